@@ -1,0 +1,45 @@
+#pragma once
+// The process-wide registry of live objects by GUID. It holds weak pointers only:
+// an entry may exist with an empty or expired pointer (a reserved GUID, or an
+// object already gone). Every operation takes the registry lock, because the
+// loader thread registers objects while the main thread resolves references.
+// The engine core's object-registry operations forward here.
+#include "core/Guid.h"
+
+#include <cstddef>
+#include <memory>
+
+namespace Tarvo
+{
+class CRttiClass;
+
+namespace ObjectRegistry
+{
+// Enters a weak pointer under the GUID, replacing an earlier entry of that GUID.
+void Register(const KELM_GUID& guid, const std::weak_ptr<CRttiClass>& object);
+// Erases the entry of the GUID, whatever object it names.
+void Unregister(const KELM_GUID& guid);
+// True when there is an entry for the GUID, alive, expired or reserved.
+bool IsRegistered(const KELM_GUID& guid);
+// Makes sure there is an entry for the GUID and empties its pointer.
+void Reserve(const KELM_GUID& guid);
+// The live object registered under the GUID; empty for unknown, reserved or expired entries.
+std::shared_ptr<CRttiClass> Find(const KELM_GUID& guid);
+// Number of entries (alive or not).
+size_t Count();
+
+// The registry lock (recursive), for callers that must make several operations
+// one step, such as a loader reserving a table of GUIDs.
+void Lock();
+void Unlock();
+
+class ScopedRegistryLock
+{
+public:
+    ScopedRegistryLock() { Lock(); }
+    ~ScopedRegistryLock() { Unlock(); }
+    ScopedRegistryLock(const ScopedRegistryLock&) = delete;
+    ScopedRegistryLock& operator=(const ScopedRegistryLock&) = delete;
+};
+} // namespace ObjectRegistry
+} // namespace Tarvo

@@ -1,0 +1,471 @@
+#include "kernel/Console.h"
+#include "kernel/LoggerImpl.h"
+#include "kernel/Utilities.h"
+
+#include "platform/ProcessInfo.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+namespace Tarvo
+{
+namespace
+{
+const char* KindLetter(int kind)
+{
+    switch (kind)
+    {
+    case LogKindError: return "E";
+    case LogKindWarning: return "W";
+    case LogKindInfo: return "I";
+    case LogKindDebug: return "D";
+    case LogKindAssert: return "#";
+    default: return " ";
+    }
+}
+
+// The kind cell pair of the HTML row; the HTML file marks debug rows "#" and assert rows "I".
+const char* HtmlKindCells(int kind)
+{
+    switch (kind)
+    {
+    case LogKindError: return "<td class=\"kind-error\">E</td><td class=\"symbol\">:</td>";
+    case LogKindWarning: return "<td class=\"kind-warning\">W</td><td class=\"symbol\">:</td>";
+    case LogKindInfo: return "<td class=\"kind-info\">I</td><td class=\"symbol\">:</td>";
+    case LogKindDebug: return "<td class=\"kind-debug\">#</td><td class=\"symbol\">:</td>";
+    case LogKindAssert: return "<td class=\"kind-assert\">I</td><td class=\"symbol\">:</td>";
+    default: return "";
+    }
+}
+
+const char* HtmlMessageClass(int kind)
+{
+    switch (kind)
+    {
+    case LogKindError: return "message-error";
+    case LogKindWarning: return "message-warning";
+    case LogKindInfo: return "message-info";
+    case LogKindDebug: return "message-debug";
+    case LogKindAssert: return "message-assert";
+    default: return "";
+    }
+}
+
+bool IsAscii(std::string_view text)
+{
+    for (unsigned char c : text)
+        if (c >= 0x80)
+            return false;
+    return true;
+}
+
+// Log text is UTF-8; bytes that are not valid UTF-8 are taken as Windows-1250.
+std::string_view ToLogText(std::string_view message, std::string& scratch)
+{
+    if (IsAscii(message))
+        return message;
+    scratch = Util::EnsureUtf8(message.data(), message.size());
+    return scratch;
+}
+
+std::string DefaultLogBase()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char date[64];
+    std::strftime(date, sizeof(date), "log_%Y%m%d_%H%M%S", &local);
+    return Util::Format("out/%s_%d", date, Os::ProcessId());
+}
+} // namespace
+
+// ---------------------------------------------------------------- construction
+
+LoggerImpl::LoggerImpl(const LoggerOptions& options)
+    : m_console(options.console), m_textPath(options.textPath), m_htmlPath(options.htmlPath),
+      m_sinks(kDefaultSinks), m_startTime(GetElapsedMilliseconds())
+{
+    if (m_textPath.empty() || m_htmlPath.empty())
+    {
+        const std::string base = DefaultLogBase();
+        if (m_textPath.empty())
+            m_textPath = base + ".txt";
+        if (m_htmlPath.empty())
+            m_htmlPath = base + ".html";
+    }
+    m_line.reserve(2048);
+    m_debuggerAttached = Os::IsDebuggerAttached();
+    uint32_t sinks = kDefaultSinks;
+    if (m_console)
+        sinks |= LogSinkConsole;
+    m_sinks = ApplyConfig(sinks, options.config, m_console != nullptr);
+}
+
+LoggerImpl::~LoggerImpl()
+{
+    ScopedLock lock(m_lock);
+    if (m_textFile)
+        std::fclose(m_textFile);
+    if (m_htmlFile)
+        std::fclose(m_htmlFile);
+    m_textFile = m_htmlFile = nullptr;
+    m_console.reset();
+    m_streams.clear();
+}
+
+uint32_t LoggerImpl::ApplyConfig(uint32_t mask, const char* config, bool consoleExists)
+{
+    if (config == nullptr)
+        return mask;
+    std::vector<std::string> tokens;
+    Util::Split(Util::Trim(config), tokens, " ", true);
+    for (const std::string& token : tokens)
+    {
+        if (token.empty() || (token[0] != '+' && token[0] != '-'))
+            continue;
+        const std::string name = token.substr(1);
+        uint32_t bits = 0;
+        if (name == "file")
+            bits = LogSinkFile;
+        else if (name == "html")
+            bits = LogSinkHtml;
+        else if (name == "debug")
+            bits = LogSinkDebug;
+        else if (name == "stream")
+            bits = LogSinkStream;
+        else if (name == "console")
+            bits = consoleExists ? uint32_t(LogSinkConsole) : 0u;
+        else if (name == "stdout")
+            bits = LogSinkStdout;
+        else if (name == "all")
+            bits = LogSinkAll;
+        if (token[0] == '+')
+            mask |= bits;
+        else
+            mask &= ~bits;
+    }
+    return mask;
+}
+
+// ---------------------------------------------------------------- formatting
+
+std::string_view LoggerImpl::SourceFileName(const char* path)
+{
+    if (path == nullptr)
+        return {};
+    const char* name = path;
+    for (const char* p = path; *p; ++p)
+        if (*p == '/' || *p == '\\')
+            name = p + 1;
+    return name;
+}
+
+std::string_view LoggerImpl::ShortFunctionName(const char* function)
+{
+    if (function == nullptr)
+        return {};
+    const std::string_view full(function);
+    const size_t paren = full.find('(');
+    if (paren == std::string_view::npos || paren == 0)
+        return full;
+    // Walk back from the parenthesis to the blank that ends the return type,
+    // skipping blanks inside template arguments.
+    int depth = 0;
+    size_t begin = 0;
+    for (size_t i = paren; i-- > 0;)
+    {
+        const char c = full[i];
+        if (c == '>')
+            ++depth;
+        else if (c == '<')
+            --depth;
+        else if (c == ' ' && depth == 0)
+        {
+            begin = i + 1;
+            break;
+        }
+    }
+    return full.substr(begin, paren - begin);
+}
+
+void LoggerImpl::FormatLine(std::string& out, const char* file, int line, const char* function, int kind,
+                            int level, std::string_view message, uint32_t elapsedMs, size_t* prefixLength)
+{
+    const std::string_view fileName = SourceFileName(file);
+    const std::string_view functionName = ShortFunctionName(function);
+    const unsigned minutes = elapsedMs / 60000u;
+    const unsigned seconds = (elapsedMs / 1000u) % 60u;
+    const unsigned hundredths = (elapsedMs / 10u) % 100u;
+
+    char prefix[512];
+    int length = std::snprintf(prefix, sizeof(prefix), "[%-35.*s][%4d][%-45.*s]", int(fileName.size()),
+                               fileName.data(), line, int(functionName.size()), functionName.data());
+    out.clear();
+    if (length < 0)
+        length = 0;
+    if (size_t(length) >= sizeof(prefix))
+    {
+        // Very long names: build the prefix on the heap.
+        out = Util::Format("[%-35.*s][%4d][%-45.*s]", int(fileName.size()), fileName.data(), line,
+                           int(functionName.size()), functionName.data());
+    }
+    else
+    {
+        out.append(prefix, size_t(length));
+    }
+    if (prefixLength)
+        *prefixLength = out.size();
+
+    char stamp[96];
+    const int stampLength = std::snprintf(stamp, sizeof(stamp), "[%3u:%02u.%02u]:%s:%d: ", minutes, seconds,
+                                          hundredths, KindLetter(kind), level);
+    if (stampLength > 0)
+        out.append(stamp, std::min(size_t(stampLength), sizeof(stamp) - 1));
+    out.append(message.data(), message.size());
+}
+
+const char* LoggerImpl::HtmlHead()
+{
+    return "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">"
+           "<html><head>"
+           "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">"
+           "<title>Log</title>"
+           "<style type=\"text/css\">"
+           "body{background-color:#161616;color:#FF8080;font-family:Consolas,'Courier New',monospace;}"
+           ".button{background-color:#323232;color:#C0C0C0;cursor:pointer;font-size:10pt;line-height:10pt;"
+           "border-bottom:1px solid #C0C0C0;padding:3px 3px 5px 3px;margin-bottom:3px;}"
+           ".kind-debug{color:#36FF36;}.kind-warning{color:#FFFF2D;}.kind-error{color:#FF4719;}"
+           ".kind-info{color:#3399FF;}.kind-assert{color:#FF1921;}"
+           ".message-debug{color:#80FF80;}.message-warning{color:#FFFF80;}.message-error{color:#FF704D;}"
+           ".message-info{color:#8AC5FF;}.message-assert{color:#FF3D44;}"
+           ".time{color:#80FF00;text-align:right;}"
+           ".symbol{color:#C0C0C0;}"
+           ".file{color:#80C0A0;}"
+           ".function{color:#D0D030;}"
+           ".line,.level{color:#FFC070;text-align:right;}"
+           "table,tr{border-top:0;outline:0 none;padding:0;}"
+           "td{border-collapse:separate;border-spacing:0;border-top:0;font-size:10pt;line-height:10pt;"
+           "outline:0 none;padding:0;white-space:pre;}"
+           "</style>"
+           "<script type=\"text/javascript\">"
+           "function toggle(sender,name){var items=document.getElementsByClassName(name);"
+           "for(var i=0;i<items.length;i++){var e=items[i];"
+           "var d=(e.style.display=='none')?'table-cell':'none';e.style.display=d;"
+           "if(e.previousSibling&&e.previousSibling.style)e.previousSibling.style.display=d;"
+           "if(e.nextSibling&&e.nextSibling.style)e.nextSibling.style.display=d;}}"
+           "</script>"
+           "</head>"
+           "<body onload=\"toggle(this,'file');toggle(this,'line');toggle(this,'function');\">"
+           "<div class=\"button\" onclick=\"toggle(this,'file');toggle(this,'line');"
+           "toggle(this,'function');\">Toggle Details</div>"
+           "<table>";
+}
+
+void LoggerImpl::FormatHtmlRow(std::string& out, const char* file, int line, const char* function, int kind,
+                               int level, std::string_view message, uint32_t elapsedMs)
+{
+    const std::string_view fileName = SourceFileName(file);
+    const std::string_view functionName = ShortFunctionName(function);
+    const unsigned minutes = elapsedMs / 60000u;
+    const unsigned seconds = (elapsedMs / 1000u) % 60u;
+    const unsigned hundredths = (elapsedMs / 10u) % 100u;
+    char number[160];
+
+    out.append("<tr><td class=\"symbol\">[</td><td class=\"file\">");
+    out.append(Util::HtmlEscape(fileName.data(), fileName.size()));
+    out.append("</td><td class=\"symbol\">][</td>");
+    std::snprintf(number, sizeof(number), "<td class=\"line\">%d</td>", line);
+    out.append(number);
+    out.append("<td class=\"symbol\">][</td><td class=\"function\">");
+    out.append(Util::HtmlEscape(functionName.data(), functionName.size()));
+    out.append("</td><td class=\"symbol\">]</td><td class=\"symbol\">[</td>");
+    std::snprintf(number, sizeof(number),
+                  "<td class=\"time\">%u<span class=\"symbol\">:</span>%02u<span class=\"symbol\">.</span>%02u</td>",
+                  minutes, seconds, hundredths);
+    out.append(number);
+    out.append("<td class=\"symbol\">]:</td>");
+    out.append(HtmlKindCells(kind));
+    std::snprintf(number, sizeof(number), "<td class=\"level\">%d</td>", level);
+    out.append(number);
+    out.append("<td class=\"symbol\">:</td><td class=\"");
+    out.append(HtmlMessageClass(kind));
+    out.append("\">");
+    out.append(Util::HtmlEscape(message.data(), message.size()));
+    out.append("</td></tr>");
+}
+
+// ---------------------------------------------------------------- writing
+
+void LoggerImpl::Log(const char* file, int line, const char* function, int kind, int level, const char* format,
+                     va_list arguments)
+{
+    if (format == nullptr)
+        format = "";
+    char stackBuffer[1025];
+    va_list first;
+    va_copy(first, arguments);
+    const int length = std::vsnprintf(stackBuffer, sizeof(stackBuffer), format, first);
+    va_end(first);
+
+    if (length < 0)
+    {
+        // The C library refused the format (an encoding error): log the format itself.
+        const std::string text = std::string("[format error] ") + format;
+        Write(file, line, function, kind, level, text.c_str());
+        return;
+    }
+    if (size_t(length) < sizeof(stackBuffer))
+    {
+        Write(file, line, function, kind, level, stackBuffer);
+        return;
+    }
+    std::string heap(size_t(length) + 1, '\0');
+    va_list second;
+    va_copy(second, arguments);
+    const int written = std::vsnprintf(heap.data(), heap.size(), format, second);
+    va_end(second);
+    heap.resize(written < 0 ? 0 : std::min(size_t(written), size_t(length)));
+    Write(file, line, function, kind, level, heap.c_str());
+}
+
+void LoggerImpl::Write(const char* file, int line, const char* function, int kind, int level, const char* message)
+{
+    const std::string_view raw(message ? message : "");
+    ScopedLock lock(m_lock);
+    const uint32_t sinks = m_sinks.load(std::memory_order_relaxed);
+    const uint32_t elapsed = GetElapsedMilliseconds() - m_startTime;
+    const std::string_view text = ToLogText(raw, m_converted);
+
+    m_line.clear();
+    size_t prefixLength = 0;
+    if (sinks & (LogSinkFile | LogSinkDebug | LogSinkStream | LogSinkStdout))
+        FormatLine(m_line, file, line, function, kind, level, text, elapsed, &prefixLength);
+
+    if (sinks & LogSinkFile)
+        WriteToFile(m_line);
+    if (sinks & LogSinkHtml)
+        WriteToHtml(file, line, function, kind, level, text, elapsed);
+    if (sinks & LogSinkStream)
+    {
+        for (const std::shared_ptr<ILogStream>& stream : m_streams)
+        {
+            stream->Write(m_line.c_str() + prefixLength);
+            stream->Put('\n');
+        }
+    }
+    if ((sinks & LogSinkDebug) && m_debuggerAttached)
+    {
+        std::fwrite(m_line.data(), 1, m_line.size(), stderr);
+        std::fputc('\n', stderr);
+    }
+    if (sinks & LogSinkStdout)
+    {
+        std::fwrite(m_line.data() + prefixLength, 1, m_line.size() - prefixLength, stdout);
+        std::fputc('\n', stdout);
+    }
+    if ((sinks & LogSinkConsole) && m_console)
+        m_console->Write(file, line, function, kind, level, raw.data());
+}
+
+void LoggerImpl::WriteToFile(const std::string& text)
+{
+    if (m_textFile == nullptr)
+    {
+        if (m_textFileTried)
+            return;
+        m_textFileTried = true;
+        m_textFile = std::fopen(m_textPath.c_str(), "wb");
+        if (m_textFile == nullptr)
+            return;
+        static const unsigned char bom[3] = {0xEF, 0xBB, 0xBF};
+        std::fwrite(bom, 1, 3, m_textFile);
+        std::fflush(m_textFile);
+    }
+    std::fwrite(text.data(), 1, text.size(), m_textFile);
+    std::fputc('\n', m_textFile);
+    std::fflush(m_textFile);
+}
+
+void LoggerImpl::WriteToHtml(const char* file, int line, const char* function, int kind, int level,
+                             std::string_view message, uint32_t elapsedMs)
+{
+    static const long kCloseLength = long(std::strlen(kHtmlClose));
+    if (m_htmlFile == nullptr)
+    {
+        if (m_htmlFileTried)
+            return;
+        m_htmlFileTried = true;
+        m_htmlFile = std::fopen(m_htmlPath.c_str(), "wb");
+        if (m_htmlFile == nullptr)
+            return;
+        std::fputs(HtmlHead(), m_htmlFile);
+        std::fflush(m_htmlFile);
+    }
+    else
+    {
+        std::fseek(m_htmlFile, -kCloseLength, SEEK_END);
+    }
+    m_htmlRow.clear();
+    FormatHtmlRow(m_htmlRow, file, line, function, kind, level, message, elapsedMs);
+    m_htmlRow.append(kHtmlClose);
+    std::fwrite(m_htmlRow.data(), 1, m_htmlRow.size(), m_htmlFile);
+    std::fflush(m_htmlFile);
+}
+
+// ---------------------------------------------------------------- sinks and streams
+
+void LoggerImpl::EnableSinks(uint32_t mask) { m_sinks.fetch_or(mask & LogSinkAll); }
+void LoggerImpl::DisableSinks(uint32_t mask) { m_sinks.fetch_and(~(mask & LogSinkAll)); }
+uint32_t LoggerImpl::GetSinks() const { return m_sinks.load(); }
+
+void LoggerImpl::AddStream(const std::shared_ptr<ILogStream>& stream)
+{
+    if (!stream)
+        return;
+    ScopedLock lock(m_lock);
+    m_streams.push_back(stream);
+}
+
+void LoggerImpl::RemoveStream(const std::shared_ptr<ILogStream>& stream)
+{
+    ScopedLock lock(m_lock);
+    m_streams.erase(std::remove(m_streams.begin(), m_streams.end(), stream), m_streams.end());
+}
+
+// ---------------------------------------------------------------- process-wide logger
+
+LoggerImpl* GetLogger()
+{
+    // Never destroyed: whatever logs while the process exits still finds it.
+    static LoggerImpl* const logger = [] {
+        LoggerOptions options;
+        options.config = std::getenv("TK_LOG_CONFIG");
+        options.console = GetConsoleImpl();
+        return new LoggerImpl(options);
+    }();
+    return logger;
+}
+
+#define TARVO_DEFINE_LOG_ENTRY(name, kind) \
+    void name(const char* file, int line, const char* function, int level, const char* format, ...) \
+    { \
+        va_list arguments; \
+        va_start(arguments, format); \
+        GetLogger()->Log(file, line, function, kind, level, format, arguments); \
+        va_end(arguments); \
+    }
+
+TARVO_DEFINE_LOG_ENTRY(LogError, LogKindError)
+TARVO_DEFINE_LOG_ENTRY(LogWarning, LogKindWarning)
+TARVO_DEFINE_LOG_ENTRY(LogInfo, LogKindInfo)
+TARVO_DEFINE_LOG_ENTRY(LogDebug, LogKindDebug)
+#undef TARVO_DEFINE_LOG_ENTRY
+
+void EnableLogSinks(uint32_t mask) { GetLogger()->EnableSinks(mask); }
+void DisableLogSinks(uint32_t mask) { GetLogger()->DisableSinks(mask); }
+uint32_t GetLogSinks() { return GetLogger()->GetSinks(); }
+void AddLogStream(const std::shared_ptr<ILogStream>& stream) { GetLogger()->AddStream(stream); }
+void RemoveLogStream(const std::shared_ptr<ILogStream>& stream) { GetLogger()->RemoveStream(stream); }
+} // namespace Tarvo

@@ -1,0 +1,97 @@
+#pragma once
+// The logger behind the four log entry points. One process-wide instance is made
+// on the first log call and never destroyed, so statics that log while the process
+// exits still reach it. Tests may make instances of their own with fixed paths.
+#include "kernel/Log.h"
+#include "kernel/Threads.h"
+
+#include <atomic>
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Tarvo
+{
+class IConsoleSink;
+
+struct LoggerOptions
+{
+    // Paths of the two log files; empty means the default "out/log_<date>_<time>_<pid>".
+    std::string textPath;
+    std::string htmlPath;
+    // The sink configuration ("+html -debug"), as TK_LOG_CONFIG would hold it; null for none.
+    const char* config = nullptr;
+    // The debug console, when one exists.
+    std::shared_ptr<IConsoleSink> console;
+};
+
+class LoggerImpl
+{
+public:
+    static constexpr uint32_t kDefaultSinks = LogSinkFile | LogSinkDebug | LogSinkStream;
+
+    explicit LoggerImpl(const LoggerOptions& options);
+    ~LoggerImpl();
+    LoggerImpl(const LoggerImpl&) = delete;
+    LoggerImpl& operator=(const LoggerImpl&) = delete;
+
+    void Log(const char* file, int line, const char* function, int kind, int level, const char* format,
+             va_list arguments);
+    void Write(const char* file, int line, const char* function, int kind, int level, const char* message);
+
+    void EnableSinks(uint32_t mask);
+    void DisableSinks(uint32_t mask);
+    uint32_t GetSinks() const;
+    void AddStream(const std::shared_ptr<ILogStream>& stream);
+    void RemoveStream(const std::shared_ptr<ILogStream>& stream);
+
+    const std::string& GetTextPath() const { return m_textPath; }
+    const std::string& GetHtmlPath() const { return m_htmlPath; }
+
+    // Applies a configuration text to a sink mask: blank-separated tokens "+name" or
+    // "-name" ("file", "html", "debug", "stream", "console", "stdout", "all"), left to right.
+    static uint32_t ApplyConfig(uint32_t mask, const char* config, bool consoleExists);
+    // The text after the last "/" or "\" of a source path.
+    static std::string_view SourceFileName(const char* path);
+    // "Tarvo::Class::Method" out of a compiler's full function signature; a bare
+    // name comes back as it is.
+    static std::string_view ShortFunctionName(const char* function);
+    // Builds the text line of one message; prefixLength receives the length of
+    // the "[file][line][function]" part.
+    static void FormatLine(std::string& out, const char* file, int line, const char* function, int kind,
+                           int level, std::string_view message, uint32_t elapsedMs, size_t* prefixLength);
+    // Appends the HTML table row of one message.
+    static void FormatHtmlRow(std::string& out, const char* file, int line, const char* function, int kind,
+                              int level, std::string_view message, uint32_t elapsedMs);
+    static const char* HtmlHead();
+    static constexpr const char* kHtmlClose = "</table></body></html>";
+
+private:
+    void WriteToFile(const std::string& text);
+    void WriteToHtml(const char* file, int line, const char* function, int kind, int level,
+                     std::string_view message, uint32_t elapsedMs);
+
+    std::vector<std::shared_ptr<ILogStream>> m_streams;
+    std::shared_ptr<IConsoleSink> m_console;
+    std::string m_textPath;
+    std::string m_htmlPath;
+    mutable Mutex m_lock;
+    std::atomic<uint32_t> m_sinks; // read and written without the lock
+    std::string m_line;
+    std::string m_htmlRow;
+    std::string m_converted;
+    FILE* m_textFile = nullptr;
+    FILE* m_htmlFile = nullptr;
+    bool m_textFileTried = false;
+    bool m_htmlFileTried = false;
+    bool m_debuggerAttached = false;
+    uint32_t m_startTime;
+};
+
+// The process-wide logger, made on the first call (thread-safe).
+LoggerImpl* GetLogger();
+} // namespace Tarvo

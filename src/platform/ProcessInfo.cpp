@@ -1,0 +1,33 @@
+#include "platform/ProcessInfo.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+namespace Tarvo::Os
+{
+int ProcessId()
+{
+    return int(getpid());
+}
+
+bool IsDebuggerAttached()
+{
+    FILE* status = std::fopen("/proc/self/status", "r");
+    if (status == nullptr)
+        return false;
+    char line[256];
+    bool attached = false;
+    while (std::fgets(line, sizeof(line), status) != nullptr)
+    {
+        if (std::strncmp(line, "TracerPid:", 10) == 0)
+        {
+            attached = std::atoi(line + 10) != 0;
+            break;
+        }
+    }
+    std::fclose(status);
+    return attached;
+}
+} // namespace Tarvo::Os

@@ -1,0 +1,4 @@
+# Suites that need a process of their own (process-wide state such as the logger
+# must start fresh). Each runs as its own CTest test; the ordinary run of the
+# folder's executable leaves every suite whose name contains "Isolated" out.
+tarvo_isolated_test(kernel LoggerIsolated ENV "TK_LOG_CONFIG=+stdout -debug +html")

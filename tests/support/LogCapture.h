@@ -1,0 +1,80 @@
+#pragma once
+// Captures what the process-wide logger writes while the capture lives
+// (the lines without their file/line/function prefix).
+#include "kernel/Log.h"
+
+#include <algorithm>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace Tarvo::Test
+{
+class LogCapture
+{
+public:
+    LogCapture() : m_stream(std::make_shared<Stream>())
+    {
+        m_hadStreamSink = (GetLogSinks() & LogSinkStream) != 0;
+        EnableLogSinks(LogSinkStream);
+        AddLogStream(m_stream);
+    }
+    ~LogCapture()
+    {
+        RemoveLogStream(m_stream);
+        if (!m_hadStreamSink)
+            DisableLogSinks(LogSinkStream);
+    }
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    std::vector<std::string> Lines() const
+    {
+        std::lock_guard<std::mutex> lock(m_stream->mutex);
+        return m_stream->lines;
+    }
+    // Number of captured lines that contain the text.
+    size_t Count(const std::string& text) const
+    {
+        const auto lines = Lines();
+        return size_t(std::count_if(lines.begin(), lines.end(),
+                                    [&](const std::string& l) { return l.find(text) != std::string::npos; }));
+    }
+    bool Contains(const std::string& text) const { return Count(text) > 0; }
+    void Clear()
+    {
+        std::lock_guard<std::mutex> lock(m_stream->mutex);
+        m_stream->lines.clear();
+        m_stream->current.clear();
+    }
+
+private:
+    struct Stream : ILogStream
+    {
+        void Write(const char* text) override
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            current += text;
+        }
+        void Put(char c) override
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            if (c == '\n')
+            {
+                lines.push_back(current);
+                current.clear();
+            }
+            else
+            {
+                current += c;
+            }
+        }
+        mutable std::mutex mutex;
+        std::vector<std::string> lines;
+        std::string current;
+    };
+    std::shared_ptr<Stream> m_stream;
+    bool m_hadStreamSink = false;
+};
+} // namespace Tarvo::Test
