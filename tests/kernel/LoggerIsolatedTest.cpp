@@ -68,14 +68,14 @@ std::filesystem::path FindOne(const std::filesystem::path& folder, const std::st
 TEST(LoggerIsolated, FourThreadsLogCompleteOrderedLinesToEverySink)
 {
     ASSERT_STREQ(std::getenv("TK_LOG_CONFIG"), "+stdout -debug +html");
-    Test::TempDir dir;
+    ::Tarvo::Test::TempDir dir;
     std::filesystem::create_directory(dir.Path() / "out");
     const std::filesystem::path oldDirectory = std::filesystem::current_path();
     std::filesystem::current_path(dir.Path());
 
     // The first log call makes the logger here, in the folder with "out".
     EXPECT_EQ(GetLogSinks(), uint32_t(LogSinkFile | LogSinkStream | LogSinkStdout | LogSinkHtml));
-    Test::LogCapture capture;
+    ::Tarvo::Test::LogCapture capture;
     Profiler::PushQuery("Main");
 
     int ids[kThreads];

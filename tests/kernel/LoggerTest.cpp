@@ -36,7 +36,7 @@ struct CollectingStream : ILogStream
     std::string written;
 };
 
-LoggerOptions OptionsIn(const Test::TempDir& dir, const char* config = nullptr)
+LoggerOptions OptionsIn(const ::Tarvo::Test::TempDir& dir, const char* config = nullptr)
 {
     LoggerOptions options;
     options.textPath = dir / "log.txt";
@@ -119,7 +119,7 @@ TEST(LoggerFormat, FunctionNamesAreShortened)
 
 TEST(LoggerFiles, TextFileStartsWithByteOrderMarkAndHoldsLines)
 {
-    Test::TempDir dir;
+    ::Tarvo::Test::TempDir dir;
     {
         LoggerImpl logger(OptionsIn(dir, "-debug"));
         LogTo(logger, LogKindInfo, "first %d", 1);
@@ -135,7 +135,7 @@ TEST(LoggerFiles, TextFileStartsWithByteOrderMarkAndHoldsLines)
 
 TEST(LoggerFiles, MissingFolderSilencesTheFileForTheWholeRun)
 {
-    Test::TempDir dir;
+    ::Tarvo::Test::TempDir dir;
     LoggerOptions options;
     options.textPath = dir / "out/log.txt";
     options.htmlPath = dir / "out/log.html";
@@ -153,7 +153,7 @@ TEST(LoggerFiles, MissingFolderSilencesTheFileForTheWholeRun)
 
 TEST(LoggerFiles, HtmlIsCompleteAfterEveryMessage)
 {
-    Test::TempDir dir;
+    ::Tarvo::Test::TempDir dir;
     LoggerImpl logger(OptionsIn(dir, "+html -file"));
     const std::string close = LoggerImpl::kHtmlClose;
     for (int i = 0; i < 3; ++i)
@@ -180,7 +180,7 @@ TEST(LoggerFiles, HtmlIsCompleteAfterEveryMessage)
 
 TEST(LoggerMessages, LongMessagesArriveWholeAndBadFormatsDoNotLoop)
 {
-    Test::TempDir dir;
+    ::Tarvo::Test::TempDir dir;
     LoggerImpl logger(OptionsIn(dir, "-file -debug"));
     auto stream = std::make_shared<CollectingStream>();
     logger.AddStream(stream);
@@ -205,7 +205,7 @@ TEST(LoggerMessages, LongMessagesArriveWholeAndBadFormatsDoNotLoop)
 
 TEST(LoggerMessages, TextIsUtf8AndStreamsGetLinesWithoutPrefix)
 {
-    Test::TempDir dir;
+    ::Tarvo::Test::TempDir dir;
     LoggerImpl logger(OptionsIn(dir, "-debug"));
     auto stream = std::make_shared<CollectingStream>();
     logger.AddStream(stream);
@@ -227,13 +227,13 @@ TEST(LoggerMessages, TextIsUtf8AndStreamsGetLinesWithoutPrefix)
     const std::string text = ReadFile(dir / "log.txt");
     EXPECT_NE(text.find("caf\xC3\xA9 \xE2\x82\xAC\n"), std::string::npos);
     EXPECT_EQ(text.find("\xC3\x83\xC2\xA9"), std::string::npos) << "UTF-8 must not be encoded twice";
-    // 0xEF is i with circumflex (U+00EE) in Windows-1250, 0x8A is S with caron (U+0160).
-    EXPECT_NE(text.find("na\xC3\xAEve \xC5\xA0\n"), std::string::npos);
+    // 0xEF is d with caron (U+010F) in Windows-1250, 0x8A is S with caron (U+0160).
+    EXPECT_NE(text.find("na\xC4\x8Fve \xC5\xA0\n"), std::string::npos);
 }
 
 TEST(LoggerMessages, SinkMaskFunctions)
 {
-    Test::TempDir dir;
+    ::Tarvo::Test::TempDir dir;
     LoggerImpl logger(OptionsIn(dir));
     EXPECT_EQ(logger.GetSinks(), 13u);
     logger.EnableSinks(0xFFFFFF00u | LogSinkStdout);

@@ -1,0 +1,16 @@
+#pragma once
+// The always-on section profiler. Mark a section with PushQuery at its start and
+// PopQuery at its end, on the same thread, innermost first; sections nest and
+// each thread builds its own tree. Report writes every thread's tree and a
+// per-name summary to the log (the engine does that once, at shutdown).
+
+namespace Tarvo::Profiler
+{
+// Opens the section name on the calling thread. name need only stay valid for
+// the call; names longer than 127 characters count by their first 127.
+void PushQuery(const char* name);
+// Closes the calling thread's innermost open section.
+void PopQuery();
+// Logs the results of every thread (info, level 5).
+void Report();
+} // namespace Tarvo::Profiler

@@ -1,0 +1,163 @@
+#include "platform/stackwalk/CallStack.h"
+
+#include <algorithm>
+#include <atomic>
+#include <climits>
+#include <cstdlib>
+#include <cxxabi.h>
+#include <dlfcn.h>
+#include <execinfo.h>
+#include <link.h>
+#include <unistd.h>
+
+namespace Tarvo::Os
+{
+namespace
+{
+std::atomic<bool> g_captureReady{false};
+
+// The first backtrace loads the unwinder with dlopen, which allocates: do it
+// at start-up, long before any signal could arrive.
+const bool g_preparedAtStartup = PrepareCallStackCapture();
+
+std::string ReadExecutablePath()
+{
+    char buffer[PATH_MAX];
+    const ssize_t length = readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
+    if (length <= 0)
+        return std::string();
+    return std::string(buffer, size_t(length));
+}
+
+// The executable's full path, read once.
+const std::string& ExecutablePath()
+{
+    static const std::string path = ReadExecutablePath();
+    return path;
+}
+} // namespace
+
+bool PrepareCallStackCapture()
+{
+    if (g_captureReady.load(std::memory_order_acquire))
+        return true;
+    void* frames[4];
+    const bool ok = backtrace(frames, 4) > 0;
+    if (ok)
+        g_captureReady.store(true, std::memory_order_release);
+    return ok;
+}
+
+__attribute__((noinline)) size_t CaptureCallStack(void** frames, size_t maxFrames, size_t skipFrames)
+{
+    // Room for our own frames and the skipped ones, in one bounded local array.
+    constexpr size_t kLimit = 512;
+    if (frames == nullptr || maxFrames == 0 || skipFrames >= kLimit)
+        return 0;
+    void* raw[kLimit];
+    const size_t want = std::min(kLimit, std::min(maxFrames, kLimit) + skipFrames + 4);
+    const int got = backtrace(raw, int(want));
+    if (got <= 0)
+        return 0;
+    // The capture may see frames of its own (a wrapped backtrace adds one):
+    // start at the frame that returns into our caller.
+    const void* caller = __builtin_return_address(0);
+    size_t first = 1;
+    for (size_t i = 0; i < size_t(got); ++i)
+    {
+        if (raw[i] == caller)
+        {
+            first = i;
+            break;
+        }
+    }
+    first += skipFrames;
+    size_t count = 0;
+    for (size_t i = first; i < size_t(got) && count < maxFrames; ++i)
+        frames[count++] = raw[i];
+    return count;
+}
+
+bool ResolveAddress(const void* address, AddressSymbol& out)
+{
+    out = AddressSymbol();
+    Dl_info info{};
+    link_map* module = nullptr;
+    if (address == nullptr ||
+        dladdr1(address, &info, reinterpret_cast<void**>(&module), RTLD_DL_LINKMAP) == 0)
+        return false;
+    out.moduleBase = uint64_t(reinterpret_cast<uintptr_t>(info.dli_fbase));
+    if (info.dli_fname != nullptr && info.dli_fname[0] != '\0')
+        out.modulePath = info.dli_fname;
+    // The main program is reported under whatever argv[0] was; prefer its real path.
+    if (module != nullptr && (module->l_name == nullptr || module->l_name[0] == '\0') &&
+        !ExecutablePath().empty())
+        out.modulePath = ExecutablePath();
+    if (info.dli_sname != nullptr && info.dli_sname[0] != '\0')
+    {
+        out.symbolName = info.dli_sname;
+        out.symbolAddress = uint64_t(reinterpret_cast<uintptr_t>(info.dli_saddr));
+        int status = 0;
+        char* demangled = abi::__cxa_demangle(info.dli_sname, nullptr, nullptr, &status);
+        if (status == 0 && demangled != nullptr)
+            out.demangledName = demangled;
+        else
+            out.demangledName = out.symbolName;
+        std::free(demangled);
+    }
+    return true;
+}
+
+namespace
+{
+struct ModuleWalk
+{
+    ModuleVisitor visit;
+    void* userData;
+    size_t count;
+    const char* executable;
+};
+
+int VisitModule(dl_phdr_info* info, size_t, void* data)
+{
+    ModuleWalk& walk = *static_cast<ModuleWalk*>(data);
+    uint64_t end = 0;
+    for (ElfW(Half) i = 0; i < info->dlpi_phnum; ++i)
+    {
+        const ElfW(Phdr)& segment = info->dlpi_phdr[i];
+        if (segment.p_type == PT_LOAD)
+            end = std::max<uint64_t>(end, uint64_t(segment.p_vaddr) + uint64_t(segment.p_memsz));
+    }
+    const char* path = info->dlpi_name;
+    if (path == nullptr || path[0] == '\0')
+        path = walk.count == 0 ? walk.executable : "";
+    LoadedModule module{path, uint64_t(info->dlpi_addr), end};
+    if (walk.visit != nullptr)
+        walk.visit(module, walk.userData);
+    ++walk.count;
+    return 0;
+}
+} // namespace
+
+size_t EnumerateLoadedModules(ModuleVisitor visit, void* userData)
+{
+    ModuleWalk walk{visit, userData, 0, ExecutablePath().c_str()};
+    dl_iterate_phdr(&VisitModule, &walk);
+    return walk.count;
+}
+
+uint32_t CurrentProcessId()
+{
+    return uint32_t(getpid());
+}
+
+void WriteCallStackToFd(int fd)
+{
+    // Nothing here allocates: a fixed array on the stack, and a writer that
+    // goes straight to the descriptor.
+    void* frames[128];
+    const int count = backtrace(frames, 128);
+    if (count > 0)
+        backtrace_symbols_fd(frames, count, fd);
+}
+} // namespace Tarvo::Os

@@ -1,0 +1,54 @@
+#pragma once
+// Call stacks of the calling thread: return addresses, their symbols, and a
+// crash-time writer that only uses async-signal-safe calls.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace Tarvo::Os
+{
+// Loads what the unwinder needs (the first capture may allocate and load a
+// library), so that later captures work inside a signal handler. Safe to call
+// more than once and from any thread. True when a capture works.
+bool PrepareCallStackCapture();
+
+// Writes up to maxFrames return addresses of the calling thread into frames,
+// innermost first, leaving out this function's own frame and skipFrames more.
+// Returns the number of addresses written.
+size_t CaptureCallStack(void** frames, size_t maxFrames, size_t skipFrames = 0);
+
+// What is known about one code address.
+struct AddressSymbol
+{
+    std::string modulePath;     // the loaded file that holds the address; empty when unknown
+    uint64_t moduleBase = 0;    // where that file is loaded
+    std::string symbolName;     // the symbol as the linker knows it; empty when unknown
+    std::string demangledName;  // readable form of symbolName (equal to it for C names)
+    uint64_t symbolAddress = 0; // start of the symbol
+};
+
+// Resolves one code address. A return address should be passed minus one so
+// that the call instruction, not the following one, is looked up. False when
+// the address lies in no loaded module; a module without a symbol for the
+// address gives true with empty name fields.
+bool ResolveAddress(const void* address, AddressSymbol& out);
+
+// A loaded module of the process.
+struct LoadedModule
+{
+    const char* path; // never null, valid during the visit; the executable's own path for the main program
+    uint64_t base;
+    uint64_t size; // bytes from base to the end of its last loaded segment
+};
+using ModuleVisitor = void (*)(const LoadedModule& module, void* userData);
+// Calls visit for every loaded module, the executable first. Returns the count.
+size_t EnumerateLoadedModules(ModuleVisitor visit, void* userData);
+
+// The id of this process.
+uint32_t CurrentProcessId();
+
+// Writes the calling thread's call stack as text lines to fd, using only calls
+// that are safe inside a signal handler (once PrepareCallStackCapture has run,
+// which happens at start-up).
+void WriteCallStackToFd(int fd);
+} // namespace Tarvo::Os
