@@ -33,7 +33,7 @@ namespace Util
 std::string Format(const char* format, ...) TARVO_PRINTF(1, 2);
 std::string FormatV(const char* format, va_list arguments) TARVO_PRINTF(1, 0);
 std::wstring FormatW(const wchar_t* format, ...);
-std::wstring FormatWV(const wchar_t* format, va_list arguments);
+std::wstring FormatWV(const wchar_t* format, va_list arguments); // marker on an encoding error too
 // Bounded formatting into a caller's buffer of count characters (the terminator
 // included): at most min(count - 1, 1023) characters, always terminated.
 // Returns the characters written, or -1 when the text was cut (or could not be
@@ -94,16 +94,23 @@ std::wstring Cp1250ToWide(const char* text, size_t length);
 std::string EnsureUtf8(const char* text, size_t length);
 
 // ---- Escaping and coding
+// HTML text: the five markup characters as entities, code points outside 32-127 as
+// "&#N;", each invalid UTF-8 sequence as "?". The result is plain ASCII.
 std::string HtmlEscape(const std::string& utf8);
 std::string HtmlEscape(const char* utf8);
 std::string HtmlEscape(const char* utf8, size_t length);
+// Printable ASCII is kept except the blank and $&+,/:;=?@<>"'#%{}|\^~[]`; every
+// other byte becomes "%XX" (upper-case hexadecimal).
 std::string UrlEscape(const std::string& text);
 std::string UrlEscape(const char* text);
 std::string UrlEscape(const char* text, size_t length);
 std::string ToBase16(const void* bytes, size_t length);
+// length / 2 bytes (an odd last digit is ignored); a character that is no hexadecimal
+// digit logs an error, and the bytes from its pair on stay zero.
 std::string FromBase16(const char* text, size_t length);
 std::string FromBase16(const std::string& text);
 std::string ToBase64(const void* bytes, size_t length);
+// Standard alphabet; decoding stops at the first "=" or character outside it.
 std::string FromBase64(const char* text, size_t length);
 std::string FromBase64(const std::string& text);
 std::array<uint8_t, 20> Sha1(const void* bytes, size_t length);

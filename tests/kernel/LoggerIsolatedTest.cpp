@@ -121,9 +121,13 @@ TEST(LoggerIsolated, FourThreadsLogCompleteOrderedLinesToEverySink)
         EXPECT_EQ(number, next[thread]) << "thread " << thread << " out of order or missing";
         next[thread] = number + 1;
         if (number % 100 == 7)
+        {
             EXPECT_EQ(line.substr(line.size() - 5000), LongText(thread, number)) << "long message cut";
+        }
         if (number % 10 == 3)
+        {
             EXPECT_EQ(line.substr(line.size() - 11), "gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC");
+        }
     }
     for (int i = 0; i < kThreads; ++i)
         EXPECT_EQ(next[i], kMessages) << "thread " << i;

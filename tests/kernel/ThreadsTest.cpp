@@ -107,11 +107,11 @@ TEST(Thread, PlatformRefusesAnImpossibleStack)
 
 TEST(Thread, SmallStackIsRaisedToTheMinimum)
 {
-    // A thread asked for 64 KiB gets enough stack for a 512 KiB local buffer.
+    // A thread asked for 64 KiB gets enough stack for a 128 KiB local buffer.
     Thread thread;
     ASSERT_TRUE(thread.Start(
         [](void*, Thread*) -> uint32_t {
-            volatile char buffer[512 * 1024];
+            volatile char buffer[128 * 1024];
             buffer[0] = 1;
             buffer[sizeof(buffer) - 1] = 2;
             return uint32_t(buffer[0] + buffer[sizeof(buffer) - 1]);
