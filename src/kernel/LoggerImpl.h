@@ -40,7 +40,7 @@ public:
     LoggerImpl& operator=(const LoggerImpl&) = delete;
 
     void Log(const char* file, int line, const char* function, int kind, int level, const char* format,
-             va_list arguments);
+             va_list arguments) TARVO_PRINTF(7, 0);
     void Write(const char* file, int line, const char* function, int kind, int level, const char* message);
 
     void EnableSinks(uint32_t mask);

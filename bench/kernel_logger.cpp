@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -26,6 +27,23 @@ void Emit(LoggerImpl& logger, int i, ...)
     va_end(arguments);
 }
 
+// Nanoseconds per line of the reference: fprintf + fflush of the same text.
+double ReferenceNanosecondsPerLine()
+{
+    FILE* file = std::fopen(ScratchPath("tarvo_bench_ref_inline.txt").c_str(), "wb");
+    constexpr int kLines = 20000;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kLines; ++i)
+    {
+        std::fprintf(file, "[%-35s][%4d][%-45s][%3d:%02d.%02d]:%s:%d: Location %s entered after %d ms with %d items\n",
+                     "Location.cpp", 120, "Tarvo::CLocation::OnEnter", 0, 0, 0, "I", 1, "Harbour", i, i % 17);
+        std::fflush(file);
+    }
+    const auto end = std::chrono::steady_clock::now();
+    std::fclose(file);
+    return std::chrono::duration<double, std::nano>(end - start).count() / kLines;
+}
+
 void BM_LoggerTextFile(benchmark::State& state)
 {
     LoggerOptions options;
@@ -40,6 +58,14 @@ void BM_LoggerTextFile(benchmark::State& state)
         ++i;
     }
     state.SetItemsProcessed(state.iterations());
+    // The goal: within 3x of the reference measured in the same run.
+    const auto start = std::chrono::steady_clock::now();
+    constexpr int kLines = 20000;
+    for (int j = 0; j < kLines; ++j)
+        Emit(logger, j, "Harbour", j, j % 17);
+    const double loggerNs =
+        std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / kLines;
+    state.counters["vs_fprintf_fflush"] = loggerNs / ReferenceNanosecondsPerLine();
 }
 BENCHMARK(BM_LoggerTextFile);
 
