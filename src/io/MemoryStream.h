@@ -1,0 +1,74 @@
+#pragma once
+// Streams over a byte vector in memory.
+#include "io/Stream.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Tarvo
+{
+class CMemoryStreamReader : public IStreamReader
+{
+public:
+    // Copies up to count bytes of source from its current position (never more
+    // than it has left). A null source gives an empty reader.
+    CMemoryStreamReader(const std::shared_ptr<IStreamReader>& source, uint32_t count, const char* name);
+    // Reads the caller's vector in place; the caller keeps it alive and
+    // unchanged while the reader exists. A null vector reads as empty.
+    CMemoryStreamReader(std::vector<uint8_t>* bytes, const char* name);
+    // Copies length bytes of data.
+    CMemoryStreamReader(const uint8_t* data, uint32_t length, const char* name);
+    ~CMemoryStreamReader() override;
+    CMemoryStreamReader(const CMemoryStreamReader&) = delete;
+    CMemoryStreamReader& operator=(const CMemoryStreamReader&) = delete;
+
+    int Read(void* buffer, uint32_t count) override;
+    void Skip(int32_t count) override;
+    void Seek(uint32_t position) override;
+    uint32_t GetPosition() override;
+    bool IsEOF() override;
+    uint32_t GetSize() override;
+    const std::string& GetName() override;
+    int ReadString(std::string& value) override;
+
+private:
+    std::vector<uint8_t> m_owned;
+    const std::vector<uint8_t>* m_bytes = nullptr;
+    uint32_t m_position = 0;
+    std::string m_name;
+};
+
+class CMemoryStreamWriter : public IStreamWriter
+{
+public:
+    // Writes a vector of its own.
+    CMemoryStreamWriter();
+    // Appends to the caller's vector, which the caller keeps alive.
+    explicit CMemoryStreamWriter(std::vector<uint8_t>& bytes);
+    ~CMemoryStreamWriter() override;
+    CMemoryStreamWriter(const CMemoryStreamWriter&) = delete;
+    CMemoryStreamWriter& operator=(const CMemoryStreamWriter&) = delete;
+
+    // Every write appends at the end and returns its full count (0 and logged
+    // when the stream would grow beyond 4 GiB, -1 after Close).
+    int Write(const void* data, uint32_t count) override;
+    uint32_t GetPosition() override;
+    int WriteAt(const void* data, uint32_t count, uint32_t position) override;
+    // Nothing to flush: true unless a write failed.
+    bool Close() override;
+
+    // Appends like Write.
+    virtual int Append(const void* data, uint32_t count);
+
+    // The bytes written (the caller's vector when one was given).
+    const std::vector<uint8_t>& GetBytes() const { return *m_bytes; }
+
+private:
+    std::vector<uint8_t> m_owned;
+    std::vector<uint8_t>* m_bytes = nullptr;
+    bool m_closed = false;
+    bool m_failed = false;
+};
+} // namespace Tarvo
