@@ -1,12 +1,32 @@
 #include "kernel/File.h"
 
 #include "kernel/FileBufferedStdC.h"
+#include "kernel/FileModes.h"
 #include "kernel/FileUnbufferedStdC.h"
 #include "kernel/Log.h"
 #include "kernel/Platform.h"
 
 namespace Tarvo
 {
+bool Internal::RawModeFor(int mode, Os::RawOpenMode& out)
+{
+    switch (mode)
+    {
+    case FileOpenMode::Read:
+        out = Os::RawOpenMode::Read;
+        return true;
+    case FileOpenMode::Write:
+        out = Os::RawOpenMode::Write;
+        return true;
+    case FileOpenMode::Append:
+        out = Os::RawOpenMode::Append;
+        return true;
+    default:
+        TARVO_LOG_ERROR(0, "Unknown file open mode.");
+        return false;
+    }
+}
+
 FileInterface::~FileInterface() = default;
 
 File::File() = default;

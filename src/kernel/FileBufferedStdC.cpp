@@ -1,5 +1,6 @@
 #include "kernel/FileBufferedStdC.h"
 
+#include "kernel/FileModes.h"
 #include "kernel/Log.h"
 #include "platform/RawFile.h"
 
@@ -37,21 +38,8 @@ FileBufferedStdC::~FileBufferedStdC()
 bool FileBufferedStdC::Initialize(const std::string& path, int mode)
 {
     Os::RawOpenMode openMode;
-    switch (mode)
-    {
-    case FileOpenMode::Read:
-        openMode = Os::RawOpenMode::Read;
-        break;
-    case FileOpenMode::Write:
-        openMode = Os::RawOpenMode::Write;
-        break;
-    case FileOpenMode::Append:
-        openMode = Os::RawOpenMode::Append;
-        break;
-    default:
-        TARVO_LOG_ERROR(0, "Unknown file open mode.");
+    if (!Internal::RawModeFor(mode, openMode))
         return false;
-    }
     Close();
     m_stream = Os::RawOpenStream(path.c_str(), openMode);
     return m_stream != nullptr;

@@ -1,5 +1,6 @@
 #include "kernel/FileUnbufferedStdC.h"
 
+#include "kernel/FileModes.h"
 #include "kernel/Log.h"
 #include "platform/RawFile.h"
 
@@ -13,21 +14,8 @@ FileUnbufferedStdC::~FileUnbufferedStdC()
 bool FileUnbufferedStdC::Initialize(const std::string& path, int mode)
 {
     Os::RawOpenMode openMode;
-    switch (mode)
-    {
-    case FileOpenMode::Read:
-        openMode = Os::RawOpenMode::Read;
-        break;
-    case FileOpenMode::Write:
-        openMode = Os::RawOpenMode::Write;
-        break;
-    case FileOpenMode::Append:
-        openMode = Os::RawOpenMode::Append;
-        break;
-    default:
-        TARVO_LOG_ERROR(0, "Unknown file open mode.");
+    if (!Internal::RawModeFor(mode, openMode))
         return false;
-    }
     Close();
     m_fd = Os::RawOpen(path.c_str(), openMode);
     return m_fd != -1;
