@@ -1,0 +1,244 @@
+// The hot paths of the reflection layer, each against a plain C++ reference
+// measured in the same process:
+//  - firing an event with 1 and 10 connections, against as many direct virtual
+//    calls (counter "vs_direct_calls", goal within 10x);
+//  - locking a reference handle whose target is cached, against
+//    std::weak_ptr::lock (counter "vs_weak_lock", goal within 2x);
+//  - setting a field by name through a property view, against assigning the
+//    member (counter "vs_direct_set", reported).
+#include "core/ObjectRegistry.h"
+#include "reflection/ClassFieldImpl.h"
+#include "reflection/ClassRegistration.h"
+#include "reflection/FunctionImpl.h"
+#include "reflection/Property.h"
+#include "reflection/Reference.h"
+#include "reflection/RttiSystem.h"
+#include "reflection/TriggerImpl.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <memory>
+#include <time.h>
+#include <vector>
+
+namespace Tarvo::Bench
+{
+class CBenchObject : public CRttiClass
+{
+    TARVO_DECLARE_CLASS(CBenchObject, CRttiClass)
+
+public:
+    virtual void Hit() { ++hits; }
+    int hits = 0;
+    int value = 0;
+    static std::shared_ptr<CTriggerDef> s_onClick;
+};
+std::shared_ptr<CTriggerDef> CBenchObject::s_onClick;
+
+TARVO_IMPLEMENT_CLASS(CBenchObject, 0)
+
+bool CBenchObject::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
+{
+    type->AddField(CreateClassField("", "Value", &CBenchObject::value));
+    type->AddFunction(CreateFunctionDef("Hit", &CBenchObject::Hit, 0));
+    s_onClick = type->AddTrigger(CreateTriggerDef<void()>("OnClick"));
+    return true;
+}
+} // namespace Tarvo::Bench
+
+namespace
+{
+using namespace Tarvo;
+using Tarvo::Bench::CBenchObject;
+
+void StartReflection()
+{
+    static const bool started = []
+    {
+        RegisterReflectionClasses();
+        CBenchObject::GetStaticTypeInfo();
+        return CRTTISystem::Get()._RegisterStaticTypes();
+    }();
+    (void)started;
+}
+
+// A live object in the registry, attached as a hierarchy would attach it.
+std::shared_ptr<CBenchObject> MakeLive()
+{
+    StartReflection();
+    const KELM_GUID guid = KELM_GUID::Create();
+    auto object = std::static_pointer_cast<CBenchObject>(
+        CBenchObject::GetStaticTypeInfo()->CreateInstance(guid, "bench"));
+    object->SetInstanceFlag(kInstanceInitialized, true);
+    ObjectRegistry::Register(guid, object);
+    return object;
+}
+
+uint64_t NowNs()
+{
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return uint64_t(ts.tv_sec) * 1000000000ull + uint64_t(ts.tv_nsec);
+}
+
+// Nanoseconds per run of the body: the best of a few timed batches.
+template <typename Body> double BestNs(Body body)
+{
+    constexpr int kRuns = 200000;
+    double best = 1e30;
+    for (int batch = 0; batch < 5; ++batch)
+    {
+        const uint64_t begin = NowNs();
+        for (int i = 0; i < kRuns; ++i)
+            body();
+        best = std::min(best, double(NowNs() - begin) / kRuns);
+    }
+    return best;
+}
+
+template <typename Body> void Run(benchmark::State& state, const char* counter, double referenceNs, Body body)
+{
+    const uint64_t begin = NowNs();
+    for (auto _ : state)
+        body();
+    const double ns = state.iterations() ? double(NowNs() - begin) / double(state.iterations()) : 0.0;
+    state.counters["reference_ns"] = referenceNs;
+    state.counters[counter] = referenceNs > 0.0 ? ns / referenceNs : 0.0;
+}
+
+// ---- Firing
+
+void BM_FireEvent(benchmark::State& state)
+{
+    const int connections = int(state.range(0));
+    const std::shared_ptr<CBenchObject> sender = MakeLive();
+    std::vector<std::shared_ptr<CBenchObject>> receivers;
+    for (int i = 0; i < connections; ++i)
+    {
+        receivers.push_back(MakeLive());
+        sender->ConnectTriggerTo(CBenchObject::s_onClick, receivers.back(), "Hit");
+    }
+    std::vector<CBenchObject*> direct;
+    for (const auto& receiver : receivers)
+        direct.push_back(receiver.get());
+    const double reference = BestNs(
+        [&]
+        {
+            for (CBenchObject* receiver : direct)
+            {
+                benchmark::DoNotOptimize(receiver);
+                receiver->Hit();
+            }
+        });
+    Run(state, "vs_direct_calls", reference,
+        [&]
+        {
+            const int result = sender->FireTrigger(CBenchObject::s_onClick);
+            benchmark::DoNotOptimize(result);
+        });
+}
+BENCHMARK(BM_FireEvent)->Arg(1)->Arg(10);
+
+void BM_DirectVirtualCalls(benchmark::State& state)
+{
+    std::vector<std::shared_ptr<CBenchObject>> receivers;
+    for (int i = 0; i < state.range(0); ++i)
+        receivers.push_back(MakeLive());
+    for (auto _ : state)
+    {
+        for (const auto& receiver : receivers)
+        {
+            CBenchObject* target = receiver.get();
+            benchmark::DoNotOptimize(target);
+            target->Hit();
+        }
+    }
+}
+BENCHMARK(BM_DirectVirtualCalls)->Arg(1)->Arg(10);
+
+// ---- Reference handles
+
+void BM_ReferenceLockCached(benchmark::State& state)
+{
+    const std::shared_ptr<CBenchObject> target = MakeLive();
+    reference_ptr<CBenchObject> handle(target->GetGUID());
+    handle.lock();
+    std::weak_ptr<CBenchObject> weak = target;
+    const double reference = BestNs(
+        [&]
+        {
+            std::shared_ptr<CBenchObject> locked = weak.lock();
+            benchmark::DoNotOptimize(locked);
+        });
+    Run(state, "vs_weak_lock", reference,
+        [&]
+        {
+            std::shared_ptr<CBenchObject> locked = handle.lock();
+            benchmark::DoNotOptimize(locked);
+        });
+}
+BENCHMARK(BM_ReferenceLockCached);
+
+void BM_ReferenceLockMiss(benchmark::State& state)
+{
+    const std::shared_ptr<CBenchObject> target = MakeLive();
+    target->SetInstanceFlag(kInstanceInitialized, false); // never cached: every lock asks the registry
+    reference_ptr<CBenchObject> handle(target->GetGUID());
+    for (auto _ : state)
+    {
+        handle.DropCache();
+        std::shared_ptr<CBenchObject> locked = handle.lock();
+        benchmark::DoNotOptimize(locked);
+    }
+}
+BENCHMARK(BM_ReferenceLockMiss);
+
+void BM_WeakPtrLock(benchmark::State& state)
+{
+    const std::shared_ptr<CBenchObject> target = MakeLive();
+    std::weak_ptr<CBenchObject> weak = target;
+    for (auto _ : state)
+    {
+        std::shared_ptr<CBenchObject> locked = weak.lock();
+        benchmark::DoNotOptimize(locked);
+    }
+}
+BENCHMARK(BM_WeakPtrLock);
+
+// ---- Properties by name
+
+void BM_SetFieldByName(benchmark::State& state)
+{
+    const std::shared_ptr<CBenchObject> object = MakeLive();
+    int next = 0;
+    const double reference = BestNs(
+        [&]
+        {
+            CBenchObject* target = object.get();
+            benchmark::DoNotOptimize(target);
+            target->value = ++next;
+            benchmark::ClobberMemory();
+        });
+    Run(state, "vs_direct_set", reference,
+        [&]
+        {
+            const bool done = object->FindProperty("Value", "")->SetValue(++next);
+            benchmark::DoNotOptimize(done);
+        });
+}
+BENCHMARK(BM_SetFieldByName);
+
+void BM_SetFieldThroughHeldView(benchmark::State& state)
+{
+    const std::shared_ptr<CBenchObject> object = MakeLive();
+    const std::shared_ptr<IProperty> view = object->FindProperty("Value", "");
+    int next = 0;
+    for (auto _ : state)
+    {
+        const bool done = view->SetValue(++next);
+        benchmark::DoNotOptimize(done);
+    }
+}
+BENCHMARK(BM_SetFieldThroughHeldView);
+} // namespace

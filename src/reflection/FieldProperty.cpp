@@ -1,0 +1,564 @@
+#include "reflection/FieldProperty.h"
+
+#include "core/ValueText.h"
+#include "reflection/ClassField.h"
+#include "reflection/ClassTypeInfo.h"
+#include "reflection/DropDownList.h"
+#include "reflection/RttiClass.h"
+#include "reflection/VariantImpl.h"
+#include "scene/IHierarchy.h"
+
+namespace Tarvo
+{
+namespace
+{
+// Shown in degrees: the editor's scale of angle fields.
+constexpr float kAngleDisplayScale = 57.32484f;
+} // namespace
+
+cFieldPropertyBase::cFieldPropertyBase(const std::weak_ptr<CRttiClass>& owner,
+                                       const std::weak_ptr<CClassField>& field)
+    : m_owner(owner), m_field(field)
+{
+}
+
+cFieldPropertyBase::~cFieldPropertyBase() = default;
+
+std::shared_ptr<IHierarchyObject> cFieldPropertyBase::GetOwner() const
+{
+    return m_owner.lock();
+}
+
+std::string cFieldPropertyBase::GetName() const
+{
+    const std::shared_ptr<CClassField> field = GetField();
+    return field ? field->GetName() : std::string();
+}
+
+int cFieldPropertyBase::GetEditorKind() const
+{
+    const std::shared_ptr<CClassField> field = GetField();
+    return field ? field->GetEditorKind() : kEditorCustom;
+}
+
+std::string cFieldPropertyBase::GetGroup() const
+{
+    const std::shared_ptr<CClassField> field = GetField();
+    return field ? field->GetGroup() : std::string();
+}
+
+std::string cFieldPropertyBase::GetPrefix() const
+{
+    const std::shared_ptr<CClassField> field = GetField();
+    return field ? field->GetPrefix() : std::string();
+}
+
+std::string cFieldPropertyBase::GetOwnerClassName() const
+{
+    const std::shared_ptr<CRttiClass> owner = Owner();
+    return owner ? owner->GetClassName() : std::string();
+}
+
+std::string cFieldPropertyBase::GetDescription() const
+{
+    const std::shared_ptr<CClassField> field = GetField();
+    return field ? field->GetDescription() : std::string();
+}
+
+std::string cFieldPropertyBase::GetFullName() const
+{
+    const std::shared_ptr<CClassField> field = GetField();
+    return field ? field->GetKey() : std::string();
+}
+
+bool cFieldPropertyBase::IsFileNameProperty() const
+{
+    const std::shared_ptr<CClassField> field = GetField();
+    return field && field->GetValueTypeId() == kTypeIdString && field->HasFlags(kFieldFileName);
+}
+
+bool cFieldPropertyBase::IsFontProperty() const
+{
+    const std::shared_ptr<CClassField> field = GetField();
+    return field && field->GetValueTypeId() == kTypeIdString && field->HasFlags(kFieldFontName);
+}
+
+bool cFieldPropertyBase::IsStringTextProperty() const
+{
+    const std::shared_ptr<CClassField> field = GetField();
+    return field && field->GetValueTypeId() == kTypeIdString && field->HasFlags(kFieldDisplayText);
+}
+
+bool cFieldPropertyBase::HasFieldFlags(uint32_t mask) const
+{
+    const std::shared_ptr<CClassField> field = GetField();
+    return field && field->HasFlags(mask);
+}
+
+bool cFieldPropertyBase::IsListField() const
+{
+    const std::shared_ptr<CClassField> field = GetField();
+    return field && field->IsList();
+}
+
+uint32_t cFieldPropertyBase::GetFieldFlags() const
+{
+    const std::shared_ptr<CClassField> field = GetField();
+    return field ? field->GetFlags() : 0u;
+}
+
+int cFieldPropertyBase::GetTypeId() const
+{
+    const std::shared_ptr<CClassField> field = GetField();
+    return field ? field->GetValueTypeId() : 0;
+}
+
+int cFieldPropertyBase::ScopeOf(const CRttiClass& owner)
+{
+    const std::shared_ptr<IHierarchy> hierarchy = owner.GetHierarchy();
+    return hierarchy ? int(hierarchy->GetScope()) : 0;
+}
+
+void cFieldPropertyBase::Notify(CRttiClass& owner, const std::shared_ptr<CClassField>& field)
+{
+    owner.OnPropertyChange(field);
+}
+
+void cFieldPropertyBase::NotifyChanged()
+{
+    const std::shared_ptr<CRttiClass> owner = Owner();
+    const std::shared_ptr<CClassField> field = GetField();
+    if (owner && field)
+        Notify(*owner, field);
+}
+
+int cFieldPropertyBase::GetValueAsInt() const
+{
+    int value = 0;
+    GetValue(value);
+    return value;
+}
+
+float cFieldPropertyBase::GetValueAsFloat() const
+{
+    float value = 0.0f;
+    GetValue(value);
+    return value;
+}
+
+double cFieldPropertyBase::GetValueAsDouble() const
+{
+    double value = 0.0;
+    GetValue(value);
+    return value;
+}
+
+bool cFieldPropertyBase::GetValueAsBool() const
+{
+    bool value = false;
+    GetValue(value);
+    return value;
+}
+
+std::string cFieldPropertyBase::GetValueAsString() const
+{
+    std::string value;
+    GetValue(value);
+    return value;
+}
+
+KELM_GUID cFieldPropertyBase::GetValueAsGUID() const
+{
+    KELM_GUID value;
+    GetValue(value);
+    return value;
+}
+
+vec2 cFieldPropertyBase::GetValueAsVec2() const
+{
+    vec2 value;
+    GetValue(value);
+    return value;
+}
+
+vec3 cFieldPropertyBase::GetValueAsVec3() const
+{
+    vec3 value;
+    GetValue(value);
+    return value;
+}
+
+quaternion cFieldPropertyBase::GetValueAsQuaternion() const
+{
+    quaternion value;
+    GetValue(value);
+    return value;
+}
+
+color cFieldPropertyBase::GetValueAsColor() const
+{
+    color value;
+    GetValue(value);
+    return value;
+}
+
+bool cFieldPropertyBase::IsReadOnly() const
+{
+    return HasFieldFlags(kFieldReadOnly);
+}
+
+std::shared_ptr<IDropDownList> cFieldPropertyBase::GetDropDownList() const
+{
+    const std::shared_ptr<CClassField> field = GetField();
+    if (!field || !field->HasFlags(kFieldDropDown) || !field->GetListProvider())
+        return nullptr;
+    return field->GetListProvider()();
+}
+
+void cFieldPropertyBase::SelectDropDownItem(int index)
+{
+    const std::shared_ptr<IDropDownList> list = GetDropDownList();
+    if (list && index >= 0 && index < list->GetItemCount())
+        SetValue(list->GetItemStringValue(index).c_str());
+}
+
+int cFieldPropertyBase::GetPrecision() const
+{
+    const std::shared_ptr<CClassField> field = GetField();
+    return field ? field->GetPrecision() : 0;
+}
+
+float cFieldPropertyBase::GetStep() const
+{
+    const std::shared_ptr<CClassField> field = GetField();
+    return field ? field->GetStep() : 1.0f;
+}
+
+float cFieldPropertyBase::GetDisplayScale() const
+{
+    return HasFieldFlags(kFieldAngle) ? kAngleDisplayScale : 1.0f;
+}
+
+std::string cFieldPropertyBase::GetFileFilter() const
+{
+    const std::shared_ptr<CClassField> field = GetField();
+    return field ? field->GetFileFilter() : std::string();
+}
+
+bool cFieldPropertyBase::IsDefaultValue() const
+{
+    const std::shared_ptr<CRttiClass> owner = Owner();
+    const std::shared_ptr<CClassField> field = GetField();
+    return owner && field && field->IsDefaultValue(owner.get());
+}
+
+std::string cFieldPropertyBase::GetExtraText() const
+{
+    const std::shared_ptr<CRttiClass> owner = Owner();
+    const std::shared_ptr<CClassField> field = GetField();
+    return owner && field ? field->GetExtraText() : std::string();
+}
+
+bool cFieldPropertyBase::AcceptsReferenceType(const std::shared_ptr<CClassTypeInfo>& type) const
+{
+    const std::shared_ptr<CClassTypeInfo> referenced = GetReferencedType();
+    return type && referenced && type->IsKindOf(*referenced);
+}
+
+std::shared_ptr<CClassTypeInfo> cFieldPropertyBase::GetReferencedType() const
+{
+    const std::shared_ptr<CClassField> field = GetField();
+    if (!field || !field->IsReference())
+        return nullptr;
+    const std::shared_ptr<CTypeInfo> type = field->GetTypeRef().Get();
+    return type && type->IsClass() ? std::static_pointer_cast<CClassTypeInfo>(type) : nullptr;
+}
+
+bool cFieldPropertyBase::ToString(std::string& out) const
+{
+    const std::shared_ptr<CRttiClass> owner = Owner();
+    const std::shared_ptr<CClassField> field = GetField();
+    return owner && field && field->ToString(owner.get(), out);
+}
+
+bool cFieldPropertyBase::HasSameValue(const IProperty& other) const
+{
+    const auto* view = dynamic_cast<const cFieldPropertyBase*>(&other);
+    if (!view)
+        return false;
+    const std::shared_ptr<CClassField> field = GetField();
+    const std::shared_ptr<CRttiClass> owner = Owner();
+    const std::shared_ptr<CRttiClass> otherOwner = view->Owner();
+    if (!field || field != view->GetField() || !owner || !otherOwner)
+        return false;
+    return field->EqualsMember(owner.get(), field.get(), otherOwner.get());
+}
+
+void cFieldPropertyBase::RemapGuids(const CGuidReplacer& replacer)
+{
+    const std::shared_ptr<CRttiClass> owner = Owner();
+    const std::shared_ptr<CClassField> field = GetField();
+    if (owner && field)
+        field->RemapGuids(owner.get(), replacer);
+}
+
+// ---- Single values
+
+cFieldProperty::cFieldProperty(const std::shared_ptr<CRttiClass>& owner,
+                               const std::shared_ptr<CClassField>& field)
+    : cFieldPropertyBase(owner, field),
+      m_variant(owner && field ? field->CreateVariant(owner.get()) : nullptr)
+{
+}
+
+cFieldProperty::~cFieldProperty() = default;
+
+template <class T> bool cFieldProperty::Read(T& out) const
+{
+    // The variant views the owner's member: it is used only while the owner lives.
+    const std::shared_ptr<CRttiClass> owner = Owner();
+    if (!owner || !m_variant)
+        return false;
+    if constexpr (std::is_same_v<T, color>)
+        return m_variant->CastToColor(out);
+    else if constexpr (std::is_same_v<T, quaternion>)
+        return m_variant->CastToQuaternion(out);
+    else if constexpr (std::is_same_v<T, vec3>)
+        return m_variant->CastToVec3(out);
+    else if constexpr (std::is_same_v<T, vec2>)
+        return m_variant->CastToVec2(out);
+    else if constexpr (std::is_same_v<T, KELM_GUID>)
+        return m_variant->CastToGuid(out);
+    else if constexpr (std::is_same_v<T, std::string>)
+        return m_variant->CastToString(out);
+    else if constexpr (std::is_same_v<T, double>)
+        return m_variant->CastToDouble(out);
+    else if constexpr (std::is_same_v<T, float>)
+        return m_variant->CastToFloat(out);
+    else if constexpr (std::is_same_v<T, int>)
+        return m_variant->CastToInt(out);
+    else
+        return m_variant->CastToBool(out);
+}
+
+bool cFieldProperty::SetValue(const ICastInterface& variant)
+{
+    const std::shared_ptr<CRttiClass> owner = Owner();
+    const std::shared_ptr<CClassField> field = GetField();
+    if (!owner || !field || !m_variant)
+        return false;
+    if (field->EqualsVariant(owner.get(), variant))
+        return true;
+    if (!field->SetFromVariant(owner.get(), variant, ScopeOf(*owner)))
+        return false;
+    Notify(*owner, field);
+    return true;
+}
+
+namespace
+{
+template <class T> bool SetThroughView(cFieldProperty& property, T value)
+{
+    CVariantImpl<T> view(&value);
+    return property.SetValue(static_cast<const ICastInterface&>(view));
+}
+} // namespace
+
+bool cFieldProperty::SetValue(const color& value)
+{
+    return SetThroughView(*this, value);
+}
+bool cFieldProperty::SetValue(const quaternion& value)
+{
+    return SetThroughView(*this, value);
+}
+bool cFieldProperty::SetValue(const vec3& value)
+{
+    return SetThroughView(*this, value);
+}
+bool cFieldProperty::SetValue(const vec2& value)
+{
+    return SetThroughView(*this, value);
+}
+bool cFieldProperty::SetValue(const KELM_GUID& value)
+{
+    return SetThroughView(*this, value);
+}
+bool cFieldProperty::SetValue(const std::string& value)
+{
+    return SetThroughView(*this, value);
+}
+bool cFieldProperty::SetValue(const char* value)
+{
+    return SetValue(std::string(value ? value : ""));
+}
+bool cFieldProperty::SetValue(double value)
+{
+    return SetThroughView(*this, value);
+}
+bool cFieldProperty::SetValue(float value)
+{
+    return SetThroughView(*this, value);
+}
+bool cFieldProperty::SetValue(int value)
+{
+    return SetThroughView(*this, value);
+}
+bool cFieldProperty::SetValue(bool value)
+{
+    return SetThroughView(*this, value);
+}
+
+std::shared_ptr<IVariant> cFieldProperty::GetVariant() const
+{
+    const std::shared_ptr<CRttiClass> owner = Owner();
+    return owner && m_variant ? m_variant->Clone() : nullptr;
+}
+
+bool cFieldProperty::SetFromString(const std::string& text)
+{
+    SetValue(text);
+    return true;
+}
+
+// ---- Lists
+
+template <class Operation> bool cVectorFieldProperty::Edit(Operation operation)
+{
+    const std::shared_ptr<CRttiClass> owner = Owner();
+    const std::shared_ptr<CClassField> field = GetField();
+    if (!owner || !field || !operation(*field, owner.get()))
+        return false;
+    Notify(*owner, field);
+    return true;
+}
+
+bool cVectorFieldProperty::GetElementAsReference(unsigned index, base_reference_ptr& out) const
+{
+    const std::shared_ptr<CRttiClass> owner = Owner();
+    const std::shared_ptr<CClassField> field = GetField();
+    std::string text;
+    if (!owner || !field || field->GetValueTypeId() != kTypeIdReference ||
+        !field->GetElementText(owner.get(), index, text))
+        return false;
+    out.GuidRef() = StringToGuid(text);
+    return true;
+}
+
+bool cVectorFieldProperty::GetElementValue(unsigned index, std::string& out) const
+{
+    const std::shared_ptr<CRttiClass> owner = Owner();
+    const std::shared_ptr<CClassField> field = GetField();
+    return owner && field && field->GetElementText(owner.get(), index, out);
+}
+
+bool cVectorFieldProperty::GetElementAsString(unsigned index, std::string& out) const
+{
+    const std::shared_ptr<CRttiClass> owner = Owner();
+    const std::shared_ptr<CClassField> field = GetField();
+    return owner && field && field->GetElementAsString(owner.get(), index, out);
+}
+
+bool cVectorFieldProperty::SetElementFromReference(unsigned index, const KELM_GUID& guid)
+{
+    return Edit(
+        [&](CClassField& field, CRttiClass* owner)
+        {
+            return field.GetValueTypeId() == kTypeIdReference &&
+                   field.SetElementFromText(owner, index, GuidToString(guid));
+        });
+}
+
+bool cVectorFieldProperty::SetElementValue(unsigned index, const std::string& text)
+{
+    return Edit([&](CClassField& field, CRttiClass* owner)
+                { return field.SetElementFromText(owner, index, text); });
+}
+
+bool cVectorFieldProperty::SetElementFromString(unsigned index, const std::string& text)
+{
+    return Edit([&](CClassField& field, CRttiClass* owner)
+                { return field.SetElementFromString(owner, index, text); });
+}
+
+bool cVectorFieldProperty::InsertElementFromReference(unsigned index, const KELM_GUID& guid)
+{
+    return Edit(
+        [&](CClassField& field, CRttiClass* owner)
+        {
+            return field.GetValueTypeId() == kTypeIdReference &&
+                   field.InsertElementFromText(owner, index, GuidToString(guid));
+        });
+}
+
+bool cVectorFieldProperty::InsertElementValue(unsigned index, const std::string& text)
+{
+    return Edit([&](CClassField& field, CRttiClass* owner)
+                { return field.InsertElementFromText(owner, index, text); });
+}
+
+bool cVectorFieldProperty::InsertElement(unsigned index)
+{
+    return Edit([&](CClassField& field, CRttiClass* owner) { return field.InsertElement(owner, index); });
+}
+
+bool cVectorFieldProperty::RemoveElement(unsigned index)
+{
+    return Edit([&](CClassField& field, CRttiClass* owner) { return field.RemoveAt(owner, index); });
+}
+
+bool cVectorFieldProperty::MoveElementDown(unsigned index)
+{
+    return Edit([&](CClassField& field, CRttiClass* owner) { return field.MoveElementDown(owner, index); });
+}
+
+bool cVectorFieldProperty::MoveElementUp(unsigned index)
+{
+    return Edit([&](CClassField& field, CRttiClass* owner) { return field.MoveElementUp(owner, index); });
+}
+
+bool cVectorFieldProperty::ResizeElements(unsigned count)
+{
+    return Edit([&](CClassField& field, CRttiClass* owner) { return field.Resize(owner, count); });
+}
+
+bool cVectorFieldProperty::PopBackElement()
+{
+    return Edit([&](CClassField& field, CRttiClass* owner) { return field.PopBack(owner); });
+}
+
+int cVectorFieldProperty::GetElementCount() const
+{
+    const std::shared_ptr<CRttiClass> owner = Owner();
+    const std::shared_ptr<CClassField> field = GetField();
+    return owner && field ? int(field->GetElementCount(owner.get())) : 0;
+}
+
+bool cVectorFieldProperty::SetFromString(const std::string& text)
+{
+    return Edit([&](CClassField& field, CRttiClass* owner)
+                { return field.SetFromString(owner, text, ScopeOf(*owner)); });
+}
+
+std::string cVectorFieldProperty::GetValueAsString() const
+{
+    std::string text;
+    ToString(text);
+    return text;
+}
+
+bool cVectorFieldProperty::InsertElementFromString(unsigned index, const std::string& text)
+{
+    return Edit([&](CClassField& field, CRttiClass* owner)
+                { return field.InsertElementFromString(owner, index, text); });
+}
+
+std::shared_ptr<IProperty> CreateFieldProperty(CRttiClass& object, const std::shared_ptr<CClassField>& field)
+{
+    if (!field)
+        return nullptr;
+    if (field->IsVector())
+        return std::make_shared<cVectorFieldProperty>(object.weak_from_this(), field);
+    return std::make_shared<cFieldProperty>(object.weak_from_this().lock(), field);
+}
+} // namespace Tarvo

@@ -1,0 +1,340 @@
+#pragma once
+// The typed forms of reflected functions, for the field registrars that declare
+// functions:
+//     type->AddFunction(CreateFunctionDef("Show", &CMyObject::Show, 0));
+// A function may take a leading `const SEventCallInfo&` (the sender of the
+// event that calls it; not counted as an argument) and up to ten arguments
+// passed by value, by const reference or as pointers.
+#include "core/ObjectRegistry.h"
+#include "kernel/Log.h"
+#include "reflection/ClassTypeInfo.h"
+#include "reflection/RttiSystem.h"
+#include "reflection/Trigger.h"
+
+#include <cstdint>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+
+namespace Tarvo
+{
+// Type reference of a parameter type: pointers and shared pointers set the
+// pointer bit and name their pointee; const and references are dropped.
+template <class T> struct TypeRefTraits
+{
+    using Type = T;
+    static constexpr uint32_t kind = 0;
+};
+template <class T> struct TypeRefTraits<T*>
+{
+    using Type = std::remove_cv_t<T>;
+    static constexpr uint32_t kind = kTypeRefPointer;
+};
+template <class T> struct TypeRefTraits<std::shared_ptr<T>>
+{
+    using Type = std::remove_cv_t<T>;
+    static constexpr uint32_t kind = kTypeRefPointer;
+};
+
+// Fills the reference with the registered type of T; a type that is not
+// registered leaves it unresolved.
+template <class T> void SetTypeInfoRef(STypeRef& ref)
+{
+    using Traits = TypeRefTraits<std::remove_cvref_t<T>>;
+    ref.kind = Traits::kind;
+    std::shared_ptr<CTypeInfo> type = StaticTypeOf<typename Traits::Type>();
+    if (type && type->IsRegistered())
+        ref.type = type;
+    else
+        ref.type.reset();
+}
+
+// Conversion of a function argument from text; types without a text form refuse.
+bool ArgumentFromString(const char* text, bool& out);
+bool ArgumentFromString(const char* text, int& out);
+bool ArgumentFromString(const char* text, unsigned int& out);
+bool ArgumentFromString(const char* text, float& out);
+bool ArgumentFromString(const char* text, double& out);
+bool ArgumentFromString(const char* text, std::string& out);
+bool ArgumentFromString(const char* text, vec2& out);
+bool ArgumentFromString(const char* text, vec3& out);
+bool ArgumentFromString(const char* text, color& out);
+template <class T> bool ArgumentFromString(const char*, T&)
+{
+    return false;
+}
+
+namespace Reflection
+{
+template <class... P> struct ParameterList
+{
+    static constexpr bool leadingInfo = false;
+    using Arguments = std::tuple<P...>;
+};
+template <class... P> struct ParameterList<const SEventCallInfo&, P...>
+{
+    static constexpr bool leadingInfo = true;
+    using Arguments = std::tuple<P...>;
+};
+
+template <class Tuple> struct DecayedTuple;
+template <class... P> struct DecayedTuple<std::tuple<P...>>
+{
+    using Type = std::tuple<std::remove_cvref_t<P>...>;
+};
+
+template <class F> struct MemberFunctionTraits;
+template <class R, class C, class... P> struct MemberFunctionTraits<R (C::*)(P...)>
+{
+    using Return = R;
+    using Class = C;
+    using Parameters = ParameterList<P...>;
+    static constexpr bool isConst = false;
+};
+template <class R, class C, class... P> struct MemberFunctionTraits<R (C::*)(P...) const>
+{
+    using Return = R;
+    using Class = C;
+    using Parameters = ParameterList<P...>;
+    static constexpr bool isConst = true;
+};
+
+template <class P> const std::remove_cvref_t<P>& ArgumentAt(const void* element)
+{
+    static_assert(!std::is_lvalue_reference_v<P> || std::is_const_v<std::remove_reference_t<P>>,
+                  "reflected functions take their arguments by value, const reference or pointer");
+    return *static_cast<const std::remove_cvref_t<P>*>(element);
+}
+} // namespace Reflection
+
+template <class R> class CFunctionDefImplBase : public CFunctionDef
+{
+public:
+    using CFunctionDef::CFunctionDef;
+    // Calls the function on the object with the arguments from the array
+    // (element k + 1 points to argument k); nothing for an object of another class.
+    virtual R Invoke(int64_t count, const void** arguments, CRttiClass* object) const = 0;
+};
+
+template <class F> class cCallerMid;
+
+template <class F>
+class CFunctionDefImpl final
+    : public CFunctionDefImplBase<typename Reflection::MemberFunctionTraits<F>::Return>
+{
+    using Traits = Reflection::MemberFunctionTraits<F>;
+    using R = typename Traits::Return;
+    using C = typename Traits::Class;
+    using Arguments = typename Traits::Parameters::Arguments;
+    static constexpr int kArgumentCount = int(std::tuple_size_v<Arguments>);
+    static constexpr bool kLeadingInfo = Traits::Parameters::leadingInfo;
+    static_assert(kArgumentCount <= CFunctionType::kMaxArguments, "at most ten arguments");
+
+public:
+    CFunctionDefImpl(const char* name, F member, int flags)
+        : CFunctionDefImplBase<R>(name, flags), m_member(member)
+    {
+    }
+
+    bool InitDef() override
+    {
+        if (this->m_initialised)
+            return true;
+        SetTypeInfoRef<R>(this->m_returnType);
+        if (!this->m_returnType.IsResolved())
+        {
+            TARVO_LOG_ERROR(0, "Failed to init function def %s - can't resolve return type",
+                            this->m_name.c_str());
+            return false;
+        }
+        this->m_argumentCount = kArgumentCount;
+        this->m_free = false;
+        this->m_const = false;
+        bool resolved = true;
+        FillArguments(resolved, std::make_index_sequence<size_t(kArgumentCount)>{});
+        if (!resolved)
+        {
+            TARVO_LOG_ERROR(0, "Failed to init function def %s - can't resolve arg type",
+                            this->m_name.c_str());
+            return false;
+        }
+        const std::shared_ptr<CTypeInfo> scope = StaticTypeOf<C>();
+        if (!scope || !scope->IsRegistered() || scope->GetKind() != kTypeKindClass)
+        {
+            TARVO_LOG_ERROR(0, "Failed to init function def %s - can't resolve scope class",
+                            this->m_name.c_str());
+            return false;
+        }
+        this->m_scopeClass = scope;
+        this->m_arguments = m_argumentRefs;
+        this->m_type = GetFunctionType(this->m_returnType, m_argumentRefs, kArgumentCount);
+        std::string signature = TypeRefText(this->m_returnType) + " " + this->m_name + "(";
+        for (int i = 0; i < kArgumentCount; ++i)
+        {
+            if (i > 0)
+                signature += ",";
+            signature += TypeRefText(m_argumentRefs[i]);
+        }
+        signature += ")";
+        this->m_signature = std::move(signature);
+        this->m_initialised = true;
+        return true;
+    }
+
+    bool BindCaller(IFunctionBase* connection, const KELM_GUID& target) override
+    {
+        auto* low = dynamic_cast<FunctionLowBase<R>*>(connection);
+        if (!low)
+            return false;
+        // A caller the connection refuses is deleted with the temporary owner.
+        return low->SetCaller(CallerPtr<R>(new cCallerMid<F>(target, this)));
+    }
+
+    bool CallWithStrings(const char* const* texts, unsigned count, CRttiClass* object) override
+    {
+        if ((this->m_flags & kFunctionCallableWithStrings) == 0 || count < unsigned(kArgumentCount))
+            return false;
+        C* target = dynamic_cast<C*>(object);
+        if (!target || !this->AcceptsObject(object))
+            return false;
+        if constexpr (kLeadingInfo)
+        {
+            return false;
+        }
+        else
+        {
+            typename Reflection::DecayedTuple<Arguments>::Type values{};
+            const void* elements[kArgumentCount + 1] = {};
+            if (!ConvertArguments(texts, values, elements,
+                                  std::make_index_sequence<size_t(kArgumentCount)>{}))
+                return false;
+            InvokeTyped(elements, target);
+            return true;
+        }
+    }
+
+    R Invoke(int64_t, const void** arguments, CRttiClass* object) const override
+    {
+        C* target = dynamic_cast<C*>(object);
+        if (!target)
+            return R();
+        return InvokeTyped(arguments, target);
+    }
+
+    R InvokeTyped(const void** arguments, C* target) const
+    {
+        return InvokeWith(arguments, target, std::make_index_sequence<size_t(kArgumentCount)>{});
+    }
+
+private:
+    template <size_t... I> void FillArguments(bool& resolved, std::index_sequence<I...>)
+    {
+        (void)resolved;
+        ((SetTypeInfoRef<std::tuple_element_t<I, Arguments>>(m_argumentRefs[I]),
+          resolved = resolved && m_argumentRefs[I].IsResolved()),
+         ...);
+    }
+
+    template <size_t... I>
+    bool ConvertArguments(const char* const* texts,
+                          typename Reflection::DecayedTuple<Arguments>::Type& values, const void** elements,
+                          std::index_sequence<I...>) const
+    {
+        (void)texts;
+        (void)values;
+        (void)elements;
+        bool ok = true;
+        ((ok = ok && ArgumentFromString(texts[I], std::get<I>(values)),
+          elements[I + 1] = &std::get<I>(values)),
+         ...);
+        return ok;
+    }
+
+    template <size_t... I> R InvokeWith(const void** arguments, C* target, std::index_sequence<I...>) const
+    {
+        (void)arguments;
+        if constexpr (kLeadingInfo)
+            return (target->*m_member)(
+                *static_cast<const SEventCallInfo*>(arguments[0]),
+                Reflection::ArgumentAt<std::tuple_element_t<I, Arguments>>(arguments[I + 1])...);
+        else
+            return (target->*m_member)(
+                Reflection::ArgumentAt<std::tuple_element_t<I, Arguments>>(arguments[I + 1])...);
+    }
+
+    F m_member;
+    STypeRef m_argumentRefs[kArgumentCount + 1];
+};
+
+// The caller of a member function: finds its target by GUID. A live target that
+// is attached to a hierarchy is kept in a weak cache, so that repeated calls do
+// not search the registry; a target that goes away (or leaves its hierarchy) is
+// looked up again, and one recreated under the same GUID is found.
+template <class F>
+class cCallerMid final : public CallerTmp<typename Reflection::MemberFunctionTraits<F>::Return>
+{
+    using Traits = Reflection::MemberFunctionTraits<F>;
+    using R = typename Traits::Return;
+    using C = typename Traits::Class;
+
+public:
+    cCallerMid(const KELM_GUID& target, const CFunctionDefImpl<F>* function)
+        : m_target(target), m_function(function)
+    {
+    }
+
+    std::shared_ptr<CFunctionDef> GetFunctionDef() const override { return m_function->GetSharedSelf(); }
+    const KELM_GUID& GetTargetGuid() const override { return m_target; }
+    void SetTargetGuid(const KELM_GUID& guid) override
+    {
+        m_target = guid;
+        m_cache.reset();
+        m_cachedTarget = nullptr;
+    }
+    bool IsValid() const override
+    {
+        std::shared_ptr<CRttiClass> holder;
+        return ResolveTarget(holder) != nullptr;
+    }
+    bool HasFunction() const override { return true; }
+
+    void* ResolveTarget(std::shared_ptr<CRttiClass>& holder) const override
+    {
+        holder = m_cache.lock();
+        if (holder && holder->IsInitialized())
+            return m_cachedTarget;
+        holder = ObjectRegistry::Find(m_target);
+        C* target = dynamic_cast<C*>(holder.get());
+        if (!target)
+        {
+            holder.reset();
+            m_cache.reset();
+            m_cachedTarget = nullptr;
+            return nullptr;
+        }
+        if (holder->IsInitialized())
+        {
+            m_cache = holder;
+            m_cachedTarget = target;
+        }
+        return target;
+    }
+
+    R CallResolved(void* target, int, const void** arguments) const override
+    {
+        return m_function->InvokeTyped(arguments, static_cast<C*>(target));
+    }
+
+private:
+    KELM_GUID m_target;
+    const CFunctionDefImpl<F>* m_function;
+    mutable std::weak_ptr<CRttiClass> m_cache;
+    mutable C* m_cachedTarget = nullptr;
+};
+
+// A new, uninitialised function descriptor (AddFunction initialises it).
+template <class F> std::shared_ptr<CFunctionDef> CreateFunctionDef(const char* name, F member, int flags)
+{
+    return std::make_shared<CFunctionDefImpl<F>>(name, member, flags);
+}
+} // namespace Tarvo

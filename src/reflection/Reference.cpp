@@ -1,0 +1,46 @@
+#include "reflection/Reference.h"
+
+#include "core/GuidReplacer.h"
+#include "core/ObjectRegistry.h"
+#include "core/ValueText.h"
+#include "kernel/Log.h"
+#include "reflection/ClassTypeInfo.h"
+#include "reflection/Schema.h"
+
+namespace Tarvo
+{
+std::string base_reference_ptr::GetGuidText() const
+{
+    return GuidToString(m_guid);
+}
+
+void base_reference_ptr::ValueRemapGuid(const CGuidReplacer& replacer)
+{
+    m_guid = replacer.Replace(m_guid);
+}
+
+namespace Reflection
+{
+std::shared_ptr<CRttiClass> FindRegisteredObject(const KELM_GUID& guid)
+{
+    return ObjectRegistry::Find(guid);
+}
+
+void ReportInvalidReference(const char* className)
+{
+    const std::string function = std::string("Tarvo::reference_ptr<class Tarvo::") + className + ">::lock";
+    LogError(__FILE__, __LINE__, function.c_str(), 1,
+             "Object pointed by weak_ptr in reference_ptr invalid! This may be a leak!");
+}
+
+const char* ClassTypeName(const std::shared_ptr<CClassTypeInfo>& type)
+{
+    return type ? type->GetName().c_str() : "";
+}
+
+KELM_GUID GuidFromText(const std::string& text)
+{
+    return StringToGuid(text);
+}
+} // namespace Reflection
+} // namespace Tarvo

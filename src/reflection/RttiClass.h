@@ -1,0 +1,222 @@
+#pragma once
+// CRttiClass: the base of every reflectable engine object. It ties the object to
+// its class descriptor, carries its identity (KELM_GUID), the object flags that
+// flag fields store their bits in, the instance flags (run-time state) and the
+// triggers instantiated on it, and answers IProperties, ISchema and (through
+// CNullImplClass, neutrally) IHierarchyObject.
+//
+// Objects are always owned by shared pointers and made by their class's creator
+// (ClassTypeInfo.h, ClassRegistration.h); GetSelf() is empty while an object is
+// being destroyed and for the prototypes built in place at start-up.
+//
+// Declaring a reflectable class:
+//     class CMyObject : public CRttiClass
+//     {
+//         TARVO_DECLARE_CLASS(CMyObject, CRttiClass)
+//     public: ...
+//     };
+// and in its .cpp (see ClassRegistration.h):
+//     TARVO_IMPLEMENT_CLASS(CMyObject, 0)
+//     bool CMyObject::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type) { ...; return true; }
+// The subsystem's registration function then calls CMyObject::GetStaticTypeInfo().
+#include "core/Guid.h"
+#include "reflection/Schema.h"
+#include "reflection/TriggersList.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#define TARVO_DECLARE_CLASS(ClassName, BaseName)                                                             \
+public:                                                                                                      \
+    using ThisClass = ClassName;                                                                             \
+    using Base = BaseName;                                                                                   \
+    static const std::shared_ptr<::Tarvo::CClassTypeInfo>& GetStaticTypeInfo();                              \
+    const std::shared_ptr<::Tarvo::CClassTypeInfo>& GetClassTypeInfo() const override;                       \
+    static bool RegisterFields(const std::shared_ptr<::Tarvo::CClassTypeInfo>& type);                        \
+                                                                                                             \
+private:
+
+namespace Tarvo
+{
+// Instance flag bits (run-time state, never saved).
+enum InstanceFlags : uint32_t
+{
+    kInstanceInitialized = 0x1, // attached to a live hierarchy
+    kInstanceMarked = 0x2,
+};
+
+// Neutral answers to the scene-object operations for objects outside a scene.
+class CNullImplClass : public IHierarchyObject
+{
+public:
+    const std::string& GetName() const override;
+    std::shared_ptr<IHierarchy> GetHierarchy() const override { return nullptr; }
+    std::shared_ptr<IHierarchyObject> GetOwnerObject() const override { return nullptr; }
+
+    bool Rename(const std::string&) override { return false; }
+    std::string GetFullName() const override { return std::string(); }
+    std::shared_ptr<IHierarchyObject> GetSharedSelf() override { return nullptr; }
+    std::shared_ptr<IHierarchyObject> GetParent() const override { return nullptr; }
+    int GetChildCount() const override { return 0; }
+    std::shared_ptr<IHierarchyObject> FindChildByName(const std::string&) const override { return nullptr; }
+    std::shared_ptr<IHierarchyObject> GetChild(int) const override { return nullptr; }
+    int GetChildIndex(const std::shared_ptr<IHierarchyObject>&) const override { return 0; }
+    bool IsChildOf(const std::shared_ptr<IHierarchyObject>&) const override { return false; }
+    bool IsDescendantOf(const std::shared_ptr<IHierarchyObject>&) const override { return false; }
+    bool MoveUp() override { return false; }
+    bool MoveDown() override { return false; }
+
+    bool IsBusy() const override { return false; }
+    void FastForward() override {}
+    std::shared_ptr<IHierarchyObject> CreateChild(const std::string&, const std::string&) override
+    {
+        return nullptr;
+    }
+    bool MoveTo(const std::shared_ptr<IHierarchyObject>&) override { return false; }
+    bool RemoveChild(const std::shared_ptr<IHierarchyObject>&) override { return false; }
+    // The identity matrix.
+    const matrix4& GetGlobalTransform() const override;
+    void Update(float) override {}
+    void OnPropertyChange(const std::shared_ptr<CClassField>&) override {}
+};
+
+class CRttiClass : public CNullImplClass, public std::enable_shared_from_this<CRttiClass>
+{
+    TARVO_DECLARE_CLASS(CRttiClass, void)
+
+public:
+    CRttiClass();
+    ~CRttiClass() override;
+    CRttiClass(const CRttiClass&) = delete;
+    CRttiClass& operator=(const CRttiClass&) = delete;
+
+    // IProperties
+    const KELM_GUID& GetGUID() const override { return m_guid; }
+    int GetPropertyCount() const override;
+    std::shared_ptr<IProperty> GetProperty(int index) override;
+    int GetPropertyFlags(int index) const override;
+    std::shared_ptr<IProperty> FindProperty(const std::string& name, const std::string& prefix) override;
+
+    // ISchema
+    const std::string& GetClassName() const override;
+    int GetFunctionCount() const override;
+    std::shared_ptr<CFunctionDef> GetFunction(int index) const override;
+    std::shared_ptr<CFunctionDef> FindFunction(const std::string& name) const override;
+    std::shared_ptr<CFunctionDef> FindFunction(const std::string& name,
+                                               const std::shared_ptr<CFunctionType>& type) const override;
+    int GetTriggerDefCount() const override;
+    std::shared_ptr<CTriggerDef> GetTriggerDef(int index) const override;
+    int GetTriggerCount() const override;
+    std::shared_ptr<CTrigger> GetTrigger(int index) const override;
+    std::shared_ptr<CTrigger> FindTrigger(const std::string& name,
+                                          const std::shared_ptr<CFunctionType>& type) const override;
+    std::shared_ptr<CTrigger> FindTrigger(const std::shared_ptr<CTriggerDef>& definition) const override;
+    std::shared_ptr<CTrigger> FindTrigger(const std::string& name) const override;
+    std::shared_ptr<CTrigger> GetOrCreateTrigger(const std::shared_ptr<CTriggerDef>& definition) override;
+    std::shared_ptr<CTrigger> GetOrCreateTrigger(const std::string& name,
+                                                 const std::shared_ptr<CFunctionType>& type) override;
+    std::shared_ptr<CTrigger> GetOrCreateTrigger(const std::string& name) override;
+    bool GetFunctionNamesOfType(const std::shared_ptr<CFunctionType>& type,
+                                std::vector<std::string>& names) const override;
+    bool GetFunctionNamesForTriggerDef(const std::shared_ptr<CTriggerDef>& definition,
+                                       std::vector<std::string>& names) const override;
+    bool GetFunctionNamesForTrigger(const std::shared_ptr<ITrigger>& trigger,
+                                    std::vector<std::string>& names) const override;
+    bool GetTriggerNamesOfType(const std::shared_ptr<CFunctionDef>& function,
+                               std::vector<std::string>& names) const override;
+    bool HasFieldPrefix(const std::string& prefix) const override;
+
+    // IHierarchyObject: the operations every object answers itself.
+    bool IsInitialized() const override { return (m_instanceFlags & kInstanceInitialized) != 0; }
+    bool BindFunction(const std::string& functionName, IFunctionBase* connection) override;
+    int FireTrigger(const std::shared_ptr<CTriggerDef>& definition) override;
+    int FireTrigger(const std::string& name) override;
+    // The reporting forms log why a connection is refused.
+    bool ConnectTriggerTo(const std::shared_ptr<CTriggerDef>& definition,
+                          const std::shared_ptr<IHierarchyObject>& target,
+                          const std::string& functionName) override;
+    bool ConnectTriggerTo(const std::string& triggerName, const std::shared_ptr<IHierarchyObject>& target,
+                          const std::string& functionName) override;
+    bool ConnectUniqueTriggerTo(const std::shared_ptr<CTriggerDef>& definition,
+                                const std::shared_ptr<IHierarchyObject>& target,
+                                const std::string& functionName) override;
+    bool ConnectUniqueTriggerTo(const std::string& triggerName,
+                                const std::shared_ptr<IHierarchyObject>& target,
+                                const std::string& functionName) override;
+    bool DisconnectTriggerFrom(const std::shared_ptr<CTriggerDef>& definition,
+                               const std::shared_ptr<IHierarchyObject>& target,
+                               const std::string& functionName) override;
+    bool DisconnectTriggerFrom(const std::string& triggerName,
+                               const std::shared_ptr<IHierarchyObject>& target,
+                               const std::string& functionName) override;
+    bool RemoveTrigger(const std::shared_ptr<CTriggerDef>& definition) override;
+    bool RemoveTrigger(const std::string& triggerName) override;
+    void SetMarked(bool marked) override { SetInstanceFlag(kInstanceMarked, marked); }
+    bool IsMarked() const override { return (m_instanceFlags & kInstanceMarked) != 0; }
+    bool IsKindOf(const std::shared_ptr<CClassTypeInfo>& type) const override;
+    bool IsExactlyOfType(const std::shared_ptr<CClassTypeInfo>& type) const override;
+
+    // The silent forms of the connect operations: only the trigger list's own
+    // messages are logged.
+    virtual bool ConnectTriggerToSilent(const std::shared_ptr<CTriggerDef>& definition,
+                                        const std::shared_ptr<IHierarchyObject>& target,
+                                        const std::string& functionName);
+    virtual bool ConnectTriggerToSilent(const std::string& triggerName,
+                                        const std::shared_ptr<IHierarchyObject>& target,
+                                        const std::string& functionName);
+    virtual bool ConnectUniqueTriggerToSilent(const std::shared_ptr<CTriggerDef>& definition,
+                                              const std::shared_ptr<IHierarchyObject>& target,
+                                              const std::string& functionName);
+    virtual bool ConnectUniqueTriggerToSilent(const std::string& triggerName,
+                                              const std::shared_ptr<IHierarchyObject>& target,
+                                              const std::string& functionName);
+    // Does nothing here; scene objects keep their name.
+    virtual void SetName(const std::string& name);
+
+    // Fires the trigger of that name with this object as sender and one argument
+    // (defined in Trigger.h); 3 when the object has no such trigger.
+    template <class T> int FireTrigger(const std::string& name, const T& argument);
+
+    std::shared_ptr<CRttiClass> GetSelf() const
+    {
+        return std::const_pointer_cast<CRttiClass>(weak_from_this().lock());
+    }
+    // The identity, given by the creator (and by loaders that assign fresh GUIDs).
+    void SetGuid(const KELM_GUID& guid) { m_guid = guid; }
+
+    uint32_t GetInstanceFlags() const { return m_instanceFlags; }
+    void SetInstanceFlag(uint32_t mask, bool value)
+    {
+        m_instanceFlags = value ? (m_instanceFlags | mask) : (m_instanceFlags & ~mask);
+    }
+    void ClearInstanceFlag(uint32_t mask) { m_instanceFlags &= ~mask; }
+    // The word flag fields keep their bits in.
+    uint32_t GetObjectFlags() const { return m_objectFlags; }
+    void SetObjectFlags(uint32_t flags) { m_objectFlags = flags; }
+
+    // This object's class is the other object's class or derives from it.
+    bool IsKindOfClassOf(const std::shared_ptr<CRttiClass>& other) const;
+    bool IsSameClassAs(const std::shared_ptr<CRttiClass>& other) const;
+
+    CTriggersList& GetTriggersList() { return m_triggers; }
+    const CTriggersList& GetTriggersList() const { return m_triggers; }
+
+protected:
+    // The word flag fields of derived classes view.
+    uint32_t m_objectFlags = 0;
+
+private:
+    // A definition of this object's class or of one of its bases.
+    bool AcceptsDefinition(const CTriggerDef* definition) const;
+    bool ConnectByDefinition(const std::shared_ptr<CTriggerDef>& definition,
+                             const std::shared_ptr<IHierarchyObject>& target, const std::string& functionName,
+                             bool unique, bool report);
+    bool ConnectByName(const std::string& triggerName, const std::shared_ptr<IHierarchyObject>& target,
+                       const std::string& functionName, bool unique, bool report);
+
+    KELM_GUID m_guid;
+    CTriggersList m_triggers;
+    uint32_t m_instanceFlags = 0;
+};
+} // namespace Tarvo

@@ -1,0 +1,131 @@
+#pragma once
+// The typed forms of triggers, for the field registrars that declare events:
+//     s_onShow = type->AddTrigger(CreateTriggerDef<void()>("OnShow"));
+// The event signatures in use: void(), void(vec2), void(bool),
+// void(SDragGestureEventInfo*) and void(SGrabGestureEventInfo*).
+#include "core/MathTypes.h"
+#include "kernel/Log.h"
+#include "reflection/FunctionImpl.h"
+#include "reflection/Trigger.h"
+
+#include <mutex>
+#include <tuple>
+#include <vector>
+
+namespace Tarvo
+{
+template <class Sig> struct SignatureTraits;
+template <class... A> struct SignatureTraits<void(A...)>
+{
+    static constexpr int argumentCount = int(sizeof...(A));
+    using Arguments = std::tuple<A...>;
+};
+
+// The interned function type of an event signature, built on first use (once
+// the argument types are registered) and then cached.
+template <class Sig> std::shared_ptr<CFunctionType> GetSignatureFunctionType()
+{
+    static std::mutex lock;
+    static std::weak_ptr<CFunctionType> cache;
+    std::lock_guard<std::mutex> guard(lock);
+    if (std::shared_ptr<CFunctionType> type = cache.lock())
+        return type;
+    using Traits = SignatureTraits<Sig>;
+    STypeRef returnType;
+    SetTypeInfoRef<void>(returnType);
+    STypeRef arguments[Traits::argumentCount + 1];
+    [&]<size_t... I>(std::index_sequence<I...>)
+    {
+        (SetTypeInfoRef<std::tuple_element_t<I, typename Traits::Arguments>>(arguments[I]), ...);
+    }
+    (std::make_index_sequence<size_t(Traits::argumentCount)>{});
+    std::shared_ptr<CFunctionType> type = GetFunctionType(returnType, arguments, Traits::argumentCount);
+    cache = type;
+    return type;
+}
+
+template <class Sig> class Function final : public CConnection
+{
+public:
+    std::shared_ptr<CFunctionType> GetFunctionType() const override
+    {
+        return GetSignatureFunctionType<Sig>();
+    }
+};
+
+template <class Sig> class CTriggerImpl final : public CTrigger
+{
+public:
+    explicit CTriggerImpl(const CTriggerDef& definition)
+        : CTrigger(definition, SignatureTraits<Sig>::argumentCount)
+    {
+    }
+
+    unsigned GetConnectionCount() const override { return unsigned(m_connections.size()); }
+    Function<Sig>* GetTypedConnection(unsigned index) override
+    {
+        return index < m_connections.size() ? &m_connections[index] : nullptr;
+    }
+    void Clear() override { m_connections.clear(); }
+    Function<Sig>* AddEmptyConnection() override
+    {
+        m_connections.emplace_back();
+        return &m_connections.back();
+    }
+
+protected:
+    void EraseConnection(unsigned index) override { m_connections.erase(m_connections.begin() + index); }
+    bool CallConnections(int count, const void** arguments) override
+    {
+        // The size is read again after every call: called functions may add or
+        // remove connections (a connection removed at or before the current
+        // place lets the next one move into it, to be called at the next firing).
+        bool called = false;
+        for (size_t i = 0; i < m_connections.size(); ++i)
+        {
+            const CallerPtr<void> caller = m_connections[i].GetSharedCaller();
+            called = CallConnection(caller, count, arguments) || called;
+        }
+        return called;
+    }
+
+private:
+    std::vector<Function<Sig>> m_connections;
+};
+
+template <class Sig> class cTriggerDefImpl final : public CTriggerDef
+{
+public:
+    using CTriggerDef::CTriggerDef;
+
+    std::shared_ptr<CTrigger> CreateTrigger() const override
+    {
+        return std::make_shared<CTriggerImpl<Sig>>(*this);
+    }
+    bool InitType() override
+    {
+        m_signatureType = GetSignatureFunctionType<Sig>();
+        if (!m_signatureType)
+            TARVO_LOG_ERROR(0, "Can't init trigger %s", GetName().c_str());
+        return m_signatureType != nullptr;
+    }
+};
+
+template <class Sig> std::shared_ptr<CTriggerDef> CreateTriggerDef(const std::string& name)
+{
+    return std::make_shared<cTriggerDefImpl<Sig>>(name);
+}
+
+#define TARVO_TRIGGER_SIGNATURES(X)                                                                          \
+    X(void())                                                                                                \
+    X(void(vec2))                                                                                            \
+    X(void(bool))                                                                                            \
+    X(void(SDragGestureEventInfo*))                                                                          \
+    X(void(SGrabGestureEventInfo*))
+#define TARVO_EXTERN_TRIGGER(Sig)                                                                            \
+    extern template class CTriggerImpl<Sig>;                                                                 \
+    extern template class cTriggerDefImpl<Sig>;                                                              \
+    extern template std::shared_ptr<CFunctionType> GetSignatureFunctionType<Sig>();
+TARVO_TRIGGER_SIGNATURES(TARVO_EXTERN_TRIGGER)
+#undef TARVO_EXTERN_TRIGGER
+} // namespace Tarvo

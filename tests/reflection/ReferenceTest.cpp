@@ -1,0 +1,114 @@
+// Reference handles: identity by GUID, a weak cache, the object registry.
+#include "SampleClasses.h"
+
+#include "core/ObjectRegistry.h"
+#include "core/ValueText.h"
+#include "support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+using namespace Tarvo;
+using namespace Tarvo::Test;
+
+namespace
+{
+class References : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { StartReflection(); }
+};
+
+const char* const kInvalid = "Object pointed by weak_ptr in reference_ptr invalid! This may be a leak!";
+} // namespace
+
+TEST_F(References, ANullHandleFindsNothingQuietly)
+{
+    reference_ptr<CSampleBase> handle;
+    EXPECT_TRUE(handle.IsNull());
+    Tarvo::Test::LogCapture capture;
+    EXPECT_FALSE(handle.lock());
+    EXPECT_TRUE(capture.Lines().empty());
+}
+
+TEST_F(References, ALiveTargetIsCachedAfterTheFirstLookup)
+{
+    const auto target = CreateLive("CSampleBase", "t");
+    reference_ptr<CSampleBase> handle(target->GetGUID());
+    EXPECT_EQ(handle.lock(), target);
+    ObjectRegistry::Unregister(target->GetGUID());
+    EXPECT_EQ(handle.lock(), target) << "the second lock is served from the cache";
+
+    reference_ptr<CSampleBase> copy = handle;
+    EXPECT_EQ(copy.lock(), target) << "a copy shares the cache";
+
+    handle.SetGuid(target->GetGUID());
+    EXPECT_FALSE(handle.lock()) << "SetGuid drops the cache even for the same GUID";
+}
+
+TEST_F(References, ADestroyedTargetIsFoundAgainWhenMadeAnew)
+{
+    auto target = CreateLive("CSampleBase", "t");
+    const KELM_GUID guid = target->GetGUID();
+    reference_ptr<CSampleBase> handle(guid);
+    ASSERT_TRUE(handle.lock());
+    target.reset();
+    EXPECT_FALSE(handle.lock());
+    const auto again = CreateLive("CSampleBase", "t", guid);
+    EXPECT_EQ(handle.lock(), again);
+}
+
+TEST_F(References, ATargetOutsideAHierarchyIsReportedAtEveryLock)
+{
+    const auto target = CreateLive("CSampleBase", "t");
+    reference_ptr<CSampleBase> handle(target->GetGUID());
+    ASSERT_EQ(handle.lock(), target);
+    target->SetInstanceFlag(kInstanceInitialized, false);
+    Tarvo::Test::LogCapture capture;
+    EXPECT_EQ(handle.lock(), target) << "still registered: found again";
+    EXPECT_EQ(handle.lock(), target);
+    EXPECT_EQ(capture.Count(kInvalid), 2u);
+    ObjectRegistry::Unregister(target->GetGUID());
+    EXPECT_FALSE(handle.lock());
+    EXPECT_EQ(capture.Count(kInvalid), 3u);
+}
+
+TEST_F(References, AnObjectOfAnotherClassIsNotATarget)
+{
+    const auto widget = CreateLive("CSampleWidget", "w");
+    reference_ptr<CSampleReceiver> receiver(widget->GetGUID());
+    EXPECT_FALSE(receiver.lock());
+    reference_ptr<CSampleBase> base(widget->GetGUID());
+    EXPECT_EQ(base.lock(), widget);
+    reference_ptr<IHierarchyObject> any(widget->GetGUID());
+    EXPECT_EQ(any.lock(), widget);
+}
+
+TEST_F(References, TheScopeWordIsPartOfTheIdentity)
+{
+    const auto target = CreateLive("CSampleBase", "t");
+    KELM_GUID scoped = target->GetGUID();
+    scoped.scope = 1;
+    const reference_ptr<CSampleBase> plain(target->GetGUID());
+    reference_ptr<CSampleBase> other(scoped);
+    EXPECT_FALSE(plain == other);
+    EXPECT_FALSE(other.lock());
+    EXPECT_EQ(other.GetGuidText(), plain.GetGuidText()) << "the text leaves the scope out";
+}
+
+TEST_F(References, GuidText)
+{
+    KELM_GUID guid = KELM_GUID::Create();
+    guid.data1 = 4294967295u;
+    reference_ptr<CSampleBase> handle(guid);
+    const std::string text = handle.GetGuidText();
+    EXPECT_EQ(text.rfind("-1:", 0), 0u);
+    const reference_ptr<CSampleBase> back = MakeReferenceFromGuid<CSampleBase>(text + ":99 trailing");
+    EXPECT_EQ(back.GetGuid(), guid);
+    EXPECT_TRUE(MakeReferenceFromGuid<CSampleBase>("1:2:3:4:5:6:7:8:9:10").IsNull())
+        << "ten numbers are too few";
+    reference_ptr<CSampleBase> assigned;
+    EXPECT_TRUE(AssignReferenceFromGuid(assigned, text));
+    EXPECT_EQ(assigned.GetGuid(), guid);
+    assigned.Reset();
+    EXPECT_TRUE(assigned.IsNull());
+}
