@@ -369,20 +369,34 @@ void LoggerImpl::Write(const char* file, int line, const char* function, int kin
         m_console->Write(file, line, function, kind, level, raw.data());
 }
 
+bool LoggerImpl::OpenTextFile()
+{
+    if (m_textFile != nullptr)
+        return true;
+    if (m_textFileTried)
+        return false;
+    m_textFileTried = true;
+    m_textFile = std::fopen(m_textPath.c_str(), "wb");
+    if (m_textFile == nullptr)
+        return false;
+    static const unsigned char bom[3] = {0xEF, 0xBB, 0xBF};
+    std::fwrite(bom, 1, 3, m_textFile);
+    std::fflush(m_textFile);
+    return true;
+}
+
+int LoggerImpl::GetTextFileDescriptor()
+{
+    ScopedLock lock(m_lock);
+    if (!(m_sinks.load() & LogSinkFile) || !OpenTextFile())
+        return -1;
+    return fileno(m_textFile);
+}
+
 void LoggerImpl::WriteToFile(const std::string& text)
 {
-    if (m_textFile == nullptr)
-    {
-        if (m_textFileTried)
-            return;
-        m_textFileTried = true;
-        m_textFile = std::fopen(m_textPath.c_str(), "wb");
-        if (m_textFile == nullptr)
-            return;
-        static const unsigned char bom[3] = {0xEF, 0xBB, 0xBF};
-        std::fwrite(bom, 1, 3, m_textFile);
-        std::fflush(m_textFile);
-    }
+    if (!OpenTextFile())
+        return;
     std::fwrite(text.data(), 1, text.size(), m_textFile);
     std::fputc('\n', m_textFile);
     std::fflush(m_textFile);

@@ -50,6 +50,10 @@ public:
     void RemoveStream(const std::shared_ptr<ILogStream>& stream);
 
     const std::string& GetTextPath() const { return m_textPath; }
+    // The descriptor of the text log file, opening it now when the file sink is on
+    // and it has not been tried yet; -1 when there is none. A fatal-signal handler
+    // writes its report there with plain write calls.
+    int GetTextFileDescriptor();
     const std::string& GetHtmlPath() const { return m_htmlPath; }
 
     // Applies a configuration text to a sink mask: blank-separated tokens "+name" or
@@ -71,6 +75,7 @@ public:
     static constexpr const char* kHtmlClose = "</table></body></html>";
 
 private:
+    bool OpenTextFile();
     void WriteToFile(const std::string& text);
     void WriteToHtml(const char* file, int line, const char* function, int kind, int level,
                      std::string_view message, uint32_t elapsedMs);

@@ -154,7 +154,7 @@ bool StackWalker::Walk(void* callerReturnAddress)
         }
     }
 
-    LogError(__FILE__, __LINE__, "Tarvo::Internal::StackWalker::ShowCallstack", 1, "Tarvo crash, callstack:");
+    OnHeader();
     auto entry = std::make_unique<CallstackEntry>();
     for (size_t i = first; i < count; ++i)
     {
@@ -163,6 +163,11 @@ bool StackWalker::Walk(void* callerReturnAddress)
     }
     OnCallstackFrame(LastFrame, *entry);
     return true;
+}
+
+void StackWalker::OnHeader()
+{
+    LogError(__FILE__, __LINE__, "Tarvo::Internal::StackWalker::ShowCallstack", 1, "Tarvo crash, callstack:");
 }
 
 void StackWalker::OnSymbolsInitialized(const char*, uint32_t) {}

@@ -72,6 +72,8 @@ protected:
     virtual void OnLibraryError(const char* functionName, uint32_t errorCode, uint64_t address);
     // Default: logs the text as an error of level 1 and copies it to stderr.
     virtual void OnOutput(const char* text);
+    // The line logged before the frames. Default: "Tarvo crash, callstack:".
+    virtual void OnHeader();
 
 private:
     bool LoadModules();

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <unistd.h>
 
 using namespace Tarvo;
 
@@ -240,4 +241,24 @@ TEST(LoggerMessages, SinkMaskFunctions)
     EXPECT_EQ(logger.GetSinks(), 45u) << "only the low six bits count";
     logger.DisableSinks(LogSinkFile | 0x100u);
     EXPECT_EQ(logger.GetSinks(), 44u);
+}
+
+TEST(LoggerFiles, CrashReportsCanWriteToTheTextFileDescriptor)
+{
+    ::Tarvo::Test::TempDir dir;
+    {
+        LoggerImpl logger(OptionsIn(dir, "-debug"));
+        const int fd = logger.GetTextFileDescriptor();
+        ASSERT_GE(fd, 0);
+        LogTo(logger, LogKindInfo, "before");
+        const char report[] = "KelmCrash, callstack:\n";
+        ASSERT_EQ(::write(fd, report, sizeof(report) - 1), ssize_t(sizeof(report) - 1));
+    }
+    const std::string text = ReadFile(dir / "log.txt");
+    EXPECT_EQ(text.substr(0, 3), "\xEF\xBB\xBF");
+    EXPECT_NE(text.find("]:I:1: before\nKelmCrash, callstack:\n"), std::string::npos);
+
+    ::Tarvo::Test::TempDir other;
+    LoggerImpl withoutFile(OptionsIn(other, "-file"));
+    EXPECT_EQ(withoutFile.GetTextFileDescriptor(), -1);
 }
