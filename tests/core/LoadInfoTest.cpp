@@ -1,0 +1,364 @@
+#include "core/LoadInfo.h"
+
+#include "core/DeviceTypes.h"
+#include "core/Kelm.h"
+#include "io/FileStream.h"
+#include "io/MemoryStream.h"
+#include "io/XmlNode.h"
+#include "support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace Tarvo;
+using Tarvo::Test::LogCapture;
+
+namespace
+{
+const std::string kFixtures = std::string(TARVO_TEST_FIXTURES) + "/loadinfo/";
+
+// The bytes of a hex text: '#' starts a comment, blanks are ignored.
+std::vector<uint8_t> ReadHexFile(const std::string& path)
+{
+    std::ifstream in(path);
+    std::string line;
+    std::string digits;
+    while (std::getline(in, line))
+    {
+        line = line.substr(0, line.find('#'));
+        for (char c : line)
+        {
+            if (c != ' ' && c != '\t' && c != '\r')
+                digits += c;
+        }
+    }
+    std::vector<uint8_t> bytes;
+    if (digits.size() % 2 != 0)
+        return bytes;
+    for (size_t i = 0; i < digits.size(); i += 2)
+        bytes.push_back(uint8_t(std::strtoul(digits.substr(i, 2).c_str(), nullptr, 16)));
+    return bytes;
+}
+
+std::shared_ptr<IStreamReader> BinaryReader(const std::vector<uint8_t>& bytes)
+{
+    return std::make_shared<CMemoryStreamReader>(bytes.data(), uint32_t(bytes.size()), "loadinfo.binldinfo");
+}
+
+std::shared_ptr<IXMLNode> XmlDocument()
+{
+    auto reader = std::make_shared<CStreamReader>(kFixtures + "loadinfo.xml");
+    EXPECT_TRUE(reader->Initialize(true));
+    bool ok = false;
+    auto document = LoadXML(reader, 0, &ok);
+    EXPECT_TRUE(ok);
+    return document;
+}
+
+std::vector<float> ZoomFactors(CLoadInfo& info)
+{
+    std::vector<float> factors;
+    for (unsigned int i = 0; i < kLoadInfoZoomFactorCount; ++i)
+        factors.push_back(info.GetMaxZoomFactor(i));
+    return factors;
+}
+
+// Everything both forms carry (the atlas list is only in the XML form).
+void ExpectSameContent(CLoadInfo& a, CLoadInfo& b)
+{
+    EXPECT_EQ(a.IsLoaded(), b.IsLoaded());
+    EXPECT_EQ(a.GetLanguagePacks(), b.GetLanguagePacks());
+    EXPECT_EQ(a.GetPackages(), b.GetPackages());
+    EXPECT_EQ(a.GetLocalizedPackages(), b.GetLocalizedPackages());
+    EXPECT_EQ(a.GetTexts(), b.GetTexts());
+    EXPECT_EQ(a.GetFontScript(), b.GetFontScript());
+    EXPECT_EQ(a.GetVideoExtension(), b.GetVideoExtension());
+    EXPECT_EQ(a.GetAtlasFormat(), b.GetAtlasFormat());
+    EXPECT_EQ(ZoomFactors(a), ZoomFactors(b));
+}
+
+using Strings = std::vector<std::string>;
+
+class LoadInfoFormsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        binary = ReadHexFile(kFixtures + "loadinfo.hex");
+        ASSERT_EQ(binary.size(), 381u);
+        document = XmlDocument();
+        ASSERT_TRUE(document);
+    }
+    std::vector<uint8_t> binary;
+    std::shared_ptr<IXMLNode> document;
+};
+
+TEST_F(LoadInfoFormsTest, BothFormsGiveTheNamedDevicesData)
+{
+    CLoadInfo fromXml;
+    CLoadInfo fromBinary;
+    LogCapture log;
+    EXPECT_TRUE(fromXml.ParseLoadInfoFile(document, "iphone4"));
+    EXPECT_TRUE(fromBinary.Load(BinaryReader(binary), "iphone4"));
+    EXPECT_EQ(log.Count("Load info for device"), 0u);
+
+    const ILoadInfo::LanguagePacks languages = {
+        {"de", {"Game_de", "Game_hires_de", "extra_de"}},
+        {"en", {"Game_en", "Game_hires_en"}},
+    };
+    EXPECT_TRUE(fromXml.IsLoaded());
+    EXPECT_EQ(fromXml.GetLanguagePacks(), languages);
+    EXPECT_EQ(fromXml.GetPackages(), (Strings{"Game", "Game_hires"}));
+    EXPECT_EQ(fromXml.GetLocalizedPackages(), (Strings{"Game_"}));
+    EXPECT_EQ(fromXml.GetAtlases(), (Strings{"atlas_a.xml", "atlas_b.xml"}));
+    EXPECT_EQ(fromXml.GetTexts(), (Strings{"text.xml", "text_ios.xml"}));
+    EXPECT_EQ(fromXml.GetFontScript(), "fonts_ios.kelmfont");
+    EXPECT_EQ(fromXml.GetVideoExtension(), "webm");
+    EXPECT_EQ(fromXml.GetAtlasFormat(), 2);
+    EXPECT_EQ(ZoomFactors(fromXml), (std::vector<float>{2.0f, 1.5f, 1, 1, 1, 1, 1, 1, 1}));
+    EXPECT_TRUE(fromXml.GetBuildItems().empty());
+
+    ExpectSameContent(fromXml, fromBinary);
+    EXPECT_TRUE(fromBinary.GetAtlases().empty());
+}
+
+TEST_F(LoadInfoFormsTest, UnknownDeviceFallsBackToTheLastDevice)
+{
+    CLoadInfo fromXml;
+    CLoadInfo fromBinary;
+    LogCapture log;
+    EXPECT_TRUE(fromXml.ParseLoadInfoFile(document, "nook_hd"));
+    EXPECT_TRUE(fromBinary.Load(BinaryReader(binary), "nook_hd"));
+    EXPECT_EQ(log.Count("Load info for device nook_hd not found. Applying load info windows"), 2u);
+
+    EXPECT_EQ(fromXml.GetPackages(), (Strings{"Game"}));
+    EXPECT_EQ(fromXml.GetTexts(), (Strings{"text.xml"}));
+    EXPECT_EQ(fromXml.GetFontScript(), "fonts.kelmfont");
+    EXPECT_EQ(fromXml.GetVideoExtension(), "ogv");
+    EXPECT_EQ(fromXml.GetAtlasFormat(), 0);
+    EXPECT_TRUE(fromXml.GetAtlases().empty());
+    EXPECT_EQ(ZoomFactors(fromXml), (std::vector<float>{1, 1, 1, 1, 1, 1, 1, 0.5f, 1}));
+    ExpectSameContent(fromXml, fromBinary);
+}
+
+TEST_F(LoadInfoFormsTest, TheInterfaceReadsForTheCoreDevice)
+{
+    CKelm* core = CKelm::CreateCore();
+    ASSERT_NE(core, nullptr);
+    core->SetDeviceTypeInfo(GetBuiltInDeviceTypeInfos()[3]); // iphone4
+    CLoadInfo fromXml;
+    CLoadInfo fromBinary;
+    ILoadInfo& xmlInterface = fromXml;
+    ILoadInfo& binaryInterface = fromBinary;
+    EXPECT_TRUE(xmlInterface.ParseLoadInfoFile(document));
+    EXPECT_TRUE(binaryInterface.Load(BinaryReader(binary)));
+    EXPECT_EQ(fromBinary.GetFontScript(), "fonts_ios.kelmfont");
+    ExpectSameContent(fromXml, fromBinary);
+
+    // Without a device description nothing is read.
+    core->SetDeviceTypeInfo(nullptr);
+    CLoadInfo none;
+    EXPECT_FALSE(none.ParseLoadInfoFile(document));
+    EXPECT_FALSE(none.Load(BinaryReader(binary)));
+    EXPECT_FALSE(none.IsLoaded());
+    CKelm::DestroyCore();
+}
+
+TEST_F(LoadInfoFormsTest, EveryTruncationIsRejectedAndChangesNothing)
+{
+    // "windows" is the last block, so every byte of the file is needed.
+    for (size_t length = 0; length < binary.size(); ++length)
+    {
+        SCOPED_TRACE(length);
+        const std::vector<uint8_t> cut(binary.begin(), binary.begin() + long(length));
+        CLoadInfo info;
+        LogCapture log;
+        EXPECT_FALSE(info.Load(BinaryReader(cut), "windows"));
+        EXPECT_FALSE(info.IsLoaded());
+        EXPECT_TRUE(info.GetPackages().empty());
+        EXPECT_EQ(info.GetAtlasFormat(), kUnknownAtlasFormat);
+        EXPECT_TRUE(log.Contains("Malformed load information"));
+    }
+}
+
+// Overwrites the little-endian word at offset.
+std::vector<uint8_t> WithWord(std::vector<uint8_t> bytes, size_t offset, uint32_t word)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[offset + size_t(i)] = uint8_t(word >> (8 * i));
+    return bytes;
+}
+
+TEST_F(LoadInfoFormsTest, HugeCountsAndSizesAreRejected)
+{
+    const size_t firstBlockSize = 111; // after "iphone4"
+    ASSERT_EQ(binary[firstBlockSize], 0x91);
+    struct Case
+    {
+        const char* label;
+        size_t offset;
+        uint32_t word;
+    };
+    const Case cases[] = {
+        {"language count", 4, 0xFFFFFFFFu},
+        {"language name length", 8, 0x7FFFFFF0u},
+        {"pack count", 14, 0x40000000u},
+        {"device block count", 96, 0x20000000u},
+        {"block size", firstBlockSize, 0xFFFFFF00u},
+        {"package count", firstBlockSize + 4, 0x3FFFFFFFu},
+        {"zoom byte count", firstBlockSize + 4 + 105, 0x80000000u},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        CLoadInfo info;
+        LogCapture log;
+        EXPECT_FALSE(info.Load(BinaryReader(WithWord(binary, c.offset, c.word)), "iphone4"));
+        EXPECT_FALSE(info.IsLoaded());
+        EXPECT_TRUE(log.Contains("Malformed load information"));
+    }
+}
+
+TEST(LoadInfoBinaryTest, OnlyTheFirstNineWholeZoomFactorsAreTaken)
+{
+    // One language, one block with 42 zoom bytes (more than nine floats) and
+    // a block with 6 bytes (one whole float and two stray bytes).
+    std::string hex = "00000000 01000000 02000000 656e 00000000 " // "en" without packs
+                      "02000000 "                                 // two blocks
+                      "01000000 61 46000000 "                     // "a", 70 bytes
+                      "00000000 00000000 00000000 00000000 00000000 05000000 2a000000 "
+                      "0000803f 00000040 00004040 00008040 0000a040 0000c040 0000e040 00000041 00001041 "
+                      "00002041 ffff "        // a tenth factor and two bytes: skipped
+                      "01000000 62 22000000 " // "b", 34 bytes
+                      "00000000 00000000 00000000 00000000 00000000 01000000 06000000 "
+                      "00000040 ffff";
+    std::vector<uint8_t> bytes;
+    std::istringstream in(hex);
+    std::string word;
+    while (in >> word)
+        for (size_t i = 0; i < word.size(); i += 2)
+            bytes.push_back(uint8_t(std::strtoul(word.substr(i, 2).c_str(), nullptr, 16)));
+
+    CLoadInfo a;
+    EXPECT_TRUE(a.Load(BinaryReader(bytes), "a"));
+    EXPECT_EQ(ZoomFactors(a), (std::vector<float>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    EXPECT_EQ(a.GetAtlasFormat(), 5);
+    EXPECT_EQ(a.GetLanguagePacks(), (ILoadInfo::LanguagePacks{{"en", {}}}));
+    EXPECT_EQ(a.GetMaxZoomFactor(9), 1.0f);
+    EXPECT_EQ(a.GetMaxZoomFactor(1000), 1.0f);
+
+    // The factors a block does not give keep their value.
+    EXPECT_TRUE(a.Load(BinaryReader(bytes), "b"));
+    EXPECT_EQ(ZoomFactors(a), (std::vector<float>{2, 2, 3, 4, 5, 6, 7, 8, 9}));
+    EXPECT_EQ(a.GetAtlasFormat(), 1);
+}
+
+TEST(LoadInfoBinaryTest, FileWithoutDeviceBlocksGivesLanguagesOnly)
+{
+    const std::vector<uint8_t> bytes = {0, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 'f', 'r', 0, 0, 0, 0, 0, 0, 0, 0};
+    CLoadInfo info;
+    LogCapture log;
+    EXPECT_FALSE(info.Load(BinaryReader(bytes), "windows"));
+    EXPECT_TRUE(info.IsLoaded());
+    EXPECT_TRUE(log.Contains("Load info for device windows not found. Applying load info (none found)"));
+}
+
+TEST(LoadInfoXmlTest, DocumentWithoutDeviceOrLanguages)
+{
+    auto root = CreateXMLNode();
+    root->SetName("loadinfo");
+    auto languages = root->AddChild();
+    languages->SetName("languages");
+    auto lang = languages->AddChild();
+    lang->SetName("lang");
+    lang->SetAttribute("name", "en");
+    lang->SetAttribute("packs", " a, b,c ,, ");
+    {
+        CLoadInfo info;
+        LogCapture log;
+        EXPECT_FALSE(info.ParseLoadInfoFile(root, "windows"));
+        EXPECT_TRUE(log.Contains("Load info for device windows not found. Applying load info (none found)"));
+        EXPECT_EQ(info.GetLanguagePacks(), (ILoadInfo::LanguagePacks{{"en", {"a", "b", "c"}}}));
+    }
+    // A device but no languages: the device data is applied, the result is false.
+    root->RemoveChild(0);
+    auto device = root->AddChild();
+    device->SetName("device");
+    device->SetAttribute("name", "windows");
+    device->SetAttribute("atlas_fmt", "NoSuchFormat");
+    device->SetAttribute("packages", "Game,,Extra, ");
+    auto zoom = device->AddChild();
+    zoom->SetName("zoom");
+    zoom->SetAttribute("scene", "NoSuchScene");
+    zoom->SetAttribute("factor", "3");
+    CLoadInfo info;
+    EXPECT_FALSE(info.ParseLoadInfoFile(root, "windows"));
+    EXPECT_FALSE(info.IsLoaded());
+    EXPECT_EQ(info.GetPackages(), (Strings{"Game", "Extra"}));
+    EXPECT_EQ(info.GetAtlasFormat(), kUnknownAtlasFormat);
+    EXPECT_EQ(info.GetMaxZoomFactor(8), 3.0f); // an unknown scene selects Unspecified
+}
+
+TEST(LoadInfoTest, FreshObjectIsEmpty)
+{
+    CLoadInfo info;
+    EXPECT_FALSE(info.IsLoaded());
+    EXPECT_TRUE(info.GetLanguagePacks().empty());
+    EXPECT_TRUE(info.GetPackages().empty());
+    EXPECT_TRUE(info.GetLocalizedPackages().empty());
+    EXPECT_TRUE(info.GetAtlases().empty());
+    EXPECT_TRUE(info.GetTexts().empty());
+    EXPECT_TRUE(info.GetBuildItems().empty());
+    EXPECT_EQ(info.GetFontScript(), "");
+    EXPECT_EQ(info.GetVideoExtension(), "");
+    EXPECT_EQ(info.GetAtlasFormat(), 7);
+    for (unsigned int i = 0; i < 20; ++i)
+        EXPECT_EQ(info.GetMaxZoomFactor(i), 1.0f);
+}
+
+TEST(LoadInfoTest, ApplyTakesTheFirstSetOfThePlatform)
+{
+    auto build = std::make_shared<SBuildDescription>();
+    build->buildItems = {"build_group"};
+    SBuildResourceSet desktop;
+    desktop.platforms = {"windows", "macosx"};
+    desktop.texts = {"text.xml"};
+    desktop.fontScript = "fonts.kelmfont";
+    desktop.movieContainer = 1;
+    desktop.zoomFactors[1] = 1.8f;
+    SBuildResourceSet second = desktop;
+    second.fontScript = "never.kelmfont";
+    SBuildResourceSet mobile;
+    mobile.platforms = {"iphone4"};
+    mobile.texts = {"text.xml", "text_ios.xml"};
+    mobile.buildItems = {"ios", "phone"};
+    build->resourceSets = {mobile, desktop, second};
+
+    CLoadInfo info;
+    EXPECT_FALSE(info.Apply(build, "nook_hd", "en"));
+    EXPECT_FALSE(info.IsLoaded());
+    EXPECT_FALSE(info.Apply(nullptr, nullptr, nullptr));
+
+    EXPECT_TRUE(info.Apply(build, nullptr, nullptr)); // "windows", "en"
+    EXPECT_EQ(info.GetLanguagePacks(), (ILoadInfo::LanguagePacks{{"en", {}}}));
+    EXPECT_EQ(info.GetPackages(), (Strings{"Game"}));
+    EXPECT_EQ(info.GetLocalizedPackages(), (Strings{"Game_en"}));
+    EXPECT_EQ(info.GetTexts(), (Strings{"text.xml"}));
+    EXPECT_EQ(info.GetFontScript(), "fonts.kelmfont");
+    EXPECT_EQ(info.GetVideoExtension(), "webm");
+    EXPECT_EQ(info.GetMaxZoomFactor(1), 1.8f);
+    EXPECT_EQ(info.GetBuildItems(), (Strings{"build_group"}));
+    EXPECT_EQ(info.GetAtlasFormat(), 7);
+
+    CLoadInfo phone;
+    EXPECT_TRUE(phone.Apply(build, "iphone4", "de"));
+    EXPECT_EQ(phone.GetLocalizedPackages(), (Strings{"Game_de"}));
+    EXPECT_EQ(phone.GetBuildItems(), (Strings{"ios", "phone"}));
+    EXPECT_EQ(phone.GetVideoExtension(), "ogv");
+}
+} // namespace
