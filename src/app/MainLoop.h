@@ -1,0 +1,102 @@
+#pragma once
+// The message loop and the frame: while the application is active (or the
+// automatic fast forward runs) every empty message queue yields one frame;
+// while it is inactive the loop sleeps in the message wait. A frame measures
+// the time step, clamps it to [0, 0.1] s, updates and renders. Pauses (taken
+// and released in pairs) stop the timer and suppress rendering.
+#include "app/Timer.h"
+
+#include <cstdint>
+
+namespace Tarvo
+{
+namespace Os
+{
+struct Message;
+class IMessageSource;
+} // namespace Os
+
+// What the loop asks of the application.
+class ILoopClient
+{
+public:
+    virtual ~ILoopClient() = default;
+    // Shows the window; the loop's first act.
+    virtual void ShowWindow() = 0;
+    // Hands one record to the window procedure.
+    virtual void DispatchMessage(const Os::Message& message) = 0;
+    virtual bool IsActivated() = 0;
+    // True while the project runs its automatic fast forward: frames run even
+    // while the application is inactive or paused.
+    virtual bool IsForcedRunning() = 0;
+    // The project's update with the clamped step, and its render.
+    virtual void UpdateProject(float delta) = 0;
+    virtual void RenderProject() = 0;
+    // Switches between windowed and full-screen mode (between a pause and a resume).
+    virtual void ToggleFullscreen() = 0;
+    // The focus follows the pause counter: lost on the first pause, gained
+    // when the last pause is released.
+    virtual void Focus(bool gained) = 0;
+    // A frame ended by an exception (already reported): the window goes, and
+    // the game ends through the normal shutdown.
+    virtual void OnFrameCrashed() = 0;
+};
+
+class MainLoop
+{
+public:
+    static constexpr float kMaxStep = 0.1f;
+
+    explicit MainLoop(ILoopClient& client);
+
+    // Runs until the quit record; returns its exit code. The quit record ends
+    // the loop at once: no frame runs after it.
+    int Run(Os::IMessageSource& source);
+    // One frame, guarded: an exception that escapes it is reported and ends
+    // the game through ILoopClient::OnFrameCrashed.
+    void OnIdle();
+    // Clamps the step to [0, kMaxStep] and hands it to the client.
+    void UpdateProject(double delta);
+
+    // Pause (true) and resume (false) come in pairs; the counters never go below 0.
+    void ChangePause(bool pause);
+    bool IsPaused() const { return m_paused; }
+    bool IsRenderSuppressed() const { return m_renderSuppressCounter > 0; }
+    int GetPauseCounter() const { return m_pauseCounter; }
+
+    // The next frame updates and renders even while paused, once.
+    void ForceOneFrame() { m_forceOneFrame = true; }
+    bool IsForcingOneFrame() const { return m_forceOneFrame; }
+    // The switch happens after the next frame.
+    void RequestFullscreenToggle() { m_fullscreenRequested = true; }
+    bool IsFullscreenToggleRequested() const { return m_fullscreenRequested; }
+    // 0 off; 1, 2, 3 sleep 50, 100, 200 ms after every frame.
+    void SetSlowMachineMode(int mode);
+    int GetSlowMachineMode() const { return m_slowMachineMode; }
+    // Replaces the sleep of the slow-machine mode (tests record it instead).
+    using SleepFunction = void (*)(uint32_t milliseconds, void* context);
+    void SetSleepFunction(SleepFunction function, void* context);
+
+    Timer& GetTimer() { return m_timer; }
+    double GetTotalTime() const { return m_totalTime; }
+    double GetAbsoluteTime() const { return m_absoluteTime; }
+    double GetDeltaTime() const { return m_deltaTime; }
+
+private:
+    void Frame();
+
+    ILoopClient& m_client;
+    Timer m_timer;
+    double m_totalTime = 0.0;
+    double m_absoluteTime = 0.0;
+    double m_deltaTime = 0.0;
+    bool m_paused = false;
+    int m_pauseCounter = 0;
+    int m_renderSuppressCounter = 0;
+    bool m_forceOneFrame = false;
+    bool m_fullscreenRequested = false;
+    int m_slowMachineMode = 0;
+    SleepFunction m_sleep;
+    void* m_sleepContext = nullptr;
+};
+} // namespace Tarvo

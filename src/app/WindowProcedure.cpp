@@ -1,0 +1,390 @@
+#include "app/WindowProcedure.h"
+
+#include "app/CrashGuard.h"
+#include "app/ShellProject.h"
+#include "input/Win32LowLevelInputSource.h"
+#include "kernel/Log.h"
+#include "platform/win32/Messages.h"
+#include "platform/win32/WindowInterface.h"
+
+#include <exception>
+
+namespace Tarvo
+{
+namespace
+{
+constexpr const char* kLogFile = "GameApp";
+
+const char* SlowMachineSuffix(int mode)
+{
+    switch (mode)
+    {
+    case 1:
+        return " (Slow Machine Emulation Mode: 20 FPS)";
+    case 2:
+        return " (Slow Machine Emulation Mode: 10 FPS)";
+    case 3:
+        return " (Slow Machine Emulation Mode: 5 FPS)";
+    default:
+        return "";
+    }
+}
+} // namespace
+
+WindowProcedure::WindowProcedure(Os::IWindow& window) : m_window(window), m_loop(*this) {}
+
+WindowProcedure::~WindowProcedure() = default;
+
+void WindowProcedure::SetInputSource(const std::shared_ptr<Win32LowLevelInputSource>& source)
+{
+    m_input = source;
+}
+
+int64_t WindowProcedure::StaticWndProc(const Os::Message& message)
+{
+    try
+    {
+        return WndProc(message);
+    }
+    catch (...)
+    {
+        ReportCrash(std::current_exception());
+        m_window.Destroy();
+        return m_window.DefaultProcedure(message);
+    }
+}
+
+int64_t WindowProcedure::Default(const Os::Message& message, bool handledByInput)
+{
+    return handledByInput ? 0 : m_window.DefaultProcedure(message);
+}
+
+int64_t WindowProcedure::WndProc(const Os::Message& message)
+{
+    using namespace Os;
+    const bool handled = m_input ? m_input->HandleMessage(message) : false;
+
+    switch (message.id)
+    {
+    case MsgCreate:
+        Activate(true);
+        return 0;
+    case MsgDestroy:
+        m_window.PostQuit(0);
+        return 0;
+    case MsgClose:
+        m_window.Destroy();
+        return 0;
+    case MsgSize:
+        return OnSize(message);
+    case MsgPaint:
+        if (m_project != nullptr)
+        {
+            m_project->PaintWindow();
+            if (!m_activated)
+                m_project->RenderProject(); // the inactive window keeps showing the last frame
+        }
+        return Default(message, handled);
+    case MsgActivateApp:
+        return OnActivateApp(message);
+    case MsgNcActivate:
+        return OnNcActivate(message, handled);
+    case MsgKeyDown:
+    case MsgKeyUp:
+    case MsgSysKeyDown:
+    case MsgSysKeyUp:
+        return OnKey(message, handled);
+    case MsgSysCommand:
+        switch (uint32_t(message.wParam) & 0xFFF0u)
+        {
+        case ScKeyMenu:
+            return 0;
+        case ScSize:
+        case ScMove:
+        case ScMaximize:
+            return IsWindowed() ? Default(message, handled) : 0;
+        default:
+            return Default(message, handled);
+        }
+    case MsgLButtonDown:
+    case MsgRButtonDown:
+    case MsgMButtonDown:
+    case MsgXButtonDown:
+        m_window.SetInputFocus();
+        return 0;
+    case MsgPowerBroadcast:
+        if (message.wParam == PowerQuerySuspend)
+            return 1;
+        if (message.wParam == PowerResumeSuspend)
+        {
+            m_loop.GetTimer().Reset();
+            return 1;
+        }
+        return Default(message, handled);
+    case MsgEnterSizeMove:
+        m_inSizeMove = true;
+        m_loop.ChangePause(true);
+        return 0;
+    case MsgExitSizeMove:
+        m_inSizeMove = false;
+        m_loop.ChangePause(false);
+        return 0;
+    default:
+        return Default(message, handled);
+    }
+}
+
+int64_t WindowProcedure::OnSize(const Os::Message& message)
+{
+    using namespace Os;
+    const uint32_t kind = uint32_t(message.wParam);
+    const char* const function = "Application::WndProc";
+    switch (kind)
+    {
+    case SizeMinimized:
+        LogDebug(kLogFile, __LINE__, function, 0, "WM_SIZE: SIZE_MINIMIZED");
+        m_loop.ChangePause(true);
+        m_minimised = true;
+        return 0;
+    case SizeRestored:
+        LogDebug(kLogFile, __LINE__, function, 0, "WM_SIZE: SIZE_RESTORED");
+        break;
+    case SizeMaximized:
+        LogDebug(kLogFile, __LINE__, function, 0, "WM_SIZE: SIZE_MAXIMIZED");
+        break;
+    case SizeMaxHide:
+        LogDebug(kLogFile, __LINE__, function, 0, "WM_SIZE: SIZE_MAXHIDE");
+        break;
+    case SizeMaxShow:
+        break;
+    default:
+        return 0;
+    }
+
+    int width = 0;
+    int height = 0;
+    m_window.GetClientSize(width, height);
+    if (width != 0 && height != 0 && m_input)
+        m_input->SetClientSize(width, height);
+    if (kind == SizeRestored && height != 0)
+    {
+        if (m_minimised)
+        {
+            m_loop.ChangePause(false);
+            m_minimised = false;
+        }
+        if (m_activationStage == 1)
+        {
+            LogDebug(kLogFile, __LINE__, function, 0, "STAGE 2");
+            m_activationStage = 2;
+        }
+    }
+    return 0;
+}
+
+int64_t WindowProcedure::OnActivateApp(const Os::Message& message)
+{
+    if (message.wParam == 1)
+    {
+        if (m_activated)
+            return 0;
+        Activate(true);
+        m_loop.ChangePause(false);
+        if (m_fullscreenDeactivationPause)
+        {
+            m_loop.ChangePause(false);
+            m_fullscreenDeactivationPause = false;
+        }
+        // Windowed: the player's own shortcut settings; full screen: disarmed.
+        SetAccessibilityKeys(IsWindowed());
+        LogDebug(kLogFile, __LINE__, "Application::WndProc", 0, "STAGE 0");
+        m_activationStage = 0;
+    }
+    else if (message.wParam == 0)
+    {
+        if (!m_activated)
+            return 0;
+        Activate(false);
+        m_loop.ChangePause(true);
+        if (!IsWindowed())
+        {
+            m_loop.ChangePause(true);
+            m_fullscreenDeactivationPause = true;
+        }
+        SetAccessibilityKeys(true);
+    }
+    return 0;
+}
+
+int64_t WindowProcedure::OnNcActivate(const Os::Message& message, bool handledByInput)
+{
+    const char* const function = "Application::WndProc";
+    LogDebug(kLogFile, __LINE__, function, 0, "WM_NCACTIVATE: %s", message.wParam != 0 ? "TRUE" : "FALSE");
+    if (message.wParam != 0)
+        return Default(message, handledByInput);
+    if (m_activationStage == 0)
+    {
+        LogDebug(kLogFile, __LINE__, function, 0, "STAGE 1");
+        m_activationStage = 1;
+        return Default(message, handledByInput);
+    }
+    if (m_activationStage == 2)
+    {
+        LogDebug(kLogFile, __LINE__, function, 0, "STAGE 3 - RESET");
+        m_activationStage = 0;
+        return 0; // refuses this deactivation of the frame
+    }
+    return Default(message, handledByInput);
+}
+
+int64_t WindowProcedure::OnKey(const Os::Message& message, bool handledByInput)
+{
+    using namespace Os;
+    const uint32_t key = uint32_t(message.wParam);
+    const bool down = message.id == MsgKeyDown || message.id == MsgSysKeyDown;
+    const bool alt = IsAltDown(message.lParam);
+    const bool control = (m_window.GetModifierState() & ModifierControl) != 0;
+
+    if (message.id == MsgSysKeyDown && key == Vk::Return && alt && !control)
+    {
+        if (IsWindowed() || (m_project != nullptr && m_project->IsWindowedModeAvailable()))
+            m_loop.RequestFullscreenToggle();
+        else if (m_project != nullptr)
+            m_project->ShowBadScreenSizeDialog();
+        return 0;
+    }
+    if (message.id == MsgKeyUp && key == Vk::Snapshot)
+    {
+        if (m_project == nullptr)
+            return Default(message, handledByInput);
+        m_project->RequestScreenshot();
+        return 0;
+    }
+    if (key == Vk::F4 && alt && !control && down)
+    {
+        m_window.Destroy();
+        return 0;
+    }
+    if (key == Vk::KeyS && alt && down)
+    {
+        const int mode = (m_loop.GetSlowMachineMode() + 1) % 4;
+        m_loop.SetSlowMachineMode(mode);
+        m_window.SetTitle(m_title + SlowMachineSuffix(mode));
+    }
+    return Default(message, handledByInput);
+}
+
+void WindowProcedure::Activate(bool active)
+{
+    const char* const function = "Application::Activate";
+    if (active)
+    {
+        if (m_activated)
+            return;
+        LogDebug(kLogFile, __LINE__, function, 0, "Application was activated.");
+        m_activated = true;
+        Focus(true);
+        return;
+    }
+    if (!m_activated)
+        return;
+    LogDebug(kLogFile, __LINE__, function, 0, "Application was deactivated.");
+    m_activated = false;
+    Focus(false);
+    if (!IsWindowed())
+        m_window.Minimise();
+}
+
+void WindowProcedure::Focus(bool gained)
+{
+    const char* const function = "Application::Focus";
+    if (gained)
+    {
+        if (m_focused)
+            return;
+        LogDebug(kLogFile, __LINE__, function, 0, "Application got focus.");
+        m_focused = true;
+        if (m_input)
+            m_input->NotifyFocusGained();
+        if (m_project != nullptr)
+            m_project->OnApplicationFocus(true);
+        return;
+    }
+    if (!m_focused)
+        return;
+    LogDebug(kLogFile, __LINE__, function, 0, "Application lost focus.");
+    m_focused = false;
+    m_loop.ForceOneFrame(); // the next frame draws the menu below
+    if (m_input)
+        m_input->NotifyFocusLost();
+    if (m_project != nullptr)
+    {
+        if (!m_inSizeMove)
+            m_project->ShowInGameMenuDialog(true);
+        m_project->OnApplicationFocus(false);
+    }
+}
+
+void WindowProcedure::ToggleFullscreen()
+{
+    if (m_project == nullptr)
+        return;
+    const bool target = !m_project->IsFullscreen();
+    LogDebug(kLogFile, __LINE__, "Application::ToggleFullscreen", 0,
+             target ? "Switching to full-screen mode." : "Switching to windowed mode.");
+    SetWindowMode(target);
+    bool success = true;
+    if (!m_focusTest)
+    {
+        success = m_project->ToggleRendererFullscreen();
+        if (!success)
+            SetWindowMode(!target);
+    }
+    m_project->OnFullscreenToggled(success);
+}
+
+void WindowProcedure::SetWindowMode(bool fullscreen)
+{
+    if (fullscreen && m_project != nullptr)
+        m_window.SetFullscreen(true, m_project->GetFullscreenWidth(), m_project->GetFullscreenHeight());
+    else
+        m_window.SetFullscreen(false, 0, 0);
+}
+
+bool WindowProcedure::IsWindowed() const
+{
+    return m_project == nullptr || !m_project->IsFullscreen();
+}
+
+void WindowProcedure::SetAccessibilityKeys(bool allow)
+{
+    m_window.SetSystemShortcutsAllowed(allow);
+}
+
+void WindowProcedure::ShowWindow()
+{
+    m_window.Show();
+}
+
+bool WindowProcedure::IsForcedRunning()
+{
+    return m_project != nullptr && m_project->IsFastForwarding();
+}
+
+void WindowProcedure::UpdateProject(float delta)
+{
+    if (m_project != nullptr)
+        m_project->UpdateProject(delta);
+}
+
+void WindowProcedure::RenderProject()
+{
+    if (m_project != nullptr)
+        m_project->RenderProject();
+}
+
+void WindowProcedure::OnFrameCrashed()
+{
+    m_window.Destroy();
+}
+} // namespace Tarvo

@@ -1,0 +1,336 @@
+#include "platform/win32/Window.h"
+
+#include "platform/win32/SdlMessageTranslator.h"
+
+#include <SDL.h>
+
+namespace Tarvo::Os
+{
+namespace
+{
+SDL_Window* Sdl(void* window)
+{
+    return static_cast<SDL_Window*>(window);
+}
+} // namespace
+
+void CentreWindow(const WindowRect& usable, int width, int height, int frameLeft, int frameTop,
+                  int frameRight, int frameBottom, int& clientX, int& clientY)
+{
+    const int outerWidth = width + frameLeft + frameRight;
+    const int outerHeight = height + frameTop + frameBottom;
+    // C++ integer division truncates toward zero, also for a window larger than the bounds.
+    clientX = usable.x + (usable.width - outerWidth) / 2 + frameLeft;
+    clientY = usable.y + (usable.height - outerHeight) / 2 + frameTop;
+}
+
+Window::Window() : m_translator(std::make_unique<SdlMessageTranslator>()) {}
+
+Window::~Window()
+{
+    if (m_window != nullptr)
+        SDL_DestroyWindow(Sdl(m_window));
+    m_window = nullptr;
+    if (m_videoStarted)
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool Window::Create(const std::string& title, int width, int height, std::string* error)
+{
+    if (m_window != nullptr)
+    {
+        if (error != nullptr)
+            *error = "the window exists already";
+        return false;
+    }
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
+    {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        {
+            if (error != nullptr)
+                *error = SDL_GetError();
+            return false;
+        }
+        m_videoStarted = true;
+    }
+    if (width <= 0)
+        width = 640;
+    if (height <= 0)
+        height = 480;
+    // The renderer draws with OpenGL when the video driver has it; headless
+    // drivers have not, and a plain window serves there.
+    const Uint32 flags = SDL_WINDOW_HIDDEN;
+    SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                          width, height, flags | SDL_WINDOW_OPENGL);
+    if (window == nullptr)
+        window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width,
+                                  height, flags);
+    if (window == nullptr)
+    {
+        if (error != nullptr)
+            *error = SDL_GetError();
+        return false;
+    }
+    m_window = window;
+    m_translator->SetWindow(window);
+    m_fullscreen = false;
+    SDL_StartTextInput();
+    return true;
+}
+
+void Window::PostMessage(const Message& message)
+{
+    m_posted.push_back(message);
+}
+
+void Window::Destroy()
+{
+    if (m_window == nullptr)
+        return;
+    SDL_DestroyWindow(Sdl(m_window));
+    m_window = nullptr;
+    m_translator->SetWindow(nullptr);
+    m_fullscreen = false;
+    Message destroyed;
+    destroyed.id = MsgDestroy;
+    destroyed.time = SDL_GetTicks();
+    m_posted.push_front(destroyed);
+}
+
+void Window::PostQuit(int exitCode)
+{
+    m_quitPosted = true;
+    m_quitCode = exitCode;
+}
+
+int64_t Window::DefaultProcedure(const Message& message)
+{
+    // A frame asked to draw itself active or inactive may.
+    return message.id == MsgNcActivate ? 1 : 0;
+}
+
+void Window::Show()
+{
+    if (m_window != nullptr)
+        SDL_ShowWindow(Sdl(m_window));
+}
+
+void Window::SetTitle(const std::string& utf8)
+{
+    if (m_window != nullptr)
+        SDL_SetWindowTitle(Sdl(m_window), utf8.c_str());
+}
+
+void Window::Minimise()
+{
+    if (m_window != nullptr)
+        SDL_MinimizeWindow(Sdl(m_window));
+}
+
+void Window::SetInputFocus()
+{
+    if (m_window != nullptr)
+        SDL_SetWindowInputFocus(Sdl(m_window)); // not every driver can; nothing to do then
+}
+
+bool Window::GetClientSize(int& width, int& height)
+{
+    width = height = 0;
+    if (m_window == nullptr)
+        return false;
+    SDL_GetWindowSize(Sdl(m_window), &width, &height);
+    return true;
+}
+
+void Window::SetClientSize(int width, int height, bool centre)
+{
+    if (m_window == nullptr || width <= 0 || height <= 0)
+        return;
+    SDL_Window* window = Sdl(m_window);
+    SDL_SetWindowSize(window, width, height);
+    if (!centre)
+        return;
+    int display = SDL_GetWindowDisplayIndex(window);
+    if (display < 0)
+        display = 0;
+    SDL_Rect bounds;
+    if (SDL_GetDisplayUsableBounds(display, &bounds) != 0 && SDL_GetDisplayBounds(display, &bounds) != 0)
+        return;
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0)
+        top = left = bottom = right = 0;
+    int x = 0;
+    int y = 0;
+    CentreWindow(WindowRect{bounds.x, bounds.y, bounds.w, bounds.h}, width, height, left, top, right, bottom,
+                 x, y);
+    SDL_SetWindowPosition(window, x, y);
+}
+
+void Window::SetFullscreen(bool on, int width, int height)
+{
+    if (m_window == nullptr)
+        return;
+    SDL_Window* window = Sdl(m_window);
+    if (on)
+    {
+        if (!m_fullscreen)
+        {
+            SDL_GetWindowPosition(window, &m_windowedPlacement.x, &m_windowedPlacement.y);
+            SDL_GetWindowSize(window, &m_windowedPlacement.width, &m_windowedPlacement.height);
+        }
+        if (width > 0 && height > 0)
+            SDL_SetWindowSize(window, width, height);
+        SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        SDL_ShowWindow(window);
+        m_fullscreen = true;
+        return;
+    }
+    SDL_SetWindowFullscreen(window, 0);
+    SDL_SetWindowBordered(window, SDL_TRUE);
+    if (m_fullscreen && m_windowedPlacement.width > 0 && m_windowedPlacement.height > 0)
+    {
+        SDL_SetWindowSize(window, m_windowedPlacement.width, m_windowedPlacement.height);
+        SDL_SetWindowPosition(window, m_windowedPlacement.x, m_windowedPlacement.y);
+    }
+    SDL_ShowWindow(window);
+    m_fullscreen = false;
+}
+
+uint32_t Window::GetModifierState()
+{
+    const SDL_Keymod mods = SDL_GetModState();
+    uint32_t state = 0;
+    if (mods & KMOD_SHIFT)
+        state |= ModifierShift;
+    if (mods & KMOD_CTRL)
+        state |= ModifierControl;
+    if (mods & KMOD_ALT)
+        state |= ModifierAlt;
+    return state;
+}
+
+void Window::CaptureMouse()
+{
+    if (m_window != nullptr)
+        SDL_CaptureMouse(SDL_TRUE); // unsupported drivers refuse; the release then still arrives inside
+}
+
+void Window::ReleaseMouse()
+{
+    SDL_CaptureMouse(SDL_FALSE);
+}
+
+bool Window::HasMouseCapture()
+{
+    return m_window != nullptr && (SDL_GetWindowFlags(Sdl(m_window)) & SDL_WINDOW_MOUSE_CAPTURE) != 0;
+}
+
+bool Window::GetCursorPosition(int& x, int& y)
+{
+    x = y = 0;
+    if (m_window == nullptr)
+        return false;
+    SDL_Window* window = Sdl(m_window);
+    if (SDL_GetMouseFocus() == window)
+    {
+        SDL_GetMouseState(&x, &y);
+        return true;
+    }
+    int globalX = 0, globalY = 0, originX = 0, originY = 0;
+    SDL_GetGlobalMouseState(&globalX, &globalY);
+    SDL_GetWindowPosition(window, &originX, &originY);
+    x = globalX - originX;
+    y = globalY - originY;
+    return true;
+}
+
+void Window::SetCursorPosition(int x, int y)
+{
+    if (m_window != nullptr)
+        SDL_WarpMouseInWindow(Sdl(m_window), x, y);
+}
+
+bool Window::IsCursorOverClientArea()
+{
+    if (m_window == nullptr || SDL_GetMouseFocus() != Sdl(m_window))
+        return false;
+    int x = 0, y = 0, width = 0, height = 0;
+    SDL_GetMouseState(&x, &y);
+    SDL_GetWindowSize(Sdl(m_window), &width, &height);
+    return x >= 0 && y >= 0 && x < width && y < height;
+}
+
+bool Window::GetClientOrigin(int& x, int& y)
+{
+    x = y = 0;
+    if (m_window == nullptr)
+        return false;
+    SDL_GetWindowPosition(Sdl(m_window), &x, &y);
+    return true;
+}
+
+bool Window::HasTouchInput()
+{
+    return SDL_WasInit(SDL_INIT_VIDEO) != 0 && SDL_GetNumTouchDevices() > 0;
+}
+
+bool Window::TakeQueued(Message& out)
+{
+    if (!m_posted.empty())
+    {
+        out = m_posted.front();
+        m_posted.pop_front();
+        return true;
+    }
+    if (!m_translated.empty())
+    {
+        out = m_translated.front();
+        m_translated.pop_front();
+        return true;
+    }
+    return false;
+}
+
+void Window::Translate(const void* sdlEvent)
+{
+    m_scratch.clear();
+    m_translator->Translate(*static_cast<const SDL_Event*>(sdlEvent), m_scratch);
+    m_translated.insert(m_translated.end(), m_scratch.begin(), m_scratch.end());
+}
+
+bool Window::PeekMessage(Message& out)
+{
+    if (TakeQueued(out))
+        return true;
+    SDL_Event event;
+    while (SDL_WasInit(SDL_INIT_EVENTS) != 0 && SDL_PollEvent(&event) != 0)
+    {
+        Translate(&event);
+        if (TakeQueued(out))
+            return true;
+    }
+    if (m_quitPosted)
+    {
+        m_quitPosted = false;
+        out = Message{};
+        out.id = MsgQuit;
+        out.wParam = uint64_t(int64_t(m_quitCode));
+        out.time = SDL_GetTicks();
+        return true;
+    }
+    return false;
+}
+
+bool Window::WaitMessage(Message& out)
+{
+    for (;;)
+    {
+        if (PeekMessage(out))
+            return true;
+        SDL_Event event;
+        if (SDL_WasInit(SDL_INIT_EVENTS) == 0 || SDL_WaitEvent(&event) == 0)
+            return false;
+        Translate(&event);
+    }
+}
+} // namespace Tarvo::Os

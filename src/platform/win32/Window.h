@@ -1,0 +1,80 @@
+#pragma once
+// The game window over SDL.
+#include "platform/win32/WindowInterface.h"
+
+#include <deque>
+#include <memory>
+#include <vector>
+
+namespace Tarvo::Os
+{
+// Where the drawing area's top-left corner goes so that a window whose drawing
+// area is width x height, with the given frame, sits centred on the usable
+// bounds (which need not start at 0, 0). Integer halves truncate toward zero.
+void CentreWindow(const WindowRect& usable, int width, int height, int frameLeft, int frameTop,
+                  int frameRight, int frameBottom, int& clientX, int& clientY);
+
+class SdlMessageTranslator;
+
+// The window over SDL. Main thread only (SDL video is).
+class Window final : public IWindow, public IMessageSource
+{
+public:
+    Window();
+    ~Window() override;
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // Starts SDL video when needed and makes the window, hidden, with the
+    // UTF-8 title and the drawing size. Queues no record: the owner hands its
+    // procedure a MsgCreate record itself once the window exists. False, with
+    // the reason in error (when given), when SDL or the window failed.
+    bool Create(const std::string& title, int width, int height, std::string* error = nullptr);
+    // The SDL_Window*, or null when there is none. Opaque to the engine.
+    void* GetHandle() const { return m_window; }
+    // Queues a record behind those already posted (taken before new SDL events).
+    void PostMessage(const Message& message);
+
+    // IWindow
+    bool IsAlive() const override { return m_window != nullptr; }
+    void Destroy() override;
+    void PostQuit(int exitCode) override;
+    int64_t DefaultProcedure(const Message& message) override;
+    void Show() override;
+    void SetTitle(const std::string& utf8) override;
+    void Minimise() override;
+    void SetInputFocus() override;
+    bool GetClientSize(int& width, int& height) override;
+    void SetClientSize(int width, int height, bool centre) override;
+    void SetFullscreen(bool on, int width, int height) override;
+    uint32_t GetModifierState() override;
+    void CaptureMouse() override;
+    void ReleaseMouse() override;
+    bool HasMouseCapture() override;
+    bool GetCursorPosition(int& x, int& y) override;
+    void SetCursorPosition(int x, int y) override;
+    bool IsCursorOverClientArea() override;
+    bool GetClientOrigin(int& x, int& y) override;
+    bool HasTouchInput() override;
+
+    // IMessageSource: posted records first, then translated SDL events; the
+    // posted quit comes when both are empty.
+    bool PeekMessage(Message& out) override;
+    bool WaitMessage(Message& out) override;
+
+private:
+    bool TakeQueued(Message& out);
+    void Translate(const void* sdlEvent);
+
+    void* m_window = nullptr; // SDL_Window*
+    bool m_videoStarted = false;
+    bool m_fullscreen = false;
+    WindowRect m_windowedPlacement; // drawing area, screen coordinates
+    bool m_quitPosted = false;
+    int m_quitCode = 0;
+    std::deque<Message> m_posted;
+    std::deque<Message> m_translated;
+    std::vector<Message> m_scratch;
+    std::unique_ptr<SdlMessageTranslator> m_translator;
+};
+} // namespace Tarvo::Os

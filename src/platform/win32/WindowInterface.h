@@ -1,0 +1,103 @@
+#pragma once
+// What the window procedure and the input source do with the game window.
+// Window (Window.h) is the real one over SDL; tests write small doubles: every
+// operation has a harmless default body, so a double overrides only what it
+// watches.
+#include "platform/win32/Messages.h"
+
+#include <cstdint>
+#include <string>
+
+namespace Tarvo::Os
+{
+// Modifier keys held, as IWindow::GetModifierState reports them.
+enum ModifierState : uint32_t
+{
+    ModifierShift = 0x1,
+    ModifierControl = 0x2,
+    ModifierAlt = 0x4,
+};
+
+struct WindowRect
+{
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+class IWindow
+{
+public:
+    virtual ~IWindow() = default;
+
+    // ---- Lifetime
+    // True between a successful creation and Destroy.
+    virtual bool IsAlive() const { return false; }
+    // Destroys the window. Its message source then hands out a MsgDestroy
+    // record before anything else. Nothing happens when it is already gone.
+    virtual void Destroy() {}
+    // Asks the message loop to end: once the records queued before it are
+    // taken, the message source hands out one MsgQuit carrying the code.
+    virtual void PostQuit(int exitCode) { (void)exitCode; }
+    // What the window system does with a message nobody handled; its result is
+    // the message's result. Default: 0.
+    virtual int64_t DefaultProcedure(const Message& message)
+    {
+        (void)message;
+        return 0;
+    }
+
+    // ---- Appearance (each does nothing once the window is gone)
+    virtual void Show() {}
+    virtual void SetTitle(const std::string& utf8) { (void)utf8; }
+    virtual void Minimise() {}
+    // Gives the window the keyboard focus.
+    virtual void SetInputFocus() {}
+    // The size of the drawing area in pixels. False (0 x 0) when unknown.
+    virtual bool GetClientSize(int& width, int& height)
+    {
+        width = height = 0;
+        return false;
+    }
+    // Resizes the window so that its drawing area has the size; with centre,
+    // centres the whole window (frame included) on the usable part of its display.
+    virtual void SetClientSize(int width, int height, bool centre)
+    {
+        (void)width, (void)height, (void)centre;
+    }
+    // Full-screen on: remembers the windowed placement and covers the display
+    // (width and height are the drawing size the game asks for). Off: puts the
+    // remembered placement back with its frame.
+    virtual void SetFullscreen(bool on, int width, int height) { (void)on, (void)width, (void)height; }
+    // Allows or disarms the desktop's accessibility shortcuts while the game
+    // has the screen. The desktop keeps its own here: does nothing by default.
+    virtual void SetSystemShortcutsAllowed(bool allowed) { (void)allowed; }
+
+    // ---- Input
+    // The modifier keys held now (ModifierState bits).
+    virtual uint32_t GetModifierState() { return 0; }
+    // Keeps mouse input coming to the window while a button is held outside it.
+    virtual void CaptureMouse() {}
+    virtual void ReleaseMouse() {}
+    virtual bool HasMouseCapture() { return false; }
+    // The pointer in client coordinates. False when unknown.
+    virtual bool GetCursorPosition(int& x, int& y)
+    {
+        x = y = 0;
+        return false;
+    }
+    virtual void SetCursorPosition(int x, int y) { (void)x, (void)y; }
+    // True when the pointer is over the window's drawing area.
+    virtual bool IsCursorOverClientArea() { return false; }
+    // The drawing area's top-left corner in screen coordinates. False when unknown.
+    virtual bool GetClientOrigin(int& x, int& y)
+    {
+        x = y = 0;
+        return false;
+    }
+    // True when a touch screen or pad can send touch records.
+    virtual bool HasTouchInput() { return false; }
+};
+
+} // namespace Tarvo::Os

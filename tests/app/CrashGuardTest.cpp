@@ -1,0 +1,62 @@
+#include "app/CrashGuard.h"
+
+#include "support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace Tarvo
+{
+namespace
+{
+struct NotAStandardException
+{
+};
+} // namespace
+
+// Not in an anonymous namespace, so that the stack report can name it.
+__attribute__((noinline)) void ReportFromAGuardedFrame(const std::exception_ptr& exception)
+{
+    ReportCrash(exception);
+    asm volatile(""); // keeps the call from becoming a jump
+}
+
+TEST(CrashGuard, ReportIsFramedByBlankErrorLines)
+{
+    Tarvo::Test::LogCapture log;
+    ReportFromAGuardedFrame(std::make_exception_ptr(std::invalid_argument("bad frame")));
+    const std::vector<std::string> lines = log.Lines();
+    ASSERT_GE(lines.size(), 9u);
+
+    // An error line of level 1 whose message is two blanks.
+    const auto isBlank = [](const std::string& line)
+    {
+        const std::string end = ":E:1:   ";
+        return line.size() >= end.size() && line.compare(line.size() - end.size(), end.size(), end) == 0;
+    };
+    for (size_t i = 0; i < 3; ++i)
+    {
+        EXPECT_TRUE(isBlank(lines[i])) << lines[i];
+        EXPECT_TRUE(isBlank(lines[lines.size() - 1 - i])) << lines[lines.size() - 1 - i];
+    }
+    size_t header = 0;
+    while (header < lines.size() && lines[header].find(":E:1: KelmCrash, callstack:") == std::string::npos)
+        ++header;
+    ASSERT_LT(header, lines.size());
+    EXPECT_EQ(log.Count("KelmCrash, callstack:"), 1u);
+    EXPECT_TRUE(log.Contains("ReportFromAGuardedFrame")) << "a frame line names the guarded caller";
+    EXPECT_NE(lines[lines.size() - 4].find("Exception: std::invalid_argument: bad frame"), std::string::npos)
+        << lines[lines.size() - 4];
+}
+
+TEST(CrashGuard, DescribesWhatWasThrown)
+{
+    EXPECT_EQ(DescribeException(std::make_exception_ptr(std::runtime_error("x"))), "std::runtime_error: x");
+    EXPECT_EQ(DescribeException(std::make_exception_ptr(NotAStandardException{})), "unknown exception");
+    EXPECT_EQ(DescribeException(std::make_exception_ptr(42)), "unknown exception");
+    EXPECT_EQ(DescribeException(nullptr), "no exception");
+}
+} // namespace Tarvo

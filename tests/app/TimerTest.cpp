@@ -1,0 +1,59 @@
+#include "app/Timer.h"
+
+#include "app/FakeWindow.h"
+
+#include <gtest/gtest.h>
+
+namespace Tarvo
+{
+using Tarvo::Test::kMs;
+
+TEST(Timer, StoppedTimeDoesNotCount)
+{
+    Tarvo::Test::ManualClock clock;
+    Timer timer;
+    EXPECT_TRUE(timer.IsStopped()) << "a new timer waits for its reset";
+    timer.Reset();
+    EXPECT_FALSE(timer.IsStopped());
+
+    double total = -1, absolute = -1, delta = -1;
+    Os::AdvanceManualClock(500 * kMs);
+    timer.Tick(total, absolute, delta);
+    EXPECT_DOUBLE_EQ(total, 0.5);
+    EXPECT_DOUBLE_EQ(delta, 0.5);
+    EXPECT_DOUBLE_EQ(absolute, 1.5); // the clock started at one second
+
+    timer.Stop();
+    timer.Stop(); // stopped already: the stop time stays
+    Os::AdvanceManualClock(10000 * kMs);
+    timer.Tick(total, absolute, delta);
+    EXPECT_DOUBLE_EQ(total, 0.5) << "frozen";
+    EXPECT_DOUBLE_EQ(delta, 0.0);
+
+    timer.Start();
+    Os::AdvanceManualClock(250 * kMs);
+    timer.Start(); // running already: no second shift
+    timer.Tick(total, absolute, delta);
+    EXPECT_DOUBLE_EQ(total, 0.75);
+    EXPECT_DOUBLE_EQ(delta, 0.25) << "the first step after a pause is not the paused time";
+    EXPECT_DOUBLE_EQ(timer.GetTime(), 0.75);
+    EXPECT_DOUBLE_EQ(timer.GetElapsedTime(), 0.0);
+
+    timer.Reset();
+    Os::AdvanceManualClock(100 * kMs);
+    EXPECT_DOUBLE_EQ(timer.GetTime(), 0.1);
+    EXPECT_DOUBLE_EQ(timer.GetElapsedTime(), 0.1);
+}
+
+// The counter may read 0 (a manual clock starting there): stopping at 0 still stops.
+TEST(Timer, StopAtCounterZeroStillStops)
+{
+    Tarvo::Test::ManualClock clock(0);
+    Timer timer;
+    timer.Reset();
+    timer.Stop();
+    EXPECT_TRUE(timer.IsStopped());
+    Os::AdvanceManualClock(300 * kMs);
+    EXPECT_DOUBLE_EQ(timer.GetTime(), 0.0);
+}
+} // namespace Tarvo

@@ -1,0 +1,374 @@
+#include "app/WindowProcedure.h"
+
+#include "app/FakeWindow.h"
+#include "app/ShellProject.h"
+#include "input/RecordingSink.h"
+#include "input/Win32LowLevelInputSource.h"
+#include "support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace Tarvo
+{
+namespace
+{
+using Os::MakeKeyParam;
+using Tarvo::Test::kMs;
+using Tarvo::Test::MakeMessage;
+using Strings = std::vector<std::string>;
+
+class FakeProject : public IShellProject
+{
+public:
+    void UpdateProject(double delta) override
+    {
+        if (throwInUpdate)
+            throw std::runtime_error("update");
+        calls.push_back("Update");
+        deltas.push_back(delta);
+    }
+    void RenderProject() override { calls.push_back("Render"); }
+    bool IsFastForwarding() override { return fastForward; }
+    void PaintWindow() override
+    {
+        if (throwInPaint)
+            throw std::out_of_range("paint");
+        calls.push_back("PaintWindow");
+    }
+    void OnApplicationFocus(bool gained) override { calls.push_back(gained ? "Focus true" : "Focus false"); }
+    void ShowInGameMenuDialog(bool show) override { calls.push_back(show ? "Menu true" : "Menu false"); }
+    void ShowBadScreenSizeDialog() override { calls.push_back("BadScreenSize"); }
+    void RequestScreenshot() override { calls.push_back("Screenshot"); }
+    bool IsFullscreen() override { return fullscreen; }
+    int GetFullscreenWidth() override { return 1280; }
+    int GetFullscreenHeight() override { return 720; }
+    bool IsWindowedModeAvailable() override { return windowedAvailable; }
+    bool ToggleRendererFullscreen() override
+    {
+        calls.push_back("ToggleRenderer");
+        return rendererAgrees;
+    }
+    void OnFullscreenToggled(bool success) override
+    {
+        calls.push_back(success ? "Toggled true" : "Toggled false");
+        if (success)
+            fullscreen = !fullscreen;
+    }
+
+    size_t Count(const std::string& call) const
+    {
+        return size_t(std::count(calls.begin(), calls.end(), call));
+    }
+
+    Strings calls;
+    std::vector<double> deltas;
+    bool fastForward = false;
+    bool fullscreen = false;
+    bool windowedAvailable = true;
+    bool rendererAgrees = true;
+    bool throwInPaint = false;
+    bool throwInUpdate = false;
+};
+
+class WindowProcedureTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_input = CreateWin32LowLevelInputSource(&m_window);
+        m_input->SetSink(m_sink);
+        // As at start-up: the window exists (and activates the application)
+        // before the project and the input source are there.
+        m_procedure.StaticWndProc(MakeMessage(Os::MsgCreate));
+        m_procedure.SetInputSource(m_input);
+        m_procedure.SetProject(&m_project);
+        m_procedure.SetWindowTitle("Mystery Manor");
+        m_procedure.GetLoop().GetTimer().Reset();
+    }
+    int64_t Send(uint32_t id, uint64_t wParam = 0, int64_t lParam = 0)
+    {
+        return m_procedure.StaticWndProc(MakeMessage(id, wParam, lParam));
+    }
+    void Frame(uint64_t advanceNs = 16 * kMs)
+    {
+        Os::AdvanceManualClock(advanceNs);
+        m_procedure.GetLoop().OnIdle();
+    }
+    MainLoop& Loop() { return m_procedure.GetLoop(); }
+
+    Tarvo::Test::ManualClock m_clock;
+    Tarvo::Test::FakeWindow m_window;
+    FakeProject m_project;
+    std::shared_ptr<Tarvo::Test::RecordingSink> m_sink = std::make_shared<Tarvo::Test::RecordingSink>();
+    std::shared_ptr<Win32LowLevelInputSource> m_input;
+    WindowProcedure m_procedure{m_window};
+};
+} // namespace
+
+TEST_F(WindowProcedureTest, CountsAsActivatedFromTheWindowsCreation)
+{
+    EXPECT_TRUE(m_procedure.IsActivated());
+    EXPECT_TRUE(m_procedure.IsFocused());
+    // The first activation after start-up changes nothing.
+    Send(Os::MsgActivateApp, 1);
+    EXPECT_TRUE(m_project.calls.empty());
+    EXPECT_TRUE(m_window.calls.empty());
+}
+
+TEST_F(WindowProcedureTest, AltSCyclesTheSlowMachineEmulation)
+{
+    const int64_t alt = MakeKeyParam(true, false, false);
+    Strings titles;
+    std::vector<int> modes;
+    for (int i = 0; i < 4; ++i)
+    {
+        Send(Os::MsgSysKeyDown, Os::Vk::KeyS, alt);
+        titles.push_back(m_window.title);
+        modes.push_back(Loop().GetSlowMachineMode());
+    }
+    EXPECT_EQ(titles, (Strings{"Mystery Manor (Slow Machine Emulation Mode: 20 FPS)",
+                               "Mystery Manor (Slow Machine Emulation Mode: 10 FPS)",
+                               "Mystery Manor (Slow Machine Emulation Mode: 5 FPS)", "Mystery Manor"}));
+    EXPECT_EQ(modes, (std::vector<int>{1, 2, 3, 0}));
+    // S without Alt, and the release, change nothing.
+    Send(Os::MsgKeyDown, Os::Vk::KeyS, MakeKeyParam(false, false, false));
+    Send(Os::MsgSysKeyUp, Os::Vk::KeyS, MakeKeyParam(true, true, true));
+    EXPECT_EQ(Loop().GetSlowMachineMode(), 0);
+    EXPECT_EQ(m_window.defaulted.size(), 6u) << "the keys still get their default handling";
+}
+
+TEST_F(WindowProcedureTest, LosingTheFocusOpensTheMenuAndStopsUpdatesUntilItReturns)
+{
+    Frame();
+    EXPECT_EQ(m_project.Count("Update"), 1u);
+    m_project.calls.clear();
+
+    Send(Os::MsgActivateApp, 0);
+    EXPECT_FALSE(m_procedure.IsActivated());
+    EXPECT_EQ(m_project.calls, (Strings{"Menu true", "Focus false"}));
+    EXPECT_EQ(m_sink->calls, (Strings{"FocusLost"}));
+    EXPECT_EQ(m_window.calls, (Strings{"Shortcuts allowed"}));
+    EXPECT_TRUE(Loop().IsPaused());
+
+    // One forced frame draws the menu; then nothing moves while away.
+    m_project.calls.clear();
+    Frame(1000 * kMs);
+    Frame(1000 * kMs);
+    Frame(1000 * kMs);
+    EXPECT_EQ(m_project.calls, (Strings{"Update", "Render"}));
+
+    m_project.calls.clear();
+    Send(Os::MsgActivateApp, 1);
+    EXPECT_TRUE(m_procedure.IsActivated());
+    EXPECT_FALSE(Loop().IsPaused());
+    EXPECT_EQ(m_project.calls, (Strings{"Focus true"}));
+    EXPECT_EQ(m_sink->calls, (Strings{"FocusLost", "FocusGained"}));
+    Frame(20 * kMs);
+    EXPECT_EQ(m_project.Count("Update"), 1u);
+    EXPECT_NEAR(m_project.deltas.back(), 0.02, 1e-6) << "the time away is not played";
+}
+
+TEST_F(WindowProcedureTest, MinimiseAndRestore)
+{
+    Send(Os::MsgSize, Os::SizeMinimized);
+    EXPECT_TRUE(m_procedure.IsMinimised());
+    EXPECT_TRUE(Loop().IsPaused());
+    EXPECT_TRUE(Loop().IsRenderSuppressed());
+
+    // A restore with an empty drawing area keeps the pause.
+    m_window.clientHeight = 0;
+    Send(Os::MsgSize, Os::SizeRestored);
+    EXPECT_TRUE(m_procedure.IsMinimised());
+
+    m_window.clientHeight = 600;
+    Send(Os::MsgSize, Os::SizeRestored);
+    EXPECT_FALSE(m_procedure.IsMinimised());
+    EXPECT_FALSE(Loop().IsPaused());
+    EXPECT_EQ(m_input->GetClientSize(), vec2(800, 600));
+
+    // Restoring again does not release a pause it did not take.
+    Send(Os::MsgEnterSizeMove);
+    Send(Os::MsgSize, Os::SizeRestored);
+    EXPECT_TRUE(Loop().IsPaused());
+}
+
+TEST_F(WindowProcedureTest, AltTabAwayFromFullScreen)
+{
+    m_project.fullscreen = true;
+    Send(Os::MsgActivateApp, 0);
+    EXPECT_EQ(Loop().GetPauseCounter(), 2);
+    EXPECT_EQ(m_window.calls, (Strings{"Minimise", "Shortcuts allowed"}));
+
+    m_window.calls.clear();
+    Send(Os::MsgSize, Os::SizeMinimized);
+    EXPECT_EQ(Loop().GetPauseCounter(), 3);
+    Send(Os::MsgActivateApp, 1);
+    Send(Os::MsgSize, Os::SizeRestored);
+    EXPECT_EQ(Loop().GetPauseCounter(), 0) << "all three pauses are released";
+    EXPECT_EQ(m_window.calls, (Strings{"Shortcuts disarmed"}));
+}
+
+TEST_F(WindowProcedureTest, DraggingPausesWithoutTheMenu)
+{
+    Send(Os::MsgEnterSizeMove);
+    EXPECT_TRUE(m_procedure.IsInSizeMove());
+    EXPECT_TRUE(Loop().GetTimer().IsStopped());
+    EXPECT_EQ(m_project.calls, (Strings{"Focus false"}));
+    Send(Os::MsgExitSizeMove);
+    EXPECT_FALSE(Loop().GetTimer().IsStopped());
+    EXPECT_EQ(m_project.calls, (Strings{"Focus false", "Focus true"}));
+}
+
+TEST_F(WindowProcedureTest, AltEnterRequestsTheSwitch)
+{
+    const int64_t alt = MakeKeyParam(true, false, false);
+    EXPECT_EQ(Send(Os::MsgSysKeyDown, Os::Vk::Return, alt), 0);
+    EXPECT_TRUE(Loop().IsFullscreenToggleRequested());
+    EXPECT_TRUE(m_window.defaulted.empty());
+
+    // With Control held there is no switch.
+    WindowProcedure other(m_window);
+    other.SetProject(&m_project);
+    m_window.modifiers = Os::ModifierControl;
+    other.StaticWndProc(MakeMessage(Os::MsgSysKeyDown, Os::Vk::Return, alt));
+    EXPECT_FALSE(other.GetLoop().IsFullscreenToggleRequested());
+    m_window.modifiers = 0;
+
+    // Full screen on a desktop too small for the window: the dialog, no switch.
+    WindowProcedure small(m_window);
+    small.SetProject(&m_project);
+    m_project.fullscreen = true;
+    m_project.windowedAvailable = false;
+    small.StaticWndProc(MakeMessage(Os::MsgSysKeyDown, Os::Vk::Return, alt));
+    EXPECT_FALSE(small.GetLoop().IsFullscreenToggleRequested());
+    EXPECT_EQ(m_project.calls, (Strings{"BadScreenSize"}));
+}
+
+TEST_F(WindowProcedureTest, FullScreenSwitchFollowsTheRenderer)
+{
+    m_procedure.ToggleFullscreen();
+    EXPECT_EQ(m_window.calls, (Strings{"Fullscreen 1280x720"}));
+    EXPECT_EQ(m_project.calls, (Strings{"ToggleRenderer", "Toggled true"}));
+    EXPECT_TRUE(m_project.fullscreen);
+
+    // The renderer refuses: the window goes back and the flag stays.
+    m_window.calls.clear();
+    m_project.calls.clear();
+    m_project.rendererAgrees = false;
+    m_procedure.ToggleFullscreen();
+    EXPECT_EQ(m_window.calls, (Strings{"Windowed", "Fullscreen 1280x720"}));
+    EXPECT_EQ(m_project.calls, (Strings{"ToggleRenderer", "Toggled false"}));
+    EXPECT_TRUE(m_project.fullscreen);
+
+    // "-focustest": the window and the flag change, the renderer is not asked.
+    m_window.calls.clear();
+    m_project.calls.clear();
+    m_procedure.SetFocusTest(true);
+    m_procedure.ToggleFullscreen();
+    EXPECT_EQ(m_window.calls, (Strings{"Windowed"}));
+    EXPECT_EQ(m_project.calls, (Strings{"Toggled true"}));
+    EXPECT_FALSE(m_project.fullscreen);
+}
+
+TEST_F(WindowProcedureTest, SystemKeysAndCommands)
+{
+    EXPECT_EQ(Send(Os::MsgKeyUp, Os::Vk::Snapshot, MakeKeyParam(false, true, true)), 0);
+    EXPECT_EQ(m_project.calls, (Strings{"Screenshot"}));
+
+    EXPECT_EQ(Send(Os::MsgSysKeyDown, Os::Vk::F4, MakeKeyParam(true, false, false)), 0);
+    EXPECT_EQ(m_window.calls, (Strings{"Destroy"}));
+
+    EXPECT_EQ(Send(Os::MsgSysCommand, Os::ScKeyMenu | 0x3), 0);
+    EXPECT_EQ(Send(Os::MsgSysCommand, Os::ScMove), 1) << "windowed: default handling";
+    m_project.fullscreen = true;
+    EXPECT_EQ(Send(Os::MsgSysCommand, Os::ScMove), 0);
+    EXPECT_EQ(Send(Os::MsgSysCommand, Os::ScClose), 1);
+    EXPECT_EQ(m_window.defaulted, (std::vector<uint32_t>{Os::MsgSysCommand, Os::MsgSysCommand}));
+
+    EXPECT_EQ(Send(Os::MsgPowerBroadcast, Os::PowerQuerySuspend), 1);
+    Frame(10 * kMs);
+    Os::AdvanceManualClock(3600000 * kMs);
+    EXPECT_EQ(Send(Os::MsgPowerBroadcast, Os::PowerResumeSuspend), 1);
+    m_project.deltas.clear();
+    Frame(5 * kMs);
+    ASSERT_EQ(m_project.deltas.size(), 1u);
+    EXPECT_NEAR(m_project.deltas[0], 0.005, 1e-6) << "the timer restarts on resume";
+}
+
+TEST_F(WindowProcedureTest, AClickFocusesTheWindowAndReachesTheInput)
+{
+    EXPECT_EQ(Send(Os::MsgLButtonDown, 0, Os::MakePointParam(10, 20)), 0);
+    EXPECT_EQ(m_window.calls, (Strings{"CaptureMouse", "SetInputFocus"}));
+    EXPECT_EQ(m_sink->calls, (Strings{"MouseDown (10,20) 0 0"}));
+    // What the input consumed gets no default handling.
+    EXPECT_EQ(Send(Os::MsgMouseMove, 0, Os::MakePointParam(11, 20)), 0);
+    EXPECT_TRUE(m_window.defaulted.empty());
+}
+
+TEST_F(WindowProcedureTest, NonClientActivationStages)
+{
+    EXPECT_EQ(Send(Os::MsgNcActivate, 0), 1);
+    EXPECT_EQ(m_procedure.GetActivationStage(), 1);
+    Send(Os::MsgSize, Os::SizeRestored);
+    EXPECT_EQ(m_procedure.GetActivationStage(), 2);
+    EXPECT_EQ(Send(Os::MsgNcActivate, 0), 0) << "refused";
+    EXPECT_EQ(m_procedure.GetActivationStage(), 0);
+    EXPECT_EQ(m_window.defaulted, (std::vector<uint32_t>{Os::MsgNcActivate}));
+    EXPECT_EQ(Send(Os::MsgNcActivate, 1), 1);
+}
+
+TEST_F(WindowProcedureTest, PaintShowsTheLastFrameWhileInactive)
+{
+    Send(Os::MsgPaint);
+    EXPECT_EQ(m_project.calls, (Strings{"PaintWindow"}));
+    Send(Os::MsgActivateApp, 0);
+    m_project.calls.clear();
+    Send(Os::MsgPaint);
+    EXPECT_EQ(m_project.calls, (Strings{"PaintWindow", "Render"}));
+}
+
+// Closing: the window goes, its destruction posts the quit, the loop ends with
+// code 0, and the project hears nothing more.
+TEST_F(WindowProcedureTest, CloseEndsTheLoopInOrder)
+{
+    Tarvo::Test::ScriptedSource source(&m_window);
+    source.Idle(16 * kMs).Post(MakeMessage(Os::MsgClose)).Idle(16 * kMs).Idle(16 * kMs);
+    EXPECT_EQ(Loop().Run(source), 0);
+    EXPECT_EQ(m_window.calls, (Strings{"Show", "Destroy", "PostQuit 0"}));
+    EXPECT_EQ(m_project.calls, (Strings{"Update", "Render"}));
+    EXPECT_EQ(source.Remaining(), 2u);
+}
+
+TEST_F(WindowProcedureTest, AnExceptionInAMessageIsReportedAndClosesTheWindow)
+{
+    Tarvo::Test::LogCapture log;
+    m_project.throwInPaint = true;
+    EXPECT_EQ(Send(Os::MsgPaint), 1) << "the message still gets its default handling";
+    EXPECT_EQ(m_window.calls, (Strings{"Destroy"}));
+    EXPECT_EQ(m_window.defaulted, (std::vector<uint32_t>{Os::MsgPaint}));
+    EXPECT_TRUE(log.Contains("KelmCrash, callstack:"));
+    EXPECT_TRUE(log.Contains("Exception: std::out_of_range: paint"));
+
+    // The loop then ends through the destroy record and the quit.
+    Tarvo::Test::ScriptedSource source(&m_window);
+    EXPECT_EQ(Loop().Run(source), 0);
+}
+
+TEST_F(WindowProcedureTest, ACrashedFrameDestroysTheWindowAndTheLoopEnds)
+{
+    Tarvo::Test::LogCapture log;
+    Tarvo::Test::ScriptedSource source(&m_window);
+    m_project.throwInUpdate = true;
+    source.Idle(16 * kMs).Idle(16 * kMs);
+    EXPECT_EQ(Loop().Run(source), 0);
+    EXPECT_EQ(m_window.calls, (Strings{"Show", "Destroy", "PostQuit 0"}));
+    EXPECT_EQ(log.Count("KelmCrash, callstack:"), 1u);
+    EXPECT_EQ(source.Remaining(), 1u);
+}
+} // namespace Tarvo
