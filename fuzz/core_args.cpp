@@ -1,5 +1,6 @@
 // The command-line argument list on arbitrary entries: the input is cut into
 // entries at every line feed; every entry is also asked for as an option.
+#include "FuzzSupport.h"
 #include "core/ArgumentList.h"
 
 #include <cstdint>
@@ -8,15 +9,7 @@
 #include <vector>
 
 using namespace Tarvo;
-
-namespace
-{
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-} // namespace
+using Fuzz::Check;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -1,6 +1,7 @@
 // Fuzzes the binary load-information reader with arbitrary bytes for a named
 // device and checks that the object stays consistent: a failed read of a
 // malformed file changes nothing, and the accessors keep their bounds.
+#include "FuzzSupport.h"
 #include "core/LoadInfo.h"
 #include "io/MemoryStream.h"
 #include "kernel/Log.h"
@@ -10,24 +11,11 @@
 #include <string>
 
 using namespace Tarvo;
-
-namespace
-{
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-} // namespace
+using Fuzz::Check;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool quiet = []
-    {
-        DisableLogSinks(LogSinkAll);
-        return true;
-    }();
-    (void)quiet;
+    Fuzz::QuietLog();
 
     for (const char* device : {"iphone4", "windows"})
     {

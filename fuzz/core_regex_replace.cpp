@@ -5,6 +5,7 @@
 // two- and three-digit references all occur); the rest is split at the first
 // NUL byte into the replacement and the text. The group offsets are taken from
 // the text's own bytes, so some lie outside the text or are reversed.
+#include "FuzzSupport.h"
 #include "core/RegexService.h"
 
 #include <cstdint>
@@ -13,18 +14,10 @@
 #include <string_view>
 #include <vector>
 
-namespace
-{
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     using namespace Tarvo;
+using Fuzz::Check;
     if (size == 0)
         return 0;
     const size_t groupCount = data[0] % 130;

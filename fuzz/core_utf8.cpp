@@ -2,6 +2,7 @@
 // The first bytes choose the character positions and the code point; the rest
 // is the text. Checks the utilities stay within the text and agree with each
 // other.
+#include "FuzzSupport.h"
 #include "core/TextUtils.h"
 
 #include <cstdint>
@@ -10,15 +11,7 @@
 #include <vector>
 
 using namespace Tarvo;
-
-namespace
-{
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-} // namespace
+using Fuzz::Check;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -1,6 +1,7 @@
 // The lenient value-text readers (numbers, colon lists, GUIDs) on arbitrary
 // text. The string and character-string readers must agree, and what a
 // writer produces from a read value must read back to the same text.
+#include "FuzzSupport.h"
 #include "core/Guid.h"
 #include "core/MathTypes.h"
 #include "core/ValueText.h"
@@ -13,15 +14,10 @@
 #include <string>
 
 using namespace Tarvo;
+using Fuzz::Check;
 
 namespace
 {
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
 bool SameBits(float a, float b)
 {
     return std::memcmp(&a, &b, sizeof(a)) == 0;

@@ -1,6 +1,7 @@
 // Fuzzes the game.json parser with arbitrary bytes and checks the look-ups on
 // whatever it read: a found text reads the same through both getters, array
 // items exist exactly below the array's size, and empty keys are never stored.
+#include "FuzzSupport.h"
 #include "io/Json.h"
 #include "kernel/Log.h"
 
@@ -9,24 +10,11 @@
 #include <string>
 
 using namespace Tarvo;
-
-namespace
-{
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-} // namespace
+using Fuzz::Check;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool quiet = []
-    {
-        DisableLogSinks(LogSinkAll);
-        return true;
-    }();
-    (void)quiet;
+    Fuzz::QuietLog();
 
     CJSONParser parser;
     const std::shared_ptr<CJSONNode> root = parser.ParseDocument(reinterpret_cast<const char*>(data), size);

@@ -1,6 +1,7 @@
 // Fuzzes the settings reader with arbitrary documents and checks the store's
 // promises: every stored key and value is non-empty, every key reads back its
 // value through the getters, and keys differing only in ASCII case are one.
+#include "FuzzSupport.h"
 #include "io/Config.h"
 #include "io/MemoryStream.h"
 #include "io/XmlNode.h"
@@ -11,15 +12,10 @@
 #include <string>
 
 using namespace Tarvo;
+using Fuzz::Check;
 
 namespace
 {
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
 std::string Upper(std::string text)
 {
     for (char& c : text)
@@ -33,12 +29,7 @@ std::string Upper(std::string text)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool quiet = []
-    {
-        DisableLogSinks(LogSinkAll);
-        return true;
-    }();
-    (void)quiet;
+    Fuzz::QuietLog();
 
     auto reader = std::make_shared<CMemoryStreamReader>(data, uint32_t(size), "fuzz.kelm");
     CConfig config(LoadXML(reader));

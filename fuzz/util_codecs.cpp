@@ -1,5 +1,6 @@
 // Fuzzes the Util text codecs, escapers, parsers and splitters with arbitrary bytes
 // and checks the properties each must keep whatever the input.
+#include "FuzzSupport.h"
 #include "kernel/Log.h"
 #include "kernel/Utilities.h"
 
@@ -10,15 +11,10 @@
 #include <vector>
 
 using namespace Tarvo;
+using Fuzz::Check;
 
 namespace
 {
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
 bool IsValidUtf8(const std::string& text)
 {
     return utf8::find_invalid(text.begin(), text.end()) == text.end();
@@ -27,12 +23,7 @@ bool IsValidUtf8(const std::string& text)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    // Invalid input is logged on every call; keep the log quiet.
-    static const bool quiet = [] {
-        DisableLogSinks(LogSinkAll);
-        return true;
-    }();
-    (void)quiet;
+    Fuzz::QuietLog();
 
     const char* text = reinterpret_cast<const char*>(data);
     const std::string input(text, size);

@@ -1,5 +1,6 @@
 // Fuzzes the ZIP local-header reader: walks every entry of an arbitrary byte
 // string read through an in-memory file.
+#include "FuzzSupport.h"
 #include "kernel/File.h"
 #include "kernel/Log.h"
 #include "kernel/Utilities.h"
@@ -60,11 +61,7 @@ private:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool quiet = [] {
-        DisableLogSinks(LogSinkAll);
-        return true;
-    }();
-    (void)quiet;
+    Fuzz::QuietLog();
 
     MemoryFile file(data, size);
     std::shared_ptr<zip_entry_t> entry;
