@@ -1,0 +1,435 @@
+#include "io/DurableWrite.h"
+
+#include "kernel/Log.h"
+#include "kernel/Platform.h"
+#include "platform/FileIo.h"
+#include "platform/RawFile.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <limits>
+
+namespace Tarvo
+{
+namespace
+{
+constexpr size_t kBufferSize = 256 * 1024;
+constexpr uint64_t kMaxStreamSize = std::numeric_limits<uint32_t>::max();
+constexpr int kTempAttempts = 64;
+
+std::string FolderOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+uint64_t NextTempNumber()
+{
+    static std::atomic<uint64_t> counter{
+        uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()) & 0xFFFFFFu};
+    return counter.fetch_add(1, std::memory_order_relaxed);
+}
+// Where the file system has no hard links, the backup is a synced copy.
+bool CopyForBackup(IDurableFileOps& ops, const std::string& from, const std::string& to)
+{
+    std::vector<uint8_t> bytes;
+    if (!ops.ReadAll(from, bytes))
+        return false;
+    const int fd = ops.CreateExclusive(to);
+    if (fd < 0)
+        return false;
+    const bool ok =
+        ops.Write(fd, bytes.data(), int64_t(bytes.size()), 0) == int64_t(bytes.size()) && ops.Sync(fd);
+    if (!ops.Close(fd) || !ok)
+    {
+        ops.Remove(to);
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+const char* DurableStepName(EDurableStep step)
+{
+    switch (step)
+    {
+    case EDurableStep::Create:
+        return "create";
+    case EDurableStep::Write:
+        return "write";
+    case EDurableStep::Sync:
+        return "sync";
+    case EDurableStep::Close:
+        return "close";
+    case EDurableStep::Verify:
+        return "verify";
+    case EDurableStep::Backup:
+        return "backup";
+    case EDurableStep::Replace:
+        return "replace";
+    }
+    return "unknown";
+}
+
+// ---- CDurableFileOps
+
+int CDurableFileOps::CreateExclusive(const std::string& path)
+{
+    return Os::RawCreateExclusive(path.c_str());
+}
+
+int64_t CDurableFileOps::Write(int fd, const void* data, int64_t count, int64_t offset)
+{
+    return Os::RawPwrite(fd, data, count, offset);
+}
+
+bool CDurableFileOps::Sync(int fd)
+{
+    return Os::RawSync(fd);
+}
+
+bool CDurableFileOps::Close(int fd)
+{
+    return Os::RawClose(fd) == 0;
+}
+
+bool CDurableFileOps::ReadAll(const std::string& path, std::vector<uint8_t>& bytes)
+{
+    bytes.clear();
+    const int fd = Os::RawOpen(path.c_str(), Os::RawOpenMode::Read);
+    if (fd < 0)
+        return false;
+    const int64_t size = Os::RawFileSize(fd);
+    bool ok = size >= 0 && uint64_t(size) <= kMaxStreamSize;
+    if (ok)
+    {
+        bytes.resize(size_t(size));
+        ok = Os::RawPread(fd, bytes.data(), size, 0) == size;
+    }
+    Os::RawClose(fd);
+    return ok;
+}
+
+bool CDurableFileOps::Exists(const std::string& path)
+{
+    return Os::PathExists(path);
+}
+
+bool CDurableFileOps::Link(const std::string& from, const std::string& to)
+{
+    return Os::HardLink(from, to);
+}
+
+bool CDurableFileOps::Rename(const std::string& from, const std::string& to)
+{
+    return Os::RenamePath(from, to);
+}
+
+bool CDurableFileOps::Remove(const std::string& path)
+{
+    return Os::RemoveFile(path);
+}
+
+bool CDurableFileOps::SyncFolder(const std::string& folder)
+{
+    return Os::SyncDirectory(folder);
+}
+
+std::string CDurableFileOps::LastError()
+{
+    return Os::LastErrorText();
+}
+
+IDurableFileOps& GetDefaultDurableFileOps()
+{
+    static CDurableFileOps ops;
+    return ops;
+}
+
+// ---- CDurableFileWriter
+
+CDurableFileWriter::CDurableFileWriter(const std::string& target, SDurableWriteOptions options)
+    : m_requested(target), m_options(std::move(options)),
+      m_ops(m_options.ops != nullptr ? m_options.ops : &GetDefaultDurableFileOps())
+{
+}
+
+CDurableFileWriter::~CDurableFileWriter()
+{
+    if (!m_closed && !m_discarded && m_fd >= 0)
+        Close();
+    else if (m_fd >= 0)
+        Discard();
+}
+
+bool CDurableFileWriter::Open()
+{
+    if (m_fd >= 0)
+        return true;
+    if (m_closed || m_discarded)
+        return false;
+    m_target = m_requested.empty() ? std::string() : Platform::ResolvePath(m_requested);
+    if (m_target.empty() || m_target.back() == '/')
+    {
+        m_failed = true;
+        TARVO_LOG_ERROR(1, "Failed to open file for writing: %s", m_requested.c_str());
+        return false;
+    }
+    for (int attempt = 0; attempt < kTempAttempts && m_fd < 0; ++attempt)
+    {
+        m_temp = m_target + ".tmp-" + std::to_string(NextTempNumber());
+        m_fd = m_ops->CreateExclusive(m_temp);
+        if (m_fd < 0 && m_ops->Exists(m_temp))
+            continue; // a name in use: take the next number
+        if (m_fd < 0)
+            break;
+    }
+    if (m_fd < 0)
+    {
+        const std::string reason = m_ops->LastError();
+        m_temp.clear();
+        m_failed = true;
+        TARVO_LOG_ERROR(1, "Failed to open file for writing: %s (%s)", m_requested.c_str(), reason.c_str());
+        return false;
+    }
+    m_buffer.reserve(kBufferSize);
+    return true;
+}
+
+bool CDurableFileWriter::Fail(EDurableStep step, const std::string& reason)
+{
+    if (!m_failed || step != EDurableStep::Write)
+        TARVO_LOG_ERROR(1, "Writing %s failed at the %s step: %s; the previous file is kept.",
+                        m_target.empty() ? m_requested.c_str() : m_target.c_str(), DurableStepName(step),
+                        reason.c_str());
+    m_failed = true;
+    return false;
+}
+
+bool CDurableFileWriter::FlushBuffer()
+{
+    if (m_buffer.empty())
+        return true;
+    const int64_t count = int64_t(m_buffer.size());
+    const int64_t written = m_ops->Write(m_fd, m_buffer.data(), count, int64_t(m_bufferStart));
+    if (written != count)
+    {
+        const std::string reason = written < 0 ? m_ops->LastError() : "the device is full";
+        return Fail(EDurableStep::Write, reason);
+    }
+    m_bufferStart += uint64_t(count);
+    m_buffer.clear();
+    return true;
+}
+
+int CDurableFileWriter::Write(const void* data, uint32_t count)
+{
+    if (m_fd < 0 || m_closed || m_discarded)
+        return -1;
+    if (m_failed)
+        return 0;
+    if (count == 0)
+        return 0;
+    if (data == nullptr)
+        return 0;
+    if (m_size + count > kMaxStreamSize || count > uint32_t(std::numeric_limits<int32_t>::max()))
+    {
+        Fail(EDurableStep::Write, "the file would grow beyond 4 GiB");
+        return 0;
+    }
+    // Every write to the file starts at a multiple of the buffer size and,
+    // but for the last, fills whole buffers: the file's pages stay large.
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    uint32_t left = count;
+    while (left > 0)
+    {
+        if (m_buffer.empty() && left >= kBufferSize)
+        {
+            const uint32_t direct = left - left % uint32_t(kBufferSize);
+            const int64_t written = m_ops->Write(m_fd, bytes, direct, int64_t(m_size));
+            if (written != int64_t(direct))
+            {
+                Fail(EDurableStep::Write, written < 0 ? m_ops->LastError() : "the device is full");
+                return 0;
+            }
+            m_size += direct;
+            m_bufferStart = m_size;
+            bytes += direct;
+            left -= direct;
+            continue;
+        }
+        const uint32_t take = std::min<uint32_t>(left, uint32_t(kBufferSize - m_buffer.size()));
+        m_buffer.insert(m_buffer.end(), bytes, bytes + take);
+        m_size += take;
+        bytes += take;
+        left -= take;
+        if (m_buffer.size() == kBufferSize && !FlushBuffer())
+            return 0;
+    }
+    return int(count);
+}
+
+uint32_t CDurableFileWriter::GetPosition()
+{
+    return uint32_t(m_size);
+}
+
+int CDurableFileWriter::WriteAt(const void* data, uint32_t count, uint32_t position)
+{
+    if (m_fd < 0 || m_closed || m_discarded || m_failed || data == nullptr)
+        return 0;
+    if (uint64_t(position) + count > m_size)
+    {
+        TARVO_LOG_ERROR(1, "Refusing to write %u bytes at %u beyond the %llu bytes written to %s", count,
+                        position, static_cast<unsigned long long>(m_size), m_requested.c_str());
+        return 0;
+    }
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    // The part that lies in the file goes there; the part still in the buffer is patched.
+    const uint64_t end = uint64_t(position) + count;
+    if (position < m_bufferStart)
+    {
+        const uint64_t fileEnd = std::min(end, m_bufferStart);
+        const int64_t fileCount = int64_t(fileEnd - position);
+        if (m_ops->Write(m_fd, bytes, fileCount, position) != fileCount)
+        {
+            Fail(EDurableStep::Write, m_ops->LastError());
+            return 0;
+        }
+    }
+    if (end > m_bufferStart)
+    {
+        const uint64_t from = std::max<uint64_t>(position, m_bufferStart);
+        std::memcpy(m_buffer.data() + (from - m_bufferStart), bytes + (from - position), size_t(end - from));
+    }
+    return int(count);
+}
+
+void CDurableFileWriter::RemoveTemp()
+{
+    if (m_fd >= 0)
+    {
+        m_ops->Close(m_fd);
+        m_fd = -1;
+    }
+    if (!m_temp.empty())
+    {
+        m_ops->Remove(m_temp);
+        m_temp.clear();
+    }
+}
+
+void CDurableFileWriter::Discard()
+{
+    if (m_closed)
+        return;
+    m_discarded = true;
+    RemoveTemp();
+}
+
+bool CDurableFileWriter::Commit()
+{
+    if (m_fd < 0)
+        return Fail(EDurableStep::Create, "the file was not opened");
+    if (m_failed)
+        return false;
+    if (!FlushBuffer())
+        return false;
+    if (!m_ops->Sync(m_fd))
+        return Fail(EDurableStep::Sync, m_ops->LastError());
+    const int fd = m_fd;
+    m_fd = -1;
+    if (!m_ops->Close(fd))
+        return Fail(EDurableStep::Close, m_ops->LastError());
+
+    if (m_options.verify)
+    {
+        std::vector<uint8_t> bytes;
+        if (!m_ops->ReadAll(m_temp, bytes))
+            return Fail(EDurableStep::Verify, "the file cannot be read back: " + m_ops->LastError());
+        if (bytes.size() != m_size)
+            return Fail(EDurableStep::Verify, "the file read back has " + std::to_string(bytes.size()) +
+                                                  " bytes instead of " + std::to_string(m_size));
+        if (m_options.verifier && !m_options.verifier(bytes))
+            return Fail(EDurableStep::Verify, "the file read back does not pass its check");
+    }
+
+    if (m_options.keepBackup && m_ops->Exists(m_target))
+    {
+        // The backup becomes a second name of the current file; the target
+        // itself is never moved away, so it is there at every moment.
+        const std::string backup = m_target + m_options.backupSuffix;
+        const std::string pending = backup + ".tmp-" + std::to_string(NextTempNumber());
+        if (!m_ops->Link(m_target, pending) && !CopyForBackup(*m_ops, m_target, pending))
+            return Fail(EDurableStep::Backup, m_ops->LastError());
+        if (!m_ops->Rename(pending, backup))
+        {
+            const std::string reason = m_ops->LastError();
+            m_ops->Remove(pending);
+            return Fail(EDurableStep::Backup, reason);
+        }
+    }
+
+    if (!m_ops->Rename(m_temp, m_target))
+        return Fail(EDurableStep::Replace, m_ops->LastError());
+    m_temp.clear();
+    if (!m_ops->SyncFolder(FolderOf(m_target)))
+        TARVO_LOG_WARNING(1, "The folder of %s could not be synced: %s", m_target.c_str(),
+                          m_ops->LastError().c_str());
+    return true;
+}
+
+bool CDurableFileWriter::Close()
+{
+    if (m_closed)
+        return m_closeResult;
+    if (m_discarded)
+        return false;
+    m_closed = true;
+    m_closeResult = Commit();
+    if (!m_closeResult)
+        RemoveTemp();
+    m_buffer.clear();
+    m_buffer.shrink_to_fit();
+    return m_closeResult;
+}
+
+bool DurableWriteFile(const std::string& target, const void* data, size_t size,
+                      const SDurableWriteOptions& options)
+{
+    if (size > kMaxStreamSize || (data == nullptr && size > 0))
+    {
+        TARVO_LOG_ERROR(1, "Refusing to write %zu bytes to %s", size, target.c_str());
+        return false;
+    }
+    SDurableWriteOptions withCheck = options;
+    if (options.verify)
+    {
+        const auto* expected = static_cast<const uint8_t*>(data);
+        withCheck.verifier = [expected, size, &options](const std::vector<uint8_t>& bytes)
+        {
+            if (bytes.size() != size || (size > 0 && std::memcmp(bytes.data(), expected, size) != 0))
+                return false;
+            return !options.verifier || options.verifier(bytes);
+        };
+    }
+    CDurableFileWriter writer(target, std::move(withCheck));
+    if (!writer.Open())
+        return false;
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    size_t done = 0;
+    while (done < size)
+    {
+        const uint32_t chunk = uint32_t(std::min<size_t>(size - done, 64u * 1024 * 1024));
+        if (writer.Write(bytes + done, chunk) != int(chunk))
+        {
+            writer.Discard();
+            return false;
+        }
+        done += chunk;
+    }
+    return writer.Close();
+}
+} // namespace Tarvo

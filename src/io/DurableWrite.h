@@ -1,0 +1,167 @@
+#pragma once
+// Crash-safe writing of whole files. Every file the engine writes for the
+// player (saves, profiles, settings, achievements) and every package goes
+// through here, so that a crash, a full disk or any failed step never destroys
+// the previous file:
+//
+//   1. the bytes go to a new temporary file in the target's folder
+//      ("<target>.tmp-<n>", created exclusively), every write checked whole;
+//   2. the temporary file is flushed and synced to the device (fsync);
+//   3. it is closed, and the close is checked;
+//   4. when asked, it is verified (size read back, and the caller's check);
+//   5. when asked, the backup is rotated: the current target becomes the
+//      backup ("<target>.bak" by default) through a hard link renamed over the
+//      old backup, so the target itself stays in place;
+//   6. the temporary file is renamed over the target in one step, and the
+//      folder is synced.
+// When any step fails, the temporary file is removed, the target and its
+// backup keep what they held, the failure is logged with the step and the
+// system's reason, and the caller gets false.
+//
+// The operating-system calls go through IDurableFileOps, so tests can make any
+// step fail or write short (a full disk).
+#include "io/Stream.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Tarvo
+{
+// The steps of a durable write, as logged and as seen by a fault injector.
+enum class EDurableStep
+{
+    Create,  // creating the temporary file
+    Write,   // writing bytes to it
+    Sync,    // flushing it to the device
+    Close,   // closing it
+    Verify,  // reading it back
+    Backup,  // rotating the backup
+    Replace, // renaming it over the target
+};
+const char* DurableStepName(EDurableStep step);
+
+// The system calls of a durable write. The default implementation calls the
+// operating system; tests derive from CDurableFileOps and fail chosen calls.
+class IDurableFileOps
+{
+public:
+    virtual ~IDurableFileOps() = default;
+    // A new file, created exclusively; the descriptor or -1.
+    virtual int CreateExclusive(const std::string& path) = 0;
+    // Writes at offset; the bytes written (fewer means the device is full).
+    virtual int64_t Write(int fd, const void* data, int64_t count, int64_t offset) = 0;
+    virtual bool Sync(int fd) = 0;
+    virtual bool Close(int fd) = 0;
+    // Reads the whole file back (for verification); false when it cannot.
+    virtual bool ReadAll(const std::string& path, std::vector<uint8_t>& bytes) = 0;
+    virtual bool Exists(const std::string& path) = 0;
+    // A second name for a file (the backup), failing when the name exists.
+    virtual bool Link(const std::string& from, const std::string& to) = 0;
+    // Renames, replacing whatever is at to.
+    virtual bool Rename(const std::string& from, const std::string& to) = 0;
+    virtual bool Remove(const std::string& path) = 0;
+    virtual bool SyncFolder(const std::string& folder) = 0;
+    // The reason of the last failure, for the log.
+    virtual std::string LastError() = 0;
+};
+
+class CDurableFileOps : public IDurableFileOps
+{
+public:
+    int CreateExclusive(const std::string& path) override;
+    int64_t Write(int fd, const void* data, int64_t count, int64_t offset) override;
+    bool Sync(int fd) override;
+    bool Close(int fd) override;
+    bool ReadAll(const std::string& path, std::vector<uint8_t>& bytes) override;
+    bool Exists(const std::string& path) override;
+    bool Link(const std::string& from, const std::string& to) override;
+    bool Rename(const std::string& from, const std::string& to) override;
+    bool Remove(const std::string& path) override;
+    bool SyncFolder(const std::string& folder) override;
+    std::string LastError() override;
+};
+
+// The process-wide operating-system implementation.
+IDurableFileOps& GetDefaultDurableFileOps();
+
+struct SDurableWriteOptions
+{
+    // Rotate the backup before the target is replaced (only when a target exists).
+    bool keepBackup = false;
+    // Appended to the target's path to name the backup.
+    std::string backupSuffix = ".bak";
+    // Read the temporary file back before it replaces the target: its size
+    // must be the number of bytes written, and verifier (when set) must accept
+    // the bytes. DurableWriteFile also compares them with the data given.
+    bool verify = false;
+    std::function<bool(const std::vector<uint8_t>& bytes)> verifier;
+    // The system calls; null means the operating system.
+    IDurableFileOps* ops = nullptr;
+};
+
+// A stream writer onto a temporary file that replaces its target only when
+// Close succeeds. Writes are buffered; WriteAt patches earlier bytes.
+// Destroying a writer that was neither closed nor discarded closes it (a
+// failure is then only logged): call Close and check it wherever the result matters.
+class CDurableFileWriter : public IStreamWriter
+{
+public:
+    // target: an engine path (resolved by the platform layer, see Platform::ResolvePath).
+    explicit CDurableFileWriter(const std::string& target, SDurableWriteOptions options = {});
+    ~CDurableFileWriter() override;
+    CDurableFileWriter(const CDurableFileWriter&) = delete;
+    CDurableFileWriter& operator=(const CDurableFileWriter&) = delete;
+
+    // Creates the temporary file. False (logged) when that fails.
+    bool Open();
+    bool IsOpen() const { return m_fd >= 0; }
+
+    int Write(const void* data, uint32_t count) override;
+    uint32_t GetPosition() override;
+    int WriteAt(const void* data, uint32_t count, uint32_t position) override;
+    // Runs the remaining steps (flush, sync, close, verify, backup, replace).
+    // True when the target now holds exactly the bytes written. After a
+    // failed write or a failure of any step the target is unchanged and the
+    // result is false. Calling it again returns the same answer.
+    bool Close() override;
+    // Drops everything written: the temporary file is removed and the target
+    // stays as it was. Close afterwards returns false.
+    void Discard();
+
+    // The resolved path of the target ("" when it could not be resolved).
+    const std::string& GetTargetPath() const { return m_target; }
+    // The temporary file's path while it exists.
+    const std::string& GetTempPath() const { return m_temp; }
+    // True when a write failed (Close will fail).
+    bool HasFailed() const { return m_failed; }
+
+private:
+    bool FlushBuffer();
+    bool Fail(EDurableStep step, const std::string& reason);
+    void RemoveTemp();
+    bool Commit();
+
+    std::string m_requested;
+    std::string m_target;
+    std::string m_temp;
+    SDurableWriteOptions m_options;
+    IDurableFileOps* m_ops;
+    int m_fd = -1;
+    std::vector<uint8_t> m_buffer; // bytes from m_bufferStart up to m_size
+    uint64_t m_bufferStart = 0;
+    uint64_t m_size = 0;
+    bool m_failed = false;
+    bool m_closed = false;
+    bool m_discarded = false;
+    bool m_closeResult = false;
+};
+
+// Writes size bytes of data to the file at target (an engine path) through the
+// steps above. With options.verify the bytes read back must equal data.
+bool DurableWriteFile(const std::string& target, const void* data, size_t size,
+                      const SDurableWriteOptions& options = {});
+} // namespace Tarvo

@@ -1,0 +1,1148 @@
+#include "io/FileSystemImpl.h"
+
+#include "core/Kelm.h"
+#include "core/LoadInfo.h"
+#include "core/SettingsKeys.h"
+#include "core/TextUtils.h"
+#include "io/Config.h"
+#include "io/DurableWrite.h"
+#include "io/FileStream.h"
+#include "io/FileSystemIterator.h"
+#include "io/Json.h"
+#include "io/Language.h"
+#include "io/MemoryStream.h"
+#include "io/PackageCreator.h"
+#include "io/PackageLoader.h"
+#include "io/XmlNode.h"
+#include "kernel/Log.h"
+#include "kernel/Platform.h"
+#include "kernel/Utilities.h"
+#include "platform/FileIo.h"
+#include "platform/FileOps.h"
+#include "platform/regex/Pcre2Regex.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace Tarvo
+{
+namespace
+{
+constexpr const char* kMainPackage = "Game";
+constexpr uint32_t kCopyChunk = 1024 * 1024;
+
+// The text after the last "/" or "\", up to its last ".".
+std::string FileTitle(const std::string& path)
+{
+    std::string name = Util::GetFileName(path);
+    const size_t dot = name.rfind('.');
+    if (dot != std::string::npos)
+        name.erase(dot);
+    return name;
+}
+
+bool HasParentPart(const std::string& path)
+{
+    size_t start = 0;
+    while (start <= path.size())
+    {
+        size_t end = path.find_first_of("/\\", start);
+        if (end == std::string::npos)
+            end = path.size();
+        if (path.compare(start, end - start, "..") == 0)
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+// A name that names more than a bare file: a folder part, "..", a drive or an absolute path.
+bool LooksLikePath(const std::string& name)
+{
+    return name.find_first_of("/\\:") != std::string::npos || HasParentPart(name);
+}
+
+// The resolved folder without trailing "/" (empty when it cannot be resolved).
+std::string ResolvedFolder(const std::string& folder)
+{
+    std::string resolved = Platform::ResolvePath(folder.empty() ? std::string("./") : folder);
+    while (resolved.size() > 1 && resolved.back() == '/')
+        resolved.pop_back();
+    return resolved;
+}
+
+bool IsBelow(const std::string& path, const std::string& folder)
+{
+    if (folder.empty())
+        return false;
+    if (folder == "/")
+        return !path.empty() && path[0] == '/';
+    return path.size() >= folder.size() && path.compare(0, folder.size(), folder) == 0 &&
+           (path.size() == folder.size() || path[folder.size()] == '/');
+}
+
+// Names for writes: not empty, no "..", not absolute, no control bytes.
+bool IsWritableName(const std::string& name)
+{
+    if (name.empty() || HasParentPart(name) || name[0] == '/' || name[0] == '\\')
+        return false;
+    return std::none_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 32; });
+}
+
+void LowerAscii(std::string& text)
+{
+    for (char& c : text)
+    {
+        if (c >= 'A' && c <= 'Z')
+            c = char(c + 32);
+    }
+}
+
+// The size of a mapped file; a plain file mapped without one is asked on disk.
+
+int32_t SizeOf(const SFileMapEntry& entry)
+{
+    if (entry.size != SFileMapEntry::kSizeUnknown)
+        return int32_t(entry.size);
+    const std::string path = Platform::ResolvePath(entry.path);
+    const int64_t size = path.empty() ? -1 : Os::FileSizeOf(path);
+    return size < 0 ? 0 : int32_t(std::min<int64_t>(size, std::numeric_limits<int32_t>::max()));
+}
+} // namespace
+
+struct CFileSystem::SBuild
+{
+    std::shared_ptr<CFileMap> map = std::make_shared<CFileMap>();
+    PackageMap packages;
+    std::vector<std::string> searchPaths;
+    std::string projectName;
+};
+
+IFileSystem::~IFileSystem() = default;
+
+CFileSystem::CFileSystem() : m_fileMap(std::make_shared<CFileMap>()) {}
+
+CFileSystem::~CFileSystem()
+{
+    TARVO_LOG_INFO(2, "%s", "Destroying file system");
+}
+
+void CFileSystem::SetServices(const SServices& services)
+{
+    std::unique_lock lock(m_mutex);
+    m_services = services;
+    m_servicesSet = true;
+}
+
+CFileSystem::SServices CFileSystem::GetServices()
+{
+    {
+        std::shared_lock lock(m_mutex);
+        if (m_servicesSet)
+            return m_services;
+    }
+    SServices services;
+    if (CKelm* core = CKelm::GetCurrent())
+    {
+        services.config = CKelm::GetServiceSlots().config;
+        services.json = CKelm::GetServiceSlots().jsonManager;
+        services.loadInfo = core->GetLoadInfo();
+    }
+    return services;
+}
+
+// ---- Set-up and map building
+
+bool CFileSystem::Initialize(bool checkObligatoryPackages, bool lowResources)
+{
+    std::lock_guard build(m_buildMutex);
+    const SServices services = GetServices();
+    {
+        std::unique_lock lock(m_mutex);
+        m_checkObligatoryPackages = checkObligatoryPackages;
+        m_lowResources = lowResources;
+        m_projectName.clear();
+    }
+    m_autoRefresh = ReadSettingText(services.config.get(), ESettingKey::AutoRefreshMap) == "1";
+    LoadRootPaths(services.config.get());
+    return SearchRootDirs(nullptr);
+}
+
+void CFileSystem::LoadRootPaths(IConfig* config)
+{
+    std::unique_lock lock(m_mutex);
+    if (m_rootPathsLoaded)
+        return;
+    m_rootPathsLoaded = true;
+    std::vector<std::string> roots;
+    const std::string text = ReadSettingText(config, ESettingKey::RootPaths);
+    if (!text.empty())
+        Util::Split(text, roots, ";", true);
+    m_rootPaths.clear();
+    for (std::string root : roots)
+    {
+        Platform::ToNativeSeparators(root);
+        while (root.size() > 1 && root.back() == '/')
+            root.pop_back();
+        if (!root.empty())
+            m_rootPaths.push_back(root);
+    }
+}
+
+void CFileSystem::RefreshFileMap(const std::shared_ptr<IStreamWriter>& report)
+{
+    std::lock_guard build(m_buildMutex);
+    if (report)
+        report->WriteText("<h3>Duplicated files</h3>");
+    LoadRootPaths(GetServices().config.get());
+    SearchRootDirs(report);
+}
+
+void CFileSystem::Commit(SBuild& build)
+{
+    // The old maps are released after the lock, outside of it.
+    std::shared_ptr<CFileMap> oldMap = std::move(build.map);
+    PackageMap oldPackages = std::move(build.packages);
+    std::unique_lock lock(m_mutex);
+    std::swap(m_fileMap, oldMap);
+    std::swap(m_packages, oldPackages);
+    m_searchPaths = std::move(build.searchPaths);
+    m_projectName = std::move(build.projectName);
+}
+
+bool CFileSystem::SearchRootDirs(const std::shared_ptr<IStreamWriter>& report)
+{
+    const SServices services = GetServices();
+    IConfig* config = services.config.get();
+    bool noPacks = ReadSettingBool(config, ESettingKey::NoPacks);
+    const bool onlyPacks = ReadSettingBool(config, ESettingKey::OnlyPacks);
+    if (report)
+        noPacks = true;
+
+    std::vector<std::string> roots;
+    std::string language;
+    std::vector<std::string> languages;
+    bool lowResources;
+    bool checkObligatory;
+    size_t previousCount;
+    {
+        std::shared_lock lock(m_mutex);
+        previousCount = m_fileMap->Size();
+        roots = m_rootPaths;
+        language = m_language;
+        languages = m_languages;
+        lowResources = m_lowResources;
+        checkObligatory = m_checkObligatoryPackages;
+    }
+    const std::string suffix = lowResources ? "_lores" : "_hires";
+    const std::string base = roots.empty() ? std::string() : Util::GetDirectory(roots.front());
+    ILoadInfo* loadInfo = services.loadInfo.get();
+
+    SBuild build;
+    auto loadPackage = [&build](const std::string& path)
+    {
+        auto loader = std::make_shared<CPackageLoader>(path);
+        if (!loader->TryToLoadPackage(*build.map, false))
+            return false;
+        build.packages[path] = loader;
+        return true;
+    };
+    auto openMapped = [&build](const std::string& name) -> std::shared_ptr<IStreamReader>
+    {
+        const SFileMapEntry* entry = build.map->Find(name);
+        if (entry == nullptr || !entry->package)
+            return nullptr;
+        return entry->package->OpenEntry(entry->path, entry->offset, entry->size);
+    };
+
+    // The main package and the load information inside it.
+    if (!noPacks)
+    {
+        TARVO_LOG_INFO(0, "Loading packages:");
+        if (loadPackage(base + kMainPackage))
+        {
+            TARVO_LOG_INFO(0, "Main package loaded: %s",
+                           (std::string(kMainPackage) + "." + kPackageExtension).c_str());
+            if (loadInfo != nullptr)
+            {
+                if (auto binary = openMapped("loadinfo.binldinfo"))
+                {
+                    loadInfo->Load(binary);
+                }
+                else if (auto xml = openMapped("loadinfo.xml"))
+                {
+                    loadInfo->ParseLoadInfoFile(LoadXML(xml));
+                }
+            }
+        }
+    }
+
+    // The languages (filled and picked once).
+    if (languages.empty())
+        FillLanguageList(languages, roots, base, services.json.get(), loadInfo);
+    if (language.empty())
+        language = PickLanguage(languages, config);
+    {
+        std::unique_lock lock(m_mutex);
+        if (m_languages.empty())
+            m_languages = languages;
+        if (m_language.empty())
+            m_language = language;
+    }
+
+    // The search folders.
+    const bool loadInfoLoaded = loadInfo != nullptr && loadInfo->IsLoaded();
+    if (loadInfoLoaded)
+    {
+        for (const auto& name : loadInfo->GetPackages())
+        {
+            if (IsSafePackageName(name))
+                build.searchPaths.push_back(base + name);
+            else
+                TARVO_LOG_ERROR(1, "Package name \"%s\" of the load information is refused.", name.c_str());
+        }
+        for (const auto& name : loadInfo->GetLocalizedPackages())
+        {
+            if (IsSafePackageName(name))
+                build.searchPaths.push_back(base + name + "_" + language);
+            else
+                TARVO_LOG_ERROR(1, "Package name \"%s\" of the load information is refused.", name.c_str());
+        }
+    }
+    else
+    {
+        TARVO_LOG_INFO(0, "Adding search directories:");
+        for (const auto& root : roots)
+        {
+            for (const std::string& folder :
+                 {root, root + suffix, root + "_" + language, root + suffix + "_" + language})
+            {
+                build.searchPaths.push_back(folder);
+                TARVO_LOG_INFO(0, "  %s", folder.c_str());
+            }
+        }
+    }
+
+    // The packages of the search folders.
+    if (!noPacks)
+    {
+        TARVO_LOG_INFO(0, "Loading packages:");
+        for (const auto& folder : build.searchPaths)
+        {
+            if (build.packages.count(folder) != 0)
+                continue;
+            if (loadPackage(folder))
+                TARVO_LOG_INFO(0, "  %s", (FileTitle(folder) + "." + kPackageExtension).c_str());
+        }
+        if (onlyPacks || checkObligatory)
+        {
+            for (const auto& folder : build.searchPaths)
+            {
+                if (build.packages.count(folder) != 0)
+                    continue;
+                const std::string name = FileTitle(folder);
+                if (loadInfoLoaded || name == kMainPackage ||
+                    name == std::string(kMainPackage) + "_" + language)
+                {
+                    TARVO_LOG_ERROR(0, "Obligatory package %s was not found.", name.c_str());
+                    CKelm::SetStartupStatus("no_packs");
+                    Commit(build);
+                    return false;
+                }
+            }
+        }
+    }
+
+    // The plain folders, breadth-first; links are never followed.
+    if (!onlyPacks)
+    {
+        std::vector<std::string> work = build.searchPaths;
+        CFileMap& map = *build.map;
+        map.Reserve(map.Size() + previousCount);
+        for (size_t i = 0; i < work.size(); ++i)
+        {
+            const std::string folder = work[i];
+            CFileSystemIterator iterator(folder, true, false);
+            SDirectoryEntry entry;
+            while (iterator.FindNextEntry(entry))
+            {
+                if (entry.isDirectory)
+                {
+                    if (std::find(m_ignoreList.begin(), m_ignoreList.end(), entry.name) == m_ignoreList.end())
+                        work.push_back(folder + "/" + entry.name);
+                    continue;
+                }
+                if (!entry.isFile)
+                    continue;
+                std::string path = folder + "/" + entry.name;
+                if (const SFileMapEntry* old = map.Find(entry.name))
+                {
+                    TARVO_LOG_ERROR(
+                        1, "File \"%s\" is duplicate found at \"%s\". Original file is located at \"%s\".",
+                        entry.name.c_str(), path.c_str(), old->path.c_str());
+                    if (report)
+                        report->WriteText("<b>" + entry.name + "</b>: " + path + ", " + old->path + "</br>");
+                    map.Erase(entry.name);
+                }
+                SFileMapEntry& mapped = map.Assign(entry.name);
+                mapped.path = std::move(path);
+                mapped.size = SFileMapEntry::kSizeUnknown;
+                if (build.projectName.empty() && entry.name.find("kelmproject") != std::string::npos)
+                    build.projectName = entry.name;
+            }
+        }
+    }
+
+    // The project file.
+    bool settled = false;
+    for (const char* name : {"game.kelmbinproj", "quorvane.kelmbinproj", "quorvane.kelmproject"})
+    {
+        if (const std::string* key = build.map->FindKey(name))
+        {
+            build.projectName = *key;
+            settled = true;
+            break;
+        }
+    }
+    if (!settled)
+    {
+        const std::string* first = nullptr;
+        for (const auto& item : build.map->Entries())
+        {
+            const std::string& key = item.first;
+            if (key.find("kelmbinproj") == std::string::npos && key.find("kelmproject") == std::string::npos)
+                continue;
+            const int order = first == nullptr ? -1 : Util::CompareNoCase(std::string_view(key), *first);
+            if (order < 0 || (order == 0 && key < *first))
+                first = &key;
+        }
+        if (first != nullptr)
+            build.projectName = *first;
+    }
+
+    Commit(build);
+    return true;
+}
+
+// ---- Look-ups
+
+bool CFileSystem::LookUp(const std::string& name, SFileMapEntry& entry, bool allowRefresh)
+{
+    {
+        std::shared_lock lock(m_mutex);
+        if (const SFileMapEntry* found = m_fileMap->Find(name))
+        {
+            entry = *found;
+            return true;
+        }
+    }
+    if (!allowRefresh || !m_autoRefresh)
+        return false;
+    RefreshFileMap(nullptr);
+    std::shared_lock lock(m_mutex);
+    if (const SFileMapEntry* found = m_fileMap->Find(name))
+    {
+        entry = *found;
+        return true;
+    }
+    return false;
+}
+
+bool CFileSystem::FileExists(const std::string& name)
+{
+    {
+        std::shared_lock lock(m_mutex);
+        if (m_fileMap->Find(name) != nullptr)
+            return true;
+    }
+    SFileMapEntry entry;
+    return m_autoRefresh && LookUp(name, entry, true);
+}
+
+std::string CFileSystem::GetFullPath(const std::string& name)
+{
+    SFileMapEntry entry;
+    return LookUp(name, entry, true) ? entry.path : std::string();
+}
+
+int32_t CFileSystem::GetFileSize(const std::string& name)
+{
+    SFileMapEntry entry;
+    return LookUp(name, entry, true) ? SizeOf(entry) : 0;
+}
+
+std::string CFileSystem::GetRootOfFile(const std::string& name)
+{
+    std::shared_lock lock(m_mutex);
+    const SFileMapEntry* entry = m_fileMap->Find(name);
+    if (entry == nullptr || entry->package)
+        return std::string();
+    const std::string& path = entry->path;
+    for (const auto& folder : m_searchPaths)
+    {
+        if (path.size() > folder.size() && path[folder.size()] == '/' &&
+            path.compare(0, folder.size(), folder) == 0)
+            return folder;
+    }
+    return std::string();
+}
+
+bool CFileSystem::IsInsideRootDirs(const std::string& path)
+{
+    if (HasParentPart(path))
+        return false;
+    std::shared_lock lock(m_mutex);
+    for (const auto& folder : m_searchPaths)
+    {
+        if (path.size() < folder.size())
+            continue;
+        if (path.size() > folder.size() && path[folder.size()] != '/')
+            continue;
+        if (Util::EqualsNoCase(std::string_view(path).substr(0, folder.size()), std::string_view(folder)))
+            return true;
+    }
+    return false;
+}
+
+bool CFileSystem::IsInsideFolders(const std::string& path, bool withRoots)
+{
+    const std::string resolved = Platform::ResolvePath(path);
+    if (resolved.empty())
+        return false;
+    std::vector<std::string> folders;
+    {
+        std::shared_lock lock(m_mutex);
+        folders = m_searchPaths;
+        if (withRoots)
+            folders.insert(folders.end(), m_rootPaths.begin(), m_rootPaths.end());
+    }
+    for (const auto& folder : folders)
+    {
+        if (IsBelow(resolved, ResolvedFolder(folder)))
+            return true;
+    }
+    return false;
+}
+
+// ---- Reading
+
+std::shared_ptr<IStreamReader> CFileSystem::ReadStreamEx(const std::string& name, bool inMemory)
+{
+    return ReadStream(name, m_reportMissing, inMemory);
+}
+
+std::shared_ptr<IStreamReader> CFileSystem::ReadStream(const std::string& name)
+{
+    return ReadStream(name, false, false);
+}
+
+std::shared_ptr<IStreamReader> CFileSystem::ReadStream(const std::string& name, bool report, bool inMemory)
+{
+    SFileMapEntry entry;
+    const bool found = LookUp(name, entry, true);
+    if (!found)
+    {
+        bool empty;
+        {
+            std::shared_lock lock(m_mutex);
+            empty = m_fileMap->Empty();
+        }
+        if (empty)
+        {
+            if (report)
+                TARVO_LOG_ERROR(3, "%s", "File system does not contain any file.");
+            return nullptr;
+        }
+    }
+    if (found && entry.package)
+    {
+        std::shared_ptr<IStreamReader> reader =
+            entry.package->OpenEntry(entry.path, entry.offset, entry.size);
+        if (!reader || !inMemory)
+            return reader;
+        return std::make_shared<CMemoryStreamReader>(reader, entry.size, name.c_str());
+    }
+    if (found)
+    {
+        auto reader = std::make_shared<CStreamReader>(entry.path);
+        if (reader->Initialize(report))
+            return reader;
+        return nullptr;
+    }
+
+    // Not mapped: the name as a path, but only inside the data folders.
+    if (!IsInsideFolders(name, true))
+    {
+        if (LooksLikePath(name))
+            TARVO_LOG_ERROR(1, "Refusing to read \"%s\": it lies outside the data folders.", name.c_str());
+        else if (report)
+            TARVO_LOG_ERROR(2, "File \"%s\" does not exists.", name.c_str());
+        return nullptr;
+    }
+    auto reader = std::make_shared<CStreamReader>(name);
+    if (reader->Initialize(false))
+    {
+        if (report)
+            TARVO_LOG_WARNING(1, "File \"%s\" does not exists. Searching outside of file system...",
+                              name.c_str());
+        return reader;
+    }
+    if (report)
+        TARVO_LOG_ERROR(2, "File \"%s\" does not exists.", name.c_str());
+    return nullptr;
+}
+
+std::shared_ptr<IStreamReader> CFileSystem::ReadStreamOutsideRootDirs(const std::string& path, bool report)
+{
+    auto reader = std::make_shared<CStreamReader>(path);
+    if (reader->Initialize(report))
+        return reader;
+    return nullptr;
+}
+
+void CFileSystem::SetReadFlag(bool report)
+{
+    m_reportMissing = report;
+}
+
+void CFileSystem::SetAutoRefresh(bool autoRefresh)
+{
+    m_autoRefresh = autoRefresh;
+}
+
+bool CFileSystem::IsLowResources()
+{
+    std::shared_lock lock(m_mutex);
+    return m_lowResources;
+}
+
+// ---- Searches
+
+void CFileSystem::FindFilesByRegex(const std::string& pattern, std::vector<SFoundFile>& list, bool clear)
+{
+    if (clear)
+        list.clear();
+    const std::unique_ptr<Platform::Pcre2Pattern> compiled = Platform::Pcre2Pattern::Compile(pattern);
+    if (!compiled)
+        return;
+    std::shared_lock lock(m_mutex);
+    std::vector<size_t> offsets;
+    for (const std::string* key : m_fileMap->SortedKeys())
+    {
+        std::string error;
+        const auto result = compiled->Match(
+            *key, 0, Platform::Pcre2Pattern::MatchAnchored | Platform::Pcre2Pattern::MatchEndAnchored,
+            offsets, Platform::Pcre2Pattern::kDefaultMatchLimit, &error);
+        if (result == Platform::Pcre2Pattern::Result::Error)
+            TARVO_LOG_ERROR(1, "Regular expression match failed: %s", error.c_str());
+        if (result != Platform::Pcre2Pattern::Result::Match)
+            continue;
+        SFoundFile found{*key, SizeOf(*m_fileMap->Find(*key))};
+        LowerAscii(found.name);
+        list.push_back(std::move(found));
+    }
+}
+
+void CFileSystem::FindFilesByExtension(const std::vector<std::string>& extensions,
+                                       std::vector<SFoundFile>& list, bool clear)
+{
+    if (clear)
+        list.clear();
+    std::shared_lock lock(m_mutex);
+    for (const std::string* key : m_fileMap->SortedKeys())
+    {
+        const size_t dot = key->rfind('.');
+        if (dot == std::string::npos)
+            continue;
+        const std::string_view extension = std::string_view(*key).substr(dot + 1);
+        const bool wanted = std::any_of(extensions.begin(), extensions.end(),
+                                        [extension](const std::string& e)
+                                        { return Util::EqualsNoCase(extension, std::string_view(e)); });
+        if (!wanted)
+            continue;
+        SFoundFile found{*key, SizeOf(*m_fileMap->Find(*key))};
+        LowerAscii(found.name);
+        list.push_back(std::move(found));
+    }
+}
+
+void CFileSystem::GetAllFileNames(std::vector<std::string>& list)
+{
+    std::shared_lock lock(m_mutex);
+    for (const std::string* key : m_fileMap->SortedKeys())
+        list.push_back(*key);
+}
+
+unsigned CFileSystem::GetFileCount()
+{
+    std::shared_lock lock(m_mutex);
+    return unsigned(m_fileMap->Size());
+}
+
+bool CFileSystem::GetRootPaths(std::vector<std::string>& list)
+{
+    std::shared_lock lock(m_mutex);
+    list = m_rootPaths;
+    return true;
+}
+
+bool CFileSystem::GetSearchPaths(std::vector<std::string>& list)
+{
+    std::shared_lock lock(m_mutex);
+    list = m_searchPaths;
+    return true;
+}
+
+std::string CFileSystem::GetProjectName()
+{
+    std::shared_lock lock(m_mutex);
+    return m_projectName;
+}
+
+// ---- Languages
+
+std::string CFileSystem::GetLanguage()
+{
+    std::shared_lock lock(m_mutex);
+    return m_language;
+}
+
+unsigned CFileSystem::GetLanguageCount()
+{
+    std::shared_lock lock(m_mutex);
+    return unsigned(m_languages.size());
+}
+
+std::string CFileSystem::GetLanguageAt(unsigned index)
+{
+    std::shared_lock lock(m_mutex);
+    if (m_languages.empty())
+        return std::string();
+    return m_languages[std::min<size_t>(index, m_languages.size() - 1)];
+}
+
+void CFileSystem::SetLanguage(const std::string& language)
+{
+    if (!IsValidLanguageCode(language))
+    {
+        TARVO_LOG_ERROR(1, "Language code \"%s\" is refused: codes are 1 to 16 letters, digits, '_' or '-'.",
+                        language.c_str());
+        return;
+    }
+    std::lock_guard build(m_buildMutex);
+    {
+        std::unique_lock lock(m_mutex);
+        m_language = language;
+    }
+    TARVO_LOG_INFO(0, "Selected language: %s", language.c_str());
+    RefreshFileMap(nullptr);
+}
+
+bool CFileSystem::IsGameFile(const std::string& name)
+{
+    const std::string root = GetRootOfFile(name);
+    return !root.empty() && root.find(std::string(kMainPackage) + "_" + GetLanguage()) != std::string::npos;
+}
+
+// ---- Packages
+
+bool CFileSystem::LoadPackage(const std::string& path, bool verify)
+{
+    auto loader = std::make_shared<CPackageLoader>(path);
+    std::vector<SPackageEntryRecord> entries;
+    if (!loader->ReadEntries(entries, verify))
+        return false;
+    std::unique_lock lock(m_mutex);
+    for (const auto& record : entries)
+        loader->AddToFileMapHeader(*m_fileMap, record);
+    m_packages[path] = loader;
+    return true;
+}
+
+bool CFileSystem::UnloadPackage(const std::string& path)
+{
+    std::unique_lock lock(m_mutex);
+    const auto found = m_packages.find(path);
+    if (found == m_packages.end())
+        return false;
+    const std::shared_ptr<CPackageLoader> loader = found->second;
+    m_packages.erase(found);
+    // Its entries go too: readers already handed out keep the package file open.
+    m_fileMap->EraseIf([&loader](const std::string&, const SFileMapEntry& entry)
+                       { return entry.package == loader; });
+    return true;
+}
+
+bool CFileSystem::DeletePackage(const std::string& path)
+{
+    const bool unloaded = UnloadPackage(path);
+    const std::string file = path + "." + kPackageExtension;
+    const bool deleted = DeleteFileInDir(std::string(), file);
+    if (!deleted)
+        TARVO_LOG_ERROR(1, "Package file %s could not be deleted.", file.c_str());
+    return unloaded && deleted;
+}
+
+bool CFileSystem::CheckPackage(const std::string& path, bool& exists)
+{
+    const auto file = CPackageFile::Open(path + "." + kPackageExtension, true);
+    exists = file != nullptr;
+    if (!file)
+        return false;
+    return CheckPackageIntegrity(std::make_shared<CPackageFileStream>(file));
+}
+
+bool CFileSystem::CopyPackage(const std::string& source, const std::string& destination)
+{
+    const std::string extension = std::string(".") + kPackageExtension;
+    return CopyFile(source + extension, destination + extension);
+}
+
+bool CFileSystem::RenamePackage(const std::string& from, const std::string& to)
+{
+    UnloadPackage(from);
+    const std::string extension = std::string(".") + kPackageExtension;
+    return RenameFile(from + extension, to + extension);
+}
+
+std::shared_ptr<IPackageFactory> CFileSystem::CreatePackageCreator(const std::string& name,
+                                                                   const std::string& folder)
+{
+    return std::make_shared<CPackageCreator>(name, folder);
+}
+
+bool CFileSystem::CreatePackages(const std::string& languages, bool base, bool hires, bool lores)
+{
+    std::vector<std::string> codes;
+    if (!languages.empty())
+        Util::Split(languages, codes, ",", true);
+    std::vector<std::string> roots;
+    bool lowResources;
+    {
+        std::shared_lock lock(m_mutex);
+        if (codes.empty())
+            codes = m_languages;
+        roots = m_rootPaths;
+        lowResources = m_lowResources;
+    }
+    std::vector<std::string> folders;
+    for (const auto& root : roots)
+    {
+        if (base)
+            folders.push_back(root);
+        if (lores && lowResources)
+            folders.push_back(root + "_lores");
+        if (hires && !lowResources)
+            folders.push_back(root + "_hires");
+    }
+    for (const auto& code : codes)
+    {
+        if (!IsValidLanguageCode(code))
+        {
+            TARVO_LOG_ERROR(1, "Language code \"%s\" is refused.", code.c_str());
+            continue;
+        }
+        for (const auto& root : roots)
+        {
+            if (base)
+                folders.push_back(root + "_" + code);
+            if (lores && lowResources)
+                folders.push_back(root + "_lores_" + code);
+            if (hires && !lowResources)
+                folders.push_back(root + "_hires_" + code);
+        }
+    }
+    for (const auto& folder : folders)
+    {
+        CPackageCreator creator;
+        creator.Create(folder);
+    }
+    return true;
+}
+
+// ---- Writing
+
+std::shared_ptr<IStreamWriter> CFileSystem::OpenWriter(const std::string& target, bool append)
+{
+    if (append)
+    {
+        auto writer = std::make_shared<CStreamWriter>(target);
+        if (writer->Initialize(true))
+            return writer;
+        return nullptr;
+    }
+    auto writer = std::make_shared<CDurableFileWriter>(target);
+    if (writer->Open())
+        return writer;
+    return nullptr;
+}
+
+std::shared_ptr<IStreamWriter> CFileSystem::WriteStream(const std::string& name, const std::string& folder,
+                                                        uint32_t flags)
+{
+    if (!IsWritableName(name))
+    {
+        TARVO_LOG_ERROR(1, "WriteStream failed (file: %s). The name is not a file name.", name.c_str());
+        return nullptr;
+    }
+    SFileMapEntry entry;
+    bool mapped = false;
+    {
+        std::shared_lock lock(m_mutex);
+        if (const SFileMapEntry* found = m_fileMap->Find(name))
+        {
+            entry = *found;
+            mapped = true;
+        }
+    }
+    if (mapped)
+    {
+        // A package entry never names a place on disk; a plain file that has
+        // gone is forgotten. Either way the name is written as unmapped.
+        bool gone = entry.package != nullptr;
+        if (!gone)
+        {
+            CStreamReader probe(entry.path);
+            gone = !probe.Initialize(false);
+        }
+        if (gone)
+        {
+            std::unique_lock lock(m_mutex);
+            const SFileMapEntry* current = m_fileMap->Find(name);
+            if (current != nullptr && current->path == entry.path && current->package == entry.package)
+                m_fileMap->Erase(name);
+            mapped = false;
+        }
+    }
+    std::string target = folder + "/" + name;
+    if ((flags & WriteStreamFlags::OutsideRootdirs) != 0)
+        return WriteStreamOutsideRootDirs(name, folder, flags, mapped, entry.path, std::move(target));
+    return WriteStreamInsideRootDirs(name, folder, flags, mapped, entry.path, std::move(target));
+}
+
+std::shared_ptr<IStreamWriter>
+CFileSystem::WriteStreamInsideRootDirs(const std::string& name, const std::string& folder, uint32_t flags,
+                                       bool mapped, const std::string& mappedPath, std::string target)
+{
+    if ((flags & WriteStreamFlags::AllowDuplicateInRoots) != 0)
+    {
+        TARVO_LOG_ERROR(
+            1, "WriteStream failed (file: %s). Can't set AllowDuplicateInRoots without OutsideRootdirs flag.",
+            name.c_str());
+        return nullptr;
+    }
+    if ((flags & WriteStreamFlags::ForceNewPath) != 0 && folder.empty())
+    {
+        TARVO_LOG_ERROR(1, "WriteStream failed (file: %s). ForceNewPath flag set, but path is empty.",
+                        name.c_str());
+        return nullptr;
+    }
+    if (!folder.empty() && !IsInsideRootDirs(folder))
+    {
+        TARVO_LOG_ERROR(1,
+                        "WriteStream failed (file: %s). OutsideRootdirs flag not set, but path \"%s\" isn't "
+                        "in root path.",
+                        name.c_str(), folder.c_str());
+        return nullptr;
+    }
+    if (!mapped)
+    {
+        if (folder.empty())
+        {
+            TARVO_LOG_ERROR(
+                1,
+                "Path is empty. Writable stream for \"%s\" cannot be created. Don't know where to save file.",
+                name.c_str());
+            return nullptr;
+        }
+        CreateDirectory(folder);
+    }
+    else
+    {
+        if ((flags & WriteStreamFlags::NoOverwrite) != 0)
+            return nullptr;
+        const std::string& old = mappedPath;
+        if ((flags & WriteStreamFlags::ForceNewPath) != 0)
+        {
+            if (old != target)
+            {
+                DeleteFile(old);
+                {
+                    std::unique_lock lock(m_mutex);
+                    m_fileMap->Erase(name);
+                }
+                CreateDirectory(folder);
+            }
+        }
+        else
+        {
+            target = old;
+        }
+    }
+    std::shared_ptr<IStreamWriter> writer = OpenWriter(target, (flags & WriteStreamFlags::Append) != 0);
+    if (!writer)
+        return nullptr;
+    std::unique_lock lock(m_mutex);
+    SFileMapEntry& entry = m_fileMap->Assign(name);
+    entry.path = target;
+    entry.size = 0;
+    entry.package.reset();
+    entry.offset = 0;
+    return writer;
+}
+
+std::shared_ptr<IStreamWriter>
+CFileSystem::WriteStreamOutsideRootDirs(const std::string& name, const std::string& folder, uint32_t flags,
+                                        bool mapped, const std::string& mappedPath, std::string target)
+{
+    if (folder.empty())
+    {
+        TARVO_LOG_ERROR(1, "WriteStream failed (file: %s). OutsideRootdirs flag set, but path is empty.",
+                        name.c_str());
+        return nullptr;
+    }
+    if (IsInsideRootDirs(folder))
+    {
+        TARVO_LOG_ERROR(
+            1, "WriteStream failed (file: %s). OutsideRootdirs flag set, but path \"%s\" is in root path.",
+            name.c_str(), folder.c_str());
+        return nullptr;
+    }
+    if (mapped && (flags & WriteStreamFlags::AllowDuplicateInRoots) == 0)
+    {
+        TARVO_LOG_ERROR(
+            1, "WriteStream failed (file: %s). OutsideRootdirs flag set, but file exists in root path: %s",
+            name.c_str(), mappedPath.c_str());
+        return nullptr;
+    }
+    if ((flags & WriteStreamFlags::NoOverwrite) != 0)
+    {
+        CStreamReader probe(target);
+        if (probe.Initialize(false))
+            return nullptr;
+    }
+    CreateDirectory(folder);
+    return OpenWriter(target, (flags & WriteStreamFlags::Append) != 0);
+}
+
+// ---- Copies, renames, deletions and folders
+
+std::shared_ptr<IStreamReader> CFileSystem::OpenSource(const std::string& source)
+{
+    // The caller chose the source: a mapped name, or any path.
+    if (FileExists(source))
+        return ReadStream(source, m_reportMissing, false);
+    return ReadStreamOutsideRootDirs(source, m_reportMissing);
+}
+
+bool CFileSystem::DoCopyFile(const std::string& source, const std::string& destination)
+{
+    const std::shared_ptr<IStreamReader> reader = OpenSource(source);
+    if (!reader)
+    {
+        TARVO_LOG_ERROR(1, "Copied failed! Can't open source file: %s", source.c_str());
+        return false;
+    }
+    CDurableFileWriter writer(destination);
+    if (!writer.Open())
+    {
+        TARVO_LOG_ERROR(1, "Copied failed! Can't create destination file: %s", destination.c_str());
+        return false;
+    }
+    std::vector<uint8_t> chunk(std::min(reader->GetSize(), kCopyChunk));
+    uint32_t left = reader->GetSize();
+    while (left > 0)
+    {
+        const uint32_t want = std::min(left, kCopyChunk);
+        const int got = reader->Read(chunk.data(), want);
+        if (got != int(want) || writer.Write(chunk.data(), want) != int(want))
+        {
+            TARVO_LOG_ERROR(1, "Copied failed! %s could not be copied whole to %s", source.c_str(),
+                            destination.c_str());
+            writer.Discard();
+            return false;
+        }
+        left -= want;
+    }
+    return writer.Close();
+}
+
+bool CFileSystem::CopyFile(const std::string& source, const std::string& destination)
+{
+    return DoCopyFile(source, destination);
+}
+
+bool CFileSystem::CopyToUserFolder(const std::string& source, const std::string& newName)
+{
+    const std::string name = newName.empty() ? Util::GetFileName(source) : newName;
+    const std::string folder = Platform::GetDesktopPath();
+    if (folder.empty() || !IsWritableName(name) || LooksLikePath(name))
+    {
+        TARVO_LOG_ERROR(1, "Copied failed! Can't create destination file: %s%s", folder.c_str(),
+                        name.c_str());
+        return false;
+    }
+    return DoCopyFile(source, folder + name);
+}
+
+bool CFileSystem::CopyToSharedFolder(const std::string& source, const std::string& newName)
+{
+    const std::string name = newName.empty() ? Util::GetFileName(source) : newName;
+    const std::string folder = Platform::GetDocumentsPath();
+    if (folder.empty() || !IsWritableName(name) || LooksLikePath(name))
+    {
+        TARVO_LOG_ERROR(1, "Copied failed! Can't create destination file: %s%s", folder.c_str(),
+                        name.c_str());
+        return false;
+    }
+    return DoCopyFile(source, folder + name);
+}
+
+bool CFileSystem::RenameFile(const std::string& from, const std::string& to)
+{
+    const std::string source = Platform::ResolvePath(from);
+    const std::string target = Platform::ResolvePath(to);
+    if (source.empty() || target.empty())
+        return false;
+    return Os::RenameNoReplace(source, target);
+}
+
+bool CFileSystem::DeleteFile(const std::string& path)
+{
+    return !path.empty() && Platform::DeleteFile(path);
+}
+
+bool CFileSystem::DeleteFileInDir(const std::string& folder, const std::string& name)
+{
+    return DeleteFile(folder + name);
+}
+
+bool CFileSystem::CreateDirectory(const std::string& path)
+{
+    const std::string resolved = Platform::ResolvePath(path);
+    return !resolved.empty() && Platform::CreateDirectory(resolved);
+}
+
+bool CFileSystem::CreateDirectoryInRoot(const std::string& path)
+{
+    return IsInsideRootDirs(path) && CreateDirectory(path);
+}
+
+bool CFileSystem::DeleteDirectoryTree(const std::string& path)
+{
+    const std::string resolved = Platform::ResolvePath(path);
+    if (resolved.empty() || resolved == "/")
+        return false;
+    Platform::DeleteDirectoryContents(resolved, true);
+    return !Os::PathExists(resolved);
+}
+
+bool CFileSystem::ClearDirectory(const std::string& path)
+{
+    const std::string resolved = Platform::ResolvePath(path);
+    if (resolved.empty() || resolved == "/")
+        return false;
+    Platform::DeleteDirectoryContents(resolved, false);
+    return Os::IsDirectory(resolved);
+}
+} // namespace Tarvo

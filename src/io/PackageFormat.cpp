@@ -1,0 +1,413 @@
+#include "io/PackageFormat.h"
+
+#include "core/DeviceTypes.h"
+#include "core/Kelm.h"
+#include "io/Config.h"
+#include "io/Stream.h"
+#include "kernel/Log.h"
+#include "kernel/Platform.h"
+
+#include <algorithm>
+#include <atomic>
+#include <bit>
+#include <cstring>
+
+namespace Tarvo
+{
+namespace
+{
+// The built-in obfuscation values (see the header: not protection).
+constexpr uint8_t kBuiltInScrambleByte = 0xA7;
+constexpr uint8_t kBuiltInDigestKey[] = {
+    0x3C, 0x91, 0x5E, 0x07, 0xD2, 0x6A, 0xB8, 0x14, 0xF3, 0x29, 0x8D, 0x40, 0xC6, 0x7B, 0x1F, 0xE5,
+    0x52, 0xAE, 0x09, 0x97, 0x34, 0xDB, 0x68, 0xF0, 0x1B, 0x83, 0x4D, 0xBA, 0x26, 0xCF, 0x75, 0x0E,
+    0xE9, 0x3F, 0x94, 0x61, 0xA5, 0x18, 0x7C, 0xD7, 0x02, 0x5B, 0xC1, 0x8A, 0x37, 0xF6, 0x4E, 0x99,
+    0x6D, 0x21, 0xB4, 0x0C, 0xE2, 0x79, 0x16, 0xAB, 0x58, 0xCD, 0x33, 0x87, 0xFA, 0x45, 0x9E, 0x60,
+};
+constexpr uint32_t kBuiltInDigestInitial = 0x6D2B79F5u;
+constexpr uint32_t kBuiltInDigestDefaultSeed = 7u;
+constexpr uint32_t kBuiltInDigestAddend = 0x9E3779B9u;
+constexpr uint32_t kBuiltInMobileMarker0 = 0x4B4C534Du;
+constexpr uint32_t kBuiltInMobileMarker1 = 0x21444E45u;
+
+constexpr size_t kMaxDigestKeyBytes = 256;
+constexpr uint32_t kIntegrityChunk = 64 * 1024;
+
+const char kMagic[4] = {'k', 'l', 's', '\0'};
+const char kVersion[4] = {'1', '.', '0', '\0'};
+const char kDescription[] = "KELM data package.";
+
+uint32_t LoadU32(const uint8_t* p)
+{
+    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
+
+void StoreU32(uint8_t* p, uint32_t value)
+{
+    p[0] = uint8_t(value);
+    p[1] = uint8_t(value >> 8);
+    p[2] = uint8_t(value >> 16);
+    p[3] = uint8_t(value >> 24);
+}
+
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// The XOR of every byte with the key: byte by byte up to an aligned address,
+// then whole words (which the compiler vectorises), then the tail.
+void XorBytes(uint8_t* data, size_t count, uint8_t key)
+{
+    const uint64_t wide = 0x0101010101010101ull * key;
+    size_t i = 0;
+    while (i < count && (reinterpret_cast<uintptr_t>(data + i) & 7u) != 0)
+        data[i++] ^= key;
+    for (; i + 8 <= count; i += 8)
+    {
+        uint64_t word;
+        std::memcpy(&word, data + i, 8);
+        word ^= wide;
+        std::memcpy(data + i, &word, 8);
+    }
+    for (; i < count; ++i)
+        data[i] ^= key;
+}
+
+void XorCopyBytes(uint8_t* to, const uint8_t* from, size_t count, uint8_t key)
+{
+    const uint64_t wide = 0x0101010101010101ull * key;
+    size_t i = 0;
+    for (; i + 8 <= count; i += 8)
+    {
+        uint64_t word;
+        std::memcpy(&word, from + i, 8);
+        word ^= wide;
+        std::memcpy(to + i, &word, 8);
+    }
+    for (; i < count; ++i)
+        to[i] = from[i] ^ key;
+}
+
+IConfig* CurrentConfig()
+{
+    CKelm* core = CKelm::GetCurrent();
+    return core != nullptr ? CKelm::GetServiceSlots().config.get() : nullptr;
+}
+} // namespace
+
+std::shared_ptr<const SPackageKeys> GetBuiltInPackageKeys()
+{
+    static const std::shared_ptr<const SPackageKeys> keys = []
+    {
+        auto built = std::make_shared<SPackageKeys>();
+        built->scrambleByte = kBuiltInScrambleByte;
+        built->digestKey.assign(std::begin(kBuiltInDigestKey), std::end(kBuiltInDigestKey));
+        built->digestInitial = kBuiltInDigestInitial;
+        built->digestDefaultSeed = kBuiltInDigestDefaultSeed;
+        built->digestAddend = kBuiltInDigestAddend;
+        built->mobileMarker[0] = kBuiltInMobileMarker0;
+        built->mobileMarker[1] = kBuiltInMobileMarker1;
+        return std::shared_ptr<const SPackageKeys>(std::move(built));
+    }();
+    return keys;
+}
+
+std::shared_ptr<const SPackageKeys> MakePackageKeys(const std::string& scrambleByteText,
+                                                    const std::string& digestKeyText)
+{
+    const auto builtIn = GetBuiltInPackageKeys();
+    if (scrambleByteText.empty() && digestKeyText.empty())
+        return builtIn;
+    auto keys = std::make_shared<SPackageKeys>(*builtIn);
+    if (!scrambleByteText.empty())
+    {
+        unsigned value = 0;
+        bool ok = scrambleByteText.size() <= 3;
+        for (char c : scrambleByteText)
+        {
+            ok = ok && c >= '0' && c <= '9';
+            value = value * 10 + unsigned(c - '0');
+        }
+        if (ok && value <= 255)
+            keys->scrambleByte = uint8_t(value);
+        else
+            TARVO_LOG_ERROR(
+                1, "Setting %s must be a number from 0 to 255, not \"%s\"; the built-in value is used.",
+                kPackageScrambleByteKey, scrambleByteText.c_str());
+    }
+    if (!digestKeyText.empty())
+    {
+        std::vector<uint8_t> key;
+        bool ok = digestKeyText.size() % 2 == 0 && digestKeyText.size() / 2 <= kMaxDigestKeyBytes;
+        for (size_t i = 0; ok && i < digestKeyText.size(); i += 2)
+        {
+            const int high = HexDigit(digestKeyText[i]);
+            const int low = HexDigit(digestKeyText[i + 1]);
+            ok = high >= 0 && low >= 0;
+            key.push_back(uint8_t(high * 16 + low));
+        }
+        if (ok && !key.empty())
+            keys->digestKey = std::move(key);
+        else
+            TARVO_LOG_ERROR(
+                1, "Setting %s must hold 2 to %zu hexadecimal digits in pairs; the built-in key is used.",
+                kPackageDigestKeyKey, kMaxDigestKeyBytes * 2);
+    }
+    return keys;
+}
+
+SPackageFormat MakePackageFormat(bool mobile)
+{
+    return SPackageFormat{mobile, GetBuiltInPackageKeys()};
+}
+
+SPackageFormat MakePackageFormat(bool mobile, IConfig* config)
+{
+    if (config == nullptr)
+        return MakePackageFormat(mobile);
+    std::string scramble;
+    std::string key;
+    config->GetString(kPackageScrambleByteKey, scramble);
+    config->GetString(kPackageDigestKeyKey, key);
+    return SPackageFormat{mobile, MakePackageKeys(scramble, key)};
+}
+
+SPackageFormat GetCurrentPackageFormat()
+{
+    return MakePackageFormat(IsMobilePlatform(), CurrentConfig());
+}
+
+void ScramblePackageData(uint8_t* data, size_t count, const SPackageFormat& format)
+{
+    if (format.mobile || data == nullptr || count == 0)
+        return;
+    const uint8_t key = format.keys ? format.keys->scrambleByte : GetBuiltInPackageKeys()->scrambleByte;
+    XorBytes(data, count, key);
+}
+
+void ScrambleCopyPackageData(uint8_t* to, const uint8_t* from, size_t count, const SPackageFormat& format)
+{
+    if (to == nullptr || from == nullptr || count == 0)
+        return;
+    // A mobile format copies through the same loop (XOR with 0): on large
+    // blocks it is as fast as memcpy here and keeps the data in the cache.
+    const uint8_t key =
+        format.mobile ? 0 : (format.keys ? format.keys->scrambleByte : GetBuiltInPackageKeys()->scrambleByte);
+    XorCopyBytes(to, from, count, key);
+}
+
+// ---- SPackageDigest
+
+SPackageDigest::SPackageDigest() : SPackageDigest(GetCurrentPackageFormat().keys) {}
+
+SPackageDigest::SPackageDigest(std::shared_ptr<const SPackageKeys> keys)
+    : m_keys(keys ? std::move(keys) : GetBuiltInPackageKeys())
+{
+    Init(m_keys->digestDefaultSeed);
+}
+
+void SPackageDigest::Init(uint32_t seed)
+{
+    const uint32_t last = uint32_t(m_keys->digestKey.size()) - 1;
+    m_start = m_index = std::min(seed, last);
+    m_value = m_keys->digestInitial;
+}
+
+void SPackageDigest::InitRandom()
+{
+    static std::atomic<uint64_t> counter{0};
+    uint64_t mix = Platform::GetPerformanceCounter() + counter.fetch_add(0x9E3779B97F4A7C15ull);
+    mix ^= mix >> 33;
+    mix *= 0xFF51AFD7ED558CCDull;
+    mix ^= mix >> 33;
+    Init(uint32_t(mix % m_keys->digestKey.size()));
+}
+
+void SPackageDigest::UpdateByte(uint8_t byte)
+{
+    Update(&byte, 1);
+}
+
+void SPackageDigest::Update(const uint8_t* data, size_t count)
+{
+    if (data == nullptr || count == 0)
+        return;
+    const uint8_t* key = m_keys->digestKey.data();
+    const uint32_t length = uint32_t(m_keys->digestKey.size());
+    const uint32_t addend = m_keys->digestAddend;
+    uint32_t value = m_value;
+    uint32_t index = m_index;
+    for (size_t i = 0; i < count; ++i)
+    {
+        const uint8_t byte = data[i];
+        value = std::rotl(value, int(byte & 31u));
+        const uint32_t mixed = uint32_t(byte ^ key[index]);
+        value ^= std::rotl(mixed + addend, int(index & 31u));
+        value = std::rotl(value, int((mixed >> 3) & 31u));
+        if (++index >= length)
+            index = 0;
+    }
+    m_value = value;
+    m_index = index;
+}
+
+void SPackageDigest::UpdateU32(uint32_t value)
+{
+    uint8_t bytes[4];
+    StoreU32(bytes, value);
+    Update(bytes, 4);
+}
+
+void SPackageDigest::UpdateString(const std::string& text)
+{
+    Update(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+}
+
+// ---- Headers and records
+
+void BuildPackageHeader(uint8_t (&header)[kPackageHeaderSize], uint32_t entryCount)
+{
+    std::memset(header, 0, sizeof(header));
+    std::memcpy(header, kMagic, 4);
+    std::memcpy(header + 4, kVersion, 4);
+    StoreU32(header + 8, entryCount);
+    std::memcpy(header + 12, kDescription, sizeof(kDescription));
+}
+
+uint32_t ReadPackageEntryCount(const uint8_t (&header)[kPackageHeaderSize])
+{
+    return LoadU32(header + 8);
+}
+
+bool IsValidPackageEntryName(std::string_view name, std::string* reason)
+{
+    auto refuse = [reason](const char* why)
+    {
+        if (reason != nullptr)
+            *reason = why;
+        return false;
+    };
+    if (name.empty())
+        return refuse("the name is empty");
+    if (name.size() > kPackageMaxNameLength)
+        return refuse("the name is longer than 255 bytes");
+    for (char c : name)
+    {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 32 || byte == 127)
+            return refuse("the name holds a control byte");
+        if (c == '/' || c == '\\' || c == ':')
+            return refuse("the name holds a folder or drive separator");
+    }
+    if (name.find("..") != std::string_view::npos)
+        return refuse("the name holds \"..\"");
+    return true;
+}
+
+bool EncodePackageRecord(const SPackageEntryRecord& record, uint8_t* out)
+{
+    if (out == nullptr || !IsValidPackageEntryName(record.name))
+        return false;
+    std::memset(out, 0, kPackageRecordSize);
+    std::memcpy(out, record.name.data(), record.name.size());
+    StoreU32(out + kPackageNameField, record.offset);
+    StoreU32(out + kPackageNameField + 4, record.size);
+    return true;
+}
+
+bool DecodePackageRecord(const uint8_t* in, SPackageEntryRecord& record, std::string& reason)
+{
+    const void* terminator = std::memchr(in, 0, kPackageNameField);
+    if (terminator == nullptr)
+    {
+        reason = "an entry name has no terminator";
+        return false;
+    }
+    const size_t length = size_t(static_cast<const uint8_t*>(terminator) - in);
+    record.name.assign(reinterpret_cast<const char*>(in), length);
+    record.offset = LoadU32(in + kPackageNameField);
+    record.size = LoadU32(in + kPackageNameField + 4);
+    std::string why;
+    if (!IsValidPackageEntryName(record.name, &why))
+    {
+        reason = "entry name \"" + record.name.substr(0, 64) + "\" is refused: " + why;
+        return false;
+    }
+    return true;
+}
+
+// ---- Integrity
+
+namespace
+{
+bool CheckTrailer(const uint8_t* trailer, const SPackageDigest& digest, const SPackageFormat& format)
+{
+    const uint32_t first = LoadU32(trailer);
+    const uint32_t second = LoadU32(trailer + 4);
+    if (format.mobile)
+        return first == format.keys->mobileMarker[0] && second == format.keys->mobileMarker[1];
+    return first == digest.GetValue();
+}
+} // namespace
+
+bool CheckPackageIntegrity(const uint8_t* data, size_t size, const SPackageFormat& format)
+{
+    if (data == nullptr || size < kPackageTrailerSize)
+        return false;
+    const uint8_t* trailer = data + size - kPackageTrailerSize;
+    SPackageDigest digest(format.keys);
+    if (!format.mobile)
+    {
+        digest.Init(LoadU32(trailer + 4));
+        digest.Update(data, size - kPackageTrailerSize);
+    }
+    return CheckTrailer(trailer, digest, format);
+}
+
+bool CheckPackageIntegrity(const std::shared_ptr<IStreamReader>& package, const SPackageFormat& format)
+{
+    if (!package)
+        return false;
+    const uint32_t size = package->GetSize();
+    if (size < kPackageTrailerSize)
+        return false;
+    uint8_t trailer[kPackageTrailerSize];
+    package->Seek(size - kPackageTrailerSize);
+    const int got = package->Read(trailer, kPackageTrailerSize);
+    package->Seek(0);
+    if (got != int(kPackageTrailerSize))
+        return false;
+    SPackageDigest digest(format.keys);
+    if (!format.mobile)
+    {
+        digest.Init(LoadU32(trailer + 4));
+        std::vector<uint8_t> chunk(kIntegrityChunk);
+        uint32_t left = size - kPackageTrailerSize;
+        while (left > 0)
+        {
+            const uint32_t want = std::min(left, kIntegrityChunk);
+            const int read = package->Read(chunk.data(), want);
+            if (read <= 0)
+                break;
+            digest.Update(chunk.data(), size_t(read));
+            left -= uint32_t(read);
+        }
+        package->Seek(0);
+        if (left != 0)
+            return false;
+    }
+    return CheckTrailer(trailer, digest, format);
+}
+
+bool CheckPackageIntegrity(const std::shared_ptr<IStreamReader>& package)
+{
+    return CheckPackageIntegrity(package, GetCurrentPackageFormat());
+}
+} // namespace Tarvo

@@ -1,0 +1,533 @@
+// The virtual file system over a copy of tests/fixtures/filesystem/tree: the
+// packages it builds and mounts, the language switch, refused names, writes
+// and the folder walk.
+#include "io/Config.h"
+#include "io/FileSystemImpl.h"
+#include "io/MemoryStream.h"
+#include "io/PackageCreator.h"
+#include "io/PackageFormat.h"
+#include "io/PackageLoader.h"
+#include "io/Stream.h"
+#include "kernel/Platform.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace Tarvo;
+namespace fs = std::filesystem;
+
+namespace
+{
+std::string ReadText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return "<missing>";
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::string ReadAll(const std::shared_ptr<IStreamReader>& reader)
+{
+    if (!reader)
+        return "<no reader>";
+    std::string text(reader->GetSize(), '\0');
+    const int got = reader->Read(text.data(), uint32_t(text.size()));
+    text.resize(size_t(std::max(got, 0)));
+    return text;
+}
+
+// A copy of the fixture tree in a temporary folder and a file system over it.
+class FileSystemFixture : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        fs::copy(std::string(TARVO_TEST_FIXTURES) + "/filesystem/tree", m_dir.Path(),
+                 fs::copy_options::recursive);
+        m_config = std::make_shared<CConfig>(std::shared_ptr<IXMLNode>());
+        m_config->SetString("FileSystem.RootPaths", Root());
+    }
+
+    std::string Root() const { return m_dir / "Game"; }
+    std::string Path(const std::string& relative) const { return m_dir / relative; }
+
+    std::shared_ptr<CFileSystem> Make(bool initialize = true, bool lowResources = false)
+    {
+        auto system = std::make_shared<CFileSystem>();
+        system->SetServices({m_config, nullptr, nullptr});
+        if (initialize)
+        {
+            EXPECT_TRUE(system->Initialize(false, lowResources));
+        }
+        return system;
+    }
+
+    Tarvo::Test::TempDir m_dir;
+    std::shared_ptr<CConfig> m_config;
+};
+} // namespace
+
+// The creator builds the main package and the language packages; a fresh file
+// system without the plain folders mounts them and every entry reads back
+// byte for byte.
+TEST_F(FileSystemFixture, BuildsPackagesAndMountsThemWithoutThePlainFolders)
+{
+    {
+        auto builder = Make();
+        EXPECT_TRUE(builder->CreatePackages("", true, false, false));
+    }
+    ASSERT_TRUE(fs::exists(Path("Game.kls")));
+    ASSERT_TRUE(fs::exists(Path("Game_de.kls")));
+    ASSERT_TRUE(fs::exists(Path("Game_en.kls")));
+
+    // The sources, kept before the plain folders go.
+    const std::map<std::string, std::map<std::string, std::string>> expected = {
+        {"Game",
+         {{"title.png", ReadText(Path("Game/title.png"))},
+          {"menu.xml", ReadText(Path("Game/menu.xml"))},
+          {"button.kelmimage", ReadText(Path("Game/ui/button.kelmimage"))},
+          {"level1.kelmbin", ReadText(Path("Game/data/level1.kelmbin"))}}},
+        {"Game_de",
+         {{"title.png", ReadText(Path("Game_de/title.png"))},
+          {"text.xml", ReadText(Path("Game_de/text.xml"))}}},
+    };
+    for (const char* folder : {"Game", "Game_de", "Game_en"})
+        fs::remove_all(Path(folder));
+
+    // Every entry of both packages, read straight from the package.
+    for (const auto& [package, files] : expected)
+    {
+        SCOPED_TRACE(package);
+        auto loader = std::make_shared<CPackageLoader>(Path(package));
+        std::vector<SPackageEntryRecord> entries;
+        ASSERT_TRUE(loader->ReadEntries(entries, true));
+        std::map<std::string, std::string> read;
+        for (const auto& entry : entries)
+            read[entry.name] = ReadAll(loader->OpenEntry(entry.name, entry.offset, entry.size));
+        EXPECT_EQ(read, files);
+    }
+
+    // And through a fresh file system in German.
+    m_config->SetString("CURRENT_LANGUAGE", "de");
+    auto system = Make();
+    EXPECT_EQ(system->GetLanguage(), "de");
+    EXPECT_EQ(system->GetFileCount(), 5u);
+    EXPECT_EQ(ReadAll(system->ReadStream("title.png")), expected.at("Game_de").at("title.png"));
+    EXPECT_EQ(ReadAll(system->ReadStream("TEXT.XML")), expected.at("Game_de").at("text.xml"));
+    for (const auto& [name, content] : expected.at("Game"))
+    {
+        if (name != "title.png")
+        {
+            EXPECT_EQ(ReadAll(system->ReadStreamEx(name, true)), content) << name;
+        }
+    }
+    for (const char* refused : {"readme.txt", "groups.xml", "empty.kelmbin", "entries.xml"})
+        EXPECT_FALSE(system->FileExists(refused)) << refused;
+}
+
+// After switching to de the German file overrides the base one, and a reader
+// opened before the switch still reads its own bytes, even after its package
+// is unloaded and deleted.
+TEST_F(FileSystemFixture, LanguageSwitchKeepsReadersHandedOut)
+{
+    {
+        auto builder = Make();
+        EXPECT_EQ(builder->GetLanguage(), "en") << "de and en are available: en is picked";
+        EXPECT_EQ(ReadAll(builder->ReadStream("title.png")), ReadText(Path("Game/title.png")));
+        auto plainBefore = builder->ReadStream("title.png");
+        builder->SetLanguage("de");
+        EXPECT_EQ(ReadAll(builder->ReadStream("title.png")), ReadText(Path("Game_de/title.png")));
+        EXPECT_TRUE(builder->IsGameFile("text.xml"));
+        EXPECT_FALSE(builder->IsGameFile("menu.xml"));
+        EXPECT_EQ(ReadAll(plainBefore), ReadText(Path("Game/title.png")));
+        builder->CreatePackages("de", true, false, false);
+    }
+    const std::string baseTitle = ReadText(Path("Game/title.png"));
+    const std::string germanTitle = ReadText(Path("Game_de/title.png"));
+    fs::remove_all(Path("Game"));
+    fs::remove_all(Path("Game_de"));
+    fs::remove_all(Path("Game_en"));
+
+    auto system = Make();
+    ASSERT_EQ(system->GetLanguage(), "de") << "only Game_de.kls is left as a language";
+    system->SetLanguage("en");
+    auto before = system->ReadStream("title.png");
+    ASSERT_NE(before, nullptr);
+    char first[4] = {};
+    ASSERT_EQ(before->Read(first, 4), 4);
+
+    system->SetLanguage("de");
+    EXPECT_EQ(ReadAll(system->ReadStream("title.png")), germanTitle);
+    EXPECT_TRUE(system->DeletePackage(Path("Game")));
+    EXPECT_FALSE(system->FileExists("menu.xml")) << "unloading removes the package's entries";
+    std::string rest(before->GetSize() - 4, '\0');
+    EXPECT_EQ(before->Read(rest.data(), uint32_t(rest.size())), int(rest.size()));
+    EXPECT_EQ(std::string(first, 4) + rest, baseTitle);
+}
+
+TEST_F(FileSystemFixture, SearchFoldersAndOverrides)
+{
+    auto system = Make();
+    std::vector<std::string> folders;
+    system->GetSearchPaths(folders);
+    EXPECT_EQ(folders,
+              (std::vector<std::string>{Root(), Root() + "_hires", Root() + "_en", Root() + "_hires_en"}));
+    auto low = Make(true, true);
+    low->GetSearchPaths(folders);
+    EXPECT_EQ(folders,
+              (std::vector<std::string>{Root(), Root() + "_lores", Root() + "_en", Root() + "_lores_en"}));
+
+    // A deeper folder overrides a shallower one, whatever the search folder.
+    fs::create_directories(Path("Game/ui/deep"));
+    std::ofstream(Path("Game/ui/deep/text.xml")) << "deepest";
+    Tarvo::Test::LogCapture log;
+    auto deep = Make();
+    EXPECT_EQ(ReadAll(deep->ReadStream("text.xml")), "deepest");
+    EXPECT_EQ(deep->GetRootOfFile("text.xml"), Root());
+    EXPECT_EQ(log.Count("File \"text.xml\" is duplicate found at"), 1u);
+}
+
+TEST_F(FileSystemFixture, LookupsIgnoreCaseAndKeepTheSpelling)
+{
+    std::ofstream(Path("Game/Mixed.PNG")) << "m";
+    auto system = Make();
+    EXPECT_TRUE(system->FileExists("mixed.png"));
+    EXPECT_EQ(system->GetFullPath("MIXED.png"), Root() + "/Mixed.PNG");
+    EXPECT_EQ(system->GetFileSize("mixed.PNG"), 1);
+    EXPECT_EQ(system->GetFullPath("nothing.png"), "");
+    EXPECT_EQ(system->GetFileSize("nothing.png"), 0);
+    std::vector<std::string> names;
+    system->GetAllFileNames(names);
+    EXPECT_NE(std::find(names.begin(), names.end(), "Mixed.PNG"), names.end());
+    EXPECT_TRUE(std::is_sorted(names.begin(), names.end(), StringLess()));
+    EXPECT_EQ(std::find(names.begin(), names.end(), "entries.xml"), names.end()) << ".svn is never entered";
+
+    std::vector<SFoundFile> found;
+    system->FindFilesByExtension({"PNG"}, found, true);
+    std::vector<std::string> pictures;
+    for (const auto& file : found)
+        pictures.push_back(file.name);
+    EXPECT_EQ(pictures, (std::vector<std::string>{"mixed.png", "title.png"}));
+    system->FindFilesByRegex("m.*\\.xml", found, true);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].name, "menu.xml");
+}
+
+TEST_F(FileSystemFixture, RefusesNamesOutsideTheDataFolders)
+{
+    std::ofstream(Path("outside.txt")) << "secret";
+    const std::string programFolder = Platform::GetExecutableFolder();
+    ASSERT_FALSE(programFolder.empty());
+    const std::string besideProgram = programFolder + "../outside.txt";
+    std::ofstream(besideProgram) << "secret";
+    auto system = Make();
+
+    Tarvo::Test::LogCapture log;
+    EXPECT_EQ(system->ReadStreamEx("../outside.txt", false), nullptr);
+    EXPECT_EQ(system->ReadStream(Path("outside.txt")), nullptr);
+    EXPECT_EQ(system->ReadStream(Root() + "/../outside.txt"), nullptr);
+    EXPECT_EQ(log.Count("Refusing to read"), 3u);
+    fs::remove(besideProgram);
+
+    // A path inside a root folder may be read although it is not mapped.
+    EXPECT_EQ(ReadAll(system->ReadStream(Root() + "/.svn/entries.xml")), "ignored\n");
+
+    // A package entry named ../x refuses the whole package.
+    std::vector<uint8_t> bytes;
+    {
+        std::ifstream in(std::string(TARVO_TEST_FIXTURES) + "/packages/table_mobile.kls", std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const std::string evil = "../x";
+    std::fill(bytes.begin() + 268, bytes.begin() + 268 + 256, 0);
+    std::copy(evil.begin(), evil.end(), bytes.begin() + 268);
+    for (size_t i = 0; i + 8 < bytes.size(); ++i)
+        bytes[i] ^= 0xA7; // the desktop form
+    std::ofstream(Path("evil.kls"), std::ios::binary)
+        .write(reinterpret_cast<char*>(bytes.data()), long(bytes.size()));
+    log.Clear();
+    EXPECT_FALSE(system->LoadPackage(Path("evil"), false));
+    EXPECT_TRUE(log.Contains(Path("evil.kls")));
+    EXPECT_FALSE(system->FileExists("../x"));
+    EXPECT_FALSE(system->FileExists("b.txt"));
+
+    // Language codes reach folder names: only plain codes are taken.
+    system->SetLanguage("../../etc");
+    EXPECT_EQ(system->GetLanguage(), "en");
+    EXPECT_TRUE(log.Contains("Language code \"../../etc\" is refused"));
+}
+
+TEST_F(FileSystemFixture, UnmappedNamesAndAnEmptyMap)
+{
+    auto system = Make();
+    Tarvo::Test::LogCapture log;
+    EXPECT_EQ(system->ReadStream("nothing.xml"), nullptr);
+    EXPECT_TRUE(log.Lines().empty()) << "a quiet read logs nothing";
+    EXPECT_EQ(system->ReadStreamEx("nothing.xml", false), nullptr);
+    EXPECT_TRUE(log.Contains("File \"nothing.xml\" does not exists."));
+
+    m_config->SetString("FileSystem.RootPaths", Path("NoSuchRoot"));
+    auto empty = Make(false);
+    EXPECT_TRUE(empty->Initialize(false, false));
+    log.Clear();
+    EXPECT_EQ(empty->ReadStreamEx("menu.xml", false), nullptr);
+    EXPECT_TRUE(log.Contains("File system does not contain any file."));
+}
+
+TEST_F(FileSystemFixture, ObligatoryPackagesAndPackageSwitches)
+{
+    Tarvo::Test::LogCapture log;
+    auto system = Make(false);
+    EXPECT_FALSE(system->Initialize(true, false));
+    EXPECT_TRUE(log.Contains("Obligatory package Game was not found."));
+
+    m_config->SetString("FileSystem.NoPacks", "1");
+    auto plain = Make(false);
+    EXPECT_TRUE(plain->Initialize(true, false));
+    EXPECT_TRUE(plain->FileExists("menu.xml"));
+
+    // A rebuild with a report maps plain folders only and lists every clash.
+    m_config->SetString("FileSystem.NoPacks", "0");
+    std::ofstream(Path("Game_en/title.png")) << "english";
+    auto reported = Make();
+    auto report = std::make_shared<CMemoryStreamWriter>();
+    reported->RefreshFileMap(report);
+    const std::string text(report->GetBytes().begin(), report->GetBytes().end());
+    EXPECT_EQ(text.rfind("<h3>Duplicated files</h3>", 0), 0u);
+    EXPECT_NE(text.find("<b>title.png</b>: " + Root() + "_en/title.png, " + Root() + "/title.png</br>"),
+              std::string::npos);
+}
+
+TEST_F(FileSystemFixture, IsInsideRootDirs)
+{
+    auto system = Make();
+    struct Case
+    {
+        std::string path;
+        bool inside;
+    };
+    std::string upper = Root();
+    std::transform(upper.begin(), upper.end(), upper.begin(), [](char c) { return char(std::toupper(c)); });
+    const Case cases[] = {
+        {Root(), true},
+        {Root() + "/saves", true},
+        {upper + "/saves", true},
+        {Root() + "_en/x", true},
+        {Root() + "_de/x", false}, // not a search folder while the language is en
+        {Root() + "r", false},
+        {Root() + "\\saves", false},
+        {Root() + "/../elsewhere", false},
+        {m_dir.Path().string(), false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(system->IsInsideRootDirs(c.path), c.inside) << c.path;
+}
+
+TEST_F(FileSystemFixture, WriteStreamRules)
+{
+    auto system = Make();
+    Tarvo::Test::LogCapture log;
+
+    // A new file inside: its folder is made and the name mapped at once.
+    auto writer = system->WriteStream("new.xml", Root() + "/saves", 0);
+    ASSERT_NE(writer, nullptr);
+    EXPECT_TRUE(system->FileExists("new.xml"));
+    EXPECT_EQ(system->GetFullPath("new.xml"), Root() + "/saves/new.xml");
+    writer->WriteText("<new/>");
+    ASSERT_TRUE(writer->Close());
+    EXPECT_EQ(ReadText(Root() + "/saves/new.xml"), "<new/>");
+
+    // A mapped name is rewritten where it lies, whatever the folder says.
+    writer = system->WriteStream("menu.xml", std::string(), 0);
+    ASSERT_NE(writer, nullptr);
+    writer->WriteText("<menu/>");
+    ASSERT_TRUE(writer->Close());
+    EXPECT_EQ(ReadText(Root() + "/menu.xml"), "<menu/>");
+    EXPECT_EQ(system->WriteStream("menu.xml", std::string(), WriteStreamFlags::NoOverwrite), nullptr);
+
+    // ForceNewPath moves it.
+    writer = system->WriteStream("menu.xml", Root() + "/ui", WriteStreamFlags::ForceNewPath);
+    ASSERT_NE(writer, nullptr);
+    ASSERT_TRUE(writer->Close());
+    EXPECT_FALSE(fs::exists(Root() + "/menu.xml"));
+    EXPECT_EQ(system->GetFullPath("menu.xml"), Root() + "/ui/menu.xml");
+
+    struct Refusal
+    {
+        std::string name;
+        std::string folder;
+        uint32_t flags;
+        const char* message;
+    };
+    const Refusal refusals[] = {
+        {"fresh.xml", "", 0, "Path is empty."},
+        {"fresh.xml", Path("out"), 0, "isn't in root path"},
+        {"fresh.xml", Root(), WriteStreamFlags::AllowDuplicateInRoots, "Can't set AllowDuplicateInRoots"},
+        {"fresh.xml", "", WriteStreamFlags::ForceNewPath, "ForceNewPath flag set, but path is empty"},
+        {"fresh.xml", "", WriteStreamFlags::OutsideRootdirs, "OutsideRootdirs flag set, but path is empty"},
+        {"fresh.xml", Root() + "/x", WriteStreamFlags::OutsideRootdirs, "is in root path"},
+        {"title.png", Path("out"), WriteStreamFlags::OutsideRootdirs, "file exists in root path"},
+        {"../escape.xml", Root(), 0, "not a file name"},
+    };
+    for (const Refusal& r : refusals)
+    {
+        log.Clear();
+        EXPECT_EQ(system->WriteStream(r.name, r.folder, r.flags), nullptr) << r.message;
+        EXPECT_TRUE(log.Contains(r.message)) << r.message;
+    }
+    EXPECT_FALSE(fs::exists(m_dir.Path().parent_path() / "escape.xml"));
+
+    // Outside writes never touch the map.
+    writer = system->WriteStream("profile.xml", Path("out"), WriteStreamFlags::OutsideRootdirs);
+    ASSERT_NE(writer, nullptr);
+    ASSERT_TRUE(writer->Close());
+    EXPECT_TRUE(fs::exists(Path("out/profile.xml")));
+    EXPECT_FALSE(system->FileExists("profile.xml"));
+    writer = system->WriteStream("title.png", Path("out"),
+                                 WriteStreamFlags::OutsideRootdirs | WriteStreamFlags::AllowDuplicateInRoots);
+    EXPECT_NE(writer, nullptr);
+}
+
+// A name mapped to a package entry never names a place on disk for writing.
+TEST_F(FileSystemFixture, PackageEntryNamesAreNotWrittenAsPaths)
+{
+    auto system = Make();
+    CPackageCreator creator("extra", m_dir.Path().string() + "/");
+    ASSERT_TRUE(creator.AddStream(
+        std::make_shared<CMemoryStreamReader>(reinterpret_cast<const uint8_t*>("abc"), 3, "packed.xml")));
+    ASSERT_TRUE(creator.SavePackage());
+    ASSERT_TRUE(system->LoadPackage(Path("extra"), true));
+    ASSERT_EQ(system->GetFullPath("packed.xml"), "packed.xml");
+
+    Tarvo::Test::LogCapture log;
+    EXPECT_EQ(system->WriteStream("packed.xml", std::string(), 0), nullptr);
+    EXPECT_TRUE(log.Contains("Path is empty."));
+    auto writer = system->WriteStream("packed.xml", Root(), 0);
+    ASSERT_NE(writer, nullptr);
+    ASSERT_TRUE(writer->Close());
+    EXPECT_EQ(system->GetFullPath("packed.xml"), Root() + "/packed.xml");
+}
+
+TEST_F(FileSystemFixture, CopiesRenamesAndDeletions)
+{
+    auto system = Make();
+    Tarvo::Test::LogCapture log;
+
+    EXPECT_TRUE(system->CopyFile("menu.xml", Path("copy.xml")));
+    EXPECT_EQ(ReadText(Path("copy.xml")), ReadText(Root() + "/menu.xml"));
+    EXPECT_FALSE(system->CopyFile("missing.xml", Path("copy2.xml")));
+    EXPECT_TRUE(log.Contains("Copied failed! Can't open source file: missing.xml"));
+
+    // A source that delivers fewer bytes than its size leaves the destination alone.
+    CPackageCreator creator("shrinking", m_dir.Path().string() + "/");
+    ASSERT_TRUE(creator.AddStream(std::make_shared<CMemoryStreamReader>(
+        reinterpret_cast<const uint8_t*>("0123456789"), 10, "big.bin")));
+    ASSERT_TRUE(creator.SavePackage());
+    ASSERT_TRUE(system->LoadPackage(Path("shrinking"), false));
+    fs::resize_file(Path("shrinking.kls"), 268 + 264 + 4);
+    std::ofstream(Path("dest.bin")) << "previous";
+    EXPECT_FALSE(system->CopyFile("big.bin", Path("dest.bin")));
+    EXPECT_EQ(ReadText(Path("dest.bin")), "previous");
+
+    // Renames never replace an existing file.
+    std::ofstream(Path("a.txt")) << "a";
+    std::ofstream(Path("b.txt")) << "b";
+    EXPECT_FALSE(system->RenameFile(Path("a.txt"), Path("b.txt")));
+    EXPECT_EQ(ReadText(Path("b.txt")), "b");
+    EXPECT_TRUE(system->RenameFile(Path("a.txt"), Path("c.txt")));
+    EXPECT_EQ(ReadText(Path("c.txt")), "a");
+
+    // A package that is not there: its deletion is reported as failed.
+    log.Clear();
+    EXPECT_FALSE(system->DeletePackage(Path("nothing")));
+    EXPECT_TRUE(log.Contains("could not be deleted"));
+
+    // Deleting a folder tree removes a link inside it, never what it points to.
+    fs::create_directories(Path("tree/sub"));
+    fs::create_directories(Path("kept"));
+    std::ofstream(Path("kept/precious.txt")) << "p";
+    fs::create_directory_symlink(Path("kept"), Path("tree/sub/link"));
+    EXPECT_TRUE(system->DeleteDirectoryTree(Path("tree")));
+    EXPECT_FALSE(fs::exists(Path("tree")));
+    EXPECT_EQ(ReadText(Path("kept/precious.txt")), "p");
+}
+
+TEST_F(FileSystemFixture, WalkDoesNotFollowLinks)
+{
+    fs::create_directory_symlink(Root(), Path("Game/ui/loop"));
+    fs::create_directories(Path("elsewhere"));
+    std::ofstream(Path("elsewhere/foreign.xml")) << "f";
+    fs::create_directory_symlink(Path("elsewhere"), Path("Game/linked"));
+    Tarvo::Test::LogCapture log;
+    auto system = Make();
+    EXPECT_TRUE(system->FileExists("menu.xml"));
+    EXPECT_FALSE(system->FileExists("foreign.xml"));
+    EXPECT_EQ(log.Count("is duplicate found"), 0u);
+}
+
+TEST_F(FileSystemFixture, LanguageListAndPick)
+{
+    fs::create_directories(Path("Game_fr"));
+    fs::create_directories(Path("game_it")); // wrong case: not a language
+    fs::create_directories(Path("Game_deu"));
+    auto system = Make();
+    std::vector<std::string> languages;
+    for (unsigned i = 0; i < system->GetLanguageCount(); ++i)
+        languages.push_back(system->GetLanguageAt(i));
+    std::sort(languages.begin(), languages.end());
+    EXPECT_EQ(languages, (std::vector<std::string>{"de", "en", "fr"}));
+    EXPECT_EQ(system->GetLanguageAt(99), system->GetLanguageAt(2));
+    EXPECT_EQ(system->GetLanguage(), "en");
+
+    m_config->SetString("CURRENT_LANGUAGE", "FR");
+    EXPECT_EQ(Make()->GetLanguage(), "fr");
+    m_config->SetString("CURRENT_LANGUAGE", "xx");
+    Tarvo::Test::LogCapture log;
+    EXPECT_EQ(Make()->GetLanguage(), "en");
+    EXPECT_TRUE(log.Contains("Forced language is not available. Regular detection method will be applied."));
+}
+
+// Readers on another thread keep getting whole, correct files while the main
+// thread switches the language (and so rebuilds the map) again and again.
+TEST_F(FileSystemFixture, ReadersRunWhileTheMapIsRebuilt)
+{
+    auto system = Make();
+    const std::string base = ReadText(Path("Game/title.png"));
+    const std::string german = ReadText(Path("Game_de/title.png"));
+    const std::string menu = ReadText(Path("Game/menu.xml"));
+    std::atomic<bool> stop{false};
+    std::atomic<int> wrong{0};
+    std::atomic<int> reads{0};
+    std::thread reader(
+        [&]
+        {
+            while (!stop)
+            {
+                const std::string title = ReadAll(system->ReadStream("title.png"));
+                if (title != base && title != german)
+                    ++wrong;
+                if (ReadAll(system->ReadStream("menu.xml")) != menu || !system->FileExists("menu.xml"))
+                    ++wrong;
+                ++reads;
+            }
+        });
+    for (int i = 0; i < 20; ++i)
+        system->SetLanguage(i % 2 == 0 ? "de" : "en");
+    while (reads < 20)
+        std::this_thread::yield();
+    stop = true;
+    reader.join();
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(system->GetLanguage(), "en");
+}

@@ -1,0 +1,804 @@
+// Packages: the format against hand-written fixtures, the loader's checks of
+// hostile packages, entry readers, the digest, and the creator.
+#include "io/FileSystemMap.h"
+#include "io/MemoryStream.h"
+#include "io/PackageCreator.h"
+#include "io/PackageFormat.h"
+#include "io/PackageLoader.h"
+#include "io/Stream.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace Tarvo;
+
+namespace
+{
+// The engine's built-in scramble byte: the format of desktop packages.
+constexpr uint8_t kScrambleByte = 0xA7;
+
+std::string Fixture(const std::string& name)
+{
+    return std::string(TARVO_TEST_FIXTURES) + "/packages/" + name;
+}
+
+std::vector<uint8_t> ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+// Parses the hex text of a fixture (comment lines start with '#').
+std::vector<uint8_t> ParseHexText(const std::string& path)
+{
+    std::ifstream in(path);
+    std::vector<uint8_t> bytes;
+    std::string line;
+    while (std::getline(in, line))
+    {
+        if (!line.empty() && line[0] == '#')
+            continue;
+        std::string digits;
+        for (char c : line)
+        {
+            if (std::isxdigit(static_cast<unsigned char>(c)))
+                digits += c;
+        }
+        for (size_t i = 0; i + 1 < digits.size(); i += 2)
+            bytes.push_back(uint8_t(std::stoi(digits.substr(i, 2), nullptr, 16)));
+    }
+    return bytes;
+}
+
+// The desktop form of a mobile fixture: everything but the trailer XORed,
+// independently of the engine's scrambler.
+std::vector<uint8_t> ToDesktop(std::vector<uint8_t> bytes)
+{
+    const size_t end = bytes.size() >= 8 ? bytes.size() - 8 : 0;
+    for (size_t i = 0; i < end; ++i)
+        bytes[i] ^= kScrambleByte;
+    return bytes;
+}
+
+std::string ReadAll(IStreamReader& reader)
+{
+    std::string text(reader.GetSize(), '\0');
+    const int got = reader.Read(text.data(), uint32_t(text.size()));
+    text.resize(size_t(std::max(got, 0)));
+    return text;
+}
+
+std::string ReadEntry(const CFileMap& map, const std::string& name)
+{
+    const SFileMapEntry* entry = map.Find(name);
+    if (entry == nullptr || !entry->package)
+        return "<unmapped>";
+    auto reader = entry->package->OpenEntry(entry->path, entry->offset, entry->size);
+    return reader ? ReadAll(*reader) : "<no reader>";
+}
+
+std::shared_ptr<CPackageLoader> MakeLoader(const std::string& pathWithoutExtension, bool mobile)
+{
+    return std::make_shared<CPackageLoader>(pathWithoutExtension, MakePackageFormat(mobile));
+}
+
+// A memory stream with a name, as save parts are handed to the package writer.
+std::shared_ptr<IStreamReader> NamedStream(const std::string& name, const std::string& content)
+{
+    return std::make_shared<CMemoryStreamReader>(reinterpret_cast<const uint8_t*>(content.data()),
+                                                 uint32_t(content.size()), name.c_str());
+}
+
+// A source that claims more bytes than it delivers.
+class ShortStream : public IStreamReader
+{
+public:
+    int Read(void* buffer, uint32_t count) override
+    {
+        const uint32_t n = std::min<uint32_t>(count, 3);
+        std::memset(buffer, 'x', n);
+        m_position += n;
+        return int(n);
+    }
+    void Skip(int32_t) override {}
+    void Seek(uint32_t position) override { m_position = position; }
+    uint32_t GetPosition() override { return m_position; }
+    bool IsEOF() override { return false; }
+    uint32_t GetSize() override { return 100; }
+    const std::string& GetName() override { return m_name; }
+
+private:
+    uint32_t m_position = 0;
+    std::string m_name = "short.dat";
+};
+} // namespace
+
+// ---- Hand-written packages
+
+TEST(PackageFixture, HexTextsMatchTheirBinaries)
+{
+    for (const char* name : {"table_mobile", "chained_mobile"})
+        EXPECT_EQ(ParseHexText(Fixture(std::string(name) + ".hex")),
+                  ReadBytes(Fixture(std::string(name) + ".kls")))
+            << name;
+}
+
+TEST(PackageLoader, ReadsHandWrittenTableLayout)
+{
+    CFileMap map;
+    auto loader = MakeLoader(Fixture("table_mobile"), true);
+    ASSERT_TRUE(loader->TryToLoadPackage(map, true));
+    ASSERT_EQ(map.Size(), 2u);
+    const SFileMapEntry* a = map.Find("a.txt");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->path, "a.txt");
+    EXPECT_EQ(a->offset, 796u);
+    EXPECT_EQ(a->size, 3u);
+    EXPECT_EQ(a->package, loader);
+    EXPECT_EQ(ReadEntry(map, "a.txt"), "abc");
+    EXPECT_EQ(ReadEntry(map, "B.TXT"), "de") << "entry names are found whatever their ASCII case";
+}
+
+TEST(PackageLoader, ReadsHandWrittenChainedLayout)
+{
+    CFileMap map;
+    ASSERT_TRUE(MakeLoader(Fixture("chained_mobile"), true)->TryToLoadPackage(map, true));
+    ASSERT_EQ(map.Size(), 2u);
+    EXPECT_EQ(map.Find("one.sav")->offset, 532u);
+    EXPECT_EQ(ReadEntry(map, "one.sav"), "DATA");
+    EXPECT_EQ(ReadEntry(map, "two.sav"), "xyz");
+}
+
+TEST(PackageLoader, ReadsDesktopFormOfHandWrittenPackage)
+{
+    Tarvo::Test::TempDir dir;
+    WriteBytes(dir / "desk.kls", ToDesktop(ReadBytes(Fixture("table_mobile.kls"))));
+    CFileMap map;
+    ASSERT_TRUE(MakeLoader(dir / "desk", false)->TryToLoadPackage(map, false));
+    EXPECT_EQ(ReadEntry(map, "a.txt"), "abc");
+    EXPECT_EQ(ReadEntry(map, "b.txt"), "de");
+
+    // Its trailer holds marker words, not a digest: verification refuses it.
+    Tarvo::Test::LogCapture log;
+    CFileMap verified;
+    EXPECT_FALSE(MakeLoader(dir / "desk", false)->TryToLoadPackage(verified, true));
+    EXPECT_TRUE(log.Contains("Package is corrupted"));
+    EXPECT_TRUE(verified.Empty());
+}
+
+TEST(PackageLoader, MobilePackageIsUnreadableAsDesktop)
+{
+    CFileMap map;
+    Tarvo::Test::LogCapture log;
+    EXPECT_FALSE(MakeLoader(Fixture("table_mobile"), false)->TryToLoadPackage(map, false));
+    EXPECT_TRUE(map.Empty());
+}
+
+// Hostile packages, made by patching the hand-written one: each is refused as
+// a whole, names its file, and leaves the map alone.
+TEST(PackageLoader, RefusesMalformedPackages)
+{
+    const std::vector<uint8_t> good = ReadBytes(Fixture("table_mobile.kls"));
+    const std::vector<uint8_t> chained = ReadBytes(Fixture("chained_mobile.kls"));
+    auto u32 = [](std::vector<uint8_t>& b, size_t at, uint32_t v)
+    {
+        for (int i = 0; i < 4; ++i)
+            b[at + i] = uint8_t(v >> (8 * i));
+    };
+    auto name = [](std::vector<uint8_t>& b, size_t record, const std::string& text)
+    {
+        std::fill(b.begin() + long(record), b.begin() + long(record) + 256, 0);
+        std::copy(text.begin(), text.end(), b.begin() + long(record));
+    };
+    struct Case
+    {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        const char* reason;
+    };
+    std::vector<Case> cases;
+    {
+        auto b = good;
+        name(b, 268, "../x");
+        cases.push_back({"entry named ../x", b, "entry name \"../x\" is refused"});
+    }
+    {
+        auto b = good;
+        name(b, 532, "..");
+        cases.push_back({"entry named ..", b, "holds \"..\""});
+    }
+    {
+        auto b = good;
+        name(b, 268, "sub/a.txt");
+        cases.push_back({"entry name with a folder", b, "separator"});
+    }
+    {
+        auto b = good;
+        name(b, 268, "c:a.txt");
+        cases.push_back({"entry name with a drive", b, "separator"});
+    }
+    {
+        auto b = good;
+        name(b, 268, "a\x01.txt");
+        cases.push_back({"entry name with a control byte", b, "control byte"});
+    }
+    {
+        auto b = good;
+        std::fill(b.begin() + 268, b.begin() + 268 + 256, 'n');
+        cases.push_back({"entry name without terminator", b, "terminator"});
+    }
+    {
+        auto b = good;
+        name(b, 268, "");
+        cases.push_back({"empty entry name", b, "empty"});
+    }
+    {
+        auto b = good;
+        u32(b, 8, 0xFFFFFFFFu);
+        cases.push_back({"huge entry count", b, "entry count"});
+    }
+    {
+        auto b = good;
+        u32(b, 8, 3);
+        cases.push_back({"entry table longer than the file allows", b, "entry count"});
+    }
+    {
+        auto b = good;
+        u32(b, 268 + 256, 0xFFFFFFF0u);
+        u32(b, 268 + 260, 0x20);
+        cases.push_back({"offset and size wrapping at 4 GiB", b, "outside the data area"});
+    }
+    {
+        auto b = good;
+        u32(b, 268 + 260, 100);
+        cases.push_back({"entry running into the trailer", b, "outside the data area"});
+    }
+    {
+        auto b = good;
+        u32(b, 268 + 256, 300);
+        cases.push_back({"entry data inside the table", b, "outside the data area"});
+    }
+    cases.push_back({"file shorter than header and trailer",
+                     std::vector<uint8_t>(good.begin(), good.begin() + 200), "too short"});
+    {
+        auto b = chained;
+        u32(b, 268 + 260, 0x7FFFFFFFu);
+        cases.push_back({"chained entry larger than the file", b, "does not follow"});
+    }
+    {
+        auto b = chained;
+        u32(b, 268 + 256, 600);
+        cases.push_back({"chained entry whose data is not behind its record", b, "does not follow"});
+    }
+    {
+        auto b = chained;
+        b.insert(b.end() - 8, {1, 2, 3});
+        cases.push_back({"bytes after the last chained entry", b, "no entry record"});
+    }
+
+    Tarvo::Test::TempDir dir;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        WriteBytes(dir / "bad.kls", c.bytes);
+        CFileMap map;
+        map.Assign("keep.me").path = "folder/keep.me";
+        Tarvo::Test::LogCapture log;
+        EXPECT_FALSE(MakeLoader(dir / "bad", true)->TryToLoadPackage(map, false));
+        EXPECT_EQ(map.Size(), 1u);
+        EXPECT_NE(map.Find("keep.me"), nullptr);
+        EXPECT_TRUE(log.Contains(dir / "bad.kls")) << "the error names the package file";
+        EXPECT_TRUE(log.Contains(c.reason)) << "expected reason: " << c.reason;
+    }
+}
+
+TEST(PackageLoader, MissingPackageLogsBothErrors)
+{
+    Tarvo::Test::TempDir dir;
+    Tarvo::Test::LogCapture log;
+    CFileMap map;
+    EXPECT_FALSE(MakeLoader(dir / "absent", true)->TryToLoadPackage(map, false));
+    EXPECT_TRUE(log.Contains("Failed to open file: " + (dir / "absent.kls")));
+    EXPECT_TRUE(log.Contains("Failed to open package: " + (dir / "absent")));
+}
+
+TEST(PackageLoader, EmptyChainedPackageLoadsWithNoEntries)
+{
+    auto bytes = ReadBytes(Fixture("chained_mobile.kls"));
+    bytes.erase(bytes.begin() + 268, bytes.end() - 8);
+    Tarvo::Test::TempDir dir;
+    WriteBytes(dir / "empty.kls", bytes);
+    CFileMap map;
+    EXPECT_TRUE(MakeLoader(dir / "empty", true)->TryToLoadPackage(map, true));
+    EXPECT_TRUE(map.Empty());
+}
+
+TEST(PackageLoader, LaterPackageWinsAndTheClashIsLogged)
+{
+    Tarvo::Test::TempDir dir;
+    // A second package with an entry "A.TXT" (other case) holding "xyz".
+    CPackageCreator creator("second", dir.Path().string() + "/", MakePackageFormat(true));
+    ASSERT_TRUE(creator.AddStream(NamedStream("A.TXT", "xyz")));
+    ASSERT_TRUE(creator.SavePackage());
+
+    CFileMap map;
+    ASSERT_TRUE(MakeLoader(Fixture("table_mobile"), true)->TryToLoadPackage(map, false));
+    Tarvo::Test::LogCapture log;
+    auto second = MakeLoader(dir / "second", true);
+    ASSERT_TRUE(second->TryToLoadPackage(map, false));
+    EXPECT_EQ(map.Size(), 2u);
+    EXPECT_EQ(map.Find("a.txt")->package, second);
+    EXPECT_EQ(ReadEntry(map, "a.txt"), "xyz");
+    EXPECT_EQ(log.Count("File 'A.TXT' already exist in package '" + (dir / "second") + "'"), 1u);
+}
+
+// ---- Entry readers
+
+TEST(PackageReader, KeepsItsPositionInsideTheEntry)
+{
+    CFileMap map;
+    ASSERT_TRUE(MakeLoader(Fixture("chained_mobile"), true)->TryToLoadPackage(map, false));
+    const SFileMapEntry* entry = map.Find("one.sav");
+    auto reader = entry->package->OpenEntry(entry->path, entry->offset, entry->size);
+    char buffer[16] = {};
+
+    reader->Seek(1);
+    Tarvo::Test::LogCapture log;
+    EXPECT_EQ(reader->Read(buffer, 10), 3) << "a read is clamped to the entry's end";
+    EXPECT_EQ(std::string(buffer, 3), "ATA");
+    EXPECT_TRUE(log.Lines().empty()) << "a clamped read logs nothing";
+    EXPECT_TRUE(reader->IsEOF());
+
+    reader->Seek(1000);
+    EXPECT_EQ(reader->GetPosition(), 4u);
+    EXPECT_EQ(reader->Read(buffer, 10), 0) << "no bytes of the next record leak out";
+    reader->Skip(100000);
+    EXPECT_EQ(reader->Read(buffer, 10), 0);
+    reader->Skip(-3);
+    EXPECT_EQ(reader->GetPosition(), 1u);
+    reader->Skip(-100);
+    EXPECT_EQ(reader->GetPosition(), 0u);
+    EXPECT_EQ(reader->Read(buffer, 4), 4);
+    EXPECT_EQ(std::string(buffer, 4), "DATA");
+    EXPECT_EQ(reader->GetName(), "one.sav");
+    EXPECT_EQ(reader->GetSize(), 4u);
+}
+
+TEST(PackageReader, OutlivesItsLoaderAndMap)
+{
+    auto map = std::make_unique<CFileMap>();
+    auto loader = MakeLoader(Fixture("table_mobile"), true);
+    ASSERT_TRUE(loader->TryToLoadPackage(*map, false));
+    const SFileMapEntry* entry = map->Find("b.txt");
+    auto reader = loader->OpenEntry(entry->path, entry->offset, entry->size);
+    map.reset();
+    loader.reset();
+    EXPECT_EQ(ReadAll(*reader), "de");
+}
+
+TEST(PackageReader, TwoThreadsReadEntriesOfOnePackage)
+{
+    Tarvo::Test::TempDir dir;
+    std::vector<std::string> contents;
+    {
+        CPackageCreator creator("threads", dir.Path().string() + "/", MakePackageFormat(false));
+        for (int i = 0; i < 4; ++i)
+        {
+            std::string content(300000 + i * 1111, '\0');
+            std::mt19937 random(static_cast<uint32_t>(i + 1));
+            for (char& c : content)
+                c = char(random());
+            contents.push_back(content);
+            ASSERT_TRUE(creator.AddStream(NamedStream("part" + std::to_string(i), content)));
+        }
+        ASSERT_TRUE(creator.SavePackage());
+    }
+    CFileMap map;
+    ASSERT_TRUE(MakeLoader(dir / "threads", false)->TryToLoadPackage(map, true));
+
+    auto work = [&](int seed, int* mismatches)
+    {
+        std::mt19937 random(static_cast<uint32_t>(seed));
+        for (int round = 0; round < 200; ++round)
+        {
+            const size_t index = random() % contents.size();
+            const SFileMapEntry* entry = map.Find("part" + std::to_string(index));
+            auto reader = entry->package->OpenEntry(entry->path, entry->offset, entry->size);
+            const uint32_t at = random() % entry->size;
+            const uint32_t count = 1 + random() % 70000;
+            std::string buffer(count, '\0');
+            reader->Seek(at);
+            const int got = reader->Read(buffer.data(), count);
+            const size_t expected = std::min<size_t>(count, entry->size - at);
+            if (size_t(got) != expected || buffer.compare(0, expected, contents[index], at, expected) != 0)
+                ++*mismatches;
+        }
+    };
+    int first = 0;
+    int second = 0;
+    std::thread a(work, 1, &first);
+    std::thread b(work, 2, &second);
+    a.join();
+    b.join();
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(second, 0);
+}
+
+TEST(PackageReader, LongReadsMatchInBothFormats)
+{
+    std::string content(3 * 1024 * 1024 + 123, '\0');
+    std::mt19937 random(99);
+    for (char& c : content)
+        c = char(random());
+    Tarvo::Test::TempDir dir;
+    for (bool mobile : {false, true})
+    {
+        SCOPED_TRACE(mobile ? "mobile" : "desktop");
+        {
+            CPackageCreator creator("long", dir.Path().string() + "/", MakePackageFormat(mobile));
+            ASSERT_TRUE(creator.AddStream(NamedStream("head.bin", "odd-sized head")));
+            ASSERT_TRUE(creator.AddStream(NamedStream("long.bin", content)));
+            ASSERT_TRUE(creator.SavePackage());
+        }
+        CFileMap map;
+        ASSERT_TRUE(MakeLoader(dir / "long", mobile)->TryToLoadPackage(map, true));
+        EXPECT_EQ(ReadEntry(map, "long.bin"), content);
+
+        // From an odd position to the end, in one read.
+        const SFileMapEntry* entry = map.Find("long.bin");
+        auto reader = entry->package->OpenEntry(entry->path, entry->offset, entry->size);
+        reader->Seek(1001);
+        std::string rest(content.size(), '\0');
+        ASSERT_EQ(reader->Read(rest.data(), uint32_t(rest.size())), int(content.size() - 1001));
+        EXPECT_EQ(rest.substr(0, content.size() - 1001), content.substr(1001));
+
+        // A package cut short under a reader: the read stops where the file ends.
+        reader->Seek(0);
+        std::filesystem::resize_file(dir / "long.kls", entry->offset + 2000000);
+        Tarvo::Test::LogCapture log;
+        std::string cut(content.size(), '\0');
+        EXPECT_EQ(reader->Read(cut.data(), uint32_t(cut.size())), 2000000);
+        EXPECT_EQ(cut.substr(0, 2000000), content.substr(0, 2000000));
+        EXPECT_TRUE(log.Contains("Failed to read from file long.bin - read beyond file end"));
+    }
+}
+
+// ---- Scrambling and the digest
+
+TEST(PackageFormat, ScramblingIsItsOwnInverseOnAnySlice)
+{
+    std::vector<uint8_t> plain(1000);
+    for (size_t i = 0; i < plain.size(); ++i)
+        plain[i] = uint8_t(i * 7);
+    const SPackageFormat desktop = MakePackageFormat(false);
+    std::vector<uint8_t> whole = plain;
+    ScramblePackageData(whole.data(), whole.size(), desktop);
+    for (size_t i = 0; i < plain.size(); ++i)
+        ASSERT_EQ(whole[i], plain[i] ^ kScrambleByte) << i;
+    // Unaligned slices unscramble on their own.
+    std::vector<uint8_t> sliced = whole;
+    ScramblePackageData(sliced.data() + 3, 500, desktop);
+    ScramblePackageData(sliced.data(), 3, desktop);
+    ScramblePackageData(sliced.data() + 503, sliced.size() - 503, desktop);
+    EXPECT_EQ(sliced, plain);
+
+    std::vector<uint8_t> mobile = plain;
+    ScramblePackageData(mobile.data(), mobile.size(), MakePackageFormat(true));
+    EXPECT_EQ(mobile, plain);
+}
+
+TEST(PackageFormat, DigestFeedingRules)
+{
+    auto keys = GetBuiltInPackageKeys();
+    SPackageDigest bytes(keys);
+    SPackageDigest word(keys);
+    const uint8_t le[4] = {0x78, 0x56, 0x34, 0x12};
+    bytes.Update(le, 4);
+    word.UpdateU32(0x12345678u);
+    EXPECT_EQ(word.GetValue(), bytes.GetValue());
+
+    SPackageDigest untouched(keys);
+    const uint32_t start = untouched.GetValue();
+    untouched.UpdateString("");
+    untouched.Update(le, 0);
+    EXPECT_EQ(untouched.GetValue(), start);
+
+    SPackageDigest text(keys);
+    SPackageDigest raw(keys);
+    text.UpdateString("abc");
+    raw.Update(reinterpret_cast<const uint8_t*>("abc"), 3);
+    EXPECT_EQ(text.GetValue(), raw.GetValue());
+
+    // One changed byte, or another seed, changes the value.
+    SPackageDigest changed(keys);
+    const uint8_t other[4] = {0x78, 0x57, 0x34, 0x12};
+    changed.Update(other, 4);
+    EXPECT_NE(changed.GetValue(), bytes.GetValue());
+    SPackageDigest seeded(keys);
+    seeded.Init(3);
+    seeded.Update(le, 4);
+    EXPECT_NE(seeded.GetValue(), bytes.GetValue());
+}
+
+TEST(PackageFormat, DigestSeedIsClampedToTheKey)
+{
+    auto keys = GetBuiltInPackageKeys();
+    SPackageDigest digest(keys);
+    EXPECT_EQ(digest.GetSeed(), keys->digestDefaultSeed);
+    digest.Init(100000);
+    EXPECT_EQ(digest.GetSeed(), keys->digestKey.size() - 1);
+    for (int i = 0; i < 50; ++i)
+    {
+        digest.InitRandom();
+        EXPECT_LT(digest.GetSeed(), keys->digestKey.size());
+    }
+}
+
+TEST(PackageFormat, KeysFromSettingsReplaceTheBuiltInOnes)
+{
+    auto keys = MakePackageKeys("17", "0a0B");
+    EXPECT_EQ(keys->scrambleByte, 17);
+    EXPECT_EQ(keys->digestKey, (std::vector<uint8_t>{0x0A, 0x0B}));
+    Tarvo::Test::LogCapture log;
+    auto fallback = MakePackageKeys("300", "abc");
+    EXPECT_EQ(fallback->scrambleByte, GetBuiltInPackageKeys()->scrambleByte);
+    EXPECT_EQ(fallback->digestKey, GetBuiltInPackageKeys()->digestKey);
+    EXPECT_TRUE(log.Contains(kPackageScrambleByteKey));
+    EXPECT_TRUE(log.Contains(kPackageDigestKeyKey));
+
+    // A package written with other keys cannot be read with the built-in ones.
+    Tarvo::Test::TempDir dir;
+    const SPackageFormat own{false, keys};
+    CPackageCreator creator("own", dir.Path().string() + "/", own);
+    ASSERT_TRUE(creator.AddStream(NamedStream("x.bin", "secret-ish")));
+    ASSERT_TRUE(creator.SavePackage());
+    CFileMap map;
+    ASSERT_TRUE(std::make_shared<CPackageLoader>(dir / "own", own)->TryToLoadPackage(map, true));
+    EXPECT_EQ(ReadEntry(map, "x.bin"), "secret-ish");
+    CFileMap builtIn;
+    Tarvo::Test::LogCapture quiet;
+    EXPECT_FALSE(MakeLoader(dir / "own", false)->TryToLoadPackage(builtIn, false));
+}
+
+// ---- The creator
+
+// Two memory streams saved in the chained layout: the exact layout, a
+// verified read-back, and a one-byte change caught by the integrity check.
+TEST(PackageCreator, SaveFromTwoStreamsReadsBackVerified)
+{
+    Tarvo::Test::TempDir dir;
+    CPackageCreator creator("slot1", dir.Path().string() + "/", MakePackageFormat(false));
+    ASSERT_TRUE(creator.AddStream(NamedStream("saves/first.dat", "first part")));
+    ASSERT_TRUE(creator.AddStream(NamedStream("second.dat", std::string("\0\1\2two", 6))));
+    ASSERT_TRUE(creator.SavePackage());
+
+    // Layout, unscrambled independently: header (N = 0), record, data, record, data, trailer.
+    std::vector<uint8_t> bytes = ReadBytes(dir / "slot1.kls");
+    ASSERT_EQ(bytes.size(), 268u + 264 + 10 + 264 + 6 + 8);
+    std::vector<uint8_t> plain = ToDesktop(bytes);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(plain.data()), 3), "kls");
+    EXPECT_EQ(plain[8] | plain[9] | plain[10] | plain[11], 0);
+    auto u32 = [&plain](size_t at)
+    {
+        return uint32_t(plain[at]) | uint32_t(plain[at + 1]) << 8 | uint32_t(plain[at + 2]) << 16 |
+               uint32_t(plain[at + 3]) << 24;
+    };
+    EXPECT_STREQ(reinterpret_cast<char*>(plain.data() + 268), "first.dat");
+    EXPECT_EQ(u32(268 + 256), 268u + 264);
+    EXPECT_EQ(u32(268 + 260), 10u);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(plain.data() + 532), 10), "first part");
+    EXPECT_STREQ(reinterpret_cast<char*>(plain.data() + 542), "second.dat");
+    EXPECT_EQ(u32(542 + 256), 542u + 264);
+
+    CFileMap map;
+    ASSERT_TRUE(MakeLoader(dir / "slot1", false)->TryToLoadPackage(map, true));
+    EXPECT_EQ(ReadEntry(map, "first.dat"), "first part");
+    EXPECT_EQ(ReadEntry(map, "second.dat"), std::string("\0\1\2two", 6));
+
+    auto flipped = bytes;
+    flipped[540] ^= 0x01;
+    WriteBytes(dir / "slot1.kls", flipped);
+    auto file = CPackageFile::Open(dir / "slot1.kls", true);
+    ASSERT_NE(file, nullptr);
+    EXPECT_FALSE(CheckPackageIntegrity(std::make_shared<CPackageFileStream>(file), MakePackageFormat(false)));
+    Tarvo::Test::LogCapture log;
+    CFileMap refused;
+    EXPECT_FALSE(MakeLoader(dir / "slot1", false)->TryToLoadPackage(refused, true));
+    EXPECT_TRUE(log.Contains("Package is corrupted: " + (dir / "slot1")));
+}
+
+TEST(PackageCreator, MobileIntegrityComparesOnlyTheMarkers)
+{
+    Tarvo::Test::TempDir dir;
+    CPackageCreator creator("m", dir.Path().string() + "/", MakePackageFormat(true));
+    ASSERT_TRUE(creator.AddStream(NamedStream("a.bin", "plain bytes")));
+    ASSERT_TRUE(creator.SavePackage());
+    auto bytes = ReadBytes(dir / "m.kls");
+    EXPECT_NE(std::search(bytes.begin(), bytes.end(), std::begin("plain bytes"), std::end("plain bytes") - 1),
+              bytes.end())
+        << "mobile packages are stored unscrambled";
+    bytes[540] ^= 0xFF;
+    EXPECT_TRUE(CheckPackageIntegrity(bytes.data(), bytes.size(), MakePackageFormat(true)));
+    bytes[bytes.size() - 1] ^= 0xFF;
+    EXPECT_FALSE(CheckPackageIntegrity(bytes.data(), bytes.size(), MakePackageFormat(true)));
+}
+
+TEST(PackageCreator, FailedSaveKeepsThePreviousSave)
+{
+    Tarvo::Test::TempDir dir;
+    const std::string folder = dir.Path().string() + "/";
+    {
+        CPackageCreator first("slot", folder, MakePackageFormat(false));
+        ASSERT_TRUE(first.AddStream(NamedStream("state.dat", "old game")));
+        ASSERT_TRUE(first.SavePackage());
+    }
+    const auto previous = ReadBytes(dir / "slot.kls");
+
+    Tarvo::Test::LogCapture log;
+    {
+        // A part that delivers fewer bytes than it claims.
+        CPackageCreator second("slot", folder, MakePackageFormat(false));
+        ASSERT_TRUE(second.AddStream(NamedStream("state.dat", "new game")));
+        EXPECT_FALSE(second.AddStream(std::make_shared<ShortStream>()));
+        EXPECT_FALSE(second.AddStream(NamedStream("later.dat", "x"))) << "nothing is added after a failure";
+        EXPECT_FALSE(second.SavePackage());
+    }
+    EXPECT_EQ(ReadBytes(dir / "slot.kls"), previous);
+    {
+        // A save abandoned without SavePackage.
+        CPackageCreator third("slot", folder, MakePackageFormat(false));
+        ASSERT_TRUE(third.AddStream(NamedStream("state.dat", "abandoned")));
+    }
+    EXPECT_EQ(ReadBytes(dir / "slot.kls"), previous);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1)
+        << "no temporary file is left behind";
+}
+
+TEST(PackageCreator, RefusesBadNamesAndSavesWithoutOutput)
+{
+    Tarvo::Test::TempDir dir;
+    Tarvo::Test::LogCapture log;
+    CPackageCreator creator("n", dir.Path().string() + "/", MakePackageFormat(false));
+    EXPECT_FALSE(creator.AddStream(NamedStream(std::string(256, 'a'), "x")));
+    EXPECT_FALSE(creator.SavePackage());
+    EXPECT_FALSE(std::filesystem::exists(dir / "n.kls"));
+
+    CPackageCreator noOutput("n", dir.Path().string() + "/missing/folder/", MakePackageFormat(false));
+    EXPECT_FALSE(noOutput.HasOutput());
+    EXPECT_FALSE(noOutput.AddStream(NamedStream("a.dat", "x")));
+    log.Clear();
+    EXPECT_FALSE(noOutput.SavePackage());
+    EXPECT_TRUE(log.Contains("Null package stream!"));
+}
+
+TEST(PackageCreator, PackingRules)
+{
+    SPackageSelection desktop;
+    SPackageSelection ios;
+    ios.iOS = true;
+    SPackageSelection android;
+    android.android = true;
+    SPackageSelection kindle;
+    kindle.kindle = true;
+    SPackageSelection unlisted;
+    unlisted.isListed = [](const std::string& name) { return name == "intro.ogv"; };
+    SPackageSelection atlas;
+    atlas.isAtlasImage = [](const std::string& name) { return name == "piece.png"; };
+    SPackageSelection withTwins;
+    withTwins.fileExists = [](const std::string& name)
+    { return name == "game.kelmbinproj" || name == "fire.tarvoeffect" || name == "intro.webm"; };
+
+    struct Case
+    {
+        const char* name;
+        const SPackageSelection* selection;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"noextension", &desktop, false},
+        {"sprites.desc", &desktop, true},
+        {"font_title.dds", &desktop, true},
+        {"Font_Title.pvr", &desktop, false},
+        {"font_title.dds", &ios, false},
+        {"font_title.pvr", &ios, true},
+        {"font_title.pvr", &android, true},
+        {"font_title.pkm", &android, true},
+        {"font_title.pkm", &ios, false},
+        {"wall.PVR", &desktop, true},
+        {"menu.png", &desktop, true},
+        {"menu.png", &unlisted, false},
+        {"piece.png", &atlas, false},
+        {"other.png", &atlas, true},
+        {"click.wav", &desktop, true},
+        {"click.wav", &ios, false},
+        {"click.caf", &kindle, true},
+        {"click.caf", &desktop, false},
+        {"music.ogg", &desktop, true},
+        {"music.ogg", &ios, false},
+        {"level.kelmbin", &desktop, true},
+        {"level.kelmmap", &desktop, false},
+        {"fire.kelm_effect", &withTwins, false},
+        {"smoke.kelm_effect", &withTwins, true},
+        {"intro.ogv", &withTwins, false},
+        {"outro.ogv", &withTwins, true},
+        {"intro.ogv", &unlisted, true},
+        {"intro_alpha.webm", &unlisted, true},
+        {"outro_alpha.webm", &unlisted, false},
+        {"game.kelmproject", &withTwins, false},
+        {"other.kelmproject", &withTwins, true},
+        {"game.kelmbinproj", &desktop, true},
+        {"notes.txt", &desktop, false},
+        {"script.lua", &desktop, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CPackageCreator::CanAddToPackage(c.name, *c.selection), c.accepted) << c.name;
+}
+
+TEST(PackageCreator, XmlGroupFilesAreRefused)
+{
+    Tarvo::Test::TempDir dir;
+    std::ofstream(dir / "a.xml") << "<GROUP NAME=\"x\"/>";
+    std::ofstream(dir / "b.xml") << "<Groups name=\"x\"/>";
+    std::ofstream(dir / "c.xml") << "<Gro";
+    SPackageSelection rules;
+    EXPECT_FALSE(CPackageCreator::CanAddToPackage("a.xml", rules, dir / "a.xml"));
+    EXPECT_TRUE(CPackageCreator::CanAddToPackage("b.xml", rules, dir / "b.xml"));
+    EXPECT_TRUE(CPackageCreator::CanAddToPackage("c.xml", rules, dir / "c.xml"));
+    Tarvo::Test::LogCapture log;
+    EXPECT_TRUE(CPackageCreator::CanAddToPackage("gone.xml", rules, dir / "gone.xml"));
+    EXPECT_TRUE(log.Contains("PackageCreator: can not open file: gone.xml"));
+}
+
+TEST(PackageCreator, TreeWithoutPackableFilesWritesNothing)
+{
+    Tarvo::Test::TempDir dir;
+    std::filesystem::create_directories(dir / "Game/sub");
+    std::ofstream(dir / "Game/notes.txt") << "text";
+    std::ofstream(dir / "Game/sub/empty.kelmbin");
+    CPackageCreator creator(MakePackageFormat(false));
+    EXPECT_TRUE(creator.Create(dir / "Game", SPackageSelection()));
+    EXPECT_FALSE(std::filesystem::exists(dir / "Game.kls"));
+}
+
+TEST(PackageCreator, TreeEntriesInWalkOrderRootFirst)
+{
+    Tarvo::Test::TempDir dir;
+    std::filesystem::create_directories(dir / "Game/sub/deeper");
+    std::ofstream(dir / "Game/sub/deeper/same.kelmbin") << "deepest";
+    std::ofstream(dir / "Game/sub/same.kelmbin") << "deeper";
+    std::ofstream(dir / "Game/same.kelmbin") << "root";
+    std::filesystem::create_directory_symlink(dir / "Game", dir / "Game/sub/loop");
+    CPackageCreator creator(MakePackageFormat(true));
+    ASSERT_TRUE(creator.Create(dir / "Game", SPackageSelection()));
+    auto loader = MakeLoader(dir / "Game", true);
+    std::vector<SPackageEntryRecord> entries;
+    ASSERT_TRUE(loader->ReadEntries(entries, true));
+    ASSERT_EQ(entries.size(), 3u) << "the link back to the root is not followed";
+    for (const auto& entry : entries)
+        EXPECT_EQ(entry.name, "same.kelmbin");
+    std::vector<std::string> contents;
+    for (const auto& entry : entries)
+        contents.push_back(ReadAll(*loader->OpenEntry(entry.name, entry.offset, entry.size)));
+    EXPECT_EQ(contents, (std::vector<std::string>{"root", "deeper", "deepest"}));
+    CFileMap map;
+    Tarvo::Test::LogCapture log;
+    ASSERT_TRUE(MakeLoader(dir / "Game", true)->TryToLoadPackage(map, false));
+    EXPECT_EQ(ReadEntry(map, "same.kelmbin"), "deepest") << "the last entry of a name wins";
+}
