@@ -1,0 +1,226 @@
+// Reading and writing dictionary spreadsheets: the two forms, the row rules,
+// decoding (once), the exact written text, round trips and refused saves.
+#include "io/DictionaryXml.h"
+#include "io/FileStream.h"
+#include "io/LocaleEditor.h"
+#include "io/LocaleFiles.h"
+#include "io/LocaleSystem.h"
+#include "io/MemoryStream.h"
+
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+using namespace Tarvo;
+
+namespace
+{
+const std::string kLocale = std::string(TARVO_TEST_FIXTURES) + "/locale";
+
+std::shared_ptr<IStreamReader> OpenFixture(const std::string& path)
+{
+    auto reader = std::make_shared<CStreamReader>(kLocale + "/" + path);
+    return reader->Initialize(true) ? reader : nullptr;
+}
+
+std::shared_ptr<IStreamReader> FromText(const std::string& text)
+{
+    return std::make_shared<CMemoryStreamReader>(reinterpret_cast<const uint8_t*>(text.data()),
+                                                 uint32_t(text.size()), "memory.xml");
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    return buffer.str();
+}
+
+// A one-row workbook whose cells hold the given XML texts.
+std::string OneRow(const std::string& keyXml, const std::string& textXml)
+{
+    return "<Workbook><Worksheet><Table><Row><Cell><Data>" + keyXml + "</Data></Cell><Cell><Data>" + textXml +
+           "</Data></Cell></Row></Table></Worksheet></Workbook>";
+}
+
+// The editor of a locale system without dictionaries, reading and writing in root.
+struct EditorOver
+{
+    explicit EditorOver(const std::string& root) : files(std::make_shared<CFolderLocaleFiles>(root))
+    {
+        SLocaleServices services;
+        services.files = files;
+        system = CLocaleSystem::Create(services);
+        editor = system->GetLocaleEditor();
+    }
+    std::shared_ptr<CFolderLocaleFiles> files;
+    std::shared_ptr<ILocaleSystem> system;
+    std::shared_ptr<ILocaleEditor> editor;
+};
+} // namespace
+
+TEST(DictionaryXml, RowRulesOfTheFixture)
+{
+    Tarvo::Test::LogCapture log;
+    LocaleDictionary read;
+    ASSERT_TRUE(CDictionaryXml::Read(OpenFixture("Game/rows.xml"), read));
+    const LocaleDictionary expected = {
+        {"a", "x"},
+        {"b", "y"},
+        {"", "empty key"},
+        {"blank_text", ""},
+        {"padded", "  two sides  "},
+        {"indexed", "third column"},
+        {"after_stray", "still read"},
+        {"Key With Space ", "42"},
+        {"stray_amp", "Tom & Jerry"},
+        {"&nbsp;key", "keys are not decoded twice"},
+        {"after_comment", "read"},
+    };
+    EXPECT_EQ(read, expected);
+    EXPECT_FALSE(log.Contains("Invalid Excel format"));
+}
+
+TEST(DictionaryXml, BothFormsRead)
+{
+    {
+        Tarvo::Test::LogCapture log;
+        LocaleDictionary english;
+        ASSERT_TRUE(CDictionaryXml::Read(OpenFixture("Game_en/text.xml"), english));
+        EXPECT_EQ(english.at("HELLO"), "Hello, $(NAME)!");
+        EXPECT_EQ(english.size(), 8u);
+        EXPECT_EQ(log.Count("Invalid Excel format trying OpenOffice."), 0u);
+    }
+    {
+        Tarvo::Test::LogCapture log;
+        LocaleDictionary german;
+        ASSERT_TRUE(CDictionaryXml::Read(OpenFixture("Game_de/text.xml"), german));
+        EXPECT_EQ(german.at("HELLO"), "Hallo, $(NAME)!");
+        EXPECT_EQ(german.at("STREET"), "Stra\xC3\x9F"
+                                       "e");
+        EXPECT_EQ(german.size(), 5u);
+        EXPECT_EQ(log.Count("Invalid Excel format trying OpenOffice."), 1u);
+        EXPECT_EQ(log.Count("Invalid OpenOffice format."), 0u);
+    }
+}
+
+TEST(DictionaryXml, UnreadableFilesFail)
+{
+    for (const char* name : {"Game/not_a_workbook.xml", "Game/corrupt.xml"})
+    {
+        Tarvo::Test::LogCapture log;
+        LocaleDictionary read;
+        EXPECT_FALSE(CDictionaryXml::Read(OpenFixture(name), read)) << name;
+        EXPECT_EQ(log.Count("Invalid Excel format trying OpenOffice."), 1u) << name;
+        EXPECT_EQ(log.Count("Invalid OpenOffice format."), 1u) << name;
+    }
+    // A workbook whose table never ends is no dictionary either.
+    LocaleDictionary read;
+    EXPECT_FALSE(CDictionaryXml::Read(FromText("<Workbook><Worksheet><Table><Row></Row>"), read));
+    EXPECT_FALSE(CDictionaryXml::Read(nullptr, read));
+}
+
+TEST(DictionaryXml, TextsAreDecodedOnce)
+{
+    const std::string replacement = "\xEF\xBF\xBD";
+    const struct
+    {
+        const char* xml;
+        std::string text;
+    } cases[] = {
+        {"&amp;lt;", "&lt;"},         {"&amp;amp;", "&amp;"},
+        {"a&cr;b", "a\\nb"},          {"a&crb", "a\\nb"},
+        {"x&nbsp;y", "x y"},          {"x&nbspy", "x y"},
+        {"&#65;&#x41;", "AA"},        {"&#xA;", "\n"},
+        {"&#x20AC;", "\xE2\x82\xAC"}, {"&#xD800;", replacement},
+        {"&#1114112;", replacement},  {"&#0;", replacement},
+        {"&quot;&apos;&gt;", "\"'>"}, {"Tom & Jerry", "Tom & Jerry"},
+        {"&unknown;", "&unknown;"},   {"&#65", "&#65"},
+    };
+    for (const auto& c : cases)
+    {
+        LocaleDictionary read;
+        ASSERT_TRUE(CDictionaryXml::Read(FromText(OneRow("K", c.xml)), read)) << c.xml;
+        EXPECT_EQ(read["K"], c.text) << c.xml;
+    }
+    // The key gets the XML decoding only.
+    LocaleDictionary read;
+    ASSERT_TRUE(CDictionaryXml::Read(FromText(OneRow("a&amp;b&cr;", "v")), read));
+    EXPECT_EQ(read.begin()->first, "a&b&cr;");
+}
+
+TEST(DictionaryXml, WriterProducesTheExactText)
+{
+    std::string written;
+    ASSERT_TRUE(CDictionaryXml::WriteWorkbook({{"", ""}, {"HELLO", "Hi & <bye>\\n"}}, written));
+    EXPECT_EQ(written, ReadFile(kLocale + "/written.xml"));
+}
+
+TEST(DictionaryXml, SavedDictionariesReadBackTheSame)
+{
+    const LocaleDictionary dictionary = {
+        {"", ""},
+        {" lead and trail ", "  padded  "},
+        {"<tag attr=\"1\">", "x < y & z > \"w\" 'v'"},
+        {"a&b;", "a&b; &amp; &#65;"},
+        {"BLANK", " "},
+        {"TAB", "\t"},
+        {"ESCAPE", "line\\nbreak"},
+        {"EURO", "\xE2\x82\xAC 5"},
+        {"MULTILINE", "one\ntwo\r\nthree"},
+        {"REFERENCE", "$(EURO) and $(json:title)"},
+    };
+    Tarvo::Test::TempDir temp;
+    EditorOver over(temp.Path().string());
+    ASSERT_TRUE(over.editor->SaveDictionaryToXml("saved.xml", temp.Path().string(), dictionary));
+    LocaleDictionary read;
+    ASSERT_TRUE(over.editor->LoadDictionaryFromXml("saved.xml", read));
+    EXPECT_EQ(read, dictionary);
+}
+
+TEST(DictionaryXml, UnwritableEntriesAreRefusedAndTheOldFileStays)
+{
+    Tarvo::Test::TempDir temp;
+    EditorOver over(temp.Path().string());
+    const std::string folder = temp.Path().string();
+    ASSERT_TRUE(over.editor->SaveDictionaryToXml("text.xml", folder, {{"OLD", "old text"}}));
+    const std::string before = ReadFile(temp / "text.xml");
+
+    const LocaleDictionary refused[] = {
+        {{std::string("NUL\0KEY", 7), "text"}},
+        {{"K", std::string("nul\0text", 8)}},
+        {{"K", "a&nbsp;b"}},
+        {{"K", "x &cr y"}},
+    };
+    for (const LocaleDictionary& dictionary : refused)
+    {
+        Tarvo::Test::LogCapture log;
+        EXPECT_FALSE(over.editor->SaveDictionaryToXml("text.xml", folder, dictionary));
+        EXPECT_TRUE(log.Contains("cannot be saved"));
+        EXPECT_EQ(ReadFile(temp / "text.xml"), before);
+    }
+    // No stray temporary files either.
+    size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(temp.Path()))
+        files += entry.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(files, 1u);
+}
+
+TEST(DictionaryXml, FailedWritesAreReported)
+{
+    Tarvo::Test::TempDir temp;
+    EditorOver over(temp.Path().string());
+    Tarvo::Test::LogCapture log;
+    EXPECT_FALSE(over.editor->SaveDictionaryToXml("text.xml", (temp / "missing") + "/folder", {{"K", "V"}}));
+    EXPECT_TRUE(log.Contains("Failed to save the dictionary \"text.xml\""));
+    // Without a folder the name must already exist somewhere.
+    EXPECT_FALSE(over.editor->SaveDictionaryToXml("new.xml", "", {{"K", "V"}}));
+    LocaleDictionary read;
+    EXPECT_FALSE(over.editor->LoadDictionaryFromXml("new.xml", read));
+}
