@@ -341,4 +341,23 @@ bool IsStaticFieldRef(const CStaticFieldRef& handle, const std::shared_ptr<CClas
 {
     return IsStaticFieldRef(handle, field.get());
 }
+int CClassField::WriteBinary(const CRttiClass*, IStreamWriter&) const
+{
+    return 0;
+}
+
+bool CClassField::ReadBinary(CRttiClass*, IStreamReader&, int)
+{
+    return true;
+}
+
+bool CClassField::ReadElementBinary(CRttiClass*, IStreamReader&, int)
+{
+    return false;
+}
+
+int CurrentFieldRunningId()
+{
+    return g_fieldRunningId.load();
+}
 } // namespace Tarvo

@@ -13,6 +13,8 @@
 
 namespace Tarvo
 {
+class IStreamReader;
+class IStreamWriter;
 // Descriptor flags.
 enum FieldFlags : uint32_t
 {
@@ -58,6 +60,17 @@ public:
     virtual const void* GetMemberPointer(const CRttiClass* object) const;
     virtual bool SetRaw(CRttiClass* object, const void* value, int scope);
     virtual void RemapGuids(CRttiClass* object, const CGuidReplacer& replacer);
+    // The member's binary form (reflection/FieldBinary.h); the bytes written.
+    // An indirect field without record writes its default. Fields without a
+    // binary form of their own (flag fields, fields without member) write nothing.
+    virtual int WriteBinary(const CRttiClass* object, IStreamWriter& writer) const;
+    // Reads the member's binary form; false (member unchanged) when the bytes
+    // did not all come or a count does not fit in what is left. Every GUID read
+    // takes the scope word scope (below 0: the stored one). An indirect field
+    // without record reads the bytes and drops them.
+    virtual bool ReadBinary(CRttiClass* object, IStreamReader& reader, int scope);
+    // List fields: reads one element and appends it; others refuse.
+    virtual bool ReadElementBinary(CRttiClass* object, IStreamReader& reader, int scope);
     // False when every byte of a plain numeric member still holds the fill
     // pattern of the prototype buffer (0xFE): a member the constructor forgot.
     virtual bool IsMemberInitialized(const CRttiClass* object) const;

@@ -12,6 +12,7 @@
 #include "kernel/Log.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassTypeInfo.h"
+#include "reflection/FieldBinary.h"
 #include "reflection/Reference.h"
 #include "reflection/RttiClass.h"
 #include "reflection/ValueImpl.h"
@@ -153,6 +154,13 @@ template <class T> bool ValuesEqual(const T& a, const T& b)
 
 // Sane upper bound of list sizes set through the editing interface.
 constexpr unsigned kMaxListElements = 1u << 20;
+
+// The value type has a binary form (FieldBinary.h).
+template <class T>
+constexpr bool kHasBinaryForm = requires(IStreamWriter& w, IStreamReader& r, const T& c, T& v) {
+    FieldBinary::Write(w, c);
+    FieldBinary::Read(r, v, 0);
+};
 } // namespace FieldAccess
 
 template <class T> class cClassSimpleFieldImpl final : public CClassField
@@ -347,6 +355,45 @@ public:
     void* GetDataPointer(CRttiClass* object) const override
     {
         return object ? m_access->Data(object) : nullptr;
+    }
+
+    int WriteBinary(const CRttiClass* object, IStreamWriter& writer) const override
+    {
+        if constexpr (FieldAccess::kHasBinaryForm<T>)
+        {
+            const T* member = Member(object);
+            return FieldBinary::Write(writer, member ? *member : m_default);
+        }
+        else
+        {
+            (void)object;
+            (void)writer;
+            return 0;
+        }
+    }
+    bool ReadBinary(CRttiClass* object, IStreamReader& reader, int scope) override
+    {
+        if constexpr (FieldAccess::kHasBinaryForm<T>)
+        {
+            T value{};
+            if (!FieldBinary::Read(reader, value, scope))
+                return false;
+            T* member = object ? m_access->Value(object) : nullptr;
+            if (!member)
+                return true;
+            if constexpr (kReference)
+                member->GuidRef() = value.GetGuid(); // the cached target stays
+            else
+                *member = std::move(value);
+            return true;
+        }
+        else
+        {
+            (void)object;
+            (void)reader;
+            (void)scope;
+            return true;
+        }
     }
 
     // The default of the class that declared the field.
@@ -703,6 +750,82 @@ public:
     {
         const List* list = Get(object);
         return list ? unsigned(list->size()) : 0u;
+    }
+    int WriteBinary(const CRttiClass* object, IStreamWriter& writer) const override
+    {
+        if constexpr (FieldAccess::kHasBinaryForm<E>)
+        {
+            const List* list = Get(object);
+            int total = FieldBinary::Write(writer, unsigned(list ? list->size() : 0u));
+            if (list)
+            {
+                for (const E& element : *list)
+                    total += FieldBinary::Write(writer, element);
+            }
+            return total;
+        }
+        else
+        {
+            (void)object;
+            (void)writer;
+            return 0;
+        }
+    }
+    bool ReadBinary(CRttiClass* object, IStreamReader& reader, int scope) override
+    {
+        if constexpr (FieldAccess::kHasBinaryForm<E>)
+        {
+            unsigned count = 0;
+            if (!FieldBinary::Read(reader, count, scope))
+                return false;
+            if (count > FieldAccess::kMaxListElements ||
+                uint64_t(count) * FieldBinary::MinSize<E>() > FieldBinary::Remaining(reader))
+            {
+                TARVO_LOG_ERROR(0, "List of %u elements does not fit in the data of field %s", count,
+                                GetKey().c_str());
+                return false;
+            }
+            List values;
+            values.reserve(count);
+            for (unsigned i = 0; i < count; ++i)
+            {
+                E element{};
+                if (!FieldBinary::Read(reader, element, scope))
+                    return false;
+                values.push_back(std::move(element));
+            }
+            if (List* list = Get(object))
+                *list = std::move(values);
+            return true;
+        }
+        else
+        {
+            (void)object;
+            (void)reader;
+            (void)scope;
+            return true;
+        }
+    }
+    bool ReadElementBinary(CRttiClass* object, IStreamReader& reader, int scope) override
+    {
+        if constexpr (FieldAccess::kHasBinaryForm<E>)
+        {
+            E element{};
+            if (!FieldBinary::Read(reader, element, scope))
+                return false;
+            List* list = Get(object);
+            if (!list || list->size() >= FieldAccess::kMaxListElements)
+                return list != nullptr ? false : true;
+            list->push_back(std::move(element));
+            return true;
+        }
+        else
+        {
+            (void)object;
+            (void)reader;
+            (void)scope;
+            return false;
+        }
     }
     void* GetDataPointer(CRttiClass* object) const override
     {

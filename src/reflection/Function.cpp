@@ -152,4 +152,8 @@ bool ArgumentFromString(const char* text, color& out)
     out = ParseColor(text);
     return true;
 }
+int CurrentFunctionRunningId()
+{
+    return g_functionRunningId.load();
+}
 } // namespace Tarvo

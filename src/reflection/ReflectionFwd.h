@@ -41,6 +41,11 @@ class IHierarchy;
 class CNullImplClass;
 class CRttiClass;
 class CGuidReplacer;
+class CGameSaver;
+class CGameLoader;
+class IXMLNode;
+class IStreamReader;
+class IStreamWriter;
 class base_reference_ptr;
 template <class T> class reference_ptr;
 } // namespace Tarvo

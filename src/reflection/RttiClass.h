@@ -199,6 +199,65 @@ public:
     bool IsKindOfClassOf(const std::shared_ptr<CRttiClass>& other) const;
     bool IsSameClassAs(const std::shared_ptr<CRttiClass>& other) const;
 
+    // ---- Stored forms. The XML form (ObjectXml.cpp): one "PROPERTY" child per
+    // field that differs from its default and a "TRIGGERS" child. The binary
+    // forms (ObjectBinary.cpp): a class record (tag 3, version 2) of field
+    // records, trigger records and the custom data, written straight to a
+    // stream (fields named by key) or through a CGameSaver (fields, triggers and
+    // classes named by running id, see GameSerialize.h). Every GUID read takes
+    // the scope of the loading hierarchy (LoadScope).
+
+    // Writes the body into the node; always true.
+    virtual bool SaveToNode(const std::shared_ptr<IXMLNode>& node);
+    virtual void SaveFieldsToNode(const std::shared_ptr<IXMLNode>& node, const CClassTypeInfo& type);
+    // Reads the body; false only for a missing node.
+    virtual bool Load(const std::shared_ptr<IXMLNode>& node, CGuidReplacer* replacer);
+    virtual void LoadField(const CClassTypeInfo& type, const std::shared_ptr<IXMLNode>& property,
+                           CGuidReplacer* replacer);
+    // Lets a class answer for properties that are not fields of its class
+    // descriptor; the base answers empty and leaves wholeValue alone.
+    virtual std::shared_ptr<CClassField> FindDynamicField(const std::string& name, const std::string& prefix,
+                                                          bool& wholeValue);
+    // Called for a property nobody knows; overrides translate deprecated
+    // fields and return true. The base returns false.
+    virtual bool LoadMissingField(const std::string& name, const std::string& prefix, const std::string& value);
+
+    // Stream form: one class record; bytes receives its size. True unless the
+    // writer failed.
+    virtual bool SaveToStream(const std::shared_ptr<IStreamWriter>& writer, uint32_t& bytes);
+    // Reads one class record; bytes receives the bytes consumed. False for a
+    // record of another kind or version (skipped by its size) and for a record
+    // that is cut short or damaged; a record that fits is always left at its
+    // end, so the next one reads in step.
+    virtual bool Load(const std::shared_ptr<IStreamReader>& reader, CGuidReplacer* replacer, uint32_t& bytes);
+    // The old record version 1, and the field reader of both versions; end is
+    // the stream position where the enclosing record ends.
+    bool LoadLegacy(const CClassTypeInfo& type, IStreamReader& reader, CGuidReplacer* replacer, uint32_t end,
+                    uint32_t& bytes);
+    bool LoadLegacyField(const CClassTypeInfo& type, IStreamReader& reader, uint32_t end, uint32_t& bytes);
+    bool LoadField(const CClassTypeInfo& type, IStreamReader& reader, uint32_t end, uint32_t& bytes);
+    // Chunk form.
+    virtual bool SaveToChunks(CGameSaver& saver);
+    // False for a record of another kind or version and whenever the loader
+    // fails (a truncated or damaged chunk).
+    virtual bool Load(CGameLoader& loader, CGuidReplacer* replacer);
+
+    // Custom data (CustomData.cpp): bytes a class keeps beyond its fields.
+    // An override calls the base first. The base writes and reads nothing.
+    virtual bool SaveCustomData(const std::shared_ptr<IStreamWriter>& writer);
+    virtual bool LoadCustomData(const std::shared_ptr<IStreamReader>& reader, CGuidReplacer* replacer);
+    // Stream form: U32 length and the bytes; bytes receives the bytes moved.
+    bool WriteCustomDataBlock(const std::shared_ptr<IStreamWriter>& writer, uint32_t& bytes);
+    // False when the length does not fit in the bytes left before end.
+    bool ReadCustomDataBlock(const std::shared_ptr<IStreamReader>& reader, CGuidReplacer* replacer,
+                             uint32_t end, uint32_t& bytes);
+    // Chunk form: U8 0, or U8 1 and a string.
+    bool WriteCustomDataString(CGameSaver& saver);
+    bool ReadCustomDataString(CGameLoader& loader, CGuidReplacer* replacer);
+
+    // The scope value of the object's hierarchy (0 without one).
+    uint8_t LoadScope() const;
+
     CTriggersList& GetTriggersList() { return m_triggers; }
     const CTriggersList& GetTriggersList() const { return m_triggers; }
 

@@ -409,4 +409,8 @@ bool CTriggersList::DisconnectFrom(const std::shared_ptr<CTriggerDef>& definitio
     template std::shared_ptr<CFunctionType> GetSignatureFunctionType<Sig>();
 TARVO_TRIGGER_SIGNATURES(TARVO_INSTANTIATE_TRIGGER)
 #undef TARVO_INSTANTIATE_TRIGGER
+int CurrentTriggerRunningId()
+{
+    return g_triggerRunningId.load();
+}
 } // namespace Tarvo

@@ -190,4 +190,8 @@ void MakeValueTypes()
 {
     GetValueTypeInfo(ValueTypeSlot::Void);
 }
+int CurrentTypeRunningId()
+{
+    return g_typeRunningId.load();
+}
 } // namespace Tarvo

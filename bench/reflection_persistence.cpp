@@ -1,0 +1,253 @@
+// Loading 10,000 objects of 20 fields each in the XML form, the stream form
+// and the chunk form, and creating the same objects with the same field
+// values directly in code. Counters of the ratio benchmark:
+//  - "chunk_vs_stream": chunk-form time / stream-form time (goal <= 0.5);
+//  - "chunk_vs_direct": chunk-form time / direct creation (goal <= 3).
+#include "io/MemoryStream.h"
+#include "io/XmlNode.h"
+#include "reflection/ClassFieldImpl.h"
+#include "reflection/ClassRegistration.h"
+#include "reflection/GameSerialize.h"
+#include "reflection/RttiSystem.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Tarvo::Bench
+{
+class CPersistBenchObject : public CRttiClass
+{
+    TARVO_DECLARE_CLASS(CPersistBenchObject, CRttiClass)
+
+public:
+    int i0 = 0, i1 = 0, i2 = 0, i3 = 0, i4 = 0, i5 = 0;
+    unsigned int u0 = 0, u1 = 0;
+    float f0 = 0, f1 = 0, f2 = 0, f3 = 0, f4 = 0;
+    bool b0 = false, b1 = false;
+    std::string s0, s1;
+    vec2 p;
+    vec3 q;
+    color c;
+};
+
+TARVO_IMPLEMENT_CLASS(CPersistBenchObject, 0)
+
+bool CPersistBenchObject::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
+{
+    using C = CPersistBenchObject;
+    type->AddField(CreateClassField("", "I0", &C::i0));
+    type->AddField(CreateClassField("", "I1", &C::i1));
+    type->AddField(CreateClassField("", "I2", &C::i2));
+    type->AddField(CreateClassField("", "I3", &C::i3));
+    type->AddField(CreateClassField("", "I4", &C::i4));
+    type->AddField(CreateClassField("", "I5", &C::i5));
+    type->AddField(CreateClassField("", "U0", &C::u0));
+    type->AddField(CreateClassField("", "U1", &C::u1));
+    type->AddField(CreateClassField("", "F0", &C::f0));
+    type->AddField(CreateClassField("", "F1", &C::f1));
+    type->AddField(CreateClassField("", "F2", &C::f2));
+    type->AddField(CreateClassField("", "F3", &C::f3));
+    type->AddField(CreateClassField("", "F4", &C::f4));
+    type->AddField(CreateClassField("", "B0", &C::b0));
+    type->AddField(CreateClassField("", "B1", &C::b1));
+    type->AddField(CreateClassField("Text", "S0", &C::s0));
+    type->AddField(CreateClassField("Text", "S1", &C::s1));
+    type->AddField(CreateClassField("", "Position", &C::p));
+    type->AddField(CreateClassField("", "Offset", &C::q));
+    type->AddField(CreateClassField("", "Tint", &C::c));
+    return true;
+}
+
+namespace
+{
+constexpr int kObjects = 10000;
+using Clock = std::chrono::steady_clock;
+
+void Fill(CPersistBenchObject& o, int n)
+{
+    o.i0 = n;
+    o.i1 = n + 1;
+    o.i2 = -n;
+    o.i3 = 7;
+    o.i4 = n * 3;
+    o.i5 = 11;
+    o.u0 = unsigned(n);
+    o.u1 = 99;
+    o.f0 = 0.5f * float(n);
+    o.f1 = 1.25f;
+    o.f2 = -3.0f;
+    o.f3 = 0.125f;
+    o.f4 = float(n) / 7.0f;
+    o.b0 = true;
+    o.b1 = (n & 1) != 0;
+    o.s0 = "object";
+    o.s1 = "label number";
+    o.p = vec2(1.0f, float(n));
+    o.q = vec3(1.0f, 2.0f, float(n));
+    o.c = color(0.5f, 0.25f, 1.0f, 1.0f);
+}
+
+const std::shared_ptr<CClassTypeInfo>& Type()
+{
+    static const std::shared_ptr<CClassTypeInfo>& type = []() -> const std::shared_ptr<CClassTypeInfo>&
+    {
+        RegisterReflectionClasses();
+        CPersistBenchObject::GetStaticTypeInfo();
+        CRTTISystem::Get()._RegisterStaticTypes();
+        return CPersistBenchObject::GetStaticTypeInfo();
+    }();
+    return type;
+}
+
+std::shared_ptr<CPersistBenchObject> Make()
+{
+    return std::static_pointer_cast<CPersistBenchObject>(Type()->CreateInstance(KELM_GUID(), std::string()));
+}
+
+struct SData
+{
+    std::vector<uint8_t> stream;
+    std::vector<uint8_t> chunks;
+    std::vector<uint8_t> xml;
+};
+
+// A reader over the bytes in place (no copy).
+std::shared_ptr<CMemoryStreamReader> Over(const std::vector<uint8_t>& bytes)
+{
+    return std::make_shared<CMemoryStreamReader>(const_cast<std::vector<uint8_t>*>(&bytes), "bench");
+}
+
+const SData& Data()
+{
+    static const SData data = []
+    {
+        SData out;
+        auto streamWriter = std::make_shared<CMemoryStreamWriter>();
+        auto chunkWriter = std::make_shared<CMemoryStreamWriter>();
+        CGameSaver saver;
+        saver.Begin(chunkWriter);
+        const std::shared_ptr<IXMLNode> root = CreateXMLNode();
+        root->SetName("OBJECTS");
+        for (int n = 0; n < kObjects; ++n)
+        {
+            const auto object = Make();
+            Fill(*object, n);
+            uint32_t bytes = 0;
+            object->SaveToStream(streamWriter, bytes);
+            object->SaveToChunks(saver);
+            const std::shared_ptr<IXMLNode> element = root->AddChild();
+            element->SetName("OBJECT");
+            object->SaveToNode(element);
+        }
+        saver.Finish();
+        auto xmlWriter = std::make_shared<CMemoryStreamWriter>();
+        root->SaveToStream(xmlWriter);
+        out.stream = streamWriter->GetBytes();
+        out.chunks = chunkWriter->GetBytes();
+        out.xml = xmlWriter->GetBytes();
+        return out;
+    }();
+    return data;
+}
+
+void LoadStream(std::vector<std::shared_ptr<CPersistBenchObject>>& objects)
+{
+    const SData& data = Data();
+    const auto reader = Over(data.stream);
+    for (int n = 0; n < kObjects; ++n)
+    {
+        objects[size_t(n)] = Make();
+        uint32_t bytes = 0;
+        objects[size_t(n)]->Load(reader, nullptr, bytes);
+    }
+}
+
+void LoadChunks(std::vector<std::shared_ptr<CPersistBenchObject>>& objects)
+{
+    const SData& data = Data();
+    CGameLoader loader;
+    loader.InitLoader(Over(data.chunks));
+    for (int n = 0; n < kObjects; ++n)
+    {
+        objects[size_t(n)] = Make();
+        objects[size_t(n)]->Load(loader, nullptr);
+    }
+}
+
+void LoadXml(std::vector<std::shared_ptr<CPersistBenchObject>>& objects)
+{
+    const SData& data = Data();
+    const std::shared_ptr<IXMLNode> root =
+        LoadXML(Over(data.xml));
+    for (int n = 0; n < kObjects; ++n)
+    {
+        objects[size_t(n)] = Make();
+        objects[size_t(n)]->Load(root->GetChild(uint32_t(n)), nullptr);
+    }
+}
+
+void CreateDirect(std::vector<std::shared_ptr<CPersistBenchObject>>& objects)
+{
+    for (int n = 0; n < kObjects; ++n)
+    {
+        objects[size_t(n)] = Make();
+        Fill(*objects[size_t(n)], n);
+    }
+}
+
+template <void (*Load)(std::vector<std::shared_ptr<CPersistBenchObject>>&)> void BM_Load(benchmark::State& state)
+{
+    Data();
+    std::vector<std::shared_ptr<CPersistBenchObject>> objects(kObjects);
+    for (auto _ : state)
+    {
+        Load(objects);
+        benchmark::DoNotOptimize(objects.back()->i0);
+    }
+    state.SetItemsProcessed(state.iterations() * kObjects);
+}
+
+// Seconds of one run: the best of a few.
+double Best(void (*run)(std::vector<std::shared_ptr<CPersistBenchObject>>&),
+            std::vector<std::shared_ptr<CPersistBenchObject>>& objects)
+{
+    double best = 1e30;
+    for (int i = 0; i < 5; ++i)
+    {
+        const Clock::time_point start = Clock::now();
+        run(objects);
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        best = std::min(best, seconds);
+    }
+    return best;
+}
+
+void BM_Ratios(benchmark::State& state)
+{
+    Data();
+    std::vector<std::shared_ptr<CPersistBenchObject>> objects(kObjects);
+    double chunks = 0;
+    double stream = 0;
+    double direct = 0;
+    for (auto _ : state)
+    {
+        chunks = Best(LoadChunks, objects);
+        stream = Best(LoadStream, objects);
+        direct = Best(CreateDirect, objects);
+    }
+    state.counters["chunk_vs_stream"] = stream > 0 ? chunks / stream : 0.0;
+    state.counters["chunk_vs_direct"] = direct > 0 ? chunks / direct : 0.0;
+}
+} // namespace
+
+BENCHMARK(BM_Load<LoadXml>)->Name("LoadXml/10000x20")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Load<LoadStream>)->Name("LoadStream/10000x20")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Load<LoadChunks>)->Name("LoadChunks/10000x20")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Load<CreateDirect>)->Name("CreateDirect/10000x20")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Ratios)->Iterations(1)->Unit(benchmark::kMillisecond);
+} // namespace Tarvo::Bench

@@ -1,0 +1,203 @@
+#pragma once
+// The chunk writer and reader of binary blocks of objects (saved hierarchies,
+// save games) and the block's type table.
+//
+// A block: U32 magic 0x12345678, U32 offset of the type table, U32 bytes
+// written (not read back), the objects' chunks, then the type table: four
+// tables (classes, trigger definitions, fields, function definitions), each
+// U32 entry count, U32 id range (one more than the highest running id of that
+// kind in the writing process) and its entries in ascending id:
+//   classes:    U32 id, string name
+//   triggers:   U32 id, U32 owner class id, string name
+//   fields:     U32 id, U32 owner class id, string full key, U16 value type id
+//   functions:  U32 id, U32 owner class id, string signature text
+// Object data names a field by its U32 running id and trigger definitions,
+// functions and classes by U16 running ids; the loader maps them to the
+// running program's descriptors by name, so data written by an older set of
+// classes still loads (unknown names and fields whose value type changed
+// resolve to nothing and are skipped).
+//
+// Chunks: U8 tag, U8 version, U32 size of the whole chunk (header included);
+// at most kMaxChunkDepth open at once. The loader checks every size and count
+// against what is left of the enclosing chunk and the stream; a truncated or
+// damaged chunk sets a failure that stays until the next InitLoader.
+#include "core/Guid.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Tarvo
+{
+class IStreamReader;
+class IStreamWriter;
+class CClassField;
+class CClassTypeInfo;
+class CTriggerDef;
+class CFunctionDef;
+class CRttiClass;
+class CTypeInfo;
+
+constexpr uint32_t kGameBlockMagic = 0x12345678;
+constexpr int kMaxChunkDepth = 100;
+// Largest id range a loader accepts for one table.
+constexpr uint32_t kMaxTypeTableIdRange = 1u << 18;
+
+// The highest running ids given out so far (0 before the first).
+int CurrentTypeRunningId();
+int CurrentFieldRunningId();
+int CurrentTriggerRunningId();
+int CurrentFunctionRunningId();
+
+class CGameSaver
+{
+public:
+    CGameSaver();
+    ~CGameSaver();
+    CGameSaver(const CGameSaver&) = delete;
+    CGameSaver& operator=(const CGameSaver&) = delete;
+
+    // Attaches the writer and writes the header; false for a missing writer or
+    // when one is attached already.
+    bool Begin(const std::shared_ptr<IStreamWriter>& writer);
+    // Writes the type table and detaches the writer; false when none is
+    // attached, a chunk is still open, or a write failed.
+    bool Finish();
+
+    // False (logged, nothing written) at kMaxChunkDepth open chunks.
+    bool BeginChunk(uint8_t tag, uint8_t version);
+    // False when no chunk is open.
+    bool EndChunk();
+    int GetDepth() const { return int(m_stack.size()); }
+
+    bool WriteU8(uint8_t value);
+    bool WriteU16(uint16_t value);
+    bool WriteU32(uint32_t value);
+    bool WriteString(const std::string& value);
+    // The first 16 bytes (the scope word is not stored).
+    bool WriteGuid(const KELM_GUID& guid);
+    bool WriteFieldValue(const CClassField& field, const CRttiClass& object);
+    // References, each marking the descriptor and its owner class as used.
+    bool WriteFieldRef(const CClassField& field);
+    bool WriteTriggerDefRef(const CTriggerDef& definition);
+    bool WriteFunctionDefRef(const CFunctionDef& definition);
+    bool WriteClassRef(const CClassTypeInfo& type);
+
+    uint32_t GetPosition() const;
+    // Overwrite bytes of the open chunk's body; false when no chunk is open or
+    // the position lies before its body. Sizes are not changed.
+    bool PatchU16At(uint16_t value, uint32_t position);
+    bool PatchU32At(uint32_t value, uint32_t position);
+    // The underlying writer (for counted raw writes use Count afterwards).
+    IStreamWriter* GetWriter() const { return m_writer.get(); }
+    uint32_t GetTotal() const { return m_total; }
+    // False once a write came up short.
+    bool IsGood() const { return !m_failed; }
+
+private:
+    struct Entry
+    {
+        uint8_t tag;
+        uint8_t version;
+        uint32_t size;
+        uint32_t start;
+    };
+    bool Count(int written, int expected);
+    void MarkClass(const CTypeInfo* type);
+    bool WriteTable();
+
+    std::shared_ptr<IStreamWriter> m_writer;
+    std::vector<Entry> m_stack;
+    uint32_t m_headerPosition = 0;
+    uint32_t m_total = 0;
+    uint32_t m_chunksBegun = 0;
+    bool m_failed = false;
+    std::vector<const CTypeInfo*> m_classes;
+    std::vector<const CTriggerDef*> m_triggers;
+    std::vector<const CClassField*> m_fields;
+    std::vector<const CFunctionDef*> m_functions;
+};
+
+class CGameLoader
+{
+public:
+    CGameLoader();
+    ~CGameLoader();
+    CGameLoader(const CGameLoader&) = delete;
+    CGameLoader& operator=(const CGameLoader&) = delete;
+
+    // Reads the header and the type table and leaves the reader at the first
+    // object chunk. False (logged) for a missing reader, a loader that has one,
+    // a wrong magic or a damaged table; the reader is then dropped.
+    bool InitLoader(const std::shared_ptr<IStreamReader>& reader);
+    // The scope word every GUID read through this loader takes (0 or 1).
+    void SetScope(uint8_t scope) { m_scope = scope; }
+    uint8_t GetScope() const { return m_scope; }
+
+    // Opens a chunk of the expected tag. Another tag: the chunk is skipped
+    // whole and the answer is false. A header that is cut short, a size that
+    // does not fit in the enclosing chunk, or kMaxChunkDepth open chunks fail
+    // the load (false; IsGood becomes false).
+    bool BeginChunk(uint8_t tag, uint8_t& version);
+    // Skips what is left of the innermost chunk and closes it; false when none
+    // is open. A chunk read beyond its end fails the load.
+    bool EndChunk();
+    int GetDepth() const { return int(m_stack.size()); }
+
+    // Each read is checked against the innermost chunk's end and the stream's
+    // end; a short read fails the load and leaves the value unchanged.
+    bool ReadU8(uint8_t& value);
+    bool ReadU16(uint16_t& value);
+    bool ReadU32(uint32_t& value);
+    bool ReadString(std::string& value);
+    // 16 bytes; the scope word becomes the loader's scope.
+    bool ReadGuid(KELM_GUID& guid);
+    // Reads a field value of the object (null object: read and dropped).
+    bool ReadFieldValue(CClassField& field, CRttiClass* object);
+
+    // References: the current descriptor, or empty for an id outside the
+    // table or one that did not resolve. A short read fails the load.
+    const std::shared_ptr<CClassField>& ReadFieldRef();
+    // Also gives the class the field was stored for (its current descriptor).
+    const std::shared_ptr<CClassField>& ReadFieldRef(const CClassTypeInfo*& owner);
+    const std::shared_ptr<CTriggerDef>& ReadTriggerDefRef();
+    const std::shared_ptr<CFunctionDef>& ReadFunctionDefRef();
+    const std::shared_ptr<CTypeInfo>& ReadClassRef();
+    const CClassTypeInfo* GetFieldOwner(uint32_t id) const;
+
+    // Bytes left before the innermost chunk's end (or the stream's end).
+    uint32_t GetRemaining() const;
+    // False once any read or chunk of this load failed.
+    bool IsGood() const { return !m_failed; }
+    // Marks the load as failed (logged by the caller).
+    void Fail() { m_failed = true; }
+    IStreamReader* GetReader() const { return m_reader.get(); }
+    // Table sizes read (id ranges).
+    uint32_t GetFieldRange() const { return uint32_t(m_fields.size()); }
+
+private:
+    struct Entry
+    {
+        uint8_t tag;
+        uint8_t version;
+        uint32_t size;
+        uint32_t start;
+    };
+    bool ReadRaw(void* buffer, uint32_t count);
+    bool ReadTable();
+    uint32_t Limit() const;
+
+    std::shared_ptr<IStreamReader> m_reader;
+    std::vector<Entry> m_stack;
+    uint8_t m_scope = 0;
+    bool m_failed = false;
+    uint32_t m_objectsEnd = UINT32_MAX;
+    uint32_t m_size = 0;
+    std::vector<std::shared_ptr<CTypeInfo>> m_classes;
+    std::vector<std::shared_ptr<CTriggerDef>> m_triggers;
+    std::vector<std::shared_ptr<CClassField>> m_fields;
+    std::vector<const CClassTypeInfo*> m_fieldOwners;
+    std::vector<std::shared_ptr<CFunctionDef>> m_functions;
+};
+} // namespace Tarvo

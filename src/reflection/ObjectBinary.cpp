@@ -1,0 +1,432 @@
+// The binary forms of reflectable objects: the stream form (fields named by
+// key) and the chunk form (fields, triggers and classes named by running id).
+#include "io/Stream.h"
+#include "kernel/Log.h"
+#include "reflection/BoundedRead.h"
+#include "reflection/ClassField.h"
+#include "reflection/ClassTypeInfo.h"
+#include "reflection/GameSerialize.h"
+#include "reflection/RttiClass.h"
+#include "reflection/StoredTriggers.h"
+#include "reflection/Trigger.h"
+
+namespace Tarvo
+{
+namespace
+{
+constexpr uint8_t kClassTag = 3;
+constexpr uint8_t kFieldTag = 1;
+constexpr uint16_t kFlagsFollow = 0x8000;
+constexpr unsigned kMaxFieldRecords = 0xFFFF;
+constexpr unsigned kMaxTriggerRecords = 0x7FFF;
+constexpr const char* kLoad = "Tarvo::CRttiClass::Load";
+
+void Patch(IStreamWriter& writer, uint32_t value, int width, uint32_t position)
+{
+    uint8_t bytes[4];
+    for (int i = 0; i < width; ++i)
+        bytes[i] = uint8_t(value >> (8 * i));
+    writer.WriteAt(bytes, uint32_t(width), position);
+}
+
+bool ShouldWrite(const CClassField& field, const CRttiClass* object)
+{
+    return field.HasFlags(kFieldAlwaysSaved) || !field.IsDefaultValue(object);
+}
+
+// Legacy kind codes (bits 0-3) to editor kinds; bit 7 (list) is kept.
+int MapLegacyKind(uint8_t code)
+{
+    static constexpr int kKinds[16] = {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 1, 14, 15, 1};
+    return kKinds[code & 0x0F] | (code & 0x80);
+}
+} // namespace
+
+// ---- Stream form
+
+bool CRttiClass::SaveToStream(const std::shared_ptr<IStreamWriter>& writerPtr, uint32_t& bytes)
+{
+    bytes = 0;
+    if (!writerPtr)
+        return false;
+    IStreamWriter& writer = *writerPtr;
+    const std::shared_ptr<CClassTypeInfo>& type = GetClassTypeInfo();
+    const uint32_t start = writer.GetPosition();
+    writer.WriteU8(kClassTag);
+    writer.WriteU8(2);
+    writer.WriteU32(0);
+    writer.WriteU16(0);
+    writer.WriteU16(0);
+    if (m_objectFlags != 0)
+        writer.WriteU32(m_objectFlags);
+
+    unsigned fieldCount = 0;
+    const size_t stored = type ? type->GetStoredFieldCount() : 0;
+    for (size_t i = 0; i < stored && fieldCount < kMaxFieldRecords; ++i)
+    {
+        const CClassField& field = *type->GetStoredField(i);
+        if (!ShouldWrite(field, this))
+            continue;
+        const uint32_t fieldStart = writer.GetPosition();
+        writer.WriteU8(kFieldTag);
+        writer.WriteU8(2);
+        writer.WriteU32(0);
+        writer.WriteU32(field.GetKeyHash());
+        writer.WriteString(field.GetKey());
+        writer.WriteU8(uint8_t(field.GetValueTypeId()));
+        field.WriteBinary(this, writer);
+        Patch(writer, writer.GetPosition() - fieldStart, 4, fieldStart + 2);
+        ++fieldCount;
+    }
+
+    // Oldest trigger first: loading makes each trigger anew at the front of
+    // the list, so the loaded list has the saved list's order.
+    unsigned triggerCount = 0;
+    for (int i = m_triggers.GetCount() - 1; i >= 0 && triggerCount < kMaxTriggerRecords; --i)
+    {
+        const std::shared_ptr<CTrigger> trigger = m_triggers.GetAt(i);
+        if (!trigger || trigger->GetConnectionCount() == 0)
+            continue;
+        writer.WriteString(trigger->GetName());
+        int triggerBytes = 0;
+        SaveTriggerToStream(*trigger, writer, triggerBytes);
+        ++triggerCount;
+    }
+
+    uint32_t customBytes = 0;
+    WriteCustomDataBlock(writerPtr, customBytes);
+
+    bytes = writer.GetPosition() - start;
+    Patch(writer, bytes, 4, start + 2);
+    Patch(writer, fieldCount, 2, start + 6);
+    Patch(writer, (m_objectFlags != 0 ? kFlagsFollow : 0u) | (triggerCount & 0x7FFF), 2, start + 8);
+    return true;
+}
+
+bool CRttiClass::Load(const std::shared_ptr<IStreamReader>& readerPtr, CGuidReplacer* replacer, uint32_t& bytes)
+{
+    bytes = 0;
+    if (!readerPtr)
+        return false;
+    IStreamReader& reader = *readerPtr;
+    const std::shared_ptr<CClassTypeInfo>& type = GetClassTypeInfo();
+    m_objectFlags = 0;
+    SBoundedRead in(reader, reader.GetSize());
+    uint8_t tag = 0;
+    uint8_t version = 0;
+    uint32_t size = 0;
+    uint32_t start = 0;
+    if (!in.Head(tag, version, size, start) || !type)
+    {
+        bytes = reader.GetPosition() - start;
+        LogError(__FILE__, __LINE__, kLoad, 0, "Class record of %s is cut short or damaged",
+                 GetClassName().c_str());
+        return false;
+    }
+    const uint32_t end = start + size;
+    in.end = end;
+    bool ok = true;
+    if (tag == kClassTag && version == 1)
+    {
+        uint32_t legacyBytes = 0;
+        ok = LoadLegacy(*type, reader, replacer, end, legacyBytes);
+    }
+    else if (tag == kClassTag && version == 2)
+    {
+        uint16_t fieldCount = 0;
+        uint16_t word = 0;
+        uint32_t flags = 0;
+        ok = in.U16(fieldCount) && in.U16(word) && (!(word & kFlagsFollow) || in.U32(flags));
+        if (ok)
+            m_objectFlags = flags;
+        for (unsigned i = 0; ok && i < fieldCount; ++i)
+        {
+            uint32_t fieldBytes = 0;
+            ok = LoadField(*type, reader, end, fieldBytes);
+        }
+        const unsigned triggerCount = word & 0x7FFF;
+        for (unsigned i = 0; ok && i < triggerCount; ++i)
+        {
+            std::string name;
+            if (!in.String(name))
+            {
+                ok = false;
+                break;
+            }
+            int triggerBytes = 0;
+            if (const std::shared_ptr<CTrigger> trigger = GetOrCreateTrigger(name))
+            {
+                LoadTriggerFromStream(*trigger, reader, LoadScope(), end, triggerBytes);
+                ok = triggerBytes >= 0;
+            }
+            else
+            {
+                LogWarning(__FILE__, __LINE__, kLoad, 0, "Trigger %s::%s not found during load",
+                           type->GetName().c_str(), name.c_str());
+                SkipTriggerRecord(reader, end, triggerBytes);
+                ok = triggerBytes >= 6;
+            }
+        }
+        uint32_t customBytes = 0;
+        ok = ok && ReadCustomDataBlock(readerPtr, replacer, end, customBytes);
+    }
+    else
+    {
+        LogError(__FILE__, __LINE__, kLoad, 0, "Wrong class chunk %d,%d", tag, version);
+        ok = false;
+    }
+    if (!ok && tag == kClassTag && (version == 1 || version == 2))
+        LogError(__FILE__, __LINE__, kLoad, 0, "Class record of %s is damaged", type->GetName().c_str());
+    // Whatever was read, the next record starts at this one's end.
+    reader.Seek(end);
+    bytes = size;
+    return ok;
+}
+
+bool CRttiClass::LoadLegacy(const CClassTypeInfo& type, IStreamReader& reader, CGuidReplacer*, uint32_t end,
+                            uint32_t& bytes)
+{
+    const uint32_t start = reader.GetPosition();
+    SBoundedRead in(reader, end);
+    uint16_t fieldCount = 0;
+    bool ok = in.U16(fieldCount);
+    for (unsigned i = 0; ok && i < fieldCount; ++i)
+    {
+        uint32_t fieldBytes = 0;
+        ok = LoadField(type, reader, end, fieldBytes);
+    }
+    uint16_t triggerCount = 0;
+    ok = ok && in.U16(triggerCount);
+    for (unsigned i = 0; ok && i < triggerCount; ++i)
+    {
+        std::string name;
+        if (!in.String(name))
+        {
+            ok = false;
+            break;
+        }
+        int triggerBytes = 0;
+        if (const std::shared_ptr<CTrigger> trigger = GetOrCreateTrigger(name))
+        {
+            LoadTriggerFromStream(*trigger, reader, LoadScope(), end, triggerBytes);
+            ok = triggerBytes >= 0;
+        }
+        else
+        {
+            LogWarning(__FILE__, __LINE__, "Tarvo::CRttiClass::LoadLegacy", 0, "Trigger %s::%s not found during load",
+                       type.GetName().c_str(), name.c_str());
+            SkipTriggerRecord(reader, end, triggerBytes);
+            ok = triggerBytes >= 6;
+        }
+    }
+    bytes = reader.GetPosition() - start;
+    return ok;
+}
+
+bool CRttiClass::LoadField(const CClassTypeInfo& type, IStreamReader& reader, uint32_t end, uint32_t& bytes)
+{
+    SBoundedRead in(reader, end);
+    uint8_t tag = 0;
+    uint8_t version = 0;
+    uint32_t size = 0;
+    uint32_t start = 0;
+    if (!in.Head(tag, version, size, start))
+    {
+        bytes = reader.GetPosition() - start;
+        return false;
+    }
+    const uint32_t fieldEnd = start + size;
+    in.end = fieldEnd;
+    bool ok = true;
+    if (tag == kFieldTag && version == 2)
+    {
+        uint32_t hash = 0;
+        std::string key;
+        uint8_t typeId = 0;
+        ok = in.U32(hash) && in.String(key) && in.U8(typeId);
+        const std::shared_ptr<CClassField> field = ok ? type.FindFieldByKey(key) : nullptr;
+        if (field && field->IsStoredBinary())
+        {
+            if (int(typeId) == field->GetValueTypeId())
+            {
+                if (!field->ReadBinary(this, reader, LoadScope()) || reader.GetPosition() > fieldEnd)
+                {
+                    LogError(__FILE__, __LINE__, "Tarvo::CRttiClass::LoadField", 0,
+                             "Value of field %s::%s is damaged", type.GetName().c_str(), field->GetName().c_str());
+                    ok = false;
+                }
+            }
+            else
+            {
+                LogError(__FILE__, __LINE__, "Tarvo::CRttiClass::LoadField", 0,
+                         "Incompatible type for %s::%s field - can't load", type.GetName().c_str(),
+                         field->GetName().c_str());
+            }
+        }
+    }
+    else if (tag == kFieldTag && version == 1)
+    {
+        uint32_t legacyBytes = 0;
+        ok = LoadLegacyField(type, reader, fieldEnd, legacyBytes);
+    }
+    else
+    {
+        LogError(__FILE__, __LINE__, "Tarvo::CRttiClass::LoadField", 0, "Wrong file chunk %d,%d", tag, version);
+    }
+    reader.Seek(fieldEnd);
+    bytes = size;
+    return ok;
+}
+
+bool CRttiClass::LoadLegacyField(const CClassTypeInfo& type, IStreamReader& reader, uint32_t end, uint32_t& bytes)
+{
+    const uint32_t start = reader.GetPosition();
+    SBoundedRead in(reader, end);
+    std::string name;
+    std::string prefix;
+    std::string ignored;
+    uint8_t kindCode = 0;
+    uint8_t flags = 0;
+    bool ok = in.String(name) && in.String(prefix) && in.String(ignored) && in.U8(kindCode) && in.U8(flags);
+    if (ok && !(flags & 4))
+    {
+        const int kind = MapLegacyKind(kindCode);
+        const std::shared_ptr<CClassField> field = type.FindField(name, prefix);
+        if (field && field->IsStoredBinary())
+        {
+            bool read = true;
+            if (field->GetEditorKind() == kind)
+                read = field->ReadBinary(this, reader, LoadScope());
+            else if (field->IsVector() && (field->GetEditorKind() & ~kEditorListBit) == kind)
+                read = field->ReadElementBinary(this, reader, LoadScope());
+            else
+                LogError(__FILE__, __LINE__, "Tarvo::CRttiClass::LoadLegacyField", 0,
+                         "Incompatible type for %s::%s field - can't load", type.GetName().c_str(),
+                         field->GetName().c_str());
+            if (!read || reader.GetPosition() > end)
+                ok = false;
+        }
+    }
+    bytes = reader.GetPosition() - start;
+    return ok;
+}
+
+// ---- Chunk form
+
+bool CRttiClass::SaveToChunks(CGameSaver& saver)
+{
+    const std::shared_ptr<CClassTypeInfo>& type = GetClassTypeInfo();
+    saver.BeginChunk(kClassTag, 2);
+    const uint32_t countPosition = saver.GetPosition();
+    saver.WriteU16(0);
+    const uint32_t wordPosition = saver.GetPosition();
+    saver.WriteU16(0);
+    if (m_objectFlags != 0)
+        saver.WriteU32(m_objectFlags);
+
+    unsigned fieldCount = 0;
+    const size_t stored = type ? type->GetStoredFieldCount() : 0;
+    for (size_t i = 0; i < stored && fieldCount < kMaxFieldRecords; ++i)
+    {
+        const CClassField& field = *type->GetStoredField(i);
+        if (!ShouldWrite(field, this))
+            continue;
+        saver.BeginChunk(kFieldTag, 2);
+        saver.WriteFieldRef(field);
+        saver.WriteFieldValue(field, *this);
+        saver.EndChunk();
+        ++fieldCount;
+    }
+
+    // Oldest trigger first: loading makes each trigger anew at the front of
+    // the list, so the loaded list has the saved list's order.
+    unsigned triggerCount = 0;
+    for (int i = m_triggers.GetCount() - 1; i >= 0 && triggerCount < kMaxTriggerRecords; --i)
+    {
+        const std::shared_ptr<CTrigger> trigger = m_triggers.GetAt(i);
+        if (!trigger || trigger->GetConnectionCount() == 0)
+            continue;
+        const std::shared_ptr<CTriggerDef> definition = trigger->GetTriggerDef();
+        if (!definition)
+            continue;
+        saver.WriteTriggerDefRef(*definition);
+        SaveTriggerToChunks(*trigger, saver);
+        ++triggerCount;
+    }
+
+    WriteCustomDataString(saver);
+    saver.PatchU16At(uint16_t(fieldCount), countPosition);
+    saver.PatchU16At(uint16_t((m_objectFlags != 0 ? kFlagsFollow : 0u) | (triggerCount & 0x7FFF)), wordPosition);
+    saver.EndChunk();
+    return saver.IsGood();
+}
+
+bool CRttiClass::Load(CGameLoader& loader, CGuidReplacer* replacer)
+{
+    uint8_t version = 0;
+    if (!loader.BeginChunk(kClassTag, version))
+    {
+        if (loader.IsGood())
+            LogError(__FILE__, __LINE__, kLoad, 0, "Wrong class chunk where %s was expected",
+                     GetClassName().c_str());
+        return false;
+    }
+    if (version != 2)
+    {
+        LogError(__FILE__, __LINE__, kLoad, 0, "Wrong class chunk %d,%d", kClassTag, version);
+        loader.EndChunk();
+        return false;
+    }
+    const std::shared_ptr<CClassTypeInfo>& type = GetClassTypeInfo();
+    m_objectFlags = 0;
+    uint16_t fieldCount = 0;
+    uint16_t word = 0;
+    uint32_t flags = 0;
+    if (loader.ReadU16(fieldCount) && loader.ReadU16(word) && (!(word & kFlagsFollow) || loader.ReadU32(flags)))
+        m_objectFlags = flags;
+    for (unsigned i = 0; i < fieldCount && loader.IsGood(); ++i)
+    {
+        uint8_t fieldVersion = 0;
+        if (!loader.BeginChunk(kFieldTag, fieldVersion))
+            continue;
+        if (fieldVersion == 2)
+        {
+            const CClassTypeInfo* owner = nullptr;
+            const std::shared_ptr<CClassField>& field = loader.ReadFieldRef(owner);
+            // Only fields of this object's class or its bases apply to it.
+            if (field && owner && type && type->IsKindOf(*owner))
+                loader.ReadFieldValue(*field, this);
+        }
+        loader.EndChunk();
+    }
+    const unsigned triggerCount = word & 0x7FFF;
+    for (unsigned i = 0; i < triggerCount && loader.IsGood(); ++i)
+    {
+        const std::shared_ptr<CTriggerDef>& definition = loader.ReadTriggerDefRef();
+        if (!loader.IsGood())
+            break;
+        std::shared_ptr<CTrigger> trigger;
+        if (definition && IsKindOf(definition->GetOwnerClass()))
+            trigger = GetOrCreateTrigger(definition);
+        if (trigger)
+        {
+            LoadTriggerFromChunks(*trigger, loader);
+            continue;
+        }
+        LogWarning(__FILE__, __LINE__, kLoad, 0, "Trigger %s::%s not found during load",
+                   type ? type->GetName().c_str() : "", definition ? definition->GetName().c_str() : "");
+        uint8_t triggerVersion = 0;
+        if (loader.BeginChunk(6, triggerVersion))
+            loader.EndChunk();
+    }
+    if (loader.IsGood())
+        ReadCustomDataString(loader, replacer);
+    loader.EndChunk();
+    if (!loader.IsGood())
+    {
+        LogError(__FILE__, __LINE__, kLoad, 0, "Class record of %s is damaged", GetClassName().c_str());
+        return false;
+    }
+    return true;
+}
+} // namespace Tarvo

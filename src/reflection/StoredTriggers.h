@@ -1,0 +1,62 @@
+#pragma once
+// Triggers and their connections in the stored forms of objects.
+//
+// Stream form: a trigger record (tag 6, version 1: U32 connection count, then
+// one function record per connection) and function records (tag 5, version
+// 2: U8 1 for an empty connection, else U8 0, the signature text, the scope
+// class name and the target's 20 GUID bytes; version 1, read only: the
+// function identifier text instead of signature and class). Chunk form (via
+// CGameSaver / CGameLoader): tag 6, version 1 with a U16 count; tag 5, version
+// 2 with the empty flag, 16 GUID bytes and the U16 function id. XML form: a
+// "TRIGGER" element ("name", "connections") with one "FUNCTION" element per
+// connection ("empty", "FunID", "GUID").
+//
+// Every target GUID read takes the scope of the loading hierarchy. A stored
+// connection whose function cannot be found or bound loads as an empty
+// connection. Counts are checked against the bytes that are left.
+#include "reflection/ReflectionFwd.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace Tarvo
+{
+struct STypeRef;
+class CConnection;
+
+// "const " when the kind word has 0x01, the registered type name, "*" when it has 0x10.
+std::string FunctionIdTypeText(const STypeRef& type);
+// "<return> <Class>::<name>(<arg>,<arg>,)" and "const" for const functions.
+std::string MakeFunctionId(const CFunctionDef& function);
+// Parses one type text; the position after it, or null when it does not parse.
+const char* ParseFunctionIdType(const char* text, STypeRef& out);
+// The function type of the identifier and its class and function names; empty on failure.
+std::shared_ptr<CFunctionType> ParseFunctionId(const std::string& text, std::string& className,
+                                               std::string& functionName);
+
+// ---- Trigger level
+bool SaveTriggerToStream(CTrigger& trigger, IStreamWriter& writer, int& bytes);
+// Replaces the trigger's connections by those of the record; end is the
+// stream position where the enclosing record ends. False for a record of
+// another kind (logged, skipped by its size) or a damaged one (bytes -1).
+bool LoadTriggerFromStream(CTrigger& trigger, IStreamReader& reader, uint8_t scope, uint32_t end, int& bytes);
+// Reads a trigger record's head and skips the record; true when its tag was 6.
+bool SkipTriggerRecord(IStreamReader& reader, uint32_t end, int& bytes);
+void SaveTriggerToNode(CTrigger& trigger, IXMLNode& node);
+bool LoadTriggerFromNode(CTrigger& trigger, const IXMLNode& node, uint8_t scope);
+// The "name" of a "TRIGGER" element; false for an element of another name.
+bool ReadTriggerNodeName(const IXMLNode& node, std::string& name);
+bool SaveTriggerToChunks(CTrigger& trigger, CGameSaver& saver);
+bool LoadTriggerFromChunks(CTrigger& trigger, CGameLoader& loader);
+
+// ---- Connection level
+int SaveConnectionToStream(CConnection& connection, IStreamWriter& writer);
+// The bytes consumed; ok becomes false for a damaged record.
+int LoadConnectionFromStream(CConnection& connection, IStreamReader& reader, uint8_t scope, uint32_t end,
+                             bool& ok);
+void SaveConnectionToNode(CConnection& connection, IXMLNode& node);
+bool LoadConnectionFromNode(CConnection& connection, const IXMLNode& node, uint8_t scope);
+bool SaveConnectionToChunks(CConnection& connection, CGameSaver& saver);
+bool LoadConnectionFromChunks(CConnection& connection, CGameLoader& loader);
+} // namespace Tarvo

@@ -1,0 +1,231 @@
+// Details of the XML form, the custom-data pieces and the stored triggers.
+#include "PersistenceClasses.h"
+#include "PersistenceTestUtil.h"
+
+#include "io/MemoryStream.h"
+#include "io/XmlNode.h"
+#include "reflection/ClassTypeInfo.h"
+#include "reflection/CustomData.h"
+#include "reflection/Function.h"
+#include "reflection/GameSerialize.h"
+#include "reflection/PropertyGroups.h"
+#include "reflection/StoredTriggers.h"
+#include "reflection/Trigger.h"
+#include "support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace Tarvo::Test
+{
+namespace
+{
+std::shared_ptr<IXMLNode> Property(const std::shared_ptr<IXMLNode>& parent, const std::string& key,
+                                   const std::string& value)
+{
+    const std::shared_ptr<IXMLNode> node = parent->AddChild();
+    node->SetName("PROPERTY");
+    node->SetAttribute("NAME", key);
+    node->SetValue(value);
+    return node;
+}
+} // namespace
+
+class PersistenceForms : public ::testing::Test
+{
+protected:
+    void SetUp() override { StartPersistence(); }
+    void TearDown() override { SetPropertyGroupSelector(nullptr); }
+    LogCapture capture;
+};
+
+TEST_F(PersistenceForms, XmlWritesTriggersFromTheFirstConnectedOneOnLastFirst)
+{
+    const auto object = MakePersistObject(KELM_GUID());
+    const auto target = MakePersistObject(KELM_GUID::Create());
+    // The list holds the newest first: OnFire, OnMove, OnIdle.
+    object->GetOrCreateTrigger("OnIdle");
+    ASSERT_TRUE(object->ConnectTriggerTo("OnMove", target, "MoveTo"));
+    object->GetOrCreateTrigger("OnFire");
+    const std::shared_ptr<IXMLNode> node = CreateXMLNode();
+    node->SetName("OBJECT");
+    object->SaveToNode(node);
+    const std::shared_ptr<IXMLNode> triggers = node->FindChild("TRIGGERS");
+    ASSERT_TRUE(triggers);
+    ASSERT_EQ(triggers->GetChildCount(), 2u);
+    EXPECT_STREQ(triggers->GetChild(0)->GetAttribute("name"), "OnIdle");
+    EXPECT_STREQ(triggers->GetChild(0)->GetAttribute("connections"), "0");
+    EXPECT_STREQ(triggers->GetChild(1)->GetAttribute("name"), "OnMove");
+
+    // An object at its defaults without connections writes no children.
+    const std::shared_ptr<IXMLNode> plain = CreateXMLNode();
+    MakePersistObject(KELM_GUID())->SaveToNode(plain);
+    EXPECT_EQ(plain->GetChildCount(), 0u);
+}
+
+TEST_F(PersistenceForms, XmlPropertiesAreFoundByPrefixAndNameAndFlagsAreRespected)
+{
+    const auto object = MakePersistObject(KELM_GUID());
+    object->SetObjectFlags(0x10);
+    const std::shared_ptr<IXMLNode> node = CreateXMLNode();
+    Property(node, "Text.Title", "by key");
+    Property(node, "Unsaved", "5");
+    Property(node, "Locked", "1");
+    Property(node, "Nothing.Here", "1");
+    const std::shared_ptr<IXMLNode> unnamed = node->AddChild();
+    unnamed->SetName("PROPERTY");
+    EXPECT_TRUE(object->Load(node, nullptr));
+    EXPECT_EQ(object->m_title, "by key");
+    EXPECT_EQ(object->m_unsaved, 0);
+    // The word keeps bits without a property; the flag field sets its own.
+    EXPECT_EQ(object->GetObjectFlags(), 0x12u);
+    EXPECT_EQ(capture.Count("Read of property without name"), 1u);
+    EXPECT_FALSE(object->Load(std::shared_ptr<IXMLNode>(), nullptr));
+    EXPECT_EQ(capture.Count("Empty node in loading!"), 1u);
+}
+
+TEST_F(PersistenceForms, MultiValuedPropertyTakesTheSelectedGroupOrTheDefault)
+{
+    auto load = [](bool withDefault)
+    {
+        const std::shared_ptr<IXMLNode> node = CreateXMLNode();
+        const std::shared_ptr<IXMLNode> property = Property(node, "Count", "");
+        property->SetAttribute("MULTIVALUED", "1");
+        auto value = [&](const char* group, const char* text)
+        {
+            const std::shared_ptr<IXMLNode> child = property->AddChild();
+            child->SetName("VALUE");
+            if (group)
+                child->SetAttribute("GROUP", group);
+            child->SetValue(text);
+        };
+        value("phone", "10");
+        if (withDefault)
+            value(nullptr, "30");
+        value("tablet", "20");
+        const auto object = MakePersistObject(KELM_GUID());
+        object->Load(node, nullptr);
+        return object->m_count;
+    };
+    EXPECT_EQ(load(true), 30);
+    EXPECT_EQ(load(false), 0);
+    std::vector<std::string> offered;
+    SetPropertyGroupSelector(
+        [&](const std::vector<std::string>& groups)
+        {
+            offered = groups;
+            return 1;
+        });
+    EXPECT_EQ(load(true), 20);
+    EXPECT_EQ(offered, (std::vector<std::string>{"phone", "tablet"}));
+    SetPropertyGroupSelector([](const std::vector<std::string>&) { return -1; });
+    EXPECT_EQ(load(true), 30);
+}
+
+TEST_F(PersistenceForms, XmlTriggerLoadsAsManyConnectionsAsItSays)
+{
+    const auto object = MakePersistObject(KELM_GUID());
+    const std::shared_ptr<CTrigger> trigger = object->GetOrCreateTrigger("OnFire");
+    const std::shared_ptr<IXMLNode> element = CreateXMLNode();
+    element->SetName("TRIGGER");
+    element->SetAttribute("name", "OnFire");
+    element->SetAttribute("connections", "2");
+    for (int i = 0; i < 3; ++i)
+    {
+        const std::shared_ptr<IXMLNode> function = element->AddChild();
+        function->SetName("FUNCTION");
+        function->SetAttribute("empty", "0");
+        function->SetAttribute("FunID", "void CPersistObject::Receive()");
+        function->SetAttribute("GUID", "1:2:3:4:5:6:7:8:9:10:11");
+    }
+    EXPECT_TRUE(LoadTriggerFromNode(*trigger, *element, 1));
+    ASSERT_EQ(trigger->GetConnectionCount(), 2u);
+    EXPECT_EQ(trigger->GetTypedConnection(0)->GetTargetGuid().scope, 1u);
+    EXPECT_EQ(trigger->GetTypedConnection(1)->GetTargetGuid().data1, 1u);
+    // Loading again replaces rather than adds.
+    EXPECT_TRUE(LoadTriggerFromNode(*trigger, *element, 1));
+    EXPECT_EQ(trigger->GetConnectionCount(), 2u);
+    element->SetAttribute("connections", "0");
+    EXPECT_TRUE(LoadTriggerFromNode(*trigger, *element, 1));
+    EXPECT_EQ(trigger->GetConnectionCount(), 0u);
+    element->SetAttribute("name", "OnMove");
+    EXPECT_FALSE(LoadTriggerFromNode(*trigger, *element, 1));
+}
+
+TEST_F(PersistenceForms, StoredConnectionSizesAndUnknownFunctions)
+{
+    const auto object = MakePersistObject(KELM_GUID());
+    const auto target = MakePersistObject(KELM_GUID::Create());
+    ASSERT_TRUE(object->ConnectTriggerTo("OnFire", target, "Receive"));
+    const std::shared_ptr<CTrigger> trigger = object->FindTrigger("OnFire");
+    trigger->AddEmptyConnection();
+    auto writer = std::make_shared<CMemoryStreamWriter>();
+    int bytes = 0;
+    SaveTriggerToStream(*trigger, *writer, bytes);
+    const std::vector<uint8_t>& record = writer->GetBytes();
+    const std::string signature = CPersistObject::GetStaticTypeInfo()->FindFunction("Receive")->GetSignature();
+    const size_t bound = 6 + 1 + 4 + signature.size() + 4 + std::string("CPersistObject").size() + 20;
+    ASSERT_EQ(record.size(), 10 + bound + 7);
+    EXPECT_EQ(record[2], 10 + bound + 7);
+    EXPECT_EQ(record[10 + 2], bound);
+    EXPECT_EQ(record[10 + bound + 2], 7);
+
+    // A record naming a function that no longer exists loads as an empty connection.
+    std::vector<uint8_t> renamed = record;
+    const size_t at = size_t(std::search(renamed.begin(), renamed.end(), signature.begin(), signature.end()) -
+                             renamed.begin());
+    renamed[at + signature.size() - 3] = 'X';
+    const auto reader = ReaderOf(renamed);
+    EXPECT_TRUE(LoadTriggerFromStream(*trigger, *reader, 0, reader->GetSize(), bytes));
+    ASSERT_EQ(trigger->GetConnectionCount(), 2u);
+    EXPECT_EQ(trigger->GetTypedConnection(0)->GetCaller(false), nullptr);
+
+    // A trigger record of another tag is logged, skipped whole and reported.
+    std::vector<uint8_t> wrong = record;
+    wrong[0] = 7;
+    const auto wrongReader = ReaderOf(wrong);
+    EXPECT_FALSE(LoadTriggerFromStream(*trigger, *wrongReader, 0, wrongReader->GetSize(), bytes));
+    EXPECT_EQ(bytes, int(record.size()));
+    EXPECT_TRUE(wrongReader->IsEOF());
+    EXPECT_EQ(capture.Count("Wrong trigger chunk 7,1"), 1u);
+}
+
+TEST_F(PersistenceForms, CustomDataPiecesFindTheirTag)
+{
+    auto writer = std::make_shared<CMemoryStreamWriter>();
+    const uint32_t start = WriteChunkBegin(0x41424344, writer);
+    writer->WriteU32(123);
+    EXPECT_TRUE(WriteChunkEnd(start, 4, writer));
+    const std::vector<uint8_t> bytes = writer->GetBytes();
+    ASSERT_EQ(bytes.size(), 12u);
+    const auto reader = ReaderOf(bytes);
+    EXPECT_EQ(ReadChunkBegin(7, reader), 0u);
+    EXPECT_EQ(reader->GetPosition(), 0u);
+    EXPECT_EQ(ReadChunkBegin(0x41424344, reader), 4u);
+    EXPECT_EQ(reader->GetPosition(), 8u);
+}
+
+TEST_F(PersistenceForms, ChunkFormSkipsFieldChunksOfAnotherVersionAndUnknownTriggers)
+{
+    const auto object = MakePersistObject(KELM_GUID());
+    object->m_count = 12;
+    object->m_title = "kept";
+    auto writer = std::make_shared<CMemoryStreamWriter>();
+    CGameSaver saver;
+    ASSERT_TRUE(saver.Begin(writer));
+    object->SaveToChunks(saver);
+    ASSERT_TRUE(saver.Finish());
+    std::vector<uint8_t> block = writer->GetBytes();
+    // The first field chunk (Count) follows the class header and the two words.
+    ASSERT_EQ(block[12 + 10], 1);
+    ASSERT_EQ(block[12 + 11], 2);
+    block[12 + 11] = 1;
+    CGameLoader loader;
+    ASSERT_TRUE(loader.InitLoader(ReaderOf(block)));
+    const auto loaded = MakePersistObject(KELM_GUID());
+    EXPECT_TRUE(loaded->Load(loader, nullptr));
+    EXPECT_EQ(loaded->m_count, 3);
+    EXPECT_EQ(loaded->m_title, "kept");
+}
+} // namespace Tarvo::Test

@@ -1,0 +1,349 @@
+// Damaged, truncated and older stored data: every load fails cleanly (or, for
+// data of an older set of classes, loads what still fits).
+#include "PersistenceClasses.h"
+#include "PersistenceTestUtil.h"
+
+#include "io/MemoryStream.h"
+#include "reflection/ClassTypeInfo.h"
+#include "reflection/GameSerialize.h"
+#include "reflection/StoredTriggers.h"
+#include "reflection/Trigger.h"
+#include "support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace Tarvo::Test
+{
+namespace
+{
+std::shared_ptr<CPersistObject> MakeSmallObject()
+{
+    KELM_GUID guid;
+    guid.data1 = 77;
+    const auto object = MakePersistObject(guid);
+    object->m_title = "hello";
+    object->m_numbers = {1, 2};
+    object->custom = {9, 8, 7};
+    object->GetOrCreateTrigger("OnFire")->AddEmptyConnection();
+    return object;
+}
+
+std::vector<uint8_t> StreamRecord(CPersistObject& object)
+{
+    auto writer = std::make_shared<CMemoryStreamWriter>();
+    uint32_t bytes = 0;
+    object.SaveToStream(writer, bytes);
+    return writer->GetBytes();
+}
+
+std::vector<uint8_t> ChunkBlock(CPersistObject& object)
+{
+    auto writer = std::make_shared<CMemoryStreamWriter>();
+    CGameSaver saver;
+    saver.Begin(writer);
+    object.SaveToChunks(saver);
+    saver.Finish();
+    return writer->GetBytes();
+}
+
+bool LoadStream(const std::vector<uint8_t>& bytes)
+{
+    const auto object = MakePersistObject(KELM_GUID());
+    uint32_t consumed = 0;
+    return object->Load(ReaderOf(bytes), nullptr, consumed);
+}
+
+bool LoadBlock(const std::vector<uint8_t>& bytes)
+{
+    CGameLoader loader;
+    if (!loader.InitLoader(ReaderOf(bytes)))
+        return false;
+    const auto object = MakePersistObject(KELM_GUID());
+    return object->Load(loader, nullptr);
+}
+
+size_t Find(const std::vector<uint8_t>& bytes, const std::string& text)
+{
+    const auto it = std::search(bytes.begin(), bytes.end(), text.begin(), text.end());
+    EXPECT_NE(it, bytes.end()) << text;
+    return size_t(it - bytes.begin());
+}
+} // namespace
+
+class PersistenceMalformed : public ::testing::Test
+{
+protected:
+    void SetUp() override { StartPersistence(); }
+    LogCapture capture;
+};
+
+TEST_F(PersistenceMalformed, IntactDataLoads)
+{
+    const auto object = MakeSmallObject();
+    EXPECT_TRUE(LoadStream(StreamRecord(*object)));
+    EXPECT_TRUE(LoadBlock(ChunkBlock(*object)));
+}
+
+TEST_F(PersistenceMalformed, StreamRecordTruncatedAtEveryOffsetFails)
+{
+    const std::vector<uint8_t> record = StreamRecord(*MakeSmallObject());
+    for (size_t cut = 0; cut < record.size(); ++cut)
+    {
+        const std::vector<uint8_t> part(record.begin(), record.begin() + long(cut));
+        EXPECT_FALSE(LoadStream(part)) << "cut at " << cut;
+    }
+}
+
+TEST_F(PersistenceMalformed, ChunkRecordTruncatedAtEveryOffsetFails)
+{
+    const std::vector<uint8_t> block = ChunkBlock(*MakeSmallObject());
+    uint32_t tableOffset = 0;
+    for (int i = 0; i < 4; ++i)
+        tableOffset |= uint32_t(block[4 + size_t(i)]) << (8 * i);
+    const std::vector<uint8_t> table(block.begin() + tableOffset, block.end());
+    for (size_t cut = 12; cut < tableOffset; ++cut)
+    {
+        // The object record cut short, the type table intact behind it.
+        std::vector<uint8_t> damaged(block.begin(), block.begin() + long(cut));
+        damaged.insert(damaged.end(), table.begin(), table.end());
+        SetU32(damaged, 4, uint32_t(cut));
+        EXPECT_FALSE(LoadBlock(damaged)) << "cut at " << cut;
+    }
+    // The whole block cut anywhere never loads as success either.
+    for (size_t cut = 0; cut < block.size(); ++cut)
+        EXPECT_FALSE(LoadBlock(std::vector<uint8_t>(block.begin(), block.begin() + long(cut)))) << cut;
+}
+
+TEST_F(PersistenceMalformed, HugeStringLengthsFail)
+{
+    const auto object = MakeSmallObject();
+    std::vector<uint8_t> record = StreamRecord(*object);
+    // The key of the first field record.
+    const size_t key = Find(record, "Text.Title") - 4;
+    SetU32(record, key, 0x7FFFFFFF);
+    EXPECT_FALSE(LoadStream(record));
+
+    std::vector<uint8_t> block = ChunkBlock(*object);
+    std::vector<uint8_t> value = block;
+    SetU32(value, Find(value, "hello") - 4, 0x7FFFFFFF);
+    EXPECT_FALSE(LoadBlock(value));
+    std::vector<uint8_t> className = block;
+    SetU32(className, Find(className, "CPersistObject") - 4, 0x7FFFFFFF);
+    EXPECT_FALSE(LoadBlock(className));
+}
+
+TEST_F(PersistenceMalformed, HugeConnectionCountFails)
+{
+    std::vector<uint8_t> record = StreamRecord(*MakeSmallObject());
+    // Trigger name, then the trigger record head (6 bytes), then the count.
+    const size_t count = Find(record, "OnFire") + 6 + 6;
+    ASSERT_EQ(record[count - 6], 6);
+    SetU32(record, count, 0xFFFFFFFF);
+    EXPECT_FALSE(LoadStream(record));
+
+    const auto object = MakePersistObject(KELM_GUID());
+    const std::shared_ptr<CTrigger> trigger = object->GetOrCreateTrigger("OnFire");
+    std::vector<uint8_t> alone(record.begin() + long(count - 6), record.end());
+    const auto reader = ReaderOf(alone);
+    int bytes = 0;
+    EXPECT_FALSE(LoadTriggerFromStream(*trigger, *reader, 0, reader->GetSize(), bytes));
+    EXPECT_EQ(trigger->GetConnectionCount(), 0u);
+}
+
+TEST_F(PersistenceMalformed, HugeIdRangeIsRejected)
+{
+    std::vector<uint8_t> block = ChunkBlock(*MakeSmallObject());
+    uint32_t tableOffset = 0;
+    for (int i = 0; i < 4; ++i)
+        tableOffset |= uint32_t(block[4 + size_t(i)]) << (8 * i);
+    SetU32(block, tableOffset + 4, 0xFFFFFFFF);
+    CGameLoader loader;
+    EXPECT_FALSE(loader.InitLoader(ReaderOf(block)));
+    EXPECT_GE(capture.Count("Damaged type table"), 1u);
+}
+
+TEST_F(PersistenceMalformed, ChunkNestingIsLimitedToOneHundred)
+{
+    auto nested = [](int depth)
+    {
+        std::vector<uint8_t> bytes;
+        PutU32(bytes, kGameBlockMagic);
+        PutU32(bytes, 0);
+        PutU32(bytes, 0);
+        const uint32_t total = uint32_t(depth) * 6;
+        for (int i = 0; i < depth; ++i)
+        {
+            bytes.push_back(3);
+            bytes.push_back(2);
+            PutU32(bytes, total - uint32_t(i) * 6);
+        }
+        SetU32(bytes, 4, uint32_t(bytes.size()));
+        for (int table = 0; table < 4; ++table)
+        {
+            PutU32(bytes, 0);
+            PutU32(bytes, 0);
+        }
+        return bytes;
+    };
+    CGameLoader loader;
+    ASSERT_TRUE(loader.InitLoader(ReaderOf(nested(101))));
+    uint8_t version = 0;
+    for (int i = 0; i < kMaxChunkDepth; ++i)
+        ASSERT_TRUE(loader.BeginChunk(3, version)) << i;
+    EXPECT_FALSE(loader.BeginChunk(3, version));
+    EXPECT_FALSE(loader.IsGood());
+
+    CGameLoader exact;
+    ASSERT_TRUE(exact.InitLoader(ReaderOf(nested(100))));
+    for (int i = 0; i < kMaxChunkDepth; ++i)
+        ASSERT_TRUE(exact.BeginChunk(3, version));
+    for (int i = 0; i < kMaxChunkDepth; ++i)
+        EXPECT_TRUE(exact.EndChunk());
+    EXPECT_TRUE(exact.IsGood());
+
+    CGameSaver saver;
+    ASSERT_TRUE(saver.Begin(std::make_shared<CMemoryStreamWriter>()));
+    for (int i = 0; i < kMaxChunkDepth; ++i)
+        ASSERT_TRUE(saver.BeginChunk(3, 2));
+    EXPECT_FALSE(saver.BeginChunk(3, 2));
+}
+
+TEST_F(PersistenceMalformed, WrongClassRecordIsSkippedByItsSizeAndReportedAsFailure)
+{
+    // A record of tag 5, version 2 where a class record is expected, then a good one.
+    std::vector<uint8_t> bytes = {5, 2};
+    PutU32(bytes, 9);
+    bytes.insert(bytes.end(), {0xAA, 0xBB, 0xCC});
+    const std::vector<uint8_t> good = ParseHex(ReadFixtureText("empty_record.hex"));
+    bytes.insert(bytes.end(), good.begin(), good.end());
+    const auto reader = ReaderOf(bytes);
+    const auto object = MakePersistObject(KELM_GUID());
+    uint32_t consumed = 0;
+    EXPECT_FALSE(object->Load(reader, nullptr, consumed));
+    EXPECT_EQ(consumed, 9u);
+    EXPECT_EQ(capture.Count("Wrong class chunk 5,2"), 1u);
+    EXPECT_TRUE(object->Load(reader, nullptr, consumed));
+    EXPECT_TRUE(reader->IsEOF());
+}
+
+TEST_F(PersistenceMalformed, OddRecordWithExtraBytesDoesNotDesynchroniseTheNext)
+{
+    // A class record whose size counts four bytes more than its parts use.
+    std::vector<uint8_t> bytes = StreamRecord(*MakeSmallObject());
+    const uint32_t size = uint32_t(bytes.size());
+    bytes.insert(bytes.end(), {1, 2, 3, 4});
+    SetU32(bytes, 2, size + 4);
+    const std::vector<uint8_t> good = ParseHex(ReadFixtureText("empty_record.hex"));
+    bytes.insert(bytes.end(), good.begin(), good.end());
+    const auto reader = ReaderOf(bytes);
+    const auto first = MakePersistObject(KELM_GUID());
+    uint32_t consumed = 0;
+    EXPECT_TRUE(first->Load(reader, nullptr, consumed));
+    EXPECT_EQ(consumed, size + 4);
+    EXPECT_EQ(first->m_title, "hello");
+    const auto second = MakePersistObject(KELM_GUID());
+    second->m_title = "changed";
+    EXPECT_TRUE(second->Load(reader, nullptr, consumed));
+    EXPECT_EQ(consumed, 14u);
+    EXPECT_TRUE(reader->IsEOF());
+}
+
+TEST_F(PersistenceMalformed, StreamFieldOfChangedTypeIsRefusedAndTheNextIsRead)
+{
+    const auto object = MakeSmallObject();
+    object->m_count = 11;
+    std::vector<uint8_t> record = StreamRecord(*object);
+    // The type id byte follows the key "Count".
+    const size_t typeId = Find(record, "Count") + 5;
+    ASSERT_EQ(record[typeId], 7);
+    record[typeId] = 9;
+    const auto loaded = MakePersistObject(KELM_GUID());
+    uint32_t consumed = 0;
+    EXPECT_TRUE(loaded->Load(ReaderOf(record), nullptr, consumed));
+    EXPECT_EQ(capture.Count("Incompatible type for CPersistObject::Count field - can't load"), 1u);
+    EXPECT_EQ(loaded->m_count, 3);
+    EXPECT_EQ(loaded->m_title, "hello");
+    EXPECT_EQ(loaded->custom, object->custom);
+}
+
+TEST_F(PersistenceMalformed, BlockOfAnOlderClassSetLoadsWithOneWarning)
+{
+    const std::vector<uint8_t> block = ReadFixtureBytes("compat_block.bin");
+    ASSERT_EQ(block, ParseHex(ReadFixtureText("compat_block.hex")));
+    CGameLoader loader;
+    ASSERT_TRUE(loader.InitLoader(ReaderOf(block)));
+    const auto object = std::dynamic_pointer_cast<CPersistCompat>(
+        CPersistCompat::GetStaticTypeInfo()->CreateInstance(KELM_GUID(), std::string()));
+    ASSERT_TRUE(object);
+    EXPECT_TRUE(object->Load(loader, nullptr));
+    EXPECT_TRUE(loader.IsGood());
+    EXPECT_EQ(object->m_count, 7);
+    EXPECT_EQ(object->m_label, "old");
+    EXPECT_EQ(object->m_ratio, -1);
+    EXPECT_EQ(capture.Count("can't be loaded"), 1u);
+    EXPECT_EQ(capture.Count("Field Ratio for class CPersistCompat can't be loaded - incompatible types 9!=7"), 1u);
+}
+
+TEST_F(PersistenceMalformed, ShortGuidReadFails)
+{
+    std::vector<uint8_t> bytes;
+    PutU32(bytes, kGameBlockMagic);
+    PutU32(bytes, 0);
+    PutU32(bytes, 0);
+    for (uint8_t i = 1; i <= 20; ++i)
+        bytes.push_back(i);
+    SetU32(bytes, 4, uint32_t(bytes.size()));
+    for (int table = 0; table < 4; ++table)
+    {
+        PutU32(bytes, 0);
+        PutU32(bytes, 0);
+    }
+    CGameLoader loader;
+    ASSERT_TRUE(loader.InitLoader(ReaderOf(bytes)));
+    KELM_GUID guid;
+    // 20 bytes of object data: one GUID fits, the second comes up short.
+    EXPECT_TRUE(loader.ReadGuid(guid));
+    EXPECT_EQ(guid.data1, 0x04030201u);
+    const KELM_GUID before = guid;
+    EXPECT_FALSE(loader.ReadGuid(guid));
+    EXPECT_EQ(guid, before);
+    EXPECT_FALSE(loader.IsGood());
+}
+TEST_F(PersistenceMalformed, LegacyClassRecordLoadsFieldsAndListElements)
+{
+    auto legacyField = [](const std::string& name, uint8_t kindCode, uint8_t flags, int32_t value)
+    {
+        std::vector<uint8_t> field = {1, 1};
+        PutU32(field, 0);
+        PutString(field, name);
+        PutString(field, "");
+        PutString(field, "ignored");
+        field.push_back(kindCode);
+        field.push_back(flags);
+        PutU32(field, uint32_t(value));
+        SetU32(field, 2, uint32_t(field.size()));
+        return field;
+    };
+    std::vector<uint8_t> record = {3, 1};
+    PutU32(record, 0);
+    PutU16(record, 4);
+    for (const auto& field : {legacyField("Count", 0, 0, 9), legacyField("Numbers", 0, 0, 4),
+                              legacyField("Numbers", 0, 0, 5), legacyField("Mask", 0, 4, 77)})
+        record.insert(record.end(), field.begin(), field.end());
+    PutU16(record, 0);
+    SetU32(record, 2, uint32_t(record.size()));
+
+    const auto object = MakePersistObject(KELM_GUID());
+    object->SetObjectFlags(0x10);
+    uint32_t consumed = 0;
+    EXPECT_TRUE(object->Load(ReaderOf(record), nullptr, consumed));
+    EXPECT_EQ(consumed, record.size());
+    EXPECT_EQ(object->m_count, 9);
+    EXPECT_EQ(object->m_numbers, (std::vector<int>{4, 5}));
+    EXPECT_EQ(object->m_mask, 0u);          // flags bit 2: no loadable value
+    EXPECT_EQ(object->GetObjectFlags(), 0u); // the old record carries no flags word
+}
+
+} // namespace Tarvo::Test

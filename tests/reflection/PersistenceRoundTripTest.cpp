@@ -1,0 +1,392 @@
+// Objects saved in the XML form, the stream form and the chunk form, loaded
+// into fresh objects and saved again.
+#include "PersistenceClasses.h"
+#include "PersistenceTestUtil.h"
+
+#include "io/MemoryStream.h"
+#include "io/XmlNode.h"
+#include "reflection/ClassField.h"
+#include "reflection/ClassTypeInfo.h"
+#include "reflection/Function.h"
+#include "reflection/GameSerialize.h"
+#include "reflection/StoredTriggers.h"
+#include "reflection/Trigger.h"
+#include "support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace Tarvo::Test
+{
+namespace
+{
+using ObjectSet = std::vector<std::shared_ptr<CPersistObject>>;
+
+KELM_GUID GuidOf(uint32_t n)
+{
+    KELM_GUID guid;
+    guid.data1 = 0x1000 + n;
+    guid.data2 = 0x22;
+    guid.data3 = 0x33;
+    guid.data4[7] = uint8_t(n);
+    return guid;
+}
+
+// Three objects: one with every field kind set, events and custom data; a
+// receiver; one whose indirect record is missing.
+ObjectSet MakeOriginals()
+{
+    ObjectSet set = {MakePersistObject(GuidOf(1)), MakePersistObject(GuidOf(2)), MakePersistObject(GuidOf(3))};
+    CPersistObject& a = *set[0];
+    a.SetObjectFlags(0x1 | 0x10);
+    a.m_count = -42;
+    a.m_mask = 0xFFFFFFFFu;
+    a.m_ratio = 0.25f;
+    a.m_active = true;
+    a.m_title = "Zpráva \xF0\x9F\x98\x80 done";
+    a.m_position = vec2(1.5f, -2.0f);
+    a.m_offset = vec3(1.0f, 2.0f, 3.0f);
+    a.m_tint = color(0.5f, 0.25f, 0.125f, 1.0f);
+    a.m_rotation = quaternion(0.0f, 0.6f, 0.0f, 0.8f);
+    a.m_target.SetGuid(GuidOf(2));
+    a.m_numbers = {1, -2, 3};
+    a.m_words = {"alpha", "čaj"};
+    a.m_links.resize(2);
+    a.m_links[0].SetGuid(GuidOf(2));
+    a.m_links[1].SetGuid(GuidOf(3));
+    a.m_record->size = vec2(7.0f, 8.0f);
+    a.m_record->steps = {4, 5};
+    a.custom = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    EXPECT_TRUE(a.ConnectTriggerTo("OnFire", set[1], "Receive"));
+    a.GetOrCreateTrigger("OnFire")->AddEmptyConnection();
+    EXPECT_TRUE(a.ConnectTriggerTo("OnMove", set[1], "MoveTo"));
+
+    CPersistObject& b = *set[1];
+    b.m_title = "receiver";
+    EXPECT_TRUE(b.ConnectTriggerTo("OnIdle", set[0], "Receive"));
+
+    CPersistObject& c = *set[2];
+    c.m_record = nullptr;
+    c.m_count = 9;
+    return set;
+}
+
+ObjectSet MakeFresh(const ObjectSet& originals)
+{
+    ObjectSet set;
+    for (const auto& original : originals)
+    {
+        set.push_back(MakePersistObject(original->GetGUID()));
+        if (!original->m_record)
+            set.back()->m_record = nullptr;
+    }
+    return set;
+}
+
+std::vector<uint8_t> SaveStream(const ObjectSet& set)
+{
+    auto writer = std::make_shared<CMemoryStreamWriter>();
+    for (const auto& object : set)
+    {
+        uint32_t bytes = 0;
+        EXPECT_TRUE(object->SaveToStream(writer, bytes));
+    }
+    return writer->GetBytes();
+}
+
+void LoadStream(const ObjectSet& set, const std::vector<uint8_t>& bytes)
+{
+    const auto reader = ReaderOf(bytes);
+    for (const auto& object : set)
+    {
+        uint32_t consumed = 0;
+        EXPECT_TRUE(object->Load(reader, nullptr, consumed));
+    }
+    EXPECT_TRUE(reader->IsEOF());
+}
+
+std::vector<uint8_t> SaveChunks(const ObjectSet& set)
+{
+    auto writer = std::make_shared<CMemoryStreamWriter>();
+    CGameSaver saver;
+    EXPECT_TRUE(saver.Begin(writer));
+    for (const auto& object : set)
+        EXPECT_TRUE(object->SaveToChunks(saver));
+    EXPECT_TRUE(saver.Finish());
+    return writer->GetBytes();
+}
+
+void LoadChunks(const ObjectSet& set, const std::vector<uint8_t>& bytes)
+{
+    CGameLoader loader;
+    ASSERT_TRUE(loader.InitLoader(ReaderOf(bytes)));
+    for (const auto& object : set)
+        EXPECT_TRUE(object->Load(loader, nullptr));
+    EXPECT_TRUE(loader.IsGood());
+}
+
+std::string SaveXml(const ObjectSet& set)
+{
+    const std::shared_ptr<IXMLNode> root = CreateXMLNode();
+    root->SetName("OBJECTS");
+    for (const auto& object : set)
+    {
+        const std::shared_ptr<IXMLNode> element = root->AddChild();
+        element->SetName("OBJECT");
+        EXPECT_TRUE(object->SaveToNode(element));
+    }
+    auto writer = std::make_shared<CMemoryStreamWriter>();
+    EXPECT_TRUE(root->SaveToStream(writer));
+    return std::string(writer->GetBytes().begin(), writer->GetBytes().end());
+}
+
+void LoadXml(const ObjectSet& set, const std::string& text)
+{
+    std::vector<uint8_t> bytes(text.begin(), text.end());
+    bool ok = false;
+    const std::shared_ptr<IXMLNode> root = LoadXML(ReaderOf(bytes), 0, &ok);
+    ASSERT_TRUE(ok);
+    ASSERT_EQ(root->GetChildCount(), set.size());
+    for (size_t i = 0; i < set.size(); ++i)
+        EXPECT_TRUE(set[i]->Load(root->GetChild(uint32_t(i)), nullptr));
+}
+
+std::string Describe(CConnection& connection)
+{
+    CallerBase* caller = connection.GetCaller(false);
+    if (!caller || !caller->GetFunctionDef())
+        return "empty";
+    return caller->GetFunctionDef()->GetSignature() + "@" + std::to_string(caller->GetTargetGuid().data1) + "/" +
+           std::to_string(caller->GetTargetGuid().scope);
+}
+
+// The connections of every trigger, by trigger name.
+std::vector<std::string> Connections(CPersistObject& object)
+{
+    std::vector<std::string> out;
+    for (int i = 0; i < object.GetTriggersList().GetCount(); ++i)
+    {
+        const std::shared_ptr<CTrigger> trigger = object.GetTriggersList().GetAt(i);
+        for (unsigned j = 0; j < trigger->GetConnectionCount(); ++j)
+            out.push_back(trigger->GetName() + ":" + Describe(*trigger->GetTypedConnection(j)));
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// The XML form carries neither quaternions, nor the object flags word as such
+// (only the bits of flag fields), nor custom data.
+void ExpectEqualObjects(const ObjectSet& expected, const ObjectSet& actual, bool binary)
+{
+    const std::shared_ptr<CClassTypeInfo>& type = CPersistObject::GetStaticTypeInfo();
+    for (size_t i = 0; i < expected.size(); ++i)
+    {
+        SCOPED_TRACE("object " + std::to_string(i));
+        CPersistObject& a = *expected[i];
+        CPersistObject& b = *actual[i];
+        if (binary)
+        {
+            EXPECT_EQ(a.GetObjectFlags(), b.GetObjectFlags());
+        }
+        for (const std::shared_ptr<CClassField>& field : type->GetFields())
+        {
+            if (field->HasFlags(kFieldNotSaved) || field->GetFlags() == (kFieldNotLoaded | kFieldNotSaved))
+                continue;
+            if (!binary && field->GetName() == "Rotation")
+                continue;
+            if (field->GetPrefix() == "Record" && !a.m_record)
+            {
+                EXPECT_EQ(b.m_record, nullptr);
+                continue;
+            }
+            EXPECT_TRUE(field->EqualsMember(&a, field.get(), &b)) << field->GetKey();
+        }
+        if (binary)
+        {
+            EXPECT_EQ(a.custom, b.custom);
+        }
+        EXPECT_EQ(Connections(a), Connections(b));
+    }
+}
+} // namespace
+
+class PersistenceRoundTrip : public ::testing::Test
+{
+protected:
+    void SetUp() override { StartPersistence(); }
+};
+
+TEST_F(PersistenceRoundTrip, StreamFormIsByteIdenticalAfterReload)
+{
+    const ObjectSet originals = MakeOriginals();
+    const std::vector<uint8_t> first = SaveStream(originals);
+    const ObjectSet loaded = MakeFresh(originals);
+    LoadStream(loaded, first);
+    const std::vector<uint8_t> second = SaveStream(loaded);
+    EXPECT_EQ(second, first);
+    for (size_t i = 0; i < std::min(first.size(), second.size()); ++i)
+        if (first[i] != second[i])
+        {
+            ADD_FAILURE() << "first difference at " << i << " of " << first.size();
+            break;
+        }
+    ExpectEqualObjects(originals, loaded, true);
+    EXPECT_TRUE(loaded[0]->customLoaded);
+    EXPECT_EQ(loaded[1]->m_rotation, quaternion());
+    EXPECT_EQ(loaded[0]->m_rotation, quaternion(0.0f, 0.6f, 0.0f, 0.8f));
+}
+
+TEST_F(PersistenceRoundTrip, ChunkFormIsByteIdenticalAfterReload)
+{
+    const ObjectSet originals = MakeOriginals();
+    const std::vector<uint8_t> first = SaveChunks(originals);
+    const ObjectSet loaded = MakeFresh(originals);
+    LoadChunks(loaded, first);
+    EXPECT_EQ(SaveChunks(loaded), first);
+    ExpectEqualObjects(originals, loaded, true);
+    EXPECT_EQ(loaded[0]->m_rotation, quaternion(0.0f, 0.6f, 0.0f, 0.8f));
+}
+
+TEST_F(PersistenceRoundTrip, XmlFormIsByteIdenticalAfterReloadAndLeavesQuaternionsOut)
+{
+    const ObjectSet originals = MakeOriginals();
+    const std::string first = SaveXml(originals);
+    EXPECT_EQ(first.find("Rotation"), std::string::npos);
+    EXPECT_NE(first.find("Zpráva"), std::string::npos);
+    const ObjectSet loaded = MakeFresh(originals);
+    LoadXml(loaded, first);
+    EXPECT_EQ(SaveXml(loaded), first);
+    ExpectEqualObjects(originals, loaded, false);
+    EXPECT_EQ(loaded[0]->m_rotation, quaternion());
+}
+
+TEST_F(PersistenceRoundTrip, EmptyObjectRecordMatchesFixture)
+{
+    const std::vector<uint8_t> expected = ParseHex(ReadFixtureText("empty_record.hex"));
+    ASSERT_EQ(expected.size(), 14u);
+    const auto object = MakePersistObject(GuidOf(9));
+    EXPECT_EQ(SaveStream({object}), expected);
+
+    // And it reads back with nothing changed and all 14 bytes consumed.
+    const auto fresh = MakePersistObject(GuidOf(9));
+    fresh->SetObjectFlags(0x10);
+    const auto reader = ReaderOf(expected);
+    uint32_t consumed = 0;
+    EXPECT_TRUE(fresh->Load(reader, nullptr, consumed));
+    EXPECT_EQ(consumed, 14u);
+    EXPECT_EQ(fresh->GetObjectFlags(), 0u);
+    EXPECT_EQ(fresh->m_count, 3);
+}
+
+TEST_F(PersistenceRoundTrip, CustomDataAddsItsLengthAndBytes)
+{
+    const auto object = MakePersistObject(GuidOf(4));
+    const size_t plainStream = SaveStream({object}).size();
+    const size_t plainChunks = SaveChunks({object}).size();
+    object->custom.assign(10, 0xAB);
+    EXPECT_EQ(SaveStream({object}).size(), plainStream + 10);
+    EXPECT_EQ(SaveChunks({object}).size(), plainChunks + 14); // flag 1, length, bytes instead of flag 0
+}
+
+TEST_F(PersistenceRoundTrip, StreamConnectionTargetsTakeTheLoadingHierarchysScope)
+{
+    const ObjectSet originals = MakeOriginals();
+    const std::vector<uint8_t> bytes = SaveStream(originals);
+    const ObjectSet loaded = MakeFresh(originals);
+    auto hierarchy = std::make_shared<CTestHierarchy>();
+    hierarchy->SetScope(1);
+    for (const auto& object : loaded)
+        object->hierarchy = hierarchy;
+    LoadStream(loaded, bytes);
+    EXPECT_EQ(loaded[0]->m_target.GetGuid().scope, 1u);
+    EXPECT_EQ(loaded[0]->m_links[1].GetGuid().scope, 1u);
+    const std::shared_ptr<CTrigger> fire = loaded[0]->FindTrigger("OnFire");
+    ASSERT_TRUE(fire);
+    ASSERT_EQ(fire->GetConnectionCount(), 2u);
+    EXPECT_EQ(fire->GetTypedConnection(0)->GetTargetGuid().scope, 1u);
+}
+
+TEST_F(PersistenceRoundTrip, ChunkConnectionTargetsTakeTheLoadersScope)
+{
+    const ObjectSet originals = MakeOriginals();
+    const std::vector<uint8_t> bytes = SaveChunks(originals);
+    const ObjectSet loaded = MakeFresh(originals);
+    CGameLoader loader;
+    loader.SetScope(1);
+    ASSERT_TRUE(loader.InitLoader(ReaderOf(bytes)));
+    for (const auto& object : loaded)
+        ASSERT_TRUE(object->Load(loader, nullptr));
+    EXPECT_EQ(loaded[0]->m_target.GetGuid().scope, 1u);
+    const std::shared_ptr<CTrigger> fire = loaded[0]->FindTrigger("OnFire");
+    ASSERT_TRUE(fire);
+    EXPECT_EQ(fire->GetTypedConnection(0)->GetTargetGuid().scope, 1u);
+    EXPECT_EQ(fire->GetTypedConnection(0)->GetTargetGuid().data1, GuidOf(2).data1);
+}
+
+TEST_F(PersistenceRoundTrip, LegacyFunctionRecordBindsLikeTheCurrentOne)
+{
+    // A trigger record holding one version-1 function record.
+    const std::string id = "void CPersistObject::Receive()";
+    std::vector<uint8_t> record = {6, 1};
+    PutU32(record, 0);
+    PutU32(record, 1);
+    const size_t functionStart = record.size();
+    record.push_back(5);
+    record.push_back(1);
+    PutU32(record, 0);
+    record.push_back(0);
+    PutString(record, id);
+    uint8_t guid[KELM_GUID::kBinarySize];
+    GuidOf(2).ToBytes(guid);
+    record.insert(record.end(), guid, guid + sizeof(guid));
+    SetU32(record, functionStart + 2, uint32_t(record.size() - functionStart));
+    SetU32(record, 2, uint32_t(record.size()));
+
+    const auto object = MakePersistObject(GuidOf(1));
+    const std::shared_ptr<CTrigger> trigger = object->GetOrCreateTrigger("OnFire");
+    const auto reader = ReaderOf(record);
+    int bytes = 0;
+    ASSERT_TRUE(LoadTriggerFromStream(*trigger, *reader, 1, reader->GetSize(), bytes));
+    EXPECT_EQ(bytes, int(record.size()));
+    ASSERT_EQ(trigger->GetConnectionCount(), 1u);
+    EXPECT_EQ(Describe(*trigger->GetTypedConnection(0)),
+              CPersistObject::GetStaticTypeInfo()->FindFunction("Receive")->GetSignature() + "@" +
+                  std::to_string(GuidOf(2).data1) + "/1");
+    // Saved again it becomes a current record.
+    auto writer = std::make_shared<CMemoryStreamWriter>();
+    int written = 0;
+    SaveTriggerToStream(*trigger, *writer, written);
+    EXPECT_EQ(writer->GetBytes()[11], 2);
+}
+
+TEST_F(PersistenceRoundTrip, FunctionIdentifierTextRoundTrips)
+{
+    const std::shared_ptr<CFunctionDef> move = CPersistObject::GetStaticTypeInfo()->FindFunction("MoveTo");
+    ASSERT_TRUE(move);
+    const std::string id = MakeFunctionId(*move);
+    EXPECT_EQ(id, "void CPersistObject::MoveTo(vec2,)");
+    std::string className;
+    std::string functionName;
+    const std::shared_ptr<CFunctionType> type = ParseFunctionId(id, className, functionName);
+    ASSERT_TRUE(type);
+    EXPECT_EQ(className, "CPersistObject");
+    EXPECT_EQ(functionName, "MoveTo");
+    EXPECT_TRUE(type->IsSame(move->GetFunctionType()));
+
+    struct Case
+    {
+        const char* text;
+        bool parses;
+    };
+    for (const Case& c : {Case{"void CPersistObject::Receive()", true}, Case{"void Receive()", true},
+                          Case{"void CPersistObject::MoveTo(vec2)", false}, Case{"void CPersistObject::Receive", false},
+                          Case{"nosuchtype CPersistObject::Receive()", false}, Case{"void ::()", false}})
+    {
+        EXPECT_EQ(ParseFunctionId(c.text, className, functionName) != nullptr, c.parses) << c.text;
+    }
+    STypeRef ref;
+    ASSERT_NE(ParseFunctionIdType("const int32 ", ref), nullptr);
+    EXPECT_EQ(ref.kind & kTypeRefConst, kTypeRefConst);
+}
+} // namespace Tarvo::Test
