@@ -31,6 +31,9 @@ constexpr SSettingKeyInfo kSettingKeys[] = {
     {ESettingKey::OnlyPacks, "FileSystem.OnlyPacks", ESettingType::Bool, "0", false},
     {ESettingKey::ProfilesInGameDir, "PROFILES_IN_GAME_DIR", ESettingType::Bool, "0", false},
     {ESettingKey::DisableFullscreen, "DISABLE_FULLSCREEN", ESettingType::Bool, "0", false},
+    // Package obfuscation values (not protection); empty means the built-in values.
+    {ESettingKey::PackageScrambleByte, "Packages.ScrambleByte", ESettingType::Text, "", false},
+    {ESettingKey::PackageDigestKey, "Packages.DigestKey", ESettingType::Text, "", false},
 };
 static_assert(std::size(kSettingKeys) == size_t(ESettingKey::Count), "one table entry per settings key");
 

@@ -46,6 +46,8 @@ enum class ESettingKey : int
     OnlyPacks,          // "FileSystem.OnlyPacks": missing: off
     ProfilesInGameDir,  // "PROFILES_IN_GAME_DIR": missing: off
     DisableFullscreen,  // "DISABLE_FULLSCREEN": missing: off
+    PackageScrambleByte, // "Packages.ScrambleByte": a decimal number 0-255; missing: the built-in value
+    PackageDigestKey,    // "Packages.DigestKey": hex bytes; missing: the built-in key
     Count
 };
 

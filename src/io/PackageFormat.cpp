@@ -2,6 +2,7 @@
 
 #include "core/DeviceTypes.h"
 #include "core/Kelm.h"
+#include "core/SettingsKeys.h"
 #include "io/Config.h"
 #include "io/Stream.h"
 #include "kernel/Log.h"
@@ -140,7 +141,7 @@ std::shared_ptr<const SPackageKeys> MakePackageKeys(const std::string& scrambleB
         else
             TARVO_LOG_ERROR(
                 1, "Setting %s must be a number from 0 to 255, not \"%s\"; the built-in value is used.",
-                kPackageScrambleByteKey, scrambleByteText.c_str());
+                SettingName(ESettingKey::PackageScrambleByte), scrambleByteText.c_str());
     }
     if (!digestKeyText.empty())
     {
@@ -158,7 +159,7 @@ std::shared_ptr<const SPackageKeys> MakePackageKeys(const std::string& scrambleB
         else
             TARVO_LOG_ERROR(
                 1, "Setting %s must hold 2 to %zu hexadecimal digits in pairs; the built-in key is used.",
-                kPackageDigestKeyKey, kMaxDigestKeyBytes * 2);
+                SettingName(ESettingKey::PackageDigestKey), kMaxDigestKeyBytes * 2);
     }
     return keys;
 }
@@ -174,8 +175,8 @@ SPackageFormat MakePackageFormat(bool mobile, IConfig* config)
         return MakePackageFormat(mobile);
     std::string scramble;
     std::string key;
-    config->GetString(kPackageScrambleByteKey, scramble);
-    config->GetString(kPackageDigestKeyKey, key);
+    config->GetString(SettingName(ESettingKey::PackageScrambleByte), scramble);
+    config->GetString(SettingName(ESettingKey::PackageDigestKey), key);
     return SPackageFormat{mobile, MakePackageKeys(scramble, key)};
 }
 

@@ -44,10 +44,9 @@ constexpr uint32_t kPackageMaxNameLength = 255;
 // The extension of package files, without the dot.
 inline constexpr const char* kPackageExtension = "kls";
 
-// Settings that replace the built-in obfuscation values: the scramble byte as
-// a decimal number 0-255, the digest key as 2 to 512 hexadecimal digits.
-inline constexpr const char* kPackageScrambleByteKey = "Packages.ScrambleByte";
-inline constexpr const char* kPackageDigestKeyKey = "Packages.DigestKey";
+// The settings "Packages.ScrambleByte" (a decimal number 0-255) and
+// "Packages.DigestKey" (2 to 512 hexadecimal digits) replace the built-in
+// obfuscation values (see the settings key table).
 
 // The values that writer and reader must share.
 struct SPackageKeys

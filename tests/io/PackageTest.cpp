@@ -560,8 +560,8 @@ TEST(PackageFormat, KeysFromSettingsReplaceTheBuiltInOnes)
     auto fallback = MakePackageKeys("300", "abc");
     EXPECT_EQ(fallback->scrambleByte, GetBuiltInPackageKeys()->scrambleByte);
     EXPECT_EQ(fallback->digestKey, GetBuiltInPackageKeys()->digestKey);
-    EXPECT_TRUE(log.Contains(kPackageScrambleByteKey));
-    EXPECT_TRUE(log.Contains(kPackageDigestKeyKey));
+    EXPECT_TRUE(log.Contains("Packages.ScrambleByte"));
+    EXPECT_TRUE(log.Contains("Packages.DigestKey"));
 
     // A package written with other keys cannot be read with the built-in ones.
     Tarvo::Test::TempDir dir;
