@@ -1,6 +1,12 @@
 #pragma once
 // The small value types that content, settings and reflected fields carry:
-// 2D and 3D vectors and RGBA colours, each component a 32-bit float.
+// 2D and 3D vectors and RGBA colours, each component a 32-bit float, with the
+// arithmetic that scene code uses, a few float helpers, and the vec3 forms of
+// the matrix operations (kernel/Matrix4.h).
+#include "kernel/Matrix4.h"
+
+#include <cmath>
+
 namespace Tarvo
 {
 struct vec2
@@ -14,6 +20,29 @@ struct vec2
     friend constexpr bool operator==(const vec2& a, const vec2& b) { return a.x == b.x && a.y == b.y; }
     // True when x or y differ (a NaN component always differs).
     friend constexpr bool operator!=(const vec2& a, const vec2& b) { return !(a == b); }
+
+    constexpr vec2 operator-() const { return vec2(-x, -y); }
+    constexpr vec2& operator+=(const vec2& o)
+    {
+        x += o.x;
+        y += o.y;
+        return *this;
+    }
+    constexpr vec2& operator-=(const vec2& o)
+    {
+        x -= o.x;
+        y -= o.y;
+        return *this;
+    }
+    friend constexpr vec2 operator+(const vec2& a, const vec2& b) { return vec2(a.x + b.x, a.y + b.y); }
+    friend constexpr vec2 operator-(const vec2& a, const vec2& b) { return vec2(a.x - b.x, a.y - b.y); }
+    friend constexpr vec2 operator*(float s, const vec2& v) { return vec2(s * v.x, s * v.y); }
+    // Equal within the tolerance on both axes; a difference that is not a
+    // number passes.
+    bool Equals(const vec2& o, float tolerance) const
+    {
+        return !(std::fabs(x - o.x) > tolerance) && !(std::fabs(y - o.y) > tolerance);
+    }
 };
 
 struct vec3
@@ -30,6 +59,9 @@ struct vec3
         return a.x == b.x && a.y == b.y && a.z == b.z;
     }
     friend constexpr bool operator!=(const vec3& a, const vec3& b) { return !(a == b); }
+
+    constexpr vec3 operator-() const { return vec3(-x, -y, -z); }
+    friend constexpr vec3 operator+(const vec3& a, const vec3& b) { return vec3(a.x + b.x, a.y + b.y, a.z + b.z); }
 };
 
 struct color
@@ -47,7 +79,72 @@ struct color
         return p.r == q.r && p.g == q.g && p.b == q.b && p.a == q.a;
     }
     friend constexpr bool operator!=(const color& p, const color& q) { return !(p == q); }
+    // Component by component (tinting).
+    friend constexpr color operator*(const color& p, const color& q)
+    {
+        return color(p.r * q.r, p.g * q.g, p.b * q.b, p.a * q.a);
+    }
 };
+
+// Float helpers: sine and cosine are computed in double precision.
+inline float Abs(float x)
+{
+    return std::fabs(x);
+}
+inline float Sin(float x)
+{
+    return static_cast<float>(std::sin(static_cast<double>(x)));
+}
+inline float Cos(float x)
+{
+    return static_cast<float>(std::cos(static_cast<double>(x)));
+}
+// -1, 1, or 0 for 0, -0 and NaN.
+inline float Sign(float x)
+{
+    return x < 0.0f ? -1.0f : (x > 0.0f ? 1.0f : 0.0f);
+}
+
+inline matrix4& matrix4::SetTranslation(const vec3& t)
+{
+    *this = matrix4();
+    m[3][0] = t.x;
+    m[3][1] = t.y;
+    m[3][2] = t.z;
+    return *this;
+}
+inline matrix4& matrix4::SetScale(const vec3& s)
+{
+    *this = matrix4(s.x, 0.0f, 0.0f, 0.0f, 0.0f, s.y, 0.0f, 0.0f, 0.0f, 0.0f, s.z, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f);
+    return *this;
+}
+static_assert(sizeof(vec3) == 3 * sizeof(float), "vec3 views the translation row");
+inline vec3& matrix4::GetTranslation()
+{
+    return *reinterpret_cast<vec3*>(&m[3][0]);
+}
+inline const vec3& matrix4::GetTranslation() const
+{
+    return *reinterpret_cast<const vec3*>(&m[3][0]);
+}
+// Component i = v.x m[0][i] + v.y m[1][i] + v.z m[2][i] + m[3][i]; no divide by w.
+inline vec3& TransformPoint(vec3& out, const vec3& v, const matrix4& m)
+{
+    const vec3 r(v.x * m.m[0][0] + v.y * m.m[1][0] + v.z * m.m[2][0] + m.m[3][0],
+                 v.x * m.m[0][1] + v.y * m.m[1][1] + v.z * m.m[2][1] + m.m[3][1],
+                 v.x * m.m[0][2] + v.y * m.m[1][2] + v.z * m.m[2][2] + m.m[3][2]);
+    out = r;
+    return out;
+}
+// As TransformPoint without the translation row.
+inline vec3& TransformVector(vec3& out, const vec3& v, const matrix4& m)
+{
+    const vec3 r(v.x * m.m[0][0] + v.y * m.m[1][0] + v.z * m.m[2][0],
+                 v.x * m.m[0][1] + v.y * m.m[1][1] + v.z * m.m[2][1],
+                 v.x * m.m[0][2] + v.y * m.m[1][2] + v.z * m.m[2][2]);
+    out = r;
+    return out;
+}
 } // namespace Tarvo
 
 namespace Tarvo

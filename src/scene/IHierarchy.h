@@ -1,16 +1,93 @@
 #pragma once
-// The scene hierarchy as the reflection layer sees it: the one-byte scope value
-// that a hierarchy applies to the reference GUIDs read while it loads, and that
-// property views use for the references they parse. The scene hierarchy
-// implements this interface and extends it.
+// A scene hierarchy: one scene document, the tree of scene objects under its
+// root. The reflection layer uses only the scope value (the byte written into
+// the fifth word of the GUIDs that the hierarchy reads from stored data). The
+// scene operations below have neutral answers here so that small stand-ins
+// (a hierarchy that only carries a scope) need implement the scope alone; the
+// scene document (scene/Hierarchy.h) implements them all.
+#include "core/Guid.h"
+
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace Tarvo
 {
+class CClassTypeInfo;
+class IHierarchyObject;
+class IHierarchyObjectCollection;
+
 class IHierarchy
 {
 public:
     virtual ~IHierarchy() = default;
     virtual unsigned char GetScope() const = 0;
     virtual void SetScope(unsigned char scope) = 0;
+
+    // ---- Creation and destruction. An empty parent puts the object under the root.
+    virtual std::shared_ptr<IHierarchyObject> CreateObject(const std::string& /*name*/,
+                                                           const std::string& /*className*/,
+                                                           const std::shared_ptr<IHierarchyObject>& /*parent*/)
+    {
+        return nullptr;
+    }
+    virtual std::shared_ptr<IHierarchyObject> CreateObject(const std::string& /*name*/,
+                                                           const std::shared_ptr<CClassTypeInfo>& /*type*/,
+                                                           const std::shared_ptr<IHierarchyObject>& /*parent*/)
+    {
+        return nullptr;
+    }
+    virtual void DestroyObject(const KELM_GUID& /*guid*/) {}
+    virtual void DestroyObject(const std::shared_ptr<IHierarchyObject>& /*object*/) {}
+    // Moves the object under a new parent of the same hierarchy; false when refused.
+    virtual bool MoveObject(const std::shared_ptr<IHierarchyObject>& /*object*/,
+                            const std::shared_ptr<IHierarchyObject>& /*newParent*/)
+    {
+        return false;
+    }
+    // Destroys the whole tree.
+    virtual void Clear() {}
+    // The end of the document's life.
+    virtual void Finalize() {}
+    virtual bool IsFinalizing() const { return false; }
+    virtual bool IsAlive() const { return false; }
+
+    // ---- The root (made on first need by GetRoot).
+    virtual std::shared_ptr<IHierarchyObject> GetRoot() { return nullptr; }
+    virtual bool HasRoot() const { return false; }
+    virtual bool HasNoRoot() const { return !HasRoot(); }
+
+    // ---- Lookup and whole-tree passes.
+    virtual std::shared_ptr<IHierarchyObject> FindObjectById(const KELM_GUID& /*id*/) { return nullptr; }
+    virtual std::shared_ptr<IHierarchyObject> FindObjectByPath(const std::string& /*path*/) { return nullptr; }
+    // Never empty: a collection, possibly without entries.
+    virtual std::shared_ptr<IHierarchyObjectCollection> FindObjectsOfType(
+        const std::shared_ptr<CClassTypeInfo>& type);
+    virtual void GetAllObjects(std::vector<std::shared_ptr<IHierarchyObject>>& out) { out.clear(); }
+
+    // ---- Identity and state.
+    virtual const KELM_GUID& GetGUID() const { return KELM_GUID::GetNull(); }
+    virtual const std::string& GetName() const;
+    virtual void SetName(const std::string& /*name*/) {}
+    virtual bool IsModified() const { return false; }
+    virtual void SetModified(bool /*modified*/) {}
+    // True for a hierarchy made for editing: it keeps editor-only objects and
+    // never reads the binary twin of a scene file.
+    virtual bool IsEditorHierarchy() const { return false; }
+    virtual unsigned char GetGuidScope() const { return GetScope(); }
+    virtual void SetGuidScope(unsigned char scope) { SetScope(scope); }
+    virtual bool IsVisited() const { return false; }
+    virtual void SetVisited() {}
+    virtual std::shared_ptr<IHierarchyObject> GetOwnerObject() const { return nullptr; }
+    virtual void NotifyRoot() {}
+
+    // ---- Registered names and registered objects.
+    virtual void RegisterName(const std::string& /*name*/) {}
+    virtual size_t GetRegisteredNameCount() const { return 0; }
+    virtual std::vector<std::string> GetRegisteredNames() const { return {}; }
+    virtual void RegisterObject(const std::shared_ptr<IHierarchyObject>& /*object*/) {}
+    virtual void UnregisterObject(const std::shared_ptr<IHierarchyObject>& /*object*/) {}
+    virtual void PurgeObjects() {}
+    virtual std::shared_ptr<IHierarchyObject> GetRegisteredObject(size_t /*index*/) const { return nullptr; }
 };
 } // namespace Tarvo

@@ -1,0 +1,61 @@
+#include "scene/GuidText.h"
+
+#include <cstdint>
+
+namespace Tarvo
+{
+namespace
+{
+// The C atoi reading (leading blanks, a sign, digits) with the value kept
+// modulo 2^32 instead of overflowing.
+uint32_t LeadingNumberLowBits(const std::string& text, size_t begin, size_t end)
+{
+    size_t i = begin;
+    while (i < end && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r' ||
+                       text[i] == '\f' || text[i] == '\v'))
+        ++i;
+    bool negative = false;
+    if (i < end && (text[i] == '+' || text[i] == '-'))
+        negative = text[i++] == '-';
+    uint32_t value = 0;
+    for (; i < end && text[i] >= '0' && text[i] <= '9'; ++i)
+        value = value * 10u + static_cast<uint32_t>(text[i] - '0');
+    return negative ? 0u - value : value;
+}
+} // namespace
+
+std::string FormatGuidText(const KELM_GUID& guid)
+{
+    std::string text = std::to_string(static_cast<int32_t>(guid.data1));
+    text += ':' + std::to_string(guid.data2);
+    text += ':' + std::to_string(guid.data3);
+    for (uint8_t byte : guid.data4)
+        text += ':' + std::to_string(byte);
+    return text;
+}
+
+KELM_GUID ParseGuidText(const std::string& text)
+{
+    uint32_t parts[11] = {};
+    size_t begin = 0;
+    for (int i = 0; i < 11; ++i)
+    {
+        size_t end = text.find(':', begin);
+        if (end == std::string::npos)
+        {
+            if (i < 10)
+                return KELM_GUID();
+            end = text.size();
+        }
+        parts[i] = LeadingNumberLowBits(text, begin, end);
+        begin = end + 1;
+    }
+    KELM_GUID guid;
+    guid.data1 = parts[0];
+    guid.data2 = static_cast<uint16_t>(parts[1]);
+    guid.data3 = static_cast<uint16_t>(parts[2]);
+    for (int i = 0; i < 8; ++i)
+        guid.data4[i] = static_cast<uint8_t>(parts[3 + i]);
+    return guid;
+}
+} // namespace Tarvo

@@ -1,0 +1,17 @@
+#pragma once
+// The text form of a GUID in scene files: eleven decimal numbers joined by
+// ":" - Data1 as a signed 32-bit number, Data2 and Data3, then the eight bytes
+// of Data4. The scope word is not part of the text.
+#include "core/Guid.h"
+
+#include <string>
+
+namespace Tarvo
+{
+std::string FormatGuidText(const KELM_GUID& guid);
+// Each part reads as a leading decimal number (0 when there is none), keeping
+// its low bits. When one of the first ten parts is not followed by ":", the
+// result is the null GUID. Text after the eleventh part is ignored. The scope
+// word of the result is 0.
+KELM_GUID ParseGuidText(const std::string& text);
+} // namespace Tarvo

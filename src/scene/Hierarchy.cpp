@@ -1,0 +1,656 @@
+#include "scene/Hierarchy.h"
+
+#include "core/Kelm.h"
+#include "core/ObjectRegistry.h"
+#include "kernel/Log.h"
+#include "kernel/Threads.h"
+#include "reflection/ClassTypeInfo.h"
+#include "reflection/RttiSystem.h"
+#include "scene/HierarchyRoot.h"
+#include "scene/ObjectCollection.h"
+
+#include <cstdint>
+#include <unordered_set>
+
+namespace Tarvo
+{
+namespace
+{
+const char* const kSourceFile = "core/Source/HierarchyAndObjects/Hierarchy";
+
+IEditorModeListner* EditorListener()
+{
+    CKelm* core = CKelm::GetCurrent();
+    return core ? core->GetEditorModeListener() : nullptr;
+}
+
+std::shared_ptr<CHierarchyObject> AsObject(const std::shared_ptr<IHierarchyObject>& object)
+{
+    return std::dynamic_pointer_cast<CHierarchyObject>(object);
+}
+
+// Pieces between separators; empty pieces are kept, a separator at the end
+// adds an empty last piece, an empty text gives no pieces.
+std::vector<std::string> SplitByChar(const std::string& text, char separator)
+{
+    std::vector<std::string> pieces;
+    if (text.empty())
+        return pieces;
+    size_t start = 0;
+    while (true)
+    {
+        const size_t end = text.find(separator, start);
+        if (end == std::string::npos)
+        {
+            pieces.push_back(text.substr(start));
+            return pieces;
+        }
+        pieces.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+}
+
+// Leading decimal digits (with an optional sign) as a number; 0 when the text
+// does not start with one. Large values stop growing instead of overflowing.
+int64_t LeadingNumber(const std::string& text)
+{
+    size_t i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        negative = text[i++] == '-';
+    int64_t value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+        if (value < INT64_C(1000000000000))
+            value = value * 10 + (text[i] - '0');
+    return negative ? -value : value;
+}
+
+bool EqualsNoCase(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+    {
+        char x = a[i];
+        char y = b[i];
+        if (x >= 'A' && x <= 'Z')
+            x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z')
+            y = static_cast<char>(y - 'A' + 'a');
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+// ---- CHierarchyIterator
+
+CHierarchyIterator::CHierarchyIterator(const std::shared_ptr<CHierarchyObject>& start) : m_current(start)
+{
+    m_stack.reserve(128);
+    if (start)
+        PushChildren(*start);
+}
+
+void CHierarchyIterator::PushChildren(const CHierarchyObject& object)
+{
+    for (int i = object.GetChildCount() - 1; i >= 0; --i)
+        m_stack.push_back(object.GetChildObject(i));
+}
+
+void CHierarchyIterator::Advance()
+{
+    while (!m_stack.empty())
+    {
+        std::shared_ptr<CHierarchyObject> next = m_stack.back().lock();
+        m_stack.pop_back();
+        if (next)
+        {
+            m_current = next;
+            PushChildren(*next);
+            return;
+        }
+    }
+    m_current.reset();
+}
+
+// ---- IHierarchy neutral answers that need a definition
+
+std::shared_ptr<IHierarchyObjectCollection> IHierarchy::FindObjectsOfType(const std::shared_ptr<CClassTypeInfo>&)
+{
+    return std::make_shared<CHierarchyObjectCollection>();
+}
+
+const std::string& IHierarchy::GetName() const
+{
+    static const std::string empty;
+    return empty;
+}
+
+// ---- CHierarchy
+
+std::shared_ptr<CHierarchy> CHierarchy::Create(bool editor)
+{
+    auto hierarchy = std::make_shared<CHierarchy>(editor);
+    hierarchy->SetSelf(hierarchy);
+    return hierarchy;
+}
+
+std::shared_ptr<CHierarchy> CreateHierarchy(bool editor)
+{
+    return CHierarchy::Create(editor);
+}
+
+CHierarchy::CHierarchy(bool editor) : m_editor(editor), m_guid(KELM_GUID::Create())
+{
+}
+
+CHierarchy::~CHierarchy() = default;
+
+Mutex& CHierarchy::GetGlobalLock()
+{
+    static Mutex* const lock = new Mutex();
+    return *lock;
+}
+
+void CHierarchy::SetSelf(const std::shared_ptr<IHierarchy>& self)
+{
+    m_self = self;
+    m_alive = true;
+}
+
+bool CHierarchy::Owns(const IHierarchyObject& object) const
+{
+    const std::shared_ptr<IHierarchy> owner = object.GetHierarchy();
+    return owner && owner.get() == static_cast<const IHierarchy*>(this);
+}
+
+KELM_GUID CHierarchy::NewObjectGuid() const
+{
+    KELM_GUID guid = KELM_GUID::Create();
+    guid.scope = m_guidScope;
+    return guid;
+}
+
+std::shared_ptr<CHierarchyObject> CHierarchy::ResolveParent(const std::shared_ptr<IHierarchyObject>& parent)
+{
+    if (!parent)
+        return nullptr;
+    std::shared_ptr<CHierarchyObject> object = AsObject(parent);
+    if (!object || !Owns(*object))
+    {
+        TARVO_LOG_ERROR(1, "The parent %s is not an object of this hierarchy", parent->GetName().c_str());
+        return nullptr;
+    }
+    return object;
+}
+
+std::shared_ptr<IHierarchyObject> CHierarchy::CreateObject(const std::string& name, const std::string& className,
+                                                           const std::shared_ptr<IHierarchyObject>& parent)
+{
+    std::shared_ptr<CHierarchyObject> parentObject = ResolveParent(parent);
+    if (parent && !parentObject)
+        return nullptr;
+    return DoCreateObject(NewObjectGuid(), name, className, parentObject, false);
+}
+
+std::shared_ptr<IHierarchyObject> CHierarchy::CreateObject(const std::string& name,
+                                                           const std::shared_ptr<CClassTypeInfo>& type,
+                                                           const std::shared_ptr<IHierarchyObject>& parent)
+{
+    std::shared_ptr<CHierarchyObject> parentObject = ResolveParent(parent);
+    if (parent && !parentObject)
+        return nullptr;
+    return CreateObjectOfClass(NewObjectGuid(), name, type, parentObject, false);
+}
+
+std::shared_ptr<CHierarchyObject> CHierarchy::DoCreateObject(const KELM_GUID& guid, const std::string& name,
+                                                             const std::string& className,
+                                                             const std::shared_ptr<CHierarchyObject>& parent,
+                                                             bool loading)
+{
+    ScopedLock lock(GetGlobalLock());
+    const std::shared_ptr<CClassTypeInfo> type = FindType(className);
+    if (!type)
+    {
+        LogError(kSourceFile, __LINE__, "Tarvo::CHierarchy::DoCreateObject", 1, "Failed to find class: %s",
+                 className.c_str());
+        if (IEditorModeListner* listener = EditorListener())
+            listener->OnEditorEvent8(1, "Missing class",
+                                     "Class: " + className + "doesn't exist." + "Object: " + name +
+                                         " would be deleted from map.\n" + "Probably you have old program build.");
+        return nullptr;
+    }
+    return CreateObjectOfClass(guid, name, type, parent, loading);
+}
+
+std::shared_ptr<CHierarchyObject> CHierarchy::CreateObjectOfClass(const KELM_GUID& guid, const std::string& name,
+                                                                  const std::shared_ptr<CClassTypeInfo>& type,
+                                                                  const std::shared_ptr<CHierarchyObject>& parent,
+                                                                  bool loading)
+{
+    ScopedLock lock(GetGlobalLock());
+    if (!type)
+        return nullptr;
+    if (!m_alive)
+    {
+        TARVO_LOG_ERROR(1, "Can't create %s in a finalized hierarchy", name.c_str());
+        return nullptr;
+    }
+    if (guid.IsNull())
+    {
+        TARVO_LOG_ERROR(1, "Can't create %s without a GUID", name.c_str());
+        return nullptr;
+    }
+    const bool isRoot = type->IsKindOf(*CHierarchyRoot::GetStaticTypeInfo());
+    // An object without a parent goes under the root, and gets a unique name there too.
+    std::shared_ptr<CHierarchyObject> effectiveParent = parent;
+    if (!effectiveParent && !isRoot)
+    {
+        EnsureRoot();
+        effectiveParent = m_root;
+        if (!effectiveParent)
+            return nullptr;
+    }
+    if (effectiveParent && effectiveParent->GetDepth() + 1 > kMaxHierarchyDepth)
+    {
+        TARVO_LOG_ERROR(1, "Can't create %s: the scene tree would be deeper than %d levels", name.c_str(),
+                        kMaxHierarchyDepth);
+        return nullptr;
+    }
+    std::string uniqueName = name;
+    if (effectiveParent && effectiveParent->FindChildByName(name))
+        uniqueName = MakeUniqueChildName(effectiveParent, name);
+
+    const std::shared_ptr<CRttiClass> instance = type->CreateInstance(guid, uniqueName);
+    std::shared_ptr<CHierarchyObject> object = std::dynamic_pointer_cast<CHierarchyObject>(instance);
+    if (!object)
+        return nullptr;
+    CKelm::RegisterObject(guid, object);
+    object->Initialize(m_self);
+    object->OnCreate(loading);
+    if (m_resourcesLoaded)
+    {
+        object->LoadResources();
+        object->OnLoadResources();
+    }
+    DoAddChild(effectiveParent, object);
+    if (IEditorModeListner* listener = EditorListener())
+        listener->OnEditorEvent2(object);
+    m_fastForwardListStale = false;
+    return object;
+}
+
+std::string CHierarchy::MakeUniqueChildName(const std::shared_ptr<CHierarchyObject>& parent, const std::string& name)
+{
+    const std::vector<std::string> pieces = SplitByChar(name, '_');
+    int64_t n = pieces.empty() ? 0 : LeadingNumber(pieces.back());
+    std::string base;
+    if (pieces.size() == 1)
+        base = pieces[0];
+    else if (pieces.size() > 1)
+    {
+        base = pieces[0];
+        for (size_t i = 1; i + 1 < pieces.size(); ++i)
+            base += "_" + pieces[i];
+    }
+    // The numbers already taken: siblings named exactly base, "_" and a number
+    // as the candidates are written (no leading zeros, "-" for negatives).
+    std::unordered_set<int64_t> taken;
+    if (parent)
+        for (int i = 0; i < parent->GetChildCount(); ++i)
+        {
+            const std::string& sibling = parent->GetChildObject(i)->GetName();
+            if (sibling.size() <= base.size() + 1 || sibling.compare(0, base.size(), base) != 0 ||
+                sibling[base.size()] != '_')
+                continue;
+            size_t at = base.size() + 1;
+            const bool negative = sibling[at] == '-';
+            if (negative)
+                ++at;
+            const size_t digits = sibling.size() - at;
+            if (digits == 0 || digits > 18 || (sibling[at] == '0' && (digits > 1 || negative)))
+                continue;
+            int64_t value = 0;
+            bool number = true;
+            for (size_t k = at; k < sibling.size() && number; ++k)
+            {
+                number = sibling[k] >= '0' && sibling[k] <= '9';
+                value = value * 10 + (sibling[k] - '0');
+            }
+            if (number)
+                taken.insert(negative ? -value : value);
+        }
+    do
+        ++n;
+    while (taken.count(n) != 0);
+    return base + "_" + std::to_string(n);
+}
+
+void CHierarchy::DoAddChild(const std::shared_ptr<CHierarchyObject>& parent,
+                            const std::shared_ptr<CHierarchyObject>& child)
+{
+    std::shared_ptr<CHierarchyObject> target = parent;
+    if (!target)
+    {
+        if (child->IsKindOf(CHierarchyRoot::GetStaticTypeInfo()))
+        {
+            if (m_root && m_root != child)
+            {
+                LogWarning(kSourceFile, __LINE__, "Tarvo::CHierarchy::DoAddChild", 1, "Changing root in hierarchy");
+                // The replaced root's tree leaves the scene for good.
+                const std::shared_ptr<CHierarchyObject> old = m_root;
+                DoDestroyObject(old, true);
+            }
+            m_root = child;
+            return;
+        }
+        if (!m_root)
+            EnsureRoot();
+        target = m_root;
+    }
+    target->AddChild(child);
+    child->SetParent(target);
+}
+
+void CHierarchy::DetachObject(const std::shared_ptr<CHierarchyObject>& parent,
+                              const std::shared_ptr<CHierarchyObject>& object)
+{
+    if (parent)
+        parent->RemoveChild(object);
+    else if (object && object == m_root)
+        m_root.reset();
+}
+
+void CHierarchy::DestroyObject(const KELM_GUID& guid)
+{
+    DestroyObject(FindObjectById(guid));
+}
+
+void CHierarchy::DestroyObject(const std::shared_ptr<IHierarchyObject>& object)
+{
+    if (!object || !Owns(*object))
+        return;
+    const std::shared_ptr<CHierarchyObject> sceneObject = AsObject(object);
+    if (!sceneObject)
+        return;
+    ScopedLock lock(GetGlobalLock());
+    DoDestroyObject(sceneObject, true);
+}
+
+void CHierarchy::DoDestroyObject(const std::shared_ptr<CHierarchyObject>& object, bool unregister)
+{
+    if (!object || !object->GetSelf())
+    {
+        LogError(kSourceFile, __LINE__, "Tarvo::CHierarchy::DoDestroyObject", 1,
+                 "Attempt to destroy already destroyed object?");
+        return;
+    }
+    if (IEditorModeListner* listener = EditorListener())
+        listener->OnEditorEvent1(object);
+    // The recursion is bounded by the tree depth limit.
+    while (object->GetChildCount() > 0)
+    {
+        const std::shared_ptr<CHierarchyObject> child = object->GetChildObject(0);
+        DoDestroyObject(child, true);
+        // A child whose parent link does not lead back here is dropped all the same.
+        if (object->GetChildObject(0) == child)
+            object->RemChild(0);
+    }
+    DetachObject(object->GetParentObject(), object);
+    const KELM_GUID guid = object->GetGUID();
+    object->Destroy();
+    if (unregister)
+    {
+        // Only this object's entry: another object may hold the GUID by now.
+        const std::shared_ptr<CRttiClass> registered = ObjectRegistry::Find(guid);
+        if (!registered || registered == object)
+            CKelm::UnregisterObject(guid);
+    }
+}
+
+bool CHierarchy::MoveObject(const std::shared_ptr<IHierarchyObject>& object,
+                            const std::shared_ptr<IHierarchyObject>& newParent)
+{
+    ScopedLock lock(GetGlobalLock());
+    const std::shared_ptr<CHierarchyObject> moving = AsObject(object);
+    if (!moving || !Owns(*moving))
+    {
+        TARVO_LOG_ERROR(1, "Can't move an object that is not in this hierarchy");
+        return false;
+    }
+    if (moving == m_root || !moving->GetParentObject())
+    {
+        TARVO_LOG_ERROR(1, "Can't move the root object %s", moving->GetName().c_str());
+        return false;
+    }
+    std::shared_ptr<CHierarchyObject> target;
+    if (newParent)
+    {
+        target = AsObject(newParent);
+        if (!target || !Owns(*target))
+        {
+            TARVO_LOG_ERROR(1, "Can't move %s under an object of another hierarchy", moving->GetName().c_str());
+            return false;
+        }
+    }
+    else
+        target = std::static_pointer_cast<CHierarchyObject>(GetRootObject());
+    if (target == moving || target->IsDescendantOf(moving))
+    {
+        TARVO_LOG_ERROR(1, "Can't move %s under itself or one of its descendants", moving->GetName().c_str());
+        return false;
+    }
+    if (target == moving->GetParentObject())
+        return true;
+    if (target->GetDepth() + 1 + moving->GetSubtreeHeight() > kMaxHierarchyDepth)
+    {
+        TARVO_LOG_ERROR(1, "Can't move %s: the scene tree would be deeper than %d levels",
+                        moving->GetName().c_str(), kMaxHierarchyDepth);
+        return false;
+    }
+    const std::shared_ptr<CHierarchyObject> keep = moving;
+    DetachObject(moving->GetParentObject(), moving);
+    if (target->FindChildByName(moving->GetName()))
+        moving->SetName(MakeUniqueChildName(target, moving->GetName()));
+    target->AddChild(moving);
+    moving->SetParent(target);
+    moving->OnParentMoved();
+    moving->InvalidateTransform();
+    m_fastForwardListStale = false;
+    return true;
+}
+
+void CHierarchy::Clear()
+{
+    if (m_root)
+    {
+        // Strong pointers first (the registry is weak), then tear down.
+        std::vector<std::shared_ptr<CHierarchyObject>> objects;
+        for (CHierarchyIterator walk(m_root); walk.Current(); walk.Advance())
+            objects.push_back(walk.Current());
+        for (const std::shared_ptr<CHierarchyObject>& object : objects)
+        {
+            if (IEditorModeListner* listener = EditorListener())
+                listener->OnEditorEvent1(object);
+            const KELM_GUID guid = object->GetGUID();
+            object->Destroy();
+            const std::shared_ptr<CRttiClass> registered = ObjectRegistry::Find(guid);
+            if (!registered || registered == object)
+                CKelm::UnregisterObject(guid);
+        }
+    }
+    m_registeredNames.clear();
+    m_root.reset();
+}
+
+void CHierarchy::Finalize()
+{
+    if (!m_alive)
+    {
+        LogError(kSourceFile, __LINE__, "Tarvo::CHierarchy::Finalize", 1,
+                 "Attempt to finalize already finalized hierarchy!");
+        return;
+    }
+    m_finalizing = true;
+    Clear();
+    // The self pointer goes last, after every member is settled.
+    std::shared_ptr<IHierarchy> self = std::move(m_self);
+    m_self.reset();
+    m_finalizing = false;
+    m_alive = false;
+}
+
+std::shared_ptr<IHierarchyObject> CHierarchy::GetRoot()
+{
+    return GetRootObject();
+}
+
+std::shared_ptr<CHierarchyRoot> CHierarchy::GetRootObject()
+{
+    if (!m_root || !m_root->IsKindOf(CHierarchyRoot::GetStaticTypeInfo()))
+        EnsureRoot();
+    return std::static_pointer_cast<CHierarchyRoot>(m_root);
+}
+
+void CHierarchy::EnsureRoot()
+{
+    if (m_root && m_root->IsKindOf(CHierarchyRoot::GetStaticTypeInfo()))
+        return;
+    CreateObject(m_name.empty() ? std::string("root") : m_name, "CHierarchyRoot", nullptr);
+}
+
+std::shared_ptr<IHierarchyObject> CHierarchy::FindObjectById(const KELM_GUID& id)
+{
+    const std::shared_ptr<CRttiClass> object = ObjectRegistry::Find(id);
+    if (!object || !m_alive || !Owns(*object))
+        return nullptr;
+    return object;
+}
+
+std::shared_ptr<IHierarchyObject> CHierarchy::FindObjectByPath(const std::string& path)
+{
+    return FindObjectByPath(path, false);
+}
+
+std::shared_ptr<IHierarchyObject> CHierarchy::FindObjectByPath(const std::string& path, bool ignoreRootCase)
+{
+    const std::vector<std::string> pieces = SplitByChar(path, '.');
+    if (pieces.empty())
+        return nullptr;
+    const std::shared_ptr<CHierarchyRoot> root = GetRootObject();
+    if (!root)
+        return nullptr;
+    std::shared_ptr<IHierarchyObject> current;
+    const std::string& rootName = root->GetName();
+    if (ignoreRootCase ? EqualsNoCase(pieces[0], rootName) : pieces[0] == rootName)
+        current = root;
+    else
+        current = root->FindChildByName(pieces[0]);
+    for (size_t i = 1; current && i < pieces.size(); ++i)
+        current = current->FindChildByName(pieces[i]);
+    return current;
+}
+
+std::shared_ptr<IHierarchyObjectCollection> CHierarchy::FindObjectsOfType(const std::shared_ptr<CClassTypeInfo>& type)
+{
+    auto collection = std::make_shared<CHierarchyObjectCollection>();
+    ScopedLock lock(GetGlobalLock());
+    if (!type)
+        return collection;
+    for (CHierarchyIterator walk(GetRootObject()); walk.Current(); walk.Advance())
+    {
+        const std::shared_ptr<CHierarchyObject> object = walk.Current();
+        if (object->IsKindOf(type))
+            collection->Add(object);
+    }
+    return collection;
+}
+
+std::shared_ptr<IHierarchyObjectCollection> CHierarchy::FindObjectsOfType(const std::shared_ptr<CRttiClass>& sample)
+{
+    if (!sample)
+        return std::make_shared<CHierarchyObjectCollection>();
+    return FindObjectsOfType(sample->GetClassTypeInfo());
+}
+
+void CHierarchy::GetAllObjects(std::vector<std::shared_ptr<IHierarchyObject>>& out)
+{
+    out.clear();
+    for (CHierarchyIterator walk(GetRootObject()); walk.Current(); walk.Advance())
+        out.push_back(walk.Current());
+}
+
+void CHierarchy::LoadResources()
+{
+    std::vector<std::shared_ptr<IHierarchyObject>> objects;
+    GetAllObjects(objects);
+    for (const std::shared_ptr<IHierarchyObject>& object : objects)
+        std::static_pointer_cast<CHierarchyObject>(object)->LoadResources();
+    for (const std::shared_ptr<IHierarchyObject>& object : objects)
+        std::static_pointer_cast<CHierarchyObject>(object)->OnLoadResources();
+    m_resourcesLoaded = true;
+}
+
+void CHierarchy::UnloadResources()
+{
+    std::vector<std::shared_ptr<IHierarchyObject>> objects;
+    GetAllObjects(objects);
+    for (const std::shared_ptr<IHierarchyObject>& object : objects)
+        std::static_pointer_cast<CHierarchyObject>(object)->UnloadResources();
+    m_resourcesLoaded = false;
+}
+
+void CHierarchy::NotifyRoot()
+{
+    // The root's notification hook is empty in every class of this build.
+}
+
+void CHierarchy::RegisterName(const std::string& name)
+{
+    if (name.empty())
+        return;
+    m_registeredNames.emplace(name, std::make_pair(true, true));
+}
+
+std::vector<std::string> CHierarchy::GetRegisteredNames() const
+{
+    std::vector<std::string> names;
+    names.reserve(m_registeredNames.size());
+    for (const auto& entry : m_registeredNames)
+        names.push_back(entry.first);
+    return names;
+}
+
+void CHierarchy::RegisterObject(const std::shared_ptr<IHierarchyObject>& object)
+{
+    UnregisterObject(object);
+    m_registeredObjects.push_back(object);
+}
+
+void CHierarchy::UnregisterObject(const std::shared_ptr<IHierarchyObject>& object)
+{
+    for (auto it = m_registeredObjects.begin(); it != m_registeredObjects.end(); ++it)
+    {
+        const std::shared_ptr<IHierarchyObject> entry = it->lock();
+        if (entry && entry == object)
+        {
+            m_registeredObjects.erase(it);
+            return;
+        }
+    }
+}
+
+void CHierarchy::PurgeObjects()
+{
+    std::erase_if(m_registeredObjects, [](const std::weak_ptr<IHierarchyObject>& entry) { return entry.expired(); });
+}
+
+std::shared_ptr<IHierarchyObject> CHierarchy::GetRegisteredObject(size_t index) const
+{
+    if (index >= m_registeredObjects.size())
+        return nullptr;
+    return m_registeredObjects[index].lock();
+}
+} // namespace Tarvo

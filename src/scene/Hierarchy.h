@@ -1,0 +1,237 @@
+#pragma once
+// CHierarchy: one scene document, the tree of scene objects under a single
+// CHierarchyRoot, with the document's identity, name and state flags. Every
+// object of a scene is created, attached, moved and destroyed here.
+//
+// Ownership runs down the tree: the document holds its root, parents hold
+// their children; the core's GUID registry, the links up the tree and the walk
+// are weak. The document holds itself from activation (CreateHierarchy) until
+// Finalize, which destroys the tree; afterwards it goes with the last outside
+// pointer. Whole-tree passes that call out hold strong pointers meanwhile.
+//
+// One maximum tree depth (kMaxHierarchyDepth) holds for every attach and move.
+#include "scene/HierarchyObject.h"
+#include "scene/IHierarchy.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Tarvo
+{
+class CGuidReplacer;
+class CHierarchyRoot;
+class IStreamReader;
+class IStreamWriter;
+class IXMLNode;
+class Mutex;
+
+// Options of a load: when wanted, the load hands out its GUID replacer (stored
+// GUID to the GUID the loaded object got).
+struct SLoadOptions
+{
+    bool wanted = false;
+    std::shared_ptr<CGuidReplacer> replacer;
+};
+
+// The pre-order walk over a subtree: the start object first, then each child's
+// subtree in child order. Objects are held weakly; an object's children are
+// taken when the walk reaches it, and objects that die meanwhile are skipped.
+class CHierarchyIterator
+{
+public:
+    explicit CHierarchyIterator(const std::shared_ptr<CHierarchyObject>& start);
+    // Empty when the walk has ended or the current object died.
+    std::shared_ptr<CHierarchyObject> Current() const { return m_current.lock(); }
+    void Advance();
+
+private:
+    void PushChildren(const CHierarchyObject& object);
+
+    std::weak_ptr<CHierarchyObject> m_current;
+    std::vector<std::weak_ptr<CHierarchyObject>> m_stack;
+};
+
+class IHierarchyEx : public IHierarchy
+{
+};
+
+class CHierarchy final : public IHierarchyEx
+{
+public:
+    // A new, activated document (it holds itself until Finalize). editor: made
+    // for editing (keeps editor-only objects, never reads the binary twin).
+    static std::shared_ptr<CHierarchy> Create(bool editor);
+
+    explicit CHierarchy(bool editor);
+    ~CHierarchy() override;
+    CHierarchy(const CHierarchy&) = delete;
+    CHierarchy& operator=(const CHierarchy&) = delete;
+
+    // The process-wide recursive lock of creation, destruction, moves, type
+    // queries and whole loads.
+    static Mutex& GetGlobalLock();
+
+    // ---- IHierarchy: scope
+    unsigned char GetScope() const override { return m_guidScope; }
+    void SetScope(unsigned char scope) override { m_guidScope = scope; }
+    unsigned char GetGuidScope() const override { return m_guidScope; }
+    void SetGuidScope(unsigned char scope) override { m_guidScope = scope; }
+
+    // ---- Creation and destruction
+    std::shared_ptr<IHierarchyObject> CreateObject(const std::string& name, const std::string& className,
+                                                   const std::shared_ptr<IHierarchyObject>& parent) override;
+    std::shared_ptr<IHierarchyObject> CreateObject(const std::string& name,
+                                                   const std::shared_ptr<CClassTypeInfo>& type,
+                                                   const std::shared_ptr<IHierarchyObject>& parent) override;
+    std::shared_ptr<CHierarchyObject> DoCreateObject(const KELM_GUID& guid, const std::string& name,
+                                                     const std::string& className,
+                                                     const std::shared_ptr<CHierarchyObject>& parent,
+                                                     bool loading);
+    // Refuses (empty result, logged) a null GUID and a parent at the depth limit.
+    std::shared_ptr<CHierarchyObject> CreateObjectOfClass(const KELM_GUID& guid, const std::string& name,
+                                                          const std::shared_ptr<CClassTypeInfo>& type,
+                                                          const std::shared_ptr<CHierarchyObject>& parent,
+                                                          bool loading);
+    // The name with its last "_" piece replaced by the first free number above
+    // it: Door gives Door_1, Door_3 gives Door_4, an empty name gives _1.
+    static std::string MakeUniqueChildName(const std::shared_ptr<CHierarchyObject>& parent,
+                                           const std::string& name);
+    // Attaches the child under the parent, or under the root when there is no
+    // parent; a root without parent becomes the root (destroying a previous
+    // root's tree).
+    void DoAddChild(const std::shared_ptr<CHierarchyObject>& parent, const std::shared_ptr<CHierarchyObject>& child);
+    void DetachObject(const std::shared_ptr<CHierarchyObject>& parent, const std::shared_ptr<CHierarchyObject>& object);
+    void DestroyObject(const KELM_GUID& guid) override;
+    void DestroyObject(const std::shared_ptr<IHierarchyObject>& object) override;
+    void DoDestroyObject(const std::shared_ptr<CHierarchyObject>& object, bool unregister);
+    // Refuses (false, logged) an object or parent of another document, the
+    // root, a new parent that is the object or one of its descendants, and a
+    // move past the depth limit. An empty new parent means the root. A name
+    // that clashes under the new parent is made unique.
+    bool MoveObject(const std::shared_ptr<IHierarchyObject>& object,
+                    const std::shared_ptr<IHierarchyObject>& newParent) override;
+    void Clear() override;
+    void Finalize() override;
+    bool IsFinalizing() const override { return m_finalizing; }
+    bool IsAlive() const override { return m_alive; }
+
+    // ---- Root
+    std::shared_ptr<IHierarchyObject> GetRoot() override;
+    std::shared_ptr<CHierarchyRoot> GetRootObject();
+    bool HasRoot() const override { return m_root != nullptr; }
+    bool HasNoRoot() const override { return m_root == nullptr; }
+    void EnsureRoot();
+
+    // ---- Lookup and whole-tree passes
+    // Only objects of this document, never those of another one.
+    std::shared_ptr<IHierarchyObject> FindObjectById(const KELM_GUID& id) override;
+    std::shared_ptr<IHierarchyObject> FindObjectByPath(const std::string& path) override;
+    // ignoreRootCase: the first piece matches the root's name ignoring ASCII case.
+    std::shared_ptr<IHierarchyObject> FindObjectByPath(const std::string& path, bool ignoreRootCase);
+    std::shared_ptr<IHierarchyObjectCollection> FindObjectsOfType(
+        const std::shared_ptr<CClassTypeInfo>& type) override;
+    std::shared_ptr<IHierarchyObjectCollection> FindObjectsOfType(const std::shared_ptr<CRttiClass>& sample);
+    void GetAllObjects(std::vector<std::shared_ptr<IHierarchyObject>>& out) override;
+    // Every object's LoadResources, then every object's OnLoadResources; objects
+    // created afterwards load theirs at once.
+    void LoadResources();
+    void UnloadResources();
+    bool AreResourcesLoaded() const { return m_resourcesLoaded; }
+
+    // ---- Identity and state
+    const KELM_GUID& GetGUID() const override { return m_guid; }
+    const std::string& GetName() const override { return m_name; }
+    void SetName(const std::string& name) override { m_name = name; }
+    bool IsModified() const override { return m_modified; }
+    void SetModified(bool modified) override { m_modified = modified; }
+    bool IsEditorHierarchy() const override { return m_editor; }
+    bool IsVisited() const override { return m_visited; }
+    void SetVisited() override { m_visited = true; }
+    void NotifyRoot() override;
+    // Stores the document's own shared pointer and makes it alive.
+    void SetSelf(const std::shared_ptr<IHierarchy>& self);
+
+    // ---- XML form (SceneXml.cpp). A scene document's root element holds
+    // "OBJECT" records: attributes "NAME", "CLASSNAME", "GUID" (eleven numbers),
+    // "HIDDEN" (the marked flag) and "EDITORONLY" (read only), a "SCHEMA" child
+    // with the field data and the child records. Every GUID read takes the
+    // scope; a GUID that is missing, null or repeated within one load, or that
+    // names a registered object, gets a fresh GUID of its own.
+
+    // Loads the "OBJECT" records of the node under the parent (top level
+    // without one). False, with nothing loaded, for a missing node or a tree
+    // deeper than the depth limit allows.
+    bool LoadFromNode(const std::shared_ptr<IXMLNode>& node, const std::shared_ptr<IHierarchyObject>& parent,
+                      SLoadOptions* options = nullptr);
+    // Checks the node first; only a loadable node (one with at least one
+    // record, within the depth limit) empties the document when clear is set.
+    bool LoadFromNodeCleared(const std::shared_ptr<IXMLNode>& node, bool clear);
+    // Parses XML text from the reader, then LoadFromNodeCleared; XML that does
+    // not parse leaves the document untouched.
+    bool LoadFromXml(const std::shared_ptr<IStreamReader>& reader, bool clear);
+    // Writes the whole document (one record, the root) into the node, named "HIERARCHY".
+    bool SaveToNode(const std::shared_ptr<IXMLNode>& node);
+    // Writes one object and its subtree as a record into the node.
+    bool SaveObjectToNode(const std::shared_ptr<CHierarchyObject>& object, const std::shared_ptr<IXMLNode>& node);
+    // Writes the document as XML text; the unsaved-changes flag is cleared
+    // only when the whole text was written.
+    bool SaveToStream(const std::shared_ptr<IStreamWriter>& writer);
+
+    // ---- Binary form (SceneBinary.cpp): the compiled twin of a scene file. A
+    // block header, one hierarchy chunk (tag 7: the GUID list, a root flag and
+    // the root's object record, tag 2, with its children nested) and the type
+    // table. Trees deeper than the chunk nesting allows are refused on save.
+
+    // The twin of a scene file name: a name containing ".kelmmap" with its last
+    // three characters replaced by "bin"; empty for any other name.
+    static std::string GetBinaryFileName(const std::string& fileName);
+    // Writes the whole document; false (nothing written) for a tree too deep
+    // or too wide for the format, and for a failed write. The unsaved-changes
+    // flag is cleared only on success.
+    bool SaveBinary(const std::shared_ptr<IStreamWriter>& writer);
+    // Reads a whole binary scene. The data is checked in full before the
+    // document is emptied (when clear is set); bad data logs an error, leaves
+    // the document as it was and gives false.
+    bool LoadBinary(const std::shared_ptr<IStreamReader>& reader, bool clear);
+
+    // ---- Registered names and objects
+    void RegisterName(const std::string& name) override;
+    size_t GetRegisteredNameCount() const override { return m_registeredNames.size(); }
+    std::vector<std::string> GetRegisteredNames() const override;
+    void RegisterObject(const std::shared_ptr<IHierarchyObject>& object) override;
+    void UnregisterObject(const std::shared_ptr<IHierarchyObject>& object) override;
+    void PurgeObjects() override;
+    std::shared_ptr<IHierarchyObject> GetRegisteredObject(size_t index) const override;
+
+private:
+    struct SXmlLoad;
+    std::shared_ptr<CHierarchyObject> DoLoadNode(const std::shared_ptr<IXMLNode>& element,
+                                                 const std::shared_ptr<CHierarchyObject>& parent, SXmlLoad& load);
+    void DoCallOnLoad(const std::shared_ptr<CHierarchyObject>& object, const CGuidReplacer& replacer);
+    static void RemapObjectGuids(CHierarchyObject& object, const CGuidReplacer& replacer);
+    bool Owns(const IHierarchyObject& object) const;
+    std::shared_ptr<CHierarchyObject> ResolveParent(const std::shared_ptr<IHierarchyObject>& parent);
+    KELM_GUID NewObjectGuid() const;
+
+    std::string m_name;
+    std::shared_ptr<CHierarchyObject> m_root;
+    bool m_editor;
+    bool m_resourcesLoaded = false;
+    bool m_fastForwardListStale = true;
+    bool m_finalizing = false;
+    std::shared_ptr<IHierarchy> m_self;
+    bool m_alive = false;
+    bool m_modified = false;
+    KELM_GUID m_guid;
+    std::map<std::string, std::pair<bool, bool>> m_registeredNames;
+    bool m_visited = false;
+    unsigned char m_guidScope = 0;
+    std::vector<std::weak_ptr<IHierarchyObject>> m_registeredObjects;
+};
+
+// A new, activated scene document.
+std::shared_ptr<CHierarchy> CreateHierarchy(bool editor);
+} // namespace Tarvo

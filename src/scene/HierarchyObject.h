@@ -1,0 +1,137 @@
+#pragma once
+// CHierarchyObject: the base of every object that lives in a scene. It adds to
+// the reflectable base a name, the owning hierarchy, a parent and an ordered
+// list of children (child order is draw and save order).
+//
+// Ownership runs down the tree only: a parent holds its children strongly; the
+// links to the parent and to the hierarchy are weak. The hierarchy creates,
+// attaches, moves and destroys objects (scene/Hierarchy.h); AddChild and
+// SetParent each change one side of a link only.
+//
+// One process-wide recursive lock guards every children vector and every name
+// assignment by Rename; readers take no lock (scene objects belong to the main
+// thread).
+#include "reflection/RttiClass.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Tarvo
+{
+class IHierarchyObjectCollection;
+class CHierarchyObject;
+
+// The deepest a scene tree may be: the root is at depth 0, its children at 1.
+constexpr int kMaxHierarchyDepth = 256;
+
+class CHierarchyObject : public CRttiClass
+{
+    TARVO_DECLARE_CLASS(CHierarchyObject, CRttiClass)
+
+public:
+    CHierarchyObject();
+    ~CHierarchyObject() override;
+
+    // The number of scene objects alive in the process.
+    static int GetLiveObjectCount();
+
+    // ---- Names and paths
+    const std::string& GetName() const override { return m_name; }
+    void SetName(const std::string& name) override { m_name = name; }
+    // False when a sibling (for a top-level object: an object of the
+    // hierarchy's path lookup) already has the name, or when the object has
+    // neither parent nor hierarchy.
+    bool Rename(const std::string& name) override;
+    // The dotted path from the root.
+    std::string GetFullName() const override;
+
+    // ---- Links
+    std::shared_ptr<IHierarchy> GetHierarchy() const override { return m_hierarchy.lock(); }
+    std::shared_ptr<IHierarchyObject> GetSharedSelf() override;
+    std::shared_ptr<IHierarchyObject> GetParent() const override { return m_parent.lock(); }
+    std::shared_ptr<CHierarchyObject> GetParentObject() const { return m_parent.lock(); }
+
+    // ---- Children
+    int GetChildCount() const override { return static_cast<int>(m_children.size()); }
+    std::shared_ptr<IHierarchyObject> FindChildByName(const std::string& name) const override;
+    // Empty for an index out of range.
+    std::shared_ptr<IHierarchyObject> GetChild(int index) const override;
+    std::shared_ptr<CHierarchyObject> GetChildObject(int index) const;
+    int GetChildIndex(const std::shared_ptr<IHierarchyObject>& child) const override;
+    bool IsChildOf(const std::shared_ptr<IHierarchyObject>& parent) const override;
+    bool IsDescendantOf(const std::shared_ptr<IHierarchyObject>& ancestor) const override;
+    // Null when the descriptor is empty; otherwise this object and its
+    // descendants of that class, in pre-order.
+    std::shared_ptr<IHierarchyObjectCollection> FindObjectsOfType(const std::shared_ptr<CClassTypeInfo>& type);
+    bool MoveUp() override;
+    bool MoveDown() override;
+    // Levels below the root (0 for an object without parent).
+    int GetDepth() const;
+    // Levels of the subtree below this object (0 without children).
+    int GetSubtreeHeight() const;
+
+    // ---- Scene operations
+    bool IsBusy() const override { return false; }
+    void FastForward() override {}
+    // The hierarchy's CreateObject under this object; empty without hierarchy.
+    std::shared_ptr<IHierarchyObject> CreateChild(const std::string& className, const std::string& name) override;
+    // True at once when newParent is the parent; otherwise the hierarchy's MoveObject.
+    bool MoveTo(const std::shared_ptr<IHierarchyObject>& newParent) override;
+    // Under the lock, erases the entry at index; nothing for an index out of range.
+    virtual void RemChild(int index);
+    bool RemoveChild(const std::shared_ptr<IHierarchyObject>& child) override;
+    virtual bool IsPointInside(float /*x*/, float /*y*/) const { return true; }
+    // Calls Update on every child in child order, re-reading the count each step.
+    void Update(float timeStep) override;
+    virtual void UpdateDrawOrder();
+    virtual void InvalidateTransform();
+    virtual void OnParentMoved() {}
+    virtual void LoadResources() {}
+    virtual void OnLoadResources() {}
+    virtual void UnloadResources() {}
+    virtual void RefreshVisibility() {}
+    virtual void EnterLocation() {}
+    virtual void LeaveLocation() {}
+    virtual bool IsVisible() const { return true; }
+    virtual bool IsEnabled() const { return true; }
+
+    // Helpers and graphics: this class has none; each logs a warning naming the class.
+    virtual std::shared_ptr<CHierarchyObject> GetHelper(int index);
+    virtual int GetHelperCount();
+    virtual void RemoveAllGfx();
+
+    // ---- Lifecycle (called by the hierarchy)
+    // Stores the hierarchy; the object is initialized when a core exists and
+    // the hierarchy is given.
+    virtual void Initialize(const std::shared_ptr<IHierarchy>& hierarchy);
+    // Drops the hierarchy and parent links and every child entry; clears the
+    // initialized flag.
+    virtual void Destroy();
+    virtual void OnCreate(bool /*loading*/) {}
+    virtual void OnLoad() {}
+    // Sets this object's parent link only (the parent's children are untouched).
+    virtual void SetParent(const std::shared_ptr<CHierarchyObject>& parent);
+    // Under the lock, appends the child; the child's parent link is untouched.
+    virtual void AddChild(const std::shared_ptr<CHierarchyObject>& child);
+    int GetIndexInParent(const std::shared_ptr<IHierarchyObject>& object) const;
+    bool MoveChildUp(const std::shared_ptr<IHierarchyObject>& child);
+    bool MoveChildDown(const std::shared_ptr<IHierarchyObject>& child);
+
+    // ---- Property changes
+    void OnPropertyChange(const std::shared_ptr<CClassField>&) override {}
+    void PropertyChanged(const std::shared_ptr<CClassField>& field);
+    // Calls OnPropertyChange when the field has a value kind and react is set.
+    void NotifyPropertyChange(const std::shared_ptr<CClassField>& field, bool react);
+
+    // The shared lock of every children vector and name assignment.
+    static class Mutex& GetChildLock();
+
+private:
+    std::string m_name;
+    std::weak_ptr<IHierarchy> m_hierarchy;
+    std::weak_ptr<CHierarchyObject> m_parent;
+    std::vector<std::shared_ptr<CHierarchyObject>> m_children;
+};
+} // namespace Tarvo

@@ -1,0 +1,15 @@
+#include "scene/SceneClasses.h"
+
+#include "scene/HierarchyObject.h"
+#include "scene/HierarchyRoot.h"
+#include "scene/VisibleObject.h"
+
+namespace Tarvo
+{
+void RegisterSceneClasses()
+{
+    CHierarchyObject::GetStaticTypeInfo();
+    CVisibleObject::GetStaticTypeInfo();
+    CHierarchyRoot::GetStaticTypeInfo();
+}
+} // namespace Tarvo

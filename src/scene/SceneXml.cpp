@@ -1,0 +1,333 @@
+// The XML form of a scene document: loading and saving "OBJECT" records.
+#include "core/GuidReplacer.h"
+#include "core/Kelm.h"
+#include "core/ObjectRegistry.h"
+#include "io/Stream.h"
+#include "io/XmlNode.h"
+#include "kernel/Log.h"
+#include "kernel/Threads.h"
+#include "reflection/ClassField.h"
+#include "reflection/ClassTypeInfo.h"
+#include "reflection/Function.h"
+#include "reflection/Trigger.h"
+#include "scene/GuidText.h"
+#include "scene/Hierarchy.h"
+#include "scene/HierarchyRoot.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+namespace Tarvo
+{
+namespace
+{
+bool IsObjectElement(const IXMLNode& node)
+{
+    return node.IsName("OBJECT");
+}
+
+std::string Attribute(const IXMLNode& node, const char* name)
+{
+    const char* value = node.HasAttribute(name) ? node.GetAttribute(name) : nullptr;
+    return value ? std::string(value) : std::string();
+}
+
+// The deepest nesting of "OBJECT" records below the node (1 for records
+// without child records, 0 for none); iterative, so deep input is safe.
+int RecordNesting(const std::shared_ptr<IXMLNode>& node, size_t& records)
+{
+    int deepest = 0;
+    std::vector<std::pair<std::shared_ptr<IXMLNode>, int>> stack{{node, 0}};
+    while (!stack.empty())
+    {
+        auto [current, level] = stack.back();
+        stack.pop_back();
+        for (uint32_t i = 0; i < current->GetChildCount(); ++i)
+        {
+            const std::shared_ptr<IXMLNode> child = current->GetChild(i);
+            if (child && IsObjectElement(*child))
+            {
+                ++records;
+                deepest = std::max(deepest, level + 1);
+                stack.push_back({child, level + 1});
+            }
+        }
+    }
+    return deepest;
+}
+} // namespace
+
+struct CHierarchy::SXmlLoad
+{
+    std::shared_ptr<CGuidReplacer> replacer = std::make_shared<CGuidReplacer>();
+    // The GUID each record gets, decided before any object is made.
+    std::map<const IXMLNode*, KELM_GUID> assigned;
+};
+
+bool CHierarchy::LoadFromNode(const std::shared_ptr<IXMLNode>& node, const std::shared_ptr<IHierarchyObject>& parent,
+                              SLoadOptions* options)
+{
+    ScopedLock lock(GetGlobalLock());
+    if (!node)
+    {
+        TARVO_LOG_ERROR(1, "Failed to load hierarchy: no document");
+        return false;
+    }
+    std::shared_ptr<CHierarchyObject> parentObject;
+    if (parent)
+    {
+        parentObject = ResolveParent(parent);
+        if (!parentObject)
+            return false;
+    }
+    size_t records = 0;
+    const int nesting = RecordNesting(node, records);
+    const int base = parentObject ? parentObject->GetDepth() + 1 : 0;
+    if (nesting > 0 && base + nesting - 1 > kMaxHierarchyDepth)
+    {
+        TARVO_LOG_ERROR(1, "Failed to load hierarchy: its objects are nested deeper than %d levels",
+                        kMaxHierarchyDepth);
+        return false;
+    }
+
+    SXmlLoad load;
+    // Every record's GUID, in scope, reserved before any object is made.
+    {
+        CKelm::LockObjectRegistry();
+        std::set<KELM_GUID> seen;
+        std::vector<std::shared_ptr<IXMLNode>> stack{node};
+        while (!stack.empty())
+        {
+            const std::shared_ptr<IXMLNode> current = stack.back();
+            stack.pop_back();
+            for (uint32_t i = current->GetChildCount(); i-- > 0;)
+            {
+                const std::shared_ptr<IXMLNode> child = current->GetChild(i);
+                if (child && IsObjectElement(*child))
+                    stack.push_back(child);
+            }
+            if (current == node)
+                continue;
+            KELM_GUID stored = ParseGuidText(Attribute(*current, "GUID"));
+            const bool missing = stored.IsNull();
+            stored.scope = m_guidScope;
+            KELM_GUID given = stored;
+            const bool repeated = !missing && seen.count(stored) != 0;
+            if (missing || repeated || CKelm::IsObjectRegistered(stored))
+            {
+                given = NewObjectGuid();
+                if (missing || repeated)
+                    TARVO_LOG_WARNING(1, "Object %s has a %s GUID; it gets a new one",
+                                      Attribute(*current, "NAME").c_str(), missing ? "missing" : "repeated");
+                else
+                    load.replacer->Add(stored, given);
+            }
+            seen.insert(stored);
+            CKelm::ReserveObjectId(given);
+            load.assigned[current.get()] = given;
+        }
+        CKelm::UnlockObjectRegistry();
+    }
+
+    // Under a parent, a stored root record gives its children to the parent.
+    std::shared_ptr<IXMLNode> start = node;
+    if (parentObject && node->GetChildCount() > 0)
+    {
+        const std::shared_ptr<IXMLNode> first = node->GetChild(0);
+        if (first && IsObjectElement(*first) && Attribute(*first, "CLASSNAME") == "CHierarchyRoot")
+            start = first;
+    }
+    std::vector<std::shared_ptr<CHierarchyObject>> loaded;
+    for (uint32_t i = 0; i < start->GetChildCount(); ++i)
+    {
+        const std::shared_ptr<IXMLNode> child = start->GetChild(i);
+        if (!child || !IsObjectElement(*child))
+            continue;
+        if (std::shared_ptr<CHierarchyObject> object = DoLoadNode(child, parentObject, load))
+            loaded.push_back(std::move(object));
+    }
+    for (const std::shared_ptr<CHierarchyObject>& object : loaded)
+        DoCallOnLoad(object, *load.replacer);
+    if (m_resourcesLoaded)
+        for (const std::shared_ptr<CHierarchyObject>& object : loaded)
+            for (CHierarchyIterator walk(object); walk.Current(); walk.Advance())
+                walk.Current()->OnLoadResources();
+
+    // Reservations of records that made no object (skipped, failed) go again.
+    for (const auto& entry : load.assigned)
+        if (!ObjectRegistry::Find(entry.second))
+            CKelm::UnregisterObject(entry.second);
+    if (options && options->wanted)
+        options->replacer = load.replacer;
+    return true;
+}
+
+std::shared_ptr<CHierarchyObject> CHierarchy::DoLoadNode(const std::shared_ptr<IXMLNode>& element,
+                                                         const std::shared_ptr<CHierarchyObject>& parent,
+                                                         SXmlLoad& load)
+{
+    const auto found = load.assigned.find(element.get());
+    if (found == load.assigned.end() || !CKelm::IsObjectRegistered(found->second))
+    {
+        TARVO_LOG_ERROR(1, "Failed to load object! Wrong GUID! This should't happen!");
+        return nullptr;
+    }
+    if (element->HasAttribute("EDITORONLY") && !m_editor)
+        return nullptr;
+    const std::string name = Attribute(*element, "NAME");
+    std::shared_ptr<CHierarchyObject> object =
+        DoCreateObject(found->second, name, Attribute(*element, "CLASSNAME"), parent, true);
+    if (!object)
+    {
+        TARVO_LOG_ERROR(1, "Failed to load object: %s", name.c_str());
+        return nullptr;
+    }
+    object->SetMarked(Attribute(*element, "HIDDEN") == "1");
+    std::shared_ptr<IXMLNode> schema;
+    for (uint32_t i = 0; i < element->GetChildCount(); ++i)
+    {
+        const std::shared_ptr<IXMLNode> child = element->GetChild(i);
+        if (child && child->IsName("SCHEMA"))
+            schema = child;
+    }
+    if (schema)
+        object->Load(schema, load.replacer.get());
+    // The recursion is bounded: the nesting was checked against the depth limit.
+    for (uint32_t i = 0; i < element->GetChildCount(); ++i)
+    {
+        const std::shared_ptr<IXMLNode> child = element->GetChild(i);
+        if (child && IsObjectElement(*child))
+            DoLoadNode(child, object, load);
+    }
+    return object;
+}
+
+void CHierarchy::DoCallOnLoad(const std::shared_ptr<CHierarchyObject>& object, const CGuidReplacer& replacer)
+{
+    // Strong pointers first: the hooks may change the tree.
+    std::vector<std::shared_ptr<CHierarchyObject>> objects;
+    for (CHierarchyIterator walk(object); walk.Current(); walk.Advance())
+        objects.push_back(walk.Current());
+    for (const std::shared_ptr<CHierarchyObject>& each : objects)
+    {
+        RemapObjectGuids(*each, replacer);
+        each->OnLoad();
+        if (m_resourcesLoaded)
+            each->LoadResources();
+    }
+}
+
+void CHierarchy::RemapObjectGuids(CHierarchyObject& object, const CGuidReplacer& replacer)
+{
+    if (const std::shared_ptr<CClassTypeInfo>& type = object.GetClassTypeInfo())
+        for (const std::shared_ptr<CClassField>& field : type->GetFields())
+            if (field && field->IsReference())
+                field->RemapGuids(&object, replacer);
+    for (int i = 0; i < object.GetTriggerCount(); ++i)
+    {
+        const std::shared_ptr<CTrigger> trigger = object.GetTrigger(i);
+        if (!trigger)
+            continue;
+        for (unsigned c = 0; c < trigger->GetConnectionCount(); ++c)
+            if (FunctionBase* connection = trigger->GetConnection(c))
+                if (CallerBase* caller = connection->GetCaller(false))
+                    caller->SetTargetGuid(replacer.Replace(caller->GetTargetGuid()));
+    }
+}
+
+bool CHierarchy::LoadFromNodeCleared(const std::shared_ptr<IXMLNode>& node, bool clear)
+{
+    ScopedLock lock(GetGlobalLock());
+    size_t records = 0;
+    const int nesting = node ? RecordNesting(node, records) : 0;
+    if (records == 0)
+    {
+        TARVO_LOG_ERROR(1, "Failed to load hierarchy: the document holds no objects");
+        return false;
+    }
+    if (nesting - 1 > kMaxHierarchyDepth)
+    {
+        TARVO_LOG_ERROR(1, "Failed to load hierarchy: its objects are nested deeper than %d levels",
+                        kMaxHierarchyDepth);
+        return false;
+    }
+    if (clear)
+        Clear();
+    return LoadFromNode(node, nullptr);
+}
+
+bool CHierarchy::LoadFromXml(const std::shared_ptr<IStreamReader>& reader, bool clear)
+{
+    bool parsed = false;
+    const std::shared_ptr<IXMLNode> document = reader ? LoadXML(reader, 0, &parsed) : nullptr;
+    if (!document || !parsed)
+    {
+        TARVO_LOG_ERROR(1, "Failed to load hierarchy: the XML does not parse");
+        return false;
+    }
+    return LoadFromNodeCleared(document, clear);
+}
+
+bool CHierarchy::SaveObjectToNode(const std::shared_ptr<CHierarchyObject>& object,
+                                  const std::shared_ptr<IXMLNode>& node)
+{
+    if (!object || !node)
+        return false;
+    // Depth-first with an explicit stack of (object, element) pairs.
+    std::vector<std::pair<std::shared_ptr<CHierarchyObject>, std::shared_ptr<IXMLNode>>> stack{{object, node}};
+    while (!stack.empty())
+    {
+        auto [current, element] = stack.back();
+        stack.pop_back();
+        element->SetName("OBJECT");
+        element->SetAttribute("NAME", current->GetName());
+        element->SetAttribute("CLASSNAME", current->GetClassName());
+        element->SetAttribute("GUID", FormatGuidText(current->GetGUID()));
+        if (current->IsMarked())
+            element->SetAttribute("HIDDEN", "1");
+        const std::shared_ptr<IXMLNode> schema = element->AddChild();
+        schema->SetName("SCHEMA");
+        current->SaveToNode(schema);
+        if (schema->GetChildCount() == 0)
+            element->RemoveChild(element->GetChildCount() - 1);
+        std::vector<std::pair<std::shared_ptr<CHierarchyObject>, std::shared_ptr<IXMLNode>>> children;
+        for (int i = 0; i < current->GetChildCount(); ++i)
+            children.push_back({current->GetChildObject(i), element->AddChild()});
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            stack.push_back(*it);
+    }
+    return true;
+}
+
+bool CHierarchy::SaveToNode(const std::shared_ptr<IXMLNode>& node)
+{
+    if (!node)
+        return false;
+    const std::shared_ptr<CHierarchyRoot> root = GetRootObject();
+    if (!root)
+        return false;
+    if (root->GetSubtreeHeight() > kMaxHierarchyDepth)
+    {
+        TARVO_LOG_ERROR(1, "Can't save hierarchy %s: it is deeper than %d levels", m_name.c_str(),
+                        kMaxHierarchyDepth);
+        return false;
+    }
+    node->SetName("HIERARCHY");
+    return SaveObjectToNode(root, node->AddChild());
+}
+
+bool CHierarchy::SaveToStream(const std::shared_ptr<IStreamWriter>& writer)
+{
+    const std::shared_ptr<IXMLNode> document = CreateXMLNode();
+    if (!writer || !SaveToNode(document))
+        return false;
+    if (!document->SaveToStream(writer))
+    {
+        TARVO_LOG_ERROR(1, "Failed to write hierarchy %s", m_name.c_str());
+        return false;
+    }
+    m_modified = false;
+    return true;
+}
+} // namespace Tarvo

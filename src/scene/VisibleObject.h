@@ -1,0 +1,46 @@
+#pragma once
+// CVisibleObject: a scene object that can be shown and hidden. Its own flag is
+// bit value 1 of the object-flags word ("Visible", set at construction); it is
+// effectively visible only while its flag and the flags of all its visible
+// ancestors are set (plain scene objects in between are passed over).
+#include "reflection/ClassField.h"
+#include "scene/HierarchyObject.h"
+
+namespace Tarvo
+{
+struct SEventCallInfo;
+
+class CVisibleObject : public CHierarchyObject
+{
+    TARVO_DECLARE_CLASS(CVisibleObject, CHierarchyObject)
+
+public:
+    static constexpr uint32_t kVisibleFlag = 1;
+
+    CVisibleObject();
+
+    // Effective visibility.
+    bool IsVisible() const override;
+    // The own flag alone.
+    bool GetVisibleFlag() const { return (m_objectFlags & kVisibleFlag) != 0; }
+
+    // Set the own flag, announce the "Visible" field and fire "OnShow"; nothing
+    // when the flag is set already.
+    virtual void Show(const SEventCallInfo& info);
+    virtual void Show();
+    // The mirror image, firing "OnHide".
+    virtual void Hide();
+    // Called whenever the effective visibility may have changed; empty here.
+    virtual void UpdateVisibility() {}
+
+    void OnParentMoved() override;
+    void OnLoad() override;
+    void SetParent(const std::shared_ptr<CHierarchyObject>& parent) override;
+    // A change of "Visible" refreshes the object and every visible object of its subtree.
+    void OnPropertyChange(const std::shared_ptr<CClassField>& field) override;
+
+    static CStaticFieldRef s_visibleField;
+    static std::weak_ptr<CTriggerDef> s_onShow;
+    static std::weak_ptr<CTriggerDef> s_onHide;
+};
+} // namespace Tarvo

@@ -1,0 +1,195 @@
+// The scene object tree: names and paths, child order, lookups and the
+// per-frame forwarding, each through a real hierarchy.
+#include "SceneTestClasses.h"
+
+#include "reflection/RttiSystem.h"
+#include "scene/ObjectCollection.h"
+#include "support/LogCapture.h"
+
+namespace Tarvo::Test
+{
+namespace
+{
+using ObjectTree = SceneTest;
+
+TEST_F(ObjectTree, FullNamesStartWithTheHierarchyName)
+{
+    const auto scene = MakeHierarchy("Scene");
+    const auto a = Make(scene, "A");
+    const auto b = Make(scene, "B", a);
+    EXPECT_EQ(b->GetFullName(), "Scene.A.B");
+    EXPECT_EQ(scene->GetRoot()->GetFullName(), "Scene");
+    scene->SetName("");
+    EXPECT_EQ(b->GetFullName(), "Scene.A.B") << "the root keeps the name it was made with";
+    EXPECT_EQ(MakeHierarchy("")->GetRoot()->GetName(), "root");
+}
+
+TEST_F(ObjectTree, RenameChecksSiblingsOnly)
+{
+    const auto scene = MakeHierarchy("Scene");
+    const auto a = Make(scene, "A");
+    const auto b = Make(scene, "B");
+    const auto x = Make(scene, "X", a);
+    const auto y = Make(scene, "Y", a);
+    listener->events.clear();
+
+    EXPECT_TRUE(x->Rename("X"));
+    EXPECT_TRUE(listener->Of("renamed").empty()) << "renaming to the current name notifies nobody";
+    EXPECT_FALSE(x->Rename("Y"));
+    EXPECT_EQ(x->GetName(), "X");
+    EXPECT_TRUE(x->Rename("B")) << "B lives in another branch";
+    EXPECT_EQ(listener->Of("renamed"), std::vector<std::string>{"B"});
+    EXPECT_FALSE(b->Rename("A")) << "top-level objects are checked among the root's children";
+    EXPECT_TRUE(b->Rename("C"));
+    EXPECT_EQ(scene->FindObjectByPath("Scene.C"), b);
+}
+
+TEST_F(ObjectTree, ChildLookupIsExactAndFirstWins)
+{
+    const auto scene = MakeHierarchy("Scene");
+    const auto parent = Make(scene, "P");
+    const auto first = Make(scene, "A", parent);
+    const auto second = Make(scene, "Other", parent);
+    second->SetName("A"); // names set directly are not checked
+    EXPECT_EQ(parent->FindChildByName("A"), first);
+    EXPECT_EQ(parent->FindChildByName("a"), nullptr);
+    EXPECT_EQ(parent->GetChildIndex(second), 1);
+    EXPECT_EQ(parent->GetChildIndex(parent), -1);
+    EXPECT_EQ(parent->GetChild(2), nullptr);
+    EXPECT_EQ(parent->GetChild(-1), nullptr);
+}
+
+TEST_F(ObjectTree, ChildOrderMoves)
+{
+    const auto scene = MakeHierarchy("Scene");
+    const auto p = Make(scene, "P");
+    const auto a = Make(scene, "A", p);
+    const auto b = Make(scene, "B", p);
+    const auto c = Make(scene, "C", p);
+    using Names = std::vector<std::string>;
+
+    EXPECT_FALSE(p->MoveChildUp(a));
+    EXPECT_FALSE(p->MoveChildDown(c));
+    EXPECT_EQ(ChildNames(*p), (Names{"A", "B", "C"}));
+    EXPECT_TRUE(p->MoveChildUp(c));
+    EXPECT_EQ(ChildNames(*p), (Names{"A", "C", "B"}));
+    EXPECT_TRUE(p->MoveChildUp(b));
+    EXPECT_EQ(ChildNames(*p), (Names{"A", "B", "C"}));
+
+    listener->events.clear();
+    EXPECT_TRUE(b->MoveDown());
+    EXPECT_EQ(ChildNames(*p), (Names{"A", "C", "B"}));
+    EXPECT_EQ(listener->Of("down"), Names{"B"});
+    EXPECT_TRUE(b->MoveUp());
+    EXPECT_EQ(listener->Of("up"), Names{"B"});
+
+    EXPECT_FALSE(a->MoveChildUp(b)) << "no children";
+    const auto only = Make(scene, "Only", a);
+    EXPECT_FALSE(a->MoveChildDown(only)) << "one child";
+    EXPECT_FALSE(scene->GetRootObject()->MoveUp()) << "no parent";
+}
+
+TEST_F(ObjectTree, AncestryQueries)
+{
+    const auto scene = MakeHierarchy("Scene");
+    const auto a = Make(scene, "A");
+    const auto b = Make(scene, "B", a);
+    const auto root = scene->GetRoot();
+    EXPECT_FALSE(b->IsDescendantOf(b));
+    EXPECT_TRUE(b->IsDescendantOf(root));
+    EXPECT_TRUE(b->IsChildOf(a));
+    EXPECT_FALSE(b->IsChildOf(root));
+    EXPECT_EQ(b->GetIndexInParent(b), 0) << "the index among the object's own siblings";
+    EXPECT_EQ(a->GetIndexInParent(b), -1);
+    EXPECT_EQ(scene->GetRootObject()->GetIndexInParent(root), 0);
+    EXPECT_EQ(scene->GetRootObject()->GetIndexInParent(a), -1);
+}
+
+TEST_F(ObjectTree, FindObjectsOfTypeOnAnObject)
+{
+    const auto scene = MakeHierarchy("Scene");
+    const auto a = Make(scene, "A", nullptr, "CTestVisible");
+    const auto a1 = Make(scene, "A1", a, "CTestNode");
+    const auto a2 = Make(scene, "A2", a1, "CTestVisible");
+    const auto a3 = Make(scene, "A3", a, "CTestVisible");
+    EXPECT_EQ(a->FindObjectsOfType(nullptr), nullptr);
+    const auto found = a->FindObjectsOfType(CVisibleObject::GetStaticTypeInfo());
+    ASSERT_EQ(found->GetCount(), 3);
+    EXPECT_EQ(found->GetObject(0), a);
+    EXPECT_EQ(found->GetObject(1), a2);
+    EXPECT_EQ(found->GetObject(2), a3);
+    EXPECT_EQ(found->GetObject(3), nullptr);
+}
+
+TEST_F(ObjectTree, MoveToCurrentParentAsksNothing)
+{
+    const auto scene = MakeHierarchy("Scene");
+    const auto a = Make(scene, "A");
+    const auto b = Make(scene, "B", a);
+    LogCapture log;
+    EXPECT_TRUE(b->MoveTo(a));
+    EXPECT_TRUE(b->IsChildOf(a));
+    EXPECT_TRUE(log.Lines().empty());
+}
+
+TEST_F(ObjectTree, UpdateReachesChildrenAddedAndSkipsTheOneTakingARemovedPlace)
+{
+    const auto scene = MakeHierarchy("Scene");
+    const auto p = Make(scene, "P");
+    const auto a = std::static_pointer_cast<CTestNode>(Make(scene, "A", p));
+    const auto b = std::static_pointer_cast<CTestNode>(Make(scene, "B", p));
+    const auto c = std::static_pointer_cast<CTestNode>(Make(scene, "C", p));
+    const auto d = std::static_pointer_cast<CTestNode>(Make(scene, "D", p));
+    // B removes itself while it updates: C takes its place and is skipped this pass.
+    b->onUpdate = [&](CTestNode& self)
+    {
+        self.onUpdate = nullptr;
+        scene->DestroyObject(self.GetSharedSelf());
+    };
+    p->Update(0.1f);
+    EXPECT_EQ(a->updates, 1);
+    EXPECT_EQ(b->updates, 1);
+    EXPECT_EQ(c->updates, 0);
+    EXPECT_EQ(d->updates, 1);
+    EXPECT_EQ(ChildNames(*p), (std::vector<std::string>{"A", "C", "D"}));
+}
+
+TEST_F(ObjectTree, DestroyClearsLinks)
+{
+    const auto scene = MakeHierarchy("Scene");
+    const auto a = Make(scene, "A");
+    Make(scene, "B", a);
+    const std::shared_ptr<CHierarchyObject> keep = a;
+    scene->DestroyObject(a);
+    EXPECT_EQ(keep->GetParent(), nullptr);
+    EXPECT_EQ(keep->GetHierarchy(), nullptr);
+    EXPECT_EQ(keep->GetChildCount(), 0);
+    EXPECT_FALSE(keep->IsInitialized());
+    EXPECT_EQ(keep->CreateChild("CTestNode", "X"), nullptr);
+}
+
+TEST_F(ObjectTree, UnsupportedOperationsWarnWithTheClassName)
+{
+    const auto scene = MakeHierarchy("Scene");
+    const auto a = Make(scene, "A");
+    LogCapture log;
+    EXPECT_EQ(a->GetHelperCount(), 0);
+    EXPECT_EQ(a->GetHelper(0), nullptr);
+    a->RemoveAllGfx();
+    EXPECT_EQ(log.Count("This class can't have helpers: CTestNode"), 2u);
+    EXPECT_EQ(log.Count("This class can't have gfx (CTestNode)"), 1u);
+}
+
+TEST_F(ObjectTree, PropertyChangeReachesOnlyValueFields)
+{
+    const auto scene = MakeHierarchy("Scene");
+    const auto v = std::static_pointer_cast<CTestVisible>(Make(scene, "V", nullptr, "CTestVisible"));
+    const int before = v->visibilityUpdates;
+    v->NotifyPropertyChange(CVisibleObject::s_visibleField.Get(), false);
+    v->NotifyPropertyChange(nullptr, true);
+    EXPECT_EQ(v->visibilityUpdates, before);
+    v->PropertyChanged(CVisibleObject::s_visibleField.Get());
+    EXPECT_GT(v->visibilityUpdates, before);
+}
+} // namespace
+} // namespace Tarvo::Test

@@ -1,0 +1,134 @@
+#include "core/Guid.h"
+#include "core/MathTypes.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace Tarvo
+{
+namespace
+{
+constexpr float kPi = 3.14159265358979f;
+
+void ExpectNear(const vec3& v, float x, float y, float z)
+{
+    EXPECT_NEAR(v.x, x, 1e-5f);
+    EXPECT_NEAR(v.y, y, 1e-5f);
+    EXPECT_NEAR(v.z, z, 1e-5f);
+}
+
+TEST(MathTypes, RotationTurnsXTowardY)
+{
+    matrix4 rotation;
+    rotation.SetRotationZ(kPi / 2);
+    vec3 out;
+    ExpectNear(TransformPoint(out, vec3(1, 0, 0), rotation), 0, 1, 0);
+}
+
+TEST(MathTypes, ProductAppliesLeftFactorFirst)
+{
+    matrix4 t;
+    t.SetTranslation(vec3(1, 2, 0));
+    matrix4 s;
+    s.SetScale(vec3(2, 2, 1));
+    vec3 out;
+    ExpectNear(TransformPoint(out, vec3(0, 0, 0), t * s), 2, 4, 0);
+    ExpectNear(TransformPoint(out, vec3(0, 0, 0), s * t), 1, 2, 0);
+}
+
+TEST(MathTypes, InverseOfDiagonalAndSingular)
+{
+    const matrix4 diagonal(2, 0, 0, 0, 0, 4, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
+    matrix4 inverse;
+    float det = 0;
+    inverse.Inverse(&det, diagonal);
+    EXPECT_FLOAT_EQ(det, 8.0f);
+    const matrix4 expected(0.5f, 0, 0, 0, 0, 0.25f, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            EXPECT_FLOAT_EQ(inverse.m[r][c], expected.m[r][c]) << r << "," << c;
+
+    const matrix4 singular(1, 2, 3, 4, 0, 0, 0, 0, 5, 6, 7, 8, 9, 1, 2, 3);
+    inverse.Inverse(&det, singular);
+    EXPECT_EQ(det, 0.0f);
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            EXPECT_EQ(inverse.m[r][c], 0.0f);
+}
+
+TEST(MathTypes, InverseOfGeneralTransformUndoesIt)
+{
+    matrix4 r;
+    r.SetRotationZ(0.7f);
+    matrix4 s;
+    s.SetScale(vec3(3, 0.5f, 2));
+    matrix4 t;
+    t.SetTranslation(vec3(10, -4, 1));
+    matrix4 m = s * r * t;
+    m.m[0][3] = 0.25f; // a full 4x4, not only an affine one
+    matrix4 inverse;
+    inverse.Inverse(nullptr, m);
+    const matrix4 product = m * inverse;
+    for (int row = 0; row < 4; ++row)
+        for (int c = 0; c < 4; ++c)
+            EXPECT_NEAR(product.m[row][c], row == c ? 1.0f : 0.0f, 1e-4f) << row << "," << c;
+}
+
+TEST(MathTypes, PointAndVectorTransformsDifferByTranslation)
+{
+    matrix4 t;
+    t.SetTranslation(vec3(5, 6, 7));
+    vec3 out;
+    ExpectNear(TransformPoint(out, vec3(0, 0, 0), t), 5, 6, 7);
+    ExpectNear(TransformVector(out, vec3(0, 0, 0), t), 0, 0, 0);
+    EXPECT_EQ(t.GetTranslation(), vec3(5, 6, 7));
+    t.GetTranslation() = vec3(1, 1, 1);
+    EXPECT_EQ(t.m[3][0], 1.0f);
+    EXPECT_EQ(matrix4().m[2][2], 1.0f);
+    EXPECT_EQ(matrix4().m[3][0], 0.0f);
+}
+
+TEST(MathTypes, VectorAndColourArithmetic)
+{
+    EXPECT_EQ(vec2(3, 4) - vec2(1, 1), vec2(2, 3));
+    EXPECT_EQ(2.0f * vec2(1, -2), vec2(2, -4));
+    EXPECT_EQ(-vec2(1, 2), vec2(-1, -2));
+    vec2 v(1, 1);
+    v += vec2(2, 3);
+    v -= vec2(1, 0);
+    EXPECT_EQ(v, vec2(2, 4));
+    EXPECT_EQ(vec3(1, 2, 3) + -vec3(1, 1, 1), vec3(0, 1, 2));
+    EXPECT_EQ(color(1, 0.5f, 0.5f, 1) * color(0.5f, 0.5f, 1, 0), color(0.5f, 0.25f, 0.5f, 0));
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_FALSE(color(nan, 0, 0, 0) == color(nan, 0, 0, 0));
+}
+
+TEST(MathTypes, ToleranceEqualityAndSign)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_TRUE(vec2(1, 1).Equals(vec2(1.05f, 0.95f), 0.1f));
+    EXPECT_FALSE(vec2(1, 1).Equals(vec2(1.2f, 1), 0.1f));
+    EXPECT_TRUE(vec2(1, 1).Equals(vec2(1, 1), 0.0f));
+    EXPECT_FALSE(vec2(1, 1).Equals(vec2(1.0001f, 1), 0.0f));
+    EXPECT_TRUE(vec2(nan, 1).Equals(vec2(0, 1), 0.0f)); // a NaN difference passes
+    EXPECT_FALSE(vec2(nan, 1) == vec2(nan, 1));
+    EXPECT_EQ(Sign(-0.0f), 0.0f);
+    EXPECT_EQ(Sign(nan), 0.0f);
+    EXPECT_EQ(Sign(-3.0f), -1.0f);
+    EXPECT_EQ(Sign(0.1f), 1.0f);
+    EXPECT_EQ(Abs(-2.5f), 2.5f);
+}
+
+TEST(MathTypes, GuidEqualityCoversScopeWord)
+{
+    KELM_GUID a;
+    a.data1 = 7;
+    KELM_GUID b = a;
+    EXPECT_TRUE(a == b);
+    b.scope = 1;
+    EXPECT_FALSE(a == b);
+}
+} // namespace
+} // namespace Tarvo

@@ -1,0 +1,153 @@
+// The binary twin of scenes: a hand-made binary scene, the round trip from a
+// built tree, and damaged data that must leave the scene as it was.
+#include "SceneTestClasses.h"
+
+#include "io/MemoryStream.h"
+#include "support/LogCapture.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+namespace Tarvo::Test
+{
+namespace
+{
+using SceneBinary = SceneTest;
+using Names = std::vector<std::string>;
+
+std::vector<uint8_t> ReadHexFixture(const std::string& name)
+{
+    std::ifstream file(std::string(TARVO_TEST_FIXTURES) + "/scenes/" + name);
+    std::vector<uint8_t> bytes;
+    std::string line;
+    while (std::getline(file, line))
+    {
+        std::istringstream words(line.substr(0, line.find('#')));
+        std::string word;
+        while (words >> word)
+            bytes.push_back(static_cast<uint8_t>(std::stoul(word, nullptr, 16)));
+    }
+    return bytes;
+}
+
+bool LoadBytes(CHierarchy& scene, std::vector<uint8_t>& bytes, bool clear = true)
+{
+    return scene.LoadBinary(std::make_shared<CMemoryStreamReader>(&bytes, "scene"), clear);
+}
+
+TEST(SceneBinaryName, TwinNames)
+{
+    EXPECT_EQ(CHierarchy::GetBinaryFileName("levels/forest.kelmmap"), "levels/forest.kelmbin");
+    EXPECT_EQ(CHierarchy::GetBinaryFileName("forest.kelmmap.old"), "forest.kelmmap.bin");
+    EXPECT_EQ(CHierarchy::GetBinaryFileName("forest.KELMMAP"), "");
+    EXPECT_EQ(CHierarchy::GetBinaryFileName("forest.xml"), "");
+}
+
+TEST_F(SceneBinary, LoadsTheHandMadeScene)
+{
+    std::vector<uint8_t> bytes = ReadHexFixture("lamp.kelmbin.hex");
+    ASSERT_EQ(bytes.size(), 160u + 8 + 22 + 22 + 24);
+    const auto scene = MakeHierarchy("", 1);
+    ASSERT_TRUE(LoadBytes(*scene, bytes));
+    const auto root = scene->GetRootObject();
+    EXPECT_EQ(root->GetName(), "Town");
+    EXPECT_TRUE(root->IsFirstEnterPassed());
+    EXPECT_EQ(root->GetGUID().data4[7], 1);
+    EXPECT_EQ(root->GetGUID().scope, 1u);
+    const auto lamp = std::dynamic_pointer_cast<CVisibleObject>(scene->FindObjectByPath("Town.Lamp"));
+    ASSERT_NE(lamp, nullptr);
+    EXPECT_TRUE(lamp->IsMarked());
+    EXPECT_FALSE(lamp->IsVisible());
+    EXPECT_EQ(lamp->GetGUID().data1, 100u);
+    EXPECT_EQ(scene->FindObjectById(lamp->GetGUID()), lamp);
+}
+
+TEST_F(SceneBinary, RepeatedRecordGuidGetsAFreshOne)
+{
+    std::vector<uint8_t> bytes = ReadHexFixture("lamp.kelmbin.hex");
+    // The Lamp record carries the Town GUID (bytes 125-140 take 74-89).
+    std::copy(bytes.begin() + 74, bytes.begin() + 90, bytes.begin() + 125);
+    const auto scene = MakeHierarchy("", 0);
+    LogCapture log;
+    ASSERT_TRUE(LoadBytes(*scene, bytes));
+    const auto root = scene->GetRootObject();
+    const auto lamp = scene->FindObjectByPath("Town.Lamp");
+    ASSERT_NE(lamp, nullptr);
+    EXPECT_EQ(root->GetGUID().data1, 1u) << "the first holder keeps it";
+    EXPECT_NE(lamp->GetGUID(), root->GetGUID());
+    EXPECT_EQ(scene->FindObjectById(lamp->GetGUID()), lamp);
+    EXPECT_EQ(log.Count("repeated GUID"), 1u);
+}
+
+TEST_F(SceneBinary, RoundTripKeepsTheTree)
+{
+    const auto scene = MakeHierarchy("Town", 0);
+    const auto house = std::static_pointer_cast<CVisibleObject>(Make(scene, "House", nullptr, "CVisibleObject"));
+    const auto door = Make(scene, "Door", house);
+    Make(scene, "Well");
+    house->Hide();
+    door->SetMarked(true);
+    scene->SetModified(true);
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(scene->SaveBinary(std::make_shared<CMemoryStreamWriter>(bytes)));
+    EXPECT_FALSE(scene->IsModified());
+
+    const auto copy = MakeHierarchy("Town", 0);
+    ASSERT_TRUE(LoadBytes(*copy, bytes));
+    EXPECT_EQ(ChildNames(*copy->GetRoot()), (Names{"House", "Well"}));
+    const auto houseCopy = std::dynamic_pointer_cast<CVisibleObject>(copy->FindObjectByPath("Town.House"));
+    const auto doorCopy = copy->FindObjectByPath("Town.House.Door");
+    ASSERT_TRUE(houseCopy && doorCopy);
+    EXPECT_FALSE(houseCopy->GetVisibleFlag());
+    EXPECT_TRUE(doorCopy->IsMarked());
+    EXPECT_NE(doorCopy->GetGUID(), door->GetGUID()) << "the same scope: the GUIDs are taken, fresh ones follow";
+    EXPECT_EQ(copy->FindObjectById(doorCopy->GetGUID()), doorCopy);
+}
+
+TEST_F(SceneBinary, DamagedDataLeavesTheSceneAsItWas)
+{
+    std::vector<uint8_t> good = ReadHexFixture("lamp.kelmbin.hex");
+    const auto scene = MakeHierarchy("Scene");
+    const auto keep = Make(scene, "Keep");
+    std::vector<std::vector<uint8_t>> cases;
+    for (size_t cut : {size_t(0), size_t(11), size_t(40), size_t(100), size_t(159), good.size() - 1})
+        cases.emplace_back(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(cut));
+    auto patched = [&](size_t at, uint8_t value)
+    {
+        std::vector<uint8_t> bytes = good;
+        bytes[at] = value;
+        cases.push_back(bytes);
+    };
+    patched(0, 0x79);  // magic
+    patched(14, 0xFF); // hierarchy chunk size beyond the data
+    patched(18, 0xFF);  // more GUIDs than the chunk holds
+    patched(60, 0x05);  // root record size below its own header
+    patched(158, 0x01); // the child claims a child that is not there
+    patched(94, 0x08);  // class record too small for what it holds
+    patched(66, 0xF0);  // name length beyond the record
+    for (size_t i = 0; i < cases.size(); ++i)
+    {
+        LogCapture log;
+        EXPECT_FALSE(LoadBytes(*scene, cases[i])) << i;
+        EXPECT_GE(log.Count("E:"), 1u) << i;
+        EXPECT_EQ(scene->FindObjectByPath("Scene.Keep"), keep) << i;
+    }
+}
+
+TEST_F(SceneBinary, TreesTooDeepForTheFormatAreNotSaved)
+{
+    const auto scene = MakeHierarchy("Scene");
+    std::shared_ptr<CHierarchyObject> deepest = scene->GetRootObject();
+    for (int depth = 0; depth < 120; ++depth)
+        deepest = Make(scene, "N", deepest);
+    scene->SetModified(true);
+    std::vector<uint8_t> bytes;
+    LogCapture log;
+    EXPECT_FALSE(scene->SaveBinary(std::make_shared<CMemoryStreamWriter>(bytes)));
+    EXPECT_TRUE(bytes.empty()) << "nothing is written";
+    EXPECT_TRUE(scene->IsModified());
+    EXPECT_EQ(log.Count("deeper than"), 1u);
+}
+} // namespace
+} // namespace Tarvo::Test

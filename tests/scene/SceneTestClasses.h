@@ -1,0 +1,114 @@
+#pragma once
+// Scene classes for the scene tests, declared and registered as engine classes
+// are, and a fixture that runs the registration once and gives each test an
+// engine core with a recording editor listener.
+#include "core/Kelm.h"
+#include "scene/Hierarchy.h"
+#include "scene/HierarchyRoot.h"
+#include "scene/VisibleObject.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Tarvo::Test
+{
+// Records its lifecycle calls into a shared journal.
+class CTestNode : public CHierarchyObject
+{
+    TARVO_DECLARE_CLASS(CTestNode, CHierarchyObject)
+
+public:
+    void OnCreate(bool loading) override;
+    void LoadResources() override;
+    void OnLoadResources() override;
+    void Update(float timeStep) override;
+
+    // Called from Update when set (once per update).
+    std::function<void(CTestNode&)> onUpdate;
+    int updates = 0;
+    bool hadParentAtResources = true;
+    static std::vector<std::string> journal;
+};
+
+class CTestVisible : public CVisibleObject
+{
+    TARVO_DECLARE_CLASS(CTestVisible, CVisibleObject)
+
+public:
+    using CVisibleObject::FireTrigger;
+    int FireTrigger(const std::shared_ptr<CTriggerDef>& definition) override;
+    void UpdateVisibility() override { ++visibilityUpdates; }
+
+    std::vector<std::string> fired;
+    int visibilityUpdates = 0;
+};
+
+class CTestRoot : public CHierarchyRoot
+{
+    TARVO_DECLARE_CLASS(CTestRoot, CHierarchyRoot)
+
+public:
+    using CHierarchyRoot::FireTrigger;
+    int FireTrigger(const std::shared_ptr<CTriggerDef>& definition) override;
+
+    std::vector<std::string> fired;
+};
+
+// Records the editor notifications by kind and object name.
+class RecordingListener : public IEditorModeListner
+{
+public:
+    void OnEditorEvent1(const std::shared_ptr<CRttiClass>& o) override { Add("destroyed", o); }
+    void OnEditorEvent2(const std::shared_ptr<CRttiClass>& o) override { Add("created", o); }
+    void OnEditorEvent3(const std::shared_ptr<CRttiClass>&, const std::shared_ptr<CRttiClass>&) override {}
+    void OnEditorEvent4(const std::shared_ptr<CRttiClass>& o, const std::shared_ptr<CRttiClass>&,
+                        const std::shared_ptr<CRttiClass>&) override
+    {
+        Add("parent", o);
+    }
+    void OnEditorEvent5(const std::shared_ptr<CRttiClass>& o) override { Add("up", o); }
+    void OnEditorEvent6(const std::shared_ptr<CRttiClass>& o) override { Add("down", o); }
+    void OnEditorEvent7(const std::shared_ptr<CRttiClass>& o) override { Add("renamed", o); }
+    void OnEditorEvent8(int32_t kind, const std::string& title, const std::string& text) override
+    {
+        events.push_back("message " + std::to_string(kind) + " " + title + "|" + text);
+    }
+    // The entries of one kind, as object names.
+    std::vector<std::string> Of(const std::string& kind) const;
+
+    std::vector<std::string> events;
+
+private:
+    void Add(const std::string& kind, const std::shared_ptr<CRttiClass>& object)
+    {
+        events.push_back(kind + " " + (object ? object->GetName() : std::string("-")));
+    }
+};
+
+void StartScene();
+
+class SceneTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A new hierarchy, finalized at the end of the test.
+    std::shared_ptr<CHierarchy> MakeHierarchy(const std::string& name, unsigned char scope = 0);
+    // Creates an object of the class under the parent (the root when empty).
+    std::shared_ptr<CHierarchyObject> Make(const std::shared_ptr<CHierarchy>& hierarchy, const std::string& name,
+                                           const std::shared_ptr<IHierarchyObject>& parent = nullptr,
+                                           const std::string& className = "CTestNode");
+
+    CKelm* core = nullptr;
+    std::shared_ptr<RecordingListener> listener;
+    std::vector<std::shared_ptr<CHierarchy>> hierarchies;
+};
+
+// The names of the children of an object, in child order.
+std::vector<std::string> ChildNames(const IHierarchyObject& object);
+} // namespace Tarvo::Test

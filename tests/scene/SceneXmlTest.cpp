@@ -1,0 +1,254 @@
+// The XML form of scenes: a hand-written scene file, fresh GUIDs, malformed
+// input and the save round trip.
+#include "SceneTestClasses.h"
+
+#include "core/GuidReplacer.h"
+#include "core/ObjectRegistry.h"
+#include "io/MemoryStream.h"
+#include "io/XmlNode.h"
+#include "scene/GuidText.h"
+#include "support/LogCapture.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+namespace Tarvo::Test
+{
+namespace
+{
+using SceneXml = SceneTest;
+using Names = std::vector<std::string>;
+
+std::vector<uint8_t> ReadFixture(const std::string& name)
+{
+    std::ifstream file(std::string(TARVO_TEST_FIXTURES) + "/scenes/" + name, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    const std::string bytes = text.str();
+    return std::vector<uint8_t>(bytes.begin(), bytes.end());
+}
+
+bool LoadText(CHierarchy& scene, std::vector<uint8_t>& bytes, bool clear = true)
+{
+    return scene.LoadFromXml(std::make_shared<CMemoryStreamReader>(&bytes, "scene"), clear);
+}
+
+KELM_GUID Guid(uint32_t data1, uint8_t last, uint32_t scope)
+{
+    KELM_GUID guid;
+    guid.data1 = data1;
+    guid.data4[7] = last;
+    guid.scope = scope;
+    return guid;
+}
+
+TEST(GuidText, FormatAndParse)
+{
+    KELM_GUID guid;
+    guid.data1 = 0x80000001u;
+    guid.data2 = 65535;
+    guid.data3 = 7;
+    for (int i = 0; i < 8; ++i)
+        guid.data4[i] = static_cast<uint8_t>(250 + i % 6);
+    guid.scope = 1;
+    const std::string text = FormatGuidText(guid);
+    EXPECT_EQ(text, "-2147483647:65535:7:250:251:252:253:254:255:250:251");
+    KELM_GUID back = ParseGuidText(text);
+    EXPECT_EQ(back.scope, 0u);
+    back.scope = 1;
+    EXPECT_EQ(back, guid);
+
+    struct Case
+    {
+        const char* text;
+        uint32_t data1;
+        uint8_t last;
+        bool null;
+    } cases[] = {
+        {"1:2:3", 0, 0, true},                          // too few parts
+        {"", 0, 0, true},                               // missing
+        {"5:0:0:0:0:0:0:0:0:0:9 and more", 5, 9, false}, // text after the last number
+        {"4294967297:0:0:0:0:0:0:0:0:0:257", 1, 1, false}, // low bits kept
+        {"x:0:0:0:0:0:0:0:0:0:3", 0, 3, false},          // a part without a number reads 0
+        {" -1:0:0:0:0:0:0:0:0:0:0", 0xFFFFFFFFu, 0, false},
+    };
+    for (const Case& c : cases)
+    {
+        const KELM_GUID parsed = ParseGuidText(c.text);
+        EXPECT_EQ(parsed.IsNull(), c.null) << c.text;
+        EXPECT_EQ(parsed.data1, c.data1) << c.text;
+        EXPECT_EQ(parsed.data4[7], c.last) << c.text;
+    }
+}
+
+TEST_F(SceneXml, LoadsTheHandWrittenScene)
+{
+    const auto scene = MakeHierarchy("Town", 1);
+    std::vector<uint8_t> bytes = ReadFixture("town.kelmmap");
+    ASSERT_FALSE(bytes.empty());
+    LogCapture log;
+    ASSERT_TRUE(LoadText(*scene, bytes));
+
+    const auto root = scene->GetRootObject();
+    KELM_GUID rootId;
+    rootId.data1 = 1;
+    rootId.data2 = 2;
+    rootId.data3 = 3;
+    const uint8_t tail[8] = {4, 5, 6, 7, 8, 9, 10, 1};
+    std::copy(tail, tail + 8, rootId.data4);
+    rootId.scope = 1;
+    EXPECT_EQ(root->GetGUID(), rootId);
+    EXPECT_TRUE(root->IsFirstEnterPassed());
+    EXPECT_EQ(ChildNames(*root), (Names{"House", "Well", "Garden"}));
+
+    const auto house = std::dynamic_pointer_cast<CVisibleObject>(scene->FindObjectByPath("Town.House"));
+    ASSERT_NE(house, nullptr);
+    EXPECT_TRUE(house->IsMarked());
+    EXPECT_FALSE(house->GetVisibleFlag());
+    EXPECT_EQ(house->GetGUID().data1, 0xFFFFFFFFu);
+    EXPECT_EQ(house->GetGUID().data2, 65535);
+
+    const auto door = scene->FindObjectByPath("Town.House.Door");
+    const auto lamp = scene->FindObjectByPath("Town.House.Lamp");
+    ASSERT_NE(door, nullptr);
+    ASSERT_NE(lamp, nullptr);
+    EXPECT_EQ(door->GetGUID(), Guid(100, 3, 1)) << "the first holder keeps the stored GUID";
+    EXPECT_NE(lamp->GetGUID(), door->GetGUID()) << "a repeated GUID gets one of its own";
+    EXPECT_EQ(lamp->GetGUID().scope, 1u);
+    EXPECT_EQ(scene->FindObjectById(door->GetGUID()), door);
+    EXPECT_EQ(scene->FindObjectById(lamp->GetGUID()), lamp);
+
+    const auto well = scene->FindObjectByPath("Town.Well");
+    const auto garden = scene->FindObjectByPath("Town.Garden");
+    ASSERT_NE(well, nullptr);
+    ASSERT_NE(garden, nullptr);
+    EXPECT_FALSE(well->GetGUID().IsNull());
+    EXPECT_FALSE(garden->GetGUID().IsNull());
+    EXPECT_NE(well->GetGUID(), garden->GetGUID()) << "each missing GUID gets its own";
+    EXPECT_EQ(scene->FindObjectByPath("Town.Garden.Tree")->GetGUID(), Guid(400, 8, 1));
+    EXPECT_EQ(log.Count("gets a new one"), 3u);
+
+    // Editor-only and unknown-class records are skipped with their subtrees,
+    // and their reservations do not linger.
+    EXPECT_EQ(scene->FindObjectByPath("Town.Notes"), nullptr);
+    EXPECT_EQ(log.Count("Failed to find class: CNoSuchClass"), 1u);
+    EXPECT_EQ(log.Count("Failed to load object: Ghost"), 1u);
+    for (const KELM_GUID& id : {Guid(200, 4, 1), Guid(200, 5, 1), Guid(300, 6, 1), Guid(300, 7, 1)})
+        EXPECT_FALSE(ObjectRegistry::IsRegistered(id));
+}
+
+TEST_F(SceneXml, EditorHierarchyKeepsEditorOnlyRecords)
+{
+    const auto scene = CreateHierarchy(true);
+    hierarchies.push_back(scene);
+    scene->SetName("Town");
+    std::vector<uint8_t> bytes = ReadFixture("town.kelmmap");
+    ASSERT_TRUE(LoadText(*scene, bytes));
+    EXPECT_NE(scene->FindObjectByPath("Town.Notes.Note"), nullptr);
+}
+
+TEST_F(SceneXml, SecondLoadInTheSameScopeGetsFreshGuids)
+{
+    std::vector<uint8_t> bytes = ReadFixture("town.kelmmap");
+    const auto first = MakeHierarchy("Town", 0);
+    const auto second = MakeHierarchy("Town", 0);
+    const auto other = MakeHierarchy("Town", 1);
+    ASSERT_TRUE(LoadText(*first, bytes));
+    ASSERT_TRUE(LoadText(*second, bytes));
+    ASSERT_TRUE(LoadText(*other, bytes));
+    const auto door1 = first->FindObjectByPath("Town.House.Door");
+    const auto door2 = second->FindObjectByPath("Town.House.Door");
+    const auto door3 = other->FindObjectByPath("Town.House.Door");
+    ASSERT_TRUE(door1 && door2 && door3);
+    EXPECT_EQ(door1->GetGUID(), Guid(100, 3, 0));
+    EXPECT_NE(door2->GetGUID().data1, 100u);
+    EXPECT_EQ(door2->GetGUID().scope, 0u);
+    EXPECT_EQ(door3->GetGUID(), Guid(100, 3, 1)) << "another scope keeps the stored GUID";
+    EXPECT_EQ(first->FindObjectById(door2->GetGUID()), nullptr);
+    EXPECT_EQ(second->FindObjectById(door2->GetGUID()), door2);
+}
+
+TEST_F(SceneXml, BadDocumentsLeaveTheSceneAsItWas)
+{
+    std::string deep = "<HIERARCHY>";
+    for (int i = 0; i < 300; ++i)
+        deep += "<OBJECT NAME=\"N\" CLASSNAME=\"CHierarchyObject\">";
+    for (int i = 0; i < 300; ++i)
+        deep += "</OBJECT>";
+    deep += "</HIERARCHY>";
+    const std::string cases[] = {
+        "",
+        "<HIERARCHY><OBJECT NAME=\"A\"",
+        "<HIERARCHY/>",
+        "<HIERARCHY><NOTE/></HIERARCHY>",
+        deep,
+    };
+    const auto scene = MakeHierarchy("Scene");
+    const auto keep = Make(scene, "Keep");
+    for (const std::string& text : cases)
+    {
+        std::vector<uint8_t> bytes(text.begin(), text.end());
+        LogCapture log;
+        EXPECT_FALSE(LoadText(*scene, bytes)) << text.substr(0, 40);
+        EXPECT_GE(log.Count("Failed to load hierarchy"), 1u) << text.substr(0, 40);
+        EXPECT_EQ(scene->FindObjectByPath("Scene.Keep"), keep) << text.substr(0, 40);
+    }
+}
+
+TEST_F(SceneXml, SaveAndLoadAgain)
+{
+    const auto scene = MakeHierarchy("Town", 0);
+    const auto house = std::static_pointer_cast<CVisibleObject>(Make(scene, "House", nullptr, "CVisibleObject"));
+    const auto door = Make(scene, "Door", house);
+    Make(scene, "Well");
+    house->Hide();
+    door->SetMarked(true);
+    scene->GetRootObject()->EnterLocation();
+    scene->SetModified(true);
+
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(scene->SaveToStream(std::make_shared<CMemoryStreamWriter>(bytes)));
+    EXPECT_FALSE(scene->IsModified());
+    const std::string text(bytes.begin(), bytes.end());
+    EXPECT_NE(text.find("<HIERARCHY"), std::string::npos);
+    EXPECT_NE(text.find("GUID=\"" + FormatGuidText(door->GetGUID()) + "\""), std::string::npos);
+    EXPECT_NE(text.find("HIDDEN=\"1\""), std::string::npos);
+
+    const auto copy = MakeHierarchy("Town", 1);
+    ASSERT_TRUE(LoadText(*copy, bytes));
+    EXPECT_EQ(ChildNames(*copy->GetRoot()), (Names{"House", "Well"}));
+    const auto houseCopy = std::dynamic_pointer_cast<CVisibleObject>(copy->FindObjectByPath("Town.House"));
+    const auto doorCopy = copy->FindObjectByPath("Town.House.Door");
+    ASSERT_TRUE(houseCopy && doorCopy);
+    EXPECT_FALSE(houseCopy->GetVisibleFlag());
+    EXPECT_TRUE(doorCopy->IsMarked());
+    EXPECT_FALSE(houseCopy->IsMarked());
+    EXPECT_TRUE(copy->GetRootObject()->IsFirstEnterPassed());
+    KELM_GUID expected = door->GetGUID();
+    expected.scope = 1;
+    EXPECT_EQ(doorCopy->GetGUID(), expected);
+}
+
+TEST_F(SceneXml, LoadingUnderAParentTakesTheStoredRootsChildren)
+{
+    std::vector<uint8_t> bytes = ReadFixture("town.kelmmap");
+    bool parsed = false;
+    const auto document = LoadXML(std::make_shared<CMemoryStreamReader>(&bytes, "scene"), 0, &parsed);
+    ASSERT_TRUE(parsed);
+    const auto scene = MakeHierarchy("Scene", 1);
+    const auto holder = Make(scene, "Holder");
+    SLoadOptions options;
+    options.wanted = true;
+    ASSERT_TRUE(scene->LoadFromNode(document, holder, &options));
+    EXPECT_EQ(ChildNames(*holder), (Names{"House", "Well", "Garden"}));
+    ASSERT_NE(options.replacer, nullptr);
+    // Loading the same records again under the same parent: every stored GUID
+    // is taken now, so the replacer maps each to the fresh one.
+    ASSERT_TRUE(scene->LoadFromNode(document, holder, &options));
+    const auto doorAgain = scene->FindObjectByPath("Scene.Holder.House_1.Door");
+    ASSERT_NE(doorAgain, nullptr);
+    EXPECT_EQ(options.replacer->Replace(Guid(100, 3, 1)), doorAgain->GetGUID());
+}
+} // namespace
+} // namespace Tarvo::Test
