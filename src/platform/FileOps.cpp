@@ -1,5 +1,7 @@
 #include "platform/FileOps.h"
 
+#include "platform/FileIo.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <dirent.h>
@@ -55,34 +57,14 @@ bool IsDirectory(const std::string& path)
 bool ListDirectory(const std::string& path, std::vector<DirectoryEntry>& entries)
 {
     entries.clear();
-    int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
+    if (path.empty())
         return false;
-    DIR* dir = fdopendir(fd);
-    if (dir == nullptr)
-    {
-        close(fd);
+    std::vector<DirectoryEntryInfo> listed;
+    if (!ListDirectoryWithSizes(path, listed, false))
         return false;
-    }
-    while (dirent* entry = readdir(dir))
-    {
-        const char* name = entry->d_name;
-        if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
-            continue;
-        struct stat info;
-        EntryKind kind = EntryKind::Other;
-        if (fstatat(fd, name, &info, AT_SYMLINK_NOFOLLOW) == 0)
-        {
-            if (S_ISLNK(info.st_mode))
-                kind = EntryKind::SymbolicLink;
-            else if (S_ISDIR(info.st_mode))
-                kind = EntryKind::Directory;
-            else if (S_ISREG(info.st_mode))
-                kind = EntryKind::File;
-        }
-        entries.push_back(DirectoryEntry{name, kind});
-    }
-    closedir(dir); // closes fd too
+    entries.reserve(listed.size());
+    for (DirectoryEntryInfo& entry : listed)
+        entries.push_back(DirectoryEntry{std::move(entry.name), entry.kind});
     return true;
 }
 } // namespace Tarvo::Os
