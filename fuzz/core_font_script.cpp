@@ -1,6 +1,7 @@
 // Fuzzes the font-script reader: the first byte picks the language and the
 // factor, the rest is the script. The registry must stay within its bounds
 // and answer consistently for every font it registered.
+#include "FuzzSupport.h"
 #include "core/FontRegistry.h"
 #include "io/MemoryStream.h"
 #include "kernel/Log.h"
@@ -12,24 +13,11 @@
 #include <string>
 
 using namespace Tarvo;
-
-namespace
-{
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-} // namespace
+using Fuzz::Check;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool quiet = []
-    {
-        DisableLogSinks(LogSinkAll);
-        return true;
-    }();
-    (void)quiet;
+    Fuzz::QuietLog();
     if (size < 1 || size > 256 * 1024)
         return 0;
     static const char* const kLanguages[] = {"", "en", "de", "DE"};

@@ -1,6 +1,7 @@
 // Fuzzes the dictionary spreadsheet reader with arbitrary bytes. Whatever it
 // reads must be writable (a read text never holds what the writer refuses)
 // and must read back the same from what the writer makes of it.
+#include "FuzzSupport.h"
 #include "io/DictionaryXml.h"
 #include "io/MemoryStream.h"
 #include "kernel/Log.h"
@@ -11,15 +12,10 @@
 #include <string>
 
 using namespace Tarvo;
+using Fuzz::Check;
 
 namespace
 {
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
 std::shared_ptr<IStreamReader> Reader(const void* data, size_t size)
 {
     return std::make_shared<CMemoryStreamReader>(static_cast<const uint8_t*>(data), uint32_t(size),
@@ -29,12 +25,7 @@ std::shared_ptr<IStreamReader> Reader(const void* data, size_t size)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool quiet = []
-    {
-        DisableLogSinks(LogSinkAll);
-        return true;
-    }();
-    (void)quiet;
+    Fuzz::QuietLog();
     if (size > 1024 * 1024)
         return 0;
 

@@ -2,6 +2,7 @@
 // line as key '=' text, whose last line is an outside text to expand; the
 // first byte chooses the display modes. Every lookup must end, stay within
 // the expansion bounds, and give valid code points as used characters.
+#include "FuzzSupport.h"
 #include "io/Config.h"
 #include "io/Json.h"
 #include "io/LocaleEditor.h"
@@ -17,15 +18,10 @@
 #include <string>
 
 using namespace Tarvo;
+using Fuzz::Check;
 
 namespace
 {
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
 std::shared_ptr<IConfig> FakeDeSettings()
 {
     const std::string text = "<Config><OPTION NAME=\"FAKE_DE\">1</OPTION></Config>";
@@ -45,12 +41,7 @@ std::shared_ptr<IJSONManager> Json()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool quiet = []
-    {
-        DisableLogSinks(LogSinkAll);
-        return true;
-    }();
-    (void)quiet;
+    Fuzz::QuietLog();
     if (size < 1 || size > 64 * 1024)
         return 0;
     const uint8_t modes = data[0];

@@ -2,6 +2,7 @@
 // both formats, then the whole loader over a temporary file and every entry
 // read with seeks and reads derived from the input. Checks that every accepted
 // entry lies inside the file and that reads stay within their entry.
+#include "FuzzSupport.h"
 #include "io/FileSystemMap.h"
 #include "io/PackageFormat.h"
 #include "io/PackageLoader.h"
@@ -18,15 +19,10 @@
 #include <vector>
 
 using namespace Tarvo;
+using Fuzz::Check;
 
 namespace
 {
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
 // A file of this process for the loader to open, removed when the process ends.
 struct Scratch
 {

@@ -1,6 +1,7 @@
 // Fuzzes the XML document loader with arbitrary bytes. Property: a loaded
 // document that the writer accepts is written, read back to the same tree,
 // and written again to the same text. A failed load leaves the node empty.
+#include "FuzzSupport.h"
 #include "io/MemoryStream.h"
 #include "io/XMLNodeEx.h"
 #include "io/XmlNode.h"
@@ -13,15 +14,10 @@
 #include <vector>
 
 using namespace Tarvo;
+using Fuzz::Check;
 
 namespace
 {
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
 // The tree as text, without recursion: names, attributes, values, structure.
 std::string Dump(const std::shared_ptr<IXMLNode>& root)
 {
@@ -51,11 +47,7 @@ std::shared_ptr<IXMLNode> LoadBytes(const void* data, size_t size, bool& ok)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool quiet = [] {
-        DisableLogSinks(LogSinkAll);
-        return true;
-    }();
-    (void)quiet;
+    Fuzz::QuietLog();
     if (size > (1u << 20))
         return 0;
 

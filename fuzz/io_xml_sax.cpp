@@ -2,6 +2,7 @@
 // out texts inside the scanner's buffer, that each step moves on (the number
 // of elements is bounded by the size of the input), that the depth stays
 // within the limit, and that the reader cursor's skipping ends.
+#include "FuzzSupport.h"
 #include "io/XmlSax.h"
 #include "kernel/Log.h"
 
@@ -11,23 +12,11 @@
 #include <memory>
 
 using namespace Tarvo;
-
-namespace
-{
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-} // namespace
+using Fuzz::Check;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool quiet = [] {
-        DisableLogSinks(LogSinkAll);
-        return true;
-    }();
-    (void)quiet;
+    Fuzz::QuietLog();
 
     auto parser = std::make_shared<CXMLSaxParser>();
     if (!parser->OpenMemory(data, size, "fuzz.xml"))
