@@ -1,5 +1,7 @@
 #include "platform/FileIo.h"
 
+#include "platform/TransferLoop.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -15,43 +17,19 @@ int64_t RawPread(int fd, void* buffer, int64_t count, int64_t offset)
     if (fd < 0 || count < 0 || offset < 0 || (buffer == nullptr && count > 0))
         return -1;
     auto* bytes = static_cast<char*>(buffer);
-    int64_t done = 0;
-    while (done < count)
-    {
-        ssize_t got = pread(fd, bytes + done, size_t(count - done), off_t(offset + done));
-        if (got < 0)
-        {
-            if (errno == EINTR)
-                continue;
-            return done > 0 ? done : -1;
-        }
-        if (got == 0)
-            break;
-        done += got;
-    }
-    return done;
+    return Internal::TransferAll(count, [&](int64_t done, size_t remaining) {
+        return pread(fd, bytes + done, remaining, off_t(offset + done));
+    });
 }
 
 int64_t RawPwrite(int fd, const void* buffer, int64_t count, int64_t offset)
 {
     if (fd < 0 || count < 0 || offset < 0 || (buffer == nullptr && count > 0))
         return -1;
-    const auto* bytes = static_cast<const char*>(buffer);
-    int64_t done = 0;
-    while (done < count)
-    {
-        ssize_t put = pwrite(fd, bytes + done, size_t(count - done), off_t(offset + done));
-        if (put < 0)
-        {
-            if (errno == EINTR)
-                continue;
-            return done > 0 ? done : -1;
-        }
-        if (put == 0)
-            break;
-        done += put;
-    }
-    return done;
+    auto* bytes = static_cast<const char*>(buffer);
+    return Internal::TransferAll(count, [&](int64_t done, size_t remaining) {
+        return pwrite(fd, bytes + done, remaining, off_t(offset + done));
+    });
 }
 
 int64_t RawFileSize(int fd)

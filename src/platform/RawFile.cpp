@@ -1,5 +1,7 @@
 #include "platform/RawFile.h"
 
+#include "platform/TransferLoop.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -106,42 +108,18 @@ int64_t RawRead(int fd, void* buffer, int64_t count)
     if (fd < 0 || count < 0 || (buffer == nullptr && count > 0))
         return -1;
     auto* bytes = static_cast<char*>(buffer);
-    int64_t done = 0;
-    while (done < count)
-    {
-        ssize_t got = read(fd, bytes + done, size_t(count - done));
-        if (got < 0)
-        {
-            if (errno == EINTR)
-                continue;
-            return done > 0 ? done : -1;
-        }
-        if (got == 0)
-            break;
-        done += got;
-    }
-    return done;
+    return Internal::TransferAll(count, [&](int64_t done, size_t remaining) {
+        return read(fd, bytes + done, remaining);
+    });
 }
 
 int64_t RawWrite(int fd, const void* buffer, int64_t count)
 {
     if (fd < 0 || count < 0 || (buffer == nullptr && count > 0))
         return -1;
-    const auto* bytes = static_cast<const char*>(buffer);
-    int64_t done = 0;
-    while (done < count)
-    {
-        ssize_t put = write(fd, bytes + done, size_t(count - done));
-        if (put < 0)
-        {
-            if (errno == EINTR)
-                continue;
-            return done > 0 ? done : -1;
-        }
-        if (put == 0)
-            break;
-        done += put;
-    }
-    return done;
+    auto* bytes = static_cast<const char*>(buffer);
+    return Internal::TransferAll(count, [&](int64_t done, size_t remaining) {
+        return write(fd, bytes + done, remaining);
+    });
 }
 } // namespace Tarvo::Os
