@@ -137,7 +137,7 @@ public:
     void GetAllObjects(std::vector<std::shared_ptr<IHierarchyObject>>& out) override;
     // Every object's LoadResources, then every object's OnLoadResources; objects
     // created afterwards load theirs at once.
-    void LoadResources();
+    void LoadResources() override;
     void UnloadResources();
     bool AreResourcesLoaded() const { return m_resourcesLoaded; }
 
@@ -165,15 +165,19 @@ public:
     // without one). False, with nothing loaded, for a missing node or a tree
     // deeper than the depth limit allows.
     bool LoadFromNode(const std::shared_ptr<IXMLNode>& node, const std::shared_ptr<IHierarchyObject>& parent,
-                      SLoadOptions* options = nullptr);
+                      SLoadOptions* options);
+    bool LoadFromNode(const std::shared_ptr<IXMLNode>& node,
+                      const std::shared_ptr<IHierarchyObject>& parent) override;
     // Checks the node first; only a loadable node (one with at least one
     // record, within the depth limit) empties the document when clear is set.
-    bool LoadFromNodeCleared(const std::shared_ptr<IXMLNode>& node, bool clear);
+    bool LoadFromNodeCleared(const std::shared_ptr<IXMLNode>& node, bool clear) override;
     // Parses XML text from the reader, then LoadFromNodeCleared; XML that does
     // not parse leaves the document untouched.
     bool LoadFromXml(const std::shared_ptr<IStreamReader>& reader, bool clear);
     // Writes the whole document (one record, the root) into the node, named "HIERARCHY".
     bool SaveToNode(const std::shared_ptr<IXMLNode>& node);
+    // The same as SaveToNode: the root and everything below it.
+    bool SaveRootToNode(const std::shared_ptr<IXMLNode>& node) override { return SaveToNode(node); }
     // Writes one object and its subtree as a record into the node.
     bool SaveObjectToNode(const std::shared_ptr<CHierarchyObject>& object, const std::shared_ptr<IXMLNode>& node);
     // Writes the document as XML text; the unsaved-changes flag is cleared
@@ -191,11 +195,29 @@ public:
     // Writes the whole document; false (nothing written) for a tree too deep
     // or too wide for the format, and for a failed write. The unsaved-changes
     // flag is cleared only on success.
-    bool SaveBinary(const std::shared_ptr<IStreamWriter>& writer);
+    bool SaveBinary(const std::shared_ptr<IStreamWriter>& writer) override;
     // Reads a whole binary scene. The data is checked in full before the
     // document is emptied (when clear is set); bad data logs an error, leaves
     // the document as it was and gives false.
     bool LoadBinary(const std::shared_ptr<IStreamReader>& reader, bool clear);
+    // The same, with the stored top object placed under the parent (the top
+    // level when empty).
+    bool LoadBinary(const std::shared_ptr<IStreamReader>& reader, bool clear,
+                    const std::shared_ptr<IHierarchyObject>& parent);
+
+    // ---- Scene files through the file system (SceneFiles.cpp). Failures are
+    // logged ("Failed to load hierarchy: %s,") and give false.
+    // A whole scene file: the binary twin when the document is not an editor
+    // document and the file system has the twin ("Force loading from bin: %s"),
+    // else the XML file. Names the document after the file's base name.
+    bool Load(const std::string& fileName, bool clear) override;
+    // A scene file's objects under the parent (the top level when empty); the
+    // document keeps its name.
+    bool Load(const std::string& fileName, const std::shared_ptr<IHierarchyObject>& parent) override;
+    // The named binary scene file as the whole document.
+    bool LoadFromStream(const std::string& fileName, bool clear) override;
+    // The named binary scene file under the parent.
+    bool LoadFromStream(const std::string& fileName, const std::shared_ptr<IHierarchyObject>& parent);
 
     // ---- Registered names and objects
     void RegisterName(const std::string& name) override;

@@ -15,6 +15,8 @@ namespace Tarvo
 {
 class CClassTypeInfo;
 class IHierarchyObject;
+class IStreamWriter;
+class IXMLNode;
 class IHierarchyObjectCollection;
 
 class IHierarchy
@@ -51,6 +53,34 @@ public:
     virtual void Finalize() {}
     virtual bool IsFinalizing() const { return false; }
     virtual bool IsAlive() const { return false; }
+
+    // ---- Whole documents through the file system (the scene document
+    // implements them; the stand-ins answer false and do nothing).
+    // Loads a whole scene file, emptying the document first when clear is set:
+    // its binary twin when the file system has one (and the document is not an
+    // editor document), else the XML file. Names the document after the file.
+    virtual bool Load(const std::string& /*fileName*/, bool /*clear*/) { return false; }
+    // Loads a scene file's objects under the parent (the top level when empty).
+    virtual bool Load(const std::string& /*fileName*/, const std::shared_ptr<IHierarchyObject>& /*parent*/)
+    {
+        return false;
+    }
+    // Loads the named binary scene file as the whole document.
+    virtual bool LoadFromStream(const std::string& /*fileName*/, bool /*clear*/) { return false; }
+    // Loads the "OBJECT" records of an XML node under the parent (top level when empty).
+    virtual bool LoadFromNode(const std::shared_ptr<IXMLNode>& /*node*/,
+                              const std::shared_ptr<IHierarchyObject>& /*parent*/)
+    {
+        return false;
+    }
+    // Empties the document first when clear is set, then loads the node's records.
+    virtual bool LoadFromNodeCleared(const std::shared_ptr<IXMLNode>& /*node*/, bool /*clear*/) { return false; }
+    // Writes the root and everything below it into the node.
+    virtual bool SaveRootToNode(const std::shared_ptr<IXMLNode>& /*node*/) { return false; }
+    // Loads the resources of every object.
+    virtual void LoadResources() {}
+    // Writes the document in its binary form.
+    virtual bool SaveBinary(const std::shared_ptr<IStreamWriter>& /*writer*/) { return false; }
 
     // ---- The root (made on first need by GetRoot).
     virtual std::shared_ptr<IHierarchyObject> GetRoot() { return nullptr; }

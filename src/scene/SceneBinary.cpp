@@ -108,9 +108,25 @@ bool CHierarchy::SaveBinary(const std::shared_ptr<IStreamWriter>& writer)
 
 bool CHierarchy::LoadBinary(const std::shared_ptr<IStreamReader>& reader, bool clear)
 {
+    return LoadBinary(reader, clear, nullptr);
+}
+
+bool CHierarchy::LoadBinary(const std::shared_ptr<IStreamReader>& reader, bool clear,
+                            const std::shared_ptr<IHierarchyObject>& under)
+{
     ScopedLock lock(GetGlobalLock());
     if (!reader)
         return false;
+    std::shared_ptr<CHierarchyObject> topParent;
+    if (under)
+    {
+        topParent = ResolveParent(under);
+        if (!topParent)
+        {
+            TARVO_LOG_ERROR(1, "Failed to load hierarchy: the parent belongs to another hierarchy");
+            return false;
+        }
+    }
     const uint32_t size = reader->GetRemaining();
     std::vector<uint8_t> bytes(size);
     if (size > 0 && reader->Read(bytes.data(), size) != static_cast<int>(size))
@@ -229,7 +245,7 @@ bool CHierarchy::LoadBinary(const std::shared_ptr<IStreamReader>& reader, bool c
             stack.push_back({object, children});
             return true;
         };
-        readRecord(nullptr);
+        readRecord(clear ? nullptr : topParent);
         while (!stack.empty() && loader.IsGood())
         {
             Level& level = stack.back();

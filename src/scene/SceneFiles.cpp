@@ -1,0 +1,118 @@
+// Scene files opened by name through the file system: choosing between the XML
+// file and its binary twin, and loading either as the whole document or under
+// a parent.
+#include "core/Kelm.h"
+#include "core/TextUtils.h"
+#include "io/FileSystem.h"
+#include "io/Stream.h"
+#include "io/XmlNode.h"
+#include "kernel/Log.h"
+#include "kernel/Profiler.h"
+#include "scene/Hierarchy.h"
+
+namespace Tarvo
+{
+namespace
+{
+// Opens a profiler section for the life of the object.
+class ProfilerSection
+{
+public:
+    explicit ProfilerSection(const char* name) { Profiler::PushQuery(name); }
+    ~ProfilerSection() { Profiler::PopQuery(); }
+    ProfilerSection(const ProfilerSection&) = delete;
+    ProfilerSection& operator=(const ProfilerSection&) = delete;
+};
+
+std::shared_ptr<IFileSystem> CurrentFileSystem()
+{
+    CKelm* core = CKelm::GetCurrent();
+    return core ? core->GetFileSystem() : nullptr;
+}
+
+std::shared_ptr<IStreamReader> OpenSceneFile(const std::string& fileName, bool inMemory)
+{
+    const std::shared_ptr<IFileSystem> fileSystem = CurrentFileSystem();
+    std::shared_ptr<IStreamReader> reader = fileSystem ? fileSystem->ReadStreamEx(fileName, inMemory) : nullptr;
+    if (!reader)
+        TARVO_LOG_ERROR(1, "Failed to load hierarchy: %s,", fileName.c_str());
+    return reader;
+}
+
+// The twin to load instead of the named file, or empty.
+std::string ChooseTwin(const std::string& fileName, bool editor)
+{
+    if (editor)
+        return {};
+    const std::string twin = CHierarchy::GetBinaryFileName(fileName);
+    const std::shared_ptr<IFileSystem> fileSystem = CurrentFileSystem();
+    if (twin.empty() || !fileSystem || !fileSystem->FileExists(twin))
+        return {};
+    TARVO_LOG_INFO(3, "Force loading from bin: %s", twin.c_str());
+    return twin;
+}
+
+std::shared_ptr<IXMLNode> ReadSceneXml(const std::string& fileName)
+{
+    const std::shared_ptr<IStreamReader> reader = OpenSceneFile(fileName, false);
+    if (!reader)
+        return nullptr;
+    ProfilerSection section("parse XML");
+    bool parsed = false;
+    std::shared_ptr<IXMLNode> document = LoadXML(reader, 0, &parsed);
+    if (!document || !parsed)
+    {
+        TARVO_LOG_ERROR(1, "Failed to load hierarchy: %s, the XML does not parse", fileName.c_str());
+        return nullptr;
+    }
+    return document;
+}
+} // namespace
+
+bool CHierarchy::LoadFromNode(const std::shared_ptr<IXMLNode>& node, const std::shared_ptr<IHierarchyObject>& parent)
+{
+    return LoadFromNode(node, parent, nullptr);
+}
+
+bool CHierarchy::Load(const std::string& fileName, bool clear)
+{
+    ProfilerSection section("Load from file");
+    m_name = Util::GetFileBaseName(fileName);
+    const std::string twin = ChooseTwin(fileName, m_editor);
+    if (!twin.empty())
+        return LoadFromStream(twin, clear);
+    const std::shared_ptr<IXMLNode> document = ReadSceneXml(fileName);
+    if (!document)
+        return false;
+    ProfilerSection load("load from xml");
+    return LoadFromNodeCleared(document, clear);
+}
+
+bool CHierarchy::Load(const std::string& fileName, const std::shared_ptr<IHierarchyObject>& parent)
+{
+    ProfilerSection section("Load");
+    const std::string twin = ChooseTwin(fileName, m_editor);
+    if (!twin.empty())
+        return LoadFromStream(twin, parent);
+    const std::shared_ptr<IXMLNode> document = ReadSceneXml(fileName);
+    return document && LoadFromNode(document, parent);
+}
+
+bool CHierarchy::LoadFromStream(const std::string& fileName, bool clear)
+{
+    const std::shared_ptr<IStreamReader> reader = OpenSceneFile(fileName, true);
+    if (!reader)
+        return false;
+    ProfilerSection section("Load from bin");
+    return LoadBinary(reader, clear, nullptr);
+}
+
+bool CHierarchy::LoadFromStream(const std::string& fileName, const std::shared_ptr<IHierarchyObject>& parent)
+{
+    const std::shared_ptr<IStreamReader> reader = OpenSceneFile(fileName, false);
+    if (!reader)
+        return false;
+    ProfilerSection section("Load from bin");
+    return LoadBinary(reader, false, parent);
+}
+} // namespace Tarvo
