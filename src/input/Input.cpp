@@ -1,0 +1,163 @@
+#include "input/Input.h"
+
+#include "input/LowLevelInputSource.h"
+#include "kernel/Log.h"
+
+#include <array>
+#include <bit>
+
+namespace Tarvo
+{
+namespace
+{
+// English names of the key codes 0..134; null where a code has no name.
+constexpr std::array<const char*, KeyCode::Last + 1> kKeyNames = {
+    nullptr,                                     // 0
+    "Left Mouse Button",                         // 1
+    "Right Mouse Button",                        // 2
+    "Middle mouse button (three-button mouse)",  // 3
+    "RIGHT ARROW key",                           // 4
+    "LEFT ARROW key",                            // 5
+    "UP ARROW key",                              // 6
+    "DOWN ARROW key",                            // 7
+    "Windows/Command key",                       // 8
+    nullptr,                                     // 9
+    "BACKSPACE key",                             // 10
+    "DEL key",                                   // 11
+    "ALT key",                                   // 12
+    "CONTROL key",                               // 13
+    "SHIFT key",                                 // 14
+    nullptr,                                     // 15
+    nullptr,                                     // 16
+    nullptr,                                     // 17 (print screen)
+    "SPACEBAR",                                  // 18
+    "ENTER key",                                 // 19
+    "TAB key",                                   // 20
+    "CAPS LOCK key",                             // 21
+    "INS key",                                   // 22
+    "ESC key",                                   // 23
+    "PAGE UP key",                               // 24
+    "PAGE DOWN key",                             // 25
+    "HOME key",                                  // 26
+    "END key",                                   // 27
+    "Multiply key",                              // 28
+    "Add key",                                   // 29
+    "Separator key",                             // 30
+    "Subtract key",                              // 31
+    "Decimal key",                               // 32
+    "Divide key",                                // 33
+    "For any country/region, the ',' key",       // 34
+    "For any country/region, the '.' key",       // 35
+    "A key", "B key", "C key", "D key", "E key", "F key", "G key", "H key", "I key", "J key", // 36..45
+    "K key", "L key", "M key", "N key", "O key", "P key", "Q key", "R key", "S key", "T key", // 46..55
+    "U key", "V key", "W key", "X key", "Y key", "Z key",                                     // 56..61
+    "0 key", "1 key", "2 key", "3 key", "4 key", "5 key", "6 key", "7 key", "8 key", "9 key", // 62..71
+    "Numeric keypad 0 key", "Numeric keypad 1 key", "Numeric keypad 2 key",                  // 72..74
+    "Numeric keypad 3 key", "Numeric keypad 4 key", "Numeric keypad 5 key",                  // 75..77
+    "Numeric keypad 6 key", "Numeric keypad 7 key", "Numeric keypad 8 key",                  // 78..80
+    "Numeric keypad 9 key",                                                                   // 81
+    "F1 key", "F2 key", "F3 key", "F4 key", "F5 key", "F6 key", "F7 key", "F8 key",          // 82..89
+    "F9 key", "F10 key", "F11 key", "F12 key", "F13 key", "F14 key", "F15 key", "F16 key",   // 90..97
+    "F17 key", "F18 key", "F19 key", "F20 key", "F21 key", "F22 key", "F23 key", "F24 key",  // 98..105
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, // 106..115
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, // 116..125
+    nullptr, nullptr, nullptr, nullptr, nullptr,                                              // 126..130
+    "Device Home key",                                                                        // 131
+    "Device Back key",                                                                        // 132
+    "Device Menu key",                                                                        // 133
+    "Device Search key",                                                                      // 134
+};
+static_assert(kKeyNames[105] != nullptr && kKeyNames[106] == nullptr && kKeyNames[131] != nullptr,
+              "key name table out of step with the key codes");
+
+constexpr const char* kFunction = "Tarvo::CNewInput::SetEmulationMode";
+} // namespace
+
+IInput::~IInput() = default;
+
+std::shared_ptr<IInput> CNewInput::Create()
+{
+    auto input = std::make_shared<CNewInput>();
+    if (!input->Initialize(input))
+        return nullptr;
+    return input;
+}
+
+CNewInput::CNewInput() = default;
+CNewInput::~CNewInput() = default;
+
+bool CNewInput::Initialize(const std::weak_ptr<CNewInput>& self)
+{
+    m_self = self;
+    m_capabilities = 0;
+    m_emulationMode = 0;
+    return true;
+}
+
+void CNewInput::SetLowLevelInputSource(const std::shared_ptr<ILowLevelInputSource>& source)
+{
+    const std::shared_ptr<ILowLevelInputSource> current = m_source.lock();
+    if (current && current != source)
+        current->SetSink(nullptr);
+    m_source = source;
+    Reattach();
+}
+
+std::shared_ptr<ILowLevelInputSource> CNewInput::GetLowLevelInputSource()
+{
+    return m_source.lock();
+}
+
+void CNewInput::Reattach()
+{
+    const std::shared_ptr<ILowLevelInputSource> source = m_source.lock();
+    m_capabilities = source ? source->GetCapabilities() : 0;
+}
+
+bool CNewInput::HasMouse() const
+{
+    return (m_capabilities & ILowLevelInputSource::CapabilityPointer) != 0 &&
+           (m_emulationMode & EmulationMode::TouchFromMouse) == 0;
+}
+
+bool CNewInput::HasTouch() const
+{
+    return (m_capabilities & ILowLevelInputSource::CapabilityTouch) != 0 ||
+           (m_emulationMode & EmulationMode::TouchFromMouse) != 0;
+}
+
+void CNewInput::SetEmulationMode(uint8_t mode)
+{
+    if (mode == m_emulationMode)
+        return;
+    if (mode != 0)
+    {
+        if (std::popcount(unsigned(mode & 0x0F)) != 1)
+        {
+            LogError(__FILE__, __LINE__, kFunction, 1, "None or more than one device for emulation are selected.");
+            return;
+        }
+        if (std::popcount(unsigned(mode & 0xF0)) != 1)
+        {
+            LogError(__FILE__, __LINE__, kFunction, 1, "Invalid input emulation mode was selected.");
+            return;
+        }
+    }
+    if ((mode & EmulationMode::MouseFromTouch) != 0 && !HasTouch())
+        LogWarning(__FILE__, __LINE__, kFunction, 1,
+                   "Mouse can only be emulated from touch input device, but such is not available. Events will "
+                   "not be generated.");
+    if ((mode & EmulationMode::TouchFromMouse) != 0 && !HasMouse())
+        LogWarning(__FILE__, __LINE__, kFunction, 1,
+                   "Touch input can only be emulated from mouse device, but such is not available. Events will "
+                   "not be generated.");
+    m_emulationMode = mode;
+}
+
+std::string CNewInput::GetKeyName(int code, unsigned /*reserved*/)
+{
+    if (code < 0 || code > KeyCode::Last || kKeyNames[size_t(code)] == nullptr)
+        return "Unknown input key code";
+    return kKeyNames[size_t(code)];
+}
+} // namespace Tarvo

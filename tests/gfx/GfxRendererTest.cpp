@@ -1,0 +1,221 @@
+// The renderer front end on the null device: which renderer types start, the
+// shared render flag mask, and image sizes read from files of a temporary
+// data folder through the engine's file system.
+#include "core/Kelm.h"
+#include "gfx/GfxRenderer.h"
+#include "io/Config.h"
+#include "io/FileSystemImpl.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STB_IMAGE_WRITE_STATIC
+#include <stb_image_write.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+using namespace Tarvo;
+namespace fs = std::filesystem;
+
+namespace
+{
+void AppendBytes(void* context, void* data, int size)
+{
+    auto* out = static_cast<std::vector<unsigned char>*>(context);
+    out->insert(out->end(), static_cast<unsigned char*>(data), static_cast<unsigned char*>(data) + size);
+}
+
+std::vector<unsigned char> EncodePng(int width, int height)
+{
+    std::vector<unsigned char> pixels(size_t(width) * size_t(height) * 4, 0x80);
+    std::vector<unsigned char> file;
+    EXPECT_NE(stbi_write_png_to_func(AppendBytes, &file, width, height, 4, pixels.data(), width * 4), 0);
+    return file;
+}
+
+std::vector<unsigned char> EncodeJpeg(int width, int height)
+{
+    std::vector<unsigned char> pixels(size_t(width) * size_t(height) * 3, 0x40);
+    std::vector<unsigned char> file;
+    EXPECT_NE(stbi_write_jpg_to_func(AppendBytes, &file, width, height, 3, pixels.data(), 85), 0);
+    return file;
+}
+
+// A core whose file system maps the files of a temporary "Game" folder.
+class ImageSizeTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        fs::create_directories(m_dir / "Game");
+        ASSERT_NE(CKelm::CreateCore(), nullptr);
+    }
+    void TearDown() override
+    {
+        CKelm::ReleaseServiceSlots();
+        CKelm::DestroyCore();
+    }
+
+    void Write(const std::string& name, const std::vector<unsigned char>& bytes)
+    {
+        std::ofstream out(m_dir / ("Game/" + name), std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    // Builds the file system over what was written so far.
+    void Mount()
+    {
+        m_config = std::make_shared<CConfig>(std::shared_ptr<IXMLNode>());
+        m_config->SetString("FileSystem.RootPaths", m_dir / "Game");
+        auto fileSystem = std::make_shared<CFileSystem>();
+        fileSystem->SetServices({m_config, nullptr, nullptr});
+        ASSERT_TRUE(fileSystem->Initialize(false, false));
+        CKelm::GetServiceSlots().fileSystem = fileSystem;
+    }
+    std::shared_ptr<IGfxRenderer> MakeRenderer()
+    {
+        return CreateGfxRenderer(nullptr, CKelm::GetCurrent(), RendererType::Null);
+    }
+
+    Tarvo::Test::TempDir m_dir;
+    std::shared_ptr<CConfig> m_config;
+};
+} // namespace
+
+TEST(GfxRendererTest, OnlyTheNullRendererStarts)
+{
+    auto renderer = CreateGfxRenderer(nullptr, nullptr, RendererType::Null);
+    ASSERT_NE(renderer, nullptr);
+    EXPECT_EQ(renderer->GetType(), -1);
+    EXPECT_NE(renderer->CreateImage2D(), nullptr);
+
+    for (int type : {0, 1, 2, 3, 4, 5, 6, 7, 8, -2})
+    {
+        SCOPED_TRACE(type);
+        Tarvo::Test::LogCapture log;
+        EXPECT_EQ(CreateGfxRenderer(nullptr, nullptr, type), nullptr);
+        EXPECT_EQ(log.Count("Renderer type " + std::to_string(type) +
+                            " is not available; only the null renderer is built"),
+                  1u);
+    }
+}
+
+TEST(GfxRendererTest, RenderFlagsAreSharedByEveryRenderer)
+{
+    auto first = CreateGfxRenderer(nullptr, nullptr, RendererType::Null);
+    auto second = CreateGfxRenderer(nullptr, nullptr, RendererType::Null);
+    ASSERT_TRUE(first && second);
+    const uint32_t before = first->GetRenderFlags();
+
+    first->SetRenderFlags(RenderFlags::ForceGenerateFonts | 0x3, true);
+    EXPECT_EQ(second->GetRenderFlags(), before | 0x8003u);
+    second->SetRenderFlags(0x1, false);
+    EXPECT_EQ(first->GetRenderFlags(), before | 0x8002u);
+    first->SetRenderFlags(0x8002, false);
+    EXPECT_EQ(second->GetRenderFlags(), before & ~0x8003u);
+    first->SetRenderFlags(before, true);
+}
+
+// The size comes from the file's header; once read, the image is found by
+// name (ASCII case ignored) without a 2D image.
+TEST_F(ImageSizeTest, TheImageDrawableReadsTheSizeFromThePngHeader)
+{
+    Write("Button.png", EncodePng(37, 21));
+    Mount();
+    auto renderer = MakeRenderer();
+    ASSERT_NE(renderer, nullptr);
+    EXPECT_EQ(renderer->FindImage("button.png"), nullptr);
+
+    auto image = renderer->CreateImage2D();
+    ASSERT_NE(image, nullptr);
+    image->SetImageName("button.png");
+    image->Initialize();
+    image->Initialize();
+    EXPECT_EQ(image->GetWidth(), 37.0f);
+    EXPECT_EQ(image->GetHeight(), 21.0f);
+
+    auto loaded = renderer->FindImage("BUTTON.PNG");
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->GetWidth(), 37);
+    EXPECT_EQ(loaded->GetHeight(), 21);
+
+    // A second drawable shares the loaded image, even after the file is gone.
+    fs::remove(m_dir / "Game/Button.png");
+    auto again = renderer->CreateImage2D();
+    again->SetImageName("Button.png");
+    EXPECT_EQ(again->GetWidth(), 37.0f);
+}
+
+// A JPEG whose frame header lies behind more metadata than the first read
+// covers is read further.
+TEST_F(ImageSizeTest, AJpegFrameHeaderBehindLargeMetadataIsFound)
+{
+    std::vector<unsigned char> jpeg = EncodeJpeg(40, 24);
+    ASSERT_GE(jpeg.size(), 2u);
+    // Two comment segments of 60000 bytes each, right after the start marker.
+    std::vector<unsigned char> comments;
+    for (int i = 0; i < 2; ++i)
+    {
+        const unsigned length = 60000;
+        comments.insert(comments.end(), {0xFF, 0xFE, (unsigned char)(length >> 8), (unsigned char)(length & 0xFF)});
+        comments.insert(comments.end(), length - 2, 'x');
+    }
+    jpeg.insert(jpeg.begin() + 2, comments.begin(), comments.end());
+    Write("photo.jpg", jpeg);
+    Mount();
+    auto renderer = MakeRenderer();
+    ASSERT_NE(renderer, nullptr);
+
+    auto image = renderer->CreateImage2D();
+    image->SetImageName("photo.jpg");
+    EXPECT_EQ(image->GetWidth(), 40.0f);
+    EXPECT_EQ(image->GetHeight(), 24.0f);
+}
+
+TEST_F(ImageSizeTest, MissingTruncatedAndForeignFilesGiveNoSize)
+{
+    const std::vector<unsigned char> png = EncodePng(8, 8);
+    Write("cut.png", std::vector<unsigned char>(png.begin(), png.begin() + 12));
+    Write("notes.png", std::vector<unsigned char>{'h', 'e', 'l', 'l', 'o'});
+    Write("empty.png", {});
+    Mount();
+    auto renderer = MakeRenderer();
+    ASSERT_NE(renderer, nullptr);
+
+    for (const char* name : {"missing.png", "cut.png", "notes.png", "empty.png", ""})
+    {
+        SCOPED_TRACE(name);
+        auto image = renderer->CreateImage2D();
+        image->SetImageName(name);
+        image->Initialize();
+        EXPECT_EQ(image->GetWidth(), 0.0f);
+        EXPECT_EQ(image->GetHeight(), 0.0f);
+        EXPECT_EQ(renderer->FindImage(name), nullptr);
+    }
+}
+
+// Naming another image replaces the first; finalising forgets every image.
+TEST_F(ImageSizeTest, RenamingAndFinalizing)
+{
+    Write("a.png", EncodePng(5, 6));
+    Write("b.png", EncodePng(7, 3));
+    Mount();
+    auto renderer = MakeRenderer();
+    ASSERT_NE(renderer, nullptr);
+    auto image = renderer->CreateImage2D();
+    image->SetImageName("a.png");
+    image->SetImageName("b.png");
+    EXPECT_EQ(image->GetWidth(), 7.0f);
+    image->SetImageName("nothing.png");
+    EXPECT_EQ(image->GetWidth(), 0.0f);
+
+    Tarvo::Test::LogCapture log;
+    renderer->Finalize();
+    EXPECT_EQ(log.Count("Destroying Renderer internals..."), 1u);
+    EXPECT_EQ(renderer->FindImage("a.png"), nullptr);
+    EXPECT_EQ(renderer->FindImage("b.png"), nullptr);
+}
