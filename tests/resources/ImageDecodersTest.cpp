@@ -1,0 +1,356 @@
+// The PNG and JPEG decoders and the JPEG writer. Fixture images are made here
+// with stb_image_write (an encoder independent of the code under test), and
+// the writer's output is read back with stb_image directly.
+#include "resources/ImageDecoders.h"
+#include "core/ImageData.h"
+#include "io/MemoryStream.h"
+#include "platform/jpeg/JpegWriter.h"
+#include "support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STB_IMAGE_WRITE_STATIC
+#define STBI_WRITE_NO_STDIO
+#include <stb_image_write.h>
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#define STBI_ONLY_JPEG
+#define STBI_NO_STDIO
+#include <stb_image.h>
+
+using namespace Tarvo;
+using Bytes = std::vector<uint8_t>;
+
+namespace
+{
+void Append(void* context, void* data, int size)
+{
+    auto* bytes = static_cast<Bytes*>(context);
+    bytes->insert(bytes->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+}
+
+Bytes EncodePng(int width, int height, int channels, const Bytes& pixels)
+{
+    Bytes out;
+    EXPECT_NE(stbi_write_png_to_func(&Append, &out, width, height, channels, pixels.data(), width * channels),
+              0);
+    return out;
+}
+
+Bytes EncodeJpeg(int width, int height, int channels, const Bytes& pixels, int quality)
+{
+    Bytes out;
+    EXPECT_NE(stbi_write_jpg_to_func(&Append, &out, width, height, channels, pixels.data(), quality), 0);
+    return out;
+}
+
+Bytes Solid(int width, int height, std::vector<uint8_t> pixel)
+{
+    Bytes out;
+    for (int i = 0; i < width * height; ++i)
+        out.insert(out.end(), pixel.begin(), pixel.end());
+    return out;
+}
+
+std::shared_ptr<IStreamReader> Stream(const Bytes& bytes)
+{
+    return std::make_shared<CMemoryStreamReader>(bytes.data(), uint32_t(bytes.size()), "image");
+}
+
+// The offset of the first marker 0xFF, code; npos when there is none.
+size_t FindMarker(const Bytes& bytes, uint8_t code)
+{
+    for (size_t i = 0; i + 1 < bytes.size(); ++i)
+        if (bytes[i] == 0xFF && bytes[i + 1] == code)
+            return i;
+    return std::string::npos;
+}
+
+// The offset of the PNG header chunk's width field.
+constexpr size_t kPngWidthOffset = 16;
+
+void PutBigEndian32(Bytes& bytes, size_t offset, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[offset + size_t(i)] = uint8_t(value >> (24 - 8 * i));
+}
+} // namespace
+
+TEST(ImageDecodersTest, PngComesOutAsArgbInRowOrder)
+{
+    // Three pixels on the top row, three below, alpha 255, 128 and 0 included.
+    const Bytes rgba = {255, 0,  0,  255, 0,  255, 0,  128, 0,  0,   255, 0,
+                        10,  20, 30, 40,  50, 60,  70, 80,  90, 100, 110, 255};
+    const auto image = PNG::Load(Stream(EncodePng(3, 2, 4, rgba)));
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->width, 3);
+    EXPECT_EQ(image->height, 2);
+    EXPECT_EQ(image->bytesPerPixel, 4);
+    EXPECT_EQ(image->dataSize, 24);
+    EXPECT_EQ(image->format, "PNG");
+    EXPECT_EQ(image->levels, 1);
+    const Bytes argb = {255, 255, 0,  0,  128, 0,  255, 0,  0,   0,  0,   255,
+                        40,  10,  20, 30, 80,  50, 60,  70, 255, 90, 100, 110};
+    EXPECT_EQ(image->data, argb);
+}
+
+TEST(ImageDecodersTest, PngWithoutAlphaIsOpaque)
+{
+    const auto rgb = PNG::Load(Stream(EncodePng(2, 1, 3, {1, 2, 3, 4, 5, 6})));
+    ASSERT_NE(rgb, nullptr);
+    EXPECT_EQ(rgb->data, (Bytes{255, 1, 2, 3, 255, 4, 5, 6}));
+
+    const auto grey = PNG::Load(Stream(EncodePng(2, 1, 1, {7, 200})));
+    ASSERT_NE(grey, nullptr);
+    EXPECT_EQ(grey->data, (Bytes{255, 7, 7, 7, 255, 200, 200, 200}));
+}
+
+TEST(ImageDecodersTest, JpegComesOutAsRgb)
+{
+    const auto colour = JPG::Load(Stream(EncodeJpeg(16, 8, 3, Solid(16, 8, {200, 40, 90}), 100)));
+    ASSERT_NE(colour, nullptr);
+    EXPECT_EQ(colour->width, 16);
+    EXPECT_EQ(colour->height, 8);
+    EXPECT_EQ(colour->bytesPerPixel, 3);
+    EXPECT_EQ(colour->dataSize, 16 * 8 * 3);
+    ASSERT_EQ(colour->data.size(), size_t(16 * 8 * 3));
+    EXPECT_EQ(colour->format, "JPEG");
+    EXPECT_EQ(colour->levels, 1);
+    for (size_t i = 0; i < colour->data.size(); i += 3)
+    {
+        EXPECT_NEAR(colour->data[i], 200, 4);
+        EXPECT_NEAR(colour->data[i + 1], 40, 4);
+        EXPECT_NEAR(colour->data[i + 2], 90, 4);
+    }
+
+    // A grey JPEG is expanded to three equal bytes per pixel.
+    const auto grey = JPG::Load(Stream(EncodeJpeg(8, 8, 1, Solid(8, 8, {77}), 100)));
+    ASSERT_NE(grey, nullptr);
+    ASSERT_EQ(grey->bytesPerPixel, 3);
+    for (size_t i = 0; i < grey->data.size(); i += 3)
+    {
+        EXPECT_NEAR(grey->data[i], 77, 2);
+        EXPECT_EQ(grey->data[i], grey->data[i + 1]);
+        EXPECT_EQ(grey->data[i], grey->data[i + 2]);
+    }
+}
+
+TEST(ImageDecodersTest, DecodingStartsAtTheStreamPosition)
+{
+    Bytes bytes = {'x', 'y', 'z'};
+    const Bytes png = EncodePng(1, 1, 4, {9, 8, 7, 6});
+    bytes.insert(bytes.end(), png.begin(), png.end());
+    auto stream = Stream(bytes);
+    stream->Seek(3);
+    const auto image = PNG::Load(stream);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->data, (Bytes{6, 9, 8, 7}));
+}
+
+TEST(ImageDecodersTest, UnusableStreamsGiveNothing)
+{
+    const Bytes png = EncodePng(2, 2, 4, Solid(2, 2, {1, 2, 3, 4}));
+    const Bytes jpeg = EncodeJpeg(8, 8, 3, Solid(8, 8, {1, 2, 3}), 90);
+    const Bytes garbage(64, 0x5A);
+    const struct
+    {
+        const char* what;
+        bool jpegDecoder;
+        std::shared_ptr<IStreamReader> stream;
+        const char* message;
+    } cases[] = {
+        {"no stream", true, nullptr, "no stream"},
+        {"empty stream", true, Stream({}), "the stream is empty"},
+        {"garbage as JPEG", true, Stream(garbage), "not a JPEG stream"},
+        {"garbage as PNG", false, Stream(garbage), "not a PNG stream"},
+        {"PNG as JPEG", true, Stream(png), "not a JPEG stream"},
+        {"JPEG as PNG", false, Stream(jpeg), "not a PNG stream"},
+        {"JPEG signature only", true, Stream({0xFF, 0xD8, 0xFF}), "Failed to load JPG image with error: "},
+        {"PNG signature only", false, Stream(Bytes(png.begin(), png.begin() + 8)),
+         "Failed to load PNG image with error: "},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Tarvo::Test::LogCapture log;
+        const auto image = c.jpegDecoder ? JPG::Load(c.stream) : PNG::Load(c.stream);
+        EXPECT_EQ(image, nullptr);
+        EXPECT_TRUE(log.Contains(c.message));
+        EXPECT_TRUE(log.Contains(c.jpegDecoder ? "Failed to load JPG image with error: "
+                                               : "Failed to load PNG image with error: "));
+    }
+}
+
+// Every shortened stream either fails or still gives a whole, consistent image
+// (a JPEG decoder may fill missing entropy data); nothing reads out of bounds.
+TEST(ImageDecodersTest, TruncatedStreamsAreSafe)
+{
+    Bytes pixels;
+    for (int i = 0; i < 16 * 16; ++i)
+        pixels.insert(pixels.end(), {uint8_t(i), uint8_t(255 - i), uint8_t(i * 7), uint8_t(i * 3)});
+    const Bytes png = EncodePng(16, 16, 4, pixels);
+    Bytes rgb;
+    for (size_t i = 0; i < pixels.size(); i += 4)
+        rgb.insert(rgb.end(), {pixels[i], pixels[i + 1], pixels[i + 2]});
+    const Bytes jpeg = EncodeJpeg(16, 16, 3, rgb, 85);
+
+    Tarvo::Test::LogCapture log;
+    size_t pngFailures = 0;
+    for (size_t length = 0; length < png.size(); ++length)
+    {
+        SCOPED_TRACE(length);
+        const auto image = PNG::Load(Stream(Bytes(png.begin(), png.begin() + long(length))));
+        if (!image)
+        {
+            ++pngFailures;
+            continue;
+        }
+        EXPECT_TRUE(IsConsistentImage(*image, 4));
+        EXPECT_EQ(image->width, 16);
+    }
+    // Without its compressed pixels a PNG never decodes.
+    EXPECT_GT(pngFailures, png.size() / 2);
+
+    for (size_t length = 0; length < jpeg.size(); ++length)
+    {
+        SCOPED_TRACE(length);
+        const auto image = JPG::Load(Stream(Bytes(jpeg.begin(), jpeg.begin() + long(length))));
+        if (length < FindMarker(jpeg, 0xC0) + 19) // no complete frame header
+        {
+            EXPECT_EQ(image, nullptr);
+        }
+        else if (image)
+        {
+            EXPECT_TRUE(IsConsistentImage(*image, 3));
+            EXPECT_EQ(image->width, 16);
+            EXPECT_EQ(image->height, 16);
+        }
+    }
+}
+
+TEST(ImageDecodersTest, ImagesAboveTheSizeLimitAreRefused)
+{
+    // 16384 pixels wide is still taken.
+    const Bytes wide = EncodePng(kMaxImageDimension, 1, 1, Bytes(size_t(kMaxImageDimension), 3));
+    const auto image = PNG::Load(Stream(wide));
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->width, kMaxImageDimension);
+    EXPECT_EQ(image->dataSize, kMaxImageDimension * 4);
+
+    // One more pixel in the PNG header is refused.
+    Bytes png = EncodePng(1, 1, 4, {1, 2, 3, 4});
+    PutBigEndian32(png, kPngWidthOffset, uint32_t(kMaxImageDimension) + 1);
+    {
+        Tarvo::Test::LogCapture log;
+        EXPECT_EQ(PNG::Load(Stream(png)), nullptr);
+        EXPECT_TRUE(log.Contains("Failed to load PNG image with error: "));
+    }
+
+    // Also in a JPEG frame header (height at +5, width at +7 from the marker).
+    Bytes jpeg = EncodeJpeg(8, 8, 3, Solid(8, 8, {1, 2, 3}), 90);
+    const size_t frame = FindMarker(jpeg, 0xC0);
+    ASSERT_NE(frame, std::string::npos);
+    jpeg[frame + 7] = uint8_t((kMaxImageDimension + 1) >> 8);
+    jpeg[frame + 8] = uint8_t(kMaxImageDimension + 1);
+    {
+        Tarvo::Test::LogCapture log;
+        EXPECT_EQ(JPG::Load(Stream(jpeg)), nullptr);
+        EXPECT_TRUE(log.Contains("Failed to load JPG image with error: "));
+    }
+
+    // A tiny PNG claiming the largest size is refused before any pixel memory is taken.
+    Bytes small = EncodePng(1, 1, 4, {1, 2, 3, 4});
+    PutBigEndian32(small, kPngWidthOffset, uint32_t(kMaxImageDimension));
+    PutBigEndian32(small, kPngWidthOffset + 4, uint32_t(kMaxImageDimension));
+    {
+        Tarvo::Test::LogCapture log;
+        EXPECT_EQ(PNG::Load(Stream(small)), nullptr);
+        EXPECT_TRUE(log.Contains("the stream is too short for the image size in its header"));
+    }
+}
+
+TEST(JpegWriterTest, WritesBaselineJpegWithSubsampledChroma)
+{
+    const int width = 33;
+    const int height = 17;
+    Bytes rgb;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            rgb.insert(rgb.end(), {uint8_t(x * 7), uint8_t(y * 15), 128});
+
+    Bytes jpeg;
+    ASSERT_TRUE(Platform::EncodeJpegRGB(rgb.data(), rgb.size(), width, height, Platform::kJpegQuality, jpeg));
+    ASSERT_GE(jpeg.size(), 4u);
+    EXPECT_EQ(jpeg[0], 0xFF);
+    EXPECT_EQ(jpeg[1], 0xD8);
+    EXPECT_EQ(jpeg[jpeg.size() - 2], 0xFF);
+    EXPECT_EQ(jpeg[jpeg.size() - 1], 0xD9);
+    // A baseline frame (no progressive frame), 3 components, luminance
+    // sampled 2 by 2 against the chroma planes.
+    const size_t frame = FindMarker(jpeg, 0xC0);
+    ASSERT_NE(frame, std::string::npos);
+    EXPECT_EQ(FindMarker(jpeg, 0xC2), std::string::npos);
+    EXPECT_EQ(jpeg[frame + 5] * 256 + jpeg[frame + 6], height);
+    EXPECT_EQ(jpeg[frame + 7] * 256 + jpeg[frame + 8], width);
+    EXPECT_EQ(jpeg[frame + 9], 3);
+    EXPECT_EQ(jpeg[frame + 11], 0x22);
+    EXPECT_EQ(jpeg[frame + 14], 0x11);
+    EXPECT_EQ(jpeg[frame + 17], 0x11);
+
+    int w = 0;
+    int h = 0;
+    int channels = 0;
+    stbi_uc* decoded = stbi_load_from_memory(jpeg.data(), int(jpeg.size()), &w, &h, &channels, 3);
+    ASSERT_NE(decoded, nullptr);
+    EXPECT_EQ(w, width);
+    EXPECT_EQ(h, height);
+    int worst = 0;
+    for (size_t i = 0; i < rgb.size(); ++i)
+        worst = std::max(worst, std::abs(int(decoded[i]) - int(rgb[i])));
+    stbi_image_free(decoded);
+    EXPECT_LE(worst, 24); // smooth gradients at quality 85
+
+    // Above quality 90 the chroma planes are kept whole.
+    ASSERT_TRUE(Platform::EncodeJpegRGB(rgb.data(), rgb.size(), width, height, 95, jpeg));
+    EXPECT_EQ(jpeg[FindMarker(jpeg, 0xC0) + 11], 0x11);
+}
+
+TEST(JpegWriterTest, RefusesInconsistentInput)
+{
+    const Bytes rgb(4 * 4 * 3, 100);
+    const struct
+    {
+        const char* what;
+        const uint8_t* data;
+        size_t size;
+        int width;
+        int height;
+        int quality;
+    } cases[] = {
+        {"no pixels", nullptr, 0, 4, 4, 85},
+        {"too few bytes", rgb.data(), rgb.size() - 1, 4, 4, 85},
+        {"zero width", rgb.data(), rgb.size(), 0, 4, 85},
+        {"negative height", rgb.data(), rgb.size(), 4, -4, 85},
+        {"above the size limit", rgb.data(), rgb.size(), kMaxImageDimension + 1, 1, 85},
+        {"quality 0", rgb.data(), rgb.size(), 4, 4, 0},
+        {"quality 101", rgb.data(), rgb.size(), 4, 4, 101},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Bytes out = {1, 2, 3};
+        Tarvo::Test::LogCapture log;
+        EXPECT_FALSE(Platform::EncodeJpegRGB(c.data, c.size, c.width, c.height, c.quality, out));
+        EXPECT_TRUE(out.empty());
+        EXPECT_TRUE(log.Contains("JPEG encoding refused"));
+    }
+}
