@@ -1,0 +1,8 @@
+#pragma once
+// The registration function of the effects folder: makes the class
+// descriptors of the particle effect classes so that the reflection system's
+// next registration pass takes them in.
+namespace Tarvo
+{
+void RegisterEffectsClasses();
+} // namespace Tarvo

@@ -1,0 +1,363 @@
+// Catmull-Rom curves, their stored records and the curve manager.
+#include "core/Kelm.h"
+#include "effects/Curve.h"
+#include "io/Config.h"
+#include "io/FileSystemImpl.h"
+#include "io/MemoryStream.h"
+
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+using namespace Tarvo;
+namespace fs = std::filesystem;
+
+namespace
+{
+using Bytes = std::vector<uint8_t>;
+
+void PutS32(Bytes& out, int32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        out.push_back(uint8_t(uint32_t(value) >> (8 * i)));
+}
+
+void PutFloat(Bytes& out, float value)
+{
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, 4);
+    PutS32(out, int32_t(bits));
+}
+
+void PutString(Bytes& out, const std::string& text)
+{
+    PutS32(out, int32_t(text.size()));
+    out.insert(out.end(), text.begin(), text.end());
+}
+
+// A kind-1 record written by hand: name, sample count, bounds, knots.
+Bytes SplineRecord(const std::string& name, int32_t samples, std::vector<vec2> knots)
+{
+    Bytes out;
+    PutS32(out, 1);
+    PutS32(out, int32_t(28 + name.size() + 8 * knots.size()));
+    PutString(out, name);
+    PutS32(out, samples);
+    const float minX = knots.empty() ? 0 : knots.front().x;
+    const float maxX = knots.empty() ? 0 : knots.back().x;
+    float minY = 0, maxY = 0;
+    for (size_t i = 0; i < knots.size(); ++i)
+    {
+        minY = i == 0 ? knots[i].y : std::min(minY, knots[i].y);
+        maxY = i == 0 ? knots[i].y : std::max(maxY, knots[i].y);
+    }
+    for (float bound : {minX, maxX, minY, maxY})
+        PutFloat(out, bound);
+    PutS32(out, int32_t(knots.size()));
+    for (const vec2& knot : knots)
+    {
+        PutFloat(out, knot.x);
+        PutFloat(out, knot.y);
+    }
+    return out;
+}
+
+std::shared_ptr<IStreamReader> Reader(Bytes& bytes)
+{
+    return std::make_shared<CMemoryStreamReader>(&bytes, "curves");
+}
+} // namespace
+
+TEST(CurveTest, NewCurveHasFlatTableAndUnitBounds)
+{
+    CCurveManager manager;
+    const std::shared_ptr<ICurve> curve = manager.CreateCurve("pack", "Fade", 1);
+    ASSERT_NE(curve, nullptr);
+    EXPECT_EQ(curve->GetName(), "Fade");
+    EXPECT_EQ(curve->GetPackageName(), "pack");
+    EXPECT_EQ(curve->GetType(), kCurveCatmullRom);
+    EXPECT_EQ(curve->GetKnotCount(), 0u);
+    EXPECT_EQ(curve->GetSampleCount(), 10u);
+    EXPECT_EQ((std::vector<float>{curve->GetMinX(), curve->GetMaxX(), curve->GetMinY(), curve->GetMaxY()}),
+              (std::vector<float>{0, 1, 0, 1}));
+    for (float x : {-1.0f, 0.0f, 0.3f, 1.0f, 2.0f})
+        EXPECT_EQ(curve->SampleFast(x), 0.0f) << x;
+    // Other kinds make nothing.
+    EXPECT_EQ(manager.CreateCurve("pack", "X", 2), nullptr);
+    EXPECT_EQ(manager.CreateCurve("pack", "X", 0), nullptr);
+    EXPECT_EQ(manager.GetCurveCount(), 1u);
+}
+
+TEST(CurveTest, CatmullRomValues)
+{
+    CCatmulRomSpline curve("", "c");
+    curve.AddKnot({1, 1});
+    curve.AddKnot({0, 0});
+    EXPECT_EQ(curve.GetKnot(0), vec2(0, 0)); // sorted by x
+    EXPECT_EQ(curve.Sample(0.5f), 0.5f);
+    // The repeated end knots bend the only segment.
+    EXPECT_FLOAT_EQ(curve.Sample(0.25f), 0.203125f);
+    EXPECT_EQ(curve.Sample(-3.0f), 0.0f);
+    EXPECT_EQ(curve.Sample(1.0f), 1.0f);
+    EXPECT_EQ(curve.Sample(7.0f), 1.0f);
+    // The table: ten values from 0 to 1; the ends are answered from its ends.
+    EXPECT_EQ(curve.GetSampleCount(), 10u);
+    EXPECT_EQ(curve.SampleFast(0.0005f), curve.Sample(0.0f));
+    EXPECT_EQ(curve.SampleFast(0.9995f), curve.Sample(1.0f));
+    EXPECT_FLOAT_EQ(curve.SampleFast(1.0f / 9.0f), curve.Sample(1.0f / 9.0f));
+
+    curve.AddKnot({0.5f, 2});
+    EXPECT_EQ(curve.GetKnot(1), vec2(0.5f, 2));
+    EXPECT_EQ(curve.GetMaxY(), 2.0f);
+    EXPECT_EQ(curve.Sample(0.5f), 2.0f);
+
+    CCatmulRomSpline single("", "s");
+    single.AddKnot({0.3f, 4});
+    EXPECT_EQ(single.GetMinX(), single.GetMaxX());
+    for (float x : {-1.0f, 0.3f, 5.0f})
+    {
+        EXPECT_EQ(single.Sample(x), 4.0f);
+        EXPECT_EQ(single.SampleFast(x), 4.0f);
+    }
+}
+
+TEST(CurveTest, KnotOutOfRangeIsTheZeroPointWithAWarning)
+{
+    CCatmulRomSpline curve("", "Edge");
+    curve.AddKnot({1, 2});
+    Tarvo::Test::LogCapture log;
+    EXPECT_EQ(curve.GetKnot(1), vec2(0, 0));
+    EXPECT_TRUE(log.Contains("Attempt to delete not existing node from curve: Edge"));
+}
+
+TEST(CurveTest, RecordLayoutAndReadBack)
+{
+    CCatmulRomSpline curve("", "ab");
+    curve.AddKnot({0, 0});
+    curve.AddKnot({1, 1});
+    Bytes written;
+    ASSERT_TRUE(curve.Save(std::make_shared<CMemoryStreamWriter>(written)));
+    EXPECT_EQ(written, SplineRecord("ab", 10, {{0, 0}, {1, 1}}));
+
+    CCurveManager manager;
+    const std::shared_ptr<ICurve> back = manager.ReadCurveFromStream(Reader(written), "pack");
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->GetName(), "ab");
+    EXPECT_EQ(back->GetPackageName(), "pack");
+    EXPECT_EQ(back->GetKnotCount(), 2u);
+    EXPECT_EQ(back->GetKnot(1), vec2(1, 1));
+    EXPECT_EQ(back->GetSampleCount(), 10u);
+    EXPECT_FLOAT_EQ(back->SampleFast(0.25f), curve.SampleFast(0.25f));
+    EXPECT_EQ(manager.GetCurveCount(), 0u); // read records are not registered
+}
+
+TEST(CurveTest, OtherKindsAreSkippedBySize)
+{
+    Bytes bytes;
+    PutS32(bytes, 7);
+    PutS32(bytes, 3);
+    bytes.insert(bytes.end(), {9, 9, 9});
+    const Bytes spline = SplineRecord("next", 4, {{0, 5}});
+    bytes.insert(bytes.end(), spline.begin(), spline.end());
+
+    CCurveManager manager;
+    const auto reader = Reader(bytes);
+    EXPECT_EQ(manager.ReadCurveFromStream(reader, ""), nullptr);
+    EXPECT_EQ(reader->GetPosition(), 11u);
+    const std::shared_ptr<ICurve> next = manager.ReadCurveFromStream(reader, "");
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->GetName(), "next");
+    EXPECT_TRUE(reader->IsEOF());
+}
+
+TEST(CurveTest, DamagedRecordsGiveNoCurve)
+{
+    const Bytes valid = SplineRecord("name", 10, {{0, 0}, {1, 1}});
+    CCurveManager manager;
+    Tarvo::Test::LogCapture log;
+    // Every truncation of a valid record.
+    for (size_t length = 0; length < valid.size(); ++length)
+    {
+        Bytes cut(valid.begin(), valid.begin() + length);
+        EXPECT_EQ(manager.ReadCurveFromStream(Reader(cut), ""), nullptr) << length;
+    }
+    struct SCase
+    {
+        const char* what;
+        size_t offset; // of the s32 to overwrite
+        int32_t value;
+    };
+    const size_t knotCountAt = 8 + 8 + 4 + 16;
+    const SCase cases[] = {
+        {"negative knot count", knotCountAt, -1},
+        {"huge knot count", knotCountAt, 0x7FFFFFFF},
+        {"knot count beyond the data", knotCountAt, 3},
+        {"negative sample count", 8 + 8, -2},
+        {"huge sample count", 8 + 8, 0x7FFFFFFF},
+        {"name longer than the data", 8, 1000},
+    };
+    for (const SCase& c : cases)
+    {
+        Bytes bytes = valid;
+        for (int i = 0; i < 4; ++i)
+            bytes[c.offset + size_t(i)] = uint8_t(uint32_t(c.value) >> (8 * i));
+        log.Clear();
+        EXPECT_EQ(manager.ReadCurveFromStream(Reader(bytes), ""), nullptr) << c.what;
+        EXPECT_FALSE(log.Lines().empty()) << c.what;
+    }
+    // An unknown kind with a bad size skips to the end, no further.
+    Bytes badSize;
+    PutS32(badSize, 3);
+    PutS32(badSize, -8);
+    PutS32(badSize, 0);
+    const auto reader = Reader(badSize);
+    EXPECT_EQ(manager.ReadCurveFromStream(reader, ""), nullptr);
+    EXPECT_TRUE(reader->IsEOF());
+}
+
+TEST(CurveTest, GetInstanceKeepsOnlyAWeakReference)
+{
+    std::shared_ptr<ICurveManager> first = CCurveManager::GetInstance();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(CCurveManager::GetInstance(), first);
+    first->CreateCurve("", "kept", 1);
+    first.reset();
+    const std::shared_ptr<ICurveManager> second = CCurveManager::GetInstance();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->GetCurveCount(), 0u); // a new, empty manager
+}
+
+TEST(CurveTest, LookupIgnoresAsciiCase)
+{
+    CCurveManager manager;
+    const std::shared_ptr<ICurve> smoke = manager.CreateCurve("a", "Smoke", 1);
+    manager.CreateCurve("b", "smoke", 1);
+    EXPECT_EQ(manager.GetCurve("SMOKE"), smoke);
+    Tarvo::Test::LogCapture log;
+    EXPECT_EQ(manager.GetCurve("fog"), nullptr);
+    EXPECT_TRUE(log.Contains("Attempt to get curve with invalid name: fog"));
+}
+
+// ---- Loading the curve packages through the engine's file system
+
+namespace
+{
+class CurvePackagesTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(CKelm::CreateCore(), nullptr);
+        fs::create_directories(m_dir.Path() / "Game");
+        m_config = std::make_shared<CConfig>(std::shared_ptr<IXMLNode>());
+        m_config->SetString("FileSystem.RootPaths", m_dir / "Game");
+        CKelm::GetServiceSlots().config = m_config;
+    }
+    void TearDown() override
+    {
+        CKelm::ReleaseServiceSlots();
+        CKelm::DestroyCore();
+    }
+
+    void WritePackage(const std::string& name, const Bytes& bytes)
+    {
+        std::ofstream file(m_dir.Path() / "Game" / name, std::ios::binary);
+        file.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+
+    static Bytes Package(std::initializer_list<std::string> names)
+    {
+        Bytes bytes;
+        PutS32(bytes, int32_t(names.size()));
+        for (const std::string& name : names)
+        {
+            const Bytes record = SplineRecord(name, 10, {{0, 1}});
+            bytes.insert(bytes.end(), record.begin(), record.end());
+        }
+        return bytes;
+    }
+
+    void StartFileSystem()
+    {
+        auto fileSystem = std::make_shared<CFileSystem>();
+        fileSystem->SetServices({m_config, nullptr, nullptr});
+        ASSERT_TRUE(fileSystem->Initialize(false, false));
+        CKelm::GetServiceSlots().fileSystem = fileSystem;
+    }
+
+    Tarvo::Test::TempDir m_dir;
+    std::shared_ptr<CConfig> m_config;
+};
+} // namespace
+
+TEST_F(CurvePackagesTest, EnginePackageThenTheListedOnes)
+{
+    WritePackage("engine.curves", Package({"Base"}));
+    WritePackage("Fire.curves", Package({"Flame", "Ember"}));
+    m_config->SetString("CurvePacks", "dir/Fire.curves|smoke.curves");
+    StartFileSystem();
+
+    CCurveManager manager;
+    Tarvo::Test::LogCapture log;
+    manager.Load();
+    EXPECT_TRUE(log.Contains("Curves loading started"));
+    EXPECT_TRUE(log.Contains("Curves package not found: smoke.curves"));
+    EXPECT_TRUE(log.Contains("Curves loading ended"));
+    ASSERT_EQ(manager.GetPackageCount(), 2u);
+    EXPECT_EQ(manager.GetPackageName(0), "engine.curves");
+    EXPECT_EQ(manager.GetPackageName(1), "fire.curves"); // lower-cased
+    EXPECT_EQ(manager.GetCurveCount(), 3u);
+    ASSERT_NE(manager.GetCurve("ember"), nullptr);
+    EXPECT_EQ(manager.GetCurve("ember")->GetPackageName(), "Fire.curves");
+}
+
+TEST_F(CurvePackagesTest, WithoutTheSettingOnlyTheEnginePackage)
+{
+    WritePackage("engine.curves", Bytes{}); // an empty package adds nothing
+    WritePackage("fire.curves", Package({"Flame"}));
+    StartFileSystem();
+    CCurveManager manager;
+    Tarvo::Test::LogCapture log;
+    manager.Load();
+    EXPECT_FALSE(log.Contains("Curves loading ended"));
+    EXPECT_EQ(manager.GetPackageCount(), 0u);
+}
+
+TEST_F(CurvePackagesTest, DamagedPackagesKeepWhatWasRead)
+{
+    struct SCase
+    {
+        const char* what;
+        Bytes bytes;
+        uint32_t curves;
+    };
+    Bytes negative;
+    PutS32(negative, -4);
+    Bytes huge;
+    PutS32(huge, 0x7FFFFFFF);
+    Bytes overstated = Package({"One", "Two"});
+    overstated[0] = 3; // three records announced, two stored
+    Bytes cutSecond = Package({"One", "Two"});
+    cutSecond.resize(cutSecond.size() - 3);
+    const SCase cases[] = {
+        {"negative count", negative, 0},
+        {"huge count", huge, 0},
+        {"one record missing", overstated, 2},
+        {"second record cut short", cutSecond, 1},
+    };
+    for (const SCase& c : cases)
+    {
+        WritePackage("engine.curves", c.bytes);
+        StartFileSystem();
+        CCurveManager manager;
+        Tarvo::Test::LogCapture log;
+        manager.Load();
+        EXPECT_EQ(manager.GetCurveCount(), c.curves) << c.what;
+        EXPECT_TRUE(log.Contains("engine.curves")) << c.what;
+    }
+}
