@@ -1,6 +1,8 @@
 #include "core/Kelm.h"
 
+#include "core/FontRegistry.h"
 #include "core/Guid.h"
+#include "core/KelmState.h"
 #include "core/ObjectRegistry.h"
 #include "core/RegexService.h"
 #include "kernel/Log.h"
@@ -13,36 +15,8 @@
 
 namespace Tarvo
 {
-namespace
-{
-// Process-wide state of the engine core, made on first use and never destroyed:
-// code that runs while the process exits may still reach it.
-struct CoreState
-{
-    std::atomic<CKelm*> core{nullptr};
-    std::atomic<IHost*> host{nullptr};
-    SKelmServiceSlots slots;
-    std::recursive_mutex coreLock;
-
-    std::mutex finalizeLock;
-    std::vector<void (*)()> finalizeCallbacks;
-
-    std::mutex statusLock;
-    std::string startupStatus;
-
-    std::mutex namedValuesLock;
-    std::map<std::string, void*> namedValues;
-
-    std::mutex liveObjectsLock;
-    std::map<std::string, int> liveObjects;
-};
-
-CoreState& State()
-{
-    static CoreState* const state = new CoreState;
-    return *state;
-}
-} // namespace
+using Detail::State;
+using Detail::CoreState;
 
 // ---- Editor-mode dispatcher
 
@@ -170,7 +144,7 @@ void CKelm::DestroyCore()
     delete core;
 }
 
-CKelm::CKelm() = default;
+CKelm::CKelm() : m_fonts(std::make_unique<CFontRegistry>()) {}
 
 CKelm::~CKelm()
 {

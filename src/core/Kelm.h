@@ -10,8 +10,11 @@
 // (CKelm::ReleaseServiceSlots) and deletes the core with CKelm::DestroyCore.
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
+
+#include "core/ObjectLibrary.h"
 
 namespace Tarvo
 {
@@ -38,6 +41,27 @@ class IAudioDevice;
 class IDeviceTypeInfo;
 class ILoadInfo;
 class IPlatformServices;
+class IPortingManager;
+class IProfileManager;
+class IKelmImageParser;
+class IBuildSystem;
+class CNewResourceInformationManager;
+class CRenderWindow;
+class CFontRegistry;
+struct SFontDesc;
+struct SKelmStartupParams;
+
+// Scene documents, XML and streams.
+class IHierarchy;
+class IHierarchyObject;
+class IXMLNode;
+class CXMLSaxParser;
+class IStreamReader;
+class IStreamWriter;
+class CClassTypeInfo;
+class CSchemaSelection;
+class CProject;
+
 
 // Receives the editor notifications that engine code raises when it changes
 // objects (destroyed, created, property changed, parent set, moved, renamed, a
@@ -183,6 +207,82 @@ public:
 
     virtual std::shared_ptr<ILoadInfo> GetLoadInfo() = 0;
     virtual std::shared_ptr<IAudioDevice> GetAudioDevice() = 0;
+
+    // ---- Documents and objects
+    // A new scene document; editor documents never read binary twins.
+    virtual std::shared_ptr<IHierarchy> CreateHierarchy(bool editor) = 0;
+    // A document node read from the stream; the node is empty when reading failed.
+    virtual std::shared_ptr<IXMLNode> LoadXML(const std::shared_ptr<IStreamReader>& reader) = 0;
+    virtual std::shared_ptr<IXMLNode> CreateXMLNode() = 0;
+    // A parser that has parsed the stream; empty when the stream does not parse.
+    virtual std::shared_ptr<CXMLSaxParser> CreateXMLSaxParser(const std::shared_ptr<IStreamReader>& reader) = 0;
+    // The registered class of that name; empty when unknown.
+    virtual std::shared_ptr<CClassTypeInfo> GetClassTypeInfo(const std::string& className) = 0;
+    virtual std::shared_ptr<CSchemaSelection> CreateSchemaSelection() = 0;
+    // Loads a project file (or its binary twin, "binproj" in place of the
+    // name's last seven characters, when the file system has it) into a new
+    // document and returns its single CProject root; empty otherwise.
+    virtual std::shared_ptr<CProject> LoadProject(const std::string& fileName, bool guidScope,
+                                                  bool preferBinary) = 0;
+    // Records an objects library; libraries are released in reverse order at shutdown.
+    virtual void LoadExternalObjectsStaticLibrary(const std::shared_ptr<IObjectLibrary>& library) = 0;
+
+    // ---- Focus, audio and renderer
+    // The application gained (true) or lost the focus: music and sounds resume
+    // or pause, and the top cursor layer shows the system arrow while inactive.
+    virtual void SetActive(bool active) = 0;
+    virtual void FadeOutAudio(float seconds) = 0;
+    virtual void FadeInAudio(float seconds) = 0;
+    virtual void FreeRendererBuffers() = 0;
+
+    // ---- Services made on demand
+    virtual std::shared_ptr<IProfileManager> GetProfileManager() = 0;
+    virtual std::shared_ptr<CNewResourceInformationManager> CreateNewResourceInformationManager() = 0;
+    virtual std::shared_ptr<IKelmImageParser> CreateImageParser() = 0;
+    virtual std::shared_ptr<IBuildSystem> CreateBuildSystem() = 0;
+    // Made on the first call and kept.
+    virtual std::shared_ptr<IPortingManager> GetPortingManager() = 0;
+    // A render window initialised with the argument and kept until the core
+    // goes; empty when initialisation fails.
+    virtual std::shared_ptr<CRenderWindow> CreateRenderWindow(void* argument) = 0;
+
+    // ---- Device and language
+    // The device type number, or -1 without a device description.
+    virtual int GetDeviceType() = 0;
+    // The file system's current language; empty without a file system.
+    virtual std::string GetLanguage() = 0;
+
+    // ---- Fonts (the core's font registry)
+    virtual void LoadFonts(const std::string& script, const std::string& language, float factor) = 0;
+    virtual bool ScaleFontScript(const std::string& fileName, const std::string& folder, float factor) = 0;
+    virtual std::vector<std::string> GetFontNames() = 0;
+    virtual bool GetFontDesc(const std::string& name, SFontDesc& out) = 0;
+    virtual bool RemoveFont(const std::string& name) = 0;
+    virtual bool UpdateFont(const std::string& name, const SFontDesc& desc) = 0;
+    virtual bool AddFont(const std::string& name, const SFontDesc& desc) = 0;
+    virtual bool GetFontCharacters(const std::string& fontFile, int genSize, std::set<int>& out) = 0;
+    virtual std::string MakeFontKey(const SFontDesc& desc) = 0;
+
+    // ---- Resources by name
+    // The files that make up a resource (image descriptor frames, effect
+    // images, the chosen movie file), lower-cased, appended to the list.
+    virtual bool GetResourceFiles(const std::string& name, std::vector<std::string>& files) = 0;
+    // Hands a ".snd" script to the sound manager, which appends its sound files.
+    virtual bool LoadSoundScript(const std::string& name, std::vector<std::string>& files) = 0;
+    // An image's size in whole pixels (through the renderer).
+    virtual bool GetImageSize(const std::string& name, int& width, int& height) = 0;
+
+    // ---- Particle effect files
+    virtual std::shared_ptr<IHierarchy> CreateParticleSystem(const std::string& folder, const std::string& fileName,
+                                                             int mode) = 0;
+    virtual std::shared_ptr<IHierarchy> LoadParticleEffectFromStream(const std::shared_ptr<IStreamReader>& reader,
+                                                                     bool guidScope, bool preferBinary) = 0;
+    virtual std::shared_ptr<IHierarchy> LoadParticleEffect(const std::string& fileName, bool guidScope,
+                                                           bool preferBinary) = 0;
+    virtual void SaveParticleEffectToStream(const std::shared_ptr<IHierarchy>& hierarchy,
+                                            const std::shared_ptr<IStreamWriter>& writer) = 0;
+    virtual void SaveParticleEffect(const std::shared_ptr<IHierarchy>& hierarchy, const std::string& folder,
+                                    const std::string& fileName) = 0;
 };
 
 // The process-wide service slots. Start-up fills them and shutdown empties them
@@ -209,6 +309,24 @@ struct SKelmServiceSlots
 class CKelm : public IKelm
 {
 public:
+    // ---- Start-up and shutdown
+    // Brings the whole engine up (classes, device, settings, every service,
+    // fonts, renderer, audio) and returns the core; null when the file system
+    // could not start (GetStartupStatus tells why). A second call returns the
+    // existing core.
+    static IKelm* Initialize(const SKelmStartupParams& record);
+    static IKelm* Create(IKelm*& out, const SKelmStartupParams& record);
+    static IKelm* CreateWithDefaults(IKelm*& out, IHost* host);
+    // Waits for running loads, saves and asynchronous tasks, runs the
+    // finalize callbacks, releases every service in order, unloads the
+    // external libraries in reverse order and deletes the core. A second call
+    // only logs "Tarvo core is already finalized".
+    static void Finalize();
+    // Releases the external object libraries, last registered first.
+    static void UnloadExternalLibraries();
+    // The classes of every engine folder, in registration order (also run by Initialize).
+    static void RegisterEngineClasses();
+
     // ---- The current core
     // The current core, or null with the error "Try to get IKelm before
     // initialization" when none exists. Callable from any thread.
@@ -273,6 +391,22 @@ public:
     static void ChangeLiveObjectCount(const std::string& className, int delta);
     static int GetLiveObjectCount(const std::string& className);
 
+    // ---- Settings and devices
+    // The "UseAtlas" setting; a missing key is stored as false.
+    virtual bool IsAtlasUsed();
+    // Screen dots per inch: the forced device's "DPI" property, else the
+    // input source's; 96 when neither is known.
+    float GetDPI();
+    // The movie file to play for a movie name: by the device's video
+    // extension, or through a ".tarvomovie" description with per-device
+    // (selector 6) or per-quality overrides. False when no choice was made.
+    bool ResolveMovieFile(const std::string& name, std::string& out, int selector);
+    // Particle objects below a particle system root, depth first.
+    static void CollectParticleObjects(std::vector<std::shared_ptr<IHierarchyObject>>& list,
+                                       const std::shared_ptr<IHierarchyObject>& object);
+    CFontRegistry& GetFontRegistry() { return *m_fonts; }
+    const std::string& GetStoredPathText() const { return m_pathText; }
+
     // ---- Members that start-up sets
     void SetLoadInfo(const std::shared_ptr<ILoadInfo>& loadInfo) { m_loadInfo = loadInfo; }
     // True when the command line forced a device or a build.
@@ -317,6 +451,48 @@ public:
     bool DispatchMessage(uint32_t message) override;
     std::shared_ptr<ILoadInfo> GetLoadInfo() override;
     std::shared_ptr<IAudioDevice> GetAudioDevice() override;
+    std::shared_ptr<IHierarchy> CreateHierarchy(bool editor) override;
+    std::shared_ptr<IXMLNode> LoadXML(const std::shared_ptr<IStreamReader>& reader) override;
+    std::shared_ptr<IXMLNode> CreateXMLNode() override;
+    std::shared_ptr<CXMLSaxParser> CreateXMLSaxParser(const std::shared_ptr<IStreamReader>& reader) override;
+    std::shared_ptr<CClassTypeInfo> GetClassTypeInfo(const std::string& className) override;
+    std::shared_ptr<CSchemaSelection> CreateSchemaSelection() override;
+    std::shared_ptr<CProject> LoadProject(const std::string& fileName, bool guidScope, bool preferBinary) override;
+    void LoadExternalObjectsStaticLibrary(const std::shared_ptr<IObjectLibrary>& library) override;
+    void SetActive(bool active) override;
+    void FadeOutAudio(float seconds) override;
+    void FadeInAudio(float seconds) override;
+    void FreeRendererBuffers() override;
+    std::shared_ptr<IProfileManager> GetProfileManager() override;
+    std::shared_ptr<CNewResourceInformationManager> CreateNewResourceInformationManager() override;
+    std::shared_ptr<IKelmImageParser> CreateImageParser() override;
+    std::shared_ptr<IBuildSystem> CreateBuildSystem() override;
+    std::shared_ptr<IPortingManager> GetPortingManager() override;
+    std::shared_ptr<CRenderWindow> CreateRenderWindow(void* argument) override;
+    int GetDeviceType() override;
+    std::string GetLanguage() override;
+    void LoadFonts(const std::string& script, const std::string& language, float factor) override;
+    bool ScaleFontScript(const std::string& fileName, const std::string& folder, float factor) override;
+    std::vector<std::string> GetFontNames() override;
+    bool GetFontDesc(const std::string& name, SFontDesc& out) override;
+    bool RemoveFont(const std::string& name) override;
+    bool UpdateFont(const std::string& name, const SFontDesc& desc) override;
+    bool AddFont(const std::string& name, const SFontDesc& desc) override;
+    bool GetFontCharacters(const std::string& fontFile, int genSize, std::set<int>& out) override;
+    std::string MakeFontKey(const SFontDesc& desc) override;
+    bool GetResourceFiles(const std::string& name, std::vector<std::string>& files) override;
+    bool LoadSoundScript(const std::string& name, std::vector<std::string>& files) override;
+    bool GetImageSize(const std::string& name, int& width, int& height) override;
+    std::shared_ptr<IHierarchy> CreateParticleSystem(const std::string& folder, const std::string& fileName,
+                                                     int mode) override;
+    std::shared_ptr<IHierarchy> LoadParticleEffectFromStream(const std::shared_ptr<IStreamReader>& reader,
+                                                             bool guidScope, bool preferBinary) override;
+    std::shared_ptr<IHierarchy> LoadParticleEffect(const std::string& fileName, bool guidScope,
+                                                   bool preferBinary) override;
+    void SaveParticleEffectToStream(const std::shared_ptr<IHierarchy>& hierarchy,
+                                    const std::shared_ptr<IStreamWriter>& writer) override;
+    void SaveParticleEffect(const std::shared_ptr<IHierarchy>& hierarchy, const std::string& folder,
+                            const std::string& fileName) override;
 
     // Logs the report of unfreed objects and empties the live-object table.
     ~CKelm() override;
@@ -327,9 +503,13 @@ protected:
     CKelm& operator=(const CKelm&) = delete;
 
 private:
+    std::unique_ptr<CFontRegistry> m_fonts;
+    std::vector<std::shared_ptr<CRenderWindow>> m_renderWindows;
     std::shared_ptr<IDeviceTypeInfo> m_deviceTypeInfo;
+    std::shared_ptr<IPortingManager> m_portingManager;
     std::shared_ptr<IPlatformServices> m_platformServices;
     CEditorModeDispatcher m_editorModeDispatcher;
+    std::string m_pathText;
     bool m_hasEditor = false;
     bool m_forcedConfiguration = false;
     std::shared_ptr<ILoadInfo> m_loadInfo;

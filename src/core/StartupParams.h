@@ -1,5 +1,6 @@
 #pragma once
-// The start-up record the application hands to the engine core. Texts point at
+// The start-up record the application hands to the engine core
+// (CKelm::Initialize). Texts point at
 // zero-terminated UTF-8 strings that the application owns and keeps valid
 // during the core's start-up; null means not given. The defaults below are the
 // core's own record: host only, no texts, no screen size, no overrides.
@@ -9,7 +10,7 @@ namespace Tarvo
 {
 class IHost;
 
-struct SStartupParameters
+struct SKelmStartupParams
 {
     IHost* host = nullptr;
     const char* configurationPath = nullptr; // null: the core's default configuration file
@@ -19,7 +20,7 @@ struct SStartupParameters
     const char* language = nullptr;
     float screenWidth = -1.0f; // -1: chosen by the core
     float screenHeight = -1.0f;
-    const char* extraText = nullptr;
+    const char* extraText = nullptr; // copied into the core's stored path text
     // Overrides of configuration switches: -1 not given, else the value (0 or more) to write.
     int32_t useSave = -1;     // "USE_SAVE"
     int32_t noMusic = -1;     // "NO_MUSIC"

@@ -1,9 +1,22 @@
 #pragma once
-// The running project as the application shell sees it: the frame, the focus,
-// the in-game menu and the full-screen switch. The project implements it.
+// What the application shell and the running project ask of each other: the
+// shell drives the project's frames, focus, menus and screen mode
+// (IShellProject, implemented by the project); the project asks the shell for
+// the full-screen switch (ITarvoApp, implemented by the application).
 
 namespace Tarvo
 {
+class ITarvoApp
+{
+public:
+    virtual ~ITarvoApp() = default;
+    // Asks for a switch between full-screen and windowed mode in the next idle
+    // pass of the loop; false when the application cannot switch.
+    virtual bool RequestFullscreenToggle() { return false; }
+    virtual void Reserved2() {}
+    virtual void Reserved3() {}
+};
+
 class IShellProject
 {
 public:

@@ -1,0 +1,442 @@
+// Engine start-up and shutdown: the fixed order in which the engine core brings
+// every service up and takes it down again.
+#include "audio/AudioDevice.h"
+#include "audio/MusicManager.h"
+#include "audio/SoundManager.h"
+#include "core/DeviceTypes.h"
+#include "core/FontRegistry.h"
+#include "core/Kelm.h"
+#include "core/KelmState.h"
+#include "core/LoadInfo.h"
+#include "core/PortingManager.h"
+#include "core/StartupParams.h"
+#include "core/TextUtils.h"
+#include "core/ValueText.h"
+#include "effects/Curve.h"
+#include "effects/EffectManager.h"
+#include "effects/EffectsClasses.h"
+#include "gfx/GfxRenderer.h"
+#include "input/Cursor.h"
+#include "input/Input.h"
+#include "io/AsyncTask.h"
+#include "io/Config.h"
+#include "io/FileSystemImpl.h"
+#include "io/IOManager.h"
+#include "io/Json.h"
+#include "io/LocaleFiles.h"
+#include "io/LocaleSystem.h"
+#include "kernel/HostInterface.h"
+#include "kernel/Log.h"
+#include "kernel/Profiler.h"
+#include "objects/DebugConsole.h"
+#include "objects/HitmapCache.h"
+#include "project/ProfileManager.h"
+#include "project/ProjectClasses.h"
+#include "reflection/RttiSystem.h"
+#include "resources/BuildSystem.h"
+#include "resources/KelmAtlasManager.h"
+#include "resources/ResourceInformationManager.h"
+#include "resources/TextureInformationManager.h"
+#include "scene/SceneClasses.h"
+
+#include <algorithm>
+#include <mutex>
+
+namespace Tarvo
+{
+using Detail::CoreState;
+using Detail::State;
+
+namespace
+{
+constexpr const char* kInitialize = "CKelm::Initialize";
+constexpr const char* kFinalize = "CKelm::Finalize";
+
+// One start-up or shutdown step as a profiler section.
+class Step
+{
+public:
+    explicit Step(const char* name) { Profiler::PushQuery(name); }
+    ~Step() { Profiler::PopQuery(); }
+    Step(const Step&) = delete;
+    Step& operator=(const Step&) = delete;
+};
+
+// Renderer type numbers by the "RendererType" setting (names ignore ASCII case).
+int RendererTypeFromName(const std::string& name)
+{
+    static const struct
+    {
+        const char* name;
+        int type;
+    } kTypes[] = {{"Direct3D11", 7}, {"Direct3D10", 6}, {"Direct3D9", 0}, {"Direct3D8", 2},
+                  {"OpenGL", 1},     {"OpenGLSL", 5},   {"Null", -1}};
+    for (const auto& entry : kTypes)
+    {
+        if (Util::EqualsNoCase(name, entry.name))
+            return entry.type;
+    }
+    return 3;
+}
+
+int ConfiguredRendererType(const std::shared_ptr<IConfig>& config)
+{
+    std::string name;
+    if (!config || !config->GetString("RendererType", name))
+        return 3;
+    return RendererTypeFromName(name);
+}
+
+// Low resources: mode 1 on; mode 0 decides by the device's
+// "LowResourcesResolution" against the screen size; anything else off.
+bool DecideLowResources(const SKelmStartupParams& record, const std::shared_ptr<IDeviceTypeInfo>& device)
+{
+    if (record.lowResourceMode == 1)
+        return true;
+    if (record.lowResourceMode != 0 || !device)
+        return false;
+    const char* limitText = device->GetProperty("LowResourcesResolution");
+    if (limitText == nullptr)
+        return false;
+    const vec2 limit = ParseVec2(limitText);
+    const double limitWidth = double(limit.x) + 0.5;
+    const double limitHeight = double(limit.y) + 0.5;
+    double width = 9999.0;
+    double height = 9999.0;
+    if (record.screenWidth > 0.0f && record.screenHeight > 0.0f)
+    {
+        width = record.screenWidth;
+        height = record.screenHeight;
+    }
+    else if (!device->GetDisplayModes().empty())
+    {
+        width = device->GetDisplayModes().front().Width;
+        height = device->GetDisplayModes().front().Height;
+    }
+    return width <= limitWidth && height <= limitHeight;
+}
+
+void CopyRecordIntoSettings(const SKelmStartupParams& record, IConfig& config)
+{
+    if (record.language != nullptr)
+        config.SetString("CURRENT_LANGUAGE", record.language);
+    if (record.rendererName != nullptr)
+        config.SetString("RendererType", record.rendererName);
+    if (record.rootPaths != nullptr)
+        config.SetString("FileSystem.RootPaths", record.rootPaths);
+    const struct
+    {
+        const char* key;
+        int32_t value;
+    } switches[] = {{"USE_SAVE", record.useSave},
+                    {"NO_MUSIC", record.noMusic},
+                    {"NO_SOUND", record.noSound},
+                    {"FAKE_DE", record.fakeDe},
+                    {"UseAtlas", record.useAtlas}};
+    for (const auto& entry : switches)
+    {
+        if (entry.value >= 0)
+            config.SetInt(entry.key, entry.value);
+    }
+}
+
+bool SettingIsOne(const std::shared_ptr<IConfig>& config, const char* key)
+{
+    int value = 0;
+    return config && config->GetInt(key, value) && value == 1;
+}
+} // namespace
+
+void CKelm::RegisterEngineClasses()
+{
+    RegisterReflectionClasses();
+    RegisterSceneClasses();
+    RegisterProjectClasses();
+    RegisterEffectsClasses();
+    CRTTISystem::Get()._RegisterStaticTypes();
+}
+
+IKelm* CKelm::Create(IKelm*& out, const SKelmStartupParams& record)
+{
+    out = Initialize(record);
+    return out;
+}
+
+IKelm* CKelm::CreateWithDefaults(IKelm*& out, IHost* host)
+{
+    SKelmStartupParams record;
+    record.host = host;
+    return Create(out, record);
+}
+
+IKelm* CKelm::Initialize(const SKelmStartupParams& record)
+{
+    Step whole("CKelm::Initialize");
+    HostInterface::SetHost(record.host);
+
+    LogInfo(__FILE__, __LINE__, kInitialize, 3, "BuildClasses");
+    {
+        Step step("BuildClasses");
+        RegisterEngineClasses();
+    }
+    LogInfo(__FILE__, __LINE__, kInitialize, 3, "BuildClasses Done");
+
+    CoreState& state = State();
+    std::lock_guard<std::recursive_mutex> lock(state.coreLock);
+    if (CKelm* existing = state.core.load(std::memory_order_acquire))
+    {
+        LogWarning(__FILE__, __LINE__, kInitialize, 3, "Tarvo core is already initialized");
+        return existing;
+    }
+    LogInfo(__FILE__, __LINE__, kInitialize, 1, "%s", "Tarvo initialization");
+
+    CKelm* const core = CreateCore();
+    SetHost(record.host);
+    core->m_forcedConfiguration = record.deviceForced != 0;
+    SKelmServiceSlots& slots = state.slots;
+
+    // Device and low resources.
+    {
+        Step step("Device");
+        const char* deviceName = record.deviceName ? record.deviceName : "windows";
+        if (std::shared_ptr<IDeviceTypeInfo> device = core->GetPortingManager()->FindDeviceTypeInfo(deviceName))
+        {
+            LogInfo(__FILE__, __LINE__, kInitialize, 0, "Configuring for \"%s\" device.", device->GetName());
+            core->SetDeviceTypeInfo(device);
+        }
+        else
+        {
+            LogError(__FILE__, __LINE__, kInitialize, 0, "Device does not match to any known configuration.");
+        }
+    }
+    const bool lowResources = DecideLowResources(record, core->m_deviceTypeInfo);
+
+    // Settings, loading and saving, load information, game.json, files.
+    {
+        Step step("Settings");
+        auto config = std::make_shared<CConfig>(record.configurationPath);
+        CopyRecordIntoSettings(record, *config);
+        slots.config = config;
+    }
+    slots.ioManager = CIOManager::GetInstance();
+    core->m_loadInfo = std::make_shared<CLoadInfo>();
+    {
+        Step step("JSON");
+        auto json = std::make_shared<CJSONManager>();
+        json->SetLanguageSource(
+            []
+            {
+                CKelm* current = CKelm::GetCurrent();
+                return current ? current->GetLanguage() : std::string();
+            });
+        slots.jsonManager = json;
+    }
+    {
+        Step step("FileSystem");
+        auto fileSystem = std::make_shared<CFileSystem>();
+        slots.fileSystem = fileSystem;
+        if (!fileSystem->Initialize(true, lowResources))
+        {
+            LogError(__FILE__, __LINE__, kInitialize, 0, "The file system could not start (%s)",
+                     GetStartupStatus().c_str());
+            return nullptr;
+        }
+    }
+    {
+        std::string project;
+        if (!slots.config->GetString("STARTUP_PROJECT", project) || project.empty())
+            slots.config->SetString("STARTUP_PROJECT", slots.fileSystem->GetProjectName());
+    }
+
+    // Build simulation.
+    if (record.buildName != nullptr)
+    {
+        Step step("Build simulation");
+        const std::shared_ptr<IBuildSystem> builds = core->CreateBuildSystem();
+        const std::shared_ptr<SBuildDescription> build =
+            builds ? builds->FindBuild(record.buildName, record.deviceName ? record.deviceName : "",
+                                       record.language ? record.language : "")
+                   : nullptr;
+        if (core->m_loadInfo->Apply(build, record.deviceName, record.language))
+        {
+            core->GetPortingManager()->SetBuildItems(core->m_loadInfo->GetBuildItems());
+            LogInfo(__FILE__, __LINE__, kInitialize, 1, "Simulation of build %s enabled", record.buildName);
+        }
+        else
+        {
+            LogInfo(__FILE__, __LINE__, kInitialize, 1, "Simulation of build %s failed", record.buildName);
+        }
+    }
+
+    // Input and cursor.
+    slots.input = CNewInput::Create();
+    slots.cursor = std::make_shared<CCursor>();
+    if (IsMobilePlatform() && slots.input)
+        slots.input->SetEmulationMode(0x22);
+
+    // Curves, resource information, texts, effects, atlases.
+    {
+        Step step("Curves");
+        slots.curveManager = CCurveManager::GetInstance();
+        slots.curveManager->Load();
+    }
+    slots.textureInformationManager = CTextureInformationManager::GetInstance();
+    slots.resourceInformationManager = CResourceInformationManager::Create();
+    {
+        Step step("Locale");
+        SLocaleServices services;
+        services.files = std::make_shared<CFileSystemLocaleFiles>(slots.fileSystem);
+        services.config = slots.config;
+        services.json = slots.jsonManager;
+        services.loadInfo = core->m_loadInfo;
+        services.portingManager = core->GetPortingManager();
+        slots.localeSystem = CLocaleSystem::Create(services);
+    }
+    CEffectManager::CreateInstance();
+    {
+        Step step("Atlases");
+        auto atlases = std::make_shared<CKelmAtlasManager>();
+        slots.atlasManager = atlases;
+        atlases->Initialize();
+    }
+
+    // Root path names: the file system takes its roots from the settings, so
+    // these change nothing.
+    {
+        std::vector<std::string> roots{"TarvoMinigames", "FeaturePack", "Game"};
+        std::sort(roots.begin(), roots.end());
+        roots.erase(std::unique(roots.begin(), roots.end()), roots.end());
+        if (record.extraText != nullptr)
+            core->m_pathText = record.extraText;
+        for (const std::string& root : roots)
+            core->AddRootPath(root);
+    }
+
+    // Fonts.
+    {
+        Step step("Fonts");
+        SFontServices services;
+        services.files = std::make_shared<CFileSystemLocaleFiles>(slots.fileSystem);
+        services.config = slots.config;
+        services.localeSystem = slots.localeSystem;
+        services.device = core->m_deviceTypeInfo;
+        core->m_fonts->SetServices(services);
+        if (core->m_loadInfo->IsLoaded())
+            core->LoadFonts(core->m_loadInfo->GetFontScript(), slots.fileSystem->GetLanguage(), 1.0f);
+        else
+            core->LoadFonts(std::string(), std::string(), 1.0f);
+    }
+
+    // Renderer and the debug console.
+    {
+        Step step("Renderer");
+        slots.renderer = CreateGfxRenderer(record.host, core, ConfiguredRendererType(slots.config));
+        if (slots.renderer)
+        {
+            bool forceFonts = false;
+            slots.config->GetBool("FORCE_GENERATE_FONTS", forceFonts);
+            slots.renderer->SetRenderFlags(0x8000, forceFonts);
+            if (const std::shared_ptr<CConsole> console = CConsole::GetInstance())
+                console->Initialize(slots.renderer);
+        }
+    }
+
+    // Audio, sounds, music, profiles.
+    {
+        Step step("Audio");
+        CreateAudioDevice(slots.fileSystem, core, 0);
+        slots.audioDevice = GetAudioSystem();
+        CSoundManager::CreateInstance();
+        slots.soundManager = CSoundManager::GetInstance();
+        if (SettingIsOne(slots.config, "NO_SOUND") && CSoundManager::GetInstance())
+            CSoundManager::GetInstance()->Disable();
+        CMusicManager::CreateInstance();
+        CProfileManager::CreateInstance();
+        if (SettingIsOne(slots.config, "NO_MUSIC") && CMusicManager::GetInstance())
+            CMusicManager::GetInstance()->Disable();
+    }
+
+    LogWarning(__FILE__, __LINE__, kInitialize, 3, "Tarvo core was created");
+    return core;
+}
+
+void CKelm::Finalize()
+{
+    CoreState& state = State();
+    {
+        std::lock_guard<std::recursive_mutex> lock(state.coreLock);
+        CKelm* const core = state.core.load(std::memory_order_acquire);
+        if (core == nullptr)
+        {
+            LogWarning(__FILE__, __LINE__, kFinalize, 1, "Tarvo core is already finalized");
+        }
+        else
+        {
+            LogInfo(__FILE__, __LINE__, kFinalize, 1, "%s", "Tarvo finalization");
+            SKelmServiceSlots& slots = state.slots;
+
+            // A load, save or task still running would use the services below.
+            // (Tasks first: a task may start a load.)
+            CAsyncTask::WaitForOutstandingTasks();
+            if (slots.ioManager)
+                slots.ioManager->WaitForJob();
+
+            RunFinalizeCallbacks();
+
+            slots.soundManager.reset();
+            CSoundManager::ReleaseInstance();
+            CMusicManager::ReleaseInstance();
+            CProfileManager::ReleaseInstance();
+            ReleaseAudioDevice();
+
+            slots.config.reset();
+            slots.fileSystem.reset();
+            slots.localeSystem.reset();
+            slots.input.reset();
+            slots.curveManager.reset();
+            slots.textureInformationManager.reset();
+            slots.resourceInformationManager.reset();
+            slots.cursor.reset();
+
+            CEffectManager::ReleaseInstance();
+            CConsole::ReleaseInstance();
+
+            LogInfo(__FILE__, __LINE__, kFinalize, 1, "Finalizing audio...");
+            slots.audioDevice.reset();
+
+            LogInfo(__FILE__, __LINE__, kFinalize, 1, "Finalizing renderer...");
+            if (slots.renderer)
+                slots.renderer->Finalize();
+            slots.renderer.reset();
+
+            LogInfo(__FILE__, __LINE__, kFinalize, 1, "Finalizing io...");
+            slots.ioManager.reset();
+
+            LogInfo(__FILE__, __LINE__, kFinalize, 1, "Finalizing atlases...");
+            if (slots.atlasManager)
+                slots.atlasManager->Clear();
+            slots.atlasManager.reset();
+
+            CHitmapCache::Release();
+            Profiler::Report();
+
+            SetHost(nullptr);
+            UnloadExternalLibraries();
+            DestroyCore();
+        }
+    }
+    HostInterface::SetHost(nullptr);
+}
+
+void CKelm::UnloadExternalLibraries()
+{
+    CoreState& state = State();
+    std::lock_guard<std::recursive_mutex> lock(state.coreLock);
+    while (!state.externalLibraries.empty())
+    {
+        std::shared_ptr<IObjectLibrary> library = std::move(state.externalLibraries.back());
+        state.externalLibraries.pop_back();
+        library.reset();
+    }
+}
+} // namespace Tarvo

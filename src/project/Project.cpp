@@ -1,0 +1,348 @@
+#include "project/Project.h"
+
+#include "core/Kelm.h"
+#include "io/AsyncTask.h"
+#include "io/Config.h"
+#include "io/IOManager.h"
+#include "kernel/HostInterface.h"
+#include "kernel/Log.h"
+#include "kernel/Platform.h"
+#include "kernel/Profiler.h"
+#include "reflection/ClassFieldImpl.h"
+#include "reflection/ClassRegistration.h"
+#include "scene/IHierarchy.h"
+
+#include <algorithm>
+
+namespace Tarvo
+{
+namespace
+{
+class ProfilerSection
+{
+public:
+    explicit ProfilerSection(const char* name) { Profiler::PushQuery(name); }
+    ~ProfilerSection() { Profiler::PopQuery(); }
+    ProfilerSection(const ProfilerSection&) = delete;
+    ProfilerSection& operator=(const ProfilerSection&) = delete;
+};
+} // namespace
+
+// ---- CProject_Hierarchy
+
+TARVO_IMPLEMENT_CLASS(CProject_Hierarchy, 0)
+
+bool CProject_Hierarchy::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
+{
+    SetFieldDescription(type->AddField(CreateClassField("", "Filename", &CProject_Hierarchy::m_filename)),
+                        "The scene file of this node.");
+    SetFieldDescription(type->AddField(CreateClassField("", "Cheat", &CProject_Hierarchy::m_cheat)),
+                        "A short name that the command line may use to start in this scene.");
+    return true;
+}
+
+std::string CProject_Hierarchy::GetFullName() const
+{
+    std::vector<std::string> names{GetName()};
+    for (std::shared_ptr<CHierarchyObject> parent = GetParentObject();
+         parent && !std::dynamic_pointer_cast<CProject>(parent); parent = parent->GetParentObject())
+        names.push_back(parent->GetName());
+    std::string full;
+    for (auto it = names.rbegin(); it != names.rend(); ++it)
+        full += (full.empty() ? "" : ".") + *it;
+    return full;
+}
+
+// ---- CProject
+
+TARVO_IMPLEMENT_CLASS(CProject, 0)
+
+bool CProject::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
+{
+    SetFieldDescription(type->AddField(CreateClassField("", "Game name", &CProject::m_gameName)),
+                        "The game's name; the players' profiles are kept under it.");
+    SetFieldDescription(type->AddField(CreateClassField("", "StartUp Hierarchy", &CProject::m_startUp)),
+                        "The scene the game starts in.");
+    return true;
+}
+
+CProject::CProject() = default;
+
+CProject::~CProject() = default;
+
+float CProject::GetAspectRatio()
+{
+    CKelm* core = CKelm::GetCurrent();
+    const std::shared_ptr<IConfig> config = core ? core->GetConfig() : nullptr;
+    if (config && config->IsWidescreen(false))
+        return float(config->GetDefaultWidth()) / float(config->GetDefaultHeight());
+    return 1.3333334f;
+}
+
+void CProject::SetForcedScreen(int width, int height, float scale, bool desktop)
+{
+    m_screenForced = true;
+    m_screenSize = vec2{float(width), float(height)};
+    m_forcedScale = scale;
+    m_desktop = desktop;
+}
+
+std::vector<std::shared_ptr<CProject_Hierarchy>> CProject::CollectNodes()
+{
+    std::vector<std::shared_ptr<CProject_Hierarchy>> nodes;
+    std::vector<std::shared_ptr<CHierarchyObject>> stack;
+    for (int i = GetChildCount() - 1; i >= 0; --i)
+        stack.push_back(GetChildObject(i));
+    while (!stack.empty())
+    {
+        const std::shared_ptr<CHierarchyObject> object = stack.back();
+        stack.pop_back();
+        if (!object)
+            continue;
+        if (auto node = std::dynamic_pointer_cast<CProject_Hierarchy>(object))
+            nodes.push_back(node);
+        for (int i = object->GetChildCount() - 1; i >= 0; --i)
+            stack.push_back(object->GetChildObject(i));
+    }
+    return nodes;
+}
+
+std::shared_ptr<CProject_Hierarchy> CProject::GetStartUpNode()
+{
+    return m_startUp.lock();
+}
+
+bool CProject::SetStartUpHierarchy(const std::string& name)
+{
+    for (const auto& node : CollectNodes())
+    {
+        if (node->GetCheat() == name || node->GetName() == name || node->GetFullName() == name)
+        {
+            m_startUp = reference_ptr<CProject_Hierarchy>(node->GetGUID());
+            TARVO_LOG_INFO(1, "Startup hierarchy changed to %s", node->GetFullName().c_str());
+            return true;
+        }
+    }
+    return false;
+}
+
+void CProject::LoadProject()
+{
+    ProfilerSection section("LoadProject");
+    CKelm* core = CKelm::GetCurrent();
+    if (!core)
+        return;
+    const std::shared_ptr<CProject_Hierarchy> startUp = GetStartUpNode();
+    for (const auto& node : CollectNodes())
+    {
+        if (node->GetFilename().empty())
+            continue;
+        const std::shared_ptr<IHierarchy> hierarchy = core->CreateHierarchy(false);
+        if (!hierarchy)
+            continue;
+        hierarchy->SetName(node->GetFilename());
+        SLoadedHierarchy record{hierarchy, node->GetFilename(), true};
+        const bool now = node == startUp || node->GetName().find("MainMenu") != std::string::npos;
+        if (now)
+        {
+            TARVO_LOG_INFO(1, "Project: loading sync: %s", record.fileName.c_str());
+            hierarchy->Load(record.fileName, true);
+            record.loadPending = false;
+        }
+        std::lock_guard<std::mutex> guard(m_loadLock);
+        m_loaded[node.get()] = record;
+    }
+
+    std::shared_ptr<IAsyncTask> task;
+    if (const std::shared_ptr<IIOManager> io = core->GetIOManager())
+        task = io->CreateAsyncTask();
+    if (task)
+    {
+        {
+            std::lock_guard<std::mutex> guard(m_loadLock);
+            m_loadingTask = task;
+        }
+        // The project outlives the task: Close and the destructor wait for it.
+        task->SetTask([this](const std::shared_ptr<IAsyncTask>&) { DoLoadProject(); }, false);
+        if (task->RunAsync(0))
+            return;
+        std::lock_guard<std::mutex> guard(m_loadLock);
+        m_loadingTask.reset();
+    }
+    DoLoadProject();
+}
+
+void CProject::DoLoadProject()
+{
+    ProfilerSection section("DoLoadProject");
+    bool async = false;
+    {
+        std::lock_guard<std::mutex> guard(m_loadLock);
+        async = m_loadingTask != nullptr;
+    }
+    if (async)
+    {
+        TARVO_LOG_INFO(1, "Project: Async loading executed");
+    }
+    else
+    {
+        TARVO_LOG_WARNING(1, "Project: Failed to create async loading task!");
+        TARVO_LOG_INFO(1, "Project: Sync loading executed");
+    }
+
+    std::vector<std::pair<const CProject_Hierarchy*, SLoadedHierarchy>> pending;
+    size_t count = 0;
+    {
+        std::lock_guard<std::mutex> guard(m_loadLock);
+        count = m_loaded.size();
+        for (const auto& [node, record] : m_loaded)
+            if (record.loadPending)
+                pending.emplace_back(node, record);
+    }
+    for (const auto& [node, record] : pending)
+    {
+        record.hierarchy->Load(record.fileName, true);
+        std::lock_guard<std::mutex> guard(m_loadLock);
+        m_loaded[node].loadPending = false;
+    }
+    TARVO_LOG_INFO(1, "Cached maps %d", int(count));
+    TARVO_LOG_INFO(1, async ? "Project: Async loading done" : "Project: Sync loading done");
+}
+
+void CProject::WaitForLoading()
+{
+    std::shared_ptr<IAsyncTask> task;
+    {
+        std::lock_guard<std::mutex> guard(m_loadLock);
+        task = m_loadingTask;
+    }
+    if (task)
+    {
+        task->Wait();
+        std::lock_guard<std::mutex> guard(m_loadLock);
+        if (m_loadingTask == task)
+            m_loadingTask.reset();
+    }
+}
+
+std::shared_ptr<IHierarchy> CProject::GetLoadedHierarchy(const std::shared_ptr<CProject_Hierarchy>& node)
+{
+    std::lock_guard<std::mutex> guard(m_loadLock);
+    const auto it = m_loaded.find(node.get());
+    return it == m_loaded.end() ? nullptr : it->second.hierarchy;
+}
+
+std::shared_ptr<IHierarchy> CProject::LoadStartUpHierarchy()
+{
+    const std::shared_ptr<CProject_Hierarchy> node = GetStartUpNode();
+    if (!node)
+        return m_activeScene;
+    bool pending = false;
+    {
+        std::lock_guard<std::mutex> guard(m_loadLock);
+        const auto it = m_loaded.find(node.get());
+        pending = it != m_loaded.end() && it->second.loadPending;
+    }
+    if (pending)
+        WaitForLoading();
+    if (node->GetFilename().empty())
+        return m_activeScene;
+    if (const std::shared_ptr<IHierarchy> scene = GetLoadedHierarchy(node))
+    {
+        m_activeScene = scene;
+        m_activeScene->LoadResources();
+        TARVO_LOG_INFO(1, "Start-up scene: %s (%s)", node->GetFullName().c_str(), node->GetFilename().c_str());
+    }
+    return m_activeScene;
+}
+
+void CProject::StartFastForward(int step)
+{
+    TARVO_LOG_WARNING(1, "The automatic play-through (step %d, seed %d) is not available in this build", step,
+                      m_fastForwardSeed);
+}
+
+void CProject::Close(int /*reason*/)
+{
+    WaitForLoading();
+    std::map<const CProject_Hierarchy*, SLoadedHierarchy> loaded;
+    {
+        std::lock_guard<std::mutex> guard(m_loadLock);
+        loaded.swap(m_loaded);
+    }
+    m_activeScene.reset();
+    for (auto& [node, record] : loaded)
+    {
+        if (record.hierarchy)
+            record.hierarchy->Finalize();
+    }
+    TARVO_LOG_INFO(1, "Project closed after %d updates and %d renders; longest time step %.3f s", m_updates,
+                   m_renders, m_longestStep);
+}
+
+// ---- Frames and window
+
+void CProject::UpdateProject(double delta)
+{
+    ++m_updates;
+    m_longestStep = std::max(m_longestStep, delta);
+}
+
+void CProject::RenderProject()
+{
+    ++m_renders;
+}
+
+void CProject::PaintWindow()
+{
+    TARVO_LOG_DEBUG(5, "PaintWindow");
+}
+
+void CProject::OnApplicationFocus(bool gained)
+{
+    m_focused = gained;
+    if (gained)
+        m_inGameMenuRequested = false;
+}
+
+void CProject::ShowInGameMenuDialog(bool show)
+{
+    m_inGameMenuRequested = show;
+    if (show)
+        TARVO_LOG_INFO(2, "In-game menu requested");
+}
+
+void CProject::ShowBadScreenSizeDialog()
+{
+    TARVO_LOG_WARNING(1, "The screen is too small for the game's window");
+}
+
+void CProject::RequestScreenshot()
+{
+    TARVO_LOG_INFO(1, "Screenshots are taken by the renderer, which does not save frames in this build");
+}
+
+bool CProject::IsWindowedModeAvailable()
+{
+    int screenWidth = 0;
+    int screenHeight = 0;
+    int maxWidth = 0;
+    int maxHeight = 0;
+    Platform::GetDesktopMetrics(HostInterface::GetHost(), screenWidth, screenHeight, maxWidth, maxHeight);
+    if (maxWidth <= 0 || maxHeight <= 0)
+        return true;
+    return m_screenSize.x <= float(maxWidth) && m_screenSize.y <= float(maxHeight);
+}
+
+bool CProject::ToggleRendererFullscreen()
+{
+    // The renderer's full-screen switch comes with the renderer's device layer.
+    return false;
+}
+
+void CProject::OnFullscreenToggled(bool success)
+{
+    if (success)
+        m_fullscreen = !m_fullscreen;
+}
+} // namespace Tarvo

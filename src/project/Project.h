@@ -1,0 +1,149 @@
+#pragma once
+// CProject: the root object of a game project. The engine core loads the
+// project file into a scene hierarchy whose root must be the game's single
+// CProject. The project lists its scenes as CProject_Hierarchy nodes (each
+// names a scene file), loads them, enters the start-up scene, and answers the
+// application shell's frame, focus and screen-mode calls.
+//
+// What is here is the part of the project that starting, running and closing
+// the game needs; game contents, saves, dialogs, the HUD and the automatic
+// play-through belong to the game-flow code that grows on it.
+#include "core/MathTypes.h"
+#include "project/ShellProject.h"
+#include "reflection/Reference.h"
+#include "scene/HierarchyRoot.h"
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace Tarvo
+{
+class IAsyncTask;
+class IHierarchy;
+
+// One scene of the project: a node of the project tree naming its file.
+class CProject_Hierarchy : public CHierarchyObject
+{
+    TARVO_DECLARE_CLASS(CProject_Hierarchy, CHierarchyObject)
+
+public:
+    CProject_Hierarchy() = default;
+
+    const std::string& GetFilename() const { return m_filename; }
+    const std::string& GetCheat() const { return m_cheat; }
+    // The names from below the project down to this node, joined by '.'.
+    std::string GetFullName() const;
+
+private:
+    std::string m_filename;
+    std::string m_cheat;
+};
+
+class CProject : public CHierarchyRoot, public IShellProject
+{
+    TARVO_DECLARE_CLASS(CProject, CHierarchyRoot)
+
+public:
+    CProject();
+    ~CProject() override;
+
+    // The GUID-scope flag of the project's hierarchy (false at construction).
+    void SetGuidScope(bool guidScope) { m_guidScope = guidScope; }
+    bool GetGuidScope() const { return m_guidScope; }
+
+    // ---- Start-up and shutdown (in the application's order)
+    void SetApplication(ITarvoApp* application) { m_application = application; }
+    // Base width over base height for a widescreen project ("WIDESCREEN"), else 4:3.
+    float GetAspectRatio();
+    void SetScreenSize(const vec2& size) { m_screenSize = size; }
+    const vec2& GetScreenSize() const { return m_screenSize; }
+    // The command line forced the screen: its size and scale, and whether the
+    // device is a desktop.
+    void SetForcedScreen(int width, int height, float scale, bool desktop);
+    bool IsScreenForced() const { return m_screenForced; }
+    // Makes the node whose "Cheat" text, name or full name (in that order)
+    // equals the name the start-up scene; false (nothing changed) when none does.
+    bool SetStartUpHierarchy(const std::string& name);
+    std::shared_ptr<CProject_Hierarchy> GetStartUpNode();
+    // Creates a hierarchy for every scene node with a file; the start-up scene
+    // and main menus load at once, the others on a background task (or at once
+    // when no task can run).
+    void LoadProject();
+    // Loads the remaining scenes (on the loading task's thread, or directly).
+    void DoLoadProject();
+    // Waits for the loading task when one runs.
+    void WaitForLoading();
+    // Enters the start-up scene: loads its resources and makes it the active
+    // scene, which it returns (empty without a start-up scene).
+    std::shared_ptr<IHierarchy> LoadStartUpHierarchy();
+    const std::shared_ptr<IHierarchy>& GetActiveScene() const { return m_activeScene; }
+    // The loaded hierarchy of a node, or empty.
+    std::shared_ptr<IHierarchy> GetLoadedHierarchy(const std::shared_ptr<CProject_Hierarchy>& node);
+    void SetFastForwardSeed(int seed) { m_fastForwardSeed = seed; }
+    // The automatic play-through needs the game flow, which is not built yet:
+    // logs that it is unavailable.
+    void StartFastForward(int step);
+    // Waits for loading, ends every loaded scene and reports the run.
+    void Close(int reason);
+
+    // ---- Frame statistics
+    int GetUpdateCount() const { return m_updates; }
+    int GetRenderCount() const { return m_renders; }
+    double GetLongestStep() const { return m_longestStep; }
+    bool IsInGameMenuRequested() const { return m_inGameMenuRequested; }
+    bool HasFocus() const { return m_focused; }
+
+    // ---- IShellProject
+    void UpdateProject(double delta) override;
+    void RenderProject() override;
+    bool IsFastForwarding() override { return false; }
+    void PaintWindow() override;
+    void OnApplicationFocus(bool gained) override;
+    void ShowInGameMenuDialog(bool show) override;
+    void ShowBadScreenSizeDialog() override;
+    void RequestScreenshot() override;
+    bool IsFullscreen() override { return m_fullscreen; }
+    int GetFullscreenWidth() override { return int(m_screenSize.x); }
+    int GetFullscreenHeight() override { return int(m_screenSize.y); }
+    bool IsWindowedModeAvailable() override;
+    bool ToggleRendererFullscreen() override;
+    void OnFullscreenToggled(bool success) override;
+
+private:
+    struct SLoadedHierarchy
+    {
+        std::shared_ptr<IHierarchy> hierarchy;
+        std::string fileName;
+        bool loadPending = true;
+    };
+
+    std::vector<std::shared_ptr<CProject_Hierarchy>> CollectNodes();
+
+    bool m_guidScope = false;
+    std::string m_gameName;
+    reference_ptr<CProject_Hierarchy> m_startUp;
+
+    ITarvoApp* m_application = nullptr;
+    vec2 m_screenSize{0.0f, 0.0f};
+    bool m_screenForced = false;
+    bool m_desktop = true;
+    float m_forcedScale = 1.0f;
+    bool m_fullscreen = false;
+    bool m_focused = true;
+    bool m_inGameMenuRequested = false;
+    int m_fastForwardSeed = 0;
+
+    // Scenes by node; the loading task fills pending entries.
+    std::mutex m_loadLock;
+    std::map<const CProject_Hierarchy*, SLoadedHierarchy> m_loaded;
+    std::shared_ptr<IAsyncTask> m_loadingTask;
+    std::shared_ptr<IHierarchy> m_activeScene;
+
+    int m_updates = 0;
+    int m_renders = 0;
+    double m_longestStep = 0.0;
+};
+} // namespace Tarvo
