@@ -1,5 +1,7 @@
 #include "platform/win32/Window.h"
 
+#include <cstring>
+
 #include "platform/win32/SdlMessageTranslator.h"
 
 #include <SDL.h>
@@ -111,8 +113,20 @@ int64_t Window::DefaultProcedure(const Message& message)
 
 void Window::Show()
 {
-    if (m_window != nullptr)
-        SDL_ShowWindow(Sdl(m_window));
+    if (m_window == nullptr)
+        return;
+    SDL_ShowWindow(Sdl(m_window));
+    // Without a window manager (the dummy and offscreen drivers) nothing gives
+    // the shown window the focus, so it gets it at once, as a desktop would.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver != nullptr && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0))
+    {
+        Message activate;
+        activate.id = MsgActivateApp;
+        activate.wParam = 1;
+        activate.time = SDL_GetTicks();
+        PostMessage(activate);
+    }
 }
 
 void Window::SetTitle(const std::string& utf8)

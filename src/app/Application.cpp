@@ -1,0 +1,239 @@
+#include "app/Application.h"
+
+#include "app/ObjectsLibrary.h"
+#include "core/DeviceTypes.h"
+#include "core/Kelm.h"
+#include "core/MathTypes.h"
+#include "input/Input.h"
+#include "input/Win32LowLevelInputSource.h"
+#include "io/Config.h"
+#include "io/LocaleSystem.h"
+#include "kernel/Log.h"
+#include "kernel/Platform.h"
+#include "minigames/MinigamesLibrary.h"
+#include "platform/win32/MessageBox.h"
+#include "project/Project.h"
+
+namespace Tarvo
+{
+namespace
+{
+constexpr const char* kSource = "GameApp";
+constexpr const char* kDefaultProject = "project_test.kelmproject";
+
+// The text of a key through the locale system; empty when the key has none.
+std::string LocalText(IKelm* core, const char* key)
+{
+    const std::shared_ptr<ILocaleSystem> locale = core ? core->GetLocaleSystem() : nullptr;
+    std::string text;
+    if (!locale || !locale->TryGetText(key, text) || text == key)
+        return {};
+    return text;
+}
+} // namespace
+
+std::shared_ptr<Application> Application::Create(const std::vector<std::string>& arguments)
+{
+    auto application = std::make_shared<Application>();
+    if (!application->Initialize(arguments))
+        return nullptr;
+    return application;
+}
+
+Application::Application() = default;
+
+Application::~Application()
+{
+    if (m_project)
+    {
+        m_project->Close(0);
+        m_procedure.SetProject(nullptr);
+        m_project.reset();
+    }
+    m_startUpHierarchy.reset();
+    m_procedure.SetInputSource(nullptr);
+    m_inputSource.reset();
+    if (m_core)
+    {
+        CKelm::Finalize();
+        m_core = nullptr;
+    }
+    m_instanceLock.Release();
+}
+
+bool Application::Initialize(const std::vector<std::string>& arguments)
+{
+    // The lock comes first: a second instance must not start the engine, and
+    // its key does not depend on the language.
+    if (!IsUniqueGameInstance())
+        return false;
+
+    std::string error;
+    if (!m_window.Create(m_title, kFallbackWindowSize.width, kFallbackWindowSize.height, &error))
+    {
+        LogError(kSource, __LINE__, "Application::Initialize", 0, "Failed to create window.");
+        if (!error.empty())
+            LogError(kSource, __LINE__, "Application::Initialize", 0, "%s", error.c_str());
+        return false;
+    }
+
+    ParseCommandLine(arguments, m_options);
+    m_procedure.SetFocusTest(m_options.focusTest);
+    const SKelmStartupParams record = MakeStartupParameters(m_options, this);
+    CKelm::Create(m_core, record);
+    if (m_core == nullptr)
+    {
+        if (CKelm::GetStartupStatus() == "no_packs")
+            Os::ShowMessageBox("Error", "Data corrupted. Please reinstall the application.",
+                               Os::MessageBoxIcon::Error);
+        // A half-built core is finalised by the shutdown.
+        m_core = CKelm::GetCurrent();
+        return false;
+    }
+    LogInfo(kSource, __LINE__, "Application::Initialize", 0, "Core was successfully initialized.");
+
+    m_device = m_core->GetDeviceTypeInfo();
+    if (m_options.deviceOrBuildForced &&
+        (!m_device || (!m_options.deviceName.empty() && m_options.deviceName != m_device->GetName())))
+        LogError(kSource, __LINE__, "Application::Initialize", 0,
+                 "Failed to override device. \"%s\" is probably not valid device name.",
+                 m_options.deviceName.c_str());
+    if (!m_device)
+    {
+        LogError(kSource, __LINE__, "Application::Initialize", 0, "Device is not set.");
+        return false;
+    }
+
+    m_inputSource = CreateWin32LowLevelInputSource(&m_window);
+    if (m_inputSource)
+    {
+        m_procedure.SetInputSource(m_inputSource);
+        if (const std::shared_ptr<IInput> input = m_core->GetInput())
+            input->SetLowLevelInputSource(m_inputSource);
+    }
+
+    m_core->LoadExternalObjectsStaticLibrary(CreateMinigamesObjectsLibrary(m_core));
+    RegisterExternalObjectsLibrary(m_core);
+
+    std::string projectName = kDefaultProject;
+    if (const std::shared_ptr<IConfig> config = m_core->GetConfig())
+    {
+        int useDdls = 0;
+        if (!config->GetInt("USE_DDLS", useDdls))
+            config->SetInt("USE_DDLS", 0);
+        std::string configured;
+        if (config->GetString("STARTUP_PROJECT", configured) && !configured.empty())
+            projectName = configured;
+        else
+            config->SetString("STARTUP_PROJECT", projectName);
+    }
+
+    m_project = m_core->LoadProject(projectName, false, false);
+    if (!m_project)
+    {
+        LogError(kSource, __LINE__, "Application::Initialize", 1, "Failed to load project \"%s\".",
+                 projectName.c_str());
+        return false;
+    }
+    m_project->SetApplication(this);
+    m_procedure.SetProject(m_project.get());
+
+    m_windowSize = ChooseWindowSize(m_project->GetAspectRatio());
+    m_window.SetClientSize(m_windowSize.width, m_windowSize.height, true);
+    m_project->SetScreenSize(vec2{float(m_windowSize.width), float(m_windowSize.height)});
+    if (m_options.deviceOrBuildForced)
+    {
+        const int type = m_device->GetDeviceType();
+        m_project->SetForcedScreen(m_windowSize.width, m_windowSize.height, m_windowSize.scale,
+                                   !(type >= 2 && type <= 5));
+    }
+
+    if (!m_options.forcedLocation.empty() && !m_project->SetStartUpHierarchy(m_options.forcedLocation))
+        LogError(kSource, __LINE__, "Application::Initialize", 2, "Failed to load forced hierarchy \"%s\".",
+                 m_options.forcedLocation.c_str());
+
+    m_title = GetWindowTitle();
+    m_window.SetTitle(m_title);
+    m_procedure.SetWindowTitle(m_title);
+
+    LogInfo(kSource, __LINE__, "Application::Initialize", 0, "Project file \"%s\" was loaded successfully.",
+            projectName.c_str());
+    m_project->LoadProject();
+    m_startUpHierarchy = m_project->LoadStartUpHierarchy();
+
+    if (m_options.fastForwardSeed != 0)
+        m_project->SetFastForwardSeed(m_options.fastForwardSeed);
+    if (m_options.fastForwardStep != 0)
+        m_project->StartFastForward(m_options.fastForwardStep);
+    return true;
+}
+
+int Application::Run()
+{
+    return m_procedure.GetLoop().Run(m_window);
+}
+
+std::string Application::GetWindowTitle()
+{
+    std::string title = LocalText(m_core, "GAME_TITLE");
+    if (title.empty() && m_project)
+    {
+        title = m_project->GetName();
+        if (!title.empty() && title[0] >= 'a' && title[0] <= 'z')
+            title[0] = char(title[0] - 'a' + 'A');
+    }
+    return title;
+}
+
+bool Application::IsUniqueGameInstance()
+{
+    // One game per installation: the key is the executable's own path.
+    const std::string key = "TARVO|" + Platform::GetExecutableFolder() + Platform::GetExecutableName(true);
+    std::string error;
+    const Os::InstanceLock::Result result = m_instanceLock.Acquire(key, &error);
+    if (result == Os::InstanceLock::Result::Acquired)
+        return true;
+    if (result == Os::InstanceLock::Result::Failed)
+    {
+        // Without a lock file the game still runs; only the guard is missing.
+        LogError(kSource, __LINE__, "Application::IsUniqueGameInstance", 0,
+                 "The single-instance lock could not be taken: %s", error.c_str());
+        return true;
+    }
+    LogInfo(kSource, __LINE__, "Application::IsUniqueGameInstance", 0,
+            "Another instance of an application is already running. Application will be closed.");
+    Os::ShowMessageBox(m_title.c_str(), "Another instance of application is running!",
+                       Os::MessageBoxIcon::Information);
+    return false;
+}
+
+SWindowSize Application::ChooseWindowSize(float aspectRatio)
+{
+    std::vector<SDisplayMode> modes;
+    if (m_device)
+    {
+        for (const DisplayMode& mode : m_device->GetDisplayModes())
+            modes.push_back({mode.Width, mode.Height, mode.Dpi > 0.0f ? mode.Dpi : 1.0f});
+    }
+    return Tarvo::ChooseWindowSize(aspectRatio, m_options.requestedWidth, m_options.requestedHeight, modes);
+}
+
+bool Application::IsWindowed()
+{
+    return !m_project || !m_project->IsFullscreen();
+}
+
+bool Application::RequestFullscreenToggle()
+{
+    m_procedure.GetLoop().RequestFullscreenToggle();
+    return true;
+}
+
+int RunApplication(const std::vector<std::string>& arguments)
+{
+    const std::shared_ptr<Application> application = Application::Create(arguments);
+    if (!application)
+        return -1;
+    return application->Run();
+}
+} // namespace Tarvo

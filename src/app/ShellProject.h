@@ -1,0 +1,3 @@
+#pragma once
+// The shell's view of the running project (declared with the project).
+#include "project/ShellProject.h"
