@@ -54,5 +54,5 @@ void BM_DistinctNamedSiblings_Reference(benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK(BM_DistinctNamedSiblings_Reference)->Arg(1000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SameNamedSiblings)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DistinctNamedSiblings_Reference)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SameNamedSiblings)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);

@@ -62,38 +62,57 @@ int HexDigit(char c)
     return -1;
 }
 
-// The XOR of every byte with the key: byte by byte up to an aligned address,
-// then whole words (which the compiler vectorises), then the tail.
-void XorBytes(uint8_t* data, size_t count, uint8_t key)
+// The XOR of every byte with the key, 64 bytes a step in four 16-byte vector
+// registers (plain word loops leave most of the time in this per-byte work),
+// then the tail byte by byte. Vectors are loaded and stored through memcpy, so
+// any alignment of either side is fine; the loops are written out explicitly
+// so the speed does not hang on the optimisation level.
+using XorVector = uint8_t __attribute__((vector_size(16)));
+
+XorVector SplatKey(uint8_t key)
 {
-    const uint64_t wide = 0x0101010101010101ull * key;
-    size_t i = 0;
-    while (i < count && (reinterpret_cast<uintptr_t>(data + i) & 7u) != 0)
-        data[i++] ^= key;
-    for (; i + 8 <= count; i += 8)
-    {
-        uint64_t word;
-        std::memcpy(&word, data + i, 8);
-        word ^= wide;
-        std::memcpy(data + i, &word, 8);
-    }
-    for (; i < count; ++i)
-        data[i] ^= key;
+    XorVector wide;
+    for (int i = 0; i < 16; ++i)
+        wide[i] = key;
+    return wide;
 }
 
 void XorCopyBytes(uint8_t* to, const uint8_t* from, size_t count, uint8_t key)
 {
-    const uint64_t wide = 0x0101010101010101ull * key;
+    const XorVector wide = SplatKey(key);
     size_t i = 0;
-    for (; i + 8 <= count; i += 8)
+    for (; i + 64 <= count; i += 64)
     {
-        uint64_t word;
-        std::memcpy(&word, from + i, 8);
-        word ^= wide;
-        std::memcpy(to + i, &word, 8);
+        XorVector a, b, c, d;
+        std::memcpy(&a, from + i, 16);
+        std::memcpy(&b, from + i + 16, 16);
+        std::memcpy(&c, from + i + 32, 16);
+        std::memcpy(&d, from + i + 48, 16);
+        a ^= wide;
+        b ^= wide;
+        c ^= wide;
+        d ^= wide;
+        std::memcpy(to + i, &a, 16);
+        std::memcpy(to + i + 16, &b, 16);
+        std::memcpy(to + i + 32, &c, 16);
+        std::memcpy(to + i + 48, &d, 16);
+    }
+    for (; i + 16 <= count; i += 16)
+    {
+        XorVector a;
+        std::memcpy(&a, from + i, 16);
+        a ^= wide;
+        std::memcpy(to + i, &a, 16);
     }
     for (; i < count; ++i)
-        to[i] = from[i] ^ key;
+        to[i] = uint8_t(from[i] ^ key);
+}
+
+// In place: the same loop with the same pointer on both sides (each step loads
+// before it stores).
+void XorBytes(uint8_t* data, size_t count, uint8_t key)
+{
+    XorCopyBytes(data, data, count, key);
 }
 
 IConfig* CurrentConfig()

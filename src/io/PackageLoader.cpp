@@ -15,8 +15,13 @@ namespace Tarvo
 namespace
 {
 constexpr uint32_t kMaxTransfer = uint32_t(std::numeric_limits<int32_t>::max());
-// Entry reads are read and unscrambled in steps of this size.
-constexpr uint32_t kReadStep = 256 * 1024;
+// Reads up to this size go straight into the caller's buffer and are
+// unscrambled there while still in the cache.
+constexpr uint32_t kDirectReadLimit = 256 * 1024;
+// Longer reads pass through a per-thread buffer in steps of this size: large
+// enough that the cost of each system call is small against its copy (calls
+// are expensive on virtual machines), small enough to stay in the cache.
+constexpr uint32_t kReadStep = 1024 * 1024;
 constexpr uint32_t kPageSize = 4096;
 // The largest package whose offsets and sizes fit the 32-bit fields.
 constexpr uint64_t kMaxPackageSize = uint64_t(std::numeric_limits<uint32_t>::max()) + kPackageTrailerSize;
@@ -141,7 +146,7 @@ int CStreamReaderPackage::Read(void* buffer, uint32_t count)
     // the data crosses memory no more often than with a plain read.
     auto* bytes = static_cast<uint8_t*>(buffer);
     uint32_t total = 0;
-    if (count <= kReadStep)
+    if (count <= kDirectReadLimit)
     {
         const int64_t got = m_file->ReadAt(bytes, count, uint64_t(m_offset) + m_position);
         total = got > 0 ? uint32_t(got) : 0;

@@ -10,7 +10,6 @@
 #include "scene/ObjectCollection.h"
 
 #include <cstdint>
-#include <unordered_set>
 
 namespace Tarvo
 {
@@ -295,36 +294,12 @@ std::string CHierarchy::MakeUniqueChildName(const std::shared_ptr<CHierarchyObje
         for (size_t i = 1; i + 1 < pieces.size(); ++i)
             base += "_" + pieces[i];
     }
-    // The numbers already taken: siblings named exactly base, "_" and a number
-    // as the candidates are written (no leading zeros, "-" for negatives).
-    std::unordered_set<int64_t> taken;
+    // The first number above n whose name base_number no sibling has (the
+    // parent keeps an index of its children's names and numbered forms).
     if (parent)
-        for (int i = 0; i < parent->GetChildCount(); ++i)
-        {
-            const std::string& sibling = parent->GetChildObject(i)->GetName();
-            if (sibling.size() <= base.size() + 1 || sibling.compare(0, base.size(), base) != 0 ||
-                sibling[base.size()] != '_')
-                continue;
-            size_t at = base.size() + 1;
-            const bool negative = sibling[at] == '-';
-            if (negative)
-                ++at;
-            const size_t digits = sibling.size() - at;
-            if (digits == 0 || digits > 18 || (sibling[at] == '0' && (digits > 1 || negative)))
-                continue;
-            int64_t value = 0;
-            bool number = true;
-            for (size_t k = at; k < sibling.size() && number; ++k)
-            {
-                number = sibling[k] >= '0' && sibling[k] <= '9';
-                value = value * 10 + (sibling[k] - '0');
-            }
-            if (number)
-                taken.insert(negative ? -value : value);
-        }
-    do
+        n = parent->NextFreeChildNumber(base, n);
+    else
         ++n;
-    while (taken.count(n) != 0);
     return base + "_" + std::to_string(n);
 }
 

@@ -9,6 +9,9 @@
 #include "scene/ObjectCollection.h"
 
 #include <atomic>
+#include <iterator>
+#include <map>
+#include <unordered_map>
 
 namespace Tarvo
 {
@@ -22,6 +25,133 @@ IEditorModeListner* EditorListener()
     return core ? core->GetEditorModeListener() : nullptr;
 }
 } // namespace
+
+// ---- The index of child names
+
+namespace
+{
+// A name of the numbered form base_N: N is 1 to 18 decimal digits without
+// leading zeros, or "-" and such digits (not "-0"), after the last "_".
+bool SplitNumberedName(const std::string& name, std::string& base, int64_t& number)
+{
+    const size_t separator = name.rfind('_');
+    if (separator == std::string::npos)
+        return false;
+    size_t at = separator + 1;
+    const bool negative = at < name.size() && name[at] == '-';
+    if (negative)
+        ++at;
+    const size_t digits = name.size() - at;
+    if (digits == 0 || digits > 18 || (name[at] == '0' && (digits > 1 || negative)))
+        return false;
+    int64_t value = 0;
+    for (size_t k = at; k < name.size(); ++k)
+    {
+        if (name[k] < '0' || name[k] > '9')
+            return false;
+        value = value * 10 + (name[k] - '0');
+    }
+    base.assign(name, 0, separator);
+    number = negative ? -value : value;
+    return true;
+}
+} // namespace
+
+struct CHierarchyObject::SChildNames
+{
+    // Disjoint, non-adjacent runs of taken numbers: first -> last.
+    using Runs = std::map<int64_t, int64_t>;
+
+    std::unordered_map<std::string, int> counts;
+    std::unordered_map<std::string, Runs> numbered;
+
+    bool Contains(const std::string& name) const { return counts.find(name) != counts.end(); }
+
+    void Add(const std::string& name)
+    {
+        if (++counts[name] != 1)
+            return;
+        std::string base;
+        int64_t number = 0;
+        if (SplitNumberedName(name, base, number))
+            Take(numbered[base], number);
+    }
+
+    void Remove(const std::string& name)
+    {
+        const auto found = counts.find(name);
+        if (found == counts.end())
+            return;
+        if (--found->second > 0)
+            return;
+        counts.erase(found);
+        std::string base;
+        int64_t number = 0;
+        if (!SplitNumberedName(name, base, number))
+            return;
+        const auto runs = numbered.find(base);
+        if (runs == numbered.end())
+            return;
+        Free(runs->second, number);
+        if (runs->second.empty())
+            numbered.erase(runs);
+    }
+
+    int64_t NextFree(const std::string& base, int64_t after) const
+    {
+        const int64_t candidate = after + 1;
+        const auto runs = numbered.find(base);
+        if (runs == numbered.end())
+            return candidate;
+        // The run that starts at or before the candidate, if it reaches it.
+        auto run = runs->second.upper_bound(candidate);
+        if (run == runs->second.begin())
+            return candidate;
+        --run;
+        return run->second >= candidate ? run->second + 1 : candidate;
+    }
+
+    static void Take(Runs& runs, int64_t number)
+    {
+        auto next = runs.upper_bound(number);
+        int64_t first = number;
+        int64_t last = number;
+        if (next != runs.begin())
+        {
+            auto previous = std::prev(next);
+            if (previous->second >= number)
+                return; // taken already
+            if (previous->second == number - 1)
+            {
+                first = previous->first;
+                runs.erase(previous);
+            }
+        }
+        if (next != runs.end() && next->first == number + 1)
+        {
+            last = next->second;
+            runs.erase(next);
+        }
+        runs.emplace(first, last);
+    }
+
+    static void Free(Runs& runs, int64_t number)
+    {
+        auto run = runs.upper_bound(number);
+        if (run == runs.begin())
+            return;
+        --run;
+        const int64_t first = run->first;
+        const int64_t last = run->second;
+        if (last < number)
+            return;
+        runs.erase(run);
+        if (first < number)
+            runs.emplace(first, number - 1);
+        if (number < last)
+            runs.emplace(number + 1, last);
+    }
+};
 
 TARVO_IMPLEMENT_CLASS(CHierarchyObject, 0)
 
@@ -43,7 +173,36 @@ CHierarchyObject::CHierarchyObject()
 
 CHierarchyObject::~CHierarchyObject()
 {
+    // Children that outlive this object must not point at its index.
+    for (const std::shared_ptr<CHierarchyObject>& child : m_children)
+        if (child && child->m_indexedIn == this)
+            child->m_indexedIn = nullptr;
     s_liveObjects.fetch_sub(1, std::memory_order_relaxed);
+}
+
+void CHierarchyObject::SetName(const std::string& name)
+{
+    ScopedLock lock(GetChildLock());
+    AssignName(name);
+}
+
+void CHierarchyObject::AssignName(const std::string& name)
+{
+    if (name == m_name)
+        return;
+    if (m_indexedIn != nullptr && m_indexedIn->m_childNames)
+    {
+        m_indexedIn->m_childNames->Remove(m_name);
+        m_indexedIn->m_childNames->Add(name);
+    }
+    m_name = name;
+}
+
+int64_t CHierarchyObject::NextFreeChildNumber(const std::string& base, int64_t after) const
+{
+    if (!m_childNames)
+        return after + 1;
+    return m_childNames->NextFree(base, after);
 }
 
 int CHierarchyObject::GetLiveObjectCount()
@@ -68,7 +227,7 @@ bool CHierarchyObject::Rename(const std::string& name)
     }
     {
         ScopedLock lock(GetChildLock());
-        m_name = name;
+        AssignName(name);
     }
     if (IEditorModeListner* listener = EditorListener())
         listener->OnEditorEvent7(GetSelf());
@@ -106,6 +265,8 @@ std::shared_ptr<IHierarchyObject> CHierarchyObject::GetSharedSelf()
 
 std::shared_ptr<IHierarchyObject> CHierarchyObject::FindChildByName(const std::string& name) const
 {
+    if (!m_childNames || !m_childNames->Contains(name))
+        return nullptr;
     for (const std::shared_ptr<CHierarchyObject>& child : m_children)
         if (child->GetName() == name)
             return child;
@@ -278,6 +439,13 @@ void CHierarchyObject::RemChild(int index)
     ScopedLock lock(GetChildLock());
     if (index < 0 || static_cast<size_t>(index) >= m_children.size())
         return;
+    CHierarchyObject* const child = m_children[static_cast<size_t>(index)].get();
+    if (child && child->m_indexedIn == this)
+    {
+        if (m_childNames)
+            m_childNames->Remove(child->m_name);
+        child->m_indexedIn = nullptr;
+    }
     m_children.erase(m_children.begin() + index);
 }
 
@@ -350,6 +518,10 @@ void CHierarchyObject::Destroy()
     {
         ScopedLock lock(GetChildLock());
         children.swap(m_children);
+        for (const std::shared_ptr<CHierarchyObject>& child : children)
+            if (child && child->m_indexedIn == this)
+                child->m_indexedIn = nullptr;
+        m_childNames.reset();
     }
     // The children go here, outside the lock.
 }
@@ -365,6 +537,18 @@ void CHierarchyObject::SetParent(const std::shared_ptr<CHierarchyObject>& parent
 void CHierarchyObject::AddChild(const std::shared_ptr<CHierarchyObject>& child)
 {
     ScopedLock lock(GetChildLock());
+    if (!child)
+        return;
+    // A child indexed under another parent leaves that index first.
+    if (child->m_indexedIn != nullptr && child->m_indexedIn != this && child->m_indexedIn->m_childNames)
+        child->m_indexedIn->m_childNames->Remove(child->m_name);
+    if (child->m_indexedIn != this)
+    {
+        if (!m_childNames)
+            m_childNames = std::make_unique<SChildNames>();
+        m_childNames->Add(child->m_name);
+        child->m_indexedIn = this;
+    }
     m_children.push_back(child);
 }
 

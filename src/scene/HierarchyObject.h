@@ -39,7 +39,8 @@ public:
 
     // ---- Names and paths
     const std::string& GetName() const override { return m_name; }
-    void SetName(const std::string& name) override { m_name = name; }
+    // Sets the name (no uniqueness check); the parent's index of child names follows.
+    void SetName(const std::string& name) override;
     // False when a sibling (for a top-level object: an object of the
     // hierarchy's path lookup) already has the name, or when the object has
     // neither parent nor hierarchy.
@@ -55,7 +56,13 @@ public:
 
     // ---- Children
     int GetChildCount() const override { return static_cast<int>(m_children.size()); }
+    // The first child in child order with the name. A name no child has is
+    // answered from the index of child names without a walk.
     std::shared_ptr<IHierarchyObject> FindChildByName(const std::string& name) const override;
+    // The smallest number above after for which no child is named base, "_"
+    // and the number as decimal text (no leading zeros, "-" for negatives),
+    // from the index of child names. after must lie within +-10^18.
+    int64_t NextFreeChildNumber(const std::string& base, int64_t after) const;
     // Empty for an index out of range.
     std::shared_ptr<IHierarchyObject> GetChild(int index) const override;
     std::shared_ptr<CHierarchyObject> GetChildObject(int index) const;
@@ -129,7 +136,16 @@ public:
     static class Mutex& GetChildLock();
 
 private:
+    // The names of the children (a count per name) and, per numbered form
+    // base_N, the runs of taken numbers; kept by AddChild, RemChild, Destroy
+    // and the children's name changes.
+    struct SChildNames;
+    void AssignName(const std::string& name);
+
     std::string m_name;
+    std::unique_ptr<SChildNames> m_childNames;
+    // The parent whose index holds this object's name (it holds this object).
+    CHierarchyObject* m_indexedIn = nullptr;
     std::weak_ptr<IHierarchy> m_hierarchy;
     std::weak_ptr<CHierarchyObject> m_parent;
     std::vector<std::shared_ptr<CHierarchyObject>> m_children;

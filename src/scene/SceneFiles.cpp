@@ -77,15 +77,22 @@ bool CHierarchy::LoadFromNode(const std::shared_ptr<IXMLNode>& node, const std::
 bool CHierarchy::Load(const std::string& fileName, bool clear)
 {
     ProfilerSection section("Load from file");
+    // The document (and so its root) takes the file's name, but only when the
+    // load succeeds: a failed load leaves the scene as it was, name included.
+    std::string previousName = m_name;
     m_name = Util::GetFileBaseName(fileName);
+    bool loaded = false;
     const std::string twin = ChooseTwin(fileName, m_editor);
     if (!twin.empty())
-        return LoadFromStream(twin, clear);
-    const std::shared_ptr<IXMLNode> document = ReadSceneXml(fileName);
-    if (!document)
-        return false;
-    ProfilerSection load("load from xml");
-    return LoadFromNodeCleared(document, clear);
+        loaded = LoadFromStream(twin, clear);
+    else if (const std::shared_ptr<IXMLNode> document = ReadSceneXml(fileName))
+    {
+        ProfilerSection load("load from xml");
+        loaded = LoadFromNodeCleared(document, clear);
+    }
+    if (!loaded)
+        m_name = std::move(previousName);
+    return loaded;
 }
 
 bool CHierarchy::Load(const std::string& fileName, const std::shared_ptr<IHierarchyObject>& parent)

@@ -8,6 +8,9 @@
 #include "scene/ObjectCollection.h"
 #include "support/LogCapture.h"
 
+#include <algorithm>
+#include <random>
+
 namespace Tarvo::Test
 {
 namespace
@@ -81,6 +84,68 @@ TEST_F(Hierarchy, UniqueNameTable)
         EXPECT_EQ(CHierarchy::MakeUniqueChildName(p, c.name), c.expected) << c.name;
     Make(scene, "", p);
     EXPECT_EQ(p->GetChild(p->GetChildCount() - 1)->GetName(), "_1");
+}
+
+// The sibling names are indexed per parent; the index must follow every way a
+// child's name or parent changes. After each random step the unique name is
+// checked against a plain scan of the current child names.
+TEST_F(Hierarchy, UniqueNamesFollowRenamesMovesAndDestruction)
+{
+    const auto scene = MakeHierarchy("Scene");
+    const std::vector<std::shared_ptr<CHierarchyObject>> parents = {Make(scene, "P"), Make(scene, "Q")};
+    const std::vector<std::string> names = {"Door", "Door_1", "Door_2", "Door_3", "Door_0",
+                                            "Door_-1", "Door_01", "Win", "Win_1"};
+    // The first free number above the one a query name ends in, by scanning.
+    auto expected = [](const IHierarchyObject& parent, const std::string& base, int64_t after)
+    {
+        const std::vector<std::string> taken = ChildNames(parent);
+        int64_t n = after + 1;
+        while (std::find(taken.begin(), taken.end(), base + "_" + std::to_string(n)) != taken.end())
+            ++n;
+        return base + "_" + std::to_string(n);
+    };
+    std::mt19937 random(2024);
+    std::vector<std::shared_ptr<CHierarchyObject>> objects;
+    for (int step = 0; step < 600; ++step)
+    {
+        const auto& parent = parents[random() % parents.size()];
+        const std::string& name = names[random() % names.size()];
+        const int action = objects.empty() ? 0 : int(random() % 5);
+        std::shared_ptr<CHierarchyObject> object =
+            objects.empty() ? nullptr : objects[random() % objects.size()];
+        switch (action)
+        {
+        case 0:
+            objects.push_back(Make(scene, name, parent));
+            break;
+        case 1:
+            object->Rename(name);
+            break;
+        case 2:
+            object->SetName(name); // no uniqueness check: same-named siblings are possible
+            break;
+        case 3:
+            ASSERT_TRUE(object->MoveTo(parent));
+            break;
+        default:
+            scene->DestroyObject(object);
+            objects.erase(std::find(objects.begin(), objects.end(), object));
+            break;
+        }
+        for (const auto& p : parents)
+        {
+            ASSERT_EQ(CHierarchy::MakeUniqueChildName(p, "Door"), expected(*p, "Door", 0)) << "step " << step;
+            ASSERT_EQ(CHierarchy::MakeUniqueChildName(p, "Door_1"), expected(*p, "Door", 1)) << "step " << step;
+            ASSERT_EQ(CHierarchy::MakeUniqueChildName(p, "Door_-2"), expected(*p, "Door", -2)) << "step " << step;
+            ASSERT_EQ(CHierarchy::MakeUniqueChildName(p, "Win"), expected(*p, "Win", 0)) << "step " << step;
+            for (const std::string& probe : names)
+            {
+                const std::vector<std::string> taken = ChildNames(*p);
+                const bool present = std::find(taken.begin(), taken.end(), probe) != taken.end();
+                ASSERT_EQ(p->FindChildByName(probe) != nullptr, present) << probe << " at step " << step;
+            }
+        }
+    }
 }
 
 TEST_F(Hierarchy, UnknownClassIsReported)

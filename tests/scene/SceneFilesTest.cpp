@@ -1,0 +1,236 @@
+// Scenes loaded by file name through a real file system over a temporary
+// folder: the hand-written town scene, its binary twin saved next to it, the
+// game document that picks the twin up by itself, the editor document that
+// never does, and a missing file.
+#include "SceneTestClasses.h"
+
+#include "io/Config.h"
+#include "io/FileSystemImpl.h"
+#include "io/MemoryStream.h"
+#include "scene/GuidText.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace Tarvo::Test
+{
+namespace
+{
+namespace fs = std::filesystem;
+
+// What is compared of each object, in pre-order.
+struct SObjectView
+{
+    std::string path;
+    std::string className;
+    std::string guid;
+    bool marked = false;
+    bool visible = true;
+
+    bool operator==(const SObjectView&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const SObjectView& view)
+{
+    return out << view.path << " (" << view.className << ", " << view.guid << (view.marked ? ", marked" : "")
+               << (view.visible ? "" : ", hidden") << ")";
+}
+
+std::vector<SObjectView> Snapshot(CHierarchy& scene)
+{
+    std::vector<std::shared_ptr<IHierarchyObject>> objects;
+    scene.GetAllObjects(objects);
+    std::vector<SObjectView> views;
+    for (const std::shared_ptr<IHierarchyObject>& object : objects)
+    {
+        SObjectView view;
+        view.path = object->GetFullName();
+        view.className = object->GetClassName();
+        view.guid = FormatGuidText(object->GetGUID()) + "/" + std::to_string(object->GetGUID().scope);
+        if (const auto visible = std::dynamic_pointer_cast<CVisibleObject>(object))
+        {
+            view.marked = visible->IsMarked();
+            view.visible = visible->GetVisibleFlag();
+        }
+        views.push_back(std::move(view));
+    }
+    return views;
+}
+
+std::string SaveXmlText(CHierarchy& scene)
+{
+    std::vector<uint8_t> bytes;
+    EXPECT_TRUE(scene.SaveToStream(std::make_shared<CMemoryStreamWriter>(bytes)));
+    return std::string(bytes.begin(), bytes.end());
+}
+
+class SceneFiles : public SceneTest
+{
+protected:
+    void SetUp() override
+    {
+        SceneTest::SetUp();
+        fs::create_directories(m_dir / "Game/maps");
+        fs::copy_file(std::string(TARVO_TEST_FIXTURES) + "/scenes/town.kelmmap", XmlPath());
+        auto config = std::make_shared<CConfig>(std::shared_ptr<IXMLNode>());
+        config->SetString("FileSystem.RootPaths", m_dir / "Game");
+        m_fileSystem = std::make_shared<CFileSystem>();
+        m_fileSystem->SetServices({config, nullptr, nullptr});
+        ASSERT_TRUE(m_fileSystem->Initialize(false, false));
+        CKelm::GetServiceSlots().fileSystem = m_fileSystem;
+        ASSERT_EQ(core->GetFileSystem(), m_fileSystem);
+    }
+
+    void TearDown() override
+    {
+        for (const std::shared_ptr<CHierarchy>& hierarchy : hierarchies)
+            if (hierarchy->IsAlive())
+                hierarchy->Finalize();
+        hierarchies.clear();
+        m_fileSystem.reset();
+        CKelm::ReleaseServiceSlots();
+        SceneTest::TearDown();
+    }
+
+    std::string XmlPath() const { return m_dir / "Game/maps/town.kelmmap"; }
+    std::string TwinPath() const { return m_dir / "Game/maps/town.kelmbin"; }
+
+    std::shared_ptr<CHierarchy> MakeDocument(bool editor)
+    {
+        std::shared_ptr<CHierarchy> scene = CreateHierarchy(editor);
+        scene->SetGuidScope(1);
+        hierarchies.push_back(scene);
+        return scene;
+    }
+
+    // Saves the document's binary twin next to the XML file and lets the file
+    // system see it.
+    void SaveTwin(CHierarchy& scene)
+    {
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(scene.SaveBinary(std::make_shared<CMemoryStreamWriter>(bytes)));
+        ASSERT_FALSE(bytes.empty());
+        std::ofstream(TwinPath(), std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        m_fileSystem->RefreshFileMap(nullptr);
+        ASSERT_TRUE(m_fileSystem->FileExists("town.kelmbin"));
+    }
+
+    Tarvo::Test::TempDir m_dir;
+    std::shared_ptr<CFileSystem> m_fileSystem;
+};
+
+TEST_F(SceneFiles, GameDocumentLoadsTheTwinAndGetsTheSameTree)
+{
+    // The XML scene, found by its bare name.
+    const auto first = MakeDocument(false);
+    {
+        LogCapture log;
+        ASSERT_TRUE(first->Load("town.kelmmap", true));
+        EXPECT_EQ(log.Count("Force loading from bin"), 0u) << "there is no twin yet";
+    }
+    EXPECT_EQ(first->GetName(), "town");
+    EXPECT_EQ(ChildNames(*first->GetRoot()), (std::vector<std::string>{"House", "Well", "Garden"}));
+    const std::vector<SObjectView> expected = Snapshot(*first);
+    ASSERT_EQ(expected.size(), 7u); // the root, House, Door, Lamp, Well, Garden, Tree
+    EXPECT_EQ(expected.front().path, "town") << "the root carries the document's name";
+    const std::string expectedXml = SaveXmlText(*first);
+    SaveTwin(*first);
+    // The first document goes, so that the twin's GUIDs are free to be taken again.
+    first->Finalize();
+
+    // The XML file is spoiled: only a load from the twin can succeed now.
+    std::ofstream(XmlPath(), std::ios::trunc) << "<HIERARCHY><OBJECT";
+    const auto second = MakeDocument(false);
+    LogCapture log;
+    ASSERT_TRUE(second->Load("town.kelmmap", true));
+    EXPECT_EQ(log.Count("Force loading from bin: town.kelmbin"), 1u);
+    EXPECT_EQ(log.Count("Failed to load hierarchy"), 0u);
+    EXPECT_EQ(second->GetName(), "town");
+
+    const std::vector<SObjectView> loaded = Snapshot(*second);
+    ASSERT_EQ(loaded.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(loaded[i], expected[i]) << "object " << i;
+    const auto door = second->FindObjectByPath("town.House.Door");
+    ASSERT_NE(door, nullptr);
+    EXPECT_EQ(second->FindObjectById(door->GetGUID()), door);
+    EXPECT_EQ(SaveXmlText(*second), expectedXml);
+}
+
+TEST_F(SceneFiles, TwinUnderAParentAndByStreamName)
+{
+    const auto source = MakeDocument(false);
+    ASSERT_TRUE(source->Load("town.kelmmap", true));
+    SaveTwin(*source);
+    source->Finalize();
+
+    // Under a parent: the stored root's children join the parent, the
+    // document keeps its name.
+    const auto holder = MakeDocument(false);
+    holder->SetName("Holder");
+    const auto parent = Make(holder, "Slot");
+    LogCapture log;
+    ASSERT_TRUE(holder->Load("town.kelmmap", parent));
+    EXPECT_EQ(log.Count("Force loading from bin: town.kelmbin"), 1u);
+    EXPECT_EQ(holder->GetName(), "Holder");
+    std::vector<std::shared_ptr<IHierarchyObject>> objects;
+    holder->GetAllObjects(objects);
+    const auto lamp = std::find_if(objects.begin(), objects.end(),
+                                   [](const auto& object) { return object->GetName() == "Lamp"; });
+    ASSERT_NE(lamp, objects.end());
+    EXPECT_TRUE((*lamp)->IsDescendantOf(parent)) << (*lamp)->GetFullName();
+
+    // The twin by its own name, as the whole document.
+    const auto direct = MakeDocument(false);
+    ASSERT_TRUE(direct->LoadFromStream("town.kelmbin", true));
+    EXPECT_NE(direct->FindObjectByPath("town.Garden.Tree"), nullptr);
+}
+
+TEST_F(SceneFiles, EditorDocumentIgnoresTheTwin)
+{
+    const auto game = MakeDocument(false);
+    ASSERT_TRUE(game->Load("town.kelmmap", true));
+    EXPECT_EQ(game->FindObjectByPath("town.Notes"), nullptr) << "a game document drops editor-only objects";
+    SaveTwin(*game);
+    game->Finalize();
+
+    const auto editor = MakeDocument(true);
+    LogCapture log;
+    ASSERT_TRUE(editor->Load("town.kelmmap", true));
+    EXPECT_EQ(log.Count("Force loading from bin"), 0u);
+    // Only the XML file holds the editor-only objects.
+    EXPECT_NE(editor->FindObjectByPath("town.Notes.Note"), nullptr);
+}
+
+TEST_F(SceneFiles, MissingFilesAreReportedAndLeaveTheSceneAlone)
+{
+    const auto scene = MakeDocument(false);
+    ASSERT_TRUE(scene->Load("town.kelmmap", true));
+    const std::vector<SObjectView> before = Snapshot(*scene);
+
+    LogCapture log;
+    EXPECT_FALSE(scene->Load("nowhere.kelmmap", true));
+    EXPECT_EQ(log.Count("Failed to load hierarchy: nowhere.kelmmap,"), 1u);
+    EXPECT_FALSE(scene->LoadFromStream("nowhere.kelmbin", true));
+    EXPECT_EQ(log.Count("Failed to load hierarchy: nowhere.kelmbin,"), 1u);
+    EXPECT_FALSE(scene->Load("nowhere.kelmmap", scene->GetRoot()));
+    EXPECT_EQ(log.Count("Failed to load hierarchy: nowhere.kelmmap,"), 2u);
+    EXPECT_EQ(Snapshot(*scene), before);
+    EXPECT_EQ(scene->GetName(), "town") << "a failed load keeps the document's name";
+
+    // A twin that does not parse fails the load the same way, without touching the scene.
+    std::ofstream(TwinPath(), std::ios::binary) << "not a scene";
+    m_fileSystem->RefreshFileMap(nullptr);
+    log.Clear();
+    EXPECT_FALSE(scene->Load("town.kelmmap", true));
+    EXPECT_EQ(log.Count("Force loading from bin: town.kelmbin"), 1u);
+    EXPECT_EQ(Snapshot(*scene), before);
+    EXPECT_EQ(scene->GetName(), "town");
+}
+} // namespace
+} // namespace Tarvo::Test
