@@ -11,7 +11,6 @@
 #include "core/PortingManager.h"
 #include "core/StartupParams.h"
 #include "core/TextUtils.h"
-#include "core/ValueText.h"
 #include "effects/Curve.h"
 #include "effects/EffectManager.h"
 #include "effects/EffectsClasses.h"
@@ -85,35 +84,6 @@ int ConfiguredRendererType(const std::shared_ptr<IConfig>& config)
     if (!config || !config->GetString("RendererType", name))
         return 3;
     return RendererTypeFromName(name);
-}
-
-// Low resources: mode 1 on; mode 0 decides by the device's
-// "LowResourcesResolution" against the screen size; anything else off.
-bool DecideLowResources(const SKelmStartupParams& record, const std::shared_ptr<IDeviceTypeInfo>& device)
-{
-    if (record.lowResourceMode == 1)
-        return true;
-    if (record.lowResourceMode != 0 || !device)
-        return false;
-    const char* limitText = device->GetProperty("LowResourcesResolution");
-    if (limitText == nullptr)
-        return false;
-    const vec2 limit = ParseVec2(limitText);
-    const double limitWidth = double(limit.x) + 0.5;
-    const double limitHeight = double(limit.y) + 0.5;
-    double width = 9999.0;
-    double height = 9999.0;
-    if (record.screenWidth > 0.0f && record.screenHeight > 0.0f)
-    {
-        width = record.screenWidth;
-        height = record.screenHeight;
-    }
-    else if (!device->GetDisplayModes().empty())
-    {
-        width = device->GetDisplayModes().front().Width;
-        height = device->GetDisplayModes().front().Height;
-    }
-    return width <= limitWidth && height <= limitHeight;
 }
 
 void CopyRecordIntoSettings(const SKelmStartupParams& record, IConfig& config)
@@ -209,7 +179,10 @@ IKelm* CKelm::Initialize(const SKelmStartupParams& record)
             LogError(__FILE__, __LINE__, kInitialize, 0, "Device does not match to any known configuration.");
         }
     }
-    const bool lowResources = DecideLowResources(record, core->m_deviceTypeInfo);
+    // Low resources: mode 1 on; mode 0 decides by the device's
+    // "LowResourcesResolution" against the screen size; anything else off.
+    const bool lowResources = DecideLowResources(record.lowResourceMode, core->m_deviceTypeInfo.get(),
+                                                 record.screenWidth, record.screenHeight);
 
     // Settings, loading and saving, load information, game.json, files.
     {
@@ -424,8 +397,9 @@ void CKelm::Finalize()
             UnloadExternalLibraries();
             DestroyCore();
         }
+        // On both paths, before the core lock is released.
+        HostInterface::SetHost(nullptr);
     }
-    HostInterface::SetHost(nullptr);
 }
 
 void CKelm::UnloadExternalLibraries()
