@@ -1,7 +1,10 @@
 // The hot paths of the reflection layer, each against a plain C++ reference
 // measured in the same process:
 //  - firing an event with 1 and 10 connections, against as many direct virtual
-//    calls (counter "vs_direct_calls", goal within 10x);
+//    calls (counter "vs_direct_calls", goal within 10x), and against as many
+//    virtual calls each made through a std::weak_ptr::lock of its target, the
+//    price of holding every target strongly for its call (counter
+//    "vs_locked_calls", reported);
 //  - locking a reference handle whose target is cached, against
 //    std::weak_ptr::lock (counter "vs_weak_lock", goal within 2x);
 //  - setting a field by name through a property view, against assigning the
@@ -131,12 +134,25 @@ void BM_FireEvent(benchmark::State& state)
                 receiver->Hit();
             }
         });
+    std::vector<std::weak_ptr<CBenchObject>> weak(receivers.begin(), receivers.end());
+    const double locked = BestNs(
+        [&]
+        {
+            for (const std::weak_ptr<CBenchObject>& receiver : weak)
+            {
+                if (const std::shared_ptr<CBenchObject> target = receiver.lock())
+                    target->Hit();
+            }
+        });
     Run(state, "vs_direct_calls", reference,
         [&]
         {
             const int result = sender->FireTrigger(CBenchObject::s_onClick);
             benchmark::DoNotOptimize(result);
         });
+    const double firing = state.counters["vs_direct_calls"] * reference;
+    state.counters["locked_calls_ns"] = locked;
+    state.counters["vs_locked_calls"] = locked > 0.0 ? firing / locked : 0.0;
 }
 BENCHMARK(BM_FireEvent)->Arg(1)->Arg(10);
 

@@ -351,6 +351,11 @@ bool CClassField::ReadBinary(CRttiClass*, IStreamReader&, int)
     return true;
 }
 
+int CClassField::ReadBinaryBytes(CRttiClass*, const uint8_t*, uint32_t, int)
+{
+    return -2;
+}
+
 bool CClassField::ReadElementBinary(CRttiClass*, IStreamReader&, int)
 {
     return false;

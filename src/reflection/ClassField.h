@@ -69,6 +69,10 @@ public:
     // takes the scope word scope (below 0: the stored one). An indirect field
     // without record reads the bytes and drops them.
     virtual bool ReadBinary(CRttiClass* object, IStreamReader& reader, int scope);
+    // The same from bytes in memory [data, data + size): the bytes used, -1
+    // when the value does not fit (member unchanged), -2 when the field has no
+    // such decoder (read it through ReadBinary).
+    virtual int ReadBinaryBytes(CRttiClass* object, const uint8_t* data, uint32_t size, int scope);
     // List fields: reads one element and appends it; others refuse.
     virtual bool ReadElementBinary(CRttiClass* object, IStreamReader& reader, int scope);
     // False when every byte of a plain numeric member still holds the fill

@@ -13,11 +13,15 @@
 #include "reflection/ClassField.h"
 #include "reflection/ClassTypeInfo.h"
 #include "reflection/FieldBinary.h"
+#include "reflection/FieldBinaryDecode.h"
 #include "reflection/Reference.h"
 #include "reflection/RttiClass.h"
 #include "reflection/ValueImpl.h"
 #include "reflection/VariantImpl.h"
 
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -37,13 +41,33 @@ public:
     virtual T* Value(CRttiClass* object) const = 0;
     // The member itself (for an indirect member: its record pointer).
     virtual void* Data(CRttiClass* object) const = 0;
+    // Value without a virtual call once a direct member's offset from the
+    // object is known (learned at its first access: a class's layout does not
+    // change); for the loaders' per-value paths.
+    T* FastValue(CRttiClass* object) const
+    {
+        const std::ptrdiff_t offset = m_offset.load(std::memory_order_relaxed);
+        if (offset != kUnknownOffset)
+            return reinterpret_cast<T*>(reinterpret_cast<char*>(object) + offset);
+        return Value(object);
+    }
+
+protected:
+    static constexpr std::ptrdiff_t kUnknownOffset = PTRDIFF_MIN;
+    mutable std::atomic<std::ptrdiff_t> m_offset{kUnknownOffset};
 };
 
 template <class C, class T> class CDirectAccess final : public IMemberAccess<T>
 {
 public:
     explicit CDirectAccess(T C::*member) : m_member(member) {}
-    T* Value(CRttiClass* object) const override { return &(static_cast<C*>(object)->*m_member); }
+    T* Value(CRttiClass* object) const override
+    {
+        T* member = &(static_cast<C*>(object)->*m_member);
+        this->m_offset.store(reinterpret_cast<char*>(member) - reinterpret_cast<char*>(object),
+                             std::memory_order_relaxed);
+        return member;
+    }
     void* Data(CRttiClass* object) const override { return Value(object); }
 
 private:
@@ -393,6 +417,44 @@ public:
             (void)reader;
             (void)scope;
             return true;
+        }
+    }
+    int ReadBinaryBytes(CRttiClass* object, const uint8_t* data, uint32_t size, int scope) override
+    {
+        if constexpr (!FieldAccess::kHasBinaryForm<T>)
+        {
+            (void)object;
+            (void)data;
+            (void)size;
+            (void)scope;
+            return 0; // nothing stored of its own, as ReadBinary
+        }
+        else if constexpr (requires(T& v) { FieldBinary::Decode(data, size, v, scope); })
+        {
+            T* member = object ? m_access->FastValue(object) : nullptr;
+            if constexpr (!kReference)
+            {
+                if (member) // decoded in place: a failed decode leaves the member unchanged
+                    return FieldBinary::Decode(data, size, *member, scope);
+            }
+            T value{};
+            const int used = FieldBinary::Decode(data, size, value, scope);
+            if (used >= 0 && member)
+            {
+                if constexpr (kReference)
+                    member->GuidRef() = value.GetGuid(); // the cached target stays
+                else
+                    *member = std::move(value);
+            }
+            return used;
+        }
+        else
+        {
+            (void)object;
+            (void)data;
+            (void)size;
+            (void)scope;
+            return -2;
         }
     }
 

@@ -149,6 +149,17 @@ public:
     virtual void* ResolveTarget(std::shared_ptr<CRttiClass>& holder) const = 0;
     // Calls the function on a target that ResolveTarget gave.
     virtual R CallResolved(void* target, int count, const void** arguments) const = 0;
+    // Resolves the target, holds it strongly for the call and calls the
+    // function; false (nothing called) when no target can be found now.
+    virtual bool CallIfFound(int count, const void** arguments) const
+    {
+        std::shared_ptr<CRttiClass> holder;
+        void* target = ResolveTarget(holder);
+        if (!target)
+            return false;
+        CallResolved(target, count, arguments);
+        return true;
+    }
     // Resolves the target and calls the function (nothing without a target).
     R Call(int count, const void** arguments) const
     {

@@ -325,6 +325,22 @@ public:
         return m_function->InvokeTyped(arguments, static_cast<C*>(target));
     }
 
+    // The firing path: one lock of the cached target (held for the call), the
+    // registry only when the cache does not answer.
+    bool CallIfFound(int, const void** arguments) const override
+    {
+        std::shared_ptr<CRttiClass> holder = m_cache.lock();
+        C* target = nullptr;
+        if (holder && holder->IsInitialized())
+            target = m_cachedTarget;
+        else
+            target = static_cast<C*>(ResolveTarget(holder));
+        if (!target)
+            return false;
+        m_function->InvokeTyped(arguments, target);
+        return true;
+    }
+
 private:
     KELM_GUID m_target;
     const CFunctionDefImpl<F>* m_function;

@@ -8,6 +8,7 @@
 #include "reflection/RttiSystem.h"
 #include "reflection/Trigger.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace Tarvo
@@ -276,10 +277,175 @@ bool CGameSaver::Finish()
     return !m_failed;
 }
 
+// ---- The loader's copy of a block
+
+namespace
+{
+// The buffer of the last finished load on this thread, kept for the next one
+// (up to kSpareBlockBytes) so that loads in a row do not map fresh memory.
+constexpr uint32_t kSpareBlockBytes = 16u << 20;
+struct SSpareBlock
+{
+    std::unique_ptr<uint8_t[]> bytes;
+    uint32_t capacity = 0;
+};
+thread_local SSpareBlock t_spareBlock;
+} // namespace
+
+// The bytes of a stream from a start position to its end, read once. Positions
+// count from the start of the original stream; reads never pass the readable
+// end, which the loader moves to the end of a chunk while a field value is
+// decoded. A typed read cut short by the end behaves as the stream interface
+// says (only the bytes read are stored).
+class CBlockReader final : public IStreamReader
+{
+public:
+    // Reads what the stream has left (at most its size, which is real data).
+    CBlockReader(IStreamReader& source, std::string name)
+        : m_base(source.GetPosition()), m_name(std::move(name))
+    {
+        const uint32_t wanted = source.GetRemaining();
+        // Not value-initialised: every byte used is one the stream delivered.
+        if (t_spareBlock.bytes && t_spareBlock.capacity >= wanted)
+        {
+            m_bytes = std::move(t_spareBlock.bytes);
+            m_capacity = t_spareBlock.capacity;
+            t_spareBlock.capacity = 0;
+        }
+        else
+        {
+            m_capacity = wanted > 0 ? wanted : 1u;
+            m_bytes.reset(new uint8_t[m_capacity]);
+        }
+        const int got = wanted > 0 ? source.Read(m_bytes.get(), wanted) : 0;
+        const uint32_t size = got > 0 ? uint32_t(got) : 0u;
+        m_total = m_base + size;
+        m_position = m_base;
+        m_end = m_total;
+    }
+    ~CBlockReader() override
+    {
+        if (m_capacity <= kSpareBlockBytes && m_capacity > t_spareBlock.capacity)
+        {
+            t_spareBlock.bytes = std::move(m_bytes);
+            t_spareBlock.capacity = m_capacity;
+        }
+    }
+    CBlockReader(const CBlockReader&) = delete;
+    CBlockReader& operator=(const CBlockReader&) = delete;
+
+    uint32_t Position() const { return m_position; }
+    // The bytes at the position; the caller checked that count of them are
+    // left and moves on with Advance.
+    const uint8_t* Peek() const { return Data(); }
+    void Advance(uint32_t count) { m_position += count; }
+    uint32_t Total() const { return m_total; }
+    uint32_t Left() const { return m_position < m_end ? m_end - m_position : 0u; }
+    // Reads stop at end (at most the whole copy).
+    void SetEnd(uint32_t end) { m_end = end < m_total ? end : m_total; }
+    void SetPosition(uint32_t position)
+    {
+        m_position = position < m_base ? m_base : (position > m_total ? m_total : position);
+    }
+
+    int Read(void* buffer, uint32_t count) override
+    {
+        const uint32_t n = count < Left() ? count : Left();
+        if (n > 0)
+            std::memcpy(buffer, Data(), n);
+        m_position += n;
+        return int(n);
+    }
+    void Skip(int32_t count) override
+    {
+        const int64_t target = int64_t(m_position) + count;
+        SetPosition(target < int64_t(m_base) ? m_base : uint32_t(std::min<int64_t>(target, m_total)));
+    }
+    void Seek(uint32_t position) override { SetPosition(position); }
+    uint32_t GetPosition() override { return m_position; }
+    bool IsEOF() override { return m_position >= m_end; }
+    uint32_t GetSize() override { return m_end; }
+    const std::string& GetName() override { return m_name; }
+
+    // The typed reads decode in place; a read cut short takes the stream
+    // interface's own path.
+    int ReadU32(uint32_t& value) override
+    {
+        if (Left() < 4)
+            return IStreamReader::ReadU32(value);
+        value = U32At(Data());
+        m_position += 4;
+        return 4;
+    }
+    int ReadS32(int32_t& value) override
+    {
+        if (Left() < 4)
+            return IStreamReader::ReadS32(value);
+        value = int32_t(U32At(Data()));
+        m_position += 4;
+        return 4;
+    }
+    int ReadFloat(float& value) override
+    {
+        if (Left() < 4)
+            return IStreamReader::ReadFloat(value);
+        const uint32_t bits = U32At(Data());
+        std::memcpy(&value, &bits, 4);
+        m_position += 4;
+        return 4;
+    }
+    int ReadU16(uint16_t& value) override
+    {
+        if (Left() < 2)
+            return IStreamReader::ReadU16(value);
+        const uint8_t* p = Data();
+        value = uint16_t(p[0] | (p[1] << 8));
+        m_position += 2;
+        return 2;
+    }
+    int ReadU8(uint8_t& value) override
+    {
+        if (Left() < 1)
+            return 0;
+        value = *Data();
+        ++m_position;
+        return 1;
+    }
+    int ReadBool(bool& value) override
+    {
+        if (Left() < 1)
+            return 0;
+        value = *Data() != 0;
+        ++m_position;
+        return 1;
+    }
+
+    static uint32_t U32At(const uint8_t* p)
+    {
+        return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+    }
+
+private:
+    const uint8_t* Data() const { return m_bytes.get() + (m_position - m_base); }
+
+    std::unique_ptr<uint8_t[]> m_bytes;
+    uint32_t m_capacity = 0;
+    uint32_t m_base;
+    uint32_t m_total = 0;
+    uint32_t m_position = 0;
+    uint32_t m_end = 0;
+    std::string m_name;
+};
+
 // ---- CGameLoader
 
 CGameLoader::CGameLoader() = default;
 CGameLoader::~CGameLoader() = default;
+
+IStreamReader* CGameLoader::GetReader() const
+{
+    return m_block.get();
+}
 
 uint32_t CGameLoader::Limit() const
 {
@@ -294,46 +460,61 @@ uint32_t CGameLoader::Limit() const
 
 uint32_t CGameLoader::GetRemaining() const
 {
-    if (!m_reader)
+    if (!m_block)
         return 0;
     const uint32_t limit = Limit();
-    const uint32_t position = m_reader->GetPosition();
+    const uint32_t position = m_block->Position();
     return position < limit ? limit - position : 0u;
+}
+
+inline const uint8_t* CGameLoader::Consume(uint32_t count)
+{
+    if (!m_block || m_failed)
+        return nullptr;
+    if (count > GetRemaining() || count > m_block->Left())
+    {
+        TARVO_LOG_ERROR(0, "Binary block %s is cut short (%u bytes wanted, %u left)",
+                        m_block->GetName().c_str(), count, GetRemaining());
+        m_failed = true;
+        return nullptr;
+    }
+    const uint8_t* bytes = m_block->Peek();
+    m_block->Advance(count);
+    return bytes;
 }
 
 bool CGameLoader::ReadRaw(void* buffer, uint32_t count)
 {
-    if (!m_reader || m_failed)
+    const uint8_t* bytes = Consume(count);
+    if (!bytes)
         return false;
-    if (count > GetRemaining() || m_reader->Read(buffer, count) != int(count))
-    {
-        TARVO_LOG_ERROR(0, "Binary block %s is cut short (%u bytes wanted, %u left)",
-                        m_reader->GetName().c_str(), count, GetRemaining());
-        m_failed = true;
-        return false;
-    }
+    if (count > 0)
+        std::memcpy(buffer, bytes, count);
     return true;
 }
 
 bool CGameLoader::ReadU8(uint8_t& value)
 {
-    return ReadRaw(&value, 1);
+    const uint8_t* bytes = Consume(1);
+    if (!bytes)
+        return false;
+    value = bytes[0];
+    return true;
 }
 bool CGameLoader::ReadU16(uint16_t& value)
 {
-    uint8_t bytes[2];
-    if (!ReadRaw(bytes, 2))
+    const uint8_t* bytes = Consume(2);
+    if (!bytes)
         return false;
     value = uint16_t(bytes[0] | (bytes[1] << 8));
     return true;
 }
 bool CGameLoader::ReadU32(uint32_t& value)
 {
-    uint8_t bytes[4];
-    if (!ReadRaw(bytes, 4))
+    const uint8_t* bytes = Consume(4);
+    if (!bytes)
         return false;
-    value = uint32_t(bytes[0]) | (uint32_t(bytes[1]) << 8) | (uint32_t(bytes[2]) << 16) |
-            (uint32_t(bytes[3]) << 24);
+    value = CBlockReader::U32At(bytes);
     return true;
 }
 bool CGameLoader::ReadString(std::string& value)
@@ -344,7 +525,7 @@ bool CGameLoader::ReadString(std::string& value)
     if (length > GetRemaining())
     {
         TARVO_LOG_ERROR(0, "String of %u bytes does not fit in the %u bytes left of %s", length, GetRemaining(),
-                        m_reader->GetName().c_str());
+                        m_block->GetName().c_str());
         m_failed = true;
         return false;
     }
@@ -366,46 +547,130 @@ bool CGameLoader::ReadGuid(KELM_GUID& guid)
 
 bool CGameLoader::ReadFieldValue(CClassField& field, CRttiClass* object)
 {
-    if (!m_reader || m_failed)
+    if (!m_block || m_failed)
         return false;
     const uint32_t limit = Limit();
-    if (!field.ReadBinary(object, *m_reader, m_scope) || m_reader->GetPosition() > limit)
+    // The value is decoded with the chunk's end as the end of the data, so no
+    // count or length inside it can reach past the chunk.
+    const uint32_t position = m_block->Position();
+    const uint32_t left = position < limit ? limit - position : 0u;
+    bool read = false;
+    const int used = field.ReadBinaryBytes(object, m_block->Peek(), left, m_scope);
+    if (used >= 0)
+    {
+        m_block->Advance(uint32_t(used));
+        read = true;
+    }
+    else if (used == -2)
+    {
+        m_block->SetEnd(limit);
+        read = field.ReadBinary(object, *m_block, m_scope);
+        m_block->SetEnd(m_block->Total());
+    }
+    if (!read || m_block->Position() > limit)
     {
         TARVO_LOG_ERROR(0, "Value of field %s is damaged in %s", field.GetKey().c_str(),
-                        m_reader->GetName().c_str());
+                        m_block->GetName().c_str());
         m_failed = true;
         return false;
     }
     return true;
 }
 
+bool CGameLoader::ReadFieldRecords(unsigned count, uint8_t tag, CRttiClass* object,
+                                   const CClassTypeInfo* type)
+{
+    // Records are leaves: the common case (header and field id inside the
+    // enclosing chunk, the value decoded from memory) is handled here without
+    // opening a chunk; everything else takes the general calls below, with
+    // their checks and messages.
+    constexpr uint32_t kHead = 6 + 4;
+    if (!m_block)
+        return false;
+    CBlockReader& block = *m_block;
+    const CClassTypeInfo* accepted = nullptr;
+    auto applies = [&](const CClassTypeInfo* owner)
+    {
+        if (!owner || !type)
+            return false;
+        if (owner != accepted && type->IsKindOf(*owner))
+            accepted = owner;
+        return owner == accepted;
+    };
+    // The enclosing chunk stays the same through the loop (the general path
+    // below opens and closes its own).
+    const bool canOpen = m_stack.size() < size_t(kMaxChunkDepth);
+    const uint32_t limit = Limit();
+    const std::shared_ptr<CClassField>* fields = m_fields.data();
+    const size_t fieldRange = m_fields.size();
+    for (unsigned i = 0; i < count && !m_failed; ++i)
+    {
+        const uint32_t position = block.Position();
+        if (canOpen && position <= limit && limit - position >= kHead)
+        {
+            const uint8_t* head = block.Peek();
+            const uint32_t size = CBlockReader::U32At(head + 2);
+            if (head[0] == tag && head[1] == 2 && size >= kHead && size <= limit - position)
+            {
+                const uint32_t id = CBlockReader::U32At(head + 6);
+                CClassField* field = id < fieldRange ? fields[id].get() : nullptr;
+                if (field && applies(m_fieldOwners[id]))
+                {
+                    const int used = field->ReadBinaryBytes(object, head + kHead, size - kHead, m_scope);
+                    if (used < 0)
+                    {
+                        // No decoder from memory, or a damaged value: the general read.
+                        m_stack.push_back(Entry{tag, 2, size, position});
+                        block.Advance(kHead);
+                        ReadFieldValue(*field, object);
+                        m_stack.pop_back();
+                    }
+                }
+                block.SetPosition(position + size);
+                continue;
+            }
+        }
+        uint8_t version = 0;
+        if (!BeginChunk(tag, version))
+            continue;
+        if (version == 2)
+        {
+            const CClassTypeInfo* owner = nullptr;
+            const std::shared_ptr<CClassField>& field = ReadFieldRef(owner);
+            if (field && applies(owner))
+                ReadFieldValue(*field, object);
+        }
+        EndChunk();
+    }
+    return !m_failed;
+}
+
 bool CGameLoader::BeginChunk(uint8_t tag, uint8_t& version)
 {
-    if (!m_reader || m_failed)
+    if (!m_block || m_failed)
         return false;
     if (m_stack.size() >= size_t(kMaxChunkDepth))
     {
-        TARVO_LOG_ERROR(0, "Too many nested chunks (%d) in %s", kMaxChunkDepth, m_reader->GetName().c_str());
+        TARVO_LOG_ERROR(0, "Too many nested chunks (%d) in %s", kMaxChunkDepth, m_block->GetName().c_str());
         m_failed = true;
         return false;
     }
-    const uint32_t start = m_reader->GetPosition();
+    const uint32_t start = m_block->Position();
     const uint32_t limit = Limit();
-    uint8_t header[6];
-    if (!ReadRaw(header, 6))
+    const uint8_t* header = Consume(6);
+    if (!header)
         return false;
-    const uint32_t size = uint32_t(header[2]) | (uint32_t(header[3]) << 8) | (uint32_t(header[4]) << 16) |
-                          (uint32_t(header[5]) << 24);
+    const uint32_t size = CBlockReader::U32At(header + 2);
     if (size < 6 || size > limit - start)
     {
         TARVO_LOG_ERROR(0, "Chunk %d,%d of %u bytes does not fit in %s", header[0], header[1], size,
-                        m_reader->GetName().c_str());
+                        m_block->GetName().c_str());
         m_failed = true;
         return false;
     }
     if (header[0] != tag)
     {
-        m_reader->Seek(start + size);
+        m_block->SetPosition(start + size);
         return false;
     }
     m_stack.push_back(Entry{header[0], header[1], size, start});
@@ -415,18 +680,18 @@ bool CGameLoader::BeginChunk(uint8_t tag, uint8_t& version)
 
 bool CGameLoader::EndChunk()
 {
-    if (!m_reader || m_stack.empty())
+    if (!m_block || m_stack.empty())
         return false;
     const Entry entry = m_stack.back();
     m_stack.pop_back();
     const uint32_t end = entry.start + entry.size;
-    if (m_reader->GetPosition() > end)
+    if (m_block->Position() > end)
     {
         TARVO_LOG_ERROR(0, "Chunk %d,%d was read beyond its end in %s", entry.tag, entry.version,
-                        m_reader->GetName().c_str());
+                        m_block->GetName().c_str());
         m_failed = true;
     }
-    m_reader->Seek(end);
+    m_block->SetPosition(end);
     return true;
 }
 
@@ -490,7 +755,7 @@ bool CGameLoader::ReadTable()
             return false;
         if (range > kMaxTypeTableIdRange || count > range || uint64_t(count) * minEntry > GetRemaining())
         {
-            TARVO_LOG_ERROR(0, "Damaged type table in %s: %u entries, id range %u", m_reader->GetName().c_str(),
+            TARVO_LOG_ERROR(0, "Damaged type table in %s: %u entries, id range %u", m_block->GetName().c_str(),
                             count, range);
             m_failed = true;
             return false;
@@ -578,6 +843,17 @@ bool CGameLoader::ReadTable()
     return true;
 }
 
+void CGameLoader::Drop()
+{
+    m_reader.reset();
+    m_block.reset();
+    m_classes.clear();
+    m_triggers.clear();
+    m_fields.clear();
+    m_fieldOwners.clear();
+    m_functions.clear();
+}
+
 bool CGameLoader::InitLoader(const std::shared_ptr<IStreamReader>& reader)
 {
     if (!reader || m_reader)
@@ -590,35 +866,38 @@ bool CGameLoader::InitLoader(const std::shared_ptr<IStreamReader>& reader)
     m_classes.clear();
     m_triggers.clear();
     m_fields.clear();
+    m_fieldOwners.clear();
     m_functions.clear();
+    // The whole rest of the stream is read once; every value is decoded from
+    // that copy. Its size is what the stream really holds.
+    m_block = std::make_unique<CBlockReader>(*reader, reader->GetName());
+    m_size = m_block->Total();
     uint32_t magic = 0;
     uint32_t tableOffset = 0;
     uint32_t total = 0;
     if (!ReadU32(magic) || !ReadU32(tableOffset) || !ReadU32(total) || magic != kGameBlockMagic)
     {
         TARVO_LOG_ERROR(0, "%s is no binary block of objects", reader->GetName().c_str());
-        m_reader.reset();
+        Drop();
         return false;
     }
-    const uint32_t objects = m_reader->GetPosition();
-    if (tableOffset < objects || tableOffset > m_reader->GetSize())
+    const uint32_t objects = m_block->Position();
+    if (tableOffset < objects || tableOffset > m_size)
     {
         TARVO_LOG_ERROR(0, "Type table offset %u lies outside %s", tableOffset, reader->GetName().c_str());
-        m_reader.reset();
+        Drop();
         return false;
     }
-    m_reader->Seek(tableOffset);
+    m_block->SetPosition(tableOffset);
     if (!ReadTable())
     {
-        m_reader.reset();
-        m_classes.clear();
-        m_triggers.clear();
-        m_fields.clear();
-        m_fieldOwners.clear();
-        m_functions.clear();
+        Drop();
         return false;
     }
-    m_reader->Seek(objects);
+    m_block->SetPosition(objects);
+    // The given reader is left where the objects begin, as if it had read the
+    // header; the loads read the copy.
+    reader->Seek(objects);
     m_stack.clear();
     m_objectsEnd = tableOffset;
     return true;

@@ -21,6 +21,11 @@
 // at most kMaxChunkDepth open at once. The loader checks every size and count
 // against what is left of the enclosing chunk and the stream; a truncated or
 // damaged chunk sets a failure that stays until the next InitLoader.
+//
+// The loader reads the stream's bytes (from its position to its end) once, in
+// InitLoader, and decodes every value from that copy; the given reader is left
+// at the first object chunk and not moved by the loads. The copy's buffer is
+// kept for the next loader of the same thread (up to 16 MiB).
 #include "core/Guid.h"
 
 #include <cstdint>
@@ -38,6 +43,7 @@ class CTriggerDef;
 class CFunctionDef;
 class CRttiClass;
 class CTypeInfo;
+class CBlockReader;
 
 constexpr uint32_t kGameBlockMagic = 0x12345678;
 constexpr int kMaxChunkDepth = 100;
@@ -153,8 +159,16 @@ public:
     bool ReadString(std::string& value);
     // 16 bytes; the scope word becomes the loader's scope.
     bool ReadGuid(KELM_GUID& guid);
-    // Reads a field value of the object (null object: read and dropped).
+    // Reads a field value of the object (null object: read and dropped). The
+    // value may not reach beyond the innermost chunk.
     bool ReadFieldValue(CClassField& field, CRttiClass* object);
+
+    // Reads count field records into the object, as a loop of BeginChunk(tag),
+    // for version 2 ReadFieldRef and (when the field was stored for the
+    // object's class or one of its bases) ReadFieldValue, then EndChunk would:
+    // records of another tag or version, unknown fields and fields of other
+    // classes are skipped. Stops early once the load failed; false then.
+    bool ReadFieldRecords(unsigned count, uint8_t tag, CRttiClass* object, const CClassTypeInfo* type);
 
     // References: the current descriptor, or empty for an id outside the
     // table or one that did not resolve. A short read fails the load.
@@ -172,7 +186,9 @@ public:
     bool IsGood() const { return !m_failed; }
     // Marks the load as failed (logged by the caller).
     void Fail() { m_failed = true; }
-    IStreamReader* GetReader() const { return m_reader.get(); }
+    // The loader's reader over its copy of the block (positions count as in
+    // the given stream); null without a block.
+    IStreamReader* GetReader() const;
     // Table sizes read (id ranges).
     uint32_t GetFieldRange() const { return uint32_t(m_fields.size()); }
 
@@ -185,10 +201,16 @@ private:
         uint32_t start;
     };
     bool ReadRaw(void* buffer, uint32_t count);
+    // The next count bytes of the copy, consumed; null (logged, the load
+    // failed) when they do not fit before the innermost chunk's end.
+    const uint8_t* Consume(uint32_t count);
     bool ReadTable();
     uint32_t Limit() const;
 
+    void Drop();
+
     std::shared_ptr<IStreamReader> m_reader;
+    std::unique_ptr<CBlockReader> m_block;
     std::vector<Entry> m_stack;
     uint8_t m_scope = 0;
     bool m_failed = false;

@@ -384,21 +384,8 @@ bool CRttiClass::Load(CGameLoader& loader, CGuidReplacer* replacer)
     uint32_t flags = 0;
     if (loader.ReadU16(fieldCount) && loader.ReadU16(word) && (!(word & kFlagsFollow) || loader.ReadU32(flags)))
         m_objectFlags = flags;
-    for (unsigned i = 0; i < fieldCount && loader.IsGood(); ++i)
-    {
-        uint8_t fieldVersion = 0;
-        if (!loader.BeginChunk(kFieldTag, fieldVersion))
-            continue;
-        if (fieldVersion == 2)
-        {
-            const CClassTypeInfo* owner = nullptr;
-            const std::shared_ptr<CClassField>& field = loader.ReadFieldRef(owner);
-            // Only fields of this object's class or its bases apply to it.
-            if (field && owner && type && type->IsKindOf(*owner))
-                loader.ReadFieldValue(*field, this);
-        }
-        loader.EndChunk();
-    }
+    // Only fields stored for this object's class or its bases apply to it.
+    loader.ReadFieldRecords(fieldCount, kFieldTag, this, type.get());
     const unsigned triggerCount = word & 0x7FFF;
     for (unsigned i = 0; i < triggerCount && loader.IsGood(); ++i)
     {

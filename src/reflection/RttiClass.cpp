@@ -254,19 +254,23 @@ bool CRttiClass::BindFunction(const std::string& functionName, IFunctionBase* co
 
 int CRttiClass::FireTrigger(const std::shared_ptr<CTriggerDef>& definition)
 {
-    // The trigger is held for the whole firing: a called function may remove it.
-    const std::shared_ptr<CTrigger> trigger = FindTrigger(definition);
+    // Every trigger in the list was made for a definition this class accepts
+    // (GetOrCreateTrigger and the connect operations check), so the list
+    // answers alone. FireFromOwner keeps the trigger alive for the whole
+    // firing even when a called function removes it.
+    CTrigger* trigger = definition ? m_triggers.FindRaw(definition.get()) : nullptr;
     if (!trigger)
         return kFireNoTrigger;
-    return trigger->FireFrom(GetSelf());
+    return trigger->FireFromOwner(*this);
 }
 
 int CRttiClass::FireTrigger(const std::string& name)
 {
-    const std::shared_ptr<CTrigger> trigger = FindTrigger(name);
+    const std::shared_ptr<CTriggerDef> definition = GetClassTypeInfo()->FindTriggerDef(name);
+    CTrigger* trigger = definition ? m_triggers.FindRaw(definition.get()) : nullptr;
     if (!trigger)
         return kFireNoTrigger;
-    return trigger->FireFrom(GetSelf());
+    return trigger->FireFromOwner(*this);
 }
 
 bool CRttiClass::ConnectByDefinition(const std::shared_ptr<CTriggerDef>& definition,

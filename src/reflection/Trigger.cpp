@@ -242,6 +242,23 @@ int CTrigger::Fire(int count, const void** arguments)
     return called ? kFireCalled : kFireNothingCalled;
 }
 
+int CTrigger::FireFromOwner(const CRttiClass& sender)
+{
+    // Without a connection the answer is known: skip taking the sender.
+    if (m_signatureArguments == 0 && GetConnectionCount() == 0 && t_fireDepth < kMaxFireDepth)
+        return kFireNothingCalled;
+    // The sender holds its trigger list for the whole firing; a trigger the
+    // called functions unlink parks itself (CTriggersList::Remove).
+    SEventCallInfo info{sender.GetSelf()};
+    const void* arguments[1] = {&info};
+    ++m_ownerFirings;
+    const int result = Fire(1, arguments);
+    std::shared_ptr<CTrigger> release; // may be the last owner: nothing of this is used after it goes
+    if (--m_ownerFirings == 0)
+        release = std::move(m_keepWhileFiring);
+    return result;
+}
+
 int CTrigger::FireFrom(std::shared_ptr<CRttiClass> sender)
 {
     SEventCallInfo info{std::move(sender)};
@@ -267,6 +284,16 @@ std::shared_ptr<CTrigger> CTriggersList::Find(const ITriggerDef* definition) con
     {
         if (static_cast<const ITriggerDef*>((*node)->m_rawDefinition) == definition)
             return *node;
+    }
+    return nullptr;
+}
+
+CTrigger* CTriggersList::FindRaw(const ITriggerDef* definition) const
+{
+    for (CTrigger* node = m_first.get(); node; node = node->m_next.get())
+    {
+        if (static_cast<const ITriggerDef*>(node->m_rawDefinition) == definition)
+            return node;
     }
     return nullptr;
 }
@@ -310,6 +337,8 @@ bool CTriggersList::Remove(const ITriggerDef* definition)
         {
             std::shared_ptr<CTrigger> removed = std::move(*link);
             *link = std::move(removed->m_next);
+            if (removed->m_ownerFirings > 0)
+                removed->m_keepWhileFiring = removed;
             return true;
         }
         link = &(*link)->m_next;

@@ -210,6 +210,10 @@ public:
     // Fires with the sender and no argument / one argument. The sender is taken
     // by value so that it stays alive for the whole firing.
     int FireFrom(std::shared_ptr<CRttiClass> sender);
+    // Fires with no argument from the object that owns the trigger; the
+    // object's shared pointer (held for the whole firing) is taken only when
+    // there is a connection to call. Results as FireFrom.
+    int FireFromOwner(const CRttiClass& sender);
     template <class T> int FireFrom(std::shared_ptr<CRttiClass> sender, const T* argument)
     {
         SEventCallInfo info{std::move(sender)};
@@ -225,18 +229,16 @@ protected:
     // target is held strongly until the function returns.
     static bool CallConnection(const CallerPtr<void>& caller, int count, const void** arguments)
     {
-        if (!caller)
-            return false;
-        std::shared_ptr<CRttiClass> holder;
-        void* target = caller->ResolveTarget(holder);
-        if (!target)
-            return false;
-        caller->CallResolved(target, count, arguments);
-        return true;
+        return caller && caller->CallIfFound(count, arguments);
     }
 
 private:
     friend class CTriggersList;
+    // Firings through FireFromOwner running now. Such a firing holds the owner
+    // (and so its trigger list) but not the trigger: a trigger unlinked from
+    // the list meanwhile keeps itself alive until the last of them returns.
+    int m_ownerFirings = 0;
+    std::shared_ptr<CTrigger> m_keepWhileFiring;
     std::weak_ptr<CTriggerDef> m_definition;
     const CTriggerDef* m_rawDefinition;
     int m_signatureArguments;

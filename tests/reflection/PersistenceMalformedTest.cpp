@@ -134,6 +134,62 @@ TEST_F(PersistenceMalformed, HugeStringLengthsFail)
     EXPECT_FALSE(LoadBlock(className));
 }
 
+// Lengths and counts that fit in the block but reach past their own field
+// record (into the next record or the type table) fail the load: a value is
+// never decoded from bytes outside its record.
+TEST_F(PersistenceMalformed, ValuesReachingPastTheirFieldRecordFail)
+{
+    const std::vector<uint8_t> block = ChunkBlock(*MakeSmallObject());
+    const size_t title = Find(block, "hello") - 4;
+    const std::vector<uint8_t> numbers = {2, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0};
+    const size_t list = size_t(std::search(block.begin(), block.end(), numbers.begin(), numbers.end()) - block.begin());
+    ASSERT_LT(list, block.size());
+    struct SCase
+    {
+        size_t at;
+        uint32_t value;
+    };
+    for (const SCase& c : {SCase{title, 6}, SCase{title, 5 + 6}, SCase{title, 5 + 40}, SCase{list, 3},
+                           SCase{list, 2 + 2}, SCase{list, 2 + 10}})
+    {
+        std::vector<uint8_t> damaged = block;
+        SetU32(damaged, c.at, c.value);
+        ASSERT_LT(c.value, damaged.size());
+        EXPECT_FALSE(LoadBlock(damaged)) << "at " << c.at << " value " << c.value;
+    }
+    EXPECT_TRUE(LoadBlock(block));
+}
+
+// A block need not start at the beginning of its stream: the loader starts at
+// the reader's position and the block's offsets count from the stream's start.
+TEST_F(PersistenceMalformed, BlockBehindOtherBytesOfTheStreamLoads)
+{
+    const auto original = MakeSmallObject();
+    auto writer = std::make_shared<CMemoryStreamWriter>();
+    const uint8_t before[7] = {1, 2, 3, 4, 5, 6, 7};
+    writer->Write(before, sizeof(before));
+    CGameSaver saver;
+    ASSERT_TRUE(saver.Begin(writer));
+    ASSERT_TRUE(original->SaveToChunks(saver));
+    ASSERT_TRUE(saver.Finish());
+    const std::vector<uint8_t> bytes = writer->GetBytes();
+
+    const auto reader = ReaderOf(bytes);
+    reader->Seek(sizeof(before));
+    CGameLoader loader;
+    ASSERT_TRUE(loader.InitLoader(reader));
+    EXPECT_EQ(reader->GetPosition(), sizeof(before) + 12) << "the given reader is left at the first object";
+    const auto loaded = MakePersistObject(KELM_GUID());
+    ASSERT_TRUE(loaded->Load(loader, nullptr));
+    EXPECT_EQ(loaded->m_title, "hello");
+    EXPECT_EQ(loaded->m_numbers, original->m_numbers);
+    EXPECT_EQ(loaded->custom, original->custom);
+    uint32_t tableOffset = 0;
+    for (int i = 0; i < 4; ++i)
+        tableOffset |= uint32_t(bytes[sizeof(before) + 4 + size_t(i)]) << (8 * i);
+    EXPECT_EQ(loader.GetReader()->GetPosition(), tableOffset) << "the record ends where the type table begins";
+}
+
 TEST_F(PersistenceMalformed, HugeConnectionCountFails)
 {
     std::vector<uint8_t> record = StreamRecord(*MakeSmallObject());

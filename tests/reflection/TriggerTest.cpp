@@ -337,6 +337,60 @@ TEST_F(Triggers, TheSenderAndTheTriggerMayGoDuringAFiring)
     EXPECT_TRUE(sender.expired());
 }
 
+// The object-level firing (by name and by definition) does not hold the
+// trigger itself: a trigger its owner removes during the firing must still
+// run to its end, and the owner whose last outside owner goes meanwhile lives
+// until the firing returns.
+TEST_F(Triggers, TheOwnerRemovingItsTriggerAndGoingDuringAnObjectLevelFiring)
+{
+    const std::shared_ptr<CTriggerDef> onClick = CSampleWidget::s_onClick.lock();
+    ASSERT_TRUE(onClick);
+    for (const bool byDefinition : {false, true})
+    {
+        SCOPED_TRACE(byDefinition ? "by definition" : "by name");
+        if (byDefinition)
+            SetUp(); // fresh objects for the second round
+        ASSERT_TRUE(a->ConnectTriggerTo("OnClick", b, "Show"));
+        ASSERT_TRUE(a->ConnectTriggerTo("OnClick", c, "Show"));
+        ASSERT_TRUE(a->ConnectTriggerTo("OnClick", b, "Show"));
+        std::weak_ptr<CSampleWidget> sender = a;
+        b->onShow = [this](CSampleReceiver&)
+        {
+            if (!a)
+                return;
+            EXPECT_TRUE(a->RemoveTrigger("OnClick"));
+            a.reset(); // the last owner outside the firing
+        };
+        CSampleWidget* raw = a.get();
+        const int result = byDefinition ? raw->FireTrigger(onClick) : raw->FireTrigger("OnClick");
+        EXPECT_EQ(result, kFireCalled);
+        EXPECT_EQ(b->shows, 2) << "the removed trigger runs every connection to its end";
+        EXPECT_EQ(c->shows, 1);
+        EXPECT_EQ(c->lastSender.get(), raw) << "the sender stayed alive for the whole firing";
+        b->lastSender.reset();
+        c->lastSender.reset();
+        EXPECT_TRUE(sender.expired());
+    }
+}
+
+TEST_F(Triggers, RemovingTheTriggerDuringANestedFiringKeepsItForTheOuterOne)
+{
+    ASSERT_TRUE(a->ConnectTriggerTo("OnClick", b, "Show"));
+    ASSERT_TRUE(a->ConnectTriggerTo("OnClick", c, "Show"));
+    int depth = 0;
+    b->onShow = [this, &depth](CSampleReceiver&)
+    {
+        if (++depth == 1)
+            EXPECT_EQ(a->FireTrigger("OnClick"), kFireCalled); // the inner firing removes the trigger
+        else
+            EXPECT_TRUE(a->RemoveTrigger("OnClick"));
+    };
+    EXPECT_EQ(a->FireTrigger("OnClick"), kFireCalled);
+    EXPECT_EQ(b->shows, 2);
+    EXPECT_EQ(c->shows, 2) << "both firings ran to their end";
+    EXPECT_EQ(a->FireTrigger("OnClick"), kFireNoTrigger);
+}
+
 TEST_F(Triggers, EventLoopsAreCutAtTheNestingLimit)
 {
     ASSERT_TRUE(a->ConnectTriggerTo("OnClick", b, "Show"));
