@@ -9,8 +9,10 @@
 #include "io/Config.h"
 #include "io/LocaleSystem.h"
 #include "kernel/Log.h"
+#include "kernel/LoggerImpl.h"
 #include "kernel/Platform.h"
 #include "minigames/MinigamesLibrary.h"
+#include "platform/win32/CrashSignals.h"
 #include "platform/win32/MessageBox.h"
 #include "project/Project.h"
 
@@ -67,6 +69,9 @@ bool Application::Initialize(const std::vector<std::string>& arguments)
     // its key does not depend on the language.
     if (!IsUniqueGameInstance())
         return false;
+    // A fatal signal reports into the text log too (when the signal handlers
+    // are installed, as the game's entry point does).
+    Os::SetCrashReportDescriptor(GetLogger()->GetTextFileDescriptor());
 
     std::string error;
     if (!m_window.Create(m_title, kFallbackWindowSize.width, kFallbackWindowSize.height, &error))

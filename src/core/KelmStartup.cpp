@@ -52,14 +52,7 @@ constexpr const char* kInitialize = "CKelm::Initialize";
 constexpr const char* kFinalize = "CKelm::Finalize";
 
 // One start-up or shutdown step as a profiler section.
-class Step
-{
-public:
-    explicit Step(const char* name) { Profiler::PushQuery(name); }
-    ~Step() { Profiler::PopQuery(); }
-    Step(const Step&) = delete;
-    Step& operator=(const Step&) = delete;
-};
+using Step = Profiler::Scope;
 
 // Renderer type numbers by the "RendererType" setting (names ignore ASCII case).
 int RendererTypeFromName(const std::string& name)

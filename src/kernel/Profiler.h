@@ -13,4 +13,14 @@ void PushQuery(const char* name);
 void PopQuery();
 // Logs the results of every thread (info, level 5).
 void Report();
+
+// Opens a section for the life of the object.
+class Scope
+{
+public:
+    explicit Scope(const char* name) { PushQuery(name); }
+    ~Scope() { PopQuery(); }
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+};
 } // namespace Tarvo::Profiler

@@ -18,14 +18,16 @@ namespace Tarvo
 {
 namespace
 {
-class ProfilerSection
+// The memory fault of the crash-report switch: a store through a null
+// pointer that the compiler cannot see through. The sanitizers' own checks
+// are off here, so that the fault is the signal in every build.
+[[gnu::noinline]] __attribute__((no_sanitize("address", "undefined"))) void WriteThroughNull()
 {
-public:
-    explicit ProfilerSection(const char* name) { Profiler::PushQuery(name); }
-    ~ProfilerSection() { Profiler::PopQuery(); }
-    ProfilerSection(const ProfilerSection&) = delete;
-    ProfilerSection& operator=(const ProfilerSection&) = delete;
-};
+    int* volatile target = nullptr;
+    *target = 1;
+}
+
+using ProfilerSection = Profiler::Scope;
 } // namespace
 
 // ---- CProject_Hierarchy
@@ -114,9 +116,13 @@ std::shared_ptr<CProject_Hierarchy> CProject::GetStartUpNode()
 
 bool CProject::SetStartUpHierarchy(const std::string& name)
 {
+    // An empty text names nothing (a node without a cheat has an empty one).
+    if (name.empty())
+        return false;
     for (const auto& node : CollectNodes())
     {
-        if (node->GetCheat() == name || node->GetName() == name || node->GetFullName() == name)
+        if ((!node->GetCheat().empty() && node->GetCheat() == name) || node->GetName() == name ||
+            node->GetFullName() == name)
         {
             m_startUp = reference_ptr<CProject_Hierarchy>(node->GetGUID());
             TARVO_LOG_INFO(1, "Startup hierarchy changed to %s", node->GetFullName().c_str());
@@ -132,6 +138,16 @@ void CProject::LoadProject()
     CKelm* core = CKelm::GetCurrent();
     if (!core)
         return;
+    if (const std::shared_ptr<IConfig> config = core->GetConfig())
+    {
+        int crashOnUpdate = 0;
+        if (config->GetInt(kCrashOnUpdateKey, crashOnUpdate) && crashOnUpdate > 0)
+        {
+            SetCrashOnUpdate(crashOnUpdate);
+            TARVO_LOG_WARNING(0, "Developer switch %s: update %d will fault on purpose", kCrashOnUpdateKey,
+                              crashOnUpdate);
+        }
+    }
     const std::shared_ptr<CProject_Hierarchy> startUp = GetStartUpNode();
     for (const auto& node : CollectNodes())
     {
@@ -286,6 +302,8 @@ void CProject::UpdateProject(double delta)
 {
     ++m_updates;
     m_longestStep = std::max(m_longestStep, delta);
+    if (m_crashOnUpdate > 0 && m_updates == m_crashOnUpdate)
+        WriteThroughNull();
 }
 
 void CProject::RenderProject()
@@ -300,9 +318,8 @@ void CProject::PaintWindow()
 
 void CProject::OnApplicationFocus(bool gained)
 {
+    // The menu opened by a focus loss stays open when the focus returns.
     m_focused = gained;
-    if (gained)
-        m_inGameMenuRequested = false;
 }
 
 void CProject::ShowInGameMenuDialog(bool show)

@@ -65,12 +65,13 @@ public:
     void SetForcedScreen(int width, int height, float scale, bool desktop);
     bool IsScreenForced() const { return m_screenForced; }
     // Makes the node whose "Cheat" text, name or full name (in that order)
-    // equals the name the start-up scene; false (nothing changed) when none does.
+    // equals the name the start-up scene; false (nothing changed) when none
+    // does. Nodes are tried in tree order; an empty name matches nothing.
     bool SetStartUpHierarchy(const std::string& name);
     std::shared_ptr<CProject_Hierarchy> GetStartUpNode();
     // Creates a hierarchy for every scene node with a file; the start-up scene
     // and main menus load at once, the others on a background task (or at once
-    // when no task can run).
+    // when no task can run). Also reads the developer switch below.
     void LoadProject();
     // Loads the remaining scenes (on the loading task's thread, or directly).
     void DoLoadProject();
@@ -89,10 +90,22 @@ public:
     // Waits for loading, ends every loaded scene and reports the run.
     void Close(int reason);
 
+    // ---- Developer switch for crash-report tests
+    // The settings key "Debug.CrashOnUpdate" (int N; missing or 0: off), read
+    // by LoadProject, makes the N-th UpdateProject write through a null
+    // pointer: a real memory fault inside a frame, not an exception, so that
+    // tests can check the fatal-signal report and that nothing is saved
+    // afterwards. Never set it in a shipped settings file.
+    static constexpr const char* kCrashOnUpdateKey = "Debug.CrashOnUpdate";
+    void SetCrashOnUpdate(int update) { m_crashOnUpdate = update > 0 ? update : 0; }
+    int GetCrashOnUpdate() const { return m_crashOnUpdate; }
+
     // ---- Frame statistics
     int GetUpdateCount() const { return m_updates; }
     int GetRenderCount() const { return m_renders; }
     double GetLongestStep() const { return m_longestStep; }
+    // The in-game menu was asked for (on focus loss) and not closed since; the
+    // menu stays open when the focus comes back, until ShowInGameMenuDialog(false).
     bool IsInGameMenuRequested() const { return m_inGameMenuRequested; }
     bool HasFocus() const { return m_focused; }
 
@@ -135,6 +148,7 @@ private:
     bool m_focused = true;
     bool m_inGameMenuRequested = false;
     int m_fastForwardSeed = 0;
+    int m_crashOnUpdate = 0;
 
     // Scenes by node; the loading task fills pending entries.
     std::mutex m_loadLock;

@@ -14,15 +14,7 @@ namespace Tarvo
 {
 namespace
 {
-// Opens a profiler section for the life of the object.
-class ProfilerSection
-{
-public:
-    explicit ProfilerSection(const char* name) { Profiler::PushQuery(name); }
-    ~ProfilerSection() { Profiler::PopQuery(); }
-    ProfilerSection(const ProfilerSection&) = delete;
-    ProfilerSection& operator=(const ProfilerSection&) = delete;
-};
+using ProfilerSection = Profiler::Scope;
 
 std::shared_ptr<IFileSystem> CurrentFileSystem()
 {

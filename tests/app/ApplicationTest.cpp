@@ -1,0 +1,327 @@
+// The application in this process: start-up over the test game (its main
+// package built here from tests/fixtures/game), scripted window records through
+// the real message loop, shutdown, a failed start, and the executable's
+// objects library. One application lives at a time (the instance lock, the
+// engine core).
+#include "app/Application.h"
+#include "app/ObjectsLibrary.h"
+#include "core/Kelm.h"
+#include "io/MemoryStream.h"
+#include "io/PackageCreator.h"
+#include "platform/win32/Messages.h"
+#include "project/Project.h"
+#include "scene/IHierarchy.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <thread>
+
+using namespace Tarvo;
+namespace fs = std::filesystem;
+
+namespace
+{
+const fs::path kFixtureGame = fs::path(TARVO_TEST_FIXTURES) / "game" / "Game";
+
+std::string ReadFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Index of the first captured line that contains the text at or after from, or -1.
+int LineIndex(const Tarvo::Test::LogCapture& log, const std::string& text, int from = 0)
+{
+    const auto lines = log.Lines();
+    for (size_t i = size_t(from); i < lines.size(); ++i)
+        if (lines[i].find(text) != std::string::npos)
+            return int(i);
+    return -1;
+}
+
+::testing::AssertionResult InOrder(const Tarvo::Test::LogCapture& log, const std::vector<std::string>& texts)
+{
+    int at = 0;
+    for (const std::string& text : texts)
+    {
+        const int found = LineIndex(log, text, at);
+        if (found < 0)
+            return ::testing::AssertionFailure() << "missing or out of order: \"" << text << "\"";
+        at = found + 1;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// A game folder: an empty "Game" root and the main package "Game" beside it
+// holding the chosen files of the test game (without "FileSystem.NoPacks" the
+// file system reads the main packages).
+class GameFolder
+{
+public:
+    explicit GameFolder(const std::vector<std::string>& files)
+    {
+        fs::create_directories(m_dir.Path() / "Game");
+        CPackageCreator package("Game", m_dir.Path().string() + "/");
+        for (const std::string& name : files)
+        {
+            const std::string text = ReadFile(kFixtureGame / name);
+            EXPECT_FALSE(text.empty()) << name;
+            EXPECT_TRUE(package.AddStream(std::make_shared<CMemoryStreamReader>(
+                reinterpret_cast<const uint8_t*>(text.data()), uint32_t(text.size()), name.c_str())))
+                << name;
+        }
+        EXPECT_TRUE(package.SavePackage());
+        // The package of the language (English, as none is chosen) is obligatory too.
+        CPackageCreator english("Game_en", m_dir.Path().string() + "/");
+        const std::string text = "<greeting>Hello</greeting>";
+        EXPECT_TRUE(english.AddStream(std::make_shared<CMemoryStreamReader>(
+            reinterpret_cast<const uint8_t*>(text.data()), uint32_t(text.size()), "greeting_en.xml")));
+        EXPECT_TRUE(english.SavePackage());
+    }
+    std::string Root() const { return (m_dir.Path() / "Game").string(); }
+
+private:
+    Tarvo::Test::TempDir m_dir;
+};
+
+const std::vector<std::string> kGameFiles = {"fixture.kelmproject", "intro.kelmmap", "menu.kelmmap",
+                                             "hall.kelmmap",        "cellar.kelmmap", "tower.kelmmap"};
+
+class ApplicationTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        // Headless unless the caller chose a video driver.
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        RegisterExternalObjectsClasses();
+    }
+    void TearDown() override
+    {
+        // A test that failed half-way must not leave a core to the next one.
+        if (CKelm::GetCurrent())
+            CKelm::Finalize();
+    }
+
+    std::vector<std::string> Arguments(const std::string& root) const
+    {
+        return {"-resolution", "800", "600", "-location", "hall", "-root_paths", root, "-renderer", "Null"};
+    }
+};
+
+// Drives the running loop from inside: the slow-machine sleep after every
+// frame is replaced by this script, which posts the next records.
+struct FocusScript
+{
+    enum class Phase
+    {
+        Running,
+        Unfocused,
+        Closing,
+    };
+
+    Application* application = nullptr;
+    CProject* project = nullptr;
+    Phase phase = Phase::Running;
+    int frames = 0;
+    int framesWhileUnfocused = 0;
+    int updatesAtLoss = -1;
+    bool menuAtLoss = false;
+    int updatesAtReturn = -1;
+    bool menuAtReturn = false;
+
+    std::thread waker;
+    std::mutex lock;
+    std::condition_variable changed;
+    bool finished = false;
+
+    // Once the loop waits unfocused, focus comes back as a real SDL event from
+    // another thread; should the loop never get there, a quit ends the run.
+    void StartWaker(uint32_t windowId)
+    {
+        waker = std::thread(
+            [this, windowId]
+            {
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                SDL_Event event{};
+                event.type = SDL_WINDOWEVENT;
+                event.window.windowID = windowId;
+                event.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+                SDL_PushEvent(&event);
+                std::unique_lock<std::mutex> guard(lock);
+                if (!changed.wait_for(guard, std::chrono::seconds(20), [this] { return finished; }))
+                {
+                    SDL_Event quit{};
+                    quit.type = SDL_QUIT;
+                    SDL_PushEvent(&quit);
+                }
+            });
+    }
+    void Finish()
+    {
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            finished = true;
+        }
+        changed.notify_all();
+        if (waker.joinable())
+            waker.join();
+    }
+
+    static void AfterFrame(uint32_t /*milliseconds*/, void* context)
+    {
+        static_cast<FocusScript*>(context)->OnFrame();
+    }
+
+    void OnFrame()
+    {
+        ++frames;
+        if (!project->HasFocus())
+            ++framesWhileUnfocused;
+        switch (phase)
+        {
+        case Phase::Running:
+            if (frames == 5)
+            {
+                updatesAtLoss = project->GetUpdateCount();
+                Os::Message lost;
+                lost.id = Os::MsgActivateApp;
+                lost.wParam = 0;
+                application->GetWindow().PostMessage(lost);
+                phase = Phase::Unfocused;
+                StartWaker(SDL_GetWindowID(static_cast<SDL_Window*>(application->GetWindow().GetHandle())));
+            }
+            break;
+        case Phase::Unfocused:
+            // The first frame after the loss: the focus must be back by now.
+            updatesAtReturn = project->GetUpdateCount();
+            menuAtReturn = project->IsInGameMenuRequested();
+            {
+                Os::Message close;
+                close.id = Os::MsgClose;
+                application->GetWindow().PostMessage(close);
+            }
+            phase = Phase::Closing;
+            break;
+        case Phase::Closing:
+            break;
+        }
+    }
+};
+} // namespace
+
+TEST_F(ApplicationTest, StartsAtTheRequestedSizeAndLocationPausesWhileUnfocusedAndClosesWithZero)
+{
+    GameFolder game(kGameFiles);
+    EXPECT_EQ(ExternalObjectsLibrary::GetKelm(), nullptr); // before the library is registered
+
+    Tarvo::Test::LogCapture log;
+    std::shared_ptr<Application> application = Application::Create(Arguments(game.Root()));
+    ASSERT_NE(application, nullptr);
+    EXPECT_TRUE(InOrder(log, {"Core was successfully initialized.", "Objects library created: ExternalObjectsLibrary",
+                              "Startup hierarchy changed to Hall",
+                              "Project file \"fixture.kelmproject\" was loaded successfully.",
+                              "Project: loading sync: hall.kelmmap", "Start-up scene: Hall (hall.kelmmap)"}));
+
+    // The window's drawing area has the requested size.
+    int width = 0;
+    int height = 0;
+    ASSERT_TRUE(application->GetWindow().GetClientSize(width, height));
+    EXPECT_EQ(width, 800);
+    EXPECT_EQ(height, 600);
+    EXPECT_EQ(application->GetWidth(), 800);
+    EXPECT_EQ(application->GetHeight(), 600);
+    // No "GAME_TITLE" text: the project's name with a capital.
+    EXPECT_EQ(application->GetWindowTitle(), "Fixture");
+
+    // The start-up scene is the forced location, loaded and active.
+    const std::shared_ptr<CProject>& project = application->GetProject();
+    ASSERT_NE(project, nullptr);
+    ASSERT_NE(project->GetStartUpNode(), nullptr);
+    EXPECT_EQ(project->GetStartUpNode()->GetName(), "Hall");
+    ASSERT_NE(application->GetStartUpHierarchy(), nullptr);
+    EXPECT_EQ(application->GetStartUpHierarchy(), project->GetLoadedHierarchy(project->GetStartUpNode()));
+    EXPECT_EQ(project->GetActiveScene(), application->GetStartUpHierarchy());
+
+    // The executable's library is registered with this core, only once, and
+    // its class can be made by name.
+    EXPECT_EQ(ExternalObjectsLibrary::GetKelm(), CKelm::GetCurrent());
+    {
+        Tarvo::Test::LogCapture second;
+        EXPECT_EQ(MakeExternalObjectsLibrary(CKelm::GetCurrent()), nullptr);
+        EXPECT_FALSE(second.Contains("Objects library created"));
+    }
+    const std::shared_ptr<IHierarchyObject> lamp =
+        application->GetStartUpHierarchy()->CreateObject("Lamp", "CMyHierarchyObject", nullptr);
+    ASSERT_NE(lamp, nullptr);
+    EXPECT_NE(std::dynamic_pointer_cast<CMyHierarchyObject>(lamp), nullptr);
+
+    // Run: a few frames, focus lost (a record), focus back (an SDL event from
+    // another thread while the loop waits), then the window closes.
+    FocusScript script;
+    script.application = application.get();
+    script.project = project.get();
+    MainLoop& loop = application->GetProcedure().GetLoop();
+    loop.SetSlowMachineMode(1);
+    loop.SetSleepFunction(&FocusScript::AfterFrame, &script);
+    log.Clear();
+    const int exitCode = application->Run();
+    script.Finish();
+    loop.SetSleepFunction(nullptr, nullptr);
+
+    EXPECT_EQ(exitCode, 0);
+    ASSERT_EQ(script.phase, FocusScript::Phase::Closing) << "the focus never came back";
+    EXPECT_GT(script.updatesAtLoss, 0);
+    // Losing the focus asked for the in-game menu, which is still open after it came back.
+    EXPECT_EQ(log.Count("In-game menu requested"), 1u);
+    EXPECT_TRUE(script.menuAtReturn);
+    // No frame ran while the focus was away; the first one after it updated once.
+    EXPECT_EQ(script.framesWhileUnfocused, 0);
+    EXPECT_EQ(script.updatesAtReturn, script.updatesAtLoss + 1);
+    // Every time step was clamped.
+    EXPECT_LE(project->GetLongestStep(), 0.1 + 1e-6);
+
+    // Shutdown in order; nothing of the core is left.
+    log.Clear();
+    application.reset();
+    EXPECT_TRUE(InOrder(log, {"Project closed after", "Tarvo finalization", "Tarvo core destroying finished"}));
+    EXPECT_EQ(CKelm::GetCurrent(), nullptr);
+    EXPECT_EQ(ExternalObjectsLibrary::GetKelm(), nullptr);
+    // With the old library gone a new one can be made again.
+    const std::shared_ptr<IObjectLibrary> again = MakeExternalObjectsLibrary(nullptr);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->GetName(), "ExternalObjectsLibrary");
+}
+
+TEST_F(ApplicationTest, AStartWithoutAProjectFailsAndLeavesNothingBehind)
+{
+    // A package without any project file: the default project is missing.
+    GameFolder empty({"hall.kelmmap"});
+    Tarvo::Test::LogCapture log;
+    EXPECT_EQ(Application::Create(Arguments(empty.Root())), nullptr);
+    EXPECT_TRUE(log.Contains("Core was successfully initialized."));
+    EXPECT_TRUE(log.Contains("Failed to load project \"project_test.kelmproject\"."));
+    EXPECT_FALSE(log.Contains("was loaded successfully"));
+    EXPECT_EQ(CKelm::GetCurrent(), nullptr);
+    EXPECT_EQ(ExternalObjectsLibrary::GetKelm(), nullptr);
+
+    // The failed start let go of the instance lock: the next start succeeds.
+    GameFolder game(kGameFiles);
+    std::shared_ptr<Application> application = Application::Create(Arguments(game.Root()));
+    EXPECT_NE(application, nullptr);
+    application.reset();
+    EXPECT_EQ(CKelm::GetCurrent(), nullptr);
+}

@@ -1,0 +1,335 @@
+// The real game executable, run as a child process on a copy of the demo:
+// start-up and a clean end on an interrupt, the refused second instance, and
+// the report of a memory fault inside a frame.
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <regex>
+#include <spawn.h>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace
+{
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+constexpr auto kBound = std::chrono::seconds(20);
+
+std::string ReadFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A copy of the demo with the game beside its settings file ("tarvo_game.kelm")
+// and the "out" folder the game logs into.
+class GameFolder
+{
+public:
+    GameFolder()
+    {
+        fs::copy(TARVO_DEMO_DIR, Path(), fs::copy_options::recursive);
+        std::error_code linked;
+        fs::create_hard_link(TARVO_GAME_EXE, Executable(), linked);
+        if (linked)
+            fs::copy_file(TARVO_GAME_EXE, Executable());
+        fs::create_directories(Path() / "out");
+    }
+
+    const fs::path& Path() const { return m_dir.Path(); }
+    fs::path Executable() const { return Path() / "tarvo_game"; }
+
+    // Adds settings to the game's settings file.
+    void AddSettings(const std::string& options)
+    {
+        const fs::path settings = Path() / "tarvo_game.kelm";
+        std::string text = ReadFile(settings);
+        const size_t end = text.rfind("</Config>");
+        ASSERT_NE(end, std::string::npos);
+        text.insert(end, options);
+        std::ofstream(settings, std::ios::binary | std::ios::trunc) << text;
+    }
+
+    // The text log of the process (out/log_<date>_<time>_<pid>.txt), or empty.
+    fs::path LogOf(pid_t pid) const
+    {
+        const std::string suffix = "_" + std::to_string(pid) + ".txt";
+        for (const auto& entry : fs::directory_iterator(Path() / "out"))
+        {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind("log_", 0) == 0 && name.size() > suffix.size() &&
+                name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+                return entry.path();
+        }
+        return {};
+    }
+
+private:
+    Tarvo::Test::TempDir m_dir;
+};
+
+// One run of the game; killed and reaped when the test leaves it running.
+class GameProcess
+{
+public:
+    GameProcess(const GameFolder& folder, const std::vector<std::string>& arguments) : m_folder(folder)
+    {
+        std::vector<std::string> args{folder.Executable().string()};
+        args.insert(args.end(), arguments.begin(), arguments.end());
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+
+        std::vector<std::string> variables;
+        for (char** e = environ; *e != nullptr; ++e)
+        {
+            const std::string variable = *e;
+            if (variable.rfind("SDL_VIDEODRIVER=", 0) != 0 && variable.rfind("SDL_AUDIODRIVER=", 0) != 0)
+                variables.push_back(variable);
+        }
+        variables.push_back("SDL_VIDEODRIVER=dummy");
+        variables.push_back("SDL_AUDIODRIVER=dummy");
+        std::vector<char*> envp;
+        for (std::string& v : variables)
+            envp.push_back(v.data());
+        envp.push_back(nullptr);
+
+        const std::string output = (folder.Path() / ("output_" + std::to_string(s_runs++) + ".txt")).string();
+        m_outputPath = output;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addchdir_np(&actions, folder.Path().c_str());
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
+        posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+        // The interrupt must have its default action in the child (a test
+        // runner may ignore it), or SDL would not turn it into a quit.
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        sigset_t defaults;
+        sigemptyset(&defaults);
+        sigaddset(&defaults, SIGINT);
+        sigaddset(&defaults, SIGTERM);
+        sigset_t none;
+        sigemptyset(&none);
+        posix_spawnattr_setsigdefault(&attributes, &defaults);
+        posix_spawnattr_setsigmask(&attributes, &none);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+        const int error = posix_spawn(&m_pid, argv[0], &actions, &attributes, argv.data(), envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        posix_spawnattr_destroy(&attributes);
+        if (error != 0)
+        {
+            ADD_FAILURE() << "posix_spawn: " << std::strerror(error);
+            m_pid = -1;
+        }
+    }
+
+    ~GameProcess()
+    {
+        if (m_pid > 0 && !m_status)
+        {
+            kill(m_pid, SIGKILL);
+            int status = 0;
+            waitpid(m_pid, &status, 0);
+        }
+    }
+    GameProcess(const GameProcess&) = delete;
+    GameProcess& operator=(const GameProcess&) = delete;
+
+    pid_t Pid() const { return m_pid; }
+    bool Started() const { return m_pid > 0; }
+    std::string Output() const { return ReadFile(m_outputPath); }
+
+    // The wait status once the process ended within the bound.
+    std::optional<int> WaitForExit()
+    {
+        const auto deadline = Clock::now() + kBound;
+        while (!m_status && m_pid > 0)
+        {
+            int status = 0;
+            const pid_t done = waitpid(m_pid, &status, WNOHANG);
+            if (done == m_pid)
+                m_status = status;
+            else if (done < 0 || Clock::now() > deadline)
+                break;
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return m_status;
+    }
+
+    fs::path Log() const { return m_folder.LogOf(m_pid); }
+    std::string LogText() const
+    {
+        const fs::path path = Log();
+        return path.empty() ? std::string() : ReadFile(path);
+    }
+
+    // Waits (within the bound) until the log holds every text; false when it
+    // does not, or when the process ended first.
+    bool WaitForLog(const std::vector<std::string>& texts)
+    {
+        const auto deadline = Clock::now() + kBound;
+        for (;;)
+        {
+            const std::string log = LogText();
+            bool all = true;
+            for (const std::string& text : texts)
+                all = all && log.find(text) != std::string::npos;
+            if (all)
+                return true;
+            int status = 0;
+            if (!m_status && waitpid(m_pid, &status, WNOHANG) == m_pid)
+                m_status = status;
+            if (m_status || Clock::now() > deadline)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+
+private:
+    static inline int s_runs = 0;
+    const GameFolder& m_folder;
+    pid_t m_pid = -1;
+    std::optional<int> m_status;
+    std::string m_outputPath;
+};
+
+const std::vector<std::string> kArguments = {"-resolution", "800", "600", "-location", "hall", "-renderer", "Null"};
+const std::string kStarted = "Start-up scene: Hall (hall.kelmmap)";
+const std::string kLoadingDone = "Project: Async loading done";
+
+// "Project closed after N updates and M renders; longest time step X s": N and X.
+bool ParseClosedLine(const std::string& log, int& updates, double& longest)
+{
+    static const std::regex line("Project closed after ([0-9]+) updates and [0-9]+ renders; longest time step "
+                                 "([0-9]+\\.[0-9]+) s");
+    std::smatch match;
+    if (!std::regex_search(log, match, line))
+        return false;
+    updates = std::stoi(match[1].str());
+    longest = std::stod(match[2].str());
+    return true;
+}
+
+std::string Describe(int status)
+{
+    if (WIFEXITED(status))
+        return "exit code " + std::to_string(WEXITSTATUS(status));
+    if (WIFSIGNALED(status))
+        return "signal " + std::to_string(WTERMSIG(status));
+    return "status " + std::to_string(status);
+}
+} // namespace
+
+TEST(GameProcess, StartsOnTheDemoAndEndsCleanlyOnAnInterrupt)
+{
+    GameFolder folder;
+    GameProcess game(folder, kArguments);
+    ASSERT_TRUE(game.Started());
+    ASSERT_TRUE(game.WaitForLog({"Core was successfully initialized.",
+                                 "Project file \"demo.kelmproject\" was loaded successfully.",
+                                 "Startup hierarchy changed to Hall", kStarted, "Application got focus."}))
+        << game.LogText() << game.Output();
+    // Frames run flat out with the null renderer; give the loop a moment of them.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+
+    ASSERT_EQ(kill(game.Pid(), SIGINT), 0);
+    const std::optional<int> status = game.WaitForExit();
+    ASSERT_TRUE(status.has_value()) << "the game did not end";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << Describe(*status) << "\n" << game.Output();
+
+    const std::string log = game.LogText();
+    int updates = 0;
+    double longest = -1.0;
+    ASSERT_TRUE(ParseClosedLine(log, updates, longest)) << log;
+    EXPECT_GT(updates, 0);
+    EXPECT_GE(longest, 0.0);
+    EXPECT_LE(longest, 0.1);
+    EXPECT_NE(log.find("Tarvo core destroying finished"), std::string::npos) << log;
+    EXPECT_EQ(log.find("KelmCrash"), std::string::npos) << log;
+}
+
+TEST(GameProcess, ASecondInstanceIsRefusedBeforeItStartsAndLeavesTheFirstUntouched)
+{
+    GameFolder folder;
+    GameProcess first(folder, kArguments);
+    ASSERT_TRUE(first.Started());
+    // Fully up and quiet: the start-up scene entered and the loading task done.
+    ASSERT_TRUE(first.WaitForLog({kStarted, kLoadingDone, "Application got focus."}))
+        << first.LogText() << first.Output();
+    const fs::path firstLog = first.Log();
+    ASSERT_FALSE(firstLog.empty());
+
+    const std::string before = ReadFile(firstLog);
+    int secondStatus = 0;
+    std::string secondLog;
+    {
+        GameProcess second(folder, kArguments);
+        ASSERT_TRUE(second.Started());
+        const std::optional<int> status = second.WaitForExit();
+        ASSERT_TRUE(status.has_value()) << "the second instance did not end";
+        secondStatus = *status;
+        secondLog = second.LogText();
+    }
+    const std::string after = ReadFile(firstLog);
+
+    EXPECT_TRUE(WIFEXITED(secondStatus) && WEXITSTATUS(secondStatus) == 255) << Describe(secondStatus);
+    EXPECT_NE(secondLog.find("Another instance of an application is already running. Application will be closed."),
+              std::string::npos)
+        << secondLog;
+    // The lock comes first: the refused instance started no engine and saved nothing.
+    EXPECT_EQ(secondLog.find("Core was successfully initialized."), std::string::npos) << secondLog;
+    EXPECT_EQ(secondLog.find("Project closed"), std::string::npos) << secondLog;
+    EXPECT_TRUE(before == after) << "the first instance's log changed";
+
+    ASSERT_EQ(kill(first.Pid(), SIGINT), 0);
+    const std::optional<int> status = first.WaitForExit();
+    ASSERT_TRUE(status.has_value());
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << Describe(*status);
+}
+
+TEST(GameProcess, AMemoryFaultInAFrameIsReportedAndNothingIsSaved)
+{
+    GameFolder folder;
+    folder.AddSettings("\t<OPTION NAME=\"Debug\">\n\t\t<OPTION NAME=\"CrashOnUpdate\">3</OPTION>\n\t</OPTION>\n");
+    GameProcess game(folder, kArguments);
+    ASSERT_TRUE(game.Started());
+    const std::optional<int> status = game.WaitForExit();
+    ASSERT_TRUE(status.has_value()) << "the game did not end";
+    EXPECT_FALSE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << Describe(*status);
+
+    const std::string log = game.LogText();
+    EXPECT_NE(log.find(kStarted), std::string::npos) << log;
+    const std::string header = "KelmCrash, callstack:\n";
+    const size_t at = log.find(header);
+    ASSERT_NE(at, std::string::npos) << log << game.Output();
+    // Frame lines follow the header, up to the closing blank lines.
+    const size_t frames = at + header.size();
+    const size_t closing = log.find("  \n  \n  \n", frames);
+    ASSERT_NE(closing, std::string::npos) << log;
+    EXPECT_GT(closing, frames) << "no frame lines:\n" << log;
+    EXPECT_NE(log.find("UpdateProject", frames), std::string::npos) << "the faulting frame is named:\n" << log;
+    // The normal shutdown did not run: nothing was closed or saved.
+    EXPECT_EQ(log.find("Project closed"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Tarvo finalization"), std::string::npos) << log;
+}

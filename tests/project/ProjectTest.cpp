@@ -1,0 +1,398 @@
+// The project's shell side over a small game folder (tests/fixtures/game):
+// choosing the start-up scene, loading the scenes (the start-up scene at once,
+// the rest on the loading task), closing, and the crash-report switch.
+#include "core/Kelm.h"
+#include "core/StartupParams.h"
+#include "io/Config.h"
+#include "kernel/Log.h"
+#include "project/Project.h"
+#include "reflection/Schema.h"
+#include "scene/IHierarchy.h"
+#include "support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <mutex>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <vector>
+
+using namespace Tarvo;
+
+namespace
+{
+const std::string kFixture = std::string(TARVO_TEST_FIXTURES) + "/game";
+constexpr auto kBound = std::chrono::seconds(20);
+
+// Records every logged line with the thread that logged it, and holds the
+// thread that logs a chosen line until Release (or the bound) lets it go.
+class HoldingLogStream final : public ILogStream
+{
+public:
+    explicit HoldingLogStream(std::string holdAt) : m_holdAt(std::move(holdAt)) {}
+
+    void Write(const char* text) override
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_current[std::this_thread::get_id()] += text;
+    }
+    void Put(char c) override
+    {
+        std::unique_lock<std::mutex> guard(m_lock);
+        std::string& current = m_current[std::this_thread::get_id()];
+        if (c != '\n')
+        {
+            current += c;
+            return;
+        }
+        const bool hold = !m_holdAt.empty() && current.find(m_holdAt) != std::string::npos;
+        m_lines.push_back({current, std::this_thread::get_id()});
+        current.clear();
+        if (hold)
+        {
+            m_held = true;
+            m_changed.notify_all();
+            m_changed.wait_for(guard, kBound, [this] { return m_released; });
+        }
+    }
+
+    void Release()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_released = true;
+        m_changed.notify_all();
+    }
+    bool WaitUntilHeld()
+    {
+        std::unique_lock<std::mutex> guard(m_lock);
+        return m_changed.wait_for(guard, kBound, [this] { return m_held; });
+    }
+
+    struct Line
+    {
+        std::string text;
+        std::thread::id thread;
+    };
+    std::vector<Line> Lines()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_lines;
+    }
+    // The first line that contains the text, or null.
+    const Line* Find(const std::vector<Line>& lines, const std::string& text)
+    {
+        for (const Line& line : lines)
+            if (line.text.find(text) != std::string::npos)
+                return &line;
+        return nullptr;
+    }
+    int IndexOf(const std::string& text)
+    {
+        const std::vector<Line> lines = Lines();
+        for (size_t i = 0; i < lines.size(); ++i)
+            if (lines[i].text.find(text) != std::string::npos)
+                return int(i);
+        return -1;
+    }
+
+private:
+    std::string m_holdAt;
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    std::map<std::thread::id, std::string> m_current;
+    std::vector<Line> m_lines;
+    bool m_held = false;
+    bool m_released = false;
+};
+
+// Adds the stream to the logger for the life of the object.
+class ScopedStream
+{
+public:
+    explicit ScopedStream(std::shared_ptr<ILogStream> stream) : m_stream(std::move(stream))
+    {
+        m_hadSink = (GetLogSinks() & LogSinkStream) != 0;
+        EnableLogSinks(LogSinkStream);
+        AddLogStream(m_stream);
+    }
+    ~ScopedStream()
+    {
+        RemoveLogStream(m_stream);
+        if (!m_hadSink)
+            DisableLogSinks(LogSinkStream);
+    }
+    ScopedStream(const ScopedStream&) = delete;
+    ScopedStream& operator=(const ScopedStream&) = delete;
+
+private:
+    std::shared_ptr<ILogStream> m_stream;
+    bool m_hadSink = false;
+};
+
+class ProjectTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_record.configurationPath = m_settings.c_str();
+        m_record.rootPaths = m_root.c_str();
+        m_record.deviceName = "windows";
+        m_record.rendererName = "Null";
+        IKelm* core = nullptr;
+        CKelm::Create(core, m_record);
+        ASSERT_NE(core, nullptr);
+        m_core = core;
+    }
+
+    void TearDown() override
+    {
+        if (m_project)
+        {
+            m_project->WaitForLoading();
+            if (const std::shared_ptr<IHierarchy> hierarchy = m_project->GetHierarchy())
+                hierarchy->Finalize();
+            m_project.reset();
+        }
+        if (CKelm::GetCurrent())
+            CKelm::Finalize();
+    }
+
+    std::shared_ptr<CProject> Load()
+    {
+        m_project = m_core->LoadProject("fixture.kelmproject", false, false);
+        return m_project;
+    }
+
+    // The project node of that name, searched depth first.
+    std::shared_ptr<CProject_Hierarchy> Node(const std::string& name)
+    {
+        std::vector<std::shared_ptr<CHierarchyObject>> stack{m_project};
+        while (!stack.empty())
+        {
+            const std::shared_ptr<CHierarchyObject> object = stack.back();
+            stack.pop_back();
+            auto node = std::dynamic_pointer_cast<CProject_Hierarchy>(object);
+            if (node && node->GetName() == name)
+                return node;
+            for (int i = 0; i < object->GetChildCount(); ++i)
+                stack.push_back(object->GetChildObject(i));
+        }
+        return nullptr;
+    }
+
+    // The scene of a node holds what its file holds.
+    bool SceneLoaded(const std::string& nodeName)
+    {
+        const std::shared_ptr<IHierarchy> scene = m_project->GetLoadedHierarchy(Node(nodeName));
+        if (!scene || !scene->HasRoot())
+            return false;
+        const std::shared_ptr<IHierarchyObject> root = scene->GetRoot();
+        return root && root->FindChildByName("Thing") != nullptr;
+    }
+
+    const std::string m_settings = kFixture + "/settings";
+    const std::string m_root = kFixture + "/Game";
+    SKelmStartupParams m_record;
+    IKelm* m_core = nullptr;
+    std::shared_ptr<CProject> m_project;
+};
+
+const char* const kSceneNodes[] = {"Intro", "MainMenu", "Hall", "Cellar", "Tower"};
+} // namespace
+
+TEST_F(ProjectTest, TheStartUpSceneIsChosenByCheatNameOrFullNameAndAMissKeepsThePreviousOne)
+{
+    ASSERT_NE(Load(), nullptr);
+    ASSERT_NE(m_project->GetStartUpNode(), nullptr);
+    EXPECT_EQ(m_project->GetStartUpNode()->GetName(), "Intro"); // from the project file
+
+    const struct
+    {
+        const char* name;
+        const char* node;     // the chosen node, or null for a miss
+        const char* fullName; // what the log names
+    } cases[] = {
+        {"hall", "Hall", "Hall"},                     // cheat
+        {"Hall", "Hall", "Hall"},                     // name
+        {"down", "Cellar", "Chapter.Cellar"},         // cheat of a nested node
+        {"Chapter.Cellar", "Cellar", "Chapter.Cellar"}, // full name
+        // Nodes are tried in tree order, each by cheat, name and full name:
+        // Cellar's name comes before Tower's cheat "Cellar".
+        {"Cellar", "Cellar", "Chapter.Cellar"},
+        {"Tower", "Tower", "Tower"},
+        {"HALL", nullptr, nullptr},                   // exact case only
+        {"hal", nullptr, nullptr},                    // whole text only
+        {"Cellar.Chapter", nullptr, nullptr},
+        {"fixture", nullptr, nullptr},                // the project is no scene node
+        {"", nullptr, nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        // Start from a known node, so that a miss shows it kept the previous one.
+        ASSERT_TRUE(m_project->SetStartUpHierarchy("intro"));
+        Tarvo::Test::LogCapture log;
+        const bool matched = m_project->SetStartUpHierarchy(c.name);
+        const std::shared_ptr<CProject_Hierarchy> chosen = m_project->GetStartUpNode();
+        ASSERT_NE(chosen, nullptr) << c.name;
+        if (c.node)
+        {
+            EXPECT_TRUE(matched) << c.name;
+            EXPECT_EQ(chosen->GetName(), c.node) << c.name;
+            EXPECT_EQ(log.Count(std::string("Startup hierarchy changed to ") + c.fullName), 1u) << c.name;
+        }
+        else
+        {
+            EXPECT_FALSE(matched) << c.name;
+            EXPECT_EQ(chosen->GetName(), "Intro") << c.name;
+            EXPECT_FALSE(log.Contains("Startup hierarchy changed")) << c.name;
+        }
+    }
+}
+
+TEST_F(ProjectTest, LoadProjectLoadsTheStartUpSceneAtOnceAndTheRestOnTheLoadingTask)
+{
+    ASSERT_NE(Load(), nullptr);
+    ASSERT_TRUE(m_project->SetStartUpHierarchy("hall"));
+    // The loading task is held as soon as it starts, before it loads anything.
+    // While it is held this thread must log nothing (the logger is busy with
+    // the held line).
+    auto stream = std::make_shared<HoldingLogStream>("Project: Async loading executed");
+    ScopedStream attached(stream);
+    m_project->LoadProject();
+
+    // At once: the start-up scene and the main menu; the others wait for the task.
+    EXPECT_TRUE(SceneLoaded("Hall"));
+    EXPECT_TRUE(SceneLoaded("MainMenu"));
+    for (const char* name : {"Intro", "Cellar", "Tower"})
+    {
+        EXPECT_NE(m_project->GetLoadedHierarchy(Node(name)), nullptr) << name;
+        EXPECT_FALSE(SceneLoaded(name)) << name;
+    }
+    // A node without a file gets no scene.
+    EXPECT_EQ(m_project->GetLoadedHierarchy(Node("Chapter")), nullptr);
+
+    ASSERT_TRUE(stream->WaitUntilHeld());
+    stream->Release();
+    m_project->WaitForLoading();
+    for (const char* name : kSceneNodes)
+        EXPECT_TRUE(SceneLoaded(name)) << name;
+
+    const auto lines = stream->Lines();
+    const std::thread::id main = std::this_thread::get_id();
+    for (const char* file : {"hall.kelmmap", "menu.kelmmap"})
+    {
+        const auto* line = stream->Find(lines, std::string("Project: loading sync: ") + file);
+        ASSERT_NE(line, nullptr) << file;
+        EXPECT_EQ(line->thread, main) << file;
+    }
+    for (const char* file : {"intro.kelmmap", "cellar.kelmmap", "tower.kelmmap"})
+        EXPECT_EQ(stream->Find(lines, std::string("Project: loading sync: ") + file), nullptr) << file;
+    for (const char* text : {"Project: Async loading executed", "Cached maps 5", "Project: Async loading done"})
+    {
+        const auto* line = stream->Find(lines, text);
+        ASSERT_NE(line, nullptr) << text;
+        EXPECT_NE(line->thread, main) << text;
+    }
+
+    // Entering the start-up scene makes it the active scene.
+    const std::shared_ptr<IHierarchy> entered = m_project->LoadStartUpHierarchy();
+    ASSERT_NE(entered, nullptr);
+    EXPECT_EQ(entered, m_project->GetLoadedHierarchy(Node("Hall")));
+    EXPECT_EQ(m_project->GetActiveScene(), entered);
+}
+
+TEST_F(ProjectTest, CloseWaitsForTheLoadingTaskAndFinalisesEveryLoadedScene)
+{
+    ASSERT_NE(Load(), nullptr);
+    auto stream = std::make_shared<HoldingLogStream>("Project: Async loading executed");
+    ScopedStream attached(stream);
+    m_project->LoadProject();
+    // While the task is held this thread must log nothing (the logger is busy
+    // with the held line).
+    std::vector<std::shared_ptr<IHierarchy>> scenes;
+    for (const char* name : kSceneNodes)
+    {
+        scenes.push_back(m_project->GetLoadedHierarchy(Node(name)));
+        ASSERT_NE(scenes.back(), nullptr) << name;
+        EXPECT_TRUE(scenes.back()->IsAlive()) << name;
+    }
+    m_project->UpdateProject(0.02);
+    m_project->UpdateProject(0.05);
+    m_project->RenderProject();
+
+    // The task is still held when Close starts; it is let go while Close waits.
+    ASSERT_TRUE(stream->WaitUntilHeld());
+    std::thread releaser(
+        [&stream]
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            stream->Release();
+        });
+    m_project->Close(0);
+    releaser.join();
+
+    for (size_t i = 0; i < scenes.size(); ++i)
+        EXPECT_FALSE(scenes[i]->IsAlive()) << kSceneNodes[i];
+    EXPECT_EQ(m_project->GetLoadedHierarchy(Node("Hall")), nullptr);
+    const int cached = stream->IndexOf("Cached maps 5");
+    const int closed = stream->IndexOf("Project closed after 2 updates and 1 renders; longest time step 0.050 s");
+    ASSERT_GE(cached, 0);
+    ASSERT_GE(closed, 0);
+    EXPECT_LT(cached, closed);
+}
+
+TEST_F(ProjectTest, TheCrashSwitchIsReadFromTheSettingsWhenTheProjectLoads)
+{
+    const struct
+    {
+        const char* value; // null: key missing
+        int expected;
+    } cases[] = {{nullptr, 0}, {"0", 0}, {"-4", 0}, {"3", 3}};
+    for (const auto& c : cases)
+    {
+        const std::shared_ptr<IConfig> config = m_core->GetConfig();
+        ASSERT_NE(config, nullptr);
+        if (c.value)
+            config->SetString(CProject::kCrashOnUpdateKey, c.value);
+        ASSERT_NE(Load(), nullptr);
+        m_project->LoadProject();
+        EXPECT_EQ(m_project->GetCrashOnUpdate(), c.expected) << (c.value ? c.value : "missing");
+        m_project->Close(0);
+        m_project->GetHierarchy()->Finalize();
+        m_project.reset();
+    }
+}
+
+// The switch makes the chosen update a real memory fault (the signal, not an
+// exception); the updates before it run normally.
+TEST(ProjectDeathTest, TheCrashSwitchFaultsOnTheChosenUpdate)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            CProject project;
+            project.SetCrashOnUpdate(3);
+            project.UpdateProject(0.01);
+            project.UpdateProject(0.01);
+            std::fprintf(stderr, "two updates ran\n");
+            std::fflush(stderr);
+            project.UpdateProject(0.01);
+            std::fprintf(stderr, "the third update returned\n");
+            std::exit(0);
+        },
+        [](int status)
+        {
+            // Killed by SIGSEGV, or (under the address sanitizer, which
+            // reports the fault itself) ended with a failure code.
+            return (WIFSIGNALED(status) && WTERMSIG(status) == SIGSEGV) ||
+                   (WIFEXITED(status) && WEXITSTATUS(status) != 0);
+        },
+        "two updates ran");
+}
