@@ -15,6 +15,7 @@
 #include "platform/win32/CrashSignals.h"
 #include "platform/win32/MessageBox.h"
 #include "project/Project.h"
+#include "scene/IHierarchy.h"
 
 namespace Tarvo
 {
@@ -50,7 +51,11 @@ Application::~Application()
     {
         m_project->Close(0);
         m_procedure.SetProject(nullptr);
+        // The project's own document ends with the project.
+        const std::shared_ptr<IHierarchy> projectDocument = m_project->GetHierarchy();
         m_project.reset();
+        if (projectDocument)
+            projectDocument->Finalize();
     }
     m_startUpHierarchy.reset();
     m_procedure.SetInputSource(nullptr);
