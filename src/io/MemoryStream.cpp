@@ -122,6 +122,13 @@ int CMemoryStreamReader::ReadString(std::string& value)
     return 4 + int(count);
 }
 
+const uint8_t* CMemoryStreamReader::PeekRemaining(uint32_t& count) const
+{
+    const size_t size = m_bytes->size();
+    count = m_position < size ? uint32_t(size - m_position) : 0u;
+    return count > 0 ? m_bytes->data() + m_position : nullptr;
+}
+
 // ---- CMemoryStreamWriter
 
 CMemoryStreamWriter::CMemoryStreamWriter() : m_bytes(&m_owned)

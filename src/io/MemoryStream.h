@@ -33,6 +33,12 @@ public:
     const std::string& GetName() override;
     int ReadString(std::string& value) override;
 
+    // The bytes from the current position to the end, read in place without
+    // moving the position; count gets how many (0 at the end, the pointer is
+    // then null). They stay valid and unchanged while the reader exists (and,
+    // for a reader over the caller's vector, while that vector is unchanged).
+    const uint8_t* PeekRemaining(uint32_t& count) const;
+
 private:
     std::vector<uint8_t> m_owned;
     const std::vector<uint8_t>* m_bytes = nullptr;

@@ -1,5 +1,6 @@
 #include "reflection/GameSerialize.h"
 
+#include "io/MemoryStream.h"
 #include "io/Stream.h"
 #include "kernel/Log.h"
 #include "reflection/ClassField.h"
@@ -277,7 +278,7 @@ bool CGameSaver::Finish()
     return !m_failed;
 }
 
-// ---- The loader's copy of a block
+// ---- The loader's bytes of a block
 
 namespace
 {
@@ -292,11 +293,12 @@ struct SSpareBlock
 thread_local SSpareBlock t_spareBlock;
 } // namespace
 
-// The bytes of a stream from a start position to its end, read once. Positions
-// count from the start of the original stream; reads never pass the readable
-// end, which the loader moves to the end of a chunk while a field value is
-// decoded. A typed read cut short by the end behaves as the stream interface
-// says (only the bytes read are stored).
+// The bytes of a stream from a start position to its end: a copy read once,
+// or a memory stream's own bytes read in place. Positions count from the start
+// of the original stream; reads never pass the readable end, which the loader
+// moves to the end of a chunk while a field value is decoded. A typed read cut
+// short by the end behaves as the stream interface says (only the bytes read
+// are stored).
 class CBlockReader final : public IStreamReader
 {
 public:
@@ -319,6 +321,26 @@ public:
         }
         const int got = wanted > 0 ? source.Read(m_bytes.get(), wanted) : 0;
         const uint32_t size = got > 0 ? uint32_t(got) : 0u;
+        m_data = m_bytes.get();
+        m_total = m_base + size;
+        m_position = m_base;
+        m_end = m_total;
+    }
+    // Reads a memory stream's bytes from its position to its end in place; the
+    // caller keeps the stream alive (and its bytes unchanged) while this lives.
+    CBlockReader(CMemoryStreamReader& source, std::string name)
+        : m_base(source.GetPosition()), m_name(std::move(name))
+    {
+        static const uint8_t kNone = 0;
+        uint32_t size = 0;
+        m_data = source.PeekRemaining(size);
+        if (!m_data)
+        {
+            m_data = &kNone;
+            size = 0;
+        }
+        // Positions are 32-bit: the view never reaches beyond 4 GiB.
+        size = std::min(size, UINT32_MAX - m_base);
         m_total = m_base + size;
         m_position = m_base;
         m_end = m_total;
@@ -341,7 +363,7 @@ public:
     void Advance(uint32_t count) { m_position += count; }
     uint32_t Total() const { return m_total; }
     uint32_t Left() const { return m_position < m_end ? m_end - m_position : 0u; }
-    // Reads stop at end (at most the whole copy).
+    // Reads stop at end (at most the block's end).
     void SetEnd(uint32_t end) { m_end = end < m_total ? end : m_total; }
     void SetPosition(uint32_t position)
     {
@@ -426,8 +448,10 @@ public:
     }
 
 private:
-    const uint8_t* Data() const { return m_bytes.get() + (m_position - m_base); }
+    const uint8_t* Data() const { return m_data + (m_position - m_base); }
 
+    // The bytes read: m_bytes (a copy) or a memory stream's own.
+    const uint8_t* m_data = nullptr;
     std::unique_ptr<uint8_t[]> m_bytes;
     uint32_t m_capacity = 0;
     uint32_t m_base;
@@ -868,9 +892,14 @@ bool CGameLoader::InitLoader(const std::shared_ptr<IStreamReader>& reader)
     m_fields.clear();
     m_fieldOwners.clear();
     m_functions.clear();
-    // The whole rest of the stream is read once; every value is decoded from
-    // that copy. Its size is what the stream really holds.
-    m_block = std::make_unique<CBlockReader>(*reader, reader->GetName());
+    // Every value is decoded from the bytes of the block in memory: a memory
+    // stream's own (the stream is kept until the loader is done), or else a
+    // copy of the whole rest of the stream, read once. Its size is what the
+    // stream really holds.
+    if (auto* memory = dynamic_cast<CMemoryStreamReader*>(reader.get()))
+        m_block = std::make_unique<CBlockReader>(*memory, reader->GetName());
+    else
+        m_block = std::make_unique<CBlockReader>(*reader, reader->GetName());
     m_size = m_block->Total();
     uint32_t magic = 0;
     uint32_t tableOffset = 0;
@@ -896,7 +925,7 @@ bool CGameLoader::InitLoader(const std::shared_ptr<IStreamReader>& reader)
     }
     m_block->SetPosition(objects);
     // The given reader is left where the objects begin, as if it had read the
-    // header; the loads read the copy.
+    // header; the loads read the block's bytes.
     reader->Seek(objects);
     m_stack.clear();
     m_objectsEnd = tableOffset;

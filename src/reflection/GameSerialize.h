@@ -22,10 +22,12 @@
 // against what is left of the enclosing chunk and the stream; a truncated or
 // damaged chunk sets a failure that stays until the next InitLoader.
 //
-// The loader reads the stream's bytes (from its position to its end) once, in
-// InitLoader, and decodes every value from that copy; the given reader is left
-// at the first object chunk and not moved by the loads. The copy's buffer is
-// kept for the next loader of the same thread (up to 16 MiB).
+// The loader decodes every value from the stream's bytes (from its position to
+// its end) in memory: a memory stream (CMemoryStreamReader) is read in place,
+// and the loader keeps it alive until it is done (its bytes must not change
+// meanwhile); any other stream is read once, in InitLoader, into a copy whose
+// buffer is kept for the next loader of the same thread (up to 16 MiB). The
+// given reader is left at the first object chunk and not moved by the loads.
 #include "core/Guid.h"
 
 #include <cstdint>
@@ -186,8 +188,8 @@ public:
     bool IsGood() const { return !m_failed; }
     // Marks the load as failed (logged by the caller).
     void Fail() { m_failed = true; }
-    // The loader's reader over its copy of the block (positions count as in
-    // the given stream); null without a block.
+    // The loader's reader over the block's bytes (positions count as in the
+    // given stream); null without a block.
     IStreamReader* GetReader() const;
     // Table sizes read (id ranges).
     uint32_t GetFieldRange() const { return uint32_t(m_fields.size()); }
@@ -201,7 +203,7 @@ private:
         uint32_t start;
     };
     bool ReadRaw(void* buffer, uint32_t count);
-    // The next count bytes of the copy, consumed; null (logged, the load
+    // The next count bytes of the block, consumed; null (logged, the load
     // failed) when they do not fit before the innermost chunk's end.
     const uint8_t* Consume(uint32_t count);
     bool ReadTable();

@@ -455,3 +455,38 @@ TEST(StreamReader, CopyingConstructorTakesWhatTheSourceHasLeft)
     EXPECT_EQ(none.GetSize(), 0u);
     EXPECT_TRUE(none.IsEOF());
 }
+
+TEST(StreamReader, PeekRemainingShowsTheBytesLeftInPlace)
+{
+    std::vector<uint8_t> bytes = {10, 11, 12, 13, 14};
+    CMemoryStreamReader reader(&bytes, "view");
+    uint32_t count = 99;
+    EXPECT_EQ(reader.PeekRemaining(count), bytes.data()) << "the caller's vector is read in place";
+    EXPECT_EQ(count, 5u);
+
+    uint8_t first = 0;
+    ASSERT_EQ(reader.ReadU8(first), 1);
+    reader.Skip(1);
+    const uint8_t* rest = reader.PeekRemaining(count);
+    ASSERT_EQ(count, 3u);
+    EXPECT_EQ(std::vector<uint8_t>(rest, rest + count), (std::vector<uint8_t>{12, 13, 14}));
+    EXPECT_EQ(reader.GetPosition(), 2u) << "peeking does not move the position";
+
+    reader.Seek(5);
+    EXPECT_EQ(reader.PeekRemaining(count), nullptr);
+    EXPECT_EQ(count, 0u);
+
+    // A copying reader shows its own bytes, which outlive the source.
+    std::vector<uint8_t> source = {1, 2, 3};
+    CMemoryStreamReader copied(source.data(), uint32_t(source.size()), "copy");
+    source.assign(3, 0);
+    rest = copied.PeekRemaining(count);
+    ASSERT_EQ(count, 3u);
+    EXPECT_NE(rest, source.data());
+    EXPECT_EQ(std::vector<uint8_t>(rest, rest + count), (std::vector<uint8_t>{1, 2, 3}));
+
+    CMemoryStreamReader empty(static_cast<std::vector<uint8_t>*>(nullptr), "empty");
+    count = 7;
+    EXPECT_EQ(empty.PeekRemaining(count), nullptr);
+    EXPECT_EQ(count, 0u);
+}
