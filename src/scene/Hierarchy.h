@@ -178,8 +178,13 @@ public:
     bool SaveToNode(const std::shared_ptr<IXMLNode>& node);
     // The same as SaveToNode: the root and everything below it.
     bool SaveRootToNode(const std::shared_ptr<IXMLNode>& node) override { return SaveToNode(node); }
-    // Writes one object and its subtree as a record into the node.
-    bool SaveObjectToNode(const std::shared_ptr<CHierarchyObject>& object, const std::shared_ptr<IXMLNode>& node);
+    // Writes one object as a record into the node, with its subtree when recursive.
+    bool SaveObjectToNode(const std::shared_ptr<CHierarchyObject>& object,
+                          const std::shared_ptr<IXMLNode>& node, bool recursive = true);
+    // Names the node "HIERARCHY" and writes the object (an object of this
+    // document) as its one record, with its subtree when recursive.
+    bool SaveToNode(const std::shared_ptr<IXMLNode>& node, const std::shared_ptr<IHierarchyObject>& object,
+                    bool recursive);
     // Writes the document as XML text; the unsaved-changes flag is cleared
     // only when the whole text was written.
     bool SaveToStream(const std::shared_ptr<IStreamWriter>& writer);
@@ -204,6 +209,50 @@ public:
     // level when empty).
     bool LoadBinary(const std::shared_ptr<IStreamReader>& reader, bool clear,
                     const std::shared_ptr<IHierarchyObject>& parent);
+
+    // ---- In-memory record (SceneBinary.cpp): copies of subtrees inside the
+    // running program. One hierarchy chunk (tag 7) holding the full 20-byte
+    // GUIDs of the subtree in pre-order, a record count and the object records
+    // (tag 2): name, class name, 20-byte GUID, marked byte, the object's class
+    // record, a 32-bit child count and the children's records nested inside.
+    // No header and no type table; nothing is patched into a file.
+
+    // Writes the object's subtree (an object of this document). Leaves the
+    // unsaved-changes flag alone; false, with nothing written, when the
+    // object is not ours or a write fails.
+    bool SaveGuidTable(const std::shared_ptr<IStreamWriter>& writer,
+                       const std::shared_ptr<IHierarchyObject>& object);
+    // Writes one object record (with its subtree when recursive) at the
+    // writer's end and patches its size; the record's byte count, 0 on failure.
+    static uint32_t SaveObjectToStream(const std::shared_ptr<IStreamWriter>& writer, CHierarchyObject& object,
+                                       bool recursive);
+    // Reads a stream holding one record. With a parent the record's children
+    // go under the parent and the record itself is dropped; without one the
+    // record is loaded at the top level. False, with nothing loaded, for
+    // another record count and for damaged data.
+    bool LoadObjectsFromMemory(const std::shared_ptr<IStreamReader>& reader,
+                               const std::shared_ptr<IHierarchyObject>& parent);
+    // Reads every record of the stream, each directly under the parent (top
+    // level when empty). The whole structure is checked before anything is
+    // made: damaged data (a truncation, a count or length beyond the bytes
+    // left, nesting past the depth limit) logs an error, loads nothing and
+    // gives false. Every GUID takes the scope; the copies of objects whose
+    // GUIDs are taken get fresh ones, and references and connections inside
+    // the loaded records follow them.
+    bool LoadObjectsFromMemory(const std::shared_ptr<IStreamReader>& reader,
+                               const std::shared_ptr<IHierarchyObject>& parent, SLoadOptions* options);
+
+    // ---- Saving XML files through the file system (SceneFiles.cpp). Failures
+    // to open log "Failed to save hierarchy: %s, in path: %s". The
+    // unsaved-changes flag is cleared only when the whole file was written.
+
+    // The whole document, as name in the folder path (a folder of the file
+    // system's root folders).
+    bool Save(const std::string& fileName, const std::string& path) override;
+    // One object (with its subtree when recursive) as the one record of the
+    // file; a path outside the root folders is written there directly.
+    bool Save(const std::string& fileName, const std::string& path,
+              const std::shared_ptr<IHierarchyObject>& object, bool recursive) override;
 
     // ---- Scene files through the file system (SceneFiles.cpp). Failures are
     // logged ("Failed to load hierarchy: %s,") and give false.
@@ -230,6 +279,15 @@ public:
 
 private:
     struct SXmlLoad;
+    struct SMemoryLoad;
+    bool LoadObjectsFromMemory(const std::shared_ptr<IStreamReader>& reader,
+                               const std::shared_ptr<IHierarchyObject>& parent, SLoadOptions* options,
+                               bool dropTopRecord);
+    std::shared_ptr<CHierarchyObject>
+    DoLoadFromMemory(IStreamReader& reader, const std::shared_ptr<CHierarchyObject>& parent,
+                     SMemoryLoad& load, std::vector<std::shared_ptr<CHierarchyObject>>* dropInto);
+    bool WriteXmlFile(const std::string& fileName, const std::string& path, uint32_t flags,
+                      const std::shared_ptr<IXMLNode>& document);
     std::shared_ptr<CHierarchyObject> DoLoadNode(const std::shared_ptr<IXMLNode>& element,
                                                  const std::shared_ptr<CHierarchyObject>& parent, SXmlLoad& load);
     void DoCallOnLoad(const std::shared_ptr<CHierarchyObject>& object, const CGuidReplacer& replacer);

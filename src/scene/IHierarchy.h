@@ -65,6 +65,15 @@ public:
     {
         return false;
     }
+    // Saves the whole document as XML, as the file name in the folder path.
+    // False (logged) when the file cannot be written.
+    virtual bool Save(const std::string& /*fileName*/, const std::string& /*path*/) { return false; }
+    // Saves one object (with its subtree when recursive) as XML.
+    virtual bool Save(const std::string& /*fileName*/, const std::string& /*path*/,
+                      const std::shared_ptr<IHierarchyObject>& /*object*/, bool /*recursive*/)
+    {
+        return false;
+    }
     // Loads the named binary scene file as the whole document.
     virtual bool LoadFromStream(const std::string& /*fileName*/, bool /*clear*/) { return false; }
     // Loads the "OBJECT" records of an XML node under the parent (top level when empty).

@@ -12,8 +12,8 @@
 #include "scene/HierarchyRoot.h"
 
 #include <algorithm>
-#include <map>
-#include <set>
+#include <cstring>
+#include <unordered_map>
 
 namespace Tarvo
 {
@@ -24,6 +24,89 @@ constexpr uint8_t kObjectTag = 2;
 constexpr uint8_t kClassTag = 3;
 // The hierarchy chunk and the class chunk come on top of one chunk per level.
 constexpr int kMaxBinaryObjectLevels = kMaxChunkDepth - 2;
+
+// GUIDs are random: mixing their words is hash enough and much cheaper than
+// a byte-wise hash.
+struct GuidWordsHash
+{
+    size_t operator()(const KELM_GUID& guid) const
+    {
+        uint64_t tail = 0;
+        std::memcpy(&tail, guid.data4, sizeof(tail));
+        uint64_t h = (uint64_t(guid.data1) << 32 | uint64_t(guid.data2) << 16 | guid.data3) ^ guid.scope;
+        h = (h ^ tail) * 0x9E3779B97F4A7C15ull;
+        return size_t(h ^ (h >> 29));
+    }
+};
+
+// What became of one GUID of the list (or of a record GUID not listed).
+struct SListedGuid
+{
+    KELM_GUID given;
+    bool listed = false; // reserved from the list
+    bool taken = false;  // a record has claimed it
+    bool made = false;   // its object was made
+};
+
+using ListedGuids = std::unordered_map<KELM_GUID, SListedGuid, GuidWordsHash>;
+
+// Null in its stored 16 bytes, whatever scope the reader gave it.
+bool IsStoredNull(const KELM_GUID& guid)
+{
+    KELM_GUID bare = guid;
+    bare.scope = 0;
+    return bare.IsNull();
+}
+
+// Enters one GUID of a stored list (already in scope); the caller holds the
+// registry lock. A GUID that names a registered object (or a reservation of
+// an earlier load) is mapped to a fresh one; the first entry of a repeat wins.
+template <class Fresh>
+void ListGuid(ListedGuids& listed, const KELM_GUID& stored, CGuidReplacer& replacer, Fresh&& fresh)
+{
+    if (IsStoredNull(stored) || listed.count(stored) != 0)
+        return;
+    KELM_GUID given = stored;
+    if (CKelm::IsObjectRegistered(stored))
+    {
+        given = fresh();
+        replacer.Add(stored, given);
+    }
+    CKelm::ReserveObjectId(given);
+    listed.emplace(stored, SListedGuid{given, true});
+}
+
+// The GUID a record (GUID in scope) gets: the one its list entry was given; a
+// null GUID, a repeat, or one missing from the list gets a fresh one (null and
+// repeats with a warning). entry receives the list entry the record claimed.
+template <class Fresh>
+KELM_GUID ClaimGuid(ListedGuids& listed, const KELM_GUID& guid, const std::string& name, SListedGuid*& entry,
+                    Fresh&& fresh)
+{
+    entry = nullptr;
+    bool repeated = false;
+    const bool missing = IsStoredNull(guid);
+    if (!missing)
+    {
+        const auto [it, added] = listed.try_emplace(guid);
+        repeated = !added && it->second.taken;
+        if (!repeated && it->second.listed)
+            entry = &it->second;
+        it->second.taken = true;
+    }
+    if (missing || repeated)
+        TARVO_LOG_WARNING(1, "Object %s has a %s GUID; it gets a new one", name.c_str(),
+                          missing ? "missing" : "repeated");
+    return entry ? entry->given : fresh();
+}
+
+// Lets the reservations of list entries that made no object go again.
+void ReleaseUnmade(const ListedGuids& listed)
+{
+    for (const auto& [stored, entry] : listed)
+        if (entry.listed && !entry.made && !ObjectRegistry::Find(entry.given))
+            CKelm::UnregisterObject(entry.given);
+}
 
 bool WriteRecord(CGameSaver& saver, CHierarchyObject& object)
 {
@@ -54,6 +137,145 @@ bool CheckRecord(CGameLoader& loader)
             CheckRecord(loader);
     return loader.EndChunk() && loader.IsGood();
 }
+
+// ---- The in-memory record.
+constexpr uint32_t kChunkHeaderSize = 6;
+
+// Bounded reads over the in-memory record for the check pass: nothing is read
+// past the end given, and every count is held against the bytes left.
+class CRecordCheck
+{
+public:
+    explicit CRecordCheck(const std::vector<uint8_t>& bytes) : m_bytes(bytes) {}
+
+    uint32_t Position() const { return m_position; }
+    void SetPosition(uint32_t position) { m_position = position; }
+    bool Skip(uint32_t count, uint32_t end)
+    {
+        if (count > end - m_position)
+            return false;
+        m_position += count;
+        return true;
+    }
+    bool U8(uint8_t& value, uint32_t end)
+    {
+        if (end - m_position < 1)
+            return false;
+        value = m_bytes[m_position++];
+        return true;
+    }
+    bool U32(uint32_t& value, uint32_t end)
+    {
+        if (end - m_position < 4)
+            return false;
+        value = uint32_t(m_bytes[m_position]) | uint32_t(m_bytes[m_position + 1]) << 8 |
+                uint32_t(m_bytes[m_position + 2]) << 16 | uint32_t(m_bytes[m_position + 3]) << 24;
+        m_position += 4;
+        return true;
+    }
+    // A chunk header whose size lies within [6, end - its start]; chunkEnd
+    // receives the chunk's end.
+    bool Header(uint8_t& tag, uint8_t& version, uint32_t& chunkEnd, uint32_t end)
+    {
+        const uint32_t start = m_position;
+        uint32_t size = 0;
+        if (!U8(tag, end) || !U8(version, end) || !U32(size, end) || size < kChunkHeaderSize ||
+            size > end - start)
+            return false;
+        chunkEnd = start + size;
+        return true;
+    }
+    bool String(uint32_t end)
+    {
+        uint32_t length = 0;
+        return U32(length, end) && Skip(length, end);
+    }
+
+    // One object record (or a chunk of another kind, which a load skips) at
+    // the given level; false for damaged data or nesting past the limit.
+    bool Record(uint32_t end, int level)
+    {
+        uint8_t tag = 0;
+        uint8_t version = 0;
+        uint32_t recordEnd = 0;
+        if (!Header(tag, version, recordEnd, end))
+            return false;
+        if (tag == kObjectTag && version == 1)
+        {
+            uint8_t classTag = 0;
+            uint8_t classVersion = 0;
+            uint32_t classEnd = 0;
+            uint32_t children = 0;
+            if (!String(recordEnd) || !String(recordEnd) || !Skip(KELM_GUID::kBinarySize + 1, recordEnd) ||
+                !Header(classTag, classVersion, classEnd, recordEnd))
+                return false;
+            m_position = classEnd;
+            if (!U32(children, recordEnd) || children > (recordEnd - m_position) / kChunkHeaderSize)
+                return false;
+            if (children > 0 && level + 1 > kMaxHierarchyDepth)
+            {
+                tooDeep = true;
+                return false;
+            }
+            for (uint32_t i = 0; i < children; ++i)
+                if (!Record(recordEnd, level + 1))
+                    return false;
+        }
+        m_position = recordEnd;
+        return true;
+    }
+
+    bool tooDeep = false;
+
+private:
+    const std::vector<uint8_t>& m_bytes;
+    uint32_t m_position = 0;
+};
+
+bool ReadGuid20(IStreamReader& reader, KELM_GUID& guid)
+{
+    uint8_t bytes[KELM_GUID::kBinarySize];
+    if (reader.Read(bytes, sizeof(bytes)) != int(sizeof(bytes)))
+        return false;
+    guid = KELM_GUID::FromBytes(bytes);
+    return true;
+}
+
+// Writes and counts; false when the stream took less than it was given.
+struct SCountedWrite
+{
+    IStreamWriter& writer;
+    uint32_t bytes = 0;
+    bool ok = true;
+
+    void Add(int written, uint32_t expected)
+    {
+        ok = ok && written == int(expected);
+        if (ok)
+            bytes += expected;
+    }
+    void U8(uint8_t value) { Add(writer.WriteU8(value), 1); }
+    void U32(uint32_t value) { Add(writer.WriteU32(value), 4); }
+    void String(const std::string& value)
+    {
+        ok = ok && value.size() < 0xFFFFFFFFu - 4;
+        if (ok)
+            Add(writer.WriteString(value), uint32_t(4 + value.size()));
+    }
+    void Guid(const KELM_GUID& guid)
+    {
+        uint8_t raw[KELM_GUID::kBinarySize];
+        guid.ToBytes(raw);
+        Add(writer.Write(raw, sizeof(raw)), sizeof(raw));
+    }
+    bool Patch(uint32_t value, uint32_t position)
+    {
+        const uint8_t raw[4] = {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16),
+                                uint8_t(value >> 24)};
+        ok = ok && writer.WriteAt(raw, 4, position) == 4;
+        return ok;
+    }
+};
 } // namespace
 
 std::string CHierarchy::GetBinaryFileName(const std::string& fileName)
@@ -164,30 +386,22 @@ bool CHierarchy::LoadBinary(const std::shared_ptr<IStreamReader>& reader, bool c
         !loader.BeginChunk(kHierarchyTag, version) || !loader.ReadU32(count))
         return false;
     auto replacer = std::make_shared<CGuidReplacer>();
-    std::vector<KELM_GUID> reserved;
-    std::set<KELM_GUID> listed;
+    // Every listed GUID (in scope) and what became of it; hashed, so that each
+    // record costs one look-up whatever the scene's size.
+    std::unordered_map<KELM_GUID, SListedGuid, GuidWordsHash> listed;
+    listed.reserve(std::min<size_t>(count, bytes.size() / 16));
     CKelm::LockObjectRegistry();
+    const auto fresh = [this] { return NewObjectGuid(); };
     for (uint32_t i = 0; i < count; ++i)
     {
         KELM_GUID stored;
         if (!loader.ReadGuid(stored))
             break;
-        // A repeat within the list keeps the first entry's decision.
-        if (stored.IsNull() || !listed.insert(stored).second)
-            continue;
-        KELM_GUID given = stored;
-        if (CKelm::IsObjectRegistered(stored))
-        {
-            given = NewObjectGuid();
-            replacer->Add(stored, given);
-        }
-        CKelm::ReserveObjectId(given);
-        reserved.push_back(given);
+        ListGuid(listed, stored, *replacer, fresh);
     }
     CKelm::UnlockObjectRegistry();
 
     // One record at a time with an explicit stack of (parent, children left).
-    std::set<KELM_GUID> used;
     std::shared_ptr<CHierarchyObject> top;
     uint32_t rootFlag = 0;
     if (loader.ReadU32(rootFlag) && rootFlag == 1)
@@ -214,28 +428,18 @@ bool CHierarchy::LoadBinary(const std::shared_ptr<IStreamReader>& reader, bool c
                 loader.EndChunk();
                 return false;
             }
-            if (guid.IsNull() || used.count(guid) != 0)
-            {
-                TARVO_LOG_WARNING(1, "Object %s has a %s GUID; it gets a new one", name.c_str(),
-                                  guid.IsNull() ? "missing" : "repeated");
-                used.insert(guid);
-                guid = NewObjectGuid();
-            }
-            else
-            {
-                used.insert(guid);
-                const KELM_GUID replaced = replacer->Replace(guid);
-                const bool ours = std::find(reserved.begin(), reserved.end(), replaced) != reserved.end();
-                guid = ours ? replaced : NewObjectGuid();
-            }
-            const std::shared_ptr<CHierarchyObject> object = CreateObjectOfClass(
-                guid, name, std::static_pointer_cast<CClassTypeInfo>(type), parent, true);
+            SListedGuid* entry = nullptr;
+            guid = ClaimGuid(listed, guid, name, entry, fresh);
+            const std::shared_ptr<CHierarchyObject> object =
+                CreateObjectOfClass(guid, name, std::static_pointer_cast<CClassTypeInfo>(type), parent, true);
             if (!object)
             {
                 TARVO_LOG_ERROR(1, "Failed to load object: %s", name.c_str());
                 loader.EndChunk();
                 return false;
             }
+            if (entry)
+                entry->made = true;
             object->SetMarked((flags & 1) != 0);
             object->Load(loader, replacer.get());
             if (!loader.ReadU16(children))
@@ -266,14 +470,275 @@ bool CHierarchy::LoadBinary(const std::shared_ptr<IStreamReader>& reader, bool c
     if (m_resourcesLoaded && top)
         for (CHierarchyIterator walk(top); walk.Current(); walk.Advance())
             walk.Current()->OnLoadResources();
-    for (const KELM_GUID& guid : reserved)
-        if (!ObjectRegistry::Find(guid))
-            CKelm::UnregisterObject(guid);
+    // Reservations of records that made no object (skipped, failed) go again.
+    ReleaseUnmade(listed);
     if (!loader.IsGood())
     {
         TARVO_LOG_ERROR(1, "Failed to load hierarchy: the binary data is damaged");
         return false;
     }
     return true;
+}
+
+// ---- In-memory record: writing.
+
+uint32_t CHierarchy::SaveObjectToStream(const std::shared_ptr<IStreamWriter>& writer,
+                                        CHierarchyObject& object, bool recursive)
+{
+    if (!writer)
+        return 0;
+    const uint32_t start = writer->GetPosition();
+    SCountedWrite out{*writer};
+    out.U8(kObjectTag);
+    out.U8(1);
+    out.U32(2); // the size, patched below
+    out.String(object.GetName());
+    out.String(object.GetClassName());
+    out.Guid(object.GetGUID());
+    out.U8(object.IsMarked() ? 1 : 0);
+    uint32_t fieldBytes = 0;
+    out.ok = out.ok && object.SaveToStream(writer, fieldBytes);
+    out.bytes += fieldBytes;
+    const int children = recursive ? object.GetChildCount() : 0;
+    out.U32(uint32_t(children));
+    // The recursion is bounded: trees never grow past the depth limit.
+    for (int i = 0; out.ok && i < children; ++i)
+    {
+        const std::shared_ptr<CHierarchyObject> child = object.GetChildObject(i);
+        const uint32_t written = child ? SaveObjectToStream(writer, *child, true) : 0;
+        out.ok = written != 0;
+        out.bytes += written;
+    }
+    if (!out.ok || !out.Patch(out.bytes, start + 2))
+        return 0;
+    return out.bytes;
+}
+
+bool CHierarchy::SaveGuidTable(const std::shared_ptr<IStreamWriter>& writer,
+                               const std::shared_ptr<IHierarchyObject>& object)
+{
+    const std::shared_ptr<CHierarchyObject> ours = std::dynamic_pointer_cast<CHierarchyObject>(object);
+    if (!writer || !ours || !Owns(*ours))
+    {
+        TARVO_LOG_ERROR(1, "Can't save object %s: it is not an object of hierarchy %s",
+                        object ? object->GetName().c_str() : "(none)", m_name.c_str());
+        return false;
+    }
+    // Built in memory first, so that a failure leaves the writer untouched.
+    auto memory = std::make_shared<CMemoryStreamWriter>();
+    SCountedWrite out{*memory};
+    out.U8(kHierarchyTag);
+    out.U8(1);
+    out.U32(2); // the size, patched below
+    out.U32(0); // the GUID count, patched below
+    uint32_t count = 0;
+    for (CHierarchyIterator walk(ours); out.ok && walk.Current(); walk.Advance())
+    {
+        out.Guid(walk.Current()->GetGUID());
+        ++count;
+    }
+    out.U32(1);
+    const uint32_t record = out.ok ? SaveObjectToStream(memory, *ours, true) : 0;
+    out.ok = out.ok && record != 0;
+    out.bytes += record;
+    const std::vector<uint8_t>& bytes = memory->GetBytes();
+    if (!out.ok || out.bytes != bytes.size() || !out.Patch(out.bytes, 2) || !out.Patch(count, 6) ||
+        writer->Write(bytes.data(), uint32_t(bytes.size())) != int(bytes.size()))
+    {
+        TARVO_LOG_ERROR(1, "Failed to save object %s of hierarchy %s", ours->GetName().c_str(),
+                        m_name.c_str());
+        return false;
+    }
+    return true;
+}
+
+// ---- In-memory record: reading.
+
+struct CHierarchy::SMemoryLoad
+{
+    std::shared_ptr<CGuidReplacer> replacer = std::make_shared<CGuidReplacer>();
+    ListedGuids listed;
+    std::shared_ptr<IStreamReader> reader;
+};
+
+bool CHierarchy::LoadObjectsFromMemory(const std::shared_ptr<IStreamReader>& reader,
+                                       const std::shared_ptr<IHierarchyObject>& parent)
+{
+    return LoadObjectsFromMemory(reader, parent, nullptr, parent != nullptr);
+}
+
+bool CHierarchy::LoadObjectsFromMemory(const std::shared_ptr<IStreamReader>& reader,
+                                       const std::shared_ptr<IHierarchyObject>& parent, SLoadOptions* options)
+{
+    return LoadObjectsFromMemory(reader, parent, options, false);
+}
+
+bool CHierarchy::LoadObjectsFromMemory(const std::shared_ptr<IStreamReader>& reader,
+                                       const std::shared_ptr<IHierarchyObject>& parent, SLoadOptions* options,
+                                       bool dropTopRecord)
+{
+    ScopedLock lock(GetGlobalLock());
+    if (!reader)
+        return false;
+    std::shared_ptr<CHierarchyObject> parentObject;
+    if (parent)
+    {
+        parentObject = ResolveParent(parent);
+        if (!parentObject)
+            return false;
+    }
+    const uint32_t size = reader->GetRemaining();
+    auto bytes = std::make_shared<std::vector<uint8_t>>(size);
+    if (size > 0 && reader->Read(bytes->data(), size) != static_cast<int>(size))
+    {
+        TARVO_LOG_ERROR(1, "Failed to load objects: the data is cut short");
+        return false;
+    }
+
+    // First pass: the whole structure, nothing made.
+    {
+        CRecordCheck check(*bytes);
+        uint8_t tag = 0;
+        uint8_t version = 0;
+        uint32_t end = 0;
+        uint32_t count = 0;
+        uint32_t records = 0;
+        if (!check.Header(tag, version, end, size))
+        {
+            TARVO_LOG_ERROR(1, "Failed to load objects: the data is damaged");
+            return false;
+        }
+        if (tag != kHierarchyTag || version != 1)
+        {
+            TARVO_LOG_ERROR(1,
+                            "Failed to load objects: the data holds no object records (chunk %u version %u)",
+                            unsigned(tag), unsigned(version));
+            return false;
+        }
+        bool ok = check.U32(count, end) && count <= (end - check.Position()) / KELM_GUID::kBinarySize &&
+                  check.Skip(count * KELM_GUID::kBinarySize, end) && check.U32(records, end) &&
+                  records <= (end - check.Position()) / kChunkHeaderSize;
+        if (ok && dropTopRecord && records != 1)
+        {
+            TARVO_LOG_ERROR(1, "Failed to load objects: %u records where one was expected", records);
+            return false;
+        }
+        // The level of the first records: under the parent, or the top.
+        const int level = (parentObject ? parentObject->GetDepth() + 1 : 0) - (dropTopRecord ? 1 : 0);
+        for (uint32_t i = 0; ok && i < records; ++i)
+            ok = check.Record(end, level);
+        if (!ok)
+        {
+            if (check.tooDeep)
+                TARVO_LOG_ERROR(1, "Failed to load objects: they are nested deeper than %d levels",
+                                kMaxHierarchyDepth);
+            else
+                TARVO_LOG_ERROR(1, "Failed to load objects: the data is damaged");
+            return false;
+        }
+    }
+
+    SMemoryLoad load;
+    load.reader = std::make_shared<CMemoryStreamReader>(bytes.get(), "objects");
+    IStreamReader& in = *load.reader;
+    uint32_t count = 0;
+    in.Seek(kChunkHeaderSize);
+    in.ReadU32(count);
+    load.listed.reserve(count);
+    const auto fresh = [this] { return NewObjectGuid(); };
+    {
+        ObjectRegistry::ScopedRegistryLock registryLock;
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            KELM_GUID stored;
+            ReadGuid20(in, stored);
+            stored.scope = m_guidScope;
+            ListGuid(load.listed, stored, *load.replacer, fresh);
+        }
+    }
+    uint32_t records = 0;
+    in.ReadU32(records);
+    std::vector<std::shared_ptr<CHierarchyObject>> loaded;
+    for (uint32_t i = 0; i < records; ++i)
+        if (std::shared_ptr<CHierarchyObject> object =
+                DoLoadFromMemory(in, parentObject, load, dropTopRecord ? &loaded : nullptr))
+            loaded.push_back(std::move(object));
+    for (const std::shared_ptr<CHierarchyObject>& object : loaded)
+        DoCallOnLoad(object, *load.replacer);
+    if (m_resourcesLoaded)
+        for (const std::shared_ptr<CHierarchyObject>& object : loaded)
+            for (CHierarchyIterator walk(object); walk.Current(); walk.Advance())
+                walk.Current()->OnLoadResources();
+    ReleaseUnmade(load.listed);
+    if (options && options->wanted)
+        options->replacer = load.replacer;
+    return true;
+}
+
+std::shared_ptr<CHierarchyObject>
+CHierarchy::DoLoadFromMemory(IStreamReader& in, const std::shared_ptr<CHierarchyObject>& parent,
+                             SMemoryLoad& load, std::vector<std::shared_ptr<CHierarchyObject>>* dropInto)
+{
+    // The structure was checked: every read below lies within its record.
+    const uint32_t start = in.GetPosition();
+    uint8_t tag = 0;
+    uint8_t version = 0;
+    uint32_t size = 0;
+    in.ReadU8(tag);
+    in.ReadU8(version);
+    in.ReadU32(size);
+    const uint32_t end = start + size;
+    if (tag != kObjectTag || version != 1)
+    {
+        in.Seek(end);
+        return nullptr;
+    }
+    std::string name;
+    std::string className;
+    KELM_GUID guid;
+    uint8_t marked = 0;
+    in.ReadString(name);
+    in.ReadString(className);
+    ReadGuid20(in, guid);
+    in.ReadU8(marked);
+    const uint32_t classStart = in.GetPosition();
+    uint32_t classSize = 0;
+    in.Skip(2);
+    in.ReadU32(classSize);
+    const uint32_t classEnd = classStart + classSize;
+
+    std::shared_ptr<CHierarchyObject> object;
+    if (!dropInto)
+    {
+        guid.scope = m_guidScope;
+        SListedGuid* entry = nullptr;
+        guid = ClaimGuid(load.listed, guid, name, entry, [this] { return NewObjectGuid(); });
+        object = DoCreateObject(guid, name, className, parent, true);
+        if (!object)
+        {
+            TARVO_LOG_ERROR(1, "Failed to load object: %s", name.c_str());
+            in.Seek(end);
+            return nullptr;
+        }
+        if (entry)
+            entry->made = true;
+        object->SetMarked(marked != 0);
+        in.Seek(classStart);
+        uint32_t fieldBytes = 0;
+        object->Load(load.reader, load.replacer.get(), fieldBytes);
+    }
+    in.Seek(classEnd);
+    uint32_t children = 0;
+    in.ReadU32(children);
+    // The recursion is bounded: the nesting was checked against the depth limit.
+    for (uint32_t i = 0; i < children; ++i)
+    {
+        std::shared_ptr<CHierarchyObject> child =
+            DoLoadFromMemory(in, object ? object : parent, load, nullptr);
+        if (dropInto && child)
+            dropInto->push_back(std::move(child));
+    }
+    in.Seek(end);
+    return object;
 }
 } // namespace Tarvo

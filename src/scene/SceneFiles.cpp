@@ -114,4 +114,46 @@ bool CHierarchy::LoadFromStream(const std::string& fileName, const std::shared_p
     ProfilerSection section("Load from bin");
     return LoadBinary(reader, false, parent);
 }
+
+bool CHierarchy::WriteXmlFile(const std::string& fileName, const std::string& path, uint32_t flags,
+                              const std::shared_ptr<IXMLNode>& document)
+{
+    const std::shared_ptr<IFileSystem> fileSystem = CurrentFileSystem();
+    const std::shared_ptr<IStreamWriter> writer =
+        fileSystem ? fileSystem->WriteStream(fileName, path, flags) : nullptr;
+    if (!writer)
+    {
+        LogError(__FILE__, __LINE__, "Tarvo::CHierarchy::Save", 1,
+                 "Failed to save hierarchy: %s, in path: %s", fileName.c_str(), path.c_str());
+        return false;
+    }
+    // The flag is cleared only once the whole file is on its way to the disk.
+    const bool written = document->SaveToStream(writer);
+    if (!writer->Close() || !written)
+    {
+        TARVO_LOG_ERROR(1, "Failed to write hierarchy %s to %s in path: %s", m_name.c_str(), fileName.c_str(),
+                        path.c_str());
+        return false;
+    }
+    m_modified = false;
+    return true;
+}
+
+bool CHierarchy::Save(const std::string& fileName, const std::string& path)
+{
+    ProfilerSection section("__SAVE__");
+    const std::shared_ptr<IXMLNode> document = CreateXMLNode();
+    return SaveToNode(document) && WriteXmlFile(fileName, path, 0, document);
+}
+
+bool CHierarchy::Save(const std::string& fileName, const std::string& path,
+                      const std::shared_ptr<IHierarchyObject>& object, bool recursive)
+{
+    ProfilerSection section("SAVE");
+    const std::shared_ptr<IFileSystem> fileSystem = CurrentFileSystem();
+    const uint32_t flags =
+        fileSystem && !fileSystem->IsInsideRootDirs(path) ? uint32_t(WriteStreamFlags::OutsideRootdirs) : 0u;
+    const std::shared_ptr<IXMLNode> document = CreateXMLNode();
+    return SaveToNode(document, object, recursive) && WriteXmlFile(fileName, path, flags, document);
+}
 } // namespace Tarvo

@@ -270,7 +270,7 @@ bool CHierarchy::LoadFromXml(const std::shared_ptr<IStreamReader>& reader, bool 
 }
 
 bool CHierarchy::SaveObjectToNode(const std::shared_ptr<CHierarchyObject>& object,
-                                  const std::shared_ptr<IXMLNode>& node)
+                                  const std::shared_ptr<IXMLNode>& node, bool recursive)
 {
     if (!object || !node)
         return false;
@@ -291,6 +291,8 @@ bool CHierarchy::SaveObjectToNode(const std::shared_ptr<CHierarchyObject>& objec
         current->SaveToNode(schema);
         if (schema->GetChildCount() == 0)
             element->RemoveChild(element->GetChildCount() - 1);
+        if (!recursive)
+            continue;
         std::vector<std::pair<std::shared_ptr<CHierarchyObject>, std::shared_ptr<IXMLNode>>> children;
         for (int i = 0; i < current->GetChildCount(); ++i)
             children.push_back({current->GetChildObject(i), element->AddChild()});
@@ -315,6 +317,20 @@ bool CHierarchy::SaveToNode(const std::shared_ptr<IXMLNode>& node)
     }
     node->SetName("HIERARCHY");
     return SaveObjectToNode(root, node->AddChild());
+}
+
+bool CHierarchy::SaveToNode(const std::shared_ptr<IXMLNode>& node,
+                            const std::shared_ptr<IHierarchyObject>& object, bool recursive)
+{
+    const std::shared_ptr<CHierarchyObject> ours = std::dynamic_pointer_cast<CHierarchyObject>(object);
+    if (!node || !ours || !Owns(*ours))
+    {
+        TARVO_LOG_ERROR(1, "Can't save object %s: it is not an object of hierarchy %s",
+                        object ? object->GetName().c_str() : "(none)", m_name.c_str());
+        return false;
+    }
+    node->SetName("HIERARCHY");
+    return SaveObjectToNode(ours, node->AddChild(), recursive);
 }
 
 bool CHierarchy::SaveToStream(const std::shared_ptr<IStreamWriter>& writer)

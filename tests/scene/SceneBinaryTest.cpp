@@ -80,6 +80,28 @@ TEST_F(SceneBinary, RepeatedRecordGuidGetsAFreshOne)
     EXPECT_EQ(log.Count("repeated GUID"), 1u);
 }
 
+TEST_F(SceneBinary, NullGuidInAScopedDocumentGetsAFreshOne)
+{
+    std::vector<uint8_t> bytes = ReadHexFixture("lamp.kelmbin.hex");
+    // The Lamp's GUID, in the list (38-53) and in its record (125-140), is null.
+    std::fill(bytes.begin() + 38, bytes.begin() + 54, 0);
+    std::fill(bytes.begin() + 125, bytes.begin() + 141, 0);
+    // The scope must not make a null GUID look like a real one.
+    const auto scene = MakeHierarchy("", 1);
+    LogCapture log;
+    ASSERT_TRUE(LoadBytes(*scene, bytes));
+    const auto lamp = scene->FindObjectByPath("Town.Lamp");
+    ASSERT_NE(lamp, nullptr);
+    KELM_GUID bare = lamp->GetGUID();
+    bare.scope = 0;
+    EXPECT_FALSE(bare.IsNull());
+    EXPECT_EQ(lamp->GetGUID().scope, 1u);
+    EXPECT_EQ(log.Count("missing GUID"), 1u);
+    KELM_GUID scopedNull;
+    scopedNull.scope = 1;
+    EXPECT_EQ(scene->FindObjectById(scopedNull), nullptr);
+}
+
 TEST_F(SceneBinary, RoundTripKeepsTheTree)
 {
     const auto scene = MakeHierarchy("Town", 0);

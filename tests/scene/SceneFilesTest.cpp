@@ -7,6 +7,7 @@
 #include "io/Config.h"
 #include "io/FileSystemImpl.h"
 #include "io/MemoryStream.h"
+#include "reflection/Trigger.h"
 #include "scene/GuidText.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
@@ -76,6 +77,7 @@ protected:
         SceneTest::SetUp();
         fs::create_directories(m_dir / "Game/maps");
         fs::copy_file(std::string(TARVO_TEST_FIXTURES) + "/scenes/town.kelmmap", XmlPath());
+        fs::copy_file(std::string(TARVO_TEST_FIXTURES) + "/scenes/village.kelmmap", XmlPath("village"));
         auto config = std::make_shared<CConfig>(std::shared_ptr<IXMLNode>());
         config->SetString("FileSystem.RootPaths", m_dir / "Game");
         m_fileSystem = std::make_shared<CFileSystem>();
@@ -96,8 +98,14 @@ protected:
         SceneTest::TearDown();
     }
 
-    std::string XmlPath() const { return m_dir / "Game/maps/town.kelmmap"; }
-    std::string TwinPath() const { return m_dir / "Game/maps/town.kelmbin"; }
+    std::string XmlPath(const std::string& base = "town") const
+    {
+        return m_dir / ("Game/maps/" + base + ".kelmmap");
+    }
+    std::string TwinPath(const std::string& base = "town") const
+    {
+        return m_dir / ("Game/maps/" + base + ".kelmbin");
+    }
 
     std::shared_ptr<CHierarchy> MakeDocument(bool editor)
     {
@@ -109,20 +117,171 @@ protected:
 
     // Saves the document's binary twin next to the XML file and lets the file
     // system see it.
-    void SaveTwin(CHierarchy& scene)
+    void SaveTwin(CHierarchy& scene, const std::string& base = "town")
     {
         std::vector<uint8_t> bytes;
         ASSERT_TRUE(scene.SaveBinary(std::make_shared<CMemoryStreamWriter>(bytes)));
         ASSERT_FALSE(bytes.empty());
-        std::ofstream(TwinPath(), std::ios::binary)
+        std::ofstream(TwinPath(base), std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
         m_fileSystem->RefreshFileMap(nullptr);
-        ASSERT_TRUE(m_fileSystem->FileExists("town.kelmbin"));
+        ASSERT_TRUE(m_fileSystem->FileExists(base + ".kelmbin"));
     }
 
     Tarvo::Test::TempDir m_dir;
     std::shared_ptr<CFileSystem> m_fileSystem;
 };
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The path of the object a GUID names in the scene, or the GUID's text.
+std::string PathOf(CHierarchy& scene, const KELM_GUID& guid)
+{
+    const std::shared_ptr<IHierarchyObject> object = scene.FindObjectById(guid);
+    return object ? object->GetFullName() : "unknown " + FormatGuidText(guid);
+}
+
+// One line per object in pre-order: place, class, GUID with scope, marked and
+// visible flags, the test class's fields and every connection of every event,
+// references and targets named by the path of the object they name.
+std::vector<std::string> Describe(CHierarchy& scene)
+{
+    std::vector<std::shared_ptr<IHierarchyObject>> objects;
+    scene.GetAllObjects(objects);
+    std::vector<std::string> lines;
+    for (const std::shared_ptr<IHierarchyObject>& each : objects)
+    {
+        const auto object = std::dynamic_pointer_cast<CHierarchyObject>(each);
+        std::string line = object->GetFullName() + " " + object->GetClassName() + " " +
+                           FormatGuidText(object->GetGUID()) + "/" + std::to_string(object->GetGUID().scope) +
+                           (object->IsMarked() ? " marked" : "");
+        if (const auto visible = std::dynamic_pointer_cast<CVisibleObject>(object))
+            line += visible->GetVisibleFlag() ? " visible" : " invisible";
+        if (const auto link = std::dynamic_pointer_cast<CTestLink>(object))
+            line += " count=" + std::to_string(link->count) + " label=" + link->label +
+                    " target=" + (link->target.IsNull() ? "-" : PathOf(scene, link->target.GetGuid()));
+        for (int t = 0; t < object->GetTriggerCount(); ++t)
+        {
+            const std::shared_ptr<CTrigger> trigger = object->GetTrigger(t);
+            for (unsigned c = 0; trigger && c < trigger->GetConnectionCount(); ++c)
+            {
+                FunctionBase* connection = trigger->GetConnection(c);
+                line += " " + trigger->GetName() + "->" + connection->GetFunctionName() + "@" +
+                        PathOf(scene, connection->GetTargetGuid());
+            }
+        }
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+TEST_F(SceneFiles, VillageTwinLoadsIntoAFreshGameDocumentAsTheSameScene)
+{
+    const auto first = MakeDocument(false);
+    {
+        LogCapture log;
+        ASSERT_TRUE(first->Load("village.kelmmap", true));
+        EXPECT_EQ(log.Count("Force loading from bin"), 0u);
+    }
+    const std::vector<std::string> expected = Describe(*first);
+    // What the hand-written file says, as the game document holds it.
+    const std::vector<std::string> wanted = {
+        "village CHierarchyRoot 1000:1:1:1:1:1:1:1:1:1:1/1",
+        "village.Square CVisibleObject 1001:1:1:1:1:1:1:1:1:1:1/1 visible",
+        "village.Square.Bell CTestLink 1002:1:1:1:1:1:1:1:1:1:1/1 visible count=4 label=brass bell "
+        "target=village.Square.Lamp OnHide->Hide@village.Gate OnHide->Hide@village.Square.Lamp_1 "
+        "OnShow->Hide@village.Square.Lamp",
+        "village.Square.Lamp CVisibleObject 1003:1:1:1:1:1:1:1:1:1:1/1 visible",
+        "village.Square.Lamp_1 CVisibleObject 1004:1:1:1:1:1:1:1:1:1:1/1 invisible",
+        "village.Square.Lamp_1.Wick CHierarchyObject 1005:1:1:1:1:1:1:1:1:1:1/1",
+        "village.Gate CTestLink 1006:1:1:1:1:1:1:1:1:1:1/1 marked visible count=-2 label= "
+        "target=village.Square.Bell OnShow->Hide@village.Square.Bell",
+    };
+    EXPECT_EQ(expected, wanted) << "the editor-only sketch is left out of a game document";
+    const std::string expectedXml = SaveXmlText(*first);
+    SaveTwin(*first, "village");
+    first->Finalize();
+
+    // Only the twin can give the scene now.
+    std::ofstream(XmlPath("village"), std::ios::trunc) << "<HIERARCHY><OBJECT";
+    const auto second = MakeDocument(false);
+    LogCapture log;
+    ASSERT_TRUE(second->Load("village.kelmmap", true));
+    EXPECT_EQ(log.Count("Force loading from bin: village.kelmbin"), 1u);
+    EXPECT_EQ(log.Count("Failed to load"), 0u);
+    const std::vector<std::string> loaded = Describe(*second);
+    ASSERT_EQ(loaded.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(loaded[i], expected[i]) << "object " << i;
+    EXPECT_EQ(SaveXmlText(*second), expectedXml);
+}
+
+TEST_F(SceneFiles, SaveWritesTheDocumentAndClearsTheFlagOnlyOnSuccess)
+{
+    const auto scene = MakeDocument(false);
+    ASSERT_TRUE(scene->Load("town.kelmmap", true));
+    const std::string expected = SaveXmlText(*scene);
+
+    scene->SetModified(true);
+    const std::string outside = m_dir / "elsewhere";
+    {
+        LogCapture log;
+        EXPECT_FALSE(scene->Save("copy.kelmmap", outside));
+        EXPECT_EQ(log.Count("Failed to save hierarchy: copy.kelmmap, in path: " + outside), 1u);
+        EXPECT_TRUE(scene->IsModified()) << "nothing was saved";
+        EXPECT_FALSE(fs::exists(outside + "/copy.kelmmap"));
+    }
+    const std::string maps = m_dir / "Game/maps";
+    ASSERT_TRUE(scene->Save("copy.kelmmap", maps));
+    EXPECT_FALSE(scene->IsModified());
+    EXPECT_EQ(ReadFile(maps + "/copy.kelmmap"), expected);
+}
+
+TEST_F(SceneFiles, SaveOfOneObjectWritesItInsideOrOutsideTheRootFolders)
+{
+    const auto scene = MakeDocument(false);
+    ASSERT_TRUE(scene->Load("town.kelmmap", true));
+    const auto house = scene->FindObjectByPath("town.House");
+    ASSERT_NE(house, nullptr);
+
+    // Outside the root folders the file is written where asked.
+    const fs::path exports = m_dir / "exports";
+    fs::create_directories(exports);
+    scene->SetModified(true);
+    ASSERT_TRUE(scene->Save("house.kelmmap", exports.string(), house, false));
+    EXPECT_FALSE(scene->IsModified());
+    std::string text = ReadFile((exports / "house.kelmmap").string());
+    EXPECT_NE(text.find("NAME=\"House\""), std::string::npos) << text;
+    EXPECT_NE(text.find("HIDDEN=\"1\""), std::string::npos) << text;
+    EXPECT_EQ(text.find("NAME=\"Door\""), std::string::npos) << "not recursive: " << text;
+    // The file is a scene of its own: the house alone.
+    const auto single = MakeDocument(true);
+    ASSERT_TRUE(single->LoadFromXml(
+        std::make_shared<CMemoryStreamReader>(reinterpret_cast<const uint8_t*>(text.data()),
+                                              uint32_t(text.size()), "house"),
+        true));
+    EXPECT_EQ(ChildNames(*single->GetRoot()), std::vector<std::string>{"House"});
+    EXPECT_EQ(single->GetRoot()->GetChild(0)->GetChildCount(), 0);
+
+    // Inside them, with the subtree.
+    ASSERT_TRUE(scene->Save("house.kelmmap", m_dir / "Game/maps", house, true));
+    text = ReadFile(m_dir / "Game/maps/house.kelmmap");
+    EXPECT_NE(text.find("NAME=\"Door\""), std::string::npos) << text;
+    EXPECT_NE(text.find("NAME=\"Lamp\""), std::string::npos) << text;
+    EXPECT_EQ(text.find("NAME=\"Garden\""), std::string::npos) << text;
+
+    // An object of another document is refused.
+    const auto other = MakeDocument(false);
+    scene->SetModified(true);
+    EXPECT_FALSE(other->Save("stray.kelmmap", exports.string(), house, true));
+    EXPECT_FALSE(fs::exists(exports / "stray.kelmmap"));
+}
 
 TEST_F(SceneFiles, GameDocumentLoadsTheTwinAndGetsTheSameTree)
 {

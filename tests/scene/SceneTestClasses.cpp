@@ -1,5 +1,6 @@
 #include "SceneTestClasses.h"
 
+#include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
 #include "reflection/RttiSystem.h"
 #include "reflection/Trigger.h"
@@ -12,6 +13,15 @@ std::vector<std::string> CTestNode::journal;
 TARVO_IMPLEMENT_CLASS(CTestNode, 0)
 TARVO_IMPLEMENT_CLASS(CTestVisible, 0)
 TARVO_IMPLEMENT_CLASS(CTestRoot, 0)
+TARVO_IMPLEMENT_CLASS(CTestLink, 0)
+
+bool CTestLink::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
+{
+    type->AddField(CreateClassField("", "Count", &CTestLink::count));
+    type->AddField(CreateClassField("Text", "Label", &CTestLink::label));
+    type->AddField(CreateClassField("", "Target", &CTestLink::target));
+    return true;
+}
 
 bool CTestNode::RegisterFields(const std::shared_ptr<CClassTypeInfo>&)
 {
@@ -81,6 +91,7 @@ void StartScene()
         CTestNode::GetStaticTypeInfo();
         CTestVisible::GetStaticTypeInfo();
         CTestRoot::GetStaticTypeInfo();
+        CTestLink::GetStaticTypeInfo();
         return CRTTISystem::Get()._RegisterStaticTypes();
     }();
     ASSERT_TRUE(started);

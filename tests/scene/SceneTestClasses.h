@@ -3,6 +3,7 @@
 // are, and a fixture that runs the registration once and gives each test an
 // engine core with a recording editor listener.
 #include "core/Kelm.h"
+#include "reflection/Reference.h"
 #include "scene/Hierarchy.h"
 #include "scene/HierarchyRoot.h"
 #include "scene/VisibleObject.h"
@@ -45,6 +46,19 @@ public:
 
     std::vector<std::string> fired;
     int visibilityUpdates = 0;
+};
+
+// A visible object with plain fields and a reference to another object; its
+// events ("OnShow", "OnHide") and functions ("Show", "Hide") come from
+// CVisibleObject.
+class CTestLink : public CVisibleObject
+{
+    TARVO_DECLARE_CLASS(CTestLink, CVisibleObject)
+
+public:
+    int count = 0;
+    std::string label;
+    reference_ptr<CRttiClass> target;
 };
 
 class CTestRoot : public CHierarchyRoot

@@ -1,0 +1,234 @@
+// Loading a generated scene of 10,000 objects with 10 fields each: from its
+// XML form (parsing included), from its binary twin, and creating the same
+// objects under the same parents and setting the same fields directly in code.
+// Counters of the ratio benchmark (processor time, best of five runs each):
+//  - "xml_vs_twin": XML load time / twin load time (goal >= 4);
+//  - "twin_vs_direct": twin load time / direct creation (goal <= 3).
+#include "core/MathTypes.h"
+#include "io/MemoryStream.h"
+#include "reflection/ClassFieldImpl.h"
+#include "reflection/ClassRegistration.h"
+#include "reflection/RttiSystem.h"
+#include "scene/Hierarchy.h"
+#include "scene/HierarchyObject.h"
+#include "scene/SceneClasses.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Tarvo::Bench
+{
+class CSceneBenchNode : public CHierarchyObject
+{
+    TARVO_DECLARE_CLASS(CSceneBenchNode, CHierarchyObject)
+
+public:
+    int count = 0;
+    int layer = 0;
+    unsigned int mask = 0;
+    float speed = 0;
+    float weight = 0;
+    bool active = false;
+    std::string label;
+    std::string sound;
+    vec2 position;
+    color tint;
+};
+
+TARVO_IMPLEMENT_CLASS(CSceneBenchNode, 0)
+
+bool CSceneBenchNode::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
+{
+    using C = CSceneBenchNode;
+    type->AddField(CreateClassField("", "Count", &C::count));
+    type->AddField(CreateClassField("", "Layer", &C::layer));
+    type->AddField(CreateClassField("", "Mask", &C::mask));
+    type->AddField(CreateClassField("", "Speed", &C::speed));
+    type->AddField(CreateClassField("", "Weight", &C::weight));
+    type->AddField(CreateClassField("", "Active", &C::active));
+    type->AddField(CreateClassField("Text", "Label", &C::label));
+    type->AddField(CreateClassField("Sound", "Name", &C::sound));
+    type->AddField(CreateClassField("", "Position", &C::position));
+    type->AddField(CreateClassField("", "Tint", &C::tint));
+    return true;
+}
+
+namespace
+{
+// 100 groups under the root, 99 nodes in each: 10,000 objects with the groups.
+constexpr int kGroups = 100;
+constexpr int kPerGroup = 99;
+constexpr int kObjects = kGroups * (kPerGroup + 1);
+
+void Fill(CSceneBenchNode& o, int n)
+{
+    o.count = n;
+    o.layer = n % 17;
+    o.mask = 0x55u + unsigned(n);
+    o.speed = 0.5f * float(n);
+    o.weight = float(n) / 7.0f;
+    o.active = (n & 1) != 0;
+    o.label = "object label";
+    o.sound = "sfx_step";
+    o.position = vec2(1.0f, float(n));
+    o.tint = color(0.5f, 0.25f, 1.0f, 1.0f);
+}
+
+const std::shared_ptr<CClassTypeInfo>& Type()
+{
+    static const std::shared_ptr<CClassTypeInfo>& type = []() -> const std::shared_ptr<CClassTypeInfo>&
+    {
+        RegisterReflectionClasses();
+        RegisterSceneClasses();
+        CSceneBenchNode::GetStaticTypeInfo();
+        if (!CRTTISystem::Get()._RegisterStaticTypes())
+            std::abort();
+        return CSceneBenchNode::GetStaticTypeInfo();
+    }();
+    return type;
+}
+
+std::string GroupName(int g)
+{
+    return "Group" + std::to_string(g);
+}
+std::string NodeName(int i)
+{
+    return "Node" + std::to_string(i);
+}
+
+// Builds the whole scene in code; every object gets its fields.
+void BuildDirect(CHierarchy& scene)
+{
+    const std::shared_ptr<CClassTypeInfo>& type = Type();
+    int n = 0;
+    for (int g = 0; g < kGroups; ++g)
+    {
+        const auto group =
+            std::static_pointer_cast<CSceneBenchNode>(scene.CreateObject(GroupName(g), type, nullptr));
+        Fill(*group, n++);
+        for (int i = 0; i < kPerGroup; ++i)
+        {
+            const auto node =
+                std::static_pointer_cast<CSceneBenchNode>(scene.CreateObject(NodeName(i), type, group));
+            Fill(*node, n++);
+        }
+    }
+}
+
+struct SData
+{
+    std::vector<uint8_t> xml;
+    std::vector<uint8_t> twin;
+};
+
+const SData& Data()
+{
+    static const SData data = []
+    {
+        SData out;
+        const std::shared_ptr<CHierarchy> scene = CreateHierarchy(true);
+        scene->SetName("bench");
+        BuildDirect(*scene);
+        auto xml = std::make_shared<CMemoryStreamWriter>();
+        auto twin = std::make_shared<CMemoryStreamWriter>();
+        if (!scene->SaveToStream(xml) || !scene->SaveBinary(twin))
+            std::abort();
+        out.xml = xml->GetBytes();
+        out.twin = twin->GetBytes();
+        scene->Finalize();
+        return out;
+    }();
+    return data;
+}
+
+std::shared_ptr<CMemoryStreamReader> Over(const std::vector<uint8_t>& bytes)
+{
+    return std::make_shared<CMemoryStreamReader>(const_cast<std::vector<uint8_t>*>(&bytes), "bench");
+}
+
+void LoadXml(CHierarchy& scene)
+{
+    if (!scene.LoadFromXml(Over(Data().xml), true))
+        std::abort();
+}
+
+void LoadTwin(CHierarchy& scene)
+{
+    if (!scene.LoadBinary(Over(Data().twin), true))
+        std::abort();
+}
+
+void CreateDirect(CHierarchy& scene)
+{
+    BuildDirect(scene);
+}
+
+// Processor seconds of one run on a fresh game document (made and finalised
+// untimed). Processor time, not wall time: the ratios must not depend on what
+// else the machine runs meanwhile.
+double TimeOnce(void (*run)(CHierarchy&))
+{
+    const std::shared_ptr<CHierarchy> scene = CreateHierarchy(false);
+    const std::clock_t start = std::clock();
+    run(*scene);
+    const double seconds = double(std::clock() - start) / CLOCKS_PER_SEC;
+    std::vector<std::shared_ptr<IHierarchyObject>> objects;
+    scene->GetAllObjects(objects);
+    if (objects.size() != size_t(kObjects) + 1)
+        std::abort();
+    scene->Finalize();
+    return seconds;
+}
+
+template <void (*Run)(CHierarchy&)> void BM_Scene(benchmark::State& state)
+{
+    Data();
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        const std::shared_ptr<CHierarchy> scene = CreateHierarchy(false);
+        state.ResumeTiming();
+        Run(*scene);
+        state.PauseTiming();
+        scene->Finalize();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kObjects);
+}
+
+// The best of a few runs of each, interleaved.
+void BM_Ratios(benchmark::State& state)
+{
+    Data();
+    double xml = 1e30;
+    double twin = 1e30;
+    double direct = 1e30;
+    for (auto _ : state)
+        for (int i = 0; i < 5; ++i)
+        {
+            xml = std::min(xml, TimeOnce(LoadXml));
+            twin = std::min(twin, TimeOnce(LoadTwin));
+            direct = std::min(direct, TimeOnce(CreateDirect));
+        }
+    state.counters["xml_ms"] = xml * 1e3;
+    state.counters["twin_ms"] = twin * 1e3;
+    state.counters["direct_ms"] = direct * 1e3;
+    state.counters["xml_vs_twin"] = twin > 0 ? xml / twin : 0.0;
+    state.counters["twin_vs_direct"] = direct > 0 ? twin / direct : 0.0;
+    state.counters["xml_bytes"] = double(Data().xml.size());
+    state.counters["twin_bytes"] = double(Data().twin.size());
+}
+} // namespace
+
+BENCHMARK(BM_Scene<LoadXml>)->Name("SceneLoadXml/10000x10")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Scene<LoadTwin>)->Name("SceneLoadTwin/10000x10")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Scene<CreateDirect>)->Name("SceneCreateDirect/10000x10")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Ratios)->Iterations(1)->Unit(benchmark::kMillisecond);
+} // namespace Tarvo::Bench
