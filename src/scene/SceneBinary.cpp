@@ -470,6 +470,15 @@ bool CHierarchy::LoadBinary(const std::shared_ptr<IStreamReader>& reader, bool c
     if (m_resourcesLoaded && top)
         for (CHierarchyIterator walk(top); walk.Current(); walk.Advance())
             walk.Current()->OnLoadResources();
+    // Under a parent, the stored root stands for the parent: its children
+    // join the parent and the root record itself goes.
+    if (topParent && !clear && top && top->GetParentObject() == topParent)
+    {
+        while (top->GetChildCount() > 0)
+            if (!MoveObject(top->GetChildObject(0), topParent))
+                break;
+        DestroyObject(std::static_pointer_cast<IHierarchyObject>(top));
+    }
     // Reservations of records that made no object (skipped, failed) go again.
     ReleaseUnmade(listed);
     if (!loader.IsGood())

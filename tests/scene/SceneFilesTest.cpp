@@ -325,6 +325,11 @@ TEST_F(SceneFiles, TwinUnderAParentAndByStreamName)
 {
     const auto source = MakeDocument(false);
     ASSERT_TRUE(source->Load("town.kelmmap", true));
+    std::vector<std::string> rootChildren;
+    const auto sourceRoot = source->GetRoot();
+    for (int i = 0; i < sourceRoot->GetChildCount(); ++i)
+        rootChildren.push_back(sourceRoot->GetChild(i)->GetName());
+    ASSERT_FALSE(rootChildren.empty());
     SaveTwin(*source);
     source->Finalize();
 
@@ -343,6 +348,10 @@ TEST_F(SceneFiles, TwinUnderAParentAndByStreamName)
                                    [](const auto& object) { return object->GetName() == "Lamp"; });
     ASSERT_NE(lamp, objects.end());
     EXPECT_TRUE((*lamp)->IsDescendantOf(parent)) << (*lamp)->GetFullName();
+    std::vector<std::string> underParent;
+    for (int i = 0; i < parent->GetChildCount(); ++i)
+        underParent.push_back(parent->GetChild(i)->GetName());
+    EXPECT_EQ(underParent, rootChildren) << "the stored root itself is not kept";
 
     // The twin by its own name, as the whole document.
     const auto direct = MakeDocument(false);
