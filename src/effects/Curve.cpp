@@ -25,23 +25,6 @@ bool ReadFloat(IStreamReader& reader, float& value)
     return reader.ReadFloat(value) == 4;
 }
 
-bool EqualsIgnoringAsciiCase(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-    {
-        char x = a[i];
-        char y = b[i];
-        if (x >= 'A' && x <= 'Z')
-            x = char(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z')
-            y = char(y - 'A' + 'a');
-        if (x != y)
-            return false;
-    }
-    return true;
-}
 } // namespace
 
 // ---- CCurve
@@ -315,7 +298,7 @@ std::shared_ptr<ICurve> CCurveManager::GetCurve(const std::string& name) const
 {
     for (const SCurvePackage& package : m_packages)
         for (const std::shared_ptr<ICurve>& curve : package.curves)
-            if (curve && EqualsIgnoringAsciiCase(curve->GetName(), name))
+            if (curve && Util::EqualsNoCase(curve->GetName(), name))
                 return curve;
     TARVO_LOG_WARNING(3, "Attempt to get curve with invalid name: %s", name.c_str());
     return nullptr;

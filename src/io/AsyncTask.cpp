@@ -1,5 +1,7 @@
 #include "io/AsyncTask.h"
 
+#include "io/ThreadRelease.h"
+
 #include "kernel/Log.h"
 
 #include <atomic>
@@ -77,13 +79,7 @@ CAsyncTask::~CAsyncTask()
 {
     // The thread cannot be running its task here: it holds the task alive. When
     // it dropped the last reference, this runs on it and it cannot join itself.
-    std::thread& thread = m_impl->thread;
-    if (!thread.joinable())
-        return;
-    if (thread.get_id() == std::this_thread::get_id())
-        thread.detach();
-    else
-        thread.join();
+    ReleaseThread(m_impl->thread);
 }
 
 void CAsyncTask::SetTask(AsyncTaskFunction function, bool cancellable)

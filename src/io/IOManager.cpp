@@ -1,5 +1,7 @@
 #include "io/IOManager.h"
 
+#include "io/ThreadRelease.h"
+
 #include "io/AsyncTask.h"
 #include "io/Stream.h"
 #include "io/XmlNode.h"
@@ -24,18 +26,6 @@ namespace
 // thread): a start or a wait issued from there would wait for itself.
 thread_local const CIOManager* t_jobOwner = nullptr;
 
-// Lets go of a job thread: joins it (its job has ended, so this returns as soon
-// as the thread has released its copies), or detaches it when it is the calling
-// thread, which cannot join itself.
-void ReleaseThread(std::thread& thread)
-{
-    if (!thread.joinable())
-        return;
-    if (thread.get_id() == std::this_thread::get_id())
-        thread.detach();
-    else
-        thread.join();
-}
 } // namespace
 
 enum class LoadKind

@@ -1,5 +1,7 @@
 #include "scene/Hierarchy.h"
 
+#include "core/TextUtils.h"
+
 #include "core/Kelm.h"
 #include "core/ObjectRegistry.h"
 #include "kernel/Log.h"
@@ -64,23 +66,6 @@ int64_t LeadingNumber(const std::string& text)
     return negative ? -value : value;
 }
 
-bool EqualsNoCase(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-    {
-        char x = a[i];
-        char y = b[i];
-        if (x >= 'A' && x <= 'Z')
-            x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z')
-            y = static_cast<char>(y - 'A' + 'a');
-        if (x != y)
-            return false;
-    }
-    return true;
-}
 } // namespace
 
 // ---- CHierarchyIterator
@@ -519,7 +504,7 @@ std::shared_ptr<IHierarchyObject> CHierarchy::FindObjectByPath(const std::string
         return nullptr;
     std::shared_ptr<IHierarchyObject> current;
     const std::string& rootName = root->GetName();
-    if (ignoreRootCase ? EqualsNoCase(pieces[0], rootName) : pieces[0] == rootName)
+    if (ignoreRootCase ? Util::EqualsNoCase(pieces[0], rootName) : pieces[0] == rootName)
         current = root;
     else
         current = root->FindChildByName(pieces[0]);

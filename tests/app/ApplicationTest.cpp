@@ -41,29 +41,6 @@ std::string ReadFile(const fs::path& path)
     return text.str();
 }
 
-// Index of the first captured line that contains the text at or after from, or -1.
-int LineIndex(const Tarvo::Test::LogCapture& log, const std::string& text, int from = 0)
-{
-    const auto lines = log.Lines();
-    for (size_t i = size_t(from); i < lines.size(); ++i)
-        if (lines[i].find(text) != std::string::npos)
-            return int(i);
-    return -1;
-}
-
-::testing::AssertionResult InOrder(const Tarvo::Test::LogCapture& log, const std::vector<std::string>& texts)
-{
-    int at = 0;
-    for (const std::string& text : texts)
-    {
-        const int found = LineIndex(log, text, at);
-        if (found < 0)
-            return ::testing::AssertionFailure() << "missing or out of order: \"" << text << "\"";
-        at = found + 1;
-    }
-    return ::testing::AssertionSuccess();
-}
-
 // A game folder: an empty "Game" root and the main package "Game" beside it
 // holding the chosen files of the test game (without "FileSystem.NoPacks" the
 // file system reads the main packages).

@@ -98,32 +98,6 @@ std::string Png(int width, int height)
     return bytes;
 }
 
-// Index of the first captured line at or after from that ends with the text, or -1.
-int LineIndex(const Tarvo::Test::LogCapture& log, const std::string& text, int from = 0)
-{
-    const auto lines = log.Lines();
-    for (size_t i = size_t(from); i < lines.size(); ++i)
-    {
-        const std::string& line = lines[i];
-        if (line.size() >= text.size() && line.compare(line.size() - text.size(), text.size(), text) == 0)
-            return int(i);
-    }
-    return -1;
-}
-
-::testing::AssertionResult InOrder(const Tarvo::Test::LogCapture& log, const std::vector<std::string>& texts)
-{
-    int at = 0;
-    for (const std::string& text : texts)
-    {
-        const int found = LineIndex(log, text, at);
-        if (found < 0)
-            return ::testing::AssertionFailure() << "missing or out of order: \"" << text << "\"";
-        at = found + 1;
-    }
-    return ::testing::AssertionSuccess();
-}
-
 // A temporary game folder: the main packages and loose files in the "Game"
 // root folder, a settings file, and a start-up record pointing at them.
 class KelmOperationsTest : public ::testing::Test

@@ -26,20 +26,6 @@ bool HasLine(const Tarvo::Test::LogCapture& log, const std::string& kindAndLevel
     return false;
 }
 
-// Index of the first captured line that ends with the message, or -1.
-int LineIndex(const Tarvo::Test::LogCapture& log, const std::string& message)
-{
-    const auto lines = log.Lines();
-    for (size_t i = 0; i < lines.size(); ++i)
-    {
-        const std::string& line = lines[i];
-        if (line.size() >= message.size() &&
-            line.compare(line.size() - message.size(), message.size(), message) == 0)
-            return int(i);
-    }
-    return -1;
-}
-
 // A service stand-in: a pointer that owns a plain block, used only for its identity.
 template <typename T> std::shared_ptr<T> Token()
 {

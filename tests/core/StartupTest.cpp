@@ -56,33 +56,6 @@ std::shared_ptr<IStreamReader> Entry(const std::string& name, const std::string&
     return std::make_shared<CMemoryStreamReader>(bytes->data(), uint32_t(bytes->size()), name.c_str());
 }
 
-// Index of the first captured line that ends with the message, or -1.
-int LineIndex(const Tarvo::Test::LogCapture& log, const std::string& message, int from = 0)
-{
-    const auto lines = log.Lines();
-    for (size_t i = size_t(from); i < lines.size(); ++i)
-    {
-        const std::string& line = lines[i];
-        if (line.size() >= message.size() && line.compare(line.size() - message.size(), message.size(), message) == 0)
-            return int(i);
-    }
-    return -1;
-}
-
-// Every message appears, each after the one before it.
-::testing::AssertionResult InOrder(const Tarvo::Test::LogCapture& log, const std::vector<std::string>& messages)
-{
-    int at = 0;
-    for (const std::string& message : messages)
-    {
-        const int found = LineIndex(log, message, at);
-        if (found < 0)
-            return ::testing::AssertionFailure() << "missing or out of order: \"" << message << "\"";
-        at = found + 1;
-    }
-    return ::testing::AssertionSuccess();
-}
-
 class StartupTest : public ::testing::Test
 {
 protected:

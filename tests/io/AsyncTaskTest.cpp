@@ -3,6 +3,7 @@
 // outside holder let go, and waiting for every outstanding task.
 #include "io/AsyncTask.h"
 
+#include "support/Gate.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -20,28 +21,7 @@ namespace
 {
 using Test::LogCapture;
 
-// A one-way latch: Wait returns once Open has been called.
-class Gate
-{
-public:
-    // Notifies under the lock: a waiter may destroy the gate as soon as it wakes.
-    void Open()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_open = true;
-        m_signal.notify_all();
-    }
-    void Wait()
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_signal.wait(lock, [this] { return m_open; });
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_signal;
-    bool m_open = false;
-};
+using Test::Gate;
 
 // Long enough for a wait that does not wait to come back; a correct wait never
 // comes back within it, so this never decides a pass.

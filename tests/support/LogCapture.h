@@ -3,6 +3,8 @@
 // (the lines without their file/line/function prefix).
 #include "kernel/Log.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <memory>
 #include <mutex>
@@ -77,4 +79,31 @@ private:
     std::shared_ptr<Stream> m_stream;
     bool m_hadStreamSink = false;
 };
+
+// Index of the first captured line, from index from on, that contains the
+// text; -1 when there is none.
+inline int LineIndex(const LogCapture& log, const std::string& text, int from = 0)
+{
+    const auto lines = log.Lines();
+    for (size_t i = size_t(std::max(from, 0)); i < lines.size(); ++i)
+    {
+        if (lines[i].find(text) != std::string::npos)
+            return int(i);
+    }
+    return -1;
+}
+
+// Every text stands in a captured line, each after the line of the one before.
+inline ::testing::AssertionResult InOrder(const LogCapture& log, const std::vector<std::string>& texts)
+{
+    int at = 0;
+    for (const std::string& text : texts)
+    {
+        const int found = LineIndex(log, text, at);
+        if (found < 0)
+            return ::testing::AssertionFailure() << "missing or out of order: \"" << text << "\"";
+        at = found + 1;
+    }
+    return ::testing::AssertionSuccess();
+}
 } // namespace Tarvo::Test
