@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <optional>
 #include <regex>
 #include <spawn.h>
@@ -89,7 +90,11 @@ private:
 class GameProcess
 {
 public:
-    GameProcess(const GameFolder& folder, const std::vector<std::string>& arguments) : m_folder(folder)
+    // The environment is the test's own, with SDL's dummy video and audio
+    // drivers, and then the given "NAME=value" entries (which replace).
+    GameProcess(const GameFolder& folder, const std::vector<std::string>& arguments,
+                const std::vector<std::string>& environment = {})
+        : m_folder(folder)
     {
         std::vector<std::string> args{folder.Executable().string()};
         args.insert(args.end(), arguments.begin(), arguments.end());
@@ -107,6 +112,12 @@ public:
         }
         variables.push_back("SDL_VIDEODRIVER=dummy");
         variables.push_back("SDL_AUDIODRIVER=dummy");
+        for (const std::string& entry : environment)
+        {
+            const std::string name = entry.substr(0, entry.find('=') + 1);
+            std::erase_if(variables, [&](const std::string& v) { return v.rfind(name, 0) == 0; });
+            variables.push_back(entry);
+        }
         std::vector<char*> envp;
         for (std::string& v : variables)
             envp.push_back(v.data());
@@ -333,3 +344,213 @@ TEST(GameProcess, AMemoryFaultInAFrameIsReportedAndNothingIsSaved)
     EXPECT_EQ(log.find("Project closed"), std::string::npos) << log;
     EXPECT_EQ(log.find("Tarvo finalization"), std::string::npos) << log;
 }
+
+#if defined(TARVO_HAVE_X11)
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <poll.h>
+
+namespace
+{
+// A virtual X server of the test's own, on a display number it chooses itself.
+class VirtualDisplay
+{
+public:
+    VirtualDisplay()
+    {
+        int fds[2];
+        if (pipe2(fds, O_CLOEXEC) != 0)
+            return;
+        // The server writes its display number to descriptor 3.
+        const int writeEnd = fcntl(fds[1], F_DUPFD_CLOEXEC, 10);
+        close(fds[1]);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, writeEnd, 3);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        std::vector<std::string> args = {"Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"};
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        if (posix_spawnp(&m_pid, "Xvfb", &actions, nullptr, argv.data(), environ) != 0)
+            m_pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        close(writeEnd);
+
+        std::string number;
+        const auto deadline = Clock::now() + kBound;
+        while (m_pid > 0 && Clock::now() < deadline)
+        {
+            pollfd ready{fds[0], POLLIN, 0};
+            if (poll(&ready, 1, 100) <= 0)
+                continue;
+            char c = 0;
+            if (read(fds[0], &c, 1) != 1)
+                break;
+            if (c == '\n')
+            {
+                m_name = ":" + number;
+                break;
+            }
+            number += c;
+        }
+        close(fds[0]);
+    }
+    ~VirtualDisplay()
+    {
+        if (m_pid > 0)
+        {
+            kill(m_pid, SIGTERM);
+            int status = 0;
+            waitpid(m_pid, &status, 0);
+        }
+    }
+    VirtualDisplay(const VirtualDisplay&) = delete;
+    VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+
+    // ":<number>", or empty when the server did not start.
+    const std::string& Name() const { return m_name; }
+
+private:
+    pid_t m_pid = -1;
+    std::string m_name;
+};
+
+// The top-level window with the given title, waiting for it within the bound.
+std::optional<Window> FindWindowNamed(Display* display, const std::string& title)
+{
+    const auto deadline = Clock::now() + kBound;
+    while (Clock::now() < deadline)
+    {
+        Window root = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        std::optional<Window> found;
+        if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) != 0)
+        {
+            for (unsigned i = 0; i < count && !found; ++i)
+            {
+                char* name = nullptr;
+                if (XFetchName(display, children[i], &name) != 0 && name != nullptr)
+                {
+                    if (title == name)
+                        found = children[i];
+                    XFree(name);
+                }
+            }
+            if (children != nullptr)
+                XFree(children);
+        }
+        if (found)
+            return found;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return std::nullopt;
+}
+
+// The processor time the process has used so far, in seconds.
+double CpuSeconds(pid_t pid)
+{
+    const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+    // The fields after the command name (which is in parentheses).
+    std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+    std::string field;
+    unsigned long long user = 0, system = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i)
+    {
+        if (i == 14)
+            user = std::stoull(field);
+        if (i == 15)
+            system = std::stoull(field);
+    }
+    return double(user + system) / double(sysconf(_SC_CLK_TCK));
+}
+
+// Saves a window image as a binary PPM file; false when it cannot be written.
+bool SavePpm(XImage* image, const fs::path& path)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << "P6\n" << image->width << " " << image->height << "\n255\n";
+    for (int y = 0; y < image->height; ++y)
+    {
+        for (int x = 0; x < image->width; ++x)
+        {
+            const unsigned long pixel = XGetPixel(image, x, y);
+            const char rgb[3] = {char((pixel & image->red_mask) >> 16), char((pixel & image->green_mask) >> 8),
+                                 char(pixel & image->blue_mask)};
+            out.write(rgb, 3);
+        }
+    }
+    return bool(out);
+}
+
+size_t Count(const std::string& text, const std::string& what)
+{
+    size_t count = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size()))
+        ++count;
+    return count;
+}
+} // namespace
+
+TEST(GameProcess, UnderAnXServerTheWindowHasTheChosenSizeAndRestsWhileUnfocused)
+{
+    VirtualDisplay server;
+    ASSERT_FALSE(server.Name().empty()) << "Xvfb did not start (scripts/install-deps installs it)";
+    GameFolder folder;
+    // The system's message bus library keeps one allocation for the process.
+    const fs::path suppressions = folder.Path() / "leaks.supp";
+    std::ofstream(suppressions) << "leak:libdbus-1.so\n";
+    GameProcess game(folder, kArguments,
+                     {"SDL_VIDEODRIVER=x11", "DISPLAY=" + server.Name(),
+                      "LSAN_OPTIONS=print_suppressions=0:suppressions=" + suppressions.string()});
+    ASSERT_TRUE(game.Started());
+    ASSERT_TRUE(game.WaitForLog({kStarted, "Application got focus."})) << game.LogText() << game.Output();
+
+    Display* display = XOpenDisplay(server.Name().c_str());
+    ASSERT_NE(display, nullptr);
+    const std::optional<Window> window = FindWindowNamed(display, "Demo");
+    ASSERT_TRUE(window.has_value()) << "no window titled \"Demo\"";
+    XWindowAttributes attributes;
+    ASSERT_NE(XGetWindowAttributes(display, *window, &attributes), 0);
+    EXPECT_EQ(attributes.width, 800);
+    EXPECT_EQ(attributes.height, 600);
+    // A screenshot of the real window at its size, kept beside the test for a look.
+    XImage* image = XGetImage(display, *window, 0, 0, 800, 600, AllPlanes, ZPixmap);
+    ASSERT_NE(image, nullptr) << "the window cannot be captured at 800x600";
+    EXPECT_EQ(image->width, 800);
+    EXPECT_EQ(image->height, 600);
+    EXPECT_TRUE(SavePpm(image, fs::current_path() / "game-window-800x600.ppm"));
+    XDestroyImage(image);
+
+    // Focus taken away: the game rests, waiting for events, until it comes back.
+    XSetInputFocus(display, None, RevertToNone, CurrentTime);
+    XFlush(display);
+    ASSERT_TRUE(game.WaitForLog({"Application lost focus."})) << game.LogText();
+    const double before = CpuSeconds(game.Pid());
+    std::this_thread::sleep_for(std::chrono::seconds(5));
+    const double idle = CpuSeconds(game.Pid()) - before;
+    std::cout << "Processor time over 5 s without focus: " << idle << " s\n";
+    RecordProperty("idle_cpu_seconds_over_5s", std::to_string(idle));
+    EXPECT_LT(idle, 1.0) << "the game kept running frames without focus";
+
+    XSetInputFocus(display, *window, RevertToParent, CurrentTime);
+    XFlush(display);
+    const auto deadline = Clock::now() + kBound;
+    while (Count(game.LogText(), "Application got focus.") < 2 && Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(Count(game.LogText(), "Application got focus."), 2u) << game.LogText();
+    XCloseDisplay(display);
+
+    ASSERT_EQ(kill(game.Pid(), SIGINT), 0);
+    const std::optional<int> status = game.WaitForExit();
+    ASSERT_TRUE(status.has_value()) << "the game did not end";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << Describe(*status) << "\n" << game.Output();
+    int updates = 0;
+    double longest = -1.0;
+    ASSERT_TRUE(ParseClosedLine(game.LogText(), updates, longest)) << game.LogText();
+    EXPECT_LE(longest, 0.1);
+}
+#endif
