@@ -7,6 +7,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <memory>
 #include <mutex>
 
 namespace Tarvo
@@ -107,11 +108,19 @@ int Event::Wait(uint32_t milliseconds)
 
 // ---------------------------------------------------------------- Thread
 
+// What the running thread writes: shared with it, so that a thread function
+// which destroys its own Thread object (a worker that ends its owner) still
+// has somewhere to leave its exit code.
+struct ThreadResult
+{
+    std::atomic<uint32_t> id{0};
+    std::atomic<uint32_t> exitCode{0};
+};
+
 struct ThreadImpl
 {
     Os::ThreadHandle handle = 0;
-    std::atomic<uint32_t> id{0};
-    std::atomic<uint32_t> exitCode{0};
+    std::shared_ptr<ThreadResult> result = std::make_shared<ThreadResult>();
     char name[64] = {};
 };
 
@@ -132,15 +141,16 @@ void* KernelStartRoutine(void* argument)
     const ThreadFunction function = record->function;
     void* const userArgument = record->userArgument;
     Thread* const thread = record->thread;
-    ThreadImpl* const impl = record->impl;
-    impl->id.store(Os::CurrentThreadId(), std::memory_order_release);
-    if (impl->name[0] != '\0')
-        Os::SetCurrentThreadName(impl->name);
-    // From here on the record is not touched: the starting thread may return.
+    const std::shared_ptr<ThreadResult> result = record->impl->result;
+    result->id.store(Os::CurrentThreadId(), std::memory_order_release);
+    if (record->impl->name[0] != '\0')
+        Os::SetCurrentThreadName(record->impl->name);
+    // From here on neither the record nor the Thread object is touched: the
+    // starting thread may return, and the function may destroy the object.
     record->started.store(1, std::memory_order_release);
 
     const uint32_t code = function(userArgument, thread);
-    impl->exitCode.store(code, std::memory_order_release);
+    result->exitCode.store(code, std::memory_order_release);
     return nullptr;
 }
 } // namespace
@@ -190,11 +200,11 @@ void Thread::Close()
     if (m_impl->handle != 0)
         Os::DetachThread(m_impl->handle);
     m_impl->handle = 0;
-    m_impl->id.store(0, std::memory_order_release);
+    m_impl->result->id.store(0, std::memory_order_release);
 }
 
-uint32_t Thread::GetId() const { return m_impl->id.load(std::memory_order_acquire); }
-uint32_t Thread::GetExitCode() const { return m_impl->exitCode.load(std::memory_order_acquire); }
+uint32_t Thread::GetId() const { return m_impl->result->id.load(std::memory_order_acquire); }
+uint32_t Thread::GetExitCode() const { return m_impl->result->exitCode.load(std::memory_order_acquire); }
 
 void Thread::SetName(const char* name)
 {

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace Tarvo;
@@ -87,6 +90,30 @@ TEST(Thread, StartHandsOverArgumentsAndJoinGivesExitCode)
     EXPECT_EQ(counter.load(), 1);
     EXPECT_EQ(thread.GetExitCode(), 42u);
     go.Close();
+}
+
+TEST(Thread, AFunctionThatDestroysItsOwnThreadObjectEndsSafely)
+{
+    // A worker that ends its owner: the Thread object goes while its function
+    // still runs, and the thread ends afterwards without touching it.
+    std::atomic<uint32_t> tid{0};
+    auto* thread = new Thread;
+    ASSERT_TRUE(thread->Start(
+        [](void* argument, Thread* self) -> uint32_t {
+            delete self;
+            static_cast<std::atomic<uint32_t>*>(argument)->store(Thread::GetCurrentId());
+            return 7;
+        },
+        0, &tid));
+    // Wait until the thread itself is gone (its exit code is written by then).
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (tid.load() == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_NE(tid.load(), 0u);
+    const std::string task = "/proc/self/task/" + std::to_string(tid.load());
+    while (std::filesystem::exists(task) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_FALSE(std::filesystem::exists(task));
 }
 
 TEST(Thread, RefusedStartLeavesNoThread)
