@@ -31,6 +31,7 @@
 #include "objects/HitmapCache.h"
 #include "project/ProfileManager.h"
 #include "project/ProjectClasses.h"
+#include "reflection/PropertyGroups.h"
 #include "reflection/RttiSystem.h"
 #include "resources/BuildSystem.h"
 #include "resources/KelmAtlasManager.h"
@@ -108,6 +109,20 @@ bool SettingIsOne(const std::shared_ptr<IConfig>& config, const char* key)
     int value = 0;
     return config && config->GetInt(key, value) && value == 1;
 }
+
+// Which of the platform groups of a multi-valued property applies: the
+// porting manager's answer for the running core's device (-1 without a core).
+int SelectPropertyGroup(const std::vector<std::string>& groups)
+{
+    CKelm* const core = CKelm::GetCurrent();
+    if (core == nullptr)
+        return -1;
+    std::vector<const char*> candidates;
+    candidates.reserve(groups.size());
+    for (const std::string& group : groups)
+        candidates.push_back(group.c_str());
+    return core->GetPortingManager()->SelectPlatformGroupVariant(candidates);
+}
 } // namespace
 
 void CKelm::RegisterEngineClasses()
@@ -172,6 +187,8 @@ IKelm* CKelm::Initialize(const SKelmStartupParams& record)
             LogError(__FILE__, __LINE__, kInitialize, 0, "Device does not match to any known configuration.");
         }
     }
+    // Per-device values in the XML form of objects follow the core's device.
+    SetPropertyGroupSelector(&SelectPropertyGroup);
     // Low resources: mode 1 on; mode 0 decides by the device's
     // "LowResourcesResolution" against the screen size; anything else off.
     const bool lowResources = DecideLowResources(record.lowResourceMode, core->m_deviceTypeInfo.get(),

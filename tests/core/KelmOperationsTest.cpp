@@ -5,9 +5,11 @@
 #include "audio/MusicManager.h"
 #include "audio/SoundManager.h"
 #include "core/Kelm.h"
+#include "core/DeviceTypes.h"
 #include "core/LoadInfo.h"
 #include "core/ObjectLibrary.h"
 #include "core/ParticleEffectFiles.h"
+#include "core/PortingManager.h"
 #include "core/StartupParams.h"
 #include "gfx/GfxRenderer.h"
 #include "input/Cursor.h"
@@ -21,6 +23,9 @@
 #include "io/XmlNode.h"
 #include "io/XmlSax.h"
 #include "objects/RenderWindow.h"
+#include "reflection/Property.h"
+#include "reflection/RttiClass.h"
+#include "reflection/Schema.h"
 #include "resources/BuildSystem.h"
 #include "resources/KelmImageParser.h"
 #include "resources/ResourceInformationManager.h"
@@ -336,6 +341,45 @@ TEST_F(KelmOperationsTest, DpiComesFromTheForcedDeviceOrFromTheInputSource)
 }
 
 // ---- Objects made on demand, XML
+
+TEST_F(KelmOperationsTest, PerDeviceValuesInObjectFilesFollowTheCoresDevice)
+{
+    MakePackages();
+    CKelm* core = Start();
+    ASSERT_NE(core, nullptr);
+    const std::shared_ptr<IDeviceTypeInfo> device = core->GetDeviceTypeInfo();
+    ASSERT_NE(device, nullptr);
+    core->GetPortingManager()->SetDevicePlatformGroups(device, "desktop, pc");
+
+    const std::shared_ptr<IHierarchy> hierarchy = core->CreateHierarchy(false);
+    ASSERT_NE(hierarchy, nullptr);
+    const auto project =
+        std::dynamic_pointer_cast<CRttiClass>(hierarchy->CreateObject("project", "CProject", nullptr));
+    ASSERT_NE(project, nullptr);
+    // A "Game name" with a value for two platform groups and one without a group.
+    auto load = [&](const std::vector<std::pair<const char*, const char*>>& values)
+    {
+        const std::shared_ptr<IXMLNode> node = CreateXMLNode();
+        const std::shared_ptr<IXMLNode> property = node->AddChild();
+        property->SetName("PROPERTY");
+        property->SetAttribute("NAME", "Game name");
+        property->SetAttribute("MULTIVALUED", "1");
+        for (const auto& [group, text] : values)
+        {
+            const std::shared_ptr<IXMLNode> value = property->AddChild();
+            value->SetName("VALUE");
+            if (group != nullptr)
+                value->SetAttribute("GROUP", group);
+            value->SetValue(text);
+        }
+        EXPECT_TRUE(project->Load(node, nullptr));
+        return project->FindProperty("Game name", "")->GetValueAsString();
+    };
+    EXPECT_EQ(load({{"phone", "Small"}, {nullptr, "Plain"}, {"pc", "Wide"}}), "Wide");
+    EXPECT_EQ(load({{"pc", "Wide"}, {"desktop", "Desk"}}), "Desk"); // the device's order decides
+    EXPECT_EQ(load({{"phone", "Small"}, {nullptr, "Plain"}}), "Plain");
+    hierarchy->Finalize();
+}
 
 TEST_F(KelmOperationsTest, FactoriesMakeNewObjectsWhileThePortingManagerIsKept)
 {
