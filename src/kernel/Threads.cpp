@@ -132,7 +132,8 @@ struct StartRecord
     void* userArgument;
     Thread* thread;
     ThreadImpl* impl;
-    std::atomic<int> started;
+    std::atomic<int> resumed; // the starter is done with the Thread object
+    std::atomic<int> started; // the new thread is done with the record
 };
 
 void* KernelStartRoutine(void* argument)
@@ -145,6 +146,10 @@ void* KernelStartRoutine(void* argument)
     result->id.store(Os::CurrentThreadId(), std::memory_order_release);
     if (record->impl->name[0] != '\0')
         Os::SetCurrentThreadName(record->impl->name);
+    // The thread runs as if created suspended: the function starts only once
+    // the starter has kept the handle.
+    while (record->resumed.load(std::memory_order_acquire) == 0)
+        Os::SleepMilliseconds(0);
     // From here on neither the record nor the Thread object is touched: the
     // starting thread may return, and the function may destroy the object.
     record->started.store(1, std::memory_order_release);
@@ -173,11 +178,14 @@ bool Thread::Start(ThreadFunction function, uint32_t stackSize, void* userArgume
     if (size != 0 && size < kMinimumStackSize)
         size = kMinimumStackSize;
 
-    StartRecord record{function, userArgument, this, m_impl, {0}};
+    StartRecord record{function, userArgument, this, m_impl, {0}, {0}};
     Os::ThreadHandle handle = 0;
     if (!Os::StartThread(&KernelStartRoutine, &record, size, &handle))
         return false;
     m_impl->handle = handle;
+    // Nothing of this object is touched after the resume: the function may
+    // destroy it.
+    record.resumed.store(1, std::memory_order_release);
     while (record.started.load(std::memory_order_acquire) == 0)
         Os::SleepMilliseconds(1);
     return true;

@@ -13,6 +13,7 @@
 #include "scene/IHierarchy.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
+#include "support/Files.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -33,13 +34,7 @@ namespace
 {
 const fs::path kFixtureGame = fs::path(TARVO_TEST_FIXTURES) / "game" / "Game";
 
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using Tarvo::Test::ReadFile;
 
 // A game folder: an empty "Game" root and the main package "Game" beside it
 // holding the chosen files of the test game (without "FileSystem.NoPacks" the

@@ -2,6 +2,7 @@
 // start-up and a clean end on an interrupt, the refused second instance, and
 // the report of a memory fault inside a frame.
 #include "support/TempDir.h"
+#include "support/Files.h"
 
 #include <gtest/gtest.h>
 
@@ -31,13 +32,7 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 constexpr auto kBound = std::chrono::seconds(20);
 
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using Tarvo::Test::ReadFile;
 
 // A copy of the demo with the game beside its settings file ("tarvo_game.kelm")
 // and the "out" folder the game logs into.

@@ -30,6 +30,7 @@
 #include "resources/KelmImageParser.h"
 #include "resources/ResourceInformationManager.h"
 #include "scene/IHierarchy.h"
+#include "GameFolderFixture.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
@@ -50,11 +51,8 @@ namespace fs = std::filesystem;
 
 namespace
 {
-const char* const kProjectXml = R"(<?xml version="1.0" encoding="utf-8"?>
-<HIERARCHY>
-  <OBJECT NAME="Game" CLASSNAME="CProject" GUID="1:2:3:4:5:6:7:8:9:10:0"/>
-</HIERARCHY>
-)";
+using Test::Entry;
+using Test::WriteFile;
 
 // Movie description with overrides for several devices (two for windows, the
 // first written in capitals) and for quality levels.
@@ -76,18 +74,6 @@ const char* const kOtherMovie = R"(<movie source="other_default.ogv">
 </movie>
 )";
 
-std::shared_ptr<IStreamReader> Entry(const std::string& name, const std::string& text)
-{
-    auto bytes = std::make_shared<std::vector<uint8_t>>(text.begin(), text.end());
-    return std::make_shared<CMemoryStreamReader>(bytes->data(), uint32_t(bytes->size()), name.c_str());
-}
-
-void WriteFile(const fs::path& path, const std::string& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
-
 void AppendBytes(void* context, void* data, int size)
 {
     auto* out = static_cast<std::string*>(context);
@@ -103,61 +89,17 @@ std::string Png(int width, int height)
     return bytes;
 }
 
-// A temporary game folder: the main packages and loose files in the "Game"
-// root folder, a settings file, and a start-up record pointing at them.
-class KelmOperationsTest : public ::testing::Test
+// The game folder with the main packages (holding a project and the given
+// entries) and loose files.
+class KelmOperationsTest : public Tarvo::Test::GameFolderFixture
 {
 protected:
-    void SetUp() override
+    void MakePackages(const Entries& extra = {}, bool mobile = false)
     {
-        m_root = (m_dir.Path() / "Game").string();
-        fs::create_directories(m_root);
-        m_settings = (m_dir.Path() / "settings").string();
-        WriteFile(m_settings + ".kelm", "<?xml version=\"1.0\"?>\n<Config/>\n");
-        m_record.configurationPath = m_settings.c_str();
-        m_record.rootPaths = m_root.c_str();
-        m_record.deviceName = "windows";
-        m_record.language = "de";
-        m_record.rendererName = "Null";
+        Entries entries{{"project_test.kelmproject", Tarvo::Test::kOneProjectXml}};
+        entries.insert(entries.end(), extra.begin(), extra.end());
+        MakeMainPackages(entries, mobile);
     }
-
-    void TearDown() override
-    {
-        if (CKelm::GetCurrent())
-            CKelm::Finalize();
-        CKelm::SetStartupStatus(std::string());
-    }
-
-    // Packages in the desktop form unless mobile (the form mobile devices read).
-    void MakePackages(const std::vector<std::pair<std::string, std::string>>& extra = {}, bool mobile = false)
-    {
-        const std::string folder = m_dir.Path().string() + "/";
-        CPackageCreator main("Game", folder, MakePackageFormat(mobile));
-        ASSERT_TRUE(main.AddStream(Entry("project_test.kelmproject", kProjectXml)));
-        for (const auto& [name, text] : extra)
-            ASSERT_TRUE(main.AddStream(Entry(name, text)));
-        ASSERT_TRUE(main.SavePackage());
-        CPackageCreator german("Game_de", folder, MakePackageFormat(mobile));
-        ASSERT_TRUE(german.AddStream(Entry("greeting_de.xml", "<greeting>Hallo</greeting>")));
-        ASSERT_TRUE(german.SavePackage());
-    }
-
-    void WriteLoose(const std::string& name, const std::string& bytes)
-    {
-        WriteFile(fs::path(m_root) / name, bytes);
-    }
-
-    CKelm* Start()
-    {
-        IKelm* out = nullptr;
-        EXPECT_NE(CKelm::Create(out, m_record), nullptr) << "start-up status: " << CKelm::GetStartupStatus();
-        return out ? CKelm::GetCurrent() : nullptr;
-    }
-
-    Tarvo::Test::TempDir m_dir;
-    std::string m_root;
-    std::string m_settings;
-    SKelmStartupParams m_record;
 };
 
 // ---- Shutdown

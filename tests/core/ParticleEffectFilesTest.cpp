@@ -17,6 +17,7 @@
 
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
+#include "support/Bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -59,34 +60,11 @@ namespace fs = std::filesystem;
 
 namespace
 {
-using Bytes = std::vector<uint8_t>;
-
-void PutS32(Bytes& out, int32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        out.push_back(uint8_t(uint32_t(value) >> (8 * i)));
-}
-
-void PutString(Bytes& out, const std::string& text)
-{
-    PutS32(out, int32_t(text.size()));
-    out.insert(out.end(), text.begin(), text.end());
-}
-
-void PutFloat(Bytes& out, float value)
-{
-    uint32_t bits = 0;
-    std::memcpy(&bits, &value, 4);
-    PutS32(out, int32_t(bits));
-}
-
-int32_t GetS32(const Bytes& bytes, size_t at)
-{
-    uint32_t value = 0;
-    for (int i = 0; i < 4; ++i)
-        value |= uint32_t(bytes.at(at + i)) << (8 * i);
-    return int32_t(value);
-}
+using Tarvo::Test::Bytes;
+using Tarvo::Test::PutS32;
+using Tarvo::Test::PutString;
+using Tarvo::Test::PutFloat;
+using Tarvo::Test::GetS32;
 
 void StartEffectClasses()
 {

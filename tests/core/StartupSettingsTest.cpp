@@ -13,6 +13,7 @@
 #include "io/MemoryStream.h"
 #include "io/PackageCreator.h"
 #include "io/PackageFormat.h"
+#include "GameFolderFixture.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
@@ -29,18 +30,6 @@ namespace fs = std::filesystem;
 
 namespace
 {
-const char* const kProjectXml = R"(<?xml version="1.0" encoding="utf-8"?>
-<HIERARCHY>
-  <OBJECT NAME="Game" CLASSNAME="CProject" GUID="1:2:3:4:5:6:7:8:9:10:0"/>
-</HIERARCHY>
-)";
-
-std::shared_ptr<IStreamReader> Entry(const std::string& name, const std::string& text)
-{
-    auto bytes = std::make_shared<std::vector<uint8_t>>(text.begin(), text.end());
-    return std::make_shared<CMemoryStreamReader>(bytes->data(), uint32_t(bytes->size()), name.c_str());
-}
-
 // A settings file with the given options (name, value), in order.
 std::string SettingsText(const std::vector<std::pair<std::string, std::string>>& options)
 {
@@ -59,66 +48,22 @@ std::optional<std::string> Setting(IKelm* core, const std::string& key)
     return value;
 }
 
-// A temporary game folder ("Game" root, settings file, main packages) and a
-// start-up record pointing at it.
-class StartupSettingsTest : public ::testing::Test
+class StartupSettingsTest : public Tarvo::Test::GameFolderFixture
 {
 protected:
-    void SetUp() override
-    {
-        m_root = (m_dir.Path() / "Game").string();
-        fs::create_directories(m_root);
-        m_settings = (m_dir.Path() / "settings").string();
-        WriteSettings({});
-        m_record.configurationPath = m_settings.c_str();
-        m_record.rootPaths = m_root.c_str();
-        m_record.deviceName = "windows";
-        m_record.language = "de";
-        m_record.rendererName = "Null";
-    }
-
-    void TearDown() override
-    {
-        if (CKelm::GetCurrent())
-            CKelm::Finalize();
-        CKelm::SetStartupStatus(std::string());
-    }
-
     void WriteSettings(const std::vector<std::pair<std::string, std::string>>& options)
     {
-        std::ofstream out(m_settings + ".kelm", std::ios::binary | std::ios::trunc);
-        out << SettingsText(options);
+        WriteSettingsFile(SettingsText(options));
     }
 
-    // The main package (holding a project unless told otherwise) and the German
-    // one, in the desktop form unless mobile (the form mobile devices read).
+    // The main packages, holding a project unless told otherwise.
     void MakePackages(bool withProject = true, bool mobile = false)
     {
-        const std::string folder = m_dir.Path().string() + "/";
-        CPackageCreator main("Game", folder, MakePackageFormat(mobile));
         if (withProject)
-            ASSERT_TRUE(main.AddStream(Entry("project_test.kelmproject", kProjectXml)));
+            MakeMainPackages({{"project_test.kelmproject", Tarvo::Test::kOneProjectXml}}, mobile);
         else
-            ASSERT_TRUE(main.AddStream(Entry("readme.txt", "no project here")));
-        ASSERT_TRUE(main.SavePackage());
-        CPackageCreator german("Game_de", folder, MakePackageFormat(mobile));
-        ASSERT_TRUE(german.AddStream(Entry("greeting_de.xml", "<greeting>Hallo</greeting>")));
-        ASSERT_TRUE(german.SavePackage());
+            MakeMainPackages({{"readme.txt", "no project here"}}, mobile);
     }
-
-    // Starts the engine and expects a core.
-    IKelm* Start()
-    {
-        IKelm* out = nullptr;
-        IKelm* core = CKelm::Create(out, m_record);
-        EXPECT_NE(core, nullptr) << "start-up status: " << CKelm::GetStartupStatus();
-        return core;
-    }
-
-    Tarvo::Test::TempDir m_dir;
-    std::string m_root;
-    std::string m_settings;
-    SKelmStartupParams m_record;
 };
 
 // A catalogue device whose "LowResourcesResolution" is replaced for the test and

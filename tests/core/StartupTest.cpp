@@ -10,6 +10,7 @@
 #include "io/PackageCreator.h"
 #include "project/Project.h"
 #include "scene/Hierarchy.h"
+#include "GameFolderFixture.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
@@ -44,63 +45,24 @@ const char* const kTwoProjectsXml = R"(<?xml version="1.0" encoding="utf-8"?>
 </HIERARCHY>
 )";
 
-void WriteFile(const fs::path& path, const std::string& text)
-{
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-}
+using Tarvo::Test::Entry;
+using Tarvo::Test::WriteFile;
 
-std::shared_ptr<IStreamReader> Entry(const std::string& name, const std::string& text)
-{
-    auto bytes = std::make_shared<std::vector<uint8_t>>(text.begin(), text.end());
-    return std::make_shared<CMemoryStreamReader>(bytes->data(), uint32_t(bytes->size()), name.c_str());
-}
-
-class StartupTest : public ::testing::Test
+class StartupTest : public Tarvo::Test::GameFolderFixture
 {
 protected:
     void SetUp() override
     {
-        m_root = (m_dir.Path() / "Game").string();
-        fs::create_directories(m_root);
-        m_settings = (m_dir.Path() / "settings").string();
+        GameFolderFixture::SetUp();
         // The file says sound off and names no project; the record overrides the sound.
-        WriteFile(m_settings + ".kelm", "<?xml version=\"1.0\"?>\n<Config>\n"
-                                        "  <OPTION NAME=\"NO_SOUND\">0</OPTION>\n"
-                                        "  <OPTION NAME=\"NO_MUSIC\">2</OPTION>\n"
-                                        "</Config>\n");
-        m_record.configurationPath = m_settings.c_str();
-        m_record.rootPaths = m_root.c_str();
-        m_record.deviceName = "windows";
-        m_record.language = "de";
+        WriteSettingsFile("<?xml version=\"1.0\"?>\n<Config>\n"
+                          "  <OPTION NAME=\"NO_SOUND\">0</OPTION>\n"
+                          "  <OPTION NAME=\"NO_MUSIC\">2</OPTION>\n"
+                          "</Config>\n");
         m_record.noSound = 1;
-        m_record.rendererName = "Null";
     }
 
-    void TearDown() override
-    {
-        if (CKelm::GetCurrent())
-            CKelm::Finalize();
-        CKelm::SetStartupStatus(std::string());
-    }
-
-    // The main package and the German one, with the given entries in the main one.
-    void MakePackages(const std::vector<std::pair<std::string, std::string>>& entries)
-    {
-        const std::string folder = m_dir.Path().string() + "/";
-        CPackageCreator main("Game", folder);
-        for (const auto& [name, text] : entries)
-            ASSERT_TRUE(main.AddStream(Entry(name, text)));
-        ASSERT_TRUE(main.SavePackage());
-        CPackageCreator german("Game_de", folder);
-        ASSERT_TRUE(german.AddStream(Entry("greeting_de.xml", "<greeting>Hallo</greeting>")));
-        ASSERT_TRUE(german.SavePackage());
-    }
-
-    Tarvo::Test::TempDir m_dir;
-    std::string m_root;
-    std::string m_settings;
-    SKelmStartupParams m_record;
+    void MakePackages(const Entries& entries) { MakeMainPackages(entries); }
 };
 
 TEST_F(StartupTest, StartsAndStopsInOrderOverTheMainPackages)

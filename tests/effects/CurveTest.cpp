@@ -7,6 +7,7 @@
 
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
+#include "support/Bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -19,26 +20,10 @@ namespace fs = std::filesystem;
 
 namespace
 {
-using Bytes = std::vector<uint8_t>;
-
-void PutS32(Bytes& out, int32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        out.push_back(uint8_t(uint32_t(value) >> (8 * i)));
-}
-
-void PutFloat(Bytes& out, float value)
-{
-    uint32_t bits = 0;
-    std::memcpy(&bits, &value, 4);
-    PutS32(out, int32_t(bits));
-}
-
-void PutString(Bytes& out, const std::string& text)
-{
-    PutS32(out, int32_t(text.size()));
-    out.insert(out.end(), text.begin(), text.end());
-}
+using Tarvo::Test::Bytes;
+using Tarvo::Test::PutS32;
+using Tarvo::Test::PutFloat;
+using Tarvo::Test::PutString;
 
 // A kind-1 record written by hand: name, sample count, bounds, knots.
 Bytes SplineRecord(const std::string& name, int32_t samples, std::vector<vec2> knots)

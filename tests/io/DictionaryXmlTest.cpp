@@ -9,6 +9,7 @@
 
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
+#include "support/Files.h"
 
 #include <gtest/gtest.h>
 
@@ -34,13 +35,7 @@ std::shared_ptr<IStreamReader> FromText(const std::string& text)
                                                  uint32_t(text.size()), "memory.xml");
 }
 
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    return buffer.str();
-}
+using Tarvo::Test::ReadFile;
 
 // A one-row workbook whose cells hold the given XML texts.
 std::string OneRow(const std::string& keyXml, const std::string& textXml)

@@ -4,6 +4,7 @@
 #include "io/DurableWrite.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
+#include "support/Files.h"
 
 #include <gtest/gtest.h>
 
@@ -17,13 +18,7 @@ using namespace Tarvo;
 
 namespace
 {
-std::string ReadText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return "<missing>";
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+using Tarvo::Test::ReadText;
 
 void WriteText(const std::string& path, const std::string& text)
 {

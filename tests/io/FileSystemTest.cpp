@@ -11,6 +11,7 @@
 #include "kernel/Platform.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
+#include "support/Files.h"
 
 #include <gtest/gtest.h>
 
@@ -29,13 +30,7 @@ namespace fs = std::filesystem;
 
 namespace
 {
-std::string ReadText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return "<missing>";
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+using Tarvo::Test::ReadText;
 
 std::string ReadAll(const std::shared_ptr<IStreamReader>& reader)
 {

@@ -8,6 +8,7 @@
 #include "kernel/Platform.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
+#include "support/Files.h"
 
 #include <gtest/gtest.h>
 
@@ -23,13 +24,7 @@ namespace fs = std::filesystem;
 
 namespace
 {
-std::string ReadText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return "<missing>";
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+using Tarvo::Test::ReadText;
 
 // Sets an environment variable for the life of the object.
 class ScopedEnv

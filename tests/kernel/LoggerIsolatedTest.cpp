@@ -8,6 +8,7 @@
 
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
+#include "support/Files.h"
 
 #include <gtest/gtest.h>
 
@@ -48,13 +49,7 @@ uint32_t LogNumbered(void* argument, Thread*)
     return 0;
 }
 
-std::string ReadFile(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using Tarvo::Test::ReadFile;
 
 std::filesystem::path FindOne(const std::filesystem::path& folder, const std::string& extension)
 {

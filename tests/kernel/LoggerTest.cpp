@@ -1,6 +1,7 @@
 #include "kernel/LoggerImpl.h"
 
 #include "support/TempDir.h"
+#include "support/Files.h"
 
 #include <gtest/gtest.h>
 
@@ -13,13 +14,7 @@ using namespace Tarvo;
 
 namespace
 {
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using Tarvo::Test::ReadFile;
 
 void LogTo(LoggerImpl& logger, int kind, const char* format, ...) TARVO_PRINTF(3, 4);
 void LogTo(LoggerImpl& logger, int kind, const char* format, ...)

@@ -1,6 +1,7 @@
 #include "platform/win32/CrashSignals.h"
 
 #include "support/TempDir.h"
+#include "support/Files.h"
 
 #include <gtest/gtest.h>
 
@@ -18,13 +19,7 @@ namespace Tarvo::Os
 {
 namespace
 {
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using Tarvo::Test::ReadFile;
 
 void NoCoreFiles()
 {

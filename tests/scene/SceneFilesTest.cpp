@@ -11,6 +11,7 @@
 #include "scene/GuidText.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
+#include "support/Files.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -132,13 +133,7 @@ protected:
     std::shared_ptr<CFileSystem> m_fileSystem;
 };
 
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using Tarvo::Test::ReadFile;
 
 // The path of the object a GUID names in the scene, or the GUID's text.
 std::string PathOf(CHierarchy& scene, const KELM_GUID& guid)
