@@ -8,6 +8,7 @@
 #include "io/Config.h"
 #include "io/FileSystemImpl.h"
 #include "platform/Clock.h"
+#include "support/FileSystem.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
@@ -50,10 +51,8 @@ protected:
     {
         fs::create_directories(m_dir / "Game");
         m_config = std::make_shared<CConfig>(std::shared_ptr<IXMLNode>());
-        m_config->SetString("FileSystem.RootPaths", m_dir / "Game");
-        auto fileSystem = std::make_shared<CFileSystem>();
-        fileSystem->SetServices({m_config, nullptr, nullptr});
-        EXPECT_TRUE(fileSystem->Initialize(false, false));
+        const auto fileSystem = Tarvo::Test::MakeFileSystem(m_dir / "Game", m_config);
+        EXPECT_NE(fileSystem, nullptr);
         CKelm::GetServiceSlots().fileSystem = fileSystem;
         return fileSystem;
     }

@@ -18,6 +18,7 @@
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 #include "support/Bytes.h"
+#include "support/FileSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -446,11 +447,8 @@ protected:
     {
         ParticleEffectFilesTest::SetUp();
         fs::create_directories(m_dir / "Game");
-        auto config = std::make_shared<CConfig>(std::shared_ptr<IXMLNode>());
-        config->SetString("FileSystem.RootPaths", m_dir / "Game");
-        auto fileSystem = std::make_shared<CFileSystem>();
-        fileSystem->SetServices({config, nullptr, nullptr});
-        ASSERT_TRUE(fileSystem->Initialize(false, false));
+        const auto fileSystem = Tarvo::Test::MakeFileSystem(m_dir / "Game");
+        ASSERT_NE(fileSystem, nullptr);
         CKelm::GetServiceSlots().fileSystem = fileSystem;
     }
 

@@ -8,6 +8,7 @@
 #include "core/Kelm.h"
 #include "io/Config.h"
 #include "io/FileSystemImpl.h"
+#include "support/FileSystem.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
@@ -519,10 +520,8 @@ protected:
 
         ASSERT_NE(CKelm::CreateCore(), nullptr);
         m_config = std::make_shared<CConfig>(std::shared_ptr<IXMLNode>());
-        m_config->SetString("FileSystem.RootPaths", Game());
-        auto fileSystem = std::make_shared<CFileSystem>();
-        fileSystem->SetServices({m_config, nullptr, nullptr});
-        ASSERT_TRUE(fileSystem->Initialize(false, false));
+        const auto fileSystem = Tarvo::Test::MakeFileSystem(Game(), m_config);
+        ASSERT_NE(fileSystem, nullptr);
         CKelm::GetServiceSlots().fileSystem = fileSystem;
     }
 

@@ -12,6 +12,7 @@
 #include "scene/Hierarchy.h"
 #include "scene/SceneClasses.h"
 
+#include "support/FileSystem.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
@@ -132,11 +133,8 @@ protected:
         StartEffectClasses();
         ASSERT_NE(CKelm::CreateCore(), nullptr);
         fs::create_directories(m_dir.Path() / "Game");
-        auto config = std::make_shared<CConfig>(std::shared_ptr<IXMLNode>());
-        config->SetString("FileSystem.RootPaths", m_dir / "Game");
-        auto fileSystem = std::make_shared<CFileSystem>();
-        fileSystem->SetServices({config, nullptr, nullptr});
-        ASSERT_TRUE(fileSystem->Initialize(false, false));
+        const auto fileSystem = Tarvo::Test::MakeFileSystem(m_dir / "Game");
+        ASSERT_NE(fileSystem, nullptr);
         CKelm::GetServiceSlots().fileSystem = fileSystem;
         CKelm::GetServiceSlots().curveManager = std::make_shared<CCurveManager>();
         CEffectManager::CreateInstance();

@@ -5,6 +5,7 @@
 #include "gfx/GfxRenderer.h"
 #include "io/Config.h"
 #include "io/FileSystemImpl.h"
+#include "support/FileSystem.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
@@ -70,10 +71,8 @@ protected:
     void Mount()
     {
         m_config = std::make_shared<CConfig>(std::shared_ptr<IXMLNode>());
-        m_config->SetString("FileSystem.RootPaths", m_dir / "Game");
-        auto fileSystem = std::make_shared<CFileSystem>();
-        fileSystem->SetServices({m_config, nullptr, nullptr});
-        ASSERT_TRUE(fileSystem->Initialize(false, false));
+        const auto fileSystem = Tarvo::Test::MakeFileSystem(m_dir / "Game", m_config);
+        ASSERT_NE(fileSystem, nullptr);
         CKelm::GetServiceSlots().fileSystem = fileSystem;
     }
     std::shared_ptr<IGfxRenderer> MakeRenderer()

@@ -6,6 +6,7 @@
 #include "io/MemoryStream.h"
 #include "io/PackageCreator.h"
 #include "kernel/Platform.h"
+#include "support/FileSystem.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 #include "support/Files.h"
@@ -72,10 +73,8 @@ protected:
             << "XDG_DOCUMENTS_DIR=\"" << Documents() << "\"\n";
         std::ofstream(m_dir / "Game/sub/save.dat") << "new save";
         m_config = std::make_shared<CConfig>(std::shared_ptr<IXMLNode>());
-        m_config->SetString("FileSystem.RootPaths", m_dir / "Game");
-        m_system = std::make_shared<CFileSystem>();
-        m_system->SetServices({m_config, nullptr, nullptr});
-        ASSERT_TRUE(m_system->Initialize(false, false));
+        m_system = Tarvo::Test::MakeFileSystem(m_dir / "Game", m_config);
+        ASSERT_NE(m_system, nullptr);
         ASSERT_EQ(Platform::GetDesktopPath(), Desktop() + "/");
         ASSERT_EQ(Platform::GetDocumentsPath(), Documents() + "/");
     }

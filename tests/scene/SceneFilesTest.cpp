@@ -9,6 +9,7 @@
 #include "io/MemoryStream.h"
 #include "reflection/Trigger.h"
 #include "scene/GuidText.h"
+#include "support/FileSystem.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 #include "support/Files.h"
@@ -79,11 +80,8 @@ protected:
         fs::create_directories(m_dir / "Game/maps");
         fs::copy_file(std::string(TARVO_TEST_FIXTURES) + "/scenes/town.kelmmap", XmlPath());
         fs::copy_file(std::string(TARVO_TEST_FIXTURES) + "/scenes/village.kelmmap", XmlPath("village"));
-        auto config = std::make_shared<CConfig>(std::shared_ptr<IXMLNode>());
-        config->SetString("FileSystem.RootPaths", m_dir / "Game");
-        m_fileSystem = std::make_shared<CFileSystem>();
-        m_fileSystem->SetServices({config, nullptr, nullptr});
-        ASSERT_TRUE(m_fileSystem->Initialize(false, false));
+        m_fileSystem = Tarvo::Test::MakeFileSystem(m_dir / "Game");
+        ASSERT_NE(m_fileSystem, nullptr);
         CKelm::GetServiceSlots().fileSystem = m_fileSystem;
         ASSERT_EQ(core->GetFileSystem(), m_fileSystem);
     }
