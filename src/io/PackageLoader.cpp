@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <system_error>
+#include <thread>
 
 namespace Tarvo
 {
@@ -23,8 +25,43 @@ constexpr uint32_t kDirectReadLimit = 256 * 1024;
 // are expensive on virtual machines), small enough to stay in the cache.
 constexpr uint32_t kReadStep = 1024 * 1024;
 constexpr uint32_t kPageSize = 4096;
+// Reads from this size on are split between the calling thread and a helper:
+// each half is read and unscrambled on its own core.
+constexpr uint32_t kSplitReadLimit = 16 * 1024 * 1024;
 // The largest package whose offsets and sizes fit the 32-bit fields.
 constexpr uint64_t kMaxPackageSize = uint64_t(std::numeric_limits<uint32_t>::max()) + kPackageTrailerSize;
+} // namespace
+
+// Reads count bytes of the file at offset into `to`, unscrambling them: the
+// system copies into a small per-thread buffer from page-aligned file
+// positions (entries start anywhere; misaligned copies are much slower), and
+// the copy out unscrambles on the way, so the data crosses memory no more
+// often than with a plain read. Returns the count read.
+namespace
+{
+uint32_t ReadThroughScratch(const CPackageFile& file, const SPackageFormat& format, uint8_t* to, uint64_t offset,
+                            uint32_t count)
+{
+    thread_local std::vector<uint8_t> scratch;
+    scratch.resize(kReadStep + kPageSize);
+    uint32_t total = 0;
+    while (total < count)
+    {
+        const uint64_t at = offset + total;
+        const uint64_t aligned = at & ~uint64_t(kPageSize - 1);
+        const uint32_t skip = uint32_t(at - aligned);
+        const uint32_t step = std::min(count - total, kReadStep);
+        const int64_t got = file.ReadAt(scratch.data(), int64_t(skip) + step, aligned);
+        if (got <= int64_t(skip))
+            break;
+        const uint32_t usable = uint32_t(std::min<int64_t>(got - skip, step));
+        ScrambleCopyPackageData(to + total, scratch.data() + skip, usable, format);
+        total += usable;
+        if (usable < step)
+            break;
+    }
+    return total;
+}
 } // namespace
 
 // ---- CPackageFile
@@ -139,38 +176,42 @@ int CStreamReaderPackage::Read(void* buffer, uint32_t count)
     if (count == 0)
         return 0;
     // Short reads go straight into the caller's buffer (and are unscrambled
-    // there while they are still in the cache). Long reads pass through a
-    // small per-thread buffer that stays in the cache: the system copies into
-    // it from page-aligned file positions (entries start anywhere; misaligned
-    // copies are much slower), and the copy out unscrambles on the way, so
-    // the data crosses memory no more often than with a plain read.
+    // there while they are still in the cache); long ones pass through a small
+    // per-thread buffer, and very long ones are split between two threads.
     auto* bytes = static_cast<uint8_t*>(buffer);
+    const uint64_t at = uint64_t(m_offset) + m_position;
     uint32_t total = 0;
     if (count <= kDirectReadLimit)
     {
-        const int64_t got = m_file->ReadAt(bytes, count, uint64_t(m_offset) + m_position);
+        const int64_t got = m_file->ReadAt(bytes, count, at);
         total = got > 0 ? uint32_t(got) : 0;
         ScramblePackageData(bytes, total, m_format);
     }
+    else if (count >= kSplitReadLimit)
+    {
+        const uint32_t half = (count / 2) & ~(kPageSize - 1);
+        uint32_t second = 0;
+        std::thread helper;
+        try
+        {
+            helper = std::thread(
+                [&] { second = ReadThroughScratch(*m_file, m_format, bytes + half, at + half, count - half); });
+        }
+        catch (const std::system_error&)
+        {
+            // No thread to be had: the second half is read here too.
+        }
+        const uint32_t first = ReadThroughScratch(*m_file, m_format, bytes, at, half);
+        if (helper.joinable())
+            helper.join();
+        else if (first == half)
+            second = ReadThroughScratch(*m_file, m_format, bytes + half, at + half, count - half);
+        // Only bytes that follow on from the start count as read.
+        total = first == half ? first + second : first;
+    }
     else
     {
-        thread_local std::vector<uint8_t> scratch;
-        scratch.resize(kReadStep + kPageSize);
-        while (total < count)
-        {
-            const uint64_t at = uint64_t(m_offset) + m_position + total;
-            const uint64_t aligned = at & ~uint64_t(kPageSize - 1);
-            const uint32_t skip = uint32_t(at - aligned);
-            const uint32_t step = std::min(count - total, kReadStep);
-            const int64_t got = m_file->ReadAt(scratch.data(), int64_t(skip) + step, aligned);
-            if (got <= int64_t(skip))
-                break;
-            const uint32_t usable = uint32_t(std::min<int64_t>(got - skip, step));
-            ScrambleCopyPackageData(bytes + total, scratch.data() + skip, usable, m_format);
-            total += usable;
-            if (usable < step)
-                break;
-        }
+        total = ReadThroughScratch(*m_file, m_format, bytes, at, count);
     }
     m_position += total;
     if (total != count)

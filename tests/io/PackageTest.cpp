@@ -443,7 +443,8 @@ TEST(PackageReader, TwoThreadsReadEntriesOfOnePackage)
 
 TEST(PackageReader, LongReadsMatchInBothFormats)
 {
-    std::string content(3 * 1024 * 1024 + 123, '\0');
+    // Long enough that one read of it is split between two threads.
+    std::string content(17 * 1024 * 1024 + 123, '\0');
     std::mt19937 random(99);
     for (char& c : content)
         c = char(random());
@@ -469,14 +470,20 @@ TEST(PackageReader, LongReadsMatchInBothFormats)
         ASSERT_EQ(reader->Read(rest.data(), uint32_t(rest.size())), int(content.size() - 1001));
         EXPECT_EQ(rest.substr(0, content.size() - 1001), content.substr(1001));
 
-        // A package cut short under a reader: the read stops where the file ends.
-        reader->Seek(0);
-        std::filesystem::resize_file(dir / "long.kls", entry->offset + 2000000);
-        Tarvo::Test::LogCapture log;
-        std::string cut(content.size(), '\0');
-        EXPECT_EQ(reader->Read(cut.data(), uint32_t(cut.size())), 2000000);
-        EXPECT_EQ(cut.substr(0, 2000000), content.substr(0, 2000000));
-        EXPECT_TRUE(log.Contains("Failed to read from file long.bin - read beyond file end"));
+        // A package cut short under a reader: the read stops where the file
+        // ends, whether that is in the second half of the read or in the first.
+        for (const uint32_t end : {12000000u, 2000000u})
+        {
+            SCOPED_TRACE(end);
+            reader->Seek(0);
+            std::filesystem::resize_file(dir / "long.kls", entry->offset + end);
+            Tarvo::Test::LogCapture log;
+            std::string cut(content.size(), '\0');
+            EXPECT_EQ(reader->Read(cut.data(), uint32_t(cut.size())), int(end));
+            EXPECT_EQ(cut.substr(0, end), content.substr(0, end));
+            EXPECT_EQ(reader->GetPosition(), end);
+            EXPECT_TRUE(log.Contains("Failed to read from file long.bin - read beyond file end"));
+        }
     }
 }
 
