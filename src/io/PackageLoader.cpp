@@ -32,13 +32,13 @@ constexpr uint32_t kSplitReadLimit = 16 * 1024 * 1024;
 constexpr uint64_t kMaxPackageSize = uint64_t(std::numeric_limits<uint32_t>::max()) + kPackageTrailerSize;
 } // namespace
 
+namespace
+{
 // Reads count bytes of the file at offset into `to`, unscrambling them: the
 // system copies into a small per-thread buffer from page-aligned file
 // positions (entries start anywhere; misaligned copies are much slower), and
 // the copy out unscrambles on the way, so the data crosses memory no more
 // often than with a plain read. Returns the count read.
-namespace
-{
 uint32_t ReadThroughScratch(const CPackageFile& file, const SPackageFormat& format, uint8_t* to, uint64_t offset,
                             uint32_t count)
 {
