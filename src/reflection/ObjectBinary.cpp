@@ -144,29 +144,7 @@ bool CRttiClass::Load(const std::shared_ptr<IStreamReader>& readerPtr, CGuidRepl
             uint32_t fieldBytes = 0;
             ok = LoadField(*type, reader, end, fieldBytes);
         }
-        const unsigned triggerCount = word & 0x7FFF;
-        for (unsigned i = 0; ok && i < triggerCount; ++i)
-        {
-            std::string name;
-            if (!in.String(name))
-            {
-                ok = false;
-                break;
-            }
-            int triggerBytes = 0;
-            if (const std::shared_ptr<CTrigger> trigger = GetOrCreateTrigger(name))
-            {
-                LoadTriggerFromStream(*trigger, reader, LoadScope(), end, triggerBytes);
-                ok = triggerBytes >= 0;
-            }
-            else
-            {
-                LogWarning(__FILE__, __LINE__, kLoad, 0, "Trigger %s::%s not found during load",
-                           type->GetName().c_str(), name.c_str());
-                SkipTriggerRecord(reader, end, triggerBytes);
-                ok = triggerBytes >= 6;
-            }
-        }
+        ok = ok && LoadStreamTriggers(*type, reader, end, word & 0x7FFF, kLoad);
         uint32_t customBytes = 0;
         ok = ok && ReadCustomDataBlock(readerPtr, replacer, end, customBytes);
     }
@@ -197,30 +175,35 @@ bool CRttiClass::LoadLegacy(const CClassTypeInfo& type, IStreamReader& reader, C
     }
     uint16_t triggerCount = 0;
     ok = ok && in.U16(triggerCount);
-    for (unsigned i = 0; ok && i < triggerCount; ++i)
+    ok = ok && LoadStreamTriggers(type, reader, end, triggerCount, "Tarvo::CRttiClass::LoadLegacy");
+    bytes = reader.GetPosition() - start;
+    return ok;
+}
+
+bool CRttiClass::LoadStreamTriggers(const CClassTypeInfo& type, IStreamReader& reader, uint32_t end,
+                                    unsigned count, const char* function)
+{
+    SBoundedRead in(reader, end);
+    for (unsigned i = 0; i < count; ++i)
     {
         std::string name;
         if (!in.String(name))
-        {
-            ok = false;
-            break;
-        }
+            return false;
         int triggerBytes = 0;
         if (const std::shared_ptr<CTrigger> trigger = GetOrCreateTrigger(name))
         {
             LoadTriggerFromStream(*trigger, reader, LoadScope(), end, triggerBytes);
-            ok = triggerBytes >= 0;
+            if (triggerBytes < 0)
+                return false;
+            continue;
         }
-        else
-        {
-            LogWarning(__FILE__, __LINE__, "Tarvo::CRttiClass::LoadLegacy", 0, "Trigger %s::%s not found during load",
-                       type.GetName().c_str(), name.c_str());
-            SkipTriggerRecord(reader, end, triggerBytes);
-            ok = triggerBytes >= 6;
-        }
+        LogWarning(__FILE__, __LINE__, function, 0, "Trigger %s::%s not found during load", type.GetName().c_str(),
+                   name.c_str());
+        SkipTriggerRecord(reader, end, triggerBytes);
+        if (triggerBytes < 6)
+            return false;
     }
-    bytes = reader.GetPosition() - start;
-    return ok;
+    return true;
 }
 
 bool CRttiClass::LoadField(const CClassTypeInfo& type, IStreamReader& reader, uint32_t end, uint32_t& bytes)

@@ -236,6 +236,10 @@ public:
                     uint32_t& bytes);
     bool LoadLegacyField(const CClassTypeInfo& type, IStreamReader& reader, uint32_t end, uint32_t& bytes);
     bool LoadField(const CClassTypeInfo& type, IStreamReader& reader, uint32_t end, uint32_t& bytes);
+    // The count trigger records of either version: each is loaded into the
+    // object's trigger of that name, or skipped with a warning under function.
+    bool LoadStreamTriggers(const CClassTypeInfo& type, IStreamReader& reader, uint32_t end, unsigned count,
+                            const char* function);
     // Chunk form.
     virtual bool SaveToChunks(CGameSaver& saver);
     // False for a record of another kind or version and whenever the loader
