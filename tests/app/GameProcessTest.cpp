@@ -445,12 +445,16 @@ std::optional<Window> FindWindowNamed(Display* display, const std::string& title
     return std::nullopt;
 }
 
-// The processor time the process has used so far, in seconds.
+// The processor time the process has used so far, in seconds; -1 when the
+// process is gone.
 double CpuSeconds(pid_t pid)
 {
     const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
     // The fields after the command name (which is in parentheses).
-    std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+    const size_t name = stat.rfind(')');
+    if (name == std::string::npos)
+        return -1.0;
+    std::istringstream fields(stat.substr(name + 1));
     std::string field;
     unsigned long long user = 0, system = 0;
     for (int i = 3; i <= 15 && fields >> field; ++i)
@@ -526,7 +530,10 @@ TEST(GameProcess, UnderAnXServerTheWindowHasTheChosenSizeAndRestsWhileUnfocused)
     ASSERT_TRUE(game.WaitForLog({"Application lost focus."})) << game.LogText();
     const double before = CpuSeconds(game.Pid());
     std::this_thread::sleep_for(std::chrono::seconds(5));
-    const double idle = CpuSeconds(game.Pid()) - before;
+    const double after = CpuSeconds(game.Pid());
+    ASSERT_GE(before, 0.0) << "the game ended";
+    ASSERT_GE(after, 0.0) << "the game ended";
+    const double idle = after - before;
     std::cout << "Processor time over 5 s without focus: " << idle << " s\n";
     RecordProperty("idle_cpu_seconds_over_5s", std::to_string(idle));
     EXPECT_LT(idle, 1.0) << "the game kept running frames without focus";

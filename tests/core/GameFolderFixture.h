@@ -8,12 +8,12 @@
 #include "io/MemoryStream.h"
 #include "io/PackageCreator.h"
 #include "io/PackageFormat.h"
+#include "support/Files.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <utility>
@@ -33,12 +33,6 @@ inline std::shared_ptr<IStreamReader> Entry(const std::string& name, const std::
 {
     return std::make_shared<CMemoryStreamReader>(reinterpret_cast<const uint8_t*>(text.data()),
                                                  uint32_t(text.size()), name.c_str());
-}
-
-inline void WriteFile(const std::filesystem::path& path, const std::string& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
 }
 
 class GameFolderFixture : public ::testing::Test

@@ -20,10 +20,7 @@ namespace
 {
 using Tarvo::Test::ReadText;
 
-void WriteText(const std::string& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-}
+using Tarvo::Test::WriteFile;
 
 size_t CountFiles(const std::filesystem::path& folder)
 {
@@ -124,8 +121,8 @@ TEST(DurableWrite, EveryFailedStepKeepsThePreviousFileAndBackup)
         SCOPED_TRACE(testing::Message() << "fault " << int(c.fault));
         Tarvo::Test::TempDir dir;
         const std::string target = dir / "profile.xml";
-        WriteText(target, "old");
-        WriteText(target + ".bak", "older");
+        WriteFile(target, "old");
+        WriteFile(target + ".bak", "older");
         FaultyOps ops(c.fault, target);
         SDurableWriteOptions options;
         options.keepBackup = true;
@@ -149,8 +146,8 @@ TEST(DurableWrite, BackupCopyFailureKeepsEverything)
 {
     Tarvo::Test::TempDir dir;
     const std::string target = dir / "save.kls";
-    WriteText(target, "old");
-    WriteText(target + ".bak", "older");
+    WriteFile(target, "old");
+    WriteFile(target + ".bak", "older");
     NoLinkOps ops(target);
     SDurableWriteOptions options;
     options.keepBackup = true;
@@ -183,7 +180,7 @@ TEST(DurableWrite, VerifierCanRefuseTheWrittenBytes)
 {
     Tarvo::Test::TempDir dir;
     const std::string target = dir / "data.bin";
-    WriteText(target, "old");
+    WriteFile(target, "old");
     SDurableWriteOptions options;
     options.verify = true;
     options.verifier = [](const std::vector<uint8_t>& bytes) { return bytes.size() == 3; };
@@ -231,7 +228,7 @@ TEST(DurableWrite, DiscardAndDestructionWithoutClose)
 {
     Tarvo::Test::TempDir dir;
     const std::string target = dir / "settings.xml";
-    WriteText(target, "kept");
+    WriteFile(target, "kept");
     {
         CDurableFileWriter writer(target);
         ASSERT_TRUE(writer.Open());

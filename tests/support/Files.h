@@ -1,5 +1,6 @@
 #pragma once
-// Whole-file reads for checks on what the code under test wrote.
+// Whole-file reads for checks on what the code under test wrote, and the
+// writes that set up its input.
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -22,5 +23,11 @@ inline std::string ReadText(const std::filesystem::path& path)
     if (!in)
         return "<missing>";
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Replaces the file's content with the text.
+inline void WriteFile(const std::filesystem::path& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
 }
 } // namespace Tarvo::Test
