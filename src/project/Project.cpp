@@ -18,12 +18,13 @@ namespace Tarvo
 {
 namespace
 {
-// The memory fault of the crash-report switch: a store through a null
-// pointer that the compiler cannot see through. The sanitizers' own checks
-// are off here, so that the fault is the signal in every build.
+// The memory fault of the crash-report switch: a volatile store through a
+// null pointer that the compiler cannot see through, so no optimiser may
+// remove it. The sanitizers' own checks are off here, so that the fault is
+// the signal in every build.
 [[gnu::noinline]] __attribute__((no_sanitize("address", "undefined"))) void WriteThroughNull()
 {
-    int* volatile target = nullptr;
+    volatile int* volatile target = nullptr;
     *target = 1;
 }
 
@@ -303,7 +304,11 @@ void CProject::UpdateProject(double delta)
     ++m_updates;
     m_longestStep = std::max(m_longestStep, delta);
     if (m_crashOnUpdate > 0 && m_updates == m_crashOnUpdate)
+    {
         WriteThroughNull();
+        // Not reached; it also keeps this frame on the stack that the crash report shows.
+        TARVO_LOG_ERROR(0, "The crash switch's fault did not happen on update %d", m_updates);
+    }
 }
 
 void CProject::RenderProject()

@@ -485,6 +485,44 @@ bool SavePpm(XImage* image, const fs::path& path)
     return bool(out);
 }
 
+// The leak reports (one per allocation stack) of a sanitizer's output whose
+// stack passes through the game's own code; leaks wholly inside system
+// libraries are left out.
+std::vector<std::string> LeaksThroughTheGame(const std::string& output)
+{
+    std::vector<std::string> leaks;
+    std::istringstream lines(output);
+    std::string line;
+    std::string report;
+    bool ours = false;
+    auto finish = [&]
+    {
+        if (!report.empty() && ours)
+            leaks.push_back(report);
+        report.clear();
+        ours = false;
+    };
+    while (std::getline(lines, line))
+    {
+        if (line.find("Direct leak of") != std::string::npos || line.find("Indirect leak of") != std::string::npos)
+        {
+            finish();
+            report = line + "\n";
+        }
+        else if (!report.empty() && line.empty())
+            finish();
+        else if (!report.empty())
+        {
+            report += line + "\n";
+            if (line.find("tarvo_game+0x") != std::string::npos || line.find(" in Tarvo::") != std::string::npos ||
+                line.find(" in main ") != std::string::npos)
+                ours = true;
+        }
+    }
+    finish();
+    return leaks;
+}
+
 size_t Count(const std::string& text, const std::string& what)
 {
     size_t count = 0;
@@ -494,17 +532,47 @@ size_t Count(const std::string& text, const std::string& what)
 }
 } // namespace
 
+// The window test's leak filter: a leak through the game's code is kept, one
+// wholly inside system libraries (or an unloaded driver) is not.
+TEST(GameProcess, LeakReportsThroughTheGameAreKept)
+{
+    const std::string output = "==1==ERROR: LeakSanitizer: detected memory leaks\n"
+                               "\n"
+                               "Direct leak of 128 byte(s) in 1 object(s) allocated from:\n"
+                               "    #0 0x7f01 in __interceptor_malloc ../../../../src/libsanitizer/asan/x.cpp:69\n"
+                               "    #1 0x7f02  (<unknown module>)\n"
+                               "\n"
+                               "Direct leak of 16 byte(s) in 1 object(s) allocated from:\n"
+                               "    #0 0x7f01 in operator new(unsigned long) x.cpp:95\n"
+                               "    #1 0x5601  (/tmp/game/tarvo_game+0x1234)\n"
+                               "\n"
+                               "Indirect leak of 8 byte(s) in 1 object(s) allocated from:\n"
+                               "    #0 0x7f01 in operator new(unsigned long) x.cpp:95\n"
+                               "    #1 0x5602 in Tarvo::CProject::LoadProject() src/project/Project.cpp:10\n"
+                               "\n"
+                               "Direct leak of 1032 byte(s) in 1 object(s) allocated from:\n"
+                               "    #0 0x7f01 in __interceptor_realloc x.cpp:85\n"
+                               "    #1 0x7f03  (/lib/x86_64-linux-gnu/libdbus-1.so.3+0x34b24)\n"
+                               "\n"
+                               "SUMMARY: AddressSanitizer: 1184 byte(s) leaked in 4 allocation(s).\n";
+    const std::vector<std::string> leaks = LeaksThroughTheGame(output);
+    ASSERT_EQ(leaks.size(), 2u);
+    EXPECT_EQ(leaks[0].rfind("Direct leak of 16 byte(s)", 0), 0u) << leaks[0];
+    EXPECT_EQ(leaks[1].rfind("Indirect leak of 8 byte(s)", 0), 0u) << leaks[1];
+}
+
 TEST(GameProcess, UnderAnXServerTheWindowHasTheChosenSizeAndRestsWhileUnfocused)
 {
     VirtualDisplay server;
     ASSERT_FALSE(server.Name().empty()) << "Xvfb did not start (scripts/install-deps installs it)";
     GameFolder folder;
-    // The system's message bus library keeps one allocation for the process.
-    const fs::path suppressions = folder.Path() / "leaks.supp";
-    std::ofstream(suppressions) << "leak:libdbus-1.so\n";
+    // With a real window the system's GL driver and message bus are loaded, and
+    // some of them keep allocations until exit; a driver may even be unloaded
+    // before the leak check runs, so its frames cannot be named. The leak
+    // report is read here instead: only leaks allocated through the game's
+    // own code fail the test.
     GameProcess game(folder, kArguments,
-                     {"SDL_VIDEODRIVER=x11", "DISPLAY=" + server.Name(),
-                      "LSAN_OPTIONS=print_suppressions=0:suppressions=" + suppressions.string()});
+                     {"SDL_VIDEODRIVER=x11", "DISPLAY=" + server.Name(), "LSAN_OPTIONS=exitcode=0"});
     ASSERT_TRUE(game.Started());
     ASSERT_TRUE(game.WaitForLog({kStarted, "Application got focus."})) << game.LogText() << game.Output();
 
@@ -550,6 +618,8 @@ TEST(GameProcess, UnderAnXServerTheWindowHasTheChosenSizeAndRestsWhileUnfocused)
     const std::optional<int> status = game.WaitForExit();
     ASSERT_TRUE(status.has_value()) << "the game did not end";
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << Describe(*status) << "\n" << game.Output();
+    for (const std::string& leak : LeaksThroughTheGame(game.Output()))
+        ADD_FAILURE() << "the game leaked:\n" << leak;
     int updates = 0;
     double longest = -1.0;
     ASSERT_TRUE(ParseClosedLine(game.LogText(), updates, longest)) << game.LogText();

@@ -65,7 +65,8 @@ std::vector<std::string> ErrorLines(const ::Tarvo::Test::LogCapture& capture)
     return out;
 }
 
-__attribute__((noinline)) static bool HiddenCaller(StackWalker& walker)
+// noipa: no inlining, and no folding with the probe frame of the same body.
+__attribute__((noipa)) static bool HiddenCaller(StackWalker& walker)
 {
     const bool result = walker.ShowCallstack();
     Testing::g_probeSink = Testing::g_probeSink + 1;
