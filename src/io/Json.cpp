@@ -164,13 +164,12 @@ std::shared_ptr<CJSONNode> CJSONParser::ParseDocument(const char* data, size_t s
     m_size = size;
     if (m_name.empty())
         m_name = "in memory";
+    // After an error the members read before it stay.
     auto root = std::make_shared<CJSONNode>();
-    const bool accepted = ParseNode(*root, open, close, 1);
+    ParseNode(*root, open, close, 1);
     m_data = nullptr;
     m_size = 0;
     m_name.clear();
-    if (!accepted)
-        return nullptr;
     return root;
 }
 
@@ -196,7 +195,17 @@ size_t CJSONParser::FindClosingQuote(size_t open, size_t limit) const
 
 namespace
 {
-size_t FindMatching(const char* data, size_t size, size_t open, size_t limit, char opening, char closing)
+constexpr size_t kUnbounded = ~size_t(0);
+// Result of a bounded scan that met an opening nested deeper than allowed.
+constexpr size_t kTooDeep = ~size_t(0);
+
+// The index of the closing byte that matches the opening at open, counting
+// only the two bytes; open itself when there is none before limit. With a
+// bound, an opening nested more than maxDepth levels deep (open itself is at
+// level 1) ends the scan there with kTooDeep, so a deep nest costs no more
+// than the bytes up to its first level past the bound.
+size_t FindMatching(const char* data, size_t size, size_t open, size_t limit, char opening, char closing,
+                    size_t maxDepth = kUnbounded, size_t* deepAt = nullptr)
 {
     if (limit > size)
         limit = size;
@@ -205,7 +214,12 @@ size_t FindMatching(const char* data, size_t size, size_t open, size_t limit, ch
     {
         if (data[i] == opening)
         {
-            ++depth;
+            if (++depth > maxDepth)
+            {
+                if (deepAt != nullptr)
+                    *deepAt = i;
+                return kTooDeep;
+            }
         }
         else if (data[i] == closing)
         {
@@ -241,16 +255,19 @@ void CJSONParser::UnescapeQuotes(std::string& text)
     text.resize(out);
 }
 
+bool CJSONParser::TooDeep(size_t position) const
+{
+    TARVO_LOG_ERROR(0,
+                    "Error in JSON file %s! Objects or arrays are nested deeper than %d levels at position: %d. "
+                    "The rest of the file is not read.",
+                    m_name.c_str(), kMaxJsonDepth, int(position));
+    return false;
+}
+
 bool CJSONParser::ParseNode(CJSONNode& node, size_t open, size_t close, int depth)
 {
-    if (depth > kMaxJsonDepth)
-    {
-        TARVO_LOG_ERROR(0,
-                        "Error in JSON file %s! Objects are nested deeper than %d levels at position: %d. "
-                        "The file is not read.",
-                        m_name.c_str(), kMaxJsonDepth, int(open));
-        return false;
-    }
+    // An object read here at depth + 1 may hold braces down to kMaxJsonDepth.
+    const size_t childBound = size_t(kMaxJsonDepth - depth);
     std::string key;
     bool colon = false;
     size_t i = open + 1;
@@ -266,7 +283,7 @@ bool CJSONParser::ParseNode(CJSONNode& node, size_t open, size_t close, int dept
             {
                 TARVO_LOG_ERROR(0,
                                 "Error in JSON file %s! The string in position: %d has no closing quote. "
-                                "The file is not read.",
+                                "The rest of the file is not read.",
                                 m_name.c_str(), int(i));
                 return false;
             }
@@ -290,42 +307,39 @@ bool CJSONParser::ParseNode(CJSONNode& node, size_t open, size_t close, int dept
             break;
         case '{':
         {
-            const size_t end = FindClosingBrace(i, close);
-            if (end == i)
+            if (!colon)
             {
-                TARVO_LOG_ERROR(0,
-                                "Error in JSON file %s! The object in position: %d has no closing brace. "
-                                "The file is not read.",
-                                m_name.c_str(), int(i));
+                // Skipped, not read: its nesting does not count.
+                i = FindClosingBrace(i, close) + 1;
+                break;
+            }
+            size_t deepAt = i;
+            const size_t end = FindMatching(m_data, m_size, i, close, '{', '}', childBound, &deepAt);
+            if (end == kTooDeep)
+                return TooDeep(deepAt);
+            // Without its closing brace the object is empty, and its members
+            // are read as members of this one.
+            auto child = std::make_shared<CJSONNode>();
+            const bool read = ParseNode(*child, i, end, depth + 1);
+            node.SetChild(key, child);
+            colon = false;
+            if (!read)
                 return false;
-            }
-            if (colon)
-            {
-                auto child = std::make_shared<CJSONNode>();
-                if (!ParseNode(*child, i, end, depth + 1))
-                    return false;
-                node.SetChild(key, child);
-                colon = false;
-            }
             i = end + 1;
             break;
         }
         case '[':
         {
-            const size_t end = FindClosingBracket(i, close);
-            if (end == i)
-            {
-                TARVO_LOG_ERROR(0,
-                                "Error in JSON file %s! The array in position: %d has no closing bracket. "
-                                "The file is not read.",
-                                m_name.c_str(), int(i));
-                return false;
-            }
+            size_t deepAt = i;
+            const size_t end = FindMatching(m_data, m_size, i, close, '[', ']', size_t(kMaxJsonDepth), &deepAt);
+            if (end == kTooDeep)
+                return TooDeep(deepAt);
             auto array = std::make_shared<CJSONNode>();
             node.SetChild(key, array);
             if (colon)
             {
                 std::vector<std::pair<size_t, size_t>> objects;
+                size_t tooDeepAt = 0; // an element's opening is never at 0
                 size_t j = i + 1;
                 while (j < end)
                 {
@@ -334,26 +348,24 @@ bool CJSONParser::ParseNode(CJSONNode& node, size_t open, size_t close, int dept
                         ++j;
                         continue;
                     }
-                    const size_t objectEnd = FindClosingBrace(j, end);
-                    if (objectEnd == j)
-                    {
-                        TARVO_LOG_ERROR(
-                            0,
-                            "Error in JSON file %s! The object in position: %d has no closing brace. "
-                            "The file is not read.",
-                            m_name.c_str(), int(j));
-                        return false;
-                    }
+                    const size_t objectEnd =
+                        FindMatching(m_data, m_size, j, end, '{', '}', childBound, &tooDeepAt);
+                    if (objectEnd == kTooDeep)
+                        break;
                     objects.emplace_back(j, objectEnd);
                     j = objectEnd + 1;
                 }
+                // The elements before an error are kept.
                 for (const auto& range : objects)
                 {
                     auto element = std::make_shared<CJSONNode>();
-                    if (!ParseNode(*element, range.first, range.second, depth + 1))
-                        return false;
+                    const bool read = ParseNode(*element, range.first, range.second, depth + 1);
                     array->AddElement(element);
+                    if (!read)
+                        return false;
                 }
+                if (tooDeepAt != 0)
+                    return TooDeep(tooDeepAt);
                 colon = false;
             }
             i = end + 1;
