@@ -17,6 +17,12 @@ const std::string& EmptyText()
 }
 
 const char* const kGameJson = "game.json";
+
+// Each read object's extent is scanned once for every object around it, so
+// the scans of a document may take this many times its size (plus a fixed
+// allowance that no small file reaches); a big file nested deep is refused.
+constexpr size_t kScanBudgetPerByte = 8;
+constexpr size_t kScanBudgetAllowance = size_t(8) << 20;
 } // namespace
 
 IJSONManager::~IJSONManager() = default;
@@ -165,6 +171,7 @@ std::shared_ptr<CJSONNode> CJSONParser::ParseDocument(const char* data, size_t s
     if (m_name.empty())
         m_name = "in memory";
     // After an error the members read before it stay.
+    m_scanBudget = (close - open) * kScanBudgetPerByte + kScanBudgetAllowance;
     auto root = std::make_shared<CJSONNode>();
     ParseNode(*root, open, close, 1);
     m_data = nullptr;
@@ -198,6 +205,8 @@ namespace
 constexpr size_t kUnbounded = ~size_t(0);
 // Result of a bounded scan that met an opening nested deeper than allowed.
 constexpr size_t kTooDeep = ~size_t(0);
+// Result of a scan that would pass the document's scan budget.
+constexpr size_t kTooLong = ~size_t(0) - 1;
 
 // The index of the closing byte that matches the opening at open, counting
 // only the two bytes; open itself when there is none before limit. With a
@@ -233,6 +242,44 @@ size_t FindMatching(const char* data, size_t size, size_t open, size_t limit, ch
 }
 } // namespace
 
+size_t CJSONParser::Match(size_t open, size_t limit, char opening, char closing, size_t maxDepth, size_t& failAt)
+{
+    failAt = open;
+    if (limit > m_size)
+        limit = m_size;
+    const size_t affordable = limit - open <= m_scanBudget ? limit : open + m_scanBudget;
+    const size_t end = FindMatching(m_data, m_size, open, affordable, opening, closing, maxDepth, &failAt);
+    if (end == kTooDeep)
+        return kTooDeep;
+    if (end == open && affordable < limit)
+    {
+        failAt = affordable;
+        m_scanBudget = 0;
+        return kTooLong;
+    }
+    m_scanBudget -= (end == open ? affordable : end) - open;
+    return end;
+}
+
+bool CJSONParser::Refuse(size_t result, size_t position) const
+{
+    if (result == kTooDeep)
+    {
+        TARVO_LOG_ERROR(0,
+                        "Error in JSON file %s! Objects or arrays are nested deeper than %d levels at position: %d. "
+                        "The rest of the file is not read.",
+                        m_name.c_str(), kMaxJsonDepth, int(position));
+    }
+    else
+    {
+        TARVO_LOG_ERROR(0,
+                        "Error in JSON file %s! Its objects are nested too deep for its size to be read in time "
+                        "(at position: %d). The rest of the file is not read.",
+                        m_name.c_str(), int(position));
+    }
+    return false;
+}
+
 size_t CJSONParser::FindClosingBrace(size_t open, size_t limit) const
 {
     return FindMatching(m_data, m_size, open, limit, '{', '}');
@@ -253,15 +300,6 @@ void CJSONParser::UnescapeQuotes(std::string& text)
         text[out++] = text[i];
     }
     text.resize(out);
-}
-
-bool CJSONParser::TooDeep(size_t position) const
-{
-    TARVO_LOG_ERROR(0,
-                    "Error in JSON file %s! Objects or arrays are nested deeper than %d levels at position: %d. "
-                    "The rest of the file is not read.",
-                    m_name.c_str(), kMaxJsonDepth, int(position));
-    return false;
 }
 
 bool CJSONParser::ParseNode(CJSONNode& node, size_t open, size_t close, int depth)
@@ -307,16 +345,19 @@ bool CJSONParser::ParseNode(CJSONNode& node, size_t open, size_t close, int dept
             break;
         case '{':
         {
+            size_t failAt = i;
             if (!colon)
             {
                 // Skipped, not read: its nesting does not count.
-                i = FindClosingBrace(i, close) + 1;
+                const size_t end = Match(i, close, '{', '}', kUnbounded, failAt);
+                if (end == kTooLong)
+                    return Refuse(end, failAt);
+                i = end + 1;
                 break;
             }
-            size_t deepAt = i;
-            const size_t end = FindMatching(m_data, m_size, i, close, '{', '}', childBound, &deepAt);
-            if (end == kTooDeep)
-                return TooDeep(deepAt);
+            const size_t end = Match(i, close, '{', '}', childBound, failAt);
+            if (end == kTooDeep || end == kTooLong)
+                return Refuse(end, failAt);
             // Without its closing brace the object is empty, and its members
             // are read as members of this one.
             auto child = std::make_shared<CJSONNode>();
@@ -330,16 +371,17 @@ bool CJSONParser::ParseNode(CJSONNode& node, size_t open, size_t close, int dept
         }
         case '[':
         {
-            size_t deepAt = i;
-            const size_t end = FindMatching(m_data, m_size, i, close, '[', ']', size_t(kMaxJsonDepth), &deepAt);
-            if (end == kTooDeep)
-                return TooDeep(deepAt);
+            size_t failAt = i;
+            const size_t end = Match(i, close, '[', ']', size_t(kMaxJsonDepth), failAt);
+            if (end == kTooDeep || end == kTooLong)
+                return Refuse(end, failAt);
             auto array = std::make_shared<CJSONNode>();
             node.SetChild(key, array);
             if (colon)
             {
                 std::vector<std::pair<size_t, size_t>> objects;
-                size_t tooDeepAt = 0; // an element's opening is never at 0
+                size_t failAt = 0;
+                size_t failure = 0; // kTooDeep or kTooLong when the walk stopped
                 size_t j = i + 1;
                 while (j < end)
                 {
@@ -348,10 +390,12 @@ bool CJSONParser::ParseNode(CJSONNode& node, size_t open, size_t close, int dept
                         ++j;
                         continue;
                     }
-                    const size_t objectEnd =
-                        FindMatching(m_data, m_size, j, end, '{', '}', childBound, &tooDeepAt);
-                    if (objectEnd == kTooDeep)
+                    const size_t objectEnd = Match(j, end, '{', '}', childBound, failAt);
+                    if (objectEnd == kTooDeep || objectEnd == kTooLong)
+                    {
+                        failure = objectEnd;
                         break;
+                    }
                     objects.emplace_back(j, objectEnd);
                     j = objectEnd + 1;
                 }
@@ -364,8 +408,8 @@ bool CJSONParser::ParseNode(CJSONNode& node, size_t open, size_t close, int dept
                     if (!read)
                         return false;
                 }
-                if (tooDeepAt != 0)
-                    return TooDeep(tooDeepAt);
+                if (failure != 0)
+                    return Refuse(failure, failAt);
                 colon = false;
             }
             i = end + 1;

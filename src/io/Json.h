@@ -23,8 +23,11 @@
 // braces nested deeper than kMaxJsonDepth levels in all, and brackets nested
 // deeper than kMaxJsonDepth levels are logged errors that end the reading of
 // the file: every value read before the error stays. The scan that meets such
-// a nest stops at its first level past the limit. No scan ever reads outside
-// the file's bytes.
+// a nest stops at its first level past the limit. The scans that find where
+// objects end read each byte once for every read object around it; all of
+// them together may read at most 8 times the document's size plus 8 MiB, and a
+// file that needs more (a big one nested deep) is refused in the same way.
+// No scan ever reads outside the file's bytes.
 //
 // Look-ups prefer the current language: a member's value may be a string, or
 // an object whose members are language names with their strings (the first
@@ -133,11 +136,18 @@ private:
     // when reading must stop (unterminated string, too deep); what was read
     // before stays in node.
     bool ParseNode(CJSONNode& node, size_t open, size_t close, int depth);
-    // Logs the nesting error at the position; false.
-    bool TooDeep(size_t position) const;
+    // The matching closing byte as FindClosingBrace and FindClosingBracket
+    // find it, within the nesting bound maxDepth and the document's scan
+    // budget; failing either gives a sentinel, with failAt where the scan
+    // stopped.
+    size_t Match(size_t open, size_t limit, char opening, char closing, size_t maxDepth, size_t& failAt);
+    // Logs why the scan that gave result stopped at position; false.
+    bool Refuse(size_t result, size_t position) const;
 
     const char* m_data = nullptr;
     size_t m_size = 0;
+    // Bytes the brace and bracket scans of the running document may still read.
+    size_t m_scanBudget = 0;
     std::string m_name;
 };
 

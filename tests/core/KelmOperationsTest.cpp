@@ -498,6 +498,21 @@ TEST_F(KelmOperationsTest, LoadedLoadInformationGivesTheDevicesVideoExtension)
     EXPECT_EQ(files, (std::vector<std::string>{"intro.webm"}));
 }
 
+TEST_F(KelmOperationsTest, LoadInformationWithAnXmlErrorIsNotUsed)
+{
+    // The languages read before the error would make it look loaded, with no
+    // device at all: the whole file is set aside instead.
+    MakePackages({{"loadinfo.xml", R"(<loadinfo>
+  <languages><lang name="de" packs="Game_de"/></languages>
+  <device name="windows" packages="Game" loc_packages="Game" video_ext=webm/>
+</loadinfo>)"}});
+    Tarvo::Test::LogCapture log;
+    CKelm* core = Start();
+    ASSERT_NE(core, nullptr);
+    EXPECT_FALSE(core->GetLoadInfo()->IsLoaded());
+    EXPECT_TRUE(log.Contains("The load information loadinfo.xml is not well-formed and is not used."));
+}
+
 // ---- Resource file lists
 
 TEST_F(KelmOperationsTest, ResourceFilesAreListedByKind)

@@ -299,6 +299,42 @@ TEST(JsonParserTest, NestingIsLimited)
     EXPECT_TRUE(Parse(std::string(100000, '{') + std::string(100000, '}'))->GetChildren().empty());
 }
 
+TEST(JsonParserTest, ABigFileNestedDeepIsRefusedBeforeItsScansTakeLong)
+{
+    // Every level of a nest holding a long text would scan that text again;
+    // the scans of a document are bounded by its size, so such a file is
+    // refused and the values before the nest stay.
+    const auto document = [](int levels, size_t textBytes)
+    {
+        std::string text = R"({"before":"1",)";
+        for (int i = 0; i < levels; ++i)
+            text += "\"k\":{";
+        text += "\"long\":\"" + std::string(textBytes, 'x') + "\"";
+        text += std::string(size_t(levels), '}') + R"(,"after":"2"})";
+        return text;
+    };
+    const size_t textBytes = size_t(4) << 20;
+    {
+        Tarvo::Test::LogCapture log;
+        const auto root = Parse(document(200, textBytes));
+        ASSERT_TRUE(root);
+        EXPECT_EQ(root->GetValue("before"), "1");
+        EXPECT_FALSE(root->HasValue("after"));
+        EXPECT_TRUE(log.Contains("nested too deep for its size to be read in time"));
+    }
+    // The same text a few levels deep is read whole.
+    Tarvo::Test::LogCapture log;
+    const auto root = Parse(document(4, textBytes));
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->GetValue("after"), "2");
+    auto node = root;
+    for (int i = 0; i < 4; ++i)
+        node = node->GetChild("k");
+    ASSERT_TRUE(node);
+    EXPECT_EQ(node->GetValue("long").size(), textBytes);
+    EXPECT_TRUE(log.Lines().empty());
+}
+
 TEST(JsonParserTest, ADeepNestIsRefusedAtItsFirstLevelPastTheLimitAndTheValuesBeforeItStay)
 {
     // Objects and arrays nested a million levels: the scan stops at the first
