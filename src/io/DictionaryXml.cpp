@@ -6,9 +6,12 @@
 #include "io/XmlSax.h"
 #include "kernel/Log.h"
 
+#include <utf8.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 
 namespace Tarvo
 {
@@ -125,31 +128,8 @@ bool ReadReferenceNumber(const std::string& number, int64_t& value)
 // (0, negative, a surrogate, above U+10FFFF) appends U+FFFD.
 void AppendCodePoint(std::string& out, int64_t value)
 {
-    uint32_t code = uint32_t(value);
-    if (value <= 0 || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
-        code = 0xFFFD;
-    if (code < 0x80)
-    {
-        out.push_back(char(code));
-    }
-    else if (code < 0x800)
-    {
-        out.push_back(char(0xC0 | (code >> 6)));
-        out.push_back(char(0x80 | (code & 0x3F)));
-    }
-    else if (code < 0x10000)
-    {
-        out.push_back(char(0xE0 | (code >> 12)));
-        out.push_back(char(0x80 | ((code >> 6) & 0x3F)));
-        out.push_back(char(0x80 | (code & 0x3F)));
-    }
-    else
-    {
-        out.push_back(char(0xF0 | (code >> 18)));
-        out.push_back(char(0x80 | ((code >> 12) & 0x3F)));
-        out.push_back(char(0x80 | ((code >> 6) & 0x3F)));
-        out.push_back(char(0x80 | (code & 0x3F)));
-    }
+    const bool scalar = value > 0 && value <= 0x10FFFF && !(value >= 0xD800 && value <= 0xDFFF);
+    utf8::append(scalar ? uint32_t(value) : uint32_t(0xFFFD), std::back_inserter(out));
 }
 
 // No byte of the text is above 32 (the reader sees no text in such a cell).
