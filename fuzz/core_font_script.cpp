@@ -38,9 +38,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Check(desc.size != 0);
         std::set<int> characters;
         // Every registered description was indexed unless the index was full.
+        Check(desc.characters != nullptr);
         if (registry.GetFontCharacters(desc.source, desc.genSize, characters))
         {
-            for (int code : desc.characters)
+            for (int code : *desc.characters)
                 Check(characters.count(code) == 1);
         }
         CFontRegistry::MakeFontKey(desc);

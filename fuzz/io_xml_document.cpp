@@ -1,6 +1,7 @@
 // Fuzzes the XML document loader with arbitrary bytes. Property: a loaded
 // document that the writer accepts is written, read back to the same tree,
-// and written again to the same text. A failed load leaves the node empty.
+// and written again to the same text; so is the part of a document read before
+// an error. A load that read no element leaves the node empty.
 #include "FuzzSupport.h"
 #include "io/MemoryStream.h"
 #include "io/XMLNodeEx.h"
@@ -53,13 +54,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     bool ok = false;
     auto node = LoadBytes(data, size, ok);
-    if (!ok)
+    if (*node->GetName() == '\0')
     {
-        Check(*node->GetName() == '\0' && node->GetChildCount() == 0 && node->GetAttributeCount() == 0 &&
-              node->IsValueEmpty());
+        // Nothing was read: the node is empty and the load failed.
+        Check(!ok && node->GetChildCount() == 0 && node->GetAttributeCount() == 0 && node->IsValueEmpty());
         return 0;
     }
-    Check(*node->GetName() != '\0');
+    // A whole document, or the part read before an error: either is a tree
+    // that round-trips.
     std::string text;
     if (!static_cast<CXMLNodeEx&>(*node).SaveToString(text))
         return 0;

@@ -30,13 +30,15 @@ bool IsNamed(const std::shared_ptr<IXMLNode>& node, const char* name)
 }
 
 // The script as a document, or null when it is not XML or not a font script.
-std::shared_ptr<IXMLNode> LoadScript(const std::shared_ptr<IStreamReader>& reader)
+// A script with an XML error gives the part read before the error (the loader
+// logs the error), unless the whole script is required.
+std::shared_ptr<IXMLNode> LoadScript(const std::shared_ptr<IStreamReader>& reader, bool requireWhole)
 {
     if (!reader)
         return nullptr;
     bool ok = false;
     std::shared_ptr<IXMLNode> document = LoadXML(reader, 0, &ok);
-    if (!ok || !IsNamed(document, "fontscript"))
+    if ((requireWhole && !ok) || !IsNamed(document, "fontscript"))
         return nullptr;
     return document;
 }
@@ -120,7 +122,7 @@ bool CFontRegistry::LoadFontScript(const std::shared_ptr<IStreamReader>& reader,
                                    float factor)
 {
     ScopedLock lock(m_mutex);
-    const std::shared_ptr<IXMLNode> document = LoadScript(reader);
+    const std::shared_ptr<IXMLNode> document = LoadScript(reader, false);
     if (!document)
         return false;
     const uint32_t count = document->GetChildCount();
@@ -190,7 +192,7 @@ bool CFontRegistry::ParseFontNode(const std::shared_ptr<IXMLNode>& node, float f
     if (node->HasAttribute("dynamic"))
         desc.dynamic = ParseBool(node->GetAttribute("dynamic"));
 
-    if (m_coreCharacters.empty())
+    if (!m_coreCharacters)
         RebuildCoreCharacters(kLastScriptCoreCode);
     desc.characters = m_coreCharacters;
     m_fonts.emplace(std::move(name), std::move(desc));
@@ -199,16 +201,19 @@ bool CFontRegistry::ParseFontNode(const std::shared_ptr<IXMLNode>& node, float f
 
 void CFontRegistry::RebuildCoreCharacters(int lastCode)
 {
-    m_coreCharacters.clear();
+    std::set<int> characters;
     if (m_services.localeSystem)
     {
         std::set<uint32_t> used;
         m_services.localeSystem->GetUsedCharacters(used);
         for (uint32_t code : used)
-            m_coreCharacters.insert(int(code));
+            characters.insert(characters.end(), int(code));
     }
     for (int code = kFirstCoreCode; code <= lastCode; ++code)
-        m_coreCharacters.insert(code);
+        characters.insert(code);
+    if (m_coreCharacters && *m_coreCharacters == characters)
+        return;
+    m_coreCharacters = std::make_shared<const std::set<int>>(std::move(characters));
 }
 
 void CFontRegistry::AddToIndex(const SFontDesc& desc)
@@ -228,9 +233,17 @@ void CFontRegistry::AddToIndex(const SFontDesc& desc)
             }
             return;
         }
-        entry = m_characterIndex.emplace(std::move(key), std::set<int>()).first;
+        entry = m_characterIndex.emplace(std::move(key), std::vector<FontCharacterSet>()).first;
     }
-    entry->second.insert(desc.characters.begin(), desc.characters.end());
+    if (!desc.characters)
+        return;
+    std::vector<FontCharacterSet>& sets = entry->second;
+    for (const FontCharacterSet& set : sets)
+    {
+        if (set == desc.characters || *set == *desc.characters)
+            return;
+    }
+    sets.push_back(desc.characters);
 }
 
 // ---- Queries and edits
@@ -300,7 +313,8 @@ bool CFontRegistry::GetFontCharacters(const std::string& fontFile, int genSize, 
     const auto found = m_characterIndex.find(std::make_pair(fontFile, genSize));
     if (found == m_characterIndex.end())
         return false;
-    out.insert(found->second.begin(), found->second.end());
+    for (const FontCharacterSet& set : found->second)
+        out.insert(set->begin(), set->end());
     return true;
 }
 
@@ -326,7 +340,8 @@ bool CFontRegistry::ScaleFontScript(const std::string& fileName, const std::stri
     }
     if (!files)
         return false;
-    const std::shared_ptr<IXMLNode> document = LoadScript(files->OpenRead(fileName));
+    // A copy of a part of the script would lose the fonts after the error.
+    const std::shared_ptr<IXMLNode> document = LoadScript(files->OpenRead(fileName), true);
     if (!document)
         return false;
     const uint32_t count = document->GetChildCount();

@@ -39,7 +39,10 @@
 // of the characters of every description that used them) and the core
 // character set (the starting characters of fonts read from scripts: the
 // characters of the loaded texts plus U+0020 to U+02AF, built at the first
-// font read; AddFont rebuilds it with U+0020 to U+007E instead).
+// font read; AddFont rebuilds it with U+0020 to U+007E instead). Fonts and
+// index entries share the core set instead of copying it: a rebuild that
+// gives the same characters keeps the set, so memory does not grow with the
+// number of fonts.
 //
 // Bounds: at most kMaxFonts names and kMaxFontIndexEntries index entries
 // (more are refused with an error); computed generation sizes are clamped to
@@ -68,7 +71,12 @@ class IXMLNode;
 constexpr size_t kMaxFonts = 1024;
 constexpr size_t kMaxFontIndexEntries = 1024;
 
-// One font description, copied by value.
+// The character codes a font must provide. The set is never changed once
+// built, so every font read with the same texts shares one (a dictionary that
+// uses every code point makes a set of a million codes).
+using FontCharacterSet = std::shared_ptr<const std::set<int>>;
+
+// One font description, copied by value (the character set is shared).
 struct SFontDesc
 {
     std::string source; // font file name, as written in the script
@@ -84,7 +92,7 @@ struct SFontDesc
     bool hasDescender = false;
     bool hasShadow = false;
     bool dynamic = false;
-    std::set<int> characters; // character codes the font must provide
+    FontCharacterSet characters; // character codes the font must provide; null: none
 };
 
 // What the registry uses; any may be missing (no files: no script is found;
@@ -117,7 +125,9 @@ public:
     // "iphone4", else 1).
     void LoadFonts(const std::string& script, const std::string& language, float factor);
     // Reads one script (by file name, or from a stream). False when it is
-    // missing, not XML or not a font script; then nothing is added.
+    // missing, not XML or not a font script; then nothing is added. In a
+    // script with an XML error the fonts before the error are added (the
+    // error is logged) and the result is true.
     bool LoadFontScript(const std::string& fileName, const std::string& language, float factor);
     bool LoadFontScript(const std::shared_ptr<IStreamReader>& reader, const std::string& language,
                         float factor);
@@ -143,15 +153,16 @@ public:
     static std::string MakeFontKey(const SFontDesc& desc);
     // Writes a copy of the script into folder in which every "font" (top
     // level and in every "language" block) without "gensize" gets
-    // gensize = size x factor, rounded. False when the script is missing or
-    // not a font script, or when the write fails.
+    // gensize = size x factor, rounded. False when the script is missing,
+    // not a font script or not well-formed, or when the write fails.
     bool ScaleFontScript(const std::string& fileName, const std::string& folder, float factor);
 
     // size x factor + 0.5, cut to an integer (and clamped to the int range).
     static int ScaleSize(int size, float factor);
 
 private:
-    using CharacterIndex = std::map<std::pair<std::string, int>, std::set<int>>;
+    // Each entry holds the distinct sets of the descriptions that used it.
+    using CharacterIndex = std::map<std::pair<std::string, int>, std::vector<FontCharacterSet>>;
 
     void RebuildCoreCharacters(int lastCode);
     void AddToIndex(const SFontDesc& desc);
@@ -160,7 +171,7 @@ private:
     SFontServices m_services;
     std::map<std::string, SFontDesc, StringLess> m_fonts;
     CharacterIndex m_characterIndex;
-    std::set<int> m_coreCharacters;
+    FontCharacterSet m_coreCharacters;
     bool m_indexFullReported = false;
 };
 } // namespace Tarvo

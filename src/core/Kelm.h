@@ -211,7 +211,8 @@ public:
     // ---- Documents and objects
     // A new scene document; editor documents never read binary twins.
     virtual std::shared_ptr<IHierarchy> CreateHierarchy(bool editor) = 0;
-    // A document node read from the stream; the node is empty when reading failed.
+    // A document node read from the stream. After an XML error (logged) it
+    // holds what was read before the error; it is empty when nothing was read.
     virtual std::shared_ptr<IXMLNode> LoadXML(const std::shared_ptr<IStreamReader>& reader) = 0;
     virtual std::shared_ptr<IXMLNode> CreateXMLNode() = 0;
     // A parser that has parsed the stream; empty when the stream does not parse.

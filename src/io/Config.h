@@ -78,8 +78,9 @@ public:
 
     // Reads the settings file basePath + ".kelm"; a relative path lies in the
     // program's folder. With a null path the file is named after the
-    // executable (GetDefaultFileName). A file that is missing, unreadable or
-    // not well-formed is logged and leaves the store empty.
+    // executable (GetDefaultFileName). A file that is missing or unreadable is
+    // logged and leaves the store empty; in a file that is not well-formed the
+    // error is logged and the options before it stay.
     explicit CConfig(const char* basePath = nullptr);
     // Fills the store from a loaded settings document (null gives an empty store).
     explicit CConfig(const std::shared_ptr<IXMLNode>& document);

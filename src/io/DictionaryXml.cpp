@@ -6,7 +6,12 @@
 #include "io/XmlSax.h"
 #include "kernel/Log.h"
 
+#include <utf8.h>
+
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <iterator>
 
 namespace Tarvo
 {
@@ -53,31 +58,89 @@ const char* WorksheetName(EWorkbookForm form)
     return form == EWorkbookForm::Excel ? "Worksheet" : "ss:Worksheet";
 }
 
-// The dictionary's own names after an '&': the text that follows the '&' and
-// what it stands for.
+// The names a text cell may use after an '&', in the order they are tried:
+// the name and how many bytes the reference takes, the '&' and the byte that
+// should be its ';' included (that byte is taken whatever it is).
 struct SDictionaryEntity
 {
     const char* name;
-    size_t length;
+    size_t nameLength;
+    size_t referenceLength;
     const char* replacement;
 };
 constexpr SDictionaryEntity kEntities[] = {
-    {"nbsp", 4, " "},
-    {"cr", 2, "\\n"},
+    {"quot", 4, 6, "\""}, {"apos", 4, 6, "'"}, {"amp", 3, 5, "&"},     {"lt", 2, 4, "<"},
+    {"gt", 2, 4, ">"},     {"nbsp", 4, 6, " "}, {"cr", 2, 4, "\\n"},
 };
 
-// Where the text holds one of the dictionary's names after an '&' (npos when nowhere).
-size_t FindEntity(const std::string& text)
+bool IsHexDigit(char c)
 {
-    for (size_t at = text.find('&'); at != std::string::npos; at = text.find('&', at + 1))
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// Hexadecimal digits from the start of the text up to the first other byte;
+// false when there is none or the value needs more than 32 bits.
+bool ReadHex(const std::string& digits, size_t from, int64_t& value)
+{
+    if (from >= digits.size() || !IsHexDigit(digits[from]))
+        return false;
+    value = 0;
+    for (size_t i = from; i < digits.size() && IsHexDigit(digits[i]); ++i)
     {
-        for (const SDictionaryEntity& entity : kEntities)
-        {
-            if (text.compare(at + 1, entity.length, entity.name) == 0)
-                return at;
-        }
+        const char c = digits[i];
+        const int digit = c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10;
+        value = value * 16 + digit;
+        if (value > 0xFFFFFFFFll)
+            return false;
     }
-    return std::string::npos;
+    return true;
+}
+
+// The number of a numeric reference (the text between '#' and ';'): "x41" or
+// "X41", then "0x41" or "0X41", then decimal as a standard text-to-integer
+// conversion reads it (leading blanks, a sign, digits up to the first other
+// byte; no digits read 0). False when the value is out of the 32-bit range.
+bool ReadReferenceNumber(const std::string& number, int64_t& value)
+{
+    if (!number.empty() && (number[0] == 'x' || number[0] == 'X') && IsHexDigit(number.size() > 1 ? number[1] : 0))
+        return ReadHex(number, 1, value);
+    if (number.size() > 2 && number[0] == '0' && (number[1] == 'x' || number[1] == 'X') && IsHexDigit(number[2]))
+        return ReadHex(number, 2, value);
+    size_t i = 0;
+    while (i < number.size() && (number[i] == ' ' || (number[i] >= '\t' && number[i] <= '\r')))
+        ++i;
+    bool negative = false;
+    if (i < number.size() && (number[i] == '+' || number[i] == '-'))
+        negative = number[i++] == '-';
+    value = 0;
+    for (; i < number.size() && number[i] >= '0' && number[i] <= '9'; ++i)
+    {
+        value = value * 10 + (number[i] - '0');
+        if (value > 0x80000000ll)
+            return false;
+    }
+    if (negative)
+        value = -value;
+    return value >= INT32_MIN && value <= INT32_MAX;
+}
+
+// Appends the code point as UTF-8; a value that is no Unicode scalar value
+// (0, negative, a surrogate, above U+10FFFF) appends U+FFFD.
+void AppendCodePoint(std::string& out, int64_t value)
+{
+    const bool scalar = value > 0 && value <= 0x10FFFF && !(value >= 0xD800 && value <= 0xDFFF);
+    utf8::append(scalar ? uint32_t(value) : uint32_t(0xFFFD), std::back_inserter(out));
+}
+
+// No byte of the text is above 32 (the reader sees no text in such a cell).
+bool IsBlankOnly(const std::string& text)
+{
+    for (const char c : text)
+    {
+        if (static_cast<unsigned char>(c) > 32)
+            return false;
+    }
+    return true;
 }
 
 std::shared_ptr<IXMLNode> AddElement(const std::shared_ptr<IXMLNode>& parent, const char* name)
@@ -114,7 +177,9 @@ bool CDictionaryXml::ReadWorkbook(const std::shared_ptr<IStreamReader>& reader, 
 {
     if (!reader)
         return false;
+    // Cells are taken as written: keys stay raw and texts are decoded once, here.
     auto parser = std::make_shared<CXMLSaxParser>();
+    parser->SetDecodeReferences(false);
     if (!parser->Open(reader))
         return false;
     CXMLSaxReader cursor;
@@ -199,30 +264,56 @@ void CDictionaryXml::DecodeXmlText(const std::string& input, std::string& output
 {
     output.clear();
     output.reserve(input.size());
-    size_t done = 0;
-    for (size_t at = input.find('&'); at != std::string::npos; at = input.find('&', at + 1))
+    size_t at = 0;
+    while (at < input.size())
     {
-        for (const SDictionaryEntity& entity : kEntities)
+        const size_t amp = input.find('&', at);
+        if (amp == std::string::npos)
         {
-            if (input.compare(at + 1, entity.length, entity.name) != 0)
-                continue;
-            output.append(input, done, at - done);
-            output.append(entity.replacement);
-            size_t next = at + 1 + entity.length;
-            if (next < input.size() && input[next] == ';')
-                ++next;
-            done = next;
-            at = next - 1;
+            output.append(input, at, std::string::npos);
             break;
         }
+        output.append(input, at, amp - at);
+        at = amp + 1; // an '&' that starts no reference is dropped
+        bool named = false;
+        for (const SDictionaryEntity& entity : kEntities)
+        {
+            if (input.compare(amp + 1, entity.nameLength, entity.name) == 0)
+            {
+                output.append(entity.replacement);
+                at = std::min(input.size(), amp + entity.referenceLength);
+                named = true;
+                break;
+            }
+        }
+        if (named || at >= input.size() || input[at] != '#')
+            continue;
+        const size_t semicolon = input.find(';', at + 1);
+        if (semicolon == std::string::npos)
+        {
+            TARVO_LOG_ERROR(1, "Failed to find closing ';' after encoded value in \"%s\".", input.c_str());
+            continue;
+        }
+        const std::string number = input.substr(at + 1, semicolon - at - 1);
+        int64_t value = 0;
+        if (!ReadReferenceNumber(number, value))
+        {
+            TARVO_LOG_ERROR(1, "Failed to parse \"%s\" as a number.", number.c_str());
+            continue;
+        }
+        AppendCodePoint(output, value);
+        at = semicolon + 1;
     }
-    output.append(input, done, std::string::npos);
 }
 
 const char* CDictionaryXml::CheckKey(const std::string& key)
 {
     if (key.find('\0') != std::string::npos)
         return "it holds a NUL byte";
+    if (key.find_first_of("<>&\"'") != std::string::npos)
+        return "it holds one of < > & \" ', which keys can't carry (they are read as written)";
+    if (!key.empty() && IsBlankOnly(key))
+        return "it is made of blanks only";
     return nullptr;
 }
 
@@ -230,8 +321,6 @@ const char* CDictionaryXml::CheckText(const std::string& text)
 {
     if (text.find('\0') != std::string::npos)
         return "it holds a NUL byte";
-    if (FindEntity(text) != std::string::npos)
-        return "it holds \"&nbsp\" or \"&cr\", which would read back decoded";
     return nullptr;
 }
 

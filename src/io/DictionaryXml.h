@@ -20,19 +20,31 @@
 //   surrounding blanks;
 // - the first row with a key wins.
 //
-// Texts are decoded once. The XML reader underneath already turns the
-// predefined entities and numeric character references into characters
-// (invalid code points into U+FFFD). Dictionary texts (the second cell, never
-// the key) then get the dictionary's own two names, which XML does not know:
-// "&nbsp" (a blank) and "&cr" (the two characters '\' 'n', the engine's
-// line-break escape), each optionally followed by ';'. Every other '&' stays
-// as it is, so a text written "&amp;lt;" in the file reads "&lt;".
+// Cells are taken exactly as written in the file (the XML reader underneath
+// decodes nothing for them). The key (first cell) is not decoded at all: a key
+// written "K&amp;1" is the key "K&amp;1". The text (second cell) is decoded
+// once, by DecodeXmlText, at every '&':
+// - the names quot, apos, amp, lt, gt (the characters " ' & < >), nbsp (a
+//   blank) and cr (the two characters '\' 'n', the engine's line-break
+//   escape), tried in that order; a name takes its fixed length, the byte
+//   where its ';' belongs included, whatever that byte is;
+// - '#': a numeric reference up to the first ';' after it: "x41" or "X41",
+//   "0x41" or "0X41" (hexadecimal), otherwise decimal as a standard
+//   text-to-integer conversion reads it (leading blanks, a sign, the digits up
+//   to the first other byte; no digits read 0). The value is appended as
+//   UTF-8; a value that is no Unicode scalar value (0, negative, a surrogate,
+//   above U+10FFFF) appends U+FFFD. Without a ';' after it ("Failed to find
+//   closing ';' after encoded value in "<text>".") or with a number beyond 32
+//   bits ("Failed to parse "<number>" as a number.") the error is logged, the
+//   '&' is dropped and the rest is copied from the '#';
+// - anything else: the '&' is dropped.
 //
 // Writing: the document below, preceded by an XML declaration and the
 // spreadsheet processing instruction; the XML writer escapes markup
-// characters, so keys and texts read back byte for byte. A key or text the
-// format cannot carry (a NUL byte; a text that holds "&nbsp" or "&cr", which
-// would read back decoded) is refused with an error and nothing is written.
+// characters in texts, which read back byte for byte through the decoding
+// above. A key must read back as written, so a key holding one of < > & " '
+// or a NUL byte, or made of blanks only, is refused with an error, as is a
+// text holding a NUL byte; nothing is written then.
 #include <map>
 #include <memory>
 #include <string>
@@ -65,8 +77,7 @@ public:
     static bool ReadWorkbook(const std::shared_ptr<IStreamReader>& reader, EWorkbookForm form,
                              LocaleDictionary& out);
 
-    // The dictionary's own decoding of a text the XML reader has already
-    // decoded (see above).
+    // The dictionary's decoding of a text cell as written in the file (see above).
     static void DecodeXmlText(const std::string& input, std::string& output);
 
     // Why a key or text cannot be written; null when it can.

@@ -271,7 +271,14 @@ bool CFileSystem::SearchRootDirs(const std::shared_ptr<IStreamWriter>& report)
                 }
                 else if (auto xml = openMapped("loadinfo.xml"))
                 {
-                    loadInfo->ParseLoadInfoFile(LoadXML(xml));
+                    // A part of the load information would pick packages
+                    // from a half-read device list: only a whole file is used.
+                    bool parsed = false;
+                    const std::shared_ptr<IXMLNode> document = LoadXML(xml, 0, &parsed);
+                    if (parsed)
+                        loadInfo->ParseLoadInfoFile(document);
+                    else
+                        TARVO_LOG_ERROR(0, "The load information loadinfo.xml is not well-formed and is not used.");
                 }
             }
         }

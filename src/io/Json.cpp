@@ -17,6 +17,12 @@ const std::string& EmptyText()
 }
 
 const char* const kGameJson = "game.json";
+
+// Each read object's extent is scanned once for every object around it, so
+// the scans of a document may take this many times its size (plus a fixed
+// allowance that no small file reaches); a big file nested deep is refused.
+constexpr size_t kScanBudgetPerByte = 8;
+constexpr size_t kScanBudgetAllowance = size_t(8) << 20;
 } // namespace
 
 IJSONManager::~IJSONManager() = default;
@@ -164,13 +170,13 @@ std::shared_ptr<CJSONNode> CJSONParser::ParseDocument(const char* data, size_t s
     m_size = size;
     if (m_name.empty())
         m_name = "in memory";
+    // After an error the members read before it stay.
+    m_scanBudget = (close - open) * kScanBudgetPerByte + kScanBudgetAllowance;
     auto root = std::make_shared<CJSONNode>();
-    const bool accepted = ParseNode(*root, open, close, 1);
+    ParseNode(*root, open, close, 1);
     m_data = nullptr;
     m_size = 0;
     m_name.clear();
-    if (!accepted)
-        return nullptr;
     return root;
 }
 
@@ -196,7 +202,19 @@ size_t CJSONParser::FindClosingQuote(size_t open, size_t limit) const
 
 namespace
 {
-size_t FindMatching(const char* data, size_t size, size_t open, size_t limit, char opening, char closing)
+constexpr size_t kUnbounded = ~size_t(0);
+// Result of a bounded scan that met an opening nested deeper than allowed.
+constexpr size_t kTooDeep = ~size_t(0);
+// Result of a scan that would pass the document's scan budget.
+constexpr size_t kTooLong = ~size_t(0) - 1;
+
+// The index of the closing byte that matches the opening at open, counting
+// only the two bytes; open itself when there is none before limit. With a
+// bound, an opening nested more than maxDepth levels deep (open itself is at
+// level 1) ends the scan there with kTooDeep, so a deep nest costs no more
+// than the bytes up to its first level past the bound.
+size_t FindMatching(const char* data, size_t size, size_t open, size_t limit, char opening, char closing,
+                    size_t maxDepth = kUnbounded, size_t* deepAt = nullptr)
 {
     if (limit > size)
         limit = size;
@@ -205,7 +223,12 @@ size_t FindMatching(const char* data, size_t size, size_t open, size_t limit, ch
     {
         if (data[i] == opening)
         {
-            ++depth;
+            if (++depth > maxDepth)
+            {
+                if (deepAt != nullptr)
+                    *deepAt = i;
+                return kTooDeep;
+            }
         }
         else if (data[i] == closing)
         {
@@ -218,6 +241,44 @@ size_t FindMatching(const char* data, size_t size, size_t open, size_t limit, ch
     return open;
 }
 } // namespace
+
+size_t CJSONParser::Match(size_t open, size_t limit, char opening, char closing, size_t maxDepth, size_t& failAt)
+{
+    failAt = open;
+    if (limit > m_size)
+        limit = m_size;
+    const size_t affordable = limit - open <= m_scanBudget ? limit : open + m_scanBudget;
+    const size_t end = FindMatching(m_data, m_size, open, affordable, opening, closing, maxDepth, &failAt);
+    if (end == kTooDeep)
+        return kTooDeep;
+    if (end == open && affordable < limit)
+    {
+        failAt = affordable;
+        m_scanBudget = 0;
+        return kTooLong;
+    }
+    m_scanBudget -= (end == open ? affordable : end) - open;
+    return end;
+}
+
+bool CJSONParser::Refuse(size_t result, size_t position) const
+{
+    if (result == kTooDeep)
+    {
+        TARVO_LOG_ERROR(0,
+                        "Error in JSON file %s! Objects or arrays are nested deeper than %d levels at position: %d. "
+                        "The rest of the file is not read.",
+                        m_name.c_str(), kMaxJsonDepth, int(position));
+    }
+    else
+    {
+        TARVO_LOG_ERROR(0,
+                        "Error in JSON file %s! Its objects are nested too deep for its size to be read in time "
+                        "(at position: %d). The rest of the file is not read.",
+                        m_name.c_str(), int(position));
+    }
+    return false;
+}
 
 size_t CJSONParser::FindClosingBrace(size_t open, size_t limit) const
 {
@@ -243,14 +304,8 @@ void CJSONParser::UnescapeQuotes(std::string& text)
 
 bool CJSONParser::ParseNode(CJSONNode& node, size_t open, size_t close, int depth)
 {
-    if (depth > kMaxJsonDepth)
-    {
-        TARVO_LOG_ERROR(0,
-                        "Error in JSON file %s! Objects are nested deeper than %d levels at position: %d. "
-                        "The file is not read.",
-                        m_name.c_str(), kMaxJsonDepth, int(open));
-        return false;
-    }
+    // An object read here at depth + 1 may hold braces down to kMaxJsonDepth.
+    const size_t childBound = size_t(kMaxJsonDepth - depth);
     std::string key;
     bool colon = false;
     size_t i = open + 1;
@@ -266,7 +321,7 @@ bool CJSONParser::ParseNode(CJSONNode& node, size_t open, size_t close, int dept
             {
                 TARVO_LOG_ERROR(0,
                                 "Error in JSON file %s! The string in position: %d has no closing quote. "
-                                "The file is not read.",
+                                "The rest of the file is not read.",
                                 m_name.c_str(), int(i));
                 return false;
             }
@@ -290,42 +345,43 @@ bool CJSONParser::ParseNode(CJSONNode& node, size_t open, size_t close, int dept
             break;
         case '{':
         {
-            const size_t end = FindClosingBrace(i, close);
-            if (end == i)
+            size_t failAt = i;
+            if (!colon)
             {
-                TARVO_LOG_ERROR(0,
-                                "Error in JSON file %s! The object in position: %d has no closing brace. "
-                                "The file is not read.",
-                                m_name.c_str(), int(i));
+                // Skipped, not read: its nesting does not count.
+                const size_t end = Match(i, close, '{', '}', kUnbounded, failAt);
+                if (end == kTooLong)
+                    return Refuse(end, failAt);
+                i = end + 1;
+                break;
+            }
+            const size_t end = Match(i, close, '{', '}', childBound, failAt);
+            if (end == kTooDeep || end == kTooLong)
+                return Refuse(end, failAt);
+            // Without its closing brace the object is empty, and its members
+            // are read as members of this one.
+            auto child = std::make_shared<CJSONNode>();
+            const bool read = ParseNode(*child, i, end, depth + 1);
+            node.SetChild(key, child);
+            colon = false;
+            if (!read)
                 return false;
-            }
-            if (colon)
-            {
-                auto child = std::make_shared<CJSONNode>();
-                if (!ParseNode(*child, i, end, depth + 1))
-                    return false;
-                node.SetChild(key, child);
-                colon = false;
-            }
             i = end + 1;
             break;
         }
         case '[':
         {
-            const size_t end = FindClosingBracket(i, close);
-            if (end == i)
-            {
-                TARVO_LOG_ERROR(0,
-                                "Error in JSON file %s! The array in position: %d has no closing bracket. "
-                                "The file is not read.",
-                                m_name.c_str(), int(i));
-                return false;
-            }
+            size_t failAt = i;
+            const size_t end = Match(i, close, '[', ']', size_t(kMaxJsonDepth), failAt);
+            if (end == kTooDeep || end == kTooLong)
+                return Refuse(end, failAt);
             auto array = std::make_shared<CJSONNode>();
             node.SetChild(key, array);
             if (colon)
             {
                 std::vector<std::pair<size_t, size_t>> objects;
+                size_t failAt = 0;
+                size_t failure = 0; // kTooDeep or kTooLong when the walk stopped
                 size_t j = i + 1;
                 while (j < end)
                 {
@@ -334,26 +390,26 @@ bool CJSONParser::ParseNode(CJSONNode& node, size_t open, size_t close, int dept
                         ++j;
                         continue;
                     }
-                    const size_t objectEnd = FindClosingBrace(j, end);
-                    if (objectEnd == j)
+                    const size_t objectEnd = Match(j, end, '{', '}', childBound, failAt);
+                    if (objectEnd == kTooDeep || objectEnd == kTooLong)
                     {
-                        TARVO_LOG_ERROR(
-                            0,
-                            "Error in JSON file %s! The object in position: %d has no closing brace. "
-                            "The file is not read.",
-                            m_name.c_str(), int(j));
-                        return false;
+                        failure = objectEnd;
+                        break;
                     }
                     objects.emplace_back(j, objectEnd);
                     j = objectEnd + 1;
                 }
+                // The elements before an error are kept.
                 for (const auto& range : objects)
                 {
                     auto element = std::make_shared<CJSONNode>();
-                    if (!ParseNode(*element, range.first, range.second, depth + 1))
-                        return false;
+                    const bool read = ParseNode(*element, range.first, range.second, depth + 1);
                     array->AddElement(element);
+                    if (!read)
+                        return false;
                 }
+                if (failure != 0)
+                    return Refuse(failure, failAt);
                 colon = false;
             }
             i = end + 1;

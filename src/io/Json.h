@@ -17,9 +17,17 @@
 // - brace and bracket matching counts braces or brackets only (strings are not
 //   recognised), so texts must not hold them unbalanced.
 // A '}' or ']' where a member is expected is logged and ends the reading of
-// that object (what it read stays). A file with an unterminated string or with
-// objects nested deeper than kMaxJsonDepth levels is rejected as a whole with a
-// logged error. No scan ever reads outside the file's bytes.
+// that object (what it read stays). An object or array without its closing
+// brace or bracket is stored empty, and its members are read as members of the
+// enclosing object. An unterminated string, an object that is read and holds
+// braces nested deeper than kMaxJsonDepth levels in all, and brackets nested
+// deeper than kMaxJsonDepth levels are logged errors that end the reading of
+// the file: every value read before the error stays. The scan that meets such
+// a nest stops at its first level past the limit. The scans that find where
+// objects end read each byte once for every read object around it; all of
+// them together may read at most 8 times the document's size plus 8 MiB, and a
+// file that needs more (a big one nested deep) is refused in the same way.
+// No scan ever reads outside the file's bytes.
 //
 // Look-ups prefer the current language: a member's value may be a string, or
 // an object whose members are language names with their strings (the first
@@ -111,7 +119,7 @@ public:
     // kMaxJsonFileSize (logged), or holds no document.
     std::shared_ptr<CJSONNode> ParseFile(const std::string& fileName);
     // Parses the bytes; texts are copied out, nothing refers to the buffer
-    // afterwards. Empty when there is no document or the document is rejected.
+    // afterwards. Empty when there is no document (no '{', or no '}' after it).
     std::shared_ptr<CJSONNode> ParseDocument(const char* data, size_t size);
 
     // The parts of the parse, on the buffer of the running ParseDocument.
@@ -125,11 +133,21 @@ public:
 
 private:
     // Reads the members between the braces at open and close into node. False
-    // when the document must be rejected (unterminated string, too deep).
+    // when reading must stop (unterminated string, too deep); what was read
+    // before stays in node.
     bool ParseNode(CJSONNode& node, size_t open, size_t close, int depth);
+    // The matching closing byte as FindClosingBrace and FindClosingBracket
+    // find it, within the nesting bound maxDepth and the document's scan
+    // budget; failing either gives a sentinel, with failAt where the scan
+    // stopped.
+    size_t Match(size_t open, size_t limit, char opening, char closing, size_t maxDepth, size_t& failAt);
+    // Logs why the scan that gave result stopped at position; false.
+    bool Refuse(size_t result, size_t position) const;
 
     const char* m_data = nullptr;
     size_t m_size = 0;
+    // Bytes the brace and bracket scans of the running document may still read.
+    size_t m_scanBudget = 0;
     std::string m_name;
 };
 

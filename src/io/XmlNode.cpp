@@ -496,12 +496,6 @@ bool CXMLNodeEx::LoadFromStream(const std::shared_ptr<IStreamReader>& reader, ui
     Profiler::PushQuery("DoParseNode");
     const bool loaded = Load(*parser);
     Profiler::PopQuery();
-    if (!loaded)
-    {
-        Clear();
-        if (this == &m_document->Root())
-            m_document->FreeAllIfUnshared();
-    }
     return loaded;
 }
 
@@ -571,16 +565,18 @@ bool CXMLNodeEx::Load(CXMLSaxParser& parser)
             break;
         }
     }
-    if (parser.IsFailed())
-        return false;
     if (!seenStart)
     {
-        TARVO_LOG_ERROR(1, "XML file '%s' has no element", parser.GetFileName().c_str());
+        if (!parser.IsFailed())
+            TARVO_LOG_ERROR(1, "XML file '%s' has no element", parser.GetFileName().c_str());
         return false;
     }
+    // After an error the elements still open keep what was read of them.
+    while (!stack.empty())
+        close();
     // Top-level elements after the first one's end.
     AppendChildren(pending.data(), uint32_t(pending.size()));
-    return true;
+    return !parser.IsFailed();
 }
 
 // ---- Writing

@@ -66,8 +66,12 @@ public:
     virtual bool SaveToStream(const std::shared_ptr<IStreamWriter>& writer) = 0;
     // Clears the node, then loads size bytes of the stream from its current
     // position (0: up to the end of the stream). True when a whole document
-    // was read; on any error (logged) the node is left empty and the result
-    // is false.
+    // was read. On a syntax error (logged) the result is false and the tree
+    // read before the error stays: every element opened so far with the
+    // attributes, values and children read before the error. When the stream
+    // can't be read, or holds no element, the node stays empty. Callers that
+    // must not act on a part of a document (scene loads, for example) treat
+    // false as a failed load.
     virtual bool LoadFromStream(const std::shared_ptr<IStreamReader>& reader, uint32_t size = 0) = 0;
 
     // Appends a new empty child (no name until SetName) and returns it.
@@ -115,8 +119,9 @@ public:
 // A new empty node (no name, value, attributes or children).
 std::shared_ptr<IXMLNode> CreateXMLNode();
 // A new node loaded from the stream (see IXMLNode::LoadFromStream). Always
-// returns a node: after a failed load it is empty (its name is the empty text).
-// ok, when given, receives the load's result.
+// returns a node: after a failed load it holds what was read before the error,
+// or nothing (its name is then the empty text). ok, when given, receives the
+// load's result.
 std::shared_ptr<IXMLNode> LoadXML(const std::shared_ptr<IStreamReader>& reader, uint32_t size = 0,
                                   bool* ok = nullptr);
 } // namespace Tarvo

@@ -670,7 +670,7 @@ bool CXMLSaxParser::ParseParameter(SXMLSaxElement& element)
         return Error(std::string("Bad XML: the value of parameter '") + name + "' has no closing quote");
     }
     *close = '\0';
-    if (amp != nullptr)
+    if (amp != nullptr && m_decodeReferences)
         DecodeInPlace(amp, close);
     m_buffer.cursor = close + 1;
     element.attributes.Append(name, value);
@@ -703,7 +703,7 @@ bool CXMLSaxParser::ContentStep(SXMLSaxElement& element)
         return Error(std::string("Bad XML: the text of the '") + OpenName() + "' element runs to the end of the file");
     }
     *close = '\0';
-    if (amp != nullptr)
+    if (amp != nullptr && m_decodeReferences)
         DecodeInPlace(amp, close);
     m_buffer.cursor = close + 1;
     m_state = StateTag;

@@ -30,7 +30,8 @@
 //   "&quot;" "&apos;" and "&#N;" / "&#xH;" are decoded (numbers as UTF-8; a
 //   value that is no Unicode scalar value - 0, a surrogate, above U+10FFFF -
 //   gives U+FFFD). An '&' that starts no such reference stays as it is. Names
-//   are not decoded.
+//   are not decoded. A reader with its own decoding (the locale dictionaries)
+//   turns this off and gets texts and values exactly as written.
 //
 // A file holding a NUL byte is refused when it is opened (texts are handed out
 // NUL-terminated). Malformed input ends the document with a logged error and a
@@ -148,6 +149,9 @@ public:
     bool Open(const std::shared_ptr<IStreamReader>& reader, uint32_t size = 0);
     // Opens a copy of the given bytes (name is used in error messages).
     bool OpenMemory(const void* data, size_t size, const char* name);
+    // Whether texts and attribute values are decoded (the default) or handed
+    // out exactly as written. Holds for every later step, across Open.
+    void SetDecodeReferences(bool decode) { m_decodeReferences = decode; }
 
     // Fills element with the next element of the document. False at the end
     // of the document (no error) and on an error (logged, with the summary
@@ -191,6 +195,7 @@ private:
     bool m_failed = false;
     const char* m_pendingEndName = nullptr;
     int m_state = StateTag;
+    bool m_decodeReferences = true;
     // Names of the elements open at the cursor, innermost last.
     std::vector<const char*> m_openNames;
 };

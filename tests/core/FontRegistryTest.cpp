@@ -6,6 +6,7 @@
 #include "core/DeviceTypes.h"
 #include "io/Config.h"
 #include "io/FileStream.h"
+#include "io/LocaleEditor.h"
 #include "io/LocaleFiles.h"
 #include "io/LocaleSystem.h"
 #include "io/MemoryStream.h"
@@ -16,7 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include <utf8.h>
+
 #include <filesystem>
+#include <iterator>
 #include <fstream>
 #include <limits>
 
@@ -187,10 +191,87 @@ TEST(FontRegistry, ScriptsThatAddNothing)
     EXPECT_TRUE(registry.LoadFontScript(
         FromText(R"(<fontscript><language name="de"><font name="x"/></language></fontscript>)"), "en", 1.0f));
     EXPECT_FALSE(registry.LoadFontScript(FromText(R"(<fonts><font name="x"/></fonts>)"), "en", 1.0f));
-    EXPECT_FALSE(registry.LoadFontScript(FromText(R"(<fontscript><font name="x")"), "en", 1.0f));
+    EXPECT_TRUE(registry.LoadFontScript(FromText(R"(<fontscript><font name="x")"), "en", 1.0f));
     EXPECT_FALSE(registry.LoadFontScript(std::shared_ptr<IStreamReader>(), "en", 1.0f));
     EXPECT_FALSE(registry.LoadFontScript("missing.kelmfont", "en", 1.0f));
     EXPECT_TRUE(registry.GetFontNames().empty());
+}
+
+TEST(FontRegistry, AScriptWithAnXmlErrorKeepsTheFontsBeforeIt)
+{
+    Tarvo::Test::LogCapture log;
+    CFontRegistry registry;
+    EXPECT_TRUE(registry.LoadFontScript(
+        FromText(R"(<fontscript><font name="A" size="10"/><language name="en"><font name="b"/></language>)"
+                 R"(<font name="c" size=9/><font name="d"/></fontscript>)"),
+        "en", 1.0f));
+    EXPECT_EQ(registry.GetFontNames(), (std::vector<std::string>{"a", "b"}));
+    SFontDesc a;
+    ASSERT_TRUE(registry.GetFontDesc("a", a));
+    EXPECT_EQ(a.size, 10);
+    EXPECT_TRUE(log.Contains("doesn't have apostrof in value"));
+
+    // A scaled copy of such a script would lose the fonts after the error: none is written.
+    Tarvo::Test::TempDir temp;
+    std::filesystem::create_directories(temp / "Game");
+    std::filesystem::create_directories(temp / "out");
+    {
+        std::ofstream script(temp / "Game/broken.kelmfont");
+        script << R"(<fontscript><font name="a" size="20"/><font name="b" size=20/></fontscript>)";
+    }
+    SFontServices services;
+    services.files = std::make_shared<CFolderLocaleFiles>(temp / "Game");
+    CFontRegistry scaler(services);
+    EXPECT_FALSE(scaler.ScaleFontScript("broken.kelmfont", temp / "out", 1.5f));
+    EXPECT_FALSE(std::filesystem::exists(temp / "out/broken.kelmfont"));
+}
+
+TEST(FontRegistry, FontsShareOneCharacterSetHoweverManyTheTextsUse)
+{
+    // Texts that use a hundred thousand code points and many fonts of distinct
+    // files: one set serves every font and every index entry.
+    std::string text;
+    size_t used = 0;
+    for (uint32_t code = 0x4E00; code < 0x4E00 + 100000; ++code)
+    {
+        if (code >= 0xD800 && code <= 0xDFFF)
+            continue;
+        utf8::append(char32_t(code), std::back_inserter(text));
+        ++used;
+    }
+    SLocaleServices localeServices;
+    const std::shared_ptr<ILocaleSystem> locale = CLocaleSystem::Create(localeServices);
+    ASSERT_TRUE(locale);
+    locale->GetLocaleEditor()->SetText("ALL", text);
+    SFontServices services;
+    services.localeSystem = locale;
+    CFontRegistry registry(services);
+    std::string script = "<fontscript>";
+    const int fonts = 300;
+    for (int i = 0; i < fonts; ++i)
+        script += "<font name=\"f" + std::to_string(i) + "\" source=\"s" + std::to_string(i) + ".ttf\"/>";
+    script += "</fontscript>";
+    ASSERT_TRUE(registry.LoadFontScript(FromText(script), "", 1.0f));
+    // A second script read with the same texts keeps the same set.
+    ASSERT_TRUE(registry.LoadFontScript(FromText(R"(<fontscript><font name="late" source="s0.ttf"/></fontscript>)"),
+                                        "", 1.0f));
+
+    SFontDesc first;
+    ASSERT_TRUE(registry.GetFontDesc("f0", first));
+    ASSERT_TRUE(first.characters);
+    EXPECT_EQ(first.characters->size(), used + (0x2AF - 0x20 + 1));
+    EXPECT_EQ(first.characters->count(0x4E00), 1u);
+    EXPECT_TRUE(HasRange(*first.characters, 0x20, 0x2AF));
+    for (const std::string& name : registry.GetFontNames())
+    {
+        SFontDesc desc;
+        ASSERT_TRUE(registry.GetFontDesc(name, desc));
+        EXPECT_EQ(desc.characters.get(), first.characters.get()) << name;
+    }
+    // Every index entry answers with the whole set.
+    std::set<int> characters;
+    ASSERT_TRUE(registry.GetFontCharacters("s" + std::to_string(fonts - 1) + ".ttf", 12, characters));
+    EXPECT_EQ(characters, *first.characters);
 }
 
 TEST(FontRegistry, DeviceChoosesScriptAndFactor)
@@ -249,8 +330,8 @@ TEST(FontRegistry, EditsKeepTheCharacterIndex)
     EXPECT_FALSE(registry.AddFont("CUSTOM", added));
     SFontDesc custom;
     ASSERT_TRUE(registry.GetFontDesc("custom", custom));
-    EXPECT_TRUE(HasRange(custom.characters, 0x20, 0x7E));
-    EXPECT_EQ(custom.characters.count(0x7F), 0u);
+    EXPECT_TRUE(HasRange(*custom.characters, 0x20, 0x7E));
+    EXPECT_EQ(custom.characters->count(0x7F), 0u);
     EXPECT_EQ(registry.GetFontNames(), (std::vector<std::string>{"a", "Custom"}));
     // AddFont does not index; fonts read afterwards start from the rebuilt,
     // smaller set.
@@ -260,21 +341,21 @@ TEST(FontRegistry, EditsKeepTheCharacterIndex)
         FromText(R"(<fontscript><font name="Late" source="c.ttf"/></fontscript>)"), "", 1.0f));
     SFontDesc late;
     ASSERT_TRUE(registry.GetFontDesc("late", late));
-    EXPECT_EQ(late.characters.count(0x7E), 1u);
-    EXPECT_EQ(late.characters.count(0xC4), 0u);
+    EXPECT_EQ(late.characters->count(0x7E), 1u);
+    EXPECT_EQ(late.characters->count(0xC4), 0u);
 
     // Updating keeps the font's own characters and indexes them under the new file.
     SFontDesc updated;
     updated.source = "d.ttf";
     updated.genSize = 30;
-    updated.characters = {1, 2, 3};
+    updated.characters = std::make_shared<const std::set<int>>(std::set<int>{1, 2, 3});
     EXPECT_TRUE(registry.UpdateFont("A", updated));
     EXPECT_FALSE(registry.UpdateFont("missing", updated));
     SFontDesc a;
     ASSERT_TRUE(registry.GetFontDesc("a", a));
     EXPECT_EQ(a.source, "d.ttf");
-    EXPECT_EQ(a.characters.count(1), 0u);
-    EXPECT_EQ(a.characters.count(0xC4), 1u);
+    EXPECT_EQ(a.characters->count(1), 0u);
+    EXPECT_EQ(a.characters->count(0xC4), 1u);
     characters = {-1};
     ASSERT_TRUE(registry.GetFontCharacters("d.ttf", 30, characters));
     EXPECT_EQ(characters.count(-1), 1u); // added to, not replaced

@@ -357,7 +357,7 @@ TEST_F(KelmOperationsTest, RenderWindowsAreKeptOnlyWhenTheyInitialise)
     EXPECT_TRUE(kept.expired());
 }
 
-TEST_F(KelmOperationsTest, XmlThatCannotBeReadGivesAnEmptyNodeOrNoParser)
+TEST_F(KelmOperationsTest, XmlWithAnErrorKeepsWhatWasReadAndUnreadableXmlGivesAnEmptyNodeOrNoParser)
 {
     MakePackages();
     CKelm* core = Start();
@@ -367,13 +367,24 @@ TEST_F(KelmOperationsTest, XmlThatCannotBeReadGivesAnEmptyNodeOrNoParser)
     ASSERT_NE(good, nullptr);
     EXPECT_STREQ(good->GetName(), "root");
     EXPECT_EQ(good->GetChildCount(), 1u);
-    for (const char* bad : {"<root><child a=1/></root>", "<root><child a=\"1\"/><", ""})
+    const struct
     {
-        SCOPED_TRACE(bad);
-        const std::shared_ptr<IXMLNode> node = core->LoadXML(Entry("bad.xml", bad));
+        const char* text;
+        const char* name;
+        uint32_t children;
+    } bad[] = {
+        {"<root><child a=1/></root>", "root", 0},
+        {"<root><child a=\"1\"/><", "root", 1},
+        {"<!-- <root/>", "", 0},
+        {"", "", 0},
+    };
+    for (const auto& c : bad)
+    {
+        SCOPED_TRACE(c.text);
+        const std::shared_ptr<IXMLNode> node = core->LoadXML(Entry("bad.xml", c.text));
         ASSERT_NE(node, nullptr);
-        EXPECT_STREQ(node->GetName(), "");
-        EXPECT_EQ(node->GetChildCount(), 0u);
+        EXPECT_STREQ(node->GetName(), c.name);
+        EXPECT_EQ(node->GetChildCount(), c.children);
     }
     const std::shared_ptr<IXMLNode> none = core->LoadXML(nullptr);
     ASSERT_NE(none, nullptr);
@@ -485,6 +496,21 @@ TEST_F(KelmOperationsTest, LoadedLoadInformationGivesTheDevicesVideoExtension)
     std::vector<std::string> files;
     EXPECT_TRUE(core->GetResourceFiles("Intro.TarvoMovie", files));
     EXPECT_EQ(files, (std::vector<std::string>{"intro.webm"}));
+}
+
+TEST_F(KelmOperationsTest, LoadInformationWithAnXmlErrorIsNotUsed)
+{
+    // The languages read before the error would make it look loaded, with no
+    // device at all: the whole file is set aside instead.
+    MakePackages({{"loadinfo.xml", R"(<loadinfo>
+  <languages><lang name="de" packs="Game_de"/></languages>
+  <device name="windows" packages="Game" loc_packages="Game" video_ext=webm/>
+</loadinfo>)"}});
+    Tarvo::Test::LogCapture log;
+    CKelm* core = Start();
+    ASSERT_NE(core, nullptr);
+    EXPECT_FALSE(core->GetLoadInfo()->IsLoaded());
+    EXPECT_TRUE(log.Contains("The load information loadinfo.xml is not well-formed and is not used."));
 }
 
 // ---- Resource file lists

@@ -101,7 +101,7 @@ TEST(ConfigFileTest, DefaultFileSitsBesideTheExecutable)
         log.Contains("Failed to open file: " + CConfig::GetDefaultFileName(Platform::GetModulePath(true))));
 }
 
-TEST(ConfigFileTest, MissingOrMalformedFileLeavesAnEmptyStoreWithAnError)
+TEST(ConfigFileTest, MissingFileLeavesAnEmptyStoreAndAMalformedOneKeepsTheOptionsBeforeTheError)
 {
     {
         LogCapture log;
@@ -112,8 +112,11 @@ TEST(ConfigFileTest, MissingOrMalformedFileLeavesAnEmptyStoreWithAnError)
     {
         LogCapture log;
         CConfig config((kFixtures + "malformed").c_str());
-        EXPECT_TRUE(config.GetOptions().empty());
-        EXPECT_FALSE(log.Lines().empty());
+        std::string value;
+        EXPECT_TRUE(config.GetString("Kept", value));
+        EXPECT_EQ(value, "1");
+        EXPECT_EQ(config.GetOptions().size(), 1u);
+        EXPECT_TRUE(log.Contains("malformed.kelm' XML file around the"));
     }
 }
 

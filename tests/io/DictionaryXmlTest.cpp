@@ -74,8 +74,8 @@ TEST(DictionaryXml, RowRulesOfTheFixture)
         {"indexed", "third column"},
         {"after_stray", "still read"},
         {"Key With Space ", "42"},
-        {"stray_amp", "Tom & Jerry"},
-        {"&nbsp;key", "keys are not decoded twice"},
+        {"stray_amp", "Tom  Jerry"},
+        {"&amp;nbsp;key", "keys are not decoded twice"},
         {"after_comment", "read"},
     };
     EXPECT_EQ(read, expected);
@@ -121,33 +121,68 @@ TEST(DictionaryXml, UnreadableFilesFail)
     EXPECT_FALSE(CDictionaryXml::Read(nullptr, read));
 }
 
-TEST(DictionaryXml, TextsAreDecodedOnce)
+TEST(DictionaryXml, TextsAreDecodedOnceFromTheCellAsWritten)
 {
     const std::string replacement = "\xEF\xBF\xBD";
     const struct
     {
         const char* xml;
         std::string text;
+        const char* logged; // the error line, when one is due
     } cases[] = {
-        {"&amp;lt;", "&lt;"},         {"&amp;amp;", "&amp;"},
-        {"a&cr;b", "a\\nb"},          {"a&crb", "a\\nb"},
-        {"x&nbsp;y", "x y"},          {"x&nbspy", "x y"},
-        {"&#65;&#x41;", "AA"},        {"&#xA;", "\n"},
-        {"&#x20AC;", "\xE2\x82\xAC"}, {"&#xD800;", replacement},
-        {"&#1114112;", replacement},  {"&#0;", replacement},
-        {"&quot;&apos;&gt;", "\"'>"}, {"Tom & Jerry", "Tom & Jerry"},
-        {"&unknown;", "&unknown;"},   {"&#65", "&#65"},
+        // Names: one pass only; each takes its fixed length, ';' or not.
+        {"&amp;lt;", "&lt;", nullptr},
+        {"&amp;amp;", "&amp;", nullptr},
+        {"&quot;&apos;&gt;&lt;", "\"'><", nullptr},
+        {"a&cr;b", "a\\nb", nullptr},
+        {"a&crXb", "a\\nb", nullptr},
+        {"x&nbsp;y", "x y", nullptr},
+        {"&ampX&ltY", "&<", nullptr},
+        {"tail&amp", "tail&", nullptr},
+        // Numeric references in every form.
+        {"&#65;&#x41;&#X41;&#0x41;&#0X41;", "AAAAA", nullptr},
+        {"&#xA;", "\n", nullptr},
+        {"&#x20AC;", "\xE2\x82\xAC", nullptr},
+        {"&#x1F600;", "\xF0\x9F\x98\x80", nullptr},
+        {"&# 66;&#+67;&#68abc;", "BCD", nullptr},
+        {"&#65 and on;!", "A!", nullptr}, // the number runs to the first ';'
+        // Values that are no character give U+FFFD.
+        {"&#xD800;", replacement, nullptr},
+        {"&#1114112;", replacement, nullptr},
+        {"&#0;&#;", replacement + replacement, nullptr},
+        {"&#-5;", replacement, nullptr},
+        {"&#-2147483648;", replacement, nullptr},
+        // Numbers beyond 32 bits and a missing ';': the '&' goes, the rest stays.
+        {"&#2147483648;", "#2147483648;", "Failed to parse \"2147483648\" as a number."},
+        {"&#99999999999;", "#99999999999;", "Failed to parse \"99999999999\" as a number."},
+        {"&#x100000000;", "#x100000000;", "Failed to parse \"x100000000\" as a number."},
+        {"&#65", "#65", "Failed to find closing ';' after encoded value in \"&#65\"."},
+        // A stray '&' is dropped.
+        {"Tom & Jerry", "Tom  Jerry", nullptr},
+        {"&unknown;", "unknown;", nullptr},
+        {"end&", "end", nullptr},
     };
     for (const auto& c : cases)
     {
+        Tarvo::Test::LogCapture log;
         LocaleDictionary read;
         ASSERT_TRUE(CDictionaryXml::Read(FromText(OneRow("K", c.xml)), read)) << c.xml;
         EXPECT_EQ(read["K"], c.text) << c.xml;
+        if (c.logged != nullptr)
+        {
+            EXPECT_EQ(log.Count(c.logged), 1u) << c.xml;
+        }
+        else
+        {
+            EXPECT_EQ(log.Lines(), std::vector<std::string>()) << c.xml;
+        }
     }
-    // The key gets the XML decoding only.
+    // Keys are not decoded at all.
     LocaleDictionary read;
-    ASSERT_TRUE(CDictionaryXml::Read(FromText(OneRow("a&amp;b&cr;", "v")), read));
-    EXPECT_EQ(read.begin()->first, "a&b&cr;");
+    ASSERT_TRUE(CDictionaryXml::Read(FromText(OneRow("K&amp;1", "v")), read));
+    EXPECT_EQ(read.begin()->first, "K&amp;1");
+    ASSERT_TRUE(CDictionaryXml::Read(FromText(OneRow("a&#65;&cr;", "v")), read));
+    EXPECT_EQ(read.begin()->first, "a&#65;&cr;");
 }
 
 TEST(DictionaryXml, WriterProducesTheExactText)
@@ -162,8 +197,8 @@ TEST(DictionaryXml, SavedDictionariesReadBackTheSame)
     const LocaleDictionary dictionary = {
         {"", ""},
         {" lead and trail ", "  padded  "},
-        {"<tag attr=\"1\">", "x < y & z > \"w\" 'v'"},
-        {"a&b;", "a&b; &amp; &#65;"},
+        {"MARKUP", "x < y & z > \"w\" 'v'"},
+        {"REFERENCES", "a&b; &amp; &#65; &nbsp; &cr &#65"},
         {"BLANK", " "},
         {"TAB", "\t"},
         {"ESCAPE", "line\\nbreak"},
@@ -190,8 +225,10 @@ TEST(DictionaryXml, UnwritableEntriesAreRefusedAndTheOldFileStays)
     const LocaleDictionary refused[] = {
         {{std::string("NUL\0KEY", 7), "text"}},
         {{"K", std::string("nul\0text", 8)}},
-        {{"K", "a&nbsp;b"}},
-        {{"K", "x &cr y"}},
+        {{"<tag attr=\"1\">", "keys are read as written"}},
+        {{"a&b;", "text"}},
+        {{"it's", "text"}},
+        {{"  ", "blank key"}},
     };
     for (const LocaleDictionary& dictionary : refused)
     {

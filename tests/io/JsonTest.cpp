@@ -205,22 +205,54 @@ TEST(JsonParserTest, StrayBracketInsideAnObjectEndsOnlyThatObject)
     EXPECT_TRUE(log.Contains("Unexpected character ']' in position: 14"));
 }
 
-TEST(JsonParserTest, MalformedFilesAreRejectedWholeWithAnError)
+TEST(JsonParserTest, MalformedFilesKeepTheValuesReadBeforeTheError)
 {
-    const char* const cases[] = {
-        R"({"a":"x","b":"unterminated})", // a string without closing quote
-        R"({"a":"x","b":"ends in backslash\})",
-        R"({"a":{"b":"c"})",   // an inner object without closing brace
-        R"({"a":[{"b":"c"})",  // an array without closing bracket
-        R"({"a":[{"b":"c"]})", // an element without closing brace
-    };
-    for (const char* text : cases)
+    struct Case
     {
-        SCOPED_TRACE(text);
+        const char* text;
+        const char* kept;   // the root's texts as key=value, in key order
+        const char* absent; // a key that must not be stored
+        const char* logged; // empty: nothing is logged
+    };
+    const Case cases[] = {
+        // A string without its closing quote ends the reading.
+        {R"({"a":"x","b":"unterminated})", "a=x;", "b", "has no closing quote"},
+        {R"({"a":"x","b":"ends in backslash\})", "a=x;", "b", "has no closing quote"},
+        // An object without its closing brace is empty; its members belong to the enclosing one.
+        {R"({"a":{"b":"c"})", "b=c;", "", ""},
+        // An array without its closing bracket is empty; what follows is read.
+        {R"({"a":[{"b":"c"})", "b=c;", "", ""},
+        // A stray '}' ends the object; the values before it stay.
+        {R"({"a":"x"} ,"b":"y" })", "a=x;", "b", "Unexpected character '}'"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
         Tarvo::Test::LogCapture log;
-        EXPECT_FALSE(Parse(text));
-        EXPECT_TRUE(log.Contains("Error in JSON file")) << "nothing logged";
+        const auto root = Parse(c.text);
+        ASSERT_TRUE(root);
+        std::string kept;
+        for (const auto& [key, value] : root->GetValues())
+            kept += key + "=" + value + ";";
+        EXPECT_EQ(kept, c.kept);
+        if (*c.absent != '\0')
+        {
+            EXPECT_FALSE(root->HasValue(c.absent));
+        }
+        if (*c.logged != '\0')
+        {
+            EXPECT_TRUE(log.Contains(c.logged));
+        }
+        else
+        {
+            EXPECT_TRUE(log.Lines().empty());
+        }
     }
+    // An element without its closing brace is an empty element.
+    const auto root = Parse(R"({"a":[{"b":"c"]})");
+    ASSERT_TRUE(root && root->GetChild("a"));
+    ASSERT_EQ(root->GetChild("a")->GetElementCount(), 1u);
+    EXPECT_EQ(root->GetChild("a")->GetElement(0)->GetValueCount(), 0u);
 }
 
 TEST(JsonParserTest, ScansNeverReadPastTheBuffer)
@@ -233,7 +265,9 @@ TEST(JsonParserTest, ScansNeverReadPastTheBuffer)
         SCOPED_TRACE(text);
         std::vector<char> exact(text.begin(), text.end());
         CJSONParser parser;
-        EXPECT_FALSE(parser.ParseDocument(exact.data(), exact.size()));
+        const auto root = parser.ParseDocument(exact.data(), exact.size());
+        ASSERT_TRUE(root);
+        EXPECT_EQ(root->GetValueCount(), 0u);
     }
 }
 
@@ -257,11 +291,76 @@ TEST(JsonParserTest, NestingIsLimited)
     EXPECT_EQ(node->GetValue("leaf"), "v");
 
     Tarvo::Test::LogCapture log;
-    EXPECT_FALSE(Parse(nested(kMaxJsonDepth + 1)));
+    const auto tooDeep = Parse(nested(kMaxJsonDepth + 1));
+    ASSERT_TRUE(tooDeep);
+    EXPECT_FALSE(tooDeep->HasChild("k"));
     EXPECT_TRUE(log.Contains("nested deeper than 256 levels"));
-    EXPECT_FALSE(Parse(nested(20000)));
     // Objects without a key are skipped, not read, so they do not count.
-    EXPECT_TRUE(Parse(std::string(100000, '{') + std::string(100000, '}')));
+    EXPECT_TRUE(Parse(std::string(100000, '{') + std::string(100000, '}'))->GetChildren().empty());
+}
+
+TEST(JsonParserTest, ABigFileNestedDeepIsRefusedBeforeItsScansTakeLong)
+{
+    // Every level of a nest holding a long text would scan that text again;
+    // the scans of a document are bounded by its size, so such a file is
+    // refused and the values before the nest stay.
+    const auto document = [](int levels, size_t textBytes)
+    {
+        std::string text = R"({"before":"1",)";
+        for (int i = 0; i < levels; ++i)
+            text += "\"k\":{";
+        text += "\"long\":\"" + std::string(textBytes, 'x') + "\"";
+        text += std::string(size_t(levels), '}') + R"(,"after":"2"})";
+        return text;
+    };
+    const size_t textBytes = size_t(4) << 20;
+    {
+        Tarvo::Test::LogCapture log;
+        const auto root = Parse(document(200, textBytes));
+        ASSERT_TRUE(root);
+        EXPECT_EQ(root->GetValue("before"), "1");
+        EXPECT_FALSE(root->HasValue("after"));
+        EXPECT_TRUE(log.Contains("nested too deep for its size to be read in time"));
+    }
+    // The same text a few levels deep is read whole.
+    Tarvo::Test::LogCapture log;
+    const auto root = Parse(document(4, textBytes));
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->GetValue("after"), "2");
+    auto node = root;
+    for (int i = 0; i < 4; ++i)
+        node = node->GetChild("k");
+    ASSERT_TRUE(node);
+    EXPECT_EQ(node->GetValue("long").size(), textBytes);
+    EXPECT_TRUE(log.Lines().empty());
+}
+
+TEST(JsonParserTest, ADeepNestIsRefusedAtItsFirstLevelPastTheLimitAndTheValuesBeforeItStay)
+{
+    // Objects and arrays nested a million levels: the scan stops at the first
+    // opening past the limit, which the error names; later values are not read.
+    const int levels = 1000000;
+    for (const char* member : {"\"k\":{", "\"k\":["})
+    {
+        SCOPED_TRACE(member);
+        const std::string head = R"({"before":"1",)";
+        std::string text = head;
+        for (int i = 0; i < levels; ++i)
+            text += member;
+        text += std::string(size_t(levels), member[4] == '{' ? '}' : ']') + R"(,"after":"2"})";
+        Tarvo::Test::LogCapture log;
+        const auto root = Parse(text);
+        ASSERT_TRUE(root);
+        EXPECT_EQ(root->GetValue("before"), "1");
+        EXPECT_FALSE(root->HasValue("after"));
+        EXPECT_FALSE(root->HasChild("k"));
+        // Root and the first 255 objects (or 256 arrays) inside; the next
+        // opening is past the limit.
+        const size_t firstPast =
+            head.size() + (member[4] == '{' ? size_t(kMaxJsonDepth - 1) : size_t(kMaxJsonDepth)) * 5 + 4;
+        EXPECT_TRUE(log.Contains("nested deeper than 256 levels at position: " + std::to_string(firstPast)))
+            << log.Lines().front();
+    }
 }
 
 TEST(JsonNodeTest, DeepTreesAreDestroyedWithoutRecursion)

@@ -224,18 +224,14 @@ TEST(XmlNode, TreesOfTheReader)
     }
 }
 
-TEST(XmlNode, FailedLoadLeavesTheNodeEmpty)
+TEST(XmlNode, UnreadableStreamsLeaveTheNodeEmpty)
 {
     const std::string inputs[] = {
         "",                              // empty stream
         std::string("<a>\0x</a>", 9),    // a NUL byte
         "  \n ",                         // no element
         "<?xml version='1.0'?><!-- -->", // no element
-        "<a><b x='1'",                   // truncated in a tag
-        "<a><b>t</b>",                   // truncated: a not closed
-        "<a>tex",                        // truncated text
-        "<a><b x=1/></a>",               // unquoted value
-        "<a><!-- </a>",                  // unterminated comment
+        "<!-- never closed",             // an error before the first element
     };
     for (const std::string& input : inputs)
     {
@@ -253,6 +249,38 @@ TEST(XmlNode, FailedLoadLeavesTheNodeEmpty)
     auto node = CreateXMLNode();
     EXPECT_FALSE(node->LoadFromStream(nullptr));
     EXPECT_TRUE(log.Contains("No stream to load an XML document from"));
+}
+
+TEST(XmlNode, ASyntaxErrorKeepsTheTreeReadBeforeIt)
+{
+    struct Case
+    {
+        const char* input;
+        const char* tree; // what stays after the failed load
+    };
+    const Case cases[] = {
+        {"<a><b x='1'", "a\n"},                                    // truncated in a tag
+        {"<a><b>t</b>", "a\n  b : [t]\n"},                          // truncated: a not closed
+        {"<a>tex", "a\n"},                                          // truncated text
+        {"<a k='v'><b/><c x=1/><d/></a>", "a k=[v]\n  b\n"},        // unquoted value
+        {"<a><b><c>t</c><!-- </b></a>", "a\n  b\n    c : [t]\n"}, // unterminated comment
+        {"<a/><b><c/></b><d", "a\n  b\n    c\n"},                   // later top-level elements stay too
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        auto node = Load("<old k='v'><kept/></old>");
+        EXPECT_FALSE(node->LoadFromStream(MemoryReader(c.input))) << c.input;
+        EXPECT_EQ(Dump(*node), c.tree) << c.input;
+        EXPECT_TRUE(log.Contains("XML file around the")) << c.input;
+        // The kept tree is a document like any other: it is written and edited.
+        node->SetAttribute("after", "1");
+        EXPECT_NE(Save(*node), "(refused)") << c.input;
+    }
+    bool ok = true;
+    auto node = Load("<a><b>t</b>", &ok);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(Dump(*node), "a\n  b : [t]\n");
 }
 
 TEST(XmlNode, NestingBeyondTheLimitFailsTheLoad)
@@ -276,7 +304,7 @@ TEST(XmlNode, NestingBeyondTheLimitFailsTheLoad)
     LogCapture log;
     node = Load("<top>" + text + "</top>", &ok);
     EXPECT_FALSE(ok);
-    EXPECT_STREQ(node->GetName(), "");
+    EXPECT_STREQ(node->GetName(), "top");
     EXPECT_TRUE(log.Contains("Bad XML: elements nested deeper than 256 levels"));
 }
 
