@@ -10,7 +10,8 @@
 //                     and copying out; reported beside read_vs_pread
 //   lookup_vs_hashmap our time / std::unordered_map with pre-folded keys whose
 //                     look-up folds the query while hashing and comparing it,
-//                     without a copy (100,000 mixed-case names), goal <= 1.5
+//                     without a copy (100,000 mixed-case names; processor time
+//                     of the thread), goal <= 1.5
 //   build_vs_walk     our time / a bare recursive directory walk
 //                     (20,000 files in 2,000 folders), goal <= 2
 // The data is generated below /tmp and removed when the program ends.
@@ -35,6 +36,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <ctime>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -57,17 +59,32 @@ template <typename Work> double Seconds(Work&& work)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// Processor seconds of the calling thread (user + system) spent in the work:
+// for work that stays on one thread, a figure that time spent waiting for a
+// processor on a busy machine does not inflate.
+template <typename Work> double ThreadSeconds(Work&& work)
+{
+    timespec start{};
+    timespec end{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
+    work();
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
+    return double(end.tv_sec - start.tv_sec) + double(end.tv_nsec - start.tv_nsec) * 1e-9;
+}
+
 // The ratio ours / reference, each the best of several runs taken in turns,
-// so that both see the same state of the machine.
+// so that both see the same state of the machine. Wall time by default (reads
+// use a helper thread and wait for the disk); processor time of the calling
+// thread for work that stays on it.
 template <typename Ours, typename Reference>
-double BestRatio(int repetitions, Ours&& ours, Reference&& reference)
+double BestRatio(int repetitions, Ours&& ours, Reference&& reference, bool threadTime = false)
 {
     double bestOurs = 1e30;
     double bestReference = 1e30;
     for (int i = 0; i < repetitions; ++i)
     {
-        bestOurs = std::min(bestOurs, Seconds(ours));
-        bestReference = std::min(bestReference, Seconds(reference));
+        bestOurs = std::min(bestOurs, threadTime ? ThreadSeconds(ours) : Seconds(ours));
+        bestReference = std::min(bestReference, threadTime ? ThreadSeconds(reference) : Seconds(reference));
     }
     return bestOurs / bestReference;
 }
@@ -369,7 +386,7 @@ void BM_FileMapLookupMixedCase(benchmark::State& state)
     for (auto _ : state)
         ours();
     state.SetItemsProcessed(int64_t(state.iterations()) * kLookups);
-    state.counters["lookup_vs_hashmap"] = BestRatio(10, ours, reference);
+    state.counters["lookup_vs_hashmap"] = BestRatio(10, ours, reference, true);
 }
 BENCHMARK(BM_FileMapLookupMixedCase)->Unit(benchmark::kMillisecond);
 
