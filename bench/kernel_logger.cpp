@@ -5,14 +5,13 @@
 // distorts it less. Every file is written into a private folder below the
 // system temp folder, removed when the program ends.
 #include "kernel/LoggerImpl.h"
+#include "support/TempDir.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <ctime>
-#include <filesystem>
 #include <string>
 
 using namespace Tarvo;
@@ -20,30 +19,9 @@ using namespace Tarvo;
 namespace
 {
 // The scratch folder: made on first use, removed with everything in it at exit.
-class ScratchFolder
+const Test::TempDir& Scratch()
 {
-public:
-    ScratchFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tarvo-bench-logger-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr)
-            std::abort();
-        m_path = pattern;
-    }
-    ~ScratchFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
-    }
-    std::string File(const char* name) const { return m_path + "/" + name; }
-
-private:
-    std::string m_path;
-};
-
-const ScratchFolder& Scratch()
-{
-    static const ScratchFolder folder;
+    static const Test::TempDir folder;
     return folder;
 }
 
@@ -74,8 +52,8 @@ constexpr int kLines = 20000;
 double LoggerBatch()
 {
     LoggerOptions options;
-    options.textPath = Scratch().File("batch_log.txt");
-    options.htmlPath = Scratch().File("batch_log.html");
+    options.textPath = Scratch() / "batch_log.txt";
+    options.htmlPath = Scratch() / "batch_log.html";
     options.config = "-all +file";
     LoggerImpl logger(options);
     Emit(logger, 0, "Harbour", 0, 0); // opens the file outside the timing
@@ -87,7 +65,7 @@ double LoggerBatch()
 
 double ReferenceBatch()
 {
-    FILE* file = std::fopen(Scratch().File("batch_ref.txt").c_str(), "wb");
+    FILE* file = std::fopen((Scratch() / "batch_ref.txt").c_str(), "wb");
     if (file == nullptr)
         std::abort();
     EmitReference(file, 0);
@@ -102,8 +80,8 @@ double ReferenceBatch()
 void BM_LoggerTextFile(benchmark::State& state)
 {
     LoggerOptions options;
-    options.textPath = Scratch().File("log.txt");
-    options.htmlPath = Scratch().File("log.html");
+    options.textPath = Scratch() / "log.txt";
+    options.htmlPath = Scratch() / "log.html";
     options.config = "-all +file";
     LoggerImpl logger(options);
     int i = 0;
@@ -129,7 +107,7 @@ BENCHMARK(BM_LoggerTextFile);
 // The reference: the same text, with the same prefix width, through stdio.
 void BM_FprintfFflush(benchmark::State& state)
 {
-    FILE* file = std::fopen(Scratch().File("ref.txt").c_str(), "wb");
+    FILE* file = std::fopen((Scratch() / "ref.txt").c_str(), "wb");
     if (file == nullptr)
         std::abort();
     int i = 0;
