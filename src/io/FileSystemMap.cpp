@@ -37,7 +37,7 @@ inline uint64_t Mix(uint64_t hash, uint64_t word)
 }
 } // namespace
 
-size_t SNoCaseHash::operator()(std::string_view text) const noexcept
+size_t SNoCaseHash::operator()(std::string_view text) const
 {
     // Eight folded bytes at a time, then the rest and the length.
     uint64_t hash = 0xCBF29CE484222325ull;
