@@ -2,8 +2,16 @@
 // reference measured in the same run. The figures that matter are the ratios:
 //   read_vs_pread     our throughput / pread of the same bytes from a plain file
 //                     (one 200 MB entry; 50,000 small entries in random order), goal >= 0.8
-//   lookup_vs_hashmap our time / std::unordered_map with pre-folded keys
-//                     (100,000 mixed-case names), goal <= 2
+//   read_vs_same_pattern  (the 200 MB entry) our throughput / the same bytes
+//                     read from the plain file with the same number of threads
+//                     and the same buffer pattern as ours: two threads (the
+//                     second made for the read), each reading its half in 1 MiB
+//                     steps from page-aligned positions into a per-thread buffer
+//                     and copying out; reported beside read_vs_pread
+//   lookup_vs_hashmap our time / std::unordered_map with pre-folded keys whose
+//                     look-up folds the query while hashing and comparing it,
+//                     without a copy (100,000 mixed-case names; processor time
+//                     of the thread), goal <= 1.5
 //   build_vs_walk     our time / a bare recursive directory walk
 //                     (20,000 files in 2,000 folders), goal <= 2
 // The data is generated below /tmp and removed when the program ends.
@@ -22,10 +30,14 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
+#include <string_view>
+#include <ctime>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -47,17 +59,32 @@ template <typename Work> double Seconds(Work&& work)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// Processor seconds of the calling thread (user + system) spent in the work:
+// for work that stays on one thread, a figure that time spent waiting for a
+// processor on a busy machine does not inflate.
+template <typename Work> double ThreadSeconds(Work&& work)
+{
+    timespec start{};
+    timespec end{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
+    work();
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
+    return double(end.tv_sec - start.tv_sec) + double(end.tv_nsec - start.tv_nsec) * 1e-9;
+}
+
 // The ratio ours / reference, each the best of several runs taken in turns,
-// so that both see the same state of the machine.
+// so that both see the same state of the machine. Wall time by default (reads
+// use a helper thread and wait for the disk); processor time of the calling
+// thread for work that stays on it.
 template <typename Ours, typename Reference>
-double BestRatio(int repetitions, Ours&& ours, Reference&& reference)
+double BestRatio(int repetitions, Ours&& ours, Reference&& reference, bool threadTime = false)
 {
     double bestOurs = 1e30;
     double bestReference = 1e30;
     for (int i = 0; i < repetitions; ++i)
     {
-        bestOurs = std::min(bestOurs, Seconds(ours));
-        bestReference = std::min(bestReference, Seconds(reference));
+        bestOurs = std::min(bestOurs, threadTime ? ThreadSeconds(ours) : Seconds(ours));
+        bestReference = std::min(bestReference, threadTime ? ThreadSeconds(reference) : Seconds(reference));
     }
     return bestOurs / bestReference;
 }
@@ -181,6 +208,27 @@ std::shared_ptr<CFileSystem> MakeFileSystem()
     return system;
 }
 
+// Reads count bytes at offset of the descriptor in 1 MiB steps from page-aligned
+// positions through a per-thread buffer, copying each step out.
+void ReadInSteps(int fd, uint8_t* to, int64_t offset, int64_t count)
+{
+    constexpr int64_t kStep = 1024 * 1024;
+    constexpr int64_t kPage = 4096;
+    thread_local std::vector<uint8_t> scratch;
+    scratch.resize(size_t(kStep + kPage));
+    for (int64_t done = 0; done < count;)
+    {
+        const int64_t at = offset + done;
+        const int64_t aligned = at & ~(kPage - 1);
+        const int64_t skip = at - aligned;
+        const int64_t step = std::min(count - done, kStep);
+        if (Os::RawPread(fd, scratch.data(), skip + step, aligned) != skip + step)
+            std::abort();
+        std::memcpy(to + done, scratch.data() + skip, size_t(step));
+        done += step;
+    }
+}
+
 void BM_PackageBigEntry(benchmark::State& state)
 {
     BenchData& data = Data();
@@ -202,12 +250,22 @@ void BM_PackageBigEntry(benchmark::State& state)
             std::abort();
         benchmark::DoNotOptimize(buffer.data());
     };
+    auto samePattern = [&]
+    {
+        const int64_t half = int64_t(kBigSize / 2) & ~int64_t(4095);
+        std::thread helper([&] { ReadInSteps(fd, buffer.data() + half, half, int64_t(kBigSize) - half); });
+        ReadInSteps(fd, buffer.data(), 0, half);
+        helper.join();
+        benchmark::DoNotOptimize(buffer.data());
+    };
     for (auto _ : state)
         ours();
     state.SetBytesProcessed(int64_t(state.iterations()) * kBigSize);
     const double ratio = BestRatio(7, ours, reference);
+    const double patternRatio = BestRatio(7, ours, samePattern);
     Os::RawClose(fd);
     state.counters["read_vs_pread"] = 1.0 / ratio;
+    state.counters["read_vs_same_pattern"] = 1.0 / patternRatio;
 }
 BENCHMARK(BM_PackageBigEntry)->Unit(benchmark::kMillisecond);
 
@@ -249,6 +307,40 @@ void BM_PackageSmallEntriesRandomOrder(benchmark::State& state)
 }
 BENCHMARK(BM_PackageSmallEntriesRandomOrder)->Unit(benchmark::kMillisecond);
 
+// The reference's look-up: the query is folded byte by byte while it is hashed
+// (FNV-1a) and compared, never copied.
+inline unsigned char Folded(char c)
+{
+    const auto byte = static_cast<unsigned char>(c);
+    return byte >= 'A' && byte <= 'Z' ? static_cast<unsigned char>(byte + 32) : byte;
+}
+
+struct FoldingHash
+{
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const noexcept
+    {
+        uint64_t hash = 0xCBF29CE484222325ull;
+        for (char c : text)
+            hash = (hash ^ Folded(c)) * 0x100000001B3ull;
+        return size_t(hash);
+    }
+};
+
+struct FoldingEqual
+{
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const noexcept
+    {
+        if (a.size() != b.size())
+            return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (Folded(a[i]) != Folded(b[i]))
+                return false;
+        return true;
+    }
+};
+
 void BM_FileMapLookupMixedCase(benchmark::State& state)
 {
     BenchData& data = Data();
@@ -267,7 +359,7 @@ void BM_FileMapLookupMixedCase(benchmark::State& state)
         }
         queries.push_back(std::move(name));
     }
-    std::unordered_map<std::string, int> folded;
+    std::unordered_map<std::string, int, FoldingHash, FoldingEqual> folded;
     for (const auto& name : data.treeNames)
     {
         std::string key = name;
@@ -286,21 +378,15 @@ void BM_FileMapLookupMixedCase(benchmark::State& state)
     auto reference = [&]
     {
         int found = 0;
-        std::string key;
         for (const auto& query : queries)
-        {
-            key = query;
-            for (char& c : key)
-                c = char(std::tolower(static_cast<unsigned char>(c)));
-            found += folded.find(key) != folded.end() ? 1 : 0;
-        }
+            found += folded.find(std::string_view(query)) != folded.end() ? 1 : 0;
         if (found != kLookups)
             std::abort();
     };
     for (auto _ : state)
         ours();
     state.SetItemsProcessed(int64_t(state.iterations()) * kLookups);
-    state.counters["lookup_vs_hashmap"] = BestRatio(10, ours, reference);
+    state.counters["lookup_vs_hashmap"] = BestRatio(10, ours, reference, true);
 }
 BENCHMARK(BM_FileMapLookupMixedCase)->Unit(benchmark::kMillisecond);
 

@@ -1,21 +1,28 @@
 // The logger's text-file sink against plain fprintf + fflush of the same lines.
-// The ratio of the two is the figure that matters (goal: within 3x).
+// The ratio of the two, "vs_fprintf_fflush", is the figure that matters (goal:
+// at most 1.0): the best of several batches of each, taken in turns and timed
+// in processor time (user + system), so that other work on the machine
+// distorts it less. Every file is written into a private folder below the
+// system temp folder, removed when the program ends.
 #include "kernel/LoggerImpl.h"
+#include "support/TempDir.h"
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cstdio>
-#include <filesystem>
+#include <ctime>
 #include <string>
 
 using namespace Tarvo;
 
 namespace
 {
-std::string ScratchPath(const char* name)
+// The scratch folder: made on first use, removed with everything in it at exit.
+const Test::TempDir& Scratch()
 {
-    return (std::filesystem::temp_directory_path() / name).string();
+    static const Test::TempDir folder;
+    return folder;
 }
 
 void Emit(LoggerImpl& logger, int i, ...)
@@ -27,28 +34,54 @@ void Emit(LoggerImpl& logger, int i, ...)
     va_end(arguments);
 }
 
-// Nanoseconds per line of the reference: fprintf + fflush of the same text.
-double ReferenceNanosecondsPerLine()
+void EmitReference(FILE* file, int i)
 {
-    FILE* file = std::fopen(ScratchPath("tarvo_bench_ref_inline.txt").c_str(), "wb");
-    constexpr int kLines = 20000;
-    const auto start = std::chrono::steady_clock::now();
+    std::fprintf(file, "[%-35s][%4d][%-45s][%3d:%02d.%02d]:%s:%d: Location %s entered after %d ms with %d items\n",
+                 "Location.cpp", 120, "Tarvo::CLocation::OnEnter", 0, 0, 0, "I", 1, "Harbour", i, i % 17);
+    std::fflush(file);
+}
+
+double ProcessorSeconds()
+{
+    return double(std::clock()) / CLOCKS_PER_SEC;
+}
+
+constexpr int kLines = 20000;
+
+// Processor nanoseconds per line of one batch into a fresh file.
+double LoggerBatch()
+{
+    LoggerOptions options;
+    options.textPath = Scratch() / "batch_log.txt";
+    options.htmlPath = Scratch() / "batch_log.html";
+    options.config = "-all +file";
+    LoggerImpl logger(options);
+    Emit(logger, 0, "Harbour", 0, 0); // opens the file outside the timing
+    const double start = ProcessorSeconds();
     for (int i = 0; i < kLines; ++i)
-    {
-        std::fprintf(file, "[%-35s][%4d][%-45s][%3d:%02d.%02d]:%s:%d: Location %s entered after %d ms with %d items\n",
-                     "Location.cpp", 120, "Tarvo::CLocation::OnEnter", 0, 0, 0, "I", 1, "Harbour", i, i % 17);
-        std::fflush(file);
-    }
-    const auto end = std::chrono::steady_clock::now();
+        Emit(logger, i, "Harbour", i, i % 17);
+    return (ProcessorSeconds() - start) * 1e9 / kLines;
+}
+
+double ReferenceBatch()
+{
+    FILE* file = std::fopen((Scratch() / "batch_ref.txt").c_str(), "wb");
+    if (file == nullptr)
+        std::abort();
+    EmitReference(file, 0);
+    const double start = ProcessorSeconds();
+    for (int i = 0; i < kLines; ++i)
+        EmitReference(file, i);
+    const double ns = (ProcessorSeconds() - start) * 1e9 / kLines;
     std::fclose(file);
-    return std::chrono::duration<double, std::nano>(end - start).count() / kLines;
+    return ns;
 }
 
 void BM_LoggerTextFile(benchmark::State& state)
 {
     LoggerOptions options;
-    options.textPath = ScratchPath("tarvo_bench_log.txt");
-    options.htmlPath = ScratchPath("tarvo_bench_log.html");
+    options.textPath = Scratch() / "log.txt";
+    options.htmlPath = Scratch() / "log.html";
     options.config = "-all +file";
     LoggerImpl logger(options);
     int i = 0;
@@ -58,29 +91,28 @@ void BM_LoggerTextFile(benchmark::State& state)
         ++i;
     }
     state.SetItemsProcessed(state.iterations());
-    // The goal: within 3x of the reference measured in the same run.
-    const auto start = std::chrono::steady_clock::now();
-    constexpr int kLines = 20000;
-    for (int j = 0; j < kLines; ++j)
-        Emit(logger, j, "Harbour", j, j % 17);
-    const double loggerNs =
-        std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / kLines;
-    state.counters["vs_fprintf_fflush"] = loggerNs / ReferenceNanosecondsPerLine();
+    double ours = 1e30;
+    double reference = 1e30;
+    for (int batch = 0; batch < 5; ++batch)
+    {
+        ours = std::min(ours, LoggerBatch());
+        reference = std::min(reference, ReferenceBatch());
+    }
+    state.counters["logger_ns"] = ours;
+    state.counters["reference_ns"] = reference;
+    state.counters["vs_fprintf_fflush"] = ours / reference;
 }
 BENCHMARK(BM_LoggerTextFile);
 
 // The reference: the same text, with the same prefix width, through stdio.
 void BM_FprintfFflush(benchmark::State& state)
 {
-    FILE* file = std::fopen(ScratchPath("tarvo_bench_ref.txt").c_str(), "wb");
+    FILE* file = std::fopen((Scratch() / "ref.txt").c_str(), "wb");
+    if (file == nullptr)
+        std::abort();
     int i = 0;
     for (auto _ : state)
-    {
-        std::fprintf(file, "[%-35s][%4d][%-45s][%3d:%02d.%02d]:%s:%d: Location %s entered after %d ms with %d items\n",
-                     "Location.cpp", 120, "Tarvo::CLocation::OnEnter", 0, 0, 0, "I", 1, "Harbour", i, i % 17);
-        std::fflush(file);
-        ++i;
-    }
+        EmitReference(file, i++);
     std::fclose(file);
     state.SetItemsProcessed(state.iterations());
 }

@@ -1,10 +1,11 @@
 // The hot paths of the reflection layer, each against a plain C++ reference
 // measured in the same process:
-//  - firing an event with 1 and 10 connections, against as many direct virtual
-//    calls (counter "vs_direct_calls", goal within 10x), and against as many
-//    virtual calls each made through a std::weak_ptr::lock of its target, the
-//    price of holding every target strongly for its call (counter
-//    "vs_locked_calls", reported);
+//  - firing an event with 1 and 10 connections, against as many real virtual
+//    calls of the same function (through a member pointer the compiler cannot
+//    see through, into a body it may not inline; counter "vs_direct_calls",
+//    goal within 10x), and against as many such calls each made through a
+//    std::weak_ptr::lock of its target, the price of holding every target
+//    strongly for its call (counter "vs_locked_calls", goal within 1.5x);
 //  - locking a reference handle whose target is cached, against
 //    std::weak_ptr::lock (counter "vs_weak_lock", goal within 2x);
 //  - setting a field by name through a property view, against assigning the
@@ -32,7 +33,9 @@ class CBenchObject : public CRttiClass
     TARVO_DECLARE_CLASS(CBenchObject, CRttiClass)
 
 public:
-    virtual void Hit() { ++hits; }
+    // Out of line and never inlined: the firing and the references call the
+    // same body.
+    virtual void Hit();
     int hits = 0;
     int value = 0;
     static std::shared_ptr<CTriggerDef> s_onClick;
@@ -40,6 +43,12 @@ public:
 std::shared_ptr<CTriggerDef> CBenchObject::s_onClick;
 
 TARVO_IMPLEMENT_CLASS(CBenchObject, 0)
+
+__attribute__((noinline)) void CBenchObject::Hit()
+{
+    ++hits;
+    benchmark::ClobberMemory();
+}
 
 bool CBenchObject::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
@@ -125,13 +134,17 @@ void BM_FireEvent(benchmark::State& state)
     std::vector<CBenchObject*> direct;
     for (const auto& receiver : receivers)
         direct.push_back(receiver.get());
+    // A virtual member pointer the optimiser cannot trace to one body: every
+    // call below goes through the object's virtual table.
+    void (CBenchObject::*hit)() = &CBenchObject::Hit;
+    benchmark::DoNotOptimize(hit);
     const double reference = BestNs(
         [&]
         {
             for (CBenchObject* receiver : direct)
             {
                 benchmark::DoNotOptimize(receiver);
-                receiver->Hit();
+                (receiver->*hit)();
             }
         });
     std::vector<std::weak_ptr<CBenchObject>> weak(receivers.begin(), receivers.end());
@@ -141,7 +154,7 @@ void BM_FireEvent(benchmark::State& state)
             for (const std::weak_ptr<CBenchObject>& receiver : weak)
             {
                 if (const std::shared_ptr<CBenchObject> target = receiver.lock())
-                    target->Hit();
+                    (target.get()->*hit)();
             }
         });
     Run(state, "vs_direct_calls", reference,
@@ -161,13 +174,15 @@ void BM_DirectVirtualCalls(benchmark::State& state)
     std::vector<std::shared_ptr<CBenchObject>> receivers;
     for (int i = 0; i < state.range(0); ++i)
         receivers.push_back(MakeLive());
+    void (CBenchObject::*hit)() = &CBenchObject::Hit;
+    benchmark::DoNotOptimize(hit);
     for (auto _ : state)
     {
         for (const auto& receiver : receivers)
         {
             CBenchObject* target = receiver.get();
             benchmark::DoNotOptimize(target);
-            target->Hit();
+            (target->*hit)();
         }
     }
 }

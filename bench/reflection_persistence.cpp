@@ -3,6 +3,8 @@
 // values directly in code. Counters of the ratio benchmark:
 //  - "chunk_vs_stream": chunk-form time / stream-form time (goal <= 0.5);
 //  - "chunk_vs_direct": chunk-form time / direct creation (goal <= 3).
+// The ratios compare processor time (the best of five runs of each, taken in
+// turns), so that other work on the machine distorts them less.
 #include "io/MemoryStream.h"
 #include "io/XmlNode.h"
 #include "reflection/ClassFieldImpl.h"
@@ -13,7 +15,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -66,7 +68,6 @@ bool CPersistBenchObject::RegisterFields(const std::shared_ptr<CClassTypeInfo>& 
 namespace
 {
 constexpr int kObjects = 10000;
-using Clock = std::chrono::steady_clock;
 
 void Fill(CPersistBenchObject& o, int n)
 {
@@ -212,33 +213,30 @@ template <void (*Load)(std::vector<std::shared_ptr<CPersistBenchObject>>&)> void
     state.SetItemsProcessed(state.iterations() * kObjects);
 }
 
-// Seconds of one run: the best of a few.
-double Best(void (*run)(std::vector<std::shared_ptr<CPersistBenchObject>>&),
-            std::vector<std::shared_ptr<CPersistBenchObject>>& objects)
+// Processor seconds of one run.
+double TimeOnce(void (*run)(std::vector<std::shared_ptr<CPersistBenchObject>>&),
+                std::vector<std::shared_ptr<CPersistBenchObject>>& objects)
 {
-    double best = 1e30;
-    for (int i = 0; i < 5; ++i)
-    {
-        const Clock::time_point start = Clock::now();
-        run(objects);
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        best = std::min(best, seconds);
-    }
-    return best;
+    const std::clock_t start = std::clock();
+    run(objects);
+    return double(std::clock() - start) / CLOCKS_PER_SEC;
 }
 
 void BM_Ratios(benchmark::State& state)
 {
     Data();
     std::vector<std::shared_ptr<CPersistBenchObject>> objects(kObjects);
-    double chunks = 0;
-    double stream = 0;
-    double direct = 0;
+    double chunks = 1e30;
+    double stream = 1e30;
+    double direct = 1e30;
     for (auto _ : state)
     {
-        chunks = Best(LoadChunks, objects);
-        stream = Best(LoadStream, objects);
-        direct = Best(CreateDirect, objects);
+        for (int i = 0; i < 5; ++i)
+        {
+            chunks = std::min(chunks, TimeOnce(LoadChunks, objects));
+            stream = std::min(stream, TimeOnce(LoadStream, objects));
+            direct = std::min(direct, TimeOnce(CreateDirect, objects));
+        }
     }
     state.counters["chunk_vs_stream"] = stream > 0 ? chunks / stream : 0.0;
     state.counters["chunk_vs_direct"] = direct > 0 ? chunks / direct : 0.0;

@@ -4,6 +4,10 @@
 // Counters of the ratio benchmark (processor time, best of five runs each):
 //  - "xml_vs_twin": XML load time / twin load time (goal >= 4);
 //  - "twin_vs_direct": twin load time / direct creation (goal <= 3).
+// The growth benchmark loads scenes of 1,000 and of 300,000 objects (groups
+// of 100 under the root) and reports how the processor time per object grows
+// from the small to the large one ("xml_growth", "twin_growth", "direct_growth";
+// goal <= 1.3: loading stays linear in the number of objects).
 #include "core/MathTypes.h"
 #include "io/MemoryStream.h"
 #include "reflection/ClassFieldImpl.h"
@@ -65,6 +69,9 @@ namespace
 constexpr int kGroups = 100;
 constexpr int kPerGroup = 99;
 constexpr int kObjects = kGroups * (kPerGroup + 1);
+// The scene sizes of the growth benchmark, in groups of kPerGroup + 1 objects.
+constexpr int kSmallGroups = 10;
+constexpr int kLargeGroups = 3000;
 
 void Fill(CSceneBenchNode& o, int n)
 {
@@ -104,11 +111,11 @@ std::string NodeName(int i)
 }
 
 // Builds the whole scene in code; every object gets its fields.
-void BuildDirect(CHierarchy& scene)
+void BuildGroups(CHierarchy& scene, int groups)
 {
     const std::shared_ptr<CClassTypeInfo>& type = Type();
     int n = 0;
-    for (int g = 0; g < kGroups; ++g)
+    for (int g = 0; g < groups; ++g)
     {
         const auto group =
             std::static_pointer_cast<CSceneBenchNode>(scene.CreateObject(GroupName(g), type, nullptr));
@@ -122,29 +129,36 @@ void BuildDirect(CHierarchy& scene)
     }
 }
 
+void BuildDirect(CHierarchy& scene)
+{
+    BuildGroups(scene, kGroups);
+}
+
 struct SData
 {
     std::vector<uint8_t> xml;
     std::vector<uint8_t> twin;
 };
 
+SData MakeData(int groups)
+{
+    SData out;
+    const std::shared_ptr<CHierarchy> scene = CreateHierarchy(true);
+    scene->SetName("bench");
+    BuildGroups(*scene, groups);
+    auto xml = std::make_shared<CMemoryStreamWriter>();
+    auto twin = std::make_shared<CMemoryStreamWriter>();
+    if (!scene->SaveToStream(xml) || !scene->SaveBinary(twin))
+        std::abort();
+    out.xml = xml->GetBytes();
+    out.twin = twin->GetBytes();
+    scene->Finalize();
+    return out;
+}
+
 const SData& Data()
 {
-    static const SData data = []
-    {
-        SData out;
-        const std::shared_ptr<CHierarchy> scene = CreateHierarchy(true);
-        scene->SetName("bench");
-        BuildDirect(*scene);
-        auto xml = std::make_shared<CMemoryStreamWriter>();
-        auto twin = std::make_shared<CMemoryStreamWriter>();
-        if (!scene->SaveToStream(xml) || !scene->SaveBinary(twin))
-            std::abort();
-        out.xml = xml->GetBytes();
-        out.twin = twin->GetBytes();
-        scene->Finalize();
-        return out;
-    }();
+    static const SData data = MakeData(kGroups);
     return data;
 }
 
@@ -173,18 +187,23 @@ void CreateDirect(CHierarchy& scene)
 // Processor seconds of one run on a fresh game document (made and finalised
 // untimed). Processor time, not wall time: the ratios must not depend on what
 // else the machine runs meanwhile.
-double TimeOnce(void (*run)(CHierarchy&))
+template <class Run> double TimeRun(Run run, int objects)
 {
     const std::shared_ptr<CHierarchy> scene = CreateHierarchy(false);
     const std::clock_t start = std::clock();
     run(*scene);
     const double seconds = double(std::clock() - start) / CLOCKS_PER_SEC;
-    std::vector<std::shared_ptr<IHierarchyObject>> objects;
-    scene->GetAllObjects(objects);
-    if (objects.size() != size_t(kObjects) + 1)
+    std::vector<std::shared_ptr<IHierarchyObject>> all;
+    scene->GetAllObjects(all);
+    if (all.size() != size_t(objects) + 1)
         std::abort();
     scene->Finalize();
     return seconds;
+}
+
+double TimeOnce(void (*run)(CHierarchy&))
+{
+    return TimeRun(run, kObjects);
 }
 
 template <void (*Run)(CHierarchy&)> void BM_Scene(benchmark::State& state)
@@ -225,10 +244,65 @@ void BM_Ratios(benchmark::State& state)
     state.counters["xml_bytes"] = double(Data().xml.size());
     state.counters["twin_bytes"] = double(Data().twin.size());
 }
+// Processor time per object of the large scene / that of the small one, for
+// each way in, the best of a few runs of each size.
+void BM_Growth(benchmark::State& state)
+{
+    const SData small = MakeData(kSmallGroups);
+    const SData large = MakeData(kLargeGroups);
+    const int smallObjects = kSmallGroups * (kPerGroup + 1);
+    const int largeObjects = kLargeGroups * (kPerGroup + 1);
+    struct SWay
+    {
+        const char* name;
+        double small = 1e30;
+        double large = 1e30;
+    };
+    SWay ways[3] = {{"xml"}, {"twin"}, {"direct"}};
+    const auto run = [](int way, const SData& data, int groups, int objects)
+    {
+        return TimeRun(
+            [&](CHierarchy& scene)
+            {
+                bool done = true;
+                if (way == 0)
+                    done = scene.LoadFromXml(Over(data.xml), true);
+                else if (way == 1)
+                    done = scene.LoadBinary(Over(data.twin), true);
+                else
+                    BuildGroups(scene, groups);
+                if (!done)
+                    std::abort();
+            },
+            objects);
+    };
+    for (auto _ : state)
+    {
+        for (int i = 0; i < 3; ++i)
+        {
+            for (int way = 0; way < 3; ++way)
+            {
+                // The small scene takes a few milliseconds: the best of many.
+                for (int k = 0; k < 20; ++k)
+                    ways[way].small = std::min(ways[way].small, run(way, small, kSmallGroups, smallObjects));
+                ways[way].large = std::min(ways[way].large, run(way, large, kLargeGroups, largeObjects));
+            }
+        }
+    }
+    for (const SWay& way : ways)
+    {
+        const double smallPer = way.small / smallObjects;
+        const double largePer = way.large / largeObjects;
+        state.counters[std::string(way.name) + "_ns_per_object_1k"] = smallPer * 1e9;
+        state.counters[std::string(way.name) + "_ns_per_object_300k"] = largePer * 1e9;
+        state.counters[std::string(way.name) + "_growth"] = smallPer > 0 ? largePer / smallPer : 0.0;
+    }
+}
 } // namespace
 
 BENCHMARK(BM_Scene<LoadXml>)->Name("SceneLoadXml/10000x10")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Scene<LoadTwin>)->Name("SceneLoadTwin/10000x10")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Scene<CreateDirect>)->Name("SceneCreateDirect/10000x10")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Ratios)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Growth)->Iterations(1)->Unit(benchmark::kMillisecond);
 } // namespace Tarvo::Bench

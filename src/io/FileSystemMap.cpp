@@ -3,39 +3,66 @@
 #include "core/TextUtils.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace Tarvo
 {
 namespace
 {
-inline unsigned char FoldAscii(unsigned char c)
+constexpr uint64_t kEveryByte = 0x0101010101010101ull;
+constexpr uint64_t kHighBits = 0x8080808080808080ull;
+
+// Eight bytes with A-Z folded to a-z; bytes from 0x80 stay as they are.
+inline uint64_t FoldWord(uint64_t word)
 {
-    return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c;
+    const uint64_t low = word & ~kHighBits;
+    const uint64_t fromA = low + kEveryByte * (0x80 - 'A'); // high bit: byte >= 'A'
+    const uint64_t pastZ = low + kEveryByte * (0x80 - 'Z' - 1); // high bit: byte > 'Z'
+    const uint64_t upper = fromA & ~pastZ & ~word & kHighBits;
+    return word | (upper >> 2);
+}
+
+// Up to eight bytes from text, zero-filled, in memory order.
+inline uint64_t LoadWord(const char* text, size_t count)
+{
+    uint64_t word = 0;
+    std::memcpy(&word, text, count);
+    return word;
+}
+
+inline uint64_t Mix(uint64_t hash, uint64_t word)
+{
+    hash = (hash ^ word) * 0x9E3779B97F4A7C15ull;
+    return hash ^ (hash >> 29);
 }
 } // namespace
 
-size_t SNoCaseHash::operator()(std::string_view text) const noexcept
+size_t SNoCaseHash::operator()(std::string_view text) const
 {
-    // FNV-1a over the folded bytes.
+    // Eight folded bytes at a time, then the rest and the length.
     uint64_t hash = 0xCBF29CE484222325ull;
-    for (char c : text)
-    {
-        hash ^= FoldAscii(static_cast<unsigned char>(c));
-        hash *= 0x100000001B3ull;
-    }
-    return size_t(hash ^ (hash >> 32));
+    const char* at = text.data();
+    size_t left = text.size();
+    for (; left >= 8; at += 8, left -= 8)
+        hash = Mix(hash, FoldWord(LoadWord(at, 8)));
+    if (left > 0)
+        hash = Mix(hash, FoldWord(LoadWord(at, left)));
+    return size_t(Mix(hash, text.size()));
 }
 
 bool SNoCaseEqual::operator()(std::string_view a, std::string_view b) const noexcept
 {
     if (a.size() != b.size())
         return false;
-    for (size_t i = 0; i < a.size(); ++i)
+    const char* x = a.data();
+    const char* y = b.data();
+    size_t left = a.size();
+    for (; left >= 8; x += 8, y += 8, left -= 8)
     {
-        if (FoldAscii(static_cast<unsigned char>(a[i])) != FoldAscii(static_cast<unsigned char>(b[i])))
+        if (FoldWord(LoadWord(x, 8)) != FoldWord(LoadWord(y, 8)))
             return false;
     }
-    return true;
+    return left == 0 || FoldWord(LoadWord(x, left)) == FoldWord(LoadWord(y, left));
 }
 
 const SFileMapEntry* CFileMap::Find(std::string_view name) const

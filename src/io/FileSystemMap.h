@@ -34,10 +34,13 @@ struct SFileMapEntry
     uint32_t offset = 0;
 };
 
+// Not declared noexcept on purpose: the standard library then keeps each key's
+// hash in its node, so a look-up compares stored hashes before it compares
+// names, and never hashes the names it passes.
 struct SNoCaseHash
 {
     using is_transparent = void;
-    size_t operator()(std::string_view text) const noexcept;
+    size_t operator()(std::string_view text) const;
 };
 
 struct SNoCaseEqual

@@ -3,6 +3,7 @@
 #include "kernel/Utilities.h"
 
 #include "platform/ProcessInfo.h"
+#include "platform/RawFile.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -193,37 +194,74 @@ std::string_view LoggerImpl::ShortFunctionName(const char* function)
 void LoggerImpl::FormatLine(std::string& out, const char* file, int line, const char* function, int kind,
                             int level, std::string_view message, uint32_t elapsedMs, size_t* prefixLength)
 {
+    // "[%-35s][%4d][%-45s][%3u:%02u.%02u]:%s:%d: " and the message, built by
+    // hand: this runs for every message, and printf-style formatting of the
+    // prefix costs more than the rest of the line.
     const std::string_view fileName = SourceFileName(file);
     const std::string_view functionName = ShortFunctionName(function);
     const unsigned minutes = elapsedMs / 60000u;
     const unsigned seconds = (elapsedMs / 1000u) % 60u;
     const unsigned hundredths = (elapsedMs / 10u) % 100u;
 
-    char prefix[512];
-    int length = std::snprintf(prefix, sizeof(prefix), "[%-35.*s][%4d][%-45.*s]", int(fileName.size()),
-                               fileName.data(), line, int(functionName.size()), functionName.data());
     out.clear();
-    if (length < 0)
-        length = 0;
-    if (size_t(length) >= sizeof(prefix))
+    out.push_back('[');
+    AppendPadded(out, fileName, 35);
+    out.append("][", 2);
+    AppendNumber(out, line, 4, ' ');
+    out.append("][", 2);
+    AppendPadded(out, functionName, 45);
+    out.push_back(']');
+    if (prefixLength)
+        *prefixLength = out.size();
+    out.push_back('[');
+    AppendNumber(out, int64_t(minutes), 3, ' ');
+    out.push_back(':');
+    AppendNumber(out, int64_t(seconds), 2, '0');
+    out.push_back('.');
+    AppendNumber(out, int64_t(hundredths), 2, '0');
+    out.append("]:", 2);
+    out.append(KindLetter(kind));
+    out.push_back(':');
+    AppendNumber(out, level, 0, ' ');
+    out.append(": ", 2);
+    out.append(message.data(), message.size());
+}
+
+void LoggerImpl::AppendPadded(std::string& out, std::string_view text, size_t width)
+{
+    out.append(text.data(), text.size());
+    if (text.size() < width)
+        out.append(width - text.size(), ' ');
+}
+
+void LoggerImpl::AppendNumber(std::string& out, int64_t value, size_t width, char fill)
+{
+    // As printf's "%<width>d" (fill ' ') and "%0<width>d" (fill '0').
+    char digits[24];
+    size_t count = 0;
+    const bool negative = value < 0;
+    uint64_t magnitude = negative ? uint64_t(0) - uint64_t(value) : uint64_t(value);
+    do
     {
-        // Very long names: build the prefix on the heap.
-        out = Util::Format("[%-35.*s][%4d][%-45.*s]", int(fileName.size()), fileName.data(), line,
-                           int(functionName.size()), functionName.data());
+        digits[count++] = char('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    const size_t length = count + (negative ? 1 : 0);
+    const size_t pad = length < width ? width - length : 0;
+    if (fill == '0')
+    {
+        if (negative)
+            out.push_back('-');
+        out.append(pad, '0');
     }
     else
     {
-        out.append(prefix, size_t(length));
+        out.append(pad, fill);
+        if (negative)
+            out.push_back('-');
     }
-    if (prefixLength)
-        *prefixLength = out.size();
-
-    char stamp[96];
-    const int stampLength = std::snprintf(stamp, sizeof(stamp), "[%3u:%02u.%02u]:%s:%d: ", minutes, seconds,
-                                          hundredths, KindLetter(kind), level);
-    if (stampLength > 0)
-        out.append(stamp, std::min(size_t(stampLength), sizeof(stamp) - 1));
-    out.append(message.data(), message.size());
+    while (count > 0)
+        out.push_back(digits[--count]);
 }
 
 const char* LoggerImpl::HtmlHead()
@@ -393,13 +431,16 @@ int LoggerImpl::GetTextFileDescriptor()
     return fileno(m_textFile);
 }
 
-void LoggerImpl::WriteToFile(const std::string& text)
+void LoggerImpl::WriteToFile(std::string& text)
 {
     if (!OpenTextFile())
         return;
-    std::fwrite(text.data(), 1, text.size(), m_textFile);
-    std::fputc('\n', m_textFile);
-    std::fflush(m_textFile);
+    // One unbuffered write of the whole line: nothing of it waits in a buffer
+    // (the stream's own buffer is flushed once the mark is written and stays
+    // empty), and it costs one system call.
+    text.push_back('\n');
+    Os::RawWrite(fileno(m_textFile), text.data(), int64_t(text.size()));
+    text.pop_back();
 }
 
 void LoggerImpl::WriteToHtml(const char* file, int line, const char* function, int kind, int level,

@@ -69,6 +69,10 @@ public:
     static void FormatLine(std::string& out, const char* file, int line, const char* function, int kind,
                            int level, std::string_view message, uint32_t elapsedMs, size_t* prefixLength);
     // Appends the HTML table row of one message.
+    // Appends the text, then blanks up to the width (as printf's "%-<width>s").
+    static void AppendPadded(std::string& out, std::string_view text, size_t width);
+    // Appends the decimal number, padded on the left with fill up to the width.
+    static void AppendNumber(std::string& out, int64_t value, size_t width, char fill);
     static void FormatHtmlRow(std::string& out, const char* file, int line, const char* function, int kind,
                               int level, std::string_view message, uint32_t elapsedMs);
     static const char* HtmlHead();
@@ -76,7 +80,7 @@ public:
 
 private:
     bool OpenTextFile();
-    void WriteToFile(const std::string& text);
+    void WriteToFile(std::string& text);
     void WriteToHtml(const char* file, int line, const char* function, int kind, int level,
                      std::string_view message, uint32_t elapsedMs);
 

@@ -15,8 +15,8 @@
 #include "scene/HierarchyRoot.h"
 
 #include <algorithm>
-#include <map>
-#include <set>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace Tarvo
 {
@@ -62,7 +62,7 @@ struct CHierarchy::SXmlLoad
 {
     std::shared_ptr<CGuidReplacer> replacer = std::make_shared<CGuidReplacer>();
     // The GUID each record gets, decided before any object is made.
-    std::map<const IXMLNode*, KELM_GUID> assigned;
+    std::unordered_map<const IXMLNode*, KELM_GUID> assigned;
 };
 
 bool CHierarchy::LoadFromNode(const std::shared_ptr<IXMLNode>& node, const std::shared_ptr<IHierarchyObject>& parent,
@@ -95,7 +95,9 @@ bool CHierarchy::LoadFromNode(const std::shared_ptr<IXMLNode>& node, const std::
     // Every record's GUID, in scope, reserved before any object is made.
     {
         CKelm::LockObjectRegistry();
-        std::set<KELM_GUID> seen;
+        std::unordered_set<KELM_GUID, KelmGuidHash> seen;
+        seen.reserve(records);
+        load.assigned.reserve(records);
         std::vector<std::shared_ptr<IXMLNode>> stack{node};
         while (!stack.empty())
         {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -96,6 +98,36 @@ TEST(LoggerFormat, WidthsAreMinimumsAndKindsHaveLetters)
     {
         LoggerImpl::FormatLine(line, "f", 1, "g", kind, 0, "x", 0, nullptr);
         EXPECT_NE(line.find(letter), std::string::npos) << kind;
+    }
+}
+
+// The hand-made number and padding forms of the line agree with printf's.
+TEST(LoggerFormat, NumbersAndPaddingMatchPrintf)
+{
+    const int64_t values[] = {0, 7, -7, 42, -42, 999, -999, 1000, 123456789, INT32_MIN, INT32_MAX};
+    for (const int64_t value : values)
+    {
+        char expected[64];
+        std::string got;
+        std::snprintf(expected, sizeof(expected), "%4d", int(value));
+        LoggerImpl::AppendNumber(got, value, 4, ' ');
+        EXPECT_EQ(got, expected) << value;
+        got.clear();
+        std::snprintf(expected, sizeof(expected), "%03d", int(value));
+        LoggerImpl::AppendNumber(got, value, 3, '0');
+        EXPECT_EQ(got, expected) << value;
+        got.clear();
+        std::snprintf(expected, sizeof(expected), "%d", int(value));
+        LoggerImpl::AppendNumber(got, value, 0, ' ');
+        EXPECT_EQ(got, expected) << value;
+    }
+    for (const char* text : {"", "a", "exactly-five", "a name longer than the width"})
+    {
+        char expected[64];
+        std::snprintf(expected, sizeof(expected), "%-12s", text);
+        std::string got = "x";
+        LoggerImpl::AppendPadded(got, text, 12);
+        EXPECT_EQ(got, std::string("x") + expected) << text;
     }
 }
 
