@@ -6,6 +6,7 @@
 #include "io/PackageFormat.h"
 #include "io/PackageLoader.h"
 #include "io/Stream.h"
+#include "support/BusyPool.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
@@ -484,6 +485,36 @@ TEST(PackageReader, LongReadsMatchInBothFormats)
             EXPECT_EQ(reader->GetPosition(), end);
             EXPECT_TRUE(log.Contains("Failed to read from file long.bin - read beyond file end"));
         }
+    }
+}
+
+// A long read whose second half no worker can take (every worker busy, the
+// queue open or full) is read wholly on the calling thread, without waiting
+// for the pool.
+TEST(PackageReader, LongReadOnABusyPoolIsReadHere)
+{
+    std::string content(16 * 1024 * 1024 + 4097, '\0');
+    std::mt19937 random(7);
+    for (char& c : content)
+        c = char(random());
+    Tarvo::Test::TempDir dir;
+    {
+        CPackageCreator creator("busy", dir.Path().string() + "/", MakePackageFormat(false));
+        ASSERT_TRUE(creator.AddStream(NamedStream("long.bin", content)));
+        ASSERT_TRUE(creator.SavePackage());
+    }
+    CFileMap map;
+    ASSERT_TRUE(MakeLoader(dir / "busy", false)->TryToLoadPackage(map, true));
+    const SFileMapEntry* entry = map.Find("long.bin");
+    ASSERT_NE(entry, nullptr);
+    for (const bool fillQueue : {false, true})
+    {
+        SCOPED_TRACE(fillQueue ? "queue full" : "workers busy");
+        Tarvo::Test::BusyPool busy(fillQueue);
+        auto reader = entry->package->OpenEntry(entry->path, entry->offset, entry->size);
+        std::string read(content.size(), '\0');
+        ASSERT_EQ(reader->Read(read.data(), uint32_t(read.size())), int(content.size()));
+        EXPECT_TRUE(read == content);
     }
 }
 
