@@ -344,20 +344,17 @@ std::shared_ptr<PoolJob> WorkerPool::Submit(Job job, LaneId lane)
     state->function = std::move(job);
     state->lane = lane;
     state->core = m_core;
+    bool queued = false;
     {
         std::lock_guard<std::mutex> lock(m_core->mutex);
-        if (!m_core->accepting || m_core->workers == 0 || m_core->queue.size() >= m_core->capacity)
-        {
-            state->function = nullptr; // released outside the lock
-            state.reset();
-        }
-        else
+        if (m_core->accepting && m_core->workers != 0 && m_core->queue.size() < m_core->capacity)
         {
             m_core->queue.push_back(state);
+            queued = true;
         }
     }
-    if (!state)
-        return nullptr;
+    if (!queued)
+        return nullptr; // the job goes here, outside the lock: its captures may do anything
     m_core->workAvailable.notify_all();
     return std::make_shared<PoolJob>(std::move(state));
 }
