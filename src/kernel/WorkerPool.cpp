@@ -72,6 +72,17 @@ struct WorkerPoolCore
     std::mutex shutdownMutex;
     std::vector<std::unique_ptr<Thread>> threads;
 
+    // Refuses new jobs; the workers end once the queue is empty.
+    void Stop()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            accepting = false;
+            stopping = true;
+        }
+        workAvailable.notify_all();
+    }
+
     bool IsLaneBusy(WorkerPool::LaneId lane) const
     {
         return lane != WorkerPool::kNoLane &&
@@ -270,12 +281,7 @@ WorkerPool::~WorkerPool()
     // Let go by one of its own workers, which cannot join itself: the workers
     // are let go instead; each holds the core and ends once the queue is empty.
     std::lock_guard<std::mutex> shutdownLock(m_core->shutdownMutex);
-    {
-        std::lock_guard<std::mutex> lock(m_core->mutex);
-        m_core->accepting = false;
-        m_core->stopping = true;
-    }
-    m_core->workAvailable.notify_all();
+    m_core->Stop();
     for (auto& thread : m_core->threads)
         thread->Close();
     m_core->threads.clear();
@@ -367,12 +373,7 @@ bool WorkerPool::Shutdown()
         return false;
     }
     std::lock_guard<std::mutex> shutdownLock(m_core->shutdownMutex);
-    {
-        std::lock_guard<std::mutex> lock(m_core->mutex);
-        m_core->accepting = false;
-        m_core->stopping = true;
-    }
-    m_core->workAvailable.notify_all();
+    m_core->Stop();
     for (auto& thread : m_core->threads)
         thread->Join();
     m_core->threads.clear();

@@ -95,6 +95,16 @@ std::string ReadEntry(const CFileMap& map, const std::string& name)
     return reader ? ReadAll(*reader) : "<no reader>";
 }
 
+// Bytes that no scrambling or reading fault can reproduce by chance.
+std::string RandomBytes(size_t size, uint32_t seed)
+{
+    std::string bytes(size, '\0');
+    std::mt19937 random(seed);
+    for (char& c : bytes)
+        c = char(random());
+    return bytes;
+}
+
 std::shared_ptr<CPackageLoader> MakeLoader(const std::string& pathWithoutExtension, bool mobile)
 {
     return std::make_shared<CPackageLoader>(pathWithoutExtension, MakePackageFormat(mobile));
@@ -445,10 +455,7 @@ TEST(PackageReader, TwoThreadsReadEntriesOfOnePackage)
 TEST(PackageReader, LongReadsMatchInBothFormats)
 {
     // Long enough that one read of it is split between two threads.
-    std::string content(17 * 1024 * 1024 + 123, '\0');
-    std::mt19937 random(99);
-    for (char& c : content)
-        c = char(random());
+    const std::string content = RandomBytes(17 * 1024 * 1024 + 123, 99);
     Tarvo::Test::TempDir dir;
     for (bool mobile : {false, true})
     {
@@ -493,10 +500,7 @@ TEST(PackageReader, LongReadsMatchInBothFormats)
 // for the pool.
 TEST(PackageReader, LongReadOnABusyPoolIsReadHere)
 {
-    std::string content(16 * 1024 * 1024 + 4097, '\0');
-    std::mt19937 random(7);
-    for (char& c : content)
-        c = char(random());
+    const std::string content = RandomBytes(16 * 1024 * 1024 + 4097, 7);
     Tarvo::Test::TempDir dir;
     {
         CPackageCreator creator("busy", dir.Path().string() + "/", MakePackageFormat(false));
