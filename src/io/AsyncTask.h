@@ -26,7 +26,8 @@ public:
     // Stores the finish function; ignored once started.
     virtual void SetOnFinished(AsyncTaskFunction function) = 0;
     // Starts the task and stores the value as its result. Returns once the task
-    // thread has taken the functions. False (and logged) for a task started
+    // thread has taken the functions (while every worker is busy, that waits
+    // until one comes free). False (and logged) for a task started
     // before, even a finished one: a task object runs once. False without a
     // task function, and false (the task can be started again) when the worker
     // pool takes no more jobs.

@@ -98,12 +98,14 @@ TEST(WorkerPool, TwoLanesRunSideBySideAndABlockedLaneHoldsUpNoOther)
         },
         loads);
     auto secondLoad = pool.Submit([&] { secondLoadRan = true; }, loads);
+    // Queued behind the second load, which waits for its lane: the save must
+    // still get the second worker, or neither job of the pair could finish.
+    bool secondLoadRanFirst = true;
     auto save = pool.Submit(
         [&] {
+            secondLoadRanFirst = secondLoadRan;
             saveRuns.Open();
             loadRuns.Wait();
-            // The queued load comes before this save, yet waits for its lane.
-            EXPECT_FALSE(secondLoadRan);
         },
         saves);
     ASSERT_TRUE(load && secondLoad && save);
@@ -111,6 +113,7 @@ TEST(WorkerPool, TwoLanesRunSideBySideAndABlockedLaneHoldsUpNoOther)
     EXPECT_TRUE(save->Wait());
     EXPECT_TRUE(secondLoad->Wait());
     EXPECT_TRUE(secondLoadRan);
+    EXPECT_FALSE(secondLoadRanFirst);
 }
 
 TEST(WorkerPool, FullQueueRefusesWithoutWaitingAndTakesJobsAgainOnceDrained)
@@ -203,6 +206,7 @@ TEST(WorkerPool, ShutdownRunsTheQueueJoinsAndRefusesLaterJobs)
     std::atomic<int> ran{0};
     for (int index = 0; index < 5; ++index)
         ASSERT_TRUE(pool->Submit([&] { ++ran; }, lane));
+    held.started.Wait();
 
     std::thread stopper([&] { EXPECT_TRUE(pool->Shutdown()); });
     // Shutdown has begun once jobs are refused; the lane is still held, so the
