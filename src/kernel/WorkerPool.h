@@ -105,6 +105,7 @@ public:
 
     // True on one of this pool's worker threads.
     bool IsPoolThread() const;
+    // Workers started; 0 once the pool is shut down.
     uint32_t GetWorkerCount() const;
     // Jobs queued and not yet started.
     size_t GetQueuedCount() const;
