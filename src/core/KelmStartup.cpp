@@ -27,6 +27,7 @@
 #include "kernel/HostInterface.h"
 #include "kernel/Log.h"
 #include "kernel/Profiler.h"
+#include "kernel/WorkerPool.h"
 #include "objects/DebugConsole.h"
 #include "objects/HitmapCache.h"
 #include "project/ProfileManager.h"
@@ -201,6 +202,9 @@ IKelm* CKelm::Initialize(const SKelmStartupParams& record)
         CopyRecordIntoSettings(record, *config);
         slots.config = config;
     }
+    // The worker pool that loads, saves, tasks and large reads run on; joined
+    // again by Finalize.
+    WorkerPool::Shared();
     slots.ioManager = CIOManager::GetInstance();
     core->m_loadInfo = std::make_shared<CLoadInfo>();
     {
@@ -363,6 +367,8 @@ void CKelm::Finalize()
             CAsyncTask::WaitForOutstandingTasks();
             if (slots.ioManager)
                 slots.ioManager->WaitForJob();
+            // Nothing of the engine's runs on the workers any more.
+            WorkerPool::ShutdownShared();
 
             RunFinalizeCallbacks();
 

@@ -1,22 +1,19 @@
 #include "io/AsyncTask.h"
 
-#include "io/ThreadRelease.h"
-
 #include "kernel/Log.h"
+#include "kernel/WorkerPool.h"
 
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <exception>
 #include <mutex>
-#include <system_error>
-#include <thread>
 
 namespace Tarvo
 {
 namespace
 {
-// The task whose thread is the calling thread (null elsewhere).
+// The task running on the calling thread (null elsewhere).
 thread_local const CAsyncTask* t_currentTask = nullptr;
 
 // Tasks started and not yet done with, process-wide.
@@ -58,7 +55,6 @@ struct CAsyncTask::Impl
     AsyncTaskFunction finish;
     bool startSignalled = false;  // the task thread has taken the functions
     bool finishSignalled = false; // the finish function has run
-    std::thread thread;
 
     // Read from any thread without the lock.
     std::atomic<bool> started{false};
@@ -75,12 +71,9 @@ std::shared_ptr<CAsyncTask> CAsyncTask::Create()
 
 CAsyncTask::CAsyncTask(PassKey) : m_impl(std::make_unique<Impl>()) {}
 
-CAsyncTask::~CAsyncTask()
-{
-    // The thread cannot be running its task here: it holds the task alive. When
-    // it dropped the last reference, this runs on it and it cannot join itself.
-    ReleaseThread(m_impl->thread);
-}
+// The task cannot be running here: its job holds it alive. When the job
+// dropped the last reference, this runs on the job's worker.
+CAsyncTask::~CAsyncTask() = default;
 
 void CAsyncTask::SetTask(AsyncTaskFunction function, bool cancellable)
 {
@@ -120,14 +113,13 @@ bool CAsyncTask::RunAsync(int32_t result)
     }
 
     Outstanding().Add();
-    try
-    {
-        // The thread runs with the platform's default stack (megabytes, never
-        // less than 1 MiB here): task functions load whole projects, which a
-        // small fixed stack such as 64 KiB would overflow.
-        impl.thread = std::thread(&CAsyncTask::Run, self);
-    }
-    catch (const std::system_error&)
+    // The task runs on the worker pool, whose stacks are megabytes large: task
+    // functions load whole projects, which a small fixed stack such as 64 KiB
+    // would overflow. The job moves its reference into Run, so the task goes
+    // (on the worker) before it counts as done with.
+    const std::shared_ptr<PoolJob> job =
+        WorkerPool::Shared()->Submit([task = self]() mutable { Run(std::move(task)); });
+    if (!job)
     {
         {
             std::lock_guard<std::mutex> lock(impl.mutex);

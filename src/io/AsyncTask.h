@@ -1,8 +1,9 @@
 #pragma once
-// Asynchronous tasks: one function run once on a thread of its own, which the
-// starting thread can poll, wait for or ask to cancel; an optional finish
-// function runs on the same thread when the task function has returned. The
-// game runs long loads behind a loading screen this way.
+// Asynchronous tasks: one function run once on a worker of the kernel's pool,
+// which the starting thread can poll, wait for or ask to cancel; an optional
+// finish function runs on the same thread when the task function has returned.
+// The game runs long loads behind a loading screen this way. A task keeps its
+// worker until it has finished.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -25,9 +26,11 @@ public:
     // Stores the finish function; ignored once started.
     virtual void SetOnFinished(AsyncTaskFunction function) = 0;
     // Starts the task and stores the value as its result. Returns once the task
-    // thread has taken the functions. False (and logged) for a task started
+    // thread has taken the functions (while every worker is busy, that waits
+    // until one comes free). False (and logged) for a task started
     // before, even a finished one: a task object runs once. False without a
-    // task function.
+    // task function, and false (the task can be started again) when the worker
+    // pool takes no more jobs.
     virtual bool RunAsync(int32_t result) = 0;
     // Asks a started, cancellable task to stop; the task function decides when.
     virtual void Cancel() = 0;
@@ -49,7 +52,7 @@ class CAsyncTask : public IAsyncTask, public std::enable_shared_from_this<CAsync
     };
 
 public:
-    // Tasks live in shared pointers: the task thread holds one while it runs,
+    // Tasks live in shared pointers: the task's job holds one while it runs,
     // so a task whose every other holder let go still finishes (and is then
     // destroyed on its own thread).
     static std::shared_ptr<CAsyncTask> Create();

@@ -1,11 +1,10 @@
 #include "io/IOManager.h"
 
-#include "io/ThreadRelease.h"
-
 #include "io/AsyncTask.h"
 #include "io/Stream.h"
 #include "io/XmlNode.h"
 #include "kernel/Log.h"
+#include "kernel/WorkerPool.h"
 #include "platform/OsThread.h"
 #include "scene/IHierarchy.h"
 
@@ -14,8 +13,6 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 namespace Tarvo
@@ -55,7 +52,7 @@ struct CIOManager::SaveRequest
 
 struct CIOManager::Impl
 {
-    // One start operation at a time touches the thread slots.
+    // One start operation at a time hands a job to the pool.
     std::mutex startMutex;
 
     // Busy from a start until the job's thread has finished notifying.
@@ -66,10 +63,10 @@ struct CIOManager::Impl
     std::mutex listenerMutex;
     std::vector<std::shared_ptr<IIOManagerListener>> listeners;
 
-    // The thread of the latest job of each kind; joined at the next start of
-    // that kind or when the manager goes.
-    std::thread loaderThread;
-    std::thread saverThread;
+    // Loads run on the worker pool one after another in the loader lane, saves
+    // likewise in the saver lane.
+    const WorkerPool::LaneId loaderLane = WorkerPool::NewLane();
+    const WorkerPool::LaneId saverLane = WorkerPool::NewLane();
 
     // Waits until no job runs and marks the manager busy.
     void Take()
@@ -111,13 +108,9 @@ std::shared_ptr<CIOManager> CIOManager::GetInstance()
 
 CIOManager::CIOManager(PassKey) : m_impl(std::make_unique<Impl>()) {}
 
-CIOManager::~CIOManager()
-{
-    // No job runs any more: a running job's thread holds the manager alive.
-    // When that thread dropped the last reference, this runs on it.
-    ReleaseThread(m_impl->loaderThread);
-    ReleaseThread(m_impl->saverThread);
-}
+// No job runs any more: a running job holds the manager alive. When the job
+// dropped the last reference, this runs on its worker.
+CIOManager::~CIOManager() = default;
 
 bool CIOManager::StartLoad3(const std::shared_ptr<IHierarchy>& target, const std::shared_ptr<IXMLNode>& node,
                             const std::shared_ptr<IHierarchyObject>& object)
@@ -165,23 +158,19 @@ bool CIOManager::StartLoad(LoadRequest&& request)
 
     std::lock_guard<std::mutex> startLock(m_impl->startMutex);
     m_impl->Take();
-    // The previous loader thread has already finished its job.
-    ReleaseThread(m_impl->loaderThread);
 
     const std::shared_ptr<CIOManager> self = shared_from_this();
     const std::shared_ptr<IIOManager> asInterface = self;
     for (const auto& listener : m_impl->CopyListeners())
         listener->OnLoadStarted(asInterface);
 
-    try
+    // The job holds the manager, so it lives until the job has ended.
+    const std::shared_ptr<PoolJob> job = WorkerPool::Shared()->Submit(
+        [self, request = std::move(request)]() mutable { RunLoad(std::move(self), std::move(request)); },
+        m_impl->loaderLane);
+    if (!job)
     {
-        // The job thread holds the manager, so it lives until the job has ended.
-        // It runs with the platform's default stack (megabytes): scene loads recurse.
-        m_impl->loaderThread = std::thread(&CIOManager::RunLoad, self, std::move(request));
-    }
-    catch (const std::system_error& error)
-    {
-        TARVO_LOG_ERROR(0, "Could not start the loader thread: %s", error.what());
+        TARVO_LOG_ERROR(0, "Could not start the load job: the worker pool takes no more jobs");
         for (const auto& listener : m_impl->CopyListeners())
             listener->OnLoadNotStarted(asInterface);
         m_impl->Release();
@@ -251,16 +240,15 @@ bool CIOManager::StartSave(const std::shared_ptr<IHierarchy>& hierarchy,
 
     std::lock_guard<std::mutex> startLock(m_impl->startMutex);
     m_impl->Take();
-    ReleaseThread(m_impl->saverThread);
 
-    try
+    const std::shared_ptr<PoolJob> job = WorkerPool::Shared()->Submit(
+        [self = shared_from_this(), request = SaveRequest{hierarchy, stream}]() mutable {
+            RunSave(std::move(self), std::move(request));
+        },
+        m_impl->saverLane);
+    if (!job)
     {
-        m_impl->saverThread =
-            std::thread(&CIOManager::RunSave, shared_from_this(), SaveRequest{hierarchy, stream});
-    }
-    catch (const std::system_error& error)
-    {
-        TARVO_LOG_ERROR(0, "Could not start the saver thread: %s", error.what());
+        TARVO_LOG_ERROR(0, "Could not start the save job: the worker pool takes no more jobs");
         m_impl->Release();
         return false;
     }

@@ -1,8 +1,9 @@
 #pragma once
-// The I/O manager: runs one scene load or one scene save at a time on a thread
-// of its own ("Loader thread", "Saver thread"), so that the main thread can
-// keep drawing while a scene comes in. A new request waits until the previous
-// job has ended. Listeners hear when a load starts, could not start and has
+// The I/O manager: runs one scene load or one scene save at a time on the
+// kernel's worker pool (the worker is named "Loader thread" or "Saver thread"
+// while the job runs), so that the main thread can keep drawing while a scene
+// comes in. A new request waits until the previous job has ended; loads keep
+// their order in a lane of their own, saves in another. Listeners hear when a load starts, could not start and has
 // finished. The manager also makes asynchronous task objects.
 #include <memory>
 #include <string>
@@ -35,9 +36,9 @@ class IIOManager
 public:
     virtual ~IIOManager() = default;
 
-    // Each start waits until no job runs, then starts the job on a new thread
-    // and returns true; false (the manager stays idle) when the target is empty
-    // or the thread could not be made. The hierarchy operation each calls:
+    // Each start waits until no job runs, then queues the job on the worker
+    // pool and returns true; false (the manager stays idle) when the target is
+    // empty or the pool takes no more jobs. The hierarchy operation each calls:
     //   StartLoad3: target->LoadFromNode(node, object)
     //   StartLoad2: target->Load(fileName, object)
     //   StartLoad1: target->LoadFromNodeCleared(node, clear)

@@ -3,14 +3,13 @@
 #include "io/FileSystemMap.h"
 #include "kernel/Log.h"
 #include "kernel/Platform.h"
+#include "kernel/WorkerPool.h"
 #include "platform/FileIo.h"
 #include "platform/RawFile.h"
 
 #include <algorithm>
 #include <cstring>
 #include <limits>
-#include <system_error>
-#include <thread>
 
 namespace Tarvo
 {
@@ -25,8 +24,8 @@ constexpr uint32_t kDirectReadLimit = 256 * 1024;
 // are expensive on virtual machines), small enough to stay in the cache.
 constexpr uint32_t kReadStep = 1024 * 1024;
 constexpr uint32_t kPageSize = 4096;
-// Reads from this size on are split between the calling thread and a helper:
-// each half is read and unscrambled on its own core.
+// Reads from this size on are split between the calling thread and a worker of
+// the pool: each half is read and unscrambled on its own core.
 constexpr uint32_t kSplitReadLimit = 16 * 1024 * 1024;
 // The largest package whose offsets and sizes fit the 32-bit fields.
 constexpr uint64_t kMaxPackageSize = uint64_t(std::numeric_limits<uint32_t>::max()) + kPackageTrailerSize;
@@ -191,19 +190,14 @@ int CStreamReaderPackage::Read(void* buffer, uint32_t count)
     {
         const uint32_t half = (count / 2) & ~(kPageSize - 1);
         uint32_t second = 0;
-        std::thread helper;
-        try
-        {
-            helper = std::thread(
-                [&] { second = ReadThroughScratch(*m_file, m_format, bytes + half, at + half, count - half); });
-        }
-        catch (const std::system_error&)
-        {
-            // No thread to be had: the second half is read here too.
-        }
+        // The second half goes to a worker; when the pool takes no job, or no
+        // worker has started it by the time the first half is in, it is read
+        // here too (never waiting for a busy pool).
+        const std::shared_ptr<PoolJob> helper = WorkerPool::Shared()->Submit(
+            [&] { second = ReadThroughScratch(*m_file, m_format, bytes + half, at + half, count - half); });
         const uint32_t first = ReadThroughScratch(*m_file, m_format, bytes, at, half);
-        if (helper.joinable())
-            helper.join();
+        if (helper && !helper->Withdraw())
+            helper->Wait();
         else if (first == half)
             second = ReadThroughScratch(*m_file, m_format, bytes + half, at + half, count - half);
         // Only bytes that follow on from the start count as read.

@@ -8,6 +8,7 @@
 #include "io/IOManager.h"
 #include "io/MemoryStream.h"
 #include "io/PackageCreator.h"
+#include "kernel/WorkerPool.h"
 #include "project/Project.h"
 #include "scene/Hierarchy.h"
 #include "GameFolderFixture.h"
@@ -240,6 +241,7 @@ TEST_F(StartupTest, ShutdownWaitsForARunningSave)
 {
     MakePackages({{"project_test.kelmproject", kProjectXml}});
     ASSERT_NE(CKelm::Initialize(m_record), nullptr);
+    const std::shared_ptr<WorkerPool> pool = WorkerPool::Shared();
     const std::shared_ptr<CProject> project =
         CKelm::GetCurrent()->LoadProject("project_test.kelmproject", false, false);
     ASSERT_NE(project, nullptr);
@@ -264,6 +266,10 @@ TEST_F(StartupTest, ShutdownWaitsForARunningSave)
 
     EXPECT_EQ(CKelm::GetCurrent(), nullptr);
     EXPECT_EQ(saved, expected);
+    // The save ran on the worker pool, which shutdown joined after it.
+    EXPECT_EQ(pool->GetWorkerCount(), 0u);
+    EXPECT_EQ(pool->Submit([] {}), nullptr);
+    EXPECT_NE(WorkerPool::Shared(), pool) << "later work gets a fresh pool";
     hierarchy->Finalize();
 }
 } // namespace

@@ -3,6 +3,7 @@
 // outside holder let go, and waiting for every outstanding task.
 #include "io/AsyncTask.h"
 
+#include "support/BusyPool.h"
 #include "support/Gate.h"
 #include "support/LogCapture.h"
 
@@ -21,6 +22,7 @@ namespace
 {
 using Test::LogCapture;
 
+using Test::BusyPool;
 using Test::Gate;
 
 // Long enough for a wait that does not wait to come back; a correct wait never
@@ -104,6 +106,28 @@ TEST(AsyncTask, WithoutFunctionDoesNotStart)
     task->Wait();
     EXPECT_EQ(runs.load(), 1);
     EXPECT_EQ(task->GetResult(), 6);
+}
+
+// A task the worker pool cannot take is not started (as when no thread could
+// be made) and can be started later.
+TEST(AsyncTask, StartRefusedByAFullPoolCanBeRepeated)
+{
+    const auto task = CAsyncTask::Create();
+    std::atomic<int> runs{0};
+    task->SetTask([&](const std::shared_ptr<IAsyncTask>&) { ++runs; }, true);
+    {
+        BusyPool busy(true);
+        EXPECT_FALSE(task->RunAsync(3));
+        EXPECT_EQ(task->GetResult(), 0);
+        task->Cancel();
+        EXPECT_FALSE(task->IsCancelRequested()) << "a task that did not start cannot be cancelled";
+        task->Wait();                         // not started: returns at once
+        CAsyncTask::WaitForOutstandingTasks(); // and it is not outstanding
+    }
+    ASSERT_TRUE(task->RunAsync(4));
+    task->Wait();
+    EXPECT_EQ(runs.load(), 1);
+    EXPECT_EQ(task->GetResult(), 4);
 }
 
 TEST(AsyncTask, CancelIsRequestedOnlyOfStartedCancellableTasks)

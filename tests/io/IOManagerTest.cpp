@@ -9,6 +9,7 @@
 #include "kernel/Threads.h"
 #include "scene/HierarchyObject.h"
 #include "scene/IHierarchy.h"
+#include "support/BusyPool.h"
 #include "support/Gate.h"
 #include "support/LogCapture.h"
 
@@ -30,6 +31,7 @@ namespace
 {
 using Test::LogCapture;
 
+using Test::BusyPool;
 using Test::Gate;
 
 // The name the kernel gives the calling thread.
@@ -355,6 +357,41 @@ TEST(IOManager, RefusedStartsLeaveManagerIdleAndUsable)
     manager->WaitForJob();
     ASSERT_EQ(hierarchy->Calls().size(), 2u);
     EXPECT_EQ(hierarchy->Calls()[1].fileName, "after.xml");
+}
+
+// Jobs run on the worker pool: a job waits while every worker is busy, and a
+// pool that takes no more jobs refuses the start the way a thread that cannot
+// be made would.
+TEST(IOManager, JobsWaitForABusyPoolAndAreRefusedByAFullOne)
+{
+    auto manager = CIOManager::GetInstance();
+    auto listener = std::make_shared<RecordingListener>();
+    manager->AddListener(listener);
+    auto hierarchy = std::make_shared<FakeHierarchy>();
+    {
+        BusyPool busy(true);
+        LogCapture log;
+        EXPECT_FALSE(manager->StartLoad0(hierarchy, "full.xml", false));
+        EXPECT_FALSE(manager->IsBusy());
+        EXPECT_FALSE(manager->StartSave(hierarchy, std::make_shared<CMemoryStreamWriter>()));
+        EXPECT_FALSE(manager->IsBusy());
+        EXPECT_EQ(log.Count("the worker pool takes no more jobs"), 2u);
+        EXPECT_EQ(listener->Names(), (std::vector<std::string>{"started", "not started"}));
+    }
+    EXPECT_TRUE(hierarchy->Calls().empty());
+
+    {
+        BusyPool busy(false);
+        ASSERT_TRUE(manager->StartLoad0(hierarchy, "queued.xml", false));
+        EXPECT_TRUE(manager->IsBusy());
+        EXPECT_TRUE(hierarchy->Calls().empty()) << "no worker is free to run it yet";
+    }
+    manager->WaitForJob();
+    EXPECT_FALSE(manager->IsBusy());
+    ASSERT_EQ(hierarchy->Calls().size(), 1u);
+    EXPECT_EQ(hierarchy->Calls()[0].fileName, "queued.xml");
+    EXPECT_EQ(listener->Names(), (std::vector<std::string>{"started", "not started", "started", "finished"}));
+    manager->RemoveListener(listener);
 }
 
 TEST(IOManager, ListenerIsHeldOnceAndCanBeRemoved)

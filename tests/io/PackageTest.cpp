@@ -6,6 +6,7 @@
 #include "io/PackageFormat.h"
 #include "io/PackageLoader.h"
 #include "io/Stream.h"
+#include "support/BusyPool.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
@@ -92,6 +93,16 @@ std::string ReadEntry(const CFileMap& map, const std::string& name)
         return "<unmapped>";
     auto reader = entry->package->OpenEntry(entry->path, entry->offset, entry->size);
     return reader ? ReadAll(*reader) : "<no reader>";
+}
+
+// Bytes that no scrambling or reading fault can reproduce by chance.
+std::string RandomBytes(size_t size, uint32_t seed)
+{
+    std::string bytes(size, '\0');
+    std::mt19937 random(seed);
+    for (char& c : bytes)
+        c = char(random());
+    return bytes;
 }
 
 std::shared_ptr<CPackageLoader> MakeLoader(const std::string& pathWithoutExtension, bool mobile)
@@ -444,10 +455,7 @@ TEST(PackageReader, TwoThreadsReadEntriesOfOnePackage)
 TEST(PackageReader, LongReadsMatchInBothFormats)
 {
     // Long enough that one read of it is split between two threads.
-    std::string content(17 * 1024 * 1024 + 123, '\0');
-    std::mt19937 random(99);
-    for (char& c : content)
-        c = char(random());
+    const std::string content = RandomBytes(17 * 1024 * 1024 + 123, 99);
     Tarvo::Test::TempDir dir;
     for (bool mobile : {false, true})
     {
@@ -484,6 +492,33 @@ TEST(PackageReader, LongReadsMatchInBothFormats)
             EXPECT_EQ(reader->GetPosition(), end);
             EXPECT_TRUE(log.Contains("Failed to read from file long.bin - read beyond file end"));
         }
+    }
+}
+
+// A long read whose second half no worker can take (every worker busy, the
+// queue open or full) is read wholly on the calling thread, without waiting
+// for the pool.
+TEST(PackageReader, LongReadOnABusyPoolIsReadHere)
+{
+    const std::string content = RandomBytes(16 * 1024 * 1024 + 4097, 7);
+    Tarvo::Test::TempDir dir;
+    {
+        CPackageCreator creator("busy", dir.Path().string() + "/", MakePackageFormat(false));
+        ASSERT_TRUE(creator.AddStream(NamedStream("long.bin", content)));
+        ASSERT_TRUE(creator.SavePackage());
+    }
+    CFileMap map;
+    ASSERT_TRUE(MakeLoader(dir / "busy", false)->TryToLoadPackage(map, true));
+    const SFileMapEntry* entry = map.Find("long.bin");
+    ASSERT_NE(entry, nullptr);
+    for (const bool fillQueue : {false, true})
+    {
+        SCOPED_TRACE(fillQueue ? "queue full" : "workers busy");
+        Tarvo::Test::BusyPool busy(fillQueue);
+        auto reader = entry->package->OpenEntry(entry->path, entry->offset, entry->size);
+        std::string read(content.size(), '\0');
+        ASSERT_EQ(reader->Read(read.data(), uint32_t(read.size())), int(content.size()));
+        EXPECT_TRUE(read == content);
     }
 }
 
