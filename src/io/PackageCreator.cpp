@@ -28,26 +28,19 @@ bool IsIgnoredFolder(const std::string& name)
     return name == ".svn" || name == "." || name == "..";
 }
 
-// Checks a package held in memory as the loader would: structure and trailer.
-bool VerifyPackageBytes(const std::vector<uint8_t>& bytes, const SPackageFormat& format,
-                        size_t expectedEntries)
+// Checks a written package as the loader would, structure and trailer,
+// reading it in chunks (a package may be far larger than the memory at hand).
+bool VerifyPackage(const DurableReadAt& readAt, uint64_t size, const SPackageFormat& format,
+                   size_t expectedEntries)
 {
-    if (!CheckPackageIntegrity(bytes.data(), bytes.size(), format))
+    if (!CheckPackageIntegrity(readAt, size, format))
     {
         TARVO_LOG_ERROR(1, "The package written does not pass its integrity check.");
         return false;
     }
-    const PackageReadAt readAt = [&bytes](void* buffer, int64_t count, uint64_t offset) -> int64_t
-    {
-        if (offset >= bytes.size())
-            return 0;
-        const size_t n = size_t(std::min<uint64_t>(uint64_t(count), bytes.size() - offset));
-        std::memcpy(buffer, bytes.data() + offset, n);
-        return int64_t(n);
-    };
     std::vector<SPackageEntryRecord> entries;
     std::string reason;
-    if (!ParsePackageEntries(readAt, bytes.size(), format, entries, reason))
+    if (!ParsePackageEntries(readAt, size, format, entries, reason))
     {
         TARVO_LOG_ERROR(1, "The package written cannot be read back: %s", reason.c_str());
         return false;
@@ -110,8 +103,8 @@ bool CPackageCreator::OpenOutput(const std::string& path)
     SDurableWriteOptions options;
     options.verify = m_verify;
     if (m_verify)
-        options.verifier = [this](const std::vector<uint8_t>& bytes)
-        { return VerifyPackageBytes(bytes, m_format, m_entryCount); };
+        options.verifier = [this](const DurableReadAt& readAt, uint64_t size)
+        { return VerifyPackage(readAt, size, m_format, m_entryCount); };
     auto output = std::make_unique<CDurableFileWriter>(path, std::move(options));
     if (!output->Open())
         return false;
