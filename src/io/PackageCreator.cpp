@@ -10,6 +10,8 @@
 #include "io/PackageLoader.h"
 #include "io/Stream.h"
 #include "kernel/Log.h"
+#include "kernel/Platform.h"
+#include "platform/Folders.h"
 
 #include <algorithm>
 #include <cstring>
@@ -52,6 +54,22 @@ bool VerifyPackage(const DurableReadAt& readAt, uint64_t size, const SPackageFor
         return false;
     }
     return true;
+}
+// The folder a root names: a root that is a symbolic link is followed (links
+// inside the tree never are). Empty when the links do not end.
+std::string FollowRootLinks(const std::string& rootDir)
+{
+    constexpr int kMaxHops = 16;
+    std::string path = Platform::ResolvePath(rootDir);
+    for (int hop = 0; hop < kMaxHops; ++hop)
+    {
+        const std::string target = Os::ReadLink(path);
+        if (target.empty())
+            return path;
+        const size_t slash = path.rfind('/');
+        path = target[0] == '/' || slash == std::string::npos ? target : path.substr(0, slash + 1) + target;
+    }
+    return std::string();
 }
 } // namespace
 
@@ -305,9 +323,16 @@ bool CPackageCreator::Create(const std::string& rootDir, const SPackageSelection
     if (rootDir.empty())
         return false;
 
-    // Breadth-first walk of the tree; links are never followed.
+    // Breadth-first walk of the tree; links below the root are never followed.
+    const std::string walkRoot = FollowRootLinks(rootDir);
+    if (walkRoot.empty())
+    {
+        TARVO_LOG_ERROR(1, "Package for root directory %s was not created: its links do not end in a folder",
+                        rootDir.c_str());
+        return false;
+    }
     std::vector<SSourceFile> found;
-    std::vector<std::string> work{rootDir};
+    std::vector<std::string> work{walkRoot};
     for (size_t i = 0; i < work.size(); ++i)
     {
         CFileSystemIterator iterator(work[i], true);
