@@ -37,6 +37,7 @@
 #include "resources/KelmAtlasManager.h"
 #include "resources/ResourceInformationManager.h"
 #include "resources/TextureInformationManager.h"
+#include "scene/Hierarchy.h"
 #include "scene/SceneClasses.h"
 
 #include <algorithm>
@@ -365,6 +366,9 @@ void CKelm::Finalize()
                 slots.ioManager->WaitForJob();
 
             RunFinalizeCallbacks();
+            // Documents still open (a failed load leaves one without a root)
+            // go while the services their objects use are still there.
+            FinalizeOpenHierarchies();
 
             slots.soundManager.reset();
             CSoundManager::ReleaseInstance();
