@@ -421,5 +421,24 @@ TEST_F(SceneFiles, AClearingLoadWhoseRootRecordNamesNoKnownClassLeavesTheScene)
         EXPECT_EQ(Snapshot(*scene), before);
     }
 }
+TEST_F(SceneFiles, ASaveWhoseDocumentCannotBeWrittenKeepsThePreviousFile)
+{
+    const auto scene = MakeDocument(false);
+    ASSERT_TRUE(scene->Load("town.kelmmap", true));
+    const std::string maps = m_dir / "Game/maps";
+    const std::string previous = ReadFile(XmlPath());
+    // As deep as a scene may be: its records and their schemas nest deeper
+    // than an XML document may be written.
+    std::shared_ptr<IHierarchyObject> parent = scene->GetRoot();
+    for (int level = 1; level < kMaxHierarchyDepth && parent; ++level)
+        parent = scene->CreateObject("Level" + std::to_string(level), "CVisibleObject", parent);
+    ASSERT_NE(parent, nullptr);
+    scene->SetModified(true);
+    LogCapture log;
+    EXPECT_FALSE(scene->Save("town.kelmmap", maps));
+    EXPECT_EQ(ReadFile(XmlPath()), previous);
+    EXPECT_TRUE(scene->IsModified());
+    EXPECT_EQ(std::distance(fs::directory_iterator(maps), fs::directory_iterator()), 2) << "no temporary is left";
+}
 } // namespace
 } // namespace Tarvo::Test
