@@ -156,9 +156,11 @@ public:
     uint32_t GetPosition() override;
     int WriteAt(const void* data, uint32_t count, uint32_t position) override;
     // Runs the remaining steps (flush, sync, close, verify, backup, replace).
-    // True when the target now holds exactly the bytes written. After a
-    // failed write or a failure of any step the target is unchanged and the
-    // result is false. Calling it again returns the same answer.
+    // True when the target now holds exactly the bytes written and every step
+    // succeeded. After a failed write, a Discard or a failure of any step up
+    // to the replacement the target is unchanged and the result is false; a
+    // failure after it (renewing the backup, syncing the folder) is false too.
+    // Calling it again returns the same answer.
     bool Close() override;
     // Drops everything written: the temporary file is removed and the target
     // stays as it was. Close afterwards returns false.

@@ -107,20 +107,28 @@ public:
 };
 } // namespace
 
-TEST(DurableWrite, EveryFailedStepKeepsThePreviousFileAndBackup)
+TEST(DurableWrite, EveryFailedStepIsReportedAndKeepsTheOlderBackup)
 {
     struct Case
     {
         Fault fault;
-        const char* step;
-        // The backup after the failure.
+        // What the log says ("" for the failed create).
+        const char* logged;
+        // Failures after the replacement leave the new bytes in place; the
+        // backup then holds the older generation or, once renewed, the old file.
+        bool replaced;
         const char* backup;
     };
     const Case cases[] = {
-        {Fault::Create, nullptr, "older"},        {Fault::WriteError, "write", "older"},
-        {Fault::ShortWrite, "write", "older"},    {Fault::Sync, "sync", "older"},
-        {Fault::Close, "close", "older"},         {Fault::ReadBack, "verify", "older"},
-        {Fault::Replace, "replace", "older"},
+        {Fault::Create, "", false, "older"},
+        {Fault::WriteError, "at the write step", false, "older"},
+        {Fault::ShortWrite, "at the write step", false, "older"},
+        {Fault::Sync, "at the sync step", false, "older"},
+        {Fault::Close, "at the close step", false, "older"},
+        {Fault::ReadBack, "at the verify step", false, "older"},
+        {Fault::Replace, "at the replace step", false, "older"},
+        {Fault::RotateBackup, "could not be renewed", true, "older"},
+        {Fault::SyncFolder, "its folder could not be synced", true, "old"},
     };
     for (const Case& c : cases)
     {
@@ -138,11 +146,11 @@ TEST(DurableWrite, EveryFailedStepKeepsThePreviousFileAndBackup)
         Tarvo::Test::LogCapture log;
         const std::string content(600000, 'n'); // larger than one buffer
         EXPECT_FALSE(DurableWriteFile(target, content.data(), content.size(), options));
-        EXPECT_EQ(ReadText(target), "old");
+        EXPECT_EQ(ReadText(target), c.replaced ? content : "old");
         EXPECT_EQ(ReadText(target + ".bak"), c.backup);
-        EXPECT_EQ(CountFiles(dir.Path()), 2u) << "temporary files are removed";
-        if (c.step != nullptr)
-            EXPECT_TRUE(log.Contains(std::string("at the ") + c.step + " step")) << c.step;
+        EXPECT_EQ(CountFiles(dir.Path()), 2u) << "temporary files and second names are removed";
+        if (*c.logged != 0)
+            EXPECT_TRUE(log.Contains(c.logged)) << c.logged;
         else
             EXPECT_TRUE(log.Contains("Failed to open file for writing: " + target));
     }
@@ -266,38 +274,6 @@ TEST(DurableWrite, TargetInMissingFolderFails)
     Tarvo::Test::LogCapture log;
     EXPECT_FALSE(DurableWriteFile(dir / "no/such/folder/file.bin", "x", 1));
     EXPECT_TRUE(log.Contains("Failed to open file for writing"));
-}
-
-TEST(DurableWrite, FailuresAfterTheReplacementAreReportedAndKeepTheOlderBackup)
-{
-    struct Case
-    {
-        Fault fault;
-        const char* backup;
-        const char* logged;
-    };
-    const Case cases[] = {
-        {Fault::RotateBackup, "older", "could not be renewed"},
-        {Fault::SyncFolder, "old", "its folder could not be synced"},
-    };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.logged);
-        Tarvo::Test::TempDir dir;
-        const std::string target = dir / "profile.xml";
-        WriteFile(target, "old");
-        WriteFile(target + ".bak", "older");
-        FaultyOps ops(c.fault, target);
-        SDurableWriteOptions options;
-        options.keepBackup = true;
-        options.ops = &ops;
-        Tarvo::Test::LogCapture log;
-        EXPECT_FALSE(DurableWriteFile(target, "new", 3, options));
-        EXPECT_EQ(ReadText(target), "new") << "the replacement itself was done";
-        EXPECT_EQ(ReadText(target + ".bak"), c.backup);
-        EXPECT_EQ(CountFiles(dir.Path()), 2u) << "no second name is left behind";
-        EXPECT_TRUE(log.Contains(c.logged));
-    }
 }
 
 TEST(DurableWrite, BackupThatIsAlreadyTheTargetLeavesNoExtraName)
