@@ -157,6 +157,26 @@ TEST_F(SceneBinary, DamagedDataLeavesTheSceneAsItWas)
     }
 }
 
+TEST_F(SceneBinary, AClearingLoadWhoseRootClassIsUnknownLeavesTheScene)
+{
+    const auto saved = MakeHierarchy("Town", 0);
+    Make(saved, "House");
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(saved->SaveBinary(std::make_shared<CMemoryStreamWriter>(bytes)));
+    // The class table names the root's class; a name no build knows, same length.
+    const std::string known = saved->GetRoot()->GetClassName();
+    const auto at = std::search(bytes.begin(), bytes.end(), known.begin(), known.end());
+    ASSERT_NE(at, bytes.end());
+    *(at + std::ptrdiff_t(known.size()) - 1) = '~';
+
+    const auto scene = MakeHierarchy("Scene");
+    const auto keep = Make(scene, "Keep");
+    LogCapture log;
+    EXPECT_FALSE(LoadBytes(*scene, bytes));
+    EXPECT_EQ(log.Count("root record names no known class"), 1u);
+    EXPECT_EQ(scene->FindObjectByPath("Scene.Keep"), keep);
+}
+
 TEST_F(SceneBinary, TreesTooDeepForTheFormatAreNotSaved)
 {
     const auto scene = MakeHierarchy("Scene");
