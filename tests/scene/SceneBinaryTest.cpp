@@ -163,11 +163,15 @@ TEST_F(SceneBinary, AClearingLoadWhoseRootClassIsUnknownLeavesTheScene)
     Make(saved, "House");
     std::vector<uint8_t> bytes;
     ASSERT_TRUE(saved->SaveBinary(std::make_shared<CMemoryStreamWriter>(bytes)));
-    // The class table names the root's class; a name no build knows, same length.
-    const std::string known = saved->GetRoot()->GetClassName();
-    const auto at = std::search(bytes.begin(), bytes.end(), known.begin(), known.end());
+    // The class table names the root's class (a counted string); a name no
+    // build knows, of the same length, takes its place.
+    const std::string name = saved->GetRoot()->GetClassName();
+    std::string counted(4, '\0');
+    counted[0] = char(name.size());
+    counted += name;
+    const auto at = std::search(bytes.begin(), bytes.end(), counted.begin(), counted.end());
     ASSERT_NE(at, bytes.end());
-    *(at + std::ptrdiff_t(known.size()) - 1) = '~';
+    *(at + std::ptrdiff_t(counted.size()) - 1) = '~';
 
     const auto scene = MakeHierarchy("Scene");
     const auto keep = Make(scene, "Keep");
