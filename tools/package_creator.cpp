@@ -17,6 +17,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -230,7 +231,17 @@ int main(int argc, char** argv)
             continue;
         }
         CPackageCreator creator(format);
-        if (!creator.Create(root, selection))
+        bool created = false;
+        try
+        {
+            created = creator.Create(root, selection);
+        }
+        catch (const std::bad_alloc&)
+        {
+            // Unwinding discards the unfinished package and its temporary file.
+            std::fprintf(stderr, "%s: out of memory, no package written\n", folder.c_str());
+        }
+        if (!created)
         {
             result = 1;
             continue;

@@ -38,6 +38,7 @@
 #include "resources/KelmAtlasManager.h"
 #include "resources/ResourceInformationManager.h"
 #include "resources/TextureInformationManager.h"
+#include "scene/Hierarchy.h"
 #include "scene/SceneClasses.h"
 
 #include <algorithm>
@@ -371,6 +372,9 @@ void CKelm::Finalize()
             WorkerPool::ShutdownShared();
 
             RunFinalizeCallbacks();
+            // Documents still open (a failed load leaves one without a root)
+            // go while the services their objects use are still there.
+            FinalizeOpenHierarchies();
 
             slots.soundManager.reset();
             CSoundManager::ReleaseInstance();

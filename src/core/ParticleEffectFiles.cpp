@@ -288,6 +288,12 @@ bool Save(const std::shared_ptr<IHierarchy>& hierarchy, const std::string& folde
         return false;
     }
     const bool written = SaveToStream(hierarchy, writer);
+    if (!written)
+    {
+        // What was written stays out of place: the previous file is kept.
+        writer->Discard();
+        return false;
+    }
     const bool closed = writer->Close();
     if (written && !closed)
         TARVO_LOG_ERROR(1, "Particle effect %s was not written whole", fileName.c_str());

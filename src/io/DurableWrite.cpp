@@ -10,6 +10,8 @@
 #include <chrono>
 #include <cstring>
 #include <limits>
+#include <mutex>
+#include <set>
 
 namespace Tarvo
 {
@@ -31,17 +33,108 @@ uint64_t NextTempNumber()
         uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()) & 0xFFFFFFu};
     return counter.fetch_add(1, std::memory_order_relaxed);
 }
+
+constexpr int64_t kReadPiece = 1024 * 1024;
+
+// The temporary names that live writers of this process hold. A name is
+// registered before its file is created and released after it is gone or
+// renamed, so a sweep for stale temporaries never removes a live one.
+struct SLiveTemporaries
+{
+    std::mutex mutex;
+    std::set<std::string> paths;
+};
+
+SLiveTemporaries& LiveTemporaries()
+{
+    static SLiveTemporaries live;
+    return live;
+}
+
+void HoldName(const std::string& path)
+{
+    SLiveTemporaries& live = LiveTemporaries();
+    std::lock_guard<std::mutex> lock(live.mutex);
+    live.paths.insert(path);
+}
+
+void ReleaseName(const std::string& path)
+{
+    SLiveTemporaries& live = LiveTemporaries();
+    std::lock_guard<std::mutex> lock(live.mutex);
+    live.paths.erase(path);
+}
+
+// True when name is prefix followed by ".tmp-" and one or more digits.
+bool IsTemporaryOf(const std::string& name, const std::string& prefix)
+{
+    static const std::string kMark = ".tmp-";
+    if (name.size() <= prefix.size() + kMark.size() || name.compare(0, prefix.size(), prefix) != 0 ||
+        name.compare(prefix.size(), kMark.size(), kMark) != 0)
+        return false;
+    return std::all_of(name.begin() + std::ptrdiff_t(prefix.size() + kMark.size()), name.end(),
+                       [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Removes the temporaries of target (and of its backup) that no live writer of
+// this process holds: they were left by a process that ended mid-write.
+void RemoveStaleTemporaries(IDurableFileOps& ops, const std::string& target, const std::string& backupSuffix)
+{
+    const std::string folder = FolderOf(target);
+    const std::string base = target.substr(folder.size());
+    std::vector<std::string> names;
+    if (!ops.ListFolder(folder.empty() ? std::string(".") : folder, names))
+        return;
+    SLiveTemporaries& live = LiveTemporaries();
+    std::lock_guard<std::mutex> lock(live.mutex);
+    for (const std::string& name : names)
+    {
+        if (!IsTemporaryOf(name, base) && !IsTemporaryOf(name, base + backupSuffix))
+            continue;
+        const std::string path = folder + name;
+        if (live.paths.count(path) != 0)
+            continue;
+        if (ops.Remove(path))
+            TARVO_LOG_WARNING(1, "Removed %s, left over by an interrupted write", path.c_str());
+    }
+}
+
+// Reads size bytes through readAt in bounded pieces, handing each to sink with
+// its offset; false when a piece cannot be read whole or sink refuses it.
+bool ReadInPieces(const DurableReadAt& readAt, uint64_t size,
+                  const std::function<bool(const uint8_t* bytes, size_t count, uint64_t offset)>& sink)
+{
+    std::vector<uint8_t> piece(size_t(std::min<uint64_t>(size, uint64_t(kReadPiece))));
+    for (uint64_t done = 0; done < size;)
+    {
+        const int64_t want = int64_t(std::min<uint64_t>(size - done, uint64_t(kReadPiece)));
+        if (readAt(piece.data(), want, done) != want || !sink(piece.data(), size_t(want), done))
+            return false;
+        done += uint64_t(want);
+    }
+    return true;
+}
+
 // Where the file system has no hard links, the backup is a synced copy.
 bool CopyForBackup(IDurableFileOps& ops, const std::string& from, const std::string& to)
 {
-    std::vector<uint8_t> bytes;
-    if (!ops.ReadAll(from, bytes))
+    const int source = ops.OpenRead(from);
+    if (source < 0)
         return false;
-    const int fd = ops.CreateExclusive(to);
+    const int64_t size = ops.Size(source);
+    const int fd = size < 0 ? -1 : ops.CreateExclusive(to);
     if (fd < 0)
+    {
+        ops.Close(source);
         return false;
-    const bool ok =
-        ops.Write(fd, bytes.data(), int64_t(bytes.size()), 0) == int64_t(bytes.size()) && ops.Sync(fd);
+    }
+    const DurableReadAt readAt = [&ops, source](void* buffer, int64_t count, uint64_t offset)
+    { return ops.Read(source, buffer, count, int64_t(offset)); };
+    const bool copied = ReadInPieces(readAt, uint64_t(size),
+                                     [&ops, fd](const uint8_t* bytes, size_t count, uint64_t offset)
+                                     { return ops.Write(fd, bytes, int64_t(count), int64_t(offset)) == int64_t(count); });
+    const bool ok = copied && ops.Sync(fd);
+    ops.Close(source);
     if (!ops.Close(fd) || !ok)
     {
         ops.Remove(to);
@@ -95,21 +188,30 @@ bool CDurableFileOps::Close(int fd)
     return Os::RawClose(fd) == 0;
 }
 
-bool CDurableFileOps::ReadAll(const std::string& path, std::vector<uint8_t>& bytes)
+int CDurableFileOps::OpenRead(const std::string& path)
 {
-    bytes.clear();
-    const int fd = Os::RawOpen(path.c_str(), Os::RawOpenMode::Read);
-    if (fd < 0)
+    return Os::RawOpen(path.c_str(), Os::RawOpenMode::Read);
+}
+
+int64_t CDurableFileOps::Read(int fd, void* data, int64_t count, int64_t offset)
+{
+    return Os::RawPread(fd, data, count, offset);
+}
+
+int64_t CDurableFileOps::Size(int fd)
+{
+    return Os::RawFileSize(fd);
+}
+
+bool CDurableFileOps::ListFolder(const std::string& folder, std::vector<std::string>& names)
+{
+    names.clear();
+    std::vector<Os::DirectoryEntryInfo> entries;
+    if (!Os::ListDirectoryWithSizes(folder, entries, false))
         return false;
-    const int64_t size = Os::RawFileSize(fd);
-    bool ok = size >= 0 && uint64_t(size) <= kMaxStreamSize;
-    if (ok)
-    {
-        bytes.resize(size_t(size));
-        ok = Os::RawPread(fd, bytes.data(), size, 0) == size;
-    }
-    Os::RawClose(fd);
-    return ok;
+    for (Os::DirectoryEntryInfo& entry : entries)
+        names.push_back(std::move(entry.name));
+    return true;
 }
 
 bool CDurableFileOps::Exists(const std::string& path)
@@ -158,10 +260,12 @@ CDurableFileWriter::CDurableFileWriter(const std::string& target, SDurableWriteO
 
 CDurableFileWriter::~CDurableFileWriter()
 {
-    if (!m_closed && !m_discarded && m_fd >= 0)
-        Close();
-    else if (m_fd >= 0)
-        Discard();
+    if (m_fd < 0 && m_temp.empty())
+        return;
+    if (!m_closed && !m_discarded)
+        TARVO_LOG_WARNING(1, "Writing %s was abandoned without Close; the previous file is kept.",
+                          m_target.c_str());
+    RemoveTemp();
 }
 
 bool CDurableFileWriter::Open()
@@ -177,18 +281,23 @@ bool CDurableFileWriter::Open()
         TARVO_LOG_ERROR(1, "Failed to open file for writing: %s", m_requested.c_str());
         return false;
     }
+    RemoveStaleTemporaries(*m_ops, m_target, m_options.backupSuffix);
+    std::string reason;
     for (int attempt = 0; attempt < kTempAttempts && m_fd < 0; ++attempt)
     {
         m_temp = m_target + ".tmp-" + std::to_string(NextTempNumber());
+        HoldName(m_temp);
         m_fd = m_ops->CreateExclusive(m_temp);
-        if (m_fd < 0 && m_ops->Exists(m_temp))
-            continue; // a name in use: take the next number
-        if (m_fd < 0)
+        if (m_fd >= 0)
             break;
+        // The reason is taken before any other call can replace it.
+        reason = m_ops->LastError();
+        ReleaseName(m_temp);
+        if (!m_ops->Exists(m_temp))
+            break; // not a name in use (those take the next number): a real failure
     }
     if (m_fd < 0)
     {
-        const std::string reason = m_ops->LastError();
         m_temp.clear();
         m_failed = true;
         TARVO_LOG_ERROR(1, "Failed to open file for writing: %s (%s)", m_requested.c_str(), reason.c_str());
@@ -317,6 +426,7 @@ void CDurableFileWriter::RemoveTemp()
     if (!m_temp.empty())
     {
         m_ops->Remove(m_temp);
+        ReleaseName(m_temp);
         m_temp.clear();
     }
 }
@@ -327,6 +437,32 @@ void CDurableFileWriter::Discard()
         return;
     m_discarded = true;
     RemoveTemp();
+}
+
+bool CDurableFileWriter::Verify()
+{
+    const int fd = m_ops->OpenRead(m_temp);
+    if (fd < 0)
+        return Fail(EDurableStep::Verify, "the file cannot be read back: " + m_ops->LastError());
+    const int64_t size = m_ops->Size(fd);
+    bool ok = false;
+    if (size < 0)
+        Fail(EDurableStep::Verify, "the file cannot be read back: " + m_ops->LastError());
+    else if (uint64_t(size) != m_size)
+        Fail(EDurableStep::Verify, "the file read back has " + std::to_string(size) + " bytes instead of " +
+                                       std::to_string(m_size));
+    else if (m_options.verifier)
+    {
+        const DurableReadAt readAt = [this, fd](void* buffer, int64_t count, uint64_t offset)
+        { return m_ops->Read(fd, buffer, count, int64_t(offset)); };
+        ok = m_options.verifier(readAt, uint64_t(size));
+        if (!ok)
+            Fail(EDurableStep::Verify, "the file read back does not pass its check");
+    }
+    else
+        ok = true;
+    m_ops->Close(fd);
+    return ok;
 }
 
 bool CDurableFileWriter::Commit()
@@ -343,42 +479,67 @@ bool CDurableFileWriter::Commit()
     m_fd = -1;
     if (!m_ops->Close(fd))
         return Fail(EDurableStep::Close, m_ops->LastError());
+    if (m_options.verify && !Verify())
+        return false;
 
-    if (m_options.verify)
-    {
-        std::vector<uint8_t> bytes;
-        if (!m_ops->ReadAll(m_temp, bytes))
-            return Fail(EDurableStep::Verify, "the file cannot be read back: " + m_ops->LastError());
-        if (bytes.size() != m_size)
-            return Fail(EDurableStep::Verify, "the file read back has " + std::to_string(bytes.size()) +
-                                                  " bytes instead of " + std::to_string(m_size));
-        if (m_options.verifier && !m_options.verifier(bytes))
-            return Fail(EDurableStep::Verify, "the file read back does not pass its check");
-    }
-
+    // The current target gets a second name beside the backup first; the old
+    // backup is replaced only once the target holds the new bytes, so a failed
+    // replacement leaves both generations as they were.
+    std::string pending;
+    const std::string backup = m_target + m_options.backupSuffix;
     if (m_options.keepBackup && m_ops->Exists(m_target))
     {
-        // The backup becomes a second name of the current file; the target
-        // itself is never moved away, so it is there at every moment.
-        const std::string backup = m_target + m_options.backupSuffix;
-        const std::string pending = backup + ".tmp-" + std::to_string(NextTempNumber());
+        pending = backup + ".tmp-" + std::to_string(NextTempNumber());
+        HoldName(pending);
         if (!m_ops->Link(m_target, pending) && !CopyForBackup(*m_ops, m_target, pending))
-            return Fail(EDurableStep::Backup, m_ops->LastError());
-        if (!m_ops->Rename(pending, backup))
         {
             const std::string reason = m_ops->LastError();
-            m_ops->Remove(pending);
+            ReleaseName(pending);
             return Fail(EDurableStep::Backup, reason);
         }
     }
+    auto dropPending = [this, &pending]()
+    {
+        if (pending.empty())
+            return;
+        m_ops->Remove(pending);
+        ReleaseName(pending);
+        pending.clear();
+    };
 
     if (!m_ops->Rename(m_temp, m_target))
-        return Fail(EDurableStep::Replace, m_ops->LastError());
+    {
+        const std::string reason = m_ops->LastError();
+        dropPending();
+        return Fail(EDurableStep::Replace, reason);
+    }
+    ReleaseName(m_temp);
     m_temp.clear();
+
+    bool ok = true;
+    if (!pending.empty())
+    {
+        if (!m_ops->Rename(pending, backup))
+        {
+            ok = false;
+            TARVO_LOG_ERROR(1, "Writing %s: the backup %s could not be renewed (%s); it keeps its older content.",
+                            m_target.c_str(), backup.c_str(), m_ops->LastError().c_str());
+        }
+        // Renaming one name of a file over another name of the same file
+        // changes nothing and keeps both: the second name goes here.
+        if (m_ops->Exists(pending))
+            m_ops->Remove(pending);
+        ReleaseName(pending);
+        pending.clear();
+    }
     if (!m_ops->SyncFolder(FolderOf(m_target)))
-        TARVO_LOG_WARNING(1, "The folder of %s could not be synced: %s", m_target.c_str(),
-                          m_ops->LastError().c_str());
-    return true;
+    {
+        ok = false;
+        TARVO_LOG_ERROR(1, "Writing %s: its folder could not be synced (%s); the new file may not survive a "
+                           "power cut.",
+                        m_target.c_str(), m_ops->LastError().c_str());
+    }
+    return ok;
 }
 
 bool CDurableFileWriter::Close()
@@ -408,11 +569,13 @@ bool DurableWriteFile(const std::string& target, const void* data, size_t size,
     if (options.verify)
     {
         const auto* expected = static_cast<const uint8_t*>(data);
-        withCheck.verifier = [expected, size, &options](const std::vector<uint8_t>& bytes)
+        withCheck.verifier = [expected, size, &options](const DurableReadAt& readAt, uint64_t fileSize)
         {
-            if (bytes.size() != size || (size > 0 && std::memcmp(bytes.data(), expected, size) != 0))
-                return false;
-            return !options.verifier || options.verifier(bytes);
+            const bool same = fileSize == size &&
+                              ReadInPieces(readAt, fileSize,
+                                           [expected](const uint8_t* bytes, size_t count, uint64_t offset)
+                                           { return std::memcmp(bytes, expected + offset, count) == 0; });
+            return same && (!options.verifier || options.verifier(readAt, fileSize));
         };
     }
     CDurableFileWriter writer(target, std::move(withCheck));

@@ -4,19 +4,35 @@
 // through here, so that a crash, a full disk or any failed step never destroys
 // the previous file:
 //
+//   0. stale temporary files of the same target (left by a process that was
+//      killed mid-write) are removed, so at most one of each kind is left over;
 //   1. the bytes go to a new temporary file in the target's folder
 //      ("<target>.tmp-<n>", created exclusively), every write checked whole;
 //   2. the temporary file is flushed and synced to the device (fsync);
 //   3. it is closed, and the close is checked;
-//   4. when asked, it is verified (size read back, and the caller's check);
-//   5. when asked, the backup is rotated: the current target becomes the
-//      backup ("<target>.bak" by default) through a hard link renamed over the
-//      old backup, so the target itself stays in place;
-//   6. the temporary file is renamed over the target in one step, and the
-//      folder is synced.
-// When any step fails, the temporary file is removed, the target and its
-// backup keep what they held, the failure is logged with the step and the
-// system's reason, and the caller gets false.
+//   4. when asked, it is verified (size read back, and the caller's check),
+//      reading the file in bounded pieces whatever its size;
+//   5. when asked, the current target gets a second name beside the backup
+//      ("<target>.bak.tmp-<n>", a hard link, or a synced copy where links are
+//      missing);
+//   6. the temporary file is renamed over the target in one step;
+//   7. the second name of step 5 is renamed over the backup ("<target>.bak" by
+//      default), and the folder is synced.
+// When any step up to 6 fails, the temporary files are removed, the target and
+// its backup keep what they held, the failure is logged with the step and the
+// system's reason, and the caller gets false. A failure of step 7 comes after
+// the target holds the new bytes: it is logged and reported too (false); the
+// backup then still holds its older generation, and a failed folder sync means
+// the replacement may not survive a power cut.
+//
+// A writer that fails, is discarded or is destroyed without Close never
+// replaces its target.
+//
+// Stale temporaries: the temporary names a writer of this process uses are
+// registered while it lives; step 0 removes only names that no live writer of
+// this process holds. A target is written by one process at a time (the game
+// holds its instance lock; the package tool writes packages the game does
+// not), so any other temporary of that target is a leftover.
 //
 // The operating-system calls go through IDurableFileOps, so tests can make any
 // step fail or write short (a full disk).
@@ -56,8 +72,14 @@ public:
     virtual int64_t Write(int fd, const void* data, int64_t count, int64_t offset) = 0;
     virtual bool Sync(int fd) = 0;
     virtual bool Close(int fd) = 0;
-    // Reads the whole file back (for verification); false when it cannot.
-    virtual bool ReadAll(const std::string& path, std::vector<uint8_t>& bytes) = 0;
+    // An existing file opened for reading; the descriptor or -1.
+    virtual int OpenRead(const std::string& path) = 0;
+    // Reads up to count bytes at offset; the bytes read (fewer at the end), -1 on an error.
+    virtual int64_t Read(int fd, void* data, int64_t count, int64_t offset) = 0;
+    // The size of an open file, or -1.
+    virtual int64_t Size(int fd) = 0;
+    // The names in a folder (no "." and ".."); false when it cannot be listed.
+    virtual bool ListFolder(const std::string& folder, std::vector<std::string>& names) = 0;
     virtual bool Exists(const std::string& path) = 0;
     // A second name for a file (the backup), failing when the name exists.
     virtual bool Link(const std::string& from, const std::string& to) = 0;
@@ -76,7 +98,10 @@ public:
     int64_t Write(int fd, const void* data, int64_t count, int64_t offset) override;
     bool Sync(int fd) override;
     bool Close(int fd) override;
-    bool ReadAll(const std::string& path, std::vector<uint8_t>& bytes) override;
+    int OpenRead(const std::string& path) override;
+    int64_t Read(int fd, void* data, int64_t count, int64_t offset) override;
+    int64_t Size(int fd) override;
+    bool ListFolder(const std::string& folder, std::vector<std::string>& names) override;
     bool Exists(const std::string& path) override;
     bool Link(const std::string& from, const std::string& to) override;
     bool Rename(const std::string& from, const std::string& to) override;
@@ -88,6 +113,10 @@ public:
 // The process-wide operating-system implementation.
 IDurableFileOps& GetDefaultDurableFileOps();
 
+// Reads up to count bytes at offset of the file being verified; the bytes
+// read (fewer at the end), -1 on an error.
+using DurableReadAt = std::function<int64_t(void* buffer, int64_t count, uint64_t offset)>;
+
 struct SDurableWriteOptions
 {
     // Rotate the backup before the target is replaced (only when a target exists).
@@ -96,17 +125,20 @@ struct SDurableWriteOptions
     std::string backupSuffix = ".bak";
     // Read the temporary file back before it replaces the target: its size
     // must be the number of bytes written, and verifier (when set) must accept
-    // the bytes. DurableWriteFile also compares them with the data given.
+    // the file, which it reads through readAt (size bytes) in pieces of its
+    // choice. DurableWriteFile also compares the file with the data given.
     bool verify = false;
-    std::function<bool(const std::vector<uint8_t>& bytes)> verifier;
+    std::function<bool(const DurableReadAt& readAt, uint64_t size)> verifier;
     // The system calls; null means the operating system.
     IDurableFileOps* ops = nullptr;
 };
 
 // A stream writer onto a temporary file that replaces its target only when
 // Close succeeds. Writes are buffered; WriteAt patches earlier bytes.
-// Destroying a writer that was neither closed nor discarded closes it (a
-// failure is then only logged): call Close and check it wherever the result matters.
+// Close commits only when nothing failed: a failed write is recorded, and a
+// caller whose own work failed (serialisation, a short source) calls Discard.
+// Destroying a writer that was neither closed nor discarded discards it (with
+// a warning): what was not committed explicitly is never committed.
 class CDurableFileWriter : public IStreamWriter
 {
 public:
@@ -124,13 +156,15 @@ public:
     uint32_t GetPosition() override;
     int WriteAt(const void* data, uint32_t count, uint32_t position) override;
     // Runs the remaining steps (flush, sync, close, verify, backup, replace).
-    // True when the target now holds exactly the bytes written. After a
-    // failed write or a failure of any step the target is unchanged and the
-    // result is false. Calling it again returns the same answer.
+    // True when the target now holds exactly the bytes written and every step
+    // succeeded. After a failed write, a Discard or a failure of any step up
+    // to the replacement the target is unchanged and the result is false; a
+    // failure after it (renewing the backup, syncing the folder) is false too.
+    // Calling it again returns the same answer.
     bool Close() override;
     // Drops everything written: the temporary file is removed and the target
     // stays as it was. Close afterwards returns false.
-    void Discard();
+    void Discard() override;
 
     // The resolved path of the target ("" when it could not be resolved).
     const std::string& GetTargetPath() const { return m_target; }
@@ -143,6 +177,7 @@ private:
     bool FlushBuffer();
     bool Fail(EDurableStep step, const std::string& reason);
     void RemoveTemp();
+    bool Verify();
     bool Commit();
 
     std::string m_requested;

@@ -259,15 +259,20 @@ void CIOManager::RunSave(std::shared_ptr<CIOManager> self, SaveRequest request)
 {
     Os::SetCurrentThreadName("Saver thread");
     t_jobOwner = self.get();
+    bool saved = false;
     try
     {
-        // A failed write is reported by the hierarchy and the stream themselves.
-        request.hierarchy->SaveBinary(request.stream);
+        // A failed save is logged by the hierarchy.
+        saved = request.hierarchy->SaveBinary(request.stream);
     }
     catch (const std::exception& error)
     {
         TARVO_LOG_ERROR(0, "Save job stopped by an exception: %s", error.what());
     }
+    // The stream is given up, so that it never replaces a file and its owner's
+    // Close reports the failure.
+    if (!saved)
+        request.stream->Discard();
     t_jobOwner = nullptr;
     self->m_impl->Release();
     request = SaveRequest{};

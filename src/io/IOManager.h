@@ -55,7 +55,10 @@ public:
                             bool flag) = 0;
     virtual bool StartLoad4(const std::shared_ptr<IHierarchy>& target) = 0;
     // Waits like a load, then writes the hierarchy's binary form into the stream
-    // on the saver thread. False (idle) for an empty hierarchy or stream.
+    // on the saver thread. False (idle) for an empty hierarchy or stream. When
+    // the save fails the job discards the stream (IStreamWriter::Discard): a
+    // stream that replaces a file then keeps the previous one, and its Close,
+    // called by the owner once the job has ended, returns false.
     virtual bool StartSave(const std::shared_ptr<IHierarchy>& hierarchy,
                            const std::shared_ptr<IStreamWriter>& stream) = 0;
 

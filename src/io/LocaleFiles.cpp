@@ -86,9 +86,12 @@ bool CFileSystemLocaleFiles::WriteFile(const std::string& name, const std::strin
         complete = writer->Write(bytes.data() + done, count) == int(count);
         done += count;
     }
-    // Close reports a short write too; it must run either way to release the file.
-    const bool closed = writer->Close();
-    return complete && closed;
+    if (!complete)
+    {
+        writer->Discard();
+        return false;
+    }
+    return writer->Close();
 }
 
 std::string CFileSystemLocaleFiles::GetLanguage()

@@ -198,6 +198,12 @@ int CMemoryStreamWriter::WriteAt(const void* data, uint32_t count, uint32_t posi
     return int(count);
 }
 
+void CMemoryStreamWriter::Discard()
+{
+    m_failed = true;
+    m_closed = true;
+}
+
 bool CMemoryStreamWriter::Close()
 {
     m_closed = true;

@@ -62,8 +62,10 @@ public:
     int Write(const void* data, uint32_t count) override;
     uint32_t GetPosition() override;
     int WriteAt(const void* data, uint32_t count, uint32_t position) override;
-    // Nothing to flush: true unless a write failed.
+    // Nothing to flush: true unless a write failed or the stream was discarded.
     bool Close() override;
+    // Later writes fail and Close returns false; the bytes written stay.
+    void Discard() override;
 
     // Appends like Write.
     virtual int Append(const void* data, uint32_t count);

@@ -10,6 +10,8 @@
 #include "io/PackageLoader.h"
 #include "io/Stream.h"
 #include "kernel/Log.h"
+#include "kernel/Platform.h"
+#include "platform/Folders.h"
 
 #include <algorithm>
 #include <cstring>
@@ -28,26 +30,19 @@ bool IsIgnoredFolder(const std::string& name)
     return name == ".svn" || name == "." || name == "..";
 }
 
-// Checks a package held in memory as the loader would: structure and trailer.
-bool VerifyPackageBytes(const std::vector<uint8_t>& bytes, const SPackageFormat& format,
-                        size_t expectedEntries)
+// Checks a written package as the loader would, structure and trailer,
+// reading it in chunks (a package may be far larger than the memory at hand).
+bool VerifyPackage(const DurableReadAt& readAt, uint64_t size, const SPackageFormat& format,
+                   size_t expectedEntries)
 {
-    if (!CheckPackageIntegrity(bytes.data(), bytes.size(), format))
+    if (!CheckPackageIntegrity(readAt, size, format))
     {
         TARVO_LOG_ERROR(1, "The package written does not pass its integrity check.");
         return false;
     }
-    const PackageReadAt readAt = [&bytes](void* buffer, int64_t count, uint64_t offset) -> int64_t
-    {
-        if (offset >= bytes.size())
-            return 0;
-        const size_t n = size_t(std::min<uint64_t>(uint64_t(count), bytes.size() - offset));
-        std::memcpy(buffer, bytes.data() + offset, n);
-        return int64_t(n);
-    };
     std::vector<SPackageEntryRecord> entries;
     std::string reason;
-    if (!ParsePackageEntries(readAt, bytes.size(), format, entries, reason))
+    if (!ParsePackageEntries(readAt, size, format, entries, reason))
     {
         TARVO_LOG_ERROR(1, "The package written cannot be read back: %s", reason.c_str());
         return false;
@@ -59,6 +54,22 @@ bool VerifyPackageBytes(const std::vector<uint8_t>& bytes, const SPackageFormat&
         return false;
     }
     return true;
+}
+// The folder a root names: a root that is a symbolic link is followed (links
+// inside the tree never are). Empty when the links do not end.
+std::string FollowRootLinks(const std::string& rootDir)
+{
+    constexpr int kMaxHops = 16;
+    std::string path = Platform::ResolvePath(rootDir);
+    for (int hop = 0; hop < kMaxHops; ++hop)
+    {
+        const std::string target = Os::ReadLink(path);
+        if (target.empty())
+            return path;
+        const size_t slash = path.rfind('/');
+        path = target[0] == '/' || slash == std::string::npos ? target : path.substr(0, slash + 1) + target;
+    }
+    return std::string();
 }
 } // namespace
 
@@ -110,8 +121,8 @@ bool CPackageCreator::OpenOutput(const std::string& path)
     SDurableWriteOptions options;
     options.verify = m_verify;
     if (m_verify)
-        options.verifier = [this](const std::vector<uint8_t>& bytes)
-        { return VerifyPackageBytes(bytes, m_format, m_entryCount); };
+        options.verifier = [this](const DurableReadAt& readAt, uint64_t size)
+        { return VerifyPackage(readAt, size, m_format, m_entryCount); };
     auto output = std::make_unique<CDurableFileWriter>(path, std::move(options));
     if (!output->Open())
         return false;
@@ -312,9 +323,16 @@ bool CPackageCreator::Create(const std::string& rootDir, const SPackageSelection
     if (rootDir.empty())
         return false;
 
-    // Breadth-first walk of the tree; links are never followed.
+    // Breadth-first walk of the tree; links below the root are never followed.
+    const std::string walkRoot = FollowRootLinks(rootDir);
+    if (walkRoot.empty())
+    {
+        TARVO_LOG_ERROR(1, "Package for root directory %s was not created: its links do not end in a folder",
+                        rootDir.c_str());
+        return false;
+    }
     std::vector<SSourceFile> found;
-    std::vector<std::string> work{rootDir};
+    std::vector<std::string> work{walkRoot};
     for (size_t i = 0; i < work.size(); ++i)
     {
         CFileSystemIterator iterator(work[i], true);

@@ -85,6 +85,8 @@ public:
 
     // Builds rootDir + ".kls" from the folder tree rootDir (breadth-first walk,
     // folders ".svn" and links never entered, files of size 0 never packed).
+    // A rootDir that is itself a symbolic link is followed to its folder; the
+    // package still goes beside rootDir.
     // No accepted file: nothing is written and the result is true.
     bool Create(const std::string& rootDir);
     bool Create(const std::string& rootDir, const SPackageSelection& selection);

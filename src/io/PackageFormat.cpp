@@ -391,39 +391,45 @@ bool CheckPackageIntegrity(const uint8_t* data, size_t size, const SPackageForma
     return CheckTrailer(trailer, digest, format);
 }
 
-bool CheckPackageIntegrity(const std::shared_ptr<IStreamReader>& package, const SPackageFormat& format)
+bool CheckPackageIntegrity(const std::function<int64_t(void* buffer, int64_t count, uint64_t offset)>& readAt,
+                           uint64_t size, const SPackageFormat& format)
 {
-    if (!package)
-        return false;
-    const uint32_t size = package->GetSize();
-    if (size < kPackageTrailerSize)
+    if (!readAt || size < kPackageTrailerSize)
         return false;
     uint8_t trailer[kPackageTrailerSize];
-    package->Seek(size - kPackageTrailerSize);
-    const int got = package->Read(trailer, kPackageTrailerSize);
-    package->Seek(0);
-    if (got != int(kPackageTrailerSize))
+    const uint64_t body = size - kPackageTrailerSize;
+    if (readAt(trailer, kPackageTrailerSize, body) != int64_t(kPackageTrailerSize))
         return false;
     SPackageDigest digest(format.keys);
     if (!format.mobile)
     {
         digest.Init(LoadU32(trailer + 4));
         std::vector<uint8_t> chunk(kIntegrityChunk);
-        uint32_t left = size - kPackageTrailerSize;
-        while (left > 0)
+        for (uint64_t done = 0; done < body;)
         {
-            const uint32_t want = std::min(left, kIntegrityChunk);
-            const int read = package->Read(chunk.data(), want);
-            if (read <= 0)
-                break;
-            digest.Update(chunk.data(), size_t(read));
-            left -= uint32_t(read);
+            const int64_t want = int64_t(std::min<uint64_t>(body - done, kIntegrityChunk));
+            if (readAt(chunk.data(), want, done) != want)
+                return false;
+            digest.Update(chunk.data(), size_t(want));
+            done += uint64_t(want);
         }
-        package->Seek(0);
-        if (left != 0)
-            return false;
     }
     return CheckTrailer(trailer, digest, format);
+}
+
+bool CheckPackageIntegrity(const std::shared_ptr<IStreamReader>& package, const SPackageFormat& format)
+{
+    if (!package)
+        return false;
+    IStreamReader& stream = *package;
+    const auto readAt = [&stream](void* buffer, int64_t count, uint64_t offset) -> int64_t
+    {
+        stream.Seek(uint32_t(offset));
+        return stream.Read(buffer, uint32_t(count));
+    };
+    const bool sound = CheckPackageIntegrity(readAt, package->GetSize(), format);
+    package->Seek(0);
+    return sound;
 }
 
 bool CheckPackageIntegrity(const std::shared_ptr<IStreamReader>& package)

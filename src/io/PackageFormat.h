@@ -26,6 +26,7 @@
 // keep anything secret or to stop tampering.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -151,4 +152,8 @@ bool CheckPackageIntegrity(const uint8_t* data, size_t size, const SPackageForma
 // is back at 0 afterwards.
 bool CheckPackageIntegrity(const std::shared_ptr<IStreamReader>& package, const SPackageFormat& format);
 bool CheckPackageIntegrity(const std::shared_ptr<IStreamReader>& package);
+// The same over a file of size bytes read in chunks through readAt (up to
+// count bytes at offset; the bytes read, -1 on an error).
+bool CheckPackageIntegrity(const std::function<int64_t(void* buffer, int64_t count, uint64_t offset)>& readAt,
+                           uint64_t size, const SPackageFormat& format);
 } // namespace Tarvo

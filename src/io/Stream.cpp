@@ -136,6 +136,11 @@ uint32_t IStreamReader::GetRemaining()
 
 IStreamWriter::~IStreamWriter() = default;
 
+void IStreamWriter::Discard()
+{
+    Close();
+}
+
 int IStreamWriter::WriteString(const std::string& value)
 {
     if (value.size() > std::numeric_limits<uint32_t>::max())

@@ -92,5 +92,11 @@ public:
     // so a saver learns that its file is incomplete. Later writes fail.
     // Calling it again returns the same answer.
     virtual bool Close() = 0;
+    // Gives the stream up after a failure of the caller's own (serialisation,
+    // a short source): a stream that replaces a file leaves the previous file
+    // as it was, and Close afterwards returns false. A stream that writes in
+    // place cannot take back what it wrote; this default completes it as
+    // Close does.
+    virtual void Discard();
 };
 } // namespace Tarvo

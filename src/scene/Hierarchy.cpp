@@ -12,6 +12,7 @@
 #include "scene/ObjectCollection.h"
 
 #include <cstdint>
+#include <mutex>
 
 namespace Tarvo
 {
@@ -114,11 +115,54 @@ const std::string& IHierarchy::GetName() const
 
 // ---- CHierarchy
 
+namespace
+{
+// Every document made by CHierarchy::Create, weakly; the shutdown finalizes
+// the ones still alive.
+struct SOpenHierarchies
+{
+    std::mutex mutex;
+    std::vector<std::weak_ptr<CHierarchy>> documents;
+};
+
+SOpenHierarchies& OpenHierarchies()
+{
+    static SOpenHierarchies* const open = new SOpenHierarchies();
+    return *open;
+}
+} // namespace
+
 std::shared_ptr<CHierarchy> CHierarchy::Create(bool editor)
 {
     auto hierarchy = std::make_shared<CHierarchy>(editor);
     hierarchy->SetSelf(hierarchy);
+    SOpenHierarchies& open = OpenHierarchies();
+    std::lock_guard<std::mutex> lock(open.mutex);
+    std::erase_if(open.documents, [](const std::weak_ptr<CHierarchy>& document) { return document.expired(); });
+    open.documents.push_back(hierarchy);
     return hierarchy;
+}
+
+size_t FinalizeOpenHierarchies()
+{
+    std::vector<std::weak_ptr<CHierarchy>> documents;
+    {
+        SOpenHierarchies& open = OpenHierarchies();
+        std::lock_guard<std::mutex> lock(open.mutex);
+        documents.swap(open.documents);
+    }
+    size_t finalized = 0;
+    for (const std::weak_ptr<CHierarchy>& weak : documents)
+    {
+        const std::shared_ptr<CHierarchy> document = weak.lock();
+        if (!document || !document->IsAlive())
+            continue;
+        TARVO_LOG_WARNING(1, "Scene document %s is still open at shutdown; it is finalized now",
+                          document->GetName().c_str());
+        document->Finalize();
+        ++finalized;
+    }
+    return finalized;
 }
 
 std::shared_ptr<CHierarchy> CreateHierarchy(bool editor)

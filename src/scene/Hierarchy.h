@@ -314,4 +314,9 @@ private:
 
 // A new, activated scene document.
 std::shared_ptr<CHierarchy> CreateHierarchy(bool editor);
+
+// Finalizes every scene document that is still alive, with a root or without
+// one (a document whose load failed), each logged; the core's shutdown calls
+// it so that no document outlives the core. Returns how many were finalized.
+size_t FinalizeOpenHierarchies();
 } // namespace Tarvo

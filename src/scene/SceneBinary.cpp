@@ -120,8 +120,9 @@ bool WriteRecord(CGameSaver& saver, CHierarchyObject& object)
     return ok && saver.EndChunk();
 }
 
-// Walks one object record without making anything; false for damaged data.
-bool CheckRecord(CGameLoader& loader)
+// Walks one object record without making anything; false for damaged data,
+// and for a root record whose class is not known (it would make no root).
+bool CheckRecord(CGameLoader& loader, bool root = false)
 {
     uint8_t version = 0;
     if (!loader.BeginChunk(kObjectTag, version))
@@ -130,7 +131,12 @@ bool CheckRecord(CGameLoader& loader)
     KELM_GUID guid;
     uint16_t flags = 0;
     uint16_t children = 0;
-    loader.ReadClassRef();
+    const std::shared_ptr<CTypeInfo> type = loader.ReadClassRef();
+    if (root && (!type || !type->IsClass()))
+    {
+        TARVO_LOG_ERROR(1, "Failed to load hierarchy: its root record names no known class");
+        return false;
+    }
     if (version == 1 && loader.ReadString(name) && loader.ReadGuid(guid) && loader.ReadU16(flags) &&
         loader.BeginChunk(kClassTag, version) && loader.EndChunk() && loader.ReadU16(children))
         for (uint16_t i = 0; i < children && loader.IsGood(); ++i)
@@ -367,7 +373,7 @@ bool CHierarchy::LoadBinary(const std::shared_ptr<IStreamReader>& reader, bool c
         KELM_GUID guid;
         for (uint32_t i = 0; ok && i < count; ++i)
             ok = check.ReadGuid(guid);
-        ok = ok && check.ReadU32(rootFlag) && (rootFlag != 1 || CheckRecord(check)) && check.EndChunk() &&
+        ok = ok && check.ReadU32(rootFlag) && (rootFlag != 1 || CheckRecord(check, true)) && check.EndChunk() &&
              check.IsGood();
         if (!ok)
         {

@@ -127,9 +127,12 @@ bool CHierarchy::WriteXmlFile(const std::string& fileName, const std::string& pa
                  "Failed to save hierarchy: %s, in path: %s", fileName.c_str(), path.c_str());
         return false;
     }
-    // The flag is cleared only once the whole file is on its way to the disk.
+    // A document that was not written whole never replaces the previous file;
+    // the flag is cleared only once the whole file is on the disk.
     const bool written = document->SaveToStream(writer);
-    if (!writer->Close() || !written)
+    if (!written)
+        writer->Discard();
+    if (!written || !writer->Close())
     {
         TARVO_LOG_ERROR(1, "Failed to write hierarchy %s to %s in path: %s", m_name.c_str(), fileName.c_str(),
                         path.c_str());

@@ -9,6 +9,7 @@
 #include "reflection/ClassField.h"
 #include "reflection/ClassTypeInfo.h"
 #include "reflection/Function.h"
+#include "reflection/RttiSystem.h"
 #include "reflection/Trigger.h"
 #include "scene/GuidText.h"
 #include "scene/Hierarchy.h"
@@ -255,7 +256,31 @@ bool CHierarchy::LoadFromNodeCleared(const std::shared_ptr<IXMLNode>& node, bool
         return false;
     }
     if (clear)
+    {
+        // The first record becomes the scene's root: without a class that can
+        // be made, clearing would leave an empty scene in place of the old one.
+        std::shared_ptr<IXMLNode> rootRecord;
+        for (uint32_t i = 0; i < node->GetChildCount() && !rootRecord; ++i)
+        {
+            const std::shared_ptr<IXMLNode> child = node->GetChild(i);
+            if (child && IsObjectElement(*child))
+                rootRecord = child;
+        }
+        const std::string className = rootRecord ? Attribute(*rootRecord, "CLASSNAME") : std::string();
+        std::string fault;
+        if (!rootRecord)
+            fault = "the document has no root record";
+        else if (className.empty())
+            fault = "its root record names no class";
+        else if (!FindType(className))
+            fault = "its root record names an unknown class " + className;
+        if (!fault.empty())
+        {
+            TARVO_LOG_ERROR(1, "Failed to load hierarchy: %s", fault.c_str());
+            return false;
+        }
         Clear();
+    }
     return LoadFromNode(node, nullptr);
 }
 

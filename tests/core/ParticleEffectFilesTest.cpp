@@ -531,3 +531,29 @@ TEST_F(ParticleEffectFileSystemTest, SaveOutsideTheRootsFails)
     EXPECT_FALSE(ParticleEffectFiles::Save(effect.hierarchy, (m_dir.Path() / "Elsewhere").string(), "x.kelm_effect"));
     EXPECT_FALSE(fs::exists(m_dir.Path() / "Elsewhere" / "x.kelm_effect"));
 }
+
+TEST_F(ParticleEffectFileSystemTest, ASaveWhoseEffectCannotBeWrittenKeepsThePreviousFile)
+{
+    SEffect effect = MakeEffect(1);
+    ASSERT_TRUE(ParticleEffectFiles::Save(effect.hierarchy, Folder(), "spark.kelm_effect"));
+    const fs::path file = m_dir.Path() / "Game" / "spark.kelm_effect";
+    const auto previousSize = fs::file_size(file);
+    ASSERT_GT(previousSize, 0u);
+    // Objects nested as deep as a scene may be: their XML nests deeper than a
+    // document may be written.
+    Tarvo::Test::LogCapture log;
+    std::shared_ptr<IHierarchyObject> parent = effect.particle;
+    int levels = 0;
+    for (; levels < kMaxHierarchyDepth; ++levels)
+    {
+        const auto child = effect.hierarchy->CreateObject("Level" + std::to_string(levels), "CHierarchyObject", parent);
+        if (!child)
+            break; // as deep as a tree may be
+        parent = child;
+    }
+    ASSERT_GT(levels, 200);
+    EXPECT_FALSE(ParticleEffectFiles::Save(effect.hierarchy, Folder(), "spark.kelm_effect"));
+    EXPECT_EQ(fs::file_size(file), previousSize);
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_dir.Path() / "Game"), fs::directory_iterator()), 1)
+        << "no temporary is left";
+}

@@ -272,4 +272,29 @@ TEST_F(StartupTest, ShutdownWaitsForARunningSave)
     EXPECT_NE(WorkerPool::Shared(), pool) << "later work gets a fresh pool";
     hierarchy->Finalize();
 }
+TEST_F(StartupTest, ShutdownFinalizesTheDocumentsLeftOpen)
+{
+    MakePackages({{"project_test.kelmproject", kProjectXml}});
+    ASSERT_NE(CKelm::Initialize(m_record), nullptr);
+    std::weak_ptr<IHierarchy> rootless;
+    std::weak_ptr<IHierarchy> rooted;
+    {
+        Tarvo::Test::LogCapture log;
+        const std::shared_ptr<IHierarchy> failed = CKelm::GetCurrent()->CreateHierarchy(false);
+        EXPECT_FALSE(failed->Load("nowhere.kelmmap", true));
+        EXPECT_FALSE(failed->HasRoot());
+        rootless = failed;
+        const std::shared_ptr<IHierarchy> loaded = CKelm::GetCurrent()->CreateHierarchy(false);
+        ASSERT_TRUE(loaded->Load("project_test.kelmproject", true));
+        EXPECT_TRUE(loaded->HasRoot());
+        rooted = loaded;
+    }
+    EXPECT_FALSE(rootless.expired()) << "a document lives until it is finalized";
+    Tarvo::Test::LogCapture log;
+    CKelm::Finalize();
+    EXPECT_TRUE(rootless.expired());
+    EXPECT_TRUE(rooted.expired());
+    EXPECT_EQ(log.Count("is still open at shutdown"), 2u);
+}
+
 } // namespace

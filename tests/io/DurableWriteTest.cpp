@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -39,6 +40,7 @@ enum class Fault
     Link,
     RotateBackup,
     Replace,
+    SyncFolder,
 };
 
 // The operating system with one call made to fail.
@@ -65,9 +67,9 @@ public:
         const bool closed = CDurableFileOps::Close(fd);
         return m_fault != Fault::Close && closed;
     }
-    bool ReadAll(const std::string& path, std::vector<uint8_t>& bytes) override
+    int OpenRead(const std::string& path) override
     {
-        return m_fault != Fault::ReadBack && CDurableFileOps::ReadAll(path, bytes);
+        return m_fault == Fault::ReadBack ? -1 : CDurableFileOps::OpenRead(path);
     }
     bool Link(const std::string& from, const std::string& to) override
     {
@@ -79,6 +81,10 @@ public:
         if ((replace && m_fault == Fault::Replace) || (!replace && m_fault == Fault::RotateBackup))
             return false;
         return CDurableFileOps::Rename(from, to);
+    }
+    bool SyncFolder(const std::string& folder) override
+    {
+        return m_fault != Fault::SyncFolder && CDurableFileOps::SyncFolder(folder);
     }
     std::string LastError() override { return "injected fault"; }
 
@@ -101,20 +107,28 @@ public:
 };
 } // namespace
 
-TEST(DurableWrite, EveryFailedStepKeepsThePreviousFileAndBackup)
+TEST(DurableWrite, EveryFailedStepIsReportedAndKeepsTheOlderBackup)
 {
     struct Case
     {
         Fault fault;
-        const char* step;
-        // The backup after the failure: rotation happens before the final rename.
+        // What the log says ("" for the failed create).
+        const char* logged;
+        // Failures after the replacement leave the new bytes in place; the
+        // backup then holds the older generation or, once renewed, the old file.
+        bool replaced;
         const char* backup;
     };
     const Case cases[] = {
-        {Fault::Create, nullptr, "older"},        {Fault::WriteError, "write", "older"},
-        {Fault::ShortWrite, "write", "older"},    {Fault::Sync, "sync", "older"},
-        {Fault::Close, "close", "older"},         {Fault::ReadBack, "verify", "older"},
-        {Fault::RotateBackup, "backup", "older"}, {Fault::Replace, "replace", "old"},
+        {Fault::Create, "", false, "older"},
+        {Fault::WriteError, "at the write step", false, "older"},
+        {Fault::ShortWrite, "at the write step", false, "older"},
+        {Fault::Sync, "at the sync step", false, "older"},
+        {Fault::Close, "at the close step", false, "older"},
+        {Fault::ReadBack, "at the verify step", false, "older"},
+        {Fault::Replace, "at the replace step", false, "older"},
+        {Fault::RotateBackup, "could not be renewed", true, "older"},
+        {Fault::SyncFolder, "its folder could not be synced", true, "old"},
     };
     for (const Case& c : cases)
     {
@@ -132,11 +146,11 @@ TEST(DurableWrite, EveryFailedStepKeepsThePreviousFileAndBackup)
         Tarvo::Test::LogCapture log;
         const std::string content(600000, 'n'); // larger than one buffer
         EXPECT_FALSE(DurableWriteFile(target, content.data(), content.size(), options));
-        EXPECT_EQ(ReadText(target), "old");
+        EXPECT_EQ(ReadText(target), c.replaced ? content : "old");
         EXPECT_EQ(ReadText(target + ".bak"), c.backup);
-        EXPECT_EQ(CountFiles(dir.Path()), 2u) << "temporary files are removed";
-        if (c.step != nullptr)
-            EXPECT_TRUE(log.Contains(std::string("at the ") + c.step + " step")) << c.step;
+        EXPECT_EQ(CountFiles(dir.Path()), 2u) << "temporary files and second names are removed";
+        if (*c.logged != 0)
+            EXPECT_TRUE(log.Contains(c.logged)) << c.logged;
         else
             EXPECT_TRUE(log.Contains("Failed to open file for writing: " + target));
     }
@@ -183,7 +197,11 @@ TEST(DurableWrite, VerifierCanRefuseTheWrittenBytes)
     WriteFile(target, "old");
     SDurableWriteOptions options;
     options.verify = true;
-    options.verifier = [](const std::vector<uint8_t>& bytes) { return bytes.size() == 3; };
+    options.verifier = [](const DurableReadAt& readAt, uint64_t size)
+    {
+        char bytes[8] = {};
+        return size == 3 && readAt(bytes, 3, 0) == 3 && std::string(bytes) == "new";
+    };
     Tarvo::Test::LogCapture log;
     EXPECT_FALSE(DurableWriteFile(target, "four", 4, options));
     EXPECT_EQ(ReadText(target), "old");
@@ -239,12 +257,15 @@ TEST(DurableWrite, DiscardAndDestructionWithoutClose)
     EXPECT_EQ(ReadText(target), "kept");
     EXPECT_EQ(CountFiles(dir.Path()), 1u);
     {
-        // A writer dropped without Close completes its file, as a plain file writer would.
+        // A writer dropped without Close (an early return, an exception) never
+        // replaces the target: only an explicit Close commits.
+        Tarvo::Test::LogCapture log;
         CDurableFileWriter writer(target);
         ASSERT_TRUE(writer.Open());
-        writer.Write("completed", 9);
+        writer.Write("abandoned", 9);
     }
-    EXPECT_EQ(ReadText(target), "completed");
+    EXPECT_EQ(ReadText(target), "kept");
+    EXPECT_EQ(CountFiles(dir.Path()), 1u);
 }
 
 TEST(DurableWrite, TargetInMissingFolderFails)
@@ -253,4 +274,163 @@ TEST(DurableWrite, TargetInMissingFolderFails)
     Tarvo::Test::LogCapture log;
     EXPECT_FALSE(DurableWriteFile(dir / "no/such/folder/file.bin", "x", 1));
     EXPECT_TRUE(log.Contains("Failed to open file for writing"));
+}
+
+TEST(DurableWrite, BackupThatIsAlreadyTheTargetLeavesNoExtraName)
+{
+    Tarvo::Test::TempDir dir;
+    const std::string target = dir / "save.kls";
+    WriteFile(target, "old");
+    std::filesystem::create_hard_link(target, target + ".bak");
+    SDurableWriteOptions options;
+    options.keepBackup = true;
+    ASSERT_TRUE(DurableWriteFile(target, "new", 3, options));
+    EXPECT_EQ(ReadText(target), "new");
+    EXPECT_EQ(ReadText(target + ".bak"), "old");
+    EXPECT_EQ(CountFiles(dir.Path()), 2u);
+    EXPECT_EQ(std::filesystem::hard_link_count(target + ".bak"), 1u);
+}
+
+namespace
+{
+// Keeps its own last error as the system keeps errno: every failing call sets
+// it, so a later probe can replace the reason of an earlier failure.
+class ReasonOps : public CDurableFileOps
+{
+public:
+    explicit ReasonOps(std::string reason) : m_reason(std::move(reason)) {}
+    int CreateExclusive(const std::string&) override
+    {
+        m_last = m_reason;
+        return -1;
+    }
+    bool Exists(const std::string& path) override
+    {
+        const bool exists = CDurableFileOps::Exists(path);
+        if (!exists)
+            m_last = "No such file or directory";
+        return exists;
+    }
+    std::string LastError() override { return m_last; }
+
+private:
+    std::string m_reason;
+    std::string m_last;
+};
+} // namespace
+
+TEST(DurableWrite, FailedCreateLogsTheRealReason)
+{
+    for (const char* reason : {"No space left on device", "Permission denied", "Too many open files",
+                               "Read-only file system"})
+    {
+        SCOPED_TRACE(reason);
+        Tarvo::Test::TempDir dir;
+        ReasonOps ops(reason);
+        SDurableWriteOptions options;
+        options.ops = &ops;
+        Tarvo::Test::LogCapture log;
+        EXPECT_FALSE(DurableWriteFile(dir / "settings.xml", "x", 1, options));
+        EXPECT_TRUE(log.Contains(std::string("(") + reason + ")"));
+        EXPECT_FALSE(log.Contains("No such file or directory"));
+    }
+}
+
+TEST(DurableWrite, StaleTemporariesOfTheTargetGoAndLiveOnesStay)
+{
+    Tarvo::Test::TempDir dir;
+    const std::string target = dir / "save.kls";
+    WriteFile(target, "old");
+    // Left by processes killed mid-write, and names that only look alike.
+    for (const char* stale : {"save.kls.tmp-12", "save.kls.tmp-99887766", "save.kls.bak.tmp-5"})
+        WriteFile(dir / stale, "stale");
+    for (const char* other : {"save.kls.tmp-", "save.kls.tmp-1x", "other.kls.tmp-3", "save.kls.bak"})
+        WriteFile(dir / other, "other");
+
+    // A writer of the same target that is still writing keeps its temporary.
+    CDurableFileWriter live(target);
+    ASSERT_TRUE(live.Open());
+    ASSERT_EQ(live.Write("live", 4), 4);
+
+    SDurableWriteOptions options;
+    options.keepBackup = true;
+    {
+        Tarvo::Test::LogCapture log;
+        ASSERT_TRUE(DurableWriteFile(target, "new", 3, options));
+    }
+    EXPECT_EQ(ReadText(target), "new");
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    const std::string liveName = std::filesystem::path(live.GetTempPath()).filename().string();
+    std::vector<std::string> expected = {"other.kls.tmp-3", "save.kls",        "save.kls.bak",
+                                         "save.kls.tmp-",   "save.kls.tmp-1x", liveName};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names, expected);
+
+    ASSERT_TRUE(live.Close()) << "the live writer's temporary was left alone";
+    EXPECT_EQ(ReadText(target), "live");
+    EXPECT_EQ(ReadText(target + ".bak"), "old");
+}
+
+namespace
+{
+// Records the largest single read.
+class CountingOps : public CDurableFileOps
+{
+public:
+    int64_t Read(int fd, void* data, int64_t count, int64_t offset) override
+    {
+        largest = std::max(largest, count);
+        return CDurableFileOps::Read(fd, data, count, offset);
+    }
+    int64_t largest = 0;
+};
+} // namespace
+
+TEST(DurableWrite, VerificationReadsTheFileInBoundedPieces)
+{
+    Tarvo::Test::TempDir dir;
+    const std::string target = dir / "large.kls";
+    std::string content(5u * 1024 * 1024 + 3, 'a');
+    for (size_t i = 0; i < content.size(); i += 4099)
+        content[i] = char('a' + i % 23);
+    CountingOps ops;
+    SDurableWriteOptions options;
+    options.verify = true;
+    options.ops = &ops;
+    uint64_t seen = 0;
+    options.verifier = [&seen](const DurableReadAt& readAt, uint64_t size)
+    {
+        char last = 0;
+        seen = size;
+        return readAt(&last, 1, size - 1) == 1 && last == 'a';
+    };
+    ASSERT_TRUE(DurableWriteFile(target, content.data(), content.size(), options));
+    EXPECT_EQ(seen, content.size());
+    EXPECT_GT(ops.largest, 0);
+    EXPECT_LE(ops.largest, 1024 * 1024) << "the whole file was read at once";
+
+    // A byte that reached the disk differently is found; the file written before stays.
+    const std::string first = content;
+    content[content.size() / 2 + 1] ^= 1;
+    SDurableWriteOptions corrupting = options;
+    corrupting.verifier = nullptr;
+    class FlipOps : public CountingOps
+    {
+    public:
+        int64_t Write(int fd, const void* data, int64_t count, int64_t offset) override
+        {
+            std::vector<uint8_t> copy(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + count);
+            if (offset == 0 && count > 0)
+                copy[size_t(count) - 1] ^= 0x40;
+            return CountingOps::Write(fd, copy.data(), count, offset);
+        }
+    } flip;
+    corrupting.ops = &flip;
+    Tarvo::Test::LogCapture log;
+    EXPECT_FALSE(DurableWriteFile(target, content.data(), content.size(), corrupting));
+    EXPECT_TRUE(log.Contains("at the verify step"));
+    EXPECT_EQ(ReadText(target), first);
 }

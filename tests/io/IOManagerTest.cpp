@@ -4,6 +4,7 @@
 #include "io/IOManager.h"
 
 #include "io/AsyncTask.h"
+#include "io/DurableWrite.h"
 #include "io/MemoryStream.h"
 #include "io/XmlNode.h"
 #include "kernel/Threads.h"
@@ -11,7 +12,9 @@
 #include "scene/IHierarchy.h"
 #include "support/BusyPool.h"
 #include "support/Gate.h"
+#include "support/Files.h"
 #include "support/LogCapture.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -90,11 +93,13 @@ public:
     bool SaveBinary(const std::shared_ptr<IStreamWriter>& writer) override
     {
         Record("SaveBinary", "", nullptr, false, nullptr);
-        return writer->WriteText("SCENE") == 5;
+        return !failSave && writer->WriteText("SCENE") == 5;
     }
 
     // Opens once a job has entered an operation.
     Gate entered;
+    // SaveBinary fails, writing nothing (as a scene that cannot be saved does).
+    bool failSave = false;
     void ReleaseJobs() { m_release.Open(); }
 
     std::vector<Call> Calls()
@@ -499,6 +504,26 @@ TEST(IOManager, CreatesIndependentRunnableTasks)
     const std::weak_ptr<IAsyncTask> watch = second;
     second.reset();
     EXPECT_TRUE(watch.expired());
+}
+
+TEST(IOManager, AFailedSaveJobGivesUpItsStreamSoThePreviousFileStays)
+{
+    auto manager = CIOManager::GetInstance();
+    Tarvo::Test::TempDir dir;
+    const std::string target = dir / "scene.kelmbin";
+    Tarvo::Test::WriteFile(target, "previous");
+    for (const bool fail : {true, false})
+    {
+        SCOPED_TRACE(fail ? "failing save" : "save");
+        auto hierarchy = std::make_shared<FakeHierarchy>();
+        hierarchy->failSave = fail;
+        auto writer = std::make_shared<CDurableFileWriter>(target);
+        ASSERT_TRUE(writer->Open());
+        ASSERT_TRUE(manager->StartSave(hierarchy, writer));
+        manager->WaitForJob();
+        EXPECT_EQ(writer->Close(), !fail);
+        EXPECT_EQ(Tarvo::Test::ReadText(target), fail ? "previous" : "SCENE");
+    }
 }
 } // namespace
 } // namespace Tarvo

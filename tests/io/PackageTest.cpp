@@ -844,3 +844,60 @@ TEST(PackageCreator, TreeEntriesInWalkOrderRootFirst)
     ASSERT_TRUE(MakeLoader(dir / "Game", true)->TryToLoadPackage(map, false));
     EXPECT_EQ(ReadEntry(map, "same.kelmbin"), "deepest") << "the last entry of a name wins";
 }
+
+TEST(PackageCreator, ARootThatIsALinkIsFollowedAndThePackageGoesBesideTheLink)
+{
+    Tarvo::Test::TempDir dir;
+    std::filesystem::create_directories(dir / "store/Game/sub");
+    std::ofstream(dir / "store/Game/room.kelmbin") << "room";
+    std::ofstream(dir / "store/Game/sub/hall.kelmbin") << "hall";
+    // A relative link to a link to the folder.
+    std::filesystem::create_directory_symlink(dir / "store/Game", dir / "store/Alias");
+    std::filesystem::create_directory_symlink("store/Alias", dir / "Game");
+    CPackageCreator creator(MakePackageFormat(false));
+    ASSERT_TRUE(creator.Create(dir / "Game", SPackageSelection()));
+    EXPECT_EQ(creator.GetCollected().size(), 2u);
+    EXPECT_TRUE(std::filesystem::exists(dir / "Game.kls"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "store/Game.kls"));
+    auto loader = MakeLoader(dir / "Game", false);
+    std::vector<SPackageEntryRecord> entries;
+    ASSERT_TRUE(loader->ReadEntries(entries, true));
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(ReadAll(*loader->OpenEntry(entries[1].name, entries[1].offset, entries[1].size)), "hall");
+
+    // Links that never end in a folder are refused.
+    std::filesystem::create_directory_symlink(dir / "Loop", dir / "Loop");
+    Tarvo::Test::LogCapture log;
+    EXPECT_FALSE(creator.Create(dir / "Loop", SPackageSelection()));
+    EXPECT_TRUE(log.Contains("its links do not end in a folder"));
+}
+
+TEST(PackageFormat, IntegrityOverAReadFunctionReadsInBoundedChunks)
+{
+    const SPackageFormat format = MakePackageFormat(false);
+    std::vector<uint8_t> bytes(3u * 1024 * 1024 + 11);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = uint8_t(i * 131 + 7);
+    SPackageDigest digest(format.keys);
+    digest.Init(5);
+    digest.Update(bytes.data(), bytes.size() - 8);
+    const uint32_t value = digest.GetValue();
+    for (int i = 0; i < 4; ++i)
+    {
+        bytes[bytes.size() - 8 + size_t(i)] = uint8_t(value >> (8 * i));
+        bytes[bytes.size() - 4 + size_t(i)] = uint8_t(5u >> (8 * i));
+    }
+    int64_t largest = 0;
+    const auto readAt = [&](void* buffer, int64_t count, uint64_t offset) -> int64_t
+    {
+        largest = std::max(largest, count);
+        const size_t n = size_t(std::min<uint64_t>(uint64_t(count), bytes.size() - std::min<uint64_t>(offset, bytes.size())));
+        std::memcpy(buffer, bytes.data() + offset, n);
+        return int64_t(n);
+    };
+    EXPECT_TRUE(CheckPackageIntegrity(bytes.data(), bytes.size(), format));
+    EXPECT_TRUE(CheckPackageIntegrity(readAt, bytes.size(), format));
+    EXPECT_LE(largest, 1024 * 1024);
+    bytes[bytes.size() / 2] ^= 1;
+    EXPECT_FALSE(CheckPackageIntegrity(readAt, bytes.size(), format));
+}

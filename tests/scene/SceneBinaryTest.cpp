@@ -157,6 +157,30 @@ TEST_F(SceneBinary, DamagedDataLeavesTheSceneAsItWas)
     }
 }
 
+TEST_F(SceneBinary, AClearingLoadWhoseRootClassIsUnknownLeavesTheScene)
+{
+    const auto saved = MakeHierarchy("Town", 0);
+    Make(saved, "House");
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(saved->SaveBinary(std::make_shared<CMemoryStreamWriter>(bytes)));
+    // The class table names the root's class (a counted string); a name no
+    // build knows, of the same length, takes its place.
+    const std::string name = saved->GetRoot()->GetClassName();
+    std::string counted(4, '\0');
+    counted[0] = char(name.size());
+    counted += name;
+    const auto at = std::search(bytes.begin(), bytes.end(), counted.begin(), counted.end());
+    ASSERT_NE(at, bytes.end());
+    *(at + std::ptrdiff_t(counted.size()) - 1) = '~';
+
+    const auto scene = MakeHierarchy("Scene");
+    const auto keep = Make(scene, "Keep");
+    LogCapture log;
+    EXPECT_FALSE(LoadBytes(*scene, bytes));
+    EXPECT_EQ(log.Count("root record names no known class"), 1u);
+    EXPECT_EQ(scene->FindObjectByPath("Scene.Keep"), keep);
+}
+
 TEST_F(SceneBinary, TreesTooDeepForTheFormatAreNotSaved)
 {
     const auto scene = MakeHierarchy("Scene");

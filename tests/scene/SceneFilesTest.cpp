@@ -393,5 +393,52 @@ TEST_F(SceneFiles, MissingFilesAreReportedAndLeaveTheSceneAlone)
     EXPECT_EQ(Snapshot(*scene), before);
     EXPECT_EQ(scene->GetName(), "town");
 }
+TEST_F(SceneFiles, AClearingLoadWhoseRootRecordNamesNoKnownClassLeavesTheScene)
+{
+    const auto scene = MakeDocument(false);
+    ASSERT_TRUE(scene->Load("town.kelmmap", true));
+    const std::vector<SObjectView> before = Snapshot(*scene);
+    struct Case
+    {
+        const char* root;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {R"(<OBJECT NAME="Top" GUID="1:2:3:4:5:6:7:8:9:77:1">)", "its root record names no class"},
+        {R"(<OBJECT NAME="Top" CLASSNAME="" GUID="1:2:3:4:5:6:7:8:9:77:1">)", "its root record names no class"},
+        {R"(<OBJECT NAME="Top" CLASSNAME="CNoSuchRoot" GUID="1:2:3:4:5:6:7:8:9:77:1">)",
+         "its root record names an unknown class CNoSuchRoot"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.root);
+        const std::string text = std::string("<HIERARCHY>") + c.root +
+                                 R"(<OBJECT NAME="Child" CLASSNAME="CHierarchyObject"/></OBJECT></HIERARCHY>)";
+        std::vector<uint8_t> bytes(text.begin(), text.end());
+        LogCapture log;
+        EXPECT_FALSE(scene->LoadFromXml(std::make_shared<CMemoryStreamReader>(&bytes, "broken.kelmmap"), true));
+        EXPECT_EQ(log.Count(c.logged), 1u);
+        EXPECT_EQ(Snapshot(*scene), before);
+    }
+}
+TEST_F(SceneFiles, ASaveWhoseDocumentCannotBeWrittenKeepsThePreviousFile)
+{
+    const auto scene = MakeDocument(false);
+    ASSERT_TRUE(scene->Load("town.kelmmap", true));
+    const std::string maps = m_dir / "Game/maps";
+    const std::string previous = ReadFile(XmlPath());
+    // As deep as a scene may be: its records and their schemas nest deeper
+    // than an XML document may be written.
+    std::shared_ptr<IHierarchyObject> parent = scene->GetRoot();
+    for (int level = 1; level < kMaxHierarchyDepth && parent; ++level)
+        parent = scene->CreateObject("Level" + std::to_string(level), "CVisibleObject", parent);
+    ASSERT_NE(parent, nullptr);
+    scene->SetModified(true);
+    LogCapture log;
+    EXPECT_FALSE(scene->Save("town.kelmmap", maps));
+    EXPECT_EQ(ReadFile(XmlPath()), previous);
+    EXPECT_TRUE(scene->IsModified());
+    EXPECT_EQ(std::distance(fs::directory_iterator(maps), fs::directory_iterator()), 2) << "no temporary is left";
+}
 } // namespace
 } // namespace Tarvo::Test
