@@ -4,7 +4,7 @@
 // Counters of the ratio benchmark (processor time, best of five runs each):
 //  - "xml_vs_twin": XML load time / twin load time (goal >= 4);
 //  - "twin_vs_direct": twin load time / direct creation (goal <= 3).
-#include "core/MathTypes.h"
+#include "values/MathTypes.h"
 #include "io/MemoryStream.h"
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"

@@ -3,7 +3,7 @@
 #include "app/ObjectsLibrary.h"
 #include "core/DeviceTypes.h"
 #include "core/Kelm.h"
-#include "core/MathTypes.h"
+#include "values/MathTypes.h"
 #include "input/Input.h"
 #include "input/Win32LowLevelInputSource.h"
 #include "io/Config.h"
@@ -15,7 +15,7 @@
 #include "platform/win32/CrashSignals.h"
 #include "platform/win32/MessageBox.h"
 #include "project/Project.h"
-#include "scene/IHierarchy.h"
+#include "io/IHierarchy.h"
 
 namespace Tarvo
 {

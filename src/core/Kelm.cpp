@@ -1,9 +1,9 @@
 #include "core/Kelm.h"
 
 #include "core/FontRegistry.h"
-#include "core/Guid.h"
+#include "values/Guid.h"
 #include "core/KelmState.h"
-#include "core/ObjectRegistry.h"
+#include "reflection/ObjectRegistry.h"
 #include "core/RegexService.h"
 #include "kernel/Log.h"
 #include "reflection/DropDownList.h"

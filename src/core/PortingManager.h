@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "core/MathTypes.h"
+#include "values/MathTypes.h"
 
 namespace Tarvo
 {

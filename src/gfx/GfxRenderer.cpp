@@ -1,7 +1,7 @@
 #include "gfx/GfxRenderer.h"
 
 #include "core/Kelm.h"
-#include "core/TextUtils.h" // StringLess
+#include "values/TextUtils.h" // StringLess
 #include "io/FileSystem.h"
 #include "io/Stream.h"
 #include "kernel/Log.h"

@@ -2,8 +2,8 @@
 
 #include "core/Kelm.h"
 #include "core/LoadInfo.h"
-#include "core/SettingsKeys.h"
-#include "core/TextUtils.h"
+#include "io/SettingsKeys.h"
+#include "values/TextUtils.h"
 #include "io/Config.h"
 #include "io/DurableWrite.h"
 #include "io/FileStream.h"

@@ -7,7 +7,7 @@
 #include "io/XmlNode.h"
 #include "kernel/Log.h"
 #include "platform/OsThread.h"
-#include "scene/IHierarchy.h"
+#include "io/IHierarchy.h"
 
 #include <algorithm>
 #include <atomic>

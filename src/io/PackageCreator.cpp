@@ -2,7 +2,7 @@
 
 #include "core/DeviceTypes.h"
 #include "core/Kelm.h"
-#include "core/TextUtils.h"
+#include "values/TextUtils.h"
 #include "io/DurableWrite.h"
 #include "io/FileStream.h"
 #include "io/FileSystem.h"

@@ -2,7 +2,7 @@
 
 #include "core/DeviceTypes.h"
 #include "core/Kelm.h"
-#include "core/SettingsKeys.h"
+#include "io/SettingsKeys.h"
 #include "io/Config.h"
 #include "io/Stream.h"
 #include "kernel/Log.h"

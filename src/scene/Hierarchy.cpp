@@ -1,9 +1,9 @@
 #include "scene/Hierarchy.h"
 
-#include "core/TextUtils.h"
+#include "values/TextUtils.h"
 
 #include "core/Kelm.h"
-#include "core/ObjectRegistry.h"
+#include "reflection/ObjectRegistry.h"
 #include "kernel/Log.h"
 #include "kernel/Threads.h"
 #include "reflection/ClassTypeInfo.h"

@@ -5,7 +5,7 @@
 #include "kernel/Threads.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassRegistration.h"
-#include "scene/IHierarchy.h"
+#include "io/IHierarchy.h"
 #include "scene/ObjectCollection.h"
 
 #include <atomic>

@@ -1,7 +1,7 @@
 // The binary twin of a scene file: writing and reading the hierarchy chunk.
-#include "core/GuidReplacer.h"
+#include "reflection/GuidReplacer.h"
 #include "core/Kelm.h"
-#include "core/ObjectRegistry.h"
+#include "reflection/ObjectRegistry.h"
 #include "io/MemoryStream.h"
 #include "io/Stream.h"
 #include "kernel/Log.h"

@@ -2,7 +2,7 @@
 // file and its binary twin, and loading either as the whole document or under
 // a parent.
 #include "core/Kelm.h"
-#include "core/TextUtils.h"
+#include "values/TextUtils.h"
 #include "io/FileSystem.h"
 #include "io/Stream.h"
 #include "io/XmlNode.h"

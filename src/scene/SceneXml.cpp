@@ -1,7 +1,7 @@
 // The XML form of a scene document: loading and saving "OBJECT" records.
-#include "core/GuidReplacer.h"
+#include "reflection/GuidReplacer.h"
 #include "core/Kelm.h"
-#include "core/ObjectRegistry.h"
+#include "reflection/ObjectRegistry.h"
 #include "io/Stream.h"
 #include "io/XmlNode.h"
 #include "kernel/Log.h"

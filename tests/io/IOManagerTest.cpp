@@ -8,7 +8,7 @@
 #include "io/XmlNode.h"
 #include "kernel/Threads.h"
 #include "scene/HierarchyObject.h"
-#include "scene/IHierarchy.h"
+#include "io/IHierarchy.h"
 #include "support/Gate.h"
 #include "support/LogCapture.h"
 

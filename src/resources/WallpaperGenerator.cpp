@@ -1,9 +1,9 @@
-#include "core/WallpaperGenerator.h"
+#include "resources/WallpaperGenerator.h"
 
 #include "core/ImageData.h"
 #include "core/Kelm.h"
-#include "core/TextUtils.h"
-#include "core/ValueText.h"
+#include "values/TextUtils.h"
+#include "values/ValueText.h"
 #include "io/DurableWrite.h"
 #include "io/FileSystem.h"
 #include "io/Stream.h"
