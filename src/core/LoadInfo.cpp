@@ -148,7 +148,6 @@ bool ReadDeviceBlock(CBoundedReader& in, CLoadInfo::SDeviceData& data)
 }
 } // namespace
 
-ILoadInfo::~ILoadInfo() = default;
 
 CLoadInfo::CLoadInfo() = default;
 CLoadInfo::~CLoadInfo() = default;

@@ -1,6 +1,6 @@
 #include "io/Language.h"
 
-#include "core/LoadInfo.h"
+#include "io/ILoadInfo.h"
 #include "io/SettingsKeys.h"
 #include "values/TextUtils.h"
 #include "io/FileSystemIterator.h"
