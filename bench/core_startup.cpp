@@ -23,7 +23,7 @@
 #include "io/PackageCreator.h"
 #include "kernel/Log.h"
 #include "project/Project.h"
-#include "scene/IHierarchy.h"
+#include "io/IHierarchy.h"
 
 #include <benchmark/benchmark.h>
 

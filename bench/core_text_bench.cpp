@@ -2,7 +2,7 @@
 // the standard library on the same inputs. The "ratio" counters (ours divided
 // by the reference, measured in the same run) are the figures that matter;
 // the goal is 2 or less.
-#include "core/ValueText.h"
+#include "values/ValueText.h"
 
 #include <benchmark/benchmark.h>
 

@@ -10,7 +10,7 @@
 //    std::weak_ptr::lock (counter "vs_weak_lock", goal within 2x);
 //  - setting a field by name through a property view, against assigning the
 //    member (counter "vs_direct_set", reported).
-#include "core/ObjectRegistry.h"
+#include "reflection/ObjectRegistry.h"
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
 #include "reflection/FunctionImpl.h"

@@ -8,7 +8,7 @@
 // of 100 under the root) and reports how the processor time per object grows
 // from the small to the large one ("xml_growth", "twin_growth", "direct_growth";
 // goal <= 1.3: loading stays linear in the number of objects).
-#include "core/MathTypes.h"
+#include "values/MathTypes.h"
 #include "io/MemoryStream.h"
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"

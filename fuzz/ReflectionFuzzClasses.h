@@ -2,7 +2,7 @@
 // A reflectable class with a field of every kind, events, functions and
 // custom data, for the fuzz targets of the stored forms of objects. Include
 // from one source file only.
-#include "core/MathTypes.h"
+#include "values/MathTypes.h"
 #include "io/Stream.h"
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"

@@ -3,7 +3,7 @@
 // is the text. Checks the utilities stay within the text and agree with each
 // other.
 #include "FuzzSupport.h"
-#include "core/TextUtils.h"
+#include "values/TextUtils.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -2,9 +2,9 @@
 // text. The string and character-string readers must agree, and what a
 // writer produces from a read value must read back to the same text.
 #include "FuzzSupport.h"
-#include "core/Guid.h"
-#include "core/MathTypes.h"
-#include "core/ValueText.h"
+#include "values/Guid.h"
+#include "values/MathTypes.h"
+#include "values/ValueText.h"
 
 #include <cmath>
 #include <cstdint>

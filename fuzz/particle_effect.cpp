@@ -4,7 +4,7 @@
 #include "SceneFuzzSupport.h"
 
 #include "core/Kelm.h"
-#include "core/ParticleEffectFiles.h"
+#include "effects/ParticleEffectFiles.h"
 #include "effects/Curve.h"
 #include "effects/EffectsClasses.h"
 #include "io/MemoryStream.h"

@@ -3,7 +3,7 @@
 #include "app/ObjectsLibrary.h"
 #include "core/DeviceTypes.h"
 #include "core/Kelm.h"
-#include "core/MathTypes.h"
+#include "values/MathTypes.h"
 #include "input/Input.h"
 #include "input/Win32LowLevelInputSource.h"
 #include "io/Config.h"
@@ -15,7 +15,7 @@
 #include "platform/win32/CrashSignals.h"
 #include "platform/win32/MessageBox.h"
 #include "project/Project.h"
-#include "scene/IHierarchy.h"
+#include "io/IHierarchy.h"
 
 namespace Tarvo
 {
@@ -32,6 +32,17 @@ std::string LocalText(IKelm* core, const char* key)
     if (!locale || !locale->TryGetText(key, text) || text == key)
         return {};
     return text;
+}
+
+// A message box; where none can be shown, the caption and the text go into the log.
+void ShowMessage(const char* caption, const char* text, Os::MessageBoxIcon icon)
+{
+    if (Os::ShowMessageBox(caption, text, icon))
+        return;
+    if (icon == Os::MessageBoxIcon::Error)
+        LogError(kSource, __LINE__, "Application::ShowMessage", 0, "%s: %s", caption, text);
+    else
+        LogInfo(kSource, __LINE__, "Application::ShowMessage", 0, "%s: %s", caption, text);
 }
 } // namespace
 
@@ -94,8 +105,7 @@ bool Application::Initialize(const std::vector<std::string>& arguments)
     if (m_core == nullptr)
     {
         if (CKelm::GetStartupStatus() == "no_packs")
-            Os::ShowMessageBox("Error", "Data corrupted. Please reinstall the application.",
-                               Os::MessageBoxIcon::Error);
+            ShowMessage("Error", "Data corrupted. Please reinstall the application.", Os::MessageBoxIcon::Error);
         // A half-built core is finalised by the shutdown.
         m_core = CKelm::GetCurrent();
         return false;
@@ -212,8 +222,7 @@ bool Application::IsUniqueGameInstance()
     }
     LogInfo(kSource, __LINE__, "Application::IsUniqueGameInstance", 0,
             "Another instance of an application is already running. Application will be closed.");
-    Os::ShowMessageBox(m_title.c_str(), "Another instance of application is running!",
-                       Os::MessageBoxIcon::Information);
+    ShowMessage(m_title.c_str(), "Another instance of application is running!", Os::MessageBoxIcon::Information);
     return false;
 }
 

@@ -2,9 +2,8 @@
 
 #include "app/StackWalker.h"
 #include "kernel/Log.h"
+#include "platform/stackwalk/CallStack.h"
 
-#include <cstdlib>
-#include <cxxabi.h>
 #include <typeinfo>
 
 namespace Tarvo
@@ -16,11 +15,7 @@ constexpr const char* kLogFunction = "Application::SehExceptionFilter";
 
 std::string TypeName(const std::type_info& type)
 {
-    int status = 0;
-    char* readable = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
-    std::string name = (status == 0 && readable != nullptr) ? readable : type.name();
-    std::free(readable);
-    return name;
+    return Os::DemangleName(type.name());
 }
 
 void BlankLines()

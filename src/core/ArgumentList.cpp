@@ -1,6 +1,6 @@
 #include "core/ArgumentList.h"
 
-#include "core/ValueText.h"
+#include "values/ValueText.h"
 #include "kernel/Utilities.h"
 
 #include <cstring>

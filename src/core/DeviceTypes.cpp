@@ -1,8 +1,8 @@
 #include "core/DeviceTypes.h"
 
 #include "core/Kelm.h"
-#include "core/MathTypes.h"
-#include "core/ValueText.h"
+#include "values/MathTypes.h"
+#include "values/ValueText.h"
 #include "kernel/Log.h"
 #include "kernel/Utilities.h"
 

@@ -1,7 +1,7 @@
 #include "core/FontRegistry.h"
 
 #include "core/DeviceTypes.h"
-#include "core/ValueText.h"
+#include "values/ValueText.h"
 #include "io/Config.h"
 #include "io/LocaleFiles.h"
 #include "io/LocaleSystem.h"

@@ -55,8 +55,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/MathTypes.h"
-#include "core/TextUtils.h" // StringLess
+#include "values/MathTypes.h"
+#include "values/TextUtils.h" // StringLess
 #include "kernel/Threads.h"
 
 namespace Tarvo

@@ -1,10 +1,12 @@
 #include "core/Kelm.h"
 
 #include "core/FontRegistry.h"
-#include "core/Guid.h"
+#include "values/Guid.h"
 #include "core/KelmState.h"
-#include "core/ObjectRegistry.h"
+#include "reflection/ObjectRegistry.h"
 #include "core/RegexService.h"
+#include "core/DeviceTypes.h"
+#include "io/EngineHost.h"
 #include "kernel/Log.h"
 #include "reflection/DropDownList.h"
 
@@ -106,6 +108,59 @@ void CEditorModeDispatcher::OnEditorEvent8(int32_t kind, const std::string& titl
 {
     Forward(true, [&](IEditorModeListner& l) { l.OnEditorEvent8(kind, title, text); });
 }
+
+// ---- The engine host of the io and scene services
+
+namespace
+{
+// Answers for the current core; empty while there is none.
+class CCoreEngineHost final : public IEngineHost
+{
+public:
+    bool IsRunning() override { return CKelm::GetCurrent() != nullptr; }
+    std::shared_ptr<IConfig> GetConfig() override
+    {
+        return IsRunning() ? CKelm::GetServiceSlots().config : nullptr;
+    }
+    std::shared_ptr<IJSONManager> GetJsonManager() override
+    {
+        return IsRunning() ? CKelm::GetServiceSlots().jsonManager : nullptr;
+    }
+    std::shared_ptr<ILoadInfo> GetLoadInfo() override
+    {
+        CKelm* core = CKelm::GetCurrent();
+        return core != nullptr ? core->GetLoadInfo() : nullptr;
+    }
+    std::shared_ptr<IFileSystem> GetFileSystem() override
+    {
+        CKelm* core = CKelm::GetCurrent();
+        return core != nullptr ? core->GetFileSystem() : nullptr;
+    }
+    std::string GetDeviceName() override
+    {
+        const std::shared_ptr<IDeviceTypeInfo> device = Device();
+        return device && device->GetName() != nullptr ? device->GetName() : std::string();
+    }
+    int GetDeviceType() override { return GetCurrentDeviceType(); }
+    IEditorModeListner* GetEditorModeListener() override
+    {
+        CKelm* core = CKelm::GetCurrent();
+        return core != nullptr ? core->GetEditorModeListener() : nullptr;
+    }
+    void SetStartupStatus(const std::string& status) override { CKelm::SetStartupStatus(status); }
+
+private:
+    static std::shared_ptr<IDeviceTypeInfo> Device()
+    {
+        CKelm* core = CKelm::GetCurrent();
+        return core != nullptr ? core->GetDeviceTypeInfo() : nullptr;
+    }
+};
+
+CCoreEngineHost s_engineHost;
+// Installed with the core's code, before any core can exist.
+[[maybe_unused]] const bool s_engineHostInstalled = (EngineHost::Set(&s_engineHost), true);
+} // namespace
 
 // ---- The current core
 

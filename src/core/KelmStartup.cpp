@@ -10,7 +10,7 @@
 #include "core/LoadInfo.h"
 #include "core/PortingManager.h"
 #include "core/StartupParams.h"
-#include "core/TextUtils.h"
+#include "values/TextUtils.h"
 #include "effects/Curve.h"
 #include "effects/EffectManager.h"
 #include "effects/EffectsClasses.h"

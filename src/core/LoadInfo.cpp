@@ -3,7 +3,7 @@
 #include "core/DeviceTypes.h"
 #include "core/Kelm.h"
 #include "core/KelmEnums.h"
-#include "core/ValueText.h"
+#include "values/ValueText.h"
 #include "io/Stream.h"
 #include "io/XmlNode.h"
 #include "kernel/Log.h"
@@ -148,7 +148,6 @@ bool ReadDeviceBlock(CBoundedReader& in, CLoadInfo::SDeviceData& data)
 }
 } // namespace
 
-ILoadInfo::~ILoadInfo() = default;
 
 CLoadInfo::CLoadInfo() = default;
 CLoadInfo::~CLoadInfo() = default;

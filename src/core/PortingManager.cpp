@@ -2,7 +2,7 @@
 
 #include "core/DeviceTypes.h"
 #include "core/Kelm.h"
-#include "core/ValueText.h"
+#include "values/ValueText.h"
 #include "kernel/Utilities.h"
 
 #include <algorithm>

@@ -12,13 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "core/MathTypes.h"
+#include "io/DictionaryListSource.h"
+#include "values/MathTypes.h"
 
 namespace Tarvo
 {
 class IDeviceTypeInfo;
 
-class IPortingManager
+class IPortingManager : public IDictionaryListSource
 {
 public:
     virtual ~IPortingManager();
@@ -58,7 +59,7 @@ public:
     virtual void GetAllPlatformGroups(std::vector<std::string>& out) = 0;
     // The "Dictionaries" property of the engine core's device with every ","
     // replaced by ";"; empty without a device or property.
-    virtual std::string GetDictionaries() = 0;
+    std::string GetDictionaries() override = 0;
     // Replaces the build items (the platform groups of a simulated build).
     virtual void SetBuildItems(const std::vector<std::string>& items) = 0;
     virtual void ClearFlag() = 0;

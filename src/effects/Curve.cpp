@@ -1,7 +1,7 @@
 #include "effects/Curve.h"
 
 #include "core/Kelm.h"
-#include "core/TextUtils.h"
+#include "values/TextUtils.h"
 #include "io/Config.h"
 #include "io/FileSystem.h"
 #include "io/Stream.h"

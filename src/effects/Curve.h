@@ -17,7 +17,7 @@
 //
 // Curve package file: s32 curve count (no bytes at all for an empty package),
 // then that many curve records.
-#include "core/MathTypes.h"
+#include "values/MathTypes.h"
 
 #include <cstdint>
 #include <memory>

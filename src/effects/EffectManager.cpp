@@ -1,9 +1,9 @@
 #include "effects/EffectManager.h"
 
-#include "core/ParticleEffectFiles.h"
+#include "effects/ParticleEffectFiles.h"
 #include "effects/ParticleClasses.h"
 #include "kernel/Log.h"
-#include "scene/IHierarchy.h"
+#include "io/IHierarchy.h"
 
 #include <mutex>
 

@@ -1,12 +1,11 @@
 #include "gfx/GfxRenderer.h"
 
 #include "core/Kelm.h"
-#include "core/TextUtils.h" // StringLess
+#include "values/TextUtils.h" // StringLess
 #include "io/FileSystem.h"
 #include "io/Stream.h"
 #include "kernel/Log.h"
-
-#include <stb/stb_image.h>
+#include "resources/ImageDecoders.h"
 
 #include <algorithm>
 #include <atomic>
@@ -51,10 +50,8 @@ bool ReadImageSize(IStreamReader& reader, int& width, int& height)
     if (size == 0)
         return false;
     std::vector<unsigned char> bytes;
-    int components = 0;
     const uint32_t probe = std::min(size, kHeaderProbeBytes);
-    if (ReadPrefix(reader, probe, bytes) &&
-        stbi_info_from_memory(bytes.data(), int(bytes.size()), &width, &height, &components) == 1)
+    if (ReadPrefix(reader, probe, bytes) && ReadImageHeaderSize(bytes.data(), bytes.size(), width, height))
         return true;
     if (size <= probe)
         return false;
@@ -64,8 +61,7 @@ bool ReadImageSize(IStreamReader& reader, int& width, int& height)
                         size);
         return false;
     }
-    return ReadPrefix(reader, size, bytes) &&
-           stbi_info_from_memory(bytes.data(), int(bytes.size()), &width, &height, &components) == 1;
+    return ReadPrefix(reader, size, bytes) && ReadImageHeaderSize(bytes.data(), bytes.size(), width, height);
 }
 } // namespace
 

@@ -2,7 +2,7 @@
 // The raw input receiver: a platform input source hands mouse, keyboard,
 // touch and focus input to the engine through these calls, which the input
 // subsystem queues as input events for the next frame. Main thread only.
-#include "core/MathTypes.h"
+#include "values/MathTypes.h"
 
 #include <cstdint>
 

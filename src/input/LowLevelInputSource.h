@@ -2,7 +2,7 @@
 // The platform side of input: a source translates the platform's input into
 // calls on an ILowLevelInput sink and answers the input subsystem's questions
 // about the pointer and the window's drawing area. Main thread only.
-#include "core/MathTypes.h"
+#include "values/MathTypes.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,7 +1,7 @@
 #include "io/Config.h"
 
-#include "core/SettingsKeys.h"
-#include "core/ValueText.h"
+#include "io/SettingsKeys.h"
+#include "values/ValueText.h"
 #include "io/FileStream.h"
 #include "io/XmlNode.h"
 #include "kernel/Log.h"

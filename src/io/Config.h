@@ -7,7 +7,7 @@
 // empty text: an empty value and a missing key are the same to every getter,
 // and SetString cannot store the empty text. A getter of a missing key returns
 // false and leaves its out argument as the caller set it, so the caller's
-// initial value acts as its default (core/SettingsKeys.h lists the defaults).
+// initial value acts as its default (io/SettingsKeys.h lists the defaults).
 //
 // The settings file is an XML document:
 // - elements named exactly "OPTION" carry the settings, named by their "NAME"
@@ -30,7 +30,7 @@
 #include <memory>
 #include <string>
 
-#include "core/TextUtils.h" // StringLess
+#include "values/TextUtils.h" // StringLess
 
 namespace Tarvo
 {

@@ -1,9 +1,9 @@
 #include "io/FileSystemImpl.h"
 
-#include "core/Kelm.h"
-#include "core/LoadInfo.h"
-#include "core/SettingsKeys.h"
-#include "core/TextUtils.h"
+#include "io/EngineHost.h"
+#include "io/ILoadInfo.h"
+#include "io/SettingsKeys.h"
+#include "values/TextUtils.h"
 #include "io/Config.h"
 #include "io/DurableWrite.h"
 #include "io/FileStream.h"
@@ -142,11 +142,11 @@ CFileSystem::SServices CFileSystem::GetServices()
             return m_services;
     }
     SServices services;
-    if (CKelm* core = CKelm::GetCurrent())
+    if (IEngineHost* host = EngineHost::Get(); host != nullptr && host->IsRunning())
     {
-        services.config = CKelm::GetServiceSlots().config;
-        services.json = CKelm::GetServiceSlots().jsonManager;
-        services.loadInfo = core->GetLoadInfo();
+        services.config = host->GetConfig();
+        services.json = host->GetJsonManager();
+        services.loadInfo = host->GetLoadInfo();
     }
     return services;
 }
@@ -352,7 +352,8 @@ bool CFileSystem::SearchRootDirs(const std::shared_ptr<IStreamWriter>& report)
                     name == std::string(kMainPackage) + "_" + language)
                 {
                     TARVO_LOG_ERROR(0, "Obligatory package %s was not found.", name.c_str());
-                    CKelm::SetStartupStatus("no_packs");
+                    if (IEngineHost* host = EngineHost::Get())
+                        host->SetStartupStatus("no_packs");
                     Commit(build);
                     return false;
                 }

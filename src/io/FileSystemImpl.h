@@ -75,7 +75,7 @@ public:
     std::shared_ptr<IStreamReader> ReadStream(const std::string& name, bool report, bool inMemory);
 
     // Where the file system takes its settings, load information and game
-    // description from. Unset (the default), it asks the engine core.
+    // description from. Unset (the default), it asks the engine host (io/EngineHost.h).
     struct SServices
     {
         std::shared_ptr<IConfig> config;

@@ -1,6 +1,6 @@
 #include "io/FileSystemMap.h"
 
-#include "core/TextUtils.h"
+#include "values/TextUtils.h"
 
 #include <algorithm>
 #include <cstring>

@@ -6,7 +6,7 @@
 #include "kernel/Log.h"
 #include "kernel/WorkerPool.h"
 #include "platform/OsThread.h"
-#include "scene/IHierarchy.h"
+#include "io/IHierarchy.h"
 
 #include <algorithm>
 #include <atomic>

@@ -40,7 +40,7 @@
 #include <string>
 #include <vector>
 
-#include "core/TextUtils.h" // StringLess
+#include "values/TextUtils.h" // StringLess
 
 namespace Tarvo
 {

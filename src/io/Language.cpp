@@ -1,8 +1,8 @@
 #include "io/Language.h"
 
-#include "core/LoadInfo.h"
-#include "core/SettingsKeys.h"
-#include "core/TextUtils.h"
+#include "io/ILoadInfo.h"
+#include "io/SettingsKeys.h"
+#include "values/TextUtils.h"
 #include "io/FileSystemIterator.h"
 #include "io/Json.h"
 #include "io/PackageFormat.h"

@@ -1,6 +1,6 @@
 #include "io/LocaleFiles.h"
 
-#include "core/Kelm.h"
+#include "io/EngineHost.h"
 #include "io/DurableWrite.h"
 #include "io/FileStream.h"
 #include "io/FileSystem.h"
@@ -53,8 +53,8 @@ std::shared_ptr<IFileSystem> CFileSystemLocaleFiles::Get() const
 {
     if (m_fileSystem)
         return m_fileSystem;
-    CKelm* core = CKelm::GetCurrent();
-    return core != nullptr ? core->GetFileSystem() : nullptr;
+    IEngineHost* host = EngineHost::Get();
+    return host != nullptr ? host->GetFileSystem() : nullptr;
 }
 
 bool CFileSystemLocaleFiles::FileExists(const std::string& name)

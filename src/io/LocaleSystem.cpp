@@ -1,7 +1,7 @@
 #include "io/LocaleSystem.h"
 
-#include "core/LoadInfo.h"
-#include "core/PortingManager.h"
+#include "io/DictionaryListSource.h"
+#include "io/ILoadInfo.h"
 #include "io/Config.h"
 #include "io/Json.h"
 #include "io/LocaleEditor.h"

@@ -67,7 +67,7 @@ namespace Tarvo
 class IConfig;
 class IJSONManager;
 class ILoadInfo;
-class IPortingManager;
+class IDictionaryListSource;
 class ILocaleFiles;
 class ILocaleEditor;
 
@@ -115,7 +115,8 @@ struct SLocaleServices
     std::shared_ptr<IConfig> config;
     std::shared_ptr<IJSONManager> json;
     std::shared_ptr<ILoadInfo> loadInfo;
-    std::shared_ptr<IPortingManager> portingManager;
+    // The default dictionary list (the engine core's porting manager).
+    std::shared_ptr<IDictionaryListSource> portingManager;
 };
 
 // One dictionary entry.

@@ -1,8 +1,7 @@
 #include "io/PackageCreator.h"
 
-#include "core/DeviceTypes.h"
-#include "core/Kelm.h"
-#include "core/TextUtils.h"
+#include "io/EngineHost.h"
+#include "values/TextUtils.h"
 #include "io/DurableWrite.h"
 #include "io/FileStream.h"
 #include "io/FileSystem.h"
@@ -478,17 +477,16 @@ bool CPackageCreator::CanAddToPackage(const std::string& fileName, const SPackag
 SPackageSelection MakeEnginePackageSelection()
 {
     SPackageSelection selection;
-    selection.iOS = IsPlatform(2);
-    selection.android = IsPlatform(3);
-    if (CKelm* core = CKelm::GetCurrent())
+    IEngineHost* host = EngineHost::Get();
+    const int deviceType = host != nullptr ? host->GetDeviceType() : -1;
+    selection.iOS = deviceType == 2;
+    selection.android = deviceType == 3;
+    if (host != nullptr && host->IsRunning())
     {
-        if (const std::shared_ptr<IDeviceTypeInfo> device = core->GetDeviceTypeInfo())
-        {
-            const std::string name = device->GetName() != nullptr ? device->GetName() : "";
-            selection.kindle = name == "kindle_fire";
-            selection.metro = name == "metro";
-        }
-        if (const std::shared_ptr<IFileSystem> fileSystem = core->GetFileSystem())
+        const std::string name = host->GetDeviceName();
+        selection.kindle = name == "kindle_fire";
+        selection.metro = name == "metro";
+        if (const std::shared_ptr<IFileSystem> fileSystem = host->GetFileSystem())
         {
             const std::weak_ptr<IFileSystem> weak = fileSystem;
             selection.fileExists = [weak](const std::string& name)

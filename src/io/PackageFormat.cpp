@@ -1,8 +1,7 @@
 #include "io/PackageFormat.h"
 
-#include "core/DeviceTypes.h"
-#include "core/Kelm.h"
-#include "core/SettingsKeys.h"
+#include "io/EngineHost.h"
+#include "io/SettingsKeys.h"
 #include "io/Config.h"
 #include "io/Stream.h"
 #include "kernel/Log.h"
@@ -117,8 +116,8 @@ void XorBytes(uint8_t* data, size_t count, uint8_t key)
 
 IConfig* CurrentConfig()
 {
-    CKelm* core = CKelm::GetCurrent();
-    return core != nullptr ? CKelm::GetServiceSlots().config.get() : nullptr;
+    IEngineHost* host = EngineHost::Get();
+    return host != nullptr && host->IsRunning() ? host->GetConfig().get() : nullptr;
 }
 } // namespace
 
@@ -201,7 +200,10 @@ SPackageFormat MakePackageFormat(bool mobile, IConfig* config)
 
 SPackageFormat GetCurrentPackageFormat()
 {
-    return MakePackageFormat(IsMobilePlatform(), CurrentConfig());
+    // Device types 2 to 5 are the mobile ones (see core/DeviceTypes.h).
+    IEngineHost* host = EngineHost::Get();
+    const int deviceType = host != nullptr ? host->GetDeviceType() : -1;
+    return MakePackageFormat(deviceType >= 2 && deviceType <= 5, CurrentConfig());
 }
 
 void ScramblePackageData(uint8_t* data, size_t count, const SPackageFormat& format)

@@ -6,7 +6,7 @@
 //
 // The operations that take or give a vec3 (SetTranslation, SetScale,
 // GetTranslation, TransformPoint, TransformVector) are defined in
-// core/MathTypes.h, which includes this header.
+// values/MathTypes.h, which includes this header.
 #include <cmath>
 
 namespace Tarvo

@@ -10,7 +10,7 @@
 #include "kernel/Profiler.h"
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
-#include "scene/IHierarchy.h"
+#include "io/IHierarchy.h"
 
 #include <algorithm>
 

@@ -8,7 +8,7 @@
 // What is here is the part of the project that starting, running and closing
 // the game needs; game contents, saves, dialogs, the HUD and the automatic
 // play-through belong to the game-flow code that grows on it.
-#include "core/MathTypes.h"
+#include "values/MathTypes.h"
 #include "project/ShellProject.h"
 #include "reflection/Reference.h"
 #include "scene/HierarchyRoot.h"

@@ -2,7 +2,7 @@
 // Reads of the stream forms of objects that never pass a given end position
 // (the end of the enclosing record, or of the stream). The first read that
 // does not fit sets ok to false; later reads then fail at once.
-#include "core/Guid.h"
+#include "values/Guid.h"
 #include "io/Stream.h"
 #include "kernel/Log.h"
 

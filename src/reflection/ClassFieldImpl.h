@@ -7,8 +7,8 @@
 // Members are reached through pointers to members, never through byte offsets.
 // An indirect field's record pointer may be null: reads then answer the default
 // case (equal, default) and writes fail.
-#include "core/Guid.h"
-#include "core/MathTypes.h"
+#include "values/Guid.h"
+#include "values/MathTypes.h"
 #include "kernel/Log.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassTypeInfo.h"

@@ -1,6 +1,6 @@
 #include "reflection/DropDownList.h"
 
-#include "core/ValueText.h"
+#include "values/ValueText.h"
 #include "kernel/Log.h"
 #include "reflection/ClassTypeInfo.h"
 #include "reflection/Property.h"

@@ -1,7 +1,7 @@
 #include "reflection/FieldBinary.h"
 
-#include "core/MathTypes.h"
-#include "core/ValueStreams.h"
+#include "values/MathTypes.h"
+#include "io/ValueStreams.h"
 #include "io/Stream.h"
 #include "kernel/Log.h"
 #include "reflection/Reference.h"

@@ -3,8 +3,8 @@
 // bytes in memory [data, data + size): each Decode returns the number of bytes
 // used, or -1 when the value does not fit in size (the value is unchanged; a
 // string length that does not fit is logged). For the typed field templates.
-#include "core/Guid.h"
-#include "core/MathTypes.h"
+#include "values/Guid.h"
+#include "values/MathTypes.h"
 #include "kernel/Log.h"
 #include "reflection/FieldBinary.h"
 #include "reflection/Reference.h"

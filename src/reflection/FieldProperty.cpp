@@ -1,12 +1,12 @@
 #include "reflection/FieldProperty.h"
 
-#include "core/ValueText.h"
+#include "values/ValueText.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassTypeInfo.h"
 #include "reflection/DropDownList.h"
 #include "reflection/RttiClass.h"
 #include "reflection/VariantImpl.h"
-#include "scene/IHierarchy.h"
+#include "io/IHierarchy.h"
 
 namespace Tarvo
 {

@@ -1,7 +1,7 @@
 #include "reflection/Function.h"
 
-#include "core/MathTypes.h"
-#include "core/ValueText.h"
+#include "values/MathTypes.h"
+#include "values/ValueText.h"
 #include "reflection/ClassTypeInfo.h"
 #include "reflection/FunctionImpl.h"
 #include "reflection/RttiClass.h"

@@ -4,7 +4,7 @@
 // fit which events (CFunctionType), and the callers that hold a target's GUID
 // and a descriptor and call the function on the target found by that GUID.
 // The typed forms (CreateFunctionDef<F>) are in FunctionImpl.h.
-#include "core/Guid.h"
+#include "values/Guid.h"
 #include "reflection/TypeInfo.h"
 
 #include <cstdint>

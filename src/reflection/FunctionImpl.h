@@ -5,7 +5,7 @@
 // A function may take a leading `const SEventCallInfo&` (the sender of the
 // event that calls it; not counted as an argument) and up to ten arguments
 // passed by value, by const reference or as pointers.
-#include "core/ObjectRegistry.h"
+#include "reflection/ObjectRegistry.h"
 #include "kernel/Log.h"
 #include "reflection/ClassTypeInfo.h"
 #include "reflection/RttiSystem.h"

@@ -28,7 +28,7 @@
 // meanwhile); any other stream is read once, in InitLoader, into a copy whose
 // buffer is kept for the next loader of the same thread (up to 16 MiB). The
 // given reader is left at the first object chunk and not moved by the loads.
-#include "core/Guid.h"
+#include "values/Guid.h"
 
 #include <cstdint>
 #include <memory>

@@ -7,7 +7,7 @@
 #include "reflection/RttiClass.h"
 #include "reflection/StoredTriggers.h"
 #include "reflection/Trigger.h"
-#include "scene/IHierarchy.h"
+#include "io/IHierarchy.h"
 
 #include <vector>
 

@@ -8,8 +8,8 @@
 //
 // The named-value operations belong to views that keep a value per device group;
 // the plain views answer them with nothing (the defaults here).
-#include "core/Guid.h"
-#include "core/MathTypes.h"
+#include "values/Guid.h"
+#include "values/MathTypes.h"
 #include "reflection/ReflectionFwd.h"
 
 #include <cstdint>

@@ -1,8 +1,8 @@
 #include "reflection/Reference.h"
 
-#include "core/GuidReplacer.h"
-#include "core/ObjectRegistry.h"
-#include "core/ValueText.h"
+#include "reflection/GuidReplacer.h"
+#include "reflection/ObjectRegistry.h"
+#include "values/ValueText.h"
 #include "kernel/Log.h"
 #include "reflection/ClassTypeInfo.h"
 #include "reflection/Schema.h"

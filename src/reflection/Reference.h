@@ -6,7 +6,7 @@
 // and caches what it finds. A target destroyed and created again under the same
 // GUID is found again without any handle being told. The handle never owns its
 // target.
-#include "core/Guid.h"
+#include "values/Guid.h"
 #include "reflection/ReflectionFwd.h"
 #include "reflection/Schema.h"
 

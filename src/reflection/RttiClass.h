@@ -19,7 +19,7 @@
 //     TARVO_IMPLEMENT_CLASS(CMyObject, 0)
 //     bool CMyObject::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type) { ...; return true; }
 // The subsystem's registration function then calls CMyObject::GetStaticTypeInfo().
-#include "core/Guid.h"
+#include "values/Guid.h"
 #include "reflection/Schema.h"
 #include "reflection/TriggersList.h"
 

@@ -1,6 +1,6 @@
 #include "reflection/StoredTriggers.h"
 
-#include "core/Guid.h"
+#include "values/Guid.h"
 #include "io/Stream.h"
 #include "io/XmlNode.h"
 #include "kernel/Log.h"

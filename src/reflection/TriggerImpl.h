@@ -3,7 +3,7 @@
 //     s_onShow = type->AddTrigger(CreateTriggerDef<void()>("OnShow"));
 // The event signatures in use: void(), void(vec2), void(bool),
 // void(SDragGestureEventInfo*) and void(SGrabGestureEventInfo*).
-#include "core/MathTypes.h"
+#include "values/MathTypes.h"
 #include "kernel/Log.h"
 #include "reflection/FunctionImpl.h"
 #include "reflection/Trigger.h"

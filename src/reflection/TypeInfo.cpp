@@ -1,7 +1,7 @@
 #include "reflection/TypeInfo.h"
 
-#include "core/MathTypes.h"
-#include "core/ValueText.h"
+#include "values/MathTypes.h"
+#include "values/ValueText.h"
 #include "kernel/Utilities.h"
 
 #include <array>

@@ -1,6 +1,6 @@
 #include "reflection/ValueImpl.h"
 
-#include "core/ValueText.h"
+#include "values/ValueText.h"
 
 namespace Tarvo
 {

@@ -4,8 +4,8 @@
 // lists join their elements' texts with '|'. Quaternions and run-time pointer
 // lists have no text form: their text operations refuse. Element operations
 // refuse an index out of range (below the count; up to the count for insertions).
-#include "core/Guid.h"
-#include "core/MathTypes.h"
+#include "values/Guid.h"
+#include "values/MathTypes.h"
 #include "reflection/Reference.h"
 #include "reflection/Value.h"
 

@@ -1,6 +1,6 @@
 #include "reflection/VariantImpl.h"
 
-#include "core/ValueText.h"
+#include "values/ValueText.h"
 
 #include <cmath>
 #include <cstdint>

@@ -5,8 +5,8 @@
 //  - CFlagVariantImpl<W>: a view of the bits of a mask in an integer word.
 // The conversion rules are fixed per source type (CastValue overloads below);
 // a refused conversion returns false and leaves the output alone.
-#include "core/Guid.h"
-#include "core/MathTypes.h"
+#include "values/Guid.h"
+#include "values/MathTypes.h"
 #include "reflection/Reference.h"
 #include "reflection/Variant.h"
 

@@ -227,4 +227,11 @@ std::shared_ptr<SImageData> Load(const std::shared_ptr<IStreamReader>& stream)
     return Decode(EImageKind::Png, stream);
 }
 } // namespace PNG
+
+bool ReadImageHeaderSize(const unsigned char* bytes, size_t size, int& width, int& height)
+{
+    int components = 0;
+    return bytes != nullptr && size <= size_t(INT32_MAX) &&
+           stbi_info_from_memory(bytes, int(size), &width, &height, &components) == 1;
+}
 } // namespace Tarvo

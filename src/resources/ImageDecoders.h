@@ -3,6 +3,7 @@
 // Both read the stream from its current position to its end, never throw, and
 // refuse (logged, empty result) data that does not decode, streams above
 // 256 MiB and images wider or higher than kMaxImageDimension.
+#include <cstddef>
 #include <memory>
 
 namespace Tarvo
@@ -26,4 +27,8 @@ namespace PNG
 // and returns an empty pointer.
 std::shared_ptr<SImageData> Load(const std::shared_ptr<IStreamReader>& stream);
 } // namespace PNG
+
+// The pixel size from the header of a PNG or JPEG file (the first bytes of it
+// may do); false when the bytes are not an image header the decoders know.
+bool ReadImageHeaderSize(const unsigned char* bytes, size_t size, int& width, int& height);
 } // namespace Tarvo

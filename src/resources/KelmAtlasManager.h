@@ -12,7 +12,7 @@
 // the index meanwhile.
 //
 // Main thread only.
-#include "core/TextUtils.h" // StringLess
+#include "values/TextUtils.h" // StringLess
 
 #include <set>
 #include <string>

@@ -1,7 +1,7 @@
 #include "resources/KelmImageParser.h"
 
 #include "core/Kelm.h"
-#include "core/TextUtils.h"
+#include "values/TextUtils.h"
 #include "io/FileSystem.h"
 #include "io/Stream.h"
 #include "io/XmlNode.h"

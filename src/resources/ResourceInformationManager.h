@@ -12,7 +12,7 @@
 // CNewResourceInformationManager is the editor's and build tools' manager of
 // one record per resource of a project; IKelm::CreateNewResourceInformationManager
 // makes a new one on every call. So far it carries its progress listeners.
-#include "core/TextUtils.h" // StringLess
+#include "values/TextUtils.h" // StringLess
 #include "resources/ResourceProgress.h"
 
 #include <memory>

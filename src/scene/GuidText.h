@@ -2,7 +2,7 @@
 // The text form of a GUID in scene files: eleven decimal numbers joined by
 // ":" - Data1 as a signed 32-bit number, Data2 and Data3, then the eight bytes
 // of Data4. The scope word is not part of the text.
-#include "core/Guid.h"
+#include "values/Guid.h"
 
 #include <string>
 

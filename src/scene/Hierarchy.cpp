@@ -1,9 +1,10 @@
 #include "scene/Hierarchy.h"
 
-#include "core/TextUtils.h"
+#include "values/TextUtils.h"
 
-#include "core/Kelm.h"
-#include "core/ObjectRegistry.h"
+#include "io/EngineHost.h"
+#include "reflection/ObjectRegistry.h"
+#include "scene/EditorModeListener.h"
 #include "kernel/Log.h"
 #include "kernel/Threads.h"
 #include "reflection/ClassTypeInfo.h"
@@ -22,8 +23,8 @@ const char* const kSourceFile = "core/Source/HierarchyAndObjects/Hierarchy";
 
 IEditorModeListner* EditorListener()
 {
-    CKelm* core = CKelm::GetCurrent();
-    return core ? core->GetEditorModeListener() : nullptr;
+    IEngineHost* host = EngineHost::Get();
+    return host ? host->GetEditorModeListener() : nullptr;
 }
 
 std::shared_ptr<CHierarchyObject> AsObject(const std::shared_ptr<IHierarchyObject>& object)
@@ -295,7 +296,7 @@ std::shared_ptr<CHierarchyObject> CHierarchy::CreateObjectOfClass(const KELM_GUI
     std::shared_ptr<CHierarchyObject> object = std::dynamic_pointer_cast<CHierarchyObject>(instance);
     if (!object)
         return nullptr;
-    CKelm::RegisterObject(guid, object);
+    ObjectRegistry::Register(guid, object);
     object->Initialize(m_self);
     object->OnCreate(loading);
     if (m_resourcesLoaded)
@@ -410,7 +411,7 @@ void CHierarchy::DoDestroyObject(const std::shared_ptr<CHierarchyObject>& object
         // Only this object's entry: another object may hold the GUID by now.
         const std::shared_ptr<CRttiClass> registered = ObjectRegistry::Find(guid);
         if (!registered || registered == object)
-            CKelm::UnregisterObject(guid);
+            ObjectRegistry::Unregister(guid);
     }
 }
 
@@ -482,7 +483,7 @@ void CHierarchy::Clear()
             object->Destroy();
             const std::shared_ptr<CRttiClass> registered = ObjectRegistry::Find(guid);
             if (!registered || registered == object)
-                CKelm::UnregisterObject(guid);
+                ObjectRegistry::Unregister(guid);
         }
     }
     m_registeredNames.clear();

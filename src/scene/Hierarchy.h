@@ -11,7 +11,7 @@
 //
 // One maximum tree depth (kMaxHierarchyDepth) holds for every attach and move.
 #include "scene/HierarchyObject.h"
-#include "scene/IHierarchy.h"
+#include "io/IHierarchy.h"
 
 #include <map>
 #include <memory>

@@ -1,11 +1,12 @@
 #include "scene/HierarchyObject.h"
 
-#include "core/Kelm.h"
+#include "io/EngineHost.h"
+#include "scene/EditorModeListener.h"
 #include "kernel/Log.h"
 #include "kernel/Threads.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassRegistration.h"
-#include "scene/IHierarchy.h"
+#include "io/IHierarchy.h"
 #include "scene/ObjectCollection.h"
 
 #include <atomic>
@@ -21,8 +22,8 @@ std::atomic<int> s_liveObjects{0};
 
 IEditorModeListner* EditorListener()
 {
-    CKelm* core = CKelm::GetCurrent();
-    return core ? core->GetEditorModeListener() : nullptr;
+    IEngineHost* host = EngineHost::Get();
+    return host ? host->GetEditorModeListener() : nullptr;
 }
 } // namespace
 
@@ -506,7 +507,7 @@ void CHierarchyObject::RemoveAllGfx()
 void CHierarchyObject::Initialize(const std::shared_ptr<IHierarchy>& hierarchy)
 {
     m_hierarchy = hierarchy;
-    SetInstanceFlag(kInstanceInitialized, hierarchy && CKelm::GetCurrent() != nullptr);
+    SetInstanceFlag(kInstanceInitialized, hierarchy && EngineHost::Get() != nullptr && EngineHost::Get()->IsRunning());
 }
 
 void CHierarchyObject::Destroy()

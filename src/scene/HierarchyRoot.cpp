@@ -4,7 +4,7 @@
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
 #include "reflection/TriggerImpl.h"
-#include "scene/IHierarchy.h"
+#include "io/IHierarchy.h"
 
 namespace Tarvo
 {

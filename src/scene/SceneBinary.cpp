@@ -1,7 +1,6 @@
 // The binary twin of a scene file: writing and reading the hierarchy chunk.
-#include "core/GuidReplacer.h"
-#include "core/Kelm.h"
-#include "core/ObjectRegistry.h"
+#include "reflection/GuidReplacer.h"
+#include "reflection/ObjectRegistry.h"
 #include "io/MemoryStream.h"
 #include "io/Stream.h"
 #include "kernel/Log.h"
@@ -67,12 +66,12 @@ void ListGuid(ListedGuids& listed, const KELM_GUID& stored, CGuidReplacer& repla
     if (IsStoredNull(stored) || listed.count(stored) != 0)
         return;
     KELM_GUID given = stored;
-    if (CKelm::IsObjectRegistered(stored))
+    if (ObjectRegistry::IsRegistered(stored))
     {
         given = fresh();
         replacer.Add(stored, given);
     }
-    CKelm::ReserveObjectId(given);
+    ObjectRegistry::Reserve(given);
     listed.emplace(stored, SListedGuid{given, true});
 }
 
@@ -105,7 +104,7 @@ void ReleaseUnmade(const ListedGuids& listed)
 {
     for (const auto& [stored, entry] : listed)
         if (entry.listed && !entry.made && !ObjectRegistry::Find(entry.given))
-            CKelm::UnregisterObject(entry.given);
+            ObjectRegistry::Unregister(entry.given);
 }
 
 bool WriteRecord(CGameSaver& saver, CHierarchyObject& object)
@@ -396,7 +395,7 @@ bool CHierarchy::LoadBinary(const std::shared_ptr<IStreamReader>& reader, bool c
     // record costs one look-up whatever the scene's size.
     std::unordered_map<KELM_GUID, SListedGuid, GuidWordsHash> listed;
     listed.reserve(std::min<size_t>(count, bytes.size() / 16));
-    CKelm::LockObjectRegistry();
+    ObjectRegistry::Lock();
     const auto fresh = [this] { return NewObjectGuid(); };
     for (uint32_t i = 0; i < count; ++i)
     {
@@ -405,7 +404,7 @@ bool CHierarchy::LoadBinary(const std::shared_ptr<IStreamReader>& reader, bool c
             break;
         ListGuid(listed, stored, *replacer, fresh);
     }
-    CKelm::UnlockObjectRegistry();
+    ObjectRegistry::Unlock();
 
     // One record at a time with an explicit stack of (parent, children left).
     std::shared_ptr<CHierarchyObject> top;

@@ -1,8 +1,8 @@
 // Scene files opened by name through the file system: choosing between the XML
 // file and its binary twin, and loading either as the whole document or under
 // a parent.
-#include "core/Kelm.h"
-#include "core/TextUtils.h"
+#include "io/EngineHost.h"
+#include "values/TextUtils.h"
 #include "io/FileSystem.h"
 #include "io/Stream.h"
 #include "io/XmlNode.h"
@@ -18,8 +18,8 @@ using ProfilerSection = Profiler::Scope;
 
 std::shared_ptr<IFileSystem> CurrentFileSystem()
 {
-    CKelm* core = CKelm::GetCurrent();
-    return core ? core->GetFileSystem() : nullptr;
+    IEngineHost* host = EngineHost::Get();
+    return host ? host->GetFileSystem() : nullptr;
 }
 
 std::shared_ptr<IStreamReader> OpenSceneFile(const std::string& fileName, bool inMemory)

@@ -1,7 +1,6 @@
 // The XML form of a scene document: loading and saving "OBJECT" records.
-#include "core/GuidReplacer.h"
-#include "core/Kelm.h"
-#include "core/ObjectRegistry.h"
+#include "reflection/GuidReplacer.h"
+#include "reflection/ObjectRegistry.h"
 #include "io/Stream.h"
 #include "io/XmlNode.h"
 #include "kernel/Log.h"
@@ -95,7 +94,7 @@ bool CHierarchy::LoadFromNode(const std::shared_ptr<IXMLNode>& node, const std::
     SXmlLoad load;
     // Every record's GUID, in scope, reserved before any object is made.
     {
-        CKelm::LockObjectRegistry();
+        ObjectRegistry::Lock();
         std::unordered_set<KELM_GUID, KelmGuidHash> seen;
         seen.reserve(records);
         load.assigned.reserve(records);
@@ -117,7 +116,7 @@ bool CHierarchy::LoadFromNode(const std::shared_ptr<IXMLNode>& node, const std::
             stored.scope = m_guidScope;
             KELM_GUID given = stored;
             const bool repeated = !missing && seen.count(stored) != 0;
-            if (missing || repeated || CKelm::IsObjectRegistered(stored))
+            if (missing || repeated || ObjectRegistry::IsRegistered(stored))
             {
                 given = NewObjectGuid();
                 if (missing || repeated)
@@ -127,10 +126,10 @@ bool CHierarchy::LoadFromNode(const std::shared_ptr<IXMLNode>& node, const std::
                     load.replacer->Add(stored, given);
             }
             seen.insert(stored);
-            CKelm::ReserveObjectId(given);
+            ObjectRegistry::Reserve(given);
             load.assigned[current.get()] = given;
         }
-        CKelm::UnlockObjectRegistry();
+        ObjectRegistry::Unlock();
     }
 
     // Under a parent, a stored root record gives its children to the parent.
@@ -160,7 +159,7 @@ bool CHierarchy::LoadFromNode(const std::shared_ptr<IXMLNode>& node, const std::
     // Reservations of records that made no object (skipped, failed) go again.
     for (const auto& entry : load.assigned)
         if (!ObjectRegistry::Find(entry.second))
-            CKelm::UnregisterObject(entry.second);
+            ObjectRegistry::Unregister(entry.second);
     if (options && options->wanted)
         options->replacer = load.replacer;
     return true;
@@ -171,7 +170,7 @@ std::shared_ptr<CHierarchyObject> CHierarchy::DoLoadNode(const std::shared_ptr<I
                                                          SXmlLoad& load)
 {
     const auto found = load.assigned.find(element.get());
-    if (found == load.assigned.end() || !CKelm::IsObjectRegistered(found->second))
+    if (found == load.assigned.end() || !ObjectRegistry::IsRegistered(found->second))
     {
         TARVO_LOG_ERROR(1, "Failed to load object! Wrong GUID! This should't happen!");
         return nullptr;

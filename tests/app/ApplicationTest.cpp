@@ -10,7 +10,7 @@
 #include "io/PackageCreator.h"
 #include "platform/win32/Messages.h"
 #include "project/Project.h"
-#include "scene/IHierarchy.h"
+#include "io/IHierarchy.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 #include "support/Files.h"

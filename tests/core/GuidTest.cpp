@@ -1,7 +1,7 @@
 // GUID binary form, order and replacement.
-#include "core/Guid.h"
-#include "core/GuidReplacer.h"
-#include "core/ValueStreams.h"
+#include "values/Guid.h"
+#include "reflection/GuidReplacer.h"
+#include "io/ValueStreams.h"
 #include "io/MemoryStream.h"
 
 #include <gtest/gtest.h>

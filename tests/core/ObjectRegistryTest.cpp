@@ -1,4 +1,4 @@
-#include "core/Guid.h"
+#include "values/Guid.h"
 #include "core/Kelm.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The editable particle effect form: XML size, hierarchy XML and the curve
 // tail, through memory streams and through the engine's file system.
 #include "core/Kelm.h"
-#include "core/ParticleEffectFiles.h"
+#include "effects/ParticleEffectFiles.h"
 #include "effects/Curve.h"
 #include "effects/EffectsClasses.h"
 #include "effects/ParticleClasses.h"

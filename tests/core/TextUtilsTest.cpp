@@ -1,6 +1,6 @@
 // String, path and UTF-8 utilities of the engine core.
-#include "core/TextUtils.h"
-#include "core/MathTypes.h"
+#include "values/TextUtils.h"
+#include "values/MathTypes.h"
 
 #include <gtest/gtest.h>
 

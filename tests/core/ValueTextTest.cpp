@@ -1,7 +1,7 @@
 // Text forms of values: writers, lenient readers and the formatter.
-#include "core/ValueText.h"
-#include "core/Guid.h"
-#include "core/MathTypes.h"
+#include "values/ValueText.h"
+#include "values/Guid.h"
+#include "values/MathTypes.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // bounds, loading through the file system, and whole wallpapers written to a
 // desktop folder of the test's own. Fixture images are encoded here with
 // stb_image_write and the wallpapers read back with stb_image directly.
-#include "core/WallpaperGenerator.h"
+#include "resources/WallpaperGenerator.h"
 #include "core/ImageData.h"
 #include "core/Kelm.h"
 #include "io/Config.h"

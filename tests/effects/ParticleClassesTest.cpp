@@ -1,6 +1,6 @@
 // The particle effect classes' curve parameters and the effect manager.
 #include "core/Kelm.h"
-#include "core/ParticleEffectFiles.h"
+#include "effects/ParticleEffectFiles.h"
 #include "effects/Curve.h"
 #include "effects/EffectManager.h"
 #include "effects/EffectsClasses.h"

@@ -1,6 +1,6 @@
 #include "io/Config.h"
 
-#include "core/SettingsKeys.h"
+#include "io/SettingsKeys.h"
 #include "io/XmlNode.h"
 #include "kernel/Platform.h"
 #include "support/LogCapture.h"

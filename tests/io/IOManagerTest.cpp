@@ -9,7 +9,7 @@
 #include "io/XmlNode.h"
 #include "kernel/Threads.h"
 #include "scene/HierarchyObject.h"
-#include "scene/IHierarchy.h"
+#include "io/IHierarchy.h"
 #include "support/BusyPool.h"
 #include "support/Gate.h"
 #include "support/Files.h"

@@ -1,6 +1,6 @@
 // File and memory streams against hand-written byte fixtures.
-#include "core/Guid.h"
-#include "core/ValueStreams.h"
+#include "values/Guid.h"
+#include "io/ValueStreams.h"
 #include "io/FileStream.h"
 #include "io/MemoryStream.h"
 #include "support/LogCapture.h"

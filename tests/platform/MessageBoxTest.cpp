@@ -11,8 +11,8 @@
 namespace Tarvo::Os
 {
 // Tests run without a display (or on the dummy driver): the text goes to
-// standard error and into the log, and nothing waits for a click.
-TEST(MessageBox, WithoutADisplayTheTextGoesToTheLog)
+// standard error, the platform layer logs nothing, and nothing waits for a click.
+TEST(MessageBox, WithoutADisplayTheTextGoesToStandardError)
 {
     Tarvo::Test::LogCapture log;
     testing::internal::CaptureStderr();
@@ -33,8 +33,8 @@ TEST(MessageBox, WithoutADisplayTheTextGoesToTheLog)
     EXPECT_NE(errors.find("Error: Data corrupted. Please reinstall the application."), std::string::npos)
         << errors;
     EXPECT_NE(errors.find("Game: Another instance of application is running!"), std::string::npos) << errors;
-    EXPECT_TRUE(log.Contains(":E:0: Error: Data corrupted. Please reinstall the application."));
-    EXPECT_TRUE(log.Contains(":I:0: Game: Another instance of application is running!"));
+    EXPECT_FALSE(log.Contains("Data corrupted"));
+    EXPECT_FALSE(log.Contains("Another instance"));
     EXPECT_FALSE(ShowMessageBox(nullptr, nullptr, MessageBoxIcon::Error));
 }
 } // namespace Tarvo::Os

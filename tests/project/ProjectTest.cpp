@@ -7,7 +7,7 @@
 #include "kernel/Log.h"
 #include "project/Project.h"
 #include "reflection/Schema.h"
-#include "scene/IHierarchy.h"
+#include "io/IHierarchy.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>

@@ -1,16 +1,16 @@
 // Reflected fields and the property views of objects.
 #include "SampleClasses.h"
 
-#include "core/GuidReplacer.h"
-#include "core/ObjectRegistry.h"
-#include "core/ValueText.h"
+#include "reflection/GuidReplacer.h"
+#include "reflection/ObjectRegistry.h"
+#include "values/ValueText.h"
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
 #include "reflection/ClassTypeInfo.h"
 #include "reflection/DropDownList.h"
 #include "reflection/FieldProperty.h"
 #include "reflection/RttiSystem.h"
-#include "scene/IHierarchy.h"
+#include "io/IHierarchy.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>

@@ -2,10 +2,10 @@
 // Reflectable classes for the tests of the stored forms of objects: one with
 // a field of every kind, events and custom data, and a small class whose
 // stored layout the compatibility fixture describes in an older form.
-#include "core/MathTypes.h"
+#include "values/MathTypes.h"
 #include "reflection/Reference.h"
 #include "reflection/RttiClass.h"
-#include "scene/IHierarchy.h"
+#include "io/IHierarchy.h"
 
 #include <memory>
 #include <string>

@@ -1,8 +1,8 @@
 // Reference handles: identity by GUID, a weak cache, the object registry.
 #include "SampleClasses.h"
 
-#include "core/ObjectRegistry.h"
-#include "core/ValueText.h"
+#include "reflection/ObjectRegistry.h"
+#include "values/ValueText.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "SampleClasses.h"
 
-#include "core/ObjectRegistry.h"
+#include "reflection/ObjectRegistry.h"
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
 #include "reflection/DropDownList.h"

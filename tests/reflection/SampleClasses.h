@@ -13,7 +13,7 @@
 //   |   +-- CSampleScene       registered as "CNonWideScene2D"
 //   +-- CSampleOther           an unrelated branch
 //   +-- CSampleFields          indirect, list, reference and other field kinds
-#include "core/MathTypes.h"
+#include "values/MathTypes.h"
 #include "reflection/ClassField.h"
 #include "reflection/Reference.h"
 #include "reflection/RttiClass.h"

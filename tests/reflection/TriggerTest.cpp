@@ -1,7 +1,7 @@
 // Reflected functions, events (triggers), their connections and firing.
 #include "SampleClasses.h"
 
-#include "core/ObjectRegistry.h"
+#include "reflection/ObjectRegistry.h"
 #include "reflection/ClassTypeInfo.h"
 #include "reflection/FunctionImpl.h"
 #include "reflection/RttiSystem.h"

@@ -2,7 +2,7 @@
 // refused operation must leave its output exactly as it was.
 #include "SampleClasses.h"
 
-#include "core/GuidReplacer.h"
+#include "reflection/GuidReplacer.h"
 #include "reflection/ValueImpl.h"
 #include "reflection/VariantImpl.h"
 

@@ -348,9 +348,9 @@ TEST(JpegWriterTest, RefusesInconsistentInput)
     {
         SCOPED_TRACE(c.what);
         Bytes out = {1, 2, 3};
-        Tarvo::Test::LogCapture log;
-        EXPECT_FALSE(Platform::EncodeJpegRGB(c.data, c.size, c.width, c.height, c.quality, out));
+        std::string error;
+        EXPECT_FALSE(Platform::EncodeJpegRGB(c.data, c.size, c.width, c.height, c.quality, out, &error));
         EXPECT_TRUE(out.empty());
-        EXPECT_TRUE(log.Contains("JPEG encoding refused"));
+        EXPECT_NE(error.find("JPEG encoding refused"), std::string::npos) << error;
     }
 }

@@ -2,7 +2,7 @@
 // end of its life.
 #include "SceneTestClasses.h"
 
-#include "core/ObjectRegistry.h"
+#include "reflection/ObjectRegistry.h"
 #include "reflection/ClassTypeInfo.h"
 #include "reflection/RttiSystem.h"
 #include "scene/ObjectCollection.h"

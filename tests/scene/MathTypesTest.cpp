@@ -1,5 +1,5 @@
-#include "core/Guid.h"
-#include "core/MathTypes.h"
+#include "values/Guid.h"
+#include "values/MathTypes.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 // bytes left, nesting past the depth limit), which load nothing.
 #include "SceneTestClasses.h"
 
-#include "core/GuidReplacer.h"
-#include "core/ObjectRegistry.h"
+#include "reflection/GuidReplacer.h"
+#include "reflection/ObjectRegistry.h"
 #include "io/MemoryStream.h"
 #include "reflection/Trigger.h"
 #include "support/LogCapture.h"

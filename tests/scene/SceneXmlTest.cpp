@@ -2,8 +2,8 @@
 // input and the save round trip.
 #include "SceneTestClasses.h"
 
-#include "core/GuidReplacer.h"
-#include "core/ObjectRegistry.h"
+#include "reflection/GuidReplacer.h"
+#include "reflection/ObjectRegistry.h"
 #include "io/MemoryStream.h"
 #include "io/XmlNode.h"
 #include "scene/GuidText.h"

@@ -6,7 +6,6 @@
 // less, 0x11 above. The engine's quality 85 therefore gives H2V2 subsampling.
 #include "platform/jpeg/JpegWriter.h"
 
-#include "kernel/Log.h"
 
 #include <new>
 
@@ -45,26 +44,31 @@ void AppendBytes(void* context, void* data, int size)
 } // namespace
 
 bool EncodeJpegRGB(const uint8_t* rgb, size_t rgbSize, int width, int height, int quality,
-                   std::vector<uint8_t>& out)
+                   std::vector<uint8_t>& out, std::string* error)
 {
     out.clear();
+    const auto refuse = [error](std::string text)
+    {
+        if (error != nullptr)
+            *error = std::move(text);
+        return false;
+    };
     if (rgb == nullptr || width <= 0 || height <= 0 || width > kMaxJpegDimension ||
         height > kMaxJpegDimension)
     {
-        TARVO_LOG_ERROR(1, "JPEG encoding refused: no pixels or a size of %dx%d", width, height);
-        return false;
+        return refuse("JPEG encoding refused: no pixels or a size of " + std::to_string(width) + "x" +
+                      std::to_string(height));
     }
     if (quality < 1 || quality > 100)
     {
-        TARVO_LOG_ERROR(1, "JPEG encoding refused: quality %d is not in 1..100", quality);
-        return false;
+        return refuse("JPEG encoding refused: quality " + std::to_string(quality) + " is not in 1..100");
     }
     const size_t needed = size_t(width) * size_t(height) * 3;
     if (rgbSize < needed)
     {
-        TARVO_LOG_ERROR(1, "JPEG encoding refused: %zu bytes given for %dx%d pixels (%zu needed)", rgbSize,
-                        width, height, needed);
-        return false;
+        return refuse("JPEG encoding refused: " + std::to_string(rgbSize) + " bytes given for " +
+                      std::to_string(width) + "x" + std::to_string(height) + " pixels (" + std::to_string(needed) +
+                      " needed)");
     }
 
     SEncodeTarget target;
@@ -72,10 +76,9 @@ bool EncodeJpegRGB(const uint8_t* rgb, size_t rgbSize, int width, int height, in
     const int written = stbi_write_jpg_to_func(&AppendBytes, &target, width, height, 3, rgb, quality);
     if (written == 0 || target.failed || out.empty())
     {
-        TARVO_LOG_ERROR(1, "JPEG encoding of %dx%d pixels failed%s", width, height,
-                        target.failed ? ": out of memory" : "");
         out.clear();
-        return false;
+        return refuse("JPEG encoding of " + std::to_string(width) + "x" + std::to_string(height) + " pixels failed" +
+                      (target.failed ? ": out of memory" : ""));
     }
     return true;
 }

@@ -97,15 +97,20 @@ bool ResolveAddress(const void* address, AddressSymbol& out)
     {
         out.symbolName = info.dli_sname;
         out.symbolAddress = uint64_t(reinterpret_cast<uintptr_t>(info.dli_saddr));
-        int status = 0;
-        char* demangled = abi::__cxa_demangle(info.dli_sname, nullptr, nullptr, &status);
-        if (status == 0 && demangled != nullptr)
-            out.demangledName = demangled;
-        else
-            out.demangledName = out.symbolName;
-        std::free(demangled);
+        out.demangledName = DemangleName(info.dli_sname);
     }
     return true;
+}
+
+std::string DemangleName(const char* name)
+{
+    if (name == nullptr)
+        return {};
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(name, nullptr, nullptr, &status);
+    std::string readable = (status == 0 && demangled != nullptr) ? demangled : name;
+    std::free(demangled);
+    return readable;
 }
 
 namespace

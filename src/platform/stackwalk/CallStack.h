@@ -33,6 +33,10 @@ struct AddressSymbol
 // address gives true with empty name fields.
 bool ResolveAddress(const void* address, AddressSymbol& out);
 
+// The readable form of a C++ symbol or type name (std::type_info::name());
+// the name itself when it is not a mangled C++ name.
+std::string DemangleName(const char* name);
+
 // A loaded module of the process.
 struct LoadedModule
 {

@@ -1,7 +1,7 @@
 #pragma once
 // Modal message boxes without an owner window. Where no box can be shown (no
 // display, a headless video driver, SDL video not running) the caption and the
-// text go to standard error and into the log instead.
+// text go to standard error instead, and the caller logs them.
 
 namespace Tarvo::Os
 {
@@ -12,6 +12,7 @@ enum class MessageBoxIcon
 };
 
 // Shows the box and returns once the player has closed it. True when a box
-// was shown, false when the text went to standard error and the log.
+// was shown, false when the text went to standard error (the caller logs it,
+// as an error or as information after the icon).
 bool ShowMessageBox(const char* caption, const char* text, MessageBoxIcon icon);
 } // namespace Tarvo::Os

@@ -1,6 +1,6 @@
-#include "core/TextUtils.h"
+#include "values/TextUtils.h"
 
-#include "core/MathTypes.h"
+#include "values/MathTypes.h"
 
 #include <bit>
 #include <cmath>

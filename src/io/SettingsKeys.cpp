@@ -1,7 +1,7 @@
-#include "core/SettingsKeys.h"
+#include "io/SettingsKeys.h"
 
-#include "core/TextUtils.h"
-#include "core/ValueText.h"
+#include "values/TextUtils.h"
+#include "values/ValueText.h"
 #include "io/Config.h"
 
 #include <iterator>

@@ -4,7 +4,7 @@
 // object already gone). Every operation takes the registry lock, because the
 // loader thread registers objects while the main thread resolves references.
 // The engine core's object-registry operations forward here.
-#include "core/Guid.h"
+#include "values/Guid.h"
 
 #include <cstddef>
 #include <memory>

@@ -1,6 +1,6 @@
-#include "core/ValueStreams.h"
+#include "io/ValueStreams.h"
 
-#include "core/Guid.h"
+#include "values/Guid.h"
 #include "io/Stream.h"
 #include "kernel/Log.h"
 

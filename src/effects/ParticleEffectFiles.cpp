@@ -1,7 +1,7 @@
-#include "core/ParticleEffectFiles.h"
+#include "effects/ParticleEffectFiles.h"
 
 #include "core/Kelm.h"
-#include "core/TextUtils.h"
+#include "values/TextUtils.h"
 #include "effects/Curve.h"
 #include "effects/ParticleClasses.h"
 #include "io/FileSystem.h"

@@ -1,4 +1,4 @@
-#include "core/GuidReplacer.h"
+#include "reflection/GuidReplacer.h"
 
 namespace Tarvo
 {

@@ -1,4 +1,4 @@
-#include "core/Guid.h"
+#include "values/Guid.h"
 
 #include "kernel/Log.h"
 #include "kernel/Platform.h"

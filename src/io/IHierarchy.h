@@ -5,7 +5,7 @@
 // scene operations below have neutral answers here so that small stand-ins
 // (a hierarchy that only carries a scope) need implement the scope alone; the
 // scene document (scene/Hierarchy.h) implements them all.
-#include "core/Guid.h"
+#include "values/Guid.h"
 
 #include <memory>
 #include <string>

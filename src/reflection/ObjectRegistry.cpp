@@ -1,4 +1,4 @@
-#include "core/ObjectRegistry.h"
+#include "reflection/ObjectRegistry.h"
 
 #include <mutex>
 #include <unordered_map>

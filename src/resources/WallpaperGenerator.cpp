@@ -1,9 +1,9 @@
-#include "core/WallpaperGenerator.h"
+#include "resources/WallpaperGenerator.h"
 
 #include "core/ImageData.h"
 #include "core/Kelm.h"
-#include "core/TextUtils.h"
-#include "core/ValueText.h"
+#include "values/TextUtils.h"
+#include "values/ValueText.h"
 #include "io/DurableWrite.h"
 #include "io/FileSystem.h"
 #include "io/Stream.h"
@@ -367,9 +367,13 @@ bool GenerateWallpaper(const std::string& background, const std::string& logo1, 
                              "x" + IntToString(height) + ".jpg";
 
     std::vector<uint8_t> jpeg;
+    std::string error;
     if (!Platform::EncodeJpegRGB(picture->data.data(), picture->data.size(), picture->width, picture->height,
-                                 Platform::kJpegQuality, jpeg))
+                                 Platform::kJpegQuality, jpeg, &error))
+    {
+        TARVO_LOG_ERROR(1, "%s", error.c_str());
         return false;
+    }
     SDurableWriteOptions options;
     options.verify = true;
     if (!DurableWriteFile(path, jpeg.data(), jpeg.size(), options))

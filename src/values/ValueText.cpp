@@ -1,7 +1,7 @@
-#include "core/ValueText.h"
+#include "values/ValueText.h"
 
-#include "core/Guid.h"
-#include "core/MathTypes.h"
+#include "values/Guid.h"
+#include "values/MathTypes.h"
 
 #include <charconv>
 #include <cstdio>

@@ -1,7 +1,7 @@
 #pragma once
 // The GUIDs a loading hierarchy gives fresh identities: a map from a GUID
 // that is already in use to the GUID that replaces it. Held by shared pointer.
-#include "core/Guid.h"
+#include "values/Guid.h"
 
 #include <map>
 

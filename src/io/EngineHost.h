@@ -1,0 +1,43 @@
+#pragma once
+// What the io and scene services take from the running engine, without
+// reaching up to the engine core: its settings store, game description, load
+// information, file system, device, editor-mode listener and start-up status.
+// The engine core installs its host when it is made; without a host (or
+// without a core) every answer is empty, and the status goes nowhere.
+#include <memory>
+#include <string>
+
+namespace Tarvo
+{
+class IConfig;
+class IEditorModeListner;
+class IFileSystem;
+class IJSONManager;
+class ILoadInfo;
+
+class IEngineHost
+{
+public:
+    virtual ~IEngineHost() = default;
+    // True while an engine core exists.
+    virtual bool IsRunning() = 0;
+    virtual std::shared_ptr<IConfig> GetConfig() = 0;
+    virtual std::shared_ptr<IJSONManager> GetJsonManager() = 0;
+    virtual std::shared_ptr<ILoadInfo> GetLoadInfo() = 0;
+    virtual std::shared_ptr<IFileSystem> GetFileSystem() = 0;
+    // The current device's name and type number; empty and -1 without a device.
+    virtual std::string GetDeviceName() = 0;
+    virtual int GetDeviceType() = 0;
+    virtual IEditorModeListner* GetEditorModeListener() = 0;
+    // Records the start-up status the application reads after a failed start.
+    virtual void SetStartupStatus(const std::string& status) = 0;
+};
+
+namespace EngineHost
+{
+// Installs the host (null: none). The host outlives every use.
+void Set(IEngineHost* host);
+// The installed host, or null.
+IEngineHost* Get();
+} // namespace EngineHost
+} // namespace Tarvo
