@@ -1,8 +1,8 @@
 // The real game executable, run as a child process on a copy of the demo:
 // start-up and a clean end on an interrupt, the refused second instance, and
 // the report of a memory fault inside a frame.
-#include "support/TempDir.h"
 #include "support/Files.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -13,12 +13,16 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <optional>
+#include <poll.h>
 #include <regex>
 #include <spawn.h>
 #include <sstream>
 #include <string>
+#include <sys/inotify.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -118,13 +122,19 @@ public:
             envp.push_back(v.data());
         envp.push_back(nullptr);
 
+        // Changes in the log folder wake the waits below.
+        m_changes = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        if (m_changes < 0 || inotify_add_watch(m_changes, (folder.Path() / "out").c_str(),
+                                               IN_CREATE | IN_MODIFY | IN_CLOSE_WRITE) < 0)
+            ADD_FAILURE() << "inotify: " << std::strerror(errno);
+
         const std::string output = (folder.Path() / ("output_" + std::to_string(s_runs++) + ".txt")).string();
         m_outputPath = output;
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addchdir_np(&actions, folder.Path().c_str());
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0600);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
         posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
         // The interrupt must have its default action in the child (a test
         // runner may ignore it), or SDL would not turn it into a quit.
@@ -147,6 +157,10 @@ public:
             ADD_FAILURE() << "posix_spawn: " << std::strerror(error);
             m_pid = -1;
         }
+        // Readable once the process has ended.
+        m_ended = m_pid > 0 ? int(syscall(SYS_pidfd_open, m_pid, 0)) : -1;
+        if (m_pid > 0 && m_ended < 0)
+            ADD_FAILURE() << "pidfd_open: " << std::strerror(errno);
     }
 
     ~GameProcess()
@@ -157,6 +171,9 @@ public:
             int status = 0;
             waitpid(m_pid, &status, 0);
         }
+        for (int fd : {m_changes, m_ended})
+            if (fd >= 0)
+                close(fd);
     }
     GameProcess(const GameProcess&) = delete;
     GameProcess& operator=(const GameProcess&) = delete;
@@ -168,19 +185,32 @@ public:
     // The wait status once the process ended within the bound.
     std::optional<int> WaitForExit()
     {
-        const auto deadline = Clock::now() + kBound;
-        while (!m_status && m_pid > 0)
-        {
-            int status = 0;
-            const pid_t done = waitpid(m_pid, &status, WNOHANG);
-            if (done == m_pid)
-                m_status = status;
-            else if (done < 0 || Clock::now() > deadline)
-                break;
-            else
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
+        WaitFor([this] { return m_status.has_value(); });
         return m_status;
+    }
+
+    // Waits within the bound until done() holds, asking again whenever the log
+    // folder changes or the process ends; false when the bound passed first.
+    bool WaitFor(const std::function<bool()>& done)
+    {
+        const auto deadline = Clock::now() + kBound;
+        for (;;)
+        {
+            if (done())
+                return true;
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+            if (m_pid <= 0 || left.count() <= 0)
+                return false;
+            pollfd events[2] = {{m_changes, POLLIN, 0}, {m_status ? -1 : m_ended, POLLIN, 0}};
+            poll(events, 2, int(left.count()));
+            char buffer[4096];
+            while (m_changes >= 0 && read(m_changes, buffer, sizeof(buffer)) > 0)
+            {
+            }
+            int status = 0;
+            if (!m_status && (events[1].revents & POLLIN) != 0 && waitpid(m_pid, &status, 0) == m_pid)
+                m_status = status;
+        }
     }
 
     fs::path Log() const { return m_folder.LogOf(m_pid); }
@@ -194,41 +224,43 @@ public:
     // does not, or when the process ended first.
     bool WaitForLog(const std::vector<std::string>& texts)
     {
-        const auto deadline = Clock::now() + kBound;
-        for (;;)
-        {
-            const std::string log = LogText();
-            bool all = true;
-            for (const std::string& text : texts)
-                all = all && log.find(text) != std::string::npos;
-            if (all)
+        return WaitForLogWhere(
+            [&](const std::string& log)
+            {
+                for (const std::string& text : texts)
+                    if (log.find(text) == std::string::npos)
+                        return false;
                 return true;
-            int status = 0;
-            if (!m_status && waitpid(m_pid, &status, WNOHANG) == m_pid)
-                m_status = status;
-            if (m_status || Clock::now() > deadline)
-                return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
+            });
+    }
+    bool WaitForLogWhere(const std::function<bool(const std::string&)>& holds)
+    {
+        bool found = false;
+        WaitFor([&] { return (found = holds(LogText())) || m_status.has_value(); });
+        return found;
     }
 
 private:
     static inline int s_runs = 0;
     const GameFolder& m_folder;
     pid_t m_pid = -1;
+    int m_changes = -1; // inotify on the log folder
+    int m_ended = -1;   // the process's pidfd
     std::optional<int> m_status;
     std::string m_outputPath;
 };
 
-const std::vector<std::string> kArguments = {"-resolution", "800", "600", "-location", "hall", "-renderer", "Null"};
+const std::vector<std::string> kArguments = {"-resolution", "800",       "600", "-location",
+                                             "hall",        "-renderer", "Null"};
 const std::string kStarted = "Start-up scene: Hall (hall.kelmmap)";
 const std::string kLoadingDone = "Project: Async loading done";
 
 // "Project closed after N updates and M renders; longest time step X s": N and X.
 bool ParseClosedLine(const std::string& log, int& updates, double& longest)
 {
-    static const std::regex line("Project closed after ([0-9]+) updates and [0-9]+ renders; longest time step "
-                                 "([0-9]+\\.[0-9]+) s");
+    static const std::regex line(
+        "Project closed after ([0-9]+) updates and [0-9]+ renders; longest time step "
+        "([0-9]+\\.[0-9]+) s");
     std::smatch match;
     if (!std::regex_search(log, match, line))
         return false;
@@ -256,23 +288,26 @@ TEST(GameProcess, StartsOnTheDemoAndEndsCleanlyOnAnInterrupt)
                                  "Project file \"demo.kelmproject\" was loaded successfully.",
                                  "Startup hierarchy changed to Hall", kStarted, "Application got focus."}))
         << game.LogText() << game.Output();
-    // Frames run flat out with the null renderer; give the loop a moment of them.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-
+    // (The interrupt may come before the first frame: frames are counted by
+    // the application's own tests.)
     ASSERT_EQ(kill(game.Pid(), SIGINT), 0);
     const std::optional<int> status = game.WaitForExit();
     ASSERT_TRUE(status.has_value()) << "the game did not end";
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << Describe(*status) << "\n" << game.Output();
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << Describe(*status) << "\n"
+                                                                 << game.Output();
 
     const std::string log = game.LogText();
     int updates = 0;
     double longest = -1.0;
     ASSERT_TRUE(ParseClosedLine(log, updates, longest)) << log;
-    EXPECT_GT(updates, 0);
     EXPECT_GE(longest, 0.0);
     EXPECT_LE(longest, 0.1);
     EXPECT_NE(log.find("Tarvo core destroying finished"), std::string::npos) << log;
     EXPECT_EQ(log.find("KelmCrash"), std::string::npos) << log;
+    // A normal run of the demo finds every file it reads: no error line.
+    static const std::regex errorLine(R"(\]:E:[0-9]+: [^\n]*)");
+    std::smatch error;
+    EXPECT_FALSE(std::regex_search(log, error, errorLine)) << error.str();
 }
 
 TEST(GameProcess, ASecondInstanceIsRefusedBeforeItStartsAndLeavesTheFirstUntouched)
@@ -300,8 +335,9 @@ TEST(GameProcess, ASecondInstanceIsRefusedBeforeItStartsAndLeavesTheFirstUntouch
     const std::string after = ReadFile(firstLog);
 
     EXPECT_TRUE(WIFEXITED(secondStatus) && WEXITSTATUS(secondStatus) == 255) << Describe(secondStatus);
-    EXPECT_NE(secondLog.find("Another instance of an application is already running. Application will be closed."),
-              std::string::npos)
+    EXPECT_NE(
+        secondLog.find("Another instance of an application is already running. Application will be closed."),
+        std::string::npos)
         << secondLog;
     // The lock comes first: the refused instance started no engine and saved nothing.
     EXPECT_EQ(secondLog.find("Core was successfully initialized."), std::string::npos) << secondLog;
@@ -317,7 +353,8 @@ TEST(GameProcess, ASecondInstanceIsRefusedBeforeItStartsAndLeavesTheFirstUntouch
 TEST(GameProcess, AMemoryFaultInAFrameIsReportedAndNothingIsSaved)
 {
     GameFolder folder;
-    folder.AddSettings("\t<OPTION NAME=\"Debug\">\n\t\t<OPTION NAME=\"CrashOnUpdate\">3</OPTION>\n\t</OPTION>\n");
+    folder.AddSettings(
+        "\t<OPTION NAME=\"Debug\">\n\t\t<OPTION NAME=\"CrashOnUpdate\">3</OPTION>\n\t</OPTION>\n");
     GameProcess game(folder, kArguments);
     ASSERT_TRUE(game.Started());
     const std::optional<int> status = game.WaitForExit();
@@ -334,7 +371,8 @@ TEST(GameProcess, AMemoryFaultInAFrameIsReportedAndNothingIsSaved)
     const size_t closing = log.find("  \n  \n  \n", frames);
     ASSERT_NE(closing, std::string::npos) << log;
     EXPECT_GT(closing, frames) << "no frame lines:\n" << log;
-    EXPECT_NE(log.find("UpdateProject", frames), std::string::npos) << "the faulting frame is named:\n" << log;
+    EXPECT_NE(log.find("UpdateProject", frames), std::string::npos) << "the faulting frame is named:\n"
+                                                                    << log;
     // The normal shutdown did not run: nothing was closed or saved.
     EXPECT_EQ(log.find("Project closed"), std::string::npos) << log;
     EXPECT_EQ(log.find("Tarvo finalization"), std::string::npos) << log;
@@ -343,7 +381,6 @@ TEST(GameProcess, AMemoryFaultInAFrameIsReportedAndNothingIsSaved)
 #if defined(TARVO_HAVE_X11)
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <poll.h>
 
 namespace
 {
@@ -364,7 +401,8 @@ public:
         posix_spawn_file_actions_adddup2(&actions, writeEnd, 3);
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-        std::vector<std::string> args = {"Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"};
+        std::vector<std::string> args = {"Xvfb", "-displayfd",   "3",         "-screen",
+                                         "0",    "1280x1024x24", "-nolisten", "tcp"};
         std::vector<char*> argv;
         for (std::string& a : args)
             argv.push_back(a.data());
@@ -413,20 +451,29 @@ private:
     std::string m_name;
 };
 
-// The top-level window with the given title, waiting for it within the bound.
+int IgnoreXError(Display*, XErrorEvent*)
+{
+    return 0; // a window that went meanwhile
+}
+
+// The top-level window with the given title, waiting for it within the bound:
+// the server reports every new top-level window and every title change.
 std::optional<Window> FindWindowNamed(Display* display, const std::string& title)
 {
+    const XErrorHandler previous = XSetErrorHandler(&IgnoreXError);
+    XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
     const auto deadline = Clock::now() + kBound;
-    while (Clock::now() < deadline)
+    std::optional<Window> found;
+    while (!found)
     {
         Window root = 0, parent = 0;
         Window* children = nullptr;
         unsigned count = 0;
-        std::optional<Window> found;
         if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) != 0)
         {
             for (unsigned i = 0; i < count && !found; ++i)
             {
+                XSelectInput(display, children[i], PropertyChangeMask);
                 char* name = nullptr;
                 if (XFetchName(display, children[i], &name) != 0 && name != nullptr)
                 {
@@ -439,10 +486,29 @@ std::optional<Window> FindWindowNamed(Display* display, const std::string& title
                 XFree(children);
         }
         if (found)
-            return found;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            break;
+        // Look again after the next change.
+        bool changed = XPending(display) > 0;
+        while (!changed)
+        {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+            if (left.count() <= 0)
+                break;
+            pollfd ready{ConnectionNumber(display), POLLIN, 0};
+            poll(&ready, 1, int(left.count()));
+            changed = XPending(display) > 0;
+        }
+        if (!changed)
+            break;
+        while (XPending(display) > 0)
+        {
+            XEvent event;
+            XNextEvent(display, &event);
+        }
     }
-    return std::nullopt;
+    XSync(display, False);
+    XSetErrorHandler(previous);
+    return found;
 }
 
 // The processor time the process has used so far, in seconds; -1 when the
@@ -477,8 +543,8 @@ bool SavePpm(XImage* image, const fs::path& path)
         for (int x = 0; x < image->width; ++x)
         {
             const unsigned long pixel = XGetPixel(image, x, y);
-            const char rgb[3] = {char((pixel & image->red_mask) >> 16), char((pixel & image->green_mask) >> 8),
-                                 char(pixel & image->blue_mask)};
+            const char rgb[3] = {char((pixel & image->red_mask) >> 16),
+                                 char((pixel & image->green_mask) >> 8), char(pixel & image->blue_mask)};
             out.write(rgb, 3);
         }
     }
@@ -516,12 +582,12 @@ TEST(GameProcess, UnderAnXServerTheWindowHasTheChosenSizeAndRestsWhileUnfocused)
     ASSERT_NE(XGetWindowAttributes(display, *window, &attributes), 0);
     EXPECT_EQ(attributes.width, 800);
     EXPECT_EQ(attributes.height, 600);
-    // A screenshot of the real window at its size, kept beside the test for a look.
+    // A screenshot of the real window at its size, in the test's folder.
     XImage* image = XGetImage(display, *window, 0, 0, 800, 600, AllPlanes, ZPixmap);
     ASSERT_NE(image, nullptr) << "the window cannot be captured at 800x600";
     EXPECT_EQ(image->width, 800);
     EXPECT_EQ(image->height, 600);
-    EXPECT_TRUE(SavePpm(image, fs::current_path() / "game-window-800x600.ppm"));
+    EXPECT_TRUE(SavePpm(image, folder.Path() / "game-window-800x600.ppm"));
     XDestroyImage(image);
 
     // Focus taken away: the game rests, waiting for events, until it comes back.
@@ -540,16 +606,15 @@ TEST(GameProcess, UnderAnXServerTheWindowHasTheChosenSizeAndRestsWhileUnfocused)
 
     XSetInputFocus(display, *window, RevertToParent, CurrentTime);
     XFlush(display);
-    const auto deadline = Clock::now() + kBound;
-    while (Count(game.LogText(), "Application got focus.") < 2 && Clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    game.WaitForLogWhere([](const std::string& log) { return Count(log, "Application got focus.") >= 2; });
     EXPECT_EQ(Count(game.LogText(), "Application got focus."), 2u) << game.LogText();
     XCloseDisplay(display);
 
     ASSERT_EQ(kill(game.Pid(), SIGINT), 0);
     const std::optional<int> status = game.WaitForExit();
     ASSERT_TRUE(status.has_value()) << "the game did not end";
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << Describe(*status) << "\n" << game.Output();
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << Describe(*status) << "\n"
+                                                                 << game.Output();
     int updates = 0;
     double longest = -1.0;
     ASSERT_TRUE(ParseClosedLine(game.LogText(), updates, longest)) << game.LogText();
