@@ -12,9 +12,9 @@
 #include "platform/win32/Messages.h"
 #include "project/Project.h"
 #include "scene/IHierarchy.h"
-#include "support/Files.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
+#include "support/Files.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -69,7 +69,7 @@ private:
     Tarvo::Test::TempDir m_dir;
 };
 
-const std::vector<std::string> kGameFiles = {"fixture.kelmproject", "intro.kelmmap",  "menu.kelmmap",
+const std::vector<std::string> kGameFiles = {"fixture.kelmproject", "intro.kelmmap", "menu.kelmmap",
                                              "hall.kelmmap",        "cellar.kelmmap", "tower.kelmmap"};
 
 class ApplicationTest : public ::testing::Test
@@ -234,11 +234,10 @@ TEST_F(ApplicationTest, StartsAtTheRequestedSizeAndLocationPausesWhileUnfocusedA
     Tarvo::Test::LogCapture log;
     std::shared_ptr<Application> application = Application::Create(Arguments(game.Root()));
     ASSERT_NE(application, nullptr);
-    EXPECT_TRUE(
-        InOrder(log, {"Core was successfully initialized.", "Objects library created: ExternalObjectsLibrary",
-                      "Startup hierarchy changed to Hall",
-                      "Project file \"fixture.kelmproject\" was loaded successfully.",
-                      "Project: loading sync: hall.kelmmap", "Start-up scene: Hall (hall.kelmmap)"}));
+    EXPECT_TRUE(InOrder(log, {"Core was successfully initialized.", "Objects library created: ExternalObjectsLibrary",
+                              "Startup hierarchy changed to Hall",
+                              "Project file \"fixture.kelmproject\" was loaded successfully.",
+                              "Project: loading sync: hall.kelmmap", "Start-up scene: Hall (hall.kelmmap)"}));
 
     // The window's drawing area has the requested size.
     int width = 0;
@@ -305,8 +304,7 @@ TEST_F(ApplicationTest, StartsAtTheRequestedSizeAndLocationPausesWhileUnfocusedA
     // Shutdown in order; nothing of the core is left.
     log.Clear();
     application.reset();
-    EXPECT_TRUE(
-        InOrder(log, {"Project closed after", "Tarvo finalization", "Tarvo core destroying finished"}));
+    EXPECT_TRUE(InOrder(log, {"Project closed after", "Tarvo finalization", "Tarvo core destroying finished"}));
     EXPECT_EQ(CKelm::GetCurrent(), nullptr);
     EXPECT_EQ(ExternalObjectsLibrary::GetKelm(), nullptr);
     // With the old library gone a new one can be made again.

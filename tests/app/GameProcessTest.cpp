@@ -133,8 +133,8 @@ public:
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addchdir_np(&actions, folder.Path().c_str());
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
         posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
         // The interrupt must have its default action in the child (a test
         // runner may ignore it), or SDL would not turn it into a quit.
@@ -250,17 +250,15 @@ private:
     std::string m_outputPath;
 };
 
-const std::vector<std::string> kArguments = {"-resolution", "800",       "600", "-location",
-                                             "hall",        "-renderer", "Null"};
+const std::vector<std::string> kArguments = {"-resolution", "800", "600", "-location", "hall", "-renderer", "Null"};
 const std::string kStarted = "Start-up scene: Hall (hall.kelmmap)";
 const std::string kLoadingDone = "Project: Async loading done";
 
 // "Project closed after N updates and M renders; longest time step X s": N and X.
 bool ParseClosedLine(const std::string& log, int& updates, double& longest)
 {
-    static const std::regex line(
-        "Project closed after ([0-9]+) updates and [0-9]+ renders; longest time step "
-        "([0-9]+\\.[0-9]+) s");
+    static const std::regex line("Project closed after ([0-9]+) updates and [0-9]+ renders; longest time step "
+                                 "([0-9]+\\.[0-9]+) s");
     std::smatch match;
     if (!std::regex_search(log, match, line))
         return false;
@@ -293,8 +291,7 @@ TEST(GameProcess, StartsOnTheDemoAndEndsCleanlyOnAnInterrupt)
     ASSERT_EQ(kill(game.Pid(), SIGINT), 0);
     const std::optional<int> status = game.WaitForExit();
     ASSERT_TRUE(status.has_value()) << "the game did not end";
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << Describe(*status) << "\n"
-                                                                 << game.Output();
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << Describe(*status) << "\n" << game.Output();
 
     const std::string log = game.LogText();
     int updates = 0;
@@ -335,9 +332,8 @@ TEST(GameProcess, ASecondInstanceIsRefusedBeforeItStartsAndLeavesTheFirstUntouch
     const std::string after = ReadFile(firstLog);
 
     EXPECT_TRUE(WIFEXITED(secondStatus) && WEXITSTATUS(secondStatus) == 255) << Describe(secondStatus);
-    EXPECT_NE(
-        secondLog.find("Another instance of an application is already running. Application will be closed."),
-        std::string::npos)
+    EXPECT_NE(secondLog.find("Another instance of an application is already running. Application will be closed."),
+              std::string::npos)
         << secondLog;
     // The lock comes first: the refused instance started no engine and saved nothing.
     EXPECT_EQ(secondLog.find("Core was successfully initialized."), std::string::npos) << secondLog;
@@ -353,8 +349,7 @@ TEST(GameProcess, ASecondInstanceIsRefusedBeforeItStartsAndLeavesTheFirstUntouch
 TEST(GameProcess, AMemoryFaultInAFrameIsReportedAndNothingIsSaved)
 {
     GameFolder folder;
-    folder.AddSettings(
-        "\t<OPTION NAME=\"Debug\">\n\t\t<OPTION NAME=\"CrashOnUpdate\">3</OPTION>\n\t</OPTION>\n");
+    folder.AddSettings("\t<OPTION NAME=\"Debug\">\n\t\t<OPTION NAME=\"CrashOnUpdate\">3</OPTION>\n\t</OPTION>\n");
     GameProcess game(folder, kArguments);
     ASSERT_TRUE(game.Started());
     const std::optional<int> status = game.WaitForExit();
@@ -371,8 +366,7 @@ TEST(GameProcess, AMemoryFaultInAFrameIsReportedAndNothingIsSaved)
     const size_t closing = log.find("  \n  \n  \n", frames);
     ASSERT_NE(closing, std::string::npos) << log;
     EXPECT_GT(closing, frames) << "no frame lines:\n" << log;
-    EXPECT_NE(log.find("UpdateProject", frames), std::string::npos) << "the faulting frame is named:\n"
-                                                                    << log;
+    EXPECT_NE(log.find("UpdateProject", frames), std::string::npos) << "the faulting frame is named:\n" << log;
     // The normal shutdown did not run: nothing was closed or saved.
     EXPECT_EQ(log.find("Project closed"), std::string::npos) << log;
     EXPECT_EQ(log.find("Tarvo finalization"), std::string::npos) << log;
@@ -401,8 +395,7 @@ public:
         posix_spawn_file_actions_adddup2(&actions, writeEnd, 3);
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-        std::vector<std::string> args = {"Xvfb", "-displayfd",   "3",         "-screen",
-                                         "0",    "1280x1024x24", "-nolisten", "tcp"};
+        std::vector<std::string> args = {"Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"};
         std::vector<char*> argv;
         for (std::string& a : args)
             argv.push_back(a.data());
@@ -543,8 +536,8 @@ bool SavePpm(XImage* image, const fs::path& path)
         for (int x = 0; x < image->width; ++x)
         {
             const unsigned long pixel = XGetPixel(image, x, y);
-            const char rgb[3] = {char((pixel & image->red_mask) >> 16),
-                                 char((pixel & image->green_mask) >> 8), char(pixel & image->blue_mask)};
+            const char rgb[3] = {char((pixel & image->red_mask) >> 16), char((pixel & image->green_mask) >> 8),
+                                 char(pixel & image->blue_mask)};
             out.write(rgb, 3);
         }
     }
@@ -613,8 +606,7 @@ TEST(GameProcess, UnderAnXServerTheWindowHasTheChosenSizeAndRestsWhileUnfocused)
     ASSERT_EQ(kill(game.Pid(), SIGINT), 0);
     const std::optional<int> status = game.WaitForExit();
     ASSERT_TRUE(status.has_value()) << "the game did not end";
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << Describe(*status) << "\n"
-                                                                 << game.Output();
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << Describe(*status) << "\n" << game.Output();
     int updates = 0;
     double longest = -1.0;
     ASSERT_TRUE(ParseClosedLine(game.LogText(), updates, longest)) << game.LogText();
