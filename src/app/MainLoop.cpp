@@ -5,6 +5,7 @@
 #include "platform/OsThread.h"
 #include "platform/win32/Messages.h"
 
+#include <algorithm>
 #include <exception>
 
 namespace Tarvo
@@ -94,8 +95,9 @@ void MainLoop::PaceFrame(uint64_t start)
     const auto due = [&](uint64_t frame)
     { return m_cadenceOrigin + frame * frequency / uint64_t(m_frameRate); };
     // A frame that starts a whole period late (after a wait for messages, a
-    // stall, a fast forward) begins a new cadence rather than rushing to catch up.
-    if (m_cadenceFrames == 0 || start >= due(m_cadenceFrames + 1))
+    // stall, a fast forward) begins a new cadence rather than rushing to catch
+    // up; so does one that starts before the cadence did (a clock set back).
+    if (m_cadenceFrames == 0 || start < m_cadenceOrigin || start >= due(m_cadenceFrames + 1))
     {
         m_cadenceOrigin = start;
         m_cadenceFrames = 0;
@@ -103,8 +105,11 @@ void MainLoop::PaceFrame(uint64_t start)
     ++m_cadenceFrames;
     const uint64_t next = due(m_cadenceFrames);
     const uint64_t now = GetPerformanceCounter();
-    if (now < next)
-        Wait(uint64_t(static_cast<long double>(next - now) * kNanosecondsPerSecond / frequency));
+    if (now >= next)
+        return;
+    // Never more than one period, whatever the clock did meanwhile.
+    const uint64_t counts = std::min(next - now, frequency / uint64_t(m_frameRate));
+    Wait(uint64_t(static_cast<long double>(counts) * kNanosecondsPerSecond / frequency));
 }
 
 void MainLoop::Wait(uint64_t nanoseconds)

@@ -279,6 +279,23 @@ TEST_F(MainLoopTest, PacingNeverWaitsAfterAnOverrunAndDoesNotRushAfterAStall)
     }
 }
 
+// A clock set back (tests move the manual one) never makes a frame wait longer
+// than one period.
+TEST_F(MainLoopTest, PacingWaitsAtMostOnePeriodWhenTheClockIsSetBack)
+{
+    std::vector<uint64_t> waits;
+    m_loop.SetWaitFunction(&WaitOnManualClock, &waits);
+    m_loop.SetFrameRate(50);
+    m_loop.GetTimer().Reset();
+    Os::AdvanceManualClock(10000 * kMs);
+    m_loop.OnIdle();
+    Os::SetManualClock(true, 1000 * kMs);
+    m_loop.OnIdle();
+    ASSERT_EQ(waits.size(), 2u);
+    EXPECT_EQ(waits[0], 20 * kMs);
+    EXPECT_EQ(waits[1], 20 * kMs);
+}
+
 TEST_F(MainLoopTest, FastForwardIsNeverPaced)
 {
     std::vector<uint64_t> waits;
