@@ -1,8 +1,8 @@
 // The real game executable, run as a child process on a copy of the demo:
 // start-up and a clean end on an interrupt, the refused second instance, and
 // the report of a memory fault inside a frame.
-#include "support/Files.h"
 #include "support/TempDir.h"
+#include "support/Files.h"
 
 #include <gtest/gtest.h>
 
