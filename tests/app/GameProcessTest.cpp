@@ -312,8 +312,10 @@ TEST(GameProcess, ASecondInstanceIsRefusedBeforeItStartsAndLeavesTheFirstUntouch
     GameFolder folder;
     GameProcess first(folder, kArguments);
     ASSERT_TRUE(first.Started());
-    // Fully up and quiet: the start-up scene entered and the loading task done.
-    ASSERT_TRUE(first.WaitForLog({kStarted, kLoadingDone, "Application got focus."}))
+    // Fully up and quiet: the start-up scene entered, the loading task done and
+    // the window's first records handled (the size comes last).
+    ASSERT_TRUE(
+        first.WaitForLog({kStarted, kLoadingDone, "Application got focus.", "WM_SIZE: SIZE_RESTORED"}))
         << first.LogText() << first.Output();
     const fs::path firstLog = first.Log();
     ASSERT_FALSE(firstLog.empty());
