@@ -23,6 +23,9 @@ namespace
 {
 constexpr const char* kSource = "GameApp";
 constexpr const char* kDefaultProject = "project_test.kelmproject";
+// The null renderer waits for no display: frames are paced as on a 60 Hz one.
+// (A renderer that waits for the display leaves the pacing nothing to wait.)
+constexpr int kDisplayFrameRate = 60;
 
 // The text of a key through the locale system; empty when the key has none.
 std::string LocalText(IKelm* core, const char* key)
@@ -100,6 +103,7 @@ bool Application::Initialize(const std::vector<std::string>& arguments)
 
     ParseCommandLine(arguments, m_options);
     m_procedure.SetFocusTest(m_options.focusTest);
+    m_procedure.GetLoop().SetFrameRate(kDisplayFrameRate);
     const SKelmStartupParams record = MakeStartupParameters(m_options, this);
     CKelm::Create(m_core, record);
     if (m_core == nullptr)

@@ -2,6 +2,7 @@
 
 #include "kernel/Utilities.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -238,7 +239,13 @@ void ConsoleImpl::Append(const Slot& slot)
 void ConsoleImpl::Write(const char*, int, const char*, int kind, int level, const char* message)
 {
     std::unique_lock<std::mutex> lock(m_lock);
-    m_slotFreed.wait(lock, [&] { return m_free > 0 || m_closing || m_finished; });
+    if (m_free == 0 && !m_closing && !m_finished)
+    {
+        ++m_waitingWriters;
+        m_state.notify_all();
+        m_slotFreed.wait(lock, [&] { return m_free > 0 || m_closing || m_finished; });
+        --m_waitingWriters;
+    }
     if (m_free == 0 || m_closing || m_finished)
         return; // the console is going: nothing will show it
     Slot& slot = m_slots[size_t(m_nextIndex)];
@@ -249,6 +256,13 @@ void ConsoleImpl::Write(const char*, int, const char*, int kind, int level, cons
     CopyMessage(slot.message, message);
     ++m_posted;
     m_wake.notify_one();
+}
+
+bool ConsoleImpl::WaitForWaitingWriters(int count, uint32_t milliseconds)
+{
+    std::unique_lock<std::mutex> lock(m_lock);
+    return m_state.wait_for(lock, std::chrono::milliseconds(milliseconds),
+                            [&] { return m_waitingWriters >= count; });
 }
 
 void ConsoleImpl::Show(bool visible)

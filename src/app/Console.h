@@ -59,6 +59,9 @@ public:
     // shown. Waits while every slot is taken. Never allocates.
     void Write(const char* file, int line, const char* function, int kind, int level,
                const char* message) override;
+    // Waits at most the given milliseconds until at least count writers wait
+    // for a free slot; true when they do.
+    bool WaitForWaitingWriters(int count, uint32_t milliseconds);
     // Shows or hides the surface (on the console thread); nothing when unchanged.
     void Show(bool visible);
     bool IsVisible() const;
@@ -81,7 +84,7 @@ private:
     mutable std::mutex m_lock;
     std::condition_variable m_wake;      // to the console thread
     std::condition_variable m_slotFreed; // to waiting writers
-    std::condition_variable m_state;     // ready or finished, to Create
+    std::condition_variable m_state;     // ready, finished or a writer waiting
     bool m_ready = false;
     bool m_finished = false;
     bool m_closing = false;
@@ -92,6 +95,7 @@ private:
     int m_readIndex = 0; // next slot the thread shows
     int m_free = kSlotCount;
     int m_posted = 0;
+    int m_waitingWriters = 0;
     std::unique_ptr<Slot[]> m_slots;
 };
 

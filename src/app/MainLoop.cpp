@@ -2,21 +2,25 @@
 
 #include "app/CrashGuard.h"
 #include "kernel/Threads.h"
+#include "platform/OsThread.h"
 #include "platform/win32/Messages.h"
 
+#include <algorithm>
 #include <exception>
 
 namespace Tarvo
 {
 namespace
 {
-void ThreadSleep(uint32_t milliseconds, void*)
+constexpr uint64_t kNanosecondsPerSecond = 1000000000u;
+
+void SleepFor(uint64_t nanoseconds, void*)
 {
-    Thread::Sleep(milliseconds);
+    Os::SleepNanoseconds(nanoseconds);
 }
 } // namespace
 
-MainLoop::MainLoop(ILoopClient& client) : m_client(client), m_sleep(&ThreadSleep) {}
+MainLoop::MainLoop(ILoopClient& client) : m_client(client), m_wait(&SleepFor) {}
 
 int MainLoop::Run(Os::IMessageSource& source)
 {
@@ -64,6 +68,7 @@ void MainLoop::OnIdle()
 void MainLoop::Frame()
 {
     const bool forced = m_client.IsForcedRunning();
+    const uint64_t start = GetPerformanceCounter();
     m_timer.Tick(m_totalTime, m_absoluteTime, m_deltaTime);
     if (m_deltaTime > 0.0 || m_forceOneFrame || forced)
         UpdateProject(m_deltaTime);
@@ -72,9 +77,44 @@ void MainLoop::Frame()
         m_client.RenderProject();
         m_forceOneFrame = false;
     }
-    static constexpr uint32_t kSleeps[] = {0, 50, 100, 200};
+    static constexpr uint64_t kSleepMilliseconds[] = {0, 50, 100, 200};
     if (m_slowMachineMode > 0 && m_slowMachineMode < 4)
-        m_sleep(kSleeps[m_slowMachineMode], m_sleepContext);
+    {
+        m_cadenceFrames = 0;
+        Wait(kSleepMilliseconds[m_slowMachineMode] * 1000000u);
+    }
+    else if (forced || m_frameRate <= 0)
+        m_cadenceFrames = 0;
+    else
+        PaceFrame(start);
+}
+
+void MainLoop::PaceFrame(uint64_t start)
+{
+    const uint64_t frequency = GetPerformanceFrequency();
+    const auto due = [&](uint64_t frame)
+    { return m_cadenceOrigin + frame * frequency / uint64_t(m_frameRate); };
+    // A frame that starts a whole period late (after a wait for messages, a
+    // stall, a fast forward) begins a new cadence rather than rushing to catch
+    // up; so does one that starts before the cadence did (a clock set back).
+    if (m_cadenceFrames == 0 || start < m_cadenceOrigin || start >= due(m_cadenceFrames + 1))
+    {
+        m_cadenceOrigin = start;
+        m_cadenceFrames = 0;
+    }
+    ++m_cadenceFrames;
+    const uint64_t next = due(m_cadenceFrames);
+    const uint64_t now = GetPerformanceCounter();
+    if (now >= next)
+        return;
+    // Never more than one period, whatever the clock did meanwhile.
+    const uint64_t counts = std::min(next - now, frequency / uint64_t(m_frameRate));
+    Wait(uint64_t(static_cast<long double>(counts) * kNanosecondsPerSecond / frequency));
+}
+
+void MainLoop::Wait(uint64_t nanoseconds)
+{
+    m_wait(nanoseconds, m_waitContext);
 }
 
 void MainLoop::UpdateProject(double delta)
@@ -115,9 +155,15 @@ void MainLoop::SetSlowMachineMode(int mode)
     m_slowMachineMode = (mode >= 0 && mode < 4) ? mode : 0;
 }
 
-void MainLoop::SetSleepFunction(SleepFunction function, void* context)
+void MainLoop::SetFrameRate(int framesPerSecond)
 {
-    m_sleep = function != nullptr ? function : &ThreadSleep;
-    m_sleepContext = function != nullptr ? context : nullptr;
+    m_frameRate = framesPerSecond > 0 ? framesPerSecond : 0;
+    m_cadenceFrames = 0;
+}
+
+void MainLoop::SetWaitFunction(WaitFunction function, void* context)
+{
+    m_wait = function != nullptr ? function : &SleepFor;
+    m_waitContext = function != nullptr ? context : nullptr;
 }
 } // namespace Tarvo

@@ -3,7 +3,11 @@
 // automatic fast forward runs) every empty message queue yields one frame;
 // while it is inactive the loop sleeps in the message wait. A frame measures
 // the time step, clamps it to [0, 0.1] s, updates and renders. Pauses (taken
-// and released in pairs) stop the timer and suppress rendering.
+// and released in pairs) stop the timer and suppress rendering. Frames can be
+// paced to a display rate: a frame that ends early waits until the next one's
+// time (measured on the kernel's clock, which tests drive), so a renderer that
+// waits for no display does not spin a processor; the automatic fast forward
+// is never paced.
 #include "app/Timer.h"
 
 #include <cstdint>
@@ -70,12 +74,17 @@ public:
     // The switch happens after the next frame.
     void RequestFullscreenToggle() { m_fullscreenRequested = true; }
     bool IsFullscreenToggleRequested() const { return m_fullscreenRequested; }
-    // 0 off; 1, 2, 3 sleep 50, 100, 200 ms after every frame.
+    // 0 off; 1, 2, 3 sleep 50, 100, 200 ms after every frame (in place of the pacing).
     void SetSlowMachineMode(int mode);
     int GetSlowMachineMode() const { return m_slowMachineMode; }
-    // Replaces the sleep of the slow-machine mode (tests record it instead).
-    using SleepFunction = void (*)(uint32_t milliseconds, void* context);
-    void SetSleepFunction(SleepFunction function, void* context);
+    // Frames per second the loop paces to; 0 (the start) runs every frame at once.
+    void SetFrameRate(int framesPerSecond);
+    int GetFrameRate() const { return m_frameRate; }
+    // Replaces the wait after a frame (the slow-machine sleep and the pacing
+    // wait; at most one per frame); null restores the real sleep. Tests record
+    // the waits or move the manual clock instead.
+    using WaitFunction = void (*)(uint64_t nanoseconds, void* context);
+    void SetWaitFunction(WaitFunction function, void* context);
 
     Timer& GetTimer() { return m_timer; }
     double GetTotalTime() const { return m_totalTime; }
@@ -84,6 +93,9 @@ public:
 
 private:
     void Frame();
+    // Waits until the next frame's time; start is this frame's counter reading.
+    void PaceFrame(uint64_t start);
+    void Wait(uint64_t nanoseconds);
 
     ILoopClient& m_client;
     Timer m_timer;
@@ -96,7 +108,12 @@ private:
     bool m_forceOneFrame = false;
     bool m_fullscreenRequested = false;
     int m_slowMachineMode = 0;
-    SleepFunction m_sleep;
-    void* m_sleepContext = nullptr;
+    int m_frameRate = 0;
+    // The pacing's cadence: frame n of it is due at origin + n / rate seconds.
+    // No cadence while m_cadenceFrames is 0.
+    uint64_t m_cadenceOrigin = 0;
+    uint64_t m_cadenceFrames = 0;
+    WaitFunction m_wait;
+    void* m_waitContext = nullptr;
 };
 } // namespace Tarvo

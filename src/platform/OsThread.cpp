@@ -1,5 +1,6 @@
 #include "platform/OsThread.h"
 
+#include <cerrno>
 #include <cstring>
 #include <pthread.h>
 #include <sys/syscall.h>
@@ -60,8 +61,13 @@ void SetCurrentThreadName(const char* name)
 
 void SleepMilliseconds(uint32_t milliseconds)
 {
-    timespec ts{time_t(milliseconds / 1000), long(milliseconds % 1000) * 1000000L};
-    while (nanosleep(&ts, &ts) != 0)
+    SleepNanoseconds(uint64_t(milliseconds) * 1000000u);
+}
+
+void SleepNanoseconds(uint64_t nanoseconds)
+{
+    timespec ts{time_t(nanoseconds / 1000000000u), long(nanoseconds % 1000000000u)};
+    while (nanosleep(&ts, &ts) != 0 && errno == EINTR)
     {
     }
 }

@@ -25,4 +25,6 @@ uint32_t CurrentThreadId();
 // Names the calling thread for debuggers (the platform keeps the first 15 bytes).
 void SetCurrentThreadName(const char* name);
 void SleepMilliseconds(uint32_t milliseconds);
+// Sleeps the whole time, also when a signal interrupts the sleep.
+void SleepNanoseconds(uint64_t nanoseconds);
 } // namespace Tarvo::Os

@@ -8,6 +8,7 @@
 #include "core/Kelm.h"
 #include "io/MemoryStream.h"
 #include "io/PackageCreator.h"
+#include "kernel/Threads.h"
 #include "platform/win32/Messages.h"
 #include "project/Project.h"
 #include "io/IHierarchy.h"
@@ -94,7 +95,28 @@ protected:
     }
 };
 
-// Drives the running loop from inside: the slow-machine sleep after every
+// The window's records, with a signal whenever the loop starts to wait for one.
+class WaitSignallingSource : public Os::IMessageSource
+{
+public:
+    explicit WaitSignallingSource(Os::IMessageSource& window) : m_window(window)
+    {
+        waiting.Create(true, false);
+    }
+    bool PeekMessage(Os::Message& out) override { return m_window.PeekMessage(out); }
+    bool WaitMessage(Os::Message& out) override
+    {
+        waiting.Set();
+        return m_window.WaitMessage(out);
+    }
+
+    Event waiting; // manual reset
+
+private:
+    Os::IMessageSource& m_window;
+};
+
+// Drives the running loop from inside: the slow-machine wait after every
 // frame is replaced by this script, which posts the next records.
 struct FocusScript
 {
@@ -107,6 +129,7 @@ struct FocusScript
 
     Application* application = nullptr;
     CProject* project = nullptr;
+    WaitSignallingSource* source = nullptr;
     Phase phase = Phase::Running;
     int frames = 0;
     int framesWhileUnfocused = 0;
@@ -122,12 +145,20 @@ struct FocusScript
 
     // Once the loop waits unfocused, focus comes back as a real SDL event from
     // another thread; should the loop never get there, a quit ends the run.
+    // (Started on the loop's thread, before the loop can wait again.)
     void StartWaker(uint32_t windowId)
     {
+        source->waiting.Reset();
         waker = std::thread(
             [this, windowId]
             {
-                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                if (source->waiting.Wait(20000) != Event::Signalled)
+                {
+                    SDL_Event quit{};
+                    quit.type = SDL_QUIT;
+                    SDL_PushEvent(&quit);
+                    return;
+                }
                 SDL_Event event{};
                 event.type = SDL_WINDOWEVENT;
                 event.window.windowID = windowId;
@@ -153,7 +184,7 @@ struct FocusScript
             waker.join();
     }
 
-    static void AfterFrame(uint32_t /*milliseconds*/, void* context)
+    static void AfterFrame(uint64_t /*nanoseconds*/, void* context)
     {
         static_cast<FocusScript*>(context)->OnFrame();
     }
@@ -243,16 +274,20 @@ TEST_F(ApplicationTest, StartsAtTheRequestedSizeAndLocationPausesWhileUnfocusedA
 
     // Run: a few frames, focus lost (a record), focus back (an SDL event from
     // another thread while the loop waits), then the window closes.
+    WaitSignallingSource source(application->GetWindow());
     FocusScript script;
     script.application = application.get();
     script.project = project.get();
+    script.source = &source;
     MainLoop& loop = application->GetProcedure().GetLoop();
+    EXPECT_EQ(loop.GetFrameRate(), 60) << "the null renderer's frames are paced";
     loop.SetSlowMachineMode(1);
-    loop.SetSleepFunction(&FocusScript::AfterFrame, &script);
+    loop.SetWaitFunction(&FocusScript::AfterFrame, &script);
     log.Clear();
-    const int exitCode = application->Run();
+    // What Application::Run does, with the window's records watched.
+    const int exitCode = loop.Run(source);
     script.Finish();
-    loop.SetSleepFunction(nullptr, nullptr);
+    loop.SetWaitFunction(nullptr, nullptr);
 
     EXPECT_EQ(exitCode, 0);
     ASSERT_EQ(script.phase, FocusScript::Phase::Closing) << "the focus never came back";

@@ -216,10 +216,8 @@ TEST_F(ConsoleTest, FullRingMakesTheWriterWait)
         ASSERT_TRUE(
             m_shared->changed.wait_for(lock, std::chrono::seconds(10), [&] { return m_shared->holding; }));
     }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (written.load() < ConsoleImpl::kSlotCount && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // The writer waits inside its next message once the ring is full.
+    ASSERT_TRUE(console->WaitForWaitingWriters(1, 10000));
     EXPECT_EQ(written.load(), ConsoleImpl::kSlotCount) << "the message in the console and 127 waiting ones";
 
     {

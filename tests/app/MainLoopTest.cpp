@@ -36,7 +36,11 @@ public:
         deltas.push_back(delta);
         events.push_back("Update");
     }
-    void RenderProject() override { events.push_back("Render"); }
+    void RenderProject() override
+    {
+        events.push_back("Render");
+        Os::AdvanceManualClock(workNs);
+    }
     void ToggleFullscreen() override { events.push_back("Toggle"); }
     void Focus(bool gained) override { events.push_back(gained ? "Focus gained" : "Focus lost"); }
     void OnFrameCrashed() override { events.push_back("Crashed"); }
@@ -52,14 +56,17 @@ public:
     bool activated = true;
     bool forced = false;
     bool throwInUpdate = false;
+    uint64_t workNs = 0; // how long a render takes on the manual clock
     std::function<void(const Os::Message&)> onDispatch;
     std::vector<std::string> events;
     std::vector<float> deltas;
 };
 
-void RecordSleep(uint32_t milliseconds, void* context)
+// Waits on the manual clock: each wait is recorded and moves the clock on.
+void WaitOnManualClock(uint64_t nanoseconds, void* context)
 {
-    static_cast<std::vector<uint32_t>*>(context)->push_back(milliseconds);
+    static_cast<std::vector<uint64_t>*>(context)->push_back(nanoseconds);
+    Os::AdvanceManualClock(nanoseconds);
 }
 
 class MainLoopTest : public ::testing::Test
@@ -196,17 +203,117 @@ TEST_F(MainLoopTest, FastForwardKeepsFramesRunningWhileInactiveAndPaused)
 
 TEST_F(MainLoopTest, SlowMachineModesSleepAfterEveryFrame)
 {
-    std::vector<uint32_t> sleeps;
-    m_loop.SetSleepFunction(&RecordSleep, &sleeps);
+    std::vector<uint64_t> waits;
+    m_loop.SetWaitFunction(&WaitOnManualClock, &waits);
+    m_loop.SetFrameRate(60); // the slow machine's sleep replaces the pacing
     m_loop.GetTimer().Reset();
-    for (int mode : {1, 2, 3, 0})
+    for (int mode : {1, 2, 3})
     {
         m_loop.SetSlowMachineMode(mode);
         m_loop.OnIdle();
     }
-    EXPECT_EQ(sleeps, (std::vector<uint32_t>{50, 100, 200}));
+    EXPECT_EQ(waits, (std::vector<uint64_t>{50 * kMs, 100 * kMs, 200 * kMs}));
+    m_loop.SetFrameRate(0);
+    m_loop.SetSlowMachineMode(0);
+    m_loop.OnIdle();
+    EXPECT_EQ(waits.size(), 3u) << "an unpaced frame without the slow mode does not wait";
     m_loop.SetSlowMachineMode(7);
     EXPECT_EQ(m_loop.GetSlowMachineMode(), 0);
+}
+
+// Paced to 60 frames per second, frames that take 5 ms each wait out the rest
+// of their sixtieth: 60 frames take one second on the clock.
+TEST_F(MainLoopTest, PacedFramesWaitOutTheRestOfTheirPeriod)
+{
+    std::vector<uint64_t> waits;
+    m_loop.SetWaitFunction(&WaitOnManualClock, &waits);
+    m_loop.SetFrameRate(60);
+    m_client.workNs = 5 * kMs;
+    Tarvo::Test::ScriptedSource source;
+    for (int i = 0; i < 60; ++i)
+        source.Idle();
+    const uint64_t before = Os::MonotonicNanoseconds();
+    m_loop.Run(source);
+    EXPECT_EQ(Os::MonotonicNanoseconds() - before, 1000 * kMs);
+    ASSERT_EQ(waits.size(), 60u);
+    uint64_t waited = 0;
+    for (uint64_t wait : waits)
+    {
+        // 1/60 s less the 5 ms of work, to within the nanosecond the division rounds.
+        EXPECT_NEAR(double(wait), 1e9 / 60 - 5e6, 1.0);
+        waited += wait;
+    }
+    EXPECT_EQ(waited, 1000 * kMs - 60 * 5 * kMs);
+    // The game sees the paced steps.
+    ASSERT_EQ(m_client.deltas.size(), 59u) << "the first frame's step is 0";
+    for (float delta : m_client.deltas)
+        EXPECT_NEAR(delta, 1.0f / 60.0f, 1e-6f);
+}
+
+// A frame that overruns its period does not wait, and the frames after a long
+// one start a new cadence instead of rushing to catch up.
+TEST_F(MainLoopTest, PacingNeverWaitsAfterAnOverrunAndDoesNotRushAfterAStall)
+{
+    std::vector<uint64_t> waits;
+    m_loop.SetWaitFunction(&WaitOnManualClock, &waits);
+    m_loop.SetFrameRate(50); // 20 ms a frame
+    m_loop.GetTimer().Reset();
+    const struct
+    {
+        uint64_t work;
+        uint64_t wait;
+    } frames[] = {
+        {5 * kMs, 15 * kMs}, {25 * kMs, 0},  // late by 5 ms: the cadence holds
+        {5 * kMs, 10 * kMs}, {100 * kMs, 0}, // late by 85 ms: the cadence restarts
+        {5 * kMs, 15 * kMs}, {20 * kMs, 0},  // exactly one period: no wait
+        {2 * kMs, 18 * kMs},
+    };
+    for (const auto& frame : frames)
+    {
+        const size_t count = waits.size();
+        m_client.workNs = frame.work;
+        m_loop.OnIdle();
+        const uint64_t waited = waits.size() > count ? waits.back() : 0;
+        EXPECT_EQ(waited, frame.wait) << "work " << frame.work / kMs << " ms";
+        EXPECT_LE(waits.size(), count + 1) << "one wait a frame at most";
+    }
+}
+
+// A clock set back (tests move the manual one) never makes a frame wait longer
+// than one period.
+TEST_F(MainLoopTest, PacingWaitsAtMostOnePeriodWhenTheClockIsSetBack)
+{
+    std::vector<uint64_t> waits;
+    m_loop.SetWaitFunction(&WaitOnManualClock, &waits);
+    m_loop.SetFrameRate(50);
+    m_loop.GetTimer().Reset();
+    Os::AdvanceManualClock(10000 * kMs);
+    m_loop.OnIdle();
+    Os::SetManualClock(true, 1000 * kMs);
+    m_loop.OnIdle();
+    ASSERT_EQ(waits.size(), 2u);
+    EXPECT_EQ(waits[0], 20 * kMs);
+    EXPECT_EQ(waits[1], 20 * kMs);
+}
+
+TEST_F(MainLoopTest, FastForwardIsNeverPaced)
+{
+    std::vector<uint64_t> waits;
+    m_loop.SetWaitFunction(&WaitOnManualClock, &waits);
+    m_loop.SetFrameRate(60);
+    m_client.forced = true;
+    m_client.workNs = 1 * kMs;
+    Tarvo::Test::ScriptedSource source;
+    for (int i = 0; i < 100; ++i)
+        source.Idle();
+    m_loop.Run(source);
+    EXPECT_EQ(m_client.Count("Update"), 100u);
+    EXPECT_TRUE(waits.empty());
+
+    // Once the fast forward ends, the frames are paced again.
+    m_client.forced = false;
+    m_loop.OnIdle();
+    EXPECT_EQ(waits.size(), 1u);
 }
 
 TEST_F(MainLoopTest, FullScreenSwitchRunsAfterTheFrameBetweenAPauseAndAResume)

@@ -88,7 +88,7 @@ protected:
         m_procedure.StaticWndProc(MakeMessage(Os::MsgCreate));
         m_procedure.SetInputSource(m_input);
         m_procedure.SetProject(&m_project);
-        m_procedure.SetWindowTitle("Mystery Manor");
+        m_procedure.SetWindowTitle("Brassfern Lighthouse");
         m_procedure.GetLoop().GetTimer().Reset();
     }
     int64_t Send(uint32_t id, uint64_t wParam = 0, int64_t lParam = 0)
@@ -132,9 +132,10 @@ TEST_F(WindowProcedureTest, AltSCyclesTheSlowMachineEmulation)
         titles.push_back(m_window.title);
         modes.push_back(Loop().GetSlowMachineMode());
     }
-    EXPECT_EQ(titles, (Strings{"Mystery Manor (Slow Machine Emulation Mode: 20 FPS)",
-                               "Mystery Manor (Slow Machine Emulation Mode: 10 FPS)",
-                               "Mystery Manor (Slow Machine Emulation Mode: 5 FPS)", "Mystery Manor"}));
+    EXPECT_EQ(titles,
+              (Strings{"Brassfern Lighthouse (Slow Machine Emulation Mode: 20 FPS)",
+                       "Brassfern Lighthouse (Slow Machine Emulation Mode: 10 FPS)",
+                       "Brassfern Lighthouse (Slow Machine Emulation Mode: 5 FPS)", "Brassfern Lighthouse"}));
     EXPECT_EQ(modes, (std::vector<int>{1, 2, 3, 0}));
     // S without Alt, and the release, change nothing.
     Send(Os::MsgKeyDown, Os::Vk::KeyS, MakeKeyParam(false, false, false));

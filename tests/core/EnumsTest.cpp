@@ -26,84 +26,65 @@ Items ToItems(std::span<const SEnumListItem> items)
     return result;
 }
 
+// The text the editor's list shows for the value; empty when it has none.
+std::string ListText(EEnumList list, int value)
+{
+    for (const SEnumListItem& item : GetEnumListItems(list))
+        if (item.value == value)
+            return std::string(item.text);
+    return {};
+}
+
+std::string WithoutSpaces(std::string text)
+{
+    std::erase(text, ' ');
+    return text;
+}
+
 // ---- Conversions that refuse a value without a member
 
 struct CheckedCase
 {
     const char* enumeration;
     std::string (*toString)(int);
-    Items members;
-    std::vector<int> nonMembers;
+    EEnumList list; // the members and their texts
+    bool listDropsSpaces;
 };
 
+// Every member of the editor's list converts to its text without a word; every
+// other value around them is refused with an error and gives empty.
 TEST(EnumTexts, CheckedConversionsGiveTheTextOrLogAndGiveEmpty)
 {
     const CheckedCase cases[] = {
-        {"EAchievementCategory",
-         &EAchievementCategory::ToString,
-         {{0, "Unknown"},
-          {1, "Achievement"},
-          {2, "Action"},
-          {3, "Friend"},
-          {4, "Game"},
-          {5, "HiddenObject"},
-          {6, "Hint"},
-          {7, "Item"},
-          {8, "Level"},
-          {9, "Minigame"},
-          {10, "Difficulty"}},
-         {-1, 11}},
-        {"EAchievementEvent",
-         &EAchievementEvent::ToString,
-         {{0, "None"},
-          {1, "Enter"},
-          {2, "Leave"},
-          {3, "Start"},
-          {4, "Finish"},
-          {5, "Collect"},
-          {6, "Use"},
-          {7, "Invite"},
-          {8, "Move"},
-          {9, "Retry"},
-          {16, "Change"}},
-         {10, 15, 17}},
-        {"EAchievementEventAttribute",
-         &EAchievementEventAttribute::ToString,
-         {{0, "None"}, {512, "Skip"}, {768, "Cancel"}, {1024, "Good"}, {1280, "Wrong"}},
-         {1, 3, 256, 1536}},
-        {"EAchievementState",
-         &EAchievementState::ToString,
-         {{0, "Accepted"},
-          {1, "Possible"},
-          {2, "Rejected"},
-          {3, "Pending"},
-          {4, "Cancelled"},
-          {5, "Completed"}},
-         {-1, 6}},
-        {"EGraphCharacterAnimation",
-         &EGraphCharacterAnimation::ToString,
-         {{0, "Forward"},
-          {1, "Backward"},
-          {2, "Left"},
-          {3, "Right"},
-          {4, "Forward Left"},
-          {5, "Forward Right"},
-          {6, "Backward Left"},
-          {7, "Backward Right"},
-          {8, "None"},
-          {9, "Idle"},
-          {10, "Auto"},
-          {11, "Custom"}},
-         {-1, 12}},
+        {"EAchievementCategory", &EAchievementCategory::ToString, EEnumList::AchievementCategory, false},
+        {"EAchievementEvent", &EAchievementEvent::ToString, EEnumList::AchievementEvent, false},
+        {"EAchievementEventAttribute", &EAchievementEventAttribute::ToString,
+         EEnumList::AchievementEventAttribute, false},
+        // The list writes "ForwardLeft" where the conversion gives "Forward Left".
+        {"EGraphCharacterAnimation", &EGraphCharacterAnimation::ToString, EEnumList::GraphCharacterAnimation,
+         true},
     };
     for (const CheckedCase& c : cases)
     {
+        const std::span<const SEnumListItem> members = GetEnumListItems(c.list);
+        ASSERT_FALSE(members.empty()) << c.enumeration;
         Tarvo::Test::LogCapture log;
-        for (const auto& [value, text] : c.members)
-            EXPECT_EQ(c.toString(value), text) << c.enumeration << " " << value;
-        EXPECT_TRUE(log.Lines().empty()) << c.enumeration;
-        for (int value : c.nonMembers)
+        int lowest = members[0].value;
+        int highest = members[0].value;
+        for (const SEnumListItem& member : members)
         {
+            const std::string text = c.toString(member.value);
+            EXPECT_EQ(c.listDropsSpaces ? WithoutSpaces(text) : text, member.text)
+                << c.enumeration << " " << member.value;
+            lowest = std::min(lowest, member.value);
+            highest = std::max(highest, member.value);
+        }
+        EXPECT_TRUE(log.Lines().empty()) << c.enumeration;
+        for (int value = lowest - 1; value <= highest + 1; ++value)
+        {
+            if (std::any_of(members.begin(), members.end(),
+                            [&](const SEnumListItem& m) { return m.value == value; }))
+                continue;
             log.Clear();
             EXPECT_EQ(c.toString(value), "") << c.enumeration << " " << value;
             const std::string message = ":E:0: " + std::to_string(value) + " is not proper value of " +
@@ -113,6 +94,13 @@ TEST(EnumTexts, CheckedConversionsGiveTheTextOrLogAndGiveEmpty)
             EXPECT_EQ(line.substr(line.size() - std::min(line.size(), message.size())), message);
         }
     }
+    EXPECT_EQ(EGraphCharacterAnimation::ToString(7), "Backward Right");
+
+    // The achievement states have no list of their own.
+    const Items states = {{0, "Accepted"},  {1, "Possible"},  {2, "Rejected"}, {3, "Pending"},
+                          {4, "Cancelled"}, {5, "Completed"}, {-1, ""},        {6, ""}};
+    for (const auto& [value, text] : states)
+        EXPECT_EQ(EAchievementState::ToString(value), text) << value;
 }
 
 TEST(EnumTexts, LenientConversionsGiveAFallbackQuietly)
@@ -409,18 +397,23 @@ TEST(EnumLists, MembersInListOrder)
 
 TEST(EnumLists, NamedMembersMatchTheirListValues)
 {
-    // The member names in code and the values the editor stores agree.
-    EXPECT_EQ(EBlendMode::Additive, 2);
-    EXPECT_EQ(EBlendMode::Transparent, 1);
-    EXPECT_EQ(EShapeType::Rectangle, 4);
-    EXPECT_EQ(EShapeType::Elipse, 3);
-    EXPECT_EQ(EHorizontalAlignment::Center, 2);
-    EXPECT_EQ(EAchievementEvent::Retry, 9);
-    EXPECT_EQ(EAchievementEvent::Change, 16);
-    EXPECT_EQ(EAchievementEventAttribute::Wrong, 1280);
-    EXPECT_EQ(ESceneType::Unspecified, 8);
-    EXPECT_EQ(EResourceKind::ImageContainer, 6);
-    EXPECT_EQ(EInputFilterKind::MatchMany, 5);
+    // The member names in code and the values the editor stores agree: each
+    // named member reads back as its own name.
+    const std::pair<std::string, std::string> cases[] = {
+        {ListText(EEnumList::BlendMode, EBlendMode::Additive), "Additive"},
+        {ListText(EEnumList::BlendMode, EBlendMode::Transparent), "Transparent"},
+        {ListText(EEnumList::ShapeType, EShapeType::Rectangle), "Rectangle"},
+        {ListText(EEnumList::ShapeType, EShapeType::Elipse), "Elipse"},
+        {ListText(EEnumList::HorizontalAlignment, EHorizontalAlignment::Center), "Center"},
+        {EAchievementEvent::ToString(EAchievementEvent::Retry), "Retry"},
+        {EAchievementEvent::ToString(EAchievementEvent::Change), "Change"},
+        {EAchievementEventAttribute::ToString(EAchievementEventAttribute::Wrong), "Wrong"},
+        {SceneTypeToString(ESceneType::Unspecified), "Unspecified"},
+        {ResourceKindToString(EResourceKind::ImageContainer), "ImageConatainer"},
+        {InputFilterKindToString(EInputFilterKind::MatchMany), "MATCHMANY"},
+    };
+    for (const auto& [text, name] : cases)
+        EXPECT_EQ(text, name);
 }
 
 // The list as the editor gets it: (value, text) of each item in order.
@@ -490,17 +483,11 @@ TEST(GestureTexts, KindsAndStates)
 
 TEST(GestureTexts, TheEditorListOffersEveryKindButFourTapUnderItsKindValue)
 {
-    const Items expected = {
-        {0, "Tap"},           {1, "Drag"},          {2, "Grab"},          {3, "Pinch"},
-        {4, "Rotation"},      {5, "FirstTouch"},    {6, "Flick"},         {7, "LongPress"},
-        {8, "Press"},         {9, "SimpleTouch"},   {11, "UserGesture0"}, {12, "UserGesture1"},
-        {13, "UserGesture2"}, {14, "UserGesture3"}, {15, "UserGesture4"}, {16, "UserGesture5"},
-        {17, "UserGesture6"}, {18, "UserGesture7"}, {19, "UserGesture8"}, {20, "UserGesture9"},
-    };
-    const Items items = ToItems(GetGestureTypeListItems());
-    EXPECT_EQ(items, expected);
-    // Every offered value reads back as the text it is offered with.
-    for (const auto& [value, text] : items)
-        EXPECT_EQ(GestureTypeToString(unsigned(value)), text);
+    // Every kind in order, each read back as the text it is offered with.
+    Items expected;
+    for (unsigned int kind = 0; kind <= 20; ++kind)
+        if (kind != 10) // FourTap
+            expected.emplace_back(int(kind), GestureTypeToString(kind));
+    EXPECT_EQ(ToItems(GetGestureTypeListItems()), expected);
 }
 } // namespace

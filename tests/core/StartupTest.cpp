@@ -257,8 +257,7 @@ TEST_F(StartupTest, ShutdownWaitsForARunningSave)
     Tarvo::Test::LogCapture log;
     std::thread shutdown([] { CKelm::Finalize(); });
     // Shutdown has begun and is waiting: the core is still there.
-    while (LineIndex(log, "Tarvo finalization") < 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(log.WaitFor("Tarvo finalization"));
     EXPECT_NE(CKelm::GetCurrent(), nullptr);
     EXPECT_EQ(LineIndex(log, "Finalizing io..."), -1);
     writer->Open();

@@ -10,9 +10,12 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <poll.h>
 #include <sstream>
 #include <string>
+#include <sys/inotify.h>
 #include <thread>
+#include <unistd.h>
 
 namespace Tarvo::Test
 {
@@ -82,16 +85,34 @@ inline void WriteWholeFile(const std::string& path, const std::string& content)
     out << content;
 }
 
-// Waits (up to ten seconds) until something exists at path.
+// Waits (up to ten seconds) until something exists at path, looking again
+// whenever its folder changes.
 inline bool WaitForPath(const std::string& path)
 {
-    for (int i = 0; i < 1000; ++i)
+    const std::filesystem::path target(path);
+    const int changes = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    if (changes < 0)
+        return false;
+    // Watched before the first look, so nothing made in between is missed.
+    inotify_add_watch(changes, target.parent_path().c_str(), IN_CREATE | IN_MOVED_TO | IN_ATTRIB);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    bool found = false;
+    for (;;)
     {
         std::error_code ignored;
-        if (std::filesystem::exists(std::filesystem::symlink_status(path, ignored)))
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        found = std::filesystem::exists(std::filesystem::symlink_status(target, ignored));
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (found || left.count() <= 0)
+            break;
+        pollfd ready{changes, POLLIN, 0};
+        poll(&ready, 1, int(left.count()));
+        char buffer[4096];
+        while (read(changes, buffer, sizeof(buffer)) > 0)
+        {
+        }
     }
-    return false;
+    close(changes);
+    return found;
 }
 } // namespace Tarvo::Test

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -96,21 +97,22 @@ TEST(Thread, AFunctionThatDestroysItsOwnThreadObjectEndsSafely)
 {
     // A worker that ends its owner: the Thread object goes while its function
     // still runs, and the thread ends afterwards without touching it.
-    std::atomic<uint32_t> tid{0};
+    std::promise<uint32_t> tid;
+    std::future<uint32_t> told = tid.get_future();
     auto* thread = new Thread;
     ASSERT_TRUE(thread->Start(
         [](void* argument, Thread* self) -> uint32_t {
             delete self;
-            static_cast<std::atomic<uint32_t>*>(argument)->store(Thread::GetCurrentId());
+            static_cast<std::promise<uint32_t>*>(argument)->set_value(Thread::GetCurrentId());
             return 7;
         },
         0, &tid));
-    // Wait until the thread itself is gone (its exit code is written by then).
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (tid.load() == 0 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ASSERT_NE(tid.load(), 0u);
-    const std::string task = "/proc/self/task/" + std::to_string(tid.load());
+    ASSERT_EQ(told.wait_until(deadline), std::future_status::ready);
+    // Wait until the thread itself is gone (its exit code is written by then).
+    // The kernel reports the end of a thread nobody joins through no handle a
+    // test can wait on, so this looks again every millisecond.
+    const std::string task = "/proc/self/task/" + std::to_string(told.get());
     while (std::filesystem::exists(task) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_FALSE(std::filesystem::exists(task));

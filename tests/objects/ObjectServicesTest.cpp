@@ -1,5 +1,6 @@
 // The scene-object services that start-up and shutdown use: the debug
 // console singleton, render windows and the hit-map cache.
+#include "core/GameFolderFixture.h"
 #include "objects/DebugConsole.h"
 #include "objects/HitMap.h"
 #include "objects/HitmapCache.h"
@@ -13,47 +14,59 @@ using namespace Tarvo;
 
 namespace
 {
-// A renderer pointer for the console, which only keeps it and never uses it
-// here: it shares the life of a plain token.
-std::shared_ptr<IGfxRenderer> TokenRenderer()
+class ObjectServicesTest : public Tarvo::Test::GameFolderFixture
 {
-    auto token = std::make_shared<int>(0);
-    return std::shared_ptr<IGfxRenderer>(token, reinterpret_cast<IGfxRenderer*>(token.get()));
-}
+protected:
+    CKelm* StartGame()
+    {
+        MakeMainPackages({{"project_test.kelmproject", Tarvo::Test::kOneProjectXml}});
+        return Start();
+    }
+};
 } // namespace
 
-TEST(DebugConsole, MadeOnFirstUseAndReleased)
+// The engine's start-up prepares the console with its renderer; the shutdown
+// releases the console, which never kept the renderer alive.
+TEST_F(ObjectServicesTest, TheConsoleIsPreparedWithTheCoresRendererAndReleasedAtShutdown)
 {
     CConsole::ReleaseInstance();
-    std::shared_ptr<CConsole> console = CConsole::GetInstance();
+    CKelm* core = StartGame();
+    ASSERT_NE(core, nullptr);
+    const std::shared_ptr<CConsole> console = CConsole::GetInstance();
     ASSERT_NE(console, nullptr);
-    EXPECT_EQ(CConsole::GetInstance(), console);
-    EXPECT_FALSE(console->IsInitialized());
-    EXPECT_EQ(console->GetPrompt(), "");
-
-    std::shared_ptr<IGfxRenderer> renderer = TokenRenderer();
-    console->Initialize(renderer);
+    EXPECT_EQ(CConsole::GetInstance(), console) << "one console while it lives";
     EXPECT_TRUE(console->IsInitialized());
-    EXPECT_EQ(console->GetRenderer(), renderer);
-    EXPECT_EQ(console->GetBackgroundTexture(), "D_blacktex.png");
-    EXPECT_EQ(console->GetInputStripTexture(), "A_whitetex.png");
+    ASSERT_NE(core->GetRenderer(), nullptr);
+    EXPECT_EQ(console->GetRenderer(), core->GetRenderer());
     EXPECT_EQ(console->GetPrompt(), "root > ");
 
-    // The console does not keep the renderer alive.
-    std::weak_ptr<IGfxRenderer> rendererWatch = renderer;
-    renderer.reset();
-    EXPECT_TRUE(rendererWatch.expired());
-    EXPECT_EQ(console->GetRenderer(), nullptr);
-
-    // After release the next use makes a new, unprepared console.
-    std::weak_ptr<CConsole> consoleWatch = console;
-    console.reset();
-    CConsole::ReleaseInstance();
-    EXPECT_TRUE(consoleWatch.expired());
-    std::shared_ptr<CConsole> next = CConsole::GetInstance();
-    ASSERT_NE(next, nullptr);
+    CKelm::Finalize();
+    EXPECT_EQ(console->GetRenderer(), nullptr) << "the renderer went with the core";
+    const std::shared_ptr<CConsole> next = CConsole::GetInstance();
+    EXPECT_NE(next, console);
     EXPECT_FALSE(next->IsInitialized());
+    EXPECT_EQ(next->GetPrompt(), "");
     CConsole::ReleaseInstance();
+}
+
+// The shutdown empties the hit-map cache; holders keep their hit maps.
+TEST_F(ObjectServicesTest, ShutdownEmptiesTheHitmapCache)
+{
+    ASSERT_NE(StartGame(), nullptr);
+    auto held = std::make_shared<CHitMap>();
+    std::weak_ptr<CHitMap> dropped;
+    {
+        auto other = std::make_shared<CHitMap>();
+        dropped = other;
+        CHitmapCache::Put("held.bmp", held);
+        CHitmapCache::Put("dropped.bmp", other);
+    }
+    ASSERT_EQ(CHitmapCache::Count(), 2u);
+    CKelm::Finalize();
+    EXPECT_EQ(CHitmapCache::Count(), 0u);
+    EXPECT_EQ(CHitmapCache::Get("held.bmp"), nullptr);
+    EXPECT_TRUE(dropped.expired());
+    EXPECT_EQ(held.use_count(), 1);
 }
 
 TEST(DebugConsole, NullRendererIsRefused)

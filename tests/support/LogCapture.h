@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -44,6 +46,19 @@ public:
                                     [&](const std::string& l) { return l.find(text) != std::string::npos; }));
     }
     bool Contains(const std::string& text) const { return Count(text) > 0; }
+    // Waits (within the bound) until a captured line contains the text; false
+    // when none did in time. Lines may come from any thread.
+    bool WaitFor(const std::string& text, std::chrono::milliseconds bound = std::chrono::seconds(20)) const
+    {
+        std::unique_lock<std::mutex> lock(m_stream->mutex);
+        return m_stream->added.wait_for(lock, bound,
+                                        [&]
+                                        {
+                                            return std::any_of(m_stream->lines.begin(), m_stream->lines.end(),
+                                                               [&](const std::string& l)
+                                                               { return l.find(text) != std::string::npos; });
+                                        });
+    }
     void Clear()
     {
         std::lock_guard<std::mutex> lock(m_stream->mutex);
@@ -66,6 +81,7 @@ private:
             {
                 lines.push_back(current);
                 current.clear();
+                added.notify_all();
             }
             else
             {
@@ -73,6 +89,7 @@ private:
             }
         }
         mutable std::mutex mutex;
+        mutable std::condition_variable added; // a line was completed
         std::vector<std::string> lines;
         std::string current;
     };
