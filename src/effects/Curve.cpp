@@ -332,6 +332,14 @@ void CCurveManager::LoadPack(const std::string& fileName)
         TARVO_LOG_WARNING(2, "Curves package not found: %s", fileName.c_str());
         return;
     }
+    LoadPack(fileName, reader);
+    TARVO_LOG_INFO(4, "Curves loading from package: %s ended", fileName.c_str());
+}
+
+void CCurveManager::LoadPack(const std::string& fileName, const std::shared_ptr<IStreamReader>& reader)
+{
+    if (!reader)
+        return;
     int32_t count = 0;
     reader->ReadS32(count);
     // Every record needs its kind and size at least.
@@ -375,7 +383,6 @@ void CCurveManager::LoadPack(const std::string& fileName)
         }
         m_packages[FindOrAddPackage(packageName)].curves.push_back(std::move(curve));
     }
-    TARVO_LOG_INFO(4, "Curves loading from package: %s ended", fileName.c_str());
 }
 
 void CCurveManager::Load()

@@ -181,6 +181,9 @@ public:
     // plus kSamplesPerPackageByte per byte of the file: a record that goes over
     // ends the package (logged), so a small file cannot ask for huge tables.
     void LoadPack(const std::string& fileName);
+    // Reads the curve package that the reader holds from its position (the name
+    // is the package's file name).
+    void LoadPack(const std::string& fileName, const std::shared_ptr<IStreamReader>& reader);
     static constexpr uint64_t kSamplesPerPackageByte = 4;
     uint32_t GetPackageCount() const { return uint32_t(m_packages.size()); }
     const std::string& GetPackageName(uint32_t index) const { return m_packages.at(index).name; }
