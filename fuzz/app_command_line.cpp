@@ -47,14 +47,7 @@ bool PlainDecimal(const std::string& text, int32_t& out)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     Fuzz::QuietLog();
-    std::vector<std::string> arguments(1);
-    for (size_t i = 0; i < size && arguments.size() < 256; ++i)
-    {
-        if (data[i] == '\n')
-            arguments.emplace_back();
-        else
-            arguments.back().push_back(char(data[i]));
-    }
+    const std::vector<std::string> arguments = Fuzz::SplitLines(data, size, 256);
     CommandLineOptions options;
     ParseCommandLine(arguments, options);
     for (const std::string* text : {&options.forcedLocation, &options.language, &options.rendererName,

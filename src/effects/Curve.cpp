@@ -51,9 +51,12 @@ float CCurve::SampleFast(float x) const
     if (x >= m_maxX - 0.001f)
         return m_samples.back();
     const float pos = float(double(n - 1) * (double(x) - m_minX) / (double(m_maxX) - m_minX));
-    size_t j = size_t(pos);
-    if (j >= n - 1)
+    // A NaN x, or stored bounds the wrong way round, give no place in the table.
+    if (!(pos >= 0.0f))
+        return m_samples.front();
+    if (pos >= float(n - 1))
         return m_samples.back();
+    const size_t j = size_t(pos);
     const float f = pos - float(j);
     return (1.0f - f) * m_samples[j] + f * m_samples[j + 1];
 }

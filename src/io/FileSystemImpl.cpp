@@ -613,7 +613,9 @@ std::shared_ptr<IStreamReader> CFileSystem::ReadStream(const std::string& name, 
     {
         std::shared_ptr<IStreamReader> reader =
             entry.package->OpenEntry(entry.path, entry.offset, entry.size);
-        if (!reader || !inMemory)
+        // A larger entry is read where it lies: nothing is copied before its
+        // reader has looked at its head.
+        if (!reader || !inMemory || entry.size > kMaxInMemoryEntry)
             return reader;
         return std::make_shared<CMemoryStreamReader>(reader, entry.size, name.c_str());
     }

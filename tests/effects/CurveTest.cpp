@@ -166,6 +166,33 @@ TEST(CurveTest, SearchFindsTheSegmentAScanWouldInStoredOrder)
     }
 }
 
+TEST(CurveTest, TableLookupOfNaNOrReversedBoundsStaysInTheTable)
+{
+    // A record whose bounds run from 1 down to 0, and one whose bounds are NaN.
+    Bytes reversed = SplineRecord("r", 8, {{0, 0}, {1, 1}});
+    std::memcpy(reversed.data() + 8 + 4 + 1 + 4, "\x00\x00\x80\x3f\x00\x00\x00\x00", 8);
+    Bytes unbounded = SplineRecord("n", 8, {{0, 0}, {1, 1}});
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    std::memcpy(unbounded.data() + 8 + 4 + 1 + 4, &nan, 4);
+    std::memcpy(unbounded.data() + 8 + 4 + 1 + 8, &nan, 4);
+    for (Bytes* bytes : {&reversed, &unbounded})
+    {
+        CCurveManager manager;
+        const std::shared_ptr<ICurve> curve = manager.ReadCurveFromStream(Reader(*bytes), "");
+        ASSERT_NE(curve, nullptr);
+        ASSERT_EQ(curve->GetSampleCount(), 8u);
+        for (float x : {0.5f, 0.25f, 2.0f, -3.0f, nan, std::numeric_limits<float>::infinity()})
+        {
+            const float value = curve->SampleFast(x);
+            EXPECT_TRUE(std::isnan(value) || (value >= -1.0f && value <= 2.0f)) << curve->GetName() << " " << x;
+        }
+    }
+    CCatmulRomSpline plain("", "p");
+    plain.AddKnot({0, 0});
+    plain.AddKnot({1, 1});
+    EXPECT_EQ(plain.SampleFast(nan), plain.SampleFast(0.0f)) << "no place in the table: the first value";
+}
+
 TEST(CurveTest, KnotOutOfRangeIsTheZeroPointWithAWarning)
 {
     CCatmulRomSpline curve("", "Edge");

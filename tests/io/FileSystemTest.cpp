@@ -440,6 +440,31 @@ TEST_F(FileSystemFixture, PackageEntryNamesAreNotWrittenAsPaths)
     EXPECT_EQ(system->GetFullPath("packed.xml"), Root() + "/packed.xml");
 }
 
+TEST_F(FileSystemFixture, OnlyModestPackageEntriesAreCopiedIntoMemory)
+{
+    auto system = Make();
+    std::vector<uint8_t> large(CFileSystem::kMaxInMemoryEntry + 1, 0x5A);
+    CPackageCreator creator("sizes", m_dir.Path().string() + "/");
+    ASSERT_TRUE(creator.AddStream(std::make_shared<CMemoryStreamReader>(&large, "large.bin")));
+    ASSERT_TRUE(
+        creator.AddStream(std::make_shared<CMemoryStreamReader>(reinterpret_cast<const uint8_t*>("ab"), 2, "small.bin")));
+    ASSERT_TRUE(creator.SavePackage());
+    large = {};
+    ASSERT_TRUE(system->LoadPackage(Path("sizes"), false));
+
+    const auto small = system->ReadStreamEx("small.bin", true);
+    EXPECT_NE(dynamic_cast<CMemoryStreamReader*>(small.get()), nullptr);
+    EXPECT_EQ(ReadAll(small), "ab");
+    // The large entry is read where it lies, from its first byte.
+    const auto direct = system->ReadStreamEx("large.bin", true);
+    ASSERT_NE(direct, nullptr);
+    EXPECT_EQ(dynamic_cast<CMemoryStreamReader*>(direct.get()), nullptr);
+    EXPECT_EQ(direct->GetSize(), CFileSystem::kMaxInMemoryEntry + 1);
+    char head[4] = {};
+    EXPECT_EQ(direct->Read(head, 4), 4);
+    EXPECT_EQ(std::string(head, 4), "ZZZZ");
+}
+
 TEST_F(FileSystemFixture, CopiesRenamesAndDeletions)
 {
     auto system = Make();
