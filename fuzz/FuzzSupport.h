@@ -2,7 +2,11 @@
 // Helpers shared by the fuzz targets.
 #include "kernel/Log.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 namespace Tarvo::Fuzz
 {
@@ -21,5 +25,19 @@ inline void QuietLog()
         return true;
     }();
     (void)quiet;
+}
+
+// The input cut into entries at every line feed, at most maxEntries of them.
+inline std::vector<std::string> SplitLines(const uint8_t* data, size_t size, size_t maxEntries)
+{
+    std::vector<std::string> entries(1);
+    for (size_t i = 0; i < size && entries.size() < maxEntries; ++i)
+    {
+        if (data[i] == '\n')
+            entries.emplace_back();
+        else
+            entries.back().push_back(char(data[i]));
+    }
+    return entries;
 }
 } // namespace Tarvo::Fuzz

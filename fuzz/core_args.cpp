@@ -13,14 +13,7 @@ using Fuzz::Check;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    std::vector<std::string> storage(1);
-    for (size_t i = 0; i < size && storage.size() < 64; ++i)
-    {
-        if (data[i] == '\n')
-            storage.emplace_back();
-        else
-            storage.back().push_back(char(data[i]));
-    }
+    const std::vector<std::string> storage = Fuzz::SplitLines(data, size, 64);
     std::vector<const char*> entries;
     for (const std::string& entry : storage)
         entries.push_back(entry.c_str());

@@ -8,6 +8,7 @@
 #include "kernel/Log.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace Tarvo
@@ -50,9 +51,12 @@ float CCurve::SampleFast(float x) const
     if (x >= m_maxX - 0.001f)
         return m_samples.back();
     const float pos = float(double(n - 1) * (double(x) - m_minX) / (double(m_maxX) - m_minX));
-    size_t j = size_t(pos);
-    if (j >= n - 1)
+    // A NaN x, or stored bounds the wrong way round, give no place in the table.
+    if (!(pos >= 0.0f))
+        return m_samples.front();
+    if (pos >= float(n - 1))
         return m_samples.back();
+    const size_t j = size_t(pos);
     const float f = pos - float(j);
     return (1.0f - f) * m_samples[j] + f * m_samples[j + 1];
 }
@@ -81,9 +85,11 @@ float CCatmulRomSpline::Sample(float x) const
     const size_t n = m_knots.size();
     if (n == 0)
         return 0.0f;
+    // The first knot whose x is not below x; a NaN x stops at the first knot.
     size_t i = 0;
-    while (i < n && m_knots[i].x < x)
-        ++i;
+    if (!std::isnan(x))
+        i = size_t(std::partition_point(m_reach.begin(), m_reach.end(), [x](float reach) { return reach < x; }) -
+                   m_reach.begin());
     if (i == 0)
         return m_knots[0].y;
     if (i == n)
@@ -105,6 +111,18 @@ float CCatmulRomSpline::Sample(float x) const
 void CCatmulRomSpline::SortKnots()
 {
     std::sort(m_knots.begin(), m_knots.end(), [](const vec2& a, const vec2& b) { return a.x < b.x; });
+}
+
+void CCatmulRomSpline::UpdateReach()
+{
+    m_reach.resize(m_knots.size());
+    float reach = -std::numeric_limits<float>::infinity();
+    for (size_t i = 0; i < m_knots.size(); ++i)
+    {
+        const float x = std::isnan(m_knots[i].x) ? std::numeric_limits<float>::infinity() : m_knots[i].x;
+        reach = std::max(reach, x);
+        m_reach[i] = reach;
+    }
 }
 
 void CCatmulRomSpline::UpdateBounds()
@@ -131,6 +149,7 @@ void CCatmulRomSpline::AddKnot(const vec2& knot)
     std::lock_guard<std::recursive_mutex> lock(m_lock);
     m_knots.push_back(knot);
     SortKnots();
+    UpdateReach();
     UpdateBounds();
     BakeSamples(int32_t(m_samples.size()));
 }
@@ -193,6 +212,7 @@ bool CCatmulRomSpline::Load(const std::shared_ptr<IStreamReader>& reader)
     m_minY = bounds[2];
     m_maxY = bounds[3];
     m_knots = std::move(knots);
+    UpdateReach();
     m_samples.assign(size_t(sampleCount), 0.0f);
     if (!m_knots.empty())
         BakeSamples(sampleCount);
@@ -315,6 +335,14 @@ void CCurveManager::LoadPack(const std::string& fileName)
         TARVO_LOG_WARNING(2, "Curves package not found: %s", fileName.c_str());
         return;
     }
+    LoadPack(fileName, reader);
+    TARVO_LOG_INFO(4, "Curves loading from package: %s ended", fileName.c_str());
+}
+
+void CCurveManager::LoadPack(const std::string& fileName, const std::shared_ptr<IStreamReader>& reader)
+{
+    if (!reader)
+        return;
     int32_t count = 0;
     reader->ReadS32(count);
     // Every record needs its kind and size at least.
@@ -325,6 +353,10 @@ void CCurveManager::LoadPack(const std::string& fileName)
     }
     std::string packageName = fileName;
     Util::ToLowerAscii(packageName);
+    // Each curve's table is bounded on its own; this bounds their sum by the file's size.
+    const uint64_t sampleBudget =
+        uint64_t(CCurve::kMaxStoredSampleCount) + kSamplesPerPackageByte * uint64_t(reader->GetSize());
+    uint64_t samples = 0;
     for (int32_t i = 0; i < count; ++i)
     {
         const uint32_t start = reader->GetPosition();
@@ -342,9 +374,18 @@ void CCurveManager::LoadPack(const std::string& fileName)
                             fileName.c_str(), i);
             break;
         }
+        samples += curve->GetSampleCount();
+        if (samples > sampleBudget)
+        {
+            TARVO_LOG_ERROR(1,
+                            "Curves package %s: record %d takes the baked tables past %llu samples, more than a "
+                            "file of %u bytes may ask for; the rest is skipped",
+                            fileName.c_str(), i, static_cast<unsigned long long>(sampleBudget),
+                            reader->GetSize());
+            break;
+        }
         m_packages[FindOrAddPackage(packageName)].curves.push_back(std::move(curve));
     }
-    TARVO_LOG_INFO(4, "Curves loading from package: %s ended", fileName.c_str());
 }
 
 void CCurveManager::Load()

@@ -115,7 +115,10 @@ public:
 
     int32_t GetType() const override { return kCurveCatmullRom; }
     // The Catmull-Rom value at x, the end knots repeated at both ends; the
-    // first or last knot's y outside the knots; 0 without knots.
+    // first or last knot's y outside the knots; 0 without knots. The segment
+    // is the one ending at the first knot whose x is not below x, found by a
+    // binary search (the knots of a record are kept in stored order, sorted or
+    // not, and the search gives what a scan from the front would).
     float Sample(float x) const override;
     bool Load(const std::shared_ptr<IStreamReader>& reader) override;
     bool Save(const std::shared_ptr<IStreamWriter>& writer) override;
@@ -126,8 +129,13 @@ public:
 private:
     void SortKnots();
     void UpdateBounds();
+    // Rebuilds m_reach after any change of the knots.
+    void UpdateReach();
 
     std::vector<vec2> m_knots;
+    // m_reach[i]: the largest x among knots 0..i (a NaN x counts as +inf), so
+    // the first knot whose x is not below a value is found by a binary search.
+    std::vector<float> m_reach;
 };
 
 class ICurveManager
@@ -169,7 +177,14 @@ public:
 
     // Reads one curve package file through the engine's file system; a missing
     // file is a warning. Records that cannot be read end the package (logged).
+    // The baked tables of one package may hold kMaxStoredSampleCount samples
+    // plus kSamplesPerPackageByte per byte of the file: a record that goes over
+    // ends the package (logged), so a small file cannot ask for huge tables.
     void LoadPack(const std::string& fileName);
+    // Reads the curve package that the reader holds from its position (the name
+    // is the package's file name).
+    void LoadPack(const std::string& fileName, const std::shared_ptr<IStreamReader>& reader);
+    static constexpr uint64_t kSamplesPerPackageByte = 4;
     uint32_t GetPackageCount() const { return uint32_t(m_packages.size()); }
     const std::string& GetPackageName(uint32_t index) const { return m_packages.at(index).name; }
 

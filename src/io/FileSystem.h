@@ -21,7 +21,8 @@
 // - a reader handed out (plain file or package entry) stays valid whatever
 //   happens to the map or the packages afterwards;
 // - an unmapped name is opened as a path only when it lies inside a root or
-//   search folder; anything else is refused with an error;
+//   search folder where the file system resolves it (a link out of a data
+//   folder leads out of it); anything else is refused with an error;
 // - the folder walk never follows links;
 // - writes that replace a file go through the durable writer (DurableWrite.h).
 #include <cstdint>
@@ -73,7 +74,8 @@ public:
     virtual std::shared_ptr<IStreamWriter> WriteStream(const std::string& name, const std::string& folder,
                                                        uint32_t flags) = 0;
     // Reads a file by name, reporting a missing file when the read flag is set.
-    // With inMemory a package entry comes back as a memory copy.
+    // With inMemory a package entry comes back as a memory copy (one of up to
+    // 64 MiB; a larger one is read where it lies).
     virtual std::shared_ptr<IStreamReader> ReadStreamEx(const std::string& name, bool inMemory) = 0;
     // The same, quiet.
     virtual std::shared_ptr<IStreamReader> ReadStream(const std::string& name) = 0;
@@ -141,8 +143,9 @@ public:
     // A lookup that misses rebuilds the map once and looks again.
     virtual void SetAutoRefresh(bool autoRefresh) = 0;
     virtual bool IsLowResources() = 0;
-    // True when path is a search folder or lies below one ("/" separators,
-    // ASCII case ignored; a path with a ".." part never is).
+    // True when path is a search folder or lies below one: spelt so ("/"
+    // separators, ASCII case ignored; a path with a ".." part never is) and so
+    // for the file system too (links followed, letter case where it counts).
     virtual bool IsInsideRootDirs(const std::string& path) = 0;
     // Appends every mapped name, in map order, as spelled on disk.
     virtual void GetAllFileNames(std::vector<std::string>& list) = 0;

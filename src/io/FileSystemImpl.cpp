@@ -81,6 +81,50 @@ bool IsBelow(const std::string& path, const std::string& folder)
            (path.size() == folder.size() || path[folder.size()] == '/');
 }
 
+// Where the file system puts an absolute path: the path with its existing part
+// resolved (links followed) and the identities of that existing part and of
+// every folder above it.
+struct SRealPlace
+{
+    std::string path;
+    std::vector<Os::FileIdentity> chain;
+};
+
+bool FindRealPlace(const std::string& absolute, SRealPlace& place)
+{
+    std::string existing;
+    std::string rest;
+    if (!Os::ResolveExistingPart(absolute, existing, rest))
+        return false;
+    place.path = rest.empty() ? existing : (existing == "/" ? "/" : existing + "/") + rest;
+    place.chain.clear();
+    for (std::string at = existing;;)
+    {
+        Os::FileIdentity identity;
+        if (Os::GetFileIdentity(at, identity))
+            place.chain.push_back(identity);
+        if (at.size() <= 1)
+            break;
+        const size_t slash = at.rfind('/');
+        at.resize(slash == 0 ? 1 : slash);
+    }
+    return true;
+}
+
+// True when the file system puts the place inside the folder (an absolute
+// path): a folder that exists is recognised by its identity, so a spelling the
+// file system tells apart (letter case on a case-sensitive one) is another
+// folder, and a link out of the folder leads out of it. A folder that does not
+// exist yet is compared by its resolved path, byte for byte.
+bool LiesWithin(const SRealPlace& place, const std::string& folder)
+{
+    Os::FileIdentity identity;
+    if (Os::GetFileIdentity(folder, identity))
+        return std::find(place.chain.begin(), place.chain.end(), identity) != place.chain.end();
+    SRealPlace folderPlace;
+    return FindRealPlace(folder, folderPlace) && IsBelow(place.path, folderPlace.path);
+}
+
 // Names for writes: not empty, no "..", not absolute, no control bytes.
 bool IsWritableName(const std::string& name)
 {
@@ -499,23 +543,38 @@ bool CFileSystem::IsInsideRootDirs(const std::string& path)
 {
     if (HasParentPart(path))
         return false;
-    std::shared_lock lock(m_mutex);
-    for (const auto& folder : m_searchPaths)
+    std::vector<std::string> candidates;
     {
-        if (path.size() < folder.size())
-            continue;
-        if (path.size() > folder.size() && path[folder.size()] != '/')
-            continue;
-        if (Util::EqualsNoCase(std::string_view(path).substr(0, folder.size()), std::string_view(folder)))
-            return true;
+        std::shared_lock lock(m_mutex);
+        for (const auto& folder : m_searchPaths)
+        {
+            if (path.size() < folder.size())
+                continue;
+            if (path.size() > folder.size() && path[folder.size()] != '/')
+                continue;
+            if (Util::EqualsNoCase(std::string_view(path).substr(0, folder.size()), std::string_view(folder)))
+                candidates.push_back(folder);
+        }
     }
-    return false;
+    if (candidates.empty())
+        return false;
+    // The spelling matches; whether it is the same folder is for the file system to say.
+    const std::string resolved = Platform::ResolvePath(path);
+    SRealPlace place;
+    if (resolved.empty() || !FindRealPlace(resolved, place))
+        return false;
+    return std::any_of(candidates.begin(), candidates.end(),
+                       [&place](const std::string& folder)
+                       { return LiesWithin(place, ResolvedFolder(folder)); });
 }
 
 bool CFileSystem::IsInsideFolders(const std::string& path, bool withRoots)
 {
+    // What counts is where the file system puts the path: a link inside a data
+    // folder that points outside leads outside.
     const std::string resolved = Platform::ResolvePath(path);
-    if (resolved.empty())
+    SRealPlace place;
+    if (resolved.empty() || !FindRealPlace(resolved, place))
         return false;
     std::vector<std::string> folders;
     {
@@ -524,12 +583,8 @@ bool CFileSystem::IsInsideFolders(const std::string& path, bool withRoots)
         if (withRoots)
             folders.insert(folders.end(), m_rootPaths.begin(), m_rootPaths.end());
     }
-    for (const auto& folder : folders)
-    {
-        if (IsBelow(resolved, ResolvedFolder(folder)))
-            return true;
-    }
-    return false;
+    return std::any_of(folders.begin(), folders.end(), [&place](const std::string& folder)
+                       { return LiesWithin(place, ResolvedFolder(folder)); });
 }
 
 // ---- Reading
@@ -566,7 +621,9 @@ std::shared_ptr<IStreamReader> CFileSystem::ReadStream(const std::string& name, 
     {
         std::shared_ptr<IStreamReader> reader =
             entry.package->OpenEntry(entry.path, entry.offset, entry.size);
-        if (!reader || !inMemory)
+        // A larger entry is read where it lies: nothing is copied before its
+        // reader has looked at its head.
+        if (!reader || !inMemory || entry.size > kMaxInMemoryEntry)
             return reader;
         return std::make_shared<CMemoryStreamReader>(reader, entry.size, name.c_str());
     }

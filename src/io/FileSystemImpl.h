@@ -73,6 +73,8 @@ public:
 
     // The one resolution routine behind ReadStream and ReadStreamEx.
     std::shared_ptr<IStreamReader> ReadStream(const std::string& name, bool report, bool inMemory);
+    // The largest package entry that a read in memory copies whole.
+    static constexpr uint32_t kMaxInMemoryEntry = 64u << 20;
 
     // Where the file system takes its settings, load information and game
     // description from. Unset (the default), it asks the engine host (io/EngineHost.h).

@@ -29,6 +29,24 @@ bool PathExists(const std::string& path);
 // True when path is a folder itself (a link to a folder is not).
 bool IsDirectory(const std::string& path);
 
+// Where the file system puts an absolute path: existing is the longest leading
+// part that exists, with every link, "." and ".." in it resolved (realpath);
+// rest is what follows it, as given, without a leading "/" (empty when the
+// whole path exists). False when path is not absolute or its existing part
+// cannot be resolved: a dangling link, a loop of links, a file used as a
+// folder, no permission, a "." or ".." below the existing part.
+bool ResolveExistingPart(const std::string& path, std::string& existing, std::string& rest);
+
+// What the file system knows a file or folder by, whatever its path is spelt.
+struct FileIdentity
+{
+    unsigned long long device = 0;
+    unsigned long long inode = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+// The identity of what path names (links followed); false when nothing is there.
+bool GetFileIdentity(const std::string& path, FileIdentity& identity);
+
 enum class EntryKind
 {
     File,

@@ -121,6 +121,14 @@ bool CKelmImageParser::Parse(const std::string& descriptorFileName)
     const std::shared_ptr<IStreamReader> reader = fileSystem->ReadStreamEx(descriptorFileName, false);
     if (!reader)
         return Refuse(descriptorFileName, "the file can't be opened");
+    return Parse(reader, descriptorFileName);
+}
+
+bool CKelmImageParser::Parse(const std::shared_ptr<IStreamReader>& reader, const std::string& descriptorFileName)
+{
+    Reset();
+    if (!reader)
+        return Refuse(descriptorFileName, "the file can't be opened");
     bool loaded = false;
     const std::shared_ptr<IXMLNode> root = LoadXML(reader, 0, &loaded);
     if (!loaded || !root)

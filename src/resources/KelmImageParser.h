@@ -35,11 +35,14 @@
 // is refused with a logged error: Parse returns false and the parser is left
 // empty (no sources, no frames, both flags false, sizes and fps 0).
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace Tarvo
 {
+class IStreamReader;
+
 // The most frames a descriptor may hold.
 constexpr size_t kMaxImageFrames = 10000;
 
@@ -80,6 +83,8 @@ public:
     CKelmImageParser() = default;
 
     bool Parse(const std::string& descriptorFileName) override;
+    // Reads a descriptor from the reader the same way (the name is for messages).
+    bool Parse(const std::shared_ptr<IStreamReader>& reader, const std::string& descriptorFileName);
     const std::vector<std::string>& GetFrames() override { return m_frameNames; }
 
     // Each distinct source name once, in order of first use.

@@ -201,10 +201,14 @@ public:
     // or too wide for the format, and for a failed write. The unsaved-changes
     // flag is cleared only on success.
     bool SaveBinary(const std::shared_ptr<IStreamWriter>& writer) override;
-    // Reads a whole binary scene. The data is checked in full before the
-    // document is emptied (when clear is set); bad data logs an error, leaves
-    // the document as it was and gives false.
+    // Reads a whole binary scene. Its head is checked before anything more is
+    // read (the block's mark, its table offset, the hierarchy chunk, a size of
+    // at most kMaxBinarySceneSize), the rest in full before the document is
+    // emptied (when clear is set); bad data logs an error, leaves the document
+    // as it was and gives false.
     bool LoadBinary(const std::shared_ptr<IStreamReader>& reader, bool clear);
+    // The largest binary scene a load takes.
+    static constexpr uint32_t kMaxBinarySceneSize = 1u << 30;
     // The same, with the stored top object placed under the parent (the top
     // level when empty).
     bool LoadBinary(const std::shared_ptr<IStreamReader>& reader, bool clear,

@@ -24,6 +24,50 @@ constexpr uint8_t kClassTag = 3;
 // The hierarchy chunk and the class chunk come on top of one chunk per level.
 constexpr int kMaxBinaryObjectLevels = kMaxChunkDepth - 2;
 
+// The head of a binary scene: the block's mark, table offset and length
+// field, then the hierarchy chunk's tag and version.
+constexpr uint32_t kBinaryHeadSize = 12 + 2;
+
+uint32_t ReadLe32(const uint8_t* bytes)
+{
+    return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
+}
+
+// Checks the head of the size bytes at the reader's position, reading only the
+// head (the reader is left where it was). False with the reason otherwise.
+bool CheckBinaryHead(IStreamReader& reader, uint32_t size, std::string& reason)
+{
+    if (size > CHierarchy::kMaxBinarySceneSize)
+    {
+        reason = "the binary data holds " + std::to_string(size) + " bytes, more than the " +
+                 std::to_string(CHierarchy::kMaxBinarySceneSize) + " a scene may have";
+        return false;
+    }
+    uint8_t head[kBinaryHeadSize];
+    const uint32_t start = reader.GetPosition();
+    const bool read = size >= kBinaryHeadSize && reader.Read(head, kBinaryHeadSize) == int(kBinaryHeadSize);
+    reader.Seek(start);
+    if (!read || ReadLe32(head) != kGameBlockMagic)
+    {
+        reason = "the data is no binary scene";
+        return false;
+    }
+    // The block's own length field is not relied on (writers of hand-made data leave it 0).
+    const uint32_t tableOffset = ReadLe32(head + 4);
+    if (tableOffset < kBinaryHeadSize || tableOffset > size)
+    {
+        reason = "the binary data is damaged (its type table at " + std::to_string(tableOffset) +
+                 " lies outside its " + std::to_string(size) + " bytes)";
+        return false;
+    }
+    if (head[12] != kHierarchyTag || head[13] != 1)
+    {
+        reason = "the binary data holds no scene of a known version";
+        return false;
+    }
+    return true;
+}
+
 // GUIDs are random: mixing their words is hash enough and much cheaper than
 // a byte-wise hash.
 struct GuidWordsHash
@@ -355,6 +399,12 @@ bool CHierarchy::LoadBinary(const std::shared_ptr<IStreamReader>& reader, bool c
         }
     }
     const uint32_t size = reader->GetRemaining();
+    std::string reason;
+    if (!CheckBinaryHead(*reader, size, reason))
+    {
+        TARVO_LOG_ERROR(1, "Failed to load hierarchy %s: %s", reader->GetName().c_str(), reason.c_str());
+        return false;
+    }
     std::vector<uint8_t> bytes(size);
     if (size > 0 && reader->Read(bytes.data(), size) != static_cast<int>(size))
     {

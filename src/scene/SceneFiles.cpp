@@ -22,10 +22,10 @@ std::shared_ptr<IFileSystem> CurrentFileSystem()
     return host ? host->GetFileSystem() : nullptr;
 }
 
-std::shared_ptr<IStreamReader> OpenSceneFile(const std::string& fileName, bool inMemory)
+std::shared_ptr<IStreamReader> OpenSceneFile(const std::string& fileName)
 {
     const std::shared_ptr<IFileSystem> fileSystem = CurrentFileSystem();
-    std::shared_ptr<IStreamReader> reader = fileSystem ? fileSystem->ReadStreamEx(fileName, inMemory) : nullptr;
+    std::shared_ptr<IStreamReader> reader = fileSystem ? fileSystem->ReadStreamEx(fileName, false) : nullptr;
     if (!reader)
         TARVO_LOG_ERROR(1, "Failed to load hierarchy: %s,", fileName.c_str());
     return reader;
@@ -46,7 +46,7 @@ std::string ChooseTwin(const std::string& fileName, bool editor)
 
 std::shared_ptr<IXMLNode> ReadSceneXml(const std::string& fileName)
 {
-    const std::shared_ptr<IStreamReader> reader = OpenSceneFile(fileName, false);
+    const std::shared_ptr<IStreamReader> reader = OpenSceneFile(fileName);
     if (!reader)
         return nullptr;
     ProfilerSection section("parse XML");
@@ -99,7 +99,8 @@ bool CHierarchy::Load(const std::string& fileName, const std::shared_ptr<IHierar
 
 bool CHierarchy::LoadFromStream(const std::string& fileName, bool clear)
 {
-    const std::shared_ptr<IStreamReader> reader = OpenSceneFile(fileName, true);
+    // Not a memory copy: the load checks the head before it reads the rest.
+    const std::shared_ptr<IStreamReader> reader = OpenSceneFile(fileName);
     if (!reader)
         return false;
     ProfilerSection section("Load from bin");
@@ -108,7 +109,7 @@ bool CHierarchy::LoadFromStream(const std::string& fileName, bool clear)
 
 bool CHierarchy::LoadFromStream(const std::string& fileName, const std::shared_ptr<IHierarchyObject>& parent)
 {
-    const std::shared_ptr<IStreamReader> reader = OpenSceneFile(fileName, false);
+    const std::shared_ptr<IStreamReader> reader = OpenSceneFile(fileName);
     if (!reader)
         return false;
     ProfilerSection section("Load from bin");

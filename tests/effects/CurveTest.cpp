@@ -11,7 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <filesystem>
 #include <fstream>
 
@@ -109,6 +112,88 @@ TEST(CurveTest, CatmullRomValues)
         EXPECT_EQ(single.Sample(x), 4.0f);
         EXPECT_EQ(single.SampleFast(x), 4.0f);
     }
+}
+
+// The value a scan from the front gives: the segment ends at the first knot
+// whose x is not below x (written out here as the reference for the search).
+float ScannedValue(const std::vector<vec2>& k, float x)
+{
+    const size_t n = k.size();
+    size_t i = 0;
+    while (i < n && k[i].x < x)
+        ++i;
+    if (i == 0)
+        return k[0].y;
+    if (i == n)
+        return k[n - 1].y;
+    const vec2& p0 = i >= 2 ? k[i - 2] : k[0];
+    const vec2& p1 = k[i - 1];
+    const vec2& p2 = k[i];
+    const vec2& p3 = i + 1 < n ? k[i + 1] : k[n - 1];
+    const float t = (x - p1.x) / (p2.x - p1.x);
+    const float t2 = t * t;
+    const float t3 = t2 * t;
+    return (((-t3 + 2.0f * t2 - t) * 0.5f * p0.y + (3.0f * t3 - 5.0f * t2 + 2.0f) * 0.5f * p1.y) +
+            (-3.0f * t3 + 4.0f * t2 + t) * 0.5f * p2.y) +
+           (t3 - t2) * 0.5f * p3.y;
+}
+
+TEST(CurveTest, SearchFindsTheSegmentAScanWouldInStoredOrder)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    // Records keep their knots in stored order: sorted, unsorted, repeated x, NaN x.
+    const std::vector<std::vector<vec2>> knotSets = {
+        {{0, 0}, {0.25f, 3}, {0.5f, -1}, {0.75f, 2}, {1, 1}},
+        {{0, 0}, {2, 2}, {1, 5}, {3, 3}, {0.5f, 7}},
+        {{1, 1}, {1, 4}, {1, 2}, {2, 0}},
+        {{0, 1}, {nan, 6}, {0.5f, 2}, {1, 3}},
+        {{3, 1}, {2, 2}, {1, 3}, {0, 4}},
+    };
+    const float xs[] = {-inf, -1, 0, 0.1f, 0.25f, 0.4f, 0.5f, 0.6f, 1, 1.5f, 2, 2.5f, 3, 4, inf, nan};
+    for (size_t set = 0; set < knotSets.size(); ++set)
+    {
+        Bytes bytes = SplineRecord("k", 0, knotSets[set]);
+        CCurveManager manager;
+        const std::shared_ptr<ICurve> curve = manager.ReadCurveFromStream(Reader(bytes), "");
+        ASSERT_NE(curve, nullptr);
+        for (float x : xs)
+        {
+            const float expected = ScannedValue(knotSets[set], x);
+            const float got = curve->Sample(x);
+            // Another segment gives another value; rounding alone stays this close.
+            const bool close = std::fabs(got - expected) <= 1e-5f * std::max(1.0f, std::fabs(expected));
+            EXPECT_TRUE(got == expected || close || (std::isnan(got) && std::isnan(expected)))
+                << "set " << set << " x " << x << ": " << got << " != " << expected;
+        }
+    }
+}
+
+TEST(CurveTest, TableLookupOfNaNOrReversedBoundsStaysInTheTable)
+{
+    // A record whose bounds run from 1 down to 0, and one whose bounds are NaN.
+    Bytes reversed = SplineRecord("r", 8, {{0, 0}, {1, 1}});
+    std::memcpy(reversed.data() + 8 + 4 + 1 + 4, "\x00\x00\x80\x3f\x00\x00\x00\x00", 8);
+    Bytes unbounded = SplineRecord("n", 8, {{0, 0}, {1, 1}});
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    std::memcpy(unbounded.data() + 8 + 4 + 1 + 4, &nan, 4);
+    std::memcpy(unbounded.data() + 8 + 4 + 1 + 8, &nan, 4);
+    for (Bytes* bytes : {&reversed, &unbounded})
+    {
+        CCurveManager manager;
+        const std::shared_ptr<ICurve> curve = manager.ReadCurveFromStream(Reader(*bytes), "");
+        ASSERT_NE(curve, nullptr);
+        ASSERT_EQ(curve->GetSampleCount(), 8u);
+        for (float x : {0.5f, 0.25f, 2.0f, -3.0f, nan, std::numeric_limits<float>::infinity()})
+        {
+            const float value = curve->SampleFast(x);
+            EXPECT_TRUE(std::isnan(value) || (value >= -1.0f && value <= 2.0f)) << curve->GetName() << " " << x;
+        }
+    }
+    CCatmulRomSpline plain("", "p");
+    plain.AddKnot({0, 0});
+    plain.AddKnot({1, 1});
+    EXPECT_EQ(plain.SampleFast(nan), plain.SampleFast(0.0f)) << "no place in the table: the first value";
 }
 
 TEST(CurveTest, KnotOutOfRangeIsTheZeroPointWithAWarning)
@@ -344,5 +429,48 @@ TEST_F(CurvePackagesTest, DamagedPackagesKeepWhatWasRead)
         manager.Load();
         EXPECT_EQ(manager.GetCurveCount(), c.curves) << c.what;
         EXPECT_TRUE(log.Contains("engine.curves")) << c.what;
+    }
+}
+
+TEST_F(CurvePackagesTest, BakedTablesAreBoundedByThePackageSize)
+{
+    // Small records asking for the largest table each: 45 bytes ask for 16 KiB.
+    Bytes greedy;
+    const int32_t count = 200;
+    PutS32(greedy, count);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const Bytes record = SplineRecord("g", CCurve::kMaxStoredSampleCount, {{0, 1}});
+        greedy.insert(greedy.end(), record.begin(), record.end());
+    }
+    // Ordinary content: fitted tables of 150 samples over a few knots.
+    Bytes fitted;
+    PutS32(fitted, count);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const Bytes record = SplineRecord("f", 150, {{0, 0}, {1, 1}});
+        fitted.insert(fitted.end(), record.begin(), record.end());
+    }
+
+    WritePackage("engine.curves", greedy);
+    StartFileSystem();
+    {
+        CCurveManager manager;
+        Tarvo::Test::LogCapture log;
+        manager.Load();
+        const uint64_t budget =
+            CCurve::kMaxStoredSampleCount + CCurveManager::kSamplesPerPackageByte * greedy.size();
+        EXPECT_EQ(manager.GetCurveCount(), budget / CCurve::kMaxStoredSampleCount);
+        EXPECT_TRUE(log.Contains("more than a file of " + std::to_string(greedy.size()) + " bytes may ask for"));
+    }
+
+    WritePackage("engine.curves", fitted);
+    StartFileSystem();
+    {
+        CCurveManager manager;
+        Tarvo::Test::LogCapture log;
+        manager.Load();
+        EXPECT_EQ(manager.GetCurveCount(), uint32_t(count));
+        EXPECT_FALSE(log.Contains("may ask for"));
     }
 }

@@ -238,6 +238,19 @@ TEST_F(FileSystemFixture, RefusesNamesOutsideTheDataFolders)
     // A path inside a root folder may be read although it is not mapped.
     EXPECT_EQ(ReadAll(system->ReadStream(Root() + "/.svn/entries.xml")), "ignored\n");
 
+    // A link inside a root leads where it points: out of the data folders here.
+    fs::create_symlink(Path("outside.txt"), Path("Game/leak.txt"));
+    fs::create_directory_symlink(m_dir.Path(), Path("Game/up"));
+    fs::create_symlink(Path("nowhere.txt"), Path("Game/dangling.txt"));
+    log.Clear();
+    EXPECT_EQ(system->ReadStream(Root() + "/leak.txt"), nullptr);
+    EXPECT_EQ(system->ReadStream(Root() + "/up/outside.txt"), nullptr);
+    EXPECT_EQ(system->ReadStream(Root() + "/dangling.txt"), nullptr);
+    EXPECT_EQ(log.Count("Refusing to read"), 3u);
+    // A link that stays inside is followed.
+    fs::create_directory_symlink(Path("Game/.svn"), Path("Game/svn-link"));
+    EXPECT_EQ(ReadAll(system->ReadStream(Root() + "/svn-link/entries.xml")), "ignored\n");
+
     // A package entry named ../x refuses the whole package.
     std::vector<uint8_t> bytes;
     {
@@ -306,6 +319,12 @@ TEST_F(FileSystemFixture, ObligatoryPackagesAndPackageSwitches)
 
 TEST_F(FileSystemFixture, IsInsideRootDirs)
 {
+    // A folder that differs from the root only in letter case, and links
+    // inside the root to a folder inside and to one outside.
+    fs::create_directories(Path("game/saves"));
+    fs::create_directories(Path("elsewhere"));
+    fs::create_directory_symlink(Path("Game/data"), Path("Game/inside"));
+    fs::create_directory_symlink(Path("elsewhere"), Path("Game/outside"));
     auto system = Make();
     struct Case
     {
@@ -317,7 +336,12 @@ TEST_F(FileSystemFixture, IsInsideRootDirs)
     const Case cases[] = {
         {Root(), true},
         {Root() + "/saves", true},
-        {upper + "/saves", true},
+        // Letter case matters where the file system says it does.
+        {upper + "/saves", false},
+        {Path("game") + "/saves", false},
+        {Root() + "/inside/x", true},
+        {Root() + "/outside", false},
+        {Root() + "/outside/x", false},
         {Root() + "_en/x", true},
         {Root() + "_de/x", false}, // not a search folder while the language is en
         {Root() + "r", false},
@@ -368,6 +392,7 @@ TEST_F(FileSystemFixture, WriteStreamRules)
     const Refusal refusals[] = {
         {"fresh.xml", "", 0, "Path is empty."},
         {"fresh.xml", Path("out"), 0, "isn't in root path"},
+        {"fresh.xml", Path("game") + "/saves", 0, "isn't in root path"}, // only the letter case differs
         {"fresh.xml", Root(), WriteStreamFlags::AllowDuplicateInRoots, "Can't set AllowDuplicateInRoots"},
         {"fresh.xml", "", WriteStreamFlags::ForceNewPath, "ForceNewPath flag set, but path is empty"},
         {"fresh.xml", "", WriteStreamFlags::OutsideRootdirs, "OutsideRootdirs flag set, but path is empty"},
@@ -382,6 +407,7 @@ TEST_F(FileSystemFixture, WriteStreamRules)
         EXPECT_TRUE(log.Contains(r.message)) << r.message;
     }
     EXPECT_FALSE(fs::exists(m_dir.Path().parent_path() / "escape.xml"));
+    EXPECT_FALSE(fs::exists(Path("game")));
 
     // Outside writes never touch the map.
     writer = system->WriteStream("profile.xml", Path("out"), WriteStreamFlags::OutsideRootdirs);
@@ -412,6 +438,31 @@ TEST_F(FileSystemFixture, PackageEntryNamesAreNotWrittenAsPaths)
     ASSERT_NE(writer, nullptr);
     ASSERT_TRUE(writer->Close());
     EXPECT_EQ(system->GetFullPath("packed.xml"), Root() + "/packed.xml");
+}
+
+TEST_F(FileSystemFixture, OnlyModestPackageEntriesAreCopiedIntoMemory)
+{
+    auto system = Make();
+    std::vector<uint8_t> large(CFileSystem::kMaxInMemoryEntry + 1, 0x5A);
+    CPackageCreator creator("sizes", m_dir.Path().string() + "/");
+    ASSERT_TRUE(creator.AddStream(std::make_shared<CMemoryStreamReader>(&large, "large.bin")));
+    ASSERT_TRUE(
+        creator.AddStream(std::make_shared<CMemoryStreamReader>(reinterpret_cast<const uint8_t*>("ab"), 2, "small.bin")));
+    ASSERT_TRUE(creator.SavePackage());
+    large = {};
+    ASSERT_TRUE(system->LoadPackage(Path("sizes"), false));
+
+    const auto small = system->ReadStreamEx("small.bin", true);
+    EXPECT_NE(dynamic_cast<CMemoryStreamReader*>(small.get()), nullptr);
+    EXPECT_EQ(ReadAll(small), "ab");
+    // The large entry is read where it lies, from its first byte.
+    const auto direct = system->ReadStreamEx("large.bin", true);
+    ASSERT_NE(direct, nullptr);
+    EXPECT_EQ(dynamic_cast<CMemoryStreamReader*>(direct.get()), nullptr);
+    EXPECT_EQ(direct->GetSize(), CFileSystem::kMaxInMemoryEntry + 1);
+    char head[4] = {};
+    EXPECT_EQ(direct->Read(head, 4), 4);
+    EXPECT_EQ(std::string(head, 4), "ZZZZ");
 }
 
 TEST_F(FileSystemFixture, CopiesRenamesAndDeletions)

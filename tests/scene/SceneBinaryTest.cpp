@@ -181,6 +181,73 @@ TEST_F(SceneBinary, AClearingLoadWhoseRootClassIsUnknownLeavesTheScene)
     EXPECT_EQ(scene->FindObjectByPath("Scene.Keep"), keep);
 }
 
+// A reader of a very large stream that holds a given head and zeros after
+// it, and counts the bytes handed out.
+class CLargeReader : public IStreamReader
+{
+public:
+    CLargeReader(std::vector<uint8_t> head, uint32_t size) : m_head(std::move(head)), m_size(size) {}
+    int Read(void* buffer, uint32_t count) override
+    {
+        count = std::min(count, m_size - m_position);
+        auto* out = static_cast<uint8_t*>(buffer);
+        for (uint32_t i = 0; i < count; ++i)
+            out[i] = m_position + i < m_head.size() ? m_head[m_position + i] : 0;
+        m_position += count;
+        handedOut += count;
+        return int(count);
+    }
+    void Skip(int32_t count) override { Seek(uint32_t(int64_t(m_position) + count)); }
+    void Seek(uint32_t position) override { m_position = std::min(position, m_size); }
+    uint32_t GetPosition() override { return m_position; }
+    bool IsEOF() override { return m_position >= m_size; }
+    uint32_t GetSize() override { return m_size; }
+    const std::string& GetName() override { return m_name; }
+
+    uint64_t handedOut = 0;
+
+private:
+    std::vector<uint8_t> m_head;
+    uint32_t m_size;
+    uint32_t m_position = 0;
+    std::string m_name = "large.kelmbin";
+};
+
+TEST_F(SceneBinary, LargeDataIsRefusedByItsHeadBeforeItIsRead)
+{
+    const std::vector<uint8_t> good = ReadHexFixture("lamp.kelmbin.hex");
+    const std::vector<uint8_t> goodHead(good.begin(), good.begin() + 16);
+    std::vector<uint8_t> farTable = goodHead;
+    std::fill(farTable.begin() + 4, farTable.begin() + 8, uint8_t(0xFF));
+    // As large as a scene may be: refused by its head alone.
+    const uint32_t huge = CHierarchy::kMaxBinarySceneSize;
+    struct SCase
+    {
+        const char* what;
+        std::vector<uint8_t> head;
+        uint32_t size;
+        const char* message;
+    };
+    const SCase cases[] = {
+        {"no binary scene", {'<', 'H', 'I', 'E', 'R'}, huge, "is no binary scene"},
+        {"type table beyond the data", farTable, huge, "lies outside its"},
+        {"too large", goodHead, CHierarchy::kMaxBinarySceneSize + 1, "a scene may have"},
+        {"largest stream", goodHead, 0xFFFFFFFFu, "a scene may have"},
+    };
+    const auto scene = MakeHierarchy("Scene");
+    const auto keep = Make(scene, "Keep");
+    for (const SCase& c : cases)
+    {
+        auto reader = std::make_shared<CLargeReader>(c.head, c.size);
+        LogCapture log;
+        EXPECT_FALSE(scene->LoadBinary(reader, true)) << c.what;
+        EXPECT_TRUE(log.Contains(c.message)) << c.what;
+        EXPECT_LE(reader->handedOut, 16u) << c.what;
+        EXPECT_EQ(reader->GetPosition(), 0u) << c.what;
+        EXPECT_EQ(scene->FindObjectByPath("Scene.Keep"), keep) << c.what;
+    }
+}
+
 TEST_F(SceneBinary, TreesTooDeepForTheFormatAreNotSaved)
 {
     const auto scene = MakeHierarchy("Scene");

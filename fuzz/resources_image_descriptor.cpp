@@ -1,0 +1,42 @@
+// Fuzzes the image descriptor reader: arbitrary text read as a descriptor. A
+// refused descriptor leaves the parser empty; an accepted one has frames that
+// name known sources and a finite duration.
+#include "FuzzSupport.h"
+#include "io/MemoryStream.h"
+#include "resources/KelmImageParser.h"
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+using namespace Tarvo;
+using Fuzz::Check;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    Fuzz::QuietLog();
+    if (size > std::numeric_limits<uint32_t>::max())
+        return 0;
+    CKelmImageParser parser;
+    const bool read =
+        parser.Parse(std::make_shared<CMemoryStreamReader>(data, uint32_t(size), "fuzz.kelmimage"), "fuzz.kelmimage");
+    const auto& frames = parser.GetFrameRecords();
+    Check(frames.size() == parser.GetFrames().size());
+    if (!read)
+    {
+        Check(frames.empty() && parser.GetSources().empty() && parser.GetFps() == 0.0f && !parser.IsBlendFrames() &&
+              !parser.IsRandomStart() && parser.GetWidth() == 0 && parser.GetHeight() == 0);
+        return 0;
+    }
+    Check(!frames.empty() && frames.size() <= kMaxImageFrames);
+    Check(parser.GetFps() > 0.0f);
+    Check(parser.GetSources().size() <= frames.size());
+    for (size_t i = 0; i < frames.size(); ++i)
+    {
+        Check(frames[i].source >= 0 && size_t(frames[i].source) < parser.GetSources().size());
+        Check(parser.GetSources()[size_t(frames[i].source)] == parser.GetFrames()[i]);
+        Check(!parser.GetFrames()[i].empty());
+        Check(std::isfinite(frames[i].duration) && frames[i].duration > 0.0f);
+    }
+    return 0;
+}
