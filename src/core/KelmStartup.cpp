@@ -372,6 +372,9 @@ void CKelm::Finalize()
             CProfileManager::ReleaseInstance();
             ReleaseAudioDevice();
 
+            // The font registry's references go with the slots, so that the
+            // settings store and the file system end here, not with the core.
+            core->m_fonts->SetServices(SFontServices());
             slots.config.reset();
             slots.fileSystem.reset();
             slots.localeSystem.reset();

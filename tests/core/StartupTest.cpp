@@ -78,14 +78,16 @@ TEST_F(StartupTest, StartsAndStopsInOrderOverTheMainPackages)
                               "Configuring for \"windows\" device.", "Tarvo core was created"}));
 
     // The record wrote over the file; the found project became the start-up project.
-    const std::shared_ptr<IConfig> config = core->GetConfig();
-    ASSERT_NE(config, nullptr);
-    int noSound = 0;
-    EXPECT_TRUE(config->GetInt("NO_SOUND", noSound));
-    EXPECT_EQ(noSound, 1);
-    std::string project;
-    EXPECT_TRUE(config->GetString("STARTUP_PROJECT", project));
-    EXPECT_EQ(project, "project_test.kelmproject");
+    {
+        const std::shared_ptr<IConfig> config = core->GetConfig();
+        ASSERT_NE(config, nullptr);
+        int noSound = 0;
+        EXPECT_TRUE(config->GetInt("NO_SOUND", noSound));
+        EXPECT_EQ(noSound, 1);
+        std::string project;
+        EXPECT_TRUE(config->GetString("STARTUP_PROJECT", project));
+        EXPECT_EQ(project, "project_test.kelmproject");
+    }
     EXPECT_EQ(core->GetLanguage(), "de");
     EXPECT_EQ(core->GetDeviceType(), 0);
 
@@ -120,6 +122,12 @@ TEST_F(StartupTest, StartsAndStopsInOrderOverTheMainPackages)
     EXPECT_TRUE(InOrder(log, {"Tarvo finalization", "Finalizing audio...", "Finalizing renderer...",
                               "Finalizing io...", "Finalizing atlases...", "Destroying Tarvo core",
                               "  List of unfreed objects:", "Tarvo core destroying finished"}));
+    // The settings store and the file system end with their slots, before the audio.
+    for (const char* line : {"Destroying configuration", "Destroying file system"})
+    {
+        EXPECT_NE(LineIndex(log, line), -1) << line;
+        EXPECT_LT(LineIndex(log, line), LineIndex(log, "Finalizing audio...")) << line;
+    }
     EXPECT_EQ(CKelm::GetCurrent(), nullptr);
     EXPECT_EQ(CSoundManager::GetInstance(), nullptr);
 
