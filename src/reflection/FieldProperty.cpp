@@ -5,8 +5,11 @@
 #include "reflection/ClassTypeInfo.h"
 #include "reflection/DropDownList.h"
 #include "reflection/RttiClass.h"
+#include "reflection/Value.h"
 #include "reflection/VariantImpl.h"
 #include "scene/IHierarchy.h"
+
+#include <atomic>
 
 namespace Tarvo
 {
@@ -560,5 +563,267 @@ std::shared_ptr<IProperty> CreateFieldProperty(CRttiClass& object, const std::sh
     if (field->IsVector())
         return std::make_shared<cVectorFieldProperty>(object.weak_from_this(), field);
     return std::make_shared<cFieldProperty>(object.weak_from_this().lock(), field);
+}
+} // namespace Tarvo
+
+namespace Tarvo
+{
+// ---- Extended views
+
+namespace
+{
+std::atomic<CurrentDeviceNameSource> g_deviceNameSource{nullptr};
+} // namespace
+
+void SetCurrentDeviceNameSource(CurrentDeviceNameSource source)
+{
+    g_deviceNameSource.store(source, std::memory_order_release);
+}
+
+std::string GetCurrentDeviceName()
+{
+    const CurrentDeviceNameSource source = g_deviceNameSource.load(std::memory_order_acquire);
+    return source ? source() : std::string();
+}
+
+template <class View> int TNamedValueView<View>::Scope() const
+{
+    const std::shared_ptr<CRttiClass> owner = this->Owner();
+    return owner ? this->ScopeOf(*owner) : 0;
+}
+
+template <class View> std::shared_ptr<IValue> TNamedValueView<View>::MakeValue() const
+{
+    const std::shared_ptr<CClassField> field = this->GetField();
+    std::shared_ptr<IValue> value = field ? field->CreateValue() : nullptr;
+    const std::shared_ptr<CRttiClass> owner = this->Owner();
+    std::string text;
+    if (value && owner && field->ToString(owner.get(), text))
+        value->FromString(text, this->ScopeOf(*owner));
+    return value;
+}
+
+template <class View> std::shared_ptr<IValue> TNamedValueView<View>::Find(const std::string& name) const
+{
+    if (name.empty())
+        return m_fallback;
+    for (const auto& [valueName, value] : m_values)
+        if (valueName == name)
+            return value;
+    return nullptr;
+}
+
+template <class View> std::shared_ptr<IValue> TNamedValueView<View>::FindOrMake(const std::string& name) const
+{
+    if (std::shared_ptr<IValue> found = Find(name))
+        return found;
+    std::shared_ptr<IValue> made = MakeValue();
+    if (!made)
+        return nullptr;
+    if (name.empty())
+        m_fallback = made;
+    else
+        m_values.emplace_back(name, made);
+    return made;
+}
+
+template <class View> bool TNamedValueView<View>::HasNamedValue(const std::string& name) const
+{
+    if (name.empty())
+        return FindOrMake(name) != nullptr;
+    return Find(name) != nullptr;
+}
+
+template <class View> void TNamedValueView<View>::AddNamedValue(const std::string& name)
+{
+    FindOrMake(name);
+}
+
+template <class View> void TNamedValueView<View>::GetValueNames(std::vector<std::string>& out) const
+{
+    for (const auto& entry : m_values)
+        out.push_back(entry.first);
+}
+
+template <class View>
+bool TNamedValueView<View>::GetNamedValueText(std::string& out, const std::string& name) const
+{
+    const std::shared_ptr<IValue> value = FindOrMake(name);
+    return value && value->ToString(out);
+}
+
+template <class View>
+bool TNamedValueView<View>::SetNamedValueText(const std::string& text, const std::string& name)
+{
+    const std::shared_ptr<IValue> value = FindOrMake(name);
+    if (!value || !value->FromString(text, Scope()))
+        return false;
+    const std::string device = GetCurrentDeviceName();
+    if (device.empty() || name != device)
+        return true;
+    const std::shared_ptr<CRttiClass> owner = this->Owner();
+    const std::shared_ptr<CClassField> field = this->GetField();
+    if (!owner || !field || !field->SetFromString(owner.get(), text, this->ScopeOf(*owner)))
+        return false;
+    this->Notify(*owner, field);
+    return true;
+}
+
+template <class View>
+bool TNamedValueView<View>::GetNamedValue(int index, std::shared_ptr<IValue>& value, std::string& name) const
+{
+    if (index < 0 || index >= GetNamedValueCount())
+        return false;
+    name = m_values[size_t(index)].first;
+    value = m_values[size_t(index)].second->Clone();
+    return true;
+}
+
+template <class View> bool TNamedValueView<View>::SelectNamedValue(const std::string& name)
+{
+    std::shared_ptr<IValue> value = Find(name);
+    if (!value)
+        value = FindOrMake(std::string());
+    const std::shared_ptr<CRttiClass> owner = this->Owner();
+    const std::shared_ptr<CClassField> field = this->GetField();
+    std::string text;
+    if (!value || !owner || !field || !value->ToString(text) ||
+        !field->SetFromString(owner.get(), text, this->ScopeOf(*owner)))
+        return false;
+    this->Notify(*owner, field);
+    return true;
+}
+
+template <class View> bool TNamedValueView<View>::IsReadOnly() const
+{
+    return m_readOnly != 0 || !this->GetField() || View::IsReadOnly();
+}
+
+template class TNamedValueView<cFieldProperty>;
+template class TNamedValueView<cVectorFieldProperty>;
+
+bool cFieldPropertyEx::GetValue(color& out) const
+{
+    std::string text;
+    if (!ToString(text))
+        return false;
+    out = StringToColor(text);
+    return true;
+}
+bool cFieldPropertyEx::GetValue(vec3& out) const
+{
+    std::string text;
+    if (!ToString(text))
+        return false;
+    out = StringToVec3(text);
+    return true;
+}
+bool cFieldPropertyEx::GetValue(vec2& out) const
+{
+    std::string text;
+    if (!ToString(text))
+        return false;
+    out = StringToVec2(text);
+    return true;
+}
+bool cFieldPropertyEx::GetValue(KELM_GUID& out) const
+{
+    std::string text;
+    if (!ToString(text))
+        return false;
+    out = StringToGuid(text);
+    return true;
+}
+bool cFieldPropertyEx::GetValue(std::string& out) const
+{
+    return ToString(out);
+}
+bool cFieldPropertyEx::GetValue(double& out) const
+{
+    std::string text;
+    if (!ToString(text))
+        return false;
+    out = StringToDouble(text);
+    return true;
+}
+bool cFieldPropertyEx::GetValue(float& out) const
+{
+    std::string text;
+    if (!ToString(text))
+        return false;
+    out = StringToFloat(text);
+    return true;
+}
+bool cFieldPropertyEx::GetValue(int& out) const
+{
+    std::string text;
+    if (!ToString(text))
+        return false;
+    out = StringToInt(text);
+    return true;
+}
+bool cFieldPropertyEx::GetValue(bool& out) const
+{
+    std::string text;
+    if (!ToString(text))
+        return false;
+    out = StringToBool(text);
+    return true;
+}
+
+bool cFieldPropertyEx::SetValue(const ICastInterface& variant)
+{
+    if (HasReadOnlyOverride())
+        return false;
+    return cFieldProperty::SetValue(variant);
+}
+
+bool cVectorFieldPropertyEx::GetNamedElementAsString(unsigned index, std::string& out,
+                                                     const std::string& name) const
+{
+    const std::shared_ptr<IValue> value = FindOrMake(name);
+    return value && value->ElementToString(index, out);
+}
+bool cVectorFieldPropertyEx::SetNamedElementFromString(unsigned index, const std::string& text,
+                                                       const std::string& name)
+{
+    const std::shared_ptr<IValue> value = FindOrMake(name);
+    return value && value->SetElementFromString(index, text);
+}
+bool cVectorFieldPropertyEx::InsertNamedElementFromString(unsigned index, const std::string& text,
+                                                          const std::string& name)
+{
+    const std::shared_ptr<IValue> value = FindOrMake(name);
+    return value && value->InsertFromString(index, text);
+}
+bool cVectorFieldPropertyEx::InsertNamedElement(unsigned index, const std::string& name)
+{
+    const std::shared_ptr<IValue> value = FindOrMake(name);
+    return value && value->InsertDefault(index);
+}
+bool cVectorFieldPropertyEx::RemoveNamedElement(unsigned index, const std::string& name)
+{
+    const std::shared_ptr<IValue> value = FindOrMake(name);
+    return value && value->RemoveAt(index);
+}
+bool cVectorFieldPropertyEx::MoveNamedElementDown(unsigned index, const std::string& name)
+{
+    const std::shared_ptr<IValue> value = FindOrMake(name);
+    return value && value->MoveElementDown(index);
+}
+bool cVectorFieldPropertyEx::MoveNamedElementUp(unsigned index, const std::string& name)
+{
+    const std::shared_ptr<IValue> value = FindOrMake(name);
+    return value && value->MoveElementUp(index);
+}
+bool cVectorFieldPropertyEx::ResizeNamedElements(unsigned count, const std::string& name)
+{
+    const std::shared_ptr<IValue> value = FindOrMake(name);
+    return value && value->Resize(count);
+}
+bool cVectorFieldPropertyEx::PopBackNamedElement(const std::string& name)
+{
+    const std::shared_ptr<IValue> value = FindOrMake(name);
+    return value && value->PopBack();
 }
 } // namespace Tarvo

@@ -9,6 +9,7 @@
 #include "io/MemoryStream.h"
 #include "io/PackageCreator.h"
 #include "project/Project.h"
+#include "reflection/FieldProperty.h"
 #include "scene/Hierarchy.h"
 #include "GameFolderFixture.h"
 #include "support/LogCapture.h"
@@ -90,6 +91,8 @@ TEST_F(StartupTest, StartsAndStopsInOrderOverTheMainPackages)
     }
     EXPECT_EQ(core->GetLanguage(), "de");
     EXPECT_EQ(core->GetDeviceType(), 0);
+    // The editor's per-device property views see the core's device.
+    EXPECT_EQ(GetCurrentDeviceName(), "windows");
 
     // Every service is in place; the null renderer started; sound is off, music (2) is not.
     EXPECT_NE(core->GetFileSystem(), nullptr);
