@@ -702,37 +702,30 @@ template <class View> bool TNamedValueView<View>::IsReadOnly() const
 template class TNamedValueView<cFieldProperty>;
 template class TNamedValueView<cVectorFieldProperty>;
 
-bool cFieldPropertyEx::GetValue(color& out) const
+template <class T> bool cFieldPropertyEx::Parse(T& out, T (*parse)(const std::string&)) const
 {
     std::string text;
     if (!ToString(text))
         return false;
-    out = StringToColor(text);
+    out = parse(text);
     return true;
+}
+
+bool cFieldPropertyEx::GetValue(color& out) const
+{
+    return Parse(out, &StringToColor);
 }
 bool cFieldPropertyEx::GetValue(vec3& out) const
 {
-    std::string text;
-    if (!ToString(text))
-        return false;
-    out = StringToVec3(text);
-    return true;
+    return Parse(out, &StringToVec3);
 }
 bool cFieldPropertyEx::GetValue(vec2& out) const
 {
-    std::string text;
-    if (!ToString(text))
-        return false;
-    out = StringToVec2(text);
-    return true;
+    return Parse(out, &StringToVec2);
 }
 bool cFieldPropertyEx::GetValue(KELM_GUID& out) const
 {
-    std::string text;
-    if (!ToString(text))
-        return false;
-    out = StringToGuid(text);
-    return true;
+    return Parse(out, &StringToGuid);
 }
 bool cFieldPropertyEx::GetValue(std::string& out) const
 {
@@ -740,35 +733,19 @@ bool cFieldPropertyEx::GetValue(std::string& out) const
 }
 bool cFieldPropertyEx::GetValue(double& out) const
 {
-    std::string text;
-    if (!ToString(text))
-        return false;
-    out = StringToDouble(text);
-    return true;
+    return Parse(out, &StringToDouble);
 }
 bool cFieldPropertyEx::GetValue(float& out) const
 {
-    std::string text;
-    if (!ToString(text))
-        return false;
-    out = StringToFloat(text);
-    return true;
+    return Parse(out, &StringToFloat);
 }
 bool cFieldPropertyEx::GetValue(int& out) const
 {
-    std::string text;
-    if (!ToString(text))
-        return false;
-    out = StringToInt(text);
-    return true;
+    return Parse(out, &StringToInt);
 }
 bool cFieldPropertyEx::GetValue(bool& out) const
 {
-    std::string text;
-    if (!ToString(text))
-        return false;
-    out = StringToBool(text);
-    return true;
+    return Parse(out, &StringToBool);
 }
 
 bool cFieldPropertyEx::SetValue(const ICastInterface& variant)
@@ -778,52 +755,49 @@ bool cFieldPropertyEx::SetValue(const ICastInterface& variant)
     return cFieldProperty::SetValue(variant);
 }
 
+template <class Operation> bool cVectorFieldPropertyEx::EditNamed(const std::string& name, Operation operation) const
+{
+    const std::shared_ptr<IValue> value = FindOrMake(name);
+    return value && operation(*value);
+}
+
 bool cVectorFieldPropertyEx::GetNamedElementAsString(unsigned index, std::string& out,
                                                      const std::string& name) const
 {
-    const std::shared_ptr<IValue> value = FindOrMake(name);
-    return value && value->ElementToString(index, out);
+    return EditNamed(name, [&](IValue& value) { return value.ElementToString(index, out); });
 }
 bool cVectorFieldPropertyEx::SetNamedElementFromString(unsigned index, const std::string& text,
                                                        const std::string& name)
 {
-    const std::shared_ptr<IValue> value = FindOrMake(name);
-    return value && value->SetElementFromString(index, text);
+    return EditNamed(name, [&](IValue& value) { return value.SetElementFromString(index, text); });
 }
 bool cVectorFieldPropertyEx::InsertNamedElementFromString(unsigned index, const std::string& text,
                                                           const std::string& name)
 {
-    const std::shared_ptr<IValue> value = FindOrMake(name);
-    return value && value->InsertFromString(index, text);
+    return EditNamed(name, [&](IValue& value) { return value.InsertFromString(index, text); });
 }
 bool cVectorFieldPropertyEx::InsertNamedElement(unsigned index, const std::string& name)
 {
-    const std::shared_ptr<IValue> value = FindOrMake(name);
-    return value && value->InsertDefault(index);
+    return EditNamed(name, [&](IValue& value) { return value.InsertDefault(index); });
 }
 bool cVectorFieldPropertyEx::RemoveNamedElement(unsigned index, const std::string& name)
 {
-    const std::shared_ptr<IValue> value = FindOrMake(name);
-    return value && value->RemoveAt(index);
+    return EditNamed(name, [&](IValue& value) { return value.RemoveAt(index); });
 }
 bool cVectorFieldPropertyEx::MoveNamedElementDown(unsigned index, const std::string& name)
 {
-    const std::shared_ptr<IValue> value = FindOrMake(name);
-    return value && value->MoveElementDown(index);
+    return EditNamed(name, [&](IValue& value) { return value.MoveElementDown(index); });
 }
 bool cVectorFieldPropertyEx::MoveNamedElementUp(unsigned index, const std::string& name)
 {
-    const std::shared_ptr<IValue> value = FindOrMake(name);
-    return value && value->MoveElementUp(index);
+    return EditNamed(name, [&](IValue& value) { return value.MoveElementUp(index); });
 }
 bool cVectorFieldPropertyEx::ResizeNamedElements(unsigned count, const std::string& name)
 {
-    const std::shared_ptr<IValue> value = FindOrMake(name);
-    return value && value->Resize(count);
+    return EditNamed(name, [&](IValue& value) { return value.Resize(count); });
 }
 bool cVectorFieldPropertyEx::PopBackNamedElement(const std::string& name)
 {
-    const std::shared_ptr<IValue> value = FindOrMake(name);
-    return value && value->PopBack();
+    return EditNamed(name, [](IValue& value) { return value.PopBack(); });
 }
 } // namespace Tarvo

@@ -280,6 +280,10 @@ public:
     using cFieldProperty::SetValue;
     // Refused while the read-only override is set; otherwise the plain view's write.
     bool SetValue(const ICastInterface& variant) override;
+
+private:
+    // The member's text form read with the parser.
+    template <class T> bool Parse(T& out, T (*parse)(const std::string&)) const;
 };
 
 // The list operations on a named value (found or made); the member is untouched.
@@ -297,6 +301,10 @@ public:
     bool MoveNamedElementUp(unsigned index, const std::string& name) override;
     bool ResizeNamedElements(unsigned count, const std::string& name) override;
     bool PopBackNamedElement(const std::string& name) override;
+
+private:
+    // Runs the operation on the named value (found or made).
+    template <class Operation> bool EditNamed(const std::string& name, Operation operation) const;
 };
 
 // A new view of the field on the object: a list view for list fields, else a plain view.
