@@ -344,6 +344,19 @@ template <class T> bool cFieldProperty::Read(T& out) const
         return m_variant->CastToBool(out);
 }
 
+// The typed getters are inline: code elsewhere that makes a view may need
+// every reader, so each is made here.
+template bool cFieldProperty::Read(color&) const;
+template bool cFieldProperty::Read(quaternion&) const;
+template bool cFieldProperty::Read(vec3&) const;
+template bool cFieldProperty::Read(vec2&) const;
+template bool cFieldProperty::Read(KELM_GUID&) const;
+template bool cFieldProperty::Read(std::string&) const;
+template bool cFieldProperty::Read(double&) const;
+template bool cFieldProperty::Read(float&) const;
+template bool cFieldProperty::Read(int&) const;
+template bool cFieldProperty::Read(bool&) const;
+
 bool cFieldProperty::SetValue(const ICastInterface& variant)
 {
     const std::shared_ptr<CRttiClass> owner = Owner();
