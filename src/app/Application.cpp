@@ -202,7 +202,9 @@ std::string Application::GetWindowTitle()
     std::string title = LocalText(m_core, "GAME_TITLE");
     if (title.empty() && m_project)
     {
-        title = m_project->GetName();
+        // The object's own name: a project root otherwise answers with the
+        // name of the file it was loaded from.
+        title = m_project->CHierarchyObject::GetName();
         if (!title.empty() && title[0] >= 'a' && title[0] <= 'z')
             title[0] = char(title[0] - 'a' + 'A');
     }

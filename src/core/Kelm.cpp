@@ -136,6 +136,11 @@ public:
         CKelm* core = CKelm::GetCurrent();
         return core != nullptr ? core->GetFileSystem() : nullptr;
     }
+    std::shared_ptr<ILocaleSystem> GetLocaleSystem() override
+    {
+        CKelm* core = CKelm::GetCurrent();
+        return core != nullptr ? core->GetLocaleSystem() : nullptr;
+    }
     std::string GetDeviceName() override
     {
         const std::shared_ptr<IDeviceTypeInfo> device = Device();

@@ -32,6 +32,7 @@
 #include "objects/HitmapCache.h"
 #include "project/ProfileManager.h"
 #include "project/ProjectClasses.h"
+#include "reflection/FieldProperty.h"
 #include "reflection/PropertyGroups.h"
 #include "reflection/RttiSystem.h"
 #include "resources/BuildSystem.h"
@@ -125,6 +126,22 @@ int SelectPropertyGroup(const std::vector<std::string>& groups)
         candidates.push_back(group.c_str());
     return core->GetPortingManager()->SelectPlatformGroupVariant(candidates);
 }
+
+// The porting manager's current device (when none was chosen there: the
+// device the core was configured for), for the editor's per-device property
+// views; empty without a core or a device.
+std::string CurrentDeviceName()
+{
+    CKelm* const core = CKelm::GetCurrent();
+    if (core == nullptr)
+        return std::string();
+    const std::shared_ptr<IPortingManager> porting = core->GetPortingManager();
+    std::shared_ptr<IDeviceTypeInfo> device = porting ? porting->GetCurrentDevice() : nullptr;
+    if (!device)
+        device = core->GetDeviceTypeInfo();
+    const char* const name = device ? device->GetName() : nullptr;
+    return name ? std::string(name) : std::string();
+}
 } // namespace
 
 void CKelm::RegisterEngineClasses()
@@ -191,6 +208,7 @@ IKelm* CKelm::Initialize(const SKelmStartupParams& record)
     }
     // Per-device values in the XML form of objects follow the core's device.
     SetPropertyGroupSelector(&SelectPropertyGroup);
+    SetCurrentDeviceNameSource(&CurrentDeviceName);
     // Low resources: mode 1 on; mode 0 decides by the device's
     // "LowResourcesResolution" against the screen size; anything else off.
     const bool lowResources = DecideLowResources(record.lowResourceMode, core->m_deviceTypeInfo.get(),
@@ -382,6 +400,9 @@ void CKelm::Finalize()
             CProfileManager::ReleaseInstance();
             ReleaseAudioDevice();
 
+            // The font registry's references go with the slots, so that the
+            // settings store and the file system end here, not with the core.
+            core->m_fonts->SetServices(SFontServices());
             slots.config.reset();
             slots.fileSystem.reset();
             slots.localeSystem.reset();

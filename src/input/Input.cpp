@@ -1,7 +1,10 @@
 #include "input/Input.h"
 
+#include "core/Kelm.h"
+#include "core/KelmEnums.h"
 #include "input/LowLevelInputSource.h"
 #include "kernel/Log.h"
+#include "reflection/DropDownList.h"
 
 #include <array>
 #include <bit>
@@ -71,6 +74,7 @@ static_assert(kKeyNames[105] != nullptr && kKeyNames[106] == nullptr && kKeyName
               "key name table out of step with the key codes");
 
 constexpr const char* kFunction = "Tarvo::CNewInput::SetEmulationMode";
+constexpr const char* kUnknownKeyName = "Unknown input key code";
 } // namespace
 
 IInput::~IInput() = default;
@@ -157,7 +161,23 @@ void CNewInput::SetEmulationMode(uint8_t mode)
 std::string CNewInput::GetKeyName(int code, unsigned /*reserved*/)
 {
     if (code < 0 || code > KeyCode::Last || kKeyNames[size_t(code)] == nullptr)
-        return "Unknown input key code";
+        return kUnknownKeyName;
     return kKeyNames[size_t(code)];
+}
+
+void FillKeyCodeList(std::shared_ptr<CDropDownList>& out)
+{
+    IKelm* const kelm = CKelm::Kelm();
+    out = kelm != nullptr ? kelm->CreateDropDownList(kIntegerListType) : nullptr;
+    if (!out)
+        return;
+    const std::shared_ptr<IInput> input = kelm->GetInput();
+    const auto add = [&](int code) {
+        out->AddItem(code, input ? input->GetKeyName(code) : std::string(kUnknownKeyName));
+    };
+    for (int code = 1; code <= 105; ++code)
+        add(code);
+    for (int code = 131; code <= 134; ++code)
+        add(code);
 }
 } // namespace Tarvo

@@ -12,6 +12,7 @@
 
 namespace Tarvo
 {
+class CDropDownList;
 class ILowLevelInputSource;
 
 // Engine key codes (0..136). The named ones are listed by IInput::GetKeyName.
@@ -109,4 +110,11 @@ private:
     uint32_t m_capabilities = 0;
     uint8_t m_emulationMode = 0;
 };
+
+// The editor's key-code list: an integer-valued list made through the engine
+// core into out holding the codes 1 to 105, then 131 to 134, each shown with
+// the name the core's input service gives it ("Unknown input key code" for a
+// code without a name, or for every code when the core has no input service).
+// Without a core (or when the core refuses the list) out is empty.
+void FillKeyCodeList(std::shared_ptr<CDropDownList>& out);
 } // namespace Tarvo

@@ -1,7 +1,7 @@
 #pragma once
 // What the io and scene services take from the running engine, without
 // reaching up to the engine core: its settings store, game description, load
-// information, file system, device, editor-mode listener and start-up status.
+// information, file system, locale system, device, editor-mode listener and start-up status.
 // The engine core installs its host when it is made; without a host (or
 // without a core) every answer is empty, and the status goes nowhere.
 #include <memory>
@@ -14,6 +14,7 @@ class IEditorModeListner;
 class IFileSystem;
 class IJSONManager;
 class ILoadInfo;
+class ILocaleSystem;
 
 class IEngineHost
 {
@@ -25,6 +26,7 @@ public:
     virtual std::shared_ptr<IJSONManager> GetJsonManager() = 0;
     virtual std::shared_ptr<ILoadInfo> GetLoadInfo() = 0;
     virtual std::shared_ptr<IFileSystem> GetFileSystem() = 0;
+    virtual std::shared_ptr<ILocaleSystem> GetLocaleSystem() = 0;
     // The current device's name and type number; empty and -1 without a device.
     virtual std::string GetDeviceName() = 0;
     virtual int GetDeviceType() = 0;

@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Tarvo
@@ -103,6 +104,12 @@ public:
     virtual std::shared_ptr<IHierarchyObjectCollection> FindObjectsOfType(
         const std::shared_ptr<CClassTypeInfo>& type);
     virtual void GetAllObjects(std::vector<std::shared_ptr<IHierarchyObject>>& out) { out.clear(); }
+    // Appends every object's (font name, text) pairs, in walk order; false
+    // only when the document cannot have a root.
+    virtual bool CollectObjects(std::vector<std::pair<std::string, std::string>>& /*pairs*/) { return false; }
+    // Appends one line "<object's full name>;\t<property>;\t<key>\n" per
+    // text-key property whose key the dictionaries lack, then "\n\n".
+    virtual void ListMissingTextKeys(std::string& /*report*/) {}
 
     // ---- Identity and state.
     virtual const KELM_GUID& GetGUID() const { return KELM_GUID::GetNull(); }

@@ -1,6 +1,7 @@
 #include "kernel/Platform.h"
 
 #include "kernel/DispatchQueue.h"
+#include "kernel/GuidGenerator.h"
 #include "kernel/HostInterface.h"
 #include "kernel/Log.h"
 #include "kernel/Threads.h"
@@ -434,15 +435,7 @@ void GetDesktopMetrics(IHost* host, int& screenWidth, int& screenHeight, int& ma
 
 bool CreateGuid(uint8_t (&guid)[16])
 {
-    if (!Os::FillRandom(guid, sizeof(guid)))
-    {
-        std::memset(guid, 0, sizeof(guid));
-        TARVO_LOG_ERROR(0, "Cannot create a GUID: the system's random source failed.");
-        return false;
-    }
-    guid[7] = uint8_t((guid[7] & 0x0F) | 0x40); // version 4: high nibble of the third field
-    guid[8] = uint8_t((guid[8] & 0x3F) | 0x80); // variant 10xx
-    return true;
+    return CGuidGenerator::Process().Next(guid);
 }
 
 uint64_t GetPerformanceCounter()

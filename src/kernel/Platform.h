@@ -86,9 +86,11 @@ void GetDesktopMetrics(IHost* host, int& screenWidth, int& screenHeight, int& ma
                        int& maxClientHeight);
 
 // ---- System
-// A new random GUID: 16 bytes laid out as a GUID record (a 32-bit and two
-// 16-bit fields in little-endian order, then 8 bytes) with the version-4 and
-// variant bits set. False (logged, guid zeroed) when no randomness was available.
+// A new random GUID from the process's GUID generator (CGuidGenerator, seeded
+// once from the system's random source): 16 bytes laid out as a GUID record (a
+// 32-bit and two 16-bit fields in little-endian order, then 8 bytes) with the
+// version-4 and variant bits set. False (logged, guid zeroed) when no
+// randomness was available. Any thread.
 bool CreateGuid(uint8_t (&guid)[16]);
 uint64_t GetPerformanceCounter();
 uint64_t GetPerformanceFrequency();

@@ -5,8 +5,11 @@
 #include "reflection/ClassTypeInfo.h"
 #include "reflection/DropDownList.h"
 #include "reflection/RttiClass.h"
+#include "reflection/Value.h"
 #include "reflection/VariantImpl.h"
 #include "io/IHierarchy.h"
+
+#include <atomic>
 
 namespace Tarvo
 {
@@ -341,6 +344,19 @@ template <class T> bool cFieldProperty::Read(T& out) const
         return m_variant->CastToBool(out);
 }
 
+// The typed getters are inline: code elsewhere that makes a view may need
+// every reader, so each is made here.
+template bool cFieldProperty::Read(color&) const;
+template bool cFieldProperty::Read(quaternion&) const;
+template bool cFieldProperty::Read(vec3&) const;
+template bool cFieldProperty::Read(vec2&) const;
+template bool cFieldProperty::Read(KELM_GUID&) const;
+template bool cFieldProperty::Read(std::string&) const;
+template bool cFieldProperty::Read(double&) const;
+template bool cFieldProperty::Read(float&) const;
+template bool cFieldProperty::Read(int&) const;
+template bool cFieldProperty::Read(bool&) const;
+
 bool cFieldProperty::SetValue(const ICastInterface& variant)
 {
     const std::shared_ptr<CRttiClass> owner = Owner();
@@ -560,5 +576,241 @@ std::shared_ptr<IProperty> CreateFieldProperty(CRttiClass& object, const std::sh
     if (field->IsVector())
         return std::make_shared<cVectorFieldProperty>(object.weak_from_this(), field);
     return std::make_shared<cFieldProperty>(object.weak_from_this().lock(), field);
+}
+} // namespace Tarvo
+
+namespace Tarvo
+{
+// ---- Extended views
+
+namespace
+{
+std::atomic<CurrentDeviceNameSource> g_deviceNameSource{nullptr};
+} // namespace
+
+void SetCurrentDeviceNameSource(CurrentDeviceNameSource source)
+{
+    g_deviceNameSource.store(source, std::memory_order_release);
+}
+
+std::string GetCurrentDeviceName()
+{
+    const CurrentDeviceNameSource source = g_deviceNameSource.load(std::memory_order_acquire);
+    return source ? source() : std::string();
+}
+
+template <class View> int TNamedValueView<View>::Scope() const
+{
+    const std::shared_ptr<CRttiClass> owner = this->Owner();
+    return owner ? this->ScopeOf(*owner) : 0;
+}
+
+template <class View> std::shared_ptr<IValue> TNamedValueView<View>::MakeValue() const
+{
+    const std::shared_ptr<CClassField> field = this->GetField();
+    std::shared_ptr<IValue> value = field ? field->CreateValue() : nullptr;
+    const std::shared_ptr<CRttiClass> owner = this->Owner();
+    std::string text;
+    if (value && owner && field->ToString(owner.get(), text))
+        value->FromString(text, this->ScopeOf(*owner));
+    return value;
+}
+
+template <class View> std::shared_ptr<IValue> TNamedValueView<View>::Find(const std::string& name) const
+{
+    if (name.empty())
+        return m_fallback;
+    for (const auto& [valueName, value] : m_values)
+        if (valueName == name)
+            return value;
+    return nullptr;
+}
+
+template <class View> std::shared_ptr<IValue> TNamedValueView<View>::FindOrMake(const std::string& name) const
+{
+    if (std::shared_ptr<IValue> found = Find(name))
+        return found;
+    std::shared_ptr<IValue> made = MakeValue();
+    if (!made)
+        return nullptr;
+    if (name.empty())
+        m_fallback = made;
+    else
+        m_values.emplace_back(name, made);
+    return made;
+}
+
+template <class View> bool TNamedValueView<View>::HasNamedValue(const std::string& name) const
+{
+    if (name.empty())
+        return FindOrMake(name) != nullptr;
+    return Find(name) != nullptr;
+}
+
+template <class View> void TNamedValueView<View>::AddNamedValue(const std::string& name)
+{
+    FindOrMake(name);
+}
+
+template <class View> void TNamedValueView<View>::GetValueNames(std::vector<std::string>& out) const
+{
+    for (const auto& entry : m_values)
+        out.push_back(entry.first);
+}
+
+template <class View>
+bool TNamedValueView<View>::GetNamedValueText(std::string& out, const std::string& name) const
+{
+    const std::shared_ptr<IValue> value = FindOrMake(name);
+    return value && value->ToString(out);
+}
+
+template <class View>
+bool TNamedValueView<View>::SetNamedValueText(const std::string& text, const std::string& name)
+{
+    const std::shared_ptr<IValue> value = FindOrMake(name);
+    if (!value || !value->FromString(text, Scope()))
+        return false;
+    const std::string device = GetCurrentDeviceName();
+    if (device.empty() || name != device)
+        return true;
+    const std::shared_ptr<CRttiClass> owner = this->Owner();
+    const std::shared_ptr<CClassField> field = this->GetField();
+    if (!owner || !field || !field->SetFromString(owner.get(), text, this->ScopeOf(*owner)))
+        return false;
+    this->Notify(*owner, field);
+    return true;
+}
+
+template <class View>
+bool TNamedValueView<View>::GetNamedValue(int index, std::shared_ptr<IValue>& value, std::string& name) const
+{
+    if (index < 0 || index >= GetNamedValueCount())
+        return false;
+    name = m_values[size_t(index)].first;
+    value = m_values[size_t(index)].second->Clone();
+    return true;
+}
+
+template <class View> bool TNamedValueView<View>::SelectNamedValue(const std::string& name)
+{
+    std::shared_ptr<IValue> value = Find(name);
+    if (!value)
+        value = FindOrMake(std::string());
+    const std::shared_ptr<CRttiClass> owner = this->Owner();
+    const std::shared_ptr<CClassField> field = this->GetField();
+    std::string text;
+    if (!value || !owner || !field || !value->ToString(text) ||
+        !field->SetFromString(owner.get(), text, this->ScopeOf(*owner)))
+        return false;
+    this->Notify(*owner, field);
+    return true;
+}
+
+template <class View> bool TNamedValueView<View>::IsReadOnly() const
+{
+    return m_readOnly != 0 || !this->GetField() || View::IsReadOnly();
+}
+
+template class TNamedValueView<cFieldProperty>;
+template class TNamedValueView<cVectorFieldProperty>;
+
+template <class T> bool cFieldPropertyEx::Parse(T& out, T (*parse)(const std::string&)) const
+{
+    std::string text;
+    if (!ToString(text))
+        return false;
+    out = parse(text);
+    return true;
+}
+
+bool cFieldPropertyEx::GetValue(color& out) const
+{
+    return Parse(out, &StringToColor);
+}
+bool cFieldPropertyEx::GetValue(vec3& out) const
+{
+    return Parse(out, &StringToVec3);
+}
+bool cFieldPropertyEx::GetValue(vec2& out) const
+{
+    return Parse(out, &StringToVec2);
+}
+bool cFieldPropertyEx::GetValue(KELM_GUID& out) const
+{
+    return Parse(out, &StringToGuid);
+}
+bool cFieldPropertyEx::GetValue(std::string& out) const
+{
+    return ToString(out);
+}
+bool cFieldPropertyEx::GetValue(double& out) const
+{
+    return Parse(out, &StringToDouble);
+}
+bool cFieldPropertyEx::GetValue(float& out) const
+{
+    return Parse(out, &StringToFloat);
+}
+bool cFieldPropertyEx::GetValue(int& out) const
+{
+    return Parse(out, &StringToInt);
+}
+bool cFieldPropertyEx::GetValue(bool& out) const
+{
+    return Parse(out, &StringToBool);
+}
+
+bool cFieldPropertyEx::SetValue(const ICastInterface& variant)
+{
+    if (HasReadOnlyOverride())
+        return false;
+    return cFieldProperty::SetValue(variant);
+}
+
+template <class Operation> bool cVectorFieldPropertyEx::EditNamed(const std::string& name, Operation operation) const
+{
+    const std::shared_ptr<IValue> value = FindOrMake(name);
+    return value && operation(*value);
+}
+
+bool cVectorFieldPropertyEx::GetNamedElementAsString(unsigned index, std::string& out,
+                                                     const std::string& name) const
+{
+    return EditNamed(name, [&](IValue& value) { return value.ElementToString(index, out); });
+}
+bool cVectorFieldPropertyEx::SetNamedElementFromString(unsigned index, const std::string& text,
+                                                       const std::string& name)
+{
+    return EditNamed(name, [&](IValue& value) { return value.SetElementFromString(index, text); });
+}
+bool cVectorFieldPropertyEx::InsertNamedElementFromString(unsigned index, const std::string& text,
+                                                          const std::string& name)
+{
+    return EditNamed(name, [&](IValue& value) { return value.InsertFromString(index, text); });
+}
+bool cVectorFieldPropertyEx::InsertNamedElement(unsigned index, const std::string& name)
+{
+    return EditNamed(name, [&](IValue& value) { return value.InsertDefault(index); });
+}
+bool cVectorFieldPropertyEx::RemoveNamedElement(unsigned index, const std::string& name)
+{
+    return EditNamed(name, [&](IValue& value) { return value.RemoveAt(index); });
+}
+bool cVectorFieldPropertyEx::MoveNamedElementDown(unsigned index, const std::string& name)
+{
+    return EditNamed(name, [&](IValue& value) { return value.MoveElementDown(index); });
+}
+bool cVectorFieldPropertyEx::MoveNamedElementUp(unsigned index, const std::string& name)
+{
+    return EditNamed(name, [&](IValue& value) { return value.MoveElementUp(index); });
+}
+bool cVectorFieldPropertyEx::ResizeNamedElements(unsigned count, const std::string& name)
+{
+    return EditNamed(name, [&](IValue& value) { return value.Resize(count); });
+}
+bool cVectorFieldPropertyEx::PopBackNamedElement(const std::string& name)
+{
+    return EditNamed(name, [](IValue& value) { return value.PopBack(); });
 }
 } // namespace Tarvo

@@ -6,8 +6,11 @@
 // anew by every GetProperty / FindProperty call.
 #include "reflection/Property.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace Tarvo
 {
@@ -195,6 +198,113 @@ public:
 private:
     // Runs a list operation on the owner and notifies it after a success.
     template <class Operation> bool Edit(Operation operation);
+};
+
+// ---- Extended views (for an editing host): a field's value kept per name
+// (one per device, say) beside the member itself. A named value is found by
+// name or made on first use from the member's current content; the empty name
+// stands for the fallback value, made the same way. Objects make only the
+// plain views; an editor makes these with std::make_shared.
+
+// The name of the device the game runs as, which an extended view compares
+// with the names it is given: the engine core installs its source at start-up
+// (without one, or when it answers empty, no name is the current device's).
+using CurrentDeviceNameSource = std::string (*)();
+void SetCurrentDeviceNameSource(CurrentDeviceNameSource source);
+std::string GetCurrentDeviceName();
+
+// The named values, the fallback value and the read-only override shared by
+// both extended views.
+template <class View> class TNamedValueView : public View
+{
+public:
+    using View::View;
+
+    // True when a value of exactly that name exists (none is made); the empty
+    // name asks for the fallback value, which is made on first use.
+    bool HasNamedValue(const std::string& name) const override;
+    void AddNamedValue(const std::string& name) override;
+    // The names in the order the values were made.
+    void GetValueNames(std::vector<std::string>& out) const override;
+    // The text of the named value (found or made).
+    bool GetNamedValueText(std::string& out, const std::string& name) const override;
+    // Sets the named value (found or made) from the text; when the name is the
+    // current device's, the text also goes into the member and the owner is
+    // told. False when the text does not parse or the owner or field is gone.
+    bool SetNamedValueText(const std::string& text, const std::string& name) override;
+    int GetNamedValueCount() const override { return static_cast<int>(m_values.size()); }
+    // The name and a copy of the value at the index; false past the end.
+    bool GetNamedValue(int index, std::shared_ptr<IValue>& value, std::string& name) const override;
+    // Sets the member from the named value's text form, or from the fallback
+    // value when no value has the name; the owner is told after a change.
+    bool SelectNamedValue(const std::string& name) override;
+    // The field's read-only flag, the override, or no field.
+    bool IsReadOnly() const override;
+    void SetReadOnly(uint32_t readOnly) override { m_readOnly = readOnly; }
+
+protected:
+    // The value of the name (the fallback for the empty name), made when
+    // missing; null when the field is gone.
+    std::shared_ptr<IValue> FindOrMake(const std::string& name) const;
+    std::shared_ptr<IValue> Find(const std::string& name) const;
+    // The owner's scope, 0 without an owner.
+    int Scope() const;
+    bool HasReadOnlyOverride() const { return m_readOnly != 0; }
+
+private:
+    // A new value of the field's type holding the member's current content.
+    std::shared_ptr<IValue> MakeValue() const;
+
+    // Made on first use by const readers too, hence mutable.
+    mutable std::vector<std::pair<std::string, std::shared_ptr<IValue>>> m_values;
+    mutable std::shared_ptr<IValue> m_fallback;
+    uint32_t m_readOnly = 0;
+};
+
+class cFieldPropertyEx : public TNamedValueView<cFieldProperty>
+{
+public:
+    using TNamedValueView<cFieldProperty>::TNamedValueView;
+
+    // The typed getters read the member's text form.
+    bool GetValue(color& out) const override;
+    bool GetValue(vec3& out) const override;
+    bool GetValue(vec2& out) const override;
+    bool GetValue(KELM_GUID& out) const override;
+    bool GetValue(std::string& out) const override;
+    bool GetValue(double& out) const override;
+    bool GetValue(float& out) const override;
+    bool GetValue(int& out) const override;
+    bool GetValue(bool& out) const override;
+    using cFieldProperty::GetValue;
+    using cFieldProperty::SetValue;
+    // Refused while the read-only override is set; otherwise the plain view's write.
+    bool SetValue(const ICastInterface& variant) override;
+
+private:
+    // The member's text form read with the parser.
+    template <class T> bool Parse(T& out, T (*parse)(const std::string&)) const;
+};
+
+// The list operations on a named value (found or made); the member is untouched.
+class cVectorFieldPropertyEx : public TNamedValueView<cVectorFieldProperty>
+{
+public:
+    using TNamedValueView<cVectorFieldProperty>::TNamedValueView;
+
+    bool GetNamedElementAsString(unsigned index, std::string& out, const std::string& name) const override;
+    bool SetNamedElementFromString(unsigned index, const std::string& text, const std::string& name) override;
+    bool InsertNamedElementFromString(unsigned index, const std::string& text, const std::string& name) override;
+    bool InsertNamedElement(unsigned index, const std::string& name) override;
+    bool RemoveNamedElement(unsigned index, const std::string& name) override;
+    bool MoveNamedElementDown(unsigned index, const std::string& name) override;
+    bool MoveNamedElementUp(unsigned index, const std::string& name) override;
+    bool ResizeNamedElements(unsigned count, const std::string& name) override;
+    bool PopBackNamedElement(const std::string& name) override;
+
+private:
+    // Runs the operation on the named value (found or made).
+    template <class Operation> bool EditNamed(const std::string& name, Operation operation) const;
 };
 
 // A new view of the field on the object: a list view for list fields, else a plain view.

@@ -5,9 +5,11 @@
 #include "io/EngineHost.h"
 #include "reflection/ObjectRegistry.h"
 #include "scene/EditorModeListener.h"
+#include "io/LocaleSystem.h"
 #include "kernel/Log.h"
 #include "kernel/Threads.h"
 #include "reflection/ClassTypeInfo.h"
+#include "reflection/Property.h"
 #include "reflection/RttiSystem.h"
 #include "scene/HierarchyRoot.h"
 #include "scene/ObjectCollection.h"
@@ -585,6 +587,47 @@ void CHierarchy::GetAllObjects(std::vector<std::shared_ptr<IHierarchyObject>>& o
     out.clear();
     for (CHierarchyIterator walk(GetRootObject()); walk.Current(); walk.Advance())
         out.push_back(walk.Current());
+}
+
+bool CHierarchy::CollectObjects(std::vector<std::pair<std::string, std::string>>& pairs)
+{
+    const std::shared_ptr<CHierarchyRoot> root = GetRootObject();
+    if (!root)
+        return false;
+    // The whole list first: what a call adds or removes does not change who is
+    // asked, and every listed object lives until the pass ends.
+    std::vector<std::shared_ptr<CHierarchyObject>> objects;
+    for (CHierarchyIterator walk(root); walk.Current(); walk.Advance())
+        objects.push_back(walk.Current());
+    for (const std::shared_ptr<CHierarchyObject>& object : objects)
+        object->GatherFontTexts(pairs);
+    return true;
+}
+
+void CHierarchy::ListMissingTextKeys(std::string& report)
+{
+    IEngineHost* const host = EngineHost::Get();
+    ListMissingTextKeys(report, host ? host->GetLocaleSystem() : nullptr);
+}
+
+void CHierarchy::ListMissingTextKeys(std::string& report, const std::shared_ptr<ILocaleSystem>& locale)
+{
+    for (CHierarchyIterator walk(GetRootObject()); locale && walk.Current(); walk.Advance())
+    {
+        const std::shared_ptr<CHierarchyObject> object = walk.Current();
+        const int count = object->GetPropertyCount();
+        for (int i = 0; i < count; ++i)
+        {
+            const std::shared_ptr<IProperty> property = object->GetProperty(i);
+            if (!property || property->GetEditorKind() != kEditorText)
+                continue;
+            const std::string key = property->GetValueAsString();
+            if (key.empty() || locale->ContainsKey(key))
+                continue;
+            report += object->GetFullName() + ";\t" + property->GetName() + ";\t" + key + "\n";
+        }
+    }
+    report += "\n\n";
 }
 
 void CHierarchy::LoadResources()

@@ -25,6 +25,7 @@ class CGuidReplacer;
 class CHierarchyRoot;
 class IStreamReader;
 class IStreamWriter;
+class ILocaleSystem;
 class IXMLNode;
 class Mutex;
 
@@ -135,6 +136,13 @@ public:
         const std::shared_ptr<CClassTypeInfo>& type) override;
     std::shared_ptr<IHierarchyObjectCollection> FindObjectsOfType(const std::shared_ptr<CRttiClass>& sample);
     void GetAllObjects(std::vector<std::shared_ptr<IHierarchyObject>>& out) override;
+    // Lists the whole tree first, then asks each listed object for its font
+    // texts: objects added or removed meanwhile do not change who is asked.
+    bool CollectObjects(std::vector<std::pair<std::string, std::string>>& pairs) override;
+    // Asks the engine core's locale system. Without one no key can be checked:
+    // no line is reported, only the closing "\n\n".
+    void ListMissingTextKeys(std::string& report) override;
+    void ListMissingTextKeys(std::string& report, const std::shared_ptr<ILocaleSystem>& locale);
     // Every object's LoadResources, then every object's OnLoadResources; objects
     // created afterwards load theirs at once.
     void LoadResources() override;

@@ -6,6 +6,7 @@
 #include "kernel/Threads.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassRegistration.h"
+#include "reflection/Property.h"
 #include "io/IHierarchy.h"
 #include "scene/ObjectCollection.h"
 
@@ -502,6 +503,21 @@ int CHierarchyObject::GetHelperCount()
 void CHierarchyObject::RemoveAllGfx()
 {
     TARVO_LOG_WARNING(2, "This class can't have gfx (%s)", GetClassName().c_str());
+}
+
+void CHierarchyObject::GatherFontTexts(std::vector<std::pair<std::string, std::string>>& pairs)
+{
+    const std::shared_ptr<IProperty> font = FindProperty("Font Name", std::string());
+    if (!font)
+        return;
+    const std::string fontName = font->GetValueAsString();
+    const int count = GetPropertyCount();
+    for (int i = 0; i < count; ++i)
+    {
+        const std::shared_ptr<IProperty> property = GetProperty(i);
+        if (property && property->IsStringTextProperty())
+            pairs.emplace_back(fontName, property->GetValueAsString());
+    }
 }
 
 void CHierarchyObject::Initialize(const std::shared_ptr<IHierarchy>& hierarchy)

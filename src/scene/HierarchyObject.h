@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Tarvo
@@ -101,6 +102,11 @@ public:
     virtual void RefreshVisibility() {}
     virtual void EnterLocation() {}
     virtual void LeaveLocation() {}
+    // Appends a (font name, text) pair for each displayable text of this
+    // object: the value of its "Font Name" property with the value of each
+    // string property of the text kind, in property order. Nothing without a
+    // "Font Name" property.
+    virtual void GatherFontTexts(std::vector<std::pair<std::string, std::string>>& pairs);
     virtual bool IsVisible() const { return true; }
     virtual bool IsEnabled() const { return true; }
 

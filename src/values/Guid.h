@@ -18,7 +18,8 @@ struct KELM_GUID
 
     // The constant null GUID (all bytes zero).
     static const KELM_GUID& GetNull();
-    // A new GUID from the system's random source, scope word 0. On the (logged)
+    // A new GUID from the process's generator (seeded once from the system's
+    // random source; unique across threads), scope word 0. On the (logged)
     // failure of the random source the null GUID comes back.
     static KELM_GUID Create();
 

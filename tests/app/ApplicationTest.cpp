@@ -247,8 +247,8 @@ TEST_F(ApplicationTest, StartsAtTheRequestedSizeAndLocationPausesWhileUnfocusedA
     EXPECT_EQ(height, 600);
     EXPECT_EQ(application->GetWidth(), 800);
     EXPECT_EQ(application->GetHeight(), 600);
-    // No "GAME_TITLE" text: the project's name with a capital.
-    EXPECT_EQ(application->GetWindowTitle(), "Fixture");
+    // No "GAME_TITLE" text: the project object's name (not the file's) with a capital.
+    EXPECT_EQ(application->GetWindowTitle(), "HarbourTales");
 
     // The start-up scene is the forced location, loaded and active.
     const std::shared_ptr<CProject>& project = application->GetProject();

@@ -684,4 +684,38 @@ TEST(GameProcess, UnderAnXServerTheWindowHasTheChosenSizeAndRestsWhileUnfocused)
     ASSERT_TRUE(ParseClosedLine(game.LogText(), updates, longest)) << game.LogText();
     EXPECT_LE(longest, 0.1);
 }
+
+// ---- Another program destroys the game window: a close, with the normal shutdown.
+
+TEST(GameProcess, AWindowDestroyedByAnotherProgramClosesTheGameThroughItsShutdown)
+{
+    VirtualDisplay server;
+    ASSERT_FALSE(server.Name().empty()) << "Xvfb did not start (scripts/install-deps installs it)";
+    GameFolder folder;
+    const fs::path suppressions = folder.Path() / "leaks.supp";
+    std::ofstream(suppressions) << "leak:libdbus-1.so\n";
+    GameProcess game(folder, kArguments,
+                     {"SDL_VIDEODRIVER=x11", "DISPLAY=" + server.Name(),
+                      "LSAN_OPTIONS=print_suppressions=0:suppressions=" + suppressions.string()});
+    ASSERT_TRUE(game.Started());
+    ASSERT_TRUE(game.WaitForLog({kStarted, "Application got focus."})) << game.LogText() << game.Output();
+
+    Display* display = XOpenDisplay(server.Name().c_str());
+    ASSERT_NE(display, nullptr);
+    const std::optional<Window> window = FindWindowNamed(display, "Demo");
+    ASSERT_TRUE(window.has_value()) << "no window titled \"Demo\"";
+    XDestroyWindow(display, *window);
+    XSync(display, False);
+    XCloseDisplay(display);
+
+    const std::optional<int> status = game.WaitForExit();
+    ASSERT_TRUE(status.has_value()) << "the game did not end";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << Describe(*status) << "\n" << game.Output();
+    const std::string log = game.LogText();
+    int updates = 0;
+    double longest = -1.0;
+    EXPECT_TRUE(ParseClosedLine(log, updates, longest)) << log;
+    EXPECT_NE(log.find("Tarvo core destroying finished"), std::string::npos) << log;
+    EXPECT_EQ(game.Output().find("X Error"), std::string::npos) << game.Output();
+}
 #endif

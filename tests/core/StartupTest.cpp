@@ -10,6 +10,7 @@
 #include "io/PackageCreator.h"
 #include "kernel/WorkerPool.h"
 #include "project/Project.h"
+#include "reflection/FieldProperty.h"
 #include "scene/Hierarchy.h"
 #include "GameFolderFixture.h"
 #include "support/LogCapture.h"
@@ -79,16 +80,20 @@ TEST_F(StartupTest, StartsAndStopsInOrderOverTheMainPackages)
                               "Configuring for \"windows\" device.", "Tarvo core was created"}));
 
     // The record wrote over the file; the found project became the start-up project.
-    const std::shared_ptr<IConfig> config = core->GetConfig();
-    ASSERT_NE(config, nullptr);
-    int noSound = 0;
-    EXPECT_TRUE(config->GetInt("NO_SOUND", noSound));
-    EXPECT_EQ(noSound, 1);
-    std::string project;
-    EXPECT_TRUE(config->GetString("STARTUP_PROJECT", project));
-    EXPECT_EQ(project, "project_test.kelmproject");
+    {
+        const std::shared_ptr<IConfig> config = core->GetConfig();
+        ASSERT_NE(config, nullptr);
+        int noSound = 0;
+        EXPECT_TRUE(config->GetInt("NO_SOUND", noSound));
+        EXPECT_EQ(noSound, 1);
+        std::string project;
+        EXPECT_TRUE(config->GetString("STARTUP_PROJECT", project));
+        EXPECT_EQ(project, "project_test.kelmproject");
+    }
     EXPECT_EQ(core->GetLanguage(), "de");
     EXPECT_EQ(core->GetDeviceType(), 0);
+    // The editor's per-device property views see the core's device.
+    EXPECT_EQ(GetCurrentDeviceName(), "windows");
 
     // Every service is in place; the null renderer started; sound is off, music (2) is not.
     EXPECT_NE(core->GetFileSystem(), nullptr);
@@ -121,6 +126,12 @@ TEST_F(StartupTest, StartsAndStopsInOrderOverTheMainPackages)
     EXPECT_TRUE(InOrder(log, {"Tarvo finalization", "Finalizing audio...", "Finalizing renderer...",
                               "Finalizing io...", "Finalizing atlases...", "Destroying Tarvo core",
                               "  List of unfreed objects:", "Tarvo core destroying finished"}));
+    // The settings store and the file system end with their slots, before the audio.
+    for (const char* line : {"Destroying configuration", "Destroying file system"})
+    {
+        EXPECT_NE(LineIndex(log, line), -1) << line;
+        EXPECT_LT(LineIndex(log, line), LineIndex(log, "Finalizing audio...")) << line;
+    }
     EXPECT_EQ(CKelm::GetCurrent(), nullptr);
     EXPECT_EQ(CSoundManager::GetInstance(), nullptr);
 

@@ -14,6 +14,23 @@ TARVO_IMPLEMENT_CLASS(CTestNode, 0)
 TARVO_IMPLEMENT_CLASS(CTestVisible, 0)
 TARVO_IMPLEMENT_CLASS(CTestRoot, 0)
 TARVO_IMPLEMENT_CLASS(CTestLink, 0)
+TARVO_IMPLEMENT_CLASS(CTestLabel, 0)
+TARVO_IMPLEMENT_CLASS(CTestCaption, 0)
+
+bool CTestLabel::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
+{
+    ApplyFieldFlags(type->AddField(CreateClassField("", "Font Name", &CTestLabel::font)), kFieldFontName);
+    ApplyFieldFlags(type->AddField(CreateClassField("", "Caption", &CTestLabel::caption)), kFieldDisplayText);
+    type->AddField(CreateClassField("", "Note", &CTestLabel::note));
+    ApplyFieldFlags(type->AddField(CreateClassField("", "Tooltip", &CTestLabel::tooltip)), kFieldDisplayText);
+    return true;
+}
+
+bool CTestCaption::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
+{
+    ApplyFieldFlags(type->AddField(CreateClassField("", "Caption", &CTestCaption::caption)), kFieldDisplayText);
+    return true;
+}
 
 bool CTestLink::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
@@ -92,6 +109,8 @@ void StartScene()
         CTestVisible::GetStaticTypeInfo();
         CTestRoot::GetStaticTypeInfo();
         CTestLink::GetStaticTypeInfo();
+        CTestLabel::GetStaticTypeInfo();
+        CTestCaption::GetStaticTypeInfo();
         return CRTTISystem::Get()._RegisterStaticTypes();
     }();
     ASSERT_TRUE(started);

@@ -61,6 +61,28 @@ public:
     reference_ptr<CRttiClass> target;
 };
 
+// An object that draws texts in a font: "Font Name", two display texts
+// ("Caption", "Tooltip", both text-key fields) and a plain string ("Note").
+class CTestLabel : public CHierarchyObject
+{
+    TARVO_DECLARE_CLASS(CTestLabel, CHierarchyObject)
+
+public:
+    std::string font;
+    std::string caption;
+    std::string note;
+    std::string tooltip;
+};
+
+// A display text without a font.
+class CTestCaption : public CHierarchyObject
+{
+    TARVO_DECLARE_CLASS(CTestCaption, CHierarchyObject)
+
+public:
+    std::string caption;
+};
+
 class CTestRoot : public CHierarchyRoot
 {
     TARVO_DECLARE_CLASS(CTestRoot, CHierarchyRoot)

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/win32/SdlMessageTranslator.h"
+#include "platform/win32/X11WindowWatch.h"
 
 #include <SDL.h>
 
@@ -13,6 +14,15 @@ namespace
 SDL_Window* Sdl(void* window)
 {
     return static_cast<SDL_Window*>(window);
+}
+
+// The close request that stands for a window another program destroyed.
+Message LostWindowClose()
+{
+    Message close;
+    close.id = MsgClose;
+    close.time = SDL_GetTicks();
+    return close;
 }
 } // namespace
 
@@ -31,7 +41,9 @@ Window::Window() : m_translator(std::make_unique<SdlMessageTranslator>()) {}
 Window::~Window()
 {
     if (m_window != nullptr)
-        SDL_DestroyWindow(Sdl(m_window));
+    {
+        X11WindowWatch::DestroyWindow(m_window);
+    }
     m_window = nullptr;
     if (m_videoStarted)
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -74,6 +86,8 @@ bool Window::Create(const std::string& title, int width, int height, std::string
         return false;
     }
     m_window = window;
+    // Another program destroying the window under X11 asks the game to close.
+    X11WindowWatch::Watch(window);
     m_translator->SetWindow(window);
     m_fullscreen = false;
     SDL_StartTextInput();
@@ -89,7 +103,7 @@ void Window::Destroy()
 {
     if (m_window == nullptr)
         return;
-    SDL_DestroyWindow(Sdl(m_window));
+    X11WindowWatch::DestroyWindow(m_window);
     m_window = nullptr;
     m_translator->SetWindow(nullptr);
     m_fullscreen = false;
@@ -307,6 +321,11 @@ bool Window::TakeQueued(Message& out)
 
 void Window::Translate(const void* sdlEvent)
 {
+    if (X11WindowWatch::IsDestroyedEvent(sdlEvent))
+    {
+        m_translated.push_back(LostWindowClose());
+        return;
+    }
     m_scratch.clear();
     m_translator->Translate(*static_cast<const SDL_Event*>(sdlEvent), m_scratch);
     m_translated.insert(m_translated.end(), m_scratch.begin(), m_scratch.end());
@@ -314,6 +333,8 @@ void Window::Translate(const void* sdlEvent)
 
 bool Window::PeekMessage(Message& out)
 {
+    if (X11WindowWatch::TakeLoss())
+        m_translated.push_back(LostWindowClose());
     if (TakeQueued(out))
         return true;
     SDL_Event event;
