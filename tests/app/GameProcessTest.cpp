@@ -593,6 +593,27 @@ size_t Count(const std::string& text, const std::string& what)
 }
 } // namespace
 
+// The game in a window on an X server of the test's own. With a real window
+// the system's GL driver and message bus are loaded, and some of them keep
+// allocations until exit; a driver may even be unloaded before the leak check
+// runs, so its frames cannot be named. The leak report is read instead
+// (ExpectNoLeaksThroughTheGame): only leaks allocated through the game's own
+// code fail a test.
+#define START_GAME_IN_A_WINDOW(server, folder, game)                                                              \
+    VirtualDisplay server;                                                                                       \
+    ASSERT_FALSE(server.Name().empty()) << "Xvfb did not start (scripts/install-deps installs it)";              \
+    GameFolder folder;                                                                                           \
+    GameProcess game(folder, kArguments,                                                                         \
+                     {"SDL_VIDEODRIVER=x11", "DISPLAY=" + server.Name(), "LSAN_OPTIONS=exitcode=0"});          \
+    ASSERT_TRUE(game.Started());                                                                                 \
+    ASSERT_TRUE(game.WaitForLog({kStarted, "Application got focus."})) << game.LogText() << game.Output()
+
+static void ExpectNoLeaksThroughTheGame(const GameProcess& game)
+{
+    for (const std::string& leak : LeaksThroughTheGame(game.Output()))
+        ADD_FAILURE() << "the game leaked:\n" << leak;
+}
+
 // The window test's leak filter: a leak through the game's code is kept, one
 // wholly inside system libraries (or an unloaded driver) is not.
 TEST(GameProcess, LeakReportsThroughTheGameAreKept)
@@ -624,18 +645,7 @@ TEST(GameProcess, LeakReportsThroughTheGameAreKept)
 
 TEST(GameProcess, UnderAnXServerTheWindowHasTheChosenSizeAndRestsWhileUnfocused)
 {
-    VirtualDisplay server;
-    ASSERT_FALSE(server.Name().empty()) << "Xvfb did not start (scripts/install-deps installs it)";
-    GameFolder folder;
-    // With a real window the system's GL driver and message bus are loaded, and
-    // some of them keep allocations until exit; a driver may even be unloaded
-    // before the leak check runs, so its frames cannot be named. The leak
-    // report is read here instead: only leaks allocated through the game's
-    // own code fail the test.
-    GameProcess game(folder, kArguments,
-                     {"SDL_VIDEODRIVER=x11", "DISPLAY=" + server.Name(), "LSAN_OPTIONS=exitcode=0"});
-    ASSERT_TRUE(game.Started());
-    ASSERT_TRUE(game.WaitForLog({kStarted, "Application got focus."})) << game.LogText() << game.Output();
+    START_GAME_IN_A_WINDOW(server, folder, game);
 
     Display* display = XOpenDisplay(server.Name().c_str());
     ASSERT_NE(display, nullptr);
@@ -677,8 +687,7 @@ TEST(GameProcess, UnderAnXServerTheWindowHasTheChosenSizeAndRestsWhileUnfocused)
     const std::optional<int> status = game.WaitForExit();
     ASSERT_TRUE(status.has_value()) << "the game did not end";
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << Describe(*status) << "\n" << game.Output();
-    for (const std::string& leak : LeaksThroughTheGame(game.Output()))
-        ADD_FAILURE() << "the game leaked:\n" << leak;
+    ExpectNoLeaksThroughTheGame(game);
     int updates = 0;
     double longest = -1.0;
     ASSERT_TRUE(ParseClosedLine(game.LogText(), updates, longest)) << game.LogText();
@@ -689,16 +698,7 @@ TEST(GameProcess, UnderAnXServerTheWindowHasTheChosenSizeAndRestsWhileUnfocused)
 
 TEST(GameProcess, AWindowDestroyedByAnotherProgramClosesTheGameThroughItsShutdown)
 {
-    VirtualDisplay server;
-    ASSERT_FALSE(server.Name().empty()) << "Xvfb did not start (scripts/install-deps installs it)";
-    GameFolder folder;
-    const fs::path suppressions = folder.Path() / "leaks.supp";
-    std::ofstream(suppressions) << "leak:libdbus-1.so\n";
-    GameProcess game(folder, kArguments,
-                     {"SDL_VIDEODRIVER=x11", "DISPLAY=" + server.Name(),
-                      "LSAN_OPTIONS=print_suppressions=0:suppressions=" + suppressions.string()});
-    ASSERT_TRUE(game.Started());
-    ASSERT_TRUE(game.WaitForLog({kStarted, "Application got focus."})) << game.LogText() << game.Output();
+    START_GAME_IN_A_WINDOW(server, folder, game);
 
     Display* display = XOpenDisplay(server.Name().c_str());
     ASSERT_NE(display, nullptr);
@@ -717,5 +717,6 @@ TEST(GameProcess, AWindowDestroyedByAnotherProgramClosesTheGameThroughItsShutdow
     EXPECT_TRUE(ParseClosedLine(log, updates, longest)) << log;
     EXPECT_NE(log.find("Tarvo core destroying finished"), std::string::npos) << log;
     EXPECT_EQ(game.Output().find("X Error"), std::string::npos) << game.Output();
+    ExpectNoLeaksThroughTheGame(game);
 }
 #endif

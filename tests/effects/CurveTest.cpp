@@ -413,7 +413,7 @@ TEST_F(CurvePackagesTest, DamagedPackagesKeepWhatWasRead)
     Bytes overstated = Package({"One", "Two"});
     overstated[0] = 3; // three records announced, two stored
     Bytes cutSecond = Package({"One", "Two"});
-    cutSecond.resize(cutSecond.size() - 3);
+    cutSecond.erase(cutSecond.end() - 3, cutSecond.end());
     const SCase cases[] = {
         {"negative count", negative, 0},
         {"huge count", huge, 0},
