@@ -35,7 +35,7 @@ public:
     const std::string& GetFilename() const { return m_filename; }
     const std::string& GetCheat() const { return m_cheat; }
     // The names from below the project down to this node, joined by '.'.
-    std::string GetFullName() const;
+    std::string GetFullName() const override;
 
 private:
     std::string m_filename;
