@@ -528,6 +528,19 @@ double CpuSeconds(pid_t pid)
     return double(user + system) / double(sysconf(_SC_CLK_TCK));
 }
 
+// How often the process's main thread has given up the processor by itself
+// (waited or slept), or -1 when the process is gone. A thread that rests in a
+// wait for events barely counts; a frame loop wakes at every frame.
+long long MainThreadWakeUps(pid_t pid)
+{
+    std::istringstream status(ReadFile("/proc/" + std::to_string(pid) + "/status"));
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
+            return std::stoll(line.substr(line.find(':') + 1));
+    return -1;
+}
+
 // Saves a window image as a binary PPM file; false when it cannot be written.
 bool SavePpm(XImage* image, const fs::path& path)
 {
@@ -645,6 +658,7 @@ TEST(GameProcess, LeakReportsThroughTheGameAreKept)
 
 TEST(GameProcess, UnderAnXServerTheWindowHasTheChosenSizeAndRestsWhileUnfocused)
 {
+    const auto started = Clock::now();
     START_GAME_IN_A_WINDOW(server, folder, game);
 
     Display* display = XOpenDisplay(server.Name().c_str());
@@ -667,9 +681,17 @@ TEST(GameProcess, UnderAnXServerTheWindowHasTheChosenSizeAndRestsWhileUnfocused)
     XSetInputFocus(display, None, RevertToNone, CurrentTime);
     XFlush(display);
     ASSERT_TRUE(game.WaitForLog({"Application lost focus."})) << game.LogText();
+    const auto restFrom = Clock::now();
     const double before = CpuSeconds(game.Pid());
+    const long long wakeUpsBefore = MainThreadWakeUps(game.Pid());
     std::this_thread::sleep_for(std::chrono::seconds(5));
+    const long long wakeUps = MainThreadWakeUps(game.Pid()) - wakeUpsBefore;
     const double after = CpuSeconds(game.Pid());
+    const auto restUntil = Clock::now();
+    ASSERT_GE(wakeUpsBefore, 0) << "the game ended";
+    std::cout << "Main thread wake-ups over 5 s without focus: " << wakeUps << "\n";
+    // Paced frames would wake it 300 times.
+    EXPECT_LT(wakeUps, 100) << "the game kept running frames without focus";
     ASSERT_GE(before, 0.0) << "the game ended";
     ASSERT_GE(after, 0.0) << "the game ended";
     const double idle = after - before;
@@ -692,6 +714,12 @@ TEST(GameProcess, UnderAnXServerTheWindowHasTheChosenSizeAndRestsWhileUnfocused)
     double longest = -1.0;
     ASSERT_TRUE(ParseClosedLine(game.LogText(), updates, longest)) << game.LogText();
     EXPECT_LE(longest, 0.1);
+    // Frames are paced to at most 60 a second and none run while the game
+    // rests, so the updates are bounded by the time it had the focus (frames
+    // that kept running without focus would add about 300).
+    const auto seconds = [](auto span) { return std::chrono::duration<double>(span).count(); };
+    const double focused = seconds(Clock::now() - started) - seconds(restUntil - restFrom);
+    EXPECT_LE(updates, int(60.0 * focused) + 60) << "updates in " << focused << " s with the focus";
 }
 
 // ---- Another program destroys the game window: a close, with the normal shutdown.
