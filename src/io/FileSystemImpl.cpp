@@ -5,9 +5,9 @@
 #include "io/SettingsKeys.h"
 #include "values/TextUtils.h"
 #include "io/Config.h"
-#include "io/DurableWrite.h"
 #include "io/FileStream.h"
 #include "io/FileSystemIterator.h"
+#include "io/FileSystemNames.h"
 #include "io/Json.h"
 #include "io/Language.h"
 #include "io/MemoryStream.h"
@@ -26,10 +26,12 @@
 
 namespace Tarvo
 {
+using FileSystemNames::HasParentPart;
+using FileSystemNames::LooksLikePath;
+
 namespace
 {
 constexpr const char* kMainPackage = "Game";
-constexpr uint32_t kCopyChunk = 1024 * 1024;
 
 // The text after the last "/" or "\", up to its last ".".
 std::string FileTitle(const std::string& path)
@@ -39,27 +41,6 @@ std::string FileTitle(const std::string& path)
     if (dot != std::string::npos)
         name.erase(dot);
     return name;
-}
-
-bool HasParentPart(const std::string& path)
-{
-    size_t start = 0;
-    while (start <= path.size())
-    {
-        size_t end = path.find_first_of("/\\", start);
-        if (end == std::string::npos)
-            end = path.size();
-        if (path.compare(start, end - start, "..") == 0)
-            return true;
-        start = end + 1;
-    }
-    return false;
-}
-
-// A name that names more than a bare file: a folder part, "..", a drive or an absolute path.
-bool LooksLikePath(const std::string& name)
-{
-    return name.find_first_of("/\\:") != std::string::npos || HasParentPart(name);
 }
 
 // The resolved folder without trailing "/" (empty when it cannot be resolved).
@@ -123,14 +104,6 @@ bool LiesWithin(const SRealPlace& place, const std::string& folder)
         return std::find(place.chain.begin(), place.chain.end(), identity) != place.chain.end();
     SRealPlace folderPlace;
     return FindRealPlace(folder, folderPlace) && IsBelow(place.path, folderPlace.path);
-}
-
-// Names for writes: not empty, no "..", not absolute, no control bytes.
-bool IsWritableName(const std::string& name)
-{
-    if (name.empty() || HasParentPart(name) || name[0] == '/' || name[0] == '\\')
-        return false;
-    return std::none_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 32; });
 }
 
 void LowerAscii(std::string& text)
@@ -925,289 +898,4 @@ bool CFileSystem::CreatePackages(const std::string& languages, bool base, bool h
     return true;
 }
 
-// ---- Writing
-
-std::shared_ptr<IStreamWriter> CFileSystem::OpenWriter(const std::string& target, bool append)
-{
-    if (append)
-    {
-        auto writer = std::make_shared<CStreamWriter>(target);
-        if (writer->Initialize(true))
-            return writer;
-        return nullptr;
-    }
-    auto writer = std::make_shared<CDurableFileWriter>(target);
-    if (writer->Open())
-        return writer;
-    return nullptr;
-}
-
-std::shared_ptr<IStreamWriter> CFileSystem::WriteStream(const std::string& name, const std::string& folder,
-                                                        uint32_t flags)
-{
-    if (!IsWritableName(name))
-    {
-        TARVO_LOG_ERROR(1, "WriteStream failed (file: %s). The name is not a file name.", name.c_str());
-        return nullptr;
-    }
-    SFileMapEntry entry;
-    bool mapped = false;
-    {
-        std::shared_lock lock(m_mutex);
-        if (const SFileMapEntry* found = m_fileMap->Find(name))
-        {
-            entry = *found;
-            mapped = true;
-        }
-    }
-    if (mapped)
-    {
-        // A package entry never names a place on disk; a plain file that has
-        // gone is forgotten. Either way the name is written as unmapped.
-        bool gone = entry.package != nullptr;
-        if (!gone)
-        {
-            CStreamReader probe(entry.path);
-            gone = !probe.Initialize(false);
-        }
-        if (gone)
-        {
-            std::unique_lock lock(m_mutex);
-            const SFileMapEntry* current = m_fileMap->Find(name);
-            if (current != nullptr && current->path == entry.path && current->package == entry.package)
-                m_fileMap->Erase(name);
-            mapped = false;
-        }
-    }
-    std::string target = folder + "/" + name;
-    if ((flags & WriteStreamFlags::OutsideRootdirs) != 0)
-        return WriteStreamOutsideRootDirs(name, folder, flags, mapped, entry.path, std::move(target));
-    return WriteStreamInsideRootDirs(name, folder, flags, mapped, entry.path, std::move(target));
-}
-
-std::shared_ptr<IStreamWriter>
-CFileSystem::WriteStreamInsideRootDirs(const std::string& name, const std::string& folder, uint32_t flags,
-                                       bool mapped, const std::string& mappedPath, std::string target)
-{
-    if ((flags & WriteStreamFlags::AllowDuplicateInRoots) != 0)
-    {
-        TARVO_LOG_ERROR(
-            1, "WriteStream failed (file: %s). Can't set AllowDuplicateInRoots without OutsideRootdirs flag.",
-            name.c_str());
-        return nullptr;
-    }
-    if ((flags & WriteStreamFlags::ForceNewPath) != 0 && folder.empty())
-    {
-        TARVO_LOG_ERROR(1, "WriteStream failed (file: %s). ForceNewPath flag set, but path is empty.",
-                        name.c_str());
-        return nullptr;
-    }
-    if (!folder.empty() && !IsInsideRootDirs(folder))
-    {
-        TARVO_LOG_ERROR(1,
-                        "WriteStream failed (file: %s). OutsideRootdirs flag not set, but path \"%s\" isn't "
-                        "in root path.",
-                        name.c_str(), folder.c_str());
-        return nullptr;
-    }
-    if (!mapped)
-    {
-        if (folder.empty())
-        {
-            TARVO_LOG_ERROR(
-                1,
-                "Path is empty. Writable stream for \"%s\" cannot be created. Don't know where to save file.",
-                name.c_str());
-            return nullptr;
-        }
-        CreateDirectory(folder);
-    }
-    else
-    {
-        if ((flags & WriteStreamFlags::NoOverwrite) != 0)
-            return nullptr;
-        const std::string& old = mappedPath;
-        if ((flags & WriteStreamFlags::ForceNewPath) != 0)
-        {
-            if (old != target)
-            {
-                DeleteFile(old);
-                {
-                    std::unique_lock lock(m_mutex);
-                    m_fileMap->Erase(name);
-                }
-                CreateDirectory(folder);
-            }
-        }
-        else
-        {
-            target = old;
-        }
-    }
-    std::shared_ptr<IStreamWriter> writer = OpenWriter(target, (flags & WriteStreamFlags::Append) != 0);
-    if (!writer)
-        return nullptr;
-    std::unique_lock lock(m_mutex);
-    SFileMapEntry& entry = m_fileMap->Assign(name);
-    entry.path = target;
-    entry.size = 0;
-    entry.package.reset();
-    entry.offset = 0;
-    return writer;
-}
-
-std::shared_ptr<IStreamWriter>
-CFileSystem::WriteStreamOutsideRootDirs(const std::string& name, const std::string& folder, uint32_t flags,
-                                        bool mapped, const std::string& mappedPath, std::string target)
-{
-    if (folder.empty())
-    {
-        TARVO_LOG_ERROR(1, "WriteStream failed (file: %s). OutsideRootdirs flag set, but path is empty.",
-                        name.c_str());
-        return nullptr;
-    }
-    if (IsInsideRootDirs(folder))
-    {
-        TARVO_LOG_ERROR(
-            1, "WriteStream failed (file: %s). OutsideRootdirs flag set, but path \"%s\" is in root path.",
-            name.c_str(), folder.c_str());
-        return nullptr;
-    }
-    if (mapped && (flags & WriteStreamFlags::AllowDuplicateInRoots) == 0)
-    {
-        TARVO_LOG_ERROR(
-            1, "WriteStream failed (file: %s). OutsideRootdirs flag set, but file exists in root path: %s",
-            name.c_str(), mappedPath.c_str());
-        return nullptr;
-    }
-    if ((flags & WriteStreamFlags::NoOverwrite) != 0)
-    {
-        CStreamReader probe(target);
-        if (probe.Initialize(false))
-            return nullptr;
-    }
-    CreateDirectory(folder);
-    return OpenWriter(target, (flags & WriteStreamFlags::Append) != 0);
-}
-
-// ---- Copies, renames, deletions and folders
-
-std::shared_ptr<IStreamReader> CFileSystem::OpenSource(const std::string& source)
-{
-    // The caller chose the source: a mapped name, or any path.
-    if (FileExists(source))
-        return ReadStream(source, m_reportMissing, false);
-    return ReadStreamOutsideRootDirs(source, m_reportMissing);
-}
-
-bool CFileSystem::DoCopyFile(const std::string& source, const std::string& destination)
-{
-    const std::shared_ptr<IStreamReader> reader = OpenSource(source);
-    if (!reader)
-    {
-        TARVO_LOG_ERROR(1, "Copied failed! Can't open source file: %s", source.c_str());
-        return false;
-    }
-    CDurableFileWriter writer(destination);
-    if (!writer.Open())
-    {
-        TARVO_LOG_ERROR(1, "Copied failed! Can't create destination file: %s", destination.c_str());
-        return false;
-    }
-    std::vector<uint8_t> chunk(std::min(reader->GetSize(), kCopyChunk));
-    uint32_t left = reader->GetSize();
-    while (left > 0)
-    {
-        const uint32_t want = std::min(left, kCopyChunk);
-        const int got = reader->Read(chunk.data(), want);
-        if (got != int(want) || writer.Write(chunk.data(), want) != int(want))
-        {
-            TARVO_LOG_ERROR(1, "Copied failed! %s could not be copied whole to %s", source.c_str(),
-                            destination.c_str());
-            writer.Discard();
-            return false;
-        }
-        left -= want;
-    }
-    return writer.Close();
-}
-
-bool CFileSystem::CopyFile(const std::string& source, const std::string& destination)
-{
-    return DoCopyFile(source, destination);
-}
-
-bool CFileSystem::CopyToUserFolder(const std::string& source, const std::string& newName)
-{
-    const std::string name = newName.empty() ? Util::GetFileName(source) : newName;
-    const std::string folder = Platform::GetDesktopPath();
-    if (folder.empty() || !IsWritableName(name) || LooksLikePath(name))
-    {
-        TARVO_LOG_ERROR(1, "Copied failed! Can't create destination file: %s%s", folder.c_str(),
-                        name.c_str());
-        return false;
-    }
-    return DoCopyFile(source, folder + name);
-}
-
-bool CFileSystem::CopyToSharedFolder(const std::string& source, const std::string& newName)
-{
-    const std::string name = newName.empty() ? Util::GetFileName(source) : newName;
-    const std::string folder = Platform::GetDocumentsPath();
-    if (folder.empty() || !IsWritableName(name) || LooksLikePath(name))
-    {
-        TARVO_LOG_ERROR(1, "Copied failed! Can't create destination file: %s%s", folder.c_str(),
-                        name.c_str());
-        return false;
-    }
-    return DoCopyFile(source, folder + name);
-}
-
-bool CFileSystem::RenameFile(const std::string& from, const std::string& to)
-{
-    const std::string source = Platform::ResolvePath(from);
-    const std::string target = Platform::ResolvePath(to);
-    if (source.empty() || target.empty())
-        return false;
-    return Os::RenameNoReplace(source, target);
-}
-
-bool CFileSystem::DeleteFile(const std::string& path)
-{
-    return !path.empty() && Platform::DeleteFile(path);
-}
-
-bool CFileSystem::DeleteFileInDir(const std::string& folder, const std::string& name)
-{
-    return DeleteFile(folder + name);
-}
-
-bool CFileSystem::CreateDirectory(const std::string& path)
-{
-    const std::string resolved = Platform::ResolvePath(path);
-    return !resolved.empty() && Platform::CreateDirectory(resolved);
-}
-
-bool CFileSystem::CreateDirectoryInRoot(const std::string& path)
-{
-    return IsInsideRootDirs(path) && CreateDirectory(path);
-}
-
-bool CFileSystem::DeleteDirectoryTree(const std::string& path)
-{
-    const std::string resolved = Platform::ResolvePath(path);
-    if (resolved.empty() || resolved == "/")
-        return false;
-    Platform::DeleteDirectoryContents(resolved, true);
-    return !Os::PathExists(resolved);
-}
-
-bool CFileSystem::ClearDirectory(const std::string& path)
-{
-    const std::string resolved = Platform::ResolvePath(path);
-    if (resolved.empty() || resolved == "/")
-        return false;
-    Platform::DeleteDirectoryContents(resolved, false);
-    return Os::IsDirectory(resolved);
-}
 } // namespace Tarvo
