@@ -147,6 +147,7 @@ public:
         return device && device->GetName() != nullptr ? device->GetName() : std::string();
     }
     int GetDeviceType() override { return GetCurrentDeviceType(); }
+    bool IsMobileDevice() override { return IsMobilePlatform(); }
     IEditorModeListner* GetEditorModeListener() override
     {
         CKelm* core = CKelm::GetCurrent();

@@ -30,6 +30,8 @@ public:
     // The current device's name and type number; empty and -1 without a device.
     virtual std::string GetDeviceName() = 0;
     virtual int GetDeviceType() = 0;
+    // True when the current device is one of the mobile ones.
+    virtual bool IsMobileDevice() = 0;
     virtual IEditorModeListner* GetEditorModeListener() = 0;
     // Records the start-up status the application reads after a failed start.
     virtual void SetStartupStatus(const std::string& status) = 0;

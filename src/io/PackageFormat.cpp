@@ -200,10 +200,8 @@ SPackageFormat MakePackageFormat(bool mobile, IConfig* config)
 
 SPackageFormat GetCurrentPackageFormat()
 {
-    // Device types 2 to 5 are the mobile ones (see core/DeviceTypes.h).
     IEngineHost* host = EngineHost::Get();
-    const int deviceType = host != nullptr ? host->GetDeviceType() : -1;
-    return MakePackageFormat(deviceType >= 2 && deviceType <= 5, CurrentConfig());
+    return MakePackageFormat(host != nullptr && host->IsMobileDevice(), CurrentConfig());
 }
 
 void ScramblePackageData(uint8_t* data, size_t count, const SPackageFormat& format)
