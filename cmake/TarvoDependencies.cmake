@@ -17,3 +17,9 @@ find_path(UTFCPP_INCLUDE_DIR utf8.h PATHS /usr/include/utf8cpp NO_DEFAULT_PATH R
 find_path(STB_INCLUDE_DIR stb_image.h PATHS /usr/include/stb NO_DEFAULT_PATH REQUIRED)
 find_path(WEBM_INCLUDE_DIR webm/webm_parser.h REQUIRED)
 find_library(WEBM_LIBRARY webm REQUIRED)
+pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
+pkg_check_modules(ZLIB REQUIRED IMPORTED_TARGET zlib)
+pkg_check_modules(TURBOJPEG REQUIRED IMPORTED_TARGET libturbojpeg)
+pkg_check_modules(AVCODEC REQUIRED IMPORTED_TARGET libavcodec libavutil)
+# Test-only reference decoder (never linked into the engine).
+pkg_check_modules(LIBPNG IMPORTED_TARGET libpng)
