@@ -8,6 +8,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -141,6 +142,70 @@ TEST(DSoundOutput, TheDummyDriverPlaysAOneShotToItsEnd)
     EXPECT_EQ(device->Release(), 0u);
     EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "the device's audio subsystem is shut down with it";
     buffer->Release();
+}
+
+TEST(DSoundOutput, BuffersComeAndGoWhileTheCallbackMixesThem)
+{
+    // Buffers are made, duplicated, played, changed and released on two
+    // threads while SDL's thread mixes them; the sanitizers see any buffer
+    // that is freed while mixed. The loop runs until the callback has mixed
+    // many periods meanwhile (a looping clock buffer's cursor counts them).
+    ASSERT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    EnvOverride driver("SDL_AUDIODRIVER", "dummy");
+    IDirectSound* device = nullptr;
+    ASSERT_EQ(DirectSoundCreate(nullptr, &device, nullptr), DS_OK);
+    const auto tone = Tone();
+    IDirectSoundBuffer* clock = MakeToneBuffer(device, tone);
+    ASSERT_NE(clock, nullptr);
+    ASSERT_EQ(clock->Play(0, 0, DSBPLAY_LOOPING), DS_OK);
+    std::atomic<DWORD> mixedFrames{0};
+    std::atomic<bool> done{false};
+    std::atomic<int> failures{0};
+    const auto churn = [&](int seed)
+    {
+        auto shortTone = tone;
+        shortTone.resize(300);
+        for (int i = 0; !done; ++i)
+        {
+            IDirectSoundBuffer* buffer = MakeToneBuffer(device, shortTone);
+            IDirectSoundBuffer* duplicate = nullptr;
+            if (buffer == nullptr || device->DuplicateSoundBuffer(buffer, &duplicate) != DS_OK)
+            {
+                ++failures;
+                return;
+            }
+            const bool ok = buffer->Play(0, 0, (i + seed) % 2 != 0 ? DSBPLAY_LOOPING : 0) == DS_OK &&
+                            duplicate->Play(0, 0, 0) == DS_OK && buffer->SetVolume(-(i % 10000)) == DS_OK &&
+                            duplicate->SetPan(i % 10001) == DS_OK &&
+                            buffer->SetFrequency(DWORD(1000 + (i * 37) % 100000)) == DS_OK;
+            if (!ok)
+                ++failures;
+            if (i % 3 == 0)
+                std::this_thread::yield();
+            (i % 2 == 0 ? buffer : duplicate)->Release();
+            (i % 2 == 0 ? duplicate : buffer)->Release();
+        }
+    };
+    std::thread first(churn, 0);
+    std::thread second(churn, 1);
+    // At least 40 periods of 512 frames: the clock plays at unity rate.
+    DWORD last = 0;
+    const bool mixed = WaitFor(
+        [&]
+        {
+            DWORD play = 0;
+            clock->GetCurrentPosition(&play, nullptr);
+            mixedFrames += (play + DWORD(tone.size() * 2) - last) % DWORD(tone.size() * 2) / 2;
+            last = play;
+            return mixedFrames >= 40 * 512;
+        });
+    done = true;
+    first.join();
+    second.join();
+    EXPECT_TRUE(mixed) << "the callback mixed only " << mixedFrames << " frames";
+    EXPECT_EQ(failures, 0);
+    clock->Release();
+    EXPECT_EQ(device->Release(), 0u);
 }
 
 TEST(DSoundOutput, WithoutAnAudioDriverTheDeviceIsNotMade)
