@@ -51,6 +51,10 @@ public:
 private:
     class cAlacDecoder;
 
+    // Reads packet (seeking when the file stands elsewhere) and decodes it
+    // into output; frames receives the frames it held. Logs a packet that
+    // does not decode.
+    bool DecodeAlacPacket(uint32_t packet, uint8_t* input, uint8_t* output, uint32_t& frames);
     bool ReadAlac(uint8_t* destination, uint32_t bytes, uint32_t& delivered);
     bool ReadIma4(uint8_t* destination, uint32_t bytes, uint32_t& delivered);
     // Header check, chunk walk and the format checks; false (logged) for a
