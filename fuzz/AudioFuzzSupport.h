@@ -17,9 +17,10 @@ namespace Tarvo::Fuzz
 // At most this much decoded sound is read per input.
 constexpr uint32_t kMaxDecoded = 256 * 1024;
 
-// exact: the decoder's output must not depend on how it is read (the WAVE
-// and CAF decoders); vorbisfile may resynchronise differently after a seek
-// inside a damaged stream, so Vorbis is only held to the bounds.
+// exact: the decoder's output must not depend on how it is read and its
+// seeks must succeed (the WAVE and CAF decoders); vorbisfile may fail to seek
+// or resynchronise differently inside a damaged stream, so Vorbis is only
+// held to the bounds.
 template <class TDecoder>
 int FuzzDecoder(const uint8_t* data, size_t size, bool exact)
 {
@@ -52,7 +53,12 @@ int FuzzDecoder(const uint8_t* data, size_t size, bool exact)
 
     // The same bytes in pieces of a size the input chooses.
     const uint32_t piece = 1 + (size > 0 ? data[size - 1] * 13u : 0u);
-    Check(decoder.Seek(0));
+    // vorbisfile may fail to seek inside a damaged stream; ours never do.
+    if (!decoder.Seek(0))
+    {
+        Check(!exact);
+        return 0;
+    }
     std::vector<uint8_t> pieces(limit + piece);
     uint32_t at = 0;
     while (at < limit)
@@ -69,7 +75,11 @@ int FuzzDecoder(const uint8_t* data, size_t size, bool exact)
 
     // A seek to a byte the input chooses, then a short read.
     const uint32_t target = size >= 4 ? (uint32_t(data[size - 2]) << 8 | data[size - 3]) * 7 % (limit + 1) : 0;
-    Check(decoder.Seek(target));
+    if (!decoder.Seek(target))
+    {
+        Check(!exact);
+        return 0;
+    }
     uint8_t tail[600];
     uint32_t delivered = 0;
     decoder.Read(tail, sizeof(tail), &delivered);

@@ -52,7 +52,8 @@ inline void PutBe(Bytes& out, uint64_t value, int bytes)
 }
 inline void PutText(Bytes& out, const char* text)
 {
-    out.insert(out.end(), text, text + 4);
+    for (int i = 0; i < 4; ++i)
+        out.push_back(uint8_t(text[i]));
 }
 inline void Append(Bytes& out, const Bytes& more)
 {
