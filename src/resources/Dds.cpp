@@ -30,12 +30,13 @@ struct SColour
 
 SColour Expand565(uint16_t value)
 {
-    return {uint8_t(((value >> 11) & 31) * 8), uint8_t(((value >> 5) & 63) * 4), uint8_t((value & 31) * 8), 255};
+    return {uint8_t(((value >> 11) & 31) * 8), uint8_t(((value >> 5) & 63) * 4), uint8_t((value & 31) * 8),
+            255};
 }
 
 // Decodes one 4 x 4 block into the pixels of the image it covers.
-void DecodeBlock(const uint8_t* block, EBlockKind kind, uint8_t* image, size_t width, size_t height, size_t bx,
-                 size_t by)
+void DecodeBlock(const uint8_t* block, EBlockKind kind, uint8_t* image, size_t width, size_t height,
+                 size_t bx, size_t by)
 {
     uint8_t alphas[16];
     std::fill(std::begin(alphas), std::end(alphas), uint8_t(255));
@@ -82,9 +83,11 @@ void DecodeBlock(const uint8_t* block, EBlockKind kind, uint8_t* image, size_t w
     }
     else
     {
-        colours[2] = {uint8_t((2 * colours[0].r + colours[1].r) / 3), uint8_t((2 * colours[0].g + colours[1].g) / 3),
+        colours[2] = {uint8_t((2 * colours[0].r + colours[1].r) / 3),
+                      uint8_t((2 * colours[0].g + colours[1].g) / 3),
                       uint8_t((2 * colours[0].b + colours[1].b) / 3), 255};
-        colours[3] = {uint8_t((colours[0].r + 2 * colours[1].r) / 3), uint8_t((colours[0].g + 2 * colours[1].g) / 3),
+        colours[3] = {uint8_t((colours[0].r + 2 * colours[1].r) / 3),
+                      uint8_t((colours[0].g + 2 * colours[1].g) / 3),
                       uint8_t((colours[0].b + 2 * colours[1].b) / 3), 255};
     }
     const uint32_t indices = LittleEndian32(colourBlock + 4);
@@ -108,8 +111,6 @@ std::shared_ptr<SImageData> Fail(const char* message)
     TARVO_LOG_ERROR(3, "%s", message);
     return nullptr;
 }
-
-const char* const kShortFile = "DDS loading failed. The file is shorter than its header says!";
 } // namespace
 
 namespace DDS
@@ -117,7 +118,8 @@ namespace DDS
 std::shared_ptr<SImageData> Load(const std::shared_ptr<IStreamReader>& stream)
 {
     uint8_t magic[4];
-    if (!stream || !ImageDecoding::ReadExact(*stream, magic, sizeof(magic)) || LittleEndian32(magic) != 0x20534444)
+    if (!stream || !ImageDecoding::ReadExact(*stream, magic, sizeof(magic)) ||
+        LittleEndian32(magic) != 0x20534444)
         return Fail("Bitmap loading failed. Unsupported file format!");
     uint8_t header[124];
     if (!ImageDecoding::ReadExact(*stream, header, sizeof(header)))
@@ -134,10 +136,44 @@ std::shared_ptr<SImageData> Load(const std::shared_ptr<IStreamReader>& stream)
         return nullptr;
     }
 
+    const bool argb = rgbBits == 32 && LittleEndian32(header + 88) == 0x00FF0000u &&
+                      LittleEndian32(header + 92) == 0x0000FF00u &&
+                      LittleEndian32(header + 96) == 0x000000FFu &&
+                      LittleEndian32(header + 100) == 0xFF000000u;
+    const char* format = "";
+    EBlockKind kind = EBlockKind::Dxt1;
+    bool blocks = false;
+    if (argb)
+    {
+        format = "A8R8G8B8";
+    }
+    else if ((flags & 4) != 0)
+    {
+        const uint8_t* code = reinterpret_cast<const uint8_t*>("DXT1DXT3DXT5");
+        const EBlockKind kinds[3] = {EBlockKind::Dxt1, EBlockKind::Dxt3, EBlockKind::Dxt5};
+        for (int i = 0; i < 3; ++i)
+            if (fourCC == LittleEndian32(code + 4 * i))
+            {
+                kind = kinds[i];
+                blocks = true;
+                format = i == 0 ? "DXT1" : i == 1 ? "DXT3" : "DXT5";
+            }
+    }
+    const size_t pixelBytes = size_t(width) * height * 4;
+    const size_t blockBytes = kind == EBlockKind::Dxt1 ? 8 : 16;
+    const size_t blocksAcross = (size_t(width) + 3) / 4;
+    const size_t blocksDown = (size_t(height) + 3) / 4;
+    const size_t fileBytes = argb ? pixelBytes : blocks ? blocksAcross * blocksDown * blockBytes : 0;
+    if (fileBytes > stream->GetRemaining())
+        return Fail("DDS loading failed. The file is shorter than its header says!");
+
     auto image = std::make_shared<SImageData>();
+    std::vector<uint8_t> blockData;
     try
     {
-        image->data.resize(size_t(width) * height * 4);
+        image->data.resize(pixelBytes);
+        if (blocks)
+            blockData.resize(fileBytes);
     }
     catch (const std::bad_alloc&)
     {
@@ -145,60 +181,25 @@ std::shared_ptr<SImageData> Load(const std::shared_ptr<IStreamReader>& stream)
         return nullptr;
     }
     uint8_t* pixels = image->data.data();
-
-    const bool argb = rgbBits == 32 && LittleEndian32(header + 88) == 0x00FF0000u &&
-                      LittleEndian32(header + 92) == 0x0000FF00u && LittleEndian32(header + 96) == 0x000000FFu &&
-                      LittleEndian32(header + 100) == 0xFF000000u;
+    if (!ImageDecoding::ReadExact(*stream, argb ? pixels : blockData.data(), fileBytes))
+        return Fail("DDS loading failed. The file is shorter than its header says!");
     if (argb)
     {
-        if (image->data.size() > stream->GetRemaining() ||
-            !ImageDecoding::ReadExact(*stream, pixels, image->data.size()))
-            return Fail(kShortFile);
         // Blue, green, red, alpha in the file; alpha, red, green, blue here.
-        for (size_t i = 0; i < image->data.size(); i += 4)
+        for (size_t i = 0; i < pixelBytes; i += 4)
         {
             std::swap(pixels[i], pixels[i + 3]);
             std::swap(pixels[i + 1], pixels[i + 2]);
         }
-        image->format = "A8R8G8B8";
     }
-    else if ((flags & 4) != 0)
+    else if (blocks)
     {
-        const char* format = nullptr;
-        EBlockKind kind = EBlockKind::Dxt1;
-        if (fourCC == LittleEndian32(reinterpret_cast<const uint8_t*>("DXT1")))
-            format = "DXT1";
-        else if (fourCC == LittleEndian32(reinterpret_cast<const uint8_t*>("DXT3")))
-            format = "DXT3", kind = EBlockKind::Dxt3;
-        else if (fourCC == LittleEndian32(reinterpret_cast<const uint8_t*>("DXT5")))
-            format = "DXT5", kind = EBlockKind::Dxt5;
-        if (format != nullptr)
-        {
-            const size_t blockBytes = kind == EBlockKind::Dxt1 ? 8 : 16;
-            const size_t blocksAcross = (size_t(width) + 3) / 4;
-            const size_t blocksDown = (size_t(height) + 3) / 4;
-            std::vector<uint8_t> blocks;
-            const size_t needed = blocksAcross * blocksDown * blockBytes;
-            if (needed > stream->GetRemaining())
-                return Fail(kShortFile);
-            try
-            {
-                blocks.resize(needed);
-            }
-            catch (const std::bad_alloc&)
-            {
-                TARVO_LOG_ERROR(2, "Lack of memory!");
-                return nullptr;
-            }
-            if (!ImageDecoding::ReadExact(*stream, blocks.data(), blocks.size()))
-                return Fail(kShortFile);
-            const uint8_t* block = blocks.data();
-            for (size_t by = 0; by < blocksDown; ++by)
-                for (size_t bx = 0; bx < blocksAcross; ++bx, block += blockBytes)
-                    DecodeBlock(block, kind, pixels, width, height, bx * 4, by * 4);
-            image->format = format;
-        }
+        const uint8_t* block = blockData.data();
+        for (size_t by = 0; by < blocksDown; ++by)
+            for (size_t bx = 0; bx < blocksAcross; ++bx, block += blockBytes)
+                DecodeBlock(block, kind, pixels, width, height, bx * 4, by * 4);
     }
+    image->format = format;
 
     image->width = int32_t(width);
     image->height = int32_t(height);

@@ -113,10 +113,11 @@ bool ReadImageHeaderSize(const unsigned char* bytes, size_t size, int& width, in
     int jpegHeight = 0;
     int subsampling = 0;
     int colourspace = 0;
-    const bool read = tjDecompressHeader3(handle, bytes, static_cast<unsigned long>(size), &jpegWidth, &jpegHeight,
-                                          &subsampling, &colourspace) == 0;
+    const bool read = tjDecompressHeader3(handle, bytes, static_cast<unsigned long>(size), &jpegWidth,
+                                          &jpegHeight, &subsampling, &colourspace) == 0;
     tjDestroy(handle);
-    if (!read || jpegWidth <= 0 || jpegHeight <= 0 || !IsDecodableImageSize(uint64_t(jpegWidth), uint64_t(jpegHeight)))
+    if (!read || jpegWidth <= 0 || jpegHeight <= 0 ||
+        !IsDecodableImageSize(uint64_t(jpegWidth), uint64_t(jpegHeight)))
         return false;
     width = jpegWidth;
     height = jpegHeight;

@@ -72,11 +72,13 @@ enum EPngError : int
 // Decodes a whole PNG file into 4 bytes per pixel red, green, blue, alpha.
 // Returns 0, or the number of the first failure (rgba is then empty). Nothing
 // is logged. Chunk CRCs and the zlib checksum are not checked.
-int DecodePng(const uint8_t* bytes, size_t size, std::vector<uint8_t>& rgba, uint32_t& width, uint32_t& height);
+int DecodePng(const uint8_t* bytes, size_t size, std::vector<uint8_t>& rgba, uint32_t& width,
+              uint32_t& height);
 
 namespace PNG
 {
-// Decodes the stream with DecodePng; an empty pointer for any failure number.
+// Decodes the stream with DecodePng; for any failure number logs "Failed to
+// load PNG image with error: %d" and returns an empty pointer.
 std::shared_ptr<SImageData> Load(const std::shared_ptr<IStreamReader>& stream);
 // Size and pixel density only (pixels decoded: none). dpi = the x pixels per
 // unit of a pHYs chunk before the first IDAT x 0.0254, else 0. A stream that

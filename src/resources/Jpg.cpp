@@ -106,8 +106,7 @@ std::shared_ptr<SImageData> DecodeJpeg(const uint8_t* bytes, size_t size, std::s
         SetReason(reason, "the image size " + std::to_string(width) + "x" + std::to_string(height) +
                               " is above what the engine takes");
     }
-    else if (IsHuffmanCoded(bytes, size) &&
-             ((size_t(width) + 7) / 8) * ((size_t(height) + 7) / 8) > size * 8)
+    else if (IsHuffmanCoded(bytes, size) && ((size_t(width) + 7) / 8) * ((size_t(height) + 7) / 8) > size * 8)
     {
         SetReason(reason, "the stream is too short for the image size in its header");
     }
@@ -123,8 +122,8 @@ std::shared_ptr<SImageData> DecodeJpeg(const uint8_t* bytes, size_t size, std::s
             SetReason(reason, "out of memory");
             image.reset();
         }
-        if (image && tjDecompress2(handle, bytes, static_cast<unsigned long>(size), image->data.data(), width, 0,
-                                   height, TJPF_RGB, TJFLAG_STOPONWARNING) != 0)
+        if (image && tjDecompress2(handle, bytes, static_cast<unsigned long>(size), image->data.data(), width,
+                                   0, height, TJPF_RGB, TJFLAG_STOPONWARNING) != 0)
         {
             SetReason(reason, tjGetErrorStr2(handle));
             image.reset();

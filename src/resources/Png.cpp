@@ -6,6 +6,7 @@
 
 #include "core/ImageData.h"
 #include "io/Stream.h"
+#include "kernel/Log.h"
 #include "resources/ImageDecoderSupport.h"
 
 #include <zlib.h>
@@ -79,10 +80,14 @@ struct SPngImage
     {
         switch (colourType)
         {
-        case 2: return size_t(3 * bitDepth);
-        case 4: return size_t(2 * bitDepth);
-        case 6: return size_t(4 * bitDepth);
-        default: return size_t(bitDepth);
+        case 2:
+            return size_t(3 * bitDepth);
+        case 4:
+            return size_t(2 * bitDepth);
+        case 6:
+            return size_t(4 * bitDepth);
+        default:
+            return size_t(bitDepth);
         }
     }
 };
@@ -93,13 +98,17 @@ int CheckColourType(int colourType, int bitDepth)
     switch (colourType)
     {
     case 0:
-        return bitDepth == 1 || bitDepth == 2 || bitDepth == 4 || bitDepth == 8 || bitDepth == 16 ? 0
-                                                                                                   : kErrorBitDepth;
-    case 3: return bitDepth == 1 || bitDepth == 2 || bitDepth == 4 || bitDepth == 8 ? 0 : kErrorBitDepth;
+        return bitDepth == 1 || bitDepth == 2 || bitDepth == 4 || bitDepth == 8 || bitDepth == 16
+                   ? 0
+                   : kErrorBitDepth;
+    case 3:
+        return bitDepth == 1 || bitDepth == 2 || bitDepth == 4 || bitDepth == 8 ? 0 : kErrorBitDepth;
     case 2:
     case 4:
-    case 6: return bitDepth == 8 || bitDepth == 16 ? 0 : kErrorBitDepth;
-    default: return kErrorColourType;
+    case 6:
+        return bitDepth == 8 || bitDepth == 16 ? 0 : kErrorBitDepth;
+    default:
+        return kErrorColourType;
     }
 }
 
@@ -357,7 +366,8 @@ int Unfilter(uint8_t* row, const uint8_t* previous, size_t length, size_t distan
 {
     switch (type)
     {
-    case 0: return 0;
+    case 0:
+        return 0;
     case 1:
         for (size_t i = distance; i < length; ++i)
             row[i] = uint8_t(row[i] + row[i - distance]);
@@ -395,7 +405,8 @@ int Unfilter(uint8_t* row, const uint8_t* previous, size_t length, size_t distan
                 row[i] = uint8_t(row[i] + row[i - distance]);
         }
         return 0;
-    default: return kErrorFilterType;
+    default:
+        return kErrorFilterType;
     }
 }
 
@@ -427,8 +438,8 @@ inline uint32_t PackedSample(const uint8_t* row, size_t x, int depth)
 }
 
 // Copies the interlaced passes into a plain image of byte-aligned rows.
-void Deinterlace(const uint8_t* scanlines, const std::vector<SPass>& passes, size_t bitsPerPixel, size_t rowBytes,
-                 uint8_t* image)
+void Deinterlace(const uint8_t* scanlines, const std::vector<SPass>& passes, size_t bitsPerPixel,
+                 size_t rowBytes, uint8_t* image)
 {
     const uint8_t* row = scanlines;
     for (const SPass& pass : passes)
@@ -451,7 +462,8 @@ void Deinterlace(const uint8_t* scanlines, const std::vector<SPass>& passes, siz
                 for (uint32_t x = 0; x < pass.width; ++x)
                 {
                     const size_t bit = size_t(pass.x0 + x * pass.dx) * bitsPerPixel;
-                    out[bit / 8] = uint8_t(out[bit / 8] | PackedSample(in, x, depth) << (8 - depth - int(bit % 8)));
+                    out[bit / 8] =
+                        uint8_t(out[bit / 8] | PackedSample(in, x, depth) << (8 - depth - int(bit % 8)));
                 }
             }
             row += 1 + pass.rowBytes;
@@ -478,8 +490,7 @@ inline void Put(uint8_t* out, uint8_t r, uint8_t g, uint8_t b, uint8_t a)
 
 // One raw row into 4-byte pixels, red, green, blue and alpha at the byte
 // offsets R, G, B and A.
-template <int R, int G, int B, int A>
-int ConvertRow(const SPngImage& image, const uint8_t* in, uint8_t* out)
+template <int R, int G, int B, int A> int ConvertRow(const SPngImage& image, const uint8_t* in, uint8_t* out)
 {
     const uint32_t width = image.width;
     const int depth = image.bitDepth;
@@ -517,7 +528,8 @@ int ConvertRow(const SPngImage& image, const uint8_t* in, uint8_t* out)
         {
             for (uint32_t x = 0; x < width; ++x, out += 4, in += 3)
             {
-                const bool clear = key && in[0] == image.keyRed && in[1] == image.keyGreen && in[2] == image.keyBlue;
+                const bool clear =
+                    key && in[0] == image.keyRed && in[1] == image.keyGreen && in[2] == image.keyBlue;
                 Put<R, G, B, A>(out, in[0], in[1], in[2], clear ? 0 : 255);
             }
         }
@@ -626,7 +638,8 @@ int Decode(const uint8_t* bytes, size_t size, std::vector<uint8_t>& pixels, uint
 }
 } // namespace
 
-int DecodePng(const uint8_t* bytes, size_t size, std::vector<uint8_t>& rgba, uint32_t& width, uint32_t& height)
+int DecodePng(const uint8_t* bytes, size_t size, std::vector<uint8_t>& rgba, uint32_t& width,
+              uint32_t& height)
 {
     return Decode<kRgba.r, kRgba.g, kRgba.b, kRgba.a>(bytes, size, rgba, width, height);
 }
@@ -635,17 +648,23 @@ namespace PNG
 {
 std::shared_ptr<SImageData> Load(const std::shared_ptr<IStreamReader>& stream)
 {
-    if (!stream)
-        return nullptr;
     std::vector<uint8_t> bytes;
-    std::string reason;
-    if (!ImageDecoding::ReadRemaining(*stream, bytes, reason))
+    std::string reason = "no stream";
+    if (!stream || !ImageDecoding::ReadRemaining(*stream, bytes, reason))
+    {
+        TARVO_LOG_ERROR(1, "Failed to load PNG image with error: %s", reason.c_str());
         return nullptr;
+    }
     auto image = std::make_shared<SImageData>();
     uint32_t width = 0;
     uint32_t height = 0;
-    if (Decode<kArgb.r, kArgb.g, kArgb.b, kArgb.a>(bytes.data(), bytes.size(), image->data, width, height) != 0)
+    const int error =
+        Decode<kArgb.r, kArgb.g, kArgb.b, kArgb.a>(bytes.data(), bytes.size(), image->data, width, height);
+    if (error != 0)
+    {
+        TARVO_LOG_ERROR(1, "Failed to load PNG image with error: %d", error);
         return nullptr;
+    }
     image->width = int32_t(width);
     image->height = int32_t(height);
     image->dataSize = int32_t(image->data.size());

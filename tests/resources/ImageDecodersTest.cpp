@@ -174,14 +174,22 @@ TEST(ImageDecodersTest, UnusableStreamsGiveNothing)
         EXPECT_TRUE(log.Contains(std::string("Failed to load JPG image with error: ") + c.message));
     }
 
-    // The PNG loader fails silently.
-    const std::shared_ptr<IStreamReader> pngCases[] = {nullptr, Stream({}), Stream(garbage), Stream(jpeg),
-                                                       Stream(Bytes(png.begin(), png.begin() + 8))};
-    for (const auto& stream : pngCases)
+    const struct
+    {
+        std::shared_ptr<IStreamReader> stream;
+        const char* message;
+    } pngCases[] = {
+        {nullptr, "no stream"},
+        {Stream({}), "the stream is empty"},
+        {Stream(garbage), "28"},
+        {Stream(jpeg), "28"},
+        {Stream(Bytes(png.begin(), png.begin() + 8)), "27"},
+    };
+    for (const auto& c : pngCases)
     {
         Tarvo::Test::LogCapture log;
-        EXPECT_EQ(PNG::Load(stream), nullptr);
-        EXPECT_TRUE(log.Lines().empty());
+        EXPECT_EQ(PNG::Load(c.stream), nullptr);
+        EXPECT_TRUE(log.Contains(std::string("Failed to load PNG image with error: ") + c.message));
     }
 }
 

@@ -42,13 +42,12 @@ void WriteToMemory(png_structp png, png_bytep data, png_size_t count)
     out->insert(out->end(), data, data + count);
 }
 
-void Flush(png_structp)
-{
-}
+void Flush(png_structp) {}
 
 // libpng's reading of file as 8-bit RGBA; false when libpng refuses it.
 // Everything that must survive an error jump lives in the caller.
-bool LibpngDecode(const Bytes& file, Bytes& rgba, std::vector<png_bytep>& rows, uint32_t& width, uint32_t& height)
+bool LibpngDecode(const Bytes& file, Bytes& rgba, std::vector<png_bytep>& rows, uint32_t& width,
+                  uint32_t& height)
 {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
@@ -130,10 +129,14 @@ int Channels(int colourType)
 {
     switch (colourType)
     {
-    case PNG_COLOR_TYPE_RGB: return 3;
-    case PNG_COLOR_TYPE_GRAY_ALPHA: return 2;
-    case PNG_COLOR_TYPE_RGB_ALPHA: return 4;
-    default: return 1;
+    case PNG_COLOR_TYPE_RGB:
+        return 3;
+    case PNG_COLOR_TYPE_GRAY_ALPHA:
+        return 2;
+    case PNG_COLOR_TYPE_RGB_ALPHA:
+        return 4;
+    default:
+        return 1;
     }
 }
 
@@ -150,7 +153,8 @@ SPicture MakePicture(uint32_t width, uint32_t height, int colourType, int depth,
     const size_t bitsPerPixel = size_t(channels * depth);
     const size_t rowBytes = (width * bitsPerPixel + 7) / 8;
     picture.samples.assign(rowBytes * height, 0);
-    const uint32_t paletteSize = colourType == PNG_COLOR_TYPE_PALETTE ? (1u << depth) - (depth > 1 ? 1 : 0) : 0;
+    const uint32_t paletteSize =
+        colourType == PNG_COLOR_TYPE_PALETTE ? (1u << depth) - (depth > 1 ? 1 : 0) : 0;
     const uint32_t highest = colourType == PNG_COLOR_TYPE_PALETTE ? paletteSize - 1 : (1u << depth) - 1;
     for (uint32_t y = 0; y < height; ++y)
     {
@@ -248,7 +252,8 @@ Bytes ExpectSameAsLibpng(const SPicture& picture)
     }
 
     // The stream loader gives the same pixels, alpha first.
-    const auto image = PNG::Load(std::make_shared<CMemoryStreamReader>(file.data(), uint32_t(file.size()), "p"));
+    const auto image =
+        PNG::Load(std::make_shared<CMemoryStreamReader>(file.data(), uint32_t(file.size()), "p"));
     EXPECT_NE(image, nullptr);
     if (image && image->data.size() == rgba.size())
     {
@@ -277,15 +282,15 @@ struct SFormat
 };
 
 const SFormat kFormats[] = {
-    {PNG_COLOR_TYPE_GRAY, 1},       {PNG_COLOR_TYPE_GRAY, 2},       {PNG_COLOR_TYPE_GRAY, 4},
-    {PNG_COLOR_TYPE_GRAY, 8},       {PNG_COLOR_TYPE_GRAY, 16},      {PNG_COLOR_TYPE_RGB, 8},
-    {PNG_COLOR_TYPE_RGB, 16},       {PNG_COLOR_TYPE_PALETTE, 1},    {PNG_COLOR_TYPE_PALETTE, 2},
-    {PNG_COLOR_TYPE_PALETTE, 4},    {PNG_COLOR_TYPE_PALETTE, 8},    {PNG_COLOR_TYPE_GRAY_ALPHA, 8},
+    {PNG_COLOR_TYPE_GRAY, 1},        {PNG_COLOR_TYPE_GRAY, 2},      {PNG_COLOR_TYPE_GRAY, 4},
+    {PNG_COLOR_TYPE_GRAY, 8},        {PNG_COLOR_TYPE_GRAY, 16},     {PNG_COLOR_TYPE_RGB, 8},
+    {PNG_COLOR_TYPE_RGB, 16},        {PNG_COLOR_TYPE_PALETTE, 1},   {PNG_COLOR_TYPE_PALETTE, 2},
+    {PNG_COLOR_TYPE_PALETTE, 4},     {PNG_COLOR_TYPE_PALETTE, 8},   {PNG_COLOR_TYPE_GRAY_ALPHA, 8},
     {PNG_COLOR_TYPE_GRAY_ALPHA, 16}, {PNG_COLOR_TYPE_RGB_ALPHA, 8}, {PNG_COLOR_TYPE_RGB_ALPHA, 16},
 };
 
-const int kFilters[] = {PNG_FILTER_NONE, PNG_FILTER_SUB, PNG_FILTER_UP, PNG_FILTER_AVG, PNG_FILTER_PAETH,
-                        PNG_ALL_FILTERS};
+const int kFilters[] = {PNG_FILTER_NONE, PNG_FILTER_SUB,   PNG_FILTER_UP,
+                        PNG_FILTER_AVG,  PNG_FILTER_PAETH, PNG_ALL_FILTERS};
 } // namespace
 
 TEST(PngConformanceTest, EveryFormatFilterAndInterlaceMatchesLibpng)

@@ -96,7 +96,8 @@ TEST(PngDecoderTest, LowDepthGreyKeyMakesOnlyItsSampleTransparent)
 TEST(PngDecoderTest, SixteenBitGreyKeyComparesAllSixteenBits)
 {
     // Samples 0x1234 (the key), 0x1235 (same high byte) and 0x0034.
-    const Bytes file = MakeSimplePng(3, 1, 16, 0, {0, 0x12, 0x34, 0x12, 0x35, 0x00, 0x34}, {{"tRNS", {0x12, 0x34}}});
+    const Bytes file =
+        MakeSimplePng(3, 1, 16, 0, {0, 0x12, 0x34, 0x12, 0x35, 0x00, 0x34}, {{"tRNS", {0x12, 0x34}}});
     const SDecoded decoded = Decode(file);
     ASSERT_EQ(decoded.error, 0);
     EXPECT_EQ(decoded.rgba, (Bytes{0x12, 0x12, 0x12, 0, 0x12, 0x12, 0x12, 255, 0, 0, 0, 255}));
@@ -142,7 +143,8 @@ TEST(PngDecoderTest, IdatChunksAreJoined)
     const Bytes zlib = ZlibCompress(kRgbaRows);
     std::vector<SPngChunk> chunks;
     for (size_t i = 0; i < zlib.size(); i += 3)
-        chunks.push_back({"IDAT", Bytes(zlib.begin() + long(i), zlib.begin() + long(std::min(i + 3, zlib.size())))});
+        chunks.push_back(
+            {"IDAT", Bytes(zlib.begin() + long(i), zlib.begin() + long(std::min(i + 3, zlib.size())))});
     const SDecoded decoded = Decode(MakePng(HeaderData(2, 2, 8, 6), chunks));
     ASSERT_EQ(decoded.error, 0);
     EXPECT_EQ(decoded.rgba, Decode(ValidPng()).rgba);
@@ -198,9 +200,9 @@ TEST(PngDecoderTest, MalformedFilesFailWithTheirNumbers)
     DeflateBits tooFarBack; // a fixed block whose first symbol copies from distance 1
     tooFarBack.Bits(1, 1);
     tooFarBack.Bits(1, 2);
-    tooFarBack.Code(1, 7); // length 3
-    tooFarBack.Code(0, 5); // distance 1
-    tooFarBack.Code(0, 7); // end of block
+    tooFarBack.Code(1, 7);      // length 3
+    tooFarBack.Code(0, 5);      // distance 1
+    tooFarBack.Code(0, 7);      // end of block
     DeflateBits oversubscribed; // a dynamic block whose code-length code has 19 codes of 1 bit
     oversubscribed.Bits(1, 1);
     oversubscribed.Bits(2, 2);
@@ -254,7 +256,8 @@ TEST(PngDecoderTest, MalformedFilesFailWithTheirNumbers)
         {"chunk length above 2^31 - 1", chunkTooLong, 63},
         {"chunk past the end", chunkPastEnd, 35},
         {"palette of 257 entries", MakeSimplePng(1, 1, 8, 3, {0, 0}, {Palette(257)}), 38},
-        {"more alphas than entries", MakeSimplePng(1, 1, 8, 3, {0, 0}, {Palette(2), {"tRNS", {1, 2, 3}}}), 39},
+        {"more alphas than entries", MakeSimplePng(1, 1, 8, 3, {0, 0}, {Palette(2), {"tRNS", {1, 2, 3}}}),
+         39},
         {"alphas before the palette", MakeSimplePng(1, 1, 8, 3, {0, 0}, {{"tRNS", {1}}, Palette(2)}), 39},
         {"grey key of 3 bytes", MakeSimplePng(1, 1, 8, 0, {0, 0}, {{"tRNS", {0, 0, 0}}}), 40},
         {"RGB key of 4 bytes", MakeSimplePng(1, 1, 8, 2, {0, 0, 0, 0}, {{"tRNS", {0, 0, 0, 0}}}), 41},
@@ -269,7 +272,8 @@ TEST(PngDecoderTest, MalformedFilesFailWithTheirNumbers)
         {"zlib preset dictionary", IdatOf({0x78, 0xBB, 0x03}, 1, 1, 8, 0), 26},
         {"zlib header only", IdatOf({0x78, 0x01}, 1, 1, 8, 0), 52},
         {"block type 3", IdatOf(blockType3.ZlibStream(), 1, 1, 8, 0), 20},
-        {"stored LEN and NLEN differ", IdatOf({0x78, 0x01, 0x01, 0x02, 0x00, 0x00, 0x00, 0, 0}, 1, 1, 8, 0), 21},
+        {"stored LEN and NLEN differ", IdatOf({0x78, 0x01, 0x01, 0x02, 0x00, 0x00, 0x00, 0, 0}, 1, 1, 8, 0),
+         21},
         {"over-subscribed code lengths", IdatOf(oversubscribed.ZlibStream(), 1, 1, 8, 0), 55},
         {"end-of-block code of length 0", IdatOf(noEndOfBlock.ZlibStream(), 1, 1, 8, 0), 64},
         {"distance before the output", IdatOf(tooFarBack.ZlibStream(), 1, 1, 8, 0), kPngErrorDistanceTooFar},

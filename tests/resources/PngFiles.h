@@ -65,8 +65,8 @@ inline PngBytes MakePng(const PngBytes& header, const std::vector<SPngChunk>& ch
 
 // A plain PNG of the given scanlines (each with its filter byte), compressed
 // by zlib into one IDAT; extra chunks go before it.
-inline PngBytes MakeSimplePng(uint32_t width, uint32_t height, int depth, int colourType, const PngBytes& scanlines,
-                              std::vector<SPngChunk> before = {})
+inline PngBytes MakeSimplePng(uint32_t width, uint32_t height, int depth, int colourType,
+                              const PngBytes& scanlines, std::vector<SPngChunk> before = {})
 {
     before.push_back({"IDAT", ZlibCompress(scanlines)});
     return MakePng(HeaderData(width, height, depth, colourType), before);
