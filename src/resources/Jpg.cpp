@@ -23,7 +23,10 @@ void SetReason(std::string* reason, const std::string& text)
 }
 
 // True when the frame header (the first SOFn marker) says Huffman coding.
-// Each 8 x 8 block of the first scan then takes at least one bit.
+// Then every 8 x 8 block of a component takes at least one bit in the first
+// scan that codes it, and the most coarsely sampled component still has a
+// sixteenth of the picture's blocks: a file of n bytes holds at most 128 n
+// blocks of the picture.
 bool IsHuffmanCoded(const uint8_t* bytes, size_t size)
 {
     size_t position = 2;
@@ -106,7 +109,7 @@ std::shared_ptr<SImageData> DecodeJpeg(const uint8_t* bytes, size_t size, std::s
         SetReason(reason, "the image size " + std::to_string(width) + "x" + std::to_string(height) +
                               " is above what the engine takes");
     }
-    else if (IsHuffmanCoded(bytes, size) && ((size_t(width) + 7) / 8) * ((size_t(height) + 7) / 8) > size * 8)
+    else if (IsHuffmanCoded(bytes, size) && ((size_t(width) + 7) / 8) * ((size_t(height) + 7) / 8) > size * 128)
     {
         SetReason(reason, "the stream is too short for the image size in its header");
     }
