@@ -164,7 +164,10 @@ std::shared_ptr<SImageData> Load(const std::shared_ptr<IStreamReader>& stream)
     const size_t blocksAcross = (size_t(width) + 3) / 4;
     const size_t blocksDown = (size_t(height) + 3) / 4;
     const size_t fileBytes = argb ? pixelBytes : blocks ? blocksAcross * blocksDown * blockBytes : 0;
-    if (fileBytes > stream->GetRemaining())
+    // A kind that is not decoded still needs its data in the file: at least
+    // half a byte per pixel (the smallest block-compressed formats).
+    const size_t presentBytes = argb || blocks ? fileBytes : blocksAcross * blocksDown * 8;
+    if (presentBytes > stream->GetRemaining())
         return Fail("DDS loading failed. The file is shorter than its header says!");
 
     auto image = std::make_shared<SImageData>();

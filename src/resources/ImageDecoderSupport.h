@@ -16,6 +16,12 @@ namespace ImageDecoding
 // short of its size.
 bool ReadRemaining(IStreamReader& stream, std::vector<uint8_t>& bytes, std::string& reason);
 
+// The bytes from the stream's position to its end, moving it to the end: in
+// place for a memory stream, else read into storage. Null, with reason set,
+// under the same conditions as ReadRemaining.
+const uint8_t* RemainingBytes(IStreamReader& stream, std::vector<uint8_t>& storage, size_t& size,
+                              std::string& reason);
+
 // Reads exactly count bytes; false when the stream ends first.
 bool ReadExact(IStreamReader& stream, void* buffer, size_t count);
 

@@ -3,6 +3,7 @@
 #include "resources/ImageDecoders.h"
 
 #include "core/ImageData.h"
+#include "io/MemoryStream.h"
 #include "io/Stream.h"
 #include "resources/ImageDecoderSupport.h"
 
@@ -58,6 +59,34 @@ bool ReadRemaining(IStreamReader& stream, std::vector<uint8_t>& bytes, std::stri
         return false;
     }
     return true;
+}
+
+const uint8_t* RemainingBytes(IStreamReader& stream, std::vector<uint8_t>& storage, size_t& size,
+                              std::string& reason)
+{
+    size = 0;
+    if (auto* memory = dynamic_cast<CMemoryStreamReader*>(&stream))
+    {
+        uint32_t count = 0;
+        const uint8_t* bytes = memory->PeekRemaining(count);
+        if (count == 0)
+        {
+            reason = "the stream is empty";
+            return nullptr;
+        }
+        if (count > kMaxEncodedImageBytes)
+        {
+            reason = "the stream is larger than 256 MiB";
+            return nullptr;
+        }
+        memory->Seek(memory->GetSize());
+        size = count;
+        return bytes;
+    }
+    if (!ReadRemaining(stream, storage, reason))
+        return nullptr;
+    size = storage.size();
+    return storage.data();
 }
 
 bool ReadExact(IStreamReader& stream, void* buffer, size_t count)

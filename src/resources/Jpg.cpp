@@ -109,7 +109,8 @@ std::shared_ptr<SImageData> DecodeJpeg(const uint8_t* bytes, size_t size, std::s
         SetReason(reason, "the image size " + std::to_string(width) + "x" + std::to_string(height) +
                               " is above what the engine takes");
     }
-    else if (IsHuffmanCoded(bytes, size) && ((size_t(width) + 7) / 8) * ((size_t(height) + 7) / 8) > size * 128)
+    else if (IsHuffmanCoded(bytes, size) &&
+             ((size_t(width) + 7) / 8) * ((size_t(height) + 7) / 8) > size * 128)
     {
         SetReason(reason, "the stream is too short for the image size in its header");
     }
@@ -174,10 +175,12 @@ std::shared_ptr<SImageData> DecodeMemory(const uint8_t* bytes, size_t size, std:
 std::shared_ptr<SImageData> Load(const std::shared_ptr<IStreamReader>& stream)
 {
     std::string reason = "no stream";
-    std::vector<uint8_t> bytes;
+    std::vector<uint8_t> storage;
+    size_t size = 0;
     std::shared_ptr<SImageData> image;
-    if (stream && ImageDecoding::ReadRemaining(*stream, bytes, reason))
-        image = DecodeMemory(bytes.data(), bytes.size(), &reason);
+    if (const uint8_t* bytes =
+            stream ? ImageDecoding::RemainingBytes(*stream, storage, size, reason) : nullptr)
+        image = DecodeMemory(bytes, size, &reason);
     if (!image)
         TARVO_LOG_ERROR(0, "Failed to load JPG image with error: %s", reason.c_str());
     return image;

@@ -13,6 +13,7 @@
 
 #include <cstring>
 #include <new>
+#include <utility>
 
 namespace Tarvo
 {
@@ -74,7 +75,14 @@ struct SPngImage
     uint32_t keyGreen = 0;
     uint32_t keyBlue = 0;
     std::vector<uint8_t> palette; // red, green, blue, alpha per entry
-    std::vector<uint8_t> compressed;
+    // The data of the IDAT chunks in file order, read in place.
+    struct SSpan
+    {
+        const uint8_t* data;
+        size_t size;
+    };
+    std::vector<SSpan> compressed;
+    size_t compressedSize = 0;
 
     size_t BitsPerPixel() const
     {
@@ -158,7 +166,9 @@ int ReadChunks(const uint8_t* bytes, size_t size, SPngImage& image)
         const uint8_t* data = bytes + position + 8;
         if (IsType(type, "IDAT"))
         {
-            image.compressed.insert(image.compressed.end(), data, data + length);
+            if (length != 0)
+                image.compressed.push_back({data, length});
+            image.compressedSize += length;
         }
         else if (IsType(type, "IEND"))
         {
@@ -285,69 +295,117 @@ int MapZlibMessage(const char* message)
     return kErrorNoSuchCode;
 }
 
-// The number for a DEFLATE stream that ran out of input: between blocks, or
-// inside one.
-int TruncatedError(const z_stream& stream)
+// The zlib stream of the image data, inflated a scanline at a time.
+class CInflater
 {
-    return (stream.data_type & 128) != 0 ? kErrorBeforeBlockHeader : kErrorInsideCode;
-}
-
-int ZlibFailure(int result, const z_stream& stream)
-{
-    if (result == Z_DATA_ERROR)
-        return MapZlibMessage(stream.msg);
-    if (result == Z_MEM_ERROR)
-        return kPngErrorMemory;
-    return TruncatedError(stream);
-}
-
-// Inflates the zlib stream into exactly size bytes of out.
-int Inflate(const std::vector<uint8_t>& in, uint8_t* out, size_t size)
-{
-    if (in.size() < 2)
-        return kErrorZlibShort;
-    if ((in[0] * 256 + in[1]) % 31 != 0)
-        return kErrorZlibCheck;
-    if ((in[0] & 15) != 8 || (in[0] >> 4) > 7)
-        return kErrorZlibMethod;
-    if ((in[1] & 32) != 0)
-        return kErrorZlibDictionary;
-    if (in.size() == 2)
-        return kErrorBeforeBlockHeader;
-
-    z_stream stream{};
-    if (inflateInit2(&stream, -15) != Z_OK)
-        return kPngErrorMemory;
-    stream.next_in = const_cast<Bytef*>(in.data() + 2);
-    stream.avail_in = uInt(in.size() - 2);
-    stream.next_out = out;
-    stream.avail_out = uInt(size);
-    int result = inflate(&stream, Z_FINISH);
-    int error = 0;
-    if (result == Z_STREAM_END)
+public:
+    CInflater() = default;
+    CInflater(const CInflater&) = delete;
+    CInflater& operator=(const CInflater&) = delete;
+    ~CInflater()
     {
-        if (stream.avail_out != 0)
-            error = kPngErrorDataSize;
+        if (m_started)
+            inflateEnd(&m_stream);
     }
-    else if (result == Z_DATA_ERROR || result == Z_MEM_ERROR || stream.avail_out != 0)
+
+    // Checks the zlib header and starts on the DEFLATE data after it; the
+    // data stays where it is (the spans must outlive the inflater).
+    int Start(const std::vector<SPngImage::SSpan>& spans, size_t size)
     {
-        error = ZlibFailure(result, stream);
+        if (size < 2)
+            return kErrorZlibShort;
+        m_spans = &spans;
+        uint8_t header[2];
+        for (uint8_t& byte : header)
+        {
+            while (m_offset == (*m_spans)[m_span].size)
+                ++m_span, m_offset = 0;
+            byte = (*m_spans)[m_span].data[m_offset++];
+        }
+        if ((header[0] * 256 + header[1]) % 31 != 0)
+            return kErrorZlibCheck;
+        if ((header[0] & 15) != 8 || (header[0] >> 4) > 7)
+            return kErrorZlibMethod;
+        if ((header[1] & 32) != 0)
+            return kErrorZlibDictionary;
+        if (size == 2)
+            return kErrorBeforeBlockHeader;
+        if (inflateInit2(&m_stream, -15) != Z_OK)
+            return kPngErrorMemory;
+        m_started = true;
+        m_stream.next_in = const_cast<Bytef*>((*m_spans)[m_span].data + m_offset);
+        m_stream.avail_in = uInt((*m_spans)[m_span].size - m_offset);
+        return 0;
     }
-    else
+
+    // The next count bytes; the stream ending first is a size failure.
+    int Read(uint8_t* out, size_t count)
     {
-        // The output is full: the stream must end here without another byte.
+        m_stream.next_out = out;
+        m_stream.avail_out = uInt(count);
+        while (m_stream.avail_out > 0)
+        {
+            if (m_ended)
+                return kPngErrorDataSize;
+            if (const int error = Step())
+                return error;
+        }
+        return 0;
+    }
+
+    // After the image's last byte: the stream must end without another byte.
+    int Finish()
+    {
         uint8_t extra = 0;
-        stream.next_out = &extra;
-        stream.avail_out = 1;
-        result = inflate(&stream, Z_FINISH);
-        if (stream.avail_out == 0)
-            error = kPngErrorDataSize;
-        else if (result != Z_STREAM_END)
-            error = ZlibFailure(result, stream);
+        while (!m_ended)
+        {
+            m_stream.next_out = &extra;
+            m_stream.avail_out = 1;
+            if (const int error = Step())
+                return error;
+            if (m_stream.avail_out == 0)
+                return kPngErrorDataSize;
+        }
+        return 0;
     }
-    inflateEnd(&stream);
-    return error;
-}
+
+private:
+    // One call of inflate, on the next span when this one is used up.
+    int Step()
+    {
+        if (m_stream.avail_in == 0)
+        {
+            if (m_span + 1 >= m_spans->size())
+                return Failure(Z_BUF_ERROR);
+            ++m_span;
+            m_stream.next_in = const_cast<Bytef*>((*m_spans)[m_span].data);
+            m_stream.avail_in = uInt((*m_spans)[m_span].size);
+        }
+        const int result = inflate(&m_stream, Z_NO_FLUSH);
+        if (result == Z_STREAM_END)
+            m_ended = true;
+        else if (result != Z_OK && !(result == Z_BUF_ERROR && m_stream.avail_in == 0))
+            return Failure(result);
+        return 0;
+    }
+
+    int Failure(int result) const
+    {
+        if (result == Z_DATA_ERROR)
+            return MapZlibMessage(m_stream.msg);
+        if (result == Z_MEM_ERROR)
+            return kPngErrorMemory;
+        // Out of input: between blocks, or inside one.
+        return (m_stream.data_type & 128) != 0 ? kErrorBeforeBlockHeader : kErrorInsideCode;
+    }
+
+    z_stream m_stream{};
+    const std::vector<SPngImage::SSpan>* m_spans = nullptr;
+    size_t m_span = 0;
+    size_t m_offset = 0;
+    bool m_started = false;
+    bool m_ended = false;
+};
 
 inline uint8_t Paeth(int a, int b, int c)
 {
@@ -410,64 +468,30 @@ int Unfilter(uint8_t* row, const uint8_t* previous, size_t length, size_t distan
     }
 }
 
-// Unfilters every row of every pass in the scanline buffer, in place.
-int UnfilterAll(uint8_t* scanlines, const std::vector<SPass>& passes, size_t bitsPerPixel)
-{
-    const size_t distance = (bitsPerPixel + 7) / 8;
-    uint8_t* row = scanlines;
-    for (const SPass& pass : passes)
-    {
-        if (pass.width == 0 || pass.height == 0)
-            continue;
-        const uint8_t* previous = nullptr;
-        for (uint32_t y = 0; y < pass.height; ++y)
-        {
-            if (const int error = Unfilter(row + 1, previous, pass.rowBytes, distance, row[0]))
-                return error;
-            previous = row + 1;
-            row += 1 + pass.rowBytes;
-        }
-    }
-    return 0;
-}
-
 inline uint32_t PackedSample(const uint8_t* row, size_t x, int depth)
 {
     const size_t bit = x * size_t(depth);
     return uint32_t(row[bit / 8] >> (8 - depth - int(bit % 8))) & ((1u << depth) - 1);
 }
 
-// Copies the interlaced passes into a plain image of byte-aligned rows.
-void Deinterlace(const uint8_t* scanlines, const std::vector<SPass>& passes, size_t bitsPerPixel,
-                 size_t rowBytes, uint8_t* image)
+// Copies one unfiltered row of an interlaced pass to its places in a plain
+// image of byte-aligned rows.
+void ScatterRow(const uint8_t* in, const SPass& pass, uint32_t y, size_t bitsPerPixel, size_t rowBytes,
+                uint8_t* image)
 {
-    const uint8_t* row = scanlines;
-    for (const SPass& pass : passes)
+    uint8_t* out = image + size_t(pass.y0 + y * pass.dy) * rowBytes;
+    if (bitsPerPixel >= 8)
     {
-        if (pass.width == 0 || pass.height == 0)
-            continue;
-        for (uint32_t y = 0; y < pass.height; ++y)
-        {
-            const uint8_t* in = row + 1;
-            uint8_t* out = image + size_t(pass.y0 + y * pass.dy) * rowBytes;
-            if (bitsPerPixel >= 8)
-            {
-                const size_t bytes = bitsPerPixel / 8;
-                for (uint32_t x = 0; x < pass.width; ++x)
-                    std::memcpy(out + size_t(pass.x0 + x * pass.dx) * bytes, in + size_t(x) * bytes, bytes);
-            }
-            else
-            {
-                const int depth = int(bitsPerPixel);
-                for (uint32_t x = 0; x < pass.width; ++x)
-                {
-                    const size_t bit = size_t(pass.x0 + x * pass.dx) * bitsPerPixel;
-                    out[bit / 8] =
-                        uint8_t(out[bit / 8] | PackedSample(in, x, depth) << (8 - depth - int(bit % 8)));
-                }
-            }
-            row += 1 + pass.rowBytes;
-        }
+        const size_t bytes = bitsPerPixel / 8;
+        for (uint32_t x = 0; x < pass.width; ++x)
+            std::memcpy(out + size_t(pass.x0 + x * pass.dx) * bytes, in + size_t(x) * bytes, bytes);
+        return;
+    }
+    const int depth = int(bitsPerPixel);
+    for (uint32_t x = 0; x < pass.width; ++x)
+    {
+        const size_t bit = size_t(pass.x0 + x * pass.dx) * bitsPerPixel;
+        out[bit / 8] = uint8_t(out[bit / 8] | PackedSample(in, x, depth) << (8 - depth - int(bit % 8)));
     }
 }
 
@@ -582,6 +606,11 @@ template <int R, int G, int B, int A> int ConvertRow(const SPngImage& image, con
 }
 
 // Decodes into 4-byte pixels in the order R, G, B, A give (byte offsets).
+//
+// The scanlines are inflated, unfiltered and converted one at a time. The
+// failures still rank as if each stage ran over the whole image before the
+// next: a DEFLATE or size failure first, then a filter type, then a palette
+// index; so after a scanline failure the rest of the data is still inflated.
 template <int R, int G, int B, int A>
 int Decode(const uint8_t* bytes, size_t size, std::vector<uint8_t>& pixels, uint32_t& width, uint32_t& height)
 {
@@ -592,21 +621,22 @@ int Decode(const uint8_t* bytes, size_t size, std::vector<uint8_t>& pixels, uint
 
     const std::vector<SPass> passes = Passes(image);
     const size_t bitsPerPixel = image.BitsPerPixel();
-    const size_t expected = ScanlineBytes(passes);
+    const size_t distance = (bitsPerPixel + 7) / 8;
     // DEFLATE makes at most 1032 bytes of one: too little data cannot fill
     // the image, and is refused before the image's memory is taken.
-    if (expected / 1032 > image.compressed.size() + 1)
+    if (ScanlineBytes(passes) / 1032 > image.compressedSize + 1)
         return kPngErrorDataSize;
 
     const size_t rowBytes = (size_t(image.width) * bitsPerPixel + 7) / 8;
-    std::vector<uint8_t> scanlines;
+    const size_t outStride = size_t(image.width) * 4;
+    std::vector<uint8_t> lines;
     std::vector<uint8_t> deinterlaced;
     try
     {
-        scanlines.resize(expected);
+        lines.resize(2 * (rowBytes + 1));
         if (image.interlace != 0)
             deinterlaced.resize(rowBytes * image.height);
-        pixels.resize(size_t(image.width) * image.height * 4);
+        pixels.resize(outStride * image.height);
     }
     catch (const std::bad_alloc&)
     {
@@ -614,19 +644,41 @@ int Decode(const uint8_t* bytes, size_t size, std::vector<uint8_t>& pixels, uint
         return kPngErrorMemory;
     }
 
-    int error = Inflate(image.compressed, scanlines.data(), scanlines.size());
-    if (error == 0)
-        error = UnfilterAll(scanlines.data(), passes, bitsPerPixel);
-    if (error == 0)
+    CInflater inflater;
+    int error = inflater.Start(image.compressed, image.compressedSize);
+    int filterError = 0;
+    int pixelError = 0;
+    uint8_t* line = lines.data();
+    uint8_t* previousLine = lines.data() + rowBytes + 1;
+    for (const SPass& pass : passes)
     {
-        const uint8_t* raw = image.interlace != 0 ? deinterlaced.data() : scanlines.data() + 1;
-        const size_t rawStride = image.interlace != 0 ? rowBytes : rowBytes + 1;
-        if (image.interlace != 0)
-            Deinterlace(scanlines.data(), passes, bitsPerPixel, rowBytes, deinterlaced.data());
-        const size_t outStride = size_t(image.width) * 4;
-        for (uint32_t y = 0; y < image.height && error == 0; ++y)
-            error = ConvertRow<R, G, B, A>(image, raw + y * rawStride, pixels.data() + y * outStride);
+        const uint8_t* previous = nullptr;
+        for (uint32_t y = 0; y < pass.height && pass.width != 0 && error == 0; ++y)
+        {
+            error = inflater.Read(line, 1 + pass.rowBytes);
+            if (error != 0 || filterError != 0)
+                continue;
+            filterError = Unfilter(line + 1, previous, pass.rowBytes, distance, line[0]);
+            if (filterError != 0)
+                continue;
+            if (image.interlace != 0)
+                ScatterRow(line + 1, pass, y, bitsPerPixel, rowBytes, deinterlaced.data());
+            else if (pixelError == 0)
+                pixelError = ConvertRow<R, G, B, A>(image, line + 1, pixels.data() + size_t(y) * outStride);
+            previous = line + 1;
+            std::swap(line, previousLine);
+        }
     }
+    if (error == 0)
+        error = inflater.Finish();
+    if (error == 0)
+        error = filterError;
+    if (error == 0 && image.interlace != 0)
+        for (uint32_t y = 0; y < image.height && error == 0; ++y)
+            error = ConvertRow<R, G, B, A>(image, deinterlaced.data() + size_t(y) * rowBytes,
+                                           pixels.data() + size_t(y) * outStride);
+    if (error == 0)
+        error = pixelError;
     if (error != 0)
     {
         pixels.clear();
@@ -648,9 +700,11 @@ namespace PNG
 {
 std::shared_ptr<SImageData> Load(const std::shared_ptr<IStreamReader>& stream)
 {
-    std::vector<uint8_t> bytes;
+    std::vector<uint8_t> storage;
+    size_t size = 0;
     std::string reason = "no stream";
-    if (!stream || !ImageDecoding::ReadRemaining(*stream, bytes, reason))
+    const uint8_t* bytes = stream ? ImageDecoding::RemainingBytes(*stream, storage, size, reason) : nullptr;
+    if (bytes == nullptr)
     {
         TARVO_LOG_ERROR(1, "Failed to load PNG image with error: %s", reason.c_str());
         return nullptr;
@@ -658,8 +712,7 @@ std::shared_ptr<SImageData> Load(const std::shared_ptr<IStreamReader>& stream)
     auto image = std::make_shared<SImageData>();
     uint32_t width = 0;
     uint32_t height = 0;
-    const int error =
-        Decode<kArgb.r, kArgb.g, kArgb.b, kArgb.a>(bytes.data(), bytes.size(), image->data, width, height);
+    const int error = Decode<kArgb.r, kArgb.g, kArgb.b, kArgb.a>(bytes, size, image->data, width, height);
     if (error != 0)
     {
         TARVO_LOG_ERROR(1, "Failed to load PNG image with error: %d", error);
@@ -681,33 +734,33 @@ std::shared_ptr<SImageHeader> LoadHeader(const std::shared_ptr<IStreamReader>& s
     header->bytesPerPixel = 4;
     header->format = "PNG";
     header->levels = 1;
-    std::vector<uint8_t> bytes;
+    std::vector<uint8_t> storage;
+    size_t size = 0;
     std::string reason;
-    if (!stream || !ImageDecoding::ReadRemaining(*stream, bytes, reason))
-        return header;
+    const uint8_t* bytes = stream ? ImageDecoding::RemainingBytes(*stream, storage, size, reason) : nullptr;
     uint32_t width = 0;
     uint32_t height = 0;
-    if (!ImageDecoding::ReadPngHeaderSize(bytes.data(), bytes.size(), width, height) || bytes.size() < 33 ||
-        BigEndian32(bytes.data() + 8) != 13 || CheckColourType(bytes[25], bytes[24]) != 0 ||
+    if (bytes == nullptr || !ImageDecoding::ReadPngHeaderSize(bytes, size, width, height) || size < 33 ||
+        BigEndian32(bytes + 8) != 13 || CheckColourType(bytes[25], bytes[24]) != 0 ||
         !IsDecodableImageSize(width, height))
         return header;
 
     // Ancillary chunks between the header and the first image data: pHYs.
     uint32_t pixelsPerUnit = 0;
-    for (size_t position = 33; position + 8 <= bytes.size();)
+    for (size_t position = 33; position + 8 <= size;)
     {
-        const uint32_t length = BigEndian32(bytes.data() + position);
-        const uint8_t* type = bytes.data() + position + 4;
+        const uint32_t length = BigEndian32(bytes + position);
+        const uint8_t* type = bytes + position + 4;
         if (IsType(type, "IDAT") || IsType(type, "IEND"))
             break;
         if (IsType(type, "pHYs"))
         {
             if (length != 9)
                 return header;
-            if (position + 12 <= bytes.size())
-                pixelsPerUnit = BigEndian32(bytes.data() + position + 8);
+            if (position + 12 <= size)
+                pixelsPerUnit = BigEndian32(bytes + position + 8);
         }
-        if (length > bytes.size())
+        if (length > size)
             break;
         position += 12 + size_t(length);
     }

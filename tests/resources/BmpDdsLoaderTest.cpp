@@ -401,6 +401,8 @@ TEST(DdsLoaderTest, MalformedFilesAreRefused)
         {"blocks cut short", MakeDds(BlockHeader("DXT1", 8, 4), Bytes(15, 0)),
          "shorter than its header says"},
         {"huge size, tiny file", MakeDds(huge, Bytes(16, 0)), "shorter than its header says"},
+        {"other kind, huge size, tiny file", MakeDds(BlockHeader("ATI2", 8192, 8192), Bytes(16, 0)),
+         "shorter than its header says"},
     };
     for (const auto& c : cases)
     {

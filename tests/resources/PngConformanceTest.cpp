@@ -7,76 +7,20 @@
 #include "core/ImageData.h"
 #include "io/MemoryStream.h"
 #include "resources/ImageDecoders.h"
+#include "resources/LibpngReference.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
-#include <csetjmp>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 using namespace Tarvo;
+using namespace Tarvo::Test;
 using Bytes = std::vector<uint8_t>;
 
 namespace
 {
-struct SReadState
-{
-    const Bytes* file;
-    size_t position;
-};
-
-void ReadFromMemory(png_structp png, png_bytep out, png_size_t count)
-{
-    auto* state = static_cast<SReadState*>(png_get_io_ptr(png));
-    if (state->position + count > state->file->size())
-        png_error(png, "read past the end");
-    std::copy_n(state->file->data() + state->position, count, out);
-    state->position += count;
-}
-
-void WriteToMemory(png_structp png, png_bytep data, png_size_t count)
-{
-    auto* out = static_cast<Bytes*>(png_get_io_ptr(png));
-    out->insert(out->end(), data, data + count);
-}
-
-void Flush(png_structp) {}
-
-// libpng's reading of file as 8-bit RGBA; false when libpng refuses it.
-// Everything that must survive an error jump lives in the caller.
-bool LibpngDecode(const Bytes& file, Bytes& rgba, std::vector<png_bytep>& rows, uint32_t& width,
-                  uint32_t& height)
-{
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    SReadState state{&file, 0};
-    if (setjmp(png_jmpbuf(png)))
-    {
-        png_destroy_read_struct(&png, &info, nullptr);
-        return false;
-    }
-    png_set_read_fn(png, &state, ReadFromMemory);
-    png_read_info(png, info);
-    png_set_expand(png);
-    png_set_strip_16(png);
-    png_set_gray_to_rgb(png);
-    png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
-    png_set_interlace_handling(png);
-    png_read_update_info(png, info);
-    width = png_get_image_width(png, info);
-    height = png_get_image_height(png, info);
-    rgba.assign(size_t(width) * height * 4, 0);
-    rows.resize(height);
-    for (uint32_t y = 0; y < height; ++y)
-        rows[y] = rgba.data() + size_t(y) * width * 4;
-    png_read_image(png, rows.data());
-    png_read_end(png, nullptr);
-    png_destroy_read_struct(&png, &info, nullptr);
-    return true;
-}
-
 struct SPicture
 {
     uint32_t width = 0;
@@ -103,7 +47,7 @@ Bytes LibpngEncode(const SPicture& picture, std::vector<png_bytep>& rows)
         ADD_FAILURE() << "libpng refused to write the picture";
         return {};
     }
-    png_set_write_fn(png, &out, WriteToMemory, Flush);
+    png_set_write_fn(png, &out, LibpngWriteToMemory, LibpngFlush);
     png_set_IHDR(png, info, picture.width, picture.height, picture.depth, picture.colourType,
                  picture.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);

@@ -140,14 +140,21 @@ TEST(PngDecoderTest, StoredBlocksIncludingAnEmptyOne)
 
 TEST(PngDecoderTest, IdatChunksAreJoined)
 {
+    // Chunks of 1 byte (the zlib header split) and of 3, with empty ones between.
     const Bytes zlib = ZlibCompress(kRgbaRows);
-    std::vector<SPngChunk> chunks;
-    for (size_t i = 0; i < zlib.size(); i += 3)
-        chunks.push_back(
-            {"IDAT", Bytes(zlib.begin() + long(i), zlib.begin() + long(std::min(i + 3, zlib.size())))});
-    const SDecoded decoded = Decode(MakePng(HeaderData(2, 2, 8, 6), chunks));
-    ASSERT_EQ(decoded.error, 0);
-    EXPECT_EQ(decoded.rgba, Decode(ValidPng()).rgba);
+    for (const size_t step : {size_t(1), size_t(3)})
+    {
+        std::vector<SPngChunk> chunks;
+        for (size_t i = 0; i < zlib.size(); i += step)
+        {
+            chunks.push_back({"IDAT", Bytes(zlib.begin() + long(i),
+                                            zlib.begin() + long(std::min(i + step, zlib.size())))});
+            chunks.push_back({"IDAT", {}});
+        }
+        const SDecoded decoded = Decode(MakePng(HeaderData(2, 2, 8, 6), chunks));
+        ASSERT_EQ(decoded.error, 0) << step;
+        EXPECT_EQ(decoded.rgba, Decode(ValidPng()).rgba);
+    }
 }
 
 TEST(PngDecoderTest, HeaderGivesSizeAndDensity)
@@ -281,6 +288,9 @@ TEST(PngDecoderTest, MalformedFilesFailWithTheirNumbers)
         {"data ends after a block", IdatOf({0x78, 0x01, 0x00, 0x00, 0x00, 0xFF, 0xFF}, 1, 1, 8, 0), 52},
         {"fewer bytes than the image needs", MakeSimplePng(2, 3, 8, 6, rows), kPngErrorDataSize},
         {"more bytes than the image needs", MakeSimplePng(2, 1, 8, 6, rows), kPngErrorDataSize},
+        {"bad filter type, then too much data", MakeSimplePng(1, 1, 8, 0, {5, 0, 0, 0}), kPngErrorDataSize},
+        {"bad palette index, then bad filter type", MakeSimplePng(1, 2, 8, 3, {0, 9, 5, 0}, {Palette(2)}),
+         36},
         {"tiny data claiming a large image", IdatOf(ZlibCompress(rows), 8192, 4096, 8, 6), kPngErrorDataSize},
     };
     for (const auto& c : cases)
