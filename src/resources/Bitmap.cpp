@@ -7,6 +7,7 @@
 #include "kernel/Log.h"
 #include "resources/ImageDecoderSupport.h"
 
+#include <cstdint>
 #include <new>
 
 namespace Tarvo
@@ -64,7 +65,7 @@ std::shared_ptr<SImageData> Load(const std::shared_ptr<IStreamReader>& stream)
     if (infoSize < sizeof(info))
         return Fail("Bitmap loading failed. Icorrect file format!");
     const uint32_t extra = infoSize - uint32_t(sizeof(info));
-    if (extra > stream->GetRemaining())
+    if (extra > stream->GetRemaining() || extra > uint32_t(INT32_MAX))
         return Fail("Bitmap loading failed. The file ends inside its header!");
     stream->Skip(int32_t(extra));
 

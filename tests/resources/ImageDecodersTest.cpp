@@ -233,20 +233,39 @@ TEST(ImageDecodersTest, TruncatedStreamsAreSafe)
     // Without its compressed pixels a PNG never decodes.
     EXPECT_GT(pngFailures, png.size() / 2);
 
+    // A JPEG cut anywhere fails: missing entropy data is not filled in.
     for (size_t length = 0; length < jpeg.size(); ++length)
     {
         SCOPED_TRACE(length);
-        const auto image = JPG::Load(Stream(Bytes(jpeg.begin(), jpeg.begin() + long(length))));
-        if (length < FindMarker(jpeg, 0xC0) + 19) // no complete frame header
-        {
-            EXPECT_EQ(image, nullptr);
-        }
-        else if (image)
-        {
-            EXPECT_TRUE(IsConsistentImage(*image, 3));
-            EXPECT_EQ(image->width, 16);
-            EXPECT_EQ(image->height, 16);
-        }
+        EXPECT_EQ(JPG::Load(Stream(Bytes(jpeg.begin(), jpeg.begin() + long(length)))), nullptr);
+    }
+}
+
+TEST(ImageDecodersTest, HostileJpegTablesFailCleanly)
+{
+    const Bytes jpeg = EncodeJpeg(16, 16, 3, Solid(16, 16, {90, 30, 200}), 80);
+    ASSERT_NE(JPG::DecodeMemory(jpeg.data(), jpeg.size()), nullptr);
+    const size_t table = FindMarker(jpeg, 0xC4);
+    ASSERT_NE(table, std::string::npos);
+    // Code counts (after the marker, the length and the class byte) that add
+    // up to more symbols than a table holds.
+    Bytes counts = jpeg;
+    for (size_t i = 0; i < 16; ++i)
+        counts[table + 5 + i] = 0xFF;
+    // A table length that runs past the end of the file.
+    Bytes length = jpeg;
+    length[table + 2] = 0xFF;
+    // A frame of 0 components, and one of 0 lines.
+    Bytes components = jpeg;
+    components[FindMarker(jpeg, 0xC0) + 9] = 0;
+    Bytes lines = jpeg;
+    lines[FindMarker(jpeg, 0xC0) + 5] = 0;
+    lines[FindMarker(jpeg, 0xC0) + 6] = 0;
+    for (const Bytes* file : {&counts, &length, &components, &lines})
+    {
+        std::string reason;
+        EXPECT_EQ(JPG::DecodeMemory(file->data(), file->size(), &reason), nullptr);
+        EXPECT_FALSE(reason.empty());
     }
 }
 
