@@ -269,6 +269,9 @@ size_t ScanlineBytes(const std::vector<SPass>& passes)
     return total;
 }
 
+// zlib names a malformed DEFLATE stream by a text; each text has the number
+// of the same fault. zlib refuses a few streams a lenient reader would take
+// (more than 286 length codes, an incomplete code): they get the nearest one.
 int MapZlibMessage(const char* message)
 {
     static const struct
