@@ -1,11 +1,11 @@
 #include "resources/KelmImageParser.h"
 
 #include "core/Kelm.h"
-#include "values/TextUtils.h"
 #include "io/FileSystem.h"
 #include "io/Stream.h"
 #include "io/XmlNode.h"
 #include "kernel/Log.h"
+#include "values/TextUtils.h"
 
 #include <charconv>
 #include <cmath>
@@ -124,7 +124,8 @@ bool CKelmImageParser::Parse(const std::string& descriptorFileName)
     return Parse(reader, descriptorFileName);
 }
 
-bool CKelmImageParser::Parse(const std::shared_ptr<IStreamReader>& reader, const std::string& descriptorFileName)
+bool CKelmImageParser::Parse(const std::shared_ptr<IStreamReader>& reader,
+                             const std::string& descriptorFileName)
 {
     Reset();
     if (!reader)

@@ -2,8 +2,6 @@
 
 #include "core/ImageData.h"
 #include "core/Kelm.h"
-#include "values/TextUtils.h"
-#include "values/ValueText.h"
 #include "io/DurableWrite.h"
 #include "io/FileSystem.h"
 #include "io/Stream.h"
@@ -12,6 +10,8 @@
 #include "kernel/Utilities.h"
 #include "platform/jpeg/JpegWriter.h"
 #include "resources/ImageDecoders.h"
+#include "values/TextUtils.h"
+#include "values/ValueText.h"
 
 #include <cstdint>
 #include <cstring>

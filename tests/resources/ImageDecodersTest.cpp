@@ -1,6 +1,6 @@
-// The PNG and JPEG decoders and the JPEG writer. Fixture images are made here
-// with stb_image_write (an encoder independent of the code under test), and
-// the writer's output is read back with stb_image directly.
+// The PNG and JPEG loaders on whole streams, and the JPEG writer. Fixture
+// images are made here with stb_image_write (an encoder independent of the
+// code under test); the writer's output is read back by the JPEG loader.
 #include "resources/ImageDecoders.h"
 #include "core/ImageData.h"
 #include "io/MemoryStream.h"
@@ -20,12 +20,6 @@
 #define STB_IMAGE_WRITE_STATIC
 #define STBI_WRITE_NO_STDIO
 #include <stb_image_write.h>
-
-#define STB_IMAGE_IMPLEMENTATION
-#define STB_IMAGE_STATIC
-#define STBI_ONLY_JPEG
-#define STBI_NO_STDIO
-#include <stb_image.h>
 
 using namespace Tarvo;
 using Bytes = std::vector<uint8_t>;
@@ -164,30 +158,49 @@ TEST(ImageDecodersTest, UnusableStreamsGiveNothing)
     const struct
     {
         const char* what;
-        bool jpegDecoder;
         std::shared_ptr<IStreamReader> stream;
         const char* message;
-    } cases[] = {
-        {"no stream", true, nullptr, "no stream"},
-        {"empty stream", true, Stream({}), "the stream is empty"},
-        {"garbage as JPEG", true, Stream(garbage), "not a JPEG stream"},
-        {"garbage as PNG", false, Stream(garbage), "not a PNG stream"},
-        {"PNG as JPEG", true, Stream(png), "not a JPEG stream"},
-        {"JPEG as PNG", false, Stream(jpeg), "not a PNG stream"},
-        {"JPEG signature only", true, Stream({0xFF, 0xD8, 0xFF}), "Failed to load JPG image with error: "},
-        {"PNG signature only", false, Stream(Bytes(png.begin(), png.begin() + 8)),
-         "Failed to load PNG image with error: "},
+    } jpegCases[] = {
+        {"no stream", nullptr, "no stream"},
+        {"empty stream", Stream({}), "the stream is empty"},
+        {"garbage", Stream(garbage), "not a JPEG stream"},
+        {"JPEG signature only", Stream({0xFF, 0xD8, 0xFF}), ""},
     };
-    for (const auto& c : cases)
+    for (const auto& c : jpegCases)
     {
         SCOPED_TRACE(c.what);
         Tarvo::Test::LogCapture log;
-        const auto image = c.jpegDecoder ? JPG::Load(c.stream) : PNG::Load(c.stream);
-        EXPECT_EQ(image, nullptr);
-        EXPECT_TRUE(log.Contains(c.message));
-        EXPECT_TRUE(log.Contains(c.jpegDecoder ? "Failed to load JPG image with error: "
-                                               : "Failed to load PNG image with error: "));
+        EXPECT_EQ(JPG::Load(c.stream), nullptr);
+        EXPECT_TRUE(log.Contains(std::string("Failed to load JPG image with error: ") + c.message));
     }
+
+    const struct
+    {
+        std::shared_ptr<IStreamReader> stream;
+        const char* message;
+    } pngCases[] = {
+        {nullptr, "no stream"},
+        {Stream({}), "the stream is empty"},
+        {Stream(garbage), "28"},
+        {Stream(jpeg), "28"},
+        {Stream(Bytes(png.begin(), png.begin() + 8)), "27"},
+    };
+    for (const auto& c : pngCases)
+    {
+        Tarvo::Test::LogCapture log;
+        EXPECT_EQ(PNG::Load(c.stream), nullptr);
+        EXPECT_TRUE(log.Contains(std::string("Failed to load PNG image with error: ") + c.message));
+    }
+}
+
+TEST(ImageDecodersTest, JpegLoaderTakesPngToo)
+{
+    const Bytes png = EncodePng(2, 1, 4, {10, 20, 30, 40, 50, 60, 70, 0});
+    const auto image = JPG::Load(Stream(png));
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->format, "JPEG");
+    EXPECT_EQ(image->bytesPerPixel, 3);
+    EXPECT_EQ(image->data, (Bytes{10, 20, 30, 50, 60, 70}));
 }
 
 // Every shortened stream either fails or still gives a whole, consistent image
@@ -220,20 +233,39 @@ TEST(ImageDecodersTest, TruncatedStreamsAreSafe)
     // Without its compressed pixels a PNG never decodes.
     EXPECT_GT(pngFailures, png.size() / 2);
 
+    // A JPEG cut anywhere fails: missing entropy data is not filled in.
     for (size_t length = 0; length < jpeg.size(); ++length)
     {
         SCOPED_TRACE(length);
-        const auto image = JPG::Load(Stream(Bytes(jpeg.begin(), jpeg.begin() + long(length))));
-        if (length < FindMarker(jpeg, 0xC0) + 19) // no complete frame header
-        {
-            EXPECT_EQ(image, nullptr);
-        }
-        else if (image)
-        {
-            EXPECT_TRUE(IsConsistentImage(*image, 3));
-            EXPECT_EQ(image->width, 16);
-            EXPECT_EQ(image->height, 16);
-        }
+        EXPECT_EQ(JPG::Load(Stream(Bytes(jpeg.begin(), jpeg.begin() + long(length)))), nullptr);
+    }
+}
+
+TEST(ImageDecodersTest, HostileJpegTablesFailCleanly)
+{
+    const Bytes jpeg = EncodeJpeg(16, 16, 3, Solid(16, 16, {90, 30, 200}), 80);
+    ASSERT_NE(JPG::DecodeMemory(jpeg.data(), jpeg.size()), nullptr);
+    const size_t table = FindMarker(jpeg, 0xC4);
+    ASSERT_NE(table, std::string::npos);
+    // Code counts (after the marker, the length and the class byte) that add
+    // up to more symbols than a table holds.
+    Bytes counts = jpeg;
+    for (size_t i = 0; i < 16; ++i)
+        counts[table + 5 + i] = 0xFF;
+    // A table length that runs past the end of the file.
+    Bytes length = jpeg;
+    length[table + 2] = 0xFF;
+    // A frame of 0 components, and one of 0 lines.
+    Bytes components = jpeg;
+    components[FindMarker(jpeg, 0xC0) + 9] = 0;
+    Bytes lines = jpeg;
+    lines[FindMarker(jpeg, 0xC0) + 5] = 0;
+    lines[FindMarker(jpeg, 0xC0) + 6] = 0;
+    for (const Bytes* file : {&counts, &length, &components, &lines})
+    {
+        std::string reason;
+        EXPECT_EQ(JPG::DecodeMemory(file->data(), file->size(), &reason), nullptr);
+        EXPECT_FALSE(reason.empty());
     }
 }
 
@@ -249,11 +281,11 @@ TEST(ImageDecodersTest, ImagesAboveTheSizeLimitAreRefused)
     // One more pixel in the PNG header is refused.
     Bytes png = EncodePng(1, 1, 4, {1, 2, 3, 4});
     PutBigEndian32(png, kPngWidthOffset, uint32_t(kMaxImageDimension) + 1);
-    {
-        Tarvo::Test::LogCapture log;
-        EXPECT_EQ(PNG::Load(Stream(png)), nullptr);
-        EXPECT_TRUE(log.Contains("Failed to load PNG image with error: "));
-    }
+    EXPECT_EQ(PNG::Load(Stream(png)), nullptr);
+    Bytes rgba;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    EXPECT_EQ(DecodePng(png.data(), png.size(), rgba, width, height), kPngErrorImageSize);
 
     // Also in a JPEG frame header (height at +5, width at +7 from the marker).
     Bytes jpeg = EncodeJpeg(8, 8, 3, Solid(8, 8, {1, 2, 3}), 90);
@@ -267,15 +299,26 @@ TEST(ImageDecodersTest, ImagesAboveTheSizeLimitAreRefused)
         EXPECT_TRUE(log.Contains("Failed to load JPG image with error: "));
     }
 
-    // A tiny PNG claiming the largest size is refused before any pixel memory is taken.
+    // Sides within the limit but more pixels than the engine takes.
+    jpeg[frame + 5] = uint8_t(kMaxImageDimension >> 8);
+    jpeg[frame + 6] = uint8_t(kMaxImageDimension);
+    jpeg[frame + 7] = uint8_t(kMaxImageDimension >> 8);
+    jpeg[frame + 8] = uint8_t(kMaxImageDimension);
+    std::string reason;
+    EXPECT_EQ(JPG::DecodeMemory(jpeg.data(), jpeg.size(), &reason), nullptr);
+    EXPECT_NE(reason.find("above what the engine takes"), std::string::npos) << reason;
+
+    // A small file claiming a size its data cannot hold is refused before
+    // the pixels' memory is taken.
+    jpeg[frame + 5] = jpeg[frame + 7] = 4000 >> 8;
+    jpeg[frame + 6] = jpeg[frame + 8] = uint8_t(4000 & 255);
+    EXPECT_EQ(JPG::DecodeMemory(jpeg.data(), jpeg.size(), &reason), nullptr);
+    EXPECT_NE(reason.find("too short for the image size"), std::string::npos) << reason;
+
     Bytes small = EncodePng(1, 1, 4, {1, 2, 3, 4});
-    PutBigEndian32(small, kPngWidthOffset, uint32_t(kMaxImageDimension));
-    PutBigEndian32(small, kPngWidthOffset + 4, uint32_t(kMaxImageDimension));
-    {
-        Tarvo::Test::LogCapture log;
-        EXPECT_EQ(PNG::Load(Stream(small)), nullptr);
-        EXPECT_TRUE(log.Contains("the stream is too short for the image size in its header"));
-    }
+    PutBigEndian32(small, kPngWidthOffset, 8192);
+    PutBigEndian32(small, kPngWidthOffset + 4, 8192);
+    EXPECT_EQ(DecodePng(small.data(), small.size(), rgba, width, height), kPngErrorDataSize);
 }
 
 TEST(JpegWriterTest, WritesBaselineJpegWithSubsampledChroma)
@@ -306,17 +349,14 @@ TEST(JpegWriterTest, WritesBaselineJpegWithSubsampledChroma)
     EXPECT_EQ(jpeg[frame + 14], 0x11);
     EXPECT_EQ(jpeg[frame + 17], 0x11);
 
-    int w = 0;
-    int h = 0;
-    int channels = 0;
-    stbi_uc* decoded = stbi_load_from_memory(jpeg.data(), int(jpeg.size()), &w, &h, &channels, 3);
+    const auto decoded = JPG::DecodeMemory(jpeg.data(), jpeg.size());
     ASSERT_NE(decoded, nullptr);
-    EXPECT_EQ(w, width);
-    EXPECT_EQ(h, height);
+    EXPECT_EQ(decoded->width, width);
+    EXPECT_EQ(decoded->height, height);
+    ASSERT_EQ(decoded->data.size(), rgb.size());
     int worst = 0;
     for (size_t i = 0; i < rgb.size(); ++i)
-        worst = std::max(worst, std::abs(int(decoded[i]) - int(rgb[i])));
-    stbi_image_free(decoded);
+        worst = std::max(worst, std::abs(int(decoded->data[i]) - int(rgb[i])));
     EXPECT_LE(worst, 24); // smooth gradients at quality 85
 
     // Above quality 90 the chroma planes are kept whole.
