@@ -79,8 +79,8 @@ protected:
     void Account();
     // Takes it out again (once).
     void Unaccount();
-    // The description of an empty texture: format 0, memory size 0, size 0,
-    // render target false, managed true, loaded false, locked false.
+    // The description of a released texture: format 0, memory size 0, render
+    // target false, managed true, loaded false, locked false (the size stays).
     void ResetDescription();
 
     int m_format = TextureFormat::A8R8G8B8;

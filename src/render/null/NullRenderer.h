@@ -195,9 +195,10 @@ public:
     bool IsFullScreen() override { return false; }
     // Counts, sends nothing.
     void Clear(bool color, bool depth) override;
-    // Opens the frame (counters, statistics); always true.
+    // Opens the frame (frame counter, per-frame statistics and counters zeroed);
+    // always true (a second call inside an open frame changes nothing).
     bool BeginScene() override;
-    // Closes the frame; true (false without an open frame).
+    // Closes the frame; true.
     bool EndScene() override;
     void RenderIndexed(int kind, int baseVertex, int vertexCount, int startIndex, int primitiveCount) override;
     void RenderIndexed(int kind, int baseVertex, int vertexCount) override;
