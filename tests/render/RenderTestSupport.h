@@ -23,6 +23,7 @@ class InspectableNullRenderer : public cNullRenderer
 {
 public:
     void SetNonPow2(bool supported) { m_supportsNonPow2 = supported; }
+    void SetMaxTextureSize(int side) { m_maxTextureSize = side; }
     bool StatesDirty() const { return m_statesDirty; }
     bool TransformsDirty() const { return m_transformsDirty; }
     const SRenderState& Applied() const { return m_applied; }
