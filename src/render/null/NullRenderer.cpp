@@ -56,6 +56,14 @@ bool IsPkm(const std::vector<uint8_t>& head)
     return head.size() >= 4 && std::memcmp(head.data(), "PKM ", 4) == 0;
 }
 
+// A buffer's memory block; null above 2 GiB or when memory runs out.
+std::unique_ptr<uint8_t[]> AllocateBlock(uint64_t bytes)
+{
+    if (bytes == 0 || bytes > 0x7FFFFFFFu)
+        return nullptr;
+    return std::unique_ptr<uint8_t[]>(new (std::nothrow) uint8_t[size_t(bytes)]);
+}
+
 // Blocks of 4x4 texels covering a side.
 uint64_t Blocks(uint32_t side)
 {
@@ -285,9 +293,7 @@ bool cNullVertexBuffer::Create(const std::shared_ptr<IVertexDef>& definition, in
     if (!definition || !renderer || m_Capacity != 0 || m_Buffer || count < 1 || definition->GetStride() < 1)
         return false;
     const uint64_t bytes = uint64_t(count) * uint64_t(definition->GetStride());
-    if (bytes > 0x7FFFFFFFu)
-        return false;
-    m_Buffer.reset(new (std::nothrow) uint8_t[size_t(bytes)]);
+    m_Buffer = AllocateBlock(bytes);
     if (!m_Buffer)
         return false;
     m_VertexDef = definition;
@@ -338,10 +344,7 @@ bool cNullIndexBuffer::Create(int count, bool indices32)
     if (!renderer || m_Buffer || m_count != 0 || count < 1)
         return false;
     const uint8_t size = indices32 ? 4 : 2;
-    const uint64_t bytes = uint64_t(count) * size;
-    if (bytes > 0x7FFFFFFFu)
-        return false;
-    m_Buffer.reset(new (std::nothrow) uint8_t[size_t(bytes)]);
+    m_Buffer = AllocateBlock(uint64_t(count) * size);
     if (!m_Buffer)
         return false;
     m_indexSize = size;
