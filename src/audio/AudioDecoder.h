@@ -16,9 +16,10 @@
 //
 // Positions and sizes at this interface are byte counts of the decoded PCM,
 // 0 to GetSize(). A decoder reads on from where the previous Read stopped, so
-// reading a sound in small pieces gives the same bytes as reading it whole;
-// Seek moves to any frame (Seek(0) rewinds, which loops use). Multi-channel
-// samples are interleaved; GetFormat().nBlockAlign bytes make one frame.
+// reading a sound in pieces of any size gives the same bytes as reading it
+// whole; Seek moves to any byte (Seek(0) rewinds, which loops use).
+// Multi-channel samples are interleaved; GetFormat().nBlockAlign bytes make
+// one frame.
 //
 // Bad input: a file that is not of a decoder's kind is refused quietly by its
 // CanDecode (the next decoder tries). A file of the decoder's kind that is
@@ -76,10 +77,11 @@ public:
     // decode error, and for a request at the end (nothing left). Bytes past
     // the count delivered are left untouched.
     virtual bool Read(void* destination, uint32_t bytes, uint32_t* delivered) = 0;
-    // Moves the position to a byte of the decoded data, rounded down to a
-    // whole frame. 0 to GetSize() inclusive are accepted (GetSize() is the
-    // end: a Read there delivers nothing); false, the position unchanged,
-    // beyond it or when not open.
+    // Moves the position to a byte of the decoded data, 0 to GetSize()
+    // inclusive (GetSize() is the end: a Read there delivers nothing). Any
+    // byte is accepted, also one inside a frame: reading on from there
+    // delivers the bytes a whole read has at that offset. False, the
+    // position unchanged, beyond the end or when not open.
     virtual bool Seek(uint32_t position) = 0;
     // The decoded length in bytes, a whole number of frames; 0 when not open.
     virtual uint32_t GetSize() const = 0;

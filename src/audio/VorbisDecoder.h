@@ -29,12 +29,22 @@ public:
 private:
     struct SState; // the vorbisfile stream state
 
+    // Decodes whole frames into out + done until done reaches bytes or the
+    // stream ends; false on a decoding error.
+    bool DecodeFrames(char* out, uint32_t bytes, uint32_t& done);
+    // Decodes the frame at the stream's position into m_frame.
+    bool DecodeHeldFrame();
+
     std::shared_ptr<IAudioFile> m_file;
     std::unique_ptr<SState> m_state;
     WAVEFORMATEX m_format;
     uint32_t m_totalLength = 0;
     // The byte of the decoded data the next Read starts at.
     uint32_t m_position = 0;
+    // The frame the position lies inside, already taken from the stream (a
+    // read ended inside it); up to 255 channels of 2 bytes.
+    uint8_t m_frame[510] = {};
+    bool m_frameHeld = false;
     bool m_opened = false;
 };
 } // namespace Tarvo

@@ -152,7 +152,7 @@ constexpr DWORD DSBSTATUS_PLAYING = 0x00000001;
 constexpr DWORD DSBSTATUS_BUFFERLOST = 0x00000002;    // the device that made it is gone
 constexpr DWORD DSBSTATUS_LOOPING = 0x00000004;       // set together with DSBSTATUS_PLAYING
 constexpr DWORD DSBLOCK_FROMWRITECURSOR = 0x00000001; // Lock: ignore the offset, start at the write cursor
-constexpr DWORD DSBLOCK_ENTIREBUFFER = 0x00000002;    // Lock: ignore the byte count, lock the whole buffer
+constexpr DWORD DSBLOCK_ENTIREBUFFER = 0x00000002;    // Lock: the whole buffer from its start
 
 // ---- The mixer's output.
 enum class SampleFormat : uint8_t
@@ -206,7 +206,9 @@ public:
     // part2 and bytes2 may be null when the range does not wrap. bytes 0 or
     // more than the buffer size, an offset >= the size, null part1 or bytes1,
     // or a wrapping range without part2 or bytes2 give DSERR_INVALIDPARAM (all
-    // outputs null or 0). flags: DSBLOCK_FROMWRITECURSOR, DSBLOCK_ENTIREBUFFER.
+    // outputs null or 0). flags: DSBLOCK_FROMWRITECURSOR (the offset is the
+    // write cursor), DSBLOCK_ENTIREBUFFER (offset and bytes are ignored: the
+    // whole buffer is part1).
     // Locks do not exclude the mixer: the caller writes away from the play cursor.
     virtual HRESULT Lock(DWORD offset, DWORD bytes, void** part1, DWORD* bytes1, void** part2, DWORD* bytes2,
                          DWORD flags) = 0;
