@@ -351,7 +351,7 @@ IKelm* CKelm::Initialize(const SKelmStartupParams& record)
     {
         Step step("Audio");
         CreateAudioDevice(slots.fileSystem, core, 0);
-        slots.audioDevice = GetAudioSystem();
+        slots.audioDevice = GetGlobalAudioDevice();
         CSoundManager::CreateInstance();
         slots.soundManager = CSoundManager::GetInstance();
         if (SettingIsOne(slots.config, "NO_SOUND") && CSoundManager::GetInstance())
