@@ -117,6 +117,8 @@ public:
     // Buffers loaded and buffers listed as playing, for diagnostics and tests.
     size_t GetBufferCount();
     size_t GetPlayingCount();
+    // A worker thread was started and has not been waited for yet.
+    bool IsWorkerRunning() const { return m_worker.IsCreated(); }
 
 protected:
     // Stops the worker and waits for it; the caller must not hold the audio lock.
