@@ -43,20 +43,20 @@ protected:
     {
         const char* user = std::getenv("USER");
         Write(Util::Format("SymInit: Symbol-SearchPath: '%s', symOptions: %u, UserName: '%s'\n", searchPath,
-                       symbolOptions, user != nullptr ? user : ""));
+                           symbolOptions, user != nullptr ? user : ""));
     }
     void OnModuleLoaded(const char* imageName, const char* moduleName, uint64_t baseAddress, uint32_t size,
                         uint32_t result, const char* symbolType, const char* symbolFileName,
                         uint64_t /*fileVersion*/) override
     {
-        Write(Util::Format("%s:%s (%p), size: %u (result: %u), SymType: '%s', PDB: '%s'\n", imageName, moduleName,
-                       reinterpret_cast<void*>(uintptr_t(baseAddress)), size, result, symbolType,
-                       symbolFileName));
+        Write(Util::Format("%s:%s (%p), size: %u (result: %u), SymType: '%s', PDB: '%s'\n", imageName,
+                           moduleName, reinterpret_cast<void*>(uintptr_t(baseAddress)), size, result,
+                           symbolType, symbolFileName));
     }
     void OnLibraryError(const char* functionName, uint32_t errorCode, uint64_t address) override
     {
         Write(Util::Format("ERROR: %s, GetLastError: %u (Address: %p)\n", functionName, errorCode,
-                       reinterpret_cast<void*>(uintptr_t(address))));
+                           reinterpret_cast<void*>(uintptr_t(address))));
     }
     void OnHeader() override
     {

@@ -57,7 +57,8 @@ bool CreateAudioDevice(const std::shared_ptr<IFileSystem>& fileSystem, IKelm* co
     globals.core = core;
     if (!device->Initialize(fileSystem))
     {
-        TARVO_LOG_ERROR(1, "The audio device of kind %d failed to initialize; the game runs without sound", kind);
+        TARVO_LOG_ERROR(1, "The audio device of kind %d failed to initialize; the game runs without sound",
+                        kind);
         globals.core = nullptr;
         return false;
     }

@@ -57,7 +57,8 @@ public:
     virtual std::shared_ptr<ISoundControler> CreateSound(const char* name, bool streamLarge) = 0;
     // A controller over a new buffer that plays the same loaded data; empty for
     // an empty controller or when the data cannot be shared (streamed sounds).
-    virtual std::shared_ptr<ISoundControler> DuplicateSound(const std::shared_ptr<ISoundControler>& sound) = 0;
+    virtual std::shared_ptr<ISoundControler>
+    DuplicateSound(const std::shared_ptr<ISoundControler>& sound) = 0;
     virtual void SetFileSystem(const std::shared_ptr<IAudioFileSystem>& fileSystem) = 0;
     // Appends a decoder prototype; files are offered to them in this order.
     virtual void AddDecoder(const std::shared_ptr<IDecoder>& decoder) = 0;

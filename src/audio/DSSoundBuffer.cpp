@@ -116,7 +116,8 @@ uint8_t* cDSSoundBuffer::Lock(uint32_t offset, uint32_t bytes)
         return nullptr;
     void* part1 = nullptr;
     DSound::DWORD bytes1 = 0;
-    if (DSound::FAILED(m_buffer->Lock(offset, bytes, &part1, &bytes1, nullptr, nullptr, 0)) || bytes1 != bytes)
+    if (DSound::FAILED(m_buffer->Lock(offset, bytes, &part1, &bytes1, nullptr, nullptr, 0)) ||
+        bytes1 != bytes)
         return nullptr;
     return static_cast<uint8_t*>(part1);
 }
@@ -248,7 +249,8 @@ void cDSSoundBuffer::ApplyPitch()
     if (m_buffer == nullptr)
         return;
     const double frequency = std::trunc(double(m_sampleRate) * double(m_pitch));
-    const double clamped = std::clamp(frequency, double(DSound::DSBFREQUENCY_MIN), double(DSound::DSBFREQUENCY_MAX));
+    const double clamped =
+        std::clamp(frequency, double(DSound::DSBFREQUENCY_MIN), double(DSound::DSBFREQUENCY_MAX));
     m_buffer->SetFrequency(DSound::DWORD(clamped));
 }
 
@@ -291,8 +293,8 @@ uint32_t cDSSoundBuffer::GetSourcePosition()
 {
     const uint32_t cursor = GetPlayCursor();
     const uint32_t half = m_hardwareSize / 2;
-    uint64_t position = cursor < half ? uint64_t(m_firstHalfSource) + cursor
-                                      : uint64_t(m_secondHalfSource) + (cursor - half);
+    uint64_t position =
+        cursor < half ? uint64_t(m_firstHalfSource) + cursor : uint64_t(m_secondHalfSource) + (cursor - half);
     if (IsStreamed() && m_totalLength > 0 && position >= m_totalLength)
         position = IsLooping() ? position % m_totalLength : m_totalLength;
     return uint32_t(position);

@@ -33,7 +33,8 @@ bool cSoundControler::PlayFrom(float seconds)
     ScopedLock lock(GetAudioLock());
     // Not a number, or before the start, is the start; far beyond the end is
     // refused by the buffer like any position past it.
-    const double bytes = double(m_buffer->GetAverageBytesPerSecond()) * double(m_buffer->GetPitch()) * double(seconds);
+    const double bytes =
+        double(m_buffer->GetAverageBytesPerSecond()) * double(m_buffer->GetPitch()) * double(seconds);
     const uint32_t offset = bytes > 0.0 ? (bytes < 4294967295.0 ? uint32_t(bytes) : 0xFFFFFFFFu) : 0;
     m_buffer->SetPosition(offset);
     return StartPlaying();

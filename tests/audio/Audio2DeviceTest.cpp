@@ -6,6 +6,8 @@
 
 #include "audio/Audio2Device.h"
 #include "audio/AudioDevice.h"
+#include "audio/SoundBuffer.h"
+#include "audio/SoundManager.h"
 #include "core/Kelm.h"
 #include "io/Config.h"
 #include "kernel/HostInterface.h"
@@ -23,6 +25,11 @@ using namespace Tarvo::Test;
 
 namespace
 {
+double HeardGainOf(float volume)
+{
+    return std::pow(10.0, VolumeToHundredthsDb(volume) / 2000.0);
+}
+
 class CWindowHost final : public IHost
 {
 public:
@@ -47,8 +54,14 @@ protected:
         CKelm::SetHost(&m_host);
         std::filesystem::create_directories(m_dir.Path() / "Game");
         WriteWave(m_dir / "Game/second.wav", 1, kOutputRate, Sine(440.0, kOutputRate, kOutputRate, 0.5));
+        std::ofstream(m_dir / "Game/knock.snd")
+            << "<Sound><CSample><CSampleFile FileName=\"second.wav\"/></CSample>"
+               "<CSample><CSampleFile FileName=\"missing.wav\"/></CSample></Sound>";
+        std::ofstream(m_dir / "Game/nothing.snd")
+            << "<Sound><CSample><CSampleFile FileName=\"missing.wav\"/></CSample></Sound>";
         m_config = std::make_shared<CConfig>(std::shared_ptr<IXMLNode>());
         m_fileSystem = MakeFileSystem(m_dir.Path() / "Game", m_config);
+        CKelm::GetServiceSlots().fileSystem = m_fileSystem;
         ASSERT_TRUE(CreateAudioDevice(m_fileSystem, CKelm::GetCurrent(), AudioDeviceKind::Output));
         m_device = GetGlobalAudioDevice();
         ASSERT_NE(m_device, nullptr);
@@ -57,6 +70,7 @@ protected:
     }
     void TearDown() override
     {
+        CSoundManager::ReleaseInstance();
         m_system.reset();
         m_device.reset();
         ReleaseAudioDevice();
@@ -243,4 +257,35 @@ TEST_F(Audio2DeviceTest, NothingPlaysAfterFinalize)
     EXPECT_EQ(m_device->CreateMusic(), nullptr);
     EXPECT_EQ(m_device->GetVolume(), 1.0f);
     EXPECT_FALSE(m_device->Initialize(m_fileSystem));
+}
+
+// The sound manager plays every sound file a script names through the device,
+// at its master volume 0.7; a script without playable files plays nothing.
+TEST_F(Audio2DeviceTest, SoundManagerPlaysTheFilesOfAScript)
+{
+    CSoundManager::CreateInstance();
+    const std::shared_ptr<CSoundManager> sounds = CSoundManager::GetInstance();
+    {
+        LogCapture log;
+        EXPECT_TRUE(sounds->Play("knock.snd"));
+        EXPECT_EQ(log.Count("Playing sound 'knock.snd' (second.wav"), 1u);
+        EXPECT_EQ(log.Count("Can't load audio file 'missing.wav'"), 1u);
+    }
+    EXPECT_EQ(sounds->GetPlayingCount(), 1u);
+    EXPECT_NEAR(Rms(Render(4410), 0, kStepFrames, 4410) / (0.5 / std::sqrt(2.0)), HeardGainOf(0.7f), 0.002);
+
+    // Losing the focus pauses it, gaining it resumes it.
+    sounds->SetActive(false);
+    EXPECT_EQ(Rms(Render(kStepFrames), 0, 0, kStepFrames), 0.0);
+    sounds->SetActive(true);
+    EXPECT_GT(Rms(Render(kStepFrames), 0, 0, kStepFrames), 0.1);
+
+    {
+        LogCapture log;
+        EXPECT_FALSE(sounds->Play("nothing.snd"));
+        EXPECT_EQ(log.Count("Sound 'nothing.snd' has nothing to play"), 1u);
+    }
+    sounds->Disable();
+    EXPECT_EQ(sounds->GetPlayingCount(), 0u);
+    EXPECT_FALSE(sounds->Play("knock.snd"));
 }

@@ -141,7 +141,8 @@ TEST_F(AudioMixTest, PanAttenuatesTheFarSide)
         float pan;
         double left;
         double right;
-    } cases[] = {{1.0f, 0.0, 1.0}, {-1.0f, 1.0, 0.0}, {0.5f, 0.450, 1.0}, {-0.5f, 1.0, 0.450}, {0.0f, 1.0, 1.0}};
+    } cases[] = {
+        {1.0f, 0.0, 1.0}, {-1.0f, 1.0, 0.0}, {0.5f, 0.450, 1.0}, {-0.5f, 1.0, 0.450}, {0.0f, 1.0, 1.0}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.pan);
@@ -227,23 +228,25 @@ TEST_P(StreamedSoundTest, PlaysBitIdenticalToItsSourceAndEnds)
     ASSERT_GE(out.size(), source.size());
     const auto firstDifference = std::mismatch(source.begin(), source.end(), out.begin());
     EXPECT_EQ(firstDifference.first, source.end())
-        << "first difference at sample " << (firstDifference.first - source.begin()) << " of " << source.size();
-    EXPECT_TRUE(std::all_of(out.begin() + std::ptrdiff_t(source.size()), out.end(), [](int16_t s) { return s == 0; }))
+        << "first difference at sample " << (firstDifference.first - source.begin()) << " of "
+        << source.size();
+    EXPECT_TRUE(
+        std::all_of(out.begin() + std::ptrdiff_t(source.size()), out.end(), [](int16_t s) { return s == 0; }))
         << "stale audio after the end";
     EXPECT_EQ(m_system->GetPlayingCount(), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lengths, StreamedSoundTest,
-    testing::Values(
-        // 6 MiB: a sound effect that streams, whose length is a refill boundary
-        // (the refill after its last byte starts exactly at its end).
-        StreamCase{"SixMebibytesOnARefillBoundary", 6u << 20, false},
-        // The last refill lands in the first half while the cursor plays the second.
-        StreamCase{"TailInTheFirstHalf", kRing + 2 * kHalf + 4000, true},
-        StreamCase{"TailInTheSecondHalf", kRing + 3 * kHalf + 4000, true},
-        StreamCase{"ShortestStreamed", kRing + 4, true}),
-    [](const testing::TestParamInfo<StreamCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Lengths, StreamedSoundTest,
+                         testing::Values(
+                             // 6 MiB: a sound effect that streams, whose length is a refill boundary
+                             // (the refill after its last byte starts exactly at its end).
+                             StreamCase{"SixMebibytesOnARefillBoundary", 6u << 20, false},
+                             // The last refill lands in the first half while the cursor plays the second.
+                             StreamCase{"TailInTheFirstHalf", kRing + 2 * kHalf + 4000, true},
+                             StreamCase{"TailInTheSecondHalf", kRing + 3 * kHalf + 4000, true},
+                             StreamCase{"ShortestStreamed", kRing + 4, true}),
+                         [](const testing::TestParamInfo<StreamCase>& info)
+                         { return std::string(info.param.name); });
 
 // A looping streamed sound runs across its end into its start without a gap.
 TEST_F(AudioMixTest, LoopingStreamedSoundEqualsItsSourceTwiceAcrossTheWrap)
@@ -295,7 +298,8 @@ TEST_F(AudioMixTest, StreamedSoundPlaysFromAPositionToItsEnd)
     EXPECT_NEAR(double(first / 2), double(startFrame), 1.0);
     const size_t count = source.size() - first;
     EXPECT_TRUE(std::equal(source.begin() + std::ptrdiff_t(first), source.end(), out.begin()));
-    EXPECT_TRUE(std::all_of(out.begin() + std::ptrdiff_t(count), out.end(), [](int16_t s) { return s == 0; }));
+    EXPECT_TRUE(
+        std::all_of(out.begin() + std::ptrdiff_t(count), out.end(), [](int16_t s) { return s == 0; }));
 }
 
 // Sounds stream above 256 KiB when asked (music) and above 5 MiB always;
@@ -309,9 +313,12 @@ TEST_F(AudioMixTest, WhatStreamsAndHowLargeTheBufferIs)
         bool streamed;
         uint32_t hardware;
     } cases[] = {
-        {100 * 1024, false, false, 100 * 1024}, {100 * 1024, true, false, 100 * 1024},
-        {1u << 20, false, false, 1u << 20},     {1u << 20, true, true, kRing},
-        {kRing, true, false, kRing},            {(6u << 20), false, true, kRing},
+        {100 * 1024, false, false, 100 * 1024},
+        {100 * 1024, true, false, 100 * 1024},
+        {1u << 20, false, false, 1u << 20},
+        {1u << 20, true, true, kRing},
+        {kRing, true, false, kRing},
+        {(6u << 20), false, true, kRing},
     };
     for (const auto& c : cases)
     {
@@ -349,7 +356,8 @@ TEST_F(AudioMixTest, StaticSoundStopsAtItsEnd)
     ASSERT_FALSE(BufferOf(sound)->IsStreamed());
     const std::vector<int16_t> out = PlayToTheEnd(sound, 10000);
     EXPECT_TRUE(std::equal(source.begin(), source.end(), out.begin()));
-    EXPECT_TRUE(std::all_of(out.begin() + std::ptrdiff_t(source.size()), out.end(), [](int16_t s) { return s == 0; }));
+    EXPECT_TRUE(std::all_of(out.begin() + std::ptrdiff_t(source.size()), out.end(),
+                            [](int16_t s) { return s == 0; }));
 
     // Playing beyond the end leaves the position where it was and still plays.
     EXPECT_TRUE(sound->PlayFrom(60.0f));
@@ -427,7 +435,10 @@ TEST_F(AudioMixTest, FadesWithoutLengthLandAtOnce)
     {
         float set;
         float stored;
-    } volumes[] = {{-1.0f, 0.0f}, {7.0f, 1.0f}, {0.25f, 0.25f}, {std::numeric_limits<float>::quiet_NaN(), 0.25f},
+    } volumes[] = {{-1.0f, 0.0f},
+                   {7.0f, 1.0f},
+                   {0.25f, 0.25f},
+                   {std::numeric_limits<float>::quiet_NaN(), 0.25f},
                    {std::numeric_limits<float>::infinity(), 0.25f}};
     for (const auto& v : volumes)
     {

@@ -30,7 +30,8 @@ inline void PutLe(std::string& out, uint32_t value, int bytes)
 }
 
 // A canonical PCM WAVE file of 16-bit samples (interleaved when stereo).
-inline void WriteWave(const std::string& path, uint16_t channels, uint32_t rate, const std::vector<int16_t>& samples)
+inline void WriteWave(const std::string& path, uint16_t channels, uint32_t rate,
+                      const std::vector<int16_t>& samples)
 {
     const uint32_t dataBytes = uint32_t(samples.size() * 2);
     std::string out = "RIFF";

@@ -42,9 +42,9 @@ TEST(AudioUnits, VolumeAndPanInHundredthsOfADecibel)
     {
         float volume;
         int32_t hundredths;
-    } volumes[] = {{1.0f, 0},         {0.5f, -693},       {0.1f, -2302},   {0.0f, -10000},
-                   {-0.5f, -10000},   {0.00004f, -10000}, {1e-30f, -10000}, {0.0000454f, -9999},
-                   {std::numeric_limits<float>::quiet_NaN(), -10000}};
+    } volumes[] = {{1.0f, 0},        {0.5f, -693},        {0.1f, -2302},
+                   {0.0f, -10000},   {-0.5f, -10000},     {0.00004f, -10000},
+                   {1e-30f, -10000}, {0.0000454f, -9999}, {std::numeric_limits<float>::quiet_NaN(), -10000}};
     for (const auto& v : volumes)
         EXPECT_EQ(VolumeToHundredthsDb(v.volume), v.hundredths) << v.volume;
 
@@ -72,7 +72,8 @@ TEST_F(AudioSystemTest, LoadsThatFailAreLogged)
     {
         const char* name;
         const char* because;
-    } cases[] = {{"missing.wav", nullptr}, {"text.wav", "Can't find decoder for file '"}, {"three.wav", nullptr}};
+    } cases[] = {
+        {"missing.wav", nullptr}, {"text.wav", "Can't find decoder for file '"}, {"three.wav", nullptr}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -281,13 +282,17 @@ TEST(HighResClock, CountersBecomeWholeUnits)
         int64_t units;
         int64_t expected;
     } cases[] = {
-        {25, 10000000, 1000000, 2},            {10000, 10000000, 1000000, 1000},
-        {2500000, 2500000, 1000000, 1000000},  {10000000, 10000000, 1000000000, 1000000000},
-        {3, 3000000, 1000000, 1},              {int64_t(1) << 62, 1000000000, 1000000, (int64_t(1) << 62) / 1000},
+        {25, 10000000, 1000000, 2},
+        {10000, 10000000, 1000000, 1000},
+        {2500000, 2500000, 1000000, 1000000},
+        {10000000, 10000000, 1000000000, 1000000000},
+        {3, 3000000, 1000000, 1},
+        {int64_t(1) << 62, 1000000000, 1000000, (int64_t(1) << 62) / 1000},
         {123, 0, 1000000, 0},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(CounterToUnits(c.counter, c.frequency, c.units), c.expected) << c.counter << " at " << c.frequency;
+        EXPECT_EQ(CounterToUnits(c.counter, c.frequency, c.units), c.expected)
+            << c.counter << " at " << c.frequency;
 
     // The process clocks follow the kernel's counter (nanoseconds).
     Os::SetManualClock(true, 25000);

@@ -229,7 +229,8 @@ TEST_F(AudioCoreTest, SoundScriptsListTheirSoundFiles)
 
     std::vector<std::string> files = {"keep.wav"};
     EXPECT_TRUE(sounds.LoadSoundScript("boom.snd", files));
-    EXPECT_EQ(files, (std::vector<std::string>{"keep.wav", "a.wav", "b.caf", "c.WAV", "d.cafc", "noext", ".wav"}));
+    EXPECT_EQ(files,
+              (std::vector<std::string>{"keep.wav", "a.wav", "b.caf", "c.WAV", "d.cafc", "noext", ".wav"}));
 
     // Missing scripts append nothing, quietly; broken ones are reported.
     Tarvo::Test::LogCapture log;
@@ -250,16 +251,18 @@ TEST_F(AudioCoreTest, CafDevicesGetCafSampleNames)
     Mount();
     CSoundManager::CreateInstance();
     ISoundManager& sounds = *CSoundManager::GetInstance();
-    const std::vector<std::string> converted = {"keep.wav", "a.caf", "b.ogg", "c.caf", "d.flac", "noext", ".wav"};
-    const std::vector<std::string> unchanged = {"keep.wav", "a.wav", "b.ogg", "c.WAV", "d.flac", "noext", ".wav"};
+    const std::vector<std::string> converted = {"keep.wav", "a.caf", "b.ogg", "c.caf",
+                                                "d.flac",   "noext", ".wav"};
+    const std::vector<std::string> unchanged = {"keep.wav", "a.wav", "b.ogg", "c.WAV",
+                                                "d.flac",   "noext", ".wav"};
     const struct
     {
         const char* name;
         int deviceType;
         const std::vector<std::string>& expected;
     } cases[] = {
-        {"kindle_fire", 3, converted}, {"metro", 4, converted},     {"iphone4", 2, converted},
-        {"windows", 0, unchanged},     {"android", 3, unchanged},   {"Metro", 0, unchanged},
+        {"kindle_fire", 3, converted}, {"metro", 4, converted},   {"iphone4", 2, converted},
+        {"windows", 0, unchanged},     {"android", 3, unchanged}, {"Metro", 0, unchanged},
     };
     for (const auto& c : cases)
     {
