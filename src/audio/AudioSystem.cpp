@@ -39,32 +39,32 @@ void ClearCurrentIf(const cAudioSystem* system)
         g_current.reset();
 }
 
-// What the worker thread is given: the system and the event that wakes it.
-struct SWorkerStart
-{
-    cAudioSystem* system;
-    Event* wake;
-    std::atomic<bool>* stop;
-};
+} // namespace
 
-// The worker: one pass under the audio lock every 4 ms until the system is
-// finalised. It holds no reference to the system: Finalize waits for it to end
+IAudioSystem::~IAudioSystem() = default;
+
+cAudioSystem::cAudioSystem()
+{
+    m_workerWake.Create(false, false);
+}
+
+// The worker holds no reference to the system: Finalize waits for it to end
 // before the system can go. A pass that fails writes the crash report and ends
 // the worker; what is already playing goes on.
-uint32_t AudioWorkerMain(void* argument, Thread* /*thread*/)
+uint32_t cAudioSystem::WorkerMain(void* argument, Thread* /*thread*/)
 {
-    const SWorkerStart start = *static_cast<SWorkerStart*>(argument);
+    cAudioSystem& system = *static_cast<cAudioSystem*>(argument);
     try
     {
-        while (!start.stop->load(std::memory_order_acquire))
+        while (!system.m_stopWorker.load(std::memory_order_acquire))
         {
             {
                 ScopedLock lock(GetAudioLock());
-                if (start.stop->load(std::memory_order_acquire) || !start.system->IsValid())
+                if (system.m_stopWorker.load(std::memory_order_acquire) || !system.IsValid())
                     break;
-                start.system->Update();
+                system.Update();
             }
-            start.wake->Wait(cAudioSystem::kWorkerPeriodMs);
+            system.m_workerWake.Wait(kWorkerPeriodMs);
         }
     }
     catch (const std::exception& error)
@@ -77,19 +77,6 @@ uint32_t AudioWorkerMain(void* argument, Thread* /*thread*/)
     }
     return 0;
 }
-
-Event& WorkerWake()
-{
-    static Event wake;
-    if (!wake.IsCreated())
-        wake.Create(false, false);
-    return wake;
-}
-} // namespace
-
-IAudioSystem::~IAudioSystem() = default;
-
-cAudioSystem::cAudioSystem() = default;
 cAudioSystem::~cAudioSystem() = default;
 
 void cAudioSystem::SetSelf(cAudioSystem* system, const std::weak_ptr<cAudioSystem>& self)
@@ -314,7 +301,7 @@ void cAudioSystem::StopWorker()
     if (!m_worker.IsCreated())
         return;
     m_stopWorker.store(true, std::memory_order_release);
-    WorkerWake().Set();
+    m_workerWake.Set();
     if (Thread::GetCurrentId() != m_worker.GetId())
         m_worker.Join();
     m_worker.Close();
@@ -380,8 +367,7 @@ bool cDSAudioSystem::StartWorker()
     if (m_directSound != nullptr && m_directSound->IsManualPump())
         return true;
     m_stopWorker.store(false, std::memory_order_release);
-    SWorkerStart start{this, &WorkerWake(), &m_stopWorker};
-    if (!m_worker.Start(&AudioWorkerMain, 0x10000, &start))
+    if (!m_worker.Start(&cAudioSystem::WorkerMain, 0x10000, this))
         return false;
     m_worker.SetName("Audio worker");
     return true;

@@ -122,6 +122,9 @@ public:
     bool IsWorkerRunning() const { return m_worker.IsCreated(); }
 
 protected:
+    // The worker thread's body: passes under the audio lock every 4 ms until
+    // stopped or the system is invalid; argument is the system.
+    static uint32_t WorkerMain(void* argument, Thread* thread);
     // Stops the worker and waits for it; the caller must not hold the audio lock.
     void StopWorker();
     void FadeTo(float target, float seconds);
@@ -136,6 +139,7 @@ protected:
     float m_fadeRate = 1.0f;
     float m_masterVolume = 1.0f;
     Thread m_worker;
+    Event m_workerWake;
     std::atomic<bool> m_stopWorker{false};
 };
 

@@ -4,6 +4,7 @@
 #include "AudioRender.h"
 
 #include "audio/AudioCrashReport.h"
+#include "audio/AudioDecoder.h"
 #include "audio/AudioFileAccess.h"
 #include "audio/HighResClock.h"
 #include "audio/SoundBuffer.h"
@@ -18,6 +19,7 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <stdexcept>
 
 using namespace Tarvo;
 using namespace Tarvo::Test;
@@ -197,6 +199,103 @@ TEST(AudioWorker, IsWaitedForAndNeverKeepsTheSystem)
         EXPECT_TRUE(weak.expired());
         EXPECT_EQ(GetCurrentAudioSystem(), nullptr);
     }
+}
+
+namespace
+{
+// A decoder of files that begin with "FAIL": a megabyte of silence, and a
+// read that throws on any thread but the one that made the prototype (the
+// worker's refills).
+class CFailingDecoder final : public IDecoder
+{
+public:
+    CFailingDecoder(std::shared_ptr<Event> thrown, uint32_t mainThread)
+        : m_thrown(std::move(thrown)), m_mainThread(mainThread)
+    {
+    }
+    std::shared_ptr<IDecoder> Clone() override
+    {
+        return std::make_shared<CFailingDecoder>(m_thrown, m_mainThread);
+    }
+    bool CanDecode(const std::shared_ptr<IAudioFile>& file) override
+    {
+        char head[4] = {};
+        const int position = file->Tell();
+        const bool fail = file->Read(head, 4) == 4 && std::memcmp(head, "FAIL", 4) == 0;
+        file->SeekTo(position);
+        return fail;
+    }
+    bool Open(const std::shared_ptr<IAudioFile>& file) override { return file != nullptr; }
+    void Close() override {}
+    bool Read(void* destination, uint32_t bytes, uint32_t* delivered) override
+    {
+        if (Thread::GetCurrentId() != m_mainThread)
+        {
+            m_thrown->Set();
+            throw std::runtime_error("refill failed on purpose");
+        }
+        std::memset(destination, 0, bytes);
+        if (delivered != nullptr)
+            *delivered = bytes;
+        return true;
+    }
+    bool Seek(uint32_t /*position*/) override { return true; }
+    uint32_t GetSize() const override { return 1u << 20; }
+    WAVEFORMATEX GetFormat() const override
+    {
+        WAVEFORMATEX format;
+        format.wFormatTag = 1;
+        format.nChannels = 2;
+        format.nSamplesPerSec = kOutputRate;
+        format.nAvgBytesPerSec = kOutputRate * 4;
+        format.nBlockAlign = 4;
+        format.wBitsPerSample = 16;
+        return format;
+    }
+    const char* GetName() const override { return "Failing Decoder"; }
+
+private:
+    std::shared_ptr<Event> m_thrown;
+    uint32_t m_mainThread;
+};
+} // namespace
+
+// A worker pass that fails writes the crash report into "Out" below the
+// working folder and ends the worker; the system is still finalised cleanly.
+TEST(AudioWorker, AFailingPassWritesTheCrashReportAndEndsTheWorker)
+{
+    DSound::SetManualPump(false);
+    TempDir dir;
+    std::filesystem::create_directories(dir.Path() / "Out");
+    std::ofstream(dir / "fail.snd") << "FAIL and nothing else";
+    // The report goes below the working folder: the test works in its own.
+    struct SWorkingFolder
+    {
+        std::filesystem::path previous = std::filesystem::current_path();
+        explicit SWorkingFolder(const std::filesystem::path& folder)
+        {
+            std::filesystem::current_path(folder);
+        }
+        ~SWorkingFolder() { std::filesystem::current_path(previous); }
+    } workingFolder(dir.Path());
+
+    int window = 0;
+    const auto thrown = std::make_shared<Event>();
+    thrown->Create(true, false);
+    std::shared_ptr<cAudioSystem> system = CreateAudioSystem();
+    ASSERT_TRUE(system->Initialize(&window));
+    system->AddDecoder(std::make_shared<CFailingDecoder>(thrown, Thread::GetCurrentId()));
+    LogCapture loadLog;
+    const std::shared_ptr<ISoundControler> sound = system->CreateSound((dir / "fail.snd").c_str(), true);
+    ASSERT_NE(sound, nullptr) << testing::PrintToString(loadLog.Lines());
+    LogCapture log;
+    ASSERT_TRUE(sound->Play());
+    // The first refill is due once the output has played half the ring (0.74 s).
+    EXPECT_EQ(thrown->Wait(30000), Event::Signalled);
+    system->Finalize();
+    EXPECT_FALSE(system->IsWorkerRunning());
+    EXPECT_TRUE(std::filesystem::exists(dir.Path() / "Out/AudioCrash000.txt"));
+    EXPECT_EQ(log.Count("refill failed on purpose"), 1u);
 }
 
 // Crash reports never overwrite each other and begin with two empty lines
