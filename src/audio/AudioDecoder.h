@@ -25,8 +25,10 @@
 // CanDecode (the next decoder tries). A file of the decoder's kind that is
 // malformed - sizes beyond the file or beyond fixed caps, zero or inconsistent
 // channels, rates, alignments or bit depths, unsupported encodings - is
-// refused by CanDecode and Open with one logged line naming the file and the
-// fault; it never makes the decoder read or write outside its buffers.
+// refused by CanDecode and by Open, each refusal with one logged line naming
+// the file and the fault (a few faults only Open can see); it never makes the
+// decoder read or write outside its buffers. Damaged data met while reading
+// fails that Read with a logged line.
 //
 // Threads: one decoder is used by one thread at a time. The process-wide
 // scratch pool (cDecoderBase) has a lock of its own, the innermost lock of the

@@ -596,18 +596,35 @@ bool cCaffDecoder::Open(const std::shared_ptr<IAudioFile>& file)
         alac = std::make_unique<cAlacDecoder>();
         if (!alac->Initialize(name, info->cookie.data() + info->alacConfigOffset, channels))
             return fail(nullptr);
-        uint64_t frames = uint64_t(info->validFrames);
-        const uint64_t held = uint64_t(packets) * fpp;
+        format.nChannels = uint16_t(channels);
+        format.wBitsPerSample = uint16_t(info->alacBitDepth);
+        format.nBlockAlign = uint16_t(align);
+        // The frames the packets really hold: the last packet may be short
+        // (and encoders may count it as full).
+        m_file = file;
+        m_format = format;
+        m_info = std::move(info);
+        m_alac = std::move(alac);
+        m_packetCount = packets;
+        m_currentPacket = UINT32_MAX;
+        uint32_t lastFrames = 0;
+        {
+            const cScratchBlock input(align * fpp + kAlacPacketSlack + AV_INPUT_BUFFER_PADDING_SIZE);
+            const cScratchBlock output(align * fpp);
+            if (!DecodeAlacPacket(packets - 1, input.Data(), output.Data(), lastFrames))
+                return fail(nullptr);
+        }
+        const uint64_t held = uint64_t(packets - 1) * fpp + lastFrames;
+        uint64_t frames = uint64_t(m_info->validFrames);
         if (frames > held)
         {
             TARVO_LOG_WARNING(0, "CAF file '%s': %llu valid frames, but the packets hold %llu; playing those", name,
                               static_cast<unsigned long long>(frames), static_cast<unsigned long long>(held));
             frames = held;
         }
-        format.nChannels = uint16_t(channels);
-        format.wBitsPerSample = uint16_t(info->alacBitDepth);
-        format.nBlockAlign = uint16_t(align);
         total = frames * align;
+        info = std::move(m_info);
+        alac = std::move(m_alac);
     }
     else
     {
@@ -687,29 +704,34 @@ bool cCaffDecoder::ReadAlac(uint8_t* destination, uint32_t bytes, uint32_t& deli
     const cScratchBlock output(packetBytes);
     while (delivered < bytes)
     {
-        if (packet >= m_packetCount)
-            return false;
-        if (packet != m_currentPacket &&
-            m_file->SeekTo(int(m_info->dataOffset + m_info->packetOffsets[packet])) == -1)
-            return false;
-        const uint32_t size = m_info->packetSizes[packet];
-        m_currentPacket = packet + 1;
-        if (!ReadExactly(*m_file, input.Data(), size))
-            return false;
-        std::memset(input.Data() + size, 0, AV_INPUT_BUFFER_PADDING_SIZE);
         uint32_t frames = 0;
-        if (!m_alac->Decode(input.Data(), size, output.Data(), m_format.nChannels, m_format.wBitsPerSample / 8, fpp,
-                            frames))
-        {
-            TARVO_LOG_ERROR(0, "CAF file '%s': ALAC packet %u does not decode", m_file->GetName(), packet);
+        if (packet >= m_packetCount || !DecodeAlacPacket(packet, input.Data(), output.Data(), frames))
             return false;
-        }
         const uint32_t available = frames * align > skip ? frames * align - skip : 0;
         const uint32_t copy = std::min(available, bytes - delivered);
         std::memcpy(destination + delivered, output.Data() + skip, copy);
         delivered += copy;
         skip = 0;
         ++packet;
+    }
+    return true;
+}
+
+bool cCaffDecoder::DecodeAlacPacket(uint32_t packet, uint8_t* input, uint8_t* output, uint32_t& frames)
+{
+    if (packet != m_currentPacket &&
+        m_file->SeekTo(int(m_info->dataOffset + m_info->packetOffsets[packet])) == -1)
+        return false;
+    const uint32_t size = m_info->packetSizes[packet];
+    m_currentPacket = packet + 1;
+    if (!ReadExactly(*m_file, input, size))
+        return false;
+    std::memset(input + size, 0, AV_INPUT_BUFFER_PADDING_SIZE);
+    if (!m_alac->Decode(input, size, output, m_format.nChannels, m_format.wBitsPerSample / 8,
+                        m_info->framesPerPacket, frames))
+    {
+        TARVO_LOG_ERROR(0, "CAF file '%s': ALAC packet %u does not decode", m_file->GetName(), packet);
+        return false;
     }
     return true;
 }

@@ -12,7 +12,9 @@
 //   channels; 16, 24 or 32 bits; a frame length equal to the description's
 //   frames per packet, at most 65536), "pakt" (packet sizes, each at most a
 //   packet's uncompressed size + 512 bytes, together within the data chunk;
-//   the count is that of the sizes the table really holds) and "data";
+//   the count is that of the sizes the table really holds) and "data"; the
+//   length is the valid frames of the table, at most the frames the packets
+//   really hold (the last packet is decoded at opening to count them);
 // - "ima4": 1 or 2 channels, 64 frames and 34 bytes per channel in every
 //   packet; the packet count is the data size / the packet size.
 // The decoded length must stay below 4 GiB; the cookie and packet table are
@@ -51,6 +53,10 @@ public:
 private:
     class cAlacDecoder;
 
+    // Reads packet (seeking when the file stands elsewhere) and decodes it
+    // into output; frames receives the frames it held. Logs a packet that
+    // does not decode.
+    bool DecodeAlacPacket(uint32_t packet, uint8_t* input, uint8_t* output, uint32_t& frames);
     bool ReadAlac(uint8_t* destination, uint32_t bytes, uint32_t& delivered);
     bool ReadIma4(uint8_t* destination, uint32_t bytes, uint32_t& delivered);
     // Header check, chunk walk and the format checks; false (logged) for a

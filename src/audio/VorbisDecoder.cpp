@@ -171,7 +171,11 @@ bool cVorbisDecoder::DecodeFrames(char* out, uint32_t bytes, uint32_t& done)
         const int chunk = int(std::min<uint32_t>(bytes - done, INT_MAX));
         const long got = ov_read(&m_state->file, out + done, chunk, 0, 2, 1, &section);
         if (got < 0)
+        {
+            TARVO_LOG_ERROR(0, "Ogg Vorbis file '%s' is damaged near byte %u of its sound (%ld)", m_file->GetName(),
+                            m_position + done, got);
             return false;
+        }
         if (got == 0)
             break;
         done += uint32_t(got);

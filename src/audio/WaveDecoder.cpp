@@ -98,6 +98,11 @@ bool cWaveDecoder::ReadLayout(IAudioFile& file, SLayout& layout)
     uint32_t size = 0;
     if (!FindChunk(file, "fmt ", kFormatChunkBudget, size))
         return false;
+    if (int64_t(size) > int64_t(file.GetSize()) - file.Tell())
+    {
+        TARVO_LOG_ERROR(0, "Wave file '%s': format chunk of %u bytes runs past the end of the file", name, size);
+        return false;
+    }
     if (size < 16)
     {
         TARVO_LOG_ERROR(0, "Wave file '%s': format chunk of %u bytes is too short", name, size);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -272,6 +273,38 @@ TEST_F(DSoundMixerTest, ALoopWrapsSeamlesslyAndBitExactlyAtUnityGainAndRate)
     DWORD play = 0;
     ASSERT_EQ(buffer->GetCurrentPosition(&play, nullptr), DS_OK);
     EXPECT_EQ(play, 500u * 4);
+}
+
+TEST_F(DSoundMixerTest, AResampledLoopInterpolatesAcrossTheWrapFromItsLastFrameToItsFirst)
+{
+    // A cosine of whole periods (at its peak where the loop starts) read 1.37
+    // times faster: the output stays on the ideal curve, also between the last
+    // frame and the first; a gap or a step to silence there is off by up to 0.5.
+    constexpr double kAmplitude = 16384.0 / 32768.0;
+    std::vector<int16_t> cosine(1000); // 10 periods of 441 Hz
+    for (size_t i = 0; i < cosine.size(); ++i)
+        cosine[i] =
+            int16_t(std::lround(16384.0 * std::cos(2.0 * std::numbers::pi * 441.0 * double(i) / kRate)));
+    IDirectSoundBuffer* buffer = MakeMono16(cosine);
+    constexpr DWORD kFrequency = 60417; // 1.37 x 44100
+    ASSERT_EQ(buffer->SetFrequency(kFrequency), DS_OK);
+    ASSERT_EQ(buffer->Play(0, 0, DSBPLAY_LOOPING), DS_OK);
+    constexpr size_t kFrames = 20000; // 27 wraps
+    const auto out = Render(kFrames);
+    double worst = 0.0;
+    int insideLastFrame = 0;
+    for (size_t k = 0; k < kFrames; ++k)
+    {
+        const double position = double(k) * kFrequency / kRate;
+        insideLastFrame += std::fmod(position, 1000.0) > 999.1 ? 1 : 0;
+        const double ideal = kAmplitude * std::cos(2.0 * std::numbers::pi * 441.0 * position / kRate);
+        worst = std::max(worst, std::abs(out[2 * k] - ideal));
+        ASSERT_EQ(out[2 * k], out[2 * k + 1]);
+    }
+    ASSERT_GT(insideLastFrame, 5) << "the render must pass between the last and the first frame";
+    // Linear interpolation of this tone is off by at most 2.5e-4, rounding by 1.5e-5.
+    EXPECT_LT(worst, 3e-4);
+    EXPECT_TRUE(IsPlaying(buffer));
 }
 
 TEST_F(DSoundMixerTest, EverySourceFormatReachesTheOutputAtItsScale)

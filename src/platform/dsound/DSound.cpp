@@ -263,16 +263,7 @@ public:
         return DS_OK;
     }
 
-    HRESULT GetVolume(LONG* volume) override
-    {
-        if ((m_flags & DSBCAPS_CTRLVOLUME) == 0)
-            return DSERR_CONTROLUNAVAIL;
-        if (volume == nullptr)
-            return DSERR_INVALIDPARAM;
-        std::lock_guard lock(m_mixer->Mutex());
-        *volume = m_volume;
-        return DS_OK;
-    }
+    HRESULT GetVolume(LONG* volume) override { return ReadControl(DSBCAPS_CTRLVOLUME, volume, m_volume); }
 
     HRESULT SetPan(LONG pan) override
     {
@@ -286,16 +277,7 @@ public:
         return DS_OK;
     }
 
-    HRESULT GetPan(LONG* pan) override
-    {
-        if ((m_flags & DSBCAPS_CTRLPAN) == 0)
-            return DSERR_CONTROLUNAVAIL;
-        if (pan == nullptr)
-            return DSERR_INVALIDPARAM;
-        std::lock_guard lock(m_mixer->Mutex());
-        *pan = m_pan;
-        return DS_OK;
-    }
+    HRESULT GetPan(LONG* pan) override { return ReadControl(DSBCAPS_CTRLPAN, pan, m_pan); }
 
     HRESULT SetFrequency(DWORD frequency) override
     {
@@ -313,13 +295,7 @@ public:
 
     HRESULT GetFrequency(DWORD* frequency) override
     {
-        if ((m_flags & DSBCAPS_CTRLFREQUENCY) == 0)
-            return DSERR_CONTROLUNAVAIL;
-        if (frequency == nullptr)
-            return DSERR_INVALIDPARAM;
-        std::lock_guard lock(m_mixer->Mutex());
-        *frequency = m_frequency;
-        return DS_OK;
+        return ReadControl(DSBCAPS_CTRLFREQUENCY, frequency, m_frequency);
     }
 
     HRESULT GetFormat(WAVEFORMATEX* format) override
@@ -332,6 +308,18 @@ public:
 
 private:
     ~SoundBuffer() override = default;
+
+    // A getter of a control: the value as it is under the lock.
+    template <typename Value> HRESULT ReadControl(DWORD control, Value* out, const Value& value)
+    {
+        if ((m_flags & control) == 0)
+            return DSERR_CONTROLUNAVAIL;
+        if (out == nullptr)
+            return DSERR_INVALIDPARAM;
+        std::lock_guard lock(m_mixer->Mutex());
+        *out = value;
+        return DS_OK;
+    }
 
     const std::shared_ptr<MixerCore> m_mixer;
     const std::shared_ptr<SampleStore> m_store;
