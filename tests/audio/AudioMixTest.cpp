@@ -331,16 +331,10 @@ TEST_F(AudioMixTest, WhatStreamsAndHowLargeTheBufferIs)
     }
 
     // 1001 bytes of 8-bit mono.
-    std::string odd = "RIFF";
-    PutLe(odd, 36 + 1001, 4);
-    odd += "WAVEfmt ";
-    for (uint32_t value : {16u, 1u, 1u, 8000u, 8000u, 1u, 8u})
-        PutLe(odd, value, value == 16u || value == 8000u ? 4 : 2);
-    odd += "data";
-    PutLe(odd, 1001, 4);
-    odd.append(1001, char(0x90));
-    odd.push_back('\0'); // pad byte of the odd chunk
-    std::ofstream(m_dir / "odd.wav", std::ios::binary) << odd;
+    const Bytes odd =
+        RiffWave({RiffChunk("fmt ", FormatBody(1, 1, 8000, 1, 8)), RiffChunk("data", Bytes(1001, 0x90))});
+    std::ofstream(m_dir / "odd.wav", std::ios::binary)
+        .write(reinterpret_cast<const char*>(odd.data()), std::streamsize(odd.size()));
     const auto sound = Load("odd.wav");
     ASSERT_NE(sound, nullptr);
     EXPECT_EQ(BufferOf(sound)->GetHardwareSize(), 1002u);
