@@ -440,3 +440,31 @@ TEST_F(AudioMixTest, FadesWithoutLengthLandAtOnce)
         EXPECT_EQ(m_system->GetVolume(), v.stored) << v.set;
     }
 }
+
+// The position of a streamed sound follows the source across refills and
+// across the wrap of a loop; turning the loop off lets it end at its end.
+TEST_F(AudioMixTest, StreamedPositionFollowsTheSource)
+{
+    const uint32_t bytes = kRing + 3 * kHalf + 1000 * 4;
+    WriteWave(m_dir / "pos.wav", 2, kOutputRate, Noise(bytes / 2, 5));
+    const auto sound = Load("pos.wav", true);
+    ASSERT_TRUE(BufferOf(sound)->IsStreamed());
+    sound->SetLooping(true);
+    ASSERT_TRUE(sound->Play());
+    const double seconds = double(bytes) / (kOutputRate * 4);
+    size_t rendered = 0;
+    for (double at : {0.5, 1.5, 2.5, seconds + 0.5, 2 * seconds + 0.25})
+    {
+        SCOPED_TRACE(at);
+        const size_t target = size_t(at * kOutputRate);
+        rendered += Render(target - rendered).size() / 2;
+        const double expected = std::fmod(double(rendered) / kOutputRate, seconds);
+        EXPECT_NEAR(sound->GetPosition(), expected, 2.0 * kStepFrames / kOutputRate);
+    }
+    EXPECT_TRUE(sound->IsPlaying());
+
+    sound->SetLooping(false);
+    Render(size_t((seconds + 0.1) * kOutputRate));
+    EXPECT_FALSE(sound->IsPlaying());
+    EXPECT_EQ(sound->GetPosition(), 0.0f);
+}
