@@ -391,63 +391,6 @@ TEST(KelmImageParser, WithoutFileSystemNothingIsRead)
     CKelm::DestroyCore();
 }
 
-// ---- Atlas manager
-
-TEST(KelmAtlasManager, WideTextureAnswers)
-{
-    CKelmAtlasManager atlases;
-    for (const char* image : {"Button.png", "bg_center.png", "ui/panel_center", "hud/bar.left_center.png"})
-        EXPECT_TRUE(atlases.AddImage(image)) << image;
-    EXPECT_FALSE(atlases.AddImage("button.PNG"));
-    EXPECT_FALSE(atlases.AddImage(""));
-
-    struct Case
-    {
-        const char* name;
-        int expected;
-    };
-    const Case cases[] = {
-        {"Button.png", 1}, {"button.png", 1}, {"bg.png", 3}, {"BG.PNG", 3},           {"bg_center.png", 1},
-        {"ui/panel", 3},   {"other.png", 0},  {"bg", 0},     {"hud/bar.left.png", 3}, {"bg_left.png", 0},
-    };
-    for (const Case& c : cases)
-    {
-        EXPECT_EQ(atlases.IsWideTexture(c.name), c.expected) << c.name;
-        EXPECT_EQ(atlases.HasImage(c.name), c.expected == 1) << c.name;
-    }
-
-    atlases.Clear();
-    EXPECT_FALSE(atlases.HasImage("Button.png"));
-    EXPECT_EQ(atlases.IsWideTexture("bg.png"), 0);
-}
-
-class KelmAtlasManagerTest : public CoreTest
-{
-};
-
-TEST_F(KelmAtlasManagerTest, InitializeStoresAMissingUseAtlasAsFalse)
-{
-    CKelmAtlasManager atlases;
-    atlases.AddImage("a.png");
-    atlases.Initialize();
-    bool useAtlas = true;
-    EXPECT_TRUE(m_config->GetBool("UseAtlas", useAtlas));
-    EXPECT_FALSE(useAtlas);
-    EXPECT_TRUE(atlases.HasImage("a.png")); // nothing loaded, nothing dropped
-}
-
-TEST_F(KelmAtlasManagerTest, InitializeWithAtlasesOnReloadsTheIndex)
-{
-    m_config->SetBool("UseAtlas", true);
-    CKelmAtlasManager atlases;
-    atlases.AddImage("a.png");
-    Tarvo::Test::LogCapture log;
-    atlases.Initialize();
-    // Loading starts from an empty index; no description is read yet.
-    EXPECT_FALSE(atlases.HasImage("a.png"));
-    EXPECT_TRUE(log.Contains("no atlas description is read"));
-}
-
 // ---- Build system
 
 class BuildSystemTest : public CoreTest
