@@ -288,14 +288,13 @@ TEST_F(KelmImageParserTest, FramesSourcesAndPlacement)
     ASSERT_TRUE(parser.Parse("walk.kelmimage")); // root written "AnimatedImage"
 
     EXPECT_EQ(parser.GetSources(), (std::vector<std::string>{"walk_a.png", "walk_b.png"}));
-    EXPECT_EQ(parser.GetFrames(), (std::vector<std::string>{"walk_a.png", "walk_b.png", "walk_a.png"}));
     EXPECT_TRUE(parser.IsBlendFrames());
     EXPECT_FALSE(parser.IsRandomStart()); // "true" is not a flag: 0 or 1 only
     EXPECT_EQ(parser.GetWidth(), 200);
     EXPECT_EQ(parser.GetHeight(), 100);
     EXPECT_EQ(parser.GetFps(), 25.0f);
 
-    const std::vector<SImageFrame>& frames = parser.GetFrameRecords();
+    const std::vector<SImageFrame>& frames = parser.GetFrames();
     ASSERT_EQ(frames.size(), 3u);
     struct Expected
     {
@@ -330,8 +329,8 @@ TEST_F(KelmImageParserTest, AnimationWithoutSizeOrFps)
 {
     CKelmImageParser parser;
     ASSERT_TRUE(parser.Parse("nosize.kelmimage"));
-    ASSERT_EQ(parser.GetFrameRecords().size(), 1u);
-    const SImageFrame& frame = parser.GetFrameRecords()[0];
+    ASSERT_EQ(parser.GetFrames().size(), 1u);
+    const SImageFrame& frame = parser.GetFrames()[0];
     EXPECT_EQ(frame.width, 1.0f);
     EXPECT_EQ(frame.height, 1.0f);
     EXPECT_EQ(frame.dx, 0.0f);
@@ -345,8 +344,8 @@ TEST_F(KelmImageParserTest, FpsOfZeroIsReadAsOne)
     CKelmImageParser parser;
     ASSERT_TRUE(parser.Parse("zerofps.kelmimage"));
     EXPECT_EQ(parser.GetFps(), 1.0f);
-    ASSERT_EQ(parser.GetFrameRecords().size(), 1u);
-    EXPECT_EQ(parser.GetFrameRecords()[0].duration, 1.0f);
+    ASSERT_EQ(parser.GetFrames().size(), 1u);
+    EXPECT_EQ(parser.GetFrames()[0].duration, 1.0f);
     EXPECT_TRUE(log.Contains("fps 0 gives no frame duration"));
 }
 
@@ -372,9 +371,8 @@ TEST_F(KelmImageParserTest, MalformedDescriptorsAreRefusedAndLeaveTheParserEmpty
         EXPECT_FALSE(parser.Parse(c.file)) << c.file;
         EXPECT_TRUE(log.Contains(std::string("Image descriptor '") + c.file + "' refused: " + c.reason))
             << c.file;
-        EXPECT_TRUE(parser.GetFrames().empty()) << c.file;
         EXPECT_TRUE(parser.GetSources().empty()) << c.file;
-        EXPECT_TRUE(parser.GetFrameRecords().empty()) << c.file;
+        EXPECT_TRUE(parser.GetFrames().empty()) << c.file;
         EXPECT_FALSE(parser.IsBlendFrames()) << c.file;
         EXPECT_EQ(parser.GetWidth(), 0) << c.file;
     }
