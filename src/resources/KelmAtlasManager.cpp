@@ -398,6 +398,7 @@ bool CKelmAtlasManager::LoadDescriptorsFromStream(const std::shared_ptr<IStreamR
         }
         LoadPackFromStream(in, chunkEnd);
     }
+    TARVO_LOG_INFO(1, "Atlas description %s read: %zu images in atlases", in.name.c_str(), m_entries.size());
     return true;
 }
 
