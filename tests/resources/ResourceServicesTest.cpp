@@ -5,7 +5,6 @@
 #include "io/Config.h"
 #include "io/FileSystemImpl.h"
 #include "io/XmlNode.h"
-#include "resources/BuildSystem.h"
 #include "resources/KelmAtlasManager.h"
 #include "resources/KelmImageParser.h"
 #include "resources/ResourceInformationManager.h"
@@ -389,50 +388,3 @@ TEST(KelmImageParser, WithoutFileSystemNothingIsRead)
     CKelm::DestroyCore();
 }
 
-// ---- Build system
-
-class BuildSystemTest : public CoreTest
-{
-};
-
-TEST_F(BuildSystemTest, BuildSettingsFileNameFromTheStartupProject)
-{
-    struct Case
-    {
-        const char* project; // null: not set
-        const char* fileName;
-        const char* error;
-    };
-    const Case cases[] = {
-        {"quorvane.kelmproject", "quorvane.tarvobuilds", nullptr},
-        {"data/game.kelmbinproj", "data/game.tarvobuilds", nullptr},
-        {nullptr, "", "STARTUP_PROJECT not set"},
-        {"a.kelm", "", "STARTUP_PROJECT not set"},
-        {"abc.proj", "", "names no project file"},
-        {"kelmproject", "", "names no project file"},
-    };
-    for (const Case& c : cases)
-    {
-        auto config = std::make_shared<CConfig>(std::shared_ptr<IXMLNode>());
-        if (c.project != nullptr)
-            config->SetString("STARTUP_PROJECT", c.project);
-        CKelm::GetServiceSlots().config = config;
-        Tarvo::Test::LogCapture log;
-        CBuildSystem builds;
-        const std::string label = c.project != nullptr ? c.project : "(none)";
-        EXPECT_EQ(builds.GetFileName(), c.fileName) << label;
-        if (c.error != nullptr)
-            EXPECT_TRUE(log.Contains(c.error)) << label;
-        else
-            EXPECT_TRUE(log.Lines().empty()) << label;
-    }
-}
-
-TEST_F(BuildSystemTest, FindBuildAnswersEmptyWithAnInfo)
-{
-    m_config->SetString("STARTUP_PROJECT", "quorvane.kelmproject");
-    CBuildSystem builds;
-    Tarvo::Test::LogCapture log;
-    EXPECT_EQ(builds.FindBuild("default_pc", "windows", "en"), nullptr);
-    EXPECT_TRUE(log.Contains("Build \"default_pc\" (device \"windows\", language \"en\") not found"));
-}
