@@ -763,3 +763,38 @@ TEST(GameProcess, AShippedGameStartsFromItsMainPackageWithLoadInformationAndAtla
     EXPECT_FALSE(std::regex_search(log, error, errorLine)) << error.str();
 }
 #endif
+
+// ---- A simulated build on the plain folders: the default build is made and its file written.
+
+TEST(GameProcess, ASimulatedDefaultBuildWritesTheBuildSettingsBesideTheProject)
+{
+    GameFolder folder;
+    const fs::path settings = folder.Path() / "Game" / "demo.tarvobuilds";
+    ASSERT_FALSE(fs::exists(settings));
+    std::vector<std::string> arguments = kArguments;
+    arguments.insert(arguments.end(), {"-build", "default_pc"});
+    GameProcess game(folder, arguments);
+    ASSERT_TRUE(game.Started());
+    ASSERT_TRUE(game.WaitForLog({"Simulation of build default_pc enabled", kStarted})) << game.LogText()
+                                                                                        << game.Output();
+    ASSERT_EQ(kill(game.Pid(), SIGINT), 0);
+    const std::optional<int> status = game.WaitForExit();
+    ASSERT_TRUE(status.has_value()) << "the game did not end";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << Describe(*status) << "\n" << game.Output();
+    // The default set names "fonts.kelmfont", which the demo does not have;
+    // the build settings themselves raise no error.
+    const std::string log = game.LogText();
+    for (const char* unexpected : {"STARTUP_PROJECT not set", "Resources Set not found", "could not be"})
+        EXPECT_EQ(log.find(unexpected), std::string::npos) << unexpected << "\n" << log;
+    ASSERT_TRUE(fs::exists(settings));
+    const std::string text = ReadFile(settings);
+    EXPECT_NE(text.find("NAME=\"BuildsDefinitons\""), std::string::npos) << text;
+    EXPECT_NE(text.find("NAME=\"ResourcesSetsDefinitons\""), std::string::npos) << text;
+
+    // A build that is neither stored nor a default one fails the simulation.
+    GameProcess other(folder, {"-resolution", "800", "600", "-location", "hall", "-renderer", "Null", "-build",
+                               "release"});
+    ASSERT_TRUE(other.WaitForLog({"Simulation of build release failed", kStarted})) << other.LogText();
+    ASSERT_EQ(kill(other.Pid(), SIGINT), 0);
+    ASSERT_TRUE(other.WaitForExit().has_value());
+}
