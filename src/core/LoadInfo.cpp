@@ -10,7 +10,6 @@
 #include "kernel/Utilities.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdarg>
 #include <cstring>
 
@@ -80,22 +79,8 @@ std::vector<std::string> SplitList(const char* text, const char* delimiters)
 std::string JoinList(const std::vector<std::string>& items)
 {
     std::string joined;
-    for (size_t i = 0; i < items.size(); ++i)
-    {
-        if (i > 0)
-            joined += ',';
-        joined += items[i];
-    }
+    Util::Join(items, ",", joined, false);
     return joined;
-}
-
-// "%g" without the C locale.
-std::string FactorText(float value)
-{
-    char buffer[64];
-    const std::to_chars_result result =
-        std::to_chars(buffer, buffer + sizeof(buffer), double(value), std::chars_format::general, 6);
-    return std::string(buffer, result.ptr);
 }
 
 // Reads the binary form with every count and size checked against the bytes
@@ -269,7 +254,7 @@ bool SaveLoadInfoFile(const ILoadInfo::LanguagePacks& languages, const LoadInfoD
             const std::shared_ptr<IXMLNode> zoom = node->AddChild();
             zoom->SetName("zoom");
             zoom->SetAttribute("scene", SceneTypeName(scene));
-            zoom->SetAttribute("factor", FactorText(device.maxZoomFactors[scene]));
+            zoom->SetAttribute("factor", FloatToString(device.maxZoomFactors[scene]));
         }
     }
     return root->SaveToStream(writer);

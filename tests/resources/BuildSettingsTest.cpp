@@ -268,10 +268,14 @@ TEST(BuildSettingsReaders, AnEmptyTextIsNeverAFlagOrANumber)
         int32_t number = 0;
         EXPECT_EQ(TryParseBool(c.text, flag), c.readsBool) << c.text;
         if (c.readsBool)
+        {
             EXPECT_EQ(flag, c.boolValue) << c.text;
+        }
         EXPECT_EQ(TryParseInt(c.text, number), c.readsInt) << c.text;
         if (c.readsInt)
+        {
             EXPECT_EQ(number, c.intValue) << c.text;
+        }
     }
     bool flag = true;
     EXPECT_FALSE(TryParseBool(nullptr, flag));
@@ -319,8 +323,10 @@ TEST(AtlasFormatInfo, CombineAndFit)
         int32_t w = 0, h = 0, fx = -1, fy = -1;
         EXPECT_EQ(fit.FitWithFrame(c.w, c.h, w, h, fx, fy), c.fits) << c.w;
         if (c.fits)
+        {
             EXPECT_EQ((std::vector<int32_t>{w, h, fx, fy}), (std::vector<int32_t>{c.outW, c.outH, c.frameX, c.frameY}))
                 << c.w;
+        }
     }
     EXPECT_EQ(SVideoFormatInfo().ToIntList(), (std::vector<int32_t>{0, 0, 0, 4000, 1000, 1065353216, -1, -1, -1, 1}));
 }

@@ -39,6 +39,7 @@ class CCommandLineArgs;
 class CBuildSettings_Build;
 class CBuildSettings_ResourcesSet;
 struct SBuildDescription;
+struct SAtlasLayoutInfo;
 
 // Platform numbers of builds and groups.
 namespace BuildPlatform
@@ -214,6 +215,11 @@ public:
     // The distinct (sound group, format) pairs and video formats of the sets.
     std::vector<std::shared_ptr<SSoundsGroupInfo>> GetSoundsGroupInfos();
     std::vector<std::shared_ptr<SVideosGroupInfo>> GetVideosGroupInfos();
+    // The atlas instances of the sets (resources/buildsettings/AtlasInstances.h):
+    // one per set, scene types of equal DPI and compatible formats split off
+    // into shared instances, instances of the same sets joined, and a
+    // localized twin of each.
+    SAtlasLayoutInfo BuildAtlasInstances();
 
     // Checks, reporting the first failure under "Build errors": a group, of the
     // build's platform, holding at least one child.
