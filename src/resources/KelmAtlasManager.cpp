@@ -126,6 +126,43 @@ struct CKelmAtlasManager::SChunkReader
         reader.Seek(chunkEnd);
         return chunkEnd - start;
     }
+
+    enum class EChunk
+    {
+        Read,     // the header fits: read the body up to end
+        Skipped,  // another tag or version: passed over whole, logged
+        Malformed // the header does not fit: the file's read ends
+    };
+    // Enters the chunk at the position: one of the tag with a version from
+    // lowest to highest is read; any other is skipped with "Expected <name> in
+    // version <expected>".
+    EChunk Enter(uint32_t limit, uint8_t expectedTag, uint8_t lowest, uint8_t highest, const char* chunkName,
+                 uint32_t& start, uint32_t& end, uint8_t& version)
+    {
+        start = Position();
+        uint8_t tag = 0;
+        if (!Header(tag, version, end, limit))
+            return EChunk::Malformed;
+        if (tag == expectedTag && version >= lowest && version <= highest)
+            return EChunk::Read;
+        TARVO_LOG_ERROR(3, "Expected %s in version %d", chunkName, int(highest));
+        Leave(start, end);
+        return EChunk::Skipped;
+    }
+    // Reads count child chunks with read(end); a count larger than the
+    // children that fit before end ends the file's read.
+    template <class Read> void Children(uint32_t count, uint32_t end, const char* what, Read read)
+    {
+        for (uint32_t i = 0; i < count && !failed; ++i)
+        {
+            if (Position() >= end)
+            {
+                Malformed(what);
+                break;
+            }
+            read(end);
+        }
+    }
 };
 
 CKelmAtlasManager::CKelmAtlasManager() = default;
@@ -373,76 +410,47 @@ bool CKelmAtlasManager::LoadDescriptorsFromStream(const std::shared_ptr<IStreamR
     if (!reader)
         return false;
     SChunkReader in{*reader, reader->GetName()};
-    const uint32_t fileEnd = reader->GetSize();
-    const uint32_t start = in.Position();
-    uint8_t tag = 0;
-    uint8_t version = 0;
+    uint32_t start = 0;
     uint32_t chunkEnd = 0;
-    if (!in.Header(tag, version, chunkEnd, fileEnd))
+    uint8_t version = 0;
+    if (in.Enter(reader->GetSize(), kAtlasDataChunk, 1, 1, "ATLASDATA_CHUNK", start, chunkEnd, version) !=
+        SChunkReader::EChunk::Read)
         return false;
-    if (tag != kAtlasDataChunk || version != 1)
-    {
-        in.Leave(start, chunkEnd);
-        TARVO_LOG_ERROR(3, "Expected ATLASDATA_CHUNK in version %d", 1);
-        return false;
-    }
     uint32_t packCount = 0;
     if (!in.U32(packCount, chunkEnd, "the pack count is cut short"))
         return true;
-    for (uint32_t i = 0; i < packCount && !in.failed; ++i)
-    {
-        if (in.Position() >= chunkEnd)
-        {
-            in.Malformed("the pack count is larger than the packs present");
-            break;
-        }
-        LoadPackFromStream(in, chunkEnd);
-    }
+    in.Children(packCount, chunkEnd, "the pack count is larger than the packs present",
+                [this, &in](uint32_t end) { LoadPackFromStream(in, end); });
     TARVO_LOG_INFO(1, "Atlas description %s read: %zu images in atlases", in.name.c_str(), m_entries.size());
     return true;
 }
 
 uint32_t CKelmAtlasManager::LoadPackFromStream(SChunkReader& in, uint32_t limit)
 {
-    const uint32_t start = in.Position();
-    uint8_t tag = 0;
-    uint8_t version = 0;
+    uint32_t start = 0;
     uint32_t chunkEnd = 0;
-    if (!in.Header(tag, version, chunkEnd, limit))
-        return limit - start;
-    if (tag != kAtlasPackChunk || version != 1)
-    {
-        TARVO_LOG_ERROR(3, "Expected ATLASPACK_CHUNK in version %d", 1);
-        return in.Leave(start, chunkEnd);
-    }
+    uint8_t version = 0;
+    const SChunkReader::EChunk chunk =
+        in.Enter(limit, kAtlasPackChunk, 1, 1, "ATLASPACK_CHUNK", start, chunkEnd, version);
+    if (chunk != SChunkReader::EChunk::Read)
+        return chunk == SChunkReader::EChunk::Skipped ? chunkEnd - start : limit - start;
     uint32_t atlasCount = 0;
     if (!in.U32(atlasCount, chunkEnd, "an atlas count is cut short"))
         return limit - start;
-    for (uint32_t i = 0; i < atlasCount && !in.failed; ++i)
-    {
-        if (in.Position() >= chunkEnd)
-        {
-            in.Malformed("an atlas count is larger than the atlases present");
-            break;
-        }
-        LoadAtlasFromStream(in, chunkEnd);
-    }
+    in.Children(atlasCount, chunkEnd, "an atlas count is larger than the atlases present",
+                [this, &in](uint32_t end) { LoadAtlasFromStream(in, end); });
     return in.Leave(start, chunkEnd);
 }
 
 uint32_t CKelmAtlasManager::LoadAtlasFromStream(SChunkReader& in, uint32_t limit)
 {
-    const uint32_t start = in.Position();
-    uint8_t tag = 0;
-    uint8_t version = 0;
+    uint32_t start = 0;
     uint32_t chunkEnd = 0;
-    if (!in.Header(tag, version, chunkEnd, limit))
-        return limit - start;
-    if (tag != kAtlasTextureChunk || version != 1)
-    {
-        TARVO_LOG_ERROR(3, "Expected ATLASTEXTURE_CHUNK in version %d", 1);
-        return in.Leave(start, chunkEnd);
-    }
+    uint8_t version = 0;
+    const SChunkReader::EChunk chunk =
+        in.Enter(limit, kAtlasTextureChunk, 1, 1, "ATLASTEXTURE_CHUNK", start, chunkEnd, version);
+    if (chunk != SChunkReader::EChunk::Read)
+        return chunk == SChunkReader::EChunk::Skipped ? chunkEnd - start : limit - start;
     std::string atlasName;
     float width = 0.0f;
     float height = 0.0f;
@@ -452,32 +460,20 @@ uint32_t CKelmAtlasManager::LoadAtlasFromStream(SChunkReader& in, uint32_t limit
         !in.Float(height, chunkEnd, "an atlas height is cut short") ||
         !in.U32(imageCount, chunkEnd, "an image count is cut short"))
         return limit - start;
-    for (uint32_t i = 0; i < imageCount && !in.failed; ++i)
-    {
-        if (in.Position() >= chunkEnd)
-        {
-            in.Malformed("an image count is larger than the images present");
-            break;
-        }
-        LoadTextureFromStream(in, chunkEnd, atlasName, width, height);
-    }
+    in.Children(imageCount, chunkEnd, "an image count is larger than the images present",
+                [&](uint32_t end) { LoadTextureFromStream(in, end, atlasName, width, height); });
     return in.Leave(start, chunkEnd);
 }
 
 uint32_t CKelmAtlasManager::LoadTextureFromStream(SChunkReader& in, uint32_t limit, const std::string& atlasName,
                                                   float atlasWidth, float atlasHeight)
 {
-    const uint32_t start = in.Position();
-    uint8_t tag = 0;
-    uint8_t version = 0;
+    uint32_t start = 0;
     uint32_t chunkEnd = 0;
-    if (!in.Header(tag, version, chunkEnd, limit))
-        return limit - start;
-    if (tag != kTextureChunk || (version != 1 && version != 2))
-    {
-        TARVO_LOG_ERROR(3, "Expected TEXTURE_CHUNK in version %d", 2);
-        return in.Leave(start, chunkEnd);
-    }
+    uint8_t version = 0;
+    const SChunkReader::EChunk chunk = in.Enter(limit, kTextureChunk, 1, 2, "TEXTURE_CHUNK", start, chunkEnd, version);
+    if (chunk != SChunkReader::EChunk::Read)
+        return chunk == SChunkReader::EChunk::Skipped ? chunkEnd - start : limit - start;
     std::string name;
     float left = 0.0f;
     float right = 0.0f;

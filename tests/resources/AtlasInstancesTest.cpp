@@ -1,5 +1,6 @@
 // Atlas instances of a build: which textures share atlases, how instances of
 // several resources sets merge, the groups and the package description.
+#include "ResourcesCoreFixture.h"
 #include "core/Kelm.h"
 #include "io/Config.h"
 #include "io/IHierarchy.h"
@@ -17,21 +18,12 @@ using Names = std::set<std::string>;
 
 namespace
 {
-class AtlasInstancesTest : public testing::Test
+class AtlasInstancesTest : public Tarvo::Test::ResourcesCoreFixture
 {
 protected:
     void SetUp() override
     {
-        static const bool registered = []
-        {
-            RegisterReflectionClasses();
-            RegisterSceneClasses();
-            RegisterBuildSettingsClasses();
-            return CRTTISystem::Get()._RegisterStaticTypes();
-        }();
-        ASSERT_TRUE(registered);
-        ASSERT_NE(CKelm::CreateCore(), nullptr);
-        CKelm::GetServiceSlots().config = std::make_shared<CConfig>(std::shared_ptr<IXMLNode>());
+        ResourcesCoreFixture::SetUp();
         m_hierarchy = CKelm::GetCurrent()->CreateHierarchy(false);
         m_group = std::dynamic_pointer_cast<CBuildSettings_ResSetGroup>(
             m_hierarchy->CreateObject("group", "CBuildSettings_ResSetGroup", nullptr));
@@ -43,8 +35,7 @@ protected:
     void TearDown() override
     {
         m_hierarchy->Finalize();
-        CKelm::ReleaseServiceSlots();
-        CKelm::DestroyCore();
+        ResourcesCoreFixture::TearDown();
     }
     std::shared_ptr<CBuildSettings_ResourcesSet> AddSet(const std::string& name)
     {
@@ -185,4 +176,62 @@ TEST_F(AtlasInstancesTest, GroupsAndThePackageDescription)
     auto plain = CreateXMLNode();
     owner->WriteXml(plain);
     EXPECT_FALSE(plain->GetChild(0)->HasAttribute("localized"));
+}
+
+// ---- Font atlas instances
+
+#include "resources/buildsettings/FontAtlasInstances.h"
+
+TEST_F(AtlasInstancesTest, FontInstancesGroupSetsOfEqualFontSettings)
+{
+    for (const char* name : {"a", "b", "c", "d"})
+        AddSet(name)->ApplyPlatformDefaults();
+    m_group->FindChildByName("c")->FindProperty("Dafault GenSize Factor", "")->SetValue(1.5f);
+    auto d = std::dynamic_pointer_cast<CBuildSettings_ResourcesSet>(m_group->FindChildByName("d"));
+    d->GetTextFiles() = {"text_ios.xml", "text.xml"};
+    std::vector<std::shared_ptr<SFontAtlasInstanceInfo>> infos;
+    m_build->GetFontAtlasInstanceInfos(infos);
+    ASSERT_EQ(infos.size(), 3u);
+    EXPECT_EQ(infos[0]->resourcesSets, (Names{"a", "b"}));
+    EXPECT_EQ(infos[0]->package, "Game_a_b");
+    EXPECT_EQ(infos[0]->fontDefinitionsFile, "fonts.kelmfont");
+    EXPECT_EQ(infos[1]->package, "Game_c");
+    EXPECT_EQ(infos[2]->resourcesSets, Names{"d"});
+}
+
+TEST(FontAtlasRecords, DescriptorNamesCharsetsAndPackages)
+{
+    SFontDescriptorInfo font;
+    EXPECT_EQ(font.genSize, 10);
+    EXPECT_FALSE(font.dynamic);
+    font.fontDefinitionsFile = "arial.ttf";
+    font.genSize = 24;
+    EXPECT_EQ(font.MakeDescriptorName(), "ARIAL_TTF_24");
+    font.descriptorName = font.MakeDescriptorName();
+    font.charset = {0x20AC, 'A', ' ', '&', 0xE9, 0x110000, -5};
+    font.virtualFonts = {"Title"};
+
+    SFontAtlasInstanceInfo instance;
+    instance.package = "Game_hd";
+    instance.language = "de";
+    EXPECT_EQ(instance.GetPackageKey(), "Game_hd_de");
+    instance.fonts = {std::make_shared<SFontDescriptorInfo>(font)};
+    auto root = CreateXMLNode();
+    instance.WriteXml(root);
+    instance.WriteXml(root);
+    instance.language = "en";
+    instance.WriteXml(root);
+    ASSERT_EQ(root->GetChildCount(), 2u);
+    auto package = root->GetChild(0);
+    EXPECT_STREQ(package->GetAttribute("name"), "Game_hd_de");
+    ASSERT_EQ(package->GetChildCount(), 2u);
+    auto written = package->GetChild(0)->GetChild(0);
+    EXPECT_STREQ(written->GetName(), "font");
+    EXPECT_STREQ(written->GetAttribute("z_charset"), "A\xE2\x82\xAC");
+    EXPECT_STREQ(written->GetAttribute("genSize"), "24");
+    EXPECT_STREQ(written->GetAttribute("dynamic"), "0");
+    EXPECT_STREQ(written->GetAttribute("descriptor"), "ARIAL_TTF_24");
+    ASSERT_EQ(written->GetChildCount(), 1u);
+    EXPECT_STREQ(written->GetChild(0)->GetValue(), "Title");
+    EXPECT_STREQ(root->GetChild(1)->GetAttribute("name"), "Game_hd_en");
 }

@@ -8,6 +8,7 @@
 #include "io/XmlNode.h"
 #include "resources/KelmAtlasManager.h"
 
+#include "ResourcesCoreFixture.h"
 #include "support/AtlasBytes.h"
 #include "support/Files.h"
 #include "support/LogCapture.h"
@@ -274,42 +275,17 @@ TEST(AtlasManagerLookups, WideImagesInThreePieces)
     EXPECT_TRUE(log.Contains("Error calculating offsets for: thin.png"));
 }
 
-// A core with a settings store and a file system over a temporary folder.
-class AtlasManagerFilesTest : public testing::Test
+class AtlasManagerFilesTest : public ResourcesCoreFixture
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_NE(CKelm::CreateCore(), nullptr);
-        m_config = std::make_shared<CConfig>(std::shared_ptr<IXMLNode>());
-        CKelm::GetServiceSlots().config = m_config;
-        std::filesystem::create_directories(m_dir.Path() / "Game");
-    }
-    void TearDown() override
-    {
-        CKelm::ReleaseServiceSlots();
-        CKelm::DestroyCore();
-    }
-    void Mount()
-    {
-        m_config->SetString("FileSystem.RootPaths", m_dir / "Game");
-        m_config->SetString("CURRENT_LANGUAGE", "en");
-        auto fileSystem = std::make_shared<CFileSystem>();
-        fileSystem->SetServices({m_config, nullptr, nullptr});
-        ASSERT_TRUE(fileSystem->Initialize(false, false));
-        CKelm::GetServiceSlots().fileSystem = fileSystem;
-    }
     void Write(const std::string& name, const Bytes& bytes)
     {
-        WriteFile(m_dir.Path() / "Game" / name, std::string(bytes.begin(), bytes.end()));
+        ResourcesCoreFixture::Write(name, std::string(bytes.begin(), bytes.end()));
     }
     static Bytes OneImage(const std::string& name)
     {
         return AtlasFile({AtlasPack({AtlasTexture("t.dds", 64, 64, {AtlasImage(name, 0, 8, 0, 8, false)})})});
     }
-
-    TempDir m_dir;
-    std::shared_ptr<CConfig> m_config;
 };
 
 TEST_F(AtlasManagerFilesTest, InitializeStoresAMissingUseAtlasAsFalse)

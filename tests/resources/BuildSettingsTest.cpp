@@ -16,6 +16,7 @@
 #include "resources/buildsettings/BuildSettings.h"
 #include "scene/SceneClasses.h"
 
+#include "ResourcesCoreFixture.h"
 #include "support/Files.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
@@ -31,46 +32,16 @@ using Strings = std::vector<std::string>;
 
 namespace
 {
-void RegisterClassesOnce()
-{
-    static const bool registered = []
-    {
-        RegisterReflectionClasses();
-        RegisterSceneClasses();
-        RegisterBuildSettingsClasses();
-        return CRTTISystem::Get()._RegisterStaticTypes();
-    }();
-    ASSERT_TRUE(registered);
-}
-
-// A core with settings and a file system over a temporary "Game" folder.
-class BuildSettingsTest : public testing::Test
+// A core with the settings classes, and the hierarchies a test makes.
+class BuildSettingsTest : public ResourcesCoreFixture
 {
 protected:
-    void SetUp() override
-    {
-        RegisterClassesOnce();
-        ASSERT_NE(CKelm::CreateCore(), nullptr);
-        m_config = std::make_shared<CConfig>(std::shared_ptr<IXMLNode>());
-        CKelm::GetServiceSlots().config = m_config;
-        std::filesystem::create_directories(m_dir.Path() / "Game");
-    }
     void TearDown() override
     {
         for (const auto& hierarchy : m_hierarchies)
             hierarchy->Finalize();
         m_hierarchies.clear();
-        CKelm::ReleaseServiceSlots();
-        CKelm::DestroyCore();
-    }
-    void Mount()
-    {
-        m_config->SetString("FileSystem.RootPaths", m_dir / "Game");
-        m_config->SetString("CURRENT_LANGUAGE", "en");
-        auto fileSystem = std::make_shared<CFileSystem>();
-        fileSystem->SetServices({m_config, nullptr, nullptr});
-        ASSERT_TRUE(fileSystem->Initialize(false, false));
-        CKelm::GetServiceSlots().fileSystem = fileSystem;
+        ResourcesCoreFixture::TearDown();
     }
     std::shared_ptr<IHierarchy> NewHierarchy()
     {
@@ -111,8 +82,6 @@ protected:
         return std::dynamic_pointer_cast<CBuildSettings_ResourcesSet>(group->FindChildByName(name));
     }
 
-    TempDir m_dir;
-    std::shared_ptr<CConfig> m_config;
     std::vector<std::shared_ptr<IHierarchy>> m_hierarchies;
 };
 
@@ -543,7 +512,7 @@ TEST_F(BuildSettingsTest, WithoutAStartupProjectNothingIsMade)
 
 TEST_F(BuildSettingsTest, AnEmptyProjectGetsItsSettingsFileAndDefaultBuilds)
 {
-    WriteFile(m_dir.Path() / "Game" / "quorvane.kelmproject", "<HIERARCHY/>");
+    Write("quorvane.kelmproject", "<HIERARCHY/>");
     Mount();
     m_config->SetString("STARTUP_PROJECT", "quorvane.kelmproject");
     const std::filesystem::path file = m_dir.Path() / "Game" / "quorvane.tarvobuilds";

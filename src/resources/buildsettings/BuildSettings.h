@@ -40,6 +40,7 @@ class CBuildSettings_Build;
 class CBuildSettings_ResourcesSet;
 struct SBuildDescription;
 struct SAtlasLayoutInfo;
+struct SFontAtlasInstanceInfo;
 
 // Platform numbers of builds and groups.
 namespace BuildPlatform
@@ -220,6 +221,10 @@ public:
     // into shared instances, instances of the same sets joined, and a
     // localized twin of each.
     SAtlasLayoutInfo BuildAtlasInstances();
+    // Groups the sets by their font settings (script, factor, texture format,
+    // text files) into the instances of the output (not emptied first); each
+    // instance's package is the root folder name of its sets.
+    void GetFontAtlasInstanceInfos(std::vector<std::shared_ptr<SFontAtlasInstanceInfo>>& infos);
 
     // Checks, reporting the first failure under "Build errors": a group, of the
     // build's platform, holding at least one child.

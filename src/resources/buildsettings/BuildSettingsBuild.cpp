@@ -183,27 +183,35 @@ void MergeGroupInfos(std::vector<std::shared_ptr<Info>>& infos, Same same, Consu
         infos.insert(infos.end(), made.begin(), made.end());
     }
 }
+
+// Calls visit(name, set) for every resources set of the build, by name.
+template <class Visit> void ForEachNamedSet(CBuildSettings_Build& build, Visit visit)
+{
+    std::vector<std::string> names;
+    build.GetResourcesSetNames(names);
+    for (const std::string& name : names)
+    {
+        if (const std::shared_ptr<CBuildSettings_ResourcesSet> set = build.GetResourcesSet(name))
+            visit(name, *set);
+    }
+}
 } // namespace
 
 std::vector<std::shared_ptr<SSoundsGroupInfo>> CBuildSettings_Build::GetSoundsGroupInfos()
 {
     std::vector<std::shared_ptr<SSoundsGroupInfo>> infos;
-    std::vector<std::string> names;
-    GetResourcesSetNames(names);
-    for (const std::string& name : names)
-    {
-        const std::shared_ptr<CBuildSettings_ResourcesSet> set = GetResourcesSet(name);
-        if (!set)
-            continue;
-        for (int32_t group = 0; group < kSoundGroupCount; ++group)
-        {
-            auto info = std::make_shared<SSoundsGroupInfo>();
-            info->group = group;
-            info->names.insert(name);
-            info->format = set->GetGroupFormat(group);
-            infos.push_back(info);
-        }
-    }
+    ForEachNamedSet(*this,
+                    [&infos](const std::string& name, CBuildSettings_ResourcesSet& set)
+                    {
+                        for (int32_t group = 0; group < kSoundGroupCount; ++group)
+                        {
+                            auto info = std::make_shared<SSoundsGroupInfo>();
+                            info->group = group;
+                            info->names.insert(name);
+                            info->format = set.GetGroupFormat(group);
+                            infos.push_back(info);
+                        }
+                    });
     MergeGroupInfos(
         infos, [](const SSoundsGroupInfo& a, const SSoundsGroupInfo& b)
         { return a.group == b.group && a.format == b.format; },
@@ -215,18 +223,14 @@ std::vector<std::shared_ptr<SSoundsGroupInfo>> CBuildSettings_Build::GetSoundsGr
 std::vector<std::shared_ptr<SVideosGroupInfo>> CBuildSettings_Build::GetVideosGroupInfos()
 {
     std::vector<std::shared_ptr<SVideosGroupInfo>> infos;
-    std::vector<std::string> names;
-    GetResourcesSetNames(names);
-    for (const std::string& name : names)
-    {
-        const std::shared_ptr<CBuildSettings_ResourcesSet> set = GetResourcesSet(name);
-        if (!set)
-            continue;
-        auto info = std::make_shared<SVideosGroupInfo>();
-        info->names.insert(name);
-        info->format = set->GetVideoFormat();
-        infos.push_back(info);
-    }
+    ForEachNamedSet(*this,
+                    [&infos](const std::string& name, CBuildSettings_ResourcesSet& set)
+                    {
+                        auto info = std::make_shared<SVideosGroupInfo>();
+                        info->names.insert(name);
+                        info->format = set.GetVideoFormat();
+                        infos.push_back(info);
+                    });
     MergeGroupInfos(
         infos, [](const SVideosGroupInfo& a, const SVideosGroupInfo& b) { return a.format == b.format; },
         [](SVideosGroupInfo& info) { info.names.clear(); },
