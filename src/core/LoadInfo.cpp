@@ -378,9 +378,9 @@ bool CLoadInfo::Load(const std::shared_ptr<IStreamReader>& reader, const char* d
 
 bool CLoadInfo::ParseLoadInfoFile(const std::shared_ptr<IXMLNode>& document, const char* deviceName)
 {
+    std::fill(std::begin(m_device.maxZoomFactors), std::end(m_device.maxZoomFactors), 1.0f);
     if (deviceName == nullptr || !document)
         return false;
-    std::fill(std::begin(m_device.maxZoomFactors), std::end(m_device.maxZoomFactors), 1.0f);
 
     bool languagesSeen = false;
     std::shared_ptr<IXMLNode> matching;

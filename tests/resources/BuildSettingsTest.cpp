@@ -10,10 +10,12 @@
 #include "io/FileSystemImpl.h"
 #include "io/IHierarchy.h"
 #include "io/XmlNode.h"
+#include "reflection/ClassTypeInfo.h"
 #include "reflection/Property.h"
 #include "reflection/RttiSystem.h"
 #include "resources/BuildSystem.h"
 #include "resources/buildsettings/BuildSettings.h"
+#include "scene/EditorModeListener.h"
 #include "scene/SceneClasses.h"
 
 #include "ResourcesCoreFixture.h"
@@ -548,6 +550,7 @@ TEST_F(BuildSettingsTest, AnEmptyProjectGetsItsSettingsFileAndDefaultBuilds)
         // Nothing is written until asked.
         EXPECT_EQ(ReadText(file).find("default_pc"), std::string::npos);
         builds.SaveBuildSettings();
+        EXPECT_NE(ReadText(file).find("NAME=\"default_pc\""), std::string::npos);
     }
     // A new build system reads the saved builds back.
     CBuildSystem again;
@@ -603,4 +606,96 @@ TEST_F(BuildSettingsTest, TheLoadInformationTakesTheSetOfTheDeviceOrTheLastSet)
     CLoadInfo empty;
     EXPECT_FALSE(empty.Apply(DescribeBuild(nullptr), nullptr, nullptr));
     EXPECT_FALSE(empty.Apply(DescribeBuild(Build(hierarchy, Group(hierarchy, 0, {}))), nullptr, nullptr));
+}
+
+namespace
+{
+// Keeps the messages the editor would show.
+struct MessageListener : IEditorModeListner
+{
+    void OnEditorEvent1(const std::shared_ptr<CRttiClass>&) override {}
+    void OnEditorEvent2(const std::shared_ptr<CRttiClass>&) override {}
+    void OnEditorEvent3(const std::shared_ptr<CRttiClass>&, const std::shared_ptr<CRttiClass>&) override {}
+    void OnEditorEvent4(const std::shared_ptr<CRttiClass>&, const std::shared_ptr<CRttiClass>&,
+                        const std::shared_ptr<CRttiClass>&) override
+    {
+    }
+    void OnEditorEvent5(const std::shared_ptr<CRttiClass>&) override {}
+    void OnEditorEvent6(const std::shared_ptr<CRttiClass>&) override {}
+    void OnEditorEvent7(const std::shared_ptr<CRttiClass>&) override {}
+    void OnEditorEvent8(int32_t kind, const std::string& title, const std::string& text) override
+    {
+        messages.push_back(std::to_string(kind) + "|" + title + "|" + text);
+    }
+    Strings messages;
+};
+} // namespace
+
+TEST_F(BuildSettingsTest, AGroupOfAnotherPlatformIsReportedToTheEditor)
+{
+    auto listener = std::make_shared<MessageListener>();
+    CKelm::GetCurrent()->AddEditorModeListener(listener);
+    auto hierarchy = NewHierarchy();
+    auto ios = Group(hierarchy, BuildPlatform::iOS, {"all"});
+    auto windows = Group(hierarchy, BuildPlatform::Windows, {"all"});
+    auto build = Build(hierarchy, nullptr);
+    const auto reference = build->FindProperty(CBuildSettings_Build::kResourcesSetsGroupField, "");
+    ASSERT_NE(reference, nullptr);
+    ASSERT_TRUE(reference->SetValue(windows->GetGUID()));
+    ASSERT_TRUE(build->FindProperty("Platform", "")->SetValue(2));
+    EXPECT_TRUE(listener->messages.empty());
+    ASSERT_TRUE(reference->SetValue(ios->GetGUID()));
+    EXPECT_TRUE(listener->messages.empty()); // iOS build, iOS group
+    ASSERT_TRUE(build->FindProperty("Platform", "")->SetValue(0));
+    ASSERT_TRUE(reference->SetValue(windows->GetGUID()));
+    ASSERT_TRUE(reference->SetValue(ios->GetGUID()));
+    EXPECT_EQ(listener->messages,
+              Strings{"1|Wrong Resources Sets Group|Resources Sets Group added to build defines different platform "
+                      "(iOS) than build (Windows)"});
+    EXPECT_EQ(build->GetResourcesSetsGroup(), ios); // the reference stays as set
+    CKelm::GetCurrent()->RemoveEditorModeListener(listener);
+}
+
+TEST_F(BuildSettingsTest, CreatableChildrenAndTraits)
+{
+    auto hierarchy = NewHierarchy();
+    struct Case
+    {
+        const char* className;
+        Strings created;
+        bool a, b, c;
+    };
+    const Case cases[] = {
+        {"CBuildSettings_ResSetDefinitions", {"CBuildSettings_ResSetGroup|Resources Sets Group"}, false, false, false},
+        {"CBuildSettings_ResSetGroup", {"CBuildSettings_ResourcesSet|Resources Set"}, true, true, true},
+        {"CBuildSettings_BuildDefinitions", {"CBuildSettings_Build|Build"}, false, false, false},
+        {"CBuildSettings_Build", {}, true, true, false},
+        {"CBuildSettings_ResourcesSet", {}, true, true, false},
+        {"CBuildSettings_Deployment", {}, false, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.className);
+        auto object = std::dynamic_pointer_cast<CBuildSettings>(hierarchy->CreateObject("x", c.className, nullptr));
+        ASSERT_NE(object, nullptr);
+        CreatableChildTypes types = {{"earlier", "kept"}};
+        object->GetCreatableChildTypes(types);
+        Strings created;
+        for (size_t i = 1; i < types.size(); ++i)
+            created.push_back(types[i].first + "|" + types[i].second);
+        EXPECT_EQ(types[0].first, "earlier");
+        EXPECT_EQ(created, c.created);
+        EXPECT_EQ(object->GetTraitA(), c.a);
+        EXPECT_EQ(object->GetTraitB(), c.b);
+        EXPECT_EQ(object->GetTraitC(), c.c);
+    }
+    auto definitions = std::dynamic_pointer_cast<CBuildSettings_BuildDefinitions>(
+        hierarchy->CreateObject("d", "CBuildSettings_BuildDefinitions", nullptr));
+    EXPECT_EQ(definitions->GetMultivalueGroups(), (Strings{"Tablet", "Smallscreen"}));
+    // The reflected class tree follows the chain of the resources set.
+    const auto set = CBuildSettings_ResourcesSet::GetStaticTypeInfo();
+    for (const auto& base : {CBuildSettings_Videos::GetStaticTypeInfo(), CBuildSettings_Texts::GetStaticTypeInfo(),
+                             CBuildSettings_ResourcesSetBase::GetStaticTypeInfo(), CBuildSettings::GetStaticTypeInfo()})
+        EXPECT_TRUE(set->IsKindOf(base));
+    EXPECT_FALSE(CBuildSettings_Root::GetStaticTypeInfo()->IsKindOf(CBuildSettings::GetStaticTypeInfo()));
 }
