@@ -11,6 +11,7 @@
 #include "io/IHierarchy.h"
 #include "io/XmlNode.h"
 #include "reflection/ClassTypeInfo.h"
+#include "reflection/DropDownList.h"
 #include "reflection/Property.h"
 #include "reflection/RttiSystem.h"
 #include "resources/BuildSystem.h"
@@ -698,4 +699,23 @@ TEST_F(BuildSettingsTest, CreatableChildrenAndTraits)
                              CBuildSettings_ResourcesSetBase::GetStaticTypeInfo(), CBuildSettings::GetStaticTypeInfo()})
         EXPECT_TRUE(set->IsKindOf(base));
     EXPECT_FALSE(CBuildSettings_Root::GetStaticTypeInfo()->IsKindOf(CBuildSettings::GetStaticTypeInfo()));
+}
+
+TEST_F(BuildSettingsTest, EditorChoices)
+{
+    std::shared_ptr<CDropDownList> presets;
+    MakeAudioPresetsDropDown(presets);
+    ASSERT_NE(presets, nullptr);
+    ASSERT_EQ(presets->GetItemCount(), 10);
+    EXPECT_EQ(presets->GetItemIntValue(0), -1);
+    EXPECT_EQ(presets->GetItemName(0), "Custom");
+    EXPECT_EQ(presets->GetItemIntValue(9), 8);
+    EXPECT_EQ(presets->GetItemName(9), "Android Music - Medium Quality");
+
+    std::shared_ptr<CDropDownList> devices;
+    MakeSupportedDevicesDropDown(devices);
+    ASSERT_NE(devices, nullptr);
+    ASSERT_EQ(size_t(devices->GetItemCount()), GetBuiltInDeviceTypeInfos().size());
+    EXPECT_EQ(devices->GetItemStringValue(0), "windows");
+    EXPECT_EQ(devices->GetItemName(0), "windows");
 }

@@ -10,6 +10,7 @@
 #include "kernel/Utilities.h"
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
+#include "reflection/DropDownList.h"
 #include "reflection/Property.h"
 #include "scene/EditorModeListener.h"
 
@@ -720,6 +721,47 @@ void CollectResourcesSets(const std::shared_ptr<IHierarchyObject>& object,
         sets.push_back(set);
     for (int i = 0; i < object->GetChildCount(); ++i)
         CollectResourcesSets(object->GetChild(i), sets);
+}
+
+// ---- Editor choices
+
+void MakeSupportedDevicesDropDown(std::shared_ptr<CDropDownList>& list)
+{
+    list = CDropDownList::CreateShared(11);
+    IKelm* core = Core();
+    const std::shared_ptr<IPortingManager> porting = core ? core->GetPortingManager() : nullptr;
+    if (!list || !porting)
+        return;
+    for (const std::shared_ptr<IDeviceTypeInfo>& device : porting->GetDeviceTypeInfos())
+    {
+        if (device)
+            list->AddItem(std::string(device->GetName()), device->GetName());
+    }
+}
+
+void MakeMultivalueGroupsDropDown(std::shared_ptr<CDropDownList>& list)
+{
+    list = CDropDownList::CreateShared(11);
+    IKelm* core = Core();
+    const std::shared_ptr<IPortingManager> porting = core ? core->GetPortingManager() : nullptr;
+    if (!list || !porting)
+        return;
+    std::vector<std::string> groups;
+    porting->GetAllPlatformGroups(groups);
+    for (const std::string& group : groups)
+        list->AddItem(group, group);
+}
+
+void MakeAudioPresetsDropDown(std::shared_ptr<CDropDownList>& list)
+{
+    IKelm* core = Core();
+    list = core ? core->CreateDropDownList(7) : nullptr;
+    if (!list)
+        return;
+    list->AddItem(-1, "Custom");
+    const std::vector<SAudioPreset>& presets = GetAudioPresets();
+    for (size_t i = 0; i < presets.size(); ++i)
+        list->AddItem(int(i), presets[i].name);
 }
 
 // ---- Registration

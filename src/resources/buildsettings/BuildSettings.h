@@ -406,6 +406,14 @@ public:
 void CollectResourcesSets(const std::shared_ptr<IHierarchyObject>& object,
                           std::vector<std::shared_ptr<CBuildSettings_ResourcesSet>>& sets);
 
+// Editor choices: every device name of the porting manager (values and labels
+// alike, string list); every multivalue group name the porting manager knows;
+// the audio presets ("Custom" = -1, then each preset's index and name).
+class CDropDownList;
+void MakeSupportedDevicesDropDown(std::shared_ptr<CDropDownList>& list);
+void MakeMultivalueGroupsDropDown(std::shared_ptr<CDropDownList>& list);
+void MakeAudioPresetsDropDown(std::shared_ptr<CDropDownList>& list);
+
 // The build flattened for the load information: its group's sets in order
 // (devices, text files, multivalue groups, font script, video container, zoom
 // factors) and its own multivalue groups. Empty for an empty build.
