@@ -85,6 +85,26 @@ void ExpectSameContent(CLoadInfo& a, CLoadInfo& b)
 
 using Strings = std::vector<std::string>;
 
+// A load information document with the given device elements (name, font).
+std::shared_ptr<IXMLNode> DevicesDocument(const std::vector<std::pair<std::string, std::string>>& devices)
+{
+    auto root = CreateXMLNode();
+    root->SetName("loadinfo");
+    auto languages = root->AddChild();
+    languages->SetName("languages");
+    auto lang = languages->AddChild();
+    lang->SetName("lang");
+    lang->SetAttribute("name", "en");
+    for (const auto& [name, font] : devices)
+    {
+        auto device = root->AddChild();
+        device->SetName("device");
+        device->SetAttribute("name", name);
+        device->SetAttribute("fontdesc", font);
+    }
+    return root;
+}
+
 class LoadInfoFormsTest : public ::testing::Test
 {
 protected:
@@ -273,14 +293,8 @@ TEST(LoadInfoBinaryTest, FileWithoutDeviceBlocksGivesLanguagesOnly)
 
 TEST(LoadInfoXmlTest, DocumentWithoutDeviceOrLanguages)
 {
-    auto root = CreateXMLNode();
-    root->SetName("loadinfo");
-    auto languages = root->AddChild();
-    languages->SetName("languages");
-    auto lang = languages->AddChild();
-    lang->SetName("lang");
-    lang->SetAttribute("name", "en");
-    lang->SetAttribute("packs", "base, extra");
+    auto root = DevicesDocument({});
+    root->GetChild(0)->GetChild(0)->SetAttribute("packs", "base, extra");
     {
         CLoadInfo info;
         LogCapture log;
@@ -372,26 +386,6 @@ TEST(LoadInfoTest, ApplyTakesTheFirstSetOfTheDeviceOrTheLastSet)
     EXPECT_EQ(phone.GetLocalizedPackages(), (Strings{"Game_de"}));
     EXPECT_EQ(phone.GetBuildItems(), (Strings{"ios", "phone"}));
     EXPECT_EQ(phone.GetVideoExtension(), "ogv");
-}
-
-// A load information document with the given device elements (name, font).
-std::shared_ptr<IXMLNode> DevicesDocument(const std::vector<std::pair<std::string, std::string>>& devices)
-{
-    auto root = CreateXMLNode();
-    root->SetName("loadinfo");
-    auto languages = root->AddChild();
-    languages->SetName("languages");
-    auto lang = languages->AddChild();
-    lang->SetName("lang");
-    lang->SetAttribute("name", "en");
-    for (const auto& [name, font] : devices)
-    {
-        auto device = root->AddChild();
-        device->SetName("device");
-        device->SetAttribute("name", name);
-        device->SetAttribute("fontdesc", font);
-    }
-    return root;
 }
 
 TEST(LoadInfoXmlTest, TheLastMatchingDeviceWinsElseTheLastOtherDevice)
