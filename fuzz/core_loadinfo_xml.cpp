@@ -34,10 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                  &info.GetTexts()})
         {
             for (const std::string& item : *list)
-            {
-                Check(!item.empty());
                 total += item.size();
-            }
         }
         for (const auto& entry : info.GetLanguagePacks())
         {

@@ -20,8 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CKelmImageParser parser;
     const bool read =
         parser.Parse(std::make_shared<CMemoryStreamReader>(data, uint32_t(size), "fuzz.kelmimage"), "fuzz.kelmimage");
-    const auto& frames = parser.GetFrameRecords();
-    Check(frames.size() == parser.GetFrames().size());
+    const auto& frames = parser.GetFrames();
     if (!read)
     {
         Check(frames.empty() && parser.GetSources().empty() && parser.GetFps() == 0.0f && !parser.IsBlendFrames() &&
@@ -34,8 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (size_t i = 0; i < frames.size(); ++i)
     {
         Check(frames[i].source >= 0 && size_t(frames[i].source) < parser.GetSources().size());
-        Check(parser.GetSources()[size_t(frames[i].source)] == parser.GetFrames()[i]);
-        Check(!parser.GetFrames()[i].empty());
+        Check(!parser.GetSources()[size_t(frames[i].source)].empty());
         Check(std::isfinite(frames[i].duration) && frames[i].duration > 0.0f);
     }
     return 0;

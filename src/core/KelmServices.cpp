@@ -360,8 +360,13 @@ bool CKelm::GetResourceFiles(const std::string& name, std::vector<std::string>& 
         const std::shared_ptr<IKelmImageParser> parser = CreateImageParser();
         if (!parser || !parser->Parse(lower))
             return false;
-        const std::vector<std::string>& frames = parser->GetFrames();
-        files.insert(files.end(), frames.begin(), frames.end());
+        // The source file of every frame, in frame order.
+        const std::vector<std::string>& sources = parser->GetSources();
+        for (const SImageFrame& frame : parser->GetFrames())
+        {
+            if (frame.source >= 0 && size_t(frame.source) < sources.size())
+                files.push_back(sources[size_t(frame.source)]);
+        }
         return true;
     }
     if (lower.find(".tarvoeffect") != std::string::npos || lower.find(".kelm_effect") != std::string::npos)

@@ -37,6 +37,7 @@
 #include "reflection/RttiSystem.h"
 #include "resources/BuildSystem.h"
 #include "resources/KelmAtlasManager.h"
+#include "resources/buildsettings/BuildSettings.h"
 #include "resources/ResourceInformationManager.h"
 #include "resources/TextureInformationManager.h"
 #include "scene/Hierarchy.h"
@@ -150,6 +151,7 @@ void CKelm::RegisterEngineClasses()
     RegisterSceneClasses();
     RegisterProjectClasses();
     RegisterEffectsClasses();
+    RegisterBuildSettingsClasses();
     CRTTISystem::Get()._RegisterStaticTypes();
 }
 
@@ -260,9 +262,7 @@ IKelm* CKelm::Initialize(const SKelmStartupParams& record)
         Step step("Build simulation");
         const std::shared_ptr<IBuildSystem> builds = core->CreateBuildSystem();
         const std::shared_ptr<SBuildDescription> build =
-            builds ? builds->FindBuild(record.buildName, record.deviceName ? record.deviceName : "",
-                                       record.language ? record.language : "")
-                   : nullptr;
+            builds ? DescribeBuild(builds->FindBuild(record.buildName)) : nullptr;
         if (core->m_loadInfo->Apply(build, record.deviceName, record.language))
         {
             core->GetPortingManager()->SetBuildItems(core->m_loadInfo->GetBuildItems());

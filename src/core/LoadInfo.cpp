@@ -23,7 +23,41 @@ constexpr uint32_t kZoomFactorBytes = kLoadInfoZoomFactorCount * 4;
 
 void LogDeviceFallback(const char* deviceName, const char* taken)
 {
-    TARVO_LOG_ERROR(0, "Load info for device %s not found. Applying load info %s", deviceName, taken);
+    TARVO_LOG_ERROR(1, "Load info for device %s not found. Applying load info %s", deviceName, taken);
+}
+
+// The names of the scene types and the atlas formats as the XML form writes them.
+const char* SceneTypeName(unsigned int index)
+{
+    static const char* const kNames[] = {"Location", "HO",       "Cutscene", "Minigame",   "Diary",
+                                         "Zoom",     "Mainmenu", "Dialog",   "Unspecified"};
+    return index < kLoadInfoZoomFactorCount ? kNames[index] : "Unknown";
+}
+
+const char* AtlasFormatName(int format)
+{
+    static const char* const kNames[] = {"DXT5", "A8R8G8B8", "OGLPVRTC4", "OGL4444", "OGL8888", "ETC1"};
+    return format >= 0 && format <= 5 ? kNames[format] : "Unknown";
+}
+
+int AtlasFormatFromName(const char* name)
+{
+    for (int format = 0; format <= 5; ++format)
+    {
+        if (std::strcmp(name, AtlasFormatName(format)) == 0)
+            return format;
+    }
+    return kUnknownAtlasFormat;
+}
+
+unsigned int SceneTypeFromName(const char* name)
+{
+    for (unsigned int index = 0; index < kLoadInfoZoomFactorCount; ++index)
+    {
+        if (std::strcmp(name, SceneTypeName(index)) == 0)
+            return index;
+    }
+    return kLoadInfoZoomFactorCount - 1;
 }
 
 // The engine core's device description, or empty without one.
@@ -33,13 +67,20 @@ std::shared_ptr<IDeviceTypeInfo> CoreDevice()
     return core != nullptr ? core->GetDeviceTypeInfo() : nullptr;
 }
 
-// Cuts a list text at any of the delimiters, trims the pieces and drops the empty ones.
+// Trims the list text, cuts it at any of the delimiters and trims the pieces;
+// an empty text gives an empty list.
 std::vector<std::string> SplitList(const char* text, const char* delimiters)
 {
     std::vector<std::string> pieces;
     Util::Split(text != nullptr ? text : "", pieces, delimiters, true);
-    pieces.erase(std::remove(pieces.begin(), pieces.end(), std::string()), pieces.end());
     return pieces;
+}
+
+std::string JoinList(const std::vector<std::string>& items)
+{
+    std::string joined;
+    Util::Join(items, ",", joined, false);
+    return joined;
 }
 
 // Reads the binary form with every count and size checked against the bytes
@@ -120,11 +161,11 @@ private:
     const std::string& m_name;
 };
 
-bool ReadDeviceBlock(CBoundedReader& in, CLoadInfo::SDeviceData& data)
+bool ReadDeviceRecord(CBoundedReader& in, SLoadInfoDevice& data)
 {
     if (!in.ReadStringList(data.packages, "package list") ||
         !in.ReadStringList(data.localizedPackages, "localized package list") ||
-        !in.ReadStringList(data.texts, "text list") || !in.ReadString(data.fontScript, "font script") ||
+        !in.ReadStringList(data.texts, "text list") || !in.ReadString(data.fontScript, "font description") ||
         !in.ReadString(data.videoExtension, "video extension"))
         return false;
     uint32_t atlasFormat = 0;
@@ -146,16 +187,119 @@ bool ReadDeviceBlock(CBoundedReader& in, CLoadInfo::SDeviceData& data)
     }
     return in.SkipTo(end, "zoom factor data");
 }
+
+// The sizes the binary writer adds up, so that a short write is noticed.
+class CCountingWriter
+{
+public:
+    explicit CCountingWriter(IStreamWriter& writer) : m_writer(writer) {}
+    void U32(uint32_t value) { Count(m_writer.WriteU32(value), 4); }
+    void S32(int32_t value) { Count(m_writer.WriteS32(value), 4); }
+    void Text(const std::string& text) { Count(m_writer.WriteString(text), 4 + text.size()); }
+    void List(const std::vector<std::string>& list)
+    {
+        U32(uint32_t(list.size()));
+        for (const std::string& item : list)
+            Text(item);
+    }
+    void Bytes(const void* data, uint32_t count) { Count(m_writer.Write(data, count), count); }
+    uint32_t Written() const { return m_written; }
+    bool Ok() const { return m_ok; }
+
+private:
+    void Count(int written, size_t expected)
+    {
+        if (written < 0 || size_t(written) != expected)
+            m_ok = false;
+        else
+            m_written += uint32_t(written);
+    }
+    IStreamWriter& m_writer;
+    uint32_t m_written = 0;
+    bool m_ok = true;
+};
 } // namespace
 
+bool SaveLoadInfoFile(const ILoadInfo::LanguagePacks& languages, const LoadInfoDevices& devices,
+                      const std::shared_ptr<IStreamWriter>& writer)
+{
+    if (!writer)
+        return false;
+    const std::shared_ptr<IXMLNode> root = CreateXMLNode();
+    root->SetName("loadinfo");
+    const std::shared_ptr<IXMLNode> languagesNode = root->AddChild();
+    languagesNode->SetName("languages");
+    for (const auto& [code, packs] : languages)
+    {
+        const std::shared_ptr<IXMLNode> lang = languagesNode->AddChild();
+        lang->SetName("lang");
+        lang->SetAttribute("name", code);
+        lang->SetAttribute("packs", JoinList(packs));
+    }
+    for (const auto& [name, device] : devices)
+    {
+        const std::shared_ptr<IXMLNode> node = root->AddChild();
+        node->SetName("device");
+        node->SetAttribute("name", name);
+        node->SetAttribute("packages", JoinList(device.packages));
+        node->SetAttribute("loc_packages", JoinList(device.localizedPackages));
+        node->SetAttribute("texts", JoinList(device.texts));
+        node->SetAttribute("fontdesc", device.fontScript);
+        node->SetAttribute("video_ext", device.videoExtension);
+        node->SetAttribute("atlas_fmt", AtlasFormatName(device.atlasFormat));
+        for (unsigned int scene = 0; scene < kLoadInfoZoomFactorCount; ++scene)
+        {
+            if (!(device.maxZoomFactors[scene] > 1.01f))
+                continue;
+            const std::shared_ptr<IXMLNode> zoom = node->AddChild();
+            zoom->SetName("zoom");
+            zoom->SetAttribute("scene", SceneTypeName(scene));
+            zoom->SetAttribute("factor", FloatToString(device.maxZoomFactors[scene]));
+        }
+    }
+    return root->SaveToStream(writer);
+}
+
+bool SaveLoadInfoBinary(const ILoadInfo::LanguagePacks& languages, const LoadInfoDevices& devices,
+                        const std::shared_ptr<IStreamWriter>& writer)
+{
+    if (!writer)
+        return false;
+    CCountingWriter out(*writer);
+    out.S32(1);
+    out.U32(uint32_t(languages.size()));
+    for (const auto& [code, packs] : languages)
+    {
+        out.Text(code);
+        out.List(packs);
+    }
+    out.U32(uint32_t(devices.size()));
+    for (const auto& [name, device] : devices)
+    {
+        out.Text(name);
+        const uint32_t sizePosition = writer->GetPosition();
+        out.U32(0);
+        const uint32_t recordStart = out.Written();
+        out.List(device.packages);
+        out.List(device.localizedPackages);
+        out.List(device.texts);
+        out.Text(device.fontScript);
+        out.Text(device.videoExtension);
+        out.S32(device.atlasFormat);
+        out.U32(kZoomFactorBytes);
+        out.Bytes(device.maxZoomFactors, kZoomFactorBytes);
+        uint8_t size[4];
+        const uint32_t recordSize = out.Written() - recordStart;
+        for (int i = 0; i < 4; ++i)
+            size[i] = uint8_t(recordSize >> (8 * i));
+        if (writer->WriteAt(size, 4, sizePosition) != 4)
+            return false;
+    }
+    return out.Ok();
+}
 
 CLoadInfo::CLoadInfo() = default;
 CLoadInfo::~CLoadInfo() = default;
-
-void CLoadInfo::ApplyDevice(SDeviceData&& device)
-{
-    m_device = std::move(device);
-}
 
 bool CLoadInfo::Load(const std::shared_ptr<IStreamReader>& reader)
 {
@@ -176,11 +320,11 @@ bool CLoadInfo::Load(const std::shared_ptr<IStreamReader>& reader, const char* d
     const std::string name = reader->GetName();
     CBoundedReader in(*reader, reader->GetSize(), name);
 
-    uint32_t unused = 0;
+    uint32_t version = 0;
     uint32_t languageCount = 0;
-    if (!in.ReadU32(unused, "header") || !in.ReadU32(languageCount, "language count"))
+    if (!in.ReadU32(version, "version") || !in.ReadU32(languageCount, "language count"))
         return false;
-    // Every language takes at least its name length and its pack count.
+    // Every language takes at least its code length and its pack count.
     if (languageCount > in.Remaining() / 8)
         return in.Fail("%u languages claimed but only %u bytes remain", languageCount, in.Remaining());
     LanguagePacks languages;
@@ -188,156 +332,137 @@ bool CLoadInfo::Load(const std::shared_ptr<IStreamReader>& reader, const char* d
     {
         std::string language;
         std::vector<std::string> packs;
-        if (!in.ReadString(language, "language name") || !in.ReadStringList(packs, "language pack list"))
+        if (!in.ReadString(language, "language code") || !in.ReadStringList(packs, "language pack list"))
             return false;
         languages[language] = std::move(packs);
     }
 
-    uint32_t blockCount = 0;
-    if (!in.ReadU32(blockCount, "device block count"))
+    uint32_t deviceCount = 0;
+    if (!in.ReadU32(deviceCount, "device count"))
         return false;
-    // Every block takes at least its name length and its size.
-    if (blockCount > in.Remaining() / 8)
-        return in.Fail("%u device blocks claimed but only %u bytes remain", blockCount, in.Remaining());
+    // Every record takes at least its name length and its size.
+    if (deviceCount > in.Remaining() / 8)
+        return in.Fail("%u device records claimed but only %u bytes remain", deviceCount, in.Remaining());
 
-    SDeviceData data;
-    std::copy(std::begin(m_device.maxZoomFactors), std::end(m_device.maxZoomFactors), data.maxZoomFactors);
-    data.atlases = m_device.atlases;
-    bool blockRead = false;
-    for (uint32_t block = 0; block < blockCount; ++block)
+    SLoadInfoDevice data = m_device;
+    bool recordRead = false;
+    for (uint32_t record = 0; record < deviceCount; ++record)
     {
-        std::string blockDevice;
-        uint32_t blockSize = 0;
-        if (!in.ReadString(blockDevice, "device name") || !in.ReadU32(blockSize, "device block size"))
+        std::string recordDevice;
+        uint32_t recordSize = 0;
+        if (!in.ReadString(recordDevice, "device name") || !in.ReadU32(recordSize, "device record size"))
             return false;
-        if (blockSize > in.Remaining())
-            return in.Fail("the block of device %s claims %u bytes but only %u remain", blockDevice.c_str(),
-                           blockSize, in.Remaining());
-        const uint32_t blockEnd = in.GetPosition() + blockSize;
-        const bool matches = blockDevice == deviceName;
-        if (!matches && block + 1 < blockCount)
+        if (recordSize > in.Remaining())
+            return in.Fail("the record of device %s claims %u bytes but only %u remain", recordDevice.c_str(),
+                           recordSize, in.Remaining());
+        const uint32_t recordEnd = in.GetPosition() + recordSize;
+        if (recordDevice != deviceName && record + 1 < deviceCount)
         {
-            if (!in.SkipTo(blockEnd, "device block"))
+            if (!in.SkipTo(recordEnd, "device record"))
                 return false;
             continue;
         }
-        if (!matches)
-            LogDeviceFallback(deviceName, blockDevice.c_str());
-        CBoundedReader blockIn(*reader, blockEnd, name);
-        if (!ReadDeviceBlock(blockIn, data))
+        CBoundedReader recordIn(*reader, recordEnd, name);
+        if (!ReadDeviceRecord(recordIn, data))
             return false;
-        blockRead = true;
+        recordRead = true;
         break;
     }
-    if (blockCount == 0)
-        LogDeviceFallback(deviceName, kNoDeviceFound);
 
-    m_languagePacks = std::move(languages);
-    if (blockRead)
-        ApplyDevice(std::move(data));
-    return blockRead;
+    for (auto& [code, packs] : languages)
+        m_languagePacks[code] = std::move(packs);
+    if (recordRead)
+        m_device = std::move(data);
+    return recordRead;
 }
 
 bool CLoadInfo::ParseLoadInfoFile(const std::shared_ptr<IXMLNode>& document, const char* deviceName)
 {
+    std::fill(std::begin(m_device.maxZoomFactors), std::end(m_device.maxZoomFactors), 1.0f);
     if (deviceName == nullptr || !document)
         return false;
-    std::fill(std::begin(m_device.maxZoomFactors), std::end(m_device.maxZoomFactors), 1.0f);
 
-    // The document's root and its children are searched for the two kinds of element.
-    std::vector<std::shared_ptr<IXMLNode>> elements;
-    elements.push_back(document);
+    bool languagesSeen = false;
+    std::shared_ptr<IXMLNode> matching;
+    std::shared_ptr<IXMLNode> fallback;
     for (uint32_t i = 0; i < document->GetChildCount(); ++i)
-        elements.push_back(document->GetChild(i));
-
-    bool languagesRead = false;
-    LanguagePacks languages;
-    std::shared_ptr<IXMLNode> deviceElement;
-    std::shared_ptr<IXMLNode> lastDevice;
-    for (const std::shared_ptr<IXMLNode>& element : elements)
     {
+        const std::shared_ptr<IXMLNode> element = document->GetChild(i);
         if (!element)
             continue;
         if (element->IsName("languages"))
         {
-            languagesRead = true;
-            for (uint32_t i = 0; i < element->GetChildCount(); ++i)
+            languagesSeen = true;
+            for (uint32_t j = 0; j < element->GetChildCount(); ++j)
             {
-                const std::shared_ptr<IXMLNode> lang = element->GetChild(i);
+                const std::shared_ptr<IXMLNode> lang = element->GetChild(j);
                 if (!lang || !lang->IsName("lang"))
                     continue;
                 const std::string language = lang->GetAttribute("name");
+                // An empty code names no language the file system could pick.
                 if (language.empty())
                     continue;
-                languages[language] = SplitList(lang->GetAttribute("packs"), ", \t\r\n");
+                m_languagePacks[language] = SplitList(lang->GetAttribute("packs"), ", ");
             }
         }
         else if (element->IsName("device"))
         {
-            lastDevice = element;
-            if (!deviceElement && std::strcmp(element->GetAttribute("name"), deviceName) == 0)
-                deviceElement = element;
+            if (std::strcmp(element->GetAttribute("name"), deviceName) == 0)
+                matching = element;
+            else
+                fallback = element;
         }
     }
-    if (!deviceElement)
+    if (!matching)
     {
-        LogDeviceFallback(deviceName, lastDevice ? lastDevice->GetAttribute("name") : kNoDeviceFound);
-        deviceElement = lastDevice;
+        LogDeviceFallback(deviceName, fallback ? fallback->GetAttribute("name") : kNoDeviceFound);
+        matching = fallback;
     }
-    if (languagesRead)
-        m_languagePacks = std::move(languages);
-    if (!deviceElement)
+    if (!matching)
         return false;
 
-    SDeviceData data;
-    data.packages = SplitList(deviceElement->GetAttribute("packages"), ",");
-    data.localizedPackages = SplitList(deviceElement->GetAttribute("loc_packages"), ",");
-    data.atlases = SplitList(deviceElement->GetAttribute("atlases"), ",");
-    data.texts = SplitList(deviceElement->GetAttribute("texts"), ",");
-    data.fontScript = deviceElement->GetAttribute("fontdesc");
-    data.videoExtension = deviceElement->GetAttribute("video_ext");
-    data.atlasFormat = StringToTextureFormat(deviceElement->GetAttribute("atlas_fmt"));
-    for (uint32_t i = 0; i < deviceElement->GetChildCount(); ++i)
+    m_device.packages = SplitList(matching->GetAttribute("packages"), ",");
+    m_device.localizedPackages = SplitList(matching->GetAttribute("loc_packages"), ",");
+    m_device.atlases = SplitList(matching->GetAttribute("atlases"), ",");
+    m_device.texts = SplitList(matching->GetAttribute("texts"), ",");
+    m_device.fontScript = matching->GetAttribute("fontdesc");
+    m_device.videoExtension = matching->GetAttribute("video_ext");
+    m_device.atlasFormat = AtlasFormatFromName(matching->GetAttribute("atlas_fmt"));
+    for (uint32_t i = 0; i < matching->GetChildCount(); ++i)
     {
-        const std::shared_ptr<IXMLNode> zoom = deviceElement->GetChild(i);
+        const std::shared_ptr<IXMLNode> zoom = matching->GetChild(i);
         if (!zoom || !zoom->IsName("zoom"))
             continue;
-        const int scene = StringToSceneType(zoom->GetAttribute("scene"));
-        const unsigned int index =
-            scene >= 0 && unsigned(scene) < kLoadInfoZoomFactorCount ? unsigned(scene) : 8u;
-        data.maxZoomFactors[index] = StringToFloat(zoom->GetAttribute("factor"));
+        m_device.maxZoomFactors[SceneTypeFromName(zoom->GetAttribute("scene"))] =
+            StringToFloat(zoom->GetAttribute("factor"));
     }
-    ApplyDevice(std::move(data));
-    return languagesRead;
+    return languagesSeen;
 }
 
-bool CLoadInfo::Apply(const std::shared_ptr<SBuildDescription>& build, const char* platform,
-                      const char* language)
+bool CLoadInfo::Apply(const std::shared_ptr<SBuildDescription>& build, const char* device, const char* language)
 {
-    if (!build)
+    if (!build || build->resourceSets.empty())
         return false;
-    const std::string platformName = platform != nullptr ? platform : "windows";
+    const std::string deviceName = device != nullptr ? device : "windows";
     const std::string languageName = language != nullptr ? language : "en";
-    const SBuildResourceSet* set = nullptr;
+    const SBuildResourceSet* set = &build->resourceSets.back();
     for (const SBuildResourceSet& candidate : build->resourceSets)
     {
-        if (std::find(candidate.platforms.begin(), candidate.platforms.end(), platformName) !=
+        if (std::find(candidate.platforms.begin(), candidate.platforms.end(), deviceName) !=
             candidate.platforms.end())
         {
             set = &candidate;
             break;
         }
     }
-    if (set == nullptr)
-        return false;
     m_languagePacks[languageName].clear();
     m_device.packages.push_back("Game");
     m_device.localizedPackages.push_back("Game_" + languageName);
     m_device.texts = set->texts;
+    m_buildItems = set->useCustomBuildItems ? set->buildItems : build->buildItems;
     m_device.fontScript = set->fontScript;
     m_device.videoExtension = MovieContainerExtension(unsigned(set->movieContainer));
     std::copy(std::begin(set->zoomFactors), std::end(set->zoomFactors), m_device.maxZoomFactors);
-    m_buildItems = set->buildItems.empty() ? build->buildItems : set->buildItems;
     m_device.atlasFormat = kUnknownAtlasFormat;
     return true;
 }

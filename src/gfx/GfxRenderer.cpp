@@ -6,6 +6,7 @@
 #include "io/Stream.h"
 #include "kernel/Log.h"
 #include "resources/ImageDecoders.h"
+#include "resources/KelmAtlasManager.h"
 
 #include <algorithm>
 #include <atomic>
@@ -148,6 +149,27 @@ std::shared_ptr<CGfxImage> CGfxRenderer::GetOrLoadImage(const std::string& name)
         return found->second;
 
     IKelm* core = CKelm::Kelm();
+    // An image the build packed into an atlas has no file of its own: its size
+    // is the atlas entry's.
+    if (const std::shared_ptr<IKelmAtlasManager> atlases = core ? core->GetAtlasManager() : nullptr;
+        atlases && atlases->HasImage(name))
+    {
+        std::string key = name;
+        Util::ToLowerAscii(key);
+        std::string atlasName;
+        SAtlasRect rect;
+        bool flipped = false;
+        int32_t width = 0;
+        int32_t height = 0;
+        int32_t uniWidth = 0;
+        int32_t uniHeight = 0;
+        if (atlases->GetEntry(key, atlasName, rect, flipped, width, height, uniWidth, uniHeight))
+        {
+            auto image = std::make_shared<CGfxImage>(name, width, height);
+            m_images->byName.emplace(name, image);
+            return image;
+        }
+    }
     const std::shared_ptr<IFileSystem> fileSystem = core ? core->GetFileSystem() : nullptr;
     if (!fileSystem)
         return nullptr;

@@ -18,21 +18,26 @@ constexpr unsigned int kLoadInfoZoomFactorCount = 9;
 // The atlas format of an unknown or missing format text.
 constexpr int kUnknownAtlasFormat = 7;
 
-// One resource set of a build description: the platforms it serves and what
-// a build made from it loads.
+// One resources set of a build, as the build settings describe it: the
+// devices it serves and what a game built from it loads.
 struct SBuildResourceSet
 {
+    // The device names of the set ("Supported devices"), compared exactly.
     std::vector<std::string> platforms;
     std::vector<std::string> texts;
     std::string fontScript;
     // A movie container number (0 OGG, 1 WEBM).
     int movieContainer = 0;
     float zoomFactors[kLoadInfoZoomFactorCount] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
-    // The platform groups of the set; empty: those of the build.
+    // The set's own multivalue groups; used only when useCustomBuildItems is
+    // set, otherwise those of the build apply.
+    bool useCustomBuildItems = false;
     std::vector<std::string> buildItems;
 };
 
-// The build settings of a simulated build.
+// A build of the build settings (resources/buildsettings), flattened for the
+// load information: its group's resources sets in order, and its own
+// multivalue groups.
 struct SBuildDescription
 {
     std::vector<SBuildResourceSet> resourceSets;
@@ -53,9 +58,9 @@ public:
     // Fills the object from the XML form (the loaded document) for the current
     // device. True when a "languages" element was read and device data applied.
     virtual bool ParseLoadInfoFile(const std::shared_ptr<IXMLNode>& document) = 0;
-    // Fills the object from the first resource set of the build that lists the
-    // platform (null: "windows") for the language (null: "en"). False when no
-    // set lists the platform.
+    // Fills the object from the first resources set of the build that lists the
+    // device (null: "windows"), or from the last set when none lists it, for the
+    // language (null: "en"). False for an empty build or a build without sets.
     virtual bool Apply(const std::shared_ptr<SBuildDescription>& build, const char* platform,
                        const char* language) = 0;
     // True when the language map is not empty.

@@ -96,7 +96,6 @@ void CKelmImageParser::Reset()
 {
     m_sources.clear();
     m_frames.clear();
-    m_frameNames.clear();
     m_blendFrames = false;
     m_randomStart = false;
     m_width = 0;
@@ -156,10 +155,8 @@ bool CKelmImageParser::Parse(const std::shared_ptr<IStreamReader>& reader,
 
     std::vector<std::string> sources;
     std::vector<SImageFrame> frames;
-    std::vector<std::string> frameNames;
     std::unordered_map<std::string, int32_t> sourceIndex;
     frames.reserve(frameCount);
-    frameNames.reserve(frameCount);
     for (uint32_t i = 0; i < frameCount; ++i)
     {
         const std::shared_ptr<IXMLNode> element = root->GetChild(i);
@@ -203,12 +200,10 @@ bool CKelmImageParser::Parse(const std::shared_ptr<IStreamReader>& reader,
         }
         frame.duration = 1.0f / fps;
         frames.push_back(frame);
-        frameNames.push_back(source);
     }
 
     m_sources = std::move(sources);
     m_frames = std::move(frames);
-    m_frameNames = std::move(frameNames);
     m_blendFrames = blendFrames;
     m_randomStart = randomStart;
     m_width = width;

@@ -72,9 +72,12 @@ public:
     // Reads the descriptor of that file name; true when it was read completely
     // (see the top of this file). Every call starts from an empty parser.
     virtual bool Parse(const std::string& descriptorFileName) = 0;
-    // The image file name of every frame, in frame order (a name used by
-    // several frames appears once per frame).
-    virtual const std::vector<std::string>& GetFrames() = 0;
+    // Each distinct source image name once, in order of first use.
+    virtual const std::vector<std::string>& GetSources() = 0;
+    // The frames in document order.
+    virtual const std::vector<SImageFrame>& GetFrames() = 0;
+    virtual bool IsBlendFrames() = 0;
+    virtual bool IsRandomStart() = 0;
 };
 
 class CKelmImageParser final : public IKelmImageParser
@@ -85,13 +88,11 @@ public:
     bool Parse(const std::string& descriptorFileName) override;
     // Reads a descriptor from the reader the same way (the name is for messages).
     bool Parse(const std::shared_ptr<IStreamReader>& reader, const std::string& descriptorFileName);
-    const std::vector<std::string>& GetFrames() override { return m_frameNames; }
+    const std::vector<std::string>& GetSources() override { return m_sources; }
+    const std::vector<SImageFrame>& GetFrames() override { return m_frames; }
+    bool IsBlendFrames() override { return m_blendFrames; }
+    bool IsRandomStart() override { return m_randomStart; }
 
-    // Each distinct source name once, in order of first use.
-    const std::vector<std::string>& GetSources() const { return m_sources; }
-    const std::vector<SImageFrame>& GetFrameRecords() const { return m_frames; }
-    bool IsBlendFrames() const { return m_blendFrames; }
-    bool IsRandomStart() const { return m_randomStart; }
     float GetFps() const { return m_fps; }
     int32_t GetWidth() const { return m_width; }
     int32_t GetHeight() const { return m_height; }
@@ -102,7 +103,6 @@ private:
 
     std::vector<std::string> m_sources;
     std::vector<SImageFrame> m_frames;
-    std::vector<std::string> m_frameNames;
     bool m_blendFrames = false;
     bool m_randomStart = false;
     int32_t m_width = 0;

@@ -1,6 +1,7 @@
 // The real game executable, run as a child process on a copy of the demo:
 // start-up and a clean end on an interrupt, the refused second instance, and
 // the report of a memory fault inside a frame.
+#include "support/AtlasBytes.h"
 #include "support/TempDir.h"
 #include "support/Files.h"
 #include "support/VirtualDisplay.h"
@@ -684,3 +685,116 @@ TEST(GameProcess, AWindowDestroyedByAnotherProgramClosesTheGameThroughItsShutdow
     ExpectNoLeaksThroughTheGame(game);
 }
 #endif
+
+// ---- A shipped game: the main package alone, with its load information and atlas.
+
+#if defined(TARVO_PACKAGE_TOOL)
+namespace
+{
+// The binary load information, written by hand: the language "en" and one
+// device record "windows" that mounts the package "Game".
+std::string ShippedLoadInfo()
+{
+    using namespace Tarvo::Test;
+    Bytes record;
+    PutS32(record, 1);
+    PutString(record, "Game"); // packages
+    PutS32(record, 0);         // localized packages
+    PutS32(record, 1);
+    PutString(record, "text.xml");
+    PutString(record, "kelm.kelmfont");
+    PutString(record, "ogv");
+    PutS32(record, 0); // atlas format
+    PutS32(record, 36);
+    for (int i = 0; i < 9; ++i)
+        PutFloat(record, 1.0f);
+    Bytes file;
+    PutS32(file, 1);
+    PutS32(file, 1);
+    PutString(file, "en");
+    PutS32(file, 0);
+    PutS32(file, 1);
+    PutString(file, "windows");
+    PutS32(file, int32_t(record.size()));
+    file.insert(file.end(), record.begin(), record.end());
+    return std::string(file.begin(), file.end());
+}
+} // namespace
+
+TEST(GameProcess, AShippedGameStartsFromItsMainPackageWithLoadInformationAndAtlas)
+{
+    using namespace Tarvo::Test;
+    GameFolder folder;
+    const fs::path game = folder.Path() / "Game";
+    std::ofstream(game / "loadinfo.binldinfo", std::ios::binary) << ShippedLoadInfo();
+    const Bytes atlas = AtlasFile({AtlasPack(
+        {AtlasTexture("atlas_game_0.dds", 256, 256, {AtlasImage("ui/only_in_atlas.png", 0, 64, 0, 32, false)})})});
+    std::ofstream(game / "atlas_Game.tarvoatlas", std::ios::binary) << std::string(atlas.begin(), atlas.end());
+
+    // The package tool packs the folder into Game.kls; the folder then goes.
+    const std::string command = std::string("cd '") + folder.Path().string() + "' && '" + TARVO_PACKAGE_TOOL +
+                                "' --quiet --all --device windows Game > package_tool.txt 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << ReadFile(folder.Path() / "package_tool.txt");
+    ASSERT_TRUE(fs::exists(folder.Path() / "Game.kls"));
+    fs::remove_all(game);
+    std::ofstream(folder.Path() / "tarvo_game.kelm", std::ios::binary | std::ios::trunc)
+        << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Config>\n"
+           "\t<OPTION NAME=\"FileSystem\"><OPTION NAME=\"RootPaths\">Game</OPTION></OPTION>\n"
+           "\t<OPTION NAME=\"STARTUP_PROJECT\">demo.kelmproject</OPTION>\n"
+           "\t<OPTION NAME=\"UseAtlas\">1</OPTION>\n</Config>\n";
+
+    GameProcess process(folder, kArguments);
+    ASSERT_TRUE(process.Started());
+    ASSERT_TRUE(process.WaitForLog({"Main package loaded: Game.kls",
+                                    "Atlas description atlas_Game.tarvoatlas read: 1 images in atlases",
+                                    "Core was successfully initialized.", kStarted}))
+        << process.LogText() << process.Output();
+    ASSERT_EQ(kill(process.Pid(), SIGINT), 0);
+    const std::optional<int> status = process.WaitForExit();
+    ASSERT_TRUE(status.has_value()) << "the game did not end";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << Describe(*status) << "\n" << process.Output();
+    const std::string log = process.LogText();
+    // The load information chose the packages: no plain search folders, no missing package.
+    EXPECT_EQ(log.find("Adding search directories"), std::string::npos) << log;
+    EXPECT_EQ(log.find("no_packs"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Load info for device"), std::string::npos) << log;
+    static const std::regex errorLine(R"(\]:E:[0-9]+: [^\n]*)");
+    std::smatch error;
+    EXPECT_FALSE(std::regex_search(log, error, errorLine)) << error.str();
+}
+#endif
+
+// ---- A simulated build on the plain folders: the default build is made and its file written.
+
+TEST(GameProcess, ASimulatedDefaultBuildWritesTheBuildSettingsBesideTheProject)
+{
+    GameFolder folder;
+    const fs::path settings = folder.Path() / "Game" / "demo.tarvobuilds";
+    ASSERT_FALSE(fs::exists(settings));
+    std::vector<std::string> arguments = kArguments;
+    arguments.insert(arguments.end(), {"-build", "default_pc"});
+    GameProcess game(folder, arguments);
+    ASSERT_TRUE(game.Started());
+    ASSERT_TRUE(game.WaitForLog({"Simulation of build default_pc enabled", kStarted})) << game.LogText()
+                                                                                        << game.Output();
+    ASSERT_EQ(kill(game.Pid(), SIGINT), 0);
+    const std::optional<int> status = game.WaitForExit();
+    ASSERT_TRUE(status.has_value()) << "the game did not end";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << Describe(*status) << "\n" << game.Output();
+    // The default set names "fonts.kelmfont", which the demo does not have;
+    // the build settings themselves raise no error.
+    const std::string log = game.LogText();
+    for (const char* unexpected : {"STARTUP_PROJECT not set", "Resources Set not found", "could not be"})
+        EXPECT_EQ(log.find(unexpected), std::string::npos) << unexpected << "\n" << log;
+    ASSERT_TRUE(fs::exists(settings));
+    const std::string text = ReadFile(settings);
+    EXPECT_NE(text.find("NAME=\"BuildsDefinitons\""), std::string::npos) << text;
+    EXPECT_NE(text.find("NAME=\"ResourcesSetsDefinitons\""), std::string::npos) << text;
+
+    // A build that is neither stored nor a default one fails the simulation.
+    GameProcess other(folder, {"-resolution", "800", "600", "-location", "hall", "-renderer", "Null", "-build",
+                               "release"});
+    ASSERT_TRUE(other.WaitForLog({"Simulation of build release failed", kStarted})) << other.LogText();
+    ASSERT_EQ(kill(other.Pid(), SIGINT), 0);
+    ASSERT_TRUE(other.WaitForExit().has_value());
+}

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -84,6 +85,26 @@ void ExpectSameContent(CLoadInfo& a, CLoadInfo& b)
 
 using Strings = std::vector<std::string>;
 
+// A load information document with the given device elements (name, font).
+std::shared_ptr<IXMLNode> DevicesDocument(const std::vector<std::pair<std::string, std::string>>& devices)
+{
+    auto root = CreateXMLNode();
+    root->SetName("loadinfo");
+    auto languages = root->AddChild();
+    languages->SetName("languages");
+    auto lang = languages->AddChild();
+    lang->SetName("lang");
+    lang->SetAttribute("name", "en");
+    for (const auto& [name, font] : devices)
+    {
+        auto device = root->AddChild();
+        device->SetName("device");
+        device->SetAttribute("name", name);
+        device->SetAttribute("fontdesc", font);
+    }
+    return root;
+}
+
 class LoadInfoFormsTest : public ::testing::Test
 {
 protected:
@@ -134,7 +155,8 @@ TEST_F(LoadInfoFormsTest, UnknownDeviceFallsBackToTheLastDevice)
     LogCapture log;
     EXPECT_TRUE(fromXml.ParseLoadInfoFile(document, "nook_hd"));
     EXPECT_TRUE(fromBinary.Load(BinaryReader(binary), "nook_hd"));
-    EXPECT_EQ(log.Count("Load info for device nook_hd not found. Applying load info windows"), 2u);
+    // The XML reader names the fallback; the binary reader takes its last record silently.
+    EXPECT_EQ(log.Count("Load info for device nook_hd not found. Applying load info windows"), 1u);
 
     EXPECT_EQ(fromXml.GetPackages(), (Strings{"Game"}));
     EXPECT_EQ(fromXml.GetTexts(), (Strings{"text.xml"}));
@@ -265,25 +287,20 @@ TEST(LoadInfoBinaryTest, FileWithoutDeviceBlocksGivesLanguagesOnly)
     LogCapture log;
     EXPECT_FALSE(info.Load(BinaryReader(bytes), "windows"));
     EXPECT_TRUE(info.IsLoaded());
-    EXPECT_TRUE(log.Contains("Load info for device windows not found. Applying load info (none found)"));
+    EXPECT_TRUE(info.GetPackages().empty());
+    EXPECT_FALSE(log.Contains("Load info for device"));
 }
 
 TEST(LoadInfoXmlTest, DocumentWithoutDeviceOrLanguages)
 {
-    auto root = CreateXMLNode();
-    root->SetName("loadinfo");
-    auto languages = root->AddChild();
-    languages->SetName("languages");
-    auto lang = languages->AddChild();
-    lang->SetName("lang");
-    lang->SetAttribute("name", "en");
-    lang->SetAttribute("packs", " a, b,c ,, ");
+    auto root = DevicesDocument({});
+    root->GetChild(0)->GetChild(0)->SetAttribute("packs", "base, extra");
     {
         CLoadInfo info;
         LogCapture log;
         EXPECT_FALSE(info.ParseLoadInfoFile(root, "windows"));
         EXPECT_TRUE(log.Contains("Load info for device windows not found. Applying load info (none found)"));
-        EXPECT_EQ(info.GetLanguagePacks(), (ILoadInfo::LanguagePacks{{"en", {"a", "b", "c"}}}));
+        EXPECT_EQ(info.GetLanguagePacks(), (ILoadInfo::LanguagePacks{{"en", {"base", "extra"}}}));
     }
     // A device but no languages: the device data is applied, the result is false.
     root->RemoveChild(0);
@@ -291,7 +308,7 @@ TEST(LoadInfoXmlTest, DocumentWithoutDeviceOrLanguages)
     device->SetName("device");
     device->SetAttribute("name", "windows");
     device->SetAttribute("atlas_fmt", "NoSuchFormat");
-    device->SetAttribute("packages", "Game,,Extra, ");
+    device->SetAttribute("packages", " a,b ,, c");
     auto zoom = device->AddChild();
     zoom->SetName("zoom");
     zoom->SetAttribute("scene", "NoSuchScene");
@@ -299,7 +316,7 @@ TEST(LoadInfoXmlTest, DocumentWithoutDeviceOrLanguages)
     CLoadInfo info;
     EXPECT_FALSE(info.ParseLoadInfoFile(root, "windows"));
     EXPECT_FALSE(info.IsLoaded());
-    EXPECT_EQ(info.GetPackages(), (Strings{"Game", "Extra"}));
+    EXPECT_EQ(info.GetPackages(), (Strings{"a", "b", "", "c"}));
     EXPECT_EQ(info.GetAtlasFormat(), kUnknownAtlasFormat);
     EXPECT_EQ(info.GetMaxZoomFactor(8), 3.0f); // an unknown scene selects Unspecified
 }
@@ -321,7 +338,7 @@ TEST(LoadInfoTest, FreshObjectIsEmpty)
         EXPECT_EQ(info.GetMaxZoomFactor(i), 1.0f);
 }
 
-TEST(LoadInfoTest, ApplyTakesTheFirstSetOfThePlatform)
+TEST(LoadInfoTest, ApplyTakesTheFirstSetOfTheDeviceOrTheLastSet)
 {
     auto build = std::make_shared<SBuildDescription>();
     build->buildItems = {"build_group"};
@@ -336,13 +353,22 @@ TEST(LoadInfoTest, ApplyTakesTheFirstSetOfThePlatform)
     SBuildResourceSet mobile;
     mobile.platforms = {"iphone4"};
     mobile.texts = {"text.xml", "text_ios.xml"};
+    mobile.useCustomBuildItems = true;
     mobile.buildItems = {"ios", "phone"};
+    desktop.buildItems = {"ignored without the custom flag"};
     build->resourceSets = {mobile, desktop, second};
 
     CLoadInfo info;
-    EXPECT_FALSE(info.Apply(build, "nook_hd", "en"));
-    EXPECT_FALSE(info.IsLoaded());
     EXPECT_FALSE(info.Apply(nullptr, nullptr, nullptr));
+    EXPECT_FALSE(info.Apply(std::make_shared<SBuildDescription>(), nullptr, nullptr));
+    EXPECT_FALSE(info.IsLoaded());
+
+    // No set lists the device: the last set applies.
+    CLoadInfo other;
+    EXPECT_TRUE(other.Apply(build, "android", nullptr));
+    EXPECT_EQ(other.GetFontScript(), "never.kelmfont");
+    EXPECT_EQ(other.GetPackages(), (Strings{"Game"}));
+    EXPECT_EQ(other.GetLocalizedPackages(), (Strings{"Game_en"}));
 
     EXPECT_TRUE(info.Apply(build, nullptr, nullptr)); // "windows", "en"
     EXPECT_EQ(info.GetLanguagePacks(), (ILoadInfo::LanguagePacks{{"en", {}}}));
@@ -360,5 +386,128 @@ TEST(LoadInfoTest, ApplyTakesTheFirstSetOfThePlatform)
     EXPECT_EQ(phone.GetLocalizedPackages(), (Strings{"Game_de"}));
     EXPECT_EQ(phone.GetBuildItems(), (Strings{"ios", "phone"}));
     EXPECT_EQ(phone.GetVideoExtension(), "ogv");
+}
+
+TEST(LoadInfoXmlTest, TheLastMatchingDeviceWinsElseTheLastOtherDevice)
+{
+    struct Case
+    {
+        const char* label;
+        std::vector<std::pair<std::string, std::string>> devices;
+        const char* expectedFont;
+        const char* expectedLog; // null: no fallback line
+    };
+    const Case cases[] = {
+        {"two matches", {{"windows", "first"}, {"ios", "x"}, {"windows", "second"}}, "second", nullptr},
+        {"no match", {{"ios", "ios"}, {"android", "android"}}, "android",
+         "Load info for device windows not found. Applying load info android"},
+        {"case matters", {{"Windows", "capital"}}, "capital",
+         "Load info for device windows not found. Applying load info Windows"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        CLoadInfo info;
+        LogCapture log;
+        EXPECT_TRUE(info.ParseLoadInfoFile(DevicesDocument(c.devices), "windows"));
+        EXPECT_EQ(info.GetFontScript(), c.expectedFont);
+        if (c.expectedLog != nullptr)
+            EXPECT_TRUE(log.Contains(c.expectedLog));
+        else
+            EXPECT_FALSE(log.Contains("Load info for device"));
+    }
+}
+
+TEST(LoadInfoXmlTest, ZoomFactorsStartFromOneAndLanguagesAccumulate)
+{
+    auto first = DevicesDocument({{"windows", "f"}});
+    auto zoom = first->GetChild(1)->AddChild();
+    zoom->SetName("zoom");
+    zoom->SetAttribute("scene", "Hidden");
+    zoom->SetAttribute("factor", "2.5");
+    auto de = first->GetChild(0)->AddChild();
+    de->SetName("lang");
+    de->SetAttribute("name", "de");
+    de->SetAttribute("packs", "Game_de");
+
+    CLoadInfo info;
+    ASSERT_TRUE(info.ParseLoadInfoFile(first, "windows"));
+    EXPECT_EQ(info.GetMaxZoomFactor(8), 2.5f);
+    auto second = DevicesDocument({{"windows", "f"}});
+    second->GetChild(0)->GetChild(0)->SetAttribute("packs", "Game_en");
+    ASSERT_TRUE(info.ParseLoadInfoFile(second, "windows"));
+    // Every scene type without a zoom element is 1 again; "de" stays, "en" is replaced.
+    EXPECT_EQ(ZoomFactors(info), (std::vector<float>(9, 1.0f)));
+    EXPECT_EQ(info.GetLanguagePacks(), (ILoadInfo::LanguagePacks{{"de", {"Game_de"}}, {"en", {"Game_en"}}}));
+}
+
+TEST_F(LoadInfoFormsTest, TheFirstMatchingBinaryRecordWins)
+{
+    // Write two records for "windows" (the map keeps one per name), then rename
+    // the first record "a" of the file to "windows" too.
+    SLoadInfoDevice first;
+    first.fontScript = "first";
+    SLoadInfoDevice second;
+    second.fontScript = "second";
+    auto writer = std::make_shared<CMemoryStreamWriter>();
+    ASSERT_TRUE(SaveLoadInfoBinary({{"en", {}}}, {{"a______", first}, {"windows", second}}, writer));
+    std::vector<uint8_t> bytes = writer->GetBytes();
+    const std::string name = "a______";
+    auto at = std::search(bytes.begin(), bytes.end(), name.begin(), name.end());
+    ASSERT_NE(at, bytes.end());
+    std::copy_n("windows", 7, at);
+    CLoadInfo info;
+    EXPECT_TRUE(info.Load(BinaryReader(bytes), "windows"));
+    EXPECT_EQ(info.GetFontScript(), "first");
+}
+
+TEST_F(LoadInfoFormsTest, BothWritersRoundTripThroughTheReaders)
+{
+    CLoadInfo source;
+    ASSERT_TRUE(source.ParseLoadInfoFile(document, "iphone4"));
+    SLoadInfoDevice iphone;
+    iphone.packages = source.GetPackages();
+    iphone.localizedPackages = source.GetLocalizedPackages();
+    iphone.texts = source.GetTexts();
+    iphone.fontScript = source.GetFontScript();
+    iphone.videoExtension = source.GetVideoExtension();
+    iphone.atlasFormat = source.GetAtlasFormat();
+    for (unsigned int i = 0; i < kLoadInfoZoomFactorCount; ++i)
+        iphone.maxZoomFactors[i] = source.GetMaxZoomFactor(i);
+    SLoadInfoDevice other;
+    other.packages = {"Other"};
+    other.atlasFormat = 5;
+    const LoadInfoDevices devices = {{"iphone4", iphone}, {"zz_other", other}};
+
+    auto binaryOut = std::make_shared<CMemoryStreamWriter>();
+    ASSERT_TRUE(SaveLoadInfoBinary(source.GetLanguagePacks(), devices, binaryOut));
+    const std::vector<uint8_t> bytes = binaryOut->GetBytes();
+    CLoadInfo fromBinary;
+    LogCapture log;
+    EXPECT_TRUE(fromBinary.Load(BinaryReader(bytes), "iphone4"));
+    ExpectSameContent(source, fromBinary);
+    // The record size lets the reader skip the first record exactly.
+    CLoadInfo last;
+    EXPECT_TRUE(last.Load(BinaryReader(bytes), "zz_other"));
+    EXPECT_EQ(last.GetPackages(), (Strings{"Other"}));
+    EXPECT_EQ(last.GetAtlasFormat(), 5);
+    EXPECT_FALSE(log.Contains("Malformed"));
+
+    auto xmlOut = std::make_shared<CMemoryStreamWriter>();
+    ASSERT_TRUE(SaveLoadInfoFile(source.GetLanguagePacks(), devices, xmlOut));
+    const std::vector<uint8_t>& xmlBytes = xmlOut->GetBytes();
+    const std::string text(xmlBytes.begin(), xmlBytes.end());
+    EXPECT_NE(text.find("atlas_fmt=\"OGLPVRTC4\""), std::string::npos) << text;
+    EXPECT_NE(text.find("atlas_fmt=\"ETC1\""), std::string::npos) << text;
+    EXPECT_NE(text.find("<zoom factor=\"1.5\" scene=\"HO\"/>"), std::string::npos) << text;
+    // Factors of 1 are not written.
+    EXPECT_EQ(text.find("scene=\"Cutscene\""), std::string::npos) << text;
+    auto reader = std::make_shared<CMemoryStreamReader>(xmlBytes.data(), uint32_t(xmlBytes.size()), "loadinfo.xml");
+    bool parsed = false;
+    auto written = LoadXML(reader, 0, &parsed);
+    ASSERT_TRUE(parsed);
+    CLoadInfo fromXml;
+    EXPECT_TRUE(fromXml.ParseLoadInfoFile(written, "iphone4"));
+    ExpectSameContent(source, fromXml);
 }
 } // namespace

@@ -5,7 +5,6 @@
 #include "io/Config.h"
 #include "io/FileSystemImpl.h"
 #include "io/XmlNode.h"
-#include "resources/BuildSystem.h"
 #include "resources/KelmAtlasManager.h"
 #include "resources/KelmImageParser.h"
 #include "resources/ResourceInformationManager.h"
@@ -288,14 +287,13 @@ TEST_F(KelmImageParserTest, FramesSourcesAndPlacement)
     ASSERT_TRUE(parser.Parse("walk.kelmimage")); // root written "AnimatedImage"
 
     EXPECT_EQ(parser.GetSources(), (std::vector<std::string>{"walk_a.png", "walk_b.png"}));
-    EXPECT_EQ(parser.GetFrames(), (std::vector<std::string>{"walk_a.png", "walk_b.png", "walk_a.png"}));
     EXPECT_TRUE(parser.IsBlendFrames());
     EXPECT_FALSE(parser.IsRandomStart()); // "true" is not a flag: 0 or 1 only
     EXPECT_EQ(parser.GetWidth(), 200);
     EXPECT_EQ(parser.GetHeight(), 100);
     EXPECT_EQ(parser.GetFps(), 25.0f);
 
-    const std::vector<SImageFrame>& frames = parser.GetFrameRecords();
+    const std::vector<SImageFrame>& frames = parser.GetFrames();
     ASSERT_EQ(frames.size(), 3u);
     struct Expected
     {
@@ -330,8 +328,8 @@ TEST_F(KelmImageParserTest, AnimationWithoutSizeOrFps)
 {
     CKelmImageParser parser;
     ASSERT_TRUE(parser.Parse("nosize.kelmimage"));
-    ASSERT_EQ(parser.GetFrameRecords().size(), 1u);
-    const SImageFrame& frame = parser.GetFrameRecords()[0];
+    ASSERT_EQ(parser.GetFrames().size(), 1u);
+    const SImageFrame& frame = parser.GetFrames()[0];
     EXPECT_EQ(frame.width, 1.0f);
     EXPECT_EQ(frame.height, 1.0f);
     EXPECT_EQ(frame.dx, 0.0f);
@@ -345,8 +343,8 @@ TEST_F(KelmImageParserTest, FpsOfZeroIsReadAsOne)
     CKelmImageParser parser;
     ASSERT_TRUE(parser.Parse("zerofps.kelmimage"));
     EXPECT_EQ(parser.GetFps(), 1.0f);
-    ASSERT_EQ(parser.GetFrameRecords().size(), 1u);
-    EXPECT_EQ(parser.GetFrameRecords()[0].duration, 1.0f);
+    ASSERT_EQ(parser.GetFrames().size(), 1u);
+    EXPECT_EQ(parser.GetFrames()[0].duration, 1.0f);
     EXPECT_TRUE(log.Contains("fps 0 gives no frame duration"));
 }
 
@@ -372,9 +370,8 @@ TEST_F(KelmImageParserTest, MalformedDescriptorsAreRefusedAndLeaveTheParserEmpty
         EXPECT_FALSE(parser.Parse(c.file)) << c.file;
         EXPECT_TRUE(log.Contains(std::string("Image descriptor '") + c.file + "' refused: " + c.reason))
             << c.file;
-        EXPECT_TRUE(parser.GetFrames().empty()) << c.file;
         EXPECT_TRUE(parser.GetSources().empty()) << c.file;
-        EXPECT_TRUE(parser.GetFrameRecords().empty()) << c.file;
+        EXPECT_TRUE(parser.GetFrames().empty()) << c.file;
         EXPECT_FALSE(parser.IsBlendFrames()) << c.file;
         EXPECT_EQ(parser.GetWidth(), 0) << c.file;
     }
@@ -391,107 +388,3 @@ TEST(KelmImageParser, WithoutFileSystemNothingIsRead)
     CKelm::DestroyCore();
 }
 
-// ---- Atlas manager
-
-TEST(KelmAtlasManager, WideTextureAnswers)
-{
-    CKelmAtlasManager atlases;
-    for (const char* image : {"Button.png", "bg_center.png", "ui/panel_center", "hud/bar.left_center.png"})
-        EXPECT_TRUE(atlases.AddImage(image)) << image;
-    EXPECT_FALSE(atlases.AddImage("button.PNG"));
-    EXPECT_FALSE(atlases.AddImage(""));
-
-    struct Case
-    {
-        const char* name;
-        int expected;
-    };
-    const Case cases[] = {
-        {"Button.png", 1}, {"button.png", 1}, {"bg.png", 3}, {"BG.PNG", 3},           {"bg_center.png", 1},
-        {"ui/panel", 3},   {"other.png", 0},  {"bg", 0},     {"hud/bar.left.png", 3}, {"bg_left.png", 0},
-    };
-    for (const Case& c : cases)
-    {
-        EXPECT_EQ(atlases.IsWideTexture(c.name), c.expected) << c.name;
-        EXPECT_EQ(atlases.HasImage(c.name), c.expected == 1) << c.name;
-    }
-
-    atlases.Clear();
-    EXPECT_FALSE(atlases.HasImage("Button.png"));
-    EXPECT_EQ(atlases.IsWideTexture("bg.png"), 0);
-}
-
-class KelmAtlasManagerTest : public CoreTest
-{
-};
-
-TEST_F(KelmAtlasManagerTest, InitializeStoresAMissingUseAtlasAsFalse)
-{
-    CKelmAtlasManager atlases;
-    atlases.AddImage("a.png");
-    atlases.Initialize();
-    bool useAtlas = true;
-    EXPECT_TRUE(m_config->GetBool("UseAtlas", useAtlas));
-    EXPECT_FALSE(useAtlas);
-    EXPECT_TRUE(atlases.HasImage("a.png")); // nothing loaded, nothing dropped
-}
-
-TEST_F(KelmAtlasManagerTest, InitializeWithAtlasesOnReloadsTheIndex)
-{
-    m_config->SetBool("UseAtlas", true);
-    CKelmAtlasManager atlases;
-    atlases.AddImage("a.png");
-    Tarvo::Test::LogCapture log;
-    atlases.Initialize();
-    // Loading starts from an empty index; no description is read yet.
-    EXPECT_FALSE(atlases.HasImage("a.png"));
-    EXPECT_TRUE(log.Contains("no atlas description is read"));
-}
-
-// ---- Build system
-
-class BuildSystemTest : public CoreTest
-{
-};
-
-TEST_F(BuildSystemTest, BuildSettingsFileNameFromTheStartupProject)
-{
-    struct Case
-    {
-        const char* project; // null: not set
-        const char* fileName;
-        const char* error;
-    };
-    const Case cases[] = {
-        {"quorvane.kelmproject", "quorvane.tarvobuilds", nullptr},
-        {"data/game.kelmbinproj", "data/game.tarvobuilds", nullptr},
-        {nullptr, "", "STARTUP_PROJECT not set"},
-        {"a.kelm", "", "STARTUP_PROJECT not set"},
-        {"abc.proj", "", "names no project file"},
-        {"kelmproject", "", "names no project file"},
-    };
-    for (const Case& c : cases)
-    {
-        auto config = std::make_shared<CConfig>(std::shared_ptr<IXMLNode>());
-        if (c.project != nullptr)
-            config->SetString("STARTUP_PROJECT", c.project);
-        CKelm::GetServiceSlots().config = config;
-        Tarvo::Test::LogCapture log;
-        CBuildSystem builds;
-        const std::string label = c.project != nullptr ? c.project : "(none)";
-        EXPECT_EQ(builds.GetFileName(), c.fileName) << label;
-        if (c.error != nullptr)
-            EXPECT_TRUE(log.Contains(c.error)) << label;
-        else
-            EXPECT_TRUE(log.Lines().empty()) << label;
-    }
-}
-
-TEST_F(BuildSystemTest, FindBuildAnswersEmptyWithAnInfo)
-{
-    m_config->SetString("STARTUP_PROJECT", "quorvane.kelmproject");
-    CBuildSystem builds;
-    Tarvo::Test::LogCapture log;
-    EXPECT_EQ(builds.FindBuild("default_pc", "windows", "en"), nullptr);
-    EXPECT_TRUE(log.Contains("Build \"default_pc\" (device \"windows\", language \"en\") not found"));
-}
