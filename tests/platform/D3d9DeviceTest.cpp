@@ -45,8 +45,7 @@ using Tarvo::Test::StageSetup;
 constexpr UINT Side = 128; // the back buffer
 
 // Releases an interface when it goes.
-template <class T>
-struct Ref
+template <class T> struct Ref
 {
     T* p = nullptr;
     Ref() = default;
@@ -144,8 +143,8 @@ protected:
         if (s_window == nullptr || s_d3d == nullptr)
             return;
         D3DPRESENT_PARAMETERS pp = Parameters(Side, Side);
-        s_d3d->CreateDevice(0, D3DDEVTYPE_HAL, s_window, D3DCREATE_HARDWARE_VERTEXPROCESSING | D3DCREATE_MULTITHREADED,
-                            &pp, &s_device);
+        s_d3d->CreateDevice(0, D3DDEVTYPE_HAL, s_window,
+                            D3DCREATE_HARDWARE_VERTEXPROCESSING | D3DCREATE_MULTITHREADED, &pp, &s_device);
     }
 
     static void TearDownTestSuite()
@@ -258,7 +257,9 @@ protected:
     {
         Ref<IDirect3DVertexBuffer9> vb;
         const UINT bytes = static_cast<UINT>(vertices.size() * sizeof(Vertex));
-        ASSERT_EQ(dev->CreateVertexBuffer(bytes, D3DUSAGE_WRITEONLY, VertexFvf, D3DPOOL_MANAGED, &vb, nullptr), D3D_OK);
+        ASSERT_EQ(
+            dev->CreateVertexBuffer(bytes, D3DUSAGE_WRITEONLY, VertexFvf, D3DPOOL_MANAGED, &vb, nullptr),
+            D3D_OK);
         void* data = nullptr;
         ASSERT_EQ(vb->Lock(0, bytes, &data, 0), D3D_OK);
         std::memcpy(data, vertices.data(), bytes);
@@ -286,8 +287,8 @@ protected:
         D3DSURFACE_DESC desc{};
         EXPECT_EQ(target->GetDesc(&desc), D3D_OK);
         Ref<IDirect3DSurface9> memory;
-        EXPECT_EQ(dev->CreateOffscreenPlainSurface(desc.Width, desc.Height, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM,
-                                                   &memory, nullptr),
+        EXPECT_EQ(dev->CreateOffscreenPlainSurface(desc.Width, desc.Height, D3DFMT_X8R8G8B8,
+                                                   D3DPOOL_SYSTEMMEM, &memory, nullptr),
                   D3D_OK);
         EXPECT_EQ(dev->GetRenderTargetData(target, memory), D3D_OK);
         D3DLOCKED_RECT locked{};
@@ -314,8 +315,8 @@ protected:
     }
 
     // A managed texture of the given texels (0xAARRGGBB, rows top-first).
-    void MakeTexture(UINT width, UINT height, const std::vector<uint32_t>& texels, IDirect3DTexture9** texture,
-                     D3DFORMAT format = D3DFMT_A8R8G8B8)
+    void MakeTexture(UINT width, UINT height, const std::vector<uint32_t>& texels,
+                     IDirect3DTexture9** texture, D3DFORMAT format = D3DFMT_A8R8G8B8)
     {
         ASSERT_EQ(dev->CreateTexture(width, height, 1, 0, format, D3DPOOL_MANAGED, texture, nullptr), D3D_OK);
         D3DLOCKED_RECT locked{};
@@ -345,8 +346,8 @@ protected:
 void ExpectNear(Rgba8 actual, Rgba8 expected, int tolerance, const std::string& what)
 {
     EXPECT_LE(Tarvo::Test::ChannelDistance(actual, expected), tolerance)
-        << what << ": got (" << int(actual.r) << ", " << int(actual.g) << ", " << int(actual.b) << "), expected ("
-        << int(expected.r) << ", " << int(expected.g) << ", " << int(expected.b) << ")";
+        << what << ": got (" << int(actual.r) << ", " << int(actual.g) << ", " << int(actual.b)
+        << "), expected (" << int(expected.r) << ", " << int(expected.g) << ", " << int(expected.b) << ")";
 }
 } // namespace
 
@@ -429,7 +430,8 @@ TEST_F(D3d9Device, TextureDrawnAtIntegerCoordinatesWithTheHalfPixelOffsetIsTexel
         for (UINT x = 0; x < 4; ++x)
         {
             const bool light = (x + y) % 2 == 0;
-            texels[y * 4 + x] = 0xFF000000u | ((light ? 0xF0u : 0x10u) << 16) | ((x * 60 + 10) << 8) | (y * 60 + 10);
+            texels[y * 4 + x] =
+                0xFF000000u | ((light ? 0xF0u : 0x10u) << 16) | ((x * 60 + 10) << 8) | (y * 60 + 10);
         }
     Ref<IDirect3DTexture9> texture;
     MakeTexture(4, 4, texels, &texture);
@@ -462,14 +464,14 @@ struct CombinerCase
     const char* name;
     PixelInputs in;
     D3DFORMAT formats[2] = {D3DFMT_A8R8G8B8, D3DFMT_A8R8G8B8}; // of the stage textures
-    bool bound[2] = {true, true};                             // stage has a texture
-    UINT texCoord1 = 1;                                       // coordinate set of stage 1
+    bool bound[2] = {true, true};                              // stage has a texture
+    UINT texCoord1 = 1;                                        // coordinate set of stage 1
 };
 
 DWORD ToD3d(StageOp op)
 {
-    const DWORD table[] = {D3DTOP_MODULATE, D3DTOP_ADD, D3DTOP_SUBTRACT, D3DTOP_SELECTARG1, D3DTOP_SELECTARG2,
-                           D3DTOP_DISABLE};
+    const DWORD table[] = {D3DTOP_MODULATE,   D3DTOP_ADD,        D3DTOP_SUBTRACT,
+                           D3DTOP_SELECTARG1, D3DTOP_SELECTARG2, D3DTOP_DISABLE};
     return table[static_cast<int>(op)];
 }
 
@@ -481,10 +483,10 @@ DWORD ToD3d(StageArg arg)
 
 DWORD ToD3d(BlendFactor f)
 {
-    const DWORD table[] = {D3DBLEND_ZERO,         D3DBLEND_ONE,          D3DBLEND_SRCCOLOR,  D3DBLEND_INVSRCCOLOR,
-                           D3DBLEND_SRCALPHA,     D3DBLEND_INVSRCALPHA,  D3DBLEND_DESTALPHA, D3DBLEND_INVDESTALPHA,
-                           D3DBLEND_DESTCOLOR,    D3DBLEND_INVDESTCOLOR, D3DBLEND_BLENDFACTOR,
-                           D3DBLEND_INVBLENDFACTOR};
+    const DWORD table[] = {D3DBLEND_ZERO,         D3DBLEND_ONE,          D3DBLEND_SRCCOLOR,
+                           D3DBLEND_INVSRCCOLOR,  D3DBLEND_SRCALPHA,     D3DBLEND_INVSRCALPHA,
+                           D3DBLEND_DESTALPHA,    D3DBLEND_INVDESTALPHA, D3DBLEND_DESTCOLOR,
+                           D3DBLEND_INVDESTCOLOR, D3DBLEND_BLENDFACTOR,  D3DBLEND_INVBLENDFACTOR};
     return table[static_cast<int>(f)];
 }
 
@@ -500,8 +502,8 @@ DWORD ToD3d(CompareFunc f)
 
 RgbaF F(int r, int g, int b, int a)
 {
-    return Tarvo::Test::ToFloat({static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b),
-                          static_cast<uint8_t>(a)});
+    return Tarvo::Test::ToFloat(
+        {static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b), static_cast<uint8_t>(a)});
 }
 
 StageSetup Standing(RgbaF texel)
@@ -511,7 +513,8 @@ StageSetup Standing(RgbaF texel)
     return s;
 }
 
-StageSetup Stage(StageOp colour, StageArg c1, StageArg c2, StageOp alpha, StageArg a1, StageArg a2, RgbaF texel)
+StageSetup Stage(StageOp colour, StageArg c1, StageArg c2, StageOp alpha, StageArg a1, StageArg a2,
+                 RgbaF texel)
 {
     StageSetup s;
     s.colorOp = colour;
@@ -556,12 +559,13 @@ std::vector<CombinerCase> CombinerCases()
     }
     {
         // Mask on stage 1 from an 8-bit alpha texture: it samples (0, 0, 0, a).
-        CombinerCase c{"alpha mask on stage 1",
-                       Blended(diffuse,
-                               {Standing(first), Stage(StageOp::SelectArg1, StageArg::Current, StageArg::Texture,
-                                                       StageOp::Modulate, StageArg::Texture, StageArg::Current,
-                                                       F(0, 0, 0, 100))},
-                               BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha)};
+        CombinerCase c{
+            "alpha mask on stage 1",
+            Blended(diffuse,
+                    {Standing(first),
+                     Stage(StageOp::SelectArg1, StageArg::Current, StageArg::Texture, StageOp::Modulate,
+                           StageArg::Texture, StageArg::Current, F(0, 0, 0, 100))},
+                    BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha)};
         c.formats[1] = D3DFMT_A8;
         c.texCoord1 = 0;
         cases.push_back(c);
@@ -579,7 +583,8 @@ std::vector<CombinerCase> CombinerCases()
         StageSetup s = Standing(image);
         s.colorArg1 = StageArg::Constant;
         s.constant = F(50, 100, 150, 255);
-        add("constant colour times diffuse", Blended(diffuse, {s}, BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha));
+        add("constant colour times diffuse",
+            Blended(diffuse, {s}, BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha));
     }
     {
         StageSetup s = Stage(StageOp::SelectArg1, StageArg::Constant, StageArg::Current, StageOp::SelectArg1,
@@ -597,7 +602,8 @@ std::vector<CombinerCase> CombinerCases()
         Blended(diffuse, {Standing(image)}, BlendFactor::SrcAlpha, BlendFactor::One, BlendOp::RevSubtract));
     {
         // Layer darkening: lighting with black ambient, the blend factor keeps 221/255.
-        PixelInputs in = Blended(diffuse, {Standing(image)}, BlendFactor::InvBlendFactor, BlendFactor::BlendFactor);
+        PixelInputs in =
+            Blended(diffuse, {Standing(image)}, BlendFactor::InvBlendFactor, BlendFactor::BlendFactor);
         in.lighting = true;
         in.ambient = F(0, 0, 0, 255);
         in.blendFactor = F(221, 221, 221, 221);
@@ -629,17 +635,16 @@ std::vector<CombinerCase> CombinerCases()
     }
     {
         // An X8R8G8B8 texture samples alpha 1 whatever its unused byte holds.
-        CombinerCase c{"x8 texture is opaque",
-                       Blended(diffuse, {Standing(F(200, 100, 50, 255))}, BlendFactor::SrcAlpha,
-                               BlendFactor::InvSrcAlpha)};
+        CombinerCase c{"x8 texture is opaque", Blended(diffuse, {Standing(F(200, 100, 50, 255))},
+                                                       BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha)};
         c.formats[0] = D3DFMT_X8R8G8B8;
         cases.push_back(c);
     }
     add("subtract saturates at zero",
         Blended(diffuse,
-                {Standing(first), Stage(StageOp::Subtract, StageArg::Diffuse, StageArg::Texture,
-                                        StageOp::SelectArg1, StageArg::Current, StageArg::Texture,
-                                        F(255, 255, 10, 99))},
+                {Standing(first),
+                 Stage(StageOp::Subtract, StageArg::Diffuse, StageArg::Texture, StageOp::SelectArg1,
+                       StageArg::Current, StageArg::Texture, F(255, 255, 10, 99))},
                 BlendFactor::One, BlendFactor::Zero));
     add("add saturates at one",
         Blended(diffuse,
@@ -679,7 +684,8 @@ TEST_F(D3d9Device, StagesAndBlendingMatchTheReference)
             ASSERT_EQ(dev->SetTextureStageState(s, D3DTSS_ALPHAOP, ToD3d(st.alphaOp)), D3D_OK);
             ASSERT_EQ(dev->SetTextureStageState(s, D3DTSS_ALPHAARG1, ToD3d(st.alphaArg1)), D3D_OK);
             ASSERT_EQ(dev->SetTextureStageState(s, D3DTSS_ALPHAARG2, ToD3d(st.alphaArg2)), D3D_OK);
-            ASSERT_EQ(dev->SetTextureStageState(s, D3DTSS_CONSTANT, Argb(Tarvo::Test::ToBytes(st.constant))), D3D_OK);
+            ASSERT_EQ(dev->SetTextureStageState(s, D3DTSS_CONSTANT, Argb(Tarvo::Test::ToBytes(st.constant))),
+                      D3D_OK);
             ASSERT_EQ(dev->SetTextureStageState(s, D3DTSS_TEXCOORDINDEX, s == 1 ? c.texCoord1 : 0), D3D_OK);
             if (c.bound[s])
             {
@@ -722,7 +728,8 @@ TEST_F(D3d9Device, StagesAndBlendingMatchTheReference)
 TEST_F(D3d9Device, RenderTextureIsSampledWithoutAFlip)
 {
     Ref<IDirect3DTexture9> target;
-    ASSERT_EQ(dev->CreateTexture(8, 8, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT, &target, nullptr),
+    ASSERT_EQ(dev->CreateTexture(8, 8, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT, &target,
+                                 nullptr),
               D3D_OK);
     {
         Ref<IDirect3DSurface9> surface;
@@ -758,15 +765,17 @@ TEST_F(D3d9Device, IndexedDrawsReadFromTheBaseVertex)
     ASSERT_EQ(dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0), D3D_OK);
     ASSERT_EQ(dev->SetTexture(0, nullptr), D3D_OK);
     // Two quads in one buffer; the indices of one quad, drawn at base vertex 4.
-    const Vertex v[] = {{0, 0, 0, 0xFFFF0000, 0, 0, 0, 0},    {8, 0, 0, 0xFFFF0000, 0, 0, 0, 0},
-                        {0, 8, 0, 0xFFFF0000, 0, 0, 0, 0},    {8, 8, 0, 0xFFFF0000, 0, 0, 0, 0},
-                        {20, 20, 0, 0xFF0000FF, 0, 0, 0, 0},  {28, 20, 0, 0xFF0000FF, 0, 0, 0, 0},
-                        {20, 28, 0, 0xFF0000FF, 0, 0, 0, 0},  {28, 28, 0, 0xFF0000FF, 0, 0, 0, 0}};
+    const Vertex v[] = {{0, 0, 0, 0xFFFF0000, 0, 0, 0, 0},   {8, 0, 0, 0xFFFF0000, 0, 0, 0, 0},
+                        {0, 8, 0, 0xFFFF0000, 0, 0, 0, 0},   {8, 8, 0, 0xFFFF0000, 0, 0, 0, 0},
+                        {20, 20, 0, 0xFF0000FF, 0, 0, 0, 0}, {28, 20, 0, 0xFF0000FF, 0, 0, 0, 0},
+                        {20, 28, 0, 0xFF0000FF, 0, 0, 0, 0}, {28, 28, 0, 0xFF0000FF, 0, 0, 0, 0}};
     const uint16_t indices[] = {9, 9, 0, 1, 2, 1, 3, 2};
     Ref<IDirect3DVertexBuffer9> vb;
     Ref<IDirect3DIndexBuffer9> ib;
-    ASSERT_EQ(dev->CreateVertexBuffer(sizeof v, D3DUSAGE_WRITEONLY, VertexFvf, D3DPOOL_MANAGED, &vb, nullptr), D3D_OK);
-    ASSERT_EQ(dev->CreateIndexBuffer(sizeof indices, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED, &ib, nullptr),
+    ASSERT_EQ(dev->CreateVertexBuffer(sizeof v, D3DUSAGE_WRITEONLY, VertexFvf, D3DPOOL_MANAGED, &vb, nullptr),
+              D3D_OK);
+    ASSERT_EQ(dev->CreateIndexBuffer(sizeof indices, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED, &ib,
+                                     nullptr),
               D3D_OK);
     void* data = nullptr;
     ASSERT_EQ(vb->Lock(0, 0, &data, 0), D3D_OK);
@@ -828,8 +837,8 @@ TEST_F(D3d9Device, ResourcesMadeAndReleasedOnAnotherThreadDrawOnTheRenderThread)
             const Vertex quad[6] = {{30, 30, 0, 0xFFFFFFFF, 0, 0, 0, 0}, {40, 30, 0, 0xFFFFFFFF, 1, 0, 0, 0},
                                     {30, 40, 0, 0xFFFFFFFF, 0, 1, 0, 0}, {40, 30, 0, 0xFFFFFFFF, 1, 0, 0, 0},
                                     {40, 40, 0, 0xFFFFFFFF, 1, 1, 0, 0}, {30, 40, 0, 0xFFFFFFFF, 0, 1, 0, 0}};
-            if (dev->CreateVertexBuffer(sizeof quad, D3DUSAGE_WRITEONLY, VertexFvf, D3DPOOL_MANAGED, &vb, nullptr) ==
-                D3D_OK)
+            if (dev->CreateVertexBuffer(sizeof quad, D3DUSAGE_WRITEONLY, VertexFvf, D3DPOOL_MANAGED, &vb,
+                                        nullptr) == D3D_OK)
             {
                 void* data = nullptr;
                 if (vb->Lock(0, sizeof quad, &data, 0) == D3D_OK)
@@ -917,7 +926,8 @@ TEST_F(D3d9Device, PowerOfTwoOnlySwitchesTheCapsAndTheSizesAccepted)
     EXPECT_NE(caps.PrimitiveMiscCaps & D3DPMISCCAPS_PERSTAGECONSTANT, 0u);
     {
         Ref<IDirect3DTexture9> npot;
-        EXPECT_EQ(dev->CreateTexture(100, 60, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &npot, nullptr), D3D_OK);
+        EXPECT_EQ(dev->CreateTexture(100, 60, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &npot, nullptr),
+                  D3D_OK);
     }
 
     TestControl::SetPowerOfTwoOnly(true);
@@ -952,14 +962,15 @@ TEST_F(D3d9Device, CreationFailuresAreReportedAsFailures)
         {"DXT5 side not a multiple of 4", 8, 2, 1, 0, D3DFMT_DXT5, D3DPOOL_MANAGED},
         {"more levels than the chain", 4, 4, 4, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED},
         {"unknown format", 4, 4, 1, 0, D3DFMT_D24S8, D3DPOOL_MANAGED},
-        {"render target in the managed pool", 4, 4, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8, D3DPOOL_MANAGED},
+        {"render target in the managed pool", 4, 4, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8,
+         D3DPOOL_MANAGED},
         {"plain texture in the default pool", 4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT},
     };
     for (const auto& t : textures)
     {
         IDirect3DTexture9* texture = reinterpret_cast<IDirect3DTexture9*>(&dev); // must be cleared
-        EXPECT_TRUE(FAILED(dev->CreateTexture(t.width, t.height, t.levels, t.usage, t.format, t.pool, &texture,
-                                              nullptr)))
+        EXPECT_TRUE(FAILED(
+            dev->CreateTexture(t.width, t.height, t.levels, t.usage, t.format, t.pool, &texture, nullptr)))
             << t.what;
         EXPECT_EQ(texture, nullptr) << t.what;
     }
@@ -970,8 +981,10 @@ TEST_F(D3d9Device, CreationFailuresAreReportedAsFailures)
     EXPECT_EQ(dev->CreateVertexBuffer(64, 0, 0x4000, D3DPOOL_MANAGED, &vb, nullptr), D3DERR_INVALIDCALL);
     EXPECT_EQ(vb, nullptr);
     IDirect3DIndexBuffer9* ib = nullptr;
-    EXPECT_EQ(dev->CreateIndexBuffer(64, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &ib, nullptr), D3DERR_INVALIDCALL);
-    EXPECT_EQ(dev->CreateIndexBuffer(0, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &ib, nullptr), D3DERR_INVALIDCALL);
+    EXPECT_EQ(dev->CreateIndexBuffer(64, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &ib, nullptr),
+              D3DERR_INVALIDCALL);
+    EXPECT_EQ(dev->CreateIndexBuffer(0, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &ib, nullptr),
+              D3DERR_INVALIDCALL);
     EXPECT_EQ(ib, nullptr);
     IDirect3DSurface9* surface = nullptr;
     EXPECT_EQ(dev->CreateOffscreenPlainSurface(0, 4, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM, &surface, nullptr),
@@ -985,7 +998,8 @@ TEST_F(D3d9Device, CreationFailuresAreReportedAsFailures)
 TEST_F(D3d9Device, LocksNeverReachPastTheirResource)
 {
     Ref<IDirect3DVertexBuffer9> vb;
-    ASSERT_EQ(dev->CreateVertexBuffer(10 * sizeof(Vertex), 0, VertexFvf, D3DPOOL_MANAGED, &vb, nullptr), D3D_OK);
+    ASSERT_EQ(dev->CreateVertexBuffer(10 * sizeof(Vertex), 0, VertexFvf, D3DPOOL_MANAGED, &vb, nullptr),
+              D3D_OK);
     void* data = nullptr;
     EXPECT_EQ(vb->Lock(10 * sizeof(Vertex), sizeof(Vertex), &data, 0), D3DERR_INVALIDCALL);
     EXPECT_EQ(data, nullptr);
@@ -1017,7 +1031,8 @@ TEST_F(D3d9Device, LocksNeverReachPastTheirResource)
 
     // Render targets are read with GetRenderTargetData, never locked.
     Ref<IDirect3DTexture9> target;
-    ASSERT_EQ(dev->CreateTexture(4, 4, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT, &target, nullptr),
+    ASSERT_EQ(dev->CreateTexture(4, 4, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT, &target,
+                                 nullptr),
               D3D_OK);
     EXPECT_EQ(target->LockRect(0, &locked, nullptr, 0), D3DERR_INVALIDCALL);
     Ref<IDirect3DSurface9> back;
@@ -1025,7 +1040,8 @@ TEST_F(D3d9Device, LocksNeverReachPastTheirResource)
     EXPECT_EQ(back->LockRect(&locked, nullptr, 0), D3DERR_INVALIDCALL);
     // A read-back surface of another size is refused.
     Ref<IDirect3DSurface9> small;
-    ASSERT_EQ(dev->CreateOffscreenPlainSurface(4, 4, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM, &small, nullptr), D3D_OK);
+    ASSERT_EQ(dev->CreateOffscreenPlainSurface(4, 4, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM, &small, nullptr),
+              D3D_OK);
     EXPECT_EQ(dev->GetRenderTargetData(back, small), D3DERR_INVALIDCALL);
 }
 
@@ -1037,8 +1053,8 @@ TEST_F(D3d9Device, ResetIsRefusedWhileDefaultPoolObjectsLiveAndKeepsManagedConte
     D3DPRESENT_PARAMETERS pp = Parameters(Side, Side);
     {
         IDirect3DTexture9* target = nullptr;
-        ASSERT_EQ(dev->CreateTexture(8, 8, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT, &target,
-                                     nullptr),
+        ASSERT_EQ(dev->CreateTexture(8, 8, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT,
+                                     &target, nullptr),
                   D3D_OK);
         EXPECT_EQ(dev->Reset(&pp), D3DERR_INVALIDCALL) << "a render-target texture is alive";
         EXPECT_EQ(dev->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);

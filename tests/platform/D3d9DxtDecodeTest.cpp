@@ -71,8 +71,8 @@ TEST(D3d9DxtDecode, Dxt5AlphaInterpolatesInEitherMode)
     block[0] = 255;
     block[1] = 0;
     // 3-bit indices packed little-endian: 0,1,2,3,4,5,6,7 then zeros.
-    const uint64_t bits = 0 | (1ull << 3) | (2ull << 6) | (3ull << 9) | (4ull << 12) | (5ull << 15) | (6ull << 18) |
-                          (7ull << 21);
+    const uint64_t bits = 0 | (1ull << 3) | (2ull << 6) | (3ull << 9) | (4ull << 12) | (5ull << 15) |
+                          (6ull << 18) | (7ull << 21);
     for (int i = 0; i < 6; ++i)
         block[2 + i] = static_cast<uint8_t>(bits >> (8 * i));
     uint8_t texels[64];

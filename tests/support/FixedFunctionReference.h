@@ -142,7 +142,8 @@ enum class BlendOp
 
 namespace FixedFunctionDetail
 {
-inline float Pick(StageArg arg, const StageSetup& stage, const RgbaF& current, const RgbaF& diffuse, int channel)
+inline float Pick(StageArg arg, const StageSetup& stage, const RgbaF& current, const RgbaF& diffuse,
+                  int channel)
 {
     const RgbaF* c = &current;
     switch (arg)
@@ -284,8 +285,8 @@ inline bool AlphaTestPasses(float alpha, CompareFunc func, int reference)
     return true;
 }
 
-inline RgbaF BlendPixel(const RgbaF& src, const RgbaF& dst, BlendFactor srcFactor, BlendFactor dstFactor, BlendOp op,
-                        const RgbaF& blendFactor = {})
+inline RgbaF BlendPixel(const RgbaF& src, const RgbaF& dst, BlendFactor srcFactor, BlendFactor dstFactor,
+                        BlendOp op, const RgbaF& blendFactor = {})
 {
     using namespace FixedFunctionDetail;
     const float s[4] = {src.r, src.g, src.b, src.a};
@@ -335,7 +336,7 @@ struct PixelInputs
     BlendFactor dstBlend = BlendFactor::Zero;
     BlendOp blendOp = BlendOp::Add;
     RgbaF blendFactor{};
-    Rgba8 destination{}; // what the target held
+    Rgba8 destination{};      // what the target held
     bool opaqueTarget = true; // a target without alpha: its alpha reads 1
 };
 
@@ -345,12 +346,12 @@ inline Rgba8 EvaluatePixel(const PixelInputs& in)
     RgbaF dst = ToFloat(in.destination);
     if (in.opaqueTarget)
         dst.a = 1.0f;
-    const RgbaF diffuse =
-        in.lighting ? LitDiffuse(in.diffuse, in.ambient, in.materialAmbient) : in.diffuse;
+    const RgbaF diffuse = in.lighting ? LitDiffuse(in.diffuse, in.ambient, in.materialAmbient) : in.diffuse;
     const RgbaF src = CombineStages(diffuse, in.stages);
     if (in.alphaTest && !AlphaTestPasses(src.a, in.alphaFunc, in.alphaReference))
         return ToBytes(dst);
-    RgbaF out = in.blending ? BlendPixel(src, dst, in.srcBlend, in.dstBlend, in.blendOp, in.blendFactor) : src;
+    RgbaF out =
+        in.blending ? BlendPixel(src, dst, in.srcBlend, in.dstBlend, in.blendOp, in.blendFactor) : src;
     if (in.opaqueTarget)
         out.a = 1.0f;
     return ToBytes(out);
