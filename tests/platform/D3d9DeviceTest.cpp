@@ -9,6 +9,7 @@
 
 #include <SDL.h>
 #include <dlfcn.h>
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -1174,6 +1175,40 @@ TEST_F(D3d9Device, AdditionalSwapChainPresentsToItsOwnWindowAndBlocksReset)
     }
     EXPECT_EQ(TestControl::GetCounters().liveSwapChains, 0);
     SDL_DestroyWindow(second);
+    ASSERT_EQ(dev->BeginScene(), D3D_OK);
+}
+
+TEST_F(D3d9Device, PresentShowsTheBackBufferUprightStretchedOverTheWindow)
+{
+    // A back buffer of half the window's size: red above, blue below.
+    ASSERT_EQ(dev->EndScene(), D3D_OK);
+    D3DPRESENT_PARAMETERS pp = Parameters(Side / 2, Side / 2);
+    ASSERT_EQ(dev->Reset(&pp), D3D_OK);
+    BindBackBuffer();
+    D3DVIEWPORT9 top{0, 0, Side / 2, Side / 4, 0.0f, 1.0f};
+    D3DVIEWPORT9 bottom{0, Side / 4, Side / 2, Side / 4, 0.0f, 1.0f};
+    ASSERT_EQ(dev->SetViewport(&top), D3D_OK);
+    ASSERT_EQ(dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFF0000, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(dev->SetViewport(&bottom), D3D_OK);
+    ASSERT_EQ(dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(dev->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    // What was presented to the window, read from its OpenGL framebuffer
+    // (rows bottom-first); the software rasteriser keeps it after the swap.
+    std::vector<uint8_t> shown(static_cast<size_t>(Side) * Side * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, Side, Side, GL_RGBA, GL_UNSIGNED_BYTE, shown.data());
+    auto at = [&shown](UINT x, UINT yFromTop)
+    {
+        const uint8_t* p = &shown[((Side - 1 - yFromTop) * Side + x) * 4];
+        return Rgba8{p[0], p[1], p[2], 255};
+    };
+    ExpectNear(at(0, 0), {255, 0, 0, 255}, 0, "window top-left");
+    ExpectNear(at(Side - 1, Side / 2 - 2), {255, 0, 0, 255}, 0, "window, just above the middle");
+    ExpectNear(at(0, Side / 2 + 1), {0, 0, 255, 255}, 0, "window, just below the middle");
+    ExpectNear(at(Side - 1, Side - 1), {0, 0, 255, 255}, 0, "window bottom-right");
+    pp = Parameters(Side, Side);
+    ASSERT_EQ(dev->Reset(&pp), D3D_OK);
     ASSERT_EQ(dev->BeginScene(), D3D_OK);
 }
 

@@ -20,6 +20,8 @@
 //   thread) and answers D3DERR_INVALIDCALL elsewhere.
 // - Managed semantics: every MANAGED resource keeps its content in CPU memory;
 //   a Reset never loses it. DEFAULT-pool render targets lose theirs on Reset.
+// - While the device is lost (TestCooperativeLevel not D3D_OK), Clear and the
+//   draws succeed and draw nothing; Present answers D3DERR_DEVICELOST.
 // - Conventions as on Direct3D 9: rows top-first in every surface, pixel centres
 //   at integer coordinates, Clear clears the viewport rectangle only, matrices
 //   are row-major and multiply row vectors (v * World * View * Projection).
@@ -542,11 +544,12 @@ public:
 class IDirect3DTexture9 : public IDirect3DBaseTexture9
 {
 public:
-    // Locks a level of a MANAGED texture (rect must be null: the whole level).
-    // Pitch: bytes per row (per row of 4x4 blocks for DXT). The level's memory is
-    // exactly pitch x rows; nothing beyond it may be written. A DEFAULT-pool
-    // (render-target) texture, a missing level or a level locked already:
-    // D3DERR_INVALIDCALL.
+    // Locks a level of a MANAGED texture: the whole level (rect null) or a
+    // rectangle within it (on 4x4 block boundaries for DXT). Pitch: bytes per
+    // row (per row of 4x4 blocks for DXT). The level's memory is exactly pitch x
+    // rows; nothing beyond it may be written. A DEFAULT-pool (render-target)
+    // texture, a missing level, a rectangle outside the level or a level locked
+    // already: D3DERR_INVALIDCALL.
     virtual HRESULT LockRect(UINT Level, D3DLOCKED_RECT* pLockedRect, const RECT* pRect, DWORD Flags) = 0;
     // Ends the lock; the level is uploaded at the texture's next use.
     virtual HRESULT UnlockRect(UINT Level) = 0;
@@ -560,8 +563,8 @@ public:
 class IDirect3DSurface9 : public IDirect3DResource9
 {
 public:
-    // Locks the whole surface (rect null) of a SYSTEMMEM surface or a managed
-    // texture level; rows top-first. Render targets and back buffers cannot be
+    // Locks a SYSTEMMEM surface or a managed texture level, whole (rect null)
+    // or a rectangle of it; rows top-first. Render targets and back buffers cannot be
     // locked (D3DERR_INVALIDCALL): read them with GetRenderTargetData.
     virtual HRESULT LockRect(D3DLOCKED_RECT* pLockedRect, const RECT* pRect, DWORD Flags) = 0;
     virtual HRESULT UnlockRect() = 0;
