@@ -248,6 +248,8 @@ protected:
             ASSERT_EQ(dev->SetTextureStageState(s, D3DTSS_TEXCOORDINDEX, 0), D3D_OK);
             ASSERT_EQ(dev->SetSamplerState(s, D3DSAMP_MINFILTER, D3DTEXF_LINEAR), D3D_OK);
             ASSERT_EQ(dev->SetSamplerState(s, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR), D3D_OK);
+            ASSERT_EQ(dev->SetSamplerState(s, D3DSAMP_ADDRESSU, D3DTADDRESS_WRAP), D3D_OK);
+            ASSERT_EQ(dev->SetSamplerState(s, D3DSAMP_ADDRESSV, D3DTADDRESS_WRAP), D3D_OK);
         }
         ASSERT_EQ(dev->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE), D3D_OK);
         ASSERT_EQ(dev->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE), D3D_OK);
@@ -454,6 +456,69 @@ TEST_F(D3d9Device, TextureDrawnAtIntegerCoordinatesWithTheHalfPixelOffsetIsTexel
     ExpectNear(At(px, 24, 33), {0, 0, 0, 255}, 0, "right of the quad");
     ExpectNear(At(px, 20, 29), {0, 0, 0, 255}, 0, "above the quad");
     ExpectNear(At(px, 23, 34), {0, 0, 0, 255}, 0, "below the quad");
+}
+
+TEST_F(D3d9Device, LineListsLightTheRowOfTheirPixelCentres)
+{
+    ASSERT_EQ(dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0), D3D_OK);
+    // From the centre of pixel (10, 20) to the centre of pixel (30, 20).
+    DrawTriangles({{10.5f, 20.5f, 0, 0xFFFFFFFF, 0, 0, 0, 0}, {30.5f, 20.5f, 0, 0xFFFFFFFF, 0, 0, 0, 0}},
+                  D3DPT_LINELIST);
+    const std::vector<uint32_t> px = ReadBackBuffer();
+    for (UINT x = 11; x < 29; ++x)
+        ExpectNear(At(px, x, 20), {255, 255, 255, 255}, 0, "on the line at " + std::to_string(x));
+    ExpectNear(At(px, 20, 19), {0, 0, 0, 255}, 0, "above the line");
+    ExpectNear(At(px, 20, 21), {0, 0, 0, 255}, 0, "below the line");
+}
+
+TEST_F(D3d9Device, CoordinateSetsAndAddressModesChooseTheTexel)
+{
+    // Two texels: red on the left, green on the right; point sampling.
+    Ref<IDirect3DTexture9> texture;
+    MakeTexture(2, 1, {0xFFFF0000u, 0xFF00FF00u}, &texture);
+    ASSERT_EQ(dev->SetTexture(0, texture), D3D_OK);
+    ASSERT_EQ(dev->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT), D3D_OK);
+    ASSERT_EQ(dev->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT), D3D_OK);
+    const struct
+    {
+        const char* what;
+        DWORD coordinateSet;
+        DWORD address;
+        float u0, u1; // set 0, set 1 at the sampled pixel
+        Rgba8 expected;
+    } cases[] = {
+        {"set 0 reads the left texel", 0, D3DTADDRESS_CLAMP, 0.25f, 0.75f, {255, 0, 0, 255}},
+        {"set 1 reads the right texel", 1, D3DTADDRESS_CLAMP, 0.25f, 0.75f, {0, 255, 0, 255}},
+        {"wrap repeats: 1.25 is the left texel", 0, D3DTADDRESS_WRAP, 1.25f, 0.0f, {255, 0, 0, 255}},
+        {"clamp holds the edge: 1.25 is the right texel",
+         0,
+         D3DTADDRESS_CLAMP,
+         1.25f,
+         0.0f,
+         {0, 255, 0, 255}},
+    };
+    ASSERT_EQ(dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0), D3D_OK);
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        const auto& c = cases[i];
+        ASSERT_EQ(dev->SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, c.coordinateSet), D3D_OK);
+        ASSERT_EQ(dev->SetSamplerState(0, D3DSAMP_ADDRESSU, c.address), D3D_OK);
+        ASSERT_EQ(dev->SetSamplerState(0, D3DSAMP_ADDRESSV, c.address), D3D_OK);
+        // Every vertex carries the same coordinates: the whole quad samples one place.
+        const float x = static_cast<float>(i * 8);
+        const Vertex a{x, 0, 0, 0xFFFFFFFF, c.u0, 0.5f, c.u1, 0.5f};
+        Vertex b = a;
+        b.x += 8;
+        Vertex d = a;
+        d.y += 8;
+        Vertex e = b;
+        e.y += 8;
+        DrawTriangles({a, b, d, b, e, d});
+    }
+    ASSERT_EQ(dev->SetTexture(0, nullptr), D3D_OK);
+    const std::vector<uint32_t> px = ReadBackBuffer();
+    for (size_t i = 0; i < std::size(cases); ++i)
+        ExpectNear(At(px, static_cast<UINT>(i * 8 + 4), 4), cases[i].expected, 0, cases[i].what);
 }
 
 namespace
