@@ -826,6 +826,21 @@ TEST_F(D3d9Device, RenderTextureIsSampledWithoutAFlip)
                    "sampled row " + std::to_string(y));
 }
 
+TEST_F(D3d9Device, ARenderTextureNeverDrawnIsMagentaWhereverItIsSampled)
+{
+    ASSERT_EQ(dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0), D3D_OK);
+    Ref<IDirect3DTexture9> target;
+    ASSERT_EQ(dev->CreateTexture(4, 4, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT, &target,
+                                 nullptr),
+              D3D_OK);
+    ASSERT_EQ(dev->SetTexture(0, target), D3D_OK);
+    DrawQuad(10, 10, 4, 4, 0xFFFFFFFF);
+    ASSERT_EQ(dev->SetTexture(0, nullptr), D3D_OK);
+    const std::vector<uint32_t> px = ReadBackBuffer();
+    ExpectNear(At(px, 11, 11), {255, 0, 255, 255}, 0, "the quad on the back buffer");
+    ExpectNear(At(px, 20, 20), {0, 0, 0, 255}, 0, "the rest of the back buffer");
+}
+
 TEST_F(D3d9Device, IndexedDrawsReadFromTheBaseVertex)
 {
     ASSERT_EQ(dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0), D3D_OK);
