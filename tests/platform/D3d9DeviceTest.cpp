@@ -3,6 +3,7 @@
 // compared with hand-computed values or the fixed-function reference.
 #include "platform/d3d9/D3d9.h"
 #include "platform/d3d9/D3d9TestControl.h"
+#include "platform/d3d9/DxtDecode.h"
 
 #include "support/FixedFunctionReference.h"
 #include "support/VirtualDisplay.h"
@@ -955,42 +956,71 @@ TEST_F(D3d9Device, ResourcesMadeAndReleasedOnAnotherThreadDrawOnTheRenderThread)
 
 TEST_F(D3d9Device, CompressedTexturesDrawTheSameThroughOpenGlAndTheCpuDecoder)
 {
-    // One DXT1 block per 4x4 quarter: four colours from red to blue by index.
-    const uint8_t block[8] = {0x00, 0xF8, 0x1F, 0x00, 0xE4, 0xE4, 0xE4, 0xE4};
-    Ref<IDirect3DTexture9> texture;
-    ASSERT_EQ(dev->CreateTexture(8, 8, 1, 0, D3DFMT_DXT1, D3DPOOL_MANAGED, &texture, nullptr), D3D_OK);
-    D3DLOCKED_RECT locked{};
-    ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
-    EXPECT_EQ(locked.Pitch, 16) << "a row of two 8-byte blocks";
-    for (int row = 0; row < 2; ++row)
-        for (int b = 0; b < 2; ++b)
-            std::memcpy(static_cast<uint8_t*>(locked.pBits) + row * locked.Pitch + b * 8, block, 8);
-    ASSERT_EQ(texture->UnlockRect(0), D3D_OK);
+    // One block per format, with colour and alpha varying over the block:
+    // colour 0 red, colour 1 blue, indices 0..3 across each row.
+    const uint8_t colours[8] = {0x00, 0xF8, 0x1F, 0x00, 0xE4, 0xE4, 0xE4, 0xE4};
+    uint8_t dxt3[16] = {0xF0, 0x18, 0x7F, 0xA5, 0x33, 0xCC, 0x0F, 0xF0};
+    uint8_t dxt5[16] = {250, 20, 0x88, 0xC6, 0xFA, 0x05, 0x39, 0x77};
+    std::copy(colours, colours + 8, dxt3 + 8);
+    std::copy(colours, colours + 8, dxt5 + 8);
+    const struct
+    {
+        D3DFORMAT format;
+        DxtKind kind;
+        const uint8_t* block;
+    } formats[] = {{D3DFMT_DXT1, DxtKind::Dxt1, colours},
+                   {D3DFMT_DXT3, DxtKind::Dxt3, dxt3},
+                   {D3DFMT_DXT2, DxtKind::Dxt3, dxt3},
+                   {D3DFMT_DXT5, DxtKind::Dxt5, dxt5}};
     ASSERT_EQ(dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0), D3D_OK);
-    ASSERT_EQ(dev->SetTexture(0, texture), D3D_OK);
+    ASSERT_EQ(dev->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE), D3D_OK);
+    ASSERT_EQ(dev->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA), D3D_OK);
+    ASSERT_EQ(dev->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA), D3D_OK);
     ASSERT_EQ(dev->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT), D3D_OK);
     ASSERT_EQ(dev->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT), D3D_OK);
-    DrawQuad(0, 0, 8, 8, 0xFFFFFFFF);
-    // The same texture again through the CPU decoder (a fresh upload).
-    TestControl::SetForceCpuDxtDecode(true);
-    Ref<IDirect3DTexture9> decoded;
-    ASSERT_EQ(dev->CreateTexture(8, 8, 1, 0, D3DFMT_DXT1, D3DPOOL_MANAGED, &decoded, nullptr), D3D_OK);
-    ASSERT_EQ(decoded->LockRect(0, &locked, nullptr, 0), D3D_OK);
-    for (int row = 0; row < 2; ++row)
-        for (int b = 0; b < 2; ++b)
-            std::memcpy(static_cast<uint8_t*>(locked.pBits) + row * locked.Pitch + b * 8, block, 8);
-    ASSERT_EQ(decoded->UnlockRect(0), D3D_OK);
-    ASSERT_EQ(dev->SetTexture(0, decoded), D3D_OK);
-    DrawQuad(16, 0, 8, 8, 0xFFFFFFFF);
+    for (size_t f = 0; f < std::size(formats); ++f)
+    {
+        for (int cpu = 0; cpu < 2; ++cpu)
+        {
+            // A fresh texture per path: the switch applies at upload.
+            TestControl::SetForceCpuDxtDecode(cpu == 1);
+            Ref<IDirect3DTexture9> texture;
+            ASSERT_EQ(dev->CreateTexture(8, 4, 1, 0, formats[f].format, D3DPOOL_MANAGED, &texture, nullptr),
+                      D3D_OK);
+            D3DLOCKED_RECT locked{};
+            ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
+            const size_t blockBytes = DxtBlockBytes(formats[f].kind);
+            EXPECT_EQ(locked.Pitch, static_cast<INT>(2 * blockBytes)) << "a row of two blocks";
+            for (int b = 0; b < 2; ++b)
+                std::memcpy(static_cast<uint8_t*>(locked.pBits) + b * blockBytes, formats[f].block,
+                            blockBytes);
+            ASSERT_EQ(texture->UnlockRect(0), D3D_OK);
+            ASSERT_EQ(dev->SetTexture(0, texture), D3D_OK);
+            DrawQuad(static_cast<float>(f * 16), static_cast<float>(cpu * 8), 8, 4, 0xFFFFFFFF);
+        }
+    }
     ASSERT_EQ(dev->SetTexture(0, nullptr), D3D_OK);
+    EXPECT_GT(TestControl::GetCounters().compressedUploads, 0u) << "Mesa offers S3TC";
 
     const std::vector<uint32_t> px = ReadBackBuffer();
-    // Columns by index 0 (red), 1 (blue), 2 (2/3 red), 3 (1/3 red).
-    const Rgba8 expected[4] = {{255, 0, 0, 255}, {0, 0, 255, 255}, {170, 0, 85, 255}, {85, 0, 170, 255}};
-    for (UINT x = 0; x < 8; ++x)
+    for (size_t f = 0; f < std::size(formats); ++f)
     {
-        ExpectNear(At(px, x, 1), expected[x % 4], 2, "OpenGL column " + std::to_string(x));
-        ExpectNear(At(px, 16 + x, 5), expected[x % 4], 2, "decoded column " + std::to_string(x));
+        uint8_t texels[64];
+        DecodeDxtBlock(formats[f].kind, formats[f].block, texels);
+        for (int cpu = 0; cpu < 2; ++cpu)
+            for (UINT t = 0; t < 16; ++t)
+            {
+                const uint8_t* bgra = texels + t * 4;
+                const Rgba8 source{bgra[2], bgra[1], bgra[0], bgra[3]};
+                const RgbaF over =
+                    Tarvo::Test::BlendPixel(Tarvo::Test::ToFloat(source), {0, 0, 0, 1}, BlendFactor::SrcAlpha,
+                                            BlendFactor::InvSrcAlpha, BlendOp::Add);
+                const UINT x = static_cast<UINT>(f * 16) + 4 + t % 4; // the second block
+                const UINT y = static_cast<UINT>(cpu * 8) + t / 4;
+                ExpectNear(At(px, x, y), Tarvo::Test::ToBytes(over), 2,
+                           std::string(cpu ? "decoded " : "OpenGL ") + "format " + std::to_string(f) +
+                               " texel " + std::to_string(t));
+            }
     }
 }
 
