@@ -1322,6 +1322,47 @@ TEST_F(D3d9Device, PresentShowsTheBackBufferUprightStretchedOverTheWindow)
     ASSERT_EQ(dev->BeginScene(), D3D_OK);
 }
 
+TEST_F(D3d9Device, DeviceCreationFailuresAreReportedAndASecondDeviceLeavesTheFirstIntact)
+{
+    D3DPRESENT_PARAMETERS pp = Parameters(32, 32);
+    IDirect3DDevice9* device = nullptr;
+    pp.hDeviceWindow = nullptr;
+    EXPECT_EQ(s_d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, 0, &pp, &device), D3DERR_INVALIDCALL);
+    SDL_Window* plain = SDL_CreateWindow("plain", 0, 0, 32, 32, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(s_d3d->CreateDevice(0, D3DDEVTYPE_HAL, plain, 0, &pp, &device), D3DERR_NOTAVAILABLE)
+        << "a window made without OpenGL";
+    SDL_DestroyWindow(plain);
+    SDL_Window* second = SDL_CreateWindow("second", 0, 0, 32, 32, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    ASSERT_NE(second, nullptr);
+    pp.EnableAutoDepthStencil = TRUE;
+    EXPECT_EQ(s_d3d->CreateDevice(0, D3DDEVTYPE_HAL, second, 0, &pp, &device), D3DERR_INVALIDCALL)
+        << "no depth buffers";
+    pp.EnableAutoDepthStencil = FALSE;
+    EXPECT_EQ(s_d3d->CreateDevice(7, D3DDEVTYPE_HAL, second, 0, &pp, &device), D3DERR_INVALIDCALL)
+        << "no such adapter";
+    TestControl::FailNextDeviceCreations(1);
+    EXPECT_EQ(s_d3d->CreateDevice(0, D3DDEVTYPE_HAL, second, 0, &pp, &device), D3DERR_NOTAVAILABLE);
+    EXPECT_EQ(device, nullptr);
+    ASSERT_EQ(
+        s_d3d->CreateDevice(0, D3DDEVTYPE_REF, second, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &device),
+        D3D_OK);
+    EXPECT_EQ(TestControl::GetCounters().liveDevices, 2);
+    ASSERT_EQ(device->BeginScene(), D3D_OK);
+    ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF00FF00, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(device->EndScene(), D3D_OK);
+    EXPECT_EQ(device->Release(), 0u);
+    SDL_DestroyWindow(second);
+    EXPECT_EQ(TestControl::GetCounters().liveDevices, 1);
+
+    // The first device draws on as before.
+    ASSERT_EQ(dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF123456, 1.0f, 0), D3D_OK);
+    DrawQuad(0, 0, 4, 4, 0xFFFF0000);
+    const std::vector<uint32_t> px = ReadBackBuffer();
+    ExpectNear(At(px, 1, 1), {255, 0, 0, 255}, 0, "drawn after the second device went");
+    ExpectNear(At(px, 10, 10), {0x12, 0x34, 0x56, 255}, 0, "cleared after the second device went");
+}
+
 TEST(D3d9Modules, OnlyTheDirect3DModuleIsBuiltIn)
 {
     HMODULE module = LoadLibraryA("D3D9.DLL");
