@@ -1,0 +1,54 @@
+#include "render/Texture.h"
+
+#include "render/RendererCommon.h"
+
+namespace Tarvo
+{
+cTexture::~cTexture()
+{
+    m_name.clear();
+}
+
+void cTexture::Account()
+{
+    if (m_counted)
+        return;
+    if (cRendererCommon* renderer = GetCurrentRenderer())
+    {
+        renderer->AccountTexture(this, false);
+        m_counted = true;
+    }
+}
+
+void cTexture::Unaccount()
+{
+    if (!m_counted)
+        return;
+    m_counted = false;
+    if (cRendererCommon* renderer = GetCurrentRenderer())
+        renderer->AccountTexture(this, true);
+}
+
+void cTexture::ResetDescription()
+{
+    m_format = TextureFormat::A8R8G8B8;
+    m_memorySize = 0;
+    m_renderTarget = false;
+    m_managed = true;
+    m_loaded = false;
+    m_locked = false;
+}
+
+bool IsPowerOfTwo(uint32_t n)
+{
+    return n != 0 && (n & (n - 1)) == 0;
+}
+
+uint32_t NextPowerOfTwo(uint32_t n)
+{
+    uint32_t p = 1;
+    while (p < n && p < 0x80000000u)
+        p <<= 1;
+    return p < n ? n : p;
+}
+} // namespace Tarvo
