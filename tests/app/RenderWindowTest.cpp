@@ -207,23 +207,26 @@ TEST(RenderWindow, TheDefaultRendererClearsTheGameWindowToTheViewportColourEvery
 {
     Tarvo::Test::VirtualDisplay server;
     ASSERT_FALSE(server.Name().empty()) << "Xvfb did not start (scripts/install-deps installs it)";
+
+    // The screen shows magenta wherever nobody draws: a window the game never
+    // drew would show it too (its windows have no background of their own).
+    Display* display = XOpenDisplay(server.Name().c_str());
+    ASSERT_NE(display, nullptr);
+    const XErrorHandler previous = XSetErrorHandler(&IgnoreXError);
+    constexpr unsigned long kMagenta = 0xFF00FF;
+    XSetWindowBackground(display, DefaultRootWindow(display), kMagenta);
+    XClearWindow(display, DefaultRootWindow(display));
+    XSync(display, False);
+    const int screenWidth = DisplayWidth(display, DefaultScreen(display));
+    const int screenHeight = DisplayHeight(display, DefaultScreen(display));
+    ASSERT_EQ(CountOtherThan(display, DefaultRootWindow(display), 0, 0, screenWidth, screenHeight, kMagenta), 0);
+
     GameRun game(kWindowed, {"SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", "DISPLAY=" + server.Name(),
                              "LIBGL_ALWAYS_SOFTWARE=1", "LSAN_OPTIONS=exitcode=0"});
     ASSERT_TRUE(game.Started());
     ASSERT_TRUE(game.UntilLogHas("Application got focus.")) << game.Log() << game.Output();
-
-    Display* display = XOpenDisplay(server.Name().c_str());
-    ASSERT_NE(display, nullptr);
-    const XErrorHandler previous = XSetErrorHandler(&IgnoreXError);
     std::optional<Window> window;
     ASSERT_TRUE(game.Until([&] { return (window = FindWindow(display, "Demo")).has_value(); }));
-
-    // What the server shows where nobody draws: its root pattern, not black;
-    // so a black window is the game's own drawing.
-    const int screenWidth = DisplayWidth(display, DefaultScreen(display));
-    const int screenHeight = DisplayHeight(display, DefaultScreen(display));
-    EXPECT_GT(CountOtherThan(display, DefaultRootWindow(display), screenWidth - 32, screenHeight - 32, 32, 32, 0), 0)
-        << "the server's background is black, so the window's colour proves nothing";
 
     long others = -1;
     const bool black = game.Until(
