@@ -508,6 +508,7 @@ void cRendererCommon::PurgeExpiredResources()
         std::lock_guard<std::recursive_mutex> lock(m_booksMutex);
         std::erase_if(m_registry, [](const std::weak_ptr<IRendererRes>& entry) { return entry.expired(); });
         std::erase_if(*m_namedTextures, [](const auto& entry) { return entry.second.expired(); });
+        m_deletedSinceSweep = 0;
     }
     Unlock();
 }
@@ -634,18 +635,30 @@ void cRendererCommon::ClearTextureCache()
 
 // ---- deleters --------------------------------------------------------------------------------------------
 
+void cRendererCommon::NoteResourceDeleted()
+{
+    bool sweep = false;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_booksMutex);
+        ++m_deletedSinceSweep;
+        sweep = m_deletedSinceSweep >= std::max<size_t>(16, (m_registry.size() + m_namedTextures->size()) / 4);
+    }
+    if (sweep)
+        PurgeExpiredResources();
+}
+
 void cRendererCommon::DeleteResource(IRendererRes* resource)
 {
     delete resource;
     if (cRendererCommon* renderer = GetCurrentRenderer())
-        renderer->PurgeExpiredResources();
+        renderer->NoteResourceDeleted();
 }
 
 void cRendererCommon::DeleteTexture(cTexture* texture)
 {
     cRendererCommon* renderer = GetCurrentRenderer();
     if (renderer)
-        renderer->PurgeExpiredResources();
+        renderer->NoteResourceDeleted();
     if (renderer && texture->IsCacheable())
         renderer->AddToTextureCache(texture);
     else

@@ -27,7 +27,9 @@
 // definitions) or WrapTexture (textures). On the last release they reach the
 // renderer through GetCurrentRenderer (which may be null: then they only
 // delete); a texture marked cacheable goes to the texture cache instead of
-// being deleted.
+// being deleted. The deleters sweep expired registry and name entries in
+// batches (PurgeExpiredResources sweeps at once); every reader of the books
+// skips expired entries, so a sweep changes no answer.
 //
 // Threads: the books are guarded by an internal recursive mutex, so deleters
 // may run on any thread; the state setters and getters belong to the thread
@@ -395,6 +397,9 @@ protected:
     std::weak_ptr<IRendererCallback> m_callback;
 
 private:
+    // A deleter ran: the expired entries are swept once they make up a good
+    // part of the books, so that dropping many resources costs linear time.
+    void NoteResourceDeleted();
     static void DeleteResource(IRendererRes* resource);
     static void DeleteTexture(cTexture* texture);
     bool ValidStage(uint8_t stage) const { return stage < m_stageCount && stage < kMaxTextureStages; }
@@ -408,5 +413,6 @@ private:
     std::map<std::string, cTexture*> m_cacheByName;
     cTexture* m_cacheOldest = nullptr;
     cTexture* m_cacheNewest = nullptr;
+    size_t m_deletedSinceSweep = 0;
 };
 } // namespace Tarvo

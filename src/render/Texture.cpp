@@ -1,5 +1,7 @@
 #include "render/Texture.h"
 
+#include "render/GfxFileSystem.h"
+#include "render/PlainImage.h"
 #include "render/RendererCommon.h"
 
 namespace Tarvo
@@ -27,6 +29,25 @@ void cTexture::Unaccount()
     m_counted = false;
     if (cRendererCommon* renderer = GetCurrentRenderer())
         renderer->AccountTexture(this, true);
+}
+
+bool cTexture::LoadPlainImage(const std::string& name)
+{
+    cRendererCommon* renderer = GetCurrentRenderer();
+    if (!renderer)
+        return false;
+    const std::shared_ptr<CGfxStream> stream = OpenGfxStream(name, true);
+    if (!stream || !stream->GetData())
+        return false;
+    SPlainImage image;
+    if (!DecodePlainImage(stream->GetData(), stream->GetSize(), renderer->GetMaxTextureSize(), name, image))
+        return false;
+    if (!CreateFromPixels(image.width, image.height, image.pixels.data(), TextureFormat::A8R8G8B8))
+        return false;
+    Unaccount();
+    m_memorySize = image.width * image.height * 4;
+    Account();
+    return true;
 }
 
 void cTexture::ResetDescription()

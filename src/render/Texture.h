@@ -57,7 +57,8 @@ public:
     // needs it (the pixels go to the top left). Fails for another format, a side
     // below 1 or above the device's maximum, or without a current renderer.
     virtual bool CreateFromPixels(int width, int height, const void* pixels, int format) = 0;
-    // The same with format 0.
+    // The same with format 0 (a device class that overrides the form above
+    // brings this one back with `using cTexture::CreateFromPixels;`).
     virtual bool CreateFromPixels(int width, int height, const void* pixels)
     {
         return CreateFromPixels(width, height, pixels, TextureFormat::A8R8G8B8);
@@ -75,6 +76,12 @@ public:
     uint16_t GetLevelCount() const { return m_levelCount; }
 
 protected:
+    // The plain-image path for a device that keeps pixels: opens the file
+    // (preloaded), decodes it (pictures larger than the renderer's largest
+    // texture side are refused before decoding), creates the texture from the
+    // decoded pixels with CreateFromPixels (which pads to powers of two when the
+    // device needs it) and counts the image's own bytes (width * height * 4).
+    bool LoadPlainImage(const std::string& name);
     // Adds the texture to the renderer's live texture figures (once).
     void Account();
     // Takes it out again (once).
