@@ -623,8 +623,9 @@ std::shared_ptr<IVertexDef> cD3D9BaseRenderer::CreateVertexDef(int format)
     const auto found = m_vertexDefs.find(format);
     if (found != m_vertexDefs.end())
         return found->second;
-    std::shared_ptr<IVertexDef> definition = std::make_shared<cD3D9VertexDef>(format);
+    std::shared_ptr<IVertexDef> definition = WrapResource(new cD3D9VertexDef(format));
     m_vertexDefs.emplace(format, definition);
+    RegisterResource(definition);
     return definition;
 }
 

@@ -1,6 +1,5 @@
 #include "render/d3d9/D3d9Resources.h"
 
-#include "render/GfxFileSystem.h"
 #include "render/PlainImage.h"
 #include "render/d3d9/D3d9Internal.h"
 #include "render/d3d9/D3d9Renderer.h"
@@ -197,47 +196,12 @@ bool cD3D9Texture::UpdateData(const void* pixels, int width, int height)
 
 bool cD3D9Texture::Load(const std::string& name)
 {
-    cD3D9BaseRenderer* renderer = GetD3D9Renderer();
-    if (renderer == nullptr)
+    if (GetD3D9Renderer() == nullptr)
         return false;
     Release();
-    const std::shared_ptr<CGfxStream> stream = OpenGfxStream(name, true);
-    if (!stream || stream->GetData() == nullptr)
-        return false;
-    SPlainImage image;
-    if (!DecodePlainImage(stream->GetData(), stream->GetSize(), renderer->GetMaxTextureSize(), name, image))
-        return false;
-
-    int deviceWidth = image.width;
-    int deviceHeight = image.height;
-    DeviceTextureSize(renderer->SupportsNonPow2Textures(), image.width, image.height, deviceWidth, deviceHeight);
-    if (FAILED(renderer->GetDevice()->CreateTexture(UINT(deviceWidth), UINT(deviceHeight), 1, 0, D3DFMT_A8R8G8B8,
-                                                    D3DPOOL_MANAGED, &m_Texture, nullptr)))
-    {
-        m_Texture = nullptr;
-        return false;
-    }
-    D3DLOCKED_RECT locked{};
-    if (FAILED(m_Texture->LockRect(0, &locked, nullptr, 0)) || locked.pBits == nullptr || locked.Pitch <= 0)
-    {
-        Release();
-        return false;
-    }
-    m_Pitch = locked.Pitch;
-    CopyPixelRows(static_cast<uint8_t*>(locked.pBits), size_t(locked.Pitch), uint32_t(deviceWidth),
-                  uint32_t(deviceHeight), image.pixels.data(), size_t(image.width) * 4, uint32_t(image.width),
-                  uint32_t(image.height), 4);
-    m_Texture->UnlockRect(0);
-    m_width = uint16_t(deviceWidth);
-    m_height = uint16_t(deviceHeight);
-    m_levelCount = 1;
-    m_format = TextureFormat::A8R8G8B8;
-    // The statistics count the image, not the padding.
-    m_memorySize = image.width * image.height * 4;
-    m_managed = true;
-    m_loaded = true;
-    Account();
-    return true;
+    // The texture containers come with their own readers; the plain image
+    // path is the one this back end reads.
+    return LoadPlainImage(name);
 }
 
 // ---- vertex definitions ----------------------------------------------------------------------------------
