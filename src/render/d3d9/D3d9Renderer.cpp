@@ -57,12 +57,6 @@ const char* ErrorName(HRESULT result)
     }
 }
 
-template <class T> void ReleaseInterface(T*& object)
-{
-    if (object != nullptr)
-        object->Release();
-    object = nullptr;
-}
 } // namespace
 
 cD3D9BaseRenderer* GetD3D9Renderer()
@@ -562,7 +556,7 @@ bool cD3D9BaseRenderer::EndScene()
 
 void cD3D9BaseRenderer::Clear(bool color, bool depth)
 {
-    if (!m_deviceReady || !IsSceneOpen())
+    if (!m_deviceReady)
         return;
     if (!PrepareClear(color, depth, m_depthBuffer, this))
         return;

@@ -13,12 +13,6 @@ using namespace D3d9;
 
 namespace
 {
-template <class T> void ReleaseInterface(T*& object)
-{
-    if (object != nullptr)
-        object->Release();
-    object = nullptr;
-}
 
 // Bytes of count elements of size each, when they fit a device length.
 bool DeviceBytes(int count, int size, UINT& bytes)
