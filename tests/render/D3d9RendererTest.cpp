@@ -62,6 +62,18 @@ TEST(D3d9RendererFactory, TypesGetTheirDevice)
     }
 }
 
+TEST(D3d9CheckDXCall, AFailedCallIsLoggedWithItsOperationLineAndFile)
+{
+    LogCapture log;
+    EXPECT_TRUE(cD3D9BaseRenderer::CheckDXCall(S_FALSE, "a.cpp", "void Tarvo::cD3D9BaseRenderer::Clear(bool, bool)", 7));
+    EXPECT_EQ(log.Count("DirectX error"), 0u);
+    EXPECT_FALSE(cD3D9BaseRenderer::CheckDXCall(D3DERR_INVALIDCALL, "src/render/d3d9/D3d9Renderer.cpp",
+                                                "void Tarvo::cD3D9BaseRenderer::Clear(bool, bool)", 571));
+    EXPECT_EQ(log.Count("Renderer: DirectX error in function 'cD3D9BaseRenderer::Clear', line 571  (file "
+                        "src/render/d3d9/D3d9Renderer.cpp)"),
+              1u);
+}
+
 TEST_F(D3d9RendererTest, InitLogsTheCapabilitiesTheAdapterAndTheModes)
 {
     LogCapture log;
@@ -276,8 +288,10 @@ TEST_F(D3d9RendererTest, EveryCreationFailureAnswersEmptyWithItsLogLine)
     EXPECT_EQ(log.Count("Renderer: Failed to create render texture (0x16)"), 1u);
     EXPECT_EQ(log.Count("Renderer: Failed to create render texture TAKEN: the name is in use"), 1u);
     EXPECT_EQ(log.Count("Renderer: Failed to create a render window: no window"), 1u);
-    // Only the good render texture and its texture joined the books.
-    EXPECT_EQ(m_renderer->GetRegistrySize(), registered + 2);
+    // Only the good render texture, its texture and the vertex layout asked
+    // for (format 5, kept for later buffers) joined the books.
+    EXPECT_EQ(m_renderer->GetRegistrySize(), registered + 3);
+    EXPECT_EQ(m_renderer->CountResources(ResourceType::VertexDef), 1);
     EXPECT_EQ(m_renderer->GetStats().liveVertexBuffers, 0u);
     EXPECT_EQ(m_renderer->GetStats().liveIndexBuffers, 0u);
 }

@@ -8,8 +8,9 @@
 
 namespace Tarvo
 {
-// Checks a Direct3D result in the calling function (logged on failure).
-#define TARVO_DX_CHECK(call) ::Tarvo::cD3D9BaseRenderer::CheckDXCall((call), __FILE__, __func__, __LINE__)
+// Checks a Direct3D result in the calling function (logged on failure with the
+// function's "Class::Operation" name).
+#define TARVO_DX_CHECK(call) ::Tarvo::cD3D9BaseRenderer::CheckDXCall((call), __FILE__, __PRETTY_FUNCTION__, __LINE__)
 
 // Drops the caller's reference on a Direct3D object and forgets it.
 template <class T> void ReleaseInterface(T*& object)

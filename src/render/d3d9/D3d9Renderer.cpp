@@ -80,7 +80,13 @@ bool cD3D9BaseRenderer::CheckDXCall(HRESULT result, const char* file, const char
 {
     if (SUCCEEDED(result))
         return true;
-    RendererLog(3, file, line, function, 0, "DirectX error in function '%s', line %d  (file %s)", function, line,
+    // "Class::Operation" out of a full signature ("bool Tarvo::Class::Operation(int)").
+    std::string name = function != nullptr ? function : "";
+    name = name.substr(0, name.find('('));
+    name = name.substr(name.rfind(' ') == std::string::npos ? 0 : name.rfind(' ') + 1);
+    if (name.rfind("Tarvo::", 0) == 0)
+        name = name.substr(7);
+    RendererLog(3, file, line, function, 0, "DirectX error in function '%s', line %d  (file %s)", name.c_str(), line,
                 file);
     return false;
 }
