@@ -20,6 +20,8 @@
 //   thread) and answers D3DERR_INVALIDCALL elsewhere.
 // - Managed semantics: every MANAGED resource keeps its content in CPU memory;
 //   a Reset never loses it. DEFAULT-pool render targets lose theirs on Reset.
+// - While the device is lost (TestCooperativeLevel not D3D_OK), Clear and the
+//   draws succeed and draw nothing; Present answers D3DERR_DEVICELOST.
 // - Conventions as on Direct3D 9: rows top-first in every surface, pixel centres
 //   at integer coordinates, Clear clears the viewport rectangle only, matrices
 //   are row-major and multiply row vectors (v * World * View * Projection).
@@ -113,8 +115,8 @@ enum D3DFORMAT : DWORD
 
 enum D3DPOOL : DWORD
 {
-    D3DPOOL_DEFAULT = 0, // render-target textures; lost on Reset
-    D3DPOOL_MANAGED = 1, // CPU copy kept; survives Reset
+    D3DPOOL_DEFAULT = 0,   // render-target textures; lost on Reset
+    D3DPOOL_MANAGED = 1,   // CPU copy kept; survives Reset
     D3DPOOL_SYSTEMMEM = 2, // CPU only (read-back surfaces)
 };
 
@@ -166,15 +168,15 @@ enum D3DPRIMITIVETYPE : DWORD
 // -------------------------------------------------------------- render states
 enum D3DRENDERSTATETYPE : DWORD
 {
-    D3DRS_ZENABLE = 7,          // recorded only
-    D3DRS_FILLMODE = 8,         // D3DFILLMODE
-    D3DRS_ZWRITEENABLE = 14,    // recorded only
-    D3DRS_ALPHATESTENABLE = 15, // BOOL
-    D3DRS_SRCBLEND = 19,        // D3DBLEND
-    D3DRS_DESTBLEND = 20,       // D3DBLEND
-    D3DRS_CULLMODE = 22,        // D3DCULL
-    D3DRS_ALPHAREF = 24,        // 0..255
-    D3DRS_ALPHAFUNC = 25,       // D3DCMPFUNC
+    D3DRS_ZENABLE = 7,           // recorded only
+    D3DRS_FILLMODE = 8,          // D3DFILLMODE
+    D3DRS_ZWRITEENABLE = 14,     // recorded only
+    D3DRS_ALPHATESTENABLE = 15,  // BOOL
+    D3DRS_SRCBLEND = 19,         // D3DBLEND
+    D3DRS_DESTBLEND = 20,        // D3DBLEND
+    D3DRS_CULLMODE = 22,         // D3DCULL
+    D3DRS_ALPHAREF = 24,         // 0..255
+    D3DRS_ALPHAFUNC = 25,        // D3DCMPFUNC
     D3DRS_ALPHABLENDENABLE = 27, // BOOL
     D3DRS_LIGHTING = 137,        // BOOL; with no lights: rgb = AMBIENT x material ambient + emissive
     D3DRS_AMBIENT = 139,         // D3DCOLOR
@@ -279,8 +281,8 @@ enum D3DTEXTUREOP : DWORD
     D3DTOP_DISABLE = 1,
     D3DTOP_SELECTARG1 = 2,
     D3DTOP_SELECTARG2 = 3,
-    D3DTOP_MODULATE = 4, // arg1 * arg2
-    D3DTOP_ADD = 7,      // arg1 + arg2
+    D3DTOP_MODULATE = 4,  // arg1 * arg2
+    D3DTOP_ADD = 7,       // arg1 + arg2
     D3DTOP_SUBTRACT = 10, // arg1 - arg2
 };
 
@@ -383,8 +385,8 @@ constexpr UINT D3D_SDK_VERSION = 32;
 
 struct D3DPRESENT_PARAMETERS
 {
-    UINT BackBufferWidth;  // 0: the window's drawable width (written back)
-    UINT BackBufferHeight; // 0: the window's drawable height (written back)
+    UINT BackBufferWidth;       // 0: the window's drawable width (written back)
+    UINT BackBufferHeight;      // 0: the window's drawable height (written back)
     D3DFORMAT BackBufferFormat; // X8R8G8B8 (UNKNOWN is taken as X8R8G8B8 when windowed)
     UINT BackBufferCount;       // 0 or 1
     D3DMULTISAMPLE_TYPE MultiSampleType;
@@ -542,11 +544,12 @@ public:
 class IDirect3DTexture9 : public IDirect3DBaseTexture9
 {
 public:
-    // Locks a level of a MANAGED texture (rect must be null: the whole level).
-    // Pitch: bytes per row (per row of 4x4 blocks for DXT). The level's memory is
-    // exactly pitch x rows; nothing beyond it may be written. A DEFAULT-pool
-    // (render-target) texture, a missing level or a level locked already:
-    // D3DERR_INVALIDCALL.
+    // Locks a level of a MANAGED texture: the whole level (rect null) or a
+    // rectangle within it (on 4x4 block boundaries for DXT). Pitch: bytes per
+    // row (per row of 4x4 blocks for DXT). The level's memory is exactly pitch x
+    // rows; nothing beyond it may be written. A DEFAULT-pool (render-target)
+    // texture, a missing level, a rectangle outside the level or a level locked
+    // already: D3DERR_INVALIDCALL.
     virtual HRESULT LockRect(UINT Level, D3DLOCKED_RECT* pLockedRect, const RECT* pRect, DWORD Flags) = 0;
     // Ends the lock; the level is uploaded at the texture's next use.
     virtual HRESULT UnlockRect(UINT Level) = 0;
@@ -560,8 +563,8 @@ public:
 class IDirect3DSurface9 : public IDirect3DResource9
 {
 public:
-    // Locks the whole surface (rect null) of a SYSTEMMEM surface or a managed
-    // texture level; rows top-first. Render targets and back buffers cannot be
+    // Locks a SYSTEMMEM surface or a managed texture level, whole (rect null)
+    // or a rectangle of it; rows top-first. Render targets and back buffers cannot be
     // locked (D3DERR_INVALIDCALL): read them with GetRenderTargetData.
     virtual HRESULT LockRect(D3DLOCKED_RECT* pLockedRect, const RECT* pRect, DWORD Flags) = 0;
     virtual HRESULT UnlockRect() = 0;
@@ -607,7 +610,8 @@ public:
     virtual HRESULT Present(const RECT* pSourceRect, const RECT* pDestRect, HWND hDestWindowOverride,
                             const RGNDATA* pDirtyRegion, DWORD dwFlags) = 0;
     // The back buffer's surface (one reference); only buffer 0, MONO.
-    virtual HRESULT GetBackBuffer(UINT iBackBuffer, D3DBACKBUFFER_TYPE Type, IDirect3DSurface9** ppBackBuffer) = 0;
+    virtual HRESULT GetBackBuffer(UINT iBackBuffer, D3DBACKBUFFER_TYPE Type,
+                                  IDirect3DSurface9** ppBackBuffer) = 0;
     virtual HRESULT GetPresentParameters(D3DPRESENT_PARAMETERS* pPresentationParameters) = 0;
 };
 
@@ -659,14 +663,15 @@ public:
 
     // ---- drawing
     // Stream 0 only; the device keeps a reference on the buffer.
-    virtual HRESULT SetStreamSource(UINT StreamNumber, IDirect3DVertexBuffer9* pStreamData, UINT OffsetInBytes,
-                                    UINT Stride) = 0;
+    virtual HRESULT SetStreamSource(UINT StreamNumber, IDirect3DVertexBuffer9* pStreamData,
+                                    UINT OffsetInBytes, UINT Stride) = 0;
     virtual HRESULT SetIndices(IDirect3DIndexBuffer9* pIndexData) = 0;
     // Triangle or line lists from the bound stream with the current FVF. A draw
     // reading past the bound buffer: D3DERR_INVALIDCALL, nothing drawn.
     virtual HRESULT DrawPrimitive(D3DPRIMITIVETYPE PrimitiveType, UINT StartVertex, UINT PrimitiveCount) = 0;
-    virtual HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE PrimitiveType, INT BaseVertexIndex, UINT MinVertexIndex,
-                                         UINT NumVertices, UINT startIndex, UINT primCount) = 0;
+    virtual HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE PrimitiveType, INT BaseVertexIndex,
+                                         UINT MinVertexIndex, UINT NumVertices, UINT startIndex,
+                                         UINT primCount) = 0;
 
     // ---- targets and surfaces
     // Only index 0; a render-target surface (back buffer or level 0 of a
@@ -683,7 +688,8 @@ public:
                                               IDirect3DSwapChain9** pSwapChain) = 0;
     // Copies a render-target surface into a SYSTEMMEM surface of the same size
     // and format (X8R8G8B8); rows top-first, the unused byte 0xFF.
-    virtual HRESULT GetRenderTargetData(IDirect3DSurface9* pRenderTarget, IDirect3DSurface9* pDestSurface) = 0;
+    virtual HRESULT GetRenderTargetData(IDirect3DSurface9* pRenderTarget,
+                                        IDirect3DSurface9* pDestSurface) = 0;
     // SYSTEMMEM surfaces only (the read-back surface).
     virtual HRESULT CreateOffscreenPlainSurface(UINT Width, UINT Height, D3DFORMAT Format, D3DPOOL Pool,
                                                 IDirect3DSurface9** ppSurface, HANDLE* pSharedHandle) = 0;

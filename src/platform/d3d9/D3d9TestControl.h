@@ -52,19 +52,19 @@ void ChangeAdapterMonitor();
 // What the stand-in did since the last Reset() (of this control).
 struct Counters
 {
-    uint64_t drawCalls = 0;        // DrawPrimitive / DrawIndexedPrimitive that drew
-    uint64_t primitives = 0;       // primitives they drew
-    uint64_t clears = 0;           // Clear calls that cleared
-    uint64_t presents = 0;         // successful Present calls (device and swap chains)
-    uint64_t renderStateSets = 0;  // SetRenderState calls
-    uint64_t samplerStateSets = 0; // SetSamplerState calls
-    uint64_t stageStateSets = 0;   // SetTextureStageState calls
-    uint64_t textureBinds = 0;     // SetTexture calls
-    uint64_t resetCalls = 0;       // Reset calls
-    uint64_t resetsSucceeded = 0;  // of which succeeded
-    uint64_t programsBuilt = 0;    // fixed-function programs compiled (one per distinct state set)
-    uint64_t textureUploads = 0;   // texture levels uploaded to OpenGL
-    uint64_t compressedUploads = 0; // of which uploaded compressed (S3TC)
+    uint64_t drawCalls = 0;           // DrawPrimitive / DrawIndexedPrimitive that drew
+    uint64_t primitives = 0;          // primitives they drew
+    uint64_t clears = 0;              // Clear calls that cleared
+    uint64_t presents = 0;            // successful Present calls (device and swap chains)
+    uint64_t renderStateSets = 0;     // SetRenderState calls
+    uint64_t samplerStateSets = 0;    // SetSamplerState calls
+    uint64_t stageStateSets = 0;      // SetTextureStageState calls
+    uint64_t textureBinds = 0;        // SetTexture calls
+    uint64_t resetCalls = 0;          // Reset calls
+    uint64_t resetsSucceeded = 0;     // of which succeeded
+    uint64_t programsBuilt = 0;       // fixed-function programs compiled (one per distinct state set)
+    uint64_t textureUploads = 0;      // texture levels uploaded to OpenGL
+    uint64_t compressedUploads = 0;   // of which uploaded compressed (S3TC)
     uint64_t bufferBytesUploaded = 0; // vertex and index bytes uploaded
     // Objects alive now (these are not cleared by Reset()).
     int64_t liveDevices = 0;

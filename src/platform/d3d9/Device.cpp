@@ -153,8 +153,8 @@ bool ValidSamplerState(D3DSAMPLERSTATETYPE type, DWORD value)
 
 bool ValidOp(DWORD op)
 {
-    return op == D3DTOP_DISABLE || op == D3DTOP_SELECTARG1 || op == D3DTOP_SELECTARG2 || op == D3DTOP_MODULATE ||
-           op == D3DTOP_ADD || op == D3DTOP_SUBTRACT;
+    return op == D3DTOP_DISABLE || op == D3DTOP_SELECTARG1 || op == D3DTOP_SELECTARG2 ||
+           op == D3DTOP_MODULATE || op == D3DTOP_ADD || op == D3DTOP_SUBTRACT;
 }
 
 bool ValidArg(DWORD arg)
@@ -295,7 +295,8 @@ bool ValidPresentParameters(const D3DPRESENT_PARAMETERS& pp, int maxSize)
         return false;
     if (!pp.Windowed && (pp.BackBufferWidth == 0 || pp.BackBufferHeight == 0))
         return false;
-    return pp.BackBufferWidth <= static_cast<UINT>(maxSize) && pp.BackBufferHeight <= static_cast<UINT>(maxSize);
+    return pp.BackBufferWidth <= static_cast<UINT>(maxSize) &&
+           pp.BackBufferHeight <= static_cast<UINT>(maxSize);
 }
 
 // Fills zero sizes from the window's drawable area and the format; false when
@@ -344,6 +345,23 @@ void ApplySwapInterval(const D3DPRESENT_PARAMETERS& pp)
 {
     SDL_GL_SetSwapInterval(pp.PresentationInterval == D3DPRESENT_INTERVAL_IMMEDIATE ? 0 : 1);
 }
+
+// Hands out a new object with one reference once init(object) succeeded;
+// releases it (and hands out nothing) otherwise.
+template <class T, class Interface, class Init> HRESULT HandOut(T* created, Interface** out, Init&& init)
+{
+    if (created == nullptr)
+        return E_OUTOFMEMORY;
+    created->AddRef();
+    const HRESULT hr = init(*created);
+    if (FAILED(hr))
+    {
+        created->Release();
+        return hr;
+    }
+    *out = created;
+    return D3D_OK;
+}
 } // namespace
 
 class Device final : public Object<IDirect3DDevice9>
@@ -361,7 +379,8 @@ public:
     HRESULT Present(const RECT* source, const RECT* dest, HWND window, const RGNDATA* dirty) override;
     HRESULT BeginScene() override;
     HRESULT EndScene() override;
-    HRESULT Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR colour, float z, DWORD stencil) override;
+    HRESULT Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR colour, float z,
+                  DWORD stencil) override;
 
     HRESULT SetViewport(const D3DVIEWPORT9* viewport) override;
     HRESULT GetViewport(D3DVIEWPORT9* viewport) override;
@@ -388,7 +407,8 @@ public:
     HRESULT SetRenderTarget(DWORD index, IDirect3DSurface9* surface) override;
     HRESULT GetRenderTarget(DWORD index, IDirect3DSurface9** surface) override;
     HRESULT GetSwapChain(UINT index, IDirect3DSwapChain9** chain) override;
-    HRESULT GetBackBuffer(UINT chain, UINT index, D3DBACKBUFFER_TYPE type, IDirect3DSurface9** surface) override;
+    HRESULT GetBackBuffer(UINT chain, UINT index, D3DBACKBUFFER_TYPE type,
+                          IDirect3DSurface9** surface) override;
     HRESULT CreateAdditionalSwapChain(D3DPRESENT_PARAMETERS* pp, IDirect3DSwapChain9** chain) override;
     HRESULT GetRenderTargetData(IDirect3DSurface9* source, IDirect3DSurface9* destination) override;
     HRESULT CreateOffscreenPlainSurface(UINT width, UINT height, D3DFORMAT format, D3DPOOL pool,
@@ -396,8 +416,8 @@ public:
 
     HRESULT CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                           IDirect3DTexture9** texture, HANDLE* shared) override;
-    HRESULT CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool, IDirect3DVertexBuffer9** buffer,
-                               HANDLE* shared) override;
+    HRESULT CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
+                               IDirect3DVertexBuffer9** buffer, HANDLE* shared) override;
     HRESULT CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                               IDirect3DIndexBuffer9** buffer, HANDLE* shared) override;
     HRESULT CreateQuery(D3DQUERYTYPE type, IDirect3DQuery9** query) override;
@@ -461,19 +481,8 @@ HRESULT CreateDeviceObject(UINT, D3DDEVTYPE, HWND window, DWORD flags, D3DPRESEN
         return D3DERR_NOTAVAILABLE;
     if ((SDL_GetWindowFlags(static_cast<SDL_Window*>(focus)) & SDL_WINDOW_OPENGL) == 0)
         return D3DERR_NOTAVAILABLE;
-    auto core = std::make_shared<Core>();
-    Device* created = new (std::nothrow) Device(core, flags);
-    if (created == nullptr)
-        return E_OUTOFMEMORY;
-    created->AddRef();
-    const HRESULT hr = created->Init(focus, *params);
-    if (FAILED(hr))
-    {
-        created->Release();
-        return hr;
-    }
-    *device = created;
-    return D3D_OK;
+    return HandOut(new (std::nothrow) Device(std::make_shared<Core>(), flags), device,
+                   [&](Device& d) { return d.Init(focus, *params); });
 }
 
 HRESULT Device::Init(void* window, D3DPRESENT_PARAMETERS& pp)
@@ -620,7 +629,8 @@ void Device::SetDefaultStates()
 void Device::FullViewport()
 {
     const ColourTarget* target = m_target ? m_target->Target() : nullptr;
-    m_viewport = {0, 0, target != nullptr ? target->width : 0, target != nullptr ? target->height : 0, 0.0f, 1.0f};
+    m_viewport = {0,    0,   target != nullptr ? target->width : 0, target != nullptr ? target->height : 0,
+                  0.0f, 1.0f};
 }
 
 void Device::DeletePrograms()
@@ -981,7 +991,8 @@ HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT coun
     return Draw(type, count, false, 0, startVertex);
 }
 
-HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertex, UINT, UINT, UINT startIndex, UINT count)
+HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertex, UINT, UINT, UINT startIndex,
+                                     UINT count)
 {
     return Draw(type, count, true, baseVertex, startIndex);
 }
@@ -1083,8 +1094,8 @@ HRESULT Device::Draw(D3DPRIMITIVETYPE type, UINT count, bool indexed, INT baseVe
     {
         if (vertex < 0)
             return false;
-        const uint64_t end = static_cast<uint64_t>(m_streamOffset) + static_cast<uint64_t>(vertex) * m_streamStride +
-                             layout.size;
+        const uint64_t end = static_cast<uint64_t>(m_streamOffset) +
+                             static_cast<uint64_t>(vertex) * m_streamStride + layout.size;
         return end <= vertexBytes;
     };
     GLenum indexType = GL_UNSIGNED_SHORT;
@@ -1134,8 +1145,9 @@ HRESULT Device::Draw(D3DPRIMITIVETYPE type, UINT count, bool indexed, INT baseVe
     if (!BindTarget())
         return D3DERR_INVALIDCALL;
     const bool lighting = m_renderStates[D3DRS_LIGHTING] != FALSE;
-    const ProgramKey key = MakeProgramKey(m_stageStates, lighting, m_renderStates[D3DRS_ALPHATESTENABLE] != FALSE,
-                                          m_renderStates[D3DRS_ALPHAFUNC]);
+    const ProgramKey key =
+        MakeProgramKey(m_stageStates, lighting, m_renderStates[D3DRS_ALPHATESTENABLE] != FALSE,
+                       m_renderStates[D3DRS_ALPHAFUNC]);
     const Program* program = GetProgram(key);
     if (program == nullptr)
         return D3DERR_INVALIDCALL;
@@ -1190,7 +1202,9 @@ HRESULT Device::Draw(D3DPRIMITIVETYPE type, UINT count, bool indexed, INT baseVe
         glCullFace(cull == D3DCULL_CW ? GL_FRONT : GL_BACK);
     }
     const DWORD fill = m_renderStates[D3DRS_FILLMODE];
-    glPolygonMode(GL_FRONT_AND_BACK, fill == D3DFILL_POINT ? GL_POINT : fill == D3DFILL_WIREFRAME ? GL_LINE : GL_FILL);
+    glPolygonMode(GL_FRONT_AND_BACK, fill == D3DFILL_POINT       ? GL_POINT
+                                     : fill == D3DFILL_WIREFRAME ? GL_LINE
+                                                                 : GL_FILL);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_DEPTH_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -1202,7 +1216,8 @@ HRESULT Device::Draw(D3DPRIMITIVETYPE type, UINT count, bool indexed, INT baseVe
     { return reinterpret_cast<const void*>(static_cast<uintptr_t>(m_streamOffset + offset)); };
     glEnableVertexAttribArray(AttribPosition);
     glVertexAttribPointer(AttribPosition, 3, GL_FLOAT, GL_FALSE, stride, at(0));
-    const bool vertexColour = layout.diffuse >= 0 && (!lighting || m_renderStates[D3DRS_COLORVERTEX] != FALSE);
+    const bool vertexColour =
+        layout.diffuse >= 0 && (!lighting || m_renderStates[D3DRS_COLORVERTEX] != FALSE);
     if (vertexColour)
     {
         glEnableVertexAttribArray(AttribDiffuse);
@@ -1221,7 +1236,8 @@ HRESULT Device::Draw(D3DPRIMITIVETYPE type, UINT count, bool indexed, INT baseVe
         if (layout.tex[set] >= 0)
         {
             glEnableVertexAttribArray(location);
-            glVertexAttribPointer(location, 2, GL_FLOAT, GL_FALSE, stride, at(static_cast<size_t>(layout.tex[set])));
+            glVertexAttribPointer(location, 2, GL_FLOAT, GL_FALSE, stride,
+                                  at(static_cast<size_t>(layout.tex[set])));
         }
         else
         {
@@ -1310,13 +1326,9 @@ HRESULT Device::CreateAdditionalSwapChain(D3DPRESENT_PARAMETERS* pp, IDirect3DSw
     D3DPRESENT_PARAMETERS params = *pp;
     if (!CompletePresentParameters(params, pp->hDeviceWindow))
         return D3DERR_INVALIDCALL;
-    SwapChain* created = new (std::nothrow) SwapChain(m_core, params, false);
-    if (created == nullptr)
-        return E_OUTOFMEMORY;
-    created->AddRef();
     *pp = params;
-    *chain = created;
-    return D3D_OK;
+    return HandOut(new (std::nothrow) SwapChain(m_core, params, false), chain,
+                   [](SwapChain&) { return D3D_OK; });
 }
 
 HRESULT Device::GetRenderTargetData(IDirect3DSurface9* source, IDirect3DSurface9* destination)
@@ -1359,24 +1371,14 @@ HRESULT Device::CreateOffscreenPlainSurface(UINT width, UINT height, D3DFORMAT f
     if (shared != nullptr || pool != D3DPOOL_SYSTEMMEM || width == 0 || height == 0 ||
         (format != D3DFMT_X8R8G8B8 && format != D3DFMT_A8R8G8B8) || width > 16384 || height > 16384)
         return D3DERR_INVALIDCALL;
-    Surface* created = new (std::nothrow) Surface(m_core, format);
-    if (created == nullptr)
-        return E_OUTOFMEMORY;
-    created->AddRef();
-    const HRESULT hr = created->Allocate(width, height);
-    if (FAILED(hr))
-    {
-        created->Release();
-        return hr;
-    }
-    *surface = created;
-    return D3D_OK;
+    return HandOut(new (std::nothrow) Surface(m_core, format), surface,
+                   [&](Surface& s) { return s.Allocate(width, height); });
 }
 
 // ------------------------------------------------------------ resources
 
-HRESULT Device::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
-                              IDirect3DTexture9** texture, HANDLE* shared)
+HRESULT Device::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
+                              D3DPOOL pool, IDirect3DTexture9** texture, HANDLE* shared)
 {
     if (texture == nullptr)
         return D3DERR_INVALIDCALL;
@@ -1410,22 +1412,12 @@ HRESULT Device::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage,
         if (levels > chain)
             return D3DERR_INVALIDCALL;
     }
-    Texture* created = new (std::nothrow) Texture(m_core, format, pool, usage);
-    if (created == nullptr)
-        return E_OUTOFMEMORY;
-    created->AddRef();
-    const HRESULT hr = created->Allocate(width, height, levels);
-    if (FAILED(hr))
-    {
-        created->Release();
-        return hr;
-    }
-    *texture = created;
-    return D3D_OK;
+    return HandOut(new (std::nothrow) Texture(m_core, format, pool, usage), texture,
+                   [&](Texture& t) { return t.Allocate(width, height, levels); });
 }
 
-HRESULT Device::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool, IDirect3DVertexBuffer9** buffer,
-                                   HANDLE* shared)
+HRESULT Device::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
+                                   IDirect3DVertexBuffer9** buffer, HANDLE* shared)
 {
     if (buffer == nullptr)
         return D3DERR_INVALIDCALL;
@@ -1434,18 +1426,8 @@ HRESULT Device::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL 
     if (shared != nullptr || pool != D3DPOOL_MANAGED || length == 0 || (fvf != 0 && !Layout(fvf, layout)) ||
         length < layout.size)
         return D3DERR_INVALIDCALL;
-    VertexBuffer* created = new (std::nothrow) VertexBuffer(m_core, usage, fvf);
-    if (created == nullptr)
-        return E_OUTOFMEMORY;
-    created->AddRef();
-    const HRESULT hr = created->Data().Allocate(length);
-    if (FAILED(hr))
-    {
-        created->Release();
-        return hr;
-    }
-    *buffer = created;
-    return D3D_OK;
+    return HandOut(new (std::nothrow) VertexBuffer(m_core, usage, fvf), buffer,
+                   [length](VertexBuffer& b) { return b.Data().Allocate(length); });
 }
 
 HRESULT Device::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
@@ -1457,18 +1439,8 @@ HRESULT Device::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3
     if (shared != nullptr || pool != D3DPOOL_MANAGED || length == 0 ||
         (format != D3DFMT_INDEX16 && format != D3DFMT_INDEX32))
         return D3DERR_INVALIDCALL;
-    IndexBuffer* created = new (std::nothrow) IndexBuffer(m_core, usage, format);
-    if (created == nullptr)
-        return E_OUTOFMEMORY;
-    created->AddRef();
-    const HRESULT hr = created->Data().Allocate(length);
-    if (FAILED(hr))
-    {
-        created->Release();
-        return hr;
-    }
-    *buffer = created;
-    return D3D_OK;
+    return HandOut(new (std::nothrow) IndexBuffer(m_core, usage, format), buffer,
+                   [length](IndexBuffer& b) { return b.Data().Allocate(length); });
 }
 
 HRESULT Device::CreateQuery(D3DQUERYTYPE, IDirect3DQuery9** query)

@@ -22,8 +22,8 @@ void FillCaps(D3DCAPS9& caps, UINT adapter, D3DDEVTYPE type, int maxTextureSize)
     caps.DevCaps = control.noHardwareTnL ? 0 : D3DDEVCAPS_HWTRANSFORMANDLIGHT;
     caps.PrimitiveMiscCaps = D3DPMISCCAPS_PERSTAGECONSTANT;
     caps.TextureCaps = control.powerOfTwoOnly ? D3DPTEXTURECAPS_POW2 : 0;
-    caps.PresentationIntervals =
-        control.noVsync ? D3DPRESENT_INTERVAL_IMMEDIATE : (D3DPRESENT_INTERVAL_ONE | D3DPRESENT_INTERVAL_IMMEDIATE);
+    caps.PresentationIntervals = control.noVsync ? D3DPRESENT_INTERVAL_IMMEDIATE
+                                                 : (D3DPRESENT_INTERVAL_ONE | D3DPRESENT_INTERVAL_IMMEDIATE);
     caps.MaxTextureWidth = static_cast<DWORD>(maxTextureSize);
     caps.MaxTextureHeight = static_cast<DWORD>(maxTextureSize);
     caps.MaxTextureBlendStages = MaxStages;
@@ -112,7 +112,8 @@ public:
 
     HRESULT GetDeviceCaps(UINT adapter, D3DDEVTYPE type, D3DCAPS9* caps) override
     {
-        if (caps == nullptr || adapter >= GetAdapterCount() || (type != D3DDEVTYPE_HAL && type != D3DDEVTYPE_REF))
+        if (caps == nullptr || adapter >= GetAdapterCount() ||
+            (type != D3DDEVTYPE_HAL && type != D3DDEVTYPE_REF))
             return D3DERR_INVALIDCALL;
         FillCaps(*caps, adapter, type, 8192);
         return D3D_OK;
@@ -122,11 +123,12 @@ public:
     {
         if (adapter >= GetAdapterCount())
             return 0;
-        return static_cast<HMONITOR>(adapter + 1 + 0x100u * static_cast<UINT>(Control::Get().monitorGeneration));
+        return static_cast<HMONITOR>(adapter + 1 +
+                                     0x100u * static_cast<UINT>(Control::Get().monitorGeneration));
     }
 
-    HRESULT CreateDevice(UINT adapter, D3DDEVTYPE type, HWND window, DWORD flags, D3DPRESENT_PARAMETERS* params,
-                         IDirect3DDevice9** device) override
+    HRESULT CreateDevice(UINT adapter, D3DDEVTYPE type, HWND window, DWORD flags,
+                         D3DPRESENT_PARAMETERS* params, IDirect3DDevice9** device) override
     {
         if (device != nullptr)
             *device = nullptr;

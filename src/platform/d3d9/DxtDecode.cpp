@@ -57,7 +57,8 @@ void DecodeColours(const uint8_t* block, bool allowThreeColour, uint8_t* texels)
         palette[3][3] = 0;
     }
     const uint32_t indices = static_cast<uint32_t>(block[4]) | (static_cast<uint32_t>(block[5]) << 8) |
-                             (static_cast<uint32_t>(block[6]) << 16) | (static_cast<uint32_t>(block[7]) << 24);
+                             (static_cast<uint32_t>(block[6]) << 16) |
+                             (static_cast<uint32_t>(block[7]) << 24);
     for (int t = 0; t < 16; ++t)
     {
         const int* c = palette[(indices >> (2 * t)) & 3];

@@ -17,7 +17,8 @@ ProgramKey MakeProgramKey(const DWORD (*stageStates)[33], bool lighting, bool al
         stage.alphaOp = static_cast<uint8_t>(state[D3DTSS_ALPHAOP]);
         stage.alphaArg1 = static_cast<uint8_t>(state[D3DTSS_ALPHAARG1]);
         stage.alphaArg2 = static_cast<uint8_t>(state[D3DTSS_ALPHAARG2]);
-        stage.texCoord = static_cast<uint8_t>(state[D3DTSS_TEXCOORDINDEX] < 2 ? state[D3DTSS_TEXCOORDINDEX] : 2);
+        stage.texCoord =
+            static_cast<uint8_t>(state[D3DTSS_TEXCOORDINDEX] < 2 ? state[D3DTSS_TEXCOORDINDEX] : 2);
         key.stageCount = static_cast<uint8_t>(s + 1);
     }
     key.lighting = lighting;

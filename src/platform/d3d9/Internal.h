@@ -24,8 +24,7 @@ class Device;
 // Release) and the device's own holds; the object goes when both are gone.
 // DEFAULT-pool objects also count their public references on the device core,
 // which Reset refuses to run under.
-template <class Interface>
-class Object : public Interface
+template <class Interface> class Object : public Interface
 {
 public:
     ULONG AddRef() override
@@ -66,8 +65,7 @@ private:
 };
 
 // A holding pointer (the device's own references).
-template <class T>
-class Held
+template <class T> class Held
 {
 public:
     Held() = default;
@@ -330,7 +328,8 @@ public:
     // only by the device).
     SwapChain(std::shared_ptr<Core> core, const D3DPRESENT_PARAMETERS& params, bool implicit);
     ~SwapChain() override;
-    HRESULT Present(const RECT* source, const RECT* dest, HWND window, const RGNDATA* dirty, DWORD flags) override;
+    HRESULT Present(const RECT* source, const RECT* dest, HWND window, const RGNDATA* dirty,
+                    DWORD flags) override;
     HRESULT GetBackBuffer(UINT index, D3DBACKBUFFER_TYPE type, IDirect3DSurface9** surface) override;
     HRESULT GetPresentParameters(D3DPRESENT_PARAMETERS* params) override;
     void DropGl() override;

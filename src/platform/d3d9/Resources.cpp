@@ -111,9 +111,7 @@ void Core::FlushDeletions()
         return;
     MakeCurrent();
     auto clean = [](std::vector<unsigned>& names)
-    {
-        names.erase(std::remove(names.begin(), names.end(), 0u), names.end());
-    };
+    { names.erase(std::remove(names.begin(), names.end(), 0u), names.end()); };
     clean(pendingTextures);
     clean(pendingBuffers);
     clean(pendingFramebuffers);
@@ -257,7 +255,8 @@ HRESULT Texture::LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, 
             rect->left % align != 0 || rect->top % align != 0)
             return D3DERR_INVALIDCALL;
         const size_t column = dxt ? DxtBlockBytes(KindOf(m_format)) : BytesPerTexel(m_format);
-        offset = static_cast<size_t>(rect->top / align) * l.pitch + static_cast<size_t>(rect->left / align) * column;
+        offset = static_cast<size_t>(rect->top / align) * l.pitch +
+                 static_cast<size_t>(rect->left / align) * column;
     }
     l.locked = true;
     if ((flags & D3DLOCK_READONLY) == 0)
@@ -324,7 +323,8 @@ unsigned Texture::GlTexture()
             return 0;
         return m_target.texture;
     }
-    const bool anyLocked = std::any_of(m_levels.begin(), m_levels.end(), [](const Level& l) { return l.locked; });
+    const bool anyLocked =
+        std::any_of(m_levels.begin(), m_levels.end(), [](const Level& l) { return l.locked; });
     if (m_dirty && !anyLocked)
         Upload();
     return m_glTexture;
@@ -371,7 +371,8 @@ void Texture::Upload()
             {
                 decoded.resize(static_cast<size_t>(l.width) * l.height * 4);
                 DecodeDxtLevel(KindOf(m_format), l.bytes.data(), l.width, l.height, decoded.data());
-                glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, decoded.data());
+                glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE,
+                             decoded.data());
             }
             break;
         }
@@ -444,7 +445,8 @@ HRESULT Surface::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags)
     if (rect != nullptr)
     {
         if (rect->left < 0 || rect->top < 0 || rect->right <= rect->left || rect->bottom <= rect->top ||
-            static_cast<UINT>(rect->right) > m_memory.width || static_cast<UINT>(rect->bottom) > m_memory.height)
+            static_cast<UINT>(rect->right) > m_memory.width ||
+            static_cast<UINT>(rect->bottom) > m_memory.height)
             return D3DERR_INVALIDCALL;
         offset = static_cast<size_t>(rect->top) * m_memory.pitch +
                  static_cast<size_t>(rect->left) * BytesPerTexel(m_format);
@@ -544,7 +546,8 @@ HRESULT BufferData::Lock(UINT offset, UINT size, void** data, DWORD flags)
     if (begin >= m_bytes.size() || length == 0 || length > m_bytes.size() - begin)
         return D3DERR_INVALIDCALL;
     // The range becomes dirty when it is unlocked, once the caller has written it.
-    m_locks.push_back({std::this_thread::get_id(), begin, (flags & D3DLOCK_READONLY) != 0 ? begin : begin + length});
+    m_locks.push_back(
+        {std::this_thread::get_id(), begin, (flags & D3DLOCK_READONLY) != 0 ? begin : begin + length});
     *data = m_bytes.data() + begin;
     return D3D_OK;
 }
@@ -600,8 +603,8 @@ unsigned BufferData::GlBuffer(unsigned target)
     glBindBuffer(target, m_glBuffer);
     if (m_dirtyEnd > m_dirtyBegin)
     {
-        glBufferSubData(target, static_cast<GLintptr>(m_dirtyBegin), static_cast<GLsizeiptr>(m_dirtyEnd - m_dirtyBegin),
-                        m_bytes.data() + m_dirtyBegin);
+        glBufferSubData(target, static_cast<GLintptr>(m_dirtyBegin),
+                        static_cast<GLsizeiptr>(m_dirtyEnd - m_dirtyBegin), m_bytes.data() + m_dirtyBegin);
         Control::Get().bufferBytesUploaded += m_dirtyEnd - m_dirtyBegin;
         m_dirtyBegin = m_dirtyEnd = 0;
     }
