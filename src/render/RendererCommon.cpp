@@ -32,9 +32,16 @@ bool SameMatrix(const matrix4& a, const matrix4& b)
     return std::memcmp(a.m, b.m, sizeof(a.m)) == 0;
 }
 
+// Same object, without touching a reference count: the same control block
+// (a block never serves two objects), or both gone.
 template <class T> bool SameTarget(const std::weak_ptr<T>& a, const std::weak_ptr<T>& b)
 {
-    return a.lock() == b.lock();
+    return (!a.owner_before(b) && !b.owner_before(a)) || (a.expired() && b.expired());
+}
+// Whether the bound pointer already designates the object (null: nothing alive is bound).
+template <class T> bool IsBound(const std::weak_ptr<T>& bound, const std::shared_ptr<T>& object)
+{
+    return object ? (!bound.owner_before(object) && !object.owner_before(bound)) : bound.expired();
 }
 
 bool SameViewport(const int (&a)[4], const int (&b)[4])
@@ -275,7 +282,7 @@ void cRendererCommon::SetTexture(uint8_t stage, const std::shared_ptr<ITexture>&
     if (!ValidStage(stage))
         return;
     std::weak_ptr<ITexture>& bound = m_state.stages[stage].texture;
-    if (bound.lock() == texture)
+    if (IsBound(bound, texture))
         return;
     bound = texture;
     m_statesDirty = true;
@@ -319,7 +326,7 @@ float cRendererCommon::SetLayerFactor(float factor)
 
 bool cRendererCommon::SetVertexBuffer(const std::shared_ptr<IVertexBuffer>& buffer)
 {
-    if (m_state.vertexBuffer.lock() != buffer)
+    if (!IsBound(m_state.vertexBuffer, buffer))
     {
         m_state.vertexBuffer = buffer;
         m_statesDirty = true;
@@ -329,7 +336,7 @@ bool cRendererCommon::SetVertexBuffer(const std::shared_ptr<IVertexBuffer>& buff
 
 bool cRendererCommon::SetIndexBuffer(const std::shared_ptr<IIndexBuffer>& buffer)
 {
-    if (m_state.indexBuffer.lock() != buffer)
+    if (!IsBound(m_state.indexBuffer, buffer))
     {
         m_state.indexBuffer = buffer;
         m_statesDirty = true;
@@ -339,7 +346,7 @@ bool cRendererCommon::SetIndexBuffer(const std::shared_ptr<IIndexBuffer>& buffer
 
 void cRendererCommon::SetShaderProgram(const std::shared_ptr<IRendererRes>& program)
 {
-    if (m_shaderProgram.lock() != program)
+    if (!IsBound(m_shaderProgram, program))
     {
         m_shaderProgram = program;
         m_statesDirty = true;
@@ -877,7 +884,7 @@ int cRendererCommon::FlushPendingState(IStateSink* sink)
     }
     if (!m_statesDirty && !m_transformsDirty)
         return 0;
-    const int sent = FlushStates(sink, false, true);
+    const int sent = FlushStates(sink, false, true, m_statesDirty, m_transformsDirty);
     m_statesDirty = false;
     m_transformsDirty = false;
     return sent;
@@ -885,12 +892,12 @@ int cRendererCommon::FlushPendingState(IStateSink* sink)
 
 void cRendererCommon::SyncAppliedState(IStateSink* sink)
 {
-    FlushStates(sink, true, false);
+    FlushStates(sink, true, false, true, true);
     m_statesDirty = false;
     m_transformsDirty = false;
 }
 
-int cRendererCommon::FlushStates(IStateSink* sink, bool all, bool count)
+int cRendererCommon::FlushStates(IStateSink* sink, bool all, bool count, bool states, bool transforms)
 {
     int sent = 0;
     auto send = [&](bool differs, RenderStateId id, uint8_t stage, auto&& record)
@@ -902,7 +909,9 @@ int cRendererCommon::FlushStates(IStateSink* sink, bool all, bool count)
         ++sent;
     };
 
-    const int stages = std::min(m_stageCount, kMaxTextureStages);
+    // Only the transform setters raise the transforms flag, every other setter
+    // the states flag: what no setter touched needs no comparison.
+    const int stages = (all || states) ? std::min(m_stageCount, kMaxTextureStages) : 0;
     for (int index = 0; index < stages; ++index)
     {
         const uint8_t stage = uint8_t(index);
@@ -931,6 +940,13 @@ int cRendererCommon::FlushStates(IStateSink* sink, bool all, bool count)
 
     const SRenderState& p = m_state;
     SRenderState& a = m_applied;
+    if (!all && !states)
+    {
+        send(!SameMatrix(p.proj, a.proj), RenderStateId::ProjTransform, 0, [&] { a.proj = p.proj; });
+        send(!SameMatrix(p.view, a.view), RenderStateId::ViewTransform, 0, [&] { a.view = p.view; });
+        send(!SameMatrix(p.world, a.world), RenderStateId::WorldTransform, 0, [&] { a.world = p.world; });
+        return sent;
+    }
     send(p.drawMode != a.drawMode, RenderStateId::DrawMode, 0, [&] { a.drawMode = p.drawMode; });
     send(p.cullMode != a.cullMode, RenderStateId::CullMode, 0, [&] { a.cullMode = p.cullMode; });
     send(p.alphaCmpFunc != a.alphaCmpFunc, RenderStateId::AlphaCmpFunc, 0, [&] { a.alphaCmpFunc = p.alphaCmpFunc; });
@@ -952,9 +968,12 @@ int cRendererCommon::FlushStates(IStateSink* sink, bool all, bool count)
          [&] { a.indexBuffer = p.indexBuffer; });
     send(!SameViewport(p.viewport, a.viewport), RenderStateId::Viewport, 0,
          [&] { std::memcpy(a.viewport, p.viewport, sizeof(a.viewport)); });
-    send(!SameMatrix(p.proj, a.proj), RenderStateId::ProjTransform, 0, [&] { a.proj = p.proj; });
-    send(!SameMatrix(p.view, a.view), RenderStateId::ViewTransform, 0, [&] { a.view = p.view; });
-    send(!SameMatrix(p.world, a.world), RenderStateId::WorldTransform, 0, [&] { a.world = p.world; });
+    if (all || transforms)
+    {
+        send(!SameMatrix(p.proj, a.proj), RenderStateId::ProjTransform, 0, [&] { a.proj = p.proj; });
+        send(!SameMatrix(p.view, a.view), RenderStateId::ViewTransform, 0, [&] { a.view = p.view; });
+        send(!SameMatrix(p.world, a.world), RenderStateId::WorldTransform, 0, [&] { a.world = p.world; });
+    }
     return sent;
 }
 } // namespace Tarvo

@@ -404,7 +404,7 @@ private:
     static void DeleteTexture(cTexture* texture);
     bool ValidStage(uint8_t stage) const { return stage < m_stageCount && stage < kMaxTextureStages; }
     void SendState(IStateSink* sink, RenderStateId id, uint8_t stage, bool count);
-    int FlushStates(IStateSink* sink, bool all, bool count);
+    int FlushStates(IStateSink* sink, bool all, bool count, bool states, bool transforms);
     void UnlinkCached(cTexture* texture);
 
     std::recursive_mutex m_booksMutex;

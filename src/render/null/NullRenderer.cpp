@@ -56,6 +56,14 @@ bool IsPkm(const std::vector<uint8_t>& head)
     return head.size() >= 4 && std::memcmp(head.data(), "PKM ", 4) == 0;
 }
 
+// A buffer's memory block; null above 2 GiB or when memory runs out.
+std::unique_ptr<uint8_t[]> AllocateBlock(uint64_t bytes)
+{
+    if (bytes == 0 || bytes > 0x7FFFFFFFu)
+        return nullptr;
+    return std::unique_ptr<uint8_t[]>(new (std::nothrow) uint8_t[size_t(bytes)]);
+}
+
 // Blocks of 4x4 texels covering a side.
 uint64_t Blocks(uint32_t side)
 {
@@ -202,15 +210,11 @@ bool cNullTexture::TryLoadETC(const std::string& name, bool mipmaps)
     return false;
 }
 
-bool cNullTexture::TryLoadDXT(const std::string& name, bool mipmaps)
+bool MeasureDds(const uint8_t* data, size_t size, bool mipmaps, bool nonPow2, int maxSide, SDdsMeasure& measure)
 {
-    cNullRenderer* renderer = GetNullRenderer();
-    if (!renderer)
+    if (!data || size < 128 || std::memcmp(data, "DDS ", 4) != 0)
         return false;
-    const std::vector<uint8_t> header = ReadHead(name, 128);
-    if (header.size() < 128 || std::memcmp(header.data(), "DDS ", 4) != 0)
-        return false;
-    const uint8_t* h = header.data() + 4;
+    const uint8_t* h = data + 4;
     const uint32_t headerSize = ReadU32(h + 0);
     const uint32_t flags = ReadU32(h + 4);
     const uint32_t height = ReadU32(h + 8);
@@ -229,10 +233,9 @@ bool cNullTexture::TryLoadDXT(const std::string& name, bool mipmaps)
         blockSize = 16;
     else
         return false;
-    const int maxSide = renderer->GetMaxTextureSize();
-    if (width < 1 || height < 1 || width > uint32_t(maxSide) || height > uint32_t(maxSide))
+    if (maxSide < 1 || width < 1 || height < 1 || width > uint32_t(maxSide) || height > uint32_t(maxSide))
         return false;
-    if (!renderer->SupportsNonPow2Textures() && (!IsPowerOfTwo(width) || !IsPowerOfTwo(height)))
+    if (!nonPow2 && (!IsPowerOfTwo(width) || !IsPowerOfTwo(height)))
         return false;
 
     // A level count beyond what the sides allow adds nothing real; it is capped.
@@ -248,9 +251,7 @@ bool cNullTexture::TryLoadDXT(const std::string& name, bool mipmaps)
         dataSize = uint64_t(pitchOrLinearSize) * height;
     else if (flags & 0x80000)
         dataSize = pitchOrLinearSize;
-    if (dataSize == 0)
-        TARVO_RENDERER_LOG(2, "There is no data size specified in '%s' dds file", name.c_str());
-    else if (dataSize != Blocks(width) * Blocks(height) * blockSize)
+    if (dataSize != 0 && dataSize != Blocks(width) * Blocks(height) * blockSize)
         return false;
 
     uint64_t bytes = 0;
@@ -262,10 +263,30 @@ bool cNullTexture::TryLoadDXT(const std::string& name, bool mipmaps)
         levelWidth = std::max(levelWidth / 2, 1u);
         levelHeight = std::max(levelHeight / 2, 1u);
     }
-    m_width = uint16_t(width);
-    m_height = uint16_t(height);
-    m_levelCount = uint16_t(levels);
-    m_memorySize = int(bytes);
+    measure.width = width;
+    measure.height = height;
+    measure.levels = levels;
+    measure.bytes = bytes;
+    measure.noDataSize = dataSize == 0;
+    return true;
+}
+
+bool cNullTexture::TryLoadDXT(const std::string& name, bool mipmaps)
+{
+    cNullRenderer* renderer = GetNullRenderer();
+    if (!renderer)
+        return false;
+    const std::vector<uint8_t> header = ReadHead(name, 128);
+    SDdsMeasure measure;
+    if (!MeasureDds(header.data(), header.size(), mipmaps, renderer->SupportsNonPow2Textures(),
+                    renderer->GetMaxTextureSize(), measure))
+        return false;
+    if (measure.noDataSize)
+        TARVO_RENDERER_LOG(2, "There is no data size specified in '%s' dds file", name.c_str());
+    m_width = uint16_t(measure.width);
+    m_height = uint16_t(measure.height);
+    m_levelCount = uint16_t(measure.levels);
+    m_memorySize = int(measure.bytes);
     m_managed = true;
     m_loaded = true;
     Account();
@@ -285,9 +306,7 @@ bool cNullVertexBuffer::Create(const std::shared_ptr<IVertexDef>& definition, in
     if (!definition || !renderer || m_Capacity != 0 || m_Buffer || count < 1 || definition->GetStride() < 1)
         return false;
     const uint64_t bytes = uint64_t(count) * uint64_t(definition->GetStride());
-    if (bytes > 0x7FFFFFFFu)
-        return false;
-    m_Buffer.reset(new (std::nothrow) uint8_t[size_t(bytes)]);
+    m_Buffer = AllocateBlock(bytes);
     if (!m_Buffer)
         return false;
     m_VertexDef = definition;
@@ -338,10 +357,7 @@ bool cNullIndexBuffer::Create(int count, bool indices32)
     if (!renderer || m_Buffer || m_count != 0 || count < 1)
         return false;
     const uint8_t size = indices32 ? 4 : 2;
-    const uint64_t bytes = uint64_t(count) * size;
-    if (bytes > 0x7FFFFFFFu)
-        return false;
-    m_Buffer.reset(new (std::nothrow) uint8_t[size_t(bytes)]);
+    m_Buffer = AllocateBlock(uint64_t(count) * size);
     if (!m_Buffer)
         return false;
     m_indexSize = size;

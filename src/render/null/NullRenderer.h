@@ -31,6 +31,24 @@ class cNullRenderer;
 // The current renderer when it is a null renderer, else null.
 cNullRenderer* GetNullRenderer();
 
+// What a DDS header tells the null back end: the size, the levels counted and
+// their bytes (ceil(w / 4) * ceil(h / 4) * block size, halving down to 1).
+struct SDdsMeasure
+{
+    uint32_t width = 0;
+    uint32_t height = 0;
+    uint32_t levels = 0;
+    uint64_t bytes = 0;
+    bool noDataSize = false; // the header gives neither pitch nor linear size
+};
+
+// Reads the 128-byte header at the start of data: magic "DDS ", header size
+// 124, FourCC pixel format (flags exactly 4) "DXT1", "DXT3" or "DXT5", texture
+// caps; sides 1 to maxSide (powers of two unless nonPow2); a given data size
+// must match the top level. Levels: the header's mipmap count (capped at what
+// the sides allow) when mipmaps are wanted and present, else 1. False otherwise.
+bool MeasureDds(const uint8_t* data, size_t size, bool mipmaps, bool nonPow2, int maxSide, SDdsMeasure& measure);
+
 class cNullTexture : public cTexture
 {
 public:
