@@ -201,6 +201,8 @@ bool cD3D9Texture::Load(const std::string& name)
     if (renderer == nullptr)
         return false;
     Release();
+    if (TryLoadTTEX(name, true) || TryLoadDXT(name, true) || TryLoadPVR(name, false) || TryLoadETC(name, false))
+        return true;
     const std::shared_ptr<CGfxStream> stream = OpenGfxStream(name, true);
     if (!stream || stream->GetData() == nullptr)
         return false;

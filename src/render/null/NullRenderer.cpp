@@ -13,54 +13,11 @@ namespace
 {
 constexpr double kPi = 3.14159265358979323846;
 
-uint32_t ReadU32(const uint8_t* bytes)
-{
-    return uint32_t(bytes[0]) | (uint32_t(bytes[1]) << 8) | (uint32_t(bytes[2]) << 16) | (uint32_t(bytes[3]) << 24);
-}
-
 bool SideFits(int side, int maxSide)
 {
     return side >= 1 && side <= maxSide;
 }
 
-// The first bytes of the file (up to count); empty when it cannot be opened.
-std::vector<uint8_t> ReadHead(const std::string& name, uint32_t count)
-{
-    std::vector<uint8_t> head;
-    const std::shared_ptr<CGfxStream> stream = OpenGfxStream(name, false);
-    if (!stream)
-        return head;
-    head.resize(count);
-    uint32_t done = 0;
-    while (done < count)
-    {
-        const uint32_t got = stream->Read(head.data() + done, count - done);
-        if (got == 0)
-            break;
-        done += got;
-    }
-    head.resize(done);
-    return head;
-}
-
-bool IsPvr(const std::vector<uint8_t>& head)
-{
-    // Version 3 starts with "PVR" 3; version 2 carries "PVR!" at byte 44.
-    if (head.size() >= 4 && std::memcmp(head.data(), "PVR\x03", 4) == 0)
-        return true;
-    return head.size() >= 48 && std::memcmp(head.data() + 44, "PVR!", 4) == 0;
-}
-
-bool IsPkm(const std::vector<uint8_t>& head)
-{
-    return head.size() >= 4 && std::memcmp(head.data(), "PKM ", 4) == 0;
-}
-
-// Blocks of 4x4 texels covering a side.
-uint64_t Blocks(uint32_t side)
-{
-    return (uint64_t(side) + 3) / 4;
-}
 } // namespace
 
 cNullRenderer* GetNullRenderer()
@@ -145,7 +102,9 @@ bool cNullTexture::Load(const std::string& name)
     if (!renderer)
         return false;
     Release();
-    if (TryLoadPVR(name, false) || TryLoadETC(name, false) || TryLoadDXT(name, false))
+    // The same containers, in the same mipmap modes, as the device back ends read,
+    // so that sizes and byte counts agree with theirs.
+    if (TryLoadTTEX(name, true) || TryLoadPVR(name, false) || TryLoadETC(name, false) || TryLoadDXT(name, true))
         return true;
 
     const std::shared_ptr<CGfxStream> stream = OpenGfxStream(name, true);
@@ -169,103 +128,6 @@ bool cNullTexture::Load(const std::string& name)
     m_height = uint16_t(deviceHeight);
     m_levelCount = 1;
     m_memorySize = width * height * 4;
-    m_managed = true;
-    m_loaded = true;
-    Account();
-    return true;
-}
-
-bool cNullTexture::TryLoadPVR(const std::string& name, bool mipmaps)
-{
-    if (mipmaps)
-    {
-        TARVO_RENDERER_LOG(3, "We don't support mipmaps in PVR format");
-        return false;
-    }
-    if (!GetNullRenderer() || !IsPvr(ReadHead(name, 48)))
-        return false;
-    TARVO_RENDERER_LOG(3, "PVR textures are not supported yet: %s", name.c_str());
-    return false;
-}
-
-bool cNullTexture::TryLoadETC(const std::string& name, bool mipmaps)
-{
-    if (mipmaps)
-    {
-        TARVO_RENDERER_LOG(3, "We don't support mipmaps in ETC format");
-        return false;
-    }
-    if (!GetNullRenderer() || !IsPkm(ReadHead(name, 16)))
-        return false;
-    m_auxFlag = false;
-    TARVO_RENDERER_LOG(3, "PKM (ETC1) textures are not supported yet: %s", name.c_str());
-    return false;
-}
-
-bool cNullTexture::TryLoadDXT(const std::string& name, bool mipmaps)
-{
-    cNullRenderer* renderer = GetNullRenderer();
-    if (!renderer)
-        return false;
-    const std::vector<uint8_t> header = ReadHead(name, 128);
-    if (header.size() < 128 || std::memcmp(header.data(), "DDS ", 4) != 0)
-        return false;
-    const uint8_t* h = header.data() + 4;
-    const uint32_t headerSize = ReadU32(h + 0);
-    const uint32_t flags = ReadU32(h + 4);
-    const uint32_t height = ReadU32(h + 8);
-    const uint32_t width = ReadU32(h + 12);
-    const uint32_t pitchOrLinearSize = ReadU32(h + 16);
-    const uint32_t mipMapCount = ReadU32(h + 24);
-    const uint8_t* pixelFormat = h + 72;
-    const uint32_t pixelFlags = ReadU32(pixelFormat + 4);
-    const uint32_t caps = ReadU32(h + 104);
-    if (headerSize != 124 || pixelFlags != 4 || (caps & 0x1000) == 0)
-        return false;
-    uint32_t blockSize = 0;
-    if (std::memcmp(pixelFormat + 8, "DXT1", 4) == 0)
-        blockSize = 8;
-    else if (std::memcmp(pixelFormat + 8, "DXT3", 4) == 0 || std::memcmp(pixelFormat + 8, "DXT5", 4) == 0)
-        blockSize = 16;
-    else
-        return false;
-    const int maxSide = renderer->GetMaxTextureSize();
-    if (width < 1 || height < 1 || width > uint32_t(maxSide) || height > uint32_t(maxSide))
-        return false;
-    if (!renderer->SupportsNonPow2Textures() && (!IsPowerOfTwo(width) || !IsPowerOfTwo(height)))
-        return false;
-
-    // A level count beyond what the sides allow adds nothing real; it is capped.
-    uint32_t maxLevels = 1;
-    for (uint32_t side = std::max(width, height); side > 1; side >>= 1)
-        ++maxLevels;
-    uint32_t levels = 1;
-    if (mipmaps && (flags & 0x20000) != 0)
-        levels = std::min(std::max(mipMapCount, 1u), maxLevels);
-
-    uint64_t dataSize = 0;
-    if (flags & 0x8)
-        dataSize = uint64_t(pitchOrLinearSize) * height;
-    else if (flags & 0x80000)
-        dataSize = pitchOrLinearSize;
-    if (dataSize == 0)
-        TARVO_RENDERER_LOG(2, "There is no data size specified in '%s' dds file", name.c_str());
-    else if (dataSize != Blocks(width) * Blocks(height) * blockSize)
-        return false;
-
-    uint64_t bytes = 0;
-    uint32_t levelWidth = width;
-    uint32_t levelHeight = height;
-    for (uint32_t level = 0; level < levels; ++level)
-    {
-        bytes += Blocks(levelWidth) * Blocks(levelHeight) * blockSize;
-        levelWidth = std::max(levelWidth / 2, 1u);
-        levelHeight = std::max(levelHeight / 2, 1u);
-    }
-    m_width = uint16_t(width);
-    m_height = uint16_t(height);
-    m_levelCount = uint16_t(levels);
-    m_memorySize = int(bytes);
     m_managed = true;
     m_loaded = true;
     Account();

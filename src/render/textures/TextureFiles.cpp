@@ -1,6 +1,7 @@
 #include "render/textures/TextureFiles.h"
 
 #include "kernel/Log.h"
+#include "render/GfxFileSystem.h"
 #include "render/RenderTypes.h"
 #include "render/Texture.h"
 #include "render/textures/DdsHeader.h"
@@ -172,6 +173,17 @@ void ConvertLevel(EConversion conversion, const uint8_t* source, uint32_t width,
     }
 }
 } // namespace
+
+std::shared_ptr<CGfxStream> OpenTextureStream(const std::string& name, bool preload)
+{
+    const std::shared_ptr<CGfxFileSystem> files = CGfxFileSystem::GetInstance();
+    if (!files)
+        return nullptr;
+    auto stream = std::make_shared<CGfxStream>(name, preload, files->GetFileSystem());
+    if (!stream->IsValid())
+        return nullptr;
+    return stream;
+}
 
 bool ReadTtexTexture(const std::string& name, const uint8_t* data, size_t size, const STextureCaps& caps,
                      bool mipmaps, bool withPixels, STextureImage& image)

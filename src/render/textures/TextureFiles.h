@@ -19,6 +19,7 @@
 
 namespace Tarvo
 {
+class CGfxStream;
 class ITextureSource;
 
 struct STextureCaps
@@ -48,6 +49,11 @@ struct STextureImage
     std::vector<std::vector<uint8_t>> storage; // level bytes made while reading
     std::shared_ptr<const void> keepAlive;     // the file that in-place level data point into
 };
+
+// Opens the file through the registered renderer file access without logging
+// (the plain-image path that ends every load reports a missing file); empty
+// when it cannot be opened.
+std::shared_ptr<CGfxStream> OpenTextureStream(const std::string& name, bool preload);
 
 // The container in memory (the whole file). Not a container (short, header
 // size below 28, total size other than the size): false, nothing logged.
