@@ -148,22 +148,23 @@ inline Bytes Dxt1Block(uint16_t colour0, uint16_t colour1, uint32_t indices)
     return b;
 }
 
-// A scratch folder served as the renderer's file access for the test's life.
+// A scratch folder served as the renderer's file access: Put the files, then
+// Mount (the file system lists the folder when it starts).
 class TextureFolder
 {
 public:
-    TextureFolder()
+    void Put(const std::string& name, const Bytes& bytes)
+    {
+        WriteFile(m_dir.Path() / name, std::string(bytes.begin(), bytes.end()));
+    }
+    bool Mount()
     {
         m_fileSystem = MakeFileSystem(m_dir.Path().string());
         auto fileSystem = m_fileSystem;
         m_files = std::make_shared<CGfxFileSystem>([fileSystem] { return std::shared_ptr<IFileSystem>(fileSystem); });
         CGfxFileSystem::SetInstance(m_files);
+        return m_fileSystem != nullptr;
     }
-    void Put(const std::string& name, const Bytes& bytes)
-    {
-        WriteFile(m_dir.Path() / name, std::string(bytes.begin(), bytes.end()));
-    }
-    bool Ready() const { return m_fileSystem != nullptr; }
 
 private:
     TempDir m_dir;
