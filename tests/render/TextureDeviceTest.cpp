@@ -7,6 +7,7 @@
 #include "render/d3d9/D3d9Renderer.h"
 #include "render/d3d9/D3d9Resources.h"
 #include "render/null/NullRenderer.h"
+#include "values/MathTypes.h"
 #include "render/textures/TextureSource.h"
 #include "render/textures/Ttex.h"
 #include "support/LogCapture.h"
@@ -101,6 +102,25 @@ Bytes Container(uint8_t kind, uint32_t format, uint16_t width, uint16_t height, 
     return out;
 }
 
+// Two DXT5 blocks: alpha 255 and 0 in the eight-value mode, alpha indices per
+// row 0, 1, 2, 7 (255, 0, 6/7 of 255, 1/7 of 255); colours red and blue, every
+// colour index 0 (red).
+Bytes Dxt5Blocks()
+{
+    Bytes block(16, 0);
+    block[0] = 255;
+    block[1] = 0;
+    uint64_t indices = 0;
+    const uint64_t rows[4] = {0, 1, 2, 7};
+    for (int texel = 0; texel < 16; ++texel)
+        indices |= rows[texel / 4] << (3 * texel);
+    for (int i = 0; i < 6; ++i)
+        block[2 + i] = uint8_t(indices >> (8 * i));
+    const Bytes colours = Dxt1Block(0xF800, 0x001F, 0);
+    std::copy(colours.begin(), colours.end(), block.begin() + 8);
+    return Repeat(block, 2);
+}
+
 struct GoodFixture
 {
     std::string name;
@@ -131,7 +151,7 @@ std::vector<GoodFixture> GoodFixtures()
     Bytes dxt1Blocks = dxt1;
     Append(dxt1Blocks, dxt1b);
     fixtures.push_back({"dxt1.dds", MakeDds(8, 4, "DXT1", dxt1Blocks), 8, 4, TextureFormat::DXT1, 16, dxt1Blocks, 16});
-    Bytes dxt5 = Pattern(16 * 2, 11);
+    const Bytes dxt5 = Dxt5Blocks();
     fixtures.push_back({"dxt5.dds", MakeDds(4, 8, "DXT5", dxt5), 4, 8, TextureFormat::DXT5, 32, dxt5, 16});
 
     // PKM: one differential block (from the ETC1 decoder test): top half (137, 255, 5), bottom (132, 231, 33).
@@ -418,4 +438,143 @@ TEST_F(TextureFilesOnDevices, ContainersComeFirstAndMipmapsFollowTheDevice)
         EXPECT_TRUE(log.Contains("We don't support mipmaps in ETC format"));
     }
     renderer.Shutdown();
+}
+
+namespace
+{
+using Rgba = std::array<int, 4>;
+
+// Texels of the good fixtures as worked out by hand: red, green, blue, alpha.
+std::vector<Rgba> HandTexels(const GoodFixture& f)
+{
+    std::vector<Rgba> texels;
+    if (f.format == TextureFormat::A8R8G8B8)
+    {
+        for (size_t i = 0; i + 3 < f.level0.size(); i += 4)
+            texels.push_back({f.level0[i + 2], f.level0[i + 1], f.level0[i], f.level0[i + 3]});
+        return texels;
+    }
+    texels.resize(size_t(f.width) * f.height);
+    const auto at = [&](uint32_t x, uint32_t y) -> Rgba& { return texels[size_t(y) * f.width + x]; };
+    for (uint32_t y = 0; y < f.height; ++y)
+        for (uint32_t x = 0; x < f.width; ++x)
+        {
+            if (f.format == TextureFormat::DXT5)
+            {
+                // Red; alpha per row of the block.
+                const int alpha[4] = {255, 0, 255 * 6 / 7, 255 / 7};
+                at(x, y) = {255, 0, 0, alpha[y % 4]};
+                continue;
+            }
+            // DXT1: rows use indices 0..3. The first block is in four-colour mode (red > blue):
+            // red, blue, 2/3 red + 1/3 blue, 1/3 red + 2/3 blue. The second (blue < red) in three-colour
+            // mode: blue, red, half of each, transparent black.
+            static const Rgba four[4] = {{255, 0, 0, 255}, {0, 0, 255, 255}, {170, 0, 85, 255}, {85, 0, 170, 255}};
+            static const Rgba three[4] = {{0, 0, 255, 255}, {255, 0, 0, 255}, {128, 0, 128, 255}, {0, 0, 0, 0}};
+            at(x, y) = x < 4 ? four[y % 4] : three[y % 4];
+        }
+    return texels;
+}
+} // namespace
+
+// Each fixture drawn texel for texel over a grey background with alpha
+// blending, read back from the window and compared with its hand-worked
+// texels blended the same way (within 2 per channel).
+TEST_F(TextureFilesOnDevices, GoodFilesDrawTexelForTexel)
+{
+    const std::vector<GoodFixture> fixtures = GoodFixtures();
+    for (const GoodFixture& f : fixtures)
+        m_folder.Put(f.name, f.file);
+    ASSERT_TRUE(m_folder.Mount());
+    auto renderer = StartD3D9();
+    if (!renderer)
+        GTEST_SKIP() << "no virtual display with OpenGL";
+    IRenderer& r = *renderer;
+    r.SetHalfPixelOffset(true);
+
+    struct Vertex
+    {
+        float x, y, z;
+        uint32_t diffuse;
+        float u, v;
+    };
+    const auto origin = [](size_t i) { return std::pair<int, int>(int(i % 5) * 12 + 2, int(i / 5) * 12 + 2); };
+    std::vector<Vertex> vertices;
+    std::vector<uint16_t> indices;
+    std::vector<std::shared_ptr<ITexture>> textures;
+    for (size_t i = 0; i < fixtures.size(); ++i)
+    {
+        const GoodFixture& f = fixtures[i];
+        textures.push_back(r.GetTexture(f.name));
+        ASSERT_NE(textures.back(), nullptr) << f.name;
+        const auto [x, y] = origin(i);
+        const float x0 = float(x), y0 = float(y), x1 = float(x + int(f.width)), y1 = float(y + int(f.height));
+        const uint16_t base = uint16_t(vertices.size());
+        vertices.push_back({x0, y0, 0.5f, 0xFFFFFFFF, 0.0f, 0.0f});
+        vertices.push_back({x1, y0, 0.5f, 0xFFFFFFFF, 1.0f, 0.0f});
+        vertices.push_back({x0, y1, 0.5f, 0xFFFFFFFF, 0.0f, 1.0f});
+        vertices.push_back({x1, y1, 0.5f, 0xFFFFFFFF, 1.0f, 1.0f});
+        for (uint16_t corner : {0, 1, 2, 1, 3, 2})
+            indices.push_back(uint16_t(base + corner));
+    }
+    const auto buffer = r.CreateVertexBuffer(VertexFormat::PosColorTex, int(vertices.size()));
+    const auto indexBuffer = r.CreateIndexBuffer(int(indices.size()), false);
+    ASSERT_TRUE(buffer && indexBuffer);
+    ASSERT_TRUE(buffer->Write(0, int(vertices.size()), vertices.data()));
+    ASSERT_TRUE(indexBuffer->Write16(0, int(indices.size()), indices.data()));
+
+    const std::shared_ptr<IRenderTarget> window = renderer->GetDefaultRenderTarget();
+    r.SetRenderTarget(window);
+    ASSERT_TRUE(r.BeginScene());
+    r.SetViewport(0, 0, 64, 64);
+    r.SetProjTransform(matrix4(2.0f / 64, 0, 0, 0, 0, -2.0f / 64, 0, 0, 0, 0, 1, 0, -1, 1, 0, 1));
+    r.SetViewTransform(matrix4());
+    r.SetClearColor(color(0.5f, 0.5f, 0.5f, 1.0f));
+    r.Clear(true, false);
+    r.EnableAlphaTest(false);
+    r.EnableAlphaBlend(true);
+    r.SetSrcBlend(BlendFactor::SrcAlpha);
+    r.SetDstBlend(BlendFactor::InvSrcAlpha);
+    r.SetMinFilter(0, TextureFilter::Point);
+    r.SetMagFilter(0, TextureFilter::Point);
+    r.SetVertexBuffer(buffer);
+    r.SetIndexBuffer(indexBuffer);
+    for (size_t i = 0; i < fixtures.size(); ++i)
+    {
+        r.SetTexture(0, textures[i]);
+        r.RenderIndexed(PrimitiveType::TriangleList, 0, int(vertices.size()), int(i * 6), 2);
+    }
+    Bytes pixels(size_t(window->GetWidth()) * window->GetHeight() * 4);
+    ASSERT_TRUE(window->ReadPixels(pixels.data(), uint32_t(pixels.size())));
+    EXPECT_TRUE(r.EndScene());
+    r.SetTexture(0, nullptr);
+    r.SetVertexBuffer(nullptr);
+    r.SetIndexBuffer(nullptr);
+
+    const int background = int(0.5f * 255.0f); // the clear colour as the device stores it
+    for (size_t i = 0; i < fixtures.size(); ++i)
+    {
+        const GoodFixture& f = fixtures[i];
+        SCOPED_TRACE(f.name);
+        const std::vector<Rgba> texels = HandTexels(f);
+        const auto [ox, oy] = origin(i);
+        int mismatches = 0;
+        for (uint32_t y = 0; y < f.height; ++y)
+            for (uint32_t x = 0; x < f.width; ++x)
+            {
+                const Rgba& t = texels[size_t(y) * f.width + x];
+                const uint8_t* p = &pixels[(size_t(oy + int(y)) * window->GetWidth() + size_t(ox + int(x))) * 4];
+                const int drawn[3] = {p[2], p[1], p[0]};
+                for (int c = 0; c < 3; ++c)
+                {
+                    const int expected = (t[c] * t[3] + background * (255 - t[3]) + 127) / 255;
+                    if (std::abs(drawn[c] - expected) > 2 && mismatches++ < 4)
+                        ADD_FAILURE() << "texel " << x << "," << y << " channel " << c << ": drawn " << drawn[c]
+                                      << ", expected " << expected;
+                }
+            }
+        EXPECT_EQ(mismatches, 0);
+    }
+    textures.clear();
+    renderer->Shutdown();
 }
