@@ -187,6 +187,7 @@ TEST(PvrReader, HeaderRulesAndTheirMessages)
         {"pixel type 0x1A", MakePvr(4, 4, 0x1A, Bytes(64, 0)), false, "Unknown pixel format."},
         {"huge sides", MakePvr(65535, 65535, 0x12, Bytes(64, 0)), false, "PVR: texture size 65535x65535"},
         {"zero width", MakePvr(0, 4, 0x12, Bytes(64, 0)), false, "PVR: texture size 0x4"},
+        {"PVRTC of 4x36", MakePvr(4, 36, 0x19, Bytes(288, 0), 0, 0, 4), false, "PVRTC texture size 4x36 is not a power of two"},
         {"short data", MakePvr(4, 4, 0x12, Bytes(63, 0)), false, "shorter than its 64 bytes"},
     };
     for (const Case& c : cases)

@@ -122,6 +122,12 @@ bool LoadPVRImpl(ITextureSource& source, int& width, int& height, int& format, b
         TARVO_RENDERER_LOG(3, "PVR: texture size %ux%u is outside 1..%d", header.width, header.height, maxSide);
         return false;
     }
+    const bool pvrtc = format == 8 || format == 9;
+    if (pvrtc && ((header.width & (header.width - 1)) != 0 || (header.height & (header.height - 1)) != 0))
+    {
+        TARVO_RENDERER_LOG(3, "PVR: PVRTC texture size %ux%u is not a power of two", header.width, header.height);
+        return false;
+    }
     const uint64_t bytesNeeded = PvrLevelBytes(format, header.width, header.height);
     std::vector<uint8_t> data;
     if (!ReadData(source, bytesNeeded, data))
@@ -130,7 +136,7 @@ bool LoadPVRImpl(ITextureSource& source, int& width, int& height, int& format, b
                            static_cast<unsigned long long>(bytesNeeded));
         return false;
     }
-    if (!decompress || (format != 8 && format != 9))
+    if (!decompress || !pvrtc)
     {
         out.swap(data);
         return true;

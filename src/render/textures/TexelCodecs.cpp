@@ -311,6 +311,13 @@ uint64_t PvrtcDataBytes(bool twoBit, uint32_t width, uint32_t height)
 void DecompressPVRTC(const uint8_t* data, bool twoBit, uint32_t width, uint32_t height, bool assumeTiles,
                      uint8_t* destination)
 {
+    // The block order is defined for power-of-two sides only.
+    const auto pow2 = [](uint32_t n) { return n != 0 && (n & (n - 1)) == 0; };
+    if (!pow2(width) || !pow2(height))
+    {
+        std::fill(destination, destination + size_t(width) * height * 4, uint8_t(0));
+        return;
+    }
     CPvrtcImage(data, twoBit, width, height, assumeTiles).Decode(width, height, destination);
 }
 

@@ -9,7 +9,8 @@
 //   between block centres (neighbours wrap around the edges with assumeTiles,
 //   else are clamped to them) and mixed by the block's modulation data.
 //   Images smaller than the smallest block area (16x8 for 2 bpp, 8x8 for 4
-//   bpp) are decoded from that area.
+//   bpp) are decoded from that area. Sides must be powers of two (the format
+//   has no other); other sides give transparent black.
 // Both write 4 bytes per pixel, red, green, blue, alpha, rows top first, and
 // read exactly the byte counts that EtcDataBytes / PvrtcDataBytes give.
 //

@@ -102,6 +102,8 @@ uint64_t TtexLevelBytes(const STtexLayout& layout, uint32_t width, uint32_t heig
     if (layout.blockBytes > 0)
         return std::max<uint64_t>(1, (uint64_t(width) + 3) / 4) * std::max<uint64_t>(1, (uint64_t(height) + 3) / 4) *
                layout.blockBytes;
+    if (layout.pvrCode == 8 || layout.pvrCode == 9)
+        return IsPowerOfTwo(width) && IsPowerOfTwo(height) ? PvrLevelBytes(layout.pvrCode, width, height) : kImpossible;
     if (layout.pvrCode >= 0)
         return PvrLevelBytes(layout.pvrCode, width, height);
     if (layout.etc)
