@@ -25,7 +25,6 @@ namespace Tarvo
 {
 class cD3D9BaseRenderer;
 class CGfxStream;
-struct STextureImage;
 
 // The current renderer when it is the Direct3D 9 one, else null.
 cD3D9BaseRenderer* GetD3D9Renderer();
@@ -77,8 +76,9 @@ public:
     D3d9::IDirect3DTexture9* GetD3DTexture() const { return m_Texture; }
 
 private:
-    // Creates the device texture of a read image and copies its levels.
-    bool UploadImage(const STextureImage& image);
+    // Reads a texture file of the kind (render/textures/TextureFiles.h), creates
+    // the device texture and copies its levels.
+    bool LoadTextureFile(int kind, const std::string& name, bool mipmaps);
 
     D3d9::IDirect3DTexture9* m_Texture = nullptr;
     int m_Pitch = 0;

@@ -1,13 +1,12 @@
 // The Direct3D 9 texture's container loaders: the engine's container, DDS,
 // PVR and PKM files, read through the device-independent readers
 // (render/textures) and copied level by level into a managed device texture.
-#include "render/GfxFileSystem.h"
 #include "render/d3d9/D3d9Internal.h"
 #include "render/d3d9/D3d9Renderer.h"
+#include "render/GfxFileSystem.h"
 #include "render/d3d9/D3d9Resources.h"
 #include "render/textures/DdsHeader.h"
 #include "render/textures/TextureFiles.h"
-#include "render/textures/TextureSource.h"
 
 #include <algorithm>
 #include <climits>
@@ -27,10 +26,13 @@ STextureCaps DeviceCaps(cD3D9BaseRenderer* renderer)
 }
 } // namespace
 
-bool cD3D9Texture::UploadImage(const STextureImage& image)
+bool cD3D9Texture::LoadTextureFile(int kind, const std::string& name, bool mipmaps)
 {
     cD3D9BaseRenderer* renderer = GetD3D9Renderer();
-    if (renderer == nullptr || renderer->GetDevice() == nullptr || image.levels.empty())
+    if (renderer == nullptr || renderer->GetDevice() == nullptr)
+        return false;
+    STextureImage image;
+    if (!ReadTextureFile(ETextureFile(kind), name, DeviceCaps(renderer), mipmaps, true, image) || image.levels.empty())
         return false;
     Release();
     const D3DFORMAT format = image.fourCC != 0 ? D3DFORMAT(image.fourCC) : D3DFMT_A8R8G8B8;
@@ -70,66 +72,25 @@ bool cD3D9Texture::UploadImage(const STextureImage& image)
 
 bool cD3D9Texture::TryLoadTTEX(const std::string& name, bool mipmaps)
 {
-    cD3D9BaseRenderer* renderer = GetD3D9Renderer();
-    if (renderer == nullptr)
-        return false;
-    const std::shared_ptr<CGfxStream> stream = OpenTextureStream(name, true);
-    if (!stream || stream->GetData() == nullptr)
-        return false;
-    STextureImage image;
-    if (!ReadTtexTexture(name, stream->GetData(), stream->GetSize(), DeviceCaps(renderer), mipmaps, true, image))
+    if (!LoadTextureFile(int(ETextureFile::Ttex), name, mipmaps))
         return false;
     m_auxFlag = true;
-    return UploadImage(image);
+    return true;
 }
 
 bool cD3D9Texture::TryLoadDXT(const std::string& name, bool mipmaps)
 {
-    cD3D9BaseRenderer* renderer = GetD3D9Renderer();
-    if (renderer == nullptr)
-        return false;
-    const std::shared_ptr<CGfxStream> stream = OpenTextureStream(name, false);
-    if (!stream)
-        return false;
-    CTextureStreamSource source(stream);
-    STextureImage image;
-    return ReadDdsTexture(name, source, DeviceCaps(renderer), mipmaps, true, image) && UploadImage(image);
+    return LoadTextureFile(int(ETextureFile::Dds), name, mipmaps);
 }
 
 bool cD3D9Texture::TryLoadPVR(const std::string& name, bool mipmaps)
 {
-    if (mipmaps)
-    {
-        TARVO_RENDERER_LOG(3, "We don't support mipmaps in PVR format");
-        return false;
-    }
-    cD3D9BaseRenderer* renderer = GetD3D9Renderer();
-    if (renderer == nullptr)
-        return false;
-    const std::shared_ptr<CGfxStream> stream = OpenTextureStream(name, false);
-    if (!stream)
-        return false;
-    CTextureStreamSource source(stream);
-    STextureImage image;
-    return ReadPvrTexture(name, source, DeviceCaps(renderer), true, image) && UploadImage(image);
+    return LoadTextureFile(int(ETextureFile::Pvr), name, mipmaps);
 }
 
 bool cD3D9Texture::TryLoadETC(const std::string& name, bool mipmaps)
 {
-    if (mipmaps)
-    {
-        TARVO_RENDERER_LOG(3, "We don't support mipmaps in ETC format");
-        return false;
-    }
-    cD3D9BaseRenderer* renderer = GetD3D9Renderer();
-    if (renderer == nullptr)
-        return false;
-    const std::shared_ptr<CGfxStream> stream = OpenTextureStream(name, false);
-    if (!stream)
-        return false;
-    CTextureStreamSource source(stream);
-    STextureImage image;
-    return ReadPkmTexture(name, source, DeviceCaps(renderer), true, image) && UploadImage(image);
+    return LoadTextureFile(int(ETextureFile::Pkm), name, mipmaps);
 }
 
 bool cD3D9Texture::IsCompressedDDS(const std::shared_ptr<CGfxStream>& stream)

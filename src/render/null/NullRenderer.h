@@ -28,7 +28,6 @@
 namespace Tarvo
 {
 class cNullRenderer;
-struct STextureImage;
 
 // The current renderer when it is a null renderer, else null.
 cNullRenderer* GetNullRenderer();
@@ -69,8 +68,9 @@ public:
     virtual bool TryLoadTTEX(const std::string& name, bool mipmaps);
 
 private:
-    // Takes the description of a read image and counts it.
-    bool Describe(const STextureImage& image);
+    // Reads a texture file of the kind (render/textures/TextureFiles.h) without
+    // texels and takes its description.
+    bool LoadTextureFile(int kind, const std::string& name, bool mipmaps);
 };
 
 class cNullVertexDef : public cVertexDef

@@ -1,9 +1,7 @@
 // The null texture's container loaders: the files are read by the same
 // device-independent readers as on a device, without keeping texels.
-#include "render/GfxFileSystem.h"
 #include "render/null/NullRenderer.h"
 #include "render/textures/TextureFiles.h"
-#include "render/textures/TextureSource.h"
 
 #include <algorithm>
 #include <climits>
@@ -21,9 +19,14 @@ STextureCaps DeviceCaps(cNullRenderer* renderer)
 }
 } // namespace
 
-bool cNullTexture::Describe(const STextureImage& image)
+bool cNullTexture::LoadTextureFile(int kind, const std::string& name, bool mipmaps)
 {
-    if (image.levels.empty())
+    cNullRenderer* renderer = GetNullRenderer();
+    if (!renderer)
+        return false;
+    STextureImage image;
+    if (!ReadTextureFile(ETextureFile(kind), name, DeviceCaps(renderer), mipmaps, false, image) ||
+        image.levels.empty())
         return false;
     Release();
     m_width = uint16_t(image.width);
@@ -39,66 +42,26 @@ bool cNullTexture::Describe(const STextureImage& image)
 
 bool cNullTexture::TryLoadTTEX(const std::string& name, bool mipmaps)
 {
-    cNullRenderer* renderer = GetNullRenderer();
-    if (!renderer)
-        return false;
-    const std::shared_ptr<CGfxStream> stream = OpenTextureStream(name, true);
-    if (!stream || !stream->GetData())
-        return false;
-    STextureImage image;
-    if (!ReadTtexTexture(name, stream->GetData(), stream->GetSize(), DeviceCaps(renderer), mipmaps, false, image))
+    if (!LoadTextureFile(int(ETextureFile::Ttex), name, mipmaps))
         return false;
     m_auxFlag = true;
-    return Describe(image);
+    return true;
 }
 
 bool cNullTexture::TryLoadDXT(const std::string& name, bool mipmaps)
 {
-    cNullRenderer* renderer = GetNullRenderer();
-    if (!renderer)
-        return false;
-    const std::shared_ptr<CGfxStream> stream = OpenTextureStream(name, false);
-    if (!stream)
-        return false;
-    CTextureStreamSource source(stream);
-    STextureImage image;
-    return ReadDdsTexture(name, source, DeviceCaps(renderer), mipmaps, false, image) && Describe(image);
+    return LoadTextureFile(int(ETextureFile::Dds), name, mipmaps);
 }
 
 bool cNullTexture::TryLoadPVR(const std::string& name, bool mipmaps)
 {
-    if (mipmaps)
-    {
-        TARVO_RENDERER_LOG(3, "We don't support mipmaps in PVR format");
-        return false;
-    }
-    cNullRenderer* renderer = GetNullRenderer();
-    if (!renderer)
-        return false;
-    const std::shared_ptr<CGfxStream> stream = OpenTextureStream(name, false);
-    if (!stream)
-        return false;
-    CTextureStreamSource source(stream);
-    STextureImage image;
-    return ReadPvrTexture(name, source, DeviceCaps(renderer), false, image) && Describe(image);
+    return LoadTextureFile(int(ETextureFile::Pvr), name, mipmaps);
 }
 
 bool cNullTexture::TryLoadETC(const std::string& name, bool mipmaps)
 {
-    if (mipmaps)
-    {
-        TARVO_RENDERER_LOG(3, "We don't support mipmaps in ETC format");
-        return false;
-    }
-    cNullRenderer* renderer = GetNullRenderer();
-    if (!renderer)
-        return false;
-    const std::shared_ptr<CGfxStream> stream = OpenTextureStream(name, false);
-    if (!stream)
-        return false;
+    // The decoded ETC1 texels are red first.
     m_auxFlag = false;
-    CTextureStreamSource source(stream);
-    STextureImage image;
-    return ReadPkmTexture(name, source, DeviceCaps(renderer), false, image) && Describe(image);
+    return LoadTextureFile(int(ETextureFile::Pkm), name, mipmaps);
 }
 } // namespace Tarvo

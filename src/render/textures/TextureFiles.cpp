@@ -144,6 +144,23 @@ void SetPixelLevel(STextureLevel& level, uint32_t width, uint32_t height)
     level.rows = height;
 }
 
+// One level of 32-bit pixels of the whole image; pixels (when given) become its data.
+void SetSinglePixelLevel(STextureImage& image, uint32_t width, uint32_t height, uint64_t memorySize,
+                         std::vector<uint8_t>* pixels)
+{
+    STextureLevel level;
+    SetPixelLevel(level, width, height);
+    if (pixels)
+    {
+        image.storage.push_back(std::move(*pixels));
+        level.data = image.storage.back().data();
+    }
+    image.levels.push_back(level);
+    image.width = width;
+    image.height = height;
+    image.memorySize = memorySize;
+}
+
 // Converts count texels of stored data into 32-bit device pixels.
 void ConvertLevel(EConversion conversion, const uint8_t* source, uint32_t width, uint32_t height,
                   uint8_t* destination)
@@ -445,23 +462,18 @@ bool ReadPvrTexture(const std::string& name, ITextureSource& source, const SText
         LogPowerOfTwo(name, uint32_t(width), uint32_t(height));
         return false;
     }
-    STextureLevel level;
-    SetPixelLevel(level, uint32_t(width), uint32_t(height));
     // The device counts the texels it was given: PVRTC arrives decoded.
-    image.memorySize = pvrtc ? uint64_t(width) * height * 4 : texels.size();
+    const uint64_t memorySize = pvrtc ? uint64_t(width) * height * 4 : texels.size();
+    std::vector<uint8_t> pixels;
     if (withPixels)
     {
-        std::vector<uint8_t> pixels(size_t(width) * height * 4);
+        pixels.resize(size_t(width) * height * 4);
         const EConversion conversion = format == 0   ? EConversion::Argb4444
                                        : format == 6 ? EConversion::Intensity8
                                                      : EConversion::SwapRedBlue;
         ConvertLevel(conversion, texels.data(), uint32_t(width), uint32_t(height), pixels.data());
-        image.storage.push_back(std::move(pixels));
-        level.data = image.storage.back().data();
     }
-    image.levels.push_back(level);
-    image.width = uint32_t(width);
-    image.height = uint32_t(height);
+    SetSinglePixelLevel(image, uint32_t(width), uint32_t(height), memorySize, withPixels ? &pixels : nullptr);
     return true;
 }
 
@@ -480,19 +492,40 @@ bool ReadPkmTexture(const std::string& name, ITextureSource& source, const SText
         LogPowerOfTwo(name, uint32_t(width), uint32_t(height));
         return false;
     }
-    STextureLevel level;
-    SetPixelLevel(level, uint32_t(width), uint32_t(height));
-    image.memorySize = uint64_t(width) * height * 4;
     if (withPixels)
-    {
         SwapRedBlue(texels.data(), texels.data(), size_t(width) * height);
-        image.storage.push_back(std::move(texels));
-        level.data = image.storage.back().data();
-    }
-    image.levels.push_back(level);
-    image.width = uint32_t(width);
-    image.height = uint32_t(height);
+    SetSinglePixelLevel(image, uint32_t(width), uint32_t(height), uint64_t(width) * height * 4,
+                        withPixels ? &texels : nullptr);
     return true;
+}
+
+bool ReadTextureFile(ETextureFile kind, const std::string& name, const STextureCaps& caps, bool mipmaps,
+                     bool withPixels, STextureImage& image)
+{
+    image = STextureImage();
+    if (mipmaps && (kind == ETextureFile::Pvr || kind == ETextureFile::Pkm))
+    {
+        TARVO_RENDERER_LOG(3, "We don't support mipmaps in %s format", kind == ETextureFile::Pvr ? "PVR" : "ETC");
+        return false;
+    }
+    const std::shared_ptr<CGfxStream> stream = OpenTextureStream(name, kind == ETextureFile::Ttex);
+    if (!stream)
+        return false;
+    if (kind == ETextureFile::Ttex)
+    {
+        if (stream->GetData() == nullptr ||
+            !ReadTtexTexture(name, stream->GetData(), stream->GetSize(), caps, mipmaps, withPixels, image))
+            return false;
+        // Uncompressed levels point into the file.
+        image.keepAlive = stream;
+        return true;
+    }
+    CTextureStreamSource source(stream);
+    if (kind == ETextureFile::Dds)
+        return ReadDdsTexture(name, source, caps, mipmaps, withPixels, image);
+    if (kind == ETextureFile::Pvr)
+        return ReadPvrTexture(name, source, caps, withPixels, image);
+    return ReadPkmTexture(name, source, caps, withPixels, image);
 }
 
 void CopyLevelRows(const STextureLevel& level, uint8_t* destination, size_t pitch, uint32_t destinationRows)

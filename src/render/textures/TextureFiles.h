@@ -70,6 +70,20 @@ bool ReadPvrTexture(const std::string& name, ITextureSource& source, const SText
 bool ReadPkmTexture(const std::string& name, ITextureSource& source, const STextureCaps& caps, bool withPixels,
                     STextureImage& image);
 
+enum class ETextureFile
+{
+    Ttex,
+    Dds,
+    Pvr,
+    Pkm,
+};
+
+// Opens the file and reads it as the kind (the container read whole, the
+// others streamed). PVR and PKM with mipmaps wanted log "We don't support
+// mipmaps in PVR format" (or "... in ETC format") and fail.
+bool ReadTextureFile(ETextureFile kind, const std::string& name, const STextureCaps& caps, bool mipmaps,
+                     bool withPixels, STextureImage& image);
+
 // Copies a level's rows into a locked device level of rows x pitch bytes:
 // min(level rows, device rows) rows of min(row bytes, pitch) bytes; one block
 // when the pitch equals the row size.
