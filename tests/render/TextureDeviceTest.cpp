@@ -578,3 +578,18 @@ TEST_F(TextureFilesOnDevices, GoodFilesDrawTexelForTexel)
     textures.clear();
     renderer->Shutdown();
 }
+
+TEST(D3d9TextureFiles, CompressedDdsIsRecognisedWithoutConsumingTheStream)
+{
+    cD3D9Texture texture;
+    const Bytes dxt = MakeDds(4, 4, "DXT1", Bytes(8, 0));
+    const Bytes argb = MakeDds(1, 1, "", Bytes(4, 0));
+    const Bytes text(200, 'x');
+    auto stream = std::make_shared<CGfxStream>(dxt.data(), uint32_t(dxt.size()));
+    ASSERT_TRUE(stream->Seek(0));
+    EXPECT_TRUE(texture.IsCompressedDDS(stream));
+    EXPECT_EQ(stream->GetPosition(), 0u);
+    EXPECT_FALSE(texture.IsCompressedDDS(std::make_shared<CGfxStream>(argb.data(), uint32_t(argb.size()))));
+    EXPECT_FALSE(texture.IsCompressedDDS(std::make_shared<CGfxStream>(text.data(), uint32_t(text.size()))));
+    EXPECT_FALSE(texture.IsCompressedDDS(std::make_shared<CGfxStream>(dxt.data(), 127u)));
+}
