@@ -130,6 +130,15 @@ void LogPowerOfTwo(const std::string& name, uint32_t width, uint32_t height)
                     name.c_str(), int(width), int(height));
 }
 
+// True (logged) when the device needs power-of-two sides and these are not.
+bool PowerOfTwoRefused(const std::string& name, uint32_t width, uint32_t height, const STextureCaps& caps)
+{
+    if (caps.nonPow2 || (IsPowerOfTwo(width) && IsPowerOfTwo(height)))
+        return false;
+    LogPowerOfTwo(name, width, height);
+    return true;
+}
+
 void LogSize(const std::string& name, uint64_t width, uint64_t height, const STextureCaps& caps)
 {
     TARVO_LOG_ERROR(0, "Can't load texture '%s': size %llux%llu is outside 1..%d", name.c_str(),
@@ -357,11 +366,8 @@ bool ReadDdsTexture(const std::string& name, ITextureSource& source, const SText
         LogSize(name, header.width, header.height, caps);
         return false;
     }
-    if (!caps.nonPow2 && (!IsPowerOfTwo(header.width) || !IsPowerOfTwo(header.height)))
-    {
-        LogPowerOfTwo(name, header.width, header.height);
+    if (PowerOfTwoRefused(name, header.width, header.height, caps))
         return false;
-    }
     uint32_t levels = 1;
     if (mipmaps && (header.flags & kDdsFlagMipMapCount) != 0)
         levels = std::clamp(header.mipMapCount, 1u, MaxLevels(header.width, header.height));
@@ -457,11 +463,8 @@ bool ReadPvrTexture(const std::string& name, ITextureSource& source, const SText
         TARVO_LOG_ERROR(0, "Unsuported pvr file format %d", format);
         return false;
     }
-    if (!caps.nonPow2 && (!IsPowerOfTwo(uint32_t(width)) || !IsPowerOfTwo(uint32_t(height))))
-    {
-        LogPowerOfTwo(name, uint32_t(width), uint32_t(height));
+    if (PowerOfTwoRefused(name, uint32_t(width), uint32_t(height), caps))
         return false;
-    }
     // The device counts the texels it was given: PVRTC arrives decoded.
     const uint64_t memorySize = pvrtc ? uint64_t(width) * height * 4 : texels.size();
     std::vector<uint8_t> pixels;
@@ -487,11 +490,8 @@ bool ReadPkmTexture(const std::string& name, ITextureSource& source, const SText
     std::vector<uint8_t> texels;
     if (!LoadETCImpl(source, width, height, format, nullptr, texels, withPixels, true, caps.maxSide))
         return false;
-    if (!caps.nonPow2 && (!IsPowerOfTwo(uint32_t(width)) || !IsPowerOfTwo(uint32_t(height))))
-    {
-        LogPowerOfTwo(name, uint32_t(width), uint32_t(height));
+    if (PowerOfTwoRefused(name, uint32_t(width), uint32_t(height), caps))
         return false;
-    }
     if (withPixels)
         SwapRedBlue(texels.data(), texels.data(), size_t(width) * height);
     SetSinglePixelLevel(image, uint32_t(width), uint32_t(height), uint64_t(width) * height * 4,
