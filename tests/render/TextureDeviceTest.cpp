@@ -235,6 +235,9 @@ std::vector<BadFixture> BadFixtures()
     bad.push_back({"short.dds", MakeDds(8, 8, "DXT5", Bytes(63, 0)), "shorter than its 64 bytes"});
     bad.push_back({"shortmips.dds", MakeDds(8, 8, "DXT1", Bytes(32, 0), 4), "shorter than its 56 bytes"});
     bad.push_back({"65535.dds", MakeDds(65535, 4, "DXT1", Bytes(64, 0)), "is outside 1.."});
+    Bytes linear = MakeDds(16, 16, "DXT1", Bytes(128, 0));
+    PutLE32(linear, 20, 100);
+    bad.push_back({"linear100.dds", linear, "the DDS header gives 100 bytes of data, its size needs 128"});
     Bytes headerOnly = MakeDds(8, 8, "DXT1", Bytes());
     headerOnly.resize(100);
     bad.push_back({"cut.dds", headerOnly, nullptr});

@@ -33,7 +33,7 @@ struct SDdsHeader
     uint32_t flags = 0;
     uint32_t height = 0;
     uint32_t width = 0;
-    uint32_t pitchOrLinearSize = 0;
+    uint32_t pitchOrLinearSize = 0; // a given data size: pitch x height (flag 0x8) or the linear size (0x80000)
     uint32_t mipMapCount = 0;
     uint32_t pixelFlags = 0;
     uint32_t fourCC = 0;

@@ -374,7 +374,7 @@ bool ReadDdsTexture(const std::string& name, ITextureSource& source, const SText
 
     uint64_t dataSize = 0;
     if (header.flags & kDdsFlagPitch)
-        dataSize = uint64_t(header.pitchOrLinearSize) * (kind == EDdsData::Argb ? header.height : DdsRows(kind, header.height));
+        dataSize = uint64_t(header.pitchOrLinearSize) * header.height;
     else if (header.flags & kDdsFlagLinearSize)
         dataSize = header.pitchOrLinearSize;
     const uint64_t topBytes = DdsLevelBytes(kind, header.width, header.height);
