@@ -397,15 +397,15 @@ TEST_F(NullRendererTest, LoadsThatFailLeaveTheBooksUnchanged)
 
 TEST_F(NullRendererTest, DdsHeadersGiveSizesAndBytes)
 {
-    // 64 x 64 DXT5 with 5 mipmaps: Load takes one level.
+    // 64 x 64 DXT5 with 5 mipmaps: Load keeps every level, as a device does.
     auto dxt5 = DdsHeader("DXT5", 0x1 | 0x2 | 0x4 | 0x1000 | 0x20000 | 0x80000, 64, 64, 4096, 5);
     dxt5.resize(dxt5.size() + 5456, 0);
     AddFile("five.dds", dxt5);
     auto texture = m_renderer->GetTexture("five.dds");
     ASSERT_NE(texture, nullptr);
-    EXPECT_EQ(texture->GetMemorySize(), 4096);
+    EXPECT_EQ(texture->GetMemorySize(), 5456);
     EXPECT_EQ(texture->GetWidth(), 64);
-    EXPECT_EQ(m_renderer->GetStats().liveTextureBytes, 4096u);
+    EXPECT_EQ(m_renderer->GetStats().liveTextureBytes, 5456u);
 
     // With mipmaps wanted: 4096 + 1024 + 256 + 64 + 16.
     cNullTexture direct;
@@ -434,7 +434,11 @@ TEST_F(NullRendererTest, DdsHeadersGiveSizesAndBytes)
     for (const Case& c : cases)
     {
         const std::string name = "case" + std::to_string(index++) + ".dds";
-        AddFile(name, c.header);
+        // A file that loads carries its block data after the header.
+        std::vector<uint8_t> file = c.header;
+        if (c.loads)
+            file.resize(file.size() + size_t(c.bytes), 0);
+        AddFile(name, file);
         cNullTexture probe;
         EXPECT_EQ(probe.TryLoadDXT(name, false), c.loads) << c.what;
         EXPECT_EQ(probe.GetMemorySize(), c.bytes) << c.what;
@@ -444,13 +448,15 @@ TEST_F(NullRendererTest, DdsHeadersGiveSizesAndBytes)
 TEST_F(NullRendererTest, DdsWithoutDataSizeWarns)
 {
     LogCapture log;
-    AddFile("nosize.dds", DdsHeader("DXT1", 0, 8, 8, 0, 0));
+    std::vector<uint8_t> file = DdsHeader("DXT1", 0, 8, 8, 0, 0);
+    file.resize(file.size() + 32, 0); // four blocks of 8 bytes
+    AddFile("nosize.dds", file);
     cNullTexture probe;
     EXPECT_TRUE(probe.TryLoadDXT("nosize.dds", false));
     EXPECT_TRUE(log.Contains("Renderer: There is no data size specified in 'nosize.dds' dds file"));
 }
 
-TEST_F(NullRendererTest, PvrAndPkmAreRefusedWithALoggedReason)
+TEST_F(NullRendererTest, EmptyPvrAndPkmFilesAndMipmapRequestsAreRefused)
 {
     LogCapture log;
     std::vector<uint8_t> pvr(64, 0);
@@ -461,8 +467,6 @@ TEST_F(NullRendererTest, PvrAndPkmAreRefusedWithALoggedReason)
     AddFile("b.pkm", pkm);
     EXPECT_EQ(m_renderer->GetTexture("a.pvr"), nullptr);
     EXPECT_EQ(m_renderer->GetTexture("b.pkm"), nullptr);
-    EXPECT_TRUE(log.Contains("PVR textures are not supported yet: a.pvr"));
-    EXPECT_TRUE(log.Contains("PKM (ETC1) textures are not supported yet: b.pkm"));
 
     cNullTexture probe;
     EXPECT_FALSE(probe.TryLoadPVR("a.pvr", true));

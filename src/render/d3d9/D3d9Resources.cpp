@@ -193,8 +193,8 @@ bool cD3D9Texture::Load(const std::string& name)
     if (GetD3D9Renderer() == nullptr)
         return false;
     Release();
-    // The texture containers come with their own readers; the plain image
-    // path is the one this back end reads.
+    if (TryLoadTTEX(name, true) || TryLoadDXT(name, true) || TryLoadPVR(name, false) || TryLoadETC(name, false))
+        return true;
     return LoadPlainImage(name);
 }
 

@@ -24,6 +24,7 @@
 namespace Tarvo
 {
 class cD3D9BaseRenderer;
+class CGfxStream;
 
 // The current renderer when it is the Direct3D 9 one, else null.
 cD3D9BaseRenderer* GetD3D9Renderer();
@@ -60,10 +61,25 @@ public:
     // packed pixels of exactly its size; another size logs "Wrong texture size
     // passed to UpdateData" and changes nothing.
     virtual bool UpdateData(const void* pixels, int width, int height);
+    // Container loaders of the load chain (D3d9TextureLoaders.cpp), tried by
+    // Load in this order before the plain image: the engine's container (all
+    // its levels when mipmaps are wanted), DDS (all levels when mipmaps are
+    // wanted), PVR and PKM (no mipmaps: asking for them logs and fails). Each
+    // fails quietly on a file that is not its own and logs a damaged one.
+    virtual bool TryLoadDXT(const std::string& name, bool mipmaps);
+    virtual bool TryLoadPVR(const std::string& name, bool mipmaps);
+    virtual bool TryLoadETC(const std::string& name, bool mipmaps);
+    virtual bool TryLoadTTEX(const std::string& name, bool mipmaps);
+    // Whether the stream stands at a block-compressed DDS header; the position is kept.
+    virtual bool IsCompressedDDS(const std::shared_ptr<CGfxStream>& stream);
 
     D3d9::IDirect3DTexture9* GetD3DTexture() const { return m_Texture; }
 
 private:
+    // Reads a texture file of the kind (render/textures/TextureFiles.h), creates
+    // the device texture and copies its levels.
+    bool LoadTextureFile(int kind, const std::string& name, bool mipmaps);
+
     D3d9::IDirect3DTexture9* m_Texture = nullptr;
     int m_Pitch = 0;
 };

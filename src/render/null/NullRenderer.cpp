@@ -23,39 +23,6 @@ bool SideFits(int side, int maxSide)
     return side >= 1 && side <= maxSide;
 }
 
-// The first bytes of the file (up to count); empty when it cannot be opened.
-std::vector<uint8_t> ReadHead(const std::string& name, uint32_t count)
-{
-    std::vector<uint8_t> head;
-    const std::shared_ptr<CGfxStream> stream = OpenGfxStream(name, false);
-    if (!stream)
-        return head;
-    head.resize(count);
-    uint32_t done = 0;
-    while (done < count)
-    {
-        const uint32_t got = stream->Read(head.data() + done, count - done);
-        if (got == 0)
-            break;
-        done += got;
-    }
-    head.resize(done);
-    return head;
-}
-
-bool IsPvr(const std::vector<uint8_t>& head)
-{
-    // Version 3 starts with "PVR" 3; version 2 carries "PVR!" at byte 44.
-    if (head.size() >= 4 && std::memcmp(head.data(), "PVR\x03", 4) == 0)
-        return true;
-    return head.size() >= 48 && std::memcmp(head.data() + 44, "PVR!", 4) == 0;
-}
-
-bool IsPkm(const std::vector<uint8_t>& head)
-{
-    return head.size() >= 4 && std::memcmp(head.data(), "PKM ", 4) == 0;
-}
-
 // A buffer's memory block; null above 2 GiB or when memory runs out.
 std::unique_ptr<uint8_t[]> AllocateBlock(uint64_t bytes)
 {
@@ -153,7 +120,9 @@ bool cNullTexture::Load(const std::string& name)
     if (!renderer)
         return false;
     Release();
-    if (TryLoadPVR(name, false) || TryLoadETC(name, false) || TryLoadDXT(name, false))
+    // The same containers, in the same mipmap modes, as the device back ends read,
+    // so that sizes and byte counts agree with theirs.
+    if (TryLoadTTEX(name, true) || TryLoadPVR(name, false) || TryLoadETC(name, false) || TryLoadDXT(name, true))
         return true;
 
     const std::shared_ptr<CGfxStream> stream = OpenGfxStream(name, true);
@@ -181,33 +150,6 @@ bool cNullTexture::Load(const std::string& name)
     m_loaded = true;
     Account();
     return true;
-}
-
-bool cNullTexture::TryLoadPVR(const std::string& name, bool mipmaps)
-{
-    if (mipmaps)
-    {
-        TARVO_RENDERER_LOG(3, "We don't support mipmaps in PVR format");
-        return false;
-    }
-    if (!GetNullRenderer() || !IsPvr(ReadHead(name, 48)))
-        return false;
-    TARVO_RENDERER_LOG(3, "PVR textures are not supported yet: %s", name.c_str());
-    return false;
-}
-
-bool cNullTexture::TryLoadETC(const std::string& name, bool mipmaps)
-{
-    if (mipmaps)
-    {
-        TARVO_RENDERER_LOG(3, "We don't support mipmaps in ETC format");
-        return false;
-    }
-    if (!GetNullRenderer() || !IsPkm(ReadHead(name, 16)))
-        return false;
-    m_auxFlag = false;
-    TARVO_RENDERER_LOG(3, "PKM (ETC1) textures are not supported yet: %s", name.c_str());
-    return false;
 }
 
 bool MeasureDds(const uint8_t* data, size_t size, bool mipmaps, bool nonPow2, int maxSide, SDdsMeasure& measure)
@@ -268,28 +210,6 @@ bool MeasureDds(const uint8_t* data, size_t size, bool mipmaps, bool nonPow2, in
     measure.levels = levels;
     measure.bytes = bytes;
     measure.noDataSize = dataSize == 0;
-    return true;
-}
-
-bool cNullTexture::TryLoadDXT(const std::string& name, bool mipmaps)
-{
-    cNullRenderer* renderer = GetNullRenderer();
-    if (!renderer)
-        return false;
-    const std::vector<uint8_t> header = ReadHead(name, 128);
-    SDdsMeasure measure;
-    if (!MeasureDds(header.data(), header.size(), mipmaps, renderer->SupportsNonPow2Textures(),
-                    renderer->GetMaxTextureSize(), measure))
-        return false;
-    if (measure.noDataSize)
-        TARVO_RENDERER_LOG(2, "There is no data size specified in '%s' dds file", name.c_str());
-    m_width = uint16_t(measure.width);
-    m_height = uint16_t(measure.height);
-    m_levelCount = uint16_t(measure.levels);
-    m_memorySize = int(measure.bytes);
-    m_managed = true;
-    m_loaded = true;
-    Account();
     return true;
 }
 

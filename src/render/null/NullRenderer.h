@@ -9,10 +9,11 @@
 // and cached like on a device; the pending-state flush runs (into no device)
 // so draw calls, primitives and state changes are counted per frame.
 //
-// Texture loading reads only as far as the sizes: DDS headers (DXT1, DXT3,
-// DXT5), then plain images by their headers. PVR and PKM files are recognised
-// and refused with a logged "not supported yet" error; the engine's own
-// container is not read by this back end.
+// Texture loading keeps no texels but reads the files as far as a device
+// does: the engine's container, PVR, PKM and DDS files go through the same
+// device-independent readers as the Direct3D 9 back end (render/textures), so
+// sizes, formats and byte counts are the device's and the same damaged files
+// are refused; plain images are read by their headers.
 //
 // Capabilities after Init: 8 stages, largest texture side 16384,
 // non-power-of-two textures, hardware transform and lighting, both cursor
@@ -60,9 +61,10 @@ public:
     void* Lock(uint16_t& pitch) override;
     bool Unlock() override;
 
-    // Tries DDS, then a plain image by its header; the size is rounded up to
-    // powers of two when the renderer needs it (memory size stays the image's
-    // width * height * 4).
+    // Tries the engine's container, PVR, PKM, DDS (the containers and DDS with
+    // their mipmap levels, as the Direct3D 9 back end loads them), then a plain
+    // image by its header; the size is rounded up to powers of two when the
+    // renderer needs it (memory size stays the image's width * height * 4).
     bool Load(const std::string& name) override;
     // Needs the renderer, pixels, sides of 1 to the largest texture side and
     // format 0 or 2: stores the size and format, memory size
@@ -74,15 +76,19 @@ public:
     bool CreateRenderTarget(int width, int height) override;
     // No device surface: false.
     virtual bool GetSurface(void** surface);
-    // DDS headers of FourCC "DXT1", "DXT3", "DXT5": size and the byte count of
-    // the levels (one level unless mipmaps are wanted and the header has a
-    // mipmap count).
+    // Container loaders (NullTextureLoaders.cpp): the description (size, format,
+    // levels, byte count) the Direct3D 9 back end gives the file, no texels. PVR
+    // and PKM: "We don't support mipmaps in PVR format" / "... in ETC format"
+    // when mipmaps are wanted. Files not of the format fail quietly.
     virtual bool TryLoadDXT(const std::string& name, bool mipmaps);
-    // PVR and PKM files: "We don't support mipmaps in PVR format" / "... in ETC
-    // format" when mipmaps are wanted; a file with the format's signature is
-    // refused with a logged "not supported yet" error; anything else fails quietly.
     virtual bool TryLoadPVR(const std::string& name, bool mipmaps);
     virtual bool TryLoadETC(const std::string& name, bool mipmaps);
+    virtual bool TryLoadTTEX(const std::string& name, bool mipmaps);
+
+private:
+    // Reads a texture file of the kind (render/textures/TextureFiles.h) without
+    // texels and takes its description.
+    bool LoadTextureFile(int kind, const std::string& name, bool mipmaps);
 };
 
 class cNullVertexDef : public cVertexDef

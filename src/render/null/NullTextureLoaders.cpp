@@ -1,0 +1,67 @@
+// The null texture's container loaders: the files are read by the same
+// device-independent readers as on a device, without keeping texels.
+#include "render/null/NullRenderer.h"
+#include "render/textures/TextureFiles.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace Tarvo
+{
+namespace
+{
+STextureCaps DeviceCaps(cNullRenderer* renderer)
+{
+    STextureCaps caps;
+    caps.nonPow2 = renderer->SupportsNonPow2Textures();
+    caps.maxSide = renderer->GetMaxTextureSize();
+    return caps;
+}
+} // namespace
+
+bool cNullTexture::LoadTextureFile(int kind, const std::string& name, bool mipmaps)
+{
+    cNullRenderer* renderer = GetNullRenderer();
+    if (!renderer)
+        return false;
+    STextureImage image;
+    if (!ReadTextureFile(ETextureFile(kind), name, DeviceCaps(renderer), mipmaps, false, image) ||
+        image.levels.empty())
+        return false;
+    Release();
+    m_width = uint16_t(image.width);
+    m_height = uint16_t(image.height);
+    m_levelCount = uint16_t(image.levels.size());
+    m_format = image.format;
+    m_memorySize = int(std::min<uint64_t>(image.memorySize, INT_MAX));
+    m_managed = true;
+    m_loaded = true;
+    Account();
+    return true;
+}
+
+bool cNullTexture::TryLoadTTEX(const std::string& name, bool mipmaps)
+{
+    if (!LoadTextureFile(int(ETextureFile::Ttex), name, mipmaps))
+        return false;
+    m_auxFlag = true;
+    return true;
+}
+
+bool cNullTexture::TryLoadDXT(const std::string& name, bool mipmaps)
+{
+    return LoadTextureFile(int(ETextureFile::Dds), name, mipmaps);
+}
+
+bool cNullTexture::TryLoadPVR(const std::string& name, bool mipmaps)
+{
+    return LoadTextureFile(int(ETextureFile::Pvr), name, mipmaps);
+}
+
+bool cNullTexture::TryLoadETC(const std::string& name, bool mipmaps)
+{
+    // The decoded ETC1 texels are red first.
+    m_auxFlag = false;
+    return LoadTextureFile(int(ETextureFile::Pkm), name, mipmaps);
+}
+} // namespace Tarvo

@@ -1,0 +1,91 @@
+#pragma once
+// Reading texture files into device-ready levels, the same for every back end:
+// the engine's container (TTEX), DDS, PVR and PKM (ETC1). A device creates a
+// texture of the image's format, size and level count and copies each level's
+// rows into it; the null device takes only the description (withPixels
+// false), so both report the same size, format and byte count and refuse the
+// same files.
+//
+// Every size is checked before use: sides 1..the device's largest side, level
+// counts within what the sides allow, each level record inside the file and of
+// exactly its level's size, LZ4 data expanding to exactly the raw size, file
+// data at least as long as its header promises. A refused file is logged once
+// (except where it is plainly not of the format) and leaves the image empty.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Tarvo
+{
+class CGfxStream;
+class ITextureSource;
+
+struct STextureCaps
+{
+    bool nonPow2 = true; // the device takes sides that are not powers of two
+    int maxSide = 16384; // largest texture side
+};
+
+struct STextureLevel
+{
+    uint32_t width = 0; // texels of the level
+    uint32_t height = 0;
+    uint32_t rowBytes = 0; // one source row (a row of 4x4 blocks for DXT), tightly packed
+    uint32_t rows = 0;
+    const uint8_t* data = nullptr; // rowBytes * rows bytes; null without pixels
+};
+
+struct STextureImage
+{
+    int format = 0;       // texture format code (TextureFormat)
+    uint32_t fourCC = 0;  // device block format for DXT formats ("DXT1", "DXT2", "DXT3", "DXT5"), else 0
+    uint32_t width = 0;   // size of the device texture's level 0 (a padded raw container is larger than its pixels)
+    uint32_t height = 0;
+    uint64_t memorySize = 0;      // bytes the texture accounts for
+    bool generateMipmaps = false; // mipmaps were wanted and fewer than 2 levels came
+    std::vector<STextureLevel> levels;
+    std::vector<std::vector<uint8_t>> storage; // level bytes made while reading
+    std::shared_ptr<const void> keepAlive;     // the file that in-place level data point into
+};
+
+// Opens the file through the registered renderer file access without logging
+// (the plain-image path that ends every load reports a missing file); empty
+// when it cannot be opened.
+std::shared_ptr<CGfxStream> OpenTextureStream(const std::string& name, bool preload);
+
+// The container in memory (the whole file). Not a container (short, header
+// size below 28, total size other than the size): false, nothing logged.
+bool ReadTtexTexture(const std::string& name, const uint8_t* data, size_t size, const STextureCaps& caps,
+                     bool mipmaps, bool withPixels, STextureImage& image);
+// A DDS file from the source's position: DXT1, DXT3, DXT5 blocks or A8R8G8B8
+// pixels; all mipmap levels when mipmaps are wanted and the header counts them.
+bool ReadDdsTexture(const std::string& name, ITextureSource& source, const STextureCaps& caps, bool mipmaps,
+                    bool withPixels, STextureImage& image);
+// A PVR file (codes 0, 2, 6 and PVRTC 2/4 bpp) as one A8R8G8B8 level.
+bool ReadPvrTexture(const std::string& name, ITextureSource& source, const STextureCaps& caps, bool withPixels,
+                    STextureImage& image);
+// A PKM file (ETC1, decoded) as one A8R8G8B8 level.
+bool ReadPkmTexture(const std::string& name, ITextureSource& source, const STextureCaps& caps, bool withPixels,
+                    STextureImage& image);
+
+enum class ETextureFile
+{
+    Ttex,
+    Dds,
+    Pvr,
+    Pkm,
+};
+
+// Opens the file and reads it as the kind (the container read whole, the
+// others streamed). PVR and PKM with mipmaps wanted log "We don't support
+// mipmaps in PVR format" (or "... in ETC format") and fail.
+bool ReadTextureFile(ETextureFile kind, const std::string& name, const STextureCaps& caps, bool mipmaps,
+                     bool withPixels, STextureImage& image);
+
+// Copies a level's rows into a locked device level of rows x pitch bytes:
+// min(level rows, device rows) rows of min(row bytes, pitch) bytes; one block
+// when the pitch equals the row size.
+void CopyLevelRows(const STextureLevel& level, uint8_t* destination, size_t pitch, uint32_t destinationRows);
+} // namespace Tarvo
