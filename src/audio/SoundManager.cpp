@@ -1,5 +1,6 @@
 #include "audio/SoundManager.h"
 
+#include "audio/AudioDevice.h"
 #include "core/DeviceTypes.h"
 #include "core/Kelm.h"
 #include "io/FileSystem.h"
@@ -19,6 +20,9 @@ std::shared_ptr<CSoundManager>& Instance()
     static std::shared_ptr<CSoundManager> instance;
     return instance;
 }
+
+// The master volume every sound starts with.
+constexpr float kDefaultMasterVolume = 0.7f;
 
 // Containers nest at most this deep below the root (the XML reader's own limit).
 constexpr int kMaxContainerDepth = 256;
@@ -121,13 +125,62 @@ CSoundManager::~CSoundManager() = default;
 
 void CSoundManager::Disable()
 {
-    // Nothing plays in this version, so there is nothing to stop.
+    for (const std::shared_ptr<ISfxBase>& sound : m_playing)
+        sound->Stop();
+    m_playing.clear();
     m_disabled = true;
 }
 
 void CSoundManager::SetActive(bool active)
 {
+    if (m_paused == !active)
+        return;
     m_paused = !active;
+    for (const std::shared_ptr<ISfxBase>& sound : m_playing)
+    {
+        if (m_paused)
+            sound->Pause();
+        else if (sound->IsPaused())
+            sound->Play();
+    }
+}
+
+size_t CSoundManager::GetPlayingCount()
+{
+    size_t playing = 0;
+    for (const std::shared_ptr<ISfxBase>& sound : m_playing)
+        playing += sound->IsPlaying() || sound->IsPaused() ? 1 : 0;
+    return playing;
+}
+
+bool CSoundManager::Play(const std::string& name)
+{
+    if (m_disabled || name.empty())
+        return false;
+    m_playing.erase(std::remove_if(m_playing.begin(), m_playing.end(),
+                                   [](const std::shared_ptr<ISfxBase>& sound)
+                                   { return !sound->IsPlaying() && !sound->IsPaused(); }),
+                    m_playing.end());
+    const std::shared_ptr<IAudioDevice> device = GetGlobalAudioDevice();
+    std::vector<std::string> files;
+    LoadSoundScript(name, files);
+    bool played = false;
+    for (const std::string& file : files)
+    {
+        const std::shared_ptr<ISoundLow> sound = device ? device->CreateSound() : nullptr;
+        if (!sound || !sound->Load(file))
+            continue;
+        sound->SetVolume(kDefaultMasterVolume);
+        if (!sound->Play())
+            continue;
+        TARVO_LOG_INFO(1, "Playing sound '%s' (%s, %f s)", name.c_str(), file.c_str(),
+                       double(sound->GetDuration()));
+        m_playing.push_back(sound);
+        played = true;
+    }
+    if (!played)
+        TARVO_LOG_WARNING(1, "Sound '%s' has nothing to play", name.c_str());
+    return played;
 }
 
 bool CSoundManager::LoadSoundScript(const std::string& name, std::vector<std::string>& files)

@@ -4,8 +4,10 @@
 // process-wide singleton that the engine core makes at start-up, right after
 // the audio device, and releases at shutdown.
 //
-// This version knows the active and disabled states and lists the sound files
-// a script names; playing sounds comes later behind the same interface.
+// This version knows the active and disabled states, lists the sound files a
+// script names, and plays a script by starting every sound file it names at
+// once through the audio device at the master volume (0.7); containers,
+// timelines and fades come later behind the same interface.
 // Main thread only.
 //
 // Sound script, as far as this version reads it: an XML document whose root
@@ -20,10 +22,15 @@
 
 namespace Tarvo
 {
+class ISfxBase;
+
 class ISoundManager
 {
 public:
     virtual ~ISoundManager();
+    // Plays the sound script of that name; false (logged) when it names no
+    // sound file that could be loaded, or the manager is disabled.
+    virtual bool Play(const std::string& name) = 0;
     // False pauses every sound and suspends updates (the application lost the
     // focus); true resumes them.
     virtual void SetActive(bool active) = 0;
@@ -59,12 +66,18 @@ public:
     void Disable();
 
     // ISoundManager
+    bool Play(const std::string& name) override;
     void SetActive(bool active) override;
     bool IsActive() override { return !m_paused; }
     bool IsDisabled() override { return m_disabled; }
     bool LoadSoundScript(const std::string& name, std::vector<std::string>& files) override;
 
+    // The sounds started by Play that still play (finished ones are dropped
+    // at the next Play).
+    size_t GetPlayingCount();
+
 private:
+    std::vector<std::shared_ptr<ISfxBase>> m_playing;
     bool m_disabled = false;
     bool m_paused = false;
 };

@@ -1,4 +1,4 @@
-// The audio device with its master fade, the sound and music manager
+// The global audio device and the silent device, the sound and music manager
 // singletons, and the sound files that a sound script names.
 #include "audio/AudioDevice.h"
 #include "audio/MusicManager.h"
@@ -7,7 +7,6 @@
 #include "core/Kelm.h"
 #include "io/Config.h"
 #include "io/FileSystemImpl.h"
-#include "platform/Clock.h"
 #include "support/FileSystem.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
@@ -26,8 +25,6 @@ namespace fs = std::filesystem;
 
 namespace
 {
-constexpr uint64_t kMs = 1000000;
-
 // A core with a file system over a temporary "Game" folder.
 class AudioCoreTest : public testing::Test
 {
@@ -61,113 +58,77 @@ protected:
     std::shared_ptr<CConfig> m_config;
 };
 
-class ManualClockTest : public AudioCoreTest
-{
-protected:
-    void SetUp() override
-    {
-        AudioCoreTest::SetUp();
-        Os::SetManualClock(true, 5000 * kMs);
-    }
-    void TearDown() override
-    {
-        Os::SetManualClock(false);
-        AudioCoreTest::TearDown();
-    }
-    static void Advance(uint64_t milliseconds) { Os::AdvanceManualClock(milliseconds * kMs); }
-};
 } // namespace
 
-TEST_F(AudioCoreTest, DeviceKindsAndTheOneGlobalDevice)
+// The silent device: one global device, sounds that accept everything and
+// never play, a master volume stored as given, and it says what it is.
+TEST_F(AudioCoreTest, NullDeviceAcceptsEverythingAndPlaysNothing)
 {
     auto fileSystem = Mount();
     IKelm* core = CKelm::GetCurrent();
-    EXPECT_EQ(GetAudioSystem(), nullptr);
+    EXPECT_EQ(GetGlobalAudioDevice(), nullptr);
+    ASSERT_TRUE(CreateAudioDevice(fileSystem, core, AudioDeviceKind::Null));
+    const std::shared_ptr<IAudioDevice> device = GetGlobalAudioDevice();
+    ASSERT_NE(device, nullptr);
+    EXPECT_TRUE(device->IsNullDevice());
+    EXPECT_EQ(GetAudioDeviceCore(), core);
 
-    for (int kind : {AudioDeviceKind::Output, AudioDeviceKind::Null})
+    EXPECT_EQ(device->GetVolume(), 0.0f);
+    device->SetVolume(3.0f);
+    EXPECT_EQ(device->GetVolume(), 3.0f);
+    device->SetVolume(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ(device->GetVolume(), 3.0f);
+    device->FadeOut(1.0f);
+    EXPECT_EQ(device->GetVolume(), 3.0f);
+
+    const std::shared_ptr<ISoundLow> sound = device->CreateSound();
+    const std::shared_ptr<IMusicLow> music = device->CreateMusic();
+    ASSERT_NE(sound, nullptr);
+    ASSERT_NE(music, nullptr);
+    for (ISfxBase* sfx : {static_cast<ISfxBase*>(sound.get()), static_cast<ISfxBase*>(music.get())})
     {
-        SCOPED_TRACE(kind);
-        ASSERT_TRUE(CreateAudioDevice(fileSystem, core, kind));
-        const std::shared_ptr<IAudioDevice> device = GetAudioSystem();
-        ASSERT_NE(device, nullptr);
-        EXPECT_EQ(device->GetKind(), kind);
-        EXPECT_EQ(device->GetMasterGain(), 1.0f);
-
-        // A second device is refused and the first one stays.
-        {
-            Tarvo::Test::LogCapture log;
-            EXPECT_FALSE(CreateAudioDevice(fileSystem, core, AudioDeviceKind::Null));
-            EXPECT_EQ(log.Count("The audio device exists already"), 1u);
-        }
-        EXPECT_EQ(GetAudioSystem(), device);
-        ReleaseAudioDevice();
-        EXPECT_EQ(GetAudioSystem(), nullptr);
-        ReleaseAudioDevice(); // nothing left to release
+        EXPECT_TRUE(sfx->Load("missing.wav"));
+        sfx->SetVolume(0.3f);
+        sfx->SetPitch(2.0f);
+        EXPECT_TRUE(sfx->Play());
+        EXPECT_TRUE(sfx->PlayFrom(2.0f));
+        sfx->Pause();
+        EXPECT_TRUE(sfx->IsLoaded());
+        EXPECT_FALSE(sfx->IsPlaying());
+        EXPECT_FALSE(sfx->IsPaused());
+        EXPECT_EQ(sfx->GetDuration(), 0.0f);
+        EXPECT_EQ(sfx->GetVolume(), 1.0f);
+        EXPECT_EQ(sfx->GetPitch(), 0.0f);
     }
+    EXPECT_EQ(sound->Clone(), nullptr);
 
-    // Unknown kinds and missing arguments give no device.
-    for (int kind : {1, 3, -1, 100})
+    // A second device is refused and the first one stays.
     {
         Tarvo::Test::LogCapture log;
-        EXPECT_FALSE(CreateAudioDevice(fileSystem, core, kind));
-        EXPECT_EQ(log.Count("Unknown audio device kind " + std::to_string(kind)), 1u);
+        EXPECT_FALSE(CreateAudioDevice(fileSystem, core, AudioDeviceKind::Output));
+        EXPECT_EQ(log.Count("The audio device exists already"), 1u);
     }
+    EXPECT_EQ(GetGlobalAudioDevice(), device);
+    ReleaseAudioDevice();
+    EXPECT_EQ(GetGlobalAudioDevice(), nullptr);
+    EXPECT_EQ(GetAudioDeviceCore(), nullptr);
+    ReleaseAudioDevice(); // nothing left to release
+
     EXPECT_FALSE(CreateAudioDevice(nullptr, core, AudioDeviceKind::Null));
     EXPECT_FALSE(CreateAudioDevice(fileSystem, nullptr, AudioDeviceKind::Null));
-    EXPECT_EQ(GetAudioSystem(), nullptr);
+    EXPECT_EQ(GetGlobalAudioDevice(), nullptr);
 }
 
-TEST_F(ManualClockTest, FadesMoveWithTheClockAndLandOnTheirTargets)
+// Without a main window the output device cannot start: no device, and the
+// game goes on without sound.
+TEST_F(AudioCoreTest, OutputDeviceWithoutAWindowIsNotMade)
 {
-    ASSERT_TRUE(CreateAudioDevice(Mount(), CKelm::GetCurrent(), AudioDeviceKind::Null));
-    const std::shared_ptr<IAudioDevice> device = GetAudioSystem();
-
-    device->FadeOut(1.0f);
-    EXPECT_FLOAT_EQ(device->GetMasterGain(), 1.0f);
-    Advance(250);
-    EXPECT_FLOAT_EQ(device->GetMasterGain(), 0.75f);
-    Advance(750);
-    EXPECT_FLOAT_EQ(device->GetMasterGain(), 0.0f);
-    Advance(5000);
-    EXPECT_EQ(device->GetMasterGain(), 0.0f);
-
-    // Two seconds for a whole fade-in.
-    device->FadeIn(2.0f);
-    Advance(1000);
-    EXPECT_FLOAT_EQ(device->GetMasterGain(), 0.5f);
-    // Turning back halfway runs from where the fade is, at the new rate.
-    device->FadeOut(1.0f);
-    Advance(200);
-    EXPECT_FLOAT_EQ(device->GetMasterGain(), 0.3f);
-    device->FadeIn(1.0f);
-    Advance(400);
-    EXPECT_FLOAT_EQ(device->GetMasterGain(), 0.7f);
-    Advance(10000);
-    EXPECT_EQ(device->GetMasterGain(), 1.0f);
-}
-
-TEST_F(ManualClockTest, FadesWithoutTimeJumpAtOnce)
-{
-    ASSERT_TRUE(CreateAudioDevice(Mount(), CKelm::GetCurrent(), AudioDeviceKind::Output));
-    const std::shared_ptr<IAudioDevice> device = GetAudioSystem();
-    const float nan = std::numeric_limits<float>::quiet_NaN();
-
-    for (float seconds : {0.0f, -3.0f, nan})
-    {
-        SCOPED_TRACE(seconds);
-        device->FadeOut(seconds);
-        EXPECT_EQ(device->GetMasterGain(), 0.0f);
-        device->FadeIn(seconds);
-        EXPECT_EQ(device->GetMasterGain(), 1.0f);
-    }
-    // A tiny time lands on the target at the next millisecond, never beyond it.
-    device->FadeOut(1e-30f);
-    Advance(1);
-    EXPECT_EQ(device->GetMasterGain(), 0.0f);
-    // An endless fade never moves.
-    device->FadeIn(std::numeric_limits<float>::infinity());
-    Advance(100000);
-    EXPECT_EQ(device->GetMasterGain(), 0.0f);
+    auto fileSystem = Mount();
+    Tarvo::Test::LogCapture log;
+    EXPECT_FALSE(CreateAudioDevice(fileSystem, CKelm::GetCurrent(), AudioDeviceKind::Output));
+    EXPECT_EQ(log.Count("Invalid handle passed to 'Initialize' function"), 1u);
+    EXPECT_EQ(GetGlobalAudioDevice(), nullptr);
+    EXPECT_EQ(GetAudioDeviceCore(), nullptr);
 }
 
 TEST_F(AudioCoreTest, ManagerSingletonsAreMadeOnceReleasedAndMadeAgain)
@@ -268,7 +229,8 @@ TEST_F(AudioCoreTest, SoundScriptsListTheirSoundFiles)
 
     std::vector<std::string> files = {"keep.wav"};
     EXPECT_TRUE(sounds.LoadSoundScript("boom.snd", files));
-    EXPECT_EQ(files, (std::vector<std::string>{"keep.wav", "a.wav", "b.caf", "c.WAV", "d.cafc", "noext", ".wav"}));
+    EXPECT_EQ(files,
+              (std::vector<std::string>{"keep.wav", "a.wav", "b.caf", "c.WAV", "d.cafc", "noext", ".wav"}));
 
     // Missing scripts append nothing, quietly; broken ones are reported.
     Tarvo::Test::LogCapture log;
@@ -289,16 +251,18 @@ TEST_F(AudioCoreTest, CafDevicesGetCafSampleNames)
     Mount();
     CSoundManager::CreateInstance();
     ISoundManager& sounds = *CSoundManager::GetInstance();
-    const std::vector<std::string> converted = {"keep.wav", "a.caf", "b.ogg", "c.caf", "d.flac", "noext", ".wav"};
-    const std::vector<std::string> unchanged = {"keep.wav", "a.wav", "b.ogg", "c.WAV", "d.flac", "noext", ".wav"};
+    const std::vector<std::string> converted = {"keep.wav", "a.caf", "b.ogg", "c.caf",
+                                                "d.flac",   "noext", ".wav"};
+    const std::vector<std::string> unchanged = {"keep.wav", "a.wav", "b.ogg", "c.WAV",
+                                                "d.flac",   "noext", ".wav"};
     const struct
     {
         const char* name;
         int deviceType;
         const std::vector<std::string>& expected;
     } cases[] = {
-        {"kindle_fire", 3, converted}, {"metro", 4, converted},     {"iphone4", 2, converted},
-        {"windows", 0, unchanged},     {"android", 3, unchanged},   {"Metro", 0, unchanged},
+        {"kindle_fire", 3, converted}, {"metro", 4, converted},   {"iphone4", 2, converted},
+        {"windows", 0, unchanged},     {"android", 3, unchanged}, {"Metro", 0, unchanged},
     };
     for (const auto& c : cases)
     {
