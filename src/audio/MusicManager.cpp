@@ -133,6 +133,8 @@ void CMusicManager::Play()
         else
             m_playing = song->Play(true, m_fadeInTime, GetNextSongDelay(), GetNextSongStartPosition());
         song->SetVolume(m_volumeMultiplier * m_volume);
+        if (m_playing)
+            NoteSongStart(song, true, playlist);
     }
     m_paused = false;
     TARVO_LOG_INFO(0, "Song Play ... %s vol : %f (%s)", m_playing ? "OK" : "Fail",
@@ -213,24 +215,33 @@ void CMusicManager::NextSong()
         song->SetVolume(m_volumeMultiplier * m_volume);
         const bool started = song->Play(false, m_fadeInTime, GetNextSongDelay(), GetNextSongStartPosition());
         TARVO_LOG_INFO(0, "Next Song %s", song->GetName().c_str());
-        if (started)
-        {
-            m_failedStarts = 0;
-            return;
-        }
-        // A playlist none of whose songs can start would be retried every
-        // frame: after a whole round of failures, say so once and stop.
-        ++m_failedStarts;
-        const size_t entries = playlist ? std::max<size_t>(1, playlist->GetEntryCount()) : 1;
-        if (m_failedStarts >= entries)
-        {
-            TARVO_LOG_ERROR(0, "No song of playlist '%s' can be played; music stops",
-                            playlist ? playlist->GetName().c_str() : "<none>");
-            m_failedStarts = 0;
-            m_playing = false;
-        }
+        NoteSongStart(song, started, playlist);
         return;
     }
+}
+
+void CMusicManager::NoteSongStart(const std::shared_ptr<CProject_Song>& song, bool started,
+                                  const std::shared_ptr<CProject_MusicPlaylist>& playlist)
+{
+    // A song without music object that waits for a delay reports success but
+    // has nothing to play: it counts as failed too.
+    if (started && song && song->GetSound())
+    {
+        m_failedStarts = 0;
+        return;
+    }
+    // A playlist none of whose songs can start would be retried every frame
+    // (or every delay): after a whole round of failures, say so once and stop.
+    ++m_failedStarts;
+    const size_t entries = playlist ? std::max<size_t>(1, playlist->GetEntryCount()) : 1;
+    if (m_failedStarts < entries)
+        return;
+    TARVO_LOG_ERROR(0, "No song of playlist '%s' can be played; music stops",
+                    playlist ? playlist->GetName().c_str() : "<none>");
+    m_failedStarts = 0;
+    if (song)
+        song->Stop(0.0f);
+    m_playing = false;
 }
 
 void CMusicManager::Update(float seconds)

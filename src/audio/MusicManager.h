@@ -116,6 +116,8 @@ public:
 
 private:
     void StopSongWithFade(const std::shared_ptr<CProject_Song>& song);
+    void NoteSongStart(const std::shared_ptr<CProject_Song>& song, bool started,
+                       const std::shared_ptr<CProject_MusicPlaylist>& playlist);
     void StopPlayingSongsAtOnce(bool logEach);
     void SwitchToCurrentPlaylist();
     void TakeTimesFrom(const std::shared_ptr<CProject_MusicPlaylist>& oldPlaylist,

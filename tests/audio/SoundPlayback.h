@@ -38,21 +38,28 @@ inline double HeardGain(float volume)
     return std::pow(10.0, VolumeToHundredthsDb(volume) / 2000.0);
 }
 
-// Amplitude of the frequency in the left channel over [first, last) frames (Goertzel).
+// Amplitude of the frequency in the left channel over [first, last) frames
+// (Goertzel over a Hann window, so that a neighbouring tone does not leak in).
 inline double ToneAmplitude(const std::vector<float>& stereo, double frequency, size_t first, size_t last)
 {
+    if (last <= first + 1)
+        return 0.0;
     const double w = 2.0 * M_PI * frequency / kOutputRate;
     const double coefficient = 2.0 * std::cos(w);
+    const double length = double(last - first - 1);
     double s1 = 0.0;
     double s2 = 0.0;
+    double windowSum = 0.0;
     for (size_t frame = first; frame < last; ++frame)
     {
-        const double s = stereo[2 * frame] + coefficient * s1 - s2;
+        const double hann = 0.5 - 0.5 * std::cos(2.0 * M_PI * double(frame - first) / length);
+        windowSum += hann;
+        const double s = hann * stereo[2 * frame] + coefficient * s1 - s2;
         s2 = s1;
         s1 = s;
     }
     const double power = s1 * s1 + s2 * s2 - coefficient * s1 * s2;
-    return last > first ? 2.0 * std::sqrt(std::max(0.0, power)) / double(last - first) : 0.0;
+    return 2.0 * std::sqrt(std::max(0.0, power)) / windowSum;
 }
 
 // The first frame at or after from whose left sample exceeds the threshold; npos when none.
