@@ -459,10 +459,8 @@ void CSoundContainer::Update(float seconds)
     m_playing = !m_timeline.empty();
     if (!m_playing)
         return;
-    // The step may clear the timeline (a child's update cannot, but be safe):
-    // keep it alive while it runs.
-    const std::shared_ptr<CSoundAction> front = m_timeline.front();
-    if (!front->Run(seconds) && !m_timeline.empty() && m_timeline.front() == front)
+    // Running a step touches only the children, never this timeline.
+    if (!m_timeline.front()->Run(seconds))
         m_timeline.erase(m_timeline.begin());
     m_playing = !m_timeline.empty();
     if (!m_playing)

@@ -411,10 +411,10 @@ void CSoundManager::Update(float seconds)
     }
     for (size_t i = 0; i < m_playing.size();)
     {
-        // Hold the copy: its update may not remove it, but the list may change.
-        const std::shared_ptr<CSoundInstance> copy = m_playing[i];
-        copy->Update(seconds);
-        if (!copy->IsPlaying() && i < m_playing.size() && m_playing[i] == copy)
+        // A copy's update never calls back into the manager.
+        CSoundInstance& copy = *m_playing[i];
+        copy.Update(seconds);
+        if (!copy.IsPlaying())
             m_playing.erase(m_playing.begin() + std::ptrdiff_t(i));
         else
             ++i;
