@@ -331,16 +331,10 @@ TEST_F(AudioMixTest, WhatStreamsAndHowLargeTheBufferIs)
     }
 
     // 1001 bytes of 8-bit mono.
-    std::string odd = "RIFF";
-    PutLe(odd, 36 + 1001, 4);
-    odd += "WAVEfmt ";
-    for (uint32_t value : {16u, 1u, 1u, 8000u, 8000u, 1u, 8u})
-        PutLe(odd, value, value == 16u || value == 8000u ? 4 : 2);
-    odd += "data";
-    PutLe(odd, 1001, 4);
-    odd.append(1001, char(0x90));
-    odd.push_back('\0'); // pad byte of the odd chunk
-    std::ofstream(m_dir / "odd.wav", std::ios::binary) << odd;
+    const Bytes odd =
+        RiffWave({RiffChunk("fmt ", FormatBody(1, 1, 8000, 1, 8)), RiffChunk("data", Bytes(1001, 0x90))});
+    std::ofstream(m_dir / "odd.wav", std::ios::binary)
+        .write(reinterpret_cast<const char*>(odd.data()), std::streamsize(odd.size()));
     const auto sound = Load("odd.wav");
     ASSERT_NE(sound, nullptr);
     EXPECT_EQ(BufferOf(sound)->GetHardwareSize(), 1002u);
@@ -445,4 +439,32 @@ TEST_F(AudioMixTest, FadesWithoutLengthLandAtOnce)
         m_system->SetVolume(v.set);
         EXPECT_EQ(m_system->GetVolume(), v.stored) << v.set;
     }
+}
+
+// The position of a streamed sound follows the source across refills and
+// across the wrap of a loop; turning the loop off lets it end at its end.
+TEST_F(AudioMixTest, StreamedPositionFollowsTheSource)
+{
+    const uint32_t bytes = kRing + 3 * kHalf + 1000 * 4;
+    WriteWave(m_dir / "pos.wav", 2, kOutputRate, Noise(bytes / 2, 5));
+    const auto sound = Load("pos.wav", true);
+    ASSERT_TRUE(BufferOf(sound)->IsStreamed());
+    sound->SetLooping(true);
+    ASSERT_TRUE(sound->Play());
+    const double seconds = double(bytes) / (kOutputRate * 4);
+    size_t rendered = 0;
+    for (double at : {0.5, 1.5, 2.5, seconds + 0.5, 2 * seconds + 0.25})
+    {
+        SCOPED_TRACE(at);
+        const size_t target = size_t(at * kOutputRate);
+        rendered += Render(target - rendered).size() / 2;
+        const double expected = std::fmod(double(rendered) / kOutputRate, seconds);
+        EXPECT_NEAR(sound->GetPosition(), expected, 2.0 * kStepFrames / kOutputRate);
+    }
+    EXPECT_TRUE(sound->IsPlaying());
+
+    sound->SetLooping(false);
+    Render(size_t((seconds + 0.1) * kOutputRate));
+    EXPECT_FALSE(sound->IsPlaying());
+    EXPECT_EQ(sound->GetPosition(), 0.0f);
 }

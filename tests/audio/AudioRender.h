@@ -3,6 +3,8 @@
 // audio system on a manual-pump sound device whose output the test renders
 // step by step (one worker pass, then 4 ms of mix), so what would be heard is
 // measured exactly.
+#include "DecoderTestSupport.h"
+
 #include "audio/AudioSystem.h"
 #include "platform/dsound/DSound.h"
 #include "support/TempDir.h"
@@ -23,33 +25,16 @@ constexpr uint32_t kOutputRate = 44100;
 // 4 ms of output: one worker pass per mix step.
 constexpr uint32_t kStepFrames = 176;
 
-inline void PutLe(std::string& out, uint32_t value, int bytes)
-{
-    for (int i = 0; i < bytes; ++i)
-        out.push_back(char((value >> (8 * i)) & 0xFF));
-}
-
 // A canonical PCM WAVE file of 16-bit samples (interleaved when stereo).
 inline void WriteWave(const std::string& path, uint16_t channels, uint32_t rate,
                       const std::vector<int16_t>& samples)
 {
-    const uint32_t dataBytes = uint32_t(samples.size() * 2);
-    std::string out = "RIFF";
-    PutLe(out, 36 + dataBytes, 4);
-    out += "WAVEfmt ";
-    PutLe(out, 16, 4);
-    PutLe(out, 1, 2);
-    PutLe(out, channels, 2);
-    PutLe(out, rate, 4);
-    PutLe(out, rate * channels * 2, 4);
-    PutLe(out, channels * 2u, 2);
-    PutLe(out, 16, 2);
-    out += "data";
-    PutLe(out, dataBytes, 4);
-    const size_t header = out.size();
-    out.resize(header + dataBytes);
-    std::memcpy(out.data() + header, samples.data(), dataBytes);
-    std::ofstream(path, std::ios::binary).write(out.data(), std::streamsize(out.size()));
+    Bytes data(samples.size() * 2);
+    std::memcpy(data.data(), samples.data(), data.size());
+    const Bytes file = RiffWave({RiffChunk("fmt ", FormatBody(1, channels, rate, uint16_t(channels * 2), 16)),
+                                 RiffChunk("data", data)});
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
 }
 
 // A mono sine of the frequency at the rate, amplitude in full scale.

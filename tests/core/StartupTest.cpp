@@ -96,6 +96,7 @@ TEST_F(StartupTest, StartsAndStopsInOrderOverTheMainPackages)
     EXPECT_EQ(GetCurrentDeviceName(), "windows");
 
     // Every service is in place; the null renderer started; sound is off, music (2) is not.
+    // Without a main window the audio device does not start: the game runs without it.
     EXPECT_NE(core->GetFileSystem(), nullptr);
     EXPECT_NE(core->GetLocaleSystem(), nullptr);
     EXPECT_NE(core->GetIOManager(), nullptr);
@@ -103,7 +104,7 @@ TEST_F(StartupTest, StartsAndStopsInOrderOverTheMainPackages)
     EXPECT_NE(core->GetCursor(), nullptr);
     EXPECT_NE(core->GetCurveManager(), nullptr);
     EXPECT_NE(core->GetAtlasManager(), nullptr);
-    EXPECT_NE(core->GetAudioDevice(), nullptr);
+    EXPECT_EQ(core->GetAudioDevice(), nullptr);
     EXPECT_NE(core->GetProfileManager(), nullptr);
     ASSERT_NE(core->GetRenderer(), nullptr);
     EXPECT_EQ(core->GetRenderer()->GetType(), -1);
