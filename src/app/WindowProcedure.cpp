@@ -2,6 +2,8 @@
 
 #include "app/CrashGuard.h"
 #include "app/ShellProject.h"
+#include "audio/MusicManager.h"
+#include "audio/SoundManager.h"
 #include "input/Win32LowLevelInputSource.h"
 #include "kernel/Log.h"
 #include "platform/win32/Messages.h"
@@ -375,6 +377,9 @@ void WindowProcedure::UpdateProject(float delta)
 {
     if (m_project != nullptr)
         m_project->UpdateProject(delta);
+    // The sound and music managers advance once a frame with the project.
+    UpdateSoundManager(delta);
+    CMusicManager::UpdateInstance(delta);
 }
 
 void WindowProcedure::RenderProject()

@@ -6,8 +6,12 @@
 // own rules.
 #include "SoundPlayback.h"
 
+#include "audio/AudioClasses.h"
 #include "audio/Playlist.h"
 #include "audio/Song.h"
+#include "reflection/RttiSystem.h"
+#include "scene/Hierarchy.h"
+#include "scene/SceneClasses.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -301,4 +305,67 @@ TEST_F(MusicManagerTest, SongRulesAndConsole)
     m_music->SetPlaylist(playlist, false, false);
     m_music->Play();
     EXPECT_FALSE(m_music->IsPlaying());
+}
+
+namespace
+{
+void RegisterClassesOnce()
+{
+    static const bool registered = []
+    {
+        RegisterReflectionClasses();
+        RegisterSceneClasses();
+        RegisterAudioClasses();
+        return CRTTISystem::Get()._RegisterStaticTypes();
+    }();
+    (void)registered;
+}
+} // namespace
+
+// Loading a playlist gathers the links of its "Songs" group (the children of
+// its child "Songs", then its own children named "Songs_..."), skipping links
+// without a song and other objects; without a music manager it stays empty.
+TEST_F(MusicManagerTest, PlaylistGathersItsSongLinksWhenLoaded)
+{
+    RegisterClassesOnce();
+    ASSERT_NE(CRTTISystem::Get().FindType("CProject_Song"), nullptr);
+    ASSERT_NE(CRTTISystem::Get().FindType("CProject_SongLink"), nullptr);
+    const std::shared_ptr<CHierarchy> hierarchy = CreateHierarchy(false);
+    const auto root = hierarchy->CreateObject("Music", "CHierarchyObject", nullptr);
+    const auto a = std::dynamic_pointer_cast<CProject_Song>(hierarchy->CreateObject("A", "CProject_Song", root));
+    const auto b = std::dynamic_pointer_cast<CProject_Song>(hierarchy->CreateObject("B", "CProject_Song", root));
+    ASSERT_TRUE(a && b);
+    const auto build = [&](const std::string& name)
+    {
+        const auto playlist = std::dynamic_pointer_cast<CProject_MusicPlaylist>(
+            hierarchy->CreateObject(name, "CProject_MusicPlaylist", root));
+        const auto folder = hierarchy->CreateObject("Songs", "CHierarchyObject", playlist);
+        const auto first = std::dynamic_pointer_cast<CProject_SongLink>(
+            hierarchy->CreateObject("L1", "CProject_SongLink", folder));
+        const auto empty = std::dynamic_pointer_cast<CProject_SongLink>(
+            hierarchy->CreateObject("L2", "CProject_SongLink", folder));
+        hierarchy->CreateObject("Other", "CHierarchyObject", folder);
+        const auto direct = std::dynamic_pointer_cast<CProject_SongLink>(
+            hierarchy->CreateObject("Songs_1", "CProject_SongLink", playlist));
+        const auto ignored = std::dynamic_pointer_cast<CProject_SongLink>(
+            hierarchy->CreateObject("Extra", "CProject_SongLink", playlist));
+        first->SetSong(b->GetGUID());
+        (void)empty;
+        direct->SetSong(a->GetGUID());
+        direct->SetWeight(3.0f);
+        ignored->SetSong(a->GetGUID());
+        playlist->OnLoad();
+        return playlist;
+    };
+    const auto loaded = build("Loaded");
+    ASSERT_EQ(loaded->GetEntryCount(), 2u);
+    EXPECT_EQ(loaded->GetCurrentSong(), b);
+    EXPECT_EQ(loaded->AdvanceSong(), a);
+    EXPECT_EQ(loaded->IndexOfSong(a), 1);
+
+    CMusicManager::ReleaseInstance();
+    m_music.reset();
+    EXPECT_EQ(build("Orphan")->GetEntryCount(), 0u);
+    CMusicManager::CreateInstance();
+    m_music = CMusicManager::GetInstance();
 }
