@@ -34,7 +34,7 @@ SSoundTrace& Trace()
 
 std::atomic<int> g_sampleFileCount{0};
 
-std::string FormatV(const char* format, va_list args)
+__attribute__((format(printf, 1, 0))) std::string FormatV(const char* format, va_list args)
 {
     va_list copy;
     va_copy(copy, args);
@@ -55,8 +55,8 @@ void WriteToObserver(const std::string& line)
 }
 
 // One trace line: "[id,depth]" with two spaces per level, then the message.
-void TraceLine(bool error, int16_t playId, int16_t depth, const char* format, va_list args,
-               bool alwaysLog = false)
+__attribute__((format(printf, 4, 0))) void TraceLine(bool error, int16_t playId, int16_t depth,
+                                                     const char* format, va_list args, bool alwaysLog = false)
 {
     char prefix[64];
     std::snprintf(prefix, sizeof prefix, "[%d,%d]%*c ", int(playId), int(depth), int(depth) * 2, ' ');
@@ -410,8 +410,11 @@ void CSoundContainer::ForceEnd()
     for (const auto& child : m_children)
         child->ForceEnd();
     m_looped = false;
-    const bool keepFront =
-        !m_timeline.empty() && dynamic_cast<CSoundActionPlay*>(m_timeline.front().get()) != nullptr;
+    // Only a play step that has started the children is kept, so that the
+    // container ends once they have faded out. One that has not run yet would
+    // start them after the forced end (a looping file would then play on).
+    const auto* front = m_timeline.empty() ? nullptr : dynamic_cast<CSoundActionPlay*>(m_timeline.front().get());
+    const bool keepFront = front != nullptr && front->HasStarted();
     if (keepFront)
         m_timeline.resize(1);
     else

@@ -188,6 +188,8 @@ class CSoundActionPlay final : public CSoundAction
 public:
     explicit CSoundActionPlay(CSoundContainer* container) : m_container(container) {}
     bool Run(float seconds) override;
+    // The step has started the container's children.
+    bool HasStarted() const { return m_started; }
 
 private:
     CSoundContainer* m_container;

@@ -282,3 +282,16 @@ TEST_F(SoundManagerTest, ResourcesAndCustomSounds)
     EXPECT_NEAR(FrameRms(0, 3), ToneRmsAt(0.7f * 0.5f), 0.002);
     EXPECT_TRUE(m_sounds->PlaySoundResource(nullptr).expired());
 }
+
+// A forced end before the first update (the play step has not started the
+// samples yet) ends the copy without playing anything, also a looping one.
+TEST_F(SoundManagerTest, ForceEndBeforeTheFirstUpdatePlaysNothing)
+{
+    WriteLoop("loop.snd", "");
+    const std::weak_ptr<ISoundInstance> handle = m_sounds->Play("loop.snd");
+    ASSERT_FALSE(handle.expired());
+    m_sounds->StopSound("loop.snd", true);
+    Frames(2);
+    EXPECT_TRUE(handle.expired());
+    EXPECT_EQ(Rms(m_capture, 0, 0, CapturedFrames()), 0.0);
+}
