@@ -3,6 +3,7 @@
 #include "audio/AudioDevice.h"
 #include "audio/Playlist.h"
 #include "audio/Song.h"
+#include "audio/SoundComponents.h"
 #include "core/DeviceTypes.h"
 #include "core/Kelm.h"
 #include "kernel/Log.h"
@@ -477,10 +478,7 @@ void CMusicManager::LoadData()
 
 void CMusicManager::ExecuteCommand(const std::string& command)
 {
-    CKelm* core = CKelm::GetCurrent();
-    if (core == nullptr)
-        return;
-    const std::vector<std::string> words = core->RegexFindAll("[.A-Za-z0-9_-]+\\b", command);
+    const std::vector<std::string> words = ConsoleWords(command);
     if (words.empty())
         return;
     const std::string& word = words.front();
@@ -521,10 +519,7 @@ float CAVSyncTimer::GetTime()
 
 bool CAVSyncTimer::IsValid()
 {
-    CKelm* core = CKelm::GetCurrent();
-    std::shared_ptr<IAudioDevice> device = core ? core->GetAudioDevice() : nullptr;
-    if (!device)
-        device = GetGlobalAudioDevice();
+    const std::shared_ptr<IAudioDevice> device = GetEngineAudioDevice();
     return device && !device->IsNullDevice();
 }
 } // namespace Tarvo

@@ -2,6 +2,7 @@
 
 #include "audio/AudioDevice.h"
 #include "audio/MusicManager.h"
+#include "audio/SoundComponents.h"
 #include "core/DeviceTypes.h"
 #include "core/Kelm.h"
 #include "kernel/Log.h"
@@ -14,18 +15,6 @@
 
 namespace Tarvo
 {
-namespace
-{
-std::shared_ptr<IAudioDevice> AudioDevice()
-{
-    CKelm* core = CKelm::GetCurrent();
-    if (core == nullptr)
-        return nullptr;
-    std::shared_ptr<IAudioDevice> device = core->GetAudioDevice();
-    return device ? device : GetGlobalAudioDevice();
-}
-} // namespace
-
 TARVO_IMPLEMENT_CLASS(CProject_Song, 0)
 
 bool CProject_Song::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
@@ -162,7 +151,7 @@ void CProject_Song::LoadAudioData()
 {
     if (m_filename.empty())
         return;
-    const std::shared_ptr<IAudioDevice> device = AudioDevice();
+    const std::shared_ptr<IAudioDevice> device = GetEngineAudioDevice();
     if (!device)
         return;
     m_sound = device->CreateMusic();

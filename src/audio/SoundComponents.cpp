@@ -94,15 +94,6 @@ std::string FormatFloat(float value)
     return text;
 }
 
-std::shared_ptr<IAudioDevice> AudioDevice()
-{
-    CKelm* core = CKelm::GetCurrent();
-    if (core == nullptr)
-        return nullptr;
-    std::shared_ptr<IAudioDevice> device = core->GetAudioDevice();
-    return device ? device : GetGlobalAudioDevice();
-}
-
 bool IsContainerName(const IXMLNode& node)
 {
     return node.IsName("CSoundContainer") || node.IsName("CRandomContainer") ||
@@ -183,6 +174,15 @@ float ReadFloatOf(const Owner& owner, const IXMLNode& node, const char* name, fl
 
 // ---- Trace settings and helpers
 
+std::shared_ptr<IAudioDevice> GetEngineAudioDevice()
+{
+    CKelm* core = CKelm::GetCurrent();
+    if (core == nullptr)
+        return nullptr;
+    std::shared_ptr<IAudioDevice> device = core->GetAudioDevice();
+    return device ? device : GetGlobalAudioDevice();
+}
+
 void SetSoundTraceWork(bool on)
 {
     Trace().work = on;
@@ -207,6 +207,12 @@ void SoundObserverPrint(const char* format, ...)
     const std::string line = FormatV(format, args);
     va_end(args);
     WriteToObserver(line);
+}
+
+std::vector<std::string> ConsoleWords(const std::string& line)
+{
+    CKelm* core = CKelm::GetCurrent();
+    return core ? core->RegexFindAll("[.A-Za-z0-9_-]+\\b", line) : std::vector<std::string>();
 }
 
 float CombinePan(float a, float b)
@@ -1041,7 +1047,7 @@ int CSampleFile::GetSampleFileCount()
 
 bool CSampleFile::CreateLowLevelSound()
 {
-    if (const std::shared_ptr<IAudioDevice> device = AudioDevice())
+    if (const std::shared_ptr<IAudioDevice> device = GetEngineAudioDevice())
         m_sound = device->CreateSound();
     return m_sound != nullptr;
 }

@@ -48,6 +48,7 @@
 
 namespace Tarvo
 {
+class IAudioDevice;
 class IXMLNode;
 class IStreamWriter;
 class ISoundLow;
@@ -63,6 +64,14 @@ bool GetSoundTraceWork();
 void SetSoundTraceObserver(const std::weak_ptr<IStreamWriter>& observer);
 // Formats the line and writes it and "\r\n" to the observer while it lives.
 void SoundObserverPrint(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// The engine core's audio device (the process-wide one when the core names
+// none); empty without a core or a device.
+std::shared_ptr<IAudioDevice> GetEngineAudioDevice();
+
+// The words of a developer console line (the matches of
+// "[.A-Za-z0-9_-]+\b", in order); empty without an engine core.
+std::vector<std::string> ConsoleWords(const std::string& line);
 
 // Both clamped to [-1, 1]: (1 + min(0,a))(1 + min(0,b)) - (1 - max(0,a))(1 - max(0,b)).
 float CombinePan(float a, float b);

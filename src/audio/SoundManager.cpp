@@ -505,10 +505,7 @@ void CSoundManager::DisplayStats()
 
 void CSoundManager::ExecuteCommand(const std::string& command)
 {
-    CKelm* core = CKelm::GetCurrent();
-    if (core == nullptr)
-        return;
-    const std::vector<std::string> words = core->RegexFindAll("[.A-Za-z0-9_-]+\\b", command);
+    const std::vector<std::string> words = ConsoleWords(command);
     if (words.empty())
         return;
     const std::string& word = words.front();
@@ -530,7 +527,7 @@ void CSoundManager::ExecuteCommand(const std::string& command)
     }
     else if (word == "teststream")
     {
-        const std::shared_ptr<IFileSystem> fileSystem = core->GetFileSystem();
+        const std::shared_ptr<IFileSystem> fileSystem = FileSystem();
         std::shared_ptr<IStreamWriter> stream =
             fileSystem ? fileSystem->WriteStream("SoundDebug.txt", "./", 8) : nullptr;
         SetObserver(stream);
