@@ -2,6 +2,8 @@
 
 #include "app/CrashGuard.h"
 #include "app/ShellProject.h"
+#include "audio/MusicManager.h"
+#include "audio/SoundManager.h"
 #include "core/Kelm.h"
 #include "gfx/GfxRenderer.h"
 #include "input/Win32LowLevelInputSource.h"
@@ -377,6 +379,9 @@ void WindowProcedure::UpdateProject(float delta)
 {
     if (m_project != nullptr)
         m_project->UpdateProject(delta);
+    // The sound and music managers advance once a frame with the project.
+    UpdateSoundManager(delta);
+    CMusicManager::UpdateInstance(delta);
 }
 
 void WindowProcedure::RenderProject()

@@ -1,14 +1,17 @@
 #include "audio/SoundManager.h"
 
-#include "audio/AudioDevice.h"
+#include "audio/SoundComponents.h"
 #include "core/DeviceTypes.h"
 #include "core/Kelm.h"
 #include "io/FileSystem.h"
+#include "io/MemoryStream.h"
 #include "io/Stream.h"
 #include "io/XmlNode.h"
 #include "kernel/Log.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 namespace Tarvo
@@ -21,57 +24,19 @@ std::shared_ptr<CSoundManager>& Instance()
     return instance;
 }
 
-// The master volume every sound starts with.
-constexpr float kDefaultMasterVolume = 0.7f;
+constexpr int kMaxLiveObjects = 10;
 
-// Containers nest at most this deep below the root (the XML reader's own limit).
-constexpr int kMaxContainerDepth = 256;
-
-bool IsContainerElement(const IXMLNode& node)
+float Clamp01(float value)
 {
-    return node.IsName("CSoundContainer") || node.IsName("CRandomContainer") ||
-           node.IsName("CSequenceContainer");
+    if (!std::isfinite(value))
+        return 0.0f;
+    return std::min(1.0f, std::max(0.0f, value));
 }
 
-// The name a sound file element's "FileName" settles to: its extension (the
-// characters from the last '.', at most four of them) replaced by ".caf" when
-// the file system has a file of that name, else the name as written.
-std::string SettleFileName(const std::string& name, IFileSystem& fileSystem)
+std::shared_ptr<IFileSystem> FileSystem()
 {
-    const size_t dot = name.rfind('.');
-    if (dot == std::string::npos)
-        return name;
-    std::string caf = name;
-    caf.replace(dot, std::min<size_t>(4, name.size() - dot), ".caf");
-    return fileSystem.FileExists(caf) ? caf : name;
-}
-
-void CollectFileNames(const IXMLNode& container, int depth, IFileSystem& fileSystem,
-                      std::vector<std::string>& files)
-{
-    if (depth > kMaxContainerDepth)
-        return;
-    for (uint32_t i = 0; i < container.GetChildCount(); ++i)
-    {
-        const std::shared_ptr<IXMLNode> child = container.GetChild(i);
-        if (!child)
-            continue;
-        if (child->IsName("CSample"))
-        {
-            for (uint32_t j = 0; j < child->GetChildCount(); ++j)
-            {
-                const std::shared_ptr<IXMLNode> file = child->GetChild(j);
-                const char* fileName = file ? file->GetAttribute("FileName") : nullptr;
-                if (fileName == nullptr || *fileName == '\0')
-                    continue;
-                files.push_back(SettleFileName(fileName, fileSystem));
-            }
-        }
-        else if (IsContainerElement(*child))
-        {
-            CollectFileNames(*child, depth + 1, fileSystem, files);
-        }
-    }
+    CKelm* core = CKelm::GetCurrent();
+    return core ? core->GetFileSystem() : nullptr;
 }
 
 // Sample files are shipped as ".caf" on iOS and on these two devices.
@@ -104,6 +69,12 @@ bool EndsWithWavNoCase(const std::string& name)
 
 ISoundManager::~ISoundManager() = default;
 
+void UpdateSoundManager(float seconds)
+{
+    if (const std::shared_ptr<CSoundManager> manager = CSoundManager::GetInstance())
+        manager->Update(seconds);
+}
+
 void CSoundManager::CreateInstance()
 {
     if (!Instance())
@@ -120,98 +91,456 @@ void CSoundManager::ReleaseInstance()
     Instance().reset();
 }
 
-CSoundManager::CSoundManager() = default;
-CSoundManager::~CSoundManager() = default;
-
-void CSoundManager::Disable()
+CSoundManager::CSoundManager()
 {
-    for (const std::shared_ptr<ISfxBase>& sound : m_playing)
-        sound->Stop();
+    SetSoundTraceWork(false);
+    SetSoundTraceObserver({});
+}
+
+CSoundManager::~CSoundManager()
+{
     m_playing.clear();
-    m_disabled = true;
+    m_definitions.clear();
+    SetSoundTraceWork(false);
+    SetSoundTraceObserver({});
 }
 
-void CSoundManager::SetActive(bool active)
+// ---- Loading
+
+std::shared_ptr<CSoundInstance> CSoundManager::DoLoadSound(const std::shared_ptr<IStreamReader>& reader,
+                                                           const std::string& name)
 {
-    if (m_paused == !active)
-        return;
-    m_paused = !active;
-    for (const std::shared_ptr<ISfxBase>& sound : m_playing)
+    if (!reader)
+        return nullptr;
+    bool parsed = false;
+    const std::shared_ptr<IXMLNode> node = LoadXML(reader, 0, &parsed);
+    if (!node || !parsed)
     {
-        if (m_paused)
-            sound->Pause();
-        else if (sound->IsPaused())
-            sound->Play();
+        TARVO_LOG_ERROR(0, "Failed to create xml for file %s", name.c_str());
+        SoundObserverPrint("E:Failed to create xml for file %s", name.c_str());
+        return nullptr;
     }
+    auto definition = std::make_shared<CSoundInstance>();
+    if (!definition->LoadFromXml(*node))
+    {
+        TARVO_LOG_ERROR(0, "Failed to load sound %s", name.c_str());
+        SoundObserverPrint("E:Failed to load sound %s", name.c_str());
+        return nullptr;
+    }
+    definition->SetName(name);
+    if (m_logPlayingSounds)
+        TARVO_LOG_INFO(0, "Sound %s loaded", name.c_str());
+    return definition;
 }
 
-size_t CSoundManager::GetPlayingCount()
+std::shared_ptr<CSoundInstance> CSoundManager::DoLoadSound(const std::string& name, bool reportMissingFile)
 {
-    size_t playing = 0;
-    for (const std::shared_ptr<ISfxBase>& sound : m_playing)
-        playing += sound->IsPlaying() || sound->IsPaused() ? 1 : 0;
-    return playing;
+    if (name.empty())
+        return nullptr;
+    const std::shared_ptr<IFileSystem> fileSystem = FileSystem();
+    if (fileSystem && fileSystem->FileExists(name))
+    {
+        if (const std::shared_ptr<IStreamReader> reader = fileSystem->ReadStreamEx(name, false))
+            return DoLoadSound(reader, name);
+    }
+    if (reportMissingFile)
+        TARVO_LOG_ERROR(0, "Failed to open file %s", name.c_str());
+    return nullptr;
 }
 
-bool CSoundManager::Play(const std::string& name)
+std::shared_ptr<CSoundInstance> CSoundManager::FindSound(const std::string& name) const
 {
-    if (m_disabled || name.empty())
+    const auto found = m_definitions.find(name);
+    return found == m_definitions.end() ? nullptr : found->second;
+}
+
+bool CSoundManager::ForgetSound(const std::string& name)
+{
+    const auto found = m_definitions.find(name);
+    if (found == m_definitions.end())
         return false;
-    m_playing.erase(std::remove_if(m_playing.begin(), m_playing.end(),
-                                   [](const std::shared_ptr<ISfxBase>& sound)
-                                   { return !sound->IsPlaying() && !sound->IsPaused(); }),
-                    m_playing.end());
-    const std::shared_ptr<IAudioDevice> device = GetGlobalAudioDevice();
-    std::vector<std::string> files;
-    LoadSoundScript(name, files);
-    bool played = false;
-    for (const std::string& file : files)
-    {
-        const std::shared_ptr<ISoundLow> sound = device ? device->CreateSound() : nullptr;
-        if (!sound || !sound->Load(file))
-            continue;
-        sound->SetVolume(kDefaultMasterVolume);
-        if (!sound->Play())
-            continue;
-        TARVO_LOG_INFO(1, "Playing sound '%s' (%s, %f s)", name.c_str(), file.c_str(),
-                       double(sound->GetDuration()));
-        m_playing.push_back(sound);
-        played = true;
-    }
-    if (!played)
-        TARVO_LOG_WARNING(1, "Sound '%s' has nothing to play", name.c_str());
-    return played;
+    found->second.reset();
+    return true;
+}
+
+std::shared_ptr<CSoundInstance> CSoundManager::GetOrLoadSound(const std::string& name, bool reportMissingFile)
+{
+    if (name.empty())
+        return nullptr;
+    if (std::shared_ptr<CSoundInstance> found = FindSound(name))
+        return found;
+    std::shared_ptr<CSoundInstance> definition = DoLoadSound(name, reportMissingFile);
+    if (definition)
+        m_definitions[name] = definition;
+    return definition;
+}
+
+std::shared_ptr<CSoundInstance> CSoundManager::ReloadSound(const std::string& name)
+{
+    const std::shared_ptr<CSoundInstance> definition = FindSound(name);
+    if (!definition)
+        return GetOrLoadSound(name, true);
+    const std::shared_ptr<IFileSystem> fileSystem = FileSystem();
+    const std::shared_ptr<IStreamReader> reader = fileSystem ? fileSystem->ReadStreamEx(name, false) : nullptr;
+    bool parsed = false;
+    const std::shared_ptr<IXMLNode> node = reader ? LoadXML(reader, 0, &parsed) : nullptr;
+    if (!node || !parsed)
+        return nullptr;
+    definition->UnloadSamples();
+    if (!definition->LoadFromXml(*node))
+        return nullptr;
+    definition->LoadSamples();
+    return definition;
+}
+
+bool CSoundManager::PreloadSound(const std::string& name)
+{
+    return DoLoadSound(name, true) != nullptr;
+}
+
+void CSoundManager::LoadAllSounds()
+{
+    std::vector<std::string> names;
+    for (const auto& entry : m_definitions)
+        names.push_back(entry.first);
+    for (const std::string& name : names)
+        ReloadSound(name);
 }
 
 bool CSoundManager::LoadSoundScript(const std::string& name, std::vector<std::string>& files)
 {
-    if (name.empty())
+    std::shared_ptr<CSoundInstance> definition = FindSound(name);
+    if (!definition)
+        definition = DoLoadSound(name, false);
+    if (!definition)
         return true;
-    IKelm* core = CKelm::Kelm();
-    const std::shared_ptr<IFileSystem> fileSystem = core ? core->GetFileSystem() : nullptr;
-    if (!fileSystem || !fileSystem->FileExists(name))
-        return true;
-    const std::shared_ptr<IStreamReader> reader = fileSystem->ReadStreamEx(name, false);
-    if (!reader)
-        return true;
-    bool loaded = false;
-    const std::shared_ptr<IXMLNode> root = LoadXML(reader, 0, &loaded);
-    if (!loaded || !root)
-    {
-        TARVO_LOG_ERROR(1, "Failed to create xml for file %s", name.c_str());
-        return true;
-    }
-
-    const size_t before = files.size();
-    CollectFileNames(*root, 0, *fileSystem, files);
+    const size_t first = files.size();
+    definition->GetFileNames(files);
     if (UsesCafSamples())
     {
-        for (size_t i = before; i < files.size(); ++i)
+        for (size_t i = first; i < files.size(); ++i)
         {
             if (EndsWithWavNoCase(files[i]))
                 files[i].replace(files[i].size() - 4, 4, ".caf");
         }
     }
     return true;
+}
+
+void CSoundManager::UnloadSound(const std::shared_ptr<CSoundInstance>& instance)
+{
+    if (instance)
+        instance->UnloadSamples();
+}
+
+void CSoundManager::UnloadAllSamples()
+{
+    for (const auto& copy : m_playing)
+        copy->UnloadSamples();
+    for (const auto& entry : m_definitions)
+    {
+        if (entry.second)
+            entry.second->UnloadSamples();
+    }
+}
+
+void CSoundManager::LoadPlayingSamples()
+{
+    for (const auto& copy : m_playing)
+        copy->LoadSamples();
+}
+
+// ---- Playing
+
+std::weak_ptr<ISoundInstance> CSoundManager::PlaySound(const std::shared_ptr<CSoundInstance>& copy,
+                                                       bool loadSamples)
+{
+    if (!copy)
+        return {};
+    if (copy->GetInstanceCount() > kMaxLiveObjects)
+    {
+        TARVO_LOG_ERROR(0, "More than 10 instances of sound '%s' are playing already - skipping play!",
+                        copy->GetName().c_str());
+        return {};
+    }
+    copy->SetPlayId(int16_t(m_playCounter & 0xFFFFu));
+    ++m_playCounter;
+    if (loadSamples)
+        copy->LoadSamples();
+    copy->SetMasterVolume(copy->IsVoiceover() ? m_voiceoverVolume : m_masterVolume);
+    copy->SetAmbientVolume(m_ambientVolume);
+    copy->Play();
+    m_playing.push_back(copy);
+    if (m_logPlayingSounds)
+        TARVO_LOG_INFO(0, "Playing sound '%s' (%f,%f)", copy->GetName().c_str(), double(m_masterVolume),
+                       double(m_ambientVolume));
+    return copy;
+}
+
+std::shared_ptr<CSoundInstance> CSoundManager::PlayableDefinition(const std::string& name, bool reportMissingFile)
+{
+    if (name.empty())
+        return nullptr;
+    std::shared_ptr<CSoundInstance> definition = FindSound(name);
+    if (!definition && !m_soundsDisabled)
+        definition = GetOrLoadSound(name, reportMissingFile);
+    return definition;
+}
+
+std::weak_ptr<ISoundInstance> CSoundManager::PlayByName(const std::string& name, bool reportMissingFile)
+{
+    const std::shared_ptr<CSoundInstance> definition = PlayableDefinition(name, reportMissingFile);
+    if (!definition)
+        return {};
+    return PlaySound(std::static_pointer_cast<CSoundInstance>(definition->Clone(false)), true);
+}
+
+std::weak_ptr<ISoundInstance> CSoundManager::PlayAsVoiceover(const std::string& name, bool reportMissingFile)
+{
+    const std::shared_ptr<CSoundInstance> definition = PlayableDefinition(name, reportMissingFile);
+    if (!definition)
+        return {};
+    const auto copy = std::static_pointer_cast<CSoundInstance>(definition->Clone(false));
+    copy->SetVoiceover(true);
+    return PlaySound(copy, true);
+}
+
+std::weak_ptr<ISoundInstance> CSoundManager::Play(const std::string& name)
+{
+    return PlayByName(name, true);
+}
+
+std::weak_ptr<ISoundInstance> CSoundManager::PlaySoundResource(const std::shared_ptr<ISoundInstance>& instance)
+{
+    const auto source = std::dynamic_pointer_cast<CSoundInstance>(instance);
+    if (!source)
+        return {};
+    return PlaySound(std::static_pointer_cast<CSoundInstance>(source->Clone(true)), false);
+}
+
+std::weak_ptr<ISoundInstance> CSoundManager::CreateCustomSound(const std::string& script)
+{
+    const auto reader = std::make_shared<CMemoryStreamReader>(reinterpret_cast<const uint8_t*>(script.data()),
+                                                              uint32_t(script.size()), "Sound");
+    return PlaySound(DoLoadSound(reader, "CustomGivenSound"), true);
+}
+
+void CSoundManager::StopSound(const std::string& name, bool forceEnd)
+{
+    for (size_t i = 0; i < m_playing.size();)
+    {
+        const std::shared_ptr<CSoundInstance> copy = m_playing[i];
+        if (copy->GetName() != name)
+        {
+            ++i;
+            continue;
+        }
+        if (forceEnd)
+        {
+            copy->ForceEnd();
+            ++i;
+        }
+        else
+        {
+            copy->Stop();
+            m_playing.erase(m_playing.begin() + std::ptrdiff_t(i));
+        }
+    }
+}
+
+void CSoundManager::StopAllSounds()
+{
+    const std::vector<std::shared_ptr<CSoundInstance>> playing = std::move(m_playing);
+    m_playing.clear();
+    for (const auto& copy : playing)
+        copy->Stop();
+}
+
+void CSoundManager::Disable()
+{
+    StopAllSounds();
+    m_soundsDisabled = true;
+}
+
+void CSoundManager::ForceEndAllSounds()
+{
+    if (m_logPlayingSounds)
+    {
+        TARVO_LOG_INFO(0, "Force end for all %d sounds", int(m_playing.size()));
+        DisplayStats();
+    }
+    for (const auto& copy : m_playing)
+        copy->ForceEnd();
+}
+
+void CSoundManager::HoldAllSounds(bool hold)
+{
+    for (const auto& copy : m_playing)
+        copy->Hold(hold);
+}
+
+void CSoundManager::SetActive(bool active)
+{
+    const bool paused = !active;
+    if (paused == m_paused)
+        return;
+    m_paused = paused;
+    for (const auto& copy : m_playing)
+        copy->Pause(paused);
+}
+
+void CSoundManager::Update(float seconds)
+{
+    if (m_paused)
+        return;
+    if (!std::isfinite(seconds) || seconds < 0.0f)
+        seconds = 0.0f;
+    if (m_ambientRate != 0.0f)
+    {
+        const float step = m_ambientRate * seconds;
+        if (std::fabs(step) > std::fabs(m_ambientTarget - m_ambientVolume))
+        {
+            m_ambientVolume = m_ambientTarget;
+            m_ambientRate = 0.0f;
+        }
+        else
+        {
+            m_ambientVolume += step;
+        }
+        ApplyAmbientMasterVolume(m_ambientVolume);
+    }
+    for (size_t i = 0; i < m_playing.size();)
+    {
+        // A copy's update never calls back into the manager.
+        CSoundInstance& copy = *m_playing[i];
+        copy.Update(seconds);
+        if (!copy.IsPlaying())
+            m_playing.erase(m_playing.begin() + std::ptrdiff_t(i));
+        else
+            ++i;
+    }
+}
+
+// ---- Levels
+
+void CSoundManager::SetMasterVolume(float volume)
+{
+    m_masterVolume = Clamp01(volume);
+    for (const auto& copy : m_playing)
+    {
+        if (!copy->IsVoiceover())
+            copy->SetMasterVolume(m_masterVolume);
+    }
+}
+
+void CSoundManager::SetVoiceoverMasterVolume(float volume)
+{
+    m_voiceoverVolume = Clamp01(volume);
+    for (const auto& copy : m_playing)
+    {
+        if (copy->IsVoiceover())
+            copy->SetMasterVolume(m_voiceoverVolume);
+    }
+}
+
+void CSoundManager::SetAmbientMasterVolume(float volume, float seconds)
+{
+    if (m_logPlayingSounds)
+        TARVO_LOG_INFO(0, "SetAmbientMasterVolume( %f , %f )", double(volume), double(seconds));
+    volume = Clamp01(volume);
+    if (!std::isfinite(seconds))
+        seconds = 0.0f;
+    if (seconds != 0.0f && m_ambientVolume != volume)
+    {
+        m_ambientRate = (volume - m_ambientVolume) / seconds;
+        m_ambientTarget = volume;
+        return;
+    }
+    m_ambientRate = 0.0f;
+    m_ambientTarget = volume;
+    ApplyAmbientMasterVolume(volume);
+}
+
+float CSoundManager::GetAmbientMasterVolume() const
+{
+    return m_ambientRate != 0.0f ? m_ambientTarget : m_ambientVolume;
+}
+
+void CSoundManager::ApplyAmbientMasterVolume(float volume)
+{
+    m_ambientVolume = Clamp01(volume);
+    for (const auto& copy : m_playing)
+        copy->SetAmbientVolume(m_ambientVolume);
+}
+
+// ---- Developer tools
+
+void CSoundManager::SetObserver(const std::weak_ptr<IStreamWriter>& observer)
+{
+    m_observer = observer;
+    if (m_ownedObserver && m_ownedObserver != observer.lock())
+        m_ownedObserver.reset();
+    SetSoundTraceObserver(observer);
+}
+
+bool CSoundManager::ToggleLogging()
+{
+    m_logPlayingSounds = !m_logPlayingSounds;
+    return m_logPlayingSounds;
+}
+
+void CSoundManager::DisplayStats()
+{
+    TARVO_LOG_INFO(0, "m_SoundsDisabled = %d", m_soundsDisabled ? 1 : 0);
+    TARVO_LOG_INFO(0, "m_Paused = %d", m_paused ? 1 : 0);
+    TARVO_LOG_INFO(0, "m_LogPlayingSounds = %d", m_logPlayingSounds ? 1 : 0);
+    TARVO_LOG_INFO(0, "m_LogSoundWork = %d", GetSoundTraceWork() ? 1 : 0);
+    TARVO_LOG_INFO(0, "MasterVolume = %f", double(m_masterVolume));
+    TARVO_LOG_INFO(0, "AmbientMasterVolume = %f", double(m_ambientVolume));
+    TARVO_LOG_INFO(0, "VoiceoverMasterVolume = %f", double(m_voiceoverVolume));
+    TARVO_LOG_INFO(0, "Number of playing sounds: %d", int(m_playing.size()));
+    for (size_t i = 0; i < m_playing.size(); ++i)
+        TARVO_LOG_INFO(0, "   [%d] = '%s'", int(i), m_playing[i]->GetName().c_str());
+}
+
+void CSoundManager::ExecuteCommand(const std::string& command)
+{
+    const std::vector<std::string> words = ConsoleWords(command);
+    if (words.empty())
+        return;
+    const std::string& word = words.front();
+    if (word == "unloaddata")
+    {
+        TARVO_LOG_WARNING(0, "Sound Manager - Unload Samples");
+        UnloadAllSamples();
+    }
+    else if (word == "loaddata")
+    {
+        TARVO_LOG_WARNING(0, "Sound Manager - Load Samples");
+        LoadPlayingSamples();
+    }
+    else if (word == "logwork" && words.size() >= 2)
+    {
+        const bool on = std::atoi(words[1].c_str()) != 0;
+        SetSoundTraceWork(on);
+        TARVO_LOG_WARNING(0, "Sound Manager - Log Sound Work %d", on ? 1 : 0);
+    }
+    else if (word == "teststream")
+    {
+        const std::shared_ptr<IFileSystem> fileSystem = FileSystem();
+        std::shared_ptr<IStreamWriter> stream =
+            fileSystem ? fileSystem->WriteStream("SoundDebug.txt", "./", 8) : nullptr;
+        SetObserver(stream);
+        // The observer is weak: keep the stream this command opened alive.
+        m_ownedObserver = std::move(stream);
+    }
+    else if (word == "disable")
+    {
+        Disable();
+    }
+    else
+    {
+        TARVO_LOG_WARNING(0, "Unknown sound command '%s'", word.c_str());
+    }
 }
 } // namespace Tarvo

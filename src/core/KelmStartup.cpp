@@ -1,5 +1,6 @@
 // Engine start-up and shutdown: the fixed order in which the engine core brings
 // every service up and takes it down again.
+#include "audio/AudioClasses.h"
 #include "audio/AudioDevice.h"
 #include "audio/MusicManager.h"
 #include "audio/SoundManager.h"
@@ -152,6 +153,7 @@ void CKelm::RegisterEngineClasses()
     RegisterProjectClasses();
     RegisterEffectsClasses();
     RegisterBuildSettingsClasses();
+    RegisterAudioClasses();
     CRTTISystem::Get()._RegisterStaticTypes();
 }
 

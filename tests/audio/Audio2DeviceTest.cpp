@@ -259,19 +259,22 @@ TEST_F(Audio2DeviceTest, NothingPlaysAfterFinalize)
     EXPECT_FALSE(m_device->Initialize(m_fileSystem));
 }
 
-// The sound manager plays every sound file a script names through the device,
-// at its master volume 0.7; a script without playable files plays nothing.
+// The sound manager plays the sample files of a script through the device at
+// its master volume 0.7; a sample file whose audio file is missing is logged
+// by the device and plays nothing.
 TEST_F(Audio2DeviceTest, SoundManagerPlaysTheFilesOfAScript)
 {
     CSoundManager::CreateInstance();
     const std::shared_ptr<CSoundManager> sounds = CSoundManager::GetInstance();
+    sounds->ExecuteCommand("logwork 1");
     {
         LogCapture log;
-        EXPECT_TRUE(sounds->Play("knock.snd"));
-        EXPECT_EQ(log.Count("Playing sound 'knock.snd' (second.wav"), 1u);
+        EXPECT_FALSE(sounds->Play("knock.snd").expired());
         EXPECT_EQ(log.Count("Can't load audio file 'missing.wav'"), 1u);
     }
     EXPECT_EQ(sounds->GetPlayingCount(), 1u);
+    // The first update runs the play step, which starts the samples.
+    sounds->Update(0.0f);
     EXPECT_NEAR(Rms(Render(4410), 0, kStepFrames, 4410) / (0.5 / std::sqrt(2.0)), HeardGainOf(0.7f), 0.002);
 
     // Losing the focus pauses it, gaining it resumes it.
@@ -280,12 +283,13 @@ TEST_F(Audio2DeviceTest, SoundManagerPlaysTheFilesOfAScript)
     sounds->SetActive(true);
     EXPECT_GT(Rms(Render(kStepFrames), 0, 0, kStepFrames), 0.1);
 
-    {
-        LogCapture log;
-        EXPECT_FALSE(sounds->Play("nothing.snd"));
-        EXPECT_EQ(log.Count("Sound 'nothing.snd' has nothing to play"), 1u);
-    }
+    // A script whose only file is missing starts and leaves at the next updates.
+    const std::weak_ptr<ISoundInstance> nothing = sounds->Play("nothing.snd");
+    EXPECT_FALSE(nothing.expired());
+    sounds->Update(0.004f);
+    sounds->Update(0.004f);
+    EXPECT_TRUE(nothing.expired());
+
     sounds->Disable();
     EXPECT_EQ(sounds->GetPlayingCount(), 0u);
-    EXPECT_FALSE(sounds->Play("knock.snd"));
 }

@@ -1,0 +1,256 @@
+#include "audio/Song.h"
+
+#include "audio/AudioDevice.h"
+#include "audio/MusicManager.h"
+#include "audio/SoundComponents.h"
+#include "core/DeviceTypes.h"
+#include "core/Kelm.h"
+#include "kernel/Log.h"
+#include "kernel/Random.h"
+#include "reflection/ClassFieldImpl.h"
+#include "reflection/ClassRegistration.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Tarvo
+{
+TARVO_IMPLEMENT_CLASS(CProject_Song, 0)
+
+bool CProject_Song::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
+{
+    SetFieldDescription(ApplyFieldFlags(type->AddField(CreateClassField("", "Filename", &CProject_Song::m_filename)),
+                                        kFieldFileName),
+                        "Music file to play.");
+    type->AddField(CreateClassField("", "Volume", &CProject_Song::m_volume));
+    type->AddField(CreateClassField("", "Min Delay", &CProject_Song::m_minDelay));
+    type->AddField(CreateClassField("", "Max Delay", &CProject_Song::m_maxDelay));
+    return true;
+}
+
+CProject_Song::~CProject_Song()
+{
+    m_sound.reset();
+}
+
+void CProject_Song::ApplyGain()
+{
+    if (m_sound)
+        m_sound->SetVolume(m_volume * m_fadeVolume * m_managerVolume);
+}
+
+bool CProject_Song::Play(bool loop, float fadeSeconds, float delaySeconds, float startPosition)
+{
+    TARVO_LOG_INFO(0, "Play on song %s with fade %f delay %f loop %d start position %f", m_filename.c_str(),
+                   double(fadeSeconds), double(delaySeconds), loop ? 1 : 0, double(startPosition));
+    if (m_fading && m_fadeRate < 0.0f)
+    {
+        m_queuedStart = true;
+        m_queuedFade = fadeSeconds;
+        m_queuedDelay = delaySeconds;
+        m_startPosition = startPosition;
+        return true;
+    }
+    if (!m_filename.empty() && !m_sound)
+        LoadAudioData();
+    if (m_sound)
+        m_sound->SetLooping(loop);
+    const float totalDelay =
+        float(NextRandom() % 10000u) / 10000.0f * (m_maxDelay - m_minDelay) + m_minDelay + delaySeconds;
+    if (!m_sound && !(totalDelay > 0.0f))
+        return false;
+    if (totalDelay > 0.0f)
+    {
+        m_startPending = true;
+        m_delayRemaining = totalDelay;
+        m_startPosition = startPosition;
+    }
+    else
+    {
+        m_startPending = false;
+        m_sound->PlayFrom(startPosition);
+    }
+    if (fadeSeconds > 0.0f)
+    {
+        m_fading = true;
+        m_fadeRate = 1.0f / fadeSeconds;
+        m_fadeVolume = 0.0f;
+    }
+    else
+    {
+        m_fading = false;
+        m_fadeRate = 1.0f;
+        m_fadeVolume = 1.0f;
+    }
+    ApplyGain();
+    return true;
+}
+
+bool CProject_Song::Stop(float fadeSeconds)
+{
+    m_startPending = false;
+    if (!m_sound)
+        return false;
+    TARVO_LOG_INFO(0, "Stop on song %s with fade %f", m_filename.c_str(), double(fadeSeconds));
+    if (fadeSeconds > 0.0f)
+    {
+        m_fading = true;
+        m_fadeRate = -1.0f / fadeSeconds;
+        m_fadeVolume = 1.0f;
+    }
+    else
+    {
+        m_fading = false;
+        m_fadeRate = 1.0f;
+        m_fadeVolume = 0.0f;
+        m_sound->Stop();
+    }
+    m_queuedStart = false;
+    ApplyGain();
+    return true;
+}
+
+void CProject_Song::SetVolume(float managerVolume)
+{
+    if (!std::isfinite(managerVolume))
+        return;
+    m_managerVolume = managerVolume;
+    ApplyGain();
+}
+
+void CProject_Song::PauseSound()
+{
+    if (m_sound)
+        m_sound->Pause();
+}
+
+bool CProject_Song::IsPlaying() const
+{
+    if (m_startPending)
+        return true;
+    return m_sound && m_sound->IsPlaying();
+}
+
+float CProject_Song::GetTimeLeft() const
+{
+    if (!m_sound)
+        return m_startPending ? m_delayRemaining : 0.0f;
+    if (m_startPending)
+        return m_sound->GetDuration() + m_delayRemaining - m_startPosition;
+    if (!m_fading && !m_sound->IsPlaying() && !m_sound->IsPaused())
+        return 0.0f;
+    return m_sound->GetDuration() - m_sound->GetPosition();
+}
+
+float CProject_Song::GetPosition() const
+{
+    return m_sound && m_sound->IsPlaying() ? m_sound->GetPosition() : 0.0f;
+}
+
+void CProject_Song::LoadAudioData()
+{
+    if (m_filename.empty())
+        return;
+    const std::shared_ptr<IAudioDevice> device = GetEngineAudioDevice();
+    if (!device)
+        return;
+    m_sound = device->CreateMusic();
+    if (!m_sound)
+    {
+        TARVO_LOG_ERROR(1, "Failed to create music object: %s", m_filename.c_str());
+        return;
+    }
+    if (!m_sound->Load(m_filename))
+    {
+        TARVO_LOG_ERROR(1, "Failed to load music: %s", m_filename.c_str());
+        m_sound.reset();
+    }
+    if (m_sound && m_savedPosition != 0.0f)
+        m_sound->PlayFrom(m_sound->GetDuration() * m_savedPosition);
+    m_savedPosition = 0.0f;
+}
+
+void CProject_Song::UnloadAudioData()
+{
+    m_savedPosition = 0.0f;
+    if (m_sound && m_sound->IsPlaying() && m_sound->GetDuration() > 0.0f)
+        m_savedPosition = m_sound->GetPosition() / m_sound->GetDuration();
+    if (m_sound)
+        m_sound->Stop();
+    m_sound.reset();
+}
+
+std::string CProject_Song::GetAudioFileName() const
+{
+    std::string name = m_filename;
+    if (IsPlatform(2) && name.find(".ogg") != std::string::npos && name.size() >= 3)
+        name.replace(name.size() - 3, 3, "caf");
+    return name;
+}
+
+void CProject_Song::Update(float seconds)
+{
+    CHierarchyObject::Update(seconds);
+    if (m_startPending)
+    {
+        m_delayRemaining -= seconds;
+        if (m_delayRemaining > 0.0f)
+            return;
+        m_delayRemaining = 0.0f;
+        m_startPending = false;
+        if (m_sound)
+            m_sound->PlayFrom(m_startPosition);
+    }
+    UpdateFade(seconds);
+}
+
+void CProject_Song::UpdateFade(float seconds)
+{
+    if (!m_fading || !m_sound)
+        return;
+    m_fadeVolume += seconds * m_fadeRate;
+    if (m_fadeRate >= 0.0f)
+    {
+        if (m_fadeVolume >= 1.0f)
+        {
+            m_fadeVolume = 1.0f;
+            m_fading = false;
+        }
+        ApplyGain();
+        return;
+    }
+    if (m_fadeVolume <= 0.0f)
+    {
+        m_fadeVolume = 0.0f;
+        const bool queued = m_queuedStart;
+        m_fading = false;
+        Stop(0.0f);
+        if (queued)
+        {
+            m_queuedStart = false;
+            Play(false, m_queuedFade, m_queuedDelay, m_startPosition);
+        }
+    }
+    ApplyGain();
+}
+
+void CProject_Song::OnLoad()
+{
+    CHierarchyObject::OnLoad();
+    CMusicManager::RegisterSong(std::dynamic_pointer_cast<CProject_Song>(GetSharedSelf()));
+}
+
+void CProject_Song::Destroy()
+{
+    if (const std::shared_ptr<IHierarchyObject> self = GetSharedSelf())
+        CMusicManager::UnregisterSong(std::dynamic_pointer_cast<CProject_Song>(self));
+    CHierarchyObject::Destroy();
+}
+
+void CProject_Song::OnPropertyChange(const std::shared_ptr<CClassField>& field)
+{
+    CHierarchyObject::OnPropertyChange(field);
+    if (field && field->GetName() == "Volume")
+        m_volume = std::isfinite(m_volume) ? std::min(1.0f, std::max(0.0f, m_volume)) : 1.0f;
+}
+} // namespace Tarvo

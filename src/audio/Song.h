@@ -1,0 +1,88 @@
+#pragma once
+// CProject_Song: one piece of music of the project, a scene object that names
+// a music file ("Filename") and starts it after a delay (the requested one
+// plus a random extra between "Min Delay" and just under "Max Delay"), fades it
+// in, fades it out and stops it. The music manager tells songs when to play
+// and stop; the scene's update advances their delay and fade every frame.
+// The gain given to the music object is always "Volume" x fade volume x the
+// manager's volume. A start requested while the song fades out waits until
+// the fade-out has ended and then runs without looping.
+// Main thread only.
+#include "scene/HierarchyObject.h"
+
+#include <memory>
+#include <string>
+
+namespace Tarvo
+{
+class IMusicLow;
+
+class CProject_Song : public CHierarchyObject
+{
+    TARVO_DECLARE_CLASS(CProject_Song, CHierarchyObject)
+
+public:
+    CProject_Song() = default;
+    ~CProject_Song() override;
+
+    // Starts (or, during a fade-out, queues) the song; false when there is no
+    // music object to play and no delay to wait.
+    bool Play(bool loop, float fadeSeconds, float delaySeconds, float startPosition);
+    // Cancels a pending start; fades out over the seconds or stops at once.
+    // False without a music object.
+    bool Stop(float fadeSeconds);
+    // The music manager's volume multiplier x volume.
+    void SetVolume(float managerVolume);
+    void PauseSound();
+    // True while a start is pending, else whether the music object plays.
+    bool IsPlaying() const;
+    bool IsFadingOut() const { return m_fading && m_fadeRate < 0.0f; }
+    float GetTimeLeft() const;
+    // Seconds played while the music object plays, else 0.
+    float GetPosition() const;
+    const std::shared_ptr<IMusicLow>& GetSound() const { return m_sound; }
+    void LoadAudioData();
+    void UnloadAudioData();
+    // "Filename"; on iOS a name containing ".ogg" ends in "caf" instead.
+    std::string GetAudioFileName() const;
+
+    // Scene object hooks.
+    void Update(float seconds) override;
+    virtual void UpdateFade(float seconds);
+    void OnLoad() override;
+    void Destroy() override;
+    void OnPropertyChange(const std::shared_ptr<CClassField>& field) override;
+
+    const std::string& GetFilename() const { return m_filename; }
+    void SetFilename(const std::string& name) { m_filename = name; }
+    float GetSongVolume() const { return m_volume; }
+    void SetSongVolume(float volume) { m_volume = volume; }
+    void SetDelayRange(float minimum, float maximum)
+    {
+        m_minDelay = minimum;
+        m_maxDelay = maximum;
+    }
+    float GetFadeVolume() const { return m_fadeVolume; }
+    bool IsStartPending() const { return m_startPending; }
+
+private:
+    void ApplyGain();
+
+    float m_delayRemaining = 0.0f;
+    bool m_startPending = false;
+    bool m_fading = false;
+    float m_fadeRate = 1.0f;
+    float m_fadeVolume = 1.0f;
+    float m_managerVolume = 1.0f;
+    float m_volume = 1.0f;
+    float m_minDelay = 0.0f;
+    float m_maxDelay = 0.0f;
+    float m_savedPosition = 0.0f;
+    std::string m_filename;
+    std::shared_ptr<IMusicLow> m_sound;
+    bool m_queuedStart = false;
+    float m_queuedFade = 0.0f;
+    float m_queuedDelay = 0.0f;
+    float m_startPosition = 0.0f;
+};
+} // namespace Tarvo

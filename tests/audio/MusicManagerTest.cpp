@@ -1,0 +1,371 @@
+// The music manager heard through the output device on a manual-pump sound
+// device, one game frame at a time: the delay before the first song, the
+// cross-fade between two songs, a forced playlist that gives the saved one
+// back, the audio/video sync timer against the captured position, and a
+// playlist whose songs cannot load. Plus the playlists' order and the songs'
+// own rules.
+#include "SoundPlayback.h"
+
+#include "audio/AudioClasses.h"
+#include "audio/Playlist.h"
+#include "audio/Song.h"
+#include "reflection/RttiSystem.h"
+#include "scene/Hierarchy.h"
+#include "scene/SceneClasses.h"
+#include "support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+using namespace Tarvo;
+using namespace Tarvo::Test;
+
+namespace
+{
+class MusicManagerTest : public SoundPlayback
+{
+protected:
+    void SetUp() override
+    {
+        SoundPlayback::SetUp();
+        CMusicManager::CreateInstance();
+        m_music = CMusicManager::GetInstance();
+        m_perFrame = [this](float seconds)
+        {
+            for (const auto& song : m_songs)
+                song->Update(seconds);
+            m_music->Update(seconds);
+        };
+    }
+    void TearDown() override
+    {
+        m_music.reset();
+        m_songs.clear();
+        SoundPlayback::TearDown();
+    }
+
+    std::shared_ptr<CProject_Song> MakeSong(const std::string& name, const std::string& file)
+    {
+        auto song = std::make_shared<CProject_Song>();
+        song->SetName(name);
+        song->SetFilename(file);
+        CMusicManager::RegisterSong(song);
+        m_songs.push_back(song);
+        return song;
+    }
+    std::shared_ptr<CProject_MusicPlaylist> MakePlaylist(const std::string& name, float fade, float delay,
+                                                         const std::vector<std::shared_ptr<CProject_Song>>& songs)
+    {
+        auto playlist = std::make_shared<CProject_MusicPlaylist>();
+        playlist->SetName(name);
+        playlist->SetTimes(fade, fade, delay);
+        for (const auto& song : songs)
+            playlist->AppendEntry(song, 1.0f);
+        return playlist;
+    }
+    // Amplitude of the frequency over game frame index k of the capture.
+    double Level(double frequency, size_t k) const
+    {
+        const size_t first = k * kFrameFrames;
+        return ToneAmplitude(m_capture, frequency, first, first + kFrameFrames);
+    }
+    // The first game frame from `from` on whose level of the frequency exceeds the threshold.
+    size_t FirstFrameAbove(double frequency, double threshold, size_t from = 0) const
+    {
+        for (size_t k = from; (k + 1) * kFrameFrames <= CapturedFrames(); ++k)
+        {
+            if (Level(frequency, k) > threshold)
+                return k;
+        }
+        return std::string::npos;
+    }
+    static size_t FrameAt(double seconds) { return size_t(seconds / kFrameSeconds); }
+
+    std::shared_ptr<CMusicManager> m_music;
+    std::vector<std::shared_ptr<CProject_Song>> m_songs;
+};
+} // namespace
+
+// Fade 1 s and delay 0.5 s: silence for the delay, a fade-in, and 1 s before
+// the first song's end a cross-fade: the old song falls over 1 s while the
+// next one starts 0.5 s later and rises over 1 s.
+TEST_F(MusicManagerTest, TwoSongsCrossFadeAfterTheDelay)
+{
+    WriteTone("a.wav", 440.0, 3.0);
+    WriteTone("b.wav", 880.0, 3.0);
+    const auto a = MakeSong("A", "a.wav");
+    const auto b = MakeSong("B", "b.wav");
+    const auto playlist = MakePlaylist("Main", 1.0f, 0.5f, {a, b});
+    m_music->SetPlaylist(playlist, false, false);
+    m_music->Play();
+    EXPECT_TRUE(m_music->IsPlaying());
+    Frames(int(4.5f / kFrameSeconds));
+
+    const double full = 0.5 * HeardGain(0.7f);
+    const double heard = 0.02;
+    // The gap: nothing during the delay; A begins within one frame of 0.5 s.
+    const size_t onsetA = FirstFrameAbove(440.0, 0.002);
+    ASSERT_NE(onsetA, std::string::npos);
+    EXPECT_NEAR(double(onsetA), double(FrameAt(0.5)), 1.0);
+    EXPECT_EQ(Rms(m_capture, 0, 0, onsetA * kFrameFrames), 0.0);
+    // Fade-in over 1 s, rising; full level at 2 s.
+    for (size_t k = onsetA + 1; k < onsetA + FrameAt(1.0); k += 4)
+        EXPECT_GT(Level(440.0, k + 4), Level(440.0, k)) << k;
+    EXPECT_NEAR(Level(440.0, FrameAt(2.0)), full, 0.01);
+    // A gives way 1 s before its end (2.5 s) and is silent after 3.5 s.
+    const size_t fallA = FrameAt(2.5);
+    for (size_t k = fallA + 2; k + 4 < FrameAt(3.5); k += 4)
+        EXPECT_LT(Level(440.0, k + 4), Level(440.0, k)) << k;
+    EXPECT_LT(Level(440.0, FrameAt(3.0)), 0.75 * full);
+    EXPECT_GT(Level(440.0, FrameAt(3.0)), 0.25 * full);
+    EXPECT_LT(Level(440.0, FrameAt(3.5) + 2), 0.001);
+    // B starts 0.5 s after A began to fade and rises for 1 s: both sound together.
+    const size_t onsetB = FirstFrameAbove(880.0, 0.002);
+    ASSERT_NE(onsetB, std::string::npos);
+    EXPECT_NEAR(double(onsetB), double(FrameAt(3.0)), 2.0);
+    EXPECT_GT(Level(440.0, FrameAt(3.2)), heard);
+    EXPECT_GT(Level(880.0, FrameAt(3.2)), heard);
+    EXPECT_NEAR(Level(880.0, FrameAt(4.2)), full, 0.01);
+    EXPECT_EQ(m_music->GetCurrentSong(), b);
+    EXPECT_EQ(m_music->GetNextSong(), a);
+}
+
+// A forced playlist takes over at once, and when it has run out the saved
+// playlist comes back and its song plays again.
+TEST_F(MusicManagerTest, ForcedPlaylistOverridesAndRestoresTheSaved)
+{
+    WriteTone("a.wav", 440.0, 3.0);
+    WriteTone("c.wav", 660.0, 1.5);
+    const auto a = MakeSong("A", "a.wav");
+    const auto c = MakeSong("C", "c.wav");
+    const auto main = MakePlaylist("Main", 0.2f, 0.0f, {a});
+    const auto forced = MakePlaylist("Forced", 0.2f, 0.0f, {c});
+    forced->SetLooped(false);
+    m_music->SetPlaylist(main, false, false);
+    m_music->Play();
+    Frames(int(0.5f / kFrameSeconds));
+    EXPECT_GT(Level(440.0, FrameAt(0.4)), 0.1);
+
+    {
+        LogCapture log;
+        m_music->ForcePlaylist(forced, false);
+        EXPECT_EQ(log.Count("Switching song ..."), 1u);
+    }
+    EXPECT_TRUE(m_music->IsOverrideActive());
+    EXPECT_EQ(m_music->GetSavedPlaylist(), main);
+    // A location's playlist is only remembered while the override lasts.
+    {
+        LogCapture log;
+        m_music->SetPlaylist(main, true, false);
+        EXPECT_EQ(log.Count("Override in progress ... skipping switch"), 1u);
+    }
+    const size_t forcedAt = CapturedFrames() / kFrameFrames;
+    LogCapture log;
+    Frames(int(2.5f / kFrameSeconds));
+    EXPECT_EQ(log.Count("Playlist 'Forced' end"), 1u);
+    EXPECT_FALSE(m_music->IsOverrideActive());
+    EXPECT_EQ(m_music->GetPlaylist(), main);
+    // The forced song sounded, the old one faded out, and the saved playlist's song came back.
+    EXPECT_GT(Level(660.0, forcedAt + FrameAt(0.5)), 0.1);
+    EXPECT_LT(Level(440.0, forcedAt + FrameAt(0.5)), 0.01);
+    const size_t back = FirstFrameAbove(440.0, 0.05, forcedAt + FrameAt(1.0));
+    ASSERT_NE(back, std::string::npos);
+    EXPECT_GT(back, forcedAt + FrameAt(1.2));
+    EXPECT_EQ(m_music->GetCurrentSong(), a);
+    EXPECT_TRUE(m_music->IsPlaying());
+}
+
+// The sync timer reads the current song's position (plus its offset), which
+// follows what was heard within one frame step.
+TEST_F(MusicManagerTest, SyncTimerFollowsTheCapturedSongPosition)
+{
+    WriteTone("a.wav", 440.0, 5.0);
+    const auto a = MakeSong("A", "a.wav");
+    // The manager does not own playlists (the scene does).
+    const auto playlist = MakePlaylist("Main", 0.0f, 0.5f, {a});
+    m_music->SetPlaylist(playlist, false, false);
+    m_music->Play();
+    CAVSyncTimer timer(0.0f);
+    CAVSyncTimer late(-0.5f);
+    EXPECT_TRUE(timer.IsValid());
+    // While the song waits for its delay the timer stands at 0.
+    Frame();
+    EXPECT_EQ(timer.GetTime(), 0.0f);
+    Frames(int(0.6f / kFrameSeconds));
+    const size_t onset = FirstLoudFrame(m_capture, 0);
+    ASSERT_NE(onset, std::string::npos);
+    for (int i = 0; i < 60; ++i)
+    {
+        Frame();
+        const double heard = double(CapturedFrames() - onset) / kOutputRate;
+        EXPECT_NEAR(timer.GetTime(), heard, kFrameSeconds) << i;
+        EXPECT_NEAR(late.GetTime(), std::max(0.0, heard - 0.5), kFrameSeconds) << i;
+    }
+    EXPECT_GT(late.GetTime(), 0.0f);
+    CMusicManager::ReleaseInstance();
+    m_music.reset();
+    EXPECT_EQ(timer.GetTime(), 0.0f);
+    CMusicManager::CreateInstance();
+    m_music = CMusicManager::GetInstance();
+}
+
+// Songs that cannot load are passed over; once the whole playlist has failed
+// the manager says so once and stops trying instead of retrying every frame.
+TEST_F(MusicManagerTest, UnloadablePlaylistLogsOnceAndStops)
+{
+    const auto x = MakeSong("X", "missing1.ogg");
+    const auto y = MakeSong("Y", "missing2.ogg");
+    const auto playlist = MakePlaylist("Broken", 0.1f, 0.1f, {x, y});
+    m_music->SetPlaylist(playlist, false, false);
+    LogCapture log;
+    m_music->Play();
+    Frames(200);
+    EXPECT_EQ(log.Count("No song of playlist 'Broken' can be played"), 1u);
+    EXPECT_LE(log.Count("Failed to load music: missing"), 3u);
+    EXPECT_FALSE(m_music->IsPlaying());
+    // A new start tries again.
+    m_music->Play();
+    Frames(200);
+    EXPECT_EQ(log.Count("No song of playlist 'Broken' can be played"), 2u);
+}
+
+// Order of playlists: looped wraps, not looped runs out once, random draws by
+// weight (all weights 0 give entry 0), IndexOfSong finds the first entry.
+TEST_F(MusicManagerTest, PlaylistOrder)
+{
+    const auto a = MakeSong("A", "");
+    const auto b = MakeSong("B", "");
+    const auto c = MakeSong("C", "");
+    const auto looped = MakePlaylist("L", 1.0f, 1.0f, {a, b, c});
+    EXPECT_EQ(looped->GetCurrentSong(), a);
+    EXPECT_EQ(looped->AdvanceSong(), b);
+    EXPECT_EQ(looped->AdvanceSong(), c);
+    EXPECT_EQ(looped->AdvanceSong(), a);
+    const auto once = MakePlaylist("O", 1.0f, 1.0f, {a, b, a});
+    once->SetLooped(false);
+    once->AdvanceSong();
+    once->AdvanceSong();
+    EXPECT_EQ(once->AdvanceSong(), nullptr);
+    EXPECT_EQ(once->AdvanceSong(), nullptr);
+    EXPECT_EQ(once->IndexOfSong(a), 0);
+    EXPECT_EQ(once->IndexOfSong(c), -1);
+    once->ResetPosition();
+    EXPECT_EQ(once->GetCurrentSong(), a);
+
+    auto zero = std::make_shared<CProject_MusicPlaylist>();
+    zero->SetRandom(true);
+    for (const auto& song : {a, b, c})
+        zero->AppendEntry(song, 0.0f);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(zero->AdvanceSong(), a);
+    auto weighted = std::make_shared<CProject_MusicPlaylist>();
+    weighted->SetRandom(true);
+    weighted->AppendEntry(a, 1.0f);
+    weighted->AppendEntry(b, 1.0f);
+    weighted->AppendEntry(c, 2.0f);
+    int thirds = 0;
+    for (int i = 0; i < 4000; ++i)
+        thirds += weighted->AdvanceSong() == c ? 1 : 0;
+    EXPECT_NEAR(thirds, 2000, 150);
+}
+
+// A song's own rules: a pending start is cancelled by a stop, a start during a
+// fade-out waits for its end, volumes are clamped, and the manager's console.
+TEST_F(MusicManagerTest, SongRulesAndConsole)
+{
+    WriteTone("a.wav", 440.0, 2.0);
+    const auto a = MakeSong("A", "a.wav");
+    EXPECT_TRUE(a->Play(false, 0.0f, 2.0f, 0.0f));
+    EXPECT_TRUE(a->IsPlaying());
+    EXPECT_NEAR(a->GetTimeLeft(), 4.0f, 1e-4f);
+    a->Stop(0.0f);
+    EXPECT_FALSE(a->IsPlaying());
+
+    EXPECT_TRUE(a->Play(false, 0.0f, 0.0f, 0.0f));
+    a->Stop(1.0f);
+    EXPECT_TRUE(a->IsFadingOut());
+    EXPECT_TRUE(a->Play(false, 0.5f, 0.0f, 0.0f));
+    EXPECT_TRUE(a->IsFadingOut());
+    for (int i = 0; i < 70; ++i)
+        a->Update(kFrameSeconds);
+    EXPECT_FALSE(a->IsFadingOut());
+    EXPECT_TRUE(a->IsPlaying());
+
+    m_music->SetVolume(1.5f);
+    EXPECT_EQ(m_music->GetVolume(), 1.0f);
+    m_music->SetVolumeMultiplier(-1.0f);
+    EXPECT_EQ(m_music->GetVolumeMultiplier(), 0.0f);
+
+    LogCapture log;
+    m_music->ExecuteCommand("Next");
+    EXPECT_EQ(log.Count("Unknown music command 'Next'"), 1u);
+    m_music->ExecuteCommand("");
+    m_music->ExecuteCommand("disable");
+    EXPECT_TRUE(m_music->IsDisabled());
+    const auto playlist = MakePlaylist("Main", 0.0f, 0.0f, {a});
+    m_music->SetPlaylist(playlist, false, false);
+    m_music->Play();
+    EXPECT_FALSE(m_music->IsPlaying());
+}
+
+namespace
+{
+void RegisterClassesOnce()
+{
+    static const bool registered = []
+    {
+        RegisterReflectionClasses();
+        RegisterSceneClasses();
+        RegisterAudioClasses();
+        return CRTTISystem::Get()._RegisterStaticTypes();
+    }();
+    (void)registered;
+}
+} // namespace
+
+// Loading a playlist gathers the links of its "Songs" group (the children of
+// its child "Songs", then its own children named "Songs_..."), skipping links
+// without a song and other objects; without a music manager it stays empty.
+TEST_F(MusicManagerTest, PlaylistGathersItsSongLinksWhenLoaded)
+{
+    RegisterClassesOnce();
+    ASSERT_NE(CRTTISystem::Get().FindType("CProject_Song"), nullptr);
+    ASSERT_NE(CRTTISystem::Get().FindType("CProject_SongLink"), nullptr);
+    const std::shared_ptr<CHierarchy> hierarchy = CreateHierarchy(false);
+    const auto root = hierarchy->CreateObject("Music", "CHierarchyObject", nullptr);
+    const auto a = std::dynamic_pointer_cast<CProject_Song>(hierarchy->CreateObject("A", "CProject_Song", root));
+    const auto b = std::dynamic_pointer_cast<CProject_Song>(hierarchy->CreateObject("B", "CProject_Song", root));
+    ASSERT_TRUE(a && b);
+    const auto build = [&](const std::string& name)
+    {
+        const auto playlist = std::dynamic_pointer_cast<CProject_MusicPlaylist>(
+            hierarchy->CreateObject(name, "CProject_MusicPlaylist", root));
+        const auto folder = hierarchy->CreateObject("Songs", "CHierarchyObject", playlist);
+        const auto first = std::dynamic_pointer_cast<CProject_SongLink>(
+            hierarchy->CreateObject("L1", "CProject_SongLink", folder));
+        const auto empty = std::dynamic_pointer_cast<CProject_SongLink>(
+            hierarchy->CreateObject("L2", "CProject_SongLink", folder));
+        hierarchy->CreateObject("Other", "CHierarchyObject", folder);
+        const auto direct = std::dynamic_pointer_cast<CProject_SongLink>(
+            hierarchy->CreateObject("Songs_1", "CProject_SongLink", playlist));
+        const auto ignored = std::dynamic_pointer_cast<CProject_SongLink>(
+            hierarchy->CreateObject("Extra", "CProject_SongLink", playlist));
+        first->SetSong(b->GetGUID());
+        (void)empty;
+        direct->SetSong(a->GetGUID());
+        direct->SetWeight(3.0f);
+        ignored->SetSong(a->GetGUID());
+        playlist->OnLoad();
+        return playlist;
+    };
+    const auto loaded = build("Loaded");
+    ASSERT_EQ(loaded->GetEntryCount(), 2u);
+    EXPECT_EQ(loaded->GetCurrentSong(), b);
+    EXPECT_EQ(loaded->AdvanceSong(), a);
+    EXPECT_EQ(loaded->IndexOfSong(a), 1);
+
+    CMusicManager::ReleaseInstance();
+    m_music.reset();
+    EXPECT_EQ(build("Orphan")->GetEntryCount(), 0u);
+    CMusicManager::CreateInstance();
+    m_music = CMusicManager::GetInstance();
+}
