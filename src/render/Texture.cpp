@@ -1,5 +1,8 @@
 #include "render/Texture.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "render/GfxFileSystem.h"
 #include "render/PlainImage.h"
 #include "render/RendererCommon.h"
@@ -48,6 +51,19 @@ bool cTexture::LoadPlainImage(const std::string& name)
     m_memorySize = image.width * image.height * 4;
     Account();
     return true;
+}
+
+void cTexture::DescribeLoadedFile(uint32_t width, uint32_t height, size_t levelCount, int format,
+                                  uint64_t memorySize)
+{
+    m_width = uint16_t(width);
+    m_height = uint16_t(height);
+    m_levelCount = uint16_t(levelCount);
+    m_format = format;
+    m_memorySize = int(std::min<uint64_t>(memorySize, INT_MAX));
+    m_managed = true;
+    m_loaded = true;
+    Account();
 }
 
 void cTexture::ResetDescription()

@@ -86,6 +86,9 @@ protected:
     void Account();
     // Takes it out again (once).
     void Unaccount();
+    // The description of a texture a container file filled: its size, level
+    // count, format and bytes; managed and loaded; then counted (Account).
+    void DescribeLoadedFile(uint32_t width, uint32_t height, size_t levelCount, int format, uint64_t memorySize);
     // The description of a released texture: format 0, memory size 0, render
     // target false, managed true, loaded false, locked false (the size stays).
     void ResetDescription();

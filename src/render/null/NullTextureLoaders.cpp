@@ -29,14 +29,7 @@ bool cNullTexture::LoadTextureFile(int kind, const std::string& name, bool mipma
         image.levels.empty())
         return false;
     Release();
-    m_width = uint16_t(image.width);
-    m_height = uint16_t(image.height);
-    m_levelCount = uint16_t(image.levels.size());
-    m_format = image.format;
-    m_memorySize = int(std::min<uint64_t>(image.memorySize, INT_MAX));
-    m_managed = true;
-    m_loaded = true;
-    Account();
+    DescribeLoadedFile(image.width, image.height, image.levels.size(), image.format, image.memorySize);
     return true;
 }
 
