@@ -1,0 +1,148 @@
+#include "render/movie/YuvConvert.h"
+
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+
+namespace Tarvo
+{
+namespace
+{
+constexpr uint32_t kGuardMask = 0x40080100u;
+
+int64_t Round(double x)
+{
+    return static_cast<int64_t>(std::floor(x + 0.5));
+}
+
+uint32_t Pack(int64_t blue, int64_t red, int64_t green2)
+{
+    return static_cast<uint32_t>(static_cast<uint64_t>(blue + red * (int64_t(1) << 11) +
+                                                       green2 * (int64_t(1) << 21)));
+}
+
+struct SYuvTable
+{
+    uint32_t words[768];
+    SYuvTable()
+    {
+        for (int i = 0; i < 256; ++i)
+        {
+            const double c = 1.164 * ((i < 239 ? i : 239) - 16);
+            uint32_t word = c < 0 ? Pack(Round(c), 0, 0) : Pack(Round(c), Round(c), Round(2 * c));
+            words[i] = word + 0x80000000u;
+            const int u = i - 128;
+            words[256 + i] = Pack(Round(1.976 * u) + 512, 0, Round(-0.766 * u));
+            const int v = i - 128;
+            words[512 + i] = Pack(0, Round(1.596 * v) + 512, Round(-1.626 * v));
+        }
+    }
+};
+
+// One texel from the Y' word and the shared chroma sum, in the byte order asked.
+template <bool BlueFirst> inline uint32_t Texel(uint32_t s)
+{
+    if (s & kGuardMask)
+    {
+        uint32_t t = s & kGuardMask;
+        t = t - (t >> 8);
+        s = s | t;
+        t = kGuardMask & ~(s >> 1);
+        s = s + (t >> 8);
+    }
+    const uint32_t b = s & 0xFFu;
+    const uint32_t r = (s >> 11) & 0xFFu;
+    const uint32_t g = (s >> 22) & 0xFFu;
+    // Texels are stored as little-endian words (byte 0 first in memory).
+    if constexpr (BlueFirst)
+        return b | (g << 8) | (r << 16) | 0xFF000000u;
+    else
+        return r | (g << 8) | (b << 16) | 0xFF000000u;
+}
+
+inline void Store(uint8_t* p, uint32_t texel)
+{
+    const uint8_t bytes[4] = {uint8_t(texel), uint8_t(texel >> 8), uint8_t(texel >> 16), uint8_t(texel >> 24)};
+    std::memcpy(p, bytes, 4);
+}
+
+template <bool BlueFirst>
+void Convert(uint8_t* destination, const uint8_t* yPlane, const uint8_t* cbPlane, const uint8_t* crPlane,
+             int width, int height, int yStride, int chromaStride, int destinationPitch, const uint32_t* table,
+             bool padRight, bool padBelow)
+{
+    if (!destination || !yPlane || !cbPlane || !crPlane || !table || width < 1 || height < 1)
+        return;
+    const uint32_t* yTable = table;
+    const uint32_t* cbTable = table + 256;
+    const uint32_t* crTable = table + 512;
+    const int pitch = destinationPitch / 4 * 4; // whole texels
+    const int pairs = width / 2;
+    for (int y = 0; y < height; y += 2)
+    {
+        const bool twoRows = y + 1 < height;
+        const uint8_t* y0 = yPlane + static_cast<ptrdiff_t>(y) * yStride;
+        const uint8_t* y1 = y0 + yStride;
+        const uint8_t* cb = cbPlane + static_cast<ptrdiff_t>(y / 2) * chromaStride;
+        const uint8_t* cr = crPlane + static_cast<ptrdiff_t>(y / 2) * chromaStride;
+        uint8_t* d0 = destination + static_cast<ptrdiff_t>(y) * pitch;
+        uint8_t* d1 = d0 + pitch;
+        for (int p = 0; p < pairs; ++p)
+        {
+            const uint32_t chroma = cbTable[cb[p]] + crTable[cr[p]];
+            const int x = 2 * p;
+            Store(d0 + 4 * x, Texel<BlueFirst>(yTable[y0[x]] + chroma));
+            Store(d0 + 4 * x + 4, Texel<BlueFirst>(yTable[y0[x + 1]] + chroma));
+            if (twoRows)
+            {
+                Store(d1 + 4 * x, Texel<BlueFirst>(yTable[y1[x]] + chroma));
+                Store(d1 + 4 * x + 4, Texel<BlueFirst>(yTable[y1[x + 1]] + chroma));
+            }
+        }
+        if (width & 1)
+        {
+            const int x = width - 1;
+            const uint32_t chroma = cbTable[cb[x / 2]] + crTable[cr[x / 2]];
+            Store(d0 + 4 * x, Texel<BlueFirst>(yTable[y0[x]] + chroma));
+            if (twoRows)
+                Store(d1 + 4 * x, Texel<BlueFirst>(yTable[y1[x]] + chroma));
+        }
+        if (padRight)
+        {
+            std::memcpy(d0 + 4 * width, d0 + 4 * (width - 1), 4);
+            if (twoRows)
+                std::memcpy(d1 + 4 * width, d1 + 4 * (width - 1), 4);
+        }
+    }
+    if (padBelow)
+    {
+        uint8_t* last = destination + static_cast<ptrdiff_t>(height - 1) * pitch;
+        std::memcpy(last + pitch, last, static_cast<size_t>(width) * 4);
+        if (padRight)
+            std::memcpy(last + pitch + 4 * width, last + 4 * (width - 1), 4);
+    }
+}
+} // namespace
+
+const uint32_t* GetYuvConversionTable()
+{
+    static const SYuvTable table;
+    return table.words;
+}
+
+void yuv420_2_rgb8888(uint8_t* destination, const uint8_t* yPlane, const uint8_t* cbPlane,
+                      const uint8_t* crPlane, int width, int height, int yStride, int chromaStride,
+                      int destinationPitch, const uint32_t* table, bool padRight, bool padBelow)
+{
+    Convert<true>(destination, yPlane, cbPlane, crPlane, width, height, yStride, chromaStride, destinationPitch,
+                  table, padRight, padBelow);
+}
+
+void yuv420_2_rgba8888(uint8_t* destination, const uint8_t* yPlane, const uint8_t* cbPlane,
+                       const uint8_t* crPlane, int width, int height, int yStride, int chromaStride,
+                       int destinationPitch, const uint32_t* table, bool padRight, bool padBelow)
+{
+    Convert<false>(destination, yPlane, cbPlane, crPlane, width, height, yStride, chromaStride, destinationPitch,
+                   table, padRight, padBelow);
+}
+} // namespace Tarvo
