@@ -39,17 +39,21 @@ struct SYuvTable
     }
 };
 
+// The saturation fix-up: a channel above 255 becomes 255, one below 0 becomes 0.
+inline uint32_t Saturate(uint32_t s)
+{
+    uint32_t t = s & kGuardMask;
+    t = t - (t >> 8);
+    s = s | t;
+    t = kGuardMask & ~(s >> 1);
+    return s + (t >> 8);
+}
+
 // One texel from the Y' word and the shared chroma sum, in the byte order asked.
 template <bool BlueFirst> inline uint32_t Texel(uint32_t s)
 {
     if (s & kGuardMask)
-    {
-        uint32_t t = s & kGuardMask;
-        t = t - (t >> 8);
-        s = s | t;
-        t = kGuardMask & ~(s >> 1);
-        s = s + (t >> 8);
-    }
+        s = Saturate(s);
     const uint32_t b = s & 0xFFu;
     const uint32_t r = (s >> 11) & 0xFFu;
     const uint32_t g = (s >> 22) & 0xFFu;
@@ -64,6 +68,28 @@ inline void Store(uint8_t* p, uint32_t texel)
 {
     const uint8_t bytes[4] = {uint8_t(texel), uint8_t(texel >> 8), uint8_t(texel >> 16), uint8_t(texel >> 24)};
     std::memcpy(p, bytes, 4);
+}
+
+// Two horizontally adjacent texels at once: both sums packed in one 64-bit
+// word (first texel in the low half), unpacked with 64-bit masks.
+template <bool BlueFirst> inline void StorePair(uint8_t* p, uint32_t s0, uint32_t s1)
+{
+    if ((s0 | s1) & kGuardMask)
+    {
+        s0 = (s0 & kGuardMask) ? Saturate(s0) : s0;
+        s1 = (s1 & kGuardMask) ? Saturate(s1) : s1;
+    }
+    const uint64_t s = uint64_t(s0) | uint64_t(s1) << 32;
+    constexpr uint64_t kByte = 0x000000FF000000FFull;
+    const uint64_t b = s & kByte;
+    const uint64_t r = (s >> 11) & kByte;
+    const uint64_t g = (s >> 22) & kByte;
+    const uint64_t texels =
+        (BlueFirst ? (b | g << 8 | r << 16) : (r | g << 8 | b << 16)) | 0xFF000000FF000000ull;
+    const uint8_t bytes[8] = {uint8_t(texels),       uint8_t(texels >> 8),  uint8_t(texels >> 16),
+                              uint8_t(texels >> 24), uint8_t(texels >> 32), uint8_t(texels >> 40),
+                              uint8_t(texels >> 48), uint8_t(texels >> 56)};
+    std::memcpy(p, bytes, 8);
 }
 
 template <bool BlueFirst>
@@ -91,13 +117,9 @@ void Convert(uint8_t* destination, const uint8_t* yPlane, const uint8_t* cbPlane
         {
             const uint32_t chroma = cbTable[cb[p]] + crTable[cr[p]];
             const int x = 2 * p;
-            Store(d0 + 4 * x, Texel<BlueFirst>(yTable[y0[x]] + chroma));
-            Store(d0 + 4 * x + 4, Texel<BlueFirst>(yTable[y0[x + 1]] + chroma));
+            StorePair<BlueFirst>(d0 + 4 * x, yTable[y0[x]] + chroma, yTable[y0[x + 1]] + chroma);
             if (twoRows)
-            {
-                Store(d1 + 4 * x, Texel<BlueFirst>(yTable[y1[x]] + chroma));
-                Store(d1 + 4 * x + 4, Texel<BlueFirst>(yTable[y1[x + 1]] + chroma));
-            }
+                StorePair<BlueFirst>(d1 + 4 * x, yTable[y1[x]] + chroma, yTable[y1[x + 1]] + chroma);
         }
         if (width & 1)
         {
