@@ -223,6 +223,20 @@ TEST_F(MovieDecoderTest, WebmSeeksBackwardsAndForwards)
     EXPECT_TRUE(At(*decoder, 0.72f, 8, 64, 48));
 }
 
+TEST_F(MovieDecoderTest, WebmTimesFollowTheFilesTimeCodeScale)
+{
+    auto bytes = ReadFixture("altref.webm");
+    // 0.5 ms per tick instead of 1 ms: the clip plays twice as fast.
+    Patch(bytes, {0x2A, 0xD7, 0xB1, 0x83, 0x0F, 0x42, 0x40}, {0x2A, 0xD7, 0xB1, 0x83, 0x07, 0xA1, 0x20});
+    AddFile("fast.webm", bytes);
+    auto decoder = Load("fast.webm");
+    ASSERT_NE(decoder, nullptr);
+    EXPECT_TRUE(At(*decoder, 0.25f, 5, 64, 48));
+    EXPECT_TRUE(At(*decoder, 0.73f, 15, 64, 48));
+    EXPECT_TRUE(At(*decoder, 1.15f, 23, 64, 48));
+    EXPECT_FALSE(decoder->Update(1.16f, true));
+}
+
 TEST_F(MovieDecoderTest, WebmAlphaCompanionGivesAlpha)
 {
     AddFixture("withalpha.webm");
