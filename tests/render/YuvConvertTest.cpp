@@ -117,6 +117,29 @@ TEST(YuvConvertTest, RandomPlanesMatchFloatConversionWithinOne)
     }
 }
 
+TEST(YuvConvertTest, WideRowsEqualTheSingleTexelResultEvenWhenSaturating)
+{
+    // Full-range samples saturate often; every texel of a wide picture (converted
+    // several at a time) equals the same samples converted alone.
+    std::mt19937 random(42);
+    SPlanes planes(38, 6);
+    for (auto* plane : {&planes.y, &planes.cb, &planes.cr})
+        for (auto& s : *plane)
+            s = uint8_t(random());
+    std::vector<uint8_t> out(size_t(38) * 6 * 4);
+    yuv420_2_rgba8888(out.data(), planes.y.data(), planes.cb.data(), planes.cr.data(), 38, 6, planes.yStride,
+                      planes.cStride, 38 * 4, GetYuvConversionTable(), false, false);
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 38; ++x)
+        {
+            const size_t c = size_t(y / 2) * planes.cStride + x / 2;
+            const auto alone = ConvertOne(planes.y[size_t(y) * planes.yStride + x], planes.cb[c], planes.cr[c]);
+            const uint8_t* t = &out[(size_t(y) * 38 + x) * 4];
+            ASSERT_EQ((std::array<int, 3>{t[0], t[1], t[2]}), alone) << x << "," << y;
+            ASSERT_EQ(t[3], 255);
+        }
+}
+
 TEST(YuvConvertTest, PaddingRepeatsEdgesAndWritesNothingElse)
 {
     struct SCase

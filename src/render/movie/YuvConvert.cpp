@@ -4,6 +4,10 @@
 #include <cstddef>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Tarvo
 {
 namespace
@@ -92,6 +96,31 @@ template <bool BlueFirst> inline void StorePair(uint8_t* p, uint32_t s0, uint32_
     std::memcpy(p, bytes, 8);
 }
 
+#if defined(__SSE2__)
+// Four horizontally adjacent texels at once. The fix-up runs on every lane: it
+// leaves a sum whose guard bits are clear unchanged, so the result equals the
+// per-texel path.
+template <bool BlueFirst> inline void StoreQuad(uint8_t* p, uint32_t s0, uint32_t s1, uint32_t s2, uint32_t s3)
+{
+    __m128i s = _mm_set_epi32(int(s3), int(s2), int(s1), int(s0));
+    const __m128i guard = _mm_set1_epi32(int(kGuardMask));
+    __m128i t = _mm_and_si128(s, guard);
+    t = _mm_sub_epi32(t, _mm_srli_epi32(t, 8));
+    s = _mm_or_si128(s, t);
+    t = _mm_andnot_si128(_mm_srli_epi32(s, 1), guard);
+    s = _mm_add_epi32(s, _mm_srli_epi32(t, 8));
+    const __m128i byte = _mm_set1_epi32(0xFF);
+    const __m128i b = _mm_and_si128(s, byte);
+    const __m128i r = _mm_and_si128(_mm_srli_epi32(s, 11), byte);
+    const __m128i g = _mm_slli_epi32(_mm_and_si128(_mm_srli_epi32(s, 22), byte), 8);
+    const __m128i first = BlueFirst ? b : r;
+    const __m128i third = _mm_slli_epi32(BlueFirst ? r : b, 16);
+    const __m128i texels =
+        _mm_or_si128(_mm_or_si128(first, g), _mm_or_si128(third, _mm_set1_epi32(int(0xFF000000u))));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), texels);
+}
+#endif
+
 template <bool BlueFirst>
 void Convert(uint8_t* destination, const uint8_t* yPlane, const uint8_t* cbPlane, const uint8_t* crPlane,
              int width, int height, int yStride, int chromaStride, int destinationPitch, const uint32_t* table,
@@ -113,7 +142,21 @@ void Convert(uint8_t* destination, const uint8_t* yPlane, const uint8_t* cbPlane
         const uint8_t* cr = crPlane + static_cast<ptrdiff_t>(y / 2) * chromaStride;
         uint8_t* d0 = destination + static_cast<ptrdiff_t>(y) * pitch;
         uint8_t* d1 = d0 + pitch;
-        for (int p = 0; p < pairs; ++p)
+        int p = 0;
+#if defined(__SSE2__)
+        for (; p + 1 < pairs; p += 2)
+        {
+            const uint32_t c0 = cbTable[cb[p]] + crTable[cr[p]];
+            const uint32_t c1 = cbTable[cb[p + 1]] + crTable[cr[p + 1]];
+            const int x = 2 * p;
+            StoreQuad<BlueFirst>(d0 + 4 * x, yTable[y0[x]] + c0, yTable[y0[x + 1]] + c0, yTable[y0[x + 2]] + c1,
+                                 yTable[y0[x + 3]] + c1);
+            if (twoRows)
+                StoreQuad<BlueFirst>(d1 + 4 * x, yTable[y1[x]] + c0, yTable[y1[x + 1]] + c0,
+                                     yTable[y1[x + 2]] + c1, yTable[y1[x + 3]] + c1);
+        }
+#endif
+        for (; p < pairs; ++p)
         {
             const uint32_t chroma = cbTable[cb[p]] + crTable[cr[p]];
             const int x = 2 * p;
