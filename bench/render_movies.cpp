@@ -12,6 +12,7 @@
 #include "render/GfxFileSystem.h"
 #include "render/IRenderer.h"
 #include "render/movie/MovieDecoder.h"
+#include "render/MovieTestSupport.h"
 #include "render/movie/YuvConvert.h"
 #include "support/FileSystem.h"
 #include "support/TempDir.h"
@@ -228,35 +229,6 @@ Bytes MakeTheoraClip()
     return file;
 }
 
-// A 32-bit texture of plain memory.
-class CBenchTexture : public ITexture
-{
-public:
-    CBenchTexture(int width, int height) : m_width(width), m_height(height), m_pixels(size_t(width) * height * 4) {}
-    void Release() override {}
-    bool IsManaged() override { return true; }
-    int GetType() override { return 0; }
-    int GetFormat() override { return kMovieTextureColour; }
-    uint16_t GetWidth() override { return uint16_t(m_width); }
-    uint16_t GetHeight() override { return uint16_t(m_height); }
-    void* Lock(uint16_t& pitch) override
-    {
-        pitch = uint16_t(m_width * 4);
-        return m_pixels.data();
-    }
-    bool Unlock() override { return true; }
-    int GetMemorySize() override { return int(m_pixels.size()); }
-    bool IsLoaded() override { return true; }
-    const std::string& GetName() override { return m_name; }
-    bool GetAuxFlag() override { return true; }
-    uint8_t Sample() const { return m_pixels[m_pixels.size() / 2]; }
-
-private:
-    int m_width, m_height;
-    Bytes m_pixels;
-    std::string m_name = "bench";
-};
-
 // The clips on disk, read through the renderer's file access.
 struct SClips
 {
@@ -305,7 +277,7 @@ template <typename A, typename B> double BestRate(A&& ours, B&& reference, int r
 }
 
 // Plays the whole clip through the engine's decoder: frames rendered.
-int PlayEngine(CMovieDecoder& decoder, CBenchTexture& texture, float offset)
+int PlayEngine(CMovieDecoder& decoder, Test::CRecordingTexture& texture, float offset)
 {
     decoder.Rewind();
     int rendered = 0;
@@ -313,7 +285,7 @@ int PlayEngine(CMovieDecoder& decoder, CBenchTexture& texture, float offset)
         if (decoder.Update((float(i) + offset) / kFps, true) && decoder.Render(std::shared_ptr<ITexture>(
                                                                     std::shared_ptr<ITexture>(), &texture)))
             ++rendered;
-    return rendered + texture.Sample() * 0;
+    return rendered;
 }
 
 int BareVp8(const SVp8Clip& clip)
@@ -399,7 +371,7 @@ void MoviePipeline(benchmark::State& state, const char* name, float offset)
     }
     int w = 0, h = 0;
     decoder->GetTextureSize(w, h);
-    CBenchTexture texture(w, h);
+    Test::CRecordingTexture texture(w, h);
     const bool vp8 = std::string(name).find(".webm") != std::string::npos;
     auto bare = [&] { return vp8 ? BareVp8(clips.vp8) : BareTheora(clips.theora); };
     const int frames = PlayEngine(*decoder, texture, offset);

@@ -3,6 +3,7 @@
 // file in a scratch folder read through the renderer's file access; the
 // decoder loads it, plays forward, seeks back, renders into textures of both
 // upload formats (whose bounds ASan guards), unloads and loads again.
+#include "../tests/render/MovieTestSupport.h"
 #include "FuzzSupport.h"
 #include "io/Config.h"
 #include "io/FileSystemImpl.h"
@@ -22,37 +23,6 @@
 
 namespace Tarvo::Fuzz
 {
-// A texture whose pixels are a plain block of exactly its size.
-class CMovieFuzzTexture : public ITexture
-{
-public:
-    CMovieFuzzTexture(int width, int height, int format)
-        : m_width(width), m_height(height), m_format(format), m_pixels(size_t(width) * size_t(height) * 4)
-    {
-    }
-    void Release() override {}
-    bool IsManaged() override { return true; }
-    int GetType() override { return 0; }
-    int GetFormat() override { return m_format; }
-    uint16_t GetWidth() override { return uint16_t(m_width); }
-    uint16_t GetHeight() override { return uint16_t(m_height); }
-    void* Lock(uint16_t& pitch) override
-    {
-        pitch = uint16_t(m_width * 4);
-        return m_pixels.data();
-    }
-    bool Unlock() override { return true; }
-    int GetMemorySize() override { return int(m_pixels.size()); }
-    bool IsLoaded() override { return true; }
-    const std::string& GetName() override { return m_name; }
-    bool GetAuxFlag() override { return true; }
-
-private:
-    int m_width, m_height, m_format;
-    std::vector<uint8_t> m_pixels;
-    std::string m_name = "fuzz";
-};
-
 // The scratch folder and the file access over it, made once per process.
 struct SMovieFuzzFiles
 {
@@ -104,10 +74,10 @@ inline int FuzzMovie(const uint8_t* data, size_t size, const char* name)
             Check(width <= 16384 && height <= 16384);
             width = std::clamp(width, 1, 256);
             height = std::clamp(height, 1, 256);
-            textures.push_back(std::make_shared<CMovieFuzzTexture>(width, height, kMovieTextureColour));
-            textures.push_back(std::make_shared<CMovieFuzzTexture>(width, height, kMovieTextureYCbCrA));
+            textures.push_back(std::make_shared<Test::CRecordingTexture>(width, height, kMovieTextureColour));
+            textures.push_back(std::make_shared<Test::CRecordingTexture>(width, height, kMovieTextureYCbCrA));
             // A texture smaller than the picture.
-            textures.push_back(std::make_shared<CMovieFuzzTexture>(3, 2, kMovieTextureColour));
+            textures.push_back(std::make_shared<Test::CRecordingTexture>(3, 2, kMovieTextureColour));
         }
         const float times[] = {0.0f, 0.05f, 0.3f, 0.1f, 1.0f, 0.5f};
         for (float time : times)

@@ -70,6 +70,15 @@ size_t TheoraIdentOffset(const std::vector<uint8_t>& bytes)
     return size_t(std::search(bytes.begin(), bytes.end(), magic.begin(), magic.end()) - bytes.begin());
 }
 
+// Replaces the masked bits of one byte of the Theora identification header and
+// mends the page checksum.
+void SetTheoraIdentBits(std::vector<uint8_t>& bytes, size_t offset, uint8_t mask, uint8_t value)
+{
+    const size_t at = TheoraIdentOffset(bytes) + offset;
+    bytes[at] = uint8_t((bytes[at] & ~mask) | value);
+    FixOggPageChecksum(bytes, at);
+}
+
 std::array<int, 3> FieldRgb(int frame)
 {
     const int* c = kColours[frame % 6];
@@ -364,26 +373,13 @@ TEST_F(MovieDecoderTest, MalformedClipsFailTheirLoadWithALogLine)
         {"nowidth.webm", "altref.webm", [](std::vector<uint8_t>& b) { Patch(b, {0xB0, 0x81, 0x40}, {0xB0, 0x81, 0}); },
          "unusable picture size"},
         {"cut.ogv", "offset.ogv", [](std::vector<uint8_t>& b) { b.resize(3000); }, "ctx == NULL"},
-        {"yuv422.ogv", "offset.ogv",
-         [](std::vector<uint8_t>& b) {
-             const size_t at = TheoraIdentOffset(b) + 41; // KFGSHIFT low bits, pixel format, reserved
-             b[at] = uint8_t((b[at] & ~0x18) | (2 << 3));
-             FixOggPageChecksum(b, at);
-         },
+        // Byte 41 of the identification header holds the pixel format in bits 3-4.
+        {"yuv422.ogv", "offset.ogv", [](std::vector<uint8_t>& b) { SetTheoraIdentBits(b, 41, 0x18, 2 << 3); },
          "pixel format 2 is not supported"},
-        {"reserved.ogv", "offset.ogv",
-         [](std::vector<uint8_t>& b) {
-             const size_t at = TheoraIdentOffset(b) + 41;
-             b[at] = uint8_t((b[at] & ~0x18) | (1 << 3));
-             FixOggPageChecksum(b, at);
-         },
+        {"reserved.ogv", "offset.ogv", [](std::vector<uint8_t>& b) { SetTheoraIdentBits(b, 41, 0x18, 1 << 3); },
          "th_decode_headerin after header failed"},
-        {"version.ogv", "offset.ogv",
-         [](std::vector<uint8_t>& b) {
-             const size_t at = TheoraIdentOffset(b) + 7;
-             b[at] = 9;
-             FixOggPageChecksum(b, at);
-         },
+        // Byte 7 is the major version.
+        {"version.ogv", "offset.ogv", [](std::vector<uint8_t>& b) { SetTheoraIdentBits(b, 7, 0xFF, 9); },
          "th_decode_headerin after header failed"},
     };
     for (const SCase& c : cases)
