@@ -359,6 +359,48 @@ TEST_F(MovieDecoderTest, OggPackedTextureTakesThePictureRegion)
     }
 }
 
+TEST_F(MovieDecoderTest, OggAlphaCompanionIsDecodedInLockStep)
+{
+    AddFixture("withalpha.ogv");
+    AddFixture("withalpha_alpha.ogv");
+    auto decoder = Load("withalpha.ogv");
+    ASSERT_NE(decoder, nullptr);
+    ASSERT_TRUE(static_cast<COggDecoder&>(*decoder).HasAlpha());
+    for (int frame : {0, 1, 2, 5, 7, 3})
+    {
+        ASSERT_TRUE(At(*decoder, 0.1f * frame + 0.05f, frame, 64, 48));
+        const int alpha = GetAlphaExpansionTable()[kAlphaLuma[frame % 4]];
+        for (const auto& [x, y] : {std::pair{2, 2}, std::pair{60, 44}, std::pair{30, 20}})
+            EXPECT_NEAR(m_texture->Texel(x, y)[3], alpha, 4) << "frame " << frame << " at " << x << "," << y;
+    }
+    EXPECT_FALSE(decoder->Update(0.85f, true));
+}
+
+TEST_F(MovieDecoderTest, UnusableOggCompanionsAreIgnored)
+{
+    struct SCase
+    {
+        std::vector<uint8_t> companion;
+        const char* message;
+    };
+    const SCase cases[] = {
+        {ReadFixture("offset.ogv"), "has other size than color source"},
+        {std::vector<uint8_t>(3000, 0x33), "cannot be used with"},
+    };
+    AddFixture("withalpha.ogv");
+    for (const SCase& c : cases)
+    {
+        AddFile("withalpha_alpha.ogv", c.companion);
+        LogCapture log;
+        auto decoder = Load("withalpha.ogv");
+        ASSERT_NE(decoder, nullptr);
+        EXPECT_TRUE(log.Contains(c.message)) << c.message;
+        EXPECT_FALSE(static_cast<COggDecoder&>(*decoder).HasAlpha());
+        EXPECT_TRUE(At(*decoder, 0.25f, 2, 64, 48));
+        EXPECT_EQ(m_texture->Texel(30, 20)[3], 255);
+    }
+}
+
 TEST_F(MovieDecoderTest, MalformedClipsFailTheirLoadWithALogLine)
 {
     struct SCase
