@@ -1,0 +1,94 @@
+#pragma once
+// Plays the first video track (VP8) of a WebM file, with an optional "_alpha"
+// companion of the same picture size whose luma becomes alpha.
+//
+// - DoCreate keeps the files open and accepts them only when each starts with a
+//   valid EBML header.
+// - DoLoad parses the container once and indexes every block of the video
+//   track with its time in milliseconds, taken from the file's time-code scale;
+//   a container that does not parse to its end, a track of an unusable size or
+//   another codec fails the load with a log line.
+// - Update decodes the blocks from the last decoded one up to the first block
+//   at or after the time (milliseconds, truncated). A block that yields no
+//   picture (an alternate-reference frame) keeps the previous image and the
+//   next block is decoded; only a decode error or the end of the index stops.
+// - Render uploads the decoded picture at its own size (clamped to the
+//   texture); an alpha picture of another size than the colour picture is
+//   ignored (alpha 255).
+// - GetTime is the requested time, not the shown frame's.
+#include "render/movie/MovieDecoder.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Tarvo
+{
+class CGfxStream;
+
+class CWebmDecoder : public CMovieDecoder
+{
+public:
+    // Random access to one file through the renderer's file access.
+    class MkvReader
+    {
+    public:
+        // Opens the path (not preloaded), replacing any open stream.
+        bool Open(const std::string& path);
+        bool Close();
+        // Reads exactly length bytes at position: 0, or -1 without a stream, for a
+        // negative argument, a position at or past the end, or a short read. A
+        // zero length answers 0.
+        int Read(int64_t position, long length, unsigned char* buffer);
+        // The stream size into each non-null pointer: 0, or -1 without a stream.
+        int Length(int64_t* total, int64_t* available);
+        const std::shared_ptr<CGfxStream>& GetStream() const { return m_stream; }
+
+    private:
+        std::shared_ptr<CGfxStream> m_stream;
+    };
+
+    CWebmDecoder();
+    ~CWebmDecoder() override;
+    CWebmDecoder(const CWebmDecoder&) = delete;
+    CWebmDecoder& operator=(const CWebmDecoder&) = delete;
+
+    bool DoLoad() override;
+    bool Unload() override;
+    bool GetSize(int& width, int& height) override;
+    bool DoCreate(const std::string& path) override;
+    bool Update(float time, bool absolute) override;
+    bool Render(const std::shared_ptr<ITexture>& texture) override;
+    bool Rewind() override;
+    bool GetTextureSize(int& width, int& height) override;
+    bool GetFrameCount(int& count) override;
+    float GetTime() override;
+
+    // Whether a usable companion supplies alpha.
+    bool HasAlpha() const { return m_hasAlpha; }
+
+    struct SBlock
+    {
+        int64_t timeMs = 0;    // absolute time of the block
+        uint64_t position = 0; // first byte of its first frame
+        uint64_t size = 0;     // bytes of that frame
+    };
+    struct SSide; // one file: reader, index, codec, picture
+
+private:
+    bool LoadSide(SSide& side, const std::string& path, bool colour);
+    void UnloadSide(SSide& side);
+    bool DecodeUpTo(SSide& side, size_t target);
+    bool DecodeFrame(SSide& side, size_t entry, bool& gavePicture);
+
+    std::unique_ptr<SSide> m_colour;
+    std::unique_ptr<SSide> m_alpha;
+    int32_t m_width = 0;
+    int32_t m_height = 0;
+    bool m_hasAlpha = false;
+    float m_time = 0.0f;
+    std::string m_path;
+    std::string m_alphaPath;
+};
+} // namespace Tarvo
