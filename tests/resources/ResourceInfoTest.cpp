@@ -5,11 +5,13 @@
 #include "io/MemoryStream.h"
 #include "resources/ResourceInformationManager.h"
 #include "resources/TextureInformationManager.h"
+#include "resources/buildsettings/AtlasInstances.h"
 #include "resources/buildsettings/FontAtlasInstances.h"
 #include "resources/resourceinfo/NewResourceInformationManager.h"
 #include "resources/resourceinfo/ResourceInfo.h"
 #include "resources/resourceinfo/ResourcesSettings.h"
 
+#include "resources/PngFiles.h"
 #include "support/Files.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
@@ -654,6 +656,15 @@ TEST(ResourceRecords, SceneTypeChoiceAndTextureSettings)
     record.ChooseSceneType({5});
     EXPECT_EQ(record.GetSceneType(), 1);
 
+    record.SetName("a.png");
+    record.SetAtlasCategory(2);
+    record.PrepareAtlasGroupName();
+    const auto atlas = record.MakeAtlasTextureInfo();
+    EXPECT_EQ(atlas->name, "a.png");
+    EXPECT_EQ(atlas->sceneType, 1);
+    EXPECT_EQ(atlas->atlasCategory, 2);
+    EXPECT_EQ(atlas->atlasGroupName, "2_shared_A");
+
     auto object = std::make_shared<CResourceSettingsObject>("a.png", "CProject_TextureResource");
     for (const auto& [factor, scale] : std::vector<std::pair<float, float>>{{2.0f, 0.5f}, {0.125f, 8.0f}, {1.005f, 1.0f}})
     {
@@ -703,4 +714,81 @@ TEST(TextureFolders, FolderStatesAndTheFreshFolderSet)
     auto nested = unused->CreateChild("sub", "CProject_TextureResources")->CreateChild("b.png", "CProject_TextureResource");
     EXPECT_EQ(CTextureInformationManager::GetFolderState(direct), kResourceUnused);
     EXPECT_EQ(CTextureInformationManager::GetFolderState(nested), kResourceMissing);
+}
+
+namespace
+{
+struct RecordingBuild final : IResourceBuildContext
+{
+    std::vector<std::string> entries;
+    std::string GetOutputFolder() override { return "out/"; }
+    void AddFile(std::string destination, const std::string& variant, const std::string& file) override
+    {
+        entries.push_back("file " + destination + "|" + variant + "|" + file);
+    }
+    void ReportProblem(const std::string& heading, const std::string& item, int32_t level) override
+    {
+        entries.push_back("problem " + heading + "|" + item + "|" + std::to_string(level));
+    }
+    void ReportInfo(const std::string& heading, const std::string& item) override
+    {
+        entries.push_back("info " + heading + "|" + item);
+    }
+};
+} // namespace
+
+TEST(ResourceRecords, BuildChecksOfTexturesAndFontsAndMissingReports)
+{
+    TempDir dir;
+    // A 2 x 1 RGBA picture of 3780 pixels per metre (96 DPI).
+    const PngBytes png = MakeSimplePng(2, 1, 8, 6, PngBytes(1 + 8, 0),
+                                       {{"pHYs", {0, 0, 0x0E, 0xC4, 0, 0, 0x0E, 0xC4, 1}}});
+    WriteFile(dir.Path() / "a.png", std::string(png.begin(), png.end()));
+    WriteFile(dir.Path() / "bad.png", "not a picture");
+    WriteFile(dir.Path() / "c.jpg", "jpeg");
+    CDataFolderView files(dir.Path().string());
+    CNewResourceInformationManager records;
+    for (const char* name : {"a.png", "bad.png", "c.jpg", "d.dds"})
+        records.AddResource(name, SResourceUsage(), files);
+
+    RecordingBuild build;
+    auto texture = [&](const char* name)
+    { return std::static_pointer_cast<CTextureResourceInfo>(records.FindResourceInfo(name)); };
+    EXPECT_TRUE(texture("a.png")->Validate(build));
+    EXPECT_EQ(texture("a.png")->GetWidth(), 2);
+    EXPECT_EQ(texture("a.png")->GetHeight(), 1);
+    EXPECT_NEAR(texture("a.png")->GetDPI(), 96.0f, 0.05f);
+    EXPECT_FALSE(texture("bad.png")->Validate(build));
+    EXPECT_FALSE(texture("c.jpg")->Validate(build));
+    texture("c.jpg")->SetExcludedFromAtlas(true);
+    EXPECT_TRUE(texture("c.jpg")->Validate(build));
+    texture("c.jpg")->AddToBuild(build, "pics", "hd", files);
+    texture("a.png")->AddToBuild(build, "pics", "hd", files); // packed by the atlas builder instead
+    EXPECT_TRUE(texture("d.dds")->Validate(build));
+    SResourceUsage cursor = LocationUse("G.HUD", "Cursor");
+    cursor.objectIsCursorPreset = true;
+    texture("a.png")->AddUsage(cursor);
+    EXPECT_FALSE(texture("a.png")->Validate(build));
+
+    CExtrasResourceInfo extras;
+    extras.SetName("bonus.wma");
+    extras.ReportMissing(build);
+    CFontResourceInfo font;
+    font.SetName("empty_font_name");
+    EXPECT_FALSE(font.Validate(build));
+    font.AddUsage(LocationUse("G.L1", "Label"));
+    font.AddUsage(LocationUse("G.L1", "Title"));
+    EXPECT_FALSE(font.Validate(build));
+
+    EXPECT_EQ(build.entries,
+              (std::vector<std::string>{
+                  "problem Textures with unsupported format - Probably 64bit PNG|bad.png|0",
+                  "problem JPG not excluded from atlas|c.jpg|0",
+                  "file pics|hd|" + (dir.Path() / "c.jpg").string(),
+                  "problem Cursor texture not excluded from atlas|a.png|0",
+                  "problem Missing exrtas|bonus.wma|0",
+                  "problem Empty font name used|in unknown object|0",
+                  "problem Empty font name used|in object: G.L1.Label|0",
+                  "problem Empty font name used|in object: G.L1.Title|0",
+              }));
 }

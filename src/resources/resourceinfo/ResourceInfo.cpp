@@ -1,6 +1,10 @@
 #include "resources/resourceinfo/ResourceInfo.h"
 
+#include "core/ImageData.h"
+#include "io/FileStream.h"
 #include "kernel/Log.h"
+#include "resources/ImageDecoders.h"
+#include "resources/buildsettings/AtlasInstances.h"
 #include "kernel/Utilities.h"
 #include "resources/resourceinfo/ResourcesSettings.h"
 #include "values/TextUtils.h"
@@ -164,6 +168,16 @@ bool CTextureResourceInfo::Validate(IResourceBuildContext& context)
     const std::string extension = Util::GetFileExtension(m_name);
     if (extension == "png")
     {
+        auto stream = std::make_shared<CStreamReader>(m_path);
+        const auto header = !m_path.empty() && stream->Initialize(false) ? PNG::LoadHeader(stream) : nullptr;
+        if (!header || header->width <= 0 || header->height <= 0)
+        {
+            context.ReportProblem("Textures with unsupported format - Probably 64bit PNG", m_name, 0);
+            return false;
+        }
+        m_width = header->width;
+        m_height = header->height;
+        m_dpi = header->dpi > 1.0f ? header->dpi : 100.0f;
         if (m_cursorTexture && !m_excludedFromAtlas)
         {
             context.ReportProblem("Cursor texture not excluded from atlas", m_name, 0);
@@ -350,6 +364,19 @@ void CTextureResourceInfo::ChooseSceneType(const std::vector<int32_t>& priority)
         }
     }
     m_sceneType = m_sceneTypes[0];
+}
+
+std::shared_ptr<SAtlasTextureInfo> CTextureResourceInfo::MakeAtlasTextureInfo() const
+{
+    auto info = std::make_shared<SAtlasTextureInfo>();
+    info->name = m_name;
+    info->sceneType = m_sceneType;
+    info->localized = m_localized;
+    info->excludedFromAtlas = m_excludedFromAtlas;
+    info->dpi = m_dpi;
+    info->atlasCategory = m_atlasCategory;
+    info->atlasGroupName = m_atlasGroupName;
+    return info;
 }
 
 // ---- Sounds

@@ -27,6 +27,7 @@ namespace Tarvo
 {
 class CResourceSettingsObject;
 class CResourcesSettings;
+struct SAtlasTextureInfo;
 
 enum EResourceKind : int
 {
@@ -179,6 +180,10 @@ public:
     CTextureResourceInfo() : CResourceInfo(kResourceKindTexture) {}
     static bool CanHandle(const std::string& extension) ;
 
+    // PNG files: the header must read (its size and DPI are taken: the file's
+    // DPI above 1, else 100), and a cursor texture must be excluded from
+    // atlases; JPEG files must be excluded from atlases. Reads the file at
+    // the record's path.
     bool Validate(IResourceBuildContext& context) override;
     void AddUsage(const SResourceUsage& usage) override;
     void SynchronizeWithSettingsObject(const std::shared_ptr<CResourceSettingsObject>& object) override;
@@ -194,6 +199,10 @@ public:
     // The shared name of several groups (see the .cpp), or the fallback.
     std::string GetSharedGroupName(const std::string& fallback) const;
     void ChooseSceneType(const std::vector<int32_t>& priority);
+    // The record the atlas builder works on (buildsettings/AtlasInstances.h):
+    // name, chosen scene type, localized flag, exclusion, DPI, atlas category
+    // and atlas group name as they stand now.
+    std::shared_ptr<SAtlasTextureInfo> MakeAtlasTextureInfo() const;
 
     int32_t GetAtlasCategory() const { return m_atlasCategory; }
     void SetAtlasCategory(int32_t category) { m_atlasCategory = category; }
@@ -204,6 +213,8 @@ public:
     float GetScale() const { return m_scale; }
     bool GetSharpenIfScaled() const { return m_sharpenIfScaled; }
     float GetDPI() const { return m_dpi; }
+    int32_t GetWidth() const { return m_width; }
+    int32_t GetHeight() const { return m_height; }
     const std::vector<std::string>& GetGroups() const { return m_groups; }
     const std::string& GetAtlasGroupName() const { return m_atlasGroupName; }
     const std::vector<int32_t>& GetSceneTypes() const { return m_sceneTypes; }
