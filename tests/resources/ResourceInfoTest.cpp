@@ -6,6 +6,7 @@
 #include "resources/ResourceInformationManager.h"
 #include "resources/TextureInformationManager.h"
 #include "resources/buildsettings/AtlasInstances.h"
+#include "resources/buildsettings/BuildSettingsFormats.h"
 #include "resources/buildsettings/FontAtlasInstances.h"
 #include "resources/resourceinfo/NewResourceInformationManager.h"
 #include "resources/resourceinfo/ResourceInfo.h"
@@ -20,6 +21,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <set>
 
 using namespace Tarvo;
@@ -791,4 +793,61 @@ TEST(ResourceRecords, BuildChecksOfTexturesAndFontsAndMissingReports)
                   "problem Empty font name used|in object: G.L1.Label|0",
                   "problem Empty font name used|in object: G.L1.Title|0",
               }));
+}
+
+TEST(ResourceRecords, MovieTargetFormats)
+{
+    CVideoResourceInfo::SetFrameSizeReader(
+        [](const std::string& path, uint32_t& width, uint32_t& height)
+        {
+            if (path != "intro.webm")
+                return false;
+            width = 1280;
+            height = 720;
+            return true;
+        });
+    SVideoFormatInfo set;
+    set.scale = 0.67f;
+    CVideoResourceInfo movie;
+    const SVideoFormatInfo target = movie.GetTargetFormat(set, "intro.webm");
+    EXPECT_EQ(target.targetWidth, 858);
+    EXPECT_EQ(target.targetHeight, 482);
+    EXPECT_EQ(target.targetBitrate, 1530);
+    EXPECT_FALSE(target.sourceFormat);
+
+    movie.SetScale(0.01f); // clamped with the set's scale of 1 to 0.05
+    set.scale = 1.0f;
+    EXPECT_EQ(movie.GetTargetFormat(set, "intro.webm").targetWidth, 64);
+
+    movie.SetSourceFormat(true);
+    LogCapture log;
+    const SVideoFormatInfo unreadable = movie.GetTargetFormat(set, "other.ogv");
+    EXPECT_TRUE(unreadable.sourceFormat);
+    EXPECT_EQ(unreadable.targetWidth, -1);
+    EXPECT_EQ(unreadable.targetBitrate, -1);
+    EXPECT_GE(LineIndex(log, "Can't decode video frame size in: other.ogv"), 0);
+    CVideoResourceInfo::SetFrameSizeReader(nullptr);
+}
+
+TEST(ResourceRecords, FontInstanceKeys)
+{
+    CFontResourceInfo font;
+    font.SetName("title");
+    std::map<std::string, CFontResourceInfo::SFontDescription> registered = {{"title", {"Fonts/Arial.TTF", 24}}};
+    auto lookup = [&registered](const std::string& name, CFontResourceInfo::SFontDescription& description)
+    {
+        const auto found = registered.find(name);
+        if (found == registered.end())
+            return false;
+        description = found->second;
+        return true;
+    };
+    EXPECT_EQ(font.GetFontInstance(lookup), (std::pair<std::string, int32_t>{"fonts/arial.ttf", 24}));
+    registered = {{"Default", {"Default.ttf", 12}}};
+    LogCapture log;
+    EXPECT_EQ(font.GetFontInstance(lookup), (std::pair<std::string, int32_t>{"default.ttf", 12}));
+    EXPECT_GE(LineIndex(log, "Font descriptor title not found, using Default"), 0);
+    registered.clear();
+    EXPECT_EQ(font.GetFontInstance(lookup), (std::pair<std::string, int32_t>{"font_not_found", 10}));
+    EXPECT_GE(LineIndex(log, "Font descriptor Default not found!"), 0);
 }

@@ -5,6 +5,7 @@
 #include "kernel/Log.h"
 #include "resources/ImageDecoders.h"
 #include "resources/buildsettings/AtlasInstances.h"
+#include "resources/buildsettings/BuildSettingsFormats.h"
 #include "kernel/Utilities.h"
 #include "resources/resourceinfo/ResourcesSettings.h"
 #include "values/TextUtils.h"
@@ -518,6 +519,51 @@ std::string CVideoResourceInfo::GetReplacementResource(const IResourceFileView& 
     return {};
 }
 
+namespace
+{
+std::mutex g_frameSizeMutex;
+CVideoResourceInfo::FrameSizeReader g_frameSizeReader;
+} // namespace
+
+void CVideoResourceInfo::SetFrameSizeReader(FrameSizeReader reader)
+{
+    std::lock_guard<std::mutex> lock(g_frameSizeMutex);
+    g_frameSizeReader = std::move(reader);
+}
+
+bool CVideoResourceInfo::ReadFrameSize(const std::string& path, uint32_t& width, uint32_t& height)
+{
+    FrameSizeReader reader;
+    {
+        std::lock_guard<std::mutex> lock(g_frameSizeMutex);
+        reader = g_frameSizeReader;
+    }
+    return reader && reader(path, width, height);
+}
+
+SVideoFormatInfo CVideoResourceInfo::GetTargetFormat(const SVideoFormatInfo& setFormat, const std::string& path) const
+{
+    SVideoFormatInfo format = setFormat;
+    if (m_sourceFormat)
+        format.sourceFormat = true;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    if (!ReadFrameSize(path, width, height))
+    {
+        TARVO_LOG_ERROR(1, "Can't decode video frame size in: %s", path.c_str());
+        return format;
+    }
+    const float scale = std::min(std::max(m_scale * setFormat.scale, 0.05f), 3.0f);
+    format.targetWidth = int32_t(float(width) * scale + 0.5f);
+    format.targetHeight = int32_t(scale * float(height) + 0.5f);
+    const float megapixels = float(format.targetWidth) * float(format.targetHeight) * 0.000001f;
+    const float squared = megapixels * megapixels;
+    format.targetBitrate =
+        setFormat.minimalBitrate +
+        int32_t(double(setFormat.referenceBitrate - setFormat.minimalBitrate) * double(squared) / 0.9663676);
+    return format;
+}
+
 // ---- Copied kinds
 
 void CHitmapResourceInfo::AddToBuild(IResourceBuildContext& context, const std::string& destination,
@@ -582,6 +628,22 @@ void CFontResourceInfo::InitializeSettingsObject(const std::shared_ptr<CResource
     if (!object || object->GetClassName() != GetSettingsClassName())
         TARVO_LOG_ERROR(1, "CFontResourceInfo: resource settings object is of different type than "
                            "CProject_FontResource");
+}
+
+std::pair<std::string, int32_t> CFontResourceInfo::GetFontInstance(const FontDescriptionLookup& lookup) const
+{
+    SFontDescription description;
+    if (!lookup || !lookup(m_name, description))
+    {
+        TARVO_LOG_ERROR(1, "Font descriptor %s not found, using Default", m_name.c_str());
+        description = SFontDescription();
+        if (!lookup || !lookup("Default", description))
+        {
+            TARVO_LOG_ERROR(1, "Font descriptor Default not found!");
+            return {"font_not_found", 10};
+        }
+    }
+    return {Util::ToLower(description.sourceFile), description.generationSize};
 }
 
 void CFontResourceInfo::GatherCharacters(const SFontCharacterSource& source)

@@ -17,10 +17,12 @@
 #include "resources/resourceinfo/ResourceState.h"
 
 #include <cstdint>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Tarvo
@@ -28,6 +30,7 @@ namespace Tarvo
 class CResourceSettingsObject;
 class CResourcesSettings;
 struct SAtlasTextureInfo;
+struct SVideoFormatInfo;
 
 enum EResourceKind : int
 {
@@ -287,8 +290,25 @@ public:
     std::string GetGroupName() const override { return "videos"; }
     std::string GetReplacementResource(const IResourceFileView& files) const override;
 
+    // Reads a movie's frame size; false when no decoder opens the file.
+    // Unset: no movie can be read.
+    using FrameSizeReader = std::function<bool(const std::string& path, uint32_t& width, uint32_t& height)>;
+    static void SetFrameSizeReader(FrameSizeReader reader);
+    static bool ReadFrameSize(const std::string& path, uint32_t& width, uint32_t& height);
+
+    // The target format of this movie for a resources set: the set's format
+    // with this movie's source-format choice; when the frame size reads, the
+    // target size (frame size times this movie's scale times the set's scale,
+    // clamped to 0.05..3, rounded) and the bitrate (from the minimal bitrate
+    // towards the reference one as the square of the megapixels grows; 1024 x
+    // 960 gets the reference). An unreadable movie logs "Can't decode video
+    // frame size in: <path>" and keeps the set's sizes and bitrate.
+    SVideoFormatInfo GetTargetFormat(const SVideoFormatInfo& setFormat, const std::string& path) const;
+
     bool IsSourceFormat() const { return m_sourceFormat; }
+    void SetSourceFormat(bool sourceFormat) { m_sourceFormat = sourceFormat; }
     float GetScale() const { return m_scale; }
+    void SetScale(float scale) { m_scale = std::min(std::max(scale, 0.05f), 3.0f); }
 
 private:
     bool m_sourceFormat = false;
@@ -379,6 +399,18 @@ public:
     void GatherCharacters(const SFontCharacterSource& source);
     bool IsDynamic() const { return m_dynamic; }
     const std::set<int32_t>& GetCharacterSet() const { return m_charset; }
+
+    // A registered font description: its source font file and generation size.
+    struct SFontDescription
+    {
+        std::string sourceFile;
+        int32_t generationSize = 10;
+    };
+    using FontDescriptionLookup = std::function<bool(const std::string& name, SFontDescription& description)>;
+    // The key of the font instance: the description's source file lower-cased
+    // and its generation size; without a description that of "Default"
+    // (logged), without that too ("font_not_found", 10) (logged).
+    std::pair<std::string, int32_t> GetFontInstance(const FontDescriptionLookup& lookup) const;
 
 private:
     std::set<std::string> m_texts;
