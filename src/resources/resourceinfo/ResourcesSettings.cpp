@@ -276,6 +276,12 @@ bool CResourcesSettings::Load(const std::string& path)
     auto reader = std::make_shared<CStreamReader>(path);
     if (!reader->Initialize(true))
         return false;
+    return LoadFromStream(reader, path);
+}
+
+bool CResourcesSettings::LoadFromStream(const std::shared_ptr<IStreamReader>& reader, const std::string& path)
+{
+    m_root.reset();
     bool ok = false;
     const auto document = LoadXML(reader, 0, &ok);
     if (!ok || !document)

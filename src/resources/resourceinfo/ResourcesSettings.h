@@ -31,6 +31,7 @@
 namespace Tarvo
 {
 class IXMLNode;
+class IStreamReader;
 
 constexpr int kMaxResourceSettingsDepth = 32;
 
@@ -99,6 +100,8 @@ public:
 
     // See the top of this file. path: an engine path.
     bool Load(const std::string& path);
+    // The same from a stream; path names it in the messages.
+    bool LoadFromStream(const std::shared_ptr<IStreamReader>& reader, const std::string& path);
     bool Save(const std::string& path) const;
     // The document as XML text (what Save writes).
     std::string ToXml() const;
