@@ -12,6 +12,8 @@
 #include "io/PackageFormat.h"
 #include "io/PackageLoader.h"
 #include "kernel/Log.h"
+#include "resources/ResourceInformationManager.h"
+#include "values/TextUtils.h"
 
 #include <cstdio>
 #include <cstring>
@@ -36,6 +38,8 @@ const char kUsage[] =
     "                      (default: a desktop device)\n"
     "  --mobile            write for mobile device types (nothing scrambled, marker trailer)\n"
     "  --all               pack every non-empty file, without the packing rules\n"
+    "  --used-list FILE    the resource list: a used-texture list (usedtextures.dump);\n"
+    "                      pictures, sounds and movies are packed only when listed\n"
     "  --scramble-byte N   the scramble byte (0-255) instead of the built-in one\n"
     "  --digest-key HEX    the digest key (2 to 512 hexadecimal digits) instead of the built-in one\n"
     "  --list PACKAGE.kls  list the entries of a package\n"
@@ -43,8 +47,8 @@ const char kUsage[] =
     "  --quiet             print errors only\n"
     "  --help              this text\n"
     "\n"
-    "Without --all every picture, sound and movie counts as listed in the resource\n"
-    "list (there is none outside the game) and no picture as part of an atlas.\n"
+    "Without --all and --used-list every picture, sound and movie counts as listed\n"
+    "in the resource list, and no picture counts as part of an atlas.\n"
     "The scramble byte and the digest key hide content from a casual look and\n"
     "catch damage; they are no protection.\n";
 
@@ -118,6 +122,7 @@ int main(int argc, char** argv)
     std::string digestKey;
     std::string listPackage;
     std::string checkPackage;
+    std::string usedList;
     bool mobile = false;
     bool acceptAll = false;
     bool quiet = false;
@@ -165,6 +170,11 @@ int main(int argc, char** argv)
             if (!value(checkPackage))
                 return 2;
         }
+        else if (argument == "--used-list")
+        {
+            if (!value(usedList))
+                return 2;
+        }
         else if (argument == "--mobile")
             mobile = true;
         else if (argument == "--all")
@@ -186,6 +196,25 @@ int main(int argc, char** argv)
 
     SPackageSelection selection;
     selection.acceptAll = acceptAll;
+    if (!usedList.empty())
+    {
+        std::vector<std::string> names;
+        if (!ReadUsedTextureList(Absolute(usedList), names))
+        {
+            std::fprintf(stderr, "%s is not a readable resource list\n", usedList.c_str());
+            return 2;
+        }
+        auto resources = std::make_shared<CResourceInformationManager>();
+        resources->LoadUsedTextures(std::string(), Absolute(usedList));
+        // The list holds names as the texture lists keep them (ASCII letters
+        // folded); a file is listed under its own spelling or that form.
+        selection.isListed = [resources](const std::string& name)
+        {
+            std::string folded = name;
+            Util::ToLowerAscii(folded);
+            return resources->IsResourceListed(name) || resources->IsResourceListed(folded);
+        };
+    }
     if (!device.empty())
     {
         std::shared_ptr<IDeviceTypeInfo> info;

@@ -1,34 +1,34 @@
 #pragma once
-// The resource information managers.
-//
-// CResourceInformationManager keeps the list of resource names that a release
-// must carry besides its scenes (sounds, voices, music, used textures). The
+// The resource information manager: the set of resource names that a release
+// must carry besides its scenes (used textures, sounds, voices, music). The
 // engine core makes one at start-up and hands it out through
-// IKelm::GetResourceInformationManager; the package builder asks it, file by
-// file, whether a resource is listed. Names compare without regard to the case
-// of ASCII letters (StringLess). The gathering that fills the list from a
-// project comes later; AddResource fills it meanwhile.
+// IKelm::GetResourceInformationManager; the package creator asks it, file by
+// file, for GetResourceState and packs a file only when the answer is 0.
 //
-// CNewResourceInformationManager is the editor's and build tools' manager of
-// one record per resource of a project; IKelm::CreateNewResourceInformationManager
-// makes a new one on every call. So far it carries its progress listeners.
-#include "values/TextUtils.h" // StringLess
-#include "resources/ResourceProgress.h"
+// Names are stored and compared exactly as given (no case folding): names
+// read from the resources settings tree are lower-cased when read, names
+// read from "usedtextures.dump" are kept as written there. The set only grows.
+//
+// The used-texture list ("usedtextures.dump") is XML: a root element (its
+// name is not checked) with one child per used texture whose attribute "name"
+// gives the texture's name:
+//   <used_textures><texture name="rooms/door.png"/>...</used_textures>
+// Reports are written with the durable write.
+#include "resources/resourceinfo/NewResourceInformationManager.h"
+#include "resources/resourceinfo/ResourceState.h"
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace Tarvo
 {
-// The states of a resource (also the numbers of the texture folders "used",
-// "unused" and "missing").
-enum EResourceState : int
-{
-    kResourceUsed = 0,
-    kResourceUnused = 1,
-    kResourceMissing = 2,
-};
+// Reads the names of a used-texture list (see above), in document order; an
+// element without "name" gives the empty name. False (logged) when the file
+// cannot be opened or parsed.
+bool ReadUsedTextureList(const std::string& path, std::vector<std::string>& names);
 
 class IResourceInformationManager
 {
@@ -36,44 +36,53 @@ public:
     virtual ~IResourceInformationManager() = default;
     // kResourceUsed (0) when the name is listed, kResourceMissing (2) otherwise.
     virtual int GetResourceState(const std::string& name) = 0;
+    virtual bool IsResourceListed(const std::string& name) = 0;
     // Lists the name; true when it was not listed yet. The empty name is refused.
     virtual bool AddResource(const std::string& name) = 0;
+    // Adds the used textures: from the list at dumpPath when that file exists
+    // (a list that cannot be parsed ends the load), otherwise from the folder
+    // resources/textures/used of the resources settings file.
+    virtual void LoadUsedTextures(const std::string& resourcesFileName,
+                                  const std::string& dumpPath = "usedtextures.dump") = 0;
+    // Lists every sound the refreshed records show in use and writes the
+    // report "usedSoundsAndMusic.html" into the folder dumpsFolder:
+    // "<h3>Used sounds and music</h3>" then each listed sound name, in name
+    // order, followed by "</br>".
+    virtual bool GatherSoundsAndVoices(const CNewResourceInformationManager& records,
+                                       const std::string& dumpsFolder) = 0;
 };
 
 class CResourceInformationManager final : public IResourceInformationManager
 {
 public:
-    // A new, empty manager.
+    // Resolves a movie description (".tarvomovie") to the movie file of the
+    // current device; false when it cannot.
+    using MovieResolver = std::function<bool(const std::string& name, std::string& resolved)>;
+
+    // A new, empty manager; it becomes the live instance.
     static std::shared_ptr<IResourceInformationManager> Create();
+    // The live instance, or empty.
+    static std::shared_ptr<IResourceInformationManager> GetInstance();
+
+    CResourceInformationManager() = default;
+    ~CResourceInformationManager() override;
 
     int GetResourceState(const std::string& name) override;
+    bool IsResourceListed(const std::string& name) override;
     bool AddResource(const std::string& name) override;
+    void LoadUsedTextures(const std::string& resourcesFileName, const std::string& dumpPath) override;
+    bool GatherSoundsAndVoices(const CNewResourceInformationManager& records,
+                               const std::string& dumpsFolder) override;
+
+    void SetMovieResolver(MovieResolver resolver) { m_movieResolver = std::move(resolver); }
+    // The name itself, or for a movie description the file the resolver chose.
+    std::string ResolveFilename(const std::string& name) const;
+    const std::set<std::string>& GetNames() const { return m_resources; }
+    const std::set<std::string>& GetSoundNames() const { return m_sounds; }
 
 private:
-    std::set<std::string, StringLess> m_resources;
-};
-
-class INewResourceInformationManager
-{
-public:
-    virtual ~INewResourceInformationManager() = default;
-    // Progress listeners (held weakly, each at most once, called in order of
-    // registration).
-    virtual void AddProgressListener(const std::shared_ptr<IResourceProgressListener>& listener) = 0;
-    virtual void RemoveProgressListener(const std::shared_ptr<IResourceProgressListener>& listener) = 0;
-    virtual void ClearProgressListeners() = 0;
-};
-
-class CNewResourceInformationManager final : public INewResourceInformationManager
-{
-public:
-    CNewResourceInformationManager() = default;
-
-    void AddProgressListener(const std::shared_ptr<IResourceProgressListener>& listener) override;
-    void RemoveProgressListener(const std::shared_ptr<IResourceProgressListener>& listener) override;
-    void ClearProgressListeners() override;
-
-private:
-    CResourceProgressReporter m_reporter;
+    std::set<std::string> m_resources;
+    std::set<std::string> m_sounds;
+    MovieResolver m_movieResolver;
 };
 } // namespace Tarvo

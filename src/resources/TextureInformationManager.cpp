@@ -1,12 +1,350 @@
 #include "resources/TextureInformationManager.h"
 
-#include "kernel/Log.h"
+#include "resources/resourceinfo/NewResourceInformationManager.h"
 
+#include "io/MemoryStream.h"
+#include "io/Stream.h"
+#include "io/XmlNode.h"
+#include "kernel/Log.h"
+#include "kernel/Utilities.h"
+#include "resources/ResourceInformationManager.h"
+#include "resources/resourceinfo/ResourceReports.h"
+#include "values/TextUtils.h"
+
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 
 namespace Tarvo
 {
+namespace
+{
+std::string FoldName(const std::string& name)
+{
+    std::string folded = name;
+    Util::ToLowerAscii(folded);
+    return folded;
+}
+
+bool IsTextureFileName(const std::string& name)
+{
+    const std::string extension = FoldName(Util::GetFileExtension(name));
+    for (const char* candidate : {"png", "dds", "jpg", "jpeg", "bmp", "ogv", "webm", "tarvomovie"})
+    {
+        if (extension == candidate)
+            return true;
+    }
+    return false;
+}
+
+// The node's own name: the last piece of its dotted full name.
+std::string LastNamePiece(const std::string& fullName)
+{
+    const size_t dot = fullName.rfind('.');
+    return dot == std::string::npos ? fullName : fullName.substr(dot + 1);
+}
+
+template <typename T>
+void AddUnique(std::vector<T>& list, const T& value)
+{
+    if (std::find(list.begin(), list.end(), value) == list.end())
+        list.push_back(value);
+}
+
+constexpr const char* kTextureFolderClass = "CProject_TextureResources";
+constexpr const char* kTextureClass = "CProject_TextureResource";
+} // namespace
+
+TextureDescriptor::TextureDescriptor(const std::string& textureName, bool flagged)
+    : name(textureName), originalName(textureName), usedByFlaggedProperty(flagged)
+{
+}
+
+void TextureDescriptor::Reset()
+{
+    *this = TextureDescriptor();
+}
+
+int CTextureInformationManager::GetTextureState(const std::string& name) const
+{
+    const std::string key = FoldName(name);
+    if (m_missing.count(key) != 0)
+        return kResourceMissing;
+    if (m_used.count(key) != 0)
+        return kResourceUsed;
+    if (m_unused.count(key) != 0)
+        return kResourceUnused;
+    return kResourceMissing;
+}
+
+std::shared_ptr<TextureDescriptor> CTextureInformationManager::GetTextureDescriptor(const std::string& name) const
+{
+    const std::string key = FoldName(name);
+    for (const TextureList* list : {&m_missing, &m_used, &m_unused})
+    {
+        const auto found = list->find(key);
+        if (found != list->end())
+            return found->second;
+    }
+    return nullptr;
+}
+
+void CTextureInformationManager::GetUsedTextureDescriptors(
+    std::vector<std::shared_ptr<TextureDescriptor>>& out) const
+{
+    for (const auto& entry : m_used)
+        out.push_back(entry.second);
+}
+
+void CTextureInformationManager::Clear()
+{
+    m_reporter.ClearListeners();
+    m_progress.Clear();
+    m_reporter.ResetLastReported();
+    m_all.clear();
+    m_used.clear();
+    m_unused.clear();
+    m_missing.clear();
+    m_reportLines.clear();
+}
+
+std::string CTextureInformationManager::GetOwnerGroupName(const std::string& nodeClass,
+                                                          const std::string& nodeFullName)
+{
+    if (nodeClass == "CProject_HUD" || nodeClass == "CProject_InGameMenu")
+        return "hud";
+    if (nodeClass == "CProject_CutScene")
+        return "cutscene." + nodeFullName;
+    return nodeFullName;
+}
+
+std::string CTextureInformationManager::GetZoomOwnerName(const std::string& nodeClass, const std::string& nodeName,
+                                                         const std::string& nodeFullName,
+                                                         const std::string& parentFullName)
+{
+    if (nodeClass != "CProject_Zoom")
+        return nodeFullName;
+    if (FoldName(nodeName).find("poe") != std::string::npos || parentFullName.empty())
+        return nodeFullName;
+    return parentFullName;
+}
+
+bool CTextureInformationManager::Scan(const SResourceScan& scan)
+{
+    BeginRun();
+    m_all.clear();
+
+    BeginStage(ETextureRunStage::FileSystem, GetStageStatusText(ETextureRunStage::FileSystem));
+    const size_t fileCount = scan.mappedNames.size();
+    size_t done = 0;
+    for (const auto& name : scan.mappedNames)
+    {
+        ++done;
+        if (!IsTextureFileName(name))
+            continue;
+        const std::string key = FoldName(name);
+        auto& descriptor = m_all[key];
+        if (!descriptor)
+            descriptor = std::make_shared<TextureDescriptor>(key, false);
+        descriptor->foundOnDisk = true;
+        if (scan.files)
+            descriptor->rootFolder = scan.files->GetFullPath(name);
+        if (done % 256 == 0)
+            AdvanceStage(ETextureRunStage::FileSystem, float(done) / float(fileCount));
+    }
+    AdvanceStage(ETextureRunStage::FileSystem, 1.0f);
+
+    BeginStage(ETextureRunStage::Hierarchy, GetStageStatusText(ETextureRunStage::Hierarchy));
+    const size_t referenceCount = scan.references.size();
+    done = 0;
+    for (const auto& reference : scan.references)
+    {
+        ++done;
+        if (!IsTextureFileName(reference.name))
+            continue;
+        const SResourceUsage& usage = reference.usage;
+        const std::string key = FoldName(reference.name);
+        const bool flagged = usage.hasProperty && (usage.propertyFieldFlags & kFlaggedTextureFieldFlag) != 0;
+        auto& descriptor = m_all[key];
+        if (!descriptor)
+            descriptor = std::make_shared<TextureDescriptor>(key, flagged);
+        descriptor->usedByFlaggedProperty = descriptor->usedByFlaggedProperty || flagged;
+        if (usage.hasObject)
+            AddUnique(descriptor->users, usage.objectFullName);
+        else
+            AddUnique(descriptor->users, std::string("(content)"));
+        if (usage.hasNode)
+        {
+            const std::string owner =
+                usage.nodeClass == "CProject_Zoom"
+                    ? GetZoomOwnerName(usage.nodeClass, LastNamePiece(usage.nodeFullName),
+                                       usage.nodeFullName,
+                                       usage.nodeParentIsHierarchy ? usage.nodeParentFullName : std::string())
+                    : GetOwnerGroupName(usage.nodeClass, usage.nodeFullName);
+            AddUnique(descriptor->groups, owner);
+        }
+        if (done % 256 == 0)
+            AdvanceStage(ETextureRunStage::Hierarchy, float(done) / float(referenceCount));
+    }
+    AdvanceStage(ETextureRunStage::Hierarchy, 1.0f);
+
+    BeginStage(ETextureRunStage::Finalize, GetStageStatusText(ETextureRunStage::Finalize));
+    Finalize();
+    AdvanceStage(ETextureRunStage::Finalize, 1.0f);
+    EndRun();
+    return m_reportLines.empty();
+}
+
+void CTextureInformationManager::Finalize()
+{
+    m_used.clear();
+    m_unused.clear();
+    m_missing.clear();
+    m_reportLines.clear();
+    for (const auto& [key, descriptor] : m_all)
+    {
+        const bool used = !descriptor->users.empty();
+        if (descriptor->foundOnDisk && used)
+            m_used.emplace_hint(m_used.end(), key, descriptor);
+        else if (used)
+            m_missing.emplace_hint(m_missing.end(), key, descriptor);
+        else if (descriptor->foundOnDisk)
+            m_unused.emplace_hint(m_unused.end(), key, descriptor);
+    }
+    for (const auto& entry : m_missing)
+        m_reportLines.push_back("Missing texture: \"" + entry.first + "\"!");
+}
+
+void CTextureInformationManager::SaveUsedTextures(const std::shared_ptr<IStreamWriter>& stream,
+                                                  const std::string& dumpsFolder)
+{
+    auto root = CreateXMLNode();
+    root->SetName("used_textures");
+    for (const auto& entry : m_used)
+    {
+        auto child = root->AddChild();
+        child->SetName("texture");
+        child->SetAttribute("name", entry.first);
+    }
+    if (!stream)
+        TARVO_LOG_ERROR(1, "Empty write stream pointer!");
+    else
+        root->SaveToStream(stream);
+    WriteTextureReport(dumpsFolder, nullptr);
+}
+
+bool CTextureInformationManager::WriteTextureReport(const std::string& dumpsFolder,
+                                                    const IResourceFileView* files) const
+{
+    std::string text = "<h3>Texture raport</h3></br><br><h4>Missing textures</h4><ul>";
+    for (const auto& entry : m_missing)
+        text += "<li>" + entry.first + "</li>";
+    text += "</ul><h4 color=\"darkorange\">Unused textures</h4><ul>";
+    for (const auto& entry : m_unused)
+    {
+        std::string path = entry.second->rootFolder;
+        if (files != nullptr)
+            path = files->FileExists(entry.first) ? files->GetFullPath(entry.first) : std::string();
+        if (path.empty() || path.find("/atlas/") != std::string::npos)
+            continue;
+        text += "<li>" + entry.first + "</li>";
+    }
+    text += "</ul><h4 color=\"green\">Used textures</h4><ul>";
+    for (const auto& entry : m_used)
+        text += "<li>" + entry.first + "</li>";
+    text += "</ul>";
+    return WriteReportFile(dumpsFolder, "texturesDump.html", text);
+}
+
+void CTextureInformationManager::LoadUsedTextures(const std::string& dumpPath)
+{
+    std::vector<std::string> names;
+    if (!ReadUsedTextureList(dumpPath, names))
+        return;
+    for (const auto& name : names)
+        m_used[name] = std::make_shared<TextureDescriptor>(name, false);
+}
+
+std::unique_ptr<CResourcesSettings> CTextureInformationManager::LoadResourcesHierarchy(const std::string& fileName)
+{
+    auto settings = std::make_unique<CResourcesSettings>();
+    if (!settings->Load(fileName))
+        return nullptr;
+    return settings;
+}
+
+int CTextureInformationManager::GetFolderState(const std::shared_ptr<CResourceSettingsObject>& object)
+{
+    auto current = object ? object->GetParent() : nullptr;
+    while (current && current->GetParent() && current->GetClassName() != kTextureFolderClass)
+        current = current->GetParent();
+    const std::string name = current ? current->GetName() : std::string();
+    if (name == "used")
+        return kResourceUsed;
+    if (name == "unused")
+        return kResourceUnused;
+    return kResourceMissing;
+}
+
+void CTextureInformationManager::SynchronizeTextureHierarchies(CResourcesSettings& settings)
+{
+    ReportMessage(GetStageStatusText(ETextureRunStage::Synchronize));
+    auto root = settings.GetRoot();
+    if (!root)
+        root = settings.CreateRoot("resources", "CProject_ResourcesRoot");
+    auto textures = root->FindChildByName("textures");
+    if (!textures)
+        textures = root->CreateChild("textures", kTextureFolderClass);
+    if (!textures)
+        return;
+    std::shared_ptr<CResourceSettingsObject> folders[3];
+    for (int state : {kResourceMissing, kResourceUsed, kResourceUnused})
+    {
+        const char* name = state == kResourceUsed ? "used" : state == kResourceUnused ? "unused" : "missing";
+        folders[state] = textures->FindChildByName(name);
+        if (!folders[state])
+            folders[state] = textures->CreateChild(name, kTextureFolderClass);
+    }
+    // Existing texture objects, by folded name: their options are the authors'.
+    std::map<std::string, std::shared_ptr<CResourceSettingsObject>> existing;
+    for (const auto& object : settings.GetAllObjects())
+    {
+        if (object->GetClassName() == kTextureClass && !object->HasChildren())
+            existing.emplace(FoldName(object->GetName()), object);
+    }
+    const std::pair<const TextureList*, int> lists[] = {
+        {&m_used, kResourceUsed}, {&m_missing, kResourceMissing}, {&m_unused, kResourceUnused}};
+    for (const auto& [list, state] : lists)
+    {
+        if (!folders[state])
+            continue;
+        for (const auto& entry : *list)
+        {
+            const auto found = existing.find(entry.first);
+            if (found != existing.end())
+            {
+                if (GetFolderState(found->second) != state)
+                    settings.MoveObject(found->second, folders[state]);
+                continue;
+            }
+            auto object = folders[state]->CreateChild(entry.first, kTextureClass);
+            if (!object)
+                continue;
+            object->SetInt("Atlas category", 0);
+            object->SetBool("Force common group", false);
+            object->SetBool("Exclude from atlas", false);
+        }
+    }
+    AdvanceStage(ETextureRunStage::Synchronize, 1.0f);
+}
+
+std::unique_ptr<CResourcesSettings> CTextureInformationManager::CreateResourcesHierarchy(const std::string& fileName)
+{
+    auto settings = std::make_unique<CResourcesSettings>();
+    SynchronizeTextureHierarchies(*settings);
+    settings->Save(fileName);
+    return settings;
+}
 std::shared_ptr<ITextureInformationManager> CTextureInformationManager::GetInstance()
 {
     static std::mutex mutex;

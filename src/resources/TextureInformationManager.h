@@ -29,18 +29,84 @@
 //   EndRun        OnFinish to every listener, then the percentage is passed on
 //                 once more by the rule.
 // Main thread only; listeners are called synchronously.
+//
+// The texture lists. A scan (Scan) fills four lists keyed by the texture name
+// with A-Z folded to lower case, in byte order of the keys: all textures met
+// (texture and movie files of the data and names the content refers to),
+// used (in the data and used), unused (in the data, not used) and missing
+// (used, not in the data); the last three share their descriptors with the
+// first. Each missing texture adds the report line
+//   Missing texture: "<name>"!
+// The used list can be saved as a used-texture list (see
+// ResourceInformationManager.h) with the HTML report "texturesDump.html", and
+// mirrored into the "textures" folder of a resources settings tree.
 #include "io/LoadProgress.h"
 #include "resources/ResourceProgress.h"
+#include "resources/resourceinfo/ResourceState.h"
 
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Tarvo
 {
+class IStreamWriter;
+class IResourceFileView;
+class CResourcesSettings;
+class CResourceSettingsObject;
+struct SResourceScan;
+struct SResourceUsage;
+
+// The texture information manager's record of one texture.
+struct TextureDescriptor
+{
+    TextureDescriptor() = default;
+    // Both names receive the name; flagged: used through a property whose
+    // field flag 0x20000 is set.
+    TextureDescriptor(const std::string& textureName, bool flagged);
+    // The defaults below.
+    void Reset();
+
+    int32_t atlasCategory = 1;  // the settings' "Atlas category" plus 1
+    bool excludeFromAtlas = false;
+    bool forceCommonGroup = false;
+    std::vector<std::string> groups; // owner groups of the uses, each once
+    std::string rootFolder;          // the data folder that holds the file
+    std::vector<std::string> users;  // full names of the using objects, each once
+    uint32_t fileTag = 0;
+    std::string name;
+    std::string originalName;
+    bool usedByFlaggedProperty = false;
+    bool foundOnDisk = false;
+    bool hitmap = false;             // used through a "Hitmap file" property
+    float atlasDownscale = 1.0f;
+    float sceneAtlasDownscale = 1.0f; // of the scene in which it was last met
+};
+
+using TextureList = std::map<std::string, std::shared_ptr<TextureDescriptor>>;
+
 class ITextureInformationManager
 {
 public:
     virtual ~ITextureInformationManager() = default;
+
+    // ---- Texture lists (see the top of this file)
+    // 2 missing, else 0 used, else 1 unused, else 2; the name is folded first.
+    virtual int GetTextureState(const std::string& name) const = 0;
+    virtual std::shared_ptr<TextureDescriptor> GetTextureDescriptor(const std::string& name) const = 0;
+    // Appends the used descriptors in key order (the list is not cleared).
+    virtual void GetUsedTextureDescriptors(std::vector<std::shared_ptr<TextureDescriptor>>& out) const = 0;
+    virtual const std::vector<std::string>& GetReportLines() const = 0;
+    // Writes the used-texture list to the stream and "texturesDump.html"
+    // into dumpsFolder.
+    virtual void SaveUsedTextures(const std::shared_ptr<IStreamWriter>& stream, const std::string& dumpsFolder) = 0;
+    // Reads a used-texture list into the used list (entries replace those of
+    // the same name; the list is not emptied first).
+    virtual void LoadUsedTextures(const std::string& dumpPath) = 0;
+    // Empties the lists, the report lines and the listeners.
+    virtual void Clear() = 0;
 
     // Progress listeners (held weakly, each at most once, called in order of
     // registration).
@@ -74,6 +140,48 @@ public:
     void RemoveListener(const std::shared_ptr<IResourceProgressListener>& listener) override;
     void ClearListeners() override;
 
+    int GetTextureState(const std::string& name) const override;
+    std::shared_ptr<TextureDescriptor> GetTextureDescriptor(const std::string& name) const override;
+    void GetUsedTextureDescriptors(std::vector<std::shared_ptr<TextureDescriptor>>& out) const override;
+    const std::vector<std::string>& GetReportLines() const override { return m_reportLines; }
+    void SaveUsedTextures(const std::shared_ptr<IStreamWriter>& stream, const std::string& dumpsFolder) override;
+    void LoadUsedTextures(const std::string& dumpPath) override;
+    void Clear() override;
+
+    // Scans the data and the content's references (a full run, with
+    // progress); true when no texture is missing.
+    bool Scan(const SResourceScan& scan);
+    const TextureList& GetAllTextures() const { return m_all; }
+    const TextureList& GetUsedTextures() const { return m_used; }
+    const TextureList& GetUnusedTextures() const { return m_unused; }
+    const TextureList& GetMissingTextures() const { return m_missing; }
+
+    // Writes "texturesDump.html" into dumpsFolder (unused textures only when
+    // the data maps them outside an "/atlas/" folder).
+    bool WriteTextureReport(const std::string& dumpsFolder, const IResourceFileView* files) const;
+
+    // ---- Resources settings trees
+    // Loads a tree; empty unless it loads with exactly one resources root.
+    static std::unique_ptr<CResourcesSettings> LoadResourcesHierarchy(const std::string& fileName);
+    // Makes the "textures" folder with "missing", "used" and "unused" when
+    // absent and one texture object per listed texture (options at their
+    // defaults); the objects of textures already present keep their options,
+    // and objects move to the folder of their texture's state.
+    void SynchronizeTextureHierarchies(CResourcesSettings& settings);
+    // A new tree prepared from the lists, saved as fileName.
+    std::unique_ptr<CResourcesSettings> CreateResourcesHierarchy(const std::string& fileName);
+    // The state a texture object's folder stands for: "used" 0, "unused" 1, else 2.
+    static int GetFolderState(const std::shared_ptr<CResourceSettingsObject>& object);
+
+    // ---- Naming rules of the scan
+    // "hud" for the HUD and the in-game menu, "cutscene." + full name for a
+    // cut scene, else the node's full name (exact class names).
+    static std::string GetOwnerGroupName(const std::string& nodeClass, const std::string& nodeFullName);
+    // A zoom under another node is owned by that node unless its name holds
+    // "poe" in any case.
+    static std::string GetZoomOwnerName(const std::string& nodeClass, const std::string& nodeName,
+                                        const std::string& nodeFullName, const std::string& parentFullName);
+
     // ---- Progress of a collection run (see the top of this file)
     void BeginRun();
     void BeginStage(ETextureRunStage stage, const std::string& statusText);
@@ -93,7 +201,14 @@ private:
     float* StageFraction(ETextureRunStage stage);
     void ReportProgress();
 
+    void Finalize();
+
     CResourceProgressReporter m_reporter;
     SLoadProgress m_progress;
+    TextureList m_all;
+    TextureList m_used;
+    TextureList m_unused;
+    TextureList m_missing;
+    std::vector<std::string> m_reportLines;
 };
 } // namespace Tarvo

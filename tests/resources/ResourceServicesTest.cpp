@@ -247,10 +247,11 @@ TEST(ResourceInformationManager, StatesOfListedAndUnlistedNames)
     EXPECT_EQ(manager->GetResourceState("theme.ogg"), 2);
 
     EXPECT_TRUE(manager->AddResource("Music/Theme.ogg"));
-    EXPECT_FALSE(manager->AddResource("music/theme.OGG")); // one entry whatever the ASCII case
+    EXPECT_FALSE(manager->AddResource("Music/Theme.ogg"));
     EXPECT_FALSE(manager->AddResource(""));
     EXPECT_EQ(manager->GetResourceState("Music/Theme.ogg"), kResourceUsed);
-    EXPECT_EQ(manager->GetResourceState("MUSIC/THEME.OGG"), kResourceUsed);
+    // Names are compared exactly: another spelling is not listed.
+    EXPECT_EQ(manager->GetResourceState("MUSIC/THEME.OGG"), kResourceMissing);
     EXPECT_EQ(manager->GetResourceState("Music/Theme.ogv"), kResourceMissing);
     EXPECT_EQ(manager->GetResourceState(""), kResourceMissing);
 

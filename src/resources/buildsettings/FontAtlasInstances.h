@@ -15,6 +15,7 @@
 namespace Tarvo
 {
 class IXMLNode;
+class IStreamWriter;
 
 struct SFontDescriptorInfo
 {
@@ -34,6 +35,10 @@ struct SFontDescriptorInfo
     // than & < > " ' and every character from U+00FF up, in UTF-8), and a
     // "virtualfont" child per virtual font.
     void WriteXml(const std::shared_ptr<IXMLNode>& parent) const;
+    // Appends the entry's lines of the font package report: the font file and
+    // size, "Charset" (with "(dynamic)" for a dynamic entry) and every code
+    // point as a decimal character reference, then the virtual fonts.
+    void WriteHtmlReport(const std::shared_ptr<IStreamWriter>& writer) const;
 };
 
 struct SFontAtlasInstanceInfo
@@ -53,5 +58,13 @@ struct SFontAtlasInstanceInfo
     // Adds a "fontatlas" element with the font entries to the root's "package"
     // element of this instance's package key (made when missing).
     void WriteXml(const std::shared_ptr<IXMLNode>& root) const;
+    // Appends the instance's section of the font package report: a heading
+    // with the package and language, then each font entry's lines.
+    void WriteHtmlReport(const std::shared_ptr<IStreamWriter>& writer) const;
 };
+
+// Writes the font package report of the instances as the HTML document at
+// path (durable write). False (logged) when it cannot be written.
+bool WriteFontPackageReport(const std::string& path,
+                            const std::vector<std::shared_ptr<SFontAtlasInstanceInfo>>& instances);
 } // namespace Tarvo

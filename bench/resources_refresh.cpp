@@ -1,0 +1,120 @@
+// A refresh of the resource records over a generated data folder of 1k, 5k and
+// 20k resources (textures, sounds, movies; two thirds used by the content,
+// a few names missing), with an existing settings file as a second session
+// meets it: listing the folder, recording every name and use, tying the
+// records to the settings objects and placing them, plus the texture lists.
+//
+// Counters:
+// - "us_per_resource": refresh time per resource; near-linear growth keeps it
+//   flat from 1k to 20k (compare the three rows);
+// - "vs_listing": refresh time over the time of only listing the same folder
+//   (the data folder view), measured in the same iterations.
+#include "resources/TextureInformationManager.h"
+#include "resources/resourceinfo/NewResourceInformationManager.h"
+
+#include "support/TempDir.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace
+{
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+struct Fixture
+{
+    Tarvo::Test::TempDir dir;
+    std::string data;
+    std::string project;
+    std::vector<Tarvo::SResourceReference> references;
+};
+
+const char* const kExtensions[] = {"png", "png", "png", "jpg", "ogg", "snd", "ogv", "dds"};
+
+Fixture& GetFixture(int count)
+{
+    static std::map<int, std::unique_ptr<Fixture>> fixtures;
+    auto& slot = fixtures[count];
+    if (slot)
+        return *slot;
+    slot = std::make_unique<Fixture>();
+    Fixture& fixture = *slot;
+    fixture.data = (fixture.dir.Path() / "Game").string();
+    fixture.project = (fixture.dir.Path() / "bench.kelmproject").string();
+    for (int i = 0; i < count; ++i)
+    {
+        const fs::path folder = fs::path(fixture.data) / ("loc" + std::to_string(i % 50));
+        fs::create_directories(folder);
+        const std::string name = "res" + std::to_string(i) + "." + kExtensions[i % 8];
+        std::ofstream(folder / name) << 'x';
+        const std::string location = "Game.Loc" + std::to_string(i % 50);
+        if (i % 3 != 0)
+        {
+            Tarvo::SResourceUsage usage;
+            usage.hasProject = usage.hasNode = usage.hasObject = usage.hasProperty = true;
+            usage.nodeFullName = location;
+            usage.nodeClass = "CProject_Location";
+            usage.contentType = 0;
+            usage.contentName = "Main";
+            usage.objectFullName = location + ".Obj" + std::to_string(i);
+            fixture.references.push_back({name, usage});
+            if (i % 97 == 0)
+                fixture.references.push_back({"gone" + std::to_string(i) + ".png", usage});
+        }
+    }
+    // A first session leaves the settings file.
+    Tarvo::CNewResourceInformationManager first;
+    first.SetProjectFileName(fixture.project);
+    Tarvo::SResourceScan scan;
+    auto view = std::make_shared<Tarvo::CDataFolderView>(fixture.data);
+    scan.files = view;
+    scan.mappedNames = view->GetNames();
+    scan.references = fixture.references;
+    first.Refresh(scan);
+    first.SaveResourcesSettingsHierarchy();
+    return fixture;
+}
+
+void BM_Refresh(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    Fixture& fixture = GetFixture(count);
+    double refreshSeconds = 0.0;
+    double listingSeconds = 0.0;
+    for (auto _ : state)
+    {
+        const auto listStart = Clock::now();
+        Tarvo::CDataFolderView listing(fixture.data);
+        benchmark::DoNotOptimize(listing.GetNames().size());
+        listingSeconds += std::chrono::duration<double>(Clock::now() - listStart).count();
+
+        const auto start = Clock::now();
+        Tarvo::SResourceScan scan;
+        auto view = std::make_shared<Tarvo::CDataFolderView>(fixture.data);
+        scan.files = view;
+        scan.mappedNames = view->GetNames();
+        scan.references = fixture.references;
+        Tarvo::CNewResourceInformationManager records;
+        records.SetProjectFileName(fixture.project);
+        records.Refresh(scan);
+        Tarvo::CTextureInformationManager textures;
+        textures.Scan(scan);
+        benchmark::DoNotOptimize(records.GetResourceMap().size());
+        benchmark::DoNotOptimize(textures.GetUsedTextures().size());
+        refreshSeconds += std::chrono::duration<double>(Clock::now() - start).count();
+    }
+    const double iterations = double(state.iterations());
+    state.counters["us_per_resource"] = refreshSeconds / iterations / count * 1e6;
+    state.counters["vs_listing"] = listingSeconds > 0.0 ? refreshSeconds / listingSeconds : 0.0;
+    state.counters["resources"] = count;
+}
+} // namespace
+
+BENCHMARK(BM_Refresh)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -1,0 +1,64 @@
+#include "resources/resourceinfo/HierarchyScan.h"
+
+#include "io/IHierarchy.h"
+#include "reflection/Property.h"
+#include "reflection/Schema.h"
+#include "resources/resourceinfo/NewResourceInformationManager.h"
+#include "scene/HierarchyObject.h"
+
+namespace Tarvo
+{
+void CollectHierarchyReferences(IHierarchy& hierarchy, const SResourceUsage& node, SResourceScan& scan)
+{
+    std::vector<std::shared_ptr<IHierarchyObject>> objects;
+    hierarchy.GetAllObjects(objects);
+    for (const auto& object : objects)
+    {
+        if (!object)
+            continue;
+        SResourceUsage usage = node;
+        usage.hasObject = true;
+        usage.objectFullName = object->GetFullName();
+        usage.objectClass = object->GetClassName();
+        usage.objectIsCursorPreset = usage.objectClass == "CCursorPreset";
+        usage.hasProperty = false;
+        usage.propertyFieldFlags = 0;
+
+        if (auto* sceneObject = dynamic_cast<CHierarchyObject*>(object.get()))
+        {
+            std::vector<std::pair<std::string, std::string>> pairs;
+            sceneObject->GatherFontTexts(pairs);
+            for (auto& [font, text] : pairs)
+            {
+                if (!text.empty())
+                    scan.fontTexts.push_back({font, text, usage});
+            }
+        }
+
+        const int count = object->GetPropertyCount();
+        for (int i = 0; i < count; ++i)
+        {
+            const std::shared_ptr<IProperty> property = object->GetProperty(i);
+            if (!property || !(property->IsFileNameProperty() || property->IsStringTextProperty()))
+                continue;
+            SResourceUsage use = usage;
+            use.hasProperty = true;
+            use.propertyFieldFlags = property->GetFieldFlags();
+            if (property->IsListField())
+            {
+                const int elements = property->GetElementCount();
+                for (int k = 0; k < elements; ++k)
+                {
+                    std::string value;
+                    if (property->GetElementAsString(unsigned(k), value) && !value.empty())
+                        scan.references.push_back({value, use});
+                }
+                continue;
+            }
+            const std::string value = property->GetValueAsString();
+            if (!value.empty())
+                scan.references.push_back({value, use});
+        }
+    }
+}
+} // namespace Tarvo

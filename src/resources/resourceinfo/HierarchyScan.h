@@ -1,0 +1,19 @@
+#pragma once
+// Gathering what one scene hierarchy refers to, for a refresh of the resource
+// records (NewResourceInformationManager.h) and the texture lists: every
+// object of the hierarchy, in tree order, gives
+//   - one reference per non-empty value of its file-name and display-text
+//     properties (each element of a list property), with the object and the
+//     property's field flags as the use;
+//   - one font text per pair of font name and non-empty text that it draws
+//     (an empty text draws nothing and needs no font).
+// The node describes the project node that holds the scene (its full name,
+// class, content); it is copied into every use.
+namespace Tarvo
+{
+class IHierarchy;
+struct SResourceScan;
+struct SResourceUsage;
+
+void CollectHierarchyReferences(IHierarchy& hierarchy, const SResourceUsage& node, SResourceScan& scan);
+} // namespace Tarvo

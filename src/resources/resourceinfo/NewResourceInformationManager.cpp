@@ -1,0 +1,326 @@
+#include "resources/resourceinfo/NewResourceInformationManager.h"
+
+#include "io/Config.h"
+#include "io/EngineHost.h"
+#include "io/FileSystemIterator.h"
+#include "kernel/Log.h"
+#include "kernel/Utilities.h"
+#include "io/DurableWrite.h"
+#include "kernel/Platform.h"
+
+#include <algorithm>
+#include <deque>
+#include <unordered_map>
+
+namespace Tarvo
+{
+namespace
+{
+// Dependent files may name further dependent files; a chain this long is a loop.
+constexpr int kMaxDependencyDepth = 8;
+} // namespace
+
+// ---- CDataFolderView
+
+CDataFolderView::CDataFolderView(const std::string& folder, const std::string& language) : m_folder(folder)
+{
+    while (m_folder.size() > 1 && (m_folder.back() == '/' || m_folder.back() == '\\'))
+        m_folder.pop_back();
+    if (!language.empty())
+        m_languageMarker = "Game_" + language;
+    std::deque<std::string> pending{std::string()};
+    while (!pending.empty())
+    {
+        const std::string relative = pending.front();
+        pending.pop_front();
+        CFileSystemIterator iterator(relative.empty() ? m_folder : m_folder + "/" + relative, true, false);
+        std::vector<SDirectoryEntry> entries;
+        SDirectoryEntry entry;
+        while (iterator.FindNextEntry(entry))
+        {
+            if (entry.name != "." && entry.name != "..")
+                entries.push_back(entry);
+        }
+        std::sort(entries.begin(), entries.end(),
+                  [](const SDirectoryEntry& a, const SDirectoryEntry& b) { return a.name < b.name; });
+        for (const auto& item : entries)
+        {
+            const std::string name = relative.empty() ? item.name : relative + "/" + item.name;
+            if (item.isDirectory && !item.isLink)
+                pending.push_back(name);
+            else if (item.isFile && m_lookup.emplace(item.name, name).second)
+                m_names.push_back(item.name);
+        }
+    }
+}
+
+bool CDataFolderView::FileExists(const std::string& name) const
+{
+    return m_lookup.count(name) != 0;
+}
+
+std::string CDataFolderView::GetFullPath(const std::string& name) const
+{
+    const auto found = m_lookup.find(name);
+    if (found == m_lookup.end())
+        return {};
+    return m_folder + "/" + found->second;
+}
+
+bool CDataFolderView::IsLanguageFile(const std::string& name) const
+{
+    if (m_languageMarker.empty())
+        return false;
+    const auto found = m_lookup.find(name);
+    return found != m_lookup.end() && found->second.find(m_languageMarker) != std::string::npos;
+}
+
+// ---- CNewResourceInformationManager
+
+void CNewResourceInformationManager::LoadResourcesSettingsHierarchy()
+{
+    std::string project = m_projectFileName;
+    if (project.empty())
+    {
+        IEngineHost* host = EngineHost::Get();
+        const std::shared_ptr<IConfig> config = host != nullptr ? host->GetConfig() : nullptr;
+        if (config)
+            config->GetString("STARTUP_PROJECT", project);
+    }
+    if (project.size() <= 7)
+    {
+        TARVO_LOG_ERROR(1, "STARTUP_PROJECT not set");
+        return;
+    }
+    m_settingsName = project.substr(0, project.size() - 7) + "resources";
+    auto settings = std::make_unique<CResourcesSettings>();
+    if (GetDefaultDurableFileOps().Exists(Platform::ResolvePath(m_settingsName)))
+    {
+        // A file that exists but cannot be read stays as it is: it is never
+        // replaced by the default tree, which would lose the authors' options.
+        settings->Load(m_settingsName);
+        m_settings = std::move(settings);
+        return;
+    }
+    settings->BuildDefault();
+    settings->Save(m_settingsName);
+    m_settings = std::move(settings);
+}
+
+CResourcesSettings* CNewResourceInformationManager::GetResourcesSettings()
+{
+    if (!m_settings)
+        LoadResourcesSettingsHierarchy();
+    return m_settings.get();
+}
+
+void CNewResourceInformationManager::SaveResourcesSettingsHierarchy()
+{
+    if (!m_settings)
+    {
+        LoadResourcesSettingsHierarchy();
+        return;
+    }
+    if (!m_settings->GetRoot())
+    {
+        // The file could not be read: saving an empty tree over it would lose it.
+        TARVO_LOG_ERROR(1, "Resources settings %s were not loaded; not saved", m_settingsName.c_str());
+        return;
+    }
+    m_settings->Save(m_settingsName);
+}
+
+std::shared_ptr<CResourceInfo> CNewResourceInformationManager::FindResourceInfo(const std::string& name) const
+{
+    const auto found = m_resources.find(name);
+    return found != m_resources.end() ? found->second : nullptr;
+}
+
+void CNewResourceInformationManager::AddProgressListener(const std::shared_ptr<IResourceProgressListener>& listener)
+{
+    m_reporter.AddListener(listener);
+}
+
+void CNewResourceInformationManager::RemoveProgressListener(
+    const std::shared_ptr<IResourceProgressListener>& listener)
+{
+    m_reporter.RemoveListener(listener);
+}
+
+void CNewResourceInformationManager::ClearProgressListeners()
+{
+    m_reporter.ClearListeners();
+}
+
+void CNewResourceInformationManager::SetOwner(int tag, const std::shared_ptr<void>& owner)
+{
+    m_ownerTag = tag;
+    m_owner = owner;
+}
+
+void CNewResourceInformationManager::ReportProgress(float fraction)
+{
+    m_reporter.Report(fraction);
+}
+
+void CNewResourceInformationManager::AddResource(const std::string& name, const SResourceUsage& usage,
+                                                 const IResourceFileView& files)
+{
+    AddResource(name, usage, files, 0);
+}
+
+void CNewResourceInformationManager::AddResource(const std::string& name, const SResourceUsage& usage,
+                                                 const IResourceFileView& files, int depth)
+{
+    if (depth > kMaxDependencyDepth)
+    {
+        TARVO_LOG_WARNING(1, "Resource %s: dependent files nest too deeply", name.c_str());
+        return;
+    }
+    std::shared_ptr<CResourceInfo> record = FindResourceInfo(name);
+    if (!record)
+    {
+        record = CreateResourceInfo(name, usage);
+        if (!record)
+            return;
+        const std::string replacement = record->GetReplacementResource(files);
+        if (!replacement.empty() && replacement != name)
+        {
+            AddResource(replacement, usage, files, depth + 1);
+            return;
+        }
+        record->SetPath(files.GetFullPath(name));
+        record->SetState(usage.IsEmpty() ? kResourceUnused : kResourceMissing);
+        record->SetLocalized(files.IsLanguageFile(name));
+        m_resources.emplace(name, record);
+    }
+    if (usage.hasObject)
+        record->AddUsage(usage);
+    std::vector<std::string> related;
+    if (!record->GetDependentResources(files, related))
+        return;
+    for (const auto& dependent : related)
+    {
+        if (usage.IsEmpty() && !files.FileExists(dependent))
+            continue;
+        AddResource(dependent, usage, files, depth + 1);
+    }
+}
+
+void CNewResourceInformationManager::AddFontText(const std::string& fontName, const std::string& text,
+                                                 const SResourceUsage& usage)
+{
+    std::string name = Util::ToLower(fontName);
+    if (name.empty())
+        name = "empty_font_name";
+    auto& slot = m_resources[name];
+    std::shared_ptr<CFontResourceInfo> font;
+    if (slot && slot->GetKind() == kResourceKindFont)
+        font = std::static_pointer_cast<CFontResourceInfo>(slot);
+    else
+    {
+        font = std::make_shared<CFontResourceInfo>();
+        font->SetName(name);
+        font->SetState(kResourceUnused);
+        slot = font;
+    }
+    font->CResourceInfo::AddUsage(usage);
+    font->AddText(text);
+}
+
+void CNewResourceInformationManager::Refresh(const SResourceScan& scan)
+{
+    m_reporter.NotifyStart();
+    m_reporter.ResetLastReported();
+    ReportProgress(0.0f);
+    if (!m_settings)
+        LoadResourcesSettingsHierarchy();
+
+    struct SNoFiles final : IResourceFileView
+    {
+        bool FileExists(const std::string&) const override { return false; }
+        std::string GetFullPath(const std::string&) const override { return {}; }
+        bool IsLanguageFile(const std::string&) const override { return false; }
+    };
+    const SNoFiles noFiles;
+    const IResourceFileView& files = scan.files ? *scan.files : static_cast<const IResourceFileView&>(noFiles);
+
+    m_reporter.NotifyMessage("Gathering data from filesystem...");
+    const SResourceUsage none;
+    for (const auto& name : scan.mappedNames)
+    {
+        if (m_resources.count(name) == 0)
+            AddResource(name, none, files);
+    }
+    m_reporter.NotifyMessage("Gathering data from hierarchies...");
+    const size_t total = scan.references.size() + scan.fontTexts.size();
+    size_t done = 0;
+    const size_t step = std::max<size_t>(1, total / 100);
+    for (const auto& reference : scan.references)
+    {
+        AddResource(reference.name, reference.usage, files);
+        if (++done % step == 0)
+            ReportProgress(float(done) / float(total));
+    }
+    for (const auto& use : scan.fontTexts)
+    {
+        AddFontText(use.fontName, use.text, use.usage);
+        if (++done % step == 0)
+            ReportProgress(float(done) / float(total));
+    }
+    ReportProgress(1.0f);
+    if (m_settings)
+        SynchronizeWithSettings();
+    m_reporter.NotifyFinish();
+    ReportProgress(1.0f);
+}
+
+void CNewResourceInformationManager::SynchronizeWithSettings()
+{
+    if (!m_settings->GetRoot())
+    {
+        // Without the authors' tree there is nothing to keep in line; the
+        // records stay without settings objects.
+        TARVO_LOG_WARNING(1, "Resources settings %s are not loaded; records have no settings objects",
+                          m_settingsName.c_str());
+        return;
+    }
+    std::unordered_map<std::string, std::shared_ptr<CResourceInfo>> byLowerName;
+    byLowerName.reserve(m_resources.size());
+    for (const auto& [name, record] : m_resources)
+        byLowerName.emplace(Util::ToLower(name), record);
+
+    const auto root = m_settings->GetRoot();
+    for (const auto& object : m_settings->GetAllObjects())
+    {
+        if (object == root || !object->GetParent())
+            continue; // the top object, or one removed with its folder meanwhile
+        const auto found = byLowerName.find(Util::ToLower(object->GetName()));
+        if (found != byLowerName.end())
+        {
+            // Only objects of a resource kind's own tree stand for a record:
+            // a group or state folder of the same name is left alone.
+            if (!object->HasChildren())
+            {
+                found->second->SynchronizeWithSettingsObject(object);
+                continue;
+            }
+        }
+        if (!object->HasChildren())
+            m_settings->DestroyObject(object);
+    }
+    for (const auto& entry : m_resources)
+        entry.second->PlaceSettingsObject(*m_settings);
+}
+
+std::vector<std::string> CNewResourceInformationManager::GetUsedSoundNames() const
+{
+    std::vector<std::string> names;
+    for (const auto& [name, record] : m_resources)
+    {
+        if (record->GetKind() == kResourceKindSound && !record->GetUserNames().empty())
+            names.push_back(name);
+    }
+    return names;
+}
+} // namespace Tarvo

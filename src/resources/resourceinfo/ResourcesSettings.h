@@ -1,0 +1,115 @@
+#pragma once
+// The resources settings tree: the document, kept next to the project file,
+// in which authors keep one settings object per resource (for a texture its
+// atlas options). Its shape is
+//   "resources" (CProject_ResourcesRoot)
+//     group folder ("textures", "sounds", ...)
+//       state folder ("used", "unused", "missing")
+//         one settings object per resource, named by the resource.
+//
+// A settings object is a name, a class name and a list of named options kept
+// as text (read and written as integers, floats or bools). Children keep their
+// order; names are unique among siblings only by convention.
+//
+// File form (UTF-8 XML, written with the durable write so that a failed save
+// never destroys the authors' file):
+//   <ResourcesSettings>
+//     <OBJECT NAME="resources" CLASSNAME="CProject_ResourcesRoot">
+//       <PROPERTY NAME="Atlas category" VALUE="2"/>
+//       <OBJECT ...> ... </OBJECT>
+//     </OBJECT>
+//   </ResourcesSettings>
+// Loading refuses (false, logged) a file that cannot be read or parsed, or
+// that does not hold exactly one top object of class CProject_ResourcesRoot;
+// the tree is then left empty. Nesting deeper than kMaxResourceSettingsDepth is
+// refused too.
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Tarvo
+{
+class IXMLNode;
+class IStreamReader;
+
+constexpr int kMaxResourceSettingsDepth = 32;
+
+class CResourceSettingsObject : public std::enable_shared_from_this<CResourceSettingsObject>
+{
+public:
+    CResourceSettingsObject(std::string name, std::string className);
+
+    const std::string& GetName() const { return m_name; }
+    void Rename(const std::string& name) { m_name = name; }
+    const std::string& GetClassName() const { return m_className; }
+    void SetClassName(const std::string& className) { m_className = className; }
+    std::shared_ptr<CResourceSettingsObject> GetParent() const { return m_parent.lock(); }
+    const std::vector<std::shared_ptr<CResourceSettingsObject>>& GetChildren() const { return m_children; }
+    bool HasChildren() const { return !m_children.empty(); }
+
+    // The first child of that exact name, or empty.
+    std::shared_ptr<CResourceSettingsObject> FindChildByName(const std::string& name) const;
+    // Appends a new child; empty beyond the depth limit.
+    std::shared_ptr<CResourceSettingsObject> CreateChild(const std::string& name, const std::string& className);
+
+    // Options. A missing option reads as the fallback.
+    bool HasProperty(const std::string& name) const { return m_properties.count(name) != 0; }
+    int GetInt(const std::string& name, int fallback) const;
+    float GetFloat(const std::string& name, float fallback) const;
+    bool GetBool(const std::string& name, bool fallback) const;
+    void SetInt(const std::string& name, int value);
+    void SetFloat(const std::string& name, float value);
+    void SetBool(const std::string& name, bool value);
+    // The option's stored text, as read from a file.
+    void SetPropertyText(const std::string& name, const std::string& text) { m_properties[name] = text; }
+    const std::map<std::string, std::string>& GetProperties() const { return m_properties; }
+
+    // The names from the top object down to this one, joined by '/'.
+    std::string GetPath() const;
+    int GetDepth() const;
+
+private:
+    friend class CResourcesSettings;
+
+    std::string m_name;
+    std::string m_className;
+    std::weak_ptr<CResourceSettingsObject> m_parent;
+    std::vector<std::shared_ptr<CResourceSettingsObject>> m_children;
+    std::map<std::string, std::string> m_properties;
+};
+
+class CResourcesSettings
+{
+public:
+    // The top object; empty for an empty tree.
+    std::shared_ptr<CResourceSettingsObject> GetRoot() const { return m_root; }
+    // Makes the top object (replacing any previous tree).
+    std::shared_ptr<CResourceSettingsObject> CreateRoot(const std::string& name, const std::string& className);
+    // Detaches the object and its subtree. The top object cannot be destroyed
+    // this way (use Clear).
+    void DestroyObject(const std::shared_ptr<CResourceSettingsObject>& object);
+    // Moves the object under the new parent (appended). False for the top
+    // object, a parent inside the object's own subtree or beyond the depth limit.
+    bool MoveObject(const std::shared_ptr<CResourceSettingsObject>& object,
+                    const std::shared_ptr<CResourceSettingsObject>& parent);
+    void Clear() { m_root.reset(); }
+
+    // Every object, top-down, each parent before its children.
+    std::vector<std::shared_ptr<CResourceSettingsObject>> GetAllObjects() const;
+
+    // See the top of this file. path: an engine path.
+    bool Load(const std::string& path);
+    // The same from a stream; path names it in the messages.
+    bool LoadFromStream(const std::shared_ptr<IStreamReader>& reader, const std::string& path);
+    bool Save(const std::string& path) const;
+    // The document as XML text (what Save writes).
+    std::string ToXml() const;
+
+    // The default tree: resources / textures / missing, used, unused.
+    void BuildDefault();
+
+private:
+    std::shared_ptr<CResourceSettingsObject> m_root;
+};
+} // namespace Tarvo

@@ -1,0 +1,120 @@
+// What a scene hierarchy refers to becomes resource references and font
+// texts, which a refresh turns into records and texture lists.
+#include "ResourcesCoreFixture.h"
+
+#include "reflection/ClassFieldImpl.h"
+#include "reflection/ClassRegistration.h"
+#include "reflection/Property.h"
+#include "resources/TextureInformationManager.h"
+#include "resources/resourceinfo/HierarchyScan.h"
+#include "resources/resourceinfo/NewResourceInformationManager.h"
+#include "scene/Hierarchy.h"
+
+#include <gtest/gtest.h>
+
+namespace Tarvo::Test
+{
+// A picture with a caption drawn in a font, and a sound.
+class CScanPicture : public CHierarchyObject
+{
+    TARVO_DECLARE_CLASS(CScanPicture, CHierarchyObject)
+
+public:
+    std::string image;
+    std::string sound;
+    std::string caption;
+    std::string font;
+    std::string note;
+};
+
+TARVO_IMPLEMENT_CLASS(CScanPicture, 0)
+
+bool CScanPicture::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
+{
+    ApplyFieldFlags(type->AddField(CreateClassField("", "Image", &CScanPicture::image)), kFieldFileName);
+    ApplyFieldFlags(type->AddField(CreateClassField("", "Sound", &CScanPicture::sound)), kFieldFileName);
+    ApplyFieldFlags(type->AddField(CreateClassField("", "Caption", &CScanPicture::caption)), kFieldDisplayText);
+    ApplyFieldFlags(type->AddField(CreateClassField("", "Font Name", &CScanPicture::font)), kFieldFontName);
+    type->AddField(CreateClassField("", "Note", &CScanPicture::note));
+    return true;
+}
+
+namespace
+{
+class HierarchyScan : public ResourcesCoreFixture
+{
+protected:
+    void SetUp() override
+    {
+        ResourcesCoreFixture::SetUp(); // the base classes first
+        static const bool registered = []
+        {
+            CScanPicture::GetStaticTypeInfo();
+            return CRTTISystem::Get()._RegisterStaticTypes();
+        }();
+        ASSERT_TRUE(registered);
+    }
+};
+
+std::shared_ptr<CScanPicture> Picture(const std::shared_ptr<CHierarchy>& scene, const std::string& name,
+                                      const std::string& image)
+{
+    auto object = std::dynamic_pointer_cast<CScanPicture>(scene->CreateObject(name, "CScanPicture", nullptr));
+    if (object)
+        object->image = image;
+    return object;
+}
+} // namespace
+
+TEST_F(HierarchyScan, ReferencesOfASceneBecomeRecordsAndTextureLists)
+{
+    auto scene = CreateHierarchy(false);
+    ASSERT_NE(scene, nullptr);
+    scene->SetName("room1");
+    scene->EnsureRoot();
+    auto door = Picture(scene, "Door", "door.png");
+    auto lamp = Picture(scene, "Lamp", "lamp.png");
+    auto sign = Picture(scene, "Sign", "");
+    ASSERT_TRUE(door && lamp && sign);
+    door->sound = "creak.ogg";
+    sign->caption = "SIGN_TEXT";
+    sign->font = "Title";
+    sign->note = "not_a_resource.png";
+
+    SResourceUsage node;
+    node.hasProject = true;
+    node.hasNode = true;
+    node.nodeFullName = "Demo.Room1";
+    node.nodeClass = "CProject_Location";
+    node.contentType = 0;
+    SResourceScan scan;
+    CollectHierarchyReferences(*scene, node, scan);
+    std::vector<std::string> names;
+    for (const auto& reference : scan.references)
+        names.push_back(reference.name + " by " + reference.usage.objectFullName);
+    ASSERT_EQ(scan.references.size(), 4u);
+    EXPECT_NE(std::find(names.begin(), names.end(), "door.png by " + door->GetFullName()), names.end());
+    EXPECT_NE(std::find(names.begin(), names.end(), "creak.ogg by " + door->GetFullName()), names.end());
+    EXPECT_NE(std::find(names.begin(), names.end(), "lamp.png by " + lamp->GetFullName()), names.end());
+    EXPECT_NE(std::find(names.begin(), names.end(), "SIGN_TEXT by " + sign->GetFullName()), names.end());
+    ASSERT_EQ(scan.fontTexts.size(), 1u);
+    EXPECT_EQ(scan.fontTexts[0].fontName, "Title");
+    EXPECT_EQ(scan.fontTexts[0].text, "SIGN_TEXT");
+
+    CNewResourceInformationManager records;
+    records.SetProjectFileName((m_dir.Path() / "demo.kelmproject").string());
+    records.Refresh(scan);
+    ASSERT_NE(records.FindResourceInfo("SIGN_TEXT"), nullptr);
+    EXPECT_EQ(records.FindResourceInfo("SIGN_TEXT")->GetKind(), kResourceKindLocalizedText);
+    EXPECT_EQ(records.FindResourceInfo("door.png")->GetState(), kResourceMissing);
+    EXPECT_EQ(records.FindResourceInfo("creak.ogg")->GetKind(), kResourceKindSound);
+    ASSERT_NE(records.FindResourceInfo("title"), nullptr);
+    EXPECT_EQ(records.FindResourceInfo("title")->GetKind(), kResourceKindFont);
+
+    CTextureInformationManager textures;
+    textures.Scan(scan);
+    EXPECT_EQ(textures.GetMissingTextures().size(), 2u);
+    EXPECT_EQ(textures.GetTextureDescriptor("door.png")->groups, std::vector<std::string>{"Demo.Room1"});
+    scene->Finalize();
+}
+} // namespace Tarvo::Test

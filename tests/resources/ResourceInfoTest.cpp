@@ -1,0 +1,853 @@
+// Resource information: records, the resources settings tree and manager, the
+// texture lists, the used-texture list and the reports, over a small data
+// folder made in the test's own temporary folder.
+#include "io/DurableWrite.h"
+#include "io/MemoryStream.h"
+#include "resources/ResourceInformationManager.h"
+#include "resources/TextureInformationManager.h"
+#include "resources/buildsettings/AtlasInstances.h"
+#include "resources/buildsettings/BuildSettingsFormats.h"
+#include "resources/buildsettings/FontAtlasInstances.h"
+#include "resources/resourceinfo/NewResourceInformationManager.h"
+#include "resources/resourceinfo/ResourceInfo.h"
+#include "resources/resourceinfo/ResourcesSettings.h"
+
+#include "resources/PngFiles.h"
+#include "support/Files.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <set>
+
+using namespace Tarvo;
+using namespace Tarvo::Test;
+namespace fs = std::filesystem;
+
+namespace
+{
+// A use by an object of a location of the standard game.
+SResourceUsage LocationUse(const std::string& location, const std::string& object, uint32_t flags = 0)
+{
+    SResourceUsage usage;
+    usage.hasProject = true;
+    usage.hasNode = true;
+    usage.nodeFullName = location;
+    usage.nodeClass = "CProject_Location";
+    usage.contentType = 0;
+    usage.contentName = "Main";
+    usage.hasObject = true;
+    usage.objectFullName = location + "." + object;
+    usage.objectClass = "CPanel";
+    usage.sceneType = 0;
+    usage.hasProperty = true;
+    usage.propertyFieldFlags = flags;
+    return usage;
+}
+
+// The fixture data: two used textures (one spelled with capitals), one unused
+// texture, one sound, a scene file; the content also names a texture that
+// does not exist.
+struct DataFixture
+{
+    TempDir dir;
+    fs::path game = dir.Path() / "Game";
+
+    DataFixture()
+    {
+        fs::create_directories(game / "rooms");
+        fs::create_directories(game / "sfx");
+        WriteFile(game / "rooms" / "door.png", "door-pixels");
+        WriteFile(game / "rooms" / "Lamp.PNG", "lamp-pixels");
+        WriteFile(game / "rooms" / "old.png", "old-pixels");
+        WriteFile(game / "sfx" / "click.ogg", "click-samples");
+        WriteFile(game / "room1.kelmbin", "scene");
+        WriteFile(dir.Path() / "demo.kelmproject", "<project/>");
+    }
+
+    SResourceScan Scan() const
+    {
+        SResourceScan scan;
+        auto view = std::make_shared<CDataFolderView>(game.string());
+        scan.mappedNames = view->GetNames();
+        scan.files = view;
+        scan.references = {
+            {"door.png", LocationUse("Demo.Room1", "Door")},
+            {"Lamp.PNG", LocationUse("Demo.Room1", "Lamp")},
+            {"window.png", LocationUse("Demo.Room1", "Window")},
+            {"click.ogg", LocationUse("Demo.Room1", "Button")},
+        };
+        return scan;
+    }
+
+    std::string ProjectFile() const { return (dir.Path() / "demo.kelmproject").string(); }
+    std::string SettingsFile() const { return (dir.Path() / "demo.kelmresources").string(); }
+};
+
+std::string StatePath(const CResourceInfo& record)
+{
+    const auto object = record.GetSettingsObject();
+    return object ? object->GetPath() : "<none>";
+}
+} // namespace
+
+// ---- A refresh over the fixture: groups, missing-texture lines, sounds report
+
+TEST(ResourceRefresh, GroupsMissingLinesAndUsedSoundsReportOfAFixtureFolder)
+{
+    DataFixture data;
+    const SResourceScan scan = data.Scan();
+
+    CNewResourceInformationManager records;
+    records.SetProjectFileName(data.ProjectFile());
+    records.Refresh(scan);
+
+    struct Expected
+    {
+        const char* name;
+        int kind;
+        int state;
+        const char* settingsPath;
+    };
+    const Expected expected[] = {
+        {"door.png", kResourceKindTexture, kResourceUsed, "resources/textures/used/door.png"},
+        {"Lamp.PNG", kResourceKindTexture, kResourceUsed, "resources/textures/used/Lamp.PNG"},
+        {"old.png", kResourceKindTexture, kResourceUnused, "resources/textures/unused/old.png"},
+        {"window.png", kResourceKindTexture, kResourceMissing, "resources/textures/missing/window.png"},
+        {"click.ogg", kResourceKindSound, kResourceUsed, "resources/sounds/used/click.ogg"},
+    };
+    for (const auto& row : expected)
+    {
+        SCOPED_TRACE(row.name);
+        const auto record = records.FindResourceInfo(row.name);
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(record->GetKind(), row.kind);
+        EXPECT_EQ(record->GetState(), row.state);
+        EXPECT_EQ(StatePath(*record), row.settingsPath);
+    }
+    // The scene file is no resource of any kind.
+    EXPECT_EQ(records.FindResourceInfo("room1.kelmbin"), nullptr);
+    EXPECT_EQ(records.GetResourceMap().size(), 5u);
+    EXPECT_EQ(records.FindResourceInfo("door.png")->GetUserNames(), std::vector<std::string>{"Demo.Room1.Door"});
+    EXPECT_EQ(records.FindResourceInfo("door.png")->GetPath(), (data.game / "rooms" / "door.png").string());
+
+    CTextureInformationManager textures;
+    EXPECT_FALSE(textures.Scan(scan)); // a texture is missing
+    auto keys = [](const TextureList& list)
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : list)
+            names.push_back(entry.first);
+        return names;
+    };
+    EXPECT_EQ(keys(textures.GetUsedTextures()), (std::vector<std::string>{"door.png", "lamp.png"}));
+    EXPECT_EQ(keys(textures.GetUnusedTextures()), (std::vector<std::string>{"old.png"}));
+    EXPECT_EQ(keys(textures.GetMissingTextures()), (std::vector<std::string>{"window.png"}));
+    EXPECT_EQ(textures.GetReportLines(), (std::vector<std::string>{"Missing texture: \"window.png\"!"}));
+    EXPECT_EQ(textures.GetTextureState("LAMP.png"), kResourceUsed);
+    EXPECT_EQ(textures.GetTextureState("old.png"), kResourceUnused);
+    EXPECT_EQ(textures.GetTextureState("window.png"), kResourceMissing);
+    EXPECT_EQ(textures.GetTextureState("never.png"), kResourceMissing);
+
+    const fs::path dumps = data.dir.Path() / "dumps";
+    auto list = std::make_shared<CMemoryStreamWriter>();
+    textures.SaveUsedTextures(list, dumps.string());
+    EXPECT_EQ(ReadText(dumps / "texturesDump.html"),
+              "<h3>Texture raport</h3></br><br><h4>Missing textures</h4><ul><li>window.png</li>"
+              "</ul><h4 color=\"darkorange\">Unused textures</h4><ul><li>old.png</li>"
+              "</ul><h4 color=\"green\">Used textures</h4><ul><li>door.png</li><li>lamp.png</li></ul>");
+
+    CResourceInformationManager listed;
+    ASSERT_TRUE(listed.GatherSoundsAndVoices(records, dumps.string()));
+    EXPECT_EQ(ReadText(dumps / "usedSoundsAndMusic.html"), "<h3>Used sounds and music</h3>click.ogg</br>");
+    EXPECT_EQ(listed.GetResourceState("click.ogg"), kResourceUsed);
+}
+
+// ---- The settings file: authors' options survive refreshes
+
+TEST(ResourceRefresh, AnEditedAtlasCategorySurvivesTheNextRefreshWhateverTheLetterCase)
+{
+    DataFixture data;
+    {
+        CNewResourceInformationManager records;
+        records.SetProjectFileName(data.ProjectFile());
+        records.Refresh(data.Scan());
+        records.SaveResourcesSettingsHierarchy();
+    }
+    ASSERT_TRUE(fs::exists(data.SettingsFile()));
+
+    // An author edits two textures' atlas category (one spelled with capitals).
+    {
+        CResourcesSettings settings;
+        ASSERT_TRUE(settings.Load(data.SettingsFile()));
+        const auto used = settings.GetRoot()->FindChildByName("textures")->FindChildByName("used");
+        ASSERT_NE(used, nullptr);
+        ASSERT_NE(used->FindChildByName("Lamp.PNG"), nullptr) << settings.ToXml();
+        EXPECT_EQ(used->FindChildByName("Lamp.PNG")->GetInt("Atlas category", -1), 0);
+        used->FindChildByName("Lamp.PNG")->SetInt("Atlas category", 2);
+        used->FindChildByName("door.png")->SetInt("Atlas category", 3);
+        ASSERT_TRUE(settings.Save(data.SettingsFile()));
+    }
+
+    // A new manager (a new session) refreshes and saves again, twice.
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE(round);
+        CNewResourceInformationManager records;
+        records.SetProjectFileName(data.ProjectFile());
+        records.Refresh(data.Scan());
+        const auto lamp = std::dynamic_pointer_cast<CTextureResourceInfo>(records.FindResourceInfo("Lamp.PNG"));
+        const auto door = std::dynamic_pointer_cast<CTextureResourceInfo>(records.FindResourceInfo("door.png"));
+        ASSERT_NE(lamp, nullptr);
+        ASSERT_NE(door, nullptr);
+        EXPECT_EQ(lamp->GetAtlasCategory(), 2);
+        EXPECT_EQ(door->GetAtlasCategory(), 3);
+        records.SaveResourcesSettingsHierarchy();
+
+        CResourcesSettings saved;
+        ASSERT_TRUE(saved.Load(data.SettingsFile()));
+        const auto used = saved.GetRoot()->FindChildByName("textures")->FindChildByName("used");
+        ASSERT_NE(used, nullptr);
+        ASSERT_NE(used->FindChildByName("Lamp.PNG"), nullptr) << saved.ToXml();
+        EXPECT_EQ(used->FindChildByName("Lamp.PNG")->GetInt("Atlas category", -1), 2);
+        EXPECT_EQ(used->FindChildByName("door.png")->GetInt("Atlas category", -1), 3);
+    }
+}
+
+TEST(ResourceRefresh, SettingsObjectsMatchIgnoringCaseAndOnlyUnmatchedLeavesGo)
+{
+    DataFixture data;
+    // A stored tree: the textures folder of the wrong class, a texture object
+    // spelled otherwise than the record, an orphan leaf and an orphan folder.
+    CResourcesSettings stored;
+    auto root = stored.CreateRoot("resources", "CProject_ResourcesRoot");
+    auto textures = root->CreateChild("textures", "CProject_Resources");
+    auto unused = textures->CreateChild("unused", "CProject_TextureResources");
+    auto door = unused->CreateChild("DOOR.png", "CProject_TextureResource");
+    door->SetBool("Exclude from atlas", true);
+    unused->CreateChild("gone.png", "CProject_TextureResource");
+    auto keep = root->CreateChild("notes", "CProject_Resources");
+    keep->CreateChild("sub", "CProject_Resources")->CreateChild("x", "CProject_Resources");
+    ASSERT_TRUE(stored.Save(data.SettingsFile()));
+
+    CNewResourceInformationManager records;
+    records.SetProjectFileName(data.ProjectFile());
+    records.Refresh(data.Scan());
+    const auto record = std::dynamic_pointer_cast<CTextureResourceInfo>(records.FindResourceInfo("door.png"));
+    ASSERT_NE(record, nullptr);
+    EXPECT_TRUE(record->IsExcludedFromAtlas());
+    // Moved to the folder of its state and renamed as the record is named.
+    EXPECT_EQ(StatePath(*record), "resources/textures/used/door.png");
+    EXPECT_EQ(record->GetSettingsObject()->GetName(), "door.png");
+
+    auto settings = records.GetResourcesSettings();
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(settings->GetRoot()->FindChildByName("textures")->GetClassName(), "CProject_TextureResources");
+    const auto stillUnused = settings->GetRoot()->FindChildByName("textures")->FindChildByName("unused");
+    ASSERT_NE(stillUnused, nullptr);
+    EXPECT_EQ(stillUnused->FindChildByName("gone.png"), nullptr);
+    // The folder's leaf "x" had no record and went; "sub" became a leaf only then.
+    const auto notes = settings->GetRoot()->FindChildByName("notes");
+    ASSERT_NE(notes, nullptr);
+    ASSERT_NE(notes->FindChildByName("sub"), nullptr);
+    EXPECT_FALSE(notes->FindChildByName("sub")->HasChildren());
+}
+
+TEST(ResourceRefresh, SettingsFileNameComesFromTheProjectAndShortNamesAreRefused)
+{
+    TempDir dir;
+    {
+        LogCapture log;
+        CNewResourceInformationManager records;
+        records.SetProjectFileName("a.kelm");
+        EXPECT_EQ(records.GetResourcesSettings(), nullptr);
+        EXPECT_GE(LineIndex(log, "STARTUP_PROJECT not set"), 0);
+    }
+    CNewResourceInformationManager records;
+    records.SetProjectFileName((dir.Path() / "x.kelmproject").string());
+    ASSERT_NE(records.GetResourcesSettings(), nullptr);
+    EXPECT_EQ(records.GetSettingsName(), (dir.Path() / "x.kelmresources").string());
+    CResourcesSettings written;
+    ASSERT_TRUE(written.Load(records.GetSettingsName()));
+    std::vector<std::string> paths;
+    for (const auto& object : written.GetAllObjects())
+        paths.push_back(object->GetPath() + ":" + object->GetClassName());
+    EXPECT_EQ(paths, (std::vector<std::string>{"resources:CProject_ResourcesRoot",
+                                               "resources/textures:CProject_TextureResources",
+                                               "resources/textures/missing:CProject_TextureResources",
+                                               "resources/textures/used:CProject_TextureResources",
+                                               "resources/textures/unused:CProject_TextureResources"}));
+}
+
+TEST(ResourceRefresh, AnUnreadableSettingsFileIsNeitherReplacedNorOverwritten)
+{
+    DataFixture data;
+    WriteFile(data.SettingsFile(), "<ResourcesSettings><OBJECT NAME=\"a\" CLASSNAME=\"CProject_ResourcesRoot\"/>"
+                                   "<OBJECT NAME=\"b\" CLASSNAME=\"CProject_ResourcesRoot\"/></ResourcesSettings>");
+    const std::string before = ReadFile(data.SettingsFile());
+    LogCapture log;
+    CNewResourceInformationManager records;
+    records.SetProjectFileName(data.ProjectFile());
+    records.Refresh(data.Scan());
+    records.SaveResourcesSettingsHierarchy();
+    EXPECT_EQ(ReadFile(data.SettingsFile()), before);
+    EXPECT_GE(LineIndex(log, "2 resources roots"), 0);
+    EXPECT_EQ(records.FindResourceInfo("door.png")->GetSettingsObject(), nullptr);
+}
+
+// ---- The used-texture list, the resource state and the package tool
+
+TEST(UsedTextureList, ReadBackGivesTheStatesThePackageToolPacksBy)
+{
+    DataFixture data;
+    CTextureInformationManager textures;
+    textures.Scan(data.Scan());
+    const fs::path dump = data.dir.Path() / "usedtextures.dump";
+    {
+        auto writer = std::make_shared<CDurableFileWriter>(dump.string());
+        ASSERT_TRUE(writer->Open());
+        textures.SaveUsedTextures(writer, (data.dir.Path() / "dumps").string());
+        ASSERT_TRUE(writer->Close());
+    }
+
+    CResourceInformationManager listed;
+    listed.LoadUsedTextures(std::string(), dump.string());
+    EXPECT_EQ(listed.GetResourceState("door.png"), 0);
+    EXPECT_EQ(listed.GetResourceState("lamp.png"), 0);
+    EXPECT_EQ(listed.GetResourceState("old.png"), 2);
+    EXPECT_EQ(listed.GetResourceState("window.png"), 2);
+    EXPECT_EQ(listed.GetResourceState("click.ogg"), 2);
+    EXPECT_EQ(listed.GetResourceState("Door.png"), 2); // exact names only
+
+    // The texture manager reads the same list back into its used list.
+    CTextureInformationManager reread;
+    reread.LoadUsedTextures(dump.string());
+    EXPECT_EQ(reread.GetTextureState("door.png"), kResourceUsed);
+    EXPECT_EQ(reread.GetTextureState("old.png"), kResourceMissing);
+
+#if defined(TARVO_PACKAGE_TOOL)
+    auto packedNames = [&](const std::string& options)
+    {
+        fs::remove(data.dir.Path() / "Game.kls");
+        const std::string out = (data.dir.Path() / "tool.txt").string();
+        const std::string command = "cd '" + data.dir.Path().string() + "' && '" + TARVO_PACKAGE_TOOL +
+                                    "' --quiet " + options + " Game > '" + out + "' 2>&1 && '" +
+                                    TARVO_PACKAGE_TOOL + "' --list Game.kls > '" + out + "' 2>&1";
+        EXPECT_EQ(std::system(command.c_str()), 0) << ReadText(out);
+        std::set<std::string> names;
+        const std::string listing = ReadFile(out);
+        size_t start = 0;
+        while (start < listing.size())
+        {
+            size_t end = listing.find('\n', start);
+            if (end == std::string::npos)
+                end = listing.size();
+            const std::string line = listing.substr(start, end - start);
+            const size_t last = line.rfind(' ');
+            if (last != std::string::npos)
+                names.insert(line.substr(last + 1));
+            start = end + 1;
+        }
+        return names;
+    };
+    // Without a list every picture counts as listed; with it only the used ones.
+    EXPECT_EQ(packedNames(""), (std::set<std::string>{"door.png", "Lamp.PNG", "old.png", "click.ogg", "room1.kelmbin"}));
+    EXPECT_EQ(packedNames("--used-list usedtextures.dump"),
+              (std::set<std::string>{"door.png", "Lamp.PNG", "room1.kelmbin"}));
+#endif
+}
+
+TEST(UsedTextureList, WithoutADumpTheUsedFolderOfTheSettingsFileIsReadInLowerCase)
+{
+    TempDir dir;
+    CResourcesSettings settings;
+    settings.BuildDefault();
+    const auto used = settings.GetRoot()->FindChildByName("textures")->FindChildByName("used");
+    used->CreateChild("Rooms_Door.PNG", "CProject_TextureResource");
+    used->CreateChild("intro.tarvomovie", "CProject_TextureResource");
+    const std::string file = dir / "x.kelmresources";
+    ASSERT_TRUE(settings.Save(file));
+
+    CResourceInformationManager listed;
+    listed.SetMovieResolver(
+        [](const std::string& name, std::string& resolved)
+        {
+            resolved = name.substr(0, name.size() - 10) + "webm";
+            return true;
+        });
+    listed.LoadUsedTextures(file, dir / "usedtextures.dump");
+    EXPECT_EQ(listed.GetNames(), (std::set<std::string>{"intro.tarvomovie", "intro.webm", "rooms_door.png"}));
+}
+
+// ---- Font characters and the font package report
+
+TEST(FontPackageReport, ListsExactlyTheDictionaryCharactersAndSkipsInvalidBytes)
+{
+    CFontResourceInfo font;
+    font.SetName("title");
+    font.AddText("GREETING");        // a dictionary key
+    font.AddText("x\xFF" "y\xC3");   // no key: its own text, an invalid byte and a cut sequence
+    font.AddText("z\xE6\x97");       // a three-byte sequence cut short at the end
+    font.AddText("GREETING");        // once only
+    SFontCharacterSource source;
+    source.lookupText = [](const std::string& key, std::string& text)
+    {
+        if (key != "GREETING")
+            return false;
+        text = "Gr\xC3\xBC\xC3\x9F" "e \xE6\x97\xA5 \xF0\x9F\x98\x80 \xC0\xAF\xED\xA0\x80!"; // ü ß 日 😀, overlong '/', surrogate
+        return true;
+    };
+    font.GatherCharacters(source);
+    const std::set<int32_t> expected = {'G', 'r', 0xFC, 0xDF, 'e', ' ', 0x65E5, 0x1F600, '!', 'x', 'y', 'z'};
+    EXPECT_EQ(font.GetCharacterSet(), expected);
+    EXPECT_FALSE(font.IsDynamic());
+
+    // A dynamic description's own characters win over the texts.
+    SFontCharacterSource dynamic;
+    dynamic.found = true;
+    dynamic.dynamic = true;
+    dynamic.charset = {'A'};
+    CFontResourceInfo other;
+    other.AddText("xyz");
+    other.GatherCharacters(dynamic);
+    EXPECT_EQ(other.GetCharacterSet(), std::set<int32_t>{'A'});
+    EXPECT_TRUE(other.IsDynamic());
+
+    auto entry = std::make_shared<SFontDescriptorInfo>();
+    entry->fontDefinitionsFile = "arial.ttf";
+    entry->genSize = 24;
+    entry->charset = font.GetCharacterSet();
+    entry->virtualFonts = {"title_small"};
+    auto instance = std::make_shared<SFontAtlasInstanceInfo>();
+    instance->package = "Game_hd";
+    instance->language = "de";
+    instance->fonts = {entry};
+    TempDir dir;
+    ASSERT_TRUE(WriteFontPackageReport(dir / "fonts.html", {instance}));
+    const std::string report = ReadText(dir.Path() / "fonts.html");
+    EXPECT_NE(report.find("<h1>Package: Game_hd LANG: de </h1>\n<H3>Generated font families</H3>\n"
+                          "Name: arial.ttf Size: 24 <br/>\nCharset: "),
+              std::string::npos)
+        << report;
+    EXPECT_NE(report.find("<br/>\n&nbsp&nbsp&nbsp&nbsp&nbsptitle_small<br/>\n<br/>\n"), std::string::npos) << report;
+
+    // The references between "Charset: " and the line end are exactly the set.
+    const size_t from = report.find("Charset: ") + 9;
+    const size_t to = report.find("<br/>", from);
+    std::set<int32_t> listed;
+    std::vector<int32_t> order;
+    size_t at = from;
+    while (at < to)
+    {
+        ASSERT_EQ(report.compare(at, 2, "&#"), 0) << report.substr(at, 10);
+        const size_t semicolon = report.find(';', at);
+        const int32_t codePoint = std::atoi(report.substr(at + 2, semicolon - at - 2).c_str());
+        listed.insert(codePoint);
+        order.push_back(codePoint);
+        at = semicolon + 1;
+    }
+    EXPECT_EQ(listed, expected);
+    EXPECT_TRUE(std::is_sorted(order.begin(), order.end()));
+    EXPECT_EQ(order.size(), expected.size());
+}
+
+TEST(FontPackageReport, AnEntryWithoutCharactersOrFontsAndADynamicEntry)
+{
+    auto writer = std::make_shared<CMemoryStreamWriter>();
+    SFontDescriptorInfo entry;
+    entry.fontDefinitionsFile = "arial.ttf";
+    entry.genSize = 24;
+    entry.charset = {66, 65};
+    entry.WriteHtmlReport(writer);
+    entry.dynamic = true;
+    entry.charset.clear();
+    entry.WriteHtmlReport(writer);
+    SFontAtlasInstanceInfo empty;
+    empty.package = "<p>";
+    empty.language = "en";
+    empty.WriteHtmlReport(writer);
+    const auto& bytes = writer->GetBytes();
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()),
+              "Name: arial.ttf Size: 24 <br/>\nCharset: &#65;&#66;<br/>\n<br/>\n"
+              "Name: arial.ttf Size: 24 <br/>\nCharset(dynamic): <br/>\n<br/>\n"
+              "<h1>Package: <p> LANG: en </h1>\n<H3>Generated font families</H3>\n");
+}
+
+TEST(Utf8Decoding, ChecksEverySequenceAndStopsAtTheEndOrAZeroByte)
+{
+    struct Case
+    {
+        std::string text;
+        std::vector<int32_t> codePoints;
+    };
+    const Case cases[] = {
+        {"a\xC3\xA9", {'a', 0xE9}},
+        {"\xC3", {}},                         // cut at the end
+        {"\xE2\x82", {}},                     // cut at the end
+        {"\xE2\x82" "b", {'b'}},              // cut before an ASCII byte
+        {"\x80\xBF" "c", {'c'}},              // stray continuation bytes
+        {"\xC1\xBF", {}},                     // overlong two-byte form
+        {"\xE0\x80\xAF", {}},                 // overlong three-byte form
+        {"\xED\xA0\x80", {}},                 // a surrogate
+        {"\xF4\x90\x80\x80", {}},             // above U+10FFFF
+        {"\xF8\x88\x80\x80\x80", {}},         // five-byte lead
+        {std::string("d\0e", 3), {'d'}},      // stops at the first zero byte
+        {"\xF0\x9F\x98\x80", {0x1F600}},
+    };
+    for (const auto& row : cases)
+    {
+        std::vector<int32_t> got;
+        DecodeUtf8Checked(row.text, [&got](int32_t c) { got.push_back(c); });
+        EXPECT_EQ(got, row.codePoints) << "case of " << row.text.size() << " bytes";
+    }
+}
+
+// ---- Records
+
+TEST(ResourceRecords, KindTestsInTheirOrder)
+{
+    SResourceUsage textKey;
+    textKey.hasProperty = true;
+    textKey.propertyFieldFlags = kTextKeyFieldFlag;
+    const SResourceUsage none;
+    struct Case
+    {
+        const char* name;
+        const SResourceUsage* usage;
+        int kind; // -1: no record
+    };
+    const Case cases[] = {
+        {"a.PNG", &none, kResourceKindTexture},
+        {"a.jpeg", &none, kResourceKindTexture},
+        {"a.dds", &none, kResourceKindTexture},
+        {"a.snd", &textKey, kResourceKindSound}, // sounds are tested before text keys
+        {"a.caf", &none, kResourceKindSound},
+        {"HELLO", &textKey, kResourceKindLocalizedText},
+        {"", &textKey, -1},
+        {"a.ogv", &none, kResourceKindVideo},
+        {"a.webm", &none, kResourceKindVideo},
+        {"a_alpha.webm", &none, -1},
+        {"a.tarvomovie", &none, kResourceKindVideo},
+        {"a.bmp", &none, kResourceKindHitmap},
+        {"a.kelmimage", &none, kResourceKindImageContainer},
+        {"a.kelm_effect", &none, kResourceKindImageContainer},
+        {"a.liptext", &none, kResourceKindLipText},
+        {"a.lipchar", &none, kResourceKindLipCharacter},
+        {"a.wma", &none, kResourceKindExtras},
+        {"a.txt", &none, -1},
+        {"HELLO", &none, -1},
+    };
+    for (const auto& row : cases)
+    {
+        const auto record = CreateResourceInfo(row.name, *row.usage);
+        if (row.kind < 0)
+            EXPECT_EQ(record, nullptr) << row.name;
+        else
+        {
+            ASSERT_NE(record, nullptr) << row.name;
+            EXPECT_EQ(record->GetKind(), row.kind) << row.name;
+            EXPECT_EQ(record->GetName(), row.name);
+        }
+    }
+    EXPECT_EQ(CreateResourceInfo("a.wma", none)->GetGroupName(), "exrtas");
+}
+
+TEST(ResourceRecords, StatesOfRecordsMadeWithAndWithoutAUse)
+{
+    CNewResourceInformationManager records;
+    CDataFolderView nothing("/nonexistent-folder-of-the-test");
+    records.AddResource("a.png", SResourceUsage(), nothing);
+    EXPECT_EQ(records.FindResourceInfo("a.png")->GetState(), kResourceUnused);
+    records.AddResource("a.png", LocationUse("G.L1", "A"), nothing);
+    EXPECT_EQ(records.FindResourceInfo("a.png")->GetState(), kResourceUsed);
+    records.AddResource("b.png", LocationUse("G.L1", "B"), nothing);
+    records.AddResource("b.png", LocationUse("G.L1", "B"), nothing);
+    const auto b = records.FindResourceInfo("b.png");
+    EXPECT_EQ(b->GetState(), kResourceMissing);
+    EXPECT_EQ(b->GetUserNames(), (std::vector<std::string>{"G.L1.B", "G.L1.B"}));
+    EXPECT_EQ(b->GetContentTypes(), std::vector<int32_t>{0});
+    EXPECT_EQ(b->GetContentNames(), std::vector<std::string>{"Main"});
+
+    // A text key with a voice-over script records both; a key that cannot be
+    // a file name is recorded in its file-name form.
+    TempDir dir;
+    WriteFile(dir.Path() / "HELLO.snd", "<snd/>");
+    CDataFolderView files(dir.Path().string());
+    SResourceUsage key = LocationUse("G.L1", "Label", kTextKeyFieldFlag);
+    records.AddResource("HELLO", key, files);
+    records.AddResource("a:b", key, files);
+    ASSERT_NE(records.FindResourceInfo("HELLO"), nullptr);
+    EXPECT_EQ(records.FindResourceInfo("HELLO")->GetKind(), kResourceKindLocalizedText);
+    ASSERT_NE(records.FindResourceInfo("HELLO.snd"), nullptr);
+    EXPECT_EQ(std::static_pointer_cast<CSoundResourceInfo>(records.FindResourceInfo("HELLO.snd"))->GetSoundGroup(), 1);
+    EXPECT_EQ(records.FindResourceInfo("a:b"), nullptr);
+    EXPECT_NE(records.FindResourceInfo("a_b"), nullptr);
+
+    // Fonts: lower-cased names, "empty_font_name" for none, texts once each.
+    records.AddFontText("Title", "Hi", key);
+    records.AddFontText("TITLE", "Hi", key);
+    records.AddFontText("", "x", key);
+    const auto title = std::dynamic_pointer_cast<CFontResourceInfo>(records.FindResourceInfo("title"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->GetTexts(), std::set<std::string>{"Hi"});
+    EXPECT_TRUE(title->IsLocalized());
+    EXPECT_NE(records.FindResourceInfo("empty_font_name"), nullptr);
+}
+
+TEST(ResourceRecords, AtlasGroupNames)
+{
+    auto texture = [](int category, const std::vector<SResourceUsage>& uses, bool forceCommon = false)
+    {
+        CTextureResourceInfo record;
+        record.SetAtlasCategory(category);
+        record.SetForceCommonGroup(forceCommon);
+        for (const auto& use : uses)
+            record.AddUsage(use);
+        record.PrepareAtlasGroupName();
+        return record.GetAtlasGroupName();
+    };
+    SResourceUsage hud = LocationUse("HUD", "Bar");
+    hud.nodeClass = "CProject_HUD";
+    SResourceUsage bonus = LocationUse("A.B1", "X");
+    bonus.contentType = 1;
+    SResourceUsage zoom = LocationUse("A.L1.Zoom", "Z");
+    zoom.nodeClass = "CProject_Zoom";
+    zoom.nodeParentIsHierarchy = true;
+    zoom.nodeParentFullName = "A.L1";
+    SResourceUsage ownZoom = zoom;
+    ownZoom.nodeUsesOwnResGroup = true;
+    SResourceUsage hudGroup = LocationUse("X.HUD1", "Y");
+    SResourceUsage hudGroupBonus = hudGroup;
+    hudGroupBonus.contentType = 1;
+
+    EXPECT_EQ(texture(1, {LocationUse("A.L1", "P"), LocationUse("A.L2", "P")}), "1_shared_A");
+    EXPECT_EQ(texture(0, {LocationUse("A.L1", "P"), hud}), "0_game_se");
+    EXPECT_EQ(texture(0, {bonus}), "0_A.B1");
+    EXPECT_EQ(texture(2, {hudGroup, hudGroupBonus}), "2_hud");
+    EXPECT_EQ(texture(2, {hudGroup, hudGroupBonus}, true), "2_common");
+    EXPECT_EQ(texture(0, {zoom}), "0_A.L1");
+    EXPECT_EQ(texture(0, {ownZoom}), "0_A.L1.Zoom");
+    EXPECT_EQ(texture(0, {SResourceUsage()}), "0_common");
+    {
+        LogCapture log;
+        EXPECT_EQ(texture(3, {}), "3_unknowngroup");
+        EXPECT_GE(LineIndex(log, "What group?"), 0);
+    }
+    CTextureResourceInfo record;
+    record.AddUsage(LocationUse("L.Zoom12", "A"));
+    record.AddUsage(LocationUse("L.Zoom1.x", "A"));
+    // "L.Zoom12" begins with "L.Zoom1": characters only, dots not regarded.
+    EXPECT_EQ(record.GetSharedGroupName("none"), "shared_L.Zoom1");
+}
+
+TEST(ResourceRecords, SceneTypeChoiceAndTextureSettings)
+{
+    CTextureResourceInfo record;
+    SResourceUsage a = LocationUse("A.L1", "P");
+    a.sceneType = 1;
+    SResourceUsage b = LocationUse("A.L2", "P");
+    b.sceneType = 0;
+    record.AddUsage(a);
+    record.AddUsage(b);
+    record.ChooseSceneType({0, 1});
+    EXPECT_EQ(record.GetSceneType(), 0);
+    record.ChooseSceneType({5});
+    EXPECT_EQ(record.GetSceneType(), 1);
+
+    record.SetName("a.png");
+    record.SetAtlasCategory(2);
+    record.PrepareAtlasGroupName();
+    const auto atlas = record.MakeAtlasTextureInfo();
+    EXPECT_EQ(atlas->name, "a.png");
+    EXPECT_EQ(atlas->sceneType, 1);
+    EXPECT_EQ(atlas->atlasCategory, 2);
+    EXPECT_EQ(atlas->atlasGroupName, "2_shared_A");
+
+    auto object = std::make_shared<CResourceSettingsObject>("a.png", "CProject_TextureResource");
+    for (const auto& [factor, scale] : std::vector<std::pair<float, float>>{{2.0f, 0.5f}, {0.125f, 8.0f}, {1.005f, 1.0f}})
+    {
+        object->SetFloat("Atlas downscale factor", factor);
+        record.SynchronizeWithSettingsObject(object);
+        EXPECT_EQ(record.GetScale(), scale) << factor;
+    }
+    LogCapture log;
+    record.InitializeSettingsObject(std::make_shared<CResourceSettingsObject>("a.png", "CProject_Resource"));
+    EXPECT_GE(LineIndex(log, "different type than CProject_TextureResource"), 0);
+}
+
+TEST(ResourceRecords, FileNameFormsOfTextKeys)
+{
+    EXPECT_EQ(CLocalizedTextResourceInfo::MakeFileNameForm(std::string(200, 'k')), std::string(150, 'k'));
+    EXPECT_EQ(CLocalizedTextResourceInfo::MakeFileNameForm("a:b"), "a_b");
+    EXPECT_EQ(CLocalizedTextResourceInfo::MakeFileNameForm("abcdefghij"), "");
+    EXPECT_EQ(CLocalizedTextResourceInfo::MakeFileNameForm("\xC3\xA9/x"), "_x");
+}
+
+TEST(TextureNaming, OwnerGroupsAndZoomOwners)
+{
+    EXPECT_EQ(CTextureInformationManager::GetOwnerGroupName("CProject_HUD", "G.HUD"), "hud");
+    EXPECT_EQ(CTextureInformationManager::GetOwnerGroupName("CProject_InGameMenu", "G.Menu"), "hud");
+    EXPECT_EQ(CTextureInformationManager::GetOwnerGroupName("CProject_CutScene", "G.Intro"), "cutscene.G.Intro");
+    EXPECT_EQ(CTextureInformationManager::GetOwnerGroupName("CProject_StrategyGuide", "G.Guide"), "G.Guide");
+    EXPECT_EQ(CTextureInformationManager::GetZoomOwnerName("CProject_Zoom", "ZoomPoE", "G.L1.ZoomPoE", "G.L1"),
+              "G.L1.ZoomPoE");
+    EXPECT_EQ(CTextureInformationManager::GetZoomOwnerName("CProject_Zoom", "Zoom", "G.L1.Zoom", "G.L1"), "G.L1");
+    EXPECT_EQ(CTextureInformationManager::GetZoomOwnerName("CProject_Zoom", "Zoom", "Zoom", ""), "Zoom");
+}
+
+TEST(TextureFolders, FolderStatesAndTheFreshFolderSet)
+{
+    CTextureInformationManager textures;
+    CResourcesSettings settings;
+    settings.CreateRoot("resources", "CProject_ResourcesRoot");
+    textures.SynchronizeTextureHierarchies(settings);
+    const auto folder = settings.GetRoot()->FindChildByName("textures");
+    ASSERT_NE(folder, nullptr);
+    ASSERT_EQ(folder->GetChildren().size(), 3u);
+    for (const auto& child : folder->GetChildren())
+        EXPECT_FALSE(child->HasChildren()) << child->GetName();
+
+    auto unused = folder->FindChildByName("unused");
+    auto direct = unused->CreateChild("a.png", "CProject_TextureResource");
+    auto nested = unused->CreateChild("sub", "CProject_TextureResources")->CreateChild("b.png", "CProject_TextureResource");
+    EXPECT_EQ(CTextureInformationManager::GetFolderState(direct), kResourceUnused);
+    EXPECT_EQ(CTextureInformationManager::GetFolderState(nested), kResourceMissing);
+}
+
+namespace
+{
+struct RecordingBuild final : IResourceBuildContext
+{
+    std::vector<std::string> entries;
+    std::string GetOutputFolder() override { return "out/"; }
+    void AddFile(std::string destination, const std::string& variant, const std::string& file) override
+    {
+        entries.push_back("file " + destination + "|" + variant + "|" + file);
+    }
+    void ReportProblem(const std::string& heading, const std::string& item, int32_t level) override
+    {
+        entries.push_back("problem " + heading + "|" + item + "|" + std::to_string(level));
+    }
+    void ReportInfo(const std::string& heading, const std::string& item) override
+    {
+        entries.push_back("info " + heading + "|" + item);
+    }
+};
+} // namespace
+
+TEST(ResourceRecords, BuildChecksOfTexturesAndFontsAndMissingReports)
+{
+    TempDir dir;
+    // A 2 x 1 RGBA picture of 3780 pixels per metre (96 DPI).
+    const PngBytes png = MakeSimplePng(2, 1, 8, 6, PngBytes(1 + 8, 0),
+                                       {{"pHYs", {0, 0, 0x0E, 0xC4, 0, 0, 0x0E, 0xC4, 1}}});
+    WriteFile(dir.Path() / "a.png", std::string(png.begin(), png.end()));
+    WriteFile(dir.Path() / "bad.png", "not a picture");
+    WriteFile(dir.Path() / "c.jpg", "jpeg");
+    CDataFolderView files(dir.Path().string());
+    CNewResourceInformationManager records;
+    for (const char* name : {"a.png", "bad.png", "c.jpg", "d.dds"})
+        records.AddResource(name, SResourceUsage(), files);
+
+    RecordingBuild build;
+    auto texture = [&](const char* name)
+    { return std::static_pointer_cast<CTextureResourceInfo>(records.FindResourceInfo(name)); };
+    EXPECT_TRUE(texture("a.png")->Validate(build));
+    EXPECT_EQ(texture("a.png")->GetWidth(), 2);
+    EXPECT_EQ(texture("a.png")->GetHeight(), 1);
+    EXPECT_NEAR(texture("a.png")->GetDPI(), 96.0f, 0.05f);
+    EXPECT_FALSE(texture("bad.png")->Validate(build));
+    EXPECT_FALSE(texture("c.jpg")->Validate(build));
+    texture("c.jpg")->SetExcludedFromAtlas(true);
+    EXPECT_TRUE(texture("c.jpg")->Validate(build));
+    texture("c.jpg")->AddToBuild(build, "pics", "hd", files);
+    texture("a.png")->AddToBuild(build, "pics", "hd", files); // packed by the atlas builder instead
+    EXPECT_TRUE(texture("d.dds")->Validate(build));
+    SResourceUsage cursor = LocationUse("G.HUD", "Cursor");
+    cursor.objectIsCursorPreset = true;
+    texture("a.png")->AddUsage(cursor);
+    EXPECT_FALSE(texture("a.png")->Validate(build));
+
+    CExtrasResourceInfo extras;
+    extras.SetName("bonus.wma");
+    extras.ReportMissing(build);
+    CFontResourceInfo font;
+    font.SetName("empty_font_name");
+    EXPECT_FALSE(font.Validate(build));
+    font.AddUsage(LocationUse("G.L1", "Label"));
+    font.AddUsage(LocationUse("G.L1", "Title"));
+    EXPECT_FALSE(font.Validate(build));
+
+    EXPECT_EQ(build.entries,
+              (std::vector<std::string>{
+                  "problem Textures with unsupported format - Probably 64bit PNG|bad.png|0",
+                  "problem JPG not excluded from atlas|c.jpg|0",
+                  "file pics|hd|" + (dir.Path() / "c.jpg").string(),
+                  "problem Cursor texture not excluded from atlas|a.png|0",
+                  "problem Missing exrtas|bonus.wma|0",
+                  "problem Empty font name used|in unknown object|0",
+                  "problem Empty font name used|in object: G.L1.Label|0",
+                  "problem Empty font name used|in object: G.L1.Title|0",
+              }));
+}
+
+TEST(ResourceRecords, MovieTargetFormats)
+{
+    CVideoResourceInfo::SetFrameSizeReader(
+        [](const std::string& path, uint32_t& width, uint32_t& height)
+        {
+            if (path != "intro.webm")
+                return false;
+            width = 1280;
+            height = 720;
+            return true;
+        });
+    SVideoFormatInfo set;
+    set.scale = 0.67f;
+    CVideoResourceInfo movie;
+    const SVideoFormatInfo target = movie.GetTargetFormat(set, "intro.webm");
+    EXPECT_EQ(target.targetWidth, 858);
+    EXPECT_EQ(target.targetHeight, 482);
+    EXPECT_EQ(target.targetBitrate, 1530);
+    EXPECT_FALSE(target.sourceFormat);
+
+    movie.SetScale(0.01f); // clamped with the set's scale of 1 to 0.05
+    set.scale = 1.0f;
+    EXPECT_EQ(movie.GetTargetFormat(set, "intro.webm").targetWidth, 64);
+
+    movie.SetSourceFormat(true);
+    LogCapture log;
+    const SVideoFormatInfo unreadable = movie.GetTargetFormat(set, "other.ogv");
+    EXPECT_TRUE(unreadable.sourceFormat);
+    EXPECT_EQ(unreadable.targetWidth, -1);
+    EXPECT_EQ(unreadable.targetBitrate, -1);
+    EXPECT_GE(LineIndex(log, "Can't decode video frame size in: other.ogv"), 0);
+    CVideoResourceInfo::SetFrameSizeReader(nullptr);
+}
+
+TEST(ResourceRecords, FontInstanceKeys)
+{
+    CFontResourceInfo font;
+    font.SetName("title");
+    std::map<std::string, CFontResourceInfo::SFontDescription> registered = {{"title", {"Fonts/Arial.TTF", 24}}};
+    auto lookup = [&registered](const std::string& name, CFontResourceInfo::SFontDescription& description)
+    {
+        const auto found = registered.find(name);
+        if (found == registered.end())
+            return false;
+        description = found->second;
+        return true;
+    };
+    EXPECT_EQ(font.GetFontInstance(lookup), (std::pair<std::string, int32_t>{"fonts/arial.ttf", 24}));
+    registered = {{"Default", {"Default.ttf", 12}}};
+    LogCapture log;
+    EXPECT_EQ(font.GetFontInstance(lookup), (std::pair<std::string, int32_t>{"default.ttf", 12}));
+    EXPECT_GE(LineIndex(log, "Font descriptor title not found, using Default"), 0);
+    registered.clear();
+    EXPECT_EQ(font.GetFontInstance(lookup), (std::pair<std::string, int32_t>{"font_not_found", 10}));
+    EXPECT_GE(LineIndex(log, "Font descriptor Default not found!"), 0);
+}
