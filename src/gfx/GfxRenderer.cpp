@@ -4,7 +4,10 @@
 #include "values/TextUtils.h" // StringLess
 #include "io/FileSystem.h"
 #include "io/Stream.h"
+#include "kernel/HostInterface.h"
 #include "kernel/Log.h"
+#include "render/IRenderer.h"
+#include "render/d3d9/RendererFactory.h"
 #include "resources/ImageDecoders.h"
 
 #include <algorithm>
@@ -24,6 +27,11 @@ std::atomic<uint32_t> g_renderFlags{0};
 // first bytes is read further, up to a limit.
 constexpr uint32_t kHeaderProbeBytes = 64 * 1024;
 constexpr uint32_t kMaxImageFileBytes = 64 * 1024 * 1024;
+
+// The device's budget for released textures kept for reuse.
+constexpr uint32_t kTextureCacheLimit = 0x3F00000;
+// The main viewport's clear colour: opaque black.
+constexpr color kMainViewportClearColor(0.0f, 0.0f, 0.0f, 1.0f);
 
 // Reads up to count bytes from the start of the stream into bytes.
 bool ReadPrefix(IStreamReader& reader, uint32_t count, std::vector<unsigned char>& bytes)
@@ -127,15 +135,59 @@ CGfxRenderer::~CGfxRenderer() = default;
 
 bool CGfxRenderer::Initialize(const std::weak_ptr<CGfxRenderer>& self, IHost* host, IKelm* core, int type)
 {
-    if (type != RendererType::Null)
-    {
-        TARVO_LOG_ERROR(1, "Renderer type %d is not available; only the null renderer is built", type);
-        return false;
-    }
     m_self = self;
     m_host = host;
     m_core = core;
     m_type = type;
+    m_device = CreateDeviceRenderer(NormalizeRendererType(type));
+    if (!m_device)
+    {
+        TARVO_LOG_ERROR(1, "RenderSystem failed to create!");
+        return false;
+    }
+    if (InitLowLevelRenderer())
+        return true;
+    // The device could not start on this machine: the game runs on the null device.
+    m_device = CreateDeviceRenderer(RendererType::Null);
+    if (!m_device || !InitLowLevelRenderer())
+    {
+        TARVO_LOG_ERROR(1, "RenderSystem failed to init!");
+        return false;
+    }
+    return true;
+}
+
+bool CGfxRenderer::InitLowLevelRenderer()
+{
+    if (!m_device)
+        return false;
+    const OsWinData window(m_host != nullptr ? m_host->GetWindowHandle() : nullptr);
+    if (!m_device->Init(&window, kBackBufferWidth, kBackBufferHeight))
+    {
+        TARVO_LOG_ERROR(1, "RenderSystem failed to init!");
+        m_device.reset();
+        return false;
+    }
+    m_device->SetCacheLimit(kTextureCacheLimit);
+    m_device->SetVSync(m_vsync);
+    return true;
+}
+
+bool CGfxRenderer::Render()
+{
+    if (!m_device)
+        return true;
+    // The least frame: the main viewport over the whole window, cleared.
+    const std::shared_ptr<IRenderTarget> window = m_device->GetDefaultRenderTarget();
+    if (!window)
+        return true;
+    m_device->SetRenderTarget(window);
+    if (!m_device->BeginScene())
+        return true;
+    m_device->SetClearColor(kMainViewportClearColor);
+    m_device->SetViewport(0, 0, window->GetWidth(), window->GetHeight());
+    m_device->Clear(true, true);
+    m_device->EndScene();
     return true;
 }
 
@@ -166,9 +218,15 @@ std::shared_ptr<CGfxImage> CGfxRenderer::GetOrLoadImage(const std::string& name)
     return image;
 }
 
-void CGfxRenderer::FreeUnreferenced(bool /*flushCache*/)
+void CGfxRenderer::FreeUnreferenced(bool flushCache)
 {
-    // The null device has no buffers and no texture cache.
+    // Setting the budget to 0 evicts every cached texture.
+    if (m_device && flushCache)
+    {
+        const uint32_t limit = m_device->GetCacheLimit();
+        m_device->SetCacheLimit(0);
+        m_device->SetCacheLimit(limit);
+    }
 }
 
 void CGfxRenderer::SetRenderFlags(uint32_t mask, bool set)
@@ -188,6 +246,13 @@ void CGfxRenderer::Finalize()
 {
     TARVO_LOG_INFO(1, "Destroying Renderer internals...");
     m_images.reset();
+    TARVO_LOG_INFO(1, "Shutting down RenderSystem...");
+    if (m_device)
+        m_device->Shutdown();
+    TARVO_LOG_INFO(1, "...OK");
+    TARVO_LOG_INFO(1, "Destroying RenderSystem...");
+    m_device.reset();
+    TARVO_LOG_INFO(1, "...OK");
     m_self.reset();
 }
 

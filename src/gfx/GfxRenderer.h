@@ -3,10 +3,14 @@
 // (IGfxRenderer), the images it knows by name (IGfxImage) and the 2D image
 // drawable (IGfxImage2D).
 //
-// This version runs on the null device only: it draws nothing, but it knows
-// the pixel size of every image it is asked for, read from the image file's
-// header through the engine's file system. Device renderers, scenes, the other
-// drawables and frame rendering join it later behind the same interfaces.
+// The front end chooses its device renderer by the renderer type number
+// (render/d3d9/RendererFactory.h): the Direct3D 9 device on the game window
+// for the Direct3D types, the null device for "Null" and the types that map
+// to it; when the Direct3D 9 device cannot start, the null device takes over.
+// Each frame clears the game window to the main viewport's colour and
+// presents it. Images are known by their pixel size, read from the image
+// file's header through the engine's file system; scenes, the other drawables
+// and drawing them join later behind the same interfaces.
 //
 // Main thread only, except the process-wide render flag mask, which any thread
 // may read.
@@ -18,6 +22,7 @@ namespace Tarvo
 {
 class IHost;
 class IKelm;
+class IRenderer;
 
 // Renderer type numbers, as the engine core derives them from the setting
 // "RendererType" ("Null", "Direct3D9", "OpenGL", ...).
@@ -77,14 +82,15 @@ class IGfxRenderer
 public:
     virtual ~IGfxRenderer();
     // Frees vertex and index buffers that nothing references; with flushCache
-    // the device's texture cache is emptied too. Nothing to free on the null device.
+    // the device's texture cache is emptied too.
     virtual void FreeUnreferenced(bool flushCache) = 0;
     // Sets (set true) or clears the bits of mask in the process-wide render flag
     // mask, which every renderer shares and which starts at zero.
     virtual void SetRenderFlags(uint32_t mask, bool set) = 0;
     virtual uint32_t GetRenderFlags() = 0;
     // Destroys the renderer's internals (logs "Destroying Renderer internals..."):
-    // every image it knows is forgotten. The renderer must not be used afterwards.
+    // every image it knows is forgotten, the device renderer is shut down and
+    // dropped. The renderer must not be used afterwards.
     virtual void Finalize() = 0;
     // The loaded image of that name (ASCII case ignored), or empty when none
     // was loaded (images are loaded by the 2D image drawables).
@@ -93,6 +99,10 @@ public:
     virtual std::shared_ptr<IGfxImage2D> CreateImage2D() = 0;
     // The renderer type number the renderer runs with (RendererType).
     virtual int GetType() = 0;
+    // Draws one frame into the game window: the window cleared to the main
+    // viewport's colour (opaque black) and presented. Nothing without a device.
+    // Always true.
+    virtual bool Render() = 0;
 };
 
 class CGfxImage;
@@ -107,10 +117,17 @@ public:
     CGfxRenderer& operator=(const CGfxRenderer&) = delete;
 
     // Keeps the self pointer, the host and the core (neither owned) and starts
-    // the device of the type. Only RendererType::Null is available: any other
-    // type logs the error "Renderer type %d is not available; only the null
-    // renderer is built" and fails.
+    // the device renderer of the type on the host's window, at the back-buffer
+    // size. No device made: logs "RenderSystem failed to create!" and fails.
+    // A device that does not initialise is replaced by the null device (the
+    // type is kept); when that fails too, logs "RenderSystem failed to init!"
+    // and fails.
     bool Initialize(const std::weak_ptr<CGfxRenderer>& self, IHost* host, IKelm* core, int type);
+    // Initialises the current device renderer for the host's window; on
+    // failure logs "RenderSystem failed to init!" and drops the device.
+    bool InitLowLevelRenderer();
+    // The device renderer; empty while there is none.
+    std::shared_ptr<IRenderer> GetDeviceRenderer() const { return m_device; }
 
     // The image of that name: the loaded one, or a new one whose size is read
     // from the file's header through the engine core's file system (then kept).
@@ -127,6 +144,11 @@ public:
     std::shared_ptr<IGfxImage> FindImage(const std::string& name) override;
     std::shared_ptr<IGfxImage2D> CreateImage2D() override;
     int GetType() override { return m_type; }
+    bool Render() override;
+
+    // The size the game renders at, given to the device.
+    static constexpr int kBackBufferWidth = 1024;
+    static constexpr int kBackBufferHeight = 768;
 
 private:
     struct SImages;
@@ -135,6 +157,8 @@ private:
     IHost* m_host = nullptr;
     IKelm* m_core = nullptr;
     int m_type = RendererType::Null;
+    std::shared_ptr<IRenderer> m_device;
+    bool m_vsync = true;
     std::unique_ptr<SImages> m_images;
 };
 

@@ -1,10 +1,11 @@
-// The renderer front end on the null device: which renderer types start, the
+// The renderer front end on the null device: which device each renderer type gets, the
 // shared render flag mask, and image sizes read from files of a temporary
 // data folder through the engine's file system.
 #include "core/Kelm.h"
 #include "gfx/GfxRenderer.h"
 #include "io/Config.h"
 #include "io/FileSystemImpl.h"
+#include "render/IRenderer.h"
 #include "support/FileSystem.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
@@ -85,21 +86,32 @@ protected:
 };
 } // namespace
 
-TEST(GfxRendererTest, OnlyTheNullRendererStarts)
+// Without a window no Direct3D 9 device can start: the Direct3D types fall
+// back to the null device (keeping their type number), the others run on it
+// directly, silently.
+TEST(GfxRendererTest, TheDeviceFollowsTheTypeAndFallsBackToTheNullDevice)
 {
-    auto renderer = CreateGfxRenderer(nullptr, nullptr, RendererType::Null);
-    ASSERT_NE(renderer, nullptr);
-    EXPECT_EQ(renderer->GetType(), -1);
-    EXPECT_NE(renderer->CreateImage2D(), nullptr);
-
-    for (int type : {0, 1, 2, 3, 4, 5, 6, 7, 8, -2})
+    const struct
     {
-        SCOPED_TRACE(type);
+        int type;
+        bool tried;
+    } cases[] = {{-1, false}, {1, false}, {5, false}, {0, true}, {2, true}, {3, true},
+                 {4, true},   {6, true},  {7, true},  {8, true}, {-2, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.type);
         Tarvo::Test::LogCapture log;
-        EXPECT_EQ(CreateGfxRenderer(nullptr, nullptr, type), nullptr);
-        EXPECT_EQ(log.Count("Renderer type " + std::to_string(type) +
-                            " is not available; only the null renderer is built"),
-                  1u);
+        auto renderer = CreateGfxRenderer(nullptr, nullptr, c.type);
+        ASSERT_NE(renderer, nullptr);
+        EXPECT_EQ(renderer->GetType(), c.type);
+        const auto front = std::static_pointer_cast<CGfxRenderer>(renderer);
+        ASSERT_NE(front->GetDeviceRenderer(), nullptr);
+        EXPECT_EQ(front->GetDeviceRenderer()->GetRendererType(), -1);
+        EXPECT_EQ(log.Count("RenderSystem failed to init!"), c.tried ? 1u : 0u);
+        EXPECT_EQ(log.Count("Null renderer initialized"), 1u);
+        EXPECT_TRUE(renderer->Render());
+        renderer->Finalize();
+        EXPECT_EQ(front->GetDeviceRenderer(), nullptr);
     }
 }
 
