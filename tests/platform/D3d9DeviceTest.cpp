@@ -3,6 +3,7 @@
 // compared with hand-computed values or the fixed-function reference.
 #include "platform/d3d9/D3d9.h"
 #include "platform/d3d9/D3d9TestControl.h"
+#include "platform/d3d9/DxtDecode.h"
 
 #include "support/FixedFunctionReference.h"
 #include "support/VirtualDisplay.h"
@@ -248,6 +249,8 @@ protected:
             ASSERT_EQ(dev->SetTextureStageState(s, D3DTSS_TEXCOORDINDEX, 0), D3D_OK);
             ASSERT_EQ(dev->SetSamplerState(s, D3DSAMP_MINFILTER, D3DTEXF_LINEAR), D3D_OK);
             ASSERT_EQ(dev->SetSamplerState(s, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR), D3D_OK);
+            ASSERT_EQ(dev->SetSamplerState(s, D3DSAMP_ADDRESSU, D3DTADDRESS_WRAP), D3D_OK);
+            ASSERT_EQ(dev->SetSamplerState(s, D3DSAMP_ADDRESSV, D3DTADDRESS_WRAP), D3D_OK);
         }
         ASSERT_EQ(dev->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE), D3D_OK);
         ASSERT_EQ(dev->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE), D3D_OK);
@@ -454,6 +457,69 @@ TEST_F(D3d9Device, TextureDrawnAtIntegerCoordinatesWithTheHalfPixelOffsetIsTexel
     ExpectNear(At(px, 24, 33), {0, 0, 0, 255}, 0, "right of the quad");
     ExpectNear(At(px, 20, 29), {0, 0, 0, 255}, 0, "above the quad");
     ExpectNear(At(px, 23, 34), {0, 0, 0, 255}, 0, "below the quad");
+}
+
+TEST_F(D3d9Device, LineListsLightTheRowOfTheirPixelCentres)
+{
+    ASSERT_EQ(dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0), D3D_OK);
+    // From the centre of pixel (10, 20) to the centre of pixel (30, 20).
+    DrawTriangles({{10.5f, 20.5f, 0, 0xFFFFFFFF, 0, 0, 0, 0}, {30.5f, 20.5f, 0, 0xFFFFFFFF, 0, 0, 0, 0}},
+                  D3DPT_LINELIST);
+    const std::vector<uint32_t> px = ReadBackBuffer();
+    for (UINT x = 11; x < 29; ++x)
+        ExpectNear(At(px, x, 20), {255, 255, 255, 255}, 0, "on the line at " + std::to_string(x));
+    ExpectNear(At(px, 20, 19), {0, 0, 0, 255}, 0, "above the line");
+    ExpectNear(At(px, 20, 21), {0, 0, 0, 255}, 0, "below the line");
+}
+
+TEST_F(D3d9Device, CoordinateSetsAndAddressModesChooseTheTexel)
+{
+    // Two texels: red on the left, green on the right; point sampling.
+    Ref<IDirect3DTexture9> texture;
+    MakeTexture(2, 1, {0xFFFF0000u, 0xFF00FF00u}, &texture);
+    ASSERT_EQ(dev->SetTexture(0, texture), D3D_OK);
+    ASSERT_EQ(dev->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT), D3D_OK);
+    ASSERT_EQ(dev->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT), D3D_OK);
+    const struct
+    {
+        const char* what;
+        DWORD coordinateSet;
+        DWORD address;
+        float u0, u1; // set 0, set 1 at the sampled pixel
+        Rgba8 expected;
+    } cases[] = {
+        {"set 0 reads the left texel", 0, D3DTADDRESS_CLAMP, 0.25f, 0.75f, {255, 0, 0, 255}},
+        {"set 1 reads the right texel", 1, D3DTADDRESS_CLAMP, 0.25f, 0.75f, {0, 255, 0, 255}},
+        {"wrap repeats: 1.25 is the left texel", 0, D3DTADDRESS_WRAP, 1.25f, 0.0f, {255, 0, 0, 255}},
+        {"clamp holds the edge: 1.25 is the right texel",
+         0,
+         D3DTADDRESS_CLAMP,
+         1.25f,
+         0.0f,
+         {0, 255, 0, 255}},
+    };
+    ASSERT_EQ(dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0), D3D_OK);
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        const auto& c = cases[i];
+        ASSERT_EQ(dev->SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, c.coordinateSet), D3D_OK);
+        ASSERT_EQ(dev->SetSamplerState(0, D3DSAMP_ADDRESSU, c.address), D3D_OK);
+        ASSERT_EQ(dev->SetSamplerState(0, D3DSAMP_ADDRESSV, c.address), D3D_OK);
+        // Every vertex carries the same coordinates: the whole quad samples one place.
+        const float x = static_cast<float>(i * 8);
+        const Vertex a{x, 0, 0, 0xFFFFFFFF, c.u0, 0.5f, c.u1, 0.5f};
+        Vertex b = a;
+        b.x += 8;
+        Vertex d = a;
+        d.y += 8;
+        Vertex e = b;
+        e.y += 8;
+        DrawTriangles({a, b, d, b, e, d});
+    }
+    ASSERT_EQ(dev->SetTexture(0, nullptr), D3D_OK);
+    const std::vector<uint32_t> px = ReadBackBuffer();
+    for (size_t i = 0; i < std::size(cases); ++i)
+        ExpectNear(At(px, static_cast<UINT>(i * 8 + 4), 4), cases[i].expected, 0, cases[i].what);
 }
 
 namespace
@@ -761,6 +827,21 @@ TEST_F(D3d9Device, RenderTextureIsSampledWithoutAFlip)
                    "sampled row " + std::to_string(y));
 }
 
+TEST_F(D3d9Device, ARenderTextureNeverDrawnIsMagentaWhereverItIsSampled)
+{
+    ASSERT_EQ(dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0), D3D_OK);
+    Ref<IDirect3DTexture9> target;
+    ASSERT_EQ(dev->CreateTexture(4, 4, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT, &target,
+                                 nullptr),
+              D3D_OK);
+    ASSERT_EQ(dev->SetTexture(0, target), D3D_OK);
+    DrawQuad(10, 10, 4, 4, 0xFFFFFFFF);
+    ASSERT_EQ(dev->SetTexture(0, nullptr), D3D_OK);
+    const std::vector<uint32_t> px = ReadBackBuffer();
+    ExpectNear(At(px, 11, 11), {255, 0, 255, 255}, 0, "the quad on the back buffer");
+    ExpectNear(At(px, 20, 20), {0, 0, 0, 255}, 0, "the rest of the back buffer");
+}
+
 TEST_F(D3d9Device, IndexedDrawsReadFromTheBaseVertex)
 {
     ASSERT_EQ(dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0), D3D_OK);
@@ -875,42 +956,71 @@ TEST_F(D3d9Device, ResourcesMadeAndReleasedOnAnotherThreadDrawOnTheRenderThread)
 
 TEST_F(D3d9Device, CompressedTexturesDrawTheSameThroughOpenGlAndTheCpuDecoder)
 {
-    // One DXT1 block per 4x4 quarter: four colours from red to blue by index.
-    const uint8_t block[8] = {0x00, 0xF8, 0x1F, 0x00, 0xE4, 0xE4, 0xE4, 0xE4};
-    Ref<IDirect3DTexture9> texture;
-    ASSERT_EQ(dev->CreateTexture(8, 8, 1, 0, D3DFMT_DXT1, D3DPOOL_MANAGED, &texture, nullptr), D3D_OK);
-    D3DLOCKED_RECT locked{};
-    ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
-    EXPECT_EQ(locked.Pitch, 16) << "a row of two 8-byte blocks";
-    for (int row = 0; row < 2; ++row)
-        for (int b = 0; b < 2; ++b)
-            std::memcpy(static_cast<uint8_t*>(locked.pBits) + row * locked.Pitch + b * 8, block, 8);
-    ASSERT_EQ(texture->UnlockRect(0), D3D_OK);
+    // One block per format, with colour and alpha varying over the block:
+    // colour 0 red, colour 1 blue, indices 0..3 across each row.
+    const uint8_t colours[8] = {0x00, 0xF8, 0x1F, 0x00, 0xE4, 0xE4, 0xE4, 0xE4};
+    uint8_t dxt3[16] = {0xF0, 0x18, 0x7F, 0xA5, 0x33, 0xCC, 0x0F, 0xF0};
+    uint8_t dxt5[16] = {250, 20, 0x88, 0xC6, 0xFA, 0x05, 0x39, 0x77};
+    std::copy(colours, colours + 8, dxt3 + 8);
+    std::copy(colours, colours + 8, dxt5 + 8);
+    const struct
+    {
+        D3DFORMAT format;
+        DxtKind kind;
+        const uint8_t* block;
+    } formats[] = {{D3DFMT_DXT1, DxtKind::Dxt1, colours},
+                   {D3DFMT_DXT3, DxtKind::Dxt3, dxt3},
+                   {D3DFMT_DXT2, DxtKind::Dxt3, dxt3},
+                   {D3DFMT_DXT5, DxtKind::Dxt5, dxt5}};
     ASSERT_EQ(dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0), D3D_OK);
-    ASSERT_EQ(dev->SetTexture(0, texture), D3D_OK);
+    ASSERT_EQ(dev->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE), D3D_OK);
+    ASSERT_EQ(dev->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA), D3D_OK);
+    ASSERT_EQ(dev->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA), D3D_OK);
     ASSERT_EQ(dev->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT), D3D_OK);
     ASSERT_EQ(dev->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT), D3D_OK);
-    DrawQuad(0, 0, 8, 8, 0xFFFFFFFF);
-    // The same texture again through the CPU decoder (a fresh upload).
-    TestControl::SetForceCpuDxtDecode(true);
-    Ref<IDirect3DTexture9> decoded;
-    ASSERT_EQ(dev->CreateTexture(8, 8, 1, 0, D3DFMT_DXT1, D3DPOOL_MANAGED, &decoded, nullptr), D3D_OK);
-    ASSERT_EQ(decoded->LockRect(0, &locked, nullptr, 0), D3D_OK);
-    for (int row = 0; row < 2; ++row)
-        for (int b = 0; b < 2; ++b)
-            std::memcpy(static_cast<uint8_t*>(locked.pBits) + row * locked.Pitch + b * 8, block, 8);
-    ASSERT_EQ(decoded->UnlockRect(0), D3D_OK);
-    ASSERT_EQ(dev->SetTexture(0, decoded), D3D_OK);
-    DrawQuad(16, 0, 8, 8, 0xFFFFFFFF);
+    for (size_t f = 0; f < std::size(formats); ++f)
+    {
+        for (int cpu = 0; cpu < 2; ++cpu)
+        {
+            // A fresh texture per path: the switch applies at upload.
+            TestControl::SetForceCpuDxtDecode(cpu == 1);
+            Ref<IDirect3DTexture9> texture;
+            ASSERT_EQ(dev->CreateTexture(8, 4, 1, 0, formats[f].format, D3DPOOL_MANAGED, &texture, nullptr),
+                      D3D_OK);
+            D3DLOCKED_RECT locked{};
+            ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
+            const size_t blockBytes = DxtBlockBytes(formats[f].kind);
+            EXPECT_EQ(locked.Pitch, static_cast<INT>(2 * blockBytes)) << "a row of two blocks";
+            for (int b = 0; b < 2; ++b)
+                std::memcpy(static_cast<uint8_t*>(locked.pBits) + b * blockBytes, formats[f].block,
+                            blockBytes);
+            ASSERT_EQ(texture->UnlockRect(0), D3D_OK);
+            ASSERT_EQ(dev->SetTexture(0, texture), D3D_OK);
+            DrawQuad(static_cast<float>(f * 16), static_cast<float>(cpu * 8), 8, 4, 0xFFFFFFFF);
+        }
+    }
     ASSERT_EQ(dev->SetTexture(0, nullptr), D3D_OK);
+    EXPECT_GT(TestControl::GetCounters().compressedUploads, 0u) << "Mesa offers S3TC";
 
     const std::vector<uint32_t> px = ReadBackBuffer();
-    // Columns by index 0 (red), 1 (blue), 2 (2/3 red), 3 (1/3 red).
-    const Rgba8 expected[4] = {{255, 0, 0, 255}, {0, 0, 255, 255}, {170, 0, 85, 255}, {85, 0, 170, 255}};
-    for (UINT x = 0; x < 8; ++x)
+    for (size_t f = 0; f < std::size(formats); ++f)
     {
-        ExpectNear(At(px, x, 1), expected[x % 4], 2, "OpenGL column " + std::to_string(x));
-        ExpectNear(At(px, 16 + x, 5), expected[x % 4], 2, "decoded column " + std::to_string(x));
+        uint8_t texels[64];
+        DecodeDxtBlock(formats[f].kind, formats[f].block, texels);
+        for (int cpu = 0; cpu < 2; ++cpu)
+            for (UINT t = 0; t < 16; ++t)
+            {
+                const uint8_t* bgra = texels + t * 4;
+                const Rgba8 source{bgra[2], bgra[1], bgra[0], bgra[3]};
+                const RgbaF over =
+                    Tarvo::Test::BlendPixel(Tarvo::Test::ToFloat(source), {0, 0, 0, 1}, BlendFactor::SrcAlpha,
+                                            BlendFactor::InvSrcAlpha, BlendOp::Add);
+                const UINT x = static_cast<UINT>(f * 16) + 4 + t % 4; // the second block
+                const UINT y = static_cast<UINT>(cpu * 8) + t / 4;
+                ExpectNear(At(px, x, y), Tarvo::Test::ToBytes(over), 2,
+                           std::string(cpu ? "decoded " : "OpenGL ") + "format " + std::to_string(f) +
+                               " texel " + std::to_string(t));
+            }
     }
 }
 
@@ -1210,6 +1320,47 @@ TEST_F(D3d9Device, PresentShowsTheBackBufferUprightStretchedOverTheWindow)
     pp = Parameters(Side, Side);
     ASSERT_EQ(dev->Reset(&pp), D3D_OK);
     ASSERT_EQ(dev->BeginScene(), D3D_OK);
+}
+
+TEST_F(D3d9Device, DeviceCreationFailuresAreReportedAndASecondDeviceLeavesTheFirstIntact)
+{
+    D3DPRESENT_PARAMETERS pp = Parameters(32, 32);
+    IDirect3DDevice9* device = nullptr;
+    pp.hDeviceWindow = nullptr;
+    EXPECT_EQ(s_d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, 0, &pp, &device), D3DERR_INVALIDCALL);
+    SDL_Window* plain = SDL_CreateWindow("plain", 0, 0, 32, 32, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(s_d3d->CreateDevice(0, D3DDEVTYPE_HAL, plain, 0, &pp, &device), D3DERR_NOTAVAILABLE)
+        << "a window made without OpenGL";
+    SDL_DestroyWindow(plain);
+    SDL_Window* second = SDL_CreateWindow("second", 0, 0, 32, 32, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    ASSERT_NE(second, nullptr);
+    pp.EnableAutoDepthStencil = TRUE;
+    EXPECT_EQ(s_d3d->CreateDevice(0, D3DDEVTYPE_HAL, second, 0, &pp, &device), D3DERR_INVALIDCALL)
+        << "no depth buffers";
+    pp.EnableAutoDepthStencil = FALSE;
+    EXPECT_EQ(s_d3d->CreateDevice(7, D3DDEVTYPE_HAL, second, 0, &pp, &device), D3DERR_INVALIDCALL)
+        << "no such adapter";
+    TestControl::FailNextDeviceCreations(1);
+    EXPECT_EQ(s_d3d->CreateDevice(0, D3DDEVTYPE_HAL, second, 0, &pp, &device), D3DERR_NOTAVAILABLE);
+    EXPECT_EQ(device, nullptr);
+    ASSERT_EQ(
+        s_d3d->CreateDevice(0, D3DDEVTYPE_REF, second, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &device),
+        D3D_OK);
+    EXPECT_EQ(TestControl::GetCounters().liveDevices, 2);
+    ASSERT_EQ(device->BeginScene(), D3D_OK);
+    ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF00FF00, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(device->EndScene(), D3D_OK);
+    EXPECT_EQ(device->Release(), 0u);
+    SDL_DestroyWindow(second);
+    EXPECT_EQ(TestControl::GetCounters().liveDevices, 1);
+
+    // The first device draws on as before.
+    ASSERT_EQ(dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF123456, 1.0f, 0), D3D_OK);
+    DrawQuad(0, 0, 4, 4, 0xFFFF0000);
+    const std::vector<uint32_t> px = ReadBackBuffer();
+    ExpectNear(At(px, 1, 1), {255, 0, 0, 255}, 0, "drawn after the second device went");
+    ExpectNear(At(px, 10, 10), {0x12, 0x34, 0x56, 255}, 0, "cleared after the second device went");
 }
 
 TEST(D3d9Modules, OnlyTheDirect3DModuleIsBuiltIn)

@@ -382,3 +382,39 @@ TEST_F(D3d9RendererTest, ReadPixelsRefusesAShortBuffer)
     EXPECT_EQ(pixels[0], 0x5A);
     EXPECT_TRUE(target->ReadPixels(pixels.data(), uint32_t(pixels.size())));
 }
+
+// Another window gets a swap chain of its own, sized by the window; a scene on
+// it draws there and presents into it.
+TEST_F(D3d9RendererTest, AnotherWindowIsATargetOfItsOwn)
+{
+    ASSERT_TRUE(Start()) << D3d9TestWindow::Error();
+    SDL_Window* other = SDL_CreateWindow("second", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 64, 48,
+                                         SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+    ASSERT_NE(other, nullptr) << SDL_GetError();
+    {
+        const OsWinData description(other);
+        const std::shared_ptr<IRenderTarget> target = m_renderer->CreateRenderWindow(&description);
+        ASSERT_NE(target, nullptr);
+        EXPECT_EQ(target->GetType(), ResourceType::RenderWindow);
+        EXPECT_EQ(target->GetWidth(), 64);
+        EXPECT_EQ(target->GetHeight(), 48);
+        EXPECT_EQ(target->GetTexture(), nullptr);
+
+        m_renderer->SetRenderTarget(target);
+        ASSERT_TRUE(m_renderer->BeginScene());
+        m_renderer->SetViewport(0, 0, 64, 48);
+        m_renderer->SetClearColor(color(0.0f, 1.0f, 0.0f, 1.0f));
+        m_renderer->Clear(true, false);
+        const std::vector<uint8_t> pixels = ReadBack(*target);
+        const std::vector<uint8_t> window = ReadBack(*m_renderer->GetDefaultRenderTarget());
+        EXPECT_TRUE(m_renderer->EndScene());
+        ASSERT_EQ(pixels.size(), size_t(64 * 48 * 4));
+        EXPECT_EQ(PixelAt(pixels, 64, 63, 47), 0x00FF00u);
+        ASSERT_FALSE(window.empty());
+        EXPECT_NE(PixelAt(window, D3d9TestWindow::kWidth, 5, 5), 0x00FF00u) << "the pass went to the game window";
+        m_renderer->SetRenderTarget(nullptr);
+        ASSERT_TRUE(m_renderer->BeginScene());
+        EXPECT_TRUE(m_renderer->EndScene());
+    }
+    SDL_DestroyWindow(other);
+}

@@ -1142,8 +1142,6 @@ HRESULT Device::Draw(D3DPRIMITIVETYPE type, UINT count, bool indexed, INT baseVe
 
     m_core->MakeCurrent();
     m_core->FlushDeletions();
-    if (!BindTarget())
-        return D3DERR_INVALIDCALL;
     const bool lighting = m_renderStates[D3DRS_LIGHTING] != FALSE;
     const ProgramKey key =
         MakeProgramKey(m_stageStates, lighting, m_renderStates[D3DRS_ALPHATESTENABLE] != FALSE,
@@ -1174,6 +1172,9 @@ HRESULT Device::Draw(D3DPRIMITIVETYPE type, UINT count, bool indexed, INT baseVe
         ApplySamplers(s);
         glBindSampler(static_cast<GLuint>(s), m_samplers[s]);
     }
+    // After the textures: making a render texture's objects binds its framebuffer.
+    if (!BindTarget())
+        return D3DERR_INVALIDCALL;
 
     if (m_renderStates[D3DRS_ALPHABLENDENABLE] != FALSE)
     {

@@ -203,6 +203,7 @@ public:
     DWORD Usage() const { return m_usage; }
 
 private:
+    HRESULT AllocateLevels(UINT width, UINT height, UINT levels);
     void Upload();
 
     std::shared_ptr<Core> m_core;

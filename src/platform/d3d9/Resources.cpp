@@ -186,8 +186,6 @@ Texture::Texture(std::shared_ptr<Core> core, D3DFORMAT format, D3DPOOL pool, DWO
 {
     if (IsRenderTarget())
         CountOnReset(&m_core->defaultPoolRefs);
-    Guard lock(m_core->mutex);
-    m_core->Register(this);
     ++Control::Get().liveTextures;
 }
 
@@ -202,6 +200,18 @@ Texture::~Texture()
 }
 
 HRESULT Texture::Allocate(UINT width, UINT height, UINT levels)
+{
+    const HRESULT hr = AllocateLevels(width, height, levels);
+    if (SUCCEEDED(hr))
+    {
+        // From now on a Reset may drop its OpenGL objects.
+        Guard lock(m_core->mutex);
+        m_core->Register(this);
+    }
+    return hr;
+}
+
+HRESULT Texture::AllocateLevels(UINT width, UINT height, UINT levels)
 {
     m_width = width;
     m_height = height;
