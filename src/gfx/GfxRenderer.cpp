@@ -863,6 +863,14 @@ bool CGfxRenderer::Render()
 
     PrepareDebugOutput();
 
+    // The game window is drawn every frame: without a pass of its own it gets
+    // one of the debug scene through the main viewport (cleared to its colour).
+    const bool windowHasPass = std::any_of(m_passes.begin(), m_passes.end(), [&](const SGfxRenderPass& pass) {
+        return pass.target == std::static_pointer_cast<CGfxRenderTarget>(m_defaultWindow);
+    });
+    if (!windowHasPass && m_defaultWindow && m_debugScene)
+        RenderToTarget(m_defaultWindow, m_mainViewport, m_debugScene);
+
     // Preparation: every distinct 2D scene of the passes, then the debug scene.
     CGfxRenderQueue prepare(m_cutOff);
     std::vector<CGfxScene2D*> seen;

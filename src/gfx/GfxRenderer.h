@@ -18,7 +18,8 @@
 // each queued render texture and then the default window (per pass: viewport,
 // clear, orthographic projection over the viewport's pixels, drawables in
 // ascending draw-key order, then the overlay queue), presents, and forgets the
-// passes. The statistics a frame leaves in the device (draw calls, textures
+// passes. The game window is drawn every frame: without a pass of its own it
+// gets one of the debug scene through the main viewport. The statistics a frame leaves in the device (draw calls, textures
 // used and their bytes) are the same on every device.
 //
 // Drawable interfaces (IGfxImage2D, IGfxText2D, ...) come with the drawables'
