@@ -425,6 +425,8 @@ public:
     };
     const std::vector<SDebugLine>& GetDebugLines() const { return m_debugLines; }
     uint32_t GetDebugTextsUsed() const { return m_debugTextsUsed; }
+    // The texts of the entries in use.
+    std::vector<std::string> GetDebugTexts() const;
     // The frame-time ring (microseconds per frame) and its write index.
     const std::vector<float>& GetFrameTimes() const { return m_frameTimes; }
     uint32_t GetFrameTimeIndex() const { return m_frameTimeIndex; }
@@ -437,6 +439,8 @@ private:
     void FreeResources();
     void ReloadResources();
     void PrepareDebugOutput();
+    // The statistics overlay: 19 texts at the right of the current target.
+    void AddStatisticsTexts();
     void StoreFrameTime();
 
     std::weak_ptr<CGfxRenderer> m_self;

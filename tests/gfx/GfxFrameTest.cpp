@@ -242,6 +242,34 @@ TEST_F(FrontEndTest, DebugTextsAreLimitedPerFrameAndTheCountersRestart)
     EXPECT_EQ(renderer.GetDebugTextsUsed(), 1u);
 }
 
+TEST_F(FrontEndTest, TheStatisticsOverlayTakesNineteenOfTheNextFramesTexts)
+{
+    Write("tile.png", SolidPng(32, 32));
+    CGfxRenderer& renderer = Start();
+    const bool was = renderer.HasRenderFlags(RenderFlags::Statistics);
+    renderer.AddRenderFlags(RenderFlags::Statistics);
+    std::vector<TestQuad*> drawn;
+    auto scene = renderer.CreateScene2D();
+    auto quad = Quad(&drawn, 7, 1, "tile.png");
+    scene->AddObject(quad);
+    renderer.RenderToTarget(nullptr, nullptr, scene);
+    renderer.Render(); // this frame used one 4 KiB texture
+    renderer.Render(); // the overlay shows the figures of the frame before
+    const std::vector<std::string> texts = renderer.GetDebugTexts();
+    ASSERT_EQ(texts.size(), 19u);
+    EXPECT_EQ(texts[0], "Renderer : ");
+    EXPECT_EQ(texts[1], "Texture usage stats :");
+    EXPECT_EQ(texts[2], "Memory : 4 KB");
+    EXPECT_EQ(texts[3], "Count  : 1");
+    EXPECT_EQ(texts[7], "Vertex buffer usage stats :");
+    EXPECT_EQ(texts[11], "Memory : " + std::to_string(Device().GetStats().liveVertexBufferBytes >> 10) + " KB");
+    EXPECT_EQ(texts[18], "Count  : " + std::to_string(Device().GetStats().liveIndexBuffers));
+    for (int i = 0; i < 70; ++i)
+        renderer.AddDebugTextDefault("more", color(1, 1, 1, 1));
+    EXPECT_EQ(renderer.GetDebugTextsUsed(), 80u); // 61 fitted beside the 19
+    renderer.SetRenderFlags(RenderFlags::Statistics, was);
+}
+
 TEST_F(FrontEndTest, FrameTimesFillTheRingAndEndSceneTimeIsTaken)
 {
     CGfxRenderer& renderer = Start();
