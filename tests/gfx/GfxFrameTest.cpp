@@ -270,6 +270,25 @@ TEST_F(FrontEndTest, TheStatisticsOverlayTakesNineteenOfTheNextFramesTexts)
     renderer.SetRenderFlags(RenderFlags::Statistics, was);
 }
 
+TEST_F(FrontEndTest, TheLayerDarkeningViewDarkensTheMainQueueOnly)
+{
+    CGfxRenderer& renderer = Start();
+    const bool was = renderer.HasRenderFlags(RenderFlags::LayerDarkening);
+    renderer.AddRenderFlags(RenderFlags::LayerDarkening);
+    auto scene = renderer.CreateScene2D();
+    auto game = Quad(nullptr, 7, 1);
+    auto debug = Quad(nullptr, 15, 1);
+    scene->AddObject(game);
+    renderer.GetDebugScene()->AddObject(debug);
+    renderer.RenderToTarget(nullptr, nullptr, scene);
+    renderer.Render();
+    EXPECT_EQ(game->drawsDarkened, 1);
+    EXPECT_EQ(debug->draws, 1);
+    EXPECT_EQ(debug->drawsDarkened, 0);
+    EXPECT_FALSE(Device().IsLayerDarkeningEnabled());
+    renderer.SetRenderFlags(RenderFlags::LayerDarkening, was);
+}
+
 TEST_F(FrontEndTest, FrameTimesFillTheRingAndEndSceneTimeIsTaken)
 {
     CGfxRenderer& renderer = Start();

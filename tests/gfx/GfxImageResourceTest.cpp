@@ -4,6 +4,7 @@
 // pixels; atlas entries; texture coordinates.
 #include "GfxTestSupport.h"
 #include "gfx/GfxRenderTarget.h"
+#include "render/GfxFileSystem.h"
 #include "support/LogCapture.h"
 
 using namespace Tarvo;
@@ -185,6 +186,42 @@ TEST_F(ImageResourceTest, AtlasImagesOpenNoFileAndMapTheirRectangle)
     float l, t, r, b;
     user->GetUVRect(l, t, r, b); // the atlas rectangle stays
     EXPECT_EQ(std::vector<float>({l, t, r, b}), std::vector<float>({0.25f, 0.5f, 0.75f, 1.0f}));
+}
+
+TEST_F(ImageResourceTest, ContainerHeadersAreProbedInOrderBeforeThePlainImage)
+{
+    std::vector<std::string> asked;
+    const auto probe = [&](const char* kind, int size) {
+        return [&asked, kind, size](const std::shared_ptr<CGfxStream>& stream, int* width, int* height) {
+            asked.push_back(kind);
+            EXPECT_EQ(stream->GetPosition(), 0u); // rewound for each probe
+            uint8_t byte = 0;
+            stream->Read(&byte, 1);
+            if (size == 0)
+                return false;
+            *width = size;
+            *height = size / 2;
+            return true;
+        };
+    };
+    CGfxImage::SetContainerProbes(probe("ttex", 0), probe("pvr", 64), probe("pkm", 32));
+    Write("gem.pvr", {'P', 'V', 'R', '!'});
+    Write("gem_alpha.pvr", {'P', 'V', 'R', '!'});
+    Write("plain.png", SolidPng(6, 4));
+    CGfxRenderer& renderer = Start();
+    const auto gem = std::static_pointer_cast<CGfxImage>(renderer.FindImage("gem.pvr"));
+    EXPECT_EQ(asked, (std::vector<std::string>{"ttex", "pvr"}));
+    EXPECT_EQ(gem->GetWidth(), 64u);
+    EXPECT_EQ(gem->GetSourceHeight(), 32u);
+    EXPECT_FALSE(gem->HasAlphaMask()); // the PVR probe leaves the mask alone
+
+    CGfxImage::SetContainerProbes(probe("ttex", 0), probe("pvr", 0), probe("pkm", 0));
+    asked.clear();
+    const std::shared_ptr<IGfxImage> plain = renderer.FindImage("plain.png");
+    EXPECT_EQ(asked, (std::vector<std::string>{"ttex", "pvr", "pkm"}));
+    EXPECT_EQ(plain->GetWidth(), 6u);
+    EXPECT_EQ(plain->GetHeight(), 4u);
+    CGfxImage::SetContainerProbes(nullptr, nullptr, nullptr);
 }
 
 TEST(GfxImageTest, AlphaMaskNamesAndTextureCoordinates)

@@ -146,6 +146,8 @@ public:
             return false;
         if (m_range.IsDirty())
             ++drawsWithStaleData;
+        if (device->IsLayerDarkeningEnabled())
+            ++drawsDarkened;
         ++draws;
         if (m_drawLog != nullptr)
             m_drawLog->push_back(this);
@@ -167,6 +169,7 @@ public:
     int rebuilds = 0;
     int draws = 0;
     int drawsWithStaleData = 0;
+    int drawsDarkened = 0;
 
 private:
     std::string m_texture;
