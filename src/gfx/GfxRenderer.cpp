@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cstdio>
 #include <sstream>
 
 #if __has_include("gfx/GfxFont.h")
@@ -876,10 +877,10 @@ void CGfxRenderer::AddDebugTextCentered(const vec2& position, const std::string&
     PlaceDebugText(entry.drawable.get(), position.x - size.x / 2.0f, position.y - size.y / 2.0f);
 }
 
-std::vector<std::string> CGfxRenderer::GetDebugTexts() const
+std::vector<std::string> CGfxRenderer::GetDebugTexts(bool wholePool) const
 {
     std::vector<std::string> texts;
-    for (uint32_t i = 0; i < m_debugTextsUsed && i < m_debugTexts.size(); ++i)
+    for (uint32_t i = 0; (wholePool || i < m_debugTextsUsed) && i < m_debugTexts.size(); ++i)
         texts.push_back(m_debugTexts[i].text);
     return texts;
 }
@@ -915,6 +916,28 @@ void CGfxRenderer::PrepareDebugOutput()
     m_debugLines.clear();
     if (HasRenderFlags(RenderFlags::Statistics))
         AddStatisticsTexts();
+}
+
+float CGfxRenderer::AverageFps(const std::vector<float>& frameTimes)
+{
+    if (frameTimes.empty())
+        return 0.0f;
+    double sum = 0.0;
+    for (const float microseconds : frameTimes)
+        sum += 1.0 / ((microseconds == 0.0f ? 20000.0 : double(microseconds)) * 0.000001);
+    return float(sum / double(frameTimes.size()));
+}
+
+void CGfxRenderer::UpdateFpsChart()
+{
+    // The chart's lines come with line drawables; its average is a debug text.
+    if (!HasRenderFlags(RenderFlags::Statistics) || !HasRenderFlags(RenderFlags::FpsChart) || !m_device)
+        return;
+    const std::shared_ptr<IRenderTarget> target = m_device->GetRenderTarget();
+    const float width = float(target ? target->GetWidth() : 0);
+    char text[32];
+    std::snprintf(text, sizeof(text), "Avg Fps %d", int(AverageFps(m_frameTimes)));
+    AddDebugTextCentered(vec2(width - 400.0f, 480.0f), text, color(1.0f, 1.0f, 1.0f, 1.0f));
 }
 
 void CGfxRenderer::AddStatisticsTexts()
@@ -1009,6 +1032,7 @@ bool CGfxRenderer::Render()
     if (!m_renderEnabled)
         return true;
     BeginProfile("CGfxRenderer::Render");
+    UpdateFpsChart();
 
     if (m_device && m_device->IsResetRequested())
         DoResetRenderer(m_device->GetRendererType());

@@ -425,8 +425,11 @@ public:
     };
     const std::vector<SDebugLine>& GetDebugLines() const { return m_debugLines; }
     uint32_t GetDebugTextsUsed() const { return m_debugTextsUsed; }
-    // The texts of the entries in use.
-    std::vector<std::string> GetDebugTexts() const;
+    // The texts of the entries in use (of every pool entry with wholePool).
+    std::vector<std::string> GetDebugTexts(bool wholePool = false) const;
+    // The mean frame rate of the frame-time ring (microseconds per frame; a
+    // time of 0 counts as 0.02 s).
+    static float AverageFps(const std::vector<float>& frameTimes);
     // The frame-time ring (microseconds per frame) and its write index.
     const std::vector<float>& GetFrameTimes() const { return m_frameTimes; }
     uint32_t GetFrameTimeIndex() const { return m_frameTimeIndex; }
@@ -441,6 +444,8 @@ private:
     void PrepareDebugOutput();
     // The statistics overlay: 19 texts at the right of the current target.
     void AddStatisticsTexts();
+    // With the statistics and the chart flags: "Avg Fps %d" below the chart.
+    void UpdateFpsChart();
     void StoreFrameTime();
 
     std::weak_ptr<CGfxRenderer> m_self;

@@ -270,6 +270,27 @@ TEST_F(FrontEndTest, TheStatisticsOverlayTakesNineteenOfTheNextFramesTexts)
     renderer.SetRenderFlags(RenderFlags::Statistics, was);
 }
 
+TEST_F(FrontEndTest, TheFrameRateAverageFollowsTheOverlay)
+{
+    EXPECT_EQ(CGfxRenderer::AverageFps(std::vector<float>(200, 0.0f)), 50.0f);
+    std::vector<float> times(200, 20000.0f);
+    times[0] = 10000.0f; // one frame at 100 fps
+    EXPECT_FLOAT_EQ(CGfxRenderer::AverageFps(times), 50.25f);
+
+    CGfxRenderer& renderer = Start();
+    renderer.RemoveRenderFlags(RenderFlags::Statistics | RenderFlags::FpsChart);
+    renderer.AddRenderFlags(RenderFlags::FpsChart);
+    renderer.Render(); // the chart alone shows nothing
+    EXPECT_EQ(renderer.GetDebugTexts(true).size(), 0u);
+    renderer.AddRenderFlags(RenderFlags::Statistics);
+    renderer.Render();
+    renderer.Render(); // after the 19 overlay texts of the frame before
+    const std::vector<std::string> pool = renderer.GetDebugTexts(true);
+    ASSERT_EQ(pool.size(), 20u);
+    EXPECT_EQ(pool[19].rfind("Avg Fps ", 0), 0u);
+    renderer.RemoveRenderFlags(RenderFlags::Statistics | RenderFlags::FpsChart);
+}
+
 TEST_F(FrontEndTest, TheLayerDarkeningViewDarkensTheMainQueueOnly)
 {
     CGfxRenderer& renderer = Start();
