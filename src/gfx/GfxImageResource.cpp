@@ -5,6 +5,8 @@
 #include "render/GfxFileSystem.h"
 #include "render/IRenderer.h"
 #include "render/PlainImage.h"
+#include "resources/KelmAtlasManager.h"
+#include "values/TextUtils.h"
 
 #include <cctype>
 
@@ -22,6 +24,34 @@ CGfxImage::AtlasLookup& AtlasLookupFunction()
 {
     static CGfxImage::AtlasLookup lookup;
     return lookup;
+}
+
+// The renderer's atlas manager's entry for an image, when the build packed it
+// into an atlas (the default when no lookup function is installed).
+bool LookUpAtlasManager(const std::string& name, SGfxAtlasEntry& entry)
+{
+    const std::shared_ptr<CGfxRenderer> renderer = CGfxRenderer::GetInstance();
+    const std::shared_ptr<IKelmAtlasManager> atlases = renderer ? renderer->GetAtlasManager() : nullptr;
+    if (!atlases)
+        return false;
+    std::string key = name;
+    Util::ToLowerAscii(key);
+    SAtlasRect rect;
+    bool flipped = false;
+    int32_t width = 0, height = 0, uniWidth = 0, uniHeight = 0;
+    if (!atlases->GetEntry(key, entry.textureFile, rect, flipped, width, height, uniWidth, uniHeight) ||
+        width <= 0 || height <= 0)
+        return false;
+    entry.left = rect.left;
+    entry.top = rect.top;
+    entry.right = rect.right;
+    entry.bottom = rect.bottom;
+    entry.rotated = flipped;
+    entry.width = uint32_t(width);
+    entry.height = uint32_t(height);
+    entry.sourceWidth = uint32_t(uniWidth > 0 ? uniWidth : width);
+    entry.sourceHeight = uint32_t(uniHeight > 0 ? uniHeight : height);
+    return true;
 }
 
 struct SProbes
@@ -86,7 +116,7 @@ bool CGfxImage::Init(const std::string& name)
     m_textureFile = name;
 
     SGfxAtlasEntry entry;
-    if (AtlasLookupFunction() && AtlasLookupFunction()(name, entry))
+    if (AtlasLookupFunction() ? AtlasLookupFunction()(name, entry) : LookUpAtlasManager(name, entry))
     {
         m_textureFile = entry.textureFile;
         m_left = entry.left;

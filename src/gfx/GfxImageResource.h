@@ -120,7 +120,8 @@ public:
     // Replaces each of count points by its MapUV.
     void MapTexCoords(vec2* points, int count) const;
 
-    // The atlas lookup every Init asks first (none: no atlases).
+    // The atlas lookup every Init asks first (none: the renderer's atlas
+    // manager, through the engine core).
     static void SetAtlasLookup(AtlasLookup lookup);
     // The container probes, in order, before the plain image decoder. Without
     // them set (or with all three empty), the texture-container readers of

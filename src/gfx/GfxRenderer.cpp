@@ -13,8 +13,6 @@
 #include "render/GfxFileSystem.h"
 #include "render/IRenderer.h"
 #include "render/d3d9/RendererFactory.h"
-#include "resources/KelmAtlasManager.h"
-#include "values/TextUtils.h"
 
 #include <algorithm>
 #include <atomic>
@@ -200,30 +198,6 @@ bool CGfxRenderer::Initialize(const std::shared_ptr<CGfxRenderer>& self, IHost* 
         source = [core] { return core->GetFileSystem(); };
     m_fileSystem = std::make_shared<CGfxFileSystem>(source);
     CGfxFileSystem::SetInstance(m_fileSystem);
-    // Images the build packed into atlases are found through the core's atlas manager.
-    CGfxImage::SetAtlasLookup([core](const std::string& name, SGfxAtlasEntry& entry) {
-        const std::shared_ptr<IKelmAtlasManager> atlases = core ? core->GetAtlasManager() : nullptr;
-        if (!atlases)
-            return false;
-        std::string key = name;
-        Util::ToLowerAscii(key);
-        SAtlasRect rect;
-        bool flipped = false;
-        int32_t width = 0, height = 0, uniWidth = 0, uniHeight = 0;
-        if (!atlases->GetEntry(key, entry.textureFile, rect, flipped, width, height, uniWidth, uniHeight) ||
-            width <= 0 || height <= 0)
-            return false;
-        entry.left = rect.left;
-        entry.top = rect.top;
-        entry.right = rect.right;
-        entry.bottom = rect.bottom;
-        entry.rotated = flipped;
-        entry.width = uint32_t(width);
-        entry.height = uint32_t(height);
-        entry.sourceWidth = uint32_t(uniWidth > 0 ? uniWidth : width);
-        entry.sourceHeight = uint32_t(uniHeight > 0 ? uniHeight : height);
-        return true;
-    });
     m_images = std::make_shared<CGfxImageManager>();
 #ifdef TARVO_GFX_HAS_FONTS
     m_fonts = std::make_shared<CGfxFontManager>();

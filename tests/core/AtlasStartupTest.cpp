@@ -100,7 +100,10 @@ TEST_F(AtlasStartupTest, TheMainPackagesLoadInformationAndAtlasServeImagesWithou
     // An image that is neither in the atlas nor a file has no size.
     EXPECT_TRUE(core->GetImageSize("ui/nowhere.png", width, height));
     EXPECT_EQ(width, 0);
-    EXPECT_EQ(core->GetRenderer()->FindImage("ui/nowhere.png"), nullptr);
+    // The front end keeps an image record for every name asked; this one is empty.
+    const std::shared_ptr<IGfxImage> nowhere = core->GetRenderer()->FindImage("ui/nowhere.png");
+    ASSERT_NE(nowhere, nullptr);
+    EXPECT_EQ(nowhere->GetWidth(), 0u);
 }
 
 TEST_F(AtlasStartupTest, WithoutUseAtlasTheAtlasIsNotRead)
