@@ -196,38 +196,6 @@ TEST_F(GfxFontTest, TexturesLiveAsLongAsAHandleAndAreDrawnAgainTheSame)
     EXPECT_NE(instance->GetPageTexture(0), nullptr);
 }
 
-// ".desc" data: a header of 284 bytes and 40 bytes per glyph.
-std::vector<uint8_t> MakeDesc(uint32_t announced, uint32_t written, const std::string& texture, bool terminate = true)
-{
-    std::vector<uint8_t> out(CGfxFontInstance::kDescHeaderSize + written * CGfxFontInstance::kDescGlyphSize, 0);
-    auto put16 = [&](size_t at, int16_t v) { std::memcpy(&out[at], &v, 2); };
-    auto put32 = [&](size_t at, uint32_t v) { std::memcpy(&out[at], &v, 4); };
-    put32(0, announced);
-    if (terminate)
-        std::memcpy(&out[4], texture.c_str(), std::min<size_t>(texture.size(), 255));
-    else
-        std::memset(&out[4], 'x', 256);
-    put16(260, 24);
-    put16(264, 22);
-    put16(266, -6);
-    put16(268, 28);
-    for (uint32_t i = 0; i < written; ++i)
-    {
-        const size_t at = CGfxFontInstance::kDescHeaderSize + i * CGfxFontInstance::kDescGlyphSize;
-        put32(at, 0x41 + i);
-        SGlyph g;
-        g.state = GlyphState::Complete;
-        g.width = int16_t(10 + i);
-        g.height = 16;
-        g.top = int16_t(16 + i);
-        g.advance = int16_t(12 + i);
-        g.x = int16_t(20 * i);
-        g.u1 = 0.5f;
-        std::memcpy(&out[at + 4], &g, sizeof g);
-    }
-    return out;
-}
-
 TEST_F(GfxFontTest, PreparedFontDataIsRead)
 {
     AddFile("ARIAL_TTF_24.desc", MakeDesc(2, 2, "arial_24.png"));
