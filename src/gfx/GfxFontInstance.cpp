@@ -28,8 +28,14 @@ struct sLib
 
 struct sStreamRec
 {
+    // Reads are served from a window of the file so that FreeType's many
+    // small reads do not each reach the file.
+    static constexpr uint32_t kWindow = 64 * 1024;
+
     FT_StreamRec record{};
     std::shared_ptr<CGfxStream> stream;
+    std::vector<uint8_t> window;
+    uint64_t windowStart = 0;
 };
 
 struct sFace
@@ -56,12 +62,23 @@ unsigned long ReadStream(FT_Stream stream, unsigned long offset, unsigned char* 
         return count == 0 ? 1 : 0;
     if (offset > UINT32_MAX)
         return count == 0 ? 1 : 0;
-    if (source->GetPosition() != offset && !source->Seek(static_cast<uint32_t>(offset)))
-        return count == 0 ? 1 : 0; // a failed seek is an error (non-zero) for FreeType
     if (count == 0)
+        return offset <= source->GetSize() ? 0 : 1; // a seek past the end is an error for FreeType
+    if (offset >= rec->windowStart && offset + count <= rec->windowStart + rec->window.size())
+    {
+        std::memcpy(buffer, rec->window.data() + (offset - rec->windowStart), count);
+        return count;
+    }
+    if (source->GetPosition() != offset && !source->Seek(static_cast<uint32_t>(offset)))
         return 0;
-    const uint32_t wanted = count > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(count);
-    return source->Read(buffer, wanted);
+    if (count >= sStreamRec::kWindow)
+        return source->Read(buffer, count > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(count));
+    rec->window.resize(sStreamRec::kWindow);
+    rec->windowStart = offset;
+    rec->window.resize(source->Read(rec->window.data(), sStreamRec::kWindow));
+    const unsigned long copied = std::min<unsigned long>(count, rec->window.size());
+    std::memcpy(buffer, rec->window.data(), copied);
+    return copied;
 }
 
 void CloseStream(FT_Stream stream)
@@ -93,17 +110,21 @@ std::shared_ptr<sLib> OpenLib()
 std::shared_ptr<sStreamRec> OpenStream(const std::string& name)
 {
     std::shared_ptr<CGfxFileSystem> fileSystem = CGfxFileSystem::GetInstance();
-    std::shared_ptr<CGfxStream> stream = fileSystem ? fileSystem->Open(name, false) : nullptr;
+    // Font files are read whole when they fit the renderer's preload limit
+    // (FreeType reads glyph data all over the file, and a small read each
+    // time costs far more than the rendering); larger ones are read through
+    // a window of the file.
+    std::shared_ptr<CGfxStream> stream = fileSystem ? fileSystem->Open(name, true) : nullptr;
     if (!stream)
         return nullptr;
     auto rec = std::make_shared<sStreamRec>();
     rec->stream = stream;
-    rec->record.base = nullptr;
+    rec->record.base = const_cast<unsigned char*>(stream->GetData()); // FreeType only reads it
     rec->record.size = stream->GetSize();
     rec->record.pos = 0;
     rec->record.descriptor.pointer = rec.get();
     rec->record.pathname.pointer = nullptr;
-    rec->record.read = ReadStream;
+    rec->record.read = rec->record.base ? nullptr : ReadStream;
     rec->record.close = CloseStream;
     return rec;
 }
@@ -288,12 +309,14 @@ bool CGfxFontInstance::Generate(const SFontDesc& desc, const std::set<int>& char
     }
 
     // Queue the glyphs by ascending height; equal heights keep character order.
-    std::vector<uint32_t> queue;
-    for (const auto& [code, glyph] : m_glyphs)
+    // (Map nodes stay put, so the queue and the page lists hold pointers.)
+    using SQueued = std::pair<uint32_t, SGlyph*>;
+    std::vector<SQueued> queue;
+    for (auto& [code, glyph] : m_glyphs)
         if (glyph.state != GlyphState::Missing)
-            queue.push_back(code);
+            queue.emplace_back(code, &glyph);
     std::stable_sort(queue.begin(), queue.end(),
-                     [this](uint32_t a, uint32_t b) { return m_glyphs[a].height < m_glyphs[b].height; });
+                     [](const SQueued& a, const SQueued& b) { return a.second->height < b.second->height; });
 
     const int64_t averageWidth = totalWidth / int64_t(characters.size());
     while (!queue.empty())
@@ -307,7 +330,7 @@ bool CGfxFontInstance::Generate(const SFontDesc& desc, const std::set<int>& char
         width = std::clamp(width, kMinPageWidth, kMaxPageSize);
 
         const int32_t pageIndex = int32_t(m_pages.size());
-        std::vector<uint32_t> placed;
+        std::vector<SQueued> placed;
         int penX = 0;
         int pageHeight = 0;
         for (;;)
@@ -315,17 +338,17 @@ bool CGfxFontInstance::Generate(const SFontDesc& desc, const std::set<int>& char
             if (queue.empty())
                 break;
             auto chosen = std::find_if(queue.begin(), queue.end(),
-                                       [&](uint32_t code) { return penX + m_glyphs[code].width < width; });
+                                       [&](const SQueued& q) { return penX + q.second->width < width; });
             if (chosen == queue.end())
             {
                 chosen = queue.begin();
                 penX = 0;
             }
-            SGlyph& glyph = m_glyphs[*chosen];
+            SGlyph& glyph = *chosen->second;
             int y = 0;
-            for (uint32_t other : placed)
+            for (const SQueued& other : placed)
             {
-                const SGlyph& o = m_glyphs[other];
+                const SGlyph& o = *other.second;
                 if (o.x <= penX + glyph.width && penX < o.x + o.width)
                     y = std::max(y, o.y + o.height);
             }
@@ -347,9 +370,9 @@ bool CGfxFontInstance::Generate(const SFontDesc& desc, const std::set<int>& char
         std::vector<uint8_t> coverage(size_t(width) * size_t(height), 0);
         const float rw = 1.0f / float(width);
         const float rh = height > 0 ? 1.0f / float(height) : 0.0f;
-        for (uint32_t code : placed)
+        for (const auto& [code, glyphPointer] : placed)
         {
-            SGlyph& glyph = m_glyphs[code];
+            SGlyph& glyph = *glyphPointer;
             const SMeasured& m = measured[code];
             glyph.left = m.left;
             glyph.top = m.top;

@@ -89,8 +89,9 @@ struct sFace;
 // Initialises FreeType; the first success in the process logs "Loaded
 // FreeType %d.%d.%d". Empty on failure.
 std::shared_ptr<sLib> OpenLib();
-// A FreeType stream over the renderer stream of the file (not read into
-// memory); empty when the file cannot be opened.
+// A FreeType stream over the renderer stream of the file: the file read
+// whole (up to the renderer's preload limit), else read through a window;
+// empty when the file cannot be opened.
 std::shared_ptr<sStreamRec> OpenStream(const std::string& name);
 // Face 0 of the stream; empty on failure.
 std::shared_ptr<sFace> OpenFace(const std::shared_ptr<sLib>& library, const std::shared_ptr<sStreamRec>& stream);
