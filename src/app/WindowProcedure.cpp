@@ -2,6 +2,8 @@
 
 #include "app/CrashGuard.h"
 #include "app/ShellProject.h"
+#include "core/Kelm.h"
+#include "gfx/GfxRenderer.h"
 #include "input/Win32LowLevelInputSource.h"
 #include "kernel/Log.h"
 #include "platform/win32/Messages.h"
@@ -379,8 +381,15 @@ void WindowProcedure::UpdateProject(float delta)
 
 void WindowProcedure::RenderProject()
 {
-    if (m_project != nullptr)
-        m_project->RenderProject();
+    if (m_project == nullptr)
+        return;
+    m_project->RenderProject();
+    // The renderer draws the frame the project queued and presents it.
+    if (CKelm* core = CKelm::GetCurrent())
+    {
+        if (const std::shared_ptr<IGfxRenderer> renderer = core->GetRenderer())
+            renderer->Render();
+    }
 }
 
 void WindowProcedure::OnFrameCrashed()

@@ -1,16 +1,52 @@
 #include "gfx/GfxRenderer.h"
 
 #include "core/Kelm.h"
-#include "values/TextUtils.h" // StringLess
+#include "gfx/GfxBufferPool.h"
+#include "gfx/GfxImageResource.h"
+#include "gfx/GfxRenderTarget.h"
+#include "gfx/GfxScene.h"
+#include "gfx/GfxScreenshot.h"
 #include "io/FileSystem.h"
-#include "io/Stream.h"
+#include "kernel/HostInterface.h"
 #include "kernel/Log.h"
-#include "resources/ImageDecoders.h"
+#include "kernel/Threads.h" // GetPerformanceCounter
+#include "render/GfxFileSystem.h"
+#include "render/IRenderer.h"
+#include "render/d3d9/RendererFactory.h"
 
 #include <algorithm>
 #include <atomic>
-#include <map>
-#include <vector>
+#include <cctype>
+#include <sstream>
+
+#if __has_include("gfx/GfxFont.h")
+#include "gfx/GfxFont.h"
+#define TARVO_GFX_HAS_FONTS 1
+#endif
+#if __has_include("gfx/GfxText2D.h")
+#include "gfx/GfxText2D.h"
+#define TARVO_GFX_HAS_TEXT2D 1
+#endif
+#if __has_include("gfx/GfxWideImage2D.h")
+#include "gfx/GfxWideImage2D.h"
+#define TARVO_GFX_HAS_WIDEIMAGE2D 1
+#endif
+#if __has_include("gfx/GfxCustomMesh2D.h")
+#include "gfx/GfxCustomMesh2D.h"
+#define TARVO_GFX_HAS_CUSTOM2D 1
+#endif
+#if __has_include("gfx/GfxParticleEmitter2D.h")
+#include "gfx/GfxParticleEmitter2D.h"
+#define TARVO_GFX_HAS_PARTICLES2D 1
+#endif
+#if __has_include("gfx/GfxChart2D.h")
+#include "gfx/GfxChart2D.h"
+#define TARVO_GFX_HAS_CHART2D 1
+#endif
+#if __has_include("render/textures/TtexConverters.h")
+#include "render/textures/TtexConverters.h"
+#define TARVO_GFX_HAS_TTEX_CONVERTER 1
+#endif
 
 namespace Tarvo
 {
@@ -18,197 +54,1001 @@ namespace
 {
 // The render flag mask that every renderer shares.
 std::atomic<uint32_t> g_renderFlags{0};
+// The live renderer (CGfxRenderer::GetInstance).
+std::weak_ptr<CGfxRenderer> g_instance;
 
-// Image headers sit at the start of the file; a JPEG may put large metadata
-// blocks before its frame header, so a file that does not answer from its
-// first bytes is read further, up to a limit.
-constexpr uint32_t kHeaderProbeBytes = 64 * 1024;
-constexpr uint32_t kMaxImageFileBytes = 64 * 1024 * 1024;
+// The device's budget for released textures kept for reuse.
+constexpr uint32_t kTextureCacheLimit = 0x3F00000;
+constexpr size_t kFrameTimeSamples = 200;
+constexpr uint16_t kNoPosition = 0xFFFF;
+constexpr float kLayerFactor = 0.87f;
+// The name of the placeholder image slot.
+constexpr const char* kNoTextureImage = "__NO_TEX__";
 
-// Reads up to count bytes from the start of the stream into bytes.
-bool ReadPrefix(IStreamReader& reader, uint32_t count, std::vector<unsigned char>& bytes)
+// The font manager's share of a device switch and refresh (nothing until
+// fonts exist).
+enum class FontStep
 {
-    reader.Seek(0);
-    bytes.resize(count);
-    uint32_t done = 0;
-    while (done < count)
-    {
-        const int got = reader.Read(bytes.data() + done, count - done);
-        if (got <= 0)
-            break;
-        done += uint32_t(got);
-    }
-    bytes.resize(done);
-    return done == count;
-}
-
-// The pixel size from the image file's header; false when the bytes are not an
-// image the decoder knows.
-bool ReadImageSize(IStreamReader& reader, int& width, int& height)
-{
-    const uint32_t size = reader.GetSize();
-    if (size == 0)
-        return false;
-    std::vector<unsigned char> bytes;
-    const uint32_t probe = std::min(size, kHeaderProbeBytes);
-    if (ReadPrefix(reader, probe, bytes) && ReadImageHeaderSize(bytes.data(), bytes.size(), width, height))
-        return true;
-    if (size <= probe)
-        return false;
-    if (size > kMaxImageFileBytes)
-    {
-        TARVO_LOG_ERROR(1, "Image file %s is too large (%u bytes) to read its size", reader.GetName().c_str(),
-                        size);
-        return false;
-    }
-    return ReadPrefix(reader, size, bytes) && ReadImageHeaderSize(bytes.data(), bytes.size(), width, height);
-}
-} // namespace
-
-// An image of the null device: its name and its size in pixels.
-class CGfxImage final : public IGfxImage
-{
-public:
-    CGfxImage(std::string name, int width, int height) : m_name(std::move(name)), m_width(width), m_height(height)
-    {
-    }
-    int GetWidth() const override { return m_width; }
-    int GetHeight() const override { return m_height; }
-    const std::string& GetName() const { return m_name; }
-
-private:
-    std::string m_name;
-    int m_width;
-    int m_height;
+    Refresh,
+    Release,
+    Capture,
 };
-
-namespace
+void RunFontStep([[maybe_unused]] CGfxFontManager* fonts, [[maybe_unused]] FontStep step)
 {
-class CGfxImage2D final : public IGfxImage2D
+#ifdef TARVO_GFX_HAS_FONTS
+    if (fonts == nullptr)
+        return;
+    if (step == FontStep::Refresh)
+        fonts->RefreshInUse();
+    else if (step == FontStep::Release)
+        fonts->ReleaseAll();
+    else
+        fonts->CaptureAll();
+#endif
+}
+
+// Orthographic over width x height pixels, origin top left, near 0, far 2:
+// x' = 2x/w - 1, y' = 1 - 2y/h, z' = -z/2. A zero side maps to 1 pixel so the
+// matrix stays finite.
+matrix4 PixelProjection(int width, int height)
+{
+    const float w = float(std::max(width, 1));
+    const float h = float(std::max(height, 1));
+    return matrix4(2.0f / w, 0.0f, 0.0f, 0.0f, 0.0f, -2.0f / h, 0.0f, 0.0f, 0.0f, 0.0f, -0.5f, 0.0f, -1.0f, 1.0f,
+                   0.0f, 1.0f);
+}
+
+// The 32x32 placeholder: "NO TEX" in purple over a red, green and clear checker.
+std::vector<uint32_t> NoTexturePixels()
+{
+    static const char* const kRows[7] = {
+        "................................", "..#...#..##....#####.###.#...#..", "..##..#.#..#.....#...#....#.#...",
+        "..#.#.#.#..#.....#...##....#....", "..#..##.#..#.....#...#....#.#...", "..#...#..##......#...###.#...#..",
+        "................................"};
+    const uint32_t purple = ToARGB(color(0.5f, 0.0f, 0.8f, 1.0f));
+    const uint32_t red = ToARGB(color(1.0f, 0.3f, 0.3f, 1.0f));
+    const uint32_t green = ToARGB(color(0.3f, 1.0f, 0.3f, 1.0f));
+    const uint32_t clear = ToARGB(color(0.0f, 0.0f, 0.0f, 0.0f));
+    std::vector<uint32_t> pixels(32 * 32);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+        {
+            uint32_t& pixel = pixels[size_t(y * 32 + x)];
+            if (y >= 2 && y <= 29 && kRows[(y - 2) % 7][x] == '#')
+                pixel = purple;
+            else if ((x + y) % 5 == 0)
+                pixel = clear;
+            else
+                pixel = (x + y) % 2 == 0 ? red : green;
+        }
+    return pixels;
+}
+
+#ifndef TARVO_GFX_HAS_IMAGE2D
+// The least image drawable: the named image's pixel size as its drawn size.
+class CGfxImage2D final : public CGfxObject2D, public IGfxImage2D
 {
 public:
-    explicit CGfxImage2D(std::weak_ptr<CGfxRenderer> renderer) : m_renderer(std::move(renderer)) {}
-
     void SetImageName(const std::string& name) override
     {
-        m_image.reset();
-        if (name.empty())
+        m_width = m_height = 0.0f;
+        const std::shared_ptr<CGfxRenderer> renderer = CGfxRenderer::GetInstance();
+        if (name.empty() || !renderer)
             return;
-        if (auto renderer = m_renderer.lock())
-            m_image = renderer->GetOrLoadImage(name);
+        if (const std::shared_ptr<IGfxImage> image = renderer->FindImage(name))
+        {
+            m_width = float(image->GetWidth());
+            m_height = float(image->GetHeight());
+        }
     }
-    void Initialize() override
-    {
-        if (m_initialized)
-            return;
-        m_initialized = true;
-    }
-    float GetWidth() const override { return m_image ? float(m_image->GetWidth()) : 0.0f; }
-    float GetHeight() const override { return m_image ? float(m_image->GetHeight()) : 0.0f; }
+    void Initialize() override { m_initialized = true; }
+    float GetWidth() override { return m_width; }
+    float GetHeight() override { return m_height; }
 
 private:
-    std::weak_ptr<CGfxRenderer> m_renderer;
-    std::shared_ptr<CGfxImage> m_image;
+    float m_width = 0.0f;
+    float m_height = 0.0f;
     bool m_initialized = false;
 };
+#endif
 } // namespace
 
-struct CGfxRenderer::SImages
+// One debug text of the pool: its position (0xFFFF, 0xFFFF: stacked), text and colour.
+struct CGfxRenderer::SDebugText
 {
-    std::map<std::string, std::shared_ptr<CGfxImage>, StringLess> byName;
+    uint16_t x = kNoPosition;
+    uint16_t y = kNoPosition;
+    std::string text;
+    color tint;
+    std::shared_ptr<IGfxText2D> drawable;
 };
 
-IGfxImage::~IGfxImage() = default;
+#ifndef TARVO_GFX_HAS_IMAGE2D
 IGfxImage2D::~IGfxImage2D() = default;
+#endif
+IGfxProfilerHook::~IGfxProfilerHook() = default;
 IGfxRenderer::~IGfxRenderer() = default;
 
-CGfxRenderer::CGfxRenderer() : m_images(std::make_unique<SImages>()) {}
-CGfxRenderer::~CGfxRenderer() = default;
+CGfxRenderer::CGfxRenderer() : m_frameTimes(kFrameTimeSamples, 0.0f) {}
 
-bool CGfxRenderer::Initialize(const std::weak_ptr<CGfxRenderer>& self, IHost* host, IKelm* core, int type)
+CGfxRenderer::~CGfxRenderer()
 {
-    if (type != RendererType::Null)
-    {
-        TARVO_LOG_ERROR(1, "Renderer type %d is not available; only the null renderer is built", type);
-        return false;
-    }
+    if (g_instance.lock().get() == this)
+        g_instance.reset();
+}
+
+std::shared_ptr<CGfxRenderer> CGfxRenderer::GetInstance()
+{
+    return g_instance.lock();
+}
+
+bool CGfxRenderer::Initialize(const std::shared_ptr<CGfxRenderer>& self, IHost* host, IKelm* core, int type)
+{
     m_self = self;
+    g_instance = self;
+    CGfxResource::SetRendererFinalizing(false);
     m_host = host;
     m_core = core;
     m_type = type;
+    m_configuredType = type;
+
+    CGfxFileSystem::Source source;
+    if (core != nullptr)
+        source = [core] { return core->GetFileSystem(); };
+    m_fileSystem = std::make_shared<CGfxFileSystem>(source);
+    CGfxFileSystem::SetInstance(m_fileSystem);
+    m_images = std::make_shared<CGfxImageManager>();
+#ifdef TARVO_GFX_HAS_FONTS
+    m_fonts = std::make_shared<CGfxFontManager>();
+#endif
+    m_vertexPool = std::make_shared<CGfxVertexBufferManager>();
+    CGfxVertexBufferManager::SetInstance(m_vertexPool);
+    m_indexPool = std::make_shared<CGfxIndexBufferManager>();
+    CGfxIndexBufferManager::SetInstance(m_indexPool);
+
+    m_device = CreateDeviceRenderer(NormalizeRendererType(type));
+    if (!m_device)
+    {
+        TARVO_RENDERER_LOG(3, "RenderSystem failed to create!");
+        return false;
+    }
+    if (!InitLowLevelRenderer())
+    {
+        // The device could not start on this machine: the game runs on the null device.
+        m_device = CreateDeviceRenderer(RendererType::Null);
+        if (!m_device || !InitLowLevelRenderer())
+        {
+            TARVO_RENDERER_LOG(3, "RenderSystem failed to init!");
+            return false;
+        }
+    }
+
+    m_defaultWindow = std::static_pointer_cast<CGfxRenderWindow>(
+        std::dynamic_pointer_cast<CGfxRenderTarget>(CreateRenderWindow()));
+    m_defaultWindow->SetDebugFlag(true);
+    m_mainViewport = std::static_pointer_cast<CGfxViewport>(CreateViewport());
+    m_debugScene = std::dynamic_pointer_cast<CGfxScene2D>(CreateScene2D());
+    m_debugScene->SetCutOff(false);
+    m_previousCounter = GetPerformanceCounter();
     return true;
 }
 
-std::shared_ptr<CGfxImage> CGfxRenderer::GetOrLoadImage(const std::string& name)
+bool CGfxRenderer::InitLowLevelRenderer()
 {
-    if (name.empty() || !m_images)
-        return nullptr;
-    const auto found = m_images->byName.find(name);
-    if (found != m_images->byName.end())
-        return found->second;
-
-    IKelm* core = CKelm::Kelm();
-    const std::shared_ptr<IFileSystem> fileSystem = core ? core->GetFileSystem() : nullptr;
-    if (!fileSystem)
-        return nullptr;
-    const std::shared_ptr<IStreamReader> reader = fileSystem->ReadStreamEx(name, false);
-    if (!reader)
-        return nullptr;
-    int width = 0;
-    int height = 0;
-    if (!ReadImageSize(*reader, width, height))
+    if (!m_device)
+        return false;
+    m_device->SetCallback(std::static_pointer_cast<IRendererCallback>(m_self.lock()));
+    const OsWinData window(m_host != nullptr ? m_host->GetWindowHandle() : nullptr);
+    if (!m_device->Init(&window, m_backWidth, m_backHeight))
     {
-        TARVO_LOG_ERROR(1, "Failed to read the size of image %s", name.c_str());
-        return nullptr;
+        TARVO_RENDERER_LOG(3, "RenderSystem failed to init!");
+        m_device.reset();
+        return false;
     }
-    auto image = std::make_shared<CGfxImage>(name, width, height);
-    m_images->byName.emplace(name, image);
-    return image;
+    m_device->SetCacheLimit(kTextureCacheLimit);
+    m_device->SetVSync(m_vsync);
+    if (m_images)
+        m_images->AssignImage(kNoTextureImage, CreateImageFromTexture(GetNoTexture(), 32, 32));
+    m_lowLevelInitialised = true;
+    return true;
 }
 
-void CGfxRenderer::FreeUnreferenced(bool /*flushCache*/)
+std::shared_ptr<IKelmAtlasManager> CGfxRenderer::GetAtlasManager() const
 {
-    // The null device has no buffers and no texture cache.
+    return m_core ? m_core->GetAtlasManager() : nullptr;
 }
 
-void CGfxRenderer::SetRenderFlags(uint32_t mask, bool set)
+std::shared_ptr<IFileSystem> CGfxRenderer::GetFileSystem() const
 {
-    if (set)
-        g_renderFlags.fetch_or(mask);
-    else
-        g_renderFlags.fetch_and(~mask);
+    return m_core ? m_core->GetFileSystem() : nullptr;
 }
 
-uint32_t CGfxRenderer::GetRenderFlags()
+void CGfxRenderer::BeginProfile(const char* name)
 {
-    return g_renderFlags.load();
+    if (m_profiler)
+        m_profiler->BeginSection(name);
 }
 
-void CGfxRenderer::Finalize()
+void CGfxRenderer::EndProfile(const char* name)
 {
-    TARVO_LOG_INFO(1, "Destroying Renderer internals...");
-    m_images.reset();
-    m_self.reset();
+    if (m_profiler)
+        m_profiler->EndSection(name);
 }
 
-std::shared_ptr<IGfxImage> CGfxRenderer::FindImage(const std::string& name)
+void CGfxRenderer::EnqueueTarget(const std::shared_ptr<CGfxRenderTarget>& target)
 {
-    if (!m_images)
-        return nullptr;
-    const auto found = m_images->byName.find(name);
-    return found == m_images->byName.end() ? nullptr : found->second;
+    if (target)
+        m_targetQueue.emplace_back(target);
+}
+
+void CGfxRenderer::OnDeviceEvent(int event)
+{
+    if (event != 1 || !m_lowLevelInitialised)
+        return;
+    RunFontStep(m_fonts.get(), FontStep::Refresh);
+    if (m_images)
+        m_images->RefreshInUse();
+    // Every loaded drawable takes its ranges again and marks them dirty; the
+    // data is rebuilt before it draws (see Render).
+    CGfxObject::ReleaseAllDeviceResources();
+    CGfxObject::RestoreAllDeviceResources();
+    m_deviceRestored = true;
+}
+
+// ---- Factories
+
+std::shared_ptr<IGfxViewport> CGfxRenderer::CreateViewport()
+{
+    return std::make_shared<CGfxViewport>();
+}
+
+std::shared_ptr<IGfxScene2D> CGfxRenderer::CreateScene2D()
+{
+    return std::make_shared<CGfxScene2D>();
+}
+
+std::shared_ptr<IGfxRenderWindow> CGfxRenderer::CreateRenderWindow()
+{
+    auto window = std::make_shared<CGfxRenderWindow>();
+    window->SetSelf(window);
+    return window;
+}
+
+std::shared_ptr<IGfxRenderTexture> CGfxRenderer::CreateRenderTexture(const std::string& name, int width,
+                                                                     int height, bool backup)
+{
+    auto texture = std::make_shared<CGfxRenderTexture>(name, width, height, backup);
+    texture->SetSelf(texture);
+    return texture;
 }
 
 std::shared_ptr<IGfxImage2D> CGfxRenderer::CreateImage2D()
 {
-    return std::make_shared<CGfxImage2D>(m_self);
+    return std::make_shared<CGfxImage2D>();
+}
+
+std::shared_ptr<IGfxText2D> CGfxRenderer::CreateText2D()
+{
+#ifdef TARVO_GFX_HAS_TEXT2D
+    return std::make_shared<CGfxText2D>();
+#else
+    return nullptr;
+#endif
+}
+
+std::shared_ptr<IGfxWideImage2D> CGfxRenderer::CreateWideImage2D()
+{
+#ifdef TARVO_GFX_HAS_WIDEIMAGE2D
+    return std::make_shared<CGfxWideImage2D>();
+#else
+    return nullptr;
+#endif
+}
+
+std::shared_ptr<IGfxCustom2D> CGfxRenderer::CreateCustom2D()
+{
+#ifdef TARVO_GFX_HAS_CUSTOM2D
+    return std::make_shared<CGfxCustom2D>();
+#else
+    return nullptr;
+#endif
+}
+
+std::shared_ptr<IGfxAnimatedCustom2D> CGfxRenderer::CreateAnimatedCustom2D()
+{
+#ifdef TARVO_GFX_HAS_CUSTOM2D
+    return std::make_shared<CGfxAnimatedCustom2D>();
+#else
+    return nullptr;
+#endif
+}
+
+std::shared_ptr<IGfxParticleEmitter2D> CGfxRenderer::CreateParticleEmitter2D()
+{
+#ifdef TARVO_GFX_HAS_PARTICLES2D
+    return std::make_shared<CGfxParticleEmitter2D>();
+#else
+    return nullptr;
+#endif
+}
+
+std::shared_ptr<IGfxChart2D> CGfxRenderer::CreateChart2D()
+{
+#ifdef TARVO_GFX_HAS_CHART2D
+    return std::make_shared<CGfxChart2D>();
+#else
+    return nullptr;
+#endif
+}
+
+// ---- Services
+
+uint32_t CGfxRenderer::GetDeviceValue()
+{
+    return m_device ? m_device->GetStats().textureBytesUsed : 0;
+}
+
+bool CGfxRenderer::FreeUnreferenced(bool flushCache)
+{
+    if (m_vertexPool)
+        m_vertexPool->FreeUnreferenced();
+    if (m_indexPool)
+        m_indexPool->FreeUnreferenced();
+    // Setting the budget to 0 evicts every cached texture.
+    if (m_device && flushCache)
+    {
+        const uint32_t limit = m_device->GetCacheLimit();
+        m_device->SetCacheLimit(0);
+        m_device->SetCacheLimit(limit);
+    }
+    return true;
+}
+
+bool CGfxRenderer::RepaintWindow()
+{
+    return m_device && m_device->BlitToWindow();
+}
+
+void CGfxRenderer::SetCursorImage(const std::shared_ptr<IGfxImage2D>& image)
+{
+    m_cursorImage = image;
+}
+
+bool CGfxRenderer::SetVSync(bool on)
+{
+    if (on == m_vsync || !m_device)
+        return false;
+    m_vsync = on;
+    m_device->SetVSync(on);
+    return true;
+}
+
+std::shared_ptr<IGfxImage> CGfxRenderer::FindImage(const std::string& name)
+{
+    return m_images ? m_images->Get(name) : nullptr;
+}
+
+std::shared_ptr<CGfxImage> CGfxRenderer::GetImage(const std::string& name)
+{
+    return m_images ? m_images->GetHandle(name) : nullptr;
+}
+
+std::shared_ptr<IGfxFont> CGfxRenderer::FindFont(const std::string& name)
+{
+#ifdef TARVO_GFX_HAS_FONTS
+    return m_fonts ? m_fonts->Get(name) : nullptr;
+#else
+    (void)name;
+    return nullptr;
+#endif
+}
+
+std::shared_ptr<CGfxFont> CGfxRenderer::GetFont(const std::string& name)
+{
+#ifdef TARVO_GFX_HAS_FONTS
+    return m_fonts ? m_fonts->GetHandle(name) : nullptr;
+#else
+    (void)name;
+    return nullptr;
+#endif
+}
+
+bool CGfxRenderer::RefreshFonts()
+{
+    RunFontStep(m_fonts.get(), FontStep::Refresh);
+    return true;
+}
+
+bool CGfxRenderer::SetFullScreen(bool)
+{
+    // Full-screen mode is not offered yet: the game stays windowed.
+    return false;
+}
+
+bool CGfxRenderer::SetFullScreenMode(int, int, int, int)
+{
+    return false;
+}
+
+bool CGfxRenderer::FindDisplayMode(int, int, int, int&, int&)
+{
+    return false;
+}
+
+std::shared_ptr<IGfxRenderWindow> CGfxRenderer::GetMainRenderWindow()
+{
+    return m_mainWindow.lock();
+}
+
+bool CGfxRenderer::SetMainRenderWindow(const std::shared_ptr<IGfxRenderWindow>& window)
+{
+    m_mainWindow = std::dynamic_pointer_cast<CGfxRenderWindow>(window);
+    return true;
+}
+
+bool CGfxRenderer::GetDisplaySize(int& width, int& height)
+{
+    if (!m_fullScreen || !m_device)
+        return false;
+    const std::shared_ptr<IRenderTarget> target = m_device->GetDefaultRenderTarget();
+    if (!target)
+        return false;
+    width = target->GetWidth();
+    height = target->GetHeight();
+    return true;
+}
+
+bool CGfxRenderer::EnumDisplayModes(std::vector<SDisplayMode>& modes)
+{
+    return m_device && m_device->EnumDisplayModes(modes);
+}
+
+bool CGfxRenderer::LoadImage(const std::string& name, const uint32_t* pixels, int width, int height)
+{
+    if (!m_images || !m_device || pixels == nullptr)
+        return false;
+    const std::shared_ptr<ITexture> texture = m_device->CreateTexture(width, height, pixels);
+    if (!texture)
+        return false;
+    return m_images->AssignImage(name, CreateImageFromTexture(texture, uint32_t(width), uint32_t(height)));
+}
+
+bool CGfxRenderer::UnbindRenderTexture(const std::string& name)
+{
+    return m_images && m_images->UnbindRenderTexture(name);
+}
+
+bool CGfxRenderer::IsImageValid(const std::string& name)
+{
+    if (!m_images)
+        return false;
+    const std::shared_ptr<CGfxImage> handle = m_images->GetHandle(name);
+    return handle && handle->HasImageTexture();
+}
+
+bool CGfxRenderer::ReleaseUnusedImages()
+{
+    if (m_images)
+        m_images->ReleaseUnused();
+    return true;
+}
+
+bool CGfxRenderer::SetRenderFlags(uint32_t bits, bool on)
+{
+    return on ? AddRenderFlags(bits) : RemoveRenderFlags(bits);
+}
+
+bool CGfxRenderer::AddRenderFlags(uint32_t bits)
+{
+    g_renderFlags.fetch_or(bits);
+    return true;
+}
+
+bool CGfxRenderer::RemoveRenderFlags(uint32_t bits)
+{
+    g_renderFlags.fetch_and(~bits);
+    return true;
+}
+
+bool CGfxRenderer::ToggleRenderFlags(uint32_t bits)
+{
+    return SetRenderFlags(bits, !HasRenderFlags(bits));
+}
+
+bool CGfxRenderer::HasRenderFlags(uint32_t bits)
+{
+    return (g_renderFlags.load() & bits) != 0;
+}
+
+void CGfxRenderer::ClearScreen(bool clearColor, bool clearDepth)
+{
+    if (m_device && m_device->BeginScene())
+    {
+        m_device->Clear(clearColor, clearDepth);
+        m_device->EndScene();
+    }
+}
+
+int CGfxRenderer::TakeEndSceneTime()
+{
+    const int time = m_endSceneTime;
+    m_endSceneTime = 0;
+    return time;
+}
+
+bool CGfxRenderer::TrackMaxValue(uint32_t layer, uint32_t order)
+{
+    const uint32_t key = (layer << 28) | (order & 0x0FFFFFFFu);
+    if (key <= m_cutOff)
+        return false;
+    m_cutOff = key;
+    return true;
+}
+
+bool CGfxRenderer::ConvertStreamToTtex(const std::shared_ptr<IStreamReader>& reader, bool compress,
+                                       std::vector<uint8_t>& output)
+{
+#ifdef TARVO_GFX_HAS_TTEX_CONVERTER
+    return ConvertReaderToTtex(reader, compress, output);
+#else
+    (void)reader;
+    (void)compress;
+    (void)output;
+    return false;
+#endif
+}
+
+std::shared_ptr<ITexture> CGfxRenderer::GetNoTexture()
+{
+    if (!m_noTexture && m_device)
+    {
+        const std::vector<uint32_t> pixels = NoTexturePixels();
+        m_noTexture = m_device->CreateTexture(32, 32, pixels.data());
+    }
+    return m_noTexture;
+}
+
+bool CGfxRenderer::CaptureFrame()
+{
+    return m_device && m_device->ReadRenderTarget(m_backWidth, m_backHeight);
+}
+
+// ---- Device switching
+
+bool CGfxRenderer::SwitchRenderer(int type)
+{
+    if (type == m_type && m_device)
+        return true;
+    if (!DoResetRenderer(NormalizeRendererType(type)))
+        return false;
+    m_type = type;
+    if (type != RendererType::Null)
+        m_configuredType = type;
+    return true;
+}
+
+bool CGfxRenderer::DoResetRenderer(int normalisedType)
+{
+    TARVO_RENDERER_LOG(1, "Switching low level renderer ...");
+    FreeResources();
+    TARVO_RENDERER_LOG(1, "Rederer resources freed");
+    if (m_device)
+    {
+        m_device->Shutdown();
+        m_device.reset();
+    }
+    TARVO_RENDERER_LOG(1, "Low level renderer finalized");
+    m_fullScreen = false;
+    m_lowLevelInitialised = false;
+    m_device = CreateDeviceRenderer(normalisedType);
+    if (!m_device || !InitLowLevelRenderer())
+        return false;
+    TARVO_RENDERER_LOG(1, "New low level renderer initialized OK");
+    ReloadResources();
+    TARVO_RENDERER_LOG(1, "New rederer resources loaded");
+    CGfxObject::ForceReloadVB();
+    TARVO_RENDERER_LOG(1, "Vertex data reloaded");
+    return true;
+}
+
+void CGfxRenderer::FreeResources()
+{
+    CGfxObject::ReleaseAllDeviceResources();
+    m_debugTexts.clear();
+    m_debugTextsUsed = 0;
+    m_debugLines.clear();
+    m_noTexture.reset();
+    CGfxRenderTarget::ReleaseAllDeviceTargets();
+    if (m_indexPool)
+        m_indexPool->ReleaseBuffers();
+    if (m_vertexPool)
+        m_vertexPool->ReleaseBuffers();
+    RunFontStep(m_fonts.get(), FontStep::Release);
+    if (m_images)
+        m_images->ReleaseAll();
+}
+
+void CGfxRenderer::ReloadResources()
+{
+    if (m_images)
+        m_images->CaptureAll();
+    RunFontStep(m_fonts.get(), FontStep::Capture);
+    if (m_vertexPool)
+        m_vertexPool->RecreateBuffers();
+    if (m_indexPool)
+        m_indexPool->RecreateBuffers();
+    CGfxRenderTarget::RestoreAllDeviceTargets();
+    CGfxObject::RestoreAllDeviceResources();
+}
+
+bool CGfxRenderer::Finalize()
+{
+    CGfxResource::SetRendererFinalizing(true);
+    TARVO_RENDERER_LOG(1, "Destroying Renderer internals...");
+    m_noTexture.reset();
+    m_debugTexts.clear();
+    TARVO_RENDERER_LOG(1, "...OK");
+    m_fonts.reset();
+    TARVO_RENDERER_LOG(1, "...OK");
+    m_images.reset();
+    TARVO_RENDERER_LOG(1, "...OK");
+    TARVO_RENDERER_LOG(1, "Destroying Renderer FileSystem...");
+    m_fileSystem.reset();
+    TARVO_RENDERER_LOG(1, "...OK");
+    TARVO_RENDERER_LOG(1, "Destroying IndexBufferManager...");
+    m_indexPool.reset();
+    TARVO_RENDERER_LOG(1, "...OK");
+    TARVO_RENDERER_LOG(1, "Destroying VertexBufferManager...");
+    m_vertexPool.reset();
+    TARVO_RENDERER_LOG(1, "...OK");
+    TARVO_RENDERER_LOG(1, "Shutting down RenderSystem...");
+    if (m_device)
+        m_device->Shutdown();
+    TARVO_RENDERER_LOG(1, "...OK");
+    TARVO_RENDERER_LOG(1, "Destroying RenderSystem...");
+    m_device.reset();
+    TARVO_RENDERER_LOG(1, "...OK");
+    TARVO_RENDERER_LOG(1, "Renderer finalized cleanly");
+    if (g_instance.lock().get() == this)
+        g_instance.reset();
+    m_self.reset();
+    return true;
+}
+
+// ---- Console commands
+
+bool CGfxRenderer::ExecuteCommand(const std::string& command)
+{
+    size_t first = 0;
+    while (first < command.size() && (command[first] == ' ' || command[first] == '\t'))
+        ++first;
+    std::string text = command.substr(first);
+    for (char& c : text)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    // Words split at each blank: two blanks in a row make an empty word.
+    std::vector<std::string> words;
+    if (!text.empty())
+    {
+        size_t start = 0;
+        for (;;)
+        {
+            const size_t blank = text.find(' ', start);
+            words.push_back(text.substr(start, blank == std::string::npos ? std::string::npos : blank - start));
+            if (blank == std::string::npos)
+                break;
+            start = blank + 1;
+        }
+    }
+    if (words.empty())
+        return false;
+
+    if (words[0] == "switch" && words.size() > 1)
+    {
+        static const struct
+        {
+            const char* name;
+            int type;
+        } kNames[] = {{"gl", 1}, {"dx9", 0}, {"dx10", 6}, {"dx11", 7}, {"null", -1}, {"glsl", 5}};
+        for (const auto& entry : kNames)
+            if (words[1] == entry.name)
+                return SwitchRenderer(entry.type);
+    }
+    if (words[0] == "fpschart")
+        ToggleRenderFlags(RenderFlags::FpsChart);
+    else if (words[0] == "vsync" && m_device)
+    {
+        const bool old = m_device->GetVSync();
+        TARVO_RENDERER_LOG(1, "Switching vsync from %s to %s", old ? "enabled" : "disabled",
+                           old ? "disabled" : "enabled");
+        m_device->SetVSync(!old);
+        TARVO_RENDERER_LOG(1, "Switch %s", m_device->GetVSync() != old ? "succesfull" : "failed");
+    }
+    else if (words[0] == "disable")
+        ReleaseDevice();
+    else if (words[0] == "enable")
+        RestoreDevice();
+    return false;
+}
+
+// ---- Debug output
+
+void CGfxRenderer::AddDebugText(const std::string& text, const color& tint, uint16_t x, uint16_t y)
+{
+    if (m_debugTextsUsed >= kMaxDebugTexts || !m_debugScene)
+        return;
+    if (m_debugTextsUsed >= m_debugTexts.size())
+        m_debugTexts.emplace_back();
+    SDebugText& entry = m_debugTexts[m_debugTextsUsed];
+    entry.text = text;
+    entry.tint = tint;
+    entry.x = x;
+    entry.y = y;
+    ++m_debugTextsUsed;
+}
+
+void CGfxRenderer::AddDebugTextDefault(const std::string& text, const color& tint)
+{
+    AddDebugText(text, tint, kNoPosition, kNoPosition);
+}
+
+void CGfxRenderer::AddDebugTextCentered(const vec2& position, const std::string& text, const color& tint)
+{
+    // Centred on the position once text drawables can measure it; placed at it meanwhile.
+    const auto clampSide = [](float value) {
+        return std::isfinite(value) ? uint16_t(std::clamp(value, 0.0f, 65534.0f)) : uint16_t(0);
+    };
+    AddDebugText(text, tint, clampSide(position.x), clampSide(position.y));
+}
+
+void CGfxRenderer::AddDebugLine(const vec2& from, const vec2& to, const color& tint)
+{
+    m_debugLines.push_back(SDebugLine{from, to, tint});
+}
+
+bool CGfxRenderer::ClearDebugLines()
+{
+    m_debugLines.clear();
+    return true;
+}
+
+void CGfxRenderer::PrepareDebugOutput()
+{
+    // The texts of this frame were laid out; the next frame starts counting anew.
+    m_debugTextsUsed = 0;
+    m_debugLines.clear();
+}
+
+// ---- Frames
+
+std::shared_ptr<IGfxScene2D> CGfxRenderer::GetDebugScene()
+{
+    return m_debugScene;
+}
+
+std::shared_ptr<IGfxRenderWindow> CGfxRenderer::GetDefaultRenderWindow()
+{
+    return m_defaultWindow;
+}
+
+bool CGfxRenderer::RenderToTarget(const std::shared_ptr<IGfxRenderTarget>& target,
+                                  const std::shared_ptr<IGfxViewport>& viewport,
+                                  const std::shared_ptr<IGfxScene>& scene)
+{
+    return RenderObjects(target, viewport, std::vector<std::shared_ptr<IGfxScene>>{scene});
+}
+
+bool CGfxRenderer::RenderObjects(const std::shared_ptr<IGfxRenderTarget>& target,
+                                 const std::shared_ptr<IGfxViewport>& viewport,
+                                 const std::vector<std::shared_ptr<IGfxScene>>& scenes)
+{
+    if (scenes.empty())
+        return false;
+    SGfxRenderPass pass;
+    pass.target = target ? std::dynamic_pointer_cast<CGfxRenderTarget>(target)
+                         : std::static_pointer_cast<CGfxRenderTarget>(m_defaultWindow);
+    pass.viewport = viewport ? viewport : std::static_pointer_cast<IGfxViewport>(m_mainViewport);
+    pass.scenes = scenes;
+    m_passes.push_back(std::move(pass));
+    return true;
+}
+
+bool CGfxRenderer::Render()
+{
+    if (!m_renderEnabled)
+        return true;
+    BeginProfile("CGfxRenderer::Render");
+
+    if (m_device && m_device->IsResetRequested())
+        DoResetRenderer(m_device->GetRendererType());
+
+    PrepareDebugOutput();
+
+    // Preparation: every distinct 2D scene of the passes, then the debug scene.
+    CGfxRenderQueue prepare(m_cutOff);
+    std::vector<CGfxScene2D*> seen;
+    const auto collect = [&](const std::shared_ptr<IGfxScene>& scene) {
+        auto* scene2D = dynamic_cast<CGfxScene2D*>(scene.get());
+        if (scene2D == nullptr || std::find(seen.begin(), seen.end(), scene2D) != seen.end())
+            return;
+        seen.push_back(scene2D);
+        scene2D->Collect(prepare);
+    };
+    for (const SGfxRenderPass& pass : m_passes)
+        for (const auto& scene : pass.scenes)
+            collect(scene);
+    collect(m_debugScene);
+    prepare.PreRenderAll(m_device);
+    prepare.Clear();
+
+    const std::vector<std::weak_ptr<CGfxRenderTarget>> queued = m_targetQueue;
+    for (const auto& entry : queued)
+        if (const std::shared_ptr<CGfxRenderTarget> target = entry.lock())
+            RenderTargetFrame(target);
+    RenderTargetFrame(m_defaultWindow);
+
+    m_targetQueue.clear();
+    m_passes.clear();
+    m_cutOff = 0;
+    m_deviceRestored = false;
+    StoreFrameTime();
+    EndProfile("");
+    return true;
+}
+
+void CGfxRenderer::StoreFrameTime()
+{
+    const uint64_t frequency = GetPerformanceFrequency();
+    uint32_t frameTime = 0;
+    if (frequency != 0)
+    {
+        const uint64_t now = GetPerformanceCounter();
+        frameTime = uint32_t((now - m_previousCounter) * 1000000ull / frequency);
+        m_previousCounter = now;
+    }
+    m_frameTimes[m_frameTimeIndex] = float(frameTime);
+    m_frameTimeIndex = (m_frameTimeIndex + 1) % kFrameTimeSamples;
+}
+
+void CGfxRenderer::RenderTargetFrame(const std::shared_ptr<CGfxRenderTarget>& target)
+{
+    if (!target || !m_renderEnabled || !m_device)
+        return;
+
+    // This target's passes; passes sharing a viewport merge into the first.
+    std::vector<SGfxRenderPass> passes;
+    for (const SGfxRenderPass& pass : m_passes)
+    {
+        if (pass.target != target)
+            continue;
+        const auto same = std::find_if(passes.begin(), passes.end(),
+                                       [&](const SGfxRenderPass& taken) { return taken.viewport == pass.viewport; });
+        if (same != passes.end())
+            same->scenes.insert(same->scenes.end(), pass.scenes.begin(), pass.scenes.end());
+        else
+            passes.push_back(pass);
+    }
+    if (passes.empty())
+        return;
+
+    const std::shared_ptr<IRenderTarget> deviceTarget = target->GetDeviceTarget();
+    if (!deviceTarget)
+        return;
+    if (!m_device->SetRenderTarget(deviceTarget))
+        return;
+    if (!m_device->BeginScene())
+        return;
+
+    for (const SGfxRenderPass& pass : passes)
+    {
+        CGfxRenderQueue main(m_cutOff);
+        CGfxRenderQueue overlay(0);
+        bool any2D = false;
+        for (const auto& scene : pass.scenes)
+        {
+            auto* scene2D = dynamic_cast<CGfxScene2D*>(scene.get());
+            if (scene2D == nullptr)
+                continue;
+            any2D = true;
+            scene2D->Collect(scene2D->GetCutOff() ? main : overlay);
+        }
+        if (!any2D)
+            continue;
+        if (target->GetDebugFlag() && m_debugScene)
+            m_debugScene->Collect(overlay);
+        if (m_deviceRestored)
+        {
+            // The device was reset inside BeginScene, after this frame's
+            // preparation: rebuild the ranges drawables took again before they draw.
+            main.PreRenderAll(m_device);
+            overlay.PreRenderAll(m_device);
+        }
+        main.Sort();
+        overlay.Sort();
+        if (HasRenderFlags(RenderFlags::LayerDarkening) && !main.IsEmpty())
+        {
+            m_device->EnableLayerDarkening(true);
+            m_device->SetLayerFactor(kLayerFactor);
+        }
+
+        int x = 0, y = 0, width = 0, height = 0;
+        if (auto* viewport = dynamic_cast<CGfxViewport*>(pass.viewport.get()))
+            viewport->ToPixels(target->GetWidth(), target->GetHeight(), x, y, width, height);
+        else
+        {
+            CGfxViewport whole;
+            whole.SetRect(pass.viewport->GetLeft(), pass.viewport->GetTop(), pass.viewport->GetWidth(),
+                          pass.viewport->GetHeight());
+            whole.ToPixels(target->GetWidth(), target->GetHeight(), x, y, width, height);
+        }
+        m_device->SetClearColor(pass.viewport->GetClearColor());
+        m_device->SetViewport(x, y, width, height);
+        m_device->Clear(pass.viewport->GetClear(), true);
+
+        m_device->SetProjTransform(PixelProjection(width, height));
+        m_device->SetViewTransform(target->GetViewTransform());
+        const int cull = m_device->SetCullMode(CullMode::None);
+        const bool halfPixel = m_device->SetHalfPixelOffset(true);
+
+        main.RenderAll(m_device);
+        main.Clear();
+        m_device->EnableLayerDarkening(false);
+        overlay.RenderAll(m_device);
+        overlay.Clear();
+
+        m_device->SetCullMode(cull);
+        m_device->SetHalfPixelOffset(halfPixel);
+    }
+
+    if (m_screenshotRequest && target == m_defaultWindow)
+    {
+        SaveScreenshot(int(target->GetWidth()), int(target->GetHeight()));
+        m_screenshotRequest = false;
+    }
+
+    const uint64_t before = GetPerformanceCounter();
+    m_device->EndScene();
+    const uint64_t frequency = GetPerformanceFrequency();
+    if (frequency != 0)
+        m_endSceneTime += int((GetPerformanceCounter() - before) * 1000ull / frequency);
+}
+
+// ---- Screenshots
+
+std::string CGfxRenderer::GetScreenshotFolder() const
+{
+    return m_screenshotFolder.empty() ? DefaultScreenshotFolder() : m_screenshotFolder;
+}
+
+bool CGfxRenderer::SaveScreenshot(int width, int height, const std::string& path)
+{
+    if (!m_device)
+        return false;
+    const std::shared_ptr<IRenderTarget> target = m_device->GetRenderTarget();
+    if (!target)
+        return false;
+    const uint16_t targetWidth = target->GetWidth();
+    const uint16_t targetHeight = target->GetHeight();
+    if (targetWidth % 2 != 0 || targetHeight % 2 != 0 || targetWidth == 0 || targetHeight == 0)
+        return false;
+    std::vector<uint8_t> pixels(size_t(targetWidth) * targetHeight * 4);
+    if (!target->ReadPixels(pixels.data(), uint32_t(pixels.size())))
+        return false;
+    const int outWidth = std::clamp(width, 0, int(targetWidth));
+    const int outHeight = std::clamp(height, 0, int(targetHeight));
+    const std::vector<uint8_t> bmp = EncodeScreenshotBmp(pixels.data(), targetWidth, outWidth, outHeight);
+    if (!path.empty())
+        return WriteScreenshotFile(path, bmp);
+    return WriteNumberedScreenshot(GetScreenshotFolder(), bmp);
 }
 
 std::shared_ptr<IGfxRenderer> CreateGfxRenderer(IHost* host, IKelm* core, int type)
 {
     auto renderer = std::make_shared<CGfxRenderer>();
     if (!renderer->Initialize(renderer, host, core, type))
+    {
+        renderer->Finalize();
         return nullptr;
+    }
     return renderer;
 }
 } // namespace Tarvo

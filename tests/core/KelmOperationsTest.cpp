@@ -611,7 +611,7 @@ TEST_F(KelmOperationsTest, ImageSizesComeFromLoadedImagesOrTheFile)
     ASSERT_NE(core, nullptr);
     const std::shared_ptr<IGfxRenderer> renderer = core->GetRenderer();
     ASSERT_NE(renderer, nullptr);
-    ASSERT_EQ(renderer->FindImage("button.png"), nullptr);
+    // The lookup makes the image, reading its size from the header.
 
     int width = -5;
     int height = -5;

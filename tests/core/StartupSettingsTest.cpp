@@ -174,19 +174,13 @@ TEST_F(StartupSettingsTest, TheRendererTypeFollowsTheSettingIgnoringCase)
         Tarvo::Test::LogCapture log;
         IKelm* core = Start();
         ASSERT_NE(core, nullptr);
-        if (c.type == -1)
-        {
-            ASSERT_NE(core->GetRenderer(), nullptr);
-            EXPECT_EQ(core->GetRenderer()->GetType(), -1);
-            EXPECT_FALSE(log.Contains("is not available"));
-        }
-        else
-        {
-            // Only the null renderer is built: every other type is refused by its number.
-            EXPECT_EQ(core->GetRenderer(), nullptr);
-            EXPECT_EQ(log.Count("Renderer type " + std::to_string(c.type) + " is not available"), 1u);
-            EXPECT_TRUE(log.Contains("Tarvo core was created"));
-        }
+        // Every type runs: the Direct3D ones fall back to the null device here,
+        // where there is no window to draw into.
+        ASSERT_NE(core->GetRenderer(), nullptr);
+        EXPECT_EQ(core->GetRenderer()->GetType(), c.type);
+        const bool direct3d = c.type != -1 && c.type != 1 && c.type != 5;
+        EXPECT_EQ(log.Count("RenderSystem failed to init!"), direct3d ? 1u : 0u);
+        EXPECT_TRUE(log.Contains("Tarvo core was created"));
         // An empty text is not stored.
         EXPECT_EQ(Setting(core, "RendererType"),
                   c.name && *c.name ? std::optional<std::string>(c.name) : std::nullopt);
@@ -196,7 +190,7 @@ TEST_F(StartupSettingsTest, TheRendererTypeFollowsTheSettingIgnoringCase)
         CKelm::Finalize();
         EXPECT_EQ(CKelm::GetCurrent(), nullptr);
         EXPECT_TRUE(log.Contains("Finalizing renderer..."));
-        EXPECT_EQ(log.Contains("Destroying Renderer internals..."), c.type == -1);
+        EXPECT_TRUE(log.Contains("Destroying Renderer internals..."));
         EXPECT_TRUE(log.Contains("Tarvo core destroying finished"));
     }
 }

@@ -1,10 +1,11 @@
-// The renderer front end on the null device: which renderer types start, the
+// The renderer front end on the null device: which device each renderer type gets, the
 // shared render flag mask, and image sizes read from files of a temporary
 // data folder through the engine's file system.
 #include "core/Kelm.h"
 #include "gfx/GfxRenderer.h"
 #include "io/Config.h"
 #include "io/FileSystemImpl.h"
+#include "render/IRenderer.h"
 #include "support/FileSystem.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
@@ -85,21 +86,32 @@ protected:
 };
 } // namespace
 
-TEST(GfxRendererTest, OnlyTheNullRendererStarts)
+// Without a window no Direct3D 9 device can start: the Direct3D types fall
+// back to the null device (keeping their type number), the others run on it
+// directly, silently.
+TEST(GfxRendererTest, TheDeviceFollowsTheTypeAndFallsBackToTheNullDevice)
 {
-    auto renderer = CreateGfxRenderer(nullptr, nullptr, RendererType::Null);
-    ASSERT_NE(renderer, nullptr);
-    EXPECT_EQ(renderer->GetType(), -1);
-    EXPECT_NE(renderer->CreateImage2D(), nullptr);
-
-    for (int type : {0, 1, 2, 3, 4, 5, 6, 7, 8, -2})
+    const struct
     {
-        SCOPED_TRACE(type);
+        int type;
+        bool tried;
+    } cases[] = {{-1, false}, {1, false}, {5, false}, {0, true}, {2, true}, {3, true},
+                 {4, true},   {6, true},  {7, true},  {8, true}, {-2, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.type);
         Tarvo::Test::LogCapture log;
-        EXPECT_EQ(CreateGfxRenderer(nullptr, nullptr, type), nullptr);
-        EXPECT_EQ(log.Count("Renderer type " + std::to_string(type) +
-                            " is not available; only the null renderer is built"),
-                  1u);
+        auto renderer = CreateGfxRenderer(nullptr, nullptr, c.type);
+        ASSERT_NE(renderer, nullptr);
+        EXPECT_EQ(renderer->GetRendererType(), c.type);
+        const auto front = std::static_pointer_cast<CGfxRenderer>(renderer);
+        ASSERT_NE(front->GetDeviceRenderer(), nullptr);
+        EXPECT_EQ(front->GetDeviceRenderer()->GetRendererType(), -1);
+        EXPECT_EQ(log.Count("RenderSystem failed to init!"), c.tried ? 1u : 0u);
+        EXPECT_EQ(log.Count("Null renderer initialized"), 1u);
+        EXPECT_TRUE(renderer->Render());
+        renderer->Finalize();
+        EXPECT_EQ(front->GetDeviceRenderer(), nullptr);
     }
 }
 
@@ -108,15 +120,23 @@ TEST(GfxRendererTest, RenderFlagsAreSharedByEveryRenderer)
     auto first = CreateGfxRenderer(nullptr, nullptr, RendererType::Null);
     auto second = CreateGfxRenderer(nullptr, nullptr, RendererType::Null);
     ASSERT_TRUE(first && second);
-    const uint32_t before = first->GetRenderFlags();
+    const bool hadFonts = first->HasRenderFlags(RenderFlags::ForceGenerateFonts);
+    first->RemoveRenderFlags(0x800F);
 
     first->SetRenderFlags(RenderFlags::ForceGenerateFonts | 0x3, true);
-    EXPECT_EQ(second->GetRenderFlags(), before | 0x8003u);
+    EXPECT_TRUE(second->HasRenderFlags(0x1));
+    EXPECT_TRUE(second->HasRenderFlags(0x8000));
+    EXPECT_FALSE(second->HasRenderFlags(0x4));
     second->SetRenderFlags(0x1, false);
-    EXPECT_EQ(first->GetRenderFlags(), before | 0x8002u);
+    EXPECT_FALSE(first->HasRenderFlags(0x1));
+    EXPECT_TRUE(first->HasRenderFlags(0x1 | 0x2)); // any of the bits
+    first->ToggleRenderFlags(0x2);
+    EXPECT_FALSE(second->HasRenderFlags(0x2));
+    first->ToggleRenderFlags(0x2);
+    EXPECT_TRUE(second->HasRenderFlags(0x2));
     first->SetRenderFlags(0x8002, false);
-    EXPECT_EQ(second->GetRenderFlags(), before & ~0x8003u);
-    first->SetRenderFlags(before, true);
+    EXPECT_FALSE(second->HasRenderFlags(0x800F));
+    first->SetRenderFlags(RenderFlags::ForceGenerateFonts, hadFonts);
 }
 
 // The size comes from the file's header; once read, the image is found by
@@ -127,7 +147,6 @@ TEST_F(ImageSizeTest, TheImageDrawableReadsTheSizeFromThePngHeader)
     Mount();
     auto renderer = MakeRenderer();
     ASSERT_NE(renderer, nullptr);
-    EXPECT_EQ(renderer->FindImage("button.png"), nullptr);
 
     auto image = renderer->CreateImage2D();
     ASSERT_NE(image, nullptr);
@@ -139,8 +158,8 @@ TEST_F(ImageSizeTest, TheImageDrawableReadsTheSizeFromThePngHeader)
 
     auto loaded = renderer->FindImage("BUTTON.PNG");
     ASSERT_NE(loaded, nullptr);
-    EXPECT_EQ(loaded->GetWidth(), 37);
-    EXPECT_EQ(loaded->GetHeight(), 21);
+    EXPECT_EQ(loaded->GetWidth(), 37u);
+    EXPECT_EQ(loaded->GetHeight(), 21u);
 
     // A second drawable shares the loaded image, even after the file is gone.
     fs::remove(m_dir / "Game/Button.png");
@@ -193,7 +212,16 @@ TEST_F(ImageSizeTest, MissingTruncatedAndForeignFilesGiveNoSize)
         image->Initialize();
         EXPECT_EQ(image->GetWidth(), 0.0f);
         EXPECT_EQ(image->GetHeight(), 0.0f);
-        EXPECT_EQ(renderer->FindImage(name), nullptr);
+        // An unreadable name is kept as an empty slot image; the empty name is not kept.
+        const auto found = renderer->FindImage(name);
+        if (*name == '\0')
+            EXPECT_EQ(found, nullptr);
+        else
+        {
+            ASSERT_NE(found, nullptr);
+            EXPECT_EQ(found->GetWidth(), 0u);
+            EXPECT_TRUE(std::static_pointer_cast<CGfxImage>(found)->IsSlot());
+        }
     }
 }
 
@@ -213,8 +241,10 @@ TEST_F(ImageSizeTest, RenamingAndFinalizing)
     EXPECT_EQ(image->GetWidth(), 0.0f);
 
     Tarvo::Test::LogCapture log;
-    renderer->Finalize();
+    EXPECT_TRUE(renderer->Finalize());
     EXPECT_EQ(log.Count("Destroying Renderer internals..."), 1u);
+    EXPECT_EQ(log.Count("Renderer finalized cleanly"), 1u);
     EXPECT_EQ(renderer->FindImage("a.png"), nullptr);
     EXPECT_EQ(renderer->FindImage("b.png"), nullptr);
+    EXPECT_EQ(CGfxRenderer::GetInstance(), nullptr);
 }

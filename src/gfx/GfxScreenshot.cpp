@@ -1,0 +1,102 @@
+#include "gfx/GfxScreenshot.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace Tarvo
+{
+namespace
+{
+void Put16(std::vector<uint8_t>& out, uint32_t value)
+{
+    out.push_back(uint8_t(value));
+    out.push_back(uint8_t(value >> 8));
+}
+
+void Put32(std::vector<uint8_t>& out, uint32_t value)
+{
+    Put16(out, value & 0xFFFF);
+    Put16(out, value >> 16);
+}
+
+std::string Join(const std::string& folder, const std::string& name)
+{
+    return folder.empty() ? name : (std::filesystem::path(folder) / name).string();
+}
+} // namespace
+
+std::vector<uint8_t> EncodeScreenshotBmp(const uint8_t* bgra, uint32_t sourceWidth, int width, int height)
+{
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    const uint32_t rowBytes = (uint32_t(width) * 3 + 3) & ~3u;
+    const uint32_t dataBytes = rowBytes * uint32_t(height);
+    std::vector<uint8_t> out;
+    out.reserve(54 + dataBytes);
+    out.push_back('B');
+    out.push_back('M');
+    Put32(out, dataBytes + 54);
+    Put32(out, 0);
+    Put32(out, 54);
+    Put32(out, 40);
+    Put32(out, uint32_t(width));
+    Put32(out, uint32_t(height));
+    Put16(out, 1);
+    Put16(out, 24);
+    Put32(out, 0); // uncompressed
+    Put32(out, dataBytes);
+    Put32(out, 0);
+    Put32(out, 0);
+    Put32(out, 0);
+    Put32(out, 0);
+    for (int y = height - 1; y >= 0; --y)
+    {
+        const uint8_t* row = bgra + size_t(y) * sourceWidth * 4;
+        for (int x = 0; x < width; ++x)
+            out.insert(out.end(), row + size_t(x) * 4, row + size_t(x) * 4 + 3);
+        out.resize(out.size() + (rowBytes - uint32_t(width) * 3), 0);
+    }
+    return out;
+}
+
+bool WriteScreenshotFile(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    if (!file)
+        return false;
+    file.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    return bool(file);
+}
+
+bool WriteNumberedScreenshot(const std::string& folder, const std::vector<uint8_t>& bytes)
+{
+    for (int n = 0; n < 999; ++n)
+    {
+        char name[32];
+        std::snprintf(name, sizeof(name), "Screenshot%03d.bmp", n);
+        const std::string path = Join(folder, name);
+        if (std::ifstream(path, std::ios::binary).is_open())
+            continue;
+        return WriteScreenshotFile(path, bytes);
+    }
+    return false;
+}
+
+std::string DefaultScreenshotFolder()
+{
+    std::error_code error;
+    if (const char* pictures = std::getenv("XDG_PICTURES_DIR"); pictures != nullptr && *pictures != '\0')
+        if (std::filesystem::is_directory(pictures, error))
+            return pictures;
+    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0')
+    {
+        const std::filesystem::path folder = std::filesystem::path(home) / "Pictures";
+        if (std::filesystem::is_directory(folder, error))
+            return folder.string();
+    }
+    return std::string();
+}
+} // namespace Tarvo

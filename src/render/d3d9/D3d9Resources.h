@@ -1,0 +1,224 @@
+#pragma once
+// The Direct3D 9 back end's textures, vertex definitions, vertex and index
+// buffers and render targets (the device window, other windows and render
+// textures).
+//
+// What they guarantee:
+// - Every operation that touches the device looks up the Direct3D 9 renderer
+//   (GetD3D9Renderer) first and fails (false, null) without it.
+// - Textures, buffers and definitions live in the managed pool: their content
+//   survives a device reset. Render-target textures and windows do not.
+// - Locks, writes and uploads never reach outside the device storage: ranges
+//   are checked in 64-bit arithmetic, a source larger than a texture level is
+//   clamped to it.
+// - Each live device buffer and texture is counted once in the renderer's
+//   statistics; Release takes it out again, however often it is called.
+// - No operation logs but where noted; failures answer false or null.
+#include "platform/d3d9/D3d9.h"
+#include "render/RendererResources.h"
+#include "render/Texture.h"
+
+#include <memory>
+#include <string>
+
+namespace Tarvo
+{
+class cD3D9BaseRenderer;
+
+// The current renderer when it is the Direct3D 9 one, else null.
+cD3D9BaseRenderer* GetD3D9Renderer();
+
+class cD3D9Texture : public cTexture
+{
+public:
+    cD3D9Texture() = default;
+    ~cD3D9Texture() override;
+
+    // IRendererRes: takes the texture out of the statistics, unbinds it from
+    // every stage and frees the device texture; the description becomes that of
+    // an empty texture.
+    void Release() override;
+    // Level 0 of a managed texture of format 0 that is not locked yet.
+    void* Lock(uint16_t& pitch) override;
+    bool Unlock() override;
+
+    // The plain-image path (PNG, JPEG and the other formats the image decoder
+    // reads): one level of 32-bit pixels; padded to powers of two on devices
+    // that need them (the image in the top left, the statistics counting the
+    // image's own width x height x 4 bytes).
+    bool Load(const std::string& name) override;
+    // One managed level of format 0 (A8R8G8B8) or 2 (A8); sides rounded up to
+    // powers of two when the device needs them, the pixels in the top left.
+    // Memory size: width x bytes per pixel x the level's height.
+    bool CreateFromPixels(int width, int height, const void* pixels, int format) override;
+    using cTexture::CreateFromPixels;
+    // One X8R8G8B8 level in the default pool that a render texture draws into.
+    bool CreateRenderTarget(int width, int height) override;
+    // Level 0's surface (one reference for the caller); false without a device texture.
+    virtual bool GetSurface(D3d9::IDirect3DSurface9** surface);
+    // Replaces the whole of level 0 of a managed format-0 texture with tightly
+    // packed pixels of exactly its size; another size logs "Wrong texture size
+    // passed to UpdateData" and changes nothing.
+    virtual bool UpdateData(const void* pixels, int width, int height);
+
+    D3d9::IDirect3DTexture9* GetD3DTexture() const { return m_Texture; }
+
+private:
+    D3d9::IDirect3DTexture9* m_Texture = nullptr;
+    int m_Pitch = 0;
+};
+
+class cD3D9VertexDef : public cVertexDef
+{
+public:
+    // The layout of the format and its flexible vertex format code.
+    explicit cD3D9VertexDef(int format);
+    // Makes the layout current on the device (SetFVF); false without the renderer.
+    bool Apply(int argument) override;
+    D3d9::DWORD GetFVF() const { return m_FVF; }
+
+private:
+    D3d9::DWORD m_FVF = 0;
+};
+
+// The flexible vertex format code of a vertex format number.
+D3d9::DWORD VertexFormatToFVF(int format);
+
+class cD3D9VertexBuffer : public IVertexBuffer
+{
+public:
+    ~cD3D9VertexBuffer() override;
+
+    // Needs a definition, the renderer, a positive count and no buffer yet:
+    // a managed device buffer of count x stride bytes, counted.
+    virtual bool Create(const std::shared_ptr<IVertexDef>& definition, int count);
+    virtual uint32_t GetUserValue() { return m_userValue; }
+
+    void Release() override;
+    bool IsManaged() override { return true; }
+    int GetType() override { return ResourceType::VertexBuffer; }
+    void* Lock(int first, int count) override;
+    bool Write(int first, int count, const void* source) override;
+    void Unlock() override;
+    int GetCount() override { return m_Capacity; }
+    int GetStride() override { return m_VertexDef ? m_VertexDef->GetStride() : 0; }
+    int GetElementOffset(int selector) override
+    {
+        return m_VertexDef ? m_VertexDef->GetElementOffset(selector) : 0;
+    }
+    std::shared_ptr<IVertexDef> GetVertexDef() override { return m_VertexDef; }
+
+    D3d9::IDirect3DVertexBuffer9* GetD3DBuffer() const { return m_Buffer; }
+
+private:
+    uint32_t m_userValue = 0;
+    int m_Capacity = 0;
+    D3d9::IDirect3DVertexBuffer9* m_Buffer = nullptr;
+    std::shared_ptr<IVertexDef> m_VertexDef;
+    bool m_counted = false;
+};
+
+class cD3D9IndexBuffer : public cIndexBuffer
+{
+public:
+    ~cD3D9IndexBuffer() override;
+
+    // Needs the renderer, a positive count and no buffer yet: index size 4 or 2,
+    // a managed device buffer of count x size bytes, counted.
+    virtual bool Create(int count, bool indices32);
+    virtual uint32_t GetUserValue() { return m_userValue; }
+
+    void Release() override;
+    uint16_t* Lock16(int first, int count) override;
+    uint32_t* Lock32(int first, int count) override;
+    bool Write16(int first, int count, const uint16_t* source) override;
+    bool Write32(int first, int count, const uint32_t* source) override;
+    void Unlock() override;
+
+    D3d9::IDirect3DIndexBuffer9* GetD3DBuffer() const { return m_Buffer; }
+
+private:
+    void* LockRange(int first, int count, uint8_t indexSize);
+    bool WriteRange(int first, int count, const void* source, uint8_t indexSize);
+
+    uint32_t m_userValue = 0;
+    D3d9::IDirect3DIndexBuffer9* m_Buffer = nullptr;
+    bool m_counted = false;
+};
+
+// A target the device draws into: a colour surface (no depth surface is ever
+// made in this system).
+class cD3D9RenderTarget : public cRenderTarget
+{
+public:
+    ~cD3D9RenderTarget() override;
+
+    // Frees the surfaces.
+    void Release() override;
+    bool ReadPixels(uint8_t* destination, uint32_t length) override;
+    bool EnableBackup(bool enable) override;
+    // The device's BeginScene / EndScene; false without a colour surface.
+    bool BeginRender() override;
+    bool EndRender() override;
+    bool FlipBuffer() override { return true; }
+
+    // Copies the colour surface into a system-memory surface of its size.
+    bool CopyDataToMemTexture(D3d9::IDirect3DSurface9* surface);
+    D3d9::IDirect3DSurface9* GetColorSurface() const { return m_colorSurface; }
+
+protected:
+    D3d9::IDirect3DSurface9* m_colorSurface = nullptr;
+    D3d9::IDirect3DSurface9* m_depthSurface = nullptr;
+};
+
+class cD3D9RenderWindow : public cD3D9RenderTarget
+{
+public:
+    // deviceWindow: the device's own back buffer (its implicit swap chain);
+    // otherwise an additional swap chain presenting into the window.
+    cD3D9RenderWindow(void* window, bool deviceWindow) : m_deviceWindow(deviceWindow), m_window(window) {}
+    ~cD3D9RenderWindow() override;
+
+    void Release() override;
+    int GetType() override { return ResourceType::RenderWindow; }
+    std::shared_ptr<ITexture> GetTexture() override { return nullptr; }
+    // Only the current size is accepted (true); resizing a window's back buffer
+    // goes through a device reset, which this back end does not do yet.
+    bool Resize(uint16_t width, uint16_t height) override;
+    // Presents: the device window through the device, another window through its chain.
+    bool FlipBuffer() override;
+
+    // Takes the surfaces: the device window its back buffer at the present
+    // parameters' size; another window a new swap chain sized by the window.
+    virtual bool Create(int width, int height);
+    virtual bool Recreate() { return Create(m_width, m_height); }
+    bool IsDeviceWindow() const { return m_deviceWindow; }
+
+private:
+    bool m_deviceWindow = false;
+    D3d9::IDirect3DSwapChain9* m_swapChain = nullptr;
+    void* m_window = nullptr;
+};
+
+class cD3D9RenderTexture : public cD3D9RenderTarget
+{
+public:
+    ~cD3D9RenderTexture() override;
+
+    // Frees the surfaces and the texture's device object.
+    void Release() override;
+    int GetType() override { return ResourceType::RenderTexture; }
+    std::shared_ptr<ITexture> GetTexture() override { return m_texture; }
+    // Frees the surfaces, stores the size and makes them again.
+    bool Resize(uint16_t width, uint16_t height) override;
+
+    // Needs the renderer, a texture and no surfaces: stores both, then Recreate.
+    virtual bool Init(int width, int height, const std::shared_ptr<cD3D9Texture>& texture);
+    // Makes the texture a render target of the stored size (which becomes the
+    // texture's actual size) and takes its level-0 surface.
+    virtual bool Recreate();
+
+private:
+    std::shared_ptr<cD3D9Texture> m_texture;
+};
+} // namespace Tarvo

@@ -1,0 +1,420 @@
+// The Direct3D 9 device renderer on the OpenGL stand-in, under an X server of
+// the test's own: device creation and its logs, the states sent at start-up,
+// the target a scene opens on, the frame bracket, and the failures of device
+// and resource creation, each reported with its log line.
+#include "render/d3d9/D3d9Resources.h"
+#include "render/d3d9/RendererFactory.h"
+#include "render/null/NullRenderer.h"
+#include "D3d9TestWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+using namespace Tarvo;
+using namespace Tarvo::D3d9;
+using Tarvo::Test::D3d9RendererTest;
+using Tarvo::Test::D3d9TestWindow;
+using Tarvo::Test::LogCapture;
+
+// The system's X, message-bus and OpenGL libraries keep allocations until the
+// process ends; the leak check leaves them out of this program's report.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libdbus-1.so\nleak:libX11.so\nleak:libGLX_mesa.so\nleak:swrast_dri.so\nleak:libLLVM\n";
+}
+
+namespace
+{
+// The pixel at (x, y) of a read-back target: 0xRRGGBB.
+uint32_t PixelAt(const std::vector<uint8_t>& pixels, int width, int x, int y)
+{
+    const uint8_t* p = &pixels[(size_t(y) * size_t(width) + size_t(x)) * 4];
+    return (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | uint32_t(p[0]);
+}
+
+std::vector<uint8_t> ReadBack(IRenderTarget& target)
+{
+    std::vector<uint8_t> pixels(size_t(target.GetWidth()) * target.GetHeight() * 4);
+    if (!target.ReadPixels(pixels.data(), uint32_t(pixels.size())))
+        pixels.clear();
+    return pixels;
+}
+} // namespace
+
+TEST(D3d9RendererFactory, TypesGetTheirDevice)
+{
+    const struct
+    {
+        int type;
+        int normalised;
+        int device;
+    } cases[] = {{-1, -1, -1}, {0, 0, 0}, {1, 1, -1}, {2, 0, 0}, {3, 0, 0}, {4, 0, 0},
+                 {5, 5, -1},   {6, 6, 0}, {7, 7, 0},  {8, 0, 0}, {-7, 0, 0}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.type);
+        EXPECT_EQ(NormalizeRendererType(c.type), c.normalised);
+        const std::shared_ptr<IRenderer> device = CreateDeviceRenderer(c.normalised);
+        ASSERT_NE(device, nullptr);
+        EXPECT_EQ(device->GetRendererType(), c.device);
+    }
+}
+
+TEST(D3d9CheckDXCall, AFailedCallIsLoggedWithItsOperationLineAndFile)
+{
+    LogCapture log;
+    EXPECT_TRUE(cD3D9BaseRenderer::CheckDXCall(S_FALSE, "a.cpp", "void Tarvo::cD3D9BaseRenderer::Clear(bool, bool)", 7));
+    EXPECT_EQ(log.Count("DirectX error"), 0u);
+    EXPECT_FALSE(cD3D9BaseRenderer::CheckDXCall(D3DERR_INVALIDCALL, "src/render/d3d9/D3d9Renderer.cpp",
+                                                "void Tarvo::cD3D9BaseRenderer::Clear(bool, bool)", 571));
+    EXPECT_EQ(log.Count("Renderer: DirectX error in function 'cD3D9BaseRenderer::Clear', line 571  (file "
+                        "src/render/d3d9/D3d9Renderer.cpp)"),
+              1u);
+}
+
+TEST_F(D3d9RendererTest, InitLogsTheCapabilitiesTheAdapterAndTheModes)
+{
+    LogCapture log;
+    ASSERT_TRUE(Start()) << D3d9TestWindow::Error();
+    EXPECT_EQ(m_renderer->GetRendererType(), 0);
+    EXPECT_EQ(GetCurrentRenderer(), m_renderer.get());
+    for (const char* line :
+         {"Renderer: Direct3D 9 Info:", "Renderer:   Vsync support:      Yes", "Renderer:   NPOT support:       Yes",
+          "Renderer:   Max multitexture:   8", "Renderer:   Hardware T&L:       Yes", "Renderer: Device created !",
+          "Renderer: Direct3D 9 Adapter info:", "Renderer: Resource query can't be created",
+          "Renderer: Available display modes : "})
+        EXPECT_EQ(log.Count(line), 1u) << line;
+    const std::shared_ptr<IRenderTarget> window = m_renderer->GetDefaultRenderTarget();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->GetType(), ResourceType::RenderWindow);
+    EXPECT_EQ(window->GetWidth(), D3d9TestWindow::kWidth);
+    EXPECT_EQ(window->GetHeight(), D3d9TestWindow::kHeight);
+    EXPECT_TRUE(m_renderer->SupportsNonPow2Textures());
+
+    m_renderer->Shutdown();
+    EXPECT_EQ(GetCurrentRenderer(), nullptr);
+    EXPECT_EQ(m_renderer->GetDevice(), nullptr);
+}
+
+// The engine keeps clamped, linearly filtered samplers on every stage; the
+// device starts with wrapped ones. Every stage must be set at start-up, or
+// stages 1 to 7 keep the device's look until a reset re-sends them.
+TEST_F(D3d9RendererTest, EveryCachedSamplerAndStageStateReachesTheDeviceAtInit)
+{
+    ASSERT_TRUE(Start()) << D3d9TestWindow::Error();
+    for (DWORD stage = 0; stage < 8; ++stage)
+    {
+        SCOPED_TRACE(stage);
+        DWORD value = 0;
+        ASSERT_EQ(Device()->GetSamplerState(stage, D3DSAMP_ADDRESSU, &value), D3D_OK);
+        EXPECT_EQ(value, DWORD(D3DTADDRESS_CLAMP));
+        ASSERT_EQ(Device()->GetSamplerState(stage, D3DSAMP_ADDRESSV, &value), D3D_OK);
+        EXPECT_EQ(value, DWORD(D3DTADDRESS_CLAMP));
+        ASSERT_EQ(Device()->GetSamplerState(stage, D3DSAMP_MINFILTER, &value), D3D_OK);
+        EXPECT_EQ(value, DWORD(D3DTEXF_LINEAR));
+        ASSERT_EQ(Device()->GetTextureStageState(stage, D3DTSS_TEXCOORDINDEX, &value), D3D_OK);
+        EXPECT_EQ(value, 0u);
+        ASSERT_EQ(Device()->GetTextureStageState(stage, D3DTSS_COLOROP, &value), D3D_OK);
+        EXPECT_EQ(value, DWORD(stage == 0 ? D3DTOP_MODULATE : D3DTOP_DISABLE));
+        ASSERT_EQ(Device()->GetTextureStageState(stage, D3DTSS_ALPHAOP, &value), D3D_OK);
+        EXPECT_EQ(value, DWORD(stage == 0 ? D3DTOP_MODULATE : D3DTOP_DISABLE));
+    }
+    DWORD value = 0;
+    ASSERT_EQ(Device()->GetRenderState(D3DRS_CULLMODE, &value), D3D_OK);
+    EXPECT_EQ(value, DWORD(D3DCULL_NONE));
+    ASSERT_EQ(Device()->GetRenderState(D3DRS_SRCBLEND, &value), D3D_OK);
+    EXPECT_EQ(value, DWORD(D3DBLEND_SRCALPHA));
+    ASSERT_EQ(Device()->GetRenderState(D3DRS_LIGHTING, &value), D3D_OK);
+    EXPECT_EQ(value, DWORD(FALSE));
+
+    // Afterwards only differences go out, translated.
+    m_renderer->EnableStage(1, true);
+    m_renderer->SetMagFilter(1, TextureFilter::None);
+    m_renderer->SetTextureWrapU(1, TextureAddress::Wrap);
+    m_renderer->SetColorOp(1, StageOp::SelectArg1);
+    m_renderer->SetSrcBlend(BlendFactor::InvBlendFactor);
+    auto buffer = m_renderer->CreateVertexBuffer(VertexFormat::PosColor, 3);
+    ASSERT_NE(buffer, nullptr);
+    m_renderer->SetVertexBuffer(buffer);
+    ASSERT_TRUE(m_renderer->BeginScene());
+    m_renderer->Render(PrimitiveType::TriangleList);
+    EXPECT_EQ(m_renderer->GetFrameCounters().drawCalls, 1u);
+    EXPECT_TRUE(m_renderer->EndScene());
+    ASSERT_EQ(Device()->GetSamplerState(1, D3DSAMP_MAGFILTER, &value), D3D_OK);
+    EXPECT_EQ(value, DWORD(D3DTEXF_POINT));
+    ASSERT_EQ(Device()->GetSamplerState(1, D3DSAMP_ADDRESSU, &value), D3D_OK);
+    EXPECT_EQ(value, DWORD(D3DTADDRESS_WRAP));
+    ASSERT_EQ(Device()->GetTextureStageState(1, D3DTSS_COLOROP, &value), D3D_OK);
+    EXPECT_EQ(value, DWORD(D3DTOP_SELECTARG1));
+    ASSERT_EQ(Device()->GetRenderState(D3DRS_SRCBLEND, &value), D3D_OK);
+    EXPECT_EQ(value, DWORD(D3DBLEND_INVBLENDFACTOR));
+    ASSERT_EQ(Device()->GetFVF(&value), D3D_OK);
+    EXPECT_EQ(value, D3DFVF_XYZ | D3DFVF_DIFFUSE);
+}
+
+TEST_F(D3d9RendererTest, TheHalfPixelOffsetShiftsTheViewSentToTheDevice)
+{
+    ASSERT_TRUE(Start()) << D3d9TestWindow::Error();
+    matrix4 view;
+    view.m[3][0] = 10.0f;
+    m_renderer->SetViewTransform(view);
+    auto buffer = m_renderer->CreateVertexBuffer(VertexFormat::PosColor, 3);
+    m_renderer->SetVertexBuffer(buffer);
+    ASSERT_TRUE(m_renderer->BeginScene());
+    m_renderer->Render(PrimitiveType::TriangleList);
+    D3DMATRIX sent{};
+    ASSERT_EQ(Device()->GetTransform(D3DTS_VIEW, &sent), D3D_OK);
+    EXPECT_EQ(sent.m[3][0], 10.0f);
+    EXPECT_EQ(sent.m[3][1], 0.0f);
+    EXPECT_FALSE(m_renderer->SetHalfPixelOffset(true));
+    ASSERT_EQ(Device()->GetTransform(D3DTS_VIEW, &sent), D3D_OK);
+    EXPECT_EQ(sent.m[3][0], 9.5f);
+    EXPECT_EQ(sent.m[3][1], -0.5f);
+    EXPECT_TRUE(m_renderer->SetHalfPixelOffset(false));
+    ASSERT_EQ(Device()->GetTransform(D3DTS_VIEW, &sent), D3D_OK);
+    EXPECT_EQ(sent.m[3][0], 10.0f);
+    EXPECT_TRUE(m_renderer->EndScene());
+}
+
+// A scene opens on the current target: a pass meant for a render texture
+// lands in it, not in the window.
+TEST_F(D3d9RendererTest, BeginSceneOpensOnTheCurrentTargetNotAlwaysTheWindow)
+{
+    ASSERT_TRUE(Start()) << D3d9TestWindow::Error();
+    const std::shared_ptr<IRenderTarget> texture = m_renderer->CreateRenderTexture(32, 16, "pass");
+    ASSERT_NE(texture, nullptr);
+    const std::shared_ptr<IRenderTarget> window = m_renderer->GetDefaultRenderTarget();
+
+    m_renderer->SetRenderTarget(window);
+    ASSERT_TRUE(m_renderer->BeginScene());
+    m_renderer->SetViewport(0, 0, D3d9TestWindow::kWidth, D3d9TestWindow::kHeight);
+    m_renderer->SetClearColor(color(0.0f, 0.0f, 1.0f, 1.0f));
+    m_renderer->Clear(true, false);
+    std::vector<uint8_t> windowPixels = ReadBack(*window);
+    EXPECT_TRUE(m_renderer->EndScene());
+    ASSERT_FALSE(windowPixels.empty());
+    EXPECT_EQ(PixelAt(windowPixels, window->GetWidth(), 5, 5), 0x0000FFu);
+
+    EXPECT_EQ(m_renderer->SetRenderTarget(texture), window);
+    ASSERT_TRUE(m_renderer->BeginScene());
+    m_renderer->SetViewport(0, 0, 32, 16);
+    m_renderer->SetClearColor(color(1.0f, 0.0f, 0.0f, 1.0f));
+    m_renderer->Clear(true, false);
+    windowPixels = ReadBack(*window);
+    EXPECT_TRUE(m_renderer->EndScene());
+    const std::vector<uint8_t> texturePixels = ReadBack(*texture);
+    ASSERT_EQ(texturePixels.size(), size_t(32 * 16 * 4));
+    EXPECT_EQ(PixelAt(texturePixels, 32, 0, 0), 0xFF0000u);
+    EXPECT_EQ(PixelAt(texturePixels, 32, 31, 15), 0xFF0000u);
+    ASSERT_FALSE(windowPixels.empty());
+    EXPECT_EQ(PixelAt(windowPixels, window->GetWidth(), 5, 5), 0x0000FFu) << "the pass went to the window";
+}
+
+TEST_F(D3d9RendererTest, TheFrameBracketHoldsTheLockAndRefusesDrawsOutsideIt)
+{
+    ASSERT_TRUE(Start()) << D3d9TestWindow::Error();
+    EXPECT_FALSE(m_renderer->EndScene()) << "no scene is open";
+    auto buffer = m_renderer->CreateVertexBuffer(VertexFormat::PosColor, 6);
+    m_renderer->SetVertexBuffer(buffer);
+    m_renderer->Render(PrimitiveType::TriangleList);
+    EXPECT_EQ(m_renderer->GetFrameCounters().drawCalls, 0u);
+
+    ASSERT_TRUE(m_renderer->BeginScene());
+    const int frame = m_renderer->GetFrameNumber();
+    EXPECT_FALSE(m_renderer->BeginScene()) << "a scene is open already";
+    m_renderer->Render(PrimitiveType::TriangleList, 0, 2);
+    m_renderer->Render(PrimitiveType::TriangleList, 1, 2); // 1 + 6 > 6
+    m_renderer->Render(3);
+    m_renderer->Render(PrimitiveType::LineList);
+    EXPECT_EQ(m_renderer->GetFrameCounters().drawCalls, 2u);
+    EXPECT_EQ(m_renderer->GetFrameCounters().primitives, 5u);
+    EXPECT_TRUE(m_renderer->EndScene());
+    EXPECT_EQ(m_renderer->GetFrameNumber(), frame);
+    ASSERT_TRUE(m_renderer->BeginScene());
+    EXPECT_EQ(m_renderer->GetFrameNumber(), frame + 1);
+    EXPECT_TRUE(m_renderer->EndScene());
+}
+
+TEST_F(D3d9RendererTest, AFailedDeviceCreationIsReportedWithItsFallbacks)
+{
+    D3d9::TestControl::FailNextDeviceCreations(3);
+    LogCapture log;
+    EXPECT_FALSE(Start());
+    EXPECT_EQ(log.Count("Renderer:     Error : D3DERR_NOTAVAILABLE"), 3u);
+    EXPECT_EQ(log.Count("Renderer: Failed to create device "), 1u);
+    EXPECT_EQ(log.Count("Renderer: Device created !"), 0u);
+    EXPECT_EQ(m_renderer->GetDevice(), nullptr);
+    EXPECT_EQ(GetCurrentRenderer(), nullptr);
+
+    // One failure: the software fallback makes the device and says so.
+    m_renderer = std::dynamic_pointer_cast<cD3D9Renderer>(CreateD3D9Renderer());
+    ASSERT_NE(m_renderer, nullptr);
+    D3d9::TestControl::FailNextDeviceCreations(1);
+    LogCapture second;
+    EXPECT_TRUE(Start());
+    EXPECT_EQ(second.Count("Renderer: Failed to create hardware device - using software instead (HAL)"), 1u);
+    EXPECT_EQ(second.Count("Renderer: Device created !"), 1u);
+}
+
+TEST_F(D3d9RendererTest, NoWindowNoDevice)
+{
+    LogCapture log;
+    EXPECT_FALSE(m_renderer->Init(nullptr, 320, 240));
+    const OsWinData none(nullptr);
+    EXPECT_FALSE(m_renderer->Init(&none, 320, 240));
+    EXPECT_EQ(log.Count("Renderer: Failed to create device: no window"), 2u);
+    EXPECT_EQ(m_renderer->GetDevice(), nullptr);
+}
+
+TEST_F(D3d9RendererTest, EveryCreationFailureAnswersEmptyWithItsLogLine)
+{
+    ASSERT_TRUE(Start()) << D3d9TestWindow::Error();
+    const size_t registered = size_t(m_renderer->GetRegistrySize());
+    LogCapture log;
+    EXPECT_EQ(m_renderer->CreateVertexBuffer(VertexFormat::PosColor, 0), nullptr);
+    EXPECT_EQ(m_renderer->CreateVertexBuffer(std::shared_ptr<IVertexDef>(), 4), nullptr);
+    EXPECT_EQ(m_renderer->CreateIndexBuffer(-3, false), nullptr);
+    EXPECT_EQ(m_renderer->CreateRenderTexture(0, 16, "zero"), nullptr);
+    const std::shared_ptr<IRenderTarget> taken = m_renderer->CreateRenderTexture(16, 16, "taken");
+    ASSERT_NE(taken, nullptr);
+    EXPECT_EQ(m_renderer->CreateRenderTexture(16, 16, "TAKEN"), nullptr);
+    EXPECT_EQ(m_renderer->CreateRenderWindow(nullptr), nullptr);
+    EXPECT_EQ(m_renderer->CreateTexture(0, 4, nullptr), nullptr);
+    EXPECT_EQ(m_renderer->CreateTexture(4, 4, nullptr, 7), nullptr);
+    EXPECT_EQ(log.Count("Renderer: Failed to create a vertex buffer of 0 vertices (format 0x5)"), 1u);
+    EXPECT_EQ(log.Count("Renderer: Failed to create an index buffer of -3 indices (16 bits)"), 1u);
+    EXPECT_EQ(log.Count("Renderer: Failed to create render texture (0x16)"), 1u);
+    EXPECT_EQ(log.Count("Renderer: Failed to create render texture TAKEN: the name is in use"), 1u);
+    EXPECT_EQ(log.Count("Renderer: Failed to create a render window: no window"), 1u);
+    // Only the good render texture, its texture and the vertex layout asked
+    // for (format 5, kept for later buffers) joined the books.
+    EXPECT_EQ(m_renderer->GetRegistrySize(), registered + 3);
+    EXPECT_EQ(m_renderer->CountResources(ResourceType::VertexDef), 1);
+    EXPECT_EQ(m_renderer->GetStats().liveVertexBuffers, 0u);
+    EXPECT_EQ(m_renderer->GetStats().liveIndexBuffers, 0u);
+}
+
+TEST_F(D3d9RendererTest, BuffersKeepTheirWritesInsideTheirStorage)
+{
+    ASSERT_TRUE(Start()) << D3d9TestWindow::Error();
+    auto vertices = m_renderer->CreateVertexBuffer(VertexFormat::PosColorTex, 10);
+    ASSERT_NE(vertices, nullptr);
+    EXPECT_EQ(vertices->GetStride(), 24);
+    EXPECT_EQ(m_renderer->GetStats().liveVertexBufferBytes, 240u);
+    std::vector<uint8_t> source(24 * 10, 0xAB);
+    EXPECT_EQ(vertices->Lock(10, 1), nullptr);
+    EXPECT_EQ(vertices->Lock(-1, 2), nullptr);
+    EXPECT_EQ(vertices->Lock(2, 0x7FFFFFFF), nullptr);
+    void* last = vertices->Lock(9, 1);
+    ASSERT_NE(last, nullptr);
+    vertices->Unlock();
+    EXPECT_FALSE(vertices->Write(5, 6, source.data()));
+    EXPECT_TRUE(vertices->Write(4, 6, source.data()));
+
+    auto indices = m_renderer->CreateIndexBuffer(6, false);
+    ASSERT_NE(indices, nullptr);
+    EXPECT_EQ(indices->GetIndexSize(), 2);
+    const uint32_t wide[6] = {};
+    EXPECT_EQ(indices->Lock32(0, 1), nullptr);
+    EXPECT_FALSE(indices->Write32(0, 6, wide));
+    const uint16_t narrow[6] = {0, 1, 2, 1, 3, 2};
+    EXPECT_FALSE(indices->Write16(1, 6, narrow));
+    EXPECT_TRUE(indices->Write16(0, 6, narrow));
+
+    // Release takes the buffer out of the books once.
+    vertices->Release();
+    vertices->Release();
+    EXPECT_EQ(m_renderer->GetStats().liveVertexBuffers, 0u);
+    EXPECT_EQ(m_renderer->GetStats().liveVertexBufferBytes, 0u);
+    EXPECT_EQ(vertices->GetCount(), 0);
+    EXPECT_EQ(vertices->Lock(0, 1), nullptr);
+}
+
+TEST_F(D3d9RendererTest, TextureLocksAndUpdatesStayInsideTheLevel)
+{
+    ASSERT_TRUE(Start()) << D3d9TestWindow::Error();
+    const std::vector<uint32_t> pixels(8 * 8, 0xFF336699u);
+    const std::shared_ptr<ITexture> texture = m_renderer->CreateTexture(8, 8, pixels.data());
+    ASSERT_NE(texture, nullptr);
+    auto* device = dynamic_cast<cD3D9Texture*>(texture.get());
+    ASSERT_NE(device, nullptr);
+
+    uint16_t pitch = 0;
+    void* bits = texture->Lock(pitch);
+    ASSERT_NE(bits, nullptr);
+    EXPECT_GE(pitch, 32);
+    EXPECT_EQ(texture->Lock(pitch), nullptr) << "locked already";
+    EXPECT_TRUE(texture->Unlock());
+    EXPECT_FALSE(texture->Unlock());
+
+    {
+        LogCapture log;
+        const std::vector<uint32_t> larger(16 * 16, 0xFFFFFFFFu);
+        EXPECT_FALSE(device->UpdateData(larger.data(), 16, 16));
+        EXPECT_EQ(log.Count("Renderer: Wrong texture size passed to UpdateData"), 1u);
+    }
+    const std::vector<uint32_t> fresh(8 * 8, 0xFF00FF00u);
+    EXPECT_TRUE(device->UpdateData(fresh.data(), 8, 8));
+
+    // A render-target texture cannot be locked.
+    const std::shared_ptr<IRenderTarget> target = m_renderer->CreateRenderTexture(8, 8, nullptr);
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(target->GetTexture()->Lock(pitch), nullptr);
+    EXPECT_FALSE(target->GetTexture()->IsManaged());
+
+    // Released twice, counted out once.
+    const uint32_t before = m_renderer->GetStats().liveTextures;
+    texture->Release();
+    texture->Release();
+    EXPECT_EQ(m_renderer->GetStats().liveTextures, before - 1);
+    EXPECT_EQ(texture->Lock(pitch), nullptr);
+}
+
+TEST_F(D3d9RendererTest, ReadPixelsRefusesAShortBuffer)
+{
+    ASSERT_TRUE(Start()) << D3d9TestWindow::Error();
+    const std::shared_ptr<IRenderTarget> target = m_renderer->CreateRenderTexture(8, 4, nullptr);
+    ASSERT_NE(target, nullptr);
+    std::vector<uint8_t> pixels(8 * 4 * 4, 0x5A);
+    EXPECT_FALSE(target->ReadPixels(pixels.data(), uint32_t(pixels.size() - 1)));
+    EXPECT_EQ(pixels[0], 0x5A);
+    EXPECT_TRUE(target->ReadPixels(pixels.data(), uint32_t(pixels.size())));
+}
+
+// Another window gets a swap chain of its own, sized by the window; a scene on
+// it draws there and presents into it.
+TEST_F(D3d9RendererTest, AnotherWindowIsATargetOfItsOwn)
+{
+    ASSERT_TRUE(Start()) << D3d9TestWindow::Error();
+    SDL_Window* other = SDL_CreateWindow("second", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 64, 48,
+                                         SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+    ASSERT_NE(other, nullptr) << SDL_GetError();
+    {
+        const OsWinData description(other);
+        const std::shared_ptr<IRenderTarget> target = m_renderer->CreateRenderWindow(&description);
+        ASSERT_NE(target, nullptr);
+        EXPECT_EQ(target->GetType(), ResourceType::RenderWindow);
+        EXPECT_EQ(target->GetWidth(), 64);
+        EXPECT_EQ(target->GetHeight(), 48);
+        EXPECT_EQ(target->GetTexture(), nullptr);
+
+        m_renderer->SetRenderTarget(target);
+        ASSERT_TRUE(m_renderer->BeginScene());
+        m_renderer->SetViewport(0, 0, 64, 48);
+        m_renderer->SetClearColor(color(0.0f, 1.0f, 0.0f, 1.0f));
+        m_renderer->Clear(true, false);
+        const std::vector<uint8_t> pixels = ReadBack(*target);
+        const std::vector<uint8_t> window = ReadBack(*m_renderer->GetDefaultRenderTarget());
+        EXPECT_TRUE(m_renderer->EndScene());
+        ASSERT_EQ(pixels.size(), size_t(64 * 48 * 4));
+        EXPECT_EQ(PixelAt(pixels, 64, 63, 47), 0x00FF00u);
+        ASSERT_FALSE(window.empty());
+        EXPECT_NE(PixelAt(window, D3d9TestWindow::kWidth, 5, 5), 0x00FF00u) << "the pass went to the game window";
+        m_renderer->SetRenderTarget(nullptr);
+        ASSERT_TRUE(m_renderer->BeginScene());
+        EXPECT_TRUE(m_renderer->EndScene());
+    }
+    SDL_DestroyWindow(other);
+}
