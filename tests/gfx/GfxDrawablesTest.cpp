@@ -9,6 +9,7 @@
 #include "gfx/GfxCustomMesh2D.h"
 #include "gfx/GfxFont.h"
 #include "gfx/GfxFontInstance.h"
+#include "gfx/GfxImage2D.h"
 #include "gfx/GfxParticleEmitter2D.h"
 #include "gfx/GfxRenderer.h"
 #include "gfx/GfxText2D.h"
@@ -22,8 +23,13 @@
 
 #include <gtest/gtest.h>
 
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STB_IMAGE_WRITE_STATIC
+#include <stb_image_write.h>
+
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 
 using namespace Tarvo;
 using namespace Tarvo::Test;
@@ -53,6 +59,7 @@ protected:
         auto fileSystem = MakeFileSystem((m_dir.Path() / "Game").string(), config);
         ASSERT_NE(fileSystem, nullptr);
         CKelm::GetServiceSlots().fileSystem = fileSystem;
+        m_fileSystem = fileSystem;
         AddFont("plain", 24, 24, false);
         AddFont("shadowed", 24, 24, true);
         AddFont("double", 48, 24, false);
@@ -99,7 +106,18 @@ protected:
         return frame;
     }
 
+    // A PNG of the size in the data folder, found from now on.
+    void WritePng(const std::string& name, int width, int height)
+    {
+        std::vector<unsigned char> pixels(size_t(width) * size_t(height) * 4, 0xC0);
+        ASSERT_NE(stbi_write_png((m_dir.Path() / "Game" / name).string().c_str(), width, height, 4, pixels.data(),
+                                 width * 4),
+                  0);
+        m_fileSystem->RefreshFileMap(nullptr);
+    }
+
     TempDir m_dir;
+    std::shared_ptr<CFileSystem> m_fileSystem;
     std::shared_ptr<CGfxRenderer> m_renderer;
     std::shared_ptr<IRenderer> m_device;
 };
@@ -212,6 +230,74 @@ TEST_F(GfxDrawablesTest, ATextWithoutAFontDrawsNothing)
 
     text->SetText("");
     EXPECT_TRUE(Draw(*text).rendered); // an empty text draws nothing and answers true
+}
+
+// ---- images --------------------------------------------------------------------------------------------
+
+TEST_F(GfxDrawablesTest, AnImageDrawsOneTexturedQuadScaledToItsSize)
+{
+    WritePng("pic.png", 40, 20);
+    auto image = std::dynamic_pointer_cast<CGfxImage2D>(m_renderer->CreateImage2D());
+    ASSERT_NE(image, nullptr);
+    EXPECT_FALSE(image->SetTextureName("pic.png")); // answers false even when it works
+    image->SetTextureRect(0.25f, 0.0f, 0.75f, 1.0f);
+    const vec2* corners = image->GetTextureCoords();
+    EXPECT_EQ(corners[1].x, 0.75f);
+    EXPECT_EQ(corners[2].x, 0.25f);
+    EXPECT_EQ(corners[2].y, 1.0f);
+    ASSERT_TRUE(image->LoadResources());
+    EXPECT_EQ(image->GetTextureWidth(), 40.0f);
+    EXPECT_EQ(image->GetTextureHeight(), 20.0f);
+    image->SetColor(color{1.0f, 0.0f, 0.0f, 1.0f});
+
+    const SFrame frame = Draw(*image);
+    EXPECT_TRUE(frame.rendered);
+    EXPECT_EQ(frame.drawCalls, 1u);
+    EXPECT_EQ(frame.primitives, 2u);
+    EXPECT_EQ(frame.textures, 1u);
+    struct SV
+    {
+        float x, y, z;
+        uint32_t color;
+        float u, v;
+    };
+    auto* v = static_cast<const SV*>(image->GetVertexRange().Lock(0, 6));
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v[4].x, 1.0f);
+    EXPECT_EQ(v[4].y, 1.0f);
+    EXPECT_FLOAT_EQ(v[0].u, 0.25f);
+    EXPECT_FLOAT_EQ(v[4].u, 0.75f);
+    EXPECT_EQ(v[0].color, 0xFFFF0000u);
+    image->GetVertexRange().Unlock();
+
+    // A new size needs no rewrite: it enters the world matrix.
+    image->SetSize(80.0f, 10.0f);
+    EXPECT_FALSE(image->GetVertexRange().IsDirty());
+    Draw(*image);
+    EXPECT_FLOAT_EQ(m_device->GetWorldTransform().m[0][0], 80.0f);
+    EXPECT_FLOAT_EQ(m_device->GetWorldTransform().m[1][1], 10.0f);
+}
+
+TEST_F(GfxDrawablesTest, RepeatingTexturesLeaveTheWrapStatesAsTheyWere)
+{
+    WritePng("tile.png", 8, 8);
+    auto image = std::dynamic_pointer_cast<CGfxImage2D>(m_renderer->CreateImage2D());
+    image->SetTextureName("tile.png");
+    image->SetNoTextureClamp(true);
+    image->LoadResources();
+    m_device->SetTextureWrapU(0, TextureAddress::Clamp);
+    m_device->SetTextureWrapV(1, TextureAddress::Clamp);
+    Draw(*image);
+    EXPECT_EQ(m_device->GetTextureWrapU(0), TextureAddress::Clamp);
+    EXPECT_EQ(m_device->GetTextureWrapV(1), TextureAddress::Clamp);
+
+    // Without a name the quad draws in its colour, without a texture.
+    auto plain = std::dynamic_pointer_cast<CGfxImage2D>(m_renderer->CreateImage2D());
+    plain->LoadResources();
+    const SFrame frame = Draw(*plain);
+    EXPECT_EQ(frame.primitives, 2u);
+    EXPECT_EQ(frame.textures, 0u);
+    EXPECT_EQ(plain->GetTextureWidth(), 0.0f);
 }
 
 // ---- chart -----------------------------------------------------------------------------------------------
