@@ -1,5 +1,6 @@
 #include "gfx/GfxCustomMesh2D.h"
 
+#include "gfx/GfxDrawableStates.h"
 #include "gfx/GfxImageResource.h"
 #include "gfx/GfxRenderer.h"
 #include "render/IRenderer.h"
@@ -84,17 +85,6 @@ bool FitRanges(SGfxVertexRange& vertices, SGfxIndexRange& indices, int format, c
     return vertices.IsAllocated() && indices.IsAllocated();
 }
 
-// Stage 1 multiplies the alpha by a mask read with coordinate set index.
-void SetMaskStage(IRenderer& device, uint8_t stage, const std::shared_ptr<ITexture>& mask, int alphaOp)
-{
-    device.EnableStage(stage, true);
-    device.SetTexture(stage, mask);
-    device.SetAlphaArg(stage, 0, 4);
-    device.SetAlphaArg(stage, 1, 0);
-    device.SetAlphaOp(stage, alphaOp);
-    device.SetColorArg(stage, 0, 0);
-    device.SetColorOp(stage, 3);
-}
 } // namespace
 
 // ---- the shared arrays --------------------------------------------------------------------------------------
@@ -554,7 +544,7 @@ bool CGfxCustom2D::Render(const std::shared_ptr<IRenderer>& device)
         std::shared_ptr<ITexture> mask = m_image1 ? m_image1->GetAlphaTexture() : nullptr;
         if (mask)
         {
-            SetMaskStage(*device, 1, mask, 0);
+            SetAlphaMaskStage(*device, 1, mask, 0);
             device->SetTexCoordsIndex(1, 0);
             stage = 2;
         }
@@ -573,7 +563,7 @@ bool CGfxCustom2D::Render(const std::shared_ptr<IRenderer>& device)
             device->SetColorOp(stage, m_image2ColorOp);
             device->SetTexCoordsIndex(stage, 1);
             device->EnableStage(stage, true);
-            SetMaskStage(*device, uint8_t(stage + 1), mask, m_image2AlphaOp);
+            SetAlphaMaskStage(*device, uint8_t(stage + 1), mask, m_image2AlphaOp);
             device->SetTexCoordsIndex(uint8_t(stage + 1), 1);
         }
         else
@@ -756,26 +746,16 @@ bool CGfxAnimatedCustom2D::Render(const std::shared_ptr<IRenderer>& device)
         return true;
     if (!device || !m_vertices.IsAllocated() || !m_indices.IsAllocated())
         return false;
-    const bool zBuffer = device->IsZBufferEnabled();
-    const bool alphaTest = device->IsAlphaTestEnabled();
-    const int alphaFunc = device->GetAlphaCmpFunc();
-    const float alphaRef = device->GetAlphaRefVal();
-    const int srcBlend = device->GetSrcBlend();
-    const int dstBlend = device->GetDstBlend();
-    const int blendOp = device->GetBlendOp();
-    const int colorArg0 = device->GetColorArg(0, 0);
-    const int colorArg1 = device->GetColorArg(1, 0);
-    const int alphaArg10 = device->GetAlphaArg(1, 0);
-    const int alphaArg11 = device->GetAlphaArg(1, 1);
-    const int colorOp1 = device->GetColorOp(1);
-    const int alphaOp1 = device->GetAlphaOp(1);
+    // (The stage-0 constant colour is saved too; the blend mode ReplaceColor sets it.)
+    SGfxSavedStates saved;
+    saved.Save(*device);
 
     device->SetWorldTransform(*GetGlobalTransform());
     device->EnableZBuffer(false);
     ApplyBlendMode(*device, GetBlendMode(), GetColor());
     std::shared_ptr<ITexture> mask = m_stillImage ? m_stillImage->GetAlphaTexture() : nullptr;
     if (mask)
-        SetMaskStage(*device, 1, mask, 0);
+        SetAlphaMaskStage(*device, 1, mask, 0);
     device->SetTexture(0, m_stillImage ? m_stillImage->GetTexture() : nullptr);
     device->SetVertexBuffer(m_vertices.GetBuffer());
     device->SetIndexBuffer(m_indices.GetBuffer());
@@ -783,21 +763,7 @@ bool CGfxAnimatedCustom2D::Render(const std::shared_ptr<IRenderer>& device)
     device->RenderIndexed(m_mesh.kind, m_vertices.GetStart(), m_vertices.GetCount(), m_indices.GetStart(),
                           int(primitives));
 
-    device->EnableZBuffer(zBuffer);
-    device->EnableAlphaTest(alphaTest);
-    device->SetAlphaCmpFunc(alphaFunc);
-    device->SetAlphaRefVal(alphaRef);
-    device->SetSrcBlend(srcBlend);
-    device->SetDstBlend(dstBlend);
-    device->SetBlendOp(blendOp);
-    device->EnableStage(1, false);
-    device->SetTexture(1, nullptr);
-    device->SetColorArg(0, 0, colorArg0);
-    device->SetColorArg(1, 0, colorArg1);
-    device->SetAlphaArg(1, 0, alphaArg10);
-    device->SetAlphaArg(1, 1, alphaArg11);
-    device->SetColorOp(1, colorOp1);
-    device->SetAlphaOp(1, alphaOp1);
+    saved.Restore(*device);
     return true;
 }
 } // namespace Tarvo

@@ -1,5 +1,6 @@
 #include "gfx/GfxImage2D.h"
 
+#include "gfx/GfxDrawableStates.h"
 #include "gfx/GfxImageResource.h"
 #include "gfx/GfxRenderer.h"
 #include "render/IRenderer.h"
@@ -145,23 +146,13 @@ bool CGfxImage2D::Render(const std::shared_ptr<IRenderer>& device)
 {
     if (!device || !m_vertices.IsAllocated())
         return false;
-    const bool zBuffer = device->IsZBufferEnabled();
-    const bool alphaTest = device->IsAlphaTestEnabled();
-    const int alphaFunc = device->GetAlphaCmpFunc();
-    const float alphaRef = device->GetAlphaRefVal();
+    SGfxSavedStates saved;
+    saved.Save(*device);
     const int wrapU0 = device->GetTextureWrapU(0), wrapV0 = device->GetTextureWrapV(0);
     const int wrapU1 = device->GetTextureWrapU(1), wrapV1 = device->GetTextureWrapV(1);
-    const int srcBlend = device->GetSrcBlend();
-    const int dstBlend = device->GetDstBlend();
-    const int blendOp = device->GetBlendOp();
-    const int colorArg0 = device->GetColorArg(0, 0);
-    const int colorArg1 = device->GetColorArg(1, 0);
     const int alphaArg0 = device->GetAlphaArg(0, 0);
-    const int alphaArg10 = device->GetAlphaArg(1, 0);
-    const int alphaArg11 = device->GetAlphaArg(1, 1);
-    const int colorOp0 = device->GetColorOp(0), colorOp1 = device->GetColorOp(1);
-    const int alphaOp0 = device->GetAlphaOp(0), alphaOp1 = device->GetAlphaOp(1);
-    const color constColor = device->GetStageConstColor(0);
+    const int colorOp0 = device->GetColorOp(0);
+    const int alphaOp0 = device->GetAlphaOp(0);
 
     const matrix4 scale(m_width, 0, 0, 0, 0, m_height, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
     device->SetWorldTransform(scale * *GetGlobalTransform());
@@ -175,42 +166,19 @@ bool CGfxImage2D::Render(const std::shared_ptr<IRenderer>& device)
         }
     std::shared_ptr<ITexture> mask = m_image ? m_image->GetAlphaTexture() : nullptr;
     if (mask)
-    {
-        device->EnableStage(1, true);
-        device->SetTexture(1, mask);
-        device->SetAlphaArg(1, 0, 4);
-        device->SetAlphaArg(1, 1, 0);
-        device->SetAlphaOp(1, 0);
-        device->SetColorArg(1, 0, 0);
-        device->SetColorOp(1, 3);
-    }
+        SetAlphaMaskStage(*device, 1, mask);
     device->SetTexture(0, m_image ? m_image->GetTexture() : nullptr);
     device->SetVertexBuffer(m_vertices.GetBuffer());
     device->Render(PrimitiveType::TriangleList, m_vertices.GetStart(), 2);
 
-    device->EnableZBuffer(zBuffer);
-    device->EnableAlphaTest(alphaTest);
-    device->SetAlphaCmpFunc(alphaFunc);
-    device->SetAlphaRefVal(alphaRef);
     device->SetTextureWrapU(0, wrapU0);
     device->SetTextureWrapV(0, wrapV0);
     device->SetTextureWrapU(1, wrapU1);
     device->SetTextureWrapV(1, wrapV1);
-    device->SetSrcBlend(srcBlend);
-    device->SetDstBlend(dstBlend);
-    device->SetBlendOp(blendOp);
-    device->SetStageConstColor(0, constColor);
-    device->SetColorArg(0, 0, colorArg0);
-    device->SetColorArg(1, 0, colorArg1);
     device->SetAlphaArg(0, 0, alphaArg0);
-    device->SetAlphaArg(1, 0, alphaArg10);
-    device->SetAlphaArg(1, 1, alphaArg11);
     device->SetColorOp(0, colorOp0);
-    device->SetColorOp(1, colorOp1);
     device->SetAlphaOp(0, alphaOp0);
-    device->SetAlphaOp(1, alphaOp1);
-    device->EnableStage(1, false);
-    device->SetTexture(1, nullptr);
+    saved.Restore(*device);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "gfx/GfxParticleEmitter2D.h"
 
+#include "gfx/GfxDrawableStates.h"
 #include "gfx/GfxImageResource.h"
 #include "gfx/GfxRenderer.h"
 #include "render/IRenderer.h"
@@ -201,57 +202,22 @@ bool CGfxParticleEmitter2D::Render(const std::shared_ptr<IRenderer>& device)
         return true;
     if (!device || !m_vertices.IsAllocated() || !m_indices.IsAllocated())
         return false;
-    const bool zBuffer = device->IsZBufferEnabled();
-    const bool alphaTest = device->IsAlphaTestEnabled();
-    const int alphaFunc = device->GetAlphaCmpFunc();
-    const float alphaRef = device->GetAlphaRefVal();
-    const int srcBlend = device->GetSrcBlend();
-    const int dstBlend = device->GetDstBlend();
-    const int blendOp = device->GetBlendOp();
-    const int colorArg0 = device->GetColorArg(0, 0);
-    const int colorArg1 = device->GetColorArg(1, 0);
-    const int alphaArg10 = device->GetAlphaArg(1, 0);
-    const int alphaArg11 = device->GetAlphaArg(1, 1);
-    const int colorOp1 = device->GetColorOp(1);
-    const int alphaOp1 = device->GetAlphaOp(1);
-    const color constColor = device->GetStageConstColor(0);
+    SGfxSavedStates saved;
+    saved.Save(*device);
 
     device->SetWorldTransform(*GetGlobalTransform());
     device->EnableZBuffer(false);
     ApplyBlendMode(*device, GetBlendMode(), GetColor());
     std::shared_ptr<ITexture> mask = m_image ? m_image->GetAlphaTexture() : nullptr;
     if (mask)
-    {
-        device->EnableStage(1, true);
-        device->SetTexture(1, mask);
-        device->SetAlphaArg(1, 0, 4);
-        device->SetAlphaArg(1, 1, 0);
-        device->SetAlphaOp(1, 0);
-        device->SetColorArg(1, 0, 0);
-        device->SetColorOp(1, 3);
-    }
+        SetAlphaMaskStage(*device, 1, mask);
     device->SetTexture(0, m_image ? m_image->GetTexture() : nullptr);
     device->SetVertexBuffer(m_vertices.GetBuffer());
     device->SetIndexBuffer(m_indices.GetBuffer());
     device->RenderIndexed(PrimitiveType::TriangleList, m_vertices.GetStart(), m_vertices.GetCount(),
                           m_indices.GetStart(), int(2 * GetDrawnCount()));
 
-    device->EnableZBuffer(zBuffer);
-    device->EnableAlphaTest(alphaTest);
-    device->SetAlphaCmpFunc(alphaFunc);
-    device->SetAlphaRefVal(alphaRef);
-    device->SetSrcBlend(srcBlend);
-    device->SetDstBlend(dstBlend);
-    device->SetBlendOp(blendOp);
-    device->SetStageConstColor(0, constColor);
-    device->EnableStage(1, false);
-    device->SetTexture(1, nullptr);
-    device->SetColorArg(0, 0, colorArg0);
-    device->SetColorArg(1, 0, colorArg1);
-    device->SetAlphaArg(1, 0, alphaArg10);
-    device->SetAlphaArg(1, 1, alphaArg11);
-    device->SetColorOp(1, colorOp1);
-    device->SetAlphaOp(1, alphaOp1);
+    saved.Restore(*device);
     return true;
 }
 } // namespace Tarvo

@@ -13,8 +13,10 @@
 #include "gfx/GfxParticleEmitter2D.h"
 #include "gfx/GfxRenderer.h"
 #include "gfx/GfxText2D.h"
+#include "gfx/GfxWideImage2D.h"
 #include "io/Config.h"
 #include "render/IRenderer.h"
+#include "resources/KelmAtlasManager.h"
 #include "support/FileSystem.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
@@ -298,6 +300,46 @@ TEST_F(GfxDrawablesTest, RepeatingTexturesLeaveTheWrapStatesAsTheyWere)
     EXPECT_EQ(frame.primitives, 2u);
     EXPECT_EQ(frame.textures, 0u);
     EXPECT_EQ(plain->GetTextureWidth(), 0.0f);
+}
+
+TEST_F(GfxDrawablesTest, AWideImageJoinsItsThreePiecesWithTwoPixelOverlaps)
+{
+    WritePng("wide_left.png", 100, 80);
+    WritePng("wide_center.png", 600, 80);
+    WritePng("wide_right.png", 100, 80);
+    auto atlas = std::make_shared<CKelmAtlasManager>();
+    atlas->AddImage("wide_center.png");
+    CKelm::GetServiceSlots().atlasManager = atlas;
+
+    auto wide = std::dynamic_pointer_cast<CGfxWideImage2D>(m_renderer->CreateWideImage2D());
+    ASSERT_NE(wide, nullptr);
+    wide->SetSize(398.0f, 40.0f);
+    EXPECT_FALSE(wide->SetTextureName("wide.png"));
+    EXPECT_EQ(wide->GetTextureWidth(), 0.0f); // not loaded
+    wide->LoadResources();
+    ASSERT_TRUE(wide->HasThreePieces());
+    EXPECT_EQ(wide->GetTextureWidth(), 796.0f);
+    EXPECT_EQ(wide->GetTextureHeight(), 80.0f);
+    EXPECT_EQ(wide->GetPieceRect(0).right, 100.0f);
+    EXPECT_EQ(wide->GetPieceRect(2).left, 98.0f);  // the centre
+    EXPECT_EQ(wide->GetPieceRect(2).right, 698.0f);
+    EXPECT_EQ(wide->GetPieceRect(1).left, 696.0f); // the right piece
+    EXPECT_EQ(wide->GetPieceRect(1).right, 796.0f);
+
+    const SFrame frame = Draw(*wide);
+    EXPECT_EQ(wide->GetVertexRange().GetCount(), 18);
+    EXPECT_EQ(frame.drawCalls, 3u);
+    EXPECT_EQ(frame.primitives, 6u);
+    EXPECT_EQ(frame.textures, 3u);
+    EXPECT_FLOAT_EQ(m_device->GetWorldTransform().m[0][0], 0.5f); // drawn at half size
+    EXPECT_FLOAT_EQ(m_device->GetWorldTransform().m[1][1], 0.5f);
+
+    // A name without any image draws nothing (no division by a zero size).
+    auto none = std::dynamic_pointer_cast<CGfxWideImage2D>(m_renderer->CreateWideImage2D());
+    none->SetTextureName("nothing.png");
+    none->LoadResources();
+    EXPECT_FALSE(Draw(*none).rendered);
+    CKelm::GetServiceSlots().atlasManager.reset();
 }
 
 // ---- chart -----------------------------------------------------------------------------------------------
