@@ -85,6 +85,43 @@ bool FitRanges(SGfxVertexRange& vertices, SGfxIndexRange& indices, int format, c
     return vertices.IsAllocated() && indices.IsAllocated();
 }
 
+
+// The steps of a conversion before the vertices are built: an empty mesh is
+// done (true); arrays that do not match or a missing device fail; a mesh with
+// an index past its vertices is refused until it changes; then the ranges are
+// fitted. Answers whether the vertices are to be built now; result holds the
+// conversion's answer otherwise.
+bool PrepareConversion(SGfxMeshArrays& mesh, SGfxVertexRange& vertices, SGfxIndexRange& indices, int format,
+                       bool& result)
+{
+    result = false;
+    if (mesh.positions.empty())
+    {
+        mesh.dirty = false;
+        result = true;
+        return false;
+    }
+    if (!mesh.Complete() || !HasDevice())
+        return false;
+    if (!mesh.CheckIndices())
+    {
+        // Refused until the mesh changes: nothing of it is drawn.
+        vertices.Free();
+        indices.Free();
+        mesh.dirty = false;
+        return false;
+    }
+    return FitRanges(vertices, indices, format, mesh);
+}
+
+// Writes the converted vertices and the indices; the conversion is done.
+void WriteMesh(SGfxMeshArrays& mesh, const SGfxVertexRange& vertices, const SGfxIndexRange& indices,
+               const void* converted)
+{
+    vertices.Write(0, int(mesh.positions.size()), converted);
+    indices.Write16(0, int(mesh.indices.size()), mesh.indices.data());
+    mesh.dirty = false;
+}
 } // namespace
 
 // ---- the shared arrays --------------------------------------------------------------------------------------
@@ -462,23 +499,9 @@ bool CGfxCustom2D::ReloadBuffers()
 
 bool CGfxCustom2D::UpdateBuffers()
 {
-    if (m_mesh.positions.empty())
-    {
-        m_mesh.dirty = false;
-        return true;
-    }
-    if (!m_mesh.Complete() || !HasDevice())
-        return false;
-    if (!m_mesh.CheckIndices())
-    {
-        // Refused until the mesh changes: nothing of it is drawn.
-        m_vertices.Free();
-        m_indices.Free();
-        m_mesh.dirty = false;
-        return false;
-    }
-    if (!FitRanges(m_vertices, m_indices, kFormat37, m_mesh))
-        return false;
+    bool result = false;
+    if (!PrepareConversion(m_mesh, m_vertices, m_indices, kFormat37, result))
+        return result;
     const size_t n = m_mesh.positions.size();
     auto* out = static_cast<SVertex37*>(g_customScratch.Reserve(n * sizeof(SVertex37)));
     const color& tint = GetColor();
@@ -493,9 +516,7 @@ bool CGfxCustom2D::UpdateBuffers()
         out[i] = {m_mesh.positions[i].x, m_mesh.positions[i].y, 0.0f,
                   ToARGB(Multiply(m_mesh.colors[i], tint)), uv1.x, uv1.y, uv2.x, uv2.y};
     }
-    m_vertices.Write(0, int(n), out);
-    m_indices.Write16(0, int(m_mesh.indices.size()), m_mesh.indices.data());
-    m_mesh.dirty = false;
+    WriteMesh(m_mesh, m_vertices, m_indices, out);
     return true;
 }
 
@@ -699,22 +720,9 @@ bool CGfxAnimatedCustom2D::ReloadBuffers()
 
 bool CGfxAnimatedCustom2D::UpdateBuffers()
 {
-    if (m_mesh.positions.empty())
-    {
-        m_mesh.dirty = false;
-        return true;
-    }
-    if (!m_mesh.Complete() || !HasDevice())
-        return false;
-    if (!m_mesh.CheckIndices())
-    {
-        m_vertices.Free();
-        m_indices.Free();
-        m_mesh.dirty = false;
-        return false;
-    }
-    if (!FitRanges(m_vertices, m_indices, kFormat21, m_mesh))
-        return false;
+    bool result = false;
+    if (!PrepareConversion(m_mesh, m_vertices, m_indices, kFormat21, result))
+        return result;
     const size_t n = m_mesh.positions.size();
     auto* out = static_cast<SVertex21*>(g_animatedScratch.Reserve(n * sizeof(SVertex21)));
     const color& tint = GetColor();
@@ -726,9 +734,7 @@ bool CGfxAnimatedCustom2D::UpdateBuffers()
         out[i] = {m_mesh.positions[i].x, m_mesh.positions[i].y, 0.0f, ToARGB(Multiply(m_mesh.colors[i], tint)),
                   uv.x, uv.y};
     }
-    m_vertices.Write(0, int(n), out);
-    m_indices.Write16(0, int(m_mesh.indices.size()), m_mesh.indices.data());
-    m_mesh.dirty = false;
+    WriteMesh(m_mesh, m_vertices, m_indices, out);
     return true;
 }
 
