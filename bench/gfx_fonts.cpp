@@ -5,9 +5,16 @@
 //   render each character): counter "vs_freetype", goal <= 1.5;
 // - laying out 200 texts of 20 characters (measure, glyph quads with a
 //   shadow, indices and page batches, as a text rebuilds them): counter
-//   "ns_per_glyph".
+//   "ns_per_glyph";
+// - 200 text drawables of 20 glyphs rebuilt through the front end on the null
+//   device (a colour change each, then PreRender writing the pooled ranges):
+//   counter "ns_per_glyph".
 // Ratios compare the processor time of the fastest of several runs taken in turns.
 #include "core/FontRegistry.h"
+#include "core/Kelm.h"
+#include "gfx/GfxRenderer.h"
+#include "gfx/GfxText2D.h"
+#include "io/Config.h"
 #include "gfx/GfxFontInstance.h"
 #include "gfx/GfxFontMeasure.h"
 #include "gfx/GfxTextGeometry.h"
@@ -203,4 +210,61 @@ void BM_LayOutTexts200x20(benchmark::State& state)
     state.SetItemsProcessed(int64_t(glyphs));
 }
 BENCHMARK(BM_LayOutTexts200x20)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+void BM_TextDrawables200x20(benchmark::State& state)
+{
+    if (!std::filesystem::exists(kFontPath) || !CKelm::CreateCore())
+    {
+        state.SkipWithError("DejaVu Sans is not installed or the core does not start");
+        return;
+    }
+    Test::TempDir dir;
+    std::filesystem::create_directories(dir.Path() / "Game");
+    std::filesystem::copy_file(kFontPath, dir.Path() / "Game" / "DejaVuSans.ttf");
+    auto config = std::make_shared<CConfig>(std::shared_ptr<IXMLNode>());
+    CKelm::GetServiceSlots().fileSystem = Test::MakeFileSystem((dir.Path() / "Game").string(), config);
+    SFontDesc desc = Desc();
+    desc.dynamic = true;
+    desc.hasShadow = true;
+    desc.shadowOffset = vec2(1.0f, 1.0f);
+    CKelm::GetCurrent()->AddFont("bench", desc);
+    auto renderer = std::static_pointer_cast<CGfxRenderer>(
+        CreateGfxRenderer(nullptr, CKelm::GetCurrent(), RendererType::Null));
+    std::vector<std::shared_ptr<CGfxText2D>> texts;
+    for (int t = 0; renderer && t < 200; ++t)
+    {
+        auto text = std::dynamic_pointer_cast<CGfxText2D>(renderer->CreateText2D());
+        if (!text)
+            break;
+        std::string line;
+        for (int i = 0; i < 20; ++i)
+            line += char('a' + (t * 7 + i * 3) % 26);
+        text->SetFontName("bench");
+        text->SetText(line);
+        text->LoadResources();
+        texts.push_back(text);
+    }
+    const std::shared_ptr<IRenderer> device = renderer ? renderer->GetDeviceRenderer() : nullptr;
+    if (texts.size() != 200 || !device)
+        state.SkipWithError("the text drawables cannot be made");
+    float shade = 0.5f;
+    for (auto _ : state)
+    {
+        shade = shade > 0.9f ? 0.5f : shade + 0.01f;
+        for (const auto& text : texts)
+        {
+            text->SetColor(color{shade, shade, shade, 1.0f});
+            text->PreRender(device);
+        }
+    }
+    const double glyphs = double(state.iterations()) * 200.0 * 20.0;
+    state.counters["ns_per_glyph"] =
+        benchmark::Counter(glyphs * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    texts.clear();
+    if (renderer)
+        renderer->Finalize();
+    renderer.reset();
+    CKelm::ReleaseServiceSlots();
+    CKelm::DestroyCore();
+}
+BENCHMARK(BM_TextDrawables200x20)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 } // namespace
