@@ -1,6 +1,7 @@
 // Font instances: glyphs generated through FreeType into pages (compared with
 // FreeType's own rendering), page packing, textures made on a null device and
 // dropped with their handle, and prepared ".desc" font data with its faults.
+#include "gfx/GfxFont.h"
 #include "gfx/GfxFontInstance.h"
 #include "gfx/GfxFontMeasure.h"
 #include "render/IRenderer.h"
@@ -9,6 +10,7 @@
 #include "GfxFontTestSupport.h"
 
 #include <cstring>
+#include <map>
 
 using namespace Tarvo;
 using namespace Tarvo::Test;
@@ -256,5 +258,98 @@ TEST_F(GfxFontTest, AFixedTextureThatCannotBeLoadedIsLogged)
     EXPECT_TRUE(instance.LoadFixedData("F_24", m_device));
     EXPECT_TRUE(log.Contains("Failed to load texture missing_texture.png."));
     EXPECT_EQ(instance.GetPageTexture(0), nullptr);
+}
+} // namespace
+
+namespace
+{
+// A font manager over descriptions of the test, prepared data or not.
+class GfxFontManagerTest : public FontTestBase
+{
+protected:
+    std::shared_ptr<CGfxFontManager> MakeManager(bool fixedData)
+    {
+        CGfxFontManager::SSources sources;
+        sources.getDesc = [this](const std::string& name, SFontDesc& out)
+        {
+            const auto found = m_descs.find(name);
+            if (found == m_descs.end())
+                return false;
+            out = found->second;
+            return true;
+        };
+        sources.getCharacters = [](const std::string&, int, std::set<int>& out)
+        {
+            for (int c = 0x20; c < 0x7F; ++c)
+                out.insert(c);
+            return true;
+        };
+        sources.useFixedData = [fixedData] { return fixedData; };
+        sources.getDevice = [this] { return m_device; };
+        sources.getNoTexture = [] { return std::shared_ptr<ITexture>(); };
+        return std::make_shared<CGfxFontManager>(sources);
+    }
+    std::map<std::string, SFontDesc> m_descs;
+};
+
+TEST_F(GfxFontManagerTest, FontsOfOneFileAndSizeShareAnInstanceAndScaleIt)
+{
+    m_descs["small"] = Desc(24, 24);
+    m_descs["large"] = Desc(48, 24);
+    auto manager = MakeManager(false);
+    auto small = manager->Get("small");
+    auto large = manager->Get("large");
+    ASSERT_TRUE(small && large);
+    EXPECT_EQ(small->GetInstance(), large->GetInstance());
+    EXPECT_EQ(small->GetInstance()->GetKey(), "DEJAVUSANS_TTF_24");
+    EXPECT_FLOAT_EQ(large->MeasureText("Key", nullptr, nullptr), 2.0f * small->MeasureText("Key", nullptr, nullptr));
+
+    // A user handle holds the page textures; the last one going drops them.
+    auto handle = manager->GetHandle("small");
+    EXPECT_TRUE(handle->HoldsTextures());
+    EXPECT_NE(small->GetInstance()->GetPageTexture(0), nullptr);
+    handle.reset();
+    EXPECT_EQ(small->GetInstance()->GetPageTexture(0), nullptr);
+    EXPECT_EQ(manager->Get("unknown"), nullptr);
+}
+
+TEST_F(GfxFontManagerTest, AStaticFontWithoutPreparedDataFailsAndADynamicOneIsGenerated)
+{
+    m_descs["static"] = Desc(24, 24);
+    SFontDesc dynamic = Desc(20, 20);
+    dynamic.dynamic = true;
+    m_descs["dynamic"] = dynamic;
+    auto manager = MakeManager(true);
+    LogCapture log;
+    EXPECT_EQ(manager->Get("static"), nullptr);
+    EXPECT_TRUE(log.Contains("Failed to load fixed data for static font DEJAVUSANS_TTF_24."));
+    auto font = manager->Get("dynamic");
+    ASSERT_NE(font, nullptr);
+    EXPECT_FALSE(font->GetInstance()->IsFixed());
+
+    // The failed instance stays in the table: the next font of its key fails at once.
+    m_descs["static too"] = Desc(12, 24);
+    EXPECT_EQ(manager->Get("static too"), nullptr);
+    EXPECT_EQ(log.Count("Failed to load fixed data"), 1u);
+}
+
+TEST_F(GfxFontManagerTest, ARebuildAfterADescriptionChangeTakesTheNewSize)
+{
+    m_descs["title"] = Desc(24, 24);
+    m_descs["body"] = Desc(24, 24);
+    auto manager = MakeManager(false);
+    auto title = manager->Get("title");
+    auto body = manager->Get("body");
+    const auto shared = title->GetInstance();
+    EXPECT_FALSE(title->HasDescriptionChanged());
+
+    m_descs["title"] = Desc(30, 30);
+    EXPECT_TRUE(title->HasDescriptionChanged());
+    title->OnRefresh();
+    EXPECT_EQ(title->GetSize(), 30);
+    EXPECT_EQ(title->GetInstance()->GetGenSize(), 30);
+    EXPECT_NE(title->GetInstance(), shared);
+    EXPECT_EQ(body->GetInstance(), shared); // the other font keeps the old instance
+    EXPECT_EQ(manager->FindInstance("DEJAVUSANS_TTF_24"), nullptr);
 }
 } // namespace
