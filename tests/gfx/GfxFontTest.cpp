@@ -267,6 +267,13 @@ namespace
 class GfxFontManagerTest : public FontTestBase
 {
 protected:
+    void SetUp() override
+    {
+        FontTestBase::SetUp();
+        // No renderer here: nothing is being finalised (an earlier renderer's
+        // Finalize leaves the process-wide flag set until the next one starts).
+        CGfxResource::SetRendererFinalizing(false);
+    }
     std::shared_ptr<CGfxFontManager> MakeManager(bool fixedData)
     {
         CGfxFontManager::SSources sources;
