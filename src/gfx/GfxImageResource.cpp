@@ -31,17 +31,21 @@ struct SProbes
     CGfxImage::SizeProbe pkm;
 };
 
+// The texture-container readers of the device layer, when the build has them.
+SProbes DefaultProbes()
+{
+    SProbes made;
+#ifdef TARVO_GFX_HAS_CONTAINER_PROBES
+    made.ttex = [](const std::shared_ptr<CGfxStream>& s, int* w, int* h) { return ProbeTtexSize(s, w, h); };
+    made.pvr = [](const std::shared_ptr<CGfxStream>& s, int* w, int* h) { return ProbePvrSize(s, w, h); };
+    made.pkm = [](const std::shared_ptr<CGfxStream>& s, int* w, int* h) { return ProbePkmSize(s, w, h); };
+#endif
+    return made;
+}
+
 SProbes& Probes()
 {
-    static SProbes probes = [] {
-        SProbes made;
-#ifdef TARVO_GFX_HAS_CONTAINER_PROBES
-        made.ttex = [](const std::shared_ptr<CGfxStream>& s, int* w, int* h) { return ProbeTtexSize(s, w, h); };
-        made.pvr = [](const std::shared_ptr<CGfxStream>& s, int* w, int* h) { return ProbePvrSize(s, w, h); };
-        made.pkm = [](const std::shared_ptr<CGfxStream>& s, int* w, int* h) { return ProbePkmSize(s, w, h); };
-#endif
-        return made;
-    }();
+    static SProbes probes = DefaultProbes();
     return probes;
 }
 
@@ -284,7 +288,10 @@ void CGfxImage::SetAtlasLookup(AtlasLookup lookup)
 
 void CGfxImage::SetContainerProbes(SizeProbe ttex, SizeProbe pvr, SizeProbe pkm)
 {
-    Probes() = SProbes{std::move(ttex), std::move(pvr), std::move(pkm)};
+    if (!ttex && !pvr && !pkm)
+        Probes() = DefaultProbes();
+    else
+        Probes() = SProbes{std::move(ttex), std::move(pvr), std::move(pkm)};
 }
 
 std::shared_ptr<CGfxImage> CreateImageFromTexture(const std::shared_ptr<ITexture>& texture, uint32_t width,

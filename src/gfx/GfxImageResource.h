@@ -123,8 +123,8 @@ public:
     // The atlas lookup every Init asks first (none: no atlases).
     static void SetAtlasLookup(AtlasLookup lookup);
     // The container probes, in order, before the plain image decoder. Without
-    // them set, the texture-container readers of the device layer are used
-    // when the build has them.
+    // them set (or with all three empty), the texture-container readers of
+    // the device layer are used when the build has them.
     static void SetContainerProbes(SizeProbe ttex, SizeProbe pvr, SizeProbe pkm);
 
 private:

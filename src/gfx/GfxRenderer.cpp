@@ -772,17 +772,91 @@ bool CGfxRenderer::ExecuteCommand(const std::string& command)
 
 // ---- Debug output
 
+namespace
+{
+[[maybe_unused]] matrix4 Translation(float x, float y)
+{
+    matrix4 m;
+    m.m[3][0] = x;
+    m.m[3][1] = y;
+    return m;
+}
+
+// The drawable side of the debug texts; nothing until text drawables exist.
+std::shared_ptr<IGfxText2D> MakeDebugTextDrawable([[maybe_unused]] IGfxRenderer& renderer,
+                                                  [[maybe_unused]] IGfxScene2D& scene)
+{
+#ifdef TARVO_GFX_HAS_TEXT2D
+    std::shared_ptr<IGfxText2D> text = renderer.CreateText2D();
+    if (!text)
+        return nullptr;
+    scene.AddObject(std::dynamic_pointer_cast<CGfxObject>(text));
+    text->SetDrawOrder(65100);
+    text->SetDrawPriority(15);
+    text->LoadResources();
+    return text;
+#else
+    return nullptr;
+#endif
+}
+
+void ShowDebugText([[maybe_unused]] IGfxText2D* drawable, [[maybe_unused]] const std::string& text,
+                   [[maybe_unused]] const color& tint)
+{
+#ifdef TARVO_GFX_HAS_TEXT2D
+    if (drawable == nullptr)
+        return;
+    drawable->SetColor(tint);
+    drawable->SetText(text);
+    drawable->SetVisible(true);
+#endif
+}
+
+void PlaceDebugText([[maybe_unused]] IGfxText2D* drawable, [[maybe_unused]] float x, [[maybe_unused]] float y)
+{
+#ifdef TARVO_GFX_HAS_TEXT2D
+    if (drawable != nullptr)
+        drawable->SetTransform(Translation(x, y));
+#endif
+}
+
+void HideDebugText([[maybe_unused]] IGfxText2D* drawable)
+{
+#ifdef TARVO_GFX_HAS_TEXT2D
+    if (drawable != nullptr)
+        drawable->SetVisible(false);
+#endif
+}
+
+// The text's width and height as its drawable measures it; 0 without one.
+vec2 DebugTextSize([[maybe_unused]] IGfxText2D* drawable)
+{
+#ifdef TARVO_GFX_HAS_TEXT2D
+    if (drawable != nullptr)
+        return vec2(drawable->GetTextWidth(), drawable->GetTextHeight());
+#endif
+    return vec2(0.0f, 0.0f);
+}
+} // namespace
+
 void CGfxRenderer::AddDebugText(const std::string& text, const color& tint, uint16_t x, uint16_t y)
 {
     if (m_debugTextsUsed >= kMaxDebugTexts || !m_debugScene)
         return;
     if (m_debugTextsUsed >= m_debugTexts.size())
-        m_debugTexts.emplace_back();
+    {
+        SDebugText entry;
+        entry.drawable = MakeDebugTextDrawable(*this, *m_debugScene);
+        m_debugTexts.push_back(std::move(entry));
+    }
     SDebugText& entry = m_debugTexts[m_debugTextsUsed];
     entry.text = text;
     entry.tint = tint;
     entry.x = x;
     entry.y = y;
+    ShowDebugText(entry.drawable.get(), text, tint);
+    if (x != kNoPosition || y != kNoPosition)
+        PlaceDebugText(entry.drawable.get(), float(x), float(y));
     ++m_debugTextsUsed;
 }
 
@@ -793,11 +867,21 @@ void CGfxRenderer::AddDebugTextDefault(const std::string& text, const color& tin
 
 void CGfxRenderer::AddDebugTextCentered(const vec2& position, const std::string& text, const color& tint)
 {
-    // Centred on the position once text drawables can measure it; placed at it meanwhile.
-    const auto clampSide = [](float value) {
-        return std::isfinite(value) ? uint16_t(std::clamp(value, 0.0f, 65534.0f)) : uint16_t(0);
-    };
-    AddDebugText(text, tint, clampSide(position.x), clampSide(position.y));
+    const uint32_t before = m_debugTextsUsed;
+    AddDebugText(text, tint, 0, 0);
+    if (m_debugTextsUsed == before)
+        return;
+    SDebugText& entry = m_debugTexts[before];
+    const vec2 size = DebugTextSize(entry.drawable.get());
+    PlaceDebugText(entry.drawable.get(), position.x - size.x / 2.0f, position.y - size.y / 2.0f);
+}
+
+std::vector<std::string> CGfxRenderer::GetDebugTexts() const
+{
+    std::vector<std::string> texts;
+    for (uint32_t i = 0; i < m_debugTextsUsed && i < m_debugTexts.size(); ++i)
+        texts.push_back(m_debugTexts[i].text);
+    return texts;
 }
 
 void CGfxRenderer::AddDebugLine(const vec2& from, const vec2& to, const color& tint)
@@ -813,9 +897,77 @@ bool CGfxRenderer::ClearDebugLines()
 
 void CGfxRenderer::PrepareDebugOutput()
 {
-    // The texts of this frame were laid out; the next frame starts counting anew.
+    // Texts without a position stack on the left; unused entries are hidden;
+    // the next texts count from 0 again.
+    float y = 10.0f;
+    for (uint32_t i = 0; i < m_debugTexts.size(); ++i)
+    {
+        SDebugText& entry = m_debugTexts[i];
+        if (i >= m_debugTextsUsed)
+            HideDebugText(entry.drawable.get());
+        else if (entry.x == kNoPosition && entry.y == kNoPosition)
+        {
+            PlaceDebugText(entry.drawable.get(), 10.0f, y);
+            y += DebugTextSize(entry.drawable.get()).y;
+        }
+    }
     m_debugTextsUsed = 0;
     m_debugLines.clear();
+    if (HasRenderFlags(RenderFlags::Statistics))
+        AddStatisticsTexts();
+}
+
+void CGfxRenderer::AddStatisticsTexts()
+{
+    if (!m_device)
+        return;
+    const std::shared_ptr<IRenderTarget> target = m_device->GetRenderTarget();
+    const uint16_t x0 = uint16_t((target ? target->GetWidth() : 0) - 280);
+    const uint16_t x1 = uint16_t(x0 + 40);
+    const color white(1.0f, 1.0f, 1.0f, 1.0f);
+    const SRendererStats& stats = m_device->GetStats();
+    const auto kb = [](uint32_t bytes) { return std::to_string(bytes >> 10); };
+    const auto memory = [&](uint32_t bytes) { return "Memory : " + kb(bytes) + " KB"; };
+    const auto count = [](uint32_t value) { return "Count  : " + std::to_string(value); };
+    const char* name = "";
+    switch (m_device->GetRendererType())
+    {
+    case 0: name = "DirectX 9"; break;
+    case 1: name = "Open Gl"; break;
+    case 5: name = "Open Gl Shader"; break;
+    case 6: name = "DirectX 10"; break;
+    case 7: name = "DirectX 11"; break;
+    default: break;
+    }
+    const uint32_t liveTextures = stats.liveTextures - stats.cacheCount;
+    const uint32_t liveTextureBytes = stats.liveTextureBytes - stats.cacheBytes;
+    const std::pair<uint16_t, std::string> lines[] = {
+        {x0, std::string("Renderer : ") + name},
+        {x0, "Texture usage stats :"},
+        {x1, memory(stats.textureBytesUsed)},
+        {x1, count(stats.texturesUsed)},
+        {x0, "Texture total stats :"},
+        {x1, "Memory : " + kb(liveTextureBytes) + " KB (+ " + kb(stats.cacheBytes) + " KB on stack)"},
+        {x1, "Count  : " + std::to_string(liveTextures) + " (+ " + std::to_string(stats.cacheCount) + " on stack)"},
+        {x0, "Vertex buffer usage stats :"},
+        {x1, memory(stats.vertexBufferBytesUsed)},
+        {x1, count(stats.vertexBuffersUsed)},
+        {x0, "Vertex buffer total stats :"},
+        {x1, memory(stats.liveVertexBufferBytes)},
+        {x1, count(stats.liveVertexBuffers)},
+        {x0, "Index buffer usage stats :"},
+        {x1, memory(stats.indexBufferBytesUsed)},
+        {x1, count(stats.indexBuffersUsed)},
+        {x0, "Index buffer total stats :"},
+        {x1, memory(stats.liveIndexBufferBytes)},
+        {x1, count(stats.liveIndexBuffers)},
+    };
+    uint16_t y = 0;
+    for (const auto& [x, text] : lines)
+    {
+        AddDebugText(text, white, x, y);
+        y = uint16_t(y + 15);
+    }
 }
 
 // ---- Frames
@@ -862,6 +1014,14 @@ bool CGfxRenderer::Render()
         DoResetRenderer(m_device->GetRendererType());
 
     PrepareDebugOutput();
+
+    // The game window is drawn every frame: without a pass of its own it gets
+    // one of the debug scene through the main viewport (cleared to its colour).
+    const bool windowHasPass = std::any_of(m_passes.begin(), m_passes.end(), [&](const SGfxRenderPass& pass) {
+        return pass.target == std::static_pointer_cast<CGfxRenderTarget>(m_defaultWindow);
+    });
+    if (!windowHasPass && m_defaultWindow && m_debugScene)
+        RenderToTarget(m_defaultWindow, m_mainViewport, m_debugScene);
 
     // Preparation: every distinct 2D scene of the passes, then the debug scene.
     CGfxRenderQueue prepare(m_cutOff);

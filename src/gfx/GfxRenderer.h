@@ -18,7 +18,8 @@
 // each queued render texture and then the default window (per pass: viewport,
 // clear, orthographic projection over the viewport's pixels, drawables in
 // ascending draw-key order, then the overlay queue), presents, and forgets the
-// passes. The statistics a frame leaves in the device (draw calls, textures
+// passes. The game window is drawn every frame: without a pass of its own it
+// gets one of the debug scene through the main viewport. The statistics a frame leaves in the device (draw calls, textures
 // used and their bytes) are the same on every device.
 //
 // Drawable interfaces (IGfxImage2D, IGfxText2D, ...) come with the drawables'
@@ -424,6 +425,8 @@ public:
     };
     const std::vector<SDebugLine>& GetDebugLines() const { return m_debugLines; }
     uint32_t GetDebugTextsUsed() const { return m_debugTextsUsed; }
+    // The texts of the entries in use.
+    std::vector<std::string> GetDebugTexts() const;
     // The frame-time ring (microseconds per frame) and its write index.
     const std::vector<float>& GetFrameTimes() const { return m_frameTimes; }
     uint32_t GetFrameTimeIndex() const { return m_frameTimeIndex; }
@@ -436,6 +439,8 @@ private:
     void FreeResources();
     void ReloadResources();
     void PrepareDebugOutput();
+    // The statistics overlay: 19 texts at the right of the current target.
+    void AddStatisticsTexts();
     void StoreFrameTime();
 
     std::weak_ptr<CGfxRenderer> m_self;
