@@ -459,10 +459,16 @@ bool CGfxFontInstance::LoadFixedData(const std::string& key, const std::shared_p
     if (!fileSystem || !fileSystem->FileExists(name))
         return false;
     std::shared_ptr<CGfxStream> stream = fileSystem->Open(name, true);
-    if (!stream)
+    if (!stream || !ReadFixedData(stream->GetData(), stream->GetSize(), name))
         return false;
-    const uint8_t* data = stream->GetData();
-    const uint64_t size = stream->GetSize();
+    if (device)
+        CreateFixedFontTexture(device);
+    return true;
+}
+
+bool CGfxFontInstance::ReadFixedData(const uint8_t* data, uint64_t size, const std::string& name)
+{
+    m_ready = false;
     if (!data || size < kDescHeaderSize)
     {
         TARVO_RENDERER_LOG(3, "Font data %s is too short (%llu bytes)", name.c_str(), (unsigned long long)size);
@@ -516,8 +522,6 @@ bool CGfxFontInstance::LoadFixedData(const std::string& key, const std::shared_p
     }
     m_pages.emplace_back();
     m_fixed = true;
-    if (device)
-        CreateFixedFontTexture(device);
     SetDefaultGlyph();
     m_ready = true;
     return true;

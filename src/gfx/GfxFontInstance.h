@@ -121,6 +121,9 @@ public:
     // Reads "<key>.desc" (see the guarantees); with a device the page texture
     // is loaded at once and gives the page its size.
     bool LoadFixedData(const std::string& key, const std::shared_ptr<IRenderer>& device);
+    // The same from the bytes of a ".desc" file (name for the log lines);
+    // no texture is loaded.
+    bool ReadFixedData(const uint8_t* data, uint64_t size, const std::string& name);
 
     // Makes every page's texture (a fixed instance: CreateFixedFontTexture).
     // False without a device or when the font file cannot be opened again.
