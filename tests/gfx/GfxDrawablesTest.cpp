@@ -1,0 +1,584 @@
+// The text, chart, particle emitter and custom mesh drawables on the null
+// device, made by the renderer front end over a core whose font script has
+// DejaVu Sans: what each writes into its pooled ranges and what one frame of
+// it costs (draw calls, primitives, textures), against hand counts; and the
+// malformed inputs each must survive.
+#include "core/FontRegistry.h"
+#include "core/Kelm.h"
+#include "gfx/GfxChart2D.h"
+#include "gfx/GfxCustomMesh2D.h"
+#include "gfx/GfxFont.h"
+#include "gfx/GfxFontInstance.h"
+#include "gfx/GfxImage2D.h"
+#include "gfx/GfxParticleEmitter2D.h"
+#include "gfx/GfxRenderer.h"
+#include "gfx/GfxText2D.h"
+#include "gfx/GfxWideImage2D.h"
+#include "io/Config.h"
+#include "render/IRenderer.h"
+#include "resources/KelmAtlasManager.h"
+#include "support/FileSystem.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
+
+#include "GfxFontTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STB_IMAGE_WRITE_STATIC
+#include <stb_image_write.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+using namespace Tarvo;
+using namespace Tarvo::Test;
+namespace fs = std::filesystem;
+
+namespace
+{
+struct SFrame
+{
+    uint32_t drawCalls = 0;
+    uint32_t primitives = 0;
+    uint32_t textures = 0;
+    bool rendered = false;
+};
+
+class GfxDrawablesTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!fs::exists(kDejaVuSansPath))
+            GTEST_SKIP() << "fonts-dejavu-core is not installed";
+        fs::create_directories(m_dir.Path() / "Game");
+        fs::copy_file(kDejaVuSansPath, m_dir.Path() / "Game" / kFontFile);
+        ASSERT_NE(CKelm::CreateCore(), nullptr);
+        auto config = std::make_shared<CConfig>(std::shared_ptr<IXMLNode>());
+        auto fileSystem = MakeFileSystem((m_dir.Path() / "Game").string(), config);
+        ASSERT_NE(fileSystem, nullptr);
+        CKelm::GetServiceSlots().fileSystem = fileSystem;
+        m_fileSystem = fileSystem;
+        AddFont("plain", 24, 24, false);
+        AddFont("shadowed", 24, 24, true);
+        AddFont("double", 48, 24, false);
+        m_renderer = std::static_pointer_cast<CGfxRenderer>(
+            CreateGfxRenderer(nullptr, CKelm::GetCurrent(), RendererType::Null));
+        ASSERT_NE(m_renderer, nullptr);
+        m_device = m_renderer->GetDeviceRenderer();
+        ASSERT_NE(m_device, nullptr);
+    }
+    void TearDown() override
+    {
+        if (m_renderer)
+            m_renderer->Finalize();
+        m_renderer.reset();
+        m_device.reset();
+        CKelm::ReleaseServiceSlots();
+        CKelm::DestroyCore();
+    }
+
+    static void AddFont(const std::string& name, int size, int genSize, bool shadow)
+    {
+        SFontDesc desc;
+        desc.source = kFontFile;
+        desc.size = size;
+        desc.genSize = genSize;
+        desc.dynamic = true; // no prepared data: generated
+        desc.hasShadow = shadow;
+        desc.shadowOffset = vec2(2.0f, 1.0f);
+        desc.shadowColor = color{0.0f, 0.0f, 0.0f, 0.5f};
+        ASSERT_TRUE(CKelm::GetCurrent()->AddFont(name, desc));
+    }
+
+    // One frame of one drawable: PreRender, then Render inside the device scene.
+    SFrame Draw(CGfxObject& drawable)
+    {
+        SFrame frame;
+        drawable.PreRender(m_device);
+        EXPECT_TRUE(m_device->BeginScene());
+        frame.rendered = drawable.Render(m_device);
+        frame.drawCalls = m_device->GetFrameCounters().drawCalls;
+        frame.primitives = m_device->GetFrameCounters().primitives;
+        frame.textures = m_device->GetStats().texturesUsed;
+        m_device->EndScene();
+        return frame;
+    }
+
+    // A PNG of the size in the data folder, found from now on.
+    void WritePng(const std::string& name, int width, int height)
+    {
+        std::vector<unsigned char> pixels(size_t(width) * size_t(height) * 4, 0xC0);
+        ASSERT_NE(stbi_write_png((m_dir.Path() / "Game" / name).string().c_str(), width, height, 4, pixels.data(),
+                                 width * 4),
+                  0);
+        m_fileSystem->RefreshFileMap(nullptr);
+    }
+
+    TempDir m_dir;
+    std::shared_ptr<CFileSystem> m_fileSystem;
+    std::shared_ptr<CGfxRenderer> m_renderer;
+    std::shared_ptr<IRenderer> m_device;
+};
+
+// ---- text ------------------------------------------------------------------------------------------------
+
+TEST_F(GfxDrawablesTest, ATextDrawsItsGlyphsAndShadowsInOneCallPerPage)
+{
+    auto text = std::dynamic_pointer_cast<CGfxText2D>(m_renderer->CreateText2D());
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->GetFontName(), "Default");
+    EXPECT_TRUE(text->GetPixelSnap());
+    text->SetFontName("shadowed");
+    text->SetText("Hello");
+    ASSERT_TRUE(text->LoadResources());
+
+    const SFrame frame = Draw(*text);
+    EXPECT_TRUE(frame.rendered);
+    EXPECT_EQ(frame.drawCalls, 1u);
+    EXPECT_EQ(frame.primitives, 5u * 4u); // five glyphs, each with its shadow
+    EXPECT_EQ(frame.textures, 1u);
+    EXPECT_EQ(text->GetVertexRange().GetCount(), 80); // 10 quads round up to 20
+    EXPECT_EQ(text->GetIndexRange().GetCount(), 120);
+    EXPECT_EQ(text->GetLastSnap(), TextSnap::Snapped);
+
+    // The first glyph's shadow quad comes first, offset and half transparent.
+    auto* vertices = static_cast<const STextVertex*>(text->GetVertexRange().Lock(0, 8));
+    ASSERT_NE(vertices, nullptr);
+    EXPECT_FLOAT_EQ(vertices[0].x - vertices[4].x, 2.0f);
+    EXPECT_FLOAT_EQ(vertices[0].y - vertices[4].y, 1.0f);
+    EXPECT_EQ(vertices[0].color, 0x7F000000u);
+    EXPECT_EQ(vertices[4].color, 0xFFFFFFFFu);
+    text->GetVertexRange().Unlock();
+}
+
+TEST_F(GfxDrawablesTest, MeasuresAreFreeTypesAdvancesAtTheGenerationSizeAndScaled)
+{
+    FreeTypeOracle oracle(kDejaVuSansPath, 24);
+    ASSERT_TRUE(oracle.Ok());
+    const std::u32string codes = U"Magnifying glass";
+    int advances = 0;
+    for (char32_t c : codes)
+        advances += oracle.Render(c).advance;
+
+    auto plain = std::dynamic_pointer_cast<CGfxText2D>(m_renderer->CreateText2D());
+    auto doubled = std::dynamic_pointer_cast<CGfxText2D>(m_renderer->CreateText2D());
+    plain->SetFontName("plain");
+    doubled->SetFontName("double");
+    for (auto& text : {plain, doubled})
+    {
+        text->SetText("Magnifying glass");
+        text->LoadResources();
+    }
+    EXPECT_FLOAT_EQ(plain->GetTextWidth(), float(advances));
+    EXPECT_FLOAT_EQ(doubled->GetTextWidth(), 2.0f * float(advances));
+    EXPECT_FLOAT_EQ(doubled->GetAscender(), std::floor(2.0f * float(oracle.Ascender()) + 0.5f));
+
+    // Both fonts share one generated instance; the doubled one is never snapped.
+    auto font = std::dynamic_pointer_cast<CGfxFont>(plain->GetFont());
+    auto font2 = std::dynamic_pointer_cast<CGfxFont>(doubled->GetFont());
+    ASSERT_TRUE(font && font2);
+    EXPECT_EQ(font->GetInstance(), font2->GetInstance());
+    Draw(*doubled);
+    EXPECT_EQ(doubled->GetLastSnap(), TextSnap::NotSnapped);
+}
+
+TEST_F(GfxDrawablesTest, MissingCharactersDrawWithThePlaceholderInABatchOfTheirOwn)
+{
+    auto text = std::dynamic_pointer_cast<CGfxText2D>(m_renderer->CreateText2D());
+    text->SetFontName("plain");
+    text->SetText("A\xEE\x80\x80" "B"); // U+E000 is not in the font
+    text->LoadResources();
+    const SFrame frame = Draw(*text);
+    EXPECT_EQ(frame.drawCalls, 2u);
+    EXPECT_EQ(frame.primitives, 6u);
+    EXPECT_EQ(frame.textures, 2u);
+    ASSERT_EQ(text->GetBatches().size(), 2u);
+    EXPECT_EQ(text->GetBatches()[1].triangleCount, 2);
+}
+
+TEST_F(GfxDrawablesTest, ATenThousandGlyphTextIsCutAndTheFrameGoesOn)
+{
+    auto text = std::dynamic_pointer_cast<CGfxText2D>(m_renderer->CreateText2D());
+    text->SetFontName("plain");
+    text->SetText(std::string(10000, 'x'));
+    text->LoadResources();
+    auto other = std::dynamic_pointer_cast<CGfxText2D>(m_renderer->CreateText2D());
+    other->SetFontName("plain");
+    other->SetText("ok");
+    other->LoadResources();
+
+    LogCapture log;
+    const SFrame frame = Draw(*text);
+    EXPECT_TRUE(log.Contains("Text of 10000 characters is longer than a text drawable holds"));
+    EXPECT_TRUE(frame.rendered);
+    EXPECT_EQ(frame.primitives, kMaxTextQuads * 2);
+    EXPECT_EQ(Draw(*other).primitives, 4u);
+}
+
+TEST_F(GfxDrawablesTest, ATextWithoutAFontDrawsNothing)
+{
+    auto text = std::dynamic_pointer_cast<CGfxText2D>(m_renderer->CreateText2D());
+    text->SetFontName("no such font");
+    text->SetText("Hello");
+    text->LoadResources();
+    const SFrame frame = Draw(*text);
+    EXPECT_FALSE(frame.rendered);
+    EXPECT_EQ(frame.drawCalls, 0u);
+    EXPECT_EQ(text->GetTextWidth(), 0.0f);
+
+    text->SetText("");
+    EXPECT_TRUE(Draw(*text).rendered); // an empty text draws nothing and answers true
+}
+
+// ---- images --------------------------------------------------------------------------------------------
+
+TEST_F(GfxDrawablesTest, AnImageDrawsOneTexturedQuadScaledToItsSize)
+{
+    WritePng("pic.png", 40, 20);
+    auto image = std::dynamic_pointer_cast<CGfxImage2D>(m_renderer->CreateImage2D());
+    ASSERT_NE(image, nullptr);
+    EXPECT_FALSE(image->SetTextureName("pic.png")); // answers false even when it works
+    image->SetTextureRect(0.25f, 0.0f, 0.75f, 1.0f);
+    const vec2* corners = image->GetTextureCoords();
+    EXPECT_EQ(corners[1].x, 0.75f);
+    EXPECT_EQ(corners[2].x, 0.25f);
+    EXPECT_EQ(corners[2].y, 1.0f);
+    ASSERT_TRUE(image->LoadResources());
+    EXPECT_EQ(image->GetTextureWidth(), 40.0f);
+    EXPECT_EQ(image->GetTextureHeight(), 20.0f);
+    image->SetColor(color{1.0f, 0.0f, 0.0f, 1.0f});
+
+    const SFrame frame = Draw(*image);
+    EXPECT_TRUE(frame.rendered);
+    EXPECT_EQ(frame.drawCalls, 1u);
+    EXPECT_EQ(frame.primitives, 2u);
+    EXPECT_EQ(frame.textures, 1u);
+    struct SV
+    {
+        float x, y, z;
+        uint32_t color;
+        float u, v;
+    };
+    auto* v = static_cast<const SV*>(image->GetVertexRange().Lock(0, 6));
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v[4].x, 1.0f);
+    EXPECT_EQ(v[4].y, 1.0f);
+    EXPECT_FLOAT_EQ(v[0].u, 0.25f);
+    EXPECT_FLOAT_EQ(v[4].u, 0.75f);
+    EXPECT_EQ(v[0].color, 0xFFFF0000u);
+    image->GetVertexRange().Unlock();
+
+    // A new size needs no rewrite: it enters the world matrix.
+    image->SetSize(80.0f, 10.0f);
+    EXPECT_FALSE(image->GetVertexRange().IsDirty());
+    Draw(*image);
+    EXPECT_FLOAT_EQ(m_device->GetWorldTransform().m[0][0], 80.0f);
+    EXPECT_FLOAT_EQ(m_device->GetWorldTransform().m[1][1], 10.0f);
+}
+
+TEST_F(GfxDrawablesTest, RepeatingTexturesLeaveTheWrapStatesAsTheyWere)
+{
+    WritePng("tile.png", 8, 8);
+    auto image = std::dynamic_pointer_cast<CGfxImage2D>(m_renderer->CreateImage2D());
+    image->SetTextureName("tile.png");
+    image->SetNoTextureClamp(true);
+    image->LoadResources();
+    m_device->SetTextureWrapU(0, TextureAddress::Clamp);
+    m_device->SetTextureWrapV(1, TextureAddress::Clamp);
+    Draw(*image);
+    EXPECT_EQ(m_device->GetTextureWrapU(0), TextureAddress::Clamp);
+    EXPECT_EQ(m_device->GetTextureWrapV(1), TextureAddress::Clamp);
+
+    // Without a name the quad draws in its colour, without a texture.
+    auto plain = std::dynamic_pointer_cast<CGfxImage2D>(m_renderer->CreateImage2D());
+    plain->LoadResources();
+    const SFrame frame = Draw(*plain);
+    EXPECT_EQ(frame.primitives, 2u);
+    EXPECT_EQ(frame.textures, 0u);
+    EXPECT_EQ(plain->GetTextureWidth(), 0.0f);
+}
+
+TEST_F(GfxDrawablesTest, AWideImageJoinsItsThreePiecesWithTwoPixelOverlaps)
+{
+    WritePng("wide_left.png", 100, 80);
+    WritePng("wide_center.png", 600, 80);
+    WritePng("wide_right.png", 100, 80);
+    auto atlas = std::make_shared<CKelmAtlasManager>();
+    atlas->AddImage("wide_center.png");
+    CKelm::GetServiceSlots().atlasManager = atlas;
+
+    auto wide = std::dynamic_pointer_cast<CGfxWideImage2D>(m_renderer->CreateWideImage2D());
+    ASSERT_NE(wide, nullptr);
+    wide->SetSize(398.0f, 40.0f);
+    EXPECT_FALSE(wide->SetTextureName("wide.png"));
+    EXPECT_EQ(wide->GetTextureWidth(), 0.0f); // not loaded
+    wide->LoadResources();
+    ASSERT_TRUE(wide->HasThreePieces());
+    EXPECT_EQ(wide->GetTextureWidth(), 796.0f);
+    EXPECT_EQ(wide->GetTextureHeight(), 80.0f);
+    EXPECT_EQ(wide->GetPieceRect(0).right, 100.0f);
+    EXPECT_EQ(wide->GetPieceRect(2).left, 98.0f);  // the centre
+    EXPECT_EQ(wide->GetPieceRect(2).right, 698.0f);
+    EXPECT_EQ(wide->GetPieceRect(1).left, 696.0f); // the right piece
+    EXPECT_EQ(wide->GetPieceRect(1).right, 796.0f);
+
+    const SFrame frame = Draw(*wide);
+    EXPECT_EQ(wide->GetVertexRange().GetCount(), 18);
+    EXPECT_EQ(frame.drawCalls, 3u);
+    EXPECT_EQ(frame.primitives, 6u);
+    EXPECT_EQ(frame.textures, 3u);
+    EXPECT_FLOAT_EQ(m_device->GetWorldTransform().m[0][0], 0.5f); // drawn at half size
+    EXPECT_FLOAT_EQ(m_device->GetWorldTransform().m[1][1], 0.5f);
+
+    // A name without any image draws nothing (no division by a zero size).
+    auto none = std::dynamic_pointer_cast<CGfxWideImage2D>(m_renderer->CreateWideImage2D());
+    none->SetTextureName("nothing.png");
+    none->LoadResources();
+    EXPECT_FALSE(Draw(*none).rendered);
+    CKelm::GetServiceSlots().atlasManager.reset();
+}
+
+// ---- chart -----------------------------------------------------------------------------------------------
+
+TEST_F(GfxDrawablesTest, AChartStacksItsSeriesOverItsBands)
+{
+    auto chart = std::dynamic_pointer_cast<CGfxChart2D>(m_renderer->CreateChart2D());
+    ASSERT_NE(chart, nullptr);
+    chart->Setup(2, 3);
+    chart->SetValue(0, 30);
+    chart->SetValue(1, 15);
+    chart->LoadResources();
+    const SFrame frame = Draw(*chart);
+    EXPECT_EQ(chart->GetVertexRange().GetCount(), 36);
+    EXPECT_EQ(chart->GetIndexRange().GetCount(), 60);
+    EXPECT_EQ(frame.drawCalls, 1u);
+    EXPECT_EQ(frame.primitives, 2u * 6u + 2u * 2u * 2u);
+    EXPECT_EQ(frame.textures, 0u);
+
+    std::vector<SChartVertex> vertices;
+    chart->BuildVertices(vertices);
+    // Row position 0 shows the current row: series 0 from 200 up to 100, series 1 from 100 up to 50.
+    EXPECT_FLOAT_EQ(vertices[24].y, 100.0f);
+    EXPECT_FLOAT_EQ(vertices[25].y, 200.0f);
+    EXPECT_FLOAT_EQ(vertices[26].y, 50.0f);
+    EXPECT_FLOAT_EQ(vertices[27].y, 100.0f);
+    chart->SetStacked(false);
+    chart->BuildVertices(vertices);
+    EXPECT_FLOAT_EQ(vertices[27].y, 200.0f);
+}
+
+TEST_F(GfxDrawablesTest, AChartAdvancesItsRingAndGuardsItsDivisions)
+{
+    auto chart = std::dynamic_pointer_cast<CGfxChart2D>(m_renderer->CreateChart2D());
+    chart->Setup(1, 5);
+    chart->Advance(1);
+    chart->SetValue(0, 7);
+    chart->Advance(3); // copies row 1 into rows 2 and 3
+    EXPECT_EQ(chart->GetCurrentRow(), 4u);
+    std::vector<SChartVertex> vertices;
+    chart->SetMinValue(0);
+    chart->SetMaxValue(0); // a zero value span
+    chart->BuildVertices(vertices);
+    for (const SChartVertex& v : vertices)
+        EXPECT_FALSE(std::isnan(v.x) || std::isnan(v.y));
+    chart->SetMaxValue(70);
+    chart->SetHeight(70.0f);
+    chart->BuildVertices(vertices);
+    // Positions 2, 3 and 4 (rows 1, 2, 3) stand 7 high; position 0 (row 4) does not.
+    EXPECT_FLOAT_EQ(vertices[24 + 0].y, 70.0f);
+    EXPECT_FLOAT_EQ(vertices[24 + 4].y, 63.0f);
+    EXPECT_FLOAT_EQ(vertices[24 + 8].y, 63.0f);
+
+    // One row or none: the bands only.
+    for (uint32_t rows : {0u, 1u})
+    {
+        chart->Setup(2, rows);
+        chart->LoadResources();
+        const SFrame frame = Draw(*chart);
+        EXPECT_EQ(frame.primitives, 12u) << rows;
+        chart->UnloadResources();
+    }
+    EXPECT_EQ(chart->GetSeriesColor(9).a, 1.0f);
+    EXPECT_FALSE(chart->SetValue(5, 1));
+}
+
+// ---- particles -------------------------------------------------------------------------------------------
+
+TEST_F(GfxDrawablesTest, ParticlesAreRotatedColouredQuadsInOneCall)
+{
+    auto emitter = std::dynamic_pointer_cast<CGfxParticleEmitter2D>(m_renderer->CreateParticleEmitter2D());
+    ASSERT_NE(emitter, nullptr);
+    SGfxParticle2D p;
+    p.x = 10.0f;
+    p.y = 20.0f;
+    p.width = 2.0f;
+    p.height = 4.0f;
+    p.r = 1.0f;
+    p.g = 0.5f;
+    p.b = 0.0f;
+    p.a = 1.0f;
+    emitter->SetParticles({p, p, p});
+    emitter->SetColor(color{1.0f, 1.0f, 1.0f, 0.5f});
+    emitter->LoadResources();
+    const SFrame frame = Draw(*emitter);
+    EXPECT_EQ(frame.drawCalls, 1u);
+    EXPECT_EQ(frame.primitives, 6u);
+    EXPECT_EQ(emitter->GetVertexRange().GetCount(), 120);
+    EXPECT_EQ(emitter->GetIndexRange().GetCount(), 180);
+    struct SV
+    {
+        float x, y, z;
+        uint32_t color;
+        float u, v;
+    };
+    auto* v = static_cast<const SV*>(emitter->GetVertexRange().Lock(0, 4));
+    ASSERT_NE(v, nullptr);
+    EXPECT_FLOAT_EQ(v[0].x, 9.0f);
+    EXPECT_FLOAT_EQ(v[0].y, 18.0f);
+    EXPECT_FLOAT_EQ(v[1].x, 11.0f);
+    EXPECT_FLOAT_EQ(v[2].y, 22.0f);
+    EXPECT_FLOAT_EQ(v[3].x, 11.0f);
+    EXPECT_EQ(v[0].color, 0x7FFF7F00u);
+    EXPECT_FLOAT_EQ(v[3].u, 1.0f);
+    emitter->GetVertexRange().Unlock();
+
+    emitter->SetParticles({});
+    const SFrame empty = Draw(*emitter);
+    EXPECT_TRUE(empty.rendered);
+    EXPECT_EQ(empty.drawCalls, 0u);
+}
+
+TEST_F(GfxDrawablesTest, ParticlesBeyondSixteenBitIndicesAreNotDrawnNorWrapped)
+{
+    auto emitter = std::dynamic_pointer_cast<CGfxParticleEmitter2D>(m_renderer->CreateParticleEmitter2D());
+    SGfxParticle2D p;
+    p.width = p.height = 1.0f;
+    emitter->SetParticles(std::vector<SGfxParticle2D>(20000, p));
+    emitter->LoadResources();
+    LogCapture log;
+    const SFrame frame = Draw(*emitter);
+    EXPECT_EQ(log.Count("Particle emitter draws 16380 of its 20000 particles"), 1u);
+    EXPECT_EQ(frame.primitives, 2u * kMaxParticleQuads);
+    EXPECT_EQ(emitter->GetVertexRange().GetCount(), int(kMaxParticleQuads * 4));
+    auto* indices = emitter->GetIndexRange().Lock16(0, emitter->GetIndexRange().GetCount());
+    ASSERT_NE(indices, nullptr);
+    EXPECT_EQ(indices[emitter->GetIndexRange().GetCount() - 2], 4 * (kMaxParticleQuads - 1) + 3);
+    emitter->GetIndexRange().Unlock();
+    Draw(*emitter);
+    EXPECT_EQ(log.Count("Particle emitter draws"), 1u); // once per list
+
+    for (auto [count, capacity] : {std::pair<size_t, uint32_t>{0, 30}, {29, 30}, {30, 60}, {59, 60}, {60, 90}})
+        EXPECT_EQ(GetParticleCapacity(count), capacity) << count;
+}
+
+// ---- custom meshes ---------------------------------------------------------------------------------------
+
+TEST_F(GfxDrawablesTest, ACustomQuadDrawsTwoTriangles)
+{
+    auto mesh = std::dynamic_pointer_cast<CGfxCustom2D>(m_renderer->CreateCustom2D());
+    ASSERT_NE(mesh, nullptr);
+    ASSERT_TRUE(mesh->Begin(1));
+    for (auto [x, y] : {std::pair{0.0f, 0.0f}, {10.0f, 0.0f}, {10.0f, 10.0f}, {0.0f, 10.0f}})
+        mesh->AddVertex(x, y);
+    mesh->AddQuad(0, 1, 2, 3);
+    ASSERT_TRUE(mesh->End());
+    EXPECT_EQ(mesh->GetPrimitiveCount(), 2u);
+    EXPECT_EQ(mesh->GetMesh().indices, (std::vector<uint16_t>{0, 1, 2, 0, 2, 3}));
+    mesh->LoadResources();
+    SFrame frame = Draw(*mesh);
+    EXPECT_EQ(frame.drawCalls, 1u);
+    EXPECT_EQ(frame.primitives, 2u);
+    EXPECT_EQ(mesh->GetVertexRange().GetCount(), 4);
+
+    // A primitive count beyond what the indices hold draws what they hold.
+    mesh->SetPrimitiveCount(10);
+    frame = Draw(*mesh);
+    EXPECT_EQ(frame.primitives, 2u);
+    mesh->SetPrimitiveCount(1);
+    EXPECT_EQ(Draw(*mesh).primitives, 1u);
+}
+
+TEST_F(GfxDrawablesTest, AMeshWithAnIndexPastItsVerticesIsRefused)
+{
+    auto mesh = std::dynamic_pointer_cast<CGfxCustom2D>(m_renderer->CreateCustom2D());
+    mesh->Begin(1);
+    for (int i = 0; i < 3; ++i)
+        mesh->AddVertex(float(i), 0.0f);
+    mesh->AddTriangle(0, 1, 3);
+    ASSERT_TRUE(mesh->End());
+    mesh->LoadResources();
+    LogCapture log;
+    const SFrame frame = Draw(*mesh);
+    EXPECT_TRUE(log.Contains("Custom mesh index 3 is past its 3 vertices"));
+    EXPECT_FALSE(frame.rendered);
+    EXPECT_EQ(frame.drawCalls, 0u);
+
+    // Mended, it draws.
+    mesh->Begin(1);
+    for (int i = 0; i < 3; ++i)
+        mesh->AddVertex(float(i), 0.0f);
+    mesh->AddTriangle(0, 1, 2);
+    mesh->End();
+    EXPECT_EQ(Draw(*mesh).primitives, 1u);
+}
+
+TEST_F(GfxDrawablesTest, BuildingAndUpdatingFollowTheirModes)
+{
+    auto mesh = std::dynamic_pointer_cast<CGfxCustom2D>(m_renderer->CreateCustom2D());
+    // Three vertices and two colours: End refuses and empties the mesh.
+    mesh->Begin(1);
+    for (int i = 0; i < 3; ++i)
+        mesh->AddVertex(float(i), 0.0f);
+    mesh->AddColor(color{1, 0, 0, 1});
+    mesh->AddColor(color{1, 0, 0, 1});
+    EXPECT_FALSE(mesh->End());
+    EXPECT_TRUE(mesh->GetMesh().positions.empty());
+    EXPECT_FALSE(mesh->Begin(1)); // still building
+    mesh->AddVertex(1.0f, 1.0f);
+    EXPECT_TRUE(mesh->End());
+
+    // Updating overwrites in place and ignores what runs past the end.
+    EXPECT_TRUE(mesh->BeginUpdate());
+    EXPECT_FALSE(mesh->Begin(1));
+    mesh->AddVertex(5.0f, 6.0f);
+    mesh->AddVertex(7.0f, 8.0f);
+    EXPECT_TRUE(mesh->EndUpdate());
+    ASSERT_EQ(mesh->GetMesh().positions.size(), 1u);
+    EXPECT_EQ(mesh->GetMesh().positions[0].x, 5.0f);
+
+    // Begin with an unknown kind keeps the kind.
+    mesh->Begin(2);
+    mesh->AddVertex(0, 0);
+    mesh->AddVertex(1, 1);
+    mesh->AddIndex(0);
+    mesh->AddIndex(1);
+    mesh->End();
+    EXPECT_EQ(mesh->GetPrimitiveCount(), 1u);
+    mesh->Begin(5);
+    EXPECT_EQ(mesh->GetMesh().kind, 2);
+    mesh->End();
+}
+
+TEST_F(GfxDrawablesTest, AnAnimatedMeshShowsAStillImageWhenNoAnimationCanBeMade)
+{
+    auto mesh = std::dynamic_pointer_cast<CGfxAnimatedCustom2D>(m_renderer->CreateAnimatedCustom2D());
+    ASSERT_NE(mesh, nullptr);
+    mesh->SetAnimation("missing_picture.png");
+    mesh->Begin(1);
+    for (auto [x, y] : {std::pair{0.0f, 0.0f}, {10.0f, 0.0f}, {10.0f, 10.0f}, {0.0f, 10.0f}})
+        mesh->AddVertex(x, y);
+    mesh->AddQuad(0, 1, 2, 3);
+    ASSERT_TRUE(mesh->End());
+    mesh->LoadResources();
+    EXPECT_FALSE(mesh->Play(true));
+    EXPECT_EQ(mesh->GetFrameCount(), 0u);
+    const SFrame frame = Draw(*mesh);
+    EXPECT_EQ(frame.drawCalls, 1u);
+    EXPECT_EQ(frame.primitives, 2u);
+    EXPECT_NE(mesh->GetStillImage(), nullptr);
+}
+} // namespace
