@@ -5,16 +5,12 @@
 #include "render/GfxFileSystem.h"
 #include "render/IRenderer.h"
 #include "render/PlainImage.h"
+#include "render/textures/PvrReader.h"
+#include "render/textures/Ttex.h"
 #include "resources/KelmAtlasManager.h"
 #include "values/TextUtils.h"
 
 #include <cctype>
-
-#if __has_include("render/textures/Ttex.h") && __has_include("render/textures/PvrReader.h")
-#include "render/textures/PvrReader.h"
-#include "render/textures/Ttex.h"
-#define TARVO_GFX_HAS_CONTAINER_PROBES 1
-#endif
 
 namespace Tarvo
 {
@@ -65,11 +61,9 @@ struct SProbes
 SProbes DefaultProbes()
 {
     SProbes made;
-#ifdef TARVO_GFX_HAS_CONTAINER_PROBES
     made.ttex = [](const std::shared_ptr<CGfxStream>& s, int* w, int* h) { return ProbeTtexSize(s, w, h); };
     made.pvr = [](const std::shared_ptr<CGfxStream>& s, int* w, int* h) { return ProbePvrSize(s, w, h); };
     made.pkm = [](const std::shared_ptr<CGfxStream>& s, int* w, int* h) { return ProbePkmSize(s, w, h); };
-#endif
     return made;
 }
 
@@ -148,14 +142,16 @@ bool CGfxImage::Init(const std::string& name)
         const SProbes& probes = Probes();
         int width = 0;
         int height = 0;
-        const auto probe = [&](const SizeProbe& function) {
+        const auto probe = [&](const SizeProbe& function)
+        {
             if (!function)
                 return false;
             stream->Seek(0);
             width = height = 0;
             return function(stream, &width, &height) && width > 0 && height > 0;
         };
-        const auto take = [&] {
+        const auto take = [&]
+        {
             m_width = m_sourceWidth = uint32_t(width);
             m_height = m_sourceHeight = uint32_t(height);
         };
@@ -172,7 +168,8 @@ bool CGfxImage::Init(const std::string& name)
             m_alphaMask = FileExists(GetAlphaMaskName());
         }
         else if (stream->GetData() != nullptr &&
-                 ReadPlainImageSize(stream->GetData(), stream->GetSize(), width, height) && width > 0 && height > 0)
+                 ReadPlainImageSize(stream->GetData(), stream->GetSize(), width, height) && width > 0 &&
+                 height > 0)
             take();
         else
             reason = "unknown image format";
@@ -181,7 +178,8 @@ bool CGfxImage::Init(const std::string& name)
     if (m_sourceWidth != 0 && m_sourceHeight != 0)
         return true;
     if (!reason.empty())
-        TARVO_RENDERER_LOG(3, "Error loading image descriptor for %s with error: %s", name.c_str(), reason.c_str());
+        TARVO_RENDERER_LOG(3, "Error loading image descriptor for %s with error: %s", name.c_str(),
+                           reason.c_str());
     else
         TARVO_RENDERER_LOG(3, "Error loading image descriptor for %s", name.c_str());
     return false;

@@ -2,10 +2,16 @@
 
 #include "core/Kelm.h"
 #include "gfx/GfxBufferPool.h"
+#include "gfx/GfxChart2D.h"
+#include "gfx/GfxCustomMesh2D.h"
+#include "gfx/GfxFont.h"
 #include "gfx/GfxImageResource.h"
+#include "gfx/GfxParticleEmitter2D.h"
 #include "gfx/GfxRenderTarget.h"
 #include "gfx/GfxScene.h"
 #include "gfx/GfxScreenshot.h"
+#include "gfx/GfxText2D.h"
+#include "gfx/GfxWideImage2D.h"
 #include "io/FileSystem.h"
 #include "kernel/HostInterface.h"
 #include "kernel/Log.h"
@@ -13,41 +19,13 @@
 #include "render/GfxFileSystem.h"
 #include "render/IRenderer.h"
 #include "render/d3d9/RendererFactory.h"
+#include "render/textures/TtexConverters.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cstdio>
 #include <sstream>
-
-#if __has_include("gfx/GfxFont.h")
-#include "gfx/GfxFont.h"
-#define TARVO_GFX_HAS_FONTS 1
-#endif
-#if __has_include("gfx/GfxText2D.h")
-#include "gfx/GfxText2D.h"
-#define TARVO_GFX_HAS_TEXT2D 1
-#endif
-#if __has_include("gfx/GfxWideImage2D.h")
-#include "gfx/GfxWideImage2D.h"
-#define TARVO_GFX_HAS_WIDEIMAGE2D 1
-#endif
-#if __has_include("gfx/GfxCustomMesh2D.h")
-#include "gfx/GfxCustomMesh2D.h"
-#define TARVO_GFX_HAS_CUSTOM2D 1
-#endif
-#if __has_include("gfx/GfxParticleEmitter2D.h")
-#include "gfx/GfxParticleEmitter2D.h"
-#define TARVO_GFX_HAS_PARTICLES2D 1
-#endif
-#if __has_include("gfx/GfxChart2D.h")
-#include "gfx/GfxChart2D.h"
-#define TARVO_GFX_HAS_CHART2D 1
-#endif
-#if __has_include("render/textures/TtexConverters.h")
-#include "render/textures/TtexConverters.h"
-#define TARVO_GFX_HAS_TTEX_CONVERTER 1
-#endif
 
 namespace Tarvo
 {
@@ -76,7 +54,6 @@ enum class FontStep
 };
 void RunFontStep([[maybe_unused]] CGfxFontManager* fonts, [[maybe_unused]] FontStep step)
 {
-#ifdef TARVO_GFX_HAS_FONTS
     if (fonts == nullptr)
         return;
     if (step == FontStep::Refresh)
@@ -85,7 +62,6 @@ void RunFontStep([[maybe_unused]] CGfxFontManager* fonts, [[maybe_unused]] FontS
         fonts->ReleaseAll();
     else
         fonts->CaptureAll();
-#endif
 }
 
 // Orthographic over width x height pixels, origin top left, near 0, far 2:
@@ -95,16 +71,17 @@ matrix4 PixelProjection(int width, int height)
 {
     const float w = float(std::max(width, 1));
     const float h = float(std::max(height, 1));
-    return matrix4(2.0f / w, 0.0f, 0.0f, 0.0f, 0.0f, -2.0f / h, 0.0f, 0.0f, 0.0f, 0.0f, -0.5f, 0.0f, -1.0f, 1.0f,
-                   0.0f, 1.0f);
+    return matrix4(2.0f / w, 0.0f, 0.0f, 0.0f, 0.0f, -2.0f / h, 0.0f, 0.0f, 0.0f, 0.0f, -0.5f, 0.0f, -1.0f,
+                   1.0f, 0.0f, 1.0f);
 }
 
 // The 32x32 placeholder: "NO TEX" in purple over a red, green and clear checker.
 std::vector<uint32_t> NoTexturePixels()
 {
     static const char* const kRows[7] = {
-        "................................", "..#...#..##....#####.###.#...#..", "..##..#.#..#.....#...#....#.#...",
-        "..#.#.#.#..#.....#...##....#....", "..#..##.#..#.....#...#....#.#...", "..#...#..##......#...###.#...#..",
+        "................................", "..#...#..##....#####.###.#...#..",
+        "..##..#.#..#.....#...#....#.#...", "..#.#.#.#..#.....#...##....#....",
+        "..#..##.#..#.....#...#....#.#...", "..#...#..##......#...###.#...#..",
         "................................"};
     const uint32_t purple = ToARGB(color(0.5f, 0.0f, 0.8f, 1.0f));
     const uint32_t red = ToARGB(color(1.0f, 0.3f, 0.3f, 1.0f));
@@ -125,33 +102,6 @@ std::vector<uint32_t> NoTexturePixels()
     return pixels;
 }
 
-#ifndef TARVO_GFX_HAS_IMAGE2D
-// The least image drawable: the named image's pixel size as its drawn size.
-class CGfxImage2D final : public CGfxObject2D, public IGfxImage2D
-{
-public:
-    void SetImageName(const std::string& name) override
-    {
-        m_width = m_height = 0.0f;
-        const std::shared_ptr<CGfxRenderer> renderer = CGfxRenderer::GetInstance();
-        if (name.empty() || !renderer)
-            return;
-        if (const std::shared_ptr<IGfxImage> image = renderer->FindImage(name))
-        {
-            m_width = float(image->GetWidth());
-            m_height = float(image->GetHeight());
-        }
-    }
-    void Initialize() override { m_initialized = true; }
-    float GetWidth() override { return m_width; }
-    float GetHeight() override { return m_height; }
-
-private:
-    float m_width = 0.0f;
-    float m_height = 0.0f;
-    bool m_initialized = false;
-};
-#endif
 } // namespace
 
 // One debug text of the pool: its position (0xFFFF, 0xFFFF: stacked), text and colour.
@@ -164,9 +114,6 @@ struct CGfxRenderer::SDebugText
     std::shared_ptr<IGfxText2D> drawable;
 };
 
-#ifndef TARVO_GFX_HAS_IMAGE2D
-IGfxImage2D::~IGfxImage2D() = default;
-#endif
 IGfxProfilerHook::~IGfxProfilerHook() = default;
 IGfxRenderer::~IGfxRenderer() = default;
 
@@ -199,9 +146,7 @@ bool CGfxRenderer::Initialize(const std::shared_ptr<CGfxRenderer>& self, IHost* 
     m_fileSystem = std::make_shared<CGfxFileSystem>(source);
     CGfxFileSystem::SetInstance(m_fileSystem);
     m_images = std::make_shared<CGfxImageManager>();
-#ifdef TARVO_GFX_HAS_FONTS
     m_fonts = std::make_shared<CGfxFontManager>();
-#endif
     m_vertexPool = std::make_shared<CGfxVertexBufferManager>();
     CGfxVertexBufferManager::SetInstance(m_vertexPool);
     m_indexPool = std::make_shared<CGfxIndexBufferManager>();
@@ -330,56 +275,32 @@ std::shared_ptr<IGfxImage2D> CGfxRenderer::CreateImage2D()
 
 std::shared_ptr<IGfxText2D> CGfxRenderer::CreateText2D()
 {
-#ifdef TARVO_GFX_HAS_TEXT2D
     return std::make_shared<CGfxText2D>();
-#else
-    return nullptr;
-#endif
 }
 
 std::shared_ptr<IGfxWideImage2D> CGfxRenderer::CreateWideImage2D()
 {
-#ifdef TARVO_GFX_HAS_WIDEIMAGE2D
     return std::make_shared<CGfxWideImage2D>();
-#else
-    return nullptr;
-#endif
 }
 
 std::shared_ptr<IGfxCustom2D> CGfxRenderer::CreateCustom2D()
 {
-#ifdef TARVO_GFX_HAS_CUSTOM2D
     return std::make_shared<CGfxCustom2D>();
-#else
-    return nullptr;
-#endif
 }
 
 std::shared_ptr<IGfxAnimatedCustom2D> CGfxRenderer::CreateAnimatedCustom2D()
 {
-#ifdef TARVO_GFX_HAS_CUSTOM2D
     return std::make_shared<CGfxAnimatedCustom2D>();
-#else
-    return nullptr;
-#endif
 }
 
 std::shared_ptr<IGfxParticleEmitter2D> CGfxRenderer::CreateParticleEmitter2D()
 {
-#ifdef TARVO_GFX_HAS_PARTICLES2D
     return std::make_shared<CGfxParticleEmitter2D>();
-#else
-    return nullptr;
-#endif
 }
 
 std::shared_ptr<IGfxChart2D> CGfxRenderer::CreateChart2D()
 {
-#ifdef TARVO_GFX_HAS_CHART2D
     return std::make_shared<CGfxChart2D>();
-#else
-    return nullptr;
-#endif
 }
 
 // ---- Services
@@ -436,22 +357,12 @@ std::shared_ptr<CGfxImage> CGfxRenderer::GetImage(const std::string& name)
 
 std::shared_ptr<IGfxFont> CGfxRenderer::FindFont(const std::string& name)
 {
-#ifdef TARVO_GFX_HAS_FONTS
     return m_fonts ? m_fonts->Get(name) : nullptr;
-#else
-    (void)name;
-    return nullptr;
-#endif
 }
 
 std::shared_ptr<CGfxFont> CGfxRenderer::GetFont(const std::string& name)
 {
-#ifdef TARVO_GFX_HAS_FONTS
     return m_fonts ? m_fonts->GetHandle(name) : nullptr;
-#else
-    (void)name;
-    return nullptr;
-#endif
 }
 
 bool CGfxRenderer::RefreshFonts()
@@ -589,14 +500,7 @@ bool CGfxRenderer::TrackMaxValue(uint32_t layer, uint32_t order)
 bool CGfxRenderer::ConvertStreamToTtex(const std::shared_ptr<IStreamReader>& reader, bool compress,
                                        std::vector<uint8_t>& output)
 {
-#ifdef TARVO_GFX_HAS_TTEX_CONVERTER
     return ConvertReaderToTtex(reader, compress, output);
-#else
-    (void)reader;
-    (void)compress;
-    (void)output;
-    return false;
-#endif
 }
 
 std::shared_ptr<ITexture> CGfxRenderer::GetNoTexture()
@@ -734,7 +638,8 @@ bool CGfxRenderer::ExecuteCommand(const std::string& command)
         for (;;)
         {
             const size_t blank = text.find(' ', start);
-            words.push_back(text.substr(start, blank == std::string::npos ? std::string::npos : blank - start));
+            words.push_back(
+                text.substr(start, blank == std::string::npos ? std::string::npos : blank - start));
             if (blank == std::string::npos)
                 break;
             start = blank + 1;
@@ -783,11 +688,10 @@ namespace
     return m;
 }
 
-// The drawable side of the debug texts; nothing until text drawables exist.
+// The drawable side of the debug texts.
 std::shared_ptr<IGfxText2D> MakeDebugTextDrawable([[maybe_unused]] IGfxRenderer& renderer,
                                                   [[maybe_unused]] IGfxScene2D& scene)
 {
-#ifdef TARVO_GFX_HAS_TEXT2D
     std::shared_ptr<IGfxText2D> text = renderer.CreateText2D();
     if (!text)
         return nullptr;
@@ -796,46 +700,35 @@ std::shared_ptr<IGfxText2D> MakeDebugTextDrawable([[maybe_unused]] IGfxRenderer&
     text->SetDrawPriority(15);
     text->LoadResources();
     return text;
-#else
-    return nullptr;
-#endif
 }
 
 void ShowDebugText([[maybe_unused]] IGfxText2D* drawable, [[maybe_unused]] const std::string& text,
                    [[maybe_unused]] const color& tint)
 {
-#ifdef TARVO_GFX_HAS_TEXT2D
     if (drawable == nullptr)
         return;
     drawable->SetColor(tint);
     drawable->SetText(text);
     drawable->SetVisible(true);
-#endif
 }
 
 void PlaceDebugText([[maybe_unused]] IGfxText2D* drawable, [[maybe_unused]] float x, [[maybe_unused]] float y)
 {
-#ifdef TARVO_GFX_HAS_TEXT2D
     if (drawable != nullptr)
         drawable->SetTransform(Translation(x, y));
-#endif
 }
 
 void HideDebugText([[maybe_unused]] IGfxText2D* drawable)
 {
-#ifdef TARVO_GFX_HAS_TEXT2D
     if (drawable != nullptr)
         drawable->SetVisible(false);
-#endif
 }
 
 // The text's width and height as its drawable measures it; 0 without one.
 vec2 DebugTextSize([[maybe_unused]] IGfxText2D* drawable)
 {
-#ifdef TARVO_GFX_HAS_TEXT2D
     if (drawable != nullptr)
         return vec2(drawable->GetTextWidth(), drawable->GetTextHeight());
-#endif
     return vec2(0.0f, 0.0f);
 }
 } // namespace
@@ -955,12 +848,23 @@ void CGfxRenderer::AddStatisticsTexts()
     const char* name = "";
     switch (m_device->GetRendererType())
     {
-    case 0: name = "DirectX 9"; break;
-    case 1: name = "Open Gl"; break;
-    case 5: name = "Open Gl Shader"; break;
-    case 6: name = "DirectX 10"; break;
-    case 7: name = "DirectX 11"; break;
-    default: break;
+    case 0:
+        name = "DirectX 9";
+        break;
+    case 1:
+        name = "Open Gl";
+        break;
+    case 5:
+        name = "Open Gl Shader";
+        break;
+    case 6:
+        name = "DirectX 10";
+        break;
+    case 7:
+        name = "DirectX 11";
+        break;
+    default:
+        break;
     }
     const uint32_t liveTextures = stats.liveTextures - stats.cacheCount;
     const uint32_t liveTextureBytes = stats.liveTextureBytes - stats.cacheBytes;
@@ -971,7 +875,8 @@ void CGfxRenderer::AddStatisticsTexts()
         {x1, count(stats.texturesUsed)},
         {x0, "Texture total stats :"},
         {x1, "Memory : " + kb(liveTextureBytes) + " KB (+ " + kb(stats.cacheBytes) + " KB on stack)"},
-        {x1, "Count  : " + std::to_string(liveTextures) + " (+ " + std::to_string(stats.cacheCount) + " on stack)"},
+        {x1, "Count  : " + std::to_string(liveTextures) + " (+ " + std::to_string(stats.cacheCount) +
+                 " on stack)"},
         {x0, "Vertex buffer usage stats :"},
         {x1, memory(stats.vertexBufferBytesUsed)},
         {x1, count(stats.vertexBuffersUsed)},
@@ -1041,16 +946,18 @@ bool CGfxRenderer::Render()
 
     // The game window is drawn every frame: without a pass of its own it gets
     // one of the debug scene through the main viewport (cleared to its colour).
-    const bool windowHasPass = std::any_of(m_passes.begin(), m_passes.end(), [&](const SGfxRenderPass& pass) {
-        return pass.target == std::static_pointer_cast<CGfxRenderTarget>(m_defaultWindow);
-    });
+    const bool windowHasPass =
+        std::any_of(m_passes.begin(), m_passes.end(),
+                    [&](const SGfxRenderPass& pass)
+                    { return pass.target == std::static_pointer_cast<CGfxRenderTarget>(m_defaultWindow); });
     if (!windowHasPass && m_defaultWindow && m_debugScene)
         RenderToTarget(m_defaultWindow, m_mainViewport, m_debugScene);
 
     // Preparation: every distinct 2D scene of the passes, then the debug scene.
     CGfxRenderQueue prepare(m_cutOff);
     std::vector<CGfxScene2D*> seen;
-    const auto collect = [&](const std::shared_ptr<IGfxScene>& scene) {
+    const auto collect = [&](const std::shared_ptr<IGfxScene>& scene)
+    {
         auto* scene2D = dynamic_cast<CGfxScene2D*>(scene.get());
         if (scene2D == nullptr || std::find(seen.begin(), seen.end(), scene2D) != seen.end())
             return;
@@ -1104,8 +1011,9 @@ void CGfxRenderer::RenderTargetFrame(const std::shared_ptr<CGfxRenderTarget>& ta
     {
         if (pass.target != target)
             continue;
-        const auto same = std::find_if(passes.begin(), passes.end(),
-                                       [&](const SGfxRenderPass& taken) { return taken.viewport == pass.viewport; });
+        const auto same =
+            std::find_if(passes.begin(), passes.end(),
+                         [&](const SGfxRenderPass& taken) { return taken.viewport == pass.viewport; });
         if (same != passes.end())
             same->scenes.insert(same->scenes.end(), pass.scenes.begin(), pass.scenes.end());
         else

@@ -19,21 +19,18 @@
 // clear, orthographic projection over the viewport's pixels, drawables in
 // ascending draw-key order, then the overlay queue), presents, and forgets the
 // passes. The game window is drawn every frame: without a pass of its own it
-// gets one of the debug scene through the main viewport. The statistics a frame leaves in the device (draw calls, textures
-// used and their bytes) are the same on every device.
+// gets one of the debug scene through the main viewport. The statistics a frame leaves in the device (draw
+// calls, textures used and their bytes) are the same on every device.
 //
 // Drawable interfaces (IGfxImage2D, IGfxText2D, ...) come with the drawables'
-// own headers; the factories here hand them out. Until the image drawable's
-// header (gfx/GfxImage2D.h, declaring IGfxImage2D and a default-constructible
-// CGfxImage2D) exists, a least image view serves the engine core's image-size
-// query. Likewise CreateText2D, CreateWideImage2D, CreateCustom2D,
-// CreateAnimatedCustom2D, CreateParticleEmitter2D and CreateChart2D make
-// CGfxText2D (gfx/GfxText2D.h), CGfxWideImage2D (gfx/GfxWideImage2D.h),
-// CGfxCustom2D and CGfxAnimatedCustom2D (gfx/GfxCustomMesh2D.h),
-// CGfxParticleEmitter2D (gfx/GfxParticleEmitter2D.h) and CGfxChart2D
-// (gfx/GfxChart2D.h) once those headers exist, and answer empty before.
+// own headers; the factories here hand them out: CreateImage2D, CreateText2D,
+// CreateWideImage2D, CreateCustom2D, CreateAnimatedCustom2D,
+// CreateParticleEmitter2D and CreateChart2D make CGfxImage2D, CGfxText2D,
+// CGfxWideImage2D, CGfxCustom2D, CGfxAnimatedCustom2D, CGfxParticleEmitter2D
+// and CGfxChart2D.
 //
 // Main thread only, except the render flag mask, which any thread may read.
+#include "gfx/GfxImage2D.h"
 #include "gfx/GfxImageResource.h" // IGfxImage: FindImage
 #include "gfx/GfxObject.h"
 #include "render/IRenderer.h" // IRendererCallback
@@ -43,11 +40,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-#if __has_include("gfx/GfxImage2D.h")
-#include "gfx/GfxImage2D.h"
-#define TARVO_GFX_HAS_IMAGE2D 1
-#endif
 
 namespace Tarvo
 {
@@ -118,23 +110,6 @@ enum Value : uint32_t
 };
 } // namespace RenderFlags
 
-#ifndef TARVO_GFX_HAS_IMAGE2D
-// The least view of the image drawable, until its own header exists.
-class IGfxImage2D : public virtual IGfxObject2D
-{
-public:
-    ~IGfxImage2D() override;
-    // Names the image and takes its pixel size as the drawn size; an image
-    // that cannot be found or read gives size 0.
-    virtual void SetImageName(const std::string& name) = 0;
-    // Runs the drawable's initialisation; only the first call does anything.
-    virtual void Initialize() = 0;
-    // The drawn size.
-    virtual float GetWidth() = 0;
-    virtual float GetHeight() = 0;
-};
-#endif
-
 // Brackets of named profiling sections (not owned by the renderer).
 class IGfxProfilerHook
 {
@@ -153,8 +128,8 @@ public:
     virtual std::shared_ptr<IGfxViewport> CreateViewport() = 0;
     virtual std::shared_ptr<IGfxScene2D> CreateScene2D() = 0;
     virtual std::shared_ptr<IGfxRenderWindow> CreateRenderWindow() = 0;
-    virtual std::shared_ptr<IGfxRenderTexture> CreateRenderTexture(const std::string& name, int width, int height,
-                                                                   bool backup) = 0;
+    virtual std::shared_ptr<IGfxRenderTexture> CreateRenderTexture(const std::string& name, int width,
+                                                                   int height, bool backup) = 0;
     virtual std::shared_ptr<IGfxText2D> CreateText2D() = 0;
     virtual std::shared_ptr<IGfxImage2D> CreateImage2D() = 0;
     virtual std::shared_ptr<IGfxWideImage2D> CreateWideImage2D() = 0;
@@ -378,9 +353,11 @@ public:
     void SetProfilerHook(IGfxProfilerHook* hook) override { m_profiler = hook; }
     bool Finalize() override;
     bool ExecuteCommand(const std::string& command) override;
-    bool RenderToTarget(const std::shared_ptr<IGfxRenderTarget>& target, const std::shared_ptr<IGfxViewport>& viewport,
+    bool RenderToTarget(const std::shared_ptr<IGfxRenderTarget>& target,
+                        const std::shared_ptr<IGfxViewport>& viewport,
                         const std::shared_ptr<IGfxScene>& scene) override;
-    bool RenderObjects(const std::shared_ptr<IGfxRenderTarget>& target, const std::shared_ptr<IGfxViewport>& viewport,
+    bool RenderObjects(const std::shared_ptr<IGfxRenderTarget>& target,
+                       const std::shared_ptr<IGfxViewport>& viewport,
                        const std::vector<std::shared_ptr<IGfxScene>>& scenes) override;
     std::shared_ptr<IGfxScene2D> GetDebugScene() override;
     std::shared_ptr<IGfxRenderWindow> GetDefaultRenderWindow() override;

@@ -71,7 +71,7 @@ void CGfxWideImage2D::UpdateResources()
     if (!renderer)
         return;
     std::shared_ptr<IKelmAtlasManager> atlas = renderer->GetAtlasManager();
-    const int answer = atlas ? atlas->IsWideTexture(m_textureName) : 0;
+    const int answer = atlas ? atlas->GetTextureCount(m_textureName) : 0;
     if (answer == 3)
     {
         std::shared_ptr<CGfxImage> pieces[3];

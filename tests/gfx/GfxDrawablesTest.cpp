@@ -15,8 +15,10 @@
 #include "gfx/GfxText2D.h"
 #include "gfx/GfxWideImage2D.h"
 #include "io/Config.h"
+#include "io/MemoryStream.h"
 #include "render/IRenderer.h"
 #include "resources/KelmAtlasManager.h"
+#include "support/AtlasBytes.h"
 #include "support/FileSystem.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
@@ -112,8 +114,8 @@ protected:
     void WritePng(const std::string& name, int width, int height)
     {
         std::vector<unsigned char> pixels(size_t(width) * size_t(height) * 4, 0xC0);
-        ASSERT_NE(stbi_write_png((m_dir.Path() / "Game" / name).string().c_str(), width, height, 4, pixels.data(),
-                                 width * 4),
+        ASSERT_NE(stbi_write_png((m_dir.Path() / "Game" / name).string().c_str(), width, height, 4,
+                                 pixels.data(), width * 4),
                   0);
         m_fileSystem->RefreshFileMap(nullptr);
     }
@@ -190,7 +192,8 @@ TEST_F(GfxDrawablesTest, MissingCharactersDrawWithThePlaceholderInABatchOfTheirO
 {
     auto text = std::dynamic_pointer_cast<CGfxText2D>(m_renderer->CreateText2D());
     text->SetFontName("plain");
-    text->SetText("A\xEE\x80\x80" "B"); // U+E000 is not in the font
+    text->SetText("A\xEE\x80\x80"
+                  "B"); // U+E000 is not in the font
     text->LoadResources();
     const SFrame frame = Draw(*text);
     EXPECT_EQ(frame.drawCalls, 2u);
@@ -307,9 +310,15 @@ TEST_F(GfxDrawablesTest, AWideImageJoinsItsThreePiecesWithTwoPixelOverlaps)
     WritePng("wide_left.png", 100, 80);
     WritePng("wide_center.png", 600, 80);
     WritePng("wide_right.png", 100, 80);
+    // The atlases list the centre piece, so the wide image is kept in three
+    // pieces; the pieces themselves are read from their files here.
     auto atlas = std::make_shared<CKelmAtlasManager>();
-    atlas->AddImage("wide_center.png");
+    const Tarvo::Test::Bytes description = AtlasFile({AtlasPack(
+        {AtlasTexture("atlas0.png", 1024, 1024, {AtlasImage("wide_center.png", 0, 600, 0, 80, false)})})});
+    ASSERT_TRUE(atlas->LoadDescriptorsFromStream(std::make_shared<CMemoryStreamReader>(
+        description.data(), uint32_t(description.size()), "atlas.tarvoatlas")));
     CKelm::GetServiceSlots().atlasManager = atlas;
+    CGfxImage::SetAtlasLookup([](const std::string&, SGfxAtlasEntry&) { return false; });
 
     auto wide = std::dynamic_pointer_cast<CGfxWideImage2D>(m_renderer->CreateWideImage2D());
     ASSERT_NE(wide, nullptr);
@@ -321,7 +330,7 @@ TEST_F(GfxDrawablesTest, AWideImageJoinsItsThreePiecesWithTwoPixelOverlaps)
     EXPECT_EQ(wide->GetTextureWidth(), 796.0f);
     EXPECT_EQ(wide->GetTextureHeight(), 80.0f);
     EXPECT_EQ(wide->GetPieceRect(0).right, 100.0f);
-    EXPECT_EQ(wide->GetPieceRect(2).left, 98.0f);  // the centre
+    EXPECT_EQ(wide->GetPieceRect(2).left, 98.0f); // the centre
     EXPECT_EQ(wide->GetPieceRect(2).right, 698.0f);
     EXPECT_EQ(wide->GetPieceRect(1).left, 696.0f); // the right piece
     EXPECT_EQ(wide->GetPieceRect(1).right, 796.0f);
@@ -340,6 +349,7 @@ TEST_F(GfxDrawablesTest, AWideImageJoinsItsThreePiecesWithTwoPixelOverlaps)
     none->LoadResources();
     EXPECT_FALSE(Draw(*none).rendered);
     CKelm::GetServiceSlots().atlasManager.reset();
+    CGfxImage::SetAtlasLookup(nullptr);
 }
 
 // ---- chart -----------------------------------------------------------------------------------------------
@@ -471,7 +481,8 @@ TEST_F(GfxDrawablesTest, ParticlesBeyondSixteenBitIndicesAreNotDrawnNorWrapped)
     Draw(*emitter);
     EXPECT_EQ(log.Count("Particle emitter draws"), 1u); // once per list
 
-    for (auto [count, capacity] : {std::pair<size_t, uint32_t>{0, 30}, {29, 30}, {30, 60}, {59, 60}, {60, 90}})
+    for (auto [count, capacity] :
+         {std::pair<size_t, uint32_t>{0, 30}, {29, 30}, {30, 60}, {59, 60}, {60, 90}})
         EXPECT_EQ(GetParticleCapacity(count), capacity) << count;
 }
 
