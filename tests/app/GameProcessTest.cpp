@@ -30,228 +30,24 @@
 #include <unistd.h>
 #include <vector>
 
+// Last: it brings the X11 headers, whose macros clash with much.
+#include "GameProcess.h"
+
 extern char** environ;
 
 namespace
 {
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-constexpr auto kBound = std::chrono::seconds(20);
+using Tarvo::Test::Clock;
+using Tarvo::Test::GameFolder;
+using Tarvo::Test::GameProcess;
+using Tarvo::Test::kBound;
+#if defined(TARVO_HAVE_X11)
+using Tarvo::Test::FindWindowNamed;
+#endif
 
 using Tarvo::Test::ReadFile;
 using Tarvo::Test::VirtualDisplay;
-
-// A copy of the demo with the game beside its settings file ("tarvo_game.kelm")
-// and the "out" folder the game logs into.
-class GameFolder
-{
-public:
-    GameFolder()
-    {
-        fs::copy(TARVO_DEMO_DIR, Path(), fs::copy_options::recursive);
-        std::error_code linked;
-        fs::create_hard_link(TARVO_GAME_EXE, Executable(), linked);
-        if (linked)
-            fs::copy_file(TARVO_GAME_EXE, Executable());
-        fs::create_directories(Path() / "out");
-    }
-
-    const fs::path& Path() const { return m_dir.Path(); }
-    fs::path Executable() const { return Path() / "tarvo_game"; }
-
-    // Adds settings to the game's settings file.
-    void AddSettings(const std::string& options)
-    {
-        const fs::path settings = Path() / "tarvo_game.kelm";
-        std::string text = ReadFile(settings);
-        const size_t end = text.rfind("</Config>");
-        ASSERT_NE(end, std::string::npos);
-        text.insert(end, options);
-        std::ofstream(settings, std::ios::binary | std::ios::trunc) << text;
-    }
-
-    // The text log of the process (out/log_<date>_<time>_<pid>.txt), or empty.
-    fs::path LogOf(pid_t pid) const
-    {
-        const std::string suffix = "_" + std::to_string(pid) + ".txt";
-        for (const auto& entry : fs::directory_iterator(Path() / "out"))
-        {
-            const std::string name = entry.path().filename().string();
-            if (name.rfind("log_", 0) == 0 && name.size() > suffix.size() &&
-                name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
-                return entry.path();
-        }
-        return {};
-    }
-
-private:
-    Tarvo::Test::TempDir m_dir;
-};
-
-// One run of the game; killed and reaped when the test leaves it running.
-class GameProcess
-{
-public:
-    // The environment is the test's own, with SDL's dummy video and audio
-    // drivers, and then the given "NAME=value" entries (which replace).
-    GameProcess(const GameFolder& folder, const std::vector<std::string>& arguments,
-                const std::vector<std::string>& environment = {})
-        : m_folder(folder)
-    {
-        std::vector<std::string> args{folder.Executable().string()};
-        args.insert(args.end(), arguments.begin(), arguments.end());
-        std::vector<char*> argv;
-        for (std::string& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-
-        std::vector<std::string> variables;
-        for (char** e = environ; *e != nullptr; ++e)
-        {
-            const std::string variable = *e;
-            if (variable.rfind("SDL_VIDEODRIVER=", 0) != 0 && variable.rfind("SDL_AUDIODRIVER=", 0) != 0)
-                variables.push_back(variable);
-        }
-        variables.push_back("SDL_VIDEODRIVER=dummy");
-        variables.push_back("SDL_AUDIODRIVER=dummy");
-        for (const std::string& entry : environment)
-        {
-            const std::string name = entry.substr(0, entry.find('=') + 1);
-            std::erase_if(variables, [&](const std::string& v) { return v.rfind(name, 0) == 0; });
-            variables.push_back(entry);
-        }
-        std::vector<char*> envp;
-        for (std::string& v : variables)
-            envp.push_back(v.data());
-        envp.push_back(nullptr);
-
-        // Changes in the log folder wake the waits below.
-        m_changes = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-        if (m_changes < 0 || inotify_add_watch(m_changes, (folder.Path() / "out").c_str(),
-                                               IN_CREATE | IN_MODIFY | IN_CLOSE_WRITE) < 0)
-            ADD_FAILURE() << "inotify: " << std::strerror(errno);
-
-        const std::string output = (folder.Path() / ("output_" + std::to_string(s_runs++) + ".txt")).string();
-        m_outputPath = output;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addchdir_np(&actions, folder.Path().c_str());
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0600);
-        posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-        // The interrupt must have its default action in the child (a test
-        // runner may ignore it), or SDL would not turn it into a quit.
-        posix_spawnattr_t attributes;
-        posix_spawnattr_init(&attributes);
-        sigset_t defaults;
-        sigemptyset(&defaults);
-        sigaddset(&defaults, SIGINT);
-        sigaddset(&defaults, SIGTERM);
-        sigset_t none;
-        sigemptyset(&none);
-        posix_spawnattr_setsigdefault(&attributes, &defaults);
-        posix_spawnattr_setsigmask(&attributes, &none);
-        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-        const int error = posix_spawn(&m_pid, argv[0], &actions, &attributes, argv.data(), envp.data());
-        posix_spawn_file_actions_destroy(&actions);
-        posix_spawnattr_destroy(&attributes);
-        if (error != 0)
-        {
-            ADD_FAILURE() << "posix_spawn: " << std::strerror(error);
-            m_pid = -1;
-        }
-        // Readable once the process has ended.
-        m_ended = m_pid > 0 ? int(syscall(SYS_pidfd_open, m_pid, 0)) : -1;
-        if (m_pid > 0 && m_ended < 0)
-            ADD_FAILURE() << "pidfd_open: " << std::strerror(errno);
-    }
-
-    ~GameProcess()
-    {
-        if (m_pid > 0 && !m_status)
-        {
-            kill(m_pid, SIGKILL);
-            int status = 0;
-            waitpid(m_pid, &status, 0);
-        }
-        for (int fd : {m_changes, m_ended})
-            if (fd >= 0)
-                close(fd);
-    }
-    GameProcess(const GameProcess&) = delete;
-    GameProcess& operator=(const GameProcess&) = delete;
-
-    pid_t Pid() const { return m_pid; }
-    bool Started() const { return m_pid > 0; }
-    std::string Output() const { return ReadFile(m_outputPath); }
-
-    // The wait status once the process ended within the bound.
-    std::optional<int> WaitForExit()
-    {
-        WaitFor([this] { return m_status.has_value(); });
-        return m_status;
-    }
-
-    // Waits within the bound until done() holds, asking again whenever the log
-    // folder changes or the process ends; false when the bound passed first.
-    bool WaitFor(const std::function<bool()>& done)
-    {
-        const auto deadline = Clock::now() + kBound;
-        for (;;)
-        {
-            if (done())
-                return true;
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-            if (m_pid <= 0 || left.count() <= 0)
-                return false;
-            pollfd events[2] = {{m_changes, POLLIN, 0}, {m_status ? -1 : m_ended, POLLIN, 0}};
-            poll(events, 2, int(left.count()));
-            char buffer[4096];
-            while (m_changes >= 0 && read(m_changes, buffer, sizeof(buffer)) > 0)
-            {
-            }
-            int status = 0;
-            if (!m_status && (events[1].revents & POLLIN) != 0 && waitpid(m_pid, &status, 0) == m_pid)
-                m_status = status;
-        }
-    }
-
-    fs::path Log() const { return m_folder.LogOf(m_pid); }
-    std::string LogText() const
-    {
-        const fs::path path = Log();
-        return path.empty() ? std::string() : ReadFile(path);
-    }
-
-    // Waits (within the bound) until the log holds every text; false when it
-    // does not, or when the process ended first.
-    bool WaitForLog(const std::vector<std::string>& texts)
-    {
-        return WaitForLogWhere(
-            [&](const std::string& log)
-            {
-                for (const std::string& text : texts)
-                    if (log.find(text) == std::string::npos)
-                        return false;
-                return true;
-            });
-    }
-    bool WaitForLogWhere(const std::function<bool(const std::string&)>& holds)
-    {
-        bool found = false;
-        WaitFor([&] { return (found = holds(LogText())) || m_status.has_value(); });
-        return found;
-    }
-
-private:
-    static inline int s_runs = 0;
-    const GameFolder& m_folder;
-    pid_t m_pid = -1;
-    int m_changes = -1; // inotify on the log folder
-    int m_ended = -1;   // the process's pidfd
-    std::optional<int> m_status;
-    std::string m_outputPath;
-};
 
 const std::vector<std::string> kArguments = {"-resolution", "800", "600", "-location", "hall", "-renderer", "Null"};
 const std::string kStarted = "Start-up scene: Hall (hall.kelmmap)";
@@ -383,65 +179,6 @@ TEST(GameProcess, AMemoryFaultInAFrameIsReportedAndNothingIsSaved)
 
 namespace
 {
-int IgnoreXError(Display*, XErrorEvent*)
-{
-    return 0; // a window that went meanwhile
-}
-
-// The top-level window with the given title, waiting for it within the bound:
-// the server reports every new top-level window and every title change.
-std::optional<Window> FindWindowNamed(Display* display, const std::string& title)
-{
-    const XErrorHandler previous = XSetErrorHandler(&IgnoreXError);
-    XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
-    const auto deadline = Clock::now() + kBound;
-    std::optional<Window> found;
-    while (!found)
-    {
-        Window root = 0, parent = 0;
-        Window* children = nullptr;
-        unsigned count = 0;
-        if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) != 0)
-        {
-            for (unsigned i = 0; i < count && !found; ++i)
-            {
-                XSelectInput(display, children[i], PropertyChangeMask);
-                char* name = nullptr;
-                if (XFetchName(display, children[i], &name) != 0 && name != nullptr)
-                {
-                    if (title == name)
-                        found = children[i];
-                    XFree(name);
-                }
-            }
-            if (children != nullptr)
-                XFree(children);
-        }
-        if (found)
-            break;
-        // Look again after the next change.
-        bool changed = XPending(display) > 0;
-        while (!changed)
-        {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-            if (left.count() <= 0)
-                break;
-            pollfd ready{ConnectionNumber(display), POLLIN, 0};
-            poll(&ready, 1, int(left.count()));
-            changed = XPending(display) > 0;
-        }
-        if (!changed)
-            break;
-        while (XPending(display) > 0)
-        {
-            XEvent event;
-            XNextEvent(display, &event);
-        }
-    }
-    XSync(display, False);
-    XSetErrorHandler(previous);
-    return found;
-}
 
 // The processor time the process has used so far, in seconds; -1 when the
 // process is gone.
