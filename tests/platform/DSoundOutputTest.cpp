@@ -52,15 +52,19 @@ private:
     std::optional<std::string> m_old;
 };
 
-// Polls a condition every few milliseconds until it holds or the bound passes.
-template <typename Condition> bool WaitFor(Condition condition, std::chrono::milliseconds bound = 20s)
+// Asks again after every period the device's SDL output mixes, until the
+// condition holds or the bound passes.
+template <typename Condition>
+bool WaitFor(IDirectSound* device, Condition condition, std::chrono::milliseconds bound = 20s)
 {
     const auto deadline = std::chrono::steady_clock::now() + bound;
     while (!condition())
     {
-        if (std::chrono::steady_clock::now() > deadline)
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
             return false;
-        std::this_thread::sleep_for(2ms);
+        device->WaitForMixedPeriods(device->GetMixedPeriods() + 1, uint32_t(left.count()));
     }
     return true;
 }
@@ -134,7 +138,7 @@ TEST(DSoundOutput, TheDummyDriverPlaysAOneShotToItsEnd)
         EXPECT_EQ(buffer->GetStatus(&status), DS_OK);
         return (status & DSBSTATUS_PLAYING) == 0;
     };
-    EXPECT_TRUE(WaitFor(stopped)) << "the callback never reached the end";
+    EXPECT_TRUE(WaitFor(device, stopped)) << "the callback never reached the end";
     DWORD play = 1;
     ASSERT_EQ(buffer->GetCurrentPosition(&play, nullptr), DS_OK);
     EXPECT_EQ(play, 0u);
@@ -190,15 +194,16 @@ TEST(DSoundOutput, BuffersComeAndGoWhileTheCallbackMixesThem)
     std::thread second(churn, 1);
     // At least 40 periods of 512 frames: the clock plays at unity rate.
     DWORD last = 0;
-    const bool mixed = WaitFor(
-        [&]
-        {
-            DWORD play = 0;
-            clock->GetCurrentPosition(&play, nullptr);
-            mixedFrames += (play + DWORD(tone.size() * 2) - last) % DWORD(tone.size() * 2) / 2;
-            last = play;
-            return mixedFrames >= 40 * 512;
-        });
+    const bool mixed = WaitFor(device,
+                               [&]
+                               {
+                                   DWORD play = 0;
+                                   clock->GetCurrentPosition(&play, nullptr);
+                                   mixedFrames +=
+                                       (play + DWORD(tone.size() * 2) - last) % DWORD(tone.size() * 2) / 2;
+                                   last = play;
+                                   return mixedFrames >= 40 * 512;
+                               });
     done = true;
     first.join();
     second.join();
@@ -249,7 +254,7 @@ TEST(DSoundOutput, TheDiskDriverWritesTheToneTheMixerPlayed)
                 break;
         return samples.size() / 2 >= onset + kFrames;
     };
-    const bool arrived = WaitFor(enough);
+    const bool arrived = WaitFor(device, enough);
     device->Release();
     buffer->Release();
     ASSERT_TRUE(arrived) << "SDL wrote no tone to " << file;

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -421,7 +423,7 @@ public:
         wanted.channels = 2;
         wanted.samples = Uint16(settings.periodFrames);
         wanted.callback = &Device::Callback;
-        wanted.userdata = m_mixer.get();
+        wanted.userdata = this;
         SDL_AudioSpec obtained;
         // No changes allowed: SDL converts to the device's own format itself.
         m_output = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
@@ -515,6 +517,19 @@ public:
 
     bool IsManualPump() override { return m_mixer->IsManual(); }
 
+    uint64_t GetMixedPeriods() override
+    {
+        std::lock_guard lock(m_progressMutex);
+        return m_periods;
+    }
+
+    bool WaitForMixedPeriods(uint64_t count, uint32_t timeoutMs) override
+    {
+        std::unique_lock lock(m_progressMutex);
+        return m_progressed.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                                     [&] { return m_periods >= count; });
+    }
+
 private:
     ~Device() override
     {
@@ -527,21 +542,35 @@ private:
         m_mixer->Close();
     }
 
+    // SDL's audio thread; the device outlives every call (closing the output
+    // waits for a running callback).
     static void SDLCALL Callback(void* userdata, Uint8* stream, int length)
     {
-        auto* mixer = static_cast<MixerCore*>(userdata);
+        auto* device = static_cast<Device*>(userdata);
+        MixerCore* mixer = device->m_mixer.get();
         const bool f32 = mixer->Settings().format == SampleFormat::F32;
         const size_t frames = size_t(length) / (f32 ? 2 * sizeof(float) : 2 * sizeof(int16_t));
-        std::lock_guard lock(mixer->Mutex());
-        if (f32)
-            mixer->RenderLocked(reinterpret_cast<float*>(stream), frames);
-        else
-            mixer->RenderLocked(reinterpret_cast<int16_t*>(stream), frames);
+        {
+            std::lock_guard lock(mixer->Mutex());
+            if (f32)
+                mixer->RenderLocked(reinterpret_cast<float*>(stream), frames);
+            else
+                mixer->RenderLocked(reinterpret_cast<int16_t*>(stream), frames);
+        }
+        {
+            std::lock_guard lock(device->m_progressMutex);
+            ++device->m_periods;
+        }
+        device->m_progressed.notify_all();
     }
 
     const std::shared_ptr<MixerCore> m_mixer;
     std::atomic<ULONG> m_references{1};
     SDL_AudioDeviceID m_output = 0;
+    // Periods the SDL output has mixed, for callers that wait on its progress.
+    std::mutex m_progressMutex;
+    std::condition_variable m_progressed;
+    uint64_t m_periods = 0;
 };
 
 template <typename Sample> HRESULT PumpNewest(Sample* stereo, DWORD frames)

@@ -289,6 +289,13 @@ public:
     // True when the device was made in manual-pump mode.
     virtual bool IsManualPump() = 0;
 
+    // Periods the SDL output has mixed since the device was made (0 in
+    // manual-pump mode), and a wait until that count reaches `count`: true when
+    // it did, false when the timeout passed first. Lets a caller follow the
+    // output's progress without sleeping.
+    virtual uint64_t GetMixedPeriods() = 0;
+    virtual bool WaitForMixedPeriods(uint64_t count, uint32_t timeoutMs) = 0;
+
 protected:
     virtual ~IDirectSound() = default;
 };
