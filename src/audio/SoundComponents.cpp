@@ -290,7 +290,8 @@ void CSoundContainer::ForceEnd()
     // Only a play step that has started the children is kept, so that the
     // container ends once they have faded out. One that has not run yet would
     // start them after the forced end (a looping file would then play on).
-    const auto* front = m_timeline.empty() ? nullptr : dynamic_cast<CSoundActionPlay*>(m_timeline.front().get());
+    const auto* front =
+        m_timeline.empty() ? nullptr : dynamic_cast<CSoundActionPlay*>(m_timeline.front().get());
     const bool keepFront = front != nullptr && front->HasStarted();
     if (keepFront)
         m_timeline.resize(1);

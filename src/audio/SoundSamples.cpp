@@ -211,8 +211,8 @@ CSampleFile::CSampleFile(const CSampleFile& source, bool shareLoadedSounds)
       m_parentVolume(source.m_parentVolume), m_masterFactor(source.m_masterFactor), m_looped(source.m_looped),
       m_fadeInTime(source.m_fadeInTime), m_fadeOutTime(source.m_fadeOutTime),
       m_forcedEndTime(source.m_forcedEndTime), m_fadeInGiven(source.m_fadeInGiven),
-      m_fadeOutGiven(source.m_fadeOutGiven), m_forcedEndGiven(source.m_forcedEndGiven), m_depth(source.m_depth),
-      m_playId(source.m_playId)
+      m_fadeOutGiven(source.m_fadeOutGiven), m_forcedEndGiven(source.m_forcedEndGiven),
+      m_depth(source.m_depth), m_playId(source.m_playId)
 {
     ++g_sampleFileCount;
     SetFileName(source.m_fileName);
@@ -507,9 +507,9 @@ void CSampleFile::ForceEnd()
         {
             if (m_forcedEndTime < m_fadeLeft || m_fadeEnd > 0.0f)
             {
-                level = m_fadeLength > 0.0f
-                            ? m_fadeStart + (m_fadeEnd - m_fadeStart) * ((m_fadeLength - m_fadeLeft) / m_fadeLength)
-                            : m_fadeEnd;
+                level = m_fadeLength > 0.0f ? m_fadeStart + (m_fadeEnd - m_fadeStart) *
+                                                                ((m_fadeLength - m_fadeLeft) / m_fadeLength)
+                                            : m_fadeEnd;
             }
             else
             {

@@ -53,8 +53,8 @@ inline void WriteToObserver(const std::string& line)
 }
 
 // One trace line: "[id,depth]" with two spaces per level, then the message.
-__attribute__((format(printf, 4, 0))) inline void TraceLine(bool error, int16_t playId, int16_t depth,
-                                                     const char* format, va_list args, bool alwaysLog = false)
+__attribute__((format(printf, 4, 0))) inline void
+TraceLine(bool error, int16_t playId, int16_t depth, const char* format, va_list args, bool alwaysLog = false)
 {
     char prefix[64];
     std::snprintf(prefix, sizeof prefix, "[%d,%d]%*c ", int(playId), int(depth), int(depth) * 2, ' ');
@@ -107,8 +107,7 @@ inline bool ParseFloat(const char* text, float& value)
 // A fault of the script being read: always an engine error line (and the observer's).
 template <class Owner>
 void ScriptError(const Owner& owner, const char* format, ...) __attribute__((format(printf, 2, 3)));
-template <class Owner>
-void ScriptError(const Owner& owner, const char* format, ...)
+template <class Owner> void ScriptError(const Owner& owner, const char* format, ...)
 {
     va_list args;
     va_start(args, format);
@@ -128,8 +127,8 @@ float ReadTimeOf(const Owner& owner, const IXMLNode& node, const char* name, flo
     float value = 0.0f;
     if (!ParseFloat(text, value) || value < 0.0f || value > kMaxSoundScriptSeconds)
     {
-        ScriptError(owner, "Invalid time '%s' in attribute '%s' of sound script (0 to %g seconds)", text, name,
-                   double(kMaxSoundScriptSeconds));
+        ScriptError(owner, "Invalid time '%s' in attribute '%s' of sound script (0 to %g seconds)", text,
+                    name, double(kMaxSoundScriptSeconds));
         return fallback;
     }
     return value;
