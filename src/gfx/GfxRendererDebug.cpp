@@ -1,0 +1,300 @@
+// The renderer's console commands and its debug output: debug texts and
+// lines, the statistics texts and the frame-rate figures.
+#include "gfx/GfxRenderer.h"
+
+#include "core/Kelm.h"
+#include "gfx/GfxDebugText.h"
+#include "gfx/GfxFont.h"
+#include "gfx/GfxRenderTarget.h"
+#include "gfx/GfxScene.h"
+#include "gfx/GfxText2D.h"
+#include "kernel/Log.h"
+#include "kernel/Threads.h"
+#include "render/IRenderer.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <cstdio>
+#include <sstream>
+
+namespace Tarvo
+{
+// ---- Console commands
+
+bool CGfxRenderer::ExecuteCommand(const std::string& command)
+{
+    size_t first = 0;
+    while (first < command.size() && (command[first] == ' ' || command[first] == '\t'))
+        ++first;
+    std::string text = command.substr(first);
+    for (char& c : text)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    // Words split at each blank: two blanks in a row make an empty word.
+    std::vector<std::string> words;
+    if (!text.empty())
+    {
+        size_t start = 0;
+        for (;;)
+        {
+            const size_t blank = text.find(' ', start);
+            words.push_back(
+                text.substr(start, blank == std::string::npos ? std::string::npos : blank - start));
+            if (blank == std::string::npos)
+                break;
+            start = blank + 1;
+        }
+    }
+    if (words.empty())
+        return false;
+
+    if (words[0] == "switch" && words.size() > 1)
+    {
+        static const struct
+        {
+            const char* name;
+            int type;
+        } kNames[] = {{"gl", 1}, {"dx9", 0}, {"dx10", 6}, {"dx11", 7}, {"null", -1}, {"glsl", 5}};
+        for (const auto& entry : kNames)
+            if (words[1] == entry.name)
+                return SwitchRenderer(entry.type);
+    }
+    if (words[0] == "fpschart")
+        ToggleRenderFlags(RenderFlags::FpsChart);
+    else if (words[0] == "vsync" && m_device)
+    {
+        const bool old = m_device->GetVSync();
+        TARVO_RENDERER_LOG(1, "Switching vsync from %s to %s", old ? "enabled" : "disabled",
+                           old ? "disabled" : "enabled");
+        m_device->SetVSync(!old);
+        TARVO_RENDERER_LOG(1, "Switch %s", m_device->GetVSync() != old ? "succesfull" : "failed");
+    }
+    else if (words[0] == "disable")
+        ReleaseDevice();
+    else if (words[0] == "enable")
+        RestoreDevice();
+    return false;
+}
+
+// ---- Debug output
+
+namespace
+{
+[[maybe_unused]] matrix4 Translation(float x, float y)
+{
+    matrix4 m;
+    m.m[3][0] = x;
+    m.m[3][1] = y;
+    return m;
+}
+
+// The drawable side of the debug texts.
+std::shared_ptr<IGfxText2D> MakeDebugTextDrawable([[maybe_unused]] IGfxRenderer& renderer,
+                                                  [[maybe_unused]] IGfxScene2D& scene)
+{
+    std::shared_ptr<IGfxText2D> text = renderer.CreateText2D();
+    if (!text)
+        return nullptr;
+    scene.AddObject(std::dynamic_pointer_cast<CGfxObject>(text));
+    text->SetDrawOrder(65100);
+    text->SetDrawPriority(15);
+    text->LoadResources();
+    return text;
+}
+
+void ShowDebugText([[maybe_unused]] IGfxText2D* drawable, [[maybe_unused]] const std::string& text,
+                   [[maybe_unused]] const color& tint)
+{
+    if (drawable == nullptr)
+        return;
+    drawable->SetColor(tint);
+    drawable->SetText(text);
+    drawable->SetVisible(true);
+}
+
+void PlaceDebugText([[maybe_unused]] IGfxText2D* drawable, [[maybe_unused]] float x, [[maybe_unused]] float y)
+{
+    if (drawable != nullptr)
+        drawable->SetTransform(Translation(x, y));
+}
+
+void HideDebugText([[maybe_unused]] IGfxText2D* drawable)
+{
+    if (drawable != nullptr)
+        drawable->SetVisible(false);
+}
+
+// The text's width and height as its drawable measures it; 0 without one.
+vec2 DebugTextSize([[maybe_unused]] IGfxText2D* drawable)
+{
+    if (drawable != nullptr)
+        return vec2(drawable->GetTextWidth(), drawable->GetTextHeight());
+    return vec2(0.0f, 0.0f);
+}
+} // namespace
+
+void CGfxRenderer::AddDebugText(const std::string& text, const color& tint, uint16_t x, uint16_t y)
+{
+    if (m_debugTextsUsed >= kMaxDebugTexts || !m_debugScene)
+        return;
+    if (m_debugTextsUsed >= m_debugTexts.size())
+    {
+        SDebugText entry;
+        entry.drawable = MakeDebugTextDrawable(*this, *m_debugScene);
+        m_debugTexts.push_back(std::move(entry));
+    }
+    SDebugText& entry = m_debugTexts[m_debugTextsUsed];
+    entry.text = text;
+    entry.tint = tint;
+    entry.x = x;
+    entry.y = y;
+    ShowDebugText(entry.drawable.get(), text, tint);
+    if (x != kNoPosition || y != kNoPosition)
+        PlaceDebugText(entry.drawable.get(), float(x), float(y));
+    ++m_debugTextsUsed;
+}
+
+void CGfxRenderer::AddDebugTextDefault(const std::string& text, const color& tint)
+{
+    AddDebugText(text, tint, kNoPosition, kNoPosition);
+}
+
+void CGfxRenderer::AddDebugTextCentered(const vec2& position, const std::string& text, const color& tint)
+{
+    const uint32_t before = m_debugTextsUsed;
+    AddDebugText(text, tint, 0, 0);
+    if (m_debugTextsUsed == before)
+        return;
+    SDebugText& entry = m_debugTexts[before];
+    const vec2 size = DebugTextSize(entry.drawable.get());
+    PlaceDebugText(entry.drawable.get(), position.x - size.x / 2.0f, position.y - size.y / 2.0f);
+}
+
+std::vector<std::string> CGfxRenderer::GetDebugTexts(bool wholePool) const
+{
+    std::vector<std::string> texts;
+    for (uint32_t i = 0; (wholePool || i < m_debugTextsUsed) && i < m_debugTexts.size(); ++i)
+        texts.push_back(m_debugTexts[i].text);
+    return texts;
+}
+
+void CGfxRenderer::AddDebugLine(const vec2& from, const vec2& to, const color& tint)
+{
+    m_debugLines.push_back(SDebugLine{from, to, tint});
+}
+
+bool CGfxRenderer::ClearDebugLines()
+{
+    m_debugLines.clear();
+    return true;
+}
+
+void CGfxRenderer::PrepareDebugOutput()
+{
+    // Texts without a position stack on the left; unused entries are hidden;
+    // the next texts count from 0 again.
+    float y = 10.0f;
+    for (uint32_t i = 0; i < m_debugTexts.size(); ++i)
+    {
+        SDebugText& entry = m_debugTexts[i];
+        if (i >= m_debugTextsUsed)
+            HideDebugText(entry.drawable.get());
+        else if (entry.x == kNoPosition && entry.y == kNoPosition)
+        {
+            PlaceDebugText(entry.drawable.get(), 10.0f, y);
+            y += DebugTextSize(entry.drawable.get()).y;
+        }
+    }
+    m_debugTextsUsed = 0;
+    m_debugLines.clear();
+    if (HasRenderFlags(RenderFlags::Statistics))
+        AddStatisticsTexts();
+}
+
+float CGfxRenderer::AverageFps(const std::vector<float>& frameTimes)
+{
+    if (frameTimes.empty())
+        return 0.0f;
+    double sum = 0.0;
+    for (const float microseconds : frameTimes)
+        sum += 1.0 / ((microseconds == 0.0f ? 20000.0 : double(microseconds)) * 0.000001);
+    return float(sum / double(frameTimes.size()));
+}
+
+void CGfxRenderer::UpdateFpsChart()
+{
+    // The chart's lines come with line drawables; its average is a debug text.
+    if (!HasRenderFlags(RenderFlags::Statistics) || !HasRenderFlags(RenderFlags::FpsChart) || !m_device)
+        return;
+    const std::shared_ptr<IRenderTarget> target = m_device->GetRenderTarget();
+    const float width = float(target ? target->GetWidth() : 0);
+    char text[32];
+    std::snprintf(text, sizeof(text), "Avg Fps %d", int(AverageFps(m_frameTimes)));
+    AddDebugTextCentered(vec2(width - 400.0f, 480.0f), text, color(1.0f, 1.0f, 1.0f, 1.0f));
+}
+
+void CGfxRenderer::AddStatisticsTexts()
+{
+    if (!m_device)
+        return;
+    const std::shared_ptr<IRenderTarget> target = m_device->GetRenderTarget();
+    const uint16_t x0 = uint16_t((target ? target->GetWidth() : 0) - 280);
+    const uint16_t x1 = uint16_t(x0 + 40);
+    const color white(1.0f, 1.0f, 1.0f, 1.0f);
+    const SRendererStats& stats = m_device->GetStats();
+    const auto kb = [](uint32_t bytes) { return std::to_string(bytes >> 10); };
+    const auto memory = [&](uint32_t bytes) { return "Memory : " + kb(bytes) + " KB"; };
+    const auto count = [](uint32_t value) { return "Count  : " + std::to_string(value); };
+    const char* name = "";
+    switch (m_device->GetRendererType())
+    {
+    case 0:
+        name = "DirectX 9";
+        break;
+    case 1:
+        name = "Open Gl";
+        break;
+    case 5:
+        name = "Open Gl Shader";
+        break;
+    case 6:
+        name = "DirectX 10";
+        break;
+    case 7:
+        name = "DirectX 11";
+        break;
+    default:
+        break;
+    }
+    const uint32_t liveTextures = stats.liveTextures - stats.cacheCount;
+    const uint32_t liveTextureBytes = stats.liveTextureBytes - stats.cacheBytes;
+    const std::pair<uint16_t, std::string> lines[] = {
+        {x0, std::string("Renderer : ") + name},
+        {x0, "Texture usage stats :"},
+        {x1, memory(stats.textureBytesUsed)},
+        {x1, count(stats.texturesUsed)},
+        {x0, "Texture total stats :"},
+        {x1, "Memory : " + kb(liveTextureBytes) + " KB (+ " + kb(stats.cacheBytes) + " KB on stack)"},
+        {x1, "Count  : " + std::to_string(liveTextures) + " (+ " + std::to_string(stats.cacheCount) +
+                 " on stack)"},
+        {x0, "Vertex buffer usage stats :"},
+        {x1, memory(stats.vertexBufferBytesUsed)},
+        {x1, count(stats.vertexBuffersUsed)},
+        {x0, "Vertex buffer total stats :"},
+        {x1, memory(stats.liveVertexBufferBytes)},
+        {x1, count(stats.liveVertexBuffers)},
+        {x0, "Index buffer usage stats :"},
+        {x1, memory(stats.indexBufferBytesUsed)},
+        {x1, count(stats.indexBuffersUsed)},
+        {x0, "Index buffer total stats :"},
+        {x1, memory(stats.liveIndexBufferBytes)},
+        {x1, count(stats.liveIndexBuffers)},
+    };
+    uint16_t y = 0;
+    for (const auto& [x, text] : lines)
+    {
+        AddDebugText(text, white, x, y);
+        y = uint16_t(y + 15);
+    }
+}
+} // namespace Tarvo
