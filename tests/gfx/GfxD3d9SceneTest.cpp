@@ -199,51 +199,22 @@ SPicture Source(const std::string& name)
     return picture;
 }
 
-// The image drawable: stage 0 modulates the texel with the vertex colour and
-// the result is alpha blended; a mask on stage 1 keeps the colour and
-// multiplies the alpha by the mask's alpha.
-void ComposeImage(SPicture& canvas, const SPicture& image, const SRegion& at, const color& tint,
-                  const SPicture* mask = nullptr)
-{
-    for (int y = 0; y < at.height; ++y)
-        for (int x = 0; x < at.width; ++x)
-        {
-            std::vector<StageSetup> stages = {TextureStage(image.At(x, y))};
-            if (mask != nullptr)
-            {
-                StageSetup stage1 = TextureStage(mask->At(x, y));
-                stage1.colorOp = Test::StageOp::SelectArg1;
-                stage1.colorArg1 = Test::StageArg::Current;
-                stages.push_back(stage1);
-            }
-            BlendInto(canvas, at.x + x, at.y + y, AlphaBlended(VertexColour(tint), stages));
-        }
-}
-
-void ComposeRect(SPicture& canvas, int left, int top, int width, int height, const color& tint)
-{
-    for (int y = top; y < top + height; ++y)
-        for (int x = left; x < left + width; ++x)
-            BlendInto(canvas, x, y, AlphaBlended(VertexColour(tint), {StageSetup{}}));
-}
-
 SPicture ComposeReference()
 {
     const color white{1.0f, 1.0f, 1.0f, 1.0f};
     SPicture canvas(1024, 768, Rgba8{0, 0, 0, 255}); // the viewport's clear colour
-    ComposeImage(canvas, Source("background.png"), kWhole, white);
-    ComposeImage(canvas, Source("arrow.png"), kArrow, white);
+    ComposeImage(canvas, Source("background.png"), 0, 0, white);
+    ComposeImage(canvas, Source("arrow.png"), kArrow.x, kArrow.y, white);
     const SPicture maskAlpha = Source("masked_alpha.png");
-    ComposeImage(canvas, Source("masked.png"), kMasked, kMaskedTint, &maskAlpha);
+    ComposeImage(canvas, Source("masked.png"), kMasked.x, kMasked.y, kMaskedTint, &maskAlpha);
 
     // The wide picture's pieces: left from 0, right from L + C - 4, centre
     // from L - 2 drawn last over both seams.
     const SPicture left = Source("wide_left.png"), centre = Source("wide_center.png"),
                    right = Source("wide_right.png");
-    ComposeImage(canvas, left, {"", kWide.x, kWide.y, left.width, left.height}, white);
-    ComposeImage(canvas, right,
-                 {"", kWide.x + left.width + centre.width - 4, kWide.y, right.width, right.height}, white);
-    ComposeImage(canvas, centre, {"", kWide.x + left.width - 2, kWide.y, centre.width, centre.height}, white);
+    ComposeImage(canvas, left, kWide.x, kWide.y, white);
+    ComposeImage(canvas, right, kWide.x + left.width + centre.width - 4, kWide.y, white);
+    ComposeImage(canvas, centre, kWide.x + left.width - 2, kWide.y, white);
 
     // The mesh: the second image's stage modulates colour and alpha again.
     const SPicture stone = Source("stone.png"), light = Source("light.png");

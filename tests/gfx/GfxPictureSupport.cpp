@@ -116,6 +116,30 @@ PixelInputs AlphaBlended(const RgbaF& diffuse, std::vector<StageSetup> stages)
     return in;
 }
 
+void ComposeImage(SPicture& canvas, const SPicture& image, int x, int y, const color& tint, const SPicture* mask)
+{
+    for (int row = 0; row < image.height; ++row)
+        for (int column = 0; column < image.width; ++column)
+        {
+            std::vector<StageSetup> stages = {TextureStage(image.At(column, row))};
+            if (mask != nullptr)
+            {
+                StageSetup stage1 = TextureStage(mask->At(column, row));
+                stage1.colorOp = StageOp::SelectArg1;
+                stage1.colorArg1 = StageArg::Current;
+                stages.push_back(stage1);
+            }
+            BlendInto(canvas, x + column, y + row, AlphaBlended(VertexColour(tint), stages));
+        }
+}
+
+void ComposeRect(SPicture& canvas, int left, int top, int width, int height, const color& tint)
+{
+    for (int y = top; y < top + height; ++y)
+        for (int x = left; x < left + width; ++x)
+            BlendInto(canvas, x, y, AlphaBlended(VertexColour(tint), {StageSetup{}}));
+}
+
 SPictureDifference ComparePictures(const SPicture& drawn, const SPicture& expected, int left, int top,
                                    int width, int height, int tolerance)
 {

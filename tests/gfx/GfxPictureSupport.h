@@ -78,6 +78,14 @@ void BlendInto(SPicture& canvas, int x, int y, PixelInputs inputs);
 StageSetup TextureStage(Rgba8 texel);
 PixelInputs AlphaBlended(const RgbaF& diffuse, std::vector<StageSetup> stages);
 
+// An image drawable at (x, y) drawn at the image's size: stage 0 modulates
+// the texel with the vertex colour and the result is alpha blended; a mask
+// on stage 1 keeps the colour and multiplies the alpha by the mask's alpha.
+void ComposeImage(SPicture& canvas, const SPicture& image, int x, int y, const color& tint,
+                  const SPicture* mask = nullptr);
+// An untextured rectangle in one colour, alpha blended.
+void ComposeRect(SPicture& canvas, int left, int top, int width, int height, const color& tint);
+
 // How the drawn picture differs from the expected one inside a rectangle.
 struct SPictureDifference
 {
