@@ -747,17 +747,20 @@ void CGfxRenderer::RenderTargetFrame(const std::shared_ptr<CGfxRenderTarget>& ta
         CGfxRenderQueue main(m_cutOff);
         CGfxRenderQueue overlay(0);
         bool any2D = false;
+        bool debugCollected = false;
         for (const auto& scene : pass.scenes)
         {
             auto* scene2D = dynamic_cast<CGfxScene2D*>(scene.get());
             if (scene2D == nullptr)
                 continue;
             any2D = true;
+            debugCollected = debugCollected || scene2D == m_debugScene.get();
             scene2D->Collect(scene2D->GetCutOff() ? main : overlay);
         }
         if (!any2D)
             continue;
-        if (target->GetDebugFlag() && m_debugScene)
+        // The debug scene is drawn once, also in the window's pass of the debug scene alone.
+        if (target->GetDebugFlag() && m_debugScene && !debugCollected)
             m_debugScene->Collect(overlay);
         if (m_deviceRestored)
         {
