@@ -165,6 +165,7 @@ bool CGfxRenderer::Initialize(const std::shared_ptr<CGfxRenderer>& self, IHost* 
     m_mainViewport = std::static_pointer_cast<CGfxViewport>(CreateViewport());
     m_debugScene = std::dynamic_pointer_cast<CGfxScene2D>(CreateScene2D());
     m_debugScene->SetCutOff(false);
+    MakeFpsChart();
     m_previousCounter = GetPerformanceCounter();
     return true;
 }
@@ -582,6 +583,7 @@ bool CGfxRenderer::Finalize()
     TARVO_RENDERER_LOG(1, "Destroying Renderer internals...");
     m_noTexture.reset();
     m_debugTexts.clear();
+    ReleaseDebugMeshes();
     TARVO_RENDERER_LOG(1, "...OK");
     m_fonts.reset();
     TARVO_RENDERER_LOG(1, "...OK");

@@ -411,6 +411,12 @@ public:
     const std::vector<float>& GetFrameTimes() const { return m_frameTimes; }
     uint32_t GetFrameTimeIndex() const { return m_frameTimeIndex; }
     uint32_t GetDrawCutOff() const { return m_cutOff; }
+    // The debug scene's own meshes: the debug lines (made on the first frame
+    // with lines), the frame-rate chart (made by Initialize) and the grey
+    // test strip (made on the first frame with the layer darkening view).
+    const std::shared_ptr<IGfxCustom2D>& GetDebugLineMesh() const { return m_debugLineMesh; }
+    const std::shared_ptr<IGfxCustom2D>& GetFpsChartMesh() const { return m_fpsChartMesh; }
+    const std::shared_ptr<IGfxCustom2D>& GetGreyStripMesh() const { return m_greyStripMesh; }
 
 private:
     struct SDebugText;
@@ -421,8 +427,12 @@ private:
     void PrepareDebugOutput();
     // The statistics overlay: 19 texts at the right of the current target.
     void AddStatisticsTexts();
-    // With the statistics and the chart flags: "Avg Fps %d" below the chart.
+    // With the statistics and the chart flags: the chart's lines and "Avg Fps %d" below it.
     void UpdateFpsChart();
+    void MakeFpsChart();
+    void UpdateDebugLines();
+    void UpdateGreyStrip();
+    void ReleaseDebugMeshes();
     void StoreFrameTime();
 
     std::weak_ptr<CGfxRenderer> m_self;
@@ -463,6 +473,9 @@ private:
     std::vector<SDebugText> m_debugTexts;
     uint32_t m_debugTextsUsed = 0;
     std::vector<SDebugLine> m_debugLines;
+    std::shared_ptr<IGfxCustom2D> m_debugLineMesh;
+    std::shared_ptr<IGfxCustom2D> m_fpsChartMesh;
+    std::shared_ptr<IGfxCustom2D> m_greyStripMesh;
     bool m_lowLevelInitialised = false;
     // A device reset happened during the current frame.
     bool m_deviceRestored = false;

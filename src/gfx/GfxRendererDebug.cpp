@@ -1,8 +1,9 @@
 // The renderer's console commands and its debug output: debug texts and
-// lines, the statistics texts and the frame-rate figures.
+// lines, the statistics texts, the frame-rate chart and the grey test strip.
 #include "gfx/GfxRenderer.h"
 
 #include "core/Kelm.h"
+#include "gfx/GfxCustomMesh2D.h"
 #include "gfx/GfxDebugText.h"
 #include "gfx/GfxFont.h"
 #include "gfx/GfxRenderTarget.h"
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <sstream>
 
@@ -124,6 +126,25 @@ void HideDebugText([[maybe_unused]] IGfxText2D* drawable)
         drawable->SetVisible(false);
 }
 
+// A mesh of the debug scene: made, set up and added; empty without a renderer's mesh.
+std::shared_ptr<IGfxCustom2D> MakeDebugMesh(IGfxRenderer& renderer, IGfxScene2D& scene, uint32_t order,
+                                            AlphaBlendMode blend)
+{
+    std::shared_ptr<IGfxCustom2D> mesh = renderer.CreateCustom2D();
+    if (!mesh)
+        return nullptr;
+    if (order != 0)
+        mesh->SetDrawOrder(order);
+    mesh->SetBlendMode(blend);
+    mesh->LoadResources();
+    mesh->EnableImage(false);
+    scene.AddObject(std::dynamic_pointer_cast<CGfxObject>(mesh));
+    return mesh;
+}
+
+// Vertices a 16-bit index reaches, two per debug line.
+constexpr size_t kMaxDebugLines = 0x10000 / 2;
+
 // The text's width and height as its drawable measures it; 0 without one.
 vec2 DebugTextSize([[maybe_unused]] IGfxText2D* drawable)
 {
@@ -206,9 +227,99 @@ void CGfxRenderer::PrepareDebugOutput()
         }
     }
     m_debugTextsUsed = 0;
-    m_debugLines.clear();
+    UpdateDebugLines();
     if (HasRenderFlags(RenderFlags::Statistics))
         AddStatisticsTexts();
+    UpdateGreyStrip();
+}
+
+void CGfxRenderer::UpdateDebugLines()
+{
+    if (m_debugLines.empty())
+    {
+        if (m_debugLineMesh)
+            m_debugLineMesh->SetVisible(false);
+        return;
+    }
+    if (!m_debugLineMesh && m_debugScene)
+        m_debugLineMesh = MakeDebugMesh(*this, *m_debugScene, 100, AlphaBlend::Transparent);
+    if (m_debugLineMesh)
+    {
+        if (m_debugLines.size() > kMaxDebugLines)
+            TARVO_RENDERER_LOG(2, "%u debug lines added in one frame; the first %u are drawn",
+                               unsigned(m_debugLines.size()), unsigned(kMaxDebugLines));
+        const size_t count = std::min(m_debugLines.size(), kMaxDebugLines);
+        m_debugLineMesh->SetVisible(true);
+        m_debugLineMesh->Begin(PrimitiveType::LineList);
+        for (size_t k = 0; k < count; ++k)
+        {
+            const SDebugLine& line = m_debugLines[k];
+            m_debugLineMesh->AddVertex(line.from);
+            m_debugLineMesh->AddVertex(line.to);
+            m_debugLineMesh->AddColor(line.tint);
+            m_debugLineMesh->AddColor(line.tint);
+            m_debugLineMesh->AddIndex(uint16_t(2 * k));
+            m_debugLineMesh->AddIndex(uint16_t(2 * k + 1));
+        }
+        m_debugLineMesh->End();
+    }
+    m_debugLines.clear();
+}
+
+void CGfxRenderer::UpdateGreyStrip()
+{
+    if (!HasRenderFlags(RenderFlags::LayerDarkening))
+    {
+        if (m_greyStripMesh)
+            m_greyStripMesh->SetVisible(false);
+        return;
+    }
+    if (!m_greyStripMesh && m_debugScene)
+    {
+        // Fifteen 50 x 15 quads along the top, each 0.87 times as bright as
+        // the one on its left: what the darkening view makes of layers 0 to 14.
+        m_greyStripMesh = MakeDebugMesh(*this, *m_debugScene, 0, AlphaBlend::None);
+        if (!m_greyStripMesh)
+            return;
+        m_greyStripMesh->SetColor(color(1.0f, 1.0f, 1.0f, 1.0f));
+        m_greyStripMesh->Begin(PrimitiveType::TriangleList);
+        for (int k = 0; k < 15; ++k)
+        {
+            const float left = 50.0f * float(k);
+            const float grey = std::pow(0.87f, float(k));
+            for (const vec2& corner : {vec2(left, 0.0f), vec2(left + 50.0f, 0.0f), vec2(left, 15.0f),
+                                       vec2(left + 50.0f, 15.0f)})
+            {
+                m_greyStripMesh->AddVertex(corner);
+                m_greyStripMesh->AddColor(color(grey, grey, grey, 1.0f));
+            }
+            const auto first = uint16_t(4 * k);
+            m_greyStripMesh->AddTriangle(first, uint16_t(first + 1), uint16_t(first + 2));
+            m_greyStripMesh->AddTriangle(uint16_t(first + 2), uint16_t(first + 1), uint16_t(first + 3));
+        }
+        m_greyStripMesh->End();
+    }
+    if (m_greyStripMesh)
+        m_greyStripMesh->SetVisible(true);
+}
+
+void CGfxRenderer::MakeFpsChart()
+{
+    if (m_fpsChartMesh || !m_debugScene)
+        return;
+    m_fpsChartMesh = MakeDebugMesh(*this, *m_debugScene, 65000, AlphaBlend::Transparent);
+    if (m_fpsChartMesh)
+        m_fpsChartMesh->SetColor(color(1.0f, 1.0f, 1.0f, 1.0f));
+}
+
+void CGfxRenderer::ReleaseDebugMeshes()
+{
+    for (std::shared_ptr<IGfxCustom2D>* mesh : {&m_debugLineMesh, &m_fpsChartMesh, &m_greyStripMesh})
+    {
+        if (*mesh && m_debugScene)
+            m_debugScene->RemoveObject(std::dynamic_pointer_cast<CGfxObject>(*mesh));
+        mesh->reset();
+    }
 }
 
 float CGfxRenderer::AverageFps(const std::vector<float>& frameTimes)
@@ -223,11 +334,41 @@ float CGfxRenderer::AverageFps(const std::vector<float>& frameTimes)
 
 void CGfxRenderer::UpdateFpsChart()
 {
-    // The chart's lines come with line drawables; its average is a debug text.
-    if (!HasRenderFlags(RenderFlags::Statistics) || !HasRenderFlags(RenderFlags::FpsChart) || !m_device)
+    const bool shown = HasRenderFlags(RenderFlags::Statistics) && HasRenderFlags(RenderFlags::FpsChart);
+    if (m_fpsChartMesh)
+        m_fpsChartMesh->SetVisible(shown);
+    if (!shown || !m_device)
         return;
     const std::shared_ptr<IRenderTarget> target = m_device->GetRenderTarget();
     const float width = float(target ? target->GetWidth() : 0);
+    if (IGfxCustom2D* chart = m_fpsChartMesh.get())
+    {
+        // The frame: left, bottom and right edges of a 400 x 150 box.
+        const float x0 = width - 450.0f;
+        chart->Begin(PrimitiveType::LineList);
+        for (const vec2& corner : {vec2(x0, 300.0f), vec2(x0, 450.0f), vec2(x0 + 400.0f, 450.0f),
+                                   vec2(x0 + 400.0f, 300.0f)})
+            chart->AddVertex(corner);
+        for (const uint16_t index : {0, 1, 1, 2, 3, 2})
+            chart->AddIndex(index);
+        chart->SetBlendMode(AlphaBlend::None);
+        chart->EnableImage(false);
+        // The newest frame time first, then the oldest to the second newest;
+        // 100 frames a second reach the top of the box.
+        const size_t samples = m_frameTimes.size();
+        for (size_t k = 0; k < samples; ++k)
+        {
+            const float microseconds = m_frameTimes[(m_frameTimeIndex + samples - 1 + k) % samples];
+            const double fps = 1.0 / ((microseconds == 0.0f ? 20000.0 : double(microseconds)) * 0.000001);
+            chart->AddVertex(x0 + 2.0f * float(k), float(450.0 - fps / 100.0 * 150.0));
+            if (k > 0)
+            {
+                chart->AddIndex(uint16_t(4 + k - 1));
+                chart->AddIndex(uint16_t(4 + k));
+            }
+        }
+        chart->End();
+    }
     char text[32];
     std::snprintf(text, sizeof(text), "Avg Fps %d", int(AverageFps(m_frameTimes)));
     AddDebugTextCentered(vec2(width - 400.0f, 480.0f), text, color(1.0f, 1.0f, 1.0f, 1.0f));
