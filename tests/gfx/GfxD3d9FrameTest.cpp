@@ -1,11 +1,15 @@
-// A frame through the Direct3D 9 back end on an X server of the test's own:
+// Frames through the Direct3D 9 back end on an X server of the test's own:
 // overlapping quads whose draw keys decide the top colour, saved with
-// SaveScreenshot and read back from the BMP; the same scene on the null
-// device gives the same statistics.
+// SaveScreenshot and read back from the BMP, the same scene on the null
+// device giving the same statistics; and the renderer's own debug drawing
+// (the grey test strip and debug lines) over the window.
 #include "GfxPictureSupport.h"
 #include "GfxTestSupport.h"
 #include "gfx/GfxRenderTarget.h"
 #include "gfx/GfxScene.h"
+
+#include <cmath>
+#include <cstdlib>
 
 using namespace Tarvo;
 using namespace Tarvo::Test;
@@ -85,4 +89,59 @@ TEST_F(D3d9FrameTest, DrawKeysDecideTheTopColourAndTheNullDeviceCountsTheSame)
     EXPECT_EQ(Rgb(shot, 200, 200), 0x00FF00u); // green above red
     EXPECT_EQ(Rgb(shot, 650, 450), 0x0000FFu); // blue
     EXPECT_EQ(Rgb(shot, 20, 20), 0x000000u);   // the viewport's black
+}
+
+TEST_F(D3d9FrameTest, TheGreyStripAndDebugLinesAreDrawnOverTheWindow)
+{
+    void* window = D3d9TestWindow::Get();
+    ASSERT_NE(window, nullptr) << D3d9TestWindow::Error();
+    FrontEndTest::Start();
+    m_renderer->Finalize();
+    WindowHost host(window);
+    TempDir shots;
+    m_renderer = MakeD3d9Renderer(host, shots.Path());
+    ASSERT_NE(m_renderer, nullptr);
+    const bool was = m_renderer->HasRenderFlags(RenderFlags::LayerDarkening);
+    m_renderer->AddRenderFlags(RenderFlags::LayerDarkening);
+    const color red(1, 0, 0, 1);
+    m_renderer->AddDebugLine(vec2(100, 300), vec2(300, 300), red);
+    m_renderer->AddDebugLine(vec2(500, 100), vec2(500, 200), color(0, 1, 0, 1));
+    m_renderer->RequestScreenshot();
+    m_renderer->Render(); // the window's pass of the debug scene alone
+    m_renderer->SetRenderFlags(RenderFlags::LayerDarkening, was);
+
+    const SPicture drawn = ReadBmpPicture(shots / "Screenshot000.bmp");
+    ASSERT_EQ(drawn.width, 1024);
+    // The strip: quad k over x 50k..50k+50, y 0..15, grey 0.87^k, not blended.
+    SPicture expected(1024, 768, Rgba8{0, 0, 0, 255});
+    for (int k = 0; k < 15; ++k)
+    {
+        const float grey = std::pow(0.87f, float(k));
+        ComposeRect(expected, 50 * k, 0, 50, 15, color(grey, grey, grey, 1.0f));
+    }
+    KeepPicturesForViewing("debug", drawn, expected);
+    const SPictureDifference strip = ComparePictures(drawn, expected, 0, 0, 800, 40, 2);
+    EXPECT_EQ(strip.beyond, 0) << "first at (" << strip.firstX << ", " << strip.firstY << ")";
+
+    // Each line lights about one row or column of pixels along its length;
+    // nothing else below the strip is lit.
+    int redOnLine = 0, greenOnLine = 0, elsewhere = 0;
+    for (int y = 40; y < 768; ++y)
+        for (int x = 0; x < 1024; ++x)
+        {
+            const Rgba8 p = drawn.At(x, y);
+            if (p.r == 0 && p.g == 0 && p.b == 0)
+                continue;
+            if (p.r > 200 && p.g < 50 && x >= 100 && x <= 300 && std::abs(y - 300) <= 1)
+                ++redOnLine;
+            else if (p.g > 200 && p.r < 50 && y >= 100 && y <= 200 && std::abs(x - 500) <= 1)
+                ++greenOnLine;
+            else
+                ++elsewhere;
+        }
+    EXPECT_GE(redOnLine, 195);
+    EXPECT_LE(redOnLine, 201);
+    EXPECT_GE(greenOnLine, 95);
+    EXPECT_LE(greenOnLine, 101);
+    EXPECT_EQ(elsewhere, 0);
 }
