@@ -1,22 +1,31 @@
-// CPU time of one frame through the graphics front end on the null device:
-// 2,000 textured 16x16 quad drawables sharing one image, 10% of them changing
-// colour each frame (their pooled vertices are rebuilt), gathered from one
-// scene, sorted by draw key, prepared and drawn.
+// Frames of 2,000 16x16 quad drawables through the graphics front end, 10%
+// of them changing colour each frame (their pooled vertices are rebuilt),
+// gathered from one scene, sorted by draw key, prepared and drawn.
 //
-// The reference draws the same quads with the same device calls in the same
-// order (world transform, texture, vertex buffer, one draw of two triangles,
-// and one vertex write per changed quad) straight on the null device, so the
-// ratio is the front end's own cost: gathering, sorting, preparation and the
-// drawable calls.
-//
-//   BM_FrontEndFrame   one frame through CGfxRenderer::Render
-//   BM_BareDeviceFrame the reference
-// Counters: "ns_per_drawable" on both; "ratio" on the first, measured against
-// a reference frame timed in the same run.
+//   BM_FrontEndD3d9ToBareGL  2,000 image drawables showing 16x16 images of
+//                            one atlas, through the front end and the
+//                            Direct3D 9 back end, against the bare OpenGL
+//                            loop drawing the same quads (BareGlQuads.h), in
+//                            alternating batches of one run under an X server
+//                            of the bench's own; "ratio" is front end / bare
+//                            OpenGL frame time (goal at most 2.5).
+//   BM_FrontEndImagesNull    the same scene on the null device: the front
+//                            end's processor time, "ns_per_drawable".
+//   BM_FrontEndFrame         quad drawables on the null device against the
+//   BM_BareDeviceFrame       same device calls made directly (the reference
+//                            draws with the same calls in the same order:
+//                            world transform, texture, vertex buffer, one
+//                            draw of two triangles, one vertex write per
+//                            changed quad), so "ratio" is the front end's own
+//                            cost: gathering, sorting, preparation, calls.
+#include "BareGlQuads.h"
 #include "gfx/GfxBufferPool.h"
+#include "gfx/GfxImage2D.h"
 #include "gfx/GfxImageResource.h"
 #include "gfx/GfxRenderer.h"
 #include "gfx/GfxScene.h"
+#include "kernel/HostInterface.h"
+#include "platform/d3d9/D3d9TestControl.h"
 #include "render/IRenderer.h"
 
 #include <benchmark/benchmark.h>
@@ -31,6 +40,7 @@ namespace
 {
 constexpr int kQuads = 2000;
 constexpr int kChangingEvery = 10; // 10% change colour each frame
+constexpr int kFramesPerBatch = 10;
 
 struct SVertex
 {
@@ -212,7 +222,158 @@ void BM_BareDeviceFrame(benchmark::State& state)
         scene.Frame();
     state.counters["ns_per_drawable"] = SecondsPerFrame(scene, 50) * 1e9 / kQuads;
 }
+// ---- Image drawables of one atlas
+
+class WindowHost final : public IHost
+{
+public:
+    explicit WindowHost(SDL_Window* window) : m_window(window) {}
+    void* GetWindowHandle() override { return m_window; }
+    int GetWidth() override { return CGfxRenderer::kBackBufferWidth; }
+    int GetHeight() override { return CGfxRenderer::kBackBufferHeight; }
+
+private:
+    SDL_Window* m_window;
+};
+
+color FromArgb(uint32_t argb)
+{
+    return color(float((argb >> 16) & 0xFF) / 255.0f, float((argb >> 8) & 0xFF) / 255.0f, float(argb & 0xFF) / 255.0f,
+                 float(argb >> 24) / 255.0f);
+}
+
+// The bare loop's quads as image drawables: same places, colours and draw
+// order; each shows one of the sixteen 16x16 images of a 64x64 atlas (the
+// bare loop's texture sixteen times).
+struct SImageScene
+{
+    std::shared_ptr<CGfxRenderer> renderer;
+    std::shared_ptr<IGfxScene2D> scene;
+    std::vector<std::shared_ptr<IGfxImage2D>> images;
+    std::vector<color> colours;
+    int frame = 0;
+
+    bool Create(IHost* host, int type)
+    {
+        renderer = std::static_pointer_cast<CGfxRenderer>(CreateGfxRenderer(host, nullptr, type));
+        if (!renderer || renderer->GetDeviceRenderer()->GetRendererType() != type)
+            return false;
+        renderer->SetVSync(false);
+        std::vector<uint32_t> atlas(64 * 64);
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x)
+                atlas[size_t(y * 64 + x)] = Bench::Texels()[size_t((y % 16) * 16 + x % 16)];
+        renderer->LoadImage("atlas", atlas.data(), 64, 64);
+        scene = renderer->CreateScene2D();
+        for (int q = 0; q < Bench::kQuads; ++q)
+        {
+            const Bench::Vertex& corner = Bench::Quads()[size_t(q) * 4];
+            auto image = renderer->CreateImage2D();
+            image->SetTextureName("atlas");
+            const float left = float(q % 4) * 0.25f, top = float(q / 4 % 4) * 0.25f;
+            image->SetTextureRect(left, top, left + 0.25f, top + 0.25f);
+            image->SetSize(float(Bench::kQuadSize), float(Bench::kQuadSize));
+            matrix4 place;
+            place.m[3][0] = corner.x;
+            place.m[3][1] = corner.y;
+            image->SetTransform(place);
+            colours.push_back(FromArgb(corner.diffuse));
+            image->SetColor(colours.back());
+            image->SetDrawOrder(uint32_t(q));
+            image->LoadResources();
+            scene->AddObject(std::dynamic_pointer_cast<CGfxObject>(image));
+            images.push_back(image);
+        }
+        return true;
+    }
+    ~SImageScene()
+    {
+        images.clear();
+        if (renderer)
+            renderer->Finalize();
+    }
+
+    void Frame()
+    {
+        ++frame;
+        for (int i = frame % kChangingEvery; i < Bench::kQuads; i += kChangingEvery)
+        {
+            color c = colours[size_t(i)];
+            if (frame % 2 != 0)
+                c.g = 1.0f - c.g;
+            images[size_t(i)]->SetColor(c);
+        }
+        renderer->RenderToTarget(nullptr, nullptr, scene);
+        renderer->Render();
+    }
+};
+
+void BM_FrontEndD3d9ToBareGL(benchmark::State& state)
+{
+    if (!Bench::Display().empty())
+    {
+        state.SkipWithError(Bench::Display().c_str());
+        return;
+    }
+    D3d9::TestControl::Reset();
+    D3d9::TestControl::SetNoVsync(true); // both sides present without waiting for the display
+    const int width = CGfxRenderer::kBackBufferWidth, height = CGfxRenderer::kBackBufferHeight;
+    SDL_Window* window = Bench::MakeWindow("front end", width, height);
+    WindowHost host(window);
+    double frontEndSeconds = 0.0, bareSeconds = 0.0;
+    int64_t frames = 0;
+    uint32_t drawCalls = 0;
+    {
+        SImageScene scene;
+        Bench::BareGL bare;
+        if (window == nullptr || !scene.Create(&host, RendererType::Direct3D9) || !bare.Create(width, height))
+        {
+            state.SkipWithError("the Direct3D 9 front end or the OpenGL reference could not start");
+            return;
+        }
+        // One frame each before measuring: programs compiled, data uploaded.
+        scene.Frame();
+        bare.Frame();
+        using Clock = std::chrono::steady_clock;
+        for (auto _ : state)
+        {
+            const auto start = Clock::now();
+            for (int i = 0; i < kFramesPerBatch; ++i)
+                scene.Frame();
+            const auto middle = Clock::now();
+            for (int i = 0; i < kFramesPerBatch; ++i)
+                bare.Frame();
+            const auto end = Clock::now();
+            frontEndSeconds += std::chrono::duration<double>(middle - start).count();
+            bareSeconds += std::chrono::duration<double>(end - middle).count();
+            frames += kFramesPerBatch;
+        }
+        drawCalls = scene.renderer->GetDeviceRenderer()->GetFrameCounters().drawCalls;
+    }
+    state.counters["frontend_ms_per_frame"] = frontEndSeconds * 1e3 / double(frames);
+    state.counters["bare_gl_ms_per_frame"] = bareSeconds * 1e3 / double(frames);
+    state.counters["ratio"] = frontEndSeconds / bareSeconds;
+    state.counters["draw_calls"] = drawCalls;
+    SDL_DestroyWindow(window);
+    D3d9::TestControl::Reset();
+}
+
+void BM_FrontEndImagesNull(benchmark::State& state)
+{
+    SImageScene scene;
+    if (!scene.Create(nullptr, RendererType::Null))
+    {
+        state.SkipWithError("the null device could not start");
+        return;
+    }
+    for (auto _ : state)
+        scene.Frame();
+    state.counters["ns_per_drawable"] = SecondsPerFrame(scene, 50) * 1e9 / Bench::kQuads;
+}
+
 } // namespace
 
 BENCHMARK(BM_FrontEndFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BareDeviceFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrontEndD3d9ToBareGL)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FrontEndImagesNull)->Unit(benchmark::kMicrosecond);
