@@ -37,7 +37,8 @@ inline const std::vector<Vertex>& Quads()
     {
         std::vector<Vertex> out;
         std::mt19937 random(17);
-        std::uniform_int_distribution<int> xs(0, kWidth - kQuadSize), ys(0, kHeight - kQuadSize), bytes(64, 255);
+        std::uniform_int_distribution<int> xs(0, kWidth - kQuadSize), ys(0, kHeight - kQuadSize),
+            bytes(64, 255);
         for (int q = 0; q < kQuads; ++q)
         {
             const float x = float(xs(random)), y = float(ys(random));
@@ -170,14 +171,17 @@ void main()
         glBindVertexArray(m_vao);
         glGenBuffers(1, &m_vbo);
         glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(Quads().size() * sizeof(Vertex)), Quads().data(), GL_STATIC_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(Quads().size() * sizeof(Vertex)), Quads().data(),
+                     GL_STATIC_DRAW);
         glGenBuffers(1, &m_ibo);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_ibo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(Indices().size() * 2), Indices().data(), GL_STATIC_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(Indices().size() * 2), Indices().data(),
+                     GL_STATIC_DRAW);
         glEnableVertexAttribArray(0);
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(0));
         glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<void*>(12));
+        glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                              reinterpret_cast<void*>(12));
         glEnableVertexAttribArray(2);
         glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(16));
 

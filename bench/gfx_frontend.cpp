@@ -238,8 +238,8 @@ private:
 
 color FromArgb(uint32_t argb)
 {
-    return color(float((argb >> 16) & 0xFF) / 255.0f, float((argb >> 8) & 0xFF) / 255.0f, float(argb & 0xFF) / 255.0f,
-                 float(argb >> 24) / 255.0f);
+    return color(float((argb >> 16) & 0xFF) / 255.0f, float((argb >> 8) & 0xFF) / 255.0f,
+                 float(argb & 0xFF) / 255.0f, float(argb >> 24) / 255.0f);
 }
 
 // The bare loop's quads as image drawables: same places, colours and draw

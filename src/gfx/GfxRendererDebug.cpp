@@ -287,8 +287,8 @@ void CGfxRenderer::UpdateGreyStrip()
         {
             const float left = 50.0f * float(k);
             const float grey = std::pow(0.87f, float(k));
-            for (const vec2& corner : {vec2(left, 0.0f), vec2(left + 50.0f, 0.0f), vec2(left, 15.0f),
-                                       vec2(left + 50.0f, 15.0f)})
+            for (const vec2& corner :
+                 {vec2(left, 0.0f), vec2(left + 50.0f, 0.0f), vec2(left, 15.0f), vec2(left + 50.0f, 15.0f)})
             {
                 m_greyStripMesh->AddVertex(corner);
                 m_greyStripMesh->AddColor(color(grey, grey, grey, 1.0f));
@@ -346,8 +346,8 @@ void CGfxRenderer::UpdateFpsChart()
         // The frame: left, bottom and right edges of a 400 x 150 box.
         const float x0 = width - 450.0f;
         chart->Begin(PrimitiveType::LineList);
-        for (const vec2& corner : {vec2(x0, 300.0f), vec2(x0, 450.0f), vec2(x0 + 400.0f, 450.0f),
-                                   vec2(x0 + 400.0f, 300.0f)})
+        for (const vec2& corner :
+             {vec2(x0, 300.0f), vec2(x0, 450.0f), vec2(x0 + 400.0f, 450.0f), vec2(x0 + 400.0f, 300.0f)})
             chart->AddVertex(corner);
         for (const uint16_t index : {0, 1, 1, 2, 3, 2})
             chart->AddIndex(index);

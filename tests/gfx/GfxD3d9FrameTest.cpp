@@ -4,7 +4,6 @@
 // device giving the same statistics; and the renderer's own debug drawing
 // (the grey test strip and debug lines) over the window.
 #include "GfxPictureSupport.h"
-#include "GfxTestSupport.h"
 #include "gfx/GfxRenderTarget.h"
 #include "gfx/GfxScene.h"
 
@@ -23,7 +22,7 @@ extern "C" const char* __lsan_default_suppressions()
 
 namespace
 {
-class D3d9FrameTest : public FrontEndTest
+class D3d9FrameTest : public D3d9FrontEndTest
 {
 protected:
     // Three quads: red under green (by key), and a blue one apart; one texture.
@@ -63,27 +62,19 @@ uint32_t Rgb(const SPicture& picture, int x, int y)
 
 TEST_F(D3d9FrameTest, DrawKeysDecideTheTopColourAndTheNullDeviceCountsTheSame)
 {
-    void* window = D3d9TestWindow::Get();
-    ASSERT_NE(window, nullptr) << D3d9TestWindow::Error();
     Write("white.png", SolidPng(16, 16, 0xFFFFFFFFu));
     FrontEndTest::Start(); // mounts the files; a null renderer first
     const SFrameFigures onNull = DrawScene(*m_renderer);
-    m_renderer->Finalize();
-    m_renderer.reset();
-
-    WindowHost host(window);
-    TempDir shots;
-    m_renderer = MakeD3d9Renderer(host, shots.Path());
-    ASSERT_NE(m_renderer, nullptr);
+    ASSERT_TRUE(StartD3d9());
     const SFrameFigures onD3d9 = DrawScene(*m_renderer);
     EXPECT_EQ(onNull, onD3d9);
     EXPECT_EQ(onD3d9.drawCalls, 3u);
     EXPECT_EQ(onD3d9.texturesUsed, 1u);
 
-    const SPicture shot = ReadBmpPicture(shots / "Screenshot000.bmp");
+    const SPicture shot = Screenshot();
     ASSERT_FALSE(shot.Empty());
     const auto target = m_renderer->GetDefaultRenderWindow();
-    EXPECT_EQ(std::filesystem::file_size(shots / "Screenshot000.bmp"),
+    EXPECT_EQ(std::filesystem::file_size(m_shots.Path() / "Screenshot000.bmp"),
               54u + ((target->GetWidth() * 3 + 3) & ~3u) * target->GetHeight());
     EXPECT_EQ(Rgb(shot, 75, 75), 0xFF0000u);   // red alone
     EXPECT_EQ(Rgb(shot, 200, 200), 0x00FF00u); // green above red
@@ -93,14 +84,7 @@ TEST_F(D3d9FrameTest, DrawKeysDecideTheTopColourAndTheNullDeviceCountsTheSame)
 
 TEST_F(D3d9FrameTest, TheGreyStripAndDebugLinesAreDrawnOverTheWindow)
 {
-    void* window = D3d9TestWindow::Get();
-    ASSERT_NE(window, nullptr) << D3d9TestWindow::Error();
-    FrontEndTest::Start();
-    m_renderer->Finalize();
-    WindowHost host(window);
-    TempDir shots;
-    m_renderer = MakeD3d9Renderer(host, shots.Path());
-    ASSERT_NE(m_renderer, nullptr);
+    ASSERT_TRUE(StartD3d9());
     const bool was = m_renderer->HasRenderFlags(RenderFlags::LayerDarkening);
     m_renderer->AddRenderFlags(RenderFlags::LayerDarkening);
     const color red(1, 0, 0, 1);
@@ -110,7 +94,7 @@ TEST_F(D3d9FrameTest, TheGreyStripAndDebugLinesAreDrawnOverTheWindow)
     m_renderer->Render(); // the window's pass of the debug scene alone
     m_renderer->SetRenderFlags(RenderFlags::LayerDarkening, was);
 
-    const SPicture drawn = ReadBmpPicture(shots / "Screenshot000.bmp");
+    const SPicture drawn = Screenshot();
     ASSERT_EQ(drawn.width, 1024);
     // The strip: quad k over x 50k..50k+50, y 0..15, grey 0.87^k, not blended.
     SPicture expected(1024, 768, Rgba8{0, 0, 0, 255});

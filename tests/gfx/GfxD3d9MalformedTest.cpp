@@ -4,22 +4,16 @@
 // 10,000 glyphs. Each gives its error; the sound drawables are drawn as a
 // picture composed by the test says; the rejected ones leave their place
 // untouched and the long text is drawn cut.
-#include "GfxFontTestSupport.h"
 #include "GfxPictureSupport.h"
-#include "GfxTestSupport.h"
 #include "core/FontRegistry.h"
 #include "gfx/GfxCustomMesh2D.h"
 #include "gfx/GfxImage2D.h"
-#include "gfx/GfxScene.h"
 #include "gfx/GfxText2D.h"
 #include "gfx/GfxTextGeometry.h"
 #include "support/LogCapture.h"
 
-#include <filesystem>
-
 using namespace Tarvo;
 using namespace Tarvo::Test;
-namespace fs = std::filesystem;
 
 namespace
 {
@@ -35,17 +29,16 @@ SFontDesc FontDesc(bool dynamic)
     return desc;
 }
 
-class D3d9MalformedTest : public FrontEndTest
+class D3d9MalformedTest : public D3d9FrontEndTest
 {
 protected:
     void SetUp() override
     {
-        FrontEndTest::SetUp();
-        if (!fs::exists(kDejaVuSansPath))
+        D3d9FrontEndTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        if (!CopyDejaVuSans())
             GTEST_SKIP() << "fonts-dejavu-core is not installed";
-        m_window = D3d9TestWindow::Get();
-        ASSERT_NE(m_window, nullptr) << D3d9TestWindow::Error();
-        fs::copy_file(kDejaVuSansPath, m_dir.Path() / "Game" / kFontFile);
         Write("tile.png", SolidPng(16, 16, 0xFF8040C0u));
         // The prepared data of the static font announces three glyphs and holds two.
         Write(CFontRegistry::MakeFontKey(FontDesc(false)) + ".desc", MakeDesc(3, 2, "lying.png"));
@@ -60,29 +53,14 @@ protected:
         drawable->SetFontName(font);
         drawable->SetText(text);
         drawable->SetTransform(Translation(x, y));
-        Keep(scene, drawable);
-        return drawable;
+        return Keep(scene, drawable);
     }
-    template <class T> void Keep(IGfxScene2D& scene, const std::shared_ptr<T>& drawable)
-    {
-        drawable->LoadResources();
-        scene.AddObject(std::dynamic_pointer_cast<CGfxObject>(drawable));
-        m_kept.push_back(std::dynamic_pointer_cast<CGfxObject>(drawable));
-    }
-
-    void* m_window = nullptr;
-    std::vector<std::shared_ptr<CGfxObject>> m_kept;
 };
 } // namespace
 
 TEST_F(D3d9MalformedTest, MalformedInputsGiveTheirErrorsAndTheRestOfTheFrameIsDrawn)
 {
-    FrontEndTest::Start(); // mounts the files
-    m_renderer->Finalize();
-    WindowHost host(m_window);
-    TempDir shots;
-    m_renderer = MakeD3d9Renderer(host, shots.Path());
-    ASSERT_NE(m_renderer, nullptr);
+    ASSERT_TRUE(StartD3d9());
 
     LogCapture log;
     auto scene = m_renderer->CreateScene2D();
@@ -120,7 +98,7 @@ TEST_F(D3d9MalformedTest, MalformedInputsGiveTheirErrorsAndTheRestOfTheFrameIsDr
     EXPECT_TRUE(log.Contains("Text of 10000 characters is longer than a text drawable holds"));
     EXPECT_EQ(m_renderer->GetDeviceRenderer()->GetFrameCounters().primitives, 2u + 2u + kMaxTextQuads * 2);
 
-    const SPicture drawn = ReadBmpPicture(shots / "Screenshot000.bmp");
+    const SPicture drawn = Screenshot();
     ASSERT_EQ(drawn.width, 1024);
     SPicture expected(1024, 768, Rgba8{0, 0, 0, 255});
     ComposeRect(expected, 100, 100, 50, 50, red);

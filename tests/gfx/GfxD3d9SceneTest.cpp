@@ -15,12 +15,10 @@
 // masked.png, and photos_alpha.png is that atlas's alpha mask. The reference
 // is composed from the unpacked sources.
 #include "GfxPictureSupport.h"
-#include "GfxTestSupport.h"
 #include "gfx/GfxChart2D.h"
 #include "gfx/GfxCustomMesh2D.h"
 #include "gfx/GfxImage2D.h"
 #include "gfx/GfxParticleEmitter2D.h"
-#include "gfx/GfxScene.h"
 #include "gfx/GfxWideImage2D.h"
 #include "io/MemoryStream.h"
 #include "resources/KelmAtlasManager.h"
@@ -81,40 +79,28 @@ std::vector<SGfxParticle2D> Particles()
             particle(424, 48, 1.0f, 1.0f, 1.0f, 1.0f)};
 }
 
-class D3d9SceneTest : public FrontEndTest
+class D3d9SceneTest : public D3d9FrontEndTest
 {
 protected:
     void SetUp() override
     {
-        FrontEndTest::SetUp();
-        m_window = D3d9TestWindow::Get();
-        ASSERT_NE(m_window, nullptr) << D3d9TestWindow::Error();
+        D3d9FrontEndTest::SetUp();
+        if (HasFatalFailure())
+            return;
         for (const char* name : {"background.png", "atlas.png", "photos.png", "photos_alpha.png", "stone.png",
                                  "light.png", "spark.png"})
             fs::copy_file(kPictures / name, m_dir.Path() / "Game" / name);
         auto atlas = std::make_shared<CKelmAtlasManager>();
-        const Bytes description = AtlasFile({AtlasPack({AtlasTexture(
-            "atlas.png", 64, 64,
-            {AtlasImage("arrow.png", 0, 12, 0, 24, true), AtlasImage("wide_left.png", 16, 36, 0, 16, false),
-             AtlasImage("wide_center.png", 16, 56, 16, 32, false),
-             AtlasImage("wide_right.png", 36, 56, 0, 16, false)}),
-                       AtlasTexture("photos.png", 48, 48, {AtlasImage("masked.png", 8, 40, 8, 40, false)})})});
+        const Bytes description = AtlasFile({AtlasPack(
+            {AtlasTexture("atlas.png", 64, 64,
+                          {AtlasImage("arrow.png", 0, 12, 0, 24, true),
+                           AtlasImage("wide_left.png", 16, 36, 0, 16, false),
+                           AtlasImage("wide_center.png", 16, 56, 16, 32, false),
+                           AtlasImage("wide_right.png", 36, 56, 0, 16, false)}),
+             AtlasTexture("photos.png", 48, 48, {AtlasImage("masked.png", 8, 40, 8, 40, false)})})});
         ASSERT_TRUE(atlas->LoadDescriptorsFromStream(std::make_shared<CMemoryStreamReader>(
             description.data(), uint32_t(description.size()), "pictures.tarvoatlas")));
         CKelm::GetServiceSlots().atlasManager = atlas;
-    }
-    void TearDown() override
-    {
-        m_kept.clear();
-        FrontEndTest::TearDown();
-    }
-
-    template <class T> std::shared_ptr<T> Add(IGfxScene2D& scene, std::shared_ptr<T> drawable)
-    {
-        drawable->LoadResources();
-        scene.AddObject(std::dynamic_pointer_cast<CGfxObject>(drawable));
-        m_kept.push_back(std::dynamic_pointer_cast<CGfxObject>(drawable));
-        return drawable;
     }
     void AddImage(IGfxScene2D& scene, const std::string& name, const SRegion& at, const color& tint,
                   uint32_t priority = 7, uint32_t order = 0)
@@ -126,7 +112,7 @@ protected:
         image->SetColor(tint);
         image->SetDrawPriority(priority);
         image->SetDrawOrder(order);
-        Add(scene, image);
+        Keep(scene, image);
     }
 
     std::shared_ptr<IGfxScene2D> BuildScene()
@@ -142,7 +128,7 @@ protected:
         wide->SetSize(float(kWide.width), float(kWide.height));
         wide->SetTextureName("wide.png");
         wide->SetTransform(Translation(float(kWide.x), float(kWide.y)));
-        Add(*scene, wide);
+        Keep(*scene, wide);
 
         auto mesh = std::dynamic_pointer_cast<CGfxCustom2D>(m_renderer->CreateCustom2D());
         mesh->Begin(1);
@@ -161,13 +147,13 @@ protected:
         mesh->SetImage2("light.png");
         mesh->EnableImage2(true);
         mesh->SetColor(kMeshTint);
-        Add(*scene, mesh);
+        Keep(*scene, mesh);
 
         auto emitter = m_renderer->CreateParticleEmitter2D();
         emitter->SetTextureName("spark.png");
         emitter->SetParticles(Particles());
         emitter->SetBlendMode(AlphaBlend::Additive);
-        Add(*scene, emitter);
+        Keep(*scene, emitter);
 
         // Added top first: the keys, not the order of adding, decide.
         AddImage(*scene, "", {"", 625, 125, 100, 50}, kHalfBlue, 10, 0);
@@ -184,12 +170,9 @@ protected:
         chart->SetValue(1, 10);
         chart->Advance(4); // every row holds the same values
         chart->SetTransform(Translation(float(kChart.x), float(kChart.y)));
-        Add(*scene, chart);
+        Keep(*scene, chart);
         return scene;
     }
-
-    void* m_window = nullptr;
-    std::vector<std::shared_ptr<CGfxObject>> m_kept;
 };
 
 SPicture Source(const std::string& name)
@@ -232,8 +215,8 @@ SPicture ComposeReference()
         for (int y = 0; y < spark.height; ++y)
             for (int x = 0; x < spark.width; ++x)
             {
-                PixelInputs in = AlphaBlended(VertexColour(color{p.r, p.g, p.b, p.a}),
-                                              {TextureStage(spark.At(x, y))});
+                PixelInputs in =
+                    AlphaBlended(VertexColour(color{p.r, p.g, p.b, p.a}), {TextureStage(spark.At(x, y))});
                 in.dstBlend = Test::BlendFactor::One;
                 BlendInto(canvas, int(p.x) - 4 + x, int(p.y) - 4 + y, in);
             }
@@ -262,19 +245,13 @@ TEST_F(D3d9SceneTest, AllDrawablesMatchAPictureComposedFromTheirSourcesAndTheNul
         onNull = RenderWithScreenshot(*m_renderer, scene);
     }
     m_kept.clear();
-    m_renderer->Finalize();
-    m_renderer.reset();
-
-    WindowHost host(m_window);
-    TempDir shots;
-    m_renderer = MakeD3d9Renderer(host, shots.Path());
-    ASSERT_NE(m_renderer, nullptr);
+    ASSERT_TRUE(StartD3d9());
     const SFrameFigures onD3d9 = RenderWithScreenshot(*m_renderer, BuildScene());
     EXPECT_EQ(onNull, onD3d9);
     // Background, arrow, masked image, three wide pieces, mesh, particles, three quads, chart.
     EXPECT_EQ(onD3d9.drawCalls, 12u);
 
-    const SPicture drawn = ReadBmpPicture(shots / "Screenshot000.bmp");
+    const SPicture drawn = Screenshot();
     ASSERT_EQ(drawn.width, 1024);
     ASSERT_EQ(drawn.height, 768);
     const SPicture expected = ComposeReference();
@@ -283,8 +260,8 @@ TEST_F(D3d9SceneTest, AllDrawablesMatchAPictureComposedFromTheirSourcesAndTheNul
     {
         const SPictureDifference d =
             ComparePictures(drawn, expected, region.x, region.y, region.width, region.height, 2);
-        EXPECT_LE(d.beyond, d.pixels / 200) << region.name << ": " << d.beyond << " of " << d.pixels
-                                            << " pixels differ, by up to " << d.largest << ", first at ("
-                                            << d.firstX << ", " << d.firstY << ")";
+        EXPECT_LE(d.beyond, d.pixels / 200)
+            << region.name << ": " << d.beyond << " of " << d.pixels << " pixels differ, by up to "
+            << d.largest << ", first at (" << d.firstX << ", " << d.firstY << ")";
     }
 }

@@ -5,18 +5,13 @@
 // character placed at the pen positions FreeType's advances give: each
 // glyph's shadow and then the glyph, their coverage as alpha over a grey
 // ground, magnified by bilinear filtering for the double size.
-#include "GfxFontTestSupport.h"
 #include "GfxPictureSupport.h"
-#include "GfxTestSupport.h"
-#include "gfx/GfxScene.h"
 #include "gfx/GfxText2D.h"
 
 #include <cmath>
-#include <filesystem>
 
 using namespace Tarvo;
 using namespace Tarvo::Test;
-namespace fs = std::filesystem;
 
 namespace
 {
@@ -40,17 +35,16 @@ const SLine kLines[] = {
     {"double", 2, 40.0f, 160.0f, 40, 160, "Quay & Wave", U"Quay & Wave"},
 };
 
-class D3d9TextTest : public FrontEndTest
+class D3d9TextTest : public D3d9FrontEndTest
 {
 protected:
     void SetUp() override
     {
-        FrontEndTest::SetUp();
-        if (!fs::exists(kDejaVuSansPath))
+        D3d9FrontEndTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        if (!CopyDejaVuSans())
             GTEST_SKIP() << "fonts-dejavu-core is not installed";
-        m_window = D3d9TestWindow::Get();
-        ASSERT_NE(m_window, nullptr) << D3d9TestWindow::Error();
-        fs::copy_file(kDejaVuSansPath, m_dir.Path() / "Game" / kFontFile);
         for (const SLine& line : kLines)
         {
             SFontDesc desc;
@@ -64,7 +58,6 @@ protected:
             ASSERT_TRUE(CKelm::GetCurrent()->AddFont(line.font, desc));
         }
     }
-    void* m_window = nullptr;
 };
 
 // Glyph coverage at texel (x, y), 0 outside the bitmap.
@@ -94,9 +87,9 @@ void ComposeGlyph(SPicture& canvas, const SOracleGlyph& g, int left, int top, in
     for (int y = 0; y < g.height * scale; ++y)
         for (int x = 0; x < g.width * scale; ++x)
         {
-            const float alpha = scale == 1 ? Coverage(g, x, y)
-                                           : Sample(g, (float(x) + 0.5f) / float(scale),
-                                                    (float(y) + 0.5f) / float(scale));
+            const float alpha =
+                scale == 1 ? Coverage(g, x, y)
+                           : Sample(g, (float(x) + 0.5f) / float(scale), (float(y) + 0.5f) / float(scale));
             BlendInto(canvas, left + x, top + y,
                       AlphaBlended(VertexColour(tint), {TextureStage(ToBytes(RgbaF{1, 1, 1, alpha}))}));
         }
@@ -105,20 +98,13 @@ void ComposeGlyph(SPicture& canvas, const SOracleGlyph& g, int left, int top, in
 
 TEST_F(D3d9TextTest, ShadowedLinesAreFreeTypesGlyphsAtThePenPositionsSnappedAndScaled)
 {
-    FrontEndTest::Start(); // mounts the files
-    m_renderer->Finalize();
-    WindowHost host(m_window);
-    TempDir shots;
-    m_renderer = MakeD3d9Renderer(host, shots.Path());
-    ASSERT_NE(m_renderer, nullptr);
-
+    ASSERT_TRUE(StartD3d9());
     auto scene = m_renderer->CreateScene2D();
-    std::vector<std::shared_ptr<CGfxObject>> kept;
     auto ground = m_renderer->CreateImage2D();
     ground->SetSize(1024.0f, 768.0f);
     ground->SetColor(kGround);
     ground->SetDrawPriority(0);
-    kept.push_back(std::dynamic_pointer_cast<CGfxObject>(ground));
+    Keep(*scene, ground);
     for (const SLine& line : kLines)
     {
         auto text = m_renderer->CreateText2D();
@@ -126,15 +112,10 @@ TEST_F(D3d9TextTest, ShadowedLinesAreFreeTypesGlyphsAtThePenPositionsSnappedAndS
         text->SetText(line.text);
         text->SetColor(kInk);
         text->SetTransform(Translation(line.x, line.y));
-        kept.push_back(std::dynamic_pointer_cast<CGfxObject>(text));
-    }
-    for (const auto& drawable : kept)
-    {
-        drawable->LoadResources();
-        scene->AddObject(drawable);
+        Keep(*scene, text);
     }
     RenderWithScreenshot(*m_renderer, scene);
-    const SPicture drawn = ReadBmpPicture(shots / "Screenshot000.bmp");
+    const SPicture drawn = Screenshot();
     ASSERT_EQ(drawn.width, 1024);
 
     FreeTypeOracle oracle(kDejaVuSansPath, kGenSize);
@@ -160,9 +141,9 @@ TEST_F(D3d9TextTest, ShadowedLinesAreFreeTypesGlyphsAtThePenPositionsSnappedAndS
         SCOPED_TRACE(line.text);
         const int height = (oracle.Ascender() - oracle.Descender() + 4) * line.scale;
         const SPictureDifference d = ComparePictures(drawn, expected, 0, line.drawnY - 4, 1024, height, 2);
-        EXPECT_LE(d.beyond, d.pixels / 200) << d.beyond << " of " << d.pixels << " pixels differ, by up to "
-                                            << d.largest << ", first at (" << d.firstX << ", " << d.firstY
-                                            << ")";
+        EXPECT_LE(d.beyond, d.pixels / 200)
+            << d.beyond << " of " << d.pixels << " pixels differ, by up to " << d.largest << ", first at ("
+            << d.firstX << ", " << d.firstY << ")";
         // The line is there at all: a good share of its box differs from the ground.
         int inked = 0;
         for (int y = line.drawnY; y < line.drawnY + height - 4 * line.scale; ++y)

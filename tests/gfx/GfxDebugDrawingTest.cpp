@@ -127,7 +127,8 @@ TEST_F(FrontEndTest, TheFrameRateChartShowsTheRingNewestFirstWhileBothFlagsAreOn
     // from slot 1 on: frames without a time count as 50 fps, y 375.
     const float newest = renderer.GetFrameTimes()[0];
     const double fps = 1.0 / ((newest == 0.0f ? 20000.0 : double(newest)) * 0.000001);
-    EXPECT_NEAR(mesh.positions[4].y, 450.0 - fps / 100.0 * 150.0, 1e-3);
+    const double y = 450.0 - fps / 100.0 * 150.0; // far above the box for a fast frame
+    EXPECT_NEAR(mesh.positions[4].y, y, std::abs(y) * 1e-6 + 1e-3);
     for (size_t k = 1; k < 200; ++k)
     {
         ASSERT_EQ(mesh.positions[4 + k].x, x0 + 2.0f * float(k)) << k;
@@ -163,13 +164,13 @@ TEST_F(FrontEndTest, TheGreyStripIsFifteenQuadsDarkeningStepByStepShownWithTheDa
         const float grey = std::pow(0.87f, float(k));
         EXPECT_FLOAT_EQ(mesh.colors[4 * k + 3].r, grey);
         EXPECT_EQ(mesh.colors[4 * k].a, 1.0f);
-        EXPECT_EQ(mesh.positions[4 * k].x, 50.0f * float(k));        // top left
+        EXPECT_EQ(mesh.positions[4 * k].x, 50.0f * float(k));          // top left
         EXPECT_EQ(mesh.positions[4 * k + 3].x, 50.0f * float(k) + 50); // bottom right
         EXPECT_EQ(mesh.positions[4 * k + 3].y, 15.0f);
         const uint16_t f = uint16_t(4 * k);
         EXPECT_EQ(std::vector<uint16_t>(mesh.indices.begin() + 6 * k, mesh.indices.begin() + 6 * k + 6),
-                  (std::vector<uint16_t>{f, uint16_t(f + 1), uint16_t(f + 2), uint16_t(f + 2), uint16_t(f + 1),
-                                         uint16_t(f + 3)}));
+                  (std::vector<uint16_t>{f, uint16_t(f + 1), uint16_t(f + 2), uint16_t(f + 2),
+                                         uint16_t(f + 1), uint16_t(f + 3)}));
     }
     EXPECT_EQ(Device().GetFrameCounters().primitives, 30u);
 

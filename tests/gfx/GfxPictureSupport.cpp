@@ -116,7 +116,8 @@ PixelInputs AlphaBlended(const RgbaF& diffuse, std::vector<StageSetup> stages)
     return in;
 }
 
-void ComposeImage(SPicture& canvas, const SPicture& image, int x, int y, const color& tint, const SPicture* mask)
+void ComposeImage(SPicture& canvas, const SPicture& image, int x, int y, const color& tint,
+                  const SPicture* mask)
 {
     for (int row = 0; row < image.height; ++row)
         for (int column = 0; column < image.width; ++column)
@@ -145,7 +146,8 @@ SPictureDifference ComparePictures(const SPicture& drawn, const SPicture& expect
 {
     SPictureDifference result;
     for (int y = std::max(top, 0); y < std::min(top + height, std::min(drawn.height, expected.height)); ++y)
-        for (int x = std::max(left, 0); x < std::min(left + width, std::min(drawn.width, expected.width)); ++x)
+        for (int x = std::max(left, 0); x < std::min(left + width, std::min(drawn.width, expected.width));
+             ++x)
         {
             const int d = ChannelDistance(drawn.At(x, y), expected.At(x, y));
             ++result.pixels;

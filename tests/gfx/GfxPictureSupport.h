@@ -9,8 +9,10 @@
 // When TARVO_TEST_PICTURE_DIR names a folder, every comparison writes the
 // screenshot and the composed picture there as PNG ("<name>_drawn.png",
 // "<name>_expected.png") for a person to look at.
+#include "GfxFontTestSupport.h"
 #include "GfxTestSupport.h"
 #include "gfx/GfxRenderer.h"
+#include "gfx/GfxScene.h"
 #include "kernel/HostInterface.h"
 #include "render/D3d9TestWindow.h"
 #include "resources/LibpngReference.h"
@@ -19,7 +21,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -89,10 +93,10 @@ void ComposeRect(SPicture& canvas, int left, int top, int width, int height, con
 // How the drawn picture differs from the expected one inside a rectangle.
 struct SPictureDifference
 {
-    int pixels = 0;   // compared
-    int beyond = 0;   // with a channel (red, green or blue) off by more than the tolerance
-    int largest = 0;  // the largest channel difference seen
-    int firstX = -1;  // the first pixel beyond, row by row
+    int pixels = 0;  // compared
+    int beyond = 0;  // with a channel (red, green or blue) off by more than the tolerance
+    int largest = 0; // the largest channel difference seen
+    int firstX = -1; // the first pixel beyond, row by row
     int firstY = -1;
 };
 SPictureDifference ComparePictures(const SPicture& drawn, const SPicture& expected, int left, int top,
@@ -119,4 +123,62 @@ struct SFrameFigures
 // Draws the scene into the default window through the main viewport with a
 // screenshot requested, and reads the device's figures of that frame.
 SFrameFigures RenderWithScreenshot(CGfxRenderer& renderer, const std::shared_ptr<IGfxScene>& scene);
+
+// The front end over the test's game folder with the renderer on the
+// Direct3D 9 back end; its screenshots go to a folder of the test's own.
+class D3d9FrontEndTest : public FrontEndTest
+{
+protected:
+    void SetUp() override
+    {
+        FrontEndTest::SetUp();
+        m_window = D3d9TestWindow::Get();
+        ASSERT_NE(m_window, nullptr) << D3d9TestWindow::Error();
+        m_host = std::make_unique<WindowHost>(m_window);
+    }
+    void TearDown() override
+    {
+        m_kept.clear();
+        FrontEndTest::TearDown();
+    }
+
+    // Copies DejaVu Sans into the game folder; false when it is not installed.
+    bool CopyDejaVuSans()
+    {
+        if (!std::filesystem::exists(kDejaVuSansPath))
+            return false;
+        std::filesystem::copy_file(kDejaVuSansPath, m_dir.Path() / "Game" / kFontFile);
+        return true;
+    }
+    // Mounts the files written so far (unless a renderer did already) and
+    // replaces the renderer with one on the Direct3D 9 back end.
+    bool StartD3d9()
+    {
+        if (!m_renderer)
+            Start();
+        m_renderer->Finalize();
+        m_renderer = MakeD3d9Renderer(*m_host, m_shots.Path());
+        return m_renderer != nullptr;
+    }
+    // Loads the drawable, adds it to the scene and keeps it for the test.
+    template <class T> std::shared_ptr<T> Keep(IGfxScene2D& scene, std::shared_ptr<T> drawable)
+    {
+        drawable->LoadResources();
+        scene.AddObject(std::dynamic_pointer_cast<CGfxObject>(drawable));
+        m_kept.push_back(std::dynamic_pointer_cast<CGfxObject>(drawable));
+        return drawable;
+    }
+    // The n-th screenshot the renderer saved.
+    SPicture Screenshot(int n = 0) const
+    {
+        char name[32];
+        std::snprintf(name, sizeof(name), "Screenshot%03d.bmp", n);
+        return ReadBmpPicture(m_shots.Path() / name);
+    }
+
+    void* m_window = nullptr;
+    std::unique_ptr<WindowHost> m_host;
+    TempDir m_shots;
+    std::vector<std::shared_ptr<CGfxObject>> m_kept;
+};
 } // namespace Tarvo::Test
