@@ -6,6 +6,7 @@
 #include "gfx/GfxCustomMesh2D.h"
 #include "gfx/GfxScene.h"
 #include "render/IRenderer.h"
+#include "support/LogCapture.h"
 
 #include <algorithm>
 #include <cmath>
@@ -89,6 +90,20 @@ TEST_F(FrontEndTest, DebugLinesAreOneLineMeshForOneFrame)
     EXPECT_EQ(renderer.GetDebugLineMesh(), lines);
     EXPECT_TRUE(lines->IsVisible());
     EXPECT_EQ(MeshOf(lines).positions.size(), 2u);
+}
+
+TEST_F(FrontEndTest, DebugLinesBeyondSixteenBitIndicesAreCutWithALogLine)
+{
+    CGfxRenderer& renderer = Start();
+    for (int i = 0; i < 40000; ++i)
+        renderer.AddDebugLine(vec2(float(i % 1000), 0), vec2(float(i % 1000), 10), color(1, 1, 1, 1));
+    LogCapture log;
+    renderer.Render();
+    EXPECT_TRUE(log.Contains("40000 debug lines added in one frame; the first 32768 are drawn"));
+    const SGfxMeshArrays& mesh = MeshOf(renderer.GetDebugLineMesh());
+    ASSERT_EQ(mesh.positions.size(), 65536u);
+    EXPECT_EQ(mesh.indices.back(), 65535); // the last vertex, not a wrapped one
+    EXPECT_EQ(Device().GetFrameCounters().primitives, 32768u);
 }
 
 TEST_F(FrontEndTest, TheFrameRateChartShowsTheRingNewestFirstWhileBothFlagsAreOn)
