@@ -65,6 +65,7 @@ Application::~Application()
     {
         m_project->Close(0);
         m_procedure.SetProject(nullptr);
+        m_procedure.SetActiveSceneSource(nullptr);
         // The project's own document ends with the project.
         const std::shared_ptr<IHierarchy> projectDocument = m_project->GetHierarchy();
         m_project.reset();
@@ -161,6 +162,7 @@ bool Application::Initialize(const std::vector<std::string>& arguments)
     }
     m_project->SetApplication(this);
     m_procedure.SetProject(m_project.get());
+    m_procedure.SetActiveSceneSource([this] { return m_project ? m_project->GetActiveScene() : nullptr; });
 
     m_windowSize = ChooseWindowSize(m_project->GetAspectRatio());
     m_window.SetClientSize(m_windowSize.width, m_windowSize.height, true);

@@ -25,6 +25,7 @@
 #include "io/XmlSax.h"
 #include "kernel/Log.h"
 #include "objects/RenderWindow.h"
+#include "render/IRenderer.h"
 #include "project/ProfileManager.h"
 #include "project/Project.h"
 #include "reflection/PropertySelection.h"
@@ -33,6 +34,7 @@
 #include "resources/KelmImageParser.h"
 #include "resources/ResourceInformationManager.h"
 #include "scene/Hierarchy.h"
+#include "scene/HierarchyHost.h"
 #include "scene/ObjectCollection.h"
 
 #include <cmath>
@@ -465,4 +467,50 @@ void CKelm::CollectParticleObjects(std::vector<std::shared_ptr<IHierarchyObject>
 {
     ParticleEffectFiles::CollectParticleObjects(list, object);
 }
+
+// ---- The scene documents' frame host
+
+namespace
+{
+// The frame pass over the current core's renderer and input.
+class CCoreHierarchyHost final : public IHierarchyHost
+{
+public:
+    bool HasRenderer() override { return Renderer() != nullptr; }
+    void SetNextDrawId(int id) override
+    {
+        if (const std::shared_ptr<IGfxRenderer> renderer = Renderer())
+            renderer->SetNextId(id);
+    }
+    void RenderFrame() override
+    {
+        if (const std::shared_ptr<IGfxRenderer> renderer = Renderer())
+            renderer->Render();
+    }
+    // The draws of the device's last frame: the pass takes the count right
+    // after the one frame it drew.
+    int32_t TakeDrawCount() override
+    {
+        const auto renderer = std::dynamic_pointer_cast<CGfxRenderer>(Renderer());
+        const std::shared_ptr<IRenderer> device = renderer ? renderer->GetDeviceRenderer() : nullptr;
+        return device ? int32_t(device->GetFrameCounters().drawCalls) : 0;
+    }
+    // The input keeps no pointer rectangle and no cursor drawing yet: the
+    // pointer counts as inside, and there is no queued state to drop.
+    bool WasPointerLastInside() override { return true; }
+    bool IsSystemCursorDrawn() override { return true; }
+    void ResetInput(bool) override {}
+
+private:
+    static std::shared_ptr<IGfxRenderer> Renderer()
+    {
+        CKelm* const core = CKelm::GetCurrent();
+        return core != nullptr ? core->GetRenderer() : nullptr;
+    }
+};
+
+CCoreHierarchyHost s_hierarchyHost;
+// Installed with the core's code, before any core can exist.
+[[maybe_unused]] const bool s_hierarchyHostInstalled = (HierarchyHost::Set(&s_hierarchyHost), true);
+} // namespace
 } // namespace Tarvo
