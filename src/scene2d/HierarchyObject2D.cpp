@@ -671,7 +671,11 @@ void CHierarchyObject2D::InvalidateGlobalColor()
 
 void CHierarchyObject2D::InvalidateTransform()
 {
-    SetStale(kStaleWorld | kStaleRotation | kStalePosition);
+    // Reached for every object below a moved object or a changed scene: the
+    // chain above may differ (another nearest 2D ancestor, other forced
+    // colours), so the ancestor is found again and the colour goes stale too.
+    m_parent2D = FindParent2D();
+    SetStale(kStaleWorld | kStaleRotation | kStalePosition | kStaleColor);
     CVisibleObject::InvalidateTransform();
 }
 

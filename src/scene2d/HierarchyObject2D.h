@@ -211,7 +211,9 @@ public:
     void InvalidateGlobalPosition();
     void InvalidateGlobalRotation();
     void InvalidateGlobalColor();
-    // World matrix, rotation and position flags here, then InvalidateTransform on each child.
+    // Finds the nearest 2D ancestor again and marks every cache stale here,
+    // then InvalidateTransform on each child (a moved object and a scene whose
+    // mapping changed call it, so the whole subtree follows).
     void InvalidateTransform() override;
     void OnParentMoved() override;
     // Appends the 2D objects of the subtree below from (not from itself) in
