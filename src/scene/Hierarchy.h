@@ -145,7 +145,9 @@ public:
     void ListMissingTextKeys(std::string& report, const std::shared_ptr<ILocaleSystem>& locale);
     // ---- Resources and the frame (HierarchyFrame.cpp). The frame pass reaches
     // the renderer and the input through the installed IHierarchyHost
-    // (scene/HierarchyHost.h); without one it is skipped as documented.
+    // (scene/HierarchyHost.h); without one it is skipped as documented. On a
+    // document that is not alive (finalized) they reach no object, make no
+    // root and draw nothing.
 
     // Every object's LoadResources, then (in a fresh walk) every object's
     // OnLoadResources. The loaded flag is set first, so objects created

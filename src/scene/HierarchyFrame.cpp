@@ -1,7 +1,8 @@
 // The scene document's per-frame operations: loading and unloading the
 // objects' resources, the update, the draw-order pass and frame with their
 // timing, picking from the top dialog down, fast-forwarding, the dialog stack
-// and the project link.
+// and the project link. A finalized document (or one never activated) makes
+// no root for them: they reach no object and draw nothing.
 #include "scene/Hierarchy.h"
 
 #include "kernel/Log.h"
@@ -59,6 +60,8 @@ template <typename Operation> void CHierarchy::ForEachObject(Operation operation
 
 void CHierarchy::LoadResources()
 {
+    if (!m_alive)
+        return;
     if (m_resourcesLoaded)
     {
         LogWarning(kSourceFile, __LINE__, "Tarvo::CHierarchy::LoadResources", 3, "%s",
@@ -95,6 +98,8 @@ void CHierarchy::Update(float dt)
     ScopedLock lock(UpdateLock());
     m_time += dt;
     m_lastDeltaTime = dt;
+    if (!m_alive)
+        return;
     if (const std::shared_ptr<CHierarchyRoot> root = GetRootObject())
         root->Update(dt);
 }
@@ -107,7 +112,7 @@ void CHierarchy::Render()
 void CHierarchy::RenderWithStats(uint64_t* preRender, uint64_t* render, int64_t* drawCount)
 {
     IHierarchyHost* const host = HierarchyHost::Get();
-    if (host == nullptr || !host->HasRenderer())
+    if (host == nullptr || !host->HasRenderer() || !m_alive)
         return;
     ScopedLock lock(RenderLock());
     host->SetNextDrawId(1);
@@ -169,6 +174,8 @@ void CHierarchy::SelectNextBusyObjects(const std::vector<std::weak_ptr<CHierarch
 
 void CHierarchy::FastForward(int reason)
 {
+    if (!m_alive)
+        return;
     m_fastForwarding = true;
     m_fastForwardReason = reason;
     {
@@ -210,6 +217,8 @@ void CHierarchy::FastForward(int reason)
 
 std::shared_ptr<IHierarchyObject> CHierarchy::PickObjectAtPoint(const vec2& point, bool all)
 {
+    if (!m_alive)
+        return nullptr;
     IHierarchyHost* const host = HierarchyHost::Get();
     // A pointer outside the input's rectangle reaches nothing while the system draws the cursor.
     if (host != nullptr && !host->WasPointerLastInside() && host->IsSystemCursorDrawn())

@@ -393,6 +393,23 @@ TEST_F(HierarchyPick, DestroyingAnOpenDialogTakesItOffTheStack)
     EXPECT_EQ(Pick(150, 150), front);
 }
 
+TEST_F(HierarchyFrame, AFinalizedDocumentMakesNoRootForTheFrame)
+{
+    const auto scene = MakeHierarchy("Scene");
+    Node(scene, "A");
+    scene->Finalize();
+    const int live = CHierarchyObject::GetLiveObjectCount();
+    ClearJournal();
+    scene->LoadResources();
+    scene->Update(0.5f);
+    scene->Render();
+    scene->FastForward(1);
+    EXPECT_EQ(scene->PickObjectAtPoint(vec2(10, 10), true), nullptr);
+    EXPECT_FALSE(scene->HasRoot());
+    EXPECT_EQ(CHierarchyObject::GetLiveObjectCount(), live);
+    EXPECT_EQ(Journal(), Names{}) << "not even the host is asked";
+}
+
 // ---- Project link
 
 TEST_F(HierarchyFrame, TheProjectLinkIsWeakAndQueuesObjects)
