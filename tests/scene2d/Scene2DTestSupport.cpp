@@ -2,6 +2,7 @@
 
 #include "gfx/GfxImage2D.h"
 #include "io/MemoryStream.h"
+#include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
 #include "reflection/RttiSystem.h"
@@ -38,6 +39,12 @@ int CTestSprite::FireTrigger(const std::shared_ptr<CTriggerDef>& definition)
 {
     fired.push_back(definition ? definition->GetName() : std::string());
     return CHierarchyObject2D::FireTrigger(definition);
+}
+
+void CTestSprite::OnPropertyChange(const std::shared_ptr<CClassField>& field)
+{
+    changed.push_back(field ? field->GetName() : std::string());
+    CHierarchyObject2D::OnPropertyChange(field);
 }
 
 namespace

@@ -29,10 +29,14 @@ public:
     int FireTrigger(const std::shared_ptr<CTriggerDef>& definition) override;
     void OnFlightFinished() override { ++flightHooks; }
     void RefreshLocalizedTexts() override { ++refreshes; }
+    void OnPropertyChange(const std::shared_ptr<CClassField>& field) override;
+    using CHierarchyObject2D::IsWorldStale;
     // Busy forever when set.
+    using CHierarchyObject2D::IsBusy;
     bool IsBusy() const override { return stuck || CHierarchyObject2D::IsBusy(); }
 
     std::vector<std::string> fired;
+    std::vector<std::string> changed; // names of the fields whose change was told
     int flightHooks = 0;
     int refreshes = 0;
     bool stuck = false;
