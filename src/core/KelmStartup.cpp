@@ -43,6 +43,7 @@
 #include "resources/TextureInformationManager.h"
 #include "scene/Hierarchy.h"
 #include "scene/SceneClasses.h"
+#include "scene2d/Scene2DClasses.h"
 
 #include <algorithm>
 #include <mutex>
@@ -150,6 +151,7 @@ void CKelm::RegisterEngineClasses()
 {
     RegisterReflectionClasses();
     RegisterSceneClasses();
+    RegisterScene2DClasses();
     RegisterProjectClasses();
     RegisterEffectsClasses();
     RegisterBuildSettingsClasses();
