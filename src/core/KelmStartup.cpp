@@ -44,6 +44,7 @@
 #include "scene/Hierarchy.h"
 #include "scene/SceneClasses.h"
 #include "scene2d/Scene2DClasses.h"
+#include "widgets/WidgetClasses.h"
 
 #include <algorithm>
 #include <mutex>
@@ -152,6 +153,7 @@ void CKelm::RegisterEngineClasses()
     RegisterReflectionClasses();
     RegisterSceneClasses();
     RegisterScene2DClasses();
+    RegisterWidgetClasses();
     RegisterProjectClasses();
     RegisterEffectsClasses();
     RegisterBuildSettingsClasses();

@@ -9,6 +9,11 @@
 #include "gfx/GfxRenderer.h"
 #include "io/Config.h"
 #include "io/FileSystemImpl.h"
+#include "reflection/RttiSystem.h"
+#include "scene/Hierarchy.h"
+#include "scene/SceneClasses.h"
+#include "scene2d/Scene2DClasses.h"
+#include "widgets/WidgetClasses.h"
 #include "support/FileSystem.h"
 #include "support/TempDir.h"
 
@@ -22,11 +27,26 @@ namespace Tarvo::Test
 {
 inline const char* kWidgetFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
+// Registers the engine's scene and widget classes once per process.
+inline void StartWidgetClasses()
+{
+    static const bool started = []
+    {
+        RegisterReflectionClasses();
+        RegisterSceneClasses();
+        RegisterScene2DClasses();
+        RegisterWidgetClasses();
+        return CRTTISystem::Get()._RegisterStaticTypes();
+    }();
+    ASSERT_TRUE(started);
+}
+
 class FontFixture : public testing::Test
 {
 protected:
     void SetUp() override
     {
+        StartWidgetClasses();
         namespace fs = std::filesystem;
         if (!fs::exists(kWidgetFontPath))
             GTEST_SKIP() << "fonts-dejavu-core is not installed";
@@ -45,6 +65,10 @@ protected:
     }
     void TearDown() override
     {
+        for (const std::shared_ptr<CHierarchy>& hierarchy : m_hierarchies)
+            if (hierarchy->IsAlive())
+                hierarchy->Finalize();
+        m_hierarchies.clear();
         if (auto renderer = std::dynamic_pointer_cast<CGfxRenderer>(m_renderer))
             renderer->Finalize();
         m_renderer.reset();
@@ -73,7 +97,26 @@ protected:
         return Font(font)->MeasureText(text, nullptr, nullptr);
     }
 
+    // A new hierarchy, finalized at the end of the test.
+    std::shared_ptr<CHierarchy> MakeHierarchy(bool editor = false)
+    {
+        std::shared_ptr<CHierarchy> hierarchy = CreateHierarchy(editor);
+        m_hierarchies.push_back(hierarchy);
+        return hierarchy;
+    }
+    // An object of the class under the parent (the root when empty).
+    template <class T>
+    std::shared_ptr<T> Make(const std::string& className, const std::string& name,
+                            const std::shared_ptr<IHierarchyObject>& parent = nullptr)
+    {
+        if (!m_scene)
+            m_scene = MakeHierarchy();
+        return std::dynamic_pointer_cast<T>(m_scene->CreateObject(name, className, parent));
+    }
+
     TempDir m_dir;
+    std::shared_ptr<CHierarchy> m_scene;
+    std::vector<std::shared_ptr<CHierarchy>> m_hierarchies;
     std::shared_ptr<CFileSystem> m_fileSystem;
     std::shared_ptr<IGfxRenderer> m_renderer;
 };
