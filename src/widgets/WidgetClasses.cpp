@@ -1,5 +1,6 @@
 #include "widgets/WidgetClasses.h"
 
+#include "widgets/Button.h"
 #include "widgets/Label.h"
 #include "widgets/Panel.h"
 
@@ -9,5 +10,6 @@ void RegisterWidgetClasses()
 {
     RegisterPanelClasses();
     RegisterLabelClasses();
+    RegisterButtonClasses();
 }
 } // namespace Tarvo
