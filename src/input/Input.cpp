@@ -165,6 +165,11 @@ std::string CNewInput::GetKeyName(int code, unsigned /*reserved*/)
     return kKeyNames[size_t(code)];
 }
 
+IActiveWidgetsFilter* CNewInput::GetActiveWidgetsFilter()
+{
+    return nullptr;
+}
+
 void FillKeyCodeList(std::shared_ptr<CDropDownList>& out)
 {
     IKelm* const kelm = CKelm::Kelm();

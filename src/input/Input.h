@@ -13,6 +13,7 @@
 namespace Tarvo
 {
 class CDropDownList;
+class IActiveWidgetsFilter;
 class ILowLevelInputSource;
 
 // Engine key codes (0..136). The named ones are listed by IInput::GetKeyName.
@@ -74,6 +75,9 @@ public:
     // "Unknown input key code" for a code without a name. The second argument
     // is reserved; the names are the same whatever it holds.
     virtual std::string GetKeyName(int code, unsigned reserved = 0) = 0;
+    // The input filter that scene picking consults (owned by the widgets input
+    // manager); null while no manager is installed.
+    virtual IActiveWidgetsFilter* GetActiveWidgetsFilter() { return nullptr; }
 };
 
 // The input facade.
@@ -96,6 +100,7 @@ public:
     void SetEmulationMode(uint8_t mode) override;
     uint8_t GetEmulationMode() override { return m_emulationMode; }
     std::string GetKeyName(int code, unsigned reserved = 0) override;
+    IActiveWidgetsFilter* GetActiveWidgetsFilter() override;
 
 private:
     // Reads the capabilities of the attached source (0 without one).
