@@ -26,6 +26,10 @@ public:
     virtual std::string GetLayerCursor(int layer) = 0;
     // The cursor name of the highest layer with a request; empty when no layer has one.
     virtual std::string GetTopCursor() = 0;
+    // Re-applies the current cursor (the pointer entered the window).
+    virtual void Refresh() {}
+    // Hides the cursor drawn by the owner object (the pointer left the window).
+    virtual void HideOwnerCursor() {}
 };
 
 class CCursor final : public ICursor
