@@ -46,6 +46,7 @@
 #include "resources/TextureInformationManager.h"
 #include "scene/Hierarchy.h"
 #include "scene/SceneClasses.h"
+#include "scene2d/Scene2DClasses.h"
 
 #include <algorithm>
 #include <mutex>
@@ -153,6 +154,7 @@ void CKelm::RegisterEngineClasses()
 {
     RegisterReflectionClasses();
     RegisterSceneClasses();
+    RegisterScene2DClasses();
     RegisterProjectClasses();
     RegisterEffectsClasses();
     RegisterBuildSettingsClasses();
