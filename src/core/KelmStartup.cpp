@@ -42,6 +42,7 @@
 #include "resources/BuildSystem.h"
 #include "resources/KelmAtlasManager.h"
 #include "resources/buildsettings/BuildSettings.h"
+#include "widgets/Widget.h"
 #include "resources/ResourceInformationManager.h"
 #include "resources/TextureInformationManager.h"
 #include "scene/Hierarchy.h"
@@ -155,6 +156,7 @@ void CKelm::RegisterEngineClasses()
     RegisterReflectionClasses();
     RegisterSceneClasses();
     RegisterScene2DClasses();
+    RegisterWidgetBaseClasses();
     RegisterProjectClasses();
     RegisterEffectsClasses();
     RegisterBuildSettingsClasses();

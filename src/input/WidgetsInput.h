@@ -1,9 +1,8 @@
 #pragma once
-// The interfaces between the input state and the widgets input manager, and
-// the global input hooks of scene objects that listen to input beyond their
-// own rectangle. They are declared here, below the widgets, so that the input
-// facade reaches the manager (which lives with the widgets and is installed by
-// the core set-up) only through them. Main thread only.
+// The interfaces between the input state and the widgets input manager,
+// declared here, below the widgets, so that the input facade reaches the
+// manager (which lives with the widgets and is installed by the core set-up)
+// only through them. Main thread only.
 #include "values/MathTypes.h"
 
 #include <cstdint>
@@ -45,8 +44,8 @@ public:
     virtual void SetRoot(const std::shared_ptr<IHierarchy>& root) = 0;
     // Empty when none is set or it has gone.
     virtual std::shared_ptr<IHierarchy> GetRoot() = 0;
-    // The object (an IGlobalInputListener) receives every global input call;
-    // kinds: the gesture kinds it wants. Added twice, it is called twice.
+    // The scene object receives every global input call (its GlobalInputOn...
+    // hooks); kinds: the gesture kinds it wants. Added twice, it is called twice.
     virtual void AddGlobalInputListener(const std::shared_ptr<IHierarchyObject>& object,
                                         const std::set<int>& kinds) = 0;
     // Removes every entry of the object.
@@ -62,36 +61,4 @@ public:
     virtual void Reset() = 0;
 };
 
-// Global input hooks of a scene object registered with
-// IWidgetsInputManager::AddGlobalInputListener. Every body does nothing.
-class IGlobalInputListener
-{
-public:
-    virtual ~IGlobalInputListener() = default;
-    virtual void GlobalInputOnKeyDown(int32_t /*key*/, int32_t /*modifiers*/) {}
-    virtual void GlobalInputOnKeyUp(int32_t /*key*/, int32_t /*modifiers*/) {}
-    virtual void GlobalInputOnChar(int32_t /*character*/) {}
-    // widget: the widget pressed, released or clicked (empty when none); key:
-    // the button's key code (136 for buttons above 2).
-    virtual void GlobalInputOnMouseDown(const std::shared_ptr<IHierarchyObject>& /*widget*/, const vec2& /*position*/,
-                                        int32_t /*key*/, int32_t /*modifiers*/)
-    {
-    }
-    virtual void GlobalInputOnMouseUp(const std::shared_ptr<IHierarchyObject>& /*widget*/, const vec2& /*position*/,
-                                      int32_t /*key*/, int32_t /*modifiers*/)
-    {
-    }
-    virtual void GlobalInputOnObjectClick(const std::shared_ptr<IHierarchyObject>& /*widget*/,
-                                          const vec2& /*position*/, int32_t /*key*/, int32_t /*modifiers*/)
-    {
-    }
-    virtual void GlobalInputOnMouseMove(const std::shared_ptr<IHierarchyObject>& /*widget*/, const vec2& /*position*/,
-                                        int32_t /*modifiers*/)
-    {
-    }
-    virtual void GlobalInputOnMouseWheel(const std::shared_ptr<IHierarchyObject>& /*widget*/, float /*amount*/,
-                                         int32_t /*modifiers*/)
-    {
-    }
-};
 } // namespace Tarvo
