@@ -18,6 +18,7 @@
 #include "gfx/GfxRenderer.h"
 #include "input/Cursor.h"
 #include "input/Input.h"
+#include "input/InputPositionsTransformer.h"
 #include "input/LowLevelInputSource.h"
 #include "io/Config.h"
 #include "io/FileSystem.h"
@@ -495,11 +496,27 @@ public:
         const std::shared_ptr<IRenderer> device = renderer ? renderer->GetDeviceRenderer() : nullptr;
         return device ? int32_t(device->GetFrameCounters().drawCalls) : 0;
     }
-    // The input keeps no pointer rectangle and no cursor drawing yet: the
-    // pointer counts as inside, and there is no queued state to drop.
-    bool WasPointerLastInside() override { return true; }
-    bool IsSystemCursorDrawn() override { return true; }
-    void ResetInput(bool) override {}
+    // Without an input service (or its transformer) the pointer counts as
+    // inside; without a cursor manager the system draws the cursor.
+    bool WasPointerLastInside() override
+    {
+        CKelm* const core = CKelm::GetCurrent();
+        const std::shared_ptr<IInput> input = core != nullptr ? core->GetInput() : nullptr;
+        const IInputPositionsTransformer* transformer = input ? input->GetPositionsTransformer() : nullptr;
+        return transformer == nullptr || transformer->WasLastInside();
+    }
+    bool IsSystemCursorDrawn() override
+    {
+        CKelm* const core = CKelm::GetCurrent();
+        const std::shared_ptr<ICursor> cursor = core != nullptr ? core->GetCursor() : nullptr;
+        return !cursor || cursor->IsSystemDrawn();
+    }
+    void ResetInput(bool keepModifiers) override
+    {
+        CKelm* const core = CKelm::GetCurrent();
+        if (const std::shared_ptr<IInput> input = core != nullptr ? core->GetInput() : nullptr)
+            input->Reset(keepModifiers);
+    }
 
 private:
     static std::shared_ptr<IGfxRenderer> Renderer()

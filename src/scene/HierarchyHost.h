@@ -31,9 +31,9 @@ public:
     virtual bool WasPointerLastInside() = 0;
     // True when the cursor is drawn by the system (no scene object carries it).
     virtual bool IsSystemCursorDrawn() = 0;
-    // Drops the queued input state; with widgets also resets the widgets'
-    // input manager.
-    virtual void ResetInput(bool widgets) = 0;
+    // Drops the input state (nothing held, nothing queued) and resets the
+    // widgets' input manager; keepModifiers: ALT, CONTROL and SHIFT stay held.
+    virtual void ResetInput(bool keepModifiers) = 0;
 };
 
 namespace HierarchyHost

@@ -30,7 +30,10 @@ public:
     }
     bool WasPointerLastInside() override { return pointerInside; }
     bool IsSystemCursorDrawn() override { return systemCursor; }
-    void ResetInput(bool widgets) override { CTestNode::journal.push_back(widgets ? "reset all" : "reset"); }
+    void ResetInput(bool keepModifiers) override
+    {
+        CTestNode::journal.push_back(keepModifiers ? "reset keeping modifiers" : "reset");
+    }
 
     bool renderer = true;
     int32_t drawCount = 0;
@@ -215,7 +218,7 @@ TEST_F(HierarchyFrame, FastForwardFinishesTheSmallestTimeFirstThenLetsTheSceneRe
     scene->Update(0.5f);
     ClearJournal();
     scene->FastForward(3);
-    EXPECT_EQ(Journal(), (Names{"reset all", "ff AlsoQuick", "ff Quick", "update Slow 0.000000",
+    EXPECT_EQ(Journal(), (Names{"reset keeping modifiers", "ff AlsoQuick", "ff Quick", "update Slow 0.000000",
                                 "update AlsoQuick 0.000000", "update Quick 0.000000", "ff Slow",
                                 "update Slow 0.000000", "update AlsoQuick 0.000000", "update Quick 0.000000"}));
     EXPECT_TRUE(quick->sawFastForwarding);
@@ -232,7 +235,7 @@ TEST_F(HierarchyFrame, FastForwardWithoutBusyObjectsRunsNoUpdate)
     Node(scene, "Idle");
     ClearJournal();
     scene->FastForward(1);
-    EXPECT_EQ(Journal(), Names{"reset all"});
+    EXPECT_EQ(Journal(), Names{"reset keeping modifiers"});
 }
 
 TEST_F(HierarchyFrame, FastForwardFinishesObjectsMadeOnTheWay)

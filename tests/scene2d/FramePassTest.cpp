@@ -5,6 +5,8 @@
 #include "Scene2DTestSupport.h"
 
 #include "gfx/GfxImage2D.h"
+#include "input/Input.h"
+#include "input/InputPositionsTransformer.h"
 #include "scene/HierarchyHost.h"
 #include "scene/HierarchyRoot.h"
 #include "support/LogCapture.h"
@@ -176,6 +178,20 @@ TEST_F(FramePassPicking, TopmostHiddenDisabledAndNoInput)
     EXPECT_EQ(Pick(130, 130), front) << "disabled with \"No Input\": lets it through";
     cover->enabled = true;
     EXPECT_EQ(Pick(130, 130), front) << "\"No Input\" is never picked";
+}
+
+TEST_F(FramePassPicking, APointerOutsideTheInputRectangleReachesNothing)
+{
+    CKelm::GetServiceSlots().input = CNewInput::Create();
+    IInputPositionsTransformer* const transformer = CKelm::GetServiceSlots().input->GetPositionsTransformer();
+    ASSERT_NE(transformer, nullptr);
+    transformer->SetValidRect(vec2(0, 0), vec2(800, 600));
+    transformer->SetClampRect(vec2(0, 0), vec2(800, 600));
+    transformer->Transform(vec2(900, 150));
+    EXPECT_EQ(Pick(150, 150), nullptr) << "outside, and the system draws the cursor";
+    transformer->Transform(vec2(150, 150));
+    EXPECT_EQ(Pick(150, 150), front);
+    CKelm::GetServiceSlots().input.reset();
 }
 
 TEST_F(FramePassPicking, TheTopDialogConfinesPickingAndAnExpiredOneNeverBlocks)
