@@ -73,6 +73,8 @@ Application::~Application()
             projectDocument->Finalize();
     }
     m_startUpHierarchy.reset();
+    m_procedure.SetScenePasses(nullptr);
+    m_screen.Release();
     m_procedure.SetInputSource(nullptr);
     m_inputSource.reset();
     if (m_core)
@@ -186,6 +188,8 @@ bool Application::Initialize(const std::vector<std::string>& arguments)
             projectName.c_str());
     m_project->LoadProject();
     m_startUpHierarchy = m_project->LoadStartUpHierarchy();
+    if (m_screen.Attach(*m_core, m_startUpHierarchy))
+        m_procedure.SetScenePasses([this] { m_screen.QueuePass(m_core); });
 
     if (m_options.fastForwardSeed != 0)
         m_project->SetFastForwardSeed(m_options.fastForwardSeed);

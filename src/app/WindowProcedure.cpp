@@ -395,7 +395,11 @@ void WindowProcedure::RenderProject()
     // The active scene numbers its drawables and has the renderer draw and
     // present the frame; without one the renderer draws what is queued.
     if (const std::shared_ptr<IHierarchy> scene = m_activeScene ? m_activeScene() : nullptr)
+    {
+        if (m_scenePasses)
+            m_scenePasses();
         scene->Render();
+    }
     else if (CKelm* core = CKelm::GetCurrent())
     {
         if (const std::shared_ptr<IGfxRenderer> renderer = core->GetRenderer())

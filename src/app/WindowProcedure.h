@@ -42,6 +42,9 @@ public:
     {
         m_activeScene = std::move(source);
     }
+    // Queues the render passes of the active scene's graphics, each frame just
+    // before the scene renders (empty: none).
+    void SetScenePasses(std::function<void()> queue) { m_scenePasses = std::move(queue); }
     void SetInputSource(const std::shared_ptr<Win32LowLevelInputSource>& source);
     // "-focustest": full-screen switches change the window only, never the renderer.
     void SetFocusTest(bool focusTest) { m_focusTest = focusTest; }
@@ -87,6 +90,7 @@ private:
     MainLoop m_loop;
     IShellProject* m_project = nullptr;
     std::function<std::shared_ptr<IHierarchy>()> m_activeScene;
+    std::function<void()> m_scenePasses;
     std::shared_ptr<Win32LowLevelInputSource> m_input;
     std::string m_title;
     bool m_focusTest = false;

@@ -401,10 +401,11 @@ TEST_F(WindowProcedureTest, EachFrameUpdatesAndRendersTheActiveSceneAfterTheProj
     const auto scene = std::make_shared<FrameScene>(m_project.calls);
     std::shared_ptr<IHierarchy> active = scene;
     m_procedure.SetActiveSceneSource([&] { return active; });
+    m_procedure.SetScenePasses([&] { m_project.calls.push_back("Passes"); });
     Frame(16 * kMs);
     Frame(500 * kMs);
-    EXPECT_EQ(m_project.calls, (Strings{"Update", "Scene update", "Render", "Scene render", "Update",
-                                        "Scene update", "Render", "Scene render"}));
+    EXPECT_EQ(m_project.calls, (Strings{"Update", "Scene update", "Render", "Passes", "Scene render", "Update",
+                                        "Scene update", "Render", "Passes", "Scene render"}));
     ASSERT_EQ(scene->steps.size(), 2u);
     EXPECT_NEAR(scene->steps[0], 0.016f, 1e-6f);
     EXPECT_FLOAT_EQ(scene->steps[1], MainLoop::kMaxStep) << "the scene gets the clamped step";
@@ -413,7 +414,8 @@ TEST_F(WindowProcedureTest, EachFrameUpdatesAndRendersTheActiveSceneAfterTheProj
     active.reset();
     m_project.calls.clear();
     Frame();
-    EXPECT_EQ(m_project.calls, (Strings{"Update", "Render"}));
+    EXPECT_EQ(m_project.calls, (Strings{"Update", "Render"})) << "no scene: no passes either";
     m_procedure.SetActiveSceneSource(nullptr);
+    m_procedure.SetScenePasses(nullptr);
 }
 } // namespace Tarvo
