@@ -65,6 +65,7 @@ Application::~Application()
     {
         m_project->Close(0);
         m_procedure.SetProject(nullptr);
+        m_procedure.SetActiveSceneSource(nullptr);
         // The project's own document ends with the project.
         const std::shared_ptr<IHierarchy> projectDocument = m_project->GetHierarchy();
         m_project.reset();
@@ -72,6 +73,8 @@ Application::~Application()
             projectDocument->Finalize();
     }
     m_startUpHierarchy.reset();
+    m_procedure.SetScenePasses(nullptr);
+    m_screen.Release();
     m_procedure.SetInputSource(nullptr);
     m_inputSource.reset();
     if (m_core)
@@ -161,6 +164,7 @@ bool Application::Initialize(const std::vector<std::string>& arguments)
     }
     m_project->SetApplication(this);
     m_procedure.SetProject(m_project.get());
+    m_procedure.SetActiveSceneSource([this] { return m_project ? m_project->GetActiveScene() : nullptr; });
 
     m_windowSize = ChooseWindowSize(m_project->GetAspectRatio());
     m_window.SetClientSize(m_windowSize.width, m_windowSize.height, true);
@@ -184,6 +188,8 @@ bool Application::Initialize(const std::vector<std::string>& arguments)
             projectName.c_str());
     m_project->LoadProject();
     m_startUpHierarchy = m_project->LoadStartUpHierarchy();
+    if (m_screen.Attach(*m_core, m_startUpHierarchy))
+        m_procedure.SetScenePasses([this] { m_screen.QueuePass(m_core); });
 
     if (m_options.fastForwardSeed != 0)
         m_project->SetFastForwardSeed(m_options.fastForwardSeed);

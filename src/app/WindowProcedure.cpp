@@ -6,6 +6,7 @@
 #include "audio/SoundManager.h"
 #include "core/Kelm.h"
 #include "gfx/GfxRenderer.h"
+#include "io/IHierarchy.h"
 #include "input/Win32LowLevelInputSource.h"
 #include "kernel/Log.h"
 #include "platform/win32/Messages.h"
@@ -379,6 +380,8 @@ void WindowProcedure::UpdateProject(float delta)
 {
     if (m_project != nullptr)
         m_project->UpdateProject(delta);
+    if (const std::shared_ptr<IHierarchy> scene = m_activeScene ? m_activeScene() : nullptr)
+        scene->Update(delta);
     // The sound and music managers advance once a frame with the project.
     UpdateSoundManager(delta);
     CMusicManager::UpdateInstance(delta);
@@ -389,8 +392,15 @@ void WindowProcedure::RenderProject()
     if (m_project == nullptr)
         return;
     m_project->RenderProject();
-    // The renderer draws the frame the project queued and presents it.
-    if (CKelm* core = CKelm::GetCurrent())
+    // The active scene numbers its drawables and has the renderer draw and
+    // present the frame; without one the renderer draws what is queued.
+    if (const std::shared_ptr<IHierarchy> scene = m_activeScene ? m_activeScene() : nullptr)
+    {
+        if (m_scenePasses)
+            m_scenePasses();
+        scene->Render();
+    }
+    else if (CKelm* core = CKelm::GetCurrent())
     {
         if (const std::shared_ptr<IGfxRenderer> renderer = core->GetRenderer())
             renderer->Render();

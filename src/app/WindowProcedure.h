@@ -8,6 +8,7 @@
 #include "app/MainLoop.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -19,6 +20,7 @@ class IWindow;
 struct Message;
 } // namespace Os
 
+class IHierarchy;
 class IShellProject;
 class Win32LowLevelInputSource;
 
@@ -34,6 +36,15 @@ public:
     MainLoop& GetLoop() { return m_loop; }
     // Not owned; null until the project is loaded (and again after it closed).
     void SetProject(IShellProject* project) { m_project = project; }
+    // Answers the scene that each frame updates and renders after the
+    // project (empty: none; the renderer then draws the frame alone).
+    void SetActiveSceneSource(std::function<std::shared_ptr<IHierarchy>()> source)
+    {
+        m_activeScene = std::move(source);
+    }
+    // Queues the render passes of the active scene's graphics, each frame just
+    // before the scene renders (empty: none).
+    void SetScenePasses(std::function<void()> queue) { m_scenePasses = std::move(queue); }
     void SetInputSource(const std::shared_ptr<Win32LowLevelInputSource>& source);
     // "-focustest": full-screen switches change the window only, never the renderer.
     void SetFocusTest(bool focusTest) { m_focusTest = focusTest; }
@@ -78,6 +89,8 @@ private:
     Os::IWindow& m_window;
     MainLoop m_loop;
     IShellProject* m_project = nullptr;
+    std::function<std::shared_ptr<IHierarchy>()> m_activeScene;
+    std::function<void()> m_scenePasses;
     std::shared_ptr<Win32LowLevelInputSource> m_input;
     std::string m_title;
     bool m_focusTest = false;

@@ -18,6 +18,7 @@
 #include "gfx/GfxRenderer.h"
 #include "input/Cursor.h"
 #include "input/Input.h"
+#include "input/InputPositionsTransformer.h"
 #include "input/LowLevelInputSource.h"
 #include "io/Config.h"
 #include "io/FileSystem.h"
@@ -25,6 +26,7 @@
 #include "io/XmlSax.h"
 #include "kernel/Log.h"
 #include "objects/RenderWindow.h"
+#include "render/IRenderer.h"
 #include "project/ProfileManager.h"
 #include "project/Project.h"
 #include "reflection/PropertySelection.h"
@@ -33,6 +35,7 @@
 #include "resources/KelmImageParser.h"
 #include "resources/ResourceInformationManager.h"
 #include "scene/Hierarchy.h"
+#include "scene/HierarchyHost.h"
 #include "scene/ObjectCollection.h"
 
 #include <cmath>
@@ -465,4 +468,66 @@ void CKelm::CollectParticleObjects(std::vector<std::shared_ptr<IHierarchyObject>
 {
     ParticleEffectFiles::CollectParticleObjects(list, object);
 }
+
+// ---- The scene documents' frame host
+
+namespace
+{
+// The frame pass over the current core's renderer and input.
+class CCoreHierarchyHost final : public IHierarchyHost
+{
+public:
+    bool HasRenderer() override { return Renderer() != nullptr; }
+    void SetNextDrawId(int id) override
+    {
+        if (const std::shared_ptr<IGfxRenderer> renderer = Renderer())
+            renderer->SetNextId(id);
+    }
+    void RenderFrame() override
+    {
+        if (const std::shared_ptr<IGfxRenderer> renderer = Renderer())
+            renderer->Render();
+    }
+    // The draws of the device's last frame: the pass takes the count right
+    // after the one frame it drew.
+    int32_t TakeDrawCount() override
+    {
+        const auto renderer = std::dynamic_pointer_cast<CGfxRenderer>(Renderer());
+        const std::shared_ptr<IRenderer> device = renderer ? renderer->GetDeviceRenderer() : nullptr;
+        return device ? int32_t(device->GetFrameCounters().drawCalls) : 0;
+    }
+    // Without an input service (or its transformer) the pointer counts as
+    // inside; without a cursor manager the system draws the cursor.
+    bool WasPointerLastInside() override
+    {
+        CKelm* const core = CKelm::GetCurrent();
+        const std::shared_ptr<IInput> input = core != nullptr ? core->GetInput() : nullptr;
+        const IInputPositionsTransformer* transformer = input ? input->GetPositionsTransformer() : nullptr;
+        return transformer == nullptr || transformer->WasLastInside();
+    }
+    bool IsSystemCursorDrawn() override
+    {
+        CKelm* const core = CKelm::GetCurrent();
+        const std::shared_ptr<ICursor> cursor = core != nullptr ? core->GetCursor() : nullptr;
+        return !cursor || cursor->IsSystemDrawn();
+    }
+    void ResetInput(bool keepModifiers) override
+    {
+        CKelm* const core = CKelm::GetCurrent();
+        if (const std::shared_ptr<IInput> input = core != nullptr ? core->GetInput() : nullptr)
+            input->Reset(keepModifiers);
+    }
+
+private:
+    static std::shared_ptr<IGfxRenderer> Renderer()
+    {
+        CKelm* const core = CKelm::GetCurrent();
+        return core != nullptr ? core->GetRenderer() : nullptr;
+    }
+};
+
+CCoreHierarchyHost s_hierarchyHost;
+// Installed with the core's code, before any core can exist.
+[[maybe_unused]] const bool s_hierarchyHostInstalled = (HierarchyHost::Set(&s_hierarchyHost), true);
+} // namespace
 } // namespace Tarvo

@@ -19,6 +19,20 @@ class IHierarchyObject;
 class IStreamWriter;
 class IXMLNode;
 class IHierarchyObjectCollection;
+struct vec2;
+
+// What a scene document asks of the project it belongs to (the project
+// implements it; the document holds it weakly).
+class IHierarchyProject
+{
+public:
+    virtual ~IHierarchyProject() = default;
+    // Queues an object of the document (weakly); the project destroys the
+    // queued objects that still exist in its next update.
+    virtual void AddObjectToDestroy(const std::shared_ptr<IHierarchyObject>& object) = 0;
+    // A dialog left the document's dialog stack; last: the stack is now empty.
+    virtual void OnDialogHidden(bool /*last*/) {}
+};
 
 class IHierarchy
 {
@@ -89,6 +103,8 @@ public:
     virtual bool SaveRootToNode(const std::shared_ptr<IXMLNode>& /*node*/) { return false; }
     // Loads the resources of every object.
     virtual void LoadResources() {}
+    // Unloads them again.
+    virtual void UnloadResources() {}
     // Writes the document in its binary form.
     virtual bool SaveBinary(const std::shared_ptr<IStreamWriter>& /*writer*/) { return false; }
 
@@ -126,6 +142,31 @@ public:
     virtual void SetVisited() {}
     virtual std::shared_ptr<IHierarchyObject> GetOwnerObject() const { return nullptr; }
     virtual void NotifyRoot() {}
+
+    // ---- The frame: update, render, picking and fast-forward.
+    // Advances the scene by dt seconds.
+    virtual void Update(float /*dt*/) {}
+    // Numbers the scene's drawables in tree order and draws one frame.
+    virtual void Render() {}
+    // The object that a pointer at this global point would reach; empty for none.
+    virtual std::shared_ptr<IHierarchyObject> PickObjectAtPoint(const vec2& /*point*/, bool /*all*/)
+    {
+        return nullptr;
+    }
+    // Finishes every running animation of the scene at once.
+    virtual void FastForward(int /*reason*/) {}
+    // The sum of the update steps, and the last one, in seconds.
+    virtual float GetTime() const { return 0.0f; }
+    virtual float GetLastDeltaTime() const { return 0.0f; }
+    // True while FastForward runs, with the reason it was given (0 outside).
+    virtual bool IsFastForwarding() const { return false; }
+    virtual int GetFastForwardReason() const { return 0; }
+
+    // ---- The project link (held weakly).
+    virtual void SetProject(const std::shared_ptr<IHierarchyProject>& /*project*/) {}
+    virtual std::shared_ptr<IHierarchyProject> GetProject() const { return nullptr; }
+    // Hands the object to the project's destruction queue; nothing without a project.
+    virtual void AddObjectToProject(const std::shared_ptr<IHierarchyObject>& /*object*/) {}
 
     // ---- Registered names and registered objects.
     virtual void RegisterName(const std::string& /*name*/) {}

@@ -309,7 +309,7 @@ std::shared_ptr<CHierarchyObject> CHierarchy::CreateObjectOfClass(const KELM_GUI
     DoAddChild(effectiveParent, object);
     if (IEditorModeListner* listener = EditorListener())
         listener->OnEditorEvent2(object);
-    m_fastForwardListStale = false;
+    m_fastForwardListCurrent = false;
     return object;
 }
 
@@ -406,6 +406,9 @@ void CHierarchy::DoDestroyObject(const std::shared_ptr<CHierarchyObject>& object
             object->RemChild(0);
     }
     DetachObject(object->GetParentObject(), object);
+    // A dialog destroyed while open leaves the stack with it.
+    if (!m_dialogs.empty())
+        RemoveDialog(object);
     const KELM_GUID guid = object->GetGUID();
     object->Destroy();
     if (unregister)
@@ -465,7 +468,7 @@ bool CHierarchy::MoveObject(const std::shared_ptr<IHierarchyObject>& object,
     moving->SetParent(target);
     moving->OnParentMoved();
     moving->InvalidateTransform();
-    m_fastForwardListStale = false;
+    m_fastForwardListCurrent = false;
     return true;
 }
 
@@ -628,26 +631,6 @@ void CHierarchy::ListMissingTextKeys(std::string& report, const std::shared_ptr<
         }
     }
     report += "\n\n";
-}
-
-void CHierarchy::LoadResources()
-{
-    std::vector<std::shared_ptr<IHierarchyObject>> objects;
-    GetAllObjects(objects);
-    for (const std::shared_ptr<IHierarchyObject>& object : objects)
-        std::static_pointer_cast<CHierarchyObject>(object)->LoadResources();
-    for (const std::shared_ptr<IHierarchyObject>& object : objects)
-        std::static_pointer_cast<CHierarchyObject>(object)->OnLoadResources();
-    m_resourcesLoaded = true;
-}
-
-void CHierarchy::UnloadResources()
-{
-    std::vector<std::shared_ptr<IHierarchyObject>> objects;
-    GetAllObjects(objects);
-    for (const std::shared_ptr<IHierarchyObject>& object : objects)
-        std::static_pointer_cast<CHierarchyObject>(object)->UnloadResources();
-    m_resourcesLoaded = false;
 }
 
 void CHierarchy::NotifyRoot()

@@ -143,11 +143,62 @@ public:
     // no line is reported, only the closing "\n\n".
     void ListMissingTextKeys(std::string& report) override;
     void ListMissingTextKeys(std::string& report, const std::shared_ptr<ILocaleSystem>& locale);
-    // Every object's LoadResources, then every object's OnLoadResources; objects
-    // created afterwards load theirs at once.
+    // ---- Resources and the frame (HierarchyFrame.cpp). The frame pass reaches
+    // the renderer and the input through the installed IHierarchyHost
+    // (scene/HierarchyHost.h); without one it is skipped as documented. On a
+    // document that is not alive (finalized) they reach no object, make no
+    // root and draw nothing.
+
+    // Every object's LoadResources, then (in a fresh walk) every object's
+    // OnLoadResources. The loaded flag is set first, so objects created
+    // meanwhile load their own at creation. A repeated call only warns.
     void LoadResources() override;
-    void UnloadResources();
+    // Every object's UnloadResources; nothing when nothing was loaded.
+    void UnloadResources() override;
     bool AreResourcesLoaded() const { return m_resourcesLoaded; }
+    // Adds dt to the time (no clamp) and updates the root's tree, under the
+    // process-wide update lock.
+    void Update(float dt) override;
+    float GetTime() const override { return m_time; }
+    float GetLastDeltaTime() const override { return m_lastDeltaTime; }
+    // Without a renderer nothing at all. Otherwise, under the process-wide
+    // render lock: the draw-order counter restarts at 1, the root numbers its
+    // tree (UpdateDrawOrder), then the renderer draws the frame.
+    void Render() override;
+    // Render, timing both passes in milliseconds (truncated) and taking the
+    // renderer's draw count. preRender is written only when there is a root;
+    // nothing is written without a renderer. Each pointer may be null.
+    void RenderWithStats(uint64_t* preRender, uint64_t* render, int64_t* drawCount);
+    // The object a pointer at the global point would reach, searched from the
+    // top dialog (or the root when no dialog is open) down: empty while the
+    // pointer is outside the input's rectangle with the system cursor shown,
+    // for x or y below 1 unless all is set, and when nothing there takes it.
+    std::shared_ptr<IHierarchyObject> PickObjectAtPoint(const vec2& point, bool all) override;
+    // Finishes the busy objects in steps, those reporting the smallest time
+    // first, each step followed by a zero-length Update, until none is busy.
+    // After kMaxFastForwardSteps steps it logs an error naming a busy object
+    // and its class and returns.
+    void FastForward(int reason) override;
+    bool IsFastForwarding() const override { return m_fastForwarding; }
+    int GetFastForwardReason() const override { return m_fastForwardReason; }
+    static constexpr int kMaxFastForwardSteps = 10000;
+
+    // ---- The dialog stack: the open dialogs, bottom first, held weakly.
+    // Puts the dialog on top; false (nothing changed) for an empty pointer or
+    // a dialog already on the stack.
+    bool PushDialog(const std::shared_ptr<CHierarchyObject>& dialog);
+    // Takes the topmost entry of the dialog off the stack and tells the
+    // project (whether the stack is now empty); nothing when it is not there.
+    void RemoveDialog(const std::shared_ptr<CHierarchyObject>& dialog);
+    // The top dialog; empty when none is open. Entries of dialogs that no
+    // longer exist are dropped first (the project is told as for a removal).
+    std::shared_ptr<CHierarchyObject> GetTopDialog();
+    size_t GetDialogCount() const { return m_dialogs.size(); }
+
+    // ---- The project link
+    void SetProject(const std::shared_ptr<IHierarchyProject>& project) override { m_project = project; }
+    std::shared_ptr<IHierarchyProject> GetProject() const override { return m_project.lock(); }
+    void AddObjectToProject(const std::shared_ptr<IHierarchyObject>& object) override;
 
     // ---- Identity and state
     const KELM_GUID& GetGUID() const override { return m_guid; }
@@ -307,12 +358,27 @@ private:
     bool Owns(const IHierarchyObject& object) const;
     std::shared_ptr<CHierarchyObject> ResolveParent(const std::shared_ptr<IHierarchyObject>& parent);
     KELM_GUID NewObjectGuid() const;
+    // Runs the operation on every object of a fresh walk from the root.
+    template <typename Operation> void ForEachObject(Operation operation);
+    void CollectFastForwardObjects(std::vector<std::weak_ptr<CHierarchyObject>>& objects);
+    void SelectNextBusyObjects(const std::vector<std::weak_ptr<CHierarchyObject>>& objects,
+                               std::vector<std::weak_ptr<CHierarchyObject>>& selection);
+    // Drops the entries of dialogs that no longer exist; true when any went.
+    bool PurgeDialogs();
 
     std::string m_name;
     std::shared_ptr<CHierarchyObject> m_root;
     bool m_editor;
     bool m_resourcesLoaded = false;
-    bool m_fastForwardListStale = true;
+    float m_time = 0.0f;
+    float m_lastDeltaTime = 0.0f;
+    std::weak_ptr<IHierarchyProject> m_project;
+    bool m_fastForwarding = false;
+    int m_fastForwardReason = 0;
+    // True while the object list FastForward gathered still matches the tree;
+    // creations and moves clear it.
+    bool m_fastForwardListCurrent = true;
+    std::vector<std::weak_ptr<CHierarchyObject>> m_dialogs;
     bool m_finalizing = false;
     std::shared_ptr<IHierarchy> m_self;
     bool m_alive = false;

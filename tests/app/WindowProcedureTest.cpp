@@ -2,6 +2,7 @@
 
 #include "app/FakeWindow.h"
 #include "app/ShellProject.h"
+#include "io/IHierarchy.h"
 #include "input/RecordingSink.h"
 #include "input/Win32LowLevelInputSource.h"
 #include "support/LogCapture.h"
@@ -371,5 +372,50 @@ TEST_F(WindowProcedureTest, ACrashedFrameDestroysTheWindowAndTheLoopEnds)
     EXPECT_EQ(m_window.calls, (Strings{"Show", "Destroy", "PostQuit 0"}));
     EXPECT_EQ(log.Count("KelmCrash, callstack:"), 1u);
     EXPECT_EQ(source.Remaining(), 1u);
+}
+namespace
+{
+// A scene that records its frame calls into the project's list.
+class FrameScene final : public IHierarchy
+{
+public:
+    explicit FrameScene(Strings& calls) : m_calls(calls) {}
+    unsigned char GetScope() const override { return 0; }
+    void SetScope(unsigned char) override {}
+    void Update(float dt) override
+    {
+        m_calls.push_back("Scene update");
+        steps.push_back(dt);
+    }
+    void Render() override { m_calls.push_back("Scene render"); }
+
+    std::vector<float> steps;
+
+private:
+    Strings& m_calls;
+};
+} // namespace
+
+TEST_F(WindowProcedureTest, EachFrameUpdatesAndRendersTheActiveSceneAfterTheProject)
+{
+    const auto scene = std::make_shared<FrameScene>(m_project.calls);
+    std::shared_ptr<IHierarchy> active = scene;
+    m_procedure.SetActiveSceneSource([&] { return active; });
+    m_procedure.SetScenePasses([&] { m_project.calls.push_back("Passes"); });
+    Frame(16 * kMs);
+    Frame(500 * kMs);
+    EXPECT_EQ(m_project.calls, (Strings{"Update", "Scene update", "Render", "Passes", "Scene render", "Update",
+                                        "Scene update", "Render", "Passes", "Scene render"}));
+    ASSERT_EQ(scene->steps.size(), 2u);
+    EXPECT_NEAR(scene->steps[0], 0.016f, 1e-6f);
+    EXPECT_FLOAT_EQ(scene->steps[1], MainLoop::kMaxStep) << "the scene gets the clamped step";
+
+    // The scene switches (or goes): the next frame follows the source.
+    active.reset();
+    m_project.calls.clear();
+    Frame();
+    EXPECT_EQ(m_project.calls, (Strings{"Update", "Render"})) << "no scene: no passes either";
+    m_procedure.SetActiveSceneSource(nullptr);
+    m_procedure.SetScenePasses(nullptr);
 }
 } // namespace Tarvo

@@ -16,6 +16,7 @@ TARVO_IMPLEMENT_CLASS(CTestRoot, 0)
 TARVO_IMPLEMENT_CLASS(CTestLink, 0)
 TARVO_IMPLEMENT_CLASS(CTestLabel, 0)
 TARVO_IMPLEMENT_CLASS(CTestCaption, 0)
+TARVO_IMPLEMENT_CLASS(CTestPassNode, 0)
 
 bool CTestLabel::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
@@ -52,6 +53,45 @@ bool CTestRoot::RegisterFields(const std::shared_ptr<CClassTypeInfo>&)
 {
     return true;
 }
+bool CTestPassNode::RegisterFields(const std::shared_ptr<CClassTypeInfo>&)
+{
+    return true;
+}
+
+bool CTestPassNode::IsBusy(float* time) const
+{
+    if (busySteps == 0)
+        return false;
+    if (time != nullptr && busyTime >= 0.0f)
+        *time = busyTime;
+    return true;
+}
+
+void CTestPassNode::FastForward()
+{
+    CTestNode::journal.push_back("ff " + GetName());
+    if (const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy())
+    {
+        sawFastForwarding = hierarchy->IsFastForwarding();
+        sawReason = hierarchy->GetFastForwardReason();
+    }
+    if (busySteps > 0)
+        --busySteps;
+    if (onFastForward)
+        onFastForward(*this);
+}
+
+void CTestPassNode::Update(float timeStep)
+{
+    CTestNode::journal.push_back("update " + GetName() + " " + std::to_string(timeStep));
+    CHierarchyObject::Update(timeStep);
+}
+
+void CTestPassNode::UpdateDrawOrder()
+{
+    CTestNode::journal.push_back("order " + GetName());
+    CHierarchyObject::UpdateDrawOrder();
+}
 
 void CTestNode::OnCreate(bool loading)
 {
@@ -62,6 +102,8 @@ void CTestNode::LoadResources()
 {
     hadParentAtResources = GetParent() != nullptr;
     journal.push_back("load " + GetName());
+    if (onLoadResources)
+        onLoadResources(*this);
 }
 
 void CTestNode::OnLoadResources()
@@ -111,6 +153,7 @@ void StartScene()
         CTestLink::GetStaticTypeInfo();
         CTestLabel::GetStaticTypeInfo();
         CTestCaption::GetStaticTypeInfo();
+        CTestPassNode::GetStaticTypeInfo();
         return CRTTISystem::Get()._RegisterStaticTypes();
     }();
     ASSERT_TRUE(started);

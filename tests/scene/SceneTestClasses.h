@@ -30,9 +30,60 @@ public:
 
     // Called from Update when set (once per update).
     std::function<void(CTestNode&)> onUpdate;
+    // Called from LoadResources when set.
+    std::function<void(CTestNode&)> onLoadResources;
     int updates = 0;
     bool hadParentAtResources = true;
     static std::vector<std::string> journal;
+};
+
+// An object that the frame pass drives: a rectangle for picking, visibility,
+// enabling and widget flags, a busy state that ends after a number of
+// fast-forwards, and a journal entry for each update, draw-order pass and
+// fast-forward (into CTestNode::journal).
+class CTestPassNode : public CHierarchyObject
+{
+    TARVO_DECLARE_CLASS(CTestPassNode, CHierarchyObject)
+
+public:
+    static constexpr int kForever = -1;
+
+    bool IsVisible() const override { return visible; }
+    bool IsEnabled() const override { return enabled; }
+    bool IsWidget() const override { return widget; }
+    bool AcceptsInput() const override { return widget && acceptsInput; }
+    bool IsPointInside(float x, float y) const override
+    {
+        return x >= left && x < right && y >= top && y < bottom;
+    }
+    bool IsBusy(float* time) const override;
+    void FastForward() override;
+    void Update(float timeStep) override;
+    void UpdateDrawOrder() override;
+
+    // Sets the picking rectangle.
+    void Place(float l, float t, float r, float b)
+    {
+        left = l;
+        top = t;
+        right = r;
+        bottom = b;
+    }
+
+    bool visible = true;
+    bool enabled = true;
+    bool widget = true;
+    bool acceptsInput = true;
+    float left = 0.0f, top = 0.0f, right = 0.0f, bottom = 0.0f;
+    // Fast-forwards until the object is no longer busy (kForever: never).
+    int busySteps = 0;
+    // The time the object reports while busy; below 0 it reports none.
+    float busyTime = 0.0f;
+    // Called from FastForward when set.
+    std::function<void(CTestPassNode&)> onFastForward;
+    // What the hierarchy answered during the last fast-forward: the flag and the reason.
+    bool sawFastForwarding = false;
+    int sawReason = 0;
 };
 
 class CTestVisible : public CVisibleObject

@@ -1,0 +1,15 @@
+#include "widgets/WidgetClasses.h"
+
+#include "widgets/Button.h"
+#include "widgets/Label.h"
+#include "widgets/Panel.h"
+
+namespace Tarvo
+{
+void RegisterWidgetClasses()
+{
+    RegisterPanelClasses();
+    RegisterLabelClasses();
+    RegisterButtonClasses();
+}
+} // namespace Tarvo

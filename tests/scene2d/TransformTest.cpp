@@ -1,0 +1,255 @@
+// The 2D transform: conversions, hit tests, overlap, resizing by a handle,
+// and what pivot, size and colour changes do to the object.
+#include "Scene2DTestSupport.h"
+
+#include "reflection/ClassField.h"
+#include "reflection/Property.h"
+
+#include <cmath>
+
+namespace Tarvo::Test
+{
+namespace
+{
+constexpr float kQuarter = 1.5707964f;
+
+// A 2D object that records the property changes it is told about.
+class Transform : public Scene2DTest
+{
+protected:
+    void SetUp() override
+    {
+        Scene2DTest::SetUp();
+        hierarchy = NewHierarchy();
+    }
+    std::shared_ptr<CTestSprite> Sprite(const std::shared_ptr<IHierarchyObject>& parent = nullptr,
+                                        const std::string& name = "Sprite")
+    {
+        return Create<CTestSprite>(hierarchy, name, parent);
+    }
+    static vec2 Corner(const CHierarchyObject2D& object, int index)
+    {
+        vec2 corners[4];
+        return object.GetGlobalCorners(corners)[index];
+    }
+
+    std::shared_ptr<CHierarchy> hierarchy;
+};
+
+TEST_F(Transform, ConversionsPlaceThePivot)
+{
+    const auto sprite = Sprite();
+    sprite->SetPivot(vec2(50, 50)); // moves the object; put it back
+    sprite->SetPosition(vec2(10, 10));
+    sprite->SetScale(vec2(2, 2));
+    vec2 out;
+    EXPECT_EQ(sprite->LocalToGlobal(out, vec2(0, 0), true), vec2(-90, -90));
+    EXPECT_EQ(sprite->GetGlobalPosition(), vec2(10, 10));
+    EXPECT_EQ(sprite->LocalToGlobal(out, vec2(0, 0), false), vec2(10, 10));
+    EXPECT_TRUE(sprite->GlobalToLocal(out, vec2(-90, -90), true).Equals(vec2(0, 0), 1e-5f));
+    EXPECT_TRUE(sprite->GlobalToLocal(out, vec2(10, 10), false).Equals(vec2(0, 0), 1e-5f));
+    EXPECT_TRUE(sprite->GlobalToLocalVector(out, vec2(4, -6)).Equals(vec2(2, -3), 1e-5f));
+
+    const auto turned = Sprite(nullptr, "Turned");
+    turned->SetRotation(kQuarter);
+    EXPECT_TRUE(turned->LocalToGlobal(out, vec2(1, 0), true).Equals(vec2(0, 1), 1e-6f)); // straight down
+}
+
+TEST_F(Transform, ParentFrameConversions)
+{
+    const auto parent = Sprite();
+    parent->SetPosition(vec2(100, 0));
+    parent->SetRotation(kQuarter);
+    parent->SetPivot(vec2(10, 0)); // the parent moves (0, 10) to keep its place: pivot at (100, 10)
+    const auto child = Sprite(parent, "Child");
+    vec2 out;
+    // A point of the parent's pivot frame reaches the screen and comes back.
+    child->LocalToParent(out, vec2(5, 0), false);
+    EXPECT_TRUE(out.Equals(vec2(100, 15), 1e-4f));
+    EXPECT_TRUE(child->ParentToLocal(out, vec2(100, 15), false).Equals(vec2(5, 0), 1e-4f));
+    EXPECT_TRUE(child->LocalToParentVector(out, vec2(1, 0)).Equals(vec2(0, 1), 1e-6f));
+    EXPECT_TRUE(child->ParentToLocalVector(out, vec2(0, 1)).Equals(vec2(1, 0), 1e-6f));
+    // A mirroring scale above does not change the sum of the rotations.
+    parent->SetScale(vec2(-1, 1));
+    child->SetRotation(0.25f);
+    EXPECT_FLOAT_EQ(child->GetGlobalRotation(), kQuarter + 0.25f);
+}
+
+TEST_F(Transform, ZeroScaleConvertsToTheOriginAndContainsNothing)
+{
+    const auto parent = Sprite();
+    parent->SetScale(vec2(0, 0));
+    const auto child = Sprite(parent, "Child");
+    child->SetPivot(vec2(3, 4));
+    vec2 out;
+    for (const vec2& point : {vec2(0, 0), vec2(50, 50), vec2(-7, 12)})
+    {
+        EXPECT_EQ(child->GlobalToLocal(out, point, true), vec2(0, 0));
+        EXPECT_EQ(child->GlobalToLocal(out, point, false), vec2(-3, -4));
+        EXPECT_FALSE(child->IsPointInside(point));
+    }
+}
+
+TEST_F(Transform, PointInsideIsStrictOnEveryEdge)
+{
+    const auto sprite = Sprite();
+    sprite->SetPosition(vec2(10, 20));
+    sprite->SetWidth(30);
+    sprite->SetHeight(40);
+    const struct
+    {
+        vec2 point;
+        bool inside;
+    } cases[] = {{vec2(11, 21), true},  {vec2(10, 30), false}, {vec2(20, 20), false},
+                 {vec2(40, 30), false}, {vec2(20, 60), false}, {vec2(39.9f, 59.9f), true}};
+    for (const auto& entry : cases)
+        EXPECT_EQ(sprite->IsPointInside(entry.point), entry.inside) << entry.point.x << "," << entry.point.y;
+}
+
+TEST_F(Transform, OverlapLooksAtCornersOnly)
+{
+    const auto make = [this](const std::string& name, vec2 position, float width, float height)
+    {
+        const auto object = Sprite(nullptr, name);
+        object->SetPosition(position);
+        object->SetWidth(width);
+        object->SetHeight(height);
+        return object;
+    };
+    const auto big = make("Big", vec2(0, 0), 100, 100);
+    const auto small = make("Small", vec2(10, 10), 20, 20);
+    const auto straddling = make("Straddling", vec2(90, 90), 20, 20);
+    const auto edge = make("Edge", vec2(0, 0), 10, 10); // shares Big's upper left corner
+    const auto across = make("Across", vec2(40, -20), 20, 140);
+    const auto along = make("Along", vec2(-20, 40), 140, 20);
+    const struct
+    {
+        std::shared_ptr<CTestSprite> a, b;
+        bool all;
+        bool overlaps;
+    } cases[] = {
+        {big, small, true, true},        {big, straddling, true, false}, {big, straddling, false, true},
+        {small, big, false, true},       {small, big, true, false},      {big, edge, true, true},
+        {across, along, false, false},   {big, nullptr, false, false},
+    };
+    for (const auto& entry : cases)
+        EXPECT_EQ(entry.a->OverlapsObject(entry.b, entry.all), entry.overlaps)
+            << entry.a->GetName() << " " << (entry.b ? entry.b->GetName() : "-") << " all " << entry.all;
+}
+
+TEST_F(Transform, ResizeByHandleKeepsTheOppositeSide)
+{
+    const struct
+    {
+        int handle;
+        vec2 delta;
+        float width, height;
+        vec2 position;
+    } cases[] = {
+        {0, vec2(10, 10), 90, 90, vec2(10, 10)},   {1, vec2(10, 10), 90, 100, vec2(10, 0)},
+        {2, vec2(10, 10), 90, 110, vec2(10, 0)},   {3, vec2(10, 10), 100, 110, vec2(0, 0)},
+        {4, vec2(10, 10), 110, 110, vec2(0, 0)},   {5, vec2(10, 10), 110, 100, vec2(0, 0)},
+        {6, vec2(10, 10), 110, 90, vec2(0, 10)},   {7, vec2(10, 10), 100, 90, vec2(0, 10)},
+        {0, vec2(150, 30), 0, 70, vec2(150, 30)},  {8, vec2(10, 10), 100, 100, vec2(0, 0)},
+        {-1, vec2(10, 10), 100, 100, vec2(0, 0)},
+    };
+    for (const auto& entry : cases)
+    {
+        SCOPED_TRACE(entry.handle);
+        const auto sprite = Sprite(nullptr, "Handle");
+        sprite->ResizeWithAnchor(entry.delta, entry.handle);
+        EXPECT_FLOAT_EQ(sprite->GetWidth(), entry.width);
+        EXPECT_FLOAT_EQ(sprite->GetHeight(), entry.height);
+        EXPECT_TRUE(sprite->GetPosition().Equals(entry.position, 1e-5f));
+        hierarchy->DestroyObject(sprite);
+    }
+    // Turned a quarter: a drag down the screen is a drag along the object's x.
+    const auto turned = Sprite(nullptr, "Turned");
+    turned->SetRotation(kQuarter);
+    const vec2 fixed = Corner(*turned, 0);
+    turned->ResizeWithAnchor(vec2(0, 10), 4);
+    EXPECT_NEAR(turned->GetWidth(), 110, 1e-4f);
+    EXPECT_NEAR(turned->GetHeight(), 100, 1e-4f);
+    EXPECT_TRUE(Corner(*turned, 0).Equals(fixed, 1e-4f));
+}
+
+TEST_F(Transform, PivotChangesKeepTheContentInPlace)
+{
+    // Without "Pivot In Center" the position follows the pivot.
+    const auto free = Sprite();
+    free->SetRotation(0.4f);
+    free->SetScale(vec2(1.5f, 2));
+    const vec2 before = Corner(*free, 3);
+    free->SetPivot(vec2(10, 0));
+    EXPECT_TRUE(Corner(*free, 3).Equals(before, 1e-4f));
+    free->MovePivotBy(vec2(-4, 7));
+    EXPECT_TRUE(Corner(*free, 3).Equals(before, 1e-4f));
+
+    const auto plain = Sprite(nullptr, "Plain");
+    plain->SetPivot(vec2(10, 0));
+    EXPECT_EQ(plain->GetPosition(), vec2(10, 0));
+
+    // With it, a requested pivot moves the object and the pivot stays centred.
+    const auto centred = Sprite(nullptr, "Centred");
+    centred->SetHeight(50);
+    centred->SetCenterPivot(true);
+    EXPECT_EQ(centred->GetPivot(), vec2(50, 25));
+    EXPECT_TRUE(Corner(*centred, 0).Equals(vec2(0, 0), 1e-5f));
+    const vec2 at = centred->GetPosition();
+    centred->SetPivot(vec2(10, 0));
+    EXPECT_EQ(centred->GetPivot(), vec2(50, 25));
+    EXPECT_TRUE(centred->GetPosition().Equals(at + vec2(-40, -25), 1e-5f));
+
+    // A size change moves a centred pivot with the upper left corner in place.
+    const vec2 corner = Corner(*centred, 0);
+    centred->SetWidth(200);
+    EXPECT_EQ(centred->GetPivot(), vec2(100, 25));
+    EXPECT_TRUE(Corner(*centred, 0).Equals(corner, 1e-4f));
+
+    // Without it the size changes nothing else.
+    plain->SetWidth(300);
+    EXPECT_EQ(plain->GetPivot(), vec2(10, 0));
+    EXPECT_EQ(plain->GetPosition(), vec2(10, 0));
+}
+
+TEST_F(Transform, LoadedPivotIsWhereLaterPivotChangesStartFrom)
+{
+    const auto yard = LoadYard();
+    const auto door = Find(yard, "Stage.Layer.Door");
+    door->SetPivot(vec2(0, 0));
+    EXPECT_TRUE(Corner(*door, 0).Equals(vec2(110, 30), 1e-4f));
+    EXPECT_TRUE(Corner(*door, 3).Equals(vec2(90, 70), 1e-4f));
+}
+
+TEST_F(Transform, EditsThroughThePropertySystemReact)
+{
+    const auto sprite = Sprite();
+    const auto child = Sprite(sprite, "Child");
+    sprite->SetEnforceColor(true);
+    child->GetGlobalColor();
+    const std::shared_ptr<IProperty> colour = sprite->FindProperty("Color", std::string());
+    ASSERT_NE(colour, nullptr);
+    EXPECT_TRUE(colour->SetValue(color(0, 0, 1, 1)));
+    EXPECT_EQ(child->GetGlobalColor(), color(0, 0, 1, 1));
+    const std::shared_ptr<IProperty> position = sprite->FindProperty("Position", "Transformation");
+    ASSERT_NE(position, nullptr);
+    EXPECT_TRUE(position->SetValue(vec2(8, 9)));
+    EXPECT_EQ(child->GetGlobalPosition(), vec2(8, 9));
+}
+
+TEST_F(Transform, SettingTheSameValueNotifiesOnceButMarksStaleEachTime)
+{
+    const auto sprite = Sprite();
+    sprite->SetPosition(vec2(5, 5));
+    sprite->GetGlobalTransform();
+    ASSERT_FALSE(sprite->IsWorldStale());
+    sprite->SetPosition(vec2(5, 5));
+    EXPECT_TRUE(sprite->IsWorldStale());
+    sprite->SetEnforceColor(true);
+    sprite->SetEnforceColor(true);
+    sprite->SetCenterPivot(false);
+    EXPECT_EQ(sprite->changed, (std::vector<std::string>{"Position", "Force Color"}));
+}
+
+} // namespace
+} // namespace Tarvo::Test
