@@ -16,6 +16,8 @@
 // played") and the manager stops trying until a playlist is set, forced or
 // played again.
 // Main thread only.
+#include "render/movie/AVSyncTimer.h"
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -36,7 +38,8 @@ public:
     virtual void StopAll() = 0;
     virtual void SetPlaylist(const std::shared_ptr<CProject_MusicPlaylist>& playlist, bool replaceImmediately,
                              bool forceNewTrack) = 0;
-    virtual void ForcePlaylist(const std::shared_ptr<CProject_MusicPlaylist>& playlist, bool stopOnLocationLeave) = 0;
+    virtual void ForcePlaylist(const std::shared_ptr<CProject_MusicPlaylist>& playlist,
+                               bool stopOnLocationLeave) = 0;
     virtual void NextSong() = 0;
     // The application gained (true) or lost (false) the focus: the playing
     // song resumes or pauses. Nothing changes while no song plays.
@@ -71,7 +74,8 @@ public:
     void StopAll() override { Stop(true); }
     void SetPlaylist(const std::shared_ptr<CProject_MusicPlaylist>& playlist, bool replaceImmediately,
                      bool forceNewTrack) override;
-    void ForcePlaylist(const std::shared_ptr<CProject_MusicPlaylist>& playlist, bool stopOnLocationLeave) override;
+    void ForcePlaylist(const std::shared_ptr<CProject_MusicPlaylist>& playlist,
+                       bool stopOnLocationLeave) override;
     void NextSong() override;
     void SetActive(bool active) override;
     bool IsDisabled() override { return m_disabled; }
@@ -147,15 +151,8 @@ private:
     std::function<bool(const CProject_MusicPlaylist&)> m_inGameMenuProbe;
 };
 
-// The clock a movie can follow: the music manager's song position plus an offset.
-class IAVSyncTimer
-{
-public:
-    virtual ~IAVSyncTimer();
-    virtual float GetTime() = 0;
-    virtual bool IsValid() = 0;
-};
-
+// The clock a movie can follow (render/movie/AVSyncTimer.h): the music
+// manager's song position plus an offset.
 class CAVSyncTimer final : public IAVSyncTimer
 {
 public:

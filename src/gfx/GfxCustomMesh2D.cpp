@@ -1,5 +1,6 @@
 #include "gfx/GfxCustomMesh2D.h"
 
+#include "gfx/GfxAnimatedElement.h"
 #include "gfx/GfxDrawableStates.h"
 #include "gfx/GfxImageResource.h"
 #include "gfx/GfxRenderer.h"
@@ -85,7 +86,6 @@ bool FitRanges(SGfxVertexRange& vertices, SGfxIndexRange& indices, int format, c
     return vertices.IsAllocated() && indices.IsAllocated();
 }
 
-
 // The steps of a conversion before the vertices are built: an empty mesh is
 // done (true); arrays that do not match or a missing device fail; a mesh with
 // an index past its vertices is refused until it changes; then the ranges are
@@ -124,7 +124,8 @@ void WriteMesh(SGfxMeshArrays& mesh, const SGfxVertexRange& vertices, const SGfx
 }
 } // namespace
 
-// ---- the shared arrays --------------------------------------------------------------------------------------
+// ---- the shared arrays
+// --------------------------------------------------------------------------------------
 
 bool SGfxMeshArrays::Begin(int primitiveKind)
 {
@@ -294,7 +295,8 @@ bool SGfxMeshArrays::CheckIndices() const
     const uint16_t largest = *std::max_element(indices.begin(), indices.end());
     if (largest < positions.size())
         return true;
-    TARVO_RENDERER_LOG(3, "Custom mesh index %u is past its %zu vertices", unsigned(largest), positions.size());
+    TARVO_RENDERER_LOG(3, "Custom mesh index %u is past its %zu vertices", unsigned(largest),
+                       positions.size());
     return false;
 }
 
@@ -513,8 +515,14 @@ bool CGfxCustom2D::UpdateBuffers()
             uv1 = m_image1->MapUV(uv1);
         if (m_image2)
             uv2 = m_image2->MapUV(uv2);
-        out[i] = {m_mesh.positions[i].x, m_mesh.positions[i].y, 0.0f,
-                  ToARGB(Multiply(m_mesh.colors[i], tint)), uv1.x, uv1.y, uv2.x, uv2.y};
+        out[i] = {m_mesh.positions[i].x,
+                  m_mesh.positions[i].y,
+                  0.0f,
+                  ToARGB(Multiply(m_mesh.colors[i], tint)),
+                  uv1.x,
+                  uv1.y,
+                  uv2.x,
+                  uv2.y};
     }
     WriteMesh(m_mesh, m_vertices, m_indices, out);
     return true;
@@ -548,8 +556,8 @@ bool CGfxCustom2D::Render(const std::shared_ptr<IRenderer>& device)
     const int dstBlend = device->GetDstBlend();
     const int blendOp = device->GetBlendOp();
     for (uint8_t s = 0; s < 4; ++s)
-        saved[s] = {device->IsStageEnabled(s), device->GetColorOp(s),    device->GetAlphaOp(s),
-                    device->GetColorArg(s, 0), device->GetColorArg(s, 1), device->GetAlphaArg(s, 0),
+        saved[s] = {device->IsStageEnabled(s), device->GetColorOp(s),       device->GetAlphaOp(s),
+                    device->GetColorArg(s, 0), device->GetColorArg(s, 1),   device->GetAlphaArg(s, 0),
                     device->GetAlphaArg(s, 1), device->GetTexCoordsIndex(s)};
 
     device->SetWorldTransform(*GetGlobalTransform());
@@ -682,8 +690,102 @@ void CGfxAnimatedCustom2D::TakeAnimation(const std::string& name)
 {
     m_animationName = name;
     m_mesh.dirty = true;
-    if (IsLoaded())
+    m_animation = CreateAnimatedElement(name);
+    if (!IsLoaded())
+        return;
+    if (m_animation)
+    {
+        m_stillImage.reset();
+        m_animation->LoadResources();
+    }
+    else
         m_stillImage = ImageOf(name);
+}
+
+bool CGfxAnimatedCustom2D::Play(bool looped)
+{
+    return m_animation && m_animation->Play(looped);
+}
+
+bool CGfxAnimatedCustom2D::Stop()
+{
+    return m_animation && m_animation->Stop();
+}
+
+bool CGfxAnimatedCustom2D::Pause()
+{
+    return m_animation && m_animation->Pause();
+}
+
+bool CGfxAnimatedCustom2D::Resume()
+{
+    return m_animation && m_animation->Resume();
+}
+
+bool CGfxAnimatedCustom2D::IsPlaying()
+{
+    return m_animation && m_animation->IsPlaying();
+}
+
+bool CGfxAnimatedCustom2D::IsPaused()
+{
+    return m_animation && m_animation->IsPaused();
+}
+
+bool CGfxAnimatedCustom2D::IsLooped()
+{
+    return m_animation && m_animation->IsLooped();
+}
+
+bool CGfxAnimatedCustom2D::SetLooped(bool looped)
+{
+    return m_animation && m_animation->SetLooped(looped);
+}
+
+uint32_t CGfxAnimatedCustom2D::GetFrameCount()
+{
+    return m_animation ? uint32_t(m_animation->GetFrameCount()) : 0;
+}
+
+uint32_t CGfxAnimatedCustom2D::GetFrame()
+{
+    return m_animation ? uint32_t(m_animation->GetCurrentFrame()) : 0;
+}
+
+bool CGfxAnimatedCustom2D::SetFrame(uint32_t frame)
+{
+    return m_animation && m_animation->SetFrame(int(frame));
+}
+
+bool CGfxAnimatedCustom2D::HasLooped()
+{
+    return m_animation && m_animation->HasLooped();
+}
+
+bool CGfxAnimatedCustom2D::HasFinished()
+{
+    return m_animation && m_animation->HasEnded();
+}
+
+float CGfxAnimatedCustom2D::GetFrameTime(uint32_t frame)
+{
+    return m_animation ? m_animation->GetFrameTime(int(frame)) : 0.0f;
+}
+
+uint32_t CGfxAnimatedCustom2D::GetFrameAtTime(float time)
+{
+    return m_animation ? uint32_t(m_animation->GetFrameAtTime(time)) : 0;
+}
+
+void CGfxAnimatedCustom2D::DoUpdate(float step)
+{
+    if (m_animation)
+        m_animation->Update(step);
+}
+
+std::shared_ptr<CGfxImage> CGfxAnimatedCustom2D::CurrentImage() const
+{
+    return m_animation ? m_animation->GetFrameImage() : m_stillImage;
 }
 
 bool CGfxAnimatedCustom2D::DoSetColor(const color& value)
@@ -697,7 +799,10 @@ bool CGfxAnimatedCustom2D::OnLoadResources()
 {
     CGfxObject2D::OnLoadResources();
     m_mesh.dirty = true;
-    if (CGfxRenderer::GetInstance())
+    // With an element the name is no image: nothing is looked up for it.
+    if (m_animation)
+        m_animation->LoadResources();
+    else if (CGfxRenderer::GetInstance())
         m_stillImage = ImageOf(m_animationName);
     return true;
 }
@@ -705,10 +810,25 @@ bool CGfxAnimatedCustom2D::OnLoadResources()
 bool CGfxAnimatedCustom2D::OnUnloadResources()
 {
     CGfxObject2D::OnUnloadResources();
+    if (m_animation)
+        m_animation->UnloadResources();
     m_stillImage.reset();
     m_vertices.Free();
     m_indices.Free();
     return true;
+}
+
+void CGfxAnimatedCustom2D::ReleaseDeviceResources()
+{
+    if (m_animation)
+        m_animation->ReleaseDeviceObjects();
+}
+
+void CGfxAnimatedCustom2D::RestoreDeviceResources()
+{
+    if (m_animation)
+        m_animation->RecreateDeviceObjects();
+    m_mesh.dirty = true;
 }
 
 bool CGfxAnimatedCustom2D::ReloadBuffers()
@@ -726,13 +846,22 @@ bool CGfxAnimatedCustom2D::UpdateBuffers()
     const size_t n = m_mesh.positions.size();
     auto* out = static_cast<SVertex21*>(g_animatedScratch.Reserve(n * sizeof(SVertex21)));
     const color& tint = GetColor();
+    const std::shared_ptr<CGfxImage> image = CurrentImage();
+    // The unit square covers the current frame's rectangle of its image.
+    const SGfxTexRect frame = m_animation ? *m_animation->GetFrameTextureCoords() : SGfxTexRect();
     for (size_t i = 0; i < n; ++i)
     {
         vec2 uv(m_mesh.coords[0][2 * i], m_mesh.coords[0][2 * i + 1]);
-        if (m_stillImage)
-            uv = m_stillImage->MapUV(uv);
-        out[i] = {m_mesh.positions[i].x, m_mesh.positions[i].y, 0.0f, ToARGB(Multiply(m_mesh.colors[i], tint)),
-                  uv.x, uv.y};
+        uv = vec2(frame.left + (frame.right - frame.left) * uv.x,
+                  frame.top + (frame.bottom - frame.top) * uv.y);
+        if (image)
+            uv = image->MapUV(uv);
+        out[i] = {m_mesh.positions[i].x,
+                  m_mesh.positions[i].y,
+                  0.0f,
+                  ToARGB(Multiply(m_mesh.colors[i], tint)),
+                  uv.x,
+                  uv.y};
     }
     WriteMesh(m_mesh, m_vertices, m_indices, out);
     return true;
@@ -741,7 +870,9 @@ bool CGfxAnimatedCustom2D::UpdateBuffers()
 bool CGfxAnimatedCustom2D::PreRender(const std::shared_ptr<IRenderer>& device)
 {
     CGfxObject2D::PreRender(device);
-    if (!m_mesh.positions.empty() && m_mesh.dirty)
+    if (m_animation)
+        m_animation->PrepareRender(device);
+    if (!m_mesh.positions.empty() && (m_mesh.dirty || (m_animation && m_animation->HasFrameChanged())))
         UpdateBuffers();
     return true;
 }
@@ -759,10 +890,11 @@ bool CGfxAnimatedCustom2D::Render(const std::shared_ptr<IRenderer>& device)
     device->SetWorldTransform(*GetGlobalTransform());
     device->EnableZBuffer(false);
     ApplyBlendMode(*device, GetBlendMode(), GetColor());
-    std::shared_ptr<ITexture> mask = m_stillImage ? m_stillImage->GetAlphaTexture() : nullptr;
+    const std::shared_ptr<CGfxImage> image = CurrentImage();
+    std::shared_ptr<ITexture> mask = image ? image->GetAlphaTexture() : nullptr;
     if (mask)
         SetAlphaMaskStage(*device, 1, mask, 0);
-    device->SetTexture(0, m_stillImage ? m_stillImage->GetTexture() : nullptr);
+    device->SetTexture(0, image ? image->GetTexture() : nullptr);
     device->SetVertexBuffer(m_vertices.GetBuffer());
     device->SetIndexBuffer(m_indices.GetBuffer());
     const uint32_t primitives = std::min(m_mesh.primitiveCount, m_mesh.GetHeldPrimitives());
