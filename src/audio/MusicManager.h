@@ -38,8 +38,7 @@ public:
     virtual void StopAll() = 0;
     virtual void SetPlaylist(const std::shared_ptr<CProject_MusicPlaylist>& playlist, bool replaceImmediately,
                              bool forceNewTrack) = 0;
-    virtual void ForcePlaylist(const std::shared_ptr<CProject_MusicPlaylist>& playlist,
-                               bool stopOnLocationLeave) = 0;
+    virtual void ForcePlaylist(const std::shared_ptr<CProject_MusicPlaylist>& playlist, bool stopOnLocationLeave) = 0;
     virtual void NextSong() = 0;
     // The application gained (true) or lost (false) the focus: the playing
     // song resumes or pauses. Nothing changes while no song plays.
@@ -74,8 +73,7 @@ public:
     void StopAll() override { Stop(true); }
     void SetPlaylist(const std::shared_ptr<CProject_MusicPlaylist>& playlist, bool replaceImmediately,
                      bool forceNewTrack) override;
-    void ForcePlaylist(const std::shared_ptr<CProject_MusicPlaylist>& playlist,
-                       bool stopOnLocationLeave) override;
+    void ForcePlaylist(const std::shared_ptr<CProject_MusicPlaylist>& playlist, bool stopOnLocationLeave) override;
     void NextSong() override;
     void SetActive(bool active) override;
     bool IsDisabled() override { return m_disabled; }

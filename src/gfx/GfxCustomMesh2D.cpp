@@ -86,6 +86,7 @@ bool FitRanges(SGfxVertexRange& vertices, SGfxIndexRange& indices, int format, c
     return vertices.IsAllocated() && indices.IsAllocated();
 }
 
+
 // The steps of a conversion before the vertices are built: an empty mesh is
 // done (true); arrays that do not match or a missing device fail; a mesh with
 // an index past its vertices is refused until it changes; then the ranges are
@@ -124,8 +125,7 @@ void WriteMesh(SGfxMeshArrays& mesh, const SGfxVertexRange& vertices, const SGfx
 }
 } // namespace
 
-// ---- the shared arrays
-// --------------------------------------------------------------------------------------
+// ---- the shared arrays --------------------------------------------------------------------------------------
 
 bool SGfxMeshArrays::Begin(int primitiveKind)
 {
@@ -295,8 +295,7 @@ bool SGfxMeshArrays::CheckIndices() const
     const uint16_t largest = *std::max_element(indices.begin(), indices.end());
     if (largest < positions.size())
         return true;
-    TARVO_RENDERER_LOG(3, "Custom mesh index %u is past its %zu vertices", unsigned(largest),
-                       positions.size());
+    TARVO_RENDERER_LOG(3, "Custom mesh index %u is past its %zu vertices", unsigned(largest), positions.size());
     return false;
 }
 
@@ -515,14 +514,8 @@ bool CGfxCustom2D::UpdateBuffers()
             uv1 = m_image1->MapUV(uv1);
         if (m_image2)
             uv2 = m_image2->MapUV(uv2);
-        out[i] = {m_mesh.positions[i].x,
-                  m_mesh.positions[i].y,
-                  0.0f,
-                  ToARGB(Multiply(m_mesh.colors[i], tint)),
-                  uv1.x,
-                  uv1.y,
-                  uv2.x,
-                  uv2.y};
+        out[i] = {m_mesh.positions[i].x, m_mesh.positions[i].y, 0.0f,
+                  ToARGB(Multiply(m_mesh.colors[i], tint)), uv1.x, uv1.y, uv2.x, uv2.y};
     }
     WriteMesh(m_mesh, m_vertices, m_indices, out);
     return true;
@@ -556,8 +549,8 @@ bool CGfxCustom2D::Render(const std::shared_ptr<IRenderer>& device)
     const int dstBlend = device->GetDstBlend();
     const int blendOp = device->GetBlendOp();
     for (uint8_t s = 0; s < 4; ++s)
-        saved[s] = {device->IsStageEnabled(s), device->GetColorOp(s),       device->GetAlphaOp(s),
-                    device->GetColorArg(s, 0), device->GetColorArg(s, 1),   device->GetAlphaArg(s, 0),
+        saved[s] = {device->IsStageEnabled(s), device->GetColorOp(s),    device->GetAlphaOp(s),
+                    device->GetColorArg(s, 0), device->GetColorArg(s, 1), device->GetAlphaArg(s, 0),
                     device->GetAlphaArg(s, 1), device->GetTexCoordsIndex(s)};
 
     device->SetWorldTransform(*GetGlobalTransform());
@@ -852,16 +845,11 @@ bool CGfxAnimatedCustom2D::UpdateBuffers()
     for (size_t i = 0; i < n; ++i)
     {
         vec2 uv(m_mesh.coords[0][2 * i], m_mesh.coords[0][2 * i + 1]);
-        uv = vec2(frame.left + (frame.right - frame.left) * uv.x,
-                  frame.top + (frame.bottom - frame.top) * uv.y);
+        uv = vec2(frame.left + (frame.right - frame.left) * uv.x, frame.top + (frame.bottom - frame.top) * uv.y);
         if (image)
             uv = image->MapUV(uv);
-        out[i] = {m_mesh.positions[i].x,
-                  m_mesh.positions[i].y,
-                  0.0f,
-                  ToARGB(Multiply(m_mesh.colors[i], tint)),
-                  uv.x,
-                  uv.y};
+        out[i] = {m_mesh.positions[i].x, m_mesh.positions[i].y, 0.0f, ToARGB(Multiply(m_mesh.colors[i], tint)),
+                  uv.x, uv.y};
     }
     WriteMesh(m_mesh, m_vertices, m_indices, out);
     return true;

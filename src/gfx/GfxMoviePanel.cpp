@@ -206,9 +206,14 @@ bool CGfxMoviePanel::DoUpdate(float seconds)
     }
     else
     {
+        // The decoder stays at its end: the last frame it reached is shown
+        // (an update that passes several frames at the end would skip it).
         m_Playing = false;
         m_Paused = false;
         m_HasEnded = true;
+        m_CurrentFrame = FrameOfDecoder();
+        if (m_Texture)
+            m_Decoder->Render(m_Texture);
     }
     return true;
 }

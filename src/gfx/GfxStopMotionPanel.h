@@ -13,8 +13,8 @@
 // - Cross-fade (the descriptor's "blendframes"): the current frame is drawn
 //   with alpha x (1 - f^2) and the next one over it with alpha x
 //   (1 - (1 - f)^2), f being the fraction of the current frame's duration
-//   spent (0..1). The last frame of a sequence that does not loop fades into
-//   nothing.
+//   spent (0..1). The last frame of a sequence that does not loop is drawn
+//   whole (it does not fade into the first).
 // - The element's texture-coordinate window (SetTextureCoords) picks the part
 //   of the drawable's unit square shown: every frame quad is mapped into the
 //   window and clipped to the unit square, its texture coordinates moving with

@@ -24,9 +24,8 @@ struct SAlphaTable
     }
 };
 
-void UploadYCbCrA(uint8_t* texels, int pitch, const SMoviePlane& y, const SMoviePlane& cb,
-                  const SMoviePlane& cr, int width, int height, const SMoviePlane& alpha, bool padRight,
-                  bool padBelow)
+void UploadYCbCrA(uint8_t* texels, int pitch, const SMoviePlane& y, const SMoviePlane& cb, const SMoviePlane& cr,
+                  int width, int height, const SMoviePlane& alpha, bool padRight, bool padBelow)
 {
     const uint8_t* expand = GetAlphaExpansionTable();
     for (int row = 0; row < height; ++row)
@@ -116,25 +115,24 @@ bool UploadMovieFrame(ITexture& texture, const SMoviePlane& y, const SMoviePlane
     }
     const bool padRight = width < textureWidth;
     const bool padBelow = height < textureHeight;
+    // The conversion is the profiled section; unlocking is not part of it.
+    Profiler::PushQuery("yuv420_2_rgb8888");
+    if (format == kMovieTextureYCbCrA)
     {
-        // The conversion is the profiled section (unlocking is not part of it).
-        Profiler::Scope section("yuv420_2_rgb8888");
-        if (format == kMovieTextureYCbCrA)
-        {
-            UploadYCbCrA(texels, pitch, y, cb, cr, width, height, alpha, padRight, padBelow);
-        }
-        else
-        {
-            if (texture.GetAuxFlag())
-                yuv420_2_rgb8888(texels, y.data, cb.data, cr.data, width, height, y.stride, cb.stride, pitch,
-                                 GetYuvConversionTable(), padRight, padBelow);
-            else
-                yuv420_2_rgba8888(texels, y.data, cb.data, cr.data, width, height, y.stride, cb.stride, pitch,
-                                  GetYuvConversionTable(), padRight, padBelow);
-            if (alpha.data)
-                ApplyAlpha(texels, pitch, width, height, alpha, padRight, padBelow);
-        }
+        UploadYCbCrA(texels, pitch, y, cb, cr, width, height, alpha, padRight, padBelow);
     }
+    else
+    {
+        if (texture.GetAuxFlag())
+            yuv420_2_rgb8888(texels, y.data, cb.data, cr.data, width, height, y.stride, cb.stride, pitch,
+                             GetYuvConversionTable(), padRight, padBelow);
+        else
+            yuv420_2_rgba8888(texels, y.data, cb.data, cr.data, width, height, y.stride, cb.stride, pitch,
+                              GetYuvConversionTable(), padRight, padBelow);
+        if (alpha.data)
+            ApplyAlpha(texels, pitch, width, height, alpha, padRight, padBelow);
+    }
+    Profiler::PopQuery();
     texture.Unlock();
     return true;
 }
