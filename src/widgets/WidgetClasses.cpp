@@ -3,6 +3,7 @@
 #include "widgets/Button.h"
 #include "widgets/Label.h"
 #include "widgets/Panel.h"
+#include "widgets/ProgressBar.h"
 
 namespace Tarvo
 {
@@ -11,5 +12,6 @@ void RegisterWidgetClasses()
     RegisterPanelClasses();
     RegisterLabelClasses();
     RegisterButtonClasses();
+    RegisterProgressBarClasses();
 }
 } // namespace Tarvo
