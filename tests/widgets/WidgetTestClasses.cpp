@@ -86,8 +86,68 @@ TARVO_IMPLEMENT_LOGGED_WIDGET(CLoggedRadioGroup)
 TARVO_IMPLEMENT_LOGGED_WIDGET(CLoggedPanel)
 TARVO_IMPLEMENT_LOGGED_WIDGET(CLoggedProgressBar)
 
+bool CFakeAnimation::Play(bool looped)
+{
+    if (m_playing)
+        return false;
+    m_playing = true;
+    m_paused = false;
+    m_looped = looped;
+    m_frame = 0;
+    return true;
+}
+
+bool CFakeAnimation::Stop()
+{
+    m_playing = m_paused = false;
+    return true;
+}
+
+bool CFakeAnimation::Pause()
+{
+    m_paused = m_playing;
+    return m_paused;
+}
+
+bool CFakeAnimation::SetLooped(bool looped)
+{
+    m_looped = looped;
+    return true;
+}
+
+bool CFakeAnimation::SetFrame(int frame)
+{
+    m_frame = frame < m_frameCount ? frame : 0;
+    return true;
+}
+
+void CFakeAnimation::Advance()
+{
+    m_hasLooped = m_hasEnded = false;
+    if (!m_playing || m_paused)
+        return;
+    if (++m_frame < m_frameCount)
+        return;
+    if (m_looped)
+    {
+        m_frame = 0;
+        m_hasLooped = true;
+        return;
+    }
+    m_frame = m_frameCount - 1;
+    m_playing = false;
+    m_hasEnded = true;
+}
+
+TARVO_IMPLEMENT_CLASS(CAnimatedTestPanel, 0)
+bool CAnimatedTestPanel::RegisterFields(const std::shared_ptr<CClassTypeInfo>&)
+{
+    return true;
+}
+
 void RegisterWidgetTestClasses()
 {
+    CAnimatedTestPanel::GetStaticTypeInfo();
     CEventRecorder::GetStaticTypeInfo();
     CLoggedButton::GetStaticTypeInfo();
     CLoggedToggleButton::GetStaticTypeInfo();

@@ -7,6 +7,7 @@
 #include "widgets/Panel.h"
 #include "widgets/ProgressBar.h"
 
+#include "gfx/GfxImage2D.h"
 #include "scene/HierarchyObject.h"
 
 #include <memory>
@@ -51,6 +52,50 @@ TARVO_LOGGED_WIDGET(CLoggedCheckbox, CCheckbox)
 TARVO_LOGGED_WIDGET(CLoggedRadioGroup, CRadioGroup)
 TARVO_LOGGED_WIDGET(CLoggedPanel, CPanel)
 TARVO_LOGGED_WIDGET(CLoggedProgressBar, CProgressBar)
+
+// An image drawable with a scripted animation of frameCount frames: Advance
+// moves one frame on and raises the loop or end report for that step, as an
+// animated image does in its update.
+class CFakeAnimation : public CGfxImage2D
+{
+public:
+    explicit CFakeAnimation(int frameCount) : m_frameCount(frameCount) {}
+    bool Play(bool looped) override;
+    bool Stop() override;
+    bool Pause() override;
+    bool IsPlaying() override { return m_playing; }
+    bool IsPaused() override { return m_paused; }
+    bool HasLooped() override { return m_hasLooped; }
+    bool HasEnded() override { return m_hasEnded; }
+    bool IsLooped() override { return m_looped; }
+    bool SetLooped(bool looped) override;
+    int GetFrameCount() override { return m_frameCount; }
+    int GetFrame() override { return m_frame; }
+    bool SetFrame(int frame) override;
+    int GetFrameAtTime(float seconds) override { return int(seconds * 10.0f); }
+    void Advance();
+
+private:
+    int m_frameCount;
+    int m_frame = 0;
+    bool m_playing = false;
+    bool m_paused = false;
+    bool m_looped = false;
+    bool m_hasLooped = false;
+    bool m_hasEnded = false;
+};
+
+// A logged panel whose image is a 400-frame fake animation.
+class CAnimatedTestPanel : public CLoggedPanel
+{
+    TARVO_DECLARE_CLASS(CAnimatedTestPanel, CLoggedPanel)
+
+public:
+    std::shared_ptr<CFakeAnimation> GetAnimation() const { return std::dynamic_pointer_cast<CFakeAnimation>(m_image); }
+
+protected:
+    std::shared_ptr<IGfxImage2D> CreatePanelImage() override { return std::make_shared<CFakeAnimation>(400); }
+};
 
 void RegisterWidgetTestClasses();
 } // namespace Tarvo::Test
