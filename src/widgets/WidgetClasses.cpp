@@ -1,6 +1,7 @@
 #include "widgets/WidgetClasses.h"
 
 #include "widgets/Button.h"
+#include "widgets/EditBox.h"
 #include "widgets/Label.h"
 #include "widgets/Panel.h"
 #include "widgets/ProgressBar.h"
@@ -13,5 +14,6 @@ void RegisterWidgetClasses()
     RegisterLabelClasses();
     RegisterButtonClasses();
     RegisterProgressBarClasses();
+    RegisterEditBoxClasses();
 }
 } // namespace Tarvo

@@ -85,6 +85,13 @@ TARVO_IMPLEMENT_LOGGED_WIDGET(CLoggedCheckbox)
 TARVO_IMPLEMENT_LOGGED_WIDGET(CLoggedRadioGroup)
 TARVO_IMPLEMENT_LOGGED_WIDGET(CLoggedPanel)
 TARVO_IMPLEMENT_LOGGED_WIDGET(CLoggedProgressBar)
+TARVO_IMPLEMENT_LOGGED_WIDGET(CLoggedEditBox)
+
+TARVO_IMPLEMENT_CLASS_NAMED(CTestDialog, "CDialog", 0)
+bool CTestDialog::RegisterFields(const std::shared_ptr<CClassTypeInfo>&)
+{
+    return true;
+}
 
 bool CFakeAnimation::Play(bool looped)
 {
@@ -155,5 +162,7 @@ void RegisterWidgetTestClasses()
     CLoggedRadioGroup::GetStaticTypeInfo();
     CLoggedPanel::GetStaticTypeInfo();
     CLoggedProgressBar::GetStaticTypeInfo();
+    CLoggedEditBox::GetStaticTypeInfo();
+    CTestDialog::GetStaticTypeInfo();
 }
 } // namespace Tarvo::Test

@@ -4,6 +4,7 @@
 // arguments), and widgets that also note the action lists they fire (the
 // engine's actions live above the widgets).
 #include "widgets/Button.h"
+#include "widgets/EditBox.h"
 #include "widgets/Panel.h"
 #include "widgets/ProgressBar.h"
 
@@ -52,6 +53,13 @@ TARVO_LOGGED_WIDGET(CLoggedCheckbox, CCheckbox)
 TARVO_LOGGED_WIDGET(CLoggedRadioGroup, CRadioGroup)
 TARVO_LOGGED_WIDGET(CLoggedPanel, CPanel)
 TARVO_LOGGED_WIDGET(CLoggedProgressBar, CProgressBar)
+TARVO_LOGGED_WIDGET(CLoggedEditBox, CEditBox)
+
+// Stands for the dialogs (registered as "CDialog"), which live above the widgets.
+class CTestDialog : public CWidget
+{
+    TARVO_DECLARE_CLASS(CTestDialog, CWidget)
+};
 
 // An image drawable with a scripted animation of frameCount frames: Advance
 // moves one frame on and raises the loop or end report for that step, as an
