@@ -12,11 +12,13 @@
 #include "core/PortingManager.h"
 #include "core/StartupParams.h"
 #include "values/TextUtils.h"
+#include "values/ValueText.h"
 #include "effects/Curve.h"
 #include "effects/EffectManager.h"
 #include "effects/EffectsClasses.h"
 #include "gfx/GfxRenderer.h"
 #include "input/Cursor.h"
+#include "input/CursorPreset.h"
 #include "input/Input.h"
 #include "io/AsyncTask.h"
 #include "io/Config.h"
@@ -30,6 +32,7 @@
 #include "kernel/Profiler.h"
 #include "kernel/WorkerPool.h"
 #include "objects/DebugConsole.h"
+#include "platform/win32/CursorDevice.h"
 #include "objects/HitmapCache.h"
 #include "project/ProfileManager.h"
 #include "project/ProjectClasses.h"
@@ -39,10 +42,13 @@
 #include "resources/BuildSystem.h"
 #include "resources/KelmAtlasManager.h"
 #include "resources/buildsettings/BuildSettings.h"
+#include "widgets/Widget.h"
 #include "resources/ResourceInformationManager.h"
 #include "resources/TextureInformationManager.h"
 #include "scene/Hierarchy.h"
 #include "scene/SceneClasses.h"
+#include "scene2d/Scene2DClasses.h"
+#include "widgets/WidgetClasses.h"
 
 #include <algorithm>
 #include <mutex>
@@ -150,10 +156,14 @@ void CKelm::RegisterEngineClasses()
 {
     RegisterReflectionClasses();
     RegisterSceneClasses();
+    RegisterScene2DClasses();
+    RegisterWidgetBaseClasses();
+    RegisterWidgetClasses();
     RegisterProjectClasses();
     RegisterEffectsClasses();
     RegisterBuildSettingsClasses();
     RegisterAudioClasses();
+    RegisterInputClasses();
     CRTTISystem::Get()._RegisterStaticTypes();
 }
 
@@ -278,9 +288,16 @@ IKelm* CKelm::Initialize(const SKelmStartupParams& record)
 
     // Input and cursor.
     slots.input = CNewInput::Create();
-    slots.cursor = std::make_shared<CCursor>();
     if (IsMobilePlatform() && slots.input)
         slots.input->SetEmulationMode(0x22);
+    {
+        // The cursor reads the emulation mode: touch emulation shows the system hand.
+        auto cursor = std::make_shared<CCursor>(Os::CreateSdlCursorDevice(), IsMobilePlatform(),
+                                                slots.input ? slots.input->GetEmulationMode() : 0u);
+        const std::string streaming = slots.jsonManager ? slots.jsonManager->GetString("streaming") : std::string();
+        cursor->SetStreaming(!streaming.empty() && StringToBool(streaming));
+        slots.cursor = cursor;
+    }
 
     // Curves, resource information, texts, effects, atlases.
     {

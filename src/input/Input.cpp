@@ -2,7 +2,11 @@
 
 #include "core/Kelm.h"
 #include "core/KelmEnums.h"
+#include "input/ActiveWidgetsFilter.h"
+#include "input/InputPositionsTransformer.h"
+#include "input/InputState.h"
 #include "input/LowLevelInputSource.h"
+#include "input/WidgetsInput.h"
 #include "kernel/Log.h"
 #include "reflection/DropDownList.h"
 
@@ -73,29 +77,44 @@ constexpr std::array<const char*, KeyCode::Last + 1> kKeyNames = {
 static_assert(kKeyNames[105] != nullptr && kKeyNames[106] == nullptr && kKeyNames[131] != nullptr,
               "key name table out of step with the key codes");
 
+// Characters of the codes 106..130, in code order (107 has none).
+constexpr const char kPunctuation[] = "~\0!#$%^&()_=[]{};:\\|'\"?<>";
+static_assert(sizeof(kPunctuation) - 1 == 130 - 106 + 1, "punctuation table out of step with the key codes");
+
 constexpr const char* kFunction = "Tarvo::CNewInput::SetEmulationMode";
 constexpr const char* kUnknownKeyName = "Unknown input key code";
 } // namespace
 
 IInput::~IInput() = default;
 
-std::shared_ptr<IInput> CNewInput::Create()
+std::shared_ptr<IInput> CNewInput::Create(InputClock clock)
 {
     auto input = std::make_shared<CNewInput>();
-    if (!input->Initialize(input))
+    if (!input->Initialize(input, std::move(clock)))
         return nullptr;
     return input;
 }
 
-CNewInput::CNewInput() = default;
+CNewInput::CNewInput()
+    : m_state(std::make_unique<CInputState>()), m_transformer(std::make_unique<CInputPositionsTransformer>())
+{
+}
+
 CNewInput::~CNewInput() = default;
 
-bool CNewInput::Initialize(const std::weak_ptr<CNewInput>& self)
+bool CNewInput::Initialize(const std::weak_ptr<CNewInput>& self, InputClock clock)
 {
     m_self = self;
     m_capabilities = 0;
     m_emulationMode = 0;
+    m_keyboardShown = false;
+    m_lowLevel = std::make_shared<CLowLevelInput>(std::weak_ptr<IInput>(self), std::move(clock));
     return true;
+}
+
+void CNewInput::SetWidgetsInputManager(const std::shared_ptr<IWidgetsInputManager>& manager)
+{
+    m_manager = manager;
 }
 
 void CNewInput::SetLowLevelInputSource(const std::shared_ptr<ILowLevelInputSource>& source)
@@ -114,17 +133,162 @@ std::shared_ptr<ILowLevelInputSource> CNewInput::GetLowLevelInputSource()
 
 void CNewInput::Reattach()
 {
+    ResetState();
     const std::shared_ptr<ILowLevelInputSource> source = m_source.lock();
     m_capabilities = source ? source->GetCapabilities() : 0;
+    if (source)
+        source->SetSink(m_lowLevel);
 }
 
-bool CNewInput::HasMouse() const
+void CNewInput::ResetState()
+{
+    Reset(false);
+}
+
+void CNewInput::Reset(bool keepModifiers)
+{
+    const std::shared_ptr<ILowLevelInputSource> source = m_source.lock();
+    m_state->Reset(keepModifiers, source.get(), m_emulationMode, m_transformer.get());
+    if (m_manager)
+        m_manager->Reset();
+}
+
+void CNewInput::ProcessInput(const std::shared_ptr<IHierarchy>& root)
+{
+    if (const std::shared_ptr<ILowLevelInputSource> source = m_source.lock())
+        source->UpdateMouseInside();
+    if (m_manager && m_manager->GetRoot() != root)
+    {
+        m_manager->SetRoot(root);
+        Reset(false);
+    }
+    m_lowLevel->ApplyFocusChange();
+    m_state->ProcessInputChanges(m_lowLevel->GetEventQueue(), m_manager.get(), m_transformer.get(),
+                                 m_lowLevel->Now());
+}
+
+bool CNewInput::ShowVirtualKeyboard()
+{
+    if (const std::shared_ptr<ILowLevelInputSource> source = m_source.lock())
+        m_keyboardShown = source->ShowVirtualKeyboard();
+    return m_keyboardShown;
+}
+
+void CNewInput::HideVirtualKeyboard()
+{
+    m_keyboardShown = false;
+    if (const std::shared_ptr<ILowLevelInputSource> source = m_source.lock())
+        source->HideVirtualKeyboard();
+}
+
+bool CNewInput::IsCursorOverWindow()
+{
+    const std::shared_ptr<ILowLevelInputSource> source = m_source.lock();
+    return source && source->IsCursorOverWindow();
+}
+
+bool CNewInput::IsKeyDown(int code)
+{
+    return m_state->IsKeyDown(code);
+}
+
+IInputPositionsTransformer* CNewInput::GetPositionsTransformer()
+{
+    return m_transformer.get();
+}
+
+char CNewInput::GetKeyChar(int code)
+{
+    switch (code)
+    {
+    case 18: return ' ';
+    case 19: return '\n';
+    case 20: return '\t';
+    case 28: return '*';
+    case 29: return '+';
+    case 30: return ',';
+    case 31: return '-';
+    case 32: return '.';
+    case 33: return '/';
+    case 34: return ',';
+    case 35: return '.';
+    default: break;
+    }
+    if (code >= 36 && code <= 61)
+        return char('a' + (code - 36));
+    if (code >= 62 && code <= 71)
+        return char('0' + (code - 62));
+    if (code >= 72 && code <= 81)
+        return char('0' + (code - 72));
+    if (code >= 106 && code <= 130)
+        return kPunctuation[code - 106];
+    return 0;
+}
+
+int CNewInput::GetCharKey(uint32_t character)
+{
+    switch (character)
+    {
+    case '*': return 28;
+    case '+': return 29;
+    case '-': return 31;
+    case '/': return 33;
+    case ',': return 34;
+    case '.': return 35;
+    case '`': return 107;
+    default: break;
+    }
+    if (character >= 'a' && character <= 'z')
+        return 36 + int(character - 'a');
+    if (character >= 'A' && character <= 'Z')
+        return 36 + int(character - 'A');
+    if (character >= '0' && character <= '9')
+        return 62 + int(character - '0');
+    for (int code = 106; code <= 130; ++code)
+        if (code != 107 && uint32_t(uint8_t(kPunctuation[code - 106])) == character)
+            return code;
+    return KeyCode::NoKey;
+}
+
+int CNewInput::GetModifiers()
+{
+    return m_state->GetModifiers();
+}
+
+bool CNewInput::WasKeyPressed(int code)
+{
+    int button = -1;
+    return KeyToButton(code, button) ? m_state->WasButtonPressed(button) : m_state->WasKeyPressed(code);
+}
+
+bool CNewInput::WasKeyReleased(int code)
+{
+    int button = -1;
+    return KeyToButton(code, button) ? m_state->WasButtonReleased(button) : m_state->WasKeyReleased(code);
+}
+
+vec2 CNewInput::GetPointerPosition()
+{
+    return m_state->GetPointerPosition();
+}
+
+vec2 CNewInput::GetLastInputPosition()
+{
+    return m_state->GetLastInputPosition();
+}
+
+bool CNewInput::HasActiveTouches()
+{
+    return m_state->HasActiveTouches();
+}
+
+bool CNewInput::HasMouse()
 {
     return (m_capabilities & ILowLevelInputSource::CapabilityPointer) != 0 &&
            (m_emulationMode & EmulationMode::TouchFromMouse) == 0;
 }
 
-bool CNewInput::HasTouch() const
+bool CNewInput::HasTouch()
 {
     return (m_capabilities & ILowLevelInputSource::CapabilityTouch) != 0 ||
            (m_emulationMode & EmulationMode::TouchFromMouse) != 0;
@@ -155,6 +319,7 @@ void CNewInput::SetEmulationMode(uint8_t mode)
         LogWarning(__FILE__, __LINE__, kFunction, 1,
                    "Touch input can only be emulated from mouse device, but such is not available. Events will "
                    "not be generated.");
+    ResetState();
     m_emulationMode = mode;
 }
 
@@ -163,6 +328,11 @@ std::string CNewInput::GetKeyName(int code, unsigned /*reserved*/)
     if (code < 0 || code > KeyCode::Last || kKeyNames[size_t(code)] == nullptr)
         return kUnknownKeyName;
     return kKeyNames[size_t(code)];
+}
+
+IActiveWidgetsFilter* CNewInput::GetActiveWidgetsFilter()
+{
+    return m_manager ? &m_manager->GetActiveWidgetsFilter() : nullptr;
 }
 
 void FillKeyCodeList(std::shared_ptr<CDropDownList>& out)

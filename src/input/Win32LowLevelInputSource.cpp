@@ -2,7 +2,7 @@
 
 #include "input/LowLevelInput.h"
 #include "platform/win32/Messages.h"
-#include "platform/win32/WindowInterface.h"
+#include "platform/win32/PlatformInput.h"
 
 #include <array>
 
@@ -77,7 +77,7 @@ Win32LowLevelInputSource::Win32LowLevelInputSource() = default;
 Win32LowLevelInputSource::~Win32LowLevelInputSource() = default;
 
 bool Win32LowLevelInputSource::Initialize(const std::weak_ptr<Win32LowLevelInputSource>& self,
-                                          Os::IWindow* window)
+                                          Os::IPlatformInput* window)
 {
     if (window == nullptr)
         return false;
@@ -91,7 +91,7 @@ bool Win32LowLevelInputSource::Initialize(const std::weak_ptr<Win32LowLevelInput
     return true;
 }
 
-std::shared_ptr<Win32LowLevelInputSource> CreateWin32LowLevelInputSource(Os::IWindow* window)
+std::shared_ptr<Win32LowLevelInputSource> CreateWin32LowLevelInputSource(Os::IPlatformInput* window)
 {
     auto source = std::make_shared<Win32LowLevelInputSource>();
     if (!source->Initialize(source, window))

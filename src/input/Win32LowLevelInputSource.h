@@ -13,7 +13,7 @@ namespace Tarvo
 {
 namespace Os
 {
-class IWindow;
+class IPlatformInput;
 struct Message;
 } // namespace Os
 
@@ -37,7 +37,7 @@ public:
 
     // Keeps the window (not owned; it must outlive the source) and reads its
     // capabilities: pointer always, touch when the window has touch input.
-    bool Initialize(const std::weak_ptr<Win32LowLevelInputSource>& self, Os::IWindow* window);
+    bool Initialize(const std::weak_ptr<Win32LowLevelInputSource>& self, Os::IPlatformInput* window);
 
     // ILowLevelInputSource
     void SetSink(const std::shared_ptr<ILowLevelInput>& sink) override;
@@ -60,7 +60,7 @@ public:
     void SetClientSize(int width, int height);
     void NotifyFocusGained();
     void NotifyFocusLost();
-    Os::IWindow* GetWindow() const { return m_window; }
+    Os::IPlatformInput* GetWindow() const { return m_window; }
     void CaptureMouse();
     // Releases the capture only when this window holds it.
     void ReleaseMouse();
@@ -75,7 +75,7 @@ private:
     bool HandleTouch(const Os::Message& message);
 
     std::weak_ptr<Win32LowLevelInputSource> m_self;
-    Os::IWindow* m_window = nullptr;
+    Os::IPlatformInput* m_window = nullptr;
     uint32_t m_capabilities = 0;
     std::shared_ptr<ILowLevelInput> m_sink;
     bool m_touch = false;
@@ -85,5 +85,5 @@ private:
 };
 
 // Makes and initialises the source for the window; empty when that fails.
-std::shared_ptr<Win32LowLevelInputSource> CreateWin32LowLevelInputSource(Os::IWindow* window);
+std::shared_ptr<Win32LowLevelInputSource> CreateWin32LowLevelInputSource(Os::IPlatformInput* window);
 } // namespace Tarvo

@@ -9,6 +9,9 @@
 #include "reflection/Property.h"
 #include "io/IHierarchy.h"
 #include "scene/ObjectCollection.h"
+#include "scene/VisibleObject.h"
+#include "reflection/RttiSystem.h"
+#include "values/MathTypes.h"
 
 #include <atomic>
 #include <iterator>
@@ -503,6 +506,150 @@ int CHierarchyObject::GetHelperCount()
 void CHierarchyObject::RemoveAllGfx()
 {
     TARVO_LOG_WARNING(2, "This class can't have gfx (%s)", GetClassName().c_str());
+}
+
+bool CHierarchyObject::IsBusy(float*) const
+{
+    return IsBusy();
+}
+
+bool CHierarchyObject::IsPointInside(const vec2& point) const
+{
+    return IsPointInside(point.x, point.y);
+}
+
+std::shared_ptr<IHelper2D> CHierarchyObject::AddHelper(int, unsigned)
+{
+    TARVO_LOG_WARNING(2, "Can't add helper to this class: %s", GetClassName().c_str());
+    return nullptr;
+}
+
+unsigned CHierarchyObject::GetHelperCount(int)
+{
+    TARVO_LOG_WARNING(2, "This class can't have helpers: %s", GetClassName().c_str());
+    return 0;
+}
+
+std::shared_ptr<IHelper2D> CHierarchyObject::GetHelper(int, unsigned)
+{
+    TARVO_LOG_WARNING(2, "This class can't have helpers: %s", GetClassName().c_str());
+    return nullptr;
+}
+
+std::shared_ptr<IGfxObject> CHierarchyObject::AddGfx(unsigned)
+{
+    TARVO_LOG_WARNING(2, "Can't add gfx to this class (%s)", GetClassName().c_str());
+    return nullptr;
+}
+
+void CHierarchyObject::RemoveGfx(const std::shared_ptr<IGfxObject>&)
+{
+    TARVO_LOG_WARNING(2, "This class can't have gfx (%s)", GetClassName().c_str());
+}
+
+void CHierarchyObject::AttachGfxTo(const std::shared_ptr<IGfxScene2D>& scene, bool recursive)
+{
+    if (!recursive)
+        return;
+    for (size_t i = 0; i < m_children.size(); ++i)
+    {
+        const std::shared_ptr<CHierarchyObject> child = m_children[i];
+        child->AttachGfxTo(scene, true);
+    }
+}
+
+std::shared_ptr<CHierarchyObject> CHierarchyObject::PickObjectAtPoint(const vec2& point, bool all, bool& found)
+{
+    const bool hit = IsPointInside(point);
+    // Last child first: it is drawn on top. The children are held while asked.
+    const std::vector<std::shared_ptr<CHierarchyObject>> children = m_children;
+    for (auto it = children.rbegin(); it != children.rend(); ++it)
+    {
+        const std::shared_ptr<CHierarchyObject>& child = *it;
+        if (!child)
+            continue;
+        const bool visible = child->IsVisible();
+        if (all || (visible && child->IsEnabled()))
+        {
+            std::shared_ptr<CHierarchyObject> picked = child->PickObjectAtPoint(point, all, found);
+            if (found)
+                return picked;
+        }
+        else if (visible && child->IsPointInside(point))
+        {
+            const bool blocks =
+                !child->IsWidget() || (child->AcceptsInput() && child->IsAllowedByWidgetsFilter());
+            if (blocks)
+            {
+                found = true;
+                return nullptr;
+            }
+        }
+    }
+    if (!hit || !IsWidget())
+    {
+        found = false;
+        return nullptr;
+    }
+    if (!AcceptsInput() || !IsAllowedByWidgetsFilter())
+        return nullptr;
+    found = true;
+    return std::static_pointer_cast<CHierarchyObject>(GetSelf());
+}
+
+std::shared_ptr<CHierarchyObject> CHierarchyObject::GetZoomContent()
+{
+    const std::shared_ptr<CClassTypeInfo> zoomType = CRTTISystem::Get().FindType("CZoomContent");
+    if (!zoomType)
+        return nullptr;
+    std::shared_ptr<CHierarchyObject> current = std::static_pointer_cast<CHierarchyObject>(GetSelf());
+    for (int depth = 0; current && depth <= kMaxHierarchyDepth; ++depth)
+    {
+        if (current->IsKindOf(zoomType))
+            return current;
+        current = current->GetParentObject();
+    }
+    return nullptr;
+}
+
+namespace
+{
+// Pre-order over the subtree (the start first, children in child order),
+// appending the objects the test accepts.
+template <class Accept>
+void WalkSubtree(const std::shared_ptr<CHierarchyObject>& start, Accept&& accept)
+{
+    std::vector<std::shared_ptr<CHierarchyObject>> stack;
+    if (start)
+        stack.push_back(start);
+    while (!stack.empty())
+    {
+        std::shared_ptr<CHierarchyObject> object = std::move(stack.back());
+        stack.pop_back();
+        if (!object)
+            continue;
+        accept(object);
+        for (int i = object->GetChildCount() - 1; i >= 0; --i)
+            stack.push_back(object->GetChildObject(i));
+    }
+}
+} // namespace
+
+void CHierarchyObject::CollectSubtree(std::vector<std::shared_ptr<CHierarchyObject>>& out)
+{
+    WalkSubtree(std::static_pointer_cast<CHierarchyObject>(GetSelf()),
+                [&out](const std::shared_ptr<CHierarchyObject>& object) { out.push_back(object); });
+}
+
+void CHierarchyObject::CollectVisibleSubtree(std::vector<std::shared_ptr<CVisibleObject>>& out)
+{
+    const std::shared_ptr<CClassTypeInfo>& visibleType = CVisibleObject::GetStaticTypeInfo();
+    WalkSubtree(std::static_pointer_cast<CHierarchyObject>(GetSelf()),
+                [&](const std::shared_ptr<CHierarchyObject>& object)
+                {
+                    if (object->IsKindOf(visibleType))
+                        out.push_back(std::static_pointer_cast<CVisibleObject>(object));
+                });
 }
 
 void CHierarchyObject::GatherFontTexts(std::vector<std::pair<std::string, std::string>>& pairs)

@@ -23,6 +23,12 @@ namespace Tarvo
 {
 class IHierarchyObjectCollection;
 class CHierarchyObject;
+class CVisibleObject;
+class IGfxObject;
+class IGfxScene2D;
+class IHelper2D;
+struct SGestureInfo;
+struct vec2;
 
 // The deepest a scene tree may be: the root is at depth 0, its children at 1.
 constexpr int kMaxHierarchyDepth = 256;
@@ -82,6 +88,10 @@ public:
 
     // ---- Scene operations
     bool IsBusy() const override { return false; }
+    // The form the hierarchy's fast-forward asks: objects that know when their
+    // animation ends write its remaining seconds to time (left alone otherwise).
+    // Base: IsBusy().
+    virtual bool IsBusy(float* time) const;
     void FastForward() override {}
     // The hierarchy's CreateObject under this object; empty without hierarchy.
     std::shared_ptr<IHierarchyObject> CreateChild(const std::string& className, const std::string& name) override;
@@ -90,7 +100,10 @@ public:
     // Under the lock, erases the entry at index; nothing for an index out of range.
     virtual void RemChild(int index);
     bool RemoveChild(const std::shared_ptr<IHierarchyObject>& child) override;
+    // The point in global coordinates lies on the object: true here (2D
+    // objects test their rectangle). The vec2 form calls the (x, y) form.
     virtual bool IsPointInside(float /*x*/, float /*y*/) const { return true; }
+    virtual bool IsPointInside(const vec2& point) const;
     // Calls Update on every child in child order, re-reading the count each step.
     void Update(float timeStep) override;
     virtual void UpdateDrawOrder();
@@ -114,6 +127,94 @@ public:
     virtual std::shared_ptr<CHierarchyObject> GetHelper(int index);
     virtual int GetHelperCount();
     virtual void RemoveAllGfx();
+    // Editor helpers by kind (2D objects file them): here "Can't add helper to
+    // this class: %s" and an empty result.
+    virtual std::shared_ptr<IHelper2D> AddHelper(int kind, unsigned type);
+    // Here "This class can't have helpers: %s" and 0 / empty.
+    virtual unsigned GetHelperCount(int kind);
+    virtual std::shared_ptr<IHelper2D> GetHelper(int kind, unsigned index);
+    // Drawables (2D objects own them): here "Can't add gfx to this class (%s)"
+    // and an empty result.
+    virtual std::shared_ptr<IGfxObject> AddGfx(unsigned type);
+    // Here "This class can't have gfx (%s)".
+    virtual void RemoveGfx(const std::shared_ptr<IGfxObject>& gfx);
+    // Registers the object's drawables and helpers with the graphics scene (2D
+    // objects); here only, when recursive, AttachGfxTo(scene, true) on every child.
+    virtual void AttachGfxTo(const std::shared_ptr<IGfxScene2D>& scene, bool recursive);
+
+    // ---- Picking and tree queries
+    // The object a pointer at the global point reaches in this subtree: the
+    // children from the last (topmost) to the first; with all clear, hidden
+    // children are skipped and a visible but disabled child that contains the
+    // point blocks it (found set, empty result) when it is not a widget, or is
+    // a widget that accepts input and the active-widgets filter allows.
+    // Otherwise this object itself when the point is inside and it is a widget
+    // that accepts input and the filter allows (found set); plain objects are
+    // never picked (found cleared). found tells the caller to stop searching.
+    virtual std::shared_ptr<CHierarchyObject> PickObjectAtPoint(const vec2& point, bool all, bool& found);
+    // Widgets answer true (CWidget overrides); picking returns widgets only.
+    virtual bool IsWidget() const { return false; }
+    // Widgets answer true unless their "No Input" flag is set (CWidget overrides).
+    virtual bool AcceptsInput() const { return false; }
+    // The input service's active-widgets filter for this object (2D objects
+    // ask it; here true).
+    virtual bool IsAllowedByWidgetsFilter() { return true; }
+    // The object itself or its nearest ancestor of class "CZoomContent" (or a
+    // class derived from it); empty when none or the class is not registered.
+    std::shared_ptr<CHierarchyObject> GetZoomContent();
+    // Append the object and every object below it in pre-order (all objects,
+    // or only the visible-object kinds); the walk passes through the others.
+    void CollectSubtree(std::vector<std::shared_ptr<CHierarchyObject>>& out);
+    void CollectVisibleSubtree(std::vector<std::shared_ptr<CVisibleObject>>& out);
+
+    // ---- Global input: the input service forwards these events to the
+    // objects registered for them; all do nothing here. widget is the widget
+    // the event concerns (may be empty); positions are global; modifiers are
+    // the modifier-key bits.
+    virtual void GlobalInputOnKeyDown(int /*key*/, int /*modifiers*/) {}
+    virtual void GlobalInputOnKeyUp(int /*key*/, int /*modifiers*/) {}
+    virtual void GlobalInputOnChar(uint32_t /*character*/) {}
+    virtual void GlobalInputOnMouseDown(const std::shared_ptr<CHierarchyObject>& /*widget*/, const vec2& /*position*/,
+                                        int /*button*/, int /*modifiers*/)
+    {
+    }
+    virtual void GlobalInputOnMouseUp(const std::shared_ptr<CHierarchyObject>& /*widget*/, const vec2& /*position*/,
+                                      int /*button*/, int /*modifiers*/)
+    {
+    }
+    virtual void GlobalInputOnObjectClick(const std::shared_ptr<CHierarchyObject>& /*widget*/,
+                                          const vec2& /*position*/, int /*button*/, int /*modifiers*/)
+    {
+    }
+    virtual void GlobalInputOnMouseMove(const std::shared_ptr<CHierarchyObject>& /*widget*/, const vec2& /*position*/,
+                                        int /*modifiers*/)
+    {
+    }
+    virtual void GlobalInputOnMouseWheel(const std::shared_ptr<CHierarchyObject>& /*widget*/, float /*amount*/,
+                                         int /*modifiers*/)
+    {
+    }
+    virtual void GlobalInputOnTap(const std::shared_ptr<CHierarchyObject>& /*widget*/, const vec2& /*position*/) {}
+    virtual void GlobalInputOnGestureStart(const std::shared_ptr<CHierarchyObject>& /*widget*/,
+                                           const SGestureInfo& /*gesture*/)
+    {
+    }
+    virtual void GlobalInputOnGestureUpdate(const std::shared_ptr<CHierarchyObject>& /*widget*/,
+                                            const SGestureInfo& /*gesture*/)
+    {
+    }
+    virtual void GlobalInputOnGestureEnd(const std::shared_ptr<CHierarchyObject>& /*widget*/,
+                                         const SGestureInfo& /*gesture*/)
+    {
+    }
+    virtual void GlobalInputOnGestureCancel(const std::shared_ptr<CHierarchyObject>& /*widget*/,
+                                            const SGestureInfo& /*gesture*/)
+    {
+    }
+    virtual void GlobalInputOnGesture(const std::shared_ptr<CHierarchyObject>& /*widget*/,
+                                      const SGestureInfo& /*gesture*/)
+    {
+    }
 
     // ---- Lifecycle (called by the hierarchy)
     // Stores the hierarchy; the object is initialized when a core exists and

@@ -1,6 +1,4 @@
-// The input facade (key names, emulation mode, the attached source) and the
-// cursor manager's layers.
-#include "input/Cursor.h"
+// The input facade: key names, emulation mode, the attached source.
 #include "input/Input.h"
 #include "input/LowLevelInputSource.h"
 #include "support/LogCapture.h"
@@ -189,36 +187,4 @@ TEST(InputTest, AttachingASourceDetachesTheEarlierOne)
     // The source is held weakly.
     second.reset();
     EXPECT_EQ(input->GetLowLevelInputSource(), nullptr);
-}
-
-TEST(CursorTest, TheHighestLayerWins)
-{
-    CCursor cursor;
-    ICursor& layers = cursor;
-    EXPECT_EQ(layers.GetTopCursor(), "");
-    EXPECT_EQ(layers.GetLayerCursor(3), "");
-
-    EXPECT_TRUE(layers.SetLayerCursor(3, "Hand"));
-    EXPECT_TRUE(layers.SetLayerCursor(-1, "Default"));
-    EXPECT_TRUE(layers.SetLayerCursor(12, "item.png", 0.5f));
-    EXPECT_EQ(layers.GetTopCursor(), "item.png");
-    EXPECT_EQ(layers.GetLayerCursor(3), "Hand");
-    EXPECT_EQ(layers.GetLayerCursor(-1), "Default");
-
-    // The core's focus layer covers everything while the application is inactive.
-    layers.SetLayerCursor(650000, "system");
-    EXPECT_EQ(layers.GetTopCursor(), "system");
-    layers.SetLayerCursor(650000, "");
-    EXPECT_EQ(layers.GetTopCursor(), "item.png");
-    EXPECT_EQ(layers.GetLayerCursor(650000), "");
-
-    // A new request replaces the layer's earlier one; an empty name clears it.
-    layers.SetLayerCursor(12, "other.png");
-    EXPECT_EQ(layers.GetTopCursor(), "other.png");
-    layers.SetLayerCursor(12, "");
-    EXPECT_EQ(layers.GetTopCursor(), "Hand");
-    layers.SetLayerCursor(3, "");
-    EXPECT_EQ(layers.GetTopCursor(), "Default");
-    layers.SetLayerCursor(-1, "");
-    EXPECT_EQ(layers.GetTopCursor(), "");
 }

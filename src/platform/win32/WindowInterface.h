@@ -4,20 +4,13 @@
 // operation has a harmless default body, so a double overrides only what it
 // watches.
 #include "platform/win32/Messages.h"
+#include "platform/win32/PlatformInput.h"
 
 #include <cstdint>
 #include <string>
 
 namespace Tarvo::Os
 {
-// Modifier keys held, as IWindow::GetModifierState reports them.
-enum ModifierState : uint32_t
-{
-    ModifierShift = 0x1,
-    ModifierControl = 0x2,
-    ModifierAlt = 0x4,
-};
-
 struct WindowRect
 {
     int x = 0;
@@ -26,7 +19,7 @@ struct WindowRect
     int height = 0;
 };
 
-class IWindow
+class IWindow : public IPlatformInput
 {
 public:
     virtual ~IWindow() = default;
@@ -54,12 +47,7 @@ public:
     virtual void Minimise() {}
     // Gives the window the keyboard focus.
     virtual void SetInputFocus() {}
-    // The size of the drawing area in pixels. False (0 x 0) when unknown.
-    virtual bool GetClientSize(int& width, int& height)
-    {
-        width = height = 0;
-        return false;
-    }
+    // GetClientSize: see IPlatformInput.
     // Resizes the window so that its drawing area has the size; with centre,
     // centres the whole window (frame included) on the usable part of its display.
     virtual void SetClientSize(int width, int height, bool centre)
@@ -74,30 +62,7 @@ public:
     // has the screen. The desktop keeps its own here: does nothing by default.
     virtual void SetSystemShortcutsAllowed(bool allowed) { (void)allowed; }
 
-    // ---- Input
-    // The modifier keys held now (ModifierState bits).
-    virtual uint32_t GetModifierState() { return 0; }
-    // Keeps mouse input coming to the window while a button is held outside it.
-    virtual void CaptureMouse() {}
-    virtual void ReleaseMouse() {}
-    virtual bool HasMouseCapture() { return false; }
-    // The pointer in client coordinates. False when unknown.
-    virtual bool GetCursorPosition(int& x, int& y)
-    {
-        x = y = 0;
-        return false;
-    }
-    virtual void SetCursorPosition(int x, int y) { (void)x, (void)y; }
-    // True when the pointer is over the window's drawing area.
-    virtual bool IsCursorOverClientArea() { return false; }
-    // The drawing area's top-left corner in screen coordinates. False when unknown.
-    virtual bool GetClientOrigin(int& x, int& y)
-    {
-        x = y = 0;
-        return false;
-    }
-    // True when a touch screen or pad can send touch records.
-    virtual bool HasTouchInput() { return false; }
+    // ---- Input: the queries of IPlatformInput (PlatformInput.h).
 };
 
 } // namespace Tarvo::Os

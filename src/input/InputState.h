@@ -1,0 +1,86 @@
+#pragma once
+// The per-frame input state: once per frame ProcessInputChanges takes every
+// queued input event in order, converts its position to screen coordinates,
+// updates the held / pressed-this-frame / released-this-frame flags of keys
+// (codes 0..134) and mouse buttons (0..2), keeps the active touches with their
+// velocities (the left mouse button is the pseudo-touch -2) and reports each
+// event to the widgets input manager. Auto-repeated key downs of a held key
+// and key ups of keys not held are not reported. Pressed and released flags
+// hold from the frame's processing until the start of the next one.
+// Main thread only.
+#include "input/InputEvent.h"
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <map>
+
+namespace Tarvo
+{
+class IInputPositionsTransformer;
+class IWidgetsInputManager;
+class ILowLevelInputSource;
+
+class CInputState
+{
+public:
+    static constexpr int32_t kKeyCount = 135;
+
+    // transformer converts every position (null: unchanged); now is the
+    // frame's time for the idle tick.
+    void ProcessInputChanges(std::deque<SInputEvent>& queue, IWidgetsInputManager* manager,
+                             IInputPositionsTransformer* transformer, uint32_t now);
+    // Nothing held; with keepModifiers ALT, CONTROL and SHIFT stay. The
+    // pointer is read again from the source (null: at (0, 0), outside).
+    void Reset(bool keepModifiers, ILowLevelInputSource* source, uint32_t emulationMode,
+               IInputPositionsTransformer* transformer);
+    void ResetPointer(ILowLevelInputSource* source, uint32_t emulationMode, IInputPositionsTransformer* transformer);
+
+    bool IsKeyDown(int32_t key) const { return InRange(key) && m_keys[size_t(key)].held; }
+    bool WasKeyPressed(int32_t key) const { return InRange(key) && m_keys[size_t(key)].pressed; }
+    bool WasKeyReleased(int32_t key) const { return InRange(key) && m_keys[size_t(key)].released; }
+    bool IsButtonDown(int32_t button) const { return button >= 0 && button < 3 && m_buttonHeld[size_t(button)]; }
+    bool WasButtonPressed(int32_t button) const
+    {
+        return button >= 0 && button < 3 && m_buttonPressed[size_t(button)];
+    }
+    bool WasButtonReleased(int32_t button) const
+    {
+        return button >= 0 && button < 3 && m_buttonReleased[size_t(button)];
+    }
+    // 1 ALT, 2 SHIFT, 4 CONTROL from the key table.
+    int32_t GetModifiers() const;
+    const vec2& GetPointerPosition() const { return m_pointer; }
+    const vec2& GetLastInputPosition() const { return m_lastInput; }
+    bool IsPointerInside() const { return m_pointerInside; }
+    bool HasActiveTouches() const { return !m_touches.empty(); }
+    // The active touch of that id; null when none.
+    const STouchInfo* FindTouch(int32_t id) const;
+
+private:
+    struct SKeyState
+    {
+        bool held = false;
+        bool pressed = false;
+        bool released = false;
+    };
+    static bool InRange(int32_t key) { return key >= 0 && key < kKeyCount; }
+    void HandleRecord(SInputEvent& record, IWidgetsInputManager* manager);
+    void PressKey(int32_t key, IWidgetsInputManager* manager);
+    void ReleaseKey(int32_t key, IWidgetsInputManager* manager);
+    void SyncModifiers(int32_t modifiers, IWidgetsInputManager* manager);
+    void FeedMouseTouch(const SInputEvent& record, int32_t phase);
+    void UpdateTouch(STouchInfo& touch);
+    void OnPointerEntered();
+    void OnPointerLeft();
+
+    vec2 m_pointer;
+    std::array<bool, 3> m_buttonHeld{};
+    std::array<bool, 3> m_buttonPressed{};
+    std::array<bool, 3> m_buttonReleased{};
+    bool m_pointerInside = false;
+    std::map<int32_t, STouchInfo> m_touches;
+    std::array<SKeyState, kKeyCount> m_keys{};
+    vec2 m_lastInput;
+};
+} // namespace Tarvo

@@ -1,0 +1,64 @@
+#pragma once
+// The interfaces between the input state and the widgets input manager,
+// declared here, below the widgets, so that the input facade reaches the
+// manager (which lives with the widgets and is installed by the core set-up)
+// only through them. Main thread only.
+#include "values/MathTypes.h"
+
+#include <cstdint>
+#include <memory>
+#include <set>
+
+namespace Tarvo
+{
+class IActiveWidgetsFilter;
+class IHierarchy;
+class IHierarchyObject;
+
+// The processed input of one frame, in queue order. Positions are screen
+// coordinates; buttons 0 left, 1 right, 2 middle; modifier bits 1 Alt,
+// 2 Shift, 4 Control.
+class IHighInputEventsListener
+{
+public:
+    virtual ~IHighInputEventsListener() = default;
+    virtual void OnKeyDown(int32_t key, int32_t modifiers) = 0;
+    virtual void OnKeyUp(int32_t key, int32_t modifiers) = 0;
+    virtual void OnChar(int32_t character) = 0;
+    virtual void OnPointerDown(const vec2& position, int32_t button, int32_t modifiers) = 0;
+    virtual void OnPointerUp(const vec2& position, int32_t button, int32_t modifiers) = 0;
+    virtual void OnPointerMove(const vec2& position, int32_t modifiers) = 0;
+    virtual void OnMouseWheel(const vec2& position, float amount, int32_t modifiers) = 0;
+    // Called only in a frame whose queue was empty while the pointer is inside
+    // the window: delivers enter and leave when the scene moved under a resting pointer.
+    virtual void OnIdleTick(uint32_t time) = 0;
+};
+
+// What the input facade and the hierarchy ask of the widgets input manager.
+class IWidgetsInputManager : public IHighInputEventsListener
+{
+public:
+    // The filter that scene picking consults; owned by the manager.
+    virtual IActiveWidgetsFilter& GetActiveWidgetsFilter() = 0;
+    // A different hierarchy resets the manager first; the same one changes nothing.
+    virtual void SetRoot(const std::shared_ptr<IHierarchy>& root) = 0;
+    // Empty when none is set or it has gone.
+    virtual std::shared_ptr<IHierarchy> GetRoot() = 0;
+    // The scene object receives every global input call (its GlobalInputOn...
+    // hooks); kinds: the gesture kinds it wants. Added twice, it is called twice.
+    virtual void AddGlobalInputListener(const std::shared_ptr<IHierarchyObject>& object,
+                                        const std::set<int>& kinds) = 0;
+    // Removes every entry of the object.
+    virtual void RemoveGlobalInputListener(const std::shared_ptr<IHierarchyObject>& object) = 0;
+    // Resets at the end of the current input frame (at once outside one).
+    virtual void RequestReset() = 0;
+    // The widget is being destroyed: drops whatever the manager holds of it
+    // (ignored inside an input frame: a gone widget is skipped lazily there).
+    virtual void ForgetWidget(const std::shared_ptr<IHierarchyObject>& widget) = 0;
+    virtual void BeginInputFrame() = 0;
+    virtual void EndInputFrame() = 0;
+    // Drops the pointer's widget (cancelling what it holds); deferred while processing.
+    virtual void Reset() = 0;
+};
+
+} // namespace Tarvo

@@ -1,0 +1,790 @@
+// The 2D object's transform, caches, conversions, hit tests, reflected fields
+// and property-change reactions. Graphics, draw order, the per-frame update and
+// the lifecycle are in HierarchyObject2DGfx.cpp; helpers and flights in
+// HierarchyObject2DHelpers.cpp.
+#include "scene2d/HierarchyObject2D.h"
+
+#include "reflection/ClassFieldImpl.h"
+#include "reflection/ClassRegistration.h"
+#include "reflection/TriggerImpl.h"
+#include "scene2d/BaseScene2D.h"
+
+#include <cfloat>
+
+namespace Tarvo
+{
+namespace
+{
+const vec2 kZero2{0.0f, 0.0f};
+const matrix4 kIdentity;
+constexpr float kEpsilon = FLT_EPSILON; // 2^-23
+
+vec2 ToVec2(const vec3& v)
+{
+    return vec2(v.x, v.y);
+}
+
+vec2 PointThrough(const vec2& in, const matrix4& m)
+{
+    vec3 out;
+    return ToVec2(TransformPoint(out, vec3(in.x, in.y, 0.0f), m));
+}
+
+vec2 VectorThrough(const vec2& in, const matrix4& m)
+{
+    vec3 out;
+    return ToVec2(TransformVector(out, vec3(in.x, in.y, 0.0f), m));
+}
+
+matrix4 Inverted(const matrix4& m)
+{
+    matrix4 inverse;
+    inverse.Inverse(nullptr, m);
+    return inverse;
+}
+
+CHierarchyObject2D* As2D(CHierarchyObject* object)
+{
+    return dynamic_cast<CHierarchyObject2D*>(object);
+}
+
+// The nearest CBaseScene2D above the object (not the object itself).
+std::shared_ptr<CBaseScene2D> SceneAbove(const CHierarchyObject& object)
+{
+    const std::shared_ptr<CClassTypeInfo>& sceneType = CBaseScene2D::GetStaticTypeInfo();
+    std::shared_ptr<CHierarchyObject> ancestor = object.GetParentObject();
+    for (int depth = 0; ancestor && depth <= kMaxHierarchyDepth; ++depth)
+    {
+        if (ancestor->IsKindOf(sceneType))
+            return std::static_pointer_cast<CBaseScene2D>(ancestor);
+        ancestor = ancestor->GetParentObject();
+    }
+    return nullptr;
+}
+} // namespace
+
+CStaticFieldRef CHierarchyObject2D::s_positionField;
+CStaticFieldRef CHierarchyObject2D::s_pivotField;
+CStaticFieldRef CHierarchyObject2D::s_scaleField;
+CStaticFieldRef CHierarchyObject2D::s_rotationField;
+CStaticFieldRef CHierarchyObject2D::s_widthField;
+CStaticFieldRef CHierarchyObject2D::s_heightField;
+CStaticFieldRef CHierarchyObject2D::s_colorField;
+CStaticFieldRef CHierarchyObject2D::s_forceColorField;
+CStaticFieldRef CHierarchyObject2D::s_pivotInCenterField;
+std::weak_ptr<CTriggerDef> CHierarchyObject2D::s_onFlightFinished;
+
+TARVO_IMPLEMENT_CLASS(CHierarchyObject2D, kClassHiddenInLists)
+
+bool CHierarchyObject2D::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
+{
+    const auto field = [&type](CStaticFieldRef& handle, const std::shared_ptr<CClassField>& made,
+                               const char* description)
+    {
+        const std::shared_ptr<CClassField>& added = type->AddField(made);
+        SetFieldDescription(added, description);
+        SetStaticFieldRef(handle, added);
+        return added;
+    };
+    const auto numeric = [](const std::shared_ptr<CClassField>& added, uint8_t decimals, float step)
+    {
+        SetFieldPrecision(added, decimals);
+        SetFieldStep(added, step);
+    };
+
+    numeric(field(s_positionField, CreateClassField("Transformation", "Position", &CHierarchyObject2D::m_position),
+                  "The position of the object relative to its parent."),
+            0, 1.0f);
+    numeric(field(s_pivotField, CreateClassField("Transformation", "Pivot", &CHierarchyObject2D::m_pivot),
+                  "The position of the pivot of the object relative to its upper left corner. Position, rotation "
+                  "and scale is calculated relative to this point."),
+            0, 1.0f);
+    numeric(field(s_scaleField, CreateClassField("Transformation", "Scale", &CHierarchyObject2D::m_scale),
+                  "The scale of the object. The dimensions of this object and its children are multiplied by "
+                  "these values, X and Y for Width and Height respectively."),
+            3, 0.05f);
+    const std::shared_ptr<CClassField> rotation =
+        field(s_rotationField, CreateClassField("Transformation", "Rotation", &CHierarchyObject2D::m_rotation),
+              "The rotation angle of this object in degrees, relative to the parent.");
+    numeric(rotation, 2, 0.01f);
+    ApplyFieldFlags(rotation, 2);
+
+    SetDefaultFieldGroup("|General|Graphics");
+    numeric(field(s_widthField, CreateClassField("", "Width", &CHierarchyObject2D::m_width),
+                  "Width of the object in pixels."),
+            0, 1.0f);
+    numeric(field(s_heightField, CreateClassField("", "Height", &CHierarchyObject2D::m_height),
+                  "Height of the object in pixels."),
+            0, 1.0f);
+    SetDefaultFieldGroup("");
+
+    SetFieldGroup(field(s_colorField, CreateClassField("", "Color", &CHierarchyObject2D::m_color),
+                        "The color of the object expressed in RGBA. Select the color value from the pallete or "
+                        "edit the primaries directly."),
+                  "Graphics");
+    SetFieldGroup(field(s_forceColorField,
+                        CreateClassFlagField("", "Force Color", &CHierarchyObject2D::m_objectFlags, kForceColorFlag),
+                        "Select this flag to enforce color value of this object and it's children. It must be "
+                        "enabled to allow fading the visibility on alpha channel."),
+                  "Graphics");
+    field(s_pivotInCenterField,
+          CreateClassFlagField("", "Pivot In Center", &CHierarchyObject2D::m_objectFlags, kPivotInCenterFlag),
+          "Automatically place and keep the pivot in the center of the object.");
+
+    s_onFlightFinished = type->AddTrigger(CreateTriggerDef<void()>("OnFlightFinished"));
+    return true;
+}
+
+std::shared_ptr<CHierarchyObject2D> CHierarchyObject2D::GetSelf() const
+{
+    return std::static_pointer_cast<CHierarchyObject2D>(CRttiClass::GetSelf());
+}
+
+// ---- Stores
+
+void CHierarchyObject2D::_SetPosition(const vec2& value)
+{
+    if (value == m_position)
+        return;
+    m_position = value;
+    PropertyChanged(s_positionField.Get());
+}
+
+void CHierarchyObject2D::_SetPivot(const vec2& value)
+{
+    if (value == m_pivot)
+        return;
+    m_pivot = value;
+    PropertyChanged(s_pivotField.Get());
+}
+
+void CHierarchyObject2D::_SetRotation(float value)
+{
+    if (value == m_rotation)
+        return;
+    m_rotation = value;
+    PropertyChanged(s_rotationField.Get());
+}
+
+void CHierarchyObject2D::_SetScale(const vec2& value)
+{
+    if (value == m_scale)
+        return;
+    m_scale = value;
+    PropertyChanged(s_scaleField.Get());
+}
+
+void CHierarchyObject2D::_SetWidth(float value)
+{
+    if (value == m_width)
+        return;
+    m_width = value;
+    PropertyChanged(s_widthField.Get());
+}
+
+void CHierarchyObject2D::_SetHeight(float value)
+{
+    if (value == m_height)
+        return;
+    m_height = value;
+    PropertyChanged(s_heightField.Get());
+}
+
+void CHierarchyObject2D::_SetColor(const color& value)
+{
+    if (value == m_color)
+        return;
+    m_color = value;
+    PropertyChanged(s_colorField.Get());
+}
+
+// ---- Setters and moves
+
+void CHierarchyObject2D::SetPosition(const vec2& position)
+{
+    _SetPosition(position);
+    InvalidateGlobalTransform();
+    InvalidateGlobalPosition();
+}
+
+void CHierarchyObject2D::SetPivot(const vec2& pivot)
+{
+    _SetPivot(pivot);
+}
+
+void CHierarchyObject2D::SetRotation(float rotation)
+{
+    _SetRotation(rotation);
+    InvalidateGlobalTransform();
+    InvalidateGlobalRotation();
+}
+
+void CHierarchyObject2D::SetScale(const vec2& scale)
+{
+    _SetScale(scale);
+    InvalidateGlobalTransform();
+}
+
+void CHierarchyObject2D::SetHeight(float height)
+{
+    _SetHeight(height);
+}
+
+void CHierarchyObject2D::SetWidth(float width)
+{
+    _SetWidth(width);
+}
+
+void CHierarchyObject2D::SetCenterPivot(bool on)
+{
+    if (on == IsCenterPivot())
+        return;
+    SetObjectFlags(on ? (m_objectFlags | kPivotInCenterFlag) : (m_objectFlags & ~kPivotInCenterFlag));
+    PropertyChanged(s_pivotInCenterField.Get());
+}
+
+void CHierarchyObject2D::MoveBy(const vec2& offset)
+{
+    SetPosition(GetPosition() + offset);
+}
+
+void CHierarchyObject2D::RotateBy(float angle)
+{
+    SetRotation(GetRotation() + angle);
+}
+
+void CHierarchyObject2D::MovePivotBy(const vec2& offset)
+{
+    SetPivot(GetPivot() + offset);
+}
+
+void CHierarchyObject2D::MoveByGlobalOffset(const vec2& offset)
+{
+    vec2 local;
+    ParentToLocalVector(local, offset);
+    _SetPosition(m_position + local);
+    InvalidateGlobalPosition();
+    InvalidateGlobalTransform();
+}
+
+void CHierarchyObject2D::RotateByGlobalAngle(float angle)
+{
+    _SetRotation(m_rotation + angle);
+    InvalidateGlobalRotation();
+    InvalidateGlobalTransform();
+}
+
+void CHierarchyObject2D::SetGlobalPosition(const vec2& position)
+{
+    MoveByGlobalOffset(position - GetGlobalPosition());
+}
+
+void CHierarchyObject2D::SetGlobalRotation(float rotation)
+{
+    RotateByGlobalAngle(rotation - GetGlobalRotation());
+}
+
+void CHierarchyObject2D::MovePivotByGlobalOffset(const vec2& offset)
+{
+    if (IsCenterPivot())
+    {
+        MoveByGlobalOffset(offset);
+        return;
+    }
+    vec2 local;
+    GlobalToLocalVector(local, offset);
+    SetPivot(m_pivot + local);
+}
+
+// ---- Parent values
+
+std::shared_ptr<CHierarchyObject2D> CHierarchyObject2D::FindParent2D() const
+{
+    std::shared_ptr<CHierarchyObject> ancestor = GetParentObject();
+    for (int depth = 0; ancestor && depth <= kMaxHierarchyDepth; ++depth)
+    {
+        if (CHierarchyObject2D* const object = As2D(ancestor.get()))
+            return std::shared_ptr<CHierarchyObject2D>(ancestor, object);
+        ancestor = ancestor->GetParentObject();
+    }
+    return nullptr;
+}
+
+std::shared_ptr<CBaseScene2D> CHierarchyObject2D::FindParentScene(const CHierarchyObject& object)
+{
+    return SceneAbove(object);
+}
+
+const matrix4& CHierarchyObject2D::GetParentTransform() const
+{
+    if (const std::shared_ptr<CHierarchyObject2D> parent = m_parent2D.lock())
+        return parent->GetGlobalTransform();
+    if (const std::shared_ptr<CBaseScene2D> scene = SceneAbove(*this))
+        return scene->GetGlobalTransform();
+    return kIdentity;
+}
+
+const vec2& CHierarchyObject2D::GetParentGlobalPosition() const
+{
+    if (const std::shared_ptr<CHierarchyObject2D> parent = m_parent2D.lock())
+        return parent->GetGlobalPosition();
+    if (const std::shared_ptr<CBaseScene2D> scene = SceneAbove(*this))
+    {
+        const matrix4& world = scene->GetGlobalTransform();
+        m_sceneOrigin = vec2(world.m[3][0], world.m[3][1]);
+        return m_sceneOrigin;
+    }
+    return kZero2;
+}
+
+float CHierarchyObject2D::GetParentGlobalRotation() const
+{
+    const std::shared_ptr<CHierarchyObject2D> parent = m_parent2D.lock();
+    return parent ? parent->GetGlobalRotation() : 0.0f;
+}
+
+color& CHierarchyObject2D::GetParentGlobalColor(color& out) const
+{
+    const std::shared_ptr<CHierarchyObject2D> parent = m_parent2D.lock();
+    out = parent ? parent->GetInheritedColor() : color(1.0f, 1.0f, 1.0f, 1.0f);
+    return out;
+}
+
+const vec2& CHierarchyObject2D::GetParentPivot() const
+{
+    const std::shared_ptr<CHierarchyObject2D> parent = m_parent2D.lock();
+    return parent ? parent->GetPivot() : kZero2;
+}
+
+const vec2& CHierarchyObject2D::GetParentPosition() const
+{
+    const std::shared_ptr<CHierarchyObject2D> parent = m_parent2D.lock();
+    return parent ? parent->GetPosition() : kZero2;
+}
+
+float CHierarchyObject2D::GetParentRotation() const
+{
+    const std::shared_ptr<CHierarchyObject2D> parent = m_parent2D.lock();
+    return parent ? parent->GetRotation() : 0.0f;
+}
+
+vec2& CHierarchyObject2D::GetParentScale(vec2& out) const
+{
+    const std::shared_ptr<CHierarchyObject2D> parent = m_parent2D.lock();
+    out = parent ? parent->GetScale() : vec2(1.0f, 1.0f);
+    return out;
+}
+
+// ---- Global values
+
+const matrix4& CHierarchyObject2D::GetGlobalTransform() const
+{
+    if (m_staleWorld)
+        RebuildGlobalTransform();
+    return m_world;
+}
+
+void CHierarchyObject2D::RebuildGlobalTransform() const
+{
+    matrix4 pivot;
+    pivot.SetTranslation(vec3(-m_pivot.x, -m_pivot.y, 0.0f));
+    matrix4 scale;
+    scale.SetScale(vec3(m_scale.x, m_scale.y, 1.0f));
+    matrix4 rotation;
+    rotation.SetRotationZ(m_rotation);
+    const vec2 place = m_position + GetParentPivot();
+    matrix4 translation;
+    translation.SetTranslation(vec3(place.x, place.y, 0.0f));
+    m_world = pivot * scale * rotation * translation * GetParentTransform();
+    m_staleWorld = false;
+    const_cast<CHierarchyObject2D*>(this)->UpdateHelpers();
+}
+
+const vec2& CHierarchyObject2D::GetGlobalPosition() const
+{
+    if (m_stalePosition)
+        RebuildGlobalPosition();
+    return m_globalPosition;
+}
+
+void CHierarchyObject2D::RebuildGlobalPosition() const
+{
+    const vec2 origin = GetParentGlobalPosition();
+    m_globalPosition = origin + VectorThrough(m_position, GetParentTransform());
+    m_stalePosition = false;
+}
+
+float CHierarchyObject2D::GetGlobalRotation() const
+{
+    if (m_staleRotation)
+        RebuildGlobalRotation();
+    return m_globalRotation;
+}
+
+void CHierarchyObject2D::RebuildGlobalRotation() const
+{
+    m_globalRotation = GetParentGlobalRotation() + m_rotation;
+    m_staleRotation = false;
+}
+
+const color& CHierarchyObject2D::GetGlobalColor() const
+{
+    if (m_staleColor)
+        RebuildGlobalColor();
+    return m_globalColor;
+}
+
+void CHierarchyObject2D::RebuildGlobalColor() const
+{
+    color inherited;
+    GetParentGlobalColor(inherited);
+    m_globalColor = inherited * m_color;
+    m_staleColor = false;
+    const_cast<CHierarchyObject2D*>(this)->ApplyColorToGfx();
+}
+
+color CHierarchyObject2D::GetInheritedColor() const
+{
+    // The chain from this object up, then multiplied from the top down, so the
+    // result rounds as the recursive definition does.
+    std::vector<const CHierarchyObject2D*> chain;
+    std::shared_ptr<CHierarchyObject2D> hold;
+    for (const CHierarchyObject2D* object = this; object && chain.size() <= size_t(kMaxHierarchyDepth);)
+    {
+        chain.push_back(object);
+        hold = object->m_parent2D.lock();
+        object = hold.get();
+    }
+    // Everything in the chain is held by its parent (the tree owns it).
+    color result(1.0f, 1.0f, 1.0f, 1.0f);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+        if ((*it)->IsEnforceColor())
+            result = result * (*it)->m_color;
+    return result;
+}
+
+// ---- Conversions
+
+vec2& CHierarchyObject2D::LocalToGlobal(vec2& out, const vec2& in, bool fromCorner) const
+{
+    out = PointThrough(fromCorner ? in : in + m_pivot, GetGlobalTransform());
+    return out;
+}
+
+vec2& CHierarchyObject2D::LocalToGlobalVector(vec2& out, const vec2& in) const
+{
+    out = VectorThrough(in, GetGlobalTransform());
+    return out;
+}
+
+vec2& CHierarchyObject2D::GlobalToLocal(vec2& out, const vec2& in, bool fromCorner) const
+{
+    const vec2 local = PointThrough(in, Inverted(GetGlobalTransform()));
+    out = fromCorner ? local : local - m_pivot;
+    return out;
+}
+
+vec2& CHierarchyObject2D::GlobalToLocalVector(vec2& out, const vec2& in) const
+{
+    out = VectorThrough(in, Inverted(GetGlobalTransform()));
+    return out;
+}
+
+vec2& CHierarchyObject2D::LocalToParent(vec2& out, const vec2& in, bool fromCorner) const
+{
+    out = PointThrough(fromCorner ? in : in + GetParentPivot(), GetParentTransform());
+    return out;
+}
+
+vec2& CHierarchyObject2D::LocalToParentVector(vec2& out, const vec2& in) const
+{
+    out = VectorThrough(in, GetParentTransform());
+    return out;
+}
+
+vec2& CHierarchyObject2D::ParentToLocal(vec2& out, const vec2& in, bool fromCorner) const
+{
+    const vec2 local = PointThrough(in, Inverted(GetParentTransform()));
+    out = fromCorner ? local : local - GetParentPivot();
+    return out;
+}
+
+vec2& CHierarchyObject2D::ParentToLocalVector(vec2& out, const vec2& in) const
+{
+    out = VectorThrough(in, Inverted(GetParentTransform()));
+    return out;
+}
+
+// ---- Resizing
+
+void CHierarchyObject2D::ResizeWithAnchor(vec2 globalDelta, int handle)
+{
+    if (handle < 0 || handle > 7)
+        return;
+    vec2 d;
+    GlobalToLocalVector(d, globalDelta);
+    // Per handle: how width and height change (-1 shrinks by the delta, +1
+    // grows, 0 keeps) and whether the object moves along x and y.
+    struct SHandle
+    {
+        int width, height;
+        bool moveX, moveY;
+    };
+    static constexpr SHandle kHandles[8] = {
+        {-1, -1, true, true},   {-1, 0, true, false}, {-1, 1, true, false}, {0, 1, false, false},
+        {1, 1, false, false},   {1, 0, false, false}, {1, -1, false, true}, {0, -1, false, true},
+    };
+    const SHandle& h = kHandles[handle];
+    const auto clamp = [](float size) { return size < kEpsilon ? 0.0f : size; };
+    if (h.width != 0)
+        _SetWidth(clamp(m_width + float(h.width) * d.x));
+    if (h.height != 0)
+        _SetHeight(clamp(m_height + float(h.height) * d.y));
+    const vec2 move(h.moveX ? d.x : 0.0f, h.moveY ? d.y : 0.0f);
+    if (std::fabs(move.x) > kEpsilon || std::fabs(move.y) > kEpsilon)
+    {
+        vec2 global;
+        LocalToGlobalVector(global, move);
+        MoveByGlobalOffset(global);
+    }
+}
+
+// ---- Corners and hit tests
+
+vec2* CHierarchyObject2D::GetGlobalCorners(vec2 out[4]) const
+{
+    const vec2 corners[4] = {vec2(0.0f, 0.0f), vec2(m_width, 0.0f), vec2(0.0f, m_height), vec2(m_width, m_height)};
+    for (int i = 0; i < 4; ++i)
+        LocalToGlobal(out[i], corners[i], true);
+    return out;
+}
+
+vec2* CHierarchyObject2D::GetLocalCorners(vec2 out[4]) const
+{
+    out[0] = m_pivot;
+    out[1] = m_pivot + vec2(m_width, 0.0f);
+    out[2] = m_pivot + vec2(0.0f, m_height);
+    out[3] = m_pivot + vec2(m_width, m_height);
+    return out;
+}
+
+bool CHierarchyObject2D::IsPointInside(const vec2& point) const
+{
+    vec2 p;
+    GlobalToLocal(p, point, true);
+    return p.x > 0.0f && p.x < m_width && p.y > 0.0f && p.y < m_height;
+}
+
+bool CHierarchyObject2D::IsPointInside(float x, float y) const
+{
+    return IsPointInside(vec2(x, y));
+}
+
+bool CHierarchyObject2D::OverlapsObject(const std::shared_ptr<CHierarchyObject2D>& other, bool allCorners) const
+{
+    if (!other)
+        return false;
+    vec2 corners[4];
+    other->GetGlobalCorners(corners);
+    for (const vec2& corner : corners)
+    {
+        vec2 p;
+        GlobalToLocal(p, corner, true);
+        const bool inside = p.x >= 0.0f && p.x < m_width && p.y >= 0.0f && p.y < m_height;
+        if (inside && !allCorners)
+            return true;
+        if (!inside && allCorners)
+            return false;
+    }
+    if (allCorners)
+        return true;
+    GetGlobalCorners(corners);
+    const float width = other->GetWidth();
+    const float height = other->GetHeight();
+    for (const vec2& corner : corners)
+    {
+        vec2 p;
+        other->GlobalToLocal(p, corner, true);
+        if (p.x > 0.0f && p.x < width && p.y > 0.0f && p.y < height)
+            return true;
+    }
+    return false;
+}
+
+// ---- Nearest 2D ancestor and invalidation
+
+void CHierarchyObject2D::SetStale(uint8_t flags)
+{
+    if (flags & kStaleWorld)
+        m_staleWorld = true;
+    if (flags & kStaleRotation)
+        m_staleRotation = true;
+    if (flags & kStalePosition)
+        m_stalePosition = true;
+    if (flags & kStaleColor)
+        m_staleColor = true;
+}
+
+void CHierarchyObject2D::MarkStale(uint8_t flags)
+{
+    SetStale(flags);
+    // Depth first over the subtree; nothing calls out, so plain pointers held
+    // by the tree are safe for the walk. The scratch is per thread.
+    thread_local std::vector<CHierarchyObject*> stack;
+    const size_t base = stack.size();
+    stack.push_back(this);
+    while (stack.size() > base)
+    {
+        CHierarchyObject* const object = stack.back();
+        stack.pop_back();
+        for (int i = object->GetChildCount() - 1; i >= 0; --i)
+        {
+            CHierarchyObject* const child = object->GetChildObject(i).get();
+            if (!child)
+                continue;
+            if (CHierarchyObject2D* const child2D = As2D(child))
+                child2D->SetStale(flags);
+            stack.push_back(child);
+        }
+    }
+}
+
+void CHierarchyObject2D::InvalidateGlobalTransform()
+{
+    MarkStale(kStaleWorld | kStaleRotation | kStalePosition);
+}
+
+void CHierarchyObject2D::InvalidateGlobalPosition()
+{
+    MarkStale(kStalePosition);
+}
+
+void CHierarchyObject2D::InvalidateGlobalRotation()
+{
+    MarkStale(kStaleRotation);
+}
+
+void CHierarchyObject2D::InvalidateGlobalColor()
+{
+    MarkStale(kStaleColor);
+}
+
+void CHierarchyObject2D::InvalidateTransform()
+{
+    SetStale(kStaleWorld | kStaleRotation | kStalePosition);
+    CVisibleObject::InvalidateTransform();
+}
+
+void CHierarchyObject2D::UpdateParent2D()
+{
+    const std::shared_ptr<CHierarchyObject2D> old = m_parent2D.lock();
+    const std::shared_ptr<CHierarchyObject2D> found = FindParent2D();
+    m_parent2D = found;
+    if (old != found)
+    {
+        InvalidateGlobalTransform();
+        InvalidateGlobalColor();
+    }
+}
+
+void CHierarchyObject2D::OnParentMoved()
+{
+    CVisibleObject::OnParentMoved();
+    UpdateParent2D();
+    // The chain above may have changed without changing the nearest 2D
+    // ancestor (another scene, another plain parent): every cache goes stale.
+    InvalidateGlobalTransform();
+    InvalidateGlobalColor();
+}
+
+void CHierarchyObject2D::CollectChildren2D(const CHierarchyObject& from,
+                                           std::vector<std::shared_ptr<CHierarchyObject2D>>& out)
+{
+    for (int i = 0; i < from.GetChildCount(); ++i)
+    {
+        const std::shared_ptr<CHierarchyObject> child = from.GetChildObject(i);
+        if (!child)
+            continue;
+        if (CHierarchyObject2D* const child2D = As2D(child.get()))
+            out.push_back(std::shared_ptr<CHierarchyObject2D>(child, child2D));
+        CollectChildren2D(*child, out);
+    }
+}
+
+void CHierarchyObject2D::CollectSubtree2D(const std::shared_ptr<CHierarchyObject>& from,
+                                          std::vector<std::shared_ptr<CHierarchyObject2D>>& out)
+{
+    if (!from)
+        return;
+    if (CHierarchyObject2D* const self = As2D(from.get()))
+        out.push_back(std::shared_ptr<CHierarchyObject2D>(from, self));
+    CollectChildren2D(*from, out);
+}
+
+// ---- Loading and property changes
+
+void CHierarchyObject2D::OnLoad()
+{
+    UpdateVisibility();
+    m_lastPivot = m_pivot;
+}
+
+void CHierarchyObject2D::CenterPivotKeepingPlace()
+{
+    SetObjectFlags(m_objectFlags & ~kPivotInCenterFlag);
+    _SetPivot(vec2(m_width * 0.5f, m_height * 0.5f));
+    SetObjectFlags(m_objectFlags | kPivotInCenterFlag);
+}
+
+void CHierarchyObject2D::OnPropertyChange(const std::shared_ptr<CClassField>& field)
+{
+    if (!field)
+        return;
+    const std::string& name = field->GetName();
+    if (name == "Rotation")
+    {
+        InvalidateGlobalTransform();
+        InvalidateGlobalRotation();
+    }
+    else if (name == "Position")
+    {
+        InvalidateGlobalTransform();
+        InvalidateGlobalPosition();
+    }
+    else if (name == "Scale")
+        InvalidateGlobalTransform();
+    else if (name == "Color" || name == "Force Color")
+        InvalidateGlobalColor();
+    else if (name == "Pivot")
+    {
+        vec2 move;
+        if (IsCenterPivot())
+        {
+            const vec2 centre(m_width * 0.5f, m_height * 0.5f);
+            LocalToGlobalVector(move, m_pivot - centre);
+            MoveByGlobalOffset(move);
+            m_pivot = centre;
+            NotifyPropertyChange(s_pivotField.Get(), false);
+        }
+        else
+        {
+            LocalToGlobalVector(move, m_pivot - m_lastPivot);
+            MoveByGlobalOffset(move);
+        }
+        m_lastPivot = m_pivot;
+    }
+    else if (name == "Width" || name == "Height")
+    {
+        if (IsCenterPivot())
+            CenterPivotKeepingPlace();
+        ResizeHelpers();
+    }
+    else if (name == "Pivot In Center")
+    {
+        if (IsCenterPivot())
+            CenterPivotKeepingPlace();
+    }
+    else
+        CVisibleObject::OnPropertyChange(field);
+}
+} // namespace Tarvo

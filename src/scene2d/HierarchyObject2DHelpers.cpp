@@ -1,0 +1,218 @@
+// The 2D object's editor helpers, flights and widget filter.
+#include "scene2d/HierarchyObject2D.h"
+
+#include "io/IHierarchy.h"
+#include "reflection/Property.h"
+#include "scene2d/Helpers2D.h"
+#include "scene2d/Object2DFlight.h"
+
+namespace Tarvo
+{
+// ---- Editor helpers
+
+std::vector<std::shared_ptr<IHelper2D>>& CHierarchyObject2D::HelpersOfKind(int kind)
+{
+    return m_helpers[kind];
+}
+
+std::shared_ptr<IHelper2D> CHierarchyObject2D::AddHelper(int kind, unsigned type)
+{
+    std::shared_ptr<IHelper2D> helper;
+    switch (type)
+    {
+    case kBoundingRectangle:
+        helper = CBoundingRectangle2D::Create();
+        break;
+    case kGizmo:
+        helper = CGizmo2D::Create();
+        break;
+    case kIcon:
+        helper = CIcon2D::Create();
+        break;
+    case kPivot:
+        helper = CPivot2D::Create();
+        break;
+    case kCross:
+        helper = CCross2D::Create();
+        break;
+    case kCustomLine:
+        helper = CCustomLineHelper2D::Create();
+        break;
+    default:
+        return CVisibleObject::AddHelper(kind, type);
+    }
+    HelpersOfKind(kind).push_back(helper);
+    helper->SetOwner(GetSelf());
+    helper->SetState(0);
+    return helper;
+}
+
+unsigned CHierarchyObject2D::GetHelperCount(int kind)
+{
+    return static_cast<unsigned>(HelpersOfKind(kind).size());
+}
+
+std::shared_ptr<IHelper2D> CHierarchyObject2D::GetHelper(int kind, unsigned index)
+{
+    const std::vector<std::shared_ptr<IHelper2D>>& helpers = HelpersOfKind(kind);
+    return index < helpers.size() ? helpers[index] : nullptr;
+}
+
+void CHierarchyObject2D::MoveHelperToKind(const std::shared_ptr<IHelper2D>& helper, int fromKind, int toKind)
+{
+    const auto from = m_helpers.find(fromKind);
+    if (!helper || from == m_helpers.end())
+        return;
+    std::vector<std::shared_ptr<IHelper2D>>& helpers = from->second;
+    for (auto it = helpers.begin(); it != helpers.end(); ++it)
+    {
+        if (it->get() != helper.get())
+            continue;
+        helpers.erase(it);
+        HelpersOfKind(toKind).push_back(helper);
+        return;
+    }
+}
+
+int CHierarchyObject2D::HitTestHelpers(const vec2& point)
+{
+    for (const int kind : {kFirstHitHelperKind, kGizmoHelperKind})
+    {
+        const std::vector<std::shared_ptr<IHelper2D>>& helpers = HelpersOfKind(kind);
+        if (helpers.empty() || !helpers.front())
+            continue;
+        const int code = helpers.front()->HitTest(point.x, point.y);
+        if (code != kHitNothing)
+            return code;
+    }
+    vec2 local;
+    GlobalToLocal(local, point, true);
+    if (local.x > 0.0f && local.x < m_width && local.y > 0.0f && local.y < m_height)
+        return kHitInside;
+    return kHitNothing;
+}
+
+void CHierarchyObject2D::SetHelpersState(int kind, int value)
+{
+    for (const std::shared_ptr<IHelper2D>& helper : HelpersOfKind(kind))
+        if (helper)
+            helper->SetState(static_cast<uint8_t>(value));
+}
+
+void CHierarchyObject2D::UpdateHelpers()
+{
+    for (const auto& [kind, helpers] : m_helpers)
+        for (const std::shared_ptr<IHelper2D>& helper : helpers)
+            if (helper)
+            {
+                helper->UpdateRotation();
+                helper->UpdateTransform();
+                helper->UpdatePivot();
+            }
+}
+
+void CHierarchyObject2D::GetBoundsHelperRect(vec2& position, vec2& size)
+{
+    size = vec2(m_width, m_height);
+    position = vec2(0.0f, 0.0f);
+    const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
+    if (hierarchy && hierarchy->IsEditorHierarchy())
+        return;
+    if (!IsWidget())
+        return;
+    const std::shared_ptr<IProperty> property = FindProperty("Active Area Offset", std::string());
+    vec2 offset;
+    if (!property || !property->GetValue(offset))
+        return;
+    size = size + 2.0f * offset;
+    position = -offset;
+}
+
+void CHierarchyObject2D::ResizeHelpers()
+{
+    for (const std::shared_ptr<IHelper2D>& helper : HelpersOfKind(kGizmoHelperKind))
+        if (const auto gizmo = std::dynamic_pointer_cast<CGizmo2D>(helper))
+            gizmo->SetSize(m_width, m_height);
+    std::vector<std::shared_ptr<IHelper2D>>& bounds = HelpersOfKind(kBoundsHelperKind);
+    if (bounds.empty())
+        return;
+    vec2 position;
+    vec2 size;
+    GetBoundsHelperRect(position, size);
+    for (const std::shared_ptr<IHelper2D>& helper : bounds)
+        if (const auto rectangle = std::dynamic_pointer_cast<CBoundingRectangle2D>(helper))
+        {
+            rectangle->SetPosition(position);
+            rectangle->SetSize(size.x, size.y);
+        }
+}
+
+void CHierarchyObject2D::InitializeHelpers()
+{
+    for (const auto& [kind, helpers] : m_helpers)
+        for (const std::shared_ptr<IHelper2D>& helper : helpers)
+        {
+            if (!helper)
+                continue;
+            if (const auto gizmo = std::dynamic_pointer_cast<CGizmo2D>(helper))
+                gizmo->SetSize(m_width, m_height);
+            if (const auto rectangle = std::dynamic_pointer_cast<CBoundingRectangle2D>(helper))
+            {
+                vec2 position;
+                vec2 size;
+                GetBoundsHelperRect(position, size);
+                rectangle->SetPosition(position);
+                rectangle->SetSize(size.x, size.y);
+            }
+            helper->UpdateRotation();
+            helper->UpdateTransform();
+            helper->UpdatePivot();
+        }
+}
+
+// ---- Flights
+
+void CHierarchyObject2D::StartFlight(const vec2& start, const vec2& end, float value, bool global, int mode,
+                                     std::shared_ptr<CObject2DFlight> flight)
+{
+    if (!flight)
+        flight = std::make_shared<CObject2DFlight>();
+    m_flight = flight;
+    if (!flight->Start(GetSelf(), start, end, value, global, mode))
+        m_flight.reset();
+}
+
+bool CHierarchyObject2D::IsFlying() const
+{
+    return m_flight && m_flight->IsRunning();
+}
+
+bool CHierarchyObject2D::IsBusy() const
+{
+    return IsFlying() || CVisibleObject::IsBusy();
+}
+
+void CHierarchyObject2D::FastForward()
+{
+    if (!IsFlying())
+        return;
+    const std::shared_ptr<CObject2DFlight> flight = m_flight;
+    flight->Finish();
+    // The end may have started another flight; only this one goes.
+    if (m_flight == flight)
+        m_flight.reset();
+}
+
+void CHierarchyObject2D::FlightFinished()
+{
+    FireTrigger(s_onFlightFinished.lock());
+    OnFlightFinished();
+}
+
+// ---- Widgets and picking
+
+bool CHierarchyObject2D::IsAllowedByWidgetsFilter()
+{
+    return true;
+}
+} // namespace Tarvo

@@ -1,0 +1,13 @@
+#include "scene2d/Scene2DClasses.h"
+
+#include "scene2d/BaseScene2D.h"
+#include "scene2d/HierarchyObject2D.h"
+
+namespace Tarvo
+{
+void RegisterScene2DClasses()
+{
+    CHierarchyObject2D::GetStaticTypeInfo();
+    CBaseScene2D::GetStaticTypeInfo();
+}
+} // namespace Tarvo

@@ -1,0 +1,870 @@
+#include "widgets/Button.h"
+
+#include "core/Kelm.h"
+#include "gfx/GfxImage2D.h"
+#include "gfx/GfxText2D.h"
+#include "input/Cursor.h"
+#include "kernel/Log.h"
+#include "kernel/Matrix4.h"
+#include "reflection/ClassFieldImpl.h"
+#include "reflection/ClassRegistration.h"
+#include "reflection/Trigger.h"
+#include "reflection/TriggerImpl.h"
+#include "widgets/WidgetSupport.h"
+
+#include <algorithm>
+
+namespace Tarvo
+{
+namespace
+{
+constexpr const char* kImageFileFilter =
+    "PNG (*.png);; JPG (*.jpg *.jpeg);; DDS (*.dds);; KELM image (*.kelmimage);;All image formats (*.dds *.jpg "
+    "*.jpeg *.png)";
+constexpr int kCursorLayer = 3;
+
+bool IsField(const std::shared_ptr<CClassField>& field, const char* name)
+{
+    return field && field->GetName() == name;
+}
+
+color Multiply(const color& a, const color& b)
+{
+    return color{a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
+
+matrix4 Translation(float x, float y)
+{
+    matrix4 m;
+    m.m[3][0] = x;
+    m.m[3][1] = y;
+    return m;
+}
+
+std::shared_ptr<CClassField> AddImageField(const std::shared_ptr<CClassTypeInfo>& type,
+                                           const std::shared_ptr<CClassField>& made, const char* description)
+{
+    const std::shared_ptr<CClassField> field = type->AddField(made);
+    ApplyFieldFlags(field, kFieldFileName);
+    SetFieldFileFilter(field, kImageFileFilter);
+    if (description)
+        SetFieldDescription(field, description);
+    return field;
+}
+
+void AddEventList(const std::shared_ptr<CClassTypeInfo>& type, const char* name)
+{
+    SetFieldGroup(ApplyFieldFlags(type->AddField(CreateTriggerField("Events", name)), kFieldDropDown), "Events");
+}
+
+void SetCursorLayer(const std::string& name)
+{
+    IKelm* kelm = CKelm::GetCurrent();
+    if (const std::shared_ptr<ICursor> cursor = kelm ? kelm->GetCursor() : nullptr)
+        cursor->SetLayerCursor(kCursorLayer, name);
+}
+
+// A new state image with the owner's settings.
+std::shared_ptr<IGfxImage2D> MakeStateImage(CHierarchyObject2D& owner, const std::string& texture, int blendMode,
+                                            const color& tint)
+{
+    std::shared_ptr<IGfxImage2D> image = owner.AddImage2D();
+    if (!image)
+        return nullptr;
+    image->SetTextureName(texture);
+    image->SetBlendMode(blendMode);
+    image->SetColor(tint);
+    image->SetSize(owner.GetWidth(), owner.GetHeight());
+    image->SetDrawOrder(uint32_t(owner.GetDrawOrder()));
+    return image;
+}
+} // namespace
+
+// ---- CButton
+
+TARVO_IMPLEMENT_CLASS(CButton, 0)
+
+bool CButton::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
+{
+    SetDefaultFieldGroup("Graphics");
+    ApplyFieldFlags(type->AddField(CreateClassField("", "Font Name", &CButton::m_fontName)), kFieldFontName);
+    ApplyFieldFlags(type->AddField(CreateClassField("", "Caption", &CButton::m_caption)), kFieldDisplayText);
+    type->AddField(CreateClassField("", "Horizontal Align", &CButton::m_horizontalAlign));
+    type->AddField(CreateClassField("", "Vertical Align", &CButton::m_verticalAlign));
+    SetFieldDescription(type->AddField(CreateClassField("", "Text Color", &CButton::m_textColor)),
+                        "Select the color value for the text on the button from the pallete or edit the primaries "
+                        "directly.");
+    SetFieldIntOption(type->AddField(CreateClassField("", "Alpha Blend Mode", &CButton::m_alphaBlendMode)), 64);
+    SetFieldDescription(type->AddField(CreateClassField("", "Image Color", &CButton::m_imageColor)),
+                        "The color value which the texture pixels will be multiplied by. White skips multiplication.");
+    AddImageField(type, CreateClassField("", "Texture Name (up)", &CButton::m_textureUp),
+                  "Name of the image file to be used as a texture for this button when not receiving input.");
+    AddImageField(type, CreateClassField("", "Texture Name (down)", &CButton::m_textureDown),
+                  "Name of the image file to be used as a texture for this button when pressed. If omitted, the "
+                  "texture (over) will be used.");
+    AddImageField(type, CreateClassField("", "Texture Name (over)", &CButton::m_textureOver),
+                  "Name of the image file to be used as a texture for this button when a pointer is over it.");
+    ApplyFieldFlags(type->AddField(CreateClassField("", "Cursor Context Text", &CButton::m_cursorContextText)),
+                    kFieldDisplayText);
+    type->AddField(CreateClassField("", "Cursor Context Color", &CButton::m_cursorContextColor));
+    AddImageField(type,
+                  CreateClassField("", "Cursor Context Background Texture", &CButton::m_cursorContextBackground),
+                  nullptr);
+    type->AddField(CreateClassField("", "Cursor", &CButton::m_cursor));
+    type->AddField(CreateClassField("", "Caption offset", &CButton::m_captionOffset));
+    SetDefaultFieldGroup("Logic");
+    type->AddField(CreateClassFlagField("", "Plays mechanics sounds", &CButton::m_objectFlags, kPlaysSoundsFlag));
+    SetFieldDescription(type->AddField(CreateClassFlagField("", "Pressed", &CButton::m_objectFlags, kPressedFlag)),
+                        "This flag specifies whether the button is pressed.");
+    SetDefaultFieldGroup("");
+    AddEventList(type, "OnMouseEnter");
+    AddEventList(type, "OnMouseLeave");
+    return true;
+}
+
+CButton::CButton() = default;
+CButton::~CButton() = default;
+
+const std::string& CButton::TextureOf(int slot) const
+{
+    return slot == kUpImage ? m_textureUp : slot == kDownImage ? m_textureDown : m_textureOver;
+}
+
+color CButton::TintedImageColor() const
+{
+    return Multiply(GetGlobalColor(), m_imageColor);
+}
+
+color CButton::TintedTextColor() const
+{
+    return Multiply(GetGlobalColor(), m_textColor);
+}
+
+void CButton::SetCaption(const std::string& key)
+{
+    SetPropertyValue(*this, "Caption", key);
+}
+
+void CButton::SetPressedBit(bool on)
+{
+    if (on)
+        m_objectFlags |= kPressedFlag;
+    else
+        m_objectFlags &= ~kPressedFlag;
+}
+
+void CButton::SetStateImage(int slot, const std::string& texture)
+{
+    std::shared_ptr<IGfxImage2D>& image = m_images[slot];
+    if (texture.empty())
+    {
+        if (image)
+            RemoveImage2D(image);
+        image.reset();
+        return;
+    }
+    if (image)
+    {
+        image->SetTextureName(texture);
+        return;
+    }
+    image = MakeStateImage(*this, texture, m_alphaBlendMode, TintedImageColor());
+    if (image)
+        UpdateTexture();
+}
+
+void CButton::SetupGraphics()
+{
+    SetStateImage(kUpImage, m_textureUp);
+    SetStateImage(kDownImage, m_textureDown);
+    SetStateImage(kOverImage, m_textureOver);
+    if (m_captionText)
+    {
+        m_captionText->SetFontName(m_fontName);
+        m_captionText->SetColor(TintedTextColor());
+        m_captionText->SetDrawOrder(uint32_t(GetDrawOrder() + 1));
+        m_captionText->SetText(TranslateText(m_caption));
+    }
+    UpdateTexture();
+}
+
+void CButton::ResolveImages(std::shared_ptr<IGfxImage2D>& up, std::shared_ptr<IGfxImage2D>& over,
+                            std::shared_ptr<IGfxImage2D>& down) const
+{
+    up = m_images[kUpImage];
+    over = m_images[kOverImage];
+    down = m_textureDown == "button_down.png" ? nullptr : m_images[kDownImage];
+    if (!over)
+        over = up;
+    if (!down)
+        down = over;
+}
+
+void CButton::UpdateTexture()
+{
+    std::shared_ptr<IGfxImage2D> up, over, down;
+    ResolveImages(up, over, down);
+    std::shared_ptr<IGfxImage2D> chosen;
+    if (m_pressFlash != 0)
+        chosen = down;
+    else if (IsPressed())
+        chosen = m_hover ? down : up;
+    else
+        chosen = m_hover ? over : up;
+    ShowStateImage(chosen, false);
+    ShowCaptionByVisibility();
+}
+
+void CButton::ShowCaptionByVisibility()
+{
+    if (m_captionText)
+        m_captionText->SetVisible(IsVisible());
+}
+
+void CButton::ShowStateImage(std::shared_ptr<IGfxImage2D> image, bool noFallback)
+{
+    if (!image && !noFallback)
+        for (int slot : {kUpImage, kOverImage, kDownImage})
+            if (m_images[slot])
+            {
+                image = m_images[slot];
+                break;
+            }
+    if (image)
+        image->SetVisible(IsVisible());
+    for (const auto& other : m_images)
+        if (other && other != image)
+            other->SetVisible(false);
+}
+
+std::shared_ptr<IGfxImage2D> CButton::GetShownImage() const
+{
+    for (const auto& image : m_images)
+        if (image && image->IsVisible())
+            return image;
+    return nullptr;
+}
+
+void CButton::LayoutCaption()
+{
+    m_layoutPending = false;
+    if (!m_captionText)
+        return;
+    const float W = GetWidth();
+    const float H = GetHeight();
+    const float w = m_captionText->GetTextWidth();
+    const float h = m_captionText->GetTextHeight();
+    const float fx = m_horizontalAlign == 0 ? 0.0f : m_horizontalAlign == 1 ? 1.0f : 0.5f;
+    const float fy = m_verticalAlign == 1 ? 0.0f : m_verticalAlign == 3 ? 1.0f : 0.5f;
+    const float x = float(int(fx * (W - w) + m_captionOffset.x + 0.5f));
+    const float y = float(int(fy * (H - h) + m_captionOffset.y + 0.5f));
+    m_captionText->SetTransform(Translation(x, y));
+}
+
+void CButton::Initialize(const std::shared_ptr<IHierarchy>& hierarchy)
+{
+    CWidget::Initialize(hierarchy);
+    m_captionText = AddText2D();
+}
+
+void CButton::Update(float timeStep)
+{
+    CWidget::Update(timeStep);
+    if (m_pressFlash != 0 && --m_pressFlash == 0)
+        UpdateTexture();
+    if (m_layoutPending)
+        LayoutCaption();
+}
+
+bool CButton::LoadMissingField(const std::string& name, const std::string& prefix, const std::string& value)
+{
+    if (name == "Cursor Context Background")
+        TARVO_LOG_WARNING(1,
+                          "\"Cursor Context Background\" in Button is deprecated! Use \"Cursor Context Background "
+                          "Texture\" instead! Object %s",
+                          GetFullName().c_str());
+    return CWidget::LoadMissingField(name, prefix, value);
+}
+
+void CButton::OnCreate(bool loading)
+{
+    CWidget::OnCreate(loading);
+    if (!loading)
+        SetupGraphics();
+}
+
+void CButton::OnLoad()
+{
+    CWidget::OnLoad();
+    SetupGraphics();
+}
+
+void CButton::OnPropertyChange(const std::shared_ptr<CClassField>& field)
+{
+    CWidget::OnPropertyChange(field);
+    if (!field)
+        return;
+    const std::string& name = field->GetName();
+    if (name == "Pressed")
+    {
+        m_layoutPending = true;
+        UpdateTexture();
+    }
+    else if (name == "Width" || name == "Height")
+    {
+        m_layoutPending = true;
+        for (const auto& image : m_images)
+            if (image)
+                image->SetSize(GetWidth(), GetHeight());
+        LayoutCaption();
+    }
+    else if (name == "Font Name")
+    {
+        m_layoutPending = true;
+        if (m_captionText)
+            m_captionText->SetFontName(m_fontName);
+        LayoutCaption();
+    }
+    else if (name == "Caption")
+    {
+        m_layoutPending = true;
+        if (m_captionText)
+            m_captionText->SetText(TranslateText(m_caption));
+        LayoutCaption();
+    }
+    else if (name == "Horizontal Align" || name == "Vertical Align" || name == "Caption offset")
+        LayoutCaption();
+    else if (name == "Alpha Blend Mode")
+    {
+        for (const auto& image : m_images)
+            if (image)
+                image->SetBlendMode(m_alphaBlendMode);
+    }
+    else if (name == "Text Color")
+    {
+        if (m_captionText)
+            m_captionText->SetColor(TintedTextColor());
+    }
+    else if (name == "Image Color")
+    {
+        for (const auto& image : m_images)
+            if (image)
+                image->SetColor(TintedImageColor());
+    }
+    else if (name == "Texture Name (up)")
+        SetStateImage(kUpImage, m_textureUp);
+    else if (name == "Texture Name (down)")
+        SetStateImage(kDownImage, m_textureDown);
+    else if (name == "Texture Name (over)")
+        SetStateImage(kOverImage, m_textureOver);
+}
+
+void CButton::UpdateVisibility()
+{
+    CWidget::UpdateVisibility();
+    UpdateTexture();
+}
+
+void CButton::ApplyDrawOrder(bool changed)
+{
+    CWidget::ApplyDrawOrder(changed);
+    if (m_captionText)
+        m_captionText->SetDrawOrder(uint32_t(NextDrawOrderNumber()));
+}
+
+void CButton::ApplyColorToGfx()
+{
+    CWidget::ApplyColorToGfx();
+    for (const auto& image : m_images)
+        if (image)
+            image->SetColor(TintedImageColor());
+    if (m_captionText)
+        m_captionText->SetColor(TintedTextColor());
+}
+
+void CButton::RefreshLocalizedTexts()
+{
+    if (m_captionText)
+        m_captionText->SetText(TranslateText(m_caption));
+}
+
+void CButton::MouseEnter(const std::shared_ptr<CWidget>& from, const vec2& position)
+{
+    CWidget::MouseEnter(from, position);
+    m_hover = true;
+    m_layoutPending = true;
+    UpdateTexture();
+    if (m_cursor != "Default")
+        SetCursorLayer(m_cursor);
+    FireActionsOfProperty("OnMouseEnter");
+}
+
+void CButton::MouseLeave(const std::shared_ptr<CWidget>& to, const vec2& position)
+{
+    CWidget::MouseLeave(to, position);
+    SetPressedBit(false);
+    m_hover = false;
+    m_layoutPending = true;
+    UpdateTexture();
+    if (m_cursor != "Default")
+        SetCursorLayer(std::string());
+    FireActionsOfProperty("OnMouseLeave");
+}
+
+void CButton::MouseButtonDown(int key, const vec2& position)
+{
+    CWidget::MouseButtonDown(key, position);
+    if (key != 1 || !m_hover)
+        return;
+    SetPressedBit(true);
+    m_layoutPending = true;
+    UpdateTexture();
+}
+
+void CButton::MouseButtonUp(int key, const vec2& position)
+{
+    CWidget::MouseButtonUp(key, position);
+    if (key != 1)
+        return;
+    SetPressedBit(false);
+    m_layoutPending = true;
+    UpdateTexture();
+}
+
+void CButton::Click(int kind, const vec2& position)
+{
+    // Touch input clicks the button through the Press gesture instead.
+    if (kind == 3)
+        return;
+    CWidget::Click(kind, position);
+}
+
+// ---- CToggleButton
+
+TARVO_IMPLEMENT_CLASS(CToggleButton, 0)
+
+bool CToggleButton::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
+{
+    SetFieldDescription(type->AddField(CreateClassField("", "Toggled", &CToggleButton::m_toggled)),
+                        "Flag, wheter the button should be toggled");
+    AddEventList(type, "OnPressedIn");
+    AddEventList(type, "OnPressedOut");
+    type->AddTrigger(CreateTriggerDef<void()>("OnButtonToggled"));
+    type->AddTrigger(CreateTriggerDef<void(bool)>("OnCheckboxToggled"));
+    return true;
+}
+
+void CToggleButton::SetRadioGroup(const std::shared_ptr<CRadioGroup>& group)
+{
+    m_group = group;
+}
+
+void CToggleButton::PressInSilently()
+{
+    SetPressedBit(true);
+    m_layoutPending = true;
+    m_toggled = true;
+    UpdateTexture();
+}
+
+void CToggleButton::PressOutSilently()
+{
+    SetPressedBit(false);
+    m_layoutPending = true;
+    m_toggled = false;
+    UpdateTexture();
+}
+
+void CToggleButton::PressIn()
+{
+    if (m_toggled)
+        return;
+    PressInSilently();
+    FireTrigger("OnButtonToggled");
+    FireTrigger("OnCheckboxToggled", true);
+    FireActionsOfProperty("OnPressedIn");
+}
+
+void CToggleButton::PressOut()
+{
+    if (!m_toggled)
+        return;
+    PressOutSilently();
+    FireTrigger("OnButtonToggled");
+    FireTrigger("OnCheckboxToggled", false);
+    FireActionsOfProperty("OnPressedOut");
+}
+
+void CToggleButton::SetToggled(bool on)
+{
+    if (on)
+        PressIn();
+    else
+        PressOut();
+}
+
+void CToggleButton::Toggle()
+{
+    SetToggled(!m_toggled);
+}
+
+void CToggleButton::SetToggledSilently(bool on)
+{
+    if (on)
+        PressInSilently();
+    else
+        PressOutSilently();
+}
+
+void CToggleButton::ToggleSilently()
+{
+    SetToggledSilently(!m_toggled);
+}
+
+void CToggleButton::UpdateTexture()
+{
+    const bool down = m_toggled || (IsPressed() && m_hover);
+    std::shared_ptr<IGfxImage2D> chosen;
+    if (down)
+        chosen = m_images[kDownImage];
+    else
+        chosen = m_hover ? m_images[kOverImage] : m_images[kUpImage];
+    ShowStateImage(chosen, false);
+    ShowCaptionByVisibility();
+}
+
+void CToggleButton::OnPropertyChange(const std::shared_ptr<CClassField>& field)
+{
+    CButton::OnPropertyChange(field);
+    if (!IsField(field, "Toggled") || !IsDataOnlyObject(*this))
+        return;
+    SetPressedBit(m_toggled);
+    m_hover = m_toggled;
+    m_layoutPending = true;
+    UpdateTexture();
+}
+
+void CToggleButton::ApplyUserPress()
+{
+    if (const std::shared_ptr<CRadioGroup> group = m_group.lock())
+    {
+        if (!m_toggled)
+            group->Select(std::static_pointer_cast<CToggleButton>(GetSelf()));
+    }
+    else
+        Toggle();
+}
+
+void CToggleButton::MouseButtonDown(int key, const vec2& position)
+{
+    CButton::MouseButtonDown(key, position);
+    if (key == 1)
+        ApplyUserPress();
+}
+
+// ---- CCheckbox
+
+TARVO_IMPLEMENT_CLASS(CCheckbox, 0)
+
+bool CCheckbox::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
+{
+    SetFieldDescription(
+        SetFieldIntOption(type->AddField(CreateClassField("", "Alpha Blend Mode", &CCheckbox::m_alphaBlendMode)), 64),
+        "The texture will blend with the background using the selected method.");
+    type->AddField(CreateClassField("", "Checked", &CCheckbox::m_checked));
+    AddImageField(type, CreateClassField("", "Bkg Disabled Texture", &CCheckbox::m_bkgDisabled), nullptr);
+    AddImageField(type, CreateClassField("", "Bkg Enabled Texture", &CCheckbox::m_bkgEnabled), nullptr);
+    AddImageField(type, CreateClassField("", "Over Or Press Texture", &CCheckbox::m_overOrPress), nullptr);
+    AddImageField(type, CreateClassField("", "Mark Disabled Texture", &CCheckbox::m_markDisabled), nullptr);
+    AddImageField(type, CreateClassField("", "Mark Enabled Texture", &CCheckbox::m_markEnabled), nullptr);
+    AddEventList(type, "OnCheck");
+    AddEventList(type, "OnUncheck");
+    type->AddTrigger(CreateTriggerDef<void()>("OnCheck"));
+    type->AddTrigger(CreateTriggerDef<void()>("OnUncheck"));
+    type->AddTrigger(CreateTriggerDef<void(bool)>("OnCheckboxToggled"));
+    return true;
+}
+
+CCheckbox::CCheckbox() = default;
+CCheckbox::~CCheckbox() = default;
+
+const std::string& CCheckbox::TextureOf(int slot) const
+{
+    switch (slot)
+    {
+    case kBkgDisabled:
+        return m_bkgDisabled;
+    case kBkgEnabled:
+        return m_bkgEnabled;
+    case kOverOrPress:
+        return m_overOrPress;
+    case kMarkDisabled:
+        return m_markDisabled;
+    default:
+        return m_markEnabled;
+    }
+}
+
+void CCheckbox::SetChecked(bool on)
+{
+    m_checked = on;
+    UpdateImages();
+}
+
+void CCheckbox::Check()
+{
+    if (m_checked)
+        return;
+    if (const std::shared_ptr<CRadioGroup> group = m_group.lock())
+        group->UncheckOthers(this);
+    m_checked = true;
+    UpdateImages();
+    FireActionsOfProperty("OnCheck");
+    FireTrigger("OnCheck");
+    FireTrigger("OnCheckboxToggled", true);
+}
+
+void CCheckbox::Uncheck()
+{
+    if (!m_checked)
+        return;
+    m_checked = false;
+    UpdateImages();
+    FireActionsOfProperty("OnUncheck");
+    FireTrigger("OnUncheck");
+    FireTrigger("OnCheckboxToggled", false);
+}
+
+void CCheckbox::Toggle()
+{
+    if (!m_checked)
+        Check();
+    else if (!m_group.lock())
+        Uncheck();
+}
+
+void CCheckbox::SetCheckedNotify(bool on)
+{
+    if (on != m_checked)
+        Toggle();
+}
+
+void CCheckbox::SetRadioGroup(const std::shared_ptr<CRadioGroup>& group)
+{
+    m_group = group;
+}
+
+void CCheckbox::SetStateImage(int slot, const std::string& texture)
+{
+    std::shared_ptr<IGfxImage2D>& image = m_images[slot];
+    if (texture.empty())
+    {
+        if (image)
+            RemoveImage2D(image);
+        image.reset();
+        return;
+    }
+    if (image)
+        image->SetTextureName(texture);
+    else
+        image = MakeStateImage(*this, texture, m_alphaBlendMode, GetGlobalColor());
+}
+
+void CCheckbox::CreateImages()
+{
+    for (int slot = 0; slot < kImageCount; ++slot)
+        SetStateImage(slot, TextureOf(slot));
+}
+
+void CCheckbox::UpdateImages()
+{
+    const bool v = IsVisible();
+    const bool e = IsEnabled();
+    const bool shown[kImageCount] = {v && !e, v && e, v && e && (m_hover || m_pressed), v && !e && m_checked,
+                                     v && e && m_checked};
+    for (int slot = 0; slot < kImageCount; ++slot)
+        if (m_images[slot])
+            m_images[slot]->SetVisible(shown[slot]);
+}
+
+void CCheckbox::Destroy()
+{
+    for (auto& image : m_images)
+        image.reset();
+    CWidget::Destroy();
+}
+
+void CCheckbox::OnCreate(bool loading)
+{
+    CWidget::OnCreate(loading);
+    if (loading)
+        return;
+    CreateImages();
+    UpdateImages();
+}
+
+void CCheckbox::OnLoad()
+{
+    CWidget::OnLoad();
+    CreateImages();
+    UpdateImages();
+}
+
+void CCheckbox::OnPropertyChange(const std::shared_ptr<CClassField>& field)
+{
+    CWidget::OnPropertyChange(field);
+    if (!field)
+        return;
+    const std::string& name = field->GetName();
+    if (name == "Enabled" || name == "Visible" || name == "Checked")
+    {
+        if (!IsEnabled() || !IsVisible())
+            m_hover = m_pressed = false;
+        UpdateImages();
+    }
+    else if (name == "Width" || name == "Height")
+    {
+        for (const auto& image : m_images)
+            if (image)
+                image->SetSize(GetWidth(), GetHeight());
+    }
+    else if (name == "Alpha Blend Mode")
+    {
+        for (const auto& image : m_images)
+            if (image)
+                image->SetBlendMode(m_alphaBlendMode);
+    }
+    else if (name.find(" Texture") != std::string::npos && IsDataOnlyObject(*this))
+    {
+        CreateImages();
+        UpdateImages();
+    }
+}
+
+void CCheckbox::UpdateVisibility()
+{
+    CWidget::UpdateVisibility();
+    UpdateImages();
+}
+
+void CCheckbox::MouseEnter(const std::shared_ptr<CWidget>& from, const vec2& position)
+{
+    CWidget::MouseEnter(from, position);
+    m_hover = true;
+    UpdateImages();
+}
+
+void CCheckbox::MouseLeave(const std::shared_ptr<CWidget>& to, const vec2& position)
+{
+    CWidget::MouseLeave(to, position);
+    m_hover = false;
+    UpdateImages();
+}
+
+void CCheckbox::MouseButtonDown(int key, const vec2& position)
+{
+    CWidget::MouseButtonDown(key, position);
+    m_pressed = true;
+    UpdateImages();
+}
+
+void CCheckbox::MouseButtonUp(int key, const vec2& position)
+{
+    CWidget::MouseButtonUp(key, position);
+    m_pressed = false;
+    UpdateImages();
+}
+
+void CCheckbox::Click(int kind, const vec2& position)
+{
+    CWidget::Click(kind, position);
+    if (kind == 0)
+        Toggle();
+}
+
+// ---- CRadioGroup
+
+TARVO_IMPLEMENT_CLASS(CRadioGroup, 0)
+
+bool CRadioGroup::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
+{
+    AddEventList(type, "OnSelectionChanged");
+    return true;
+}
+
+void CRadioGroup::Select(const std::shared_ptr<CToggleButton>& button)
+{
+    // Copies: the members' events may run content that changes the group.
+    const std::vector<std::shared_ptr<CToggleButton>> members = m_buttons;
+    for (const auto& member : members)
+    {
+        if (button && member->GetGUID() == button->GetGUID())
+            member->PressIn();
+        else if (member->IsToggled())
+            member->PressOut();
+    }
+    FireActionsOfProperty("OnSelectionChanged");
+}
+
+void CRadioGroup::UncheckOthers(const CCheckbox* box)
+{
+    const std::vector<std::weak_ptr<CCheckbox>> members = m_checkboxes;
+    for (const auto& weak : members)
+        if (const std::shared_ptr<CCheckbox> member = weak.lock(); member && member.get() != box)
+            member->Uncheck();
+}
+
+void CRadioGroup::Reset()
+{
+    const std::vector<std::shared_ptr<CToggleButton>> members = m_buttons;
+    for (const auto& member : members)
+        member->PressOut();
+}
+
+void CRadioGroup::CollectMembers()
+{
+    m_buttons.clear();
+    m_checkboxes.clear();
+    std::vector<std::shared_ptr<CHierarchyObject2D>> subtree;
+    CollectChildren2D(*this, subtree);
+    const std::shared_ptr<CRadioGroup> self = std::static_pointer_cast<CRadioGroup>(GetSelf());
+    bool haveToggled = false;
+    for (const auto& object : subtree)
+    {
+        if (auto button = std::dynamic_pointer_cast<CToggleButton>(object))
+        {
+            m_buttons.push_back(button);
+            button->SetRadioGroup(self);
+            if (button->IsToggled() && haveToggled)
+                button->PressOut();
+            haveToggled = haveToggled || button->IsToggled();
+        }
+    }
+    for (const auto& object : subtree)
+        if (auto box = std::dynamic_pointer_cast<CCheckbox>(object))
+        {
+            m_checkboxes.push_back(box);
+            box->SetRadioGroup(self);
+        }
+}
+
+void CRadioGroup::Destroy()
+{
+    CWidget::Destroy();
+    m_buttons.clear();
+}
+
+void CRadioGroup::OnLoad()
+{
+    CWidget::OnLoad();
+    CollectMembers();
+}
+
+void RegisterButtonClasses()
+{
+    CButton::GetStaticTypeInfo();
+    CToggleButton::GetStaticTypeInfo();
+    CCheckbox::GetStaticTypeInfo();
+    CRadioGroup::GetStaticTypeInfo();
+}
+} // namespace Tarvo

@@ -1,0 +1,530 @@
+#include "widgets/Panel.h"
+
+#include "core/Kelm.h"
+#include "gfx/GfxImage2D.h"
+#include "gfx/GfxWideImage2D.h"
+#include "io/Stream.h"
+#include "reflection/ClassFieldImpl.h"
+#include "reflection/ClassRegistration.h"
+#include "reflection/CustomData.h"
+#include "reflection/FunctionImpl.h"
+#include "reflection/TriggerImpl.h"
+#include "widgets/WidgetSupport.h"
+
+#include <algorithm>
+
+namespace Tarvo
+{
+namespace
+{
+constexpr const char* kImageFileFilter =
+    "PNG (*.png);; JPG (*.jpg *.jpeg);; DDS (*.dds);; KELM image (*.kelmimage);;All image formats (*.dds *.jpg "
+    "*.jpeg *.png)";
+constexpr const char* kTextureDescription = "Name of the image file to be used as a texture for this object.";
+constexpr const char* kBlendDescription = "The texture will blend with the background using the selected method.";
+constexpr uint32_t kBlendModeEditorOption = 64;
+constexpr uint32_t kFileNameFieldFlag = kFieldFileName;
+constexpr uint32_t kEditorListFieldFlag = kFieldDropDown;
+
+bool IsField(const std::shared_ptr<CClassField>& field, const char* name)
+{
+    return field && field->GetName() == name;
+}
+
+const std::array<float, 4> kWholeTexture{0.0f, 0.0f, 1.0f, 1.0f};
+} // namespace
+
+const std::array<float, 4>& CUVPanel::GetTextureCoords() const
+{
+    m_coords = {m_left, m_top, m_right, m_bottom};
+    return m_coords;
+}
+
+namespace
+{
+
+std::shared_ptr<CClassField> AddTextureField(const std::shared_ptr<CClassTypeInfo>& type,
+                                             const std::shared_ptr<CClassField>& made)
+{
+    const std::shared_ptr<CClassField> field = type->AddField(made);
+    ApplyFieldFlags(field, kFileNameFieldFlag);
+    SetFieldDescription(field, kTextureDescription);
+    SetFieldFileFilter(field, kImageFileFilter);
+    return field;
+}
+
+void AddBlendField(const std::shared_ptr<CClassTypeInfo>& type, const std::shared_ptr<CClassField>& made)
+{
+    const std::shared_ptr<CClassField> field = type->AddField(made);
+    SetFieldIntOption(field, kBlendModeEditorOption);
+    SetFieldDescription(field, kBlendDescription);
+}
+
+void AddEventList(const std::shared_ptr<CClassTypeInfo>& type, const char* name)
+{
+    SetFieldGroup(ApplyFieldFlags(type->AddField(CreateTriggerField("Events", name)), kEditorListFieldFlag),
+                  "Events");
+}
+} // namespace
+
+// ---- CPanel
+
+TARVO_IMPLEMENT_CLASS(CPanel, 0)
+
+bool CPanel::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
+{
+    SetDefaultFieldGroup("Graphics");
+    AddTextureField(type, CreateClassField("", "Texture Name", &CPanel::m_textureName));
+    AddBlendField(type, CreateClassField("", "Alpha Blend Mode", &CPanel::m_alphaBlendMode));
+    SetFieldDescription(type->AddField(CreateClassField("", "Preview Frame", &CPanel::m_previewFrame)),
+                        "If the texture used in this object is animated (e.g. stop motion <i>.kelmimage</i> file), "
+                        "the frame specified by this number is used for previews.");
+    SetFieldDescription(type->AddField(CreateClassFlagField("", "Looped", &CPanel::m_objectFlags, kLoopedFlag)),
+                        "If the texture used in this object is animated (e.g. stop motion <i>.kelmimage</i> file), "
+                        "selecting this flag will make it play in an endless loop.");
+    SetFieldDescription(
+        type->AddField(CreateClassFlagField("", "Autostart", &CPanel::m_objectFlags, kAutostartFlag)),
+        "If the texture used in this object is animated (e.g. stop motion <i>.kelmimage</i> file), selecting this "
+        "flag will make it play automatically.");
+    SetFieldDescription(
+        type->AddField(CreateClassFlagField("", "Autostart Once", &CPanel::m_objectFlags, kAutostartOnceFlag)),
+        "Select to clear autostart flag after first invoke.");
+    AddEventList(type, "OnPlay");
+    AddEventList(type, "OnEnd");
+    AddEventList(type, "OnLoop");
+    SetDefaultFieldGroup("");
+    type->AddFunction(CreateFunctionDef("Play", &CPanel::Play, 0));
+    type->AddFunction(CreateFunctionDef("Stop", &CPanel::Stop, 0));
+    for (const char* trigger : {"OnStart", "OnStop", "OnLoop", "OnEnd"})
+        type->AddTrigger(CreateTriggerDef<void()>(trigger));
+    return true;
+}
+
+CPanel::CPanel()
+{
+    m_objectFlags |= kAutostartOnceFlag;
+}
+
+CPanel::~CPanel() = default;
+
+std::string CPanel::ResolveTextureName() const
+{
+    std::string resolved;
+    CKelm* kelm = CKelm::GetCurrent();
+    if (kelm && !m_textureName.empty() && kelm->ResolveMovieFile(m_textureName, resolved, 6))
+        return resolved;
+    return m_textureName;
+}
+
+void CPanel::ConfigureImage(const std::string& texture, bool copyPreviewAtOnce)
+{
+    m_image->SetBlendMode(m_alphaBlendMode);
+    m_image->SetColor(GetGlobalColor());
+    m_image->SetSize(CWidget::GetWidth(), CWidget::GetHeight());
+    m_image->SetTextureName(texture);
+    const std::array<float, 4>& coords = GetTextureCoords();
+    m_image->SetTextureRect(coords[0], coords[1], coords[2], coords[3]);
+    m_image->SetVisible(IsVisible());
+    m_image->SetFrame(int(m_previewFrame));
+    if (copyPreviewAtOnce)
+        m_previewFrame = unsigned(std::max(m_image->GetFrame(), 0));
+    m_image->SetNoTextureClamp(GetNoTextureClamp());
+}
+
+std::shared_ptr<IGfxImage2D> CPanel::CreatePanelImage()
+{
+    return AddImage2D();
+}
+
+void CPanel::InitImage()
+{
+    const std::string texture = ResolveTextureName();
+    if (texture.empty())
+        return;
+    if (!m_image)
+        m_image = CreatePanelImage();
+    if (!m_image)
+        return;
+    ConfigureImage(texture, false);
+    if (m_animationState & kStatePlaying)
+        m_image->Play((m_animationState & kStateLooped) != 0);
+    if (m_animationState & kStatePaused)
+        m_image->Pause();
+    m_image->SetFrame(int(m_animationState & kStateFrameMask));
+    m_previewFrame = unsigned(std::max(m_image->GetFrame(), 0));
+}
+
+void CPanel::SetTextureName(const std::string& name)
+{
+    SetPropertyValue(*this, "Texture Name", name);
+}
+
+void CPanel::SetLooped(bool looped)
+{
+    SetPropertyValue(*this, "Looped", looped);
+}
+
+void CPanel::SetAlphaBlendMode(int mode)
+{
+    SetPropertyValue(*this, "Alpha Blend Mode", mode);
+}
+
+void CPanel::Play()
+{
+    if (!m_image || m_image->IsPlaying())
+        return;
+    m_image->SetFrame(0);
+    m_image->Play(IsLooped());
+    FireAnimationStart();
+}
+
+void CPanel::Stop()
+{
+    if (m_image && m_image->IsPlaying())
+        m_image->Stop();
+}
+
+bool CPanel::IsPlaying() const
+{
+    return m_image && m_image->IsPlaying();
+}
+
+void CPanel::SetFrame(unsigned frame)
+{
+    if (m_image)
+        m_image->SetFrame(int(frame));
+}
+
+bool CPanel::JumpToAnimationTime(float seconds)
+{
+    if (!m_image)
+        return false;
+    const int frame = m_image->GetFrameAtTime(seconds);
+    if (frame < 0 || frame >= m_image->GetFrameCount())
+        return false;
+    m_image->SetFrame(frame);
+    return true;
+}
+
+unsigned CPanel::GetFrameCount() const
+{
+    return m_image ? unsigned(std::max(m_image->GetFrameCount(), 0)) : 0u;
+}
+
+void CPanel::FitSizeToTexture()
+{
+    if (!m_image)
+        return;
+    SetHeight(m_image->GetTextureHeight());
+    SetWidth(m_image->GetTextureWidth());
+}
+
+const std::array<float, 4>& CPanel::GetTextureCoords() const
+{
+    return kWholeTexture;
+}
+
+bool CPanel::ApplyCreationDefaults()
+{
+    if (GetClassName() != "CPanel")
+        return false;
+    SetPropertyValue(*this, "No Input", true);
+    return true;
+}
+
+void CPanel::FireAnimationStart()
+{
+    OnAnimationStart();
+    FireTrigger("OnStart");
+    FireActionsOfProperty("OnPlay");
+}
+
+void CPanel::FireAnimationEnd()
+{
+    OnAnimationEnd();
+    FireTrigger("OnEnd");
+    FireTrigger("OnStop");
+    FireActionsOfProperty("OnEnd");
+}
+
+void CPanel::FireAnimationLoop()
+{
+    OnAnimationLoop();
+    FireTrigger("OnLoop");
+    FireActionsOfProperty("OnLoop");
+}
+
+bool CPanel::IsAnimationBusy() const
+{
+    return !IsLooped() && IsPlaying();
+}
+
+bool CPanel::IsBusy() const
+{
+    return IsAnimationBusy() || CWidget::IsBusy();
+}
+
+void CPanel::FastForward()
+{
+    CWidget::FastForward();
+    if (!IsAnimationBusy())
+        return;
+    m_image->Stop();
+    m_image->SetFrame(std::max(m_image->GetFrameCount() - 1, 0));
+    FireAnimationEnd();
+}
+
+void CPanel::Update(float timeStep)
+{
+    CWidget::Update(timeStep);
+    if (!m_image)
+        return;
+    if (m_image->HasLooped())
+        FireAnimationLoop();
+    if (m_image && m_image->HasEnded())
+        FireAnimationEnd();
+}
+
+uint32_t CPanel::GetAnimationStateWord() const
+{
+    if (!m_image)
+        return 0;
+    const bool playing = m_image->IsPlaying();
+    const bool paused = m_image->IsPaused();
+    const bool looped = m_image->IsLooped();
+    const uint32_t frame = uint32_t(std::max(m_image->GetFrame(), 0));
+    if (!playing && !paused && !looped && frame == 0)
+        return 0;
+    return (frame & kStateFrameMask) | (looped ? kStateLooped : 0) | (paused ? kStatePaused : 0) |
+           (playing ? kStatePlaying : 0);
+}
+
+bool CPanel::SaveCustomData(const std::shared_ptr<IStreamWriter>& writer)
+{
+    CWidget::SaveCustomData(writer);
+    const uint32_t state = GetAnimationStateWord();
+    if (state == 0)
+        return true;
+    const uint32_t start = WriteChunkBegin(kStateChunkTag, writer);
+    writer->WriteU32(state);
+    WriteChunkEnd(start, 4, writer);
+    return true;
+}
+
+bool CPanel::LoadCustomData(const std::shared_ptr<IStreamReader>& reader, CGuidReplacer* replacer)
+{
+    CWidget::LoadCustomData(reader, replacer);
+    if (ReadChunkBegin(kStateChunkTag, reader) >= 4)
+    {
+        uint32_t state = 0;
+        if (reader->ReadU32(state) == 4)
+            m_animationState = state;
+    }
+    return true;
+}
+
+void CPanel::EnterLocation()
+{
+    CWidget::EnterLocation();
+    if ((m_objectFlags & kAutostartFlag) == 0)
+        return;
+    Play();
+    if (m_objectFlags & kAutostartOnceFlag)
+        m_objectFlags &= ~kAutostartFlag;
+}
+
+void CPanel::OnCreate(bool loading)
+{
+    CWidget::OnCreate(loading);
+    if (!loading)
+        InitImage();
+}
+
+void CPanel::OnLoad()
+{
+    CWidget::OnLoad();
+    InitImage();
+}
+
+void CPanel::OnPropertyChange(const std::shared_ptr<CClassField>& field)
+{
+    CWidget::OnPropertyChange(field);
+    if (IsField(field, "Texture Name"))
+    {
+        const std::string texture = ResolveTextureName();
+        if (!texture.empty() && m_image)
+            m_image->SetTextureName(texture);
+        else if (!texture.empty())
+        {
+            m_image = CreatePanelImage();
+            if (m_image)
+                ConfigureImage(texture, true);
+        }
+        else if (m_image)
+        {
+            RemoveImage2D(m_image);
+            m_image.reset();
+        }
+    }
+    if (!m_image)
+        return;
+    if (IsField(field, "Width") || IsField(field, "Height"))
+        m_image->SetSize(CWidget::GetWidth(), CWidget::GetHeight());
+    else if (IsField(field, "Alpha Blend Mode"))
+        m_image->SetBlendMode(m_alphaBlendMode);
+    else if (IsField(field, "Preview Frame"))
+    {
+        m_image->SetFrame(int(m_previewFrame));
+        m_previewFrame = unsigned(std::max(m_image->GetFrame(), 0));
+    }
+    else if (IsField(field, "Looped"))
+        m_image->SetLooped(IsLooped());
+}
+
+// ---- CUVPanel
+
+TARVO_IMPLEMENT_CLASS(CUVPanel, 0)
+
+bool CUVPanel::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
+{
+    struct SCoord
+    {
+        const char* name;
+        float CUVPanel::*member;
+        const char* description;
+    };
+    static const SCoord kCoords[] = {
+        {"Coords (Top)", &CUVPanel::m_top, "The coordinates of the texture on the top of the frame."},
+        {"Coords (Bottom)", &CUVPanel::m_bottom, "The coordinates of the texture on the bottom of the frame."},
+        {"Coords (Left)", &CUVPanel::m_left, "The coordinates of the texture on the left of the frame."},
+        {"Coords (Right)", &CUVPanel::m_right, "The coordinates of the texture on the right of the frame."},
+    };
+    for (const SCoord& coord : kCoords)
+    {
+        const std::shared_ptr<CClassField> field = type->AddField(CreateClassField("", coord.name, coord.member));
+        SetFieldPrecision(field, 4);
+        SetFieldStep(field, 0.05f);
+        SetFieldDescription(field, coord.description);
+    }
+    SetFieldDescription(type->AddField(CreateClassField("", "No Texture Clamp", &CUVPanel::m_noTextureClamp)),
+                        "When this flag is set, the texture will be tiled if the coordinates difference in a pair "
+                        "is greater than 1.");
+    return true;
+}
+
+void CUVPanel::OnPropertyChange(const std::shared_ptr<CClassField>& field)
+{
+    CPanel::OnPropertyChange(field);
+    if (!m_image || !field)
+        return;
+    if (field->GetName().rfind("Coords (", 0) == 0)
+        m_image->SetTextureRect(m_left, m_top, m_right, m_bottom);
+    else if (IsField(field, "No Texture Clamp"))
+        m_image->SetNoTextureClamp(m_noTextureClamp);
+}
+
+// ---- CWidePanel
+
+TARVO_IMPLEMENT_CLASS(CWidePanel, 0)
+
+bool CWidePanel::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
+{
+    SetDefaultFieldGroup("Graphics");
+    ApplyFieldFlags(AddTextureField(type, CreateClassField("", "Texture Name", &CWidePanel::m_textureName)),
+                    kFileNameFieldFlag | 0x20000);
+    AddBlendField(type, CreateClassField("", "Alpha Blend Mode", &CWidePanel::m_alphaBlendMode));
+    SetDefaultFieldGroup("");
+    return true;
+}
+
+CWidePanel::CWidePanel() = default;
+CWidePanel::~CWidePanel() = default;
+
+void CWidePanel::SetTextureName(const std::string& name)
+{
+    SetPropertyValue(*this, "Texture Name", name);
+}
+
+void CWidePanel::SetAlphaBlendMode(int mode)
+{
+    SetPropertyValue(*this, "Alpha Blend Mode", mode);
+}
+
+void CWidePanel::FitSizeToTexture()
+{
+    if (!m_image)
+        return;
+    SetHeight(m_image->GetTextureHeight());
+    SetWidth(m_image->GetTextureWidth());
+}
+
+bool CWidePanel::ApplyCreationDefaults()
+{
+    if (GetClassName() != "CWidePanel")
+        return false;
+    SetPropertyValue(*this, "No Input", true);
+    return true;
+}
+
+void CWidePanel::ConfigureImage()
+{
+    m_image->SetBlendMode(m_alphaBlendMode);
+    m_image->SetColor(GetGlobalColor());
+    m_image->SetSize(GetWidth(), GetHeight());
+    m_image->SetTextureName(m_textureName);
+    m_image->SetVisible(IsVisible());
+}
+
+void CWidePanel::InitImage()
+{
+    if (m_textureName.empty())
+        return;
+    if (!m_image)
+        m_image = AddWideImage2D();
+    if (m_image)
+        ConfigureImage();
+}
+
+void CWidePanel::OnCreate(bool loading)
+{
+    CWidget::OnCreate(loading);
+    if (!loading)
+        InitImage();
+}
+
+void CWidePanel::OnLoad()
+{
+    CWidget::OnLoad();
+    InitImage();
+}
+
+void CWidePanel::OnPropertyChange(const std::shared_ptr<CClassField>& field)
+{
+    CWidget::OnPropertyChange(field);
+    if (IsField(field, "Texture Name"))
+    {
+        if (m_textureName.empty() && m_image)
+        {
+            RemoveImage2D(m_image);
+            m_image.reset();
+        }
+        else if (m_image)
+            m_image->SetTextureName(m_textureName);
+        else
+            InitImage();
+    }
+    if (!m_image)
+        return;
+    if (IsField(field, "Width") || IsField(field, "Height"))
+        m_image->SetSize(GetWidth(), GetHeight());
+    else if (IsField(field, "Alpha Blend Mode"))
+        m_image->SetBlendMode(m_alphaBlendMode);
+}
+
+void RegisterPanelClasses()
+{
+    CPanel::GetStaticTypeInfo();
+    CUVPanel::GetStaticTypeInfo();
+    CWidePanel::GetStaticTypeInfo();
+}
+} // namespace Tarvo

@@ -1,0 +1,526 @@
+#include "widgets/Widget.h"
+
+#include "core/DeviceTypes.h"
+#include "core/Kelm.h"
+#include "input/ActiveWidgetsFilter.h"
+#include "input/Input.h"
+#include "input/LowLevelInputSource.h"
+#include "input/WidgetsInput.h"
+#include "io/IHierarchy.h"
+#include "reflection/ClassFieldImpl.h"
+#include "reflection/ClassRegistration.h"
+#include "reflection/Trigger.h"
+#include "reflection/TriggerImpl.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace Tarvo
+{
+namespace
+{
+WidgetHitmapLoader& HitmapLoader()
+{
+    static WidgetHitmapLoader loader;
+    return loader;
+}
+
+std::shared_ptr<IInput> CoreInput()
+{
+    IKelm* const kelm = CKelm::Kelm();
+    return kelm != nullptr ? kelm->GetInput() : nullptr;
+}
+
+float ClampUnit(float value)
+{
+    if (1.0f < value)
+        value = 1.0f;
+    if (0.0f > value)
+        value = 0.0f;
+    return value;
+}
+} // namespace
+
+void SetWidgetHitmapLoader(WidgetHitmapLoader loader)
+{
+    HitmapLoader() = std::move(loader);
+}
+
+void RegisterWidgetBaseClasses()
+{
+    CWidget::GetStaticTypeInfo();
+}
+
+// The running fade: the rate, what it changed for its run, and its direction.
+struct CWidget::SFade
+{
+    float rate = 1.0f;
+    bool fadeIn = true;
+    bool wasEnabled = true;
+    bool ended = false;
+};
+
+CStaticFieldRef CWidget::s_enabledField;
+CStaticFieldRef CWidget::s_noInputField;
+
+TARVO_IMPLEMENT_CLASS(CWidget, 0)
+
+bool CWidget::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
+{
+    SetStaticFieldRef(s_noInputField,
+                      SetFieldDescription(type->AddField(CreateClassFlagField("", "No Input", &CWidget::m_objectFlags,
+                                                                              kNoInputFlag)),
+                                          "When true, the object is transparent to input, regardless of other "
+                                          "properties. Read the documentation for more information."));
+    SetStaticFieldRef(s_enabledField,
+                      SetFieldDescription(type->AddField(CreateClassFlagField("", "Enabled", &CWidget::m_objectFlags,
+                                                                              kEnabledFlag)),
+                                          "When true, the object will receive input events. Read the "
+                                          "documentation for more information."));
+    type->AddField(CreateClassFlagField("", "FitWidescreen", &CWidget::m_objectFlags, kFitWidescreenFlag));
+    SetFieldDescription(type->AddField(CreateClassField("", "Tag", &CWidget::m_tag)), "Tag");
+    const std::shared_ptr<CClassField> offset =
+        type->AddField(CreateClassField("", "Active Area Offset", &CWidget::m_activeAreaOffset));
+    SetFieldPrecision(offset, 1);
+    SetFieldStep(offset, 0.5f);
+    const std::shared_ptr<CClassField> hitmap =
+        type->AddField(CreateClassField("", "Hitmap file", &CWidget::m_hitmapFile));
+    ApplyFieldFlags(hitmap, kFieldFileName);
+    SetFieldDescription(hitmap, "Provide a filename of a hitmap file.");
+    ApplyFieldFlags(type->AddField(CreateTriggerField("", "WidgetComponents")), kFieldDropDown);
+    SetDefaultFieldGroup("Logic");
+    SetFieldGroup(ApplyFieldFlags(type->AddField(CreateTriggerField("", "OnClick")), kFieldDropDown), "Events");
+    SetDefaultFieldGroup("");
+
+    for (const char* name : {"OnMouseEnter", "OnMouseLeave", "OnMouseMoveOver", "OnMouseButtonDown",
+                             "OnMouseLeftButtonDown", "OnMouseRightButtonDown", "OnMouseMiddleButtonDown",
+                             "OnMouseButtonUp", "OnMouseLeftButtonUp", "OnMouseRightButtonUp",
+                             "OnMouseMiddleButtonUp"})
+        type->AddTrigger(CreateTriggerDef<void()>(name));
+    type->AddTrigger(CreateTriggerDef<void(vec2)>("OnClick"));
+    for (const char* name : {"OnTouchClick", "OnMouseClick", "OnMouseLeftClick", "OnMouseRightClick",
+                             "OnMouseMiddleClick", "OnRotateStart", "OnRotateUpdate", "OnRotateEnd",
+                             "OnRotateCancel", "OnZoomStart", "OnZoomUpdate", "OnZoomEnd", "OnZoomCancel",
+                             "OnFadeInFinished", "OnFadeOutFinished"})
+        type->AddTrigger(CreateTriggerDef<void()>(name));
+    for (const char* name : {"OnDragStart", "OnDragUpdate", "OnDragEnd", "OnDragCancel"})
+        type->AddTrigger(CreateTriggerDef<void(SDragGestureEventInfo*)>(name));
+    for (const char* name : {"OnGrabStart", "OnGrabUpdate", "OnGrabEnd", "OnGrabCancel"})
+        type->AddTrigger(CreateTriggerDef<void(SGrabGestureEventInfo*)>(name));
+    return true;
+}
+
+CWidget::CWidget()
+{
+    m_objectFlags |= kEnabledFlag;
+    m_objectFlags &= ~kFitWidescreenFlag;
+}
+
+CWidget::~CWidget()
+{
+    m_fade.reset();
+}
+
+// ---- Tag
+
+int CWidget::GetTagAsInt() const
+{
+    size_t i = 0;
+    while (i < m_tag.size() && (m_tag[i] == ' ' || m_tag[i] == '\t' || m_tag[i] == '\n' || m_tag[i] == '\r' ||
+                                m_tag[i] == '\v' || m_tag[i] == '\f'))
+        ++i;
+    bool negative = false;
+    if (i < m_tag.size() && (m_tag[i] == '+' || m_tag[i] == '-'))
+        negative = m_tag[i++] == '-';
+    int64_t value = 0;
+    for (; i < m_tag.size() && m_tag[i] >= '0' && m_tag[i] <= '9'; ++i)
+    {
+        value = value * 10 + (m_tag[i] - '0');
+        if (value > int64_t(std::numeric_limits<int>::max()) + 1)
+            break;
+    }
+    value = negative ? -value : value;
+    return int(std::clamp<int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+// ---- Input acceptance and hit test
+
+bool CWidget::IsInEditorHierarchy() const
+{
+    const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
+    return hierarchy && hierarchy->IsEditorHierarchy();
+}
+
+bool CWidget::HitTest(float x, float y)
+{
+    return HitTestWithOffset(vec2(x, y), m_activeAreaOffset, false);
+}
+
+bool CWidget::HitTestWithOffset(const vec2& point, const vec2& offset, bool forceHitmap) const
+{
+    vec2 local;
+    GlobalToLocal(local, point, true);
+    const vec2 o = IsInEditorHierarchy() ? vec2() : offset;
+    const float w = GetWidth();
+    const float h = GetHeight();
+    if (!(-o.x < local.x && local.x < w + o.x && -o.y < local.y && local.y < h + o.y))
+        return false;
+    if ((std::fabs(o.x) > 0.1f || std::fabs(o.y) > 0.1f) && !forceHitmap)
+        return true;
+    if (!m_hitmap && !m_hitmapFile.empty() && HitmapLoader())
+        m_hitmap = HitmapLoader()(m_hitmapFile);
+    if (!m_hitmap)
+        return true;
+    const float u = ClampUnit((local.x + o.x) / (2.0f * o.x + w));
+    const float v = ClampUnit((local.y + o.y) / (2.0f * o.y + h));
+    return m_hitmap->Test(u, v);
+}
+
+void CWidget::LoadHitmap()
+{
+    m_hitmap.reset();
+    if (!m_hitmapFile.empty() && HitmapLoader())
+        m_hitmap = HitmapLoader()(m_hitmapFile);
+}
+
+bool CWidget::IsPointInside(float x, float y) const
+{
+    if (GetNoInput() && !IsInEditorHierarchy())
+        return true;
+    return const_cast<CWidget*>(this)->HitTest(x, y);
+}
+
+bool CWidget::IsPointInside(const vec2& point) const
+{
+    return IsPointInside(point.x, point.y);
+}
+
+bool CWidget::IsAllowedByWidgetsFilter()
+{
+    const std::shared_ptr<IInput> input = CoreInput();
+    IActiveWidgetsFilter* const filter = input ? input->GetActiveWidgetsFilter() : nullptr;
+    if (filter == nullptr)
+        return true;
+    return filter->IsWidgetAllowed(std::static_pointer_cast<IHierarchyObject>(GetSelf()));
+}
+
+void CWidget::SetVisible(bool visible)
+{
+    if (GetVisibleFlag() == visible)
+        return;
+    m_objectFlags = visible ? (m_objectFlags | kVisibleFlag) : (m_objectFlags & ~kVisibleFlag);
+    PropertyChanged(s_visibleField.Get());
+}
+
+void CWidget::SetEnabled(bool enabled)
+{
+    if (IsEnabled() == enabled)
+        return;
+    m_objectFlags = enabled ? (m_objectFlags | kEnabledFlag) : (m_objectFlags & ~kEnabledFlag);
+    PropertyChanged(s_enabledField.Get());
+}
+
+void CWidget::SetNoInput(bool noInput)
+{
+    if (GetNoInput() == noInput)
+        return;
+    m_objectFlags = noInput ? (m_objectFlags | kNoInputFlag) : (m_objectFlags & ~kNoInputFlag);
+    PropertyChanged(s_noInputField.Get());
+}
+
+// ---- Pointer
+
+void CWidget::MouseEnter(const std::shared_ptr<CWidget>&, const vec2&)
+{
+    FireTrigger("OnMouseEnter");
+}
+
+void CWidget::MouseLeave(const std::shared_ptr<CWidget>&, const vec2&)
+{
+    FireTrigger("OnMouseLeave");
+}
+
+void CWidget::MouseMoveOver(const vec2&)
+{
+    FireTrigger("OnMouseMoveOver");
+}
+
+void CWidget::MouseButtonDown(int key, const vec2&)
+{
+    FireTrigger("OnMouseButtonDown");
+    switch (key)
+    {
+    case 1: FireTrigger("OnMouseLeftButtonDown"); break;
+    case 2: FireTrigger("OnMouseRightButtonDown"); break;
+    case 3: FireTrigger("OnMouseMiddleButtonDown"); break;
+    default: break;
+    }
+}
+
+void CWidget::MouseButtonUp(int key, const vec2&)
+{
+    FireTrigger("OnMouseButtonUp");
+    switch (key)
+    {
+    case 1: FireTrigger("OnMouseLeftButtonUp"); break;
+    case 2: FireTrigger("OnMouseRightButtonUp"); break;
+    case 3: FireTrigger("OnMouseMiddleButtonUp"); break;
+    default: break;
+    }
+}
+
+void CWidget::Click(int kind, const vec2& position)
+{
+    switch (kind)
+    {
+    case ClickLeft:
+        FireTrigger("OnMouseClick");
+        FireTrigger("OnMouseLeftClick");
+        FireTrigger("OnClick", position);
+        FireActionsOfProperty("OnClick");
+        break;
+    case ClickRight:
+        FireTrigger("OnMouseClick");
+        FireTrigger("OnMouseRightClick");
+        break;
+    case ClickMiddle:
+        FireTrigger("OnMouseClick");
+        FireTrigger("OnMouseMiddleClick");
+        break;
+    case ClickTouch:
+        FireTrigger("OnTouchClick");
+        FireTrigger("OnClick", position);
+        FireActionsOfProperty("OnClick");
+        break;
+    default:
+        break;
+    }
+}
+
+void CWidget::FireActionsOfProperty(const std::string&) {}
+
+void CWidget::MouseWheel(float, int) {}
+
+void CWidget::GetExpectedGestures(std::set<int>& kinds)
+{
+    kinds.insert(0);
+}
+
+// ---- Gesture entries
+
+void CWidget::HandleDragStart(SDragGestureEventInfo* info)
+{
+    DragStart(info);
+    FireTrigger("OnDragStart", info);
+}
+
+void CWidget::HandleDragUpdate(SDragGestureEventInfo* info)
+{
+    DragUpdate(info);
+    FireTrigger("OnDragUpdate", info);
+}
+
+void CWidget::HandleDragEnd(SDragGestureEventInfo* info)
+{
+    DragEnd(info);
+    FireTrigger("OnDragEnd", info);
+}
+
+void CWidget::HandleDragCancel(SDragGestureEventInfo* info)
+{
+    DragCancel(info);
+    FireTrigger("OnDragCancel", info);
+}
+
+void CWidget::HandleGrabStart(SGrabGestureEventInfo* info)
+{
+    GrabStart(info);
+    FireTrigger("OnGrabStart", info);
+}
+
+void CWidget::HandleGrabUpdate(SGrabGestureEventInfo* info)
+{
+    GrabUpdate(info);
+    FireTrigger("OnGrabUpdate", info);
+}
+
+void CWidget::HandleGrabEnd(SGrabGestureEventInfo* info)
+{
+    FireTrigger("OnGrabEnd", info);
+    GrabEnd(info);
+}
+
+void CWidget::HandleGrabCancel(SGrabGestureEventInfo* info)
+{
+    GrabCancel(info);
+    FireTrigger("OnGrabCancel", info);
+}
+
+void CWidget::HandleRotateStart(const SGestureInfo& gesture)
+{
+    RotateStart(gesture);
+    FireTrigger("OnRotateStart");
+}
+
+void CWidget::HandleRotateUpdate(const SGestureInfo& gesture)
+{
+    RotateUpdate(gesture);
+    FireTrigger("OnRotateUpdate");
+}
+
+void CWidget::HandleRotateEnd(const SGestureInfo& gesture)
+{
+    RotateEnd(gesture);
+    FireTrigger("OnRotateEnd");
+}
+
+void CWidget::HandleRotateCancel(const SGestureInfo& gesture)
+{
+    RotateCancel(gesture);
+    FireTrigger("OnRotateCancel");
+}
+
+void CWidget::HandleZoomStart(const SGestureInfo& gesture)
+{
+    ZoomStart(gesture);
+    FireTrigger("OnZoomStart");
+}
+
+void CWidget::HandleZoomUpdate(const SGestureInfo& gesture)
+{
+    ZoomUpdate(gesture);
+    FireTrigger("OnZoomUpdate");
+}
+
+void CWidget::HandleZoomEnd(const SGestureInfo& gesture)
+{
+    ZoomEnd(gesture);
+    FireTrigger("OnZoomEnd");
+}
+
+void CWidget::HandleZoomCancel(const SGestureInfo& gesture)
+{
+    ZoomCancel(gesture);
+    FireTrigger("OnZoomCancel");
+}
+
+// ---- Fades
+
+bool CWidget::IsFading() const
+{
+    return m_fade != nullptr;
+}
+
+void CWidget::FadeIn(float seconds)
+{
+    StartFade(seconds, true);
+}
+
+void CWidget::FadeOut(float seconds)
+{
+    StartFade(seconds, false);
+}
+
+void CWidget::StartFade(float seconds, bool fadeIn)
+{
+    StopFade();
+    const float duration = std::max(seconds, 0.0001f);
+    const float alpha = GetColor().a;
+    const float distance = fadeIn ? 1.0f - alpha : alpha;
+    auto fade = std::make_unique<SFade>();
+    fade->fadeIn = fadeIn;
+    fade->rate = distance > 0.0f ? distance / duration : 1.0f;
+    if (!fadeIn)
+        fade->rate = -fade->rate;
+    fade->wasEnabled = IsEnabled();
+    m_fade = std::move(fade);
+    SetEnabled(false);
+    if (fadeIn)
+        Show();
+}
+
+void CWidget::StepFade(float timeStep)
+{
+    if (!m_fade)
+        return;
+    color colour = GetColor();
+    colour.a = ClampUnit(colour.a + m_fade->rate * timeStep);
+    SetColor(colour);
+    if ((m_fade->fadeIn && colour.a >= 1.0f) || (!m_fade->fadeIn && colour.a <= 0.0f))
+        FinishFade();
+}
+
+void CWidget::FinishFade()
+{
+    // Taken out first: a handler of the events may start the next fade.
+    const std::unique_ptr<SFade> fade = std::move(m_fade);
+    if (!fade->fadeIn)
+        Hide();
+    SetEnabled(fade->wasEnabled);
+    if (fade->fadeIn)
+    {
+        FireTrigger("OnFadeInFinished");
+        OnFadeInFinished();
+    }
+    else
+    {
+        FireTrigger("OnFadeOutFinished");
+        OnFadeOutFinished();
+    }
+}
+
+void CWidget::StopFade()
+{
+    if (m_fade)
+        StepFade(10000.0f);
+}
+
+bool CWidget::IsBusy() const
+{
+    return m_fade != nullptr || CHierarchyObject2D::IsBusy();
+}
+
+void CWidget::FastForward()
+{
+    CHierarchyObject2D::FastForward();
+    StopFade();
+}
+
+void CWidget::Update(float timeStep)
+{
+    CHierarchyObject2D::Update(timeStep);
+    StepFade(timeStep);
+}
+
+// ---- Loading and destruction
+
+float CWidget::WidescreenScale(float width, float height)
+{
+    const float s = (width / height) / 1.3333334f;
+    return s > 1.2499999f ? 1.2499999f : s;
+}
+
+void CWidget::OnLoad()
+{
+    CHierarchyObject2D::OnLoad();
+    if ((m_objectFlags & kFitWidescreenFlag) == 0 || IsInEditorHierarchy() || !IsMobilePlatform())
+        return;
+    vec2 screen(1024.0f, 768.0f);
+    const std::shared_ptr<IInput> input = CoreInput();
+    if (const std::shared_ptr<ILowLevelInputSource> source = input ? input->GetLowLevelInputSource() : nullptr)
+        screen = source->GetClientSize();
+    const float s = WidescreenScale(screen.x, screen.y);
+    const vec2 scale = GetScale();
+    SetScale(vec2(s, scale.x != 0.0f ? scale.y * s / scale.x : scale.y));
+}
+
+void CWidget::Destroy()
+{
+    const std::shared_ptr<IInput> input = CoreInput();
+    if (const std::shared_ptr<IWidgetsInputManager> manager = input ? input->GetWidgetsInputManager() : nullptr)
+        if (const std::shared_ptr<CRttiClass> self = GetSelf())
+            manager->ForgetWidget(std::static_pointer_cast<IHierarchyObject>(self));
+    CHierarchyObject2D::Destroy();
+}
+} // namespace Tarvo

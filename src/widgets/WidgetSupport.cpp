@@ -1,0 +1,119 @@
+#include "widgets/WidgetSupport.h"
+
+#include "core/Kelm.h"
+#include "gfx/GfxFontMeasure.h"
+#include "gfx/GfxRenderer.h"
+#include "io/IHierarchy.h"
+#include "io/LocaleSystem.h"
+#include "reflection/Property.h"
+#include "reflection/RttiClass.h"
+#include "scene/HierarchyObject.h"
+
+#include <utf8.h>
+
+namespace Tarvo
+{
+namespace
+{
+template <typename T> bool SetProperty(CRttiClass& object, const std::string& name, const T& value)
+{
+    const std::shared_ptr<IProperty> property = object.FindProperty(name, "");
+    return property && property->SetValue(value);
+}
+
+// Walks the code points; stops when visit returns false.
+template <typename Visit> void ForEachCodePoint(const std::string& text, Visit visit)
+{
+    for (size_t position = 0; position < text.size();)
+    {
+        const size_t start = position;
+        const uint32_t code = DecodeUtf8(text, position);
+        if (!visit(code, start, position))
+            return;
+    }
+}
+} // namespace
+
+std::shared_ptr<IGfxRenderer> GetWidgetRenderer()
+{
+    IKelm* kelm = CKelm::GetCurrent();
+    return kelm ? kelm->GetRenderer() : nullptr;
+}
+
+int NextDrawOrderNumber()
+{
+    const std::shared_ptr<IGfxRenderer> renderer = GetWidgetRenderer();
+    return renderer ? renderer->NextId() : 0;
+}
+
+std::string TranslateText(const std::string& key)
+{
+    if (key.empty())
+        return std::string();
+    IKelm* kelm = CKelm::GetCurrent();
+    const std::shared_ptr<ILocaleSystem> locale = kelm ? kelm->GetLocaleSystem() : nullptr;
+    std::string text = key;
+    if (locale)
+        locale->TryGetText(key.c_str(), text);
+    return text;
+}
+
+bool IsDataOnlyObject(const CHierarchyObject& object)
+{
+    const std::shared_ptr<IHierarchy> hierarchy = object.GetHierarchy();
+    return hierarchy && hierarchy->IsEditorHierarchy();
+}
+
+bool SetPropertyValue(CRttiClass& object, const std::string& name, bool value)
+{
+    return SetProperty(object, name, value);
+}
+bool SetPropertyValue(CRttiClass& object, const std::string& name, int value)
+{
+    return SetProperty(object, name, value);
+}
+bool SetPropertyValue(CRttiClass& object, const std::string& name, float value)
+{
+    return SetProperty(object, name, value);
+}
+bool SetPropertyValue(CRttiClass& object, const std::string& name, const std::string& value)
+{
+    return SetProperty(object, name, value);
+}
+
+size_t Utf8Length(const std::string& text)
+{
+    return CountUtf8(text);
+}
+
+std::string Utf8Prefix(const std::string& text, size_t count)
+{
+    std::string out;
+    size_t taken = 0;
+    ForEachCodePoint(text,
+                     [&](uint32_t code, size_t, size_t)
+                     {
+                         if (taken == count)
+                             return false;
+                         utf8::append(char32_t(code), std::back_inserter(out));
+                         ++taken;
+                         return true;
+                     });
+    return out;
+}
+
+std::string Utf8CodePointAt(const std::string& text, size_t index)
+{
+    std::string out;
+    size_t at = 0;
+    ForEachCodePoint(text,
+                     [&](uint32_t code, size_t, size_t)
+                     {
+                         if (at++ != index)
+                             return true;
+                         utf8::append(char32_t(code), std::back_inserter(out));
+                         return false;
+                     });
+    return out;
+}
+} // namespace Tarvo

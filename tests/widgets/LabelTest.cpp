@@ -1,0 +1,257 @@
+// Labels in a scene with the real font (DejaVu Sans 24 through FreeType):
+// lines, their drawables' texts and positions after alignment, the height of
+// a label that follows its text, paragraphs, clamping, the typing effect and
+// the loading label's text.
+#include "widgets/Label.h"
+
+#include "gfx/GfxText2D.h"
+#include "kernel/Matrix4.h"
+#include "support/LogCapture.h"
+#include "widgets/TextLayout.h"
+#include "widgets/WidgetSupport.h"
+
+#include "WidgetsTestSupport.h"
+
+#include <gmock/gmock.h>
+
+#include <utf8.h>
+
+using namespace Tarvo;
+using namespace Tarvo::Test;
+using testing::ElementsAre;
+
+namespace
+{
+class LabelTest : public FontFixture
+{
+protected:
+    std::shared_ptr<CLabel> MakeLabel(const std::string& text, float width, float height = 0.0f,
+                                      const std::string& className = "CLabel")
+    {
+        auto label = Make<CLabel>(className, "label" + std::to_string(++m_count));
+        EXPECT_NE(label, nullptr);
+        label->SetFontName("Text24");
+        label->SetWidth(width);
+        label->SetHeight(height);
+        label->SetText(text);
+        label->Update(0.0f);
+        return label;
+    }
+    static std::vector<std::string> Lines(CBaseLabel& label)
+    {
+        std::vector<std::string> lines;
+        for (unsigned i = 0; i < label.GetLineCount(); ++i)
+            lines.push_back(label.GetLineText(i));
+        return lines;
+    }
+    static vec2 LinePosition(CBaseLabel& label, unsigned line)
+    {
+        const matrix4& m = label.GetLineDrawable(line)->GetTransform();
+        return vec2(m.m[3][0], m.m[3][1]);
+    }
+    float LineHeight() { return float(Font()->GetLineHeight()); }
+
+    int m_count = 0;
+};
+
+TEST_F(LabelTest, BreaksItsTextIntoOneDrawablePerLine)
+{
+    auto label = MakeLabel("one\\ntwo three", Width("two thr"));
+    EXPECT_THAT(Lines(*label), ElementsAre("one", "two ", "three"));
+    EXPECT_EQ(label->GetGfxCount(), 3u);
+    EXPECT_EQ(label->GetLineDrawable(2)->GetText(), "three");
+    EXPECT_FALSE(label->IsLayoutDirty());
+    EXPECT_FALSE(label->ArePositionsDirty());
+
+    // Fewer lines drop the extra drawables.
+    label->SetText("one");
+    label->Update(0.0f);
+    EXPECT_THAT(Lines(*label), ElementsAre("one"));
+    EXPECT_EQ(label->GetGfxCount(), 1u);
+}
+
+TEST_F(LabelTest, AHeightFollowingLabelIsAsHighAsItsLastLineBox)
+{
+    const float lineBox = float(Font()->GetAscender() - Font()->GetDescender());
+    auto label = MakeLabel("a\\nb\\nc", 200.0f, 5.0f);
+    const float step = float(RoundHalfUp(LineHeight()));
+    EXPECT_EQ(LinePosition(*label, 1), vec2(0, step));
+    EXPECT_EQ(LinePosition(*label, 2), vec2(0, 2 * step));
+    EXPECT_EQ(label->GetHeight(), 2 * step + lineBox);
+    EXPECT_FALSE(label->IsLayoutDirty()) << "the label's own height change does not mark it";
+
+    auto empty = MakeLabel("", 200.0f, 50.0f);
+    EXPECT_EQ(empty->GetLineCount(), 0u);
+    EXPECT_EQ(empty->GetHeight(), lineBox) << "an empty label is one line box high";
+
+    label->SetWidth(10.0f);
+    EXPECT_TRUE(label->IsLayoutDirty()) << "a size change from outside does";
+}
+
+TEST_F(LabelTest, RightAndCentreAlignmentOffsetLinesByTheirMeasuredWidth)
+{
+    auto label = MakeLabel("wide line\\nab", 301.0f, 100.0f);
+    label->SetVerticalAlign(kAlignTop);
+    label->SetHeight(100.0f);
+    label->SetHorizontalAlign(kAlignRight);
+    label->Update(0.0f);
+    const int wide = RoundHalfUp(Width("wide line"));
+    const int ab = RoundHalfUp(Width("ab"));
+    EXPECT_EQ(LinePosition(*label, 0).x, float(301 - wide));
+    EXPECT_EQ(LinePosition(*label, 1).x, float(301 - ab));
+    label->SetHorizontalAlign(kAlignCenter);
+    label->Update(0.0f);
+    EXPECT_EQ(LinePosition(*label, 0).x, float((301 - wide) / 2));
+    EXPECT_EQ(LinePosition(*label, 1).x, float((301 - ab) / 2));
+    label->SetVerticalAlign(kAlignBottom);
+    label->Update(0.0f);
+    const int lh = RoundHalfUp(LineHeight());
+    EXPECT_EQ(LinePosition(*label, 1).y, float(100 - lh));
+    EXPECT_EQ(LinePosition(*label, 0).y, float(100 - 2 * lh));
+    EXPECT_EQ(label->GetHeight(), 100.0f) << "only a label without vertical alignment follows its text";
+}
+
+TEST_F(LabelTest, ParagraphsOfATextCarryTheirSpacing)
+{
+    auto text = Make<CText>("CText", "text");
+    ASSERT_NE(text, nullptr);
+    text->SetFontName("Text24");
+    text->SetWidth(Width("aa bb ") + 1);
+    text->SetHeight(300.0f);
+    ASSERT_TRUE(SetPropertyValue(*text, "Paragraph Spacing", 10.0f));
+    text->SetVerticalAlign(kAlignTop);
+    text->SetText("aa bb cc\\n\\ndd\n");
+    text->Update(0.0f);
+    EXPECT_THAT(Lines(*text), ElementsAre("aa bb ", "cc", "dd"));
+    EXPECT_THAT(text->GetLineParagraphs(), ElementsAre(0, 0, 2));
+    const int step = RoundHalfUp(LineHeight());
+    EXPECT_EQ(LinePosition(*text, 1).y, float(step));
+    EXPECT_EQ(LinePosition(*text, 2).y, float(2 * step + 2 * 10)) << "two paragraph spacings before dd";
+}
+
+TEST_F(LabelTest, ClampingKeepsTheLinesThatFitTheHeight)
+{
+    auto label = MakeLabel("a\\nb\\nc\\nd", 200.0f, 2.5f * LineHeight());
+    ASSERT_TRUE(SetPropertyValue(*label, "Clamp text", true));
+    label->Update(0.0f);
+    EXPECT_EQ(label->GetLineCount(), 4u) << "no clamping without vertical alignment";
+    label->SetVerticalAlign(kAlignTop);
+    label->SetHeight(2.5f * LineHeight());
+    label->Update(0.0f);
+    EXPECT_THAT(Lines(*label), ElementsAre("a", "b"));
+}
+
+TEST_F(LabelTest, AnUnknownFontShowsNothingUntilItExists)
+{
+    auto label = MakeLabel("hello", 200.0f);
+    label->SetFontName("Later");
+    label->Update(0.0f);
+    EXPECT_EQ(label->GetLineCount(), 1u) << "the old lines stay";
+    EXPECT_TRUE(label->IsLayoutDirty());
+    AddFont("Later", 24);
+    label->Update(0.0f);
+    EXPECT_FALSE(label->IsLayoutDirty());
+    EXPECT_EQ(label->GetLineDrawable(0)->GetFontName(), "Later");
+
+    auto blank = Make<CLabel>("CLabel", "blank");
+    blank->SetFontName("Missing");
+    blank->SetText("text");
+    blank->Update(0.0f);
+    EXPECT_EQ(blank->GetLineCount(), 0u);
+}
+
+TEST_F(LabelTest, DeprecatedFieldsAreReportedAndIgnored)
+{
+    auto label = MakeLabel("x", 100.0f);
+    LogCapture log;
+    EXPECT_FALSE(label->LoadMissingField("Background", "", "bg.png"));
+    EXPECT_FALSE(label->LoadMissingField("Adjust Width", "", "1"));
+    EXPECT_TRUE(log.Contains("Background in Label is deprecated! Use LabelWithBackground instead! Object "));
+    EXPECT_TRUE(log.Contains("Adjust Width in Label is deprecated! Object "));
+}
+
+TEST_F(LabelTest, TheTypingEffectRevealsCodePointsOverTime)
+{
+    // Ten code points, two of them two-byte characters.
+    auto label = MakeLabel("", 1000.0f);
+    label->StartTypingEffect("h\xc3\xa9llo w\xc3\xb6rl", 1.0f, 0.0f);
+    EXPECT_TRUE(label->IsBusy());
+    EXPECT_EQ(label->GetLineText(0), "");
+    const std::vector<std::string> expected = {"h\xc3\xa9", "h\xc3\xa9llo", "h\xc3\xa9llo w",
+                                               "h\xc3\xa9llo w\xc3\xb6rl"};
+    for (size_t i = 0; i < expected.size(); ++i)
+    {
+        label->Update(0.25f);
+        EXPECT_EQ(label->GetLineText(0), expected[i]) << "after " << (i + 1) * 0.25 << " s";
+    }
+    EXPECT_FALSE(label->HasEffect()) << "ended in the fourth update";
+    EXPECT_TRUE(label->IsVisible());
+}
+
+TEST_F(LabelTest, TheTypingEffectHidesAfterItsDelayAndFastForwardCompletesIt)
+{
+    auto label = MakeLabel("", Width("first line ") + 1);
+    label->StartTypingEffect("first line second", 2.0f, 0.5f);
+    ASSERT_EQ(label->GetLineCount(), 2u);
+    label->Update(0.25f);
+    EXPECT_TRUE(label->IsVisible());
+    label->Update(0.25f);
+    EXPECT_FALSE(label->IsVisible()) << "hidden before the text was complete";
+    EXPECT_FALSE(label->HasEffect());
+    EXPECT_EQ(label->GetLineText(1), "second") << "finishing restores the full lines";
+
+    label->Show();
+    label->StartTypingEffect("first line second", 2.0f, 0.0f);
+    label->Update(0.5f);
+    EXPECT_EQ(label->GetLineText(1), "");
+    label->FastForward();
+    EXPECT_FALSE(label->HasEffect());
+    EXPECT_EQ(label->GetLineText(0), "first line ");
+    EXPECT_EQ(label->GetLineText(1), "second");
+    EXPECT_TRUE(label->IsVisible());
+}
+
+TEST_F(LabelTest, TheLoadingLabelAppendsWholeCharactersAndStartsOver)
+{
+    auto label = Make<CLoadingLabel>("CLoadingLabel", "loading");
+    ASSERT_NE(label, nullptr);
+    ASSERT_TRUE(SetPropertyValue(*label, "Progress text", std::string("\xe2\x80\xa6" "a\xc3\xa9")));
+    std::vector<std::string> shown;
+    label->Update(0.5f);
+    EXPECT_TRUE(label->GetShownText().empty()) << "exactly the interval does not step";
+    for (int i = 0; i < 5; ++i)
+    {
+        label->Update(0.3f);
+        label->Update(0.3f);
+        shown.push_back(label->GetShownText());
+        EXPECT_TRUE(utf8::is_valid(shown.back().begin(), shown.back().end())) << shown.back();
+        EXPECT_EQ(label->GetText(), shown.back());
+    }
+    EXPECT_THAT(shown, ElementsAre("Loading", "Loading\xe2\x80\xa6", "Loading\xe2\x80\xa6" "a",
+                                   "Loading\xe2\x80\xa6" "a\xc3\xa9", "Loading"));
+}
+
+TEST_F(LabelTest, BackgroundsFollowTheLinesAndTakeTheAlphaMultiplier)
+{
+    auto label = Make<CLabelWithBackground>("CLabelWithBackground", "bg");
+    ASSERT_NE(label, nullptr);
+    label->SetFontName("Text24");
+    label->SetWidth(500.0f);
+    label->SetText("a\\nbb\\nccc");
+    label->Update(0.0f);
+    EXPECT_EQ(label->GetBackgroundCount(), 0u) << "no texture, no background";
+    label->SetBackgroundTexture("bg.png");
+    label->SetBackgroundPerLine(true);
+    label->Update(0.0f);
+    ASSERT_EQ(label->GetBackgroundCount(), 3u);
+    EXPECT_EQ(label->GetBackground(2)->GetWidth(), Width("ccc") + 60.0f);
+    EXPECT_EQ(label->GetBackground(2)->GetHeight(), LineHeight() + 20.0f);
+    EXPECT_FLOAT_EQ(label->GetBackground(0)->GetColor().a, 0.6f);
+    EXPECT_FLOAT_EQ(label->GetLineDrawable(0)->GetColor().a, 1.0f);
+    label->SetText("one");
+    label->Update(0.0f);
+    EXPECT_EQ(label->GetBackgroundCount(), 1u);
+    label->SetBackgroundTexture("");
+    EXPECT_EQ(label->GetBackgroundCount(), 0u);
+}
+} // namespace
