@@ -3,6 +3,7 @@
 #include "widgets/Button.h"
 #include "widgets/EditBox.h"
 #include "widgets/Label.h"
+#include "widgets/MoviePanel.h"
 #include "widgets/Panel.h"
 #include "widgets/ProgressBar.h"
 
@@ -11,6 +12,7 @@ namespace Tarvo
 void RegisterWidgetClasses()
 {
     RegisterPanelClasses();
+    RegisterMoviePanelClasses();
     RegisterLabelClasses();
     RegisterButtonClasses();
     RegisterProgressBarClasses();
