@@ -8,6 +8,8 @@
 #include "gfx/GfxImage2D.h"
 #include "gfx/GfxMoviePanel.h"
 #include "gfx/GfxStopMotionPanel.h"
+#include "kernel/ProfilerDetails.h"
+#include "kernel/Threads.h"
 #include "render/MovieTestSupport.h"
 #include "render/movie/AVSyncTimer.h"
 #include "render/movie/MovieDecoder.h"
@@ -420,4 +422,21 @@ TEST_F(AnimatedSelectionTest, AnimatedMeshFollowsTheFrameRectangle)
     EXPECT_NE(mesh->GetStillImage(), nullptr);
     EXPECT_FALSE(mesh->Play(true));
     EXPECT_EQ(mesh->GetFrameCount(), 0u);
+}
+
+TEST(MovieUpload, ColourConversionIsAProfiledSection)
+{
+    ProfilerDetails::ProfilerImpl& profiler = ProfilerDetails::GetProfiler();
+    const auto hits = [&] {
+        const ProfilerDetails::SampleNode* node = profiler.FindNode(Thread::GetCurrentId(), {"yuv420_2_rgb8888"});
+        return node ? node->hits : 0u;
+    };
+    const uint32_t before = hits();
+    const std::vector<uint8_t> luma(16 * 16, 120), chroma(8 * 8, 128);
+    CRecordingTexture texture(16, 16);
+    ASSERT_TRUE(UploadMovieFrame(texture, {luma.data(), 16}, {chroma.data(), 8}, {chroma.data(), 8}, 16, 16, {}));
+    EXPECT_EQ(hits(), before + 1);
+    texture.lockable = false; // nothing locked: nothing converted
+    ASSERT_TRUE(UploadMovieFrame(texture, {luma.data(), 16}, {chroma.data(), 8}, {chroma.data(), 8}, 16, 16, {}));
+    EXPECT_EQ(hits(), before + 1);
 }
