@@ -36,8 +36,21 @@ vec2 Toward(const vec2& from, const vec2& to, float t)
     return vec2(from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t);
 }
 
-// Maps the quad into the window and clips it to the unit square; true when
-// the window or the clipping leaves nothing to show.
+// Moves one side of a quad (edge, the opposite side at other) to the bound,
+// its two texture coordinates moving toward the opposite side's by the same
+// fraction; true when the whole quad lies beyond the bound.
+bool ClipSide(float& edge, float other, float bound, vec2& uvA, const vec2& towardA, vec2& uvB,
+              const vec2& towardB)
+{
+    const float t = (edge - bound) / (edge - other);
+    uvA = Toward(uvA, towardA, t);
+    uvB = Toward(uvB, towardB, t);
+    edge = bound;
+    return t > 1.0f;
+}
+
+// Maps the quad into the window and clips it to the unit square, left, right,
+// top, then bottom; true when the window or the clipping leaves nothing to show.
 bool PlaceInWindow(SFrameQuad& q, const SGfxTexRect& window)
 {
     const float w = window.right - window.left;
@@ -49,45 +62,18 @@ bool PlaceInWindow(SFrameQuad& q, const SGfxTexRect& window)
     q.x1 = (q.x1 - window.left) / w;
     q.y0 = (q.y0 - window.top) / h;
     q.y1 = (q.y1 - window.top) / h;
-    enum
-    {
-        TL,
-        TR,
-        BL,
-        BR
-    };
+    vec2& tl = q.uv[0];
+    vec2& tr = q.uv[1];
+    vec2& bl = q.uv[2];
+    vec2& br = q.uv[3];
     if (q.x0 < 0.0f)
-    {
-        const float t = -q.x0 / (q.x1 - q.x0);
-        hidden = hidden || t > 1.0f;
-        q.uv[TL] = Toward(q.uv[TL], q.uv[TR], t);
-        q.uv[BL] = Toward(q.uv[BL], q.uv[BR], t);
-        q.x0 = 0.0f;
-    }
+        hidden = ClipSide(q.x0, q.x1, 0.0f, tl, tr, bl, br) || hidden;
     if (q.x1 > 1.0f)
-    {
-        const float t = (q.x1 - 1.0f) / (q.x1 - q.x0);
-        hidden = hidden || t > 1.0f;
-        q.uv[TR] = Toward(q.uv[TR], q.uv[TL], t);
-        q.uv[BR] = Toward(q.uv[BR], q.uv[BL], t);
-        q.x1 = 1.0f;
-    }
+        hidden = ClipSide(q.x1, q.x0, 1.0f, tr, tl, br, bl) || hidden;
     if (q.y0 < 0.0f)
-    {
-        const float t = -q.y0 / (q.y1 - q.y0);
-        hidden = hidden || t > 1.0f;
-        q.uv[TL] = Toward(q.uv[TL], q.uv[BL], t);
-        q.uv[TR] = Toward(q.uv[TR], q.uv[BR], t);
-        q.y0 = 0.0f;
-    }
+        hidden = ClipSide(q.y0, q.y1, 0.0f, tl, bl, tr, br) || hidden;
     if (q.y1 > 1.0f)
-    {
-        const float t = (q.y1 - 1.0f) / (q.y1 - q.y0);
-        hidden = hidden || t > 1.0f;
-        q.uv[BL] = Toward(q.uv[BL], q.uv[TL], t);
-        q.uv[BR] = Toward(q.uv[BR], q.uv[TR], t);
-        q.y1 = 1.0f;
-    }
+        hidden = ClipSide(q.y1, q.y0, 1.0f, bl, tl, br, tr) || hidden;
     return hidden;
 }
 

@@ -223,10 +223,14 @@ TEST_F(StopMotionTest, WindowMapsAndClipsTheFrameQuad)
         SGfxTexRect window;
         float x0, x1, u0, u1;
         bool hidden;
+        float y0 = 0.0f, y1 = 1.0f; // top and bottom of the clipped quad
+        float v0 = 0.0f, v1 = 1.0f; // texture v there
     } cases[] = {
         {{0, 0, 1, 1}, 0.25f, 1.0f, 0.0f, 0.5f, false},
         {{0, 0, 0.5f, 1}, 0.5f, 1.0f, 0.0f, 0.5f / 3.0f, false}, // right part clipped
         {{0.5f, 0, 1, 1}, 0.0f, 1.0f, 0.5f / 3.0f, 0.5f, false}, // left part clipped
+        {{0, 0.5f, 1, 1.5f}, 0.25f, 1.0f, 0.0f, 0.5f, false, 0.0f, 0.5f, 0.5f, 1.0f},  // top half clipped
+        {{0, -0.5f, 1, 0.5f}, 0.25f, 1.0f, 0.0f, 0.5f, false, 0.5f, 1.0f, 0.0f, 0.5f}, // bottom half clipped
         {{0, 0, 0.2f, 1}, 0.0f, 0.0f, 0.0f, 0.0f, true},         // wholly right of the window
         {{0.3f, 0, 0.3f, 1}, 0.25f, 1.0f, 0.0f, 0.5f, true},     // empty window: positions unmapped
         {{1, 0, 0, 1}, 0.0f, 0.0f, 0.0f, 0.0f, true},            // inverted
@@ -243,14 +247,16 @@ TEST_F(StopMotionTest, WindowMapsAndClipsTheFrameQuad)
         // Hidden quads keep whatever the clipping left, except an empty window's.
         if (c.hidden && c.window.right != c.window.left)
             continue;
-        // Vertex 0 top-left, 1 top-right; the quad spans the whole height.
+        // Vertex 0 top-left, 1 top-right.
         EXPECT_NEAR(v[0].x, c.x0, 1e-5f);
         EXPECT_NEAR(v[1].x, c.x1, 1e-5f);
         EXPECT_NEAR(v[0].u, c.u0, 1e-5f);
         EXPECT_NEAR(v[1].u, c.u1, 1e-5f);
-        EXPECT_EQ(v[0].y, 0.0f);
-        EXPECT_EQ(v[4].y, 1.0f);
-        EXPECT_EQ(v[4].v, 1.0f);
+        // Vertex 4 bottom-right.
+        EXPECT_NEAR(v[0].y, c.y0, 1e-5f);
+        EXPECT_NEAR(v[4].y, c.y1, 1e-5f);
+        EXPECT_NEAR(v[0].v, c.v0, 1e-5f);
+        EXPECT_NEAR(v[4].v, c.v1, 1e-5f);
     }
 }
 
