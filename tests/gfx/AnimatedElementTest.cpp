@@ -10,6 +10,7 @@
 #include "gfx/GfxStopMotionPanel.h"
 #include "kernel/ProfilerDetails.h"
 #include "kernel/Threads.h"
+#include "render/MovieFrameRecognition.h"
 #include "render/MovieTestSupport.h"
 #include "render/movie/AVSyncTimer.h"
 #include "render/movie/MovieDecoder.h"

@@ -9,6 +9,7 @@
 #include "gfx/GfxImage2D.h"
 #include "gfx/GfxMoviePanel.h"
 #include "gfx/GfxScene.h"
+#include "render/MovieFrameRecognition.h"
 #include "render/MovieTestSupport.h"
 #include "render/movie/MovieDecoder.h"
 

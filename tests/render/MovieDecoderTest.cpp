@@ -3,6 +3,7 @@
 // times, uploaded into a texture and recognised by its digits and colour,
 // through forward play, backward seeks, looping, the last frame, alpha
 // companions, a picture offset, and malformed files.
+#include "MovieFrameRecognition.h"
 #include "MovieTestSupport.h"
 #include "RenderTestSupport.h"
 #include "render/movie/MovieDecoder.h"

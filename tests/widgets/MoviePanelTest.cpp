@@ -6,6 +6,7 @@
 #include "gfx/GfxAnimatedElement.h"
 #include "gfx/GfxImage2D.h"
 #include "gfx/GfxMoviePanel.h"
+#include "render/MovieFrameRecognition.h"
 #include "render/MovieTestSupport.h"
 #include "widgets/WidgetSupport.h"
 
