@@ -35,7 +35,6 @@ std::string SongName(const std::shared_ptr<CProject_Song>& song)
 } // namespace
 
 IMusicManager::~IMusicManager() = default;
-IAVSyncTimer::~IAVSyncTimer() = default;
 
 void CMusicManager::CreateInstance()
 {

@@ -16,6 +16,8 @@
 // played") and the manager stops trying until a playlist is set, forced or
 // played again.
 // Main thread only.
+#include "render/movie/AVSyncTimer.h"
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -147,15 +149,8 @@ private:
     std::function<bool(const CProject_MusicPlaylist&)> m_inGameMenuProbe;
 };
 
-// The clock a movie can follow: the music manager's song position plus an offset.
-class IAVSyncTimer
-{
-public:
-    virtual ~IAVSyncTimer();
-    virtual float GetTime() = 0;
-    virtual bool IsValid() = 0;
-};
-
+// The clock a movie can follow (render/movie/AVSyncTimer.h): the music
+// manager's song position plus an offset.
 class CAVSyncTimer final : public IAVSyncTimer
 {
 public:

@@ -1,5 +1,6 @@
 #include "gfx/GfxCustomMesh2D.h"
 
+#include "gfx/GfxAnimatedElement.h"
 #include "gfx/GfxDrawableStates.h"
 #include "gfx/GfxImageResource.h"
 #include "gfx/GfxRenderer.h"
@@ -682,8 +683,102 @@ void CGfxAnimatedCustom2D::TakeAnimation(const std::string& name)
 {
     m_animationName = name;
     m_mesh.dirty = true;
-    if (IsLoaded())
+    m_animation = CreateAnimatedElement(name);
+    if (!IsLoaded())
+        return;
+    if (m_animation)
+    {
+        m_stillImage.reset();
+        m_animation->LoadResources();
+    }
+    else
         m_stillImage = ImageOf(name);
+}
+
+bool CGfxAnimatedCustom2D::Play(bool looped)
+{
+    return m_animation && m_animation->Play(looped);
+}
+
+bool CGfxAnimatedCustom2D::Stop()
+{
+    return m_animation && m_animation->Stop();
+}
+
+bool CGfxAnimatedCustom2D::Pause()
+{
+    return m_animation && m_animation->Pause();
+}
+
+bool CGfxAnimatedCustom2D::Resume()
+{
+    return m_animation && m_animation->Resume();
+}
+
+bool CGfxAnimatedCustom2D::IsPlaying()
+{
+    return m_animation && m_animation->IsPlaying();
+}
+
+bool CGfxAnimatedCustom2D::IsPaused()
+{
+    return m_animation && m_animation->IsPaused();
+}
+
+bool CGfxAnimatedCustom2D::IsLooped()
+{
+    return m_animation && m_animation->IsLooped();
+}
+
+bool CGfxAnimatedCustom2D::SetLooped(bool looped)
+{
+    return m_animation && m_animation->SetLooped(looped);
+}
+
+uint32_t CGfxAnimatedCustom2D::GetFrameCount()
+{
+    return m_animation ? uint32_t(m_animation->GetFrameCount()) : 0;
+}
+
+uint32_t CGfxAnimatedCustom2D::GetFrame()
+{
+    return m_animation ? uint32_t(m_animation->GetCurrentFrame()) : 0;
+}
+
+bool CGfxAnimatedCustom2D::SetFrame(uint32_t frame)
+{
+    return m_animation && m_animation->SetFrame(int(frame));
+}
+
+bool CGfxAnimatedCustom2D::HasLooped()
+{
+    return m_animation && m_animation->HasLooped();
+}
+
+bool CGfxAnimatedCustom2D::HasFinished()
+{
+    return m_animation && m_animation->HasEnded();
+}
+
+float CGfxAnimatedCustom2D::GetFrameTime(uint32_t frame)
+{
+    return m_animation ? m_animation->GetFrameTime(int(frame)) : 0.0f;
+}
+
+uint32_t CGfxAnimatedCustom2D::GetFrameAtTime(float time)
+{
+    return m_animation ? uint32_t(m_animation->GetFrameAtTime(time)) : 0;
+}
+
+void CGfxAnimatedCustom2D::DoUpdate(float step)
+{
+    if (m_animation)
+        m_animation->Update(step);
+}
+
+std::shared_ptr<CGfxImage> CGfxAnimatedCustom2D::CurrentImage() const
+{
+    return m_animation ? m_animation->GetFrameImage() : m_stillImage;
 }
 
 bool CGfxAnimatedCustom2D::DoSetColor(const color& value)
@@ -697,7 +792,10 @@ bool CGfxAnimatedCustom2D::OnLoadResources()
 {
     CGfxObject2D::OnLoadResources();
     m_mesh.dirty = true;
-    if (CGfxRenderer::GetInstance())
+    // With an element the name is no image: nothing is looked up for it.
+    if (m_animation)
+        m_animation->LoadResources();
+    else if (CGfxRenderer::GetInstance())
         m_stillImage = ImageOf(m_animationName);
     return true;
 }
@@ -705,10 +803,25 @@ bool CGfxAnimatedCustom2D::OnLoadResources()
 bool CGfxAnimatedCustom2D::OnUnloadResources()
 {
     CGfxObject2D::OnUnloadResources();
+    if (m_animation)
+        m_animation->UnloadResources();
     m_stillImage.reset();
     m_vertices.Free();
     m_indices.Free();
     return true;
+}
+
+void CGfxAnimatedCustom2D::ReleaseDeviceResources()
+{
+    if (m_animation)
+        m_animation->ReleaseDeviceObjects();
+}
+
+void CGfxAnimatedCustom2D::RestoreDeviceResources()
+{
+    if (m_animation)
+        m_animation->RecreateDeviceObjects();
+    m_mesh.dirty = true;
 }
 
 bool CGfxAnimatedCustom2D::ReloadBuffers()
@@ -726,11 +839,15 @@ bool CGfxAnimatedCustom2D::UpdateBuffers()
     const size_t n = m_mesh.positions.size();
     auto* out = static_cast<SVertex21*>(g_animatedScratch.Reserve(n * sizeof(SVertex21)));
     const color& tint = GetColor();
+    const std::shared_ptr<CGfxImage> image = CurrentImage();
+    // The unit square covers the current frame's rectangle of its image.
+    const SGfxTexRect frame = m_animation ? *m_animation->GetFrameTextureCoords() : SGfxTexRect();
     for (size_t i = 0; i < n; ++i)
     {
         vec2 uv(m_mesh.coords[0][2 * i], m_mesh.coords[0][2 * i + 1]);
-        if (m_stillImage)
-            uv = m_stillImage->MapUV(uv);
+        uv = vec2(frame.left + (frame.right - frame.left) * uv.x, frame.top + (frame.bottom - frame.top) * uv.y);
+        if (image)
+            uv = image->MapUV(uv);
         out[i] = {m_mesh.positions[i].x, m_mesh.positions[i].y, 0.0f, ToARGB(Multiply(m_mesh.colors[i], tint)),
                   uv.x, uv.y};
     }
@@ -741,7 +858,9 @@ bool CGfxAnimatedCustom2D::UpdateBuffers()
 bool CGfxAnimatedCustom2D::PreRender(const std::shared_ptr<IRenderer>& device)
 {
     CGfxObject2D::PreRender(device);
-    if (!m_mesh.positions.empty() && m_mesh.dirty)
+    if (m_animation)
+        m_animation->PrepareRender(device);
+    if (!m_mesh.positions.empty() && (m_mesh.dirty || (m_animation && m_animation->HasFrameChanged())))
         UpdateBuffers();
     return true;
 }
@@ -759,10 +878,11 @@ bool CGfxAnimatedCustom2D::Render(const std::shared_ptr<IRenderer>& device)
     device->SetWorldTransform(*GetGlobalTransform());
     device->EnableZBuffer(false);
     ApplyBlendMode(*device, GetBlendMode(), GetColor());
-    std::shared_ptr<ITexture> mask = m_stillImage ? m_stillImage->GetAlphaTexture() : nullptr;
+    const std::shared_ptr<CGfxImage> image = CurrentImage();
+    std::shared_ptr<ITexture> mask = image ? image->GetAlphaTexture() : nullptr;
     if (mask)
         SetAlphaMaskStage(*device, 1, mask, 0);
-    device->SetTexture(0, m_stillImage ? m_stillImage->GetTexture() : nullptr);
+    device->SetTexture(0, image ? image->GetTexture() : nullptr);
     device->SetVertexBuffer(m_vertices.GetBuffer());
     device->SetIndexBuffer(m_indices.GetBuffer());
     const uint32_t primitives = std::min(m_mesh.primitiveCount, m_mesh.GetHeldPrimitives());

@@ -2,8 +2,13 @@
 // Custom mesh drawables: indexed meshes of triangles or lines that their
 // owner builds vertex by vertex (CGfxCustom2D: position, colour and two
 // texture coordinate sets, up to two images with alpha masks) or that an
-// animation textures (CGfxAnimatedCustom2D: one coordinate set; a name for
-// which no animation can be made is shown as a still image).
+// animation textures (CGfxAnimatedCustom2D: one coordinate set in the unit
+// square of the animation's frame; the animated element of the name,
+// gfx/GfxAnimatedElement.h, supplies the frame's image and rectangle, and a
+// name for which no element can be made is shown as a still image). The
+// animated mesh rewrites its vertices when the element shows another frame,
+// and lets the element prepare its frame before drawing (a movie uploads its
+// picture there) and remake its device objects after a device reset.
 //
 // Building (Begin ... End) starts from empty arrays and appends; updating
 // (BeginUpdate ... EndUpdate) overwrites the arrays in order, for meshes that
@@ -27,6 +32,7 @@
 
 namespace Tarvo
 {
+class CGfxAnimatedElement;
 class CGfxImage;
 
 // The arrays, modes and cursors both mesh drawables share.
@@ -190,8 +196,10 @@ public:
     virtual void AddQuad(uint16_t a, uint16_t b, uint16_t c, uint16_t d) = 0;
     uint32_t GetPrimitiveCount();
     void SetPrimitiveCount(uint32_t count);
-    // Stores the name; loaded, the mesh shows that image (animations come
-    // with the movie and image-sequence elements). True.
+    // Stores the name and replaces the animated element with the one made for
+    // it (the old one is dropped without unloading); loaded, the element's
+    // resources are loaded, or without an element the image of the name is
+    // taken. True.
     bool SetAnimation(const std::string& name);
     // Playback: without an animation element each answers false or 0.
     virtual bool Play(bool looped) = 0;
@@ -232,45 +240,53 @@ public:
     void AddIndex(uint16_t index) override { m_mesh.AddIndex(index); }
     void AddTriangle(uint16_t a, uint16_t b, uint16_t c) override { m_mesh.AddTriangle(a, b, c); }
     void AddQuad(uint16_t a, uint16_t b, uint16_t c, uint16_t d) override;
-    bool Play(bool) override { return false; }
-    bool Stop() override { return false; }
-    bool Pause() override { return false; }
-    bool Resume() override { return false; }
-    bool IsPlaying() override { return false; }
-    bool IsPaused() override { return false; }
-    bool IsLooped() override { return false; }
-    bool SetLooped(bool) override { return false; }
-    uint32_t GetFrameCount() override { return 0; }
-    uint32_t GetFrame() override { return 0; }
-    bool SetFrame(uint32_t) override { return false; }
-    bool HasLooped() override { return false; }
-    bool HasFinished() override { return false; }
-    float GetFrameTime(uint32_t) override { return 0.0f; }
-    uint32_t GetFrameAtTime(float) override { return 0; }
+    bool Play(bool looped) override;
+    bool Stop() override;
+    bool Pause() override;
+    bool Resume() override;
+    bool IsPlaying() override;
+    bool IsPaused() override;
+    bool IsLooped() override;
+    bool SetLooped(bool looped) override;
+    uint32_t GetFrameCount() override;
+    uint32_t GetFrame() override;
+    bool SetFrame(uint32_t frame) override;
+    bool HasLooped() override;
+    bool HasFinished() override;
+    float GetFrameTime(uint32_t frame) override;
+    uint32_t GetFrameAtTime(float time) override;
 
     bool PreRender(const std::shared_ptr<IRenderer>& device) override;
     bool Render(const std::shared_ptr<IRenderer>& device) override;
     bool OnLoadResources() override;
     bool OnUnloadResources() override;
     bool ReloadBuffers() override;
+    void ReleaseDeviceResources() override;
+    void RestoreDeviceResources() override;
 
     virtual bool UpdateBuffers();
     const SGfxMeshArrays& GetMesh() const { return m_mesh; }
     const SGfxVertexRange& GetVertexRange() const { return m_vertices; }
     const SGfxIndexRange& GetIndexRange() const { return m_indices; }
     const std::shared_ptr<CGfxImage>& GetStillImage() const { return m_stillImage; }
+    const std::shared_ptr<CGfxAnimatedElement>& GetAnimation() const { return m_animation; }
     static size_t GetLiveCount();
 
 protected:
     SGfxMeshArrays& Arrays() override { return m_mesh; }
     void TakeAnimation(const std::string& name) override;
     bool DoSetColor(const color& value) override;
+    void DoUpdate(float step) override;
 
 private:
+    // The image the mesh shows now: the element's frame image, or the still image.
+    std::shared_ptr<CGfxImage> CurrentImage() const;
+
     SGfxVertexRange m_vertices;
     SGfxIndexRange m_indices;
     SGfxMeshArrays m_mesh;
     std::shared_ptr<CGfxImage> m_stillImage;
     std::string m_animationName;
+    std::shared_ptr<CGfxAnimatedElement> m_animation;
 };
 } // namespace Tarvo

@@ -1,5 +1,6 @@
 #include "gfx/GfxImage2D.h"
 
+#include "gfx/GfxAnimatedElement.h"
 #include "gfx/GfxDrawableStates.h"
 #include "gfx/GfxImageResource.h"
 #include "gfx/GfxRenderer.h"
@@ -32,6 +33,7 @@ void IGfxImage2D::SetImageName(const std::string& name)
 
 CGfxImage2D::~CGfxImage2D()
 {
+    m_animation.reset();
     m_vertices.Free();
     m_image.reset();
 }
@@ -39,6 +41,12 @@ CGfxImage2D::~CGfxImage2D()
 bool CGfxImage2D::SetTextureName(const std::string& name)
 {
     m_textureName = name;
+    m_animation = CreateAnimatedElement(name);
+    if (m_animation)
+    {
+        m_animation->SetColor(GetColor());
+        m_animation->SetTextureCoords(SpannedRect());
+    }
     UpdateResources();
     m_vertices.SetDirty();
     return false;
@@ -51,6 +59,8 @@ bool CGfxImage2D::SetTextureCoords(const vec2& topLeft, const vec2& topRight, co
     m_coords[1] = topRight;
     m_coords[2] = bottomLeft;
     m_coords[3] = bottomRight;
+    if (m_animation)
+        m_animation->SetTextureCoords(SpannedRect());
     m_vertices.SetDirty();
     return true;
 }
@@ -58,6 +68,88 @@ bool CGfxImage2D::SetTextureCoords(const vec2& topLeft, const vec2& topRight, co
 bool CGfxImage2D::SetTextureRect(float left, float top, float right, float bottom)
 {
     return SetTextureCoords(vec2(left, top), vec2(right, top), vec2(left, bottom), vec2(right, bottom));
+}
+
+SGfxTexRect CGfxImage2D::SpannedRect() const
+{
+    const vec2& a = m_coords[0];
+    const vec2& b = m_coords[3];
+    return SGfxTexRect{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+}
+
+bool CGfxImage2D::Play(bool looped)
+{
+    return m_animation && m_animation->Play(looped);
+}
+
+bool CGfxImage2D::Stop()
+{
+    return m_animation && m_animation->Stop();
+}
+
+bool CGfxImage2D::Pause()
+{
+    return m_animation && m_animation->Pause();
+}
+
+bool CGfxImage2D::Resume()
+{
+    return m_animation && m_animation->Resume();
+}
+
+bool CGfxImage2D::IsPlaying()
+{
+    return m_animation && m_animation->IsPlaying();
+}
+
+bool CGfxImage2D::IsPaused()
+{
+    return m_animation && m_animation->IsPaused();
+}
+
+bool CGfxImage2D::HasLooped()
+{
+    return m_animation && m_animation->HasLooped();
+}
+
+bool CGfxImage2D::HasEnded()
+{
+    return m_animation && m_animation->HasEnded();
+}
+
+bool CGfxImage2D::IsLooped()
+{
+    return m_animation && m_animation->IsLooped();
+}
+
+bool CGfxImage2D::SetLooped(bool looped)
+{
+    return m_animation && m_animation->SetLooped(looped);
+}
+
+int CGfxImage2D::GetFrameCount()
+{
+    return m_animation ? m_animation->GetFrameCount() : 0;
+}
+
+int CGfxImage2D::GetFrame()
+{
+    return m_animation ? m_animation->GetCurrentFrame() : 0;
+}
+
+bool CGfxImage2D::SetFrame(int frame)
+{
+    return m_animation && m_animation->SetFrame(frame);
+}
+
+float CGfxImage2D::GetFrameTime(int frame)
+{
+    return m_animation ? m_animation->GetFrameTime(frame) : 0.0f;
+}
+
+int CGfxImage2D::GetFrameAtTime(float seconds)
+{
+    return m_animation ? m_animation->GetFrameAtTime(seconds) : 0;
 }
 
 bool CGfxImage2D::SetNoTextureClamp(bool repeat)
@@ -83,17 +175,21 @@ std::shared_ptr<IGfxImage> CGfxImage2D::GetImage()
 
 bool CGfxImage2D::HasVisual()
 {
-    return GetImage() != nullptr;
+    return m_animation || GetImage() != nullptr;
 }
 
 float CGfxImage2D::GetTextureWidth()
 {
+    if (m_animation)
+        return float(m_animation->GetWidth());
     std::shared_ptr<IGfxImage> image = GetImage();
     return image ? float(image->GetWidth()) : 0.0f;
 }
 
 float CGfxImage2D::GetTextureHeight()
 {
+    if (m_animation)
+        return float(m_animation->GetHeight());
     std::shared_ptr<IGfxImage> image = GetImage();
     return image ? float(image->GetHeight()) : 0.0f;
 }
@@ -102,8 +198,17 @@ void CGfxImage2D::UpdateResources()
 {
     if (!IsLoaded())
     {
+        if (m_animation)
+            m_animation->UnloadResources();
         m_vertices.Free();
         m_image.reset();
+        return;
+    }
+    if (m_animation)
+    {
+        m_vertices.Free();
+        m_image.reset();
+        m_animation->LoadResources();
         return;
     }
     std::shared_ptr<CGfxRenderer> renderer = CGfxRenderer::GetInstance();
@@ -137,14 +242,16 @@ void CGfxImage2D::UpdateVB()
 bool CGfxImage2D::PreRender(const std::shared_ptr<IRenderer>& device)
 {
     CGfxObject2D::PreRender(device);
-    if (m_vertices.IsDirty())
+    if (m_animation)
+        m_animation->PrepareRender(device);
+    else if (m_vertices.IsDirty())
         UpdateVB();
     return true;
 }
 
 bool CGfxImage2D::Render(const std::shared_ptr<IRenderer>& device)
 {
-    if (!device || !m_vertices.IsAllocated())
+    if (!device || (!m_vertices.IsAllocated() && !m_animation))
         return false;
     SGfxSavedStates saved;
     saved.Save(*device);
@@ -164,12 +271,17 @@ bool CGfxImage2D::Render(const std::shared_ptr<IRenderer>& device)
             device->SetTextureWrapU(stage, TextureAddress::Wrap);
             device->SetTextureWrapV(stage, TextureAddress::Wrap);
         }
-    std::shared_ptr<ITexture> mask = m_image ? m_image->GetAlphaTexture() : nullptr;
-    if (mask)
-        SetAlphaMaskStage(*device, 1, mask);
-    device->SetTexture(0, m_image ? m_image->GetTexture() : nullptr);
-    device->SetVertexBuffer(m_vertices.GetBuffer());
-    device->Render(PrimitiveType::TriangleList, m_vertices.GetStart(), 2);
+    if (m_animation)
+        m_animation->Draw(device);
+    else
+    {
+        std::shared_ptr<ITexture> mask = m_image ? m_image->GetAlphaTexture() : nullptr;
+        if (mask)
+            SetAlphaMaskStage(*device, 1, mask);
+        device->SetTexture(0, m_image ? m_image->GetTexture() : nullptr);
+        device->SetVertexBuffer(m_vertices.GetBuffer());
+        device->Render(PrimitiveType::TriangleList, m_vertices.GetStart(), 2);
+    }
 
     device->SetTextureWrapU(0, wrapU0);
     device->SetTextureWrapV(0, wrapV0);
@@ -198,11 +310,15 @@ bool CGfxImage2D::OnUnloadResources()
 
 void CGfxImage2D::ReleaseDeviceResources()
 {
+    if (m_animation)
+        m_animation->ReleaseDeviceObjects();
     m_vertices.Free();
 }
 
 void CGfxImage2D::RestoreDeviceResources()
 {
+    if (m_animation)
+        m_animation->RecreateDeviceObjects();
     UpdateResources();
 }
 
@@ -214,7 +330,20 @@ bool CGfxImage2D::ReloadBuffers()
 
 bool CGfxImage2D::DoSetColor(const color& value)
 {
+    if (m_animation)
+        m_animation->SetColor(value);
     m_vertices.SetDirty();
     return CGfxObject2D::DoSetColor(value);
+}
+
+bool CGfxImage2D::DoSetSyncTimer(const std::shared_ptr<IAVSyncTimer>& timer)
+{
+    return m_animation && m_animation->SetSyncTimer(timer);
+}
+
+void CGfxImage2D::DoUpdate(float step)
+{
+    if (m_animation)
+        m_animation->Update(step);
 }
 } // namespace Tarvo

@@ -10,11 +10,15 @@
 // changes need no rewrite: the size enters the world matrix. An image with an
 // alpha mask draws with stage 1 multiplying the alpha by the mask.
 //
-// Animated names (movies, image sequences) come with the animated elements;
-// until then every name is an image and the playback operations answer
-// false or 0.
+// A name that names an animation (gfx/GfxAnimatedElement.h: a ".kelmimage"
+// image sequence, an ".ogv" or ".webm" movie) attaches an animated element
+// instead of an image: the element then advances with Update, prepares and
+// draws its own vertices inside the drawable's quad, takes the colour and the
+// rectangle spanned by the texture coordinates, and answers the playback
+// operations. Without an element those answer false or 0.
 //
 // Main thread only; nothing is locked.
+#include "gfx/GfxAnimatedElement.h"
 #include "gfx/GfxBufferPool.h"
 #include "gfx/GfxObject.h"
 #include "values/MathTypes.h"
@@ -89,19 +93,19 @@ public:
     bool SetTextureRect(float left, float top, float right, float bottom) override;
     bool SetNoTextureClamp(bool repeat) override;
     bool GetNoTextureClamp() override { return m_noTextureClamp; }
-    bool Play(bool) override { return false; }
-    bool Stop() override { return false; }
-    bool Pause() override { return false; }
-    bool Resume() override { return false; }
-    bool IsPlaying() override { return false; }
-    bool IsPaused() override { return false; }
-    bool HasLooped() override { return false; }
-    bool HasEnded() override { return false; }
-    bool IsLooped() override { return false; }
-    bool SetLooped(bool) override { return false; }
-    int GetFrameCount() override { return 0; }
-    int GetFrame() override { return 0; }
-    bool SetFrame(int) override { return false; }
+    bool Play(bool looped) override;
+    bool Stop() override;
+    bool Pause() override;
+    bool Resume() override;
+    bool IsPlaying() override;
+    bool IsPaused() override;
+    bool HasLooped() override;
+    bool HasEnded() override;
+    bool IsLooped() override;
+    bool SetLooped(bool looped) override;
+    int GetFrameCount() override;
+    int GetFrame() override;
+    bool SetFrame(int frame) override;
     bool HasVisual() override;
     bool SetSize(float width, float height) override;
     float GetWidth() override { return m_width; }
@@ -109,8 +113,8 @@ public:
     float GetTextureWidth() override;
     float GetTextureHeight() override;
     std::shared_ptr<IGfxImage> GetImage() override;
-    float GetFrameTime(int) override { return 0.0f; }
-    int GetFrameAtTime(float) override { return 0; }
+    float GetFrameTime(int frame) override;
+    int GetFrameAtTime(float seconds) override;
 
     bool PreRender(const std::shared_ptr<IRenderer>& device) override;
     bool Render(const std::shared_ptr<IRenderer>& device) override;
@@ -122,13 +126,19 @@ public:
 
     const SGfxVertexRange& GetVertexRange() const { return m_vertices; }
     const std::shared_ptr<CGfxImage>& GetHeldImage() const { return m_image; }
+    // The attached animated element; empty for a still image.
+    const std::shared_ptr<CGfxAnimatedElement>& GetAnimation() const { return m_animation; }
     // The four texture coordinates, in corner order.
     const vec2* GetTextureCoords() const { return m_coords; }
 
 protected:
     bool DoSetColor(const color& value) override;
+    bool DoSetSyncTimer(const std::shared_ptr<IAVSyncTimer>& timer) override;
+    void DoUpdate(float step) override;
     void UpdateResources();
     void UpdateVB();
+    // The rectangle spanned by the top-left and bottom-right coordinates.
+    SGfxTexRect SpannedRect() const;
 
 private:
     std::string m_textureName;
@@ -137,6 +147,7 @@ private:
     float m_height = 100.0f;
     std::shared_ptr<CGfxImage> m_image; // a user handle
     SGfxVertexRange m_vertices;
+    std::shared_ptr<CGfxAnimatedElement> m_animation;
     bool m_noTextureClamp = false;
 };
 } // namespace Tarvo

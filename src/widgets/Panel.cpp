@@ -131,13 +131,18 @@ void CPanel::ConfigureImage(const std::string& texture, bool copyPreviewAtOnce)
     m_image->SetNoTextureClamp(GetNoTextureClamp());
 }
 
+std::shared_ptr<IGfxImage2D> CPanel::CreatePanelImage()
+{
+    return AddImage2D();
+}
+
 void CPanel::InitImage()
 {
     const std::string texture = ResolveTextureName();
     if (texture.empty())
         return;
     if (!m_image)
-        m_image = AddImage2D();
+        m_image = CreatePanelImage();
     if (!m_image)
         return;
     ConfigureImage(texture, false);
@@ -351,7 +356,7 @@ void CPanel::OnPropertyChange(const std::shared_ptr<CClassField>& field)
             m_image->SetTextureName(texture);
         else if (!texture.empty())
         {
-            m_image = AddImage2D();
+            m_image = CreatePanelImage();
             if (m_image)
                 ConfigureImage(texture, true);
         }

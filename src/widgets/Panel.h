@@ -94,6 +94,9 @@ public:
     void OnPropertyChange(const std::shared_ptr<CClassField>& field) override;
 
 protected:
+    // Makes the panel image (the 2D object's image drawable); subclasses may
+    // supply another image.
+    virtual std::shared_ptr<IGfxImage2D> CreatePanelImage();
     // The name after movie resolution.
     std::string ResolveTextureName() const;
     // Pushes the panel's state to a new image (copying the preview frame back

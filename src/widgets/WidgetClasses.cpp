@@ -1,15 +1,21 @@
 #include "widgets/WidgetClasses.h"
 
 #include "widgets/Button.h"
+#include "widgets/EditBox.h"
 #include "widgets/Label.h"
+#include "widgets/MoviePanel.h"
 #include "widgets/Panel.h"
+#include "widgets/ProgressBar.h"
 
 namespace Tarvo
 {
 void RegisterWidgetClasses()
 {
     RegisterPanelClasses();
+    RegisterMoviePanelClasses();
     RegisterLabelClasses();
     RegisterButtonClasses();
+    RegisterProgressBarClasses();
+    RegisterEditBoxClasses();
 }
 } // namespace Tarvo

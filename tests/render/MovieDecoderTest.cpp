@@ -3,6 +3,7 @@
 // times, uploaded into a texture and recognised by its digits and colour,
 // through forward play, backward seeks, looping, the last frame, alpha
 // companions, a picture offset, and malformed files.
+#include "MovieFrameRecognition.h"
 #include "MovieTestSupport.h"
 #include "RenderTestSupport.h"
 #include "render/movie/MovieDecoder.h"
@@ -26,9 +27,7 @@ using namespace MovieFixture;
 
 std::vector<uint8_t> ReadFixture(const std::string& name)
 {
-    std::ifstream in(std::string(TARVO_TEST_FIXTURES) + "/movies/" + name, std::ios::binary);
-    EXPECT_TRUE(in) << name;
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return ReadMovieFixture(name);
 }
 
 // Replaces the first occurrence of a byte pattern (which must exist).
@@ -77,76 +76,6 @@ void SetTheoraIdentBits(std::vector<uint8_t>& bytes, size_t offset, uint8_t mask
     const size_t at = TheoraIdentOffset(bytes) + offset;
     bytes[at] = uint8_t((bytes[at] & ~mask) | value);
     FixOggPageChecksum(bytes, at);
-}
-
-std::array<int, 3> FieldRgb(int frame)
-{
-    const int* c = kColours[frame % 6];
-    const double l = 1.164 * (c[0] - 16), u = c[1] - 128, v = c[2] - 128;
-    auto clamp = [](double x) { return std::clamp(int(std::lround(x)), 0, 255); };
-    return {clamp(l + 1.596 * v), clamp(l - 0.383 * u - 0.813 * v), clamp(l + 1.976 * u)};
-}
-
-std::array<int, 3> Rgb(const CRecordingTexture& texture, int x, int y)
-{
-    const uint32_t v = texture.Rgba(x, y);
-    return {int(v >> 24), int(v >> 16 & 0xFF), int(v >> 8 & 0xFF)};
-}
-
-bool Near(const std::array<int, 3>& a, const std::array<int, 3>& b, int tolerance)
-{
-    for (int k = 0; k < 3; ++k)
-        if (std::abs(a[k] - b[k]) > tolerance)
-            return false;
-    return true;
-}
-
-// The number the block digits of a colour texture show; -1 when the cells
-// match no digit.
-int ReadDigits(const CRecordingTexture& texture)
-{
-    int number = 0;
-    for (int d = 0; d < 2; ++d)
-    {
-        int found = -1;
-        for (int digit = 0; digit < 10 && found < 0; ++digit)
-        {
-            bool match = true;
-            for (int row = 0; row < 5 && match; ++row)
-                for (int col = 0; col < 3 && match; ++col)
-                {
-                    const auto rgb = Rgb(texture, kOrigin + d * kDigitStep + col * kCell + kCell / 2,
-                                         kOrigin + row * kCell + kCell / 2);
-                    // Digits have black luma but keep the field's chroma.
-                    const bool dark = 0.299 * rgb[0] + 0.587 * rgb[1] + 0.114 * rgb[2] < 80;
-                    match = dark == (kGlyphs[digit][row][col] == '#');
-                }
-            if (match)
-                found = digit;
-        }
-        if (found < 0)
-            return -1;
-        number = number * 10 + found;
-    }
-    return number;
-}
-
-// The frame's digits and its field colour at three corners of the picture.
-testing::AssertionResult ShowsFrame(const CRecordingTexture& texture, int width, int height, int frame)
-{
-    const int shown = ReadDigits(texture);
-    if (shown != frame)
-        return testing::AssertionFailure() << "digits show " << shown << ", expected " << frame;
-    const auto expected = FieldRgb(frame);
-    for (const auto& [x, y] : {std::pair{width - 4, height - 4}, std::pair{width - 4, 3}, std::pair{3, height - 4}})
-    {
-        const auto rgb = Rgb(texture, x, y);
-        if (!Near(rgb, expected, 14))
-            return testing::AssertionFailure() << "frame " << frame << " at " << x << "," << y << ": " << rgb[0]
-                                               << "," << rgb[1] << "," << rgb[2] << " expected " << expected[0]
-                                               << "," << expected[1] << "," << expected[2];
-    }
-    return testing::AssertionSuccess();
 }
 
 class MovieDecoderTest : public RendererTest
@@ -265,7 +194,8 @@ TEST_F(MovieDecoderTest, WebmAlphaCompanionGivesAlpha)
                 EXPECT_NEAR(m_texture->Texel(60, 44)[0], kColours[frame % 6][0], 6) << frame;
             const int alpha = GetAlphaExpansionTable()[kAlphaLuma[frame % 4]];
             for (const auto& [x, y] : {std::pair{2, 2}, std::pair{60, 44}, std::pair{30, 20}})
-                EXPECT_NEAR(m_texture->Texel(x, y)[3], alpha, 4) << "frame " << frame << " at " << x << "," << y;
+                EXPECT_NEAR(m_texture->Texel(x, y)[3], alpha, 4)
+                    << "frame " << frame << " at " << x << "," << y;
         }
         EXPECT_FALSE(decoder->Update(1.2f, true));
     }
@@ -411,14 +341,19 @@ TEST_F(MovieDecoderTest, MalformedClipsFailTheirLoadWithALogLine)
         const char* message;
     };
     const SCase cases[] = {
-        {"cut.webm", "altref.webm", [](std::vector<uint8_t>& b) { b.resize(b.size() / 2); }, "cannot be read"},
-        {"nowidth.webm", "altref.webm", [](std::vector<uint8_t>& b) { Patch(b, {0xB0, 0x81, 0x40}, {0xB0, 0x81, 0}); },
+        {"cut.webm", "altref.webm", [](std::vector<uint8_t>& b) { b.resize(b.size() / 2); },
+         "cannot be read"},
+        {"nowidth.webm", "altref.webm",
+         [](std::vector<uint8_t>& b) {
+             Patch(b, {0xB0, 0x81, 0x40}, {0xB0, 0x81, 0});
+         },
          "unusable picture size"},
         {"cut.ogv", "offset.ogv", [](std::vector<uint8_t>& b) { b.resize(3000); }, "ctx == NULL"},
         // Byte 41 of the identification header holds the pixel format in bits 3-4.
         {"yuv422.ogv", "offset.ogv", [](std::vector<uint8_t>& b) { SetTheoraIdentBits(b, 41, 0x18, 2 << 3); },
          "pixel format 2 is not supported"},
-        {"reserved.ogv", "offset.ogv", [](std::vector<uint8_t>& b) { SetTheoraIdentBits(b, 41, 0x18, 1 << 3); },
+        {"reserved.ogv", "offset.ogv",
+         [](std::vector<uint8_t>& b) { SetTheoraIdentBits(b, 41, 0x18, 1 << 3); },
          "th_decode_headerin after header failed"},
         // Byte 7 is the major version.
         {"version.ogv", "offset.ogv", [](std::vector<uint8_t>& b) { SetTheoraIdentBits(b, 7, 0xFF, 9); },

@@ -13,6 +13,7 @@
 #include "scene/Hierarchy.h"
 #include "scene/SceneClasses.h"
 #include "scene2d/Scene2DClasses.h"
+#include "widgets/Widget.h"
 #include "widgets/WidgetClasses.h"
 #include "support/FileSystem.h"
 #include "support/TempDir.h"
@@ -25,6 +26,8 @@
 
 namespace Tarvo::Test
 {
+void RegisterWidgetTestClasses();
+
 inline const char* kWidgetFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 // Registers the engine's scene and widget classes once per process.
@@ -35,7 +38,9 @@ inline void StartWidgetClasses()
         RegisterReflectionClasses();
         RegisterSceneClasses();
         RegisterScene2DClasses();
+        RegisterWidgetBaseClasses();
         RegisterWidgetClasses();
+        RegisterWidgetTestClasses();
         return CRTTISystem::Get()._RegisterStaticTypes();
     }();
     ASSERT_TRUE(started);

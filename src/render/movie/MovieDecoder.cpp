@@ -1,5 +1,6 @@
 #include "render/movie/MovieDecoder.h"
 
+#include "kernel/Profiler.h"
 #include "render/IRenderer.h"
 #include "render/movie/OggDecoder.h"
 #include "render/movie/WebmDecoder.h"
@@ -114,6 +115,8 @@ bool UploadMovieFrame(ITexture& texture, const SMoviePlane& y, const SMoviePlane
     }
     const bool padRight = width < textureWidth;
     const bool padBelow = height < textureHeight;
+    // The conversion is the profiled section; unlocking is not part of it.
+    Profiler::PushQuery("yuv420_2_rgb8888");
     if (format == kMovieTextureYCbCrA)
     {
         UploadYCbCrA(texels, pitch, y, cb, cr, width, height, alpha, padRight, padBelow);
@@ -129,6 +132,7 @@ bool UploadMovieFrame(ITexture& texture, const SMoviePlane& y, const SMoviePlane
         if (alpha.data)
             ApplyAlpha(texels, pitch, width, height, alpha, padRight, padBelow);
     }
+    Profiler::PopQuery();
     texture.Unlock();
     return true;
 }

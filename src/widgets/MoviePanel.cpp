@@ -1,0 +1,82 @@
+#include "widgets/MoviePanel.h"
+
+#include "audio/AudioDevice.h"
+#include "audio/MusicManager.h"
+#include "audio/SoundComponents.h"
+#include "gfx/GfxImage2D.h"
+#include "kernel/Profiler.h"
+#include "reflection/ClassFieldImpl.h"
+#include "reflection/ClassRegistration.h"
+#include "scene/Hierarchy.h"
+#include "widgets/WidgetSupport.h"
+
+namespace Tarvo
+{
+namespace
+{
+// A real audio device plays and the music manager is enabled.
+bool MusicClockRuns()
+{
+    const std::shared_ptr<IAudioDevice> device = GetEngineAudioDevice();
+    const std::shared_ptr<CMusicManager> music = CMusicManager::GetInstance();
+    return device && !device->IsNullDevice() && music && !music->IsDisabled();
+}
+} // namespace
+
+TARVO_IMPLEMENT_CLASS(CMoviePanel, 0)
+
+bool CMoviePanel::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
+{
+    SetDefaultFieldGroup("Graphics");
+    type->AddField(CreateClassField("", "AV Sync", &CMoviePanel::m_avSync));
+    type->AddField(CreateClassField("", "Time Offset", &CMoviePanel::m_timeOffset));
+    SetDefaultFieldGroup("");
+    return true;
+}
+
+CMoviePanel::CMoviePanel() = default;
+CMoviePanel::~CMoviePanel() = default;
+
+void CMoviePanel::Play()
+{
+    if (m_image && !m_image->IsPlaying() && m_avSync)
+    {
+        m_SyncTimer = std::make_shared<CAVSyncTimer>(m_timeOffset);
+        if (MusicClockRuns())
+            m_image->SetSyncTimer(m_SyncTimer);
+    }
+    CPanel::Play();
+}
+
+void CMoviePanel::LoadResources()
+{
+    Profiler::Scope scope("PopUpContent::LoadResources");
+    if (IsVisible())
+        for (size_t i = 0; i < GetGfxCount(); ++i)
+            if (const std::shared_ptr<IGfxObject2D> gfx = GetGfx(i))
+                gfx->LoadResources();
+    InitializeHelpers();
+}
+
+void CMoviePanel::UpdateVisibility()
+{
+    CPanel::UpdateVisibility();
+    const auto hierarchy = std::dynamic_pointer_cast<CHierarchy>(GetHierarchy());
+    if (!hierarchy || !hierarchy->AreResourcesLoaded())
+        return;
+    const bool visible = IsVisible();
+    for (size_t i = 0; i < GetGfxCount(); ++i)
+        if (const std::shared_ptr<IGfxObject2D> gfx = GetGfx(i))
+        {
+            if (visible)
+                gfx->LoadResources();
+            else
+                gfx->UnloadResources();
+        }
+}
+
+void RegisterMoviePanelClasses()
+{
+    CMoviePanel::GetStaticTypeInfo();
+}
+} // namespace Tarvo

@@ -1,0 +1,49 @@
+#pragma once
+// The movie panel: a panel (widgets/Panel.h) whose texture is a movie.
+//
+// - "AV Sync" (default on): Play hands the panel image an audio/video sync
+//   timer (audio/MusicManager.h: the music position plus "Time Offset"), so
+//   the movie follows the music, when a real audio device and an enabled
+//   music manager exist; the timer made at the last synchronised start is
+//   kept (Stop does not drop it).
+// - The drawables hold their resources only while the panel is visible: a
+//   hidden panel loads nothing with its scene, and while the scene's
+//   resources are loaded, showing the panel loads them and hiding it unloads
+//   them, so hidden movies keep no decoder open.
+//
+// Main thread only.
+#include "widgets/Panel.h"
+
+#include <memory>
+
+namespace Tarvo
+{
+class CAVSyncTimer;
+
+class CMoviePanel : public CPanel
+{
+    TARVO_DECLARE_CLASS(CMoviePanel, CPanel)
+
+public:
+    CMoviePanel();
+    ~CMoviePanel() override;
+
+    void Play() override;
+    // Loads every drawable only when the panel is visible; then the helpers.
+    void LoadResources() override;
+    // The 2D form, then (inside a scene whose resources are loaded) the
+    // drawables load or unload with the visibility.
+    void UpdateVisibility() override;
+
+    bool IsAVSync() const { return m_avSync; }
+    float GetTimeOffset() const { return m_timeOffset; }
+    const std::shared_ptr<CAVSyncTimer>& GetSyncTimer() const { return m_SyncTimer; }
+
+private:
+    bool m_avSync = true;
+    float m_timeOffset = 0.0f;
+    std::shared_ptr<CAVSyncTimer> m_SyncTimer;
+};
+
+void RegisterMoviePanelClasses();
+} // namespace Tarvo

@@ -1,0 +1,269 @@
+// Push buttons, toggle buttons, radio groups, check boxes and progress bars
+// driven through the widget operations the input manager calls: which state
+// image shows, where the caption sits, and the ordered log of the events and
+// action lists they fire.
+#include "widgets/Button.h"
+#include "widgets/ProgressBar.h"
+#include "widgets/WidgetSupport.h"
+
+#include "gfx/GfxImage2D.h"
+#include "gfx/GfxText2D.h"
+#include "kernel/Matrix4.h"
+#include "support/LogCapture.h"
+
+#include "WidgetTestClasses.h"
+#include "WidgetsTestSupport.h"
+
+#include <gmock/gmock.h>
+
+using namespace Tarvo;
+using namespace Tarvo::Test;
+using testing::ElementsAre;
+
+namespace
+{
+class ButtonTest : public FontFixture
+{
+protected:
+    void SetUp() override
+    {
+        FontFixture::SetUp();
+        if (IsSkipped())
+            return;
+        WidgetEventLog().clear();
+        m_recorder = Make<CEventRecorder>("CEventRecorder", "log");
+        ASSERT_NE(m_recorder, nullptr);
+    }
+    template <class T> std::shared_ptr<T> MakeLogged(const std::string& className, const std::string& name,
+                                                     const std::shared_ptr<IHierarchyObject>& parent = nullptr)
+    {
+        auto widget = Make<T>(className, name, parent);
+        EXPECT_NE(widget, nullptr) << className;
+        if (widget)
+            m_recorder->Listen(widget);
+        return widget;
+    }
+    static std::string TextureShown(const CButton& button)
+    {
+        const std::shared_ptr<IGfxImage2D> image = button.GetShownImage();
+        return image ? image->GetTextureName() : std::string("-");
+    }
+    static std::vector<std::string> TakeLog()
+    {
+        std::vector<std::string> log;
+        log.swap(WidgetEventLog());
+        return log;
+    }
+
+    std::shared_ptr<CEventRecorder> m_recorder;
+};
+
+std::shared_ptr<CButton> WithTextures(const std::shared_ptr<CButton>& button, const char* up, const char* down,
+                                      const char* over)
+{
+    SetPropertyValue(*button, "Texture Name (up)", std::string(up));
+    SetPropertyValue(*button, "Texture Name (down)", std::string(down));
+    SetPropertyValue(*button, "Texture Name (over)", std::string(over));
+    return button;
+}
+
+TEST_F(ButtonTest, TheStateImageFollowsHoverAndPress)
+{
+    auto button = WithTextures(MakeLogged<CButton>("CLoggedButton", "ok"), "up.png", "down.png", "over.png");
+    const vec2 at(5, 5);
+    EXPECT_EQ(TextureShown(*button), "up.png");
+    button->MouseButtonDown(1, at);
+    EXPECT_EQ(TextureShown(*button), "up.png") << "a press that starts outside does not press";
+    button->MouseEnter(nullptr, at);
+    EXPECT_EQ(TextureShown(*button), "over.png");
+    button->MouseButtonDown(2, at);
+    EXPECT_EQ(TextureShown(*button), "over.png") << "only the left button presses";
+    button->MouseButtonDown(1, at);
+    EXPECT_EQ(TextureShown(*button), "down.png");
+    EXPECT_TRUE(button->IsPressed());
+    button->MouseLeave(nullptr, at);
+    EXPECT_FALSE(button->IsPressed()) << "leaving releases without a click";
+    EXPECT_EQ(TextureShown(*button), "up.png");
+    int shown = 0;
+    for (int slot : {CButton::kUpImage, CButton::kDownImage, CButton::kOverImage})
+        shown += button->GetStateImage(slot)->IsVisible() ? 1 : 0;
+    EXPECT_EQ(shown, 1);
+}
+
+TEST_F(ButtonTest, MissingImagesFallBackToOverThenUp)
+{
+    struct SCase
+    {
+        const char* down;
+        const char* over;
+        const char* hovered;
+        const char* pressed;
+    };
+    const std::vector<SCase> cases = {
+        {"", "over.png", "over.png", "over.png"},
+        {"button_down.png", "over.png", "over.png", "over.png"},
+        {"button_down.png", "", "up.png", "up.png"},
+        {"", "", "up.png", "up.png"},
+    };
+    int n = 0;
+    for (const SCase& c : cases)
+    {
+        auto button = WithTextures(Make<CButton>("CButton", "b" + std::to_string(n++)), "up.png", c.down, c.over);
+        button->MouseEnter(nullptr, vec2());
+        EXPECT_EQ(TextureShown(*button), c.hovered) << c.down << "|" << c.over;
+        button->MouseButtonDown(1, vec2());
+        EXPECT_EQ(TextureShown(*button), c.pressed) << c.down << "|" << c.over;
+    }
+}
+
+TEST_F(ButtonTest, ClicksFireTheirEventsInOrder)
+{
+    auto button = MakeLogged<CButton>("CLoggedButton", "ok");
+    button->MouseEnter(nullptr, vec2(1, 2));
+    button->MouseButtonDown(1, vec2(1, 2));
+    button->MouseButtonUp(1, vec2(1, 2));
+    button->Click(ClickLeft, vec2(1, 2));
+    button->Click(ClickTouch, vec2(1, 2));
+    button->Click(ClickRight, vec2(1, 2));
+    button->MouseLeave(nullptr, vec2(1, 2));
+    EXPECT_THAT(TakeLog(),
+                ElementsAre("ok OnMouseEnter", "ok actions OnMouseEnter", "ok OnMouseButtonDown",
+                            "ok OnMouseLeftButtonDown", "ok OnMouseButtonUp", "ok OnMouseLeftButtonUp",
+                            "ok OnMouseClick", "ok OnMouseLeftClick", "ok OnClick(1,2)", "ok actions OnClick",
+                            "ok OnMouseClick", "ok OnMouseRightClick", "ok OnMouseLeave", "ok actions OnMouseLeave"));
+}
+
+TEST_F(ButtonTest, TheCaptionSitsOnWholePixelsByItsAlignment)
+{
+    auto button = Make<CButton>("CButton", "captioned");
+    button->SetWidth(101.0f);
+    button->SetHeight(40.0f);
+    SetPropertyValue(*button, "Font Name", std::string("Text24"));
+    button->SetCaption("Play");
+    button->Update(0.0f);
+    const std::shared_ptr<IGfxText2D> caption = button->GetCaptionDrawable();
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->GetText(), "Play");
+    const float w = caption->GetTextWidth();
+    const float h = caption->GetTextHeight();
+    EXPECT_EQ(caption->GetTransform().m[3][0], float(int(0.5f * (101 - w) + 0.5f)));
+    EXPECT_EQ(caption->GetTransform().m[3][1], float(int(0.5f * (40 - h) + 0.5f)));
+    SetPropertyValue(*button, "Horizontal Align", 1);
+    EXPECT_EQ(caption->GetTransform().m[3][0], float(int(101 - w + 0.5f)));
+    SetPropertyValue(*button, "Vertical Align", 1);
+    EXPECT_EQ(caption->GetTransform().m[3][1], 0.0f);
+}
+
+TEST_F(ButtonTest, ARadioGroupKeepsExactlyOneToggleButtonPressedIn)
+{
+    auto group = MakeLogged<CRadioGroup>("CLoggedRadioGroup", "group");
+    auto a = MakeLogged<CToggleButton>("CLoggedToggleButton", "a", group);
+    auto b = MakeLogged<CToggleButton>("CLoggedToggleButton", "b", group);
+    auto c = MakeLogged<CToggleButton>("CLoggedToggleButton", "c", group);
+    a->SetToggledSilently(true);
+    b->SetToggledSilently(true);
+    TakeLog();
+    group->CollectMembers();
+    EXPECT_THAT(TakeLog(), ElementsAre("b OnButtonToggled", "b OnCheckboxToggled(false)", "b actions OnPressedOut"))
+        << "of several toggled members only the first stays";
+
+    c->MouseEnter(nullptr, vec2());
+    TakeLog();
+    c->MouseButtonDown(1, vec2());
+    EXPECT_THAT(TakeLog(), ElementsAre("c OnMouseButtonDown", "c OnMouseLeftButtonDown", "a OnButtonToggled",
+                                       "a OnCheckboxToggled(false)", "a actions OnPressedOut", "c OnButtonToggled",
+                                       "c OnCheckboxToggled(true)", "c actions OnPressedIn",
+                                       "group actions OnSelectionChanged"));
+    c->MouseButtonDown(1, vec2());
+    EXPECT_THAT(TakeLog(), ElementsAre("c OnMouseButtonDown", "c OnMouseLeftButtonDown"))
+        << "pressing the selected member changes nothing";
+    EXPECT_EQ(int(a->IsToggled()) + int(b->IsToggled()) + int(c->IsToggled()), 1);
+    EXPECT_TRUE(c->IsToggled());
+
+    a->SetToggled(true);
+    EXPECT_TRUE(c->IsToggled()) << "a script's SetToggled does not release the others";
+    group->Reset();
+    EXPECT_FALSE(a->IsToggled() || b->IsToggled() || c->IsToggled());
+}
+
+TEST_F(ButtonTest, AToggleButtonShowsDownWhileToggled)
+{
+    auto toggle = std::static_pointer_cast<CToggleButton>(
+        WithTextures(Make<CToggleButton>("CToggleButton", "t"), "up.png", "down.png", "over.png"));
+    EXPECT_EQ(TextureShown(*toggle), "up.png");
+    toggle->MouseEnter(nullptr, vec2());
+    EXPECT_EQ(TextureShown(*toggle), "over.png");
+    toggle->MouseButtonDown(1, vec2());
+    EXPECT_TRUE(toggle->IsToggled()) << "without a group a press toggles";
+    toggle->MouseButtonUp(1, vec2());
+    toggle->MouseLeave(nullptr, vec2());
+    EXPECT_EQ(TextureShown(*toggle), "down.png");
+    toggle->PressOut();
+    EXPECT_EQ(TextureShown(*toggle), "up.png");
+}
+
+TEST_F(ButtonTest, CheckBoxesShowTheirImagesAndExcludeEachOtherInAGroup)
+{
+    auto group = MakeLogged<CRadioGroup>("CLoggedRadioGroup", "group");
+    auto one = MakeLogged<CCheckbox>("CLoggedCheckbox", "one", group);
+    auto two = MakeLogged<CCheckbox>("CLoggedCheckbox", "two", group);
+    for (const char* field : {"Bkg Disabled Texture", "Bkg Enabled Texture", "Over Or Press Texture",
+                              "Mark Disabled Texture", "Mark Enabled Texture"})
+        SetPropertyValue(*one, field, std::string(field) + ".png");
+    one->CreateImages();
+    group->CollectMembers();
+    const auto visible = [&]
+    {
+        std::string bits;
+        for (int slot = 0; slot < CCheckbox::kImageCount; ++slot)
+            bits += one->GetImage(slot)->IsVisible() ? '1' : '0';
+        return bits;
+    };
+    one->UpdateImages();
+    EXPECT_EQ(visible(), "01000");
+    one->MouseEnter(nullptr, vec2());
+    EXPECT_EQ(visible(), "01100");
+    TakeLog();
+    one->Click(ClickLeft, vec2(3, 4));
+    EXPECT_EQ(visible(), "01101");
+    one->SetEnabled(false);
+    EXPECT_EQ(visible(), "10010") << "disabled: no highlight, the disabled mark";
+    one->SetEnabled(true);
+    EXPECT_THAT(TakeLog(), ElementsAre("one OnMouseClick", "one OnMouseLeftClick", "one OnClick(3,4)",
+                                       "one actions OnClick", "one actions OnCheck", "one OnCheck",
+                                       "one OnCheckboxToggled(true)"));
+    two->Check();
+    EXPECT_THAT(TakeLog(), ElementsAre("one actions OnUncheck", "one OnUncheck", "one OnCheckboxToggled(false)",
+                                       "two actions OnCheck", "two OnCheck", "two OnCheckboxToggled(true)"));
+    two->Toggle();
+    EXPECT_TRUE(two->IsChecked()) << "a checked member of a group stays checked";
+    EXPECT_TRUE(TakeLog().empty());
+    one->SetChecked(true);
+    EXPECT_TRUE(TakeLog().empty()) << "SetChecked fires nothing";
+}
+
+TEST_F(ButtonTest, AProgressBarClampsItsValueFiresDoneAndCutsItsBar)
+{
+    auto bar = MakeLogged<CProgressBar>("CLoggedProgressBar", "bar");
+    EXPECT_EQ(bar->GetWidth(), 212.0f);
+    EXPECT_EQ(bar->GetHeight(), 33.0f);
+    bar->SetWidth(206.0f); // inner width 200
+    bar->SetValue(0.25f);
+    bar->Update(0.0f);
+    EXPECT_EQ(bar->GetBarImage()->GetWidth(), 50.0f);
+    EXPECT_EQ(bar->GetBarImage()->GetHeight(), 29.0f);
+    EXPECT_EQ(bar->GetBarImage()->GetTransform().m[3][0], 3.0f);
+    EXPECT_TRUE(TakeLog().empty());
+    bar->SetValue(1.7f);
+    EXPECT_EQ(bar->GetValue(), 1.0f);
+    bar->SetValue(1.0f);
+    bar->SetValue(0.999f);
+    bar->SetValue(-0.2f);
+    EXPECT_EQ(bar->GetValue(), 0.0f);
+    EXPECT_THAT(TakeLog(), ElementsAre("bar actions OnDone", "bar actions OnDone"));
+    bar->SetValue(std::nanf(""));
+    EXPECT_EQ(bar->GetValue(), 0.0f);
+    SetPropertyValue(*bar, "Bar Source", std::string());
+    EXPECT_FALSE(bar->GetBarImage()->IsVisible());
+}
+} // namespace

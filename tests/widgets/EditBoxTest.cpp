@@ -1,0 +1,159 @@
+// The edit box: what it takes (the valid characters, whole multi-byte
+// characters, the length limit in code points or pixels), caret moves and
+// erasing, Enter and Esc, and when it listens at all (active, visible, in the
+// top dialog).
+#include "widgets/EditBox.h"
+
+#include "gfx/GfxText2D.h"
+#include "widgets/WidgetSupport.h"
+
+#include "WidgetTestClasses.h"
+#include "WidgetsTestSupport.h"
+
+#include <gmock/gmock.h>
+
+#include <utf8.h>
+
+using namespace Tarvo;
+using namespace Tarvo::Test;
+using testing::ElementsAre;
+
+namespace
+{
+class EditBoxTest : public FontFixture
+{
+protected:
+    void SetUp() override
+    {
+        FontFixture::SetUp();
+        if (IsSkipped())
+            return;
+        WidgetEventLog().clear();
+        m_recorder = Make<CEventRecorder>("CEventRecorder", "log");
+        m_dialog = Make<CWidget>("CDialog", "dialog");
+        ASSERT_NE(m_dialog, nullptr);
+        m_box = Make<CEditBox>("CLoggedEditBox", "name", m_dialog);
+        ASSERT_NE(m_box, nullptr);
+        m_recorder->Listen(m_box);
+        m_box->SetFontName("Text24");
+        m_box->SetActive(true);
+    }
+    void TearDown() override
+    {
+        SetTopDialogQuery(nullptr);
+        FontFixture::TearDown();
+    }
+    void Type(const std::string& text)
+    {
+        for (auto it = text.begin(); it != text.end();)
+            m_box->KeyboardChar(int(utf8::next(it, text.end())));
+    }
+
+    std::shared_ptr<CEventRecorder> m_recorder;
+    std::shared_ptr<CWidget> m_dialog;
+    std::shared_ptr<CEditBox> m_box;
+};
+
+TEST_F(EditBoxTest, TakesValidCharactersUpToItsLimitAndAcceptsWithEnter)
+{
+    m_box->SetValidCharset(std::string("PlayerXyz\xc3\xa9"));
+    m_box->SetMaxWidth(7.0f);
+    Type("Play#er");
+    EXPECT_EQ(m_box->GetText(), "Player") << "a character outside the set is refused";
+    Type("\xc3\xa9");
+    EXPECT_EQ(m_box->GetText(), "Player\xc3\xa9") << "a multi-byte character is taken whole";
+    EXPECT_EQ(m_box->GetCaretPosition(), 7);
+    Type("X");
+    EXPECT_EQ(m_box->GetText(), "Player\xc3\xa9") << "no character past the limit";
+    m_box->KeyboardKeyDown(CEditBox::kKeyBackspace);
+    EXPECT_EQ(m_box->GetText(), "Player") << "Backspace erases the whole character";
+    m_box->KeyboardKeyDown(CEditBox::kKeyEnter);
+    m_box->KeyboardKeyDown(CEditBox::kKeyEscape);
+    EXPECT_THAT(WidgetEventLog(), ElementsAre("name OnAccept", "name actions OnAccept", "name actions OnCancel"));
+}
+
+TEST_F(EditBoxTest, TheCaretMovesAndErasesByCodePoint)
+{
+    m_box->SetTextAndCaretToEnd("a\xc3\xa9z");
+    m_box->KeyboardKeyDown(CEditBox::kKeyLeft);
+    m_box->KeyboardKeyDown(CEditBox::kKeyLeft);
+    EXPECT_EQ(m_box->GetCaretPosition(), 1);
+    m_box->KeyboardKeyDown(CEditBox::kKeyDelete);
+    EXPECT_EQ(m_box->GetText(), "az");
+    Type("b");
+    EXPECT_EQ(m_box->GetText(), "abz");
+    EXPECT_EQ(m_box->GetCaretPosition(), 2);
+    const float caretX = m_box->GetCaretDrawable()->GetTransform().m[3][0];
+    const float expected = Width("ab") - 0.5f * Width("|");
+    EXPECT_FLOAT_EQ(caretX, expected) << "the bar is centred on the insertion point";
+    m_box->KeyboardKeyDown(CEditBox::kKeyLeft);
+    m_box->KeyboardKeyDown(CEditBox::kKeyLeft);
+    m_box->KeyboardKeyDown(CEditBox::kKeyLeft);
+    EXPECT_EQ(m_box->GetCaretPosition(), 0);
+    m_box->KeyboardKeyDown(CEditBox::kKeyBackspace);
+    EXPECT_EQ(m_box->GetText(), "abz");
+}
+
+TEST_F(EditBoxTest, ReplaceOnTypeClearsTheSuggestionFirst)
+{
+    m_box->SetTextAndCaretToEnd("Guest");
+    m_box->SetReplaceOnType(true);
+    Type("Z");
+    EXPECT_EQ(m_box->GetText(), "Z");
+    EXPECT_FALSE(m_box->IsReplaceOnType());
+}
+
+TEST_F(EditBoxTest, TextIsClampedInCodePointsOrPixels)
+{
+    m_box->SetText(std::string("abcdefghijklmnopqrst"));
+    EXPECT_EQ(m_box->GetText(), "abcdefghijklmnop");
+    m_box->SetMaxWidth(2.5f);
+    EXPECT_EQ(m_box->GetText(), "abc");
+    m_box->SetText("\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xff");
+    EXPECT_EQ(m_box->GetText(), "\xc3\xa9\xc3\xa9\xc3\xa9");
+    m_box->SetMaxWidth(100.0f);
+    m_box->SetText("wwwwwwwwww");
+    m_box->SetPixelWidth(true);
+    m_box->SetMaxWidth(Width("www") + 1.0f);
+    EXPECT_EQ(m_box->GetText(), "www") << "pixel mode trims from the end until the text fits";
+    Type("w");
+    EXPECT_EQ(m_box->GetText(), "www");
+}
+
+TEST_F(EditBoxTest, KeysCountOnlyWhenActiveVisibleAndInTheTopDialog)
+{
+    m_box->SetActive(false);
+    Type("a");
+    EXPECT_EQ(m_box->GetText(), "");
+    m_box->SetActive(true);
+    SetTopDialogQuery([](const std::shared_ptr<IHierarchyObject>&) { return false; });
+    Type("b");
+    EXPECT_EQ(m_box->GetText(), "") << "a dialog below the top";
+    SetTopDialogQuery(nullptr);
+    m_box->Hide();
+    Type("c");
+    EXPECT_EQ(m_box->GetText(), "");
+    m_box->Show();
+    Type("d");
+    EXPECT_EQ(m_box->GetText(), "d");
+
+    auto loose = Make<CEditBox>("CEditBox", "loose");
+    loose->SetActive(true);
+    loose->KeyboardChar('e');
+    EXPECT_EQ(loose->GetText(), "") << "outside any dialog";
+}
+
+TEST_F(EditBoxTest, TheCaretBlinksEveryHalfSecond)
+{
+    EXPECT_TRUE(m_box->IsCaretVisible());
+    m_box->Update(0.5f);
+    EXPECT_TRUE(m_box->IsCaretVisible());
+    m_box->Update(0.01f);
+    EXPECT_FALSE(m_box->IsCaretVisible());
+    EXPECT_FALSE(m_box->GetCaretDrawable()->IsVisible());
+    m_box->Update(0.5f);
+    EXPECT_TRUE(m_box->GetCaretDrawable()->IsVisible());
+    m_box->SetActive(false);
+    EXPECT_FALSE(m_box->GetCaretDrawable()->IsVisible());
+}
+} // namespace

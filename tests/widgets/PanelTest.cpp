@@ -1,0 +1,173 @@
+// Panels: the animation's start, loop and end as events and action lists,
+// busy and fast forward, autostart, the animation state kept through a save
+// and load of the scene, and the image's life with "Texture Name".
+#include "widgets/Panel.h"
+
+#include "io/MemoryStream.h"
+#include "widgets/WidgetSupport.h"
+
+#include "WidgetTestClasses.h"
+#include "WidgetsTestSupport.h"
+
+#include <gmock/gmock.h>
+
+using namespace Tarvo;
+using namespace Tarvo::Test;
+using testing::ElementsAre;
+
+namespace
+{
+class PanelTest : public FontFixture
+{
+protected:
+    void SetUp() override
+    {
+        FontFixture::SetUp();
+        if (IsSkipped())
+            return;
+        WidgetEventLog().clear();
+        m_recorder = Make<CEventRecorder>("CEventRecorder", "log");
+    }
+    std::shared_ptr<CAnimatedTestPanel> MakePanel(const std::string& name)
+    {
+        auto panel = Make<CAnimatedTestPanel>("CAnimatedTestPanel", name);
+        EXPECT_NE(panel, nullptr);
+        m_recorder->Listen(panel);
+        panel->SetTextureName("walk.kelmimage");
+        EXPECT_NE(panel->GetAnimation(), nullptr);
+        return panel;
+    }
+    // Steps of the image's animation, each followed by the panel's update.
+    static void Run(CAnimatedTestPanel& panel, int steps)
+    {
+        for (int i = 0; i < steps; ++i)
+        {
+            panel.GetAnimation()->Advance();
+            panel.Update(0.04f);
+        }
+    }
+    static std::vector<std::string> TakeLog()
+    {
+        std::vector<std::string> log;
+        log.swap(WidgetEventLog());
+        return log;
+    }
+
+    std::shared_ptr<CEventRecorder> m_recorder;
+};
+
+TEST_F(PanelTest, AnAnimationStartsLoopsAndEndsWithItsEvents)
+{
+    auto panel = MakePanel("walk");
+    panel->SetLooped(true);
+    panel->Play();
+    panel->Play();
+    EXPECT_THAT(TakeLog(), ElementsAre("walk OnStart", "walk actions OnPlay")) << "a second Play does nothing";
+    EXPECT_FALSE(panel->IsBusy()) << "a looped animation never makes the panel busy";
+    Run(*panel, 399);
+    EXPECT_TRUE(TakeLog().empty());
+    Run(*panel, 1);
+    EXPECT_THAT(TakeLog(), ElementsAre("walk OnLoop", "walk actions OnLoop"));
+    Run(*panel, 400);
+    EXPECT_THAT(TakeLog(), ElementsAre("walk OnLoop", "walk actions OnLoop"));
+
+    panel->Stop();
+    EXPECT_TRUE(TakeLog().empty()) << "Stop fires nothing";
+    panel->SetLooped(false);
+    panel->Play();
+    EXPECT_TRUE(panel->IsBusy());
+    Run(*panel, 400);
+    EXPECT_THAT(TakeLog(), ElementsAre("walk OnStart", "walk actions OnPlay", "walk OnEnd", "walk OnStop",
+                                       "walk actions OnEnd"));
+    EXPECT_FALSE(panel->IsPlaying());
+    EXPECT_FALSE(panel->IsBusy());
+}
+
+TEST_F(PanelTest, FastForwardFinishesOnlyABusyAnimation)
+{
+    auto panel = MakePanel("door");
+    panel->FastForward();
+    EXPECT_TRUE(TakeLog().empty());
+    panel->Play();
+    Run(*panel, 3);
+    TakeLog();
+    panel->FastForward();
+    EXPECT_EQ(panel->GetAnimation()->GetFrame(), 399);
+    EXPECT_THAT(TakeLog(), ElementsAre("door OnEnd", "door OnStop", "door actions OnEnd"));
+    EXPECT_FALSE(panel->IsPlaying());
+}
+
+TEST_F(PanelTest, AutostartOncePlaysOnTheFirstEntryOnly)
+{
+    auto panel = MakePanel("sign");
+    ASSERT_TRUE(SetPropertyValue(*panel, "Autostart", true));
+    panel->EnterLocation();
+    EXPECT_TRUE(panel->IsPlaying());
+    panel->Stop();
+    panel->EnterLocation();
+    EXPECT_FALSE(panel->IsPlaying());
+}
+
+TEST_F(PanelTest, TheAnimationStateSurvivesASaveAndLoadOfTheScene)
+{
+    auto playing = MakePanel("playing");
+    playing->SetLooped(true);
+    playing->Play();
+    Run(*playing, 300);
+    auto paused = MakePanel("paused");
+    paused->Play();
+    Run(*paused, 7);
+    paused->GetAnimation()->Pause();
+    auto idle = MakePanel("idle");
+    EXPECT_EQ(idle->GetAnimationStateWord(), 0u) << "a panel at rest on frame 0 writes no state";
+    EXPECT_EQ(playing->GetAnimationStateWord(), 300u | CPanel::kStatePlaying | CPanel::kStateLooped);
+
+    auto writer = std::make_shared<CMemoryStreamWriter>();
+    ASSERT_TRUE(m_scene->SaveBinary(writer));
+    std::vector<uint8_t> bytes = writer->GetBytes();
+    std::shared_ptr<CHierarchy> copy = MakeHierarchy();
+    ASSERT_TRUE(copy->LoadBinary(std::make_shared<CMemoryStreamReader>(&bytes, "scene"), true));
+
+    const auto find = [&](const std::string& name)
+    { return std::dynamic_pointer_cast<CAnimatedTestPanel>(copy->FindObjectByPath(name)); };
+    const auto restored = find("playing");
+    ASSERT_NE(restored, nullptr);
+    ASSERT_NE(restored->GetAnimation(), nullptr);
+    EXPECT_TRUE(restored->GetAnimation()->IsPlaying());
+    EXPECT_TRUE(restored->GetAnimation()->IsLooped());
+    EXPECT_EQ(restored->GetAnimation()->GetFrame(), 300);
+    EXPECT_EQ(restored->GetPreviewFrame(), 300u);
+    const auto restoredPaused = find("paused");
+    ASSERT_NE(restoredPaused, nullptr);
+    EXPECT_TRUE(restoredPaused->GetAnimation()->IsPaused());
+    EXPECT_EQ(restoredPaused->GetAnimation()->GetFrame(), 7);
+    const auto restoredIdle = find("idle");
+    ASSERT_NE(restoredIdle, nullptr);
+    EXPECT_FALSE(restoredIdle->GetAnimation()->IsPlaying());
+    EXPECT_EQ(restoredIdle->GetAnimation()->GetFrame(), 0);
+}
+
+TEST_F(PanelTest, TheImageLivesWhileTheTextureNameIsSet)
+{
+    auto panel = Make<CPanel>("CPanel", "plain");
+    EXPECT_EQ(panel->GetImage(), nullptr);
+    EXPECT_EQ(panel->GetFrameCount(), 0u);
+    EXPECT_FALSE(panel->JumpToAnimationTime(1.0f));
+    panel->SetWidth(64.0f);
+    panel->SetTextureName("picture.png");
+    ASSERT_NE(panel->GetImage(), nullptr);
+    EXPECT_EQ(panel->GetImage()->GetTextureName(), "picture.png");
+    EXPECT_EQ(panel->GetImage()->GetWidth(), 64.0f);
+    panel->SetHeight(32.0f);
+    EXPECT_EQ(panel->GetImage()->GetHeight(), 32.0f);
+    panel->SetTextureName("");
+    EXPECT_EQ(panel->GetImage(), nullptr);
+    EXPECT_EQ(panel->GetGfxCount(), 0u);
+
+    EXPECT_TRUE(panel->ApplyCreationDefaults());
+    EXPECT_TRUE(panel->GetNoInput());
+    auto derived = MakePanel("derived");
+    EXPECT_FALSE(derived->ApplyCreationDefaults());
+    EXPECT_FALSE(derived->GetNoInput());
+}
+} // namespace
