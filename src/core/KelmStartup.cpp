@@ -43,6 +43,7 @@
 #include "resources/KelmAtlasManager.h"
 #include "resources/buildsettings/BuildSettings.h"
 #include "widgets/Widget.h"
+#include "widgets/WidgetsInputManager.h"
 #include "resources/ResourceInformationManager.h"
 #include "resources/TextureInformationManager.h"
 #include "scene/Hierarchy.h"
@@ -286,6 +287,7 @@ IKelm* CKelm::Initialize(const SKelmStartupParams& record)
 
     // Input and cursor.
     slots.input = CNewInput::Create();
+    InstallWidgetsInputManager(slots.input);
     if (IsMobilePlatform() && slots.input)
         slots.input->SetEmulationMode(0x22);
     {
