@@ -102,6 +102,8 @@ public:
 private:
     static SInputEvent MakeRecord(int32_t type);
     void QueueTouch(int32_t id, const vec2& position, int32_t phase);
+    // A pointer move to the position, then the button record.
+    void QueueButton(int32_t type, const vec2& position, int32_t button, int32_t modifiers);
     // Converts the last record for touch emulation; false when nothing was converted.
     bool EmulateTouch();
     void MergeLastPair();

@@ -3,10 +3,9 @@
 #include "app/FakeWindow.h"
 #include "app/ShellProject.h"
 #include "core/Kelm.h"
-#include "input/ActiveWidgetsFilter.h"
 #include "input/Input.h"
 #include "input/RecordingSink.h"
-#include "input/WidgetsInput.h"
+#include "input/NullWidgetsInputManager.h"
 #include "input/Win32LowLevelInputSource.h"
 #include "support/LogCapture.h"
 
@@ -384,32 +383,15 @@ namespace
 {
 // Writes the frame's input calls into the project's journal, so that their
 // order against the project's update shows.
-class JournalManager : public IWidgetsInputManager
+class JournalManager : public Tarvo::Test::NullWidgetsInputManager
 {
 public:
     explicit JournalManager(Strings& journal) : m_journal(journal) {}
     void OnKeyDown(int32_t key, int32_t) override { m_journal.push_back("Key " + std::to_string(key)); }
-    void OnKeyUp(int32_t, int32_t) override {}
     void OnChar(int32_t character) override { m_journal.push_back("Char " + std::to_string(character)); }
-    void OnPointerDown(const vec2&, int32_t, int32_t) override {}
-    void OnPointerUp(const vec2&, int32_t, int32_t) override {}
-    void OnPointerMove(const vec2&, int32_t) override {}
-    void OnMouseWheel(const vec2&, float, int32_t) override {}
-    void OnIdleTick(uint32_t) override {}
-    IActiveWidgetsFilter& GetActiveWidgetsFilter() override { return m_filter; }
-    void SetRoot(const std::shared_ptr<IHierarchy>&) override {}
-    std::shared_ptr<IHierarchy> GetRoot() override { return nullptr; }
-    void AddGlobalInputListener(const std::shared_ptr<IHierarchyObject>&, const std::set<int>&) override {}
-    void RemoveGlobalInputListener(const std::shared_ptr<IHierarchyObject>&) override {}
-    void RequestReset() override {}
-    void ForgetWidget(const std::shared_ptr<IHierarchyObject>&) override {}
-    void BeginInputFrame() override {}
-    void EndInputFrame() override {}
-    void Reset() override {}
 
 private:
     Strings& m_journal;
-    CActiveWidgetsFilter m_filter;
 };
 } // namespace
 
