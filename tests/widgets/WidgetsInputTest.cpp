@@ -394,6 +394,14 @@ TEST_F(WidgetsInputTest, EnterAndLeaveFollowThePointerAndTheHeldButton)
     EXPECT_EQ(Of("a"), (Strings{"enter from none", "OnMouseEnter", "leave to b", "OnMouseLeave"}));
     EXPECT_EQ(Of("b"), (Strings{"enter from a", "OnMouseEnter"}));
 
+    // A press and release pushed together click in the very next frame.
+    CTestWidget::journal.clear();
+    PushButton(true, 250, 50);
+    PushButton(false, 250, 50);
+    Frame();
+    EXPECT_EQ(ClickEntries(Of("b")), (Strings{"OnMouseClick", "OnMouseLeftClick", "OnClick(250,50)",
+                                              "actions OnClick"}));
+
     // A right click fires no "OnClick" and no actions.
     CTestWidget::journal.clear();
     Click(250, 50, SDL_BUTTON_RIGHT);
