@@ -167,12 +167,13 @@ void CLowLevelInput::OnFocusLost()
     OnMouseLeave();
 }
 
-void CLowLevelInput::ApplyFocusChange()
+bool CLowLevelInput::ApplyFocusChange()
 {
     if (!m_focusRegained)
-        return;
+        return false;
     m_accepting = true;
     m_focusRegained = false;
+    return true;
 }
 
 void CLowLevelInput::QueueEvent(const SInputEvent& record)

@@ -90,8 +90,8 @@ public:
     bool IsEnabled() override { return true; }
 
     // Called at the start of every frame's input processing: queueing resumes
-    // when the focus came back since the last frame.
-    void ApplyFocusChange();
+    // when the focus came back since the last frame (then true).
+    bool ApplyFocusChange();
     // The queue, front = oldest; the input state consumes it.
     std::deque<SInputEvent>& GetEventQueue() { return m_queue; }
     // Appends the record (see the class comment); nothing while not accepting.
