@@ -155,6 +155,12 @@ public:
     void LoadResources() override;
     // Every object's UnloadResources; nothing when nothing was loaded.
     void UnloadResources() override;
+    // Key passes (HierarchyKeys.cpp): every object of the tree that takes
+    // keyboard input (IKeyboardReceiver), visible or not, in pre-order, gets
+    // the key down (down set) or up, or the character. The tree is listed
+    // first, so handlers that change it do not change who is told.
+    void SendKeyToWidgets(int key, bool down);
+    void SendCharToWidgets(int character);
     bool AreResourcesLoaded() const { return m_resourcesLoaded; }
     // Adds dt to the time (no clamp) and updates the root's tree, under the
     // process-wide update lock.
