@@ -39,6 +39,7 @@
 #include "resources/BuildSystem.h"
 #include "resources/KelmAtlasManager.h"
 #include "resources/buildsettings/BuildSettings.h"
+#include "resources/resourceinfo/ResourceSettingsClasses.h"
 #include "resources/ResourceInformationManager.h"
 #include "resources/TextureInformationManager.h"
 #include "scene/Hierarchy.h"
@@ -153,6 +154,7 @@ void CKelm::RegisterEngineClasses()
     RegisterProjectClasses();
     RegisterEffectsClasses();
     RegisterBuildSettingsClasses();
+    RegisterResourceSettingsClasses();
     RegisterAudioClasses();
     CRTTISystem::Get()._RegisterStaticTypes();
 }

@@ -13,6 +13,7 @@
 #include "resources/resourceinfo/ResourcesSettings.h"
 
 #include "resources/PngFiles.h"
+#include "resources/ResourcesCoreFixture.h"
 #include "support/Files.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
@@ -30,6 +31,15 @@ namespace fs = std::filesystem;
 
 namespace
 {
+// The settings file is a scene document: its classes must be registered.
+class SettingsClassesEnvironment : public testing::Environment
+{
+public:
+    void SetUp() override { RegisterBuildSettingsClassesOnce(); }
+};
+[[maybe_unused]] testing::Environment* const g_settingsClasses =
+    testing::AddGlobalTestEnvironment(new SettingsClassesEnvironment);
+
 // A use by an object of a location of the standard game.
 SResourceUsage LocationUse(const std::string& location, const std::string& object, uint32_t flags = 0)
 {
@@ -668,11 +678,13 @@ TEST(ResourceRecords, SceneTypeChoiceAndTextureSettings)
     EXPECT_EQ(atlas->atlasGroupName, "2_shared_A");
 
     auto object = std::make_shared<CResourceSettingsObject>("a.png", "CProject_TextureResource");
-    for (const auto& [factor, scale] : std::vector<std::pair<float, float>>{{2.0f, 0.5f}, {0.125f, 8.0f}, {1.005f, 1.0f}})
+    // The option holds the downscale code: 1 is the factor 2, 6 the factor 1/8,
+    // an unknown code the factor 1.
+    for (const auto& [code, scale] : std::vector<std::pair<int, float>>{{1, 0.5f}, {6, 8.0f}, {0, 1.0f}, {9, 1.0f}})
     {
-        object->SetFloat("Atlas downscale factor", factor);
+        object->SetInt("Atlas downscale factor", code);
         record.SynchronizeWithSettingsObject(object);
-        EXPECT_EQ(record.GetScale(), scale) << factor;
+        EXPECT_EQ(record.GetScale(), scale) << code;
     }
     LogCapture log;
     record.InitializeSettingsObject(std::make_shared<CResourceSettingsObject>("a.png", "CProject_Resource"));

@@ -1,13 +1,15 @@
 #pragma once
 // A core for tests of the resources folder: an empty settings store, the
-// build-settings classes registered, and on request a file system over the
-// temporary folder's "Game" root. The core goes after each test.
+// build-settings and resources settings classes registered, and on request a
+// file system over the temporary folder's "Game" root. The core goes after
+// each test.
 #include "core/Kelm.h"
 #include "io/Config.h"
 #include "io/FileSystemImpl.h"
 #include "io/XmlNode.h"
 #include "reflection/RttiSystem.h"
 #include "resources/buildsettings/BuildSettings.h"
+#include "resources/resourceinfo/ResourceSettingsClasses.h"
 #include "scene/SceneClasses.h"
 
 #include "support/Files.h"
@@ -28,6 +30,7 @@ inline void RegisterBuildSettingsClassesOnce()
         RegisterReflectionClasses();
         RegisterSceneClasses();
         RegisterBuildSettingsClasses();
+        RegisterResourceSettingsClasses();
         return CRTTISystem::Get()._RegisterStaticTypes();
     }();
     ASSERT_TRUE(registered);

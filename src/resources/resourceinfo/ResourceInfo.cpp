@@ -7,6 +7,7 @@
 #include "resources/buildsettings/AtlasInstances.h"
 #include "resources/buildsettings/BuildSettingsFormats.h"
 #include "kernel/Utilities.h"
+#include "resources/resourceinfo/ResourceSettingsClasses.h"
 #include "resources/resourceinfo/ResourcesSettings.h"
 #include "values/TextUtils.h"
 
@@ -235,8 +236,9 @@ void CTextureResourceInfo::SynchronizeWithSettingsObject(const std::shared_ptr<C
     m_atlasCategory = object->GetInt(kAtlasCategory, m_atlasCategory);
     m_forceCommonGroup = object->GetBool(kForceCommonGroup, m_forceCommonGroup);
     m_excludedFromAtlas = object->GetBool(kExcludeFromAtlas, m_excludedFromAtlas);
-    const float downscale = object->GetFloat(kAtlasDownscale, 1.0f);
-    float scale = downscale > 0.0f ? 1.0f / downscale : 1.0f;
+    // The option holds a factor code (ResourceSettingsClasses.h).
+    const float downscale = GetAtlasDownscaleFactor(object->GetInt(kAtlasDownscale, 0));
+    float scale = 1.0f / downscale;
     if (scale > 0.99f && scale < 1.01f)
         scale = 1.0f;
     m_scale = scale;
