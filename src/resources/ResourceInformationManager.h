@@ -74,6 +74,37 @@ public:
     bool GatherSoundsAndVoices(const CNewResourceInformationManager& records,
                                const std::string& dumpsFolder) override;
 
+    // ---- Tooling reports, written into the folder dumpsFolder with the
+    // durable write (a report that cannot be written is skipped, logged).
+    //
+    // "hoItems.html": a table of the hidden-object items; keys[i] goes with
+    // images[i] (extra entries of the longer list are ignored). One row per
+    // distinct (key, text, image): the key, its dictionary text (empty when
+    // the dictionaries lack it) and the picture "images/_<image's bare
+    // name>"; key and text are HTML-escaped. With copyImages, each image file
+    // is read through the file system and copied as
+    // dumpsFolder/images/_<bare name> (an image
+    // that cannot be read is not copied; its row is still written). False
+    // when the report itself could not be written.
+    bool WriteHOItemsReport(const std::vector<std::string>& keys, const std::vector<std::string>& images,
+                            bool copyImages, const std::string& dumpsFolder);
+    // "missingTexts.html": "<h3>Missing texts</h3>" and the lines as given;
+    // "usedSoundsAndMusic.html" as GatherSoundsAndVoices writes it;
+    // "usedTexts.xml": a spreadsheet of the keys (with "GAME_TITLE",
+    // "GAME_TITLE_SE", "GAME_ALREADY_RUN" and "CORRUPTED_DATA" added) that the
+    // dictionary file "text.xml" (read through the file system) holds as a
+    // cell <Data ss:Type="String">key</Data>, in the order of the dictionary,
+    // each with its text from the dictionaries (keys the dictionaries lack
+    // are left out). Without a readable "text.xml" no spreadsheet is written.
+    // False when any of the reports could not be written.
+    bool WriteTextReports(const std::vector<std::string>& keys, const std::vector<std::string>& lines,
+                          const std::string& dumpsFolder);
+
+    // The dictionary lookup of the reports: true and the text when the key is
+    // known. Unset: the engine's locale system (no text without one).
+    using TextLookup = std::function<bool(const std::string& key, std::string& text)>;
+    void SetTextLookup(TextLookup lookup) { m_textLookup = std::move(lookup); }
+
     void SetMovieResolver(MovieResolver resolver) { m_movieResolver = std::move(resolver); }
     // The name itself, or for a movie description the file the resolver chose.
     std::string ResolveFilename(const std::string& name) const;
@@ -81,8 +112,12 @@ public:
     const std::set<std::string>& GetSoundNames() const { return m_sounds; }
 
 private:
+    bool LookUpText(const std::string& key, std::string& text) const;
+    bool WriteSoundsReport(const std::string& dumpsFolder) const;
+
     std::set<std::string> m_resources;
     std::set<std::string> m_sounds;
     MovieResolver m_movieResolver;
+    TextLookup m_textLookup;
 };
 } // namespace Tarvo
