@@ -8,6 +8,8 @@
 #include "kernel/Log.h"
 #include "kernel/Utilities.h"
 #include "resources/ResourceInformationManager.h"
+#include "reflection/Schema.h"
+#include "resources/resourceinfo/ProjectScan.h"
 #include "resources/resourceinfo/ResourceReports.h"
 #include "values/TextUtils.h"
 
@@ -170,7 +172,11 @@ bool CTextureInformationManager::Scan(const SResourceScan& scan)
             descriptor = std::make_shared<TextureDescriptor>(key, flagged);
         descriptor->usedByFlaggedProperty = descriptor->usedByFlaggedProperty || flagged;
         if (usage.hasObject)
+        {
             AddUnique(descriptor->users, usage.objectFullName);
+            if (usage.sceneType >= 0)
+                descriptor->sceneAtlasDownscale = usage.sceneAtlasDownscale;
+        }
         else
             AddUnique(descriptor->users, std::string("(content)"));
         if (usage.hasNode)
@@ -345,6 +351,22 @@ std::unique_ptr<CResourcesSettings> CTextureInformationManager::CreateResourcesH
     settings->Save(fileName);
     return settings;
 }
+std::shared_ptr<IHierarchyObject> CTextureInformationManager::FindEnclosingScene(
+    const std::shared_ptr<IHierarchyObject>& object)
+{
+    return object ? GetResourceSceneQuery()->FindEnclosingScene(object) : nullptr;
+}
+
+void CTextureInformationManager::ApplySceneDownscale(const std::shared_ptr<IHierarchyObject>& object,
+                                                     const std::shared_ptr<TextureDescriptor>& descriptor)
+{
+    if (!object || !descriptor)
+        return;
+    const std::shared_ptr<IResourceSceneQuery> query = GetResourceSceneQuery();
+    if (const std::shared_ptr<IHierarchyObject> scene = query->FindEnclosingScene(object))
+        descriptor->sceneAtlasDownscale = query->GetAtlasDownscaleFactor(*scene);
+}
+
 std::shared_ptr<ITextureInformationManager> CTextureInformationManager::GetInstance()
 {
     static std::mutex mutex;

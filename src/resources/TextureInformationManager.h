@@ -53,6 +53,7 @@
 namespace Tarvo
 {
 class IStreamWriter;
+class IHierarchyObject;
 class IResourceFileView;
 class CResourcesSettings;
 class CResourceSettingsObject;
@@ -181,6 +182,16 @@ public:
     // "poe" in any case.
     static std::string GetZoomOwnerName(const std::string& nodeClass, const std::string& nodeName,
                                         const std::string& nodeFullName, const std::string& parentFullName);
+
+    // ---- Scenes of the textures' users (the scene queries of
+    // resourceinfo/ProjectScan.h)
+    // The object itself or its nearest ancestor that is a 2D scene; empty when
+    // there is none or the object is empty.
+    static std::shared_ptr<IHierarchyObject> FindEnclosingScene(const std::shared_ptr<IHierarchyObject>& object);
+    // Stores the atlas downscale factor of the object's scene in the
+    // descriptor; unchanged when either is empty or the object is in no scene.
+    static void ApplySceneDownscale(const std::shared_ptr<IHierarchyObject>& object,
+                                    const std::shared_ptr<TextureDescriptor>& descriptor);
 
     // ---- Progress of a collection run (see the top of this file)
     void BeginRun();

@@ -2,14 +2,18 @@
 
 #include "io/IHierarchy.h"
 #include "reflection/Property.h"
+#include "reflection/RttiSystem.h"
 #include "reflection/Schema.h"
 #include "resources/resourceinfo/NewResourceInformationManager.h"
+#include "resources/resourceinfo/ProjectScan.h"
 #include "scene/HierarchyObject.h"
 
 namespace Tarvo
 {
 void CollectHierarchyReferences(IHierarchy& hierarchy, const SResourceUsage& node, SResourceScan& scan)
 {
+    const std::shared_ptr<IResourceSceneQuery> query = GetResourceSceneQuery();
+    const std::shared_ptr<CClassTypeInfo> cursorPreset = CRTTISystem::Get().FindType("CCursorPreset");
     std::vector<std::shared_ptr<IHierarchyObject>> objects;
     hierarchy.GetAllObjects(objects);
     for (const auto& object : objects)
@@ -20,7 +24,12 @@ void CollectHierarchyReferences(IHierarchy& hierarchy, const SResourceUsage& nod
         usage.hasObject = true;
         usage.objectFullName = object->GetFullName();
         usage.objectClass = object->GetClassName();
-        usage.objectIsCursorPreset = usage.objectClass == "CCursorPreset";
+        usage.objectIsCursorPreset = cursorPreset ? object->IsKindOf(cursorPreset) : usage.objectClass == "CCursorPreset";
+        if (const std::shared_ptr<IHierarchyObject> scene = query->FindEnclosingScene(object))
+        {
+            usage.sceneType = query->GetSceneType(*scene);
+            usage.sceneAtlasDownscale = query->GetAtlasDownscaleFactor(*scene);
+        }
         usage.hasProperty = false;
         usage.propertyFieldFlags = 0;
 

@@ -84,6 +84,8 @@ struct SResourceUsage
     bool objectIsCursorPreset = false;
     // The "Scene Type" of the scene that holds the object; -1 outside scenes.
     int sceneType = -1;
+    // The atlas downscale factor of that scene (1 outside scenes).
+    float sceneAtlasDownscale = 1.0f;
 
     // The property through which the object refers to it.
     bool hasProperty = false;

@@ -1,0 +1,271 @@
+// The walk of a project's scenes for the resource tools, the refresh of the
+// resource records over a loaded project and the engine's file system, and
+// the scenes of the textures' users.
+#include "ResourcesCoreFixture.h"
+#include "ScanPicture.h"
+
+#include "io/MemoryStream.h"
+#include "project/Project.h"
+#include "project/ProjectClasses.h"
+#include "reflection/ClassFieldImpl.h"
+#include "reflection/ClassRegistration.h"
+#include "reflection/Property.h"
+#include "resources/TextureInformationManager.h"
+#include "resources/resourceinfo/HierarchyScan.h"
+#include "resources/resourceinfo/NewResourceInformationManager.h"
+#include "resources/resourceinfo/ProjectScan.h"
+#include "scene/Hierarchy.h"
+
+#include "support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace Tarvo::Test
+{
+// A scene node that can be kept out of the texture groups.
+class CTestResNode : public CProject_Hierarchy
+{
+    TARVO_DECLARE_CLASS(CTestResNode, CProject_Hierarchy)
+
+public:
+    bool noResGroup = false;
+};
+
+TARVO_IMPLEMENT_CLASS(CTestResNode, 0)
+
+bool CTestResNode::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
+{
+    type->AddField(CreateClassField("", "No Res Group", &CTestResNode::noResGroup));
+    return true;
+}
+
+namespace
+{
+class RecordingListener final : public IResourceProgressListener
+{
+public:
+    void OnProgress(float value) override { progress.push_back(value); }
+    void OnFinish() override { events.push_back("finish"); }
+    void OnStart() override { events.push_back("start"); }
+    void OnMessage(const std::string& text) override { events.push_back(text); }
+
+    std::vector<float> progress;
+    std::vector<std::string> events;
+};
+
+class ProjectScan : public ResourcesCoreFixture
+{
+protected:
+    void SetUp() override
+    {
+        ResourcesCoreFixture::SetUp();
+        static const bool registered = []
+        {
+            RegisterProjectClasses();
+            CScanPicture::GetStaticTypeInfo();
+            CTestResNode::GetStaticTypeInfo();
+            return CRTTISystem::Get()._RegisterStaticTypes();
+        }();
+        ASSERT_TRUE(registered);
+    }
+    void TearDown() override
+    {
+        if (m_project)
+            m_project->Finalize();
+        ResourcesCoreFixture::TearDown();
+    }
+
+    // A scene file of pictures (name, image), written by the scene writer.
+    void WriteScene(const std::string& file, const std::vector<std::pair<std::string, std::string>>& pictures)
+    {
+        auto scene = CreateHierarchy(false);
+        scene->EnsureRoot();
+        for (const auto& [name, image] : pictures)
+        {
+            auto picture = std::dynamic_pointer_cast<CScanPicture>(scene->CreateObject(name, "CScanPicture", nullptr));
+            ASSERT_NE(picture, nullptr);
+            picture->image = image;
+        }
+        auto writer = std::make_shared<CMemoryStreamWriter>();
+        ASSERT_TRUE(scene->SaveToStream(writer));
+        scene->Finalize();
+        Write(file, std::string(writer->GetBytes().begin(), writer->GetBytes().end()));
+    }
+
+    // Demo / Room1 (room1.kelmmap) with its zoom Closet (closet.kelmmap),
+    // Room2 (a file that does not exist) and Attic, kept out of the groups
+    // (attic.kelmmap).
+    void MakeProject()
+    {
+        WriteScene("room1.kelmmap", {{"Door", "door.png"}, {"Window", "window.png"}});
+        WriteScene("closet.kelmmap", {{"Lamp", "lamp.png"}});
+        WriteScene("attic.kelmmap", {{"Chest", "chest.png"}});
+        Write("door.png", "door");
+        Write("lamp.png", "lamp");
+        m_project = CreateHierarchy(false);
+        auto root = m_project->CreateObject("Demo", "CProject", nullptr);
+        ASSERT_NE(root, nullptr);
+        const auto node = [&](const char* name, const char* className, const char* file,
+                              const std::shared_ptr<IHierarchyObject>& parent)
+        {
+            auto created = m_project->CreateObject(name, className, parent);
+            EXPECT_NE(created, nullptr);
+            if (created)
+                created->FindProperty("Filename", "")->SetFromString(file);
+            return created;
+        };
+        auto room1 = node("Room1", "CProject_Hierarchy", "room1.kelmmap", root);
+        node("Closet", "CProject_Hierarchy", "closet.kelmmap", room1);
+        node("Room2", "CProject_Hierarchy", "room2.kelmmap", root);
+        auto attic = node("Attic", "CTestResNode", "attic.kelmmap", root);
+        attic->FindProperty("No Res Group", "")->SetFromString("true");
+    }
+
+    static std::vector<std::string> References(const SResourceScan& scan)
+    {
+        std::vector<std::string> names;
+        for (const auto& reference : scan.references)
+            names.push_back(reference.name + " in " + reference.usage.nodeFullName +
+                            (reference.usage.nodeParentIsHierarchy ? " under " + reference.usage.nodeParentFullName
+                                                                   : std::string()));
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    std::shared_ptr<CHierarchy> m_project;
+};
+
+// Scene queries that see every object named "Scene*" as a scene.
+class NamedSceneQuery final : public IResourceSceneQuery
+{
+public:
+    std::shared_ptr<IHierarchyObject> FindEnclosingScene(const std::shared_ptr<IHierarchyObject>& object) override
+    {
+        for (auto current = object; current; current = current->GetParent())
+        {
+            if (current->GetName().rfind("Scene", 0) == 0)
+                return current;
+        }
+        return nullptr;
+    }
+    int GetSceneType(IHierarchyObject&) override { return 3; }
+    float GetAtlasDownscaleFactor(IHierarchyObject&) override { return 0.5f; }
+};
+} // namespace
+
+TEST_F(ProjectScan, EveryListedSceneOnceWithItsNodeAndNoResGroupNodesLeftOut)
+{
+    MakeProject();
+    Mount();
+    LogCapture log;
+    for (const bool skip : {true, false})
+    {
+        SCOPED_TRACE(skip);
+        SResourceScan scan;
+        std::vector<std::string> captions;
+        std::vector<std::pair<size_t, size_t>> steps;
+        SProjectWalkListener listener;
+        listener.caption = [&](const std::string& caption) { captions.push_back(caption); };
+        listener.progress = [&](size_t done, size_t total) { steps.emplace_back(done, total); };
+        CollectProjectReferences(*m_project, scan, skip, listener);
+
+        std::vector<std::string> expected{"door.png in Room1", "lamp.png in Room1.Closet under Room1",
+                                          "window.png in Room1"};
+        if (!skip)
+            expected.insert(expected.begin(), "chest.png in Attic");
+        EXPECT_EQ(References(scan), expected);
+        // Four nodes of kind CProject_Hierarchy; the zoom is scanned with its
+        // location, so its own turn only counts.
+        EXPECT_EQ(captions, (std::vector<std::string>{"Gathering data from hierarchies... [0/4]",
+                                                      "Gathering data from hierarchies... [2/4]",
+                                                      "Gathering data from hierarchies... [3/4]"}));
+        EXPECT_EQ(steps, (std::vector<std::pair<size_t, size_t>>{{1, 4}, {3, 4}, {4, 4}}));
+    }
+    EXPECT_GE(LineIndex(log, "room2.kelmmap"), 0);
+}
+
+TEST_F(ProjectScan, RefreshOverTheProjectAndTheFileSystemKeepsTheAutomaticRefreshSetting)
+{
+    m_config->SetString("FileSystem.AutoRefreshMap", "1");
+    Mount();
+    MakeProject();
+    Write("old.png", "old"); // after the file map was built: the refresh rebuilds it
+
+    CNewResourceInformationManager records;
+    records.SetProjectFileName((m_dir.Path() / "demo.kelmproject").string());
+    auto listener = std::make_shared<RecordingListener>();
+    records.AddProgressListener(listener);
+    records.RefreshProject(*m_project);
+
+    const std::pair<const char*, int> states[] = {{"door.png", kResourceUsed},
+                                                  {"lamp.png", kResourceUsed},
+                                                  {"old.png", kResourceUnused},
+                                                  {"window.png", kResourceMissing},
+                                                  {"chest.png", kResourceMissing}};
+    for (const auto& [name, state] : states)
+    {
+        const auto record = records.FindResourceInfo(name);
+        ASSERT_NE(record, nullptr) << name;
+        EXPECT_EQ(record->GetState(), state) << name;
+    }
+    EXPECT_EQ(records.FindResourceInfo("lamp.png")->GetUserNames(), std::vector<std::string>{"closet.Lamp"});
+    EXPECT_EQ(std::dynamic_pointer_cast<CTextureResourceInfo>(records.FindResourceInfo("lamp.png"))->GetGroups(),
+              std::vector<std::string>{"Room1.Closet"});
+
+    ASSERT_FALSE(listener->events.empty());
+    EXPECT_EQ(listener->events.front(), "start");
+    EXPECT_EQ(listener->events.back(), "finish");
+    EXPECT_NE(std::find(listener->events.begin(), listener->events.end(), "Gathering data from hierarchies... [0/4]"),
+              listener->events.end());
+    ASSERT_FALSE(listener->progress.empty());
+    EXPECT_EQ(listener->progress.front(), 0.0f);
+    EXPECT_EQ(listener->progress.back(), 1.0f);
+    EXPECT_TRUE(std::is_sorted(listener->progress.begin(), listener->progress.end()));
+    EXPECT_NE(std::find(listener->progress.begin(), listener->progress.end(), 0.25f), listener->progress.end());
+
+    // The automatic refresh is on again: a new file is found without a rebuild.
+    Write("new.png", "new");
+    EXPECT_TRUE(CKelm::GetServiceSlots().fileSystem->FileExists("new.png"));
+}
+
+TEST_F(ProjectScan, ATextureTakesTheDownscaleOfTheSceneThatShowsIt)
+{
+    auto scene = CreateHierarchy(false);
+    scene->EnsureRoot();
+    auto outer = scene->CreateObject("Scene1", "CScanPicture", nullptr);
+    auto inner = scene->CreateObject("Door", "CScanPicture", outer);
+    auto outside = scene->CreateObject("Loose", "CScanPicture", nullptr);
+    ASSERT_TRUE(outer && inner && outside);
+
+    // Without the engine's 2D scenes nothing is a scene: the factor stays.
+    auto descriptor = std::make_shared<TextureDescriptor>("door.png", false);
+    CTextureInformationManager::ApplySceneDownscale(inner, descriptor);
+    EXPECT_EQ(descriptor->sceneAtlasDownscale, 1.0f);
+
+    SetResourceSceneQuery(std::make_shared<NamedSceneQuery>());
+    EXPECT_EQ(CTextureInformationManager::FindEnclosingScene(inner), outer);
+    EXPECT_EQ(CTextureInformationManager::FindEnclosingScene(outer), outer);
+    EXPECT_EQ(CTextureInformationManager::FindEnclosingScene(outside), nullptr);
+    EXPECT_EQ(CTextureInformationManager::FindEnclosingScene(nullptr), nullptr);
+    CTextureInformationManager::ApplySceneDownscale(outside, descriptor);
+    EXPECT_EQ(descriptor->sceneAtlasDownscale, 1.0f);
+    CTextureInformationManager::ApplySceneDownscale(inner, descriptor);
+    EXPECT_EQ(descriptor->sceneAtlasDownscale, 0.5f);
+    CTextureInformationManager::ApplySceneDownscale(inner, nullptr); // nothing to write into
+
+    // A scan of the scene carries the scene into the texture lists.
+    std::dynamic_pointer_cast<CScanPicture>(inner)->image = "door.png";
+    std::dynamic_pointer_cast<CScanPicture>(outside)->image = "loose.png";
+    SResourceScan scan;
+    SResourceUsage node;
+    CollectHierarchyReferences(*scene, node, scan);
+    SetResourceSceneQuery(nullptr);
+    scene->Finalize();
+    CTextureInformationManager textures;
+    textures.Scan(scan);
+    EXPECT_EQ(textures.GetTextureDescriptor("door.png")->sceneAtlasDownscale, 0.5f);
+    EXPECT_EQ(textures.GetTextureDescriptor("loose.png")->sceneAtlasDownscale, 1.0f);
+}
+} // namespace Tarvo::Test
