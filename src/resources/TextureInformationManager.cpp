@@ -2,6 +2,8 @@
 
 #include "resources/resourceinfo/NewResourceInformationManager.h"
 
+#include "io/EngineHost.h"
+#include "io/FileSystem.h"
 #include "io/MemoryStream.h"
 #include "io/Stream.h"
 #include "io/XmlNode.h"
@@ -135,33 +137,99 @@ bool CTextureInformationManager::Scan(const SResourceScan& scan)
 {
     BeginRun();
     m_all.clear();
-
     BeginStage(ETextureRunStage::FileSystem, GetStageStatusText(ETextureRunStage::FileSystem));
     const size_t fileCount = scan.mappedNames.size();
     size_t done = 0;
     for (const auto& name : scan.mappedNames)
     {
         ++done;
-        if (!IsTextureFileName(name))
-            continue;
-        const std::string key = FoldName(name);
-        auto& descriptor = m_all[key];
-        if (!descriptor)
-            descriptor = std::make_shared<TextureDescriptor>(key, false);
-        descriptor->foundOnDisk = true;
-        if (scan.files)
-            descriptor->rootFolder = scan.files->GetFullPath(name);
+        RecordFoundFile(name, scan.files ? scan.files->GetFullPath(name) : std::string());
         if (done % 256 == 0)
             AdvanceStage(ETextureRunStage::FileSystem, float(done) / float(fileCount));
     }
     AdvanceStage(ETextureRunStage::FileSystem, 1.0f);
 
     BeginStage(ETextureRunStage::Hierarchy, GetStageStatusText(ETextureRunStage::Hierarchy));
+    RecordReferences(scan, true);
+    AdvanceStage(ETextureRunStage::Hierarchy, 1.0f);
+    Classify();
+    EndRun();
+    return m_reportLines.empty();
+}
+
+bool CTextureInformationManager::ScanProjectStages(IHierarchy& project)
+{
+    m_all.clear();
+    IEngineHost* host = EngineHost::Get();
+    const std::shared_ptr<IFileSystem> fileSystem = host != nullptr ? host->GetFileSystem() : nullptr;
+
+    BeginStage(ETextureRunStage::FileSystem, GetStageStatusText(ETextureRunStage::FileSystem));
+    std::vector<SFoundFile> found;
+    if (fileSystem)
+    {
+        fileSystem->RefreshFileMap(nullptr);
+        AdvanceStage(ETextureRunStage::FileSystem, 0.3f);
+        AdvanceStage(ETextureRunStage::FileSystem, 0.5f);
+        fileSystem->FindFilesByExtension({"png", "dds", "jpg", "jpeg", "bmp", "ogv", "webm", "tarvomovie"}, found,
+                                         true);
+    }
+    AdvanceStage(ETextureRunStage::FileSystem, 0.8f);
+    for (const auto& file : found)
+        RecordFoundFile(file.name, fileSystem->GetFullPath(file.name));
+    AdvanceStage(ETextureRunStage::FileSystem, 1.0f);
+
+    BeginStage(ETextureRunStage::Hierarchy, GetStageStatusText(ETextureRunStage::Hierarchy));
+    SResourceScan scan;
+    SProjectWalkListener listener;
+    listener.caption = [this](const std::string& caption) { ReportMessage(caption); };
+    listener.progress = [this](size_t done, size_t total)
+    { AdvanceStage(ETextureRunStage::Hierarchy, float(done) / float(total)); };
+    CollectProjectReferences(project, scan, true, listener);
+    RecordReferences(scan, false);
+    AdvanceStage(ETextureRunStage::Hierarchy, 1.0f);
+    Classify();
+    return m_reportLines.empty();
+}
+
+bool CTextureInformationManager::ScanProject(IHierarchy& project)
+{
+    BeginRun();
+    const bool complete = ScanProjectStages(project);
+    EndRun();
+    return complete;
+}
+
+bool CTextureInformationManager::UpdateTextureResources(CResourcesSettings& settings, IHierarchy& project)
+{
+    BeginRun();
+    const bool complete = ScanProjectStages(project);
+    SynchronizeTextureHierarchies(settings);
+    EndRun();
+    return complete;
+}
+
+void CTextureInformationManager::RecordFoundFile(const std::string& name, const std::string& path)
+{
+    if (!IsTextureFileName(name))
+        return;
+    const std::string key = FoldName(name);
+    auto& descriptor = m_all[key];
+    if (!descriptor)
+        descriptor = std::make_shared<TextureDescriptor>(key, false);
+    descriptor->foundOnDisk = true;
+    if (!path.empty())
+        descriptor->rootFolder = path;
+}
+
+void CTextureInformationManager::RecordReferences(const SResourceScan& scan, bool reportProgress)
+{
     const size_t referenceCount = scan.references.size();
-    done = 0;
+    size_t done = 0;
     for (const auto& reference : scan.references)
     {
         ++done;
+        if (reportProgress && done % 256 == 0)
+            AdvanceStage(ETextureRunStage::Hierarchy, float(done) / float(referenceCount));
         if (!IsTextureFileName(reference.name))
             continue;
         const SResourceUsage& usage = reference.usage;
@@ -189,16 +257,14 @@ bool CTextureInformationManager::Scan(const SResourceScan& scan)
                     : GetOwnerGroupName(usage.nodeClass, usage.nodeFullName);
             AddUnique(descriptor->groups, owner);
         }
-        if (done % 256 == 0)
-            AdvanceStage(ETextureRunStage::Hierarchy, float(done) / float(referenceCount));
     }
-    AdvanceStage(ETextureRunStage::Hierarchy, 1.0f);
+}
 
+void CTextureInformationManager::Classify()
+{
     BeginStage(ETextureRunStage::Finalize, GetStageStatusText(ETextureRunStage::Finalize));
     Finalize();
     AdvanceStage(ETextureRunStage::Finalize, 1.0f);
-    EndRun();
-    return m_reportLines.empty();
 }
 
 void CTextureInformationManager::Finalize()
@@ -207,8 +273,11 @@ void CTextureInformationManager::Finalize()
     m_unused.clear();
     m_missing.clear();
     m_reportLines.clear();
+    size_t index = 0;
     for (const auto& [key, descriptor] : m_all)
     {
+        if (++index % 256 == 0)
+            AdvanceStage(ETextureRunStage::Finalize, float(index) / float(m_all.size()));
         const bool used = !descriptor->users.empty();
         if (descriptor->foundOnDisk && used)
             m_used.emplace_hint(m_used.end(), key, descriptor);
@@ -294,7 +363,7 @@ int CTextureInformationManager::GetFolderState(const std::shared_ptr<CResourceSe
 
 void CTextureInformationManager::SynchronizeTextureHierarchies(CResourcesSettings& settings)
 {
-    ReportMessage(GetStageStatusText(ETextureRunStage::Synchronize));
+    BeginStage(ETextureRunStage::Synchronize, GetStageStatusText(ETextureRunStage::Synchronize));
     auto root = settings.GetRoot();
     if (!root)
         root = settings.CreateRoot("resources", "CProject_ResourcesRoot");

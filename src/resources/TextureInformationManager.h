@@ -53,6 +53,7 @@
 namespace Tarvo
 {
 class IStreamWriter;
+class IHierarchy;
 class IHierarchyObject;
 class IResourceFileView;
 class CResourcesSettings;
@@ -152,6 +153,16 @@ public:
     // Scans the data and the content's references (a full run, with
     // progress); true when no texture is missing.
     bool Scan(const SResourceScan& scan);
+    // The same over a loaded project and the engine's file system: the file
+    // map is rebuilt (file-system stage 0.3 and 0.5), the texture and movie
+    // files ("png", "dds", "jpg", "jpeg", "bmp", "ogv", "webm", "tarvomovie")
+    // are listed (0.8) and recorded (1); the project's scenes are walked
+    // (resourceinfo/ProjectScan.h, "No Res Group" scenes left out), the
+    // hierarchy stage following the nodes done; then the lists are sorted.
+    bool ScanProject(IHierarchy& project);
+    // The whole run: ScanProject's stages, then SynchronizeTextureHierarchies,
+    // between one OnStart and one OnFinish; a completed run reports 105.
+    bool UpdateTextureResources(CResourcesSettings& settings, IHierarchy& project);
     const TextureList& GetAllTextures() const { return m_all; }
     const TextureList& GetUsedTextures() const { return m_used; }
     const TextureList& GetUnusedTextures() const { return m_unused; }
@@ -212,6 +223,12 @@ private:
     float* StageFraction(ETextureRunStage stage);
     void ReportProgress();
 
+    bool ScanProjectStages(IHierarchy& project);
+    // A texture or movie file of the data (path: where it lies, when known).
+    void RecordFoundFile(const std::string& name, const std::string& path);
+    void RecordReferences(const SResourceScan& scan, bool reportProgress);
+    // The finalising stage: the used, unused and missing lists and the lines.
+    void Classify();
     void Finalize();
 
     CResourceProgressReporter m_reporter;

@@ -14,6 +14,7 @@
 #include "resources/resourceinfo/HierarchyScan.h"
 #include "resources/resourceinfo/NewResourceInformationManager.h"
 #include "resources/resourceinfo/ProjectScan.h"
+#include "resources/resourceinfo/ResourcesSettings.h"
 #include "scene/Hierarchy.h"
 
 #include "support/LogCapture.h"
@@ -228,6 +229,55 @@ TEST_F(ProjectScan, RefreshOverTheProjectAndTheFileSystemKeepsTheAutomaticRefres
     // The automatic refresh is on again: a new file is found without a rebuild.
     Write("new.png", "new");
     EXPECT_TRUE(CKelm::GetServiceSlots().fileSystem->FileExists("new.png"));
+}
+
+TEST_F(ProjectScan, TheTextureRunOverTheProjectInItsFiveWeightedStages)
+{
+    MakeProject();
+    Write("old.png", "old");
+    Write("intro.ogv", "movie");
+    Mount();
+    CTextureInformationManager textures;
+    auto listener = std::make_shared<RecordingListener>();
+    textures.AddListener(listener);
+    CResourcesSettings settings;
+    settings.BuildDefault();
+    EXPECT_FALSE(textures.UpdateTextureResources(settings, *m_project)); // window.png is missing
+
+    auto keys = [](const TextureList& list)
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : list)
+            names.push_back(entry.first);
+        return names;
+    };
+    // The attic is kept out of the groups: its chest is not even missing.
+    EXPECT_EQ(keys(textures.GetUsedTextures()), (std::vector<std::string>{"door.png", "lamp.png"}));
+    EXPECT_EQ(keys(textures.GetUnusedTextures()), (std::vector<std::string>{"intro.ogv", "old.png"}));
+    EXPECT_EQ(keys(textures.GetMissingTextures()), (std::vector<std::string>{"window.png"}));
+    EXPECT_EQ(textures.GetTextureDescriptor("door.png")->groups, std::vector<std::string>{"Room1"});
+    EXPECT_NE(settings.GetRoot()->FindChildByName("textures")->FindChildByName("unused")->FindChildByName("old.png"),
+              nullptr);
+
+    const std::vector<std::string> expectedEvents{"start",
+                                                  "Gathering data from filesystem...",
+                                                  "Gathering data from hierarchies...",
+                                                  "Gathering data from hierarchies... [0/4]",
+                                                  "Gathering data from hierarchies... [2/4]",
+                                                  "Gathering data from hierarchies... [3/4]",
+                                                  "Finalizing texture informations...",
+                                                  "Synchronizing texture resource hierarchies...",
+                                                  "finish"};
+    EXPECT_EQ(listener->events, expectedEvents);
+    // File-system steps weigh 10, the scene nodes 80 in quarters, sorting 5,
+    // synchronising 10: 105 at the end. The start and the end values always
+    // pass (the run's start and the file stage's, the last stage's end and
+    // the run's end); between them a value passes when a whole percent on.
+    const std::vector<float> expectedProgress{0.0f,  0.0f,  3.0f,  5.0f,  8.0f,   10.0f,
+                                              30.0f, 70.0f, 90.0f, 95.0f, 105.0f, 105.0f};
+    ASSERT_EQ(listener->progress.size(), expectedProgress.size()) << ::testing::PrintToString(listener->progress);
+    for (size_t i = 0; i < expectedProgress.size(); ++i)
+        EXPECT_NEAR(listener->progress[i], expectedProgress[i], 1e-4) << i;
 }
 
 TEST_F(ProjectScan, ATextureTakesTheDownscaleOfTheSceneThatShowsIt)
