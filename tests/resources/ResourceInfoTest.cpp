@@ -863,3 +863,89 @@ TEST(ResourceRecords, FontInstanceKeys)
     EXPECT_EQ(font.GetFontInstance(lookup), (std::pair<std::string, int32_t>{"font_not_found", 10}));
     EXPECT_GE(LineIndex(log, "Font descriptor Default not found!"), 0);
 }
+
+namespace
+{
+// A lip-sync module that records what it is asked and fails for names given.
+struct RecordingLipsync final : ILipsyncConverter
+{
+    std::vector<std::string> calls;
+    std::set<std::string> failing;
+    bool ConvertToBinary(const std::string& name, bool character, const std::string& output) override
+    {
+        calls.push_back(name + (character ? " character -> " : " text -> ") + output);
+        return failing.count(name) == 0;
+    }
+    bool ListCharacterFiles(const std::string& name, std::vector<std::string>& files) override
+    {
+        if (failing.count(name) != 0)
+            return false;
+        files.push_back("mouth_a.png");
+        files.push_back("mouth_o.png");
+        return true;
+    }
+};
+
+struct NoFiles final : IResourceFileView
+{
+    bool FileExists(const std::string&) const override { return false; }
+    std::string GetFullPath(const std::string&) const override { return {}; }
+    bool IsLanguageFile(const std::string&) const override { return false; }
+};
+} // namespace
+
+TEST(ResourceRecords, LipsyncFilesAreConvertedIntoTheBuildOrReported)
+{
+    const NoFiles files;
+    CLipTextResourceInfo line;
+    line.SetName("line1.liptext");
+    CLipCharacterResourceInfo hero;
+    hero.SetName("hero.lipchar");
+
+    // Without the lip-sync module nothing converts.
+    {
+        RecordingBuild build;
+        line.AddToBuild(build, "lips", "", files);
+        EXPECT_EQ(build.entries, (std::vector<std::string>{
+                                     "problem Lipsync resources errors|Character definition not found for line1.liptext|0",
+                                     "problem Lipsync resources errors|Fail to save lipsync animation line1.liptext to "
+                                     "binary format|0"}));
+        std::vector<std::string> dependent;
+        EXPECT_FALSE(hero.GetDependentResources(files, dependent));
+    }
+
+    auto module = std::make_shared<RecordingLipsync>();
+    SetLipsyncConverter(module);
+    line.SetLipCharacter("hero.lipchar");
+    struct Row
+    {
+        CResourceInfo* record;
+        const char* variant;
+        std::vector<std::string> entries;
+    };
+    const Row rows[] = {
+        {&line, "hd", {"file lips|hd|out/lips_hd/line1.lipbtex"}},
+        {&line, "", {"file lips||out/lips/line1.lipbtex"}},
+        {&hero, "sd", {"file lips|sd|out/lips_sd/hero.lipbcha"}},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.record->GetName() + "/" + row.variant);
+        RecordingBuild build;
+        row.record->AddToBuild(build, "lips", row.variant, files);
+        EXPECT_EQ(build.entries, row.entries);
+    }
+    EXPECT_EQ(module->calls, (std::vector<std::string>{"line1.liptext text -> out/lips_hd/line1.lipbtex",
+                                                       "line1.liptext text -> out/lips/line1.lipbtex",
+                                                       "hero.lipchar character -> out/lips_sd/hero.lipbcha"}));
+    std::vector<std::string> dependent;
+    EXPECT_TRUE(hero.GetDependentResources(files, dependent));
+    EXPECT_EQ(dependent, (std::vector<std::string>{"mouth_a.png", "mouth_o.png"}));
+
+    module->failing.insert("hero.lipchar");
+    RecordingBuild build;
+    hero.AddToBuild(build, "lips", "", files);
+    EXPECT_EQ(build.entries, (std::vector<std::string>{"problem Lipsync resources errors|Failed to save lisync "
+                                                       "character definition hero.lipchar to binary format|0"}));
+    SetLipsyncConverter(nullptr);
+}

@@ -7,6 +7,7 @@
 #include "resources/buildsettings/AtlasInstances.h"
 #include "resources/buildsettings/BuildSettingsFormats.h"
 #include "kernel/Utilities.h"
+#include "resources/resourceinfo/ResourceReports.h"
 #include "resources/resourceinfo/ResourceSettingsClasses.h"
 #include "resources/resourceinfo/ResourcesSettings.h"
 #include "values/TextUtils.h"
@@ -598,6 +599,65 @@ void CExtrasResourceInfo::AddToBuild(IResourceBuildContext& context, const std::
                                      const std::string& variant, const IResourceFileView& files)
 {
     CopyToBuild(context, destination, variant, files);
+}
+
+namespace
+{
+std::mutex g_lipsyncLock;
+std::shared_ptr<ILipsyncConverter> g_lipsyncConverter;
+
+std::shared_ptr<ILipsyncConverter> GetLipsyncConverter()
+{
+    std::lock_guard<std::mutex> lock(g_lipsyncLock);
+    return g_lipsyncConverter;
+}
+
+constexpr const char* kLipsyncErrors = "Lipsync resources errors";
+
+// Converts the file into the build's folder and adds it; false when the
+// conversion failed (nothing added).
+bool ConvertLipsyncFile(IResourceBuildContext& context, const std::string& name, bool character,
+                        const std::string& destination, const std::string& variant)
+{
+    const std::string suffix = variant.empty() ? std::string() : "_" + variant;
+    const std::string folder = context.GetOutputFolder() + destination + suffix;
+    const std::string output =
+        JoinResourcePath(folder, Util::RemoveExtension(Util::GetFileName(name)) + (character ? ".lipbcha" : ".lipbtex"));
+    const std::shared_ptr<ILipsyncConverter> converter = GetLipsyncConverter();
+    if (!converter || !converter->ConvertToBinary(name, character, output))
+        return false;
+    context.AddFile(destination, variant, output);
+    return true;
+}
+} // namespace
+
+void SetLipsyncConverter(std::shared_ptr<ILipsyncConverter> converter)
+{
+    std::lock_guard<std::mutex> lock(g_lipsyncLock);
+    g_lipsyncConverter = std::move(converter);
+}
+
+void CLipTextResourceInfo::AddToBuild(IResourceBuildContext& context, const std::string& destination,
+                                      const std::string& variant, const IResourceFileView&)
+{
+    if (m_lipCharacter.empty())
+        context.ReportProblem(kLipsyncErrors, "Character definition not found for " + m_name, 0);
+    if (!ConvertLipsyncFile(context, m_name, false, destination, variant))
+        context.ReportProblem(kLipsyncErrors, "Fail to save lipsync animation " + m_name + " to binary format", 0);
+}
+
+bool CLipCharacterResourceInfo::GetDependentResources(const IResourceFileView&, std::vector<std::string>& out) const
+{
+    const std::shared_ptr<ILipsyncConverter> converter = GetLipsyncConverter();
+    return converter && converter->ListCharacterFiles(m_name, out);
+}
+
+void CLipCharacterResourceInfo::AddToBuild(IResourceBuildContext& context, const std::string& destination,
+                                           const std::string& variant, const IResourceFileView&)
+{
+    if (!ConvertLipsyncFile(context, m_name, true, destination, variant))
+        context.ReportProblem(kLipsyncErrors,
+                              "Failed to save lisync character definition " + m_name + " to binary format", 0);
 }
 
 void CLipTextResourceInfo::SetLipCharacter(const std::string& character)

@@ -339,12 +339,38 @@ public:
                     const IResourceFileView& files) override;
 };
 
+// What the lip-sync records ask of the lip-sync module (installed by the core
+// set-up; without one no lip-sync file converts and a character definition
+// names no files).
+class ILipsyncConverter
+{
+public:
+    virtual ~ILipsyncConverter() = default;
+    // Writes the binary form of the lip text (character false) or character
+    // definition (character true) named by name as the file output (an engine
+    // path); false when it could not.
+    virtual bool ConvertToBinary(const std::string& name, bool character, const std::string& output) = 0;
+    // Appends the file names the character definition uses; false when it
+    // cannot be read.
+    virtual bool ListCharacterFiles(const std::string& name, std::vector<std::string>& files) = 0;
+};
+void SetLipsyncConverter(std::shared_ptr<ILipsyncConverter> converter);
+
+// A lip text or character definition for a build: converted into the folder
+// output folder + destination (+ "_" + variant when there is one), named like
+// the source up to its last '.' with ".lipbtex" or ".lipbcha", then added to
+// the package; a conversion that fails is reported under "Lipsync resources
+// errors" and nothing is added. A lip text without a lip character is
+// reported as well ("Character definition not found for <name>") and still
+// converted.
 class CLipTextResourceInfo final : public CResourceInfo
 {
 public:
     CLipTextResourceInfo() : CResourceInfo(kResourceKindLipText) {}
     static bool CanHandle(const std::string& extension) { return extension == "liptext"; }
     std::string GetGroupName() const override { return "lipsync texts"; }
+    void AddToBuild(IResourceBuildContext& context, const std::string& destination, const std::string& variant,
+                    const IResourceFileView& files) override;
     const std::string& GetLipCharacter() const { return m_lipCharacter; }
     // Records the lip character a use speaks with; a different earlier one is
     // logged and replaced.
@@ -360,6 +386,10 @@ public:
     CLipCharacterResourceInfo() : CResourceInfo(kResourceKindLipCharacter) {}
     static bool CanHandle(const std::string& extension) { return extension == "lipchar"; }
     std::string GetGroupName() const override { return "lipsync characters"; }
+    // The files the character definition uses (through the lip-sync module).
+    bool GetDependentResources(const IResourceFileView& files, std::vector<std::string>& out) const override;
+    void AddToBuild(IResourceBuildContext& context, const std::string& destination, const std::string& variant,
+                    const IResourceFileView& files) override;
 };
 
 class CExtrasResourceInfo final : public CResourceInfo
