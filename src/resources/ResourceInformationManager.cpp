@@ -2,6 +2,7 @@
 
 #include "io/DurableWrite.h"
 #include "io/EngineHost.h"
+#include "io/IHierarchy.h"
 #include "io/LocaleSystem.h"
 #include "io/MemoryStream.h"
 #include "io/FileStream.h"
@@ -9,7 +10,14 @@
 #include "kernel/Log.h"
 #include "kernel/Platform.h"
 #include "kernel/Utilities.h"
+#include "reflection/Property.h"
+#include "reflection/RttiSystem.h"
+#include "reflection/Schema.h"
+#include "resources/resourceinfo/HierarchyScan.h"
+#include "resources/resourceinfo/ProjectScan.h"
 #include "resources/resourceinfo/ResourceReports.h"
+#include "scene/Hierarchy.h"
+#include "scene/ObjectCollection.h"
 
 #include <map>
 #include <mutex>
@@ -24,6 +32,29 @@ std::weak_ptr<CResourceInformationManager> g_instance;
 
 // Files the reports read whole: the dictionary and the item pictures.
 constexpr uint32_t kMaxReportInput = 64u << 20;
+
+// What the scan of the scenes collects.
+struct SSoundScan
+{
+    std::vector<std::string> keys;
+    std::vector<std::string> lines;
+    std::vector<std::string> itemKeys;
+    std::vector<std::string> itemImages;
+    std::set<std::string> sounds;
+};
+
+// A mapped sound script and the sounds it plays.
+void AddSoundScript(const std::string& script, const IResourceFileView& files, SSoundScan& scan)
+{
+    if (!files.FileExists(script))
+        return;
+    scan.sounds.insert(script);
+    CSoundResourceInfo record;
+    record.SetName(script);
+    std::vector<std::string> played;
+    record.GetDependentResources(files, played);
+    scan.sounds.insert(played.begin(), played.end());
+}
 } // namespace
 
 bool ReadUsedTextureList(const std::string& path, std::vector<std::string>& names)
@@ -160,6 +191,96 @@ bool CResourceInformationManager::LookUpText(const std::string& key, std::string
         return false;
     }
     return true;
+}
+
+bool CResourceInformationManager::GatherProjectSoundsAndVoices(IHierarchy& project, bool itemsReport,
+                                                               bool copyImages, bool textReports,
+                                                               const std::string& dumpsFolder)
+{
+    TARVO_LOG_INFO(1, "Gathering sounds and voices");
+    SResourceScan mapped;
+    IEngineHost* host = EngineHost::Get();
+    CollectFileSystemNames(host != nullptr ? host->GetFileSystem() : nullptr, mapped);
+    const IResourceFileView& files = mapped.files ? *mapped.files : GetEmptyFileView();
+
+    SSoundScan scan;
+    const auto scanSounds = [&](IHierarchy& hierarchy)
+    {
+        std::vector<std::shared_ptr<IHierarchyObject>> objects;
+        hierarchy.GetAllObjects(objects);
+        for (const auto& object : objects)
+        {
+            for (int i = 0; object && i < object->GetPropertyCount(); ++i)
+            {
+                const std::shared_ptr<IProperty> property = object->GetProperty(i);
+                if (!property)
+                    continue;
+                if (property->IsStringTextProperty())
+                {
+                    for (const std::string& key : GetPropertyStrings(*property))
+                    {
+                        scan.keys.push_back(key);
+                        std::string text;
+                        if (!LookUpText(key, text))
+                            scan.lines.push_back("<b>" + key + "</b> (" + object->GetFullName() + ")</br>");
+                        AddSoundScript(key + ".snd", files, scan);
+                    }
+                }
+                else if (property->IsFileNameProperty())
+                {
+                    for (const std::string& value : GetPropertyStrings(*property))
+                    {
+                        if (value.find(".snd") != std::string::npos)
+                            AddSoundScript(value, files, scan);
+                    }
+                }
+            }
+        }
+        for (const auto& item : FindObjectsOfClass(hierarchy, "CHOItem"))
+        {
+            scan.itemKeys.push_back(GetPropertyText(*item, "HO Item name"));
+            scan.itemImages.push_back(GetPropertyText(*item, "Texture Name"));
+        }
+    };
+
+    for (const auto& node : FindObjectsOfClass(project, "CProject_Hierarchy"))
+    {
+        const std::string file = GetPropertyText(*node, "Filename");
+        if (file.empty())
+            continue;
+        TARVO_LOG_INFO(1, "Hierarchy: %s", file.c_str());
+        const std::shared_ptr<CHierarchy> scene = CreateHierarchy(false);
+        if (!scene)
+            continue;
+        if (scene->Load(file, true))
+        {
+            scan.lines.push_back("<h4>File: " + file + "</h4>");
+            const size_t heading = scan.lines.size();
+            scanSounds(*scene);
+            if (scan.lines.size() == heading)
+                scan.lines.pop_back();
+        }
+        scene->Finalize();
+    }
+    scanSounds(project);
+    for (const auto& song : FindObjectsOfClass(project, "CProject_Song"))
+    {
+        if (std::string file = GetPropertyText(*song, "Filename"); !file.empty())
+            scan.sounds.insert(std::move(file));
+    }
+    for (const auto& sound : scan.sounds)
+    {
+        m_sounds.insert(sound);
+        m_resources.insert(sound);
+    }
+    bool ok = true;
+    if (itemsReport)
+        ok = WriteHOItemsReport(scan.itemKeys, scan.itemImages, copyImages, dumpsFolder) && ok;
+    if (textReports)
+        ok = WriteTextReports(scan.keys, scan.lines, dumpsFolder) && ok;
+    else
+        ok = WriteSoundsReport(dumpsFolder) && ok;
+    return ok;
 }
 
 bool CResourceInformationManager::WriteHOItemsReport(const std::vector<std::string>& keys,

@@ -25,6 +25,8 @@
 
 namespace Tarvo
 {
+class IHierarchy;
+
 // Reads the names of a used-texture list (see above), in document order; an
 // element without "name" gives the empty name. False (logged) when the file
 // cannot be opened or parsed.
@@ -73,6 +75,25 @@ public:
     void LoadUsedTextures(const std::string& resourcesFileName, const std::string& dumpPath) override;
     bool GatherSoundsAndVoices(const CNewResourceInformationManager& records,
                                const std::string& dumpsFolder) override;
+
+    // Gathers the sounds of a loaded project and writes the reports asked for
+    // (logs "Gathering sounds and voices"): every scene node (of kind
+    // CProject_Hierarchy) whose "Filename" loads is scanned, then the
+    // project's own hierarchy, then every CProject_Song gives its "Filename".
+    // The scan of a scene: each text-key property value (each element of a
+    // list) is a text key; a key the dictionaries lack adds the line
+    // "<b>key</b> (object's full name)</br>" under the scene's line
+    // "<h4>File: <file></h4>" (a scene without such keys leaves no heading);
+    // a key whose "<key>.snd" the file system maps adds that sound script and
+    // the sounds it plays (CSoundResourceInfo's script reader); a file-name
+    // property value containing ".snd" that is mapped does the same. Every
+    // CHOItem object gives its "HO Item name" and "Texture Name" to the items
+    // report. The sounds join the listed names and the sounds report; then
+    // WriteHOItemsReport (itemsReport, with copyImages) and WriteTextReports
+    // (textReports) run. Classes the registry does not know are not met.
+    // False when a report asked for could not be written.
+    bool GatherProjectSoundsAndVoices(IHierarchy& project, bool itemsReport, bool copyImages, bool textReports,
+                                      const std::string& dumpsFolder);
 
     // ---- Tooling reports, written into the folder dumpsFolder with the
     // durable write (a report that cannot be written is skipped, logged).

@@ -10,6 +10,7 @@
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
 #include "reflection/Property.h"
+#include "resources/ResourceInformationManager.h"
 #include "resources/TextureInformationManager.h"
 #include "resources/resourceinfo/HierarchyScan.h"
 #include "resources/resourceinfo/NewResourceInformationManager.h"
@@ -278,6 +279,57 @@ TEST_F(ProjectScan, TheTextureRunOverTheProjectInItsFiveWeightedStages)
     ASSERT_EQ(listener->progress.size(), expectedProgress.size()) << ::testing::PrintToString(listener->progress);
     for (size_t i = 0; i < expectedProgress.size(); ++i)
         EXPECT_NEAR(listener->progress[i], expectedProgress[i], 1e-4) << i;
+}
+
+TEST_F(ProjectScan, SoundsVoicesAndMissingTextsOfTheProjectsScenes)
+{
+    MakeProject();
+    // Room1's door plays a sound script, its window shows a key the
+    // dictionaries lack but whose voice-over exists; the closet's lamp shows
+    // a known key.
+    auto scene = CreateHierarchy(false);
+    scene->EnsureRoot();
+    auto door = std::dynamic_pointer_cast<CScanPicture>(scene->CreateObject("Door", "CScanPicture", nullptr));
+    auto window = std::dynamic_pointer_cast<CScanPicture>(scene->CreateObject("Window", "CScanPicture", nullptr));
+    ASSERT_TRUE(door && window);
+    door->sound = "door.snd";
+    door->caption = "KEY_DOOR";
+    window->caption = "KEY_LOST";
+    auto writer = std::make_shared<CMemoryStreamWriter>();
+    ASSERT_TRUE(scene->SaveToStream(writer));
+    scene->Finalize();
+    Write("room1.kelmmap", std::string(writer->GetBytes().begin(), writer->GetBytes().end()));
+    Write("door.snd", "<sound/>");
+    Write("KEY_LOST.snd", "<sound/>");
+    Write("text.xml", "<Data ss:Type=\"String\">KEY_DOOR</Data>");
+    Mount();
+
+    CSoundResourceInfo::SetScriptReader(
+        [](const std::string& script, std::vector<std::string>& files)
+        {
+            files.push_back(script.substr(0, script.size() - 4) + ".ogg");
+            return true;
+        });
+    CResourceInformationManager listed;
+    listed.SetTextLookup(
+        [](const std::string& key, std::string& text)
+        {
+            text = key == "KEY_DOOR" ? "Door" : "";
+            return key == "KEY_DOOR";
+        });
+    const std::string dumps = (m_dir.Path() / "dumps").string();
+    const bool written = listed.GatherProjectSoundsAndVoices(*m_project, false, false, true, dumps);
+    CSoundResourceInfo::SetScriptReader(nullptr);
+    ASSERT_TRUE(written);
+
+    EXPECT_EQ(listed.GetSoundNames(),
+              (std::set<std::string>{"KEY_LOST.ogg", "KEY_LOST.snd", "door.ogg", "door.snd"}));
+    EXPECT_EQ(listed.GetResourceState("door.ogg"), kResourceUsed);
+    EXPECT_EQ(ReadFile(m_dir.Path() / "dumps" / "missingTexts.html"),
+              "<h3>Missing texts</h3><h4>File: room1.kelmmap</h4><b>KEY_LOST</b> (room1.Window)</br>");
+    EXPECT_EQ(ReadFile(m_dir.Path() / "dumps" / "usedSoundsAndMusic.html"),
+              "<h3>Used sounds and music</h3>KEY_LOST.ogg</br>KEY_LOST.snd</br>door.ogg</br>door.snd</br>");
+    EXPECT_NE(ReadFile(m_dir.Path() / "dumps" / "usedTexts.xml").find("KEY_DOOR"), std::string::npos);
 }
 
 TEST_F(ProjectScan, ATextureTakesTheDownscaleOfTheSceneThatShowsIt)

@@ -885,18 +885,11 @@ struct RecordingLipsync final : ILipsyncConverter
         return true;
     }
 };
-
-struct NoFiles final : IResourceFileView
-{
-    bool FileExists(const std::string&) const override { return false; }
-    std::string GetFullPath(const std::string&) const override { return {}; }
-    bool IsLanguageFile(const std::string&) const override { return false; }
-};
 } // namespace
 
 TEST(ResourceRecords, LipsyncFilesAreConvertedIntoTheBuildOrReported)
 {
-    const NoFiles files;
+    const IResourceFileView& files = GetEmptyFileView();
     CLipTextResourceInfo line;
     line.SetName("line1.liptext");
     CLipCharacterResourceInfo hero;

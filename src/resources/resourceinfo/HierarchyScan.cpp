@@ -10,6 +10,23 @@
 
 namespace Tarvo
 {
+std::vector<std::string> GetPropertyStrings(IProperty& property)
+{
+    std::vector<std::string> values;
+    if (property.IsListField())
+    {
+        for (int k = 0; k < property.GetElementCount(); ++k)
+        {
+            std::string value;
+            if (property.GetElementAsString(unsigned(k), value) && !value.empty())
+                values.push_back(std::move(value));
+        }
+    }
+    else if (std::string value = property.GetValueAsString(); !value.empty())
+        values.push_back(std::move(value));
+    return values;
+}
+
 void CollectHierarchyReferences(IHierarchy& hierarchy, const SResourceUsage& node, SResourceScan& scan)
 {
     const std::shared_ptr<IResourceSceneQuery> query = GetResourceSceneQuery();
@@ -53,20 +70,8 @@ void CollectHierarchyReferences(IHierarchy& hierarchy, const SResourceUsage& nod
             SResourceUsage use = usage;
             use.hasProperty = true;
             use.propertyFieldFlags = property->GetFieldFlags();
-            if (property->IsListField())
-            {
-                const int elements = property->GetElementCount();
-                for (int k = 0; k < elements; ++k)
-                {
-                    std::string value;
-                    if (property->GetElementAsString(unsigned(k), value) && !value.empty())
-                        scan.references.push_back({value, use});
-                }
-                continue;
-            }
-            const std::string value = property->GetValueAsString();
-            if (!value.empty())
-                scan.references.push_back({value, use});
+            for (std::string& value : GetPropertyStrings(*property))
+                scan.references.push_back({std::move(value), use});
         }
     }
 }

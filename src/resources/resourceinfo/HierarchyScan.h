@@ -11,11 +11,18 @@
 // atlas downscale factor, through the scene queries of ProjectScan.h).
 // The node describes the project node that holds the scene (its full name,
 // class, content); it is copied into every use.
+#include <string>
+#include <vector>
+
 namespace Tarvo
 {
 class IHierarchy;
+class IProperty;
 struct SResourceScan;
 struct SResourceUsage;
 
 void CollectHierarchyReferences(IHierarchy& hierarchy, const SResourceUsage& node, SResourceScan& scan);
+
+// The non-empty values of a property: its value, or each element of a list.
+std::vector<std::string> GetPropertyStrings(IProperty& property);
 } // namespace Tarvo

@@ -284,14 +284,7 @@ void CNewResourceInformationManager::EndRefresh()
 
 void CNewResourceInformationManager::AddScan(const SResourceScan& scan, bool reportProgress)
 {
-    struct SNoFiles final : IResourceFileView
-    {
-        bool FileExists(const std::string&) const override { return false; }
-        std::string GetFullPath(const std::string&) const override { return {}; }
-        bool IsLanguageFile(const std::string&) const override { return false; }
-    };
-    const SNoFiles noFiles;
-    const IResourceFileView& files = scan.files ? *scan.files : static_cast<const IResourceFileView&>(noFiles);
+    const IResourceFileView& files = scan.files ? *scan.files : GetEmptyFileView();
 
     m_reporter.NotifyMessage("Gathering data from filesystem...");
     const SResourceUsage none;

@@ -18,13 +18,6 @@ namespace Tarvo
 {
 namespace
 {
-// A property value of an object as text; empty when the object has no such property.
-std::string PropertyText(IHierarchyObject& object, const char* name)
-{
-    const std::shared_ptr<IProperty> property = object.FindProperty(name, "");
-    return property ? property->GetValueAsString() : std::string();
-}
-
 bool PropertyFlag(IHierarchyObject& object, const char* name)
 {
     const std::shared_ptr<IProperty> property = object.FindProperty(name, "");
@@ -111,7 +104,7 @@ void ScanNode(const std::shared_ptr<IHierarchyObject>& node, SResourceScan& scan
 {
     if (skipNoResGroup && PropertyFlag(*node, "No Res Group"))
         return;
-    const std::string fileName = PropertyText(*node, "Filename");
+    const std::string fileName = GetPropertyText(*node, "Filename");
     if (fileName.empty())
         return;
     const std::shared_ptr<CHierarchy> scene = CreateHierarchy(false);
@@ -125,6 +118,25 @@ void ScanNode(const std::shared_ptr<IHierarchyObject>& node, SResourceScan& scan
     scene->Finalize();
 }
 } // namespace
+
+std::vector<std::shared_ptr<IHierarchyObject>> FindObjectsOfClass(IHierarchy& hierarchy, const char* className)
+{
+    std::vector<std::shared_ptr<IHierarchyObject>> objects;
+    const std::shared_ptr<CClassTypeInfo> type = CRTTISystem::Get().FindType(className);
+    const std::shared_ptr<IHierarchyObjectCollection> found = type ? hierarchy.FindObjectsOfType(type) : nullptr;
+    for (int i = 0; found && i < found->GetCount(); ++i)
+    {
+        if (std::shared_ptr<IHierarchyObject> object = found->GetObject(i))
+            objects.push_back(std::move(object));
+    }
+    return objects;
+}
+
+std::string GetPropertyText(IHierarchyObject& object, const char* name)
+{
+    const std::shared_ptr<IProperty> property = object.FindProperty(name, "");
+    return property ? property->GetValueAsString() : std::string();
+}
 
 void SetResourceSceneQuery(std::shared_ptr<IResourceSceneQuery> query)
 {
@@ -147,13 +159,8 @@ void CollectProjectReferences(IHierarchy& project, SResourceScan& scan, bool ski
     for (const char* className :
          {"CProject_Location", "CProject_HUD", "CProject_InGameMenu", "CProject_Hierarchy", "CProject_CutScene"})
     {
-        const std::shared_ptr<CClassTypeInfo> type = CRTTISystem::Get().FindType(className);
-        const std::shared_ptr<IHierarchyObjectCollection> found = type ? project.FindObjectsOfType(type) : nullptr;
-        for (int i = 0; found && i < found->GetCount(); ++i)
-        {
-            if (std::shared_ptr<IHierarchyObject> node = found->GetObject(i))
-                nodes.push_back(std::move(node));
-        }
+        for (auto& node : FindObjectsOfClass(project, className))
+            nodes.push_back(std::move(node));
     }
     std::set<const IHierarchyObject*> visited;
     size_t done = 0;

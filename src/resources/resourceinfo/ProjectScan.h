@@ -69,6 +69,12 @@ struct SProjectWalkListener
 void CollectProjectReferences(IHierarchy& project, SResourceScan& scan, bool skipNoResGroup,
                               const SProjectWalkListener& listener = {});
 
+// The objects of the hierarchy of the named class or derived from it, in the
+// hierarchy's order; none for a class the registry does not know.
+std::vector<std::shared_ptr<IHierarchyObject>> FindObjectsOfClass(IHierarchy& hierarchy, const char* className);
+// The value of the object's property as text; empty without the property.
+std::string GetPropertyText(IHierarchyObject& object, const char* name);
+
 // Fills the scan's file view and mapped names from the engine's file system
 // (every mapped file, in the file system's order).
 void CollectFileSystemNames(const std::shared_ptr<IFileSystem>& fileSystem, SResourceScan& scan);

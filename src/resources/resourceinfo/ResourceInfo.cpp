@@ -39,6 +39,18 @@ constexpr const char* kAtlasDownscale = "Atlas downscale factor";
 constexpr const char* kSharpenIfScaled = "Sharpen if scaled";
 } // namespace
 
+const IResourceFileView& GetEmptyFileView()
+{
+    struct SNoFiles final : IResourceFileView
+    {
+        bool FileExists(const std::string&) const override { return false; }
+        std::string GetFullPath(const std::string&) const override { return {}; }
+        bool IsLanguageFile(const std::string&) const override { return false; }
+    };
+    static const SNoFiles noFiles;
+    return noFiles;
+}
+
 const char* GetResourceStateName(int state)
 {
     switch (state)

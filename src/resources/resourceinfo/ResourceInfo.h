@@ -106,6 +106,9 @@ public:
     virtual bool IsLanguageFile(const std::string& name) const = 0;
 };
 
+// A view of no data: nothing exists, nothing has a path.
+const IResourceFileView& GetEmptyFileView();
+
 // Where the build operations write their results (implemented by build tools).
 class IResourceBuildContext
 {
