@@ -12,6 +12,7 @@
 #include "resources/ResourceInformationManager.h"
 #include "reflection/Schema.h"
 #include "resources/resourceinfo/ProjectScan.h"
+#include "resources/resourceinfo/ResourceSettingsClasses.h"
 #include "resources/resourceinfo/ResourceReports.h"
 #include "values/TextUtils.h"
 
@@ -405,9 +406,9 @@ void CTextureInformationManager::SynchronizeTextureHierarchies(CResourcesSetting
             auto object = folders[state]->CreateChild(entry.first, kTextureClass);
             if (!object)
                 continue;
-            object->SetInt("Atlas category", 0);
-            object->SetBool("Force common group", false);
-            object->SetBool("Exclude from atlas", false);
+            object->SetInt(ResourceOption::kAtlasCategory, 0);
+            object->SetBool(ResourceOption::kForceCommonGroup, false);
+            object->SetBool(ResourceOption::kExcludeFromAtlas, false);
         }
     }
     AdvanceStage(ETextureRunStage::Synchronize, 1.0f);

@@ -6,11 +6,13 @@
 #include "io/MemoryStream.h"
 #include "reflection/DropDownList.h"
 #include "reflection/Property.h"
+#include "resources/resourceinfo/ResourceInfo.h"
 #include "resources/resourceinfo/ResourceSettingsClasses.h"
 #include "resources/resourceinfo/ResourcesSettings.h"
 #include "scene/Hierarchy.h"
 
 #include "support/Files.h"
+#include "values/TextUtils.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -239,6 +241,64 @@ TEST_F(ResourceSettingsClasses, TheSettingsFileIsASceneDocumentBothWays)
                   "Door.PNG")->GetGUID(),
               doorGuid);
     third->Finalize();
+}
+
+TEST_F(ResourceSettingsClasses, EveryOptionTheRecordsWriteIsAFieldOfTheSavedScene)
+{
+    // A voice-over sound, a texture with authors' options, a movie and a font.
+    SResourceUsage voice;
+    voice.hasObject = true;
+    voice.objectFullName = "Room.Hint";
+    voice.hasProperty = true;
+    voice.propertyFieldFlags = kTextKeyFieldFlag;
+    const std::shared_ptr<CResourceInfo> records[] = {CreateResourceInfo("hint.ogg", voice),
+                                                      CreateResourceInfo("door.png", voice),
+                                                      CreateResourceInfo("intro.ogv", {}),
+                                                      std::make_shared<CFontResourceInfo>()};
+    const char* names[] = {"hint.ogg", "door.png", "intro.ogv", "title"};
+    for (size_t i = 0; i < 4; ++i)
+    {
+        ASSERT_NE(records[i], nullptr);
+        records[i]->SetName(names[i]);
+    }
+    records[0]->AddUsage(voice);
+    auto texture = std::dynamic_pointer_cast<CTextureResourceInfo>(records[1]);
+    ASSERT_NE(texture, nullptr);
+    texture->SetAtlasCategory(2);
+    texture->SetExcludedFromAtlas(true);
+    CResourcesSettings settings;
+    settings.BuildDefault();
+    for (const auto& record : records)
+        record->PlaceSettingsObject(settings);
+    const std::string file = (m_dir.Path() / "x.kelmresources").string();
+    LogCapture log;
+    ASSERT_TRUE(settings.Save(file));
+    EXPECT_LT(LineIndex(log, "it is not saved"), 0);
+    EXPECT_LT(LineIndex(log, "unknown class"), 0);
+
+    auto scene = LoadScene(ReadFile(file));
+    ASSERT_NE(scene, nullptr);
+    auto root = scene->GetRootObject();
+    // The scene object at the place the record's settings object has.
+    const auto at = [&](const CResourceInfo& record)
+    {
+        std::shared_ptr<IHierarchyObject> object = root;
+        std::vector<std::string> path;
+        Util::SplitByChar(path, '/', record.GetSettingsObject()->GetPath());
+        for (size_t i = 1; object && i < path.size(); ++i)
+            object = object->FindChildByName(path[i]);
+        return object;
+    };
+    auto sound = std::dynamic_pointer_cast<CProject_SoundResource>(at(*records[0]));
+    ASSERT_NE(sound, nullptr);
+    EXPECT_EQ(sound->GetSoundCategory(), 1); // a voice-over
+    auto door = std::dynamic_pointer_cast<CProject_TextureResource>(at(*records[1]));
+    ASSERT_NE(door, nullptr);
+    EXPECT_EQ(door->GetAtlasCategory(), 3);
+    EXPECT_TRUE(door->IsExcludedFromAtlas());
+    EXPECT_NE(std::dynamic_pointer_cast<CProject_VideoResource>(at(*records[2])), nullptr);
+    EXPECT_NE(std::dynamic_pointer_cast<CProject_FontResource>(at(*records[3])), nullptr);
+    scene->Finalize();
 }
 
 TEST_F(ResourceSettingsClasses, UnknownClassesAndOptionsAndTheEarlierFormOfTheFile)

@@ -31,12 +31,7 @@ std::string LowerExtension(const std::string& name)
     return Util::GetFileExtension(Util::ToLower(name));
 }
 
-// Settings options of texture and video objects.
-constexpr const char* kAtlasCategory = "Atlas category";
-constexpr const char* kExcludeFromAtlas = "Exclude from atlas";
-constexpr const char* kForceCommonGroup = "Force common group";
-constexpr const char* kAtlasDownscale = "Atlas downscale factor";
-constexpr const char* kSharpenIfScaled = "Sharpen if scaled";
+using namespace ResourceOption;
 } // namespace
 
 const IResourceFileView& GetEmptyFileView()
@@ -428,7 +423,7 @@ void CSoundResourceInfo::AddUsage(const SResourceUsage& usage)
 void CSoundResourceInfo::InitializeSettingsObject(const std::shared_ptr<CResourceSettingsObject>& object)
 {
     if (object && object->GetClassName() == GetSettingsClassName())
-        object->SetInt("Sound group", m_soundGroup);
+        object->SetInt(kSoundCategory, m_soundGroup);
 }
 
 bool CSoundResourceInfo::GetDependentResources(const IResourceFileView&, std::vector<std::string>& out) const
@@ -510,9 +505,9 @@ void CVideoResourceInfo::SynchronizeWithSettingsObject(const std::shared_ptr<CRe
         return;
     }
     const auto clampScale = [](float value) { return std::min(std::max(value, 0.05f), 3.0f); };
-    m_sourceFormat = object->GetBool("Force source format", m_sourceFormat);
-    m_scale = clampScale(object->GetFloat("Size scale", m_scale));
-    m_secondScale = clampScale(object->GetFloat("Bitrate scale", m_secondScale));
+    m_sourceFormat = object->GetBool(kForceSourceFormat, m_sourceFormat);
+    m_scale = clampScale(object->GetFloat(kSizeScale, m_scale));
+    m_secondScale = clampScale(object->GetFloat(kBitrateScale, m_secondScale));
 }
 
 std::string CVideoResourceInfo::GetReplacementResource(const IResourceFileView& files) const

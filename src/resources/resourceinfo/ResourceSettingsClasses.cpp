@@ -41,11 +41,7 @@ template <typename T> void SetOwnProperty(CHierarchyObject& object, const char* 
         property->SetValue(value);
 }
 
-constexpr const char* kForceSourceFormat = "Force source format";
-constexpr const char* kSizeScale = "Size scale";
-constexpr const char* kBitrateScale = "Bitrate scale";
-constexpr const char* kAtlasDownscale = "Atlas downscale factor";
-constexpr const char* kSharpenIfScaled = "Sharpen if scaled";
+using namespace ResourceOption;
 } // namespace
 
 float GetAtlasDownscaleFactor(int32_t code)
@@ -140,7 +136,7 @@ TARVO_IMPLEMENT_CLASS(CProject_SoundResource, 0)
 
 bool CProject_SoundResource::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
-    ApplyFieldFlags(type->AddField(CreateClassField("", "Sound category", &CProject_SoundResource::m_soundCategory)),
+    ApplyFieldFlags(type->AddField(CreateClassField("", kSoundCategory, &CProject_SoundResource::m_soundCategory)),
                     kFieldEnumerated);
     return true;
 }
@@ -196,10 +192,10 @@ TARVO_IMPLEMENT_CLASS(CProject_TextureResource, 0)
 bool CProject_TextureResource::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
     SetFieldDescription(
-        type->AddField(CreateClassField("", "Exclude from atlas", &CProject_TextureResource::m_excludeFromAtlas)),
+        type->AddField(CreateClassField("", kExcludeFromAtlas, &CProject_TextureResource::m_excludeFromAtlas)),
         "When this flag is set, the texture will not be stored in atlases, but added to packs as-is.");
     SetFieldDescription(
-        type->AddField(CreateClassField("", "Force common group", &CProject_TextureResource::m_forceCommonGroup)),
+        type->AddField(CreateClassField("", kForceCommonGroup, &CProject_TextureResource::m_forceCommonGroup)),
         "When this flag is set, the texture will be stored in common group (i.e. HUD), instead of automatic "
         "assignment to per-location atlas.");
     ApplyFieldFlags(type->AddField(CreateClassField("", kAtlasDownscale, &CProject_TextureResource::m_atlasDownscale)),
@@ -208,7 +204,7 @@ bool CProject_TextureResource::RegisterFields(const std::shared_ptr<CClassTypeIn
         type->AddField(CreateClassField("", kSharpenIfScaled, &CProject_TextureResource::m_sharpenIfScaled)),
         "For now sharpen is always disabled when downsaling texture");
     ApplyFieldFlags(
-        type->AddField(CreateClassField("", "Atlas category", &CProject_TextureResource::m_atlasCategory)),
+        type->AddField(CreateClassField("", kAtlasCategory, &CProject_TextureResource::m_atlasCategory)),
         kFieldEnumerated);
     return true;
 }

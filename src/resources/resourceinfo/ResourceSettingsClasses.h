@@ -30,6 +30,20 @@ namespace Tarvo
 {
 class CDropDownList;
 
+// The option (field) names of the settings classes.
+namespace ResourceOption
+{
+constexpr const char* kSoundCategory = "Sound category";
+constexpr const char* kForceSourceFormat = "Force source format";
+constexpr const char* kSizeScale = "Size scale";
+constexpr const char* kBitrateScale = "Bitrate scale";
+constexpr const char* kExcludeFromAtlas = "Exclude from atlas";
+constexpr const char* kForceCommonGroup = "Force common group";
+constexpr const char* kAtlasDownscale = "Atlas downscale factor";
+constexpr const char* kSharpenIfScaled = "Sharpen if scaled";
+constexpr const char* kAtlasCategory = "Atlas category";
+} // namespace ResourceOption
+
 // The atlas downscale factor codes: 0 "1", 1 "2", 2 "4", 3 "8", 4 "1/2",
 // 5 "1/4", 6 "1/8"; any other code is the factor 1, labelled "Unknown".
 float GetAtlasDownscaleFactor(int32_t code);
