@@ -399,6 +399,16 @@ void CTextureInformationManager::SynchronizeTextureHierarchies(CResourcesSetting
             const auto found = existing.find(entry.first);
             if (found != existing.end())
             {
+                // The authors' options reach the texture's descriptor.
+                const CResourceSettingsObject& object = *found->second;
+                TextureDescriptor& descriptor = *entry.second;
+                descriptor.forceCommonGroup =
+                    object.GetBool(ResourceOption::kForceCommonGroup, descriptor.forceCommonGroup);
+                descriptor.atlasCategory =
+                    object.GetInt(ResourceOption::kAtlasCategory, descriptor.atlasCategory - 1) + 1;
+                descriptor.excludeFromAtlas =
+                    object.GetBool(ResourceOption::kExcludeFromAtlas, descriptor.excludeFromAtlas);
+                descriptor.atlasDownscale = GetAtlasDownscaleFactor(object.GetInt(ResourceOption::kAtlasDownscale, 0));
                 if (GetFolderState(found->second) != state)
                     settings.MoveObject(found->second, folders[state]);
                 continue;

@@ -178,7 +178,9 @@ public:
     // Makes the "textures" folder with "missing", "used" and "unused" when
     // absent and one texture object per listed texture (options at their
     // defaults); the objects of textures already present keep their options,
-    // and objects move to the folder of their texture's state.
+    // give them to the textures' descriptors (force common group, atlas
+    // category plus 1, exclusion, the factor of the downscale code), and move
+    // to the folder of their texture's state.
     void SynchronizeTextureHierarchies(CResourcesSettings& settings);
     // A new tree prepared from the lists, saved as fileName.
     std::unique_ptr<CResourcesSettings> CreateResourcesHierarchy(const std::string& fileName);

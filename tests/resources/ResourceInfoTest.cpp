@@ -730,6 +730,38 @@ TEST(TextureFolders, FolderStatesAndTheFreshFolderSet)
     EXPECT_EQ(CTextureInformationManager::GetFolderState(nested), kResourceMissing);
 }
 
+TEST(TextureFolders, AuthorsOptionsReachTheDescriptorsAndObjectsFollowTheirState)
+{
+    DataFixture data;
+    CTextureInformationManager textures;
+    textures.Scan(data.Scan());
+    // door.png's object lies in "unused" with options; lamp.png has none yet.
+    CResourcesSettings settings;
+    settings.BuildDefault();
+    auto door = settings.GetRoot()->FindChildByName("textures")->FindChildByName("unused")->CreateChild(
+        "Door.png", "CProject_TextureResource");
+    door->SetInt("Atlas category", 2);
+    door->SetBool("Exclude from atlas", true);
+    door->SetBool("Force common group", true);
+    door->SetInt("Atlas downscale factor", 2);
+    textures.SynchronizeTextureHierarchies(settings);
+
+    const auto descriptor = textures.GetTextureDescriptor("door.png");
+    ASSERT_NE(descriptor, nullptr);
+    EXPECT_EQ(descriptor->atlasCategory, 3);
+    EXPECT_TRUE(descriptor->excludeFromAtlas);
+    EXPECT_TRUE(descriptor->forceCommonGroup);
+    EXPECT_EQ(descriptor->atlasDownscale, 4.0f);
+    EXPECT_EQ(door->GetPath(), "resources/textures/used/Door.png");
+    const auto lamp = textures.GetTextureDescriptor("lamp.png");
+    EXPECT_EQ(lamp->atlasCategory, 1);
+    EXPECT_EQ(lamp->atlasDownscale, 1.0f);
+    const auto lampObject =
+        settings.GetRoot()->FindChildByName("textures")->FindChildByName("used")->FindChildByName("lamp.png");
+    ASSERT_NE(lampObject, nullptr);
+    EXPECT_EQ(lampObject->GetInt("Atlas category", -1), 0);
+}
+
 namespace
 {
 struct RecordingBuild final : IResourceBuildContext
