@@ -245,17 +245,10 @@ TEST_F(ProjectScan, TheTextureRunOverTheProjectInItsFiveWeightedStages)
     settings.BuildDefault();
     EXPECT_FALSE(textures.UpdateTextureResources(settings, *m_project)); // window.png is missing
 
-    auto keys = [](const TextureList& list)
-    {
-        std::vector<std::string> names;
-        for (const auto& entry : list)
-            names.push_back(entry.first);
-        return names;
-    };
     // The attic is kept out of the groups: its chest is not even missing.
-    EXPECT_EQ(keys(textures.GetUsedTextures()), (std::vector<std::string>{"door.png", "lamp.png"}));
-    EXPECT_EQ(keys(textures.GetUnusedTextures()), (std::vector<std::string>{"intro.ogv", "old.png"}));
-    EXPECT_EQ(keys(textures.GetMissingTextures()), (std::vector<std::string>{"window.png"}));
+    EXPECT_EQ(TextureKeys(textures.GetUsedTextures()), (std::vector<std::string>{"door.png", "lamp.png"}));
+    EXPECT_EQ(TextureKeys(textures.GetUnusedTextures()), (std::vector<std::string>{"intro.ogv", "old.png"}));
+    EXPECT_EQ(TextureKeys(textures.GetMissingTextures()), (std::vector<std::string>{"window.png"}));
     EXPECT_EQ(textures.GetTextureDescriptor("door.png")->groups, std::vector<std::string>{"Room1"});
     EXPECT_NE(settings.GetRoot()->FindChildByName("textures")->FindChildByName("unused")->FindChildByName("old.png"),
               nullptr);

@@ -147,16 +147,9 @@ TEST(ResourceRefresh, GroupsMissingLinesAndUsedSoundsReportOfAFixtureFolder)
 
     CTextureInformationManager textures;
     EXPECT_FALSE(textures.Scan(scan)); // a texture is missing
-    auto keys = [](const TextureList& list)
-    {
-        std::vector<std::string> names;
-        for (const auto& entry : list)
-            names.push_back(entry.first);
-        return names;
-    };
-    EXPECT_EQ(keys(textures.GetUsedTextures()), (std::vector<std::string>{"door.png", "lamp.png"}));
-    EXPECT_EQ(keys(textures.GetUnusedTextures()), (std::vector<std::string>{"old.png"}));
-    EXPECT_EQ(keys(textures.GetMissingTextures()), (std::vector<std::string>{"window.png"}));
+    EXPECT_EQ(TextureKeys(textures.GetUsedTextures()), (std::vector<std::string>{"door.png", "lamp.png"}));
+    EXPECT_EQ(TextureKeys(textures.GetUnusedTextures()), (std::vector<std::string>{"old.png"}));
+    EXPECT_EQ(TextureKeys(textures.GetMissingTextures()), (std::vector<std::string>{"window.png"}));
     EXPECT_EQ(textures.GetReportLines(), (std::vector<std::string>{"Missing texture: \"window.png\"!"}));
     EXPECT_EQ(textures.GetTextureState("LAMP.png"), kResourceUsed);
     EXPECT_EQ(textures.GetTextureState("old.png"), kResourceUnused);

@@ -8,6 +8,7 @@
 #include "io/FileSystemImpl.h"
 #include "io/XmlNode.h"
 #include "reflection/RttiSystem.h"
+#include "resources/TextureInformationManager.h"
 #include "resources/buildsettings/BuildSettings.h"
 #include "resources/resourceinfo/ResourceSettingsClasses.h"
 #include "scene/SceneClasses.h"
@@ -20,6 +21,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Tarvo::Test
 {
@@ -34,6 +36,15 @@ inline void RegisterBuildSettingsClassesOnce()
         return CRTTISystem::Get()._RegisterStaticTypes();
     }();
     ASSERT_TRUE(registered);
+}
+
+// The names of a texture list, in its order.
+inline std::vector<std::string> TextureKeys(const TextureList& list)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : list)
+        names.push_back(entry.first);
+    return names;
 }
 
 class ResourcesCoreFixture : public testing::Test
