@@ -43,6 +43,42 @@ bool CTestResNode::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
     return true;
 }
 
+// A mouth with its lip-sync character, and a speaker that says a lip text
+// with a mouth.
+class CTestMouth : public CHierarchyObject
+{
+    TARVO_DECLARE_CLASS(CTestMouth, CHierarchyObject)
+
+public:
+    std::string characterFile;
+};
+
+TARVO_IMPLEMENT_CLASS(CTestMouth, 0)
+
+bool CTestMouth::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
+{
+    type->AddField(CreateClassField("", "Character File", &CTestMouth::characterFile));
+    return true;
+}
+
+class CTestSpeaker : public CHierarchyObject
+{
+    TARVO_DECLARE_CLASS(CTestSpeaker, CHierarchyObject)
+
+public:
+    reference_ptr<CHierarchyObject> lipsync;
+    std::string line;
+};
+
+TARVO_IMPLEMENT_CLASS(CTestSpeaker, 0)
+
+bool CTestSpeaker::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
+{
+    type->AddField(CreateClassField("", "Lipsync", &CTestSpeaker::lipsync));
+    ApplyFieldFlags(type->AddField(CreateClassField("", "Line", &CTestSpeaker::line)), kFieldFileName);
+    return true;
+}
+
 namespace
 {
 class RecordingListener final : public IResourceProgressListener
@@ -68,6 +104,8 @@ protected:
             RegisterProjectClasses();
             CScanPicture::GetStaticTypeInfo();
             CTestResNode::GetStaticTypeInfo();
+            CTestMouth::GetStaticTypeInfo();
+            CTestSpeaker::GetStaticTypeInfo();
             return CRTTISystem::Get()._RegisterStaticTypes();
         }();
         ASSERT_TRUE(registered);
@@ -362,5 +400,42 @@ TEST_F(ProjectScan, ATextureTakesTheDownscaleOfTheSceneThatShowsIt)
     textures.Scan(scan);
     EXPECT_EQ(textures.GetTextureDescriptor("door.png")->sceneAtlasDownscale, 0.5f);
     EXPECT_EQ(textures.GetTextureDescriptor("loose.png")->sceneAtlasDownscale, 1.0f);
+}
+} // namespace Tarvo::Test
+
+namespace Tarvo::Test
+{
+TEST_F(ProjectScan, ALipTextTakesTheCharacterOfItsSpeakersMouth)
+{
+    auto scene = CreateHierarchy(false);
+    scene->EnsureRoot();
+    auto heroMouth = std::dynamic_pointer_cast<CTestMouth>(scene->CreateObject("HeroMouth", "CTestMouth", nullptr));
+    auto guardMouth = std::dynamic_pointer_cast<CTestMouth>(scene->CreateObject("GuardMouth", "CTestMouth", nullptr));
+    auto hero = std::dynamic_pointer_cast<CTestSpeaker>(scene->CreateObject("Hero", "CTestSpeaker", nullptr));
+    auto guard = std::dynamic_pointer_cast<CTestSpeaker>(scene->CreateObject("Guard", "CTestSpeaker", nullptr));
+    auto silent = std::dynamic_pointer_cast<CTestSpeaker>(scene->CreateObject("Silent", "CTestSpeaker", nullptr));
+    ASSERT_TRUE(heroMouth && guardMouth && hero && guard && silent);
+    heroMouth->characterFile = "hero.lipchar";
+    guardMouth->characterFile = "guard.lipchar";
+    hero->line = "hello.liptext";
+    hero->lipsync.SetGuid(heroMouth->GetGUID());
+    guard->line = "halt.liptext";
+    guard->lipsync.SetGuid(guardMouth->GetGUID());
+    silent->line = "mute.liptext"; // its mouth is not set
+
+    SResourceScan scan;
+    CollectHierarchyReferences(*scene, SResourceUsage{}, scan);
+    scene->Finalize();
+    CNewResourceInformationManager records;
+    records.SetProjectFileName((m_dir.Path() / "demo.kelmproject").string());
+    records.Refresh(scan);
+    const std::pair<const char*, const char*> expected[] = {
+        {"hello.liptext", "hero.lipchar"}, {"halt.liptext", "guard.lipchar"}, {"mute.liptext", ""}};
+    for (const auto& [name, character] : expected)
+    {
+        const auto record = std::dynamic_pointer_cast<CLipTextResourceInfo>(records.FindResourceInfo(name));
+        ASSERT_NE(record, nullptr) << name;
+        EXPECT_EQ(record->GetLipCharacter(), character) << name;
+    }
 }
 } // namespace Tarvo::Test

@@ -42,6 +42,15 @@ void CollectHierarchyReferences(IHierarchy& hierarchy, const SResourceUsage& nod
         usage.objectFullName = object->GetFullName();
         usage.objectClass = object->GetClassName();
         usage.objectIsCursorPreset = cursorPreset ? object->IsKindOf(cursorPreset) : usage.objectClass == "CCursorPreset";
+        if (const std::shared_ptr<IProperty> lipsync = object->FindProperty("Lipsync", ""))
+        {
+            const std::shared_ptr<IHierarchyObject> widget = hierarchy.FindObjectById(lipsync->GetValueAsGUID());
+            if (widget)
+            {
+                usage.hasLipCharacter = true;
+                usage.lipCharacter = GetPropertyText(*widget, "Character File");
+            }
+        }
         if (const std::shared_ptr<IHierarchyObject> scene = query->FindEnclosingScene(object))
         {
             usage.sceneType = query->GetSceneType(*scene);

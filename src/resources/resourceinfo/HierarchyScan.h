@@ -7,6 +7,8 @@
 //     property's field flags as the use;
 //   - one font text per pair of font name and non-empty text that it draws
 //     (an empty text draws nothing and needs no font).
+// An object whose "Lipsync" refers to an object of the hierarchy gives that
+// object's "Character File" as the lip character of its uses.
 // Each use also names the scene that holds the object (its scene type and
 // atlas downscale factor, through the scene queries of ProjectScan.h).
 // The node describes the project node that holds the scene (its full name,

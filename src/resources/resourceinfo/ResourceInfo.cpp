@@ -667,6 +667,13 @@ void CLipCharacterResourceInfo::AddToBuild(IResourceBuildContext& context, const
                               "Failed to save lisync character definition " + m_name + " to binary format", 0);
 }
 
+void CLipTextResourceInfo::AddUsage(const SResourceUsage& usage)
+{
+    CResourceInfo::AddUsage(usage);
+    if (usage.hasObject && usage.hasLipCharacter)
+        SetLipCharacter(usage.lipCharacter);
+}
+
 void CLipTextResourceInfo::SetLipCharacter(const std::string& character)
 {
     if (!m_lipCharacter.empty() && m_lipCharacter != character)

@@ -82,6 +82,9 @@ struct SResourceUsage
     std::string objectFullName;
     std::string objectClass;
     bool objectIsCursorPreset = false;
+    // The object's "Lipsync" refers to a lip-sync widget: its "Character File".
+    bool hasLipCharacter = false;
+    std::string lipCharacter;
     // The "Scene Type" of the scene that holds the object; -1 outside scenes.
     int sceneType = -1;
     // The atlas downscale factor of that scene (1 outside scenes).
@@ -372,6 +375,8 @@ public:
     CLipTextResourceInfo() : CResourceInfo(kResourceKindLipText) {}
     static bool CanHandle(const std::string& extension) { return extension == "liptext"; }
     std::string GetGroupName() const override { return "lipsync texts"; }
+    // Base bookkeeping, then the lip character of the use's lip-sync widget.
+    void AddUsage(const SResourceUsage& usage) override;
     void AddToBuild(IResourceBuildContext& context, const std::string& destination, const std::string& variant,
                     const IResourceFileView& files) override;
     const std::string& GetLipCharacter() const { return m_lipCharacter; }
