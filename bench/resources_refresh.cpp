@@ -9,8 +9,11 @@
 //   flat from 1k to 20k (compare the three rows);
 // - "vs_listing": refresh time over the time of only listing the same folder
 //   (the data folder view), measured in the same iterations.
+#include "reflection/RttiSystem.h"
 #include "resources/TextureInformationManager.h"
 #include "resources/resourceinfo/NewResourceInformationManager.h"
+#include "resources/resourceinfo/ResourceSettingsClasses.h"
+#include "scene/SceneClasses.h"
 
 #include "support/TempDir.h"
 
@@ -40,6 +43,15 @@ const char* const kExtensions[] = {"png", "png", "png", "jpg", "ogg", "snd", "og
 
 Fixture& GetFixture(int count)
 {
+    // The settings file is a scene document of the settings classes.
+    static const bool registered = []
+    {
+        Tarvo::RegisterReflectionClasses();
+        Tarvo::RegisterSceneClasses();
+        Tarvo::RegisterResourceSettingsClasses();
+        return Tarvo::CRTTISystem::Get()._RegisterStaticTypes();
+    }();
+    (void)registered;
     static std::map<int, std::unique_ptr<Fixture>> fixtures;
     auto& slot = fixtures[count];
     if (slot)
@@ -86,6 +98,11 @@ void BM_Refresh(benchmark::State& state)
 {
     const int count = int(state.range(0));
     Fixture& fixture = GetFixture(count);
+    if (!fs::exists(fs::path(fixture.project).replace_extension(".kelmresources")))
+    {
+        state.SkipWithError("the first session left no settings file");
+        return;
+    }
     double refreshSeconds = 0.0;
     double listingSeconds = 0.0;
     for (auto _ : state)

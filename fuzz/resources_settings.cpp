@@ -1,10 +1,12 @@
-// Fuzzes the resources settings file reader and the checked UTF-8 decoding of
-// font texts. A tree that loads writes XML that loads again to the same tree;
+// Fuzzes the resources settings file reader (the scene document form and the
+// earlier form) and the checked UTF-8 decoding of font texts. A tree that
+// loads writes XML that loads again to the same tree;
 // the decoder yields only Unicode scalar values, which encode back to bytes
 // found in the input in order, and never reads past the text.
-#include "FuzzSupport.h"
+#include "SceneFuzzSupport.h"
 #include "io/MemoryStream.h"
 #include "resources/resourceinfo/ResourceInfo.h"
+#include "resources/resourceinfo/ResourceSettingsClasses.h"
 #include "resources/resourceinfo/ResourcesSettings.h"
 
 #include <cstdint>
@@ -15,6 +17,16 @@ using Fuzz::Check;
 
 namespace
 {
+void StartSettingsClasses()
+{
+    static const bool started = [] {
+        Fuzz::StartSceneClasses();
+        RegisterResourceSettingsClasses();
+        return CRTTISystem::Get()._RegisterStaticTypes();
+    }();
+    Check(started);
+}
+
 std::string Encode(int32_t c)
 {
     std::string out;
@@ -45,6 +57,7 @@ std::string Encode(int32_t c)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     Fuzz::QuietLog();
+    StartSettingsClasses();
     const std::string text(reinterpret_cast<const char*>(data), size);
 
     size_t at = 0;

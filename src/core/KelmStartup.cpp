@@ -43,14 +43,15 @@
 #include "resources/BuildSystem.h"
 #include "resources/KelmAtlasManager.h"
 #include "resources/buildsettings/BuildSettings.h"
-#include "widgets/Widget.h"
-#include "widgets/WidgetsInputManager.h"
+#include "resources/resourceinfo/ResourceSettingsClasses.h"
 #include "resources/ResourceInformationManager.h"
 #include "resources/TextureInformationManager.h"
 #include "scene/Hierarchy.h"
 #include "scene/SceneClasses.h"
 #include "scene2d/Scene2DClasses.h"
+#include "widgets/Widget.h"
 #include "widgets/WidgetClasses.h"
+#include "widgets/WidgetsInputManager.h"
 
 #include <algorithm>
 #include <mutex>
@@ -164,6 +165,7 @@ void CKelm::RegisterEngineClasses()
     RegisterProjectClasses();
     RegisterEffectsClasses();
     RegisterBuildSettingsClasses();
+    RegisterResourceSettingsClasses();
     RegisterAudioClasses();
     RegisterInputClasses();
     CRTTISystem::Get()._RegisterStaticTypes();

@@ -25,6 +25,8 @@
 
 namespace Tarvo
 {
+class IHierarchy;
+
 // Reads the names of a used-texture list (see above), in document order; an
 // element without "name" gives the empty name. False (logged) when the file
 // cannot be opened or parsed.
@@ -74,6 +76,56 @@ public:
     bool GatherSoundsAndVoices(const CNewResourceInformationManager& records,
                                const std::string& dumpsFolder) override;
 
+    // Gathers the sounds of a loaded project and writes the reports asked for
+    // (logs "Gathering sounds and voices"): every scene node (of kind
+    // CProject_Hierarchy) whose "Filename" loads is scanned, then the
+    // project's own hierarchy, then every CProject_Song gives its "Filename".
+    // The scan of a scene: each text-key property value (each element of a
+    // list) is a text key; a key the dictionaries lack adds the line
+    // "<b>key</b> (object's full name)</br>" under the scene's line
+    // "<h4>File: <file></h4>" (a scene without such keys leaves no heading);
+    // a key whose "<key>.snd" the file system maps adds that sound script and
+    // the sounds it plays (CSoundResourceInfo's script reader); a file-name
+    // property value containing ".snd" that is mapped does the same. Every
+    // CHOItem object gives its "HO Item name" and "Texture Name" to the items
+    // report. The sounds join the listed names and the sounds report; then
+    // WriteHOItemsReport (itemsReport, with copyImages) and WriteTextReports
+    // (textReports) run. Classes the registry does not know are not met.
+    // False when a report asked for could not be written.
+    bool GatherProjectSoundsAndVoices(IHierarchy& project, bool itemsReport, bool copyImages, bool textReports,
+                                      const std::string& dumpsFolder);
+
+    // ---- Tooling reports, written into the folder dumpsFolder with the
+    // durable write (a report that cannot be written is skipped, logged).
+    //
+    // "hoItems.html": a table of the hidden-object items; keys[i] goes with
+    // images[i] (extra entries of the longer list are ignored). One row per
+    // distinct (key, text, image): the key, its dictionary text (empty when
+    // the dictionaries lack it) and the picture "images/_<image's bare
+    // name>"; key and text are HTML-escaped. With copyImages, each image file
+    // is read through the file system and copied as
+    // dumpsFolder/images/_<bare name> (an image
+    // that cannot be read is not copied; its row is still written). False
+    // when the report itself could not be written.
+    bool WriteHOItemsReport(const std::vector<std::string>& keys, const std::vector<std::string>& images,
+                            bool copyImages, const std::string& dumpsFolder);
+    // "missingTexts.html": "<h3>Missing texts</h3>" and the lines as given;
+    // "usedSoundsAndMusic.html" as GatherSoundsAndVoices writes it;
+    // "usedTexts.xml": a spreadsheet of the keys (with "GAME_TITLE",
+    // "GAME_TITLE_SE", "GAME_ALREADY_RUN" and "CORRUPTED_DATA" added) that the
+    // dictionary file "text.xml" (read through the file system) holds as a
+    // cell <Data ss:Type="String">key</Data>, in the order of the dictionary,
+    // each with its text from the dictionaries (keys the dictionaries lack
+    // are left out). Without a readable "text.xml" no spreadsheet is written.
+    // False when any of the reports could not be written.
+    bool WriteTextReports(const std::vector<std::string>& keys, const std::vector<std::string>& lines,
+                          const std::string& dumpsFolder);
+
+    // The dictionary lookup of the reports: true and the text when the key is
+    // known. Unset: the engine's locale system (no text without one).
+    using TextLookup = std::function<bool(const std::string& key, std::string& text)>;
+    void SetTextLookup(TextLookup lookup) { m_textLookup = std::move(lookup); }
+
     void SetMovieResolver(MovieResolver resolver) { m_movieResolver = std::move(resolver); }
     // The name itself, or for a movie description the file the resolver chose.
     std::string ResolveFilename(const std::string& name) const;
@@ -81,8 +133,12 @@ public:
     const std::set<std::string>& GetSoundNames() const { return m_sounds; }
 
 private:
+    bool LookUpText(const std::string& key, std::string& text) const;
+    bool WriteSoundsReport(const std::string& dumpsFolder) const;
+
     std::set<std::string> m_resources;
     std::set<std::string> m_sounds;
     MovieResolver m_movieResolver;
+    TextLookup m_textLookup;
 };
 } // namespace Tarvo

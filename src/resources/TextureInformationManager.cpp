@@ -2,12 +2,17 @@
 
 #include "resources/resourceinfo/NewResourceInformationManager.h"
 
+#include "io/EngineHost.h"
+#include "io/FileSystem.h"
 #include "io/MemoryStream.h"
 #include "io/Stream.h"
 #include "io/XmlNode.h"
 #include "kernel/Log.h"
 #include "kernel/Utilities.h"
 #include "resources/ResourceInformationManager.h"
+#include "reflection/Schema.h"
+#include "resources/resourceinfo/ProjectScan.h"
+#include "resources/resourceinfo/ResourceSettingsClasses.h"
 #include "resources/resourceinfo/ResourceReports.h"
 #include "values/TextUtils.h"
 
@@ -133,33 +138,99 @@ bool CTextureInformationManager::Scan(const SResourceScan& scan)
 {
     BeginRun();
     m_all.clear();
-
     BeginStage(ETextureRunStage::FileSystem, GetStageStatusText(ETextureRunStage::FileSystem));
     const size_t fileCount = scan.mappedNames.size();
     size_t done = 0;
     for (const auto& name : scan.mappedNames)
     {
         ++done;
-        if (!IsTextureFileName(name))
-            continue;
-        const std::string key = FoldName(name);
-        auto& descriptor = m_all[key];
-        if (!descriptor)
-            descriptor = std::make_shared<TextureDescriptor>(key, false);
-        descriptor->foundOnDisk = true;
-        if (scan.files)
-            descriptor->rootFolder = scan.files->GetFullPath(name);
+        RecordFoundFile(name, scan.files ? scan.files->GetFullPath(name) : std::string());
         if (done % 256 == 0)
             AdvanceStage(ETextureRunStage::FileSystem, float(done) / float(fileCount));
     }
     AdvanceStage(ETextureRunStage::FileSystem, 1.0f);
 
     BeginStage(ETextureRunStage::Hierarchy, GetStageStatusText(ETextureRunStage::Hierarchy));
+    RecordReferences(scan, true);
+    AdvanceStage(ETextureRunStage::Hierarchy, 1.0f);
+    Classify();
+    EndRun();
+    return m_reportLines.empty();
+}
+
+bool CTextureInformationManager::ScanProjectStages(IHierarchy& project)
+{
+    m_all.clear();
+    IEngineHost* host = EngineHost::Get();
+    const std::shared_ptr<IFileSystem> fileSystem = host != nullptr ? host->GetFileSystem() : nullptr;
+
+    BeginStage(ETextureRunStage::FileSystem, GetStageStatusText(ETextureRunStage::FileSystem));
+    std::vector<SFoundFile> found;
+    if (fileSystem)
+    {
+        fileSystem->RefreshFileMap(nullptr);
+        AdvanceStage(ETextureRunStage::FileSystem, 0.3f);
+        AdvanceStage(ETextureRunStage::FileSystem, 0.5f);
+        fileSystem->FindFilesByExtension({"png", "dds", "jpg", "jpeg", "bmp", "ogv", "webm", "tarvomovie"}, found,
+                                         true);
+    }
+    AdvanceStage(ETextureRunStage::FileSystem, 0.8f);
+    for (const auto& file : found)
+        RecordFoundFile(file.name, fileSystem->GetFullPath(file.name));
+    AdvanceStage(ETextureRunStage::FileSystem, 1.0f);
+
+    BeginStage(ETextureRunStage::Hierarchy, GetStageStatusText(ETextureRunStage::Hierarchy));
+    SResourceScan scan;
+    SProjectWalkListener listener;
+    listener.caption = [this](const std::string& caption) { ReportMessage(caption); };
+    listener.progress = [this](size_t done, size_t total)
+    { AdvanceStage(ETextureRunStage::Hierarchy, float(done) / float(total)); };
+    CollectProjectReferences(project, scan, true, listener);
+    RecordReferences(scan, false);
+    AdvanceStage(ETextureRunStage::Hierarchy, 1.0f);
+    Classify();
+    return m_reportLines.empty();
+}
+
+bool CTextureInformationManager::ScanProject(IHierarchy& project)
+{
+    BeginRun();
+    const bool complete = ScanProjectStages(project);
+    EndRun();
+    return complete;
+}
+
+bool CTextureInformationManager::UpdateTextureResources(CResourcesSettings& settings, IHierarchy& project)
+{
+    BeginRun();
+    const bool complete = ScanProjectStages(project);
+    SynchronizeTextureHierarchies(settings);
+    EndRun();
+    return complete;
+}
+
+void CTextureInformationManager::RecordFoundFile(const std::string& name, const std::string& path)
+{
+    if (!IsTextureFileName(name))
+        return;
+    const std::string key = FoldName(name);
+    auto& descriptor = m_all[key];
+    if (!descriptor)
+        descriptor = std::make_shared<TextureDescriptor>(key, false);
+    descriptor->foundOnDisk = true;
+    if (!path.empty())
+        descriptor->rootFolder = path;
+}
+
+void CTextureInformationManager::RecordReferences(const SResourceScan& scan, bool reportProgress)
+{
     const size_t referenceCount = scan.references.size();
-    done = 0;
+    size_t done = 0;
     for (const auto& reference : scan.references)
     {
         ++done;
+        if (reportProgress && done % 256 == 0)
+            AdvanceStage(ETextureRunStage::Hierarchy, float(done) / float(referenceCount));
         if (!IsTextureFileName(reference.name))
             continue;
         const SResourceUsage& usage = reference.usage;
@@ -170,7 +241,11 @@ bool CTextureInformationManager::Scan(const SResourceScan& scan)
             descriptor = std::make_shared<TextureDescriptor>(key, flagged);
         descriptor->usedByFlaggedProperty = descriptor->usedByFlaggedProperty || flagged;
         if (usage.hasObject)
+        {
             AddUnique(descriptor->users, usage.objectFullName);
+            if (usage.sceneType >= 0)
+                descriptor->sceneAtlasDownscale = usage.sceneAtlasDownscale;
+        }
         else
             AddUnique(descriptor->users, std::string("(content)"));
         if (usage.hasNode)
@@ -183,16 +258,14 @@ bool CTextureInformationManager::Scan(const SResourceScan& scan)
                     : GetOwnerGroupName(usage.nodeClass, usage.nodeFullName);
             AddUnique(descriptor->groups, owner);
         }
-        if (done % 256 == 0)
-            AdvanceStage(ETextureRunStage::Hierarchy, float(done) / float(referenceCount));
     }
-    AdvanceStage(ETextureRunStage::Hierarchy, 1.0f);
+}
 
+void CTextureInformationManager::Classify()
+{
     BeginStage(ETextureRunStage::Finalize, GetStageStatusText(ETextureRunStage::Finalize));
     Finalize();
     AdvanceStage(ETextureRunStage::Finalize, 1.0f);
-    EndRun();
-    return m_reportLines.empty();
 }
 
 void CTextureInformationManager::Finalize()
@@ -201,8 +274,11 @@ void CTextureInformationManager::Finalize()
     m_unused.clear();
     m_missing.clear();
     m_reportLines.clear();
+    size_t index = 0;
     for (const auto& [key, descriptor] : m_all)
     {
+        if (++index % 256 == 0)
+            AdvanceStage(ETextureRunStage::Finalize, float(index) / float(m_all.size()));
         const bool used = !descriptor->users.empty();
         if (descriptor->foundOnDisk && used)
             m_used.emplace_hint(m_used.end(), key, descriptor);
@@ -288,7 +364,7 @@ int CTextureInformationManager::GetFolderState(const std::shared_ptr<CResourceSe
 
 void CTextureInformationManager::SynchronizeTextureHierarchies(CResourcesSettings& settings)
 {
-    ReportMessage(GetStageStatusText(ETextureRunStage::Synchronize));
+    BeginStage(ETextureRunStage::Synchronize, GetStageStatusText(ETextureRunStage::Synchronize));
     auto root = settings.GetRoot();
     if (!root)
         root = settings.CreateRoot("resources", "CProject_ResourcesRoot");
@@ -323,6 +399,16 @@ void CTextureInformationManager::SynchronizeTextureHierarchies(CResourcesSetting
             const auto found = existing.find(entry.first);
             if (found != existing.end())
             {
+                // The authors' options reach the texture's descriptor.
+                const CResourceSettingsObject& object = *found->second;
+                TextureDescriptor& descriptor = *entry.second;
+                descriptor.forceCommonGroup =
+                    object.GetBool(ResourceOption::kForceCommonGroup, descriptor.forceCommonGroup);
+                descriptor.atlasCategory =
+                    object.GetInt(ResourceOption::kAtlasCategory, descriptor.atlasCategory - 1) + 1;
+                descriptor.excludeFromAtlas =
+                    object.GetBool(ResourceOption::kExcludeFromAtlas, descriptor.excludeFromAtlas);
+                descriptor.atlasDownscale = GetAtlasDownscaleFactor(object.GetInt(ResourceOption::kAtlasDownscale, 0));
                 if (GetFolderState(found->second) != state)
                     settings.MoveObject(found->second, folders[state]);
                 continue;
@@ -330,9 +416,9 @@ void CTextureInformationManager::SynchronizeTextureHierarchies(CResourcesSetting
             auto object = folders[state]->CreateChild(entry.first, kTextureClass);
             if (!object)
                 continue;
-            object->SetInt("Atlas category", 0);
-            object->SetBool("Force common group", false);
-            object->SetBool("Exclude from atlas", false);
+            object->SetInt(ResourceOption::kAtlasCategory, 0);
+            object->SetBool(ResourceOption::kForceCommonGroup, false);
+            object->SetBool(ResourceOption::kExcludeFromAtlas, false);
         }
     }
     AdvanceStage(ETextureRunStage::Synchronize, 1.0f);
@@ -345,6 +431,22 @@ std::unique_ptr<CResourcesSettings> CTextureInformationManager::CreateResourcesH
     settings->Save(fileName);
     return settings;
 }
+std::shared_ptr<IHierarchyObject> CTextureInformationManager::FindEnclosingScene(
+    const std::shared_ptr<IHierarchyObject>& object)
+{
+    return object ? GetResourceSceneQuery()->FindEnclosingScene(object) : nullptr;
+}
+
+void CTextureInformationManager::ApplySceneDownscale(const std::shared_ptr<IHierarchyObject>& object,
+                                                     const std::shared_ptr<TextureDescriptor>& descriptor)
+{
+    if (!object || !descriptor)
+        return;
+    const std::shared_ptr<IResourceSceneQuery> query = GetResourceSceneQuery();
+    if (const std::shared_ptr<IHierarchyObject> scene = query->FindEnclosingScene(object))
+        descriptor->sceneAtlasDownscale = query->GetAtlasDownscaleFactor(*scene);
+}
+
 std::shared_ptr<ITextureInformationManager> CTextureInformationManager::GetInstance()
 {
     static std::mutex mutex;

@@ -53,6 +53,8 @@
 namespace Tarvo
 {
 class IStreamWriter;
+class IHierarchy;
+class IHierarchyObject;
 class IResourceFileView;
 class CResourcesSettings;
 class CResourceSettingsObject;
@@ -151,6 +153,16 @@ public:
     // Scans the data and the content's references (a full run, with
     // progress); true when no texture is missing.
     bool Scan(const SResourceScan& scan);
+    // The same over a loaded project and the engine's file system: the file
+    // map is rebuilt (file-system stage 0.3 and 0.5), the texture and movie
+    // files ("png", "dds", "jpg", "jpeg", "bmp", "ogv", "webm", "tarvomovie")
+    // are listed (0.8) and recorded (1); the project's scenes are walked
+    // (resourceinfo/ProjectScan.h, "No Res Group" scenes left out), the
+    // hierarchy stage following the nodes done; then the lists are sorted.
+    bool ScanProject(IHierarchy& project);
+    // The whole run: ScanProject's stages, then SynchronizeTextureHierarchies,
+    // between one OnStart and one OnFinish; a completed run reports 105.
+    bool UpdateTextureResources(CResourcesSettings& settings, IHierarchy& project);
     const TextureList& GetAllTextures() const { return m_all; }
     const TextureList& GetUsedTextures() const { return m_used; }
     const TextureList& GetUnusedTextures() const { return m_unused; }
@@ -166,7 +178,9 @@ public:
     // Makes the "textures" folder with "missing", "used" and "unused" when
     // absent and one texture object per listed texture (options at their
     // defaults); the objects of textures already present keep their options,
-    // and objects move to the folder of their texture's state.
+    // give them to the textures' descriptors (force common group, atlas
+    // category plus 1, exclusion, the factor of the downscale code), and move
+    // to the folder of their texture's state.
     void SynchronizeTextureHierarchies(CResourcesSettings& settings);
     // A new tree prepared from the lists, saved as fileName.
     std::unique_ptr<CResourcesSettings> CreateResourcesHierarchy(const std::string& fileName);
@@ -181,6 +195,16 @@ public:
     // "poe" in any case.
     static std::string GetZoomOwnerName(const std::string& nodeClass, const std::string& nodeName,
                                         const std::string& nodeFullName, const std::string& parentFullName);
+
+    // ---- Scenes of the textures' users (the scene queries of
+    // resourceinfo/ProjectScan.h)
+    // The object itself or its nearest ancestor that is a 2D scene; empty when
+    // there is none or the object is empty.
+    static std::shared_ptr<IHierarchyObject> FindEnclosingScene(const std::shared_ptr<IHierarchyObject>& object);
+    // Stores the atlas downscale factor of the object's scene in the
+    // descriptor; unchanged when either is empty or the object is in no scene.
+    static void ApplySceneDownscale(const std::shared_ptr<IHierarchyObject>& object,
+                                    const std::shared_ptr<TextureDescriptor>& descriptor);
 
     // ---- Progress of a collection run (see the top of this file)
     void BeginRun();
@@ -201,6 +225,12 @@ private:
     float* StageFraction(ETextureRunStage stage);
     void ReportProgress();
 
+    bool ScanProjectStages(IHierarchy& project);
+    // A texture or movie file of the data (path: where it lies, when known).
+    void RecordFoundFile(const std::string& name, const std::string& path);
+    void RecordReferences(const SResourceScan& scan, bool reportProgress);
+    // The finalising stage: the used, unused and missing lists and the lines.
+    void Classify();
     void Finalize();
 
     CResourceProgressReporter m_reporter;

@@ -1,6 +1,7 @@
 // What a scene hierarchy refers to becomes resource references and font
 // texts, which a refresh turns into records and texture lists.
 #include "ResourcesCoreFixture.h"
+#include "ScanPicture.h"
 
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
@@ -14,19 +15,6 @@
 
 namespace Tarvo::Test
 {
-// A picture with a caption drawn in a font, and a sound.
-class CScanPicture : public CHierarchyObject
-{
-    TARVO_DECLARE_CLASS(CScanPicture, CHierarchyObject)
-
-public:
-    std::string image;
-    std::string sound;
-    std::string caption;
-    std::string font;
-    std::string note;
-};
-
 TARVO_IMPLEMENT_CLASS(CScanPicture, 0)
 
 bool CScanPicture::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)

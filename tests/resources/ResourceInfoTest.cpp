@@ -13,6 +13,7 @@
 #include "resources/resourceinfo/ResourcesSettings.h"
 
 #include "resources/PngFiles.h"
+#include "resources/ResourcesCoreFixture.h"
 #include "support/Files.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
@@ -30,6 +31,15 @@ namespace fs = std::filesystem;
 
 namespace
 {
+// The settings file is a scene document: its classes must be registered.
+class SettingsClassesEnvironment : public testing::Environment
+{
+public:
+    void SetUp() override { RegisterBuildSettingsClassesOnce(); }
+};
+[[maybe_unused]] testing::Environment* const g_settingsClasses =
+    testing::AddGlobalTestEnvironment(new SettingsClassesEnvironment);
+
 // A use by an object of a location of the standard game.
 SResourceUsage LocationUse(const std::string& location, const std::string& object, uint32_t flags = 0)
 {
@@ -137,16 +147,9 @@ TEST(ResourceRefresh, GroupsMissingLinesAndUsedSoundsReportOfAFixtureFolder)
 
     CTextureInformationManager textures;
     EXPECT_FALSE(textures.Scan(scan)); // a texture is missing
-    auto keys = [](const TextureList& list)
-    {
-        std::vector<std::string> names;
-        for (const auto& entry : list)
-            names.push_back(entry.first);
-        return names;
-    };
-    EXPECT_EQ(keys(textures.GetUsedTextures()), (std::vector<std::string>{"door.png", "lamp.png"}));
-    EXPECT_EQ(keys(textures.GetUnusedTextures()), (std::vector<std::string>{"old.png"}));
-    EXPECT_EQ(keys(textures.GetMissingTextures()), (std::vector<std::string>{"window.png"}));
+    EXPECT_EQ(TextureKeys(textures.GetUsedTextures()), (std::vector<std::string>{"door.png", "lamp.png"}));
+    EXPECT_EQ(TextureKeys(textures.GetUnusedTextures()), (std::vector<std::string>{"old.png"}));
+    EXPECT_EQ(TextureKeys(textures.GetMissingTextures()), (std::vector<std::string>{"window.png"}));
     EXPECT_EQ(textures.GetReportLines(), (std::vector<std::string>{"Missing texture: \"window.png\"!"}));
     EXPECT_EQ(textures.GetTextureState("LAMP.png"), kResourceUsed);
     EXPECT_EQ(textures.GetTextureState("old.png"), kResourceUnused);
@@ -668,11 +671,13 @@ TEST(ResourceRecords, SceneTypeChoiceAndTextureSettings)
     EXPECT_EQ(atlas->atlasGroupName, "2_shared_A");
 
     auto object = std::make_shared<CResourceSettingsObject>("a.png", "CProject_TextureResource");
-    for (const auto& [factor, scale] : std::vector<std::pair<float, float>>{{2.0f, 0.5f}, {0.125f, 8.0f}, {1.005f, 1.0f}})
+    // The option holds the downscale code: 1 is the factor 2, 6 the factor 1/8,
+    // an unknown code the factor 1.
+    for (const auto& [code, scale] : std::vector<std::pair<int, float>>{{1, 0.5f}, {6, 8.0f}, {0, 1.0f}, {9, 1.0f}})
     {
-        object->SetFloat("Atlas downscale factor", factor);
+        object->SetInt("Atlas downscale factor", code);
         record.SynchronizeWithSettingsObject(object);
-        EXPECT_EQ(record.GetScale(), scale) << factor;
+        EXPECT_EQ(record.GetScale(), scale) << code;
     }
     LogCapture log;
     record.InitializeSettingsObject(std::make_shared<CResourceSettingsObject>("a.png", "CProject_Resource"));
@@ -716,6 +721,38 @@ TEST(TextureFolders, FolderStatesAndTheFreshFolderSet)
     auto nested = unused->CreateChild("sub", "CProject_TextureResources")->CreateChild("b.png", "CProject_TextureResource");
     EXPECT_EQ(CTextureInformationManager::GetFolderState(direct), kResourceUnused);
     EXPECT_EQ(CTextureInformationManager::GetFolderState(nested), kResourceMissing);
+}
+
+TEST(TextureFolders, AuthorsOptionsReachTheDescriptorsAndObjectsFollowTheirState)
+{
+    DataFixture data;
+    CTextureInformationManager textures;
+    textures.Scan(data.Scan());
+    // door.png's object lies in "unused" with options; lamp.png has none yet.
+    CResourcesSettings settings;
+    settings.BuildDefault();
+    auto door = settings.GetRoot()->FindChildByName("textures")->FindChildByName("unused")->CreateChild(
+        "Door.png", "CProject_TextureResource");
+    door->SetInt("Atlas category", 2);
+    door->SetBool("Exclude from atlas", true);
+    door->SetBool("Force common group", true);
+    door->SetInt("Atlas downscale factor", 2);
+    textures.SynchronizeTextureHierarchies(settings);
+
+    const auto descriptor = textures.GetTextureDescriptor("door.png");
+    ASSERT_NE(descriptor, nullptr);
+    EXPECT_EQ(descriptor->atlasCategory, 3);
+    EXPECT_TRUE(descriptor->excludeFromAtlas);
+    EXPECT_TRUE(descriptor->forceCommonGroup);
+    EXPECT_EQ(descriptor->atlasDownscale, 4.0f);
+    EXPECT_EQ(door->GetPath(), "resources/textures/used/Door.png");
+    const auto lamp = textures.GetTextureDescriptor("lamp.png");
+    EXPECT_EQ(lamp->atlasCategory, 1);
+    EXPECT_EQ(lamp->atlasDownscale, 1.0f);
+    const auto lampObject =
+        settings.GetRoot()->FindChildByName("textures")->FindChildByName("used")->FindChildByName("lamp.png");
+    ASSERT_NE(lampObject, nullptr);
+    EXPECT_EQ(lampObject->GetInt("Atlas category", -1), 0);
 }
 
 namespace
@@ -850,4 +887,83 @@ TEST(ResourceRecords, FontInstanceKeys)
     registered.clear();
     EXPECT_EQ(font.GetFontInstance(lookup), (std::pair<std::string, int32_t>{"font_not_found", 10}));
     EXPECT_GE(LineIndex(log, "Font descriptor Default not found!"), 0);
+}
+
+namespace
+{
+// A lip-sync module that records what it is asked and fails for names given.
+struct RecordingLipsync final : ILipsyncConverter
+{
+    std::vector<std::string> calls;
+    std::set<std::string> failing;
+    bool ConvertToBinary(const std::string& name, bool character, const std::string& output) override
+    {
+        calls.push_back(name + (character ? " character -> " : " text -> ") + output);
+        return failing.count(name) == 0;
+    }
+    bool ListCharacterFiles(const std::string& name, std::vector<std::string>& files) override
+    {
+        if (failing.count(name) != 0)
+            return false;
+        files.push_back("mouth_a.png");
+        files.push_back("mouth_o.png");
+        return true;
+    }
+};
+} // namespace
+
+TEST(ResourceRecords, LipsyncFilesAreConvertedIntoTheBuildOrReported)
+{
+    const IResourceFileView& files = GetEmptyFileView();
+    CLipTextResourceInfo line;
+    line.SetName("line1.liptext");
+    CLipCharacterResourceInfo hero;
+    hero.SetName("hero.lipchar");
+
+    // Without the lip-sync module nothing converts.
+    {
+        RecordingBuild build;
+        line.AddToBuild(build, "lips", "", files);
+        EXPECT_EQ(build.entries, (std::vector<std::string>{
+                                     "problem Lipsync resources errors|Character definition not found for line1.liptext|0",
+                                     "problem Lipsync resources errors|Fail to save lipsync animation line1.liptext to "
+                                     "binary format|0"}));
+        std::vector<std::string> dependent;
+        EXPECT_FALSE(hero.GetDependentResources(files, dependent));
+    }
+
+    auto module = std::make_shared<RecordingLipsync>();
+    SetLipsyncConverter(module);
+    line.SetLipCharacter("hero.lipchar");
+    struct Row
+    {
+        CResourceInfo* record;
+        const char* variant;
+        std::vector<std::string> entries;
+    };
+    const Row rows[] = {
+        {&line, "hd", {"file lips|hd|out/lips_hd/line1.lipbtex"}},
+        {&line, "", {"file lips||out/lips/line1.lipbtex"}},
+        {&hero, "sd", {"file lips|sd|out/lips_sd/hero.lipbcha"}},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.record->GetName() + "/" + row.variant);
+        RecordingBuild build;
+        row.record->AddToBuild(build, "lips", row.variant, files);
+        EXPECT_EQ(build.entries, row.entries);
+    }
+    EXPECT_EQ(module->calls, (std::vector<std::string>{"line1.liptext text -> out/lips_hd/line1.lipbtex",
+                                                       "line1.liptext text -> out/lips/line1.lipbtex",
+                                                       "hero.lipchar character -> out/lips_sd/hero.lipbcha"}));
+    std::vector<std::string> dependent;
+    EXPECT_TRUE(hero.GetDependentResources(files, dependent));
+    EXPECT_EQ(dependent, (std::vector<std::string>{"mouth_a.png", "mouth_o.png"}));
+
+    module->failing.insert("hero.lipchar");
+    RecordingBuild build;
+    hero.AddToBuild(build, "lips", "", files);
+    EXPECT_EQ(build.entries, (std::vector<std::string>{"problem Lipsync resources errors|Failed to save lisync "
+                                                       "character definition hero.lipchar to binary format|0"}));
+    SetLipsyncConverter(nullptr);
 }

@@ -1,13 +1,16 @@
 #pragma once
 // A core for tests of the resources folder: an empty settings store, the
-// build-settings classes registered, and on request a file system over the
-// temporary folder's "Game" root. The core goes after each test.
+// build-settings and resources settings classes registered, and on request a
+// file system over the temporary folder's "Game" root. The core goes after
+// each test.
 #include "core/Kelm.h"
 #include "io/Config.h"
 #include "io/FileSystemImpl.h"
 #include "io/XmlNode.h"
 #include "reflection/RttiSystem.h"
+#include "resources/TextureInformationManager.h"
 #include "resources/buildsettings/BuildSettings.h"
+#include "resources/resourceinfo/ResourceSettingsClasses.h"
 #include "scene/SceneClasses.h"
 
 #include "support/Files.h"
@@ -18,6 +21,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Tarvo::Test
 {
@@ -28,9 +32,19 @@ inline void RegisterBuildSettingsClassesOnce()
         RegisterReflectionClasses();
         RegisterSceneClasses();
         RegisterBuildSettingsClasses();
+        RegisterResourceSettingsClasses();
         return CRTTISystem::Get()._RegisterStaticTypes();
     }();
     ASSERT_TRUE(registered);
+}
+
+// The names of a texture list, in its order.
+inline std::vector<std::string> TextureKeys(const TextureList& list)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : list)
+        names.push_back(entry.first);
+    return names;
 }
 
 class ResourcesCoreFixture : public testing::Test

@@ -2,14 +2,35 @@
 
 #include "io/IHierarchy.h"
 #include "reflection/Property.h"
+#include "reflection/RttiSystem.h"
 #include "reflection/Schema.h"
 #include "resources/resourceinfo/NewResourceInformationManager.h"
+#include "resources/resourceinfo/ProjectScan.h"
 #include "scene/HierarchyObject.h"
 
 namespace Tarvo
 {
+std::vector<std::string> GetPropertyStrings(IProperty& property)
+{
+    std::vector<std::string> values;
+    if (property.IsListField())
+    {
+        for (int k = 0; k < property.GetElementCount(); ++k)
+        {
+            std::string value;
+            if (property.GetElementAsString(unsigned(k), value) && !value.empty())
+                values.push_back(std::move(value));
+        }
+    }
+    else if (std::string value = property.GetValueAsString(); !value.empty())
+        values.push_back(std::move(value));
+    return values;
+}
+
 void CollectHierarchyReferences(IHierarchy& hierarchy, const SResourceUsage& node, SResourceScan& scan)
 {
+    const std::shared_ptr<IResourceSceneQuery> query = GetResourceSceneQuery();
+    const std::shared_ptr<CClassTypeInfo> cursorPreset = CRTTISystem::Get().FindType("CCursorPreset");
     std::vector<std::shared_ptr<IHierarchyObject>> objects;
     hierarchy.GetAllObjects(objects);
     for (const auto& object : objects)
@@ -20,7 +41,21 @@ void CollectHierarchyReferences(IHierarchy& hierarchy, const SResourceUsage& nod
         usage.hasObject = true;
         usage.objectFullName = object->GetFullName();
         usage.objectClass = object->GetClassName();
-        usage.objectIsCursorPreset = usage.objectClass == "CCursorPreset";
+        usage.objectIsCursorPreset = cursorPreset ? object->IsKindOf(cursorPreset) : usage.objectClass == "CCursorPreset";
+        if (const std::shared_ptr<IProperty> lipsync = object->FindProperty("Lipsync", ""))
+        {
+            const std::shared_ptr<IHierarchyObject> widget = hierarchy.FindObjectById(lipsync->GetValueAsGUID());
+            if (widget)
+            {
+                usage.hasLipCharacter = true;
+                usage.lipCharacter = GetPropertyText(*widget, "Character File");
+            }
+        }
+        if (const std::shared_ptr<IHierarchyObject> scene = query->FindEnclosingScene(object))
+        {
+            usage.sceneType = query->GetSceneType(*scene);
+            usage.sceneAtlasDownscale = query->GetAtlasDownscaleFactor(*scene);
+        }
         usage.hasProperty = false;
         usage.propertyFieldFlags = 0;
 
@@ -44,20 +79,8 @@ void CollectHierarchyReferences(IHierarchy& hierarchy, const SResourceUsage& nod
             SResourceUsage use = usage;
             use.hasProperty = true;
             use.propertyFieldFlags = property->GetFieldFlags();
-            if (property->IsListField())
-            {
-                const int elements = property->GetElementCount();
-                for (int k = 0; k < elements; ++k)
-                {
-                    std::string value;
-                    if (property->GetElementAsString(unsigned(k), value) && !value.empty())
-                        scan.references.push_back({value, use});
-                }
-                continue;
-            }
-            const std::string value = property->GetValueAsString();
-            if (!value.empty())
-                scan.references.push_back({value, use});
+            for (std::string& value : GetPropertyStrings(*property))
+                scan.references.push_back({std::move(value), use});
         }
     }
 }

@@ -7,13 +7,24 @@
 //     property's field flags as the use;
 //   - one font text per pair of font name and non-empty text that it draws
 //     (an empty text draws nothing and needs no font).
+// An object whose "Lipsync" refers to an object of the hierarchy gives that
+// object's "Character File" as the lip character of its uses.
+// Each use also names the scene that holds the object (its scene type and
+// atlas downscale factor, through the scene queries of ProjectScan.h).
 // The node describes the project node that holds the scene (its full name,
 // class, content); it is copied into every use.
+#include <string>
+#include <vector>
+
 namespace Tarvo
 {
 class IHierarchy;
+class IProperty;
 struct SResourceScan;
 struct SResourceUsage;
 
 void CollectHierarchyReferences(IHierarchy& hierarchy, const SResourceUsage& node, SResourceScan& scan);
+
+// The non-empty values of a property: its value, or each element of a list.
+std::vector<std::string> GetPropertyStrings(IProperty& property);
 } // namespace Tarvo

@@ -2,7 +2,9 @@
 
 #include "io/Config.h"
 #include "io/EngineHost.h"
+#include "io/FileSystem.h"
 #include "io/FileSystemIterator.h"
+#include "resources/resourceinfo/ProjectScan.h"
 #include "kernel/Log.h"
 #include "kernel/Utilities.h"
 #include "io/DurableWrite.h"
@@ -230,20 +232,59 @@ void CNewResourceInformationManager::AddFontText(const std::string& fontName, co
 
 void CNewResourceInformationManager::Refresh(const SResourceScan& scan)
 {
+    BeginRefresh();
+    AddScan(scan, true);
+    EndRefresh();
+}
+
+void CNewResourceInformationManager::RefreshProject(IHierarchy& project)
+{
+    BeginRefresh();
+    IEngineHost* host = EngineHost::Get();
+    const std::shared_ptr<IFileSystem> fileSystem = host != nullptr ? host->GetFileSystem() : nullptr;
+    const std::shared_ptr<IConfig> config = host != nullptr ? host->GetConfig() : nullptr;
+    // The file map is rebuilt once and held still while the project is read.
+    std::string autoRefresh;
+    if (config)
+        config->GetString("FileSystem.AutoRefreshMap", autoRefresh);
+    SResourceScan scan;
+    if (fileSystem)
+    {
+        fileSystem->SetAutoRefresh(false);
+        fileSystem->RefreshFileMap(nullptr);
+        CollectFileSystemNames(fileSystem, scan);
+    }
+    SProjectWalkListener listener;
+    listener.caption = [this](const std::string& caption) { m_reporter.NotifyMessage(caption); };
+    listener.progress = [this](size_t done, size_t total) { ReportProgress(float(done) / float(total)); };
+    CollectProjectReferences(project, scan, false, listener);
+    AddScan(scan, false);
+    if (fileSystem)
+        fileSystem->SetAutoRefresh(autoRefresh == "1");
+    EndRefresh();
+}
+
+void CNewResourceInformationManager::BeginRefresh()
+{
     m_reporter.NotifyStart();
     m_reporter.ResetLastReported();
     ReportProgress(0.0f);
     if (!m_settings)
         LoadResourcesSettingsHierarchy();
+}
 
-    struct SNoFiles final : IResourceFileView
-    {
-        bool FileExists(const std::string&) const override { return false; }
-        std::string GetFullPath(const std::string&) const override { return {}; }
-        bool IsLanguageFile(const std::string&) const override { return false; }
-    };
-    const SNoFiles noFiles;
-    const IResourceFileView& files = scan.files ? *scan.files : static_cast<const IResourceFileView&>(noFiles);
+void CNewResourceInformationManager::EndRefresh()
+{
+    ReportProgress(1.0f);
+    if (m_settings)
+        SynchronizeWithSettings();
+    m_reporter.NotifyFinish();
+    ReportProgress(1.0f);
+}
+
+void CNewResourceInformationManager::AddScan(const SResourceScan& scan, bool reportProgress)
+{
+    const IResourceFileView& files = scan.files ? *scan.files : GetEmptyFileView();
 
     m_reporter.NotifyMessage("Gathering data from filesystem...");
     const SResourceUsage none;
@@ -252,27 +293,23 @@ void CNewResourceInformationManager::Refresh(const SResourceScan& scan)
         if (m_resources.count(name) == 0)
             AddResource(name, none, files);
     }
-    m_reporter.NotifyMessage("Gathering data from hierarchies...");
+    if (reportProgress)
+        m_reporter.NotifyMessage("Gathering data from hierarchies...");
     const size_t total = scan.references.size() + scan.fontTexts.size();
     size_t done = 0;
     const size_t step = std::max<size_t>(1, total / 100);
     for (const auto& reference : scan.references)
     {
         AddResource(reference.name, reference.usage, files);
-        if (++done % step == 0)
+        if (reportProgress && ++done % step == 0)
             ReportProgress(float(done) / float(total));
     }
     for (const auto& use : scan.fontTexts)
     {
         AddFontText(use.fontName, use.text, use.usage);
-        if (++done % step == 0)
+        if (reportProgress && ++done % step == 0)
             ReportProgress(float(done) / float(total));
     }
-    ReportProgress(1.0f);
-    if (m_settings)
-        SynchronizeWithSettings();
-    m_reporter.NotifyFinish();
-    ReportProgress(1.0f);
 }
 
 void CNewResourceInformationManager::SynchronizeWithSettings()

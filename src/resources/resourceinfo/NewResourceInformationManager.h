@@ -26,6 +26,13 @@
 //      corrects its group folder, state folder and settings object. An
 //      object that matches a record is never removed, so the options authors
 //      set survive every refresh.
+// RefreshProject does the same over a loaded project and the engine's file
+// system: the file map is rebuilt with the automatic refresh switched off
+// (and switched back to the setting "FileSystem.AutoRefreshMap" afterwards),
+// every mapped name is recorded, and the project's scenes are walked
+// (ProjectScan.h; "No Res Group" does not keep a scene out), the caption
+// "Gathering data from hierarchies... [d/n]" before each scene node and the
+// fraction of nodes done after it going to the listeners.
 // Progress goes to the listeners as fractions 0..1 (begin, each step, end).
 // Main thread only.
 #include "resources/ResourceProgress.h"
@@ -40,6 +47,8 @@
 
 namespace Tarvo
 {
+class IHierarchy;
+
 // One name the content refers to, with its use.
 struct SResourceReference
 {
@@ -113,6 +122,9 @@ public:
     // The project file (an engine path); its settings file lies beside it.
     void SetProjectFileName(const std::string& projectFileName) { m_projectFileName = projectFileName; }
 
+    // See the top of this file.
+    void RefreshProject(IHierarchy& project);
+
     void LoadResourcesSettingsHierarchy() override;
     void Refresh(const SResourceScan& scan) override;
     CResourcesSettings* GetResourcesSettings() override;
@@ -140,6 +152,9 @@ public:
 private:
     void AddResource(const std::string& name, const SResourceUsage& usage, const IResourceFileView& files,
                      int depth);
+    void BeginRefresh();
+    void AddScan(const SResourceScan& scan, bool reportProgress);
+    void EndRefresh();
     void SynchronizeWithSettings();
     void ReportProgress(float fraction);
 

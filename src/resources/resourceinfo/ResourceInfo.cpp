@@ -7,6 +7,8 @@
 #include "resources/buildsettings/AtlasInstances.h"
 #include "resources/buildsettings/BuildSettingsFormats.h"
 #include "kernel/Utilities.h"
+#include "resources/resourceinfo/ResourceReports.h"
+#include "resources/resourceinfo/ResourceSettingsClasses.h"
 #include "resources/resourceinfo/ResourcesSettings.h"
 #include "values/TextUtils.h"
 
@@ -29,13 +31,20 @@ std::string LowerExtension(const std::string& name)
     return Util::GetFileExtension(Util::ToLower(name));
 }
 
-// Settings options of texture and video objects.
-constexpr const char* kAtlasCategory = "Atlas category";
-constexpr const char* kExcludeFromAtlas = "Exclude from atlas";
-constexpr const char* kForceCommonGroup = "Force common group";
-constexpr const char* kAtlasDownscale = "Atlas downscale factor";
-constexpr const char* kSharpenIfScaled = "Sharpen if scaled";
+using namespace ResourceOption;
 } // namespace
+
+const IResourceFileView& GetEmptyFileView()
+{
+    struct SNoFiles final : IResourceFileView
+    {
+        bool FileExists(const std::string&) const override { return false; }
+        std::string GetFullPath(const std::string&) const override { return {}; }
+        bool IsLanguageFile(const std::string&) const override { return false; }
+    };
+    static const SNoFiles noFiles;
+    return noFiles;
+}
 
 const char* GetResourceStateName(int state)
 {
@@ -235,8 +244,9 @@ void CTextureResourceInfo::SynchronizeWithSettingsObject(const std::shared_ptr<C
     m_atlasCategory = object->GetInt(kAtlasCategory, m_atlasCategory);
     m_forceCommonGroup = object->GetBool(kForceCommonGroup, m_forceCommonGroup);
     m_excludedFromAtlas = object->GetBool(kExcludeFromAtlas, m_excludedFromAtlas);
-    const float downscale = object->GetFloat(kAtlasDownscale, 1.0f);
-    float scale = downscale > 0.0f ? 1.0f / downscale : 1.0f;
+    // The option holds a factor code (ResourceSettingsClasses.h).
+    const float downscale = GetAtlasDownscaleFactor(object->GetInt(kAtlasDownscale, 0));
+    float scale = 1.0f / downscale;
     if (scale > 0.99f && scale < 1.01f)
         scale = 1.0f;
     m_scale = scale;
@@ -413,7 +423,7 @@ void CSoundResourceInfo::AddUsage(const SResourceUsage& usage)
 void CSoundResourceInfo::InitializeSettingsObject(const std::shared_ptr<CResourceSettingsObject>& object)
 {
     if (object && object->GetClassName() == GetSettingsClassName())
-        object->SetInt("Sound group", m_soundGroup);
+        object->SetInt(kSoundCategory, m_soundGroup);
 }
 
 bool CSoundResourceInfo::GetDependentResources(const IResourceFileView&, std::vector<std::string>& out) const
@@ -495,9 +505,9 @@ void CVideoResourceInfo::SynchronizeWithSettingsObject(const std::shared_ptr<CRe
         return;
     }
     const auto clampScale = [](float value) { return std::min(std::max(value, 0.05f), 3.0f); };
-    m_sourceFormat = object->GetBool("Force source format", m_sourceFormat);
-    m_scale = clampScale(object->GetFloat("Size scale", m_scale));
-    m_secondScale = clampScale(object->GetFloat("Bitrate scale", m_secondScale));
+    m_sourceFormat = object->GetBool(kForceSourceFormat, m_sourceFormat);
+    m_scale = clampScale(object->GetFloat(kSizeScale, m_scale));
+    m_secondScale = clampScale(object->GetFloat(kBitrateScale, m_secondScale));
 }
 
 std::string CVideoResourceInfo::GetReplacementResource(const IResourceFileView& files) const
@@ -596,6 +606,72 @@ void CExtrasResourceInfo::AddToBuild(IResourceBuildContext& context, const std::
                                      const std::string& variant, const IResourceFileView& files)
 {
     CopyToBuild(context, destination, variant, files);
+}
+
+namespace
+{
+std::mutex g_lipsyncLock;
+std::shared_ptr<ILipsyncConverter> g_lipsyncConverter;
+
+std::shared_ptr<ILipsyncConverter> GetLipsyncConverter()
+{
+    std::lock_guard<std::mutex> lock(g_lipsyncLock);
+    return g_lipsyncConverter;
+}
+
+constexpr const char* kLipsyncErrors = "Lipsync resources errors";
+
+// Converts the file into the build's folder and adds it; false when the
+// conversion failed (nothing added).
+bool ConvertLipsyncFile(IResourceBuildContext& context, const std::string& name, bool character,
+                        const std::string& destination, const std::string& variant)
+{
+    const std::string suffix = variant.empty() ? std::string() : "_" + variant;
+    const std::string folder = context.GetOutputFolder() + destination + suffix;
+    const std::string output =
+        JoinResourcePath(folder, Util::RemoveExtension(Util::GetFileName(name)) + (character ? ".lipbcha" : ".lipbtex"));
+    const std::shared_ptr<ILipsyncConverter> converter = GetLipsyncConverter();
+    if (!converter || !converter->ConvertToBinary(name, character, output))
+        return false;
+    context.AddFile(destination, variant, output);
+    return true;
+}
+} // namespace
+
+void SetLipsyncConverter(std::shared_ptr<ILipsyncConverter> converter)
+{
+    std::lock_guard<std::mutex> lock(g_lipsyncLock);
+    g_lipsyncConverter = std::move(converter);
+}
+
+void CLipTextResourceInfo::AddToBuild(IResourceBuildContext& context, const std::string& destination,
+                                      const std::string& variant, const IResourceFileView&)
+{
+    if (m_lipCharacter.empty())
+        context.ReportProblem(kLipsyncErrors, "Character definition not found for " + m_name, 0);
+    if (!ConvertLipsyncFile(context, m_name, false, destination, variant))
+        context.ReportProblem(kLipsyncErrors, "Fail to save lipsync animation " + m_name + " to binary format", 0);
+}
+
+bool CLipCharacterResourceInfo::GetDependentResources(const IResourceFileView&, std::vector<std::string>& out) const
+{
+    const std::shared_ptr<ILipsyncConverter> converter = GetLipsyncConverter();
+    return converter && converter->ListCharacterFiles(m_name, out);
+}
+
+void CLipCharacterResourceInfo::AddToBuild(IResourceBuildContext& context, const std::string& destination,
+                                           const std::string& variant, const IResourceFileView&)
+{
+    if (!ConvertLipsyncFile(context, m_name, true, destination, variant))
+        context.ReportProblem(kLipsyncErrors,
+                              "Failed to save lisync character definition " + m_name + " to binary format", 0);
+}
+
+void CLipTextResourceInfo::AddUsage(const SResourceUsage& usage)
+{
+    CResourceInfo::AddUsage(usage);
+    if (usage.hasObject && usage.hasLipCharacter)
+        SetLipCharacter(usage.lipCharacter);
 }
 
 void CLipTextResourceInfo::SetLipCharacter(const std::string& character)

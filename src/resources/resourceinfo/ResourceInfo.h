@@ -82,8 +82,13 @@ struct SResourceUsage
     std::string objectFullName;
     std::string objectClass;
     bool objectIsCursorPreset = false;
+    // The object's "Lipsync" refers to a lip-sync widget: its "Character File".
+    bool hasLipCharacter = false;
+    std::string lipCharacter;
     // The "Scene Type" of the scene that holds the object; -1 outside scenes.
     int sceneType = -1;
+    // The atlas downscale factor of that scene (1 outside scenes).
+    float sceneAtlasDownscale = 1.0f;
 
     // The property through which the object refers to it.
     bool hasProperty = false;
@@ -103,6 +108,9 @@ public:
     virtual std::string GetFullPath(const std::string& name) const = 0;
     virtual bool IsLanguageFile(const std::string& name) const = 0;
 };
+
+// A view of no data: nothing exists, nothing has a path.
+const IResourceFileView& GetEmptyFileView();
 
 // Where the build operations write their results (implemented by build tools).
 class IResourceBuildContext
@@ -337,12 +345,40 @@ public:
                     const IResourceFileView& files) override;
 };
 
+// What the lip-sync records ask of the lip-sync module (installed by the core
+// set-up; without one no lip-sync file converts and a character definition
+// names no files).
+class ILipsyncConverter
+{
+public:
+    virtual ~ILipsyncConverter() = default;
+    // Writes the binary form of the lip text (character false) or character
+    // definition (character true) named by name as the file output (an engine
+    // path); false when it could not.
+    virtual bool ConvertToBinary(const std::string& name, bool character, const std::string& output) = 0;
+    // Appends the file names the character definition uses; false when it
+    // cannot be read.
+    virtual bool ListCharacterFiles(const std::string& name, std::vector<std::string>& files) = 0;
+};
+void SetLipsyncConverter(std::shared_ptr<ILipsyncConverter> converter);
+
+// A lip text or character definition for a build: converted into the folder
+// output folder + destination (+ "_" + variant when there is one), named like
+// the source up to its last '.' with ".lipbtex" or ".lipbcha", then added to
+// the package; a conversion that fails is reported under "Lipsync resources
+// errors" and nothing is added. A lip text without a lip character is
+// reported as well ("Character definition not found for <name>") and still
+// converted.
 class CLipTextResourceInfo final : public CResourceInfo
 {
 public:
     CLipTextResourceInfo() : CResourceInfo(kResourceKindLipText) {}
     static bool CanHandle(const std::string& extension) { return extension == "liptext"; }
     std::string GetGroupName() const override { return "lipsync texts"; }
+    // Base bookkeeping, then the lip character of the use's lip-sync widget.
+    void AddUsage(const SResourceUsage& usage) override;
+    void AddToBuild(IResourceBuildContext& context, const std::string& destination, const std::string& variant,
+                    const IResourceFileView& files) override;
     const std::string& GetLipCharacter() const { return m_lipCharacter; }
     // Records the lip character a use speaks with; a different earlier one is
     // logged and replaced.
@@ -358,6 +394,10 @@ public:
     CLipCharacterResourceInfo() : CResourceInfo(kResourceKindLipCharacter) {}
     static bool CanHandle(const std::string& extension) { return extension == "lipchar"; }
     std::string GetGroupName() const override { return "lipsync characters"; }
+    // The files the character definition uses (through the lip-sync module).
+    bool GetDependentResources(const IResourceFileView& files, std::vector<std::string>& out) const override;
+    void AddToBuild(IResourceBuildContext& context, const std::string& destination, const std::string& variant,
+                    const IResourceFileView& files) override;
 };
 
 class CExtrasResourceInfo final : public CResourceInfo

@@ -1,6 +1,9 @@
 #include "resources/resourceinfo/ResourceReports.h"
 
 #include "io/DurableWrite.h"
+#include "io/EngineHost.h"
+#include "io/FileSystem.h"
+#include "io/Stream.h"
 #include "kernel/Log.h"
 #include "kernel/Platform.h"
 
@@ -36,5 +39,58 @@ bool WriteReportFile(const std::string& folder, const std::string& name, const s
         return false;
     }
     return true;
+}
+
+bool ReadMappedFile(const std::string& name, std::string& bytes, uint32_t maxBytes)
+{
+    bytes.clear();
+    IEngineHost* host = EngineHost::Get();
+    const std::shared_ptr<IFileSystem> fileSystem = host != nullptr ? host->GetFileSystem() : nullptr;
+    const std::shared_ptr<IStreamReader> stream = fileSystem ? fileSystem->ReadStreamEx(name, true) : nullptr;
+    if (!stream)
+        return false;
+    const uint32_t size = stream->GetSize();
+    if (size > maxBytes)
+    {
+        TARVO_LOG_ERROR(1, "%s is larger than %u bytes; not read", name.c_str(), maxBytes);
+        return false;
+    }
+    bytes.resize(size);
+    if (size != 0 && stream->Read(bytes.data(), size) != int(size))
+    {
+        bytes.clear();
+        return false;
+    }
+    return true;
+}
+
+std::string EscapeHtml(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text)
+    {
+        switch (c)
+        {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\'':
+            out += "&#39;";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
 }
 } // namespace Tarvo

@@ -6,10 +6,15 @@
 #include "io/XmlNode.h"
 #include "kernel/Log.h"
 #include "kernel/Utilities.h"
+#include "reflection/Property.h"
+#include "reflection/RttiSystem.h"
+#include "scene/Hierarchy.h"
+#include "scene/HierarchyRoot.h"
 
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <set>
 
 namespace Tarvo
 {
@@ -201,24 +206,15 @@ void CResourcesSettings::BuildDefault()
 
 namespace
 {
-void WriteObject(const CResourceSettingsObject& object, const std::shared_ptr<IXMLNode>& node)
-{
-    node->SetName("OBJECT");
-    node->SetAttribute("NAME", object.GetName());
-    node->SetAttribute("CLASSNAME", object.GetClassName());
-    for (const auto& [name, value] : object.GetProperties())
-    {
-        auto property = node->AddChild();
-        property->SetName("PROPERTY");
-        property->SetAttribute("NAME", name);
-        property->SetAttribute("VALUE", value);
-    }
-    for (const auto& child : object.GetChildren())
-        WriteObject(*child, node->AddChild());
-}
+// The classes a settings object of an unknown class is saved as.
+constexpr const char* kFolderClass = "CProject_Resources";
+constexpr const char* kLeafClass = "CProject_Resource";
 
-bool ReadObject(const std::shared_ptr<IXMLNode>& node, const std::shared_ptr<CResourceSettingsObject>& object,
-                int depth)
+// ---- The earlier document form ("ResourcesSettings" with OBJECT and
+// PROPERTY elements), still read so that files written by it keep their options.
+
+bool ReadLegacyObject(const std::shared_ptr<IXMLNode>& node, const std::shared_ptr<CResourceSettingsObject>& object,
+                      int depth)
 {
     for (uint32_t i = 0; i < node->GetChildCount(); ++i)
     {
@@ -239,29 +235,173 @@ bool ReadObject(const std::shared_ptr<IXMLNode>& node, const std::shared_ptr<CRe
             const char* name = child->GetAttribute("NAME");
             const char* className = child->GetAttribute("CLASSNAME");
             auto created = object->CreateChild(name != nullptr ? name : "", className != nullptr ? className : "");
-            if (!created || !ReadObject(child, created, depth + 1))
+            if (!created || !ReadLegacyObject(child, created, depth + 1))
                 return false;
         }
     }
     return true;
 }
+
+std::shared_ptr<CResourceSettingsObject> ReadLegacyDocument(const std::shared_ptr<IXMLNode>& document,
+                                                            const std::string& path)
+{
+    std::shared_ptr<IXMLNode> top;
+    int roots = 0;
+    for (uint32_t i = 0; i < document->GetChildCount(); ++i)
+    {
+        const auto child = document->GetChild(i);
+        if (!child || !child->IsName("OBJECT"))
+            continue;
+        const char* className = child->GetAttribute("CLASSNAME");
+        if (className != nullptr && std::string(className) == kRootClass)
+        {
+            top = child;
+            ++roots;
+        }
+    }
+    if (roots != 1)
+    {
+        TARVO_LOG_ERROR(1, "Resources settings: %s holds %d resources roots, expected one", path.c_str(), roots);
+        return nullptr;
+    }
+    const char* name = top->GetAttribute("NAME");
+    auto root = std::make_shared<CResourceSettingsObject>(name != nullptr ? name : "", kRootClass);
+    if (!ReadLegacyObject(top, root, 0))
+    {
+        TARVO_LOG_ERROR(1, "Resources settings: %s is nested too deeply", path.c_str());
+        return nullptr;
+    }
+    return root;
+}
+
+// ---- The scene document form
+
+// Copies a scene object's reflected options (a hierarchy root has none that
+// belong to the settings) and its subtree.
+bool ReadSceneObject(const std::shared_ptr<IHierarchyObject>& source,
+                     const std::shared_ptr<CResourceSettingsObject>& target, int depth)
+{
+    target->SetGuid(source->GetGUID());
+    if (!std::dynamic_pointer_cast<CHierarchyRoot>(source))
+    {
+        for (int i = 0; i < source->GetPropertyCount(); ++i)
+        {
+            const std::shared_ptr<IProperty> property = source->GetProperty(i);
+            if (property && !property->IsListField())
+                target->SetPropertyText(property->GetName(), property->GetValueAsString());
+        }
+    }
+    for (int i = 0; i < source->GetChildCount(); ++i)
+    {
+        const std::shared_ptr<IHierarchyObject> child = source->GetChild(i);
+        if (!child)
+            continue;
+        if (depth + 1 >= kMaxResourceSettingsDepth)
+            return false;
+        auto created = target->CreateChild(child->GetName(), child->GetClassName());
+        if (!created || !ReadSceneObject(child, created, depth + 1))
+            return false;
+    }
+    return true;
+}
+
+std::shared_ptr<CResourceSettingsObject> ReadSceneDocument(const std::shared_ptr<IXMLNode>& document,
+                                                           const std::string& path)
+{
+    const std::shared_ptr<CHierarchy> scene = CHierarchy::Create(true);
+    std::shared_ptr<CResourceSettingsObject> root;
+    if (scene && scene->LoadFromNodeCleared(document, true))
+    {
+        std::vector<std::shared_ptr<IHierarchyObject>> objects;
+        scene->GetAllObjects(objects);
+        int roots = 0;
+        for (const auto& object : objects)
+            roots += object && object->GetClassName() == kRootClass ? 1 : 0;
+        const std::shared_ptr<CHierarchyRoot> top = scene->GetRootObject();
+        if (roots != 1 || !top || top->GetClassName() != kRootClass)
+            TARVO_LOG_ERROR(1, "Resources settings: %s holds %d resources roots, expected one", path.c_str(), roots);
+        else
+        {
+            root = std::make_shared<CResourceSettingsObject>(top->GetName(), kRootClass);
+            if (!ReadSceneObject(top, root, 0))
+            {
+                TARVO_LOG_ERROR(1, "Resources settings: %s is nested too deeply", path.c_str());
+                root.reset();
+            }
+        }
+    }
+    else
+        TARVO_LOG_ERROR(1, "Resources settings: %s is not a readable scene document", path.c_str());
+    if (scene)
+        scene->Finalize();
+    return root;
+}
+
+// Makes the scene object of a settings object and its subtree. A class the
+// registry does not know is saved as a folder or a plain resource (logged);
+// options that the class has no field for are dropped (logged).
+void WriteSceneObject(CHierarchy& scene, const CResourceSettingsObject& object,
+                      const std::shared_ptr<CHierarchyObject>& parent, std::set<KELM_GUID>& usedGuids)
+{
+    KELM_GUID guid = object.GetGuid();
+    if (guid.IsNull() || !usedGuids.insert(guid).second)
+    {
+        guid = KELM_GUID::Create();
+        usedGuids.insert(guid);
+    }
+    std::string className = object.GetClassName();
+    if (!CRTTISystem::Get().FindType(className))
+    {
+        const std::string substitute = object.HasChildren() || !parent ? kFolderClass : kLeafClass;
+        TARVO_LOG_WARNING(1, "Resources settings: %s has the unknown class \"%s\"; saved as %s",
+                          object.GetPath().c_str(), className.c_str(), substitute.c_str());
+        className = substitute;
+    }
+    const std::shared_ptr<CHierarchyObject> created =
+        scene.DoCreateObject(guid, object.GetName(), className, parent, false);
+    if (!created)
+        return;
+    for (const auto& [name, value] : object.GetProperties())
+    {
+        const std::shared_ptr<IProperty> property = created->FindProperty(name, "");
+        if (!property || !property->SetFromString(value))
+            TARVO_LOG_WARNING(1, "Resources settings: %s has no option \"%s\"; it is not saved",
+                              object.GetPath().c_str(), name.c_str());
+    }
+    for (const auto& child : object.GetChildren())
+        WriteSceneObject(scene, *child, created, usedGuids);
+}
 } // namespace
 
 std::string CResourcesSettings::ToXml() const
 {
-    auto document = CreateXMLNode();
-    document->SetName("ResourcesSettings");
+    std::string text;
+    const std::shared_ptr<CHierarchy> scene = CHierarchy::Create(true);
+    if (!scene)
+        return text;
     if (m_root)
-        WriteObject(*m_root, document->AddChild());
+    {
+        std::set<KELM_GUID> usedGuids;
+        WriteSceneObject(*scene, *m_root, nullptr, usedGuids);
+    }
     auto writer = std::make_shared<CMemoryStreamWriter>();
-    document->SaveToStream(writer);
-    const auto& bytes = writer->GetBytes();
-    return std::string(bytes.begin(), bytes.end());
+    if (scene->GetRootObject() && scene->SaveToStream(writer))
+    {
+        const auto& bytes = writer->GetBytes();
+        text.assign(bytes.begin(), bytes.end());
+    }
+    scene->Finalize();
+    return text;
 }
 
 bool CResourcesSettings::Save(const std::string& path) const
 {
     const std::string text = ToXml();
+    if (text.empty())
+    {
+        TARVO_LOG_ERROR(1, "Resources settings: nothing to save as %s", path.c_str());
+        return false;
+    }
     if (!DurableWriteFile(path, text.data(), text.size()))
     {
         TARVO_LOG_ERROR(1, "Resources settings: could not save %s", path.c_str());
@@ -289,33 +429,8 @@ bool CResourcesSettings::LoadFromStream(const std::shared_ptr<IStreamReader>& re
         TARVO_LOG_ERROR(1, "Resources settings: %s is not a readable XML document", path.c_str());
         return false;
     }
-    std::shared_ptr<IXMLNode> top;
-    int roots = 0;
-    for (uint32_t i = 0; i < document->GetChildCount(); ++i)
-    {
-        const auto child = document->GetChild(i);
-        if (!child || !child->IsName("OBJECT"))
-            continue;
-        const char* className = child->GetAttribute("CLASSNAME");
-        if (className != nullptr && std::string(className) == kRootClass)
-        {
-            top = child;
-            ++roots;
-        }
-    }
-    if (roots != 1)
-    {
-        TARVO_LOG_ERROR(1, "Resources settings: %s holds %d resources roots, expected one", path.c_str(), roots);
-        return false;
-    }
-    const char* name = top->GetAttribute("NAME");
-    auto root = std::make_shared<CResourceSettingsObject>(name != nullptr ? name : "", kRootClass);
-    if (!ReadObject(top, root, 0))
-    {
-        TARVO_LOG_ERROR(1, "Resources settings: %s is nested too deeply", path.c_str());
-        return false;
-    }
-    m_root = root;
-    return true;
+    m_root = document->IsName("ResourcesSettings") ? ReadLegacyDocument(document, path)
+                                                    : ReadSceneDocument(document, path);
+    return m_root != nullptr;
 }
 } // namespace Tarvo

@@ -11,18 +11,24 @@
 // as text (read and written as integers, floats or bools). Children keep their
 // order; names are unique among siblings only by convention.
 //
-// File form (UTF-8 XML, written with the durable write so that a failed save
-// never destroys the authors' file):
-//   <ResourcesSettings>
-//     <OBJECT NAME="resources" CLASSNAME="CProject_ResourcesRoot">
-//       <PROPERTY NAME="Atlas category" VALUE="2"/>
-//       <OBJECT ...> ... </OBJECT>
-//     </OBJECT>
-//   </ResourcesSettings>
+// File form: a scene document of the resources settings classes
+// (resourceinfo/ResourceSettingsClasses.h), written as the scene XML form
+// with the durable write, so that a failed save never destroys the authors'
+// file. Each object's options are the values of its class's reflected fields
+// (by field name); an option that the class has no field for is not saved
+// (logged), and an object of a class the registry does not know is saved as a
+// CProject_Resources folder (with children) or a CProject_Resource (logged).
+// Objects keep their GUIDs from load to save. The earlier document form
+//   <ResourcesSettings><OBJECT NAME=".." CLASSNAME="..">
+//     <PROPERTY NAME=".." VALUE=".."/> ...</OBJECT></ResourcesSettings>
+// is still read.
 // Loading refuses (false, logged) a file that cannot be read or parsed, or
-// that does not hold exactly one top object of class CProject_ResourcesRoot;
-// the tree is then left empty. Nesting deeper than kMaxResourceSettingsDepth is
-// refused too.
+// that does not hold exactly one object of class CProject_ResourcesRoot, at
+// its top; the tree is then left empty. Nesting deeper than
+// kMaxResourceSettingsDepth is refused too. The settings classes must be
+// registered (the core's start-up does it).
+#include "values/Guid.h"
+
 #include <map>
 #include <memory>
 #include <string>
@@ -65,6 +71,11 @@ public:
     void SetPropertyText(const std::string& name, const std::string& text) { m_properties[name] = text; }
     const std::map<std::string, std::string>& GetProperties() const { return m_properties; }
 
+    // The GUID of the scene object it was read from (null for a new object);
+    // a save reuses it unless another object of the tree took it first.
+    const KELM_GUID& GetGuid() const { return m_guid; }
+    void SetGuid(const KELM_GUID& guid) { m_guid = guid; }
+
     // The names from the top object down to this one, joined by '/'.
     std::string GetPath() const;
     int GetDepth() const;
@@ -77,6 +88,7 @@ private:
     std::weak_ptr<CResourceSettingsObject> m_parent;
     std::vector<std::shared_ptr<CResourceSettingsObject>> m_children;
     std::map<std::string, std::string> m_properties;
+    KELM_GUID m_guid;
 };
 
 class CResourcesSettings
