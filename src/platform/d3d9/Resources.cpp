@@ -791,6 +791,14 @@ HRESULT SwapChain::Present(const RECT* source, const RECT* dest, HWND window, co
     return D3D_OK;
 }
 
+BOOL SetWindowClientSize(HWND window, int width, int height)
+{
+    if (window == nullptr || width < 1 || height < 1)
+        return FALSE;
+    SDL_SetWindowSize(static_cast<SDL_Window*>(window), width, height);
+    return TRUE;
+}
+
 bool DrawableSize(void* window, UINT& width, UINT& height)
 {
     int w = 0;
