@@ -1,7 +1,8 @@
 #pragma once
 // The Direct3D 9 device tests' window: one virtual X server of the test
-// program's own (software OpenGL) and one OpenGL window on it, made on first
-// use and kept for the whole program; and a fixture that makes a Direct3D 9
+// program's own (software OpenGL, a 1920x1080 screen for the full-screen
+// tests) and one OpenGL window on it, made on first use and kept for the
+// whole program; and a fixture that makes a Direct3D 9
 // device renderer on that window, with the stand-in's test controls reset.
 #include "platform/d3d9/D3d9TestControl.h"
 #include "render/d3d9/D3d9Renderer.h"
@@ -60,7 +61,7 @@ private:
             SDL_DestroyWindow(static_cast<SDL_Window*>(m_window));
     }
 
-    VirtualDisplay m_server;
+    VirtualDisplay m_server{"1920x1080x24"};
     void* m_window = nullptr;
     static inline std::string s_error;
 };
