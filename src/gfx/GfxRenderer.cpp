@@ -548,8 +548,12 @@ void CGfxRenderer::PrepareFullScreenFrame()
 bool CGfxRenderer::FindDisplayMode(int width, int height, int adapter, int& outWidth, int& outHeight)
 {
     std::vector<SDisplayMode> modes;
-    if (!EnumDisplayModes(modes) || modes.empty())
-        return false;
+    return EnumDisplayModes(modes) && ChooseDisplayMode(std::move(modes), width, height, adapter, outWidth, outHeight);
+}
+
+bool CGfxRenderer::ChooseDisplayMode(std::vector<SDisplayMode> modes, int width, int height, int adapter,
+                                     int& outWidth, int& outHeight)
+{
     std::sort(modes.begin(), modes.end(), [](const SDisplayMode& a, const SDisplayMode& b)
               { return a.width != b.width ? a.width > b.width : a.height > b.height; });
     for (const SDisplayMode& mode : modes)

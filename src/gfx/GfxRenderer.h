@@ -418,6 +418,11 @@ public:
     // the display and round(width / back aspect) tall; without it, the display.
     static void FitPicture(int backWidth, int backHeight, int displayWidth, int displayHeight, bool keepAspect,
                            int& width, int& height);
+    // The display mode FindDisplayMode picks from a list: widest first, then
+    // tallest, the first within width x height on the adapter (refresh rates
+    // not looked at); false, nothing written, without one.
+    static bool ChooseDisplayMode(std::vector<SDisplayMode> modes, int width, int height, int adapter,
+                                  int& outWidth, int& outHeight);
     // The full-screen set (empty while windowed): the render texture the game
     // is drawn into, and the image that shows it scaled on the window.
     std::shared_ptr<IGfxRenderTexture> GetFullScreenTexture() const { return m_fullScreenTexture; }
