@@ -439,3 +439,25 @@ TEST_F(DeviceTrouble, FullScreenScalesThePictureWithItsAspectAndDrawsTheCursorUn
     EXPECT_EQ(back.At(520, 390), kYellow) << "the game draws its own cursor again";
     EXPECT_EQ(back.At(110, 130), kRed);
 }
+
+// A changed adapter found during a loss asks for a new renderer: the next
+// frame makes a new Direct3D 9 device and draws A on it.
+TEST_F(DeviceTrouble, AChangedAdapterGetsANewDeviceAndThePictureBack)
+{
+    StartScene();
+    const SPicture a = Shot(true);
+    ExpectSceneA(a);
+    const IRenderer* before = m_renderer->GetDeviceRenderer().get();
+    D3d9::TestControl::ChangeAdapterMonitor();
+    D3d9::TestControl::SimulateDeviceLost(1);
+    const LogCapture log;
+    Frame(true);
+    EXPECT_TRUE(Device().IsResetRequested());
+    EXPECT_TRUE(log.Contains("Video adapter isn't valid anymore !"));
+    const SPicture b = Shot(true);
+    EXPECT_NE(m_renderer->GetDeviceRenderer().get(), before);
+    EXPECT_EQ(Device().GetRendererType(), RendererType::Direct3D9);
+    EXPECT_EQ(m_renderer->GetRendererType(), RendererType::Direct3D9);
+    EXPECT_EQ(CountDifferent(a, b), 0);
+    EXPECT_FALSE(StaleDraws());
+}

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Tarvo::Test
 {
@@ -97,4 +98,20 @@ protected:
     void* m_window = nullptr;
     std::shared_ptr<cD3D9Renderer> m_renderer;
 };
+
+// The pixel at (x, y) of a read-back target: 0xRRGGBB.
+inline uint32_t PixelAt(const std::vector<uint8_t>& pixels, int width, int x, int y)
+{
+    const uint8_t* p = &pixels[(size_t(y) * size_t(width) + size_t(x)) * 4];
+    return (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | uint32_t(p[0]);
+}
+
+// The target's pixels (IRenderTarget::ReadPixels); empty when they cannot be read.
+inline std::vector<uint8_t> ReadBack(IRenderTarget& target)
+{
+    std::vector<uint8_t> pixels(size_t(target.GetWidth()) * target.GetHeight() * 4);
+    if (!target.ReadPixels(pixels.data(), uint32_t(pixels.size())))
+        pixels.clear();
+    return pixels;
+}
 } // namespace Tarvo::Test

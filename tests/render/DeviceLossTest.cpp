@@ -15,6 +15,8 @@ using namespace Tarvo::D3d9;
 using Tarvo::Test::D3d9RendererTest;
 using Tarvo::Test::D3d9TestWindow;
 using Tarvo::Test::LogCapture;
+using Tarvo::Test::PixelAt;
+using Tarvo::Test::ReadBack;
 
 namespace
 {
@@ -24,20 +26,6 @@ public:
     void OnDeviceEvent(int event) override { events.push_back(event); }
     std::vector<int> events;
 };
-
-uint32_t PixelAt(const std::vector<uint8_t>& pixels, int width, int x, int y)
-{
-    const uint8_t* p = &pixels[(size_t(y) * size_t(width) + size_t(x)) * 4];
-    return (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | uint32_t(p[0]);
-}
-
-std::vector<uint8_t> ReadBack(IRenderTarget& target)
-{
-    std::vector<uint8_t> pixels(size_t(target.GetWidth()) * target.GetHeight() * 4);
-    if (!target.ReadPixels(pixels.data(), uint32_t(pixels.size())))
-        pixels.clear();
-    return pixels;
-}
 
 // Level 0 of a managed texture as 0xAARRGGBB texels, row by row.
 std::vector<uint32_t> TexelsOf(ITexture& texture)
@@ -346,4 +334,38 @@ TEST_F(DeviceLoss, TheWindowSnapshotIsNotAvailable)
     EXPECT_FALSE(m_renderer->IsCompositionEnabled());
     EXPECT_FALSE(m_renderer->ReadRenderTarget(D3d9TestWindow::kWidth, D3d9TestWindow::kHeight));
     EXPECT_FALSE(m_renderer->BlitToWindow());
+}
+
+// In full screen another window gets no swap chain and cannot present; the
+// memory surface is made once per format and size.
+TEST_F(DeviceLoss, FullScreenMakesNoSecondSwapChainAndTheMemorySurfaceIsKeptPerSize)
+{
+    ASSERT_TRUE(Start()) << D3d9TestWindow::Error();
+    const LogCapture log;
+    D3DSURFACE_DESC description{};
+    IDirect3DSurface9* first = m_renderer->GetMemorySurface(D3DFMT_X8R8G8B8, 16, 8);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(m_renderer->GetMemorySurface(D3DFMT_X8R8G8B8, 16, 8), first);
+    EXPECT_EQ(log.Count("Creating new mem surface"), 1u);
+    IDirect3DSurface9* other = m_renderer->GetMemorySurface(D3DFMT_X8R8G8B8, 32, 8);
+    ASSERT_NE(other, nullptr);
+    ASSERT_EQ(other->GetDesc(&description), D3D_OK);
+    EXPECT_EQ(description.Width, 32u);
+    EXPECT_EQ(log.Count("Creating new mem surface"), 2u);
+
+    SDL_Window* second = SDL_CreateWindow("second", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 64, 48,
+                                          SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    ASSERT_NE(second, nullptr) << SDL_GetError();
+    m_renderer->SetFullScreen(true, 640, 480);
+    ASSERT_TRUE(m_renderer->IsFullScreen());
+    {
+        const OsWinData description2(second);
+        const std::shared_ptr<IRenderTarget> target = m_renderer->CreateRenderWindow(&description2);
+        ASSERT_NE(target, nullptr);
+        EXPECT_EQ(static_cast<cD3D9RenderTarget&>(*target).GetColorSurface(), nullptr);
+        EXPECT_FALSE(target->FlipBuffer());
+        EXPECT_EQ(TestControl::GetCounters().liveSwapChains, 0);
+    }
+    m_renderer->SetFullScreen(false, D3d9TestWindow::kWidth, D3d9TestWindow::kHeight);
+    SDL_DestroyWindow(second);
 }
