@@ -66,6 +66,12 @@ bool LevelLayout(D3DFORMAT format, UINT width, UINT height, size_t& pitch, size_
 
 // ------------------------------------------------------------------- Core
 
+bool Core::OnRenderThread() const
+{
+    return alive && std::this_thread::get_id() == renderThread && window != nullptr &&
+           SDL_GetWindowFromID(windowId) == static_cast<SDL_Window*>(window);
+}
+
 void Core::MakeCurrent()
 {
     if (SDL_GL_GetCurrentContext() != context || SDL_GL_GetCurrentWindow() != window)
