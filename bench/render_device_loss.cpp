@@ -172,6 +172,7 @@ void BM_LossToFirstGoodFrame(benchmark::State& state)
     for (int warm = 0; warm < 3; ++warm)
         scene.Frame();
 
+    const uint64_t resetsBefore = D3d9::TestControl::GetCounters().resetsSucceeded;
     using Clock = std::chrono::steady_clock;
     double ordinary = 0.0;
     double recovery = 0.0;
@@ -196,7 +197,7 @@ void BM_LossToFirstGoodFrame(benchmark::State& state)
         recovery += std::chrono::duration<double>(end - middle).count();
         ++rounds;
     }
-    if (!good || D3d9::TestControl::GetCounters().resetsSucceeded != uint64_t(rounds))
+    if (!good || D3d9::TestControl::GetCounters().resetsSucceeded - resetsBefore != uint64_t(rounds))
         state.SkipWithError("a frame after a reset was not drawn");
     state.counters["ordinary_ms"] = 1000.0 * ordinary / double(rounds);
     state.counters["recovery_ms"] = 1000.0 * recovery / double(rounds);

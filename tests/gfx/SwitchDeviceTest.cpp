@@ -431,6 +431,16 @@ TEST_F(DeviceTrouble, FullScreenScalesThePictureWithItsAspectAndDrawsTheCursorUn
     EXPECT_NE(full.At(978, 540), kYellow) << "the cursor is not scaled";
     EXPECT_NE(full.At(960, 558), kYellow);
 
+    // A new back-buffer size makes the full-screen texture again; the same keeps it.
+    const std::shared_ptr<IGfxRenderTexture> texture = m_renderer->GetFullScreenTexture();
+    ASSERT_TRUE(m_renderer->SetFullScreenMode(1920, 1080, 1024, 768));
+    EXPECT_EQ(m_renderer->GetFullScreenTexture(), texture);
+    ASSERT_TRUE(m_renderer->SetFullScreenMode(1920, 1080, 800, 600));
+    ASSERT_NE(m_renderer->GetFullScreenTexture(), texture);
+    EXPECT_EQ(m_renderer->GetFullScreenTexture()->GetWidth(), 800u);
+    EXPECT_TRUE(m_renderer->GetFullScreenTexture()->IsLoaded());
+    ASSERT_TRUE(m_renderer->SetFullScreenMode(1920, 1080, 1024, 768));
+
     ASSERT_TRUE(m_renderer->SetFullScreen(false));
     EXPECT_FALSE(Device().IsFullScreen());
     EXPECT_EQ(m_renderer->GetFullScreenTexture(), nullptr);
