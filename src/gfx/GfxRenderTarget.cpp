@@ -170,4 +170,18 @@ bool CGfxRenderTexture::ReleaseResources()
     m_target.reset();
     return true;
 }
+
+void CGfxRenderTexture::ReleaseDeviceTarget()
+{
+    m_reloadAfterSwitch = m_loaded;
+    if (m_loaded)
+        ReleaseResources();
+}
+
+void CGfxRenderTexture::RestoreDeviceTarget()
+{
+    if (m_reloadAfterSwitch)
+        LoadResources();
+    m_reloadAfterSwitch = false;
+}
 } // namespace Tarvo

@@ -156,6 +156,11 @@ public:
     // Empties the image slot of its name, drops the device target; true.
     bool ReleaseResources() override;
     bool IsLoaded() override { return m_loaded; }
+    // A device switch: a loaded texture gives its device target up (it belongs
+    // to the device going away) and makes a new one on the next device, where
+    // its picture is empty until it is drawn again.
+    void ReleaseDeviceTarget() override;
+    void RestoreDeviceTarget() override;
 
 protected:
     uint32_t DoGetWidth() override { return m_width > 0 ? uint32_t(m_width) : 0; }
@@ -163,6 +168,7 @@ protected:
 
 private:
     bool m_loaded = false;
+    bool m_reloadAfterSwitch = false;
     bool m_backup;
     int m_width;
     int m_height;

@@ -418,10 +418,33 @@ public:
     const std::shared_ptr<IGfxCustom2D>& GetFpsChartMesh() const { return m_fpsChartMesh; }
     const std::shared_ptr<IGfxCustom2D>& GetGreyStripMesh() const { return m_greyStripMesh; }
 
+    // The size of the game's picture on a display in full screen: with the
+    // aspect kept, as tall as the display and round(height * back aspect)
+    // wide when the display is wider than the back buffer, else as wide as
+    // the display and round(width / back aspect) tall; without it, the display.
+    static void FitPicture(int backWidth, int backHeight, int displayWidth, int displayHeight, bool keepAspect,
+                           int& width, int& height);
+    // The display mode FindDisplayMode picks from a list: widest first, then
+    // tallest, the first within width x height on the adapter (refresh rates
+    // not looked at); false, nothing written, without one.
+    static bool ChooseDisplayMode(std::vector<SDisplayMode> modes, int width, int height, int adapter,
+                                  int& outWidth, int& outHeight);
+    // The full-screen set (empty while windowed): the render texture the game
+    // is drawn into, and the image that shows it scaled on the window.
+    std::shared_ptr<IGfxRenderTexture> GetFullScreenTexture() const { return m_fullScreenTexture; }
+    std::shared_ptr<IGfxImage2D> GetFullScreenImage() const { return m_fullScreenImage; }
+    std::shared_ptr<IGfxImage2D> GetFullScreenCursor() const { return m_fullScreenCursor; }
+
 private:
     struct SDebugText;
 
     bool DoResetRenderer(int normalisedType);
+    // Makes / drops the full-screen render texture, scene and images.
+    void CreateFullScreenSet();
+    void ReleaseFullScreenSet();
+    // Render's full-screen step: the game's passes go to the full-screen
+    // texture, the window shows it scaled, the cursor is drawn unscaled.
+    void PrepareFullScreenFrame();
     void FreeResources();
     void ReloadResources();
     void PrepareDebugOutput();
@@ -482,6 +505,10 @@ private:
     int m_endSceneTime = 0;
     uint32_t m_cutOff = 0;
     std::string m_screenshotFolder;
+    std::shared_ptr<IGfxRenderTexture> m_fullScreenTexture;
+    std::shared_ptr<CGfxScene2D> m_fullScreenScene;
+    std::shared_ptr<IGfxImage2D> m_fullScreenImage;
+    std::shared_ptr<IGfxImage2D> m_fullScreenCursor;
 };
 
 // Makes the renderer and initialises it with the host, the core and the type;

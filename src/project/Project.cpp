@@ -1,6 +1,7 @@
 #include "project/Project.h"
 
 #include "core/Kelm.h"
+#include "gfx/GfxRenderer.h"
 #include "io/AsyncTask.h"
 #include "io/Config.h"
 #include "io/IOManager.h"
@@ -358,8 +359,9 @@ bool CProject::IsWindowedModeAvailable()
 
 bool CProject::ToggleRendererFullscreen()
 {
-    // The renderer's full-screen switch comes with the renderer's device layer.
-    return false;
+    CKelm* core = CKelm::GetCurrent();
+    const std::shared_ptr<IGfxRenderer> renderer = core ? core->GetRenderer() : nullptr;
+    return renderer && renderer->SetFullScreen(!m_fullscreen);
 }
 
 void CProject::OnFullscreenToggled(bool success)

@@ -470,6 +470,18 @@ void cRendererCommon::RegisterTexture(const std::string& name, const std::shared
     (*m_namedTextures)[name] = texture;
 }
 
+std::vector<std::shared_ptr<IRendererRes>> cRendererCommon::TakeLiveResources()
+{
+    std::vector<std::shared_ptr<IRendererRes>> live;
+    std::lock_guard<std::recursive_mutex> lock(m_booksMutex);
+    std::erase_if(m_registry, [](const std::weak_ptr<IRendererRes>& entry) { return entry.expired(); });
+    live.reserve(m_registry.size());
+    for (const auto& entry : m_registry)
+        if (auto resource = entry.lock())
+            live.push_back(std::move(resource));
+    return live;
+}
+
 size_t cRendererCommon::GetRegistrySize()
 {
     std::lock_guard<std::recursive_mutex> lock(m_booksMutex);

@@ -308,6 +308,9 @@ public:
     void RegisterResource(const std::shared_ptr<IRendererRes>& resource);
     // Registers the texture under the name (replacing an expired entry).
     void RegisterTexture(const std::string& name, const std::shared_ptr<ITexture>& texture);
+    // Drops the expired entries of the registry (order kept) and answers the
+    // live resources, in creation order, held strongly for the caller's walk.
+    std::vector<std::shared_ptr<IRendererRes>> TakeLiveResources();
     // Number of live entries in the registry and in the named textures.
     size_t GetRegistrySize();
     size_t GetNamedTextureCount();

@@ -17,6 +17,8 @@ using namespace Tarvo::D3d9;
 using Tarvo::Test::D3d9RendererTest;
 using Tarvo::Test::D3d9TestWindow;
 using Tarvo::Test::LogCapture;
+using Tarvo::Test::PixelAt;
+using Tarvo::Test::ReadBack;
 
 // The system's X, message-bus and OpenGL libraries keep allocations until the
 // process ends; the leak check leaves them out of this program's report.
@@ -24,24 +26,6 @@ extern "C" const char* __lsan_default_suppressions()
 {
     return "leak:libdbus-1.so\nleak:libX11.so\nleak:libGLX_mesa.so\nleak:swrast_dri.so\nleak:libLLVM\n";
 }
-
-namespace
-{
-// The pixel at (x, y) of a read-back target: 0xRRGGBB.
-uint32_t PixelAt(const std::vector<uint8_t>& pixels, int width, int x, int y)
-{
-    const uint8_t* p = &pixels[(size_t(y) * size_t(width) + size_t(x)) * 4];
-    return (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | uint32_t(p[0]);
-}
-
-std::vector<uint8_t> ReadBack(IRenderTarget& target)
-{
-    std::vector<uint8_t> pixels(size_t(target.GetWidth()) * target.GetHeight() * 4);
-    if (!target.ReadPixels(pixels.data(), uint32_t(pixels.size())))
-        pixels.clear();
-    return pixels;
-}
-} // namespace
 
 TEST(D3d9RendererFactory, TypesGetTheirDevice)
 {

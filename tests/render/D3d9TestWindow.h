@@ -1,7 +1,8 @@
 #pragma once
 // The Direct3D 9 device tests' window: one virtual X server of the test
-// program's own (software OpenGL) and one OpenGL window on it, made on first
-// use and kept for the whole program; and a fixture that makes a Direct3D 9
+// program's own (software OpenGL, a 1920x1080 screen for the full-screen
+// tests) and one OpenGL window on it, made on first use and kept for the
+// whole program; and a fixture that makes a Direct3D 9
 // device renderer on that window, with the stand-in's test controls reset.
 #include "platform/d3d9/D3d9TestControl.h"
 #include "render/d3d9/D3d9Renderer.h"
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Tarvo::Test
 {
@@ -60,7 +62,7 @@ private:
             SDL_DestroyWindow(static_cast<SDL_Window*>(m_window));
     }
 
-    VirtualDisplay m_server;
+    VirtualDisplay m_server{"1920x1080x24"};
     void* m_window = nullptr;
     static inline std::string s_error;
 };
@@ -96,4 +98,20 @@ protected:
     void* m_window = nullptr;
     std::shared_ptr<cD3D9Renderer> m_renderer;
 };
+
+// The pixel at (x, y) of a read-back target: 0xRRGGBB.
+inline uint32_t PixelAt(const std::vector<uint8_t>& pixels, int width, int x, int y)
+{
+    const uint8_t* p = &pixels[(size_t(y) * size_t(width) + size_t(x)) * 4];
+    return (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | uint32_t(p[0]);
+}
+
+// The target's pixels (IRenderTarget::ReadPixels); empty when they cannot be read.
+inline std::vector<uint8_t> ReadBack(IRenderTarget& target)
+{
+    std::vector<uint8_t> pixels(size_t(target.GetWidth()) * target.GetHeight() * 4);
+    if (!target.ReadPixels(pixels.data(), uint32_t(pixels.size())))
+        pixels.clear();
+    return pixels;
+}
 } // namespace Tarvo::Test

@@ -20,7 +20,8 @@ namespace Tarvo::Test
 class VirtualDisplay
 {
 public:
-    VirtualDisplay()
+    // screen: the size and depth of screen 0, as Xvfb takes it ("1280x1024x24").
+    explicit VirtualDisplay(const std::string& screen = "1280x1024x24")
     {
         int fds[2];
         if (pipe2(fds, O_CLOEXEC) != 0)
@@ -33,7 +34,7 @@ public:
         posix_spawn_file_actions_adddup2(&actions, writeEnd, 3);
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-        std::vector<std::string> args = {"Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"};
+        std::vector<std::string> args = {"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp"};
         std::vector<char*> argv;
         for (std::string& a : args)
             argv.push_back(a.data());

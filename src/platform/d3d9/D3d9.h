@@ -743,6 +743,13 @@ public:
 IDirect3D9* Direct3DCreate9(UINT SDKVersion);
 using PFN_Direct3DCreate9 = IDirect3D9* (*)(UINT SDKVersion);
 
+// ---------------------------------------------------------------- window size
+// Stands for the window calls of the render targets (GetClientRect,
+// GetWindowRect, SetWindowPos without moving): resizes the window so that its
+// drawing area becomes width x height. FALSE for no window or a size below 1.
+// A window in full-screen mode keeps the display's size.
+BOOL SetWindowClientSize(HWND window, int width, int height);
+
 // ------------------------------------------------------- built-in module table
 // Stands for run-time loading of system modules. Names compare without case.
 // "d3d9.dll" is present and exports "Direct3DCreate9"; every other module

@@ -496,6 +496,7 @@ HRESULT Device::Init(void* window, D3DPRESENT_PARAMETERS& pp)
         return D3DERR_NOTAVAILABLE;
     Guard lock(m_core->mutex);
     m_core->window = window;
+    m_core->windowId = SDL_GetWindowID(static_cast<SDL_Window*>(window));
     m_core->context = context;
     m_core->renderThread = std::this_thread::get_id();
     m_core->alive = true;
@@ -567,7 +568,7 @@ Device::~Device()
         if (m_core->context != nullptr)
         {
             if (SDL_GL_GetCurrentContext() == m_core->context)
-                SDL_GL_MakeCurrent(static_cast<SDL_Window*>(m_core->window), nullptr);
+                SDL_GL_MakeCurrent(SDL_GetWindowFromID(m_core->windowId), nullptr);
             SDL_GL_DeleteContext(m_core->context);
         }
         m_core->context = nullptr;

@@ -133,7 +133,12 @@ public:
     int maxTextureSize = 8192;
     std::atomic<int> defaultPoolRefs{0};
 
-    bool OnRenderThread() const { return alive && std::this_thread::get_id() == renderThread; }
+    uint32_t windowId = 0;   // SDL's id of the window, to tell when it is gone
+
+    // The context exists, this is the thread that made it, and its window
+    // still exists (a window destroyed first leaves no context to draw or
+    // delete with: the context's deletion frees its objects).
+    bool OnRenderThread() const;
     // Makes the context current on the device window (render thread).
     void MakeCurrent();
 

@@ -66,6 +66,12 @@ bool LevelLayout(D3DFORMAT format, UINT width, UINT height, size_t& pitch, size_
 
 // ------------------------------------------------------------------- Core
 
+bool Core::OnRenderThread() const
+{
+    return alive && std::this_thread::get_id() == renderThread && window != nullptr &&
+           SDL_GetWindowFromID(windowId) == static_cast<SDL_Window*>(window);
+}
+
 void Core::MakeCurrent()
 {
     if (SDL_GL_GetCurrentContext() != context || SDL_GL_GetCurrentWindow() != window)
@@ -789,6 +795,14 @@ HRESULT SwapChain::Present(const RECT* source, const RECT* dest, HWND window, co
     m_core->MakeCurrent();
     ++control.presents;
     return D3D_OK;
+}
+
+BOOL SetWindowClientSize(HWND window, int width, int height)
+{
+    if (window == nullptr || width < 1 || height < 1)
+        return FALSE;
+    SDL_SetWindowSize(static_cast<SDL_Window*>(window), width, height);
+    return TRUE;
 }
 
 bool DrawableSize(void* window, UINT& width, UINT& height)

@@ -283,6 +283,8 @@ bool cD3D9BaseRenderer::Init(const OsData* window, int width, int height)
     TARVO_RENDERER_LOG(1, "Device created !");
     m_device->SetRenderState(D3DRS_COLORVERTEX, TRUE);
     m_deviceReady = true;
+    m_needsReload = false;
+    m_adapterState = 0;
     SetCurrentRenderer(this);
 
     D3DADAPTER_IDENTIFIER9 identifier{};
@@ -424,7 +426,7 @@ bool cD3D9BaseRenderer::Shutdown()
     return true;
 }
 
-// ---- screen mode (through a device reset, not done yet) --------------------------------------------------
+// ---- screen mode (through a device reset) -----------------------------------------------------------------
 
 bool cD3D9BaseRenderer::IsFullScreen()
 {
@@ -432,9 +434,37 @@ bool cD3D9BaseRenderer::IsFullScreen()
     return m_fullScreen;
 }
 
-bool cD3D9BaseRenderer::SetFullScreen(bool /*full*/, int /*width*/, int /*height*/)
+void cD3D9BaseRenderer::SnapToDisplayMode(int& width, int& height) const
 {
-    return IsFullScreen();
+    for (auto mode = m_modes.rbegin(); mode != m_modes.rend(); ++mode)
+    {
+        if (int(mode->width) <= width && int(mode->height) <= height && mode->refresh == 60)
+        {
+            width = mode->width;
+            height = mode->height;
+            return;
+        }
+    }
+}
+
+bool cD3D9BaseRenderer::SetFullScreen(bool full, int width, int height)
+{
+    const bool previous = IsFullScreen();
+    if (m_device == nullptr || (m_presentParameters.Windowed != FALSE) == !full)
+        return previous;
+    CheckDisplayModes();
+    if (full)
+        SnapToDisplayMode(width, height);
+    D3DPRESENT_PARAMETERS parameters = m_presentParameters;
+    const BOOL windowed = parameters.Windowed;
+    parameters.Windowed = full ? FALSE : TRUE;
+    parameters.BackBufferWidth = UINT(std::max(width, 1));
+    parameters.BackBufferHeight = UINT(std::max(height, 1));
+    m_presentParameters = parameters;
+    if (!ChangePresentPars(parameters))
+        m_presentParameters.Windowed = windowed;
+    IsFullScreen();
+    return previous;
 }
 
 bool cD3D9BaseRenderer::SwitchFullScreen(bool full)
@@ -442,16 +472,153 @@ bool cD3D9BaseRenderer::SwitchFullScreen(bool full)
     return SetFullScreen(full, int(m_presentParameters.BackBufferWidth), int(m_presentParameters.BackBufferHeight));
 }
 
+bool cD3D9BaseRenderer::ResizeBackBuffer(int width, int height)
+{
+    if (UINT(width) == m_presentParameters.BackBufferWidth && UINT(height) == m_presentParameters.BackBufferHeight)
+        return true;
+    if (width < 1 || height < 1)
+        return false;
+    if (m_presentParameters.Windowed == FALSE)
+        SnapToDisplayMode(width, height);
+    m_presentParameters.BackBufferWidth = UINT(width);
+    m_presentParameters.BackBufferHeight = UINT(height);
+    if (m_device == nullptr || !m_deviceReady)
+        return false;
+    return ChangePresentPars(D3DPRESENT_PARAMETERS(m_presentParameters));
+}
+
 bool cD3D9BaseRenderer::SetVSync(bool enable)
 {
-    if (!m_supportsVSync)
+    if (!m_supportsVSync || m_device == nullptr)
         return false;
     const bool previous = m_vsync;
-    // The device runs with the interval made at Init; another one needs a reset.
-    if (enable != previous)
-        TARVO_RENDERER_LOG(2, "Vertical sync %s needs a device reset, which this renderer does not do yet",
-                           enable ? "on" : "off");
+    m_vsync = enable;
+    const UINT interval = enable ? D3DPRESENT_INTERVAL_ONE : D3DPRESENT_INTERVAL_IMMEDIATE;
+    // The device already presents so: no reset needed.
+    if (interval == m_presentParameters.PresentationInterval)
+        return previous;
+    m_presentParameters.PresentationInterval = interval;
+    ChangePresentPars(D3DPRESENT_PARAMETERS(m_presentParameters));
     return previous;
+}
+
+// ---- loss and reset --------------------------------------------------------------------------------------
+
+void cD3D9BaseRenderer::FreeD3DData(bool keepManaged)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    TARVO_RENDERER_LOG(0, "FreeD3DData");
+    DoSetRenderTarget(m_currentTarget);
+    DoSetVertexBuffer(nullptr);
+    DoSetIndexBuffer(nullptr);
+    if (m_currentTarget)
+        m_currentTarget->Release();
+    ReleaseInterface(m_memorySurface);
+    ReleaseInterface(m_resourceQuery);
+    m_boundVertexDef = nullptr;
+    m_boundVertexBuffer = nullptr;
+    m_boundIndexBuffer = nullptr;
+    for (int stage = 0; stage < m_stageCount && stage < kMaxTextureStages; ++stage)
+        DoSetTexture(uint8_t(stage), nullptr);
+    for (const std::shared_ptr<IRendererRes>& resource : TakeLiveResources())
+    {
+        if (keepManaged && resource->IsManaged())
+            continue;
+        resource->Release();
+    }
+}
+
+bool cD3D9BaseRenderer::ChangePresentPars(const D3DPRESENT_PARAMETERS& parameters)
+{
+    if (m_device == nullptr)
+        return false;
+    FreeD3DData(true);
+    TARVO_RENDERER_LOG(0, "Performing device reset ...");
+    D3DPRESENT_PARAMETERS applied = parameters;
+    m_deviceReady = TARVO_DX_CHECK(m_device->Reset(&applied));
+    if (m_deviceReady)
+    {
+        m_presentParameters = applied;
+        ReloadResources();
+        m_adapterState = 0;
+        m_resetRequested = false;
+        return true;
+    }
+    TARVO_RENDERER_LOG(0, "Device reset failed");
+    m_needsReload = true;
+    ValidateAdapter();
+    return false;
+}
+
+void cD3D9BaseRenderer::ReloadResources()
+{
+    if (!m_deviceReady || m_device == nullptr)
+        return;
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    TARVO_RENDERER_LOG(0, "Recreating resources ...");
+    RecreateDefaultWindow();
+    if (const std::shared_ptr<IRendererCallback> callback = m_callback.lock())
+        callback->OnDeviceEvent(1);
+    // The device forgot every state: all of them go again, with the viewport
+    // and the projection, view and world transforms.
+    SyncAppliedState(this);
+    TARVO_DX_CHECK(m_device->SetViewport(&m_deviceViewport));
+    for (const std::shared_ptr<IRendererRes>& resource : TakeLiveResources())
+    {
+        if (resource->GetType() == ResourceType::RenderWindow)
+            static_cast<cD3D9RenderWindow*>(resource.get())->Recreate();
+        else if (resource->GetType() == ResourceType::RenderTexture)
+            static_cast<cD3D9RenderTexture*>(resource.get())->Recreate();
+    }
+    if (m_resourceQuery == nullptr)
+    {
+        m_resourceStats = D3DDEVINFO_RESOURCEMANAGER{};
+        if (FAILED(m_device->CreateQuery(D3DQUERYTYPE_RESOURCEMANAGER, &m_resourceQuery)))
+            m_resourceQuery = nullptr;
+    }
+    m_needsReload = false;
+}
+
+int cD3D9BaseRenderer::ValidateAdapter()
+{
+    if (m_adapterState == 1)
+        return 1;
+    IDirect3D9* direct3d = CreateInterface();
+    if (direct3d == nullptr)
+        return 2;
+    const UINT count = direct3d->GetAdapterCount();
+    std::string name;
+    HMONITOR monitor = 0;
+    int state = 0;
+    if (m_adapter < count)
+    {
+        D3DADAPTER_IDENTIFIER9 identifier{};
+        if (SUCCEEDED(direct3d->GetAdapterIdentifier(m_adapter, 0, &identifier)))
+        {
+            identifier.DeviceName[sizeof(identifier.DeviceName) - 1] = '\0';
+            name = identifier.DeviceName;
+        }
+        monitor = m_direct3d != nullptr ? m_direct3d->GetAdapterMonitor(m_adapter) : 0;
+        state = name == m_adapterName && monitor == m_monitor ? 0 : 1;
+    }
+    else
+        state = count > 0 ? 1 : 2;
+    direct3d->Release();
+    if (state != 0)
+    {
+        TARVO_RENDERER_LOG(3, "Video adapter isn't valid anymore !");
+        TARVO_RENDERER_LOG(3, "    Cur Adapters count %d", int(count));
+        TARVO_RENDERER_LOG(3, "    Old Adapter : %d - %s ( 0x%08X )", int(m_adapter), m_adapterName.c_str(),
+                           unsigned(m_monitor));
+        if (m_adapter < count)
+            TARVO_RENDERER_LOG(3, "    Cur Adapter : %d - %s ( 0x%08X )", int(m_adapter),
+                               name.empty() ? "<NO NAME>" : name.c_str(), unsigned(monitor));
+        if (count == 0)
+            TARVO_RENDERER_LOG(3, "There is no available video adapters");
+    }
+    m_adapterState = state;
+    m_resetRequested = state == 1;
+    return state;
 }
 
 bool cD3D9BaseRenderer::SetHalfPixelOffset(bool enable)
@@ -467,7 +634,7 @@ bool cD3D9BaseRenderer::SetHalfPixelOffset(bool enable)
 
 bool cD3D9BaseRenderer::OnDeviceNotReset()
 {
-    return false;
+    return ChangePresentPars(D3DPRESENT_PARAMETERS(m_presentParameters));
 }
 
 void cD3D9BaseRenderer::OnDeviceLost()
@@ -475,6 +642,8 @@ void cD3D9BaseRenderer::OnDeviceLost()
     m_deviceReady = false;
     FinishFrame();
     TARVO_RENDERER_LOG(0, "Device is lost");
+    FreeD3DData(true);
+    ValidateAdapter();
 }
 
 // ---- frame -----------------------------------------------------------------------------------------------
@@ -511,6 +680,8 @@ bool cD3D9BaseRenderer::BeginScene()
         Unlock();
         return false;
     }
+    if (m_needsReload)
+        ReloadResources();
     // The current target, which may be a render texture.
     std::shared_ptr<IRenderTarget> target = m_currentTarget ? m_currentTarget : m_mainTarget;
     if (target != m_boundTarget)
@@ -720,7 +891,11 @@ void cD3D9BaseRenderer::RecreateDefaultWindow()
         m_boundTarget = window;
         RegisterResource(window);
     }
-    if (auto* window = dynamic_cast<cD3D9RenderWindow*>(m_currentTarget.get()))
+    // The device window, even while a render texture is the current target.
+    auto* window = dynamic_cast<cD3D9RenderWindow*>(m_currentTarget.get());
+    if (window == nullptr || !window->IsDeviceWindow())
+        window = dynamic_cast<cD3D9RenderWindow*>(m_mainTarget.get());
+    if (window != nullptr)
         window->Create(int(m_presentParameters.BackBufferWidth), int(m_presentParameters.BackBufferHeight));
 }
 
@@ -779,6 +954,32 @@ bool cD3D9Renderer::Init(const OsData* window, int width, int height)
     if (!cD3D9BaseRenderer::Init(window, width, height))
         return false;
     DoEnableLightening(false);
+    // Composition check: the snapshot exists only when the composition module
+    // reports composition on. This platform has no such module.
+    m_compositionEnabled = false;
+    if (HMODULE module = LoadLibraryA("Dwmapi.dll"))
+    {
+        using IsCompositionEnabled = long (*)(int*);
+        if (auto query = reinterpret_cast<IsCompositionEnabled>(GetProcAddress(module, "DwmIsCompositionEnabled")))
+        {
+            int enabled = 0;
+            m_compositionEnabled = query(&enabled) >= 0 && enabled != 0;
+        }
+        FreeLibrary(module);
+    }
     return true;
 }
+
+// The snapshot record exists only when composition was found at Init, which
+// never happens here: both answer "not available" and leave the window alone.
+bool cD3D9Renderer::ReadRenderTarget(int /*width*/, int /*height*/)
+{
+    return false;
+}
+
+bool cD3D9Renderer::BlitToWindow()
+{
+    return false;
+}
+
 } // namespace Tarvo

@@ -18,10 +18,30 @@
 //   logs "DirectX error in function '%s', line %d  (file %s)"; a failed call
 //   never stops the frame.
 //
-// Device loss and reset, full-screen switching, vertical-sync changes (which
-// need a reset) and the window snapshot are not done by this back end yet:
-// BeginScene reports a lost device as the frame bracket expects and leaves the
-// reset to OnDeviceNotReset, which fails.
+// Device loss and reset:
+// - BeginScene asks the device up to five times whether it can draw. A device
+//   waiting for a reset is reset (ChangePresentPars) in the same call; a lost
+//   device frees every object that does not survive a reset (FreeD3DData with
+//   managed objects kept) and the frame draws nothing: BeginScene answers true
+//   with the lock released and EndScene false. Five failed resets make
+//   BeginScene answer false; the next frame tries again. Nothing spins.
+// - A reset frees every default-pool object first (render windows, render
+//   textures, the memory surface, the query, every binding), so the device
+//   accepts it; afterwards ReloadResources remakes the windows and render
+//   textures, re-sends every state, and tells the front end (OnDeviceEvent(1))
+//   exactly once per successful reset. Managed textures and buffers keep their
+//   content and are never read again.
+// - A changed or vanished adapter (name or monitor) sets IsResetRequested: the
+//   front end then makes a new renderer; BeginScene fails while it is set.
+// - Full screen, the back-buffer size and vertical sync change through a
+//   reset. Full-screen sizes snap to the largest 60 Hz mode not above the
+//   request. A failed switch puts the windowed flag back.
+// - Render textures with backup on copy every finished scene into a managed
+//   texture registered under their name, so their picture survives a reset.
+//
+// The window snapshot of desktop composition needs the composition module,
+// which this platform does not have: ReadRenderTarget and BlitToWindow answer
+// false and never touch the window.
 //
 // Threads: the frame, the states and the draws belong to the thread that
 // called Init. Resource creation may run on any thread: the device work runs
@@ -54,10 +74,13 @@ public:
     bool Shutdown() override;
     bool EnumDisplayModes(std::vector<SDisplayMode>& modes) override;
     bool SetHalfPixelOffset(bool enable) override;
-    // The screen mode and vertical sync change through a device reset, which is
-    // not done yet: they answer the present state and change nothing.
+    // Full screen on or off through a reset (full-screen sizes snapped to a
+    // 60 Hz mode); answers the full-screen state before the call.
     bool SetFullScreen(bool full, int width, int height) override;
+    // SetFullScreen at the present back-buffer size.
     bool SwitchFullScreen(bool full) override;
+    // Vertical sync through a reset; false, nothing changed, without
+    // D3DPRESENT_INTERVAL_ONE; else the previous setting.
     bool SetVSync(bool enable) override;
     int GetRendererType() override { return 0; }
     bool IsFullScreen() override;
@@ -103,6 +126,30 @@ public:
     // missing or different; logs "Creating new mem surface"); owned by the
     // renderer; null without a device.
     D3d9::IDirect3DSurface9* GetMemorySurface(D3d9::D3DFORMAT format, uint32_t width, uint32_t height);
+
+    // Device loss and reset.
+    // Frees what a reset needs freed ("FreeD3DData"): the current target's
+    // surfaces, the memory surface, the query, every binding, and every
+    // registered resource except, with keepManaged, the managed ones.
+    virtual void FreeD3DData(bool keepManaged);
+    // FreeD3DData(true), then IDirect3DDevice9::Reset with the parameters; on
+    // success the parameters (completed by the device) are kept, the resources
+    // reloaded, the adapter marked valid and the reset request cleared; on
+    // failure "needs reload" is set and the adapter checked.
+    virtual bool ChangePresentPars(const D3d9::D3DPRESENT_PARAMETERS& parameters);
+    // Nothing unless the device is ready: remakes the default window, tells the
+    // callback (OnDeviceEvent(1)), re-sends every state, the viewport and the
+    // transforms, remakes every render window and render texture, the query.
+    virtual void ReloadResources();
+    // 0 the adapter is the one the device was made on, 1 changed (sets the
+    // reset request), 2 no adapter at all. Errors are logged.
+    virtual int ValidateAdapter();
+    // Stores the back-buffer size (snapped in full screen) and resets the
+    // device; false when the device is not ready (the size waits for the next
+    // reset) or the reset failed. The same size: true at once.
+    virtual bool ResizeBackBuffer(int width, int height);
+    bool NeedsReload() const { return m_needsReload; }
+    int GetAdapterState() const { return m_adapterState; }
 
 protected:
     cTexture* MakeDeviceTexture() override;
@@ -177,7 +224,13 @@ private:
     // and height ascending.
     static void EnumAdapterModes(D3d9::IDirect3D9* direct3d, D3d9::UINT adapter, std::vector<SMode>& modes);
 
+    // The largest 60 Hz mode within width x height (mode list scanned from its
+    // end); the size unchanged without one.
+    void SnapToDisplayMode(int& width, int& height) const;
+
     std::recursive_mutex m_lock;
+    bool m_needsReload = false;
+    int m_adapterState = 0;
     D3d9::IDirect3D9* m_direct3d = nullptr;
     void* m_window = nullptr;
     D3d9::UINT m_adapter = 0;
@@ -206,9 +259,14 @@ public:
     cD3D9Renderer() = default;
     ~cD3D9Renderer() override;
 
-    // The device (base Init), then lighting off. Desktop composition is not
-    // offered by this platform, so the window snapshot stays unavailable.
+    // The device (base Init), then lighting off, then the composition check:
+    // without the composition module (always so on this platform) the window
+    // snapshot stays unavailable.
     bool Init(const OsData* window, int width, int height) override;
+    // The window snapshot: false unless composition was found at Init.
+    bool ReadRenderTarget(int width, int height) override;
+    bool BlitToWindow() override;
+    bool IsCompositionEnabled() const { return m_compositionEnabled; }
 
 protected:
     void InitStageStates() override;
@@ -220,5 +278,8 @@ protected:
     void DoSetColorArg(uint8_t stage, uint8_t index, int argument) override;
     void DoSetAlphaArg(uint8_t stage, uint8_t index, int argument) override;
     void DoSetStageConstColor(uint8_t stage, const color& value) override;
+
+private:
+    bool m_compositionEnabled = false;
 };
 } // namespace Tarvo

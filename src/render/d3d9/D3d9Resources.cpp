@@ -4,8 +4,10 @@
 #include "render/d3d9/D3d9Internal.h"
 #include "render/d3d9/D3d9Renderer.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 namespace Tarvo
 {
@@ -476,7 +478,17 @@ void cD3D9RenderWindow::Release()
 
 bool cD3D9RenderWindow::Resize(uint16_t width, uint16_t height)
 {
-    return GetD3D9Renderer() != nullptr && width >= 1 && height >= 1 && width == m_width && height == m_height;
+    cD3D9BaseRenderer* renderer = GetD3D9Renderer();
+    if (renderer == nullptr || width < 1 || height < 1)
+        return false;
+    if (!renderer->IsFullScreen())
+        SetWindowClientSize(m_window, width, height);
+    if (width == m_width && height == m_height)
+        return true;
+    Release();
+    m_width = width;
+    m_height = height;
+    return Recreate();
 }
 
 bool cD3D9RenderWindow::Create(int width, int height)
@@ -489,6 +501,22 @@ bool cD3D9RenderWindow::Create(int width, int height)
     if (m_deviceWindow)
     {
         TARVO_RENDERER_LOG(3, "Recreating of default window");
+        if (width > 0 && height > 0)
+        {
+            // A changed size resets the device, whose reload may already have
+            // made this window's surfaces.
+            if (!renderer->ResizeBackBuffer(width, height))
+                return true;
+            if (m_colorSurface != nullptr && m_swapChain != nullptr)
+                return true;
+            if (m_colorSurface != nullptr || m_swapChain != nullptr || m_depthSurface != nullptr)
+            {
+                TARVO_RENDERER_LOG(3,
+                                   "cD3D9RenderWindow::Create() : Unreleased data after back buffer resize");
+                Release();
+                return false;
+            }
+        }
         if (!TARVO_DX_CHECK(device->GetSwapChain(0, &m_swapChain)))
         {
             m_swapChain = nullptr;
@@ -545,6 +573,91 @@ cD3D9RenderTexture::~cD3D9RenderTexture()
 {
     cD3D9RenderTarget::Release();
     m_texture.reset();
+    m_backup.reset();
+}
+
+std::shared_ptr<ITexture> cD3D9RenderTexture::GetTexture()
+{
+    if (m_useBackup && m_backup)
+        return m_backup;
+    return m_texture;
+}
+
+std::shared_ptr<cD3D9Texture> cD3D9RenderTexture::MakeBackup()
+{
+    cD3D9BaseRenderer* renderer = GetD3D9Renderer();
+    if (renderer == nullptr || m_width == 0 || m_height == 0)
+        return nullptr;
+    const std::vector<uint8_t> black(size_t(m_width) * m_height * 4, 0);
+    return std::dynamic_pointer_cast<cD3D9Texture>(renderer->CreateTexture(m_width, m_height, black.data()));
+}
+
+bool cD3D9RenderTexture::EnableBackup(bool enable)
+{
+    if (enable == m_useBackup)
+        return true;
+    cD3D9BaseRenderer* renderer = GetD3D9Renderer();
+    if (enable)
+    {
+        if (renderer == nullptr)
+            return false;
+        m_backup = MakeBackup();
+        if (!m_backup)
+            return false;
+        CopyToBackup();
+        if (m_texture)
+            renderer->RegisterTexture(m_texture->GetName(), m_backup);
+    }
+    else
+    {
+        if (renderer != nullptr && m_texture)
+            renderer->RegisterTexture(m_texture->GetName(), m_texture);
+        m_backup.reset();
+    }
+    m_useBackup = enable;
+    return true;
+}
+
+bool cD3D9RenderTexture::EndRender()
+{
+    if (!cD3D9RenderTarget::EndRender())
+        return false;
+    if (m_backup)
+        CopyToBackup();
+    return true;
+}
+
+bool cD3D9RenderTexture::CopyToBackup()
+{
+    cD3D9BaseRenderer* renderer = GetD3D9Renderer();
+    if (renderer == nullptr || m_colorSurface == nullptr || !m_texture || !m_backup)
+        return false;
+    IDirect3DSurface9* memory = renderer->GetMemorySurface(D3DFMT_X8R8G8B8, m_width, m_height);
+    if (memory == nullptr || !CopyDataToMemTexture(memory))
+        return false;
+    D3DLOCKED_RECT source{};
+    if (!TARVO_DX_CHECK(memory->LockRect(&source, nullptr, D3DLOCK_READONLY)) || source.pBits == nullptr)
+        return false;
+    uint16_t pitch = 0;
+    auto* destination = static_cast<uint8_t*>(m_backup->Lock(pitch));
+    if (destination == nullptr)
+    {
+        memory->UnlockRect();
+        return false;
+    }
+    const uint32_t width = std::min<uint32_t>(m_width, m_backup->GetWidth());
+    const uint32_t height = std::min<uint32_t>(m_height, m_backup->GetHeight());
+    for (uint32_t y = 0; y < height; ++y)
+    {
+        const auto* from = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(source.pBits) +
+                                                             size_t(y) * size_t(source.Pitch));
+        auto* to = reinterpret_cast<uint32_t*>(destination + size_t(y) * pitch);
+        for (uint32_t x = 0; x < width; ++x)
+            to[x] = from[x] | 0xFF000000u;
+    }
+    m_backup->Unlock();
+    memory->UnlockRect();
+    return true;
 }
 
 void cD3D9RenderTexture::Release()
@@ -599,6 +712,19 @@ bool cD3D9RenderTexture::Recreate()
         Release();
         return false;
     }
+    if (!m_useBackup)
+        return true;
+    if (m_backup && m_backup->GetWidth() >= m_width && m_backup->GetHeight() >= m_height &&
+        m_backup->IsLoaded())
+        return true;
+    cD3D9BaseRenderer* renderer = GetD3D9Renderer();
+    m_backup = MakeBackup();
+    if (!m_backup)
+    {
+        Release();
+        return false;
+    }
+    renderer->RegisterTexture(m_texture->GetName(), m_backup);
     return true;
 }
 } // namespace Tarvo

@@ -198,14 +198,18 @@ public:
     void Release() override;
     int GetType() override { return ResourceType::RenderWindow; }
     std::shared_ptr<ITexture> GetTexture() override { return nullptr; }
-    // Only the current size is accepted (true); resizing a window's back buffer
-    // goes through a device reset, which this back end does not do yet.
+    // Resizes the window's drawing area to the size (always, even when the
+    // size is unchanged); a changed size frees the surfaces and makes them
+    // again (the device window through a back-buffer reset).
     bool Resize(uint16_t width, uint16_t height) override;
     // Presents: the device window through the device, another window through its chain.
     bool FlipBuffer() override;
 
-    // Takes the surfaces: the device window its back buffer at the present
-    // parameters' size; another window a new swap chain sized by the window.
+    // Takes the surfaces. The device window first resizes the back buffer
+    // (a reset when the size differs; a refused or failed reset answers true
+    // without surfaces, which the next successful reset supplies), then takes
+    // the back buffer. Another window gets a new swap chain sized by the
+    // window; in full screen it gets none (true, and FlipBuffer fails).
     virtual bool Create(int width, int height);
     virtual bool Recreate() { return Create(m_width, m_height); }
     bool IsDeviceWindow() const { return m_deviceWindow; }
@@ -224,17 +228,34 @@ public:
     // Frees the surfaces and the texture's device object.
     void Release() override;
     int GetType() override { return ResourceType::RenderTexture; }
-    std::shared_ptr<ITexture> GetTexture() override { return m_texture; }
+    // The backup copy while backup is on, else the render texture.
+    std::shared_ptr<ITexture> GetTexture() override;
     // Frees the surfaces, stores the size and makes them again.
     bool Resize(uint16_t width, uint16_t height) override;
+    // On: a managed copy of the picture (made now, filled at once and after
+    // every finished scene) is registered under the render texture's name, so
+    // it survives a device reset. Off: the name goes back to the render
+    // texture and the copy is dropped. True unless the copy cannot be made.
+    bool EnableBackup(bool enable) override;
+    // The device's EndScene, then the copy into the backup.
+    bool EndRender() override;
 
     // Needs the renderer, a texture and no surfaces: stores both, then Recreate.
     virtual bool Init(int width, int height, const std::shared_ptr<cD3D9Texture>& texture);
     // Makes the texture a render target of the stored size (which becomes the
-    // texture's actual size) and takes its level-0 surface.
+    // texture's actual size) and takes its level-0 surface; with backup on,
+    // keeps a backup of the same size or makes a new one.
     virtual bool Recreate();
+    // Copies the picture into the backup, every pixel made opaque.
+    virtual bool CopyToBackup();
+    bool IsBackupOn() const { return m_useBackup; }
 
 private:
+    // A managed texture of the size under a new name, or empty.
+    std::shared_ptr<cD3D9Texture> MakeBackup();
+
     std::shared_ptr<cD3D9Texture> m_texture;
+    std::shared_ptr<cD3D9Texture> m_backup;
+    bool m_useBackup = false;
 };
 } // namespace Tarvo
