@@ -156,8 +156,8 @@ public:
     virtual bool IsWidget() const { return false; }
     // Widgets answer true unless their "No Input" flag is set (CWidget overrides).
     virtual bool AcceptsInput() const { return false; }
-    // The input service's active-widgets filter for this object (2D objects
-    // ask it; here true).
+    // The input service's active-widgets filter for this object (widgets ask
+    // it; here true).
     virtual bool IsAllowedByWidgetsFilter() { return true; }
     // The object itself or its nearest ancestor of class "CZoomContent" (or a
     // class derived from it); empty when none or the class is not registered.

@@ -309,7 +309,8 @@ public:
 
     // ---- Editor helpers, filed by kind (ascending), each kind in order of addition.
     // Types 4..9 (HelperType) make the helper, give it this object as owner and
-    // state 0, and file it under kind; other types: the base refusal.
+    // state 0, file it under kind and register it with the object's graphics
+    // scene; other types: the base refusal.
     std::shared_ptr<IHelper2D> AddHelper(int kind, unsigned type) override;
     using CHierarchyObject::GetHelper;
     using CHierarchyObject::GetHelperCount;
@@ -350,7 +351,8 @@ public:
     virtual void OnFlightFinished() {}
 
     // ---- Widgets and picking
-    // The active-widgets filter of the core's input service (true without one).
+    // True: plain 2D objects are not widgets (CWidget asks the input service's
+    // active-widgets filter).
     bool IsAllowedByWidgetsFilter() override;
 
     // ---- Localised texts
