@@ -142,60 +142,53 @@ std::shared_ptr<CHierarchyObject2D> CHierarchyObject2D::GetSelf() const
 
 // ---- Stores
 
+namespace
+{
+// Writes the value and tells the object about the field, unless every
+// component is equal already.
+template <class T>
+void Store(CHierarchyObject& object, T& member, const T& value, const CStaticFieldRef& field)
+{
+    if (value == member)
+        return;
+    member = value;
+    object.PropertyChanged(field.Get());
+}
+} // namespace
+
 void CHierarchyObject2D::_SetPosition(const vec2& value)
 {
-    if (value == m_position)
-        return;
-    m_position = value;
-    PropertyChanged(s_positionField.Get());
+    Store(*this, m_position, value, s_positionField);
 }
 
 void CHierarchyObject2D::_SetPivot(const vec2& value)
 {
-    if (value == m_pivot)
-        return;
-    m_pivot = value;
-    PropertyChanged(s_pivotField.Get());
+    Store(*this, m_pivot, value, s_pivotField);
 }
 
 void CHierarchyObject2D::_SetRotation(float value)
 {
-    if (value == m_rotation)
-        return;
-    m_rotation = value;
-    PropertyChanged(s_rotationField.Get());
+    Store(*this, m_rotation, value, s_rotationField);
 }
 
 void CHierarchyObject2D::_SetScale(const vec2& value)
 {
-    if (value == m_scale)
-        return;
-    m_scale = value;
-    PropertyChanged(s_scaleField.Get());
+    Store(*this, m_scale, value, s_scaleField);
 }
 
 void CHierarchyObject2D::_SetWidth(float value)
 {
-    if (value == m_width)
-        return;
-    m_width = value;
-    PropertyChanged(s_widthField.Get());
+    Store(*this, m_width, value, s_widthField);
 }
 
 void CHierarchyObject2D::_SetHeight(float value)
 {
-    if (value == m_height)
-        return;
-    m_height = value;
-    PropertyChanged(s_heightField.Get());
+    Store(*this, m_height, value, s_heightField);
 }
 
 void CHierarchyObject2D::_SetColor(const color& value)
 {
-    if (value == m_color)
-        return;
-    m_color = value;
-    PropertyChanged(s_colorField.Get());
+    Store(*this, m_color, value, s_colorField);
 }
 
 // ---- Setters and moves

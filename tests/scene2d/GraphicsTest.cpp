@@ -65,6 +65,25 @@ TEST_F(Graphics, AddAndRemoveDrawables)
     EXPECT_EQ(object->GetGfxCount(), 6u);
 }
 
+TEST_F(Graphics, ObjectOutsideAnyHierarchy)
+{
+    // Made by its class alone: no hierarchy to ask whether it is finalizing.
+    const auto lone = std::dynamic_pointer_cast<CHierarchyObject2D>(
+        CHierarchyObject2D::GetStaticTypeInfo()->CreateInstance(KELM_GUID(), "Lone"));
+    ASSERT_NE(lone, nullptr);
+    const auto image = lone->AddImage2D();
+    ASSERT_NE(image, nullptr);
+    EXPECT_FALSE(image->IsLoaded());
+    lone->AddImage2D();
+    lone->RemoveImage2D(image);
+    EXPECT_EQ(lone->GetGfxCount(), 1u);
+    lone->AddHelper(1, CHierarchyObject2D::kCross);
+    lone->Destroy();
+    EXPECT_EQ(lone->GetGfxCount(), 0u);
+    EXPECT_EQ(lone->GetParentScene(), nullptr);
+    EXPECT_EQ(lone->GetParent2D(), nullptr);
+}
+
 TEST_F(Graphics, DrawablesLoadWithTheObject)
 {
     const auto object = Object("Object", stage);

@@ -170,7 +170,7 @@ TEST_F(Helpers, StatesShowAndHideByClass)
     const auto cross = CCross2D::Create();
     const auto line = CCustomLineHelper2D::Create();
     const auto pivot = CPivot2D::Create();
-    for (const std::shared_ptr<CHelper2D> helper :
+    for (const std::shared_ptr<CHelper2D>& helper :
          std::initializer_list<std::shared_ptr<CHelper2D>>{rectangle, icon, gizmo, cross, line, pivot})
     {
         ASSERT_TRUE(helper->HasGraphics());
