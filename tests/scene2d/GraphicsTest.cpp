@@ -4,6 +4,7 @@
 
 #include "gfx/GfxImage2D.h"
 #include "gfx/GfxText2D.h"
+#include "reflection/ClassTypeInfo.h"
 #include "support/LogCapture.h"
 
 #include <algorithm>
