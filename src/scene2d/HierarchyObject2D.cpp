@@ -724,6 +724,8 @@ void CHierarchyObject2D::OnLoad()
 {
     UpdateVisibility();
     m_lastPivot = m_pivot;
+    // Loading wrote the members behind the setters' backs.
+    SetStale(kStaleWorld | kStaleRotation | kStalePosition | kStaleColor);
 }
 
 void CHierarchyObject2D::CenterPivotKeepingPlace()

@@ -302,7 +302,8 @@ public:
     // Drops drawables and helpers (detaching them from the graphics scene
     // unless the hierarchy is finalizing), then the base form.
     void Destroy() override;
-    // Pushes the visibility to the drawables and records the loaded pivot.
+    // Pushes the visibility to the drawables, records the loaded pivot and
+    // marks the caches stale (loading writes the members directly).
     void OnLoad() override;
     // Reactions to the 2D fields; other fields go to the visible object's form.
     void OnPropertyChange(const std::shared_ptr<CClassField>& field) override;
