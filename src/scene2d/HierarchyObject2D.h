@@ -99,6 +99,8 @@ public:
 
     // The shared pointer to this object (empty before the creator made it shared).
     std::shared_ptr<CHierarchyObject2D> GetSelf() const;
+    CHierarchyObject2D* AsObject2D() override { return this; }
+    const CHierarchyObject2D* AsObject2D() const override { return this; }
 
     // ---- Transform members (stores raise the field's property change when the value differs)
     virtual const vec2& GetPosition() const { return m_position; }
@@ -408,6 +410,8 @@ private:
     // Sets the flags here and on every 2D object below.
     void MarkStale(uint8_t flags);
     void SetStale(uint8_t flags);
+    // Every one of the flags is set.
+    bool HasStale(uint8_t flags) const;
     // Puts the pivot in the middle with the rectangle in place.
     void CenterPivotKeepingPlace();
     // Sizes the helpers of the bounds and gizmo kinds after a size change.

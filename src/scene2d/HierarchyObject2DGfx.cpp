@@ -293,6 +293,8 @@ void CHierarchyObject2D::UpdateDrawOrder()
 
 void CHierarchyObject2D::ApplyDrawOrder(bool)
 {
+    if (m_gfx.empty())
+        return;
     const std::shared_ptr<IGfxRenderer> renderer = CurrentRenderer();
     if (!renderer)
         return;
