@@ -24,6 +24,7 @@ namespace Tarvo
 class IHierarchyObjectCollection;
 class CHierarchyObject;
 class CVisibleObject;
+class CHierarchyObject2D;
 class IGfxObject;
 class IGfxScene2D;
 class IHelper2D;
@@ -73,6 +74,13 @@ public:
     // Empty for an index out of range.
     std::shared_ptr<IHierarchyObject> GetChild(int index) const override;
     std::shared_ptr<CHierarchyObject> GetChildObject(int index) const;
+    // The children in child order, for walks that call nothing out (callers
+    // that may change the tree hold strong pointers instead).
+    const std::vector<std::shared_ptr<CHierarchyObject>>& GetChildren() const { return m_children; }
+    // The object as a 2D object (2D objects answer themselves); null here. A
+    // cheap form of the run-time type test of the 2D walks.
+    virtual CHierarchyObject2D* AsObject2D() { return nullptr; }
+    virtual const CHierarchyObject2D* AsObject2D() const { return nullptr; }
     int GetChildIndex(const std::shared_ptr<IHierarchyObject>& child) const override;
     bool IsChildOf(const std::shared_ptr<IHierarchyObject>& parent) const override;
     bool IsDescendantOf(const std::shared_ptr<IHierarchyObject>& ancestor) const override;
@@ -156,8 +164,8 @@ public:
     virtual bool IsWidget() const { return false; }
     // Widgets answer true unless their "No Input" flag is set (CWidget overrides).
     virtual bool AcceptsInput() const { return false; }
-    // The input service's active-widgets filter for this object (2D objects
-    // ask it; here true).
+    // The input service's active-widgets filter for this object (widgets ask
+    // it; here true).
     virtual bool IsAllowedByWidgetsFilter() { return true; }
     // The object itself or its nearest ancestor of class "CZoomContent" (or a
     // class derived from it); empty when none or the class is not registered.

@@ -8,6 +8,7 @@
 #include "render/RenderTypes.h"
 #include "scene2d/HierarchyObject2D.h"
 
+#include <algorithm>
 #include <atomic>
 
 namespace Tarvo
@@ -496,6 +497,62 @@ int CPivot2D::HitTest(float x, float y)
     return kHitNothing;
 }
 
+// ---- CLineHelper2D
+
+CLineHelper2D::CLineHelper2D(int orderOffset, const color& initial) : m_color(initial)
+{
+    m_lines = MakeCustom();
+    if (!m_lines)
+        return;
+    AddDrawable(m_lines, orderOffset);
+    m_lines->SetDrawPriority(15);
+    m_lines->SetVisible(false);
+}
+
+void CLineHelper2D::SetState(uint8_t state)
+{
+    m_shown = state != 0;
+    if (m_hasGraphics)
+        m_lines->SetVisible(m_shown);
+}
+
+void CLineHelper2D::SetColor(float r, float g, float b, float a)
+{
+    m_color = color(r, g, b, a);
+    Rebuild();
+}
+
+void CLineHelper2D::SetOwner(const std::shared_ptr<CHierarchyObject>& owner)
+{
+    CHelper2D::SetOwner(owner);
+    ParentDrawablesToOwner();
+    Rebuild();
+}
+
+void CLineHelper2D::AttachToObject(const std::shared_ptr<CHierarchyObject>& object)
+{
+    if (m_hasGraphics)
+        m_lines->SetParent(object);
+}
+
+void CLineHelper2D::BuildLines(const vec2* points, size_t count)
+{
+    if (!m_hasGraphics)
+        return;
+    // Indices are 16 bits: a longer list is cut at the last whole segment.
+    count = std::min<size_t>(count, 65534);
+    m_lines->Begin(PrimitiveType::LineList);
+    for (size_t i = 0; i < count; ++i)
+    {
+        m_lines->AddVertex(points[i]);
+        m_lines->AddColor(m_color);
+    }
+    for (size_t i = 0; i < count; ++i)
+        m_lines->AddIndex(static_cast<uint16_t>(i));
+    m_lines->End();
+    m_built = true;
+}
+
 // ---- CCross2D
 
 std::shared_ptr<CCross2D> CCross2D::Create()
@@ -503,39 +560,11 @@ std::shared_ptr<CCross2D> CCross2D::Create()
     return std::make_shared<CCross2D>();
 }
 
-CCross2D::CCross2D()
-{
-    m_lines = MakeCustom();
-    if (!m_lines)
-        return;
-    AddDrawable(m_lines, 32512);
-    m_lines->SetDrawPriority(15);
-    m_lines->SetVisible(false);
-}
-
-void CCross2D::SetState(uint8_t state)
-{
-    m_shown = state != 0;
-    if (m_hasGraphics)
-        m_lines->SetVisible(m_shown);
-}
+CCross2D::CCross2D() : CLineHelper2D(32512, color(1.0f, 0.12f, 0.7f, 1.0f)) {}
 
 void CCross2D::SetPosition(const vec2& position)
 {
     m_position = position;
-    Rebuild();
-}
-
-void CCross2D::SetColor(float r, float g, float b, float a)
-{
-    m_color = color(r, g, b, a);
-    Rebuild();
-}
-
-void CCross2D::SetOwner(const std::shared_ptr<CHierarchyObject>& owner)
-{
-    CHelper2D::SetOwner(owner);
-    ParentDrawablesToOwner();
     Rebuild();
 }
 
@@ -546,29 +575,13 @@ void CCross2D::SetSize(float width, float height)
     Rebuild();
 }
 
-void CCross2D::AttachToObject(const std::shared_ptr<CHierarchyObject>& object)
-{
-    if (m_hasGraphics)
-        m_lines->SetParent(object);
-}
-
 void CCross2D::Rebuild()
 {
-    if (!m_hasGraphics)
-        return;
     const float x = m_position.x;
     const float y = m_position.y;
-    m_lines->Begin(PrimitiveType::LineList);
-    for (const vec2& point : {vec2(x - m_width * 0.5f, y), vec2(x + m_width * 0.5f, y),
-                              vec2(x, y - m_height * 0.5f), vec2(x, y + m_height * 0.5f)})
-    {
-        m_lines->AddVertex(point);
-        m_lines->AddColor(m_color);
-    }
-    for (const uint16_t index : {0, 1, 2, 3})
-        m_lines->AddIndex(index);
-    m_lines->End();
-    m_built = true;
+    const vec2 points[4] = {vec2(x - m_width * 0.5f, y), vec2(x + m_width * 0.5f, y), vec2(x, y - m_height * 0.5f),
+                            vec2(x, y + m_height * 0.5f)};
+    BuildLines(points, 4);
 }
 
 // ---- CCustomLineHelper2D
@@ -578,35 +591,7 @@ std::shared_ptr<CCustomLineHelper2D> CCustomLineHelper2D::Create()
     return std::make_shared<CCustomLineHelper2D>();
 }
 
-CCustomLineHelper2D::CCustomLineHelper2D()
-{
-    m_lines = MakeCustom();
-    if (!m_lines)
-        return;
-    AddDrawable(m_lines, 32612);
-    m_lines->SetDrawPriority(15);
-    m_lines->SetVisible(false);
-}
-
-void CCustomLineHelper2D::SetState(uint8_t state)
-{
-    m_shown = state != 0;
-    if (m_hasGraphics)
-        m_lines->SetVisible(m_shown);
-}
-
-void CCustomLineHelper2D::SetColor(float r, float g, float b, float a)
-{
-    m_color = color(r, g, b, a);
-    Rebuild();
-}
-
-void CCustomLineHelper2D::SetOwner(const std::shared_ptr<CHierarchyObject>& owner)
-{
-    CHelper2D::SetOwner(owner);
-    ParentDrawablesToOwner();
-    Rebuild();
-}
+CCustomLineHelper2D::CCustomLineHelper2D() : CLineHelper2D(32612, color(1.0f, 0.12f, 0.7f, 1.0f)) {}
 
 void CCustomLineHelper2D::SetPoints(const std::vector<vec2>& points)
 {
@@ -617,27 +602,8 @@ void CCustomLineHelper2D::SetPoints(const std::vector<vec2>& points)
     Rebuild();
 }
 
-void CCustomLineHelper2D::AttachToObject(const std::shared_ptr<CHierarchyObject>& object)
-{
-    if (m_hasGraphics)
-        m_lines->SetParent(object);
-}
-
 void CCustomLineHelper2D::Rebuild()
 {
-    if (!m_hasGraphics)
-        return;
-    m_lines->Begin(PrimitiveType::LineList);
-    // Indices are 16 bits: a longer list is cut at the last whole segment.
-    const size_t count = std::min<size_t>(m_points.size(), 65534);
-    for (size_t i = 0; i < count; ++i)
-    {
-        m_lines->AddVertex(m_points[i]);
-        m_lines->AddColor(m_color);
-    }
-    for (size_t i = 0; i < count; ++i)
-        m_lines->AddIndex(static_cast<uint16_t>(i));
-    m_lines->End();
-    m_built = true;
+    BuildLines(m_points.data(), m_points.size());
 }
 } // namespace Tarvo

@@ -248,54 +248,65 @@ private:
     vec2 m_globalPivot;
 };
 
-// A cross of two lines centred on its position (order 32512, layer 15).
-class CCross2D final : public CHelper2D
+// What the cross and the polyline share: one line-list drawable in draw
+// layer 15, coloured, shown for any state other than 0, following the owner.
+class CLineHelper2D : public CHelper2D
 {
 public:
-    static std::shared_ptr<CCross2D> Create();
-    CCross2D();
-
     void SetState(uint8_t state) override;
-    void SetPosition(const vec2& position) override;
     void SetColor(float r, float g, float b, float a) override;
+    // The default, then the lines take the owner as transform parent and are rebuilt.
     void SetOwner(const std::shared_ptr<CHierarchyObject>& owner) override;
-    void SetSize(float width, float height);
     void AttachToObject(const std::shared_ptr<CHierarchyObject>& object);
+    bool IsShown() const { return m_shown; }
+
+protected:
+    CLineHelper2D(int orderOffset, const color& initial);
+    virtual void Rebuild() = 0;
+    // Replaces the geometry: the points in order, each in the colour, indices
+    // 0..n-1 (consecutive pairs are segments).
+    void BuildLines(const vec2* points, size_t count);
+
+    color m_color;
 
 private:
-    void Rebuild();
-
-    float m_width = 32.0f;
-    float m_height = 32.0f;
-    color m_color{1.0f, 0.12f, 0.7f, 1.0f};
-    vec2 m_position;
     std::shared_ptr<IGfxCustom2D> m_lines;
     bool m_built = false;
     bool m_shown = false;
 };
 
-// A polyline: consecutive pairs of points form segments (order 32612, layer 15).
-class CCustomLineHelper2D final : public CHelper2D
+// A cross of two lines centred on its position (order 32512).
+class CCross2D final : public CLineHelper2D
+{
+public:
+    static std::shared_ptr<CCross2D> Create();
+    CCross2D();
+
+    void SetPosition(const vec2& position) override;
+    void SetSize(float width, float height);
+
+private:
+    void Rebuild() override;
+
+    float m_width = 32.0f;
+    float m_height = 32.0f;
+    vec2 m_position;
+};
+
+// A polyline: consecutive pairs of points form segments (order 32612).
+class CCustomLineHelper2D final : public CLineHelper2D
 {
 public:
     static std::shared_ptr<CCustomLineHelper2D> Create();
     CCustomLineHelper2D();
 
-    void SetState(uint8_t state) override;
-    void SetColor(float r, float g, float b, float a) override;
-    void SetOwner(const std::shared_ptr<CHierarchyObject>& owner) override;
     // An odd number of points empties the list.
     void SetPoints(const std::vector<vec2>& points);
-    void AttachToObject(const std::shared_ptr<CHierarchyObject>& object);
     const std::vector<vec2>& GetPoints() const { return m_points; }
 
 private:
-    void Rebuild();
+    void Rebuild() override;
 
-    color m_color{1.0f, 0.12f, 0.7f, 1.0f};
     std::vector<vec2> m_points;
-    std::shared_ptr<IGfxCustom2D> m_lines;
-    bool m_built = false;
-    bool m_shown = false;
 };
 } // namespace Tarvo

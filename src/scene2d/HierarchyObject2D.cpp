@@ -45,7 +45,7 @@ matrix4 Inverted(const matrix4& m)
 
 CHierarchyObject2D* As2D(CHierarchyObject* object)
 {
-    return dynamic_cast<CHierarchyObject2D*>(object);
+    return object->AsObject2D();
 }
 
 // The nearest CBaseScene2D above the object (not the object itself).
@@ -142,60 +142,53 @@ std::shared_ptr<CHierarchyObject2D> CHierarchyObject2D::GetSelf() const
 
 // ---- Stores
 
+namespace
+{
+// Writes the value and tells the object about the field, unless every
+// component is equal already.
+template <class T>
+void Store(CHierarchyObject& object, T& member, const T& value, const CStaticFieldRef& field)
+{
+    if (value == member)
+        return;
+    member = value;
+    object.PropertyChanged(field.Get());
+}
+} // namespace
+
 void CHierarchyObject2D::_SetPosition(const vec2& value)
 {
-    if (value == m_position)
-        return;
-    m_position = value;
-    PropertyChanged(s_positionField.Get());
+    Store(*this, m_position, value, s_positionField);
 }
 
 void CHierarchyObject2D::_SetPivot(const vec2& value)
 {
-    if (value == m_pivot)
-        return;
-    m_pivot = value;
-    PropertyChanged(s_pivotField.Get());
+    Store(*this, m_pivot, value, s_pivotField);
 }
 
 void CHierarchyObject2D::_SetRotation(float value)
 {
-    if (value == m_rotation)
-        return;
-    m_rotation = value;
-    PropertyChanged(s_rotationField.Get());
+    Store(*this, m_rotation, value, s_rotationField);
 }
 
 void CHierarchyObject2D::_SetScale(const vec2& value)
 {
-    if (value == m_scale)
-        return;
-    m_scale = value;
-    PropertyChanged(s_scaleField.Get());
+    Store(*this, m_scale, value, s_scaleField);
 }
 
 void CHierarchyObject2D::_SetWidth(float value)
 {
-    if (value == m_width)
-        return;
-    m_width = value;
-    PropertyChanged(s_widthField.Get());
+    Store(*this, m_width, value, s_widthField);
 }
 
 void CHierarchyObject2D::_SetHeight(float value)
 {
-    if (value == m_height)
-        return;
-    m_height = value;
-    PropertyChanged(s_heightField.Get());
+    Store(*this, m_height, value, s_heightField);
 }
 
 void CHierarchyObject2D::_SetColor(const color& value)
 {
-    if (value == m_color)
-        return;
-    m_color = value;
-    PropertyChanged(s_colorField.Get());
+    Store(*this, m_color, value, s_colorField);
 }
 
 // ---- Setters and moves
@@ -386,16 +379,18 @@ const matrix4& CHierarchyObject2D::GetGlobalTransform() const
 
 void CHierarchyObject2D::RebuildGlobalTransform() const
 {
-    matrix4 pivot;
-    pivot.SetTranslation(vec3(-m_pivot.x, -m_pivot.y, 0.0f));
-    matrix4 scale;
-    scale.SetScale(vec3(m_scale.x, m_scale.y, 1.0f));
-    matrix4 rotation;
-    rotation.SetRotationZ(m_rotation);
-    const vec2 place = m_position + GetParentPivot();
-    matrix4 translation;
-    translation.SetTranslation(vec3(place.x, place.y, 0.0f));
-    m_world = pivot * scale * rotation * translation * GetParentTransform();
+    // T(-pivot) x S(scale) x R(rotation) x T(position + parent pivot), written
+    // out: the same products and sums the 4x4 chain forms (the others are
+    // with exact zeros and ones), so the result is the chain's to the bit.
+    const float c = Cos(m_rotation);
+    const float s = Sin(m_rotation);
+    const float a = -m_pivot.x * m_scale.x;
+    const float b = -m_pivot.y * m_scale.y;
+    const std::shared_ptr<CHierarchyObject2D> parent = m_parent2D.lock();
+    const vec2 place = m_position + (parent ? parent->GetPivot() : kZero2);
+    const matrix4 local(m_scale.x * c, m_scale.x * s, 0.0f, 0.0f, m_scale.y * -s, m_scale.y * c, 0.0f, 0.0f, 0.0f,
+                        0.0f, 1.0f, 0.0f, a * c + b * -s + place.x, a * s + b * c + place.y, 0.0f, 1.0f);
+    m_world = local * (parent ? parent->GetGlobalTransform() : GetParentTransform());
     m_staleWorld = false;
     const_cast<CHierarchyObject2D*>(this)->UpdateHelpers();
 }
@@ -625,26 +620,43 @@ void CHierarchyObject2D::SetStale(uint8_t flags)
         m_staleColor = true;
 }
 
+bool CHierarchyObject2D::HasStale(uint8_t flags) const
+{
+    return (!(flags & kStaleWorld) || m_staleWorld) && (!(flags & kStaleRotation) || m_staleRotation) &&
+           (!(flags & kStalePosition) || m_stalePosition) && (!(flags & kStaleColor) || m_staleColor);
+}
+
 void CHierarchyObject2D::MarkStale(uint8_t flags)
 {
+    // A stale world matrix, rotation or position means every 2D object below
+    // has it stale too: each rebuild rebuilds the ancestor's value first, and
+    // every marking reaches the whole subtree. So a subtree whose top has the
+    // flags already is skipped. The colour is rebuilt without the ancestor's
+    // cache, so its marking always walks.
+    const bool skipStale = (flags & kStaleColor) == 0;
+    if (skipStale && HasStale(flags))
+        return;
     SetStale(flags);
     // Depth first over the subtree; nothing calls out, so plain pointers held
     // by the tree are safe for the walk. The scratch is per thread.
-    thread_local std::vector<CHierarchyObject*> stack;
+    thread_local std::vector<const CHierarchyObject*> stack;
     const size_t base = stack.size();
     stack.push_back(this);
     while (stack.size() > base)
     {
-        CHierarchyObject* const object = stack.back();
+        const CHierarchyObject* const object = stack.back();
         stack.pop_back();
-        for (int i = object->GetChildCount() - 1; i >= 0; --i)
+        for (const std::shared_ptr<CHierarchyObject>& child : object->GetChildren())
         {
-            CHierarchyObject* const child = object->GetChildObject(i).get();
             if (!child)
                 continue;
-            if (CHierarchyObject2D* const child2D = As2D(child))
+            if (CHierarchyObject2D* const child2D = child->AsObject2D())
+            {
+                if (skipStale && child2D->HasStale(flags))
+                    continue;
                 child2D->SetStale(flags);
-            stack.push_back(child);
+            }
+            stack.push_back(child.get());
         }
     }
 }
@@ -731,6 +743,8 @@ void CHierarchyObject2D::OnLoad()
 {
     UpdateVisibility();
     m_lastPivot = m_pivot;
+    // Loading wrote the members behind the setters' backs.
+    SetStale(kStaleWorld | kStaleRotation | kStalePosition | kStaleColor);
 }
 
 void CHierarchyObject2D::CenterPivotKeepingPlace()

@@ -99,6 +99,8 @@ public:
 
     // The shared pointer to this object (empty before the creator made it shared).
     std::shared_ptr<CHierarchyObject2D> GetSelf() const;
+    CHierarchyObject2D* AsObject2D() override { return this; }
+    const CHierarchyObject2D* AsObject2D() const override { return this; }
 
     // ---- Transform members (stores raise the field's property change when the value differs)
     virtual const vec2& GetPosition() const { return m_position; }
@@ -302,14 +304,16 @@ public:
     // Drops drawables and helpers (detaching them from the graphics scene
     // unless the hierarchy is finalizing), then the base form.
     void Destroy() override;
-    // Pushes the visibility to the drawables and records the loaded pivot.
+    // Pushes the visibility to the drawables, records the loaded pivot and
+    // marks the caches stale (loading writes the members directly).
     void OnLoad() override;
     // Reactions to the 2D fields; other fields go to the visible object's form.
     void OnPropertyChange(const std::shared_ptr<CClassField>& field) override;
 
     // ---- Editor helpers, filed by kind (ascending), each kind in order of addition.
     // Types 4..9 (HelperType) make the helper, give it this object as owner and
-    // state 0, and file it under kind; other types: the base refusal.
+    // state 0, file it under kind and register it with the object's graphics
+    // scene; other types: the base refusal.
     std::shared_ptr<IHelper2D> AddHelper(int kind, unsigned type) override;
     using CHierarchyObject::GetHelper;
     using CHierarchyObject::GetHelperCount;
@@ -350,7 +354,8 @@ public:
     virtual void OnFlightFinished() {}
 
     // ---- Widgets and picking
-    // The active-widgets filter of the core's input service (true without one).
+    // True: plain 2D objects are not widgets (CWidget asks the input service's
+    // active-widgets filter).
     bool IsAllowedByWidgetsFilter() override;
 
     // ---- Localised texts
@@ -405,6 +410,8 @@ private:
     // Sets the flags here and on every 2D object below.
     void MarkStale(uint8_t flags);
     void SetStale(uint8_t flags);
+    // Every one of the flags is set.
+    bool HasStale(uint8_t flags) const;
     // Puts the pivot in the middle with the rectangle in place.
     void CenterPivotKeepingPlace();
     // Sizes the helpers of the bounds and gizmo kinds after a size change.

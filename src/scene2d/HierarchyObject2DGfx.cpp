@@ -93,6 +93,8 @@ bool CHierarchyObject2D::IsHierarchyFinalizing() const
 
 void CHierarchyObject2D::AdoptGfx(const std::shared_ptr<IGfxObject2D>& gfx, bool checkParent)
 {
+    if (!gfx)
+        return;
     gfx->SetParent(GetSelf());
     if (checkParent && gfx->GetParent().get() != static_cast<IHierarchyObject*>(this))
         TARVO_LOG_ERROR(1, "Failed to set parent!!! %s", GetClassName().c_str());
@@ -106,69 +108,56 @@ void CHierarchyObject2D::AdoptGfx(const std::shared_ptr<IGfxObject2D>& gfx, bool
         gfx->LoadResources();
 }
 
-std::shared_ptr<IGfxImage2D> CHierarchyObject2D::AddImage2D()
+namespace
+{
+// A new drawable from the current renderer's factory; empty without core or renderer.
+template <class T>
+std::shared_ptr<T> MakeGfx(std::shared_ptr<T> (IGfxRenderer::*factory)())
 {
     const std::shared_ptr<IGfxRenderer> renderer = CurrentRenderer();
-    if (!renderer)
-        return nullptr;
-    std::shared_ptr<IGfxImage2D> gfx = renderer->CreateImage2D();
-    if (gfx)
-        AdoptGfx(gfx, true);
+    return renderer ? ((*renderer).*factory)() : nullptr;
+}
+} // namespace
+
+std::shared_ptr<IGfxImage2D> CHierarchyObject2D::AddImage2D()
+{
+    std::shared_ptr<IGfxImage2D> gfx = MakeGfx(&IGfxRenderer::CreateImage2D);
+    AdoptGfx(gfx, true);
     return gfx;
 }
 
 std::shared_ptr<IGfxText2D> CHierarchyObject2D::AddText2D()
 {
-    const std::shared_ptr<IGfxRenderer> renderer = CurrentRenderer();
-    if (!renderer)
-        return nullptr;
-    std::shared_ptr<IGfxText2D> gfx = renderer->CreateText2D();
-    if (gfx)
-        AdoptGfx(gfx, false);
+    std::shared_ptr<IGfxText2D> gfx = MakeGfx(&IGfxRenderer::CreateText2D);
+    AdoptGfx(gfx, false);
     return gfx;
 }
 
 std::shared_ptr<IGfxCustom2D> CHierarchyObject2D::AddCustom2D()
 {
-    const std::shared_ptr<IGfxRenderer> renderer = CurrentRenderer();
-    if (!renderer)
-        return nullptr;
-    std::shared_ptr<IGfxCustom2D> gfx = renderer->CreateCustom2D();
-    if (gfx)
-        AdoptGfx(gfx, false);
+    std::shared_ptr<IGfxCustom2D> gfx = MakeGfx(&IGfxRenderer::CreateCustom2D);
+    AdoptGfx(gfx, false);
     return gfx;
 }
 
 std::shared_ptr<IGfxParticleEmitter2D> CHierarchyObject2D::AddParticleEmitter2D()
 {
-    const std::shared_ptr<IGfxRenderer> renderer = CurrentRenderer();
-    if (!renderer)
-        return nullptr;
-    std::shared_ptr<IGfxParticleEmitter2D> gfx = renderer->CreateParticleEmitter2D();
-    if (gfx)
-        AdoptGfx(gfx, false);
+    std::shared_ptr<IGfxParticleEmitter2D> gfx = MakeGfx(&IGfxRenderer::CreateParticleEmitter2D);
+    AdoptGfx(gfx, false);
     return gfx;
 }
 
 std::shared_ptr<IGfxAnimatedCustom2D> CHierarchyObject2D::AddAnimatedCustom2D()
 {
-    const std::shared_ptr<IGfxRenderer> renderer = CurrentRenderer();
-    if (!renderer)
-        return nullptr;
-    std::shared_ptr<IGfxAnimatedCustom2D> gfx = renderer->CreateAnimatedCustom2D();
-    if (gfx)
-        AdoptGfx(gfx, false);
+    std::shared_ptr<IGfxAnimatedCustom2D> gfx = MakeGfx(&IGfxRenderer::CreateAnimatedCustom2D);
+    AdoptGfx(gfx, false);
     return gfx;
 }
 
 std::shared_ptr<IGfxWideImage2D> CHierarchyObject2D::AddWideImage2D()
 {
-    const std::shared_ptr<IGfxRenderer> renderer = CurrentRenderer();
-    if (!renderer)
-        return nullptr;
-    std::shared_ptr<IGfxWideImage2D> gfx = renderer->CreateWideImage2D();
-    if (gfx)
-        AdoptGfx(gfx, false);
+    std::shared_ptr<IGfxWideImage2D> gfx = MakeGfx(&IGfxRenderer::CreateWideImage2D);
+    AdoptGfx(gfx, false);
     return gfx;
 }
 
@@ -304,6 +293,8 @@ void CHierarchyObject2D::UpdateDrawOrder()
 
 void CHierarchyObject2D::ApplyDrawOrder(bool)
 {
+    if (m_gfx.empty())
+        return;
     const std::shared_ptr<IGfxRenderer> renderer = CurrentRenderer();
     if (!renderer)
         return;

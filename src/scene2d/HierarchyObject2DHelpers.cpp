@@ -44,6 +44,9 @@ std::shared_ptr<IHelper2D> CHierarchyObject2D::AddHelper(int kind, unsigned type
     HelpersOfKind(kind).push_back(helper);
     helper->SetOwner(GetSelf());
     helper->SetState(0);
+    // Drawn where the object draws, as the helpers added before it.
+    if (const std::shared_ptr<IGfxScene2D> scene = m_gfxScene.lock())
+        helper->AttachGfxTo(scene);
     return helper;
 }
 

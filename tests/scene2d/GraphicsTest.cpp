@@ -4,6 +4,7 @@
 
 #include "gfx/GfxImage2D.h"
 #include "gfx/GfxText2D.h"
+#include "reflection/ClassTypeInfo.h"
 #include "support/LogCapture.h"
 
 #include <algorithm>
@@ -63,6 +64,25 @@ TEST_F(Graphics, AddAndRemoveDrawables)
     EXPECT_EQ(object->AddGfx(7), nullptr);
     EXPECT_TRUE(log.Contains("Can't add gfx to this class (CHierarchyObject2D)"));
     EXPECT_EQ(object->GetGfxCount(), 6u);
+}
+
+TEST_F(Graphics, ObjectOutsideAnyHierarchy)
+{
+    // Made by its class alone: no hierarchy to ask whether it is finalizing.
+    const auto lone = std::dynamic_pointer_cast<CHierarchyObject2D>(
+        CHierarchyObject2D::GetStaticTypeInfo()->CreateInstance(KELM_GUID(), "Lone"));
+    ASSERT_NE(lone, nullptr);
+    const auto image = lone->AddImage2D();
+    ASSERT_NE(image, nullptr);
+    EXPECT_FALSE(image->IsLoaded());
+    lone->AddImage2D();
+    lone->RemoveImage2D(image);
+    EXPECT_EQ(lone->GetGfxCount(), 1u);
+    lone->AddHelper(1, CHierarchyObject2D::kCross);
+    lone->Destroy();
+    EXPECT_EQ(lone->GetGfxCount(), 0u);
+    EXPECT_EQ(lone->GetParentScene(), nullptr);
+    EXPECT_EQ(lone->GetParent2D(), nullptr);
 }
 
 TEST_F(Graphics, DrawablesLoadWithTheObject)

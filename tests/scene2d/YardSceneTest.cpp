@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <functional>
+#include <random>
 
 namespace Tarvo::Test
 {
@@ -146,6 +147,52 @@ TEST_F(YardScene, CachesFollowEveryChangeAboveThem)
         Frame(yard);
         ExpectFreshTree(std::static_pointer_cast<CHierarchyObject>(yard->GetRoot()));
         yard->Finalize();
+    }
+}
+
+// Changes and reads interleaved in a fixed pseudo-random order, so that some
+// caches are rebuilt and others not when the next change comes.
+TEST_F(YardScene, CachesStayFreshThroughInterleavedChangesAndReads)
+{
+    const auto yard = LoadYard();
+    std::vector<std::shared_ptr<CHierarchyObject2D>> objects;
+    CHierarchyObject2D::CollectSubtree2D(std::static_pointer_cast<CHierarchyObject>(yard->GetRoot()), objects);
+    ASSERT_EQ(objects.size(), 5u);
+    std::mt19937 random(19);
+    const auto pick = [&](size_t count) { return size_t(random() % count); };
+    const auto value = [&] { return float(int(random() % 41) - 20) * 0.5f; };
+    for (int step = 0; step < 400; ++step)
+    {
+        CHierarchyObject2D& object = *objects[pick(objects.size())];
+        switch (pick(11))
+        {
+        case 0: object.SetPosition(vec2(value(), value())); break;
+        case 1: object.SetRotation(value() * 0.1f); break;
+        case 2: object.SetScale(vec2(1.0f + value() * 0.05f, 1.0f - value() * 0.05f)); break;
+        case 3: object.SetPivot(vec2(value(), value())); break;
+        case 4: object.SetColor(color(0.5f + value() * 0.02f, 1, 0.25f, 1)); break;
+        case 5: object.SetEnforceColor(!object.IsEnforceColor()); break;
+        case 6: object.GetGlobalPosition(); break;
+        case 7: object.GetGlobalTransform(); break;
+        case 8: object.GetGlobalRotation(); break;
+        case 9: object.GetGlobalColor(); break;
+        default:
+        {
+            // Under another object that is not inside it, or back to the layer.
+            const auto& target = objects[pick(objects.size())];
+            const std::shared_ptr<IHierarchyObject> self = object.GetSelf();
+            if (target.get() != &object && !target->IsDescendantOf(self))
+                EXPECT_TRUE(yard->MoveObject(self, target));
+            else
+                EXPECT_TRUE(yard->MoveObject(self, Find<CHierarchyObject>(yard, "Stage.Layer")));
+        }
+        }
+        if (step % 8 == 7)
+        {
+            SCOPED_TRACE(step);
+            Frame(yard);
+            ExpectFreshTree(std::static_pointer_cast<CHierarchyObject>(yard->GetRoot()), 2e-3f);
+        }
     }
 }
 
