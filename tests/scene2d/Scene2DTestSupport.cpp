@@ -76,13 +76,14 @@ void Scene2DTest::SetUp()
 {
     RegisterOnce();
     liveObjectsBefore = CHierarchyObject::GetLiveObjectCount();
-    liveDrawablesBefore = CGfxObject::GetRegistrySize();
     core = CKelm::CreateCore();
     ASSERT_NE(core, nullptr);
     renderer = CreateGfxRenderer(nullptr, core, RendererType::Null);
     ASSERT_NE(renderer, nullptr);
     CKelm::GetServiceSlots().renderer = renderer;
     gfxScene = renderer->CreateScene2D();
+    // The renderer's own drawables (its debug meshes) are not the scene's.
+    liveDrawablesBefore = CGfxObject::GetRegistrySize();
 }
 
 void Scene2DTest::TearDown()
