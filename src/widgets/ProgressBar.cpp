@@ -52,7 +52,7 @@ void CBaseProgressBar::OnPropertyChange(const std::shared_ptr<CClassField>& fiel
     CWidget::OnPropertyChange(field);
     if (!IsStaticFieldRef(s_valueField, field))
         return;
-    const float clamped = ClampProgress(m_value);
+    const float clamped = ClampToUnit(m_value);
     if (clamped != m_value || m_value != m_value)
     {
         m_value = clamped;
