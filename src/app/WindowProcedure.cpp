@@ -6,10 +6,13 @@
 #include "audio/SoundManager.h"
 #include "core/Kelm.h"
 #include "gfx/GfxRenderer.h"
+#include "input/Cursor.h"
+#include "input/Input.h"
 #include "input/Win32LowLevelInputSource.h"
 #include "kernel/Log.h"
 #include "platform/win32/Messages.h"
 #include "platform/win32/WindowInterface.h"
+#include "project/Project.h"
 
 #include <exception>
 
@@ -377,6 +380,17 @@ bool WindowProcedure::IsForcedRunning()
 
 void WindowProcedure::UpdateProject(float delta)
 {
+    // The frame's input first: the queued events reach the running scene's widgets.
+    if (IKelm* const kelm = CKelm::Kelm())
+    {
+        if (const std::shared_ptr<IInput> input = kelm->GetInput())
+        {
+            const auto* project = dynamic_cast<CProject*>(m_project);
+            input->ProcessInput(project != nullptr ? project->GetActiveScene() : nullptr);
+        }
+        if (const std::shared_ptr<ICursor> cursor = kelm->GetCursor())
+            cursor->Update(delta);
+    }
     if (m_project != nullptr)
         m_project->UpdateProject(delta);
     // The sound and music managers advance once a frame with the project.

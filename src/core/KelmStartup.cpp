@@ -19,6 +19,7 @@
 #include "gfx/GfxRenderer.h"
 #include "input/Cursor.h"
 #include "input/CursorPreset.h"
+#include "input/SoftwareCursor.h"
 #include "input/Input.h"
 #include "io/AsyncTask.h"
 #include "io/Config.h"
@@ -43,6 +44,7 @@
 #include "resources/KelmAtlasManager.h"
 #include "resources/buildsettings/BuildSettings.h"
 #include "widgets/Widget.h"
+#include "widgets/WidgetsInputManager.h"
 #include "resources/ResourceInformationManager.h"
 #include "resources/TextureInformationManager.h"
 #include "scene/Hierarchy.h"
@@ -288,6 +290,7 @@ IKelm* CKelm::Initialize(const SKelmStartupParams& record)
 
     // Input and cursor.
     slots.input = CNewInput::Create();
+    InstallWidgetsInputManager(slots.input);
     if (IsMobilePlatform() && slots.input)
         slots.input->SetEmulationMode(0x22);
     {
@@ -363,6 +366,9 @@ IKelm* CKelm::Initialize(const SKelmStartupParams& record)
             slots.renderer->SetRenderFlags(0x8000, forceFonts);
             if (const std::shared_ptr<CConsole> console = CConsole::GetInstance())
                 console->Initialize(slots.renderer);
+            // The software cursor draws what the system cursor cannot show.
+            if (const auto cursor = std::dynamic_pointer_cast<CCursor>(slots.cursor))
+                cursor->AdoptCursorOwner(std::make_shared<CSoftwareCursor>(slots.renderer));
         }
     }
 

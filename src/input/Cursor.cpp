@@ -4,6 +4,8 @@
 #include "gfx/GfxRenderer.h"
 #include "input/CursorImpl.h"
 #include "input/CursorPreset.h"
+#include "input/Input.h"
+#include "input/InputPositionsTransformer.h"
 #include "kernel/Log.h"
 
 #include <cmath>
@@ -301,10 +303,34 @@ void CCursor::HideOwnerCursor()
         owner->SetCursorVisible(false);
 }
 
+void CCursor::AdoptCursorOwner(const std::shared_ptr<ICursorOwner>& owner)
+{
+    m_adoptedOwner = owner;
+    SetCursorOwner(owner);
+}
+
 void CCursor::Update(float dt)
 {
-    if (m_platform && GetTopDescriptor().mode == CursorModeSystem)
+    if (!m_platform)
+        return;
+    const int32_t mode = GetTopDescriptor().mode;
+    if (mode == CursorModeSystem)
         m_platform->UpdateAnimation(dt);
+    const std::shared_ptr<ICursorOwner> owner = m_owner.lock();
+    IKelm* const kelm = CKelm::Kelm();
+    const std::shared_ptr<IInput> input = kelm != nullptr ? kelm->GetInput() : nullptr;
+    if (mode != CursorModeGraphic || !owner || !input)
+        return;
+    // The pointer back in window pixels, where the cursor is drawn.
+    vec2 position = input->GetPointerPosition();
+    if (IInputPositionsTransformer* const transformer = input->GetPositionsTransformer())
+    {
+        const vec2& scale = transformer->GetScale();
+        const vec2& offset = transformer->GetOffset();
+        position = vec2(scale.x != 0.0f ? position.x / scale.x + offset.x : offset.x,
+                        scale.y != 0.0f ? position.y / scale.y + offset.y : offset.y);
+    }
+    owner->FollowPointer(position);
 }
 
 bool CCursor::DoSetCursor()

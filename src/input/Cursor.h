@@ -67,6 +67,8 @@ public:
                                 const color& colour) = 0;
     virtual float GetImageWidth() = 0;
     virtual float GetImageHeight() = 0;
+    // Once per frame while it draws the cursor: the pointer in window pixels.
+    virtual void FollowPointer(const vec2& /*position*/) {}
 };
 
 // The pivot of a software cursor image: the hot spot (an offset from the
@@ -164,6 +166,8 @@ public:
     void CreatePlatformCursor(bool mobile, uint32_t emulationMode);
     ICursorImpl* GetPlatformCursor() { return m_platform.get(); }
     void SetStreaming(bool streaming) { m_streaming = streaming; }
+    // Keeps the owner alive for the manager's life, and makes it the owner.
+    void AdoptCursorOwner(const std::shared_ptr<ICursorOwner>& owner);
     // The text of the debug line about the top layer.
     std::string GetDebugLine();
 
@@ -178,6 +182,7 @@ private:
     std::shared_ptr<Os::ICursorDevice> m_device;
     std::unique_ptr<ICursorImpl> m_platform;
     std::weak_ptr<ICursorOwner> m_owner;
+    std::shared_ptr<ICursorOwner> m_adoptedOwner;
     std::weak_ptr<CCursorPreset> m_preset;
     std::weak_ptr<CCursorPreset> m_customPreset;
     std::map<int32_t, SCursorDescriptor> m_layers;

@@ -147,6 +147,12 @@ public:
     // created afterwards load theirs at once.
     void LoadResources() override;
     void UnloadResources();
+    // Key passes (HierarchyKeys.cpp): every object of the tree that takes
+    // keyboard input (IKeyboardReceiver), visible or not, in pre-order, gets
+    // the key down (down set) or up, or the character. The tree is listed
+    // first, so handlers that change it do not change who is told.
+    void SendKeyToWidgets(int key, bool down);
+    void SendCharToWidgets(int character);
     bool AreResourcesLoaded() const { return m_resourcesLoaded; }
 
     // ---- Identity and state

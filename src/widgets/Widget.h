@@ -19,6 +19,7 @@
 // A widget being destroyed tells the widgets input manager, which forgets it;
 // a destroyed widget (not initialized) never receives input.
 // Main thread only.
+#include "scene/KeyboardReceiver.h"
 #include "scene2d/HierarchyObject2D.h"
 #include "values/MathTypes.h"
 
@@ -63,7 +64,7 @@ enum EClickKind : int
     ClickTouch = 3,
 };
 
-class CWidget : public CHierarchyObject2D
+class CWidget : public CHierarchyObject2D, public IKeyboardReceiver
 {
     TARVO_DECLARE_CLASS(CWidget, CHierarchyObject2D)
 
@@ -180,10 +181,10 @@ public:
 
     // ---- Keyboard: every widget of the scene gets every key and character
     // (there is no focus), visible or not. Base: nothing.
-    virtual void KeyboardKeyDown(int /*key*/) {}
-    virtual void KeyboardKeyUp(int /*key*/) {}
+    void KeyboardKeyDown(int /*key*/) override {}
+    void KeyboardKeyUp(int /*key*/) override {}
     // A typed character as a code point (Backspace 8, Tab 9, Enter 13, Esc 27).
-    virtual void KeyboardChar(int /*character*/) {}
+    void KeyboardChar(int /*character*/) override {}
 
     // ---- Fade hooks, called right after the event of the same name. Base: nothing.
     virtual void OnFadeInFinished() {}

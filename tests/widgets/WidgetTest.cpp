@@ -1,0 +1,148 @@
+// The widget base: the hit test with its strict bounds, active-area offset
+// and hit map, the events of clicks and buttons, fades, the tag and the
+// widescreen factor.
+#include "widgets/Widget.h"
+
+#include "WidgetTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace Tarvo;
+using namespace Tarvo::Test;
+using Strings = std::vector<std::string>;
+
+namespace
+{
+class WidgetTest : public WidgetFixture
+{
+};
+} // namespace
+
+TEST_F(WidgetTest, TheHitTestIsStrictWidenedByTheOffsetAndNarrowedByTheHitMap)
+{
+    int loads = 0;
+    SetWidgetHitmapLoader([&](const std::string& name) -> std::shared_ptr<IWidgetHitmap> {
+        ++loads;
+        if (name != "left.hit")
+            return nullptr;
+        return std::make_shared<FunctionHitmap>([](float u, float) { return u < 0.5f; });
+    });
+    auto widget = MakeWidget("w", 100, 100, 100, 50);
+    const struct
+    {
+        vec2 offset;
+        const char* hitmap;
+        vec2 point;
+        bool inside;
+        const char* what;
+    } cases[] = {
+        {{0, 0}, "", {150, 125}, true, "inside"},
+        {{0, 0}, "", {200, 125}, false, "on the right edge"},
+        {{0, 0}, "", {100, 125}, false, "on the left edge"},
+        {{0, 0}, "", {150, 150}, false, "on the bottom edge"},
+        {{10, 0}, "", {95, 125}, true, "in the widened area"},
+        {{0, 0}, "left.hit", {120, 125}, true, "solid half of the hit map"},
+        {{0, 0}, "left.hit", {180, 125}, false, "empty half of the hit map"},
+        {{0.05f, 0.05f}, "left.hit", {180, 125}, false, "a small offset still asks the hit map"},
+        {{0.2f, 0}, "left.hit", {180, 125}, true, "a larger offset ignores the hit map"},
+        {{0, 0}, "missing.hit", {180, 125}, true, "a missing hit map leaves the rectangle"},
+    };
+    for (const auto& c : cases)
+    {
+        widget->SetActiveAreaOffset(c.offset);
+        widget->SetHitmapFile(c.hitmap);
+        widget->LoadHitmap();
+        EXPECT_EQ(widget->HitTest(c.point.x, c.point.y), c.inside) << c.what;
+    }
+    // A hit map with an offset of its own: u runs over the widened width.
+    widget->SetHitmapFile("left.hit");
+    widget->LoadHitmap();
+    EXPECT_TRUE(widget->HitTestWithOffset(vec2(95, 125), vec2(10, 0), true));
+    EXPECT_FALSE(widget->HitTestWithOffset(vec2(205, 125), vec2(10, 0), true));
+
+    // "No Input" makes the point inside without a test, so picking passes over it.
+    widget->SetNoInput(true);
+    EXPECT_TRUE(widget->IsPointInside(vec2(0, 0)));
+    EXPECT_FALSE(widget->AcceptsInput());
+}
+
+TEST_F(WidgetTest, ClickKindsFireTheirEventsInOrder)
+{
+    auto widget = MakeWidget("w", 0, 0, 10, 10);
+    const struct
+    {
+        int kind;
+        Strings events;
+    } cases[] = {
+        {ClickLeft, {"OnMouseClick", "OnMouseLeftClick", "OnClick(3,4)", "actions OnClick"}},
+        {ClickRight, {"OnMouseClick", "OnMouseRightClick"}},
+        {ClickMiddle, {"OnMouseClick", "OnMouseMiddleClick"}},
+        {ClickTouch, {"OnTouchClick", "OnClick(3,4)", "actions OnClick"}},
+        {4, {}},
+    };
+    for (const auto& c : cases)
+    {
+        CTestWidget::journal.clear();
+        widget->Click(c.kind, vec2(3, 4));
+        EXPECT_EQ(Of("w"), c.events) << c.kind;
+    }
+    CTestWidget::journal.clear();
+    widget->MouseButtonDown(2, vec2());
+    widget->MouseButtonDown(4, vec2());
+    widget->MouseButtonUp(3, vec2());
+    EXPECT_EQ(Of("w"), (Strings{"OnMouseButtonDown", "OnMouseRightButtonDown", "OnMouseButtonDown",
+                                "OnMouseButtonUp", "OnMouseMiddleButtonUp"}));
+}
+
+TEST_F(WidgetTest, FadesEndWithTheirEventsAndRestoreTheEnabledState)
+{
+    auto widget = MakeWidget("w", 0, 0, 10, 10);
+    // A zero-length fade-out ends on the first update: hidden, enabled again, event fired.
+    widget->FadeOut(0.0f);
+    EXPECT_TRUE(widget->IsFading());
+    EXPECT_TRUE(widget->IsBusy());
+    EXPECT_FALSE(widget->IsEnabled());
+    widget->Update(0.016f);
+    EXPECT_FALSE(widget->IsFading());
+    EXPECT_FALSE(widget->GetVisibleFlag());
+    EXPECT_TRUE(widget->IsEnabled());
+    EXPECT_EQ(widget->GetColor().a, 0.0f);
+    EXPECT_EQ(Of("w").back(), "OnFadeOutFinished");
+
+    // A fade-in over one second: half way after half a second; a disabled widget stays disabled.
+    widget->SetEnabled(false);
+    widget->FadeIn(1.0f);
+    EXPECT_TRUE(widget->GetVisibleFlag());
+    widget->Update(0.5f);
+    EXPECT_NEAR(widget->GetColor().a, 0.5f, 1e-5f);
+    widget->FastForward();
+    EXPECT_FALSE(widget->IsFading());
+    EXPECT_EQ(widget->GetColor().a, 1.0f);
+    EXPECT_FALSE(widget->IsEnabled());
+    EXPECT_EQ(Of("w").back(), "OnFadeInFinished");
+
+    // Fading in an opaque widget ends at its first update.
+    CTestWidget::journal.clear();
+    widget->FadeIn(5.0f);
+    widget->Update(0.001f);
+    EXPECT_EQ(Of("w"), (Strings{"OnFadeInFinished"}));
+}
+
+TEST_F(WidgetTest, TagsReadTheirDecimalPrefixAndWideScreensScaleAtMostByAQuarter)
+{
+    auto widget = MakeWidget("w", 0, 0, 10, 10);
+    const struct
+    {
+        const char* tag;
+        int value;
+    } tags[] = {{"12ab", 12}, {"abc", 0}, {"  -7", -7}, {"+3x", 3}, {"", 0}, {"99999999999", 2147483647}};
+    for (const auto& t : tags)
+    {
+        widget->SetTag(t.tag);
+        EXPECT_EQ(widget->GetTagAsInt(), t.value) << t.tag;
+    }
+    widget->SetTag("");
+    EXPECT_TRUE(widget->IsTagEmpty());
+    EXPECT_FLOAT_EQ(CWidget::WidescreenScale(1024, 768), 1.0f);
+    EXPECT_EQ(CWidget::WidescreenScale(1920, 1080), 1.2499999f);
+}

@@ -1,0 +1,401 @@
+// The road of input from SDL events to widgets: SDL events are pushed, the
+// game window translates them into window messages, the input source turns
+// those into queued input events, and each frame's ProcessInput delivers them
+// through the input state to the widgets input manager, which hit-tests the
+// scene and calls the widgets. The input clock is injected; nothing sleeps.
+#include "input/ActiveWidgetsFilter.h"
+#include "input/Input.h"
+#include "input/InputPositionsTransformer.h"
+#include "input/Win32LowLevelInputSource.h"
+#include "platform/win32/Messages.h"
+#include "platform/win32/Window.h"
+#include "widgets/WidgetsInputManager.h"
+
+#include "WidgetTestSupport.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+using namespace Tarvo;
+using namespace Tarvo::Test;
+using Strings = std::vector<std::string>;
+
+namespace
+{
+class WidgetsInputTest : public WidgetFixture
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+    }
+
+    void SetUp() override
+    {
+        WidgetFixture::SetUp();
+        std::string error;
+        ASSERT_TRUE(m_window.Create("input", 800, 600, &error)) << error;
+        Os::Message message;
+        while (m_window.PeekMessage(message))
+        {
+        } // whatever the driver announced about the new window
+        m_source = CreateWin32LowLevelInputSource(&m_window);
+        ASSERT_NE(m_source, nullptr);
+        m_input->SetLowLevelInputSource(m_source);
+        m_manager->SetRoot(m_scene);
+    }
+
+    void TearDown() override
+    {
+        m_input->SetLowLevelInputSource(nullptr);
+        m_source.reset();
+        WidgetFixture::TearDown();
+    }
+
+    uint32_t WindowId() { return SDL_GetWindowID(static_cast<SDL_Window*>(m_window.GetHandle())); }
+
+    void PushButton(bool down, int x, int y, uint8_t button = SDL_BUTTON_LEFT)
+    {
+        SDL_Event event{};
+        event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        event.button.windowID = WindowId();
+        event.button.button = button;
+        event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+        event.button.x = x;
+        event.button.y = y;
+        ASSERT_EQ(SDL_PushEvent(&event), 1);
+    }
+    void PushMove(int x, int y)
+    {
+        SDL_Event event{};
+        event.type = SDL_MOUSEMOTION;
+        event.motion.windowID = WindowId();
+        event.motion.x = x;
+        event.motion.y = y;
+        ASSERT_EQ(SDL_PushEvent(&event), 1);
+    }
+    void PushKey(bool down, SDL_Keycode key, SDL_Scancode scancode, bool repeat = false)
+    {
+        SDL_Event event{};
+        event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        event.key.windowID = WindowId();
+        event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+        event.key.repeat = repeat ? 1 : 0;
+        event.key.keysym.sym = key;
+        event.key.keysym.scancode = scancode;
+        ASSERT_EQ(SDL_PushEvent(&event), 1);
+    }
+    void PushText(const char* utf8)
+    {
+        SDL_Event event{};
+        event.type = SDL_TEXTINPUT;
+        event.text.windowID = WindowId();
+        SDL_strlcpy(event.text.text, utf8, sizeof event.text.text);
+        ASSERT_EQ(SDL_PushEvent(&event), 1);
+    }
+    void PushWheel(int notches)
+    {
+        SDL_Event event{};
+        event.type = SDL_MOUSEWHEEL;
+        event.wheel.windowID = WindowId();
+        event.wheel.y = notches;
+        event.wheel.preciseY = float(notches);
+        event.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+        ASSERT_EQ(SDL_PushEvent(&event), 1);
+    }
+    void PushFocus(bool gained)
+    {
+        SDL_Event event{};
+        event.type = SDL_WINDOWEVENT;
+        event.window.windowID = WindowId();
+        event.window.event = gained ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
+        ASSERT_EQ(SDL_PushEvent(&event), 1);
+    }
+
+    // The window procedure's share: every record goes to the input source
+    // first; activation records tell it about the focus.
+    void Pump()
+    {
+        Os::Message message;
+        while (m_window.PeekMessage(message))
+        {
+            m_source->HandleMessage(message);
+            if (message.id == Os::MsgActivateApp)
+            {
+                if (message.wParam != 0)
+                    m_source->NotifyFocusGained();
+                else
+                    m_source->NotifyFocusLost();
+            }
+        }
+    }
+    // One frame: the messages, then the frame's input processing.
+    void Frame()
+    {
+        Pump();
+        m_now += 16;
+        m_input->ProcessInput(m_scene);
+    }
+    void Click(int x, int y, uint8_t button = SDL_BUTTON_LEFT)
+    {
+        PushButton(true, x, y, button);
+        Frame();
+        PushButton(false, x, y, button);
+        Frame();
+    }
+
+    Os::Window m_window;
+    std::shared_ptr<Win32LowLevelInputSource> m_source;
+};
+
+// Entries of the widget without its hover lines.
+Strings Without(const Strings& entries, const std::string& prefix)
+{
+    Strings kept;
+    for (const std::string& entry : entries)
+        if (entry.compare(0, prefix.size(), prefix) != 0)
+            kept.push_back(entry);
+    return kept;
+}
+
+Strings ClickEntries(const Strings& entries)
+{
+    Strings clicks;
+    for (const std::string& entry : entries)
+        if (entry.find("Click") != std::string::npos || entry.rfind("actions", 0) == 0)
+            clicks.push_back(entry);
+    return clicks;
+}
+} // namespace
+
+TEST_F(WidgetsInputTest, APressAndReleaseClickOnceAtTheTransformedPositionInOrder)
+{
+    MakeWidget("button", 100, 100, 200, 100);
+    // A letterbox: the picture starts 80 pixels right of the window's edge, at scale 1.25.
+    IInputPositionsTransformer& transformer = *m_input->GetPositionsTransformer();
+    transformer.SetOffset(vec2(80, 0));
+    transformer.SetScale(vec2(1.25f, 1.25f));
+    transformer.SetValidRect(vec2(0, 0), vec2(1024, 768));
+
+    // Window (240, 120) is screen ((240 - 80) * 1.25, 120 * 1.25) = (200, 150): on the button.
+    Click(240, 120);
+    EXPECT_EQ(ClickEntries(Of("button")),
+              (Strings{"OnMouseClick", "OnMouseLeftClick", "OnClick(200,150)", "actions OnClick"}));
+    EXPECT_EQ(Without(Of("button"), "enter"),
+              (Strings{"OnMouseEnter", "OnMouseMoveOver", "OnMouseButtonDown", "OnMouseLeftButtonDown",
+                       "OnMouseMoveOver", "OnMouseMoveOver", "OnMouseButtonUp", "OnMouseLeftButtonUp",
+                       "OnMouseClick", "OnMouseLeftClick", "OnClick(200,150)", "actions OnClick"}));
+
+    // Window (100, 100) without the transform would hit the button; with it, it
+    // is screen (25, 125), left of the button: no second click.
+    CTestWidget::journal.clear();
+    Click(100, 100);
+    EXPECT_TRUE(ClickEntries(Of("button")).empty());
+}
+
+TEST_F(WidgetsInputTest, PressOnOneWidgetAndReleaseOnAnotherClicksNeither)
+{
+    MakeWidget("a", 10, 10, 100, 100);
+    MakeWidget("b", 200, 10, 100, 100);
+    auto listener = MakeWidget("listener", 500, 500, 10, 10);
+    m_manager->AddGlobalInputListener(listener, {});
+
+    PushButton(true, 50, 50);
+    Frame();
+    PushMove(250, 50);
+    Frame();
+    PushButton(false, 250, 50);
+    Frame();
+    EXPECT_TRUE(ClickEntries(Of("a")).empty());
+    EXPECT_TRUE(ClickEntries(Of("b")).empty());
+    // b got nothing while the button was held on a.
+    EXPECT_TRUE(Of("b").empty());
+    const Strings heard = Of("listener");
+    EXPECT_NE(std::find(heard.begin(), heard.end(), "global up a 1"), heard.end());
+    EXPECT_NE(std::find(heard.begin(), heard.end(), "global click none 1"), heard.end());
+
+    // Moving off and back before the release still clicks.
+    CTestWidget::journal.clear();
+    PushButton(true, 50, 50);
+    Frame();
+    PushMove(250, 50);
+    Frame();
+    PushMove(60, 60);
+    Frame();
+    PushButton(false, 60, 60);
+    Frame();
+    EXPECT_EQ(ClickEntries(Of("a")), (Strings{"OnMouseClick", "OnMouseLeftClick", "OnClick(60,60)",
+                                              "actions OnClick"}));
+    const Strings heardAgain = Of("listener");
+    EXPECT_NE(std::find(heardAgain.begin(), heardAgain.end(), "global click a 1"), heardAgain.end());
+}
+
+TEST_F(WidgetsInputTest, HolesNoInputDisabledAndFilteredWidgetsAreNotClicked)
+{
+    // A hit map whose middle column band is a hole.
+    SetWidgetHitmapLoader([](const std::string& name) -> std::shared_ptr<IWidgetHitmap> {
+        if (name != "mask.hit")
+            return nullptr;
+        return std::make_shared<FunctionHitmap>([](float u, float) { return u < 0.4f || u > 0.6f; });
+    });
+    auto masked = MakeWidget("masked", 100, 100, 100, 100);
+    masked->SetHitmapFile("mask.hit");
+    Click(150, 150); // u = 0.5: the hole
+    Click(110, 150); // u = 0.1: solid
+    EXPECT_EQ(ClickEntries(Of("masked")).size(), 4u);
+
+    // A "No Input" widget on top is passed over: the one below is clicked.
+    auto below = MakeWidget("below", 300, 100, 100, 100);
+    auto glass = MakeWidget("glass", 300, 100, 100, 100);
+    glass->SetNoInput(true);
+    Click(350, 150);
+    EXPECT_TRUE(ClickEntries(Of("glass")).empty());
+    EXPECT_EQ(ClickEntries(Of("below")).size(), 4u);
+
+    // A disabled widget gets nothing (and swallows the press).
+    auto disabled = MakeWidget("disabled", 500, 100, 100, 100);
+    disabled->SetEnabled(false);
+    Click(550, 150);
+    EXPECT_TRUE(Of("disabled").empty());
+
+    // Filter level 3 blocks plain widgets and lets the item class through.
+    auto plain = MakeWidget("plain", 100, 300, 100, 100);
+    auto item = MakeWidget("item", 300, 300, 100, 100, nullptr, "CTestItem");
+    IActiveWidgetsFilter& filter = *m_input->GetActiveWidgetsFilter();
+    filter.AddBlockedClass("CWidget", INV_ITEM);
+    filter.AddAllowedClass("CTestItem", INV_ITEM);
+    Click(150, 350);
+    Click(350, 350);
+    EXPECT_TRUE(ClickEntries(Of("plain")).empty());
+    EXPECT_EQ(ClickEntries(Of("item")).size(), 4u);
+    filter.ClearLevel(INV_ITEM);
+    Click(150, 350);
+    EXPECT_EQ(ClickEntries(Of("plain")).size(), 4u);
+}
+
+TEST_F(WidgetsInputTest, KeysAndCharactersReachEveryWidgetOnceWithoutRepeats)
+{
+    auto parent = MakeWidget("shown", 10, 10, 50, 50);
+    auto hidden = MakeWidget("hidden", 100, 100, 50, 50, parent);
+    hidden->SetVisible(false);
+
+    PushKey(true, SDLK_a, SDL_SCANCODE_A);
+    PushKey(true, SDLK_a, SDL_SCANCODE_A, true); // auto-repeat
+    PushKey(true, SDLK_a, SDL_SCANCODE_A, true);
+    Frame();
+    EXPECT_TRUE(m_input->WasKeyPressed(36));
+    PushKey(false, SDLK_a, SDL_SCANCODE_A);
+    Frame();
+    EXPECT_TRUE(m_input->WasKeyReleased(36));
+    EXPECT_FALSE(m_input->IsKeyDown(36));
+    for (const char* name : {"shown", "hidden"})
+        EXPECT_EQ(Of(name), (Strings{"key down 36", "key up 36"})) << name;
+
+    // Control keys type their characters; text arrives as code points.
+    CTestWidget::journal.clear();
+    const struct
+    {
+        SDL_Keycode key;
+        SDL_Scancode scancode;
+    } controls[] = {{SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE},
+                    {SDLK_TAB, SDL_SCANCODE_TAB},
+                    {SDLK_RETURN, SDL_SCANCODE_RETURN},
+                    {SDLK_ESCAPE, SDL_SCANCODE_ESCAPE}};
+    for (const auto& control : controls)
+    {
+        PushKey(true, control.key, control.scancode);
+        PushKey(false, control.key, control.scancode);
+    }
+    PushText("a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"); // a, e acute, euro sign, an emoji
+    Frame();
+    Strings characters;
+    for (const std::string& entry : Of("hidden"))
+        if (entry.rfind("char ", 0) == 0)
+            characters.push_back(entry);
+    EXPECT_EQ(characters, (Strings{"char 8", "char 9", "char 13", "char 27", "char 97", "char 233", "char 8364",
+                                   "char 128512"}));
+}
+
+TEST_F(WidgetsInputTest, TheWheelGoesToTheWidgetHeldEvenWhenThePointerIsElsewhere)
+{
+    MakeWidget("a", 10, 10, 100, 100);
+    MakeWidget("b", 200, 10, 100, 100);
+    PushMove(250, 50);
+    PushWheel(-2);
+    Frame();
+    EXPECT_EQ(Of("b").back(), "wheel -144 0");
+    PushButton(true, 50, 50);
+    Frame();
+    PushMove(250, 50);
+    PushWheel(1);
+    Frame();
+    EXPECT_EQ(Of("a").back(), "wheel 72 0");
+}
+
+TEST_F(WidgetsInputTest, AfterAFocusLossInputWaitsForTheFrameAfterTheFocusReturns)
+{
+    MakeWidget("button", 100, 100, 200, 100);
+    PushButton(true, 150, 150);
+    Frame();
+    // The focus goes while the button is held, and comes back: the release
+    // and everything else before the next frame is dropped.
+    PushFocus(false);
+    Frame();
+    PushButton(false, 150, 150);
+    PushFocus(true);
+    PushKey(true, SDLK_b, SDL_SCANCODE_B);
+    Frame();
+    EXPECT_TRUE(ClickEntries(Of("button")).empty());
+    EXPECT_FALSE(m_input->IsKeyDown(37));
+
+    // From the next frame on input counts again.
+    CTestWidget::journal.clear();
+    Click(150, 150);
+    EXPECT_EQ(ClickEntries(Of("button")).size(), 4u);
+}
+
+TEST_F(WidgetsInputTest, AWidgetDestroyedWhilePressedOrHoveredIsForgotten)
+{
+    auto doomed = MakeWidget("doomed", 100, 100, 100, 100);
+    MakeWidget("other", 300, 100, 100, 100);
+    PushButton(true, 150, 150);
+    Frame();
+    ASSERT_EQ(m_manager->GetPointerWidget(), doomed);
+    m_scene->DestroyObject(std::static_pointer_cast<IHierarchyObject>(doomed));
+    EXPECT_EQ(m_manager->GetPointerWidget(), nullptr);
+    CTestWidget::journal.clear();
+    PushButton(false, 150, 150);
+    Frame();
+    EXPECT_TRUE(Of("doomed").empty());
+
+    // Hovered, then the whole scene is cleared: nothing reaches the old widget.
+    auto hovered = MakeWidget("hovered", 100, 100, 100, 100);
+    PushMove(150, 150);
+    Frame();
+    ASSERT_EQ(m_manager->GetPointerWidget(), hovered);
+    m_scene->Clear();
+    EXPECT_EQ(m_manager->GetPointerWidget(), nullptr);
+    CTestWidget::journal.clear();
+    Click(150, 150);
+    EXPECT_TRUE(Of("hovered").empty());
+}
+
+TEST_F(WidgetsInputTest, EnterAndLeaveFollowThePointerAndTheHeldButton)
+{
+    MakeWidget("a", 10, 10, 100, 100);
+    MakeWidget("b", 200, 10, 100, 100);
+    PushMove(50, 50);
+    Frame();
+    PushMove(250, 50);
+    Frame();
+    EXPECT_EQ(Of("a"), (Strings{"enter from none", "OnMouseEnter", "leave to b", "OnMouseLeave"}));
+    EXPECT_EQ(Of("b"), (Strings{"enter from a", "OnMouseEnter"}));
+
+    // A right click fires no "OnClick" and no actions.
+    CTestWidget::journal.clear();
+    Click(250, 50, SDL_BUTTON_RIGHT);
+    EXPECT_EQ(ClickEntries(Of("b")), (Strings{"OnMouseClick", "OnMouseRightClick"}));
+}
