@@ -10,28 +10,7 @@ namespace Tarvo
 {
 namespace
 {
-constexpr const char* kImageFileFilter =
-    "PNG (*.png);; JPG (*.jpg *.jpeg);; DDS (*.dds);; KELM image (*.kelmimage);;All image formats (*.dds *.jpg "
-    "*.jpeg *.png)";
 constexpr const char* kTextureDescription = "Name of the image file to be used as a texture.";
-
-matrix4 Translation(const vec2& at)
-{
-    matrix4 m;
-    m.m[3][0] = at.x;
-    m.m[3][1] = at.y;
-    return m;
-}
-
-std::shared_ptr<CClassField> AddTextureField(const std::shared_ptr<CClassTypeInfo>& type,
-                                             const std::shared_ptr<CClassField>& made)
-{
-    const std::shared_ptr<CClassField> field = type->AddField(made);
-    ApplyFieldFlags(field, kFieldFileName);
-    SetFieldDescription(field, kTextureDescription);
-    SetFieldFileFilter(field, kImageFileFilter);
-    return field;
-}
 
 // The piece whose " Texture" field this is (-1 for other fields).
 int PieceOfTextureField(const std::shared_ptr<CClassField>& field)
@@ -58,11 +37,13 @@ bool CFrame::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
     for (int piece = 0; piece < kFramePieceCount; ++piece)
     {
         const std::string name = GetFramePieceName(piece);
-        AddTextureField(type, CreateClassField("", name + " Texture", kRecords[piece], &SPiece::texture));
+        AddImageFileField(type, CreateClassField("", name + " Texture", kRecords[piece], &SPiece::texture),
+                          kTextureDescription);
         ApplyFieldFlags(type->AddField(CreateClassField("", name + " Size", kRecords[piece], &SPiece::size)),
                         kFieldReadOnly);
     }
-    AddTextureField(type, CreateClassField("", "Background Texture", &CFrame::m_backgroundTexture));
+    AddImageFileField(type, CreateClassField("", "Background Texture", &CFrame::m_backgroundTexture),
+                      kTextureDescription);
     ApplyFieldFlags(type->AddField(CreateTriggerField("", "Frame Decorators")), kFieldDropDown);
     SetDefaultFieldGroup("");
     return true;
@@ -154,13 +135,13 @@ void CFrame::Layout()
     for (int piece = 0; piece < kFramePieceCount; ++piece)
         if (const auto& image = m_pieceImages[size_t(piece)])
         {
-            image->SetTransform(Translation(placed[size_t(piece)].position));
+            image->SetTransform(TranslationMatrix(placed[size_t(piece)].position.x, placed[size_t(piece)].position.y));
             image->SetSize(placed[size_t(piece)].size.x, placed[size_t(piece)].size.y);
         }
     if (m_background)
     {
         const SPlacedRect background = LayoutFrameBackground(frame, m_margin);
-        m_background->SetTransform(Translation(background.position));
+        m_background->SetTransform(TranslationMatrix(background.position.x, background.position.y));
         m_background->SetSize(background.size.x, background.size.y);
     }
     ApplyDecorators();

@@ -13,11 +13,6 @@ namespace Tarvo
 {
 namespace
 {
-bool IsField(const std::shared_ptr<CClassField>& field, const char* name)
-{
-    return field && field->GetName() == name;
-}
-
 std::shared_ptr<IFileSystem> FileSystem()
 {
     IKelm* kelm = CKelm::GetCurrent();
@@ -151,11 +146,11 @@ void CLipsync::OnLoad()
 void CLipsync::OnPropertyChange(const std::shared_ptr<CClassField>& field)
 {
     CWidget::OnPropertyChange(field);
-    if (IsField(field, "Character File"))
+    if (IsFieldNamed(field, "Character File"))
         LoadCharacter();
-    else if (IsField(field, "Alpha Blend Mode") || IsField(field, "Width") || IsField(field, "Height"))
+    else if (IsFieldNamed(field, "Alpha Blend Mode") || IsFieldNamed(field, "Width") || IsFieldNamed(field, "Height"))
         ApplyImageSettings();
-    else if (IsField(field, "Auto Hide If Inactive"))
+    else if (IsFieldNamed(field, "Auto Hide If Inactive"))
         RefreshImageVisibility();
 }
 
