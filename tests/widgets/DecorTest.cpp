@@ -5,6 +5,8 @@
 #include "widgets/Frame.h"
 #include "widgets/Lipsync.h"
 
+#include "audio/AudioDevice.h"
+#include "audio/SoundComponents.h"
 #include "gfx/GfxImage2D.h"
 #include "kernel/Matrix4.h"
 #include "kernel/Random.h"
@@ -130,6 +132,52 @@ TEST_F(DecorTest, TheFaderPulsesWithinItsRangeAndTheEditorClampsIt)
     EXPECT_EQ(fader->GetColor().a, frozen);
 }
 
+// A low-level sound that reports a position and nothing else.
+class CPositionedSound final : public ISoundLow
+{
+public:
+    float position = 0.0f;
+    bool Load(const std::string&) override { return true; }
+    void Unload() override {}
+    bool PlayFrom(float) override { return true; }
+    bool Play() override { return true; }
+    void Stop() override {}
+    void Pause() override {}
+    void Reserved(uint32_t) override {}
+    bool IsPlaying() override { return true; }
+    bool IsPaused() override { return false; }
+    bool IsLoaded() override { return true; }
+    bool IsLooping() override { return false; }
+    float GetDuration() override { return 10.0f; }
+    float GetPosition() override { return position; }
+    float GetPitch() override { return 1.0f; }
+    float GetPan() override { return 0.0f; }
+    float GetVolume() override { return 1.0f; }
+    void SetVolume(float) override {}
+    void SetPitch(float) override {}
+    void SetPan(float) override {}
+    void SetLooping(bool) override {}
+};
+
+// A voice of one playing sample.
+class CVoice final : public ISoundInstance
+{
+public:
+    std::shared_ptr<CPositionedSound> sound = std::make_shared<CPositionedSound>();
+    int GetChildCount() const override { return 0; }
+    std::shared_ptr<ISoundComponent> GetChild(int) const override { return nullptr; }
+    const char* GetClassName() const override { return "CVoice"; }
+    void Play() override {}
+    void Stop() override {}
+    void ForceEnd() override {}
+    bool IsPlaying() override { return true; }
+    void SetVolume(float) override {}
+    void SetPitch(float) override {}
+    void SetPan(float) override {}
+    void GetLowLevelSounds(std::vector<std::shared_ptr<ISoundLow>>& sounds) override { sounds.push_back(sound); }
+    void GetFileNames(std::vector<std::string>&) override {}
+};
+
 class LipsyncWidgetTest : public FontFixture
 {
 protected:
@@ -172,5 +220,24 @@ TEST_F(LipsyncWidgetTest, TheMouthShowsThePhonemeOfTheSoundPosition)
     EXPECT_FALSE(mouth->IsActive()) << "at the last time the line ends";
     EXPECT_EQ(Mouth(*mouth), "rest.png");
     EXPECT_FALSE(mouth->GetMouthImage()->IsVisible());
+}
+TEST_F(LipsyncWidgetTest, TheMouthFollowsTheVoiceAndStopsWhenItIsGone)
+{
+    Put("hero.lipchar");
+    WriteFile(m_dir.Path() / "Game" / "speech.liptext",
+              "<lipsync><phn msStart=\"0\" msSEnd=\"100\">A</phn><phn msStart=\"100\" msSEnd=\"900\">B</phn>"
+              "</lipsync>");
+    m_fileSystem->RefreshFileMap(nullptr);
+    auto mouth = Make<CLipsync>("CLipsync", "mouth");
+    SetPropertyValue(*mouth, "Character File", std::string("hero.lipchar"));
+    auto voice = std::make_shared<CVoice>();
+    mouth->Start("speech", voice);
+    voice->sound->position = 0.05f;
+    mouth->Update(0.5f);
+    EXPECT_EQ(mouth->GetPositionMs(), 50) << "the voice's clock replaces the frame clock";
+    EXPECT_EQ(Mouth(*mouth), "mouth_b.png");
+    voice.reset();
+    mouth->Update(0.0166f);
+    EXPECT_FALSE(mouth->IsActive()) << "a voice that is gone ends the line";
 }
 } // namespace
