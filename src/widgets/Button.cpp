@@ -64,6 +64,10 @@ bool ApplyStateImage(CHierarchyObject2D& owner, std::shared_ptr<IGfxImage2D>& im
 
 // ---- CButton
 
+CStaticFieldRef CButton::s_pressedField;
+CStaticFieldRef CToggleButton::s_toggledField;
+CStaticFieldRef CCheckbox::s_checkedField;
+
 TARVO_IMPLEMENT_CLASS(CButton, 0)
 
 bool CButton::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
@@ -96,8 +100,10 @@ bool CButton::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
     type->AddField(CreateClassField("", "Caption offset", &CButton::m_captionOffset));
     SetDefaultFieldGroup("Logic");
     type->AddField(CreateClassFlagField("", "Plays mechanics sounds", &CButton::m_objectFlags, kPlaysSoundsFlag));
-    SetFieldDescription(type->AddField(CreateClassFlagField("", "Pressed", &CButton::m_objectFlags, kPressedFlag)),
-                        "This flag specifies whether the button is pressed.");
+    const std::shared_ptr<CClassField> pressed =
+        type->AddField(CreateClassFlagField("", "Pressed", &CButton::m_objectFlags, kPressedFlag));
+    SetFieldDescription(pressed, "This flag specifies whether the button is pressed.");
+    SetStaticFieldRef(s_pressedField, pressed);
     SetDefaultFieldGroup("");
     AddActionListField(type, "OnMouseEnter");
     AddActionListField(type, "OnMouseLeave");
@@ -129,10 +135,13 @@ void CButton::SetCaption(const std::string& key)
 
 void CButton::SetPressedBit(bool on)
 {
+    if (on == IsPressed())
+        return;
     if (on)
         m_objectFlags |= kPressedFlag;
     else
         m_objectFlags &= ~kPressedFlag;
+    PropertyChanged(s_pressedField.Get());
 }
 
 void CButton::SetStateImage(int slot, const std::string& texture)
@@ -413,8 +422,9 @@ TARVO_IMPLEMENT_CLASS(CToggleButton, 0)
 
 bool CToggleButton::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
-    SetFieldDescription(type->AddField(CreateClassField("", "Toggled", &CToggleButton::m_toggled)),
-                        "Flag, wheter the button should be toggled");
+    const std::shared_ptr<CClassField> toggled = type->AddField(CreateClassField("", "Toggled", &CToggleButton::m_toggled));
+    SetFieldDescription(toggled, "Flag, wheter the button should be toggled");
+    SetStaticFieldRef(s_toggledField, toggled);
     AddActionListField(type, "OnPressedIn");
     AddActionListField(type, "OnPressedOut");
     type->AddTrigger(CreateTriggerDef<void()>("OnButtonToggled"));
@@ -427,11 +437,19 @@ void CToggleButton::SetRadioGroup(const std::shared_ptr<CRadioGroup>& group)
     m_group = group;
 }
 
+void CToggleButton::StoreToggled(bool on)
+{
+    if (on == m_toggled)
+        return;
+    m_toggled = on;
+    PropertyChanged(s_toggledField.Get());
+}
+
 void CToggleButton::PressInSilently()
 {
     SetPressedBit(true);
     m_layoutPending = true;
-    m_toggled = true;
+    StoreToggled(true);
     UpdateTexture();
 }
 
@@ -439,7 +457,7 @@ void CToggleButton::PressOutSilently()
 {
     SetPressedBit(false);
     m_layoutPending = true;
-    m_toggled = false;
+    StoreToggled(false);
     UpdateTexture();
 }
 
@@ -539,7 +557,7 @@ bool CCheckbox::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
     SetFieldDescription(
         SetFieldIntOption(type->AddField(CreateClassField("", "Alpha Blend Mode", &CCheckbox::m_alphaBlendMode)), 64),
         "The texture will blend with the background using the selected method.");
-    type->AddField(CreateClassField("", "Checked", &CCheckbox::m_checked));
+    SetStaticFieldRef(s_checkedField, type->AddField(CreateClassField("", "Checked", &CCheckbox::m_checked)));
     AddImageFileField(type, CreateClassField("", "Bkg Disabled Texture", &CCheckbox::m_bkgDisabled), nullptr);
     AddImageFileField(type, CreateClassField("", "Bkg Enabled Texture", &CCheckbox::m_bkgEnabled), nullptr);
     AddImageFileField(type, CreateClassField("", "Over Or Press Texture", &CCheckbox::m_overOrPress), nullptr);
@@ -573,9 +591,17 @@ const std::string& CCheckbox::TextureOf(int slot) const
     }
 }
 
+void CCheckbox::StoreChecked(bool on)
+{
+    if (on == m_checked)
+        return;
+    m_checked = on;
+    PropertyChanged(s_checkedField.Get());
+}
+
 void CCheckbox::SetChecked(bool on)
 {
-    m_checked = on;
+    StoreChecked(on);
     UpdateImages();
 }
 
@@ -585,7 +611,7 @@ void CCheckbox::Check()
         return;
     if (const std::shared_ptr<CRadioGroup> group = m_group.lock())
         group->UncheckOthers(this);
-    m_checked = true;
+    StoreChecked(true);
     UpdateImages();
     FireActionsOfProperty("OnCheck");
     FireTrigger("OnCheck");
@@ -596,7 +622,7 @@ void CCheckbox::Uncheck()
 {
     if (!m_checked)
         return;
-    m_checked = false;
+    StoreChecked(false);
     UpdateImages();
     FireActionsOfProperty("OnUncheck");
     FireTrigger("OnUncheck");

@@ -267,3 +267,21 @@ TEST_F(ButtonTest, AProgressBarClampsItsValueFiresDoneAndCutsItsBar)
     EXPECT_FALSE(bar->GetBarImage()->IsVisible());
 }
 } // namespace
+
+namespace
+{
+TEST_F(ButtonTest, StatesChangedByInputGoThroughTheirProperties)
+{
+    // In a hierarchy loaded for editing, the "Toggled" reaction makes the
+    // button show its state: it only runs when the change is reported.
+    m_scene = MakeHierarchy(true);
+    auto toggle = Make<CToggleButton>("CToggleButton", "t");
+    ASSERT_NE(toggle, nullptr);
+    toggle->MouseButtonDown(1, vec2());
+    EXPECT_TRUE(toggle->IsToggled());
+    EXPECT_TRUE(toggle->IsHovered()) << "the property's reaction ran";
+    EXPECT_TRUE(toggle->IsPressed());
+    toggle->PressOut();
+    EXPECT_FALSE(toggle->IsHovered());
+}
+} // namespace
