@@ -162,7 +162,10 @@ void CNewInput::ProcessInput(const std::shared_ptr<IHierarchy>& root)
         m_manager->SetRoot(root);
         Reset(false);
     }
-    m_lowLevel->ApplyFocusChange();
+    // Buttons and keys released while the focus was away were never seen:
+    // nothing held before the loss survives it.
+    if (m_lowLevel->ApplyFocusChange())
+        Reset(false);
     m_state->ProcessInputChanges(m_lowLevel->GetEventQueue(), m_manager.get(), m_transformer.get(),
                                  m_lowLevel->Now());
 }

@@ -75,10 +75,10 @@ void CLowLevelInput::OnChar(int32_t character)
     QueueEvent(record);
 }
 
-void CLowLevelInput::OnMouseDown(const vec2& position, int32_t button, int32_t modifiers)
+void CLowLevelInput::QueueButton(int32_t type, const vec2& position, int32_t button, int32_t modifiers)
 {
     OnMouseMove(position, modifiers);
-    SInputEvent record = MakeRecord(InputEventButtonDown);
+    SInputEvent record = MakeRecord(type);
     record.position = position;
     record.button = button;
     record.modifiers = modifiers;
@@ -86,15 +86,14 @@ void CLowLevelInput::OnMouseDown(const vec2& position, int32_t button, int32_t m
     QueueEvent(record);
 }
 
+void CLowLevelInput::OnMouseDown(const vec2& position, int32_t button, int32_t modifiers)
+{
+    QueueButton(InputEventButtonDown, position, button, modifiers);
+}
+
 void CLowLevelInput::OnMouseUp(const vec2& position, int32_t button, int32_t modifiers)
 {
-    OnMouseMove(position, modifiers);
-    SInputEvent record = MakeRecord(InputEventButtonUp);
-    record.position = position;
-    record.button = button;
-    record.modifiers = modifiers;
-    record.touch.time = m_clock();
-    QueueEvent(record);
+    QueueButton(InputEventButtonUp, position, button, modifiers);
 }
 
 void CLowLevelInput::OnMouseMove(const vec2& position, int32_t modifiers)
@@ -168,12 +167,13 @@ void CLowLevelInput::OnFocusLost()
     OnMouseLeave();
 }
 
-void CLowLevelInput::ApplyFocusChange()
+bool CLowLevelInput::ApplyFocusChange()
 {
     if (!m_focusRegained)
-        return;
+        return false;
     m_accepting = true;
     m_focusRegained = false;
+    return true;
 }
 
 void CLowLevelInput::QueueEvent(const SInputEvent& record)

@@ -90,8 +90,8 @@ public:
     bool IsEnabled() override { return true; }
 
     // Called at the start of every frame's input processing: queueing resumes
-    // when the focus came back since the last frame.
-    void ApplyFocusChange();
+    // when the focus came back since the last frame (then true).
+    bool ApplyFocusChange();
     // The queue, front = oldest; the input state consumes it.
     std::deque<SInputEvent>& GetEventQueue() { return m_queue; }
     // Appends the record (see the class comment); nothing while not accepting.
@@ -102,6 +102,8 @@ public:
 private:
     static SInputEvent MakeRecord(int32_t type);
     void QueueTouch(int32_t id, const vec2& position, int32_t phase);
+    // A pointer move to the position, then the button record.
+    void QueueButton(int32_t type, const vec2& position, int32_t button, int32_t modifiers);
     // Converts the last record for touch emulation; false when nothing was converted.
     bool EmulateTouch();
     void MergeLastPair();

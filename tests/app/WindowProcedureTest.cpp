@@ -2,7 +2,10 @@
 
 #include "app/FakeWindow.h"
 #include "app/ShellProject.h"
+#include "core/Kelm.h"
+#include "input/Input.h"
 #include "input/RecordingSink.h"
+#include "input/NullWidgetsInputManager.h"
 #include "input/Win32LowLevelInputSource.h"
 #include "support/LogCapture.h"
 
@@ -371,5 +374,47 @@ TEST_F(WindowProcedureTest, ACrashedFrameDestroysTheWindowAndTheLoopEnds)
     EXPECT_EQ(m_window.calls, (Strings{"Show", "Destroy", "PostQuit 0"}));
     EXPECT_EQ(log.Count("KelmCrash, callstack:"), 1u);
     EXPECT_EQ(source.Remaining(), 1u);
+}
+} // namespace Tarvo
+
+namespace Tarvo
+{
+namespace
+{
+// Writes the frame's input calls into the project's journal, so that their
+// order against the project's update shows.
+class JournalManager : public Tarvo::Test::NullWidgetsInputManager
+{
+public:
+    explicit JournalManager(Strings& journal) : m_journal(journal) {}
+    void OnKeyDown(int32_t key, int32_t) override { m_journal.push_back("Key " + std::to_string(key)); }
+    void OnChar(int32_t character) override { m_journal.push_back("Char " + std::to_string(character)); }
+
+private:
+    Strings& m_journal;
+};
+} // namespace
+
+TEST_F(WindowProcedureTest, EachFrameDeliversTheQueuedInputBeforeTheProjectUpdates)
+{
+    ASSERT_NE(CKelm::CreateCore(), nullptr);
+    auto input = std::static_pointer_cast<CNewInput>(CNewInput::Create());
+    input->SetWidgetsInputManager(std::make_shared<JournalManager>(m_project.calls));
+    CKelm::GetServiceSlots().input = input;
+    input->SetLowLevelInputSource(m_input);
+
+    Send(Os::MsgKeyDown, Os::Vk::KeyA);
+    Send(Os::MsgChar, 'a');
+    EXPECT_EQ(m_project.Count("Key 36"), 0u); // nothing reacts between frames
+    Frame();
+    const auto key = std::find(m_project.calls.begin(), m_project.calls.end(), "Key 36");
+    const auto update = std::find(m_project.calls.begin(), m_project.calls.end(), "Update");
+    ASSERT_NE(key, m_project.calls.end());
+    EXPECT_LT(key, update);
+    EXPECT_EQ(m_project.Count("Char 97"), 1u);
+
+    input->SetLowLevelInputSource(nullptr);
+    CKelm::ReleaseServiceSlots();
+    CKelm::DestroyCore();
 }
 } // namespace Tarvo

@@ -218,11 +218,11 @@ TEST_F(KelmOperationsTest, LosingTheFocusShowsTheSystemCursorAndPausesAudio)
     // (The music manager pauses only a playing song, and none plays here.)
 
     core->SetActive(false);
-    EXPECT_EQ(cursor->GetLayerCursor(650000), "system");
+    EXPECT_EQ(cursor->GetLayerCursor(650000).name, "system");
     EXPECT_FALSE(sounds->IsActive());
 
     core->SetActive(true);
-    EXPECT_EQ(cursor->GetLayerCursor(650000), "");
+    EXPECT_EQ(cursor->GetLayerCursor(650000).name, "");
     EXPECT_TRUE(sounds->IsActive());
 }
 

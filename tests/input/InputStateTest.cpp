@@ -5,6 +5,7 @@
 #include "input/InputPositionsTransformer.h"
 #include "input/InputState.h"
 #include "input/WidgetsInput.h"
+#include "input/NullWidgetsInputManager.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +27,7 @@ std::string Point(const vec2& p)
 }
 
 // Writes every call down.
-class RecordingManager : public IWidgetsInputManager
+class RecordingManager : public Tarvo::Test::NullWidgetsInputManager
 {
 public:
     void OnKeyDown(int32_t key, int32_t m) override { Add("key down " + std::to_string(key) + " m" + std::to_string(m)); }
@@ -40,16 +41,6 @@ public:
         Add("wheel " + std::to_string(int(amount)) + " at " + Point(p));
     }
     void OnIdleTick(uint32_t time) override { Add("idle " + std::to_string(time)); }
-    IActiveWidgetsFilter& GetActiveWidgetsFilter() override { return filter; }
-    void SetRoot(const std::shared_ptr<IHierarchy>&) override {}
-    std::shared_ptr<IHierarchy> GetRoot() override { return nullptr; }
-    void AddGlobalInputListener(const std::shared_ptr<IHierarchyObject>&, const std::set<int>&) override {}
-    void RemoveGlobalInputListener(const std::shared_ptr<IHierarchyObject>&) override {}
-    void RequestReset() override {}
-    void ForgetWidget(const std::shared_ptr<IHierarchyObject>&) override {}
-    void BeginInputFrame() override {}
-    void EndInputFrame() override {}
-    void Reset() override {}
 
     void Add(const std::string& call)
     {
@@ -59,7 +50,6 @@ public:
     }
     Strings calls;
     std::function<void()> onCall;
-    CActiveWidgetsFilter filter;
 };
 
 SInputEvent Key(bool down, int32_t key, int32_t modifiers = 0)

@@ -341,20 +341,25 @@ TEST_F(WidgetsInputTest, AfterAFocusLossInputWaitsForTheFrameAfterTheFocusReturn
     PushButton(true, 150, 150);
     Frame();
     // The focus goes while the button is held, and comes back: the release
-    // and everything else before the next frame is dropped.
+    // and everything else before the next frame is dropped, and the press held
+    // before the loss is let go (no click).
     PushFocus(false);
     Frame();
+    CTestWidget::journal.clear();
     PushButton(false, 150, 150);
     PushFocus(true);
     PushKey(true, SDLK_b, SDL_SCANCODE_B);
     Frame();
-    EXPECT_TRUE(ClickEntries(Of("button")).empty());
+    EXPECT_EQ(Of("button"), (Strings{"leave to none", "OnMouseLeave", "OnMouseButtonUp", "OnMouseLeftButtonUp"}));
     EXPECT_FALSE(m_input->IsKeyDown(37));
+    EXPECT_FALSE(m_input->WasKeyReleased(1));
 
-    // From the next frame on input counts again.
+    // From the next frame on input counts again, and a new press is a press.
     CTestWidget::journal.clear();
     Click(150, 150);
-    EXPECT_EQ(ClickEntries(Of("button")).size(), 4u);
+    const Strings entries = Of("button");
+    EXPECT_NE(std::find(entries.begin(), entries.end(), "OnMouseLeftButtonDown"), entries.end());
+    EXPECT_EQ(ClickEntries(entries).size(), 4u);
 }
 
 TEST_F(WidgetsInputTest, AWidgetDestroyedWhilePressedOrHoveredIsForgotten)
@@ -393,6 +398,14 @@ TEST_F(WidgetsInputTest, EnterAndLeaveFollowThePointerAndTheHeldButton)
     Frame();
     EXPECT_EQ(Of("a"), (Strings{"enter from none", "OnMouseEnter", "leave to b", "OnMouseLeave"}));
     EXPECT_EQ(Of("b"), (Strings{"enter from a", "OnMouseEnter"}));
+
+    // A press and release pushed together click in the very next frame.
+    CTestWidget::journal.clear();
+    PushButton(true, 250, 50);
+    PushButton(false, 250, 50);
+    Frame();
+    EXPECT_EQ(ClickEntries(Of("b")), (Strings{"OnMouseClick", "OnMouseLeftClick", "OnClick(250,50)",
+                                              "actions OnClick"}));
 
     // A right click fires no "OnClick" and no actions.
     CTestWidget::journal.clear();

@@ -13,19 +13,26 @@ namespace
 // larger images on the software cursor.
 constexpr int kMaxCursorSize = 32;
 
+// Without video (no window yet, or after shutdown) SDL has no cursors; asking
+// it anyway only leaves an error text behind.
+bool HasVideo()
+{
+    return SDL_WasInit(SDL_INIT_VIDEO) != 0;
+}
+
 class SdlCursorDevice final : public ICursorDevice
 {
 public:
     ~SdlCursorDevice() override
     {
         for (SDL_Cursor* cursor : m_system)
-            if (cursor != nullptr)
+            if (cursor != nullptr && HasVideo())
                 SDL_FreeCursor(cursor);
     }
 
     CursorHandle CreateColorCursor(const uint32_t* pixels, int width, int height, int hotX, int hotY) override
     {
-        if (pixels == nullptr || width <= 0 || height <= 0)
+        if (pixels == nullptr || width <= 0 || height <= 0 || !HasVideo())
             return 0;
         // 0xAABBGGRR words are R, G, B, A bytes in memory on a little-endian
         // machine; build the bytes explicitly so the order holds everywhere.
@@ -49,14 +56,14 @@ public:
 
     void FreeCursor(CursorHandle handle) override
     {
-        if (handle != 0)
+        if (handle != 0 && HasVideo())
             SDL_FreeCursor(reinterpret_cast<SDL_Cursor*>(handle));
     }
 
     CursorHandle GetSystemCursor(SystemCursor kind) override
     {
         const size_t index = kind == SystemCursor::Hand ? 1 : 0;
-        if (m_system[index] == nullptr)
+        if (m_system[index] == nullptr && HasVideo())
             m_system[index] = SDL_CreateSystemCursor(kind == SystemCursor::Hand ? SDL_SYSTEM_CURSOR_HAND
                                                                                 : SDL_SYSTEM_CURSOR_ARROW);
         return reinterpret_cast<CursorHandle>(m_system[index]);
@@ -64,7 +71,7 @@ public:
 
     void InstallCursor(CursorHandle handle) override
     {
-        if (handle != 0)
+        if (handle != 0 && HasVideo())
             SDL_SetCursor(reinterpret_cast<SDL_Cursor*>(handle));
     }
 

@@ -1,0 +1,100 @@
+#include "widgets/WidgetHelpers.h"
+
+#include "kernel/Random.h"
+#include "kernel/TempMatrix.h"
+
+namespace Tarvo
+{
+float Min(float a, float b)
+{
+    return b < a ? b : a;
+}
+
+float Max(float a, float b)
+{
+    return b < a ? a : b;
+}
+
+float Clamp(float x, float lo, float hi)
+{
+    const float v = hi < x ? hi : x;
+    return lo > v ? lo : v;
+}
+
+float RandomFloat01()
+{
+    return float(double(NextRandom() % 10000u) / 10000.0);
+}
+
+float Dot(const vec2& a, const vec2& b)
+{
+    return a.x * b.x + a.y * b.y;
+}
+
+vec2 MaxOf(const vec2& a, const vec2& b)
+{
+    return vec2(Max(a.x, b.x), Max(a.y, b.y));
+}
+
+vec2 Lerp(const vec2& a, const vec2& b, float t)
+{
+    const float dx = b.x - a.x;
+    const float dy = b.y - a.y;
+    const float sx = dx * t;
+    const float sy = dy * t;
+    return vec2(a.x + sx, a.y + sy);
+}
+
+vec2 TransformVector(const vec2& v, const matrix4& m)
+{
+    return vec2(v.x * m.m[0][0] + v.y * m.m[1][0], v.x * m.m[0][1] + v.y * m.m[1][1]);
+}
+
+matrix4& MakeTranslation(float x, float y, float z)
+{
+    return GetTempMatrix().SetTranslation(vec3(x, y, z));
+}
+
+matrix4& MakeScale(float sx, float sy, float sz)
+{
+    return GetTempMatrix().SetScale(vec3(sx, sy, sz));
+}
+
+matrix4& MakeRotationZ(float angle)
+{
+    return GetTempMatrix().SetRotationZ(angle);
+}
+
+rect& rect::Set(float l, float t, float r, float b)
+{
+    left = l, top = t, right = r, bottom = b;
+    return *this;
+}
+
+rect& rect::SetFromCorners(float x1, float y1, float x2, float y2)
+{
+    left = x2 > x1 ? x1 : x2;
+    right = x2 > x1 ? x2 : x1;
+    top = y2 > y1 ? y1 : y2;
+    bottom = y2 > y1 ? y2 : y1;
+    return *this;
+}
+
+bool rect::Contains(const vec2& p) const
+{
+    if (GetWidth() == 0.0f || GetHeight() == 0.0f)
+        return false;
+    return left <= p.x && p.x <= right && top <= p.y && p.y <= bottom;
+}
+
+float CatmullRom(const float& p0, const float& p1, const float& p2, const float& p3, float t)
+{
+    const float t2 = t * t;
+    const float t3 = t2 * t;
+    const float w0 = (-t3 + 2.0f * t2 - t) / 2.0f;
+    const float w1 = (3.0f * t3 - 5.0f * t2 + 2.0f) / 2.0f;
+    const float w2 = (-3.0f * t3 + 4.0f * t2 + t) / 2.0f;
+    const float w3 = (t3 - t2) / 2.0f;
+    return w0 * p0 + w1 * p1 + w2 * p2 + w3 * p3;
+}
+} // namespace Tarvo
