@@ -22,18 +22,9 @@ using testing::ElementsAre;
 
 namespace
 {
-class ButtonTest : public FontFixture
+class ButtonTest : public RecordingFixture
 {
 protected:
-    void SetUp() override
-    {
-        FontFixture::SetUp();
-        if (IsSkipped())
-            return;
-        WidgetEventLog().clear();
-        m_recorder = Make<CEventRecorder>("CEventRecorder", "log");
-        ASSERT_NE(m_recorder, nullptr);
-    }
     template <class T> std::shared_ptr<T> MakeLogged(const std::string& className, const std::string& name,
                                                      const std::shared_ptr<IHierarchyObject>& parent = nullptr)
     {
@@ -48,14 +39,7 @@ protected:
         const std::shared_ptr<IGfxImage2D> image = button.GetShownImage();
         return image ? image->GetTextureName() : std::string("-");
     }
-    static std::vector<std::string> TakeLog()
-    {
-        std::vector<std::string> log;
-        log.swap(WidgetEventLog());
-        return log;
-    }
 
-    std::shared_ptr<CEventRecorder> m_recorder;
 };
 
 std::shared_ptr<CButton> WithTextures(const std::shared_ptr<CButton>& button, const char* up, const char* down,

@@ -19,17 +19,9 @@ using testing::ElementsAre;
 
 namespace
 {
-class PanelTest : public FontFixture
+class PanelTest : public RecordingFixture
 {
 protected:
-    void SetUp() override
-    {
-        FontFixture::SetUp();
-        if (IsSkipped())
-            return;
-        WidgetEventLog().clear();
-        m_recorder = Make<CEventRecorder>("CEventRecorder", "log");
-    }
     std::shared_ptr<CAnimatedTestPanel> MakePanel(const std::string& name)
     {
         auto panel = Make<CAnimatedTestPanel>("CAnimatedTestPanel", name);
@@ -48,14 +40,7 @@ protected:
             panel.Update(0.04f);
         }
     }
-    static std::vector<std::string> TakeLog()
-    {
-        std::vector<std::string> log;
-        log.swap(WidgetEventLog());
-        return log;
-    }
 
-    std::shared_ptr<CEventRecorder> m_recorder;
 };
 
 TEST_F(PanelTest, AnAnimationStartsLoopsAndEndsWithItsEvents)
