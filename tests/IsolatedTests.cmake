@@ -3,3 +3,4 @@
 # folder's executable leaves every suite whose name contains "Isolated" out.
 tarvo_isolated_test(kernel LoggerIsolated ENV "TK_LOG_CONFIG=+stdout -debug +html")
 tarvo_isolated_test(kernel HostIsolated)
+tarvo_isolated_test(widgets ButtonPicturesIsolated)

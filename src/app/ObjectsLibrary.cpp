@@ -1,6 +1,7 @@
 #include "app/ObjectsLibrary.h"
 
 #include "kernel/Log.h"
+#include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
 
 #include <mutex>
@@ -11,6 +12,16 @@ TARVO_IMPLEMENT_CLASS(CMyHierarchyObject, 0)
 
 bool CMyHierarchyObject::RegisterFields(const std::shared_ptr<CClassTypeInfo>& /*type*/)
 {
+    return true;
+}
+
+TARVO_IMPLEMENT_CLASS(CMyPanel, 0)
+
+bool CMyPanel::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
+{
+    const std::shared_ptr<CClassField> field =
+        ApplyFieldFlags(CreateClassField("Test properties group", "TestProperty", &CMyPanel::m_testProperty), 0);
+    SetFieldDescription(type->AddField(field), "Test property description");
     return true;
 }
 
@@ -46,6 +57,7 @@ IKelm* ExternalObjectsLibrary::GetKelm()
 void RegisterExternalObjectsClasses()
 {
     CMyHierarchyObject::GetStaticTypeInfo();
+    CMyPanel::GetStaticTypeInfo();
 }
 
 std::shared_ptr<IObjectLibrary> MakeExternalObjectsLibrary(IKelm* core)

@@ -6,6 +6,7 @@
 #include "core/Kelm.h"
 #include "core/ObjectLibrary.h"
 #include "scene/HierarchyObject.h"
+#include "widgets/Panel.h"
 
 #include <memory>
 #include <string>
@@ -18,6 +19,19 @@ class IKelm;
 class CMyHierarchyObject : public CHierarchyObject
 {
     TARVO_DECLARE_CLASS(CMyHierarchyObject, CHierarchyObject)
+};
+
+// A sample panel class of the executable with one integer field,
+// "TestProperty" (5 after construction).
+class CMyPanel : public CPanel
+{
+    TARVO_DECLARE_CLASS(CMyPanel, CPanel)
+
+public:
+    int GetTestProperty() const { return m_testProperty; }
+
+private:
+    int m_testProperty = 5;
 };
 
 class ExternalObjectsLibrary final : public IObjectLibrary

@@ -18,43 +18,11 @@ namespace Tarvo
 {
 namespace
 {
-constexpr const char* kImageFileFilter =
-    "PNG (*.png);; JPG (*.jpg *.jpeg);; DDS (*.dds);; KELM image (*.kelmimage);;All image formats (*.dds *.jpg "
-    "*.jpeg *.png)";
 constexpr int kCursorLayer = 3;
-
-bool IsField(const std::shared_ptr<CClassField>& field, const char* name)
-{
-    return field && field->GetName() == name;
-}
 
 color Multiply(const color& a, const color& b)
 {
     return color{a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
-}
-
-matrix4 Translation(float x, float y)
-{
-    matrix4 m;
-    m.m[3][0] = x;
-    m.m[3][1] = y;
-    return m;
-}
-
-std::shared_ptr<CClassField> AddImageField(const std::shared_ptr<CClassTypeInfo>& type,
-                                           const std::shared_ptr<CClassField>& made, const char* description)
-{
-    const std::shared_ptr<CClassField> field = type->AddField(made);
-    ApplyFieldFlags(field, kFieldFileName);
-    SetFieldFileFilter(field, kImageFileFilter);
-    if (description)
-        SetFieldDescription(field, description);
-    return field;
-}
-
-void AddEventList(const std::shared_ptr<CClassTypeInfo>& type, const char* name)
-{
-    SetFieldGroup(ApplyFieldFlags(type->AddField(CreateTriggerField("Events", name)), kFieldDropDown), "Events");
 }
 
 void SetCursorLayer(const std::string& name)
@@ -64,23 +32,41 @@ void SetCursorLayer(const std::string& name)
         cursor->SetLayerCursor(kCursorLayer, name);
 }
 
-// A new state image with the owner's settings.
-std::shared_ptr<IGfxImage2D> MakeStateImage(CHierarchyObject2D& owner, const std::string& texture, int blendMode,
-                                            const color& tint)
+// Makes a state image agree with its texture name: none for an empty name, a
+// new texture for an existing image, else a new image with the owner's
+// settings. True when an image was made.
+bool ApplyStateImage(CHierarchyObject2D& owner, std::shared_ptr<IGfxImage2D>& image, const std::string& texture,
+                     int blendMode, const color& tint)
 {
-    std::shared_ptr<IGfxImage2D> image = owner.AddImage2D();
+    if (texture.empty())
+    {
+        if (image)
+            owner.RemoveImage2D(image);
+        image.reset();
+        return false;
+    }
+    if (image)
+    {
+        image->SetTextureName(texture);
+        return false;
+    }
+    image = owner.AddImage2D();
     if (!image)
-        return nullptr;
+        return false;
     image->SetTextureName(texture);
     image->SetBlendMode(blendMode);
     image->SetColor(tint);
     image->SetSize(owner.GetWidth(), owner.GetHeight());
     image->SetDrawOrder(uint32_t(owner.GetDrawOrder()));
-    return image;
+    return true;
 }
 } // namespace
 
 // ---- CButton
+
+CStaticFieldRef CButton::s_pressedField;
+CStaticFieldRef CToggleButton::s_toggledField;
+CStaticFieldRef CCheckbox::s_checkedField;
 
 TARVO_IMPLEMENT_CLASS(CButton, 0)
 
@@ -97,28 +83,30 @@ bool CButton::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
     SetFieldIntOption(type->AddField(CreateClassField("", "Alpha Blend Mode", &CButton::m_alphaBlendMode)), 64);
     SetFieldDescription(type->AddField(CreateClassField("", "Image Color", &CButton::m_imageColor)),
                         "The color value which the texture pixels will be multiplied by. White skips multiplication.");
-    AddImageField(type, CreateClassField("", "Texture Name (up)", &CButton::m_textureUp),
+    AddImageFileField(type, CreateClassField("", "Texture Name (up)", &CButton::m_textureUp),
                   "Name of the image file to be used as a texture for this button when not receiving input.");
-    AddImageField(type, CreateClassField("", "Texture Name (down)", &CButton::m_textureDown),
+    AddImageFileField(type, CreateClassField("", "Texture Name (down)", &CButton::m_textureDown),
                   "Name of the image file to be used as a texture for this button when pressed. If omitted, the "
                   "texture (over) will be used.");
-    AddImageField(type, CreateClassField("", "Texture Name (over)", &CButton::m_textureOver),
+    AddImageFileField(type, CreateClassField("", "Texture Name (over)", &CButton::m_textureOver),
                   "Name of the image file to be used as a texture for this button when a pointer is over it.");
     ApplyFieldFlags(type->AddField(CreateClassField("", "Cursor Context Text", &CButton::m_cursorContextText)),
                     kFieldDisplayText);
     type->AddField(CreateClassField("", "Cursor Context Color", &CButton::m_cursorContextColor));
-    AddImageField(type,
+    AddImageFileField(type,
                   CreateClassField("", "Cursor Context Background Texture", &CButton::m_cursorContextBackground),
                   nullptr);
     type->AddField(CreateClassField("", "Cursor", &CButton::m_cursor));
     type->AddField(CreateClassField("", "Caption offset", &CButton::m_captionOffset));
     SetDefaultFieldGroup("Logic");
     type->AddField(CreateClassFlagField("", "Plays mechanics sounds", &CButton::m_objectFlags, kPlaysSoundsFlag));
-    SetFieldDescription(type->AddField(CreateClassFlagField("", "Pressed", &CButton::m_objectFlags, kPressedFlag)),
-                        "This flag specifies whether the button is pressed.");
+    const std::shared_ptr<CClassField> pressed =
+        type->AddField(CreateClassFlagField("", "Pressed", &CButton::m_objectFlags, kPressedFlag));
+    SetFieldDescription(pressed, "This flag specifies whether the button is pressed.");
+    SetStaticFieldRef(s_pressedField, pressed);
     SetDefaultFieldGroup("");
-    AddEventList(type, "OnMouseEnter");
-    AddEventList(type, "OnMouseLeave");
+    AddActionListField(type, "OnMouseEnter");
+    AddActionListField(type, "OnMouseLeave");
     return true;
 }
 
@@ -147,29 +135,18 @@ void CButton::SetCaption(const std::string& key)
 
 void CButton::SetPressedBit(bool on)
 {
+    if (on == IsPressed())
+        return;
     if (on)
         m_objectFlags |= kPressedFlag;
     else
         m_objectFlags &= ~kPressedFlag;
+    PropertyChanged(s_pressedField.Get());
 }
 
 void CButton::SetStateImage(int slot, const std::string& texture)
 {
-    std::shared_ptr<IGfxImage2D>& image = m_images[slot];
-    if (texture.empty())
-    {
-        if (image)
-            RemoveImage2D(image);
-        image.reset();
-        return;
-    }
-    if (image)
-    {
-        image->SetTextureName(texture);
-        return;
-    }
-    image = MakeStateImage(*this, texture, m_alphaBlendMode, TintedImageColor());
-    if (image)
+    if (ApplyStateImage(*this, m_images[slot], texture, m_alphaBlendMode, TintedImageColor()))
         UpdateTexture();
 }
 
@@ -258,7 +235,7 @@ void CButton::LayoutCaption()
     const float fy = m_verticalAlign == 1 ? 0.0f : m_verticalAlign == 3 ? 1.0f : 0.5f;
     const float x = float(int(fx * (W - w) + m_captionOffset.x + 0.5f));
     const float y = float(int(fy * (H - h) + m_captionOffset.y + 0.5f));
-    m_captionText->SetTransform(Translation(x, y));
+    m_captionText->SetTransform(TranslationMatrix(x, y));
 }
 
 void CButton::Initialize(const std::shared_ptr<IHierarchy>& hierarchy)
@@ -445,10 +422,11 @@ TARVO_IMPLEMENT_CLASS(CToggleButton, 0)
 
 bool CToggleButton::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
-    SetFieldDescription(type->AddField(CreateClassField("", "Toggled", &CToggleButton::m_toggled)),
-                        "Flag, wheter the button should be toggled");
-    AddEventList(type, "OnPressedIn");
-    AddEventList(type, "OnPressedOut");
+    const std::shared_ptr<CClassField> toggled = type->AddField(CreateClassField("", "Toggled", &CToggleButton::m_toggled));
+    SetFieldDescription(toggled, "Flag, wheter the button should be toggled");
+    SetStaticFieldRef(s_toggledField, toggled);
+    AddActionListField(type, "OnPressedIn");
+    AddActionListField(type, "OnPressedOut");
     type->AddTrigger(CreateTriggerDef<void()>("OnButtonToggled"));
     type->AddTrigger(CreateTriggerDef<void(bool)>("OnCheckboxToggled"));
     return true;
@@ -459,11 +437,19 @@ void CToggleButton::SetRadioGroup(const std::shared_ptr<CRadioGroup>& group)
     m_group = group;
 }
 
+void CToggleButton::StoreToggled(bool on)
+{
+    if (on == m_toggled)
+        return;
+    m_toggled = on;
+    PropertyChanged(s_toggledField.Get());
+}
+
 void CToggleButton::PressInSilently()
 {
     SetPressedBit(true);
     m_layoutPending = true;
-    m_toggled = true;
+    StoreToggled(true);
     UpdateTexture();
 }
 
@@ -471,7 +457,7 @@ void CToggleButton::PressOutSilently()
 {
     SetPressedBit(false);
     m_layoutPending = true;
-    m_toggled = false;
+    StoreToggled(false);
     UpdateTexture();
 }
 
@@ -536,7 +522,7 @@ void CToggleButton::UpdateTexture()
 void CToggleButton::OnPropertyChange(const std::shared_ptr<CClassField>& field)
 {
     CButton::OnPropertyChange(field);
-    if (!IsField(field, "Toggled") || !IsDataOnlyObject(*this))
+    if (!IsFieldNamed(field, "Toggled") || !IsDataOnlyObject(*this))
         return;
     SetPressedBit(m_toggled);
     m_hover = m_toggled;
@@ -571,14 +557,14 @@ bool CCheckbox::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
     SetFieldDescription(
         SetFieldIntOption(type->AddField(CreateClassField("", "Alpha Blend Mode", &CCheckbox::m_alphaBlendMode)), 64),
         "The texture will blend with the background using the selected method.");
-    type->AddField(CreateClassField("", "Checked", &CCheckbox::m_checked));
-    AddImageField(type, CreateClassField("", "Bkg Disabled Texture", &CCheckbox::m_bkgDisabled), nullptr);
-    AddImageField(type, CreateClassField("", "Bkg Enabled Texture", &CCheckbox::m_bkgEnabled), nullptr);
-    AddImageField(type, CreateClassField("", "Over Or Press Texture", &CCheckbox::m_overOrPress), nullptr);
-    AddImageField(type, CreateClassField("", "Mark Disabled Texture", &CCheckbox::m_markDisabled), nullptr);
-    AddImageField(type, CreateClassField("", "Mark Enabled Texture", &CCheckbox::m_markEnabled), nullptr);
-    AddEventList(type, "OnCheck");
-    AddEventList(type, "OnUncheck");
+    SetStaticFieldRef(s_checkedField, type->AddField(CreateClassField("", "Checked", &CCheckbox::m_checked)));
+    AddImageFileField(type, CreateClassField("", "Bkg Disabled Texture", &CCheckbox::m_bkgDisabled), nullptr);
+    AddImageFileField(type, CreateClassField("", "Bkg Enabled Texture", &CCheckbox::m_bkgEnabled), nullptr);
+    AddImageFileField(type, CreateClassField("", "Over Or Press Texture", &CCheckbox::m_overOrPress), nullptr);
+    AddImageFileField(type, CreateClassField("", "Mark Disabled Texture", &CCheckbox::m_markDisabled), nullptr);
+    AddImageFileField(type, CreateClassField("", "Mark Enabled Texture", &CCheckbox::m_markEnabled), nullptr);
+    AddActionListField(type, "OnCheck");
+    AddActionListField(type, "OnUncheck");
     type->AddTrigger(CreateTriggerDef<void()>("OnCheck"));
     type->AddTrigger(CreateTriggerDef<void()>("OnUncheck"));
     type->AddTrigger(CreateTriggerDef<void(bool)>("OnCheckboxToggled"));
@@ -605,9 +591,17 @@ const std::string& CCheckbox::TextureOf(int slot) const
     }
 }
 
+void CCheckbox::StoreChecked(bool on)
+{
+    if (on == m_checked)
+        return;
+    m_checked = on;
+    PropertyChanged(s_checkedField.Get());
+}
+
 void CCheckbox::SetChecked(bool on)
 {
-    m_checked = on;
+    StoreChecked(on);
     UpdateImages();
 }
 
@@ -617,7 +611,7 @@ void CCheckbox::Check()
         return;
     if (const std::shared_ptr<CRadioGroup> group = m_group.lock())
         group->UncheckOthers(this);
-    m_checked = true;
+    StoreChecked(true);
     UpdateImages();
     FireActionsOfProperty("OnCheck");
     FireTrigger("OnCheck");
@@ -628,7 +622,7 @@ void CCheckbox::Uncheck()
 {
     if (!m_checked)
         return;
-    m_checked = false;
+    StoreChecked(false);
     UpdateImages();
     FireActionsOfProperty("OnUncheck");
     FireTrigger("OnUncheck");
@@ -656,18 +650,7 @@ void CCheckbox::SetRadioGroup(const std::shared_ptr<CRadioGroup>& group)
 
 void CCheckbox::SetStateImage(int slot, const std::string& texture)
 {
-    std::shared_ptr<IGfxImage2D>& image = m_images[slot];
-    if (texture.empty())
-    {
-        if (image)
-            RemoveImage2D(image);
-        image.reset();
-        return;
-    }
-    if (image)
-        image->SetTextureName(texture);
-    else
-        image = MakeStateImage(*this, texture, m_alphaBlendMode, GetGlobalColor());
+    ApplyStateImage(*this, m_images[slot], texture, m_alphaBlendMode, GetGlobalColor());
 }
 
 void CCheckbox::CreateImages()
@@ -788,7 +771,7 @@ TARVO_IMPLEMENT_CLASS(CRadioGroup, 0)
 
 bool CRadioGroup::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
-    AddEventList(type, "OnSelectionChanged");
+    AddActionListField(type, "OnSelectionChanged");
     return true;
 }
 

@@ -79,6 +79,8 @@ public:
     void MouseButtonUp(int key, const vec2& position) override;
     void Click(int kind, const vec2& position) override;
 
+    static CStaticFieldRef s_pressedField;
+
 protected:
     void SetupGraphics();
     void SetPressedBit(bool on);
@@ -136,9 +138,13 @@ public:
     void OnPropertyChange(const std::shared_ptr<CClassField>& field) override;
     void MouseButtonDown(int key, const vec2& position) override;
 
+    static CStaticFieldRef s_toggledField;
+
 protected:
     // What a press by the user does: selection in a group, else a toggle.
     void ApplyUserPress();
+    // Stores "Toggled" and reports the change when it differs.
+    void StoreToggled(bool on);
 
 private:
     bool m_toggled = false;
@@ -192,7 +198,12 @@ public:
     void MouseButtonUp(int key, const vec2& position) override;
     void Click(int kind, const vec2& position) override;
 
+    static CStaticFieldRef s_checkedField;
+
 private:
+    // Stores "Checked" and reports the change when it differs.
+    void StoreChecked(bool on);
+
     bool m_checked = false;
     bool m_hover = false;
     bool m_pressed = false;

@@ -38,18 +38,6 @@ std::shared_ptr<IInput> Input()
     return kelm ? kelm->GetInput() : nullptr;
 }
 
-bool IsField(const std::shared_ptr<CClassField>& field, const char* name)
-{
-    return field && field->GetName() == name;
-}
-
-matrix4 Translation(float x)
-{
-    matrix4 m;
-    m.m[3][0] = x;
-    return m;
-}
-
 std::string Encode(uint32_t code)
 {
     std::string out;
@@ -81,8 +69,8 @@ bool CEditBox::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
     SetFieldDescription(type->AddField(CreateClassField("", "Pixel Width", &CEditBox::m_pixelWidth)),
                         "When this flag is set, the width is expressed in pixels.");
     type->AddField(CreateClassField("", "Horizontal Align", &CEditBox::m_horizontalAlign));
-    for (const char* list : {"OnAccept", "OnCancel"})
-        SetFieldGroup(ApplyFieldFlags(type->AddField(CreateTriggerField("Events", list)), kFieldDropDown), "Events");
+    AddActionListField(type, "OnAccept");
+    AddActionListField(type, "OnCancel");
     type->AddTrigger(CreateTriggerDef<void()>("OnAccept"));
     type->AddFunction(CreateFunctionDef("Clear", &CEditBox::Clear, 0));
     return true;
@@ -245,9 +233,9 @@ void CEditBox::RefreshText()
     const float tw = m_textDrawable->GetTextWidth();
     const float W = GetWidth();
     const float x = m_horizontalAlign == 2 ? (W - tw) * 0.5f : m_horizontalAlign == 1 ? W - tw : 0.0f;
-    m_textDrawable->SetTransform(Translation(x));
+    m_textDrawable->SetTransform(TranslationMatrix(x, 0.0f));
     if (m_caretDrawable)
-        m_caretDrawable->SetTransform(Translation(GetCaretOffset() + x));
+        m_caretDrawable->SetTransform(TranslationMatrix(GetCaretOffset() + x, 0.0f));
 }
 
 float CEditBox::GetCaretOffset()
@@ -308,14 +296,14 @@ void CEditBox::OnLoad()
 void CEditBox::OnPropertyChange(const std::shared_ptr<CClassField>& field)
 {
     CWidget::OnPropertyChange(field);
-    if (IsField(field, "Active"))
+    if (IsFieldNamed(field, "Active"))
     {
         if (m_active)
             Activate();
         else
             HideCaret();
     }
-    else if (IsField(field, "Font Name"))
+    else if (IsFieldNamed(field, "Font Name"))
     {
         for (const auto& drawable : {m_textDrawable, m_caretDrawable})
             if (drawable)
@@ -323,7 +311,7 @@ void CEditBox::OnPropertyChange(const std::shared_ptr<CClassField>& field)
         ClampText();
         RefreshText();
     }
-    else if (IsField(field, "Max Width") || IsField(field, "Pixel Width") || IsField(field, "Horizontal Align"))
+    else if (IsFieldNamed(field, "Max Width") || IsFieldNamed(field, "Pixel Width") || IsFieldNamed(field, "Horizontal Align"))
     {
         ClampText();
         RefreshText();

@@ -24,24 +24,9 @@ namespace Tarvo
 {
 namespace
 {
-constexpr const char* kImageFileFilter =
-    "PNG (*.png);; JPG (*.jpg *.jpeg);; DDS (*.dds);; KELM image (*.kelmimage);;All image formats (*.dds *.jpg "
-    "*.jpeg *.png)";
 constexpr const char* kCaptionDescription =
     "Select a key from the dictionary to allow this object to display localized text.";
 
-bool IsField(const std::shared_ptr<CClassField>& field, const char* name)
-{
-    return field && field->GetName() == name;
-}
-
-matrix4 Translation(float x, float y)
-{
-    matrix4 m;
-    m.m[3][0] = x;
-    m.m[3][1] = y;
-    return m;
-}
 } // namespace
 
 CStaticFieldRef CBaseLabel::s_captionField;
@@ -364,7 +349,7 @@ float CBaseLabel::ComputeLineY(unsigned line)
 void CBaseLabel::UpdateLinePositions()
 {
     for (unsigned i = 0; i < m_lines.size(); ++i)
-        m_lines[i]->SetTransform(Translation(ComputeLineX(i), ComputeLineY(i)));
+        m_lines[i]->SetTransform(TranslationMatrix(ComputeLineX(i), ComputeLineY(i)));
     if (m_verticalAlign == kAlignNone)
     {
         const unsigned count = GetLineCount();
@@ -497,26 +482,26 @@ void CBaseLabel::OnLoad()
 void CBaseLabel::OnPropertyChange(const std::shared_ptr<CClassField>& field)
 {
     CWidget::OnPropertyChange(field);
-    if (IsField(field, "Width") || IsField(field, "Height"))
+    if (IsFieldNamed(field, "Width") || IsFieldNamed(field, "Height"))
     {
         if (!m_sizeGuard)
             MarkDirty(true, true);
     }
-    else if (IsField(field, "Font Name"))
+    else if (IsFieldNamed(field, "Font Name"))
     {
         MarkDirty(true, true);
         UpdateFontMetrics();
     }
-    else if (IsField(field, "Caption"))
+    else if (IsFieldNamed(field, "Caption"))
         MarkDirty(true, true);
-    else if (IsField(field, "Horizontal Align") || IsField(field, "Vertical Align") || IsField(field, "Line Spacing"))
+    else if (IsFieldNamed(field, "Horizontal Align") || IsFieldNamed(field, "Vertical Align") || IsFieldNamed(field, "Line Spacing"))
         MarkDirty(false, true);
-    else if (IsField(field, "Disable text alignment"))
+    else if (IsFieldNamed(field, "Disable text alignment"))
     {
         for (const auto& line : m_lines)
             line->SetPixelSnap((m_objectFlags & kDisableAlignmentFlag) == 0);
     }
-    else if (IsField(field, "Clamp text"))
+    else if (IsFieldNamed(field, "Clamp text"))
         MarkDirty(true, false);
 }
 
@@ -668,7 +653,7 @@ float CText::ComputeLineY(unsigned line)
 void CText::OnPropertyChange(const std::shared_ptr<CClassField>& field)
 {
     CLabel::OnPropertyChange(field);
-    if (IsField(field, "Paragraph Spacing"))
+    if (IsFieldNamed(field, "Paragraph Spacing"))
         MarkDirty(false, true);
 }
 
@@ -694,10 +679,7 @@ void CCommentLabel::OnLoad()
 TARVO_IMPLEMENT_CLASS(CLabelWithBackground, 0)
 bool CLabelWithBackground::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
-    const std::shared_ptr<CClassField> texture =
-        type->AddField(CreateClassField("", "Background Texture", &CLabelWithBackground::m_backgroundTexture));
-    ApplyFieldFlags(texture, 4);
-    SetFieldFileFilter(texture, kImageFileFilter);
+    AddImageFileField(type, CreateClassField("", "Background Texture", &CLabelWithBackground::m_backgroundTexture));
     type->AddField(CreateClassField("", "Background offset", &CLabelWithBackground::m_backgroundOffset));
     type->AddField(CreateClassField("", "Background alpha multiplier", &CLabelWithBackground::m_alphaMultiplier));
     type->AddField(CreateClassFlagField("", "Adjust background to text size", &CLabelWithBackground::m_objectFlags,
@@ -784,7 +766,7 @@ bool CLabelWithBackground::UpdateBackground()
     const auto place = [&](const std::shared_ptr<IGfxImage2D>& image, float x, float y, float w, float h)
     {
         image->SetSize(w + 2 * offset.x, h + 2 * offset.y);
-        image->SetTransform(Translation(x - offset.x, y - offset.y));
+        image->SetTransform(TranslationMatrix(x - offset.x, y - offset.y));
     };
     if (!perLine)
     {
@@ -812,9 +794,9 @@ void CLabelWithBackground::OnLinesPlaced()
 void CLabelWithBackground::OnPropertyChange(const std::shared_ptr<CClassField>& field)
 {
     CLabel::OnPropertyChange(field);
-    if (IsField(field, "Background Texture") || IsField(field, "Background offset") ||
-        IsField(field, "Background alpha multiplier") || IsField(field, "Adjust background to text size") ||
-        IsField(field, "Background per text line"))
+    if (IsFieldNamed(field, "Background Texture") || IsFieldNamed(field, "Background offset") ||
+        IsFieldNamed(field, "Background alpha multiplier") || IsFieldNamed(field, "Adjust background to text size") ||
+        IsFieldNamed(field, "Background per text line"))
         UpdateBackground();
 }
 
@@ -870,7 +852,7 @@ void CLoadingLabel::OnLoad()
 void CLoadingLabel::OnPropertyChange(const std::shared_ptr<CClassField>& field)
 {
     CBaseLabel::OnPropertyChange(field);
-    if (IsField(field, "Prefix text"))
+    if (IsFieldNamed(field, "Prefix text"))
         SetTranslatedText(m_prefixText);
 }
 

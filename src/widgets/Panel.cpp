@@ -17,19 +17,11 @@ namespace Tarvo
 {
 namespace
 {
-constexpr const char* kImageFileFilter =
-    "PNG (*.png);; JPG (*.jpg *.jpeg);; DDS (*.dds);; KELM image (*.kelmimage);;All image formats (*.dds *.jpg "
-    "*.jpeg *.png)";
 constexpr const char* kTextureDescription = "Name of the image file to be used as a texture for this object.";
 constexpr const char* kBlendDescription = "The texture will blend with the background using the selected method.";
 constexpr uint32_t kBlendModeEditorOption = 64;
 constexpr uint32_t kFileNameFieldFlag = kFieldFileName;
 constexpr uint32_t kEditorListFieldFlag = kFieldDropDown;
-
-bool IsField(const std::shared_ptr<CClassField>& field, const char* name)
-{
-    return field && field->GetName() == name;
-}
 
 const std::array<float, 4> kWholeTexture{0.0f, 0.0f, 1.0f, 1.0f};
 } // namespace
@@ -43,16 +35,6 @@ const std::array<float, 4>& CUVPanel::GetTextureCoords() const
 namespace
 {
 
-std::shared_ptr<CClassField> AddTextureField(const std::shared_ptr<CClassTypeInfo>& type,
-                                             const std::shared_ptr<CClassField>& made)
-{
-    const std::shared_ptr<CClassField> field = type->AddField(made);
-    ApplyFieldFlags(field, kFileNameFieldFlag);
-    SetFieldDescription(field, kTextureDescription);
-    SetFieldFileFilter(field, kImageFileFilter);
-    return field;
-}
-
 void AddBlendField(const std::shared_ptr<CClassTypeInfo>& type, const std::shared_ptr<CClassField>& made)
 {
     const std::shared_ptr<CClassField> field = type->AddField(made);
@@ -60,11 +42,6 @@ void AddBlendField(const std::shared_ptr<CClassTypeInfo>& type, const std::share
     SetFieldDescription(field, kBlendDescription);
 }
 
-void AddEventList(const std::shared_ptr<CClassTypeInfo>& type, const char* name)
-{
-    SetFieldGroup(ApplyFieldFlags(type->AddField(CreateTriggerField("Events", name)), kEditorListFieldFlag),
-                  "Events");
-}
 } // namespace
 
 // ---- CPanel
@@ -74,7 +51,7 @@ TARVO_IMPLEMENT_CLASS(CPanel, 0)
 bool CPanel::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
     SetDefaultFieldGroup("Graphics");
-    AddTextureField(type, CreateClassField("", "Texture Name", &CPanel::m_textureName));
+    AddImageFileField(type, CreateClassField("", "Texture Name", &CPanel::m_textureName), kTextureDescription);
     AddBlendField(type, CreateClassField("", "Alpha Blend Mode", &CPanel::m_alphaBlendMode));
     SetFieldDescription(type->AddField(CreateClassField("", "Preview Frame", &CPanel::m_previewFrame)),
                         "If the texture used in this object is animated (e.g. stop motion <i>.kelmimage</i> file), "
@@ -89,9 +66,9 @@ bool CPanel::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
     SetFieldDescription(
         type->AddField(CreateClassFlagField("", "Autostart Once", &CPanel::m_objectFlags, kAutostartOnceFlag)),
         "Select to clear autostart flag after first invoke.");
-    AddEventList(type, "OnPlay");
-    AddEventList(type, "OnEnd");
-    AddEventList(type, "OnLoop");
+    AddActionListField(type, "OnPlay");
+    AddActionListField(type, "OnEnd");
+    AddActionListField(type, "OnLoop");
     SetDefaultFieldGroup("");
     type->AddFunction(CreateFunctionDef("Play", &CPanel::Play, 0));
     type->AddFunction(CreateFunctionDef("Stop", &CPanel::Stop, 0));
@@ -349,7 +326,7 @@ void CPanel::OnLoad()
 void CPanel::OnPropertyChange(const std::shared_ptr<CClassField>& field)
 {
     CWidget::OnPropertyChange(field);
-    if (IsField(field, "Texture Name"))
+    if (IsFieldNamed(field, "Texture Name"))
     {
         const std::string texture = ResolveTextureName();
         if (!texture.empty() && m_image)
@@ -368,16 +345,16 @@ void CPanel::OnPropertyChange(const std::shared_ptr<CClassField>& field)
     }
     if (!m_image)
         return;
-    if (IsField(field, "Width") || IsField(field, "Height"))
+    if (IsFieldNamed(field, "Width") || IsFieldNamed(field, "Height"))
         m_image->SetSize(CWidget::GetWidth(), CWidget::GetHeight());
-    else if (IsField(field, "Alpha Blend Mode"))
+    else if (IsFieldNamed(field, "Alpha Blend Mode"))
         m_image->SetBlendMode(m_alphaBlendMode);
-    else if (IsField(field, "Preview Frame"))
+    else if (IsFieldNamed(field, "Preview Frame"))
     {
         m_image->SetFrame(int(m_previewFrame));
         m_previewFrame = unsigned(std::max(m_image->GetFrame(), 0));
     }
-    else if (IsField(field, "Looped"))
+    else if (IsFieldNamed(field, "Looped"))
         m_image->SetLooped(IsLooped());
 }
 
@@ -419,7 +396,7 @@ void CUVPanel::OnPropertyChange(const std::shared_ptr<CClassField>& field)
         return;
     if (field->GetName().rfind("Coords (", 0) == 0)
         m_image->SetTextureRect(m_left, m_top, m_right, m_bottom);
-    else if (IsField(field, "No Texture Clamp"))
+    else if (IsFieldNamed(field, "No Texture Clamp"))
         m_image->SetNoTextureClamp(m_noTextureClamp);
 }
 
@@ -430,7 +407,8 @@ TARVO_IMPLEMENT_CLASS(CWidePanel, 0)
 bool CWidePanel::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
     SetDefaultFieldGroup("Graphics");
-    ApplyFieldFlags(AddTextureField(type, CreateClassField("", "Texture Name", &CWidePanel::m_textureName)),
+    ApplyFieldFlags(AddImageFileField(type, CreateClassField("", "Texture Name", &CWidePanel::m_textureName),
+                                      kTextureDescription),
                     kFileNameFieldFlag | 0x20000);
     AddBlendField(type, CreateClassField("", "Alpha Blend Mode", &CWidePanel::m_alphaBlendMode));
     SetDefaultFieldGroup("");
@@ -501,7 +479,7 @@ void CWidePanel::OnLoad()
 void CWidePanel::OnPropertyChange(const std::shared_ptr<CClassField>& field)
 {
     CWidget::OnPropertyChange(field);
-    if (IsField(field, "Texture Name"))
+    if (IsFieldNamed(field, "Texture Name"))
     {
         if (m_textureName.empty() && m_image)
         {
@@ -515,9 +493,9 @@ void CWidePanel::OnPropertyChange(const std::shared_ptr<CClassField>& field)
     }
     if (!m_image)
         return;
-    if (IsField(field, "Width") || IsField(field, "Height"))
+    if (IsFieldNamed(field, "Width") || IsFieldNamed(field, "Height"))
         m_image->SetSize(GetWidth(), GetHeight());
-    else if (IsField(field, "Alpha Blend Mode"))
+    else if (IsFieldNamed(field, "Alpha Blend Mode"))
         m_image->SetBlendMode(m_alphaBlendMode);
 }
 

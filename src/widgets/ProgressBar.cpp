@@ -11,16 +11,9 @@ namespace Tarvo
 {
 namespace
 {
-constexpr const char* kImageFileFilter =
-    "PNG (*.png);; JPG (*.jpg *.jpeg);; DDS (*.dds);; KELM image (*.kelmimage);;All image formats (*.dds *.jpg "
-    "*.jpeg *.png)";
 constexpr float kDefaultWidth = 212.0f;
 constexpr float kDefaultHeight = 33.0f;
 
-bool IsField(const std::shared_ptr<CClassField>& field, const char* name)
-{
-    return field && field->GetName() == name;
-}
 } // namespace
 
 CStaticFieldRef CBaseProgressBar::s_valueField;
@@ -32,7 +25,7 @@ bool CBaseProgressBar::RegisterFields(const std::shared_ptr<CClassTypeInfo>& typ
     const std::shared_ptr<CClassField> value = type->AddField(CreateClassField("", "Value", &CBaseProgressBar::m_value));
     SetFieldDescription(value, "Current progress value.");
     SetStaticFieldRef(s_valueField, value);
-    SetFieldGroup(ApplyFieldFlags(type->AddField(CreateTriggerField("Events", "OnDone")), kFieldDropDown), "Events");
+    AddActionListField(type, "OnDone");
     return true;
 }
 
@@ -52,7 +45,7 @@ void CBaseProgressBar::OnPropertyChange(const std::shared_ptr<CClassField>& fiel
     CWidget::OnPropertyChange(field);
     if (!IsStaticFieldRef(s_valueField, field))
         return;
-    const float clamped = ClampProgress(m_value);
+    const float clamped = ClampToUnit(m_value);
     if (clamped != m_value || m_value != m_value)
     {
         m_value = clamped;
@@ -91,11 +84,9 @@ bool CProgressBar::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
                                   SSource{"Bar Source", &CProgressBar::m_barSource, "bar"},
                                   SSource{"Foreground Source", &CProgressBar::m_foregroundSource, "foreground"}})
     {
-        const std::shared_ptr<CClassField> field = type->AddField(CreateClassField("", source.name, source.member));
-        ApplyFieldFlags(field, kFieldFileName);
-        SetFieldFileFilter(field, kImageFileFilter);
-        SetFieldDescription(field, std::string("Name of the image file to be used as a texture for the ") +
-                                       source.part + " of the progress bar.");
+        const std::string description =
+            std::string("Name of the image file to be used as a texture for the ") + source.part + " of the progress bar.";
+        AddImageFileField(type, CreateClassField("", source.name, source.member), description.c_str());
     }
     return true;
 }
@@ -225,11 +216,11 @@ void CProgressBar::OnPropertyChange(const std::shared_ptr<CClassField>& field)
     for (const char* name : kLayoutFields)
         if (field->GetName() == name)
             m_needsRebuild = true;
-    if (IsField(field, "Background Source") && m_background)
+    if (IsFieldNamed(field, "Background Source") && m_background)
         m_background->SetTextureName(m_backgroundSource);
-    else if (IsField(field, "Bar Source") && m_bar)
+    else if (IsFieldNamed(field, "Bar Source") && m_bar)
         m_bar->SetTextureName(m_barSource);
-    else if (IsField(field, "Foreground Source") && m_foreground)
+    else if (IsFieldNamed(field, "Foreground Source") && m_foreground)
         m_foreground->SetTextureName(m_foregroundSource);
     else
         return;

@@ -173,13 +173,19 @@ void SplitTextParagraphs(const std::string& text, std::vector<std::string>& para
 
 std::string ReplaceEscapedLineBreaks(std::string text)
 {
-    size_t at = 0;
-    while ((at = text.find("\\n", at)) != std::string::npos)
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i)
     {
-        text.replace(at, 2, "\n");
-        ++at;
+        if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'n')
+        {
+            out.push_back('\n');
+            ++i;
+        }
+        else
+            out.push_back(text[i]);
     }
-    return text;
+    return out;
 }
 
 int RoundHalfUp(float value)

@@ -2,7 +2,10 @@
 
 #include "widgets/Button.h"
 #include "widgets/EditBox.h"
+#include "widgets/Fader.h"
+#include "widgets/Frame.h"
 #include "widgets/Label.h"
+#include "widgets/Lipsync.h"
 #include "widgets/MoviePanel.h"
 #include "widgets/Panel.h"
 #include "widgets/ProgressBar.h"
@@ -17,5 +20,8 @@ void RegisterWidgetClasses()
     RegisterButtonClasses();
     RegisterProgressBarClasses();
     RegisterEditBoxClasses();
+    RegisterLipsyncClasses();
+    RegisterFaderClasses();
+    RegisterFrameClasses();
 }
 } // namespace Tarvo

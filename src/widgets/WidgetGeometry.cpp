@@ -125,7 +125,7 @@ bool StepFader(const SFaderSettings& s, float dt, float& elapsed, float& alpha)
     return true;
 }
 
-float ClampProgress(float value)
+float ClampToUnit(float value)
 {
     if (!(value > 0.0f))
         return 0.0f;
@@ -134,7 +134,7 @@ float ClampProgress(float value)
 
 SProgressBarLayout LayoutProgressBar(const SProgressBarSettings& s, float value)
 {
-    const float v = ClampProgress(value);
+    const float v = ClampToUnit(value);
     const float w = s.size.x - s.leftMargin - s.rightMargin;
     const float h = s.size.y - s.topMargin - s.bottomMargin;
     SProgressBarLayout layout;

@@ -90,7 +90,7 @@ struct SProgressBarSettings
     bool horizontal = true;
     bool wrapUV = false;
 };
-// Value clamped into 0..1 (NaN gives 0).
-float ClampProgress(float value);
+// The value clamped into 0..1; a value that is not a number gives 0.
+float ClampToUnit(float value);
 SProgressBarLayout LayoutProgressBar(const SProgressBarSettings& settings, float value);
 } // namespace Tarvo

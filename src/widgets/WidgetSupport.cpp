@@ -5,6 +5,8 @@
 #include "gfx/GfxRenderer.h"
 #include "io/IHierarchy.h"
 #include "io/LocaleSystem.h"
+#include "reflection/ClassField.h"
+#include "reflection/ClassTypeInfo.h"
 #include "reflection/Property.h"
 #include "reflection/RttiClass.h"
 #include "scene/HierarchyObject.h"
@@ -33,6 +35,39 @@ template <typename Visit> void ForEachCodePoint(const std::string& text, Visit v
     }
 }
 } // namespace
+
+const char* const kImageFileFilter =
+    "PNG (*.png);; JPG (*.jpg *.jpeg);; DDS (*.dds);; KELM image (*.kelmimage);;All image formats (*.dds *.jpg "
+    "*.jpeg *.png)";
+
+std::shared_ptr<CClassField> AddImageFileField(const std::shared_ptr<CClassTypeInfo>& type,
+                                               const std::shared_ptr<CClassField>& made, const char* description)
+{
+    const std::shared_ptr<CClassField> field = type->AddField(made);
+    ApplyFieldFlags(field, kFieldFileName);
+    SetFieldFileFilter(field, kImageFileFilter);
+    if (description)
+        SetFieldDescription(field, description);
+    return field;
+}
+
+void AddActionListField(const std::shared_ptr<CClassTypeInfo>& type, const char* name)
+{
+    SetFieldGroup(ApplyFieldFlags(type->AddField(CreateTriggerField("Events", name)), kFieldDropDown), "Events");
+}
+
+bool IsFieldNamed(const std::shared_ptr<CClassField>& field, const char* name)
+{
+    return field && field->GetName() == name;
+}
+
+matrix4 TranslationMatrix(float x, float y)
+{
+    matrix4 m;
+    m.m[3][0] = x;
+    m.m[3][1] = y;
+    return m;
+}
 
 std::shared_ptr<IGfxRenderer> GetWidgetRenderer()
 {

@@ -3,12 +3,16 @@
 // renderer and dictionaries, writing a reflected property by name (so that
 // change hooks and events run as for content), and counting and cutting
 // UTF-8 text by code point with the checked decoder the fonts use.
+#include "kernel/Matrix4.h"
+
 #include <cstddef>
 #include <memory>
 #include <string>
 
 namespace Tarvo
 {
+class CClassField;
+class CClassTypeInfo;
 class CHierarchyObject;
 class CRttiClass;
 class IGfxRenderer;
@@ -32,6 +36,21 @@ bool SetPropertyValue(CRttiClass& object, const std::string& name, bool value);
 bool SetPropertyValue(CRttiClass& object, const std::string& name, int value);
 bool SetPropertyValue(CRttiClass& object, const std::string& name, float value);
 bool SetPropertyValue(CRttiClass& object, const std::string& name, const std::string& value);
+
+// ---- Field registration and property changes
+// The editor's file filter of every image field of the widgets.
+extern const char* const kImageFileFilter;
+// Adds an image file-name field (file-name flag, the image filter, the
+// description when one is given) and returns it.
+std::shared_ptr<CClassField> AddImageFileField(const std::shared_ptr<CClassTypeInfo>& type,
+                                               const std::shared_ptr<CClassField>& field,
+                                               const char* description = nullptr);
+// Adds the action-list field of an event (group "Events", editor list).
+void AddActionListField(const std::shared_ptr<CClassTypeInfo>& type, const char* name);
+// The field exists and has the name.
+bool IsFieldNamed(const std::shared_ptr<CClassField>& field, const char* name);
+// The identity with the translation (x, y, 0): a drawable's place in its owner.
+matrix4 TranslationMatrix(float x, float y);
 
 // Code points in the text (an invalid byte counts as one).
 size_t Utf8Length(const std::string& text);

@@ -12,6 +12,7 @@
 #include "platform/win32/Messages.h"
 #include "project/Project.h"
 #include "io/IHierarchy.h"
+#include "reflection/Property.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 #include "support/Files.h"
@@ -271,6 +272,14 @@ TEST_F(ApplicationTest, StartsAtTheRequestedSizeAndLocationPausesWhileUnfocusedA
         application->GetStartUpHierarchy()->CreateObject("Lamp", "CMyHierarchyObject", nullptr);
     ASSERT_NE(lamp, nullptr);
     EXPECT_NE(std::dynamic_pointer_cast<CMyHierarchyObject>(lamp), nullptr);
+    const auto panel = std::dynamic_pointer_cast<CMyPanel>(
+        application->GetStartUpHierarchy()->CreateObject("Sample", "CMyPanel", nullptr));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->GetTestProperty(), 5);
+    const std::shared_ptr<IProperty> property = panel->FindProperty("TestProperty", "Test properties group");
+    ASSERT_NE(property, nullptr);
+    EXPECT_EQ(property->GetDescription(), "Test property description");
+    EXPECT_TRUE(panel->AcceptsInput());
 
     // Run: a few frames, focus lost (a record), focus back (an SDL event from
     // another thread while the loop waits), then the window closes.

@@ -22,18 +22,9 @@ using testing::ElementsAre;
 
 namespace
 {
-class ButtonTest : public FontFixture
+class ButtonTest : public RecordingFixture
 {
 protected:
-    void SetUp() override
-    {
-        FontFixture::SetUp();
-        if (IsSkipped())
-            return;
-        WidgetEventLog().clear();
-        m_recorder = Make<CEventRecorder>("CEventRecorder", "log");
-        ASSERT_NE(m_recorder, nullptr);
-    }
     template <class T> std::shared_ptr<T> MakeLogged(const std::string& className, const std::string& name,
                                                      const std::shared_ptr<IHierarchyObject>& parent = nullptr)
     {
@@ -48,14 +39,7 @@ protected:
         const std::shared_ptr<IGfxImage2D> image = button.GetShownImage();
         return image ? image->GetTextureName() : std::string("-");
     }
-    static std::vector<std::string> TakeLog()
-    {
-        std::vector<std::string> log;
-        log.swap(WidgetEventLog());
-        return log;
-    }
 
-    std::shared_ptr<CEventRecorder> m_recorder;
 };
 
 std::shared_ptr<CButton> WithTextures(const std::shared_ptr<CButton>& button, const char* up, const char* down,
@@ -265,5 +249,23 @@ TEST_F(ButtonTest, AProgressBarClampsItsValueFiresDoneAndCutsItsBar)
     EXPECT_EQ(bar->GetValue(), 0.0f);
     SetPropertyValue(*bar, "Bar Source", std::string());
     EXPECT_FALSE(bar->GetBarImage()->IsVisible());
+}
+} // namespace
+
+namespace
+{
+TEST_F(ButtonTest, StatesChangedByInputGoThroughTheirProperties)
+{
+    // In a hierarchy loaded for editing, the "Toggled" reaction makes the
+    // button show its state: it only runs when the change is reported.
+    m_scene = MakeHierarchy(true);
+    auto toggle = Make<CToggleButton>("CToggleButton", "t");
+    ASSERT_NE(toggle, nullptr);
+    toggle->MouseButtonDown(1, vec2());
+    EXPECT_TRUE(toggle->IsToggled());
+    EXPECT_TRUE(toggle->IsHovered()) << "the property's reaction ran";
+    EXPECT_TRUE(toggle->IsPressed());
+    toggle->PressOut();
+    EXPECT_FALSE(toggle->IsHovered());
 }
 } // namespace

@@ -20,16 +20,14 @@ using testing::ElementsAre;
 
 namespace
 {
-class EditBoxTest : public FontFixture
+class EditBoxTest : public RecordingFixture
 {
 protected:
     void SetUp() override
     {
-        FontFixture::SetUp();
-        if (IsSkipped())
+        RecordingFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
             return;
-        WidgetEventLog().clear();
-        m_recorder = Make<CEventRecorder>("CEventRecorder", "log");
         m_dialog = Make<CWidget>("CDialog", "dialog");
         ASSERT_NE(m_dialog, nullptr);
         m_box = Make<CEditBox>("CLoggedEditBox", "name", m_dialog);
@@ -41,7 +39,7 @@ protected:
     void TearDown() override
     {
         SetTopDialogQuery(nullptr);
-        FontFixture::TearDown();
+        RecordingFixture::TearDown();
     }
     void Type(const std::string& text)
     {
@@ -49,7 +47,6 @@ protected:
             m_box->KeyboardChar(int(utf8::next(it, text.end())));
     }
 
-    std::shared_ptr<CEventRecorder> m_recorder;
     std::shared_ptr<CWidget> m_dialog;
     std::shared_ptr<CEditBox> m_box;
 };

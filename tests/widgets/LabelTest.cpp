@@ -255,3 +255,44 @@ TEST_F(LabelTest, BackgroundsFollowTheLinesAndTakeTheAlphaMultiplier)
     EXPECT_EQ(label->GetBackgroundCount(), 0u);
 }
 } // namespace
+
+namespace
+{
+TEST(VersionLabel, TheBuildDateReadsAsYearMonthDay)
+{
+    EXPECT_EQ(CVersionLabel::FormatBuildDate("Dec 17 2026"), "20261217");
+    EXPECT_EQ(CVersionLabel::FormatBuildDate("Jan  5 2024"), "20240105");
+    EXPECT_EQ(CVersionLabel::FormatBuildDate("Foo 5 2024"), "");
+    EXPECT_EQ(CVersionLabel::FormatBuildDate("an 5 2024"), "") << "a month name must start at a month";
+    EXPECT_EQ(CVersionLabel::FormatBuildDate(""), "");
+}
+
+TEST_F(LabelTest, TheLabelKindsMakeTheirOwnTexts)
+{
+    auto version = Make<CVersionLabel>("CVersionLabel", "version");
+    ASSERT_NE(version, nullptr);
+    ASSERT_TRUE(SetPropertyValue(*version, "Version label prefix", std::string("v")));
+    version->LayoutText();
+    EXPECT_EQ(version->GetText(), "v (error: no project) " + CVersionLabel::FormatBuildDate(__DATE__));
+
+    auto comment = Make<CCommentLabel>("CCommentLabel", "comment");
+    ASSERT_NE(comment, nullptr);
+    comment->SetFontName("Text24");
+    comment->SetColor(color{1.0f, 0.5f, 0.25f, 1.0f});
+    comment->OnLoad();
+    EXPECT_EQ(comment->GetDefaultFont(), "Text24");
+    EXPECT_EQ(comment->GetDefaultColor().g, 0.5f);
+
+    m_scene = MakeHierarchy(true);
+    auto dynamic = Make<CDynamicLabel>("CDynamicLabel", "dynamic");
+    ASSERT_NE(dynamic, nullptr);
+    EXPECT_EQ(dynamic->GetText(), "dynamic") << "a placeholder in a hierarchy loaded for its data";
+
+    auto plain = Make<CLabel>("CLabel", "plain");
+    plain->SetText("literal");
+    EXPECT_FALSE(plain->IsTranslated());
+    plain->Clear();
+    EXPECT_TRUE(plain->IsTranslated()) << "Clear stores the empty text as a key";
+    EXPECT_EQ(plain->GetText(), "");
+}
+} // namespace

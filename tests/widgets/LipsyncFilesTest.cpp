@@ -48,7 +48,8 @@ void PutU16(Bytes& out, uint16_t value)
 }
 void PutMagic(Bytes& out, const char* magic)
 {
-    out.insert(out.end(), magic, magic + 4);
+    for (int i = 0; i < 4; ++i)
+        out.push_back(uint8_t(magic[i]));
 }
 
 const LipsyncTrack kLineTrack = {{0, Code('A')}, {120, Code('B', 'e')}, {300, Code('x')}};

@@ -3,6 +3,8 @@
 // and load of the scene, and the image's life with "Texture Name".
 #include "widgets/Panel.h"
 
+#include "gfx/GfxImage2D.h"
+#include "gfx/GfxWideImage2D.h"
 #include "io/MemoryStream.h"
 #include "widgets/WidgetSupport.h"
 
@@ -17,17 +19,9 @@ using testing::ElementsAre;
 
 namespace
 {
-class PanelTest : public FontFixture
+class PanelTest : public RecordingFixture
 {
 protected:
-    void SetUp() override
-    {
-        FontFixture::SetUp();
-        if (IsSkipped())
-            return;
-        WidgetEventLog().clear();
-        m_recorder = Make<CEventRecorder>("CEventRecorder", "log");
-    }
     std::shared_ptr<CAnimatedTestPanel> MakePanel(const std::string& name)
     {
         auto panel = Make<CAnimatedTestPanel>("CAnimatedTestPanel", name);
@@ -46,14 +40,7 @@ protected:
             panel.Update(0.04f);
         }
     }
-    static std::vector<std::string> TakeLog()
-    {
-        std::vector<std::string> log;
-        log.swap(WidgetEventLog());
-        return log;
-    }
 
-    std::shared_ptr<CEventRecorder> m_recorder;
 };
 
 TEST_F(PanelTest, AnAnimationStartsLoopsAndEndsWithItsEvents)
@@ -169,5 +156,33 @@ TEST_F(PanelTest, TheImageLivesWhileTheTextureNameIsSet)
     auto derived = MakePanel("derived");
     EXPECT_FALSE(derived->ApplyCreationDefaults());
     EXPECT_FALSE(derived->GetNoInput());
+}
+} // namespace
+
+namespace
+{
+TEST_F(PanelTest, ATextureCoordinatePanelHandsItsRectangleToTheImage)
+{
+    auto panel = Make<CUVPanel>("CUVPanel", "tiles");
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(SetPropertyValue(*panel, "Coords (Right)", 3.0f));
+    panel->SetTextureName("tile.png");
+    auto image = std::dynamic_pointer_cast<CGfxImage2D>(panel->GetImage());
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->GetTextureCoords()[1], vec2(3, 0)) << "the new image takes the current rectangle";
+    ASSERT_TRUE(SetPropertyValue(*panel, "Coords (Bottom)", 2.0f));
+    EXPECT_EQ(image->GetTextureCoords()[3], vec2(3, 2));
+    ASSERT_TRUE(SetPropertyValue(*panel, "No Texture Clamp", true));
+    EXPECT_TRUE(image->GetNoTextureClamp());
+
+    auto wide = Make<CWidePanel>("CWidePanel", "wide");
+    ASSERT_NE(wide, nullptr);
+    wide->SetTextureName("panorama.tarvomovie");
+    ASSERT_NE(wide->GetImage(), nullptr);
+    EXPECT_EQ(wide->GetImage()->GetTextureName(), "panorama.tarvomovie") << "a wide panel resolves no movie names";
+    wide->SetHeight(50.0f);
+    EXPECT_EQ(wide->GetImage()->GetHeight(), 50.0f);
+    wide->SetTextureName("");
+    EXPECT_EQ(wide->GetImage(), nullptr);
 }
 } // namespace

@@ -136,8 +136,8 @@ TEST(ProgressBarGeometry, TheBarIsCutToTheValueInsideTheMargins)
     EXPECT_EQ(l.barTexCoords, (std::array<float, 4>{0, 0, 1, 0.5f}));
     l = LayoutProgressBar(s, std::nanf(""));
     EXPECT_EQ(l.barSize, vec2(200, 0)) << "NaN counts as 0";
-    EXPECT_EQ(ClampProgress(-0.2f), 0.0f);
-    EXPECT_EQ(ClampProgress(1.7f), 1.0f);
-    EXPECT_EQ(ClampProgress(0.999f), 0.999f);
+    EXPECT_EQ(ClampToUnit(-0.2f), 0.0f);
+    EXPECT_EQ(ClampToUnit(1.7f), 1.0f);
+    EXPECT_EQ(ClampToUnit(0.999f), 0.999f);
 }
 } // namespace

@@ -11,6 +11,8 @@
 #include "gfx/GfxImage2D.h"
 #include "scene/HierarchyObject.h"
 
+#include "WidgetsTestSupport.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -106,4 +108,28 @@ protected:
 };
 
 void RegisterWidgetTestClasses();
+
+// The font fixture with an event recorder in the scene and an empty log.
+class RecordingFixture : public FontFixture
+{
+protected:
+    void SetUp() override
+    {
+        FontFixture::SetUp();
+        if (IsSkipped())
+            return;
+        WidgetEventLog().clear();
+        m_recorder = Make<CEventRecorder>("CEventRecorder", "log");
+        ASSERT_NE(m_recorder, nullptr);
+    }
+    // The log so far (emptied).
+    static std::vector<std::string> TakeLog()
+    {
+        std::vector<std::string> log;
+        log.swap(WidgetEventLog());
+        return log;
+    }
+
+    std::shared_ptr<CEventRecorder> m_recorder;
+};
 } // namespace Tarvo::Test

@@ -1,0 +1,172 @@
+// Laying out a 2,000-character paragraph for a label (DejaVu Sans 24, Debian
+// package fonts-dejavu-core, through the engine's font): the label's line
+// breaking (libunibreak's break actions, the font's advances of every code
+// point, the wrap to a 300-pixel width and the cut lines) against the raw
+// work it cannot avoid: the FreeType advance of every character of the
+// paragraph (measured once with FT_Get_Advance on a face at the same size and
+// kept in a hash table, as a font keeps its glyphs, so each run decodes and
+// looks up every character) plus libunibreak's break actions alone. Counter "vs_freetype_unibreak" is the ratio of the
+// fastest runs of both, taken in turns in the same run; the goal is 2 or less.
+#include "core/FontRegistry.h"
+#include "core/Kelm.h"
+#include "gfx/GfxFont.h"
+#include "gfx/GfxRenderer.h"
+#include "io/Config.h"
+#include "io/FileSystemImpl.h"
+#include "support/FileSystem.h"
+#include "support/TempDir.h"
+#include "widgets/TextLayout.h"
+
+#include <benchmark/benchmark.h>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_ADVANCES_H
+#include <linebreak.h>
+#include <utf8.h>
+
+#include <algorithm>
+#include <unordered_map>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace
+{
+using namespace Tarvo;
+namespace fs = std::filesystem;
+
+const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr float kWidth = 300.0f;
+
+std::string Paragraph()
+{
+    static const char* const kWords[] = {"the", "lighthouse", "keeper", "climbed", "\xc3\xa9tage", "stairs",
+                                         "toward", "lamp", "while", "storm", "gathered", "over", "harbour"};
+    std::string text;
+    for (size_t i = 0; utf8::distance(text.begin(), text.end()) < 2000; ++i)
+        text += std::string(kWords[(i * 7) % std::size(kWords)]) + (i % 11 == 10 ? ". " : " ");
+    return text;
+}
+
+struct SWorld
+{
+    Test::TempDir dir;
+    std::shared_ptr<CFileSystem> fileSystem;
+    std::shared_ptr<IGfxRenderer> renderer;
+    std::shared_ptr<IGfxFont> font;
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    std::unordered_map<uint32_t, FT_Fixed> advances;
+    bool ok = false;
+
+    SWorld()
+    {
+        if (!fs::exists(kFontPath))
+            return;
+        fs::create_directories(dir.Path() / "Game");
+        fs::copy_file(kFontPath, dir.Path() / "Game" / "DejaVuSans.ttf");
+        if (!CKelm::CreateCore())
+            return;
+        fileSystem = Test::MakeFileSystem((dir.Path() / "Game").string(),
+                                          std::make_shared<CConfig>(std::shared_ptr<IXMLNode>()));
+        CKelm::GetServiceSlots().fileSystem = fileSystem;
+        SFontDesc desc;
+        desc.source = "DejaVuSans.ttf";
+        desc.size = 24;
+        desc.genSize = 24;
+        desc.dynamic = true;
+        CKelm::GetCurrent()->AddFont("Text24", desc);
+        renderer = CreateGfxRenderer(nullptr, CKelm::GetCurrent(), RendererType::Null);
+        font = renderer ? renderer->FindFont("Text24") : nullptr;
+        init_linebreak();
+        ok = font && FT_Init_FreeType(&library) == 0 && FT_New_Face(library, kFontPath, 0, &face) == 0 &&
+             FT_Set_Char_Size(face, 0, 24 * 64, 96, 96) == 0;
+    }
+    ~SWorld()
+    {
+        if (face)
+            FT_Done_Face(face);
+        if (library)
+            FT_Done_FreeType(library);
+        font.reset();
+        if (auto gfx = std::dynamic_pointer_cast<CGfxRenderer>(renderer))
+            gfx->Finalize();
+        renderer.reset();
+        fileSystem.reset();
+        CKelm::ReleaseServiceSlots();
+        CKelm::DestroyCore();
+    }
+};
+
+// FreeType's advance of every character of the text, once.
+void MeasureAdvances(SWorld& world, const std::string& text)
+{
+    for (auto it = text.begin(); it != text.end();)
+    {
+        const uint32_t code = utf8::next(it, text.end());
+        FT_Fixed advance = 0;
+        FT_Get_Advance(world.face, FT_Get_Char_Index(world.face, code), FT_LOAD_DEFAULT, &advance);
+        world.advances[code] = advance;
+    }
+}
+
+// The raw work: every character's advance and the break actions.
+long long RawMeasure(SWorld& world, const std::string& text, std::vector<char>& breaks)
+{
+    long long total = 0;
+    for (auto it = text.begin(); it != text.end();)
+        total += world.advances[utf8::next(it, text.end())];
+    set_linebreaks_utf8(reinterpret_cast<const utf8_t*>(text.data()), text.size(), nullptr, breaks.data());
+    return total + breaks[text.size() / 2];
+}
+
+template <typename Work> double FastestSeconds(Work work, int repeats)
+{
+    double fastest = 1e9;
+    for (int r = 0; r < repeats; ++r)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        fastest = std::min(fastest, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    return fastest;
+}
+
+void LabelLayout(benchmark::State& state)
+{
+    SWorld world;
+    if (!world.ok)
+    {
+        state.SkipWithError("the font or the engine could not be set up");
+        return;
+    }
+    const std::string text = Paragraph();
+    MeasureAdvances(world, text);
+    std::vector<std::string> lines;
+    std::vector<char> breaks(text.size());
+    double ours = 1e9;
+    double reference = 1e9;
+    for (auto _ : state)
+    {
+        ours = std::min(ours, FastestSeconds(
+                                  [&]
+                                  {
+                                      WrapTextLines(text, kWidth, world.font.get(), std::string(), lines);
+                                      benchmark::DoNotOptimize(lines.data());
+                                  },
+                                  5));
+        reference = std::min(reference, FastestSeconds(
+                                            [&]
+                                            {
+                                                benchmark::DoNotOptimize(RawMeasure(world, text, breaks));
+                                            },
+                                            5));
+    }
+    state.counters["lines"] = double(lines.size());
+    state.counters["vs_freetype_unibreak"] = ours / reference;
+    state.counters["us_label_layout"] = ours * 1e6;
+}
+BENCHMARK(LabelLayout)->Iterations(20)->Unit(benchmark::kMillisecond);
+} // namespace

@@ -1,0 +1,242 @@
+// A scene file of controls (tests/fixtures/widgets/controls.kelmmap) driven
+// the way a player drives the game: SDL events through the game window, the
+// input source, the frame's input processing and the widgets input manager.
+// The ordered log of fired events and action lists, the radio group's single
+// selection, the edit box's text, the typing label's lines over time and the
+// progress bar's value and drawn width.
+#include "gfx/GfxImage2D.h"
+#include "input/Input.h"
+#include "input/Win32LowLevelInputSource.h"
+#include "io/MemoryStream.h"
+#include "platform/win32/Messages.h"
+#include "platform/win32/Window.h"
+#include "support/Files.h"
+#include "widgets/Label.h"
+#include "widgets/WidgetsInputManager.h"
+
+#include "WidgetTestClasses.h"
+#include "WidgetsTestSupport.h"
+
+#include <SDL.h>
+#include <gmock/gmock.h>
+
+#include <cstdlib>
+
+using namespace Tarvo;
+using namespace Tarvo::Test;
+using testing::ElementsAre;
+
+namespace
+{
+class ControlsSceneTest : public FontFixture
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+    }
+
+    void SetUp() override
+    {
+        FontFixture::SetUp();
+        if (IsSkipped())
+            return;
+        m_input = std::static_pointer_cast<CNewInput>(CNewInput::Create([this] { return m_now; }));
+        m_manager = InstallWidgetsInputManager(m_input);
+        CKelm::GetServiceSlots().input = m_input;
+        std::string error;
+        ASSERT_TRUE(m_window.Create("controls", 800, 600, &error)) << error;
+        Os::Message message;
+        while (m_window.PeekMessage(message))
+        {
+        }
+        m_source = CreateWin32LowLevelInputSource(&m_window);
+        ASSERT_NE(m_source, nullptr);
+        m_input->SetLowLevelInputSource(m_source);
+
+        m_scene = MakeHierarchy();
+        std::string text = ReadFile(std::string(TARVO_TEST_FIXTURES) + "/widgets/controls.kelmmap");
+        std::vector<uint8_t> bytes(text.begin(), text.end());
+        ASSERT_TRUE(m_scene->LoadFromXml(std::make_shared<CMemoryStreamReader>(&bytes, "controls"), true));
+        m_manager->SetRoot(m_scene);
+        m_recorder = std::dynamic_pointer_cast<CEventRecorder>(
+            m_scene->CreateObject("log", "CEventRecorder", nullptr));
+        ASSERT_NE(m_recorder, nullptr);
+        for (const char* name : {"Ok", "Level.Easy", "Level.Hard", "Music", "Sound", "Profile.Name", "Progress"})
+        {
+            const auto object = std::dynamic_pointer_cast<CRttiClass>(Find(name));
+            ASSERT_NE(object, nullptr) << name;
+            m_recorder->Listen(object);
+        }
+        WidgetEventLog().clear();
+    }
+
+    void TearDown() override
+    {
+        if (m_input)
+            m_input->SetLowLevelInputSource(nullptr);
+        m_source.reset();
+        m_manager.reset();
+        FontFixture::TearDown();
+        m_input.reset();
+    }
+
+    std::shared_ptr<IHierarchyObject> Find(const std::string& path) { return m_scene->FindObjectByPath("Controls." + path); }
+    template <class T> std::shared_ptr<T> Get(const std::string& path)
+    {
+        return std::dynamic_pointer_cast<T>(Find(path));
+    }
+
+    uint32_t WindowId() { return SDL_GetWindowID(static_cast<SDL_Window*>(m_window.GetHandle())); }
+    void Push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1); }
+    void Move(int x, int y)
+    {
+        SDL_Event event{};
+        event.type = SDL_MOUSEMOTION;
+        event.motion.windowID = WindowId();
+        event.motion.x = x;
+        event.motion.y = y;
+        Push(event);
+        Frame();
+    }
+    void Button(bool down, int x, int y)
+    {
+        SDL_Event event{};
+        event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        event.button.windowID = WindowId();
+        event.button.button = SDL_BUTTON_LEFT;
+        event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+        event.button.x = x;
+        event.button.y = y;
+        Push(event);
+        Frame();
+    }
+    void Click(int x, int y)
+    {
+        Move(x, y);
+        Button(true, x, y);
+        Button(false, x, y);
+    }
+    void Text(const char* utf8)
+    {
+        SDL_Event event{};
+        event.type = SDL_TEXTINPUT;
+        event.text.windowID = WindowId();
+        SDL_strlcpy(event.text.text, utf8, sizeof event.text.text);
+        Push(event);
+        Frame();
+    }
+    void Key(SDL_Keycode key, SDL_Scancode scancode)
+    {
+        for (bool down : {true, false})
+        {
+            SDL_Event event{};
+            event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+            event.key.windowID = WindowId();
+            event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+            event.key.keysym.sym = key;
+            event.key.keysym.scancode = scancode;
+            Push(event);
+        }
+        Frame();
+    }
+    // One frame: the window's messages to the input source, then the frame's input.
+    void Frame()
+    {
+        Os::Message message;
+        while (m_window.PeekMessage(message))
+            m_source->HandleMessage(message);
+        m_now += 16;
+        m_input->ProcessInput(m_scene);
+    }
+    void UpdateScene(float seconds) { std::dynamic_pointer_cast<CHierarchyObject>(m_scene->GetRoot())->Update(seconds); }
+    // The log without the pointer's comings and goings.
+    static std::vector<std::string> TakeLog()
+    {
+        std::vector<std::string> kept;
+        for (const std::string& entry : WidgetEventLog())
+            if (entry.find("OnMouseEnter") == std::string::npos && entry.find("OnMouseLeave") == std::string::npos &&
+                entry.find("OnMouseButton") == std::string::npos && entry.find("ButtonDown") == std::string::npos &&
+                entry.find("ButtonUp") == std::string::npos)
+                kept.push_back(entry);
+        WidgetEventLog().clear();
+        return kept;
+    }
+
+    uint32_t m_now = 1000;
+    std::shared_ptr<CNewInput> m_input;
+    std::shared_ptr<IWidgetsInputManager> m_manager;
+    Os::Window m_window;
+    std::shared_ptr<Win32LowLevelInputSource> m_source;
+    std::shared_ptr<CEventRecorder> m_recorder;
+};
+
+TEST_F(ControlsSceneTest, APlayerWorksTheControls)
+{
+    // The push button.
+    Click(50, 30);
+    EXPECT_THAT(TakeLog(), ElementsAre("Ok OnMouseClick", "Ok OnMouseLeftClick", "Ok OnClick(50,30)",
+                                       "Ok actions OnClick"));
+
+    // The radio group: Easy was loaded toggled; choosing Hard releases it.
+    auto easy = Get<CToggleButton>("Level.Easy");
+    auto hard = Get<CToggleButton>("Level.Hard");
+    ASSERT_TRUE(easy && hard);
+    EXPECT_TRUE(easy->IsToggled());
+    Click(150, 110);
+    EXPECT_THAT(TakeLog(), ElementsAre("Easy OnButtonToggled", "Easy OnCheckboxToggled(false)",
+                                       "Easy actions OnPressedOut", "Hard OnButtonToggled",
+                                       "Hard OnCheckboxToggled(true)", "Hard actions OnPressedIn",
+                                       "Level actions OnSelectionChanged", "Hard OnMouseClick",
+                                       "Hard OnMouseLeftClick", "Hard OnClick(150,110)", "Hard actions OnClick"));
+    Click(150, 110);
+    Click(20, 110);
+    TakeLog();
+    EXPECT_TRUE(easy->IsToggled());
+    EXPECT_FALSE(hard->IsToggled()) << "exactly one member stays toggled";
+
+    // Check boxes toggle on a left click.
+    Click(20, 210);
+    Click(70, 210);
+    EXPECT_THAT(TakeLog(),
+                ElementsAre("Music OnMouseClick", "Music OnMouseLeftClick", "Music OnClick(20,210)",
+                            "Music actions OnClick", "Music actions OnCheck", "Music OnCheck",
+                            "Music OnCheckboxToggled(true)", "Sound OnMouseClick", "Sound OnMouseLeftClick",
+                            "Sound OnClick(70,210)", "Sound actions OnClick", "Sound actions OnUncheck",
+                            "Sound OnUncheck", "Sound OnCheckboxToggled(false)"));
+
+    // The edit box in the dialog.
+    auto name = Get<CEditBox>("Profile.Name");
+    ASSERT_NE(name, nullptr);
+    Text("Player");
+    EXPECT_EQ(name->GetText(), "Player");
+    Text("\xc3\xa9");
+    EXPECT_EQ(name->GetText(), "Player\xc3\xa9") << "a multi-byte character is taken whole";
+    Text("s");
+    EXPECT_EQ(name->GetText(), "Player\xc3\xa9") << "no character past the limit of 7";
+    Key(SDLK_RETURN, SDL_SCANCODE_RETURN);
+    EXPECT_THAT(TakeLog(), ElementsAre("Name OnAccept", "Name actions OnAccept"));
+}
+
+TEST_F(ControlsSceneTest, TheLabelTypesItsTextAndTheBarShowsItsValue)
+{
+    auto story = Get<CLabel>("Story");
+    ASSERT_NE(story, nullptr);
+    story->StartTypingEffect("Once upon a time", 1.0f, 0.0f); // 16 code points
+    UpdateScene(0.25f);
+    EXPECT_EQ(story->GetLineText(0), "Once");
+    UpdateScene(0.25f);
+    EXPECT_EQ(story->GetLineText(0), "Once upo");
+
+    auto bar = Get<CProgressBar>("Progress");
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->GetValue(), 0.25f);
+    UpdateScene(0.0f);
+    EXPECT_EQ(bar->GetBarImage()->GetWidth(), 50.0f) << "a quarter of the 200 pixels inside the margins";
+    bar->SetValue(1.0f);
+    UpdateScene(0.0f);
+    EXPECT_EQ(bar->GetBarImage()->GetWidth(), 200.0f);
+    EXPECT_THAT(TakeLog(), ElementsAre("Progress actions OnDone"));
+}
+} // namespace

@@ -1,0 +1,243 @@
+// Frames and frame decorators, the fader and the lip-sync mouth as scene
+// objects: which drawables they hold and where, what the editor's clamps do,
+// and which mouth image shows at a sound position.
+#include "widgets/Fader.h"
+#include "widgets/Frame.h"
+#include "widgets/Lipsync.h"
+
+#include "audio/AudioDevice.h"
+#include "audio/SoundComponents.h"
+#include "gfx/GfxImage2D.h"
+#include "kernel/Matrix4.h"
+#include "kernel/Random.h"
+#include "reflection/Property.h"
+#include "support/Files.h"
+#include "widgets/WidgetSupport.h"
+
+#include "WidgetsTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+
+using namespace Tarvo;
+using namespace Tarvo::Test;
+namespace fs = std::filesystem;
+
+namespace
+{
+using DecorTest = FontFixture;
+
+vec2 Offset(const std::shared_ptr<IGfxImage2D>& image)
+{
+    return vec2(image->GetTransform().m[3][0], image->GetTransform().m[3][1]);
+}
+
+TEST_F(DecorTest, AFrameKeepsOneDrawablePerNamedPieceInPlace)
+{
+    auto frame = Make<CFrame>("CFrame", "frame");
+    ASSERT_NE(frame, nullptr);
+    frame->SetWidth(200.0f);
+    frame->SetHeight(100.0f);
+    for (int piece = 0; piece < kFramePieceCount; ++piece)
+    {
+        const std::string name = GetFramePieceName(piece);
+        ASSERT_TRUE(SetPropertyValue(*frame, name + " Texture", name + ".png"));
+        // The size fields are the editor's read-only view; tests set them as loading does.
+        const std::shared_ptr<IProperty> size = frame->FindProperty(name + " Size", "");
+        ASSERT_NE(size, nullptr);
+        size->SetValue(vec2(16, 16));
+    }
+    frame->Layout();
+    EXPECT_EQ(frame->GetGfxCount(), size_t(kFramePieceCount));
+    EXPECT_EQ(Offset(frame->GetPieceImage(kTopEdge)), vec2(14, 0));
+    EXPECT_EQ(frame->GetPieceImage(kTopEdge)->GetWidth(), 172.0f);
+    EXPECT_EQ(Offset(frame->GetPieceImage(kRightEdge)), vec2(184, 14));
+    EXPECT_EQ(frame->GetPieceImage(kRightEdge)->GetHeight(), 72.0f);
+
+    SetPropertyValue(*frame, "Top Edge Texture", std::string());
+    EXPECT_EQ(frame->GetPieceImage(kTopEdge), nullptr);
+    EXPECT_NE(frame->GetPieceImage(kBottomEdge), nullptr);
+    EXPECT_EQ(frame->GetGfxCount(), size_t(kFramePieceCount - 1));
+
+    SetPropertyValue(*frame, "Background Texture", std::string("back.png"));
+    frame->FindProperty("Margin", "")->SetValue(vec2(10, 60));
+    EXPECT_EQ(Offset(frame->GetBackgroundImage()), vec2(10, 60));
+    EXPECT_EQ(frame->GetBackgroundImage()->GetHeight(), 0.0f);
+
+    auto content = Make<CWidget>("CWidget", "content");
+    content->SetWidth(200.0f);
+    content->SetHeight(100.0f);
+    frame->FindProperty("Margin", "")->SetValue(vec2(12, 8));
+    frame->SetPosition(vec2(5, 6));
+    frame->FitToObject(content);
+    EXPECT_EQ(frame->GetWidth(), 224.0f);
+    EXPECT_EQ(frame->GetHeight(), 116.0f);
+    EXPECT_EQ(frame->GetPosition(), vec2(5, 6));
+    EXPECT_TRUE(frame->ApplyCreationDefaults());
+}
+
+TEST_F(DecorTest, DecoratorsPinTheirTargetToTheFrame)
+{
+    auto frame = Make<CFrame>("CFrame", "frame");
+    frame->SetWidth(300.0f);
+    frame->SetHeight(80.0f);
+    auto target = Make<CWidget>("CWidget", "badge", frame);
+    auto group = Make<CHierarchyObject>("CHierarchyObject", "Frame Decorators", frame);
+    auto decorator = Make<CFrameDecorator>("CFrameDecorator", "pin", group);
+    ASSERT_NE(decorator, nullptr);
+    decorator->SetTarget(target);
+    decorator->SetPositioning(0x122, 10.0f);
+    frame->Layout();
+    EXPECT_EQ(target->GetPosition(), vec2(271, 0)) << "right edge, percent: trunc(-30 + 0.5)";
+    frame->SetPivot(vec2(150, 40));
+    frame->Layout();
+    EXPECT_EQ(target->GetPosition(), vec2(121, -40)) << "relative to the frame's pivot";
+
+    auto lonely = Make<CFrameDecorator>("CFrameDecorator", "lonely");
+    auto other = Make<CWidget>("CWidget", "other");
+    other->SetPosition(vec2(7, 7));
+    lonely->SetTarget(other);
+    lonely->Reposition();
+    EXPECT_EQ(other->GetPosition(), vec2(7, 7)) << "no frame above: nothing moves";
+}
+
+TEST_F(DecorTest, TheFaderPulsesWithinItsRangeAndTheEditorClampsIt)
+{
+    SeedRandom(7);
+    auto fader = Make<CFader>("CFader", "glow");
+    ASSERT_NE(fader, nullptr);
+    fader->OnLoad();
+    ASSERT_TRUE(SetPropertyValue(*fader, "Randomize", 1.5f));
+    EXPECT_EQ(fader->GetSettings().randomize, 1.0f);
+    EXPECT_FLOAT_EQ(fader->GetSettings().amplitude, 1.0f / 3.0f);
+    ASSERT_TRUE(SetPropertyValue(*fader, "Min Fade", -0.2f));
+    EXPECT_EQ(fader->GetSettings().minFade, 0.0f);
+    fader->SetMinFade(1.5f);
+    EXPECT_EQ(fader->GetSettings().minFade, 1.5f) << "the script setter stores as given";
+
+    SetPropertyValue(*fader, "Randomize", 0.0f);
+    SetPropertyValue(*fader, "Min Fade", 0.2f);
+    SetPropertyValue(*fader, "Max Fade", 0.6f);
+    for (int i = 1; i <= 4; ++i)
+    {
+        fader->Update(0.125f);
+        const float t = 0.125f * float(i);
+        EXPECT_NEAR(fader->GetColor().a, (std::sin(2 * 3.1415927f * t) + 1) / 2 * 0.4f + 0.2f, 1e-5f);
+    }
+    fader->SetActive(false);
+    const float frozen = fader->GetColor().a;
+    fader->Update(0.3f);
+    EXPECT_EQ(fader->GetColor().a, frozen);
+}
+
+// A low-level sound that reports a position and nothing else.
+class CPositionedSound final : public ISoundLow
+{
+public:
+    float position = 0.0f;
+    bool Load(const std::string&) override { return true; }
+    void Unload() override {}
+    bool PlayFrom(float) override { return true; }
+    bool Play() override { return true; }
+    void Stop() override {}
+    void Pause() override {}
+    void Reserved(uint32_t) override {}
+    bool IsPlaying() override { return true; }
+    bool IsPaused() override { return false; }
+    bool IsLoaded() override { return true; }
+    bool IsLooping() override { return false; }
+    float GetDuration() override { return 10.0f; }
+    float GetPosition() override { return position; }
+    float GetPitch() override { return 1.0f; }
+    float GetPan() override { return 0.0f; }
+    float GetVolume() override { return 1.0f; }
+    void SetVolume(float) override {}
+    void SetPitch(float) override {}
+    void SetPan(float) override {}
+    void SetLooping(bool) override {}
+};
+
+// A voice of one playing sample.
+class CVoice final : public ISoundInstance
+{
+public:
+    std::shared_ptr<CPositionedSound> sound = std::make_shared<CPositionedSound>();
+    int GetChildCount() const override { return 0; }
+    std::shared_ptr<ISoundComponent> GetChild(int) const override { return nullptr; }
+    const char* GetClassName() const override { return "CVoice"; }
+    void Play() override {}
+    void Stop() override {}
+    void ForceEnd() override {}
+    bool IsPlaying() override { return true; }
+    void SetVolume(float) override {}
+    void SetPitch(float) override {}
+    void SetPan(float) override {}
+    void GetLowLevelSounds(std::vector<std::shared_ptr<ISoundLow>>& sounds) override { sounds.push_back(sound); }
+    void GetFileNames(std::vector<std::string>&) override {}
+};
+
+class LipsyncWidgetTest : public FontFixture
+{
+protected:
+    void Put(const std::string& name)
+    {
+        fs::copy_file(fs::path(TARVO_TEST_FIXTURES) / "widgets" / "lipsync" / name, m_dir.Path() / "Game" / name);
+        m_fileSystem->RefreshFileMap(nullptr);
+    }
+    std::string Mouth(const CLipsync& mouth) { return mouth.GetMouthImage()->GetTextureName(); }
+};
+
+TEST_F(LipsyncWidgetTest, TheMouthShowsThePhonemeOfTheSoundPosition)
+{
+    Put("hero.lipchar");
+    Put("line.liptext");
+    auto mouth = Make<CLipsync>("CLipsync", "mouth");
+    ASSERT_NE(mouth, nullptr);
+    ASSERT_TRUE(SetPropertyValue(*mouth, "Character File", std::string("hero.lipchar")));
+    ASSERT_TRUE(SetPropertyValue(*mouth, "Auto Hide If Inactive", true));
+    mouth->OnLoad();
+    EXPECT_EQ(Mouth(*mouth), "rest.png");
+    EXPECT_FALSE(mouth->GetMouthImage()->IsVisible()) << "hidden before the first line";
+
+    // A track 0: A, 100: B, 200: x.
+    WriteFile(m_dir.Path() / "Game" / "speech.liptext",
+              "<lipsync><phn msStart=\"0\" msSEnd=\"100\">A</phn><phn msStart=\"100\" msSEnd=\"200\">B</phn>"
+              "</lipsync>");
+    m_fileSystem->RefreshFileMap(nullptr);
+    mouth->Start("speech", {});
+    EXPECT_TRUE(mouth->GetMouthImage()->IsVisible());
+    mouth->Update(0.0166f);
+    EXPECT_EQ(mouth->GetPositionMs(), 16);
+    EXPECT_EQ(Mouth(*mouth), "mouth_b.png") << "the first entry at or after 16 ms is 100: B";
+    mouth->Update(0.1f);
+    EXPECT_EQ(Mouth(*mouth), "rest.png") << "116 ms: the closing x";
+    mouth->Start("line", {});
+    mouth->Update(0.05f);
+    EXPECT_EQ(Mouth(*mouth), "rest.png") << "a phoneme the character lacks shows the rest mouth";
+    mouth->Update(0.3f);
+    EXPECT_FALSE(mouth->IsActive()) << "at the last time the line ends";
+    EXPECT_EQ(Mouth(*mouth), "rest.png");
+    EXPECT_FALSE(mouth->GetMouthImage()->IsVisible());
+}
+TEST_F(LipsyncWidgetTest, TheMouthFollowsTheVoiceAndStopsWhenItIsGone)
+{
+    Put("hero.lipchar");
+    WriteFile(m_dir.Path() / "Game" / "speech.liptext",
+              "<lipsync><phn msStart=\"0\" msSEnd=\"100\">A</phn><phn msStart=\"100\" msSEnd=\"900\">B</phn>"
+              "</lipsync>");
+    m_fileSystem->RefreshFileMap(nullptr);
+    auto mouth = Make<CLipsync>("CLipsync", "mouth");
+    SetPropertyValue(*mouth, "Character File", std::string("hero.lipchar"));
+    auto voice = std::make_shared<CVoice>();
+    mouth->Start("speech", voice);
+    voice->sound->position = 0.05f;
+    mouth->Update(0.5f);
+    EXPECT_EQ(mouth->GetPositionMs(), 50) << "the voice's clock replaces the frame clock";
+    EXPECT_EQ(Mouth(*mouth), "mouth_b.png");
+    voice.reset();
+    mouth->Update(0.0166f);
+    EXPECT_FALSE(mouth->IsActive()) << "a voice that is gone ends the line";
+}
+} // namespace
