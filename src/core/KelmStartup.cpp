@@ -19,7 +19,6 @@
 #include "gfx/GfxRenderer.h"
 #include "input/Cursor.h"
 #include "input/CursorPreset.h"
-#include "input/SoftwareCursor.h"
 #include "input/Input.h"
 #include "io/AsyncTask.h"
 #include "io/Config.h"
@@ -368,9 +367,6 @@ IKelm* CKelm::Initialize(const SKelmStartupParams& record)
             slots.renderer->SetRenderFlags(0x8000, forceFonts);
             if (const std::shared_ptr<CConsole> console = CConsole::GetInstance())
                 console->Initialize(slots.renderer);
-            // The software cursor draws what the system cursor cannot show.
-            if (const auto cursor = std::dynamic_pointer_cast<CCursor>(slots.cursor))
-                cursor->AdoptCursorOwner(std::make_shared<CSoftwareCursor>(slots.renderer));
         }
     }
 

@@ -331,6 +331,8 @@ public:
     void RequestScreenshot() override { m_screenshotRequest = true; }
     void SetCursorImage(const std::shared_ptr<IGfxImage2D>& image) override;
     void SetCursorOffset(const vec2& offset) override { m_cursorOffset = offset; }
+    std::shared_ptr<IGfxImage2D> GetCursorImage() const { return m_cursorImage.lock(); }
+    const vec2& GetCursorOffset() const { return m_cursorOffset; }
     bool Render() override;
     int GetRendererType() override { return m_type; }
     bool SwitchRenderer(int type) override;

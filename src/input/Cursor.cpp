@@ -303,12 +303,6 @@ void CCursor::HideOwnerCursor()
         owner->SetCursorVisible(false);
 }
 
-void CCursor::AdoptCursorOwner(const std::shared_ptr<ICursorOwner>& owner)
-{
-    m_adoptedOwner = owner;
-    SetCursorOwner(owner);
-}
-
 void CCursor::Update(float dt)
 {
     if (!m_platform)

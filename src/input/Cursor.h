@@ -166,8 +166,6 @@ public:
     void CreatePlatformCursor(bool mobile, uint32_t emulationMode);
     ICursorImpl* GetPlatformCursor() { return m_platform.get(); }
     void SetStreaming(bool streaming) { m_streaming = streaming; }
-    // Keeps the owner alive for the manager's life, and makes it the owner.
-    void AdoptCursorOwner(const std::shared_ptr<ICursorOwner>& owner);
     // The text of the debug line about the top layer.
     std::string GetDebugLine();
 
@@ -182,7 +180,6 @@ private:
     std::shared_ptr<Os::ICursorDevice> m_device;
     std::unique_ptr<ICursorImpl> m_platform;
     std::weak_ptr<ICursorOwner> m_owner;
-    std::shared_ptr<ICursorOwner> m_adoptedOwner;
     std::weak_ptr<CCursorPreset> m_preset;
     std::weak_ptr<CCursorPreset> m_customPreset;
     std::map<int32_t, SCursorDescriptor> m_layers;

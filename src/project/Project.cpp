@@ -12,6 +12,8 @@
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
 #include "io/IHierarchy.h"
+#include "input/Cursor.h"
+#include "scene2d/CursorObject.h"
 
 #include <algorithm>
 
@@ -269,9 +271,24 @@ std::shared_ptr<IHierarchy> CProject::LoadStartUpHierarchy()
     {
         m_activeScene = scene;
         m_activeScene->LoadResources();
+        AttachCursorObject();
         TARVO_LOG_INFO(1, "Start-up scene: %s (%s)", node->GetFullName().c_str(), node->GetFilename().c_str());
     }
     return m_activeScene;
+}
+
+void CProject::AttachCursorObject()
+{
+    IKelm* const kelm = CKelm::Kelm();
+    const std::shared_ptr<ICursor> cursor = kelm != nullptr ? kelm->GetCursor() : nullptr;
+    if (!cursor)
+        return;
+    std::shared_ptr<CCursorObject> object;
+    if (m_activeScene)
+        object = std::dynamic_pointer_cast<CCursorObject>(
+            m_activeScene->CreateObject("CCursorObject", "CCursorObject", nullptr));
+    // Without an object the manager has no owner and falls back to the system arrow.
+    cursor->SetCursorOwner(object);
 }
 
 void CProject::StartFastForward(int step)
@@ -288,6 +305,9 @@ void CProject::Close(int /*reason*/)
         std::lock_guard<std::mutex> guard(m_loadLock);
         loaded.swap(m_loaded);
     }
+    if (IKelm* const kelm = CKelm::Kelm())
+        if (const std::shared_ptr<ICursor> cursor = kelm->GetCursor())
+            cursor->SetCursorOwner(nullptr);
     m_activeScene.reset();
     for (auto& [node, record] : loaded)
     {

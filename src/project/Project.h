@@ -126,6 +126,9 @@ public:
     void OnFullscreenToggled(bool success) override;
 
 private:
+    // Makes the running scene's "CCursorObject" and gives it to the cursor
+    // manager as the owner of drawn cursors (none when it cannot be made).
+    void AttachCursorObject();
     struct SLoadedHierarchy
     {
         std::shared_ptr<IHierarchy> hierarchy;

@@ -1,6 +1,7 @@
 #include "scene2d/Scene2DClasses.h"
 
 #include "scene2d/BaseScene2D.h"
+#include "scene2d/CursorObject.h"
 #include "scene2d/HierarchyObject2D.h"
 
 namespace Tarvo
@@ -9,5 +10,6 @@ void RegisterScene2DClasses()
 {
     CHierarchyObject2D::GetStaticTypeInfo();
     CBaseScene2D::GetStaticTypeInfo();
+    CCursorObject::GetStaticTypeInfo();
 }
 } // namespace Tarvo

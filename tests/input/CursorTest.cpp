@@ -9,7 +9,6 @@
 #include "gfx/GfxImage2D.h"
 #include "gfx/GfxRenderer.h"
 #include "input/Input.h"
-#include "input/SoftwareCursor.h"
 #include "input/LowLevelInput.h"
 #include "io/FileSystemImpl.h"
 #include "support/FileSystem.h"
@@ -414,36 +413,3 @@ TEST_F(CursorTest, APresetStaysRegisteredUntilItIsFreed)
     EXPECT_EQ(m_cursor->GetCursorFileName("Hand"), "second.png");
 }
 
-TEST_F(CursorTest, TheSoftwareCursorPutsItsHotSpotUnderThePointer)
-{
-    WritePng("big.png", 40, 20);
-    std::shared_ptr<IGfxRenderer> renderer = CreateGfxRenderer(nullptr, CKelm::GetCurrent(), RendererType::Null);
-    ASSERT_NE(renderer, nullptr);
-    {
-        auto owner = std::make_shared<CSoftwareCursor>(renderer);
-        m_cursor->SetCursorOwner(owner);
-        // Hot spot 5 right of and 5 above the image centre: pixel (25, 5).
-        ASSERT_TRUE(m_cursor->SetCursorFull(3, "big.png", vec2(2, 2), vec2(5, -5), 0.0f));
-        EXPECT_EQ(m_cursor->GetCurrentCursor().mode, CursorModeGraphic);
-        ASSERT_NE(owner->GetImage(), nullptr);
-        EXPECT_EQ(owner->GetImageWidth(), 40.0f);
-        EXPECT_EQ(owner->GetPivot(), vec2(25, 5));
-        EXPECT_TRUE(owner->GetImage()->IsVisible());
-
-        owner->FollowPointer(vec2(100, 50));
-        const auto place = [&](float x, float y) {
-            vec3 out;
-            TransformPoint(out, vec3(x, y, 0), owner->GetTransform());
-            return vec2(out.x, out.y);
-        };
-        EXPECT_EQ(place(25, 5), vec2(100, 50));  // the hot spot lies under the pointer
-        EXPECT_EQ(place(26, 5), vec2(102, 50));  // scaled around it
-        EXPECT_EQ(place(0, 0), vec2(50, 40));
-
-        // The pointer leaves the window: the drawable is hidden.
-        m_cursor->HideOwnerCursor();
-        EXPECT_FALSE(owner->GetImage()->IsVisible());
-        EXPECT_FALSE(owner->SetCursorImage("missing.png", vec2(), vec2(1, 1), 0.0f, color(1, 1, 1, 1)));
-    }
-    renderer->Finalize();
-}
