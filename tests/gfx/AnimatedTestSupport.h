@@ -3,13 +3,16 @@
 // small PNG pictures written into the test's game folder, a front end on the
 // Direct3D 9 back end (its own X server) and the read-back of its window.
 #include "GfxTestSupport.h"
+#include "gfx/GfxImage2D.h"
 #include "gfx/GfxRenderTarget.h"
+#include "gfx/GfxScene.h"
 #include "kernel/HostInterface.h"
 #include "render/D3d9TestWindow.h"
 
 #include <stb_image_write.h>
 
 #include <array>
+#include <cmath>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -119,5 +122,55 @@ protected:
     std::unique_ptr<WindowHost> m_host;
     std::vector<uint8_t> m_pixels;
     int m_width = 0;
+};
+
+// One image drawable in a scene of its own on the Direct3D 9 back end, checked
+// pixel by pixel against colours the test works out.
+class ImageD3d9Test : public AnimatedD3d9Test
+{
+protected:
+    void TearDown() override
+    {
+        CGfxImage::SetAtlasLookup(nullptr);
+        m_shown.reset();
+        m_scene.reset();
+        AnimatedD3d9Test::TearDown();
+    }
+    // An image drawable showing the name at (100, 100), 200 x 200. Scenes hold
+    // their drawables weakly: the fixture keeps the last one shown alive.
+    std::shared_ptr<CGfxImage2D> Show(const std::string& name)
+    {
+        auto image = std::static_pointer_cast<CGfxImage2D>(m_renderer->CreateImage2D());
+        image->SetTextureName(name);
+        matrix4 place;
+        place.m[3][0] = 100.0f;
+        place.m[3][1] = 100.0f;
+        image->SetTransform(place);
+        image->SetSize(200.0f, 200.0f);
+        image->LoadResources();
+        m_scene = m_renderer->CreateScene2D();
+        m_scene->AddObject(image);
+        m_shown = image;
+        return image;
+    }
+    // Source-alpha blending of colour c at alpha a over what lies below.
+    static std::array<double, 3> Over(const std::array<double, 3>& c, double a, const std::array<double, 3>& below)
+    {
+        return {c[0] * a + below[0] * (1 - a), c[1] * a + below[1] * (1 - a), c[2] * a + below[2] * (1 - a)};
+    }
+    // The window's pixel (x, y) of the last read-back is that colour, within 3 per channel.
+    testing::AssertionResult Shows(int x, int y, const std::array<double, 3>& expected)
+    {
+        const auto got = Pixel(x, y);
+        for (int k = 0; k < 3; ++k)
+            if (std::abs(got[k] - expected[k]) > 3.0)
+                return testing::AssertionFailure() << "at " << x << "," << y << ": " << got[0] << "," << got[1]
+                                                   << "," << got[2] << " expected " << expected[0] << ","
+                                                   << expected[1] << "," << expected[2];
+        return testing::AssertionSuccess();
+    }
+
+    std::shared_ptr<IGfxScene2D> m_scene;
+    std::shared_ptr<CGfxImage2D> m_shown;
 };
 } // namespace Tarvo::Test

@@ -208,6 +208,7 @@ TEST_F(ImageResourceTest, ContainerHeadersAreProbedInOrderBeforeThePlainImage)
     Write("gem.pvr", {'P', 'V', 'R', '!'});
     Write("gem_alpha.pvr", {'P', 'V', 'R', '!'});
     Write("plain.png", SolidPng(6, 4));
+    Write("plain_alpha.png", SolidPng(6, 4));
     CGfxRenderer& renderer = Start();
     const auto gem = std::static_pointer_cast<CGfxImage>(renderer.FindImage("gem.pvr"));
     EXPECT_EQ(asked, (std::vector<std::string>{"ttex", "pvr"}));
@@ -221,6 +222,7 @@ TEST_F(ImageResourceTest, ContainerHeadersAreProbedInOrderBeforeThePlainImage)
     EXPECT_EQ(asked, (std::vector<std::string>{"ttex", "pvr", "pkm"}));
     EXPECT_EQ(plain->GetWidth(), 6u);
     EXPECT_EQ(plain->GetHeight(), 4u);
+    EXPECT_FALSE(std::static_pointer_cast<CGfxImage>(plain)->HasAlphaMask()) << "plain image files have no mask";
     CGfxImage::SetContainerProbes(nullptr, nullptr, nullptr);
 }
 

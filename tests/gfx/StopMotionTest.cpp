@@ -262,41 +262,8 @@ TEST_F(StopMotionTest, WindowMapsAndClipsTheFrameQuad)
 
 namespace
 {
-class StopMotionPixelTest : public AnimatedD3d9Test
+class StopMotionPixelTest : public ImageD3d9Test
 {
-protected:
-    // An image drawable showing the name at (100, 100), 200 x 200.
-    std::shared_ptr<CGfxImage2D> Show(const std::string& name)
-    {
-        auto image = std::static_pointer_cast<CGfxImage2D>(m_renderer->CreateImage2D());
-        image->SetTextureName(name);
-        matrix4 place;
-        place.m[3][0] = 100.0f;
-        place.m[3][1] = 100.0f;
-        image->SetTransform(place);
-        image->SetSize(200.0f, 200.0f);
-        image->LoadResources();
-        m_scene = m_renderer->CreateScene2D();
-        m_scene->AddObject(image);
-        return image;
-    }
-    // Source-alpha blending of colour c at alpha a over what lies below.
-    static std::array<double, 3> Over(const std::array<double, 3>& c, double a, const std::array<double, 3>& below)
-    {
-        return {c[0] * a + below[0] * (1 - a), c[1] * a + below[1] * (1 - a), c[2] * a + below[2] * (1 - a)};
-    }
-    testing::AssertionResult Shows(int x, int y, const std::array<double, 3>& expected)
-    {
-        const auto got = Pixel(x, y);
-        for (int k = 0; k < 3; ++k)
-            if (std::abs(got[k] - expected[k]) > 3.0)
-                return testing::AssertionFailure() << "at " << x << "," << y << ": " << got[0] << "," << got[1]
-                                                   << "," << got[2] << " expected " << expected[0] << ","
-                                                   << expected[1] << "," << expected[2];
-        return testing::AssertionSuccess();
-    }
-
-    std::shared_ptr<IGfxScene2D> m_scene;
 };
 
 constexpr std::array<double, 3> kBlack = {0, 0, 0};
@@ -331,11 +298,7 @@ TEST_F(StopMotionPixelTest, CrossFadeAtHalfwayMatchesTheComposedPicture)
     EXPECT_TRUE(Shows(200, 200, blue));
 }
 
-// Disabled: on the Direct3D 9 back end any alpha mask on stage 1 (the still
-// image drawable's too) leaves the whole quad transparent, even a fully
-// opaque mask; the fault lies below the element (device states or the
-// stand-in's stage 1) and is reported for the back end's owners.
-TEST_F(StopMotionPixelTest, DISABLED_AlphaMaskCutsTheFrame)
+TEST_F(StopMotionPixelTest, AlphaMaskCutsTheFrame)
 {
     // Masks belong to atlas pieces: "piece" is the whole of the atlas texture "m.png".
     CGfxImage::SetAtlasLookup([](const std::string& name, SGfxAtlasEntry& entry) {
@@ -354,5 +317,4 @@ TEST_F(StopMotionPixelTest, DISABLED_AlphaMaskCutsTheFrame)
         EXPECT_TRUE(Shows(140, 200, kBlack));
         EXPECT_TRUE(Shows(260, 200, {200, 40, 40}));
     }
-    CGfxImage::SetAtlasLookup(nullptr);
 }
