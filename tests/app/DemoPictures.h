@@ -208,9 +208,9 @@ inline SPicture GrabUntil(Display* display, Window window, const std::function<b
     return actual;
 }
 
-// The picture of the intro before any input: its background, its title and
-// the button in its up state (the movie's rectangle is left as the
-// background; comparisons skip it).
+// The picture of the intro: its background, its title when withTitle, and
+// the button showing the given picture file (the movie's rectangle is left
+// as the background; comparisons skip it). Empty when a file is unreadable.
 inline SPicture ComposeIntro(const GameFolder& folder, bool withTitle, const std::string& buttonImage)
 {
     const std::filesystem::path game = folder.Path() / "Game";

@@ -127,7 +127,8 @@ TEST_F(DemoScene, AClickShowsTheDownPictureAndThenClearsTheTitle)
     const int x = kButton.left + kButton.width / 2;
     const int y = kButton.top + kButton.height / 2;
     ASSERT_EQ(RunXdotool(m_server.Name(), {"mousemove", "--window", window, std::to_string(x), std::to_string(y)}),
-              0);
+              0)
+        << "xdotool failed (scripts/install-deps installs it)";
     EXPECT_TRUE(ShowsIntro(true, "clear_over.png", "over"));
 
     ASSERT_EQ(RunXdotool(m_server.Name(), {"mousedown", "1"}), 0);
