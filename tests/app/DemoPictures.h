@@ -1,7 +1,7 @@
 #pragma once
 // Pictures of the demo's start-up scene for the application tests: the
 // window's pixels read over X, picture files read and written with libpng,
-// and the pieces an expected picture is composed of (source pictures placed
+// and what an expected picture is composed of (source pictures placed
 // at their objects' places, the title's glyphs as FreeType renders them from
 // the demo's font), compared per channel with a tolerance.
 #include "support/VirtualDisplay.h"
