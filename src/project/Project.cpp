@@ -12,6 +12,8 @@
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
 #include "io/IHierarchy.h"
+#include "scene/Hierarchy.h"
+#include "scene/HierarchyObject.h"
 #include "input/Cursor.h"
 #include "scene2d/CursorObject.h"
 
@@ -271,6 +273,12 @@ std::shared_ptr<IHierarchy> CProject::LoadStartUpHierarchy()
     {
         m_activeScene = scene;
         m_activeScene->LoadResources();
+        // Entered as a location: every object in pre-order, the root first
+        // (its location events, panels that start by themselves).
+        if (const auto root = std::dynamic_pointer_cast<CHierarchyObject>(scene->GetRoot()))
+            for (CHierarchyIterator it(root); const std::shared_ptr<CHierarchyObject> object = it.Current();
+                 it.Advance())
+                object->EnterLocation();
         AttachCursorObject();
         TARVO_LOG_INFO(1, "Start-up scene: %s (%s)", node->GetFullName().c_str(), node->GetFilename().c_str());
     }

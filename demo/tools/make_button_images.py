@@ -1,0 +1,45 @@
+#!/usr/bin/env python3
+"""Writes the start scene's button pictures (demo/Game/clear_*.png): opaque
+120 x 48 fields with a 4 pixel frame, one colour pair per state. Needs only the
+standard library; run it again after changing a colour. The names avoid
+"button_down.png": a button takes that default down name as "no down picture".
+"""
+import os
+import struct
+import zlib
+
+WIDTH, HEIGHT, FRAME = 120, 48, 4
+# state: (field, frame) as RGB
+STATES = {
+    "up": ((40, 90, 200), (230, 230, 240)),
+    "over": ((70, 150, 240), (255, 255, 255)),
+    "down": ((200, 60, 40), (60, 20, 10)),
+}
+
+
+def chunk(kind, data):
+    body = kind + data
+    return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+
+def png(field, frame):
+    rows = bytearray()
+    for y in range(HEIGHT):
+        rows.append(0)  # no filter
+        for x in range(WIDTH):
+            edge = x < FRAME or y < FRAME or x >= WIDTH - FRAME or y >= HEIGHT - FRAME
+            rows.extend(frame if edge else field)
+    header = struct.pack(">IIBBBBB", WIDTH, HEIGHT, 8, 2, 0, 0, 0)  # 8-bit RGB
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(rows), 9)) +
+            chunk(b"IEND", b""))
+
+
+def main():
+    game = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Game")
+    for state, (field, frame) in STATES.items():
+        with open(os.path.join(game, f"clear_{state}.png"), "wb") as out:
+            out.write(png(field, frame))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,227 @@
+#pragma once
+// Pictures of the demo's start-up scene for the application tests: the
+// window's pixels read over X, picture files read and written with libpng,
+// and what an expected picture is composed of (source pictures placed
+// at their objects' places, the title's glyphs as FreeType renders them from
+// the demo's font), compared per channel with a tolerance.
+#include "support/VirtualDisplay.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#if defined(TARVO_HAVE_LIBPNG)
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <png.h>
+#endif
+
+// Last: it brings the X11 headers, whose macros clash with much.
+#include "GameProcess.h"
+
+#if defined(TARVO_HAVE_X11) && defined(TARVO_HAVE_LIBPNG)
+namespace Tarvo::Test::Demo
+{
+constexpr int kWidth = 1024;
+constexpr int kHeight = 768;
+// At most this many pixels (0.5%) may be farther than the tolerance.
+constexpr long kAllowed = kWidth * kHeight / 200;
+constexpr int kTolerance = 2;
+
+// The intro's title label, as intro.kelmmap and kelm.kelmfont give it.
+constexpr int kTitleLeft = 40;
+constexpr int kTitleTop = 40;
+constexpr int kTitleSize = 32; // points
+inline const char* const kTitle = "Welcome to the lighthouse";
+
+// The intro's button and movie panel, as intro.kelmmap places them.
+struct SRect
+{
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+
+    bool Holds(int x, int y) const { return x >= left && y >= top && x < left + width && y < top + height; }
+};
+constexpr SRect kButton{864, 680, 120, 48};
+constexpr SRect kMovie{40, 632, 128, 96};
+
+struct SPicture
+{
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgb; // 3 bytes a pixel, rows top down
+
+    uint8_t* At(int x, int y) { return &rgb[(size_t(y) * size_t(width) + size_t(x)) * 3]; }
+    const uint8_t* At(int x, int y) const { return &rgb[(size_t(y) * size_t(width) + size_t(x)) * 3]; }
+};
+
+inline SPicture ReadPng(const std::string& path)
+{
+    SPicture picture;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return picture;
+    image.format = PNG_FORMAT_RGB;
+    picture.width = int(image.width);
+    picture.height = int(image.height);
+    picture.rgb.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, picture.rgb.data(), 0, nullptr))
+        picture = SPicture();
+    return picture;
+}
+
+inline void WritePng(const std::string& path, const SPicture& picture)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = png_uint_32(picture.width);
+    image.height = png_uint_32(picture.height);
+    image.format = PNG_FORMAT_RGB;
+    png_image_write_to_file(&image, path.c_str(), 0, picture.rgb.data(), 0, nullptr);
+}
+
+// TARVO_KEEP_PICTURES names a folder that receives the pictures, to look at.
+inline void KeepPicture(const std::string& name, const SPicture& picture)
+{
+    if (const char* keep = std::getenv("TARVO_KEEP_PICTURES"))
+        WritePng(std::string(keep) + "/" + name + ".png", picture);
+}
+
+inline SPicture Grab(Display* display, Window window)
+{
+    SPicture picture;
+    XImage* image = XGetImage(display, window, 0, 0, kWidth, kHeight, AllPlanes, ZPixmap);
+    if (image == nullptr)
+        return picture;
+    picture.width = kWidth;
+    picture.height = kHeight;
+    picture.rgb.resize(size_t(kWidth) * kHeight * 3);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+        {
+            const unsigned long pixel = XGetPixel(image, x, y);
+            uint8_t* out = picture.At(x, y);
+            out[0] = uint8_t((pixel & image->red_mask) >> 16);
+            out[1] = uint8_t((pixel & image->green_mask) >> 8);
+            out[2] = uint8_t(pixel & image->blue_mask);
+        }
+    XDestroyImage(image);
+    return picture;
+}
+
+// Copies an opaque source picture into the picture at (left, top); false when
+// the source could not be read.
+inline bool Place(SPicture& picture, const std::string& path, int left, int top)
+{
+    const SPicture source = ReadPng(path);
+    if (source.width == 0)
+        return false;
+    for (int y = 0; y < source.height; ++y)
+        for (int x = 0; x < source.width; ++x)
+            if (left + x >= 0 && top + y >= 0 && left + x < picture.width && top + y < picture.height)
+                for (int channel = 0; channel < 3; ++channel)
+                    picture.At(left + x, top + y)[channel] = source.At(x, y)[channel];
+    return true;
+}
+
+// White glyph coverage over the background: the glyphs at their pen
+// positions from the label's left edge, on the baseline one ascender below
+// its top.
+inline bool DrawTitle(SPicture& picture, const std::string& fontPath)
+{
+    FT_Library library = nullptr;
+    if (FT_Init_FreeType(&library) != 0)
+        return false;
+    FT_Face face = nullptr;
+    // The font's size is in points at 96 dots per inch.
+    bool ok = FT_New_Face(library, fontPath.c_str(), 0, &face) == 0 &&
+              FT_Set_Char_Size(face, 0, FT_F26Dot6(kTitleSize) * 64, 96, 96) == 0;
+    if (ok)
+    {
+        const int baseline = kTitleTop + int(face->size->metrics.ascender >> 6);
+        int pen = kTitleLeft;
+        for (const char* c = kTitle; ok && *c != '\0'; ++c)
+        {
+            ok = FT_Load_Char(face, FT_ULong(uint8_t(*c)), FT_LOAD_RENDER) == 0;
+            const FT_GlyphSlot glyph = face->glyph;
+            for (int row = 0; ok && row < int(glyph->bitmap.rows); ++row)
+                for (int column = 0; column < int(glyph->bitmap.width); ++column)
+                {
+                    const int x = pen + glyph->bitmap_left + column;
+                    const int y = baseline - glyph->bitmap_top + row;
+                    if (x < 0 || y < 0 || x >= picture.width || y >= picture.height)
+                        continue;
+                    const int coverage = glyph->bitmap.buffer[row * glyph->bitmap.pitch + column];
+                    uint8_t* out = picture.At(x, y);
+                    for (int channel = 0; channel < 3; ++channel)
+                        out[channel] = uint8_t((255 * coverage + out[channel] * (255 - coverage) + 127) / 255);
+                }
+            pen += int(glyph->advance.x >> 6);
+        }
+    }
+    if (face != nullptr)
+        FT_Done_Face(face);
+    FT_Done_FreeType(library);
+    return ok;
+}
+
+// Pixels of actual farther than the tolerance from expected in any channel,
+// leaving out the pixels of the skipped rectangle; -1 when actual is no
+// window picture.
+inline long CountBeyond(const SPicture& actual, const SPicture& expected, int tolerance, const SRect& skipped = {})
+{
+    if (actual.width != expected.width || actual.height != expected.height)
+        return -1;
+    long beyond = 0;
+    for (int y = 0; y < expected.height; ++y)
+        for (int x = 0; x < expected.width; ++x)
+        {
+            if (skipped.Holds(x, y))
+                continue;
+            for (int channel = 0; channel < 3; ++channel)
+                if (std::abs(int(actual.At(x, y)[channel]) - int(expected.At(x, y)[channel])) > tolerance)
+                {
+                    ++beyond;
+                    break;
+                }
+        }
+    return beyond;
+}
+
+// The window's contents raise no event, so the picture is read again (one X
+// round trip each) until accepted() holds or the bound passes; returns the
+// last picture read.
+inline SPicture GrabUntil(Display* display, Window window, const std::function<bool(const SPicture&)>& accepted)
+{
+    SPicture actual;
+    const auto deadline = Clock::now() + kBound;
+    do
+        actual = Grab(display, window);
+    while (!accepted(actual) && Clock::now() < deadline);
+    return actual;
+}
+
+// The picture of the intro: its background, its title when withTitle, and
+// the button showing the given picture file (the movie's rectangle is left
+// as the background; comparisons skip it). Empty when a file is unreadable.
+inline SPicture ComposeIntro(const GameFolder& folder, bool withTitle, const std::string& buttonImage)
+{
+    const std::filesystem::path game = folder.Path() / "Game";
+    SPicture expected = ReadPng((game / "intro.png").string());
+    if (expected.width != kWidth || expected.height != kHeight)
+        return {};
+    if (withTitle && !DrawTitle(expected, (game / "DejaVuSansMono.ttf").string()))
+        return {};
+    if (!Place(expected, (game / buttonImage).string(), kButton.left, kButton.top))
+        return {};
+    return expected;
+}
+} // namespace Tarvo::Test::Demo
+#endif
