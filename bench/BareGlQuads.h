@@ -3,7 +3,7 @@
 // alpha-blended 16x16 quads from one texture, one draw call per quad, with
 // OpenGL alone, on an SDL window under an X server of the benchmark's own
 // (software OpenGL); and the quads, indices and texels both sides draw.
-#include "support/VirtualDisplay.h"
+#include "BenchDisplay.h"
 
 #include <epoxy/gl.h>
 
@@ -79,25 +79,6 @@ inline const std::vector<uint32_t>& Texels()
         return out;
     }();
     return texels;
-}
-
-// The X server and SDL video, started once; empty error when ready.
-inline const std::string& Display()
-{
-    static Tarvo::Test::VirtualDisplay* server = nullptr;
-    static const std::string error = []() -> std::string
-    {
-        server = new Tarvo::Test::VirtualDisplay();
-        if (server->Name().empty())
-            return "no Xvfb: install it (scripts/install-deps) to run this benchmark";
-        setenv("DISPLAY", server->Name().c_str(), 1);
-        setenv("SDL_VIDEODRIVER", "x11", 1);
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-            return std::string("SDL video: ") + SDL_GetError();
-        return std::string();
-    }();
-    return error;
 }
 
 inline SDL_Window* MakeWindow(const char* title, int width = kWidth, int height = kHeight)

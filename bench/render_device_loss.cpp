@@ -11,7 +11,7 @@
 // read from files).
 #include "platform/d3d9/D3d9TestControl.h"
 #include "render/d3d9/D3d9Renderer.h"
-#include "support/VirtualDisplay.h"
+#include "BenchDisplay.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -39,24 +39,6 @@ struct Vertex
     uint32_t diffuse;
     float u, v;
 };
-
-const std::string& Display()
-{
-    static Tarvo::Test::VirtualDisplay* server = nullptr;
-    static const std::string error = []() -> std::string
-    {
-        server = new Tarvo::Test::VirtualDisplay();
-        if (server->Name().empty())
-            return "no Xvfb: install it (scripts/install-deps) to run this benchmark";
-        setenv("DISPLAY", server->Name().c_str(), 1);
-        setenv("SDL_VIDEODRIVER", "x11", 1);
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-            return std::string("SDL video: ") + SDL_GetError();
-        return std::string();
-    }();
-    return error;
-}
 
 matrix4 Ortho(int width, int height)
 {
@@ -151,9 +133,9 @@ private:
 
 void BM_LossToFirstGoodFrame(benchmark::State& state)
 {
-    if (!Display().empty())
+    if (!Bench::Display().empty())
     {
-        state.SkipWithError(Display().c_str());
+        state.SkipWithError(Bench::Display().c_str());
         return;
     }
     D3d9::TestControl::Reset();

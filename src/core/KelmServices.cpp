@@ -22,6 +22,7 @@
 #include "input/LowLevelInputSource.h"
 #include "io/Config.h"
 #include "io/FileSystem.h"
+#include "io/Stream.h"
 #include "io/XmlNode.h"
 #include "io/XmlSax.h"
 #include "kernel/Log.h"
@@ -34,9 +35,11 @@
 #include "resources/BuildSystem.h"
 #include "resources/KelmImageParser.h"
 #include "resources/ResourceInformationManager.h"
+#include "resources/resourceinfo/ResourceInfo.h"
 #include "scene/Hierarchy.h"
 #include "scene/HierarchyHost.h"
 #include "scene/ObjectCollection.h"
+#include "widgets/LipsyncFiles.h"
 
 #include <cmath>
 
@@ -529,5 +532,57 @@ private:
 CCoreHierarchyHost s_hierarchyHost;
 // Installed with the core's code, before any core can exist.
 [[maybe_unused]] const bool s_hierarchyHostInstalled = (HierarchyHost::Set(&s_hierarchyHost), true);
+} // namespace
+
+// ---- The resource builds' lip-sync conversions
+
+namespace
+{
+// Converts lip texts and character definitions with the widgets' lip-sync
+// files. The output is a build's file outside the file system's roots.
+class CCoreLipsyncConverter final : public ILipsyncConverter
+{
+public:
+    bool ConvertToBinary(const std::string& name, bool character, const std::string& output) override
+    {
+        if (character)
+        {
+            LipsyncCharacterMap map;
+            return LoadCharacterFile(name, map) && Write(output, [&](const auto& s) { return WriteCharacterBinary(s, map); });
+        }
+        LipsyncTrack track;
+        return LoadLipsyncTrack(StripExtension(name), track) &&
+               Write(output, [&](const auto& s) { return WriteLipsyncBinary(s, track); });
+    }
+    bool ListCharacterFiles(const std::string& name, std::vector<std::string>& files) override
+    {
+        return ListCharacterImages(name, files);
+    }
+
+private:
+    template <typename WriteBody>
+    static bool Write(const std::string& output, WriteBody write)
+    {
+        CKelm* const core = CKelm::GetCurrent();
+        const std::shared_ptr<IFileSystem> fileSystem = core != nullptr ? core->GetFileSystem() : nullptr;
+        TARVO_FAIL_IF(!fileSystem, false, "No file system to write %s", output.c_str());
+        const size_t slash = output.rfind('/');
+        const std::string folder = slash == std::string::npos ? std::string() : output.substr(0, slash);
+        const std::shared_ptr<IStreamWriter> writer =
+            fileSystem->WriteStream(Util::GetFileName(output), folder,
+                                    WriteStreamFlags::OutsideRootdirs | WriteStreamFlags::AllowDuplicateInRoots);
+        TARVO_FAIL_IF(!writer, false, "Cannot write %s", output.c_str());
+        if (!write(writer))
+        {
+            writer->Discard();
+            return false;
+        }
+        return writer->Close();
+    }
+};
+
+// Installed with the core's code, like the frame host.
+[[maybe_unused]] const bool s_lipsyncConverterInstalled =
+    (SetLipsyncConverter(std::make_shared<CCoreLipsyncConverter>()), true);
 } // namespace
 } // namespace Tarvo

@@ -11,6 +11,8 @@
 #include "kernel/Profiler.h"
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
+#include "reflection/Trigger.h"
+#include "reflection/TriggerImpl.h"
 #include "io/IHierarchy.h"
 #include "scene/Hierarchy.h"
 #include "scene/HierarchyObject.h"
@@ -71,12 +73,64 @@ bool CProject::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
                         "The game's name; the players' profiles are kept under it.");
     SetFieldDescription(type->AddField(CreateClassField("", "StartUp Hierarchy", &CProject::m_startUp)),
                         "The scene the game starts in.");
+    type->AddTrigger(CreateTriggerDef<void()>("OnHideDialog"));
     return true;
 }
 
 CProject::CProject() = default;
 
 CProject::~CProject() = default;
+
+void CProject::Initialize(const std::shared_ptr<IHierarchy>& hierarchy)
+{
+    CHierarchyRoot::Initialize(hierarchy);
+    if (hierarchy)
+        hierarchy->SetProject(GetSelfProject());
+}
+
+std::shared_ptr<IHierarchyProject> CProject::GetSelfProject() const
+{
+    return std::dynamic_pointer_cast<CProject>(std::const_pointer_cast<CRttiClass>(GetSelf()));
+}
+
+void CProject::AddObjectToDestroy(const std::shared_ptr<IHierarchyObject>& object)
+{
+    if (!object)
+        return;
+    std::lock_guard<std::mutex> guard(m_destroyLock);
+    m_destroyQueue.push_back(object);
+}
+
+size_t CProject::GetDestroyQueueSize() const
+{
+    std::lock_guard<std::mutex> guard(m_destroyLock);
+    return m_destroyQueue.size();
+}
+
+void CProject::DestroyQueuedObjects()
+{
+    for (;;)
+    {
+        std::shared_ptr<IHierarchyObject> object;
+        {
+            std::lock_guard<std::mutex> guard(m_destroyLock);
+            if (m_destroyQueue.empty())
+                return;
+            object = m_destroyQueue.front().lock();
+            m_destroyQueue.pop_front();
+        }
+        if (!object)
+            continue;
+        if (const std::shared_ptr<IHierarchy> hierarchy = object->GetHierarchy())
+            hierarchy->DestroyObject(object);
+    }
+}
+
+void CProject::OnDialogHidden(bool last)
+{
+    if (last)
+        FireTrigger("OnHideDialog");
+}
 
 float CProject::GetAspectRatio()
 {
@@ -163,6 +217,7 @@ void CProject::LoadProject()
         if (!hierarchy)
             continue;
         hierarchy->SetName(node->GetFilename());
+        hierarchy->SetProject(GetSelfProject());
         SLoadedHierarchy record{hierarchy, node->GetFilename(), true};
         const bool now = node == startUp || node->GetName().find("MainMenu") != std::string::npos;
         if (now)
@@ -338,6 +393,7 @@ void CProject::UpdateProject(double delta)
         // Not reached; it also keeps this frame on the stack that the crash report shows.
         TARVO_LOG_ERROR(0, "The crash switch's fault did not happen on update %d", m_updates);
     }
+    DestroyQueuedObjects();
 }
 
 void CProject::RenderProject()

@@ -5,14 +5,20 @@
 // names a scene file), loads them, enters the start-up scene, and answers the
 // application shell's frame, focus and screen-mode calls.
 //
+// The project is the project of every scene it loads (and of its own
+// hierarchy): it destroys the objects the scenes hand it in its next update
+// and fires "OnHideDialog" when a scene's dialog stack becomes empty.
+//
 // What is here is the part of the project that starting, running and closing
 // the game needs; game contents, saves, dialogs, the HUD and the automatic
 // play-through belong to the game-flow code that grows on it.
 #include "values/MathTypes.h"
+#include "io/IHierarchy.h"
 #include "project/ShellProject.h"
 #include "reflection/Reference.h"
 #include "scene/HierarchyRoot.h"
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -42,13 +48,25 @@ private:
     std::string m_cheat;
 };
 
-class CProject : public CHierarchyRoot, public IShellProject
+class CProject : public CHierarchyRoot, public IShellProject, public IHierarchyProject
 {
     TARVO_DECLARE_CLASS(CProject, CHierarchyRoot)
 
 public:
     CProject();
     ~CProject() override;
+
+    // Base initialisation, then the project becomes the hierarchy's project.
+    void Initialize(const std::shared_ptr<IHierarchy>& hierarchy) override;
+
+    // ---- IHierarchyProject
+    // Queued weakly; UpdateProject destroys, in the order queued, each queued
+    // object that still exists through its hierarchy (objects queued meanwhile
+    // included) and drops the others.
+    void AddObjectToDestroy(const std::shared_ptr<IHierarchyObject>& object) override;
+    size_t GetDestroyQueueSize() const;
+    // Fires "OnHideDialog" when the last dialog of a scene closed.
+    void OnDialogHidden(bool last) override;
 
     // The GUID-scope flag of the project's hierarchy (false at construction).
     void SetGuidScope(bool guidScope) { m_guidScope = guidScope; }
@@ -137,6 +155,8 @@ private:
     };
 
     std::vector<std::shared_ptr<CProject_Hierarchy>> CollectNodes();
+    std::shared_ptr<IHierarchyProject> GetSelfProject() const;
+    void DestroyQueuedObjects();
 
     bool m_guidScope = false;
     std::string m_gameName;
@@ -158,6 +178,9 @@ private:
     std::map<const CProject_Hierarchy*, SLoadedHierarchy> m_loaded;
     std::shared_ptr<IAsyncTask> m_loadingTask;
     std::shared_ptr<IHierarchy> m_activeScene;
+
+    mutable std::mutex m_destroyLock;
+    std::deque<std::weak_ptr<IHierarchyObject>> m_destroyQueue;
 
     int m_updates = 0;
     int m_renders = 0;

@@ -1,9 +1,7 @@
 #include "widgets/WidgetsInputManager.h"
 
 #include "core/Kelm.h"
-#include "input/Cursor.h"
 #include "input/Input.h"
-#include "input/InputPositionsTransformer.h"
 #include "scene/Hierarchy.h"
 #include "widgets/Widget.h"
 
@@ -152,22 +150,10 @@ CWidgetsInputManager::~CWidgetsInputManager()
 
 std::shared_ptr<CWidget> CWidgetsInputManager::ObjectUnder(const vec2& point)
 {
+    // The scene's own pick: the top dialog (or the root) down, the pointer and
+    // cursor rule, the first pixel column and row.
     const std::shared_ptr<IHierarchy> root = m_root.lock();
-    if (!root || point.x < 1.0f || point.y < 1.0f)
-        return nullptr;
-    if (IKelm* const kelm = CKelm::Kelm())
-    {
-        const std::shared_ptr<IInput> input = kelm->GetInput();
-        IInputPositionsTransformer* const transformer = input ? input->GetPositionsTransformer() : nullptr;
-        const std::shared_ptr<ICursor> cursor = kelm->GetCursor();
-        if (transformer != nullptr && !transformer->WasLastInside() && cursor && cursor->IsSystemDrawn())
-            return nullptr;
-    }
-    const std::shared_ptr<CHierarchyObject> top = std::dynamic_pointer_cast<CHierarchyObject>(root->GetRoot());
-    if (!top)
-        return nullptr;
-    bool found = false;
-    return std::dynamic_pointer_cast<CWidget>(top->PickObjectAtPoint(point, false, found));
+    return root ? std::dynamic_pointer_cast<CWidget>(root->PickObjectAtPoint(point, false)) : nullptr;
 }
 
 std::shared_ptr<CWidget> CWidgetsInputManager::GetPointerWidget()

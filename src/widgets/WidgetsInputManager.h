@@ -1,8 +1,9 @@
 #pragma once
 // The widgets input manager: turns the processed input of one frame into
-// calls on the widgets of the current scene. It hit-tests the scene (the
-// topmost widget under the point that takes input and that the active-widgets
-// filter allows; nothing for x or y below 1), keeps one proxy for the widget
+// calls on the widgets of the current scene. It hit-tests the scene through
+// IHierarchy::PickObjectAtPoint (the topmost widget under the point, searched
+// from the top dialog when one is open, that takes input and that the
+// active-widgets filter allows; nothing for x or y below 1), keeps one proxy for the widget
 // under the pointer with its hover and held-button state, and delivers enter,
 // move-over, leave, button down and up, wheel and click. A click reaches
 // CWidget::Click exactly when the button went down and up on the same widget

@@ -6,7 +6,6 @@
 #include "gfx/GfxImage2D.h"
 #include "gfx/GfxRenderTarget.h"
 #include "gfx/GfxScene.h"
-#include "kernel/HostInterface.h"
 #include "render/D3d9TestWindow.h"
 
 #include <stb_image_write.h>
@@ -58,18 +57,6 @@ inline std::vector<unsigned char> Descriptor(const std::string& rootAttributes,
     const std::string text = xml.str();
     return std::vector<unsigned char>(text.begin(), text.end());
 }
-
-class WindowHost final : public IHost
-{
-public:
-    explicit WindowHost(void* window) : m_window(window) {}
-    void* GetWindowHandle() override { return m_window; }
-    int GetWidth() override { return CGfxRenderer::kBackBufferWidth; }
-    int GetHeight() override { return CGfxRenderer::kBackBufferHeight; }
-
-private:
-    void* m_window;
-};
 
 // The front end on the Direct3D 9 back end; the files written so far are mounted.
 class AnimatedD3d9Test : public FrontEndTest

@@ -13,7 +13,6 @@
 #include "GfxTestSupport.h"
 #include "gfx/GfxRenderer.h"
 #include "gfx/GfxScene.h"
-#include "kernel/HostInterface.h"
 #include "render/D3d9TestWindow.h"
 #include "resources/LibpngReference.h"
 #include "support/FixedFunctionReference.h"
@@ -29,19 +28,6 @@
 
 namespace Tarvo::Test
 {
-// The host the renderer asks for its window: the test window at the back-buffer size.
-class WindowHost final : public IHost
-{
-public:
-    explicit WindowHost(void* window) : m_window(window) {}
-    void* GetWindowHandle() override { return m_window; }
-    int GetWidth() override { return CGfxRenderer::kBackBufferWidth; }
-    int GetHeight() override { return CGfxRenderer::kBackBufferHeight; }
-
-private:
-    void* m_window;
-};
-
 // A picture of 8-bit red, green, blue, alpha pixels, rows from the top.
 struct SPicture
 {

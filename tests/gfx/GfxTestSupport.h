@@ -1,7 +1,8 @@
 #pragma once
 // Shared pieces of the front-end tests: a core whose file system maps a
 // temporary "Game" folder and counts the files it opens, a renderer on the
-// null device, and a textured quad drawable that records what it does.
+// null device, a textured quad drawable that records what it does, and the
+// host that hands a renderer a test window at the back-buffer size.
 #include "core/Kelm.h"
 #include "gfx/GfxBufferPool.h"
 #include "gfx/GfxImageResource.h"
@@ -9,6 +10,7 @@
 #include "gfx/GfxRenderer.h"
 #include "io/Config.h"
 #include "io/FileSystemImpl.h"
+#include "kernel/HostInterface.h"
 #include "render/IRenderer.h"
 #include "support/FileSystem.h"
 #include "support/TempDir.h"
@@ -85,6 +87,19 @@ protected:
     TempDir m_dir;
     std::shared_ptr<CountingFileSystem> m_files;
     std::shared_ptr<CGfxRenderer> m_renderer;
+};
+
+// The host the renderer asks for its window: the test window at the back-buffer size.
+class WindowHost final : public IHost
+{
+public:
+    explicit WindowHost(void* window) : m_window(window) {}
+    void* GetWindowHandle() override { return m_window; }
+    int GetWidth() override { return CGfxRenderer::kBackBufferWidth; }
+    int GetHeight() override { return CGfxRenderer::kBackBufferHeight; }
+
+private:
+    void* m_window;
 };
 
 // A textured quad of six vertices (format 21) in the vertex pool, drawn with

@@ -10,7 +10,6 @@
 #include "gfx/GfxRenderTarget.h"
 #include "gfx/GfxScene.h"
 #include "gfx/GfxText2D.h"
-#include "kernel/HostInterface.h"
 #include "platform/d3d9/D3d9TestControl.h"
 #include "render/D3d9TestWindow.h"
 #include "support/LogCapture.h"
@@ -26,18 +25,6 @@ namespace fs = std::filesystem;
 
 namespace
 {
-class WindowHost final : public IHost
-{
-public:
-    explicit WindowHost(void* window) : m_window(window) {}
-    void* GetWindowHandle() override { return m_window; }
-    int GetWidth() override { return CGfxRenderer::kBackBufferWidth; }
-    int GetHeight() override { return CGfxRenderer::kBackBufferHeight; }
-
-private:
-    void* m_window;
-};
-
 matrix4 Rect(float x, float y, float width, float height)
 {
     matrix4 m;

@@ -7,6 +7,8 @@
 #include "kernel/Log.h"
 #include "project/Project.h"
 #include "reflection/Schema.h"
+#include "scene/Hierarchy.h"
+#include "scene/VisibleObject.h"
 #include "io/IHierarchy.h"
 #include "support/LogCapture.h"
 
@@ -368,6 +370,78 @@ TEST_F(ProjectTest, TheCrashSwitchIsReadFromTheSettingsWhenTheProjectLoads)
         m_project->GetHierarchy()->Finalize();
         m_project.reset();
     }
+}
+
+TEST_F(ProjectTest, EveryLoadedSceneAndTheProjectsOwnHierarchyAnswerToTheProject)
+{
+    ASSERT_NE(Load(), nullptr);
+    EXPECT_EQ(m_project->GetHierarchy()->GetProject(), std::static_pointer_cast<IHierarchyProject>(m_project));
+    m_project->LoadProject();
+    m_project->WaitForLoading();
+    for (const char* name : kSceneNodes)
+    {
+        const std::shared_ptr<IHierarchy> scene = m_project->GetLoadedHierarchy(Node(name));
+        ASSERT_NE(scene, nullptr) << name;
+        EXPECT_EQ(scene->GetProject(), std::static_pointer_cast<IHierarchyProject>(m_project)) << name;
+    }
+}
+
+TEST_F(ProjectTest, ObjectsHandedToTheProjectAreDestroyedInItsNextUpdate)
+{
+    ASSERT_NE(Load(), nullptr);
+    ASSERT_TRUE(m_project->SetStartUpHierarchy("hall"));
+    m_project->LoadProject();
+    m_project->WaitForLoading();
+    const std::shared_ptr<IHierarchy> scene = m_project->GetLoadedHierarchy(Node("Hall"));
+    ASSERT_NE(scene, nullptr);
+    const std::shared_ptr<IHierarchyObject> root = scene->GetRoot();
+    ASSERT_NE(root, nullptr);
+    const std::shared_ptr<IHierarchyObject> thing = root->FindChildByName("Thing");
+    const std::shared_ptr<IHierarchyObject> gone = scene->CreateObject("Gone", "CHierarchyObject", nullptr);
+    const std::shared_ptr<IHierarchyObject> kept = scene->CreateObject("Kept", "CHierarchyObject", nullptr);
+    ASSERT_NE(thing, nullptr);
+    ASSERT_NE(gone, nullptr);
+    ASSERT_NE(kept, nullptr);
+
+    scene->AddObjectToProject(thing);
+    scene->AddObjectToProject(gone);
+    // An object destroyed before the update is dropped from the queue.
+    scene->DestroyObject(gone);
+    EXPECT_EQ(m_project->GetDestroyQueueSize(), 2u);
+    // Nothing goes before the update.
+    EXPECT_NE(root->FindChildByName("Thing"), nullptr);
+
+    m_project->UpdateProject(0.02);
+    EXPECT_EQ(root->FindChildByName("Thing"), nullptr);
+    EXPECT_EQ(thing->GetHierarchy(), nullptr);
+    EXPECT_NE(root->FindChildByName("Kept"), nullptr);
+    EXPECT_EQ(m_project->GetDestroyQueueSize(), 0u);
+}
+
+TEST_F(ProjectTest, TheLastDialogOfASceneClosingFiresOnHideDialog)
+{
+    ASSERT_NE(Load(), nullptr);
+    ASSERT_TRUE(m_project->SetStartUpHierarchy("hall"));
+    m_project->LoadProject();
+    m_project->WaitForLoading();
+    const auto scene = std::dynamic_pointer_cast<CHierarchy>(m_project->GetLoadedHierarchy(Node("Hall")));
+    ASSERT_NE(scene, nullptr);
+    const auto watcher =
+        std::dynamic_pointer_cast<CVisibleObject>(scene->CreateObject("Watcher", "CVisibleObject", nullptr));
+    const auto lower = std::dynamic_pointer_cast<CHierarchyObject>(scene->CreateObject("A", "CHierarchyObject", nullptr));
+    const auto upper = std::dynamic_pointer_cast<CHierarchyObject>(scene->CreateObject("B", "CHierarchyObject", nullptr));
+    ASSERT_NE(watcher, nullptr);
+    ASSERT_NE(lower, nullptr);
+    ASSERT_NE(upper, nullptr);
+    watcher->Show();
+    ASSERT_TRUE(m_project->ConnectTriggerTo("OnHideDialog", watcher, "Hide"));
+
+    ASSERT_TRUE(scene->PushDialog(lower));
+    ASSERT_TRUE(scene->PushDialog(upper));
+    scene->RemoveDialog(lower);
+    EXPECT_TRUE(watcher->IsVisible()) << "a dialog is still open";
+    scene->RemoveDialog(upper);
+    EXPECT_FALSE(watcher->IsVisible()) << "the last dialog closed";
 }
 
 // The switch makes the chosen update a real memory fault (the signal, not an

@@ -412,3 +412,28 @@ TEST_F(WidgetsInputTest, EnterAndLeaveFollowThePointerAndTheHeldButton)
     Click(250, 50, SDL_BUTTON_RIGHT);
     EXPECT_EQ(ClickEntries(Of("b")), (Strings{"OnMouseClick", "OnMouseRightClick"}));
 }
+
+TEST_F(WidgetsInputTest, WhileADialogIsOpenOnlyTheDialogAndItsWidgetsAreHit)
+{
+    auto dialog = MakeWidget("dialog", 0, 0, 400, 400);
+    auto inside = MakeWidget("inside", 100, 100, 50, 50, dialog);
+    // Above the dialog in the scene's order, and one beside it.
+    auto above = MakeWidget("above", 300, 300, 50, 50);
+    auto beside = MakeWidget("beside", 600, 100, 50, 50);
+    ASSERT_TRUE(m_scene->PushDialog(dialog));
+
+    Click(125, 125);
+    Click(325, 325);
+    Click(625, 125);
+    EXPECT_EQ(ClickEntries(Of("inside")).size(), 4u);
+    EXPECT_TRUE(Of("above").empty());
+    EXPECT_TRUE(Of("beside").empty());
+    EXPECT_EQ(ClickEntries(Of("dialog")).size(), 4u); // the dialog itself took the click at (325, 325)
+
+    // Closed: the scene is hit from its root again.
+    m_scene->RemoveDialog(dialog);
+    Click(325, 325);
+    Click(625, 125);
+    EXPECT_EQ(ClickEntries(Of("above")).size(), 4u);
+    EXPECT_EQ(ClickEntries(Of("beside")).size(), 4u);
+}
