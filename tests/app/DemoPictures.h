@@ -94,17 +94,19 @@ inline void KeepPicture(const std::string& name, const SPicture& picture)
         WritePng(std::string(keep) + "/" + name + ".png", picture);
 }
 
-inline SPicture Grab(Display* display, Window window)
+// The window's pixels from its top left corner (the game's 1024x768 unless
+// another size is given).
+inline SPicture Grab(Display* display, Window window, int width = kWidth, int height = kHeight)
 {
     SPicture picture;
-    XImage* image = XGetImage(display, window, 0, 0, kWidth, kHeight, AllPlanes, ZPixmap);
+    XImage* image = XGetImage(display, window, 0, 0, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
     if (image == nullptr)
         return picture;
-    picture.width = kWidth;
-    picture.height = kHeight;
-    picture.rgb.resize(size_t(kWidth) * kHeight * 3);
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x)
+    picture.width = width;
+    picture.height = height;
+    picture.rgb.resize(size_t(width) * size_t(height) * 3);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
         {
             const unsigned long pixel = XGetPixel(image, x, y);
             uint8_t* out = picture.At(x, y);

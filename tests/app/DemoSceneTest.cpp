@@ -15,32 +15,7 @@ using Tarvo::Test::FindWindowNamed;
 using Tarvo::Test::GameFolder;
 using Tarvo::Test::GameProcess;
 using Tarvo::Test::IgnoreXError;
-
-// Runs xdotool on the server and waits for it to end; its exit status.
-int RunXdotool(const std::string& display, std::vector<std::string> arguments)
-{
-    arguments.insert(arguments.begin(), "xdotool");
-    std::vector<char*> argv;
-    for (std::string& a : arguments)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> variables;
-    for (char** e = environ; *e != nullptr; ++e)
-        if (std::strncmp(*e, "DISPLAY=", 8) != 0)
-            variables.emplace_back(*e);
-    variables.push_back("DISPLAY=" + display);
-    std::vector<char*> envp;
-    for (std::string& v : variables)
-        envp.push_back(v.data());
-    envp.push_back(nullptr);
-    pid_t pid = -1;
-    if (posix_spawnp(&pid, "xdotool", nullptr, nullptr, argv.data(), envp.data()) != 0)
-        return -1;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
-}
+using Tarvo::Test::RunXdotool;
 
 // The game on a server of its own, its window found and its intro drawn.
 class DemoScene : public ::testing::Test

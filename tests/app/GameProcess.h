@@ -245,6 +245,43 @@ private:
     std::string m_outputPath;
 };
 
+// A wait status in words ("exit code 0", "signal 11"), for failure messages.
+inline std::string DescribeStatus(int status)
+{
+    if (WIFEXITED(status))
+        return "exit code " + std::to_string(WEXITSTATUS(status));
+    if (WIFSIGNALED(status))
+        return "signal " + std::to_string(WTERMSIG(status));
+    return "status " + std::to_string(status);
+}
+
+// Runs xdotool on the X server of the given display and waits for it to end;
+// its exit status, or -1 when it could not run.
+inline int RunXdotool(const std::string& display, std::vector<std::string> arguments)
+{
+    arguments.insert(arguments.begin(), "xdotool");
+    std::vector<char*> argv;
+    for (std::string& a : arguments)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> variables;
+    for (char** e = environ; *e != nullptr; ++e)
+        if (std::strncmp(*e, "DISPLAY=", 8) != 0)
+            variables.emplace_back(*e);
+    variables.push_back("DISPLAY=" + display);
+    std::vector<char*> envp;
+    for (std::string& v : variables)
+        envp.push_back(v.data());
+    envp.push_back(nullptr);
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, "xdotool", nullptr, nullptr, argv.data(), envp.data()) != 0)
+        return -1;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
 } // namespace Tarvo::Test
 
 // X11 last: its macros (None, Status, Bool) would clash with what follows it.

@@ -40,6 +40,7 @@ namespace
 namespace fs = std::filesystem;
 using Tarvo::Test::Clock;
 using Tarvo::Test::GameFolder;
+using Tarvo::Test::DescribeStatus;
 using Tarvo::Test::GameProcess;
 using Tarvo::Test::kBound;
 #if defined(TARVO_HAVE_X11)
@@ -65,15 +66,6 @@ bool ParseClosedLine(const std::string& log, int& updates, double& longest)
     longest = std::stod(match[2].str());
     return true;
 }
-
-std::string Describe(int status)
-{
-    if (WIFEXITED(status))
-        return "exit code " + std::to_string(WEXITSTATUS(status));
-    if (WIFSIGNALED(status))
-        return "signal " + std::to_string(WTERMSIG(status));
-    return "status " + std::to_string(status);
-}
 } // namespace
 
 TEST(GameProcess, StartsOnTheDemoAndEndsCleanlyOnAnInterrupt)
@@ -90,7 +82,7 @@ TEST(GameProcess, StartsOnTheDemoAndEndsCleanlyOnAnInterrupt)
     ASSERT_EQ(kill(game.Pid(), SIGINT), 0);
     const std::optional<int> status = game.WaitForExit();
     ASSERT_TRUE(status.has_value()) << "the game did not end";
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << Describe(*status) << "\n" << game.Output();
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << DescribeStatus(*status) << "\n" << game.Output();
 
     const std::string log = game.LogText();
     int updates = 0;
@@ -132,7 +124,7 @@ TEST(GameProcess, ASecondInstanceIsRefusedBeforeItStartsAndLeavesTheFirstUntouch
     }
     const std::string after = ReadFile(firstLog);
 
-    EXPECT_TRUE(WIFEXITED(secondStatus) && WEXITSTATUS(secondStatus) == 255) << Describe(secondStatus);
+    EXPECT_TRUE(WIFEXITED(secondStatus) && WEXITSTATUS(secondStatus) == 255) << DescribeStatus(secondStatus);
     EXPECT_NE(secondLog.find("Another instance of an application is already running. Application will be closed."),
               std::string::npos)
         << secondLog;
@@ -144,7 +136,7 @@ TEST(GameProcess, ASecondInstanceIsRefusedBeforeItStartsAndLeavesTheFirstUntouch
     ASSERT_EQ(kill(first.Pid(), SIGINT), 0);
     const std::optional<int> status = first.WaitForExit();
     ASSERT_TRUE(status.has_value());
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << Describe(*status);
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << DescribeStatus(*status);
 }
 
 TEST(GameProcess, AMemoryFaultInAFrameIsReportedAndNothingIsSaved)
@@ -155,7 +147,7 @@ TEST(GameProcess, AMemoryFaultInAFrameIsReportedAndNothingIsSaved)
     ASSERT_TRUE(game.Started());
     const std::optional<int> status = game.WaitForExit();
     ASSERT_TRUE(status.has_value()) << "the game did not end";
-    EXPECT_FALSE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << Describe(*status);
+    EXPECT_FALSE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << DescribeStatus(*status);
 
     const std::string log = game.LogText();
     EXPECT_NE(log.find(kStarted), std::string::npos) << log;
@@ -382,7 +374,7 @@ TEST(GameProcess, UnderAnXServerTheWindowHasTheChosenSizeAndRestsWhileUnfocused)
     ASSERT_EQ(kill(game.Pid(), SIGINT), 0);
     const std::optional<int> status = game.WaitForExit();
     ASSERT_TRUE(status.has_value()) << "the game did not end";
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << Describe(*status) << "\n" << game.Output();
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << DescribeStatus(*status) << "\n" << game.Output();
     ExpectNoLeaksThroughTheGame(game);
     int updates = 0;
     double longest = -1.0;
@@ -412,7 +404,7 @@ TEST(GameProcess, AWindowDestroyedByAnotherProgramClosesTheGameThroughItsShutdow
 
     const std::optional<int> status = game.WaitForExit();
     ASSERT_TRUE(status.has_value()) << "the game did not end";
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << Describe(*status) << "\n" << game.Output();
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << DescribeStatus(*status) << "\n" << game.Output();
     const std::string log = game.LogText();
     int updates = 0;
     double longest = -1.0;
@@ -489,7 +481,7 @@ TEST(GameProcess, AShippedGameStartsFromItsMainPackageWithLoadInformationAndAtla
     ASSERT_EQ(kill(process.Pid(), SIGINT), 0);
     const std::optional<int> status = process.WaitForExit();
     ASSERT_TRUE(status.has_value()) << "the game did not end";
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << Describe(*status) << "\n" << process.Output();
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << DescribeStatus(*status) << "\n" << process.Output();
     const std::string log = process.LogText();
     // The load information chose the packages: no plain search folders, no missing package.
     EXPECT_EQ(log.find("Adding search directories"), std::string::npos) << log;
@@ -517,7 +509,7 @@ TEST(GameProcess, ASimulatedDefaultBuildWritesTheBuildSettingsBesideTheProject)
     ASSERT_EQ(kill(game.Pid(), SIGINT), 0);
     const std::optional<int> status = game.WaitForExit();
     ASSERT_TRUE(status.has_value()) << "the game did not end";
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << Describe(*status) << "\n" << game.Output();
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << DescribeStatus(*status) << "\n" << game.Output();
     // The default set names "fonts.kelmfont", which the demo does not have;
     // the build settings themselves raise no error.
     const std::string log = game.LogText();
