@@ -1,6 +1,6 @@
 #pragma once
-// The front end's pool of debug texts, shared by the renderer's frame and its
-// debug output; nothing else includes it.
+// What the renderer's own source files share (the pool of debug texts, a
+// translation matrix); nothing else includes it.
 #include "gfx/GfxRenderer.h"
 
 #include <cstdint>
@@ -9,6 +9,15 @@
 
 namespace Tarvo
 {
+// The translation by (x, y) (row vectors).
+inline matrix4 Translation(float x, float y)
+{
+    matrix4 m;
+    m.m[3][0] = x;
+    m.m[3][1] = y;
+    return m;
+}
+
 // A debug text without a position of its own: stacked below the others.
 constexpr uint16_t kNoPosition = 0xFFFF;
 

@@ -82,14 +82,6 @@ bool CGfxRenderer::ExecuteCommand(const std::string& command)
 
 namespace
 {
-[[maybe_unused]] matrix4 Translation(float x, float y)
-{
-    matrix4 m;
-    m.m[3][0] = x;
-    m.m[3][1] = y;
-    return m;
-}
-
 // The drawable side of the debug texts.
 std::shared_ptr<IGfxText2D> MakeDebugTextDrawable([[maybe_unused]] IGfxRenderer& renderer,
                                                   [[maybe_unused]] IGfxScene2D& scene)
