@@ -5,15 +5,19 @@
 // only through them. Main thread only.
 #include "values/MathTypes.h"
 
+#include <string>
+
 #include <cstdint>
 #include <memory>
 #include <set>
+#include <vector>
 
 namespace Tarvo
 {
 class IActiveWidgetsFilter;
 class IHierarchy;
 class IHierarchyObject;
+struct SGestureEventInfo;
 
 // The processed input of one frame, in queue order. Positions are screen
 // coordinates; buttons 0 left, 1 right, 2 middle; modifier bits 1 Alt,
@@ -32,6 +36,26 @@ public:
     // Called only in a frame whose queue was empty while the pointer is inside
     // the window: delivers enter and leave when the scene moved under a resting pointer.
     virtual void OnIdleTick(uint32_t time) = 0;
+
+    // Reports of the gesture recognizers. The sequence id is 999 for the
+    // mouse's sequence and 123 for the touch sequence. The payload belongs to
+    // the recognizer; receivers may read and write it during the call. Its
+    // state field equals the call (2 recognized, 3 began, 4 updated, 5 ended,
+    // 6 cancelled); its dynamic type follows its kind (SDragGestureEventInfo
+    // for Drag, SGrabGestureEventInfo for Grab, and so on).
+    virtual void OnTap(int32_t sequenceId, const vec2& position) = 0;
+    virtual void OnGestureBegan(int32_t sequenceId, SGestureEventInfo& gesture) = 0;
+    virtual void OnGestureUpdated(int32_t sequenceId, SGestureEventInfo& gesture) = 0;
+    virtual void OnGestureEnded(int32_t sequenceId, SGestureEventInfo& gesture) = 0;
+    virtual void OnGestureCancelled(int32_t sequenceId, SGestureEventInfo& gesture) = 0;
+    virtual void OnGestureRecognized(int32_t sequenceId, SGestureEventInfo& gesture) = 0;
+};
+
+// One line of the input debug overlay.
+struct SInputDebugLine
+{
+    std::string text;
+    color colour{1.0f, 1.0f, 1.0f, 1.0f};
 };
 
 // What the input facade and the hierarchy ask of the widgets input manager.
@@ -59,6 +83,23 @@ public:
     virtual void EndInputFrame() = 0;
     // Drops the pointer's widget (cancelling what it holds); deferred while processing.
     virtual void Reset() = 0;
+
+    // ---- Gesture sequences
+    // A touch (or the mouse's pseudo-touch, fromMouse) began that belongs to no
+    // sequence: the sequence's id (999 for the mouse, 123 for touch; an active
+    // id is returned unchanged).
+    virtual int32_t BeginTouchSequence(const vec2& position, bool fromMouse) = 0;
+    // Adds the gesture kinds that the sequence's widget and listeners expect.
+    virtual void GetSequenceGestures(int32_t sequenceId, std::set<int>& kinds) = 0;
+    virtual bool IsSequenceActive(int32_t sequenceId) = 0;
+    // The gesture sequence is gone (its destructor calls this).
+    virtual void ReleaseSequence(int32_t sequenceId) = 0;
+    // Programmatic pick-up: the widget must expect Grab; the grab begins at the
+    // end of the input frame. False for an empty widget or one that does not
+    // expect Grab.
+    virtual bool GrabWidget(const std::shared_ptr<IHierarchyObject>& widget) = 0;
+    // The manager's lines of the input debug overlay.
+    virtual void PrintDebugInfo(std::vector<SInputDebugLine>& lines) = 0;
 };
 
 } // namespace Tarvo

@@ -27,6 +27,18 @@ public:
     void BeginInputFrame() override {}
     void EndInputFrame() override {}
     void Reset() override {}
+    void OnTap(int32_t, const vec2&) override {}
+    void OnGestureBegan(int32_t, SGestureEventInfo&) override {}
+    void OnGestureUpdated(int32_t, SGestureEventInfo&) override {}
+    void OnGestureEnded(int32_t, SGestureEventInfo&) override {}
+    void OnGestureCancelled(int32_t, SGestureEventInfo&) override {}
+    void OnGestureRecognized(int32_t, SGestureEventInfo&) override {}
+    int32_t BeginTouchSequence(const vec2&, bool fromMouse) override { return fromMouse ? 999 : 123; }
+    void GetSequenceGestures(int32_t, std::set<int>&) override {}
+    bool IsSequenceActive(int32_t) override { return false; }
+    void ReleaseSequence(int32_t) override {}
+    bool GrabWidget(const std::shared_ptr<IHierarchyObject>&) override { return false; }
+    void PrintDebugInfo(std::vector<SInputDebugLine>&) override {}
 
     CActiveWidgetsFilter filter;
 };
