@@ -514,6 +514,9 @@ void CGfxRenderer::FreeResources()
     m_debugTexts.clear();
     m_debugTextsUsed = 0;
     m_debugLines.clear();
+    // The debug line mesh and the grey strip are made again on first use, the
+    // FPS chart by ReloadResources.
+    ReleaseDebugMeshes();
     m_noTexture.reset();
     CGfxRenderTarget::ReleaseAllDeviceTargets();
     if (m_indexPool)
@@ -536,6 +539,7 @@ void CGfxRenderer::ReloadResources()
         m_indexPool->RecreateBuffers();
     CGfxRenderTarget::RestoreAllDeviceTargets();
     CGfxObject::RestoreAllDeviceResources();
+    MakeFpsChart();
 }
 
 bool CGfxRenderer::Finalize()

@@ -17,6 +17,8 @@
 #include "scene/Hierarchy.h"
 #include "scene/HierarchyObject.h"
 #include "input/Cursor.h"
+#include "input/Input.h"
+#include "input/InputPositionsTransformer.h"
 #include "scene2d/CursorObject.h"
 
 #include <algorithm>
@@ -208,6 +210,7 @@ void CProject::LoadProject()
                               crashOnUpdate);
         }
     }
+    SetupDisplaySizes();
     const std::shared_ptr<CProject_Hierarchy> startUp = GetStartUpNode();
     for (const auto& node : CollectNodes())
     {
@@ -431,14 +434,47 @@ void CProject::RequestScreenshot()
 
 bool CProject::IsWindowedModeAvailable()
 {
+    UpdateFullscreenDimensions();
+    return m_windowedAvailable;
+}
+
+void CProject::UpdateFullscreenDimensions()
+{
     int screenWidth = 0;
     int screenHeight = 0;
-    int maxWidth = 0;
-    int maxHeight = 0;
-    Platform::GetDesktopMetrics(HostInterface::GetHost(), screenWidth, screenHeight, maxWidth, maxHeight);
-    if (maxWidth <= 0 || maxHeight <= 0)
-        return true;
-    return m_screenSize.x <= float(maxWidth) && m_screenSize.y <= float(maxHeight);
+    int workWidth = 0;
+    int workHeight = 0;
+    Platform::GetDesktopMetrics(HostInterface::GetHost(), screenWidth, screenHeight, workWidth, workHeight);
+    m_fullscreenWidth = screenWidth;
+    m_fullscreenHeight = screenHeight;
+    TARVO_LOG_INFO(1, "Screen(%d, %d), WorkArea(%d, %d)", screenWidth, screenHeight, workWidth, workHeight);
+    CKelm* core = CKelm::GetCurrent();
+    const std::shared_ptr<IGfxRenderer> renderer = core ? core->GetRenderer() : nullptr;
+    int modeWidth = 0;
+    int modeHeight = 0;
+    if (renderer && screenWidth > 0 && screenHeight > 0 &&
+        renderer->FindDisplayMode(screenWidth, screenHeight, 0, modeWidth, modeHeight))
+    {
+        TARVO_LOG_INFO(1, "Selected mode for fullscreen: %dx%d", modeWidth, modeHeight);
+        m_fullscreenWidth = modeWidth;
+        m_fullscreenHeight = modeHeight;
+    }
+    // Without a display (no metrics) nothing argues against a window.
+    m_windowedAvailable = workWidth <= 0 || workHeight <= 0 ||
+                          (float(workWidth) >= m_screenSize.x && float(workHeight) >= m_screenSize.y);
+}
+
+void CProject::SetupDisplaySizes()
+{
+    UpdateFullscreenDimensions();
+    // A project without a game window (tools, tests) leaves the renderer alone.
+    if (m_screenSize.x < 1.0f || m_screenSize.y < 1.0f)
+        return;
+    CKelm* core = CKelm::GetCurrent();
+    if (const std::shared_ptr<IGfxRenderer> renderer = core ? core->GetRenderer() : nullptr)
+        renderer->SetFullScreenMode(GetFullscreenWidth(), GetFullscreenHeight(), int(m_screenSize.x),
+                                    int(m_screenSize.y));
+    UpdateInputTransform();
 }
 
 bool CProject::ToggleRendererFullscreen()
@@ -450,7 +486,60 @@ bool CProject::ToggleRendererFullscreen()
 
 void CProject::OnFullscreenToggled(bool success)
 {
-    if (success)
-        m_fullscreen = !m_fullscreen;
+    if (!success)
+        return;
+    m_fullscreen = !m_fullscreen;
+    UpdateInputTransform();
+}
+
+void CProject::UpdateInputTransform()
+{
+    CKelm* core = CKelm::GetCurrent();
+    const std::shared_ptr<IInput> input = core ? core->GetInput() : nullptr;
+    IInputPositionsTransformer* transformer = input ? input->GetPositionsTransformer() : nullptr;
+    if (!transformer)
+        return;
+    const float gameWidth = m_screenSize.x;
+    const float gameHeight = m_screenSize.y;
+    vec2 offset{0.0f, 0.0f};
+    vec2 scale{1.0f, 1.0f};
+    vec2 clampMax{gameWidth, gameHeight};
+    const std::shared_ptr<IGfxRenderer> renderer = core->GetRenderer();
+    if (m_fullscreen)
+    {
+        int displayWidth = 0;
+        int displayHeight = 0;
+        if (!renderer || !renderer->GetDisplaySize(displayWidth, displayHeight) || displayWidth <= 0 ||
+            displayHeight <= 0)
+        {
+            displayWidth = GetFullscreenWidth();
+            displayHeight = GetFullscreenHeight();
+        }
+        const float w = float(displayWidth);
+        const float h = float(displayHeight);
+        float a = 0.0f;
+        float b = 0.0f;
+        if (w > 0.0f && h > 0.0f && gameWidth > 0.0f && gameHeight > 0.0f)
+        {
+            if (renderer && renderer->GetKeepAspect())
+            {
+                const float gameRatio = gameWidth / gameHeight;
+                if (gameRatio < w / h)
+                    a = (w - h * gameRatio) * 0.5f;
+                else
+                    b = (h - w / gameRatio) * 0.5f;
+            }
+            scale = vec2{gameWidth / (w - 2.0f * a), gameHeight / (h - 2.0f * b)};
+        }
+        offset = vec2{a, b};
+        transformer->SetClampRect(vec2{-a, -b}, vec2{(w - a) * scale.x - 6.0f, (h - b) * scale.y - 6.0f});
+    }
+    else
+    {
+        transformer->SetClampRect(vec2{0.0f, 0.0f}, clampMax);
+    }
+    transformer->SetValidRect(vec2{0.0f, 0.0f}, vec2{gameWidth, gameHeight});
+    transformer->SetOffset(offset);
+    transformer->SetScale(scale);
 }
 } // namespace Tarvo

@@ -77,6 +77,18 @@ public:
     // Base width over base height for a widescreen project ("WIDESCREEN"), else 4:3.
     float GetAspectRatio();
     void SetScreenSize(const vec2& size) { m_screenSize = size; }
+    // The screen's size becomes the full-screen size (or the display mode the
+    // renderer finds closest to it), and windowed mode is available when the
+    // desktop's work area holds the game window. Logged.
+    void UpdateFullscreenDimensions();
+    // UpdateFullscreenDimensions, then tells the renderer the full-screen size
+    // (front) and the game window size (back). Project loading runs it.
+    void SetupDisplaySizes();
+    // Points the input's position transform at the game window: the identity
+    // in windowed mode; in full screen, window pixels of the display (the
+    // renderer's display size, else the full-screen size) map onto the game
+    // window size, past the black bars when the renderer keeps the aspect.
+    void UpdateInputTransform();
     const vec2& GetScreenSize() const { return m_screenSize; }
     // The command line forced the screen: its size and scale, and whether the
     // device is a desktop.
@@ -137,8 +149,12 @@ public:
     void ShowBadScreenSizeDialog() override;
     void RequestScreenshot() override;
     bool IsFullscreen() override { return m_fullscreen; }
-    int GetFullscreenWidth() override { return int(m_screenSize.x); }
-    int GetFullscreenHeight() override { return int(m_screenSize.y); }
+    // The full-screen size; the game window size until SetupDisplaySizes ran.
+    int GetFullscreenWidth() override { return m_fullscreenWidth > 0 ? m_fullscreenWidth : int(m_screenSize.x); }
+    int GetFullscreenHeight() override
+    {
+        return m_fullscreenHeight > 0 ? m_fullscreenHeight : int(m_screenSize.y);
+    }
     bool IsWindowedModeAvailable() override;
     bool ToggleRendererFullscreen() override;
     void OnFullscreenToggled(bool success) override;
@@ -164,6 +180,9 @@ private:
 
     ITarvoApp* m_application = nullptr;
     vec2 m_screenSize{0.0f, 0.0f};
+    int m_fullscreenWidth = 0;
+    int m_fullscreenHeight = 0;
+    bool m_windowedAvailable = true;
     bool m_screenForced = false;
     bool m_desktop = true;
     float m_forcedScale = 1.0f;

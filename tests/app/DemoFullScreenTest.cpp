@@ -1,9 +1,10 @@
 // The game's full-screen key (Alt+Enter) in the game's window, on an X server
 // of the test's own with a 1920x1080 screen: the key changes the game to full
 // screen, where the 1024x768 picture fills the screen's height with its
-// aspect kept (1440x1080 from x = 240) between black bars; the key again
-// changes it back to window mode, where the window shows the intro picture as
-// before. The game then ends cleanly on an interrupt.
+// aspect kept (1440x1080 from x = 240) between black bars, and a click on the
+// scaled button reaches the button (it clears the title); the key again
+// changes it back to window mode, where the window shows the intro picture
+// without its title. The game then ends cleanly on an interrupt.
 #include "DemoPictures.h"
 
 #include <algorithm>
@@ -121,11 +122,7 @@ std::string Covered(const SPicture& screen)
 }
 } // namespace
 
-// Disabled until the renderer scales the picture to the screen in full screen:
-// the game now shows it stretched to the screen's size and cut to a 1024x768
-// area at (448, 156), so that only its lower left part shows. Run it with
-// --gtest_also_run_disabled_tests.
-TEST(DemoFullScreen, DISABLED_TheFullScreenKeyScalesThePictureToTheScreenAndBack)
+TEST(DemoFullScreen, TheFullScreenKeyScalesThePictureToTheScreenAndBack)
 {
     Tarvo::Test::VirtualDisplay server("1920x1080x24");
     ASSERT_FALSE(server.Name().empty()) << "Xvfb did not start (scripts/install-deps installs it)";
@@ -136,6 +133,8 @@ TEST(DemoFullScreen, DISABLED_TheFullScreenKeyScalesThePictureToTheScreenAndBack
     GameFolder folder;
     const SPicture expected = ComposeIntro(folder, true, "clear_up.png");
     ASSERT_EQ(expected.width, kWidth);
+    const SPicture cleared = ComposeIntro(folder, false, "clear_up.png");
+    ASSERT_EQ(cleared.width, kWidth);
     // The regions must tell the picture from black, or the bars would pass.
     for (const SRect& region : kRegions)
     {
@@ -152,7 +151,7 @@ TEST(DemoFullScreen, DISABLED_TheFullScreenKeyScalesThePictureToTheScreenAndBack
     ASSERT_TRUE(window.has_value()) << game.LogText();
 
     // The window shows the intro (outside the playing movie) within the bound.
-    const auto showsIntro = [&](const std::string& name)
+    const auto showsIntro = [&](const std::string& name, const SPicture& expected)
     {
         long beyond = -1;
         const SPicture actual = GrabUntil(display, *window,
@@ -166,7 +165,7 @@ TEST(DemoFullScreen, DISABLED_TheFullScreenKeyScalesThePictureToTheScreenAndBack
         EXPECT_GE(beyond, 0) << name;
         EXPECT_LE(beyond, kAllowed) << name << ": pixels beyond the tolerance\n" << game.LogText();
     };
-    showsIntro("windowed");
+    showsIntro("windowed", expected);
 
     const std::string id = std::to_string(*window);
     ASSERT_EQ(RunXdotool(server.Name(), {"key", "--window", id, "alt+Return"}), 0)
@@ -184,6 +183,13 @@ TEST(DemoFullScreen, DISABLED_TheFullScreenKeyScalesThePictureToTheScreenAndBack
     KeepPicture("full_screen", screen);
     EXPECT_EQ(fault, "") << "the picture covers " << Covered(screen) << "\n" << game.LogText();
 
+    // A click at the button's centre as the screen shows it: the input maps
+    // the screen's pixels back onto the game's.
+    const SRect button = OnScreen(kButton);
+    ASSERT_EQ(RunXdotool(server.Name(), {"mousemove", std::to_string(button.left + button.width / 2),
+                                         std::to_string(button.top + button.height / 2), "click", "1"}),
+              0);
+
     ASSERT_EQ(RunXdotool(server.Name(), {"key", "--window", id, "alt+Return"}), 0);
     // The change back, logged after the change to full screen.
     ASSERT_TRUE(game.WaitForLogWhere(
@@ -193,7 +199,7 @@ TEST(DemoFullScreen, DISABLED_TheFullScreenKeyScalesThePictureToTheScreenAndBack
             return full != std::string::npos && log.find("Changed to window mode", full) != std::string::npos;
         }))
         << game.LogText() << game.Output();
-    showsIntro("back_windowed");
+    showsIntro("back_windowed", cleared);
 
     ASSERT_EQ(kill(game.Pid(), SIGINT), 0);
     const std::optional<int> status = game.WaitForExit();

@@ -7,6 +7,7 @@
 // scaled as the full-screen rules place it.
 #include "GfxFontTestSupport.h"
 #include "GfxTestSupport.h"
+#include "gfx/GfxCustomMesh2D.h"
 #include "gfx/GfxRenderTarget.h"
 #include "gfx/GfxScene.h"
 #include "gfx/GfxText2D.h"
@@ -345,6 +346,37 @@ TEST_F(DeviceTrouble, SwitchingToTheNullDeviceAndBackGivesPictureAAgain)
     ASSERT_GT(perLoad, 0);
     for (const char* name : {"red.png", "green.png", "blue.png"})
         EXPECT_EQ(Opens(name), 2 * perLoad) << name << ": loaded once per device (null, then Direct3D 9)";
+}
+
+// The debug meshes belong to the device: a switch releases them with it and
+// the new device gets a new frame-rate chart in the debug scene (the line mesh
+// is made again on first use).
+TEST_F(DeviceTrouble, ASwitchRemakesTheDebugMeshesOnTheNewDevice)
+{
+    StartScene();
+    m_renderer->AddDebugLine(vec2(10, 10), vec2(100, 100), color(1, 0, 0, 1));
+    Frame(true);
+    const std::shared_ptr<IGfxCustom2D> oldChart = m_renderer->GetFpsChartMesh();
+    ASSERT_NE(oldChart, nullptr);
+    ASSERT_NE(m_renderer->GetDebugLineMesh(), nullptr);
+
+    ASSERT_TRUE(m_renderer->ExecuteCommand("switch null"));
+    const std::shared_ptr<IGfxCustom2D> newChart = m_renderer->GetFpsChartMesh();
+    ASSERT_NE(newChart, nullptr);
+    EXPECT_NE(newChart, oldChart);
+    EXPECT_EQ(m_renderer->GetDebugLineMesh(), nullptr);
+    // The debug scene holds the new chart only.
+    const auto scene = std::dynamic_pointer_cast<CGfxScene2D>(m_renderer->GetDebugScene());
+    ASSERT_NE(scene, nullptr);
+    CGfxRenderQueue queue;
+    scene->Collect(queue);
+    const auto& objects = queue.GetObjects();
+    const auto holds = [&](const std::shared_ptr<IGfxCustom2D>& mesh)
+    { return std::find(objects.begin(), objects.end(), std::dynamic_pointer_cast<CGfxObject>(mesh)) != objects.end(); };
+    EXPECT_TRUE(holds(newChart));
+    EXPECT_FALSE(holds(oldChart));
+    ASSERT_TRUE(m_renderer->ExecuteCommand("switch dx9"));
+    EXPECT_NE(m_renderer->GetFpsChartMesh(), newChart);
 }
 
 // Full screen on the 1920x1080 screen with a 1024x768 back buffer: A scaled

@@ -208,6 +208,12 @@ void Window::SetFullscreen(bool on, int width, int height)
         }
         if (width > 0 && height > 0)
             SDL_SetWindowSize(window, width, height);
+        // Without a window manager nothing moves the window onto the screen's
+        // origin, and the full-screen picture would hang off the screen.
+        SDL_Rect bounds{};
+        const int display = SDL_GetWindowDisplayIndex(window);
+        if (display >= 0 && SDL_GetDisplayBounds(display, &bounds) == 0)
+            SDL_SetWindowPosition(window, bounds.x, bounds.y);
         SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
         SDL_ShowWindow(window);
         m_fullscreen = true;
