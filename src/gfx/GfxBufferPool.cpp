@@ -89,28 +89,16 @@ bool CGfxPoolEntry::IsWhollyFree(int count) const
     return m_free.size() == 1 && m_free.front().count == count;
 }
 
-// ---- Vertex pool
+// ---- What both pools share
 
-CGfxVertexBufferManager::CGfxVertexBufferManager()
+template <class TBuffer, class THandle>
+bool TGfxBufferPool<TBuffer, THandle>::PlaceInExisting(int kind, int count, THandle& handle)
 {
-    m_blockSizes[VertexFormat::PosColorTex] = kDefaultBlock;
-    m_blockSizes[VertexFormat::PosColorTex2] = kLimitedVertexBlock;
-}
-
-bool CGfxVertexBufferManager::Alloc(int format, int count, SGfxVertexRange& handle)
-{
-    int freeId = -1;
     for (size_t id = 0; id < m_entries.size(); ++id)
     {
         SEntry& entry = m_entries[id];
-        if (!entry.buffer)
-        {
-            if (freeId < 0)
-                freeId = int(id);
-            continue;
-        }
         int start = 0;
-        if (entry.format == format && entry.ranges.Reserve(count, start))
+        if (entry.buffer && entry.kind == kind && entry.ranges.Reserve(count, start))
         {
             handle.start = start;
             handle.bufferId = int(id);
@@ -119,7 +107,108 @@ bool CGfxVertexBufferManager::Alloc(int format, int count, SGfxVertexRange& hand
             return true;
         }
     }
+    return false;
+}
 
+template <class TBuffer, class THandle>
+bool TGfxBufferPool<TBuffer, THandle>::PlaceInNew(std::shared_ptr<TBuffer> buffer, int kind, int count,
+                                                  THandle& handle)
+{
+    SEntry entry;
+    entry.kind = kind;
+    entry.ranges.Reset(buffer->GetCount());
+    entry.buffer = std::move(buffer);
+    const auto dropped =
+        std::find_if(m_entries.begin(), m_entries.end(), [](const SEntry& e) { return e.buffer == nullptr; });
+    const size_t id = size_t(dropped - m_entries.begin());
+    if (dropped == m_entries.end())
+        m_entries.push_back(std::move(entry));
+    else
+        *dropped = std::move(entry);
+
+    int start = 0;
+    if (!m_entries[id].ranges.Reserve(count, start))
+        return false;
+    handle.start = start;
+    handle.bufferId = int(id);
+    handle.count = count;
+    handle.dirty = true;
+    return true;
+}
+
+template <class TBuffer, class THandle>
+bool TGfxBufferPool<TBuffer, THandle>::Free(THandle& handle)
+{
+    if (handle.bufferId < 0 || size_t(handle.bufferId) >= m_entries.size())
+    {
+        TARVO_RENDERER_LOG(3, "Trying free on non existing %s buffer %2d", m_what, handle.bufferId);
+        return false;
+    }
+    if (handle.count > 0 && handle.start >= 0)
+        m_entries[size_t(handle.bufferId)].ranges.Give(handle.start, handle.count);
+    handle.start = 0;
+    handle.bufferId = -1;
+    handle.count = 0;
+    return true;
+}
+
+template <class TBuffer, class THandle>
+bool TGfxBufferPool<TBuffer, THandle>::IsValid(int bufferId) const
+{
+    return bufferId >= 0 && size_t(bufferId) < m_entries.size() && m_entries[size_t(bufferId)].buffer != nullptr;
+}
+
+template <class TBuffer, class THandle>
+std::shared_ptr<TBuffer> TGfxBufferPool<TBuffer, THandle>::GetBuffer(int bufferId) const
+{
+    return bufferId >= 0 && size_t(bufferId) < m_entries.size() ? m_entries[size_t(bufferId)].buffer : nullptr;
+}
+
+template <class TBuffer, class THandle>
+bool TGfxBufferPool<TBuffer, THandle>::FreeUnreferenced()
+{
+    for (int id = int(m_entries.size()) - 1; id >= 0; --id)
+    {
+        SEntry& entry = m_entries[size_t(id)];
+        if (entry.buffer && entry.ranges.IsWhollyFree(entry.buffer->GetCount()))
+        {
+            entry.buffer.reset();
+            TARVO_RENDERER_LOG(0, "Free unref %s buffer: id(%2d)", m_what, id);
+        }
+    }
+    return true;
+}
+
+template <class TBuffer, class THandle>
+void TGfxBufferPool<TBuffer, THandle>::ReleaseBuffers()
+{
+    for (SEntry& entry : m_entries)
+        entry.buffer.reset();
+}
+
+template <class TBuffer, class THandle>
+std::vector<SGfxFreeRange> TGfxBufferPool<TBuffer, THandle>::GetFreeList(int bufferId) const
+{
+    if (bufferId < 0 || size_t(bufferId) >= m_entries.size())
+        return {};
+    return m_entries[size_t(bufferId)].ranges.GetFreeList();
+}
+
+template class TGfxBufferPool<IVertexBuffer, SGfxVertexRange>;
+template class TGfxBufferPool<IIndexBuffer, SGfxIndexRange>;
+
+// ---- Vertex pool
+
+CGfxVertexBufferManager::CGfxVertexBufferManager() : TGfxBufferPool("vertex")
+{
+    m_blockSizes[VertexFormat::PosColorTex] = kDefaultBlock;
+    m_blockSizes[VertexFormat::PosColorTex2] = kLimitedVertexBlock;
+}
+
+bool CGfxVertexBufferManager::Alloc(int format, int count, SGfxVertexRange& handle)
+{
+    if (PlaceInExisting(format, count, handle))
+        return true;
     const auto block = m_blockSizes.find(format);
     int size = block == m_blockSizes.end() ? kDefaultBlock : block->second;
     const std::shared_ptr<IRenderer> device = Device();
@@ -132,72 +221,8 @@ bool CGfxVertexBufferManager::Alloc(int format, int count, SGfxVertexRange& hand
     std::shared_ptr<IVertexBuffer> buffer = device->CreateVertexBuffer(format, size);
     if (!buffer)
         return false;
-
-    SEntry entry;
-    entry.format = buffer->GetVertexDef() ? buffer->GetVertexDef()->GetFormat() : format;
-    entry.ranges.Reset(buffer->GetCount());
-    entry.buffer = std::move(buffer);
-    if (freeId < 0)
-    {
-        freeId = int(m_entries.size());
-        m_entries.push_back(std::move(entry));
-    }
-    else
-        m_entries[size_t(freeId)] = std::move(entry);
-
-    int start = 0;
-    if (!m_entries[size_t(freeId)].ranges.Reserve(count, start))
-        return false;
-    handle.start = start;
-    handle.bufferId = freeId;
-    handle.count = count;
-    handle.dirty = true;
-    return true;
-}
-
-bool CGfxVertexBufferManager::Free(SGfxVertexRange& handle)
-{
-    if (handle.bufferId < 0 || size_t(handle.bufferId) >= m_entries.size())
-    {
-        TARVO_RENDERER_LOG(3, "Trying free on non existing vertex buffer %2d", handle.bufferId);
-        return false;
-    }
-    if (handle.count > 0 && handle.start >= 0)
-        m_entries[size_t(handle.bufferId)].ranges.Give(handle.start, handle.count);
-    handle.start = 0;
-    handle.bufferId = -1;
-    handle.count = 0;
-    return true;
-}
-
-bool CGfxVertexBufferManager::IsValid(int bufferId) const
-{
-    return bufferId >= 0 && size_t(bufferId) < m_entries.size() && m_entries[size_t(bufferId)].buffer != nullptr;
-}
-
-std::shared_ptr<IVertexBuffer> CGfxVertexBufferManager::GetBuffer(int bufferId) const
-{
-    return bufferId >= 0 && size_t(bufferId) < m_entries.size() ? m_entries[size_t(bufferId)].buffer : nullptr;
-}
-
-bool CGfxVertexBufferManager::FreeUnreferenced()
-{
-    for (int id = int(m_entries.size()) - 1; id >= 0; --id)
-    {
-        SEntry& entry = m_entries[size_t(id)];
-        if (entry.buffer && entry.ranges.IsWhollyFree(entry.buffer->GetCount()))
-        {
-            entry.buffer.reset();
-            TARVO_RENDERER_LOG(0, "Free unref vertex buffer: id(%2d)", id);
-        }
-    }
-    return true;
-}
-
-void CGfxVertexBufferManager::ReleaseBuffers()
-{
-    for (SEntry& entry : m_entries)
-        entry.buffer.reset();
+    const int kind = buffer->GetVertexDef() ? buffer->GetVertexDef()->GetFormat() : format;
+    return PlaceInNew(std::move(buffer), kind, count, handle);
 }
 
 void CGfxVertexBufferManager::RecreateBuffers()
@@ -207,14 +232,7 @@ void CGfxVertexBufferManager::RecreateBuffers()
         return;
     for (SEntry& entry : m_entries)
         if (entry.ranges.GetCapacity() > 0)
-            entry.buffer = device->CreateVertexBuffer(entry.format, entry.ranges.GetCapacity());
-}
-
-std::vector<SGfxFreeRange> CGfxVertexBufferManager::GetFreeList(int bufferId) const
-{
-    if (bufferId < 0 || size_t(bufferId) >= m_entries.size())
-        return {};
-    return m_entries[size_t(bufferId)].ranges.GetFreeList();
+            entry.buffer = device->CreateVertexBuffer(entry.kind, entry.ranges.GetCapacity());
 }
 
 void CGfxVertexBufferManager::SetInstance(const std::shared_ptr<CGfxVertexBufferManager>& pool)
@@ -229,29 +247,12 @@ std::shared_ptr<CGfxVertexBufferManager> CGfxVertexBufferManager::GetInstance()
 
 // ---- Index pool
 
+CGfxIndexBufferManager::CGfxIndexBufferManager() : TGfxBufferPool("index") {}
+
 bool CGfxIndexBufferManager::Alloc(int count, bool indices32, SGfxIndexRange& handle)
 {
-    int freeId = -1;
-    for (size_t id = 0; id < m_entries.size(); ++id)
-    {
-        SEntry& entry = m_entries[id];
-        if (!entry.buffer)
-        {
-            if (freeId < 0)
-                freeId = int(id);
-            continue;
-        }
-        int start = 0;
-        if (entry.indices32 == indices32 && entry.ranges.Reserve(count, start))
-        {
-            handle.start = start;
-            handle.bufferId = int(id);
-            handle.count = count;
-            handle.dirty = true;
-            return true;
-        }
-    }
-
+    if (PlaceInExisting(indices32 ? 1 : 0, count, handle))
+        return true;
     const int size = std::max(kDefaultBlock, count);
     TARVO_RENDERER_LOG(0, "Alloc new index buffer: count(%5d) 32bit(%d)", size, indices32 ? 1 : 0);
     const std::shared_ptr<IRenderer> device = Device();
@@ -260,72 +261,8 @@ bool CGfxIndexBufferManager::Alloc(int count, bool indices32, SGfxIndexRange& ha
     std::shared_ptr<IIndexBuffer> buffer = device->CreateIndexBuffer(size, indices32);
     if (!buffer)
         return false;
-
-    SEntry entry;
-    entry.indices32 = buffer->GetIndexSize() == 4;
-    entry.ranges.Reset(buffer->GetCount());
-    entry.buffer = std::move(buffer);
-    if (freeId < 0)
-    {
-        freeId = int(m_entries.size());
-        m_entries.push_back(std::move(entry));
-    }
-    else
-        m_entries[size_t(freeId)] = std::move(entry);
-
-    int start = 0;
-    if (!m_entries[size_t(freeId)].ranges.Reserve(count, start))
-        return false;
-    handle.start = start;
-    handle.bufferId = freeId;
-    handle.count = count;
-    handle.dirty = true;
-    return true;
-}
-
-bool CGfxIndexBufferManager::Free(SGfxIndexRange& handle)
-{
-    if (handle.bufferId < 0 || size_t(handle.bufferId) >= m_entries.size())
-    {
-        TARVO_RENDERER_LOG(3, "Trying free on non existing index buffer %2d", handle.bufferId);
-        return false;
-    }
-    if (handle.count > 0 && handle.start >= 0)
-        m_entries[size_t(handle.bufferId)].ranges.Give(handle.start, handle.count);
-    handle.start = 0;
-    handle.bufferId = -1;
-    handle.count = 0;
-    return true;
-}
-
-bool CGfxIndexBufferManager::IsValid(int bufferId) const
-{
-    return bufferId >= 0 && size_t(bufferId) < m_entries.size() && m_entries[size_t(bufferId)].buffer != nullptr;
-}
-
-std::shared_ptr<IIndexBuffer> CGfxIndexBufferManager::GetBuffer(int bufferId) const
-{
-    return bufferId >= 0 && size_t(bufferId) < m_entries.size() ? m_entries[size_t(bufferId)].buffer : nullptr;
-}
-
-bool CGfxIndexBufferManager::FreeUnreferenced()
-{
-    for (int id = int(m_entries.size()) - 1; id >= 0; --id)
-    {
-        SEntry& entry = m_entries[size_t(id)];
-        if (entry.buffer && entry.ranges.IsWhollyFree(entry.buffer->GetCount()))
-        {
-            entry.buffer.reset();
-            TARVO_RENDERER_LOG(0, "Free unref index buffer: id(%2d)", id);
-        }
-    }
-    return true;
-}
-
-void CGfxIndexBufferManager::ReleaseBuffers()
-{
-    for (SEntry& entry : m_entries)
-        entry.buffer.reset();
+    const int kind = buffer->GetIndexSize() == 4 ? 1 : 0;
+    return PlaceInNew(std::move(buffer), kind, count, handle);
 }
 
 void CGfxIndexBufferManager::RecreateBuffers()
@@ -335,14 +272,7 @@ void CGfxIndexBufferManager::RecreateBuffers()
         return;
     for (SEntry& entry : m_entries)
         if (entry.ranges.GetCapacity() > 0)
-            entry.buffer = device->CreateIndexBuffer(entry.ranges.GetCapacity(), entry.indices32);
-}
-
-std::vector<SGfxFreeRange> CGfxIndexBufferManager::GetFreeList(int bufferId) const
-{
-    if (bufferId < 0 || size_t(bufferId) >= m_entries.size())
-        return {};
-    return m_entries[size_t(bufferId)].ranges.GetFreeList();
+            entry.buffer = device->CreateIndexBuffer(entry.ranges.GetCapacity(), entry.kind == 1);
 }
 
 void CGfxIndexBufferManager::SetInstance(const std::shared_ptr<CGfxIndexBufferManager>& pool)

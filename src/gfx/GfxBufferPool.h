@@ -125,68 +125,78 @@ private:
     std::vector<SGfxFreeRange> m_free;
 };
 
-class CGfxVertexBufferManager
+// What both pools share: one entry per device buffer with its kind (vertex
+// format, or 1 for 32-bit indices and 0 for 16-bit) and its free list.
+// TBuffer is IVertexBuffer or IIndexBuffer; THandle the matching range handle.
+template <class TBuffer, class THandle>
+class TGfxBufferPool
+{
+public:
+    // Gives the handle's range back and resets it to (0, -1, 0). An id outside
+    // the entries logs "Trying free on non existing <what> buffer %2d" (error)
+    // and answers false.
+    bool Free(THandle& handle);
+    bool IsValid(int bufferId) const;
+    std::shared_ptr<TBuffer> GetBuffer(int bufferId) const;
+    // Drops every device buffer whose one free range covers it (debug "Free
+    // unref <what> buffer: id(%2d)"); true.
+    bool FreeUnreferenced();
+    void ReleaseBuffers();
+
+    // The free list of an entry (tests and statistics); empty for a bad id.
+    std::vector<SGfxFreeRange> GetFreeList(int bufferId) const;
+    size_t GetEntryCount() const { return m_entries.size(); }
+
+protected:
+    // what: "vertex" or "index", for the log lines.
+    explicit TGfxBufferPool(const char* what) : m_what(what) {}
+
+    struct SEntry
+    {
+        std::shared_ptr<TBuffer> buffer;
+        int kind = 0;
+        CGfxPoolEntry ranges;
+    };
+    // Places count elements in the first live entry of the kind with room.
+    bool PlaceInExisting(int kind, int count, THandle& handle);
+    // Takes a new device buffer of the kind into the first dropped entry (or a
+    // new one) and places count elements in it.
+    bool PlaceInNew(std::shared_ptr<TBuffer> buffer, int kind, int count, THandle& handle);
+
+    std::vector<SEntry> m_entries;
+
+private:
+    const char* m_what;
+};
+
+class CGfxVertexBufferManager : public TGfxBufferPool<IVertexBuffer, SGfxVertexRange>
 {
 public:
     CGfxVertexBufferManager();
 
     // See the file comment; on success the handle holds (start, id, count, dirty).
     bool Alloc(int format, int count, SGfxVertexRange& handle);
-    // Gives the handle's range back and resets it to (0, -1, 0). An id outside
-    // the entries logs "Trying free on non existing vertex buffer %2d" (error)
-    // and answers false.
-    bool Free(SGfxVertexRange& handle);
-    bool IsValid(int bufferId) const;
-    std::shared_ptr<IVertexBuffer> GetBuffer(int bufferId) const;
-    // Drops every device buffer whose one free range covers it (debug "Free
-    // unref vertex buffer: id(%2d)"); true.
-    bool FreeUnreferenced();
-    void ReleaseBuffers();
     void RecreateBuffers();
-
-    // The free list of an entry (tests and statistics); empty for a bad id.
-    std::vector<SGfxFreeRange> GetFreeList(int bufferId) const;
-    size_t GetEntryCount() const { return m_entries.size(); }
 
     static void SetInstance(const std::shared_ptr<CGfxVertexBufferManager>& pool);
     static std::shared_ptr<CGfxVertexBufferManager> GetInstance();
 
 private:
-    struct SEntry
-    {
-        std::shared_ptr<IVertexBuffer> buffer;
-        int format = 0;
-        CGfxPoolEntry ranges;
-    };
-    std::vector<SEntry> m_entries;
     std::map<int, int> m_blockSizes;
 };
 
-class CGfxIndexBufferManager
+class CGfxIndexBufferManager : public TGfxBufferPool<IIndexBuffer, SGfxIndexRange>
 {
 public:
-    bool Alloc(int count, bool indices32, SGfxIndexRange& handle);
-    // As the vertex pool's, with "Trying free on non existing index buffer %2d".
-    bool Free(SGfxIndexRange& handle);
-    bool IsValid(int bufferId) const;
-    std::shared_ptr<IIndexBuffer> GetBuffer(int bufferId) const;
-    bool FreeUnreferenced();
-    void ReleaseBuffers();
-    void RecreateBuffers();
+    CGfxIndexBufferManager();
 
-    std::vector<SGfxFreeRange> GetFreeList(int bufferId) const;
-    size_t GetEntryCount() const { return m_entries.size(); }
+    bool Alloc(int count, bool indices32, SGfxIndexRange& handle);
+    void RecreateBuffers();
 
     static void SetInstance(const std::shared_ptr<CGfxIndexBufferManager>& pool);
     static std::shared_ptr<CGfxIndexBufferManager> GetInstance();
-
-private:
-    struct SEntry
-    {
-        std::shared_ptr<IIndexBuffer> buffer;
-        bool indices32 = false;
-        CGfxPoolEntry ranges;
-    };
-    std::vector<SEntry> m_entries;
 };
+
+extern template class TGfxBufferPool<IVertexBuffer, SGfxVertexRange>;
+extern template class TGfxBufferPool<IIndexBuffer, SGfxIndexRange>;
 } // namespace Tarvo

@@ -13,6 +13,7 @@
 #include "kernel/HostInterface.h"
 #include "render/IRenderer.h"
 #include "support/FileSystem.h"
+#include "support/RendererWindowHost.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -87,19 +88,6 @@ protected:
     TempDir m_dir;
     std::shared_ptr<CountingFileSystem> m_files;
     std::shared_ptr<CGfxRenderer> m_renderer;
-};
-
-// The host the renderer asks for its window: the test window at the back-buffer size.
-class WindowHost final : public IHost
-{
-public:
-    explicit WindowHost(void* window) : m_window(window) {}
-    void* GetWindowHandle() override { return m_window; }
-    int GetWidth() override { return CGfxRenderer::kBackBufferWidth; }
-    int GetHeight() override { return CGfxRenderer::kBackBufferHeight; }
-
-private:
-    void* m_window;
 };
 
 // A textured quad of six vertices (format 21) in the vertex pool, drawn with

@@ -9,6 +9,7 @@
 #include "kernel/HostInterface.h"
 #include "render/D3d9TestWindow.h"
 #include "scene2d/BaseScene2D.h"
+#include "support/RendererWindowHost.h"
 #include "widgets/Button.h"
 #include "widgets/WidgetSupport.h"
 
@@ -39,18 +40,6 @@ constexpr int kSide = 32;
 constexpr int kLeft = 40;
 constexpr int kTop = 60;
 constexpr int kTolerance = 3;
-
-class PictureHost final : public IHost
-{
-public:
-    explicit PictureHost(void* window) : m_window(window) {}
-    void* GetWindowHandle() override { return m_window; }
-    int GetWidth() override { return CGfxRenderer::kBackBufferWidth; }
-    int GetHeight() override { return CGfxRenderer::kBackBufferHeight; }
-
-private:
-    void* m_window;
-};
 
 // A source picture: quarters of two colours and a one-pixel frame of a
 // third, so a misplaced, flipped or stretched image cannot pass.
@@ -116,7 +105,7 @@ TEST_F(ButtonPicturesIsolated, EachStateShowsItsOwnSourcePicture)
 
     // The renderer on the Direct3D 9 back end takes the null one's place.
     std::dynamic_pointer_cast<CGfxRenderer>(m_renderer)->Finalize();
-    PictureHost host(window);
+    WindowHost host(window);
     m_renderer = CreateGfxRenderer(&host, CKelm::GetCurrent(), RendererType::Direct3D9);
     ASSERT_NE(m_renderer, nullptr);
     CKelm::GetServiceSlots().renderer = m_renderer;
