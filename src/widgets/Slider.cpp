@@ -69,7 +69,8 @@ TARVO_IMPLEMENT_CLASS(CSliderElement, 0)
 
 bool CSliderElement::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
-    for (const char* name : {"OnSliderDragStart", "OnSliderDragUpdate", "OnSliderDragEnd", "OnSliderDragCancel"})
+    for (const char* name :
+         {"OnSliderDragStart", "OnSliderDragUpdate", "OnSliderDragEnd", "OnSliderDragCancel"})
         type->AddTrigger(CreateTriggerDef<void(SDragGestureEventInfo*)>(name));
     return true;
 }
@@ -108,9 +109,10 @@ TARVO_IMPLEMENT_CLASS(CSlider, 0)
 
 bool CSlider::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
-    SetStaticFieldRef(s_currentStateField,
-                      SetFieldDescription(type->AddField(CreateClassField("", "Current state", &CSlider::m_currentState)),
-                                          "This property specifies the current position of the slider."));
+    SetStaticFieldRef(
+        s_currentStateField,
+        SetFieldDescription(type->AddField(CreateClassField("", "Current state", &CSlider::m_currentState)),
+                            "This property specifies the current position of the slider."));
     SetFieldListProvider(
         SetFieldIntOption(type->AddField(CreateClassField("", "Slider type", &CSlider::m_sliderType)), 64),
         &SliderTypeList);
@@ -144,10 +146,14 @@ vec2 CSlider::GetPathOffset(float t) const
     constexpr float pi = std::numbers::pi_v<float>;
     switch (m_sliderType)
     {
-    case kLinear: return vec2(0.0f, t);
-    case kSine: return vec2(std::sin(pi * t) * m_radius, t);
-    case kDoubleSine: return vec2(std::sin(2.0f * pi * t) * m_radius, t);
-    default: return vec2(0.0f, 0.0f);
+    case kLinear:
+        return vec2(0.0f, t);
+    case kSine:
+        return vec2(std::sin(pi * t) * m_radius, t);
+    case kDoubleSine:
+        return vec2(std::sin(2.0f * pi * t) * m_radius, t);
+    default:
+        return vec2(0.0f, 0.0f);
     }
 }
 

@@ -40,7 +40,8 @@ bool CToolBox::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
     type->AddField(CreateClassField("", "Drag Widget", &CToolBox::m_dragWidget));
     type->AddField(CreateClassField("", "Show Anim Time", &CToolBox::m_showAnimTime));
     type->AddField(CreateClassField("", "Hide Anim Time", &CToolBox::m_hideAnimTime));
-    ApplyFieldFlags(type->AddField(CreateClassField("", "ShowRatio", &CToolBox::m_showRatio)), kFieldReadOnly);
+    ApplyFieldFlags(type->AddField(CreateClassField("", "ShowRatio", &CToolBox::m_showRatio)),
+                    kFieldReadOnly);
     AddActionListField(type, "OnToolBoxShow");
     AddActionListField(type, "OnToolBoxHide");
     type->AddTrigger(CreateTriggerDef<void()>("OnToolBoxShow"));
@@ -220,7 +221,8 @@ void CToolBox::CloseFromOutside()
     Hide(false);
 }
 
-void CToolBox::GlobalInputOnGesture(const std::shared_ptr<CHierarchyObject>& widget, const SGestureInfo& gesture)
+void CToolBox::GlobalInputOnGesture(const std::shared_ptr<CHierarchyObject>& widget,
+                                    const SGestureInfo& gesture)
 {
     if (gesture.kind != EGestureType::FirstTouch || IsPointInside(gesture.position))
         return;
@@ -311,12 +313,28 @@ void CToolBox::OnLoad()
 
 // ---- Actions
 
+namespace
+{
+template <class A>
+void RegisterToolBoxActionFields(const std::shared_ptr<CClassTypeInfo>& type,
+                                 reference_ptr<CToolBox> A::*target, bool A::*instant)
+{
+    type->AddField(CreateClassField("", "Target ToolBox", target));
+    type->AddField(CreateClassField("", "Instant", instant));
+}
+
+bool ApplyToTarget(reference_ptr<CToolBox>& target, bool (CToolBox::*operation)(bool), bool instant)
+{
+    const std::shared_ptr<CToolBox> box = target.lock();
+    return box && (box.get()->*operation)(instant);
+}
+} // namespace
+
 TARVO_IMPLEMENT_CLASS(CShowToolBoxAction, 0)
 
 bool CShowToolBoxAction::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
-    type->AddField(CreateClassField("", "Target ToolBox", &CShowToolBoxAction::m_target));
-    type->AddField(CreateClassField("", "Instant", &CShowToolBoxAction::m_instant));
+    RegisterToolBoxActionFields(type, &CShowToolBoxAction::m_target, &CShowToolBoxAction::m_instant);
     return true;
 }
 
@@ -325,16 +343,14 @@ CShowToolBoxAction::~CShowToolBoxAction() = default;
 
 bool CShowToolBoxAction::DoFireAction()
 {
-    const std::shared_ptr<CToolBox> target = m_target.lock();
-    return target && target->Show(m_instant);
+    return ApplyToTarget(m_target, &CToolBox::Show, m_instant);
 }
 
 TARVO_IMPLEMENT_CLASS(CHideToolBoxAction, 0)
 
 bool CHideToolBoxAction::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
-    type->AddField(CreateClassField("", "Target ToolBox", &CHideToolBoxAction::m_target));
-    type->AddField(CreateClassField("", "Instant", &CHideToolBoxAction::m_instant));
+    RegisterToolBoxActionFields(type, &CHideToolBoxAction::m_target, &CHideToolBoxAction::m_instant);
     return true;
 }
 
@@ -343,8 +359,7 @@ CHideToolBoxAction::~CHideToolBoxAction() = default;
 
 bool CHideToolBoxAction::DoFireAction()
 {
-    const std::shared_ptr<CToolBox> target = m_target.lock();
-    return target && target->Hide(m_instant);
+    return ApplyToTarget(m_target, &CToolBox::Hide, m_instant);
 }
 
 void RegisterToolBoxClasses()

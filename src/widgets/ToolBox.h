@@ -105,7 +105,8 @@ public:
     void Update(float timeStep) override;
     void OnLoad() override;
     // A first touch outside the box, its handle and its content closes it.
-    void GlobalInputOnGesture(const std::shared_ptr<CHierarchyObject>& widget, const SGestureInfo& gesture) override;
+    void GlobalInputOnGesture(const std::shared_ptr<CHierarchyObject>& widget,
+                              const SGestureInfo& gesture) override;
 
 private:
     // The fully open or closed end was reached: events and actions (opening

@@ -13,22 +13,8 @@
 
 namespace Tarvo::Test
 {
-class CLoggedDragWidget : public CDragWidget
-{
-    TARVO_DECLARE_CLASS(CLoggedDragWidget, CDragWidget)
-
-protected:
-    void FireActionsOfProperty(const std::string& property) override
-    {
-        CTestWidget::journal.push_back(GetName() + ":actions " + property);
-    }
-};
-
-TARVO_IMPLEMENT_CLASS(CLoggedDragWidget, 0)
-bool CLoggedDragWidget::RegisterFields(const std::shared_ptr<CClassTypeInfo>&)
-{
-    return true;
-}
+TARVO_JOURNALED_WIDGET(CLoggedDragWidget, CDragWidget)
+TARVO_IMPLEMENT_JOURNALED_WIDGET(CLoggedDragWidget)
 
 namespace
 {

@@ -5,6 +5,7 @@
 // and drag payloads filled as the gesture delivery fills them.
 #include "input/GestureEvents.h"
 #include "io/MemoryStream.h"
+#include "reflection/ClassRegistration.h"
 #include "reflection/RttiSystem.h"
 #include "widgets/WidgetClasses.h"
 
@@ -15,6 +16,27 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+// A subclass of a widget class that writes each action list it runs into the
+// widget journal as "<name>:actions <list>" (the engine's actions live above
+// the widgets). Its descriptor: TARVO_IMPLEMENT_JOURNALED_WIDGET(Name).
+#define TARVO_JOURNALED_WIDGET(Name, Base)                                                                   \
+    class Name : public Base                                                                                 \
+    {                                                                                                        \
+        TARVO_DECLARE_CLASS(Name, Base)                                                                      \
+                                                                                                             \
+    protected:                                                                                               \
+        void FireActionsOfProperty(const std::string& property) override                                     \
+        {                                                                                                    \
+            CTestWidget::journal.push_back(GetName() + ":actions " + property);                              \
+        }                                                                                                    \
+    };
+#define TARVO_IMPLEMENT_JOURNALED_WIDGET(Name)                                                               \
+    TARVO_IMPLEMENT_CLASS(Name, 0)                                                                           \
+    bool Name::RegisterFields(const std::shared_ptr<CClassTypeInfo>&)                                        \
+    {                                                                                                        \
+        return true;                                                                                         \
+    }
 
 namespace Tarvo::Test
 {

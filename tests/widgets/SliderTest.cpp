@@ -20,22 +20,8 @@
 
 namespace Tarvo::Test
 {
-class CLoggedSlider : public CSlider
-{
-    TARVO_DECLARE_CLASS(CLoggedSlider, CSlider)
-
-protected:
-    void FireActionsOfProperty(const std::string& property) override
-    {
-        CTestWidget::journal.push_back(GetName() + ":actions " + property);
-    }
-};
-
-TARVO_IMPLEMENT_CLASS(CLoggedSlider, 0)
-bool CLoggedSlider::RegisterFields(const std::shared_ptr<CClassTypeInfo>&)
-{
-    return true;
-}
+TARVO_JOURNALED_WIDGET(CLoggedSlider, CSlider)
+TARVO_IMPLEMENT_JOURNALED_WIDGET(CLoggedSlider)
 
 namespace
 {
@@ -43,7 +29,10 @@ namespace
 class NotingSoundManager : public ISoundManager
 {
 public:
-    std::weak_ptr<ISoundInstance> PlaySoundResource(const std::shared_ptr<ISoundInstance>&) override { return {}; }
+    std::weak_ptr<ISoundInstance> PlaySoundResource(const std::shared_ptr<ISoundInstance>&) override
+    {
+        return {};
+    }
     std::weak_ptr<ISoundInstance> Play(const std::string& name) override
     {
         CTestWidget::journal.push_back("sound:" + name);
@@ -84,7 +73,8 @@ std::string SliderContent(const std::string& extra, const std::string& knobGuid 
         <PROPERTY NAME="Set sound">click.snd</PROPERTY>
         <PROPERTY NAME="Slider panel">)" +
            knobGuid + R"(</PROPERTY>
-        )" + extra + R"(
+        )" +
+           extra + R"(
       </SCHEMA>
       <OBJECT NAME="Knob" CLASSNAME="CSliderElement" GUID="3002:1:1:1:1:1:1:1:1:1:1">
         <SCHEMA>

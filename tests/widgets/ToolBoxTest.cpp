@@ -82,7 +82,8 @@ std::string ToolBoxContent(const std::string& boxProperties)
         <PROPERTY NAME="Transformation.Position">100:200</PROPERTY>
         <PROPERTY NAME="Width">300</PROPERTY>
         <PROPERTY NAME="Drag Widget">4003:1:1:1:1:1:1:1:1:1:1</PROPERTY>
-        )xml" + boxProperties +
+        )xml" +
+           boxProperties +
            R"xml(
         <TRIGGERS>
           <TRIGGER name="OnToolBoxShow" connections="1">
@@ -381,7 +382,8 @@ TEST_F(ToolBoxTest, AnimatedRequestsForTheEndReachedReportNothingInstantOnesRepo
 TEST_F(ToolBoxTest, TheActionsOpenAndCloseTheirTarget)
 {
     LoadBox();
-    const auto fire = [this](const char* name) { return Get<CActionLogic>(std::string("Scene.") + name)->DoFireAction(); };
+    const auto fire = [this](const char* name)
+    { return Get<CActionLogic>(std::string("Scene.") + name)->DoFireAction(); };
 
     EXPECT_FALSE(fire("ShowNothing"));
     Run(20);
@@ -423,7 +425,8 @@ TEST_F(ToolBoxTest, OnlyAFirstTouchOutsideTheBoxItsHandleAndItsContentClosesIt)
         {"nothing", vec2(700.0f, 700.0f), "", EGestureType::FirstTouch, true},
         {"the box", vec2(150.0f, 230.0f), "Scene.Box", EGestureType::FirstTouch, false},
         {"the handle", vec2(160.0f, 290.0f), "Scene.Handle", EGestureType::FirstTouch, false},
-        {"the box's child outside the box", vec2(120.0f, 320.0f), "Scene.Box.Tool", EGestureType::FirstTouch, false},
+        {"the box's child outside the box", vec2(120.0f, 320.0f), "Scene.Box.Tool", EGestureType::FirstTouch,
+         false},
         {"another gesture", vec2(620.0f, 520.0f), "Scene.Other", EGestureType::Tap, false},
     };
     for (const Case& c : cases)
