@@ -1,6 +1,7 @@
 #include "widgets/WidgetClasses.h"
 
 #include "widgets/Button.h"
+#include "widgets/DragWidget.h"
 #include "widgets/EditBox.h"
 #include "widgets/Fader.h"
 #include "widgets/Frame.h"
@@ -9,6 +10,8 @@
 #include "widgets/MoviePanel.h"
 #include "widgets/Panel.h"
 #include "widgets/ProgressBar.h"
+#include "widgets/Slider.h"
+#include "widgets/ToolBox.h"
 
 namespace Tarvo
 {
@@ -23,5 +26,8 @@ void RegisterWidgetClasses()
     RegisterLipsyncClasses();
     RegisterFaderClasses();
     RegisterFrameClasses();
+    RegisterSliderClasses();
+    RegisterDragWidgetClasses();
+    RegisterToolBoxClasses();
 }
 } // namespace Tarvo

@@ -1,0 +1,435 @@
+// Stepped sliders loaded from content and driven as the input manager drives
+// them: drags reach the knob's drag entries (which the slider connects to its
+// functions on load) or the slider's own, clicks reach the slider, and time
+// advances through fixed update steps. The state chosen at a release, the
+// glide and its single arrival report, paths, clicks, placements set from
+// content, and sliders without height, states or knob.
+#include "widgets/Slider.h"
+
+#include "audio/SoundManager.h"
+#include "reflection/ClassRegistration.h"
+#include "widgets/WidgetSupport.h"
+
+#include "DraggedWidgetsTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <new>
+
+namespace Tarvo::Test
+{
+TARVO_JOURNALED_WIDGET(CLoggedSlider, CSlider)
+TARVO_IMPLEMENT_JOURNALED_WIDGET(CLoggedSlider)
+
+namespace
+{
+// Notes every sound played as "sound:<name>".
+class NotingSoundManager : public ISoundManager
+{
+public:
+    std::weak_ptr<ISoundInstance> PlaySoundResource(const std::shared_ptr<ISoundInstance>&) override
+    {
+        return {};
+    }
+    std::weak_ptr<ISoundInstance> Play(const std::string& name) override
+    {
+        CTestWidget::journal.push_back("sound:" + name);
+        return {};
+    }
+    std::weak_ptr<ISoundInstance> CreateCustomSound(const std::string&) override { return {}; }
+    void StopSound(const std::string&, bool) override {}
+    void StopAllSounds() override {}
+    void SetActive(bool) override {}
+    void LoadAllSounds() override {}
+    void Update(float) override {}
+    void SetMasterVolume(float) override {}
+    void SetAmbientMasterVolume(float, float) override {}
+    void SetVoiceoverMasterVolume(float) override {}
+    bool PreloadSound(const std::string&) override { return false; }
+    void SetObserver(const std::weak_ptr<IStreamWriter>&) override {}
+    bool LoadSoundScript(const std::string&, std::vector<std::string>&) override { return true; }
+    bool IsActive() override { return true; }
+    bool IsDisabled() override { return false; }
+};
+
+constexpr float kStep = 1.0f / 60.0f;
+constexpr const char* kChanged = "actions OnSliderValueChanged";
+constexpr const char* kSound = "click.snd";
+
+// A slider at (100, 50), 40 wide and 300 high, whose knob (40 x 20) is its
+// child; extra is more of the slider's properties.
+std::string SliderContent(const std::string& extra, const std::string& knobGuid = "3002:1:1:1:1:1:1:1:1:1:1")
+{
+    return R"(<?xml version="1.0" encoding="utf-8"?>
+<HIERARCHY>
+  <OBJECT NAME="Scene" CLASSNAME="CHierarchyRoot" GUID="3000:1:1:1:1:1:1:1:1:1:1">
+    <OBJECT NAME="Slider" CLASSNAME="CLoggedSlider" GUID="3001:1:1:1:1:1:1:1:1:1:1">
+      <SCHEMA>
+        <PROPERTY NAME="Transformation.Position">100:50</PROPERTY>
+        <PROPERTY NAME="Width">40</PROPERTY>
+        <PROPERTY NAME="Height">300</PROPERTY>
+        <PROPERTY NAME="Set sound">click.snd</PROPERTY>
+        <PROPERTY NAME="Slider panel">)" +
+           knobGuid + R"(</PROPERTY>
+        )" +
+           extra + R"(
+      </SCHEMA>
+      <OBJECT NAME="Knob" CLASSNAME="CSliderElement" GUID="3002:1:1:1:1:1:1:1:1:1:1">
+        <SCHEMA>
+          <PROPERTY NAME="Width">40</PROPERTY>
+          <PROPERTY NAME="Height">20</PROPERTY>
+        </SCHEMA>
+      </OBJECT>
+    </OBJECT>
+  </OBJECT>
+</HIERARCHY>)";
+}
+
+std::string Property(const std::string& name, const std::string& value)
+{
+    return "<PROPERTY NAME=\"" + name + "\">" + value + "</PROPERTY>";
+}
+
+class SliderTest : public DraggedWidgetsFixture
+{
+protected:
+    void SetUp() override
+    {
+        SetUpClasses([] { CLoggedSlider::GetStaticTypeInfo(); });
+        CKelm::GetServiceSlots().soundManager = std::make_shared<NotingSoundManager>();
+    }
+
+    void LoadSlider(const std::string& extra = "")
+    {
+        Load(SliderContent(extra));
+        m_slider = Get<CLoggedSlider>("Scene.Slider");
+        m_knob = Get<CSliderElement>("Scene.Slider.Knob");
+        ASSERT_NE(m_slider, nullptr);
+        ASSERT_NE(m_knob, nullptr);
+        CTestWidget::journal.clear();
+    }
+
+    // The global point at the slider's local height y (over the knob's column).
+    static vec2 At(float y) { return vec2(120.0f, 50.0f + y); }
+
+    // Presses the knob where it rests, drags to the slider's local height y
+    // and releases there (or cancels) through the knob's drag entries.
+    void DragKnobTo(float y, bool release = true)
+    {
+        const vec2 grab = m_knob->GetGlobalPosition() + vec2(20.0f, 10.0f);
+        SDragGestureEventInfo start = Drag(3, grab, m_knob->GetGlobalPosition() - grab);
+        m_knob->HandleDragStart(&start);
+        SDragGestureEventInfo update = Drag(4, At(y), start.offset);
+        m_knob->HandleDragUpdate(&update);
+        if (!release)
+            return;
+        SDragGestureEventInfo end = Drag(5, At(y), start.offset);
+        m_knob->HandleDragEnd(&end);
+    }
+
+    void Run(int updates)
+    {
+        for (int i = 0; i < updates; ++i)
+            m_slider->Update(kStep);
+    }
+    // Long enough for a glide over the whole path.
+    void RunToRest() { Run(120); }
+
+    static int Changes() { return Count("Slider", kChanged); }
+    static int Sounds()
+    {
+        int count = 0;
+        for (const std::string& line : CTestWidget::journal)
+            count += line == std::string("sound:") + kSound ? 1 : 0;
+        return count;
+    }
+
+    std::shared_ptr<CLoggedSlider> m_slider;
+    std::shared_ptr<CSliderElement> m_knob;
+};
+
+TEST_F(SliderTest, LoadingPlacesTheKnobOnTheCurrentState)
+{
+    struct Case
+    {
+        int states, current;
+        float y;
+    } const cases[] = {{3, 0, 0.0f}, {3, 1, 150.0f}, {3, 2, 300.0f}, {5, 3, 225.0f}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.states << " states, state " << c.current);
+        LoadSlider(Property("States count", std::to_string(c.states)) +
+                   Property("Current state", std::to_string(c.current)));
+        EXPECT_FLOAT_EQ(m_knob->GetPosition().x, 0.0f);
+        EXPECT_FLOAT_EQ(m_knob->GetPosition().y, c.y);
+        EXPECT_EQ(m_slider->GetShownState(), c.current);
+    }
+}
+
+// Three states at path positions 0, 0.5 and 1. A release at t takes a = 3t
+// (2 at the bottom) and compares the states floor(a) and ceil(a) (any state
+// from 3 on sits at 1): the lower one wins when it is as near or nearer. So
+// releases between 2/3 and 0.75 take state 2 although state 1 is nearer.
+TEST_F(SliderTest, AReleaseTakesTheLowerOfTheTwoStatesAroundItWhenItIsAsNear)
+{
+    struct Case
+    {
+        float y;
+        int state;
+    } const cases[] = {
+        {75.0f, 0},  // t 0.25, a 0.75: states 0 and 1 both 0.25 away
+        {76.0f, 1},  // just past the tie
+        {135.0f, 1}, // t 0.45, a 1.35
+        {199.0f, 1}, // a 1.99: state 1 0.163 away, state 2 0.337
+        {200.0f, 2}, // a 2: both candidates are state 2
+        {222.0f, 2}, // t 0.74, a 2.22: states 2 and 3 both at 1
+        {-10.0f, 0}, // above the top: t 0.01
+        {320.0f, 2}, // below the bottom: t 0.99
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "released at y " << c.y);
+        LoadSlider();
+        DragKnobTo(c.y);
+        EXPECT_EQ(m_slider->GetCurrentState(), c.state);
+        EXPECT_FALSE(m_slider->IsDragging());
+        EXPECT_TRUE(m_slider->IsGliding());
+        RunToRest();
+        EXPECT_FALSE(m_slider->IsGliding());
+        EXPECT_FLOAT_EQ(m_knob->GetPosition().y, 150.0f * float(c.state));
+        EXPECT_EQ(Changes(), 1);
+        EXPECT_EQ(Sounds(), 1);
+    }
+}
+
+TEST_F(SliderTest, TheGlideArrivesInTheUpdateWhoseStepPassesTheRemainingDistance)
+{
+    LoadSlider();
+    DragKnobTo(63.0f); // t 0.21: back to state 0 at 1.2 per second, 0.02 per update
+    ASSERT_EQ(m_slider->GetCurrentState(), 0);
+    float previous = 63.0f;
+    for (int update = 1; update <= 10; ++update)
+    {
+        Run(1);
+        SCOPED_TRACE(update);
+        EXPECT_NEAR(m_knob->GetPosition().y, 63.0f - 6.0f * float(update), 1e-3f);
+        EXPECT_LT(m_knob->GetPosition().y, previous);
+        previous = m_knob->GetPosition().y;
+        EXPECT_EQ(Changes(), 0);
+    }
+    Run(1);
+    EXPECT_EQ(m_knob->GetPosition().y, 0.0f);
+    EXPECT_EQ(Changes(), 1);
+    EXPECT_EQ(Sounds(), 1);
+    Run(30);
+    EXPECT_EQ(Changes(), 1);
+    EXPECT_EQ(Sounds(), 1);
+}
+
+TEST_F(SliderTest, DuringADragTheKnobFollowsThePathOfItsType)
+{
+    struct Case
+    {
+        int type, states;
+        float radius, y, x, knobY;
+    } const cases[] = {
+        {CSlider::kLinear, 3, 40.0f, 150.0f, 0.0f, 150.0f},
+        {CSlider::kSine, 2, 40.0f, 0.0f, 0.0f, 0.0f},
+        {CSlider::kSine, 2, 40.0f, 150.0f, 40.0f, 150.0f},
+        {CSlider::kSine, 2, 40.0f, 300.0f, 0.0f, 300.0f},
+        {CSlider::kDoubleSine, 3, 20.0f, 75.0f, 20.0f, 75.0f},
+        {CSlider::kDoubleSine, 3, 20.0f, 150.0f, 0.0f, 150.0f},
+        {CSlider::kLinear, 3, 0.0f, 400.0f, 0.0f, 300.0f}, // clamped to the bottom
+        {7, 3, 20.0f, 150.0f, 0.0f, 0.0f},                 // unknown type: the origin
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "type " << c.type << " at y " << c.y);
+        LoadSlider(Property("Slider type", std::to_string(c.type)) +
+                   Property("States count", std::to_string(c.states)) +
+                   Property("Slider radius", std::to_string(c.radius)));
+        DragKnobTo(c.y, false);
+        EXPECT_TRUE(m_slider->IsDragging());
+        EXPECT_NEAR(m_knob->GetPosition().x, c.x, 1e-3f);
+        EXPECT_NEAR(m_knob->GetPosition().y, c.knobY, 1e-3f);
+    }
+}
+
+TEST_F(SliderTest, ADragOnTheSliderItselfCountsOnlyWhenItStartsOnTheKnob)
+{
+    LoadSlider();
+    SDragGestureEventInfo offKnob = Drag(3, At(200.0f));
+    m_slider->HandleDragStart(&offKnob);
+    EXPECT_FALSE(m_slider->IsDragging());
+
+    SDragGestureEventInfo onKnob = Drag(3, At(10.0f));
+    m_slider->HandleDragStart(&onKnob);
+    EXPECT_TRUE(m_slider->IsDragging());
+    SDragGestureEventInfo end = Drag(6, At(290.0f));
+    m_slider->HandleDragCancel(&end);
+    EXPECT_EQ(m_slider->GetCurrentState(), 2);
+    RunToRest();
+    EXPECT_FLOAT_EQ(m_knob->GetPosition().y, 300.0f);
+    EXPECT_EQ(Changes(), 1);
+}
+
+// n equal parts of the slider, the last one including the bottom edge.
+TEST_F(SliderTest, AClickChoosesTheStateOfTheSliderPartUnderIt)
+{
+    struct Case
+    {
+        float y;
+        int state;
+    } const cases[] = {{99.0f, 0}, {100.0f, 1}, {250.0f, 2}, {300.0f, 2}, {400.0f, 2}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "click at y " << c.y);
+        LoadSlider();
+        m_slider->Click(ClickLeft, At(c.y));
+        EXPECT_EQ(m_slider->GetCurrentState(), c.state);
+        RunToRest();
+        EXPECT_FLOAT_EQ(m_knob->GetPosition().y, 150.0f * float(c.state));
+        // A click on the state the knob rests on has nothing to report.
+        EXPECT_EQ(Changes(), c.state == 0 ? 0 : 1);
+    }
+}
+
+TEST_F(SliderTest, DragsAndClicksDuringAGlideAreIgnored)
+{
+    LoadSlider();
+    m_slider->Click(ClickLeft, At(250.0f));
+    Run(1);
+    ASSERT_TRUE(m_slider->IsGliding());
+    m_slider->Click(ClickLeft, At(0.0f));
+    DragKnobTo(100.0f);
+    EXPECT_FALSE(m_slider->IsDragging());
+    EXPECT_EQ(m_slider->GetCurrentState(), 2);
+    RunToRest();
+    EXPECT_FLOAT_EQ(m_knob->GetPosition().y, 300.0f);
+    EXPECT_EQ(Changes(), 1);
+}
+
+TEST_F(SliderTest, AStateSetFromContentPlacesTheKnobAtOnceAndSilently)
+{
+    LoadSlider();
+    ASSERT_TRUE(SetPropertyValue(*m_slider, "Current state", 2));
+    Run(1);
+    EXPECT_FLOAT_EQ(m_knob->GetPosition().y, 300.0f);
+
+    // Set during a glide, it ends the glide; the slider takes input again.
+    m_slider->Click(ClickLeft, At(0.0f));
+    Run(2);
+    ASSERT_TRUE(m_slider->IsGliding());
+    ASSERT_TRUE(SetPropertyValue(*m_slider, "Current state", 1));
+    Run(1);
+    EXPECT_FLOAT_EQ(m_knob->GetPosition().y, 150.0f);
+    EXPECT_FALSE(m_slider->IsGliding());
+    RunToRest();
+    EXPECT_FLOAT_EQ(m_knob->GetPosition().y, 150.0f);
+    EXPECT_EQ(Changes(), 0);
+    EXPECT_EQ(Sounds(), 0);
+
+    m_slider->Click(ClickLeft, At(250.0f));
+    EXPECT_EQ(m_slider->GetCurrentState(), 2);
+}
+
+// Releases exactly on a state's own position have no distance to glide.
+TEST_F(SliderTest, AReleaseOnAStatePositionReportsOnlyAChange)
+{
+    struct Case
+    {
+        float y;
+        int state, changes;
+    } const cases[] = {{150.0f, 1, 1}, {300.0f, 2, 1}, {0.0f, 0, 0}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "released at y " << c.y);
+        LoadSlider();
+        DragKnobTo(c.y);
+        EXPECT_EQ(m_slider->GetCurrentState(), c.state);
+        EXPECT_FALSE(m_slider->IsGliding());
+        Run(1);
+        EXPECT_EQ(Changes(), c.changes);
+        EXPECT_EQ(Sounds(), c.changes);
+        RunToRest();
+        EXPECT_EQ(Changes(), c.changes);
+        EXPECT_FLOAT_EQ(m_knob->GetPosition().y, 150.0f * float(c.state));
+    }
+}
+
+TEST_F(SliderTest, ASliderWithoutHeightTakesEveryPointForItsTopEdge)
+{
+    LoadSlider(Property("Current state", "1"));
+    m_slider->SetHeight(0.0f);
+    DragKnobTo(250.0f);
+    EXPECT_EQ(m_slider->GetCurrentState(), 0);
+    RunToRest();
+    EXPECT_EQ(m_knob->GetPosition().y, 0.0f);
+
+    m_slider->Click(ClickLeft, At(250.0f));
+    EXPECT_EQ(m_slider->GetCurrentState(), 0);
+    RunToRest();
+    EXPECT_TRUE(std::isfinite(m_slider->GetPathPosition()));
+    EXPECT_EQ(m_knob->GetPosition().y, 0.0f);
+}
+
+TEST_F(SliderTest, FewerThanTwoStatesLeaveTheSliderOnStateZeroAndFree)
+{
+    for (int states : {0, 1})
+    {
+        SCOPED_TRACE(testing::Message() << states << " states");
+        LoadSlider(Property("States count", std::to_string(states)));
+        DragKnobTo(280.0f);
+        EXPECT_EQ(m_slider->GetCurrentState(), 0);
+        EXPECT_FALSE(m_slider->IsGliding());
+        m_slider->Click(ClickLeft, At(250.0f));
+        EXPECT_EQ(m_slider->GetCurrentState(), 0);
+        EXPECT_FALSE(m_slider->IsGliding());
+        DragKnobTo(100.0f, false);
+        EXPECT_TRUE(m_slider->IsDragging());
+        RunToRest();
+        EXPECT_EQ(Changes(), 0);
+    }
+}
+
+TEST_F(SliderTest, WithoutAKnobClicksStillChooseAndReport)
+{
+    Load(SliderContent("", "3999:1:1:1:1:1:1:1:1:1:1"));
+    m_slider = Get<CLoggedSlider>("Scene.Slider");
+    m_knob = Get<CSliderElement>("Scene.Slider.Knob");
+    ASSERT_NE(m_slider, nullptr);
+    CTestWidget::journal.clear();
+    m_slider->Click(ClickLeft, At(250.0f));
+    EXPECT_EQ(m_slider->GetCurrentState(), 2);
+    RunToRest();
+    EXPECT_EQ(Changes(), 1);
+    EXPECT_EQ(m_knob->GetPosition().y, 0.0f);
+    // The knob was never connected: its drags reach nothing.
+    DragKnobTo(100.0f);
+    EXPECT_FALSE(m_slider->IsDragging());
+    EXPECT_EQ(m_slider->GetCurrentState(), 2);
+}
+
+TEST_F(SliderTest, TheRadiusStartsAtZero)
+{
+    alignas(CSlider) unsigned char storage[sizeof(CSlider)];
+    std::memset(storage, 0xFE, sizeof(storage));
+    CSlider* const slider = new (storage) CSlider();
+    EXPECT_EQ(slider->GetRadius(), 0.0f);
+    slider->~CSlider();
+}
+
+TEST_F(SliderTest, BothClassesAskForDragAndTap)
+{
+    LoadSlider();
+    for (CWidget* widget : {static_cast<CWidget*>(m_slider.get()), static_cast<CWidget*>(m_knob.get())})
+    {
+        std::set<int> kinds;
+        widget->GetExpectedGestures(kinds);
+        EXPECT_EQ(kinds, (std::set<int>{0, 1}));
+    }
+}
+} // namespace
+} // namespace Tarvo::Test
