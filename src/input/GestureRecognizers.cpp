@@ -82,6 +82,24 @@ bool CGestureRecognizerBase::Follow(const STouchInfo& touch)
     return touch.id == m_touchId;
 }
 
+void CGestureRecognizerBase::ResetRecognizer(int kind, bool discrete)
+{
+    m_kind = kind;
+    m_discrete = discrete;
+    m_state = State::Possible;
+    m_touchId = -1;
+}
+
+bool CGestureRecognizerBase::Accept(const STouchInfo& touch)
+{
+    if (m_state == State::Ended || m_state == State::Cancelled || m_state == State::Failed)
+        return false;
+    if (Follow(touch))
+        return true;
+    RejectTouch();
+    return false;
+}
+
 void CGestureRecognizerBase::RejectTouch()
 {
     if (!m_discrete && IsRunning())
@@ -118,10 +136,7 @@ CTapGestureRecognizer::CTapGestureRecognizer(int32_t sequenceId, std::shared_ptr
 
 void CTapGestureRecognizer::Reset()
 {
-    m_kind = EGestureType::Tap;
-    m_discrete = true;
-    m_state = State::Possible;
-    m_touchId = -1;
+    ResetRecognizer(EGestureType::Tap, true);
     m_downPosition = vec2();
     m_downTime = 0;
 }
@@ -199,10 +214,7 @@ GestureKindSet CDragGestureRecognizer::GetRequiredFailures() const
 
 void CDragGestureRecognizer::Reset()
 {
-    m_kind = EGestureType::Drag;
-    m_discrete = false;
-    m_state = State::Possible;
-    m_touchId = -1;
+    ResetRecognizer(EGestureType::Drag, false);
     m_payload = SDragGestureEventInfo();
     m_payload.state = State::Cancelled;
     m_start = m_current = m_velocity = vec2();
@@ -220,13 +232,8 @@ void CDragGestureRecognizer::Advance(const STouchInfo& touch, int state)
 
 void CDragGestureRecognizer::OnTouch(const STouchInfo& touch)
 {
-    if (m_state == State::Ended || m_state == State::Cancelled || m_state == State::Failed)
+    if (!Accept(touch))
         return;
-    if (!Follow(touch))
-    {
-        RejectTouch();
-        return;
-    }
     switch (touch.phase)
     {
     case TouchBegan:
@@ -317,10 +324,7 @@ GestureKindSet CGrabGestureRecognizer::GetExcludedGestures() const
 
 void CGrabGestureRecognizer::Reset()
 {
-    m_kind = EGestureType::Grab;
-    m_discrete = false;
-    m_state = State::Possible;
-    m_touchId = -1;
+    ResetRecognizer(EGestureType::Grab, false);
     m_payload = SGrabGestureEventInfo();
     m_tap.Reset();
     m_drag.Reset();
@@ -328,13 +332,8 @@ void CGrabGestureRecognizer::Reset()
 
 void CGrabGestureRecognizer::OnTouch(const STouchInfo& touch)
 {
-    if (m_state == State::Ended || m_state == State::Cancelled || m_state == State::Failed)
+    if (!Accept(touch))
         return;
-    if (!Follow(touch))
-    {
-        RejectTouch();
-        return;
-    }
     if (m_state == State::Possible)
     {
         m_tap.OnTouch(touch);
@@ -450,9 +449,7 @@ CTwoTouchGestureRecognizer::CTwoTouchGestureRecognizer(int32_t sequenceId,
 
 void CTwoTouchGestureRecognizer::ResetTouches()
 {
-    m_discrete = false;
-    m_state = State::Possible;
-    m_touchId = m_secondId = -1;
+    m_secondId = -1;
     m_startPositions = {};
     m_currentPositions = {};
     m_secondDownTime = 0;
@@ -587,7 +584,7 @@ GestureKindSet CPinchGestureRecognizer::GetSimultaneousGestures() const
 
 void CPinchGestureRecognizer::Reset()
 {
-    m_kind = EGestureType::Pinch;
+    ResetRecognizer(EGestureType::Pinch, false);
     ResetTouches();
     m_payload = SPinchGestureEventInfo();
     m_payload.state = State::Cancelled;
@@ -637,7 +634,7 @@ GestureKindSet CRotationGestureRecognizer::GetSimultaneousGestures() const
 
 void CRotationGestureRecognizer::Reset()
 {
-    m_kind = EGestureType::Rotation;
+    ResetRecognizer(EGestureType::Rotation, false);
     ResetTouches();
     m_payload = SRotationGestureEventInfo();
     m_payload.state = State::Cancelled;
@@ -679,9 +676,7 @@ CFirstTouchGestureRecognizer::CFirstTouchGestureRecognizer(int32_t sequenceId,
 
 void CFirstTouchGestureRecognizer::Reset()
 {
-    m_kind = EGestureType::FirstTouch;
-    m_discrete = true;
-    m_state = State::Possible;
+    ResetRecognizer(EGestureType::FirstTouch, true);
     m_payload = SGestureEventInfo(EGestureType::FirstTouch);
 }
 
@@ -722,10 +717,7 @@ GestureKindSet CFlickGestureRecognizer::GetRequiredFailures() const
 
 void CFlickGestureRecognizer::Reset()
 {
-    m_kind = EGestureType::Flick;
-    m_discrete = true;
-    m_state = State::Possible;
-    m_touchId = -1;
+    ResetRecognizer(EGestureType::Flick, true);
     m_payload = SFlickGestureEventInfo();
     m_start = m_thresholdPosition = vec2();
     m_downTime = m_thresholdTime = 0;
@@ -807,10 +799,11 @@ void CFlickGestureRecognizer::Cancel()
 // ---- LongPress and Press
 
 CHoldGestureRecognizer::CHoldGestureRecognizer(int32_t sequenceId, std::shared_ptr<IWidgetsInputManager> manager,
-                                               float pixelsPerCentimeter, int kind)
+                                               float pixelsPerCentimeter, int kind, bool timed)
     : CGestureRecognizerBase(sequenceId, std::move(manager), pixelsPerCentimeter),
-      m_maxDistance(kHoldDistance * pixelsPerCentimeter), m_payload(kind)
+      m_maxDistance(kHoldDistance * pixelsPerCentimeter), m_payload(kind), m_timed(timed)
 {
+    CHoldGestureRecognizer::Reset();
 }
 
 bool CHoldGestureRecognizer::IsAway(const vec2& position) const
@@ -853,47 +846,20 @@ void CHoldGestureRecognizer::Cancel()
     Report(State::Cancelled, m_payload);
 }
 
-CLongPressGestureRecognizer::CLongPressGestureRecognizer(int32_t sequenceId,
-                                                         std::shared_ptr<IWidgetsInputManager> manager,
-                                                         float pixelsPerCentimeter)
-    : CHoldGestureRecognizer(sequenceId, std::move(manager), pixelsPerCentimeter, EGestureType::LongPress)
+void CHoldGestureRecognizer::OnTouch(const STouchInfo& touch)
 {
-    CLongPressGestureRecognizer::Reset();
-}
-
-GestureKindSet CLongPressGestureRecognizer::GetRequiredFailures() const
-{
-    return GestureKindBit(EGestureType::Tap);
-}
-
-void CLongPressGestureRecognizer::Reset()
-{
-    m_kind = EGestureType::LongPress;
-    m_discrete = false;
-    m_state = State::Possible;
-    m_touchId = -1;
-    m_payload = SGestureEventInfo(EGestureType::LongPress);
-    m_downTime = 0;
-}
-
-void CLongPressGestureRecognizer::OnTouch(const STouchInfo& touch)
-{
-    if (m_state == State::Ended || m_state == State::Cancelled || m_state == State::Failed)
+    if (!Accept(touch))
         return;
-    if (!Follow(touch))
-    {
-        RejectTouch();
-        return;
-    }
     switch (touch.phase)
     {
     case TouchBegan:
-        m_state = State::Possible;
+        // A long press waits for its time; a press waits at once.
+        m_state = m_timed ? State::Possible : State::Waiting;
         m_payload.position = touch.position;
         m_downTime = touch.time;
         break;
     case TouchMoved:
-        if (m_state == State::Possible && MoreThan(touch.time, m_downTime, kLongPressTime))
+        if (m_timed && m_state == State::Possible && MoreThan(touch.time, m_downTime, kLongPressTime))
             m_state = State::Waiting;
         if (IsAway(touch.position))
             Abandon();
@@ -903,52 +869,35 @@ void CLongPressGestureRecognizer::OnTouch(const STouchInfo& touch)
     }
 }
 
-void CLongPressGestureRecognizer::OnTime(uint32_t now)
+void CHoldGestureRecognizer::OnTime(uint32_t now)
 {
-    if (m_state == State::Possible && m_touchId != -1 && MoreThan(now, m_downTime, kLongPressTime))
+    if (m_timed && m_state == State::Possible && m_touchId != -1 && MoreThan(now, m_downTime, kLongPressTime))
         m_state = State::Waiting;
+}
+
+void CHoldGestureRecognizer::Reset()
+{
+    ResetRecognizer(m_payload.kind, false);
+    m_payload = SGestureEventInfo(m_kind);
+    m_downTime = 0;
+}
+
+CLongPressGestureRecognizer::CLongPressGestureRecognizer(int32_t sequenceId,
+                                                         std::shared_ptr<IWidgetsInputManager> manager,
+                                                         float pixelsPerCentimeter)
+    : CHoldGestureRecognizer(sequenceId, std::move(manager), pixelsPerCentimeter, EGestureType::LongPress, true)
+{
+}
+
+GestureKindSet CLongPressGestureRecognizer::GetRequiredFailures() const
+{
+    return GestureKindBit(EGestureType::Tap);
 }
 
 CPressGestureRecognizer::CPressGestureRecognizer(int32_t sequenceId, std::shared_ptr<IWidgetsInputManager> manager,
                                                  float pixelsPerCentimeter)
-    : CHoldGestureRecognizer(sequenceId, std::move(manager), pixelsPerCentimeter, EGestureType::Press)
+    : CHoldGestureRecognizer(sequenceId, std::move(manager), pixelsPerCentimeter, EGestureType::Press, false)
 {
-    CPressGestureRecognizer::Reset();
-}
-
-void CPressGestureRecognizer::Reset()
-{
-    m_kind = EGestureType::Press;
-    m_discrete = false;
-    m_state = State::Possible;
-    m_touchId = -1;
-    m_payload = SGestureEventInfo(EGestureType::Press);
-    m_downTime = 0;
-}
-
-void CPressGestureRecognizer::OnTouch(const STouchInfo& touch)
-{
-    if (m_state == State::Ended || m_state == State::Cancelled || m_state == State::Failed)
-        return;
-    if (!Follow(touch))
-    {
-        RejectTouch();
-        return;
-    }
-    switch (touch.phase)
-    {
-    case TouchBegan:
-        m_state = State::Waiting;
-        m_payload.position = touch.position;
-        m_downTime = touch.time;
-        break;
-    case TouchMoved:
-        if (IsAway(touch.position))
-            Abandon();
-        break;
-    case TouchEnded: Release(touch.position); break;
-    default: Abandon(); break;
-    }
 }
 
 // ---- SimpleTouch
@@ -971,23 +920,15 @@ GestureKindSet CSimpleTouchGestureRecognizer::GetSimultaneousGestures() const
 
 void CSimpleTouchGestureRecognizer::Reset()
 {
-    m_kind = EGestureType::SimpleTouch;
-    m_discrete = false;
-    m_state = State::Possible;
-    m_touchId = -1;
+    ResetRecognizer(EGestureType::SimpleTouch, false);
     m_payload = SGestureEventInfo(EGestureType::SimpleTouch);
     m_down = m_current = vec2();
 }
 
 void CSimpleTouchGestureRecognizer::OnTouch(const STouchInfo& touch)
 {
-    if (m_state == State::Ended || m_state == State::Cancelled || m_state == State::Failed)
+    if (!Accept(touch))
         return;
-    if (!Follow(touch))
-    {
-        RejectTouch();
-        return;
-    }
     switch (touch.phase)
     {
     case TouchBegan:
@@ -1058,10 +999,7 @@ CTapFourGestureRecognizer::CTapFourGestureRecognizer(int32_t sequenceId,
 
 void CTapFourGestureRecognizer::Reset()
 {
-    m_kind = EGestureType::FourTap;
-    m_discrete = true;
-    m_state = State::Possible;
-    m_touchId = -1;
+    ResetRecognizer(EGestureType::FourTap, true);
     m_payload = SGestureEventInfo(EGestureType::FourTap);
     m_touches = {};
     m_seen = 0;

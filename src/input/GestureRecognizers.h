@@ -50,9 +50,14 @@ protected:
     CGestureRecognizerBase(int32_t sequenceId, std::shared_ptr<IWidgetsInputManager> manager,
                            float pixelsPerCentimeter);
 
+    // Kind and discrete flag; Possible, following no touch.
+    void ResetRecognizer(int kind, bool discrete);
     // Adopts the record's touch when none is followed; false for a record of
     // another touch.
     bool Follow(const STouchInfo& touch);
+    // False for a record to ignore: the recognizer is Ended, Cancelled or
+    // Failed, or the record is of another touch (which RejectTouch handles).
+    bool Accept(const STouchInfo& touch);
     // The reaction to a record of another touch: Fail while Possible or
     // Waiting, Cancel while running (discrete kinds: Fail).
     void RejectTouch();
@@ -142,6 +147,7 @@ public:
 protected:
     CTwoTouchGestureRecognizer(int32_t sequenceId, std::shared_ptr<IWidgetsInputManager> manager,
                                float pixelsPerCentimeter);
+    // Forgets the second touch and both touches' positions.
     void ResetTouches();
     vec2 Centre() const;
     // A running gesture's touch moved or ended: the payload follows and the
@@ -240,17 +246,23 @@ private:
     float m_angle = 0.0f;
 };
 
-// LongPress and Press: a held touch that must stay within 0.5 cm.
+// LongPress and Press: a held touch that must stay within 0.5 cm. A press
+// waits from its touch-down; a long press (timed) after more than 300 ms.
 class CHoldGestureRecognizer : public CGestureRecognizerBase
 {
 public:
+    void OnTouch(const STouchInfo& touch) override;
+    void OnTime(uint32_t now) override;
+    void Reset() override;
     void Begin() override;
     void Cancel() override;
     const SGestureEventInfo& GetPayload() const { return m_payload; }
 
 protected:
     CHoldGestureRecognizer(int32_t sequenceId, std::shared_ptr<IWidgetsInputManager> manager,
-                           float pixelsPerCentimeter, int kind);
+                           float pixelsPerCentimeter, int kind, bool timed);
+
+private:
     bool IsAway(const vec2& position) const;
     // Possible or Waiting -> Failed; Began -> Cancel.
     void Abandon();
@@ -259,6 +271,7 @@ protected:
 
     float m_maxDistance;
     SGestureEventInfo m_payload;
+    bool m_timed;
     uint32_t m_downTime = 0;
 };
 
@@ -268,9 +281,6 @@ public:
     CLongPressGestureRecognizer(int32_t sequenceId, std::shared_ptr<IWidgetsInputManager> manager,
                                 float pixelsPerCentimeter = GetPixelsPerCentimeter());
     GestureKindSet GetRequiredFailures() const override;
-    void OnTouch(const STouchInfo& touch) override;
-    void OnTime(uint32_t now) override;
-    void Reset() override;
 };
 
 class CPressGestureRecognizer : public CHoldGestureRecognizer
@@ -278,9 +288,6 @@ class CPressGestureRecognizer : public CHoldGestureRecognizer
 public:
     CPressGestureRecognizer(int32_t sequenceId, std::shared_ptr<IWidgetsInputManager> manager,
                             float pixelsPerCentimeter = GetPixelsPerCentimeter());
-    void OnTouch(const STouchInfo& touch) override;
-    void OnTime(uint32_t) override {}
-    void Reset() override;
 };
 
 class CSimpleTouchGestureRecognizer : public CGestureRecognizerBase
