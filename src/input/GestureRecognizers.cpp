@@ -29,9 +29,11 @@ constexpr float kMinimumSpan = 1.0f;
 // Shorter flick times (seconds) give no velocity.
 constexpr float kMinimumFlickTime = 0.001f;
 
+// Screen distances are far from overflowing: no need for hypot's care.
 float Distance(const vec2& a, const vec2& b)
 {
-    return std::hypot(a.x - b.x, a.y - b.y);
+    const float dx = a.x - b.x, dy = a.y - b.y;
+    return std::sqrt(dx * dx + dy * dy);
 }
 
 // Milliseconds from `from` to `to` in unsigned arithmetic, compared strictly.
@@ -60,7 +62,7 @@ float AngleBetween(float a, float b)
 float FlickAngle(const vec2& from, const vec2& to)
 {
     const vec2 d = to - from;
-    const float length = std::hypot(d.x, d.y);
+    const float length = Distance(to, from);
     if (length <= 0.0f)
         return 0.0f;
     return std::atan2(d.x / length, d.y / length);
