@@ -26,8 +26,8 @@ using namespace Tarvo;
 namespace
 {
 constexpr uint32_t kTraceMs = 10000;
-constexpr uint32_t kSampleMs = 8;   // about 120 Hz per finger
-constexpr uint32_t kFrameMs = 16;   // about 60 Hz
+constexpr uint32_t kSampleMs = 8;    // about 120 Hz per finger
+constexpr uint32_t kFrameMs = 16;    // about 60 Hz
 constexpr uint32_t kStrokeMs = 2500; // fingers lift and come down again
 constexpr uint32_t kLiftMs = 100;
 
@@ -77,7 +77,8 @@ struct STrace
 
 const STrace& Trace()
 {
-    static const STrace trace = [] {
+    static const STrace trace = []
+    {
         std::vector<SInputEvent> records;
         int32_t nextId = 1;
         for (uint32_t strokeStart = 0; strokeStart < kTraceMs; strokeStart += kStrokeMs)
@@ -92,7 +93,9 @@ const STrace& Trace()
                 const float radius = 120.0f + 60.0f * std::sin(2.0f * s);
                 const float angle = 0.8f * s;
                 const vec2 b = a + vec2(radius * std::cos(angle), -radius * std::sin(angle));
-                const int32_t phase = t == strokeStart ? TouchBegan : t + kSampleMs > end ? TouchEnded : TouchMoved;
+                const int32_t phase = t == strokeStart      ? TouchBegan
+                                      : t + kSampleMs > end ? TouchEnded
+                                                            : TouchMoved;
                 records.push_back(TouchRecord(first, phase, a, t));
                 records.push_back(TouchRecord(second, phase, b, t + 1));
             }
@@ -101,7 +104,8 @@ const STrace& Trace()
         cut.records = records.size();
         cut.frames.resize(kTraceMs / kFrameMs + 1);
         for (const SInputEvent& record : records)
-            cut.frames[std::min<size_t>(record.touch.time / kFrameMs, cut.frames.size() - 1)].push_back(record);
+            cut.frames[std::min<size_t>(record.touch.time / kFrameMs, cut.frames.size() - 1)].push_back(
+                record);
         return cut;
     }();
     return trace;

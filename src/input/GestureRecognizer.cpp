@@ -54,23 +54,35 @@ int IGestureRecognizer::Fail()
     return previous;
 }
 
-std::shared_ptr<IGestureRecognizer> CreateGestureRecognizer(int kind, int32_t sequenceId,
-                                                            const std::shared_ptr<IWidgetsInputManager>& manager)
+std::shared_ptr<IGestureRecognizer>
+CreateGestureRecognizer(int kind, int32_t sequenceId, const std::shared_ptr<IWidgetsInputManager>& manager)
 {
     switch (kind)
     {
-    case EGestureType::Tap: return std::make_shared<CTapGestureRecognizer>(sequenceId, manager);
-    case EGestureType::Drag: return std::make_shared<CDragGestureRecognizer>(sequenceId, manager);
-    case EGestureType::Grab: return std::make_shared<CGrabGestureRecognizer>(sequenceId, manager);
-    case EGestureType::Pinch: return std::make_shared<CPinchGestureRecognizer>(sequenceId, manager);
-    case EGestureType::Rotation: return std::make_shared<CRotationGestureRecognizer>(sequenceId, manager);
-    case EGestureType::FirstTouch: return std::make_shared<CFirstTouchGestureRecognizer>(sequenceId, manager);
-    case EGestureType::Flick: return std::make_shared<CFlickGestureRecognizer>(sequenceId, manager);
-    case EGestureType::LongPress: return std::make_shared<CLongPressGestureRecognizer>(sequenceId, manager);
-    case EGestureType::Press: return std::make_shared<CPressGestureRecognizer>(sequenceId, manager);
-    case EGestureType::SimpleTouch: return std::make_shared<CSimpleTouchGestureRecognizer>(sequenceId, manager);
-    case EGestureType::FourTap: return std::make_shared<CTapFourGestureRecognizer>(sequenceId, manager);
-    default: break;
+    case EGestureType::Tap:
+        return std::make_shared<CTapGestureRecognizer>(sequenceId, manager);
+    case EGestureType::Drag:
+        return std::make_shared<CDragGestureRecognizer>(sequenceId, manager);
+    case EGestureType::Grab:
+        return std::make_shared<CGrabGestureRecognizer>(sequenceId, manager);
+    case EGestureType::Pinch:
+        return std::make_shared<CPinchGestureRecognizer>(sequenceId, manager);
+    case EGestureType::Rotation:
+        return std::make_shared<CRotationGestureRecognizer>(sequenceId, manager);
+    case EGestureType::FirstTouch:
+        return std::make_shared<CFirstTouchGestureRecognizer>(sequenceId, manager);
+    case EGestureType::Flick:
+        return std::make_shared<CFlickGestureRecognizer>(sequenceId, manager);
+    case EGestureType::LongPress:
+        return std::make_shared<CLongPressGestureRecognizer>(sequenceId, manager);
+    case EGestureType::Press:
+        return std::make_shared<CPressGestureRecognizer>(sequenceId, manager);
+    case EGestureType::SimpleTouch:
+        return std::make_shared<CSimpleTouchGestureRecognizer>(sequenceId, manager);
+    case EGestureType::FourTap:
+        return std::make_shared<CTapFourGestureRecognizer>(sequenceId, manager);
+    default:
+        break;
     }
     if (!IsUserKind(kind))
         return nullptr;

@@ -111,8 +111,8 @@ using GestureRecognizerCreator = std::function<std::shared_ptr<IGestureRecognize
 // Kinds 0..10 make the built-in recognizer; kinds 11..20 call the creator
 // registered for them; anything else (or a kind without a creator, or a
 // creator that makes nothing) gives an empty pointer.
-std::shared_ptr<IGestureRecognizer> CreateGestureRecognizer(int kind, int32_t sequenceId,
-                                                            const std::shared_ptr<IWidgetsInputManager>& manager);
+std::shared_ptr<IGestureRecognizer>
+CreateGestureRecognizer(int kind, int32_t sequenceId, const std::shared_ptr<IWidgetsInputManager>& manager);
 // Registers (or replaces) the creator of a game-defined kind. Refuses (false)
 // kinds outside 11..20; an empty creator removes the kind's entry.
 bool RegisterGestureRecognizerCreator(int kind, GestureRecognizerCreator creator);

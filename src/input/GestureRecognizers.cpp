@@ -71,7 +71,8 @@ float FlickAngle(const vec2& from, const vec2& to)
 
 // ---- CGestureRecognizerBase
 
-CGestureRecognizerBase::CGestureRecognizerBase(int32_t sequenceId, std::shared_ptr<IWidgetsInputManager> manager,
+CGestureRecognizerBase::CGestureRecognizerBase(int32_t sequenceId,
+                                               std::shared_ptr<IWidgetsInputManager> manager,
                                                float pixelsPerCentimeter)
     : IGestureRecognizer(sequenceId, std::move(manager)), m_pixelsPerCentimeter(pixelsPerCentimeter)
 {
@@ -117,18 +118,30 @@ void CGestureRecognizerBase::Report(int state, SGestureEventInfo& payload)
         return;
     switch (state)
     {
-    case State::Recognized: m_manager->OnGestureRecognized(m_sequenceId, payload); break;
-    case State::Began: m_manager->OnGestureBegan(m_sequenceId, payload); break;
-    case State::Updated: m_manager->OnGestureUpdated(m_sequenceId, payload); break;
-    case State::Ended: m_manager->OnGestureEnded(m_sequenceId, payload); break;
-    case State::Cancelled: m_manager->OnGestureCancelled(m_sequenceId, payload); break;
-    default: break;
+    case State::Recognized:
+        m_manager->OnGestureRecognized(m_sequenceId, payload);
+        break;
+    case State::Began:
+        m_manager->OnGestureBegan(m_sequenceId, payload);
+        break;
+    case State::Updated:
+        m_manager->OnGestureUpdated(m_sequenceId, payload);
+        break;
+    case State::Ended:
+        m_manager->OnGestureEnded(m_sequenceId, payload);
+        break;
+    case State::Cancelled:
+        m_manager->OnGestureCancelled(m_sequenceId, payload);
+        break;
+    default:
+        break;
     }
 }
 
 // ---- Tap
 
-CTapGestureRecognizer::CTapGestureRecognizer(int32_t sequenceId, std::shared_ptr<IWidgetsInputManager> manager,
+CTapGestureRecognizer::CTapGestureRecognizer(int32_t sequenceId,
+                                             std::shared_ptr<IWidgetsInputManager> manager,
                                              float pixelsPerCentimeter)
     : CGestureRecognizerBase(sequenceId, std::move(manager), pixelsPerCentimeter),
       m_maxDistance(kTapDistance * pixelsPerCentimeter)
@@ -200,7 +213,8 @@ void CTapGestureRecognizer::Cancel()
 
 // ---- Drag
 
-CDragGestureRecognizer::CDragGestureRecognizer(int32_t sequenceId, std::shared_ptr<IWidgetsInputManager> manager,
+CDragGestureRecognizer::CDragGestureRecognizer(int32_t sequenceId,
+                                               std::shared_ptr<IWidgetsInputManager> manager,
                                                float pixelsPerCentimeter)
     : CGestureRecognizerBase(sequenceId, std::move(manager), pixelsPerCentimeter),
       m_threshold(kDragDistance * pixelsPerCentimeter)
@@ -311,7 +325,8 @@ void CDragGestureRecognizer::Cancel()
 
 // ---- Grab
 
-CGrabGestureRecognizer::CGrabGestureRecognizer(int32_t sequenceId, std::shared_ptr<IWidgetsInputManager> manager,
+CGrabGestureRecognizer::CGrabGestureRecognizer(int32_t sequenceId,
+                                               std::shared_ptr<IWidgetsInputManager> manager,
                                                float pixelsPerCentimeter)
     : CGestureRecognizerBase(sequenceId, std::move(manager), pixelsPerCentimeter),
       m_tap(sequenceId, nullptr, pixelsPerCentimeter), m_drag(sequenceId, nullptr, pixelsPerCentimeter)
@@ -366,7 +381,8 @@ void CGrabGestureRecognizer::OnRunningTouch(const STouchInfo& touch)
     m_tap.OnTouch(touch);
     m_drag.OnTouch(touch);
     m_payload.keepGrabbed = false;
-    const auto follow = [&] {
+    const auto follow = [&]
+    {
         m_payload.delta = touch.position - m_payload.position;
         m_payload.position = touch.position;
     };
@@ -571,7 +587,8 @@ void CTwoTouchGestureRecognizer::Cancel()
     Report(State::Cancelled, Payload());
 }
 
-CPinchGestureRecognizer::CPinchGestureRecognizer(int32_t sequenceId, std::shared_ptr<IWidgetsInputManager> manager,
+CPinchGestureRecognizer::CPinchGestureRecognizer(int32_t sequenceId,
+                                                 std::shared_ptr<IWidgetsInputManager> manager,
                                                  float pixelsPerCentimeter)
     : CTwoTouchGestureRecognizer(sequenceId, std::move(manager), pixelsPerCentimeter),
       m_threshold(kPinchDistance * pixelsPerCentimeter)
@@ -704,7 +721,8 @@ void CFirstTouchGestureRecognizer::Cancel()
 
 // ---- Flick
 
-CFlickGestureRecognizer::CFlickGestureRecognizer(int32_t sequenceId, std::shared_ptr<IWidgetsInputManager> manager,
+CFlickGestureRecognizer::CFlickGestureRecognizer(int32_t sequenceId,
+                                                 std::shared_ptr<IWidgetsInputManager> manager,
                                                  float pixelsPerCentimeter)
     : CGestureRecognizerBase(sequenceId, std::move(manager), pixelsPerCentimeter),
       m_threshold(kFlickDistance * pixelsPerCentimeter)
@@ -800,7 +818,8 @@ void CFlickGestureRecognizer::Cancel()
 
 // ---- LongPress and Press
 
-CHoldGestureRecognizer::CHoldGestureRecognizer(int32_t sequenceId, std::shared_ptr<IWidgetsInputManager> manager,
+CHoldGestureRecognizer::CHoldGestureRecognizer(int32_t sequenceId,
+                                               std::shared_ptr<IWidgetsInputManager> manager,
                                                float pixelsPerCentimeter, int kind, bool timed)
     : CGestureRecognizerBase(sequenceId, std::move(manager), pixelsPerCentimeter),
       m_maxDistance(kHoldDistance * pixelsPerCentimeter), m_payload(kind), m_timed(timed)
@@ -866,8 +885,12 @@ void CHoldGestureRecognizer::OnTouch(const STouchInfo& touch)
         if (IsAway(touch.position))
             Abandon();
         break;
-    case TouchEnded: Release(touch.position); break;
-    default: Abandon(); break;
+    case TouchEnded:
+        Release(touch.position);
+        break;
+    default:
+        Abandon();
+        break;
     }
 }
 
@@ -887,7 +910,8 @@ void CHoldGestureRecognizer::Reset()
 CLongPressGestureRecognizer::CLongPressGestureRecognizer(int32_t sequenceId,
                                                          std::shared_ptr<IWidgetsInputManager> manager,
                                                          float pixelsPerCentimeter)
-    : CHoldGestureRecognizer(sequenceId, std::move(manager), pixelsPerCentimeter, EGestureType::LongPress, true)
+    : CHoldGestureRecognizer(sequenceId, std::move(manager), pixelsPerCentimeter, EGestureType::LongPress,
+                             true)
 {
 }
 
@@ -896,7 +920,8 @@ GestureKindSet CLongPressGestureRecognizer::GetRequiredFailures() const
     return GestureKindBit(EGestureType::Tap);
 }
 
-CPressGestureRecognizer::CPressGestureRecognizer(int32_t sequenceId, std::shared_ptr<IWidgetsInputManager> manager,
+CPressGestureRecognizer::CPressGestureRecognizer(int32_t sequenceId,
+                                                 std::shared_ptr<IWidgetsInputManager> manager,
                                                  float pixelsPerCentimeter)
     : CHoldGestureRecognizer(sequenceId, std::move(manager), pixelsPerCentimeter, EGestureType::Press, false)
 {
@@ -1009,7 +1034,8 @@ void CTapFourGestureRecognizer::Reset()
 
 bool CTapFourGestureRecognizer::WithinLimits(const STouch& touch, const vec2& position, uint32_t time) const
 {
-    return Distance(position, touch.downPosition) <= m_maxDistance && !MoreThan(time, touch.downTime, kTapTime);
+    return Distance(position, touch.downPosition) <= m_maxDistance &&
+           !MoreThan(time, touch.downTime, kTapTime);
 }
 
 void CTapFourGestureRecognizer::OnTouch(const STouchInfo& touch)

@@ -27,7 +27,8 @@ CGestureSequence::CGestureSequence(int32_t sequenceId, const std::shared_ptr<IWi
     std::set<int> kinds;
     manager->GetSequenceGestures(sequenceId, kinds);
     for (const int kind : kinds)
-        if (std::shared_ptr<IGestureRecognizer> recognizer = CreateGestureRecognizer(kind, sequenceId, manager))
+        if (std::shared_ptr<IGestureRecognizer> recognizer =
+                CreateGestureRecognizer(kind, sequenceId, manager))
             m_recognizers.push_back(std::move(recognizer));
     m_waiting.reserve(m_recognizers.size());
     m_beginning.reserve(m_recognizers.size());
@@ -153,7 +154,8 @@ void CGestureSequence::CancelConflicting(const IGestureRecognizer& c)
     {
         if (o.get() == &c || o->IsDiscrete() || !o->IsRunning())
             continue;
-        if (HasGestureKind(simultaneous, o->GetKind()) || HasGestureKind(o->GetSimultaneousGestures(), c.GetKind()))
+        if (HasGestureKind(simultaneous, o->GetKind()) ||
+            HasGestureKind(o->GetSimultaneousGestures(), c.GetKind()))
             continue;
         o->Cancel();
     }

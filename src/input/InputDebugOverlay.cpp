@@ -43,7 +43,8 @@ void CollectInputDebugLines(const SInputDebugFrame& frame, std::vector<SInputDeb
         lines.push_back({"Last input pos: " + Vec2ToString(frame.input->GetLastInputPosition())});
         const int mode = frame.input->GetEmulationMode();
         if (mode != 0)
-            lines.push_back({"Input emulation mode: " + IntToString(mode & 0xF) + " " + IntToString(mode & 0xF0)});
+            lines.push_back(
+                {"Input emulation mode: " + IntToString(mode & 0xF) + " " + IntToString(mode & 0xF0)});
     }
     if (frame.manager)
         frame.manager->PrintDebugInfo(lines);

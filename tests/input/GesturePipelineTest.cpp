@@ -29,8 +29,7 @@ protected:
         m_input->SetWidgetsInputManager(m_manager);
     }
     // The step's input arrives at time `now`; then the frame processes it.
-    template <typename Step>
-    void Frame(uint32_t now, Step step)
+    template <typename Step> void Frame(uint32_t now, Step step)
     {
         m_now = now;
         step(*m_input->GetLowLevelInput());
@@ -59,12 +58,12 @@ TEST_F(GesturePipelineTest, TheLeftButtonDragsThroughTheMouseSequence)
     Frame(50, [](ILowLevelInput& in) { in.OnMouseMove(vec2(110, 100), 0); });
     Frame(100, [](ILowLevelInput& in) { in.OnMouseMove(vec2(130, 100), 0); });
     Frame(150, [](ILowLevelInput& in) { in.OnMouseUp(vec2(130, 100), 0, 0); });
-    EXPECT_EQ(m_manager->calls, (Strings{"begin sequence 999 at 100:100",
-                                         "999 began Drag 100:100 delta 0:0 velocity 0:0",
-                                         "999 updated Drag 130:100 delta 30:0 velocity 400:0",
-                                         // The pointer move that comes with the release.
-                                         "999 updated Drag 130:100 delta 0:0 velocity 0:0",
-                                         "999 ended Drag 130:100 delta 0:0 velocity 0:0", "release 999"}));
+    EXPECT_EQ(m_manager->calls,
+              (Strings{"begin sequence 999 at 100:100", "999 began Drag 100:100 delta 0:0 velocity 0:0",
+                       "999 updated Drag 130:100 delta 30:0 velocity 400:0",
+                       // The pointer move that comes with the release.
+                       "999 updated Drag 130:100 delta 0:0 velocity 0:0",
+                       "999 ended Drag 130:100 delta 0:0 velocity 0:0", "release 999"}));
     EXPECT_EQ(State().FindSequence(999), nullptr);
     EXPECT_EQ(State().GetTouchSequence(kMouseTouchId), -1);
     EXPECT_EQ(m_manager->stateMismatches, 0);
@@ -103,10 +102,10 @@ TEST_F(GesturePipelineTest, TwoFingersPinchInTheTouchSequence)
     Frame(20, [](ILowLevelInput& in) { in.OnTouchMove(6, vec2(210, 100), false); });
     Frame(30, [](ILowLevelInput& in) { in.OnTouchMove(6, vec2(320, 100), false); });
     Frame(40, [](ILowLevelInput& in) { in.OnTouchUp(6, vec2(320, 100), false); });
-    EXPECT_EQ(m_manager->calls,
-              (Strings{"begin sequence 123 at 100:100", "begin sequence 123 at 200:100",
-                       "123 began Pinch 155:100 scale 1 change 1", "123 updated Pinch 210:100 scale 2 change 2",
-                       "123 ended Pinch 210:100 scale 2 change 1", "release 123"}));
+    EXPECT_EQ(m_manager->calls, (Strings{"begin sequence 123 at 100:100", "begin sequence 123 at 200:100",
+                                         "123 began Pinch 155:100 scale 1 change 1",
+                                         "123 updated Pinch 210:100 scale 2 change 2",
+                                         "123 ended Pinch 210:100 scale 2 change 1", "release 123"}));
     // The first finger's routing went with the sequence: its release reaches nothing.
     EXPECT_EQ(State().GetTouchSequence(5), -1);
     m_manager->calls.clear();
@@ -119,13 +118,16 @@ TEST_F(GesturePipelineTest, RecordsWithEqualTimesGiveNoInfiniteVelocity)
 {
     m_manager->kinds = {Kind::Drag};
     std::vector<vec2> velocities;
-    m_manager->onReport = [&](SGestureEventInfo& g) { velocities.push_back(static_cast<SDragGestureEventInfo&>(g).velocity); };
-    Frame(0, [](ILowLevelInput& in) {
-        in.OnTouchDown(1, vec2(100, 100), true);
-        in.OnTouchMove(1, vec2(120, 100), true);
-        in.OnTouchMove(2, vec2(0, 0), true); // keeps the two moves of touch 1 apart
-        in.OnTouchMove(1, vec2(140, 100), true);
-    });
+    m_manager->onReport = [&](SGestureEventInfo& g)
+    { velocities.push_back(static_cast<SDragGestureEventInfo&>(g).velocity); };
+    Frame(0,
+          [](ILowLevelInput& in)
+          {
+              in.OnTouchDown(1, vec2(100, 100), true);
+              in.OnTouchMove(1, vec2(120, 100), true);
+              in.OnTouchMove(2, vec2(0, 0), true); // keeps the two moves of touch 1 apart
+              in.OnTouchMove(1, vec2(140, 100), true);
+          });
     ASSERT_FALSE(velocities.empty());
     for (const vec2& v : velocities)
     {
@@ -154,17 +156,17 @@ TEST_F(GesturePipelineTest, ASequenceTheManagerDropsIsReleasedUnfinished)
 TEST_F(GesturePipelineTest, AReportThatResetsTheInputLeavesNoDanglingSequence)
 {
     m_manager->kinds = {Kind::Tap, Kind::Drag, Kind::SimpleTouch};
-    m_manager->onReport = [this](SGestureEventInfo& g) {
+    m_manager->onReport = [this](SGestureEventInfo& g)
+    {
         if (g.kind == Kind::Drag && g.state == EGestureState::Began)
             m_input->Reset(false);
     };
     Frame(0, [](ILowLevelInput& in) { in.OnTouchDown(1, vec2(100, 100), true); });
     Frame(10, [](ILowLevelInput& in) { in.OnTouchMove(1, vec2(140, 100), true); });
     EXPECT_EQ(State().GetSequenceCount(), 0u);
-    EXPECT_EQ(m_manager->TakeReports(),
-              (Strings{"began SimpleTouch 100:100", "updated SimpleTouch 140:100",
-                       "began Drag 100:100 delta 0:0 velocity 0:0",
-                       "updated Drag 140:100 delta 40:0 velocity 4000:0"}));
+    EXPECT_EQ(m_manager->TakeReports(), (Strings{"began SimpleTouch 100:100", "updated SimpleTouch 140:100",
+                                                 "began Drag 100:100 delta 0:0 velocity 0:0",
+                                                 "updated Drag 140:100 delta 40:0 velocity 4000:0"}));
     Frame(20, [](ILowLevelInput& in) { in.OnTouchUp(1, vec2(140, 100), true); });
     EXPECT_TRUE(m_manager->TakeReports().empty());
 }

@@ -1,8 +1,8 @@
 // The eleven recognizers on their own, at 96 DPI: thresholds in centimetres
 // and milliseconds, their states, and the reports (with payloads) they make
 // when their sequence lets them begin.
-#include "GestureTestSupport.h"
 #include "input/GestureRecognizers.h"
+#include "GestureTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -44,10 +44,16 @@ TEST_F(RecognizerTest, DragThresholdIsATenthOfACentimetreWithinASecond)
         {"diagonal 3.9 px waits", {Down(100, 100, 0), Move(102.76f, 102.76f, 50)}, State::Waiting},
         {"late but far still waits", {Down(100, 100, 0), Move(110, 100, 1001)}, State::Waiting},
         {"late and near fails", {Down(100, 100, 0), Move(101, 100, 1001)}, State::Failed},
-        {"held 1.2 s fails at the tick first", {Down(100, 100, 0), Tick(1200), Move(120, 100, 1210)}, State::Failed},
-        {"a tick within the second keeps it", {Down(100, 100, 0), Tick(1000), Move(120, 100, 1010)}, State::Waiting},
+        {"held 1.2 s fails at the tick first",
+         {Down(100, 100, 0), Tick(1200), Move(120, 100, 1210)},
+         State::Failed},
+        {"a tick within the second keeps it",
+         {Down(100, 100, 0), Tick(1000), Move(120, 100, 1010)},
+         State::Waiting},
         {"released before the threshold fails", {Down(100, 100, 0), Up(101, 100, 50)}, State::Failed},
-        {"released while waiting fails", {Down(100, 100, 0), Move(110, 100, 50), Up(110, 100, 60)}, State::Failed},
+        {"released while waiting fails",
+         {Down(100, 100, 0), Move(110, 100, 50), Up(110, 100, 60)},
+         State::Failed},
         {"cancelled touch fails", {Down(100, 100, 0), Lost(100, 100, 60)}, State::Failed},
         {"a second touch fails it", {Down(100, 100, 0), Down(300, 100, 10, 2)}, State::Failed},
     };
@@ -136,10 +142,9 @@ TEST_F(RecognizerTest, PinchScalesFromTheMomentItBegan)
     ASSERT_EQ(pinch.GetState(), State::Waiting);
     pinch.Begin();
     Replay(pinch, {Move(320, 100, 40, 2), Move(210, 100, 50, 2), Up(210, 100, 60, 2)});
-    EXPECT_EQ(m_manager->TakeReports(), (Strings{"began Pinch 155:100 scale 1 change 1",
-                                                 "updated Pinch 210:100 scale 2 change 2",
-                                                 "updated Pinch 155:100 scale 1 change 0.5",
-                                                 "ended Pinch 155:100 scale 1 change 1"}));
+    EXPECT_EQ(m_manager->TakeReports(),
+              (Strings{"began Pinch 155:100 scale 1 change 1", "updated Pinch 210:100 scale 2 change 2",
+                       "updated Pinch 155:100 scale 1 change 0.5", "ended Pinch 155:100 scale 1 change 1"}));
     EXPECT_EQ(pinch.GetState(), State::Ended);
 }
 
@@ -155,16 +160,21 @@ TEST_F(RecognizerTest, PinchBaselineFollowsASingleFingerAndTimesOutAfterTheSecon
         {"baseline follows one finger",
          {Down(100, 100, 0, 1), Move(150, 100, 10, 1), Down(250, 100, 20, 2), Move(252, 100, 30, 2)},
          State::Possible},
-        {"second touch down for more than a second", {Down(100, 100, 0, 1), Down(200, 100, 10, 2), Tick(1011)},
+        {"second touch down for more than a second",
+         {Down(100, 100, 0, 1), Down(200, 100, 10, 2), Tick(1011)},
          State::Failed},
-        {"slow spread after a second", {Down(100, 100, 0, 1), Down(200, 100, 10, 2), Move(203, 100, 1011, 2)},
+        {"slow spread after a second",
+         {Down(100, 100, 0, 1), Down(200, 100, 10, 2), Move(203, 100, 1011, 2)},
          State::Failed},
-        {"coincident touches", {Down(100, 100, 0, 1), Down(100.5f, 100, 10, 2), Move(100.5f, 100, 20, 2)},
+        {"coincident touches",
+         {Down(100, 100, 0, 1), Down(100.5f, 100, 10, 2), Move(100.5f, 100, 20, 2)},
          State::Failed},
-        {"touches brought together", {Down(100, 100, 0, 1), Down(200, 100, 10, 2), Move(100, 100.5f, 20, 2)},
+        {"touches brought together",
+         {Down(100, 100, 0, 1), Down(200, 100, 10, 2), Move(100, 100.5f, 20, 2)},
          State::Failed},
         {"third touch", {Down(100, 100, 0, 1), Down(200, 100, 10, 2), Down(300, 100, 20, 3)}, State::Failed},
-        {"released before beginning", {Down(100, 100, 0, 1), Down(200, 100, 10, 2), Up(200, 100, 20, 2)},
+        {"released before beginning",
+         {Down(100, 100, 0, 1), Down(200, 100, 10, 2), Up(200, 100, 20, 2)},
          State::Failed},
     };
     for (const auto& c : cases)
@@ -179,7 +189,8 @@ TEST_F(RecognizerTest, PinchNeverDividesByTouchesCloserThanAPixel)
 {
     // Waiting, then the fingers meet before the sequence lets it begin.
     CPinchGestureRecognizer pinch(1, m_manager, kPpcm);
-    Replay(pinch, {Down(100, 100, 0, 1), Down(200, 100, 10, 2), Move(220, 100, 20, 2), Move(100, 100, 30, 2)});
+    Replay(pinch,
+           {Down(100, 100, 0, 1), Down(200, 100, 10, 2), Move(220, 100, 20, 2), Move(100, 100, 30, 2)});
     ASSERT_EQ(pinch.GetState(), State::Waiting);
     pinch.Begin();
     EXPECT_EQ(pinch.GetState(), State::Failed);
@@ -191,14 +202,15 @@ TEST_F(RecognizerTest, PinchNeverDividesByTouchesCloserThanAPixel)
     running.Begin();
     Replay(running, {Move(100.5f, 100, 30, 2)});
     EXPECT_EQ(running.GetState(), State::Cancelled);
-    EXPECT_EQ(m_manager->TakeReports(),
-              (Strings{"began Pinch 160:100 scale 1 change 1", "cancelled Pinch 100.25:100 scale 1 change 1"}));
+    EXPECT_EQ(m_manager->TakeReports(), (Strings{"began Pinch 160:100 scale 1 change 1",
+                                                 "cancelled Pinch 100.25:100 scale 1 change 1"}));
     EXPECT_TRUE(std::isfinite(running.GetPayload().scale));
 }
 
 TEST_F(RecognizerTest, RotationWaitsBeyondTenDegrees)
 {
-    const auto turned = [](float degrees) {
+    const auto turned = [](float degrees)
+    {
         const float radians = degrees * 3.14159265f / 180.0f;
         // Counter-clockwise on the screen: y points down.
         return Move(100 + 100 * std::cos(radians), 100 - 100 * std::sin(radians), 50, 2);
@@ -312,18 +324,26 @@ TEST_F(RecognizerTest, FlickVelocityIsMeasuredFromItsThresholdPoint)
         vec2 velocity;
     } cases[] = {
         // Directions are taken from the touch-down point: 60 over 100 is 31 degrees.
-        {"bends by 31 degrees", {Down(100, 100, 0), Move(150, 100, 20), Move(200, 160, 60), Up(200, 160, 70)},
-         State::Failed, vec2()},
-        {"bends by 27 degrees", {Down(100, 100, 0), Move(150, 100, 20), Move(200, 150, 60), Up(200, 150, 70)},
-         State::Waiting, vec2(1000, 1000)},
+        {"bends by 31 degrees",
+         {Down(100, 100, 0), Move(150, 100, 20), Move(200, 160, 60), Up(200, 160, 70)},
+         State::Failed,
+         vec2()},
+        {"bends by 27 degrees",
+         {Down(100, 100, 0), Move(150, 100, 20), Move(200, 150, 60), Up(200, 150, 70)},
+         State::Waiting,
+         vec2(1000, 1000)},
         // Straight up with a one-pixel wobble to either side.
-        {"straight up", {Down(100, 300, 0), Move(101, 250, 20), Move(99, 200, 60), Up(99, 200, 120)},
-         State::Waiting, vec2(-20, -500)},
+        {"straight up",
+         {Down(100, 300, 0), Move(101, 250, 20), Move(99, 200, 60), Up(99, 200, 120)},
+         State::Waiting,
+         vec2(-20, -500)},
         {"never past the threshold", {Down(100, 100, 0), Up(105, 100, 50)}, State::Failed, vec2()},
         {"too slow", {Down(100, 100, 0), Move(150, 100, 900), Up(200, 100, 1001)}, State::Failed, vec2()},
         {"held past a second", {Down(100, 100, 0), Move(150, 100, 20), Tick(1001)}, State::Failed, vec2()},
-        {"released within a millisecond of the threshold", {Down(100, 100, 0), Move(150, 100, 20), Up(190, 100, 20)},
-         State::Waiting, vec2()},
+        {"released within a millisecond of the threshold",
+         {Down(100, 100, 0), Move(150, 100, 20), Up(190, 100, 20)},
+         State::Waiting,
+         vec2()},
     };
     for (const auto& c : cases)
     {
@@ -337,8 +357,8 @@ TEST_F(RecognizerTest, FlickVelocityIsMeasuredFromItsThresholdPoint)
 
 TEST_F(RecognizerTest, FourTapNeedsFourTouchesAndNoFifth)
 {
-    const std::vector<STraceStep> fourDown = {Down(100, 100, 0, 1), Down(200, 100, 10, 2), Down(300, 100, 20, 3),
-                                              Down(400, 100, 30, 4)};
+    const std::vector<STraceStep> fourDown = {Down(100, 100, 0, 1), Down(200, 100, 10, 2),
+                                              Down(300, 100, 20, 3), Down(400, 100, 30, 4)};
     CTapFourGestureRecognizer four(1, m_manager, kPpcm);
     Replay(four, fourDown);
     Replay(four, {Up(105, 100, 500, 1)});
@@ -351,12 +371,16 @@ TEST_F(RecognizerTest, FourTapNeedsFourTouchesAndNoFifth)
         const char* name;
         std::vector<STraceStep> trace;
     } failing[] = {
-        {"three touches", {Down(100, 100, 0, 1), Down(200, 100, 10, 2), Down(300, 100, 20, 3), Up(100, 100, 50, 1)}},
-        {"a fifth touch", {Down(100, 100, 0, 5), Down(1, 1, 1, 6), Down(2, 2, 2, 7), Down(3, 3, 3, 8), Down(4, 4, 4, 9)}},
-        {"released late", {Down(100, 100, 0, 1), Down(200, 100, 10, 2), Down(300, 100, 20, 3),
-                           Down(400, 100, 30, 4), Up(100, 100, 601, 1)}},
-        {"a touch moved away", {Down(100, 100, 0, 1), Down(200, 100, 10, 2), Down(300, 100, 20, 3),
-                                Down(400, 100, 30, 4), Move(420, 100, 40, 4)}},
+        {"three touches",
+         {Down(100, 100, 0, 1), Down(200, 100, 10, 2), Down(300, 100, 20, 3), Up(100, 100, 50, 1)}},
+        {"a fifth touch",
+         {Down(100, 100, 0, 5), Down(1, 1, 1, 6), Down(2, 2, 2, 7), Down(3, 3, 3, 8), Down(4, 4, 4, 9)}},
+        {"released late",
+         {Down(100, 100, 0, 1), Down(200, 100, 10, 2), Down(300, 100, 20, 3), Down(400, 100, 30, 4),
+          Up(100, 100, 601, 1)}},
+        {"a touch moved away",
+         {Down(100, 100, 0, 1), Down(200, 100, 10, 2), Down(300, 100, 20, 3), Down(400, 100, 30, 4),
+          Move(420, 100, 40, 4)}},
         // A frame without input before the fourth touch is down: it counts as down at 0.
         {"a tick before the fourth touch", {Down(100, 100, 700, 1), Tick(710)}},
     };
@@ -383,8 +407,8 @@ TEST_F(RecognizerTest, FirstTouchAndSimpleTouch)
     simple.Begin();
     Replay(simple, {Move(130, 100, 5010), Up(140, 100, 5020)});
     EXPECT_EQ(m_manager->TakeReports(),
-              (Strings{"began SimpleTouch 100:100", "updated SimpleTouch 101:100", "updated SimpleTouch 130:100",
-                       "ended SimpleTouch 140:100"}));
+              (Strings{"began SimpleTouch 100:100", "updated SimpleTouch 101:100",
+                       "updated SimpleTouch 130:100", "ended SimpleTouch 140:100"}));
 }
 
 TEST_F(RecognizerTest, GrabIsPickedUpByATapMovedByADragAndPutDown)
@@ -398,8 +422,8 @@ TEST_F(RecognizerTest, GrabIsPickedUpByATapMovedByADragAndPutDown)
     Replay(grab, {Down(300, 300, 1000, 2), Move(310, 300, 1010, 2), Move(330, 300, 1020, 2),
                   Move(340, 310, 1030, 2), Up(340, 310, 1040, 2)});
     EXPECT_EQ(m_manager->TakeReports(),
-              (Strings{"began Grab 102:100 phase 0", "updated Grab 300:300 phase 3", "updated Grab 340:310 phase 4",
-                       "ended Grab 340:310 phase 5"}));
+              (Strings{"began Grab 102:100 phase 0", "updated Grab 300:300 phase 3",
+                       "updated Grab 340:310 phase 4", "ended Grab 340:310 phase 5"}));
     EXPECT_EQ(grab.GetState(), State::Ended);
     EXPECT_EQ(grab.GetPayload().delta, vec2(0, 0));
 
@@ -408,13 +432,15 @@ TEST_F(RecognizerTest, GrabIsPickedUpByATapMovedByADragAndPutDown)
     Replay(tapped, {Down(100, 100, 0), Up(100, 100, 100)});
     tapped.Begin();
     Replay(tapped, {Down(250, 200, 2000), Up(252, 200, 2100)});
-    EXPECT_EQ(m_manager->TakeReports(), (Strings{"began Grab 100:100 phase 0", "ended Grab 252:200 phase 0"}));
+    EXPECT_EQ(m_manager->TakeReports(),
+              (Strings{"began Grab 100:100 phase 0", "ended Grab 252:200 phase 0"}));
 }
 
 TEST_F(RecognizerTest, AReceiverCanKeepTheGrab)
 {
     CGrabGestureRecognizer grab(1, m_manager, kPpcm);
-    m_manager->onReport = [](SGestureEventInfo& g) {
+    m_manager->onReport = [](SGestureEventInfo& g)
+    {
         if (g.state == State::Ended)
             static_cast<SGrabGestureEventInfo&>(g).keepGrabbed = true;
     };
@@ -427,8 +453,9 @@ TEST_F(RecognizerTest, AReceiverCanKeepTheGrab)
     // The grab goes on: the next drag moves it again.
     m_manager->onReport = nullptr;
     Replay(grab, {Down(200, 200, 2000, 3), Move(230, 200, 2010, 3), Move(240, 200, 2020, 3)});
-    EXPECT_EQ(m_manager->TakeReports(), (Strings{"began Grab 100:100 phase 0", "ended Grab 200:200 phase 0",
-                                                 "updated Grab 200:200 phase 3", "updated Grab 240:200 phase 4"}));
+    EXPECT_EQ(m_manager->TakeReports(),
+              (Strings{"began Grab 100:100 phase 0", "ended Grab 200:200 phase 0",
+                       "updated Grab 200:200 phase 3", "updated Grab 240:200 phase 4"}));
 }
 
 TEST_F(RecognizerTest, GrabFailsWhenTheFirstTouchIsNoTap)

@@ -1,9 +1,9 @@
 // Gesture sequences: recorded traces through the recognizers that a sequence
 // makes for the expected kinds, the relations that decide which waiting
 // recognizer begins, waits or fails, and the registry of game-defined kinds.
+#include "input/GestureSequence.h"
 #include "GestureTestSupport.h"
 #include "input/GestureRecognizers.h"
-#include "input/GestureSequence.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +27,8 @@ protected:
 class ScriptedRecognizer : public IGestureRecognizer
 {
 public:
-    ScriptedRecognizer(int kind, int32_t sequenceId, std::shared_ptr<IWidgetsInputManager> manager, Strings& log)
+    ScriptedRecognizer(int kind, int32_t sequenceId, std::shared_ptr<IWidgetsInputManager> manager,
+                       Strings& log)
         : IGestureRecognizer(sequenceId, std::move(manager)), m_log(log)
     {
         m_kind = kind;
@@ -69,14 +70,17 @@ public:
     ScriptedKinds()
     {
         for (int kind : {11, 12})
-            RegisterGestureRecognizerCreator(kind, [this, kind](int32_t id, const std::shared_ptr<IWidgetsInputManager>& m) {
-                auto made = std::make_shared<ScriptedRecognizer>(kind, id, m, log);
-                made->required = setUp[kind].required;
-                made->excluding = setUp[kind].excluding;
-                made->excluded = setUp[kind].excluded;
-                made->simultaneous = setUp[kind].simultaneous;
-                return made;
-            });
+            RegisterGestureRecognizerCreator(
+                kind,
+                [this, kind](int32_t id, const std::shared_ptr<IWidgetsInputManager>& m)
+                {
+                    auto made = std::make_shared<ScriptedRecognizer>(kind, id, m, log);
+                    made->required = setUp[kind].required;
+                    made->excluding = setUp[kind].excluding;
+                    made->excluded = setUp[kind].excluded;
+                    made->simultaneous = setUp[kind].simultaneous;
+                    return made;
+                });
     }
     ~ScriptedKinds()
     {
@@ -114,7 +118,8 @@ TEST_F(GestureSequenceTest, RecordedTracesBeginFailOrWaitByTheRelationsBetweenKi
          true},
         {"drag after the tap fails",
          {Kind::Tap, Kind::Drag},
-         {Down(100, 100, 0), Move(105, 100, 100), Move(120, 100, 200), Move(138, 100, 300), Up(138, 100, 400)},
+         {Down(100, 100, 0), Move(105, 100, 100), Move(120, 100, 200), Move(138, 100, 300),
+          Up(138, 100, 400)},
          {"began Drag 100:100 delta 0:0 velocity 0:0", "updated Drag 120:100 delta 20:0 velocity 0:0",
           "updated Drag 138:100 delta 18:0 velocity 0:0", "ended Drag 138:100 delta 0:0 velocity 0:0"},
          true},
@@ -159,14 +164,15 @@ TEST_F(GestureSequenceTest, RecordedTracesBeginFailOrWaitByTheRelationsBetweenKi
         {"simple touch runs beside a drag",
          {Kind::Tap, Kind::Drag, Kind::SimpleTouch},
          {Down(100, 100, 0), Move(120, 100, 50), Up(120, 100, 100)},
-         {"began SimpleTouch 100:100", "updated SimpleTouch 120:100", "began Drag 100:100 delta 0:0 velocity 0:0",
-          "updated Drag 120:100 delta 20:0 velocity 0:0", "ended Drag 120:100 delta 0:0 velocity 0:0",
-          "ended SimpleTouch 120:100"},
+         {"began SimpleTouch 100:100", "updated SimpleTouch 120:100",
+          "began Drag 100:100 delta 0:0 velocity 0:0", "updated Drag 120:100 delta 20:0 velocity 0:0",
+          "ended Drag 120:100 delta 0:0 velocity 0:0", "ended SimpleTouch 120:100"},
          true},
         {"a beginning long press cancels the running press",
          {Kind::LongPress, Kind::Press},
          {Down(100, 100, 0), Tick(350), Up(100, 100, 400)},
-         {"began Press 100:100", "cancelled Press 100:100", "began LongPress 100:100", "ended LongPress 100:100"},
+         {"began Press 100:100", "cancelled Press 100:100", "began LongPress 100:100",
+          "ended LongPress 100:100"},
          true},
         {"a waiting grab makes the tap fail",
          {Kind::Tap, Kind::Grab},
@@ -230,33 +236,99 @@ TEST_F(GestureSequenceTest, RelationsDecideWhetherAWaitingRecognizerBeginsWaitsO
         int bAfter;
         Strings log;
     } cases[] = {
-        {"required kind still possible: wait", {GestureKindBit(B)}, {}, State::Possible, State::Waiting,
-         State::Possible, {}},
-        {"required kind running: wait", {GestureKindBit(B)}, {}, State::Began, State::Waiting, State::Began, {}},
-        {"required kind failed: begin", {GestureKindBit(B)}, {}, State::Failed, State::Began, State::Failed,
+        {"required kind still possible: wait",
+         {GestureKindBit(B)},
+         {},
+         State::Possible,
+         State::Waiting,
+         State::Possible,
+         {}},
+        {"required kind running: wait",
+         {GestureKindBit(B)},
+         {},
+         State::Began,
+         State::Waiting,
+         State::Began,
+         {}},
+        {"required kind failed: begin",
+         {GestureKindBit(B)},
+         {},
+         State::Failed,
+         State::Began,
+         State::Failed,
          {"begin 11"}},
-        {"required kind cancelled: begin", {GestureKindBit(B)}, {}, State::Cancelled, State::Began,
-         State::Cancelled, {"begin 11"}},
-        {"required kind recognized: fail", {GestureKindBit(B)}, {}, State::Recognized, State::Failed,
-         State::Recognized, {}},
+        {"required kind cancelled: begin",
+         {GestureKindBit(B)},
+         {},
+         State::Cancelled,
+         State::Began,
+         State::Cancelled,
+         {"begin 11"}},
+        {"required kind recognized: fail",
+         {GestureKindBit(B)},
+         {},
+         State::Recognized,
+         State::Failed,
+         State::Recognized,
+         {}},
         {"required kind ended: fail", {GestureKindBit(B)}, {}, State::Ended, State::Failed, State::Ended, {}},
         // The excluding one waits too and begins in the same resolution.
-        {"excluded by a waiting kind: fail", {}, {0, 0, GestureKindBit(A)}, State::Waiting, State::Failed,
-         State::Began, {"begin 12"}},
-        {"excluded by an ended kind: fail", {}, {0, 0, GestureKindBit(A)}, State::Ended, State::Failed,
-         State::Ended, {}},
-        {"excluded by a failed kind: begin", {}, {0, 0, GestureKindBit(A)}, State::Failed, State::Began,
-         State::Failed, {"begin 11"}},
-        {"excluding kind recognized: fail", {0, GestureKindBit(B)}, {}, State::Recognized, State::Failed,
-         State::Recognized, {}},
-        {"excluding kind possible: begin", {0, GestureKindBit(B)}, {}, State::Possible, State::Began,
-         State::Possible, {"begin 11"}},
-        {"running kind not simultaneous: cancelled", {}, {}, State::Updated, State::Began, State::Cancelled,
+        {"excluded by a waiting kind: fail",
+         {},
+         {0, 0, GestureKindBit(A)},
+         State::Waiting,
+         State::Failed,
+         State::Began,
+         {"begin 12"}},
+        {"excluded by an ended kind: fail",
+         {},
+         {0, 0, GestureKindBit(A)},
+         State::Ended,
+         State::Failed,
+         State::Ended,
+         {}},
+        {"excluded by a failed kind: begin",
+         {},
+         {0, 0, GestureKindBit(A)},
+         State::Failed,
+         State::Began,
+         State::Failed,
+         {"begin 11"}},
+        {"excluding kind recognized: fail",
+         {0, GestureKindBit(B)},
+         {},
+         State::Recognized,
+         State::Failed,
+         State::Recognized,
+         {}},
+        {"excluding kind possible: begin",
+         {0, GestureKindBit(B)},
+         {},
+         State::Possible,
+         State::Began,
+         State::Possible,
+         {"begin 11"}},
+        {"running kind not simultaneous: cancelled",
+         {},
+         {},
+         State::Updated,
+         State::Began,
+         State::Cancelled,
          {"cancel 12", "begin 11"}},
-        {"running kind simultaneous with the beginner", {0, 0, 0, GestureKindBit(B)}, {}, State::Updated,
-         State::Began, State::Updated, {"begin 11"}},
-        {"beginner simultaneous with the running kind", {}, {0, 0, 0, GestureKindBit(A)}, State::Began,
-         State::Began, State::Began, {"begin 11"}},
+        {"running kind simultaneous with the beginner",
+         {0, 0, 0, GestureKindBit(B)},
+         {},
+         State::Updated,
+         State::Began,
+         State::Updated,
+         {"begin 11"}},
+        {"beginner simultaneous with the running kind",
+         {},
+         {0, 0, 0, GestureKindBit(A)},
+         State::Began,
+         State::Began,
+         State::Began,
+         {"begin 11"}},
     };
     for (const auto& c : cases)
     {
@@ -292,16 +364,16 @@ TEST_F(GestureSequenceTest, AWaitingRecognizerIsAskedAgainAtTheNextResolution)
 TEST(GestureRegistryTest, OnlyKindsElevenToTwentyComeFromTheRegistry)
 {
     Strings log;
-    const auto creator = [&log](int32_t id, const std::shared_ptr<IWidgetsInputManager>& m) {
-        return std::make_shared<ScriptedRecognizer>(11, id, m, log);
-    };
+    const auto creator = [&log](int32_t id, const std::shared_ptr<IWidgetsInputManager>& m)
+    { return std::make_shared<ScriptedRecognizer>(11, id, m, log); };
     for (int kind : {-1, 0, 5, 10, 21, 100})
         EXPECT_FALSE(RegisterGestureRecognizerCreator(kind, creator)) << kind;
     EXPECT_EQ(CreateGestureRecognizer(21, 1, nullptr), nullptr);
     EXPECT_EQ(CreateGestureRecognizer(-1, 1, nullptr), nullptr);
     // Built-in kinds stay built in.
     EXPECT_NE(dynamic_cast<CTapGestureRecognizer*>(CreateGestureRecognizer(0, 1, nullptr).get()), nullptr);
-    EXPECT_NE(dynamic_cast<CTapFourGestureRecognizer*>(CreateGestureRecognizer(10, 1, nullptr).get()), nullptr);
+    EXPECT_NE(dynamic_cast<CTapFourGestureRecognizer*>(CreateGestureRecognizer(10, 1, nullptr).get()),
+              nullptr);
 
     EXPECT_EQ(CreateGestureRecognizer(11, 1, nullptr), nullptr);
     for (int kind : {11, 20})

@@ -19,7 +19,8 @@ constexpr float kPixelsPerCm96 = 96.0f / 2.54f;
 
 inline std::string GestureText(const char* call, const SGestureEventInfo& g)
 {
-    std::string text = std::string(call) + " " + GestureTypeToString(unsigned(g.kind)) + " " + Vec2ToString(g.position);
+    std::string text =
+        std::string(call) + " " + GestureTypeToString(unsigned(g.kind)) + " " + Vec2ToString(g.position);
     switch (g.kind)
     {
     case EGestureType::Drag:
@@ -40,7 +41,8 @@ inline std::string GestureText(const char* call, const SGestureEventInfo& g)
     case EGestureType::Flick:
         text += " velocity " + Vec2ToString(static_cast<const SFlickGestureEventInfo&>(g).velocity);
         break;
-    default: break;
+    default:
+        break;
     }
     return text;
 }
@@ -51,9 +53,18 @@ class RecordingGestureManager : public NullWidgetsInputManager
 {
 public:
     void OnTap(int32_t sequence, const vec2& p) override { Add(sequence, "tap " + Vec2ToString(p)); }
-    void OnGestureBegan(int32_t s, SGestureEventInfo& g) override { Report(s, "began", g, EGestureState::Began); }
-    void OnGestureUpdated(int32_t s, SGestureEventInfo& g) override { Report(s, "updated", g, EGestureState::Updated); }
-    void OnGestureEnded(int32_t s, SGestureEventInfo& g) override { Report(s, "ended", g, EGestureState::Ended); }
+    void OnGestureBegan(int32_t s, SGestureEventInfo& g) override
+    {
+        Report(s, "began", g, EGestureState::Began);
+    }
+    void OnGestureUpdated(int32_t s, SGestureEventInfo& g) override
+    {
+        Report(s, "updated", g, EGestureState::Updated);
+    }
+    void OnGestureEnded(int32_t s, SGestureEventInfo& g) override
+    {
+        Report(s, "ended", g, EGestureState::Ended);
+    }
     void OnGestureCancelled(int32_t s, SGestureEventInfo& g) override
     {
         Report(s, "cancelled", g, EGestureState::Cancelled);
@@ -118,7 +129,8 @@ struct STraceStep
     STouchInfo touch;
 };
 
-inline STraceStep TouchStep(int32_t id, int32_t phase, float x, float y, uint32_t time, vec2 velocity = vec2())
+inline STraceStep TouchStep(int32_t id, int32_t phase, float x, float y, uint32_t time,
+                            vec2 velocity = vec2())
 {
     STraceStep step;
     step.touch.id = id;
@@ -153,8 +165,7 @@ inline STraceStep Tick(uint32_t time)
 }
 
 // Replays the trace on anything with OnTouch and OnTime (a recognizer or a sequence).
-template <typename Target>
-void Replay(Target& target, const std::vector<STraceStep>& trace)
+template <typename Target> void Replay(Target& target, const std::vector<STraceStep>& trace)
 {
     for (const STraceStep& step : trace)
     {

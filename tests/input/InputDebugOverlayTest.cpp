@@ -1,11 +1,11 @@
 // The input debug overlay: its lines and colours from the facade's state after
 // real frames, and what it writes to the renderer's debug text list (the
 // renderer on the null device) with the switch on and off.
+#include "input/InputDebugOverlay.h"
 #include "GestureTestSupport.h"
 #include "core/Kelm.h"
 #include "gfx/GfxRenderer.h"
 #include "input/Input.h"
-#include "input/InputDebugOverlay.h"
 #include "input/InputState.h"
 #include "io/IHierarchy.h"
 #include "render/IRenderer.h"
@@ -45,8 +45,7 @@ protected:
         InputDebugEnabled = false;
         SetInputDebugConsoleLine(nullptr);
     }
-    template <typename Step>
-    void Frame(uint32_t now, Step step)
+    template <typename Step> void Frame(uint32_t now, Step step)
     {
         m_now = now;
         step(*m_input->GetLowLevelInput());
@@ -73,8 +72,8 @@ protected:
     }
     static const SInputDebugLine* Find(const std::vector<SInputDebugLine>& lines, const std::string& text)
     {
-        const auto found =
-            std::find_if(lines.begin(), lines.end(), [&](const SInputDebugLine& l) { return l.text == text; });
+        const auto found = std::find_if(lines.begin(), lines.end(),
+                                        [&](const SInputDebugLine& l) { return l.text == text; });
         return found == lines.end() ? nullptr : &*found;
     }
 
@@ -93,17 +92,19 @@ TEST_F(InputDebugOverlayTest, ALeftButtonDragShowsThePseudoTouchAndItsSequence)
 {
     m_manager->kinds = {EGestureType::Tap, EGestureType::Drag};
     SetInputDebugConsoleLine([] { return std::string("give"); });
-    Frame(1000, [](ILowLevelInput& in) {
-        in.OnMouseEnter();
-        in.OnMouseDown(vec2(100, 100), 0, 0);
-    });
+    Frame(1000,
+          [](ILowLevelInput& in)
+          {
+              in.OnMouseEnter();
+              in.OnMouseDown(vec2(100, 100), 0, 0);
+          });
     Frame(1040, [](ILowLevelInput& in) { in.OnMouseMove(vec2(120.5f, 100), 0); });
     const std::vector<SInputDebugLine> lines = Lines();
-    EXPECT_EQ(Texts(lines), (Strings{"Cheat: give", "Time from launch: 1040 ms", "Mouse pos: 120.5:100",
-                                     "Last input pos: 120.5:100", "Touch id: -2 phase: Move position: 120.5:100",
-                                     "Mouse in window", "Gesture sequence: 999",
-                                     "Gesture recognizer:  Tap state: Failed",
-                                     "Gesture recognizer:  Drag state: Updated"}));
+    EXPECT_EQ(Texts(lines),
+              (Strings{"Cheat: give", "Time from launch: 1040 ms", "Mouse pos: 120.5:100",
+                       "Last input pos: 120.5:100", "Touch id: -2 phase: Move position: 120.5:100",
+                       "Mouse in window", "Gesture sequence: 999", "Gesture recognizer:  Tap state: Failed",
+                       "Gesture recognizer:  Drag state: Updated"}));
     EXPECT_TRUE(SameColour(lines[0].colour, color(1, 1, 1, 1)));
     EXPECT_TRUE(SameColour(Find(lines, "Touch id: -2 phase: Move position: 120.5:100")->colour,
                            color(0.2f, 0.2f, 0.2f, 1)));
@@ -115,17 +116,21 @@ TEST_F(InputDebugOverlayTest, ALeftButtonDragShowsThePseudoTouchAndItsSequence)
 TEST_F(InputDebugOverlayTest, TouchesKeysAndTheEmulationMode)
 {
     m_manager->kinds = {EGestureType::Tap};
-    Frame(0, [](ILowLevelInput& in) {
-        in.OnTouchDown(7, vec2(10, 20), true);
-        in.OnKeyDown(36, 0); // A, held
-        in.OnKeyDown(37, 0); // B, pressed and released in the frame
-        in.OnKeyUp(37, 0);
-    });
+    Frame(0,
+          [](ILowLevelInput& in)
+          {
+              in.OnTouchDown(7, vec2(10, 20), true);
+              in.OnKeyDown(36, 0); // A, held
+              in.OnKeyDown(37, 0); // B, pressed and released in the frame
+              in.OnKeyUp(37, 0);
+          });
     m_input->SetEmulationMode(0x22);
     m_input->GetLowLevelInput()->GetEventQueue().clear();
-    Frame(5, [](ILowLevelInput& in) {
-        in.OnKeyDown(38, 0); // C, pressed this frame
-    });
+    Frame(5,
+          [](ILowLevelInput& in)
+          {
+              in.OnKeyDown(38, 0); // C, pressed this frame
+          });
     // The emulation change reset the state: only C is known now.
     std::vector<SInputDebugLine> lines = Lines();
     Strings texts = Texts(lines);
@@ -135,21 +140,28 @@ TEST_F(InputDebugOverlayTest, TouchesKeysAndTheEmulationMode)
     EXPECT_TRUE(SameColour(Find(lines, "KEY down: C key")->colour, color(1, 0, 0, 1)));
 
     m_input->SetEmulationMode(0);
-    Frame(10, [](ILowLevelInput& in) {
-        in.OnTouchDown(7, vec2(10, 20), true);
-        in.OnKeyDown(36, 0);
-        in.OnKeyDown(37, 0);
-        in.OnKeyUp(37, 0);
-    });
+    Frame(10,
+          [](ILowLevelInput& in)
+          {
+              in.OnTouchDown(7, vec2(10, 20), true);
+              in.OnKeyDown(36, 0);
+              in.OnKeyDown(37, 0);
+              in.OnKeyUp(37, 0);
+          });
     lines = Lines();
     texts = Texts(lines);
-    const Strings expectedTail = {"Touch id: 7 phase: Begin position: 10:20", "Mouse outside window",
-                                  "KEY down: A key", "KEY was just pressed: A key", "KEY was just pressed: B key",
-                                  "KEY was just reelased: B key", "Gesture sequence: 123",
+    const Strings expectedTail = {"Touch id: 7 phase: Begin position: 10:20",
+                                  "Mouse outside window",
+                                  "KEY down: A key",
+                                  "KEY was just pressed: A key",
+                                  "KEY was just pressed: B key",
+                                  "KEY was just reelased: B key",
+                                  "Gesture sequence: 123",
                                   "Gesture recognizer:  Tap state: Possible"};
     ASSERT_GE(texts.size(), expectedTail.size());
     EXPECT_EQ(Strings(texts.end() - long(expectedTail.size()), texts.end()), expectedTail);
-    EXPECT_EQ(std::count_if(texts.begin(), texts.end(), [](const std::string& t) { return t.rfind("Input", 0) == 0; }),
+    EXPECT_EQ(std::count_if(texts.begin(), texts.end(),
+                            [](const std::string& t) { return t.rfind("Input", 0) == 0; }),
               0);
     EXPECT_TRUE(SameColour(Find(lines, "Touch id: 7 phase: Begin position: 10:20")->colour,
                            color(0.18f, 0.68f, 0.87f, 1)));
@@ -171,7 +183,8 @@ TEST_F(InputDebugOverlayTest, RootTimeAndFramesPerSecond)
     // Without a root neither line is there.
     texts = Texts(Lines());
     EXPECT_EQ(std::count_if(texts.begin(), texts.end(),
-                            [](const std::string& t) { return t.rfind("Time: ", 0) == 0 || t.rfind("FPS", 0) == 0; }),
+                            [](const std::string& t)
+                            { return t.rfind("Time: ", 0) == 0 || t.rfind("FPS", 0) == 0; }),
               0);
     EXPECT_EQ(texts[0], "Cheat: ");
 }
@@ -179,7 +192,8 @@ TEST_F(InputDebugOverlayTest, RootTimeAndFramesPerSecond)
 TEST_F(InputDebugOverlayTest, TheSwitchDecidesTheRendersFlagAndTheTextsEveryFrame)
 {
     ASSERT_NE(CKelm::CreateCore(), nullptr);
-    const std::shared_ptr<IGfxRenderer> created = CreateGfxRenderer(nullptr, CKelm::GetCurrent(), RendererType::Null);
+    const std::shared_ptr<IGfxRenderer> created =
+        CreateGfxRenderer(nullptr, CKelm::GetCurrent(), RendererType::Null);
     ASSERT_NE(created, nullptr);
     auto renderer = std::static_pointer_cast<CGfxRenderer>(created);
     CKelm::GetServiceSlots().renderer = renderer;
