@@ -103,6 +103,11 @@ bool CGestureRecognizerBase::Accept(const STouchInfo& touch)
     return false;
 }
 
+void CGestureRecognizerBase::Cancel()
+{
+    Fail();
+}
+
 void CGestureRecognizerBase::RejectTouch()
 {
     if (!m_discrete && IsRunning())
@@ -204,11 +209,6 @@ void CTapGestureRecognizer::Begin()
     m_state = State::Recognized;
     if (m_manager)
         m_manager->OnTap(m_sequenceId, m_downPosition);
-}
-
-void CTapGestureRecognizer::Cancel()
-{
-    Fail();
 }
 
 // ---- Drag
@@ -714,11 +714,6 @@ void CFirstTouchGestureRecognizer::Begin()
     Report(State::Recognized, m_payload);
 }
 
-void CFirstTouchGestureRecognizer::Cancel()
-{
-    Fail();
-}
-
 // ---- Flick
 
 CFlickGestureRecognizer::CFlickGestureRecognizer(int32_t sequenceId,
@@ -809,11 +804,6 @@ void CFlickGestureRecognizer::Begin()
     m_state = State::Recognized;
     m_payload.position = m_start;
     Report(State::Recognized, m_payload);
-}
-
-void CFlickGestureRecognizer::Cancel()
-{
-    Fail();
 }
 
 // ---- LongPress and Press
@@ -1102,10 +1092,5 @@ void CTapFourGestureRecognizer::Begin()
     m_state = State::Recognized;
     m_payload.position = m_touches[0].downPosition;
     Report(State::Recognized, m_payload);
-}
-
-void CTapFourGestureRecognizer::Cancel()
-{
-    Fail();
 }
 } // namespace Tarvo

@@ -45,6 +45,8 @@ class CGestureRecognizerBase : public IGestureRecognizer
 {
 public:
     int32_t GetTouchId() const { return m_touchId; }
+    // The discrete kinds' cancel: Fail. The continuous kinds override it.
+    void Cancel() override;
 
 protected:
     CGestureRecognizerBase(int32_t sequenceId, std::shared_ptr<IWidgetsInputManager> manager,
@@ -77,7 +79,6 @@ public:
     void OnTime(uint32_t now) override;
     void Reset() override;
     void Begin() override;
-    void Cancel() override;
     const vec2& GetDownPosition() const { return m_downPosition; }
 
 private:
@@ -215,7 +216,6 @@ public:
     void OnTime(uint32_t) override {}
     void Reset() override;
     void Begin() override;
-    void Cancel() override;
     const SGestureEventInfo& GetPayload() const { return m_payload; }
 
 private:
@@ -232,7 +232,6 @@ public:
     void OnTime(uint32_t now) override;
     void Reset() override;
     void Begin() override;
-    void Cancel() override;
     const SFlickGestureEventInfo& GetPayload() const { return m_payload; }
 
 private:
@@ -320,7 +319,6 @@ public:
     void OnTime(uint32_t now) override;
     void Reset() override;
     void Begin() override;
-    void Cancel() override;
     const SGestureEventInfo& GetPayload() const { return m_payload; }
 
 private:

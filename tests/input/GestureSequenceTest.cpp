@@ -398,5 +398,9 @@ TEST(GestureRegistryTest, EveryBuiltInKindMakesItsRecognizer)
         EXPECT_EQ(made->IsDiscrete(), kind == Kind::Tap || kind == Kind::FirstTouch || kind == Kind::Flick ||
                                           kind == Kind::FourTap)
             << kind;
+        // Cancel turns a discrete recognizer that has not run into Failed and
+        // leaves a continuous one that is not running alone.
+        made->Cancel();
+        EXPECT_EQ(made->GetState(), made->IsDiscrete() ? State::Failed : State::Possible) << kind;
     }
 }
