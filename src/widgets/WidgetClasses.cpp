@@ -9,6 +9,9 @@
 #include "widgets/MoviePanel.h"
 #include "widgets/Panel.h"
 #include "widgets/ProgressBar.h"
+#include "widgets/ScrollArea.h"
+#include "widgets/ScrollBar.h"
+#include "widgets/ScrollImage.h"
 
 namespace Tarvo
 {
@@ -19,6 +22,9 @@ void RegisterWidgetClasses()
     RegisterLabelClasses();
     RegisterButtonClasses();
     RegisterProgressBarClasses();
+    RegisterScrollBarClasses();
+    RegisterScrollAreaClasses();
+    RegisterScrollImageClasses();
     RegisterEditBoxClasses();
     RegisterLipsyncClasses();
     RegisterFaderClasses();
