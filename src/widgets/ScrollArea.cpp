@@ -278,6 +278,9 @@ void CScrollArea::ResetScroll()
     UpdateScrollIndicators(0.0f);
     if (const std::shared_ptr<CWidget> panel = m_indicatorPanel.lock())
         panel->Hide();
+    // The panel is hidden now: the next scroll fades it in again.
+    m_indicatorShown = false;
+    m_indicatorTimer = 0.0f;
 }
 
 // ---- Drags
