@@ -9,6 +9,7 @@
 #include "input/GestureEvents.h"
 #include "widgets/WidgetSupport.h"
 
+#include "ScrollTestSupport.h"
 #include "WidgetTestClasses.h"
 #include "WidgetsTestSupport.h"
 
@@ -48,16 +49,6 @@ public:
 
     std::vector<std::string> played;
 };
-
-// The four texture coordinates of an image as (left, top, right, bottom).
-std::array<float, 4> TextureRect(const std::shared_ptr<IGfxImage2D>& image)
-{
-    const auto* gfx = dynamic_cast<const CGfxImage2D*>(image.get());
-    if (!gfx)
-        return {NAN, NAN, NAN, NAN};
-    const vec2* c = gfx->GetTextureCoords();
-    return {c[0].x, c[0].y, c[3].x, c[3].y};
-}
 
 class ScrollBarTest : public RecordingFixture
 {

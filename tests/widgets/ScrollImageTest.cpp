@@ -9,6 +9,7 @@
 #include "reflection/Property.h"
 #include "widgets/WidgetSupport.h"
 
+#include "ScrollTestSupport.h"
 #include "WidgetsTestSupport.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -26,15 +27,6 @@ namespace
 {
 constexpr float kX = 20.0f;
 constexpr float kY = 30.0f;
-
-std::array<float, 4> TextureRect(const std::shared_ptr<IGfxImage2D>& image)
-{
-    const auto* gfx = dynamic_cast<const CGfxImage2D*>(image.get());
-    if (!gfx)
-        return {NAN, NAN, NAN, NAN};
-    const vec2* c = gfx->GetTextureCoords();
-    return {c[0].x, c[0].y, c[3].x, c[3].y};
-}
 
 SDragGestureEventInfo Drag(int state, float x, float velocityX = 0.0f)
 {
