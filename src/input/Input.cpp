@@ -2,7 +2,9 @@
 
 #include "core/Kelm.h"
 #include "core/KelmEnums.h"
+#include "gfx/GfxRenderer.h"
 #include "input/ActiveWidgetsFilter.h"
+#include "input/InputDebugOverlay.h"
 #include "input/InputPositionsTransformer.h"
 #include "input/InputState.h"
 #include "input/LowLevelInputSource.h"
@@ -166,8 +168,17 @@ void CNewInput::ProcessInput(const std::shared_ptr<IHierarchy>& root)
     // nothing held before the loss survives it.
     if (m_lowLevel->ApplyFocusChange())
         Reset(false);
-    m_state->ProcessInputChanges(m_lowLevel->GetEventQueue(), m_manager.get(), m_transformer.get(),
-                                 m_lowLevel->Now());
+    const uint32_t now = m_lowLevel->Now();
+    m_state->ProcessInputChanges(m_lowLevel->GetEventQueue(), m_manager, m_transformer.get(), now);
+    CKelm* const core = CKelm::GetCurrent();
+    const std::shared_ptr<IGfxRenderer> renderer = core != nullptr ? core->GetRenderer() : nullptr;
+    SInputDebugFrame frame;
+    frame.input = this;
+    frame.state = m_state.get();
+    frame.manager = m_manager;
+    frame.root = root;
+    frame.now = now;
+    DrawInputDebugOverlay(renderer.get(), frame);
 }
 
 bool CNewInput::ShowVirtualKeyboard()

@@ -2,11 +2,13 @@
 
 #include "core/Kelm.h"
 #include "input/Cursor.h"
+#include "input/GestureSequence.h"
 #include "input/Input.h"
 #include "input/InputPositionsTransformer.h"
 #include "input/LowLevelInputSource.h"
 #include "input/WidgetsInput.h"
 #include "kernel/Log.h"
+#include "values/ValueText.h"
 
 namespace Tarvo
 {
@@ -21,7 +23,18 @@ std::shared_ptr<ICursor> CoreCursor()
     IKelm* const kelm = CKelm::Kelm();
     return kelm != nullptr ? kelm->GetCursor() : nullptr;
 }
+const color kMouseTouchColour{0.2f, 0.2f, 0.2f, 1.0f};
+const color kTouchColour{0.18f, 0.68f, 0.87f, 1.0f};
+const color kKeyColour{1.0f, 0.0f, 0.0f, 1.0f};
+
+const char* PhaseName(int32_t phase)
+{
+    return phase == TouchBegan ? "Begin" : phase == TouchMoved ? "Move" : "?";
+}
 } // namespace
+
+CInputState::CInputState() = default;
+CInputState::~CInputState() = default;
 
 int32_t CInputState::GetModifiers() const
 {
@@ -34,17 +47,42 @@ const STouchInfo* CInputState::FindTouch(int32_t id) const
     return found == m_touches.end() ? nullptr : &found->second;
 }
 
-void CInputState::ProcessInputChanges(std::deque<SInputEvent>& queue, IWidgetsInputManager* manager,
+CGestureSequence* CInputState::FindSequence(int32_t id) const
+{
+    const auto found = m_sequences.find(id);
+    return found == m_sequences.end() ? nullptr : found->second.get();
+}
+
+int32_t CInputState::GetTouchSequence(int32_t touchId) const
+{
+    const auto found = m_touchSequences.find(touchId);
+    return found == m_touchSequences.end() ? -1 : found->second;
+}
+
+void CInputState::ProcessInputChanges(std::deque<SInputEvent>& queue,
+                                      const std::shared_ptr<IWidgetsInputManager>& sharedManager,
                                       IInputPositionsTransformer* transformer, uint32_t now)
 {
+    IWidgetsInputManager* const manager = sharedManager.get();
+    m_frameManager = sharedManager;
     m_buttonPressed.fill(false);
     m_buttonReleased.fill(false);
     for (SKeyState& key : m_keys)
         key.pressed = key.released = false;
     if (manager != nullptr)
         manager->BeginInputFrame();
-    if (queue.empty() && m_pointerInside && manager != nullptr)
-        manager->OnIdleTick(now);
+    if (queue.empty())
+    {
+        // A copy: a report may reset the state (and so the map) while ticking.
+        m_scratch.clear();
+        for (const auto& entry : m_sequences)
+            m_scratch.push_back(entry.second);
+        for (const std::shared_ptr<CGestureSequence>& sequence : m_scratch)
+            sequence->OnTime(now);
+        m_scratch.clear();
+        if (m_pointerInside && manager != nullptr)
+            manager->OnIdleTick(now);
+    }
     while (!queue.empty())
     {
         // A copy: a listener may touch the queue while the record is handled.
@@ -65,6 +103,28 @@ void CInputState::ProcessInputChanges(std::deque<SInputEvent>& queue, IWidgetsIn
     }
     if (manager != nullptr)
         manager->EndInputFrame();
+    DropFinishedSequences(manager);
+    m_frameManager.reset();
+}
+
+void CInputState::DropFinishedSequences(IWidgetsInputManager* manager)
+{
+    m_scratch.clear();
+    for (auto entry = m_sequences.begin(); entry != m_sequences.end();)
+    {
+        if (entry->second->IsFinished() || manager == nullptr || !manager->IsSequenceActive(entry->first))
+        {
+            const int32_t id = entry->first;
+            std::erase_if(m_touchSequences, [id](const auto& route) { return route.second == id; });
+            // Destroyed below, once the maps are consistent: the destructor
+            // tells the manager, which may call back.
+            m_scratch.push_back(std::move(entry->second));
+            entry = m_sequences.erase(entry);
+        }
+        else
+            ++entry;
+    }
+    m_scratch.clear();
 }
 
 void CInputState::HandleRecord(SInputEvent& record, IWidgetsInputManager* manager)
@@ -73,14 +133,14 @@ void CInputState::HandleRecord(SInputEvent& record, IWidgetsInputManager* manage
     {
     case InputEventTouch:
         m_lastInput = record.touch.position;
-        UpdateTouch(record.touch);
+        ProcessTouch(record.touch, manager);
         break;
     case InputEventPointerMove:
         m_lastInput = m_pointer = record.position;
         if (manager != nullptr)
             manager->OnPointerMove(record.position, record.modifiers);
         if (m_buttonHeld[0])
-            FeedMouseTouch(record, TouchMoved);
+            FeedMouseTouch(record, TouchMoved, manager);
         break;
     case InputEventButtonDown:
     case InputEventButtonUp:
@@ -101,7 +161,7 @@ void CInputState::HandleRecord(SInputEvent& record, IWidgetsInputManager* manage
                 manager->OnPointerUp(record.position, record.button, record.modifiers);
         }
         if (record.button == 0)
-            FeedMouseTouch(record, down ? TouchBegan : TouchEnded);
+            FeedMouseTouch(record, down ? TouchBegan : TouchEnded, manager);
         break;
     }
     case InputEventWheel:
@@ -170,13 +230,38 @@ void CInputState::SyncModifiers(int32_t modifiers, IWidgetsInputManager* manager
     }
 }
 
-void CInputState::FeedMouseTouch(const SInputEvent& record, int32_t phase)
+void CInputState::FeedMouseTouch(const SInputEvent& record, int32_t phase, IWidgetsInputManager* manager)
 {
     STouchInfo touch = record.touch;
     touch.id = kMouseTouchId;
     touch.position = m_pointer;
     touch.phase = phase;
+    ProcessTouch(touch, manager);
+}
+
+void CInputState::ProcessTouch(STouchInfo& touch, IWidgetsInputManager* manager)
+{
     UpdateTouch(touch);
+    std::shared_ptr<CGestureSequence> sequence;
+    const auto route = m_touchSequences.find(touch.id);
+    if (route != m_touchSequences.end())
+    {
+        const auto found = m_sequences.find(route->second);
+        if (found != m_sequences.end())
+            sequence = found->second;
+    }
+    else if (touch.phase == TouchBegan && manager != nullptr)
+    {
+        const int32_t id = manager->BeginTouchSequence(touch.position, touch.id == kMouseTouchId);
+        m_touchSequences[touch.id] = id;
+        std::shared_ptr<CGestureSequence>& slot = m_sequences[id];
+        if (!slot)
+            slot = std::make_shared<CGestureSequence>(id, m_frameManager);
+        sequence = slot;
+    }
+    // Held here: a report may reset the state while the sequence works.
+    if (sequence)
+        sequence->OnTouch(touch);
 }
 
 void CInputState::UpdateTouch(STouchInfo& touch)
@@ -211,6 +296,35 @@ void CInputState::Reset(bool keepModifiers, ILowLevelInputSource* source, uint32
     }
     ResetPointer(source, emulationMode, transformer);
     m_touches.clear();
+    m_touchSequences.clear();
+    // Emptied before the sequences are destroyed: their destructors tell the manager.
+    std::map<int32_t, std::shared_ptr<CGestureSequence>> sequences;
+    sequences.swap(m_sequences);
+    sequences.clear();
+}
+
+void CInputState::PrintDebugInfo(std::vector<SInputDebugLine>& lines, IInput* keyNames) const
+{
+    for (const auto& [id, touch] : m_touches)
+        lines.push_back({"Touch id: " + IntToString(id) + " phase: " + PhaseName(touch.phase) +
+                             " position: " + Vec2ToString(touch.position),
+                         id == kMouseTouchId ? kMouseTouchColour : kTouchColour});
+    lines.push_back({std::string("Mouse ") + (m_pointerInside ? "in" : "outside") + " window"});
+    const auto name = [keyNames](int32_t key) {
+        return keyNames != nullptr ? keyNames->GetKeyName(key) : std::string("Unknown input key code");
+    };
+    for (int32_t key = 0; key < kKeyCount; ++key)
+    {
+        const SKeyState& state = m_keys[size_t(key)];
+        if (state.held)
+            lines.push_back({"KEY down: " + name(key), kKeyColour});
+        if (state.pressed)
+            lines.push_back({"KEY was just pressed: " + name(key), kKeyColour});
+        if (state.released)
+            lines.push_back({"KEY was just reelased: " + name(key), kKeyColour});
+    }
+    for (const auto& entry : m_sequences)
+        entry.second->PrintDebugInfo(lines);
 }
 
 void CInputState::ResetPointer(ILowLevelInputSource* source, uint32_t emulationMode,

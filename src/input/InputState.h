@@ -7,6 +7,13 @@
 // event to the widgets input manager. Auto-repeated key downs of a held key
 // and key ups of keys not held are not reported. Pressed and released flags
 // hold from the frame's processing until the start of the next one.
+//
+// Touches go to gesture sequences: a touch that begins without a sequence asks
+// the manager for a sequence id (BeginTouchSequence) and joins that sequence,
+// made on first use; every later record of the touch goes to it. A frame
+// without queued events ticks every sequence (OnTime) instead. At the end of
+// each frame the sequences that are finished, or that the manager no longer
+// keeps, are dropped with their touches' entries.
 // Main thread only.
 #include "input/InputEvent.h"
 
@@ -14,21 +21,32 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
+#include <vector>
 
 namespace Tarvo
 {
+class CGestureSequence;
+class IInput;
 class IInputPositionsTransformer;
 class IWidgetsInputManager;
 class ILowLevelInputSource;
+struct SInputDebugLine;
 
 class CInputState
 {
 public:
     static constexpr int32_t kKeyCount = 135;
 
+    CInputState();
+    ~CInputState();
+    CInputState(const CInputState&) = delete;
+    CInputState& operator=(const CInputState&) = delete;
+
     // transformer converts every position (null: unchanged); now is the
-    // frame's time for the idle tick.
-    void ProcessInputChanges(std::deque<SInputEvent>& queue, IWidgetsInputManager* manager,
+    // frame's time for the sequences' and the idle tick. Without a manager no
+    // gesture sequence is made and every sequence is dropped at the frame's end.
+    void ProcessInputChanges(std::deque<SInputEvent>& queue, const std::shared_ptr<IWidgetsInputManager>& manager,
                              IInputPositionsTransformer* transformer, uint32_t now);
     // Nothing held; with keepModifiers ALT, CONTROL and SHIFT stay. The
     // pointer is read again from the source (null: at (0, 0), outside).
@@ -56,6 +74,15 @@ public:
     bool HasActiveTouches() const { return !m_touches.empty(); }
     // The active touch of that id; null when none.
     const STouchInfo* FindTouch(int32_t id) const;
+    // The live gesture sequence of that id; null when none.
+    CGestureSequence* FindSequence(int32_t id) const;
+    size_t GetSequenceCount() const { return m_sequences.size(); }
+    // The sequence a touch id is routed to; -1 when none.
+    int32_t GetTouchSequence(int32_t touchId) const;
+    // The state's lines of the input debug overlay: the active touches, whether
+    // the pointer is inside, the keys down or changed this frame (named by
+    // keyNames; null names them "Unknown input key code") and every sequence.
+    void PrintDebugInfo(std::vector<SInputDebugLine>& lines, IInput* keyNames) const;
 
 private:
     struct SKeyState
@@ -69,8 +96,10 @@ private:
     void PressKey(int32_t key, IWidgetsInputManager* manager);
     void ReleaseKey(int32_t key, IWidgetsInputManager* manager);
     void SyncModifiers(int32_t modifiers, IWidgetsInputManager* manager);
-    void FeedMouseTouch(const SInputEvent& record, int32_t phase);
+    void FeedMouseTouch(const SInputEvent& record, int32_t phase, IWidgetsInputManager* manager);
+    void ProcessTouch(STouchInfo& touch, IWidgetsInputManager* manager);
     void UpdateTouch(STouchInfo& touch);
+    void DropFinishedSequences(IWidgetsInputManager* manager);
     void OnPointerEntered();
     void OnPointerLeft();
 
@@ -81,6 +110,12 @@ private:
     bool m_pointerInside = false;
     std::map<int32_t, STouchInfo> m_touches;
     std::array<SKeyState, kKeyCount> m_keys{};
+    std::map<int32_t, int32_t> m_touchSequences;
+    std::map<int32_t, std::shared_ptr<CGestureSequence>> m_sequences;
     vec2 m_lastInput;
+    // The frame's manager, shared with the sequences it makes.
+    std::shared_ptr<IWidgetsInputManager> m_frameManager;
+    // Scratch list of the sequences being ticked or dropped.
+    std::vector<std::shared_ptr<CGestureSequence>> m_scratch;
 };
 } // namespace Tarvo

@@ -88,18 +88,18 @@ protected:
     void Frame(std::vector<SInputEvent> events, uint32_t now = 5000)
     {
         std::deque<SInputEvent> queue(events.begin(), events.end());
-        m_state.ProcessInputChanges(queue, &m_manager, &m_transformer, now);
+        m_state.ProcessInputChanges(queue, m_manager, &m_transformer, now);
         EXPECT_TRUE(queue.empty());
     }
     Strings Calls()
     {
-        Strings calls = m_manager.calls;
-        m_manager.calls.clear();
+        Strings calls = m_manager->calls;
+        m_manager->calls.clear();
         return calls;
     }
 
     CInputState m_state;
-    RecordingManager m_manager;
+    std::shared_ptr<RecordingManager> m_manager = std::make_shared<RecordingManager>();
     CInputPositionsTransformer m_transformer;
 };
 } // namespace
@@ -196,11 +196,11 @@ TEST_F(InputStateTest, AnEmptyFrameTicksOnlyWhileThePointerIsInside)
 TEST_F(InputStateTest, AListenerThatEmptiesTheQueueIsReported)
 {
     std::deque<SInputEvent> queue = {Key(true, 50), Key(true, 51)};
-    m_manager.onCall = [&] { queue.clear(); };
+    m_manager->onCall = [&] { queue.clear(); };
     Tarvo::Test::LogCapture log;
-    m_state.ProcessInputChanges(queue, &m_manager, nullptr, 0);
+    m_state.ProcessInputChanges(queue, m_manager, nullptr, 0);
     EXPECT_TRUE(log.Contains("Error in low input events queue processing"));
-    EXPECT_EQ(m_manager.calls, (Strings{"key down 50 m0"}));
+    EXPECT_EQ(m_manager->calls, (Strings{"key down 50 m0"}));
 }
 
 TEST(InputPositionsTransformerTest, MapsClampsAndTellsWhetherThePointWasOnTheScreen)
