@@ -291,13 +291,13 @@ void CScrollImage::DragCancel(SDragGestureEventInfo* /*info*/)
     EndDrag();
 }
 
-void CScrollImage::GestureBegan(const SGestureInfo& gesture)
+void CScrollImage::GestureBegan(const SGestureEventInfo& gesture)
 {
     if (gesture.kind == EGestureType::Press)
         m_pressed = true;
 }
 
-void CScrollImage::GestureEnded(const SGestureInfo& gesture)
+void CScrollImage::GestureEnded(const SGestureEventInfo& gesture)
 {
     if (gesture.kind != EGestureType::Press)
         return;
@@ -305,7 +305,7 @@ void CScrollImage::GestureEnded(const SGestureInfo& gesture)
     m_pressed = false;
 }
 
-void CScrollImage::GestureCancelled(const SGestureInfo& gesture)
+void CScrollImage::GestureCancelled(const SGestureEventInfo& gesture)
 {
     GestureEnded(gesture);
 }

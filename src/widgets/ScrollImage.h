@@ -73,9 +73,9 @@ public:
     void DragUpdate(SDragGestureEventInfo* info) override;
     void DragEnd(SDragGestureEventInfo* info) override;
     void DragCancel(SDragGestureEventInfo* info) override;
-    void GestureBegan(const SGestureInfo& gesture) override;
-    void GestureEnded(const SGestureInfo& gesture) override;
-    void GestureCancelled(const SGestureInfo& gesture) override;
+    void GestureBegan(const SGestureEventInfo& gesture) override;
+    void GestureEnded(const SGestureEventInfo& gesture) override;
+    void GestureCancelled(const SGestureEventInfo& gesture) override;
     // Tap (the widget's), Drag and Press.
     void GetExpectedGestures(std::set<int>& kinds) override;
 

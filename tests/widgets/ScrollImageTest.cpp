@@ -37,10 +37,9 @@ SDragGestureEventInfo Drag(int state, float x, float velocityX = 0.0f)
     return info;
 }
 
-SGestureInfo Press()
+SGestureEventInfo Press()
 {
-    SGestureInfo gesture;
-    gesture.kind = 8;
+    SGestureEventInfo gesture(EGestureType::Press);
     gesture.position = vec2(kX + 10.0f, kY + 10.0f);
     return gesture;
 }
@@ -287,7 +286,7 @@ TEST_F(ScrollImageTest, AutoScrollTurnsAfterItsRestUnlessPressed)
     strip->HandleGestureEnded(Press());
     EXPECT_FALSE(strip->IsPressed());
     EXPECT_EQ(strip->GetAutoScrollCountdown(), 2.0f) << "the release starts a full interval";
-    SGestureInfo tap = Press();
+    SGestureEventInfo tap = Press();
     tap.kind = 0;
     strip->HandleGestureBegan(tap);
     EXPECT_FALSE(strip->IsPressed()) << "other gestures do not hold it";
