@@ -9,11 +9,13 @@
 #include "input/GestureEvents.h"
 #include "input/Input.h"
 #include "io/MemoryStream.h"
+#include "reflection/Reference.h"
 #include "support/LogCapture.h"
 #include "widgets/ScrollBar.h"
 #include "widgets/WidgetSupport.h"
 #include "widgets/WidgetsInputManager.h"
 
+#include "WidgetsGestureFixture.h"
 #include "WidgetsTestSupport.h"
 
 #include <gmock/gmock.h>
@@ -562,5 +564,54 @@ TEST_F(ScrollAreaTest, TheAreaListensToGesturesWhileVisibleButNotInAnInspectionH
     m_area->Update(0.0f);
     EXPECT_FALSE(m_area->IsRegistered());
     CKelm::GetServiceSlots().input.reset();
+}
+
+// The same area fed by the widgets input manager: its registration adds the
+// touch kinds to a new sequence, and a recorded SimpleTouch trace reaches it
+// through the manager's global reports.
+class ScrollAreaDeliveryTest : public GestureFixture
+{
+};
+
+TEST_F(ScrollAreaDeliveryTest, ATouchTraceThroughTheInputManagerDragsAndFlingsTheContent)
+{
+    auto content = MakeWidget("Content", 50.0f, 300.0f, 300.0f, 1000.0f);
+    auto area = std::dynamic_pointer_cast<CScrollArea>(m_scene->CreateObject("Area", "CScrollArea", nullptr));
+    ASSERT_TRUE(content && area);
+    area->SetPosition(vec2(kAreaX, kAreaY));
+    area->SetWidth(300.0f);
+    area->SetHeight(400.0f);
+    ASSERT_TRUE(SetPropertyValue(*area, "Anchor to move", reference_ptr<CWidget>(content->GetGUID()).GetGuidText()));
+    area->SetClock([this] { return m_now; });
+    area->ResetScroll();
+    EXPECT_FLOAT_EQ(content->GetGlobalPosition().y, kAreaY);
+    area->Show();
+    area->Update(0.0f);
+    ASSERT_TRUE(area->IsRegistered());
+
+    m_now = 1000;
+    const int32_t sequence = m_manager->BeginTouchSequence(vec2(200.0f, 400.0f), false);
+    std::set<int> kinds;
+    m_manager->GetSequenceGestures(sequence, kinds);
+    EXPECT_THAT(kinds, testing::IsSupersetOf({1, 5, 8, 9}));
+
+    SGestureEventInfo touch(EGestureType::SimpleTouch);
+    Report(sequence, touch, EGestureState::Began, vec2(200.0f, 400.0f));
+    ASSERT_TRUE(area->IsDragging());
+    for (int i = 1; i <= 5; ++i)
+    {
+        m_now += 16;
+        Report(sequence, touch, EGestureState::Updated, vec2(200.0f, 400.0f - 20.0f * float(i)));
+    }
+    EXPECT_FLOAT_EQ(area->GetScrollPosition(), 100.0f);
+    Report(sequence, touch, EGestureState::Ended, vec2(200.0f, 300.0f));
+    EXPECT_FALSE(area->IsDragging());
+    for (int i = 0; i < 100 && area->IsAnimating(); ++i)
+        area->Update(1.0f / 60.0f);
+    EXPECT_NEAR(area->GetScrollPosition(), 100.0f + FrictionRule(1250.0).distance, 1e-3);
+
+    area->Hide();
+    EXPECT_FALSE(area->IsRegistered());
+    m_manager->ReleaseSequence(sequence);
 }
 } // namespace
