@@ -506,13 +506,17 @@ void CScrollArea::OnLoad()
 void CScrollArea::OnParentMoved()
 {
     CWidget::OnParentMoved();
-    ResetScroll();
+    // Content being inspected is never moved.
+    if (!IsDataOnlyObject(*this))
+        ResetScroll();
 }
 
 void CScrollArea::SetParent(const std::shared_ptr<CHierarchyObject>& parent)
 {
     CWidget::SetParent(parent);
-    ResetScroll();
+    // Content being inspected is never moved.
+    if (!IsDataOnlyObject(*this))
+        ResetScroll();
 }
 
 void CScrollArea::EnterLocation()
@@ -520,7 +524,9 @@ void CScrollArea::EnterLocation()
     CWidget::EnterLocation();
     if (IsVisible())
         RegisterGlobalInput(true);
-    ResetScroll();
+    // Content being inspected is never moved.
+    if (!IsDataOnlyObject(*this))
+        ResetScroll();
 }
 
 void CScrollArea::LeaveLocation()

@@ -560,6 +560,10 @@ TEST_F(ScrollAreaTest, TheAreaListensToGesturesWhileVisibleButNotInAnInspectionH
     EXPECT_FALSE(m_area->IsRegistered());
 
     Load(1000.0f, true);
+    EXPECT_FLOAT_EQ(m_content->GetGlobalPosition().y, 250.0f) << "inspected content is not moved";
+    EXPECT_TRUE(m_thumb->GetVisibleFlag()) << "nor its indicator hidden";
+    m_area->EnterLocation();
+    EXPECT_FLOAT_EQ(m_content->GetGlobalPosition().y, 250.0f);
     m_area->Show();
     m_area->Update(0.0f);
     EXPECT_FALSE(m_area->IsRegistered());
