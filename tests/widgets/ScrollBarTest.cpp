@@ -381,6 +381,25 @@ TEST_F(ScrollBarTest, ImagesWithoutATextureStayHiddenAndTheSliderCanBeDrawnLast)
     EXPECT_LT(order(CScrollBar::PartForeground), order(CScrollBar::PartSlider));
 }
 
+TEST_F(ScrollBarTest, HoverImagesTakeTheirOwnBlendModeAndEveryImageTheWidgetsColour)
+{
+    auto bar = MakeBar();
+    ASSERT_TRUE(SetPropertyValue(*bar, "Arrow Over Alpha Blend Mode", 3));
+    ASSERT_TRUE(SetPropertyValue(*bar, "Slider Source", std::string("thumb.png")));
+    bar->SetColor(color(1.0f, 0.5f, 0.25f, 0.5f));
+    bar->ApplyColorToGfx();
+    for (int part = 0; part < CScrollBar::PartCount; ++part)
+    {
+        const auto& image = bar->GetPartImage(CScrollBar::EPart(part));
+        const bool hover = part == CScrollBar::PartTopArrowOver || part == CScrollBar::PartBottomArrowOver;
+        EXPECT_EQ(image->GetBlendMode(), hover ? 3 : 1) << part;
+        EXPECT_FLOAT_EQ(image->GetColor().g, 0.5f) << part;
+        EXPECT_FLOAT_EQ(image->GetColor().a, 0.5f) << part;
+    }
+    EXPECT_EQ(bar->GetPartImage(CScrollBar::PartSlider)->GetTextureName(), "thumb.png");
+    EXPECT_EQ(bar->GetPartImage(CScrollBar::PartTopArrow)->GetTextureName(), "scroll_arrow.png");
+}
+
 TEST_F(ScrollBarTest, TheBarExpectsDragAndTap)
 {
     auto bar = MakeBar();
