@@ -24,7 +24,8 @@
 // Mode" every fling or settle comes to rest on one of the snap points 0, the
 // content height H, "Snap Top Offset" and the points that divide the span
 // between the top offset and H into "Snap Sections" equal parts; the points
-// are computed from the target, never listed.
+// are computed from the target, never listed. "Snap Bottom Offset" is stored
+// and saved but moves no snap point (the last one is always H).
 //
 // Links. A scroll bar ("Scrollbar") is kept in step: every notified position
 // change writes its value (not while the player drags its slider), and a value
@@ -38,7 +39,8 @@
 // jumps back to the top at the end.
 //
 // Inside a hierarchy made only to inspect content the area neither updates,
-// nor registers for input, nor resets on load. Main thread only.
+// nor registers for input, nor moves the content back to the top (on load,
+// location entry or reparenting). Main thread only.
 #include "reflection/Reference.h"
 #include "widgets/Widget.h"
 
