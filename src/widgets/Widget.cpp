@@ -3,14 +3,17 @@
 #include "core/DeviceTypes.h"
 #include "core/Kelm.h"
 #include "input/ActiveWidgetsFilter.h"
+#include "input/GestureEvents.h"
 #include "input/Input.h"
 #include "input/LowLevelInputSource.h"
 #include "input/WidgetsInput.h"
+#include "io/Config.h"
 #include "io/IHierarchy.h"
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
 #include "reflection/Trigger.h"
 #include "reflection/TriggerImpl.h"
+#include "scene2d/Helpers2D.h"
 
 #include <algorithm>
 #include <cmath>
@@ -39,6 +42,13 @@ float ClampUnit(float value)
     if (0.0f > value)
         value = 0.0f;
     return value;
+}
+
+vec2 Rotated(const vec2& v, float angle)
+{
+    const float c = Cos(angle);
+    const float s = Sin(angle);
+    return vec2(v.x * c - v.y * s, v.x * s + v.y * c);
 }
 } // namespace
 
@@ -357,52 +367,109 @@ void CWidget::HandleGrabCancel(SGrabGestureEventInfo* info)
     FireTrigger("OnGrabCancel", info);
 }
 
-void CWidget::HandleRotateStart(const SGestureInfo& gesture)
+void CWidget::HandleRotateStart(const SRotationGestureEventInfo& gesture)
 {
     RotateStart(gesture);
     FireTrigger("OnRotateStart");
 }
 
-void CWidget::HandleRotateUpdate(const SGestureInfo& gesture)
+void CWidget::HandleRotateUpdate(const SRotationGestureEventInfo& gesture)
 {
     RotateUpdate(gesture);
     FireTrigger("OnRotateUpdate");
 }
 
-void CWidget::HandleRotateEnd(const SGestureInfo& gesture)
+void CWidget::HandleRotateEnd(const SRotationGestureEventInfo& gesture)
 {
     RotateEnd(gesture);
     FireTrigger("OnRotateEnd");
 }
 
-void CWidget::HandleRotateCancel(const SGestureInfo& gesture)
+void CWidget::HandleRotateCancel(const SRotationGestureEventInfo& gesture)
 {
     RotateCancel(gesture);
     FireTrigger("OnRotateCancel");
 }
 
-void CWidget::HandleZoomStart(const SGestureInfo& gesture)
+void CWidget::HandleZoomStart(const SPinchGestureEventInfo& gesture)
 {
     ZoomStart(gesture);
     FireTrigger("OnZoomStart");
 }
 
-void CWidget::HandleZoomUpdate(const SGestureInfo& gesture)
+void CWidget::HandleZoomUpdate(const SPinchGestureEventInfo& gesture)
 {
     ZoomUpdate(gesture);
     FireTrigger("OnZoomUpdate");
 }
 
-void CWidget::HandleZoomEnd(const SGestureInfo& gesture)
+void CWidget::HandleZoomEnd(const SPinchGestureEventInfo& gesture)
 {
     ZoomEnd(gesture);
     FireTrigger("OnZoomEnd");
 }
 
-void CWidget::HandleZoomCancel(const SGestureInfo& gesture)
+void CWidget::HandleZoomCancel(const SPinchGestureEventInfo& gesture)
 {
     ZoomCancel(gesture);
     FireTrigger("OnZoomCancel");
+}
+
+// ---- Gesture hooks that move the widget
+
+void CWidget::DragUpdate(SDragGestureEventInfo* info)
+{
+    if (info != nullptr)
+        SetGlobalPosition(info->position + info->offset);
+}
+
+void CWidget::DragEnd(SDragGestureEventInfo* info)
+{
+    if (info != nullptr)
+        SetGlobalPosition(info->position + info->offset);
+}
+
+void CWidget::GrabUpdate(SGrabGestureEventInfo* info)
+{
+    if (info != nullptr)
+        SetGlobalPosition(info->position + info->offset);
+}
+
+void CWidget::GrabEnd(SGrabGestureEventInfo* info)
+{
+    if (info != nullptr)
+        SetGlobalPosition(info->position + info->offset);
+}
+
+void CWidget::RotateUpdate(const SRotationGestureEventInfo& gesture)
+{
+    SetRotation(gesture.startAngle + gesture.rotation);
+}
+
+void CWidget::ZoomUpdate(const SPinchGestureEventInfo& gesture)
+{
+    SetScale(vec2(gesture.scale * gesture.startScale.x, gesture.scale * gesture.startScale.y));
+}
+
+// ---- Touch area
+
+vec2 CWidget::GetMinimumSizeOffset(float minimumSize) const
+{
+    CKelm* const core = CKelm::GetCurrent();
+    return ComputeMinimumSizeOffset(minimumSize, core != nullptr ? core->GetDPI() : 96.0f);
+}
+
+vec2 CWidget::ComputeMinimumSizeOffset(float minimumSize, float dpi) const
+{
+    const float minimum = minimumSize * 0.39370078f * dpi;
+    vec2 extent;
+    LocalToGlobalVector(extent, vec2(GetWidth() + m_activeAreaOffset.x, GetHeight() + m_activeAreaOffset.y));
+    const float rotation = GetGlobalRotation();
+    const vec2 onScreen = Rotated(extent, -rotation);
+    const vec2 missing(std::max(minimum - onScreen.x, 0.0f), std::max(minimum - onScreen.y, 0.0f));
+    vec2 half;
+    GlobalToLocalVector(half, vec2(missing.x * 0.5f, missing.y * 0.5f));
+    return Rotated(half, rotation);
 }
 
 // ---- Fades
@@ -513,6 +580,22 @@ void CWidget::OnLoad()
     const float s = WidescreenScale(screen.x, screen.y);
     const vec2 scale = GetScale();
     SetScale(vec2(s, scale.x != 0.0f ? scale.y * s / scale.x : scale.y));
+}
+
+void CWidget::Initialize(const std::shared_ptr<IHierarchy>& hierarchy)
+{
+    CHierarchyObject2D::Initialize(hierarchy);
+    IKelm* const kelm = CKelm::Kelm();
+    const std::shared_ptr<IConfig> config = kelm != nullptr ? kelm->GetConfig() : nullptr;
+    if (!config || !config->GetCachedFlag(false))
+        return;
+    if (hierarchy && hierarchy->IsEditorHierarchy())
+    {
+        AddHelper(kGizmoHelperKind, kGizmo);
+        AddHelper(kFirstHitHelperKind, kPivot);
+    }
+    if (auto bounds = std::dynamic_pointer_cast<IBoundingRectangle2D>(AddHelper(kBoundsHelperKind, kBoundingRectangle)))
+        bounds->SetFillVisible(false);
 }
 
 void CWidget::Destroy()

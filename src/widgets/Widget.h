@@ -35,7 +35,9 @@ class CClassField;
 class CTriggerDef;
 struct SDragGestureEventInfo;
 struct SGrabGestureEventInfo;
-struct SGestureInfo;
+struct SGestureEventInfo;
+struct SPinchGestureEventInfo;
+struct SRotationGestureEventInfo;
 
 // A hit map: a one-bit mask over the widget's active area.
 class IWidgetHitmap
@@ -77,30 +79,36 @@ public:
     ~CWidget() override;
 
     // ---- Gestures: hooks (the widgets input manager calls the Handle... forms)
-    // Drag: start and cancel do nothing; update and end leave the position to
-    // the gesture delivery.
+    // Drag and grab: start and cancel do nothing; update and end move the
+    // widget's global position to the pointer position plus the offset taken
+    // at the start, so the point that was under the pointer stays under it.
     virtual void DragStart(SDragGestureEventInfo* /*info*/) {}
-    virtual void DragUpdate(SDragGestureEventInfo* /*info*/) {}
-    virtual void DragEnd(SDragGestureEventInfo* /*info*/) {}
+    virtual void DragUpdate(SDragGestureEventInfo* info);
+    virtual void DragEnd(SDragGestureEventInfo* info);
     virtual void DragCancel(SDragGestureEventInfo* /*info*/) {}
     virtual void GrabStart(SGrabGestureEventInfo* /*info*/) {}
-    virtual void GrabUpdate(SGrabGestureEventInfo* /*info*/) {}
-    virtual void GrabEnd(SGrabGestureEventInfo* /*info*/) {}
+    virtual void GrabUpdate(SGrabGestureEventInfo* info);
+    virtual void GrabEnd(SGrabGestureEventInfo* info);
     virtual void GrabCancel(SGrabGestureEventInfo* /*info*/) {}
-    virtual void RotateStart(const SGestureInfo& /*gesture*/) {}
-    virtual void RotateUpdate(const SGestureInfo& /*gesture*/) {}
-    virtual void RotateEnd(const SGestureInfo& /*gesture*/) {}
-    virtual void RotateCancel(const SGestureInfo& /*gesture*/) {}
-    virtual void ZoomStart(const SGestureInfo& /*gesture*/) {}
-    virtual void ZoomUpdate(const SGestureInfo& /*gesture*/) {}
-    virtual void ZoomEnd(const SGestureInfo& /*gesture*/) {}
-    virtual void ZoomCancel(const SGestureInfo& /*gesture*/) {}
-    // Hooks of the other gesture kinds (tap, press, flick, long press ...) by state.
-    virtual void GestureBegan(const SGestureInfo& /*gesture*/) {}
-    virtual void GestureUpdated(const SGestureInfo& /*gesture*/) {}
-    virtual void GestureEnded(const SGestureInfo& /*gesture*/) {}
-    virtual void GestureCancelled(const SGestureInfo& /*gesture*/) {}
-    virtual void GestureRecognized(const SGestureInfo& /*gesture*/) {}
+    // Rotation: the update sets the rotation to the start angle plus the
+    // gesture's rotation; the others do nothing.
+    virtual void RotateStart(const SRotationGestureEventInfo& /*gesture*/) {}
+    virtual void RotateUpdate(const SRotationGestureEventInfo& gesture);
+    virtual void RotateEnd(const SRotationGestureEventInfo& /*gesture*/) {}
+    virtual void RotateCancel(const SRotationGestureEventInfo& /*gesture*/) {}
+    // Pinch: the update sets the scale to the start scale times the gesture's
+    // scale factor on both axes; the others do nothing.
+    virtual void ZoomStart(const SPinchGestureEventInfo& /*gesture*/) {}
+    virtual void ZoomUpdate(const SPinchGestureEventInfo& gesture);
+    virtual void ZoomEnd(const SPinchGestureEventInfo& /*gesture*/) {}
+    virtual void ZoomCancel(const SPinchGestureEventInfo& /*gesture*/) {}
+    // Hooks of the other gesture kinds (tap, press, flick, long press ...) by
+    // state; the payload's kind tells which (its dynamic type follows the kind).
+    virtual void GestureBegan(const SGestureEventInfo& /*gesture*/) {}
+    virtual void GestureUpdated(const SGestureEventInfo& /*gesture*/) {}
+    virtual void GestureEnded(const SGestureEventInfo& /*gesture*/) {}
+    virtual void GestureCancelled(const SGestureEventInfo& /*gesture*/) {}
+    virtual void GestureRecognized(const SGestureEventInfo& /*gesture*/) {}
 
     // ---- Tag
     virtual std::string GetTag() const { return m_tag; }
@@ -153,20 +161,20 @@ public:
     virtual void HandleGrabUpdate(SGrabGestureEventInfo* info);
     virtual void HandleGrabEnd(SGrabGestureEventInfo* info);
     virtual void HandleGrabCancel(SGrabGestureEventInfo* info);
-    virtual void HandleRotateStart(const SGestureInfo& gesture);
-    virtual void HandleRotateUpdate(const SGestureInfo& gesture);
-    virtual void HandleRotateEnd(const SGestureInfo& gesture);
-    virtual void HandleRotateCancel(const SGestureInfo& gesture);
-    virtual void HandleZoomStart(const SGestureInfo& gesture);
-    virtual void HandleZoomUpdate(const SGestureInfo& gesture);
-    virtual void HandleZoomEnd(const SGestureInfo& gesture);
-    virtual void HandleZoomCancel(const SGestureInfo& gesture);
+    virtual void HandleRotateStart(const SRotationGestureEventInfo& gesture);
+    virtual void HandleRotateUpdate(const SRotationGestureEventInfo& gesture);
+    virtual void HandleRotateEnd(const SRotationGestureEventInfo& gesture);
+    virtual void HandleRotateCancel(const SRotationGestureEventInfo& gesture);
+    virtual void HandleZoomStart(const SPinchGestureEventInfo& gesture);
+    virtual void HandleZoomUpdate(const SPinchGestureEventInfo& gesture);
+    virtual void HandleZoomEnd(const SPinchGestureEventInfo& gesture);
+    virtual void HandleZoomCancel(const SPinchGestureEventInfo& gesture);
     // Forward to the hook of the same state.
-    virtual void HandleGestureBegan(const SGestureInfo& gesture) { GestureBegan(gesture); }
-    virtual void HandleGestureUpdated(const SGestureInfo& gesture) { GestureUpdated(gesture); }
-    virtual void HandleGestureEnded(const SGestureInfo& gesture) { GestureEnded(gesture); }
-    virtual void HandleGestureCancelled(const SGestureInfo& gesture) { GestureCancelled(gesture); }
-    virtual void HandleGestureRecognized(const SGestureInfo& gesture) { GestureRecognized(gesture); }
+    virtual void HandleGestureBegan(const SGestureEventInfo& gesture) { GestureBegan(gesture); }
+    virtual void HandleGestureUpdated(const SGestureEventInfo& gesture) { GestureUpdated(gesture); }
+    virtual void HandleGestureEnded(const SGestureEventInfo& gesture) { GestureEnded(gesture); }
+    virtual void HandleGestureCancelled(const SGestureEventInfo& gesture) { GestureCancelled(gesture); }
+    virtual void HandleGestureRecognized(const SGestureEventInfo& gesture) { GestureRecognized(gesture); }
 
     // ---- Drop targets: another widget being dragged (grabbed) entered, moved
     // over, left (or was cancelled) or was dropped on this one. Base: nothing.
@@ -207,6 +215,10 @@ public:
     void Update(float timeStep) override;
     // The 2D form, then the widescreen fitting.
     void OnLoad() override;
+    // The 2D form, then, with the "Helpers.Enabled" setting on, the editor
+    // helpers: a bounding rectangle (kind 1, not drawn) and, in an editor
+    // hierarchy, a move-and-scale gizmo (kind 3) and a pivot (kind 4).
+    void Initialize(const std::shared_ptr<IHierarchy>& hierarchy) override;
     // The "Enabled" bit.
     bool IsEnabled() const override { return (m_objectFlags & kEnabledFlag) != 0; }
     bool IsWidget() const override { return true; }
@@ -235,6 +247,12 @@ public:
     // for an offset above 0.1.
     bool HitTestWithOffset(const vec2& point, const vec2& offset, bool forceHitmap) const;
     const vec2& GetActiveAreaOffset() const { return m_activeAreaOffset; }
+    // The extra hit-area offset for touch input: half of what the widget's
+    // active area lacks, per screen axis, of a square of minimumSize
+    // centimetres, in local units and turned by the global rotation. (0, 0)
+    // when the widget is large enough. The first form uses the engine's DPI.
+    vec2 GetMinimumSizeOffset(float minimumSize) const;
+    vec2 ComputeMinimumSizeOffset(float minimumSize, float dpi) const;
     void SetActiveAreaOffset(const vec2& offset) { m_activeAreaOffset = offset; }
 
     // The scale factor of the widescreen fitting for a screen of that size:

@@ -10,6 +10,9 @@
 #include "widgets/MoviePanel.h"
 #include "widgets/Panel.h"
 #include "widgets/ProgressBar.h"
+#include "widgets/ScrollArea.h"
+#include "widgets/ScrollBar.h"
+#include "widgets/ScrollImage.h"
 #include "widgets/Slider.h"
 #include "widgets/ToolBox.h"
 
@@ -22,6 +25,9 @@ void RegisterWidgetClasses()
     RegisterLabelClasses();
     RegisterButtonClasses();
     RegisterProgressBarClasses();
+    RegisterScrollBarClasses();
+    RegisterScrollAreaClasses();
+    RegisterScrollImageClasses();
     RegisterEditBoxClasses();
     RegisterLipsyncClasses();
     RegisterFaderClasses();

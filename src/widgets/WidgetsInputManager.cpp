@@ -1,16 +1,29 @@
 #include "widgets/WidgetsInputManager.h"
 
 #include "core/Kelm.h"
+#include "input/GestureEvents.h"
 #include "input/Input.h"
 #include "scene/Hierarchy.h"
+#include "values/ValueText.h"
 #include "widgets/Widget.h"
 
 namespace Tarvo
 {
 namespace
 {
-constexpr int kDragGesture = 1;
-constexpr int kGrabGesture = 2;
+constexpr int kTapGesture = EGestureType::Tap;
+constexpr int kDragGesture = EGestureType::Drag;
+constexpr int kGrabGesture = EGestureType::Grab;
+constexpr int kPinchGesture = EGestureType::Pinch;
+constexpr int kRotationGesture = EGestureType::Rotation;
+constexpr int kGestureKinds = 21;
+// The draw priority of a widget being dragged or grabbed, unless its start handler chooses another.
+constexpr int kCarriedDrawPriority = 13;
+
+const color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+const color kGreen{0.0f, 1.0f, 0.0f, 1.0f};
+const color kBlue{0.0f, 0.0f, 1.0f, 1.0f};
+const color kDarkGrey{0.2f, 0.2f, 0.2f, 1.0f};
 
 int ButtonToKey(int button)
 {
@@ -26,11 +39,65 @@ std::shared_ptr<CHierarchyObject> AsSceneObject(const std::shared_ptr<CWidget>& 
 {
     return std::static_pointer_cast<CHierarchyObject>(widget);
 }
+
+std::shared_ptr<IInput> CoreInput()
+{
+    IKelm* const kelm = CKelm::Kelm();
+    return kelm != nullptr ? kelm->GetInput() : nullptr;
+}
+
+int CurrentModifiers()
+{
+    const std::shared_ptr<IInput> input = CoreInput();
+    return input ? input->GetModifiers() : 0;
+}
+
+// The filter the scene's hit test consults: the input service's.
+IActiveWidgetsFilter* InputFilter()
+{
+    const std::shared_ptr<IInput> input = CoreInput();
+    return input ? input->GetActiveWidgetsFilter() : nullptr;
+}
+
+// The widget under the point in the widget's own hierarchy (the carried widget
+// itself is an active widget, so the pick looks through it).
+std::shared_ptr<CWidget> WidgetUnder(const CWidget& widget, const vec2& point)
+{
+    const std::shared_ptr<IHierarchy> hierarchy = widget.GetHierarchy();
+    return hierarchy ? std::dynamic_pointer_cast<CWidget>(hierarchy->PickObjectAtPoint(point, false)) : nullptr;
+}
+
+// What global gesture listeners receive of a payload.
+SGestureInfo Summary(const SGestureEventInfo& payload)
+{
+    SGestureInfo info;
+    info.kind = payload.kind;
+    info.state = payload.state;
+    info.position = payload.position;
+    if (payload.kind == EGestureType::Flick)
+        info.flick = static_cast<const SFlickGestureEventInfo&>(payload).velocity;
+    return info;
+}
+
+std::string PositionText(const CWidget& widget)
+{
+    return Vec2ToString(widget.GetGlobalPosition());
+}
 } // namespace
 
 // ---- CInputEventsProxy
 
-CInputEventsProxy::CInputEventsProxy(const std::shared_ptr<CWidget>& widget) : m_widget(widget)
+struct CInputEventsProxy::SKeptPayloads
+{
+    SDragGestureEventInfo drag;
+    SGrabGestureEventInfo grab;
+    SPinchGestureEventInfo pinch;
+    SRotationGestureEventInfo rotation;
+    std::array<SGestureEventInfo, kGestureKinds> other;
+};
+
+CInputEventsProxy::CInputEventsProxy(const std::shared_ptr<CWidget>& widget)
+    : m_widget(widget), m_kept(std::make_unique<SKeptPayloads>())
 {
     if (widget)
         widget->GetExpectedGestures(m_expected);
@@ -50,11 +117,20 @@ std::shared_ptr<CWidget> CInputEventsProxy::GetWidget()
     return nullptr;
 }
 
+bool CInputEventsProxy::Tracks(const std::shared_ptr<IHierarchyObject>& object) const
+{
+    const std::shared_ptr<CWidget> widget = m_widget.lock();
+    return widget && object && AsObject(widget) == object;
+}
+
 void CInputEventsProxy::ClearState()
 {
     m_hover = false;
+    m_dragOver = false;
     m_buttons.fill(false);
     m_inProgress.fill(false);
+    // Moved out first: letting it go cancels what runs on its widget.
+    const std::shared_ptr<CInputEventsProxy> overTarget = std::move(m_overTarget);
 }
 
 bool CInputEventsProxy::IsGestureInProgress(int kind) const
@@ -69,7 +145,7 @@ bool CInputEventsProxy::IsIdle()
     for (const bool running : m_inProgress)
         if (running)
             return false;
-    return !m_hover && !m_buttons[0] && !m_buttons[1] && !m_buttons[2];
+    return !m_hover && !m_dragOver && !m_buttons[0] && !m_buttons[1] && !m_buttons[2];
 }
 
 void CInputEventsProxy::PressButton(int button, const vec2& position)
@@ -136,16 +212,455 @@ void CInputEventsProxy::CancelAll()
     MouseLeave(nullptr, vec2());
     for (int button = 0; button < 3; ++button)
         ReleaseButton(button, vec2());
-    m_inProgress.fill(false);
+    if (IsGestureInProgress(kDragGesture))
+    {
+        SDragGestureEventInfo info = m_kept->drag;
+        info.state = EGestureState::Cancelled;
+        HandleDrag(info);
+    }
+    if (IsGestureInProgress(kGrabGesture))
+    {
+        SGrabGestureEventInfo info = m_kept->grab;
+        info.keepGrabbed = false;
+        info.state = EGestureState::Cancelled;
+        HandleGrab(info);
+    }
+    if (IsGestureInProgress(kPinchGesture))
+    {
+        SPinchGestureEventInfo info = m_kept->pinch;
+        info.state = EGestureState::Cancelled;
+        HandlePinch(info);
+    }
+    if (IsGestureInProgress(kRotationGesture))
+    {
+        SRotationGestureEventInfo info = m_kept->rotation;
+        info.state = EGestureState::Cancelled;
+        HandleRotation(info);
+    }
+    for (int kind = 0; kind < kGestureKinds; ++kind)
+    {
+        if (!IsGestureInProgress(kind))
+            continue;
+        SGestureEventInfo info = m_kept->other[size_t(kind)];
+        info.kind = kind;
+        info.state = EGestureState::Cancelled;
+        HandleOtherGesture(info);
+    }
+    if (m_dragOver)
+    {
+        m_dragOver = false;
+        if (const std::shared_ptr<CWidget> widget = GetWidget())
+        {
+            SDragGestureEventInfo info = m_kept->drag;
+            widget->DragLeave(nullptr, &info);
+        }
+    }
+    if (const std::shared_ptr<CInputEventsProxy> overTarget = std::move(m_overTarget))
+        overTarget->CancelAll();
+}
+
+// ---- Gesture handling of a proxy
+
+void CInputEventsProxy::HandleGesture(SGestureEventInfo& payload)
+{
+    const std::shared_ptr<CWidget> widget = GetWidget();
+    if (!widget)
+        return;
+    if (payload.state == EGestureState::Recognized)
+    {
+        widget->HandleGestureRecognized(payload);
+        return;
+    }
+    switch (payload.kind)
+    {
+    case kDragGesture: HandleDrag(static_cast<SDragGestureEventInfo&>(payload)); break;
+    case kGrabGesture: HandleGrab(static_cast<SGrabGestureEventInfo&>(payload)); break;
+    case kPinchGesture: HandlePinch(static_cast<SPinchGestureEventInfo&>(payload)); break;
+    case kRotationGesture: HandleRotation(static_cast<SRotationGestureEventInfo&>(payload)); break;
+    default: HandleOtherGesture(payload); break;
+    }
+}
+
+template <class Info> void CInputEventsProxy::RaiseForCarry(CWidget& widget, Info& payload, int& saved)
+{
+    payload.offset = widget.GetGlobalPosition() - payload.position;
+    saved = widget.GetDrawPriority();
+    if (IActiveWidgetsFilter* const filter = InputFilter())
+        filter->AddActiveWidget(AsObject(std::static_pointer_cast<CWidget>(widget.GetSelf())));
+    payload.drawPriority = kCarriedDrawPriority;
+}
+
+void CInputEventsProxy::LowerAfterCarry(CWidget& widget, int saved)
+{
+    // A widget destroyed by its own handler keeps what it has.
+    if (!widget.IsInitialized())
+        return;
+    widget.SetDrawPriority(saved);
+    if (IActiveWidgetsFilter* const filter = InputFilter())
+        filter->RemoveActiveWidget(AsObject(std::static_pointer_cast<CWidget>(widget.GetSelf())));
+}
+
+void CInputEventsProxy::HandleDrag(SDragGestureEventInfo& payload)
+{
+    const std::shared_ptr<CWidget> widget = GetWidget();
+    if (!widget)
+        return;
+    widget->GlobalToLocal(payload.localPosition, payload.position, true);
+    switch (payload.state)
+    {
+    case EGestureState::Began:
+        RaiseForCarry(*widget, payload, m_savedDragPriority);
+        widget->HandleDragStart(&payload);
+        widget->SetDrawPriority(payload.drawPriority);
+        m_inProgress[kDragGesture] = true;
+        break;
+    case EGestureState::Updated:
+        if (!m_inProgress[kDragGesture])
+            break;
+        UpdateOverTarget(WidgetUnder(*widget, payload.position + payload.offset), payload);
+        widget->HandleDragUpdate(&payload);
+        break;
+    case EGestureState::Ended:
+    {
+        if (!m_inProgress[kDragGesture])
+            break;
+        const std::shared_ptr<CWidget> target = WidgetUnder(*widget, payload.position + payload.offset);
+        payload.dropTarget = target ? AsObject(target) : nullptr;
+        UpdateOverTarget(target, payload);
+        widget->HandleDragEnd(&payload);
+        LowerAfterCarry(*widget, m_savedDragPriority);
+        DropOnOverTarget(payload);
+        m_inProgress[kDragGesture] = false;
+        break;
+    }
+    case EGestureState::Cancelled:
+        if (!m_inProgress[kDragGesture])
+            break;
+        LeaveOverTarget(payload);
+        payload.dropTarget.reset();
+        widget->HandleDragCancel(&payload);
+        LowerAfterCarry(*widget, m_savedDragPriority);
+        m_inProgress[kDragGesture] = false;
+        break;
+    default:
+        break;
+    }
+    m_kept->drag = payload;
+}
+
+void CInputEventsProxy::HandleGrab(SGrabGestureEventInfo& payload)
+{
+    const std::shared_ptr<CWidget> widget = GetWidget();
+    if (!widget)
+        return;
+    widget->GlobalToLocal(payload.localPosition, payload.position, true);
+    switch (payload.state)
+    {
+    case EGestureState::Began:
+        RaiseForCarry(*widget, payload, m_savedGrabPriority);
+        widget->HandleGrabStart(&payload);
+        widget->SetDrawPriority(payload.drawPriority);
+        m_inProgress[kGrabGesture] = true;
+        break;
+    case EGestureState::Updated:
+        if (!m_inProgress[kGrabGesture])
+            break;
+        UpdateOverTarget(WidgetUnder(*widget, payload.position + payload.offset), payload);
+        widget->HandleGrabUpdate(&payload);
+        break;
+    case EGestureState::Ended:
+    {
+        if (!m_inProgress[kGrabGesture])
+            break;
+        const std::shared_ptr<CWidget> target = WidgetUnder(*widget, payload.position + payload.offset);
+        UpdateOverTarget(target, payload);
+        payload.dropTarget = target ? AsObject(target) : nullptr;
+        widget->HandleGrabEnd(&payload);
+        DropOnOverTarget(payload);
+        if (!payload.keepGrabbed)
+        {
+            LowerAfterCarry(*widget, m_savedGrabPriority);
+            m_inProgress[kGrabGesture] = false;
+        }
+        break;
+    }
+    case EGestureState::Cancelled:
+        if (!m_inProgress[kGrabGesture])
+            break;
+        LeaveOverTarget(payload);
+        widget->HandleGrabCancel(&payload);
+        LowerAfterCarry(*widget, m_savedGrabPriority);
+        m_inProgress[kGrabGesture] = false;
+        break;
+    default:
+        break;
+    }
+    m_kept->grab = payload;
+}
+
+void CInputEventsProxy::HandlePinch(SPinchGestureEventInfo& payload)
+{
+    const std::shared_ptr<CWidget> widget = GetWidget();
+    if (!widget)
+        return;
+    m_kept->pinch = payload;
+    bool& running = m_inProgress[kPinchGesture];
+    switch (payload.state)
+    {
+    case EGestureState::Began:
+        payload.startScale = widget->GetScale();
+        widget->HandleZoomStart(payload);
+        running = true;
+        break;
+    case EGestureState::Updated:
+        if (running)
+            widget->HandleZoomUpdate(payload);
+        break;
+    case EGestureState::Ended:
+        if (running)
+        {
+            widget->HandleZoomEnd(payload);
+            running = false;
+        }
+        break;
+    case EGestureState::Cancelled:
+        if (running)
+        {
+            widget->HandleZoomCancel(payload);
+            running = false;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void CInputEventsProxy::HandleRotation(SRotationGestureEventInfo& payload)
+{
+    const std::shared_ptr<CWidget> widget = GetWidget();
+    if (!widget)
+        return;
+    m_kept->rotation = payload;
+    bool& running = m_inProgress[kRotationGesture];
+    switch (payload.state)
+    {
+    case EGestureState::Began:
+        payload.startAngle = widget->GetGlobalRotation();
+        widget->HandleRotateStart(payload);
+        running = true;
+        break;
+    case EGestureState::Updated:
+        if (running)
+            widget->HandleRotateUpdate(payload);
+        break;
+    case EGestureState::Ended:
+        if (running)
+        {
+            widget->HandleRotateEnd(payload);
+            running = false;
+        }
+        break;
+    case EGestureState::Cancelled:
+        if (running)
+        {
+            widget->HandleRotateCancel(payload);
+            running = false;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void CInputEventsProxy::HandleOtherGesture(SGestureEventInfo& payload)
+{
+    const std::shared_ptr<CWidget> widget = GetWidget();
+    const int kind = payload.kind;
+    if (!widget || kind < 0 || kind >= kGestureKinds)
+        return;
+    m_kept->other[size_t(kind)] = payload;
+    bool& running = m_inProgress[size_t(kind)];
+    switch (payload.state)
+    {
+    case EGestureState::Began:
+        widget->HandleGestureBegan(payload);
+        running = true;
+        break;
+    case EGestureState::Updated:
+        if (running)
+            widget->HandleGestureUpdated(payload);
+        break;
+    case EGestureState::Ended:
+        if (running)
+        {
+            widget->HandleGestureEnded(payload);
+            running = false;
+        }
+        break;
+    case EGestureState::Cancelled:
+        if (running)
+        {
+            widget->HandleGestureCancelled(payload);
+            running = false;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- Over-targets
+
+void CInputEventsProxy::UpdateOverTarget(const std::shared_ptr<CWidget>& target, SGestureEventInfo& payload)
+{
+    const std::shared_ptr<CWidget> source = GetWidget();
+    if (!source)
+        return;
+    // Held here: a handler may drop the proxy's reference meanwhile.
+    std::shared_ptr<CInputEventsProxy> over = m_overTarget;
+    if (over && over->IsIdle())
+    {
+        m_overTarget.reset();
+        over.reset();
+    }
+    if (over && over->GetWidget() == target && payload.state == EGestureState::Updated)
+        over->OverUpdate(source, payload);
+    if (over && over->GetWidget() != target)
+    {
+        over->OverLeave(source, payload);
+        if (m_overTarget == over)
+            m_overTarget.reset();
+    }
+    if (!m_overTarget && target)
+    {
+        m_overTarget = std::make_shared<CInputEventsProxy>(target);
+        const std::shared_ptr<CInputEventsProxy> entered = m_overTarget;
+        entered->OverEnter(source, payload);
+    }
+}
+
+void CInputEventsProxy::DropOnOverTarget(SGestureEventInfo& payload)
+{
+    const std::shared_ptr<CWidget> source = GetWidget();
+    if (!source)
+        return;
+    if (const std::shared_ptr<CInputEventsProxy> over = std::move(m_overTarget))
+        over->OverDrop(source, payload);
+}
+
+void CInputEventsProxy::LeaveOverTarget(SGestureEventInfo& payload)
+{
+    const std::shared_ptr<CWidget> source = GetWidget();
+    if (!source)
+        return;
+    if (const std::shared_ptr<CInputEventsProxy> over = std::move(m_overTarget))
+        over->OverLeave(source, payload);
+}
+
+void CInputEventsProxy::OverEnter(const std::shared_ptr<CWidget>& source, SGestureEventInfo& payload)
+{
+    const std::shared_ptr<CWidget> widget = GetWidget();
+    if (!widget)
+        return;
+    if (payload.kind == kDragGesture)
+    {
+        auto& drag = static_cast<SDragGestureEventInfo&>(payload);
+        drag.overTarget = widget;
+        widget->DragEnter(source, &drag);
+    }
+    else if (payload.kind == kGrabGesture)
+    {
+        auto& grab = static_cast<SGrabGestureEventInfo&>(payload);
+        grab.overTarget = widget;
+        widget->GrabEnter(source, &grab);
+    }
+    m_dragOver = true;
+}
+
+void CInputEventsProxy::OverUpdate(const std::shared_ptr<CWidget>& source, SGestureEventInfo& payload)
+{
+    const std::shared_ptr<CWidget> widget = GetWidget();
+    if (!widget)
+        return;
+    if (payload.kind == kDragGesture)
+        widget->DragOver(source, &static_cast<SDragGestureEventInfo&>(payload));
+    else if (payload.kind == kGrabGesture)
+        widget->GrabOver(source, &static_cast<SGrabGestureEventInfo&>(payload));
+}
+
+void CInputEventsProxy::OverLeave(const std::shared_ptr<CWidget>& source, SGestureEventInfo& payload)
+{
+    const std::shared_ptr<CWidget> widget = GetWidget();
+    if (!widget)
+        return;
+    if (payload.kind == kDragGesture)
+    {
+        auto& drag = static_cast<SDragGestureEventInfo&>(payload);
+        widget->DragLeave(source, &drag);
+        drag.overTarget.reset();
+    }
+    else if (payload.kind == kGrabGesture)
+    {
+        auto& grab = static_cast<SGrabGestureEventInfo&>(payload);
+        widget->GrabLeave(source, &grab);
+        grab.overTarget.reset();
+    }
+    m_dragOver = false;
+}
+
+void CInputEventsProxy::OverDrop(const std::shared_ptr<CWidget>& source, SGestureEventInfo& payload)
+{
+    const std::shared_ptr<CWidget> widget = GetWidget();
+    if (!widget)
+        return;
+    if (payload.kind == kDragGesture)
+    {
+        auto& drag = static_cast<SDragGestureEventInfo&>(payload);
+        widget->DragDrop(source, &drag);
+        drag.overTarget.reset();
+    }
+    else if (payload.kind == kGrabGesture)
+    {
+        auto& grab = static_cast<SGrabGestureEventInfo&>(payload);
+        widget->GrabDrop(source, &grab);
+        grab.overTarget.reset();
+    }
+    m_dragOver = false;
+}
+
+void CInputEventsProxy::PrintDebugInfo(int32_t sequenceId, std::vector<SInputDebugLine>& lines)
+{
+    const std::shared_ptr<CWidget> widget = GetWidget();
+    if (!widget)
+        return;
+    const std::string name = widget->GetFullName();
+    if (m_hover)
+        lines.push_back({"Mouse over: " + name + " " + PositionText(*widget), kGreen});
+    if (m_dragOver)
+        lines.push_back({"Drag over: " + name + " " + PositionText(*widget), kWhite});
+    const std::shared_ptr<IInput> input = CoreInput();
+    for (int button = 0; button < 3; ++button)
+        if (m_buttons[size_t(button)])
+            lines.push_back(
+                {(input ? input->GetKeyName(ButtonToKey(button)) : std::string()) + " down: " + name, kGreen});
+    for (int kind = 0; kind < kGestureKinds; ++kind)
+        if (m_inProgress[size_t(kind)])
+            lines.push_back({GestureTypeToString(unsigned(kind)) + " (sequence: " + IntToString(sequenceId) +
+                                 ") gesture on: " + name,
+                             kBlue});
+    if (const std::shared_ptr<CInputEventsProxy> over = m_overTarget)
+        over->PrintDebugInfo(sequenceId, lines);
 }
 
 // ---- CWidgetsInputManager
 
-CWidgetsInputManager::CWidgetsInputManager() = default;
+CWidgetsInputManager::CWidgetsInputManager() : m_emulatedGrab(std::make_unique<SGrabGestureEventInfo>()) {}
 
 CWidgetsInputManager::~CWidgetsInputManager()
 {
+    m_pendingGrab.reset();
     m_mouse.reset();
+    m_sequenceProxies.clear();
 }
 
 std::shared_ptr<CWidget> CWidgetsInputManager::ObjectUnder(const vec2& point)
@@ -251,7 +766,11 @@ void CWidgetsInputManager::OnPointerUp(const vec2& position, int32_t button, int
                     click = true;
                 }
                 else
-                    click = false; // the mouse grab takes the release
+                {
+                    // The release begins or ends the mouse's grab.
+                    EmulateGrab(position, button, modifiers);
+                    click = false;
+                }
             }
         }
         if (m_mouse == proxy && proxy->IsIdle())
@@ -281,8 +800,18 @@ void CWidgetsInputManager::OnPointerMove(const vec2& position, int32_t modifiers
                 over = hit;
             }
         }
-        else if (m_mouse->IsGestureInProgress(kDragGesture) || m_mouse->IsGestureInProgress(kGrabGesture))
-            consumed = true; // the gesture's updates carry the movement
+        else if (m_mouse->IsGestureInProgress(kDragGesture))
+            consumed = true; // the drag's updates carry the movement
+        else if (m_mouse->IsGestureInProgress(kGrabGesture))
+        {
+            SGrabGestureEventInfo& grab = *m_emulatedGrab;
+            grab.state = EGestureState::Updated;
+            grab.position = position;
+            grab.modifiers = modifiers;
+            grab.keepGrabbed = false;
+            OnGestureUpdated(kMouseSequence, grab);
+            consumed = true;
+        }
         else
         {
             const std::shared_ptr<CInputEventsProxy> proxy = m_mouse;
@@ -370,16 +899,25 @@ void CWidgetsInputManager::RemoveGlobalInputListener(const std::shared_ptr<IHier
 void CWidgetsInputManager::RequestReset()
 {
     m_resetPending = true;
+    m_pendingGrab.reset();
 }
 
 void CWidgetsInputManager::ForgetWidget(const std::shared_ptr<IHierarchyObject>& widget)
 {
-    if (m_processing || !widget || !m_mouse)
+    if (m_processing || !widget)
         return;
-    // The proxy may already answer empty (the widget is being destroyed): compare the owner.
-    const std::shared_ptr<CWidget> tracked = m_mouse->GetWidget();
-    if (!tracked || AsObject(tracked) == widget)
+    // The widget may already count as gone (being destroyed): compare the owner.
+    if (m_mouse && (m_mouse->Tracks(widget) || !m_mouse->GetWidget()))
         DropMouseProxy();
+    for (const int32_t id : std::vector<int32_t>(m_activeSequences.begin(), m_activeSequences.end()))
+    {
+        const auto found = m_sequenceProxies.find(id);
+        if (found != m_sequenceProxies.end() && found->second && found->second->Tracks(widget))
+        {
+            ReleaseSequence(id);
+            break;
+        }
+    }
 }
 
 void CWidgetsInputManager::EndInputFrame()
@@ -389,6 +927,14 @@ void CWidgetsInputManager::EndInputFrame()
     {
         Reset();
         m_resetPending = false;
+    }
+    if (const std::shared_ptr<CWidget> widget = std::move(m_pendingGrab))
+    {
+        m_processing = true;
+        std::shared_ptr<CInputEventsProxy> previous = std::exchange(m_mouse, std::make_shared<CInputEventsProxy>(widget));
+        previous.reset();
+        EmulateGrab(widget->GetGlobalPosition(), 0, 0);
+        m_processing = false;
     }
 }
 
@@ -400,6 +946,224 @@ void CWidgetsInputManager::Reset()
         return;
     }
     DropMouseProxy();
+    while (!m_activeSequences.empty())
+        ReleaseSequence(*m_activeSequences.begin());
+}
+
+// ---- Gesture sequences
+
+int32_t CWidgetsInputManager::BeginTouchSequence(const vec2& position, bool fromMouse)
+{
+    const int32_t id = fromMouse ? kMouseSequence : kTouchSequence;
+    if (IsSequenceActive(id))
+        return id;
+    m_activeSequences.insert(id);
+    if (!fromMouse)
+        if (const std::shared_ptr<CWidget> hit = ObjectUnder(position))
+            m_sequenceProxies[id] = std::make_shared<CInputEventsProxy>(hit);
+    m_sequenceListeners[id] = m_listeners;
+    return id;
+}
+
+std::shared_ptr<CInputEventsProxy> CWidgetsInputManager::SequenceProxy(int32_t sequenceId)
+{
+    if (sequenceId == kMouseSequence)
+        return m_mouse;
+    const auto found = m_sequenceProxies.find(sequenceId);
+    return found != m_sequenceProxies.end() ? found->second : nullptr;
+}
+
+std::vector<std::shared_ptr<CHierarchyObject>> CWidgetsInputManager::SequenceListeners(int32_t sequenceId)
+{
+    if (sequenceId == kMouseSequence)
+        return Listeners();
+    std::vector<std::shared_ptr<CHierarchyObject>> live;
+    const auto found = m_sequenceListeners.find(sequenceId);
+    if (found == m_sequenceListeners.end())
+        return live;
+    std::erase_if(found->second, [&](const std::weak_ptr<CHierarchyObject>& entry) {
+        std::shared_ptr<CHierarchyObject> object = entry.lock();
+        if (!object || !object->IsInitialized())
+            return true;
+        live.push_back(std::move(object));
+        return false;
+    });
+    return live;
+}
+
+void CWidgetsInputManager::GetSequenceGestures(int32_t sequenceId, std::set<int>& kinds)
+{
+    const std::shared_ptr<CInputEventsProxy> proxy = SequenceProxy(sequenceId);
+    if (proxy)
+        kinds = proxy->GetExpectedGestures();
+    for (const std::shared_ptr<CHierarchyObject>& listener : SequenceListeners(sequenceId))
+    {
+        const auto found = m_listenerKinds.find(listener);
+        if (found != m_listenerKinds.end())
+            kinds.insert(found->second.begin(), found->second.end());
+    }
+    if (sequenceId == kMouseSequence)
+        kinds.erase(kGrabGesture); // the mouse's grab is emulated by clicks
+    const std::shared_ptr<CWidget> widget = proxy ? proxy->GetWidget() : nullptr;
+    m_filter.FilterGestures(widget ? AsObject(widget) : nullptr, kinds);
+}
+
+void CWidgetsInputManager::ReleaseSequence(int32_t sequenceId)
+{
+    m_activeSequences.erase(sequenceId);
+    m_sequenceListeners.erase(sequenceId);
+    const auto found = m_sequenceProxies.find(sequenceId);
+    if (found == m_sequenceProxies.end())
+        return;
+    // Moved out first: the proxy's cancellation may call back into the manager.
+    const std::shared_ptr<CInputEventsProxy> proxy = std::move(found->second);
+    m_sequenceProxies.erase(found);
+}
+
+// ---- Gesture delivery
+
+void CWidgetsInputManager::OnGestureBegan(int32_t sequenceId, SGestureEventInfo& gesture)
+{
+    DeliverGesture(sequenceId, gesture);
+}
+
+void CWidgetsInputManager::OnGestureUpdated(int32_t sequenceId, SGestureEventInfo& gesture)
+{
+    DeliverGesture(sequenceId, gesture);
+}
+
+void CWidgetsInputManager::OnGestureEnded(int32_t sequenceId, SGestureEventInfo& gesture)
+{
+    DeliverGesture(sequenceId, gesture);
+}
+
+void CWidgetsInputManager::OnGestureCancelled(int32_t sequenceId, SGestureEventInfo& gesture)
+{
+    DeliverGesture(sequenceId, gesture);
+}
+
+void CWidgetsInputManager::OnGestureRecognized(int32_t sequenceId, SGestureEventInfo& gesture)
+{
+    DeliverGesture(sequenceId, gesture);
+}
+
+void CWidgetsInputManager::DeliverGesture(int32_t sequenceId, SGestureEventInfo& payload)
+{
+    const bool mouse = sequenceId == kMouseSequence;
+    payload.device = mouse ? GestureDeviceMouse : GestureDeviceTouch;
+    if (mouse && payload.kind == kDragGesture && m_mouse && m_mouse->IsGestureInProgress(kGrabGesture))
+    {
+        // A mouse drag while a widget is grabbed only carries the grab; its end puts it down there.
+        if (payload.state == EGestureState::Ended)
+            EmulateGrab(payload.position, 0, CurrentModifiers());
+        return;
+    }
+    // Held here: a handler may release the sequence or drop the mouse's proxy.
+    const std::shared_ptr<CInputEventsProxy> proxy = SequenceProxy(sequenceId);
+    std::shared_ptr<CWidget> widget;
+    if (proxy && (proxy->ExpectsGesture(payload.kind) || proxy->IsGestureInProgress(payload.kind)))
+    {
+        proxy->HandleGesture(payload);
+        widget = proxy->GetWidget();
+    }
+    const std::vector<std::shared_ptr<CHierarchyObject>> listeners = SequenceListeners(sequenceId);
+    if (listeners.empty())
+        return;
+    const SGestureInfo info = Summary(payload);
+    const std::shared_ptr<CHierarchyObject> object = AsSceneObject(widget);
+    for (const std::shared_ptr<CHierarchyObject>& listener : listeners)
+    {
+        switch (payload.state)
+        {
+        case EGestureState::Recognized: listener->GlobalInputOnGesture(object, info); break;
+        case EGestureState::Began: listener->GlobalInputOnGestureStart(object, info); break;
+        case EGestureState::Updated: listener->GlobalInputOnGestureUpdate(object, info); break;
+        case EGestureState::Ended: listener->GlobalInputOnGestureEnd(object, info); break;
+        case EGestureState::Cancelled: listener->GlobalInputOnGestureCancel(object, info); break;
+        default: break;
+        }
+    }
+}
+
+void CWidgetsInputManager::OnTap(int32_t sequenceId, const vec2& position)
+{
+    if (sequenceId == kMouseSequence)
+    {
+        const std::shared_ptr<CInputEventsProxy> proxy = m_mouse;
+        if (!proxy || !proxy->ExpectsGesture(kDragGesture))
+            return;
+        if (proxy->ExpectsGesture(kGrabGesture))
+        {
+            EmulateGrab(position, 0, CurrentModifiers());
+            return;
+        }
+        proxy->ClickButton(0, position);
+        const std::shared_ptr<CHierarchyObject> clicked = AsSceneObject(proxy->GetWidget());
+        for (const std::shared_ptr<CHierarchyObject>& listener : Listeners())
+            listener->GlobalInputOnObjectClick(clicked, position, 1, CurrentModifiers());
+        return;
+    }
+    const std::shared_ptr<CInputEventsProxy> proxy = SequenceProxy(sequenceId);
+    if (proxy && proxy->ExpectsGesture(kTapGesture))
+        proxy->TouchClick(position);
+    const std::shared_ptr<CHierarchyObject> tapped = proxy ? AsSceneObject(proxy->GetWidget()) : nullptr;
+    for (const std::shared_ptr<CHierarchyObject>& listener : SequenceListeners(sequenceId))
+        listener->GlobalInputOnTap(tapped, position);
+}
+
+void CWidgetsInputManager::EmulateGrab(const vec2& position, int32_t button, int32_t modifiers)
+{
+    const int32_t used = (button == 1 || button == 2) ? button : (button == -1 ? 3 : 0);
+    SGrabGestureEventInfo& grab = *m_emulatedGrab;
+    if (m_mouse && m_mouse->IsGestureInProgress(kGrabGesture))
+    {
+        grab.button = used;
+        grab.state = EGestureState::Ended;
+        grab.position = position;
+        grab.modifiers = modifiers;
+        grab.keepGrabbed = false;
+        OnGestureEnded(kMouseSequence, grab);
+        grab.keepGrabbed = false;
+        return;
+    }
+    grab = SGrabGestureEventInfo();
+    grab.button = used;
+    grab.state = EGestureState::Began;
+    grab.position = position;
+    grab.modifiers = modifiers;
+    OnGestureBegan(kMouseSequence, grab);
+}
+
+bool CWidgetsInputManager::GrabWidget(const std::shared_ptr<IHierarchyObject>& object)
+{
+    const std::shared_ptr<CWidget> widget = std::dynamic_pointer_cast<CWidget>(object);
+    if (!widget)
+        return false;
+    std::set<int> kinds;
+    widget->GetExpectedGestures(kinds);
+    if (kinds.count(kGrabGesture) == 0)
+        return false;
+    m_pendingGrab = widget;
+    return true;
+}
+
+void CWidgetsInputManager::PrintDebugInfo(std::vector<SInputDebugLine>& lines)
+{
+    const std::shared_ptr<IInput> input = CoreInput();
+    if (m_root.lock() && input)
+        if (const std::shared_ptr<CWidget> under = ObjectUnder(input->GetLastInputPosition()))
+            lines.push_back({"Last input pos widget: " + under->GetFullName(), kWhite});
+    bool first = true;
+    for (std::string& text : m_filter.GetDebugLines())
+    {
+        lines.push_back({std::move(text), first ? kWhite : kDarkGrey});
+        first = false;
+    }
+    if (const std::shared_ptr<CInputEventsProxy> mouse = m_mouse)
+        mouse->PrintDebugInfo(kMouseSequence, lines);
+    for (const auto& [id, proxy] : m_sequenceProxies)
+        if (proxy)
+            proxy->PrintDebugInfo(id, lines);
 }
 
 std::shared_ptr<IWidgetsInputManager> InstallWidgetsInputManager(const std::shared_ptr<IInput>& input)
