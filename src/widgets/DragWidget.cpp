@@ -35,19 +35,19 @@ void CDragWidget::DragCancel(SDragGestureEventInfo* /*info*/)
     m_dragging = false;
 }
 
-void CDragWidget::GestureBegan(const SGestureInfo& gesture)
+void CDragWidget::GestureBegan(const SGestureEventInfo& gesture)
 {
     if (gesture.kind == EGestureType::Press)
         m_held = true;
 }
 
-void CDragWidget::GestureEnded(const SGestureInfo& gesture)
+void CDragWidget::GestureEnded(const SGestureEventInfo& gesture)
 {
     if (gesture.kind == EGestureType::Press)
         m_held = false;
 }
 
-void CDragWidget::GestureCancelled(const SGestureInfo& gesture)
+void CDragWidget::GestureCancelled(const SGestureEventInfo& gesture)
 {
     if (gesture.kind == EGestureType::Press)
         m_held = false;

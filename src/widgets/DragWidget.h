@@ -36,9 +36,9 @@ public:
     // The drag is over; the widget stays where it is.
     void DragCancel(SDragGestureEventInfo* info) override;
     // A Press gesture holds the widget until it ends or is cancelled; other kinds are ignored.
-    void GestureBegan(const SGestureInfo& gesture) override;
-    void GestureEnded(const SGestureInfo& gesture) override;
-    void GestureCancelled(const SGestureInfo& gesture) override;
+    void GestureBegan(const SGestureEventInfo& gesture) override;
+    void GestureEnded(const SGestureEventInfo& gesture) override;
+    void GestureCancelled(const SGestureEventInfo& gesture) override;
     void MouseEnter(const std::shared_ptr<CWidget>& previous, const vec2& position) override;
     void MouseLeave(const std::shared_ptr<CWidget>& next, const vec2& position) override;
     // Tap, Press and Drag.

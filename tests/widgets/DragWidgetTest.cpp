@@ -23,9 +23,9 @@ constexpr const char* kTurnOff = "actions OnTurnOff";
 const vec2 kOver(120.0f, 110.0f);
 const vec2 kAway(500.0f, 500.0f);
 
-SGestureInfo Gesture(int kind)
+SGestureEventInfo Gesture(int kind)
 {
-    SGestureInfo gesture;
+    SGestureEventInfo gesture;
     gesture.kind = kind;
     gesture.position = kOver;
     return gesture;
