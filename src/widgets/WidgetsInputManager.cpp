@@ -399,41 +399,48 @@ void CInputEventsProxy::HandleGrab(SGrabGestureEventInfo& payload)
     HandleCarry(payload);
 }
 
+namespace
+{
+// The phases of a gesture that is not carried: began starts it, updated,
+// ended and cancelled reach the widget only while it runs.
+template <class Info>
+void RunPhase(CWidget& widget, bool& running, const Info& payload, void (CWidget::*began)(const Info&),
+              void (CWidget::*updated)(const Info&), void (CWidget::*ended)(const Info&),
+              void (CWidget::*cancelled)(const Info&))
+{
+    switch (payload.state)
+    {
+    case EGestureState::Began:
+        (widget.*began)(payload);
+        running = true;
+        break;
+    case EGestureState::Updated:
+        if (running)
+            (widget.*updated)(payload);
+        break;
+    case EGestureState::Ended:
+    case EGestureState::Cancelled:
+        if (!running)
+            break;
+        (widget.*(payload.state == EGestureState::Ended ? ended : cancelled))(payload);
+        running = false;
+        break;
+    default:
+        break;
+    }
+}
+} // namespace
+
 void CInputEventsProxy::HandlePinch(SPinchGestureEventInfo& payload)
 {
     const std::shared_ptr<CWidget> widget = GetWidget();
     if (!widget)
         return;
     m_kept->pinch = payload;
-    bool& running = m_inProgress[kPinchGesture];
-    switch (payload.state)
-    {
-    case EGestureState::Began:
+    if (payload.state == EGestureState::Began)
         payload.startScale = widget->GetScale();
-        widget->HandleZoomStart(payload);
-        running = true;
-        break;
-    case EGestureState::Updated:
-        if (running)
-            widget->HandleZoomUpdate(payload);
-        break;
-    case EGestureState::Ended:
-        if (running)
-        {
-            widget->HandleZoomEnd(payload);
-            running = false;
-        }
-        break;
-    case EGestureState::Cancelled:
-        if (running)
-        {
-            widget->HandleZoomCancel(payload);
-            running = false;
-        }
-        break;
-    default:
-        break;
-    }
+    RunPhase(*widget, m_inProgress[kPinchGesture], payload, &CWidget::HandleZoomStart, &CWidget::HandleZoomUpdate,
+             &CWidget::HandleZoomEnd, &CWidget::HandleZoomCancel);
 }
 
 void CInputEventsProxy::HandleRotation(SRotationGestureEventInfo& payload)
@@ -442,35 +449,10 @@ void CInputEventsProxy::HandleRotation(SRotationGestureEventInfo& payload)
     if (!widget)
         return;
     m_kept->rotation = payload;
-    bool& running = m_inProgress[kRotationGesture];
-    switch (payload.state)
-    {
-    case EGestureState::Began:
+    if (payload.state == EGestureState::Began)
         payload.startAngle = widget->GetGlobalRotation();
-        widget->HandleRotateStart(payload);
-        running = true;
-        break;
-    case EGestureState::Updated:
-        if (running)
-            widget->HandleRotateUpdate(payload);
-        break;
-    case EGestureState::Ended:
-        if (running)
-        {
-            widget->HandleRotateEnd(payload);
-            running = false;
-        }
-        break;
-    case EGestureState::Cancelled:
-        if (running)
-        {
-            widget->HandleRotateCancel(payload);
-            running = false;
-        }
-        break;
-    default:
-        break;
-    }
+    RunPhase(*widget, m_inProgress[kRotationGesture], payload, &CWidget::HandleRotateStart,
+             &CWidget::HandleRotateUpdate, &CWidget::HandleRotateEnd, &CWidget::HandleRotateCancel);
 }
 
 void CInputEventsProxy::HandleOtherGesture(SGestureEventInfo& payload)
@@ -480,34 +462,8 @@ void CInputEventsProxy::HandleOtherGesture(SGestureEventInfo& payload)
     if (!widget || kind < 0 || kind >= kGestureKinds)
         return;
     m_kept->other[size_t(kind)] = payload;
-    bool& running = m_inProgress[size_t(kind)];
-    switch (payload.state)
-    {
-    case EGestureState::Began:
-        widget->HandleGestureBegan(payload);
-        running = true;
-        break;
-    case EGestureState::Updated:
-        if (running)
-            widget->HandleGestureUpdated(payload);
-        break;
-    case EGestureState::Ended:
-        if (running)
-        {
-            widget->HandleGestureEnded(payload);
-            running = false;
-        }
-        break;
-    case EGestureState::Cancelled:
-        if (running)
-        {
-            widget->HandleGestureCancelled(payload);
-            running = false;
-        }
-        break;
-    default:
-        break;
-    }
+    RunPhase(*widget, m_inProgress[size_t(kind)], payload, &CWidget::HandleGestureBegan,
+             &CWidget::HandleGestureUpdated, &CWidget::HandleGestureEnded, &CWidget::HandleGestureCancelled);
 }
 
 // ---- Over-targets
