@@ -281,14 +281,31 @@ void CInputEventsProxy::HandleGesture(SGestureEventInfo& payload)
     }
 }
 
-template <class Info> void CInputEventsProxy::RaiseForCarry(CWidget& widget, Info& payload, int& saved)
+namespace
 {
-    payload.offset = widget.GetGlobalPosition() - payload.position;
-    saved = widget.GetDrawPriority();
-    if (IActiveWidgetsFilter* const filter = InputFilter())
-        filter->AddActiveWidget(AsObject(std::static_pointer_cast<CWidget>(widget.GetSelf())));
-    payload.drawPriority = kCarriedDrawPriority;
-}
+// What differs between the drag and the grab: their kind, their entries and their saved priority.
+template <class Info> struct SCarry;
+
+template <> struct SCarry<SDragGestureEventInfo>
+{
+    static constexpr int kind = kDragGesture;
+    static constexpr bool kDrag = true;
+    static constexpr void (CWidget::*start)(SDragGestureEventInfo*) = &CWidget::HandleDragStart;
+    static constexpr void (CWidget::*update)(SDragGestureEventInfo*) = &CWidget::HandleDragUpdate;
+    static constexpr void (CWidget::*end)(SDragGestureEventInfo*) = &CWidget::HandleDragEnd;
+    static constexpr void (CWidget::*cancel)(SDragGestureEventInfo*) = &CWidget::HandleDragCancel;
+};
+
+template <> struct SCarry<SGrabGestureEventInfo>
+{
+    static constexpr int kind = kGrabGesture;
+    static constexpr bool kDrag = false;
+    static constexpr void (CWidget::*start)(SGrabGestureEventInfo*) = &CWidget::HandleGrabStart;
+    static constexpr void (CWidget::*update)(SGrabGestureEventInfo*) = &CWidget::HandleGrabUpdate;
+    static constexpr void (CWidget::*end)(SGrabGestureEventInfo*) = &CWidget::HandleGrabEnd;
+    static constexpr void (CWidget::*cancel)(SGrabGestureEventInfo*) = &CWidget::HandleGrabCancel;
+};
+} // namespace
 
 void CInputEventsProxy::LowerAfterCarry(CWidget& widget, int saved)
 {
@@ -300,103 +317,119 @@ void CInputEventsProxy::LowerAfterCarry(CWidget& widget, int saved)
         filter->RemoveActiveWidget(AsObject(std::static_pointer_cast<CWidget>(widget.GetSelf())));
 }
 
-void CInputEventsProxy::HandleDrag(SDragGestureEventInfo& payload)
+template <class Info> void CInputEventsProxy::HandleCarry(Info& payload)
 {
+    using Carry = SCarry<Info>;
     const std::shared_ptr<CWidget> widget = GetWidget();
     if (!widget)
         return;
+    bool& running = m_inProgress[Carry::kind];
+    int& saved = Carry::kDrag ? m_savedDragPriority : m_savedGrabPriority;
     widget->GlobalToLocal(payload.localPosition, payload.position, true);
     switch (payload.state)
     {
     case EGestureState::Began:
-        RaiseForCarry(*widget, payload, m_savedDragPriority);
-        widget->HandleDragStart(&payload);
+        payload.offset = widget->GetGlobalPosition() - payload.position;
+        saved = widget->GetDrawPriority();
+        if (IActiveWidgetsFilter* const filter = InputFilter())
+            filter->AddActiveWidget(AsObject(widget));
+        payload.drawPriority = kCarriedDrawPriority;
+        ((*widget).*Carry::start)(&payload);
         widget->SetDrawPriority(payload.drawPriority);
-        m_inProgress[kDragGesture] = true;
+        running = true;
         break;
     case EGestureState::Updated:
-        if (!m_inProgress[kDragGesture])
+        if (!running)
             break;
         UpdateOverTarget(WidgetUnder(*widget, payload.position + payload.offset), payload);
-        widget->HandleDragUpdate(&payload);
+        ((*widget).*Carry::update)(&payload);
         break;
     case EGestureState::Ended:
     {
-        if (!m_inProgress[kDragGesture])
+        if (!running)
             break;
         const std::shared_ptr<CWidget> target = WidgetUnder(*widget, payload.position + payload.offset);
         payload.dropTarget = target ? AsObject(target) : nullptr;
         UpdateOverTarget(target, payload);
-        widget->HandleDragEnd(&payload);
-        LowerAfterCarry(*widget, m_savedDragPriority);
-        DropOnOverTarget(payload);
-        m_inProgress[kDragGesture] = false;
-        break;
-    }
-    case EGestureState::Cancelled:
-        if (!m_inProgress[kDragGesture])
-            break;
-        LeaveOverTarget(payload);
-        payload.dropTarget.reset();
-        widget->HandleDragCancel(&payload);
-        LowerAfterCarry(*widget, m_savedDragPriority);
-        m_inProgress[kDragGesture] = false;
-        break;
-    default:
-        break;
-    }
-    m_kept->drag = payload;
-}
-
-void CInputEventsProxy::HandleGrab(SGrabGestureEventInfo& payload)
-{
-    const std::shared_ptr<CWidget> widget = GetWidget();
-    if (!widget)
-        return;
-    widget->GlobalToLocal(payload.localPosition, payload.position, true);
-    switch (payload.state)
-    {
-    case EGestureState::Began:
-        RaiseForCarry(*widget, payload, m_savedGrabPriority);
-        widget->HandleGrabStart(&payload);
-        widget->SetDrawPriority(payload.drawPriority);
-        m_inProgress[kGrabGesture] = true;
-        break;
-    case EGestureState::Updated:
-        if (!m_inProgress[kGrabGesture])
-            break;
-        UpdateOverTarget(WidgetUnder(*widget, payload.position + payload.offset), payload);
-        widget->HandleGrabUpdate(&payload);
-        break;
-    case EGestureState::Ended:
-    {
-        if (!m_inProgress[kGrabGesture])
-            break;
-        const std::shared_ptr<CWidget> target = WidgetUnder(*widget, payload.position + payload.offset);
-        UpdateOverTarget(target, payload);
-        payload.dropTarget = target ? AsObject(target) : nullptr;
-        widget->HandleGrabEnd(&payload);
-        DropOnOverTarget(payload);
-        if (!payload.keepGrabbed)
+        ((*widget).*Carry::end)(&payload);
+        if constexpr (Carry::kDrag)
         {
-            LowerAfterCarry(*widget, m_savedGrabPriority);
-            m_inProgress[kGrabGesture] = false;
+            LowerAfterCarry(*widget, saved);
+            DropOnOverTarget(payload);
+            running = false;
+        }
+        else
+        {
+            DropOnOverTarget(payload);
+            // A receiver that set keep-grabbed keeps the widget in the hand.
+            if (!payload.keepGrabbed)
+            {
+                LowerAfterCarry(*widget, saved);
+                running = false;
+            }
         }
         break;
     }
     case EGestureState::Cancelled:
-        if (!m_inProgress[kGrabGesture])
+        if (!running)
             break;
         LeaveOverTarget(payload);
-        widget->HandleGrabCancel(&payload);
-        LowerAfterCarry(*widget, m_savedGrabPriority);
-        m_inProgress[kGrabGesture] = false;
+        if constexpr (Carry::kDrag)
+            payload.dropTarget.reset();
+        ((*widget).*Carry::cancel)(&payload);
+        LowerAfterCarry(*widget, saved);
+        running = false;
         break;
     default:
         break;
     }
-    m_kept->grab = payload;
+    if constexpr (Carry::kDrag)
+        m_kept->drag = payload;
+    else
+        m_kept->grab = payload;
 }
+
+void CInputEventsProxy::HandleDrag(SDragGestureEventInfo& payload)
+{
+    HandleCarry(payload);
+}
+
+void CInputEventsProxy::HandleGrab(SGrabGestureEventInfo& payload)
+{
+    HandleCarry(payload);
+}
+
+namespace
+{
+// The phases of a gesture that is not carried: began starts it, updated,
+// ended and cancelled reach the widget only while it runs.
+template <class Info>
+void RunPhase(CWidget& widget, bool& running, const Info& payload, void (CWidget::*began)(const Info&),
+              void (CWidget::*updated)(const Info&), void (CWidget::*ended)(const Info&),
+              void (CWidget::*cancelled)(const Info&))
+{
+    switch (payload.state)
+    {
+    case EGestureState::Began:
+        (widget.*began)(payload);
+        running = true;
+        break;
+    case EGestureState::Updated:
+        if (running)
+            (widget.*updated)(payload);
+        break;
+    case EGestureState::Ended:
+    case EGestureState::Cancelled:
+        if (!running)
+            break;
+        (widget.*(payload.state == EGestureState::Ended ? ended : cancelled))(payload);
+        running = false;
+        break;
+    default:
+        break;
+    }
+}
+} // namespace
 
 void CInputEventsProxy::HandlePinch(SPinchGestureEventInfo& payload)
 {
@@ -404,35 +437,10 @@ void CInputEventsProxy::HandlePinch(SPinchGestureEventInfo& payload)
     if (!widget)
         return;
     m_kept->pinch = payload;
-    bool& running = m_inProgress[kPinchGesture];
-    switch (payload.state)
-    {
-    case EGestureState::Began:
+    if (payload.state == EGestureState::Began)
         payload.startScale = widget->GetScale();
-        widget->HandleZoomStart(payload);
-        running = true;
-        break;
-    case EGestureState::Updated:
-        if (running)
-            widget->HandleZoomUpdate(payload);
-        break;
-    case EGestureState::Ended:
-        if (running)
-        {
-            widget->HandleZoomEnd(payload);
-            running = false;
-        }
-        break;
-    case EGestureState::Cancelled:
-        if (running)
-        {
-            widget->HandleZoomCancel(payload);
-            running = false;
-        }
-        break;
-    default:
-        break;
-    }
+    RunPhase(*widget, m_inProgress[kPinchGesture], payload, &CWidget::HandleZoomStart, &CWidget::HandleZoomUpdate,
+             &CWidget::HandleZoomEnd, &CWidget::HandleZoomCancel);
 }
 
 void CInputEventsProxy::HandleRotation(SRotationGestureEventInfo& payload)
@@ -441,35 +449,10 @@ void CInputEventsProxy::HandleRotation(SRotationGestureEventInfo& payload)
     if (!widget)
         return;
     m_kept->rotation = payload;
-    bool& running = m_inProgress[kRotationGesture];
-    switch (payload.state)
-    {
-    case EGestureState::Began:
+    if (payload.state == EGestureState::Began)
         payload.startAngle = widget->GetGlobalRotation();
-        widget->HandleRotateStart(payload);
-        running = true;
-        break;
-    case EGestureState::Updated:
-        if (running)
-            widget->HandleRotateUpdate(payload);
-        break;
-    case EGestureState::Ended:
-        if (running)
-        {
-            widget->HandleRotateEnd(payload);
-            running = false;
-        }
-        break;
-    case EGestureState::Cancelled:
-        if (running)
-        {
-            widget->HandleRotateCancel(payload);
-            running = false;
-        }
-        break;
-    default:
-        break;
-    }
+    RunPhase(*widget, m_inProgress[kRotationGesture], payload, &CWidget::HandleRotateStart,
+             &CWidget::HandleRotateUpdate, &CWidget::HandleRotateEnd, &CWidget::HandleRotateCancel);
 }
 
 void CInputEventsProxy::HandleOtherGesture(SGestureEventInfo& payload)
@@ -479,34 +462,8 @@ void CInputEventsProxy::HandleOtherGesture(SGestureEventInfo& payload)
     if (!widget || kind < 0 || kind >= kGestureKinds)
         return;
     m_kept->other[size_t(kind)] = payload;
-    bool& running = m_inProgress[size_t(kind)];
-    switch (payload.state)
-    {
-    case EGestureState::Began:
-        widget->HandleGestureBegan(payload);
-        running = true;
-        break;
-    case EGestureState::Updated:
-        if (running)
-            widget->HandleGestureUpdated(payload);
-        break;
-    case EGestureState::Ended:
-        if (running)
-        {
-            widget->HandleGestureEnded(payload);
-            running = false;
-        }
-        break;
-    case EGestureState::Cancelled:
-        if (running)
-        {
-            widget->HandleGestureCancelled(payload);
-            running = false;
-        }
-        break;
-    default:
-        break;
-    }
+    RunPhase(*widget, m_inProgress[size_t(kind)], payload, &CWidget::HandleGestureBegan,
+             &CWidget::HandleGestureUpdated, &CWidget::HandleGestureEnded, &CWidget::HandleGestureCancelled);
 }
 
 // ---- Over-targets

@@ -109,9 +109,8 @@ public:
     void PrintDebugInfo(int32_t sequenceId, std::vector<SInputDebugLine>& lines);
 
 private:
-    // Saves the widget's draw priority into saved, makes it an active widget,
-    // sets the payload's priority to 13 (the start handler may change it).
-    template <class Info> void RaiseForCarry(CWidget& widget, Info& payload, int& saved);
+    // The drag and the grab: the widget is carried along with the pointer.
+    template <class Info> void HandleCarry(Info& payload);
     // Gives the widget its saved priority back and takes it out of the active widgets.
     static void LowerAfterCarry(CWidget& widget, int saved);
 

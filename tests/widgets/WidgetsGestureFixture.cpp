@@ -52,14 +52,22 @@ void CGestureWidget::Note(const std::string& text)
     journal.push_back(GetName() + ":" + text);
 }
 
+void CGestureWidget::NoteEvent(const char* event)
+{
+    std::string text = event;
+    text += " at ";
+    text += At(GetGlobalPosition());
+    Note(text);
+}
+
 template <int N> void CGestureWidget::NoteDragEvent(SDragGestureEventInfo*)
 {
-    Note(std::string(kDragEvents[N]) + " at " + At(GetGlobalPosition()));
+    NoteEvent(kDragEvents[N]);
 }
 
 template <int N> void CGestureWidget::NoteGrabEvent(SGrabGestureEventInfo*)
 {
-    Note(std::string(kGrabEvents[N]) + " at " + At(GetGlobalPosition()));
+    NoteEvent(kGrabEvents[N]);
 }
 
 void CGestureWidget::ConnectPayloadEvents()

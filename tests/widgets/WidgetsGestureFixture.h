@@ -86,6 +86,8 @@ public:
 
 private:
     void Note(const std::string& text);
+    // "<event> at (x,y)" with the widget's global position now.
+    void NoteEvent(const char* event);
     void NoteGlobal(const char* what, const std::shared_ptr<CHierarchyObject>& widget, const SGestureInfo& gesture);
 };
 
