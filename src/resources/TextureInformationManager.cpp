@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <set>
 
 namespace Tarvo
 {
@@ -58,6 +59,9 @@ void AddUnique(std::vector<T>& list, const T& value)
 
 constexpr const char* kTextureFolderClass = "CProject_TextureResources";
 constexpr const char* kTextureClass = "CProject_TextureResource";
+constexpr const char* kGroupClass = "CProject_Group";
+// The class a folder of a class the settings classes lack is saved as.
+constexpr const char* kPlainFolderClass = "CProject_Resources";
 } // namespace
 
 TextureDescriptor::TextureDescriptor(const std::string& textureName, bool flagged)
@@ -362,6 +366,132 @@ int CTextureInformationManager::GetFolderState(const std::shared_ptr<CResourceSe
     return kResourceMissing;
 }
 
+namespace
+{
+// The state folders of the "textures" folder, by texture state.
+const char* GetStateFolderName(int state)
+{
+    switch (state)
+    {
+    case kResourceUsed:
+        return "used";
+    case kResourceUnused:
+        return "unused";
+    case kResourceMissing:
+        return "missing";
+    default:
+        return nullptr;
+    }
+}
+
+bool IsTextureNode(const CResourceSettingsObject& object)
+{
+    return object.GetClassName() == kTextureClass;
+}
+
+// A folder that a moved texture's folder chain may reuse: a group folder, or
+// the plain folder a group folder is saved as where no group class is
+// registered. Texture folders are never reused: they would change the state
+// the texture's place stands for.
+bool IsGroupFolder(const CResourceSettingsObject& object)
+{
+    return object.GetClassName() == kGroupClass || object.GetClassName() == kPlainFolderClass;
+}
+
+// The texture nodes below the folder, each parent before its children.
+std::vector<std::shared_ptr<CResourceSettingsObject>> CollectTextureNodes(
+    const std::shared_ptr<CResourceSettingsObject>& folder)
+{
+    std::vector<std::shared_ptr<CResourceSettingsObject>> nodes;
+    std::vector<std::shared_ptr<CResourceSettingsObject>> stack(folder->GetChildren().rbegin(),
+                                                                folder->GetChildren().rend());
+    while (!stack.empty())
+    {
+        auto object = stack.back();
+        stack.pop_back();
+        if (IsTextureNode(*object))
+            nodes.push_back(object);
+        for (auto it = object->GetChildren().rbegin(); it != object->GetChildren().rend(); ++it)
+            stack.push_back(*it);
+    }
+    return nodes;
+}
+
+// Gives every child of the folder named like name (letter case aside) but the
+// kept one the name followed by "_1", so that the name stays the kept one's.
+void RenameClashingChildren(const CResourceSettingsObject& folder, const std::string& name,
+                            const std::shared_ptr<CResourceSettingsObject>& kept)
+{
+    const std::string folded = FoldName(name);
+    for (const auto& child : folder.GetChildren())
+    {
+        if (child != kept && FoldName(child->GetName()) == folded)
+            child->Rename(child->GetName() + "_1");
+    }
+}
+
+// The authors' options of a texture node (at the class's defaults when the
+// node does not hold them) given to the texture's descriptor.
+void CopyNodeOptions(const CResourceSettingsObject& node, TextureDescriptor& descriptor)
+{
+    descriptor.forceCommonGroup = node.GetBool(ResourceOption::kForceCommonGroup, false);
+    descriptor.atlasCategory = node.GetInt(ResourceOption::kAtlasCategory, 0) + 1;
+    descriptor.excludeFromAtlas = node.GetBool(ResourceOption::kExcludeFromAtlas, false);
+    descriptor.atlasDownscale = GetAtlasDownscaleFactor(node.GetInt(ResourceOption::kAtlasDownscale, 0));
+}
+} // namespace
+
+bool CTextureInformationManager::MoveObjectToGroup(CResourcesSettings& settings,
+                                                   const std::shared_ptr<CResourceSettingsObject>& textures,
+                                                   int group, const std::shared_ptr<CResourceSettingsObject>& node)
+{
+    const char* folderName = GetStateFolderName(group);
+    const auto target = folderName != nullptr && textures ? textures->FindChildByName(folderName) : nullptr;
+    if (!target || !node)
+    {
+        TARVO_LOG_WARNING(3, "Failed to move resource to given group. Group isn't exist!");
+        return false;
+    }
+    // The folders between the node and its state folder, innermost first.
+    std::vector<std::string> chain;
+    for (auto folder = node->GetParent(); folder && folder != textures && folder->GetClassName() != kTextureFolderClass;
+         folder = folder->GetParent())
+        chain.push_back(folder->GetName());
+
+    auto parent = target;
+    for (auto name = chain.rbegin(); name != chain.rend(); ++name)
+    {
+        std::shared_ptr<CResourceSettingsObject> next;
+        for (const auto& child : parent->GetChildren())
+        {
+            if (child->GetName() == *name && IsGroupFolder(*child))
+            {
+                next = child;
+                break;
+            }
+        }
+        if (!next)
+            next = parent->CreateChild(*name, kGroupClass);
+        if (!next)
+        {
+            TARVO_LOG_WARNING(1, "Texture resource %s cannot be moved: its folders nest too deeply under %s",
+                              node->GetPath().c_str(), target->GetPath().c_str());
+            return false;
+        }
+        parent = next;
+    }
+    if (node->GetParent() == parent)
+        return true;
+    RenameClashingChildren(*parent, node->GetName(), node);
+    if (!settings.MoveObject(node, parent))
+    {
+        TARVO_LOG_WARNING(1, "Texture resource %s cannot be moved into %s", node->GetPath().c_str(),
+                          parent->GetPath().c_str());
+        return false;
+    }
+    return true;
+}
+
 void CTextureInformationManager::SynchronizeTextureHierarchies(CResourcesSettings& settings)
 {
     BeginStage(ETextureRunStage::Synchronize, GetStageStatusText(ETextureRunStage::Synchronize));
@@ -371,49 +501,60 @@ void CTextureInformationManager::SynchronizeTextureHierarchies(CResourcesSetting
     auto textures = root->FindChildByName("textures");
     if (!textures)
         textures = root->CreateChild("textures", kTextureFolderClass);
-    if (!textures)
-        return;
+    if (textures)
+        SynchronizeTextureFolder(settings, textures);
+    AdvanceStage(ETextureRunStage::Synchronize, 1.0f);
+}
+
+void CTextureInformationManager::SynchronizeTextureFolder(CResourcesSettings& settings,
+                                                          const std::shared_ptr<CResourceSettingsObject>& textures)
+{
     std::shared_ptr<CResourceSettingsObject> folders[3];
     for (int state : {kResourceMissing, kResourceUsed, kResourceUnused})
     {
-        const char* name = state == kResourceUsed ? "used" : state == kResourceUnused ? "unused" : "missing";
+        const char* name = GetStateFolderName(state);
         folders[state] = textures->FindChildByName(name);
         if (!folders[state])
             folders[state] = textures->CreateChild(name, kTextureFolderClass);
     }
-    // Existing texture objects, by folded name: their options are the authors'.
-    std::map<std::string, std::shared_ptr<CResourceSettingsObject>> existing;
-    for (const auto& object : settings.GetAllObjects())
+
+    // The authors' options reach the descriptors; nodes of textures that are
+    // gone go, unless nodes of their own lie below them. Names match whatever
+    // their letter case: a node that stands for a listed texture always stays.
+    for (const auto& node : CollectTextureNodes(textures))
     {
-        if (object->GetClassName() == kTextureClass && !object->HasChildren())
-            existing.emplace(FoldName(object->GetName()), object);
+        if (const auto descriptor = GetTextureDescriptor(node->GetName()))
+            CopyNodeOptions(*node, *descriptor);
+        else if (!node->HasChildren())
+            settings.DestroyObject(node);
     }
+    // Each listed texture's node moves to the folder of its state, keeping the
+    // folders it lay in.
+    for (const auto& node : CollectTextureNodes(textures))
+    {
+        if (!GetTextureDescriptor(node->GetName()))
+            continue;
+        const int state = GetTextureState(node->GetName());
+        if (GetFolderState(node) != state)
+            MoveObjectToGroup(settings, textures, state, node);
+    }
+    // A node for each listed texture that has none in its state's folder.
     const std::pair<const TextureList*, int> lists[] = {
-        {&m_used, kResourceUsed}, {&m_missing, kResourceMissing}, {&m_unused, kResourceUnused}};
+        {&m_missing, kResourceMissing}, {&m_used, kResourceUsed}, {&m_unused, kResourceUnused}};
     for (const auto& [list, state] : lists)
     {
-        if (!folders[state])
+        const auto& folder = folders[state];
+        if (!folder)
             continue;
+        std::set<std::string> present;
+        for (const auto& node : CollectTextureNodes(folder))
+            present.insert(FoldName(node->GetName()));
         for (const auto& entry : *list)
         {
-            const auto found = existing.find(entry.first);
-            if (found != existing.end())
-            {
-                // The authors' options reach the texture's descriptor.
-                const CResourceSettingsObject& object = *found->second;
-                TextureDescriptor& descriptor = *entry.second;
-                descriptor.forceCommonGroup =
-                    object.GetBool(ResourceOption::kForceCommonGroup, descriptor.forceCommonGroup);
-                descriptor.atlasCategory =
-                    object.GetInt(ResourceOption::kAtlasCategory, descriptor.atlasCategory - 1) + 1;
-                descriptor.excludeFromAtlas =
-                    object.GetBool(ResourceOption::kExcludeFromAtlas, descriptor.excludeFromAtlas);
-                descriptor.atlasDownscale = GetAtlasDownscaleFactor(object.GetInt(ResourceOption::kAtlasDownscale, 0));
-                if (GetFolderState(found->second) != state)
-                    settings.MoveObject(found->second, folders[state]);
+            if (!present.insert(FoldName(entry.first)).second)
                 continue;
-            }
-            auto object = folders[state]->CreateChild(entry.first, kTextureClass);
+            RenameClashingChildren(*folder, entry.first, nullptr);
+            auto object = folder->CreateChild(entry.first, kTextureClass);
             if (!object)
                 continue;
             object->SetInt(ResourceOption::kAtlasCategory, 0);
@@ -421,7 +562,6 @@ void CTextureInformationManager::SynchronizeTextureHierarchies(CResourcesSetting
             object->SetBool(ResourceOption::kExcludeFromAtlas, false);
         }
     }
-    AdvanceStage(ETextureRunStage::Synchronize, 1.0f);
 }
 
 std::unique_ptr<CResourcesSettings> CTextureInformationManager::CreateResourcesHierarchy(const std::string& fileName)
