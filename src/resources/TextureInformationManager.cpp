@@ -353,11 +353,22 @@ std::unique_ptr<CResourcesSettings> CTextureInformationManager::LoadResourcesHie
     return settings;
 }
 
-int CTextureInformationManager::GetFolderState(const std::shared_ptr<CResourceSettingsObject>& object)
+namespace
+{
+// Where the walk for a texture object's state stops: its nearest
+// CProject_TextureResources ancestor, else its topmost one.
+std::shared_ptr<CResourceSettingsObject> GetStateFolder(const std::shared_ptr<CResourceSettingsObject>& object)
 {
     auto current = object ? object->GetParent() : nullptr;
     while (current && current->GetParent() && current->GetClassName() != kTextureFolderClass)
         current = current->GetParent();
+    return current;
+}
+} // namespace
+
+int CTextureInformationManager::GetFolderState(const std::shared_ptr<CResourceSettingsObject>& object)
+{
+    const auto current = GetStateFolder(object);
     const std::string name = current ? current->GetName() : std::string();
     if (name == "used")
         return kResourceUsed;
@@ -516,6 +527,15 @@ void CTextureInformationManager::SynchronizeTextureFolder(CResourcesSettings& se
         folders[state] = textures->FindChildByName(name);
         if (!folders[state])
             folders[state] = textures->CreateChild(name, kTextureFolderClass);
+        else if (folders[state]->GetClassName() != kTextureFolderClass)
+        {
+            // Of another class the folder would not stand for its state: the
+            // objects in it would move into copies of it on every run.
+            TARVO_LOG_WARNING(1, "Texture folder %s has the class %s; it becomes a %s",
+                              folders[state]->GetPath().c_str(), folders[state]->GetClassName().c_str(),
+                              kTextureFolderClass);
+            folders[state]->SetClassName(kTextureFolderClass);
+        }
     }
 
     // The authors' options reach the descriptors; nodes of textures that are
@@ -529,13 +549,15 @@ void CTextureInformationManager::SynchronizeTextureFolder(CResourcesSettings& se
             settings.DestroyObject(node);
     }
     // Each listed texture's node moves to the folder of its state, keeping the
-    // folders it lay in.
+    // folders it lay in. A node whose place only reads as its state (one
+    // lying directly in "textures" or in a texture folder of another name
+    // reads as missing) moves too: else a second node would be made for it.
     for (const auto& node : CollectTextureNodes(textures))
     {
         if (!GetTextureDescriptor(node->GetName()))
             continue;
         const int state = GetTextureState(node->GetName());
-        if (GetFolderState(node) != state)
+        if (GetStateFolder(node) != folders[state])
             MoveObjectToGroup(settings, textures, state, node);
     }
     // A node for each listed texture that has none in its state's folder.

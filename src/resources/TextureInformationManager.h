@@ -177,15 +177,17 @@ public:
     static std::unique_ptr<CResourcesSettings> LoadResourcesHierarchy(const std::string& fileName);
     // Brings the tree's "textures" folder in step with the lists (the folder,
     // and the top object, made when absent):
-    //   1. its folders "missing", "used" and "unused" are made when absent;
+    //   1. its folders "missing", "used" and "unused" are made when absent
+    //      (and made CProject_TextureResources when of another class, logged);
     //   2. every texture object (CProject_TextureResource) below "textures"
     //      whose texture is listed gives its options to the descriptor (force
     //      common group, atlas category plus 1, exclusion, the factor of the
     //      downscale code; an option the object lacks counts at its default);
     //      one whose texture is not listed is removed, unless objects lie
     //      below it;
-    //   3. every object of a listed texture whose place (GetFolderState)
-    //      differs from the texture's state moves there (MoveObjectToGroup);
+    //   3. every object of a listed texture that does not lie in its state's
+    //      folder (the nearest CProject_TextureResources ancestor is another)
+    //      moves there (MoveObjectToGroup);
     //   4. for each state folder in the order missing, used, unused and each
     //      texture of that state in key order without an object below the
     //      folder, a new object named by the key (options at their defaults)

@@ -169,9 +169,16 @@ TEST_F(TextureSync, ObjectsFollowTheirTexturesStateKeepingTheirFoldersAndNames)
         {"names match whatever their letter case: no second object, and the object moves",
          {{"used/Door.PNG", kTexture}, {"unused/LAMP.png", kTexture}},
          {"missing/window.png", "used/Door.PNG", "used/LAMP.png", "unused/old.png"}},
-        {"an object lying directly in \"textures\" counts as missing and moves",
+        {"an object lying directly in \"textures\" moves to its state's folder",
          {{"door.png", kTexture}},
          {"missing/window.png", "used/door.png", "used/lamp.png", "unused/old.png"}},
+        {"so does one of a missing texture, although its place reads as missing: no second object",
+         {{"window.png", kTexture}},
+         {"missing/window.png", "used/door.png", "used/lamp.png", "unused/old.png"}},
+        {"an object in a texture folder of another name moves out of it",
+         {{"unused/sub", kTextureFolder}, {"unused/sub/window.png", kTexture}},
+         {"missing/window.png", "used/door.png", "used/lamp.png", "unused/sub/ [CProject_TextureResources]",
+          "unused/old.png"}},
     };
     for (const auto& row : cases)
     {
@@ -188,6 +195,27 @@ TEST_F(TextureSync, ObjectsFollowTheirTexturesStateKeepingTheirFoldersAndNames)
         textures.SynchronizeTextureHierarchies(settings);
         EXPECT_EQ(Describe(settings), row.after) << "second run";
     }
+}
+
+TEST_F(TextureSync, AStateFolderOfAnotherClassBecomesATextureFolder)
+{
+    CTextureInformationManager textures;
+    ScanStandardLists(textures);
+    CResourcesSettings settings;
+    settings.BuildDefault();
+    const auto used = TexturesFolder(settings)->FindChildByName("used");
+    used->SetClassName("CProject_Resources");
+    Make(settings, "used/door.png", kTexture);
+    LogCapture log;
+    for (int run = 0; run < 2; ++run)
+    {
+        SCOPED_TRACE(run);
+        textures.SynchronizeTextureHierarchies(settings);
+        EXPECT_EQ(used->GetClassName(), kTextureFolder);
+        EXPECT_EQ(Describe(settings),
+                  (std::vector<std::string>{"missing/window.png", "used/door.png", "used/lamp.png", "unused/old.png"}));
+    }
+    EXPECT_EQ(log.Count("it becomes a CProject_TextureResources"), 1u);
 }
 
 TEST_F(TextureSync, AnObjectCannotMoveToAGroupThatDoesNotExist)
