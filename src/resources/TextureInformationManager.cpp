@@ -19,7 +19,8 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
-#include <set>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace Tarvo
 {
@@ -433,11 +434,14 @@ std::vector<std::shared_ptr<CResourceSettingsObject>> CollectTextureNodes(
 void RenameClashingChildren(const CResourceSettingsObject& folder, const std::string& name,
                             const std::shared_ptr<CResourceSettingsObject>& kept)
 {
-    const std::string folded = FoldName(name);
+    const auto sameLetter = [](char a, char b)
+    { return a == b || ((a ^ b) == 0x20 && ((a | 0x20) >= 'a' && (a | 0x20) <= 'z')); };
     for (const auto& child : folder.GetChildren())
     {
-        if (child != kept && FoldName(child->GetName()) == folded)
-            child->Rename(child->GetName() + "_1");
+        const std::string& childName = child->GetName();
+        if (child != kept && childName.size() == name.size() &&
+            std::equal(childName.begin(), childName.end(), name.begin(), sameLetter))
+            child->Rename(childName + "_1");
     }
 }
 
@@ -568,14 +572,25 @@ void CTextureInformationManager::SynchronizeTextureFolder(CResourcesSettings& se
         const auto& folder = folders[state];
         if (!folder)
             continue;
-        std::set<std::string> present;
+        std::unordered_set<std::string> present;
         for (const auto& node : CollectTextureNodes(folder))
             present.insert(FoldName(node->GetName()));
+        // The folder's other children, which a new node's name may clash with.
+        std::unordered_multimap<std::string, std::shared_ptr<CResourceSettingsObject>> others;
+        for (const auto& child : folder->GetChildren())
+        {
+            if (!IsTextureNode(*child))
+                others.emplace(FoldName(child->GetName()), child);
+        }
         for (const auto& entry : *list)
         {
-            if (!present.insert(FoldName(entry.first)).second)
+            const std::string key = FoldName(entry.first);
+            if (!present.insert(key).second)
                 continue;
-            RenameClashingChildren(*folder, entry.first, nullptr);
+            const auto [first, last] = others.equal_range(key);
+            for (auto clash = first; clash != last; ++clash)
+                clash->second->Rename(clash->second->GetName() + "_1");
+            others.erase(first, last);
             auto object = folder->CreateChild(entry.first, kTextureClass);
             if (!object)
                 continue;
