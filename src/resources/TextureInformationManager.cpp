@@ -380,20 +380,13 @@ int CTextureInformationManager::GetFolderState(const std::shared_ptr<CResourceSe
 
 namespace
 {
-// The state folders of the "textures" folder, by texture state.
+// The state folders of the "textures" folder, by texture state; null for
+// another number.
 const char* GetStateFolderName(int state)
 {
-    switch (state)
-    {
-    case kResourceUsed:
-        return "used";
-    case kResourceUnused:
-        return "unused";
-    case kResourceMissing:
-        return "missing";
-    default:
-        return nullptr;
-    }
+    return state == kResourceUsed || state == kResourceUnused || state == kResourceMissing
+               ? GetResourceStateName(state)
+               : nullptr;
 }
 
 bool IsTextureNode(const CResourceSettingsObject& object)

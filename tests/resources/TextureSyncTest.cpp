@@ -117,6 +117,30 @@ std::vector<std::string> Describe(const CResourcesSettings& settings)
     return lines;
 }
 
+// A data folder "Game" with the files, a project file beside it, and scans
+// of it as the data maps it.
+struct GameFolder
+{
+    TempDir dir;
+
+    explicit GameFolder(const std::vector<std::string>& files)
+    {
+        std::filesystem::create_directories(dir.Path() / "Game");
+        for (const auto& name : files)
+            WriteFile(dir.Path() / "Game" / name, "bytes");
+        WriteFile(dir.Path() / "demo.kelmproject", "<project/>");
+    }
+    SResourceScan Scan(const std::vector<std::string>& referenced) const
+    {
+        auto view = std::make_shared<CDataFolderView>((dir.Path() / "Game").string());
+        SResourceScan scan = MakeScan(view->GetNames(), referenced);
+        scan.files = view;
+        return scan;
+    }
+    std::string ProjectFile() const { return (dir.Path() / "demo.kelmproject").string(); }
+    std::string SettingsFile() const { return (dir.Path() / "demo.kelmresources").string(); }
+};
+
 class TextureSync : public testing::Test
 {
 protected:
@@ -263,18 +287,25 @@ TEST_F(TextureSync, TheAuthorsOptionsReachTheDescriptorsWhateverTheSpelling)
 
     EXPECT_EQ(lamp->GetPath(), "resources/textures/used/hall/LAMP.Png");
     EXPECT_EQ(lamp->GetInt("Atlas category", -1), 2);
-    const auto lampDescriptor = textures.GetTextureDescriptor("lamp.png");
-    ASSERT_NE(lampDescriptor, nullptr);
-    EXPECT_EQ(lampDescriptor->atlasCategory, 3);
-    EXPECT_TRUE(lampDescriptor->excludeFromAtlas);
-    EXPECT_TRUE(lampDescriptor->forceCommonGroup);
-    EXPECT_EQ(lampDescriptor->atlasDownscale, 4.0f);
-    const auto doorDescriptor = textures.GetTextureDescriptor("door.png");
-    ASSERT_NE(doorDescriptor, nullptr);
-    EXPECT_EQ(doorDescriptor->atlasCategory, 1);
-    EXPECT_FALSE(doorDescriptor->excludeFromAtlas);
-    EXPECT_FALSE(doorDescriptor->forceCommonGroup);
-    EXPECT_EQ(doorDescriptor->atlasDownscale, 1.0f);
+    struct Expected
+    {
+        const char* name;
+        int32_t atlasCategory;
+        bool excluded;
+        bool common;
+        float downscale;
+    };
+    // door.png's options are the defaults: category 0 (plus 1), factor code 0.
+    for (const Expected& row : {Expected{"lamp.png", 3, true, true, 4.0f}, Expected{"door.png", 1, false, false, 1.0f}})
+    {
+        SCOPED_TRACE(row.name);
+        const auto descriptor = textures.GetTextureDescriptor(row.name);
+        ASSERT_NE(descriptor, nullptr);
+        EXPECT_EQ(descriptor->atlasCategory, row.atlasCategory);
+        EXPECT_EQ(descriptor->excludeFromAtlas, row.excluded);
+        EXPECT_EQ(descriptor->forceCommonGroup, row.common);
+        EXPECT_EQ(descriptor->atlasDownscale, row.downscale);
+    }
 }
 
 // An author edits a texture's options and files its object in a folder of
@@ -358,24 +389,13 @@ TEST_F(TextureSync, EditedOptionsSurviveRunsThroughTheFileWhileTheTextureChanges
 // as the data spells it ("Lamp.PNG").
 TEST_F(TextureSync, TheSettingsManagerKeepsAnEditedTextureThroughAChangeOfState)
 {
-    TempDir dir;
-    std::filesystem::create_directories(dir.Path() / "Game");
-    for (const char* name : {"door.png", "Lamp.PNG"})
-        WriteFile(dir.Path() / "Game" / name, "pixels");
-    WriteFile(dir.Path() / "demo.kelmproject", "<project/>");
-    const std::string project = (dir.Path() / "demo.kelmproject").string();
-    const std::string settingsFile = (dir.Path() / "demo.kelmresources").string();
-    const auto scan = [&](const std::vector<std::string>& referenced)
-    {
-        auto view = std::make_shared<CDataFolderView>((dir.Path() / "Game").string());
-        SResourceScan result = MakeScan(view->GetNames(), referenced);
-        result.files = view;
-        return result;
-    };
+    const GameFolder data({"door.png", "Lamp.PNG"});
+    const std::string project = data.ProjectFile();
+    const std::string settingsFile = data.SettingsFile();
     {
         CNewResourceInformationManager records;
         records.SetProjectFileName(project);
-        records.Refresh(scan({"door.png", "Lamp.PNG"}));
+        records.Refresh(data.Scan({"door.png", "Lamp.PNG"}));
         records.SaveResourcesSettingsHierarchy();
     }
     {
@@ -394,7 +414,7 @@ TEST_F(TextureSync, TheSettingsManagerKeepsAnEditedTextureThroughAChangeOfState)
         {
             CNewResourceInformationManager records;
             records.SetProjectFileName(project);
-            records.Refresh(scan(referenced));
+            records.Refresh(data.Scan(referenced));
             const auto lamp = std::dynamic_pointer_cast<CTextureResourceInfo>(records.FindResourceInfo("Lamp.PNG"));
             ASSERT_NE(lamp, nullptr);
             EXPECT_EQ(lamp->GetAtlasCategory(), 2);
@@ -419,13 +439,8 @@ TEST_F(TextureSync, TheSettingsManagerKeepsAnEditedTextureThroughAChangeOfState)
 // settings object); text keys are no file names and keep their spelling.
 TEST_F(TextureSync, TheSettingsManagerKeepsOneRecordPerFileWhateverTheSpelling)
 {
-    TempDir dir;
-    std::filesystem::create_directories(dir.Path() / "Game");
-    for (const char* name : {"Lamp.PNG", "click.ogg"})
-        WriteFile(dir.Path() / "Game" / name, "bytes");
-    auto view = std::make_shared<CDataFolderView>((dir.Path() / "Game").string());
-    SResourceScan scan = MakeScan(view->GetNames(), {"LAMP.png", "CLICK.OGG", "Door.png", "door.png"});
-    scan.files = view;
+    const GameFolder data({"Lamp.PNG", "click.ogg"});
+    SResourceScan scan = data.Scan({"LAMP.png", "CLICK.OGG", "Door.png", "door.png"});
     for (const char* key : {"Greeting", "GREETING"})
     {
         SResourceUsage usage;
@@ -436,7 +451,7 @@ TEST_F(TextureSync, TheSettingsManagerKeepsOneRecordPerFileWhateverTheSpelling)
         scan.references.push_back({key, usage});
     }
     CNewResourceInformationManager records;
-    records.SetProjectFileName((dir.Path() / "demo.kelmproject").string());
+    records.SetProjectFileName(data.ProjectFile());
     records.Refresh(scan);
 
     const std::pair<const char*, int> expected[] = {{"Door.png", kResourceMissing},
