@@ -358,7 +358,8 @@ namespace
 {
 // Where the walk for a texture object's state stops: its nearest
 // CProject_TextureResources ancestor, else its topmost one.
-std::shared_ptr<CResourceSettingsObject> GetStateFolder(const std::shared_ptr<CResourceSettingsObject>& object)
+std::shared_ptr<CResourceSettingsObject>
+GetStateFolder(const std::shared_ptr<CResourceSettingsObject>& object)
 {
     auto current = object ? object->GetParent() : nullptr;
     while (current && current->GetParent() && current->GetClassName() != kTextureFolderClass)
@@ -404,8 +405,8 @@ bool IsGroupFolder(const CResourceSettingsObject& object)
 }
 
 // The texture nodes below the folder, each parent before its children.
-std::vector<std::shared_ptr<CResourceSettingsObject>> CollectTextureNodes(
-    const std::shared_ptr<CResourceSettingsObject>& folder)
+std::vector<std::shared_ptr<CResourceSettingsObject>>
+CollectTextureNodes(const std::shared_ptr<CResourceSettingsObject>& folder)
 {
     std::vector<std::shared_ptr<CResourceSettingsObject>> nodes;
     std::vector<std::shared_ptr<CResourceSettingsObject>> stack(folder->GetChildren().rbegin(),
@@ -451,7 +452,8 @@ void CopyNodeOptions(const CResourceSettingsObject& node, TextureDescriptor& des
 
 bool CTextureInformationManager::MoveObjectToGroup(CResourcesSettings& settings,
                                                    const std::shared_ptr<CResourceSettingsObject>& textures,
-                                                   int group, const std::shared_ptr<CResourceSettingsObject>& node)
+                                                   int group,
+                                                   const std::shared_ptr<CResourceSettingsObject>& node)
 {
     const char* folderName = GetStateFolderName(group);
     const auto target = folderName != nullptr && textures ? textures->FindChildByName(folderName) : nullptr;
@@ -462,7 +464,8 @@ bool CTextureInformationManager::MoveObjectToGroup(CResourcesSettings& settings,
     }
     // The folders between the node and its state folder, innermost first.
     std::vector<std::string> chain;
-    for (auto folder = node->GetParent(); folder && folder != textures && folder->GetClassName() != kTextureFolderClass;
+    for (auto folder = node->GetParent();
+         folder && folder != textures && folder->GetClassName() != kTextureFolderClass;
          folder = folder->GetParent())
         chain.push_back(folder->GetName());
 
@@ -514,8 +517,8 @@ void CTextureInformationManager::SynchronizeTextureHierarchies(CResourcesSetting
     AdvanceStage(ETextureRunStage::Synchronize, 1.0f);
 }
 
-void CTextureInformationManager::SynchronizeTextureFolder(CResourcesSettings& settings,
-                                                          const std::shared_ptr<CResourceSettingsObject>& textures)
+void CTextureInformationManager::SynchronizeTextureFolder(
+    CResourcesSettings& settings, const std::shared_ptr<CResourceSettingsObject>& textures)
 {
     std::shared_ptr<CResourceSettingsObject> folders[3];
     for (int state : {kResourceMissing, kResourceUsed, kResourceUnused})

@@ -104,8 +104,8 @@ std::vector<std::string> Describe(const CResourcesSettings& settings)
     for (const auto& child : textures->GetChildren())
     {
         const std::string& name = child->GetName();
-        const bool stateFolder =
-            child->GetClassName() == kTextureFolder && (name == "used" || name == "unused" || name == "missing");
+        const bool stateFolder = child->GetClassName() == kTextureFolder &&
+                                 (name == "used" || name == "unused" || name == "missing");
         if (!stateFolder)
         {
             Describe(child, name, lines);
@@ -166,11 +166,12 @@ TEST_F(TextureSync, ObjectsFollowTheirTexturesStateKeepingTheirFoldersAndNames)
           "used/lamp.png", "unused/old.png"}},
         {"a group of the chain's name in the target folder is reused",
          {{"missing/a", kGroup}, {"used/a/window.png", kTexture}},
-         {"missing/a/", "missing/a/window.png", "used/a/", "used/door.png", "used/lamp.png", "unused/old.png"}},
+         {"missing/a/", "missing/a/window.png", "used/a/", "used/door.png", "used/lamp.png",
+          "unused/old.png"}},
         {"so is a group folder in the form a save gives it",
          {{"missing/a", "CProject_Resources"}, {"used/a/window.png", kTexture}},
-         {"missing/a/ [CProject_Resources]", "missing/a/window.png", "used/a/", "used/door.png", "used/lamp.png",
-          "unused/old.png"}},
+         {"missing/a/ [CProject_Resources]", "missing/a/window.png", "used/a/", "used/door.png",
+          "used/lamp.png", "unused/old.png"}},
         {"a texture folder of the chain's name is not reused: it would change the state",
          {{"missing/a", kTextureFolder}, {"used/a/window.png", kTexture}},
          {"missing/a/ [CProject_TextureResources]", "missing/a/", "missing/a/window.png", "used/a/",
@@ -236,8 +237,8 @@ TEST_F(TextureSync, AStateFolderOfAnotherClassBecomesATextureFolder)
         SCOPED_TRACE(run);
         textures.SynchronizeTextureHierarchies(settings);
         EXPECT_EQ(used->GetClassName(), kTextureFolder);
-        EXPECT_EQ(Describe(settings),
-                  (std::vector<std::string>{"missing/window.png", "used/door.png", "used/lamp.png", "unused/old.png"}));
+        EXPECT_EQ(Describe(settings), (std::vector<std::string>{"missing/window.png", "used/door.png",
+                                                                "used/lamp.png", "unused/old.png"}));
     }
     EXPECT_EQ(log.Count("it becomes a CProject_TextureResources"), 1u);
 }
@@ -249,7 +250,8 @@ TEST_F(TextureSync, AnObjectCannotMoveToAGroupThatDoesNotExist)
         int group;
         const char* removedFolder; // nullptr: the three folders are there
     };
-    const Case cases[] = {{-1, nullptr}, {3, nullptr}, {kResourceUnused, "unused"}, {kResourceMissing, "missing"}};
+    const Case cases[] = {
+        {-1, nullptr}, {3, nullptr}, {kResourceUnused, "unused"}, {kResourceMissing, "missing"}};
     for (const auto& row : cases)
     {
         SCOPED_TRACE(row.group);
@@ -296,7 +298,8 @@ TEST_F(TextureSync, TheAuthorsOptionsReachTheDescriptorsWhateverTheSpelling)
         float downscale;
     };
     // door.png's options are the defaults: category 0 (plus 1), factor code 0.
-    for (const Expected& row : {Expected{"lamp.png", 3, true, true, 4.0f}, Expected{"door.png", 1, false, false, 1.0f}})
+    for (const Expected& row :
+         {Expected{"lamp.png", 3, true, true, 4.0f}, Expected{"door.png", 1, false, false, 1.0f}})
     {
         SCOPED_TRACE(row.name);
         const auto descriptor = textures.GetTextureDescriptor(row.name);
@@ -325,7 +328,8 @@ TEST_F(TextureSync, EditedOptionsSurviveRunsThroughTheFileWhileTheTextureChanges
     {
         CResourcesSettings settings;
         ASSERT_TRUE(settings.Load(file));
-        ASSERT_EQ(Describe(settings), (std::vector<std::string>{"used/door.png", "used/lamp.png", "unused/old.png"}));
+        ASSERT_EQ(Describe(settings),
+                  (std::vector<std::string>{"used/door.png", "used/lamp.png", "unused/old.png"}));
         const auto used = TexturesFolder(settings)->FindChildByName("used");
         const auto lamp = used->FindChildByName("lamp.png");
         lamp->SetInt("Atlas category", 2);
@@ -344,8 +348,8 @@ TEST_F(TextureSync, EditedOptionsSurviveRunsThroughTheFileWhileTheTextureChanges
     const Round rounds[] = {
         {{"door.png"},
          kResourceUnused,
-         {"used/door.png", "used/hall/ [CProject_Resources]", "unused/old.png", "unused/hall/ [CProject_Resources]",
-          "unused/hall/lamp.png"}},
+         {"used/door.png", "used/hall/ [CProject_Resources]", "unused/old.png",
+          "unused/hall/ [CProject_Resources]", "unused/hall/lamp.png"}},
         {{"door.png", "LAMP.png"},
          kResourceUsed,
          {"used/door.png", "used/hall/ [CProject_Resources]", "used/hall/lamp.png", "unused/old.png",
@@ -376,7 +380,8 @@ TEST_F(TextureSync, EditedOptionsSurviveRunsThroughTheFileWhileTheTextureChanges
         CResourcesSettings saved;
         ASSERT_TRUE(saved.Load(file));
         EXPECT_EQ(Describe(saved), round.after);
-        const auto state = TexturesFolder(saved)->FindChildByName(round.lampState == kResourceUsed ? "used" : "unused");
+        const auto state =
+            TexturesFolder(saved)->FindChildByName(round.lampState == kResourceUsed ? "used" : "unused");
         const auto lamp = state->FindChildByName("hall")->FindChildByName("lamp.png");
         ASSERT_NE(lamp, nullptr);
         EXPECT_EQ(lamp->GetInt("Atlas category", -1), 2);
@@ -415,7 +420,8 @@ TEST_F(TextureSync, TheSettingsManagerKeepsAnEditedTextureThroughAChangeOfState)
             CNewResourceInformationManager records;
             records.SetProjectFileName(project);
             records.Refresh(data.Scan(referenced));
-            const auto lamp = std::dynamic_pointer_cast<CTextureResourceInfo>(records.FindResourceInfo("Lamp.PNG"));
+            const auto lamp =
+                std::dynamic_pointer_cast<CTextureResourceInfo>(records.FindResourceInfo("Lamp.PNG"));
             ASSERT_NE(lamp, nullptr);
             EXPECT_EQ(lamp->GetAtlasCategory(), 2);
             records.SaveResourcesSettingsHierarchy();
@@ -469,7 +475,8 @@ TEST_F(TextureSync, TheSettingsManagerKeepsOneRecordPerFileWhateverTheSpelling)
         ASSERT_NE(record, nullptr) << name;
         EXPECT_EQ(record->GetState(), state) << name;
     }
-    EXPECT_EQ(records.FindResourceInfo("Lamp.PNG")->GetUserNames(), std::vector<std::string>{"Demo.Room1.LAMP.png"});
+    EXPECT_EQ(records.FindResourceInfo("Lamp.PNG")->GetUserNames(),
+              std::vector<std::string>{"Demo.Room1.LAMP.png"});
     EXPECT_EQ(records.FindResourceInfo("Door.png")->GetUserNames(),
               (std::vector<std::string>{"Demo.Room1.Door.png", "Demo.Room1.door.png"}));
 }

@@ -224,8 +224,8 @@ void CNewResourceInformationManager::AddResource(const std::string& name, const 
     }
 }
 
-std::shared_ptr<CResourceInfo> CNewResourceInformationManager::FindSameFileRecord(const std::string& name,
-                                                                                 const CResourceInfo& made) const
+std::shared_ptr<CResourceInfo>
+CNewResourceInformationManager::FindSameFileRecord(const std::string& name, const CResourceInfo& made) const
 {
     if (made.GetKind() == kResourceKindLocalizedText)
         return nullptr;

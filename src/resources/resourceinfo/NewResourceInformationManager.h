@@ -164,7 +164,8 @@ private:
 
     // The record of the same kind under the name ignoring ASCII letter case,
     // for a record of a file; empty for none.
-    std::shared_ptr<CResourceInfo> FindSameFileRecord(const std::string& name, const CResourceInfo& made) const;
+    std::shared_ptr<CResourceInfo> FindSameFileRecord(const std::string& name,
+                                                      const CResourceInfo& made) const;
 
     std::map<std::string, std::shared_ptr<CResourceInfo>> m_resources;
     // File records by their name with A-Z folded (the first of each spelling).
