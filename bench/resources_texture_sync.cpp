@@ -1,10 +1,10 @@
 // The texture information manager keeping a resources settings tree's
 // "textures" folder in step with its lists, over 1k, 5k and 20k textures, as a
 // second session meets it: the tree of the previous session holds one object
-// per texture, filed in folders of the authors' under the state folders; since
-// then a third of the textures changed state (their objects move with their
-// folders), a few are gone (their objects go) and a few are new (they get
-// objects).
+// per texture, either filed in folders of the authors' under the state folders
+// (second argument 1) or lying directly in them (0); since then a third of the
+// textures changed state (their objects move, with their folders), a few are
+// gone (their objects go) and a few are new (they get objects).
 //
 // Counters:
 // - "us_per_texture": synchronising time per texture; near-linear growth
@@ -53,8 +53,9 @@ Tarvo::SResourceScan MakeScan(int count)
 }
 
 // The tree of the previous session: textures 0..count-1, used when i % 3 != 0
-// (so a third changed state since), each in "loc<n>/<m>" under its state folder.
-void BuildPreviousTree(Tarvo::CResourcesSettings& settings, int count)
+// (so a third changed state since), each in "loc<n>/<m>" under its state folder
+// when filed, else in the state folder itself.
+void BuildPreviousTree(Tarvo::CResourcesSettings& settings, int count, bool filed)
 {
     settings.BuildDefault();
     const auto textures = settings.GetRoot()->FindChildByName("textures");
@@ -72,7 +73,8 @@ void BuildPreviousTree(Tarvo::CResourcesSettings& settings, int count)
     for (int i = 0; i < count; ++i)
     {
         const auto& state = i % 3 != 0 ? used : unused;
-        const auto folder = state->GetChildren()[size_t(i % 20)]->GetChildren()[size_t(i % 5)];
+        const auto folder =
+            filed ? state->GetChildren()[size_t(i % 20)]->GetChildren()[size_t(i % 5)] : state;
         const auto object = folder->CreateChild(TextureName(i), "CProject_TextureResource");
         object->SetInt(Tarvo::ResourceOption::kAtlasCategory, i % 4);
     }
@@ -95,7 +97,7 @@ void BM_TextureSync(benchmark::State& state)
     for (auto _ : state)
     {
         Tarvo::CResourcesSettings settings;
-        BuildPreviousTree(settings, count);
+        BuildPreviousTree(settings, count, state.range(1) != 0);
 
         const auto scanStart = Clock::now();
         Tarvo::CTextureInformationManager textures;
@@ -114,4 +116,7 @@ void BM_TextureSync(benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK(BM_TextureSync)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TextureSync)
+    ->ArgsProduct({{1000, 5000, 20000}, {1, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();

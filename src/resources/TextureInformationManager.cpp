@@ -423,21 +423,80 @@ CollectTextureNodes(const std::shared_ptr<CResourceSettingsObject>& folder)
     return nodes;
 }
 
-// Gives every child of the folder named like name (letter case aside) but the
-// kept one the name followed by "_1", so that the name stays the kept one's.
-void RenameClashingChildren(const CResourceSettingsObject& folder, const std::string& name,
-                            const std::shared_ptr<CResourceSettingsObject>& kept)
+// The children of folders by their names with A-Z folded, each folder's
+// built on first use and kept up to date by the changes made through it, so
+// that many moves into large folders do not search them child by child.
+class CChildNames
 {
-    const auto sameLetter = [](char a, char b)
-    { return a == b || ((a ^ b) == 0x20 && ((a | 0x20) >= 'a' && (a | 0x20) <= 'z')); };
-    for (const auto& child : folder.GetChildren())
+public:
+    using Children = std::vector<std::shared_ptr<CResourceSettingsObject>>;
+
+    // The children of the folder named like the folded name, in child order.
+    const Children& Find(const std::shared_ptr<CResourceSettingsObject>& folder, const std::string& folded)
     {
-        const std::string& childName = child->GetName();
-        if (child != kept && childName.size() == name.size() &&
-            std::equal(childName.begin(), childName.end(), name.begin(), sameLetter))
-            child->Rename(childName + "_1");
+        const auto& names = Of(folder);
+        const auto found = names.find(folded);
+        return found != names.end() ? found->second : m_none;
     }
-}
+    void Add(const std::shared_ptr<CResourceSettingsObject>& folder,
+             const std::shared_ptr<CResourceSettingsObject>& child)
+    {
+        const auto indexed = m_folders.find(folder.get());
+        if (indexed != m_folders.end())
+            indexed->second[FoldName(child->GetName())].push_back(child);
+    }
+    void Remove(const std::shared_ptr<CResourceSettingsObject>& folder,
+                const std::shared_ptr<CResourceSettingsObject>& child)
+    {
+        const auto indexed = m_folders.find(folder.get());
+        if (indexed == m_folders.end())
+            return;
+        Children& named = indexed->second[FoldName(child->GetName())];
+        named.erase(std::remove(named.begin(), named.end(), child), named.end());
+    }
+    // Gives every child of the folder named like name (letter case aside)
+    // but the kept one the name followed by "_1", so that the name stays the
+    // kept one's.
+    void RenameClashes(const std::shared_ptr<CResourceSettingsObject>& folder, const std::string& name,
+                       const std::shared_ptr<CResourceSettingsObject>& kept)
+    {
+        auto& names = Of(folder);
+        const auto found = names.find(FoldName(name));
+        if (found == names.end())
+            return;
+        Children renamed;
+        for (const auto& child : found->second)
+        {
+            if (child != kept)
+                renamed.push_back(child);
+        }
+        if (renamed.empty())
+            return;
+        found->second.erase(std::remove_if(found->second.begin(), found->second.end(),
+                                           [&](const auto& child) { return child != kept; }),
+                            found->second.end());
+        for (const auto& child : renamed)
+        {
+            child->Rename(child->GetName() + "_1");
+            names[FoldName(child->GetName())].push_back(child);
+        }
+    }
+
+private:
+    std::unordered_map<std::string, Children>& Of(const std::shared_ptr<CResourceSettingsObject>& folder)
+    {
+        const auto [indexed, made] = m_folders.try_emplace(folder.get());
+        if (made)
+        {
+            for (const auto& child : folder->GetChildren())
+                indexed->second[FoldName(child->GetName())].push_back(child);
+        }
+        return indexed->second;
+    }
+
+    std::unordered_map<const CResourceSettingsObject*, std::unordered_map<std::string, Children>> m_folders;
+    const Children m_none;
+};
 
 // The authors' options of a texture node (at the class's defaults when the
 // node does not hold them) given to the texture's descriptor.
@@ -450,10 +509,11 @@ void CopyNodeOptions(const CResourceSettingsObject& node, TextureDescriptor& des
 }
 } // namespace
 
-bool CTextureInformationManager::MoveObjectToGroup(CResourcesSettings& settings,
-                                                   const std::shared_ptr<CResourceSettingsObject>& textures,
-                                                   int group,
-                                                   const std::shared_ptr<CResourceSettingsObject>& node)
+namespace
+{
+// MoveObjectToGroup with the children's names kept in the index.
+bool MoveTextureObject(CResourcesSettings& settings, const std::shared_ptr<CResourceSettingsObject>& textures,
+                       int group, const std::shared_ptr<CResourceSettingsObject>& node, CChildNames& names)
 {
     const char* folderName = GetStateFolderName(group);
     const auto target = folderName != nullptr && textures ? textures->FindChildByName(folderName) : nullptr;
@@ -473,7 +533,7 @@ bool CTextureInformationManager::MoveObjectToGroup(CResourcesSettings& settings,
     for (auto name = chain.rbegin(); name != chain.rend(); ++name)
     {
         std::shared_ptr<CResourceSettingsObject> next;
-        for (const auto& child : parent->GetChildren())
+        for (const auto& child : names.Find(parent, FoldName(*name)))
         {
             if (child->GetName() == *name && IsGroupFolder(*child))
             {
@@ -482,7 +542,11 @@ bool CTextureInformationManager::MoveObjectToGroup(CResourcesSettings& settings,
             }
         }
         if (!next)
+        {
             next = parent->CreateChild(*name, kGroupClass);
+            if (next)
+                names.Add(parent, next);
+        }
         if (!next)
         {
             TARVO_LOG_WARNING(1, "Texture resource %s cannot be moved: its folders nest too deeply under %s",
@@ -491,16 +555,30 @@ bool CTextureInformationManager::MoveObjectToGroup(CResourcesSettings& settings,
         }
         parent = next;
     }
-    if (node->GetParent() == parent)
+    const auto previous = node->GetParent();
+    if (previous == parent)
         return true;
-    RenameClashingChildren(*parent, node->GetName(), node);
+    names.RenameClashes(parent, node->GetName(), node);
     if (!settings.MoveObject(node, parent))
     {
         TARVO_LOG_WARNING(1, "Texture resource %s cannot be moved into %s", node->GetPath().c_str(),
                           parent->GetPath().c_str());
         return false;
     }
+    if (previous)
+        names.Remove(previous, node);
+    names.Add(parent, node);
     return true;
+}
+} // namespace
+
+bool CTextureInformationManager::MoveObjectToGroup(CResourcesSettings& settings,
+                                                   const std::shared_ptr<CResourceSettingsObject>& textures,
+                                                   int group,
+                                                   const std::shared_ptr<CResourceSettingsObject>& node)
+{
+    CChildNames names;
+    return MoveTextureObject(settings, textures, group, node, names);
 }
 
 void CTextureInformationManager::SynchronizeTextureHierarchies(CResourcesSettings& settings)
@@ -538,31 +616,46 @@ void CTextureInformationManager::SynchronizeTextureFolder(
         }
     }
 
-    // The authors' options reach the descriptors; nodes of textures that are
-    // gone go, unless nodes of their own lie below them. Names match whatever
-    // their letter case: a node that stands for a listed texture always stays.
-    for (const auto& node : CollectTextureNodes(textures))
-    {
-        if (const auto descriptor = GetTextureDescriptor(node->GetName()))
-            CopyNodeOptions(*node, *descriptor);
-        else if (!node->HasChildren())
-            settings.DestroyObject(node);
-    }
-    // Each listed texture's node moves to the folder of its state, keeping the
-    // folders it lay in. A node whose place only reads as its state (one
-    // lying directly in "textures" or in a texture folder of another name
-    // reads as missing) moves too: else a second node would be made for it.
-    for (const auto& node : CollectTextureNodes(textures))
-    {
-        if (!GetTextureDescriptor(node->GetName()))
-            continue;
-        const int state = GetTextureState(node->GetName());
-        if (GetStateFolder(node) != folders[state])
-            MoveObjectToGroup(settings, textures, state, node);
-    }
-    // A node for each listed texture that has none in its state's folder.
+    // The lists in the order in which a name's state is looked up.
     const std::pair<const TextureList*, int> lists[] = {
         {&m_missing, kResourceMissing}, {&m_used, kResourceUsed}, {&m_unused, kResourceUnused}};
+
+    // Node by node, each parent before its children: the authors' options
+    // reach the descriptors, and each listed texture's node moves to the
+    // folder of its state, keeping the folders it lay in (a node whose place
+    // only reads as its state, such as one lying directly in "textures", moves
+    // too: else a second node would be made for it); nodes of textures that
+    // are gone go, unless nodes of their own lie below them. Names match
+    // whatever their letter case: a node that stands for a listed texture
+    // always stays. Removed nodes and moved ones never share a name, so the
+    // order of the two does not matter.
+    CChildNames names;
+    for (const auto& node : CollectTextureNodes(textures))
+    {
+        const std::string key = FoldName(node->GetName());
+        TextureDescriptor* descriptor = nullptr;
+        int state = kResourceMissing;
+        for (const auto& [list, listState] : lists)
+        {
+            const auto found = list->find(key);
+            if (found != list->end())
+            {
+                descriptor = found->second.get();
+                state = listState;
+                break;
+            }
+        }
+        if (!descriptor)
+        {
+            if (!node->HasChildren())
+                settings.DestroyObject(node);
+            continue;
+        }
+        CopyNodeOptions(*node, *descriptor);
+        if (GetStateFolder(node) != folders[state])
+            MoveTextureObject(settings, textures, state, node, names);
+    }
+    // A node for each listed texture that has none in its state's folder.
     for (const auto& [list, state] : lists)
     {
         const auto& folder = folders[state];

@@ -187,7 +187,8 @@ public:
     //      below it;
     //   3. every object of a listed texture that does not lie in its state's
     //      folder (the nearest CProject_TextureResources ancestor is another)
-    //      moves there (MoveObjectToGroup);
+    //      moves there (MoveObjectToGroup); steps 2 and 3 go object by object,
+    //      each parent before its children;
     //   4. for each state folder in the order missing, used, unused and each
     //      texture of that state in key order without an object below the
     //      folder, a new object named by the key (options at their defaults)
