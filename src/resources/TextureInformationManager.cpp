@@ -19,6 +19,8 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace Tarvo
 {
@@ -58,6 +60,9 @@ void AddUnique(std::vector<T>& list, const T& value)
 
 constexpr const char* kTextureFolderClass = "CProject_TextureResources";
 constexpr const char* kTextureClass = "CProject_TextureResource";
+constexpr const char* kGroupClass = "CProject_Group";
+// The class a folder of a class the settings classes lack is saved as.
+constexpr const char* kPlainFolderClass = "CProject_Resources";
 } // namespace
 
 TextureDescriptor::TextureDescriptor(const std::string& textureName, bool flagged)
@@ -349,17 +354,231 @@ std::unique_ptr<CResourcesSettings> CTextureInformationManager::LoadResourcesHie
     return settings;
 }
 
-int CTextureInformationManager::GetFolderState(const std::shared_ptr<CResourceSettingsObject>& object)
+namespace
+{
+// Where the walk for a texture object's state stops: its nearest
+// CProject_TextureResources ancestor, else its topmost one.
+std::shared_ptr<CResourceSettingsObject>
+GetStateFolder(const std::shared_ptr<CResourceSettingsObject>& object)
 {
     auto current = object ? object->GetParent() : nullptr;
     while (current && current->GetParent() && current->GetClassName() != kTextureFolderClass)
         current = current->GetParent();
+    return current;
+}
+} // namespace
+
+int CTextureInformationManager::GetFolderState(const std::shared_ptr<CResourceSettingsObject>& object)
+{
+    const auto current = GetStateFolder(object);
     const std::string name = current ? current->GetName() : std::string();
     if (name == "used")
         return kResourceUsed;
     if (name == "unused")
         return kResourceUnused;
     return kResourceMissing;
+}
+
+namespace
+{
+// The state folders of the "textures" folder, by texture state; null for
+// another number.
+const char* GetStateFolderName(int state)
+{
+    return state == kResourceUsed || state == kResourceUnused || state == kResourceMissing
+               ? GetResourceStateName(state)
+               : nullptr;
+}
+
+bool IsTextureNode(const CResourceSettingsObject& object)
+{
+    return object.GetClassName() == kTextureClass;
+}
+
+// A folder that a moved texture's folder chain may reuse: a group folder, or
+// the plain folder a group folder is saved as where no group class is
+// registered. Texture folders are never reused: they would change the state
+// the texture's place stands for.
+bool IsGroupFolder(const CResourceSettingsObject& object)
+{
+    return object.GetClassName() == kGroupClass || object.GetClassName() == kPlainFolderClass;
+}
+
+// The texture nodes below the folder, each parent before its children.
+std::vector<std::shared_ptr<CResourceSettingsObject>>
+CollectTextureNodes(const std::shared_ptr<CResourceSettingsObject>& folder)
+{
+    std::vector<std::shared_ptr<CResourceSettingsObject>> nodes;
+    std::vector<std::shared_ptr<CResourceSettingsObject>> stack(folder->GetChildren().rbegin(),
+                                                                folder->GetChildren().rend());
+    while (!stack.empty())
+    {
+        auto object = stack.back();
+        stack.pop_back();
+        if (IsTextureNode(*object))
+            nodes.push_back(object);
+        for (auto it = object->GetChildren().rbegin(); it != object->GetChildren().rend(); ++it)
+            stack.push_back(*it);
+    }
+    return nodes;
+}
+
+// The children of folders by their names with A-Z folded, each folder's
+// built on first use and kept up to date by the changes made through it, so
+// that many moves into large folders do not search them child by child.
+class CChildNames
+{
+public:
+    using Children = std::vector<std::shared_ptr<CResourceSettingsObject>>;
+
+    // The children of the folder named like the folded name, in child order.
+    const Children& Find(const std::shared_ptr<CResourceSettingsObject>& folder, const std::string& folded)
+    {
+        const auto& names = Of(folder);
+        const auto found = names.find(folded);
+        return found != names.end() ? found->second : m_none;
+    }
+    void Add(const std::shared_ptr<CResourceSettingsObject>& folder,
+             const std::shared_ptr<CResourceSettingsObject>& child)
+    {
+        const auto indexed = m_folders.find(folder.get());
+        if (indexed != m_folders.end())
+            indexed->second[FoldName(child->GetName())].push_back(child);
+    }
+    void Remove(const std::shared_ptr<CResourceSettingsObject>& folder,
+                const std::shared_ptr<CResourceSettingsObject>& child)
+    {
+        const auto indexed = m_folders.find(folder.get());
+        if (indexed == m_folders.end())
+            return;
+        Children& named = indexed->second[FoldName(child->GetName())];
+        named.erase(std::remove(named.begin(), named.end(), child), named.end());
+    }
+    // Gives every child of the folder named like name (letter case aside)
+    // but the kept one the name followed by "_1", so that the name stays the
+    // kept one's.
+    void RenameClashes(const std::shared_ptr<CResourceSettingsObject>& folder, const std::string& name,
+                       const std::shared_ptr<CResourceSettingsObject>& kept)
+    {
+        auto& names = Of(folder);
+        const auto found = names.find(FoldName(name));
+        if (found == names.end())
+            return;
+        Children renamed;
+        for (const auto& child : found->second)
+        {
+            if (child != kept)
+                renamed.push_back(child);
+        }
+        if (renamed.empty())
+            return;
+        found->second.erase(std::remove_if(found->second.begin(), found->second.end(),
+                                           [&](const auto& child) { return child != kept; }),
+                            found->second.end());
+        for (const auto& child : renamed)
+        {
+            child->Rename(child->GetName() + "_1");
+            names[FoldName(child->GetName())].push_back(child);
+        }
+    }
+
+private:
+    std::unordered_map<std::string, Children>& Of(const std::shared_ptr<CResourceSettingsObject>& folder)
+    {
+        const auto [indexed, made] = m_folders.try_emplace(folder.get());
+        if (made)
+        {
+            for (const auto& child : folder->GetChildren())
+                indexed->second[FoldName(child->GetName())].push_back(child);
+        }
+        return indexed->second;
+    }
+
+    std::unordered_map<const CResourceSettingsObject*, std::unordered_map<std::string, Children>> m_folders;
+    const Children m_none;
+};
+
+// The authors' options of a texture node (at the class's defaults when the
+// node does not hold them) given to the texture's descriptor.
+void CopyNodeOptions(const CResourceSettingsObject& node, TextureDescriptor& descriptor)
+{
+    descriptor.forceCommonGroup = node.GetBool(ResourceOption::kForceCommonGroup, false);
+    descriptor.atlasCategory = node.GetInt(ResourceOption::kAtlasCategory, 0) + 1;
+    descriptor.excludeFromAtlas = node.GetBool(ResourceOption::kExcludeFromAtlas, false);
+    descriptor.atlasDownscale = GetAtlasDownscaleFactor(node.GetInt(ResourceOption::kAtlasDownscale, 0));
+}
+} // namespace
+
+namespace
+{
+// MoveObjectToGroup with the children's names kept in the index.
+bool MoveTextureObject(CResourcesSettings& settings, const std::shared_ptr<CResourceSettingsObject>& textures,
+                       int group, const std::shared_ptr<CResourceSettingsObject>& node, CChildNames& names)
+{
+    const char* folderName = GetStateFolderName(group);
+    const auto target = folderName != nullptr && textures ? textures->FindChildByName(folderName) : nullptr;
+    if (!target || !node)
+    {
+        TARVO_LOG_WARNING(3, "Failed to move resource to given group. Group isn't exist!");
+        return false;
+    }
+    // The folders between the node and its state folder, innermost first.
+    std::vector<std::string> chain;
+    for (auto folder = node->GetParent();
+         folder && folder != textures && folder->GetClassName() != kTextureFolderClass;
+         folder = folder->GetParent())
+        chain.push_back(folder->GetName());
+
+    auto parent = target;
+    for (auto name = chain.rbegin(); name != chain.rend(); ++name)
+    {
+        std::shared_ptr<CResourceSettingsObject> next;
+        for (const auto& child : names.Find(parent, FoldName(*name)))
+        {
+            if (child->GetName() == *name && IsGroupFolder(*child))
+            {
+                next = child;
+                break;
+            }
+        }
+        if (!next)
+        {
+            next = parent->CreateChild(*name, kGroupClass);
+            if (next)
+                names.Add(parent, next);
+        }
+        if (!next)
+        {
+            TARVO_LOG_WARNING(1, "Texture resource %s cannot be moved: its folders nest too deeply under %s",
+                              node->GetPath().c_str(), target->GetPath().c_str());
+            return false;
+        }
+        parent = next;
+    }
+    const auto previous = node->GetParent();
+    if (previous == parent)
+        return true;
+    names.RenameClashes(parent, node->GetName(), node);
+    if (!settings.MoveObject(node, parent))
+    {
+        TARVO_LOG_WARNING(1, "Texture resource %s cannot be moved into %s", node->GetPath().c_str(),
+                          parent->GetPath().c_str());
+        return false;
+    }
+    if (previous)
+        names.Remove(previous, node);
+    names.Add(parent, node);
+    return true;
+}
+} // namespace
+
+bool CTextureInformationManager::MoveObjectToGroup(CResourcesSettings& settings,
+                                                   const std::shared_ptr<CResourceSettingsObject>& textures,
+                                                   int group,
+                                                   const std::shared_ptr<CResourceSettingsObject>& node)
+{
+    CChildNames names;
+    return MoveTextureObject(settings, textures, group, node, names);
 }
 
 void CTextureInformationManager::SynchronizeTextureHierarchies(CResourcesSettings& settings)
@@ -371,49 +590,97 @@ void CTextureInformationManager::SynchronizeTextureHierarchies(CResourcesSetting
     auto textures = root->FindChildByName("textures");
     if (!textures)
         textures = root->CreateChild("textures", kTextureFolderClass);
-    if (!textures)
-        return;
+    if (textures)
+        SynchronizeTextureFolder(settings, textures);
+    AdvanceStage(ETextureRunStage::Synchronize, 1.0f);
+}
+
+void CTextureInformationManager::SynchronizeTextureFolder(
+    CResourcesSettings& settings, const std::shared_ptr<CResourceSettingsObject>& textures)
+{
     std::shared_ptr<CResourceSettingsObject> folders[3];
     for (int state : {kResourceMissing, kResourceUsed, kResourceUnused})
     {
-        const char* name = state == kResourceUsed ? "used" : state == kResourceUnused ? "unused" : "missing";
+        const char* name = GetStateFolderName(state);
         folders[state] = textures->FindChildByName(name);
         if (!folders[state])
             folders[state] = textures->CreateChild(name, kTextureFolderClass);
+        else if (folders[state]->GetClassName() != kTextureFolderClass)
+        {
+            // Of another class the folder would not stand for its state: the
+            // objects in it would move into copies of it on every run.
+            TARVO_LOG_WARNING(1, "Texture folder %s has the class %s; it becomes a %s",
+                              folders[state]->GetPath().c_str(), folders[state]->GetClassName().c_str(),
+                              kTextureFolderClass);
+            folders[state]->SetClassName(kTextureFolderClass);
+        }
     }
-    // Existing texture objects, by folded name: their options are the authors'.
-    std::map<std::string, std::shared_ptr<CResourceSettingsObject>> existing;
-    for (const auto& object : settings.GetAllObjects())
-    {
-        if (object->GetClassName() == kTextureClass && !object->HasChildren())
-            existing.emplace(FoldName(object->GetName()), object);
-    }
+
+    // The lists in the order in which a name's state is looked up.
     const std::pair<const TextureList*, int> lists[] = {
-        {&m_used, kResourceUsed}, {&m_missing, kResourceMissing}, {&m_unused, kResourceUnused}};
+        {&m_missing, kResourceMissing}, {&m_used, kResourceUsed}, {&m_unused, kResourceUnused}};
+
+    // Node by node, each parent before its children: the authors' options
+    // reach the descriptors, and each listed texture's node moves to the
+    // folder of its state, keeping the folders it lay in (a node whose place
+    // only reads as its state, such as one lying directly in "textures", moves
+    // too: else a second node would be made for it); nodes of textures that
+    // are gone go, unless nodes of their own lie below them. Names match
+    // whatever their letter case: a node that stands for a listed texture
+    // always stays. Removed nodes and moved ones never share a name, so the
+    // order of the two does not matter.
+    CChildNames names;
+    for (const auto& node : CollectTextureNodes(textures))
+    {
+        const std::string key = FoldName(node->GetName());
+        TextureDescriptor* descriptor = nullptr;
+        int state = kResourceMissing;
+        for (const auto& [list, listState] : lists)
+        {
+            const auto found = list->find(key);
+            if (found != list->end())
+            {
+                descriptor = found->second.get();
+                state = listState;
+                break;
+            }
+        }
+        if (!descriptor)
+        {
+            if (!node->HasChildren())
+                settings.DestroyObject(node);
+            continue;
+        }
+        CopyNodeOptions(*node, *descriptor);
+        if (GetStateFolder(node) != folders[state])
+            MoveTextureObject(settings, textures, state, node, names);
+    }
+    // A node for each listed texture that has none in its state's folder.
     for (const auto& [list, state] : lists)
     {
-        if (!folders[state])
+        const auto& folder = folders[state];
+        if (!folder)
             continue;
+        std::unordered_set<std::string> present;
+        for (const auto& node : CollectTextureNodes(folder))
+            present.insert(FoldName(node->GetName()));
+        // The folder's other children, which a new node's name may clash with.
+        std::unordered_multimap<std::string, std::shared_ptr<CResourceSettingsObject>> others;
+        for (const auto& child : folder->GetChildren())
+        {
+            if (!IsTextureNode(*child))
+                others.emplace(FoldName(child->GetName()), child);
+        }
         for (const auto& entry : *list)
         {
-            const auto found = existing.find(entry.first);
-            if (found != existing.end())
-            {
-                // The authors' options reach the texture's descriptor.
-                const CResourceSettingsObject& object = *found->second;
-                TextureDescriptor& descriptor = *entry.second;
-                descriptor.forceCommonGroup =
-                    object.GetBool(ResourceOption::kForceCommonGroup, descriptor.forceCommonGroup);
-                descriptor.atlasCategory =
-                    object.GetInt(ResourceOption::kAtlasCategory, descriptor.atlasCategory - 1) + 1;
-                descriptor.excludeFromAtlas =
-                    object.GetBool(ResourceOption::kExcludeFromAtlas, descriptor.excludeFromAtlas);
-                descriptor.atlasDownscale = GetAtlasDownscaleFactor(object.GetInt(ResourceOption::kAtlasDownscale, 0));
-                if (GetFolderState(found->second) != state)
-                    settings.MoveObject(found->second, folders[state]);
+            const std::string key = FoldName(entry.first);
+            if (!present.insert(key).second)
                 continue;
-            }
-            auto object = folders[state]->CreateChild(entry.first, kTextureClass);
+            const auto [first, last] = others.equal_range(key);
+            for (auto clash = first; clash != last; ++clash)
+                clash->second->Rename(clash->second->GetName() + "_1");
+            others.erase(first, last);
+            auto object = folder->CreateChild(entry.first, kTextureClass);
             if (!object)
                 continue;
             object->SetInt(ResourceOption::kAtlasCategory, 0);
@@ -421,7 +688,6 @@ void CTextureInformationManager::SynchronizeTextureHierarchies(CResourcesSetting
             object->SetBool(ResourceOption::kExcludeFromAtlas, false);
         }
     }
-    AdvanceStage(ETextureRunStage::Synchronize, 1.0f);
 }
 
 std::unique_ptr<CResourcesSettings> CTextureInformationManager::CreateResourcesHierarchy(const std::string& fileName)

@@ -175,13 +175,45 @@ public:
     // ---- Resources settings trees
     // Loads a tree; empty unless it loads with exactly one resources root.
     static std::unique_ptr<CResourcesSettings> LoadResourcesHierarchy(const std::string& fileName);
-    // Makes the "textures" folder with "missing", "used" and "unused" when
-    // absent and one texture object per listed texture (options at their
-    // defaults); the objects of textures already present keep their options,
-    // give them to the textures' descriptors (force common group, atlas
-    // category plus 1, exclusion, the factor of the downscale code), and move
-    // to the folder of their texture's state.
+    // Brings the tree's "textures" folder in step with the lists (the folder,
+    // and the top object, made when absent):
+    //   1. its folders "missing", "used" and "unused" are made when absent
+    //      (and made CProject_TextureResources when of another class, logged);
+    //   2. every texture object (CProject_TextureResource) below "textures"
+    //      whose texture is listed gives its options to the descriptor (force
+    //      common group, atlas category plus 1, exclusion, the factor of the
+    //      downscale code; an option the object lacks counts at its default);
+    //      one whose texture is not listed is removed, unless objects lie
+    //      below it;
+    //   3. every object of a listed texture that does not lie in its state's
+    //      folder (the nearest CProject_TextureResources ancestor is another)
+    //      moves there (MoveObjectToGroup); steps 2 and 3 go object by object,
+    //      each parent before its children;
+    //   4. for each state folder in the order missing, used, unused and each
+    //      texture of that state in key order without an object below the
+    //      folder, a new object named by the key (options at their defaults)
+    //      is appended to the folder; a child of the folder already bearing
+    //      that name is renamed first to the name followed by "_1".
+    // Texture names and object names are compared ignoring ASCII letter case
+    // throughout, so the objects of listed textures, with the authors'
+    // options, survive every run whatever the spelling.
     void SynchronizeTextureHierarchies(CResourcesSettings& settings);
+    // Moves a texture object into the textures folder's state folder of the
+    // group (0 "used", 1 "unused", 2 "missing"), into the same chain of
+    // folders it lies in below its current state folder (the folders between
+    // it and its nearest CProject_TextureResources ancestor): each level
+    // reuses a child of that name that is a CProject_Group (or the
+    // CProject_Resources folder such a group is saved as where that class is
+    // not registered) and otherwise gets a new CProject_Group. A child of the
+    // innermost folder bearing the object's name (any letter case) is renamed
+    // to that name followed by "_1" first. A group index of none of the three
+    // or a missing state folder logs the warning "Failed to move resource to
+    // given group. Group isn't exist!" and moves nothing; so does (with its
+    // own warning) a chain too deep for the tree. True when the object lies
+    // in the target chain afterwards.
+    static bool MoveObjectToGroup(CResourcesSettings& settings,
+                                  const std::shared_ptr<CResourceSettingsObject>& textures, int group,
+                                  const std::shared_ptr<CResourceSettingsObject>& node);
     // A new tree prepared from the lists, saved as fileName.
     std::unique_ptr<CResourcesSettings> CreateResourcesHierarchy(const std::string& fileName);
     // The state a texture object's folder stands for: "used" 0, "unused" 1, else 2.
@@ -232,6 +264,9 @@ private:
     // The finalising stage: the used, unused and missing lists and the lines.
     void Classify();
     void Finalize();
+    // The steps of SynchronizeTextureHierarchies on an existing folder.
+    void SynchronizeTextureFolder(CResourcesSettings& settings,
+                                  const std::shared_ptr<CResourceSettingsObject>& textures);
 
     CResourceProgressReporter m_reporter;
     SLoadProgress m_progress;

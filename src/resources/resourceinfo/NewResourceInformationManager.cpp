@@ -20,6 +20,14 @@ namespace
 {
 // Dependent files may name further dependent files; a chain this long is a loop.
 constexpr int kMaxDependencyDepth = 8;
+
+// A file name as the data's lookups compare it.
+std::string FoldFileName(const std::string& name)
+{
+    std::string folded = name;
+    Util::ToLowerAscii(folded);
+    return folded;
+}
 } // namespace
 
 // ---- CDataFolderView
@@ -185,16 +193,23 @@ void CNewResourceInformationManager::AddResource(const std::string& name, const 
         record = CreateResourceInfo(name, usage);
         if (!record)
             return;
-        const std::string replacement = record->GetReplacementResource(files);
-        if (!replacement.empty() && replacement != name)
+        if (const auto same = FindSameFileRecord(name, *record))
+            record = same;
+        else
         {
-            AddResource(replacement, usage, files, depth + 1);
-            return;
+            const std::string replacement = record->GetReplacementResource(files);
+            if (!replacement.empty() && replacement != name)
+            {
+                AddResource(replacement, usage, files, depth + 1);
+                return;
+            }
+            record->SetPath(files.GetFullPath(name));
+            record->SetState(usage.IsEmpty() ? kResourceUnused : kResourceMissing);
+            record->SetLocalized(files.IsLanguageFile(name));
+            m_resources.emplace(name, record);
+            if (record->GetKind() != kResourceKindLocalizedText)
+                m_fileRecordsByFoldedName.emplace(FoldFileName(name), record);
         }
-        record->SetPath(files.GetFullPath(name));
-        record->SetState(usage.IsEmpty() ? kResourceUnused : kResourceMissing);
-        record->SetLocalized(files.IsLanguageFile(name));
-        m_resources.emplace(name, record);
     }
     if (usage.hasObject)
         record->AddUsage(usage);
@@ -207,6 +222,19 @@ void CNewResourceInformationManager::AddResource(const std::string& name, const 
             continue;
         AddResource(dependent, usage, files, depth + 1);
     }
+}
+
+std::shared_ptr<CResourceInfo>
+CNewResourceInformationManager::FindSameFileRecord(const std::string& name, const CResourceInfo& made) const
+{
+    if (made.GetKind() == kResourceKindLocalizedText)
+        return nullptr;
+    const auto found = m_fileRecordsByFoldedName.find(FoldFileName(name));
+    if (found == m_fileRecordsByFoldedName.end() || found->second->GetKind() != made.GetKind())
+        return nullptr;
+    // A font text may have put another record under that name since.
+    const auto listed = m_resources.find(found->second->GetName());
+    return listed != m_resources.end() && listed->second == found->second ? found->second : nullptr;
 }
 
 void CNewResourceInformationManager::AddFontText(const std::string& fontName, const std::string& text,

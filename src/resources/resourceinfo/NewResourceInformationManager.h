@@ -16,7 +16,10 @@
 //   2. every reference of the scan is recorded with its use (a new record of
 //      a name the data does not map starts missing and stays missing; an
 //      unused record becomes used with its first use), and the records'
-//      dependent files are recorded with the same use;
+//      dependent files are recorded with the same use; a file name spelled
+//      with other ASCII letter case than a record of the same kind (any kind
+//      but localized texts, whose keys are not file names) is that record,
+//      as the data's file lookups ignore letter case;
 //   3. every font text is recorded under its lower-cased font name
 //      ("empty_font_name" for none);
 //   4. the settings tree is brought in line: each settings object whose name
@@ -43,6 +46,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace Tarvo
@@ -158,7 +162,14 @@ private:
     void SynchronizeWithSettings();
     void ReportProgress(float fraction);
 
+    // The record of the same kind under the name ignoring ASCII letter case,
+    // for a record of a file; empty for none.
+    std::shared_ptr<CResourceInfo> FindSameFileRecord(const std::string& name,
+                                                      const CResourceInfo& made) const;
+
     std::map<std::string, std::shared_ptr<CResourceInfo>> m_resources;
+    // File records by their name with A-Z folded (the first of each spelling).
+    std::unordered_map<std::string, std::shared_ptr<CResourceInfo>> m_fileRecordsByFoldedName;
     std::unique_ptr<CResourcesSettings> m_settings;
     std::string m_settingsName;
     std::string m_projectFileName;

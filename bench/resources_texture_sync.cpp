@@ -1,0 +1,122 @@
+// The texture information manager keeping a resources settings tree's
+// "textures" folder in step with its lists, over 1k, 5k and 20k textures, as a
+// second session meets it: the tree of the previous session holds one object
+// per texture, either filed in folders of the authors' under the state folders
+// (second argument 1) or lying directly in them (0); since then a third of the
+// textures changed state (their objects move, with their folders), a few are
+// gone (their objects go) and a few are new (they get objects).
+//
+// Counters:
+// - "us_per_texture": synchronising time per texture; near-linear growth
+//   keeps it flat from 1k to 20k (compare the three rows);
+// - "vs_scan": synchronising time over the time of the scan that filled the
+//   lists (the same names), measured in the same iterations.
+#include "reflection/RttiSystem.h"
+#include "resources/TextureInformationManager.h"
+#include "resources/resourceinfo/NewResourceInformationManager.h"
+#include "resources/resourceinfo/ResourceSettingsClasses.h"
+#include "resources/resourceinfo/ResourceState.h"
+#include "resources/resourceinfo/ResourcesSettings.h"
+#include "scene/SceneClasses.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <string>
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+
+std::string TextureName(int i)
+{
+    return "tex" + std::to_string(i) + ".png";
+}
+
+// The scan of this session: textures 0..count-1 plus a few new ones lie in the
+// data; two thirds are used (by the remainder of i / 3), a few used names have
+// no file.
+Tarvo::SResourceScan MakeScan(int count)
+{
+    Tarvo::SResourceScan scan;
+    Tarvo::SResourceUsage usage;
+    usage.hasObject = true;
+    usage.objectFullName = "Game.Loc.Obj";
+    for (int i = 0; i < count + count / 100; ++i)
+    {
+        if (i % 101 != 7) // gone since the last session
+            scan.mappedNames.push_back(TextureName(i));
+        if (i % 3 != 2)
+            scan.references.push_back({TextureName(i), usage});
+    }
+    return scan;
+}
+
+// The tree of the previous session: textures 0..count-1, used when i % 3 != 0
+// (so a third changed state since), each in "loc<n>/<m>" under its state folder
+// when filed, else in the state folder itself.
+void BuildPreviousTree(Tarvo::CResourcesSettings& settings, int count, bool filed)
+{
+    settings.BuildDefault();
+    const auto textures = settings.GetRoot()->FindChildByName("textures");
+    const auto used = textures->FindChildByName("used");
+    const auto unused = textures->FindChildByName("unused");
+    for (const auto& state : {used, unused})
+    {
+        for (int n = 0; n < 20; ++n)
+        {
+            const auto location = state->CreateChild("loc" + std::to_string(n), "CProject_Group");
+            for (int m = 0; m < 5; ++m)
+                location->CreateChild(std::to_string(m), "CProject_Group");
+        }
+    }
+    for (int i = 0; i < count; ++i)
+    {
+        const auto& state = i % 3 != 0 ? used : unused;
+        const auto folder =
+            filed ? state->GetChildren()[size_t(i % 20)]->GetChildren()[size_t(i % 5)] : state;
+        const auto object = folder->CreateChild(TextureName(i), "CProject_TextureResource");
+        object->SetInt(Tarvo::ResourceOption::kAtlasCategory, i % 4);
+    }
+}
+
+void BM_TextureSync(benchmark::State& state)
+{
+    static const bool registered = []
+    {
+        Tarvo::RegisterReflectionClasses();
+        Tarvo::RegisterSceneClasses();
+        Tarvo::RegisterResourceSettingsClasses();
+        return Tarvo::CRTTISystem::Get()._RegisterStaticTypes();
+    }();
+    (void)registered;
+    const int count = int(state.range(0));
+    const Tarvo::SResourceScan scan = MakeScan(count);
+    double syncSeconds = 0.0;
+    double scanSeconds = 0.0;
+    for (auto _ : state)
+    {
+        Tarvo::CResourcesSettings settings;
+        BuildPreviousTree(settings, count, state.range(1) != 0);
+
+        const auto scanStart = Clock::now();
+        Tarvo::CTextureInformationManager textures;
+        textures.Scan(scan);
+        scanSeconds += std::chrono::duration<double>(Clock::now() - scanStart).count();
+
+        const auto start = Clock::now();
+        textures.SynchronizeTextureHierarchies(settings);
+        syncSeconds += std::chrono::duration<double>(Clock::now() - start).count();
+        benchmark::DoNotOptimize(settings.GetRoot()->GetChildren().size());
+    }
+    const double iterations = double(state.iterations());
+    state.counters["us_per_texture"] = syncSeconds / iterations / count * 1e6;
+    state.counters["vs_scan"] = scanSeconds > 0.0 ? syncSeconds / scanSeconds : 0.0;
+    state.counters["textures"] = count;
+}
+} // namespace
+
+BENCHMARK(BM_TextureSync)
+    ->ArgsProduct({{1000, 5000, 20000}, {1, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
