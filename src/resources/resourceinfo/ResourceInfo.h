@@ -32,7 +32,8 @@ class CResourcesSettings;
 struct SAtlasTextureInfo;
 struct SVideoFormatInfo;
 
-enum EResourceKind : int
+// The kinds of resource records (the numbers that stored files and reports use).
+enum EResourceRecordKind : int
 {
     kResourceKindTexture = 0,
     kResourceKindSound = 1,
