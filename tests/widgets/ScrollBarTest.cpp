@@ -4,11 +4,11 @@
 // draw order, and the sound and change event that input produces.
 #include "widgets/ScrollBar.h"
 
-#include "audio/SoundManager.h"
 #include "gfx/GfxImage2D.h"
 #include "input/GestureEvents.h"
 #include "widgets/WidgetSupport.h"
 
+#include "RecordingSoundManager.h"
 #include "ScrollTestSupport.h"
 #include "WidgetTestClasses.h"
 #include "WidgetsTestSupport.h"
@@ -22,34 +22,6 @@ using namespace Tarvo::Test;
 
 namespace
 {
-// Counts the sounds played by name; everything else does nothing.
-class CountingSoundManager final : public ISoundManager
-{
-public:
-    std::weak_ptr<ISoundInstance> PlaySoundResource(const std::shared_ptr<ISoundInstance>&) override { return {}; }
-    std::weak_ptr<ISoundInstance> Play(const std::string& name) override
-    {
-        played.push_back(name);
-        return {};
-    }
-    std::weak_ptr<ISoundInstance> CreateCustomSound(const std::string&) override { return {}; }
-    void StopSound(const std::string&, bool) override {}
-    void StopAllSounds() override {}
-    void SetActive(bool) override {}
-    void LoadAllSounds() override {}
-    void Update(float) override {}
-    void SetMasterVolume(float) override {}
-    void SetAmbientMasterVolume(float, float) override {}
-    void SetVoiceoverMasterVolume(float) override {}
-    bool PreloadSound(const std::string&) override { return false; }
-    void SetObserver(const std::weak_ptr<IStreamWriter>&) override {}
-    bool LoadSoundScript(const std::string&, std::vector<std::string>&) override { return true; }
-    bool IsActive() override { return true; }
-    bool IsDisabled() override { return false; }
-
-    std::vector<std::string> played;
-};
-
 class ScrollBarTest : public RecordingFixture
 {
 protected:
@@ -58,7 +30,7 @@ protected:
         RecordingFixture::SetUp();
         if (IsSkipped())
             return;
-        m_sounds = std::make_shared<CountingSoundManager>();
+        m_sounds = std::make_shared<RecordingSoundManager>();
         CKelm::GetServiceSlots().soundManager = m_sounds;
     }
     void TearDown() override
@@ -101,7 +73,7 @@ protected:
         return size_t(std::count(log.begin(), log.end(), "bar OnValueChanged"));
     }
 
-    std::shared_ptr<CountingSoundManager> m_sounds;
+    std::shared_ptr<RecordingSoundManager> m_sounds;
 };
 
 TEST_F(ScrollBarTest, TheDefaultBarLaysOutItsSliderAndBarFromTheValue)

@@ -6,11 +6,11 @@
 // content, and sliders without height, states or knob.
 #include "widgets/Slider.h"
 
-#include "audio/SoundManager.h"
 #include "reflection/ClassRegistration.h"
 #include "widgets/WidgetSupport.h"
 
 #include "DraggedWidgetsTestSupport.h"
+#include "RecordingSoundManager.h"
 
 #include <gtest/gtest.h>
 
@@ -25,35 +25,6 @@ TARVO_IMPLEMENT_JOURNALED_WIDGET(CLoggedSlider)
 
 namespace
 {
-// Notes every sound played as "sound:<name>".
-class NotingSoundManager : public ISoundManager
-{
-public:
-    std::weak_ptr<ISoundInstance> PlaySoundResource(const std::shared_ptr<ISoundInstance>&) override
-    {
-        return {};
-    }
-    std::weak_ptr<ISoundInstance> Play(const std::string& name) override
-    {
-        CTestWidget::journal.push_back("sound:" + name);
-        return {};
-    }
-    std::weak_ptr<ISoundInstance> CreateCustomSound(const std::string&) override { return {}; }
-    void StopSound(const std::string&, bool) override {}
-    void StopAllSounds() override {}
-    void SetActive(bool) override {}
-    void LoadAllSounds() override {}
-    void Update(float) override {}
-    void SetMasterVolume(float) override {}
-    void SetAmbientMasterVolume(float, float) override {}
-    void SetVoiceoverMasterVolume(float) override {}
-    bool PreloadSound(const std::string&) override { return false; }
-    void SetObserver(const std::weak_ptr<IStreamWriter>&) override {}
-    bool LoadSoundScript(const std::string&, std::vector<std::string>&) override { return true; }
-    bool IsActive() override { return true; }
-    bool IsDisabled() override { return false; }
-};
-
 constexpr float kStep = 1.0f / 60.0f;
 constexpr const char* kChanged = "actions OnSliderValueChanged";
 constexpr const char* kSound = "click.snd";
@@ -98,7 +69,9 @@ protected:
     void SetUp() override
     {
         SetUpClasses([] { CLoggedSlider::GetStaticTypeInfo(); });
-        CKelm::GetServiceSlots().soundManager = std::make_shared<NotingSoundManager>();
+        auto sounds = std::make_shared<RecordingSoundManager>();
+        sounds->onPlay = [](const std::string& name) { CTestWidget::journal.push_back("sound:" + name); };
+        CKelm::GetServiceSlots().soundManager = sounds;
     }
 
     void LoadSlider(const std::string& extra = "")
