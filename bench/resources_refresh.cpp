@@ -9,6 +9,7 @@
 //   flat from 1k to 20k (compare the three rows);
 // - "vs_listing": refresh time over the time of only listing the same folder
 //   (the data folder view), measured in the same iterations.
+#include "BenchResourceClasses.h"
 #include "reflection/RttiSystem.h"
 #include "resources/TextureInformationManager.h"
 #include "resources/resourceinfo/NewResourceInformationManager.h"
@@ -44,14 +45,7 @@ const char* const kExtensions[] = {"png", "png", "png", "jpg", "ogg", "snd", "og
 Fixture& GetFixture(int count)
 {
     // The settings file is a scene document of the settings classes.
-    static const bool registered = []
-    {
-        Tarvo::RegisterReflectionClasses();
-        Tarvo::RegisterSceneClasses();
-        Tarvo::RegisterResourceSettingsClasses();
-        return Tarvo::CRTTISystem::Get()._RegisterStaticTypes();
-    }();
-    (void)registered;
+    Tarvo::Bench::RegisterResourceSettingsDocumentClasses();
     static std::map<int, std::unique_ptr<Fixture>> fixtures;
     auto& slot = fixtures[count];
     if (slot)

@@ -11,6 +11,7 @@
 //   keeps it flat from 1k to 20k (compare the three rows);
 // - "vs_scan": synchronising time over the time of the scan that filled the
 //   lists (the same names), measured in the same iterations.
+#include "BenchResourceClasses.h"
 #include "reflection/RttiSystem.h"
 #include "resources/TextureInformationManager.h"
 #include "resources/resourceinfo/NewResourceInformationManager.h"
@@ -82,14 +83,7 @@ void BuildPreviousTree(Tarvo::CResourcesSettings& settings, int count, bool file
 
 void BM_TextureSync(benchmark::State& state)
 {
-    static const bool registered = []
-    {
-        Tarvo::RegisterReflectionClasses();
-        Tarvo::RegisterSceneClasses();
-        Tarvo::RegisterResourceSettingsClasses();
-        return Tarvo::CRTTISystem::Get()._RegisterStaticTypes();
-    }();
-    (void)registered;
+    Tarvo::Bench::RegisterResourceSettingsDocumentClasses();
     const int count = int(state.range(0));
     const Tarvo::SResourceScan scan = MakeScan(count);
     double syncSeconds = 0.0;
