@@ -73,7 +73,7 @@ struct SScene
         {
             const int parent = ParentOf(i);
             const auto object = std::dynamic_pointer_cast<CHierarchyObject2D>(hierarchy->CreateObject(
-                "O" + std::to_string(i), "CHierarchyObject2D", parent < 0 ? nullptr : objects[size_t(parent)]));
+                std::string("O").append(std::to_string(i)), "CHierarchyObject2D", parent < 0 ? nullptr : objects[size_t(parent)]));
             object->SetPosition(vec2(float(i % 7), float(i % 5)));
             object->SetRotation(0.01f * float(i % 11));
             objects.push_back(object);

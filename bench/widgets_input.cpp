@@ -49,7 +49,7 @@ struct Scene
         for (int i = 0; i < count; ++i)
         {
             auto widget = std::dynamic_pointer_cast<CWidget>(
-                hierarchy->CreateObject("w" + std::to_string(i), "CWidget", nullptr));
+                hierarchy->CreateObject(std::string("w").append(std::to_string(i)), "CWidget", nullptr));
             widget->SetPosition(vec2(float(10 + 22 * (i % 100)), float(10 + 22 * (i / 100))));
             widget->SetWidth(20);
             widget->SetHeight(20);

@@ -67,7 +67,7 @@ public:
         std::string name = "DISPLAY" + std::to_string(adapter + 1);
         const int generation = Control::Get().adapterGeneration;
         if (generation > 0)
-            name += "-" + std::to_string(generation);
+            name.append("-").append(std::to_string(generation));
         Copy(id->DeviceName, sizeof id->DeviceName, name);
         SDL_version version;
         SDL_GetVersion(&version);

@@ -67,7 +67,7 @@ std::string Argument(DWORD arg, int stage, const char* swizzle)
         value = "diffuse";
         break;
     case D3DTA_TEXTURE:
-        value = "t" + std::to_string(stage);
+        value = std::string("t").append(std::to_string(stage));
         break;
     case D3DTA_CONSTANT:
         value = "u_const" + std::to_string(stage);

@@ -56,7 +56,7 @@ std::string SFontDescriptorInfo::MakeDescriptorName() const
         if (c == '.')
             c = '_';
     }
-    name += "_" + std::to_string(genSize);
+    name.append("_").append(std::to_string(genSize));
     for (char& c : name)
     {
         if (c >= 'a' && c <= 'z')
