@@ -1,17 +1,21 @@
-// Replays every file of the given folders (or the given files) through a fuzz
-// target, so that each corpus also runs as an ordinary regression test.
+// Replays every file of the given folders (or the given files) through the
+// fuzz target named first, so that each corpus also runs as an ordinary
+// regression test: replay_corpus <target> <folder or file>...
+#include "FuzzTargets.h"
+
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
-
 namespace
 {
-int Replay(const std::filesystem::path& file)
+using FuzzEntry = int (*)(const uint8_t* data, size_t size);
+
+int Replay(FuzzEntry run, const std::filesystem::path& file)
 {
     std::ifstream in(file, std::ios::binary);
     if (!in)
@@ -20,16 +24,26 @@ int Replay(const std::filesystem::path& file)
         return 1;
     }
     const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
+    run(bytes.data(), bytes.size());
     return 0;
 }
 } // namespace
 
 int main(int argc, char** argv)
 {
+    FuzzEntry run = nullptr;
+    for (size_t t = 0; argc > 1 && t < kFuzzTargetCount; ++t)
+        if (std::strcmp(kFuzzTargets[t].name, argv[1]) == 0)
+            run = kFuzzTargets[t].run;
+    if (run == nullptr)
+    {
+        std::fprintf(stderr, "usage: %s <fuzz target> <folder or file>...; no target %s\n", argv[0],
+                     argc > 1 ? argv[1] : "given");
+        return 2;
+    }
     size_t count = 0;
     int failures = 0;
-    for (int i = 1; i < argc; ++i)
+    for (int i = 2; i < argc; ++i)
     {
         const std::filesystem::path path(argv[i]);
         if (std::filesystem::is_directory(path))
@@ -38,14 +52,14 @@ int main(int argc, char** argv)
             {
                 if (entry.is_regular_file())
                 {
-                    failures += Replay(entry.path());
+                    failures += Replay(run, entry.path());
                     ++count;
                 }
             }
         }
         else
         {
-            failures += Replay(path);
+            failures += Replay(run, path);
             ++count;
         }
     }
