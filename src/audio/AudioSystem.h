@@ -21,6 +21,7 @@
 // Messages are logged through cAudioSystem::Log at four levels: 0 information,
 // 1 warning, 2 error, 3 error prefixed "!!! CRITICAL !!! ".
 #include "kernel/Threads.h"
+#include "kernel/Utilities.h"
 
 #include <atomic>
 #include <memory>
@@ -95,7 +96,7 @@ public:
     // Stores self as this object's own weak pointer when system is this object.
     virtual void SetSelf(cAudioSystem* system, const std::weak_ptr<cAudioSystem>& self);
     // Level 0 information, 1 warning, 2 error, 3 critical error; above 3 nothing.
-    virtual void Log(int level, const char* format, ...);
+    virtual void Log(int level, const char* format, ...) TARVO_PRINTF(3, 4);
     // One worker pass; called under the audio lock.
     virtual void Update();
     // The sound device exists.

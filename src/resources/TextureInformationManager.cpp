@@ -495,7 +495,7 @@ private:
     }
 
     std::unordered_map<const CResourceSettingsObject*, std::unordered_map<std::string, Children>> m_folders;
-    const Children m_none;
+    const Children m_none{};
 };
 
 // The authors' options of a texture node (at the class's defaults when the

@@ -21,7 +21,6 @@ constexpr const char* kTextureDescription = "Name of the image file to be used a
 constexpr const char* kBlendDescription = "The texture will blend with the background using the selected method.";
 constexpr uint32_t kBlendModeEditorOption = 64;
 constexpr uint32_t kFileNameFieldFlag = kFieldFileName;
-constexpr uint32_t kEditorListFieldFlag = kFieldDropDown;
 
 const std::array<float, 4> kWholeTexture{0.0f, 0.0f, 1.0f, 1.0f};
 } // namespace

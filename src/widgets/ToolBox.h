@@ -55,6 +55,9 @@ public:
     CToolBox();
     ~CToolBox() override;
 
+    // The widget's own Show and Hide stay callable beside the sliding ones.
+    using CPanel::Hide;
+    using CPanel::Show;
     // Instant: at the shown end now, reported at once (again when already
     // shown). Otherwise a slide to the shown end unless it is there. True.
     bool Show(bool instant);

@@ -367,7 +367,7 @@ template <class T, class Interface, class Init> HRESULT HandOut(T* created, Inte
 class Device final : public Object<IDirect3DDevice9>
 {
 public:
-    Device(std::shared_ptr<Core> core, DWORD flags) : m_core(std::move(core)), m_flags(flags)
+    Device(std::shared_ptr<Core> core, DWORD /*flags*/) : m_core(std::move(core))
     {
         ++Control::Get().liveDevices;
     }
@@ -435,7 +435,6 @@ private:
     HRESULT Draw(D3DPRIMITIVETYPE type, UINT count, bool indexed, INT baseVertex, UINT first);
 
     std::shared_ptr<Core> m_core;
-    DWORD m_flags;
     Held<SwapChain> m_chain;
     Held<Surface> m_backBuffer;
     Held<Surface> m_target;
