@@ -350,7 +350,16 @@ void WriteSceneObject(CHierarchy& scene, const CResourceSettingsObject& object,
         usedGuids.insert(guid);
     }
     std::string className = object.GetClassName();
-    if (!CRTTISystem::Get().FindType(className))
+    // A file holds one resources root: a second one deeper in the tree (an
+    // earlier form of the file allowed it) is saved as a folder, or the file
+    // would not load again.
+    if (parent && className == kRootClass)
+    {
+        TARVO_LOG_WARNING(1, "Resources settings: %s is a second resources root; saved as %s",
+                          object.GetPath().c_str(), kFolderClass);
+        className = kFolderClass;
+    }
+    else if (!CRTTISystem::Get().FindType(className))
     {
         const std::string substitute = object.HasChildren() || !parent ? kFolderClass : kLeafClass;
         TARVO_LOG_WARNING(1, "Resources settings: %s has the unknown class \"%s\"; saved as %s",
