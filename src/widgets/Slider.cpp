@@ -316,7 +316,10 @@ void CSlider::Update(float timeStep)
         return;
     }
     const float step = m_speed * timeStep;
-    if (m_arrivalPending || (IsGliding() && step > std::fabs(m_remaining)))
+    // A speed from content that is not positive would never arrive and keep
+    // the slider deaf to input: such a glide arrives at once.
+    const bool stalled = !(m_speed > 0.0f);
+    if (m_arrivalPending || (IsGliding() && (stalled || step > std::fabs(m_remaining))))
     {
         m_arrivalPending = false;
         m_pathPosition -= m_remaining;

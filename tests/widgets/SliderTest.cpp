@@ -201,6 +201,28 @@ TEST_F(SliderTest, TheGlideArrivesInTheUpdateWhoseStepPassesTheRemainingDistance
     EXPECT_EQ(Sounds(), 1);
 }
 
+// A speed that is not positive would leave the glide where it starts for good
+// (and the slider deaf to input): the glide arrives in the next update.
+TEST_F(SliderTest, AGlideWithoutAPositiveSpeedArrivesAtOnce)
+{
+    for (const char* speed : {"0", "-2", "nan"})
+    {
+        SCOPED_TRACE(speed);
+        LoadSlider(Property("Slider speed", speed));
+        m_slider->Click(ClickLeft, At(250.0f));
+        ASSERT_EQ(m_slider->GetCurrentState(), 2);
+        Run(1);
+        EXPECT_FLOAT_EQ(m_knob->GetPosition().y, 300.0f);
+        EXPECT_EQ(Changes(), 1);
+        // Free again: a click on state 1 glides there too.
+        m_slider->Click(ClickLeft, At(150.0f));
+        EXPECT_EQ(m_slider->GetCurrentState(), 1);
+        Run(1);
+        EXPECT_FLOAT_EQ(m_knob->GetPosition().y, 150.0f);
+        EXPECT_EQ(Changes(), 2);
+    }
+}
+
 TEST_F(SliderTest, DuringADragTheKnobFollowsThePathOfItsType)
 {
     struct Case
