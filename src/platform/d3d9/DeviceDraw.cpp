@@ -1,0 +1,321 @@
+// The device's drawing: stream and index sources, the fixed-function program
+// of the current states, samplers, and draws checked against their buffers.
+#include "platform/d3d9/DeviceImpl.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace Tarvo::D3d9
+{
+// ------------------------------------------------------------ drawing
+
+HRESULT Device::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset, UINT stride)
+{
+    if (stream != 0)
+        return D3DERR_INVALIDCALL;
+    VertexBuffer* b = nullptr;
+    if (buffer != nullptr)
+    {
+        b = dynamic_cast<VertexBuffer*>(buffer);
+        if (b == nullptr || stride == 0)
+            return D3DERR_INVALIDCALL;
+    }
+    Guard lock(m_core->mutex);
+    m_stream.Reset(b);
+    m_streamOffset = b != nullptr ? offset : 0;
+    m_streamStride = b != nullptr ? stride : 0;
+    return D3D_OK;
+}
+
+HRESULT Device::SetIndices(IDirect3DIndexBuffer9* buffer)
+{
+    IndexBuffer* b = nullptr;
+    if (buffer != nullptr)
+    {
+        b = dynamic_cast<IndexBuffer*>(buffer);
+        if (b == nullptr)
+            return D3DERR_INVALIDCALL;
+    }
+    Guard lock(m_core->mutex);
+    m_indices.Reset(b);
+    return D3D_OK;
+}
+
+HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT count)
+{
+    return Draw(type, count, false, 0, startVertex);
+}
+
+HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertex, UINT, UINT, UINT startIndex,
+                                     UINT count)
+{
+    return Draw(type, count, true, baseVertex, startIndex);
+}
+
+const Program* Device::GetProgram(const ProgramKey& key)
+{
+    auto found = m_programs.find(key);
+    if (found != m_programs.end())
+        return &found->second;
+    const GLuint fragment = CompileShader(GL_FRAGMENT_SHADER, FragmentShaderSource(key));
+    if (fragment == 0)
+        return nullptr;
+    Program program;
+    program.id = glCreateProgram();
+    glAttachShader(program.id, m_vertexShader);
+    glAttachShader(program.id, fragment);
+    glLinkProgram(program.id);
+    glDetachShader(program.id, m_vertexShader);
+    glDetachShader(program.id, fragment);
+    glDeleteShader(fragment);
+    GLint ok = GL_FALSE;
+    glGetProgramiv(program.id, GL_LINK_STATUS, &ok);
+    if (ok != GL_TRUE)
+    {
+        char log[1024] = {};
+        glGetProgramInfoLog(program.id, sizeof log, nullptr, log);
+        std::fprintf(stderr, "d3d9 stand-in: program link failed: %s\n", log);
+        glDeleteProgram(program.id);
+        return nullptr;
+    }
+    glUseProgram(program.id);
+    program.wvp = glGetUniformLocation(program.id, "u_wvp");
+    program.pixel = glGetUniformLocation(program.id, "u_pixel");
+    program.light = glGetUniformLocation(program.id, "u_light");
+    program.alphaRef = glGetUniformLocation(program.id, "u_alphaRef");
+    for (int s = 0; s < key.stageCount; ++s)
+    {
+        const std::string n = std::to_string(s);
+        glUniform1i(glGetUniformLocation(program.id, ("u_tex" + n).c_str()), s);
+        program.constants[s] = glGetUniformLocation(program.id, ("u_const" + n).c_str());
+    }
+    ++Control::Get().programsBuilt;
+    return &m_programs.emplace(key, program).first->second;
+}
+
+void Device::ApplySamplers(int stage)
+{
+    if (!m_samplerDirty[stage])
+        return;
+    const DWORD* s = m_samplerStates[stage];
+    const GLuint sampler = m_samplers[stage];
+    auto wrap = [](DWORD v) { return v == D3DTADDRESS_CLAMP ? GL_CLAMP_TO_EDGE : GL_REPEAT; };
+    glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, wrap(s[D3DSAMP_ADDRESSU]));
+    glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, wrap(s[D3DSAMP_ADDRESSV]));
+    const bool linearMag = s[D3DSAMP_MAGFILTER] != D3DTEXF_POINT;
+    const bool linearMin = s[D3DSAMP_MINFILTER] != D3DTEXF_POINT;
+    glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, linearMag ? GL_LINEAR : GL_NEAREST);
+    GLint minFilter = linearMin ? GL_LINEAR : GL_NEAREST;
+    switch (s[D3DSAMP_MIPFILTER])
+    {
+    case D3DTEXF_POINT:
+        minFilter = linearMin ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
+        break;
+    case D3DTEXF_LINEAR:
+    case D3DTEXF_ANISOTROPIC:
+        minFilter = linearMin ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
+        break;
+    default:
+        break;
+    }
+    glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, minFilter);
+    m_samplerDirty[stage] = false;
+}
+
+HRESULT Device::Draw(D3DPRIMITIVETYPE type, UINT count, bool indexed, INT baseVertex, UINT first)
+{
+    Guard lock(m_core->mutex);
+    if (!m_core->OnRenderThread() || !m_inScene)
+        return D3DERR_INVALIDCALL;
+    GLenum mode = GL_TRIANGLES;
+    size_t perPrimitive = 3;
+    if (type == D3DPT_LINELIST)
+    {
+        mode = GL_LINES;
+        perPrimitive = 2;
+    }
+    else if (type != D3DPT_TRIANGLELIST)
+    {
+        return D3DERR_INVALIDCALL;
+    }
+    VertexLayout layout;
+    if (!m_stream || !Layout(m_fvf, layout) || m_streamStride < layout.size)
+        return D3DERR_INVALIDCALL;
+    if (count == 0 || Control::Get().needsReset)
+        return D3D_OK;
+    const size_t elements = static_cast<size_t>(count) * perPrimitive;
+    const size_t vertexBytes = m_stream->Data().Size();
+    auto vertexFits = [&](int64_t vertex)
+    {
+        if (vertex < 0)
+            return false;
+        const uint64_t end = static_cast<uint64_t>(m_streamOffset) +
+                             static_cast<uint64_t>(vertex) * m_streamStride + layout.size;
+        return end <= vertexBytes;
+    };
+    GLenum indexType = GL_UNSIGNED_SHORT;
+    size_t indexSize = 2;
+    if (indexed)
+    {
+        if (!m_indices)
+            return D3DERR_INVALIDCALL;
+        if (m_indices->Format() == D3DFMT_INDEX32)
+        {
+            indexType = GL_UNSIGNED_INT;
+            indexSize = 4;
+        }
+        const std::vector<uint8_t>& bytes = m_indices->Data().Bytes();
+        if ((static_cast<size_t>(first) + elements) * indexSize > bytes.size())
+            return D3DERR_INVALIDCALL;
+        // Every vertex the indices reach must lie in the bound buffer.
+        int64_t low = INT64_MAX;
+        int64_t high = INT64_MIN;
+        for (size_t i = 0; i < elements; ++i)
+        {
+            const size_t at = (first + i) * indexSize;
+            uint32_t index = 0;
+            if (indexSize == 2)
+            {
+                uint16_t v;
+                std::memcpy(&v, bytes.data() + at, 2);
+                index = v;
+            }
+            else
+            {
+                std::memcpy(&index, bytes.data() + at, 4);
+            }
+            low = std::min<int64_t>(low, index);
+            high = std::max<int64_t>(high, index);
+        }
+        if (!vertexFits(low + baseVertex) || !vertexFits(high + baseVertex))
+            return D3DERR_INVALIDCALL;
+    }
+    else if (!vertexFits(static_cast<int64_t>(first) + static_cast<int64_t>(elements) - 1))
+    {
+        return D3DERR_INVALIDCALL;
+    }
+
+    m_core->MakeCurrent();
+    m_core->FlushDeletions();
+    const bool lighting = m_renderStates[D3DRS_LIGHTING] != FALSE;
+    const ProgramKey key =
+        MakeProgramKey(m_stageStates, lighting, m_renderStates[D3DRS_ALPHATESTENABLE] != FALSE,
+                       m_renderStates[D3DRS_ALPHAFUNC]);
+    const Program* program = GetProgram(key);
+    if (program == nullptr)
+        return D3DERR_INVALIDCALL;
+    glUseProgram(program->id);
+    const D3DMATRIX wvp = Multiply(Multiply(m_world, m_view), m_projection);
+    glUniformMatrix4fv(program->wvp, 1, GL_FALSE, &wvp.m[0][0]);
+    glUniform2f(program->pixel, 1.0f / static_cast<float>(m_viewport.Width),
+                1.0f / static_cast<float>(m_viewport.Height));
+    float ambient[4];
+    Unpack(m_renderStates[D3DRS_AMBIENT], ambient);
+    glUniform3f(program->light, ambient[0] * m_material.Ambient.r + m_material.Emissive.r,
+                ambient[1] * m_material.Ambient.g + m_material.Emissive.g,
+                ambient[2] * m_material.Ambient.b + m_material.Emissive.b);
+    glUniform1f(program->alphaRef, static_cast<float>(m_renderStates[D3DRS_ALPHAREF]));
+    for (int s = 0; s < key.stageCount; ++s)
+    {
+        float constant[4];
+        Unpack(m_stageStates[s][D3DTSS_CONSTANT], constant);
+        glUniform4fv(program->constants[s], 1, constant);
+        glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(s));
+        GLuint name = m_textures[s] ? m_textures[s]->GlTexture() : 0;
+        glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(s));
+        glBindTexture(GL_TEXTURE_2D, name != 0 ? name : m_white);
+        ApplySamplers(s);
+        glBindSampler(static_cast<GLuint>(s), m_samplers[s]);
+    }
+    // After the textures: making a render texture's objects binds its framebuffer.
+    if (!BindTarget())
+        return D3DERR_INVALIDCALL;
+
+    if (m_renderStates[D3DRS_ALPHABLENDENABLE] != FALSE)
+    {
+        glEnable(GL_BLEND);
+        glBlendEquation(GlBlendOp(m_renderStates[D3DRS_BLENDOP]));
+        glBlendFunc(GlBlend(m_renderStates[D3DRS_SRCBLEND]), GlBlend(m_renderStates[D3DRS_DESTBLEND]));
+        float factor[4];
+        Unpack(m_renderStates[D3DRS_BLENDFACTOR], factor);
+        glBlendColor(factor[0], factor[1], factor[2], factor[3]);
+    }
+    else
+    {
+        glDisable(GL_BLEND);
+    }
+    // Targets hold rows top-first, so a triangle clockwise on screen is
+    // counter-clockwise in OpenGL's window coordinates.
+    const DWORD cull = m_renderStates[D3DRS_CULLMODE];
+    if (cull == D3DCULL_NONE)
+    {
+        glDisable(GL_CULL_FACE);
+    }
+    else
+    {
+        glEnable(GL_CULL_FACE);
+        glFrontFace(GL_CCW);
+        glCullFace(cull == D3DCULL_CW ? GL_FRONT : GL_BACK);
+    }
+    const DWORD fill = m_renderStates[D3DRS_FILLMODE];
+    glPolygonMode(GL_FRONT_AND_BACK, fill == D3DFILL_POINT       ? GL_POINT
+                                     : fill == D3DFILL_WIREFRAME ? GL_LINE
+                                                                 : GL_FILL);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_DEPTH_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+
+    glBindVertexArray(m_vao);
+    m_stream->Data().GlBuffer(GL_ARRAY_BUFFER);
+    const GLsizei stride = static_cast<GLsizei>(m_streamStride);
+    auto at = [this](size_t offset)
+    { return reinterpret_cast<const void*>(static_cast<uintptr_t>(m_streamOffset + offset)); };
+    glEnableVertexAttribArray(AttribPosition);
+    glVertexAttribPointer(AttribPosition, 3, GL_FLOAT, GL_FALSE, stride, at(0));
+    const bool vertexColour =
+        layout.diffuse >= 0 && (!lighting || m_renderStates[D3DRS_COLORVERTEX] != FALSE);
+    if (vertexColour)
+    {
+        glEnableVertexAttribArray(AttribDiffuse);
+        glVertexAttribPointer(AttribDiffuse, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                              at(static_cast<size_t>(layout.diffuse)));
+    }
+    else
+    {
+        // Without vertex colours: white, or under lighting the material's alpha.
+        glDisableVertexAttribArray(AttribDiffuse);
+        glVertexAttrib4f(AttribDiffuse, 1.0f, 1.0f, 1.0f, lighting ? m_material.Diffuse.a : 1.0f);
+    }
+    for (int set = 0; set < 2; ++set)
+    {
+        const GLuint location = static_cast<GLuint>(set == 0 ? AttribTex0 : AttribTex1);
+        if (layout.tex[set] >= 0)
+        {
+            glEnableVertexAttribArray(location);
+            glVertexAttribPointer(location, 2, GL_FLOAT, GL_FALSE, stride,
+                                  at(static_cast<size_t>(layout.tex[set])));
+        }
+        else
+        {
+            glDisableVertexAttribArray(location);
+            glVertexAttrib2f(location, 0.0f, 0.0f);
+        }
+    }
+    if (indexed)
+    {
+        m_indices->Data().GlBuffer(GL_ELEMENT_ARRAY_BUFFER);
+        glDrawElementsBaseVertex(mode, static_cast<GLsizei>(elements), indexType,
+                                 reinterpret_cast<const void*>(static_cast<uintptr_t>(first) * indexSize),
+                                 baseVertex);
+    }
+    else
+    {
+        glDrawArrays(mode, static_cast<GLint>(first), static_cast<GLsizei>(elements));
+    }
+    glBindVertexArray(0);
+    Control::State& control = Control::Get();
+    ++control.drawCalls;
+    control.primitives += count;
+    return D3D_OK;
+}
+} // namespace Tarvo::D3d9

@@ -1,0 +1,79 @@
+#pragma once
+// What the device's files share: the size of its state tables, a compiled
+// program of the fixed-function stages, vertex layouts of FVF codes, the
+// validation of states and present parameters, their OpenGL counterparts, and
+// small colour and matrix arithmetic. Internal to the stand-in.
+#include "platform/d3d9/Internal.h"
+
+#include <epoxy/gl.h>
+
+#include <mutex>
+#include <string>
+
+namespace Tarvo::D3d9
+{
+using Guard = std::lock_guard<std::recursive_mutex>;
+
+constexpr int RenderStateCount = 256;
+constexpr int SamplerStateCount = 8;
+constexpr int StageStateCount = 33;
+
+struct Program
+{
+    GLuint id = 0;
+    GLint wvp = -1;
+    GLint pixel = -1;
+    GLint light = -1;
+    GLint alphaRef = -1;
+    GLint constants[MaxStages] = {-1, -1, -1, -1, -1, -1, -1, -1};
+};
+
+struct VertexLayout
+{
+    size_t size = 0;
+    int diffuse = -1;
+    int tex[2] = {-1, -1};
+};
+
+bool IsPowerOfTwo(UINT v);
+
+void Unpack(D3DCOLOR c, float out[4]);
+
+D3DMATRIX Identity();
+
+D3DMATRIX Multiply(const D3DMATRIX& a, const D3DMATRIX& b);
+
+
+bool ValidRenderState(D3DRENDERSTATETYPE state, DWORD value);
+
+bool KnownRenderState(D3DRENDERSTATETYPE state);
+
+bool KnownSamplerState(D3DSAMPLERSTATETYPE type);
+
+bool KnownStageState(D3DTEXTURESTAGESTATETYPE type);
+
+bool ValidSamplerState(D3DSAMPLERSTATETYPE type, DWORD value);
+
+
+
+bool ValidStageState(D3DTEXTURESTAGESTATETYPE type, DWORD value);
+
+// Layout of a vertex of the flexible format; false for formats not offered.
+bool Layout(DWORD fvf, VertexLayout& layout);
+
+GLenum GlBlend(DWORD v);
+
+GLenum GlBlendOp(DWORD v);
+
+GLuint CompileShader(GLenum type, const std::string& source);
+
+bool ValidPresentParameters(const D3DPRESENT_PARAMETERS& pp, int maxSize);
+
+// Fills zero sizes from the window's drawable area and the format; false when
+// the window has no size.
+bool CompletePresentParameters(D3DPRESENT_PARAMETERS& pp, void* window);
+
+void ApplyWindowMode(void* window, const D3DPRESENT_PARAMETERS& pp);
+
+void ApplySwapInterval(const D3DPRESENT_PARAMETERS& pp);
+} // namespace Tarvo::D3d9
