@@ -18,6 +18,7 @@
 //                            draw of two triangles, one vertex write per
 //                            changed quad), so "ratio" is the front end's own
 //                            cost: gathering, sorting, preparation, calls.
+#include "BenchTiming.h"
 #include "BareGlQuads.h"
 #include "gfx/GfxBufferPool.h"
 #include "gfx/GfxImage2D.h"
@@ -194,22 +195,14 @@ struct SBareScene
     }
 };
 
-template <class Scene> double SecondsPerFrame(Scene& scene, int frames)
-{
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < frames; ++i)
-        scene.Frame();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / frames;
-}
-
 void BM_FrontEndFrame(benchmark::State& state)
 {
     SBareScene reference;
-    const double bare = SecondsPerFrame(reference, 50);
+    const double bare = Tarvo::Bench::SecondsPerFrame([&] { reference.Frame(); }, 50);
     SScene scene;
     for (auto _ : state)
         scene.Frame();
-    const double ours = SecondsPerFrame(scene, 50);
+    const double ours = Tarvo::Bench::SecondsPerFrame([&] { scene.Frame(); }, 50);
     state.counters["ns_per_drawable"] = ours * 1e9 / kQuads;
     state.counters["ratio"] = ours / bare;
     state.counters["draws"] = scene.renderer->GetDeviceRenderer()->GetFrameCounters().drawCalls;
@@ -220,7 +213,7 @@ void BM_BareDeviceFrame(benchmark::State& state)
     SBareScene scene;
     for (auto _ : state)
         scene.Frame();
-    state.counters["ns_per_drawable"] = SecondsPerFrame(scene, 50) * 1e9 / kQuads;
+    state.counters["ns_per_drawable"] = Tarvo::Bench::SecondsPerFrame([&] { scene.Frame(); }, 50) * 1e9 / kQuads;
 }
 // ---- Image drawables of one atlas
 
@@ -368,7 +361,7 @@ void BM_FrontEndImagesNull(benchmark::State& state)
     }
     for (auto _ : state)
         scene.Frame();
-    state.counters["ns_per_drawable"] = SecondsPerFrame(scene, 50) * 1e9 / Bench::kQuads;
+    state.counters["ns_per_drawable"] = Tarvo::Bench::SecondsPerFrame([&] { scene.Frame(); }, 50) * 1e9 / Bench::kQuads;
 }
 
 } // namespace

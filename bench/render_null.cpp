@@ -12,6 +12,7 @@
 //   BM_BareDeviceFrame     the reference
 // Counters: "ns_per_frame" (CPU) on both; "ratio" on the first, measured
 // against a reference frame timed in the same run.
+#include "BenchTiming.h"
 #include "render/null/NullRenderer.h"
 
 #include <benchmark/benchmark.h>
@@ -118,22 +119,14 @@ __attribute__((noinline)) std::unique_ptr<IBareDevice> MakeBareDevice()
     return std::make_unique<BareDevice>();
 }
 
-template <class Frame> double SecondsPerFrame(Frame frame, int frames)
-{
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < frames; ++i)
-        frame();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / frames;
-}
-
 void BM_NullRendererFrame(benchmark::State& state)
 {
     Scene scene;
     auto device = MakeBareDevice();
-    const double reference = SecondsPerFrame([&] { BareFrame(*device, scene); }, 200);
+    const double reference = Tarvo::Bench::SecondsPerFrame([&] { BareFrame(*device, scene); }, 200);
     for (auto _ : state)
         NullFrame(scene);
-    const double ours = SecondsPerFrame([&] { NullFrame(scene); }, 200);
+    const double ours = Tarvo::Bench::SecondsPerFrame([&] { NullFrame(scene); }, 200);
     state.counters["ns_per_frame"] = ours * 1e9;
     state.counters["ratio"] = ours / reference;
     state.counters["draws"] = scene.renderer->GetFrameCounters().drawCalls;
@@ -146,7 +139,7 @@ void BM_BareDeviceFrame(benchmark::State& state)
     for (auto _ : state)
         BareFrame(*device, scene);
     benchmark::DoNotOptimize(static_cast<BareDevice&>(*device).Draws());
-    state.counters["ns_per_frame"] = SecondsPerFrame([&] { BareFrame(*device, scene); }, 200) * 1e9;
+    state.counters["ns_per_frame"] = Tarvo::Bench::SecondsPerFrame([&] { BareFrame(*device, scene); }, 200) * 1e9;
 }
 } // namespace
 

@@ -14,6 +14,7 @@
 //   BM_BareFrame       the reference
 // Counters: "ns_per_object" on both; "ratio" on the first, measured against a
 // reference frame timed in the same run.
+#include "BenchTiming.h"
 #include "core/Kelm.h"
 #include "gfx/GfxObject.h"
 #include "gfx/GfxRenderer.h"
@@ -158,22 +159,14 @@ struct SBareScene
     int frame = 0;
 };
 
-template <class Scene> double SecondsPerFrame(Scene& scene, int frames)
-{
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < frames; ++i)
-        scene.Frame();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / frames;
-}
-
 void BM_SceneFrame(benchmark::State& state)
 {
     SBareScene reference;
-    const double bare = SecondsPerFrame(reference, 50);
+    const double bare = Tarvo::Bench::SecondsPerFrame([&] { reference.Frame(); }, 50);
     SScene scene;
     for (auto _ : state)
         scene.Frame();
-    const double ours = SecondsPerFrame(scene, 50);
+    const double ours = Tarvo::Bench::SecondsPerFrame([&] { scene.Frame(); }, 50);
     state.counters["ns_per_object"] = ours * 1e9 / kObjects;
     state.counters["ratio"] = ours / bare;
     state.counters["last_order"] = scene.objects.back()->GetDrawOrder();
@@ -184,7 +177,7 @@ void BM_BareFrame(benchmark::State& state)
     SBareScene scene;
     for (auto _ : state)
         scene.Frame();
-    state.counters["ns_per_object"] = SecondsPerFrame(scene, 50) * 1e9 / kObjects;
+    state.counters["ns_per_object"] = Tarvo::Bench::SecondsPerFrame([&] { scene.Frame(); }, 50) * 1e9 / kObjects;
 }
 } // namespace
 
