@@ -6,9 +6,25 @@
 #include "kernel/Random.h"
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
+#include "reflection/DropDownList.h"
 
 namespace Tarvo
 {
+namespace
+{
+// The object group that holds a playlist's song links, and its field.
+constexpr const char* kSongsGroup = "Songs";
+
+// The classes an editor may add to the "Songs" group: the song link and
+// every class derived from it.
+std::shared_ptr<CDropDownList> SongLinkClassList()
+{
+    std::shared_ptr<CDropDownList> list = CDropDownList::CreateShared(kTypeIdString);
+    FillClassDropDownList(list, "CProject_SongLink");
+    return list;
+}
+} // namespace
+
 // ---- CProject_SongLink
 
 TARVO_IMPLEMENT_CLASS(CProject_SongLink, 0)
@@ -35,6 +51,10 @@ bool CProject_MusicPlaylist::RegisterFields(const std::shared_ptr<CClassTypeInfo
 {
     SetFieldDescription(type->AddField(CreateClassField("", "Playlist Name", &CProject_MusicPlaylist::m_playlistName)),
                         "Name of the playlist.");
+    // A group of objects, not a value: it has no member and is neither loaded
+    // nor saved; the objects live under the playlist (see OnLoad).
+    SetFieldListProvider(ApplyFieldFlags(type->AddField(CreateTriggerField("", kSongsGroup)), kFieldDropDown),
+                         &SongLinkClassList);
     type->AddField(CreateClassField("", "Fade In Time", &CProject_MusicPlaylist::m_fadeInTime));
     type->AddField(CreateClassField("", "Fade Out Time", &CProject_MusicPlaylist::m_fadeOutTime));
     type->AddField(CreateClassField("", "Delay Time", &CProject_MusicPlaylist::m_delayTime));
@@ -61,8 +81,9 @@ void CProject_MusicPlaylist::OnLoad()
 
     // The "Songs" group: the children of the child named "Songs", then the
     // own children named "Songs_...".
+    const std::string group = kSongsGroup;
     std::vector<std::shared_ptr<CHierarchyObject>> grouped;
-    if (const auto folder = std::dynamic_pointer_cast<CHierarchyObject>(FindChildByName("Songs")))
+    if (const auto folder = std::dynamic_pointer_cast<CHierarchyObject>(FindChildByName(group)))
     {
         for (int i = 0; i < folder->GetChildCount(); ++i)
             grouped.push_back(folder->GetChildObject(i));
@@ -70,7 +91,7 @@ void CProject_MusicPlaylist::OnLoad()
     for (int i = 0; i < GetChildCount(); ++i)
     {
         const std::shared_ptr<CHierarchyObject> child = GetChildObject(i);
-        if (child && child->GetName().rfind("Songs_", 0) == 0)
+        if (child && child->GetName().rfind(group + "_", 0) == 0)
             grouped.push_back(child);
     }
     for (const auto& object : grouped)

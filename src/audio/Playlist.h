@@ -4,8 +4,10 @@
 // CProject_SongLink names one song ("Song", a reference) with a "Weight".
 // CProject_MusicPlaylist gathers the links of its "Songs" group when it is
 // loaded (the children of its child named "Songs", then its own children named
-// "Songs_..."), and answers the music manager: the current song, the next one
-// (in order, wrapping when "Looped", or drawn by weight when "Random"), and
+// "Songs_..."; the reflected field "Songs" stands for the group and offers an
+// editor the song link classes to add to it), and answers the music manager:
+// the current song, the next one (in order, wrapping when "Looped", or drawn
+// by weight when "Random"), and
 // the fade-in, fade-out and delay times used while it is current. A playlist
 // loaded while no music manager exists stays empty for its whole life.
 // Main thread only.

@@ -5,6 +5,7 @@
 #include "input/CursorImpl.h"
 #include "input/CursorPreset.h"
 #include "input/Input.h"
+#include "input/InputDebugOverlay.h"
 #include "input/InputPositionsTransformer.h"
 #include "kernel/Log.h"
 
@@ -14,6 +15,9 @@ namespace Tarvo
 {
 namespace
 {
+// The renderer's debug-text flag, the one the input debug overlay sets.
+constexpr uint32_t kCursorDebugRenderFlag = 1;
+
 const char* ModeName(int32_t mode)
 {
     switch (mode)
@@ -305,11 +309,27 @@ void CCursor::HideOwnerCursor()
 
 void CCursor::Update(float dt)
 {
+    if (m_platform && GetTopDescriptor().mode == CursorModeSystem)
+        m_platform->UpdateAnimation(dt);
+    DrawDebugInfo();
+    MoveOwnerToPointer();
+}
+
+void CCursor::DrawDebugInfo()
+{
+    IKelm* const kelm = CKelm::Kelm();
+    const std::shared_ptr<IGfxRenderer> renderer = kelm != nullptr ? kelm->GetRenderer() : nullptr;
+    if (!renderer || !InputDebugEnabled || m_layers.empty())
+        return;
+    renderer->SetRenderFlags(kCursorDebugRenderFlag, true);
+    renderer->AddDebugTextDefault(GetDebugLine(), color(0.0f, 1.0f, 0.0f, 1.0f));
+}
+
+void CCursor::MoveOwnerToPointer()
+{
     if (!m_platform)
         return;
     const int32_t mode = GetTopDescriptor().mode;
-    if (mode == CursorModeSystem)
-        m_platform->UpdateAnimation(dt);
     const std::shared_ptr<ICursorOwner> owner = m_owner.lock();
     IKelm* const kelm = CKelm::Kelm();
     const std::shared_ptr<IInput> input = kelm != nullptr ? kelm->GetInput() : nullptr;

@@ -119,7 +119,8 @@ public:
     virtual void Refresh() {}
     // Hides the software cursor (the pointer left the window).
     virtual void HideOwnerCursor() {}
-    // Once per frame: animates the platform cursor.
+    // Once per frame: animates the platform cursor; while the input debug
+    // switch is on, writes the top layer's debug line.
     virtual void Update(float /*dt*/) {}
 };
 
@@ -166,10 +167,19 @@ public:
     void CreatePlatformCursor(bool mobile, uint32_t emulationMode);
     ICursorImpl* GetPlatformCursor() { return m_platform.get(); }
     void SetStreaming(bool streaming) { m_streaming = streaming; }
-    // The text of the debug line about the top layer.
+    // The text of the debug line about the top layer:
+    // "Current cursor priority: <layer> name: <name> visible: yes|no type:
+    // SystemDefault|System|Graphic".
     std::string GetDebugLine();
+    // With a renderer, the input debug switch (InputDebugEnabled) on and at
+    // least one layer stored: sets the renderer's debug-text flag and adds the
+    // debug line in green. Update runs it every frame.
+    void DrawDebugInfo();
 
 private:
+    // The software cursor follows the pointer (in window pixels) while it
+    // draws the top cursor.
+    void MoveOwnerToPointer();
     std::shared_ptr<CCursorPreset> GetActivePreset();
     void UpdateDescriptor(SCursorDescriptor& descriptor);
     void RecalculateHotSpots();

@@ -32,6 +32,8 @@ public:
     virtual void AddObjectToDestroy(const std::shared_ptr<IHierarchyObject>& object) = 0;
     // A dialog left the document's dialog stack; last: the stack is now empty.
     virtual void OnDialogHidden(bool /*last*/) {}
+    // The game's version text (the project's "Version"), which version labels show.
+    virtual std::string GetVersion() const { return std::string(); }
 };
 
 class IHierarchy

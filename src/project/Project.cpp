@@ -73,6 +73,8 @@ bool CProject::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
     SetFieldDescription(type->AddField(CreateClassField("", "Game name", &CProject::m_gameName)),
                         "The game's name; the players' profiles are kept under it.");
+    SetFieldDescription(type->AddField(CreateClassField("", "Version", &CProject::m_version)),
+                        "The game's version, which version labels show.");
     SetFieldDescription(type->AddField(CreateClassField("", "StartUp Hierarchy", &CProject::m_startUp)),
                         "The scene the game starts in.");
     type->AddTrigger(CreateTriggerDef<void()>("OnHideDialog"));

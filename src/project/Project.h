@@ -67,6 +67,8 @@ public:
     size_t GetDestroyQueueSize() const;
     // Fires "OnHideDialog" when the last dialog of a scene closed.
     void OnDialogHidden(bool last) override;
+    // The "Version" field ("0.1" unless content sets it).
+    std::string GetVersion() const override { return m_version; }
 
     // The GUID-scope flag of the project's hierarchy (false at construction).
     void SetGuidScope(bool guidScope) { m_guidScope = guidScope; }
@@ -176,6 +178,7 @@ private:
 
     bool m_guidScope = false;
     std::string m_gameName;
+    std::string m_version = "0.1";
     reference_ptr<CProject_Hierarchy> m_startUp;
 
     ITarvoApp* m_application = nullptr;

@@ -37,6 +37,8 @@ struct vec2
     friend constexpr vec2 operator+(const vec2& a, const vec2& b) { return vec2(a.x + b.x, a.y + b.y); }
     friend constexpr vec2 operator-(const vec2& a, const vec2& b) { return vec2(a.x - b.x, a.y - b.y); }
     friend constexpr vec2 operator*(float s, const vec2& v) { return vec2(s * v.x, s * v.y); }
+    // x * x + y * y, in single precision.
+    constexpr float LengthSquared() const { return x * x + y * y; }
     // Equal within the tolerance on both axes; a difference that is not a
     // number passes.
     bool Equals(const vec2& o, float tolerance) const
@@ -62,6 +64,15 @@ struct vec3
 
     constexpr vec3 operator-() const { return vec3(-x, -y, -z); }
     friend constexpr vec3 operator+(const vec3& a, const vec3& b) { return vec3(a.x + b.x, a.y + b.y, a.z + b.z); }
+    friend constexpr vec3 operator*(float s, const vec3& v) { return vec3(s * v.x, s * v.y, s * v.z); }
+    // Becomes a + (b - a) * t, component by component (t outside 0..1
+    // extrapolates); a and b may be this vector itself.
+    constexpr vec3& Lerp(const vec3& a, const vec3& b, float t)
+    {
+        const vec3 r(a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t);
+        *this = r;
+        return *this;
+    }
 };
 
 struct color
@@ -135,6 +146,12 @@ inline vec3& TransformPoint(vec3& out, const vec3& v, const matrix4& m)
                  v.x * m.m[0][2] + v.y * m.m[1][2] + v.z * m.m[2][2] + m.m[3][2]);
     out = r;
     return out;
+}
+// The point (x, y, 0) transformed as TransformPoint does, keeping x and y:
+// (x m[0][0] + y m[1][0] + m[3][0], x m[0][1] + y m[1][1] + m[3][1]).
+inline vec2 TransformPoint2D(const vec2& p, const matrix4& m)
+{
+    return vec2(p.x * m.m[0][0] + p.y * m.m[1][0] + m.m[3][0], p.x * m.m[0][1] + p.y * m.m[1][1] + m.m[3][1]);
 }
 // As TransformPoint without the translation row.
 inline vec3& TransformVector(vec3& out, const vec3& v, const matrix4& m)

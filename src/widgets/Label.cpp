@@ -1,10 +1,13 @@
 #include "widgets/Label.h"
 
+#include "core/DeviceTypes.h"
 #include "core/Kelm.h"
 #include "gfx/GfxFont.h"
 #include "gfx/GfxImage2D.h"
 #include "gfx/GfxRenderer.h"
 #include "gfx/GfxText2D.h"
+#include "io/IHierarchy.h"
+#include "io/Json.h"
 #include "kernel/Log.h"
 #include "kernel/Matrix4.h"
 #include "kernel/Profiler.h"
@@ -868,6 +871,12 @@ float CLoadingLabel::ComputeLineX(unsigned line)
 
 // ---- CVersionLabel
 
+namespace
+{
+// The device type whose version comes from the game description.
+constexpr int kIosDeviceType = 2;
+} // namespace
+
 TARVO_IMPLEMENT_CLASS(CVersionLabel, 0)
 bool CVersionLabel::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
@@ -891,6 +900,12 @@ std::string CVersionLabel::FormatBuildDate(const char* compilerDate)
     return Util::Format("%04d%02d%02d", year, int(found - kMonths) / 3 + 1, day);
 }
 
+std::shared_ptr<IHierarchyProject> CVersionLabel::GetLabelProject() const
+{
+    const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
+    return hierarchy ? hierarchy->GetProject() : nullptr;
+}
+
 void CVersionLabel::UpdateVersionText()
 {
     IKelm* kelm = CKelm::GetCurrent();
@@ -899,10 +914,25 @@ void CVersionLabel::UpdateVersionText()
         SetCaption("(Runtime generated value)");
         return;
     }
-    // The version of the running project is not reachable from a widget
-    // yet: the label shows the form of a label without a project.
     const std::string date = FormatBuildDate(__DATE__);
-    SetCaption(Util::Format("%s (error: no project) %s", m_prefix.c_str(), date.c_str()));
+    const std::shared_ptr<IHierarchyProject> project = GetLabelProject();
+    if (!project)
+    {
+        // Always with the date, whatever "Append build date" says.
+        SetCaption(Util::Format("%s (error: no project) %s", m_prefix.c_str(), date.c_str()));
+        return;
+    }
+    const std::string datePart = m_appendBuildDate ? date : std::string();
+    if (IsPlatform(kIosDeviceType))
+    {
+        // The version of the game description; empty without one.
+        std::string version;
+        if (const std::shared_ptr<IJSONManager> json = kelm ? kelm->GetJSONManager() : nullptr)
+            version = json->GetString("version");
+        SetCaption(Util::Format("%s %s  %s", m_prefix.c_str(), version.c_str(), datePart.c_str()));
+        return;
+    }
+    SetCaption(Util::Format("%sCE_%s_%s", m_prefix.c_str(), project->GetVersion().c_str(), datePart.c_str()));
 }
 
 void CVersionLabel::OnCreate(bool loading)
@@ -940,6 +970,8 @@ void CVersionLabel::GatherFontTexts(std::vector<std::pair<std::string, std::stri
     for (const char* text : {"JanFebMarAprMayJunJulAugSepOctNovDec", "(error: no project)", "0123456789",
                              "+-. /_!:;=@*[]()#%^&vVeErRsion"})
         pairs.emplace_back(GetFontName(), text);
+    if (const std::shared_ptr<IHierarchyProject> project = GetLabelProject())
+        pairs.emplace_back(GetFontName(), project->GetVersion());
 }
 
 void RegisterLabelClasses()

@@ -34,6 +34,7 @@ class CBaseLabel;
 class IGfxFont;
 class IGfxImage2D;
 class IGfxText2D;
+class IHierarchyProject;
 
 // A text effect hosted by a label.
 class CLabelEffect
@@ -329,13 +330,22 @@ public:
     void LayoutText() override;
     void RefreshLocalizedTexts() override;
     void GatherFontTexts(std::vector<std::pair<std::string, std::string>>& pairs) override;
-    // Writes "Caption" from the prefix, the version and the build date.
+    // Writes "Caption" from the prefix, the version and the build date
+    // ("yyyymmdd"): in an editor "(Runtime generated value)"; without a
+    // project "<prefix> (error: no project) <date>"; on iOS "<prefix> <the
+    // game description's "version">  <date>"; elsewhere
+    // "<prefix>CE_<the project's "Version">_<date>". With a project the date
+    // is left out when "Append build date" is cleared.
     void UpdateVersionText();
     // The build date of the program as "%04d%02d%02d" from the compiler's
     // "Mmm dd yyyy" form (empty for a malformed date).
     static std::string FormatBuildDate(const char* compilerDate);
 
 private:
+    // The project of the label's scene, reached through the scene; empty
+    // outside a scene or for a scene without a project.
+    std::shared_ptr<IHierarchyProject> GetLabelProject() const;
+
     std::string m_prefix;
     bool m_appendBuildDate = true;
 };

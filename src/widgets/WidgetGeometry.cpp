@@ -132,11 +132,22 @@ float ClampToUnit(float value)
     return value > 1.0f ? 1.0f : value;
 }
 
+namespace
+{
+// What is left of a side between its two margins; never negative (margins
+// wider than the side, or a side or margin that is not a number, leave 0).
+float InnerSide(float side, float before, float after)
+{
+    const float inner = side - before - after;
+    return inner > 0.0f ? inner : 0.0f;
+}
+} // namespace
+
 SProgressBarLayout LayoutProgressBar(const SProgressBarSettings& s, float value)
 {
     const float v = ClampToUnit(value);
-    const float w = s.size.x - s.leftMargin - s.rightMargin;
-    const float h = s.size.y - s.topMargin - s.bottomMargin;
+    const float w = InnerSide(s.size.x, s.leftMargin, s.rightMargin);
+    const float h = InnerSide(s.size.y, s.topMargin, s.bottomMargin);
     SProgressBarLayout layout;
     layout.barSize = s.horizontal ? vec2(w * v, h) : vec2(w, h * v);
     layout.barPosition = {s.leftMargin, s.topMargin};

@@ -92,5 +92,8 @@ struct SProgressBarSettings
 };
 // The value clamped into 0..1; a value that is not a number gives 0.
 float ClampToUnit(float value);
+// The bar inside the margins, cut to the value (clamped into 0..1). A widget
+// smaller than its margins (or with a side or margin that is not a number)
+// has an inner side of 0, so the bar is never of negative size.
 SProgressBarLayout LayoutProgressBar(const SProgressBarSettings& settings, float value);
 } // namespace Tarvo

@@ -9,6 +9,10 @@
 #include "audio/AudioClasses.h"
 #include "audio/Playlist.h"
 #include "audio/Song.h"
+#include "reflection/ClassField.h"
+#include "reflection/ClassRegistration.h"
+#include "reflection/DropDownList.h"
+#include "reflection/Property.h"
 #include "reflection/RttiSystem.h"
 #include "scene/Hierarchy.h"
 #include "scene/SceneClasses.h"
@@ -309,6 +313,17 @@ TEST_F(MusicManagerTest, SongRulesAndConsole)
 
 namespace
 {
+// A song link of content's own kind, which the "Songs" group must offer too.
+class CLoudSongLink : public CProject_SongLink
+{
+    TARVO_DECLARE_CLASS(CLoudSongLink, CProject_SongLink)
+};
+TARVO_IMPLEMENT_CLASS(CLoudSongLink, 0)
+bool CLoudSongLink::RegisterFields(const std::shared_ptr<CClassTypeInfo>&)
+{
+    return true;
+}
+
 void RegisterClassesOnce()
 {
     static const bool registered = []
@@ -316,11 +331,61 @@ void RegisterClassesOnce()
         RegisterReflectionClasses();
         RegisterSceneClasses();
         RegisterAudioClasses();
+        CLoudSongLink::GetStaticTypeInfo();
         return CRTTISystem::Get()._RegisterStaticTypes();
     }();
     (void)registered;
 }
 } // namespace
+
+// The playlist's reflected fields in their order, "Songs" being a group of
+// objects: no value, neither loaded nor saved, and an editor list of the
+// classes it holds (the song link and its descendants).
+TEST_F(MusicManagerTest, ThePlaylistsSongsFieldIsAGroupOfSongLinks)
+{
+    RegisterClassesOnce();
+    const std::shared_ptr<CClassTypeInfo> type = CRTTISystem::Get().FindType("CProject_MusicPlaylist");
+    ASSERT_NE(type, nullptr);
+    std::vector<std::string> own;
+    for (const std::shared_ptr<CClassField>& field : type->GetOwnFields())
+        own.push_back(field->GetName());
+    EXPECT_EQ(own, (std::vector<std::string>{"Playlist Name", "Songs", "Fade In Time", "Fade Out Time",
+                                             "Delay Time", "Random", "Looped", "Sync with Cutscene"}));
+
+    const std::shared_ptr<CClassField> songs = type->FindField("Songs", "");
+    ASSERT_NE(songs, nullptr);
+    EXPECT_TRUE(songs->HasFlags(kFieldDropDown));
+    EXPECT_EQ(songs->GetGroup(), "");
+    EXPECT_EQ(songs->GetDescription(), "");
+    EXPECT_FALSE(songs->IsLoadedFromXml());
+    EXPECT_FALSE(songs->IsSavedToXml());
+    EXPECT_FALSE(songs->IsStoredBinary());
+
+    const std::shared_ptr<CHierarchy> hierarchy = CreateHierarchy(false);
+    const auto playlist = std::dynamic_pointer_cast<CProject_MusicPlaylist>(
+        hierarchy->CreateObject("List", "CProject_MusicPlaylist", nullptr));
+    ASSERT_NE(playlist, nullptr);
+    const std::shared_ptr<IProperty> property = playlist->FindProperty("Songs", "");
+    ASSERT_NE(property, nullptr);
+    const std::shared_ptr<IDropDownList> list = property->GetDropDownList();
+    ASSERT_NE(list, nullptr);
+    std::vector<std::string> items;
+    for (int i = 0; i < list->GetItemCount(); ++i)
+        items.push_back(list->GetItemStringValue(i));
+    EXPECT_EQ(items, (std::vector<std::string>{"...", "CProject_SongLink", "CLoudSongLink"}));
+
+    // A link of the derived class in the group is gathered like any link.
+    const auto song =
+        std::dynamic_pointer_cast<CProject_Song>(hierarchy->CreateObject("S", "CProject_Song", nullptr));
+    const auto folder = hierarchy->CreateObject("Songs", "CHierarchyObject", playlist);
+    const auto loud =
+        std::dynamic_pointer_cast<CLoudSongLink>(hierarchy->CreateObject("Loud", "CLoudSongLink", folder));
+    ASSERT_TRUE(song && loud);
+    loud->SetSong(song->GetGUID());
+    playlist->OnLoad();
+    ASSERT_EQ(playlist->GetEntryCount(), 1u);
+    EXPECT_EQ(playlist->GetCurrentSong(), song);
+}
 
 // Loading a playlist gathers the links of its "Songs" group (the children of
 // its child "Songs", then its own children named "Songs_..."), skipping links

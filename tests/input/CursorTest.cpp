@@ -8,9 +8,13 @@
 #include "input/CursorPreset.h"
 #include "gfx/GfxImage2D.h"
 #include "gfx/GfxRenderer.h"
+#include "gfx/GfxScene.h"
+#include "gfx/GfxText2D.h"
 #include "input/Input.h"
+#include "input/InputDebugOverlay.h"
 #include "input/LowLevelInput.h"
 #include "io/FileSystemImpl.h"
+#include "render/IRenderer.h"
 #include "support/FileSystem.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
@@ -24,6 +28,7 @@
 #include <stb_image_write.h>
 
 #include <filesystem>
+#include <functional>
 
 using namespace Tarvo;
 using Tarvo::Test::RecordingCursorDevice;
@@ -413,3 +418,103 @@ TEST_F(CursorTest, APresetStaysRegisteredUntilItIsFreed)
     EXPECT_EQ(m_cursor->GetCursorFileName("Hand"), "second.png");
 }
 
+namespace
+{
+// The tint of the debug text drawable showing the text (white when none does).
+color DebugTextTint(CGfxRenderer& renderer, const std::string& text)
+{
+    CGfxRenderQueue queue;
+    std::dynamic_pointer_cast<CGfxScene2D>(renderer.GetDebugScene())->Collect(queue);
+    for (const std::shared_ptr<CGfxObject>& object : queue.GetObjects())
+    {
+        const auto drawable = std::dynamic_pointer_cast<IGfxText2D>(object);
+        if (drawable && drawable->GetText() == text)
+            return drawable->GetColor();
+    }
+    return color(1, 1, 1, 1);
+}
+} // namespace
+
+// While the input debug switch is on, every update writes one green line about
+// the top layer to the renderer's debug texts and sets its debug-text flag.
+TEST_F(CursorTest, TheDebugLineNamesTheTopLayerWhileTheInputDebugSwitchIsOn)
+{
+    const std::shared_ptr<IGfxRenderer> created =
+        CreateGfxRenderer(nullptr, CKelm::GetCurrent(), RendererType::Null);
+    ASSERT_NE(created, nullptr);
+    const auto renderer = std::static_pointer_cast<CGfxRenderer>(created);
+    CKelm::GetServiceSlots().renderer = renderer;
+    const bool flagWas = renderer->HasRenderFlags(1);
+    struct SwitchOff
+    {
+        ~SwitchOff() { InputDebugEnabled = false; }
+    } switchOff;
+
+    WritePng("hand.png", 16, 16);
+    WritePng("big.png", 40, 40);
+    auto owner = std::make_shared<RecordingOwner>();
+    m_cursor->SetCursorOwner(owner);
+
+    // Switched off: nothing is written and the flag is left alone.
+    renderer->SetRenderFlags(1, false);
+    InputDebugEnabled = false;
+    m_cursor->Update(0.1f);
+    EXPECT_EQ(renderer->GetDebugTextsUsed(), 0u);
+    EXPECT_FALSE(renderer->HasRenderFlags(1));
+
+    InputDebugEnabled = true;
+    const struct
+    {
+        const char* step;
+        std::function<void(CCursor&)> request;
+        std::string line;
+    } steps[] = {
+        {"no request", [](CCursor&) {},
+         "Current cursor priority: -1 name:  visible: yes type: SystemDefault"},
+        {"a platform cursor", [](CCursor& c) { c.SetLayerCursor(3, "hand.png"); },
+         "Current cursor priority: 3 name: hand.png visible: yes type: System"},
+        {"a drawn cursor", [](CCursor& c) { c.SetLayerCursor(12, "big.png"); },
+         "Current cursor priority: 12 name: big.png visible: yes type: Graphic"},
+        {"an invisible top layer", [](CCursor& c) { c.SetLayerVisible(14, false); },
+         "Current cursor priority: 14 name:  visible: no type: SystemDefault"},
+        {"the focus layer", [](CCursor& c) { c.SetLayerCursor(650000, "system"); },
+         "Current cursor priority: 650000 name: system visible: yes type: SystemDefault"},
+        {"back below",
+         [](CCursor& c)
+         {
+             c.RemoveLayer(650000);
+             c.RemoveLayer(14);
+         },
+         "Current cursor priority: 12 name: big.png visible: yes type: Graphic"},
+    };
+    uint32_t used = 0;
+    for (const auto& s : steps)
+    {
+        SCOPED_TRACE(s.step);
+        s.request(*m_cursor);
+        renderer->SetRenderFlags(1, false);
+        m_cursor->Update(0.1f);
+        ++used;
+        ASSERT_EQ(renderer->GetDebugTextsUsed(), used) << "one line per update";
+        EXPECT_EQ(renderer->GetDebugTexts().back(), s.line);
+        EXPECT_EQ(m_cursor->GetDebugLine(), s.line);
+        EXPECT_TRUE(renderer->HasRenderFlags(1));
+        EXPECT_EQ(DebugTextTint(*renderer, s.line), color(0, 1, 0, 1));
+    }
+
+    // Switched off again: no more lines.
+    InputDebugEnabled = false;
+    m_cursor->Update(0.1f);
+    EXPECT_EQ(renderer->GetDebugTextsUsed(), used);
+
+    // A manager without a platform cursor stores no layer, so it writes nothing.
+    InputDebugEnabled = true;
+    CCursor bare(nullptr);
+    bare.Update(0.1f);
+    EXPECT_EQ(renderer->GetDebugTextsUsed(), used);
+
+    renderer->SetRenderFlags(1, flagWas);
+    m_cursor.reset();
+    CKelm::GetServiceSlots().cursor.reset();
+    renderer->Finalize();
+}

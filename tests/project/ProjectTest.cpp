@@ -6,6 +6,7 @@
 #include "io/Config.h"
 #include "kernel/Log.h"
 #include "project/Project.h"
+#include "reflection/Property.h"
 #include "reflection/Schema.h"
 #include "scene/Hierarchy.h"
 #include "scene/VisibleObject.h"
@@ -376,6 +377,10 @@ TEST_F(ProjectTest, EveryLoadedSceneAndTheProjectsOwnHierarchyAnswerToTheProject
 {
     ASSERT_NE(Load(), nullptr);
     EXPECT_EQ(m_project->GetHierarchy()->GetProject(), std::static_pointer_cast<IHierarchyProject>(m_project));
+    EXPECT_EQ(m_project->GetVersion(), "0.1") << "a project file without a version";
+    const std::shared_ptr<IProperty> version = m_project->FindProperty("Version", "");
+    ASSERT_NE(version, nullptr);
+    version->SetValue("1.0.2");
     m_project->LoadProject();
     m_project->WaitForLoading();
     for (const char* name : kSceneNodes)
@@ -383,6 +388,7 @@ TEST_F(ProjectTest, EveryLoadedSceneAndTheProjectsOwnHierarchyAnswerToTheProject
         const std::shared_ptr<IHierarchy> scene = m_project->GetLoadedHierarchy(Node(name));
         ASSERT_NE(scene, nullptr) << name;
         EXPECT_EQ(scene->GetProject(), std::static_pointer_cast<IHierarchyProject>(m_project)) << name;
+        EXPECT_EQ(scene->GetProject()->GetVersion(), "1.0.2") << name << ": what its version labels show";
     }
 }
 

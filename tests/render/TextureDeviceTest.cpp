@@ -292,7 +292,7 @@ TEST_F(TextureFilesOnDevices, GoodFilesGiveTheirTexelsAndTheSameBooksOnBothBackE
         m_folder.Put(f.name, f.file);
     ASSERT_TRUE(m_folder.Mount());
 
-    std::vector<std::array<int, 4>> nullBooks;
+    std::vector<std::array<int, 5>> nullBooks;
     {
         cNullRenderer renderer;
         ASSERT_TRUE(renderer.Init(nullptr, 64, 64));
@@ -304,7 +304,8 @@ TEST_F(TextureFilesOnDevices, GoodFilesGiveTheirTexelsAndTheSameBooksOnBothBackE
             EXPECT_EQ(texture.GetWidth(), f.width);
             EXPECT_EQ(texture.GetHeight(), f.height);
             EXPECT_EQ(texture.GetMemorySize(), f.memory);
-            nullBooks.push_back({texture.GetWidth(), texture.GetHeight(), texture.GetFormat(), texture.GetMemorySize()});
+            nullBooks.push_back({texture.GetWidth(), texture.GetHeight(), texture.GetFormat(),
+                                 texture.GetMemorySize(), int(texture.GetAuxFlag())});
             uint16_t pitch = 0;
             EXPECT_EQ(texture.Lock(pitch), nullptr);
         }
@@ -326,9 +327,10 @@ TEST_F(TextureFilesOnDevices, GoodFilesGiveTheirTexelsAndTheSameBooksOnBothBackE
         EXPECT_EQ(texture.GetFormat(), f.format);
         EXPECT_EQ(texture.GetMemorySize(), f.memory);
         EXPECT_EQ(renderer->GetStats().liveTextureBytes, before + uint32_t(f.memory));
-        EXPECT_EQ(nullBooks[i], (std::array<int, 4>{texture.GetWidth(), texture.GetHeight(), texture.GetFormat(),
-                                                    texture.GetMemorySize()}))
-            << "the null back end describes the texture as the device holds it";
+        EXPECT_EQ(nullBooks[i],
+                  (std::array<int, 5>{texture.GetWidth(), texture.GetHeight(), texture.GetFormat(),
+                                      texture.GetMemorySize(), int(texture.GetAuxFlag())}))
+            << "the null back end describes the texture as the device holds it, byte-order flag included";
         const uint32_t rows = f.format == TextureFormat::A8R8G8B8 ? f.height : (f.height + 3) / 4;
         EXPECT_EQ(DeviceLevel0(texture, f.rowBytes, rows), f.level0);
     }
@@ -341,7 +343,9 @@ TEST_F(TextureFilesOnDevices, DamagedFilesAreRefusedAlikeWithTheirLines)
     for (const BadFixture& f : fixtures)
         m_folder.Put(f.name, f.file);
     ASSERT_TRUE(m_folder.Mount());
-    const auto check = [&](cRendererCommon& renderer, auto makeTexture)
+    // The byte-order flag each refused file leaves behind, per back end.
+    std::vector<bool> nullFlags;
+    const auto check = [&](cRendererCommon& renderer, auto makeTexture, std::vector<bool>& flags)
     {
         for (const BadFixture& f : fixtures)
         {
@@ -349,6 +353,7 @@ TEST_F(TextureFilesOnDevices, DamagedFilesAreRefusedAlikeWithTheirLines)
             LogCapture log;
             auto texture = makeTexture();
             EXPECT_FALSE(texture->Load(f.name));
+            flags.push_back(texture->GetAuxFlag());
             EXPECT_FALSE(texture->IsLoaded());
             EXPECT_EQ(texture->GetMemorySize(), 0);
             EXPECT_EQ(renderer.GetStats().liveTextures, 0u);
@@ -368,13 +373,17 @@ TEST_F(TextureFilesOnDevices, DamagedFilesAreRefusedAlikeWithTheirLines)
     {
         cNullRenderer renderer;
         ASSERT_TRUE(renderer.Init(nullptr, 64, 64));
-        check(renderer, [] { return std::make_unique<cNullTexture>(); });
+        check(
+            renderer, [] { return std::make_unique<cNullTexture>(); }, nullFlags);
         renderer.Shutdown();
     }
     auto renderer = StartD3D9();
     if (!renderer)
         GTEST_SKIP() << "no virtual display with OpenGL";
-    check(*renderer, [] { return std::make_unique<cD3D9Texture>(); });
+    std::vector<bool> deviceFlags;
+    check(
+        *renderer, [] { return std::make_unique<cD3D9Texture>(); }, deviceFlags);
+    EXPECT_EQ(nullFlags, deviceFlags) << "a refused file leaves the same byte-order flag on both back ends";
     renderer->Shutdown();
 }
 

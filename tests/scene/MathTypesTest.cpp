@@ -105,6 +105,93 @@ TEST(MathTypes, VectorAndColourArithmetic)
     EXPECT_FALSE(color(nan, 0, 0, 0) == color(nan, 0, 0, 0));
 }
 
+TEST(MathTypes, LengthSquaredAndScaledVec3)
+{
+    const struct
+    {
+        vec2 v;
+        float lengthSquared;
+    } lengths[] = {{{3, 4}, 25}, {{0, 0}, 0}, {{-1.5f, 2}, 6.25f}, {{0, -7}, 49}, {{0.5f, 0.25f}, 0.3125f}};
+    for (const auto& c : lengths)
+        EXPECT_EQ(c.v.LengthSquared(), c.lengthSquared) << c.v.x << "," << c.v.y;
+    static_assert(vec2(1, 2).LengthSquared() == 5.0f);
+
+    const struct
+    {
+        float s;
+        vec3 v;
+        vec3 product;
+    } products[] = {{2, {1, -2, 0.5f}, {2, -4, 1}},
+                    {0, {5, 6, 7}, {0, 0, 0}},
+                    {-1, {1, 2, 3}, {-1, -2, -3}},
+                    {0.5f, {3, 0, -8}, {1.5f, 0, -4}}};
+    for (const auto& c : products)
+        EXPECT_EQ(c.s * c.v, c.product) << c.s;
+}
+
+TEST(MathTypes, Vec3LerpBecomesAPlusTheDifferenceTimesT)
+{
+    const vec3 a(1, -2, 10);
+    const vec3 b(3, 2, 0);
+    const struct
+    {
+        float t;
+        vec3 expected;
+    } cases[] = {{0, {1, -2, 10}},          {1, {3, 2, 0}},   {0.5f, {2, 0, 5}},
+                 {0.25f, {1.5f, -1, 7.5f}}, {2, {5, 6, -10}}, {-1, {-1, -6, 20}}};
+    for (const auto& c : cases)
+    {
+        vec3 v(100, 100, 100);
+        vec3& result = v.Lerp(a, b, c.t);
+        EXPECT_EQ(&result, &v);
+        EXPECT_EQ(v, c.expected) << "t " << c.t;
+    }
+    // The vector may be one of its own inputs.
+    vec3 self = a;
+    self.Lerp(self, b, 0.5f);
+    EXPECT_EQ(self, vec3(2, 0, 5));
+    self = b;
+    self.Lerp(a, self, 0.5f);
+    EXPECT_EQ(self, vec3(2, 0, 5));
+}
+
+TEST(MathTypes, TransformPoint2DIsTheRowVectorTransformWithZeroZ)
+{
+    matrix4 rotation;
+    rotation.SetRotationZ(kPi / 2);
+    matrix4 translation;
+    translation.SetTranslation(vec3(10, -4, 9));
+    matrix4 scale;
+    scale.SetScale(vec3(2, 3, 5));
+    // Every entry set: the z row and the third and fourth columns must not count.
+    const matrix4 general(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16);
+    const struct
+    {
+        const char* name;
+        matrix4 m;
+        vec2 point;
+        vec2 expected;
+    } cases[] = {
+        {"identity", matrix4(), {3, -5}, {3, -5}},
+        {"translation", translation, {1, 2}, {11, -2}},
+        {"scale", scale, {1, 2}, {2, 6}},
+        {"rotation", rotation, {1, 0}, {0, 1}},
+        {"scale then translation", scale * translation, {1, 2}, {12, 2}},
+        {"general", general, {2, 3}, {2 * 1 + 3 * 5 + 13, 2 * 2 + 3 * 6 + 14}},
+        {"general at the origin", general, {0, 0}, {13, 14}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const vec2 got = TransformPoint2D(c.point, c.m);
+        EXPECT_NEAR(got.x, c.expected.x, 1e-5f);
+        EXPECT_NEAR(got.y, c.expected.y, 1e-5f);
+        vec3 full;
+        TransformPoint(full, vec3(c.point.x, c.point.y, 0), c.m);
+        EXPECT_EQ(got, vec2(full.x, full.y)) << "the same transform as a 3D point with z 0";
+    }
+}
+
 TEST(MathTypes, ToleranceEqualityAndSign)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();

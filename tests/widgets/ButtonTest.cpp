@@ -237,6 +237,17 @@ TEST_F(ButtonTest, AProgressBarClampsItsValueFiresDoneAndCutsItsBar)
     EXPECT_EQ(bar->GetBarImage()->GetWidth(), 50.0f);
     EXPECT_EQ(bar->GetBarImage()->GetHeight(), 29.0f);
     EXPECT_EQ(bar->GetBarImage()->GetTransform().m[3][0], 3.0f);
+    // Narrower and lower than its margins (3 + 3 across, 2 + 2 down): the bar
+    // image gets size 0, not a negative one.
+    bar->SetWidth(4.0f);
+    bar->SetHeight(3.0f);
+    bar->Update(0.0f);
+    EXPECT_EQ(bar->GetBarImage()->GetWidth(), 0.0f);
+    EXPECT_EQ(bar->GetBarImage()->GetHeight(), 0.0f);
+    bar->SetWidth(206.0f);
+    bar->SetHeight(33.0f);
+    bar->Update(0.0f);
+    EXPECT_EQ(bar->GetBarImage()->GetWidth(), 50.0f);
     EXPECT_TRUE(TakeLog().empty());
     bar->SetValue(1.7f);
     EXPECT_EQ(bar->GetValue(), 1.0f);

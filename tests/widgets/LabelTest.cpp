@@ -4,7 +4,10 @@
 // the loading label's text.
 #include "widgets/Label.h"
 
+#include "core/DeviceTypes.h"
 #include "gfx/GfxText2D.h"
+#include "io/IHierarchy.h"
+#include "io/Json.h"
 #include "kernel/Matrix4.h"
 #include "support/LogCapture.h"
 #include "widgets/TextLayout.h"
@@ -15,6 +18,9 @@
 #include <gmock/gmock.h>
 
 #include <utf8.h>
+
+#include <algorithm>
+#include <map>
 
 using namespace Tarvo;
 using namespace Tarvo::Test;
@@ -265,6 +271,116 @@ TEST(VersionLabel, TheBuildDateReadsAsYearMonthDay)
     EXPECT_EQ(CVersionLabel::FormatBuildDate("Foo 5 2024"), "");
     EXPECT_EQ(CVersionLabel::FormatBuildDate("an 5 2024"), "") << "a month name must start at a month";
     EXPECT_EQ(CVersionLabel::FormatBuildDate(""), "");
+}
+
+// The project a scene answers to, with its version text.
+class VersionedProject final : public IHierarchyProject
+{
+public:
+    explicit VersionedProject(std::string version) : m_version(std::move(version)) {}
+    void AddObjectToDestroy(const std::shared_ptr<IHierarchyObject>&) override {}
+    std::string GetVersion() const override { return m_version; }
+
+private:
+    std::string m_version;
+};
+
+// The game description's values by key.
+class FixedJson final : public IJSONManager
+{
+public:
+    explicit FixedJson(std::map<std::string, std::string> values) : m_values(std::move(values)) {}
+    bool GetValue(const std::string& key, std::string& out) override
+    {
+        const auto found = m_values.find(key);
+        if (found == m_values.end())
+            return false;
+        out = found->second;
+        return true;
+    }
+    const std::string& GetString(const std::string& key) override
+    {
+        const auto found = m_values.find(key);
+        return found == m_values.end() ? m_empty : found->second;
+    }
+    int GetArraySize(const std::string&) override { return 0; }
+    const std::string& GetArrayItem(const std::string&, int, const std::string&) override { return m_empty; }
+
+private:
+    std::map<std::string, std::string> m_values;
+    std::string m_empty;
+};
+
+TEST_F(LabelTest, TheVersionLabelShowsItsProjectsVersionAndTheBuildDate)
+{
+    const std::string date = CVersionLabel::FormatBuildDate(__DATE__);
+    ASSERT_EQ(date.size(), 8u);
+    const auto project = std::make_shared<VersionedProject>("1.0.2");
+    const struct
+    {
+        const char* name;
+        bool inProject;
+        int deviceType;          // -1: no device description
+        const char* jsonVersion; // null: no game description
+        bool appendDate;
+        std::string text;
+    } cases[] = {
+        {"desktop without the date", true, 0, nullptr, false, "vCE_1.0.2_"},
+        {"desktop with the date", true, 0, nullptr, true, "vCE_1.0.2_" + date},
+        {"no device description", true, -1, nullptr, true, "vCE_1.0.2_" + date},
+        {"android reads the project too", true, 3, "9.9", false, "vCE_1.0.2_"},
+        {"iOS without a game description", true, 2, nullptr, false, "v   "},
+        {"iOS with a description lacking the value", true, 2, "", false, "v   "},
+        {"iOS with the value and the date", true, 2, "2.5", true, "v 2.5  " + date},
+        {"no project", false, 0, nullptr, true, "v (error: no project) " + date},
+        {"no project keeps the date", false, 0, nullptr, false, "v (error: no project) " + date},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_scene = MakeHierarchy();
+        if (c.inProject)
+            m_scene->SetProject(project);
+        CKelm::GetCurrent()->SetDeviceTypeInfo(
+            c.deviceType < 0 ? nullptr : CreateDeviceTypeInfo(1, "device", "device", {}, c.deviceType));
+        CKelm::GetServiceSlots().jsonManager =
+            c.jsonVersion == nullptr
+                ? nullptr
+                : std::make_shared<FixedJson>(
+                      *c.jsonVersion != 0 ? std::map<std::string, std::string>{{"version", c.jsonVersion}}
+                                          : std::map<std::string, std::string>{});
+        auto version = Make<CVersionLabel>("CVersionLabel", "version");
+        ASSERT_NE(version, nullptr);
+        ASSERT_TRUE(SetPropertyValue(*version, "Version label prefix", std::string("v")));
+        ASSERT_TRUE(SetPropertyValue(*version, "Append build date", c.appendDate));
+        version->LayoutText();
+        EXPECT_EQ(version->GetText(), c.text);
+    }
+    CKelm::GetCurrent()->SetDeviceTypeInfo(nullptr);
+    CKelm::GetServiceSlots().jsonManager.reset();
+}
+
+TEST_F(LabelTest, TheVersionLabelAsksForItsProjectsVersionInItsFont)
+{
+    const auto project = std::make_shared<VersionedProject>("7.3b");
+    m_scene = MakeHierarchy();
+    auto loose = Make<CVersionLabel>("CVersionLabel", "loose");
+    ASSERT_NE(loose, nullptr);
+    loose->SetFontName("Text24");
+    std::vector<std::pair<std::string, std::string>> pairs;
+    loose->GatherFontTexts(pairs);
+    const auto hasVersion = [](const std::vector<std::pair<std::string, std::string>>& all) {
+        return std::count(all.begin(), all.end(), std::make_pair(std::string("Text24"), std::string("7.3b")));
+    };
+    EXPECT_EQ(hasVersion(pairs), 0) << "a label outside a project asks for no version";
+
+    m_scene->SetProject(project);
+    pairs.clear();
+    loose->GatherFontTexts(pairs);
+    EXPECT_EQ(hasVersion(pairs), 1);
+    EXPECT_EQ(std::count(pairs.begin(), pairs.end(),
+                         std::make_pair(std::string("Text24"), std::string("(error: no project)"))),
+              1);
 }
 
 TEST_F(LabelTest, TheLabelKindsMakeTheirOwnTexts)

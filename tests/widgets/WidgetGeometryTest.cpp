@@ -140,4 +140,42 @@ TEST(ProgressBarGeometry, TheBarIsCutToTheValueInsideTheMargins)
     EXPECT_EQ(ClampToUnit(1.7f), 1.0f);
     EXPECT_EQ(ClampToUnit(0.999f), 0.999f);
 }
+
+TEST(ProgressBarGeometry, ABarSmallerThanItsMarginsHasSizeZeroOnThatSide)
+{
+    const float nan = std::nanf("");
+    const struct
+    {
+        const char* name;
+        vec2 size;
+        float top, bottom, left, right;
+        bool horizontal;
+        vec2 barSize;
+    } cases[] = {
+        {"margins wider than the bar", {5, 33}, 2, 2, 3, 3, true, {0, 29}},
+        {"margins taller than the bar", {206, 3}, 2, 2, 3, 3, true, {100, 0}},
+        {"both sides too small", {4, 3}, 2, 2, 3, 3, true, {0, 0}},
+        {"vertical and too small", {4, 3}, 2, 2, 3, 3, false, {0, 0}},
+        {"margins exactly the width", {6, 33}, 2, 2, 3, 3, true, {0, 29}},
+        {"zero-sized widget", {0, 0}, 2, 2, 3, 3, true, {0, 0}},
+        {"negative margins widen the bar", {10, 10}, -1, -1, -2, -2, true, {7, 12}},
+        {"a width that is not a number", {nan, 33}, 2, 2, 3, 3, true, {0, 29}},
+        {"a margin that is not a number", {206, 33}, 2, nan, 3, 3, true, {100, 0}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SProgressBarSettings s;
+        s.size = c.size;
+        s.topMargin = c.top;
+        s.bottomMargin = c.bottom;
+        s.leftMargin = c.left;
+        s.rightMargin = c.right;
+        s.horizontal = c.horizontal;
+        const SProgressBarLayout l = LayoutProgressBar(s, 0.5f);
+        EXPECT_EQ(l.barSize, c.barSize);
+        EXPECT_FALSE(std::signbit(l.barSize.x) || std::signbit(l.barSize.y)) << "never negative, not even -0";
+        EXPECT_EQ(l.barPosition, vec2(c.left, c.top)) << "the bar still starts after the margins";
+    }
+}
 } // namespace

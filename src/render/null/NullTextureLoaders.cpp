@@ -53,8 +53,8 @@ bool cNullTexture::TryLoadPVR(const std::string& name, bool mipmaps)
 
 bool cNullTexture::TryLoadETC(const std::string& name, bool mipmaps)
 {
-    // The decoded ETC1 texels are red first.
-    m_auxFlag = false;
+    // The auxiliary flag stays as it is, as on the device: a headless run
+    // uploads movie frames in the same byte order as the device would.
     return LoadTextureFile(int(ETextureFile::Pkm), name, mipmaps);
 }
 } // namespace Tarvo
