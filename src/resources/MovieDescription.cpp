@@ -48,7 +48,8 @@ bool ChooseMovieFile(const std::shared_ptr<IStreamReader>& description, const st
                 continue;
             const bool matches =
                 selector == kMovieSelectDevice
-                    ? child->HasAttribute("device") && Util::EqualsNoCase(Attribute(*child, "device"), deviceName)
+                    ? child->HasAttribute("device") &&
+                          Util::EqualsNoCase(Attribute(*child, "device"), deviceName)
                     : child->HasAttribute("quality") &&
                           Util::EqualsNoCase(Attribute(*child, "quality"), QualityText(selector));
             if (matches)

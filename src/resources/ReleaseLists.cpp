@@ -20,8 +20,7 @@ namespace Tarvo
 namespace
 {
 // Writes through the durable writer; false (logged) when it fails.
-template <typename Write>
-bool WriteDurably(const std::string& path, const Write& write)
+template <typename Write> bool WriteDurably(const std::string& path, const Write& write)
 {
     auto writer = std::make_shared<CDurableFileWriter>(path);
     if (!writer->Open())
@@ -51,9 +50,9 @@ SReleaseLists WriteReleaseLists(IHierarchy& project, const std::vector<std::stri
         TARVO_LOG_WARNING(1, "%s", line.c_str());
     result.textures = textures.GetUsedTextures().size();
     result.missing = textures.GetMissingTextures().size();
-    const bool texturesWritten =
-        WriteDurably(JoinResourcePath(folder, "usedtextures.dump"),
-                     [&](const std::shared_ptr<CDurableFileWriter>& writer) { textures.SaveUsedTextures(writer, dumps); });
+    const bool texturesWritten = WriteDurably(JoinResourcePath(folder, "usedtextures.dump"),
+                                              [&](const std::shared_ptr<CDurableFileWriter>& writer)
+                                              { textures.SaveUsedTextures(writer, dumps); });
 
     CResourceInformationManager resources;
     resources.GatherProjectSoundsAndVoices(project, false, false, false, dumps);

@@ -21,10 +21,10 @@ class IHierarchy;
 
 struct SReleaseLists
 {
-    size_t textures = 0;     // names in usedtextures.dump
-    size_t sounds = 0;       // names in usedsounds.dump
-    size_t missing = 0;      // textures the content names that the data lacks (logged)
-    bool written = false;    // both files were written
+    size_t textures = 0;  // names in usedtextures.dump
+    size_t sounds = 0;    // names in usedsounds.dump
+    size_t missing = 0;   // textures the content names that the data lacks (logged)
+    bool written = false; // both files were written
 };
 
 SReleaseLists WriteReleaseLists(IHierarchy& project, const std::vector<std::string>& extraSoundScripts,

@@ -46,8 +46,8 @@ std::set<std::string> ListedNames(const fs::path& list)
 std::set<std::string> PackedNames(const fs::path& folder, const std::string& package)
 {
     const fs::path out = folder / ("listing_" + package + ".txt");
-    const std::string command = "cd '" + folder.string() + "' && '" + TARVO_PACKAGE_TOOL + "' --list " + package +
-                                " > '" + out.string() + "' 2>&1";
+    const std::string command = "cd '" + folder.string() + "' && '" + TARVO_PACKAGE_TOOL + "' --list " +
+                                package + " > '" + out.string() + "' 2>&1";
     std::set<std::string> names;
     if (std::system(command.c_str()) != 0)
         return names;
@@ -128,8 +128,8 @@ TEST(DemoRelease, TheGameRunsFromThePackagesBuiltByItsUsedResourceLists)
         ASSERT_TRUE(lists.Started());
         const std::optional<int> status = lists.WaitForExit();
         ASSERT_TRUE(status.has_value()) << "the game did not end\n" << lists.LogText();
-        ASSERT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0)
-            << DescribeStatus(*status) << "\n" << lists.LogText() << lists.Output();
+        ASSERT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << DescribeStatus(*status) << "\n"
+                                                                     << lists.LogText() << lists.Output();
         EXPECT_NE(lists.LogText().find("Used resource lists written"), std::string::npos) << lists.LogText();
     }
     // Pictures and movies in use (the clip through its description), the
@@ -188,7 +188,8 @@ TEST(DemoRelease, TheGameRunsFromThePackagesBuiltByItsUsedResourceLists)
     const fs::path audio = root / "audio.raw";
     GameProcess game(folder, {"-resolution", "1024", "768"},
                      {"SDL_VIDEODRIVER=x11", "DISPLAY=" + server.Name(), "LIBGL_ALWAYS_SOFTWARE=1",
-                      "LSAN_OPTIONS=exitcode=0", "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + audio.string()});
+                      "LSAN_OPTIONS=exitcode=0", "SDL_AUDIODRIVER=disk",
+                      "SDL_DISKAUDIOFILE=" + audio.string()});
     ASSERT_TRUE(game.Started());
     ASSERT_TRUE(game.WaitForLog({"Main package loaded: Game.kls", "Game_en.kls", "Application got focus."}))
         << game.LogText() << game.Output();
@@ -220,7 +221,8 @@ TEST(DemoRelease, TheGameRunsFromThePackagesBuiltByItsUsedResourceLists)
         ASSERT_EQ(frame.width, kWidth);
         KeepPicture(std::string("release_lamp_") + std::to_string(int((*colour)[0])), frame);
         EXPECT_GT(PixelsOfColour(frame, kLamp, *colour, 24), most)
-            << "the lamp never showed the frame of colour " << int((*colour)[0]) << "," << int((*colour)[2]) << "\n"
+            << "the lamp never showed the frame of colour " << int((*colour)[0]) << "," << int((*colour)[2])
+            << "\n"
             << game.LogText();
     }
 
@@ -232,19 +234,20 @@ TEST(DemoRelease, TheGameRunsFromThePackagesBuiltByItsUsedResourceLists)
                                                 DifferingIn(picture, background, kMovie, 8) > movieMost;
                                      });
     ASSERT_EQ(first.width, kWidth);
-    EXPECT_GT(DifferingIn(first, background, kMovie, 8), movieMost) << "the clip never showed\n" << game.LogText();
-    const SPicture later = GrabUntil(display, *window,
-                                     [&](const SPicture& picture) {
-                                         return picture.width == kWidth &&
-                                                DifferingIn(picture, first, kMovie, 8) > movieMost;
-                                     });
+    EXPECT_GT(DifferingIn(first, background, kMovie, 8), movieMost) << "the clip never showed\n"
+                                                                    << game.LogText();
+    const SPicture later =
+        GrabUntil(display, *window,
+                  [&](const SPicture& picture)
+                  { return picture.width == kWidth && DifferingIn(picture, first, kMovie, 8) > movieMost; });
     ASSERT_EQ(later.width, kWidth);
     EXPECT_GT(DifferingIn(later, first, kMovie, 8), movieMost) << "the clip did not move\n" << game.LogText();
 
     ASSERT_EQ(kill(game.Pid(), SIGINT), 0);
     const std::optional<int> status = game.WaitForExit();
     ASSERT_TRUE(status.has_value()) << "the game did not end";
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << DescribeStatus(*status) << "\n" << game.Output();
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << DescribeStatus(*status) << "\n"
+                                                                 << game.Output();
 
     // The start-up script's sounds reached the audio output, and every file
     // it names was found; no error at all.
@@ -252,17 +255,20 @@ TEST(DemoRelease, TheGameRunsFromThePackagesBuiltByItsUsedResourceLists)
     long loud = 0;
     for (size_t i = 0; i + 1 < mixed.size(); i += 2)
     {
-        const int sample = int16_t(uint16_t(uint8_t(mixed[i])) | uint16_t(uint16_t(uint8_t(mixed[i + 1])) << 8));
+        const int sample =
+            int16_t(uint16_t(uint8_t(mixed[i])) | uint16_t(uint16_t(uint8_t(mixed[i + 1])) << 8));
         loud += std::abs(sample) > 256 ? 1 : 0;
     }
-    EXPECT_GT(loud, 4410) << "the audio output holds " << mixed.size() << " bytes, " << loud << " loud samples";
+    EXPECT_GT(loud, 4410) << "the audio output holds " << mixed.size() << " bytes, " << loud
+                          << " loud samples";
     const std::string log = game.LogText();
     for (const char* unexpected : {"Can't load audio file", "does not exist", "not found", "Failed to load"})
         EXPECT_EQ(log.find(unexpected), std::string::npos) << unexpected << "\n" << log;
     // (The window back end reports the re-creation of its default window as
     // an error on every start; it has nothing to do with the data.)
     static const std::regex errorLine(R"(\]:E:[0-9]+: [^\n]*)");
-    for (auto it = std::sregex_iterator(log.begin(), log.end(), errorLine); it != std::sregex_iterator(); ++it)
+    for (auto it = std::sregex_iterator(log.begin(), log.end(), errorLine); it != std::sregex_iterator();
+         ++it)
         EXPECT_NE(it->str().find("Recreating of default window"), std::string::npos) << it->str();
 
     XSetErrorHandler(previous);

@@ -70,8 +70,9 @@ TEST_F(TextureScan, ContainersStandForTheFilesTheyUse)
 {
     Write("walk.png", "frames");
     Write("idle.png", "frames");
-    Write("lamp.kelmimage", "<animatedimage fps=\"2\"><frame source=\"Walk.png\"/><frame source=\"idle.png\"/>"
-                            "<frame source=\"walk.png\" left=\"0.5\"/></animatedimage>");
+    Write("lamp.kelmimage",
+          "<animatedimage fps=\"2\"><frame source=\"Walk.png\"/><frame source=\"idle.png\"/>"
+          "<frame source=\"walk.png\" left=\"0.5\"/></animatedimage>");
     Write("intro.webm", "clip");
     Write("intro.tarvomovie", "<movie source=\"intro.webm\"/>");
     Write("outro.webm", "clip");
@@ -81,15 +82,15 @@ TEST_F(TextureScan, ContainersStandForTheFilesTheyUse)
     Mount();
 
     CTextureInformationManager textures;
-    ScanReferences(textures, {"Lamp.KELMIMAGE", "intro.webm", "outro.webm", "Keeper.lipchar", "credits.tarvomovie",
-                              "poster.jpg", "broken.kelmimage"});
+    ScanReferences(textures, {"Lamp.KELMIMAGE", "intro.webm", "outro.webm", "Keeper.lipchar",
+                              "credits.tarvomovie", "poster.jpg", "broken.kelmimage"});
 
     // The descriptor's frames once each (not the descriptor); the movie
     // through its description; a movie without one as itself; the mouth
     // pictures (one lacks its file); a description named directly.
     EXPECT_EQ(TextureKeys(textures.GetUsedTextures()),
-              (std::vector<std::string>{"idle.png", "intro.tarvomovie", "mouth_a.png", "outro.webm", "poster.jpg",
-                                        "walk.png"}));
+              (std::vector<std::string>{"idle.png", "intro.tarvomovie", "mouth_a.png", "outro.webm",
+                                        "poster.jpg", "walk.png"}));
     EXPECT_EQ(TextureKeys(textures.GetMissingTextures()),
               (std::vector<std::string>{"credits.tarvomovie", "mouth_b.png"}));
     // The movie file itself is in the data but used only through its description.
@@ -147,12 +148,9 @@ TEST(SongFileName, MobileAppleDevicesPlayTheCafTwinOfAnOggSong)
         const char* played;
     };
     const Case cases[] = {
-        {"music/theme.ogg", 2, "music/theme.caf"},
-        {"a.ogg.bak", 2, "a.ogg.caf"},
-        {"music/theme.wav", 2, "music/theme.wav"},
-        {"music/theme.ogg", 0, "music/theme.ogg"},
-        {"music/theme.ogg", 3, "music/theme.ogg"},
-        {"", 2, ""},
+        {"music/theme.ogg", 2, "music/theme.caf"}, {"a.ogg.bak", 2, "a.ogg.caf"},
+        {"music/theme.wav", 2, "music/theme.wav"}, {"music/theme.ogg", 0, "music/theme.ogg"},
+        {"music/theme.ogg", 3, "music/theme.ogg"}, {"", 2, ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(GetSongFileName(c.name, c.deviceType), c.played) << c.name << " on " << c.deviceType;
