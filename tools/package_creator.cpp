@@ -12,12 +12,15 @@
 #include "io/PackageFormat.h"
 #include "io/PackageLoader.h"
 #include "kernel/Log.h"
+#include "io/FileStream.h"
+#include "resources/MovieDescription.h"
 #include "resources/ResourceInformationManager.h"
 #include "values/TextUtils.h"
 
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <new>
 #include <string>
@@ -38,8 +41,11 @@ const char kUsage[] =
     "                      (default: a desktop device)\n"
     "  --mobile            write for mobile device types (nothing scrambled, marker trailer)\n"
     "  --all               pack every non-empty file, without the packing rules\n"
-    "  --used-list FILE    the resource list: a used-texture list (usedtextures.dump);\n"
-    "                      pictures, sounds and movies are packed only when listed\n"
+    "  --used-list FILE    a resource list (usedtextures.dump, usedsounds.dump: XML, one\n"
+    "                      element with a \"name\" per resource); pictures, sounds and\n"
+    "                      movies are packed only when listed; may be given more than\n"
+    "                      once. A listed movie description (.tarvomovie) of the folders\n"
+    "                      lists the movie file it chooses for the device too\n"
     "  --scramble-byte N   the scramble byte (0-255) instead of the built-in one\n"
     "  --digest-key HEX    the digest key (2 to 512 hexadecimal digits) instead of the built-in one\n"
     "  --list PACKAGE.kls  list the entries of a package\n"
@@ -95,6 +101,46 @@ std::string WithoutExtension(const std::string& path)
     return path;
 }
 
+// The folder a root names, following its links; false (with the reason)
+// when it is no folder or its links go round in a loop.
+bool IsFolder(const std::string& root, std::string& reason)
+{
+    std::error_code error;
+    const bool folder = std::filesystem::is_directory(root, error);
+    if (error == std::errc::too_many_symbolic_link_levels)
+    {
+        reason = "its links go round in a loop";
+        return false;
+    }
+    if (error && error != std::errc::no_such_file_or_directory)
+    {
+        reason = error.message();
+        return false;
+    }
+    if (!folder)
+        reason = "not a folder";
+    return folder;
+}
+
+// Every file below the folders by its bare name (the first met wins, as in
+// the walk of the packages); links are not followed.
+std::map<std::string, std::string> MapFiles(const std::vector<std::string>& folders)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& folder : folders)
+    {
+        std::error_code error;
+        std::filesystem::recursive_directory_iterator walk(folder, error);
+        for (; !error && walk != std::filesystem::recursive_directory_iterator(); walk.increment(error))
+        {
+            std::error_code kind;
+            if (walk->is_regular_file(kind) && !walk->is_symlink(kind))
+                files.emplace(walk->path().filename().string(), walk->path().string());
+        }
+    }
+    return files;
+}
+
 int ListOrCheck(const std::string& package, const SPackageFormat& format, bool list)
 {
     auto loader = std::make_shared<CPackageLoader>(WithoutExtension(Absolute(package)), format);
@@ -122,7 +168,7 @@ int main(int argc, char** argv)
     std::string digestKey;
     std::string listPackage;
     std::string checkPackage;
-    std::string usedList;
+    std::vector<std::string> usedLists;
     bool mobile = false;
     bool acceptAll = false;
     bool quiet = false;
@@ -172,8 +218,10 @@ int main(int argc, char** argv)
         }
         else if (argument == "--used-list")
         {
-            if (!value(usedList))
+            std::string list;
+            if (!value(list))
                 return 2;
+            usedLists.push_back(list);
         }
         else if (argument == "--mobile")
             mobile = true;
@@ -196,25 +244,6 @@ int main(int argc, char** argv)
 
     SPackageSelection selection;
     selection.acceptAll = acceptAll;
-    if (!usedList.empty())
-    {
-        std::vector<std::string> names;
-        if (!ReadUsedTextureList(Absolute(usedList), names))
-        {
-            std::fprintf(stderr, "%s is not a readable resource list\n", usedList.c_str());
-            return 2;
-        }
-        auto resources = std::make_shared<CResourceInformationManager>();
-        resources->LoadUsedTextures(std::string(), Absolute(usedList));
-        // The list holds names as the texture lists keep them (ASCII letters
-        // folded); a file is listed under its own spelling or that form.
-        selection.isListed = [resources](const std::string& name)
-        {
-            std::string folded = name;
-            Util::ToLowerAscii(folded);
-            return resources->IsResourceListed(name) || resources->IsResourceListed(folded);
-        };
-    }
     if (!device.empty())
     {
         std::shared_ptr<IDeviceTypeInfo> info;
@@ -237,6 +266,44 @@ int main(int argc, char** argv)
         selection.kindle = device == "kindle_fire";
         selection.metro = device == "metro";
     }
+    if (!usedLists.empty())
+    {
+        auto resources = std::make_shared<CResourceInformationManager>();
+        // A movie description of the folders chooses its file for the device.
+        std::vector<std::string> roots;
+        for (const auto& folder : folders)
+            roots.push_back(Absolute(folder));
+        const auto files = std::make_shared<std::map<std::string, std::string>>(MapFiles(roots));
+        resources->SetMovieResolver(
+            [files, device](const std::string& name, std::string& resolved)
+            {
+                const std::string description = GetMovieDescriptionName(name);
+                const auto found = files->find(description);
+                if (found == files->end())
+                    return false;
+                auto reader = std::make_shared<CStreamReader>(found->second);
+                return reader->Initialize(true) &&
+                       ChooseMovieFile(reader, device, kMovieSelectDevice, resolved) && !resolved.empty();
+            });
+        for (const auto& list : usedLists)
+        {
+            std::vector<std::string> names;
+            if (!ReadUsedTextureList(Absolute(list), names))
+            {
+                std::fprintf(stderr, "%s is not a readable resource list\n", list.c_str());
+                return 2;
+            }
+            resources->LoadUsedTextures(std::string(), Absolute(list));
+        }
+        // The lists hold names as the texture lists keep them (ASCII letters
+        // folded); a file is listed under its own spelling or that form.
+        selection.isListed = [resources](const std::string& name)
+        {
+            std::string folded = name;
+            Util::ToLowerAscii(folded);
+            return resources->IsResourceListed(name) || resources->IsResourceListed(folded);
+        };
+    }
     const SPackageFormat format{mobile, MakePackageKeys(scrambleByte, digestKey)};
 
     if (!listPackage.empty())
@@ -253,9 +320,10 @@ int main(int argc, char** argv)
     for (const auto& folder : folders)
     {
         const std::string root = Absolute(folder);
-        if (!std::filesystem::is_directory(root))
+        std::string reason;
+        if (!IsFolder(root, reason))
         {
-            std::fprintf(stderr, "%s is not a folder\n", folder.c_str());
+            std::fprintf(stderr, "%s: %s, no package written\n", folder.c_str(), reason.c_str());
             result = 1;
             continue;
         }

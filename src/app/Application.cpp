@@ -15,6 +15,7 @@
 #include "platform/win32/CrashSignals.h"
 #include "platform/win32/MessageBox.h"
 #include "project/Project.h"
+#include "resources/ReleaseLists.h"
 #include "io/IHierarchy.h"
 
 namespace Tarvo
@@ -186,6 +187,26 @@ bool Application::Initialize(const std::vector<std::string>& arguments)
 
     LogInfo(kSource, __LINE__, "Application::Initialize", 0, "Project file \"%s\" was loaded successfully.",
             projectName.c_str());
+    if (m_options.writeUsedLists)
+    {
+        // The release's resource lists into the working folder; the game ends.
+        std::vector<std::string> scripts;
+        std::string startupSound;
+        if (const std::shared_ptr<IConfig> config = m_core->GetConfig();
+            config && config->GetString("STARTUP_SOUND", startupSound) && !startupSound.empty())
+            scripts.push_back(startupSound);
+        const std::shared_ptr<IHierarchy> hierarchy = m_project->GetHierarchy();
+        const SReleaseLists lists =
+            hierarchy ? WriteReleaseLists(*hierarchy, scripts, ".") : SReleaseLists();
+        if (lists.written)
+            LogInfo(kSource, __LINE__, "Application::Initialize", 0,
+                    "Used resource lists written: %zu textures, %zu sounds, %zu textures missing.", lists.textures,
+                    lists.sounds, lists.missing);
+        else
+            LogError(kSource, __LINE__, "Application::Initialize", 0, "Used resource lists were not written.");
+        m_listsResult = lists.written ? 0 : 1;
+        return true;
+    }
     m_project->LoadProject();
     m_startUpHierarchy = m_project->LoadStartUpHierarchy();
     if (m_screen.Attach(*m_core, m_startUpHierarchy))
@@ -200,6 +221,8 @@ bool Application::Initialize(const std::vector<std::string>& arguments)
 
 int Application::Run()
 {
+    if (m_listsResult)
+        return *m_listsResult;
     return m_procedure.GetLoop().Run(m_window);
 }
 

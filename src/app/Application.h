@@ -14,6 +14,7 @@
 #include "project/ShellProject.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,8 @@ private:
     std::shared_ptr<IDeviceTypeInfo> m_device;
     std::shared_ptr<Win32LowLevelInputSource> m_inputSource;
     CommandLineOptions m_options;
+    // With "-write_used_lists": the lists' outcome, which Run returns at once.
+    std::optional<int> m_listsResult;
     SWindowSize m_windowSize;
     std::string m_title = "ExtApp";
 };

@@ -150,6 +150,10 @@ void ParseCommandLine(const std::vector<std::string>& arguments, CommandLineOpti
         {
             options.focusTest = true;
         }
+        else if (option == "-write_used_lists")
+        {
+            options.writeUsedLists = true;
+        }
         else if (option == "-ffauto")
         {
             options.fastForwardStep = -1;

@@ -33,6 +33,8 @@ struct CommandLineOptions
     std::string deviceName;
     std::string buildName;
     bool deviceOrBuildForced = false;
+    // "-write_used_lists": write the release's resource lists and end.
+    bool writeUsedLists = false;
 };
 
 // Reads the arguments (UTF-8, without the program name) into options, which

@@ -34,6 +34,7 @@
 #include "reflection/RttiSystem.h"
 #include "resources/BuildSystem.h"
 #include "resources/KelmImageParser.h"
+#include "resources/MovieDescription.h"
 #include "resources/ResourceInformationManager.h"
 #include "resources/resourceinfo/ResourceInfo.h"
 #include "scene/Hierarchy.h"
@@ -290,12 +291,6 @@ std::string CKelm::MakeFontKey(const SFontDesc& desc)
 
 namespace
 {
-const char* QualityText(int level)
-{
-    static const char* const kTexts[] = {"VeryLow", "Low", "Default", "High", "VeryHigh"};
-    return level >= 0 && level < 5 ? kTexts[level] : "Unknown";
-}
-
 // The text after the last '.', or empty.
 std::string TextAfterLastDot(const std::string& name)
 {
@@ -315,46 +310,14 @@ bool CKelm::ResolveMovieFile(const std::string& name, std::string& out, int sele
         out = Util::RemoveExtension(name) + "." + m_loadInfo->GetVideoExtension();
         return fileSystem->FileExists(out);
     }
-    if (name.find(".tarvomovie") == std::string::npos && name.find(".ogv") == std::string::npos &&
-        name.find(".webm") == std::string::npos)
+    const std::string description = GetMovieDescriptionName(name);
+    if (description.empty() || !fileSystem->FileExists(description))
         return false;
-
-    const size_t dot = name.rfind('.');
-    const std::string description = name.substr(0, dot) + ".tarvomovie";
-    if (!fileSystem->FileExists(description))
-        return false;
-    const std::shared_ptr<IStreamReader> reader = fileSystem->ReadStreamEx(description, false);
-    bool parsed = false;
-    const std::shared_ptr<IXMLNode> root = reader ? Tarvo::LoadXML(reader, 0, &parsed) : nullptr;
-    if (!root || !parsed || !Util::EqualsNoCase(root->GetName(), "movie"))
-        return false;
-
-    auto attribute = [](const IXMLNode& node, const char* key) -> std::string
-    {
-        const char* value = node.HasAttribute(key) ? node.GetAttribute(key) : nullptr;
-        return value ? std::string(value) : std::string();
-    };
-    out = attribute(*root, "source");
-    if (!m_deviceTypeInfo)
-        return true;
-    const std::string deviceName = m_deviceTypeInfo->GetName();
-    for (uint32_t i = 0; i < root->GetChildCount(); ++i)
-    {
-        const std::shared_ptr<IXMLNode> child = root->GetChild(i);
-        if (!child || !Util::EqualsNoCase(child->GetName(), "override"))
-            continue;
-        const bool matches = selector == 6
-                                 ? child->HasAttribute("device") &&
-                                       Util::EqualsNoCase(attribute(*child, "device"), deviceName)
-                                 : child->HasAttribute("quality") &&
-                                       Util::EqualsNoCase(attribute(*child, "quality"), QualityText(selector));
-        if (matches)
-        {
-            out = attribute(*child, "source");
-            break;
-        }
-    }
-    return true;
+    // Without a device no override applies.
+    const char* device = m_deviceTypeInfo ? m_deviceTypeInfo->GetName() : nullptr;
+    const std::string deviceName = device != nullptr ? device : "";
+    return ChooseMovieFile(fileSystem->ReadStreamEx(description, false), deviceName,
+                           m_deviceTypeInfo ? selector : kMovieSelectDevice, out);
 }
 
 bool CKelm::GetResourceFiles(const std::string& name, std::vector<std::string>& files)

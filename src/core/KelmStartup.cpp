@@ -43,8 +43,10 @@
 #include "resources/KelmAtlasManager.h"
 #include "resources/buildsettings/BuildSettings.h"
 #include "resources/resourceinfo/ResourceSettingsClasses.h"
+#include "resources/MovieDescription.h"
 #include "resources/ResourceInformationManager.h"
 #include "resources/TextureInformationManager.h"
+#include "resources/resourceinfo/ResourceInfo.h"
 #include "scene/Hierarchy.h"
 #include "scene/SceneClasses.h"
 #include "scene2d/Scene2DClasses.h"
@@ -311,6 +313,23 @@ IKelm* CKelm::Initialize(const SKelmStartupParams& record)
     }
     slots.textureInformationManager = CTextureInformationManager::GetInstance();
     slots.resourceInformationManager = CResourceInformationManager::Create();
+    // The sound records read a sound script through the core's sound manager.
+    CSoundResourceInfo::SetScriptReader(
+        [](const std::string& script, std::vector<std::string>& files)
+        {
+            IKelm* const current = CKelm::Kelm();
+            return current != nullptr && current->LoadSoundScript(script, files);
+        });
+    if (auto* resources = dynamic_cast<CResourceInformationManager*>(slots.resourceInformationManager.get()))
+    {
+        // A used movie description lists the file the current device plays.
+        resources->SetMovieResolver(
+            [](const std::string& name, std::string& resolved)
+            {
+                CKelm* const current = CKelm::GetCurrent();
+                return current != nullptr && current->ResolveMovieFile(name, resolved, kMovieSelectDevice);
+            });
+    }
     {
         Step step("Locale");
         SLocaleServices services;

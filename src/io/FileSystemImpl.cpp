@@ -258,6 +258,11 @@ bool CFileSystem::SearchRootDirs(const std::shared_ptr<IStreamWriter>& report)
     SBuild build;
     auto loadPackage = [&build](const std::string& path)
     {
+        // A package the data does not hold is no error here: the variants
+        // (resolution, language) are optional, and a missing obligatory one
+        // is reported below.
+        if (!Os::PathExists(Platform::ResolvePath(path + "." + kPackageExtension)))
+            return false;
         auto loader = std::make_shared<CPackageLoader>(path);
         if (!loader->TryToLoadPackage(*build.map, false))
             return false;

@@ -427,8 +427,9 @@ bool CPackageCreator::CanAddToPackage(const std::string& fileName, const SPackag
         return listed(fileName);
     if (is("kelmbin"))
         return true;
+    // A scene ships in its compiled twin when it has one, else as written.
     if (is("kelmmap"))
-        return false;
+        return !exists(base + ".kelmbin");
     if (is("kelmimage") || is("tarvoeffect"))
         return true;
     if (is("kelm_effect"))
@@ -466,6 +467,10 @@ bool CPackageCreator::CanAddToPackage(const std::string& fileName, const SPackag
         return !(got == int(sizeof(start)) && Util::EqualsNoCase(std::string_view(start, 11), "<Group name"));
     }
     if (is("kelmfont") || is("lipbcha") || is("lipbtex"))
+        return true;
+    // The font files the font scripts name (glyph pages are made at run time)
+    // and the engine's curve packages.
+    if (is("ttf") || is("otf") || is("curves"))
         return true;
     if (is("kelmproject"))
         return !exists(fileName.substr(0, fileName.size() - 7) + "binproj");

@@ -57,6 +57,13 @@ void AddSoundScript(const std::string& script, const IResourceFileView& files, S
 }
 } // namespace
 
+std::string GetSongFileName(const std::string& fileName, int deviceType)
+{
+    if (deviceType != 2 || fileName.find(".ogg") == std::string::npos)
+        return fileName;
+    return fileName.substr(0, fileName.size() - 3) + "caf";
+}
+
 bool ReadUsedTextureList(const std::string& path, std::vector<std::string>& names)
 {
     auto reader = std::make_shared<CStreamReader>(path);
@@ -263,9 +270,10 @@ bool CResourceInformationManager::GatherProjectSoundsAndVoices(IHierarchy& proje
         scene->Finalize();
     }
     scanSounds(project);
+    const int deviceType = host != nullptr ? host->GetDeviceType() : -1;
     for (const auto& song : FindObjectsOfClass(project, "CProject_Song"))
     {
-        if (std::string file = GetPropertyText(*song, "Filename"); !file.empty())
+        if (std::string file = GetSongFileName(GetPropertyText(*song, "Filename"), deviceType); !file.empty())
             scan.sounds.insert(std::move(file));
     }
     for (const auto& sound : scan.sounds)

@@ -32,6 +32,11 @@ class IHierarchy;
 // cannot be opened or parsed.
 bool ReadUsedTextureList(const std::string& path, std::vector<std::string>& names);
 
+// The sound file a song plays on a device of the type (2 is iOS): there a
+// name holding ".ogg" anywhere has its last three characters replaced by
+// "caf" ("music/theme.ogg" plays "music/theme.caf"); elsewhere the name.
+std::string GetSongFileName(const std::string& fileName, int deviceType);
+
 class IResourceInformationManager
 {
 public:
@@ -79,7 +84,8 @@ public:
     // Gathers the sounds of a loaded project and writes the reports asked for
     // (logs "Gathering sounds and voices"): every scene node (of kind
     // CProject_Hierarchy) whose "Filename" loads is scanned, then the
-    // project's own hierarchy, then every CProject_Song gives its "Filename".
+    // project's own hierarchy, then every CProject_Song gives the file it
+    // plays on the current device (GetSongFileName of its "Filename").
     // The scan of a scene: each text-key property value (each element of a
     // list) is a text key; a key the dictionaries lack adds the line
     // "<b>key</b> (object's full name)</br>" under the scene's line

@@ -2,6 +2,7 @@
 
 #include "resources/resourceinfo/NewResourceInformationManager.h"
 
+#include "core/Kelm.h"
 #include "io/EngineHost.h"
 #include "io/FileSystem.h"
 #include "io/MemoryStream.h"
@@ -12,6 +13,7 @@
 #include "resources/ResourceInformationManager.h"
 #include "reflection/Schema.h"
 #include "resources/resourceinfo/ProjectScan.h"
+#include "resources/resourceinfo/ResourceInfo.h"
 #include "resources/resourceinfo/ResourceSettingsClasses.h"
 #include "resources/resourceinfo/ResourceReports.h"
 #include "values/TextUtils.h"
@@ -56,6 +58,84 @@ void AddUnique(std::vector<T>& list, const T& value)
 {
     if (std::find(list.begin(), list.end(), value) == list.end())
         list.push_back(value);
+}
+
+// One name a referenced value stands for.
+struct SExpandedName
+{
+    std::string name;
+    // The group the name is owned by instead of the user's (effect textures).
+    std::string ownGroup;
+    // The value itself (not a file listed from it): takes the property's flag.
+    bool plain = false;
+};
+
+bool Holds(const std::string& text, const char* piece)
+{
+    return text.find(piece) != std::string::npos;
+}
+
+// The texture and movie files a referenced value stands for, by the first
+// rule that holds on the lower-cased value:
+//   ".kelmimage"                 the frames' image files of the descriptor;
+//   ".tarvoeffect", ".kelm_effect" the effect's textures, each owned by a group
+//                                named like the file without its extension
+//                                (a ".dds" one is refused, logged);
+//   ".tarvomovie"                the description itself (the file it chooses
+//                                for a device joins at the used-list reading);
+//   ".ogv", ".webm"              the movie's description when the data maps
+//                                one (name up to the last '.' + ".tarvomovie"),
+//                                else the movie;
+//   ".lipchar"                   the mouth pictures of the lip character;
+//   anything else                the value.
+// Files are listed through the engine core and the lip-sync converter; without
+// them a container stands for nothing.
+void ExpandReference(const std::string& value, const IResourceFileView* files, std::vector<SExpandedName>& out)
+{
+    const std::string lower = FoldName(value);
+    IKelm* const kelm = CKelm::Kelm();
+    std::vector<std::string> listed;
+    if (Holds(lower, ".kelmimage"))
+    {
+        if (kelm != nullptr)
+            kelm->GetResourceFiles(lower, listed);
+        for (const auto& file : listed)
+        {
+            if (std::none_of(out.begin(), out.end(), [&](const SExpandedName& e) { return e.name == file; }))
+                out.push_back({file, std::string(), false});
+        }
+    }
+    else if (Holds(lower, ".tarvoeffect") || Holds(lower, ".kelm_effect"))
+    {
+        if (kelm != nullptr)
+            kelm->GetResourceFiles(lower, listed);
+        for (const auto& file : listed)
+        {
+            if (Holds(FoldName(file), ".dds"))
+            {
+                TARVO_LOG_ERROR(2, "Effect texture shoud not be in dds format %s", file.c_str());
+                continue;
+            }
+            out.push_back({file, Util::RemoveExtension(Util::GetFileName(file)), false});
+        }
+    }
+    else if (Holds(lower, ".tarvomovie"))
+        out.push_back({lower, std::string(), false});
+    else if (Holds(lower, ".ogv") || Holds(lower, ".webm"))
+    {
+        const std::string description = lower.substr(0, lower.rfind('.')) + ".tarvomovie";
+        out.push_back({files != nullptr && files->FileExists(description) ? description : lower, std::string(),
+                       false});
+    }
+    else if (Holds(lower, ".lipchar"))
+    {
+        if (const std::shared_ptr<ILipsyncConverter> converter = GetLipsyncConverter())
+            converter->ListCharacterFiles(value, listed);
+        for (const auto& file : listed)
+            out.push_back({file, std::string(), false});
+    }
+    else
+        out.push_back({value, std::string(), true});
 }
 
 constexpr const char* kTextureFolderClass = "CProject_TextureResources";
@@ -186,6 +266,9 @@ bool CTextureInformationManager::ScanProjectStages(IHierarchy& project)
 
     BeginStage(ETextureRunStage::Hierarchy, GetStageStatusText(ETextureRunStage::Hierarchy));
     SResourceScan scan;
+    // The view answers which movies have a description; the names were listed above.
+    CollectFileSystemNames(fileSystem, scan);
+    scan.mappedNames.clear();
     SProjectWalkListener listener;
     listener.caption = [this](const std::string& caption) { ReportMessage(caption); };
     listener.progress = [this](size_t done, size_t total)
@@ -231,37 +314,46 @@ void CTextureInformationManager::RecordReferences(const SResourceScan& scan, boo
 {
     const size_t referenceCount = scan.references.size();
     size_t done = 0;
+    std::vector<SExpandedName> names;
     for (const auto& reference : scan.references)
     {
         ++done;
         if (reportProgress && done % 256 == 0)
             AdvanceStage(ETextureRunStage::Hierarchy, float(done) / float(referenceCount));
-        if (!IsTextureFileName(reference.name))
-            continue;
+        names.clear();
+        ExpandReference(reference.name, scan.files.get(), names);
         const SResourceUsage& usage = reference.usage;
-        const std::string key = FoldName(reference.name);
-        const bool flagged = usage.hasProperty && (usage.propertyFieldFlags & kFlaggedTextureFieldFlag) != 0;
-        auto& descriptor = m_all[key];
-        if (!descriptor)
-            descriptor = std::make_shared<TextureDescriptor>(key, flagged);
-        descriptor->usedByFlaggedProperty = descriptor->usedByFlaggedProperty || flagged;
-        if (usage.hasObject)
+        for (const auto& expanded : names)
         {
-            AddUnique(descriptor->users, usage.objectFullName);
-            if (usage.sceneType >= 0)
-                descriptor->sceneAtlasDownscale = usage.sceneAtlasDownscale;
-        }
-        else
-            AddUnique(descriptor->users, std::string("(content)"));
-        if (usage.hasNode)
-        {
-            const std::string owner =
-                usage.nodeClass == "CProject_Zoom"
-                    ? GetZoomOwnerName(usage.nodeClass, LastNamePiece(usage.nodeFullName),
-                                       usage.nodeFullName,
-                                       usage.nodeParentIsHierarchy ? usage.nodeParentFullName : std::string())
-                    : GetOwnerGroupName(usage.nodeClass, usage.nodeFullName);
-            AddUnique(descriptor->groups, owner);
+            if (!IsTextureFileName(expanded.name))
+                continue;
+            const std::string key = FoldName(expanded.name);
+            const bool flagged = expanded.plain && usage.hasProperty &&
+                                 (usage.propertyFieldFlags & kFlaggedTextureFieldFlag) != 0;
+            auto& descriptor = m_all[key];
+            if (!descriptor)
+                descriptor = std::make_shared<TextureDescriptor>(key, flagged);
+            descriptor->usedByFlaggedProperty = descriptor->usedByFlaggedProperty || flagged;
+            if (usage.hasObject)
+            {
+                AddUnique(descriptor->users, usage.objectFullName);
+                if (usage.sceneType >= 0)
+                    descriptor->sceneAtlasDownscale = usage.sceneAtlasDownscale;
+            }
+            else
+                AddUnique(descriptor->users, std::string("(content)"));
+            if (!expanded.ownGroup.empty())
+                AddUnique(descriptor->groups, expanded.ownGroup);
+            else if (usage.hasNode)
+            {
+                const std::string owner =
+                    usage.nodeClass == "CProject_Zoom"
+                        ? GetZoomOwnerName(usage.nodeClass, LastNamePiece(usage.nodeFullName),
+                                           usage.nodeFullName,
+                                           usage.nodeParentIsHierarchy ? usage.nodeParentFullName : std::string())
+                        : GetOwnerGroupName(usage.nodeClass, usage.nodeFullName);
+                AddUnique(descriptor->groups, owner);
+            }
         }
     }
 }

@@ -35,7 +35,14 @@
 // (texture and movie files of the data and names the content refers to),
 // used (in the data and used), unused (in the data, not used) and missing
 // (used, not in the data); the last three share their descriptors with the
-// first. Each missing texture adds the report line
+// first. A referenced value stands for the files it uses: an image descriptor
+// (".kelmimage") for its frames' images, a particle effect for its textures
+// (each owned by a group named like the file without its extension; a ".dds"
+// one is refused with the logged error "Effect texture shoud not be in dds
+// format <file>"), a movie (".ogv", ".webm") for its description
+// ("<name>.tarvomovie") when the data maps one, a lip character (".lipchar")
+// for its mouth pictures; any other value for itself. Each missing texture
+// adds the report line
 //   Missing texture: "<name>"!
 // The used list can be saved as a used-texture list (see
 // ResourceInformationManager.h) with the HTML report "texturesDump.html", and

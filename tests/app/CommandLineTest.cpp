@@ -96,10 +96,13 @@ TEST(CommandLine, TableOfCommandLines)
 TEST(CommandLine, OptionsKeptOutOfTheRecord)
 {
     CommandLineOptions options;
-    ParseCommandLine({"-location", "Chapter 2/Hall", "-focustest", "-ffseed", "0x10", "-ffstep", "5"},
+    EXPECT_FALSE(options.writeUsedLists);
+    ParseCommandLine({"-location", "Chapter 2/Hall", "-focustest", "-ffseed", "0x10", "-ffstep", "5",
+                      "-write_used_lists"},
                      options);
     EXPECT_EQ(options.forcedLocation, "Chapter 2/Hall");
     EXPECT_TRUE(options.focusTest);
+    EXPECT_TRUE(options.writeUsedLists);
     EXPECT_EQ(options.fastForwardSeed, 16);
     EXPECT_EQ(options.fastForwardStep, 5);
 

@@ -29,6 +29,9 @@
 #include "resources/BuildSystem.h"
 #include "resources/KelmImageParser.h"
 #include "resources/ResourceInformationManager.h"
+#include "resources/TextureInformationManager.h"
+#include "resources/resourceinfo/NewResourceInformationManager.h"
+#include "resources/resourceinfo/ProjectScan.h"
 #include "io/IHierarchy.h"
 #include "GameFolderFixture.h"
 #include "support/LogCapture.h"
@@ -567,6 +570,52 @@ TEST_F(KelmOperationsTest, ResourceFilesAreListedByKind)
         expected.insert(expected.end(), c.appended.begin(), c.appended.end());
         EXPECT_EQ(files, expected);
     }
+}
+
+// The texture scan lists an effect's textures through the core, each owned by
+// a group of its own name, and refuses a DDS one.
+TEST_F(KelmOperationsTest, TheTextureScanListsAnEffectsTexturesAndRefusesDdsOnes)
+{
+    MakePackages();
+    WriteLoose("smoke.png", "pixels");
+    WriteLoose("sparks.dds", "pixels");
+    CKelm* core = Start();
+    ASSERT_NE(core, nullptr);
+    {
+        const std::shared_ptr<IHierarchy> effect = core->CreateHierarchy(false);
+        ASSERT_NE(effect, nullptr);
+        const auto root = effect->CreateObject("fire", "CParticleSystem", nullptr);
+        ASSERT_NE(root, nullptr);
+        ASSERT_NE(effect->CreateObject("Smoke.png", "CEmitter2D", root), nullptr);
+        ASSERT_NE(effect->CreateObject("Sparks.DDS", "CEmitter2D", root), nullptr);
+        ASSERT_TRUE(ParticleEffectFiles::Save(effect, m_root, "fire.tarvoeffect"));
+        effect->Finalize();
+        core->GetFileSystem()->RefreshFileMap(nullptr);
+    }
+    SResourceScan scan;
+    CollectFileSystemNames(core->GetFileSystem(), scan);
+    SResourceUsage usage;
+    usage.hasObject = true;
+    usage.objectFullName = "Intro.Screen.Fire";
+    usage.hasNode = true;
+    usage.nodeClass = "CProject_Hierarchy";
+    usage.nodeFullName = "Demo.Intro";
+    scan.references.push_back({"FIRE.TarvoEffect", usage});
+    Tarvo::Test::LogCapture log;
+    CTextureInformationManager textures;
+    textures.Scan(scan);
+    EXPECT_EQ(textures.GetUsedTextures().size(), 1u);
+    const auto smoke = textures.GetTextureDescriptor("smoke.png");
+    ASSERT_NE(smoke, nullptr);
+    EXPECT_EQ(textures.GetTextureState("smoke.png"), 0);
+    EXPECT_EQ(smoke->groups, std::vector<std::string>{"Smoke"});
+    EXPECT_EQ(smoke->users, std::vector<std::string>{"Intro.Screen.Fire"});
+    // In the data, but not used.
+    const auto sparks = textures.GetTextureDescriptor("sparks.dds");
+    ASSERT_NE(sparks, nullptr);
+    EXPECT_TRUE(sparks->users.empty());
+    EXPECT_EQ(textures.GetTextureState("sparks.dds"), 1);
+    EXPECT_TRUE(log.Contains("Effect texture shoud not be in dds format Sparks.DDS"));
 }
 
 // ---- Sound scripts

@@ -10,6 +10,8 @@
 #include "io/PackageCreator.h"
 #include "kernel/WorkerPool.h"
 #include "project/Project.h"
+#include "resources/ResourceInformationManager.h"
+#include "resources/resourceinfo/ResourceInfo.h"
 #include "reflection/FieldProperty.h"
 #include "scene/Hierarchy.h"
 #include "GameFolderFixture.h"
@@ -213,6 +215,32 @@ TEST_F(StartupTest, WithoutTheMainPackageStartUpFailsWithNoPacks)
     EXPECT_EQ(CKelm::GetCurrent()->GetRenderer(), nullptr);
     CKelm::Finalize();
     EXPECT_EQ(CKelm::GetCurrent(), nullptr);
+}
+
+TEST_F(StartupTest, TheResourceRecordsOfTheStartedCoreResolveMoviesAndReadSoundScripts)
+{
+    MakePackages({{"project_test.kelmproject", kProjectXml},
+                  {"intro.tarvomovie", "<movie source=\"intro.webm\"><override device=\"windows\" "
+                                       "source=\"intro_pc.webm\"/></movie>"},
+                  {"knock.snd", "<Sound><CSample><CSampleFile FileName=\"door.wav\"/></CSample>"
+                                "<CSample><CSampleFile FileName=\"bell.ogg\"/></CSample></Sound>"}});
+    ASSERT_NE(CKelm::Initialize(m_record), nullptr);
+    const std::string dump = (m_dir.Path() / "usedtextures.dump").string();
+    WriteFile(dump, "<used_textures><texture name=\"intro.tarvomovie\"/><texture name=\"gone.tarvomovie\"/>"
+                    "</used_textures>");
+    const std::shared_ptr<IResourceInformationManager> listed = CKelm::Kelm()->GetResourceInformationManager();
+    ASSERT_NE(listed, nullptr);
+    listed->LoadUsedTextures(std::string(), dump);
+    // The windows device plays its own file; a description that is not there stands for itself.
+    for (const auto& [name, state] : std::vector<std::pair<std::string, int>>{
+             {"intro.tarvomovie", 0}, {"intro_pc.webm", 0}, {"intro.webm", 2}, {"gone.tarvomovie", 0}})
+        EXPECT_EQ(listed->GetResourceState(name), state) << name;
+
+    CSoundResourceInfo script;
+    script.SetName("knock.snd");
+    std::vector<std::string> played;
+    EXPECT_TRUE(script.GetDependentResources(GetEmptyFileView(), played));
+    EXPECT_EQ(played, (std::vector<std::string>{"door.wav", "bell.ogg"}));
 }
 
 // A stream whose first write waits until the test opens the gate.

@@ -746,6 +746,8 @@ TEST(PackageCreator, PackingRules)
     SPackageSelection withTwins;
     withTwins.fileExists = [](const std::string& name)
     { return name == "game.kelmbinproj" || name == "fire.tarvoeffect" || name == "intro.webm"; };
+    SPackageSelection scenesCompiled;
+    scenesCompiled.fileExists = [](const std::string& name) { return name == "game.kelmbin"; };
 
     struct Case
     {
@@ -775,7 +777,12 @@ TEST(PackageCreator, PackingRules)
         {"music.ogg", &desktop, true},
         {"music.ogg", &ios, false},
         {"level.kelmbin", &desktop, true},
-        {"level.kelmmap", &desktop, false},
+        {"level.kelmmap", &desktop, true},
+        {"level.kelmmap", &withTwins, true},
+        {"game.kelmmap", &scenesCompiled, false},
+        {"Title.TTF", &desktop, true},
+        {"serif.otf", &unlisted, true},
+        {"engine.curves", &desktop, true},
         {"fire.kelm_effect", &withTwins, false},
         {"smoke.kelm_effect", &withTwins, true},
         {"intro.ogv", &withTwins, false},

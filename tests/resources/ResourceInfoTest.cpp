@@ -24,6 +24,7 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <sys/wait.h>
 
 using namespace Tarvo;
 using namespace Tarvo::Test;
@@ -363,6 +364,98 @@ TEST(UsedTextureList, ReadBackGivesTheStatesThePackageToolPacksBy)
               (std::set<std::string>{"door.png", "Lamp.PNG", "room1.kelmbin"}));
 #endif
 }
+
+#if defined(TARVO_PACKAGE_TOOL)
+namespace
+{
+// Runs the package tool in the folder; its exit status and output.
+int RunPackageTool(const fs::path& folder, const std::string& arguments, std::string& output)
+{
+    const fs::path out = folder / "tool.txt";
+    const std::string command =
+        "cd '" + folder.string() + "' && '" + TARVO_PACKAGE_TOOL + "' " + arguments + " > '" + out.string() + "' 2>&1";
+    const int status = std::system(command.c_str());
+    output = ReadText(out.string());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The entry names of a package (options: the format's, before the listing).
+std::set<std::string> PackageEntries(const fs::path& folder, const std::string& options, const std::string& package)
+{
+    std::string listing;
+    std::set<std::string> names;
+    if (RunPackageTool(folder, options + " --list " + package, listing) != 0)
+        return names;
+    size_t start = 0;
+    while (start < listing.size())
+    {
+        size_t end = listing.find('\n', start);
+        if (end == std::string::npos)
+            end = listing.size();
+        const std::string line = listing.substr(start, end - start);
+        const size_t last = line.rfind(' ');
+        if (last != std::string::npos)
+            names.insert(line.substr(last + 1));
+        start = end + 1;
+    }
+    return names;
+}
+} // namespace
+
+TEST(PackageTool, AListedMovieDescriptionPacksTheMovieItChoosesForTheDevice)
+{
+    TempDir dir;
+    const fs::path game = dir.Path() / "Game";
+    fs::create_directories(game / "movies");
+    WriteFile(game / "movies" / "intro.tarvomovie",
+              "<movie source=\"intro.webm\"><override device=\"iphone4\" source=\"intro_small.webm\"/></movie>");
+    WriteFile(game / "movies" / "intro.webm", "clip");
+    WriteFile(game / "movies" / "intro_small.webm", "small clip");
+    WriteFile(game / "movies" / "outro.webm", "unused clip");
+    WriteFile(dir.Path() / "usedtextures.dump",
+              "<used_textures><texture name=\"intro.tarvomovie\"/></used_textures>");
+    struct Case
+    {
+        const char* options;
+        std::set<std::string> packed;
+    };
+    const Case cases[] = {
+        {"", {"intro.tarvomovie", "intro.webm"}},
+        {"--device windows", {"intro.tarvomovie", "intro.webm"}},
+        {"--device iphone4", {"intro.tarvomovie", "intro_small.webm"}},
+    };
+    for (const Case& c : cases)
+    {
+        fs::remove(dir.Path() / "Game.kls");
+        std::string output;
+        ASSERT_EQ(RunPackageTool(dir.Path(), std::string("--quiet ") + c.options + " --used-list usedtextures.dump Game",
+                                 output),
+                  0)
+            << output;
+        EXPECT_EQ(PackageEntries(dir.Path(), c.options, "Game.kls"), c.packed) << c.options;
+    }
+}
+
+TEST(PackageTool, ARootThatIsALoopOfLinksIsRefusedWithAMessage)
+{
+    TempDir dir;
+    fs::create_directory_symlink(dir.Path() / "Loop2", dir.Path() / "Loop1");
+    fs::create_directory_symlink(dir.Path() / "Loop1", dir.Path() / "Loop2");
+    fs::create_directories(dir.Path() / "Game");
+    WriteFile(dir.Path() / "Game" / "scene.kelmbin", "scene");
+    for (const char* options : {"--all", ""})
+    {
+        std::string output;
+        EXPECT_EQ(RunPackageTool(dir.Path(), std::string(options) + " Loop1 Game", output), 1) << output;
+        EXPECT_NE(output.find("Loop1: its links go round in a loop, no package written"), std::string::npos)
+            << output;
+        // The other folder is still packed.
+        EXPECT_TRUE(fs::exists(dir.Path() / "Game.kls")) << output;
+        EXPECT_FALSE(fs::exists(dir.Path() / "Loop1.kls"));
+        fs::remove(dir.Path() / "Game.kls");
+    }
+}
+#endif
 
 TEST(UsedTextureList, WithoutADumpTheUsedFolderOfTheSettingsFileIsReadInLowerCase)
 {

@@ -612,12 +612,16 @@ namespace
 {
 std::mutex g_lipsyncLock;
 std::shared_ptr<ILipsyncConverter> g_lipsyncConverter;
+} // namespace
 
 std::shared_ptr<ILipsyncConverter> GetLipsyncConverter()
 {
     std::lock_guard<std::mutex> lock(g_lipsyncLock);
     return g_lipsyncConverter;
 }
+
+namespace
+{
 
 constexpr const char* kLipsyncErrors = "Lipsync resources errors";
 

@@ -362,6 +362,8 @@ public:
     virtual bool ListCharacterFiles(const std::string& name, std::vector<std::string>& files) = 0;
 };
 void SetLipsyncConverter(std::shared_ptr<ILipsyncConverter> converter);
+// The installed converter, or empty.
+std::shared_ptr<ILipsyncConverter> GetLipsyncConverter();
 
 // A lip text or character definition for a build: converted into the folder
 // output folder + destination (+ "_" + variant when there is one), named like

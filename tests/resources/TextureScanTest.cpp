@@ -1,0 +1,158 @@
+// What the texture scan lists for the values the content refers to: the frames
+// of an image descriptor, a movie through its description, a lip character's
+// mouth pictures, plain pictures; and the sound file a song plays per device.
+#include "resources/ResourcesCoreFixture.h"
+
+#include "io/DurableWrite.h"
+#include "resources/ResourceInformationManager.h"
+#include "resources/TextureInformationManager.h"
+#include "resources/resourceinfo/NewResourceInformationManager.h"
+#include "resources/resourceinfo/ProjectScan.h"
+#include "resources/resourceinfo/ResourceInfo.h"
+#include "resources/resourceinfo/ResourceState.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace Tarvo::Test
+{
+namespace
+{
+// Mouth pictures by character file, for the scan's lip characters.
+class FakeLipsync final : public ILipsyncConverter
+{
+public:
+    bool ConvertToBinary(const std::string&, bool, const std::string&) override { return false; }
+    bool ListCharacterFiles(const std::string& name, std::vector<std::string>& files) override
+    {
+        if (name != "Keeper.lipchar")
+            return false;
+        files.insert(files.end(), {"mouth_a.png", "mouth_b.png"});
+        return true;
+    }
+};
+
+class TextureScan : public ResourcesCoreFixture
+{
+protected:
+    void SetUp() override
+    {
+        ResourcesCoreFixture::SetUp();
+        SetLipsyncConverter(std::make_shared<FakeLipsync>());
+    }
+    void TearDown() override
+    {
+        SetLipsyncConverter(nullptr);
+        ResourcesCoreFixture::TearDown();
+    }
+
+    // Scans the mounted data with the references, each used by its own object.
+    void ScanReferences(CTextureInformationManager& textures, const std::vector<std::string>& referenced)
+    {
+        SResourceScan scan;
+        CollectFileSystemNames(CKelm::GetServiceSlots().fileSystem, scan);
+        ASSERT_TRUE(scan.files);
+        for (const auto& name : referenced)
+        {
+            SResourceUsage usage;
+            usage.hasObject = true;
+            usage.objectFullName = "Intro.Screen." + name;
+            scan.references.push_back({name, usage});
+        }
+        textures.Scan(scan);
+    }
+};
+} // namespace
+
+TEST_F(TextureScan, ContainersStandForTheFilesTheyUse)
+{
+    Write("walk.png", "frames");
+    Write("idle.png", "frames");
+    Write("lamp.kelmimage",
+          "<animatedimage fps=\"2\"><frame source=\"Walk.png\"/><frame source=\"idle.png\"/>"
+          "<frame source=\"walk.png\" left=\"0.5\"/></animatedimage>");
+    Write("intro.webm", "clip");
+    Write("intro.tarvomovie", "<movie source=\"intro.webm\"/>");
+    Write("outro.webm", "clip");
+    Write("Keeper.lipchar", "#bitmaps\n");
+    Write("mouth_a.png", "mouth");
+    Write("poster.jpg", "picture");
+    Mount();
+
+    CTextureInformationManager textures;
+    ScanReferences(textures, {"Lamp.KELMIMAGE", "intro.webm", "outro.webm", "Keeper.lipchar",
+                              "credits.tarvomovie", "poster.jpg", "broken.kelmimage"});
+
+    // The descriptor's frames once each (not the descriptor); the movie
+    // through its description; a movie without one as itself; the mouth
+    // pictures (one lacks its file); a description named directly.
+    EXPECT_EQ(TextureKeys(textures.GetUsedTextures()),
+              (std::vector<std::string>{"idle.png", "intro.tarvomovie", "mouth_a.png", "outro.webm",
+                                        "poster.jpg", "walk.png"}));
+    EXPECT_EQ(TextureKeys(textures.GetMissingTextures()),
+              (std::vector<std::string>{"credits.tarvomovie", "mouth_b.png"}));
+    // The movie file itself is in the data but used only through its description.
+    EXPECT_EQ(TextureKeys(textures.GetUnusedTextures()), std::vector<std::string>{"intro.webm"});
+    const auto walk = textures.GetTextureDescriptor("walk.png");
+    ASSERT_NE(walk, nullptr);
+    EXPECT_EQ(walk->users, std::vector<std::string>{"Intro.Screen.Lamp.KELMIMAGE"});
+    const auto mouth = textures.GetTextureDescriptor("mouth_a.png");
+    ASSERT_NE(mouth, nullptr);
+    EXPECT_EQ(mouth->users, std::vector<std::string>{"Intro.Screen.Keeper.lipchar"});
+}
+
+TEST_F(TextureScan, TheUsedListOfAMovieDescriptionListsTheFileTheResolverChooses)
+{
+    Write("intro.webm", "clip");
+    Write("intro.tarvomovie", "<movie source=\"intro.webm\"/>");
+    Mount();
+    CTextureInformationManager textures;
+    ScanReferences(textures, {"intro.webm"});
+    const std::string list = (m_dir.Path() / "usedtextures.dump").string();
+    {
+        auto writer = std::make_shared<CDurableFileWriter>(list);
+        ASSERT_TRUE(writer->Open());
+        textures.SaveUsedTextures(writer, (m_dir.Path() / "dumps").string());
+        ASSERT_TRUE(writer->Close());
+    }
+
+    struct Case
+    {
+        bool resolver;
+        int movieState;
+    };
+    for (const Case c : {Case{false, kResourceMissing}, Case{true, kResourceUsed}})
+    {
+        CResourceInformationManager listed;
+        if (c.resolver)
+            listed.SetMovieResolver(
+                [](const std::string& name, std::string& resolved)
+                {
+                    resolved = name.substr(0, name.rfind('.')) + ".webm";
+                    return true;
+                });
+        listed.LoadUsedTextures(std::string(), list);
+        EXPECT_EQ(listed.GetResourceState("intro.tarvomovie"), kResourceUsed);
+        EXPECT_EQ(listed.GetResourceState("intro.webm"), c.movieState) << "resolver " << c.resolver;
+    }
+}
+
+TEST(SongFileName, MobileAppleDevicesPlayTheCafTwinOfAnOggSong)
+{
+    struct Case
+    {
+        const char* name;
+        int deviceType;
+        const char* played;
+    };
+    const Case cases[] = {
+        {"music/theme.ogg", 2, "music/theme.caf"}, {"a.ogg.bak", 2, "a.ogg.caf"},
+        {"music/theme.wav", 2, "music/theme.wav"}, {"music/theme.ogg", 0, "music/theme.ogg"},
+        {"music/theme.ogg", 3, "music/theme.ogg"}, {"", 2, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(GetSongFileName(c.name, c.deviceType), c.played) << c.name << " on " << c.deviceType;
+}
+} // namespace Tarvo::Test
