@@ -21,7 +21,7 @@ using namespace Tarvo::Test;
 
 namespace
 {
-// A picture's bytes, large enough to be written in more than one piece.
+// The bytes of a 300x200 picture of varied pixels.
 std::vector<uint8_t> PictureBytes()
 {
     std::vector<uint8_t> bgra(size_t(300) * 200 * 4);
