@@ -1,5 +1,6 @@
 #include "audio/AudioCrashReport.h"
 
+#include "io/DurableWrite.h"
 #include "kernel/Log.h"
 #include "kernel/StackWalker.h"
 #include "kernel/Utilities.h"
@@ -7,36 +8,42 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace Tarvo
 {
 namespace
 {
-// Probes each candidate by opening it for reading; the first that does not
-// exist is the report's name.
-std::string FreeReportName(const char* folder)
+// The report numbers tried before giving up.
+constexpr int kReportNames = 1000;
+
+// The first "AudioCrash%03d.txt" of the folder (relative to the working
+// folder) that nothing has, readable or not; empty when every name is taken
+// or the working folder is unknown.
+std::string FreeReportName(const char* folder, IDurableFileOps& files)
 {
-    std::string base = folder != nullptr ? folder : "";
-    if (!base.empty() && base.back() != '/')
-        base += '/';
+    std::error_code error;
+    const std::filesystem::path base =
+        std::filesystem::absolute(folder != nullptr && *folder != '\0' ? folder : ".", error);
+    if (error)
+        return std::string();
     char name[32];
-    for (int number = 0;; ++number)
+    for (int number = 0; number < kReportNames; ++number)
     {
         std::snprintf(name, sizeof(name), "AudioCrash%03d.txt", number);
-        const std::string path = base + name;
-        FILE* existing = std::fopen(path.c_str(), "rb");
-        if (existing == nullptr)
+        const std::string path = (base / name).string();
+        if (!files.Exists(path))
             return path;
-        std::fclose(existing);
     }
+    return std::string();
 }
 
-// Writes every walker line to stderr and, when it exists, to the report file.
+// Writes every walker line to stderr and to the report's text.
 class CReportWalker final : public Internal::StackWalker
 {
 public:
-    explicit CReportWalker(FILE* file) : StackWalker(OptionsAll, nullptr, 0, nullptr), m_file(file) {}
+    explicit CReportWalker(std::string& report) : StackWalker(OptionsAll, nullptr, 0, nullptr), m_report(report) {}
 
 protected:
     void OnSymbolsInitialized(const char* searchPath, uint32_t symbolOptions) override
@@ -58,45 +65,39 @@ protected:
         Write(Util::Format("ERROR: %s, GetLastError: %u (Address: %p)\n", functionName, errorCode,
                            reinterpret_cast<void*>(uintptr_t(address))));
     }
-    void OnHeader() override
-    {
-        if (m_file != nullptr)
-            std::fputs("callstack:\n", m_file);
-        std::fputs("callstack:\n", stderr);
-    }
-    void OnOutput(const char* text) override
-    {
-        std::fprintf(stderr, "%s\n", text);
-        if (m_file != nullptr)
-            std::fprintf(m_file, "%s\n", text);
-    }
+    void OnHeader() override { Write("callstack:\n"); }
+    void OnOutput(const char* text) override { Write(std::string(text) + "\n"); }
 
 private:
     void Write(const std::string& line)
     {
         std::fputs(line.c_str(), stderr);
-        if (m_file != nullptr)
-            std::fputs(line.c_str(), m_file);
+        m_report += line;
     }
 
-    FILE* m_file;
+    std::string& m_report;
 };
 } // namespace
 
-int WriteAudioCrashReport(const char* reason, const char* folder)
+int WriteAudioCrashReport(const char* reason, const char* folder, IDurableFileOps* ops)
 {
-    const std::string path = FreeReportName(folder);
-    FILE* file = std::fopen(path.c_str(), "w");
-    TARVO_LOG_ERROR(0, "The audio worker failed (%s); crash report '%s'%s", reason != nullptr ? reason : "",
-                    path.c_str(), file != nullptr ? "" : " could not be written");
-    if (file != nullptr)
-        std::fputs("\n\n", file);
+    std::string report = "\n\n";
     {
-        CReportWalker walker(file);
+        CReportWalker walker(report);
         walker.ShowCallstack();
     }
-    if (file != nullptr)
-        std::fclose(file);
+    IDurableFileOps& files = ops != nullptr ? *ops : GetDefaultDurableFileOps();
+    const std::string path = FreeReportName(folder, files);
+    SDurableWriteOptions options;
+    options.ops = ops;
+    const bool written = !path.empty() && DurableWriteFile(path, report.data(), report.size(), options);
+    const char* const why = reason != nullptr ? reason : "";
+    if (path.empty())
+        TARVO_LOG_ERROR(0, "The audio worker failed (%s); no crash report could be written in '%s' (no free name)",
+                        why, folder != nullptr ? folder : "");
+    else
+        TARVO_LOG_ERROR(0, "The audio worker failed (%s); crash report '%s'%s", why, path.c_str(),
+                        written ? "" : " could not be written");
     return kAudioCrashHandled;
 }
 } // namespace Tarvo

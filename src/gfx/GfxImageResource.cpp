@@ -363,15 +363,37 @@ std::shared_ptr<CGfxImage> CGfxImageManager::CreateEmpty()
 
 bool CGfxImageManager::BindRenderTexture(CGfxRenderTexture& target)
 {
-    const std::shared_ptr<CGfxImage> image = Get(LowerAscii(target.GetName()));
-    if (!image || !image->IsSlot() || image->HasContent())
+    const std::string name = LowerAscii(target.GetName());
+    std::shared_ptr<CGfxImage> image = Find(name);
+    if (!image && !IsReservedName(name) && NamesImage(name))
+        image = Get(name); // an ordinary image, which keeps its name
+    if (!image)
+    {
+        // A render texture is no file: its slot is made without looking for one.
+        image = CreateEmpty();
+        Store(name, image);
+    }
+    if (!image->IsSlot() || image->HasContent())
         return false;
     return image->BindRenderTexture(target);
 }
 
+bool CGfxImageManager::IsReservedName(const std::string& name)
+{
+    return name.size() > 4 && name.compare(0, 2, "__") == 0 && name.compare(name.size() - 2, 2, "__") == 0;
+}
+
+bool CGfxImageManager::NamesImage(const std::string& name)
+{
+    SGfxAtlasEntry entry;
+    if (AtlasLookupFunction() ? AtlasLookupFunction()(name, entry) : LookUpAtlasManager(name, entry))
+        return true;
+    return FileExists(name);
+}
+
 bool CGfxImageManager::UnbindRenderTexture(const std::string& name)
 {
-    const std::shared_ptr<CGfxImage> image = Get(LowerAscii(name));
+    const std::shared_ptr<CGfxImage> image = Find(LowerAscii(name));
     if (!image || !image->IsSlot() || !image->HasContent())
         return false;
     return image->UnbindRenderTexture();

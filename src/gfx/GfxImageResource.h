@@ -155,11 +155,19 @@ public:
     // A new empty slot image.
     std::shared_ptr<CGfxImage> CreateEmpty() override;
 
-    // The slot image of the render texture's lower-cased name (made when
-    // absent) is filled when empty; whether it was.
+    // The slot image of the render texture's lower-cased name is filled when
+    // empty; whether it was. A name not known yet gets a new slot without a
+    // log line, unless an image file or atlas entry has that name (that image
+    // is made and keeps the name). Names framed by "__" (the renderer's own,
+    // such as "__FS_TEX__") are never looked for among the files.
     bool BindRenderTexture(CGfxRenderTexture& target);
     // The filled slot of the lower-cased name is emptied; whether it was.
+    // Nothing is made for a name not known.
     bool UnbindRenderTexture(const std::string& name);
+    // A name framed by "__" on both sides, kept for the renderer's own images.
+    static bool IsReservedName(const std::string& name);
+    // An atlas entry or an image file has the name (nothing is logged).
+    static bool NamesImage(const std::string& name);
     // The slot of the lower-cased name (made when absent) takes the image's
     // texture and size when empty; an ordinary image stays unchanged.
     bool AssignImage(const std::string& name, const std::shared_ptr<CGfxImage>& image);

@@ -814,18 +814,21 @@ std::string CGfxRenderer::GetScreenshotFolder() const
 
 bool CGfxRenderer::SaveScreenshot(int width, int height, const std::string& path)
 {
-    if (!m_device)
-        return false;
-    const std::shared_ptr<IRenderTarget> target = m_device->GetRenderTarget();
-    if (!target)
-        return false;
-    const uint16_t targetWidth = target->GetWidth();
-    const uint16_t targetHeight = target->GetHeight();
+    const std::shared_ptr<IRenderTarget> target = m_device ? m_device->GetRenderTarget() : nullptr;
+    const uint16_t targetWidth = target ? target->GetWidth() : 0;
+    const uint16_t targetHeight = target ? target->GetHeight() : 0;
     if (targetWidth % 2 != 0 || targetHeight % 2 != 0 || targetWidth == 0 || targetHeight == 0)
+    {
+        TARVO_RENDERER_LOG(2, "No screenshot: the target's size %dx%d is empty or odd", int(targetWidth),
+                           int(targetHeight));
         return false;
+    }
     std::vector<uint8_t> pixels(size_t(targetWidth) * targetHeight * 4);
     if (!target->ReadPixels(pixels.data(), uint32_t(pixels.size())))
+    {
+        TARVO_RENDERER_LOG(2, "No screenshot: the frame could not be read back");
         return false;
+    }
     const int outWidth = std::clamp(width, 0, int(targetWidth));
     const int outHeight = std::clamp(height, 0, int(targetHeight));
     const std::vector<uint8_t> bmp = EncodeScreenshotBmp(pixels.data(), targetWidth, outWidth, outHeight);

@@ -286,8 +286,10 @@ public:
     // Saves the device's current render target, cut to width x height from the
     // top left, as a 24-bit BMP: to the given path when one is given,
     // otherwise "Screenshot%03d.bmp" (the first free of 000..998) in the
-    // screenshot folder. False without a device or target, for an odd target
-    // size, or when reading or writing fails.
+    // screenshot folder, written durably (see GfxScreenshot.h). False, with a
+    // logged warning, without a device or target, for an odd target size or
+    // when the frame cannot be read; false, logged as an error, when the file
+    // cannot be written (what the path held stays).
     virtual bool SaveScreenshot(int width, int height, const std::string& path = std::string());
     // The 32x32 "NO TEX" placeholder, made on first use while a device exists.
     virtual std::shared_ptr<ITexture> GetNoTexture();

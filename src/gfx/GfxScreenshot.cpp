@@ -1,10 +1,12 @@
 #include "gfx/GfxScreenshot.h"
 
+#include "io/DurableWrite.h"
+#include "render/RenderTypes.h" // TARVO_RENDERER_LOG
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
 namespace Tarvo
 {
@@ -22,9 +24,18 @@ void Put32(std::vector<uint8_t>& out, uint32_t value)
     Put16(out, value >> 16);
 }
 
+// The absolute path of a file name in a folder; both relative to the working
+// folder unless absolute ("" when the working folder is unknown).
+std::string Absolute(const std::string& path)
+{
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    return error ? std::string() : absolute.string();
+}
+
 std::string Join(const std::string& folder, const std::string& name)
 {
-    return folder.empty() ? name : (std::filesystem::path(folder) / name).string();
+    return Absolute(folder.empty() ? name : (std::filesystem::path(folder) / name).string());
 }
 } // namespace
 
@@ -62,26 +73,37 @@ std::vector<uint8_t> EncodeScreenshotBmp(const uint8_t* bgra, uint32_t sourceWid
     return out;
 }
 
-bool WriteScreenshotFile(const std::string& path, const std::vector<uint8_t>& bytes)
+bool WriteScreenshotFile(const std::string& path, const std::vector<uint8_t>& bytes, IDurableFileOps* ops)
 {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!file)
+    const std::string target = path.empty() ? std::string() : Absolute(path);
+    SDurableWriteOptions options;
+    options.ops = ops;
+    if (target.empty() || !DurableWriteFile(target, bytes.data(), bytes.size(), options))
+    {
+        TARVO_RENDERER_LOG(3, "Screenshot '%s' could not be written", path.c_str());
         return false;
-    file.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    return bool(file);
+    }
+    TARVO_RENDERER_LOG(1, "Screenshot saved to '%s'", target.c_str());
+    return true;
 }
 
-bool WriteNumberedScreenshot(const std::string& folder, const std::vector<uint8_t>& bytes)
+bool WriteNumberedScreenshot(const std::string& folder, const std::vector<uint8_t>& bytes, IDurableFileOps* ops)
 {
+    IDurableFileOps& files = ops != nullptr ? *ops : GetDefaultDurableFileOps();
     for (int n = 0; n < 999; ++n)
     {
         char name[32];
         std::snprintf(name, sizeof(name), "Screenshot%03d.bmp", n);
         const std::string path = Join(folder, name);
-        if (std::ifstream(path, std::ios::binary).is_open())
+        if (path.empty())
+            return WriteScreenshotFile(path, bytes, ops); // logs the failure
+        // Anything of that name is kept, even what cannot be read.
+        if (files.Exists(path))
             continue;
-        return WriteScreenshotFile(path, bytes);
+        return WriteScreenshotFile(path, bytes, ops);
     }
+    TARVO_RENDERER_LOG(3, "Screenshot could not be written: Screenshot000.bmp to Screenshot998.bmp all exist in '%s'",
+                       folder.empty() ? "." : folder.c_str());
     return false;
 }
 

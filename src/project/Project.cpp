@@ -431,7 +431,9 @@ void CProject::ShowBadScreenSizeDialog()
 
 void CProject::RequestScreenshot()
 {
-    TARVO_LOG_INFO(1, "Screenshots are taken by the renderer, which does not save frames in this build");
+    CKelm* core = CKelm::GetCurrent();
+    if (const std::shared_ptr<IGfxRenderer> renderer = core ? core->GetRenderer() : nullptr)
+        renderer->RequestScreenshot();
 }
 
 bool CProject::IsWindowedModeAvailable()

@@ -4,10 +4,12 @@
 // aspect kept (1440x1080 from x = 240) between black bars, and a click on the
 // scaled button reaches the button (it clears the title); the key again
 // changes it back to window mode, where the window shows the intro picture
-// without its title. The game then ends cleanly on an interrupt.
+// without its title. Neither change logs an error. The game then ends cleanly
+// on an interrupt.
 #include "DemoPictures.h"
 
 #include <algorithm>
+#include <regex>
 
 #if defined(TARVO_HAVE_X11) && defined(TARVO_HAVE_LIBPNG)
 namespace
@@ -200,6 +202,20 @@ TEST(DemoFullScreen, TheFullScreenKeyScalesThePictureToTheScreenAndBack)
         }))
         << game.LogText() << game.Output();
     showsIntro("back_windowed", cleared);
+
+    // Neither change logged an error: the full-screen texture is no file, and
+    // the viewport of the full-screen frames does not outlive the back buffer
+    // they were drawn on. The device window's remaking on each back-buffer
+    // size is logged as an error by design, and only that.
+    const std::string log = game.LogText();
+    static const std::regex errorLine(R"(\]:E:[0-9]+: [^\n]*)");
+    std::string errors;
+    for (auto it = std::sregex_iterator(log.begin(), log.end(), errorLine); it != std::sregex_iterator(); ++it)
+    {
+        if (it->str().find("Renderer: Recreating of default window") == std::string::npos)
+            errors += it->str() + "\n";
+    }
+    EXPECT_EQ(errors, "");
 
     ASSERT_EQ(kill(game.Pid(), SIGINT), 0);
     const std::optional<int> status = game.WaitForExit();

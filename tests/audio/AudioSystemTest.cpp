@@ -11,6 +11,7 @@
 #include "audio/SoundControler.h"
 #include "audio/WaveDecoder.h"
 #include "platform/Clock.h"
+#include "support/FailingFileOps.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -323,6 +324,49 @@ TEST(AudioCrashReport, TakesTheFirstFreeNumber)
     // Without a folder to write to the walk still runs (to stderr only).
     EXPECT_EQ(WriteAudioCrashReport("no folder", (dir / "missing/").c_str()), kAudioCrashHandled);
     EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
+}
+
+// A report is written whole or not at all: whichever step of the write fails
+// (a full disk among them), no report file, truncated or whole, is left, and
+// the log says the report could not be written instead of naming it written.
+TEST(AudioCrashReport, AFailedWriteLeavesNoReportAndIsLogged)
+{
+    for (const EFileFault fault : kEveryFileFault)
+    {
+        SCOPED_TRACE(FileFaultName(fault));
+        TempDir dir;
+        FailingFileOps ops(fault);
+        const LogCapture log;
+        EXPECT_EQ(WriteAudioCrashReport("failing write", dir.Path().c_str(), &ops), kAudioCrashHandled);
+        const std::string path = (dir.Path() / "AudioCrash000.txt").string();
+        EXPECT_EQ(log.Count("The audio worker failed (failing write); crash report '" + path +
+                            "' could not be written"),
+                  1u)
+            << testing::PrintToString(log.Lines());
+        EXPECT_EQ(log.Count(path), 2u) << "the failing step's own line names the report too";
+        EXPECT_EQ(log.Count("injected fault") + log.Count("the device is full"), 1u);
+        EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
+    }
+}
+
+// Names in use are never replaced, also those that cannot be read; the
+// leftover of a report killed midway does not survive the next one.
+TEST(AudioCrashReport, PassesOverEveryNameInUseAndLogsTheReportWritten)
+{
+    TempDir dir;
+    std::filesystem::create_symlink(dir / "gone.txt", dir / "AudioCrash000.txt");
+    std::filesystem::create_directory(dir / "AudioCrash001.txt");
+    std::ofstream(dir / "AudioCrash002.txt.tmp-99") << "\n\nSymInit";
+    const LogCapture log;
+    EXPECT_EQ(WriteAudioCrashReport("in use", dir.Path().c_str()), kAudioCrashHandled);
+    const std::string path = (dir.Path() / "AudioCrash002.txt").string();
+    EXPECT_EQ(log.Count("The audio worker failed (in use); crash report '" + path + "'"), 1u);
+    EXPECT_EQ(log.Count("could not be written"), 0u);
+    std::ifstream in(path);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("\ncallstack:\n"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(dir / "gone.txt"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "AudioCrash002.txt.tmp-99"));
 }
 
 namespace

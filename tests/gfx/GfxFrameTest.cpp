@@ -374,8 +374,12 @@ TEST_F(FrontEndTest, TheNullDeviceGivesNoScreenshot)
     CGfxRenderer& renderer = Start();
     TempDir dir;
     renderer.SetScreenshotFolder(dir.Path().string());
+    const LogCapture log;
     EXPECT_FALSE(renderer.SaveScreenshot(1024, 768));
     renderer.RequestScreenshot();
     renderer.Render();
     EXPECT_FALSE(std::filesystem::exists(dir / "Screenshot000.bmp"));
+    // Each attempt says why no picture came.
+    EXPECT_EQ(log.Count("No screenshot: the frame could not be read back"), 2u)
+        << testing::PrintToString(log.Lines());
 }

@@ -129,6 +129,7 @@ TEST_F(ImageResourceTest, UnreadableNamesBecomeSlotsThatPixelsAndRenderTexturesF
         EXPECT_TRUE(target->LoadResources());
         EXPECT_TRUE(target->LoadResources());
         EXPECT_EQ(log.Count("Creating Render Texture (64x32), name: Mirror"), 1u);
+        EXPECT_EQ(log.Count("does not exists"), 0u) << "a render texture is no missing file";
     }
     const auto mirror = std::static_pointer_cast<CGfxImage>(renderer.FindImage("mirror"));
     EXPECT_TRUE(mirror->HasContent());
@@ -150,6 +151,36 @@ TEST_F(ImageResourceTest, UnreadableNamesBecomeSlotsThatPixelsAndRenderTexturesF
     const std::shared_ptr<IGfxRenderTexture> wall = renderer.CreateRenderTexture("wall.png", 16, 16, false);
     EXPECT_TRUE(wall->LoadResources());
     EXPECT_EQ(renderer.FindImage("wall.png")->GetWidth(), 8u);
+    // Also when the render texture comes before anyone asked for the image.
+    Write("tile.png", SolidPng(4, 4));
+    m_files->RefreshFileMap(nullptr);
+    const std::shared_ptr<IGfxRenderTexture> tile = renderer.CreateRenderTexture("Tile.png", 16, 16, false);
+    EXPECT_TRUE(tile->LoadResources());
+    EXPECT_EQ(renderer.FindImage("tile.png")->GetWidth(), 4u);
+    EXPECT_FALSE(std::static_pointer_cast<CGfxImage>(renderer.FindImage("tile.png"))->IsSlot());
+
+    // The renderer's own names ("__" on both sides) are never files: a file
+    // of that name does not take the render texture's place.
+    Write("__fs_tex__", SolidPng(8, 8));
+    m_files->RefreshFileMap(nullptr);
+    const std::shared_ptr<IGfxRenderTexture> full = renderer.CreateRenderTexture("__FS_TEX__", 32, 16, false);
+    {
+        Tarvo::Test::LogCapture log;
+        EXPECT_TRUE(full->LoadResources());
+        EXPECT_EQ(log.Count("does not exists"), 0u);
+    }
+    const auto shown = std::static_pointer_cast<CGfxImage>(renderer.FindImage("__fs_tex__"));
+    EXPECT_TRUE(shown->IsPinned());
+    EXPECT_EQ(shown->GetWidth(), 32u);
+    EXPECT_EQ(Opens("__fs_tex__"), 0);
+
+    // Unbinding a name nobody knows makes nothing and looks for no file.
+    {
+        Tarvo::Test::LogCapture log;
+        EXPECT_FALSE(renderer.UnbindRenderTexture("never.png"));
+        EXPECT_EQ(log.Count("does not exists"), 0u);
+    }
+    EXPECT_EQ(renderer.GetImageManager()->Find("never.png"), nullptr);
 }
 
 TEST_F(ImageResourceTest, AtlasImagesOpenNoFileAndMapTheirRectangle)

@@ -397,6 +397,10 @@ TEST_F(DeviceTrouble, FullScreenScalesThePictureWithItsAspectAndDrawsTheCursorUn
     m_scene->AddObject(std::dynamic_pointer_cast<CGfxObject>(m_cursor));
     m_renderer->SetCursorImage(m_cursor);
 
+    // Neither change looks for the full-screen texture among the files, and
+    // no device call fails on the way back (the full-screen viewport does not
+    // fit the window's back buffer).
+    const LogCapture switches;
     ASSERT_TRUE(m_renderer->SetFullScreenMode(1920, 1080, 1024, 768));
     ASSERT_TRUE(m_renderer->SetFullScreen(true));
     EXPECT_TRUE(m_renderer->IsFullScreen());
@@ -467,6 +471,8 @@ TEST_F(DeviceTrouble, FullScreenScalesThePictureWithItsAspectAndDrawsTheCursorUn
     ASSERT_EQ(back.width, 1024);
     EXPECT_EQ(back.At(520, 390), kYellow) << "the game draws its own cursor again";
     EXPECT_EQ(back.At(110, 130), kRed);
+    EXPECT_EQ(switches.Count("does not exists"), 0u) << testing::PrintToString(switches.Lines());
+    EXPECT_EQ(switches.Count("DirectX error"), 0u) << testing::PrintToString(switches.Lines());
 }
 
 // A changed adapter found during a loss asks for a new renderer: the next

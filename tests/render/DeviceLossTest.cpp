@@ -277,6 +277,58 @@ TEST_F(DeviceLoss, FullScreenSnapsToA60HzModeWithinTheRequest)
     EXPECT_EQ(TestControl::GetCounters().resetsSucceeded, 6u);
 }
 
+// Leaving full screen resets to a smaller back buffer: the viewport the last
+// full-screen frame used goes again only where it fits the new back buffer,
+// else the whole back buffer is the viewport; no call fails on the way.
+TEST_F(DeviceLoss, LeavingFullScreenKeepsOnlyAViewportThatFitsTheSmallerBackBuffer)
+{
+    TestControl::SetFakeDisplayModes({{640, 480, 60, D3DFMT_X8R8G8B8}});
+    ASSERT_TRUE(Start()) << D3d9TestWindow::Error();
+    const struct
+    {
+        int x, y, width, height; // the last full-screen frame's viewport
+        DWORD expectedX, expectedY, expectedWidth, expectedHeight;
+    } cases[] = {
+        {0, 0, 640, 480, 0, 0, D3d9TestWindow::kWidth, D3d9TestWindow::kHeight},   // the whole screen
+        {300, 200, 40, 40, 0, 0, D3d9TestWindow::kWidth, D3d9TestWindow::kHeight}, // beyond the right edge
+        {0, 230, 100, 20, 0, 0, D3d9TestWindow::kWidth, D3d9TestWindow::kHeight},  // below the bottom
+        {10, 20, 100, 50, 10, 20, 100, 50},                                        // inside: kept
+        {0, 0, D3d9TestWindow::kWidth, D3d9TestWindow::kHeight, 0, 0, D3d9TestWindow::kWidth,
+         D3d9TestWindow::kHeight}, // exactly the window
+    };
+    for (const auto& c : cases)
+    {
+        m_renderer->SetFullScreen(true, 640, 480);
+        ASSERT_TRUE(m_renderer->IsFullScreen());
+        m_renderer->SetRenderTarget(nullptr);
+        ASSERT_TRUE(m_renderer->BeginScene());
+        m_renderer->SetViewport(c.x, c.y, c.width, c.height);
+        m_renderer->SetClearColor(color(0, 0, 1, 1));
+        m_renderer->Clear(true, false);
+        ASSERT_TRUE(m_renderer->EndScene());
+
+        const LogCapture log;
+        m_renderer->SetFullScreen(false, D3d9TestWindow::kWidth, D3d9TestWindow::kHeight);
+        EXPECT_FALSE(m_renderer->IsFullScreen());
+        EXPECT_EQ(log.Count("DirectX error"), 0u) << c.x << "," << c.y << " " << c.width << "x" << c.height;
+        D3DVIEWPORT9 viewport{};
+        ASSERT_EQ(m_renderer->GetDevice()->GetViewport(&viewport), D3D_OK);
+        EXPECT_EQ(viewport.X, c.expectedX) << c.x << "," << c.y << " " << c.width << "x" << c.height;
+        EXPECT_EQ(viewport.Y, c.expectedY) << c.x << "," << c.y << " " << c.width << "x" << c.height;
+        EXPECT_EQ(viewport.Width, c.expectedWidth) << c.x << "," << c.y << " " << c.width << "x" << c.height;
+        EXPECT_EQ(viewport.Height, c.expectedHeight) << c.x << "," << c.y << " " << c.width << "x" << c.height;
+
+        // The next windowed frame draws over the whole window.
+        bool ended = false;
+        ASSERT_TRUE(ClearFrame(color(0, 1, 0, 1), ended));
+        EXPECT_TRUE(ended);
+        const std::vector<uint8_t> window = ReadBack(*m_renderer->GetDefaultRenderTarget());
+        ASSERT_EQ(window.size(), size_t(D3d9TestWindow::kWidth * D3d9TestWindow::kHeight * 4));
+        EXPECT_EQ(PixelAt(window, D3d9TestWindow::kWidth, D3d9TestWindow::kWidth - 1, D3d9TestWindow::kHeight - 1),
+                  0x00FF00u);
+    }
+}
+
 // A refused switch puts the windowed flag back (the size stays).
 TEST_F(DeviceLoss, AFailedFullScreenSwitchStaysWindowed)
 {

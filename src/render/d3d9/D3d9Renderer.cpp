@@ -562,6 +562,7 @@ void cD3D9BaseRenderer::ReloadResources()
     // The device forgot every state: all of them go again, with the viewport
     // and the projection, view and world transforms.
     SyncAppliedState(this);
+    FitViewportToDeviceTarget();
     TARVO_DX_CHECK(m_device->SetViewport(&m_deviceViewport));
     for (const std::shared_ptr<IRendererRes>& resource : TakeLiveResources())
     {
@@ -577,6 +578,27 @@ void cD3D9BaseRenderer::ReloadResources()
             m_resourceQuery = nullptr;
     }
     m_needsReload = false;
+}
+
+void cD3D9BaseRenderer::FitViewportToDeviceTarget()
+{
+    IDirect3DSurface9* surface = nullptr;
+    if (FAILED(m_device->GetRenderTarget(0, &surface)) || surface == nullptr)
+        return;
+    D3DSURFACE_DESC description{};
+    const bool described = SUCCEEDED(surface->GetDesc(&description));
+    surface->Release();
+    if (!described || description.Width == 0 || description.Height == 0)
+        return;
+    const uint64_t right = uint64_t{m_deviceViewport.X} + m_deviceViewport.Width;
+    const uint64_t bottom = uint64_t{m_deviceViewport.Y} + m_deviceViewport.Height;
+    if (m_deviceViewport.Width > 0 && m_deviceViewport.Height > 0 && right <= description.Width &&
+        bottom <= description.Height)
+        return;
+    m_deviceViewport.X = 0;
+    m_deviceViewport.Y = 0;
+    m_deviceViewport.Width = description.Width;
+    m_deviceViewport.Height = description.Height;
 }
 
 int cD3D9BaseRenderer::ValidateAdapter()

@@ -140,6 +140,8 @@ public:
     // Nothing unless the device is ready: remakes the default window, tells the
     // callback (OnDeviceEvent(1)), re-sends every state, the viewport and the
     // transforms, remakes every render window and render texture, the query.
+    // The viewport goes again where it fits the device's target (after a
+    // reset the back buffer, which may have shrunk); else the whole target.
     virtual void ReloadResources();
     // 0 the adapter is the one the device was made on, 1 changed (sets the
     // reset request), 2 no adapter at all. Errors are logged.
@@ -153,6 +155,10 @@ public:
 
 protected:
     cTexture* MakeDeviceTexture() override;
+
+    // Makes the viewport last sent the device's whole target when it does not
+    // fit inside it.
+    void FitViewportToDeviceTarget();
 
     // Sent once when Init has made the device: the first stage states.
     virtual void InitStageStates() = 0;
