@@ -116,6 +116,7 @@ TEST(GameProcess, ASecondInstanceIsRefusedBeforeItStartsAndLeavesTheFirstUntouch
     const std::string before = ReadFile(firstLog);
     int secondStatus = 0;
     std::string secondLog;
+    std::string secondOutput;
     {
         GameProcess second(folder, kArguments);
         ASSERT_TRUE(second.Started());
@@ -123,10 +124,16 @@ TEST(GameProcess, ASecondInstanceIsRefusedBeforeItStartsAndLeavesTheFirstUntouch
         ASSERT_TRUE(status.has_value()) << "the second instance did not end";
         secondStatus = *status;
         secondLog = second.LogText();
+        secondOutput = second.Output();
     }
     const std::string after = ReadFile(firstLog);
 
     EXPECT_TRUE(WIFEXITED(secondStatus) && WEXITSTATUS(secondStatus) == 255) << DescribeStatus(secondStatus);
+    // The person who started it reads why on stderr, and where its log is.
+    EXPECT_NE(secondOutput.find("tarvo_game: start-up failed: another instance of the game is already running. Log: " +
+                                (folder.Path() / "out" / "log_").string()),
+              std::string::npos)
+        << secondOutput;
     EXPECT_NE(secondLog.find("Another instance of an application is already running. Application will be closed."),
               std::string::npos)
         << secondLog;
@@ -276,16 +283,17 @@ size_t Count(const std::string& text, const std::string& what)
 
 // The game in a window on an X server of the test's own. With a real window
 // the system's GL driver and message bus are loaded, and some of them keep
-// allocations until exit; a driver may even be unloaded before the leak check
-// runs, so its frames cannot be named. The leak report is read instead
-// (ExpectNoLeaksThroughTheGame): only leaks allocated through the game's own
-// code fail a test.
+// allocations until exit: the leak checker's suppression list (GameProcess)
+// leaves out leaks wholly inside those libraries, and the sanitizer build
+// keeps the GL driver loaded so that its leaks name it. Any other leak makes
+// the exit code non-zero; the report is read too (ExpectNoLeaksThroughTheGame),
+// to show a leak through the game's own code.
 #define START_GAME_IN_A_WINDOW(server, folder, game)                                                              \
     VirtualDisplay server;                                                                                       \
     ASSERT_FALSE(server.Name().empty()) << "Xvfb did not start (scripts/install-deps installs it)";              \
     GameFolder folder;                                                                                           \
     GameProcess game(folder, kArguments,                                                                         \
-                     {"SDL_VIDEODRIVER=x11", "DISPLAY=" + server.Name(), "LSAN_OPTIONS=exitcode=0"});          \
+                     {"SDL_VIDEODRIVER=x11", "DISPLAY=" + server.Name()});                                     \
     ASSERT_TRUE(game.Started());                                                                                 \
     ASSERT_TRUE(game.WaitForLog({kStarted, "Application got focus."})) << game.LogText() << game.Output()
 
