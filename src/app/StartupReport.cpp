@@ -71,6 +71,13 @@ void SetUpLogLocation()
     LoggerImpl* const logger = GetLogger();
     if (folder == "out/")
         return;
+    // A log file switched off (TK_LOG_CONFIG) is the user's choice.
+    if ((GetLogSinks() & LogSinkFile) == 0)
+    {
+        if (!folder.empty())
+            logger->SetFolder(folder);
+        return;
+    }
     if (!folder.empty() && logger->SetFolder(folder) && logger->GetTextFileDescriptor() >= 0)
     {
         PrintLine("there is no \"out\" folder here; the log goes to " + logger->GetTextPath());
