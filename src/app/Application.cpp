@@ -1,12 +1,14 @@
 #include "app/Application.h"
 
 #include "app/ObjectsLibrary.h"
+#include "app/StartupReport.h"
 #include "core/DeviceTypes.h"
 #include "core/Kelm.h"
 #include "values/MathTypes.h"
 #include "input/Input.h"
 #include "input/Win32LowLevelInputSource.h"
 #include "io/Config.h"
+#include "io/FileSystem.h"
 #include "io/LocaleSystem.h"
 #include "kernel/Log.h"
 #include "kernel/LoggerImpl.h"
@@ -17,6 +19,9 @@
 #include "project/Project.h"
 #include "resources/ReleaseLists.h"
 #include "io/IHierarchy.h"
+
+#include <filesystem>
+#include <system_error>
 
 namespace Tarvo
 {
@@ -36,6 +41,59 @@ std::string LocalText(IKelm* core, const char* key)
     if (!locale || !locale->TryGetText(key, text) || text == key)
         return {};
     return text;
+}
+
+std::string Quoted(const std::string& text)
+{
+    return "\"" + text + "\"";
+}
+
+// What was wrong with the settings file, or empty when it was read whole.
+std::string SettingsProblem(IKelm* core)
+{
+    const std::shared_ptr<CConfig> config = core ? std::dynamic_pointer_cast<CConfig>(core->GetConfig()) : nullptr;
+    if (!config)
+        return {};
+    const std::string name = Quoted(config->GetFileName());
+    switch (config->GetFileState())
+    {
+    case CConfig::EFileState::Missing: return "the settings file " + name + " does not exist";
+    case CConfig::EFileState::Unreadable: return "the settings file " + name + " cannot be read";
+    case CConfig::EFileState::Malformed: return "the settings file " + name + " is not well-formed XML";
+    default: return {};
+    }
+}
+
+// What is wrong with the game data when the file system found no file, or empty.
+std::string DataProblem(IKelm* core)
+{
+    const std::shared_ptr<IFileSystem> files = core ? core->GetFileSystem() : nullptr;
+    if (!files || files->GetFileCount() > 0)
+        return {};
+    std::vector<std::string> roots;
+    files->GetRootPaths(roots);
+    std::string list;
+    for (const std::string& root : roots)
+    {
+        const std::string path = Platform::ResolvePath(root);
+        std::error_code error;
+        if (!path.empty() && !std::filesystem::is_directory(path, error))
+            return "the data folder " + Quoted(path) + " does not exist";
+        list += (list.empty() ? "" : ", ") + Quoted(path.empty() ? root : path);
+    }
+    if (list.empty())
+        return "no data folder is set";
+    return "the data folders " + list + " hold no game files";
+}
+
+// The cause of a failed start-up: what went wrong upstream (the settings file,
+// the data folders), when something did, and then what failed.
+std::string Cause(IKelm* core, const std::string& failure)
+{
+    std::string upstream = SettingsProblem(core);
+    if (upstream.empty())
+        upstream = DataProblem(core);
+    return upstream.empty() ? failure : upstream + ", so " + failure;
 }
 
 // A message box; where none can be shown, the caption and the text go into the log.
@@ -91,7 +149,10 @@ bool Application::Initialize(const std::vector<std::string>& arguments)
     // The lock comes first: a second instance must not start the engine, and
     // its key does not depend on the language.
     if (!IsUniqueGameInstance())
+    {
+        ReportStartupFailure("another instance of the game is already running");
         return false;
+    }
     // A fatal signal reports into the text log too (when the signal handlers
     // are installed, as the game's entry point does).
     Os::SetCrashReportDescriptor(GetLogger()->GetTextFileDescriptor());
@@ -102,20 +163,35 @@ bool Application::Initialize(const std::vector<std::string>& arguments)
         LogError(kSource, __LINE__, "Application::Initialize", 0, "Failed to create window.");
         if (!error.empty())
             LogError(kSource, __LINE__, "Application::Initialize", 0, "%s", error.c_str());
+        ReportStartupFailure("the window could not be created" + (error.empty() ? std::string() : ": " + error));
         return false;
     }
 
-    ParseCommandLine(arguments, m_options);
+    std::vector<std::string> warnings;
+    ParseCommandLine(arguments, m_options, &warnings);
+    for (const std::string& warning : warnings)
+        ReportStartupWarning(warning, true);
+    if (m_window.IsHeadlessFallback())
+    {
+        // Nothing can be seen: the null renderer draws nothing and needs no graphics driver.
+        m_options.rendererName = "Null";
+        ReportStartupWarning("there is no display (DISPLAY is not set or cannot be opened): the game runs "
+                             "headless with the Null renderer until it is interrupted (Ctrl+C).",
+                             false);
+    }
     m_procedure.SetFocusTest(m_options.focusTest);
     m_procedure.GetLoop().SetFrameRate(kDisplayFrameRate);
     const SKelmStartupParams record = MakeStartupParameters(m_options, this);
     CKelm::Create(m_core, record);
     if (m_core == nullptr)
     {
-        if (CKelm::GetStartupStatus() == "no_packs")
+        const bool noPacks = CKelm::GetStartupStatus() == "no_packs";
+        if (noPacks)
             ShowMessage("Error", "Data corrupted. Please reinstall the application.", Os::MessageBoxIcon::Error);
         // A half-built core is finalised by the shutdown.
         m_core = CKelm::GetCurrent();
+        ReportStartupFailure(Cause(m_core, noPacks ? "the game data is damaged (an obligatory package is missing)"
+                                                   : "the engine core could not start"));
         return false;
     }
     LogInfo(kSource, __LINE__, "Application::Initialize", 0, "Core was successfully initialized.");
@@ -129,6 +205,10 @@ bool Application::Initialize(const std::vector<std::string>& arguments)
     if (!m_device)
     {
         LogError(kSource, __LINE__, "Application::Initialize", 0, "Device is not set.");
+        ReportStartupFailure(Cause(m_core, "no device configuration matches " +
+                                               Quoted(m_options.deviceOrBuildForced && !m_options.deviceName.empty()
+                                                          ? m_options.deviceName
+                                                          : std::string("windows"))));
         return false;
     }
 
@@ -161,6 +241,11 @@ bool Application::Initialize(const std::vector<std::string>& arguments)
     {
         LogError(kSource, __LINE__, "Application::Initialize", 1, "Failed to load project \"%s\".",
                  projectName.c_str());
+        const std::shared_ptr<IFileSystem> files = m_core->GetFileSystem();
+        const bool present = files && files->FileExists(projectName);
+        ReportStartupFailure(Cause(m_core, "the project " + Quoted(projectName) +
+                                               (present ? " could not be loaded (its file is not a valid project)"
+                                                        : " could not be loaded (no such file in the game data)")));
         return false;
     }
     m_project->SetApplication(this);
@@ -178,8 +263,13 @@ bool Application::Initialize(const std::vector<std::string>& arguments)
     }
 
     if (!m_options.forcedLocation.empty() && !m_project->SetStartUpHierarchy(m_options.forcedLocation))
+    {
         LogError(kSource, __LINE__, "Application::Initialize", 2, "Failed to load forced hierarchy \"%s\".",
                  m_options.forcedLocation.c_str());
+        ReportStartupWarning("Failed to load forced hierarchy " + Quoted(m_options.forcedLocation) +
+                                 ": the project has no scene of that name (-location).",
+                             true);
+    }
 
     m_title = GetWindowTitle();
     m_window.SetTitle(m_title);
@@ -209,6 +299,11 @@ bool Application::Initialize(const std::vector<std::string>& arguments)
     }
     m_project->LoadProject();
     m_startUpHierarchy = m_project->LoadStartUpHierarchy();
+    const std::shared_ptr<CProject_Hierarchy> startUp = m_project->GetStartUpNode();
+    if (!m_startUpHierarchy && startUp && !startUp->GetFilename().empty())
+        ReportStartupWarning("The start-up scene " + startUp->GetFullName() + " (" + startUp->GetFilename() +
+                                 ") failed to load; the window stays empty. " + DescribeLogLocation(),
+                             true);
     if (m_screen.Attach(*m_core, m_startUpHierarchy))
         m_procedure.SetScenePasses([this] { m_screen.QueuePass(m_core); });
 

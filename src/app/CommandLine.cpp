@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 
+#include "io/SettingsKeys.h"
 #include "kernel/Log.h"
 
 #include <cstddef>
@@ -10,6 +11,8 @@ namespace
 {
 constexpr const char* kLogFile = "GameApp";
 constexpr const char* kLogFunction = "Application::ParseCommandLine";
+// The renderer type of a name no renderer has.
+constexpr int kUnknownRenderer = 3;
 
 int HexDigit(char c)
 {
@@ -112,8 +115,64 @@ int32_t ParseIntArgumentOr(std::string_view argument, int32_t fallback)
     return ParseIntArgument(argument, value) ? value : fallback;
 }
 
-void ParseCommandLine(const std::vector<std::string>& arguments, CommandLineOptions& options)
+bool IsWholeNumberArgument(std::string_view argument)
 {
+    int32_t value = 0;
+    if (!ParseIntArgument(argument, value))
+        return false;
+    if (IsHexText(argument))
+        return true;
+    size_t i = 0;
+    while (i < argument.size() && IsBlank(argument[i]))
+        ++i;
+    if (i < argument.size() && (argument[i] == '+' || argument[i] == '-'))
+        ++i;
+    if (i == argument.size())
+        return false;
+    for (; i < argument.size(); ++i)
+    {
+        if (argument[i] < '0' || argument[i] > '9')
+            return false;
+    }
+    return true;
+}
+
+void ParseCommandLine(const std::vector<std::string>& arguments, CommandLineOptions& options,
+                      std::vector<std::string>* warnings)
+{
+    // A warning the log does not have yet.
+    const auto warn = [&](const std::string& text)
+    {
+        LogWarning(kLogFile, __LINE__, kLogFunction, 0, "%s", text.c_str());
+        if (warnings != nullptr)
+            warnings->push_back(text);
+    };
+    // A line the log has already (as an error).
+    const auto logged = [&](const std::string& text)
+    {
+        if (warnings != nullptr)
+            warnings->push_back(text);
+    };
+    const auto quoted = [](const std::string& text) { return "\"" + text + "\""; };
+    // An int option's value: what it counts as, with a warning when it is not a whole number.
+    const auto intValue = [&](const std::string& option, const std::string& text, int32_t fallback,
+                              const char* ignored)
+    {
+        const int32_t value = ParseIntArgumentOr(text, fallback);
+        if (!IsWholeNumberArgument(text))
+            warn("Option " + option + ": " + quoted(text) + " is not a whole number; " +
+                 (value == fallback && ignored != nullptr ? std::string(ignored)
+                                                          : "it counts as " + std::to_string(value)) +
+                 ".");
+        return value;
+    };
+    const auto textValue = [&](const std::string& option, const std::string& text)
+    {
+        if (text.empty())
+            warn("Option " + option + " has an empty value; it is ignored.");
+        return ParseTextArgumentOr(text, std::string());
+    };
+
     const size_t count = arguments.size();
     for (size_t i = 0; i < count; ++i)
     {
@@ -121,22 +180,49 @@ void ParseCommandLine(const std::vector<std::string>& arguments, CommandLineOpti
         // How many arguments follow this one.
         const size_t left = count - i - 1;
         const auto value = [&](size_t n) -> const std::string& { return arguments[i + n]; };
+        // Options with one value, and what their value needs.
+        const auto needs = [&](size_t n)
+        {
+            if (left >= n)
+                return true;
+            warn("Option " + option + (n == 1 ? " needs a value" : " needs two values") + "; it is ignored.");
+            return false;
+        };
 
-        if (option == "-location" && left >= 1)
+        if (option == "-location")
         {
-            options.forcedLocation = value(1);
-            i += 1;
+            if (needs(1))
+            {
+                options.forcedLocation = value(1);
+                if (value(1).empty())
+                    warn("Option -location has an empty value; it is ignored.");
+                i += 1;
+            }
         }
-        else if (option == "-language" && left >= 1)
+        else if (option == "-language")
         {
-            options.language = ParseTextArgumentOr(value(1), std::string());
-            i += 1;
+            if (needs(1))
+            {
+                options.language = textValue(option, value(1));
+                i += 1;
+            }
         }
-        else if (option == "-resolution" && left >= 2)
+        else if (option == "-resolution")
         {
-            options.requestedWidth = ParseIntArgumentOr(value(1), 0);
-            options.requestedHeight = ParseIntArgumentOr(value(2), 0);
-            i += 2;
+            if (needs(2))
+            {
+                options.requestedWidth = ParseIntArgumentOr(value(1), 0);
+                options.requestedHeight = ParseIntArgumentOr(value(2), 0);
+                const bool used = options.requestedWidth > 0 && options.requestedHeight > 0;
+                if (!used || !IsWholeNumberArgument(value(1)) || !IsWholeNumberArgument(value(2)))
+                    warn("Option -resolution " + quoted(value(1)) + " " + quoted(value(2)) +
+                         ": the width and height must be whole numbers above 0; " +
+                         (used ? "read as " + std::to_string(options.requestedWidth) + "x" +
+                                     std::to_string(options.requestedHeight)
+                               : std::string("the window size comes from the display modes")) +
+                         ".");
+                i += 2;
+            }
         }
         else if (option == "-lowres")
         {
@@ -158,73 +244,104 @@ void ParseCommandLine(const std::vector<std::string>& arguments, CommandLineOpti
         {
             options.fastForwardStep = -1;
         }
-        else if (option == "-ffstep" && left >= 1)
+        else if (option == "-ffstep")
         {
-            options.fastForwardStep = ParseIntArgumentOr(value(1), 0);
-            i += 1;
-        }
-        else if (option == "-ffseed" && left >= 1)
-        {
-            options.fastForwardSeed = ParseIntArgumentOr(value(1), 0);
-            i += 1;
-        }
-        else if (option == "-use_save" && left >= 1)
-        {
-            options.useSave = ParseIntArgumentOr(value(1), -1);
-            i += 1;
-        }
-        else if (option == "-no_sound" && left >= 1)
-        {
-            options.noSound = ParseIntArgumentOr(value(1), -1);
-            i += 1;
-        }
-        else if (option == "-no_music" && left >= 1)
-        {
-            options.noMusic = ParseIntArgumentOr(value(1), -1);
-            i += 1;
-        }
-        else if (option == "-fake_de" && left >= 1)
-        {
-            options.fakeDe = ParseIntArgumentOr(value(1), -1);
-            i += 1;
-        }
-        else if (option == "-use_atlas" && left >= 1)
-        {
-            options.useAtlas = ParseIntArgumentOr(value(1), -1);
-            i += 1;
-        }
-        else if (option == "-renderer" && left >= 1)
-        {
-            options.rendererName = ParseTextArgumentOr(value(1), std::string());
-            i += 1;
-        }
-        else if (option == "-root_paths" && left >= 1)
-        {
-            options.rootPaths = ParseTextArgumentOr(value(1), std::string());
-            i += 1;
-        }
-        else if (option == "-device" && left >= 1)
-        {
-            const std::string& name = value(1);
-            if (!name.empty())
+            if (needs(1))
             {
-                LogInfo(kLogFile, __LINE__, kLogFunction, 0, "Device \"%s\" forced by command line.",
-                        name.c_str());
-                options.deviceName = name;
-                options.deviceOrBuildForced = true;
+                options.fastForwardStep = intValue(option, value(1), 0, nullptr);
+                i += 1;
             }
-            else
+        }
+        else if (option == "-ffseed")
+        {
+            if (needs(1))
             {
-                LogError(kLogFile, __LINE__, kLogFunction, 0,
-                         "Failed to override device. \"%s\" is not valid device name.", name.c_str());
+                options.fastForwardSeed = intValue(option, value(1), 0, nullptr);
+                i += 1;
             }
-            i += 1;
+        }
+        else if (option == "-use_save" || option == "-no_sound" || option == "-no_music" || option == "-fake_de" ||
+                 option == "-use_atlas")
+        {
+            if (needs(1))
+            {
+                const int32_t parsed = intValue(option, value(1), -1, "the setting is left as it is");
+                if (option == "-use_save")
+                    options.useSave = parsed;
+                else if (option == "-no_sound")
+                    options.noSound = parsed;
+                else if (option == "-no_music")
+                    options.noMusic = parsed;
+                else if (option == "-fake_de")
+                    options.fakeDe = parsed;
+                else
+                    options.useAtlas = parsed;
+                i += 1;
+            }
+        }
+        else if (option == "-renderer")
+        {
+            if (needs(1))
+            {
+                options.rendererName = textValue(option, value(1));
+                if (!options.rendererName.empty() && RendererTypeFromName(options.rendererName) == kUnknownRenderer)
+                    warn("Option -renderer: unknown renderer " + quoted(options.rendererName) +
+                         " (known: Direct3D9, Direct3D10, Direct3D11, Direct3D8, OpenGL, OpenGLSL, Null); the "
+                         "default renderer is used.");
+                i += 1;
+            }
+        }
+        else if (option == "-root_paths")
+        {
+            if (needs(1))
+            {
+                options.rootPaths = textValue(option, value(1));
+                i += 1;
+            }
+        }
+        else if (option == "-device")
+        {
+            if (needs(1))
+            {
+                const std::string& name = value(1);
+                if (!name.empty())
+                {
+                    LogInfo(kLogFile, __LINE__, kLogFunction, 0, "Device \"%s\" forced by command line.",
+                            name.c_str());
+                    options.deviceName = name;
+                    options.deviceOrBuildForced = true;
+                }
+                else
+                {
+                    LogError(kLogFile, __LINE__, kLogFunction, 0,
+                             "Failed to override device. \"%s\" is not valid device name.", name.c_str());
+                    logged("Failed to override device. \"\" is not valid device name.");
+                }
+                i += 1;
+            }
+        }
+        else if (option == "-build")
+        {
+            // Taken below.
+        }
+        else if (option == "--help" || option == "-h")
+        {
+            // Answered before the game starts.
+        }
+        else
+        {
+            warn("Unknown command-line argument " + quoted(option) + " is ignored.");
         }
 
         // The argument now at i (the last value taken above, when there was
         // one) may still be "-build".
-        if (arguments[i] == "-build" && i + 1 < count)
+        if (arguments[i] == "-build")
         {
+            if (i + 1 >= count)
+            {
+                warn("Option -build needs a value; it is ignored.");
+                continue;
+            }
             const std::string& id = arguments[i + 1];
             if (!id.empty())
             {
@@ -236,10 +353,57 @@ void ParseCommandLine(const std::vector<std::string>& arguments, CommandLineOpti
             else
             {
                 LogError(kLogFile, __LINE__, kLogFunction, 0, "Wrong build id passed to command line.");
+                logged("Wrong build id passed to command line.");
             }
             i += 1;
         }
     }
+}
+
+bool IsHelpRequested(const std::vector<std::string>& arguments)
+{
+    for (const std::string& argument : arguments)
+    {
+        if (argument == "--help" || argument == "-h")
+            return true;
+    }
+    return false;
+}
+
+std::string CommandLineHelp(const std::string& programName)
+{
+    return "Usage: " + programName +
+           " [options]\n"
+           "Runs the game whose settings file (" + programName +
+           ".kelm) lies beside the executable.\n"
+           "\n"
+           "Options:\n"
+           "  -location <name>         start in the scene with this name\n"
+           "  -language <code>         use this language\n"
+           "  -resolution <w> <h>      window size in pixels (both above 0)\n"
+           "  -renderer <name>         Direct3D9 (default), Null (no drawing), Direct3D10, Direct3D11,\n"
+           "                           Direct3D8, OpenGL, OpenGLSL\n"
+           "  -root_paths <list>       data folders, separated by \";\"\n"
+           "  -device <name>           simulate this device\n"
+           "  -build <id>              simulate this build\n"
+           "  -lowres, -highres        low or full resources (default: chosen by the screen size)\n"
+           "  -focustest               switching the screen mode leaves the renderer alone\n"
+           "  -ffauto                  automatic play-through\n"
+           "  -ffstep <n>, -ffseed <n> play-through step and seed\n"
+           "  -use_save <n>            0 or 1: overrides the setting USE_SAVE\n"
+           "  -no_sound <n>            0 or 1: overrides the setting NO_SOUND\n"
+           "  -no_music <n>            0 or 1: overrides the setting NO_MUSIC\n"
+           "  -fake_de <n>             0 or 1: overrides the setting FAKE_DE\n"
+           "  -use_atlas <n>           0 or 1: overrides the setting UseAtlas\n"
+           "  --help, -h               print this list and exit\n"
+           "\n"
+           "Numbers are decimal or hexadecimal (0x10). An unknown argument or a bad value is\n"
+           "reported on stderr and in the log, and the game goes on without it.\n"
+           "The log is written to \"out/\" below the working folder when that folder exists,\n"
+           "else to \"$XDG_DATA_HOME/" + programName +
+           "/logs/\" (by default ~/.local/share/" + programName +
+           "/logs/).\n"
+           "Without a display the game runs headless with the Null renderer.\n";
 }
 
 SStartupParameters MakeStartupParameters(const CommandLineOptions& options, IHost* host)

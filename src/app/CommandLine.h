@@ -40,8 +40,17 @@ struct CommandLineOptions
 // Reads the arguments (UTF-8, without the program name) into options, which
 // keep their values where no option applies. Options are matched exactly and
 // case-sensitively; an option without all its values, and any unknown
-// argument, is skipped silently.
-void ParseCommandLine(const std::vector<std::string>& arguments, CommandLineOptions& options);
+// argument, is skipped. Each of those, and each value that is not what its
+// option expects (a whole number, a known renderer, a text that is not
+// empty), gives one warning: logged, and added to warnings when given, so
+// that the caller can show it. The values still land as described above.
+void ParseCommandLine(const std::vector<std::string>& arguments, CommandLineOptions& options,
+                      std::vector<std::string>* warnings = nullptr);
+
+// True when the arguments ask for the list of options ("--help" or "-h").
+bool IsHelpRequested(const std::vector<std::string>& arguments);
+// The list of options, for "--help".
+std::string CommandLineHelp(const std::string& programName);
 
 // The argument as text; false when it is empty.
 bool ParseTextArgument(std::string_view argument, std::string& out);
@@ -52,6 +61,9 @@ std::string ParseTextArgumentOr(std::string_view argument, const std::string& fa
 // sign allowed, reading stops at the first other character, no digits gives
 // 0). False when the argument is empty or the value is out of range.
 bool ParseIntArgument(std::string_view argument, int32_t& out);
+// True when the whole argument is a number ParseIntArgument reads: optional
+// leading blanks and a sign, then only digits; or the hexadecimal form.
+bool IsWholeNumberArgument(std::string_view argument);
 int32_t ParseIntArgumentOr(std::string_view argument, int32_t fallback);
 
 // The start-up record for the options. Its texts point into options, which

@@ -8,6 +8,8 @@
 #include "kernel/Platform.h"
 
 #include <charconv>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 namespace Tarvo
@@ -93,12 +95,21 @@ void CConfig::ResetCachedFlags()
 
 void CConfig::LoadFile(const std::string& fileName)
 {
+    m_fileName = fileName;
     auto reader = std::make_shared<CStreamReader>(fileName);
     std::shared_ptr<IXMLNode> document;
     if (reader->Initialize(true))
-        document = LoadXML(reader);
+    {
+        bool ok = false;
+        document = LoadXML(reader, 0, &ok);
+        m_fileState = ok ? EFileState::Read : EFileState::Malformed;
+    }
     else
+    {
+        std::error_code error;
+        m_fileState = std::filesystem::exists(fileName, error) ? EFileState::Unreadable : EFileState::Missing;
         document = CreateXMLNode();
+    }
     ReadConfigData(document);
 }
 

@@ -116,6 +116,20 @@ public:
     // Every stored setting, in key order.
     const OptionMap& GetOptions() const { return m_options; }
 
+    // How the settings file was read: whole, or why not (None when the store
+    // was not read from a file).
+    enum class EFileState
+    {
+        None,
+        Read,
+        Missing,
+        Unreadable,
+        Malformed,
+    };
+    EFileState GetFileState() const { return m_fileState; }
+    // The settings file's name as it was opened; empty when none was.
+    const std::string& GetFileName() const { return m_fileName; }
+
 private:
     struct SFromFile
     {
@@ -128,5 +142,7 @@ private:
     const std::string* FindValue(const std::string& key) const;
 
     OptionMap m_options;
+    EFileState m_fileState = EFileState::None;
+    std::string m_fileName;
 };
 } // namespace Tarvo

@@ -423,6 +423,21 @@ bool LoggerImpl::OpenTextFile()
     return true;
 }
 
+bool LoggerImpl::SetFolder(const std::string& folder)
+{
+    ScopedLock lock(m_lock);
+    if (m_textFileTried || m_htmlFileTried || m_textFile != nullptr || m_htmlFile != nullptr)
+        return false;
+    const auto moved = [&](const std::string& path)
+    {
+        const size_t slash = path.find_last_of('/');
+        return folder + (slash == std::string::npos ? path : path.substr(slash + 1));
+    };
+    m_textPath = moved(m_textPath);
+    m_htmlPath = moved(m_htmlPath);
+    return true;
+}
+
 int LoggerImpl::GetTextFileDescriptor()
 {
     ScopedLock lock(m_lock);

@@ -50,6 +50,10 @@ public:
     void RemoveStream(const std::shared_ptr<ILogStream>& stream);
 
     const std::string& GetTextPath() const { return m_textPath; }
+    // Moves both log files into folder (which ends with "/"), keeping their
+    // file names. False, and nothing changes, once either file was opened or
+    // tried.
+    bool SetFolder(const std::string& folder);
     // The descriptor of the text log file, opening it now when the file sink is on
     // and it has not been tried yet; -1 when there is none. A fatal-signal handler
     // writes its report there with plain write calls.

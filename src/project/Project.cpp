@@ -228,7 +228,7 @@ void CProject::LoadProject()
         if (now)
         {
             TARVO_LOG_INFO(1, "Project: loading sync: %s", record.fileName.c_str());
-            hierarchy->Load(record.fileName, true);
+            record.loaded = hierarchy->Load(record.fileName, true);
             record.loadPending = false;
         }
         std::lock_guard<std::mutex> guard(m_loadLock);
@@ -283,8 +283,9 @@ void CProject::DoLoadProject()
     }
     for (const auto& [node, record] : pending)
     {
-        record.hierarchy->Load(record.fileName, true);
+        const bool loaded = record.hierarchy->Load(record.fileName, true);
         std::lock_guard<std::mutex> guard(m_loadLock);
+        m_loaded[node].loaded = loaded;
         m_loaded[node].loadPending = false;
     }
     TARVO_LOG_INFO(1, "Cached maps %d", int(count));
@@ -329,6 +330,19 @@ std::shared_ptr<IHierarchy> CProject::LoadStartUpHierarchy()
         WaitForLoading();
     if (node->GetFilename().empty())
         return m_activeScene;
+    bool loaded = false;
+    {
+        std::lock_guard<std::mutex> guard(m_loadLock);
+        const auto it = m_loaded.find(node.get());
+        loaded = it != m_loaded.end() && it->second.loaded;
+    }
+    if (!loaded)
+    {
+        // Never entered: an empty or half-read scene is not the start-up scene.
+        TARVO_LOG_ERROR(1, "Start-up scene %s (%s) failed to load.", node->GetFullName().c_str(),
+                        node->GetFilename().c_str());
+        return m_activeScene;
+    }
     if (const std::shared_ptr<IHierarchy> scene = GetLoadedHierarchy(node))
     {
         m_activeScene = scene;

@@ -170,6 +170,8 @@ private:
         std::shared_ptr<IHierarchy> hierarchy;
         std::string fileName;
         bool loadPending = true;
+        // The file loaded whole (known once loadPending is false).
+        bool loaded = false;
     };
 
     std::vector<std::shared_ptr<CProject_Hierarchy>> CollectNodes();

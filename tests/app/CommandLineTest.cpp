@@ -213,4 +213,116 @@ TEST(CommandLine, RecordTextsPointIntoTheOptions)
     EXPECT_EQ(coreDefaults.useAtlas, -1);
     EXPECT_EQ(coreDefaults.deviceForced, 0);
 }
+
+// Every argument that is not taken as meant gives exactly one warning, which
+// the log has too; command lines that are fine give none. The values still
+// land as without the warnings.
+TEST(CommandLine, TableOfWarnings)
+{
+    const struct
+    {
+        std::vector<std::string> arguments;
+        std::vector<std::string> warnings;
+        const char* record; // null: not checked
+    } cases[] = {
+        {{"-resolution", "800", "600", "-location", "hall", "-renderer", "Null", "-use_save", "0x1"}, {}, nullptr},
+        {{"-renderer", "direct3d9", "-ffstep", " -5", "-language", "de", "-device", "ipad", "-build", "b"},
+         {},
+         nullptr},
+        {{"-zzz"}, {"Unknown command-line argument \"-zzz\" is ignored."}, kDefaults.c_str()},
+        {{"hall"}, {"Unknown command-line argument \"hall\" is ignored."}, kDefaults.c_str()},
+        // Options are case-sensitive.
+        {{"-Location", "hall"},
+         {"Unknown command-line argument \"-Location\" is ignored.",
+          "Unknown command-line argument \"hall\" is ignored."},
+         kDefaults.c_str()},
+        {{"-resolution", "abc", "def"},
+         {"Option -resolution \"abc\" \"def\": the width and height must be whole numbers above 0; the window "
+          "size comes from the display modes."},
+         kDefaults.c_str()},
+        {{"-resolution", "800", "0"},
+         {"Option -resolution \"800\" \"0\": the width and height must be whole numbers above 0; the window "
+          "size comes from the display modes."},
+         kDefaults.c_str()},
+        // Read by the atoi rule, the size is still used, and said so.
+        {{"-resolution", "800px", "600"},
+         {"Option -resolution \"800px\" \"600\": the width and height must be whole numbers above 0; read as "
+          "800x600."},
+         "device=windows build=(null) lowres=0 language=(null) size=800x600 save=-1 music=-1 sound=-1 de=-1 "
+         "atlas=-1 forced=0 renderer=(null) roots=(null)"},
+        // The value left over is walked as an argument of its own.
+        {{"-resolution", "800"},
+         {"Option -resolution needs two values; it is ignored.", "Unknown command-line argument \"800\" is ignored."},
+         kDefaults.c_str()},
+        {{"-resolution", "-lowres"},
+         {"Option -resolution needs two values; it is ignored."},
+         "device=windows build=(null) lowres=1 language=(null) size=-1x-1 save=-1 music=-1 sound=-1 de=-1 "
+         "atlas=-1 forced=0 renderer=(null) roots=(null)"},
+        {{"-location"}, {"Option -location needs a value; it is ignored."}, kDefaults.c_str()},
+        {{"-location", ""}, {"Option -location has an empty value; it is ignored."}, kDefaults.c_str()},
+        {{"-build"}, {"Option -build needs a value; it is ignored."}, kDefaults.c_str()},
+        {{"-renderer", "Foo"},
+         {"Option -renderer: unknown renderer \"Foo\" (known: Direct3D9, Direct3D10, Direct3D11, Direct3D8, "
+          "OpenGL, OpenGLSL, Null); the default renderer is used."},
+         "device=windows build=(null) lowres=0 language=(null) size=-1x-1 save=-1 music=-1 sound=-1 de=-1 "
+         "atlas=-1 forced=0 renderer=Foo roots=(null)"},
+        {{"-renderer", ""}, {"Option -renderer has an empty value; it is ignored."}, kDefaults.c_str()},
+        {{"-language", ""}, {"Option -language has an empty value; it is ignored."}, kDefaults.c_str()},
+        // An override that reads as a number by the atoi rule counts as that number.
+        {{"-no_sound", "yes"},
+         {"Option -no_sound: \"yes\" is not a whole number; it counts as 0."},
+         "device=windows build=(null) lowres=0 language=(null) size=-1x-1 save=-1 music=-1 sound=0 de=-1 "
+         "atlas=-1 forced=0 renderer=(null) roots=(null)"},
+        {{"-use_save", "99999999999"},
+         {"Option -use_save: \"99999999999\" is not a whole number; the setting is left as it is."},
+         kDefaults.c_str()},
+        {{"-ffstep", "junk"}, {"Option -ffstep: \"junk\" is not a whole number; it counts as 0."}, nullptr},
+        {{"-device", "", "-build", ""},
+         {"Failed to override device. \"\" is not valid device name.", "Wrong build id passed to command line."},
+         kDefaults.c_str()},
+    };
+    for (const auto& c : cases)
+    {
+        std::string line;
+        for (const std::string& a : c.arguments)
+            line += "[" + a + "]";
+        SCOPED_TRACE(line);
+        Tarvo::Test::LogCapture log;
+        CommandLineOptions options;
+        std::vector<std::string> warnings;
+        ParseCommandLine(c.arguments, options, &warnings);
+        EXPECT_EQ(warnings, c.warnings);
+        for (const std::string& warning : c.warnings)
+            EXPECT_EQ(log.Count(warning), 1u) << "not in the log once: " << warning;
+        // Without the list the same lines are logged.
+        log.Clear();
+        CommandLineOptions again;
+        ParseCommandLine(c.arguments, again);
+        for (const std::string& warning : c.warnings)
+            EXPECT_EQ(log.Count(warning), 1u) << "not logged without the list: " << warning;
+        if (c.record != nullptr)
+        {
+            EXPECT_EQ(Describe(MakeStartupParameters(options, nullptr)), c.record);
+        }
+    }
+}
+
+TEST(CommandLine, HelpIsAskedByEitherSpelling)
+{
+    EXPECT_TRUE(IsHelpRequested({"--help"}));
+    EXPECT_TRUE(IsHelpRequested({"-location", "hall", "-h"}));
+    EXPECT_FALSE(IsHelpRequested({"-help"}));
+    EXPECT_FALSE(IsHelpRequested({"-location", "--helper"}));
+    const std::string help = CommandLineHelp("game");
+    // Every option the parser knows is listed.
+    for (const char* option : {"-location", "-language", "-resolution", "-renderer", "-root_paths", "-device",
+                               "-build", "-lowres", "-highres", "-focustest", "-ffauto", "-ffstep", "-ffseed",
+                               "-use_save", "-no_sound", "-no_music", "-fake_de", "-use_atlas", "--help"})
+        EXPECT_NE(help.find(option), std::string::npos) << option;
+    // "--help" itself is no unknown argument.
+    std::vector<std::string> warnings;
+    CommandLineOptions options;
+    ParseCommandLine({"--help"}, options, &warnings);
+    EXPECT_TRUE(warnings.empty());
+}
 } // namespace Tarvo

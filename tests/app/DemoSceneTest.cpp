@@ -29,7 +29,7 @@ protected:
         m_previous = XSetErrorHandler(&IgnoreXError);
         m_game.emplace(m_folder, std::vector<std::string>{"-resolution", "1024", "768"},
                        std::vector<std::string>{"SDL_VIDEODRIVER=x11", "DISPLAY=" + m_server.Name(),
-                                                "LIBGL_ALWAYS_SOFTWARE=1", "LSAN_OPTIONS=exitcode=0"});
+                                                "LIBGL_ALWAYS_SOFTWARE=1"});
         ASSERT_TRUE(m_game->Started());
         ASSERT_TRUE(m_game->WaitForLog({"Application got focus."})) << m_game->LogText() << m_game->Output();
         const std::optional<Window> window = FindWindowNamed(m_display, "Demo");

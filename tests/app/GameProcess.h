@@ -34,22 +34,43 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kBound = std::chrono::seconds(20);
 
 // A copy of the demo with the game beside its settings file ("tarvo_game.kelm")
-// and the "out" folder the game logs into.
+// and the "out" folder the game logs into (the folder is left out on request).
 class GameFolder
 {
 public:
-    GameFolder()
+    enum class Setup
     {
+        Demo,
+        DemoWithoutLogFolder,
+        // Nothing but the process outputs; the game runs from RunFrom's folder.
+        Empty,
+    };
+
+    explicit GameFolder(Setup setup = Setup::Demo)
+        : m_working(m_dir.Path()), m_executable(m_dir.Path() / "tarvo_game")
+    {
+        if (setup == Setup::Empty)
+            return;
         std::filesystem::copy(TARVO_DEMO_DIR, Path(), std::filesystem::copy_options::recursive);
         std::error_code linked;
         std::filesystem::create_hard_link(TARVO_GAME_EXE, Executable(), linked);
         if (linked)
             std::filesystem::copy_file(TARVO_GAME_EXE, Executable());
-        std::filesystem::create_directories(Path() / "out");
+        if (setup == Setup::Demo)
+            std::filesystem::create_directories(Path() / "out");
     }
 
+    // The folder of the process outputs (and of the demo copy, when made).
     const std::filesystem::path& Path() const { return m_dir.Path(); }
-    std::filesystem::path Executable() const { return Path() / "tarvo_game"; }
+    std::filesystem::path Executable() const { return m_executable; }
+    // The working folder the game starts in.
+    const std::filesystem::path& WorkingFolder() const { return m_working; }
+    // Runs the given executable from the given working folder instead.
+    void RunFrom(const std::filesystem::path& working, const std::filesystem::path& executable)
+    {
+        m_working = working;
+        m_executable = executable;
+    }
 
     // Adds settings to the game's settings file.
     void AddSettings(const std::string& options)
@@ -66,7 +87,8 @@ public:
     std::filesystem::path LogOf(pid_t pid) const
     {
         const std::string suffix = "_" + std::to_string(pid) + ".txt";
-        for (const auto& entry : std::filesystem::directory_iterator(Path() / "out"))
+        std::error_code missing;
+        for (const auto& entry : std::filesystem::directory_iterator(WorkingFolder() / "out", missing))
         {
             const std::string name = entry.path().filename().string();
             if (name.rfind("log_", 0) == 0 && name.size() > suffix.size() &&
@@ -78,6 +100,8 @@ public:
 
 private:
     Tarvo::Test::TempDir m_dir;
+    std::filesystem::path m_working;
+    std::filesystem::path m_executable;
 };
 
 // One run of the game; killed and reaped when the test leaves it running.
@@ -85,12 +109,15 @@ class GameProcess
 {
 public:
     // The environment is the test's own, with SDL's dummy video and audio
-    // drivers, and then the given "NAME=value" entries (which replace).
+    // drivers and the leak checker's list of system-library leaks, and then
+    // the given "NAME=value" entries (which replace) and "NAME" entries (which
+    // remove).
     GameProcess(const GameFolder& folder, const std::vector<std::string>& arguments,
                 const std::vector<std::string>& environment = {})
         : m_folder(folder)
     {
-        std::vector<std::string> args{folder.Executable().string()};
+        const std::string executable = folder.Executable().string();
+        std::vector<std::string> args{executable};
         args.insert(args.end(), arguments.begin(), arguments.end());
         std::vector<char*> argv;
         for (std::string& a : args)
@@ -101,33 +128,41 @@ public:
         for (char** e = environ; *e != nullptr; ++e)
         {
             const std::string variable = *e;
-            if (variable.rfind("SDL_VIDEODRIVER=", 0) != 0 && variable.rfind("SDL_AUDIODRIVER=", 0) != 0)
+            if (variable.rfind("SDL_VIDEODRIVER=", 0) != 0 && variable.rfind("SDL_AUDIODRIVER=", 0) != 0 &&
+                variable.rfind("LSAN_OPTIONS=", 0) != 0)
                 variables.push_back(variable);
         }
         variables.push_back("SDL_VIDEODRIVER=dummy");
         variables.push_back("SDL_AUDIODRIVER=dummy");
+        variables.push_back(LeakOptions());
         for (const std::string& entry : environment)
         {
-            const std::string name = entry.substr(0, entry.find('=') + 1);
+            const size_t equals = entry.find('=');
+            const std::string name = equals == std::string::npos ? entry + "=" : entry.substr(0, equals + 1);
             std::erase_if(variables, [&](const std::string& v) { return v.rfind(name, 0) == 0; });
-            variables.push_back(entry);
+            if (equals != std::string::npos)
+                variables.push_back(entry);
         }
         std::vector<char*> envp;
         for (std::string& v : variables)
             envp.push_back(v.data());
         envp.push_back(nullptr);
 
-        // Changes in the log folder wake the waits below.
+        // Changes in the log folder (when there is one) and in the process's
+        // output wake the waits below.
         m_changes = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-        if (m_changes < 0 || inotify_add_watch(m_changes, (folder.Path() / "out").c_str(),
-                                               IN_CREATE | IN_MODIFY | IN_CLOSE_WRITE) < 0)
+        const uint32_t changes = IN_CREATE | IN_MODIFY | IN_CLOSE_WRITE;
+        std::error_code missing;
+        if (m_changes < 0 || inotify_add_watch(m_changes, folder.Path().c_str(), changes) < 0 ||
+            (std::filesystem::is_directory(folder.WorkingFolder() / "out", missing) &&
+             inotify_add_watch(m_changes, (folder.WorkingFolder() / "out").c_str(), changes) < 0))
             ADD_FAILURE() << "inotify: " << std::strerror(errno);
 
         const std::string output = (folder.Path() / ("output_" + std::to_string(s_runs++) + ".txt")).string();
         m_outputPath = output;
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addchdir_np(&actions, folder.Path().c_str());
+        posix_spawn_file_actions_addchdir_np(&actions, folder.WorkingFolder().c_str());
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                          0600);
         posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
@@ -176,6 +211,29 @@ public:
     pid_t Pid() const { return m_pid; }
     bool Started() const { return m_pid > 0; }
     std::string Output() const { return Tarvo::Test::ReadFile(m_outputPath); }
+
+    // The leak checker's options for the game: leaks wholly inside system
+    // libraries (the message bus, the GL driver, X11) are not the game's.
+    static std::string LeakOptions()
+    {
+        return std::string("LSAN_OPTIONS=suppressions=") + TARVO_LSAN_SUPPRESSIONS + ":print_suppressions=0";
+    }
+
+    // Changes in this folder wake the waits too.
+    void Watch(const std::filesystem::path& folder)
+    {
+        if (m_changes < 0 || inotify_add_watch(m_changes, folder.c_str(), IN_CREATE | IN_MODIFY | IN_CLOSE_WRITE) < 0)
+            ADD_FAILURE() << "inotify on " << folder.string() << ": " << std::strerror(errno);
+    }
+
+    // Waits (within the bound) until the process output holds the text; false
+    // when it does not, or when the process ended first without it.
+    bool WaitForOutput(const std::string& text)
+    {
+        bool found = false;
+        WaitFor([&] { return (found = Output().find(text) != std::string::npos) || m_status.has_value(); });
+        return found || Output().find(text) != std::string::npos;
+    }
 
     // The wait status once the process ended within the bound.
     std::optional<int> WaitForExit()

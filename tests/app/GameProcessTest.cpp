@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -17,6 +18,7 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <map>
 #include <optional>
 #include <poll.h>
 #include <regex>
@@ -114,6 +116,7 @@ TEST(GameProcess, ASecondInstanceIsRefusedBeforeItStartsAndLeavesTheFirstUntouch
     const std::string before = ReadFile(firstLog);
     int secondStatus = 0;
     std::string secondLog;
+    std::string secondOutput;
     {
         GameProcess second(folder, kArguments);
         ASSERT_TRUE(second.Started());
@@ -121,10 +124,16 @@ TEST(GameProcess, ASecondInstanceIsRefusedBeforeItStartsAndLeavesTheFirstUntouch
         ASSERT_TRUE(status.has_value()) << "the second instance did not end";
         secondStatus = *status;
         secondLog = second.LogText();
+        secondOutput = second.Output();
     }
     const std::string after = ReadFile(firstLog);
 
     EXPECT_TRUE(WIFEXITED(secondStatus) && WEXITSTATUS(secondStatus) == 255) << DescribeStatus(secondStatus);
+    // The person who started it reads why on stderr, and where its log is.
+    EXPECT_NE(secondOutput.find("tarvo_game: start-up failed: another instance of the game is already running. Log: " +
+                                (folder.Path() / "out" / "log_").string()),
+              std::string::npos)
+        << secondOutput;
     EXPECT_NE(secondLog.find("Another instance of an application is already running. Application will be closed."),
               std::string::npos)
         << secondLog;
@@ -274,16 +283,17 @@ size_t Count(const std::string& text, const std::string& what)
 
 // The game in a window on an X server of the test's own. With a real window
 // the system's GL driver and message bus are loaded, and some of them keep
-// allocations until exit; a driver may even be unloaded before the leak check
-// runs, so its frames cannot be named. The leak report is read instead
-// (ExpectNoLeaksThroughTheGame): only leaks allocated through the game's own
-// code fail a test.
+// allocations until exit: the leak checker's suppression list (GameProcess)
+// leaves out leaks wholly inside those libraries, and the sanitizer build
+// keeps the GL driver loaded so that its leaks name it. Any other leak makes
+// the exit code non-zero; the report is read too (ExpectNoLeaksThroughTheGame),
+// to show a leak through the game's own code.
 #define START_GAME_IN_A_WINDOW(server, folder, game)                                                              \
     VirtualDisplay server;                                                                                       \
     ASSERT_FALSE(server.Name().empty()) << "Xvfb did not start (scripts/install-deps installs it)";              \
     GameFolder folder;                                                                                           \
     GameProcess game(folder, kArguments,                                                                         \
-                     {"SDL_VIDEODRIVER=x11", "DISPLAY=" + server.Name(), "LSAN_OPTIONS=exitcode=0"});          \
+                     {"SDL_VIDEODRIVER=x11", "DISPLAY=" + server.Name()});                                     \
     ASSERT_TRUE(game.Started());                                                                                 \
     ASSERT_TRUE(game.WaitForLog({kStarted, "Application got focus."})) << game.LogText() << game.Output()
 
@@ -526,4 +536,239 @@ TEST(GameProcess, ASimulatedDefaultBuildWritesTheBuildSettingsBesideTheProject)
     ASSERT_TRUE(other.WaitForLog({"Simulation of build release failed", kStarted})) << other.LogText();
     ASSERT_EQ(kill(other.Pid(), SIGINT), 0);
     ASSERT_TRUE(other.WaitForExit().has_value());
+}
+
+// ---- Start-ups that go wrong, run as a user would: each says why on stderr.
+
+namespace
+{
+// The regular files below a folder (or only those directly in it), each with
+// its content, and the folders by name. What is named in skip (directly in the
+// folder) is left out.
+std::map<std::string, std::string> Snapshot(const fs::path& root, bool recursive,
+                                            const std::vector<std::string>& skip = {})
+{
+    std::map<std::string, std::string> files;
+    std::error_code error;
+    if (!fs::is_directory(root, error))
+        return files;
+    const auto add = [&](const fs::directory_entry& entry)
+    {
+        const std::string relative = fs::relative(entry.path(), root).string();
+        const std::string top = relative.substr(0, relative.find('/'));
+        if (std::find(skip.begin(), skip.end(), top) != skip.end())
+            return;
+        if (entry.is_directory(error))
+            files[relative + "/"] = "";
+        else if (entry.is_regular_file(error))
+            files[relative] = ReadFile(entry.path());
+    };
+    if (recursive)
+    {
+        for (const auto& entry : fs::recursive_directory_iterator(root, error))
+            add(entry);
+    }
+    else
+    {
+        for (const auto& entry : fs::directory_iterator(root, error))
+            add(entry);
+    }
+    return files;
+}
+
+// Every file of before is still there unchanged; what is new is a log file
+// of the game or the output the test keeps.
+void ExpectOnlyLogsAdded(const std::map<std::string, std::string>& before,
+                         const std::map<std::string, std::string>& after, const std::string& where)
+{
+    for (const auto& [name, content] : before)
+    {
+        const auto found = after.find(name);
+        if (found == after.end())
+            ADD_FAILURE() << where << ": " << name << " is gone";
+        else if (found->second != content)
+            ADD_FAILURE() << where << ": " << name << " was changed";
+    }
+    static const std::regex allowed(R"((^|.*/)(out/|tarvo_game/logs/)(log_[0-9_]+\.(txt|html))?$|^output_[0-9]+\.txt$|^(tarvo_game/|tarvo_game/logs/|out/)$)");
+    for (const auto& [name, content] : after)
+        if (before.count(name) == 0 && !std::regex_match(name, allowed))
+            ADD_FAILURE() << where << ": " << name << " was made";
+}
+
+// The lines of the output that hold the text.
+std::vector<std::string> LinesWith(const std::string& output, const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream stream(output);
+    std::string line;
+    while (std::getline(stream, line))
+        if (line.find(text) != std::string::npos)
+            lines.push_back(line);
+    return lines;
+}
+
+// The path after "Log: " or "the log goes to " at the end of a line; empty when there is none.
+fs::path LogNamedIn(const std::string& line, const std::string& marker)
+{
+    const size_t at = line.rfind(marker);
+    return at == std::string::npos ? fs::path() : fs::path(line.substr(at + marker.size()));
+}
+} // namespace
+
+TEST(GameProcess, BadStartUpsSayWhyOnStderrAndChangeNoUserFile)
+{
+    const fs::path repository = fs::path(TARVO_DEMO_DIR).parent_path();
+    const fs::path gameFolder = fs::path(TARVO_GAME_EXE).parent_path();
+    using Setup = GameFolder::Setup;
+    struct Case
+    {
+        const char* name;
+        Setup setup;
+        std::function<void(GameFolder&)> prepare;
+        std::vector<std::string> environment;
+        bool runs;        // false: the start-up fails (exit code 255)
+        std::string line; // what the line on stderr says
+        bool logInData;   // the log is in the user's data folder (there is no "out" folder)
+    };
+    const std::vector<Case> cases = {
+        {"the binary run from the repository root", Setup::Empty,
+         [&](GameFolder& folder) { folder.RunFrom(repository, TARVO_GAME_EXE); }, {}, false,
+         "start-up failed: the settings file \"" + (gameFolder / "tarvo_game.kelm").string() +
+             "\" does not exist, so the project \"project_test.kelmproject\" could not be loaded",
+         !fs::is_directory(repository / "out")},
+        {"no out folder", Setup::DemoWithoutLogFolder, [](GameFolder&) {}, {}, true,
+         "there is no \"out\" folder here; the log goes to ", true},
+        {"no settings file", Setup::Demo,
+         [](GameFolder& folder) { fs::remove(folder.Path() / "tarvo_game.kelm"); }, {}, false,
+         "start-up failed: the settings file \"{folder}/tarvo_game.kelm\" does not exist, so the project "
+         "\"project_test.kelmproject\" could not be loaded (no such file in the game data)",
+         false},
+        {"empty settings file", Setup::Demo,
+         [](GameFolder& folder) { Tarvo::Test::WriteFile(folder.Path() / "tarvo_game.kelm", ""); }, {}, false,
+         "start-up failed: the settings file \"{folder}/tarvo_game.kelm\" is not well-formed XML, so the project "
+         "\"project_test.kelmproject\" could not be loaded",
+         false},
+        {"garbage settings file", Setup::Demo,
+         [](GameFolder& folder)
+         { Tarvo::Test::WriteFile(folder.Path() / "tarvo_game.kelm", std::string("<Config>\0\x01<<", 12)); },
+         {}, false,
+         "start-up failed: the settings file \"{folder}/tarvo_game.kelm\" is not well-formed XML, so the project "
+         "\"project_test.kelmproject\" could not be loaded",
+         false},
+        // Tests may run as root, whom no file mode keeps from reading: a folder
+        // in place of the settings file is what cannot be read here.
+        {"unreadable settings file", Setup::Demo,
+         [](GameFolder& folder)
+         {
+             fs::remove(folder.Path() / "tarvo_game.kelm");
+             fs::create_directory(folder.Path() / "tarvo_game.kelm");
+         },
+         {}, false,
+         "start-up failed: the settings file \"{folder}/tarvo_game.kelm\" cannot be read, so the project "
+         "\"project_test.kelmproject\" could not be loaded",
+         false},
+        {"no data folder", Setup::Demo, [](GameFolder& folder) { fs::remove_all(folder.Path() / "Game"); }, {},
+         false,
+         "start-up failed: the data folder \"{folder}/Game\" does not exist, so the project \"demo.kelmproject\" "
+         "could not be loaded (no such file in the game data)",
+         false},
+        {"garbage project file", Setup::Demo,
+         [](GameFolder& folder) { Tarvo::Test::WriteFile(folder.Path() / "Game" / "demo.kelmproject", "<?xml"); },
+         {}, false,
+         "start-up failed: the project \"demo.kelmproject\" could not be loaded (its file is not a valid project)",
+         false},
+        {"garbage start-up scene", Setup::Demo,
+         [](GameFolder& folder) { Tarvo::Test::WriteFile(folder.Path() / "Game" / "intro.kelmmap", "<Hier"); },
+         {}, true, "The start-up scene Intro (intro.kelmmap) failed to load; the window stays empty. Log: ",
+         false},
+        {"no display", Setup::Demo, [](GameFolder&) {}, {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"}, true,
+         "there is no display (DISPLAY is not set or cannot be opened): the game runs headless with the Null "
+         "renderer until it is interrupted (Ctrl+C).",
+         false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Tarvo::Test::TempDir data;
+        GameFolder folder(c.setup);
+        c.prepare(folder);
+        std::string expected = c.line;
+        if (const size_t at = expected.find("{folder}"); at != std::string::npos)
+        {
+            expected.replace(at, 8, folder.Path().string());
+        }
+        const fs::path dataLogs = data.Path() / "tarvo_game" / "logs";
+        // The user's files: the folder the game runs from (only the top of the
+        // repository, without the build trees) and the user's data folder.
+        const bool fromRepository = folder.WorkingFolder() == repository;
+        // The executable itself is no user file (and large under the sanitizers).
+        const auto working = [&]
+        { return Snapshot(folder.WorkingFolder(), !fromRepository, {"build", ".git", "tarvo_game"}); };
+        const auto before = working();
+        const auto dataBefore = Snapshot(data.Path(), true);
+
+        std::vector<std::string> environment = c.environment;
+        environment.push_back("XDG_DATA_HOME=" + data.Path().string());
+        GameProcess game(folder, {"-renderer", "Null", "-resolution", "800", "600"}, environment);
+        ASSERT_TRUE(game.Started());
+        if (c.runs)
+        {
+            ASSERT_TRUE(game.WaitForOutput(expected)) << game.Output() << game.LogText();
+            // Interrupted once the window is there (SDL then turns the interrupt into a quit).
+            const fs::path running = c.logInData ? LogNamedIn(LinesWith(game.Output(), expected).at(0),
+                                                               "the log goes to ")
+                                                  : game.Log();
+            ASSERT_FALSE(running.empty()) << game.Output();
+            game.Watch(running.parent_path());
+            ASSERT_TRUE(game.WaitFor(
+                [&] { return ReadFile(running).find("was loaded successfully.") != std::string::npos; }))
+                << game.Output() << ReadFile(running);
+            ASSERT_EQ(kill(game.Pid(), SIGINT), 0);
+        }
+        const std::optional<int> status = game.WaitForExit();
+        ASSERT_TRUE(status.has_value()) << "the game did not end";
+        const std::string output = game.Output();
+        const int code = c.runs ? 0 : 255;
+        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == code)
+            << DescribeStatus(*status) << ", expected exit code " << code << "\n" << output;
+
+        // One line says it, naming the log, which holds the same.
+        const std::vector<std::string> lines = LinesWith(output, expected);
+        ASSERT_EQ(lines.size(), 1u) << output;
+        EXPECT_EQ(lines[0].rfind("tarvo_game: ", 0), 0u) << lines[0];
+        EXPECT_EQ(LinesWith(output, "start-up failed").size(), c.runs ? 0u : 1u) << output;
+        fs::path log = LogNamedIn(lines[0], "Log: ");
+        if (log.empty())
+            log = LogNamedIn(lines[0], "the log goes to ");
+        if (log.empty())
+            log = game.Log();
+        ASSERT_TRUE(fs::is_regular_file(log)) << "no log at \"" << log.string() << "\"\n" << output;
+        EXPECT_EQ(log.parent_path(), c.logInData ? dataLogs : folder.WorkingFolder() / "out") << log.string();
+        const std::string logText = ReadFile(log);
+        if (!c.runs)
+        {
+            const std::string cause = expected.substr(std::string("start-up failed: ").size());
+            EXPECT_NE(logText.find(":E:0: Start-up failed: " + cause), std::string::npos) << logText;
+        }
+        else
+        {
+            EXPECT_NE(logText.find("Project closed after"), std::string::npos) << logText;
+        }
+        // A scene that did not load is never reported as started.
+        const bool sceneFails = std::string(c.name) == "garbage start-up scene";
+        EXPECT_EQ(logText.find("Start-up scene: Intro (intro.kelmmap)") != std::string::npos, c.runs && !sceneFails)
+            << logText;
+        if (sceneFails)
+        {
+            EXPECT_NE(logText.find(":E:1: Start-up scene Intro (intro.kelmmap) failed to load."), std::string::npos)
+                << logText;
+        }
+        if (std::string(c.name) == "no display")
+        {
+            EXPECT_NE(logText.find("Null renderer initialized"), std::string::npos) << logText;
+        }
+
+        ExpectOnlyLogsAdded(before, working(), "working folder");
+        ExpectOnlyLogsAdded(dataBefore, Snapshot(data.Path(), true), "data folder");
+    }
 }

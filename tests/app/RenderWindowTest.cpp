@@ -71,8 +71,7 @@ TEST(RenderWindow, TheDefaultRendererClearsTheGameWindowToTheViewportColourEvery
 
     GameFolder folder;
     GameProcess game(folder, kWindowed,
-                     {"SDL_VIDEODRIVER=x11", "DISPLAY=" + server.Name(), "LIBGL_ALWAYS_SOFTWARE=1",
-                      "LSAN_OPTIONS=exitcode=0"});
+                     {"SDL_VIDEODRIVER=x11", "DISPLAY=" + server.Name(), "LIBGL_ALWAYS_SOFTWARE=1"});
     ASSERT_TRUE(game.Started());
     ASSERT_TRUE(game.WaitForLog({"Application got focus."})) << game.LogText() << game.Output();
     const std::optional<Window> window = FindWindowNamed(display, "Demo");

@@ -3,10 +3,13 @@
 #include "io/SettingsKeys.h"
 #include "io/XmlNode.h"
 #include "kernel/Platform.h"
+#include "support/Files.h"
 #include "support/LogCapture.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <string>
 
@@ -356,3 +359,38 @@ TEST(SettingsKeysTest, StartupSettingsWriteOnlyWhatWasGiven)
     EXPECT_EQ(ReadRendererType(&config), -1);
 }
 } // namespace
+
+// The store tells how its file was read, so that a start-up that fails can
+// name what was wrong with it.
+TEST(ConfigFileTest, FileStateTellsWhetherTheFileWasReadAndWhyNot)
+{
+    Tarvo::Test::TempDir dir;
+    const struct
+    {
+        const char* name;
+        const char* content; // null: no file; "/": a folder in its place
+        CConfig::EFileState state;
+    } cases[] = {
+        {"whole", "<Config><OPTION NAME=\"A\">1</OPTION></Config>", CConfig::EFileState::Read},
+        {"missing", nullptr, CConfig::EFileState::Missing},
+        // A folder cannot be read as a file, whoever runs the test.
+        {"folder", "/", CConfig::EFileState::Unreadable},
+        {"empty", "", CConfig::EFileState::Malformed},
+        {"cut short", "<Config><OPTION NAME=\"A\">1</OPTION>", CConfig::EFileState::Malformed},
+        {"garbage", "\x01\x02 not xml <<", CConfig::EFileState::Malformed},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir / (std::string(c.name) + ".kelm");
+        if (c.content != nullptr && std::string(c.content) == "/")
+            std::filesystem::create_directory(path);
+        else if (c.content != nullptr)
+            Tarvo::Test::WriteFile(path, c.content);
+        const auto config = CConfig::LoadFromFile(path);
+        EXPECT_EQ(config->GetFileState(), c.state);
+        EXPECT_EQ(config->GetFileName(), path);
+    }
+    const auto document = CreateXMLNode();
+    EXPECT_EQ(CConfig(document).GetFileState(), CConfig::EFileState::None);
+}

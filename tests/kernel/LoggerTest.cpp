@@ -289,3 +289,29 @@ TEST(LoggerFiles, CrashReportsCanWriteToTheTextFileDescriptor)
     LoggerImpl withoutFile(OptionsIn(other, "-file"));
     EXPECT_EQ(withoutFile.GetTextFileDescriptor(), -1);
 }
+
+// The log files can move to another folder until the first line is written;
+// after that they stay where they are.
+TEST(LoggerFiles, FolderMovesOnlyBeforeTheFirstLine)
+{
+    ::Tarvo::Test::TempDir dir;
+    LoggerOptions options;
+    options.textPath = "out/log_a.txt";
+    options.htmlPath = "out/log_a.html";
+    options.config = "+html";
+    LoggerImpl logger(options);
+    const std::string folder = dir.Path().string() + "/";
+    ASSERT_TRUE(logger.SetFolder(folder));
+    EXPECT_EQ(logger.GetTextPath(), folder + "log_a.txt");
+    EXPECT_EQ(logger.GetHtmlPath(), folder + "log_a.html");
+    LogTo(logger, LogKindInfo, "first");
+    EXPECT_NE(ReadFile(dir.Path() / "log_a.txt").find("first"), std::string::npos);
+    EXPECT_NE(ReadFile(dir.Path() / "log_a.html").find("first"), std::string::npos);
+
+    ::Tarvo::Test::TempDir other;
+    EXPECT_FALSE(logger.SetFolder(other.Path().string() + "/"));
+    EXPECT_EQ(logger.GetTextPath(), folder + "log_a.txt");
+    LogTo(logger, LogKindInfo, "second");
+    EXPECT_NE(ReadFile(dir.Path() / "log_a.txt").find("second"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::is_empty(other.Path()));
+}

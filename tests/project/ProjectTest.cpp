@@ -11,6 +11,7 @@
 #include "scene/Hierarchy.h"
 #include "scene/VisibleObject.h"
 #include "io/IHierarchy.h"
+#include "reflection/Property.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -475,4 +476,41 @@ TEST(ProjectDeathTest, TheCrashSwitchFaultsOnTheChosenUpdate)
                    (WIFEXITED(status) && WEXITSTATUS(status) != 0);
         },
         "two updates ran");
+}
+
+// A start-up scene whose file does not load is reported as failed and never
+// entered: no active scene, no "Start-up scene:" line claiming it started.
+// (The game's own tests cover a scene file that is not well-formed.)
+TEST_F(ProjectTest, AStartUpSceneThatDoesNotLoadIsReportedAndNotEntered)
+{
+    for (const char* file : {"missing.kelmmap"})
+    {
+        SCOPED_TRACE(file);
+        ASSERT_NE(Load(), nullptr);
+        const std::shared_ptr<CProject_Hierarchy> tower = Node("Tower");
+        ASSERT_NE(tower, nullptr);
+        const std::shared_ptr<IProperty> filename = tower->FindProperty("Filename", "");
+        ASSERT_NE(filename, nullptr);
+        ASSERT_TRUE(filename->SetValue(std::string(file)));
+        ASSERT_EQ(tower->GetFilename(), file);
+        ASSERT_TRUE(m_project->SetStartUpHierarchy("Tower"));
+        Tarvo::Test::LogCapture log;
+        m_project->LoadProject();
+        m_project->WaitForLoading();
+        EXPECT_EQ(m_project->LoadStartUpHierarchy(), nullptr);
+        EXPECT_EQ(m_project->GetActiveScene(), nullptr);
+        EXPECT_EQ(log.Count(std::string("Start-up scene Tower (") + file + ") failed to load."), 1u);
+        EXPECT_FALSE(log.Contains("Start-up scene: "));
+
+        // A scene that loads is entered as before.
+        ASSERT_TRUE(m_project->SetStartUpHierarchy("hall"));
+        const std::shared_ptr<IHierarchy> hall = m_project->LoadStartUpHierarchy();
+        ASSERT_NE(hall, nullptr);
+        EXPECT_EQ(m_project->GetActiveScene(), hall);
+        EXPECT_TRUE(log.Contains("Start-up scene: Hall (hall.kelmmap)"));
+        m_project->Close(0);
+        if (const std::shared_ptr<IHierarchy> hierarchy = m_project->GetHierarchy())
+            hierarchy->Finalize();
+        m_project.reset();
+    }
 }

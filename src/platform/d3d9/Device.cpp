@@ -1,6 +1,7 @@
 // The device's creation, frame, render states, targets and resources (its
 // drawing is in DeviceDraw.cpp).
 #include "platform/d3d9/DeviceImpl.h"
+#include "platform/d3d9/DriverPin.h"
 
 #include <SDL.h>
 #include <epoxy/gl.h>
@@ -62,6 +63,7 @@ HRESULT Device::Init(void* window, D3DPRESENT_PARAMETERS& pp)
     SDL_GLContext context = SDL_GL_CreateContext(static_cast<SDL_Window*>(window));
     if (context == nullptr)
         return D3DERR_NOTAVAILABLE;
+    Os::KeepGraphicsDriverLoaded();
     Guard lock(m_core->mutex);
     m_core->window = window;
     m_core->windowId = SDL_GetWindowID(static_cast<SDL_Window*>(window));

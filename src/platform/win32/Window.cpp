@@ -16,6 +16,12 @@ SDL_Window* Sdl(void* window)
     return static_cast<SDL_Window*>(window);
 }
 
+// A video driver that shows nothing to anyone.
+bool IsInvisibleDriver(const char* driver)
+{
+    return driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
 // The close request that stands for a window another program destroyed.
 Message LostWindowClose()
 {
@@ -59,6 +65,8 @@ bool Window::Create(const std::string& title, int width, int height, std::string
     }
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
     {
+        const char* chosen = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+        const bool driverChosen = chosen != nullptr && chosen[0] != '\0';
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         {
             if (error != nullptr)
@@ -66,6 +74,20 @@ bool Window::Create(const std::string& title, int width, int height, std::string
             return false;
         }
         m_videoStarted = true;
+        if (!driverChosen && IsInvisibleDriver(SDL_GetCurrentVideoDriver()))
+        {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            m_videoStarted = false;
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+            if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+            {
+                if (error != nullptr)
+                    *error = SDL_GetError();
+                return false;
+            }
+            m_videoStarted = true;
+            m_headlessFallback = true;
+        }
     }
     if (width <= 0)
         width = 640;

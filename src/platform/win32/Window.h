@@ -29,7 +29,15 @@ public:
     // UTF-8 title and the drawing size. Queues no record: the owner hands its
     // procedure a MsgCreate record itself once the window exists. False, with
     // the reason in error (when given), when SDL or the window failed.
+    //
+    // When nothing chose SDL's video driver (SDL_VIDEODRIVER unset) and SDL
+    // found no display, falling back to a driver that shows nothing
+    // ("offscreen" or "dummy"), video runs on the plain "dummy" driver, which
+    // loads no graphics driver, and IsHeadlessFallback tells so. A driver
+    // chosen through SDL_VIDEODRIVER is taken as it is.
     bool Create(const std::string& title, int width, int height, std::string* error = nullptr);
+    // True when Create found no display (see there): nothing is seen.
+    bool IsHeadlessFallback() const { return m_headlessFallback; }
     // The SDL_Window*, or null when there is none. Opaque to the engine.
     void* GetHandle() const { return m_window; }
     // Queues a record behind those already posted (taken before new SDL events).
@@ -68,6 +76,7 @@ private:
 
     void* m_window = nullptr; // SDL_Window*
     bool m_videoStarted = false;
+    bool m_headlessFallback = false;
     bool m_fullscreen = false;
     WindowRect m_windowedPlacement; // drawing area, screen coordinates
     bool m_quitPosted = false;
