@@ -110,6 +110,17 @@ std::vector<uint8_t> WebmNumber(std::vector<uint8_t> id, uint64_t value)
     return id;
 }
 
+// Sets the 8-byte size that follows the first occurrence of an element id
+// (followed by the 01 that starts such a size) in numbered.webm.
+void SetWebmSize(std::vector<uint8_t>& bytes, std::vector<uint8_t> id, uint64_t size)
+{
+    id.push_back(0x01);
+    const auto at = std::search(bytes.begin(), bytes.end(), id.begin(), id.end());
+    ASSERT_NE(at, bytes.end());
+    for (int k = 0; k < 7; ++k)
+        *(at + long(id.size()) + k) = uint8_t(size >> (8 * (6 - k)));
+}
+
 // The start code and 14-bit sides of a VP8 key frame header.
 std::vector<uint8_t> KeyFrameSides(unsigned width, unsigned height)
 {
@@ -668,49 +679,74 @@ TEST_F(MovieDecoderTest, ClipsCutShortPlayTheFramesTheyHoldThenEnd)
 
 TEST_F(MovieDecoderTest, HostileMovieSizesAreRefusedBeforeDecoding)
 {
-    // Each file claims a picture beyond the stated maximum or a key frame
-    // unlike its track. It goes through the real loader in a child process,
-    // whose peak resident memory (which counts libvpx's and libtheora's own
-    // allocations) must stay under three times the file plus 64 MB.
+    // Each file claims a picture beyond the stated maximum, a key frame unlike
+    // its track, or a container element larger than the file. It goes through
+    // the real loader in a child process, whose peak resident memory (which
+    // counts libvpx's, libtheora's and libwebm's own allocations) must stay
+    // under three times the file plus 64 MB.
+    enum EWhen
+    {
+        kAtLoad,      // the load fails
+        kAtKeyFrame,  // the frames before the hostile key frame play
+        kNotAMovie,   // not taken for a WebM file: the other decoder finds no video
+    };
     struct SCase
     {
         const char* name;
         const char* fixture;
         void (*damage)(std::vector<uint8_t>&);
-        const char* message;
-        bool loads; // refused at the first key frame unlike its track, not at the load
+        const char* message; // the log line (none for kNotAMovie)
+        EWhen when;
     };
     const SCase cases[] = {
         {"huge.ogv", "numbered.ogv", [](std::vector<uint8_t>& b) { SetTheoraFrameSize(b, 1024, 1024); },
-         "OGV huge.ogv: unusable frame size 16384x16384 (sides of 1 to 4096 pixels)", false},
+         "OGV huge.ogv: unusable frame size 16384x16384 (sides of 1 to 4096 pixels)", kAtLoad},
         {"wide.ogv", "numbered.ogv", [](std::vector<uint8_t>& b) { SetTheoraFrameSize(b, 257, 3); },
-         "unusable frame size 4112x48", false},
+         "unusable frame size 4112x48", kAtLoad},
         {"tall.ogv", "numbered.ogv", [](std::vector<uint8_t>& b) { SetTheoraFrameSize(b, 4, 257); },
-         "unusable frame size 64x4112", false},
+         "unusable frame size 64x4112", kAtLoad},
         {"keyframe.webm", "numbered.webm",
          [](std::vector<uint8_t>& b) { Patch(b, KeyFrameSides(64, 48), KeyFrameSides(16383, 16383)); },
-         "WebM keyframe.webm: key frame of 16383x16383 does not match its track's 64x48; not decoded", false},
+         "WebM keyframe.webm: key frame of 16383x16383 does not match its track's 64x48; not decoded", kAtLoad},
         {"track.webm", "numbered.webm",
          [](std::vector<uint8_t>& b)
          {
              Patch(b, WebmNumber({0xB0}, 64), WebmNumber({0xB0}, 16384));
              Patch(b, WebmNumber({0xBA}, 48), WebmNumber({0xBA}, 16384));
          },
-         "WebM track.webm: unusable picture size 16384x16384 (sides of 1 to 4096 pixels)", false},
+         "WebM track.webm: unusable picture size 16384x16384 (sides of 1 to 4096 pixels)", kAtLoad},
         {"tallTrack.webm", "numbered.webm",
          [](std::vector<uint8_t>& b) { Patch(b, WebmNumber({0xBA}, 48), WebmNumber({0xBA}, 4097)); },
-         "unusable picture size 64x4097", false},
+         "unusable picture size 64x4097", kAtLoad},
         {"smallTrack.webm", "numbered.webm",
          [](std::vector<uint8_t>& b)
          {
              Patch(b, WebmNumber({0xB0}, 64), WebmNumber({0xB0}, 48));
              Patch(b, WebmNumber({0xBA}, 48), WebmNumber({0xBA}, 32));
          },
-         "key frame of 64x48 does not match its track's 48x32", false},
+         "key frame of 64x48 does not match its track's 48x32", kAtLoad},
         // The second key frame (frame 8) is the hostile one: the frames before it play.
         {"laterKey.webm", "numbered.webm",
          [](std::vector<uint8_t>& b) { PatchNth(b, KeyFrameSides(64, 48), KeyFrameSides(16383, 16383), 1); },
-         "WebM laterKey.webm: key frame of 16383x16383 does not match its track's 64x48; not decoded", true},
+         "WebM laterKey.webm: key frame of 16383x16383 does not match its track's 64x48; not decoded", kAtKeyFrame},
+        // Strings the container parser would read whole, claiming 4 GB, in
+        // elements that claim as much (a segment of unknown size).
+        {"bigCodec.webm", "numbered.webm",
+         [](std::vector<uint8_t>& b)
+         {
+             SetWebmSize(b, {0x18, 0x53, 0x80, 0x67}, 0xFFFFFFFFFFFFFFull);
+             for (const std::vector<uint8_t>& id : {std::vector<uint8_t>{0x16, 0x54, 0xAE, 0x6B}, {0xAE}})
+                 SetWebmSize(b, id, 0xFFFFFFFFull);
+             Patch(b, {0x86, 0x01, 0, 0, 0, 0, 0, 0, 0x05, 'V'}, {0x86, 0x01, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 'V'});
+         },
+         "WebM bigCodec.webm has no video track (the file ends early)", kAtLoad},
+        {"bigDocType.webm", "numbered.webm",
+         [](std::vector<uint8_t>& b)
+         {
+             SetWebmSize(b, {0x1A, 0x45, 0xDF, 0xA3}, 0xFFFFFFFFull);
+             SetWebmSize(b, {0x42, 0x82}, 0xFFFFFFFFull);
+         },
+         nullptr, kNotAMovie},
     };
     struct SOutcome
     {
@@ -719,6 +755,8 @@ TEST_F(MovieDecoderTest, HostileMovieSizesAreRefusedBeforeDecoding)
         int playedPastKey = 0;   // a time from frame 8 on answered true
         int logged = 0;
         int decodeErrors = 0;
+        int webm = 0;    // a WebM decoder was made
+        int picture = 0; // the decoder knows a picture size
         long peakKb = 0;
     };
     for (const SCase& c : cases)
@@ -739,7 +777,10 @@ TEST_F(MovieDecoderTest, HostileMovieSizesAreRefusedBeforeDecoding)
             {
                 LogCapture log;
                 auto decoder = CreateMovieDecoder(c.name);
+                outcome.webm = dynamic_cast<CWebmDecoder*>(decoder.get()) != nullptr;
                 outcome.loaded = decoder && decoder->DoLoad();
+                int w = 0, h = 0;
+                outcome.picture = outcome.loaded && decoder->GetSize(w, h);
                 auto texture = std::make_shared<CRecordingTexture>(64, 48);
                 if (outcome.loaded)
                 {
@@ -751,7 +792,7 @@ TEST_F(MovieDecoderTest, HostileMovieSizesAreRefusedBeforeDecoding)
                     for (const float t : {0.85f, 1.5f, 0.9f})
                         outcome.playedPastKey += decoder->Update(t, true);
                 }
-                outcome.logged = log.Contains(c.message);
+                outcome.logged = c.message && log.Contains(c.message);
                 outcome.decodeErrors = int(log.Count("Failed to decode") + log.Count("frames are lost"));
             }
             rusage usage{};
@@ -767,10 +808,18 @@ TEST_F(MovieDecoderTest, HostileMovieSizesAreRefusedBeforeDecoding)
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
         ASSERT_TRUE(received && WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child failed";
-        EXPECT_EQ(outcome.loaded, c.loads ? 1 : 0);
-        EXPECT_EQ(outcome.logged, 1) << c.message;
+        EXPECT_EQ(outcome.loaded, c.when == kAtLoad ? 0 : 1);
+        if (c.message)
+        {
+            EXPECT_EQ(outcome.logged, 1) << c.message;
+        }
         EXPECT_EQ(outcome.decodeErrors, 0) << "refused before libvpx or libtheora decoded it";
-        if (c.loads)
+        if (c.when == kNotAMovie)
+        {
+            EXPECT_EQ(outcome.webm, 0);
+            EXPECT_EQ(outcome.picture, 0);
+        }
+        if (c.when == kAtKeyFrame)
         {
             EXPECT_EQ(outcome.playedBeforeKey, 1);
             EXPECT_EQ(outcome.playedPastKey, 0);

@@ -68,16 +68,42 @@ private:
     uint64_t m_position = 0;
 };
 
+// Whether an element claims data past the end of the file. The parser reads
+// most elements whole into memory, so such a claim would reserve whatever size
+// it states; only the segment, its clusters and their blocks (whose frames are
+// not read into memory) may run past a cut.
+bool OverrunsFile(const webm::ElementMetadata& metadata, uint64_t fileSize)
+{
+    if (metadata.size == webm::kUnknownElementSize)
+        return false;
+    switch (metadata.id)
+    {
+    case webm::Id::kSegment:
+    case webm::Id::kCluster:
+    case webm::Id::kBlockGroup:
+    case webm::Id::kBlock:
+    case webm::Id::kSimpleBlock:
+        return false;
+    default:
+        return metadata.position > fileSize || metadata.size > fileSize - metadata.position ||
+               metadata.header_size > fileSize - metadata.position - metadata.size;
+    }
+}
+
 // Stops the parser after the first element: valid when it is an EBML header.
 class CHeaderCheck : public webm::Callback
 {
 public:
+    explicit CHeaderCheck(uint64_t fileSize) : m_fileSize(fileSize) {}
+
     bool valid = false;
 
     webm::Status OnElementBegin(const webm::ElementMetadata& metadata, webm::Action* action) override
     {
         if (m_first && metadata.id != webm::Id::kEbml)
             return webm::Status(webm::Status::kInvalidElementId);
+        if (OverrunsFile(metadata, m_fileSize))
+            return webm::Status(webm::Status::kEndOfFile);
         m_first = false;
         *action = webm::Action::kRead;
         return webm::Status(webm::Status::kOkCompleted);
@@ -89,6 +115,7 @@ public:
     }
 
 private:
+    uint64_t m_fileSize;
     bool m_first = true;
 };
 
@@ -108,6 +135,14 @@ public:
     double defaultDuration = 0.0;   // seconds a frame lasts by the track's word; 0 when unstated
     double containerDuration = 0.0; // seconds the segment lasts by its word; 0 when unstated
 
+    // An element claiming data past the end of the file ends the parse as a cut.
+    webm::Status OnElementBegin(const webm::ElementMetadata& metadata, webm::Action* action) override
+    {
+        if (OverrunsFile(metadata, m_fileSize))
+            return webm::Status(webm::Status::kEndOfFile);
+        *action = webm::Action::kRead;
+        return webm::Status(webm::Status::kOkCompleted);
+    }
     webm::Status OnInfo(const webm::ElementMetadata&, const webm::Info& info) override
     {
         m_scale = info.timecode_scale.value();
@@ -210,7 +245,7 @@ private:
 bool HasEbmlHeader(CGfxStream& stream)
 {
     CStreamReader reader(stream);
-    CHeaderCheck check;
+    CHeaderCheck check(stream.GetSize());
     webm::WebmParser parser;
     parser.Feed(&check, &reader);
     return check.valid;
