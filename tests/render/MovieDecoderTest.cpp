@@ -729,22 +729,22 @@ TEST_F(MovieDecoderTest, HostileMovieSizesAreRefusedBeforeDecoding)
         {"laterKey.webm", "numbered.webm",
          [](std::vector<uint8_t>& b) { PatchNth(b, KeyFrameSides(64, 48), KeyFrameSides(16383, 16383), 1); },
          "WebM laterKey.webm: key frame of 16383x16383 does not match its track's 64x48; not decoded", kAtKeyFrame},
-        // Strings the container parser would read whole, claiming 4 GB, in
-        // elements that claim as much (a segment of unknown size).
+        // Strings the container parser would read whole, claiming 256 MB, in
+        // elements that claim more (a segment of unknown size).
         {"bigCodec.webm", "numbered.webm",
          [](std::vector<uint8_t>& b)
          {
              SetWebmSize(b, {0x18, 0x53, 0x80, 0x67}, 0xFFFFFFFFFFFFFFull);
              for (const std::vector<uint8_t>& id : {std::vector<uint8_t>{0x16, 0x54, 0xAE, 0x6B}, {0xAE}})
-                 SetWebmSize(b, id, 0xFFFFFFFFull);
-             Patch(b, {0x86, 0x01, 0, 0, 0, 0, 0, 0, 0x05, 'V'}, {0x86, 0x01, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 'V'});
+                 SetWebmSize(b, id, 0xFFFFFFFFFFFFull);
+             Patch(b, {0x86, 0x01, 0, 0, 0, 0, 0, 0, 0x05, 'V'}, {0x86, 0x01, 0, 0, 0, 0x10, 0, 0, 0, 'V'});
          },
          "WebM bigCodec.webm has no video track (the file ends early)", kAtLoad},
         {"bigDocType.webm", "numbered.webm",
          [](std::vector<uint8_t>& b)
          {
-             SetWebmSize(b, {0x1A, 0x45, 0xDF, 0xA3}, 0xFFFFFFFFull);
-             SetWebmSize(b, {0x42, 0x82}, 0xFFFFFFFFull);
+             SetWebmSize(b, {0x1A, 0x45, 0xDF, 0xA3}, 0xFFFFFFFFFFFFull);
+             SetWebmSize(b, {0x42, 0x82}, 0x10000000ull);
          },
          nullptr, kNotAMovie},
     };
