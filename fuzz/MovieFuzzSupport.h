@@ -70,8 +70,9 @@ inline int FuzzMovie(const uint8_t* data, size_t size, const char* name)
         std::vector<std::shared_ptr<ITexture>> textures;
         if (decoder->GetTextureSize(width, height))
         {
-            // The decoders refuse sides above 16384; keep the fuzzer's memory small.
-            Check(width <= 16384 && height <= 16384);
+            // The decoders refuse sides above their stated maximum; keep the
+            // fuzzer's memory small.
+            Check(width >= 1 && height >= 1 && width <= kMaxMovieSide && height <= kMaxMovieSide);
             width = std::clamp(width, 1, 256);
             height = std::clamp(height, 1, 256);
             textures.push_back(std::make_shared<Test::CRecordingTexture>(width, height, kMovieTextureColour));

@@ -102,11 +102,11 @@ protected:
 };
 
 // The element frame (hundredths) that shows fixture frame n of a 10 frames a
-// second clip: half a frame before it, so that the first frame at or after
-// that time is n whatever the rounding of the time codes.
-int Before(int n)
+// second clip: half a frame after its start, so that the last frame at or
+// before that time is n whatever the rounding of the time codes.
+int Within(int n)
 {
-    return n * 10 - 5;
+    return n * 10 + 5;
 }
 } // namespace
 
@@ -122,10 +122,12 @@ TEST_F(MoviePanelTest, SetTimesShowTheirFramesThroughTheImageDrawable)
     EXPECT_EQ(image->GetFrameCount(), -1);
     EXPECT_TRUE(Shows(*image, 64, 48, 0)) << "a movie never played shows its first frame";
 
-    for (const int n : {5, 12, 3, 23, 0})
+    // (Times whose hundredths are exact in floats: the element's frame is the
+    // decoder's time truncated to hundredths.)
+    for (const int n : {5, 12, 3, 22, 0})
     {
         SCOPED_TRACE(n);
-        const int frame = n == 0 ? 0 : Before(n);
+        const int frame = n == 0 ? 0 : Within(n);
         EXPECT_TRUE(image->SetFrame(frame));
         EXPECT_EQ(image->GetFrame(), frame) << "the decoder's time, in hundredths";
         EXPECT_TRUE(Shows(*image, 64, 48, n));
@@ -140,6 +142,8 @@ TEST_F(MoviePanelTest, PlayingToTheEndStopsOnTheLastFrameAndLoopingStartsAgain)
     auto image = Show("altref.webm");
     ASSERT_TRUE(image->Play(false));
     image->Update(0.05f);
+    EXPECT_TRUE(Shows(*image, 64, 48, 0));
+    image->Update(0.1f);
     EXPECT_TRUE(Shows(*image, 64, 48, 1));
     image->Update(0.5f);
     EXPECT_TRUE(Shows(*image, 64, 48, 6));
@@ -156,16 +160,16 @@ TEST_F(MoviePanelTest, PlayingToTheEndStopsOnTheLastFrameAndLoopingStartsAgain)
     EXPECT_FALSE(image->HasEnded()) << "the end is reported for one update";
 
     ASSERT_TRUE(image->Play(true));
-    image->Update(2.25f); // frame 23 (2.3 s)
+    image->Update(2.35f); // frame 23 (2.3 s to 2.4 s)
     EXPECT_FALSE(image->HasLooped());
-    image->Update(0.2f); // past the end: back to the start
+    image->Update(0.1f); // past the end: back to the start
     EXPECT_TRUE(image->HasLooped());
     EXPECT_TRUE(image->IsPlaying());
     EXPECT_EQ(image->GetFrame(), 0);
     EXPECT_TRUE(Shows(*image, 64, 48, 0));
 
     // Paused, the texture keeps its frame whatever the updates.
-    image->Update(0.3f);
+    image->Update(0.35f);
     EXPECT_TRUE(Shows(*image, 64, 48, 3));
     ASSERT_TRUE(image->Pause());
     image->Update(0.5f);
@@ -183,7 +187,7 @@ TEST_F(MoviePanelTest, AlphaCompanionBecomesTheTexturesAlpha)
     for (const int n : {0, 2, 5})
     {
         SCOPED_TRACE(n);
-        image->SetFrame(n == 0 ? 0 : Before(n));
+        image->SetFrame(n == 0 ? 0 : Within(n));
         ASSERT_TRUE(DrawAndRead(m_scene));
         ASSERT_TRUE(ReadTexture(*Movie(*image)));
         EXPECT_EQ(ReadDigits(TextureRgb()), n);
@@ -208,7 +212,7 @@ TEST_F(MoviePanelTest, OggNameWithoutTwinPlaysItsPictureRegion)
     EXPECT_EQ(image->GetTextureHeight(), 75.0f);
     EXPECT_TRUE(Shows(*image, 100, 75, 0));
     // The Ogg decoder shows the frame whose span holds the time (its frames
-    // end at their granule time): half a frame after the start is safe.
+    // end at their granule time): half a frame after its start.
     image->SetFrame(75);
     EXPECT_TRUE(Shows(*image, 100, 75, 7));
     image->SetFrame(35);
@@ -239,7 +243,7 @@ TEST_F(MoviePanelTest, AnimatedMeshShowsTheMovie)
 
     ASSERT_TRUE(DrawAndRead(m_scene));
     EXPECT_TRUE(ShowsFrame(ScreenRgb(left, top), 64, 48, 0));
-    ASSERT_TRUE(mesh->SetFrame(uint32_t(Before(9))));
+    ASSERT_TRUE(mesh->SetFrame(uint32_t(Within(9))));
     ASSERT_TRUE(DrawAndRead(m_scene));
     EXPECT_TRUE(ShowsFrame(ScreenRgb(left, top), 64, 48, 9));
 }

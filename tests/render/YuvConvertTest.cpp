@@ -42,6 +42,21 @@ int Clamp(double v)
     return std::clamp(int(std::floor(v + 0.5)), 0, 255);
 }
 
+// The stated rule, computed here: each sample's contribution rounded on its
+// own (green in half units), luma capped at 239 and below 16 counted for blue
+// only, then every channel clamped to 0..255.
+std::array<int, 3> RuleConvert(int y, int cb, int cr)
+{
+    auto round = [](double x) { return int(std::floor(x + 0.5)); };
+    const double c = 1.164 * (std::min(y, 239) - 16);
+    const int u = cb - 128, v = cr - 128;
+    const int blue = round(c) + round(1.976 * u);
+    const int red = (c < 0 ? 0 : round(c)) + round(1.596 * v);
+    const int greenHalves = (c < 0 ? 0 : round(2 * c)) + round(-0.766 * u) + round(-1.626 * v);
+    const int green = int(std::floor(greenHalves / 2.0));
+    return {std::clamp(red, 0, 255), std::clamp(green, 0, 255), std::clamp(blue, 0, 255)};
+}
+
 // The straightforward per-pixel floating-point conversion (limited-range BT.601
 // with the converter's coefficients), rounded to the nearest 8-bit value.
 std::array<int, 3> FloatConvert(int y, int cb, int cr)
@@ -228,6 +243,80 @@ TEST(YuvConvertTest, ByteOrdersDifferOnlyByRedAndBlue)
         EXPECT_EQ(bgra[i + 1], rgba[i + 1]);
         EXPECT_EQ(bgra[i + 2], rgba[i]);
         EXPECT_EQ(bgra[i + 3], rgba[i + 3]);
+    }
+}
+TEST(YuvConvertTest, ExtremeSamplesSaturateInEveryPath)
+{
+    // Dark luma with the lowest Cb pulls blue below -256; the other corners of
+    // the sample cube push channels past 255 or below 0.
+    struct SCase
+    {
+        int y, cb, cr;
+    };
+    const SCase cases[] = {
+        {0, 0, 0},     {0, 0, 128},   {15, 7, 128}, {10, 3, 255}, {0, 7, 0},       {15, 0, 255},   {0, 8, 128},
+        {16, 0, 128},  {15, 8, 128},  {0, 255, 0},  {255, 0, 0},  {255, 255, 255}, {255, 0, 255},  {0, 255, 255},
+        {239, 255, 0}, {240, 0, 255}, {16, 0, 0},   {8, 4, 250},  {235, 16, 240},  {16, 240, 16},
+    };
+    for (const SCase& c : cases)
+    {
+        const std::array<int, 3> expected = RuleConvert(c.y, c.cb, c.cr);
+        // One texel alone, two at once and four at once (the wide-row path),
+        // in both byte orders.
+        for (const int width : {1, 2, 4, 8})
+            for (const bool blueFirst : {false, true})
+            {
+                const std::vector<uint8_t> ys(size_t(width) * 2, uint8_t(c.y));
+                const std::vector<uint8_t> cbs(size_t(width), uint8_t(c.cb)), crs(size_t(width), uint8_t(c.cr));
+                std::vector<uint8_t> out(size_t(width) * 2 * 4);
+                auto convert = blueFirst ? yuv420_2_rgb8888 : yuv420_2_rgba8888;
+                convert(out.data(), ys.data(), cbs.data(), crs.data(), width, 2, width, width, width * 4,
+                        GetYuvConversionTable(), false, false);
+                for (size_t t = 0; t < out.size(); t += 4)
+                {
+                    const std::array<int, 3> rgb = blueFirst ? std::array<int, 3>{out[t + 2], out[t + 1], out[t]}
+                                                             : std::array<int, 3>{out[t], out[t + 1], out[t + 2]};
+                    ASSERT_EQ(rgb, expected) << "Y' " << c.y << " Cb " << c.cb << " Cr " << c.cr << " width "
+                                             << width << (blueFirst ? " blue first" : " red first");
+                    ASSERT_EQ(out[t + 3], 255);
+                }
+            }
+    }
+    // Blue never comes out bright from black luma with the lowest Cb (green
+    // takes Cb's pull: 0.383 x 128).
+    EXPECT_EQ(ConvertOne(0, 0, 128), (std::array<int, 3>{0, 49, 0}));
+    EXPECT_EQ(ConvertOne(15, 7, 128)[2], 0);
+}
+
+TEST(YuvConvertTest, EverySampleTripleFollowsTheRuleWithClamping)
+{
+    // A 512 x 256 picture holds every pair of luma (the row) and Cb (the
+    // column pair) for one Cr; a few Cr values span its range.
+    const int width = 512, height = 256;
+    std::vector<uint8_t> ys(size_t(width) * height), cbs(size_t(width / 2) * (height / 2)), crs(cbs.size());
+    for (int y = 0; y < height; ++y)
+        std::fill_n(ys.begin() + long(y) * width, width, uint8_t(y));
+    for (int row = 0; row < height / 2; ++row)
+        for (int column = 0; column < width / 2; ++column)
+            cbs[size_t(row) * (width / 2) + column] = uint8_t(column);
+    std::vector<uint8_t> out(size_t(width) * height * 4);
+    for (const int cr : {0, 1, 60, 128, 200, 254, 255})
+    {
+        std::fill(crs.begin(), crs.end(), uint8_t(cr));
+        yuv420_2_rgba8888(out.data(), ys.data(), cbs.data(), crs.data(), width, height, width, width / 2, width * 4,
+                          GetYuvConversionTable(), false, false);
+        int mismatches = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+            {
+                const uint8_t* t = &out[(size_t(y) * width + x) * 4];
+                const std::array<int, 3> expected = RuleConvert(y, x / 2, cr);
+                if ((std::array<int, 3>{t[0], t[1], t[2]}) != expected && mismatches++ < 5)
+                    ADD_FAILURE() << "Y' " << y << " Cb " << x / 2 << " Cr " << cr << ": " << int(t[0]) << ","
+                                  << int(t[1]) << "," << int(t[2]) << " expected " << expected[0] << ","
+                                  << expected[1] << "," << expected[2];
+            }
+        EXPECT_EQ(mismatches, 0) << "Cr " << cr;
     }
 }
 } // namespace Tarvo::Test

@@ -11,9 +11,16 @@
 // - DoLoad() reads the headers and prepares the codecs; Unload() releases that
 //   state but keeps the binding, so DoLoad may run again.
 // - Update(time, absolute) moves the current time (to time, or by time) and
-//   decodes forward, frame by frame, up to the first frame at or after it; a
-//   time earlier than the current one rewinds first. False means the end of the
-//   movie (or a decode that cannot go on).
+//   decodes forward, frame by frame, up to the frame on screen at that time:
+//   the last frame whose time is at or before it (the first frame before the
+//   first frame's time). A time earlier than the current one rewinds first.
+//   False means the end of the movie - the time has reached the end of the last
+//   frame (its time plus its duration), so a clip of 20 frames at 10 frames a
+//   second ends at 2.0 s - or a decode that cannot go on.
+// - A clip cut short plays the whole frames it holds, then ends; its loader
+//   logs that it ends early.
+// - A movie whose picture is wider or taller than kMaxMovieSide fails its load
+//   with a log line before any frame is decoded.
 // - Render(texture) writes the current frame into a texture of format 0
 //   (32-bit colour; blue-first when the texture's aux flag is set) or 11
 //   (packed Y', Cb, Cr, A); false without a frame, a texture or for any other
@@ -29,6 +36,10 @@
 namespace Tarvo
 {
 class ITexture;
+
+// The largest picture side a movie may have, in pixels: larger claims are
+// refused before a decoder reserves memory for them.
+constexpr int kMaxMovieSide = 4096;
 
 // Texture format codes a frame upload accepts.
 enum EMovieTextureFormat : int

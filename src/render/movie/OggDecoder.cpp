@@ -17,8 +17,6 @@ namespace Tarvo
 namespace
 {
 constexpr int kChunkBytes = 4096;
-// Largest encoded frame side a movie may declare.
-constexpr uint32_t kMaxMovieSide = 16384;
 constexpr int kKindTheora = 1;
 constexpr int kKindOther = 2;
 
@@ -73,6 +71,7 @@ struct COggStream
     bool stateReady = false;
     int kind = kKindOther;
     bool active = true;
+    bool ended = false; // its last page (end of stream) was read
     std::shared_ptr<STheoraDecoder> theora;
 
     ~COggStream()
@@ -100,6 +99,9 @@ struct COggDecoder::SSide
     std::shared_ptr<CGfxStream> file;
     bool decoded = false;
     const char* suffix = ""; // "2" for the companion's messages
+    // Damage already logged since the load (a looping clip tells it once).
+    bool toldEarlyEnd = false;
+    bool toldLoss = false;
 
     ~SSide()
     {
@@ -134,20 +136,43 @@ struct COggDecoder::SSide
     }
 
     // The next packet of the chosen stream; false at the end of the file once
-    // every page held has been given to the stream.
+    // every page held has been given to the stream. A stream that stops before
+    // its last page, or loses packets on the way, is logged once per load.
     bool ReadPacket(ogg_packet& packet)
     {
-        while (ogg_stream_packetout(&video->state, &packet) != 1)
+        int result = 0;
+        while ((result = ogg_stream_packetout(&video->state, &packet)) != 1)
         {
+            if (result < 0)
+                TellLoss();
             ogg_page page;
             if (!ReadPage(page))
+            {
+                if (!video->ended && !toldEarlyEnd)
+                {
+                    TARVO_RENDERER_LOG(2, "OGV %s ends early: its video stream stops before its last page",
+                                       path.c_str());
+                    toldEarlyEnd = true;
+                }
                 return false;
+            }
             auto found = streams.find(ogg_page_serialno(&page));
-            if (found != streams.end() && found->second->active && found->second->stateReady &&
-                ogg_stream_pagein(&found->second->state, &page) != 0)
+            if (found == streams.end() || !found->second->active || !found->second->stateReady)
+                continue;
+            if (ogg_stream_pagein(&found->second->state, &page) != 0)
                 TARVO_RENDERER_LOG(3, "ogg_stream_pagein%s failed", suffix);
+            else if (ogg_page_eos(&page))
+                found->second->ended = true;
         }
         return true;
+    }
+
+    void TellLoss()
+    {
+        if (toldLoss)
+            return;
+        TARVO_RENDERER_LOG(2, "OGV %s: its video stream is damaged; frames are lost", path.c_str());
+        toldLoss = true;
     }
 
     float FrameTime() const { return static_cast<float>(th_granule_time(video->theora->context, granule)); }
@@ -226,6 +251,8 @@ COggDecoder::EChoice COggDecoder::ReadHeadersAndChoose(SSide& side)
         COggStream& stream = *found->second;
         if (ogg_stream_pagein(&stream.state, &page) != 0)
             TARVO_RENDERER_LOG(3, "ogg_stream_pagein%s failed", side.suffix);
+        else if (ogg_page_eos(&page))
+            stream.ended = true;
         ogg_packet packet;
         while (ogg_stream_packetpeek(&stream.state, &packet) == 1)
         {
@@ -264,11 +291,19 @@ COggDecoder::EChoice COggDecoder::ReadHeadersAndChoose(SSide& side)
     }
     if (!side.video)
         return EChoice::kNone;
-    const th_info& info = side.video->theora->info;
-    if (info.frame_width > kMaxMovieSide || info.frame_height > kMaxMovieSide)
+    if (!side.video->theora || !side.video->theora->setup)
     {
-        TARVO_RENDERER_LOG(3, "OGV %s: frame size %ux%u is too large", side.path.c_str(), info.frame_width,
-                           info.frame_height);
+        TARVO_RENDERER_LOG(3, "OGV %s ends early: its Theora headers are incomplete", side.path.c_str());
+        side.video.reset();
+        return EChoice::kDamaged;
+    }
+    const th_info& info = side.video->theora->info;
+    // Refused before a decoder reserves the frame's memory.
+    const uint32_t largest = static_cast<uint32_t>(kMaxMovieSide);
+    if (info.frame_width < 1 || info.frame_height < 1 || info.frame_width > largest || info.frame_height > largest)
+    {
+        TARVO_RENDERER_LOG(3, "OGV %s: unusable frame size %ux%u (sides of 1 to %d pixels)", side.path.c_str(),
+                           info.frame_width, info.frame_height, kMaxMovieSide);
         side.video.reset();
         return EChoice::kDamaged;
     }
@@ -301,6 +336,8 @@ bool COggDecoder::DoLoad()
     if (!OpenSide(*m_colour))
         return false;
     m_time = 0.0f;
+    for (SSide* side : {m_colour.get(), m_alpha.get()})
+        side->toldEarlyEnd = side->toldLoss = false;
     if (ReadHeadersAndChoose(*m_colour) == EChoice::kDamaged)
     {
         ResetSide(*m_colour);
@@ -398,14 +435,22 @@ bool COggDecoder::DecodeTo(SSide& side)
 {
     if (!side.video)
         return false;
-    float frameTime = side.FrameTime();
-    while (frameTime < m_time || (frameTime == m_time && !side.decoded))
+    // The frame on screen is the last one that starts at or before the time: a
+    // frame that ends at or before it (the next one starts there) is passed.
+    // The first frame shows from the start.
+    while (!side.decoded || side.FrameTime() <= m_time)
     {
         ogg_packet packet;
         if (!side.ReadPacket(packet))
             return false;
-        th_decode_packetin(side.video->theora->context, &packet, &side.granule);
-        frameTime = side.FrameTime();
+        // A packet that carries its position sets the decoder's count, so the
+        // frames after lost ones keep their times.
+        if (packet.granulepos >= 0)
+            th_decode_ctl(side.video->theora->context, TH_DECCTL_SET_GRANPOS, &packet.granulepos,
+                          sizeof(packet.granulepos));
+        const int result = th_decode_packetin(side.video->theora->context, &packet, &side.granule);
+        if (result < 0)
+            side.TellLoss();
         side.decoded = true;
     }
     return true;

@@ -8,15 +8,21 @@
 //   from its first byte.
 // - DoCreate opens nothing: every non-empty path is accepted.
 // - DoLoad fails, with a log line, when the file cannot be opened, a Theora
-//   header is damaged, no decoder can be made for it, the frame is larger than
-//   16384 texels a side, or the pixel format is not 4:2:0. A file without any
+//   header is damaged, no decoder can be made for it, a frame side is outside
+//   1..kMaxMovieSide (checked before the decoder is made), or the pixel format
+//   is not 4:2:0. A file without any
 //   Theora stream loads, but GetSize, Update and Render answer false. A
 //   companion that is damaged, has no Theora stream or another picture size is
 //   logged and ignored (alpha 255).
-// - Update decodes packets while the last decoded frame ends before the time
-//   (the first one also when it ends exactly at it); at the end of the file the
-//   pages still held are drained, so the last frames are shown. False at the
-//   end of the movie.
+// - Update decodes packets while the last decoded frame ends at or before the
+//   time, so frame n of a clip at 10 frames a second shows during
+//   [n/10, (n+1)/10) (the first frame from the start); a packet that carries
+//   its granule position sets the frame count, so frames after lost ones keep
+//   their times. At the end of the file the pages still held are drained, so
+//   the last frames are shown. False at the end of the movie.
+// - A stream that loses packets, or a file that stops before its stream's last
+//   page, is logged once per load (the frames it holds play); headers cut
+//   short fail the load.
 // - Render uploads the picture region (pic_x, pic_y, pic_width, pic_height)
 //   cut to the decoded planes and to the texture; the texture is the encoded
 //   frame size (GetTextureSize), the picture size is GetSize.

@@ -19,10 +19,13 @@ namespace Tarvo
 {
 namespace
 {
-// Largest picture side a movie may declare.
-constexpr uint64_t kMaxMovieSide = 16384;
 // The decode deadline passed to libvpx (real time).
 constexpr long kRealTimeDeadline = 1;
+// Bytes of a VP8 key frame's uncompressed header: the frame tag, the start code
+// and the two 14-bit sides.
+constexpr size_t kKeyFrameHeaderBytes = 10;
+// The longest a clip may last, in seconds (the times are kept in this range).
+constexpr double kLongestClip = std::numeric_limits<int32_t>::max() / 1000.0;
 
 // Sequential reading of a stream for the container parser.
 class CStreamReader : public webm::Reader
@@ -65,16 +68,42 @@ private:
     uint64_t m_position = 0;
 };
 
+// Whether an element claims data past the end of the file. The parser reads
+// most elements whole into memory, so such a claim would reserve whatever size
+// it states; only the segment, its clusters and their blocks (whose frames are
+// not read into memory) may run past a cut.
+bool OverrunsFile(const webm::ElementMetadata& metadata, uint64_t fileSize)
+{
+    if (metadata.size == webm::kUnknownElementSize)
+        return false;
+    switch (metadata.id)
+    {
+    case webm::Id::kSegment:
+    case webm::Id::kCluster:
+    case webm::Id::kBlockGroup:
+    case webm::Id::kBlock:
+    case webm::Id::kSimpleBlock:
+        return false;
+    default:
+        return metadata.position > fileSize || metadata.size > fileSize - metadata.position ||
+               metadata.header_size > fileSize - metadata.position - metadata.size;
+    }
+}
+
 // Stops the parser after the first element: valid when it is an EBML header.
 class CHeaderCheck : public webm::Callback
 {
 public:
+    explicit CHeaderCheck(uint64_t fileSize) : m_fileSize(fileSize) {}
+
     bool valid = false;
 
     webm::Status OnElementBegin(const webm::ElementMetadata& metadata, webm::Action* action) override
     {
         if (m_first && metadata.id != webm::Id::kEbml)
             return webm::Status(webm::Status::kInvalidElementId);
+        if (OverrunsFile(metadata, m_fileSize))
+            return webm::Status(webm::Status::kEndOfFile);
         m_first = false;
         *action = webm::Action::kRead;
         return webm::Status(webm::Status::kOkCompleted);
@@ -86,23 +115,39 @@ public:
     }
 
 private:
+    uint64_t m_fileSize;
     bool m_first = true;
 };
 
-// Collects the first video track and the first frame of each of its blocks.
+// Collects the first video track and the first frame of each of its blocks
+// that the file holds whole, with the durations the file states.
 class CIndexBuilder : public webm::Callback
 {
 public:
-    explicit CIndexBuilder(std::vector<CWebmDecoder::SBlock>& index) : m_index(index) {}
+    CIndexBuilder(std::vector<CWebmDecoder::SBlock>& index, uint64_t fileSize) : m_index(index), m_fileSize(fileSize)
+    {
+    }
 
     bool haveVideo = false;
     uint64_t width = 0;
     uint64_t height = 0;
     std::string codec;
+    double defaultDuration = 0.0;   // seconds a frame lasts by the track's word; 0 when unstated
+    double containerDuration = 0.0; // seconds the segment lasts by its word; 0 when unstated
 
+    // An element claiming data past the end of the file ends the parse as a cut.
+    webm::Status OnElementBegin(const webm::ElementMetadata& metadata, webm::Action* action) override
+    {
+        if (OverrunsFile(metadata, m_fileSize))
+            return webm::Status(webm::Status::kEndOfFile);
+        *action = webm::Action::kRead;
+        return webm::Status(webm::Status::kOkCompleted);
+    }
     webm::Status OnInfo(const webm::ElementMetadata&, const webm::Info& info) override
     {
         m_scale = info.timecode_scale.value();
+        if (info.duration.is_present())
+            containerDuration = Seconds(info.duration.value());
         return webm::Status(webm::Status::kOkCompleted);
     }
     webm::Status OnTrackEntry(const webm::ElementMetadata&, const webm::TrackEntry& entry) override
@@ -114,6 +159,8 @@ public:
         width = entry.video.value().pixel_width.value();
         height = entry.video.value().pixel_height.value();
         codec = entry.codec_id.value();
+        if (entry.default_duration.is_present())
+            defaultDuration = Clamp(static_cast<double>(entry.default_duration.value()) / 1e9);
         return webm::Status(webm::Status::kOkCompleted);
     }
     webm::Status OnClusterBegin(const webm::ElementMetadata&, const webm::Cluster& cluster,
@@ -132,16 +179,28 @@ public:
     {
         return BlockBegin(block, action);
     }
+    webm::Status OnBlockGroupBegin(const webm::ElementMetadata&, webm::Action* action) override
+    {
+        m_groupFirstEntry = m_index.size();
+        *action = webm::Action::kRead;
+        return webm::Status(webm::Status::kOkCompleted);
+    }
+    webm::Status OnBlockGroupEnd(const webm::ElementMetadata&, const webm::BlockGroup& group) override
+    {
+        // The group's block was indexed: it lasts as long as the group says.
+        if (m_index.size() > m_groupFirstEntry && group.duration.is_present())
+            m_index.back().duration = Seconds(static_cast<double>(group.duration.value()));
+        return webm::Status(webm::Status::kOkCompleted);
+    }
     webm::Status OnFrame(const webm::FrameMetadata& metadata, webm::Reader* reader,
                          std::uint64_t* remaining) override
     {
-        if (m_inVideoBlock && m_framesInBlock++ == 0)
+        // Only a frame the file holds whole is indexed.
+        if (m_inVideoBlock && m_framesInBlock++ == 0 && metadata.size > 0 && metadata.position <= m_fileSize &&
+            metadata.size <= m_fileSize - metadata.position)
         {
-            // Time in ms from the time-code scale (ns per tick), kept in range.
             const double ticks = static_cast<double>(m_clusterTime) + m_blockTime;
-            const double ms = std::floor(ticks * static_cast<double>(m_scale) / 1e6);
-            const double limit = static_cast<double>(std::numeric_limits<int32_t>::max());
-            m_index.push_back({static_cast<int64_t>(std::clamp(ms, -limit, limit)), metadata.position, metadata.size});
+            m_index.push_back({Seconds(ticks), metadata.position, metadata.size, 0.0});
         }
         while (*remaining > 0)
         {
@@ -155,6 +214,14 @@ public:
     }
 
 private:
+    // Seconds of a count of ticks (the time-code scale is in ns per tick), kept
+    // within the longest clip.
+    double Seconds(double ticks) const { return Clamp(ticks * static_cast<double>(m_scale) / 1e9); }
+    static double Clamp(double seconds)
+    {
+        return std::isfinite(seconds) ? std::clamp(seconds, -kLongestClip, kLongestClip) : 0.0;
+    }
+
     webm::Status BlockBegin(const webm::Block& block, webm::Action* action)
     {
         m_inVideoBlock = haveVideo && block.track_number == m_track;
@@ -165,6 +232,8 @@ private:
     }
 
     std::vector<CWebmDecoder::SBlock>& m_index;
+    uint64_t m_fileSize;
+    size_t m_groupFirstEntry = 0;
     uint64_t m_scale = 1000000;
     uint64_t m_track = 0;
     uint64_t m_clusterTime = 0;
@@ -176,7 +245,7 @@ private:
 bool HasEbmlHeader(CGfxStream& stream)
 {
     CStreamReader reader(stream);
-    CHeaderCheck check;
+    CHeaderCheck check(stream.GetSize());
     webm::WebmParser parser;
     parser.Feed(&check, &reader);
     return check.valid;
@@ -196,7 +265,9 @@ void CodecError(vpx_codec_ctx_t& codec, const char* message)
 struct CWebmDecoder::SSide
 {
     MkvReader reader;
+    std::string path;
     std::vector<SBlock> index;
+    double end = 0.0; // seconds: the end of the last frame
     std::vector<unsigned char> bytes;
     vpx_codec_ctx_t codec{};
     bool codecReady = false;
@@ -205,6 +276,68 @@ struct CWebmDecoder::SSide
     uint64_t width = 0;
     uint64_t height = 0;
 };
+
+namespace
+{
+bool IsKeyFrame(const unsigned char* bytes, size_t size)
+{
+    return size > 0 && (bytes[0] & 1) == 0;
+}
+
+// A key frame is decoded only when its header is whole and declares its
+// track's size: libvpx sizes its buffers by the frame, not by the track.
+bool CheckKeyFrame(const CWebmDecoder::SSide& side, const unsigned char* bytes, size_t size)
+{
+    if (size < kKeyFrameHeaderBytes || bytes[3] != 0x9d || bytes[4] != 0x01 || bytes[5] != 0x2a)
+    {
+        TARVO_RENDERER_LOG(3, "WebM %s: damaged key frame header", side.path.c_str());
+        return false;
+    }
+    const unsigned width = (bytes[6] | bytes[7] << 8) & 0x3fff;
+    const unsigned height = (bytes[8] | bytes[9] << 8) & 0x3fff;
+    if (width != side.width || height != side.height)
+    {
+        TARVO_RENDERER_LOG(3, "WebM %s: key frame of %ux%u does not match its track's %llux%llu; not decoded",
+                           side.path.c_str(), width, height, static_cast<unsigned long long>(side.width),
+                           static_cast<unsigned long long>(side.height));
+        return false;
+    }
+    return true;
+}
+
+// Where the clip ends: the last frame's time plus its duration (its block's,
+// else the track's default), else the container's duration when the file is
+// whole and it lies past the last frame, else the last frame lasts as long as
+// the one before it (a lone frame one millisecond).
+double ClipEnd(const std::vector<CWebmDecoder::SBlock>& index, double defaultDuration, double containerDuration,
+               bool whole)
+{
+    const CWebmDecoder::SBlock& last = index.back();
+    const double duration = last.duration > 0.0 ? last.duration : defaultDuration;
+    if (duration > 0.0)
+        return std::min(last.time + duration, kLongestClip);
+    if (whole && containerDuration > last.time)
+        return containerDuration;
+    for (size_t i = index.size() - 1; i-- > 0;)
+        if (index[i].time < last.time)
+            return last.time + (last.time - index[i].time);
+    return last.time + 0.001;
+}
+
+// The entry on screen at a time: the last one at or before it, the first one
+// before the first's time. Times are compared as the caller's floats.
+size_t EntryAt(const std::vector<CWebmDecoder::SBlock>& index, float time)
+{
+    const auto after = std::upper_bound(index.begin(), index.end(), time, [](float t, const CWebmDecoder::SBlock& b)
+                                        { return t < static_cast<float>(b.time); });
+    return after == index.begin() ? 0 : static_cast<size_t>(after - index.begin()) - 1;
+}
+
+bool HasEnded(const CWebmDecoder::SSide& side, float time)
+{
+    return !(time < static_cast<float>(side.end));
+}
+} // namespace
 
 bool CWebmDecoder::MkvReader::Open(const std::string& path)
 {
@@ -284,11 +417,15 @@ bool CWebmDecoder::LoadSide(SSide& side, const std::string& path, bool colour)
     side.index.clear();
     side.last = -1;
     side.image = nullptr;
+    side.path = path;
+    side.end = 0.0;
     CStreamReader reader(*stream);
-    CIndexBuilder builder(side.index);
+    CIndexBuilder builder(side.index, stream->GetSize());
     webm::WebmParser parser;
     const webm::Status status = parser.Feed(&builder, &reader);
-    if (!status.completed_ok())
+    // A file cut short keeps the whole frames before the cut.
+    const bool cut = status.code == webm::Status::kEndOfFile;
+    if (!status.completed_ok() && !cut)
     {
         TARVO_RENDERER_LOG(3, "WebM %s cannot be read (container error %d)", path.c_str(),
                            static_cast<int>(status.code));
@@ -297,7 +434,8 @@ bool CWebmDecoder::LoadSide(SSide& side, const std::string& path, bool colour)
     }
     if (!builder.haveVideo)
     {
-        TARVO_RENDERER_LOG(3, "WebM %s has no video track", path.c_str());
+        TARVO_RENDERER_LOG(3, "WebM %s has no video track%s", path.c_str(), cut ? " (the file ends early)" : "");
+        side.index.clear();
         return false;
     }
     if (builder.codec != "V_VP8")
@@ -306,18 +444,49 @@ bool CWebmDecoder::LoadSide(SSide& side, const std::string& path, bool colour)
         side.index.clear();
         return false;
     }
-    if (builder.width < 1 || builder.height < 1 || builder.width > kMaxMovieSide || builder.height > kMaxMovieSide)
+    const uint64_t largest = static_cast<uint64_t>(kMaxMovieSide);
+    if (builder.width < 1 || builder.height < 1 || builder.width > largest || builder.height > largest)
     {
-        TARVO_RENDERER_LOG(3, "WebM %s: unusable picture size %llux%llu", path.c_str(),
+        TARVO_RENDERER_LOG(3, "WebM %s: unusable picture size %llux%llu (sides of 1 to %d pixels)", path.c_str(),
                            static_cast<unsigned long long>(builder.width),
-                           static_cast<unsigned long long>(builder.height));
+                           static_cast<unsigned long long>(builder.height), kMaxMovieSide);
         side.index.clear();
         return false;
     }
+    if (side.index.empty())
+    {
+        TARVO_RENDERER_LOG(3, "WebM %s holds no frame of its video track%s", path.c_str(),
+                           cut ? " (the file ends early)" : "");
+        return false;
+    }
+    if (cut)
+        TARVO_RENDERER_LOG(2, "WebM %s ends early: playing the %zu frames it holds", path.c_str(),
+                           side.index.size());
+    // Frames are decoded in file order; a time going back is taken as the one
+    // before it, so the times stay ordered.
+    for (size_t i = 1; i < side.index.size(); ++i)
+        side.index[i].time = std::max(side.index[i].time, side.index[i - 1].time);
+    side.end = ClipEnd(side.index, builder.defaultDuration, builder.containerDuration, !cut);
     side.width = builder.width;
     side.height = builder.height;
     if (!colour && (side.width != m_colour->width || side.height != m_colour->height))
         return true; // the caller ignores the companion
+    // The first frame must be a key frame of the track's size.
+    unsigned char header[kKeyFrameHeaderBytes] = {};
+    const SBlock& first = side.index.front();
+    const long headerBytes = static_cast<long>(std::min<uint64_t>(first.size, kKeyFrameHeaderBytes));
+    if (side.reader.Read(static_cast<int64_t>(first.position), headerBytes, header) != 0 ||
+        !IsKeyFrame(header, static_cast<size_t>(headerBytes)))
+    {
+        TARVO_RENDERER_LOG(3, "WebM %s does not start with a key frame", path.c_str());
+        side.index.clear();
+        return false;
+    }
+    if (!CheckKeyFrame(side, header, static_cast<size_t>(headerBytes)))
+    {
+        side.index.clear();
+        return false;
+    }
     if (vpx_codec_dec_init(&side.codec, vpx_codec_vp8_dx(), nullptr, 0) != VPX_CODEC_OK)
     {
         CodecError(side.codec, "Failed to initialize decoder");
@@ -406,9 +575,8 @@ bool CWebmDecoder::Rewind()
     return true;
 }
 
-bool CWebmDecoder::DecodeFrame(SSide& side, size_t entry, bool& gavePicture)
+bool CWebmDecoder::DecodeFrame(SSide& side, size_t entry)
 {
-    gavePicture = false;
     const SBlock& block = side.index[entry];
     int64_t total = 0;
     side.reader.Length(&total, nullptr);
@@ -417,37 +585,28 @@ bool CWebmDecoder::DecodeFrame(SSide& side, size_t entry, bool& gavePicture)
     side.bytes.resize(block.size);
     if (side.reader.Read(static_cast<int64_t>(block.position), static_cast<long>(block.size), side.bytes.data()) != 0)
         return false;
+    if (IsKeyFrame(side.bytes.data(), side.bytes.size()) && !CheckKeyFrame(side, side.bytes.data(), side.bytes.size()))
+        return false;
     if (vpx_codec_decode(&side.codec, side.bytes.data(), static_cast<unsigned int>(block.size), nullptr,
                          kRealTimeDeadline) != VPX_CODEC_OK)
     {
         CodecError(side.codec, "Failed to decode frame");
         return false;
     }
+    // A block without a picture (an alternate reference) keeps the one shown.
     vpx_codec_iter_t iterator = nullptr;
     while (vpx_image_t* image = vpx_codec_get_frame(&side.codec, &iterator))
-    {
         side.image = image;
-        gavePicture = true;
-    }
     return true;
 }
 
 bool CWebmDecoder::DecodeUpTo(SSide& side, size_t target)
 {
-    bool gavePicture = true;
     for (size_t i = static_cast<size_t>(side.last + 1); i <= target; ++i)
     {
-        if (!DecodeFrame(side, i, gavePicture))
+        if (!DecodeFrame(side, i))
             return false;
         side.last = static_cast<long>(i);
-    }
-    // A block without a picture (alternate reference) is followed by the frame
-    // that shows at its time: decode on until a picture comes.
-    while (!gavePicture && static_cast<size_t>(side.last + 1) < side.index.size())
-    {
-        if (!DecodeFrame(side, static_cast<size_t>(side.last + 1), gavePicture))
-            return false;
-        ++side.last;
     }
     return true;
 }
@@ -462,26 +621,21 @@ bool CWebmDecoder::Update(float time, bool absolute)
     if (m_time > target)
         Rewind();
     m_time = target;
-    if (target >= static_cast<float>(std::numeric_limits<int32_t>::max() / 1000))
+    // At the end the last frame is decoded, so that a caller that stops there
+    // shows it, and the answer is false.
+    const bool ended = HasEnded(*m_colour, target) || (m_hasAlpha && HasEnded(*m_alpha, target));
+    if (!Advance(*m_colour, target))
         return false;
-    const int32_t targetMs = static_cast<int32_t>(target * 1000.0f);
-    auto find = [targetMs](const std::vector<SBlock>& index) {
-        return static_cast<size_t>(std::lower_bound(index.begin(), index.end(), targetMs,
-                                                    [](const SBlock& b, int32_t t) { return b.timeMs < t; }) -
-                                   index.begin());
-    };
-    const size_t k = find(m_colour->index);
-    if (k >= m_colour->index.size())
+    if (m_hasAlpha && !Advance(*m_alpha, target))
         return false;
+    return !ended;
+}
+
+bool CWebmDecoder::Advance(SSide& side, float time)
+{
+    const size_t k = HasEnded(side, time) ? side.index.size() - 1 : EntryAt(side.index, time);
     // A time already reached decodes nothing.
-    if (static_cast<long>(k) > m_colour->last && !DecodeUpTo(*m_colour, k))
-        return false;
-    if (!m_hasAlpha)
-        return true;
-    const size_t a = find(m_alpha->index);
-    if (a >= m_alpha->index.size())
-        return false;
-    return static_cast<long>(a) <= m_alpha->last || DecodeUpTo(*m_alpha, a);
+    return static_cast<long>(k) <= side.last || DecodeUpTo(side, k);
 }
 
 bool CWebmDecoder::Render(const std::shared_ptr<ITexture>& texture)

@@ -5,13 +5,21 @@
 // - DoCreate keeps the files open and accepts them only when each starts with a
 //   valid EBML header.
 // - DoLoad parses the container once and indexes every block of the video
-//   track with its time in milliseconds, taken from the file's time-code scale;
-//   a container that does not parse to its end, a track of an unusable size or
-//   another codec fails the load with a log line.
-// - Update decodes the blocks from the last decoded one up to the first block
-//   at or after the time (milliseconds, truncated). A block that yields no
-//   picture (an alternate-reference frame) keeps the previous image and the
-//   next block is decoded; only a decode error or the end of the index stops.
+//   track with its time in seconds, taken from the file's time-code scale, and
+//   the clip's end: the last frame's time plus its duration (its block's or the
+//   track's default), else the container's duration, else the last frame lasts
+//   as long as the one before it. A file cut short indexes the frames it holds
+//   whole and logs that it ends early. A container damaged before its end, no
+//   frame, another codec, a track side outside 1..kMaxMovieSide, or a first
+//   frame that is not a key frame of the track's size fails the load with a
+//   log line.
+// - Update decodes the blocks from the last decoded one up to the last block
+//   whose time is at or before the time (compared as floats, so the time n/10
+//   reaches the block at n/10); a time at or past the clip's end decodes the
+//   last block and answers false.
+//   A block that yields no picture (an alternate-reference frame) keeps the
+//   previous image. A key frame whose header declares another size than its
+//   track's is refused with a log line before libvpx sees it.
 // - Render uploads the decoded picture at its own size (clamped to the
 //   texture); an alpha picture of another size than the colour picture is
 //   ignored (alpha 255).
@@ -70,9 +78,10 @@ public:
 
     struct SBlock
     {
-        int64_t timeMs = 0;    // absolute time of the block
+        double time = 0.0;     // absolute time of the block, in seconds
         uint64_t position = 0; // first byte of its first frame
         uint64_t size = 0;     // bytes of that frame
+        double duration = 0.0; // seconds its block group says it lasts; 0 when unstated
     };
     struct SSide; // one file: reader, index, codec, picture
 
@@ -80,7 +89,10 @@ private:
     bool LoadSide(SSide& side, const std::string& path, bool colour);
     void UnloadSide(SSide& side);
     bool DecodeUpTo(SSide& side, size_t target);
-    bool DecodeFrame(SSide& side, size_t entry, bool& gavePicture);
+    // Decodes the side up to its entry on screen at the time (its last entry
+    // past its end); false when a decode fails.
+    bool Advance(SSide& side, float time);
+    bool DecodeFrame(SSide& side, size_t entry);
 
     std::unique_ptr<SSide> m_colour;
     std::unique_ptr<SSide> m_alpha;

@@ -12,7 +12,15 @@ namespace Tarvo
 {
 namespace
 {
+// Each channel field holds its sum biased by 512: value bits, a guard bit (the
+// sum reached 256) and a sign bit (set while the sum is not negative). The sums
+// of the table stay within 0..1023 biased, so a field never borrows from the
+// next: a clear sign bit means below 0 (whatever the guard bit says; blue
+// reaches -272 for Y' 0 with Cb 0), a set sign and guard bit above 255.
 constexpr uint32_t kGuardMask = 0x40080100u;
+constexpr uint32_t kSignMask = 0x80100200u;
+// The bits whose state (guard set, or sign clear) calls for the fix-up.
+constexpr uint32_t kCheckMask = kGuardMask | kSignMask;
 
 int64_t Round(double x)
 {
@@ -43,20 +51,27 @@ struct SYuvTable
     }
 };
 
-// The saturation fix-up: a channel above 255 becomes 255, one below 0 becomes 0.
+// Whether a channel of the sum left 0..255 (one test per texel).
+inline bool OutOfRange(uint32_t s)
+{
+    return ((s ^ kSignMask) & kCheckMask) != 0;
+}
+
+// The saturation fix-up: a channel above 255 (sign and guard set) gets all its
+// value bits set, one below 0 (sign clear) all of them cleared; the other
+// channels are unchanged.
 inline uint32_t Saturate(uint32_t s)
 {
-    uint32_t t = s & kGuardMask;
-    t = t - (t >> 8);
-    s = s | t;
-    t = kGuardMask & ~(s >> 1);
-    return s + (t >> 8);
+    const uint32_t over = s & kGuardMask & (s >> 1);
+    const uint32_t under = ~s & kSignMask;
+    s |= over - (over >> 8);
+    return s & ~((under >> 1) - (under >> 9));
 }
 
 // One texel from the Y' word and the shared chroma sum, in the byte order asked.
 template <bool BlueFirst> inline uint32_t Texel(uint32_t s)
 {
-    if (s & kGuardMask)
+    if (OutOfRange(s))
         s = Saturate(s);
     const uint32_t b = s & 0xFFu;
     const uint32_t r = (s >> 11) & 0xFFu;
@@ -78,10 +93,10 @@ inline void Store(uint8_t* p, uint32_t texel)
 // word (first texel in the low half), unpacked with 64-bit masks.
 template <bool BlueFirst> inline void StorePair(uint8_t* p, uint32_t s0, uint32_t s1)
 {
-    if ((s0 | s1) & kGuardMask)
+    if (OutOfRange(s0) || OutOfRange(s1))
     {
-        s0 = (s0 & kGuardMask) ? Saturate(s0) : s0;
-        s1 = (s1 & kGuardMask) ? Saturate(s1) : s1;
+        s0 = Saturate(s0);
+        s1 = Saturate(s1);
     }
     const uint64_t s = uint64_t(s0) | uint64_t(s1) << 32;
     constexpr uint64_t kByte = 0x000000FF000000FFull;
@@ -98,17 +113,15 @@ template <bool BlueFirst> inline void StorePair(uint8_t* p, uint32_t s0, uint32_
 
 #if defined(__SSE2__)
 // Four horizontally adjacent texels at once. The fix-up runs on every lane: it
-// leaves a sum whose guard bits are clear unchanged, so the result equals the
+// leaves a sum whose channels are in range unchanged, so the result equals the
 // per-texel path.
 template <bool BlueFirst> inline void StoreQuad(uint8_t* p, uint32_t s0, uint32_t s1, uint32_t s2, uint32_t s3)
 {
     __m128i s = _mm_set_epi32(int(s3), int(s2), int(s1), int(s0));
-    const __m128i guard = _mm_set1_epi32(int(kGuardMask));
-    __m128i t = _mm_and_si128(s, guard);
-    t = _mm_sub_epi32(t, _mm_srli_epi32(t, 8));
-    s = _mm_or_si128(s, t);
-    t = _mm_andnot_si128(_mm_srli_epi32(s, 1), guard);
-    s = _mm_add_epi32(s, _mm_srli_epi32(t, 8));
+    const __m128i over = _mm_and_si128(_mm_and_si128(s, _mm_set1_epi32(int(kGuardMask))), _mm_srli_epi32(s, 1));
+    const __m128i under = _mm_andnot_si128(s, _mm_set1_epi32(int(kSignMask)));
+    s = _mm_or_si128(s, _mm_sub_epi32(over, _mm_srli_epi32(over, 8)));
+    s = _mm_andnot_si128(_mm_sub_epi32(_mm_srli_epi32(under, 1), _mm_srli_epi32(under, 9)), s);
     const __m128i byte = _mm_set1_epi32(0xFF);
     const __m128i b = _mm_and_si128(s, byte);
     const __m128i r = _mm_and_si128(_mm_srli_epi32(s, 11), byte);

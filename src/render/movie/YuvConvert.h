@@ -3,7 +3,9 @@
 // BT.601) into 32-bit texels, table-driven: one 768-word table packs each
 // sample's contribution to blue, red and green (green in half units) into one
 // word, so a texel costs three table reads, two additions and one test; a
-// saturation fix-up runs only when a channel left 0..255.
+// saturation fix-up runs only when a channel left 0..255. Every channel is
+// clamped to 0..255, including the blue of Y' below 16 with Cb below 8, whose
+// sum falls below -256.
 //
 // - Chroma is not interpolated: pixel (x, y) uses the Cb and Cr samples at
 //   column x / 2 of row y / 2; both chroma planes are read with one stride.
