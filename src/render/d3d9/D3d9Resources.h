@@ -76,9 +76,11 @@ public:
     D3d9::IDirect3DTexture9* GetD3DTexture() const { return m_Texture; }
 
 private:
-    // Reads a texture file of the kind (render/textures/TextureFiles.h), creates
-    // the device texture and copies its levels.
-    bool LoadTextureFile(int kind, const std::string& name, bool mipmaps);
+    // Reads a texture file of the kind (render/textures/TextureFiles.h) from
+    // the stream, or opens it when none is given; creates the device texture
+    // and copies its levels.
+    bool LoadTextureFile(int kind, const std::string& name, bool mipmaps,
+                         const std::shared_ptr<CGfxStream>& stream = nullptr);
 
     D3d9::IDirect3DTexture9* m_Texture = nullptr;
     int m_Pitch = 0;
