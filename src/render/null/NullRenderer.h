@@ -78,8 +78,9 @@ public:
     bool CreateRenderTarget(int width, int height) override;
     // No device surface: false.
     virtual bool GetSurface(void** surface);
-    // Container loaders (NullTextureLoaders.cpp): the description (size, format,
-    // levels, byte count) the Direct3D 9 back end gives the file, no texels. PVR
+    // Container loaders (NullTextureLoaders.cpp), each opening the file of that
+    // name: the description (size, format, levels, byte count) the Direct3D 9
+    // back end gives the file, no texels. PVR
     // and PKM: "We don't support mipmaps in PVR format" / "... in ETC format"
     // when mipmaps are wanted. Files not of the format fail quietly.
     virtual bool TryLoadDXT(const std::string& name, bool mipmaps);
