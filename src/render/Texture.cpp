@@ -34,13 +34,10 @@ void cTexture::Unaccount()
         renderer->AccountTexture(this, true);
 }
 
-bool cTexture::LoadPlainImage(const std::string& name)
+bool cTexture::LoadPlainImage(const std::string& name, const std::shared_ptr<CGfxStream>& stream)
 {
     cRendererCommon* renderer = GetCurrentRenderer();
-    if (!renderer)
-        return false;
-    const std::shared_ptr<CGfxStream> stream = OpenGfxStream(name, true);
-    if (!stream || !stream->GetData())
+    if (!renderer || !stream)
         return false;
     SPlainImage image;
     if (!DecodePlainImage(stream->GetData(), stream->GetSize(), renderer->GetMaxTextureSize(), name, image))

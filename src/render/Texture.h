@@ -16,11 +16,13 @@
 // once however often a texture is released.
 #include "render/IRenderer.h"
 
+#include <memory>
 #include <string>
 
 namespace Tarvo
 {
 class cRendererCommon;
+class CGfxStream;
 
 class cTexture : public ITexture
 {
@@ -47,9 +49,12 @@ public:
     virtual int GetAuxValue() { return 0; }
 
     // Device creation and load operations, in this order.
-    // Releases, then loads the file of that name (the device's formats in its
-    // order, then the plain-image path); false when every format failed (the
-    // texture stays released).
+    // Releases, then loads the file of that name: the file is opened once
+    // (read whole), its first bytes pick the reader (SniffTextureFile: the
+    // engine's container, DDS, PVR, PKM, else the plain-image path), and a
+    // file that reader refuses stays refused (the texture stays released). A
+    // missing file logs "Error opening stream %s"; bytes that are no image
+    // log "Texture file %s is not an image that can be read" on every device.
     virtual bool Load(const std::string& name) = 0;
     // Releases, then creates one managed level from tightly packed pixels of the
     // format (TextureFormat::A8R8G8B8, 4 bytes per pixel, or TextureFormat::A8,
@@ -76,12 +81,13 @@ public:
     uint16_t GetLevelCount() const { return m_levelCount; }
 
 protected:
-    // The plain-image path for a device that keeps pixels: opens the file
-    // (preloaded), decodes it (pictures larger than the renderer's largest
-    // texture side are refused before decoding), creates the texture from the
-    // decoded pixels with CreateFromPixels (which pads to powers of two when the
-    // device needs it) and counts the image's own bytes (width * height * 4).
-    bool LoadPlainImage(const std::string& name);
+    // The plain-image path for a device that keeps pixels, on the file the
+    // load opened (read whole): decodes it (pictures larger than the
+    // renderer's largest texture side are refused before decoding), creates
+    // the texture from the decoded pixels with CreateFromPixels (which pads to
+    // powers of two when the device needs it) and counts the image's own bytes
+    // (width * height * 4).
+    bool LoadPlainImage(const std::string& name, const std::shared_ptr<CGfxStream>& stream);
     // Adds the texture to the renderer's live texture figures (once).
     void Account();
     // Takes it out again (once).

@@ -109,3 +109,134 @@ TEST(PlainImageTest, ARowCopyNeverWritesOutsideTheDestination)
         }
     }
 }
+
+namespace
+{
+void PutLE(std::vector<uint8_t>& b, size_t at, uint32_t v, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        b[at + size_t(i)] = uint8_t(v >> (8 * i));
+}
+
+// A bottom-up BMP of 2 x 2 pixels at the bit count (24: blue, green, red; 32:
+// blue, green, red, alpha), rows padded to 4 bytes.
+std::vector<uint8_t> TwoByTwoBmp(int bits)
+{
+    const size_t row = 8; // two pixels of 3 or 4 bytes, padded to 4
+    std::vector<uint8_t> b(54 + row * 2, 0);
+    b[0] = 'B';
+    b[1] = 'M';
+    PutLE(b, 2, uint32_t(b.size()), 4);
+    PutLE(b, 10, 54, 4);
+    PutLE(b, 14, 40, 4);
+    PutLE(b, 18, 2, 4);
+    PutLE(b, 22, 2, 4);
+    PutLE(b, 26, 1, 2);
+    PutLE(b, 28, uint32_t(bits), 2);
+    // Bottom row: (10, 20, 30), (40, 50, 60); top row: (70, 80, 90), (100, 110, 120) as red, green, blue.
+    const uint8_t rgb[4][3] = {{10, 20, 30}, {40, 50, 60}, {70, 80, 90}, {100, 110, 120}};
+    const size_t bytes = size_t(bits / 8);
+    for (size_t i = 0; i < 4; ++i)
+    {
+        uint8_t* p = &b[54 + (i / 2) * row + (i % 2) * bytes];
+        p[0] = rgb[i][2];
+        p[1] = rgb[i][1];
+        p[2] = rgb[i][0];
+        if (bytes == 4)
+            p[3] = 200;
+    }
+    return b;
+}
+
+// An uncompressed 32-bit TGA of 2 x 1 pixels, rows from the bottom.
+std::vector<uint8_t> TwoByOneTga()
+{
+    std::vector<uint8_t> b(18, 0);
+    b[2] = 2;
+    b[12] = 2;
+    b[14] = 1;
+    b[16] = 32;
+    b[17] = 8; // 8 bits of alpha
+    const std::vector<uint8_t> pixels = {30, 20, 10, 40, 60, 50, 40, 80}; // blue, green, red, alpha each
+    b.insert(b.end(), pixels.begin(), pixels.end());
+    return b;
+}
+} // namespace
+
+// Which decoder reads what: BMP through the engine's own decoder (8- and 24-bit
+// rows only), TGA still through stb_image; both in device byte order.
+TEST(PlainImageTest, EachFormatReachesItsDecoder)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<uint8_t> file;
+        bool decodes;
+        std::vector<uint8_t> firstPixel; // blue, green, red, alpha of the top-left pixel
+        const char* line;                // logged when refused
+    };
+    const Case cases[] = {
+        {"24-bit BMP", TwoByTwoBmp(24), true, {90, 80, 70, 255}, nullptr},
+        {"32-bit BMP", TwoByTwoBmp(32), false, {}, "Failed to decode texture 32-bit BMP: not a BMP file the engine reads"},
+        {"TGA", TwoByOneTga(), true, {30, 20, 10, 40}, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        LogCapture log;
+        SPlainImage image;
+        EXPECT_EQ(DecodePlainImage(c.file.data(), c.file.size(), 64, c.what, image), c.decodes);
+        if (c.decodes)
+        {
+            ASSERT_GE(image.pixels.size(), 4u);
+            EXPECT_EQ(std::vector<uint8_t>(image.pixels.begin(), image.pixels.begin() + 4), c.firstPixel);
+            EXPECT_EQ(image.pixels.size(), size_t(image.width) * size_t(image.height) * 4);
+        }
+        else
+        {
+            EXPECT_TRUE(image.pixels.empty());
+            EXPECT_TRUE(log.Contains(c.line)) << (log.Lines().empty() ? "nothing logged" : log.Lines().back());
+        }
+    }
+}
+
+// Sizes come from the headers: the PNG header, a JPEG's frame segment after
+// the segments before it, the BMP header; sizes no decoder takes are no size.
+TEST(PlainImageTest, SizesComeFromTheHeaderAndStopAtTheDecodableLimit)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<uint8_t> file;
+        bool sized;
+        int width, height;
+    };
+    // A JPEG start: an application segment of 16 bytes, then a frame of 300 x 200.
+    std::vector<uint8_t> jpeg = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10};
+    jpeg.resize(jpeg.size() + 14, 0);
+    const std::vector<uint8_t> frame = {0xFF, 0xC2, 0x00, 0x11, 0x08, 0x00, 200, 0x01, 0x2C, 3, 1, 0x22, 0, 2, 0x11, 1, 3, 0x11, 1};
+    jpeg.insert(jpeg.end(), frame.begin(), frame.end());
+    std::vector<uint8_t> hugeJpeg = jpeg;
+    hugeJpeg[20 + 5] = 0x40; // 16384 rows of 16384 columns
+    hugeJpeg[20 + 6] = 0x00;
+    hugeJpeg[20 + 7] = 0x40;
+    hugeJpeg[20 + 8] = 0x00;
+    std::vector<uint8_t> noFrame = {0xFF, 0xD8, 0xFF, 0xDA, 0x00, 0x02};
+    const Case cases[] = {
+        {"PNG", EncodeGreyPng(7, 3), true, 7, 3},
+        {"progressive JPEG after an application segment", jpeg, true, 300, 200},
+        {"JPEG of 16384 x 16384: more pixels than a picture may have", hugeJpeg, false, 0, 0},
+        {"JPEG with scan data before any frame", noFrame, false, 0, 0},
+        {"BMP", TwoByTwoBmp(24), true, 2, 2},
+    };
+    for (const Case& c : cases)
+    {
+        int width = 0, height = 0;
+        EXPECT_EQ(ReadPlainImageSize(c.file.data(), c.file.size(), width, height), c.sized) << c.what;
+        if (c.sized)
+        {
+            EXPECT_EQ(width, c.width) << c.what;
+            EXPECT_EQ(height, c.height) << c.what;
+        }
+    }
+}

@@ -8,11 +8,12 @@
 #include "render/d3d9/D3d9Resources.h"
 #include "render/null/NullRenderer.h"
 #include "values/MathTypes.h"
+#include "platform/jpeg/JpegWriter.h"
 #include "render/textures/TextureSource.h"
 #include "render/textures/Ttex.h"
 #include "support/LogCapture.h"
 #include "support/VirtualDisplay.h"
-#include "TextureFileFixtures.h"
+#include "TextureGoodFixtures.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -68,24 +69,6 @@ private:
     void* m_window = nullptr;
 };
 
-Bytes Pattern(size_t size, uint32_t seed)
-{
-    Bytes b(size);
-    for (size_t i = 0; i < size; ++i)
-    {
-        seed = seed * 1103515245u + 12345u;
-        b[i] = uint8_t(seed >> 16);
-    }
-    return b;
-}
-
-Bytes RgbaToBgra(Bytes pixels)
-{
-    for (size_t i = 0; i + 3 < pixels.size(); i += 4)
-        std::swap(pixels[i], pixels[i + 2]);
-    return pixels;
-}
-
 Bytes EncodePng(const Bytes& rgba, int width, int height)
 {
     int length = 0;
@@ -93,101 +76,6 @@ Bytes EncodePng(const Bytes& rgba, int width, int height)
     Bytes out(png, png + length);
     STBIW_FREE(png);
     return out;
-}
-
-Bytes Container(uint8_t kind, uint32_t format, uint16_t width, uint16_t height, const Bytes& raw, bool lz4)
-{
-    Bytes out;
-    EXPECT_TRUE(BuildTtex(kind, format, width, height, raw.data(), raw.size(), lz4, out, "test"));
-    return out;
-}
-
-// Two DXT5 blocks: alpha 255 and 0 in the eight-value mode, alpha indices per
-// row 0, 1, 2, 7 (255, 0, 6/7 of 255, 1/7 of 255); colours red and blue, every
-// colour index 0 (red).
-Bytes Dxt5Blocks()
-{
-    Bytes block(16, 0);
-    block[0] = 255;
-    block[1] = 0;
-    uint64_t indices = 0;
-    const uint64_t rows[4] = {0, 1, 2, 7};
-    for (int texel = 0; texel < 16; ++texel)
-        indices |= rows[texel / 4] << (3 * texel);
-    for (int i = 0; i < 6; ++i)
-        block[2 + i] = uint8_t(indices >> (8 * i));
-    const Bytes colours = Dxt1Block(0xF800, 0x001F, 0);
-    std::copy(colours.begin(), colours.end(), block.begin() + 8);
-    return Repeat(block, 2);
-}
-
-struct GoodFixture
-{
-    std::string name;
-    Bytes file;
-    uint32_t width, height; // of the device texture
-    int format;
-    int memory;
-    Bytes level0; // level 0 as the device holds it, rows tightly packed
-    uint32_t rowBytes;
-};
-
-// Every good fixture, with level 0 worked out by hand.
-std::vector<GoodFixture> GoodFixtures()
-{
-    std::vector<GoodFixture> fixtures;
-    const Bytes picture = Pattern(6 * 5 * 4, 7); // RGBA
-    const Bytes bgra = RgbaToBgra(picture);
-    fixtures.push_back({"picture.png", EncodePng(picture, 6, 5), 6, 5, TextureFormat::A8R8G8B8, 120, bgra, 24});
-    fixtures.push_back({"picture.ttex", Container(TtexKind::Raw, 0, 6, 5, bgra, false), 6, 5, 0, 120, bgra, 24});
-    fixtures.push_back({"picture_lz4.ttex", Container(TtexKind::Raw, 0, 6, 5, bgra, true), 6, 5, 0, 120, bgra, 24});
-
-    const Bytes argb = Pattern(4 * 4 * 4, 9);
-    fixtures.push_back({"argb.dds", MakeDds(4, 4, "", argb), 4, 4, TextureFormat::A8R8G8B8, 64, argb, 16});
-
-    // DXT1: red / blue, indices 0..3 per row; the second block three-colour mode (index 3 = transparent black).
-    const Bytes dxt1 = Dxt1Block(0xF800, 0x001F, 0xFFAA5500);
-    const Bytes dxt1b = Dxt1Block(0x001F, 0xF800, 0xFFAA5500);
-    Bytes dxt1Blocks = dxt1;
-    Append(dxt1Blocks, dxt1b);
-    fixtures.push_back({"dxt1.dds", MakeDds(8, 4, "DXT1", dxt1Blocks), 8, 4, TextureFormat::DXT1, 16, dxt1Blocks, 16});
-    const Bytes dxt5 = Dxt5Blocks();
-    fixtures.push_back({"dxt5.dds", MakeDds(4, 8, "DXT5", dxt5), 4, 8, TextureFormat::DXT5, 32, dxt5, 16});
-
-    // PKM: one differential block (from the ETC1 decoder test): top half (137, 255, 5), bottom (132, 231, 33).
-    const uint32_t high = (16u << 27) | (7u << 24) | (31u << 19) | (4u << 16) | (3u << 8) | (1u << 5) | (2u << 2) | 3u;
-    Bytes pkmPixels;
-    for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 4; ++x)
-            Append(pkmPixels, y < 2 ? Bytes{5, 255, 137, 255} : Bytes{33, 231, 132, 255});
-    fixtures.push_back({"etc.pkm", MakePkm(4, 4, Etc1Block(high, 0)), 4, 4, 0, 64, pkmPixels, 16});
-
-    // PVR 4444: word 0xA5C3 -> blue 0x50, green 0xC0, red 0x30, alpha 0xA0.
-    fixtures.push_back({"rgba4444.pvr", MakePvr(2, 1, 0x10, Bytes{0xC3, 0xA5, 0x0F, 0xF0}), 2, 1, 0, 4,
-                        Bytes{0x00, 0x00, 0xF0, 0x00, 0x00, 0x00, 0x00, 0xF0}, 8});
-    fixtures.back().level0 = Bytes{0x50, 0xC0, 0x30, 0xA0, 0x00, 0x00, 0xF0, 0xF0};
-    fixtures.push_back({"rgba8888.pvr", MakePvr(2, 1, 0x12, Bytes{1, 2, 3, 4, 5, 6, 7, 8}), 2, 1, 0, 8,
-                        Bytes{3, 2, 1, 4, 7, 6, 5, 8}, 8});
-    fixtures.push_back({"i8.pvr", MakePvr(2, 1, 0x16, Bytes{0x00, 0x80}), 2, 1, 0, 2,
-                        Bytes{255, 255, 255, 0, 255, 255, 255, 0x80}, 8});
-    // PVRTC 4 bpp, 8x8 of identical red / blue blocks, rows of modulation 0..3.
-    const uint32_t redBlue = 0x8000u | (31u << 10) | (0x8000u << 16) | (31u << 16);
-    Bytes pvrtcPixels;
-    const Bytes rows[4] = {{0, 0, 255, 255}, {95, 0, 159, 255}, {159, 0, 95, 255}, {255, 0, 0, 255}};
-    for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 8; ++x)
-            Append(pvrtcPixels, rows[y % 4]);
-    fixtures.push_back({"pvrtc4.pvr", MakePvr(8, 8, 0x19, Repeat(PvrtcBlock(0xFFAA5500u, redBlue), 4), 0, 0, 4), 8,
-                        8, 0, 256, pvrtcPixels, 32});
-    // The same data in the engine's container, raw and with LZ4: decoded the same way.
-    fixtures.push_back({"pvrtc4.ttex", Container(TtexKind::Pvr, 9, 8, 8, Repeat(PvrtcBlock(0xFFAA5500u, redBlue), 4),
-                                                  true),
-                        8, 8, 0, 32, pvrtcPixels, 32});
-    fixtures.push_back({"etc.ttex", Container(TtexKind::Etc, 1, 4, 4, Etc1Block(high, 0), false), 4, 4, 0, 8,
-                        pkmPixels, 16});
-    fixtures.push_back({"dxt1.ttex", Container(TtexKind::Dds, FourCC('D', 'X', 'T', '1'), 8, 4, dxt1Blocks, true), 8,
-                        4, TextureFormat::DXT1, 16, dxt1Blocks, 16});
-    return fixtures;
 }
 
 struct BadFixture
@@ -241,6 +129,10 @@ std::vector<BadFixture> BadFixtures()
     Bytes headerOnly = MakeDds(8, 8, "DXT1", Bytes());
     headerOnly.resize(100);
     bad.push_back({"cut.dds", headerOnly, nullptr});
+    const std::string text = "these are notes, not a picture\n";
+    bad.push_back({"notes.txt", Bytes(text.begin(), text.end()), "Texture file notes.txt is not an image that can be read"});
+    bad.push_back({"empty.png", Bytes(), "Texture file empty.png is not an image that can be read"});
+    bad.push_back({"absent.png", Bytes(), "Error opening stream absent.png"});
     return bad;
 }
 
@@ -287,7 +179,7 @@ Bytes DeviceLevel0(cD3D9Texture& texture, uint32_t rowBytes, uint32_t rows)
 
 TEST_F(TextureFilesOnDevices, GoodFilesGiveTheirTexelsAndTheSameBooksOnBothBackEnds)
 {
-    const std::vector<GoodFixture> fixtures = GoodFixtures();
+    const std::vector<GoodFixture> fixtures = GoodFixtures(&EncodePng);
     for (const GoodFixture& f : fixtures)
         m_folder.Put(f.name, f.file);
     ASSERT_TRUE(m_folder.Mount());
@@ -341,11 +233,15 @@ TEST_F(TextureFilesOnDevices, DamagedFilesAreRefusedAlikeWithTheirLines)
 {
     const std::vector<BadFixture> fixtures = BadFixtures();
     for (const BadFixture& f : fixtures)
-        m_folder.Put(f.name, f.file);
+        if (f.name != "absent.png")
+            m_folder.Put(f.name, f.file);
     ASSERT_TRUE(m_folder.Mount());
-    // The byte-order flag each refused file leaves behind, per back end.
-    std::vector<bool> nullFlags;
-    const auto check = [&](cRendererCommon& renderer, auto makeTexture, std::vector<bool>& flags)
+    // The byte-order flag each refused file leaves behind, and each back end's
+    // lines for each file: the two back ends must agree on both.
+    std::vector<bool> flags[2];
+    std::vector<std::vector<std::string>> lines[2];
+    const auto check = [&](cRendererCommon& renderer, auto makeTexture, std::vector<bool>& flagsOut,
+                           std::vector<std::vector<std::string>>& said)
     {
         for (const BadFixture& f : fixtures)
         {
@@ -353,7 +249,13 @@ TEST_F(TextureFilesOnDevices, DamagedFilesAreRefusedAlikeWithTheirLines)
             LogCapture log;
             auto texture = makeTexture();
             EXPECT_FALSE(texture->Load(f.name));
-            flags.push_back(texture->GetAuxFlag());
+            flagsOut.push_back(texture->GetAuxFlag());
+            // The lines without the time stamp in front.
+            std::vector<std::string> lines = log.Lines();
+            for (std::string& line : lines)
+                if (line.size() > 1 && line[0] == '[' && line.find(']') != std::string::npos)
+                    line.erase(0, line.find(']') + 1);
+            said.push_back(lines);
             EXPECT_FALSE(texture->IsLoaded());
             EXPECT_EQ(texture->GetMemorySize(), 0);
             EXPECT_EQ(renderer.GetStats().liveTextures, 0u);
@@ -371,19 +273,72 @@ TEST_F(TextureFilesOnDevices, DamagedFilesAreRefusedAlikeWithTheirLines)
         }
     };
     {
-        cNullRenderer renderer;
+        // With the largest side of the device below, so that size lines read alike.
+        struct NullLikeTheDevice : cNullRenderer
+        {
+            void SetLargestSide(int side) { m_maxTextureSize = side; }
+        } renderer;
         ASSERT_TRUE(renderer.Init(nullptr, 64, 64));
-        check(
-            renderer, [] { return std::make_unique<cNullTexture>(); }, nullFlags);
+        renderer.SetLargestSide(8192);
+        check(renderer, [] { return std::make_unique<cNullTexture>(); }, flags[0], lines[0]);
         renderer.Shutdown();
     }
     auto renderer = StartD3D9();
     if (!renderer)
         GTEST_SKIP() << "no virtual display with OpenGL";
-    std::vector<bool> deviceFlags;
-    check(
-        *renderer, [] { return std::make_unique<cD3D9Texture>(); }, deviceFlags);
-    EXPECT_EQ(nullFlags, deviceFlags) << "a refused file leaves the same byte-order flag on both back ends";
+    ASSERT_EQ(renderer->GetMaxTextureSize(), 8192);
+    check(*renderer, [] { return std::make_unique<cD3D9Texture>(); }, flags[1], lines[1]);
+    renderer->Shutdown();
+    EXPECT_EQ(flags[0], flags[1]) << "a refused file leaves the same byte-order flag on both back ends";
+    ASSERT_EQ(lines[0].size(), fixtures.size());
+    ASSERT_EQ(lines[1].size(), fixtures.size());
+    for (size_t i = 0; i < fixtures.size(); ++i)
+        EXPECT_EQ(lines[0][i], lines[1][i]) << fixtures[i].name << ": the back ends log differently";
+}
+
+// One load opens its file once, whatever the format (its first bytes pick the
+// reader), on both back ends; a missing file is asked for once too.
+TEST_F(TextureFilesOnDevices, ALoadOpensItsFileOnce)
+{
+    std::vector<std::pair<std::string, bool>> names; // name, loads
+    for (const GoodFixture& f : GoodFixtures(&EncodePng))
+    {
+        m_folder.Put(f.name, f.file);
+        names.emplace_back(f.name, true);
+    }
+    const Bytes rgb = Pattern(16 * 8 * 3, 4);
+    Bytes jpeg;
+    ASSERT_TRUE(Platform::EncodeJpegRGB(rgb.data(), rgb.size(), 16, 8, 90, jpeg));
+    m_folder.Put("photo.jpg", jpeg);
+    names.emplace_back("photo.jpg", true);
+    for (const BadFixture& f : BadFixtures())
+    {
+        if (f.name != "absent.png")
+            m_folder.Put(f.name, f.file);
+        names.emplace_back(f.name, false);
+    }
+    ASSERT_TRUE(m_folder.Mount());
+    const auto check = [&](auto makeTexture)
+    {
+        for (const auto& [name, loads] : names)
+        {
+            SCOPED_TRACE(name);
+            auto texture = makeTexture();
+            m_folder.ResetOpens();
+            EXPECT_EQ(texture->Load(name), loads);
+            EXPECT_EQ(m_folder.Opens(), 1);
+        }
+    };
+    {
+        cNullRenderer renderer;
+        ASSERT_TRUE(renderer.Init(nullptr, 64, 64));
+        check([] { return std::make_unique<cNullTexture>(); });
+        renderer.Shutdown();
+    }
+    auto renderer = StartD3D9();
+    if (!renderer)
+        GTEST_SKIP() << "no virtual display with OpenGL";
+    check([] { return std::make_unique<cD3D9Texture>(); });
     renderer->Shutdown();
 }
 
@@ -395,8 +350,45 @@ TEST_F(TextureFilesOnDevices, PowerOfTwoDevicesPadPlainPixelsAndRefuseOtherSizes
     m_folder.Put("door.ttex", Container(TtexKind::Raw, 0, 100, 60, bgra, true));
     m_folder.Put("door.dds", MakeDds(100, 60, "", bgra));
     m_folder.Put("door.pkm", MakePkm(100, 60, Bytes(25 * 15 * 8, 0)));
+    m_folder.Put("door.pvr", MakePvr(100, 60, 0x12, bgra));
     m_folder.Put("argb.ttex", Container(TtexKind::Dds, FourCC('A', 'R', 'G', 'B'), 100, 60, bgra, false));
     ASSERT_TRUE(m_folder.Mount());
+    // DDS, PVR and PKM files of such sizes fail without a word; the container
+    // says why; on both back ends.
+    const auto refusals = [](auto makeTexture)
+    {
+        for (const char* name : {"door.dds", "door.pkm", "door.pvr"})
+        {
+            SCOPED_TRACE(name);
+            LogCapture log;
+            auto texture = makeTexture();
+            EXPECT_FALSE(texture->Load(name));
+            EXPECT_FALSE(texture->IsLoaded());
+            EXPECT_TRUE(log.Lines().empty()) << log.Lines().front();
+        }
+        LogCapture log;
+        auto texture = makeTexture();
+        EXPECT_FALSE(texture->Load("argb.ttex"));
+        EXPECT_EQ(log.Lines().size(), 1u);
+        EXPECT_TRUE(
+            log.Contains("Can't load texture argb.ttex (100x60), graphic driver support only power of 2 textures"));
+    };
+    {
+        struct PowerOfTwoNull : cNullRenderer
+        {
+            void NeedPowersOfTwo() { m_supportsNonPow2 = false; }
+        } null;
+        ASSERT_TRUE(null.Init(nullptr, 64, 64));
+        null.NeedPowersOfTwo();
+        refusals([] { return std::make_unique<cNullTexture>(); });
+        cNullTexture texture;
+        ASSERT_TRUE(texture.Load("door.png"));
+        EXPECT_EQ(texture.GetWidth(), 128);
+        EXPECT_EQ(texture.GetHeight(), 64);
+        EXPECT_EQ(texture.GetMemorySize(), 24000);
+        null.Shutdown();
+    }
+
     D3d9::TestControl::SetPowerOfTwoOnly(true);
     auto renderer = StartD3D9();
     if (!renderer)
@@ -417,15 +409,7 @@ TEST_F(TextureFilesOnDevices, PowerOfTwoDevicesPadPlainPixelsAndRefuseOtherSizes
                                    level.begin() + long(y) * 512))
                 << "row " << y;
     }
-    for (const char* name : {"door.dds", "door.pkm", "argb.ttex"})
-    {
-        SCOPED_TRACE(name);
-        LogCapture log;
-        cD3D9Texture texture;
-        EXPECT_FALSE(texture.Load(name));
-        EXPECT_TRUE(log.Contains(std::string("Can't load texture ") + name +
-                                 " (100x60), graphic driver support only power of 2 textures"));
-    }
+    refusals([] { return std::make_unique<cD3D9Texture>(); });
     renderer->Shutdown();
 }
 
@@ -452,49 +436,12 @@ TEST_F(TextureFilesOnDevices, ContainersComeFirstAndMipmapsFollowTheDevice)
     renderer.Shutdown();
 }
 
-namespace
-{
-using Rgba = std::array<int, 4>;
-
-// Texels of the good fixtures as worked out by hand: red, green, blue, alpha.
-std::vector<Rgba> HandTexels(const GoodFixture& f)
-{
-    std::vector<Rgba> texels;
-    if (f.format == TextureFormat::A8R8G8B8)
-    {
-        for (size_t i = 0; i + 3 < f.level0.size(); i += 4)
-            texels.push_back({f.level0[i + 2], f.level0[i + 1], f.level0[i], f.level0[i + 3]});
-        return texels;
-    }
-    texels.resize(size_t(f.width) * f.height);
-    const auto at = [&](uint32_t x, uint32_t y) -> Rgba& { return texels[size_t(y) * f.width + x]; };
-    for (uint32_t y = 0; y < f.height; ++y)
-        for (uint32_t x = 0; x < f.width; ++x)
-        {
-            if (f.format == TextureFormat::DXT5)
-            {
-                // Red; alpha per row of the block.
-                const int alpha[4] = {255, 0, 255 * 6 / 7, 255 / 7};
-                at(x, y) = {255, 0, 0, alpha[y % 4]};
-                continue;
-            }
-            // DXT1: rows use indices 0..3. The first block is in four-colour mode (red > blue):
-            // red, blue, 2/3 red + 1/3 blue, 1/3 red + 2/3 blue. The second (blue < red) in three-colour
-            // mode: blue, red, half of each, transparent black.
-            static const Rgba four[4] = {{255, 0, 0, 255}, {0, 0, 255, 255}, {170, 0, 85, 255}, {85, 0, 170, 255}};
-            static const Rgba three[4] = {{0, 0, 255, 255}, {255, 0, 0, 255}, {128, 0, 128, 255}, {0, 0, 0, 0}};
-            at(x, y) = x < 4 ? four[y % 4] : three[y % 4];
-        }
-    return texels;
-}
-} // namespace
-
 // Each fixture drawn texel for texel over a grey background with alpha
 // blending, read back from the window and compared with its hand-worked
 // texels blended the same way (within 2 per channel).
 TEST_F(TextureFilesOnDevices, GoodFilesDrawTexelForTexel)
 {
-    const std::vector<GoodFixture> fixtures = GoodFixtures();
+    const std::vector<GoodFixture> fixtures = GoodFixtures(&EncodePng);
     for (const GoodFixture& f : fixtures)
         m_folder.Put(f.name, f.file);
     ASSERT_TRUE(m_folder.Mount());
@@ -568,13 +515,13 @@ TEST_F(TextureFilesOnDevices, GoodFilesDrawTexelForTexel)
     {
         const GoodFixture& f = fixtures[i];
         SCOPED_TRACE(f.name);
-        const std::vector<Rgba> texels = HandTexels(f);
+        const std::vector<HandRgba> texels = HandTexels(f);
         const auto [ox, oy] = origin(i);
         int mismatches = 0;
         for (uint32_t y = 0; y < f.height; ++y)
             for (uint32_t x = 0; x < f.width; ++x)
             {
-                const Rgba& t = texels[size_t(y) * f.width + x];
+                const HandRgba& t = texels[size_t(y) * f.width + x];
                 const uint8_t* p = &pixels[(size_t(oy + int(y)) * window->GetWidth() + size_t(ox + int(x))) * 4];
                 const int drawn[3] = {p[2], p[1], p[0]};
                 for (int c = 0; c < 3; ++c)

@@ -9,6 +9,7 @@
 #include "support/Files.h"
 #include "support/TempDir.h"
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -148,8 +149,30 @@ inline Bytes Dxt1Block(uint16_t colour0, uint16_t colour1, uint32_t indices)
     return b;
 }
 
+// The engine's file system that counts the files opened through it.
+class OpenCountingFileSystem : public CFileSystem
+{
+public:
+    std::shared_ptr<IStreamReader> ReadStreamEx(const std::string& name, bool inMemory) override
+    {
+        ++m_opens;
+        return CFileSystem::ReadStreamEx(name, inMemory);
+    }
+    std::shared_ptr<IStreamReader> ReadStream(const std::string& name) override
+    {
+        ++m_opens;
+        return CFileSystem::ReadStream(name);
+    }
+    int Opens() const { return m_opens; }
+    void ResetOpens() { m_opens = 0; }
+
+private:
+    std::atomic<int> m_opens{0};
+};
+
 // A scratch folder served as the renderer's file access: Put the files, then
-// Mount (the file system lists the folder when it starts).
+// Mount (the file system lists the folder when it starts). Opens() counts the
+// files opened since the last ResetOpens().
 class TextureFolder
 {
 public:
@@ -159,16 +182,27 @@ public:
     }
     bool Mount()
     {
-        m_fileSystem = MakeFileSystem(m_dir.Path().string());
+        auto config = std::make_shared<CConfig>(std::shared_ptr<IXMLNode>());
+        config->SetString("FileSystem.RootPaths", m_dir.Path().string());
+        m_fileSystem = std::make_shared<OpenCountingFileSystem>();
+        m_fileSystem->SetServices({config, nullptr, nullptr});
+        if (!m_fileSystem->Initialize(false, false))
+            m_fileSystem.reset();
         auto fileSystem = m_fileSystem;
         m_files = std::make_shared<CGfxFileSystem>([fileSystem] { return std::shared_ptr<IFileSystem>(fileSystem); });
         CGfxFileSystem::SetInstance(m_files);
         return m_fileSystem != nullptr;
     }
+    int Opens() const { return m_fileSystem ? m_fileSystem->Opens() : 0; }
+    void ResetOpens()
+    {
+        if (m_fileSystem)
+            m_fileSystem->ResetOpens();
+    }
 
 private:
     TempDir m_dir;
-    std::shared_ptr<CFileSystem> m_fileSystem;
+    std::shared_ptr<OpenCountingFileSystem> m_fileSystem;
     std::shared_ptr<CGfxFileSystem> m_files;
 };
 } // namespace Tarvo::Test

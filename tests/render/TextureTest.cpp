@@ -47,7 +47,7 @@ public:
     bool Load(const std::string& name) override
     {
         Release();
-        return LoadPlainImage(name);
+        return LoadPlainImage(name, OpenGfxStream(name, true));
     }
     bool CreateFromPixels(int width, int height, const void* pixels, int format) override
     {

@@ -1,8 +1,10 @@
 #include "render/d3d9/D3d9Resources.h"
 
+#include "render/GfxFileSystem.h"
 #include "render/PlainImage.h"
 #include "render/d3d9/D3d9Internal.h"
 #include "render/d3d9/D3d9Renderer.h"
+#include "render/textures/TextureFiles.h"
 
 #include <algorithm>
 #include <cstring>
@@ -195,9 +197,20 @@ bool cD3D9Texture::Load(const std::string& name)
     if (GetD3D9Renderer() == nullptr)
         return false;
     Release();
-    if (TryLoadTTEX(name, true) || TryLoadDXT(name, true) || TryLoadPVR(name, false) || TryLoadETC(name, false))
-        return true;
-    return LoadPlainImage(name);
+    // One open: the first bytes pick the reader (the container and DDS with
+    // all their levels, PVR and PKM with one), else the plain-image path.
+    const std::shared_ptr<CGfxStream> stream = OpenGfxStream(name, true);
+    if (!stream)
+        return false;
+    const ETextureFile kind = SniffTextureFile(*stream);
+    if (kind == ETextureFile::Plain)
+        return LoadPlainImage(name, stream);
+    const bool mipmaps = kind == ETextureFile::Ttex || kind == ETextureFile::Dds;
+    if (!LoadTextureFile(int(kind), name, mipmaps, stream))
+        return false;
+    if (kind == ETextureFile::Ttex)
+        m_auxFlag = true;
+    return true;
 }
 
 // ---- vertex definitions ----------------------------------------------------------------------------------

@@ -43,7 +43,8 @@ public:
     void* Lock(uint16_t& pitch) override;
     bool Unlock() override;
 
-    // The plain-image path (PNG, JPEG and the other formats the image decoder
+    // Opens the file once; its first bytes pick the container reader, else the
+    // plain-image path (PNG, JPEG and the other formats the image decoder
     // reads): one level of 32-bit pixels; padded to powers of two on devices
     // that need them (the image in the top left, the statistics counting the
     // image's own width x height x 4 bytes).
@@ -61,11 +62,12 @@ public:
     // packed pixels of exactly its size; another size logs "Wrong texture size
     // passed to UpdateData" and changes nothing.
     virtual bool UpdateData(const void* pixels, int width, int height);
-    // Container loaders of the load chain (D3d9TextureLoaders.cpp), tried by
-    // Load in this order before the plain image: the engine's container (all
-    // its levels when mipmaps are wanted), DDS (all levels when mipmaps are
-    // wanted), PVR and PKM (no mipmaps: asking for them logs and fails). Each
-    // fails quietly on a file that is not its own and logs a damaged one.
+    // Container loaders (D3d9TextureLoaders.cpp), each opening the file of
+    // that name: the engine's container (all its levels when mipmaps are
+    // wanted), DDS (all levels when mipmaps are wanted), PVR and PKM (no
+    // mipmaps: asking for them logs and fails). Each fails quietly on a file
+    // that is not its own and logs a damaged one. Load reads the same way from
+    // the one stream it opened, with the reader the file's first bytes pick.
     virtual bool TryLoadDXT(const std::string& name, bool mipmaps);
     virtual bool TryLoadPVR(const std::string& name, bool mipmaps);
     virtual bool TryLoadETC(const std::string& name, bool mipmaps);
@@ -76,9 +78,11 @@ public:
     D3d9::IDirect3DTexture9* GetD3DTexture() const { return m_Texture; }
 
 private:
-    // Reads a texture file of the kind (render/textures/TextureFiles.h), creates
-    // the device texture and copies its levels.
-    bool LoadTextureFile(int kind, const std::string& name, bool mipmaps);
+    // Reads a texture file of the kind (render/textures/TextureFiles.h) from
+    // the stream, or opens it when none is given; creates the device texture
+    // and copies its levels.
+    bool LoadTextureFile(int kind, const std::string& name, bool mipmaps,
+                         const std::shared_ptr<CGfxStream>& stream = nullptr);
 
     D3d9::IDirect3DTexture9* m_Texture = nullptr;
     int m_Pitch = 0;

@@ -26,13 +26,17 @@ STextureCaps DeviceCaps(cD3D9BaseRenderer* renderer)
 }
 } // namespace
 
-bool cD3D9Texture::LoadTextureFile(int kind, const std::string& name, bool mipmaps)
+bool cD3D9Texture::LoadTextureFile(int kind, const std::string& name, bool mipmaps,
+                                   const std::shared_ptr<CGfxStream>& stream)
 {
     cD3D9BaseRenderer* renderer = GetD3D9Renderer();
     if (renderer == nullptr || renderer->GetDevice() == nullptr)
         return false;
     STextureImage image;
-    if (!ReadTextureFile(ETextureFile(kind), name, DeviceCaps(renderer), mipmaps, true, image) || image.levels.empty())
+    const bool read = stream ? ReadTextureStream(ETextureFile(kind), name, stream, DeviceCaps(renderer), mipmaps,
+                                                 true, image)
+                             : ReadTextureFile(ETextureFile(kind), name, DeviceCaps(renderer), mipmaps, true, image);
+    if (!read || image.levels.empty())
         return false;
     Release();
     const D3DFORMAT format = image.fourCC != 0 ? D3DFORMAT(image.fourCC) : D3DFMT_A8R8G8B8;

@@ -2,6 +2,7 @@
 
 #include "render/GfxFileSystem.h"
 #include "render/PlainImage.h"
+#include "render/textures/TextureFiles.h"
 
 #include <algorithm>
 #include <cstring>
@@ -120,25 +121,28 @@ bool cNullTexture::Load(const std::string& name)
     if (!renderer)
         return false;
     Release();
-    // The same containers, in the same mipmap modes, as the device back ends read,
-    // so that sizes and byte counts agree with theirs.
-    if (TryLoadTTEX(name, true) || TryLoadPVR(name, false) || TryLoadETC(name, false) || TryLoadDXT(name, true))
-        return true;
-
+    // One open; the same readers, in the same mipmap modes, as the device back
+    // ends use, so that sizes and byte counts agree with theirs.
     const std::shared_ptr<CGfxStream> stream = OpenGfxStream(name, true);
-    if (!stream || !stream->GetData())
+    if (!stream)
         return false;
-    int width = 0;
-    int height = 0;
-    if (!ReadPlainImageSize(stream->GetData(), stream->GetSize(), width, height))
-        return false;
-    const int maxSide = renderer->GetMaxTextureSize();
-    if (width > maxSide || height > maxSide)
+    const ETextureFile kind = SniffTextureFile(*stream);
+    if (kind != ETextureFile::Plain)
     {
-        TARVO_RENDERER_LOG(3, "Texture %s (%dx%d) is larger than the largest texture side %d", name.c_str(), width,
-                           height, maxSide);
-        return false;
+        const bool mipmaps = kind == ETextureFile::Ttex || kind == ETextureFile::Dds;
+        if (!LoadTextureFile(int(kind), name, mipmaps, stream))
+            return false;
+        if (kind == ETextureFile::Ttex)
+            m_auxFlag = true;
+        return true;
     }
+
+    SPlainImage image;
+    if (!DecodePlainImage(stream->GetData(), stream->GetSize(), renderer->GetMaxTextureSize(), name, image))
+        return false;
+    const int width = image.width;
+    const int height = image.height;
+    image = SPlainImage(); // no texels are kept
     int deviceWidth = 0;
     int deviceHeight = 0;
     DeviceTextureSize(renderer->SupportsNonPow2Textures(), width, height, deviceWidth, deviceHeight);

@@ -61,9 +61,11 @@ public:
     void* Lock(uint16_t& pitch) override;
     bool Unlock() override;
 
-    // Tries the engine's container, PVR, PKM, DDS (the containers and DDS with
-    // their mipmap levels, as the Direct3D 9 back end loads them), then a plain
-    // image by its header; the size is rounded up to powers of two when the
+    // Opens the file once and lets its first bytes pick the reader, as the
+    // Direct3D 9 back end does (the container and DDS with their mipmap
+    // levels, PVR, PKM, else a plain image). A plain image is decoded and
+    // dropped, so that both back ends refuse the same damaged pictures with
+    // the same lines; the size is rounded up to powers of two when the
     // renderer needs it (memory size stays the image's width * height * 4).
     bool Load(const std::string& name) override;
     // Needs the renderer, pixels, sides of 1 to the largest texture side and
@@ -76,8 +78,9 @@ public:
     bool CreateRenderTarget(int width, int height) override;
     // No device surface: false.
     virtual bool GetSurface(void** surface);
-    // Container loaders (NullTextureLoaders.cpp): the description (size, format,
-    // levels, byte count) the Direct3D 9 back end gives the file, no texels. PVR
+    // Container loaders (NullTextureLoaders.cpp), each opening the file of that
+    // name: the description (size, format, levels, byte count) the Direct3D 9
+    // back end gives the file, no texels. PVR
     // and PKM: "We don't support mipmaps in PVR format" / "... in ETC format"
     // when mipmaps are wanted. Files not of the format fail quietly.
     virtual bool TryLoadDXT(const std::string& name, bool mipmaps);
@@ -87,8 +90,10 @@ public:
 
 private:
     // Reads a texture file of the kind (render/textures/TextureFiles.h) without
-    // texels and takes its description.
-    bool LoadTextureFile(int kind, const std::string& name, bool mipmaps);
+    // texels, from the stream or opening it when none is given, and takes its
+    // description.
+    bool LoadTextureFile(int kind, const std::string& name, bool mipmaps,
+                         const std::shared_ptr<CGfxStream>& stream = nullptr);
 };
 
 class cNullVertexDef : public cVertexDef

@@ -19,14 +19,17 @@ STextureCaps DeviceCaps(cNullRenderer* renderer)
 }
 } // namespace
 
-bool cNullTexture::LoadTextureFile(int kind, const std::string& name, bool mipmaps)
+bool cNullTexture::LoadTextureFile(int kind, const std::string& name, bool mipmaps,
+                                   const std::shared_ptr<CGfxStream>& stream)
 {
     cNullRenderer* renderer = GetNullRenderer();
     if (!renderer)
         return false;
     STextureImage image;
-    if (!ReadTextureFile(ETextureFile(kind), name, DeviceCaps(renderer), mipmaps, false, image) ||
-        image.levels.empty())
+    const bool read = stream ? ReadTextureStream(ETextureFile(kind), name, stream, DeviceCaps(renderer), mipmaps,
+                                                 false, image)
+                             : ReadTextureFile(ETextureFile(kind), name, DeviceCaps(renderer), mipmaps, false, image);
+    if (!read || image.levels.empty())
         return false;
     Release();
     DescribeLoadedFile(image.width, image.height, image.levels.size(), image.format, image.memorySize);

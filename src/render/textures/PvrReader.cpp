@@ -3,6 +3,7 @@
 #include "render/GfxFileSystem.h"
 #include "render/RenderTypes.h"
 #include "render/textures/TexelCodecs.h"
+#include "render/textures/TextureFiles.h"
 #include "render/textures/TextureSource.h"
 
 #include <cstring>
@@ -141,6 +142,11 @@ bool LoadPVRImpl(ITextureSource& source, int& width, int& height, int& format, b
         out.swap(data);
         return true;
     }
+    if (uint64_t(header.width) * header.height * 4 > kMaxTextureLevelBytes)
+    {
+        TARVO_RENDERER_LOG(3, "PVR: texture size %ux%u is too large to decode", header.width, header.height);
+        return false;
+    }
     out.assign(size_t(header.width) * header.height * 4, 0);
     DecompressPVRTC(data.data(), format == 8, header.width, header.height, format == 9, out.data());
     format = 2;
@@ -187,6 +193,11 @@ bool LoadETCImpl(ITextureSource& source, int& width, int& height, int& format, b
         format = 1;
         out.swap(blocks);
         return true;
+    }
+    if (uint64_t(extendedWidth) * extendedHeight * 4 > kMaxTextureLevelBytes)
+    {
+        TARVO_RENDERER_LOG(3, "PKM: texture size %ux%u is too large to decode", extendedWidth, extendedHeight);
+        return false;
     }
     out.assign(size_t(extendedWidth) * extendedHeight * 4, 0);
     DecompressETC1(blocks.data(), out.data(), extendedWidth, extendedHeight);

@@ -130,12 +130,22 @@ void LogPowerOfTwo(const std::string& name, uint32_t width, uint32_t height)
                     name.c_str(), int(width), int(height));
 }
 
-// True (logged) when the device needs power-of-two sides and these are not.
-bool PowerOfTwoRefused(const std::string& name, uint32_t width, uint32_t height, const STextureCaps& caps)
+// True when the device needs power-of-two sides and these are not. DDS, PVR
+// and PKM files are refused so without a word; the container logs its own.
+bool PowerOfTwoRefused(uint32_t width, uint32_t height, const STextureCaps& caps)
 {
-    if (caps.nonPow2 || (IsPowerOfTwo(width) && IsPowerOfTwo(height)))
+    return !caps.nonPow2 && (!IsPowerOfTwo(width) || !IsPowerOfTwo(height));
+}
+
+// True (logged) when one level would give the device more bytes than a
+// picture of the largest decodable size holds.
+bool LevelTooLarge(const std::string& name, uint32_t width, uint32_t height, uint64_t deviceBytes)
+{
+    if (deviceBytes <= kMaxTextureLevelBytes)
         return false;
-    LogPowerOfTwo(name, width, height);
+    TARVO_LOG_ERROR(0, "Can't load texture '%s': a %ux%u level needs %llu bytes, more than %llu", name.c_str(),
+                    width, height, static_cast<unsigned long long>(deviceBytes),
+                    static_cast<unsigned long long>(kMaxTextureLevelBytes));
     return true;
 }
 
@@ -283,7 +293,16 @@ bool ReadTtexTexture(const std::string& name, const uint8_t* data, size_t size, 
             image = STextureImage();
             return false;
         }
-        if (raw != expected || (!compressed && stored != raw) || (compressed && uint64_t(raw) > uint64_t(stored) * 256))
+        // Bytes the device level takes: converted levels become 32-bit texels.
+        const uint64_t deviceBytes =
+            layout.conversion != EConversion::None ? uint64_t(levelWidth) * levelHeight * 4 : uint64_t(raw);
+        if (raw == expected && LevelTooLarge(name, levelWidth, levelHeight, deviceBytes))
+        {
+            image = STextureImage();
+            return false;
+        }
+        if (raw != expected || (!compressed && stored != raw) ||
+            (compressed && uint64_t(raw) > uint64_t(stored) * kLz4MaxExpansion))
         {
             TARVO_LOG_ERROR(0, "Can't load texture '%s': level %u (%ux%u) stores %u bytes of %u, its size needs %llu",
                             name.c_str(), i, levelWidth, levelHeight, stored, raw,
@@ -294,7 +313,15 @@ bool ReadTtexTexture(const std::string& name, const uint8_t* data, size_t size, 
         const uint8_t* levelData = data + position + 8;
         if (compressed)
         {
-            // Decompressed even without pixels, so that every device refuses the same damaged files.
+            // Decompressed even without pixels, so that every device refuses the
+            // same damaged files; walked first, so that memory is taken only
+            // for a block that expands to exactly the level.
+            if (LZ4BlockOutputBytes(levelData, stored, raw) != raw)
+            {
+                TARVO_LOG_ERROR(0, "Can't load texture '%s': level %u holds damaged LZ4 data", name.c_str(), i);
+                image = STextureImage();
+                return false;
+            }
             unpacked.resize(raw);
             if (!LZ4DecompressBlock(levelData, stored, unpacked.data(), raw))
             {
@@ -366,7 +393,9 @@ bool ReadDdsTexture(const std::string& name, ITextureSource& source, const SText
         LogSize(name, header.width, header.height, caps);
         return false;
     }
-    if (PowerOfTwoRefused(name, header.width, header.height, caps))
+    if (PowerOfTwoRefused(header.width, header.height, caps))
+        return false;
+    if (LevelTooLarge(name, header.width, header.height, DdsLevelBytes(kind, header.width, header.height)))
         return false;
     uint32_t levels = 1;
     if (mipmaps && (header.flags & kDdsFlagMipMapCount) != 0)
@@ -455,7 +484,9 @@ bool ReadPvrTexture(const std::string& name, ITextureSource& source, const SText
     int height = 0;
     int format = 0;
     std::vector<uint8_t> texels;
-    if (!LoadPVRImpl(source, width, height, format, nullptr, texels, withPixels, true, caps.maxSide))
+    // The stored texels only (as many as the file holds); PVRTC is decoded
+    // below, once the size is known to be one the device takes.
+    if (!LoadPVRImpl(source, width, height, format, nullptr, texels, false, true, caps.maxSide))
         return false;
     const bool pvrtc = format == 8 || format == 9;
     if (format != 0 && format != 2 && format != 6 && !pvrtc)
@@ -463,7 +494,9 @@ bool ReadPvrTexture(const std::string& name, ITextureSource& source, const SText
         TARVO_LOG_ERROR(0, "Unsuported pvr file format %d", format);
         return false;
     }
-    if (PowerOfTwoRefused(name, uint32_t(width), uint32_t(height), caps))
+    if (PowerOfTwoRefused(uint32_t(width), uint32_t(height), caps))
+        return false;
+    if (LevelTooLarge(name, uint32_t(width), uint32_t(height), uint64_t(width) * uint64_t(height) * 4))
         return false;
     // The device counts the texels it was given: PVRTC arrives decoded.
     const uint64_t memorySize = pvrtc ? uint64_t(width) * height * 4 : texels.size();
@@ -473,6 +506,8 @@ bool ReadPvrTexture(const std::string& name, ITextureSource& source, const SText
         pixels.resize(size_t(width) * height * 4);
         const EConversion conversion = format == 0   ? EConversion::Argb4444
                                        : format == 6 ? EConversion::Intensity8
+                                       : format == 8 ? EConversion::Pvrtc2
+                                       : format == 9 ? EConversion::Pvrtc4
                                                      : EConversion::SwapRedBlue;
         ConvertLevel(conversion, texels.data(), uint32_t(width), uint32_t(height), pixels.data());
     }
@@ -488,28 +523,83 @@ bool ReadPkmTexture(const std::string& name, ITextureSource& source, const SText
     int height = 0;
     int format = 0;
     std::vector<uint8_t> texels;
-    if (!LoadETCImpl(source, width, height, format, nullptr, texels, withPixels, true, caps.maxSide))
+    // The ETC1 blocks only; decoded below, once the size is known to be one
+    // the device takes.
+    if (!LoadETCImpl(source, width, height, format, nullptr, texels, false, true, caps.maxSide))
         return false;
-    if (PowerOfTwoRefused(name, uint32_t(width), uint32_t(height), caps))
+    if (PowerOfTwoRefused(uint32_t(width), uint32_t(height), caps))
         return false;
+    if (LevelTooLarge(name, uint32_t(width), uint32_t(height), uint64_t(width) * uint64_t(height) * 4))
+        return false;
+    std::vector<uint8_t> pixels;
     if (withPixels)
-        SwapRedBlue(texels.data(), texels.data(), size_t(width) * height);
+    {
+        pixels.resize(size_t(width) * height * 4);
+        ConvertLevel(EConversion::Etc1, texels.data(), uint32_t(width), uint32_t(height), pixels.data());
+    }
     SetSinglePixelLevel(image, uint32_t(width), uint32_t(height), uint64_t(width) * height * 4,
-                        withPixels ? &texels : nullptr);
+                        withPixels ? &pixels : nullptr);
     return true;
+}
+
+namespace
+{
+// PVR and PKM files have one level: asking for mipmaps logs and fails.
+bool MipmapsRefused(ETextureFile kind, bool mipmaps)
+{
+    if (!mipmaps || (kind != ETextureFile::Pvr && kind != ETextureFile::Pkm))
+        return false;
+    TARVO_RENDERER_LOG(3, "We don't support mipmaps in %s format", kind == ETextureFile::Pvr ? "PVR" : "ETC");
+    return true;
+}
+} // namespace
+
+ETextureFile SniffTextureFile(CGfxStream& stream)
+{
+    uint8_t head[kTtexHeaderBytes] = {};
+    size_t got = 0;
+    const uint64_t fileSize = stream.GetSize();
+    if (const uint8_t* data = stream.GetData())
+    {
+        got = std::min<size_t>(sizeof(head), fileSize);
+        std::memcpy(head, data, got);
+    }
+    else
+    {
+        const uint32_t position = stream.GetPosition();
+        got = stream.Read(head, sizeof(head));
+        if (!stream.Seek(position))
+            return ETextureFile::Plain;
+    }
+    STtexHeader header;
+    if (ParseTtexHeader(head, got, header) && header.headerSize >= kTtexHeaderBytes && header.totalSize == fileSize)
+        return ETextureFile::Ttex;
+    if (got >= 4 && std::memcmp(head, "DDS ", 4) == 0)
+        return ETextureFile::Dds;
+    if (got >= 4 && std::memcmp(head, "PKM ", 4) == 0)
+        return ETextureFile::Pkm;
+    if (got >= 4 && (ReadLE32(head) == 52 || ReadLE32(head) == 44))
+        return ETextureFile::Pvr;
+    return ETextureFile::Plain;
 }
 
 bool ReadTextureFile(ETextureFile kind, const std::string& name, const STextureCaps& caps, bool mipmaps,
                      bool withPixels, STextureImage& image)
 {
     image = STextureImage();
-    if (mipmaps && (kind == ETextureFile::Pvr || kind == ETextureFile::Pkm))
-    {
-        TARVO_RENDERER_LOG(3, "We don't support mipmaps in %s format", kind == ETextureFile::Pvr ? "PVR" : "ETC");
+    if (kind == ETextureFile::Plain || MipmapsRefused(kind, mipmaps))
         return false;
-    }
     const std::shared_ptr<CGfxStream> stream = OpenTextureStream(name, kind == ETextureFile::Ttex);
     if (!stream)
+        return false;
+    return ReadTextureStream(kind, name, stream, caps, mipmaps, withPixels, image);
+}
+
+bool ReadTextureStream(ETextureFile kind, const std::string& name, const std::shared_ptr<CGfxStream>& stream,
+                       const STextureCaps& caps, bool mipmaps, bool withPixels, STextureImage& image)
+{
+    image = STextureImage();
+    if (!stream || kind == ETextureFile::Plain || MipmapsRefused(kind, mipmaps))
         return false;
     if (kind == ETextureFile::Ttex)
     {

@@ -9,8 +9,12 @@
 // Every size is checked before use: sides 1..the device's largest side, level
 // counts within what the sides allow, each level record inside the file and of
 // exactly its level's size, LZ4 data expanding to exactly the raw size, file
-// data at least as long as its header promises. A refused file is logged once
-// (except where it is plainly not of the format) and leaves the image empty.
+// data at least as long as its header promises, no level above
+// kMaxTextureLevelBytes, LZ4 blocks walked (LZ4BlockOutputBytes) before any
+// memory is taken for their output. A refused file is logged once (except
+// where it is plainly not of the format, and DDS, PVR and PKM sides that are
+// not powers of two on a device that needs them, which fail quietly) and
+// leaves the image empty.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -76,13 +80,31 @@ enum class ETextureFile
     Dds,
     Pvr,
     Pkm,
+    Plain, // none of the above: a plain image, if anything
 };
+
+// The most bytes one device level may take: those of a picture of
+// kMaxImagePixels 32-bit pixels (256 MiB). A larger level (DXT levels count
+// their blocks, converted PVR, PKM and container levels 4 bytes a texel) is
+// refused, logged, before memory is taken for it.
+constexpr uint64_t kMaxTextureLevelBytes = uint64_t(8192) * 8192 * 4;
+
+// What the file at the stream's position is, from its first bytes (the
+// position is kept): the container (its total-size field equals the stream's
+// size and its header size is at least 28; the magic is not looked at), "DDS ",
+// "PKM ", a PVR header (first word 52 or 44), otherwise Plain. The readers
+// still check everything; this only picks the one to ask.
+ETextureFile SniffTextureFile(CGfxStream& stream);
 
 // Opens the file and reads it as the kind (the container read whole, the
 // others streamed). PVR and PKM with mipmaps wanted log "We don't support
-// mipmaps in PVR format" (or "... in ETC format") and fail.
+// mipmaps in PVR format" (or "... in ETC format") and fail before opening.
 bool ReadTextureFile(ETextureFile kind, const std::string& name, const STextureCaps& caps, bool mipmaps,
                      bool withPixels, STextureImage& image);
+// The same from a stream already open at the file's start (the container
+// needs it read whole into memory).
+bool ReadTextureStream(ETextureFile kind, const std::string& name, const std::shared_ptr<CGfxStream>& stream,
+                       const STextureCaps& caps, bool mipmaps, bool withPixels, STextureImage& image);
 
 // Copies a level's rows into a locked device level of rows x pitch bytes:
 // min(level rows, device rows) rows of min(row bytes, pitch) bytes; one block

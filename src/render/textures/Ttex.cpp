@@ -51,6 +51,61 @@ bool LZ4DecompressBlock(const uint8_t* source, uint32_t stored, uint8_t* destina
     return produced >= 0 && uint32_t(produced) == raw;
 }
 
+uint64_t LZ4BlockOutputBytes(const uint8_t* source, uint32_t stored, uint64_t limit)
+{
+    if (source == nullptr || stored == 0)
+        return kLz4Damaged;
+    size_t in = 0;
+    uint64_t out = 0;
+    // A length of 15 in the token goes on in bytes: each 255 adds 255 and
+    // another byte, the first one below 255 ends it.
+    for (;;)
+    {
+        const uint8_t token = source[in++];
+        uint64_t literals = token >> 4;
+        if (literals == 15)
+        {
+            uint8_t more = 255;
+            while (more == 255)
+            {
+                if (in >= stored)
+                    return kLz4Damaged;
+                more = source[in++];
+                literals += more;
+            }
+        }
+        if (literals > stored - in)
+            return kLz4Damaged;
+        in += size_t(literals);
+        out += literals;
+        if (out > limit)
+            return kLz4Damaged;
+        if (in == stored)
+            return out; // the last sequence holds literals only
+        if (stored - in < 2)
+            return kLz4Damaged;
+        const uint32_t offset = uint32_t(source[in]) | (uint32_t(source[in + 1]) << 8);
+        in += 2;
+        if (offset == 0 || offset > out)
+            return kLz4Damaged;
+        uint64_t match = (token & 15u) + 4u;
+        if ((token & 15u) == 15u)
+        {
+            uint8_t more = 255;
+            while (more == 255)
+            {
+                if (in >= stored)
+                    return kLz4Damaged;
+                more = source[in++];
+                match += more;
+            }
+        }
+        out += match;
+        if (out > limit || in >= stored)
+            return kLz4Damaged;
+    }
+}
+
 bool BuildTtex(uint8_t kind, uint32_t format, uint16_t width, uint16_t height, const uint8_t* raw, size_t rawSize,
                bool compress, std::vector<uint8_t>& out, const char* function)
 {

@@ -75,6 +75,16 @@ bool ProbeTtexSize(const std::shared_ptr<CGfxStream>& stream, int* width, int* h
 int LZ4CompressBlock(const uint8_t* source, uint8_t* destination, uint32_t size, uint32_t capacity);
 // True when the stored bytes are one LZ4 block that expands to exactly raw bytes.
 bool LZ4DecompressBlock(const uint8_t* source, uint32_t stored, uint8_t* destination, uint32_t raw);
+// The most bytes one LZ4 block byte can expand to (a match length byte of 255).
+constexpr uint64_t kLz4MaxExpansion = 255;
+// What LZ4BlockOutputBytes answers for a block that is not well formed.
+constexpr uint64_t kLz4Damaged = ~uint64_t(0);
+// The bytes one LZ4 block of stored bytes expands to, found by walking its
+// sequences without writing anything: kLz4Damaged when a length runs past the
+// block, a match reaches before the start of the output (or has offset 0), the
+// block does not end with literals, or the output would pass limit. Lets a
+// reader refuse a block before it takes memory for its output.
+uint64_t LZ4BlockOutputBytes(const uint8_t* source, uint32_t stored, uint64_t limit);
 // Largest compressed size of size bytes.
 uint32_t LZ4Bound(uint32_t size);
 } // namespace Tarvo
