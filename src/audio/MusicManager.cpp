@@ -409,6 +409,10 @@ void CMusicManager::OnLocationLeave()
     }
     else
     {
+        // Nothing to go back to: the music stops and the override ends with
+        // its location, so that the next location's playlist is taken
+        // instead of being kept for a forced playlist that no longer plays.
+        m_overrideActive = false;
         StopAll();
     }
 }

@@ -103,6 +103,7 @@ CSoundManager::~CSoundManager()
     m_definitions.clear();
     SetSoundTraceWork(false);
     SetSoundTraceObserver({});
+    CloseOwnedObserver();
 }
 
 // ---- Loading
@@ -478,9 +479,18 @@ void CSoundManager::ApplyAmbientMasterVolume(float volume)
 void CSoundManager::SetObserver(const std::weak_ptr<IStreamWriter>& observer)
 {
     m_observer = observer;
-    if (m_ownedObserver && m_ownedObserver != observer.lock())
-        m_ownedObserver.reset();
     SetSoundTraceObserver(observer);
+    if (m_ownedObserver && m_ownedObserver != observer.lock())
+        CloseOwnedObserver();
+}
+
+void CSoundManager::CloseOwnedObserver()
+{
+    const std::shared_ptr<IStreamWriter> stream = std::move(m_ownedObserver);
+    m_ownedObserver.reset();
+    // A stream given up without Close keeps nothing of what it was told.
+    if (stream && !stream->Close())
+        TARVO_LOG_ERROR(0, "The sound trace file could not be completed");
 }
 
 bool CSoundManager::ToggleLogging()
@@ -527,6 +537,8 @@ void CSoundManager::ExecuteCommand(const std::string& command)
     }
     else if (word == "teststream")
     {
+        // A trace file opened before is completed first, then replaced.
+        SetObserver({});
         const std::shared_ptr<IFileSystem> fileSystem = FileSystem();
         std::shared_ptr<IStreamWriter> stream =
             fileSystem ? fileSystem->WriteStream("SoundDebug.txt", "./", 8) : nullptr;

@@ -14,7 +14,8 @@
 // instances of sound '%s' are playing already - skipping play!".
 //
 // The manager owns the sound trace settings (the work trace and the observer
-// stream); it keeps a stream it opened itself (console "teststream") alive.
+// stream); it keeps a stream it opened itself (console "teststream") alive and
+// completes it when another observer replaces it or the manager goes.
 // Main thread only.
 #include <cstdint>
 #include <map>
@@ -140,6 +141,8 @@ public:
 
 private:
     std::shared_ptr<CSoundInstance> PlayableDefinition(const std::string& name, bool reportMissingFile);
+    // Completes and lets go of the stream "teststream" opened.
+    void CloseOwnedObserver();
 
     std::map<std::string, std::shared_ptr<CSoundInstance>> m_definitions;
     std::vector<std::shared_ptr<CSoundInstance>> m_playing;

@@ -25,11 +25,6 @@ using namespace Tarvo::Test;
 
 namespace
 {
-double HeardGainOf(float volume)
-{
-    return std::pow(10.0, VolumeToHundredthsDb(volume) / 2000.0);
-}
-
 class CWindowHost final : public IHost
 {
 public:
@@ -275,7 +270,7 @@ TEST_F(Audio2DeviceTest, SoundManagerPlaysTheFilesOfAScript)
     EXPECT_EQ(sounds->GetPlayingCount(), 1u);
     // The first update runs the play step, which starts the samples.
     sounds->Update(0.0f);
-    EXPECT_NEAR(Rms(Render(4410), 0, kStepFrames, 4410) / (0.5 / std::sqrt(2.0)), HeardGainOf(0.7f), 0.002);
+    EXPECT_NEAR(Rms(Render(4410), 0, kStepFrames, 4410) / (0.5 / std::sqrt(2.0)), HeardGain(0.7f), 0.002);
 
     // Losing the focus pauses it, gaining it resumes it.
     sounds->SetActive(false);

@@ -18,13 +18,6 @@ using namespace Tarvo::Test;
 
 namespace
 {
-// What the mixer hears for a buffer volume: the buffer's hundredths of a
-// decibel turned into a linear gain the way the device does, 10^(hdb/2000).
-double HeardGain(float volume)
-{
-    return std::pow(10.0, VolumeToHundredthsDb(volume) / 2000.0);
-}
-
 // Frames of a stereo render until the last frame that is not silent.
 size_t SoundingFrames(const std::vector<float>& stereo)
 {

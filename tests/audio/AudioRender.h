@@ -6,6 +6,7 @@
 #include "DecoderTestSupport.h"
 
 #include "audio/AudioSystem.h"
+#include "audio/SoundBuffer.h"
 #include "platform/dsound/DSound.h"
 #include "support/TempDir.h"
 
@@ -24,6 +25,13 @@ namespace Tarvo::Test
 constexpr uint32_t kOutputRate = 44100;
 // 4 ms of output: one worker pass per mix step.
 constexpr uint32_t kStepFrames = 176;
+
+// What the mixer hears for a buffer volume: the buffer's hundredths of a
+// decibel turned into a linear gain the way the device does, 10^(hdb/2000).
+inline double HeardGain(float volume)
+{
+    return std::pow(10.0, VolumeToHundredthsDb(volume) / 2000.0);
+}
 
 // A canonical PCM WAVE file of 16-bit samples (interleaved when stereo).
 inline void WriteWave(const std::string& path, uint16_t channels, uint32_t rate,

@@ -20,6 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <map>
+
 using namespace Tarvo;
 using namespace Tarvo::Test;
 
@@ -434,3 +437,244 @@ TEST_F(MusicManagerTest, PlaylistGathersItsSongLinksWhenLoaded)
     CMusicManager::CreateInstance();
     m_music = CMusicManager::GetInstance();
 }
+
+namespace
+{
+// Updates of the songs' clock until a fade of the seconds, or a delay of the
+// seconds, has run out: the first whole number of game frames that covers it.
+int FramesFor(double seconds)
+{
+    return int(std::ceil(seconds / double(kFrameSeconds) - 1e-4));
+}
+} // namespace
+
+// Pausing for a while: the song fades out over the fade-out time, stays silent
+// for the seconds and then starts again from its beginning with a fade-in,
+// while the manager says it plays throughout. The song's file holds 3 s of
+// 440 Hz and then 9 s of 880 Hz, so its beginning is told by its pitch.
+TEST_F(MusicManagerTest, PauseForFadesOutStaysSilentAndRestartsFromTheBeginning)
+{
+    std::vector<int16_t> samples = Sine(440.0, kOutputRate, 3 * kOutputRate, 0.5);
+    const std::vector<int16_t> rest = Sine(880.0, kOutputRate, 9 * kOutputRate, 0.5);
+    samples.insert(samples.end(), rest.begin(), rest.end());
+    WriteWave(m_dir / "Game/a.wav", 1, kOutputRate, samples);
+    m_fileSystem->RefreshFileMap(nullptr);
+    const auto a = MakeSong("A", "a.wav");
+    constexpr float kFade = 1.0f;
+    constexpr float kSilence = 2.0f;
+    // The manager holds playlists weakly (the scene owns them).
+    const auto playlist = MakePlaylist("Main", kFade, 0.0f, {a});
+    m_music->SetPlaylist(playlist, false, false);
+    m_music->Play();
+    Frames(int(4.0f / kFrameSeconds));
+    const size_t paused = CapturedFrames() / kFrameFrames;
+    const double full = 0.5 * HeardGain(0.7f);
+    EXPECT_NEAR(Level(880.0, paused - 1), full, 0.01);
+
+    LogCapture log;
+    m_music->PauseFor(kSilence);
+    EXPECT_EQ(log.Count("Song pause for 2.000000 sec"), 1u);
+    // Game frame paused + j - 1 is heard after the j-th update since the call.
+    const int fadedOut = FramesFor(kFade);
+    const int restart = fadedOut + FramesFor(kSilence);
+    for (int j = 1; j <= restart + FramesFor(1.5); ++j)
+    {
+        Frame();
+        ASSERT_TRUE(m_music->IsPlaying()) << j;
+    }
+    EXPECT_EQ(m_music->GetCurrentSong(), a);
+
+    // The fade-out: linear in the song's gain, halfway at 0.5 s.
+    const auto heardAfter = [&](int j) { return paused + size_t(j) - 1; };
+    for (int j = 2; j + 4 < fadedOut; j += 4)
+        EXPECT_LT(Level(880.0, heardAfter(j + 4)), Level(880.0, heardAfter(j))) << j;
+    const int half = FramesFor(0.5 * kFade);
+    const float halfGain = 1.0f - float(half) * kFrameSeconds / kFade;
+    EXPECT_NEAR(Level(880.0, heardAfter(half)), 0.5 * HeardGain(0.7f * halfGain), 0.005);
+    // Silence from the end of the fade until the seconds have passed.
+    EXPECT_EQ(Rms(m_capture, 0, (heardAfter(fadedOut) + 1) * kFrameFrames,
+                  (heardAfter(restart) - 1) * kFrameFrames),
+              0.0);
+    // The start again: at the file's beginning (440 Hz, not the 880 Hz where
+    // it stopped), one frame after the silence, with the fade-in.
+    const size_t onset = FirstFrameAbove(440.0, 0.002, heardAfter(fadedOut));
+    ASSERT_NE(onset, std::string::npos);
+    EXPECT_NEAR(double(onset), double(heardAfter(restart)), 1.0);
+    EXPECT_LT(Level(880.0, onset + 2), 0.002);
+    const int halfIn = restart + FramesFor(0.5 * kFade);
+    const float halfInGain = float(halfIn - restart + 1) * kFrameSeconds / kFade;
+    EXPECT_NEAR(Level(440.0, heardAfter(halfIn)), 0.5 * HeardGain(0.7f * halfInGain), 0.005);
+    EXPECT_NEAR(Level(440.0, heardAfter(restart + FramesFor(1.2))), full, 0.01);
+    // Its position counts from the new start.
+    EXPECT_NEAR(m_music->GetSongPosition(), double(CapturedFrames() - onset * kFrameFrames) / kOutputRate,
+                2 * kFrameSeconds);
+}
+
+// Pausing for a while when no music plays changes nothing: never started,
+// paused, stopped.
+TEST_F(MusicManagerTest, PauseForWithoutMusicPlayingChangesNothing)
+{
+    WriteTone("a.wav", 440.0, 3.0);
+    const auto a = MakeSong("A", "a.wav");
+    const struct
+    {
+        const char* name;
+        std::function<void(CMusicManager&)> before;
+        bool paused;
+    } cases[] = {
+        {"never started", [](CMusicManager&) {}, false},
+        {"paused",
+         [](CMusicManager& music)
+         {
+             music.Play();
+             music.Pause();
+         },
+         true},
+        {"stopped",
+         [](CMusicManager& music)
+         {
+             music.Play();
+             music.Stop(false);
+         },
+         false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CMusicManager::ReleaseInstance();
+        CMusicManager::CreateInstance();
+        m_music = CMusicManager::GetInstance();
+        a->Stop(0.0f);
+        const auto playlist = MakePlaylist("Main", 0.2f, 0.0f, {a});
+        m_music->SetPlaylist(playlist, false, false);
+        c.before(*m_music);
+        Frames(FramesFor(0.5));
+        const size_t from = CapturedFrames();
+        LogCapture log;
+        m_music->PauseFor(0.5f);
+        EXPECT_EQ(log.Count("Song pause for 0.500000 sec"), 1u);
+        EXPECT_EQ(log.Count("Play on song"), 0u);
+        Frames(FramesFor(2.0));
+        EXPECT_FALSE(m_music->IsPlaying());
+        EXPECT_EQ(m_music->IsPaused(), c.paused);
+        EXPECT_FALSE(a->IsStartPending());
+        EXPECT_EQ(Rms(m_capture, 0, from, CapturedFrames()), 0.0);
+    }
+}
+
+namespace
+{
+// What leaving a location does to a forced playlist. The main playlist plays
+// 440 Hz, the forced one 660 Hz, a location's playlist refused during the
+// override 880 Hz.
+struct SLocationLeaveCase
+{
+    const char* name;
+    bool mainFirst;          // the main playlist plays before the force (and is saved)
+    bool refusedDuringForce; // a location's playlist is set during the override (and saved instead)
+    bool stopOnLeave;        // the force's flag
+    bool pauseBeforeLeave;   // the music is paused when the location is left
+    // After the leave:
+    bool playing;
+    bool overrideActive;
+    double heard; // the frequency heard at full level a second later, 0: silence
+};
+
+const SLocationLeaveCase kLocationLeaveCases[] = {
+    {"back to the saved playlist", true, false, true, false, true, false, 440.0},
+    {"back to the playlist refused last", true, true, true, false, true, false, 880.0},
+    {"refused with nothing playing before", false, true, true, false, true, false, 880.0},
+    {"nothing saved: the music stops", false, false, true, false, false, false, 0.0},
+    {"the force did not ask for it", true, false, false, false, true, true, 660.0},
+    {"paused: nothing changes", true, false, true, true, false, true, 0.0},
+};
+
+void PrintTo(const SLocationLeaveCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class MusicLocationLeave : public MusicManagerTest, public testing::WithParamInterface<SLocationLeaveCase>
+{
+};
+} // namespace
+
+TEST_P(MusicLocationLeave, LeavingALocationEndsTheForcedPlaylistOnlyWhenAsked)
+{
+    const SLocationLeaveCase& c = GetParam();
+    WriteTone("main.wav", 440.0, 6.0);
+    WriteTone("forced.wav", 660.0, 6.0);
+    WriteTone("room.wav", 880.0, 6.0);
+    const auto mainSong = MakeSong("MainSong", "main.wav");
+    const auto forcedSong = MakeSong("ForcedSong", "forced.wav");
+    const auto roomSong = MakeSong("RoomSong", "room.wav");
+    const auto main = MakePlaylist("Main", 0.2f, 0.0f, {mainSong});
+    const auto forced = MakePlaylist("Forced", 0.2f, 0.0f, {forcedSong});
+    const auto room = MakePlaylist("Room", 0.2f, 0.0f, {roomSong});
+    const std::map<double, std::shared_ptr<CProject_MusicPlaylist>> byTone = {
+        {440.0, main}, {660.0, forced}, {880.0, room}};
+    if (c.mainFirst)
+    {
+        m_music->SetPlaylist(main, false, false);
+        m_music->Play();
+        Frames(FramesFor(0.5));
+    }
+    m_music->ForcePlaylist(forced, c.stopOnLeave);
+    if (c.refusedDuringForce)
+        m_music->SetPlaylist(room, true, false);
+    Frames(FramesFor(0.5));
+    ASSERT_TRUE(m_music->IsOverrideActive());
+    ASSERT_NEAR(Level(660.0, CapturedFrames() / kFrameFrames - 1), 0.5 * HeardGain(0.7f), 0.01);
+    if (c.pauseBeforeLeave)
+        m_music->Pause();
+
+    const size_t left = CapturedFrames() / kFrameFrames;
+    m_music->OnLocationLeave();
+    Frames(FramesFor(1.0));
+    EXPECT_EQ(m_music->IsPlaying(), c.playing);
+    EXPECT_EQ(m_music->IsOverrideActive(), c.overrideActive);
+    if (!c.overrideActive)
+    {
+        EXPECT_EQ(m_music->GetSavedPlaylist(), nullptr);
+    }
+    const size_t last = CapturedFrames() / kFrameFrames - 1;
+    for (const auto& [tone, playlist] : byTone)
+    {
+        SCOPED_TRACE(tone);
+        if (tone == c.heard)
+        {
+            EXPECT_EQ(m_music->GetPlaylist(), playlist);
+            EXPECT_NEAR(Level(tone, last), 0.5 * HeardGain(0.7f), 0.01);
+        }
+        else
+        {
+            // Silent but for what leaks over from a neighbouring tone.
+            EXPECT_LT(Level(tone, last), 0.01);
+        }
+    }
+    // A forced song that was let go fades out over the forced playlist's 0.2 s.
+    if (c.heard != 660.0 && !c.pauseBeforeLeave)
+    {
+        EXPECT_GT(Level(660.0, left + 2), 0.1 * HeardGain(0.7f));
+        EXPECT_LT(Level(660.0, left + size_t(FramesFor(0.2)) + 1), 0.01);
+    }
+
+    // The next location sets its playlist and plays it, whatever the leave did.
+    const auto next = MakePlaylist("Next", 0.2f, 0.0f, {mainSong});
+    m_music->SetPlaylist(next, true, false);
+    m_music->Play();
+    if (c.overrideActive)
+        return; // still forced: the location's playlist waits for the override to end
+    Frames(FramesFor(1.0));
+    EXPECT_EQ(m_music->GetPlaylist(), next);
+    EXPECT_NEAR(Level(440.0, CapturedFrames() / kFrameFrames - 1), 0.5 * HeardGain(0.7f), 0.01);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MusicLocationLeave, testing::ValuesIn(kLocationLeaveCases),
+                         [](const testing::TestParamInfo<SLocationLeaveCase>& info)
+                         {
+                             std::string name;
+                             for (const char* p = info.param.name; *p; ++p)
+                                 name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+                             return name;
+                         });

@@ -6,9 +6,15 @@
 
 #include "audio/SoundComponents.h"
 #include "io/MemoryStream.h"
+#include "kernel/Platform.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 
 using namespace Tarvo;
 using namespace Tarvo::Test;
@@ -294,4 +300,73 @@ TEST_F(SoundManagerTest, ForceEndBeforeTheFirstUpdatePlaysNothing)
     Frames(2);
     EXPECT_TRUE(handle.expired());
     EXPECT_EQ(Rms(m_capture, 0, 0, CapturedFrames()), 0.0);
+}
+
+// The console's "teststream" traces into SoundDebug.txt beside the program.
+// The file is completed, with the lines traced so far, when another observer
+// takes over, when "teststream" opens a new one, and when the manager goes;
+// what is traced after that goes elsewhere.
+TEST_F(SoundManagerTest, TheTraceFileIsCompletedWhenItsStreamIsLetGo)
+{
+    WriteLoop("first.snd", "");
+    WriteLoop("second.snd", "");
+    const std::filesystem::path file = Platform::GetExecutableFolder() + "SoundDebug.txt";
+    struct SRemoved
+    {
+        std::filesystem::path file;
+        ~SRemoved() { std::filesystem::remove(file); }
+    } removed{file};
+    const auto read = [&file]
+    {
+        std::ifstream in(file, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    const std::string firstLine = "CSoundInstance::Play() file = 'first.snd'\r\n";
+    const std::string secondLine = "CSoundInstance::Play() file = 'second.snd'\r\n";
+    const auto memory = std::make_shared<CMemoryStreamWriter>();
+
+    const struct
+    {
+        const char* name;
+        std::function<void()> letGo;
+        bool secondInFile; // the later play is traced into a new SoundDebug.txt
+    } cases[] = {
+        {"another observer", [this, &memory] { m_sounds->SetObserver(memory); }, false},
+        {"teststream again", [this] { m_sounds->ExecuteCommand("teststream"); }, true},
+        {"manager released",
+         [this]
+         {
+             m_sounds.reset();
+             CSoundManager::ReleaseInstance();
+             CSoundManager::CreateInstance();
+             m_sounds = CSoundManager::GetInstance();
+         },
+         false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(file);
+        m_sounds->ExecuteCommand("teststream");
+        ASSERT_FALSE(m_sounds->Play("first.snd").expired());
+        Frame();
+        m_sounds->StopAllSounds();
+        EXPECT_FALSE(std::filesystem::exists(file)) << "the file appears only once complete";
+
+        c.letGo();
+        const std::string completed = read();
+        EXPECT_NE(completed.find(firstLine), std::string::npos) << completed;
+        EXPECT_EQ(completed.find(secondLine), std::string::npos) << completed;
+
+        ASSERT_FALSE(m_sounds->Play("second.snd").expired());
+        Frame();
+        m_sounds->StopAllSounds();
+        m_sounds->SetObserver({});
+        const std::string last = read();
+        EXPECT_EQ(last.find(firstLine) != std::string::npos, !c.secondInFile) << last;
+        EXPECT_EQ(last.find(secondLine) != std::string::npos, c.secondInFile) << last;
+    }
+    const std::string traced(memory->GetBytes().begin(), memory->GetBytes().end());
+    EXPECT_NE(traced.find(secondLine), std::string::npos) << traced;
+    EXPECT_EQ(traced.find(firstLine), std::string::npos) << traced;
 }

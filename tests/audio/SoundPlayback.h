@@ -32,12 +32,6 @@ namespace Tarvo::Test
 constexpr uint32_t kFrameFrames = 4 * kStepFrames;
 constexpr float kFrameSeconds = float(kFrameFrames) / float(kOutputRate);
 
-// What the device makes of a linear volume.
-inline double HeardGain(float volume)
-{
-    return std::pow(10.0, VolumeToHundredthsDb(volume) / 2000.0);
-}
-
 // Amplitude of the frequency in the left channel over [first, last) frames
 // (Goertzel over a Hann window, so that a neighbouring tone does not leak in).
 inline double ToneAmplitude(const std::vector<float>& stereo, double frequency, size_t first, size_t last)

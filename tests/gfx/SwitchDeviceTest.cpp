@@ -482,7 +482,10 @@ TEST_F(DeviceTrouble, AChangedAdapterGetsANewDeviceAndThePictureBack)
     StartScene();
     const SPicture a = Shot(true);
     ExpectSceneA(a);
-    const IRenderer* before = m_renderer->GetDeviceRenderer().get();
+    // A weak reference tells the old renderer's end apart from a new one that
+    // the allocator happens to place at the freed address.
+    const std::weak_ptr<IRenderer> before = m_renderer->GetDeviceRenderer();
+    ASSERT_FALSE(before.expired());
     D3d9::TestControl::ChangeAdapterMonitor();
     D3d9::TestControl::SimulateDeviceLost(1);
     const LogCapture log;
@@ -490,7 +493,8 @@ TEST_F(DeviceTrouble, AChangedAdapterGetsANewDeviceAndThePictureBack)
     EXPECT_TRUE(Device().IsResetRequested());
     EXPECT_TRUE(log.Contains("Video adapter isn't valid anymore !"));
     const SPicture b = Shot(true);
-    EXPECT_NE(m_renderer->GetDeviceRenderer().get(), before);
+    EXPECT_TRUE(before.expired()) << "the old device renderer is still alive";
+    ASSERT_NE(m_renderer->GetDeviceRenderer(), nullptr);
     EXPECT_EQ(Device().GetRendererType(), RendererType::Direct3D9);
     EXPECT_EQ(m_renderer->GetRendererType(), RendererType::Direct3D9);
     EXPECT_EQ(CountDifferent(a, b), 0);

@@ -60,7 +60,7 @@ TEST(ConfigFileTest, SettingsFileGivesExactlyTheExpectedKeys)
         {"NO_SOUND", " 1 "}, // padded value kept; the later "no_sound" is the same key and loses
         {"RendererType", "direct3d9"},
         {"Scale", "  2.5e1xyz"},
-        {"Title", "Tom & Jerry"},
+        {"Title", "Moss & Pebble"},
         {"Word", "abc"},
     };
     EXPECT_EQ(Options(config), expected);

@@ -74,7 +74,7 @@ TEST(DictionaryXml, RowRulesOfTheFixture)
         {"indexed", "third column"},
         {"after_stray", "still read"},
         {"Key With Space ", "42"},
-        {"stray_amp", "Tom  Jerry"},
+        {"stray_amp", "Moss  Pebble"},
         {"&amp;nbsp;key", "keys are not decoded twice"},
         {"after_comment", "read"},
     };
@@ -158,7 +158,7 @@ TEST(DictionaryXml, TextsAreDecodedOnceFromTheCellAsWritten)
         {"&#x100000000;", "#x100000000;", "Failed to parse \"x100000000\" as a number."},
         {"&#65", "#65", "Failed to find closing ';' after encoded value in \"&#65\"."},
         // A stray '&' is dropped.
-        {"Tom & Jerry", "Tom  Jerry", nullptr},
+        {"Moss & Pebble", "Moss  Pebble", nullptr},
         {"&unknown;", "unknown;", nullptr},
         {"end&", "end", nullptr},
     };

@@ -102,7 +102,7 @@ std::shared_ptr<IXMLNode> BuildScene()
     cleared->SetAttribute("mode", "a");
     cleared->SetValue("");
     cleared->SetAttribute("mode", "b");
-    auto text = AddNamed(*root, "text", "Tom & \"Jerry\" <3 'x'>");
+    auto text = AddNamed(*root, "text", "Moss & \"Pebble\" <3 'x'>");
     text->SetAttribute("kind", "q\"'<>&");
     // A node without a name is not written, nor is anything below it.
     auto unnamed = root->AddChild();

@@ -3,7 +3,9 @@
 // the rest on the loading task), closing, and the crash-report switch.
 #include "core/Kelm.h"
 #include "core/StartupParams.h"
+#include "io/AsyncTask.h"
 #include "io/Config.h"
+#include "io/IOManager.h"
 #include "kernel/Log.h"
 #include "project/Project.h"
 #include "reflection/Property.h"
@@ -114,6 +116,116 @@ private:
     std::vector<Line> m_lines;
     bool m_held = false;
     bool m_released = false;
+};
+
+// A one-way event: Set once, Wait until set (or the bound).
+class OneShotEvent
+{
+public:
+    void Set()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_set = true;
+        m_changed.notify_all();
+    }
+    bool Wait()
+    {
+        std::unique_lock<std::mutex> guard(m_lock);
+        return m_changed.wait_for(guard, kBound, [this] { return m_set; });
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    bool m_set = false;
+};
+
+// A task that sets an event when someone starts waiting for it, then waits.
+class WaitWatchedTask final : public IAsyncTask
+{
+public:
+    WaitWatchedTask(std::shared_ptr<IAsyncTask> task, OneShotEvent& waiting)
+        : m_task(std::move(task)), m_waiting(waiting)
+    {
+    }
+
+    void SetTask(AsyncTaskFunction function, bool cancellable) override
+    {
+        m_task->SetTask(std::move(function), cancellable);
+    }
+    void SetOnFinished(AsyncTaskFunction function) override { m_task->SetOnFinished(std::move(function)); }
+    bool RunAsync(int32_t result) override { return m_task->RunAsync(result); }
+    void Cancel() override { m_task->Cancel(); }
+    bool IsExecuting() override { return m_task->IsExecuting(); }
+    void Wait() override
+    {
+        m_waiting.Set();
+        m_task->Wait();
+    }
+    bool IsCancellable() override { return m_task->IsCancellable(); }
+    bool IsCancelRequested() override { return m_task->IsCancelRequested(); }
+    int32_t GetResult() override { return m_task->GetResult(); }
+
+private:
+    std::shared_ptr<IAsyncTask> m_task;
+    OneShotEvent& m_waiting;
+};
+
+// The core's I/O manager with every task it makes watched for waiters.
+class WaitWatchingIOManager final : public IIOManager
+{
+public:
+    WaitWatchingIOManager(std::shared_ptr<IIOManager> io, OneShotEvent& waiting)
+        : m_io(std::move(io)), m_waiting(waiting)
+    {
+    }
+
+    bool StartLoad3(const std::shared_ptr<IHierarchy>& target, const std::shared_ptr<IXMLNode>& node,
+                    const std::shared_ptr<IHierarchyObject>& object) override
+    {
+        return m_io->StartLoad3(target, node, object);
+    }
+    bool StartLoad2(const std::shared_ptr<IHierarchy>& target, const std::string& fileName,
+                    const std::shared_ptr<IHierarchyObject>& object) override
+    {
+        return m_io->StartLoad2(target, fileName, object);
+    }
+    bool StartLoad1(const std::shared_ptr<IHierarchy>& target, const std::shared_ptr<IXMLNode>& node,
+                    bool clear) override
+    {
+        return m_io->StartLoad1(target, node, clear);
+    }
+    bool StartLoad0(const std::shared_ptr<IHierarchy>& target, const std::string& fileName,
+                    bool flag) override
+    {
+        return m_io->StartLoad0(target, fileName, flag);
+    }
+    bool StartLoad4(const std::shared_ptr<IHierarchy>& target) override { return m_io->StartLoad4(target); }
+    bool StartSave(const std::shared_ptr<IHierarchy>& hierarchy,
+                   const std::shared_ptr<IStreamWriter>& stream) override
+    {
+        return m_io->StartSave(hierarchy, stream);
+    }
+    bool IsBusy() override { return m_io->IsBusy(); }
+    void WaitForJob() override { m_io->WaitForJob(); }
+    void AddListener(const std::shared_ptr<IIOManagerListener>& listener) override
+    {
+        m_io->AddListener(listener);
+    }
+    void RemoveListener(const std::shared_ptr<IIOManagerListener>& listener) override
+    {
+        m_io->RemoveListener(listener);
+    }
+    void ClearListeners() override { m_io->ClearListeners(); }
+    std::shared_ptr<IAsyncTask> CreateAsyncTask() override
+    {
+        const std::shared_ptr<IAsyncTask> task = m_io->CreateAsyncTask();
+        return task ? std::make_shared<WaitWatchedTask>(task, m_waiting) : nullptr;
+    }
+
+private:
+    std::shared_ptr<IIOManager> m_io;
+    OneShotEvent& m_waiting;
 };
 
 // Adds the stream to the logger for the life of the object.
@@ -315,9 +427,16 @@ TEST_F(ProjectTest, LoadProjectLoadsTheStartUpSceneAtOnceAndTheRestOnTheLoadingT
 TEST_F(ProjectTest, CloseWaitsForTheLoadingTaskAndFinalisesEveryLoadedScene)
 {
     ASSERT_NE(Load(), nullptr);
+    // The loading task tells when Close starts waiting for it.
+    OneShotEvent closeWaits;
+    std::shared_ptr<IIOManager>& ioSlot = CKelm::GetServiceSlots().ioManager;
+    ASSERT_NE(ioSlot, nullptr);
+    const std::shared_ptr<IIOManager> io = ioSlot;
+    ioSlot = std::make_shared<WaitWatchingIOManager>(io, closeWaits);
     auto stream = std::make_shared<HoldingLogStream>("Project: Async loading executed");
     ScopedStream attached(stream);
     m_project->LoadProject();
+    ioSlot = io;
     // While the task is held this thread must log nothing (the logger is busy
     // with the held line).
     std::vector<std::shared_ptr<IHierarchy>> scenes;
@@ -333,14 +452,16 @@ TEST_F(ProjectTest, CloseWaitsForTheLoadingTaskAndFinalisesEveryLoadedScene)
 
     // The task is still held when Close starts; it is let go while Close waits.
     ASSERT_TRUE(stream->WaitUntilHeld());
+    bool waited = false;
     std::thread releaser(
-        [&stream]
+        [&stream, &closeWaits, &waited]
         {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            waited = closeWaits.Wait();
             stream->Release();
         });
     m_project->Close(0);
     releaser.join();
+    EXPECT_TRUE(waited) << "Close never waited for the loading task";
 
     for (size_t i = 0; i < scenes.size(); ++i)
         EXPECT_FALSE(scenes[i]->IsAlive()) << kSceneNodes[i];

@@ -1,0 +1,28 @@
+# The environment every CTest test runs in, so that a plain `ctest` in any
+# build folder behaves the same whatever the calling shell holds:
+# - SDL's dummy video and audio drivers: no test opens a window or a sound
+#   device of the machine. A test that needs a display starts an X server of
+#   its own and points SDL (SDL_VIDEODRIVER, DISPLAY) at it in its own process.
+# - no DISPLAY, so that no test reaches the desktop of whoever runs it.
+# - in the sanitizer build, the sanitizers' options; options given in the
+#   shell come after these and win.
+# A test's own ENVIRONMENT entries come after the common ones and win.
+
+# tarvo_apply_test_environment(): gives every test defined so far in the
+# current source folder the common environment.
+function(tarvo_apply_test_environment)
+  set(environment SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy)
+  set(modification DISPLAY=unset:)
+  if(TARVO_SANITIZE)
+    list(APPEND modification
+         ASAN_OPTIONS=string_prepend:detect_leaks=1:abort_on_error=0:
+         UBSAN_OPTIONS=string_prepend:print_stacktrace=1:halt_on_error=1:)
+  endif()
+  get_property(tests DIRECTORY PROPERTY TESTS)
+  foreach(test ${tests})
+    get_property(own TEST ${test} PROPERTY ENVIRONMENT)
+    set_property(TEST ${test} PROPERTY ENVIRONMENT ${environment} ${own})
+    get_property(ownModification TEST ${test} PROPERTY ENVIRONMENT_MODIFICATION)
+    set_property(TEST ${test} PROPERTY ENVIRONMENT_MODIFICATION ${modification} ${ownModification})
+  endforeach()
+endfunction()
