@@ -64,11 +64,13 @@ std::string SettingsProblem(IKelm* core)
     }
 }
 
-// What is wrong with the game data when the file system found no file, or empty.
+// What is wrong with the game data: a data folder that does not exist (other
+// folders, such as a language folder, may still hold files), or no files at all;
+// empty when nothing is.
 std::string DataProblem(IKelm* core)
 {
     const std::shared_ptr<IFileSystem> files = core ? core->GetFileSystem() : nullptr;
-    if (!files || files->GetFileCount() > 0)
+    if (!files)
         return {};
     std::vector<std::string> roots;
     files->GetRootPaths(roots);
@@ -81,6 +83,8 @@ std::string DataProblem(IKelm* core)
             return "the data folder " + Quoted(path) + " does not exist";
         list += (list.empty() ? "" : ", ") + Quoted(path.empty() ? root : path);
     }
+    if (files->GetFileCount() > 0)
+        return {};
     if (list.empty())
         return "no data folder is set";
     return "the data folders " + list + " hold no game files";

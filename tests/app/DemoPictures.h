@@ -200,6 +200,22 @@ inline long CountBeyond(const SPicture& actual, const SPicture& expected, int to
 // The window's contents raise no event, so the picture is read again (one X
 // round trip each) until accepted() holds or the bound passes; returns the
 // last picture read.
+// Pixels of the rectangle whose colour differs between the pictures by more
+// than the tolerance in any channel.
+inline long DifferingIn(const SPicture& a, const SPicture& b, const SRect& rect, int tolerance)
+{
+    long differing = 0;
+    for (int y = rect.top; y < rect.top + rect.height; ++y)
+        for (int x = rect.left; x < rect.left + rect.width; ++x)
+            for (int channel = 0; channel < 3; ++channel)
+                if (std::abs(int(a.At(x, y)[channel]) - int(b.At(x, y)[channel])) > tolerance)
+                {
+                    ++differing;
+                    break;
+                }
+    return differing;
+}
+
 inline SPicture GrabUntil(Display* display, Window window, const std::function<bool(const SPicture&)>& accepted)
 {
     SPicture actual;

@@ -76,21 +76,6 @@ long PixelsOfColour(const SPicture& picture, const SRect& rect, const uint8_t (&
     return count;
 }
 
-// Pixels of the rectangle that differ between two pictures beyond the tolerance.
-long DifferingIn(const SPicture& a, const SPicture& b, const SRect& rect, int tolerance)
-{
-    long differing = 0;
-    for (int y = rect.top; y < rect.top + rect.height; ++y)
-        for (int x = rect.left; x < rect.left + rect.width; ++x)
-            for (int channel = 0; channel < 3; ++channel)
-                if (std::abs(int(a.At(x, y)[channel]) - int(b.At(x, y)[channel])) > tolerance)
-                {
-                    ++differing;
-                    break;
-                }
-    return differing;
-}
-
 // The expected picture with the lamp's rectangle taken from the actual one
 // (the lamp is checked on its own: its frame depends on the moment).
 long BeyondOutsideLampAndMovie(const SPicture& actual, SPicture expected)
@@ -188,7 +173,7 @@ TEST(DemoRelease, TheGameRunsFromThePackagesBuiltByItsUsedResourceLists)
     const fs::path audio = root / "audio.raw";
     GameProcess game(folder, {"-resolution", "1024", "768"},
                      {"SDL_VIDEODRIVER=x11", "DISPLAY=" + server.Name(), "LIBGL_ALWAYS_SOFTWARE=1",
-                      "LSAN_OPTIONS=exitcode=0", "SDL_AUDIODRIVER=disk",
+                      "SDL_AUDIODRIVER=disk",
                       "SDL_DISKAUDIOFILE=" + audio.string()});
     ASSERT_TRUE(game.Started());
     ASSERT_TRUE(game.WaitForLog({"Main package loaded: Game.kls", "Game_en.kls", "Application got focus."}))

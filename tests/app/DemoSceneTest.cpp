@@ -79,21 +79,6 @@ protected:
     Window m_window = 0;
 };
 
-// Pixels of the rectangle whose colour differs between the pictures by more
-// than the tolerance in any channel.
-long DifferingIn(const SPicture& a, const SPicture& b, const SRect& rect, int tolerance)
-{
-    long differing = 0;
-    for (int y = rect.top; y < rect.top + rect.height; ++y)
-        for (int x = rect.left; x < rect.left + rect.width; ++x)
-            for (int channel = 0; channel < 3; ++channel)
-                if (std::abs(int(a.At(x, y)[channel]) - int(b.At(x, y)[channel])) > tolerance)
-                {
-                    ++differing;
-                    break;
-                }
-    return differing;
-}
 } // namespace
 
 TEST_F(DemoScene, AClickShowsTheDownPictureAndThenClearsTheTitle)

@@ -92,7 +92,7 @@ TEST(DemoScreenshot, PrintScreenSavesTheWindowAsANumberedBmpInThePicturesFolder)
 
     GameProcess game(folder, {"-resolution", "1024", "768"},
                      {"SDL_VIDEODRIVER=x11", "DISPLAY=" + server.Name(), "LIBGL_ALWAYS_SOFTWARE=1",
-                      "LSAN_OPTIONS=exitcode=0", "XDG_PICTURES_DIR=" + pictures.string()});
+                      "XDG_PICTURES_DIR=" + pictures.string()});
     ASSERT_TRUE(game.Started());
     ASSERT_TRUE(game.WaitForLog({"Application got focus."})) << game.LogText() << game.Output();
     const std::optional<Window> window = FindWindowNamed(display, "Demo");
