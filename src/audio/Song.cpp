@@ -3,6 +3,7 @@
 #include "audio/AudioDevice.h"
 #include "audio/MusicManager.h"
 #include "audio/SoundComponents.h"
+#include "resources/ResourceInformationManager.h"
 #include "core/DeviceTypes.h"
 #include "core/Kelm.h"
 #include "kernel/Log.h"
@@ -182,10 +183,8 @@ void CProject_Song::UnloadAudioData()
 
 std::string CProject_Song::GetAudioFileName() const
 {
-    std::string name = m_filename;
-    if (IsPlatform(2) && name.find(".ogg") != std::string::npos && name.size() >= 3)
-        name.replace(name.size() - 3, 3, "caf");
-    return name;
+    // Apple's mobile devices play the CAF twin of an Ogg song.
+    return IsPlatform(2) ? GetSongFileName(m_filename, 2) : m_filename;
 }
 
 void CProject_Song::Update(float seconds)
