@@ -191,7 +191,7 @@ TEST_F(ConsoleTest, LongMessagesAreCutWithoutSplittingACharacter)
     std::lock_guard<std::mutex> lock(m_shared->lock);
     EXPECT_EQ(MessageText(m_shared->messages[0]), std::string(1023, 'x'));
     EXPECT_EQ(MessageText(m_shared->messages[1]), std::string(1022, 'a'));
-    EXPECT_EQ(MessageText(m_shared->messages[2]), std::string(1022, 'b') + "\xC3\xA9") << "shown as UTF-8";
+    EXPECT_EQ(MessageText(m_shared->messages[2]), std::string(1022, 'b').append("\xC3\xA9")) << "shown as UTF-8";
 }
 
 // All 128 slots taken: the writer waits until the console thread has shown

@@ -216,7 +216,7 @@ public:
     // libraries (the message bus, the GL driver, X11) are not the game's.
     static std::string LeakOptions()
     {
-        return std::string("LSAN_OPTIONS=suppressions=") + TARVO_LSAN_SUPPRESSIONS + ":print_suppressions=0";
+        return std::string("LSAN_OPTIONS=suppressions=").append(TARVO_LSAN_SUPPRESSIONS).append(":print_suppressions=0");
     }
 
     // Changes in this folder wake the waits too.

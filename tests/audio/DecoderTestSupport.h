@@ -23,7 +23,7 @@ using Bytes = std::vector<uint8_t>;
 
 inline std::string AudioFixture(const std::string& name)
 {
-    return std::string(TARVO_TEST_FIXTURES) + "/audio/" + name;
+    return std::string(TARVO_TEST_FIXTURES).append("/audio/").append(name);
 }
 
 inline Bytes ReadFileBytes(const std::string& path)

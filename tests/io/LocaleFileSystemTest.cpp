@@ -41,7 +41,7 @@ protected:
     void SetUp() override
     {
         for (const char* folder : {"Game", "Game_en", "Game_de"})
-            fs::copy(std::string(TARVO_TEST_FIXTURES) + "/locale/" + folder, m_dir / folder,
+            fs::copy(std::string(TARVO_TEST_FIXTURES).append("/locale/").append(folder), m_dir / folder,
                      fs::copy_options::recursive);
         m_config = std::make_shared<CConfig>(std::shared_ptr<IXMLNode>());
         m_config->SetString("FileSystem.RootPaths", m_dir / "Game");
@@ -58,7 +58,7 @@ protected:
 
     std::shared_ptr<ILocaleSystem> MakeLocale(const std::shared_ptr<IFileSystem>& fileSystem)
     {
-        auto json = std::make_shared<CJSONManager>(std::string(TARVO_TEST_FIXTURES) + "/locale/game.json");
+        auto json = std::make_shared<CJSONManager>(std::string(TARVO_TEST_FIXTURES).append("/locale/game.json"));
         json->SetLanguageSource([fileSystem] { return fileSystem->GetLanguage(); });
         SLocaleServices services;
         services.files = std::make_shared<CFileSystemLocaleFiles>(fileSystem);

@@ -31,7 +31,7 @@ constexpr uint8_t kScrambleByte = 0xA7;
 
 std::string Fixture(const std::string& name)
 {
-    return std::string(TARVO_TEST_FIXTURES) + "/packages/" + name;
+    return std::string(TARVO_TEST_FIXTURES).append("/packages/").append(name);
 }
 
 std::vector<uint8_t> ReadBytes(const std::string& path)

@@ -25,7 +25,7 @@ namespace
 {
 std::string FixturePath(const std::string& name)
 {
-    return std::string(TARVO_TEST_FIXTURES) + "/streams/" + name;
+    return std::string(TARVO_TEST_FIXTURES).append("/streams/").append(name);
 }
 
 std::vector<uint8_t> ReadWholeFile(const std::string& path)

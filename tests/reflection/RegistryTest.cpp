@@ -72,7 +72,7 @@ TEST_F(Registry, StartupLogsTheExactNumberOfTypesRegistered)
     // 18 value types, CRttiClass and the sample classes.
     const int expected = 18 + 1 + kSampleClassCount;
     EXPECT_TRUE(
-        ContainsLine(StartReflection(), std::to_string(expected) + " types registered in RTTI system"));
+        ContainsLine(StartReflection(), std::to_string(expected).append(" types registered in RTTI system")));
     for (const char* name :
          {"CRttiClass", "CSampleBase", "CSampleReceiver", "CSampleButton", "CSampleFields"})
     {

@@ -21,7 +21,7 @@ namespace Tarvo::Test
 // The bytes of a fixture of tests/fixtures/movies.
 inline std::vector<uint8_t> ReadMovieFixture(const std::string& name)
 {
-    std::ifstream in(std::string(TARVO_TEST_FIXTURES) + "/movies/" + name, std::ios::binary);
+    std::ifstream in(std::string(TARVO_TEST_FIXTURES).append("/movies/").append(name), std::ios::binary);
     EXPECT_TRUE(in) << name;
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }

@@ -65,7 +65,7 @@ void RegisterOnce()
 
 std::string ReadFixture(const std::string& name)
 {
-    std::ifstream file(std::string(TARVO_TEST_FIXTURES) + "/scene2d/" + name, std::ios::binary);
+    std::ifstream file(std::string(TARVO_TEST_FIXTURES).append("/scene2d/").append(name), std::ios::binary);
     std::stringstream text;
     text << file.rdbuf();
     return text.str();
