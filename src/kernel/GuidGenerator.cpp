@@ -10,6 +10,23 @@ namespace Tarvo
 namespace
 {
 constexpr uint64_t kLow56 = (uint64_t(1) << 56) - 1;
+// Counter values a thread takes from the shared counter at once, so that
+// threads making GUIDs together do not contend on it for every GUID.
+constexpr uint64_t kBlockSize = 256;
+
+// Every generator's identity, never reused (an address may be).
+std::atomic<uint64_t> g_generatorIds{0};
+
+// The calling thread's block of counter values: [next, end) of the generator
+// whose identity is owner. A thread that turns to another generator takes a
+// new block from that one; the rest of the old block is never handed out.
+struct SCounterBlock
+{
+    uint64_t owner = 0;
+    uint64_t next = 0;
+    uint64_t end = 0;
+};
+thread_local SCounterBlock t_block;
 
 // A bijection of the 64-bit values with good avalanche (the SplitMix64 finaliser).
 uint64_t Mix64(uint64_t z)
@@ -32,7 +49,10 @@ uint64_t Permute56(uint64_t x)
 }
 } // namespace
 
-CGuidGenerator::CGuidGenerator(RandomSource source) : m_source(source) {}
+CGuidGenerator::CGuidGenerator(RandomSource source)
+    : m_source(source), m_id(g_generatorIds.fetch_add(1, std::memory_order_relaxed) + 1)
+{
+}
 
 CGuidGenerator& CGuidGenerator::Process()
 {
@@ -64,7 +84,14 @@ bool CGuidGenerator::Next(uint8_t (&guid)[16])
         std::memset(guid, 0, sizeof(guid));
         return false;
     }
-    const uint64_t n = m_counter.fetch_add(1, std::memory_order_relaxed);
+    SCounterBlock& block = t_block;
+    if (block.owner != m_id || block.next == block.end)
+    {
+        block.owner = m_id;
+        block.next = m_counter.fetch_add(kBlockSize, std::memory_order_relaxed);
+        block.end = block.next + kBlockSize;
+    }
+    const uint64_t n = block.next++;
     const uint64_t unique = Permute56(n ^ m_key[1]);
     const uint64_t high = Mix64(n ^ m_key[2]);
     const uint64_t tail = Mix64(n + m_key[3]);
