@@ -17,7 +17,8 @@ namespace
 using namespace Tarvo::Test::Demo;
 using Tarvo::Test::Clock;
 using Tarvo::Test::DescribeStatus;
-using Tarvo::Test::FindWindowNamed;
+using Tarvo::Test::ExpectCleanExitOnInterrupt;
+using Tarvo::Test::WaitForGameWindow;
 using Tarvo::Test::GameFolder;
 using Tarvo::Test::GameProcess;
 using Tarvo::Test::IgnoreXError;
@@ -146,16 +147,14 @@ TEST(DemoFullScreen, TheFullScreenKeyScalesThePictureToTheScreenAndBack)
 
     GameProcess game(folder, {"-resolution", "1024", "768"},
                      {"SDL_VIDEODRIVER=x11", "DISPLAY=" + server.Name(), "LIBGL_ALWAYS_SOFTWARE=1"});
-    ASSERT_TRUE(game.Started());
-    ASSERT_TRUE(game.WaitForLog({"Application got focus."})) << game.LogText() << game.Output();
-    const std::optional<Window> window = FindWindowNamed(display, "Demo");
-    ASSERT_TRUE(window.has_value()) << game.LogText();
+    Window window = 0;
+    ASSERT_NO_FATAL_FAILURE(WaitForGameWindow(game, display, window));
 
     // The window shows the intro (outside the playing movie) within the bound.
     const auto showsIntro = [&](const std::string& name, const SPicture& expected)
     {
         long beyond = -1;
-        const SPicture actual = GrabUntil(display, *window,
+        const SPicture actual = GrabUntil(display, window,
                                           [&](const SPicture& picture)
                                           {
                                               beyond = CountBeyond(picture, expected, kTolerance, kMovie);
@@ -168,7 +167,7 @@ TEST(DemoFullScreen, TheFullScreenKeyScalesThePictureToTheScreenAndBack)
     };
     showsIntro("windowed", expected);
 
-    const std::string id = std::to_string(*window);
+    const std::string id = std::to_string(window);
     ASSERT_EQ(RunXdotool(server.Name(), {"key", "--window", id, "alt+Return"}), 0)
         << "xdotool failed (scripts/install-deps installs it)";
     ASSERT_TRUE(game.WaitForLog({"Changed to fullscreen mode"})) << game.LogText() << game.Output();
@@ -216,11 +215,7 @@ TEST(DemoFullScreen, TheFullScreenKeyScalesThePictureToTheScreenAndBack)
     }
     EXPECT_EQ(errors, "");
 
-    ASSERT_EQ(kill(game.Pid(), SIGINT), 0);
-    const std::optional<int> status = game.WaitForExit();
-    ASSERT_TRUE(status.has_value()) << "the game did not end\n" << game.LogText();
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << DescribeStatus(*status) << "\n"
-                                                                 << game.Output();
+    ASSERT_NO_FATAL_FAILURE(ExpectCleanExitOnInterrupt(game));
 
     XSetErrorHandler(previous);
     XCloseDisplay(display);

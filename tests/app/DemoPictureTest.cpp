@@ -11,7 +11,7 @@
 namespace
 {
 using namespace Tarvo::Test::Demo;
-using Tarvo::Test::FindWindowNamed;
+using Tarvo::Test::WaitForGameWindow;
 using Tarvo::Test::GameFolder;
 using Tarvo::Test::GameProcess;
 using Tarvo::Test::IgnoreXError;
@@ -31,13 +31,11 @@ TEST(DemoPicture, TheIntroShowsItsBackgroundAndTitleInTheWindow)
 
     GameProcess game(folder, {"-resolution", "1024", "768"},
                      {"SDL_VIDEODRIVER=x11", "DISPLAY=" + server.Name(), "LIBGL_ALWAYS_SOFTWARE=1"});
-    ASSERT_TRUE(game.Started());
-    ASSERT_TRUE(game.WaitForLog({"Application got focus."})) << game.LogText() << game.Output();
-    const std::optional<Window> window = FindWindowNamed(display, "Demo");
-    ASSERT_TRUE(window.has_value()) << game.LogText();
+    Window window = 0;
+    ASSERT_NO_FATAL_FAILURE(WaitForGameWindow(game, display, window));
 
     long beyond = -1;
-    const SPicture actual = GrabUntil(display, *window,
+    const SPicture actual = GrabUntil(display, window,
                                       [&](const SPicture& picture)
                                       {
                                           beyond = CountBeyond(picture, expected, kTolerance, kMovie);

@@ -18,6 +18,7 @@ namespace
 {
 using namespace Tarvo::Test::Demo;
 using Tarvo::Test::DescribeStatus;
+using Tarvo::Test::ExpectCleanExitOnInterrupt;
 using Tarvo::Test::FindWindowNamed;
 using Tarvo::Test::GameFolder;
 using Tarvo::Test::GameProcess;
@@ -228,11 +229,7 @@ TEST(DemoRelease, TheGameRunsFromThePackagesBuiltByItsUsedResourceLists)
     ASSERT_EQ(later.width, kWidth);
     EXPECT_GT(DifferingIn(later, first, kMovie, 8), movieMost) << "the clip did not move\n" << game.LogText();
 
-    ASSERT_EQ(kill(game.Pid(), SIGINT), 0);
-    const std::optional<int> status = game.WaitForExit();
-    ASSERT_TRUE(status.has_value()) << "the game did not end";
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << DescribeStatus(*status) << "\n"
-                                                                 << game.Output();
+    ASSERT_NO_FATAL_FAILURE(ExpectCleanExitOnInterrupt(game));
 
     // The start-up script's sounds reached the audio output, and every file
     // it names was found; no error at all.

@@ -11,7 +11,7 @@
 namespace
 {
 using namespace Tarvo::Test::Demo;
-using Tarvo::Test::FindWindowNamed;
+using Tarvo::Test::WaitForGameWindow;
 using Tarvo::Test::GameFolder;
 using Tarvo::Test::GameProcess;
 using Tarvo::Test::IgnoreXError;
@@ -30,11 +30,7 @@ protected:
         m_game.emplace(m_folder, std::vector<std::string>{"-resolution", "1024", "768"},
                        std::vector<std::string>{"SDL_VIDEODRIVER=x11", "DISPLAY=" + m_server.Name(),
                                                 "LIBGL_ALWAYS_SOFTWARE=1"});
-        ASSERT_TRUE(m_game->Started());
-        ASSERT_TRUE(m_game->WaitForLog({"Application got focus."})) << m_game->LogText() << m_game->Output();
-        const std::optional<Window> window = FindWindowNamed(m_display, "Demo");
-        ASSERT_TRUE(window.has_value()) << m_game->LogText();
-        m_window = *window;
+        ASSERT_NO_FATAL_FAILURE(WaitForGameWindow(*m_game, m_display, m_window));
         ASSERT_TRUE(ShowsIntro(true, "clear_up.png", "intro"));
     }
 

@@ -13,7 +13,8 @@ namespace
 {
 using namespace Tarvo::Test::Demo;
 using Tarvo::Test::DescribeStatus;
-using Tarvo::Test::FindWindowNamed;
+using Tarvo::Test::ExpectCleanExitOnInterrupt;
+using Tarvo::Test::WaitForGameWindow;
 using Tarvo::Test::GameFolder;
 using Tarvo::Test::GameProcess;
 using Tarvo::Test::IgnoreXError;
@@ -93,14 +94,12 @@ TEST(DemoScreenshot, PrintScreenSavesTheWindowAsANumberedBmpInThePicturesFolder)
     GameProcess game(folder, {"-resolution", "1024", "768"},
                      {"SDL_VIDEODRIVER=x11", "DISPLAY=" + server.Name(), "LIBGL_ALWAYS_SOFTWARE=1",
                       "XDG_PICTURES_DIR=" + pictures.string()});
-    ASSERT_TRUE(game.Started());
-    ASSERT_TRUE(game.WaitForLog({"Application got focus."})) << game.LogText() << game.Output();
-    const std::optional<Window> window = FindWindowNamed(display, "Demo");
-    ASSERT_TRUE(window.has_value()) << game.LogText();
+    Window window = 0;
+    ASSERT_NO_FATAL_FAILURE(WaitForGameWindow(game, display, window));
 
     // The window shows the intro: the frames the key saves are the game's.
     long shown = -1;
-    const SPicture intro = GrabUntil(display, *window,
+    const SPicture intro = GrabUntil(display, window,
                                      [&](const SPicture& picture)
                                      {
                                          shown = CountBeyond(picture, expected, kTolerance, kMovie);
@@ -110,7 +109,7 @@ TEST(DemoScreenshot, PrintScreenSavesTheWindowAsANumberedBmpInThePicturesFolder)
     ASSERT_GE(shown, 0);
     ASSERT_LE(shown, kAllowed) << "the window does not show the intro\n" << game.LogText();
 
-    const std::string id = std::to_string(*window);
+    const std::string id = std::to_string(window);
     for (const char* name : {"Screenshot000.bmp", "Screenshot001.bmp"})
     {
         SCOPED_TRACE(name);
@@ -129,7 +128,7 @@ TEST(DemoScreenshot, PrintScreenSavesTheWindowAsANumberedBmpInThePicturesFolder)
         ASSERT_EQ(shot.width, kWidth);
         ASSERT_EQ(shot.height, kHeight);
         // The window's pixels as X has them now: the same frame but the movie.
-        const SPicture now = Grab(display, *window);
+        const SPicture now = Grab(display, window);
         const long beyond = CountBeyond(shot, now, kTolerance, kMovie);
         KeepPicture(std::string(name) + "_shot", shot);
         KeepPicture(std::string(name) + "_window", now);
@@ -147,11 +146,7 @@ TEST(DemoScreenshot, PrintScreenSavesTheWindowAsANumberedBmpInThePicturesFolder)
     }
     EXPECT_EQ(files, 2u);
 
-    ASSERT_EQ(kill(game.Pid(), SIGINT), 0);
-    const std::optional<int> status = game.WaitForExit();
-    ASSERT_TRUE(status.has_value()) << "the game did not end\n" << game.LogText();
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << DescribeStatus(*status) << "\n"
-                                                                 << game.Output();
+    ASSERT_NO_FATAL_FAILURE(ExpectCleanExitOnInterrupt(game));
 
     XSetErrorHandler(previous);
     XCloseDisplay(display);

@@ -313,6 +313,17 @@ inline std::string DescribeStatus(int status)
     return "status " + std::to_string(status);
 }
 
+// Interrupts the game (SDL turns the interrupt into a quit request) and expects
+// it to end through its normal shutdown with exit code 0.
+inline void ExpectCleanExitOnInterrupt(GameProcess& game)
+{
+    ASSERT_EQ(kill(game.Pid(), SIGINT), 0);
+    const std::optional<int> status = game.WaitForExit();
+    ASSERT_TRUE(status.has_value()) << "the game did not end\n" << game.LogText();
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << DescribeStatus(*status) << "\n"
+                                                                 << game.Output();
+}
+
 // Runs xdotool on the X server of the given display and waits for it to end;
 // its exit status, or -1 when it could not run.
 inline int RunXdotool(const std::string& display, std::vector<std::string> arguments)
@@ -407,6 +418,17 @@ inline std::optional<Window> FindWindowNamed(Display* display, const std::string
     XSync(display, False);
     XSetErrorHandler(previous);
     return found;
+}
+
+// Waits until the started game's window has the focus and finds it (titled
+// "Demo") on the display.
+inline void WaitForGameWindow(GameProcess& game, Display* display, Window& window)
+{
+    ASSERT_TRUE(game.Started());
+    ASSERT_TRUE(game.WaitForLog({"Application got focus."})) << game.LogText() << game.Output();
+    const std::optional<Window> found = FindWindowNamed(display, "Demo");
+    ASSERT_TRUE(found.has_value()) << game.LogText();
+    window = *found;
 }
 } // namespace Tarvo::Test
 #endif

@@ -43,6 +43,7 @@ namespace fs = std::filesystem;
 using Tarvo::Test::Clock;
 using Tarvo::Test::GameFolder;
 using Tarvo::Test::DescribeStatus;
+using Tarvo::Test::ExpectCleanExitOnInterrupt;
 using Tarvo::Test::GameProcess;
 using Tarvo::Test::kBound;
 #if defined(TARVO_HAVE_X11)
@@ -81,10 +82,7 @@ TEST(GameProcess, StartsOnTheDemoAndEndsCleanlyOnAnInterrupt)
         << game.LogText() << game.Output();
     // (The interrupt may come before the first frame: frames are counted by
     // the application's own tests.)
-    ASSERT_EQ(kill(game.Pid(), SIGINT), 0);
-    const std::optional<int> status = game.WaitForExit();
-    ASSERT_TRUE(status.has_value()) << "the game did not end";
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << DescribeStatus(*status) << "\n" << game.Output();
+    ASSERT_NO_FATAL_FAILURE(ExpectCleanExitOnInterrupt(game));
 
     const std::string log = game.LogText();
     int updates = 0;
@@ -381,10 +379,7 @@ TEST(GameProcess, UnderAnXServerTheWindowHasTheChosenSizeAndRestsWhileUnfocused)
     EXPECT_EQ(Count(game.LogText(), "Application got focus."), 2u) << game.LogText();
     XCloseDisplay(display);
 
-    ASSERT_EQ(kill(game.Pid(), SIGINT), 0);
-    const std::optional<int> status = game.WaitForExit();
-    ASSERT_TRUE(status.has_value()) << "the game did not end";
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << DescribeStatus(*status) << "\n" << game.Output();
+    ASSERT_NO_FATAL_FAILURE(ExpectCleanExitOnInterrupt(game));
     ExpectNoLeaksThroughTheGame(game);
     int updates = 0;
     double longest = -1.0;
@@ -516,10 +511,7 @@ TEST(GameProcess, ASimulatedDefaultBuildWritesTheBuildSettingsBesideTheProject)
     ASSERT_TRUE(game.Started());
     ASSERT_TRUE(game.WaitForLog({"Simulation of build default_pc enabled", kStarted})) << game.LogText()
                                                                                         << game.Output();
-    ASSERT_EQ(kill(game.Pid(), SIGINT), 0);
-    const std::optional<int> status = game.WaitForExit();
-    ASSERT_TRUE(status.has_value()) << "the game did not end";
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << DescribeStatus(*status) << "\n" << game.Output();
+    ASSERT_NO_FATAL_FAILURE(ExpectCleanExitOnInterrupt(game));
     // The default set names "fonts.kelmfont", which the demo does not have;
     // the build settings themselves raise no error.
     const std::string log = game.LogText();

@@ -19,7 +19,7 @@
 namespace
 {
 using Tarvo::Test::Clock;
-using Tarvo::Test::FindWindowNamed;
+using Tarvo::Test::WaitForGameWindow;
 using Tarvo::Test::GameFolder;
 using Tarvo::Test::GameProcess;
 using Tarvo::Test::IgnoreXError;
@@ -72,10 +72,8 @@ TEST(RenderWindow, TheDefaultRendererClearsTheGameWindowToTheViewportColourEvery
     GameFolder folder;
     GameProcess game(folder, kWindowed,
                      {"SDL_VIDEODRIVER=x11", "DISPLAY=" + server.Name(), "LIBGL_ALWAYS_SOFTWARE=1"});
-    ASSERT_TRUE(game.Started());
-    ASSERT_TRUE(game.WaitForLog({"Application got focus."})) << game.LogText() << game.Output();
-    const std::optional<Window> window = FindWindowNamed(display, "Demo");
-    ASSERT_TRUE(window.has_value()) << game.LogText();
+    Window window = 0;
+    ASSERT_NO_FATAL_FAILURE(WaitForGameWindow(game, display, window));
 
     // The window's contents raise no event, so the picture is read again (each
     // read is a round trip to the server) until it is the viewport's black or
@@ -83,7 +81,7 @@ TEST(RenderWindow, TheDefaultRendererClearsTheGameWindowToTheViewportColourEvery
     long others = -1;
     const auto deadline = Clock::now() + kBound;
     do
-        others = CountOtherThan(display, *window, 0, 0, kWidth, kHeight, 0x000000);
+        others = CountOtherThan(display, window, 0, 0, kWidth, kHeight, 0x000000);
     while (others != 0 && Clock::now() < deadline);
     EXPECT_EQ(others, 0) << "pixels of the window that are not the viewport's black\n" << game.LogText();
 

@@ -103,6 +103,21 @@ protected:
         entries.insert(entries.end(), extra.begin(), extra.end());
         MakeMainPackages(entries, mobile);
     }
+
+    // Saves "fire.tarvoeffect" in the data folder, a particle system with the
+    // given children (name, class), and refreshes the file map.
+    void SaveFireEffect(CKelm* core, const std::vector<std::pair<std::string, std::string>>& children)
+    {
+        const std::shared_ptr<IHierarchy> effect = core->CreateHierarchy(false);
+        ASSERT_NE(effect, nullptr);
+        const auto root = effect->CreateObject("fire", "CParticleSystem", nullptr);
+        ASSERT_NE(root, nullptr);
+        for (const auto& [name, className] : children)
+            ASSERT_NE(effect->CreateObject(name, className, root), nullptr) << name;
+        ASSERT_TRUE(ParticleEffectFiles::Save(effect, m_root, "fire.tarvoeffect"));
+        effect->Finalize();
+        core->GetFileSystem()->RefreshFileMap(nullptr);
+    }
 };
 
 // ---- Shutdown
@@ -531,18 +546,8 @@ TEST_F(KelmOperationsTest, ResourceFilesAreListedByKind)
     ASSERT_NE(core, nullptr);
 
     // An effect with two emitters and an object that is not one.
-    {
-        const std::shared_ptr<IHierarchy> effect = core->CreateHierarchy(false);
-        ASSERT_NE(effect, nullptr);
-        const auto root = effect->CreateObject("fire", "CParticleSystem", nullptr);
-        ASSERT_NE(root, nullptr);
-        ASSERT_NE(effect->CreateObject("Smoke", "CEmitter2D", root), nullptr);
-        ASSERT_NE(effect->CreateObject("Label", "CHierarchyObject", root), nullptr);
-        ASSERT_NE(effect->CreateObject("Sparks", "CEmitter2D", root), nullptr);
-        ASSERT_TRUE(ParticleEffectFiles::Save(effect, m_root, "fire.tarvoeffect"));
-        effect->Finalize();
-        core->GetFileSystem()->RefreshFileMap(nullptr);
-    }
+    ASSERT_NO_FATAL_FAILURE(SaveFireEffect(
+        core, {{"Smoke", "CEmitter2D"}, {"Label", "CHierarchyObject"}, {"Sparks", "CEmitter2D"}}));
 
     struct Case
     {
@@ -581,17 +586,7 @@ TEST_F(KelmOperationsTest, TheTextureScanListsAnEffectsTexturesAndRefusesDdsOnes
     WriteLoose("sparks.dds", "pixels");
     CKelm* core = Start();
     ASSERT_NE(core, nullptr);
-    {
-        const std::shared_ptr<IHierarchy> effect = core->CreateHierarchy(false);
-        ASSERT_NE(effect, nullptr);
-        const auto root = effect->CreateObject("fire", "CParticleSystem", nullptr);
-        ASSERT_NE(root, nullptr);
-        ASSERT_NE(effect->CreateObject("Smoke.png", "CEmitter2D", root), nullptr);
-        ASSERT_NE(effect->CreateObject("Sparks.DDS", "CEmitter2D", root), nullptr);
-        ASSERT_TRUE(ParticleEffectFiles::Save(effect, m_root, "fire.tarvoeffect"));
-        effect->Finalize();
-        core->GetFileSystem()->RefreshFileMap(nullptr);
-    }
+    ASSERT_NO_FATAL_FAILURE(SaveFireEffect(core, {{"Smoke.png", "CEmitter2D"}, {"Sparks.DDS", "CEmitter2D"}}));
     SResourceScan scan;
     CollectFileSystemNames(core->GetFileSystem(), scan);
     SResourceUsage usage;

@@ -305,66 +305,6 @@ TEST(ResourceRefresh, AnUnreadableSettingsFileIsNeitherReplacedNorOverwritten)
 
 // ---- The used-texture list, the resource state and the package tool
 
-TEST(UsedTextureList, ReadBackGivesTheStatesThePackageToolPacksBy)
-{
-    DataFixture data;
-    CTextureInformationManager textures;
-    textures.Scan(data.Scan());
-    const fs::path dump = data.dir.Path() / "usedtextures.dump";
-    {
-        auto writer = std::make_shared<CDurableFileWriter>(dump.string());
-        ASSERT_TRUE(writer->Open());
-        textures.SaveUsedTextures(writer, (data.dir.Path() / "dumps").string());
-        ASSERT_TRUE(writer->Close());
-    }
-
-    CResourceInformationManager listed;
-    listed.LoadUsedTextures(std::string(), dump.string());
-    EXPECT_EQ(listed.GetResourceState("door.png"), 0);
-    EXPECT_EQ(listed.GetResourceState("lamp.png"), 0);
-    EXPECT_EQ(listed.GetResourceState("old.png"), 2);
-    EXPECT_EQ(listed.GetResourceState("window.png"), 2);
-    EXPECT_EQ(listed.GetResourceState("click.ogg"), 2);
-    EXPECT_EQ(listed.GetResourceState("Door.png"), 2); // exact names only
-
-    // The texture manager reads the same list back into its used list.
-    CTextureInformationManager reread;
-    reread.LoadUsedTextures(dump.string());
-    EXPECT_EQ(reread.GetTextureState("door.png"), kResourceUsed);
-    EXPECT_EQ(reread.GetTextureState("old.png"), kResourceMissing);
-
-#if defined(TARVO_PACKAGE_TOOL)
-    auto packedNames = [&](const std::string& options)
-    {
-        fs::remove(data.dir.Path() / "Game.kls");
-        const std::string out = (data.dir.Path() / "tool.txt").string();
-        const std::string command = "cd '" + data.dir.Path().string() + "' && '" + TARVO_PACKAGE_TOOL +
-                                    "' --quiet " + options + " Game > '" + out + "' 2>&1 && '" +
-                                    TARVO_PACKAGE_TOOL + "' --list Game.kls > '" + out + "' 2>&1";
-        EXPECT_EQ(std::system(command.c_str()), 0) << ReadText(out);
-        std::set<std::string> names;
-        const std::string listing = ReadFile(out);
-        size_t start = 0;
-        while (start < listing.size())
-        {
-            size_t end = listing.find('\n', start);
-            if (end == std::string::npos)
-                end = listing.size();
-            const std::string line = listing.substr(start, end - start);
-            const size_t last = line.rfind(' ');
-            if (last != std::string::npos)
-                names.insert(line.substr(last + 1));
-            start = end + 1;
-        }
-        return names;
-    };
-    // Without a list every picture counts as listed; with it only the used ones.
-    EXPECT_EQ(packedNames(""), (std::set<std::string>{"door.png", "Lamp.PNG", "old.png", "click.ogg", "room1.kelmbin"}));
-    EXPECT_EQ(packedNames("--used-list usedtextures.dump"),
-              (std::set<std::string>{"door.png", "Lamp.PNG", "room1.kelmbin"}));
-#endif
-}
-
 #if defined(TARVO_PACKAGE_TOOL)
 namespace
 {
@@ -401,6 +341,52 @@ std::set<std::string> PackageEntries(const fs::path& folder, const std::string& 
     return names;
 }
 } // namespace
+#endif
+
+TEST(UsedTextureList, ReadBackGivesTheStatesThePackageToolPacksBy)
+{
+    DataFixture data;
+    CTextureInformationManager textures;
+    textures.Scan(data.Scan());
+    const fs::path dump = data.dir.Path() / "usedtextures.dump";
+    {
+        auto writer = std::make_shared<CDurableFileWriter>(dump.string());
+        ASSERT_TRUE(writer->Open());
+        textures.SaveUsedTextures(writer, (data.dir.Path() / "dumps").string());
+        ASSERT_TRUE(writer->Close());
+    }
+
+    CResourceInformationManager listed;
+    listed.LoadUsedTextures(std::string(), dump.string());
+    EXPECT_EQ(listed.GetResourceState("door.png"), 0);
+    EXPECT_EQ(listed.GetResourceState("lamp.png"), 0);
+    EXPECT_EQ(listed.GetResourceState("old.png"), 2);
+    EXPECT_EQ(listed.GetResourceState("window.png"), 2);
+    EXPECT_EQ(listed.GetResourceState("click.ogg"), 2);
+    EXPECT_EQ(listed.GetResourceState("Door.png"), 2); // exact names only
+
+    // The texture manager reads the same list back into its used list.
+    CTextureInformationManager reread;
+    reread.LoadUsedTextures(dump.string());
+    EXPECT_EQ(reread.GetTextureState("door.png"), kResourceUsed);
+    EXPECT_EQ(reread.GetTextureState("old.png"), kResourceMissing);
+
+#if defined(TARVO_PACKAGE_TOOL)
+    auto packedNames = [&](const std::string& options)
+    {
+        fs::remove(data.dir.Path() / "Game.kls");
+        std::string output;
+        EXPECT_EQ(RunPackageTool(data.dir.Path(), "--quiet " + options + " Game", output), 0) << output;
+        return PackageEntries(data.dir.Path(), "", "Game.kls");
+    };
+    // Without a list every picture counts as listed; with it only the used ones.
+    EXPECT_EQ(packedNames(""), (std::set<std::string>{"door.png", "Lamp.PNG", "old.png", "click.ogg", "room1.kelmbin"}));
+    EXPECT_EQ(packedNames("--used-list usedtextures.dump"),
+              (std::set<std::string>{"door.png", "Lamp.PNG", "room1.kelmbin"}));
+#endif
+}
+
+#if defined(TARVO_PACKAGE_TOOL)
 
 TEST(PackageTool, AListedMovieDescriptionPacksTheMovieItChoosesForTheDevice)
 {
