@@ -34,6 +34,22 @@ public:
     virtual void OnDialogHidden(bool /*last*/) {}
     // The game's version text (the project's "Version"), which version labels show.
     virtual std::string GetVersion() const { return std::string(); }
+    // A dialog was shown over the document; first: the stack was empty before.
+    virtual void OnDialogShown(bool /*first*/) {}
+    // The template object of the name for the content kind (0 standard game,
+    // 1 bonus content, 2 extras); empty when there is none.
+    virtual std::shared_ptr<IHierarchyObject> FindTemplate(const std::string& /*name*/, int /*contentKind*/)
+    {
+        return nullptr;
+    }
+    // The kind of the game content being played (as for FindTemplate).
+    virtual int GetCurrentContentType() const { return 0; }
+    // True while the project fast-forwards the game.
+    virtual bool IsFastForwarding() const { return false; }
+    // The project's game sounds: by id (nothing when the project has none), by
+    // name (false when it has none).
+    virtual void PlayGameSound(unsigned /*id*/) {}
+    virtual bool PlayGameSound(const std::string& /*name*/) { return false; }
 };
 
 class IHierarchy
@@ -163,6 +179,12 @@ public:
     // True while FastForward runs, with the reason it was given (0 outside).
     virtual bool IsFastForwarding() const { return false; }
     virtual int GetFastForwardReason() const { return 0; }
+
+    // ---- Locations: a document that holds a playable location is entered
+    // when the player arrives and left when the player goes elsewhere.
+    virtual void EnterLocation() {}
+    virtual void LeaveLocation() {}
+    virtual bool IsInLocation() const { return false; }
 
     // ---- The project link (held weakly).
     virtual void SetProject(const std::shared_ptr<IHierarchyProject>& /*project*/) {}

@@ -201,6 +201,9 @@ public:
     std::shared_ptr<CHierarchyObject> GetTopDialog();
     size_t GetDialogCount() const { return m_dialogs.size(); }
 
+    // ---- Locations
+    bool IsInLocation() const override { return m_inLocation; }
+
     // ---- The project link
     void SetProject(const std::shared_ptr<IHierarchyProject>& project) override { m_project = project; }
     std::shared_ptr<IHierarchyProject> GetProject() const override { return m_project.lock(); }
@@ -385,6 +388,7 @@ private:
     // creations and moves clear it.
     bool m_fastForwardListCurrent = true;
     std::vector<std::weak_ptr<CHierarchyObject>> m_dialogs;
+    bool m_inLocation = false;
     bool m_finalizing = false;
     std::shared_ptr<IHierarchy> m_self;
     bool m_alive = false;

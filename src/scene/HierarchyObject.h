@@ -128,6 +128,16 @@ public:
     // string property of the text kind, in property order. Nothing without a
     // "Font Name" property.
     virtual void GatherFontTexts(std::vector<std::pair<std::string, std::string>>& pairs);
+
+    // ---- Groups of actions and conditions (scene/PropertyGroups.h)
+    // Fires, in group order, every action of the event group of the anchor
+    // declared under "Events" with the name; true when at least one fired.
+    // An undeclared name fires nothing.
+    virtual bool FireActionsOfProperty(const std::string& name);
+    // Evaluates the conditions of the condition group (anchor without prefix):
+    // with all set, false at the first that fails; otherwise true at the first
+    // that holds. An empty group holds; a group without conditions gives all.
+    bool CheckConditionsOfProperty(const std::string& name, bool all);
     virtual bool IsVisible() const { return true; }
     virtual bool IsEnabled() const { return true; }
 

@@ -30,7 +30,7 @@
 //
 // Main thread only.
 #include "reflection/Reference.h"
-#include "widgets/ActionLogic.h"
+#include "scene/ActionLogic.h"
 #include "widgets/Panel.h"
 
 #include <cstdint>

@@ -100,7 +100,7 @@ bool CWidget::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
     SetFieldDescription(hitmap, "Provide a filename of a hitmap file.");
     ApplyFieldFlags(type->AddField(CreateTriggerField("", "WidgetComponents")), kFieldDropDown);
     SetDefaultFieldGroup("Logic");
-    SetFieldGroup(ApplyFieldFlags(type->AddField(CreateTriggerField("", "OnClick")), kFieldDropDown), "Events");
+    SetFieldGroup(ApplyFieldFlags(type->AddField(CreateTriggerField("Events", "OnClick")), kFieldDropDown), "Events");
     SetDefaultFieldGroup("");
 
     for (const char* name : {"OnMouseEnter", "OnMouseLeave", "OnMouseMoveOver", "OnMouseButtonDown",
@@ -307,8 +307,6 @@ void CWidget::Click(int kind, const vec2& position)
         break;
     }
 }
-
-void CWidget::FireActionsOfProperty(const std::string&) {}
 
 void CWidget::MouseWheel(float, int) {}
 

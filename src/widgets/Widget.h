@@ -263,9 +263,6 @@ public:
     static CStaticFieldRef s_noInputField;
 
 protected:
-    // Runs the actions listed under the property (the "OnClick" list). Base:
-    // nothing until action lists exist; subclasses and tests observe it.
-    virtual void FireActionsOfProperty(const std::string& property);
     // True when the widget's hierarchy was made only to inspect content.
     bool IsInEditorHierarchy() const;
 

@@ -26,9 +26,10 @@
         TARVO_DECLARE_CLASS(Name, Base)                                                                      \
                                                                                                              \
     protected:                                                                                               \
-        void FireActionsOfProperty(const std::string& property) override                                     \
+        bool FireActionsOfProperty(const std::string& property) override                                     \
         {                                                                                                    \
             CTestWidget::journal.push_back(GetName() + ":actions " + property);                              \
+            return Base::FireActionsOfProperty(property);                                                    \
         }                                                                                                    \
     };
 #define TARVO_IMPLEMENT_JOURNALED_WIDGET(Name)                                                               \

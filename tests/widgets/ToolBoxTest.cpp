@@ -30,9 +30,10 @@ public:
     void GlobalInputOnKeyDown(int, int) override { CTestWidget::journal.push_back(GetName() + ":listening"); }
 
 protected:
-    void FireActionsOfProperty(const std::string& property) override
+    bool FireActionsOfProperty(const std::string& property) override
     {
         CTestWidget::journal.push_back(GetName() + ":actions " + property);
+        return CToolBox::FireActionsOfProperty(property);
     }
 };
 

@@ -42,10 +42,10 @@ public:
                                                                                                              \
     public:                                                                                                  \
         using Base::FireActionsOfProperty;                                                                   \
-        void FireActionsOfProperty(const std::string& property) override                                    \
+        bool FireActionsOfProperty(const std::string& property) override                                    \
         {                                                                                                    \
             WidgetEventLog().push_back(GetName() + " actions " + property);                                  \
-            Base::FireActionsOfProperty(property);                                                           \
+            return Base::FireActionsOfProperty(property);                                                    \
         }                                                                                                    \
     };
 

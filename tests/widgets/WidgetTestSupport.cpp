@@ -36,9 +36,10 @@ void CTestWidget::NoteClick(vec2 position)
     journal.push_back(GetName() + ":" + text);
 }
 
-void CTestWidget::FireActionsOfProperty(const std::string& property)
+bool CTestWidget::FireActionsOfProperty(const std::string& property)
 {
     journal.push_back(GetName() + ":actions " + property);
+    return CWidget::FireActionsOfProperty(property);
 }
 
 void CTestWidget::KeyboardKeyDown(int key)

@@ -48,7 +48,7 @@ public:
     static std::vector<std::string> journal;
 
 protected:
-    void FireActionsOfProperty(const std::string& property) override;
+    bool FireActionsOfProperty(const std::string& property) override;
 };
 
 // Stands in for an item class that a filter level lets through.

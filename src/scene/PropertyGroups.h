@@ -1,0 +1,36 @@
+#pragma once
+// Groups of actions and conditions. A class declares a group as an anchor
+// field: an event anchor ("OnClick", "OnBlockRotated", ...) under the key
+// prefix "Events", a condition anchor ("Conditions", "Activate Conditions",
+// ...) without prefix. The members of an object's group are found by name:
+// the children of its child named like the anchor, then its direct children
+// whose names begin with the anchor's name and "_", in child order. Nothing
+// is cached; every call collects again.
+#include <memory>
+#include <string>
+
+namespace Tarvo
+{
+class CClassField;
+class CClassTypeInfo;
+class CDropDownList;
+class IHierarchyObject;
+class IHierarchyObjectCollection;
+
+// The key prefix of event anchors.
+extern const char* const kEventsPrefix;
+
+// Never empty: an empty collection when the object or the field is missing.
+std::shared_ptr<IHierarchyObjectCollection> CollectGroupChildren(const std::shared_ptr<IHierarchyObject>& object,
+                                                                 const std::shared_ptr<CClassField>& field);
+// The same, keeping only objects of the class or a class derived from it (every
+// object when the class is empty).
+std::shared_ptr<IHierarchyObjectCollection> CollectGroupChildrenOfType(
+    const std::shared_ptr<IHierarchyObject>& object, const std::shared_ptr<CClassField>& field,
+    const std::shared_ptr<CClassTypeInfo>& type);
+
+// Drop-down lists for anchor fields: "..." followed by "CCondition" (or
+// "CActionLogic") and every class derived from it.
+std::shared_ptr<CDropDownList> ListConditionClasses();
+std::shared_ptr<CDropDownList> ListActionClasses();
+} // namespace Tarvo
