@@ -50,6 +50,11 @@ public:
     // name (false when it has none).
     virtual void PlayGameSound(unsigned /*id*/) {}
     virtual bool PlayGameSound(const std::string& /*name*/) { return false; }
+
+    // ---- Locations
+    // Ends the voice-over of a comment that is still playing (at once when
+    // immediately is set); the document calls it when its location is left.
+    virtual void StopCurrentVoiceover(bool /*immediately*/) {}
 };
 
 class IHierarchy

@@ -349,10 +349,7 @@ std::shared_ptr<IHierarchy> CProject::LoadStartUpHierarchy()
         m_activeScene->LoadResources();
         // Entered as a location: every object in pre-order, the root first
         // (its location events, panels that start by themselves).
-        if (const auto root = std::dynamic_pointer_cast<CHierarchyObject>(scene->GetRoot()))
-            for (CHierarchyIterator it(root); const std::shared_ptr<CHierarchyObject> object = it.Current();
-                 it.Advance())
-                object->EnterLocation();
+        m_activeScene->EnterLocation();
         AttachCursorObject();
         TARVO_LOG_INFO(1, "Start-up scene: %s (%s)", node->GetFullName().c_str(), node->GetFilename().c_str());
     }

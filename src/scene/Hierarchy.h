@@ -189,20 +189,49 @@ public:
     int GetFastForwardReason() const override { return m_fastForwardReason; }
     static constexpr int kMaxFastForwardSteps = 10000;
 
-    // ---- The dialog stack: the open dialogs, bottom first, held weakly.
-    // Puts the dialog on top; false (nothing changed) for an empty pointer or
-    // a dialog already on the stack.
+    // ---- Locations and the dialog stack (HierarchyDialogs.cpp)
+    // Every object of the tree, the root first, is told that the player
+    // arrived; a second call without LeaveLocation only warns.
+    void EnterLocation() override;
+    // Closes every open dialog (accepted, at once), tells every object, the
+    // root first, and has the project stop the current voice-over. Nothing
+    // outside a location.
+    void LeaveLocation() override;
+    bool IsInLocation() const override { return m_inLocation; }
+
+    // The dialog stack: the open dialogs, bottom first, held weakly; the last
+    // is the top, where picking starts. Dialogs are scene objects that
+    // implement ISceneDialog (scene/SceneDialog.h). Entries of dialogs that no
+    // longer exist are dropped whenever the stack is shown on, closed or its
+    // top is read, and the project is told as for a removal.
+    //
+    // Puts the dialog on top: at full opacity and shown at once for a fade
+    // time of 0, else fading in over the time; then its "OnOpen" actions run
+    // and the project hears OnDialogShown (whether the stack was empty). An
+    // empty pointer does nothing; a dialog already open, or an object that is
+    // no dialog, only warns.
+    void ShowDialog(const std::shared_ptr<CHierarchyObject>& dialog, float fadeTime);
+    // Closes the dialogs from the top down to the target: each one that is
+    // not fading fades out (over the time only when the target is the top
+    // dialog, else at once) and fires "OnCancel" or "OnAccept" (trigger, its
+    // own handler, then its actions). A target that is not open (or empty)
+    // closes them all. Warns when no dialog is open. A dialog leaves the
+    // stack when it hides; an entry that is no dialog leaves it after its events.
+    void HideDialog(const std::shared_ptr<CHierarchyObject>& target, bool cancel, float fadeTime);
+    // Puts any object on top without showing it, firing or telling the project
+    // (picking starts there); false for an empty pointer or an object already on it.
     bool PushDialog(const std::shared_ptr<CHierarchyObject>& dialog);
     // Takes the topmost entry of the dialog off the stack and tells the
     // project (whether the stack is now empty); nothing when it is not there.
     void RemoveDialog(const std::shared_ptr<CHierarchyObject>& dialog);
-    // The top dialog; empty when none is open. Entries of dialogs that no
-    // longer exist are dropped first (the project is told as for a removal).
+    // The top dialog; empty when none is open.
     std::shared_ptr<CHierarchyObject> GetTopDialog();
+    // Appends, bottom first, the first open dialog of the named class (exactly
+    // that class, or that class or one derived from it) and every open dialog
+    // above it; nothing when none is of the class or the class is unknown.
+    void GetDialogsFrom(const std::string& className, bool exact,
+                        std::vector<std::shared_ptr<CHierarchyObject>>& out) const;
     size_t GetDialogCount() const { return m_dialogs.size(); }
-
-    // ---- Locations
-    bool IsInLocation() const override { return m_inLocation; }
 
     // ---- The project link
     void SetProject(const std::shared_ptr<IHierarchyProject>& project) override { m_project = project; }

@@ -1,8 +1,8 @@
 // The scene document's per-frame operations: loading and unloading the
 // objects' resources, the update, the draw-order pass and frame with their
-// timing, picking from the top dialog down, fast-forwarding, the dialog stack
-// and the project link. A finalized document (or one never activated) makes
-// no root for them: they reach no object and draw nothing.
+// timing, picking from the top dialog down, fast-forwarding and the project
+// link. A finalized document (or one never activated) makes no root for them:
+// they reach no object and draw nothing.
 #include "scene/Hierarchy.h"
 
 #include "kernel/Log.h"
@@ -213,7 +213,7 @@ void CHierarchy::FastForward(int reason)
     m_fastForwarding = false;
 }
 
-// ---- Picking and the dialog stack
+// ---- Picking
 
 std::shared_ptr<IHierarchyObject> CHierarchy::PickObjectAtPoint(const vec2& point, bool all)
 {
@@ -245,53 +245,6 @@ std::shared_ptr<IHierarchyObject> CHierarchy::PickObjectAtPoint(const vec2& poin
             result = start;
     }
     return found ? result : nullptr;
-}
-
-bool CHierarchy::PushDialog(const std::shared_ptr<CHierarchyObject>& dialog)
-{
-    if (!dialog)
-        return false;
-    for (const std::weak_ptr<CHierarchyObject>& entry : m_dialogs)
-        if (entry.lock() == dialog)
-            return false;
-    m_dialogs.push_back(dialog);
-    return true;
-}
-
-void CHierarchy::RemoveDialog(const std::shared_ptr<CHierarchyObject>& dialog)
-{
-    if (!dialog)
-        return;
-    for (size_t i = m_dialogs.size(); i-- > 0;)
-    {
-        if (m_dialogs[i].lock() != dialog)
-            continue;
-        m_dialogs.erase(m_dialogs.begin() + std::ptrdiff_t(i));
-        if (const std::shared_ptr<IHierarchyProject> project = GetProject())
-            project->OnDialogHidden(m_dialogs.empty());
-        return;
-    }
-}
-
-bool CHierarchy::PurgeDialogs()
-{
-    const size_t before = m_dialogs.size();
-    std::erase_if(m_dialogs, [](const std::weak_ptr<CHierarchyObject>& entry) { return entry.expired(); });
-    if (m_dialogs.size() == before)
-        return false;
-    // The pause the project took for those dialogs must end like any other.
-    if (const std::shared_ptr<IHierarchyProject> project = GetProject())
-        project->OnDialogHidden(m_dialogs.empty());
-    return true;
-}
-
-std::shared_ptr<CHierarchyObject> CHierarchy::GetTopDialog()
-{
-    if (m_dialogs.empty())
-        return nullptr;
-    if (m_dialogs.back().expired())
-        PurgeDialogs();
-    return m_dialogs.empty() ? nullptr : m_dialogs.back().lock();
 }
 
 // ---- The project link

@@ -1,6 +1,7 @@
 #include "widgets/WidgetClasses.h"
 
 #include "widgets/Button.h"
+#include "widgets/Dialog.h"
 #include "widgets/DragWidget.h"
 #include "widgets/EditBox.h"
 #include "widgets/Fader.h"
@@ -21,6 +22,7 @@ namespace Tarvo
 void RegisterWidgetClasses()
 {
     RegisterPanelClasses();
+    RegisterDialogClasses();
     RegisterMoviePanelClasses();
     RegisterLabelClasses();
     RegisterButtonClasses();

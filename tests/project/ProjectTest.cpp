@@ -417,11 +417,12 @@ TEST_F(ProjectTest, LoadProjectLoadsTheStartUpSceneAtOnceAndTheRestOnTheLoadingT
         EXPECT_NE(line->thread, main) << text;
     }
 
-    // Entering the start-up scene makes it the active scene.
+    // Entering the start-up scene makes it the active scene, entered as a location.
     const std::shared_ptr<IHierarchy> entered = m_project->LoadStartUpHierarchy();
     ASSERT_NE(entered, nullptr);
     EXPECT_EQ(entered, m_project->GetLoadedHierarchy(Node("Hall")));
     EXPECT_EQ(m_project->GetActiveScene(), entered);
+    EXPECT_TRUE(entered->IsInLocation());
 }
 
 TEST_F(ProjectTest, CloseWaitsForTheLoadingTaskAndFinalisesEveryLoadedScene)

@@ -87,12 +87,6 @@ TARVO_IMPLEMENT_LOGGED_WIDGET(CLoggedPanel)
 TARVO_IMPLEMENT_LOGGED_WIDGET(CLoggedProgressBar)
 TARVO_IMPLEMENT_LOGGED_WIDGET(CLoggedEditBox)
 
-TARVO_IMPLEMENT_CLASS_NAMED(CTestDialog, "CDialog", 0)
-bool CTestDialog::RegisterFields(const std::shared_ptr<CClassTypeInfo>&)
-{
-    return true;
-}
-
 bool CFakeAnimation::Play(bool looped)
 {
     if (m_playing)
@@ -163,6 +157,5 @@ void RegisterWidgetTestClasses()
     CLoggedPanel::GetStaticTypeInfo();
     CLoggedProgressBar::GetStaticTypeInfo();
     CLoggedEditBox::GetStaticTypeInfo();
-    CTestDialog::GetStaticTypeInfo();
 }
 } // namespace Tarvo::Test

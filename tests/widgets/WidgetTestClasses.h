@@ -57,12 +57,6 @@ TARVO_LOGGED_WIDGET(CLoggedPanel, CPanel)
 TARVO_LOGGED_WIDGET(CLoggedProgressBar, CProgressBar)
 TARVO_LOGGED_WIDGET(CLoggedEditBox, CEditBox)
 
-// Stands for the dialogs (registered as "CDialog"), which live above the widgets.
-class CTestDialog : public CWidget
-{
-    TARVO_DECLARE_CLASS(CTestDialog, CWidget)
-};
-
 // An image drawable with a scripted animation of frameCount frames: Advance
 // moves one frame on and raises the loop or end report for that step, as an
 // animated image does in its update.
