@@ -13,11 +13,11 @@ TARVO_IMPLEMENT_CLASS(CTrack, 0)
 
 bool CKey::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
-    SetFieldDescription(SetFieldStep(SetFieldPrecision(type->AddField(CreateClassField("", "Time Offset",
-                                                                                       &CKey::m_timeOffset)),
-                                                       2),
-                                     0.5f),
-                        "Delay of the key in relation to the start of the scenario.");
+    SetFieldDescription(
+        SetFieldStep(
+            SetFieldPrecision(type->AddField(CreateClassField("", "Time Offset", &CKey::m_timeOffset)), 2),
+            0.5f),
+        "Delay of the key in relation to the start of the scenario.");
     SetFieldDescription(type->AddField(CreateClassField("", "Blend Mode", &CKey::m_blendMode)),
                         "The texture will blend with the background using the selected method.");
     return true;

@@ -32,7 +32,8 @@ using ObjectList = std::vector<std::weak_ptr<CHierarchyObject>>;
 
 // The object of the handle while it still lives in the document (a destroyed
 // object loses its document even while something still holds it).
-std::shared_ptr<CHierarchyObject> Live(const std::weak_ptr<CHierarchyObject>& handle, const IHierarchy* document)
+std::shared_ptr<CHierarchyObject> Live(const std::weak_ptr<CHierarchyObject>& handle,
+                                       const IHierarchy* document)
 {
     std::shared_ptr<CHierarchyObject> object = handle.lock();
     if (!object || object->GetHierarchy().get() != document)
@@ -88,7 +89,8 @@ bool FlattenGroup(CHierarchyObject& node, const std::shared_ptr<IHierarchyObject
             LogError(kSourceFile, __LINE__, "Tarvo::CHierarchy::BuildHierarchy", 1,
                      "Build: group %s keeps %d member(s): %s cannot move out of it, %s",
                      node.GetFullName().c_str(), node.GetChildCount(), ownName.c_str(),
-                     clash ? ("its parent already has a child named " + movedName).c_str() : "the move failed");
+                     clash ? ("its parent already has a child named " + movedName).c_str()
+                           : "the move failed");
             return false;
         }
     }
@@ -153,7 +155,8 @@ void CHierarchy::BuildHierarchy(const std::shared_ptr<IStreamWriter>& report)
     const int32_t gathered = static_cast<int32_t>(objects.size());
 
     const std::shared_ptr<CClassTypeInfo> group = FindType("CGroup");
-    auto destroy = [this](const std::shared_ptr<CHierarchyObject>& object) { DestroyObject(object->GetGUID()); };
+    auto destroy = [this](const std::shared_ptr<CHierarchyObject>& object)
+    { DestroyObject(object->GetGUID()); };
 
     // 2. Marked groups that are empty or that no anchor of their parent names.
     for (const std::weak_ptr<CHierarchyObject>& handle : objects)
@@ -233,8 +236,8 @@ void CHierarchy::BuildHierarchy(const std::shared_ptr<IStreamWriter>& report)
     // A document without a root (finalized) gathers nothing: no division by 0.
     const int32_t percent =
         s_gatheredTotal > 0 ? static_cast<int32_t>(int64_t(s_removedTotal) * 100 / s_gatheredTotal) : 0;
-    const std::string statistics = Util::Format(" Removed objects: %d form %d, [TOTAL: %d from %d, %d%%]", removed,
-                                                left, s_removedTotal, s_gatheredTotal, percent);
+    const std::string statistics = Util::Format(" Removed objects: %d form %d, [TOTAL: %d from %d, %d%%]",
+                                                removed, left, s_removedTotal, s_gatheredTotal, percent);
     LogInfo(kSourceFile, __LINE__, "Tarvo::CHierarchy::BuildHierarchy", 1, "%s", statistics.c_str());
 
     // 8. The HTML summary.
@@ -242,9 +245,10 @@ void CHierarchy::BuildHierarchy(const std::shared_ptr<IStreamWriter>& report)
         return;
     const SBuildCounts counts = CountObjects(objects, this);
     report->WriteText("<font size=\"4\">Objects: " + IntToString(left) + statistics + "</font>");
-    report->WriteText("<ul><li>Panels: " + IntToString(counts.panels) + "( empty: " +
-                      IntToString(counts.emptyPanels) + ")</li>");
-    report->WriteText("<li>Derived from panel: " + IntToString(counts.panelDerived - counts.panels) + "</li>");
+    report->WriteText("<ul><li>Panels: " + IntToString(counts.panels) +
+                      "( empty: " + IntToString(counts.emptyPanels) + ")</li>");
+    report->WriteText("<li>Derived from panel: " + IntToString(counts.panelDerived - counts.panels) +
+                      "</li>");
     report->WriteText("<li>Actions: " + IntToString(counts.actions) + "</li>");
     report->WriteText("<li>Conditions: " + IntToString(counts.conditions) + "</li>");
     report->WriteText("<li>Keys: " + IntToString(counts.keys) + "</li></ul></br>");

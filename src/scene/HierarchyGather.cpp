@@ -29,7 +29,8 @@ IEngineHost* RunningHost()
 
 // Hands an existing sound script to the core's loader (which appends the
 // files it plays), then lists the script itself.
-void AddSoundScript(IEngineHost& host, IFileSystem* files, const std::string& script, std::vector<std::string>& sounds)
+void AddSoundScript(IEngineHost& host, IFileSystem* files, const std::string& script,
+                    std::vector<std::string>& sounds)
 {
     if (files == nullptr || !files->FileExists(script))
         return;

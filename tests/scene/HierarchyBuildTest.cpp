@@ -35,7 +35,10 @@ using Names = std::vector<std::string>;
 
 struct GuidLess
 {
-    bool operator()(const KELM_GUID& a, const KELM_GUID& b) const { return std::memcmp(&a, &b, sizeof(KELM_GUID)) < 0; }
+    bool operator()(const KELM_GUID& a, const KELM_GUID& b) const
+    {
+        return std::memcmp(&a, &b, sizeof(KELM_GUID)) < 0;
+    }
 };
 using GuidSet = std::set<KELM_GUID, GuidLess>;
 
@@ -179,13 +182,15 @@ bool CTestValueKey::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 }
 bool CTestPanel::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
-    ApplyFieldFlags(type->AddField(CreateClassField("", "Texture Name", &CTestPanel::texture)), kFieldFileName);
+    ApplyFieldFlags(type->AddField(CreateClassField("", "Texture Name", &CTestPanel::texture)),
+                    kFieldFileName);
     return true;
 }
 bool CTestItem::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
     type->AddField(CreateClassField("", "HO Item name", &CTestItem::itemName));
-    ApplyFieldFlags(type->AddField(CreateClassField("", "Texture Name", &CTestItem::texture)), kFieldFileName);
+    ApplyFieldFlags(type->AddField(CreateClassField("", "Texture Name", &CTestItem::texture)),
+                    kFieldFileName);
     return true;
 }
 bool CTestSounds::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
@@ -196,8 +201,11 @@ bool CTestSounds::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
     ApplyFieldFlags(type->AddField(CreateClassField("", "Missing", &CTestSounds::missing)), kFieldFileName);
     return true;
 }
-#define NO_FIELDS(Class)                                                                                       \
-    bool Class::RegisterFields(const std::shared_ptr<CClassTypeInfo>&) { return true; }
+#define NO_FIELDS(Class)                                                                                     \
+    bool Class::RegisterFields(const std::shared_ptr<CClassTypeInfo>&)                                       \
+    {                                                                                                        \
+        return true;                                                                                         \
+    }
 NO_FIELDS(CRecordAction)
 NO_FIELDS(CTestDelayAction)
 NO_FIELDS(CTestGroupAction)
@@ -214,7 +222,10 @@ NO_FIELDS(CTestDerivedItem)
 class ScriptSoundManager final : public ISoundManager
 {
 public:
-    std::weak_ptr<ISoundInstance> PlaySoundResource(const std::shared_ptr<ISoundInstance>&) override { return {}; }
+    std::weak_ptr<ISoundInstance> PlaySoundResource(const std::shared_ptr<ISoundInstance>&) override
+    {
+        return {};
+    }
     std::weak_ptr<ISoundInstance> Play(const std::string&) override { return {}; }
     std::weak_ptr<ISoundInstance> CreateCustomSound(const std::string&) override { return {}; }
     void StopSound(const std::string&, bool) override {}
@@ -279,7 +290,8 @@ protected:
         return object;
     }
     std::shared_ptr<CTestValueKey> Key(const std::shared_ptr<CHierarchy>& scene, const std::string& name,
-                                       const std::shared_ptr<IHierarchyObject>& track, float time, float value)
+                                       const std::shared_ptr<IHierarchyObject>& track, float time,
+                                       float value)
     {
         auto key = std::static_pointer_cast<CTestValueKey>(Make(scene, name, track, "CTestValueKey"));
         key->SetTimeOffset(time);
@@ -360,9 +372,9 @@ TEST_F(HierarchyBuildTest, RemovesExactlyTheListedObjectsAndFlattensTheReference
     const GuidSet after = Guids(*scene);
     std::set_difference(before.begin(), before.end(), after.begin(), after.end(),
                         std::inserter(removed, removed.begin()), GuidLess());
-    EXPECT_EQ(removed, (GuidSet{group->GetGUID(), empty->GetGUID(), stray->GetGUID(), x->GetGUID(),
-                                            note->GetGUID(), y->GetGUID(), lane->GetGUID(), k1->GetGUID(),
-                                            wait->GetGUID()}));
+    EXPECT_EQ(removed,
+              (GuidSet{group->GetGUID(), empty->GetGUID(), stray->GetGUID(), x->GetGUID(), note->GetGUID(),
+                       y->GetGUID(), lane->GetGUID(), k1->GetGUID(), wait->GetGUID()}));
     EXPECT_EQ(after.size() + removed.size(), before.size()) << "nothing is created";
     EXPECT_EQ(ChildNames(*holder), (Names{"Plain", "Derived", "Group_A", "Group_B"}));
     EXPECT_EQ(holder->GetChild(2), a);
@@ -407,13 +419,15 @@ TEST_F(HierarchyBuildTest, AMemberThatCannotMoveKeepsItsGroupAndEndsThePass)
     EXPECT_EQ(ChildNames(*group), (Names{"B", "C"})) << "the member that could not move keeps its own name";
     EXPECT_EQ(group->GetChild(0), b);
     EXPECT_EQ(group->GetChild(1), c);
-    EXPECT_EQ(log.Count("Build: group Town.Holder.Group keeps 2 member(s): B cannot move out of it, its parent "
-                        "already has a child named Group_B"),
-              1u);
+    EXPECT_EQ(
+        log.Count("Build: group Town.Holder.Group keeps 2 member(s): B cannot move out of it, its parent "
+                  "already has a child named Group_B"),
+        1u);
     EXPECT_TRUE(log.Contains(" Removed objects: 0 form 7, [TOTAL: "));
     // Every member is still fired through the anchor: the rest of the group
     // by the group, the moved one by its prefixed name.
-    EXPECT_EQ(FireGroup(holder), (std::vector<KELM_GUID>{b->GetGUID(), c->GetGUID(), taken->GetGUID(), a->GetGUID()}));
+    EXPECT_EQ(FireGroup(holder),
+              (std::vector<KELM_GUID>{b->GetGUID(), c->GetGUID(), taken->GetGUID(), a->GetGUID()}));
 }
 
 TEST_F(HierarchyBuildTest, LipsyncCommentActionsPrepareOnceEach)
