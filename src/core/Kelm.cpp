@@ -141,6 +141,11 @@ public:
         CKelm* core = CKelm::GetCurrent();
         return core != nullptr ? core->GetLocaleSystem() : nullptr;
     }
+    bool LoadSoundScript(const std::string& name, std::vector<std::string>& files) override
+    {
+        CKelm* core = CKelm::GetCurrent();
+        return core != nullptr && core->LoadSoundScript(name, files);
+    }
     std::string GetDeviceName() override
     {
         const std::shared_ptr<IDeviceTypeInfo> device = Device();

@@ -16,6 +16,7 @@
 #include "effects/Curve.h"
 #include "effects/EffectManager.h"
 #include "effects/EffectsClasses.h"
+#include "objects/ObjectsClasses.h"
 #include "gfx/GfxRenderer.h"
 #include "input/Cursor.h"
 #include "input/CursorPreset.h"
@@ -164,6 +165,7 @@ void CKelm::RegisterEngineClasses()
     RegisterWidgetBaseClasses();
     RegisterWidgetClasses();
     RegisterProjectClasses();
+    RegisterObjectsClasses();
     RegisterEffectsClasses();
     RegisterBuildSettingsClasses();
     RegisterResourceSettingsClasses();

@@ -6,6 +6,7 @@
 // without a core) every answer is empty, and the status goes nowhere.
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Tarvo
 {
@@ -35,6 +36,12 @@ public:
     virtual IEditorModeListner* GetEditorModeListener() = 0;
     // Records the start-up status the application reads after a failed start.
     virtual void SetStartupStatus(const std::string& status) = 0;
+
+    // ---- Sound scripts
+    // Hands a sound script to the core's sound-script loader, which appends
+    // the names of the files the script plays; false (nothing appended)
+    // without a core or a sound manager.
+    virtual bool LoadSoundScript(const std::string& /*name*/, std::vector<std::string>& /*files*/) { return false; }
 };
 
 namespace EngineHost

@@ -205,5 +205,10 @@ public:
     virtual void UnregisterObject(const std::shared_ptr<IHierarchyObject>& /*object*/) {}
     virtual void PurgeObjects() {}
     virtual std::shared_ptr<IHierarchyObject> GetRegisteredObject(size_t /*index*/) const { return nullptr; }
+
+    // ---- The build pass: removes, flattens and compacts what a built scene
+    // does not need, logs the count of removed objects and, when given a
+    // report stream, writes a short HTML summary into it.
+    virtual void BuildHierarchy(const std::shared_ptr<IStreamWriter>& /*report*/) {}
 };
 } // namespace Tarvo

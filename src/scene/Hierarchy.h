@@ -378,6 +378,39 @@ public:
     void PurgeObjects() override;
     std::shared_ptr<IHierarchyObject> GetRegisteredObject(size_t index) const override;
 
+    // ---- Build pass and gathering (HierarchyBuild.cpp, HierarchyGather.cpp)
+
+    // The build pass over the whole tree, in steps that each walk the list of
+    // objects gathered first: marked "CGroup" nodes without children or that
+    // no property of kind 1 of their parent names are destroyed; childless
+    // "CDelayAction" and "CGroupAction" objects are destroyed; the remaining
+    // marked groups are flattened (each member renamed "<group>_<member>" and
+    // moved under the group's parent, then the group destroyed); tracks are
+    // compacted and destroyed when they hold nothing; lip-sync comment actions
+    // prepare their data. Logs " Removed objects: ..." with running totals
+    // over every call in the process and, with a report stream, writes the
+    // HTML counts of panels, actions, conditions and keys. A member that
+    // cannot move (its parent already has a child of its name) stops the
+    // flattening of its group: the error names both, and the group stays with
+    // the members it still holds.
+    void BuildHierarchy(const std::shared_ptr<IStreamWriter>& report) override;
+    // The running totals of the build pass in this process.
+    static void GetBuildTotals(int& removed, int& gathered);
+    // Appends, in walk and property order, every text key of the tree (the
+    // empty one too) to textKeys, a line "<b>key</b> (Full.Name)</br>" for
+    // each non-empty key the dictionaries lack to htmlLines, and each sound
+    // script that exists (a text key's "<key>.snd", a file-name property
+    // holding ".snd") to sounds, after handing it to the core's sound-script
+    // loader. Nothing at all without a root, an engine core or its locale
+    // system.
+    void GatherSoundsAndTexts(std::vector<std::string>& sounds, std::vector<std::string>& textKeys,
+                              std::vector<std::string>& htmlLines);
+    // For every object of class "CHOItem" (or derived), in tree order, whose
+    // "HO Item name" and "Texture Name" are both non-empty, appends the two
+    // texts to the two lists (which stay parallel). Nothing without a root,
+    // an engine core or a registered "CHOItem".
+    void GatherHOItems(std::vector<std::string>& itemNames, std::vector<std::string>& textureNames);
+
 private:
     struct SXmlLoad;
     struct SMemoryLoad;
