@@ -163,7 +163,7 @@ public:
         for (size_t i = 0; i < 2 * kPeriod; ++i)
         {
             const float x = std::min(32767.0f, std::max(-32768.0f, m_sum[i] * 32768.0f));
-            m_out[i] = int16_t(std::lround(x));
+            m_out[i] = int16_t(int32_t(x + 32768.5f) - 32768); // rounded to nearest without a library call
         }
         return m_out;
     }

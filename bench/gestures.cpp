@@ -152,20 +152,16 @@ void BM_Queue_Reference(benchmark::State& state)
 // Both in interleaved rounds (BenchTiming.h); the median of the rounds gives the ratio.
 void BM_GesturesVsQueue(benchmark::State& state)
 {
-    int64_t reports = 0, passes = 0;
-    const Tarvo::Bench::SComparison result = Tarvo::Bench::Compare(state, 
-        [&]
-        {
-            reports += Pass(true);
-            ++passes;
-        },
-        [&] { benchmark::DoNotOptimize(Pass(false)); }, {Tarvo::Bench::Timer::ThreadCpu});
+    const Tarvo::Bench::SComparison result = Tarvo::Bench::Compare(
+        state, [&] { benchmark::DoNotOptimize(Pass(true)); }, [&] { benchmark::DoNotOptimize(Pass(false)); },
+        {Tarvo::Bench::Timer::ThreadCpu});
+    int64_t reports = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(Pass(true));
+        reports += Pass(true);
     const double records = double(Trace().records);
     state.counters["ns_per_event_gestures"] = result.oursSeconds / records * 1e9;
     state.counters["ns_per_event_queue"] = result.referenceSeconds / records * 1e9;
-    state.counters["reports_per_pass"] = double(reports) / double(std::max<int64_t>(1, passes));
+    state.counters["reports_per_pass"] = double(reports) / double(std::max<int64_t>(1, state.iterations()));
     result.Report(state, "ratio", "the same trace through the queue with no gesture expected", 0.0);
 }
 } // namespace
