@@ -198,7 +198,8 @@ void main()
         }
         glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
         glBufferSubData(GL_ARRAY_BUFFER, GLintptr(size_t(first) * 4 * sizeof(Vertex)),
-                        GLsizeiptr(size_t(last - first + 1) * 4 * sizeof(Vertex)), &m_vertices[size_t(first) * 4]);
+                        GLsizeiptr(size_t(last - first + 1) * 4 * sizeof(Vertex)),
+                        &m_vertices[size_t(first) * 4]);
     }
     void Frame()
     {

@@ -52,9 +52,9 @@ template <class Frame> double SecondsPerFrame(Frame&& frame, int frames)
 // What a round is timed with.
 enum class Timer
 {
-    Wall,         // steady clock: work on several threads, waits for a disk or a display
-    ThreadCpu,    // processor time of the calling thread: work that stays on it
-    ProcessCpu,   // processor time of the whole process (user + system)
+    Wall,       // steady clock: work on several threads, waits for a disk or a display
+    ThreadCpu,  // processor time of the calling thread: work that stays on it
+    ProcessCpu, // processor time of the whole process (user + system)
 };
 
 struct SCompareOptions
@@ -216,20 +216,21 @@ SComparison Once(const benchmark::State& state, const std::source_location& site
 // Our work against the reference's in interleaved rounds (see the top): each
 // call of ours() and reference() is one unit of work.
 template <class Ours, class Reference>
-SComparison Compare(benchmark::State& state, Ours&& ours, Reference&& reference, const SCompareOptions& options = {},
+SComparison Compare(benchmark::State& state, Ours&& ours, Reference&& reference,
+                    const SCompareOptions& options = {},
                     const std::source_location site = std::source_location::current())
 {
-    return Detail::Once(state, site,
-                        [&]
-                        {
-                            // One call each first: caches warm, lazy set-up done.
-                            ours();
-                            reference();
-                            auto runOurs = [&](int64_t calls) { return TimeCalls(options.timer, ours, calls); };
-                            auto runReference = [&](int64_t calls)
-                            { return TimeCalls(options.timer, reference, calls); };
-                            return Detail::Interleave(runOurs, runReference, options);
-                        });
+    return Detail::Once(
+        state, site,
+        [&]
+        {
+            // One call each first: caches warm, lazy set-up done.
+            ours();
+            reference();
+            auto runOurs = [&](int64_t calls) { return TimeCalls(options.timer, ours, calls); };
+            auto runReference = [&](int64_t calls) { return TimeCalls(options.timer, reference, calls); };
+            return Detail::Interleave(runOurs, runReference, options);
+        });
 }
 
 // The same, for work whose calls need a set-up that is not to be timed: each
@@ -263,12 +264,13 @@ SComparison CompareTimed(benchmark::State& state, Ours&& ours, Reference&& refer
 inline std::string& ComparisonLabel(benchmark::State& state)
 {
     thread_local std::string label;
-    const bool first = std::none_of(state.counters.begin(), state.counters.end(),
-                                    [](const auto& counter)
-                                    {
-                                        const std::string& name = counter.first;
-                                        return name.size() >= 7 && name.compare(name.size() - 7, 7, "_rounds") == 0;
-                                    });
+    const bool first =
+        std::none_of(state.counters.begin(), state.counters.end(),
+                     [](const auto& counter)
+                     {
+                         const std::string& name = counter.first;
+                         return name.size() >= 7 && name.compare(name.size() - 7, 7, "_rounds") == 0;
+                     });
     if (first)
         label.clear();
     return label;

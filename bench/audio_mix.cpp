@@ -212,9 +212,9 @@ void BM_MixPerVoice(benchmark::State& state)
     state.counters["ns_per_voice_frame"] =
         benchmark::Counter(frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     BareMix reference(voices, pitch);
-    const Tarvo::Bench::SComparison result = Tarvo::Bench::Compare(state, 
-        [&] { benchmark::DoNotOptimize(ours.Period()); }, [&] { benchmark::DoNotOptimize(reference.Period()); },
-        {Tarvo::Bench::Timer::ThreadCpu});
+    const Tarvo::Bench::SComparison result = Tarvo::Bench::Compare(
+        state, [&] { benchmark::DoNotOptimize(ours.Period()); },
+        [&] { benchmark::DoNotOptimize(reference.Period()); }, {Tarvo::Bench::Timer::ThreadCpu});
     result.Report(state, "ratio", "bare float mix: interpolated, gains per side, clipped once", 1.5);
 }
 BENCHMARK(BM_MixPerVoice)->ArgsProduct({{1, 8, 32, 64}, {100, 137}})->Unit(benchmark::kMicrosecond);

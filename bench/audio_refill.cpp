@@ -267,8 +267,8 @@ void RefillPass(benchmark::State& state, const std::string& path, double (*refer
     state.SetBytesProcessed(int64_t(state.iterations()) * kHalf);
 
     uint32_t next = 0;
-    const Bench::SComparison result =
-        Bench::Compare(state, [&] { refiller.Pass(); }, [&] { reference(next++); }, {Bench::Timer::Wall});
+    const Bench::SComparison result = Bench::Compare(
+        state, [&] { refiller.Pass(); }, [&] { reference(next++); }, {Bench::Timer::Wall});
     double longest = 0.0;
     for (int i = 0; i < 200; ++i)
         longest = std::max(longest, refiller.Pass());

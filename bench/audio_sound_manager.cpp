@@ -131,8 +131,9 @@ void BM_SoundManagerUpdate(benchmark::State& state)
     std::vector<float> factors(setup.device->m_sounds.size(), 1.0f);
     setup.device->m_sounds.resize(kInstances);
     factors.resize(kInstances);
-    Tarvo::Bench::Compare(state, [&] { setup.manager->Update(1.0f / 60.0f); }, [&] { BareFrame(setup, factors); },
-                          {Tarvo::Bench::Timer::ThreadCpu})
+    Tarvo::Bench::Compare(
+        state, [&] { setup.manager->Update(1.0f / 60.0f); }, [&] { BareFrame(setup, factors); },
+        {Tarvo::Bench::Timer::ThreadCpu})
         .Report(state, "ratio", "as many bare volume computations handed to SetVolume", 0.0);
     state.counters["playing"] = double(setup.manager->GetPlayingCount());
 }

@@ -153,8 +153,9 @@ void BM_VorbisDecoder(benchmark::State& state)
         benchmark::DoNotOptimize(OurDecode(ours));
     state.SetBytesProcessed(int64_t(state.iterations() * ours.size()));
 
-    Tarvo::Bench::Compare(state, [&] { OurDecode(ours); }, [&] { ReferenceDecode(reference); },
-                          {Tarvo::Bench::Timer::ThreadCpu})
+    Tarvo::Bench::Compare(
+        state, [&] { OurDecode(ours); }, [&] { ReferenceDecode(reference); },
+        {Tarvo::Bench::Timer::ThreadCpu})
         .Report(state, "ratio", "an ov_read loop over the same bytes", 1.1);
 }
 BENCHMARK(BM_VorbisDecoder)->Unit(benchmark::kMillisecond);
@@ -173,8 +174,9 @@ void BM_VorbisRefills(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(RefillDecode(refilled, refills));
 
-    const Tarvo::Bench::SComparison result = Tarvo::Bench::Compare(state, 
-        [&] { RefillDecode(refilled, refills); }, [&] { OurDecode(continuous); }, {Tarvo::Bench::Timer::ThreadCpu});
+    const Tarvo::Bench::SComparison result = Tarvo::Bench::Compare(
+        state, [&] { RefillDecode(refilled, refills); }, [&] { OurDecode(continuous); },
+        {Tarvo::Bench::Timer::ThreadCpu});
     state.counters["refills"] = refills;
     state.counters["refill_us"] = result.oursSeconds / refills * 1e6;
     result.Report(state, "ratio", "one continuous decode through the decoder", 0.0);

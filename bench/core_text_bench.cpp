@@ -95,8 +95,8 @@ template <typename Ours, typename Reference>
 void MeasureRatio(benchmark::State& state, Ours ours, Reference reference, const char* name)
 {
     int i = 0, j = 0;
-    const Tarvo::Bench::SComparison result = Tarvo::Bench::Compare(state, 
-        [&] { ours(i++); }, [&] { reference(j++); }, {Tarvo::Bench::Timer::ThreadCpu});
+    const Tarvo::Bench::SComparison result = Tarvo::Bench::Compare(
+        state, [&] { ours(i++); }, [&] { reference(j++); }, {Tarvo::Bench::Timer::ThreadCpu});
     for (auto _ : state)
         ours(i++);
     result.Report(state, "ratio", name, 2.0);

@@ -13,12 +13,12 @@
 #include "BenchTiming.h"
 #include "core/FontRegistry.h"
 #include "core/Kelm.h"
-#include "gfx/GfxRenderer.h"
-#include "gfx/GfxText2D.h"
-#include "io/Config.h"
 #include "gfx/GfxFontInstance.h"
 #include "gfx/GfxFontMeasure.h"
+#include "gfx/GfxRenderer.h"
+#include "gfx/GfxText2D.h"
 #include "gfx/GfxTextGeometry.h"
+#include "io/Config.h"
 #include "render/GfxFileSystem.h"
 #include "render/null/NullRenderer.h"
 #include "support/FileSystem.h"
@@ -133,8 +133,9 @@ void BM_GenerateFont500(benchmark::State& state)
     }
     for (auto _ : state)
         benchmark::DoNotOptimize(GenerateRun());
-    Tarvo::Bench::Compare(state, [] { benchmark::DoNotOptimize(GenerateRun()); },
-                          [] { benchmark::DoNotOptimize(FreeTypeRun()); }, {Tarvo::Bench::Timer::ProcessCpu})
+    Tarvo::Bench::Compare(
+        state, [] { benchmark::DoNotOptimize(GenerateRun()); },
+        [] { benchmark::DoNotOptimize(FreeTypeRun()); }, {Tarvo::Bench::Timer::ProcessCpu})
         .Report(state, "ratio", "FreeType rendering the same glyphs alone", 1.5);
 }
 BENCHMARK(BM_GenerateFont500)->Unit(benchmark::kMillisecond)->MinTime(1.0);

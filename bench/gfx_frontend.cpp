@@ -203,8 +203,8 @@ void BM_FrontEndFrame(benchmark::State& state)
 {
     SBareScene reference;
     SScene scene;
-    const Bench::SComparison result =
-        Bench::Compare(state, [&] { scene.Frame(); }, [&] { reference.Frame(); }, {Bench::Timer::ThreadCpu});
+    const Bench::SComparison result = Bench::Compare(
+        state, [&] { scene.Frame(); }, [&] { reference.Frame(); }, {Bench::Timer::ThreadCpu});
     for (auto _ : state)
         scene.Frame();
     state.counters["ns_per_drawable"] = result.oursSeconds * 1e9 / kQuads;
@@ -338,7 +338,8 @@ void BM_FrontEndD3d9ToBareGL(benchmark::State& state)
         };
         SCompareOptions options;
         options.sameCalls = true;
-        result = Compare(state, [&] { scene.Frame(); }, bareFrameWithChanges, options);
+        result = Compare(
+            state, [&] { scene.Frame(); }, bareFrameWithChanges, options);
         for (auto _ : state)
             scene.Frame();
         drawCalls = scene.renderer->GetDeviceRenderer()->GetFrameCounters().drawCalls;

@@ -104,8 +104,8 @@ void BM_RatioLocaleLookupToUnorderedMap(benchmark::State& state)
     const Data& data = GetData();
     std::string out;
     size_t ours = 0, reference = 0;
-    const Tarvo::Bench::SComparison result = Tarvo::Bench::Compare(state, 
-        [&] { OursLookup(data, ours++, out); }, [&] { ReferenceLookup(data, reference++, out); },
+    const Tarvo::Bench::SComparison result = Tarvo::Bench::Compare(
+        state, [&] { OursLookup(data, ours++, out); }, [&] { ReferenceLookup(data, reference++, out); },
         {Tarvo::Bench::Timer::ThreadCpu});
     for (auto _ : state)
         OursLookup(data, ours++, out);

@@ -39,9 +39,9 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <shared_mutex>
 #include <string>
 #include <string_view>
-#include <shared_mutex>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -268,7 +268,8 @@ void BM_PackageSmallEntriesRandomOrder(benchmark::State& state)
         ours();
     state.SetBytesProcessed(int64_t(state.iterations() * total));
     state.SetItemsProcessed(int64_t(state.iterations()) * kSmallCount);
-    Bench::Compare(state, ours, reference).Report(state, "ratio", "pread of each entry's bytes from the plain file", 1.25);
+    Bench::Compare(state, ours, reference)
+        .Report(state, "ratio", "pread of each entry's bytes from the plain file", 1.25);
     Os::RawClose(fd);
 }
 BENCHMARK(BM_PackageSmallEntriesRandomOrder)->Unit(benchmark::kMillisecond);

@@ -25,10 +25,10 @@
 
 #include <algorithm>
 #include <atomic>
-#include <ctime>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <malloc.h>
 #include <new>
 #include <string>
@@ -262,8 +262,9 @@ void BM_XmlDocumentLoad(benchmark::State& state)
         benchmark::DoNotOptimize(LoadOurs(bytes));
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
     pugi::set_memory_management_functions(PugiAllocate, PugiDeallocate);
-    Tarvo::Bench::Compare(state, [&] { benchmark::DoNotOptimize(LoadOurs(bytes)); },
-                          [&] { benchmark::DoNotOptimize(LoadPugixml(bytes)); }, {Tarvo::Bench::Timer::ThreadCpu})
+    Tarvo::Bench::Compare(
+        state, [&] { benchmark::DoNotOptimize(LoadOurs(bytes)); },
+        [&] { benchmark::DoNotOptimize(LoadPugixml(bytes)); }, {Tarvo::Bench::Timer::ThreadCpu})
         .Report(state, "ratio", "pugixml in-place parse with entity decoding, same allocator", 1.25);
     state.counters["file_MB"] = double(bytes.size()) / (1024.0 * 1024.0);
     const double peak = PeakMegabytes([&] { return LoadOurs(bytes); });
@@ -289,8 +290,9 @@ void BM_XmlSaxScan(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(ScanOurs(bytes));
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
-    Tarvo::Bench::Compare(state, [&] { benchmark::DoNotOptimize(ScanOurs(bytes)); },
-                          [&] { benchmark::DoNotOptimize(ScanExpat(bytes)); }, {Tarvo::Bench::Timer::ThreadCpu})
+    Tarvo::Bench::Compare(
+        state, [&] { benchmark::DoNotOptimize(ScanOurs(bytes)); },
+        [&] { benchmark::DoNotOptimize(ScanExpat(bytes)); }, {Tarvo::Bench::Timer::ThreadCpu})
         .Report(state, "ratio", "expat with empty handlers", 1.0);
 }
 BENCHMARK(BM_XmlSaxScan)->Unit(benchmark::kMillisecond)->MinTime(2.0);

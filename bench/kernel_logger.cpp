@@ -79,7 +79,8 @@ void BM_LoggerTextFile(benchmark::State& state)
         ++i;
     }
     state.SetItemsProcessed(state.iterations());
-    const Bench::SComparison result = Bench::Compare(state, LoggerBatch, ReferenceBatch, {Bench::Timer::ProcessCpu});
+    const Bench::SComparison result =
+        Bench::Compare(state, LoggerBatch, ReferenceBatch, {Bench::Timer::ProcessCpu});
     state.counters["logger_ns"] = result.oursSeconds * 1e9 / kLines;
     state.counters["reference_ns"] = result.referenceSeconds * 1e9 / kLines;
     result.Report(state, "ratio", "fprintf + fflush of the same lines", 1.0);

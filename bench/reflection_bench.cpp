@@ -12,10 +12,10 @@
 //  - setting a field by name through a property view, against assigning the
 //    member ("ratio", reported).
 #include "BenchTiming.h"
-#include "reflection/ObjectRegistry.h"
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
 #include "reflection/FunctionImpl.h"
+#include "reflection/ObjectRegistry.h"
 #include "reflection/Property.h"
 #include "reflection/Reference.h"
 #include "reflection/RttiSystem.h"
@@ -141,7 +141,8 @@ void BM_FireEvent(benchmark::State& state)
         benchmark::DoNotOptimize(result);
     };
     CompareCalls(state, fire, lockedCalls)
-        .Report(state, "ratio", "as many weak_ptr::lock calls, each then a virtual call", connections == 1 ? 2.0 : 1.2);
+        .Report(state, "ratio", "as many weak_ptr::lock calls, each then a virtual call",
+                connections == 1 ? 2.0 : 1.2);
     Bench::Compare(state, fire, directCalls, {Bench::Timer::ThreadCpu})
         .Report(state, "vs_direct_calls", "as many out-of-line virtual calls", 10.0);
 }

@@ -219,8 +219,10 @@ void BM_Ratios(benchmark::State& state)
     Data();
     std::vector<std::shared_ptr<CPersistBenchObject>> objects(kObjects);
     const SCompareOptions options{Timer::ThreadCpu};
-    const SComparison direct = Compare(state, [&] { LoadChunks(objects); }, [&] { CreateDirect(objects); }, options);
-    const SComparison stream = Compare(state, [&] { LoadChunks(objects); }, [&] { LoadStream(objects); }, options);
+    const SComparison direct = Compare(
+        state, [&] { LoadChunks(objects); }, [&] { CreateDirect(objects); }, options);
+    const SComparison stream = Compare(
+        state, [&] { LoadChunks(objects); }, [&] { LoadStream(objects); }, options);
     for (auto _ : state)
         LoadChunks(objects);
     direct.Report(state, "ratio", "the same objects created and filled directly in code", 2.5);

@@ -9,10 +9,10 @@
 // render targets made again ("targets") and the texture levels the device
 // uploaded again ("uploads"; managed textures keep their content and are not
 // read from files).
-#include "platform/d3d9/D3d9TestControl.h"
-#include "render/d3d9/D3d9Renderer.h"
 #include "BenchDisplay.h"
 #include "BenchTiming.h"
+#include "platform/d3d9/D3d9TestControl.h"
+#include "render/d3d9/D3d9Renderer.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>

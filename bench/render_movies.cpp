@@ -16,8 +16,8 @@
 #include "BenchTiming.h"
 #include "render/GfxFileSystem.h"
 #include "render/IRenderer.h"
-#include "render/movie/MovieDecoder.h"
 #include "render/MovieTestSupport.h"
+#include "render/movie/MovieDecoder.h"
 #include "render/movie/YuvConvert.h"
 #include "support/FileSystem.h"
 #include "support/TempDir.h"
@@ -284,8 +284,8 @@ Bytes& BareTexels()
 void BareConvert(const uint8_t* y, const uint8_t* cb, const uint8_t* cr, int width, int height, int yStride,
                  int chromaStride)
 {
-    yuv420_2_rgb8888(BareTexels().data(), y, cb, cr, std::min(width, kWidth), std::min(height, kHeight), yStride,
-                     chromaStride, kWidth * 4, GetYuvConversionTable(), false, false);
+    yuv420_2_rgb8888(BareTexels().data(), y, cb, cr, std::min(width, kWidth), std::min(height, kHeight),
+                     yStride, chromaStride, kWidth * 4, GetYuvConversionTable(), false, false);
 }
 
 int BareVp8(const SVp8Clip& clip)
@@ -301,7 +301,8 @@ int BareVp8(const SVp8Clip& clip)
         while (const vpx_image_t* image = vpx_codec_get_frame(&codec, &iterator))
         {
             BareConvert(image->planes[VPX_PLANE_Y], image->planes[VPX_PLANE_U], image->planes[VPX_PLANE_V],
-                        int(image->d_w), int(image->d_h), image->stride[VPX_PLANE_Y], image->stride[VPX_PLANE_U]);
+                        int(image->d_w), int(image->d_h), image->stride[VPX_PLANE_Y],
+                        image->stride[VPX_PLANE_U]);
             ++pictures;
         }
     }
@@ -350,8 +351,8 @@ int BareTheora(const Bytes& file)
             {
                 th_ycbcr_buffer picture;
                 th_decode_ycbcr_out(context, picture);
-                BareConvert(picture[0].data, picture[1].data, picture[2].data, picture[0].width, picture[0].height,
-                            picture[0].stride, picture[1].stride);
+                BareConvert(picture[0].data, picture[1].data, picture[2].data, picture[0].width,
+                            picture[0].height, picture[0].stride, picture[1].stride);
                 ++pictures;
             }
         }
@@ -390,10 +391,12 @@ void MoviePipeline(benchmark::State& state, const char* name, float offset)
         benchmark::DoNotOptimize(PlayEngine(*decoder, texture, offset));
     state.SetItemsProcessed(int64_t(state.iterations()) * frames);
     state.counters["file_KB"] = double(vp8 ? clips.vp8.file.size() : clips.theora.size()) / 1024.0;
-    Bench::Compare(state, [&] { benchmark::DoNotOptimize(PlayEngine(*decoder, texture, offset)); },
-                   [&] { benchmark::DoNotOptimize(bare()); })
-        .Report(state, "ratio", vp8 ? "bare libvpx loop with the table colour conversion"
-                                    : "bare libtheora loop with the table colour conversion",
+    Bench::Compare(
+        state, [&] { benchmark::DoNotOptimize(PlayEngine(*decoder, texture, offset)); },
+        [&] { benchmark::DoNotOptimize(bare()); })
+        .Report(state, "ratio",
+                vp8 ? "bare libvpx loop with the table colour conversion"
+                    : "bare libtheora loop with the table colour conversion",
                 1.25);
 }
 
@@ -474,8 +477,9 @@ void BM_ConvertTable_720p(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(TableConvert(planes));
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(planes.out.size()));
-    Bench::Compare(state, [&] { benchmark::DoNotOptimize(TableConvert(planes)); },
-                   [&] { benchmark::DoNotOptimize(FloatConvert(planes)); }, {Bench::Timer::ThreadCpu})
+    Bench::Compare(
+        state, [&] { benchmark::DoNotOptimize(TableConvert(planes)); },
+        [&] { benchmark::DoNotOptimize(FloatConvert(planes)); }, {Bench::Timer::ThreadCpu})
         .Report(state, "ratio", "plain per-pixel floating-point conversion", 1.0 / 3.0);
 }
 BENCHMARK(BM_ConvertTable_720p)->Unit(benchmark::kMillisecond)->MinTime(1.0);

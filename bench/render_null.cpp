@@ -123,8 +123,9 @@ void BM_NullRendererFrame(benchmark::State& state)
 {
     Scene scene;
     auto device = MakeBareDevice();
-    const Tarvo::Bench::SComparison result = Tarvo::Bench::Compare(state, 
-        [&] { NullFrame(scene); }, [&] { BareFrame(*device, scene); }, {Tarvo::Bench::Timer::ThreadCpu});
+    const Tarvo::Bench::SComparison result = Tarvo::Bench::Compare(
+        state, [&] { NullFrame(scene); }, [&] { BareFrame(*device, scene); },
+        {Tarvo::Bench::Timer::ThreadCpu});
     for (auto _ : state)
         NullFrame(scene);
     state.counters["ns_per_frame"] = result.oursSeconds * 1e9;

@@ -4,8 +4,9 @@
 // quads from one buffer with the same texture and blend, in interleaved rounds
 // of the same number of frames (BenchTiming.h) under an X server of the
 // bench's own (software OpenGL). The figure to watch is "ratio" (IRenderer
-// frame time / bare OpenGL frame time, median of the rounds; goal at most 1.5). The null device's frame time shows what the device
-// layer costs the processor with nothing drawn.
+// frame time / bare OpenGL frame time, median of the rounds; goal at most
+// 1.5). The null device's frame time shows what the device layer costs the
+// processor with nothing drawn.
 #include "BareGlQuads.h"
 #include "BenchTiming.h"
 #include "platform/d3d9/D3d9TestControl.h"
@@ -119,7 +120,8 @@ void BM_RatioIRendererToBareGL(benchmark::State& state)
     bool drawn = true;
     SCompareOptions options;
     options.sameCalls = true;
-    const SComparison result = Compare(state, [&] { drawn = scene.Frame() && drawn; }, [&] { bare.Frame(); }, options);
+    const SComparison result = Compare(
+        state, [&] { drawn = scene.Frame() && drawn; }, [&] { bare.Frame(); }, options);
     for (auto _ : state)
         drawn = scene.Frame() && drawn;
     state.counters["irenderer_ms_per_frame"] = result.oursSeconds * 1e3;

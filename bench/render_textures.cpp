@@ -30,10 +30,10 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
-#include <memory>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <vector>
 
 using namespace Tarvo;
@@ -157,8 +157,9 @@ bool Lz4Reference()
     const SFiles& f = Files();
     const size_t size = f.pixels.size();
     std::unique_ptr<uint8_t[]> scratch(new uint8_t[size]);
-    const int n = LZ4_decompress_safe(reinterpret_cast<const char*>(f.lz4Block.data()),
-                                      reinterpret_cast<char*>(scratch.get()), int(f.lz4Block.size()), int(size));
+    const int n =
+        LZ4_decompress_safe(reinterpret_cast<const char*>(f.lz4Block.data()),
+                            reinterpret_cast<char*>(scratch.get()), int(f.lz4Block.size()), int(size));
     std::memcpy(DeviceLevel().data(), scratch.get(), size);
     return n == int(size);
 }
@@ -203,8 +204,9 @@ void BM_TtexLz4(benchmark::State& state)
     const SFiles& f = Files();
     for (auto _ : state)
         benchmark::DoNotOptimize(LoadTtexFromMemory(f.ttexLz4));
-    Bench::Compare(state, [&] { benchmark::DoNotOptimize(LoadTtexFromMemory(f.ttexLz4)); },
-                   [] { benchmark::DoNotOptimize(Lz4Reference()); })
+    Bench::Compare(
+        state, [&] { benchmark::DoNotOptimize(LoadTtexFromMemory(f.ttexLz4)); },
+        [] { benchmark::DoNotOptimize(Lz4Reference()); })
         .Report(state, "ratio", "LZ4_decompress_safe into an uninitialised buffer, then memcpy", 1.3);
     state.counters["stored_MB"] = double(f.ttexLz4.size()) / (1024.0 * 1024.0);
 }
@@ -222,8 +224,9 @@ void BM_TtexRawFile(benchmark::State& state)
     Files();
     for (auto _ : state)
         benchmark::DoNotOptimize(LoadTtexFile("raw.ttex"));
-    Bench::Compare(state, [] { benchmark::DoNotOptimize(LoadTtexFile("raw.ttex")); },
-                   [] { benchmark::DoNotOptimize(ReadFileReference()); })
+    Bench::Compare(
+        state, [] { benchmark::DoNotOptimize(LoadTtexFile("raw.ttex")); },
+        [] { benchmark::DoNotOptimize(ReadFileReference()); })
         .Report(state, "ratio", "reading the file whole, then memcpy", 1.2);
 }
 BENCHMARK(BM_TtexRawFile)->Unit(benchmark::kMillisecond);

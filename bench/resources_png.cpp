@@ -103,11 +103,13 @@ void BM_PngLoad(benchmark::State& state)
     state.counters["file_MB"] = double(file.size()) / (1024.0 * 1024.0);
     using namespace Tarvo::Bench;
     const SCompareOptions options{Timer::ThreadCpu};
-    Compare(state, [&] { benchmark::DoNotOptimize(LoadRun(file)); }, [&] { benchmark::DoNotOptimize(LibpngRun(file)); },
-            options)
+    Compare(
+        state, [&] { benchmark::DoNotOptimize(LoadRun(file)); },
+        [&] { benchmark::DoNotOptimize(LibpngRun(file)); }, options)
         .Report(state, "ratio", "libpng to RGBA rows, CRC and Adler-32 checks off", 1.3);
-    Compare(state, [&] { benchmark::DoNotOptimize(DecodeRun(file)); }, [&] { benchmark::DoNotOptimize(LibpngRun(file)); },
-            options)
+    Compare(
+        state, [&] { benchmark::DoNotOptimize(DecodeRun(file)); },
+        [&] { benchmark::DoNotOptimize(LibpngRun(file)); }, options)
         .Report(state, "decode_vs_libpng", "libpng to RGBA rows, CRC and Adler-32 checks off", 0.0);
 }
 BENCHMARK(BM_PngLoad)->Unit(benchmark::kMillisecond)->MinTime(1.0);

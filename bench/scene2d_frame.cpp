@@ -166,8 +166,8 @@ void BM_SceneFrame(benchmark::State& state)
 {
     SBareScene reference;
     SScene scene;
-    const Bench::SComparison result =
-        Bench::Compare(state, [&] { scene.Frame(); }, [&] { reference.Frame(); }, {Bench::Timer::ThreadCpu});
+    const Bench::SComparison result = Bench::Compare(
+        state, [&] { scene.Frame(); }, [&] { reference.Frame(); }, {Bench::Timer::ThreadCpu});
     for (auto _ : state)
         scene.Frame();
     state.counters["ns_per_object"] = result.oursSeconds * 1e9 / kObjects;
@@ -183,7 +183,8 @@ Bench::SComparison CompareAt(benchmark::State& state, int count)
 {
     SBareScene reference(count);
     SScene scene(count);
-    return Bench::Compare(state, [&] { scene.Frame(); }, [&] { reference.Frame(); }, {Bench::Timer::ThreadCpu});
+    return Bench::Compare(
+        state, [&] { scene.Frame(); }, [&] { reference.Frame(); }, {Bench::Timer::ThreadCpu});
 }
 
 void BM_SceneFrameGrowth(benchmark::State& state)

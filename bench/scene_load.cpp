@@ -13,7 +13,6 @@
 // loading grows no faster than creating), and the direct creation's own growth
 // ("direct_growth", goal <= 1.5).
 #include "BenchTiming.h"
-#include "values/MathTypes.h"
 #include "io/MemoryStream.h"
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
@@ -21,6 +20,7 @@
 #include "scene/Hierarchy.h"
 #include "scene/HierarchyObject.h"
 #include "scene/SceneClasses.h"
+#include "values/MathTypes.h"
 
 #include <benchmark/benchmark.h>
 
@@ -324,10 +324,13 @@ void BM_Growth(benchmark::State& state)
     for (int way = 0; way < 3; ++way)
     {
         state.counters[std::string(names[way]) + "_ns_per_object_1k"] = Median(perObject[size_t(way)]) * 1e9;
-        state.counters[std::string(names[way]) + "_ns_per_object_300k"] = Median(perObject[size_t(way) + 3]) * 1e9;
+        state.counters[std::string(names[way]) + "_ns_per_object_300k"] =
+            Median(perObject[size_t(way) + 3]) * 1e9;
     }
-    const SComparison twin = Quotient(Summarise(perObject[4], perObject[5]), Summarise(perObject[1], perObject[2]));
-    const SComparison xml = Quotient(Summarise(perObject[3], perObject[5]), Summarise(perObject[0], perObject[2]));
+    const SComparison twin =
+        Quotient(Summarise(perObject[4], perObject[5]), Summarise(perObject[1], perObject[2]));
+    const SComparison xml =
+        Quotient(Summarise(perObject[3], perObject[5]), Summarise(perObject[0], perObject[2]));
     twin.Report(state, "ratio", "direct creation's per-object growth, 1k -> 300k", 1.2);
     xml.Report(state, "xml_growth", "direct creation's per-object growth, 1k -> 300k", 1.2);
     Summarise(perObject[5], perObject[2])

@@ -28,9 +28,9 @@
 #include <utf8.h>
 
 #include <algorithm>
-#include <unordered_map>
 #include <filesystem>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace
@@ -140,13 +140,15 @@ void LabelLayout(benchmark::State& state)
         WrapTextLines(text, kWidth, world.font.get(), std::string(), lines);
         benchmark::DoNotOptimize(lines.data());
     };
-    const Tarvo::Bench::SComparison result = Tarvo::Bench::Compare(state, 
-        layout, [&] { benchmark::DoNotOptimize(RawMeasure(world, text, breaks)); }, {Tarvo::Bench::Timer::ThreadCpu});
+    const Tarvo::Bench::SComparison result = Tarvo::Bench::Compare(
+        state, layout, [&] { benchmark::DoNotOptimize(RawMeasure(world, text, breaks)); },
+        {Tarvo::Bench::Timer::ThreadCpu});
     for (auto _ : state)
         layout();
     state.counters["lines"] = double(lines.size());
     state.counters["us_label_layout"] = result.oursSeconds * 1e6;
-    result.Report(state, "ratio", "FreeType advances from a hash table plus libunibreak's break actions", 2.0);
+    result.Report(state, "ratio", "FreeType advances from a hash table plus libunibreak's break actions",
+                  2.0);
 }
 BENCHMARK(LabelLayout)->Unit(benchmark::kMillisecond);
 } // namespace
