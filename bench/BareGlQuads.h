@@ -176,6 +176,31 @@ void main()
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         return glGetError() == GL_NO_ERROR;
     }
+    // Every `every`-th quad from `frame` on takes its colour with green
+    // inverted on odd frames (its own colour on even ones): written into the
+    // copy of the vertices and uploaded as one range, from the first changed
+    // quad to the last, before the frame is drawn.
+    void ChangeColours(int frame, int every)
+    {
+        if (m_vertices.empty())
+            m_vertices = Quads();
+        SDL_GL_MakeCurrent(m_window, m_context);
+        const int first = frame % every;
+        int last = first;
+        for (int q = first; q < kQuads; q += every)
+        {
+            uint32_t diffuse = Quads()[size_t(q) * 4].diffuse;
+            if (frame % 2 != 0)
+                diffuse = (diffuse & 0xFFFF00FFu) | ((255u - ((diffuse >> 8) & 0xFFu)) << 8);
+            for (int corner = 0; corner < 4; ++corner)
+                m_vertices[size_t(q) * 4 + size_t(corner)].diffuse = diffuse;
+            last = q;
+        }
+        glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
+        glBufferSubData(GL_ARRAY_BUFFER, GLintptr(size_t(first) * 4 * sizeof(Vertex)),
+                        GLsizeiptr(size_t(last - first + 1) * 4 * sizeof(Vertex)),
+                        &m_vertices[size_t(first) * 4]);
+    }
     void Frame()
     {
         SDL_GL_MakeCurrent(m_window, m_context);
@@ -216,6 +241,7 @@ private:
     int m_width = kWidth;
     int m_height = kHeight;
     GLuint m_program = 0, m_vao = 0, m_vbo = 0, m_ibo = 0, m_texture = 0;
+    std::vector<Vertex> m_vertices; // the copy ChangeColours writes
 };
 
 } // namespace Tarvo::Bench

@@ -1,17 +1,20 @@
 // Cost of the sound device's mix per voice: 1, 8, 32 and 64 looping stereo
 // 16-bit voices at half gain, at their own rate (pitch 1) and resampled
 // (pitch 1.37), rendered to 16-bit stereo in periods of 512 frames. The
-// reference is SDL_MixAudioFormat adding the same 16-bit data at half volume
-// into a 16-bit period (it cannot resample, so both pitches meet the same
-// reference). "vs_SDL_MixAudioFormat" is the ratio of the fastest runs of
-// both, taken in turns in the same run; the goal is 1.5 or less.
+// reference is a bare loop doing the same work: linear interpolation at the
+// same step, a left and a right gain per voice, a float sum clipped and
+// rounded once at the end. "ratio" is ours / the bare mix, the median of
+// interleaved rounds (BenchTiming.h); the goal is 1.5 or less.
+// SDL_MixAudioFormat (no pan, no resampling, clipping after every voice) is
+// timed alone for comparison.
+#include "BenchTiming.h"
 #include "platform/dsound/DSound.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <random>
@@ -108,6 +111,71 @@ private:
     int16_t m_out[2 * kPeriod];
 };
 
+// The bare mix over the same data: each voice's next period, resampled by
+// linear interpolation at the same step (32.32 fixed point), scaled by its
+// left and right gains (the voice's volume and pan) into a float sum; the
+// sum clipped and rounded into 16-bit samples once, at the end.
+class BareMix
+{
+public:
+    BareMix(int voices, double pitch)
+        : m_positions(size_t(voices), 0), m_step(uint64_t(std::llround(pitch * 4294967296.0)))
+    {
+        // -600 hundredths of a decibel, centre pan: the same gain on both sides.
+        m_gainLeft = m_gainRight = float(std::pow(10.0, -600.0 / 2000.0)) / 32768.0f;
+    }
+
+    const int16_t* Period()
+    {
+        std::fill(std::begin(m_sum), std::end(m_sum), 0.0f);
+        constexpr uint64_t kEnd = uint64_t(kSourceFrames) << 32;
+        for (size_t v = 0; v < m_positions.size(); ++v)
+        {
+            const int16_t* source = Sources()[v].data();
+            uint64_t position = m_positions[v];
+            if (m_step == (uint64_t(1) << 32) && position + (uint64_t(kPeriod) << 32) <= kEnd)
+            {
+                // At its own rate the samples pass through without interpolation.
+                const int16_t* p = source + 2 * (position >> 32);
+                for (size_t f = 0; f < kPeriod; ++f)
+                {
+                    m_sum[2 * f] += float(p[2 * f]) * m_gainLeft;
+                    m_sum[2 * f + 1] += float(p[2 * f + 1]) * m_gainRight;
+                }
+                position += uint64_t(kPeriod) << 32;
+                m_positions[v] = position >= kEnd ? position - kEnd : position;
+                continue;
+            }
+            for (size_t f = 0; f < kPeriod; ++f)
+            {
+                const size_t at = size_t(position >> 32);
+                const size_t next = at + 1 < kSourceFrames ? at + 1 : 0;
+                const float fraction = float(uint32_t(position)) * (1.0f / 4294967296.0f);
+                const float left = float(source[2 * at]), right = float(source[2 * at + 1]);
+                m_sum[2 * f] += (left + (float(source[2 * next]) - left) * fraction) * m_gainLeft;
+                m_sum[2 * f + 1] += (right + (float(source[2 * next + 1]) - right) * fraction) * m_gainRight;
+                position += m_step;
+                if (position >= kEnd)
+                    position -= kEnd;
+            }
+            m_positions[v] = position;
+        }
+        for (size_t i = 0; i < 2 * kPeriod; ++i)
+        {
+            const float x = std::min(32767.0f, std::max(-32768.0f, m_sum[i] * 32768.0f));
+            m_out[i] = int16_t(int32_t(x + 32768.5f) - 32768); // rounded to nearest without a library call
+        }
+        return m_out;
+    }
+
+private:
+    std::vector<uint64_t> m_positions;
+    uint64_t m_step;
+    float m_gainLeft = 1.0f, m_gainRight = 1.0f;
+    float m_sum[2 * kPeriod];
+    int16_t m_out[2 * kPeriod];
+};
+
 // SDL_MixAudioFormat over the same data: each voice's next period added at volume 64 of 128.
 class SdlMix
 {
@@ -132,28 +200,6 @@ private:
     int16_t m_out[2 * kPeriod];
 };
 
-template <typename Mix> double Seconds(Mix& mix)
-{
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < kPeriodsPerRun; ++i)
-        benchmark::DoNotOptimize(mix.Period());
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// Ratio of the fastest runs of ours and of the reference, run in turns so that
-// both meet the same load of the machine.
-double BestRatio(OurMix& ours, SdlMix& reference, int runs = 15)
-{
-    double bestOurs = 1e30;
-    double bestReference = 1e30;
-    for (int i = 0; i < runs; ++i)
-    {
-        bestOurs = std::min(bestOurs, Seconds(ours));
-        bestReference = std::min(bestReference, Seconds(reference));
-    }
-    return bestOurs / bestReference;
-}
-
 // Arguments: voices, pitch x 100.
 void BM_MixPerVoice(benchmark::State& state)
 {
@@ -165,8 +211,11 @@ void BM_MixPerVoice(benchmark::State& state)
     const double frames = double(state.iterations()) * kPeriod * voices;
     state.counters["ns_per_voice_frame"] =
         benchmark::Counter(frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    SdlMix reference(voices);
-    state.counters["vs_SDL_MixAudioFormat"] = BestRatio(ours, reference);
+    BareMix reference(voices, pitch);
+    const Tarvo::Bench::SComparison result = Tarvo::Bench::Compare(
+        state, [&] { benchmark::DoNotOptimize(ours.Period()); },
+        [&] { benchmark::DoNotOptimize(reference.Period()); }, {Tarvo::Bench::Timer::ThreadCpu});
+    result.Report(state, "ratio", "bare float mix: interpolated, gains per side, clipped once", 1.5);
 }
 BENCHMARK(BM_MixPerVoice)->ArgsProduct({{1, 8, 32, 64}, {100, 137}})->Unit(benchmark::kMicrosecond);
 

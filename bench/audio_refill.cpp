@@ -4,12 +4,13 @@
 // from start to end, so its time is both the refill's cost and the lock hold
 // time per refill; the refill latency is at most one worker period (4 ms) plus
 // that time. Measured on a manual-pump device (no thread, no output), against
-// a reference in the same run:
+// a reference in interleaved rounds (BenchTiming.h), "ratio" pass / reference:
 //   WAVE:   the same 128 KiB read from the same file with the C library
 //           (open, seek, read, close); ratio pass / reference
 //   Vorbis: the same 128 KiB decoded by vorbisfile alone (open, ov_pcm_seek,
 //           an ov_read loop, clear); ratio pass / reference
 // The files are generated below /tmp and removed when the program ends.
+#include "BenchTiming.h"
 #include "audio/AudioSystem.h"
 #include "audio/SoundBuffer.h"
 #include "audio/SoundControler.h"
@@ -250,9 +251,10 @@ double ReferenceDecodeVorbis(uint32_t index)
     return Now() - start;
 }
 
-// Passes of the refiller in the timed loop; then the best of five batches of
-// passes and of references, and the longest pass seen.
-void RefillPass(benchmark::State& state, const std::string& path, double (*reference)(uint32_t))
+// Passes of the refiller in the timed loop; then ours against the reference
+// in interleaved rounds (BenchTiming.h), and the longest of 200 passes.
+void RefillPass(benchmark::State& state, const std::string& path, double (*reference)(uint32_t),
+                const char* referenceName)
 {
     CRefiller refiller(path);
     for (auto _ : state)
@@ -264,42 +266,28 @@ void RefillPass(benchmark::State& state, const std::string& path, double (*refer
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * kHalf);
 
-    constexpr uint32_t kBatch = 40;
-    double ours = 1e30;
-    double theirs = 1e30;
+    uint32_t next = 0;
+    const Bench::SComparison result = Bench::Compare(
+        state, [&] { refiller.Pass(); }, [&] { reference(next++); }, {Bench::Timer::Wall});
     double longest = 0.0;
-    for (int batch = 0; batch < 5; ++batch)
-    {
-        double sum = 0.0;
-        for (uint32_t i = 0; i < kBatch; ++i)
-        {
-            const double seconds = refiller.Pass();
-            sum += seconds;
-            longest = std::max(longest, seconds);
-        }
-        ours = std::min(ours, sum / kBatch);
-        sum = 0.0;
-        for (uint32_t i = 0; i < kBatch; ++i)
-            sum += reference(uint32_t(batch) * kBatch + i);
-        theirs = std::min(theirs, sum / kBatch);
-    }
-    state.counters["lock_hold_us"] = ours * 1e6;
+    for (int i = 0; i < 200; ++i)
+        longest = std::max(longest, refiller.Pass());
+    state.counters["lock_hold_us"] = result.oursSeconds * 1e6;
     state.counters["lock_hold_max_us"] = longest * 1e6;
     state.counters["latency_max_us"] = cAudioSystem::kWorkerPeriodMs * 1000.0 + longest * 1e6;
-    state.counters["reference_us"] = theirs * 1e6;
-    state.counters["vs_reference"] = ours / theirs;
+    result.Report(state, "ratio", referenceName, 0.0);
 }
 
 // Reference: the same bytes read with fopen, fseek and fread.
 void BM_RefillWave(benchmark::State& state)
 {
-    RefillPass(state, Fixture().wave, &ReferenceReadWave);
+    RefillPass(state, Fixture().wave, &ReferenceReadWave, "the same bytes read with fopen, fseek and fread");
 }
 
 // Reference: the same bytes decoded by an ov_read loop.
 void BM_RefillVorbis(benchmark::State& state)
 {
-    RefillPass(state, Fixture().vorbis, &ReferenceDecodeVorbis);
+    RefillPass(state, Fixture().vorbis, &ReferenceDecodeVorbis, "vorbisfile alone: open, seek, ov_read loop");
 }
 
 BENCHMARK(BM_RefillWave)->Unit(benchmark::kMicrosecond);

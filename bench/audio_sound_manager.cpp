@@ -4,8 +4,9 @@
 // that only stores what it is told, so the figure is the manager's own work.
 // The reference is the same number of bare volume computations: a volume x
 // parent volume x master factor clamped to 0..1 and handed to the same
-// sounds' SetVolume. "vs_bare_volume" is the ratio of the fastest runs of
-// both, taken in turns in the same run.
+// sounds' SetVolume. "ratio" is ours / the reference, the median of
+// interleaved rounds (BenchTiming.h).
+#include "BenchTiming.h"
 #include "audio/AudioDevice.h"
 #include "audio/SoundComponents.h"
 #include "audio/SoundManager.h"
@@ -14,7 +15,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,7 +24,6 @@ namespace
 using namespace Tarvo;
 
 constexpr int kInstances = 200;
-constexpr int kFramesPerRun = 64;
 
 // A sound that stores its settings and always plays.
 class CStoringSound final : public ISoundLow
@@ -105,27 +104,14 @@ struct SSetup
     std::vector<std::weak_ptr<ISoundInstance>> handles;
 };
 
-double ManagerSeconds(SSetup& setup)
+void BareFrame(SSetup& setup, const std::vector<float>& factors)
 {
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < kFramesPerRun; ++i)
-        setup.manager->Update(1.0f / 60.0f);
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-double BareSeconds(SSetup& setup, std::vector<float>& factors)
-{
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < kFramesPerRun; ++i)
+    for (size_t s = 0; s < setup.device->m_sounds.size(); ++s)
     {
-        for (size_t s = 0; s < setup.device->m_sounds.size(); ++s)
-        {
-            const float volume = std::min(1.0f, std::max(0.0f, factors[s] * 0.8f * 0.9f)) * 0.7f;
-            setup.device->m_sounds[s]->SetVolume(volume);
-        }
-        benchmark::ClobberMemory();
+        const float volume = std::min(1.0f, std::max(0.0f, factors[s] * 0.8f * 0.9f)) * 0.7f;
+        setup.device->m_sounds[s]->SetVolume(volume);
     }
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    benchmark::ClobberMemory();
 }
 
 void BM_SoundManagerUpdate(benchmark::State& state)
@@ -145,14 +131,10 @@ void BM_SoundManagerUpdate(benchmark::State& state)
     std::vector<float> factors(setup.device->m_sounds.size(), 1.0f);
     setup.device->m_sounds.resize(kInstances);
     factors.resize(kInstances);
-    double bestManager = 1e30;
-    double bestBare = 1e30;
-    for (int i = 0; i < 15; ++i)
-    {
-        bestManager = std::min(bestManager, ManagerSeconds(setup));
-        bestBare = std::min(bestBare, BareSeconds(setup, factors));
-    }
-    state.counters["vs_bare_volume"] = bestManager / bestBare;
+    Tarvo::Bench::Compare(
+        state, [&] { setup.manager->Update(1.0f / 60.0f); }, [&] { BareFrame(setup, factors); },
+        {Tarvo::Bench::Timer::ThreadCpu})
+        .Report(state, "ratio", "as many bare volume computations handed to SetVolume", 0.0);
     state.counters["playing"] = double(setup.manager->GetPlayingCount());
 }
 BENCHMARK(BM_SoundManagerUpdate)->Unit(benchmark::kMicrosecond);

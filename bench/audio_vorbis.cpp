@@ -1,13 +1,15 @@
 // Ogg Vorbis decoding through the decoder interface against vorbisfile alone,
-// on the same 8-second stereo file held in memory, measured in the same run:
-//   vs_ov_read   our time / an ov_read loop over the same bytes (both open the
+// on the same 8-second stereo file held in memory, in interleaved rounds of
+// processor time of the thread (BenchTiming.h):
+//   ratio        our time / an ov_read loop over the same bytes (both open the
 //                stream and decode it whole; ours reads in 128 KiB requests, the
 //                size the sound buffers refill with), goal <= 1.1
 //   refill_us    microseconds per 128 KiB refill done the way streamed sounds
 //                do it: a fresh decoder opened on the file and sought to the
 //                refill's position, then one read
-//   refill_vs_continuous  the time of all those refills / one continuous decode
-// Ratios compare the processor time of the fastest of several runs taken in turns.
+//   ratio (BM_VorbisRefills)  the time of all those refills / one continuous
+//                decode
+#include "BenchTiming.h"
 #include "audio/AudioFileAccess.h"
 #include "audio/VorbisDecoder.h"
 #include "io/MemoryStream.h"
@@ -131,16 +133,6 @@ size_t RefillDecode(std::vector<uint8_t>& out, uint32_t& refills)
     return done;
 }
 
-template <typename Work> double ThreadSeconds(Work&& work)
-{
-    timespec start{};
-    timespec end{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
-    work();
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
-    return double(end.tv_sec - start.tv_sec) + double(end.tv_nsec - start.tv_nsec) * 1e-9;
-}
-
 uint32_t DecodedSize()
 {
     cVorbisDecoder decoder;
@@ -161,14 +153,10 @@ void BM_VorbisDecoder(benchmark::State& state)
         benchmark::DoNotOptimize(OurDecode(ours));
     state.SetBytesProcessed(int64_t(state.iterations() * ours.size()));
 
-    double bestOurs = 1e30;
-    double bestReference = 1e30;
-    for (int i = 0; i < 15; ++i)
-    {
-        bestOurs = std::min(bestOurs, ThreadSeconds([&] { OurDecode(ours); }));
-        bestReference = std::min(bestReference, ThreadSeconds([&] { ReferenceDecode(reference); }));
-    }
-    state.counters["vs_ov_read"] = bestOurs / bestReference;
+    Tarvo::Bench::Compare(
+        state, [&] { OurDecode(ours); }, [&] { ReferenceDecode(reference); },
+        {Tarvo::Bench::Timer::ThreadCpu})
+        .Report(state, "ratio", "an ov_read loop over the same bytes", 1.1);
 }
 BENCHMARK(BM_VorbisDecoder)->Unit(benchmark::kMillisecond);
 
@@ -186,16 +174,12 @@ void BM_VorbisRefills(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(RefillDecode(refilled, refills));
 
-    double bestRefills = 1e30;
-    double bestContinuous = 1e30;
-    for (int i = 0; i < 15; ++i)
-    {
-        bestRefills = std::min(bestRefills, ThreadSeconds([&] { RefillDecode(refilled, refills); }));
-        bestContinuous = std::min(bestContinuous, ThreadSeconds([&] { OurDecode(continuous); }));
-    }
+    const Tarvo::Bench::SComparison result = Tarvo::Bench::Compare(
+        state, [&] { RefillDecode(refilled, refills); }, [&] { OurDecode(continuous); },
+        {Tarvo::Bench::Timer::ThreadCpu});
     state.counters["refills"] = refills;
-    state.counters["refill_us"] = bestRefills / refills * 1e6;
-    state.counters["refill_vs_continuous"] = bestRefills / bestContinuous;
+    state.counters["refill_us"] = result.oursSeconds / refills * 1e6;
+    result.Report(state, "ratio", "one continuous decode through the decoder", 0.0);
 }
 BENCHMARK(BM_VorbisRefills)->Unit(benchmark::kMillisecond);
 } // namespace

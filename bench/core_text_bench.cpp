@@ -1,13 +1,14 @@
 // The engine core's formatter and number reader against the C library and
-// the standard library on the same inputs. The "ratio" counters (ours divided
-// by the reference, measured in the same run) are the figures that matter;
-// the goal is 2 or less.
+// the standard library on the same inputs (the formatter's reference builds
+// the same std::string from snprintf's text). The "ratio" counters (ours
+// divided by the reference, the median of interleaved rounds) are the
+// figures that matter; the goal is 2 or less.
+#include "BenchTiming.h"
 #include "values/ValueText.h"
 
 #include <benchmark/benchmark.h>
 
 #include <charconv>
-#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -31,13 +32,14 @@ void CoreFormat(int i)
     benchmark::DoNotOptimize(text);
 }
 
+// snprintf into a stack buffer, then the std::string ours returns.
 void ReferenceSnprintf(int i)
 {
     char buffer[128];
     const int length =
         std::snprintf(buffer, sizeof(buffer), "Location %s entered after %d ms", kPlaces[i & 3], i);
-    benchmark::DoNotOptimize(buffer);
-    benchmark::DoNotOptimize(length);
+    std::string text(buffer, size_t(length > 0 ? length : 0));
+    benchmark::DoNotOptimize(text);
 }
 
 void CoreStringToFloat(const std::string& text)
@@ -88,32 +90,21 @@ void BM_FromCharsFloat(benchmark::State& state)
 }
 BENCHMARK(BM_FromCharsFloat);
 
-// Both sides in alternating batches of one run; reports ours / reference.
+// Both sides in interleaved rounds (BenchTiming.h); reports ours / reference.
 template <typename Ours, typename Reference>
-void MeasureRatio(benchmark::State& state, Ours ours, Reference reference)
+void MeasureRatio(benchmark::State& state, Ours ours, Reference reference, const char* name)
 {
-    using Clock = std::chrono::steady_clock;
-    constexpr int kBatch = 2000;
-    Clock::duration oursTime{};
-    Clock::duration referenceTime{};
+    int i = 0, j = 0;
+    const Tarvo::Bench::SComparison result = Tarvo::Bench::Compare(
+        state, [&] { ours(i++); }, [&] { reference(j++); }, {Tarvo::Bench::Timer::ThreadCpu});
     for (auto _ : state)
-    {
-        const auto start = Clock::now();
-        for (int i = 0; i < kBatch; ++i)
-            ours(i);
-        const auto middle = Clock::now();
-        for (int i = 0; i < kBatch; ++i)
-            reference(i);
-        const auto end = Clock::now();
-        oursTime += middle - start;
-        referenceTime += end - middle;
-    }
-    state.counters["ratio"] = double(oursTime.count()) / double(referenceTime.count());
+        ours(i++);
+    result.Report(state, "ratio", name, 2.0);
 }
 
 void BM_RatioFormatToSnprintf(benchmark::State& state)
 {
-    MeasureRatio(state, CoreFormat, ReferenceSnprintf);
+    MeasureRatio(state, CoreFormat, ReferenceSnprintf, "snprintf into a buffer, then a std::string of it");
 }
 BENCHMARK(BM_RatioFormatToSnprintf);
 
@@ -122,7 +113,7 @@ void BM_RatioStringToFloatToFromChars(benchmark::State& state)
     const auto& texts = NumberTexts();
     MeasureRatio(
         state, [&](int i) { CoreStringToFloat(texts[size_t(i) % texts.size()]); },
-        [&](int i) { ReferenceFromChars(texts[size_t(i) % texts.size()]); });
+        [&](int i) { ReferenceFromChars(texts[size_t(i) % texts.size()]); }, "std::from_chars");
 }
 BENCHMARK(BM_RatioStringToFloatToFromChars);
 } // namespace

@@ -4,8 +4,10 @@
 // routes the touches to sequences expecting all eleven gesture kinds; the
 // reference, "Queue", is the same trace through the same queue and input state
 // with a manager that expects no gesture (sequences without recognizers).
-// BM_GesturesVsQueue runs both in turns in the same run and reports the time
-// per touch record of each and "vs_queue", the ratio of their fastest passes.
+// BM_GesturesVsQueue runs both in interleaved rounds (BenchTiming.h) and
+// reports the time per touch record of each and "ratio", the median of the
+// rounds' ratios.
+#include "BenchTiming.h"
 #include "input/GestureEvents.h"
 #include "input/InputEvent.h"
 #include "input/InputState.h"
@@ -14,7 +16,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <deque>
 #include <memory>
@@ -148,32 +149,23 @@ void BM_Queue_Reference(benchmark::State& state)
     Run(state, false);
 }
 
-// Both in turns; the fastest pass of each gives the ratio.
+// Both in interleaved rounds (BenchTiming.h); the median of the rounds gives the ratio.
 void BM_GesturesVsQueue(benchmark::State& state)
 {
-    using Clock = std::chrono::steady_clock;
-    double fastestGestures = 1e30, fastestQueue = 1e30;
+    const Tarvo::Bench::SComparison result = Tarvo::Bench::Compare(
+        state, [&] { benchmark::DoNotOptimize(Pass(true)); }, [&] { benchmark::DoNotOptimize(Pass(false)); },
+        {Tarvo::Bench::Timer::ThreadCpu});
     int64_t reports = 0;
     for (auto _ : state)
-    {
-        for (const bool gestures : {false, true})
-        {
-            const Clock::time_point start = Clock::now();
-            reports += Pass(gestures);
-            const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-            double& fastest = gestures ? fastestGestures : fastestQueue;
-            fastest = std::min(fastest, seconds);
-        }
-    }
-    benchmark::DoNotOptimize(reports);
+        reports += Pass(true);
     const double records = double(Trace().records);
-    state.counters["ns_per_event_gestures"] = fastestGestures / records * 1e9;
-    state.counters["ns_per_event_queue"] = fastestQueue / records * 1e9;
-    state.counters["vs_queue"] = fastestGestures / fastestQueue;
+    state.counters["ns_per_event_gestures"] = result.oursSeconds / records * 1e9;
+    state.counters["ns_per_event_queue"] = result.referenceSeconds / records * 1e9;
     state.counters["reports_per_pass"] = double(reports) / double(std::max<int64_t>(1, state.iterations()));
+    result.Report(state, "ratio", "the same trace through the queue with no gesture expected", 0.0);
 }
 } // namespace
 
 BENCHMARK(BM_Queue_Reference);
 BENCHMARK(BM_Gestures);
-BENCHMARK(BM_GesturesVsQueue)->MinTime(2.0);
+BENCHMARK(BM_GesturesVsQueue);

@@ -2,22 +2,23 @@
 // - generating a font of 500 characters at size 24 (measure, pack, draw the
 //   pages and make their textures on the null device) against FreeType
 //   rendering the same glyphs alone (open the face, set the size, load and
-//   render each character): counter "vs_freetype", goal <= 1.5;
+//   render each character): counter "ratio", goal <= 1.5;
 // - laying out 200 texts of 20 characters (measure, glyph quads with a
 //   shadow, indices and page batches, as a text rebuilds them): counter
 //   "ns_per_glyph";
 // - 200 text drawables of 20 glyphs rebuilt through the front end on the null
 //   device (a colour change each, then PreRender writing the pooled ranges):
 //   counter "ns_per_glyph".
-// Ratios compare the processor time of the fastest of several runs taken in turns.
+// The ratio is the median of interleaved rounds in processor time (BenchTiming.h).
+#include "BenchTiming.h"
 #include "core/FontRegistry.h"
 #include "core/Kelm.h"
-#include "gfx/GfxRenderer.h"
-#include "gfx/GfxText2D.h"
-#include "io/Config.h"
 #include "gfx/GfxFontInstance.h"
 #include "gfx/GfxFontMeasure.h"
+#include "gfx/GfxRenderer.h"
+#include "gfx/GfxText2D.h"
 #include "gfx/GfxTextGeometry.h"
+#include "io/Config.h"
 #include "render/GfxFileSystem.h"
 #include "render/null/NullRenderer.h"
 #include "support/FileSystem.h"
@@ -29,7 +30,6 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
-#include <ctime>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -124,25 +124,6 @@ size_t FreeTypeRun()
     return pixels;
 }
 
-template <typename F> double Seconds(F&& run)
-{
-    const std::clock_t start = std::clock();
-    benchmark::DoNotOptimize(run());
-    return double(std::clock() - start) / CLOCKS_PER_SEC;
-}
-
-template <typename A, typename B> double BestRatio(A&& ours, B&& reference, int runs = 9)
-{
-    double bestOurs = 1e30;
-    double bestReference = 1e30;
-    for (int i = 0; i < runs; ++i)
-    {
-        bestOurs = std::min(bestOurs, Seconds(ours));
-        bestReference = std::min(bestReference, Seconds(reference));
-    }
-    return bestOurs / bestReference;
-}
-
 void BM_GenerateFont500(benchmark::State& state)
 {
     if (!World().ok || GenerateRun() == 0)
@@ -152,7 +133,10 @@ void BM_GenerateFont500(benchmark::State& state)
     }
     for (auto _ : state)
         benchmark::DoNotOptimize(GenerateRun());
-    state.counters["vs_freetype"] = BestRatio(GenerateRun, FreeTypeRun);
+    Tarvo::Bench::Compare(
+        state, [] { benchmark::DoNotOptimize(GenerateRun()); },
+        [] { benchmark::DoNotOptimize(FreeTypeRun()); }, {Tarvo::Bench::Timer::ProcessCpu})
+        .Report(state, "ratio", "FreeType rendering the same glyphs alone", 1.5);
 }
 BENCHMARK(BM_GenerateFont500)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 

@@ -6,9 +6,11 @@
 //                            one atlas, through the front end and the
 //                            Direct3D 9 back end, against the bare OpenGL
 //                            loop drawing the same quads (BareGlQuads.h), in
-//                            alternating batches of one run under an X server
-//                            of the bench's own; "ratio" is front end / bare
-//                            OpenGL frame time (goal at most 2.5).
+//                            interleaved rounds under an X server of the
+//                            bench's own; the bare loop recolours the same 10%
+//                            of its quads each frame (one buffer upload);
+//                            "ratio" is front end / bare OpenGL frame time
+//                            (goal at most 2.5).
 //   BM_FrontEndImagesNull    the same scene on the null device: the front
 //                            end's processor time, "ns_per_drawable".
 //   BM_FrontEndFrame         quad drawables on the null device against the
@@ -36,12 +38,14 @@
 #include <vector>
 
 using namespace Tarvo;
+using Tarvo::Bench::Compare;
+using Tarvo::Bench::SCompareOptions;
+using Tarvo::Bench::SComparison;
 
 namespace
 {
 constexpr int kQuads = 2000;
 constexpr int kChangingEvery = 10; // 10% change colour each frame
-constexpr int kFramesPerBatch = 10;
 
 struct SVertex
 {
@@ -198,13 +202,13 @@ struct SBareScene
 void BM_FrontEndFrame(benchmark::State& state)
 {
     SBareScene reference;
-    const double bare = Tarvo::Bench::SecondsPerFrame([&] { reference.Frame(); }, 50);
     SScene scene;
+    const Bench::SComparison result = Bench::Compare(
+        state, [&] { scene.Frame(); }, [&] { reference.Frame(); }, {Bench::Timer::ThreadCpu});
     for (auto _ : state)
         scene.Frame();
-    const double ours = Tarvo::Bench::SecondsPerFrame([&] { scene.Frame(); }, 50);
-    state.counters["ns_per_drawable"] = ours * 1e9 / kQuads;
-    state.counters["ratio"] = ours / bare;
+    state.counters["ns_per_drawable"] = result.oursSeconds * 1e9 / kQuads;
+    result.Report(state, "ratio", "the same device calls made directly", 0.0);
     state.counters["draws"] = scene.renderer->GetDeviceRenderer()->GetFrameCounters().drawCalls;
 }
 
@@ -313,8 +317,7 @@ void BM_FrontEndD3d9ToBareGL(benchmark::State& state)
     const int width = CGfxRenderer::kBackBufferWidth, height = CGfxRenderer::kBackBufferHeight;
     SDL_Window* window = Bench::MakeWindow("front end", width, height);
     WindowHost host(window);
-    double frontEndSeconds = 0.0, bareSeconds = 0.0;
-    int64_t frames = 0;
+    SComparison result;
     uint32_t drawCalls = 0;
     {
         SImageScene scene;
@@ -324,29 +327,27 @@ void BM_FrontEndD3d9ToBareGL(benchmark::State& state)
             state.SkipWithError("the Direct3D 9 front end or the OpenGL reference could not start");
             return;
         }
-        // One frame each before measuring: programs compiled, data uploaded.
-        scene.Frame();
-        bare.Frame();
-        using Clock = std::chrono::steady_clock;
-        for (auto _ : state)
+        // Interleaved rounds of the same number of frames; the bare loop
+        // changes the same quads' colours each frame as the scene does. The
+        // first frames compile programs and upload data outside the timing.
+        int bareFrame = 0;
+        auto bareFrameWithChanges = [&]
         {
-            const auto start = Clock::now();
-            for (int i = 0; i < kFramesPerBatch; ++i)
-                scene.Frame();
-            const auto middle = Clock::now();
-            for (int i = 0; i < kFramesPerBatch; ++i)
-                bare.Frame();
-            const auto end = Clock::now();
-            frontEndSeconds += std::chrono::duration<double>(middle - start).count();
-            bareSeconds += std::chrono::duration<double>(end - middle).count();
-            frames += kFramesPerBatch;
-        }
+            bare.ChangeColours(++bareFrame, kChangingEvery);
+            bare.Frame();
+        };
+        SCompareOptions options;
+        options.sameCalls = true;
+        result = Compare(
+            state, [&] { scene.Frame(); }, bareFrameWithChanges, options);
+        for (auto _ : state)
+            scene.Frame();
         drawCalls = scene.renderer->GetDeviceRenderer()->GetFrameCounters().drawCalls;
     }
-    state.counters["frontend_ms_per_frame"] = frontEndSeconds * 1e3 / double(frames);
-    state.counters["bare_gl_ms_per_frame"] = bareSeconds * 1e3 / double(frames);
-    state.counters["ratio"] = frontEndSeconds / bareSeconds;
+    state.counters["frontend_ms_per_frame"] = result.oursSeconds * 1e3;
+    state.counters["bare_gl_ms_per_frame"] = result.referenceSeconds * 1e3;
     state.counters["draw_calls"] = drawCalls;
+    result.Report(state, "ratio", "bare OpenGL loop, same quads, 10% recoloured per frame", 2.5);
     SDL_DestroyWindow(window);
     D3d9::TestControl::Reset();
 }

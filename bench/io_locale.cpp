@@ -1,13 +1,13 @@
 // Text lookups of the locale system after expansion, against a plain
 // std::unordered_map lookup of the same keys copying the same texts, in the
-// same run. The "ratio" counter (ours divided by the reference) is the figure
-// that matters; the goal is 3 or less.
+// same run. The "ratio" counter (ours divided by the reference, the median of
+// interleaved rounds) is the figure that matters; the goal is 3 or less.
+#include "BenchTiming.h"
 #include "io/LocaleEditor.h"
 #include "io/LocaleSystem.h"
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <set>
@@ -98,30 +98,18 @@ void BM_UnorderedMapLookup(benchmark::State& state)
 }
 BENCHMARK(BM_UnorderedMapLookup);
 
-// Both sides in alternating batches of one run; reports ours / reference.
+// Both sides in interleaved rounds (BenchTiming.h); reports ours / reference.
 void BM_RatioLocaleLookupToUnorderedMap(benchmark::State& state)
 {
-    using Clock = std::chrono::steady_clock;
-    constexpr size_t kBatch = 2000;
     const Data& data = GetData();
     std::string out;
-    Clock::duration oursTime{};
-    Clock::duration referenceTime{};
-    size_t next = 0;
+    size_t ours = 0, reference = 0;
+    const Tarvo::Bench::SComparison result = Tarvo::Bench::Compare(
+        state, [&] { OursLookup(data, ours++, out); }, [&] { ReferenceLookup(data, reference++, out); },
+        {Tarvo::Bench::Timer::ThreadCpu});
     for (auto _ : state)
-    {
-        const auto start = Clock::now();
-        for (size_t i = 0; i < kBatch; ++i)
-            OursLookup(data, next + i, out);
-        const auto middle = Clock::now();
-        for (size_t i = 0; i < kBatch; ++i)
-            ReferenceLookup(data, next + i, out);
-        const auto end = Clock::now();
-        next += kBatch;
-        oursTime += middle - start;
-        referenceTime += end - middle;
-    }
-    state.counters["ratio"] = double(oursTime.count()) / double(referenceTime.count());
+        OursLookup(data, ours++, out);
+    result.Report(state, "ratio", "unordered_map look-up copying the same texts", 3.0);
 }
 BENCHMARK(BM_RatioLocaleLookupToUnorderedMap);
 } // namespace

@@ -1,22 +1,28 @@
 // Package reads, file-map look-ups and the map build, each against a plain
-// reference measured in the same run. The figures that matter are the ratios:
-//   read_vs_pread     our throughput / pread of the same bytes from a plain file
-//                     (one 200 MB entry; 50,000 small entries in random order), goal >= 0.8
-//   read_vs_same_pattern  (the 200 MB entry) our throughput / the same bytes
-//                     read from the plain file with the same number of threads
-//                     and the same buffer pattern as ours: two threads (the
-//                     second made for the read), each reading its half in 1 MiB
-//                     steps from page-aligned positions into a per-thread buffer
-//                     and copying out; reported beside read_vs_pread
-//   lookup_vs_hashmap our time / std::unordered_map with pre-folded keys whose
+// reference in interleaved rounds (BenchTiming.h). The figures that matter
+// are the "ratio" counters, our time / the reference's:
+//   reads             against pread of the same bytes from a plain file (one
+//                     200 MB entry; 50,000 small entries in random order),
+//                     goal <= 1.25 (a throughput of at least 0.8 of pread)
+//   vs_same_pattern   (the 200 MB entry) against the same bytes read from the
+//                     plain file with the same number of threads and the same
+//                     buffer pattern as ours: two threads (the second made for
+//                     the read), each reading its half in 1 MiB steps from
+//                     page-aligned positions into a per-thread buffer and
+//                     copying out; reported
+//   look-ups          against std::unordered_map of the same entries as the
+//                     file map's (path and size) with pre-folded keys whose
 //                     look-up folds the query while hashing and comparing it,
-//                     without a copy (100,000 mixed-case names; processor time
-//                     of the thread), goal <= 1.5
-//   build_vs_walk     our time / a bare recursive directory walk
-//                     (20,000 files in 2,000 folders), goal <= 2
+//                     without a copy, under a shared lock per look-up as ours
+//                     (100,000 mixed-case names; processor time of the
+//                     thread), goal <= 1.3
+//   map build         against a bare recursive directory walk (20,000 files in
+//                     2,000 folders), goal <= 2
 // The data is generated below /tmp and removed when the program ends.
+#include "BenchTiming.h"
 #include "io/Config.h"
 #include "io/FileSystemImpl.h"
+#include "io/FileSystemMap.h"
 #include "io/MemoryStream.h"
 #include "io/PackageCreator.h"
 #include "io/PackageLoader.h"
@@ -28,15 +34,14 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <shared_mutex>
 #include <string>
 #include <string_view>
-#include <ctime>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -51,43 +56,6 @@ constexpr int kSmallCount = 50000;
 constexpr int kFolderCount = 2000;
 constexpr int kFilesPerFolder = 10;
 constexpr int kLookups = 100000;
-
-template <typename Work> double Seconds(Work&& work)
-{
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// Processor seconds of the calling thread (user + system) spent in the work:
-// for work that stays on one thread, a figure that time spent waiting for a
-// processor on a busy machine does not inflate.
-template <typename Work> double ThreadSeconds(Work&& work)
-{
-    timespec start{};
-    timespec end{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
-    work();
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
-    return double(end.tv_sec - start.tv_sec) + double(end.tv_nsec - start.tv_nsec) * 1e-9;
-}
-
-// The ratio ours / reference, each the best of several runs taken in turns,
-// so that both see the same state of the machine. Wall time by default (reads
-// use a helper thread and wait for the disk); processor time of the calling
-// thread for work that stays on it.
-template <typename Ours, typename Reference>
-double BestRatio(int repetitions, Ours&& ours, Reference&& reference, bool threadTime = false)
-{
-    double bestOurs = 1e30;
-    double bestReference = 1e30;
-    for (int i = 0; i < repetitions; ++i)
-    {
-        bestOurs = std::min(bestOurs, threadTime ? ThreadSeconds(ours) : Seconds(ours));
-        bestReference = std::min(bestReference, threadTime ? ThreadSeconds(reference) : Seconds(reference));
-    }
-    return bestOurs / bestReference;
-}
 
 void WriteFile(const std::string& path, const uint8_t* data, size_t size)
 {
@@ -261,11 +229,10 @@ void BM_PackageBigEntry(benchmark::State& state)
     for (auto _ : state)
         ours();
     state.SetBytesProcessed(int64_t(state.iterations()) * kBigSize);
-    const double ratio = BestRatio(7, ours, reference);
-    const double patternRatio = BestRatio(7, ours, samePattern);
+    Bench::Compare(state, ours, reference).Report(state, "ratio", "one pread of the plain file", 1.25);
+    Bench::Compare(state, ours, samePattern)
+        .Report(state, "vs_same_pattern", "the plain file read by two threads in 1 MiB steps", 0.0);
     Os::RawClose(fd);
-    state.counters["read_vs_pread"] = 1.0 / ratio;
-    state.counters["read_vs_same_pattern"] = 1.0 / patternRatio;
 }
 BENCHMARK(BM_PackageBigEntry)->Unit(benchmark::kMillisecond);
 
@@ -301,9 +268,9 @@ void BM_PackageSmallEntriesRandomOrder(benchmark::State& state)
         ours();
     state.SetBytesProcessed(int64_t(state.iterations() * total));
     state.SetItemsProcessed(int64_t(state.iterations()) * kSmallCount);
-    const double ratio = BestRatio(7, ours, reference);
+    Bench::Compare(state, ours, reference)
+        .Report(state, "ratio", "pread of each entry's bytes from the plain file", 1.25);
     Os::RawClose(fd);
-    state.counters["read_vs_pread"] = 1.0 / ratio;
 }
 BENCHMARK(BM_PackageSmallEntriesRandomOrder)->Unit(benchmark::kMillisecond);
 
@@ -359,14 +326,20 @@ void BM_FileMapLookupMixedCase(benchmark::State& state)
         }
         queries.push_back(std::move(name));
     }
-    std::unordered_map<std::string, int, FoldingHash, FoldingEqual> folded;
+    // The reference's entries are the file map's own entries (the file's
+    // path and size), under the same kind of lock.
+    std::unordered_map<std::string, SFileMapEntry, FoldingHash, FoldingEqual> folded;
     for (const auto& name : data.treeNames)
     {
         std::string key = name;
         for (char& c : key)
             c = char(std::tolower(static_cast<unsigned char>(c)));
-        folded.emplace(std::move(key), 1);
+        SFileMapEntry entry;
+        entry.path = data.folder + "/Game/" + name;
+        entry.size = SFileMapEntry::kSizeUnknown;
+        folded.emplace(std::move(key), std::move(entry));
     }
+    std::shared_mutex mutex;
     auto ours = [&]
     {
         int found = 0;
@@ -379,14 +352,18 @@ void BM_FileMapLookupMixedCase(benchmark::State& state)
     {
         int found = 0;
         for (const auto& query : queries)
+        {
+            std::shared_lock lock(mutex);
             found += folded.find(std::string_view(query)) != folded.end() ? 1 : 0;
+        }
         if (found != kLookups)
             std::abort();
     };
     for (auto _ : state)
         ours();
     state.SetItemsProcessed(int64_t(state.iterations()) * kLookups);
-    state.counters["lookup_vs_hashmap"] = BestRatio(10, ours, reference, true);
+    Bench::Compare(state, ours, reference, {Bench::Timer::ThreadCpu})
+        .Report(state, "ratio", "unordered_map of the same entries, inline case fold, shared lock", 1.3);
 }
 BENCHMARK(BM_FileMapLookupMixedCase)->Unit(benchmark::kMillisecond);
 
@@ -407,7 +384,7 @@ void BM_FileMapBuild(benchmark::State& state)
     };
     for (auto _ : state)
         ours();
-    state.counters["build_vs_walk"] = BestRatio(7, ours, reference);
+    Bench::Compare(state, ours, reference).Report(state, "ratio", "a bare recursive directory walk", 2.0);
 }
 BENCHMARK(BM_FileMapBuild)->Unit(benchmark::kMillisecond);
 } // namespace

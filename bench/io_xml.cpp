@@ -1,17 +1,20 @@
 // XML reading on a generated scene-like file of about 30 MB (nested objects
 // with 5 to 10 attributes each, property elements with texts).
 // - Document load (stream -> tree) against pugixml's in-place minimal parse of
-//   the same bytes (a fresh copy per run, as our scanner copies the stream):
-//   counter "vs_pugixml", goal <= 1.25.
-// - The scanner alone against expat with empty handlers: counter "vs_expat",
+//   the same bytes with entity decoding, as ours decodes (a fresh copy per
+//   run, as our scanner copies the stream): counter "ratio", goal <= 1.25.
+// - The scanner alone against expat with empty handlers: counter "ratio",
 //   goal <= 1.0.
 // - Memory of a loaded document against pugixml's (file copy included for
 //   both): counters "peak_MB", "pugixml_peak_MB", "peak_vs_pugixml".
-// pugixml and expat are references for this program only. Ratios compare the
-// processor time of the fastest of several runs taken in turns. Every run
+// pugixml and expat are references for this program only. Allocations are
+// counted only around the memory measurements, for both sides; the timed runs
+// allocate from malloc alone. Ratios are the medians of interleaved rounds in
+// processor time of the thread (BenchTiming.h). Every run
 // allocates tens of megabytes afresh; on a busy virtual machine the page
 // faults of that can dominate both sides. For figures free of them run with
 // MALLOC_MMAP_THRESHOLD_=4000000000 MALLOC_TRIM_THRESHOLD_=4000000000.
+#include "BenchTiming.h"
 #include "io/MemoryStream.h"
 #include "io/XmlNode.h"
 #include "io/XmlSax.h"
@@ -22,44 +25,46 @@
 
 #include <algorithm>
 #include <atomic>
-#include <ctime>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <malloc.h>
 #include <new>
 #include <string>
 #include <vector>
 
-// ---- Counting allocator: current and peak bytes of every allocation.
+// ---- Counting allocator: current and peak bytes of every allocation, while
+// counting is on (only around the memory measurements: the timed runs of both
+// sides allocate straight from malloc). Sizes are malloc's usable sizes, so a
+// block counted on allocation and freed later is taken off by the same size.
 namespace
 {
+std::atomic<bool> g_counting{false};
 std::atomic<int64_t> g_current{0};
 std::atomic<int64_t> g_peak{0};
-constexpr size_t kHeader = 16;
 
 void* CountedAlloc(size_t size)
 {
-    auto* block = static_cast<char*>(std::malloc(size + kHeader));
-    if (block == nullptr)
-        return nullptr;
-    std::memcpy(block, &size, sizeof(size));
-    const int64_t now = g_current.fetch_add(int64_t(size), std::memory_order_relaxed) + int64_t(size);
+    void* block = std::malloc(size == 0 ? 1 : size);
+    if (block == nullptr || !g_counting.load(std::memory_order_relaxed))
+        return block;
+    const auto bytes = int64_t(malloc_usable_size(block));
+    const int64_t now = g_current.fetch_add(bytes, std::memory_order_relaxed) + bytes;
     int64_t peak = g_peak.load(std::memory_order_relaxed);
     while (now > peak && !g_peak.compare_exchange_weak(peak, now, std::memory_order_relaxed))
     {
     }
-    return block + kHeader;
+    return block;
 }
 
-void CountedFree(void* pointer)
+__attribute__((noinline)) void CountedFree(void* pointer)
 {
     if (pointer == nullptr)
         return;
-    char* block = static_cast<char*>(pointer) - kHeader;
-    size_t size;
-    std::memcpy(&size, block, sizeof(size));
-    g_current.fetch_sub(int64_t(size), std::memory_order_relaxed);
-    std::free(block);
+    if (g_counting.load(std::memory_order_relaxed))
+        g_current.fetch_sub(int64_t(malloc_usable_size(pointer)), std::memory_order_relaxed);
+    std::free(pointer);
 }
 } // namespace
 
@@ -195,7 +200,9 @@ size_t LoadPugixml(const std::vector<uint8_t>& bytes)
 {
     std::vector<char> copy(bytes.begin(), bytes.end());
     pugi::xml_document document;
-    const auto result = document.load_buffer_inplace(copy.data(), copy.size(), pugi::parse_minimal);
+    // Entities and character references decoded, as ours decodes them.
+    const auto result =
+        document.load_buffer_inplace(copy.data(), copy.size(), pugi::parse_minimal | pugi::parse_escapes);
     benchmark::DoNotOptimize(result.status);
     return size_t(std::distance(document.first_child().begin(), document.first_child().end()));
 }
@@ -226,35 +233,15 @@ size_t ScanExpat(const std::vector<uint8_t>& bytes)
     return status == XML_STATUS_OK ? 1 : 0;
 }
 
-// Processor time of one run (steadier than wall time on a busy machine).
-template <typename F> double Seconds(F&& run)
-{
-    const std::clock_t start = std::clock();
-    benchmark::DoNotOptimize(run());
-    return double(std::clock() - start) / CLOCKS_PER_SEC;
-}
-
-// Ratio of the fastest runs of ours and of the reference, run in turns so
-// that both meet the same load of the machine.
-template <typename A, typename B> double BestRatio(A&& ours, B&& reference, int runs = 9)
-{
-    double bestOurs = 1e30;
-    double bestReference = 1e30;
-    for (int i = 0; i < runs; ++i)
-    {
-        bestOurs = std::min(bestOurs, Seconds(ours));
-        bestReference = std::min(bestReference, Seconds(reference));
-    }
-    return bestOurs / bestReference;
-}
-
 // Bytes held at the peak of one run, above what was held before it.
 template <typename F> double PeakMegabytes(F&& run)
 {
-    const int64_t before = g_current.load();
-    g_peak.store(before);
+    g_current.store(0);
+    g_peak.store(0);
+    g_counting.store(true);
     benchmark::DoNotOptimize(run());
-    return double(g_peak.load() - before) / (1024.0 * 1024.0);
+    g_counting.store(false);
+    return double(g_peak.load()) / (1024.0 * 1024.0);
 }
 
 void* PugiAllocate(size_t size)
@@ -275,7 +262,10 @@ void BM_XmlDocumentLoad(benchmark::State& state)
         benchmark::DoNotOptimize(LoadOurs(bytes));
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
     pugi::set_memory_management_functions(PugiAllocate, PugiDeallocate);
-    state.counters["vs_pugixml"] = BestRatio([&] { return LoadOurs(bytes); }, [&] { return LoadPugixml(bytes); });
+    Tarvo::Bench::Compare(
+        state, [&] { benchmark::DoNotOptimize(LoadOurs(bytes)); },
+        [&] { benchmark::DoNotOptimize(LoadPugixml(bytes)); }, {Tarvo::Bench::Timer::ThreadCpu})
+        .Report(state, "ratio", "pugixml in-place parse with entity decoding, same allocator", 1.25);
     state.counters["file_MB"] = double(bytes.size()) / (1024.0 * 1024.0);
     const double peak = PeakMegabytes([&] { return LoadOurs(bytes); });
     const double pugixmlPeak = PeakMegabytes([&] { return LoadPugixml(bytes); });
@@ -300,7 +290,10 @@ void BM_XmlSaxScan(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(ScanOurs(bytes));
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
-    state.counters["vs_expat"] = BestRatio([&] { return ScanOurs(bytes); }, [&] { return ScanExpat(bytes); });
+    Tarvo::Bench::Compare(
+        state, [&] { benchmark::DoNotOptimize(ScanOurs(bytes)); },
+        [&] { benchmark::DoNotOptimize(ScanExpat(bytes)); }, {Tarvo::Bench::Timer::ThreadCpu})
+        .Report(state, "ratio", "expat with empty handlers", 1.0);
 }
 BENCHMARK(BM_XmlSaxScan)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

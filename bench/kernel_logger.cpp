@@ -1,17 +1,17 @@
 // The logger's text-file sink against plain fprintf + fflush of the same lines.
-// The ratio of the two, "vs_fprintf_fflush", is the figure that matters (goal:
-// at most 1.0): the best of several batches of each, taken in turns and timed
-// in processor time (user + system), so that other work on the machine
-// distorts it less. Every file is written into a private folder below the
-// system temp folder, removed when the program ends.
+// The ratio of the two, "ratio", is the figure that matters (goal: at most
+// 1.0): the median of interleaved rounds of batches of 20,000 lines into a
+// fresh file each (the logger's or the file's opening included on both
+// sides), timed in processor time (user + system), so that other work on the
+// machine distorts it less (BenchTiming.h). Every file is written into a
+// private folder below the system temp folder, removed when the program ends.
+#include "BenchTiming.h"
 #include "kernel/LoggerImpl.h"
 #include "support/TempDir.h"
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <string>
 
 using namespace Tarvo;
@@ -41,40 +41,28 @@ void EmitReference(FILE* file, int i)
     std::fflush(file);
 }
 
-double ProcessorSeconds()
-{
-    return double(std::clock()) / CLOCKS_PER_SEC;
-}
-
 constexpr int kLines = 20000;
 
-// Processor nanoseconds per line of one batch into a fresh file.
-double LoggerBatch()
+// One batch of lines into a fresh file.
+void LoggerBatch()
 {
     LoggerOptions options;
     options.textPath = Scratch() / "batch_log.txt";
     options.htmlPath = Scratch() / "batch_log.html";
     options.config = "-all +file";
     LoggerImpl logger(options);
-    Emit(logger, 0, "Harbour", 0, 0); // opens the file outside the timing
-    const double start = ProcessorSeconds();
     for (int i = 0; i < kLines; ++i)
         Emit(logger, i, "Harbour", i, i % 17);
-    return (ProcessorSeconds() - start) * 1e9 / kLines;
 }
 
-double ReferenceBatch()
+void ReferenceBatch()
 {
     FILE* file = std::fopen((Scratch() / "batch_ref.txt").c_str(), "wb");
     if (file == nullptr)
         std::abort();
-    EmitReference(file, 0);
-    const double start = ProcessorSeconds();
     for (int i = 0; i < kLines; ++i)
         EmitReference(file, i);
-    const double ns = (ProcessorSeconds() - start) * 1e9 / kLines;
     std::fclose(file);
-    return ns;
 }
 
 void BM_LoggerTextFile(benchmark::State& state)
@@ -91,16 +79,11 @@ void BM_LoggerTextFile(benchmark::State& state)
         ++i;
     }
     state.SetItemsProcessed(state.iterations());
-    double ours = 1e30;
-    double reference = 1e30;
-    for (int batch = 0; batch < 5; ++batch)
-    {
-        ours = std::min(ours, LoggerBatch());
-        reference = std::min(reference, ReferenceBatch());
-    }
-    state.counters["logger_ns"] = ours;
-    state.counters["reference_ns"] = reference;
-    state.counters["vs_fprintf_fflush"] = ours / reference;
+    const Bench::SComparison result =
+        Bench::Compare(state, LoggerBatch, ReferenceBatch, {Bench::Timer::ProcessCpu});
+    state.counters["logger_ns"] = result.oursSeconds * 1e9 / kLines;
+    state.counters["reference_ns"] = result.referenceSeconds * 1e9 / kLines;
+    result.Report(state, "ratio", "fprintf + fflush of the same lines", 1.0);
 }
 BENCHMARK(BM_LoggerTextFile);
 

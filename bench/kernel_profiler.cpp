@@ -1,78 +1,50 @@
 // Cost of marking a section: one PushQuery plus one PopQuery of a section that
 // already exists, against the floor of reading the clock twice.
 //
-// Each profiler benchmark reports the counter "vs_two_clock_gettime": its time
-// per push+pop pair divided by the time of two clock_gettime(CLOCK_MONOTONIC)
-// calls measured in the same process (goal: well under 100 ns per pair, a small
-// multiple of the reference).
+// Each profiler benchmark reports the counter "ratio": its time per push+pop
+// pair divided by the time of two clock_gettime(CLOCK_MONOTONIC) calls, the
+// median of interleaved rounds (BenchTiming.h) (goal: well under 100 ns per
+// pair, a small multiple of the reference).
+#include "BenchTiming.h"
 #include "kernel/Profiler.h"
 #include "kernel/ProfilerDetails.h"
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <string>
 #include <time.h>
 #include <vector>
 
 namespace
 {
-uint64_t NowNs()
+// Two clock reads, the reference.
+void TwoClockReads()
 {
-    timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return uint64_t(ts.tv_sec) * 1000000000ull + uint64_t(ts.tv_nsec);
+    timespec a, b;
+    clock_gettime(CLOCK_MONOTONIC, &a);
+    clock_gettime(CLOCK_MONOTONIC, &b);
+    benchmark::DoNotOptimize(a);
+    benchmark::DoNotOptimize(b);
 }
 
-// Nanoseconds of two clock_gettime calls: the best of a few timed runs.
-double ReferenceNs()
-{
-    static const double reference = []
-    {
-        constexpr int kPairs = 1000000;
-        double best = 1e30;
-        for (int run = 0; run < 5; ++run)
-        {
-            const uint64_t begin = NowNs();
-            for (int i = 0; i < kPairs; ++i)
-            {
-                timespec a, b;
-                clock_gettime(CLOCK_MONOTONIC, &a);
-                clock_gettime(CLOCK_MONOTONIC, &b);
-                benchmark::DoNotOptimize(a);
-                benchmark::DoNotOptimize(b);
-            }
-            best = std::min(best, double(NowNs() - begin) / kPairs);
-        }
-        return best;
-    }();
-    return reference;
-}
-
-// Times the whole loop as well (besides the library's own timing) to report the ratio.
+// The pairs against the reference in interleaved rounds (BenchTiming.h), then
+// the library's own timing of the pairs.
 template <typename Body> void RunPairs(benchmark::State& state, Body body)
 {
-    const uint64_t begin = NowNs();
+    const Tarvo::Bench::SComparison result =
+        Tarvo::Bench::Compare(state, body, TwoClockReads, {Tarvo::Bench::Timer::ThreadCpu});
     for (auto _ : state)
         body();
-    const uint64_t elapsed = NowNs() - begin;
-    const double perPair = state.iterations() != 0 ? double(elapsed) / double(state.iterations()) : 0.0;
-    state.counters["ns_per_pair"] = perPair;
-    state.counters["two_clock_gettime_ns"] = ReferenceNs();
-    state.counters["vs_two_clock_gettime"] = perPair / ReferenceNs();
+    state.counters["ns_per_pair"] = result.oursSeconds * 1e9;
+    state.counters["two_clock_gettime_ns"] = result.referenceSeconds * 1e9;
+    result.Report(state, "ratio", "two clock_gettime(CLOCK_MONOTONIC) calls", 0.0);
 }
 
 // The reference itself: two clock reads.
 void BM_TwoClockGettime(benchmark::State& state)
 {
     for (auto _ : state)
-    {
-        timespec a, b;
-        clock_gettime(CLOCK_MONOTONIC, &a);
-        clock_gettime(CLOCK_MONOTONIC, &b);
-        benchmark::DoNotOptimize(a);
-        benchmark::DoNotOptimize(b);
-    }
+        TwoClockReads();
 }
 BENCHMARK(BM_TwoClockGettime);
 

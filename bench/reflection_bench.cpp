@@ -1,19 +1,21 @@
 // The hot paths of the reflection layer, each against a plain C++ reference
-// measured in the same process:
-//  - firing an event with 1 and 10 connections, against as many real virtual
-//    calls of the same function (through a member pointer the compiler cannot
-//    see through, into a body it may not inline; counter "vs_direct_calls",
-//    goal within 10x), and against as many such calls each made through a
-//    std::weak_ptr::lock of its target, the price of holding every target
-//    strongly for its call (counter "vs_locked_calls", goal within 1.5x);
+// in interleaved rounds in processor time of the thread (BenchTiming.h; the
+// same statistic, the median of the rounds, for both sides):
+//  - firing an event with 1 and 10 connections, against as many calls each
+//    made through a std::weak_ptr::lock of its target, the price of holding
+//    every target strongly for its call (counter "ratio", goal 2 with one
+//    connection, 1.2 with ten), and against as many real virtual calls of the
+//    same function (through a member pointer the compiler cannot see through,
+//    into a body it may not inline; counter "vs_direct_calls", goal 10);
 //  - locking a reference handle whose target is cached, against
-//    std::weak_ptr::lock (counter "vs_weak_lock", goal within 2x);
+//    std::weak_ptr::lock ("ratio", goal 2);
 //  - setting a field by name through a property view, against assigning the
-//    member (counter "vs_direct_set", reported).
-#include "reflection/ObjectRegistry.h"
+//    member ("ratio", reported).
+#include "BenchTiming.h"
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
 #include "reflection/FunctionImpl.h"
+#include "reflection/ObjectRegistry.h"
 #include "reflection/Property.h"
 #include "reflection/Reference.h"
 #include "reflection/RttiSystem.h"
@@ -23,7 +25,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <time.h>
 #include <vector>
 
 namespace Tarvo::Bench
@@ -87,36 +88,15 @@ std::shared_ptr<CBenchObject> MakeLive()
     return object;
 }
 
-uint64_t NowNs()
+// Ours against the reference in interleaved rounds, in processor time of the
+// thread; the benchmark's own loop times ours alone.
+template <typename Ours, typename Reference>
+Bench::SComparison CompareCalls(benchmark::State& state, Ours ours, Reference reference)
 {
-    timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return uint64_t(ts.tv_sec) * 1000000000ull + uint64_t(ts.tv_nsec);
-}
-
-// Nanoseconds per run of the body: the best of a few timed batches.
-template <typename Body> double BestNs(Body body)
-{
-    constexpr int kRuns = 200000;
-    double best = 1e30;
-    for (int batch = 0; batch < 5; ++batch)
-    {
-        const uint64_t begin = NowNs();
-        for (int i = 0; i < kRuns; ++i)
-            body();
-        best = std::min(best, double(NowNs() - begin) / kRuns);
-    }
-    return best;
-}
-
-template <typename Body> void Run(benchmark::State& state, const char* counter, double referenceNs, Body body)
-{
-    const uint64_t begin = NowNs();
+    const Bench::SComparison result = Bench::Compare(state, ours, reference, {Bench::Timer::ThreadCpu});
     for (auto _ : state)
-        body();
-    const double ns = state.iterations() ? double(NowNs() - begin) / double(state.iterations()) : 0.0;
-    state.counters["reference_ns"] = referenceNs;
-    state.counters[counter] = referenceNs > 0.0 ? ns / referenceNs : 0.0;
+        ours();
+    return result;
 }
 
 // ---- Firing
@@ -138,34 +118,33 @@ void BM_FireEvent(benchmark::State& state)
     // call below goes through the object's virtual table.
     void (CBenchObject::*hit)() = &CBenchObject::Hit;
     benchmark::DoNotOptimize(hit);
-    const double reference = BestNs(
-        [&]
+    auto directCalls = [&]
+    {
+        for (CBenchObject* receiver : direct)
         {
-            for (CBenchObject* receiver : direct)
-            {
-                benchmark::DoNotOptimize(receiver);
-                (receiver->*hit)();
-            }
-        });
+            benchmark::DoNotOptimize(receiver);
+            (receiver->*hit)();
+        }
+    };
     std::vector<std::weak_ptr<CBenchObject>> weak(receivers.begin(), receivers.end());
-    const double locked = BestNs(
-        [&]
+    auto lockedCalls = [&]
+    {
+        for (const std::weak_ptr<CBenchObject>& receiver : weak)
         {
-            for (const std::weak_ptr<CBenchObject>& receiver : weak)
-            {
-                if (const std::shared_ptr<CBenchObject> target = receiver.lock())
-                    (target.get()->*hit)();
-            }
-        });
-    Run(state, "vs_direct_calls", reference,
-        [&]
-        {
-            const int result = sender->FireTrigger(CBenchObject::s_onClick);
-            benchmark::DoNotOptimize(result);
-        });
-    const double firing = state.counters["vs_direct_calls"] * reference;
-    state.counters["locked_calls_ns"] = locked;
-    state.counters["vs_locked_calls"] = locked > 0.0 ? firing / locked : 0.0;
+            if (const std::shared_ptr<CBenchObject> target = receiver.lock())
+                (target.get()->*hit)();
+        }
+    };
+    auto fire = [&]
+    {
+        const int result = sender->FireTrigger(CBenchObject::s_onClick);
+        benchmark::DoNotOptimize(result);
+    };
+    CompareCalls(state, fire, lockedCalls)
+        .Report(state, "ratio", "as many weak_ptr::lock calls, each then a virtual call",
+                connections == 1 ? 2.0 : 1.2);
+    Bench::Compare(state, fire, directCalls, {Bench::Timer::ThreadCpu})
+        .Report(state, "vs_direct_calls", "as many out-of-line virtual calls", 10.0);
 }
 BENCHMARK(BM_FireEvent)->Arg(1)->Arg(10);
 
@@ -196,18 +175,19 @@ void BM_ReferenceLockCached(benchmark::State& state)
     reference_ptr<CBenchObject> handle(target->GetGUID());
     handle.lock();
     std::weak_ptr<CBenchObject> weak = target;
-    const double reference = BestNs(
-        [&]
-        {
-            std::shared_ptr<CBenchObject> locked = weak.lock();
-            benchmark::DoNotOptimize(locked);
-        });
-    Run(state, "vs_weak_lock", reference,
+    CompareCalls(
+        state,
         [&]
         {
             std::shared_ptr<CBenchObject> locked = handle.lock();
             benchmark::DoNotOptimize(locked);
-        });
+        },
+        [&]
+        {
+            std::shared_ptr<CBenchObject> locked = weak.lock();
+            benchmark::DoNotOptimize(locked);
+        })
+        .Report(state, "ratio", "std::weak_ptr::lock", 2.0);
 }
 BENCHMARK(BM_ReferenceLockCached);
 
@@ -243,20 +223,21 @@ void BM_SetFieldByName(benchmark::State& state)
 {
     const std::shared_ptr<CBenchObject> object = MakeLive();
     int next = 0;
-    const double reference = BestNs(
+    CompareCalls(
+        state,
+        [&]
+        {
+            const bool done = object->FindProperty("Value", "")->SetValue(++next);
+            benchmark::DoNotOptimize(done);
+        },
         [&]
         {
             CBenchObject* target = object.get();
             benchmark::DoNotOptimize(target);
             target->value = ++next;
             benchmark::ClobberMemory();
-        });
-    Run(state, "vs_direct_set", reference,
-        [&]
-        {
-            const bool done = object->FindProperty("Value", "")->SetValue(++next);
-            benchmark::DoNotOptimize(done);
-        });
+        })
+        .Report(state, "ratio", "assigning the member", 0.0);
 }
 BENCHMARK(BM_SetFieldByName);
 

@@ -1,10 +1,11 @@
 // Loading 10,000 objects of 20 fields each in the XML form, the stream form
 // and the chunk form, and creating the same objects with the same field
 // values directly in code. Counters of the ratio benchmark:
-//  - "chunk_vs_stream": chunk-form time / stream-form time (goal <= 0.5);
-//  - "chunk_vs_direct": chunk-form time / direct creation (goal <= 3).
-// The ratios compare processor time (the best of five runs of each, taken in
-// turns), so that other work on the machine distorts them less.
+//  - "ratio": chunk-form time / direct creation (goal <= 2.5);
+//  - "vs_stream": chunk-form time / stream-form time (goal <= 0.5).
+// The ratios are the medians of interleaved rounds in processor time of the
+// thread (BenchTiming.h), so that other work on the machine distorts them less.
+#include "BenchTiming.h"
 #include "io/MemoryStream.h"
 #include "io/XmlNode.h"
 #include "reflection/ClassFieldImpl.h"
@@ -213,33 +214,19 @@ template <void (*Load)(std::vector<std::shared_ptr<CPersistBenchObject>>&)> void
     state.SetItemsProcessed(state.iterations() * kObjects);
 }
 
-// Processor seconds of one run.
-double TimeOnce(void (*run)(std::vector<std::shared_ptr<CPersistBenchObject>>&),
-                std::vector<std::shared_ptr<CPersistBenchObject>>& objects)
-{
-    const std::clock_t start = std::clock();
-    run(objects);
-    return double(std::clock() - start) / CLOCKS_PER_SEC;
-}
-
 void BM_Ratios(benchmark::State& state)
 {
     Data();
     std::vector<std::shared_ptr<CPersistBenchObject>> objects(kObjects);
-    double chunks = 1e30;
-    double stream = 1e30;
-    double direct = 1e30;
+    const SCompareOptions options{Timer::ThreadCpu};
+    const SComparison direct = Compare(
+        state, [&] { LoadChunks(objects); }, [&] { CreateDirect(objects); }, options);
+    const SComparison stream = Compare(
+        state, [&] { LoadChunks(objects); }, [&] { LoadStream(objects); }, options);
     for (auto _ : state)
-    {
-        for (int i = 0; i < 5; ++i)
-        {
-            chunks = std::min(chunks, TimeOnce(LoadChunks, objects));
-            stream = std::min(stream, TimeOnce(LoadStream, objects));
-            direct = std::min(direct, TimeOnce(CreateDirect, objects));
-        }
-    }
-    state.counters["chunk_vs_stream"] = stream > 0 ? chunks / stream : 0.0;
-    state.counters["chunk_vs_direct"] = direct > 0 ? chunks / direct : 0.0;
+        LoadChunks(objects);
+    direct.Report(state, "ratio", "the same objects created and filled directly in code", 2.5);
+    stream.Report(state, "vs_stream", "the same objects loaded from the stream form", 0.5);
 }
 } // namespace
 

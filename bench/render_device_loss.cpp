@@ -1,7 +1,7 @@
 // The cost of surviving a lost device: the time from a scripted loss (one
 // lost frame, then a frame that resets the device, reloads and draws) to the
 // first good frame, against an ordinary frame of the same scene, both measured
-// in the same run in alternating rounds on the Direct3D 9 device (the OpenGL
+// in interleaved rounds (BenchTiming.h) on the Direct3D 9 device (the OpenGL
 // stand-in) under an X server of the bench's own (software OpenGL).
 // The scene: 400 textured, blended quads from 16 managed 64x64 textures and
 // two 256x256 render textures (one kept by a backup copy) drawn each frame.
@@ -9,14 +9,14 @@
 // render targets made again ("targets") and the texture levels the device
 // uploaded again ("uploads"; managed textures keep their content and are not
 // read from files).
+#include "BenchDisplay.h"
+#include "BenchTiming.h"
 #include "platform/d3d9/D3d9TestControl.h"
 #include "render/d3d9/D3d9Renderer.h"
-#include "BenchDisplay.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -155,37 +155,31 @@ void BM_LossToFirstGoodFrame(benchmark::State& state)
         scene.Frame();
 
     const uint64_t resetsBefore = D3d9::TestControl::GetCounters().resetsSucceeded;
-    using Clock = std::chrono::steady_clock;
-    double ordinary = 0.0;
-    double recovery = 0.0;
     uint64_t uploads = 0;
     int targets = 0;
-    int64_t rounds = 0;
+    int64_t recoveries = 0;
     bool good = true;
-    for (auto _ : state)
+    auto recover = [&]
     {
-        const auto start = Clock::now();
-        good = scene.Frame() && good;
-        const auto middle = Clock::now();
         const uint64_t before = D3d9::TestControl::GetCounters().textureUploads;
         D3d9::TestControl::SimulateDeviceLost(1);
         scene.Frame();                // lost: nothing drawn
         good = scene.Frame() && good; // reset, reload, drawn
-        const auto end = Clock::now();
         uploads += D3d9::TestControl::GetCounters().textureUploads - before;
         targets = renderer->CountResources(ResourceType::RenderWindow) +
                   renderer->CountResources(ResourceType::RenderTexture);
-        ordinary += std::chrono::duration<double>(middle - start).count();
-        recovery += std::chrono::duration<double>(end - middle).count();
-        ++rounds;
-    }
-    if (!good || D3d9::TestControl::GetCounters().resetsSucceeded - resetsBefore != uint64_t(rounds))
+        ++recoveries;
+    };
+    const Bench::SComparison result = Bench::Compare(state, recover, [&] { good = scene.Frame() && good; });
+    for (auto _ : state)
+        recover();
+    if (!good || D3d9::TestControl::GetCounters().resetsSucceeded - resetsBefore != uint64_t(recoveries))
         state.SkipWithError("a frame after a reset was not drawn");
-    state.counters["ordinary_ms"] = 1000.0 * ordinary / double(rounds);
-    state.counters["recovery_ms"] = 1000.0 * recovery / double(rounds);
-    state.counters["ratio"] = recovery / ordinary;
+    state.counters["ordinary_ms"] = 1000.0 * result.referenceSeconds;
+    state.counters["recovery_ms"] = 1000.0 * result.oursSeconds;
+    result.Report(state, "ratio", "an ordinary frame of the same scene", 0.0);
     state.counters["targets"] = double(targets);
-    state.counters["uploads"] = double(uploads) / double(rounds);
+    state.counters["uploads"] = double(uploads) / double(recoveries);
     scene.Destroy();
     renderer->Shutdown();
     renderer.reset();

@@ -6,13 +6,18 @@
 // The clips are made in a scratch folder with the libraries' own encoders
 // (libvpx's VP8 encoder with a minimal WebM writer, libtheoraenc with libogg).
 //
-// Counters: rate_vs_bare = bare decoding time / the engine's time for the same
-// frames (goal >= 0.8); speedup_vs_float = float conversion time / table
-// conversion time (goal >= 3).
+// The bare loops convert every decoded picture with the engine's table
+// converter into a texel buffer, so both sides do decoding and conversion.
+//
+// Counters ("ratio", the median of interleaved rounds, BenchTiming.h): the
+// engine's time / the bare loop's for the same frames (goal <= 1.25, a frame
+// rate of at least 0.8 of the bare loop's); table conversion time / float
+// conversion time (goal <= 1/3, a speed-up of at least 3).
+#include "BenchTiming.h"
 #include "render/GfxFileSystem.h"
 #include "render/IRenderer.h"
-#include "render/movie/MovieDecoder.h"
 #include "render/MovieTestSupport.h"
+#include "render/movie/MovieDecoder.h"
 #include "render/movie/YuvConvert.h"
 #include "support/FileSystem.h"
 #include "support/TempDir.h"
@@ -27,7 +32,6 @@
 #include <vpx/vpx_encoder.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -257,25 +261,6 @@ SClips& Clips()
     return clips;
 }
 
-template <typename F> double Seconds(F&& run)
-{
-    const auto start = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(run());
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// Best of several alternating runs: reference time / our time.
-template <typename A, typename B> double BestRate(A&& ours, B&& reference, int runs = 5)
-{
-    double bestOurs = 1e30, bestReference = 1e30;
-    for (int i = 0; i < runs; ++i)
-    {
-        bestOurs = std::min(bestOurs, Seconds(ours));
-        bestReference = std::min(bestReference, Seconds(reference));
-    }
-    return bestReference / bestOurs;
-}
-
 // Plays the whole clip through the engine's decoder: frames rendered.
 int PlayEngine(CMovieDecoder& decoder, Test::CRecordingTexture& texture, float offset)
 {
@@ -288,6 +273,21 @@ int PlayEngine(CMovieDecoder& decoder, Test::CRecordingTexture& texture, float o
     return rendered;
 }
 
+// The texels the bare loops convert each decoded picture into (blue-first,
+// as the engine's textures), with the engine's table converter.
+Bytes& BareTexels()
+{
+    static Bytes texels(size_t(kWidth) * kHeight * 4);
+    return texels;
+}
+
+void BareConvert(const uint8_t* y, const uint8_t* cb, const uint8_t* cr, int width, int height, int yStride,
+                 int chromaStride)
+{
+    yuv420_2_rgb8888(BareTexels().data(), y, cb, cr, std::min(width, kWidth), std::min(height, kHeight),
+                     yStride, chromaStride, kWidth * 4, GetYuvConversionTable(), false, false);
+}
+
 int BareVp8(const SVp8Clip& clip)
 {
     vpx_codec_ctx_t codec;
@@ -298,8 +298,13 @@ int BareVp8(const SVp8Clip& clip)
     {
         vpx_codec_decode(&codec, frame.data(), unsigned(frame.size()), nullptr, 0);
         vpx_codec_iter_t iterator = nullptr;
-        while (vpx_codec_get_frame(&codec, &iterator))
+        while (const vpx_image_t* image = vpx_codec_get_frame(&codec, &iterator))
+        {
+            BareConvert(image->planes[VPX_PLANE_Y], image->planes[VPX_PLANE_U], image->planes[VPX_PLANE_V],
+                        int(image->d_w), int(image->d_h), image->stride[VPX_PLANE_Y],
+                        image->stride[VPX_PLANE_U]);
             ++pictures;
+        }
     }
     vpx_codec_destroy(&codec);
     return pictures;
@@ -346,6 +351,8 @@ int BareTheora(const Bytes& file)
             {
                 th_ycbcr_buffer picture;
                 th_decode_ycbcr_out(context, picture);
+                BareConvert(picture[0].data, picture[1].data, picture[2].data, picture[0].width,
+                            picture[0].height, picture[0].stride, picture[1].stride);
                 ++pictures;
             }
         }
@@ -384,7 +391,13 @@ void MoviePipeline(benchmark::State& state, const char* name, float offset)
         benchmark::DoNotOptimize(PlayEngine(*decoder, texture, offset));
     state.SetItemsProcessed(int64_t(state.iterations()) * frames);
     state.counters["file_KB"] = double(vp8 ? clips.vp8.file.size() : clips.theora.size()) / 1024.0;
-    state.counters["rate_vs_bare"] = BestRate([&] { return PlayEngine(*decoder, texture, offset); }, bare);
+    Bench::Compare(
+        state, [&] { benchmark::DoNotOptimize(PlayEngine(*decoder, texture, offset)); },
+        [&] { benchmark::DoNotOptimize(bare()); })
+        .Report(state, "ratio",
+                vp8 ? "bare libvpx loop with the table colour conversion"
+                    : "bare libtheora loop with the table colour conversion",
+                1.25);
 }
 
 void BM_WebmVp8_720p(benchmark::State& state)
@@ -464,8 +477,10 @@ void BM_ConvertTable_720p(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(TableConvert(planes));
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(planes.out.size()));
-    state.counters["speedup_vs_float"] =
-        BestRate([&] { return TableConvert(planes); }, [&] { return FloatConvert(planes); }, 9);
+    Bench::Compare(
+        state, [&] { benchmark::DoNotOptimize(TableConvert(planes)); },
+        [&] { benchmark::DoNotOptimize(FloatConvert(planes)); }, {Bench::Timer::ThreadCpu})
+        .Report(state, "ratio", "plain per-pixel floating-point conversion", 1.0 / 3.0);
 }
 BENCHMARK(BM_ConvertTable_720p)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 

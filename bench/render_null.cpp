@@ -10,8 +10,8 @@
 //
 //   BM_NullRendererFrame   one frame through IRenderer on cNullRenderer
 //   BM_BareDeviceFrame     the reference
-// Counters: "ns_per_frame" (CPU) on both; "ratio" on the first, measured
-// against a reference frame timed in the same run.
+// Counters: "ns_per_frame" (CPU) on both; "ratio" on the first, ours /
+// reference in interleaved rounds (BenchTiming.h).
 #include "BenchTiming.h"
 #include "render/null/NullRenderer.h"
 
@@ -123,12 +123,13 @@ void BM_NullRendererFrame(benchmark::State& state)
 {
     Scene scene;
     auto device = MakeBareDevice();
-    const double reference = Tarvo::Bench::SecondsPerFrame([&] { BareFrame(*device, scene); }, 200);
+    const Tarvo::Bench::SComparison result = Tarvo::Bench::Compare(
+        state, [&] { NullFrame(scene); }, [&] { BareFrame(*device, scene); },
+        {Tarvo::Bench::Timer::ThreadCpu});
     for (auto _ : state)
         NullFrame(scene);
-    const double ours = Tarvo::Bench::SecondsPerFrame([&] { NullFrame(scene); }, 200);
-    state.counters["ns_per_frame"] = ours * 1e9;
-    state.counters["ratio"] = ours / reference;
+    state.counters["ns_per_frame"] = result.oursSeconds * 1e9;
+    result.Report(state, "ratio", "the same calls on a bare device that stores its arguments", 0.0);
     state.counters["draws"] = scene.renderer->GetFrameCounters().drawCalls;
 }
 

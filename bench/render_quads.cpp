@@ -1,12 +1,14 @@
 // 2,000 alpha-blended 16x16 quads from one texture per frame, one draw call
 // per quad as the drawables make them: through IRenderer on the Direct3D 9
 // device (the OpenGL stand-in) against a bare OpenGL loop drawing the same
-// quads from one buffer with the same texture and blend, in alternating
-// batches of one run under an X server of the bench's own (software OpenGL).
-// The figure to watch is "ratio" (IRenderer frame time / bare OpenGL frame
-// time; goal at most 2). The null device's frame time shows what the device
-// layer costs the processor with nothing drawn.
+// quads from one buffer with the same texture and blend, in interleaved rounds
+// of the same number of frames (BenchTiming.h) under an X server of the
+// bench's own (software OpenGL). The figure to watch is "ratio" (IRenderer
+// frame time / bare OpenGL frame time, median of the rounds; goal at most
+// 1.5). The null device's frame time shows what the device layer costs the
+// processor with nothing drawn.
 #include "BareGlQuads.h"
+#include "BenchTiming.h"
 #include "platform/d3d9/D3d9TestControl.h"
 #include "render/d3d9/D3d9Renderer.h"
 #include "render/null/NullRenderer.h"
@@ -26,8 +28,6 @@ using namespace Tarvo::Bench;
 
 namespace
 {
-constexpr int kFramesPerBatch = 10;
-
 matrix4 Ortho()
 {
     return matrix4(2.0f / kWidth, 0.0f, 0.0f, 0.0f, 0.0f, -2.0f / kHeight, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, -1.0f,
@@ -93,7 +93,7 @@ private:
     std::shared_ptr<IIndexBuffer> m_indices;
 };
 
-// Frames through IRenderer and bare OpenGL in alternating batches.
+// Frames through IRenderer and bare OpenGL in interleaved rounds.
 void BM_RatioIRendererToBareGL(benchmark::State& state)
 {
     if (!Display().empty())
@@ -115,32 +115,18 @@ void BM_RatioIRendererToBareGL(benchmark::State& state)
         state.SkipWithError("the device or the OpenGL reference could not start");
         return;
     }
-    // One frame each before measuring: programs compiled, data uploaded.
-    scene.Frame();
-    bare.Frame();
-
-    using Clock = std::chrono::steady_clock;
-    Clock::duration deviceTime{};
-    Clock::duration bareTime{};
-    int64_t frames = 0;
+    // Interleaved rounds of the same number of frames on each side (the first
+    // frames compile programs and upload data outside the timing).
     bool drawn = true;
+    SCompareOptions options;
+    options.sameCalls = true;
+    const SComparison result = Compare(
+        state, [&] { drawn = scene.Frame() && drawn; }, [&] { bare.Frame(); }, options);
     for (auto _ : state)
-    {
-        const auto start = Clock::now();
-        for (int i = 0; i < kFramesPerBatch; ++i)
-            drawn = scene.Frame() && drawn;
-        const auto middle = Clock::now();
-        for (int i = 0; i < kFramesPerBatch; ++i)
-            bare.Frame();
-        const auto end = Clock::now();
-        deviceTime += middle - start;
-        bareTime += end - middle;
-        frames += kFramesPerBatch;
-    }
-    const auto ms = [&](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count() / frames; };
-    state.counters["irenderer_ms_per_frame"] = ms(deviceTime);
-    state.counters["bare_gl_ms_per_frame"] = ms(bareTime);
-    state.counters["ratio"] = double(deviceTime.count()) / double(bareTime.count());
+        drawn = scene.Frame() && drawn;
+    state.counters["irenderer_ms_per_frame"] = result.oursSeconds * 1e3;
+    state.counters["bare_gl_ms_per_frame"] = result.referenceSeconds * 1e3;
+    result.Report(state, "ratio", "bare OpenGL loop, same quads, same frames per round", 1.5);
     if (!drawn)
         state.SkipWithError("a device frame failed");
     scene.Destroy();

@@ -1,14 +1,16 @@
 // Loading the same 2048x2048 picture from the texture files the devices read,
 // up to the copy into a level of device memory (a plain buffer here: the
 // device copy itself is the same for every format).
-// - The engine's container with LZ4 against LZ4_decompress_safe plus memcpy of
-//   the same bytes: counter "lz4_vs_reference", goal <= 1.3.
+// - The engine's container with LZ4 against LZ4_decompress_safe into an
+//   uninitialised buffer plus memcpy of the same bytes: counter "ratio" of
+//   BM_TtexLz4, goal <= 1.3.
 // - The container without compression, opened through the renderer's file
-//   access, against reading the file whole plus memcpy: counter
-//   "raw_vs_reference", goal <= 1.2.
+//   access, against reading the file whole plus memcpy: counter "ratio" of
+//   BM_TtexRawFile, goal <= 1.2.
 // - Alongside, in milliseconds: the container with LZ4 and raw, the PNG of the
 //   picture decoded by stb_image, and a DDS of DXT5 blocks.
-// Ratios compare the fastest of several runs taken in turns (wall time).
+// Ratios are the medians of interleaved rounds in wall time (BenchTiming.h).
+#include "BenchTiming.h"
 #include "render/GfxFileSystem.h"
 #include "render/textures/DdsHeader.h"
 #include "render/textures/TextureFiles.h"
@@ -28,10 +30,10 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <vector>
 
 using namespace Tarvo;
@@ -127,25 +129,6 @@ Bytes& DeviceLevel()
     return level;
 }
 
-template <typename F> double Seconds(F&& run)
-{
-    const auto start = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(run());
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-template <typename A, typename B> double BestRatio(A&& ours, B&& reference, int runs = 9)
-{
-    double bestOurs = 1e30;
-    double bestReference = 1e30;
-    for (int i = 0; i < runs; ++i)
-    {
-        bestOurs = std::min(bestOurs, Seconds(ours));
-        bestReference = std::min(bestReference, Seconds(reference));
-    }
-    return bestOurs / bestReference;
-}
-
 // The container read from memory and copied into the level.
 bool LoadTtexFromMemory(const Bytes& file)
 {
@@ -167,15 +150,18 @@ bool LoadTtexFile(const char* name)
     return true;
 }
 
+// Decompression into a fresh scratch buffer left uninitialised (as the
+// container's level buffer is), then the copy into the level.
 bool Lz4Reference()
 {
     const SFiles& f = Files();
-    Bytes scratch(f.pixels.size());
-    const int n = LZ4_decompress_safe(reinterpret_cast<const char*>(f.lz4Block.data()),
-                                      reinterpret_cast<char*>(scratch.data()), int(f.lz4Block.size()),
-                                      int(scratch.size()));
-    std::memcpy(DeviceLevel().data(), scratch.data(), scratch.size());
-    return n == int(scratch.size());
+    const size_t size = f.pixels.size();
+    std::unique_ptr<uint8_t[]> scratch(new uint8_t[size]);
+    const int n =
+        LZ4_decompress_safe(reinterpret_cast<const char*>(f.lz4Block.data()),
+                            reinterpret_cast<char*>(scratch.get()), int(f.lz4Block.size()), int(size));
+    std::memcpy(DeviceLevel().data(), scratch.get(), size);
+    return n == int(size);
 }
 
 bool ReadFileReference()
@@ -218,7 +204,10 @@ void BM_TtexLz4(benchmark::State& state)
     const SFiles& f = Files();
     for (auto _ : state)
         benchmark::DoNotOptimize(LoadTtexFromMemory(f.ttexLz4));
-    state.counters["lz4_vs_reference"] = BestRatio([&] { return LoadTtexFromMemory(f.ttexLz4); }, Lz4Reference);
+    Bench::Compare(
+        state, [&] { benchmark::DoNotOptimize(LoadTtexFromMemory(f.ttexLz4)); },
+        [] { benchmark::DoNotOptimize(Lz4Reference()); })
+        .Report(state, "ratio", "LZ4_decompress_safe into an uninitialised buffer, then memcpy", 1.3);
     state.counters["stored_MB"] = double(f.ttexLz4.size()) / (1024.0 * 1024.0);
 }
 BENCHMARK(BM_TtexLz4)->Unit(benchmark::kMillisecond);
@@ -235,7 +224,10 @@ void BM_TtexRawFile(benchmark::State& state)
     Files();
     for (auto _ : state)
         benchmark::DoNotOptimize(LoadTtexFile("raw.ttex"));
-    state.counters["raw_vs_reference"] = BestRatio([] { return LoadTtexFile("raw.ttex"); }, ReadFileReference);
+    Bench::Compare(
+        state, [] { benchmark::DoNotOptimize(LoadTtexFile("raw.ttex")); },
+        [] { benchmark::DoNotOptimize(ReadFileReference()); })
+        .Report(state, "ratio", "reading the file whole, then memcpy", 1.2);
 }
 BENCHMARK(BM_TtexRawFile)->Unit(benchmark::kMillisecond);
 

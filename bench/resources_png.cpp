@@ -2,10 +2,12 @@
 // noise, written by libpng with its default adaptive filters and compression)
 // against libpng reading the same bytes into 8-bit RGBA rows:
 // - the stream loader on a memory stream (decode, alpha-first pixels):
-//   counter "vs_libpng", goal <= 1.3;
+//   counter "ratio", goal <= 1.3;
 // - the decoder alone (red, green, blue, alpha pixels): "decode_vs_libpng".
-// libpng is a reference for this program only. Ratios compare the processor
-// time of the fastest of several runs taken in turns.
+// libpng checks neither CRCs nor the Adler-32 sum, as ours does not. libpng
+// is a reference for this program only. Ratios are the medians of
+// interleaved rounds in processor time of the thread (BenchTiming.h).
+#include "BenchTiming.h"
 #include "core/ImageData.h"
 #include "io/MemoryStream.h"
 #include "resources/ImageDecoders.h"
@@ -16,7 +18,6 @@
 #include <algorithm>
 #include <csetjmp>
 #include <cstdint>
-#include <ctime>
 #include <vector>
 
 namespace
@@ -69,7 +70,7 @@ size_t LibpngRun(const Bytes& file)
     std::vector<png_bytep> rows;
     uint32_t width = 0;
     uint32_t height = 0;
-    return Tarvo::Test::LibpngDecode(file, pixels, rows, width, height) ? pixels.size() : 0;
+    return Tarvo::Test::LibpngDecode(file, pixels, rows, width, height, true) ? pixels.size() : 0;
 }
 
 // The file as the engine holds it once read: a memory stream over its bytes.
@@ -88,25 +89,6 @@ size_t DecodeRun(const Bytes& file)
     return Tarvo::DecodePng(file.data(), file.size(), rgba, width, height) == 0 ? rgba.size() : 0;
 }
 
-template <typename F> double Seconds(F&& run)
-{
-    const std::clock_t start = std::clock();
-    benchmark::DoNotOptimize(run());
-    return double(std::clock() - start) / CLOCKS_PER_SEC;
-}
-
-template <typename A, typename B> double BestRatio(A&& ours, B&& reference, int runs = 9)
-{
-    double bestOurs = 1e30;
-    double bestReference = 1e30;
-    for (int i = 0; i < runs; ++i)
-    {
-        bestOurs = std::min(bestOurs, Seconds(ours));
-        bestReference = std::min(bestReference, Seconds(reference));
-    }
-    return bestOurs / bestReference;
-}
-
 void BM_PngLoad(benchmark::State& state)
 {
     const Bytes& file = PictureFile();
@@ -119,9 +101,16 @@ void BM_PngLoad(benchmark::State& state)
         benchmark::DoNotOptimize(LoadRun(file));
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kSide) * kSide * 4);
     state.counters["file_MB"] = double(file.size()) / (1024.0 * 1024.0);
-    state.counters["vs_libpng"] = BestRatio([&] { return LoadRun(file); }, [&] { return LibpngRun(file); });
-    state.counters["decode_vs_libpng"] =
-        BestRatio([&] { return DecodeRun(file); }, [&] { return LibpngRun(file); });
+    using namespace Tarvo::Bench;
+    const SCompareOptions options{Timer::ThreadCpu};
+    Compare(
+        state, [&] { benchmark::DoNotOptimize(LoadRun(file)); },
+        [&] { benchmark::DoNotOptimize(LibpngRun(file)); }, options)
+        .Report(state, "ratio", "libpng to RGBA rows, CRC and Adler-32 checks off", 1.3);
+    Compare(
+        state, [&] { benchmark::DoNotOptimize(DecodeRun(file)); },
+        [&] { benchmark::DoNotOptimize(LibpngRun(file)); }, options)
+        .Report(state, "decode_vs_libpng", "libpng to RGBA rows, CRC and Adler-32 checks off", 0.0);
 }
 BENCHMARK(BM_PngLoad)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 

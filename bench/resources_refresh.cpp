@@ -7,9 +7,10 @@
 // Counters:
 // - "us_per_resource": refresh time per resource; near-linear growth keeps it
 //   flat from 1k to 20k (compare the three rows);
-// - "vs_listing": refresh time over the time of only listing the same folder
-//   (the data folder view), measured in the same iterations.
+// - "ratio": refresh time over the time of only listing the same folder
+//   (the data folder view), in interleaved rounds (BenchTiming.h).
 #include "BenchResourceClasses.h"
+#include "BenchTiming.h"
 #include "reflection/RttiSystem.h"
 #include "resources/TextureInformationManager.h"
 #include "resources/resourceinfo/NewResourceInformationManager.h"
@@ -20,7 +21,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -30,7 +30,6 @@
 namespace
 {
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 struct Fixture
 {
@@ -97,16 +96,8 @@ void BM_Refresh(benchmark::State& state)
         state.SkipWithError("the first session left no settings file");
         return;
     }
-    double refreshSeconds = 0.0;
-    double listingSeconds = 0.0;
-    for (auto _ : state)
+    auto refresh = [&]
     {
-        const auto listStart = Clock::now();
-        Tarvo::CDataFolderView listing(fixture.data);
-        benchmark::DoNotOptimize(listing.GetNames().size());
-        listingSeconds += std::chrono::duration<double>(Clock::now() - listStart).count();
-
-        const auto start = Clock::now();
         Tarvo::SResourceScan scan;
         auto view = std::make_shared<Tarvo::CDataFolderView>(fixture.data);
         scan.files = view;
@@ -119,12 +110,18 @@ void BM_Refresh(benchmark::State& state)
         textures.Scan(scan);
         benchmark::DoNotOptimize(records.GetResourceMap().size());
         benchmark::DoNotOptimize(textures.GetUsedTextures().size());
-        refreshSeconds += std::chrono::duration<double>(Clock::now() - start).count();
-    }
-    const double iterations = double(state.iterations());
-    state.counters["us_per_resource"] = refreshSeconds / iterations / count * 1e6;
-    state.counters["vs_listing"] = listingSeconds > 0.0 ? refreshSeconds / listingSeconds : 0.0;
+    };
+    auto listing = [&]
+    {
+        Tarvo::CDataFolderView view(fixture.data);
+        benchmark::DoNotOptimize(view.GetNames().size());
+    };
+    const Tarvo::Bench::SComparison result = Tarvo::Bench::Compare(state, refresh, listing);
+    for (auto _ : state)
+        refresh();
+    state.counters["us_per_resource"] = result.oursSeconds / count * 1e6;
     state.counters["resources"] = count;
+    result.Report(state, "ratio", "only listing the same folder (the data folder view)", 0.0);
 }
 } // namespace
 

@@ -9,9 +9,10 @@
 // Counters:
 // - "us_per_texture": synchronising time per texture; near-linear growth
 //   keeps it flat from 1k to 20k (compare the three rows);
-// - "vs_scan": synchronising time over the time of the scan that filled the
-//   lists (the same names), measured in the same iterations.
+// - "ratio": synchronising time over the time of the scan that filled the
+//   lists (the same names), in interleaved rounds (BenchTiming.h).
 #include "BenchResourceClasses.h"
+#include "BenchTiming.h"
 #include "reflection/RttiSystem.h"
 #include "resources/TextureInformationManager.h"
 #include "resources/resourceinfo/NewResourceInformationManager.h"
@@ -22,12 +23,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <string>
 
 namespace
 {
-using Clock = std::chrono::steady_clock;
 
 std::string TextureName(int i)
 {
@@ -86,27 +85,46 @@ void BM_TextureSync(benchmark::State& state)
     Tarvo::Bench::RegisterResourceSettingsDocumentClasses();
     const int count = int(state.range(0));
     const Tarvo::SResourceScan scan = MakeScan(count);
-    double syncSeconds = 0.0;
-    double scanSeconds = 0.0;
-    for (auto _ : state)
+    const bool filed = state.range(1) != 0;
+    // Each call times its own step on a fresh tree; the tree's making is left out.
+    auto seconds = [](const auto& work)
+    {
+        const double start = Tarvo::Bench::TimerSeconds(Tarvo::Bench::Timer::Wall);
+        work();
+        return Tarvo::Bench::TimerSeconds(Tarvo::Bench::Timer::Wall) - start;
+    };
+    auto sync = [&]
     {
         Tarvo::CResourcesSettings settings;
-        BuildPreviousTree(settings, count, state.range(1) != 0);
-
-        const auto scanStart = Clock::now();
+        BuildPreviousTree(settings, count, filed);
         Tarvo::CTextureInformationManager textures;
         textures.Scan(scan);
-        scanSeconds += std::chrono::duration<double>(Clock::now() - scanStart).count();
-
-        const auto start = Clock::now();
+        const double taken = seconds([&] { textures.SynchronizeTextureHierarchies(settings); });
+        benchmark::DoNotOptimize(settings.GetRoot()->GetChildren().size());
+        return taken;
+    };
+    auto scanOnly = [&]
+    {
+        Tarvo::CTextureInformationManager textures;
+        const double taken = seconds([&] { textures.Scan(scan); });
+        benchmark::DoNotOptimize(textures.GetUsedTextures().size());
+        return taken;
+    };
+    const Tarvo::Bench::SComparison result = Tarvo::Bench::CompareTimed(state, sync, scanOnly);
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        Tarvo::CResourcesSettings settings;
+        BuildPreviousTree(settings, count, filed);
+        Tarvo::CTextureInformationManager textures;
+        textures.Scan(scan);
+        state.ResumeTiming();
         textures.SynchronizeTextureHierarchies(settings);
-        syncSeconds += std::chrono::duration<double>(Clock::now() - start).count();
         benchmark::DoNotOptimize(settings.GetRoot()->GetChildren().size());
     }
-    const double iterations = double(state.iterations());
-    state.counters["us_per_texture"] = syncSeconds / iterations / count * 1e6;
-    state.counters["vs_scan"] = scanSeconds > 0.0 ? syncSeconds / scanSeconds : 0.0;
+    state.counters["us_per_texture"] = result.oursSeconds / count * 1e6;
     state.counters["textures"] = count;
+    result.Report(state, "ratio", "the scan that filled the lists (the same names)", 0.0);
 }
 } // namespace
 

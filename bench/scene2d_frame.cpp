@@ -12,8 +12,10 @@
 //
 //   BM_SceneFrame      one frame of the scene document
 //   BM_BareFrame       the reference
-// Counters: "ns_per_object" on both; "ratio" on the first, measured against a
-// reference frame timed in the same run.
+//   BM_SceneFrameGrowth the per-object cost growth from 1,000 to 100,000
+//                      objects against the reference's growth (goal 1.2)
+// Counters: "ns_per_object" on both; "ratio" on the first, ours / reference
+// in interleaved rounds (BenchTiming.h).
 #include "BenchTiming.h"
 #include "core/Kelm.h"
 #include "gfx/GfxObject.h"
@@ -38,7 +40,7 @@ using namespace Tarvo;
 
 namespace
 {
-constexpr int kObjects = 10000;
+constexpr int kObjects = 10000; // the frame measured by BM_SceneFrame
 constexpr int kChildren = 4; // 1 + 4 + ... + 4^6 = 5461 < 10,000 <= 21845: 8 levels
 constexpr int kMovingEvery = 10;
 
@@ -62,15 +64,15 @@ void Start()
 
 struct SScene
 {
-    SScene()
+    explicit SScene(int count = kObjects)
     {
         Start();
         core = CKelm::CreateCore();
         renderer = CreateGfxRenderer(nullptr, core, RendererType::Null);
         CKelm::GetServiceSlots().renderer = renderer;
         hierarchy = CreateHierarchy(false);
-        objects.reserve(kObjects);
-        for (int i = 0; i < kObjects; ++i)
+        objects.reserve(size_t(count));
+        for (int i = 0; i < count; ++i)
         {
             const int parent = ParentOf(i);
             const auto object = std::dynamic_pointer_cast<CHierarchyObject2D>(hierarchy->CreateObject(
@@ -98,7 +100,7 @@ struct SScene
     {
         ++frame;
         const float step = (frame % 2) != 0 ? 1.0f : -1.0f;
-        for (int i = frame % kMovingEvery; i < kObjects; i += kMovingEvery)
+        for (int i = frame % kMovingEvery; i < int(objects.size()); i += kMovingEvery)
         {
             CHierarchyObject2D& object = *objects[size_t(i)];
             object.SetPosition(object.GetPosition() + vec2(step, 0.0f));
@@ -116,12 +118,12 @@ struct SScene
 
 struct SBareScene
 {
-    SBareScene()
+    explicit SBareScene(int count = kObjects) : count(count)
     {
-        local.resize(kObjects);
-        world.resize(kObjects);
-        parents.resize(kObjects);
-        for (int i = 0; i < kObjects; ++i)
+        local.resize(size_t(count));
+        world.resize(size_t(count));
+        parents.resize(size_t(count));
+        for (int i = 0; i < count; ++i)
         {
             parents[size_t(i)] = ParentOf(i);
             local[size_t(i)].m[3][0] = float(i % 7);
@@ -130,16 +132,16 @@ struct SBareScene
             scattered.push_back(MakeDrawKey(7, uint32_t(i + 1)));
         }
         std::shuffle(scattered.begin(), scattered.end(), std::mt19937(7));
-        keys.reserve(kObjects);
+        keys.reserve(size_t(count));
     }
 
     void Frame()
     {
         ++frame;
         const float step = (frame % 2) != 0 ? 1.0f : -1.0f;
-        for (int i = frame % kMovingEvery; i < kObjects; i += kMovingEvery)
+        for (int i = frame % kMovingEvery; i < count; i += kMovingEvery)
             local[size_t(i)].m[3][0] += step;
-        for (int i = 0; i < kObjects; ++i)
+        for (int i = 0; i < count; ++i)
         {
             const int parent = parents[size_t(i)];
             world[size_t(i)] = parent < 0 ? local[size_t(i)] : local[size_t(i)] * world[size_t(parent)];
@@ -156,20 +158,45 @@ struct SBareScene
     std::vector<int> parents;
     std::vector<uint32_t> scattered;
     std::vector<uint32_t> keys;
+    int count = 0;
     int frame = 0;
 };
 
 void BM_SceneFrame(benchmark::State& state)
 {
     SBareScene reference;
-    const double bare = Tarvo::Bench::SecondsPerFrame([&] { reference.Frame(); }, 50);
     SScene scene;
+    const Bench::SComparison result = Bench::Compare(
+        state, [&] { scene.Frame(); }, [&] { reference.Frame(); }, {Bench::Timer::ThreadCpu});
     for (auto _ : state)
         scene.Frame();
-    const double ours = Tarvo::Bench::SecondsPerFrame([&] { scene.Frame(); }, 50);
-    state.counters["ns_per_object"] = ours * 1e9 / kObjects;
-    state.counters["ratio"] = ours / bare;
+    state.counters["ns_per_object"] = result.oursSeconds * 1e9 / kObjects;
+    result.Report(state, "ratio", "matrix products and a key sort over arrays", 0.0);
     state.counters["last_order"] = scene.objects.back()->GetDrawOrder();
+}
+
+// Per-object cost growth from 1,000 to 100,000 objects, ours against the
+// reference's: (ours at 100k / reference at 100k) / (ours at 1k / reference
+// at 1k), each pair in interleaved rounds. The range combines the extremes
+// of both pairs' rounds.
+Bench::SComparison CompareAt(benchmark::State& state, int count)
+{
+    SBareScene reference(count);
+    SScene scene(count);
+    return Bench::Compare(
+        state, [&] { scene.Frame(); }, [&] { reference.Frame(); }, {Bench::Timer::ThreadCpu});
+}
+
+void BM_SceneFrameGrowth(benchmark::State& state)
+{
+    const Bench::SComparison small = CompareAt(state, 1000);
+    const Bench::SComparison large = CompareAt(state, 100000);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(large.ratio);
+    const Bench::SComparison growth = Bench::Quotient(large, small);
+    state.counters["ours_growth"] = large.oursSeconds / small.oursSeconds / 100.0;
+    state.counters["reference_growth"] = large.referenceSeconds / small.referenceSeconds / 100.0;
+    growth.Report(state, "ratio", "growth of the array reference's per-object cost, 1k -> 100k", 1.2);
 }
 
 void BM_BareFrame(benchmark::State& state)
@@ -177,9 +204,10 @@ void BM_BareFrame(benchmark::State& state)
     SBareScene scene;
     for (auto _ : state)
         scene.Frame();
-    state.counters["ns_per_object"] = Tarvo::Bench::SecondsPerFrame([&] { scene.Frame(); }, 50) * 1e9 / kObjects;
+    state.counters["ns_per_object"] = Bench::SecondsPerFrame([&] { scene.Frame(); }, 50) * 1e9 / kObjects;
 }
 } // namespace
 
 BENCHMARK(BM_SceneFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BareFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SceneFrameGrowth)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -1,14 +1,18 @@
 // Loading a generated scene of 10,000 objects with 10 fields each: from its
 // XML form (parsing included), from its binary twin, and creating the same
 // objects under the same parents and setting the same fields directly in code.
-// Counters of the ratio benchmark (processor time, best of five runs each):
-//  - "xml_vs_twin": XML load time / twin load time (goal >= 4);
-//  - "twin_vs_direct": twin load time / direct creation (goal <= 3).
+// Counters of the ratio benchmark (processor time, medians of interleaved
+// rounds, BenchTiming.h):
+//  - "ratio": twin load time / direct creation (goal <= 3);
+//  - "twin_vs_xml": twin load time / XML load time (goal <= 0.25, the XML
+//    load at least 4 times the twin's).
 // The growth benchmark loads scenes of 1,000 and of 300,000 objects (groups
-// of 100 under the root) and reports how the processor time per object grows
-// from the small to the large one ("xml_growth", "twin_growth", "direct_growth";
-// goal <= 1.3: loading stays linear in the number of objects).
-#include "values/MathTypes.h"
+// of 100 under the root) in interleaved rounds and reports how the processor
+// time per object grows from the small to the large one, divided by the same
+// growth of direct creation ("ratio" for the twin, "xml_growth"; goal <= 1.2:
+// loading grows no faster than creating), and the direct creation's own growth
+// ("direct_growth", goal <= 1.5).
+#include "BenchTiming.h"
 #include "io/MemoryStream.h"
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
@@ -16,12 +20,14 @@
 #include "scene/Hierarchy.h"
 #include "scene/HierarchyObject.h"
 #include "scene/SceneClasses.h"
+#include "values/MathTypes.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -222,81 +228,113 @@ template <void (*Run)(CHierarchy&)> void BM_Scene(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kObjects);
 }
 
-// The best of a few runs of each, interleaved.
+// Processor seconds per run of each way, in interleaved rounds: every round
+// runs each way in turn, `repeats[way]` times (a short run is repeated so that
+// a round of it lasts long enough to time). Result: [way][round].
+std::vector<std::vector<double>> Rounds(const std::vector<std::function<double()>>& ways,
+                                        const std::vector<int>& repeats, int rounds)
+{
+    std::vector<std::vector<double>> seconds(ways.size());
+    for (int round = 0; round < rounds; ++round)
+        for (size_t way = 0; way < ways.size(); ++way)
+        {
+            double sum = 0.0;
+            for (int k = 0; k < repeats[way]; ++k)
+                sum += ways[way]();
+            seconds[way].push_back(sum / repeats[way]);
+        }
+    return seconds;
+}
+
+// Repeats that make one way's share of a round last about 30 ms.
+int RepeatsFor(const std::function<double()>& way)
+{
+    const double once = std::max(way(), 1e-6);
+    return std::clamp(int(0.03 / once), 1, 100);
+}
+
+// The three ways in interleaved rounds (BenchTiming.h).
 void BM_Ratios(benchmark::State& state)
 {
     Data();
-    double xml = 1e30;
-    double twin = 1e30;
-    double direct = 1e30;
+    const std::vector<std::function<double()>> ways = {[] { return TimeOnce(LoadXml); },
+                                                       [] { return TimeOnce(LoadTwin); },
+                                                       [] { return TimeOnce(CreateDirect); }};
+    std::vector<std::vector<double>> seconds;
     for (auto _ : state)
-        for (int i = 0; i < 5; ++i)
-        {
-            xml = std::min(xml, TimeOnce(LoadXml));
-            twin = std::min(twin, TimeOnce(LoadTwin));
-            direct = std::min(direct, TimeOnce(CreateDirect));
-        }
-    state.counters["xml_ms"] = xml * 1e3;
-    state.counters["twin_ms"] = twin * 1e3;
-    state.counters["direct_ms"] = direct * 1e3;
-    state.counters["xml_vs_twin"] = twin > 0 ? xml / twin : 0.0;
-    state.counters["twin_vs_direct"] = direct > 0 ? twin / direct : 0.0;
+    {
+        std::vector<int> repeats;
+        for (const auto& way : ways)
+            repeats.push_back(RepeatsFor(way));
+        seconds = Rounds(ways, repeats, 15);
+    }
+    const SComparison twinDirect = Summarise(seconds[1], seconds[2]);
+    const SComparison twinXml = Summarise(seconds[1], seconds[0]);
+    state.counters["xml_ms"] = Median(seconds[0]) * 1e3;
+    state.counters["twin_ms"] = Median(seconds[1]) * 1e3;
+    state.counters["direct_ms"] = Median(seconds[2]) * 1e3;
     state.counters["xml_bytes"] = double(Data().xml.size());
     state.counters["twin_bytes"] = double(Data().twin.size());
+    twinDirect.Report(state, "ratio", "the same objects created directly in code", 3.0);
+    twinXml.Report(state, "twin_vs_xml", "the same scene loaded from XML", 0.25);
 }
-// Processor time per object of the large scene / that of the small one, for
-// each way in, the best of a few runs of each size.
+
+// Processor time per object of the large scene against the small one, each
+// way in interleaved rounds: the direct creation's own growth, and the
+// growth of each load divided by the direct creation's.
 void BM_Growth(benchmark::State& state)
 {
     const SData small = MakeData(kSmallGroups);
     const SData large = MakeData(kLargeGroups);
     const int smallObjects = kSmallGroups * (kPerGroup + 1);
     const int largeObjects = kLargeGroups * (kPerGroup + 1);
-    struct SWay
-    {
-        const char* name;
-        double small = 1e30;
-        double large = 1e30;
-    };
-    SWay ways[3] = {{"xml"}, {"twin"}, {"direct"}};
     const auto run = [](int way, const SData& data, int groups, int objects)
     {
         return TimeRun(
-            [&](CHierarchy& scene)
-            {
-                bool done = true;
-                if (way == 0)
-                    done = scene.LoadFromXml(Over(data.xml), true);
-                else if (way == 1)
-                    done = scene.LoadBinary(Over(data.twin), true);
-                else
-                    BuildGroups(scene, groups);
-                if (!done)
-                    std::abort();
-            },
-            objects);
+                   [&](CHierarchy& scene)
+                   {
+                       bool done = true;
+                       if (way == 0)
+                           done = scene.LoadFromXml(Over(data.xml), true);
+                       else if (way == 1)
+                           done = scene.LoadBinary(Over(data.twin), true);
+                       else
+                           BuildGroups(scene, groups);
+                       if (!done)
+                           std::abort();
+                   },
+                   objects) /
+               objects;
     };
+    // Ways 0-2: xml, twin, direct on the small scene; 3-5 on the large one.
+    std::vector<std::function<double()>> ways;
+    for (int way = 0; way < 3; ++way)
+        ways.push_back([&, way] { return run(way, small, kSmallGroups, smallObjects); });
+    for (int way = 0; way < 3; ++way)
+        ways.push_back([&, way] { return run(way, large, kLargeGroups, largeObjects); });
+    std::vector<std::vector<double>> perObject;
     for (auto _ : state)
     {
-        for (int i = 0; i < 3; ++i)
-        {
-            for (int way = 0; way < 3; ++way)
-            {
-                // The small scene takes a few milliseconds: the best of many.
-                for (int k = 0; k < 20; ++k)
-                    ways[way].small = std::min(ways[way].small, run(way, small, kSmallGroups, smallObjects));
-                ways[way].large = std::min(ways[way].large, run(way, large, kLargeGroups, largeObjects));
-            }
-        }
+        std::vector<int> repeats;
+        for (size_t way = 0; way < ways.size(); ++way)
+            repeats.push_back(way < 3 ? RepeatsFor([&] { return ways[way]() * smallObjects; }) : 1);
+        perObject = Rounds(ways, repeats, 9);
     }
-    for (const SWay& way : ways)
+    const char* const names[3] = {"xml", "twin", "direct"};
+    for (int way = 0; way < 3; ++way)
     {
-        const double smallPer = way.small / smallObjects;
-        const double largePer = way.large / largeObjects;
-        state.counters[std::string(way.name) + "_ns_per_object_1k"] = smallPer * 1e9;
-        state.counters[std::string(way.name) + "_ns_per_object_300k"] = largePer * 1e9;
-        state.counters[std::string(way.name) + "_growth"] = smallPer > 0 ? largePer / smallPer : 0.0;
+        state.counters[std::string(names[way]) + "_ns_per_object_1k"] = Median(perObject[size_t(way)]) * 1e9;
+        state.counters[std::string(names[way]) + "_ns_per_object_300k"] =
+            Median(perObject[size_t(way) + 3]) * 1e9;
     }
+    const SComparison twin =
+        Quotient(Summarise(perObject[4], perObject[5]), Summarise(perObject[1], perObject[2]));
+    const SComparison xml =
+        Quotient(Summarise(perObject[3], perObject[5]), Summarise(perObject[0], perObject[2]));
+    twin.Report(state, "ratio", "direct creation's per-object growth, 1k -> 300k", 1.2);
+    xml.Report(state, "xml_growth", "direct creation's per-object growth, 1k -> 300k", 1.2);
+    Summarise(perObject[5], perObject[2])
+        .Report(state, "direct_growth", "direct creation's own per-object cost at 1k", 1.5);
 }
 } // namespace
 

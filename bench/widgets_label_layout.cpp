@@ -5,8 +5,10 @@
 // work it cannot avoid: the FreeType advance of every character of the
 // paragraph (measured once with FT_Get_Advance on a face at the same size and
 // kept in a hash table, as a font keeps its glyphs, so each run decodes and
-// looks up every character) plus libunibreak's break actions alone. Counter "vs_freetype_unibreak" is the ratio of the
-// fastest runs of both, taken in turns in the same run; the goal is 2 or less.
+// looks up every character) plus libunibreak's break actions alone. Counter
+// "ratio" is ours / the reference, the median of interleaved rounds
+// (BenchTiming.h); the goal is 2 or less.
+#include "BenchTiming.h"
 #include "core/FontRegistry.h"
 #include "core/Kelm.h"
 #include "gfx/GfxFont.h"
@@ -26,10 +28,9 @@
 #include <utf8.h>
 
 #include <algorithm>
-#include <unordered_map>
-#include <chrono>
 #include <filesystem>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace
@@ -122,18 +123,6 @@ long long RawMeasure(SWorld& world, const std::string& text, std::vector<char>& 
     return total + breaks[text.size() / 2];
 }
 
-template <typename Work> double FastestSeconds(Work work, int repeats)
-{
-    double fastest = 1e9;
-    for (int r = 0; r < repeats; ++r)
-    {
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        fastest = std::min(fastest, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    return fastest;
-}
-
 void LabelLayout(benchmark::State& state)
 {
     SWorld world;
@@ -146,27 +135,20 @@ void LabelLayout(benchmark::State& state)
     MeasureAdvances(world, text);
     std::vector<std::string> lines;
     std::vector<char> breaks(text.size());
-    double ours = 1e9;
-    double reference = 1e9;
-    for (auto _ : state)
+    auto layout = [&]
     {
-        ours = std::min(ours, FastestSeconds(
-                                  [&]
-                                  {
-                                      WrapTextLines(text, kWidth, world.font.get(), std::string(), lines);
-                                      benchmark::DoNotOptimize(lines.data());
-                                  },
-                                  5));
-        reference = std::min(reference, FastestSeconds(
-                                            [&]
-                                            {
-                                                benchmark::DoNotOptimize(RawMeasure(world, text, breaks));
-                                            },
-                                            5));
-    }
+        WrapTextLines(text, kWidth, world.font.get(), std::string(), lines);
+        benchmark::DoNotOptimize(lines.data());
+    };
+    const Tarvo::Bench::SComparison result = Tarvo::Bench::Compare(
+        state, layout, [&] { benchmark::DoNotOptimize(RawMeasure(world, text, breaks)); },
+        {Tarvo::Bench::Timer::ThreadCpu});
+    for (auto _ : state)
+        layout();
     state.counters["lines"] = double(lines.size());
-    state.counters["vs_freetype_unibreak"] = ours / reference;
-    state.counters["us_label_layout"] = ours * 1e6;
+    state.counters["us_label_layout"] = result.oursSeconds * 1e6;
+    result.Report(state, "ratio", "FreeType advances from a hash table plus libunibreak's break actions",
+                  2.0);
 }
-BENCHMARK(LabelLayout)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(LabelLayout)->Unit(benchmark::kMillisecond);
 } // namespace

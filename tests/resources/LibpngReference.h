@@ -38,9 +38,12 @@ inline void LibpngFlush(png_structp) {}
 // colour keys expanded, 16-bit samples cut to their high byte, grey copied to
 // the three colours, alpha 255 added where the file has none); false when
 // libpng refuses the file. What must survive libpng's error jump (the pixels,
-// the row pointers) lives with the caller.
+// the row pointers) lives with the caller. With skipChecks, libpng checks
+// neither the chunks' CRCs nor the zlib stream's Adler-32 sum (as the
+// engine's decoder does not), for a benchmark reference doing the same work.
 inline bool LibpngDecode(const std::vector<uint8_t>& file, std::vector<uint8_t>& rgba,
-                         std::vector<png_bytep>& rows, uint32_t& width, uint32_t& height)
+                         std::vector<png_bytep>& rows, uint32_t& width, uint32_t& height,
+                         bool skipChecks = false)
 {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
@@ -51,6 +54,13 @@ inline bool LibpngDecode(const std::vector<uint8_t>& file, std::vector<uint8_t>&
         return false;
     }
     png_set_read_fn(png, &input, LibpngReadFromMemory);
+    if (skipChecks)
+    {
+        png_set_crc_action(png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
+#if defined(PNG_SET_OPTION_SUPPORTED) && defined(PNG_IGNORE_ADLER32)
+        png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+#endif
+    }
     png_read_info(png, info);
     png_set_expand(png);
     png_set_strip_16(png);
