@@ -210,5 +210,51 @@ public:
     // does not need, logs the count of removed objects and, when given a
     // report stream, writes a short HTML summary into it.
     virtual void BuildHierarchy(const std::shared_ptr<IStreamWriter>& /*report*/) {}
+
+    // ---- Templates, copies, moves and class changes.
+    // A copy of the project's template (found for the content kind: 0 standard
+    // game, 1 bonus content, 2 extras; 5 the kind being played) under the
+    // parent, named name when no sibling has that name; empty on failure.
+    virtual std::shared_ptr<IHierarchyObject> CreateFromTemplate(const std::string& /*name*/,
+                                                                 const std::string& /*templateName*/,
+                                                                 const std::shared_ptr<IHierarchyObject>& /*parent*/,
+                                                                 int /*contentKind*/)
+    {
+        return nullptr;
+    }
+    // The same for the kind being played (content kind 5).
+    virtual std::shared_ptr<IHierarchyObject> CreateFromTemplate(const std::string& /*name*/,
+                                                                 const std::string& /*templateName*/,
+                                                                 const std::shared_ptr<IHierarchyObject>& /*parent*/)
+    {
+        return nullptr;
+    }
+    // A copy of the object's subtree under the parent, through the XML form
+    // (CloneObject) or the in-memory record (CloneObjectDeep); empty on failure.
+    virtual std::shared_ptr<IHierarchyObject> CloneObject(const std::shared_ptr<IHierarchyObject>& /*object*/,
+                                                          const std::shared_ptr<IHierarchyObject>& /*parent*/)
+    {
+        return nullptr;
+    }
+    virtual std::shared_ptr<IHierarchyObject> CloneObjectDeep(const std::shared_ptr<IHierarchyObject>& /*object*/,
+                                                              const std::shared_ptr<IHierarchyObject>& /*parent*/)
+    {
+        return nullptr;
+    }
+    // Moves the object under the new parent, of this hierarchy or another one;
+    // keepGlobalPosition: a 2D object stays where it is on the screen. False
+    // when refused (nothing changed).
+    virtual bool MoveObject(const std::shared_ptr<IHierarchyObject>& /*object*/,
+                            const std::shared_ptr<IHierarchyObject>& /*newParent*/, bool /*keepGlobalPosition*/)
+    {
+        return false;
+    }
+    // Replaces the object by an object of the class with its identity, name,
+    // place, shared values, connections and children; the resulting object.
+    virtual std::shared_ptr<IHierarchyObject> ChangeObjectClass(const std::shared_ptr<IHierarchyObject>& object,
+                                                                const std::string& /*className*/)
+    {
+        return object;
+    }
 };
 } // namespace Tarvo

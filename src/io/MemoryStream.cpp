@@ -60,10 +60,23 @@ int CMemoryStreamReader::Read(void* buffer, uint32_t count)
 {
     if (buffer == nullptr)
         return 0;
-    count = std::min({count, GetRemaining(), kMaxTransfer});
+    // The bytes left, without the virtual calls of GetRemaining (reads are
+    // the hot path of every binary load).
+    const size_t size = m_bytes->size();
+    const uint32_t left = m_position < size ? uint32_t(size - m_position) : 0u;
+    count = std::min({count, left, kMaxTransfer});
     if (count == 0)
         return 0;
-    std::memcpy(buffer, m_bytes->data() + m_position, count);
+    const uint8_t* from = m_bytes->data() + m_position;
+    if (count <= 8)
+    {
+        // The small reads of the binary forms: no call into the library.
+        uint8_t* to = static_cast<uint8_t*>(buffer);
+        for (uint32_t i = 0; i < count; ++i)
+            to[i] = from[i];
+    }
+    else
+        std::memcpy(buffer, from, count);
     m_position += count;
     return int(count);
 }
@@ -164,12 +177,19 @@ int CMemoryStreamWriter::Append(const void* data, uint32_t count)
     }
     const uint8_t* bytes = static_cast<const uint8_t*>(data);
     const uint8_t* begin = m_bytes->data();
-    if (!m_bytes->empty() && !std::less<const uint8_t*>()(bytes, begin) &&
-        std::less<const uint8_t*>()(bytes, begin + m_bytes->size()))
+    const size_t size = m_bytes->size();
+    if (size != 0 && !std::less<const uint8_t*>()(bytes, begin) && std::less<const uint8_t*>()(bytes, begin + size))
     {
         // Bytes of the stream itself: copy them before the vector may move.
         const std::vector<uint8_t> copy(bytes, bytes + count);
         m_bytes->insert(m_bytes->end(), copy.begin(), copy.end());
+        return int(count);
+    }
+    if (count <= 8)
+    {
+        // The small writes of the binary forms: no call into the library.
+        for (uint32_t i = 0; i < count; ++i)
+            m_bytes->push_back(bytes[i]);
         return int(count);
     }
     m_bytes->insert(m_bytes->end(), bytes, bytes + count);

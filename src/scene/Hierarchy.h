@@ -30,11 +30,14 @@ class IXMLNode;
 class Mutex;
 
 // Options of a load: when wanted, the load hands out its GUID replacer (stored
-// GUID to the GUID the loaded object got).
+// GUID to the GUID the loaded object got). When made is set, the load appends
+// to it the objects it made at the top (those placed directly under the
+// parent, or at the top level), each with its subtree.
 struct SLoadOptions
 {
     bool wanted = false;
     std::shared_ptr<CGuidReplacer> replacer;
+    std::vector<std::shared_ptr<CHierarchyObject>>* made = nullptr;
 };
 
 // The pre-order walk over a subtree: the start object first, then each child's
@@ -410,6 +413,72 @@ public:
     // texts to the two lists (which stay parallel). Nothing without a root,
     // an engine core or a registered "CHOItem".
     void GatherHOItems(std::vector<std::string>& itemNames, std::vector<std::string>& textureNames);
+
+    // ---- Templates, copies, moves and class changes (HierarchyEditing.cpp)
+
+    // Through the project's FindTemplate, then CloneObject under the parent and
+    // Rename to name (a copy whose new name a sibling has keeps the name the
+    // load gave it). Errors: "No parent in CreateFromTemplate!", "No Project
+    // in CreateFromTemplate!", "Unable to find template %s!", "Failed to clone
+    // template %s!".
+    std::shared_ptr<IHierarchyObject> CreateFromTemplate(const std::string& name, const std::string& templateName,
+                                                         const std::shared_ptr<IHierarchyObject>& parent,
+                                                         int contentKind) override;
+    std::shared_ptr<IHierarchyObject> CreateFromTemplate(const std::string& name, const std::string& templateName,
+                                                         const std::shared_ptr<IHierarchyObject>& parent) override;
+    // The object's hierarchy saves its subtree as XML; the parent's hierarchy
+    // loads it under the parent (fresh GUIDs for taken ones, inner references
+    // following the copies). A copy under the object's own parent is saved
+    // under the object's name with "_cloned" (when no sibling has that name).
+    // The copy is the one top object the load made; a load that made none or
+    // several has what it made destroyed and gives empty. A copy made while
+    // its hierarchy is in a location enters it, in pre-order. options: the
+    // load's replacer is handed out when wanted (made is not read).
+    std::shared_ptr<IHierarchyObject> CloneObject(const std::shared_ptr<IHierarchyObject>& object,
+                                                  const std::shared_ptr<IHierarchyObject>& parent) override;
+    std::shared_ptr<IHierarchyObject> CloneObject(const std::shared_ptr<IHierarchyObject>& object,
+                                                  const std::shared_ptr<IHierarchyObject>& parent,
+                                                  SLoadOptions& options);
+    // The same through the in-memory record (SaveGuidTable and
+    // LoadObjectsFromMemory of this hierarchy: object and parent are ours).
+    std::shared_ptr<IHierarchyObject> CloneObjectDeep(const std::shared_ptr<IHierarchyObject>& object,
+                                                      const std::shared_ptr<IHierarchyObject>& parent) override;
+    std::shared_ptr<IHierarchyObject> CloneObjectDeep(const std::shared_ptr<IHierarchyObject>& object,
+                                                      const std::shared_ptr<IHierarchyObject>& parent,
+                                                      SLoadOptions& options);
+    // MoveObjectToHierarchy when the new parent belongs to another hierarchy,
+    // else MoveObjectInHierarchy; with keepGlobalPosition a 2D object is put
+    // back where it was on the screen. False for an empty object or parent.
+    bool MoveObject(const std::shared_ptr<IHierarchyObject>& object,
+                    const std::shared_ptr<IHierarchyObject>& newParent, bool keepGlobalPosition) override;
+    // Both moves refuse (false, logged, nothing changed) an object that is not
+    // ours, the root, a new parent that is the object or one of its
+    // descendants or that is not alive, a move past the depth limit, and a new
+    // parent that has a child of the object's name ("Object '%s' already have
+    // child named '%s'"). Moving to the current parent changes nothing. A
+    // move tells the object's descendants (OnParentMoved, parents first) and
+    // makes the gathered fast-forward list stale.
+    bool MoveObjectInHierarchy(const std::shared_ptr<IHierarchyObject>& object,
+                               const std::shared_ptr<IHierarchyObject>& newParent);
+    // Into the new parent's hierarchy: the subtree keeps its GUIDs and fields
+    // and belongs to that hierarchy afterwards; when only one of the two has
+    // its resources loaded, the moved objects load theirs (then
+    // OnLoadResources) or unload them.
+    bool MoveObjectToHierarchy(const std::shared_ptr<IHierarchyObject>& object,
+                               const std::shared_ptr<IHierarchyObject>& newParent);
+    // OnParentMoved on every descendant of the moved object, in pre-order.
+    void DoCallOnParentMoved(const std::shared_ptr<CHierarchyObject>& moved);
+    // Steps: same class name, the object itself; else a new object of the
+    // class (under the same parent, with the same GUID), the values of the
+    // properties both classes have with the same kind (two passes), the
+    // connections of every event, the children (unmarked ones, and marked ones
+    // named after a field prefix or an "Events" anchor of the new class; the
+    // others are destroyed), then the old object is destroyed and the new one
+    // takes its name and index. A class that cannot be made, or a root class
+    // change to a class that is no root, leaves the object as it was and
+    // returns it (logged).
+    std::shared_ptr<IHierarchyObject> ChangeObjectClass(const std::shared_ptr<IHierarchyObject>& object,
+                                                        const std::string& className) override;
 
 private:
     struct SXmlLoad;

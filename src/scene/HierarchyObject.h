@@ -260,6 +260,15 @@ public:
     // The shared lock of every children vector and name assignment.
     static class Mutex& GetChildLock();
 
+    // ---- Moves between hierarchies (HierarchyEditing.cpp)
+    // Replaces the owning hierarchy (the move of a subtree into another one).
+    void SetHierarchy(const std::shared_ptr<IHierarchy>& hierarchy);
+    // The place a move that keeps the global position restores: objects with
+    // a place on the screen (2D objects) write it and answer true; false here.
+    virtual bool QueryGlobalPosition(vec2& /*out*/) const { return false; }
+    // Puts the object back at that global place; nothing here.
+    virtual void PlaceAtGlobalPosition(const vec2& /*position*/) {}
+
 private:
     // The names of the children (a count per name) and, per numbered form
     // base_N, the runs of taken numbers; kept by AddChild, RemChild, Destroy

@@ -736,6 +736,8 @@ bool CHierarchy::LoadObjectsFromMemory(const std::shared_ptr<IStreamReader>& rea
     ReleaseUnmade(load.listed);
     if (options && options->wanted)
         options->replacer = load.replacer;
+    if (options && options->made)
+        options->made->insert(options->made->end(), loaded.begin(), loaded.end());
     return true;
 }
 

@@ -162,6 +162,8 @@ bool CHierarchy::LoadFromNode(const std::shared_ptr<IXMLNode>& node, const std::
             ObjectRegistry::Unregister(entry.second);
     if (options && options->wanted)
         options->replacer = load.replacer;
+    if (options && options->made)
+        options->made->insert(options->made->end(), loaded.begin(), loaded.end());
     return true;
 }
 

@@ -159,6 +159,13 @@ public:
     // Moves so that the pivot lands on the global point.
     virtual void SetGlobalPosition(const vec2& position);
     virtual void SetGlobalRotation(float rotation);
+    // A move that keeps the global position reads and restores the pivot's place.
+    bool QueryGlobalPosition(vec2& out) const override
+    {
+        out = GetGlobalPosition();
+        return true;
+    }
+    void PlaceAtGlobalPosition(const vec2& position) override { SetGlobalPosition(position); }
     virtual void MoveBy(const vec2& offset);    // SetPosition(position + offset)
     virtual void RotateBy(float angle);         // SetRotation(rotation + angle)
     virtual void MovePivotBy(const vec2& offset); // SetPivot(pivot + offset)

@@ -61,11 +61,20 @@ KELM_GUID KELM_GUID::FromBytes(const uint8_t (&bytes)[kBinarySize])
 
 bool operator<(const KELM_GUID& a, const KELM_GUID& b)
 {
-    uint8_t left[KELM_GUID::kBinarySize];
-    uint8_t right[KELM_GUID::kBinarySize];
-    a.ToBytes(left);
-    b.ToBytes(right);
-    return std::memcmp(left, right, sizeof(left)) < 0;
+    // The order of the binary forms (ToBytes), compared byte by byte: each
+    // little-endian part compares as its byte-swapped value, data4 as its
+    // bytes read most significant first. No forms are built (GUID maps and
+    // sets compare often).
+    if (a.data1 != b.data1)
+        return __builtin_bswap32(a.data1) < __builtin_bswap32(b.data1);
+    if (a.data2 != b.data2)
+        return __builtin_bswap16(a.data2) < __builtin_bswap16(b.data2);
+    if (a.data3 != b.data3)
+        return __builtin_bswap16(a.data3) < __builtin_bswap16(b.data3);
+    for (size_t i = 0; i < sizeof(a.data4); ++i)
+        if (a.data4[i] != b.data4[i])
+            return a.data4[i] < b.data4[i];
+    return __builtin_bswap32(a.scope) < __builtin_bswap32(b.scope);
 }
 
 size_t KelmGuidHash::operator()(const KELM_GUID& guid) const

@@ -83,6 +83,20 @@ TEST(Guid, OrderFollowsTheBytesOfTheBinaryForm)
     for (const auto& [guid, value] : map)
         order.push_back(value);
     EXPECT_EQ(order, (std::vector<int>{0, 256, 1}));
+
+    // Every byte of the binary form outranks every later one.
+    for (size_t first = 0; first < KELM_GUID::kBinarySize; ++first)
+        for (size_t later = first + 1; later < KELM_GUID::kBinarySize; ++later)
+        {
+            std::vector<uint8_t> low(KELM_GUID::kBinarySize, 0x80);
+            std::vector<uint8_t> high = low;
+            low[first] = 1;
+            low[later] = 0xFF;
+            high[first] = 2;
+            high[later] = 0;
+            EXPECT_TRUE(FromByteList(low) < FromByteList(high)) << first << " before " << later;
+            EXPECT_FALSE(FromByteList(high) < FromByteList(low)) << first << " before " << later;
+        }
 }
 
 TEST(Guid, CreateGivesDistinctUnscopedGuids)

@@ -1,0 +1,207 @@
+// Copying a subtree of 1,000 objects with 10 fields each through the in-memory
+// record (CloneObjectDeep: save, then load under a parent with fresh GUIDs),
+// against creating the same objects under the same parent and setting the
+// same field values directly in code.
+// Counter of the ratio benchmark (processor time, best of five runs each):
+//  - "clone_vs_direct": copy time / direct creation time (goal <= 3).
+#include "values/MathTypes.h"
+#include "reflection/ClassFieldImpl.h"
+#include "reflection/ClassRegistration.h"
+#include "reflection/RttiSystem.h"
+#include "scene/Hierarchy.h"
+#include "scene/HierarchyObject.h"
+#include "scene/SceneClasses.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Tarvo::Bench
+{
+class CSceneCloneNode : public CHierarchyObject
+{
+    TARVO_DECLARE_CLASS(CSceneCloneNode, CHierarchyObject)
+
+public:
+    int count = 0;
+    int layer = 0;
+    unsigned int mask = 0;
+    float speed = 0;
+    float weight = 0;
+    bool active = false;
+    std::string label;
+    std::string sound;
+    vec2 position;
+    color tint;
+};
+
+TARVO_IMPLEMENT_CLASS(CSceneCloneNode, 0)
+
+bool CSceneCloneNode::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
+{
+    using C = CSceneCloneNode;
+    type->AddField(CreateClassField("", "Count", &C::count));
+    type->AddField(CreateClassField("", "Layer", &C::layer));
+    type->AddField(CreateClassField("", "Mask", &C::mask));
+    type->AddField(CreateClassField("", "Speed", &C::speed));
+    type->AddField(CreateClassField("", "Weight", &C::weight));
+    type->AddField(CreateClassField("", "Active", &C::active));
+    type->AddField(CreateClassField("Text", "Label", &C::label));
+    type->AddField(CreateClassField("Sound", "Name", &C::sound));
+    type->AddField(CreateClassField("", "Position", &C::position));
+    type->AddField(CreateClassField("", "Tint", &C::tint));
+    return true;
+}
+
+namespace
+{
+// The top object, 9 groups under it and 110 nodes in each: 1,000 objects.
+constexpr int kGroups = 9;
+constexpr int kPerGroup = 110;
+constexpr int kObjects = 1 + kGroups * (kPerGroup + 1);
+
+void Fill(CSceneCloneNode& o, int n)
+{
+    o.count = n;
+    o.layer = n % 17;
+    o.mask = 0x55u + unsigned(n);
+    o.speed = 0.5f * float(n);
+    o.weight = float(n) / 7.0f;
+    o.active = (n & 1) != 0;
+    o.label = "object label";
+    o.sound = "sfx_step";
+    o.position = vec2(1.0f, float(n));
+    o.tint = color(0.5f, 0.25f, 1.0f, 1.0f);
+}
+
+const std::shared_ptr<CClassTypeInfo>& Type()
+{
+    static const std::shared_ptr<CClassTypeInfo>& type = []() -> const std::shared_ptr<CClassTypeInfo>&
+    {
+        RegisterReflectionClasses();
+        RegisterSceneClasses();
+        CSceneCloneNode::GetStaticTypeInfo();
+        if (!CRTTISystem::Get()._RegisterStaticTypes())
+            std::abort();
+        return CSceneCloneNode::GetStaticTypeInfo();
+    }();
+    return type;
+}
+
+std::shared_ptr<CSceneCloneNode> Make(CHierarchy& scene, const std::string& name,
+                                      const std::shared_ptr<IHierarchyObject>& parent)
+{
+    return std::static_pointer_cast<CSceneCloneNode>(scene.CreateObject(name, Type(), parent));
+}
+
+// The subtree made in code under the parent, every object with its fields.
+std::shared_ptr<CSceneCloneNode> BuildDirect(CHierarchy& scene, const std::shared_ptr<IHierarchyObject>& parent)
+{
+    int n = 0;
+    const std::shared_ptr<CSceneCloneNode> top = Make(scene, "Top", parent);
+    Fill(*top, n++);
+    for (int g = 0; g < kGroups; ++g)
+    {
+        const std::shared_ptr<CSceneCloneNode> group = Make(scene, "Group" + std::to_string(g), top);
+        Fill(*group, n++);
+        for (int i = 0; i < kPerGroup; ++i)
+            Fill(*Make(scene, "Node" + std::to_string(i), group), n++);
+    }
+    return top;
+}
+
+// A document with the source subtree and an empty destination beside it.
+struct SScene
+{
+    SScene()
+    {
+        Type();
+        scene = CreateHierarchy(false);
+        scene->SetName("bench");
+        source = BuildDirect(*scene, nullptr);
+        destination = scene->CreateObject("Destination", "CHierarchyObject", nullptr);
+    }
+    ~SScene() { scene->Finalize(); }
+    SScene(const SScene&) = delete;
+    SScene& operator=(const SScene&) = delete;
+
+    // Destroys what the run put under the destination, after checking it.
+    void Empty()
+    {
+        if (destination->GetChildCount() != 1)
+            std::abort();
+        std::vector<std::shared_ptr<CHierarchyObject>> made;
+        std::static_pointer_cast<CHierarchyObject>(destination->GetChild(0))->CollectSubtree(made);
+        if (made.size() != size_t(kObjects))
+            std::abort();
+        made.clear();
+        scene->DestroyObject(destination->GetChild(0));
+    }
+
+    std::shared_ptr<CHierarchy> scene;
+    std::shared_ptr<IHierarchyObject> source;
+    std::shared_ptr<IHierarchyObject> destination;
+};
+
+void CloneRun(SScene& s)
+{
+    if (!s.scene->CloneObjectDeep(s.source, s.destination))
+        std::abort();
+}
+
+void DirectRun(SScene& s)
+{
+    BuildDirect(*s.scene, s.destination);
+}
+
+template <void (*Run)(SScene&)> void BM_Subtree(benchmark::State& state)
+{
+    SScene s;
+    for (auto _ : state)
+    {
+        Run(s);
+        state.PauseTiming();
+        s.Empty();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kObjects);
+}
+
+// Processor seconds of one run (the emptying untimed). Processor time, not
+// wall time: the ratio must not depend on what else the machine runs.
+double TimeOnce(SScene& s, void (*run)(SScene&))
+{
+    const std::clock_t start = std::clock();
+    run(s);
+    const double seconds = double(std::clock() - start) / CLOCKS_PER_SEC;
+    s.Empty();
+    return seconds;
+}
+
+// The best of a few runs of each, interleaved.
+void BM_Ratio(benchmark::State& state)
+{
+    SScene s;
+    double clone = 1e30;
+    double direct = 1e30;
+    for (auto _ : state)
+        for (int i = 0; i < 5; ++i)
+        {
+            clone = std::min(clone, TimeOnce(s, CloneRun));
+            direct = std::min(direct, TimeOnce(s, DirectRun));
+        }
+    state.counters["clone_ms"] = clone * 1e3;
+    state.counters["direct_ms"] = direct * 1e3;
+    state.counters["clone_vs_direct"] = direct > 0 ? clone / direct : 0.0;
+}
+} // namespace
+
+BENCHMARK(BM_Subtree<CloneRun>)->Name("BM_CloneObjectDeep")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Subtree<DirectRun>)->Name("BM_DirectCreation")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Ratio)->Iterations(3)->Unit(benchmark::kMillisecond);
+} // namespace Tarvo::Bench
