@@ -14,8 +14,10 @@
 #include "reflection/Trigger.h"
 #include "reflection/TriggerImpl.h"
 #include "scene2d/Helpers2D.h"
+#include "widgets/WidgetSupport.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 #include <limits>
 
@@ -100,7 +102,7 @@ bool CWidget::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
     SetFieldDescription(hitmap, "Provide a filename of a hitmap file.");
     ApplyFieldFlags(type->AddField(CreateTriggerField("", "WidgetComponents")), kFieldDropDown);
     SetDefaultFieldGroup("Logic");
-    SetFieldGroup(ApplyFieldFlags(type->AddField(CreateTriggerField("Events", "OnClick")), kFieldDropDown), "Events");
+    AddActionListField(type, "OnClick");
     SetDefaultFieldGroup("");
 
     for (const char* name : {"OnMouseEnter", "OnMouseLeave", "OnMouseMoveOver", "OnMouseButtonDown",
