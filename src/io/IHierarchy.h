@@ -50,6 +50,16 @@ public:
     // name (false when it has none).
     virtual void PlayGameSound(unsigned /*id*/) {}
     virtual bool PlayGameSound(const std::string& /*name*/) { return false; }
+
+    // ---- Achievements: a game event of a scene object for the project's
+    // achievements (nothing when the project keeps none). event and
+    // attribute are EAchievementEvent and EAchievementEventAttribute values;
+    // object is the object the event concerns (may be empty); time is the
+    // event's time in seconds when 0 or more, none given when negative.
+    virtual void NotifyAchievementEvent(int /*event*/, int /*attribute*/, int /*category*/,
+                                        const std::shared_ptr<IHierarchyObject>& /*object*/, float /*time*/)
+    {
+    }
 };
 
 class IHierarchy

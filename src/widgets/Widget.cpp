@@ -310,6 +310,23 @@ void CWidget::Click(int kind, const vec2& position)
     }
 }
 
+void CWidget::AppendDebugGlobals(std::vector<std::string>& lines)
+{
+    const vec2& position = GetGlobalPosition();
+    lines.push_back(std::string("Enabled: ") + (IsEnabled() ? "1" : "0"));
+    lines.push_back(std::string("No input: ") + (AcceptsInput() ? "0" : "1"));
+    char text[96];
+    std::snprintf(text, sizeof text, "Absolute position: %f, %f", double(position.x), double(position.y));
+    lines.push_back(text);
+}
+
+void CWidget::NotifyAchievementEvent(int event, int attribute, int category,
+                                     const std::shared_ptr<CHierarchyObject>& object, float time)
+{
+    if (const std::shared_ptr<IHierarchyProject> project = GetProject())
+        project->NotifyAchievementEvent(event, attribute, category, object, time);
+}
+
 void CWidget::MouseWheel(float, int) {}
 
 void CWidget::GetExpectedGestures(std::set<int>& kinds)
