@@ -46,6 +46,7 @@ public:
     // Base: true when a member of its "Conditions" group is a condition that
     // answers IsGamePlayCondition true; the conditions are not evaluated.
     virtual bool IsGamePlayAction();
+    CActionLogic* AsActionLogic() final { return this; }
 
     bool GetAllConditionsMustBeTrue() const { return m_allConditions; }
     void SetAllConditionsMustBeTrue(bool all) { m_allConditions = all; }
@@ -80,6 +81,7 @@ public:
     // Whether this condition makes the action it guards a game-play action.
     // Base: false.
     virtual bool IsGamePlayCondition() { return false; }
+    CCondition* AsCondition() final { return this; }
 
     bool IsReversed() const { return m_reverse; }
     void SetReversed(bool reverse) { m_reverse = reverse; }

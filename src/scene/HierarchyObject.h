@@ -24,6 +24,8 @@ namespace Tarvo
 class IHierarchyObjectCollection;
 class IHierarchyProject;
 class ISoundInstance;
+class CActionLogic;
+class CCondition;
 class CHierarchyObject;
 class CVisibleObject;
 class CHierarchyObject2D;
@@ -184,6 +186,11 @@ public:
     virtual void OnCheat(const std::string& command);
     // Further "--Globals:--" lines of the dump (widgets add theirs); none here.
     virtual void AppendDebugGlobals(std::vector<std::string>& /*lines*/) {}
+    // The object as an action or a condition (those classes answer
+    // themselves); null here. Cheap forms of the run-time type tests of the
+    // group walks.
+    virtual CActionLogic* AsActionLogic() { return nullptr; }
+    virtual CCondition* AsCondition() { return nullptr; }
     virtual bool IsVisible() const { return true; }
     virtual bool IsEnabled() const { return true; }
 

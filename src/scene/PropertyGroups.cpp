@@ -57,10 +57,17 @@ class CGroupMembers
 public:
     CGroupMembers(const CHierarchyObject& object, const std::string& name)
     {
-        if (const auto named = std::dynamic_pointer_cast<CHierarchyObject>(object.FindChildByName(name)))
-            for (const std::shared_ptr<CHierarchyObject>& child : named->GetChildren())
-                Add(child);
-        for (const std::shared_ptr<CHierarchyObject>& child : object.GetChildren())
+        const std::vector<std::shared_ptr<CHierarchyObject>>& children = object.GetChildren();
+        // The first child named exactly like the anchor (the walk over the
+        // numbered members below visits every child anyway).
+        for (const std::shared_ptr<CHierarchyObject>& child : children)
+            if (child->GetName() == name)
+            {
+                for (const std::shared_ptr<CHierarchyObject>& member : child->GetChildren())
+                    Add(member);
+                break;
+            }
+        for (const std::shared_ptr<CHierarchyObject>& child : children)
             if (IsNumberedMember(child->GetName(), name))
                 Add(child);
     }
@@ -130,7 +137,7 @@ bool FireActionGroup(CHierarchyObject& object, const std::string& name)
     const CGroupMembers group(object, name);
     bool fired = false;
     for (size_t i = 0; i < group.Size(); ++i)
-        if (auto* action = dynamic_cast<CActionLogic*>(group[i]))
+        if (CActionLogic* const action = group[i]->AsActionLogic())
             fired = action->FireAction() || fired;
     return fired;
 }
@@ -140,7 +147,7 @@ bool CheckConditionGroup(CHierarchyObject& object, const std::string& name, bool
     const CGroupMembers group(object, name);
     for (size_t i = 0; i < group.Size(); ++i)
     {
-        auto* condition = dynamic_cast<CCondition*>(group[i]);
+        CCondition* const condition = group[i]->AsCondition();
         if (!condition)
             continue;
         const bool holds = condition->Evaluate();
@@ -157,7 +164,7 @@ bool IsGamePlayGroup(CHierarchyObject& object, const std::string& name)
 {
     const CGroupMembers group(object, name);
     for (size_t i = 0; i < group.Size(); ++i)
-        if (auto* condition = dynamic_cast<CCondition*>(group[i]); condition && condition->IsGamePlayCondition())
+        if (CCondition* const condition = group[i]->AsCondition(); condition && condition->IsGamePlayCondition())
             return true;
     return false;
 }
