@@ -109,13 +109,14 @@ void CProject_MusicPlaylist::OnLoad()
 void CProject_MusicPlaylist::OnCheat(const std::string& cheat)
 {
     const std::shared_ptr<CMusicManager> manager = CMusicManager::GetInstance();
-    if (!manager || manager->GetPlaylist().get() != this)
-        return;
-    if (cheat == "song.next")
+    if (manager && manager->GetPlaylist().get() == this && cheat == "song.next")
     {
         manager->NextSong();
         TARVO_LOG_INFO(0, "Cheat ok : song.next");
     }
+    // The commands of every object ("print", "printex") work whether or not
+    // the playlist is current.
+    CHierarchyObject::OnCheat(cheat);
 }
 
 std::shared_ptr<CProject_Song> CProject_MusicPlaylist::GetCurrentSong() const

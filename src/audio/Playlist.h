@@ -53,9 +53,9 @@ public:
     // Registers with the music manager and gathers the entries (nothing
     // without a manager); a random playlist then starts at a drawn entry.
     void OnLoad() override;
-    // The music manager's cheat hook: "song.next" advances the music while
-    // this playlist is current.
-    virtual void OnCheat(const std::string& cheat);
+    // "song.next" advances the music while this playlist is current; the
+    // base commands work on every playlist.
+    void OnCheat(const std::string& cheat) override;
 
     // Empty past the end of a non-looped playlist or when the song is gone.
     std::shared_ptr<CProject_Song> GetCurrentSong() const;

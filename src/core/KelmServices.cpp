@@ -483,6 +483,12 @@ public:
         if (const std::shared_ptr<IInput> input = core != nullptr ? core->GetInput() : nullptr)
             input->Reset(keepModifiers);
     }
+    std::shared_ptr<ISoundInstance> PlaySound(const std::string& name) override
+    {
+        CKelm* const core = CKelm::GetCurrent();
+        const std::shared_ptr<ISoundManager> sounds = core != nullptr ? core->GetSoundManager() : nullptr;
+        return sounds ? sounds->Play(name).lock() : nullptr;
+    }
 
 private:
     static std::shared_ptr<IGfxRenderer> Renderer()

@@ -55,6 +55,16 @@ public:
     // Ends the voice-over of a comment that is still playing (at once when
     // immediately is set); the document calls it when its location is left.
     virtual void StopCurrentVoiceover(bool /*immediately*/) {}
+
+    // ---- Achievements: a game event of a scene object for the project's
+    // achievements (nothing when the project keeps none). event and
+    // attribute are EAchievementEvent and EAchievementEventAttribute values;
+    // object is the object the event concerns (may be empty); time is the
+    // event's time in seconds when 0 or more, none given when negative.
+    virtual void NotifyAchievementEvent(int /*event*/, int /*attribute*/, int /*category*/,
+                                        const std::shared_ptr<IHierarchyObject>& /*object*/, float /*time*/)
+    {
+    }
 };
 
 class IHierarchy

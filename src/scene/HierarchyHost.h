@@ -6,9 +6,13 @@
 // engine without those services: no renderer (the draw-order pass and the
 // frame are skipped), the pointer gate open, nothing to reset.
 #include <cstdint>
+#include <memory>
+#include <string>
 
 namespace Tarvo
 {
+class ISoundInstance;
+
 class IHierarchyHost
 {
 public:
@@ -34,6 +38,12 @@ public:
     // Drops the input state (nothing held, nothing queued) and resets the
     // widgets' input manager; keepModifiers: ALT, CONTROL and SHIFT stay held.
     virtual void ResetInput(bool keepModifiers) = 0;
+
+    // ---- Sound
+    // Plays the named sound through the engine's sound manager: the playing
+    // instance, empty without an engine or a sound manager, or when the sound
+    // has already ended.
+    virtual std::shared_ptr<ISoundInstance> PlaySound(const std::string& /*name*/) { return nullptr; }
 };
 
 namespace HierarchyHost

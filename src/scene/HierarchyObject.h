@@ -22,6 +22,10 @@
 namespace Tarvo
 {
 class IHierarchyObjectCollection;
+class IHierarchyProject;
+class ISoundInstance;
+class CActionLogic;
+class CCondition;
 class CHierarchyObject;
 class CVisibleObject;
 class CHierarchyObject2D;
@@ -138,6 +142,55 @@ public:
     // with all set, false at the first that fails; otherwise true at the first
     // that holds. An empty group holds; a group without conditions gives all.
     bool CheckConditionsOfProperty(const std::string& name, bool all);
+
+    // ---- Services, debug printing and cheats (scene/ObjectServices.cpp,
+    // scene/ObjectDebug.cpp). Game objects reach global services through
+    // their own hierarchy and its project, never through a global project.
+    // The project of the owning hierarchy; empty without hierarchy or project.
+    virtual std::shared_ptr<IHierarchyProject> GetProject() const;
+    // The project's game sound of the id; nothing without a project.
+    virtual void PlayGameSound(unsigned id);
+    // True without playing anything while the project fast-forwards;
+    // otherwise the project's answer (false without a project).
+    virtual bool PlayGameSound(const std::string& name);
+    // Plays the named sound through the engine's sound manager: the playing
+    // instance, empty without an engine or a sound manager, or when the
+    // sound has already ended.
+    static std::shared_ptr<ISoundInstance> PlaySound(const std::string& sound);
+    // Hands a game event to the project's achievements (nothing without a
+    // project): event (EAchievementEvent), attribute (0 in the forms without
+    // it), category, the object it concerns, and time: the event's time in
+    // seconds when 0 or more, none when negative.
+    void NotifyAchievementEvent(int event, int category, float time);
+    void NotifyAchievementEvent(int event, int attribute, int category, float time);
+    void NotifyAchievementEvent(int event, int category, const std::shared_ptr<CHierarchyObject>& object, float time);
+    // Appends the value of the object's first property named "Font Name" to
+    // fonts and answers true; false without one. The other arguments serve
+    // subclasses that draw texts in fonts of their own.
+    virtual bool GetTextFontName(const std::string& property, int contentType, std::vector<std::string>& fonts,
+                                 const std::string& text);
+    // "_SE", "_CE" and "_Extras" for the content types 0, 1 and 2; empty for any other.
+    static const std::string& GetContentSuffix(int contentType);
+    // Logs the object's reflected properties (info, level 1): a frame line,
+    // "Object '<full name>' [<class>] properties:", "--Globals:--", "Visible:
+    // 0|1" and the lines of AppendDebugGlobals, "--Locals:--", one "<name> :
+    // <value>" per property in index order, and the frame line again.
+    // Nothing for an empty or destroyed object.
+    static void PrintDebugDataFor(const std::shared_ptr<IHierarchyObject>& object);
+    virtual void PrintDebugData();
+    // The root's dump first, then each object down to this one.
+    virtual void PrintDebugDataWithParents();
+    // A cheat command: "print <name>" dumps the object, "printex <name>" the
+    // object with its parents (letter case ignored). Subclasses add commands
+    // of their own and call this for the rest.
+    virtual void OnCheat(const std::string& command);
+    // Further "--Globals:--" lines of the dump (widgets add theirs); none here.
+    virtual void AppendDebugGlobals(std::vector<std::string>& /*lines*/) {}
+    // The object as an action or a condition (those classes answer
+    // themselves); null here. Cheap forms of the run-time type tests of the
+    // group walks.
+    virtual CActionLogic* AsActionLogic() { return nullptr; }
+    virtual CCondition* AsCondition() { return nullptr; }
     virtual bool IsVisible() const { return true; }
     virtual bool IsEnabled() const { return true; }
 

@@ -8,12 +8,22 @@
 #include "scene/HierarchyObject.h"
 #include "scene/ObjectCollection.h"
 
+#include <array>
+#include <vector>
+
 namespace Tarvo
 {
 const char* const kEventsPrefix = "Events";
 
 namespace
 {
+// The child's name is the anchor's name, "_" and anything.
+bool IsNumberedMember(const std::string& childName, const std::string& anchor)
+{
+    return childName.size() > anchor.size() && childName[anchor.size()] == '_' &&
+           childName.compare(0, anchor.size(), anchor) == 0;
+}
+
 void CollectInto(CHierarchyObjectCollection& out, const IHierarchyObject& object, const std::string& name,
                  const CClassTypeInfo* type)
 {
@@ -30,15 +40,59 @@ void CollectInto(CHierarchyObjectCollection& out, const IHierarchyObject& object
                 out.Add(std::move(child));
         }
     }
-    const std::string prefix = name + "_";
     const int count = object.GetChildCount();
     for (int i = 0; i < count; ++i)
     {
         std::shared_ptr<IHierarchyObject> child = object.GetChild(i);
-        if (child && child->GetName().compare(0, prefix.size(), prefix) == 0 && passes(child))
+        if (child && IsNumberedMember(child->GetName(), name) && passes(child))
             out.Add(std::move(child));
     }
 }
+
+// The members of one group of a scene object, taken before any of them is
+// fired or evaluated (what they do cannot change the walk), kept in place for
+// the usual small groups.
+class CGroupMembers
+{
+public:
+    CGroupMembers(const CHierarchyObject& object, const std::string& name)
+    {
+        const std::vector<std::shared_ptr<CHierarchyObject>>& children = object.GetChildren();
+        // The first child named exactly like the anchor (the walk over the
+        // numbered members below visits every child anyway).
+        for (const std::shared_ptr<CHierarchyObject>& child : children)
+            if (child->GetName() == name)
+            {
+                for (const std::shared_ptr<CHierarchyObject>& member : child->GetChildren())
+                    Add(member);
+                break;
+            }
+        for (const std::shared_ptr<CHierarchyObject>& child : children)
+            if (IsNumberedMember(child->GetName(), name))
+                Add(child);
+    }
+    size_t Size() const { return m_count; }
+    CHierarchyObject* operator[](size_t index) const
+    {
+        return index < kInline ? m_inline[index].get() : m_more[index - kInline].get();
+    }
+
+private:
+    static constexpr size_t kInline = 16;
+
+    void Add(const std::shared_ptr<CHierarchyObject>& child)
+    {
+        if (m_count < kInline)
+            m_inline[m_count] = child;
+        else
+            m_more.push_back(child);
+        ++m_count;
+    }
+
+    std::array<std::shared_ptr<CHierarchyObject>, kInline> m_inline;
+    std::vector<std::shared_ptr<CHierarchyObject>> m_more;
+    size_t m_count = 0;
+};
 } // namespace
 
 std::shared_ptr<IHierarchyObjectCollection> CollectGroupChildren(const std::shared_ptr<IHierarchyObject>& object,
@@ -78,36 +132,22 @@ std::shared_ptr<CDropDownList> ListActionClasses()
     return ListClassesFrom("CActionLogic");
 }
 
-// ---- The group operations of scene objects
-
-bool CHierarchyObject::FireActionsOfProperty(const std::string& name)
+bool FireActionGroup(CHierarchyObject& object, const std::string& name)
 {
-    const std::shared_ptr<CClassField> field = GetClassTypeInfo()->FindField(name, kEventsPrefix);
-    if (!field)
-        return false;
-    const std::shared_ptr<IHierarchyObjectCollection> group = CollectGroupChildren(GetSharedSelf(), field);
+    const CGroupMembers group(object, name);
     bool fired = false;
-    for (int i = 0; i < group->GetCount(); ++i)
-    {
-        const std::shared_ptr<IHierarchyObject> entry = group->GetObject(i);
-        if (auto* action = dynamic_cast<CActionLogic*>(entry.get()))
+    for (size_t i = 0; i < group.Size(); ++i)
+        if (CActionLogic* const action = group[i]->AsActionLogic())
             fired = action->FireAction() || fired;
-    }
     return fired;
 }
 
-bool CHierarchyObject::CheckConditionsOfProperty(const std::string& name, bool all)
+bool CheckConditionGroup(CHierarchyObject& object, const std::string& name, bool all)
 {
-    const std::shared_ptr<CClassField> field = GetClassTypeInfo()->FindField(name, "");
-    if (!field)
-        return true;
-    const std::shared_ptr<IHierarchyObjectCollection> group = CollectGroupChildren(GetSharedSelf(), field);
-    if (group->GetCount() == 0)
-        return true;
-    for (int i = 0; i < group->GetCount(); ++i)
+    const CGroupMembers group(object, name);
+    for (size_t i = 0; i < group.Size(); ++i)
     {
-        const std::shared_ptr<IHierarchyObject> entry = group->GetObject(i);
-        auto* condition = dynamic_cast<CCondition*>(entry.get());
+        CCondition* const condition = group[i]->AsCondition();
         if (!condition)
             continue;
         const bool holds = condition->Evaluate();
@@ -116,6 +156,30 @@ bool CHierarchyObject::CheckConditionsOfProperty(const std::string& name, bool a
         if (!all && holds)
             return true;
     }
-    return all;
+    // An empty group holds; a group without conditions gives all.
+    return group.Size() == 0 || all;
+}
+
+bool IsGamePlayGroup(CHierarchyObject& object, const std::string& name)
+{
+    const CGroupMembers group(object, name);
+    for (size_t i = 0; i < group.Size(); ++i)
+        if (CCondition* const condition = group[i]->AsCondition(); condition && condition->IsGamePlayCondition())
+            return true;
+    return false;
+}
+
+// ---- The group operations of scene objects
+
+bool CHierarchyObject::FireActionsOfProperty(const std::string& name)
+{
+    const std::shared_ptr<CClassField> field = GetClassTypeInfo()->FindField(name, kEventsPrefix);
+    return field && FireActionGroup(*this, field->GetName());
+}
+
+bool CHierarchyObject::CheckConditionsOfProperty(const std::string& name, bool all)
+{
+    const std::shared_ptr<CClassField> field = GetClassTypeInfo()->FindField(name, "");
+    return !field || CheckConditionGroup(*this, field->GetName(), all);
 }
 } // namespace Tarvo

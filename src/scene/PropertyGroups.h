@@ -14,6 +14,7 @@ namespace Tarvo
 class CClassField;
 class CClassTypeInfo;
 class CDropDownList;
+class CHierarchyObject;
 class IHierarchyObject;
 class IHierarchyObjectCollection;
 
@@ -28,6 +29,18 @@ std::shared_ptr<IHierarchyObjectCollection> CollectGroupChildren(const std::shar
 std::shared_ptr<IHierarchyObjectCollection> CollectGroupChildrenOfType(
     const std::shared_ptr<IHierarchyObject>& object, const std::shared_ptr<CClassField>& field,
     const std::shared_ptr<CClassTypeInfo>& type);
+
+// The walks over the group named name of a scene object, without a field
+// lookup (the caller knows the class declares the anchor). The members are
+// taken first, so what firing or evaluating them does cannot change the walk.
+// Fires every action of the group in group order; true when one fired.
+bool FireActionGroup(CHierarchyObject& object, const std::string& name);
+// With all set, false at the first condition that fails; otherwise true at
+// the first that holds (the later ones are not evaluated). An empty group
+// holds; a group without conditions gives all.
+bool CheckConditionGroup(CHierarchyObject& object, const std::string& name, bool all);
+// True when a condition of the group answers IsGamePlayCondition true.
+bool IsGamePlayGroup(CHierarchyObject& object, const std::string& name);
 
 // Drop-down lists for anchor fields: "..." followed by "CCondition" (or
 // "CActionLogic") and every class derived from it.

@@ -1,5 +1,6 @@
 #include "scene/SceneClasses.h"
 
+#include "scene/ActionLogic.h"
 #include "scene/HierarchyObject.h"
 #include "scene/HierarchyRoot.h"
 #include "scene/VisibleObject.h"
@@ -11,5 +12,7 @@ void RegisterSceneClasses()
     CHierarchyObject::GetStaticTypeInfo();
     CVisibleObject::GetStaticTypeInfo();
     CHierarchyRoot::GetStaticTypeInfo();
+    CActionLogic::GetStaticTypeInfo();
+    CCondition::GetStaticTypeInfo();
 }
 } // namespace Tarvo

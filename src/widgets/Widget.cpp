@@ -14,8 +14,10 @@
 #include "reflection/Trigger.h"
 #include "reflection/TriggerImpl.h"
 #include "scene2d/Helpers2D.h"
+#include "widgets/WidgetSupport.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 #include <limits>
 
@@ -100,7 +102,7 @@ bool CWidget::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
     SetFieldDescription(hitmap, "Provide a filename of a hitmap file.");
     ApplyFieldFlags(type->AddField(CreateTriggerField("", "WidgetComponents")), kFieldDropDown);
     SetDefaultFieldGroup("Logic");
-    SetFieldGroup(ApplyFieldFlags(type->AddField(CreateTriggerField("Events", "OnClick")), kFieldDropDown), "Events");
+    AddActionListField(type, "OnClick");
     SetDefaultFieldGroup("");
 
     for (const char* name : {"OnMouseEnter", "OnMouseLeave", "OnMouseMoveOver", "OnMouseButtonDown",
@@ -306,6 +308,23 @@ void CWidget::Click(int kind, const vec2& position)
     default:
         break;
     }
+}
+
+void CWidget::AppendDebugGlobals(std::vector<std::string>& lines)
+{
+    const vec2& position = GetGlobalPosition();
+    lines.push_back(std::string("Enabled: ") + (IsEnabled() ? "1" : "0"));
+    lines.push_back(std::string("No input: ") + (AcceptsInput() ? "0" : "1"));
+    char text[96];
+    std::snprintf(text, sizeof text, "Absolute position: %f, %f", double(position.x), double(position.y));
+    lines.push_back(text);
+}
+
+void CWidget::NotifyAchievementEvent(int event, int attribute, int category,
+                                     const std::shared_ptr<CHierarchyObject>& object, float time)
+{
+    if (const std::shared_ptr<IHierarchyProject> project = GetProject())
+        project->NotifyAchievementEvent(event, attribute, category, object, time);
 }
 
 void CWidget::MouseWheel(float, int) {}

@@ -226,6 +226,14 @@ public:
     bool IsAllowedByWidgetsFilter() override;
     // The widgets input manager forgets the widget, then the 2D form.
     void Destroy() override;
+    // The object dump's widget lines: "Enabled: 0|1", "No input: 0|1" and
+    // "Absolute position: x, y" (the global position, "%f").
+    void AppendDebugGlobals(std::vector<std::string>& lines) override;
+    // An achievement event with an attribute and the object it concerns
+    // (time as in the other forms: none when negative).
+    using CHierarchyObject::NotifyAchievementEvent;
+    void NotifyAchievementEvent(int event, int attribute, int category, const std::shared_ptr<CHierarchyObject>& object,
+                                float time);
 
     // ---- Non-virtual operations
     // Write the bit and report the property change only when it changed.

@@ -10,6 +10,7 @@
 #include "reflection/Property.h"
 #include "reflection/RttiClass.h"
 #include "scene/HierarchyObject.h"
+#include "scene/PropertyGroups.h"
 
 #include <utf8.h>
 
@@ -53,7 +54,10 @@ std::shared_ptr<CClassField> AddImageFileField(const std::shared_ptr<CClassTypeI
 
 void AddActionListField(const std::shared_ptr<CClassTypeInfo>& type, const char* name)
 {
-    SetFieldGroup(ApplyFieldFlags(type->AddField(CreateTriggerField("Events", name)), kFieldDropDown), "Events");
+    SetFieldListProvider(SetFieldGroup(ApplyFieldFlags(type->AddField(CreateTriggerField(kEventsPrefix, name)),
+                                                       kFieldDropDown),
+                                       "Events"),
+                         &ListActionClasses);
 }
 
 bool IsFieldNamed(const std::shared_ptr<CClassField>& field, const char* name)

@@ -45,7 +45,9 @@ extern const char* const kImageFileFilter;
 std::shared_ptr<CClassField> AddImageFileField(const std::shared_ptr<CClassTypeInfo>& type,
                                                const std::shared_ptr<CClassField>& field,
                                                const char* description = nullptr);
-// Adds the action-list field of an event (group "Events", editor list).
+// Adds the anchor field of an event's action list: key prefix "Events" (where
+// FireActionsOfProperty looks it up), editor group "Events", and the action
+// classes as the editor's drop-down list.
 void AddActionListField(const std::shared_ptr<CClassTypeInfo>& type, const char* name);
 // The field exists and has the name.
 bool IsFieldNamed(const std::shared_ptr<CClassField>& field, const char* name);

@@ -678,3 +678,27 @@ INSTANTIATE_TEST_SUITE_P(Cases, MusicLocationLeave, testing::ValuesIn(kLocationL
                                  name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
                              return name;
                          });
+
+TEST_F(MusicManagerTest, APlaylistAnswersSongNextWhenCurrentAndTheObjectCommandsAlways)
+{
+    WriteTone("a.wav", 440.0, 2.0);
+    WriteTone("b.wav", 660.0, 2.0);
+    const auto a = MakeSong("A", "a.wav");
+    const auto b = MakeSong("B", "b.wav");
+    const auto current = MakePlaylist("Main", 0.0f, 0.0f, {a, b});
+    const auto other = MakePlaylist("Spare", 0.0f, 0.0f, {a, b});
+    m_music->SetPlaylist(current, false, false);
+
+    LogCapture log;
+    other->OnCheat("song.next");
+    EXPECT_EQ(log.Count("Cheat ok : song.next"), 0u);
+    EXPECT_EQ(other->GetPosition(), 0);
+    current->OnCheat("song.next");
+    EXPECT_EQ(log.Count("Cheat ok : song.next"), 1u);
+
+    // The dump of every object, current playlist or not.
+    other->OnCheat("print spare");
+    current->OnCheat("PRINT MAIN");
+    EXPECT_EQ(log.Count("Object 'Spare' [CProject_MusicPlaylist] properties:"), 1u);
+    EXPECT_EQ(log.Count("Object 'Main' [CProject_MusicPlaylist] properties:"), 1u);
+}

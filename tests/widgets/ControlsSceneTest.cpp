@@ -11,7 +11,13 @@
 #include "platform/win32/Messages.h"
 #include "platform/win32/Window.h"
 #include "support/Files.h"
+#include "io/XmlNode.h"
+#include "reflection/ClassField.h"
+#include "reflection/ClassTypeInfo.h"
+#include "reflection/RttiSystem.h"
+#include "scene/PropertyGroups.h"
 #include "widgets/Label.h"
+#include "widgets/ToolBox.h"
 #include "widgets/WidgetsInputManager.h"
 
 #include "WidgetTestClasses.h"
@@ -238,5 +244,109 @@ TEST_F(ControlsSceneTest, TheLabelTypesItsTextAndTheBarShowsItsValue)
     UpdateScene(0.0f);
     EXPECT_EQ(bar->GetBarImage()->GetWidth(), 200.0f);
     EXPECT_THAT(TakeLog(), ElementsAre("Progress actions OnDone"));
+}
+
+// A button whose "OnClick" group holds a show action (in the "OnClick" child)
+// and a hide action (the direct child "OnClick_2"), each for its own tool box,
+// loaded under the scene's root.
+constexpr const char* kToolButtons = R"xml(<?xml version="1.0" encoding="utf-8"?>
+<HIERARCHY>
+  <OBJECT NAME="Go" CLASSNAME="CButton" GUID="2101:1:1:1:1:1:1:1:1:1:1">
+    <SCHEMA>
+      <PROPERTY NAME="Transformation.Position">600:20</PROPERTY>
+      <PROPERTY NAME="Width">100</PROPERTY>
+      <PROPERTY NAME="Height">40</PROPERTY>
+    </SCHEMA>
+    <OBJECT NAME="OnClick" CLASSNAME="CHierarchyObject" GUID="2102:1:1:1:1:1:1:1:1:1:1">
+      <OBJECT NAME="Open" CLASSNAME="CShowToolBoxAction" GUID="2103:1:1:1:1:1:1:1:1:1:1">
+        <SCHEMA>
+          <PROPERTY NAME="Target ToolBox">2110:1:1:1:1:1:1:1:1:1:1</PROPERTY>
+          <PROPERTY NAME="Instant">1</PROPERTY>
+        </SCHEMA>
+      </OBJECT>
+    </OBJECT>
+    <OBJECT NAME="OnClick_2" CLASSNAME="CHideToolBoxAction" GUID="2104:1:1:1:1:1:1:1:1:1:1">
+      <SCHEMA>
+        <PROPERTY NAME="Target ToolBox">2111:1:1:1:1:1:1:1:1:1:1</PROPERTY>
+        <PROPERTY NAME="Instant">1</PROPERTY>
+      </SCHEMA>
+    </OBJECT>
+  </OBJECT>
+  <OBJECT NAME="Tools" CLASSNAME="CToolBox" GUID="2110:1:1:1:1:1:1:1:1:1:1">
+    <SCHEMA>
+      <PROPERTY NAME="Transformation.Position">450:300</PROPERTY>
+      <PROPERTY NAME="Width">100</PROPERTY>
+      <PROPERTY NAME="Height">50</PROPERTY>
+      <PROPERTY NAME="ShowRatio">1</PROPERTY>
+    </SCHEMA>
+  </OBJECT>
+  <OBJECT NAME="Colors" CLASSNAME="CToolBox" GUID="2111:1:1:1:1:1:1:1:1:1:1">
+    <SCHEMA>
+      <PROPERTY NAME="Transformation.Position">600:300</PROPERTY>
+      <PROPERTY NAME="Width">100</PROPERTY>
+      <PROPERTY NAME="Height">50</PROPERTY>
+      <PROPERTY NAME="ShowRatio">1</PROPERTY>
+    </SCHEMA>
+  </OBJECT>
+</HIERARCHY>)xml";
+
+TEST_F(ControlsSceneTest, OneClickRunsTheButtonsWholeOnClickGroup)
+{
+    std::string text = kToolButtons;
+    std::vector<uint8_t> bytes(text.begin(), text.end());
+    const auto node = LoadXML(std::make_shared<CMemoryStreamReader>(&bytes, "tools"));
+    ASSERT_NE(node, nullptr);
+    ASSERT_TRUE(m_scene->LoadFromNode(node, m_scene->GetRoot()));
+    const auto tools = Get<CToolBox>("Tools");
+    const auto colors = Get<CToolBox>("Colors");
+    ASSERT_TRUE(tools && colors);
+    // Both start hidden; the colours box is opened first.
+    EXPECT_EQ(tools->GetShowRatio(), 0.0f);
+    ASSERT_TRUE(colors->Show(true));
+    EXPECT_EQ(colors->GetShowRatio(), 1.0f);
+
+    Click(650, 40);
+    // Both actions are instant, so the boxes are at their ends before any
+    // update: the tool box is open, the colours box closed (a box closed by
+    // a touch outside it would still be sliding).
+    EXPECT_EQ(tools->GetShowRatio(), 1.0f);
+    EXPECT_EQ(tools->GetPosition(), tools->GetShownPosition());
+    EXPECT_EQ(colors->GetShowRatio(), 0.0f);
+    EXPECT_EQ(colors->GetPosition(), colors->GetHiddenPosition());
+
+    // A click beside the button fires nothing.
+    ASSERT_TRUE(colors->Show(true));
+    Click(750, 40);
+    UpdateScene(0.0f);
+    EXPECT_EQ(colors->GetShowRatio(), 1.0f);
+}
+
+TEST(WidgetActionLists, EveryEventAnchorIsDeclaredUnderEventsWithTheActionClassesToChooseFrom)
+{
+    StartWidgetClasses();
+    struct Case
+    {
+        const char* className;
+        const char* anchor;
+    } const cases[] = {
+        {"CWidget", "OnClick"},           {"CButton", "OnMouseEnter"},      {"CButton", "OnMouseLeave"},
+        {"CToggleButton", "OnPressedIn"}, {"CToggleButton", "OnPressedOut"}, {"CCheckbox", "OnCheck"},
+        {"CCheckbox", "OnUncheck"},       {"CRadioGroup", "OnSelectionChanged"}, {"CPanel", "OnPlay"},
+        {"CPanel", "OnEnd"},              {"CPanel", "OnLoop"},             {"CSlider", "OnSliderValueChanged"},
+        {"CBaseProgressBar", "OnDone"},   {"CDragWidget", "OnLightUp"},     {"CDragWidget", "OnTurnOff"},
+        {"CToolBox", "OnToolBoxShow"},    {"CToolBox", "OnToolBoxHide"},    {"CEditBox", "OnAccept"},
+        {"CEditBox", "OnCancel"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.className) + " " + c.anchor);
+        const std::shared_ptr<CClassTypeInfo> type = CRTTISystem::Get().FindType(c.className);
+        ASSERT_NE(type, nullptr);
+        const std::shared_ptr<CClassField> field = type->FindField(c.anchor, kEventsPrefix);
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->GetListProvider(), &ListActionClasses);
+        EXPECT_EQ(field->GetGroup(), "Events");
+        EXPECT_EQ(type->FindField(c.anchor, ""), nullptr);
+    }
 }
 } // namespace

@@ -384,7 +384,7 @@ TEST_F(ToolBoxTest, TheActionsOpenAndCloseTheirTarget)
 {
     LoadBox();
     const auto fire = [this](const char* name)
-    { return Get<CActionLogic>(std::string("Scene.") + name)->DoFireAction(); };
+    { return Get<CActionLogic>(std::string("Scene.") + name)->FireAction(); };
 
     EXPECT_FALSE(fire("ShowNothing"));
     Run(20);

@@ -4,6 +4,7 @@
 #include "widgets/Widget.h"
 
 #include "WidgetTestSupport.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -145,4 +146,21 @@ TEST_F(WidgetTest, TagsReadTheirDecimalPrefixAndWideScreensScaleAtMostByAQuarter
     EXPECT_TRUE(widget->IsTagEmpty());
     EXPECT_FLOAT_EQ(CWidget::WidescreenScale(1024, 768), 1.0f);
     EXPECT_EQ(CWidget::WidescreenScale(1920, 1080), 1.2499999f);
+}
+
+TEST_F(WidgetTest, TheObjectDumpOfAWidgetTellsItsInputStateAndScreenPosition)
+{
+    auto parent = MakeWidget("Panel", 100, 100, 300, 300);
+    auto widget = MakeWidget("Knob", 30, 40, 10, 10, parent);
+    widget->SetEnabled(false);
+    widget->SetNoInput(true);
+    LogCapture log;
+    widget->OnCheat("print knob");
+    EXPECT_TRUE(InOrder(log, {"I:1: --Globals:--", "I:1: Visible: 1", "I:1: Enabled: 0", "I:1: No input: 1",
+                              "I:1: Absolute position: 130.000000, 140.000000", "I:1: --Locals:--"}));
+    EXPECT_EQ(log.Count("Enabled: "), 1u);
+
+    log.Clear();
+    parent->OnCheat("print Panel");
+    EXPECT_TRUE(InOrder(log, {"I:1: Enabled: 1", "I:1: No input: 0", "I:1: Absolute position: 100.000000, 100.000000"}));
 }
