@@ -439,7 +439,7 @@ bool CFileSystem::SearchRootDirs(const std::shared_ptr<IStreamWriter>& report)
         const std::string* first = nullptr;
         for (const auto& item : build.map->Entries())
         {
-            const std::string& key = item.first;
+            const std::string& key = item.key;
             if (key.find("kelmbinproj") == std::string::npos && key.find("kelmproject") == std::string::npos)
                 continue;
             const int order = first == nullptr ? -1 : Util::CompareNoCase(std::string_view(key), *first);

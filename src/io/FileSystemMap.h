@@ -12,7 +12,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace Tarvo
@@ -23,24 +22,21 @@ struct SFileMapEntry
 {
     // A plain file: its folder, "/" and its name. A package entry: the entry name.
     std::string path;
+    // The package holding the entry; empty for a plain file.
+    std::shared_ptr<CPackageLoader> package;
     // Bytes: the listing's size of a plain file, the entry's size, 0 after a
     // write. The folder walk lists no sizes: a plain file it maps holds
     // kSizeUnknown, and the file system takes the size from the disk when asked.
     uint32_t size = 0;
     static constexpr uint32_t kSizeUnknown = 0xFFFFFFFFu;
-    // The package holding the entry; empty for a plain file.
-    std::shared_ptr<CPackageLoader> package;
     // The start of the entry's data in the package file.
     uint32_t offset = 0;
 };
 
-// Not declared noexcept on purpose: the standard library then keeps each key's
-// hash in its node, so a look-up compares stored hashes before it compares
-// names, and never hashes the names it passes.
 struct SNoCaseHash
 {
     using is_transparent = void;
-    size_t operator()(std::string_view text) const;
+    size_t operator()(std::string_view text) const noexcept;
 };
 
 struct SNoCaseEqual
@@ -49,10 +45,19 @@ struct SNoCaseEqual
     bool operator()(std::string_view a, std::string_view b) const noexcept;
 };
 
+// An open-addressed table (linear probing) of small slots, each holding 32
+// bits of its name's hash and the place of its item in a dense array of
+// items. A look-up compares names only where the stored hash bits match, so it
+// usually reads one slot and one item. Pointers to entries and keys stay valid
+// until the map next changes.
 class CFileMap
 {
 public:
-    using Map = std::unordered_map<std::string, SFileMapEntry, SNoCaseHash, SNoCaseEqual>;
+    struct SItem
+    {
+        std::string key;
+        SFileMapEntry entry;
+    };
 
     const SFileMapEntry* Find(std::string_view name) const;
     SFileMapEntry* Find(std::string_view name);
@@ -65,16 +70,32 @@ public:
     bool Erase(std::string_view name);
     // Removes every entry for which the predicate holds; returns how many.
     size_t EraseIf(const std::function<bool(const std::string&, const SFileMapEntry&)>& predicate);
-    size_t Size() const { return m_map.size(); }
-    bool Empty() const { return m_map.empty(); }
-    void Clear() { m_map.clear(); }
-    void Reserve(size_t count) { m_map.reserve(count); }
+    size_t Size() const { return m_items.size(); }
+    bool Empty() const { return m_items.empty(); }
+    void Clear();
+    void Reserve(size_t count);
 
     // The keys in map order: bytes compared with A-Z folded to a-z, ties by bytes.
     std::vector<const std::string*> SortedKeys() const;
-    const Map& Entries() const { return m_map; }
+    // Every item, in no particular order.
+    const std::vector<SItem>& Entries() const { return m_items; }
 
 private:
-    Map m_map;
+    struct SSlot
+    {
+        uint32_t hash = 0; // the name's hash bits
+        uint32_t item = 0; // the item's place + 1; 0 for a free slot
+    };
+    static uint32_t HashOf(std::string_view name);
+    // The slot holding the name, or the free slot where its probe ends.
+    size_t Probe(std::string_view name, uint32_t hash) const;
+    // Makes room for count items at most three quarters full.
+    void Rehash(size_t count);
+    // Frees the slot and moves later slots of its run back into the gap.
+    void FreeSlot(size_t slot);
+    void RemoveItem(size_t slot);
+
+    std::vector<SSlot> m_slots; // a power of two in size, or empty
+    std::vector<SItem> m_items;
 };
 } // namespace Tarvo

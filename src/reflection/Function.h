@@ -116,6 +116,14 @@ template <class R> class CallerPtr;
 // A caller: a target GUID and a function descriptor. Callers are shared by the
 // connections that copy them, counted by a plain (not atomic) count: like the
 // connections, they belong to one thread at a time.
+//
+// A caller whose last owner goes while a firing runs on its thread is deleted
+// only when the outermost firing returns, so a firing may call a connection's
+// caller without owning it: the functions it calls may remove the connection.
+class CallerBase;
+// Deletes the caller now, or parks it until the firings of this thread end.
+void DisposeCaller(CallerBase* caller);
+
 class CallerBase
 {
 public:
@@ -201,7 +209,7 @@ private:
     void Release()
     {
         if (m_caller && m_caller->m_counted && --m_caller->m_references == 0)
-            delete m_caller;
+            DisposeCaller(m_caller);
         m_caller = nullptr;
     }
 

@@ -221,10 +221,13 @@ public:
         return InvokeTyped(arguments, target);
     }
 
-    R InvokeTyped(const void** arguments, C* target) const
+    R InvokeTyped(const void** arguments, C* target) const { return InvokeMember(m_member, arguments, target); }
+    // The same with the member function given.
+    static R InvokeMember(F member, const void** arguments, C* target)
     {
-        return InvokeWith(arguments, target, std::make_index_sequence<size_t(kArgumentCount)>{});
+        return InvokeWith(member, arguments, target, std::make_index_sequence<size_t(kArgumentCount)>{});
     }
+    F GetMember() const { return m_member; }
 
 private:
     template <size_t... I> void FillArguments(bool& resolved, std::index_sequence<I...>)
@@ -250,15 +253,16 @@ private:
         return ok;
     }
 
-    template <size_t... I> R InvokeWith(const void** arguments, C* target, std::index_sequence<I...>) const
+    template <size_t... I>
+    static R InvokeWith(F member, const void** arguments, C* target, std::index_sequence<I...>)
     {
         (void)arguments;
         if constexpr (kLeadingInfo)
-            return (target->*m_member)(
+            return (target->*member)(
                 *static_cast<const SEventCallInfo*>(arguments[0]),
                 Reflection::ArgumentAt<std::tuple_element_t<I, Arguments>>(arguments[I + 1])...);
         else
-            return (target->*m_member)(
+            return (target->*member)(
                 Reflection::ArgumentAt<std::tuple_element_t<I, Arguments>>(arguments[I + 1])...);
     }
 
@@ -279,7 +283,7 @@ class cCallerMid final : public CallerTmp<typename Reflection::MemberFunctionTra
 
 public:
     cCallerMid(const KELM_GUID& target, const CFunctionDefImpl<F>* function)
-        : m_target(target), m_function(function)
+        : m_target(target), m_function(function), m_member(function->GetMember())
     {
     }
 
@@ -322,28 +326,36 @@ public:
 
     R CallResolved(void* target, int, const void** arguments) const override
     {
-        return m_function->InvokeTyped(arguments, static_cast<C*>(target));
+        return CFunctionDefImpl<F>::InvokeMember(m_member, arguments, static_cast<C*>(target));
     }
 
     // The firing path: one lock of the cached target (held for the call), the
     // registry only when the cache does not answer.
     bool CallIfFound(int, const void** arguments) const override
     {
-        std::shared_ptr<CRttiClass> holder = m_cache.lock();
-        C* target = nullptr;
-        if (holder && holder->IsInitialized())
-            target = m_cachedTarget;
-        else
-            target = static_cast<C*>(ResolveTarget(holder));
-        if (!target)
-            return false;
-        m_function->InvokeTyped(arguments, target);
-        return true;
+        const std::shared_ptr<CRttiClass> cached = m_cache.lock();
+        if (cached && cached->CRttiClass::IsInitialized()) [[likely]]
+        {
+            CFunctionDefImpl<F>::InvokeMember(m_member, arguments, m_cachedTarget);
+            return true;
+        }
+        return CallAfterLookUp(arguments);
     }
 
 private:
+    __attribute__((noinline)) bool CallAfterLookUp(const void** arguments) const
+    {
+        std::shared_ptr<CRttiClass> holder;
+        C* target = static_cast<C*>(ResolveTarget(holder));
+        if (!target)
+            return false;
+        CFunctionDefImpl<F>::InvokeMember(m_member, arguments, target);
+        return true;
+    }
+
     KELM_GUID m_target;
     const CFunctionDefImpl<F>* m_function;
+    F m_member; // the function's, copied: a call need not read the descriptor
     mutable std::weak_ptr<CRttiClass> m_cache;
     mutable C* m_cachedTarget = nullptr;
 };

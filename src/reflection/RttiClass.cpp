@@ -252,26 +252,7 @@ bool CRttiClass::BindFunction(const std::string& functionName, IFunctionBase* co
     return function->BindCaller(connection, m_guid);
 }
 
-int CRttiClass::FireTrigger(const std::shared_ptr<CTriggerDef>& definition)
-{
-    // Every trigger in the list was made for a definition this class accepts
-    // (GetOrCreateTrigger and the connect operations check), so the list
-    // answers alone. FireFromOwner keeps the trigger alive for the whole
-    // firing even when a called function removes it.
-    CTrigger* trigger = definition ? m_triggers.FindRaw(definition.get()) : nullptr;
-    if (!trigger)
-        return kFireNoTrigger;
-    return trigger->FireFromOwner(*this);
-}
-
-int CRttiClass::FireTrigger(const std::string& name)
-{
-    const std::shared_ptr<CTriggerDef> definition = GetClassTypeInfo()->FindTriggerDef(name);
-    CTrigger* trigger = definition ? m_triggers.FindRaw(definition.get()) : nullptr;
-    if (!trigger)
-        return kFireNoTrigger;
-    return trigger->FireFromOwner(*this);
-}
+// FireTrigger: with the firing code (Trigger.cpp).
 
 bool CRttiClass::ConnectByDefinition(const std::shared_ptr<CTriggerDef>& definition,
                                      const std::shared_ptr<IHierarchyObject>& target,

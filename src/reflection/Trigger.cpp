@@ -18,16 +18,55 @@ const std::string& EmptyName()
 }
 
 // Firings running on this thread, one inside the other.
-thread_local int t_fireDepth = 0;
+constinit thread_local int t_fireDepth = 0;
+// Callers whose last owner went during those firings (DisposeCaller); made
+// when the first is parked and deleted with them.
+constinit thread_local std::vector<CallerBase*>* t_parkedCallers = nullptr;
+
+__attribute__((noinline)) void DeleteParkedCallers()
+{
+    // Taken off the thread first: the list is never walked while it may change.
+    std::unique_ptr<std::vector<CallerBase*>> parked(t_parkedCallers);
+    t_parkedCallers = nullptr;
+    for (CallerBase* caller : *parked)
+        delete caller;
+}
 
 struct FireDepthGuard
 {
     FireDepthGuard() { ++t_fireDepth; }
-    ~FireDepthGuard() { --t_fireDepth; }
+    ~FireDepthGuard()
+    {
+        if (--t_fireDepth == 0 && t_parkedCallers != nullptr) [[unlikely]]
+            DeleteParkedCallers();
+    }
     FireDepthGuard(const FireDepthGuard&) = delete;
     FireDepthGuard& operator=(const FireDepthGuard&) = delete;
 };
 } // namespace
+
+void DisposeCaller(CallerBase* caller)
+{
+    if (t_fireDepth == 0)
+    {
+        delete caller;
+        return;
+    }
+    if (t_parkedCallers == nullptr)
+        t_parkedCallers = new std::vector<CallerBase*>;
+    t_parkedCallers->push_back(caller);
+}
+
+// The firing path looks the trigger up here.
+inline CTrigger* CTriggersList::FindRaw(const ITriggerDef* definition) const
+{
+    for (CTrigger* node = m_first.get(); node; node = node->m_next.get())
+    {
+        if (static_cast<const ITriggerDef*>(node->m_rawDefinition) == definition)
+            return node;
+    }
+    return nullptr;
+}
 
 // ---- Definitions
 
@@ -231,32 +270,92 @@ int CTrigger::Fire(int count, const void** arguments)
     if (count < m_signatureArguments + 1)
         return kFireTooFewArguments;
     if (t_fireDepth >= kMaxFireDepth)
-    {
-        TARVO_LOG_ERROR(
-            0, "Trigger %s not fired: %d firings are already running (an event loop in the content?)",
-            GetName().c_str(), t_fireDepth);
-        return kFireNothingCalled;
-    }
+        return RefuseNestedFiring();
     FireDepthGuard depth;
     const bool called = CallConnections(count, arguments);
     return called ? kFireCalled : kFireNothingCalled;
 }
 
-int CTrigger::FireFromOwner(const CRttiClass& sender)
+int CTrigger::RefuseNestedFiring() const
 {
-    // Without a connection the answer is known: skip taking the sender.
-    if (m_signatureArguments == 0 && GetConnectionCount() == 0 && t_fireDepth < kMaxFireDepth)
-        return kFireNothingCalled;
-    // The sender holds its trigger list for the whole firing; a trigger the
-    // called functions unlink parks itself (CTriggersList::Remove).
-    SEventCallInfo info{sender.GetSelf()};
-    const void* arguments[1] = {&info};
-    ++m_ownerFirings;
-    const int result = Fire(1, arguments);
-    std::shared_ptr<CTrigger> release; // may be the last owner: nothing of this is used after it goes
-    if (--m_ownerFirings == 0)
-        release = std::move(m_keepWhileFiring);
-    return result;
+    TARVO_LOG_ERROR(0, "Trigger %s not fired: %d firings are already running (an event loop in the content?)",
+                    GetName().c_str(), t_fireDepth);
+    return kFireNothingCalled;
+}
+
+void CTrigger::ReleaseKeptTrigger()
+{
+    const std::shared_ptr<CTrigger> release = std::move(m_keepWhileFiring);
+    // may have been the last owner: nothing of this is used after it goes
+}
+
+namespace
+{
+// The sender's shared pointer for a firing: one reference taken, none copied.
+// Empty for an object that no shared pointer owns (any more).
+std::shared_ptr<CRttiClass> HoldSender(const CRttiClass& sender)
+{
+    try
+    {
+        return const_cast<CRttiClass&>(sender).shared_from_this();
+    }
+    catch (const std::bad_weak_ptr&)
+    {
+        return nullptr; // during its destruction, or never owned by a shared pointer
+    }
+}
+} // namespace
+
+template <class Sig> int CTriggerImpl<Sig>::FireFromOwner(const CRttiClass& sender)
+{
+    if constexpr (SignatureTraits<Sig>::argumentCount != 0)
+    {
+        (void)sender;
+        return kFireTooFewArguments;
+    }
+    else
+    {
+        if (t_fireDepth >= kMaxFireDepth) [[unlikely]]
+            return RefuseNestedFiring();
+        // Without a connection the answer is known: skip taking the sender.
+        if (m_connections.empty())
+            return kFireNothingCalled;
+        // The sender is held until the very end: it holds its trigger list,
+        // and so this trigger unless a called function unlinks it, in which
+        // case the trigger parks itself (CTriggersList::Remove) until
+        // EndOwnerFiring.
+        SEventCallInfo info{HoldSender(sender)};
+        const void* arguments[1] = {&info};
+        BeginOwnerFiring();
+        bool called;
+        {
+            FireDepthGuard depth;
+            called = CallEach(1, arguments);
+        }
+        EndOwnerFiring();
+        return called ? kFireCalled : kFireNothingCalled;
+    }
+}
+
+int CRttiClass::FireTrigger(const std::shared_ptr<CTriggerDef>& definition)
+{
+    // Every trigger in the list was made for a definition this class accepts
+    // (GetOrCreateTrigger and the connect operations check), so the list
+    // answers alone. FireFromOwner keeps the trigger alive for the whole
+    // firing even when a called function removes it.
+    CTrigger* trigger = definition ? m_triggers.FindRaw(definition.get()) : nullptr;
+    if (!trigger)
+        return kFireNoTrigger;
+    return trigger->FireFromOwner(*this);
+}
+
+int CRttiClass::FireTrigger(const std::string& name)
+{
+    const std::shared_ptr<CTriggerDef> definition = GetClassTypeInfo()->FindTriggerDef(name);
+    CTrigger* trigger = definition ? m_triggers.FindRaw(definition.get()) : nullptr;
+    if (!trigger)
+        return kFireNoTrigger;
+    return trigger->FireFromOwner(*this);
 }
 
 int CTrigger::FireFrom(std::shared_ptr<CRttiClass> sender)
@@ -284,16 +383,6 @@ std::shared_ptr<CTrigger> CTriggersList::Find(const ITriggerDef* definition) con
     {
         if (static_cast<const ITriggerDef*>((*node)->m_rawDefinition) == definition)
             return *node;
-    }
-    return nullptr;
-}
-
-CTrigger* CTriggersList::FindRaw(const ITriggerDef* definition) const
-{
-    for (CTrigger* node = m_first.get(); node; node = node->m_next.get())
-    {
-        if (static_cast<const ITriggerDef*>(node->m_rawDefinition) == definition)
-            return node;
     }
     return nullptr;
 }

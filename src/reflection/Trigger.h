@@ -213,7 +213,7 @@ public:
     // Fires with no argument from the object that owns the trigger; the
     // object's shared pointer (held for the whole firing) is taken only when
     // there is a connection to call. Results as FireFrom.
-    int FireFromOwner(const CRttiClass& sender);
+    virtual int FireFromOwner(const CRttiClass& sender) = 0;
     template <class T> int FireFrom(std::shared_ptr<CRttiClass> sender, const T* argument)
     {
         SEventCallInfo info{std::move(sender)};
@@ -225,15 +225,20 @@ protected:
     virtual void EraseConnection(unsigned index) = 0;
     // Calls every connection whose target can be found now; true when one was called.
     virtual bool CallConnections(int count, const void** arguments) = 0;
-    // One call: the caller is a copy (the connection may go meanwhile) and the
-    // target is held strongly until the function returns.
-    static bool CallConnection(const CallerPtr<void>& caller, int count, const void** arguments)
+    // The bracket of a firing through FireFromOwner (see m_ownerFirings). The
+    // end may release the trigger: nothing of it may be used after it.
+    void BeginOwnerFiring() { ++m_ownerFirings; }
+    void EndOwnerFiring()
     {
-        return caller && caller->CallIfFound(count, arguments);
+        if (--m_ownerFirings == 0 && m_keepWhileFiring) [[unlikely]]
+            ReleaseKeptTrigger();
     }
+    // Logs that a firing was refused at the nesting limit; kFireNothingCalled.
+    int RefuseNestedFiring() const;
 
 private:
     friend class CTriggersList;
+    void ReleaseKeptTrigger();
     // Firings through FireFromOwner running now. Such a firing holds the owner
     // (and so its trigger list) but not the trigger: a trigger unlinked from
     // the list meanwhile keeps itself alive until the last of them returns.

@@ -75,21 +75,28 @@ public:
 
 protected:
     void EraseConnection(unsigned index) override { m_connections.erase(m_connections.begin() + index); }
-    bool CallConnections(int count, const void** arguments) override
+    bool CallConnections(int count, const void** arguments) override { return CallEach(count, arguments); }
+
+public:
+    int FireFromOwner(const CRttiClass& sender) override; // defined with the firing code
+
+private:
+    bool CallEach(int count, const void** arguments)
     {
         // The size is read again after every call: called functions may add or
         // remove connections (a connection removed at or before the current
         // place lets the next one move into it, to be called at the next firing).
+        // A caller is used without owning it: one whose connection goes
+        // meanwhile stays until the firing returns (DisposeCaller).
         bool called = false;
         for (size_t i = 0; i < m_connections.size(); ++i)
         {
-            const CallerPtr<void> caller = m_connections[i].GetSharedCaller();
-            called = CallConnection(caller, count, arguments) || called;
+            const CallerTmp<void>* caller = m_connections[i].GetSharedCaller().get();
+            called = (caller && caller->CallIfFound(count, arguments)) || called;
         }
         return called;
     }
 
-private:
     std::vector<Function<Sig>> m_connections;
 };
 

@@ -19,7 +19,8 @@ public:
 
     std::shared_ptr<CTrigger> Find(const ITriggerDef* definition) const;
     // The same without taking a reference: valid while the trigger is listed.
-    CTrigger* FindRaw(const ITriggerDef* definition) const;
+    // Used by the firing code only (defined with it).
+    inline CTrigger* FindRaw(const ITriggerDef* definition) const;
     // The existing trigger or a new one (put at the front). The definition must not be null.
     std::shared_ptr<CTrigger> GetOrCreate(const CTriggerDef& definition);
     int GetCount() const;

@@ -373,6 +373,63 @@ TEST_F(Triggers, TheOwnerRemovingItsTriggerAndGoingDuringAnObjectLevelFiring)
     }
 }
 
+// The owner's last outside owner goes while its trigger stays listed: the
+// firing holds the owner (and so the trigger) until it returns.
+TEST_F(Triggers, TheOwnerGoingDuringAnObjectLevelFiringWhileItsTriggerStaysListed)
+{
+    ASSERT_TRUE(a->ConnectTriggerTo("OnClick", b, "Show"));
+    ASSERT_TRUE(a->ConnectTriggerTo("OnClick", c, "Show"));
+    std::weak_ptr<CSampleWidget> sender = a;
+    b->onShow = [this](CSampleReceiver&) { a.reset(); };
+    CSampleWidget* raw = a.get();
+    EXPECT_EQ(raw->FireTrigger("OnClick"), kFireCalled);
+    EXPECT_EQ(c->shows, 1) << "the firing runs to its end";
+    EXPECT_EQ(c->lastSender.get(), raw) << "the sender stayed alive for the whole firing";
+    b->lastSender.reset();
+    c->lastSender.reset();
+    EXPECT_TRUE(sender.expired());
+}
+
+// Connections dropped while their own function runs: the running call and the
+// rest of the firing go on, and later firings see the connections left.
+TEST_F(Triggers, ConnectionsDroppedWhileTheirFunctionRuns)
+{
+    struct SCase
+    {
+        const char* name;
+        std::function<void(CTrigger&)> drop;
+        unsigned left;
+        int cShows; // after this firing and one more
+    };
+    const SCase cases[] = {
+        {"clear", [](CTrigger& trigger) { trigger.ClearConnections(); }, 0u, 0},
+        // The next connection moves into the current place: called from the next firing on.
+        {"remove the first", [](CTrigger& trigger) { trigger.RemoveConnection(0); }, 1u, 1},
+        {"empty the first", [](CTrigger& trigger) { trigger.GetTypedConnection(0)->Reset(); }, 2u, 2},
+    };
+    for (const SCase& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        SetUp();
+        ASSERT_TRUE(a->ConnectTriggerTo("OnClick", b, "Show"));
+        ASSERT_TRUE(a->ConnectTriggerTo("OnClick", c, "Show"));
+        const std::shared_ptr<CTrigger> trigger = a->FindTrigger("OnClick");
+        b->onShow = [&](CSampleReceiver& self)
+        {
+            test.drop(*trigger);
+            self.label = "still running";
+        };
+        EXPECT_EQ(a->FireTrigger("OnClick"), kFireCalled);
+        EXPECT_EQ(b->shows, 1);
+        EXPECT_EQ(b->label, "still running");
+        EXPECT_EQ(trigger->GetConnectionCount(), test.left);
+        b->onShow = nullptr;
+        a->FireTrigger("OnClick");
+        EXPECT_EQ(b->shows, 1) << "b's connection is gone or empty";
+        EXPECT_EQ(c->shows, test.cShows);
+    }
+}
+
 TEST_F(Triggers, RemovingTheTriggerDuringANestedFiringKeepsItForTheOuterOne)
 {
     ASSERT_TRUE(a->ConnectTriggerTo("OnClick", b, "Show"));
