@@ -13,6 +13,7 @@
 #include "reflection/RttiSystem.h"
 #include "values/MathTypes.h"
 
+#include <algorithm>
 #include <atomic>
 #include <iterator>
 #include <map>
@@ -464,10 +465,44 @@ bool CHierarchyObject::RemoveChild(const std::shared_ptr<IHierarchyObject>& chil
     return true;
 }
 
+namespace
+{
+// The per-frame walks visit every object once, depth first; most objects of a
+// tree are leaves. The cache lines a visit reads first (the start of the
+// object and its children with what derived classes keep next to them) are
+// asked for a few siblings ahead, so that the misses of siblings overlap.
+constexpr size_t kPrefetchAhead = 4;
+
+void PrefetchObject(const CHierarchyObject* object)
+{
+    if (object == nullptr)
+        return;
+    const char* const children = reinterpret_cast<const char*>(&object->GetChildren());
+    __builtin_prefetch(object);
+    __builtin_prefetch(children);
+    __builtin_prefetch(children + 64);
+}
+
+void PrefetchFirst(const std::vector<std::shared_ptr<CHierarchyObject>>& children)
+{
+    const size_t count = std::min(children.size(), kPrefetchAhead);
+    for (size_t i = 0; i < count; ++i)
+        PrefetchObject(children[i].get());
+}
+
+void PrefetchAhead(const std::vector<std::shared_ptr<CHierarchyObject>>& children, size_t i)
+{
+    if (i + kPrefetchAhead < children.size())
+        PrefetchObject(children[i + kPrefetchAhead].get());
+}
+} // namespace
+
 void CHierarchyObject::Update(float timeStep)
 {
+    PrefetchFirst(m_children);
     for (size_t i = 0; i < m_children.size(); ++i)
     {
+        PrefetchAhead(m_children, i);
         const std::shared_ptr<CHierarchyObject> child = m_children[i];
         child->Update(timeStep);
     }
@@ -475,8 +510,10 @@ void CHierarchyObject::Update(float timeStep)
 
 void CHierarchyObject::UpdateDrawOrder()
 {
+    PrefetchFirst(m_children);
     for (size_t i = 0; i < m_children.size(); ++i)
     {
+        PrefetchAhead(m_children, i);
         const std::shared_ptr<CHierarchyObject> child = m_children[i];
         child->UpdateDrawOrder();
     }

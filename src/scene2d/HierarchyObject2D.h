@@ -431,6 +431,17 @@ private:
     bool IsHierarchyFinalizing() const;
     std::vector<std::shared_ptr<IHelper2D>>& HelpersOfKind(int kind);
 
+    // What every frame reads of every object (the update and the draw-order
+    // pass) comes first, next to the children the base class ends with, so
+    // that a frame touches few cache lines of each object.
+    mutable bool m_staleWorld = true;
+    mutable bool m_staleRotation = true;
+    mutable bool m_stalePosition = true;
+    mutable bool m_staleColor = true;
+    int m_drawOrder = 0;
+    std::vector<std::shared_ptr<IGfxObject2D>> m_gfx;
+    std::shared_ptr<CObject2DFlight> m_flight;
+
     vec2 m_position{0.0f, 0.0f};
     float m_rotation = 0.0f;
     vec2 m_pivot{0.0f, 0.0f};
@@ -446,16 +457,9 @@ private:
     mutable vec2 m_sceneOrigin{0.0f, 0.0f};
     std::weak_ptr<CHierarchyObject2D> m_parent2D;
     mutable matrix4 m_world;
-    mutable bool m_staleWorld = true;
-    mutable bool m_staleRotation = true;
-    mutable bool m_stalePosition = true;
-    mutable bool m_staleColor = true;
 
-    std::vector<std::shared_ptr<IGfxObject2D>> m_gfx;
     std::map<int, std::vector<std::shared_ptr<IHelper2D>>> m_helpers;
-    int m_drawOrder = 0;
     int m_drawPriority = 7;
     std::weak_ptr<IGfxScene2D> m_gfxScene;
-    std::shared_ptr<CObject2DFlight> m_flight;
 };
 } // namespace Tarvo

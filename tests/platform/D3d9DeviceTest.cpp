@@ -399,6 +399,118 @@ TEST_F(D3d9Device, ClearRectanglesAreCutToTheViewport)
     ExpectNear(At(px, 15, 15), {0, 0, 0, 255}, 0, "inside the viewport, outside the rectangle");
 }
 
+// Draws of consecutive ranges of one buffer may reach OpenGL as one call; what
+// changes between them (the buffer's bytes, a transform, a texture's texels,
+// the blend) must still apply to the later draw only.
+TEST_F(D3d9Device, ConsecutiveDrawsKeepWhatEachWasGiven)
+{
+    enum class Between
+    {
+        Nothing,
+        BufferRewritten,
+        WorldMoved,
+        TextureRewritten,
+        BlendChanged,
+    };
+    const struct
+    {
+        Between between;
+        const char* what;
+    } cases[] = {{Between::Nothing, "nothing"},
+                 {Between::BufferRewritten, "the first quad's vertices rewritten"},
+                 {Between::WorldMoved, "the world transform moved"},
+                 {Between::TextureRewritten, "the texture's texels rewritten"},
+                 {Between::BlendChanged, "blending that keeps the target switched on"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0), D3D_OK);
+        const D3DMATRIX identity = Identity();
+        ASSERT_EQ(dev->SetTransform(D3DTS_WORLD, &identity), D3D_OK);
+        Ref<IDirect3DTexture9> texture;
+        MakeTexture(1, 1, {0xFFFFFFFF}, &texture);
+        ASSERT_EQ(dev->SetTexture(0, texture), D3D_OK);
+        // Quad 0 red over x 0..7, quad 1 green over x 16..23, rows 0..7.
+        auto quad = [](float x, D3DCOLOR colour)
+        {
+            const Vertex a{x, 0, 0, colour, 0, 0, 0, 0};
+            const Vertex b{x + 8, 0, 0, colour, 1, 0, 1, 0};
+            const Vertex cc{x, 8, 0, colour, 0, 1, 0, 1};
+            const Vertex d{x + 8, 8, 0, colour, 1, 1, 1, 1};
+            return std::vector<Vertex>{a, b, cc, b, d, cc};
+        };
+        std::vector<Vertex> vertices = quad(0, 0xFFFF0000);
+        const std::vector<Vertex> second = quad(16, 0xFF00FF00);
+        vertices.insert(vertices.end(), second.begin(), second.end());
+        Ref<IDirect3DVertexBuffer9> vb;
+        const UINT bytes = static_cast<UINT>(vertices.size() * sizeof(Vertex));
+        ASSERT_EQ(dev->CreateVertexBuffer(bytes, 0, VertexFvf, D3DPOOL_MANAGED, &vb, nullptr), D3D_OK);
+        void* data = nullptr;
+        ASSERT_EQ(vb->Lock(0, bytes, &data, 0), D3D_OK);
+        std::memcpy(data, vertices.data(), bytes);
+        ASSERT_EQ(vb->Unlock(), D3D_OK);
+        ASSERT_EQ(dev->SetStreamSource(0, vb, 0, sizeof(Vertex)), D3D_OK);
+        ASSERT_EQ(dev->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2), D3D_OK);
+
+        switch (c.between)
+        {
+        case Between::Nothing:
+            break;
+        case Between::BufferRewritten:
+        {
+            // Quad 0 moved to x 40..47 and turned blue: never drawn there.
+            const std::vector<Vertex> moved = quad(40, 0xFF0000FF);
+            ASSERT_EQ(vb->Lock(0, 6 * sizeof(Vertex), &data, 0), D3D_OK);
+            std::memcpy(data, moved.data(), 6 * sizeof(Vertex));
+            ASSERT_EQ(vb->Unlock(), D3D_OK);
+            break;
+        }
+        case Between::WorldMoved:
+        {
+            D3DMATRIX world = Identity();
+            world.m[3][1] = 16.0f; // the second quad lands on rows 16..23
+            ASSERT_EQ(dev->SetTransform(D3DTS_WORLD, &world), D3D_OK);
+            break;
+        }
+        case Between::TextureRewritten:
+        {
+            // Half-bright texels: the second quad darkens, the first stays.
+            D3DLOCKED_RECT locked{};
+            ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
+            const uint32_t half = 0xFF808080;
+            std::memcpy(locked.pBits, &half, 4);
+            ASSERT_EQ(texture->UnlockRect(0), D3D_OK);
+            break;
+        }
+        case Between::BlendChanged:
+            ASSERT_EQ(dev->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE), D3D_OK);
+            // The second quad leaves its place black.
+            ASSERT_EQ(dev->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ZERO), D3D_OK);
+            ASSERT_EQ(dev->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE), D3D_OK);
+            break;
+        }
+        ASSERT_EQ(dev->DrawPrimitive(D3DPT_TRIANGLELIST, 6, 2), D3D_OK);
+        ASSERT_EQ(dev->SetStreamSource(0, nullptr, 0, 0), D3D_OK);
+        ASSERT_EQ(dev->SetTexture(0, nullptr), D3D_OK);
+        ASSERT_EQ(dev->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE), D3D_OK);
+        ASSERT_EQ(dev->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE), D3D_OK);
+        ASSERT_EQ(dev->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ZERO), D3D_OK);
+        ASSERT_EQ(dev->SetTransform(D3DTS_WORLD, &identity), D3D_OK);
+
+        const std::vector<uint32_t> px = ReadBackBuffer();
+        const Rgba8 black{0, 0, 0, 255};
+        ExpectNear(At(px, 4, 4), {255, 0, 0, 255}, 0, "the first quad as it was drawn");
+        ExpectNear(At(px, 44, 4), black, 0, "where the rewritten first quad was never drawn");
+        const bool moved = c.between == Between::WorldMoved;
+        const Rgba8 green = c.between == Between::TextureRewritten ? Rgba8{0, 128, 0, 255}
+                            : c.between == Between::BlendChanged   ? black
+                                                                   : Rgba8{0, 255, 0, 255};
+        ExpectNear(At(px, 20, moved ? 20 : 4), green, 1, "the second quad");
+        ExpectNear(At(px, 20, moved ? 4 : 20), black, 0, "where the second quad is not");
+        ExpectNear(At(px, 4, 20), black, 0, "below the first quad");
+    }
+}
+
 TEST_F(D3d9Device, VertexColoursAreInterpolatedOverTheTriangle)
 {
     ASSERT_EQ(dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0), D3D_OK);

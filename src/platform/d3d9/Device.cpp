@@ -110,6 +110,8 @@ HRESULT Device::Init(void* window, D3DPRESENT_PARAMETERS& pp)
         return D3DERR_OUTOFVIDEOMEMORY;
     SetDefaultStates();
     ApplySwapInterval(pp);
+    // The objects above were bound past the cache.
+    m_core->gl.Forget();
     return D3D_OK;
 }
 
@@ -191,6 +193,7 @@ void Device::SetDefaultStates()
         stage[D3DTSS_CONSTANT] = 0;
     }
     m_world = m_view = m_projection = Identity();
+    m_wvpStale = true;
     m_material = D3DMATERIAL9{};
     m_material.Diffuse = {1.0f, 1.0f, 1.0f, 1.0f};
     m_fvf = 0;
@@ -206,6 +209,8 @@ void Device::FullViewport()
 
 void Device::DeletePrograms()
 {
+    m_core->gl.Flush();
+    m_core->gl.Forget();
     for (auto& entry : m_programs)
         glDeleteProgram(entry.second.id);
     m_programs.clear();
@@ -250,6 +255,8 @@ HRESULT Device::Reset(D3DPRESENT_PARAMETERS* pp)
         return fail(D3DERR_INVALIDCALL);
 
     m_inScene = false;
+    // What was drawn before goes first.
+    m_core->FlushDraws();
     for (Held<Texture>& t : m_textures)
         t.Reset(nullptr);
     m_stream.Reset(nullptr);
@@ -297,10 +304,11 @@ bool Device::BindTarget()
     ColourTarget* target = m_target ? m_target->Target() : nullptr;
     if (target == nullptr || !m_core->EnsureTarget(*target))
         return false;
-    glBindFramebuffer(GL_FRAMEBUFFER, target->framebuffer);
+    GlCache& gl = m_core->gl;
+    gl.BindFramebuffer(target->framebuffer);
     // Rows are stored top-first, so Direct3D's rectangles apply as they are.
-    glViewport(static_cast<GLint>(m_viewport.X), static_cast<GLint>(m_viewport.Y),
-               static_cast<GLsizei>(m_viewport.Width), static_cast<GLsizei>(m_viewport.Height));
+    gl.Viewport(static_cast<GLint>(m_viewport.X), static_cast<GLint>(m_viewport.Y),
+                static_cast<GLsizei>(m_viewport.Width), static_cast<GLsizei>(m_viewport.Height));
     return true;
 }
 
@@ -317,6 +325,9 @@ HRESULT Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR c
     m_core->FlushDeletions();
     if (!BindTarget())
         return D3DERR_INVALIDCALL;
+    // The clear leaves the states as every draw has them (all channels
+    // written, no scissor test); the waiting draw goes first.
+    m_core->gl.Flush();
     float c[4];
     Unpack(colour, c);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -379,12 +390,15 @@ HRESULT Device::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matri
     {
     case D3DTS_WORLD:
         m_world = *matrix;
+        m_wvpStale = true;
         return D3D_OK;
     case D3DTS_VIEW:
         m_view = *matrix;
+        m_wvpStale = true;
         return D3D_OK;
     case D3DTS_PROJECTION:
         m_projection = *matrix;
+        m_wvpStale = true;
         return D3D_OK;
     }
     return D3DERR_INVALIDCALL;
@@ -610,6 +624,9 @@ HRESULT Device::GetRenderTargetData(IDirect3DSurface9* source, IDirect3DSurface9
     m_core->MakeCurrent();
     if (!m_core->EnsureTarget(target))
         return D3DERR_INVALIDCALL;
+    // What was drawn is read; the bindings below are made past the cache.
+    m_core->gl.Flush();
+    m_core->gl.Forget();
     glBindFramebuffer(GL_READ_FRAMEBUFFER, target.framebuffer);
     glReadBuffer(GL_COLOR_ATTACHMENT0);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);

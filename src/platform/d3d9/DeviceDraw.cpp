@@ -52,11 +52,13 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertex, UINT
     return Draw(type, count, true, baseVertex, startIndex);
 }
 
-const Program* Device::GetProgram(const ProgramKey& key)
+Program* Device::GetProgram(const ProgramKey& key)
 {
     auto found = m_programs.find(key);
     if (found != m_programs.end())
         return &found->second;
+    // Making a program changes the current one: the waiting draw goes first.
+    m_core->gl.Flush();
     const GLuint fragment = CompileShader(GL_FRAGMENT_SHADER, FragmentShaderSource(key));
     if (fragment == 0)
         return nullptr;
@@ -79,6 +81,7 @@ const Program* Device::GetProgram(const ProgramKey& key)
         return nullptr;
     }
     glUseProgram(program.id);
+    m_core->gl.ProgramWasUsed(program.id);
     program.wvp = glGetUniformLocation(program.id, "u_wvp");
     program.pixel = glGetUniformLocation(program.id, "u_pixel");
     program.light = glGetUniformLocation(program.id, "u_light");
@@ -97,6 +100,8 @@ void Device::ApplySamplers(int stage)
 {
     if (!m_samplerDirty[stage])
         return;
+    // The waiting draw samples with the parameters it was given.
+    m_core->gl.Flush();
     const DWORD* s = m_samplerStates[stage];
     const GLuint sampler = m_samplers[stage];
     auto wrap = [](DWORD v) { return v == D3DTADDRESS_CLAMP ? GL_CLAMP_TO_EDGE : GL_REPEAT; };
@@ -201,118 +206,122 @@ HRESULT Device::Draw(D3DPRIMITIVETYPE type, UINT count, bool indexed, INT baseVe
     const ProgramKey key =
         MakeProgramKey(m_stageStates, lighting, m_renderStates[D3DRS_ALPHATESTENABLE] != FALSE,
                        m_renderStates[D3DRS_ALPHAFUNC]);
-    const Program* program = GetProgram(key);
+    Program* program = GetProgram(key);
     if (program == nullptr)
         return D3DERR_INVALIDCALL;
-    glUseProgram(program->id);
-    const D3DMATRIX wvp = Multiply(Multiply(m_world, m_view), m_projection);
-    glUniformMatrix4fv(program->wvp, 1, GL_FALSE, &wvp.m[0][0]);
-    glUniform2f(program->pixel, 1.0f / static_cast<float>(m_viewport.Width),
-                1.0f / static_cast<float>(m_viewport.Height));
+    // First what may make or upload OpenGL objects (binding them past the
+    // cache): the target, the textures, the buffers; then the states.
+    ColourTarget* target = m_target ? m_target->Target() : nullptr;
+    if (target == nullptr || !m_core->EnsureTarget(*target))
+        return D3DERR_INVALIDCALL;
+    GLuint textures[MaxStages] = {};
+    for (int s = 0; s < key.stageCount; ++s)
+    {
+        const GLuint name = m_textures[s] ? m_textures[s]->GlTexture() : 0;
+        textures[s] = name != 0 ? name : m_white;
+    }
+    GlCache& gl = m_core->gl;
+    // The index buffer's binding belongs to the vertex array.
+    gl.BindVertexArray(m_vao);
+    const GLuint vertexBuffer = m_stream->Data().GlBuffer(GL_ARRAY_BUFFER);
+    const GLuint indexBuffer = indexed ? m_indices->Data().GlBuffer(GL_ELEMENT_ARRAY_BUFFER) : 0;
+
+    gl.UseProgram(program->id);
+    // Uniforms are the program's: each is sent when it differs from what
+    // this program was last sent.
+    const bool known = program->sent;
+    auto changed = [&](float* sent, const float* value, size_t count)
+    {
+        if (known && std::memcmp(sent, value, count * sizeof(float)) == 0)
+            return false;
+        std::memcpy(sent, value, count * sizeof(float));
+        gl.Flush();
+        return true;
+    };
+    if (m_wvpStale)
+    {
+        m_wvp = Multiply(Multiply(m_world, m_view), m_projection);
+        m_wvpStale = false;
+    }
+    if (changed(program->wvpSent, &m_wvp.m[0][0], 16))
+        glUniformMatrix4fv(program->wvp, 1, GL_FALSE, &m_wvp.m[0][0]);
+    const float pixel[2] = {1.0f / static_cast<float>(m_viewport.Width),
+                            1.0f / static_cast<float>(m_viewport.Height)};
+    if (changed(program->pixelSent, pixel, 2))
+        glUniform2f(program->pixel, pixel[0], pixel[1]);
     float ambient[4];
     Unpack(m_renderStates[D3DRS_AMBIENT], ambient);
-    glUniform3f(program->light, ambient[0] * m_material.Ambient.r + m_material.Emissive.r,
-                ambient[1] * m_material.Ambient.g + m_material.Emissive.g,
-                ambient[2] * m_material.Ambient.b + m_material.Emissive.b);
-    glUniform1f(program->alphaRef, static_cast<float>(m_renderStates[D3DRS_ALPHAREF]));
+    const float light[3] = {ambient[0] * m_material.Ambient.r + m_material.Emissive.r,
+                            ambient[1] * m_material.Ambient.g + m_material.Emissive.g,
+                            ambient[2] * m_material.Ambient.b + m_material.Emissive.b};
+    if (changed(program->lightSent, light, 3))
+        glUniform3f(program->light, light[0], light[1], light[2]);
+    const float alphaRef = static_cast<float>(m_renderStates[D3DRS_ALPHAREF]);
+    if (changed(&program->alphaRefSent, &alphaRef, 1))
+        glUniform1f(program->alphaRef, alphaRef);
     for (int s = 0; s < key.stageCount; ++s)
     {
         float constant[4];
         Unpack(m_stageStates[s][D3DTSS_CONSTANT], constant);
-        glUniform4fv(program->constants[s], 1, constant);
-        glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(s));
-        GLuint name = m_textures[s] ? m_textures[s]->GlTexture() : 0;
-        glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(s));
-        glBindTexture(GL_TEXTURE_2D, name != 0 ? name : m_white);
-        ApplySamplers(s);
-        glBindSampler(static_cast<GLuint>(s), m_samplers[s]);
+        if (changed(program->constantsSent[s], constant, 4))
+            glUniform4fv(program->constants[s], 1, constant);
     }
-    // After the textures: making a render texture's objects binds its framebuffer.
+    program->sent = true;
+    for (int s = 0; s < key.stageCount; ++s)
+    {
+        gl.BindTexture(s, textures[s]);
+        ApplySamplers(s);
+        gl.BindSampler(s, m_samplers[s]);
+    }
     if (!BindTarget())
         return D3DERR_INVALIDCALL;
 
     if (m_renderStates[D3DRS_ALPHABLENDENABLE] != FALSE)
     {
-        glEnable(GL_BLEND);
-        glBlendEquation(GlBlendOp(m_renderStates[D3DRS_BLENDOP]));
-        glBlendFunc(GlBlend(m_renderStates[D3DRS_SRCBLEND]), GlBlend(m_renderStates[D3DRS_DESTBLEND]));
+        gl.Blend(true);
+        gl.BlendEquation(GlBlendOp(m_renderStates[D3DRS_BLENDOP]));
+        gl.BlendFunc(GlBlend(m_renderStates[D3DRS_SRCBLEND]), GlBlend(m_renderStates[D3DRS_DESTBLEND]));
         float factor[4];
         Unpack(m_renderStates[D3DRS_BLENDFACTOR], factor);
-        glBlendColor(factor[0], factor[1], factor[2], factor[3]);
+        gl.BlendColor(m_renderStates[D3DRS_BLENDFACTOR], factor);
     }
     else
     {
-        glDisable(GL_BLEND);
+        gl.Blend(false);
     }
     // Targets hold rows top-first, so a triangle clockwise on screen is
-    // counter-clockwise in OpenGL's window coordinates.
+    // counter-clockwise in OpenGL's window coordinates (the front faces are
+    // counter-clockwise).
     const DWORD cull = m_renderStates[D3DRS_CULLMODE];
-    if (cull == D3DCULL_NONE)
-    {
-        glDisable(GL_CULL_FACE);
-    }
-    else
-    {
-        glEnable(GL_CULL_FACE);
-        glFrontFace(GL_CCW);
-        glCullFace(cull == D3DCULL_CW ? GL_FRONT : GL_BACK);
-    }
+    gl.Cull(cull == D3DCULL_NONE ? 0 : cull == D3DCULL_CW ? GL_FRONT : GL_BACK);
     const DWORD fill = m_renderStates[D3DRS_FILLMODE];
-    glPolygonMode(GL_FRONT_AND_BACK, fill == D3DFILL_POINT       ? GL_POINT
-                                     : fill == D3DFILL_WIREFRAME ? GL_LINE
-                                                                 : GL_FILL);
-    glDisable(GL_SCISSOR_TEST);
-    glDisable(GL_DEPTH_TEST);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    gl.PolygonMode(fill == D3DFILL_POINT ? GL_POINT : fill == D3DFILL_WIREFRAME ? GL_LINE : GL_FILL);
+    gl.FixedStates();
 
-    glBindVertexArray(m_vao);
-    m_stream->Data().GlBuffer(GL_ARRAY_BUFFER);
-    const GLsizei stride = static_cast<GLsizei>(m_streamStride);
-    auto at = [this](size_t offset)
-    { return reinterpret_cast<const void*>(static_cast<uintptr_t>(m_streamOffset + offset)); };
-    glEnableVertexAttribArray(AttribPosition);
-    glVertexAttribPointer(AttribPosition, 3, GL_FLOAT, GL_FALSE, stride, at(0));
+    GlCache::Attributes attributes;
+    attributes.buffer = vertexBuffer;
+    attributes.stride = static_cast<GLsizei>(m_streamStride);
+    attributes.offset = m_streamOffset;
     const bool vertexColour =
         layout.diffuse >= 0 && (!lighting || m_renderStates[D3DRS_COLORVERTEX] != FALSE);
     if (vertexColour)
     {
-        glEnableVertexAttribArray(AttribDiffuse);
-        glVertexAttribPointer(AttribDiffuse, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                              at(static_cast<size_t>(layout.diffuse)));
+        attributes.diffuse = layout.diffuse;
     }
     else
     {
         // Without vertex colours: white, or under lighting the material's alpha.
-        glDisableVertexAttribArray(AttribDiffuse);
-        glVertexAttrib4f(AttribDiffuse, 1.0f, 1.0f, 1.0f, lighting ? m_material.Diffuse.a : 1.0f);
+        const float white[4] = {1.0f, 1.0f, 1.0f, lighting ? m_material.Diffuse.a : 1.0f};
+        std::memcpy(attributes.constantDiffuse, white, sizeof white);
     }
-    for (int set = 0; set < 2; ++set)
-    {
-        const GLuint location = static_cast<GLuint>(set == 0 ? AttribTex0 : AttribTex1);
-        if (layout.tex[set] >= 0)
-        {
-            glEnableVertexAttribArray(location);
-            glVertexAttribPointer(location, 2, GL_FLOAT, GL_FALSE, stride,
-                                  at(static_cast<size_t>(layout.tex[set])));
-        }
-        else
-        {
-            glDisableVertexAttribArray(location);
-            glVertexAttrib2f(location, 0.0f, 0.0f);
-        }
-    }
+    attributes.tex[0] = layout.tex[0];
+    attributes.tex[1] = layout.tex[1];
+    gl.SetAttributes(attributes, AttribPosition, AttribDiffuse, AttribTex0, AttribTex1);
     if (indexed)
-    {
-        m_indices->Data().GlBuffer(GL_ELEMENT_ARRAY_BUFFER);
-        glDrawElementsBaseVertex(mode, static_cast<GLsizei>(elements), indexType,
-                                 reinterpret_cast<const void*>(static_cast<uintptr_t>(first) * indexSize),
-                                 baseVertex);
-    }
-    else
-    {
-        glDrawArrays(mode, static_cast<GLint>(first), static_cast<GLsizei>(elements));
-    }
-    glBindVertexArray(0);
+        gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+    // Issued when the next call is not a draw that continues this one.
+    gl.Draw(mode, indexed, indexType, indexSize, static_cast<uintptr_t>(first),
+            static_cast<GLsizei>(elements), indexed ? baseVertex : 0);
     Control::State& control = Control::Get();
     ++control.drawCalls;
     control.primitives += count;

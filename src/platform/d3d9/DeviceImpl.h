@@ -74,7 +74,7 @@ private:
     void SetDefaultStates();
     void FullViewport();
     void DeletePrograms();
-    const Program* GetProgram(const ProgramKey& key);
+    Program* GetProgram(const ProgramKey& key);
     // Render thread: binds the current target and its viewport; false when it
     // cannot be made.
     bool BindTarget();
@@ -97,6 +97,8 @@ private:
     D3DMATRIX m_world = Identity();
     D3DMATRIX m_view = Identity();
     D3DMATRIX m_projection = Identity();
+    D3DMATRIX m_wvp = Identity(); // world x view x projection, rebuilt when stale
+    bool m_wvpStale = true;
     D3DMATERIAL9 m_material{};
     D3DVIEWPORT9 m_viewport{};
     DWORD m_fvf = 0;

@@ -26,6 +26,13 @@ struct Program
     GLint light = -1;
     GLint alphaRef = -1;
     GLint constants[MaxStages] = {-1, -1, -1, -1, -1, -1, -1, -1};
+    // The uniform values last sent (valid once sent is true).
+    bool sent = false;
+    float wvpSent[16] = {};
+    float pixelSent[2] = {};
+    float lightSent[3] = {};
+    float alphaRefSent = 0.0f;
+    float constantsSent[MaxStages][4] = {};
 };
 
 struct VertexLayout

@@ -5,6 +5,7 @@
 // thread are queued to the render thread.
 #include "platform/d3d9/D3d9.h"
 #include "platform/d3d9/FixedFunction.h"
+#include "platform/d3d9/GlCache.h"
 
 #include <atomic>
 #include <cstddef>
@@ -141,6 +142,15 @@ public:
     bool OnRenderThread() const;
     // Makes the context current on the device window (render thread).
     void MakeCurrent();
+    // Render thread: issues the draw that waits in the cache, if any (before
+    // OpenGL calls made past the cache).
+    void FlushDraws()
+    {
+        if (!gl.HasPending())
+            return;
+        MakeCurrent();
+        gl.Flush();
+    }
 
     // Under the mutex.
     void Register(GlResource* r) { resources.insert(r); }
@@ -156,6 +166,8 @@ public:
     // Render thread: makes the target's objects when missing (filled magenta).
     bool EnsureTarget(ColourTarget& target);
 
+    // What the device last sent to the context, and its waiting draw.
+    GlCache gl;
     std::set<GlResource*> resources;
     std::vector<unsigned> pendingTextures;
     std::vector<unsigned> pendingBuffers;
@@ -270,7 +282,8 @@ public:
     HRESULT Unlock();
     void DropGl() override;
     // Render thread, under the lock: the OpenGL buffer with the written range
-    // uploaded; 0 when none can be made.
+    // uploaded (bound to target when it had to be made or uploaded; the
+    // core's cache knows it); 0 when none can be made.
     unsigned GlBuffer(unsigned target);
     const std::vector<uint8_t>& Bytes() const { return m_bytes; }
     size_t Size() const { return m_bytes.size(); }

@@ -116,6 +116,9 @@ void Core::FlushDeletions()
     if (pendingTextures.empty() && pendingBuffers.empty() && pendingFramebuffers.empty())
         return;
     MakeCurrent();
+    // Deleting unbinds: the waiting draw goes first, and the cache forgets.
+    gl.Flush();
+    gl.Forget();
     auto clean = [](std::vector<unsigned>& names)
     { names.erase(std::remove(names.begin(), names.end(), 0u), names.end()); };
     clean(pendingTextures);
@@ -157,6 +160,9 @@ bool Core::EnsureTarget(ColourTarget& target)
     if (!OnRenderThread() || target.width == 0 || target.height == 0)
         return false;
     MakeCurrent();
+    gl.Flush();
+    // The bindings below are made past the cache.
+    gl.Forget();
     GLuint texture = 0;
     GLuint framebuffer = 0;
     glGenTextures(1, &texture);
@@ -348,6 +354,9 @@ unsigned Texture::GlTexture()
 
 void Texture::Upload()
 {
+    // Binds on the active unit past the cache.
+    m_core->gl.Flush();
+    m_core->gl.Forget();
     if (m_glTexture == 0)
         glGenTextures(1, &m_glTexture);
     glBindTexture(GL_TEXTURE_2D, m_glTexture);
@@ -609,16 +618,21 @@ unsigned BufferData::GlBuffer(unsigned target)
 {
     if (m_glBuffer == 0)
     {
+        // The waiting draw reads the buffers as they were.
+        m_core->gl.Flush();
         glGenBuffers(1, &m_glBuffer);
         glBindBuffer(target, m_glBuffer);
+        m_core->gl.BufferWasBound(target, m_glBuffer);
         glBufferData(target, static_cast<GLsizeiptr>(m_bytes.size()), m_bytes.data(), GL_DYNAMIC_DRAW);
         Control::Get().bufferBytesUploaded += m_bytes.size();
         m_dirtyBegin = m_dirtyEnd = 0;
         return m_glBuffer;
     }
-    glBindBuffer(target, m_glBuffer);
     if (m_dirtyEnd > m_dirtyBegin)
     {
+        m_core->gl.Flush();
+        glBindBuffer(target, m_glBuffer);
+        m_core->gl.BufferWasBound(target, m_glBuffer);
         glBufferSubData(target, static_cast<GLintptr>(m_dirtyBegin),
                         static_cast<GLsizeiptr>(m_dirtyEnd - m_dirtyBegin), m_bytes.data() + m_dirtyBegin);
         Control::Get().bufferBytesUploaded += m_dirtyEnd - m_dirtyBegin;
@@ -771,6 +785,7 @@ HRESULT SwapChain::Present(const RECT* source, const RECT* dest, HWND window, co
     SDL_Window* destination = static_cast<SDL_Window*>(window != nullptr ? window : m_params.hDeviceWindow);
     if (destination == nullptr)
         destination = static_cast<SDL_Window*>(m_core->window);
+    m_core->FlushDraws();
     m_core->FlushDeletions();
     if (!m_core->EnsureTarget(m_target))
         return D3DERR_INVALIDCALL;
@@ -793,6 +808,8 @@ HRESULT SwapChain::Present(const RECT* source, const RECT* dest, HWND window, co
                       (w == width && h == height) ? GL_NEAREST : GL_LINEAR);
     SDL_GL_SwapWindow(destination);
     m_core->MakeCurrent();
+    // The bindings above were made past the cache.
+    m_core->gl.Forget();
     ++control.presents;
     return D3D_OK;
 }

@@ -1,0 +1,341 @@
+#pragma once
+// What the device last sent to its OpenGL context, so that a draw sends only
+// the states that differ, and the draw that was sent last but not yet issued:
+// a draw that continues it (the same states, the next range of the same
+// buffers) joins it, and it is issued before any other call reaches the
+// context. Code that calls OpenGL past this cache issues the waiting draw
+// first (Flush) and forgets what was sent afterwards (Forget). Render thread,
+// under the core's lock, with the context current. Internal to the stand-in.
+#include <epoxy/gl.h>
+
+#include <cstdint>
+#include <cstring>
+
+namespace Tarvo::D3d9
+{
+class GlCache
+{
+public:
+    static constexpr int Units = 8;
+    static constexpr GLuint Unknown = 0xFFFFFFFFu;
+
+    // The vertex attributes: where each comes from, or its constant value.
+    struct Attributes
+    {
+        GLuint buffer = Unknown;
+        GLsizei stride = 0;
+        uintptr_t offset = 0;
+        int diffuse = -1;   // byte offset in the vertex, -1: the constant below
+        int tex[2] = {-1, -1};
+        float constantDiffuse[4] = {};
+        bool operator==(const Attributes& o) const
+        {
+            return buffer == o.buffer && stride == o.stride && offset == o.offset && diffuse == o.diffuse &&
+                   tex[0] == o.tex[0] && tex[1] == o.tex[1] &&
+                   std::memcmp(constantDiffuse, o.constantDiffuse, sizeof constantDiffuse) == 0;
+        }
+    };
+
+    GlCache() { Forget(); }
+
+    // Everything is unknown: the next draw sends every state.
+    void Forget()
+    {
+        m_program = Unknown;
+        m_framebuffer = Unknown;
+        m_viewport[0] = m_viewport[1] = m_viewport[2] = m_viewport[3] = -1;
+        m_activeUnit = Unknown;
+        for (int u = 0; u < Units; ++u)
+        {
+            m_textures[u] = Unknown;
+            m_samplers[u] = Unknown;
+        }
+        m_blend = -1;
+        m_blendEquation = Unknown;
+        m_srcBlend = m_dstBlend = Unknown;
+        m_blendColor = 0;
+        m_blendColorKnown = false;
+        m_cull = -1;
+        m_cullFace = Unknown;
+        m_polygonMode = Unknown;
+        m_fixedSent = false;
+        m_vao = Unknown;
+        m_arrayBuffer = Unknown;
+        m_elementBuffer = Unknown;
+        m_attributesKnown = false;
+    }
+
+    // ---- the waiting draw
+
+    bool HasPending() const { return m_pending.count != 0; }
+    // Issues the waiting draw, if any.
+    void Flush()
+    {
+        if (m_pending.count == 0)
+            return;
+        if (m_pending.indexed)
+            glDrawElementsBaseVertex(m_pending.mode, m_pending.count, m_pending.indexType,
+                                     reinterpret_cast<const void*>(m_pending.first * m_pending.indexSize),
+                                     m_pending.baseVertex);
+        else
+            glDrawArrays(m_pending.mode, static_cast<GLint>(m_pending.first), m_pending.count);
+        m_pending.count = 0;
+    }
+    // A draw with the states now sent: joins the waiting one when it continues
+    // it, else the waiting one is issued and this one waits.
+    void Draw(GLenum mode, bool indexed, GLenum indexType, uintptr_t indexSize, uintptr_t first, GLsizei count,
+              GLint baseVertex)
+    {
+        if (m_pending.count != 0 && m_pending.mode == mode && m_pending.indexed == indexed &&
+            m_pending.indexType == indexType && m_pending.baseVertex == baseVertex &&
+            m_pending.first + static_cast<uintptr_t>(m_pending.count) == first &&
+            m_pending.count <= INT32_MAX - count)
+        {
+            m_pending.count += count;
+            return;
+        }
+        Flush();
+        m_pending = {mode, indexed, indexType, indexSize, first, count, baseVertex};
+    }
+
+    // ---- states; each issues the waiting draw before it changes anything
+
+    void UseProgram(GLuint program)
+    {
+        if (program == m_program)
+            return;
+        Flush();
+        glUseProgram(program);
+        m_program = program;
+    }
+    // After glUseProgram past the cache (a program being made).
+    void ProgramWasUsed(GLuint program) { m_program = program; }
+
+    void BindFramebuffer(GLuint framebuffer)
+    {
+        if (framebuffer == m_framebuffer)
+            return;
+        Flush();
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        m_framebuffer = framebuffer;
+    }
+    void Viewport(GLint x, GLint y, GLsizei w, GLsizei h)
+    {
+        if (x == m_viewport[0] && y == m_viewport[1] && w == m_viewport[2] && h == m_viewport[3])
+            return;
+        Flush();
+        glViewport(x, y, w, h);
+        m_viewport[0] = x;
+        m_viewport[1] = y;
+        m_viewport[2] = w;
+        m_viewport[3] = h;
+    }
+    void BindTexture(int unit, GLuint texture)
+    {
+        if (m_textures[unit] == texture)
+            return;
+        Flush();
+        ActiveUnit(unit);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        m_textures[unit] = texture;
+    }
+    void BindSampler(int unit, GLuint sampler)
+    {
+        if (m_samplers[unit] == sampler)
+            return;
+        Flush();
+        glBindSampler(static_cast<GLuint>(unit), sampler);
+        m_samplers[unit] = sampler;
+    }
+    void Blend(bool on)
+    {
+        if (m_blend == int(on))
+            return;
+        Flush();
+        if (on)
+            glEnable(GL_BLEND);
+        else
+            glDisable(GL_BLEND);
+        m_blend = int(on);
+    }
+    void BlendEquation(GLenum equation)
+    {
+        if (equation == m_blendEquation)
+            return;
+        Flush();
+        glBlendEquation(equation);
+        m_blendEquation = equation;
+    }
+    void BlendFunc(GLenum src, GLenum dst)
+    {
+        if (src == m_srcBlend && dst == m_dstBlend)
+            return;
+        Flush();
+        glBlendFunc(src, dst);
+        m_srcBlend = src;
+        m_dstBlend = dst;
+    }
+    // The blend colour as packed A8R8G8B8, and its components.
+    void BlendColor(uint32_t packed, const float rgba[4])
+    {
+        if (m_blendColorKnown && packed == m_blendColor)
+            return;
+        Flush();
+        glBlendColor(rgba[0], rgba[1], rgba[2], rgba[3]);
+        m_blendColor = packed;
+        m_blendColorKnown = true;
+    }
+    // cullFace 0: no culling.
+    void Cull(GLenum cullFace)
+    {
+        if (cullFace == 0)
+        {
+            if (m_cull == 0)
+                return;
+            Flush();
+            glDisable(GL_CULL_FACE);
+            m_cull = 0;
+            return;
+        }
+        if (m_cull != 1)
+        {
+            Flush();
+            glEnable(GL_CULL_FACE);
+            m_cull = 1;
+        }
+        if (m_cullFace != cullFace)
+        {
+            Flush();
+            glCullFace(cullFace);
+            m_cullFace = cullFace;
+        }
+    }
+    void PolygonMode(GLenum mode)
+    {
+        if (mode == m_polygonMode)
+            return;
+        Flush();
+        glPolygonMode(GL_FRONT_AND_BACK, mode);
+        m_polygonMode = mode;
+    }
+    // The states every draw has the same: no scissor, no depth test, every
+    // colour channel written, counter-clockwise front faces.
+    void FixedStates()
+    {
+        if (m_fixedSent)
+            return;
+        Flush();
+        glDisable(GL_SCISSOR_TEST);
+        glDisable(GL_DEPTH_TEST);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glFrontFace(GL_CCW);
+        m_fixedSent = true;
+    }
+    void BindVertexArray(GLuint vao)
+    {
+        if (vao == m_vao)
+            return;
+        Flush();
+        glBindVertexArray(vao);
+        m_vao = vao;
+        // The element buffer is the vertex array's.
+        m_elementBuffer = Unknown;
+        m_attributesKnown = false;
+    }
+    void BindBuffer(GLenum target, GLuint buffer)
+    {
+        GLuint& bound = target == GL_ELEMENT_ARRAY_BUFFER ? m_elementBuffer : m_arrayBuffer;
+        if (bound == buffer)
+            return;
+        Flush();
+        glBindBuffer(target, buffer);
+        bound = buffer;
+    }
+    // After glBindBuffer past the cache (a buffer being uploaded).
+    void BufferWasBound(GLenum target, GLuint buffer)
+    {
+        (target == GL_ELEMENT_ARRAY_BUFFER ? m_elementBuffer : m_arrayBuffer) = buffer;
+    }
+    // Points the vertex attributes (of the bound vertex array) at the array
+    // buffer as given, and sets the constant values of those without data.
+    void SetAttributes(const Attributes& a, GLuint position, GLuint diffuse, GLuint tex0, GLuint tex1)
+    {
+        if (m_attributesKnown && a == m_attributes)
+            return;
+        Flush();
+        BindBuffer(GL_ARRAY_BUFFER, a.buffer);
+        auto at = [&a](int offset) { return reinterpret_cast<const void*>(a.offset + static_cast<uintptr_t>(offset)); };
+        glEnableVertexAttribArray(position);
+        glVertexAttribPointer(position, 3, GL_FLOAT, GL_FALSE, a.stride, at(0));
+        if (a.diffuse >= 0)
+        {
+            glEnableVertexAttribArray(diffuse);
+            glVertexAttribPointer(diffuse, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, a.stride, at(a.diffuse));
+        }
+        else
+        {
+            glDisableVertexAttribArray(diffuse);
+            glVertexAttrib4fv(diffuse, a.constantDiffuse);
+        }
+        for (int set = 0; set < 2; ++set)
+        {
+            const GLuint location = set == 0 ? tex0 : tex1;
+            if (a.tex[set] >= 0)
+            {
+                glEnableVertexAttribArray(location);
+                glVertexAttribPointer(location, 2, GL_FLOAT, GL_FALSE, a.stride, at(a.tex[set]));
+            }
+            else
+            {
+                glDisableVertexAttribArray(location);
+                glVertexAttrib2f(location, 0.0f, 0.0f);
+            }
+        }
+        m_attributes = a;
+        m_attributesKnown = true;
+    }
+
+private:
+    void ActiveUnit(int unit)
+    {
+        if (m_activeUnit == static_cast<GLuint>(unit))
+            return;
+        glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+        m_activeUnit = static_cast<GLuint>(unit);
+    }
+
+    struct Pending
+    {
+        GLenum mode = GL_TRIANGLES;
+        bool indexed = false;
+        GLenum indexType = GL_UNSIGNED_SHORT;
+        uintptr_t indexSize = 2;
+        uintptr_t first = 0; // index or vertex
+        GLsizei count = 0;   // 0: none waits
+        GLint baseVertex = 0;
+    };
+    Pending m_pending;
+
+    GLuint m_program = Unknown;
+    GLuint m_framebuffer = Unknown;
+    GLint m_viewport[4] = {-1, -1, -1, -1};
+    GLuint m_activeUnit = Unknown;
+    GLuint m_textures[Units] = {};
+    GLuint m_samplers[Units] = {};
+    int m_blend = -1; // -1 unknown, 0 off, 1 on
+    GLenum m_blendEquation = Unknown;
+    GLenum m_srcBlend = Unknown;
+    GLenum m_dstBlend = Unknown;
+    uint32_t m_blendColor = 0;
+    bool m_blendColorKnown = false;
+    int m_cull = -1;
+    GLenum m_cullFace = Unknown;
+    GLenum m_polygonMode = Unknown;
+    bool m_fixedSent = false;
+    GLuint m_vao = Unknown;
+    GLuint m_arrayBuffer = Unknown;
+    GLuint m_elementBuffer = Unknown;
+    Attributes m_attributes;
+    bool m_attributesKnown = false;
+};
+} // namespace Tarvo::D3d9
