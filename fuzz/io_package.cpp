@@ -96,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         for (const auto& item : map.Entries())
         {
-            const SFileMapEntry& entry = item.second;
+            const SFileMapEntry& entry = item.entry;
             Check(entry.package == loader);
             auto reader = loader->OpenEntry(entry.path, entry.offset, entry.size);
             Check(reader != nullptr);
