@@ -10,13 +10,13 @@
 #include "reflection/Function.h"
 #include "reflection/RttiSystem.h"
 #include "reflection/Trigger.h"
+#include "scene/GuidIndex.h"
 #include "scene/GuidText.h"
 #include "scene/Hierarchy.h"
 #include "scene/HierarchyRoot.h"
 
 #include <algorithm>
-#include <unordered_map>
-#include <unordered_set>
+#include <vector>
 
 namespace Tarvo
 {
@@ -61,8 +61,29 @@ int RecordNesting(const std::shared_ptr<IXMLNode>& node, size_t& records)
 struct CHierarchy::SXmlLoad
 {
     std::shared_ptr<CGuidReplacer> replacer = std::make_shared<CGuidReplacer>();
-    // The GUID each record gets, decided before any object is made.
-    std::unordered_map<const IXMLNode*, KELM_GUID> assigned;
+    // The GUID each record gets, decided before any object is made, in the
+    // order the records come in the document.
+    struct SAssigned
+    {
+        const IXMLNode* record;
+        KELM_GUID guid;
+    };
+    std::vector<SAssigned> assigned;
+    // Records are made in document order, leaving out whole subtrees at
+    // most: the next record made lies at or after this place of the list.
+    size_t next = 0;
+
+    // The GUID assigned to the record, or null when it has none.
+    const KELM_GUID* Find(const IXMLNode* record)
+    {
+        for (size_t i = next; i < assigned.size(); ++i)
+            if (assigned[i].record == record)
+            {
+                next = i + 1;
+                return &assigned[i].guid;
+            }
+        return nullptr;
+    }
 };
 
 bool CHierarchy::LoadFromNode(const std::shared_ptr<IXMLNode>& node, const std::shared_ptr<IHierarchyObject>& parent,
@@ -95,8 +116,10 @@ bool CHierarchy::LoadFromNode(const std::shared_ptr<IXMLNode>& node, const std::
     // Every record's GUID, in scope, reserved before any object is made.
     {
         ObjectRegistry::Lock();
-        std::unordered_set<KELM_GUID, KelmGuidHash> seen;
-        seen.reserve(records);
+        ObjectRegistry::PrepareFor(records);
+        // The stored GUIDs met so far (the number is unused).
+        CGuidIndex seen;
+        seen.Reserve(records);
         load.assigned.reserve(records);
         std::vector<std::shared_ptr<IXMLNode>> stack{node};
         while (!stack.empty())
@@ -115,7 +138,7 @@ bool CHierarchy::LoadFromNode(const std::shared_ptr<IXMLNode>& node, const std::
             const bool missing = stored.IsNull();
             stored.scope = m_guidScope;
             KELM_GUID given = stored;
-            const bool repeated = !missing && seen.count(stored) != 0;
+            const bool repeated = !missing && seen.Find(stored) != CGuidIndex::kNone;
             if (missing || repeated || ObjectRegistry::IsRegistered(stored))
             {
                 given = NewObjectGuid();
@@ -125,9 +148,9 @@ bool CHierarchy::LoadFromNode(const std::shared_ptr<IXMLNode>& node, const std::
                 else
                     load.replacer->Add(stored, given);
             }
-            seen.insert(stored);
+            seen.Insert(stored, 0);
             ObjectRegistry::Reserve(given);
-            load.assigned[current.get()] = given;
+            load.assigned.push_back({current.get(), given});
         }
         ObjectRegistry::Unlock();
     }
@@ -157,9 +180,9 @@ bool CHierarchy::LoadFromNode(const std::shared_ptr<IXMLNode>& node, const std::
                 walk.Current()->OnLoadResources();
 
     // Reservations of records that made no object (skipped, failed) go again.
-    for (const auto& entry : load.assigned)
-        if (!ObjectRegistry::Find(entry.second))
-            ObjectRegistry::Unregister(entry.second);
+    for (const SXmlLoad::SAssigned& entry : load.assigned)
+        if (!ObjectRegistry::Find(entry.guid))
+            ObjectRegistry::Unregister(entry.guid);
     if (options && options->wanted)
         options->replacer = load.replacer;
     return true;
@@ -169,8 +192,8 @@ std::shared_ptr<CHierarchyObject> CHierarchy::DoLoadNode(const std::shared_ptr<I
                                                          const std::shared_ptr<CHierarchyObject>& parent,
                                                          SXmlLoad& load)
 {
-    const auto found = load.assigned.find(element.get());
-    if (found == load.assigned.end() || !ObjectRegistry::IsRegistered(found->second))
+    const KELM_GUID* found = load.Find(element.get());
+    if (!found || !ObjectRegistry::IsRegistered(*found))
     {
         TARVO_LOG_ERROR(1, "Failed to load object! Wrong GUID! This should't happen!");
         return nullptr;
@@ -179,7 +202,7 @@ std::shared_ptr<CHierarchyObject> CHierarchy::DoLoadNode(const std::shared_ptr<I
         return nullptr;
     const std::string name = Attribute(*element, "NAME");
     std::shared_ptr<CHierarchyObject> object =
-        DoCreateObject(found->second, name, Attribute(*element, "CLASSNAME"), parent, true);
+        DoCreateObject(*found, name, Attribute(*element, "CLASSNAME"), parent, true);
     if (!object)
     {
         TARVO_LOG_ERROR(1, "Failed to load object: %s", name.c_str());
