@@ -5,6 +5,7 @@
 #include "io/XmlNode.h"
 #include "kernel/Log.h"
 #include "kernel/Threads.h"
+#include "platform/ProcessInfo.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassTypeInfo.h"
 #include "reflection/Function.h"
@@ -308,14 +309,20 @@ bool CHierarchy::LoadFromNodeCleared(const std::shared_ptr<IXMLNode>& node, bool
 
 bool CHierarchy::LoadFromXml(const std::shared_ptr<IStreamReader>& reader, bool clear)
 {
+    const uint32_t size = reader ? reader->GetRemaining() : 0u;
     bool parsed = false;
-    const std::shared_ptr<IXMLNode> document = reader ? LoadXML(reader, 0, &parsed) : nullptr;
+    std::shared_ptr<IXMLNode> document = reader ? LoadXML(reader, 0, &parsed) : nullptr;
+    bool loaded = false;
     if (!document || !parsed)
-    {
         TARVO_LOG_ERROR(1, "Failed to load hierarchy: the XML does not parse");
-        return false;
-    }
-    return LoadFromNodeCleared(document, clear);
+    else
+        loaded = LoadFromNodeCleared(document, clear);
+    // The parsed document takes several times the text's size and is gone
+    // now; after a large one that memory goes back to the system instead of
+    // staying with the process as free heap.
+    document.reset();
+    Os::ReleaseFreeMemoryAfter(size);
+    return loaded;
 }
 
 bool CHierarchy::SaveObjectToNode(const std::shared_ptr<CHierarchyObject>& object,
