@@ -433,19 +433,40 @@ bool CHierarchy::LoadBinary(const std::shared_ptr<IStreamReader>& reader, bool c
         TARVO_LOG_ERROR(1, "Failed to load hierarchy %s: %s", reader->GetName().c_str(), reason.c_str());
         return false;
     }
-    std::vector<uint8_t> bytes(size);
-    if (size > 0 && reader->Read(bytes.data(), size) != static_cast<int>(size))
+    // The block's offsets count from the scene's first byte: the loaders read
+    // a memory stream that starts with the scene in place (its bytes must not
+    // change meanwhile); anything else is read once into memory of the load's
+    // own. Either way the data is consumed.
+    std::vector<uint8_t> bytes;
+    std::shared_ptr<IStreamReader> source;
+    const uint32_t start = reader->GetPosition();
+    if (start == 0 && std::dynamic_pointer_cast<CMemoryStreamReader>(reader))
+        source = reader;
+    else
     {
-        TARVO_LOG_ERROR(1, "Failed to load hierarchy: the binary data is cut short");
-        return false;
+        bytes.resize(size);
+        if (size > 0 && reader->Read(bytes.data(), size) != static_cast<int>(size))
+        {
+            TARVO_LOG_ERROR(1, "Failed to load hierarchy: the binary data is cut short");
+            return false;
+        }
+        source = std::make_shared<CMemoryStreamReader>(&bytes, "scene");
     }
+    const uint32_t sourceStart = source->GetPosition();
+    struct SConsumed
+    {
+        IStreamReader& reader;
+        uint32_t end;
+        ~SConsumed() { reader.Seek(end); }
+    } consumed{*reader, start + size};
     // First pass: the whole structure, nothing made.
     {
         CGameLoader check;
         uint8_t version = 0;
         uint32_t count = 0;
         uint32_t rootFlag = 0;
-        bool ok = check.InitLoader(std::make_shared<CMemoryStreamReader>(&bytes, "scene")) &&
+        source->Seek(sourceStart);
+        bool ok = check.InitLoader(source) &&
                   check.BeginChunk(kHierarchyTag, version) && version == 1 && check.ReadU32(count);
         KELM_GUID guid;
         for (uint32_t i = 0; ok && i < count; ++i)
@@ -465,16 +486,17 @@ bool CHierarchy::LoadBinary(const std::shared_ptr<IStreamReader>& reader, bool c
     loader.SetScope(m_guidScope);
     uint8_t version = 0;
     uint32_t count = 0;
-    if (!loader.InitLoader(std::make_shared<CMemoryStreamReader>(&bytes, "scene")) ||
+    source->Seek(sourceStart);
+    if (!loader.InitLoader(source) ||
         !loader.BeginChunk(kHierarchyTag, version) || !loader.ReadU32(count))
         return false;
     auto replacer = std::make_shared<CGuidReplacer>();
     // Every listed GUID (in scope) and what became of it. The count was
     // checked against the data (16 bytes each).
     SListedGuids listed;
-    listed.Reserve(std::min<size_t>(count, bytes.size() / 16));
+    listed.Reserve(std::min<size_t>(count, size / 16));
     ObjectRegistry::Lock();
-    ObjectRegistry::PrepareFor(std::min<size_t>(count, bytes.size() / 16));
+    ObjectRegistry::PrepareFor(std::min<size_t>(count, size / 16));
     const auto fresh = [this] { return NewObjectGuid(); };
     for (uint32_t i = 0; i < count; ++i)
     {

@@ -115,6 +115,25 @@ TEST_F(SceneBinary, RecordsFindTheirGuidsWhateverTheListOrder)
     EXPECT_FALSE(ObjectRegistry::IsRegistered(unclaimed)) << "no reservation is left behind";
 }
 
+// The scene may start anywhere in the stream (its offsets count from its
+// first byte), and a load consumes it: the stream is left at its end.
+TEST_F(SceneBinary, SceneBehindOtherBytesLoadsAndTheStreamIsConsumed)
+{
+    const std::vector<uint8_t> scene = ReadHexFixture("lamp.kelmbin.hex");
+    for (const size_t before : {size_t(0), size_t(7)})
+    {
+        std::vector<uint8_t> bytes(before, 0xAB);
+        bytes.insert(bytes.end(), scene.begin(), scene.end());
+        auto reader = std::make_shared<CMemoryStreamReader>(&bytes, "stream");
+        reader->Seek(uint32_t(before));
+        const auto hierarchy = MakeHierarchy("", 0);
+        ASSERT_TRUE(hierarchy->LoadBinary(reader, true)) << "behind " << before << " bytes";
+        EXPECT_NE(hierarchy->FindObjectByPath("Town.Lamp"), nullptr) << "behind " << before << " bytes";
+        EXPECT_EQ(reader->GetPosition(), bytes.size()) << "behind " << before << " bytes";
+        hierarchy->Finalize();
+    }
+}
+
 TEST_F(SceneBinary, NullGuidInAScopedDocumentGetsAFreshOne)
 {
     std::vector<uint8_t> bytes = ReadHexFixture("lamp.kelmbin.hex");
