@@ -3,6 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <unistd.h>
 
 namespace Tarvo::Os
@@ -29,5 +32,19 @@ bool IsDebuggerAttached()
     }
     std::fclose(status);
     return attached;
+}
+
+void ReleaseFreeMemory()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
+void ReleaseFreeMemoryAfter(uint64_t documentBytes)
+{
+    constexpr uint64_t kLargeDocument = uint64_t(4) << 20;
+    if (documentBytes >= kLargeDocument)
+        ReleaseFreeMemory();
 }
 } // namespace Tarvo::Os

@@ -351,6 +351,11 @@ bool CClassField::ReadBinary(CRttiClass*, IStreamReader&, int)
     return true;
 }
 
+CClassField::SStorage CClassField::GetBinaryStorage(CRttiClass*) const
+{
+    return SStorage{};
+}
+
 int CClassField::ReadBinaryBytes(CRttiClass*, const uint8_t*, uint32_t, int)
 {
     return -2;

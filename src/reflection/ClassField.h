@@ -7,6 +7,7 @@
 // is used only on objects of its class or of a class derived from it.
 #include "reflection/TypeInfo.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -73,6 +74,27 @@ public:
     // when the value does not fit (member unchanged), -2 when the field has no
     // such decoder (read it through ReadBinary).
     virtual int ReadBinaryBytes(CRttiClass* object, const uint8_t* data, uint32_t size, int scope);
+    // Where and how a loader may store this field's binary value itself (the
+    // same result as ReadBinaryBytes without a call per value): the member's
+    // byte offset from the object (it is the same for every object of the
+    // object's class) and its kind, learned from the object. kind None for
+    // fields that need their own decoder.
+    enum class EStorage : uint8_t
+    {
+        None,
+        Bool,   // one byte, not zero: true
+        Bytes4, // int, unsigned int, float: the 4 little-endian bytes as stored
+        Bytes8, // vec2
+        Bytes12, // vec3
+        Bytes16, // colour
+        String, // std::string
+    };
+    struct SStorage
+    {
+        EStorage kind = EStorage::None;
+        std::ptrdiff_t offset = 0;
+    };
+    virtual SStorage GetBinaryStorage(CRttiClass* object) const;
     // List fields: reads one element and appends it; others refuse.
     virtual bool ReadElementBinary(CRttiClass* object, IStreamReader& reader, int scope);
     // False when every byte of a plain numeric member still holds the fill

@@ -20,6 +20,7 @@
 #include "reflection/VariantImpl.h"
 
 #include <atomic>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -52,8 +53,17 @@ public:
         return Value(object);
     }
 
-protected:
+    // The member's byte offset from the object for a direct member (the same
+    // for every object of the class), kUnknownOffset for an indirect one.
+    virtual std::ptrdiff_t DirectOffset(CRttiClass* object) const
+    {
+        (void)object;
+        return kUnknownOffset;
+    }
+
     static constexpr std::ptrdiff_t kUnknownOffset = PTRDIFF_MIN;
+
+protected:
     mutable std::atomic<std::ptrdiff_t> m_offset{kUnknownOffset};
 };
 
@@ -69,6 +79,10 @@ public:
         return member;
     }
     void* Data(CRttiClass* object) const override { return Value(object); }
+    std::ptrdiff_t DirectOffset(CRttiClass* object) const override
+    {
+        return reinterpret_cast<char*>(Value(object)) - reinterpret_cast<char*>(object);
+    }
 
 private:
     T C::*m_member;
@@ -458,10 +472,54 @@ public:
         }
     }
 
+    SStorage GetBinaryStorage(CRttiClass* object) const override
+    {
+        constexpr EStorage kind = StorageOf();
+        if constexpr (kind == EStorage::None)
+        {
+            (void)object;
+            return SStorage{};
+        }
+        else
+        {
+            const std::ptrdiff_t offset = object ? m_access->DirectOffset(object) : FieldAccess::IMemberAccess<T>::kUnknownOffset;
+            if (offset == FieldAccess::IMemberAccess<T>::kUnknownOffset)
+                return SStorage{};
+            return SStorage{kind, offset};
+        }
+    }
+
     // The default of the class that declared the field.
     const T& GetDeclaredDefault() const { return m_default; }
 
 private:
+    // The kinds whose stored bytes are the member's own bytes (on a
+    // little-endian machine) or that decode as FieldBinary::Decode does.
+    static constexpr EStorage StorageOf()
+    {
+        constexpr bool little = std::endian::native == std::endian::little;
+        if constexpr (kReference || !FieldAccess::kHasBinaryForm<T>)
+            return EStorage::None;
+        else if constexpr (std::is_same_v<T, bool>)
+            return EStorage::Bool;
+        else if constexpr (std::is_same_v<T, std::string>)
+            return EStorage::String;
+        else if constexpr (!little)
+            return EStorage::None;
+        else if constexpr (std::is_same_v<T, int> || std::is_same_v<T, unsigned int> || std::is_same_v<T, float>)
+            return sizeof(T) == 4 ? EStorage::Bytes4 : EStorage::None;
+        else if constexpr (std::is_same_v<T, vec2>)
+            return sizeof(T) == 8 && offsetof(vec2, y) == 4 ? EStorage::Bytes8 : EStorage::None;
+        else if constexpr (std::is_same_v<T, vec3>)
+            return sizeof(T) == 12 && offsetof(vec3, z) == 8 ? EStorage::Bytes12 : EStorage::None;
+        else if constexpr (std::is_same_v<T, color>)
+            return sizeof(T) == 16 && offsetof(color, g) == 4 && offsetof(color, b) == 8 && offsetof(color, a) == 12
+                       ? EStorage::Bytes16
+                       : EStorage::None;
+        else
+            return EStorage::None;
+    }
+
     const T* Member(const CRttiClass* object) const
     {
         return object ? m_access->Value(const_cast<CRttiClass*>(object)) : nullptr;

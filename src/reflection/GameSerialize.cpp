@@ -5,6 +5,7 @@
 #include "kernel/Log.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassTypeInfo.h"
+#include "reflection/FieldBinaryDecode.h"
 #include "reflection/Function.h"
 #include "reflection/RttiSystem.h"
 #include "reflection/Trigger.h"
@@ -601,13 +602,92 @@ bool CGameLoader::ReadFieldValue(CClassField& field, CRttiClass* object)
     return true;
 }
 
+namespace
+{
+// Stores a value of the kind at the member, as the field's own decoder would
+// (FieldBinary::Decode): the bytes used, or -1 when the value does not fit in
+// size (the member is unchanged).
+int StoreValue(uint8_t kind, char* member, const uint8_t* data, uint32_t size)
+{
+    using EStorage = CClassField::EStorage;
+    auto bytes = [&](uint32_t count)
+    {
+        if (size < count)
+            return -1;
+        std::memcpy(member, data, count);
+        return int(count);
+    };
+    switch (EStorage(kind))
+    {
+    case EStorage::Bool:
+        if (size < 1)
+            return -1;
+        *reinterpret_cast<bool*>(member) = data[0] != 0;
+        return 1;
+    case EStorage::Bytes4:
+        return bytes(4);
+    case EStorage::Bytes8:
+        return bytes(8);
+    case EStorage::Bytes12:
+        return bytes(12);
+    case EStorage::Bytes16:
+        return bytes(16);
+    case EStorage::String:
+        return FieldBinary::Decode(data, size, *reinterpret_cast<std::string*>(member), 0);
+    case EStorage::None:
+        break;
+    }
+    return -1;
+}
+} // namespace
+
+CGameLoader::SClassPlan& CGameLoader::PlanFor(const CClassTypeInfo* type)
+{
+    if (m_lastPlan < m_plans.size() && m_plans[m_lastPlan].type == type)
+        return m_plans[m_lastPlan];
+    for (size_t i = 0; i < m_plans.size(); ++i)
+        if (m_plans[i].type == type)
+        {
+            m_lastPlan = i;
+            return m_plans[i];
+        }
+    m_plans.push_back(SClassPlan{type, std::vector<SFieldPlan>(m_fields.size())});
+    m_lastPlan = m_plans.size() - 1;
+    return m_plans.back();
+}
+
+const CGameLoader::SFieldPlan& CGameLoader::LearnField(SClassPlan& plan, uint32_t id, CRttiClass* object)
+{
+    SFieldPlan& step = plan.fields[id];
+    CClassField* field = m_fields[id].get();
+    const CClassTypeInfo* owner = m_fieldOwners[id];
+    // Only fields stored for the class or one of its bases apply.
+    if (!field || !owner || !plan.type->IsKindOf(*owner))
+    {
+        step.plan = EFieldPlan::Skip;
+        return step;
+    }
+    const CClassField::SStorage storage = field->GetBinaryStorage(object);
+    if (storage.kind == CClassField::EStorage::None)
+    {
+        step.plan = EFieldPlan::Decode;
+        return step;
+    }
+    step.plan = EFieldPlan::Store;
+    step.kind = uint8_t(storage.kind);
+    step.offset = storage.offset;
+    return step;
+}
+
 bool CGameLoader::ReadFieldRecords(unsigned count, uint8_t tag, CRttiClass* object,
                                    const CClassTypeInfo* type)
 {
     // Records are leaves: the common case (header and field id inside the
     // enclosing chunk, the value decoded from memory) is handled here without
     // opening a chunk; everything else takes the general calls below, with
-    // their checks and messages.
+    // their checks and messages. What a field id does to objects of the class
+    // is learned once per loader (the class's plan): a plain member's value
+    // is stored at its offset without a call per value.
     constexpr uint32_t kHead = 6 + 4;
     if (!m_block)
         return false;
@@ -627,45 +707,80 @@ bool CGameLoader::ReadFieldRecords(unsigned count, uint8_t tag, CRttiClass* obje
     const uint32_t limit = Limit();
     const std::shared_ptr<CClassField>* fields = m_fields.data();
     const size_t fieldRange = m_fields.size();
+    // The type is the object's class (member offsets are the class's). The
+    // loop loads no other objects, so the plan stays where it is.
+    SClassPlan* plan = object && type ? &PlanFor(type) : nullptr;
+    char* const base = reinterpret_cast<char*>(object);
+    // The position and its bytes, moved together; the block follows before
+    // the general calls and at the end.
+    uint32_t position = block.Position();
+    const uint8_t* at = block.Peek();
     for (unsigned i = 0; i < count && !m_failed; ++i)
     {
-        const uint32_t position = block.Position();
         if (canOpen && position <= limit && limit - position >= kHead)
         {
-            const uint8_t* head = block.Peek();
+            const uint8_t* head = at;
             const uint32_t size = CBlockReader::U32At(head + 2);
             if (head[0] == tag && head[1] == 2 && size >= kHead && size <= limit - position)
             {
                 const uint32_t id = CBlockReader::U32At(head + 6);
-                CClassField* field = id < fieldRange ? fields[id].get() : nullptr;
-                if (field && applies(m_fieldOwners[id]))
+                CClassField* field = nullptr;
+                int used = 0;
+                if (id < fieldRange && plan)
                 {
-                    const int used = field->ReadBinaryBytes(object, head + kHead, size - kHead, m_scope);
-                    if (used < 0)
+                    const SFieldPlan& step =
+                        plan->fields[id].plan != EFieldPlan::Unknown ? plan->fields[id] : LearnField(*plan, id, object);
+                    if (step.plan == EFieldPlan::Store)
                     {
-                        // No decoder from memory, or a damaged value: the general read.
-                        m_stack.push_back(Entry{tag, 2, size, position});
-                        block.Advance(kHead);
-                        ReadFieldValue(*field, object);
-                        m_stack.pop_back();
+                        field = fields[id].get();
+                        // Four-byte members are the most common: no dispatch for them.
+                        if (step.kind == uint8_t(CClassField::EStorage::Bytes4) && size - kHead >= 4)
+                            std::memcpy(base + step.offset, head + kHead, 4);
+                        else
+                            used = StoreValue(step.kind, base + step.offset, head + kHead, size - kHead);
+                    }
+                    else if (step.plan == EFieldPlan::Decode)
+                    {
+                        field = fields[id].get();
+                        used = field->ReadBinaryBytes(object, head + kHead, size - kHead, m_scope);
                     }
                 }
-                block.SetPosition(position + size);
+                else if (id < fieldRange && fields[id] && applies(m_fieldOwners[id]))
+                {
+                    field = fields[id].get();
+                    used = field->ReadBinaryBytes(object, head + kHead, size - kHead, m_scope);
+                }
+                if (field && used < 0)
+                {
+                    // No decoder from memory, or a damaged value: the general read.
+                    block.SetPosition(position);
+                    m_stack.push_back(Entry{tag, 2, size, position});
+                    block.Advance(kHead);
+                    ReadFieldValue(*field, object);
+                    m_stack.pop_back();
+                }
+                position += size;
+                at = head + size;
                 continue;
             }
         }
+        block.SetPosition(position);
         uint8_t version = 0;
-        if (!BeginChunk(tag, version))
-            continue;
-        if (version == 2)
+        if (BeginChunk(tag, version))
         {
-            const CClassTypeInfo* owner = nullptr;
-            const std::shared_ptr<CClassField>& field = ReadFieldRef(owner);
-            if (field && applies(owner))
-                ReadFieldValue(*field, object);
+            if (version == 2)
+            {
+                const CClassTypeInfo* owner = nullptr;
+                const std::shared_ptr<CClassField>& field = ReadFieldRef(owner);
+                if (field && applies(owner))
+                    ReadFieldValue(*field, object);
+            }
+            EndChunk();
         }
-        EndChunk();
+        position = block.Position();
+        at = block.Peek();
     }
+    block.SetPosition(position);
     return !m_failed;
 }
 
@@ -869,6 +984,7 @@ bool CGameLoader::ReadTable()
 
 void CGameLoader::Drop()
 {
+    m_plans.clear();
     m_reader.reset();
     m_block.reset();
     m_classes.clear();
@@ -892,6 +1008,7 @@ bool CGameLoader::InitLoader(const std::shared_ptr<IStreamReader>& reader)
     m_fields.clear();
     m_fieldOwners.clear();
     m_functions.clear();
+    m_plans.clear();
     // Every value is decoded from the bytes of the block in memory: a memory
     // stream's own (the stream is kept until the loader is done), or else a
     // copy of the whole rest of the stream, read once. Its size is what the

@@ -30,6 +30,7 @@
 // given reader is left at the first object chunk and not moved by the loads.
 #include "values/Guid.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -209,6 +210,31 @@ private:
     bool ReadTable();
     uint32_t Limit() const;
 
+    // What a field record of one id does to objects of one class, learned at
+    // the first record of that id for the class: nothing (no such field, or a
+    // field of another class), a store of kind kind at the member's offset,
+    // or a call of the field's own decoder.
+    enum class EFieldPlan : uint8_t
+    {
+        Unknown,
+        Skip,
+        Store,
+        Decode,
+    };
+    struct SFieldPlan
+    {
+        EFieldPlan plan = EFieldPlan::Unknown;
+        uint8_t kind = 0;
+        std::ptrdiff_t offset = 0;
+    };
+    struct SClassPlan
+    {
+        const CClassTypeInfo* type = nullptr;
+        std::vector<SFieldPlan> fields; // by field id
+    };
+    SClassPlan& PlanFor(const CClassTypeInfo* type);
+    const SFieldPlan& LearnField(SClassPlan& plan, uint32_t id, CRttiClass* object);
+
     void Drop();
 
     std::shared_ptr<IStreamReader> m_reader;
@@ -223,5 +249,8 @@ private:
     std::vector<std::shared_ptr<CClassField>> m_fields;
     std::vector<const CClassTypeInfo*> m_fieldOwners;
     std::vector<std::shared_ptr<CFunctionDef>> m_functions;
+    // The plans of the classes loaded so far (a block usually holds a few).
+    std::vector<SClassPlan> m_plans;
+    size_t m_lastPlan = 0;
 };
 } // namespace Tarvo

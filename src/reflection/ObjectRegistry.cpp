@@ -1,16 +1,172 @@
 #include "reflection/ObjectRegistry.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <mutex>
-#include <unordered_map>
+#include <vector>
 
 namespace Tarvo::ObjectRegistry
 {
 namespace
 {
+// The SplitMix64 finaliser: every bit of the input reaches every bit of the
+// output, so GUIDs that differ in a few bits (made ones, or hand-written ones
+// in a file) still spread over the table.
+uint64_t Mix64(uint64_t z)
+{
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
+uint64_t HashOf(const KELM_GUID& guid)
+{
+    uint64_t tail = 0;
+    std::memcpy(&tail, guid.data4, sizeof(tail));
+    const uint64_t head = uint64_t(guid.data1) << 32 | uint64_t(guid.data2) << 16 | guid.data3;
+    return Mix64(Mix64(head ^ (uint64_t(guid.scope) << 7)) ^ tail);
+}
+
+// An open-addressed table with linear probing and entries stored in place:
+// a look-up reads one run of neighbouring slots instead of a chain of nodes,
+// and a registration allocates nothing until the table grows. A slot's tag
+// is the upper half of its GUID's hash with the lowest bit set (0: empty).
+// Erasing shifts the following entries of the run back, so no slot is ever
+// marked deleted and runs stay as short as the load allows.
+class CGuidTable
+{
+public:
+    std::weak_ptr<CRttiClass>* Find(const KELM_GUID& guid)
+    {
+        if (m_count == 0)
+            return nullptr;
+        const uint64_t hash = HashOf(guid);
+        const uint32_t tag = TagOf(hash);
+        for (size_t i = size_t(hash) & m_mask;; i = (i + 1) & m_mask)
+        {
+            Slot& slot = m_slots[i];
+            if (slot.tag == 0)
+                return nullptr;
+            if (slot.tag == tag && slot.guid == guid)
+                return &slot.object;
+        }
+    }
+
+    // The entry of the GUID, made empty when there was none.
+    std::weak_ptr<CRttiClass>& Entry(const KELM_GUID& guid)
+    {
+        if ((m_count + 1) * 4 > m_slots.size() * 3)
+            Rehash(m_slots.empty() ? kMinSlots : m_slots.size() * 2);
+        const uint64_t hash = HashOf(guid);
+        const uint32_t tag = TagOf(hash);
+        size_t i = size_t(hash) & m_mask;
+        for (;; i = (i + 1) & m_mask)
+        {
+            Slot& slot = m_slots[i];
+            if (slot.tag == 0)
+                break;
+            if (slot.tag == tag && slot.guid == guid)
+                return slot.object;
+        }
+        Slot& slot = m_slots[i];
+        slot.tag = tag;
+        slot.guid = guid;
+        ++m_count;
+        return slot.object;
+    }
+
+    void Erase(const KELM_GUID& guid)
+    {
+        if (m_count == 0)
+            return;
+        const uint64_t hash = HashOf(guid);
+        const uint32_t tag = TagOf(hash);
+        size_t hole = size_t(hash) & m_mask;
+        for (;; hole = (hole + 1) & m_mask)
+        {
+            const Slot& slot = m_slots[hole];
+            if (slot.tag == 0)
+                return;
+            if (slot.tag == tag && slot.guid == guid)
+                break;
+        }
+        // Backward shift: each later entry of the run whose home slot does not
+        // lie cyclically in (hole, its position] moves into the hole.
+        for (size_t next = (hole + 1) & m_mask;; next = (next + 1) & m_mask)
+        {
+            Slot& slot = m_slots[next];
+            if (slot.tag == 0)
+                break;
+            const size_t home = size_t(HashOf(slot.guid)) & m_mask;
+            if (((next - home) & m_mask) >= ((next - hole) & m_mask))
+            {
+                m_slots[hole] = std::move(slot);
+                hole = next;
+            }
+        }
+        Slot& freed = m_slots[hole];
+        freed.tag = 0;
+        freed.object.reset();
+        --m_count;
+        // A table left mostly empty (a large scene went) gives its memory
+        // back; it is then a quarter full, so a run of erasures or of new
+        // entries after it does not rehash at every step.
+        if (m_slots.size() > kMinSlots && m_count * 16 < m_slots.size())
+            Rehash(std::max(kMinSlots, m_slots.size() / 4));
+    }
+
+    // Grows the table so that count more entries fit without growing again
+    // (counts beyond kMaxPrepared are left to the growth of each entry).
+    void Prepare(size_t more)
+    {
+        const size_t wanted = m_count + std::min(more, kMaxPrepared);
+        size_t slots = m_slots.empty() ? kMinSlots : m_slots.size();
+        while (wanted * 4 > slots * 3)
+            slots *= 2;
+        if (slots != m_slots.size())
+            Rehash(slots);
+    }
+
+    size_t Count() const { return m_count; }
+
+private:
+    struct Slot
+    {
+        KELM_GUID guid;
+        uint32_t tag = 0;
+        std::weak_ptr<CRttiClass> object;
+    };
+    static constexpr size_t kMinSlots = 1024;
+    static constexpr size_t kMaxPrepared = size_t(1) << 24;
+
+    static uint32_t TagOf(uint64_t hash) { return uint32_t(hash >> 32) | 1u; }
+
+    void Rehash(size_t slots)
+    {
+        std::vector<Slot> old(slots);
+        old.swap(m_slots);
+        m_mask = slots - 1;
+        for (Slot& entry : old)
+        {
+            if (entry.tag == 0)
+                continue;
+            size_t i = size_t(HashOf(entry.guid)) & m_mask;
+            while (m_slots[i].tag != 0)
+                i = (i + 1) & m_mask;
+            m_slots[i] = std::move(entry);
+        }
+    }
+
+    std::vector<Slot> m_slots;
+    size_t m_mask = 0;
+    size_t m_count = 0;
+};
+
 struct Registry
 {
     std::recursive_mutex lock;
-    std::unordered_map<KELM_GUID, std::weak_ptr<CRttiClass>, KelmGuidHash> entries;
+    CGuidTable entries;
 };
 
 // Made on first use and never destroyed: objects released while the process
@@ -26,43 +182,50 @@ void Register(const KELM_GUID& guid, const std::weak_ptr<CRttiClass>& object)
 {
     Registry& r = TheRegistry();
     std::lock_guard<std::recursive_mutex> guard(r.lock);
-    r.entries[guid] = object;
+    r.entries.Entry(guid) = object;
 }
 
 void Unregister(const KELM_GUID& guid)
 {
     Registry& r = TheRegistry();
     std::lock_guard<std::recursive_mutex> guard(r.lock);
-    r.entries.erase(guid);
+    r.entries.Erase(guid);
 }
 
 bool IsRegistered(const KELM_GUID& guid)
 {
     Registry& r = TheRegistry();
     std::lock_guard<std::recursive_mutex> guard(r.lock);
-    return r.entries.count(guid) != 0;
+    return r.entries.Find(guid) != nullptr;
 }
 
 void Reserve(const KELM_GUID& guid)
 {
     Registry& r = TheRegistry();
     std::lock_guard<std::recursive_mutex> guard(r.lock);
-    r.entries[guid].reset();
+    r.entries.Entry(guid).reset();
 }
 
 std::shared_ptr<CRttiClass> Find(const KELM_GUID& guid)
 {
     Registry& r = TheRegistry();
     std::lock_guard<std::recursive_mutex> guard(r.lock);
-    const auto it = r.entries.find(guid);
-    return it == r.entries.end() ? nullptr : it->second.lock();
+    const std::weak_ptr<CRttiClass>* entry = r.entries.Find(guid);
+    return entry ? entry->lock() : nullptr;
 }
 
 size_t Count()
 {
     Registry& r = TheRegistry();
     std::lock_guard<std::recursive_mutex> guard(r.lock);
-    return r.entries.size();
+    return r.entries.Count();
+}
+
+void PrepareFor(size_t count)
+{
+    Registry& r = TheRegistry();
+    std::lock_guard<std::recursive_mutex> guard(r.lock);
+    r.entries.Prepare(count);
 }
 
 void Lock() { TheRegistry().lock.lock(); }

@@ -27,6 +27,9 @@ void Reserve(const KELM_GUID& guid);
 std::shared_ptr<CRttiClass> Find(const KELM_GUID& guid);
 // Number of entries (alive or not).
 size_t Count();
+// Makes room for count more entries at once (a loader, before it registers a
+// scene's objects), so that the table does not grow step by step meanwhile.
+void PrepareFor(size_t count);
 
 // The registry lock (recursive), for callers that must make several operations
 // one step, such as a loader reserving a table of GUIDs.

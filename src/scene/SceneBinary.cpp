@@ -7,12 +7,13 @@
 #include "kernel/Threads.h"
 #include "reflection/ClassTypeInfo.h"
 #include "reflection/GameSerialize.h"
+#include "scene/GuidIndex.h"
 #include "scene/Hierarchy.h"
 #include "scene/HierarchyRoot.h"
 
 #include <algorithm>
 #include <cstring>
-#include <unordered_map>
+#include <vector>
 
 namespace Tarvo
 {
@@ -68,30 +69,33 @@ bool CheckBinaryHead(IStreamReader& reader, uint32_t size, std::string& reason)
     return true;
 }
 
-// GUIDs are random: mixing their words is hash enough and much cheaper than
-// a byte-wise hash.
-struct GuidWordsHash
-{
-    size_t operator()(const KELM_GUID& guid) const
-    {
-        uint64_t tail = 0;
-        std::memcpy(&tail, guid.data4, sizeof(tail));
-        uint64_t h = (uint64_t(guid.data1) << 32 | uint64_t(guid.data2) << 16 | guid.data3) ^ guid.scope;
-        h = (h ^ tail) * 0x9E3779B97F4A7C15ull;
-        return size_t(h ^ (h >> 29));
-    }
-};
-
 // What became of one GUID of the list (or of a record GUID not listed).
 struct SListedGuid
 {
+    KELM_GUID stored; // as stored, in scope
     KELM_GUID given;
     bool listed = false; // reserved from the list
     bool taken = false;  // a record has claimed it
     bool made = false;   // its object was made
 };
 
-using ListedGuids = std::unordered_map<KELM_GUID, SListedGuid, GuidWordsHash>;
+// The GUIDs of a document: one entry per place of its list, in the list's
+// order (which is the order of the records, so that a record usually finds
+// its entry at its own number without a look-up), then one per record GUID
+// not listed; indexed by GUID for the records that do not line up.
+struct SListedGuids
+{
+    std::vector<SListedGuid> entries;
+    CGuidIndex index;
+    // The number of the next record to claim a GUID.
+    uint32_t next = 0;
+
+    void Reserve(size_t count)
+    {
+        entries.reserve(count);
+        index.Reserve(count);
+    }
+};
 
 // Null in its stored 16 bytes, whatever scope the reader gave it.
 bool IsStoredNull(const KELM_GUID& guid)
@@ -105,48 +109,72 @@ bool IsStoredNull(const KELM_GUID& guid)
 // registry lock. A GUID that names a registered object (or a reservation of
 // an earlier load) is mapped to a fresh one; the first entry of a repeat wins.
 template <class Fresh>
-void ListGuid(ListedGuids& listed, const KELM_GUID& stored, CGuidReplacer& replacer, Fresh&& fresh)
+void ListGuid(SListedGuids& listed, const KELM_GUID& stored, CGuidReplacer& replacer, Fresh&& fresh)
 {
-    if (IsStoredNull(stored) || listed.count(stored) != 0)
-        return;
-    KELM_GUID given = stored;
-    if (ObjectRegistry::IsRegistered(stored))
+    SListedGuid entry;
+    entry.stored = stored;
+    if (!IsStoredNull(stored) && listed.index.Find(stored) == CGuidIndex::kNone)
     {
-        given = fresh();
-        replacer.Add(stored, given);
+        KELM_GUID given = stored;
+        if (ObjectRegistry::IsRegistered(stored))
+        {
+            given = fresh();
+            replacer.Add(stored, given);
+        }
+        ObjectRegistry::Reserve(given);
+        entry.given = given;
+        entry.listed = true;
+        listed.index.Insert(stored, uint32_t(listed.entries.size()));
     }
-    ObjectRegistry::Reserve(given);
-    listed.emplace(stored, SListedGuid{given, true});
+    listed.entries.push_back(entry);
 }
 
 // The GUID a record (GUID in scope) gets: the one its list entry was given; a
 // null GUID, a repeat, or one missing from the list gets a fresh one (null and
-// repeats with a warning). entry receives the list entry the record claimed.
+// repeats with a warning). claimed receives the number of the list entry the
+// record claimed, or CGuidIndex::kNone.
 template <class Fresh>
-KELM_GUID ClaimGuid(ListedGuids& listed, const KELM_GUID& guid, const std::string& name, SListedGuid*& entry,
+KELM_GUID ClaimGuid(SListedGuids& listed, const KELM_GUID& guid, const std::string& name, uint32_t& claimed,
                     Fresh&& fresh)
 {
-    entry = nullptr;
+    claimed = CGuidIndex::kNone;
     bool repeated = false;
     const bool missing = IsStoredNull(guid);
+    const uint32_t record = listed.next++;
     if (!missing)
     {
-        const auto [it, added] = listed.try_emplace(guid);
-        repeated = !added && it->second.taken;
-        if (!repeated && it->second.listed)
-            entry = &it->second;
-        it->second.taken = true;
+        uint32_t number = record;
+        if (record >= listed.entries.size() || !listed.entries[record].listed ||
+            listed.entries[record].stored != guid)
+        {
+            number = listed.index.Find(guid);
+            if (number == CGuidIndex::kNone)
+            {
+                number = uint32_t(listed.entries.size());
+                SListedGuid entry;
+                entry.stored = guid;
+                listed.entries.push_back(entry);
+                listed.index.Insert(guid, number);
+            }
+            else if (listed.entries[number].listed)
+                listed.next = number + 1; // the records line up with the list again
+        }
+        SListedGuid& entry = listed.entries[number];
+        repeated = entry.taken;
+        if (!repeated && entry.listed)
+            claimed = number;
+        entry.taken = true;
     }
     if (missing || repeated)
         TARVO_LOG_WARNING(1, "Object %s has a %s GUID; it gets a new one", name.c_str(),
                           missing ? "missing" : "repeated");
-    return entry ? entry->given : fresh();
+    return claimed != CGuidIndex::kNone ? listed.entries[claimed].given : fresh();
 }
 
 // Lets the reservations of list entries that made no object go again.
-void ReleaseUnmade(const ListedGuids& listed)
+void ReleaseUnmade(const SListedGuids& listed)
 {
-    for (const auto& [stored, entry] : listed)
+    for (const SListedGuid& entry : listed.entries)
         if (entry.listed && !entry.made && !ObjectRegistry::Find(entry.given))
             ObjectRegistry::Unregister(entry.given);
 }
@@ -405,19 +433,40 @@ bool CHierarchy::LoadBinary(const std::shared_ptr<IStreamReader>& reader, bool c
         TARVO_LOG_ERROR(1, "Failed to load hierarchy %s: %s", reader->GetName().c_str(), reason.c_str());
         return false;
     }
-    std::vector<uint8_t> bytes(size);
-    if (size > 0 && reader->Read(bytes.data(), size) != static_cast<int>(size))
+    // The block's offsets count from the scene's first byte: the loaders read
+    // a memory stream that starts with the scene in place (its bytes must not
+    // change meanwhile); anything else is read once into memory of the load's
+    // own. Either way the data is consumed.
+    std::vector<uint8_t> bytes;
+    std::shared_ptr<IStreamReader> source;
+    const uint32_t start = reader->GetPosition();
+    if (start == 0 && std::dynamic_pointer_cast<CMemoryStreamReader>(reader))
+        source = reader;
+    else
     {
-        TARVO_LOG_ERROR(1, "Failed to load hierarchy: the binary data is cut short");
-        return false;
+        bytes.resize(size);
+        if (size > 0 && reader->Read(bytes.data(), size) != static_cast<int>(size))
+        {
+            TARVO_LOG_ERROR(1, "Failed to load hierarchy: the binary data is cut short");
+            return false;
+        }
+        source = std::make_shared<CMemoryStreamReader>(&bytes, "scene");
     }
+    const uint32_t sourceStart = source->GetPosition();
+    struct SConsumed
+    {
+        IStreamReader& reader;
+        uint32_t end;
+        ~SConsumed() { reader.Seek(end); }
+    } consumed{*reader, start + size};
     // First pass: the whole structure, nothing made.
     {
         CGameLoader check;
         uint8_t version = 0;
         uint32_t count = 0;
         uint32_t rootFlag = 0;
-        bool ok = check.InitLoader(std::make_shared<CMemoryStreamReader>(&bytes, "scene")) &&
+        source->Seek(sourceStart);
+        bool ok = check.InitLoader(source) &&
                   check.BeginChunk(kHierarchyTag, version) && version == 1 && check.ReadU32(count);
         KELM_GUID guid;
         for (uint32_t i = 0; ok && i < count; ++i)
@@ -437,15 +486,17 @@ bool CHierarchy::LoadBinary(const std::shared_ptr<IStreamReader>& reader, bool c
     loader.SetScope(m_guidScope);
     uint8_t version = 0;
     uint32_t count = 0;
-    if (!loader.InitLoader(std::make_shared<CMemoryStreamReader>(&bytes, "scene")) ||
+    source->Seek(sourceStart);
+    if (!loader.InitLoader(source) ||
         !loader.BeginChunk(kHierarchyTag, version) || !loader.ReadU32(count))
         return false;
     auto replacer = std::make_shared<CGuidReplacer>();
-    // Every listed GUID (in scope) and what became of it; hashed, so that each
-    // record costs one look-up whatever the scene's size.
-    std::unordered_map<KELM_GUID, SListedGuid, GuidWordsHash> listed;
-    listed.reserve(std::min<size_t>(count, bytes.size() / 16));
+    // Every listed GUID (in scope) and what became of it. The count was
+    // checked against the data (16 bytes each).
+    SListedGuids listed;
+    listed.Reserve(std::min<size_t>(count, size / 16));
     ObjectRegistry::Lock();
+    ObjectRegistry::PrepareFor(std::min<size_t>(count, size / 16));
     const auto fresh = [this] { return NewObjectGuid(); };
     for (uint32_t i = 0; i < count; ++i)
     {
@@ -483,8 +534,8 @@ bool CHierarchy::LoadBinary(const std::shared_ptr<IStreamReader>& reader, bool c
                 loader.EndChunk();
                 return false;
             }
-            SListedGuid* entry = nullptr;
-            guid = ClaimGuid(listed, guid, name, entry, fresh);
+            uint32_t claimed = CGuidIndex::kNone;
+            guid = ClaimGuid(listed, guid, name, claimed, fresh);
             const std::shared_ptr<CHierarchyObject> object =
                 CreateObjectOfClass(guid, name, std::static_pointer_cast<CClassTypeInfo>(type), parent, true);
             if (!object)
@@ -493,8 +544,8 @@ bool CHierarchy::LoadBinary(const std::shared_ptr<IStreamReader>& reader, bool c
                 loader.EndChunk();
                 return false;
             }
-            if (entry)
-                entry->made = true;
+            if (claimed != CGuidIndex::kNone)
+                listed.entries[claimed].made = true;
             object->SetMarked((flags & 1) != 0);
             object->Load(loader, replacer.get());
             if (!loader.ReadU16(children))
@@ -621,7 +672,7 @@ bool CHierarchy::SaveGuidTable(const std::shared_ptr<IStreamWriter>& writer,
 struct CHierarchy::SMemoryLoad
 {
     std::shared_ptr<CGuidReplacer> replacer = std::make_shared<CGuidReplacer>();
-    ListedGuids listed;
+    SListedGuids listed;
     std::shared_ptr<IStreamReader> reader;
 };
 
@@ -708,10 +759,11 @@ bool CHierarchy::LoadObjectsFromMemory(const std::shared_ptr<IStreamReader>& rea
     uint32_t count = 0;
     in.Seek(kChunkHeaderSize);
     in.ReadU32(count);
-    load.listed.reserve(count);
+    load.listed.Reserve(count);
     const auto fresh = [this] { return NewObjectGuid(); };
     {
         ObjectRegistry::ScopedRegistryLock registryLock;
+        ObjectRegistry::PrepareFor(count);
         for (uint32_t i = 0; i < count; ++i)
         {
             KELM_GUID stored;
@@ -777,8 +829,8 @@ CHierarchy::DoLoadFromMemory(IStreamReader& in, const std::shared_ptr<CHierarchy
     if (!dropInto)
     {
         guid.scope = m_guidScope;
-        SListedGuid* entry = nullptr;
-        guid = ClaimGuid(load.listed, guid, name, entry, [this] { return NewObjectGuid(); });
+        uint32_t claimed = CGuidIndex::kNone;
+        guid = ClaimGuid(load.listed, guid, name, claimed, [this] { return NewObjectGuid(); });
         object = DoCreateObject(guid, name, className, parent, true);
         if (!object)
         {
@@ -786,8 +838,8 @@ CHierarchy::DoLoadFromMemory(IStreamReader& in, const std::shared_ptr<CHierarchy
             in.Seek(end);
             return nullptr;
         }
-        if (entry)
-            entry->made = true;
+        if (claimed != CGuidIndex::kNone)
+            load.listed.entries[claimed].made = true;
         object->SetMarked(marked != 0);
         in.Seek(classStart);
         uint32_t fieldBytes = 0;

@@ -8,6 +8,7 @@
 #include "io/XmlNode.h"
 #include "kernel/Log.h"
 #include "kernel/Profiler.h"
+#include "platform/ProcessInfo.h"
 #include "scene/Hierarchy.h"
 
 namespace Tarvo
@@ -44,11 +45,14 @@ std::string ChooseTwin(const std::string& fileName, bool editor)
     return twin;
 }
 
-std::shared_ptr<IXMLNode> ReadSceneXml(const std::string& fileName)
+// size receives the file's size.
+std::shared_ptr<IXMLNode> ReadSceneXml(const std::string& fileName, uint32_t& size)
 {
+    size = 0;
     const std::shared_ptr<IStreamReader> reader = OpenSceneFile(fileName);
     if (!reader)
         return nullptr;
+    size = reader->GetRemaining();
     ProfilerSection section("parse XML");
     bool parsed = false;
     std::shared_ptr<IXMLNode> document = LoadXML(reader, 0, &parsed);
@@ -77,10 +81,16 @@ bool CHierarchy::Load(const std::string& fileName, bool clear)
     const std::string twin = ChooseTwin(fileName, m_editor);
     if (!twin.empty())
         loaded = LoadFromStream(twin, clear);
-    else if (const std::shared_ptr<IXMLNode> document = ReadSceneXml(fileName))
+    else
     {
-        ProfilerSection load("load from xml");
-        loaded = LoadFromNodeCleared(document, clear);
+        uint32_t size = 0;
+        if (std::shared_ptr<IXMLNode> document = ReadSceneXml(fileName, size))
+        {
+            ProfilerSection load("load from xml");
+            loaded = LoadFromNodeCleared(document, clear);
+        }
+        // The parsed document is gone: a large one's memory goes back.
+        Os::ReleaseFreeMemoryAfter(size);
     }
     if (!loaded)
         m_name = std::move(previousName);
@@ -93,8 +103,12 @@ bool CHierarchy::Load(const std::string& fileName, const std::shared_ptr<IHierar
     const std::string twin = ChooseTwin(fileName, m_editor);
     if (!twin.empty())
         return LoadFromStream(twin, parent);
-    const std::shared_ptr<IXMLNode> document = ReadSceneXml(fileName);
-    return document && LoadFromNode(document, parent);
+    uint32_t size = 0;
+    bool loaded = false;
+    if (std::shared_ptr<IXMLNode> document = ReadSceneXml(fileName, size))
+        loaded = LoadFromNode(document, parent);
+    Os::ReleaseFreeMemoryAfter(size);
+    return loaded;
 }
 
 bool CHierarchy::LoadFromStream(const std::string& fileName, bool clear)

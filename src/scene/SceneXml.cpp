@@ -5,18 +5,19 @@
 #include "io/XmlNode.h"
 #include "kernel/Log.h"
 #include "kernel/Threads.h"
+#include "platform/ProcessInfo.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassTypeInfo.h"
 #include "reflection/Function.h"
 #include "reflection/RttiSystem.h"
 #include "reflection/Trigger.h"
+#include "scene/GuidIndex.h"
 #include "scene/GuidText.h"
 #include "scene/Hierarchy.h"
 #include "scene/HierarchyRoot.h"
 
 #include <algorithm>
-#include <unordered_map>
-#include <unordered_set>
+#include <vector>
 
 namespace Tarvo
 {
@@ -61,8 +62,29 @@ int RecordNesting(const std::shared_ptr<IXMLNode>& node, size_t& records)
 struct CHierarchy::SXmlLoad
 {
     std::shared_ptr<CGuidReplacer> replacer = std::make_shared<CGuidReplacer>();
-    // The GUID each record gets, decided before any object is made.
-    std::unordered_map<const IXMLNode*, KELM_GUID> assigned;
+    // The GUID each record gets, decided before any object is made, in the
+    // order the records come in the document.
+    struct SAssigned
+    {
+        const IXMLNode* record;
+        KELM_GUID guid;
+    };
+    std::vector<SAssigned> assigned;
+    // Records are made in document order, leaving out whole subtrees at
+    // most: the next record made lies at or after this place of the list.
+    size_t next = 0;
+
+    // The GUID assigned to the record, or null when it has none.
+    const KELM_GUID* Find(const IXMLNode* record)
+    {
+        for (size_t i = next; i < assigned.size(); ++i)
+            if (assigned[i].record == record)
+            {
+                next = i + 1;
+                return &assigned[i].guid;
+            }
+        return nullptr;
+    }
 };
 
 bool CHierarchy::LoadFromNode(const std::shared_ptr<IXMLNode>& node, const std::shared_ptr<IHierarchyObject>& parent,
@@ -95,8 +117,10 @@ bool CHierarchy::LoadFromNode(const std::shared_ptr<IXMLNode>& node, const std::
     // Every record's GUID, in scope, reserved before any object is made.
     {
         ObjectRegistry::Lock();
-        std::unordered_set<KELM_GUID, KelmGuidHash> seen;
-        seen.reserve(records);
+        ObjectRegistry::PrepareFor(records);
+        // The stored GUIDs met so far (the number is unused).
+        CGuidIndex seen;
+        seen.Reserve(records);
         load.assigned.reserve(records);
         std::vector<std::shared_ptr<IXMLNode>> stack{node};
         while (!stack.empty())
@@ -115,7 +139,7 @@ bool CHierarchy::LoadFromNode(const std::shared_ptr<IXMLNode>& node, const std::
             const bool missing = stored.IsNull();
             stored.scope = m_guidScope;
             KELM_GUID given = stored;
-            const bool repeated = !missing && seen.count(stored) != 0;
+            const bool repeated = !missing && seen.Find(stored) != CGuidIndex::kNone;
             if (missing || repeated || ObjectRegistry::IsRegistered(stored))
             {
                 given = NewObjectGuid();
@@ -125,9 +149,9 @@ bool CHierarchy::LoadFromNode(const std::shared_ptr<IXMLNode>& node, const std::
                 else
                     load.replacer->Add(stored, given);
             }
-            seen.insert(stored);
+            seen.Insert(stored, 0);
             ObjectRegistry::Reserve(given);
-            load.assigned[current.get()] = given;
+            load.assigned.push_back({current.get(), given});
         }
         ObjectRegistry::Unlock();
     }
@@ -157,9 +181,9 @@ bool CHierarchy::LoadFromNode(const std::shared_ptr<IXMLNode>& node, const std::
                 walk.Current()->OnLoadResources();
 
     // Reservations of records that made no object (skipped, failed) go again.
-    for (const auto& entry : load.assigned)
-        if (!ObjectRegistry::Find(entry.second))
-            ObjectRegistry::Unregister(entry.second);
+    for (const SXmlLoad::SAssigned& entry : load.assigned)
+        if (!ObjectRegistry::Find(entry.guid))
+            ObjectRegistry::Unregister(entry.guid);
     if (options && options->wanted)
         options->replacer = load.replacer;
     if (options && options->made)
@@ -171,8 +195,8 @@ std::shared_ptr<CHierarchyObject> CHierarchy::DoLoadNode(const std::shared_ptr<I
                                                          const std::shared_ptr<CHierarchyObject>& parent,
                                                          SXmlLoad& load)
 {
-    const auto found = load.assigned.find(element.get());
-    if (found == load.assigned.end() || !ObjectRegistry::IsRegistered(found->second))
+    const KELM_GUID* found = load.Find(element.get());
+    if (!found || !ObjectRegistry::IsRegistered(*found))
     {
         TARVO_LOG_ERROR(1, "Failed to load object! Wrong GUID! This should't happen!");
         return nullptr;
@@ -181,7 +205,7 @@ std::shared_ptr<CHierarchyObject> CHierarchy::DoLoadNode(const std::shared_ptr<I
         return nullptr;
     const std::string name = Attribute(*element, "NAME");
     std::shared_ptr<CHierarchyObject> object =
-        DoCreateObject(found->second, name, Attribute(*element, "CLASSNAME"), parent, true);
+        DoCreateObject(*found, name, Attribute(*element, "CLASSNAME"), parent, true);
     if (!object)
     {
         TARVO_LOG_ERROR(1, "Failed to load object: %s", name.c_str());
@@ -287,14 +311,20 @@ bool CHierarchy::LoadFromNodeCleared(const std::shared_ptr<IXMLNode>& node, bool
 
 bool CHierarchy::LoadFromXml(const std::shared_ptr<IStreamReader>& reader, bool clear)
 {
+    const uint32_t size = reader ? reader->GetRemaining() : 0u;
     bool parsed = false;
-    const std::shared_ptr<IXMLNode> document = reader ? LoadXML(reader, 0, &parsed) : nullptr;
+    std::shared_ptr<IXMLNode> document = reader ? LoadXML(reader, 0, &parsed) : nullptr;
+    bool loaded = false;
     if (!document || !parsed)
-    {
         TARVO_LOG_ERROR(1, "Failed to load hierarchy: the XML does not parse");
-        return false;
-    }
-    return LoadFromNodeCleared(document, clear);
+    else
+        loaded = LoadFromNodeCleared(document, clear);
+    // The parsed document takes several times the text's size and is gone
+    // now; after a large one that memory goes back to the system instead of
+    // staying with the process as free heap.
+    document.reset();
+    Os::ReleaseFreeMemoryAfter(size);
+    return loaded;
 }
 
 bool CHierarchy::SaveObjectToNode(const std::shared_ptr<CHierarchyObject>& object,

@@ -1,6 +1,7 @@
 // Details of the XML form, the custom-data pieces and the stored triggers.
 #include "PersistenceClasses.h"
 #include "PersistenceTestUtil.h"
+#include "SampleClasses.h"
 
 #include "io/MemoryStream.h"
 #include "io/XmlNode.h"
@@ -227,5 +228,60 @@ TEST_F(PersistenceForms, ChunkFormSkipsFieldChunksOfAnotherVersionAndUnknownTrig
     EXPECT_TRUE(loaded->Load(loader, nullptr));
     EXPECT_EQ(loaded->m_count, 3);
     EXPECT_EQ(loaded->m_title, "kept");
+}
+
+// One loader, objects of two classes in turn: what a field record does is
+// decided by the class of the object it loads into. A record of a field of
+// the derived class leaves an object of the base class alone, a base
+// object's record fills the base fields of a derived object, and the derived
+// class's own field still loads after the base class has skipped it.
+TEST_F(PersistenceForms, ChunkFormAppliesFieldsByTheClassOfTheLoadingObject)
+{
+    const auto widget = std::static_pointer_cast<CSampleWidget>(CreateLive("CSampleWidget", "w"));
+    const auto base = std::static_pointer_cast<CSampleBase>(CreateLive("CSampleBase", "b"));
+    ASSERT_TRUE(widget && base);
+    widget->m_tag = 31;
+    widget->m_title = "widget";
+    widget->m_scale = 2.5f;
+    widget->m_position = vec2(3.0f, 4.0f);
+    widget->m_tint = color(0.1f, 0.2f, 0.3f, 0.4f);
+    widget->m_opacity = 0.25f;
+    base->m_tag = 9;
+    base->m_title = "base";
+    base->m_scale = -1.0f;
+    auto writer = std::make_shared<CMemoryStreamWriter>();
+    CGameSaver saver;
+    ASSERT_TRUE(saver.Begin(writer));
+    widget->SaveToChunks(saver);
+    base->SaveToChunks(saver);
+    widget->SaveToChunks(saver);
+    ASSERT_TRUE(saver.Finish());
+    const std::vector<uint8_t> block = writer->GetBytes();
+
+    CGameLoader loader;
+    ASSERT_TRUE(loader.InitLoader(ReaderOf(block)));
+    const auto first = std::static_pointer_cast<CSampleBase>(CreateLive("CSampleBase", "1"));
+    const auto second = std::static_pointer_cast<CSampleWidget>(CreateLive("CSampleWidget", "2"));
+    const auto third = std::static_pointer_cast<CSampleWidget>(CreateLive("CSampleWidget", "3"));
+    ASSERT_TRUE(first->Load(loader, nullptr));
+    ASSERT_TRUE(second->Load(loader, nullptr));
+    ASSERT_TRUE(third->Load(loader, nullptr));
+    EXPECT_TRUE(loader.IsGood());
+
+    EXPECT_EQ(first->m_tag, 31);
+    EXPECT_EQ(first->m_title, "widget");
+    EXPECT_EQ(first->m_scale, 2.5f);
+    EXPECT_EQ(first->m_position, vec2(3.0f, 4.0f));
+    EXPECT_EQ(first->m_tint, color(0.1f, 0.2f, 0.3f, 0.4f));
+
+    EXPECT_EQ(second->m_tag, 9);
+    EXPECT_EQ(second->m_title, "base");
+    EXPECT_EQ(second->m_scale, -1.0f);
+    EXPECT_EQ(second->m_opacity, 0.5f) << "the base record holds no opacity";
+
+    EXPECT_EQ(third->m_tag, 31);
+    EXPECT_EQ(third->m_title, "widget");
+    EXPECT_EQ(third->m_tint, color(0.1f, 0.2f, 0.3f, 0.4f));
+    EXPECT_EQ(third->m_opacity, 0.25f);
 }
 } // namespace Tarvo::Test

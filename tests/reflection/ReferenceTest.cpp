@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 using namespace Tarvo;
 using namespace Tarvo::Test;
 
@@ -111,4 +114,56 @@ TEST_F(References, GuidText)
     EXPECT_EQ(assigned.GetGuid(), guid);
     assigned.Reset();
     EXPECT_TRUE(assigned.IsNull());
+}
+
+// GUIDs that differ in one word only (as hand-written files have them) and a
+// mix of registrations, reservations and erasures in between: every entry
+// left is found with its own object, every erased one is gone, and the count
+// follows. Erasures in the middle of a run of neighbours must keep the later
+// entries of the run reachable.
+TEST_F(References, TheRegistryKeepsEveryEntryThroughErasuresAndGrowth)
+{
+    const size_t before = ObjectRegistry::Count();
+    constexpr uint32_t kCount = 5000;
+    std::vector<KELM_GUID> guids;
+    std::vector<std::shared_ptr<CRttiClass>> objects;
+    for (uint32_t i = 0; i < kCount; ++i)
+    {
+        KELM_GUID guid;
+        guid.data1 = 0x5EED0000u + (i % 7 == 0 ? i << 12 : i);
+        guid.data3 = uint16_t(i % 3);
+        guid.scope = i % 2;
+        guids.push_back(guid);
+        objects.push_back(CreateLive("CSampleBase", "r" + std::to_string(i), guid));
+        ASSERT_TRUE(objects.back());
+    }
+    ObjectRegistry::PrepareFor(kCount);
+    ASSERT_EQ(ObjectRegistry::Count(), before + kCount);
+    // Erase two of every three, in an order unrelated to the insertion.
+    for (uint32_t step = 0; step < kCount; ++step)
+    {
+        const uint32_t i = (step * 2749u) % kCount;
+        if (i % 3 != 0)
+            ObjectRegistry::Unregister(guids[i]);
+    }
+    for (uint32_t i = 0; i < kCount; ++i)
+    {
+        if (i % 3 == 0)
+            ASSERT_EQ(ObjectRegistry::Find(guids[i]), objects[i]) << "entry " << i;
+        else
+            ASSERT_FALSE(ObjectRegistry::IsRegistered(guids[i])) << "entry " << i;
+    }
+    // A reservation is an entry without an object.
+    ObjectRegistry::Reserve(guids[1]);
+    EXPECT_TRUE(ObjectRegistry::IsRegistered(guids[1]));
+    EXPECT_FALSE(ObjectRegistry::Find(guids[1]));
+    ObjectRegistry::Unregister(guids[1]);
+    // Everything goes: the table shrinks on the way and still answers.
+    for (uint32_t i = 0; i < kCount; i += 3)
+    {
+        ObjectRegistry::Unregister(guids[i]);
+        for (uint32_t j = i + 3; j < kCount && j < i + 30; j += 3)
+            ASSERT_EQ(ObjectRegistry::Find(guids[j]), objects[j]) << "entry " << j << " after " << i;
+    }
+    EXPECT_EQ(ObjectRegistry::Count(), before);
 }

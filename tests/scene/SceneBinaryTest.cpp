@@ -3,6 +3,7 @@
 #include "SceneTestClasses.h"
 
 #include "io/MemoryStream.h"
+#include "reflection/ObjectRegistry.h"
 #include "support/LogCapture.h"
 
 #include <algorithm>
@@ -78,6 +79,59 @@ TEST_F(SceneBinary, RepeatedRecordGuidGetsAFreshOne)
     EXPECT_NE(lamp->GetGUID(), root->GetGUID());
     EXPECT_EQ(scene->FindObjectById(lamp->GetGUID()), lamp);
     EXPECT_EQ(log.Count("repeated GUID"), 1u);
+}
+
+// The records need not come in the order of the GUID list: each still gets
+// its own GUID. A list entry no record claims is not left reserved, and a
+// record whose GUID the list lacks gets a fresh one.
+TEST_F(SceneBinary, RecordsFindTheirGuidsWhateverTheListOrder)
+{
+    std::vector<uint8_t> bytes = ReadHexFixture("lamp.kelmbin.hex");
+    // The list holds Town (22-37), then Lamp (38-53): swapped.
+    std::swap_ranges(bytes.begin() + 22, bytes.begin() + 38, bytes.begin() + 38);
+    {
+        const auto scene = MakeHierarchy("", 0);
+        LogCapture log;
+        ASSERT_TRUE(LoadBytes(*scene, bytes));
+        const auto lamp = scene->FindObjectByPath("Town.Lamp");
+        ASSERT_NE(lamp, nullptr);
+        EXPECT_EQ(scene->GetRootObject()->GetGUID().data1, 1u);
+        EXPECT_EQ(lamp->GetGUID().data1, 100u);
+        EXPECT_EQ(log.Count("GUID"), 0u);
+        scene->Finalize();
+    }
+    // Now the list names an object that has no record in place of Lamp.
+    bytes[22] = 0x77;
+    KELM_GUID unclaimed;
+    unclaimed.data1 = 0x77;
+    unclaimed.data4[7] = 3;
+    const auto scene = MakeHierarchy("", 0);
+    ASSERT_TRUE(LoadBytes(*scene, bytes));
+    const auto lamp = scene->FindObjectByPath("Town.Lamp");
+    ASSERT_NE(lamp, nullptr);
+    EXPECT_NE(lamp->GetGUID().data1, 100u);
+    EXPECT_EQ(scene->FindObjectById(lamp->GetGUID()), lamp);
+    EXPECT_EQ(scene->GetRootObject()->GetGUID().data1, 1u);
+    EXPECT_FALSE(ObjectRegistry::IsRegistered(unclaimed)) << "no reservation is left behind";
+}
+
+// The scene may start anywhere in the stream (its offsets count from its
+// first byte), and a load consumes it: the stream is left at its end.
+TEST_F(SceneBinary, SceneBehindOtherBytesLoadsAndTheStreamIsConsumed)
+{
+    const std::vector<uint8_t> scene = ReadHexFixture("lamp.kelmbin.hex");
+    for (const size_t before : {size_t(0), size_t(7)})
+    {
+        std::vector<uint8_t> bytes(before, 0xAB);
+        bytes.insert(bytes.end(), scene.begin(), scene.end());
+        auto reader = std::make_shared<CMemoryStreamReader>(&bytes, "stream");
+        reader->Seek(uint32_t(before));
+        const auto hierarchy = MakeHierarchy("", 0);
+        ASSERT_TRUE(hierarchy->LoadBinary(reader, true)) << "behind " << before << " bytes";
+        EXPECT_NE(hierarchy->FindObjectByPath("Town.Lamp"), nullptr) << "behind " << before << " bytes";
+        EXPECT_EQ(reader->GetPosition(), bytes.size()) << "behind " << before << " bytes";
+        hierarchy->Finalize();
+    }
 }
 
 TEST_F(SceneBinary, NullGuidInAScopedDocumentGetsAFreshOne)

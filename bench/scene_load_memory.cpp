@@ -1,0 +1,225 @@
+// Memory and the large case of scene loads.
+//  - "XmlResident": the process's resident memory right after loading a
+//    generated scene of 100,000 objects from its XML form, divided by the
+//    heap in use at that moment ("resident_vs_live", goal <= 1.3): the memory
+//    the parse used and freed goes back to the system.
+//  - "Large/<way>": one load (or direct creation) of 300,000 objects, for the
+//    profiler (perf record ... --benchmark_filter=Large/xml).
+#include "values/MathTypes.h"
+#include "io/MemoryStream.h"
+#include "reflection/ClassFieldImpl.h"
+#include "reflection/ClassRegistration.h"
+#include "reflection/RttiSystem.h"
+#include "scene/Hierarchy.h"
+#include "scene/HierarchyObject.h"
+#include "scene/SceneClasses.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <malloc.h>
+#include <sys/resource.h>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace Tarvo::Bench
+{
+class CSceneMemoryNode : public CHierarchyObject
+{
+    TARVO_DECLARE_CLASS(CSceneMemoryNode, CHierarchyObject)
+
+public:
+    int count = 0;
+    int layer = 0;
+    unsigned int mask = 0;
+    float speed = 0;
+    float weight = 0;
+    bool active = false;
+    std::string label;
+    std::string sound;
+    vec2 position;
+    color tint;
+};
+
+TARVO_IMPLEMENT_CLASS(CSceneMemoryNode, 0)
+
+bool CSceneMemoryNode::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
+{
+    using C = CSceneMemoryNode;
+    type->AddField(CreateClassField("", "Count", &C::count));
+    type->AddField(CreateClassField("", "Layer", &C::layer));
+    type->AddField(CreateClassField("", "Mask", &C::mask));
+    type->AddField(CreateClassField("", "Speed", &C::speed));
+    type->AddField(CreateClassField("", "Weight", &C::weight));
+    type->AddField(CreateClassField("", "Active", &C::active));
+    type->AddField(CreateClassField("Text", "Label", &C::label));
+    type->AddField(CreateClassField("Sound", "Name", &C::sound));
+    type->AddField(CreateClassField("", "Position", &C::position));
+    type->AddField(CreateClassField("", "Tint", &C::tint));
+    return true;
+}
+
+namespace
+{
+constexpr int kPerGroup = 99;
+
+const std::shared_ptr<CClassTypeInfo>& Type()
+{
+    static const std::shared_ptr<CClassTypeInfo>& type = []() -> const std::shared_ptr<CClassTypeInfo>&
+    {
+        RegisterReflectionClasses();
+        RegisterSceneClasses();
+        CSceneMemoryNode::GetStaticTypeInfo();
+        if (!CRTTISystem::Get()._RegisterStaticTypes())
+            std::abort();
+        return CSceneMemoryNode::GetStaticTypeInfo();
+    }();
+    return type;
+}
+
+void Fill(CSceneMemoryNode& o, int n)
+{
+    o.count = n;
+    o.layer = n % 17;
+    o.mask = 0x55u + unsigned(n);
+    o.speed = 0.5f * float(n);
+    o.weight = float(n) / 7.0f;
+    o.active = (n & 1) != 0;
+    o.label = "object label";
+    o.sound = "sfx_step";
+    o.position = vec2(1.0f, float(n));
+    o.tint = color(0.5f, 0.25f, 1.0f, 1.0f);
+}
+
+void BuildGroups(CHierarchy& scene, int groups)
+{
+    const std::shared_ptr<CClassTypeInfo>& type = Type();
+    int n = 0;
+    for (int g = 0; g < groups; ++g)
+    {
+        const auto group = std::static_pointer_cast<CSceneMemoryNode>(
+            scene.CreateObject("Group" + std::to_string(g), type, nullptr));
+        Fill(*group, n++);
+        for (int i = 0; i < kPerGroup; ++i)
+        {
+            const auto node = std::static_pointer_cast<CSceneMemoryNode>(
+                scene.CreateObject("Node" + std::to_string(i), type, group));
+            Fill(*node, n++);
+        }
+    }
+}
+
+struct SData
+{
+    std::vector<uint8_t> xml;
+    std::vector<uint8_t> twin;
+};
+
+SData MakeData(int groups)
+{
+    SData out;
+    const std::shared_ptr<CHierarchy> scene = CreateHierarchy(true);
+    scene->SetName("bench");
+    BuildGroups(*scene, groups);
+    auto xml = std::make_shared<CMemoryStreamWriter>();
+    auto twin = std::make_shared<CMemoryStreamWriter>();
+    if (!scene->SaveToStream(xml) || !scene->SaveBinary(twin))
+        std::abort();
+    out.xml = xml->GetBytes();
+    out.twin = twin->GetBytes();
+    scene->Finalize();
+    return out;
+}
+
+std::shared_ptr<CMemoryStreamReader> Over(const std::vector<uint8_t>& bytes)
+{
+    return std::make_shared<CMemoryStreamReader>(const_cast<std::vector<uint8_t>*>(&bytes), "bench");
+}
+
+double ResidentBytes()
+{
+    long pages = 0;
+    long resident = 0;
+    FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (!statm)
+        return 0;
+    if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
+        resident = 0;
+    std::fclose(statm);
+    return double(resident) * double(sysconf(_SC_PAGESIZE));
+}
+
+double LiveHeapBytes()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks) + double(info.hblkhd);
+}
+
+void BM_XmlResident(benchmark::State& state)
+{
+    const int groups = int(state.range(0)) / (kPerGroup + 1);
+    double resident = 0;
+    double live = 0;
+    for (auto _ : state)
+    {
+        SData data = MakeData(groups);
+        data.twin.clear();
+        data.twin.shrink_to_fit();
+        // The state before the load: the memory of making the data is given back.
+        malloc_trim(0);
+        const std::shared_ptr<CHierarchy> scene = CreateHierarchy(false);
+        if (!scene->LoadFromXml(Over(data.xml), true))
+            std::abort();
+        resident = ResidentBytes();
+        live = LiveHeapBytes();
+        scene->Finalize();
+    }
+    state.counters["resident_mb"] = resident / (1 << 20);
+    state.counters["live_mb"] = live / (1 << 20);
+    state.counters["resident_vs_live"] = live > 0 ? resident / live : 0.0;
+}
+
+long MinorFaults()
+{
+    struct rusage usage = {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+template <int Way> void BM_Large(benchmark::State& state)
+{
+    const int groups = int(state.range(0)) / (kPerGroup + 1);
+    const SData data = MakeData(groups);
+    long faults = 0;
+    for (auto _ : state)
+    {
+        const long before = MinorFaults();
+        const std::shared_ptr<CHierarchy> scene = CreateHierarchy(false);
+        bool done = true;
+        if (Way == 0)
+            done = scene->LoadFromXml(Over(data.xml), true);
+        else if (Way == 1)
+            done = scene->LoadBinary(Over(data.twin), true);
+        else
+            BuildGroups(*scene, groups);
+        if (!done)
+            std::abort();
+        faults += MinorFaults() - before;
+        state.PauseTiming();
+        scene->Finalize();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    // Fresh pages the load touched, per object.
+    state.counters["faults_per_object"] = double(faults) / double(state.iterations() * state.range(0));
+}
+} // namespace
+
+BENCHMARK(BM_XmlResident)->Name("XmlResident")->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Large<0>)->Name("Large/xml")->Arg(300000)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Large<1>)->Name("Large/twin")->Arg(300000)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Large<2>)->Name("Large/direct")->Arg(300000)->Iterations(3)->Unit(benchmark::kMillisecond);
+} // namespace Tarvo::Bench

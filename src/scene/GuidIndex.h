@@ -1,0 +1,101 @@
+#pragma once
+// The loaders' index of the GUIDs of one document: GUID -> a number (the
+// position of its entry in the loader's own flat list), open-addressed with
+// the entries stored in place, sized once from the document's record count.
+#include "values/Guid.h"
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace Tarvo
+{
+class CGuidIndex
+{
+public:
+    static constexpr uint32_t kNone = UINT32_MAX;
+
+    // Room for count entries without growing.
+    void Reserve(size_t count)
+    {
+        size_t slots = 16;
+        while (slots < count * 2)
+            slots *= 2;
+        if (slots > m_slots.size())
+            Rehash(slots);
+    }
+
+    // The number entered for the GUID, or kNone.
+    uint32_t Find(const KELM_GUID& guid) const
+    {
+        if (m_slots.empty())
+            return kNone;
+        for (size_t i = HashOf(guid) & m_mask;; i = (i + 1) & m_mask)
+        {
+            const Slot& slot = m_slots[i];
+            if (slot.number == kNone)
+                return kNone;
+            if (slot.guid == guid)
+                return slot.number;
+        }
+    }
+
+    // Enters the GUID with the number unless it is there; the number it has.
+    uint32_t Insert(const KELM_GUID& guid, uint32_t number)
+    {
+        if ((m_count + 1) * 2 > m_slots.size())
+            Rehash(m_slots.empty() ? 16 : m_slots.size() * 2);
+        size_t i = HashOf(guid) & m_mask;
+        for (;; i = (i + 1) & m_mask)
+        {
+            Slot& slot = m_slots[i];
+            if (slot.number == kNone)
+                break;
+            if (slot.guid == guid)
+                return slot.number;
+        }
+        m_slots[i] = Slot{guid, number};
+        ++m_count;
+        return number;
+    }
+
+private:
+    struct Slot
+    {
+        KELM_GUID guid;
+        uint32_t number = kNone;
+    };
+
+    // Every bit of the GUID reaches the slot number (documents may hold
+    // hand-written GUIDs that differ in a few bits).
+    static size_t HashOf(const KELM_GUID& guid)
+    {
+        uint64_t tail = 0;
+        std::memcpy(&tail, guid.data4, sizeof(tail));
+        uint64_t h = uint64_t(guid.data1) << 32 | uint64_t(guid.data2) << 16 | guid.data3;
+        h = (h ^ (uint64_t(guid.scope) << 7)) * 0x9E3779B97F4A7C15ull;
+        h = (h ^ (h >> 29) ^ tail) * 0xBF58476D1CE4E5B9ull;
+        return size_t(h ^ (h >> 32));
+    }
+
+    void Rehash(size_t slots)
+    {
+        std::vector<Slot> old(slots);
+        old.swap(m_slots);
+        m_mask = slots - 1;
+        for (const Slot& entry : old)
+        {
+            if (entry.number == kNone)
+                continue;
+            size_t i = HashOf(entry.guid) & m_mask;
+            while (m_slots[i].number != kNone)
+                i = (i + 1) & m_mask;
+            m_slots[i] = entry;
+        }
+    }
+
+    std::vector<Slot> m_slots;
+    size_t m_mask = 0;
+    size_t m_count = 0;
+};
+} // namespace Tarvo
