@@ -112,6 +112,7 @@ LoggerImpl::~LoggerImpl()
     if (m_htmlFile)
         std::fclose(m_htmlFile);
     m_textFile = m_htmlFile = nullptr;
+    m_textDescriptor = -1;
     m_console.reset();
     m_streams.clear();
 }
@@ -215,11 +216,10 @@ void LoggerImpl::FormatLine(std::string& out, const char* file, int line, const 
         *prefixLength = out.size();
     out.push_back('[');
     AppendNumber(out, int64_t(minutes), 3, ' ');
-    out.push_back(':');
-    AppendNumber(out, int64_t(seconds), 2, '0');
-    out.push_back('.');
-    AppendNumber(out, int64_t(hundredths), 2, '0');
-    out.append("]:", 2);
+    // Seconds and hundredths are below 100: always two digits.
+    const char clock[8] = {':', char('0' + seconds / 10), char('0' + seconds % 10), '.',
+                           char('0' + hundredths / 10), char('0' + hundredths % 10), ']', ':'};
+    out.append(clock, sizeof(clock));
     out.append(KindLetter(kind));
     out.push_back(':');
     AppendNumber(out, level, 0, ' ');
@@ -236,17 +236,19 @@ void LoggerImpl::AppendPadded(std::string& out, std::string_view text, size_t wi
 
 void LoggerImpl::AppendNumber(std::string& out, int64_t value, size_t width, char fill)
 {
-    // As printf's "%<width>d" (fill ' ') and "%0<width>d" (fill '0').
-    char digits[24];
-    size_t count = 0;
+    // As printf's "%<width>d" (fill ' ') and "%0<width>d" (fill '0'). The text
+    // is built backwards in a small buffer and appended in one piece.
+    char text[24];
+    char* const end = text + sizeof(text);
+    char* digit = end;
     const bool negative = value < 0;
     uint64_t magnitude = negative ? uint64_t(0) - uint64_t(value) : uint64_t(value);
     do
     {
-        digits[count++] = char('0' + magnitude % 10);
+        *--digit = char('0' + magnitude % 10);
         magnitude /= 10;
     } while (magnitude != 0);
-    const size_t length = count + (negative ? 1 : 0);
+    const size_t length = size_t(end - digit) + (negative ? 1 : 0);
     const size_t pad = length < width ? width - length : 0;
     if (fill == '0')
     {
@@ -260,8 +262,7 @@ void LoggerImpl::AppendNumber(std::string& out, int64_t value, size_t width, cha
         if (negative)
             out.push_back('-');
     }
-    while (count > 0)
-        out.push_back(digits[--count]);
+    out.append(digit, size_t(end - digit));
 }
 
 const char* LoggerImpl::HtmlHead()
@@ -420,6 +421,7 @@ bool LoggerImpl::OpenTextFile()
     static const unsigned char bom[3] = {0xEF, 0xBB, 0xBF};
     std::fwrite(bom, 1, 3, m_textFile);
     std::fflush(m_textFile);
+    m_textDescriptor = fileno(m_textFile);
     return true;
 }
 
@@ -443,7 +445,7 @@ int LoggerImpl::GetTextFileDescriptor()
     ScopedLock lock(m_lock);
     if (!(m_sinks.load() & LogSinkFile) || !OpenTextFile())
         return -1;
-    return fileno(m_textFile);
+    return m_textDescriptor;
 }
 
 void LoggerImpl::WriteToFile(std::string& text)
@@ -454,7 +456,7 @@ void LoggerImpl::WriteToFile(std::string& text)
     // (the stream's own buffer is flushed once the mark is written and stays
     // empty), and it costs one system call.
     text.push_back('\n');
-    Os::RawWrite(fileno(m_textFile), text.data(), int64_t(text.size()));
+    Os::RawWrite(m_textDescriptor, text.data(), int64_t(text.size()));
     text.pop_back();
 }
 

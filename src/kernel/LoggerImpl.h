@@ -98,6 +98,7 @@ private:
     std::string m_htmlRow;
     std::string m_converted;
     FILE* m_textFile = nullptr;
+    int m_textDescriptor = -1; // of m_textFile, taken once it is open
     FILE* m_htmlFile = nullptr;
     bool m_textFileTried = false;
     bool m_htmlFileTried = false;

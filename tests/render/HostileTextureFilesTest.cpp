@@ -381,7 +381,20 @@ TEST(Lz4BlockWalk, FindsTheOutputSizeOrRefusesTheBlock)
         Bytes block;
         uint64_t output;
     };
+    // A sequence followed by 20 literals, so that it lies far from the block's
+    // end (where the walk checks fewer bounds per sequence).
+    const auto farFromTheEnd = [](Bytes block)
+    {
+        block.push_back(0xF0);
+        block.push_back(20 - 15);
+        block.insert(block.end(), 20, 'z');
+        return block;
+    };
     const Case cases[] = {
+        {"a match far from the end", farFromTheEnd({0x10, 'a', 0x01, 0x00}), 1 + 4 + 20},
+        {"offset 0 far from the end", farFromTheEnd({0x10, 'a', 0x00, 0x00}), kLz4Damaged},
+        {"offset before the start far from the end", farFromTheEnd({0x20, 'a', 'b', 0x03, 0x00}), kLz4Damaged},
+        {"a bad offset after good sequences", farFromTheEnd({0x10, 'a', 0x01, 0x00, 0x00, 0x09, 0x00}), kLz4Damaged},
         {"literals only", {0x30, 'a', 'b', 'c'}, 3},
         // The block's end as the format wants it: the last match 12 bytes or
         // more before the end of the output, the last bytes literals.

@@ -165,7 +165,7 @@ void SetPixelLevel(STextureLevel& level, uint32_t width, uint32_t height)
 
 // One level of 32-bit pixels of the whole image; pixels (when given) become its data.
 void SetSinglePixelLevel(STextureImage& image, uint32_t width, uint32_t height, uint64_t memorySize,
-                         std::vector<uint8_t>* pixels)
+                         TextureBytes* pixels)
 {
     STextureLevel level;
     SetPixelLevel(level, width, height);
@@ -275,7 +275,7 @@ bool ReadTtexTexture(const std::string& name, const uint8_t* data, size_t size, 
     size_t position = header.headerSize;
     uint32_t levelWidth = width;
     uint32_t levelHeight = height;
-    std::vector<uint8_t> unpacked;
+    TextureBytes unpacked;
     for (uint32_t i = 0; i < levels; ++i)
     {
         if (size - position < 8)
@@ -322,6 +322,8 @@ bool ReadTtexTexture(const std::string& name, const uint8_t* data, size_t size, 
                 image = STextureImage();
                 return false;
             }
+            // Left uninitialised: a block that passes the walk and decompresses
+            // to exactly raw bytes writes every one of them.
             unpacked.resize(raw);
             if (!LZ4DecompressBlock(levelData, stored, unpacked.data(), raw))
             {
@@ -347,7 +349,7 @@ bool ReadTtexTexture(const std::string& name, const uint8_t* data, size_t size, 
         {
             if (layout.conversion != EConversion::None)
             {
-                std::vector<uint8_t> pixels(size_t(levelWidth) * levelHeight * 4);
+                TextureBytes pixels(size_t(levelWidth) * levelHeight * 4, 0);
                 ConvertLevel(layout.conversion, levelData, levelWidth, levelHeight, pixels.data());
                 image.storage.push_back(std::move(pixels));
                 level.data = image.storage.back().data();
@@ -355,7 +357,7 @@ bool ReadTtexTexture(const std::string& name, const uint8_t* data, size_t size, 
             else if (compressed)
             {
                 image.storage.push_back(std::move(unpacked));
-                unpacked = std::vector<uint8_t>();
+                unpacked = TextureBytes();
                 level.data = image.storage.back().data();
             }
             else
@@ -439,7 +441,8 @@ bool ReadDdsTexture(const std::string& name, ITextureSource& source, const SText
         level.rows = DdsRows(kind, h);
         if (withPixels)
         {
-            std::vector<uint8_t> bytesOfLevel(size_t(level.rowBytes) * level.rows);
+            // Uninitialised: a short read refuses the file.
+            TextureBytes bytesOfLevel(size_t(level.rowBytes) * level.rows);
             if (!source.ReadExact(bytesOfLevel.data(), bytesOfLevel.size()))
             {
                 TARVO_LOG_ERROR(0, "Can't load texture '%s': the DDS file is shorter than its data", name.c_str());
@@ -500,10 +503,10 @@ bool ReadPvrTexture(const std::string& name, ITextureSource& source, const SText
         return false;
     // The device counts the texels it was given: PVRTC arrives decoded.
     const uint64_t memorySize = pvrtc ? uint64_t(width) * height * 4 : texels.size();
-    std::vector<uint8_t> pixels;
+    TextureBytes pixels;
     if (withPixels)
     {
-        pixels.resize(size_t(width) * height * 4);
+        pixels.resize(size_t(width) * height * 4, 0);
         const EConversion conversion = format == 0   ? EConversion::Argb4444
                                        : format == 6 ? EConversion::Intensity8
                                        : format == 8 ? EConversion::Pvrtc2
@@ -531,10 +534,10 @@ bool ReadPkmTexture(const std::string& name, ITextureSource& source, const SText
         return false;
     if (LevelTooLarge(name, uint32_t(width), uint32_t(height), uint64_t(width) * uint64_t(height) * 4))
         return false;
-    std::vector<uint8_t> pixels;
+    TextureBytes pixels;
     if (withPixels)
     {
-        pixels.resize(size_t(width) * height * 4);
+        pixels.resize(size_t(width) * height * 4, 0);
         ConvertLevel(EConversion::Etc1, texels.data(), uint32_t(width), uint32_t(height), pixels.data());
     }
     SetSinglePixelLevel(image, uint32_t(width), uint32_t(height), uint64_t(width) * height * 4,

@@ -19,6 +19,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace Tarvo
@@ -31,6 +33,38 @@ struct STextureCaps
     bool nonPow2 = true; // the device takes sides that are not powers of two
     int maxSide = 16384; // largest texture side
 };
+
+// An allocator whose elements start uninitialised when no value is given:
+// level buffers are filled whole by decompression or a read right after they
+// are sized, and zero-filling them first would cost a pass over every byte.
+template <class T>
+struct SUninitialisedAllocator : std::allocator<T>
+{
+    template <class U>
+    struct rebind
+    {
+        using other = SUninitialisedAllocator<U>;
+    };
+    SUninitialisedAllocator() = default;
+    template <class U>
+    SUninitialisedAllocator(const SUninitialisedAllocator<U>&) noexcept
+    {
+    }
+    template <class U>
+    void construct(U* place) noexcept(std::is_nothrow_default_constructible_v<U>)
+    {
+        ::new (static_cast<void*>(place)) U;
+    }
+    template <class U, class... Arguments>
+    void construct(U* place, Arguments&&... arguments)
+    {
+        ::new (static_cast<void*>(place)) U(std::forward<Arguments>(arguments)...);
+    }
+};
+
+// The bytes of one level made while reading. resize() leaves new bytes
+// uninitialised; give a value (resize(n, 0)) where not every byte is written.
+using TextureBytes = std::vector<uint8_t, SUninitialisedAllocator<uint8_t>>;
 
 struct STextureLevel
 {
@@ -50,7 +84,7 @@ struct STextureImage
     uint64_t memorySize = 0;      // bytes the texture accounts for
     bool generateMipmaps = false; // mipmaps were wanted and fewer than 2 levels came
     std::vector<STextureLevel> levels;
-    std::vector<std::vector<uint8_t>> storage; // level bytes made while reading
+    std::vector<TextureBytes> storage;    // level bytes made while reading
     std::shared_ptr<const void> keepAlive;     // the file that in-place level data point into
 };
 

@@ -55,55 +55,73 @@ uint64_t LZ4BlockOutputBytes(const uint8_t* source, uint32_t stored, uint64_t li
 {
     if (source == nullptr || stored == 0)
         return kLz4Damaged;
-    size_t in = 0;
+    const uint8_t* p = source;
+    const uint8_t* const end = source + stored;
+    // The output only grows and each stored byte adds at most 255 to it, so
+    // comparing it with the limit once at the end refuses the same blocks.
     uint64_t out = 0;
-    // A length of 15 in the token goes on in bytes: each 255 adds 255 and
-    // another byte, the first one below 255 ends it.
+    bool bad = false;
     for (;;)
     {
-        const uint8_t token = source[in++];
-        uint64_t literals = token >> 4;
+        // Sequences without extra length bytes, far enough from the end that
+        // none of their bytes can lie past it: no bounds checks needed.
+        while (end - p >= 18)
+        {
+            const unsigned token = *p;
+            if (token >= 0xF0u || (token & 15u) == 15u)
+                break;
+            const uint8_t* const m = p + 1 + (token >> 4);
+            out += token >> 4;
+            const unsigned offset = unsigned(m[0]) | (unsigned(m[1]) << 8);
+            bad |= (offset == 0) | (offset > out);
+            out += (token & 15u) + 4u;
+            p = m + 2;
+        }
+        if (bad)
+            return kLz4Damaged;
+        // A length of 15 in the token goes on in bytes: each 255 adds 255 and
+        // another byte, the first one below 255 ends it.
+        const unsigned token = *p++;
+        size_t literals = token >> 4;
         if (literals == 15)
         {
-            uint8_t more = 255;
-            while (more == 255)
+            unsigned more;
+            do
             {
-                if (in >= stored)
+                if (p == end)
                     return kLz4Damaged;
-                more = source[in++];
+                more = *p++;
                 literals += more;
-            }
+            } while (more == 255);
         }
-        if (literals > stored - in)
+        if (literals > size_t(end - p))
             return kLz4Damaged;
-        in += size_t(literals);
+        p += literals;
         out += literals;
-        if (out > limit)
+        if (p == end)
+            break; // the last sequence holds literals only
+        if (end - p < 2)
             return kLz4Damaged;
-        if (in == stored)
-            return out; // the last sequence holds literals only
-        if (stored - in < 2)
-            return kLz4Damaged;
-        const uint32_t offset = uint32_t(source[in]) | (uint32_t(source[in + 1]) << 8);
-        in += 2;
+        const unsigned offset = unsigned(p[0]) | (unsigned(p[1]) << 8);
+        p += 2;
         if (offset == 0 || offset > out)
             return kLz4Damaged;
-        uint64_t match = (token & 15u) + 4u;
+        out += (token & 15u) + 4u;
         if ((token & 15u) == 15u)
         {
-            uint8_t more = 255;
-            while (more == 255)
+            unsigned more;
+            do
             {
-                if (in >= stored)
+                if (p == end)
                     return kLz4Damaged;
-                more = source[in++];
-                match += more;
-            }
+                more = *p++;
+                out += more;
+            } while (more == 255);
         }
-        out += match;
-        if (out > limit || in >= stored)
+        if (p == end)
             return kLz4Damaged;
     }
+    return out <= limit ? out : kLz4Damaged;
 }
 
 bool BuildTtex(uint8_t kind, uint32_t format, uint16_t width, uint16_t height, const uint8_t* raw, size_t rawSize,
