@@ -385,8 +385,7 @@ TEST_F(HierarchyEditing, CopyInsideALocationEntersItParentsFirst)
     Make(scene, "Cellar", place, "CTestPlace");
     const auto hall = Make(scene, "Hall");
     scene->EnterLocation();
-    if (!scene->IsInLocation())
-        GTEST_SKIP() << "this hierarchy does not enter locations yet";
+    ASSERT_TRUE(scene->IsInLocation());
     for (const SCloneKind& kind : kCloneKinds)
     {
         CTestNode::journal.clear();
