@@ -19,6 +19,7 @@
 #include "scene/BuildServices.h"
 #include "scene/PropertyGroups.h"
 #include "support/FileSystem.h"
+#include "support/QuietSoundManager.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
@@ -219,32 +220,14 @@ NO_FIELDS(CTestDerivedItem)
 #undef NO_FIELDS
 
 // A sound manager whose script loader appends "<script>:sample" for each script.
-class ScriptSoundManager final : public ISoundManager
+class ScriptSoundManager final : public Test::QuietSoundManager
 {
 public:
-    std::weak_ptr<ISoundInstance> PlaySoundResource(const std::shared_ptr<ISoundInstance>&) override
-    {
-        return {};
-    }
-    std::weak_ptr<ISoundInstance> Play(const std::string&) override { return {}; }
-    std::weak_ptr<ISoundInstance> CreateCustomSound(const std::string&) override { return {}; }
-    void StopSound(const std::string&, bool) override {}
-    void StopAllSounds() override {}
-    void SetActive(bool) override {}
-    void LoadAllSounds() override {}
-    void Update(float) override {}
-    void SetMasterVolume(float) override {}
-    void SetAmbientMasterVolume(float, float) override {}
-    void SetVoiceoverMasterVolume(float) override {}
-    bool PreloadSound(const std::string&) override { return false; }
-    void SetObserver(const std::weak_ptr<IStreamWriter>&) override {}
     bool LoadSoundScript(const std::string& name, std::vector<std::string>& files) override
     {
         files.push_back(name + ":sample");
         return true;
     }
-    bool IsActive() override { return true; }
-    bool IsDisabled() override { return false; }
 };
 
 void RegisterBuildClasses()

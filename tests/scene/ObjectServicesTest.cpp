@@ -5,6 +5,7 @@
 
 #include "audio/SoundComponents.h"
 #include "audio/SoundManager.h"
+#include "support/QuietSoundManager.h"
 #include "reflection/ClassTypeInfo.h"
 
 #include <gmock/gmock.h>
@@ -61,10 +62,9 @@ public:
 };
 
 // Keeps what it plays while keep is set; otherwise the sound ends at once.
-class KeepingSoundManager final : public ISoundManager
+class KeepingSoundManager final : public Test::QuietSoundManager
 {
 public:
-    std::weak_ptr<ISoundInstance> PlaySoundResource(const std::shared_ptr<ISoundInstance>&) override { return {}; }
     std::weak_ptr<ISoundInstance> Play(const std::string& name) override
     {
         played.push_back(name);
@@ -73,20 +73,6 @@ public:
             playing.push_back(sound);
         return sound;
     }
-    std::weak_ptr<ISoundInstance> CreateCustomSound(const std::string&) override { return {}; }
-    void StopSound(const std::string&, bool) override {}
-    void StopAllSounds() override {}
-    void SetActive(bool) override {}
-    void LoadAllSounds() override {}
-    void Update(float) override {}
-    void SetMasterVolume(float) override {}
-    void SetAmbientMasterVolume(float, float) override {}
-    void SetVoiceoverMasterVolume(float) override {}
-    bool PreloadSound(const std::string&) override { return false; }
-    void SetObserver(const std::weak_ptr<IStreamWriter>&) override {}
-    bool LoadSoundScript(const std::string&, std::vector<std::string>&) override { return true; }
-    bool IsActive() override { return true; }
-    bool IsDisabled() override { return false; }
 
     bool keep = true;
     std::vector<std::string> played;
