@@ -11,7 +11,8 @@
 // time per object grows from the small to the large one, divided by the same
 // growth of direct creation ("ratio" for the twin, "xml_growth"; goal <= 1.2:
 // loading grows no faster than creating), and the direct creation's own growth
-// ("direct_growth", goal <= 1.5).
+// ("direct_growth", goal <= 1.5). Every timed run starts from a heap whose
+// freed memory went back to the system (see TimeRun).
 #include "BenchTiming.h"
 #include "io/MemoryStream.h"
 #include "reflection/ClassFieldImpl.h"
@@ -28,6 +29,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <functional>
+#include <malloc.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -193,8 +195,19 @@ void CreateDirect(CHierarchy& scene)
 // Processor seconds of one run on a fresh game document (made and finalised
 // untimed). Processor time, not wall time: the ratios must not depend on what
 // else the machine runs meanwhile.
+//
+// Every run starts from the same heap: freed memory given back to the system
+// (untimed). A large XML load gives its freed memory back itself when it
+// ends (malloc_trim), so without this the way measured right after it would
+// pay the fresh page faults of memory the XML run returned, while a way
+// measured after a twin load or a direct creation would reuse that run's
+// freed pages: each figure would depend on the way before it. Starting every
+// way from a trimmed heap makes each pay the page faults of its own memory
+// only, whatever ran before, the same as a load after the previous scene's
+// memory went back to the system.
 template <class Run> double TimeRun(Run run, int objects)
 {
+    malloc_trim(0);
     const std::shared_ptr<CHierarchy> scene = CreateHierarchy(false);
     const std::clock_t start = std::clock();
     run(*scene);
