@@ -1,7 +1,7 @@
 #pragma once
-// The bare OpenGL loop the rendering benchmarks measure against: 2,000
-// alpha-blended 16x16 quads from one texture, one draw call per quad, with
-// OpenGL alone, on an SDL window under an X server of the benchmark's own
+// The bare OpenGL loops the rendering benchmarks measure against: 2,000
+// alpha-blended 16x16 quads from one texture, one draw call per quad or all
+// of them in one batched call, with OpenGL alone, on an SDL window under an X server of the benchmark's own
 // (software OpenGL); and the quads, indices and texels both sides draw.
 #include "BenchDisplay.h"
 
@@ -201,22 +201,20 @@ void main()
                         GLsizeiptr(size_t(last - first + 1) * 4 * sizeof(Vertex)),
                         &m_vertices[size_t(first) * 4]);
     }
+    // One draw call per quad.
     void Frame()
     {
-        SDL_GL_MakeCurrent(m_window, m_context);
-        glViewport(0, 0, m_width, m_height);
-        glClearColor(0.1f, 0.1f, 0.1f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        glEnable(GL_BLEND);
-        glBlendEquation(GL_FUNC_ADD);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glUseProgram(m_program);
-        glUniform2f(glGetUniformLocation(m_program, "size"), float(m_width), float(m_height));
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, m_texture);
-        glBindVertexArray(m_vao);
+        Begin();
         for (int q = 0; q < kQuads; ++q)
             glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, reinterpret_cast<void*>(uintptr_t(q) * 12));
+        SDL_GL_SwapWindow(m_window);
+    }
+    // Every quad in ONE draw call (the same states, the same pixels): the
+    // least a frame of these quads can cost.
+    void BatchedFrame()
+    {
+        Begin();
+        glDrawElements(GL_TRIANGLES, kQuads * 6, GL_UNSIGNED_SHORT, nullptr);
         SDL_GL_SwapWindow(m_window);
     }
     ~BareGL()
@@ -236,6 +234,23 @@ void main()
     }
 
 private:
+    // The frame's clear and the states every draw uses.
+    void Begin()
+    {
+        SDL_GL_MakeCurrent(m_window, m_context);
+        glViewport(0, 0, m_width, m_height);
+        glClearColor(0.1f, 0.1f, 0.1f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glEnable(GL_BLEND);
+        glBlendEquation(GL_FUNC_ADD);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glUseProgram(m_program);
+        glUniform2f(glGetUniformLocation(m_program, "size"), float(m_width), float(m_height));
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, m_texture);
+        glBindVertexArray(m_vao);
+    }
+
     SDL_Window* m_window = nullptr;
     SDL_GLContext m_context = nullptr;
     int m_width = kWidth;

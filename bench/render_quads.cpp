@@ -1,12 +1,13 @@
 // 2,000 alpha-blended 16x16 quads from one texture per frame, one draw call
-// per quad as the drawables make them: through IRenderer on the Direct3D 9
-// device (the OpenGL stand-in) against a bare OpenGL loop drawing the same
-// quads from one buffer with the same texture and blend, in interleaved rounds
-// of the same number of frames (BenchTiming.h) under an X server of the
-// bench's own (software OpenGL). The figure to watch is "ratio" (IRenderer
-// frame time / bare OpenGL frame time, median of the rounds; goal at most
-// 1.5). The null device's frame time shows what the device layer costs the
-// processor with nothing drawn.
+// per quad as the drawables make them, through IRenderer on the Direct3D 9
+// device (the OpenGL stand-in), under an X server of the bench's own
+// (software OpenGL). The figure to watch is "ratio": IRenderer frame time /
+// bare OpenGL drawing all the quads from one buffer with the same texture and
+// blend in ONE batched call (the least a frame of these quads can cost),
+// median of interleaved rounds of the same number of frames (BenchTiming.h);
+// goal at most 1.5. "vs_per_quad_gl" compares with the bare loop making one
+// draw call per quad like the drawables (no goal). The null device's frame
+// time shows what the device layer costs the processor with nothing drawn.
 #include "BareGlQuads.h"
 #include "BenchTiming.h"
 #include "platform/d3d9/D3d9TestControl.h"
@@ -93,7 +94,8 @@ private:
     std::shared_ptr<IIndexBuffer> m_indices;
 };
 
-// Frames through IRenderer and bare OpenGL in interleaved rounds.
+// Frames through IRenderer against bare OpenGL (batched, and one call per
+// quad) in interleaved rounds.
 void BM_RatioIRendererToBareGL(benchmark::State& state)
 {
     if (!Display().empty())
@@ -120,13 +122,17 @@ void BM_RatioIRendererToBareGL(benchmark::State& state)
     bool drawn = true;
     SCompareOptions options;
     options.sameCalls = true;
-    const SComparison result = Compare(
+    const SComparison batched = Compare(
+        state, [&] { drawn = scene.Frame() && drawn; }, [&] { bare.BatchedFrame(); }, options);
+    const SComparison perQuad = Compare(
         state, [&] { drawn = scene.Frame() && drawn; }, [&] { bare.Frame(); }, options);
     for (auto _ : state)
         drawn = scene.Frame() && drawn;
-    state.counters["irenderer_ms_per_frame"] = result.oursSeconds * 1e3;
-    state.counters["bare_gl_ms_per_frame"] = result.referenceSeconds * 1e3;
-    result.Report(state, "ratio", "bare OpenGL loop, same quads, same frames per round", 1.5);
+    state.counters["irenderer_ms_per_frame"] = batched.oursSeconds * 1e3;
+    state.counters["batched_gl_ms_per_frame"] = batched.referenceSeconds * 1e3;
+    state.counters["per_quad_gl_ms_per_frame"] = perQuad.referenceSeconds * 1e3;
+    batched.Report(state, "ratio", "bare OpenGL, all quads in one batched draw call, same frames per round", 1.5);
+    perQuad.Report(state, "vs_per_quad_gl", "bare OpenGL loop, one draw call per quad, same frames per round", 0.0);
     if (!drawn)
         state.SkipWithError("a device frame failed");
     scene.Destroy();

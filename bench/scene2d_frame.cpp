@@ -13,9 +13,11 @@
 //   BM_SceneFrame      one frame of the scene document
 //   BM_BareFrame       the reference
 //   BM_SceneFrameGrowth the per-object cost growth from 1,000 to 100,000
-//                      objects against the reference's growth (goal 1.2)
-// Counters: "ns_per_object" on both; "ratio" on the first, ours / reference
-// in interleaved rounds (BenchTiming.h).
+//                      objects against the reference's growth (goal 1.2),
+//                      each size in interleaved rounds in processor time of
+//                      the thread; per-object ns of both sides at both sizes
+// Counters: "ns_per_object" on the first two; "ratio" on the first and the
+// last, ours / reference in interleaved rounds (BenchTiming.h).
 #include "BenchTiming.h"
 #include "core/Kelm.h"
 #include "gfx/GfxObject.h"
@@ -33,6 +35,7 @@
 #include <chrono>
 #include <memory>
 #include <random>
+#include <source_location>
 #include <string>
 #include <vector>
 
@@ -178,13 +181,15 @@ void BM_SceneFrame(benchmark::State& state)
 // Per-object cost growth from 1,000 to 100,000 objects, ours against the
 // reference's: (ours at 100k / reference at 100k) / (ours at 1k / reference
 // at 1k), each pair in interleaved rounds. The range combines the extremes
-// of both pairs' rounds.
-Bench::SComparison CompareAt(benchmark::State& state, int count)
+// of both pairs' rounds. Each size is its own comparison: the call site of
+// CompareAt names it (Compare keeps one result per site).
+Bench::SComparison CompareAt(benchmark::State& state, int count,
+                             const std::source_location site = std::source_location::current())
 {
     SBareScene reference(count);
     SScene scene(count);
     return Bench::Compare(
-        state, [&] { scene.Frame(); }, [&] { reference.Frame(); }, {Bench::Timer::ThreadCpu});
+        state, [&] { scene.Frame(); }, [&] { reference.Frame(); }, {Bench::Timer::ThreadCpu}, site);
 }
 
 void BM_SceneFrameGrowth(benchmark::State& state)
@@ -196,6 +201,10 @@ void BM_SceneFrameGrowth(benchmark::State& state)
     const Bench::SComparison growth = Bench::Quotient(large, small);
     state.counters["ours_growth"] = large.oursSeconds / small.oursSeconds / 100.0;
     state.counters["reference_growth"] = large.referenceSeconds / small.referenceSeconds / 100.0;
+    state.counters["scene_ns_per_object_1k"] = small.oursSeconds * 1e9 / 1000;
+    state.counters["bare_ns_per_object_1k"] = small.referenceSeconds * 1e9 / 1000;
+    state.counters["scene_ns_per_object_100k"] = large.oursSeconds * 1e9 / 100000;
+    state.counters["bare_ns_per_object_100k"] = large.referenceSeconds * 1e9 / 100000;
     growth.Report(state, "ratio", "growth of the array reference's per-object cost, 1k -> 100k", 1.2);
 }
 

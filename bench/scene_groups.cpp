@@ -2,9 +2,10 @@
 // group holds 10 actions (in the "OnClick" child), against the reference of
 // 10 direct FireAction calls on the same actions. Both paths check each
 // action's (empty) "Conditions" group; the group path adds the anchor lookup
-// and the collection of its members. The counter group_vs_direct is the
-// ratio of the two, measured in the same run (best of interleaved rounds);
-// the goal is at most 1.5.
+// and the collection of its members. The counter "ratio" is group firing /
+// direct firing, processor time of the thread, median of interleaved rounds
+// (BenchTiming.h); the goal is at most 1.5.
+#include "BenchTiming.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassRegistration.h"
 #include "reflection/ClassTypeInfo.h"
@@ -16,8 +17,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <string>
 #include <vector>
 
@@ -105,34 +104,17 @@ bool FireDirect()
     return fired;
 }
 
-// Seconds per call of f over a batch.
-template <class F> double PerCall(F&& f, int calls)
-{
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < calls; ++i)
-        benchmark::DoNotOptimize(f());
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / calls;
-}
-
-// The best time of each path over interleaved rounds, as a ratio.
-double GroupVsDirect()
-{
-    double group = 1e9;
-    double direct = 1e9;
-    for (int round = 0; round < 15; ++round)
-    {
-        group = std::min(group, PerCall(FireGroup, 2000));
-        direct = std::min(direct, PerCall(FireDirect, 2000));
-    }
-    return direct > 0.0 ? group / direct : 0.0;
-}
-
 void BM_FireActionsOfProperty(benchmark::State& state)
 {
     Scene();
+    Bench::SCompareOptions options;
+    options.timer = Bench::Timer::ThreadCpu;
+    const Bench::SComparison result = Bench::Compare(
+        state, [] { benchmark::DoNotOptimize(FireGroup()); }, [] { benchmark::DoNotOptimize(FireDirect()); },
+        options);
     for (auto _ : state)
         benchmark::DoNotOptimize(FireGroup());
-    state.counters["group_vs_direct"] = GroupVsDirect();
+    result.Report(state, "ratio", "10 direct FireAction calls on the same actions", 1.5);
     state.counters["actions"] = kActions;
 }
 

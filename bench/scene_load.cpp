@@ -11,7 +11,8 @@
 // time per object grows from the small to the large one, divided by the same
 // growth of direct creation ("ratio" for the twin, "xml_growth"; goal <= 1.2:
 // loading grows no faster than creating), and the direct creation's own growth
-// ("direct_growth", goal <= 1.5).
+// ("direct_growth", goal <= 1.5). Every timed run follows an untimed run of
+// the same way (see TimeRun).
 #include "BenchTiming.h"
 #include "io/MemoryStream.h"
 #include "reflection/ClassFieldImpl.h"
@@ -193,18 +194,33 @@ void CreateDirect(CHierarchy& scene)
 // Processor seconds of one run on a fresh game document (made and finalised
 // untimed). Processor time, not wall time: the ratios must not depend on what
 // else the machine runs meanwhile.
+//
+// Each timed run comes right after an untimed run of the same way (its scene
+// finalised), so every way meets a heap warmed by itself. Without it a figure
+// depended on the way measured before it: a large XML load gives its freed
+// memory back to the system when it ends (malloc_trim), so the way timed
+// right after it paid fresh page faults for memory the XML run had returned,
+// while a way timed after a twin load or a direct creation reused that run's
+// freed pages. Giving memory back before every run instead would make every
+// run, small ones too, pay fresh page faults for all its memory and the
+// figures would measure the faults more than the loads. An XML load still
+// pays for the memory it gives back itself: that is its own cost.
 template <class Run> double TimeRun(Run run, int objects)
 {
-    const std::shared_ptr<CHierarchy> scene = CreateHierarchy(false);
-    const std::clock_t start = std::clock();
-    run(*scene);
-    const double seconds = double(std::clock() - start) / CLOCKS_PER_SEC;
-    std::vector<std::shared_ptr<IHierarchyObject>> all;
-    scene->GetAllObjects(all);
-    if (all.size() != size_t(objects) + 1)
-        std::abort();
-    scene->Finalize();
-    return seconds;
+    for (int pass = 0;; ++pass)
+    {
+        const std::shared_ptr<CHierarchy> scene = CreateHierarchy(false);
+        const std::clock_t start = std::clock();
+        run(*scene);
+        const double seconds = double(std::clock() - start) / CLOCKS_PER_SEC;
+        std::vector<std::shared_ptr<IHierarchyObject>> all;
+        scene->GetAllObjects(all);
+        if (all.size() != size_t(objects) + 1)
+            std::abort();
+        scene->Finalize();
+        if (pass == 1)
+            return seconds;
+    }
 }
 
 double TimeOnce(void (*run)(CHierarchy&))

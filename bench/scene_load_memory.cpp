@@ -1,11 +1,14 @@
 // Memory and the large case of scene loads.
 //  - "XmlResident": the process's resident memory right after loading a
 //    generated scene of 100,000 objects from its XML form, divided by the
-//    heap in use at that moment ("resident_vs_live", goal <= 1.3): the memory
-//    the parse used and freed goes back to the system.
+//    heap in use at that moment: the memory the parse used and freed goes
+//    back to the system. A memory ratio, not a time, reported with the
+//    counters of the timed comparisons (BenchTiming.h) so that the table
+//    lists it: "ratio" (median of a few loads, with "ratio_min" and
+//    "ratio_max"), "goal" (1.3) and "met"; "resident_mb" and "live_mb".
 //  - "Large/<way>": one load (or direct creation) of 300,000 objects, for the
-//    profiler (perf record ... --benchmark_filter=Large/xml).
-#include "values/MathTypes.h"
+//    profiler (perf record ... --benchmark_filter=Large/xml); no goal.
+#include "BenchTiming.h"
 #include "io/MemoryStream.h"
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
@@ -13,6 +16,7 @@
 #include "scene/Hierarchy.h"
 #include "scene/HierarchyObject.h"
 #include "scene/SceneClasses.h"
+#include "values/MathTypes.h"
 
 #include <benchmark/benchmark.h>
 
@@ -158,28 +162,42 @@ double LiveHeapBytes()
     return double(info.uordblks) + double(info.hblkhd);
 }
 
+// Resident memory / live heap right after each of a few loads of the same
+// XML (the scene of the previous load finalised, freed memory given back to
+// the system before each load).
 void BM_XmlResident(benchmark::State& state)
 {
+    constexpr int kLoads = 3;
     const int groups = int(state.range(0)) / (kPerGroup + 1);
-    double resident = 0;
-    double live = 0;
+    std::vector<double> resident;
+    std::vector<double> live;
     for (auto _ : state)
     {
         SData data = MakeData(groups);
         data.twin.clear();
         data.twin.shrink_to_fit();
-        // The state before the load: the memory of making the data is given back.
-        malloc_trim(0);
-        const std::shared_ptr<CHierarchy> scene = CreateHierarchy(false);
-        if (!scene->LoadFromXml(Over(data.xml), true))
-            std::abort();
-        resident = ResidentBytes();
-        live = LiveHeapBytes();
-        scene->Finalize();
+        resident.clear();
+        live.clear();
+        for (int load = 0; load < kLoads; ++load)
+        {
+            // The state before the load: the memory of making the data (or
+            // of the previous load) is given back.
+            malloc_trim(0);
+            const std::shared_ptr<CHierarchy> scene = CreateHierarchy(false);
+            if (!scene->LoadFromXml(Over(data.xml), true))
+                std::abort();
+            resident.push_back(ResidentBytes());
+            live.push_back(LiveHeapBytes());
+            scene->Finalize();
+        }
     }
-    state.counters["resident_mb"] = resident / (1 << 20);
-    state.counters["live_mb"] = live / (1 << 20);
-    state.counters["resident_vs_live"] = live > 0 ? resident / live : 0.0;
+    const SComparison result = Summarise(resident, live);
+    result.Report(state, "ratio", "live heap after the load (resident memory / live heap)", 1.3);
+    // Report's per-call times would be bytes here: the sizes are given in MB instead.
+    state.counters.erase("ratio_ours_us");
+    state.counters.erase("ratio_ref_us");
+    state.counters["resident_mb"] = result.oursSeconds / (1 << 20);
+    state.counters["live_mb"] = result.referenceSeconds / (1 << 20);
 }
 
 long MinorFaults()
