@@ -437,7 +437,7 @@ bool CHierarchyObject::MoveTo(const std::shared_ptr<IHierarchyObject>& newParent
     const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
     if (!hierarchy)
         return false;
-    return hierarchy->MoveObject(GetSharedSelf(), newParent);
+    return hierarchy->MoveObject(GetSharedSelf(), newParent, false);
 }
 
 void CHierarchyObject::RemChild(int index)

@@ -125,7 +125,7 @@ TEST_F(Hierarchy, UniqueNamesFollowRenamesMovesAndDestruction)
             object->SetName(name); // no uniqueness check: same-named siblings are possible
             break;
         case 3:
-            ASSERT_TRUE(object->MoveTo(parent));
+            ASSERT_TRUE(scene->MoveObject(object, parent)); // makes a clashing name unique
             break;
         default:
             scene->DestroyObject(object);
@@ -312,18 +312,25 @@ TEST_F(Hierarchy, MovesAreRefusedWhenTheyWouldBreakTheTree)
     EXPECT_FALSE(a->MoveTo(a));
     EXPECT_FALSE(a->MoveTo(c));
     EXPECT_FALSE(scene->MoveObject(scene->GetRoot(), a));
-    EXPECT_FALSE(a->MoveTo(foreign));
+    EXPECT_FALSE(scene->MoveObject(a, foreign));
     EXPECT_FALSE(other->MoveObject(a, nullptr));
     EXPECT_EQ(log.Count("E:"), 5u);
     EXPECT_EQ(c->GetFullName(), "Scene.A.B.C");
 
+    // The document's own move makes a clashing name unique; an object's MoveTo
+    // refuses the clash and an empty parent.
     const auto clash = Make(scene, "C");
-    EXPECT_TRUE(c->MoveTo(nullptr));
+    EXPECT_FALSE(c->MoveTo(nullptr));
+    EXPECT_FALSE(c->MoveTo(scene->GetRoot()));
+    EXPECT_EQ(c->GetFullName(), "Scene.A.B.C");
+    EXPECT_TRUE(scene->MoveObject(c, nullptr));
     EXPECT_EQ(c->GetName(), "C_1") << "a moved object never shares a name with a new sibling";
     EXPECT_EQ(scene->FindObjectByPath("Scene.C_1"), c);
     EXPECT_EQ(b->GetChildCount(), 0);
     EXPECT_TRUE(b->MoveTo(clash));
     EXPECT_EQ(b->GetFullName(), "Scene.C.B");
+    EXPECT_TRUE(b->MoveTo(foreign)) << "an object's MoveTo also moves it into another document";
+    EXPECT_EQ(b->GetFullName(), "Other.F.B");
 }
 
 TEST_F(Hierarchy, DepthIsLimitedOnCreationAndMove)

@@ -85,7 +85,7 @@ TEST_F(Visible, AttachingRefreshesVisibility)
     EXPECT_EQ(v->visibilityUpdates, 1) << "SetParent while attaching";
     const auto other = Make(scene, "Other");
     ASSERT_TRUE(v->MoveTo(other));
-    EXPECT_EQ(v->visibilityUpdates, 3) << "SetParent and OnParentMoved";
+    EXPECT_EQ(v->visibilityUpdates, 2) << "SetParent again when the move attaches it";
 }
 
 using Root = SceneTest;
