@@ -12,6 +12,8 @@
 #include "reflection/StoredTriggers.h"
 #include "reflection/Trigger.h"
 
+#include <cstring>
+
 namespace Tarvo
 {
 namespace
@@ -22,6 +24,14 @@ constexpr uint16_t kFlagsFollow = 0x8000;
 constexpr unsigned kMaxFieldRecords = 0xFFFF;
 constexpr unsigned kMaxTriggerRecords = 0x7FFF;
 constexpr const char* kLoad = "Tarvo::CRttiClass::Load";
+
+constexpr size_t kShortKey = 113; // field keys of up to this length are written with their head at once
+
+void PutLe32(uint8_t* to, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        to[i] = uint8_t(value >> (8 * i));
+}
 
 void Patch(IStreamWriter& writer, uint32_t value, int width, uint32_t position)
 {
@@ -70,12 +80,30 @@ bool CRttiClass::SaveToStream(const std::shared_ptr<IStreamWriter>& writerPtr, u
         if (!ShouldWrite(field, this))
             continue;
         const uint32_t fieldStart = writer.GetPosition();
-        writer.WriteU8(kFieldTag);
-        writer.WriteU8(2);
-        writer.WriteU32(0);
-        writer.WriteU32(field.GetKeyHash());
-        writer.WriteString(field.GetKey());
-        writer.WriteU8(uint8_t(field.GetValueTypeId()));
+        const std::string& key = field.GetKey();
+        if (key.size() <= kShortKey)
+        {
+            // The record head in one write: tag, version, size (patched below),
+            // key hash, key, value type.
+            uint8_t head[15 + kShortKey];
+            head[0] = kFieldTag;
+            head[1] = 2;
+            PutLe32(head + 2, 0);
+            PutLe32(head + 6, field.GetKeyHash());
+            PutLe32(head + 10, uint32_t(key.size()));
+            std::memcpy(head + 14, key.data(), key.size());
+            head[14 + key.size()] = uint8_t(field.GetValueTypeId());
+            writer.Write(head, uint32_t(15 + key.size()));
+        }
+        else
+        {
+            writer.WriteU8(kFieldTag);
+            writer.WriteU8(2);
+            writer.WriteU32(0);
+            writer.WriteU32(field.GetKeyHash());
+            writer.WriteString(key);
+            writer.WriteU8(uint8_t(field.GetValueTypeId()));
+        }
         field.WriteBinary(this, writer);
         Patch(writer, writer.GetPosition() - fieldStart, 4, fieldStart + 2);
         ++fieldCount;
