@@ -632,15 +632,36 @@ uint32_t CHierarchy::SaveObjectToStream(const std::shared_ptr<IStreamWriter>& wr
 bool CHierarchy::SaveGuidTable(const std::shared_ptr<IStreamWriter>& writer,
                                const std::shared_ptr<IHierarchyObject>& object)
 {
-    const std::shared_ptr<CHierarchyObject> ours = std::dynamic_pointer_cast<CHierarchyObject>(object);
-    if (!writer || !ours || !Owns(*ours))
+    if (!writer)
     {
         TARVO_LOG_ERROR(1, "Can't save object %s: it is not an object of hierarchy %s",
                         object ? object->GetName().c_str() : "(none)", m_name.c_str());
         return false;
     }
     // Built in memory first, so that a failure leaves the writer untouched.
-    auto memory = std::make_shared<CMemoryStreamWriter>();
+    std::vector<uint8_t> bytes;
+    if (!SaveGuidTable(bytes, object))
+        return false;
+    if (writer->Write(bytes.data(), uint32_t(bytes.size())) != int(bytes.size()))
+    {
+        TARVO_LOG_ERROR(1, "Failed to save object %s of hierarchy %s", object->GetName().c_str(), m_name.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool CHierarchy::SaveGuidTable(std::vector<uint8_t>& bytes, const std::shared_ptr<IHierarchyObject>& object)
+{
+    bytes.clear();
+    const std::shared_ptr<CHierarchyObject> ours = std::dynamic_pointer_cast<CHierarchyObject>(object);
+    if (!ours || !Owns(*ours))
+    {
+        TARVO_LOG_ERROR(1, "Can't save object %s: it is not an object of hierarchy %s",
+                        object ? object->GetName().c_str() : "(none)", m_name.c_str());
+        return false;
+    }
+    bytes.reserve(4096);
+    auto memory = std::make_shared<CMemoryStreamWriter>(bytes);
     SCountedWrite out{*memory};
     out.U8(kHierarchyTag);
     out.U8(1);
@@ -656,12 +677,11 @@ bool CHierarchy::SaveGuidTable(const std::shared_ptr<IStreamWriter>& writer,
     const uint32_t record = out.ok ? SaveObjectToStream(memory, *ours, true) : 0;
     out.ok = out.ok && record != 0;
     out.bytes += record;
-    const std::vector<uint8_t>& bytes = memory->GetBytes();
-    if (!out.ok || out.bytes != bytes.size() || !out.Patch(out.bytes, 2) || !out.Patch(count, 6) ||
-        writer->Write(bytes.data(), uint32_t(bytes.size())) != int(bytes.size()))
+    if (!out.ok || out.bytes != bytes.size() || !out.Patch(out.bytes, 2) || !out.Patch(count, 6))
     {
         TARVO_LOG_ERROR(1, "Failed to save object %s of hierarchy %s", ours->GetName().c_str(),
                         m_name.c_str());
+        bytes.clear();
         return false;
     }
     return true;
