@@ -223,7 +223,7 @@ constexpr uint32_t kChunkHeaderSize = 6;
 class CRecordCheck
 {
 public:
-    explicit CRecordCheck(const std::vector<uint8_t>& bytes) : m_bytes(bytes) {}
+    explicit CRecordCheck(const uint8_t* bytes) : m_bytes(bytes) {}
 
     uint32_t Position() const { return m_position; }
     void SetPosition(uint32_t position) { m_position = position; }
@@ -305,7 +305,7 @@ public:
     bool tooDeep = false;
 
 private:
-    const std::vector<uint8_t>& m_bytes;
+    const uint8_t* m_bytes;
     uint32_t m_position = 0;
 };
 
@@ -723,16 +723,45 @@ bool CHierarchy::LoadObjectsFromMemory(const std::shared_ptr<IStreamReader>& rea
             return false;
     }
     const uint32_t size = reader->GetRemaining();
-    auto bytes = std::make_shared<std::vector<uint8_t>>(size);
-    if (size > 0 && reader->Read(bytes->data(), size) != static_cast<int>(size))
+    // A whole memory stream is read in place (the caller keeps its bytes
+    // unchanged meanwhile, and the stream ends up at its end as after a
+    // copy); anything else is copied first.
+    std::shared_ptr<std::vector<uint8_t>> bytes;
+    std::shared_ptr<IStreamReader> inPlace;
+    const uint8_t* data = nullptr;
+    if (auto* memory = dynamic_cast<CMemoryStreamReader*>(reader.get());
+        memory && size > 0 && reader->GetPosition() == 0)
     {
-        TARVO_LOG_ERROR(1, "Failed to load objects: the data is cut short");
-        return false;
+        uint32_t count = 0;
+        data = memory->PeekRemaining(count);
+        if (data && count == size)
+            inPlace = reader;
+        else
+            data = nullptr;
+    }
+    struct SAtEnd
+    {
+        IStreamReader* reader;
+        ~SAtEnd()
+        {
+            if (reader)
+                reader->Seek(reader->GetSize());
+        }
+    } atEnd{inPlace.get()};
+    if (!inPlace)
+    {
+        bytes = std::make_shared<std::vector<uint8_t>>(size);
+        if (size > 0 && reader->Read(bytes->data(), size) != static_cast<int>(size))
+        {
+            TARVO_LOG_ERROR(1, "Failed to load objects: the data is cut short");
+            return false;
+        }
+        data = bytes->data();
     }
 
     // First pass: the whole structure, nothing made.
     {
-        CRecordCheck check(*bytes);
+        CRecordCheck check(data);
         uint8_t tag = 0;
         uint8_t version = 0;
         uint32_t end = 0;
@@ -774,7 +803,7 @@ bool CHierarchy::LoadObjectsFromMemory(const std::shared_ptr<IStreamReader>& rea
     }
 
     SMemoryLoad load;
-    load.reader = std::make_shared<CMemoryStreamReader>(bytes.get(), "objects");
+    load.reader = inPlace ? inPlace : std::make_shared<CMemoryStreamReader>(bytes.get(), "objects");
     IStreamReader& in = *load.reader;
     uint32_t count = 0;
     in.Seek(kChunkHeaderSize);
