@@ -185,12 +185,9 @@ int CMemoryStreamWriter::Append(const void* data, uint32_t count)
         m_bytes->insert(m_bytes->end(), copy.begin(), copy.end());
         return int(count);
     }
-    if (count <= 32)
+    if (count <= 8)
     {
-        // The small writes of the binary forms (record heads, short strings):
-        // no call into the library.
-        if (m_bytes->capacity() - size < count)
-            m_bytes->reserve(std::max<size_t>({2 * m_bytes->capacity(), size + count, 64}));
+        // The small writes of the binary forms: no call into the library.
         for (uint32_t i = 0; i < count; ++i)
             m_bytes->push_back(bytes[i]);
         return int(count);
@@ -283,20 +280,7 @@ int CMemoryStreamWriter::WriteAt(const void* data, uint32_t count, uint32_t posi
         m_failed = true;
         return 0;
     }
-    uint8_t* to = m_bytes->data() + position;
-    const uint8_t* from = static_cast<const uint8_t*>(data);
-    if (count <= 8)
-    {
-        // The size fields chunked formats patch: no call into the library
-        // (through a copy, as the bytes may be the stream's own).
-        uint8_t copy[8];
-        for (uint32_t i = 0; i < count; ++i)
-            copy[i] = from[i];
-        for (uint32_t i = 0; i < count; ++i)
-            to[i] = copy[i];
-    }
-    else
-        std::memmove(to, from, count);
+    std::memmove(m_bytes->data() + position, data, count);
     return int(count);
 }
 
