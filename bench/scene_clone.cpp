@@ -2,8 +2,9 @@
 // record (CloneObjectDeep: save, then load under a parent with fresh GUIDs),
 // against creating the same objects under the same parent and setting the
 // same field values directly in code.
-// Counter of the ratio benchmark (processor time, best of five runs each):
-//  - "clone_vs_direct": copy time / direct creation time (goal <= 3).
+// BM_Ratio compares the two in interleaved rounds of the calling thread's
+// processor time (BenchTiming.h): "ratio" is copy time / direct creation
+// time, median of the rounds (goal <= 3).
 #include "values/MathTypes.h"
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
@@ -12,11 +13,11 @@
 #include "scene/HierarchyObject.h"
 #include "scene/SceneClasses.h"
 
+#include "BenchTiming.h"
+
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstdlib>
-#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -172,36 +173,33 @@ template <void (*Run)(SScene&)> void BM_Subtree(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kObjects);
 }
 
-// Processor seconds of one run (the emptying untimed). Processor time, not
-// wall time: the ratio must not depend on what else the machine runs.
+// Processor seconds of one run of the calling thread (the emptying untimed):
+// the ratio must not depend on what else the machine runs.
 double TimeOnce(SScene& s, void (*run)(SScene&))
 {
-    const std::clock_t start = std::clock();
+    const double start = TimerSeconds(Timer::ThreadCpu);
     run(s);
-    const double seconds = double(std::clock() - start) / CLOCKS_PER_SEC;
+    const double seconds = TimerSeconds(Timer::ThreadCpu) - start;
     s.Empty();
     return seconds;
 }
 
-// The best of a few runs of each, interleaved.
+// Copy against direct creation in interleaved rounds (median of the rounds).
 void BM_Ratio(benchmark::State& state)
 {
     SScene s;
-    double clone = 1e30;
-    double direct = 1e30;
+    SCompareOptions options;
+    options.timer = Timer::ThreadCpu;
+    const SComparison result = CompareTimed(
+        state, [&] { return TimeOnce(s, CloneRun); }, [&] { return TimeOnce(s, DirectRun); }, options);
     for (auto _ : state)
-        for (int i = 0; i < 5; ++i)
-        {
-            clone = std::min(clone, TimeOnce(s, CloneRun));
-            direct = std::min(direct, TimeOnce(s, DirectRun));
-        }
-    state.counters["clone_ms"] = clone * 1e3;
-    state.counters["direct_ms"] = direct * 1e3;
-    state.counters["clone_vs_direct"] = direct > 0 ? clone / direct : 0.0;
+        benchmark::DoNotOptimize(result.ratio);
+    state.counters["objects"] = kObjects;
+    result.Report(state, "ratio", "the same objects created under the same parent and set in code", 3.0);
 }
 } // namespace
 
 BENCHMARK(BM_Subtree<CloneRun>)->Name("BM_CloneObjectDeep")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Subtree<DirectRun>)->Name("BM_DirectCreation")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Ratio)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Ratio)->Iterations(1)->Unit(benchmark::kMillisecond);
 } // namespace Tarvo::Bench

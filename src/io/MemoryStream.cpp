@@ -151,8 +151,8 @@ CMemoryStreamWriter::CMemoryStreamWriter() : m_bytes(&m_owned)
 
 CMemoryStreamWriter::CMemoryStreamWriter(std::vector<uint8_t>& bytes) : m_bytes(&bytes)
 {
-    if (bytes.empty())
-        bytes.reserve(kReserve);
+    // The caller's vector grows with the writes: writers over a small or
+    // empty block (custom data of every object) stay small.
 }
 
 CMemoryStreamWriter::~CMemoryStreamWriter() = default;
@@ -194,6 +194,72 @@ int CMemoryStreamWriter::Append(const void* data, uint32_t count)
     }
     m_bytes->insert(m_bytes->end(), bytes, bytes + count);
     return int(count);
+}
+
+bool CMemoryStreamWriter::Fits(uint64_t count) const
+{
+    return !m_closed && uint64_t(m_bytes->size()) + count <= kMaxStreamSize;
+}
+
+void CMemoryStreamWriter::PutLittleEndian(uint32_t value, uint32_t width)
+{
+    std::vector<uint8_t>& bytes = *m_bytes;
+    const size_t size = bytes.size();
+    if (bytes.capacity() - size < width)
+        bytes.reserve(std::max<size_t>({2 * bytes.capacity(), size + width, 64}));
+    for (uint32_t i = 0; i < width; ++i)
+        bytes.push_back(uint8_t(value >> (8 * i)));
+}
+
+int CMemoryStreamWriter::WriteString(const std::string& value)
+{
+    // Anything that may fail goes the general way, which reports it.
+    if (value.size() > kMaxTransfer || !Fits(4 + uint64_t(value.size())))
+        return IStreamWriter::WriteString(value);
+    PutLittleEndian(uint32_t(value.size()), 4);
+    m_bytes->insert(m_bytes->end(), value.begin(), value.end());
+    return 4 + int(value.size());
+}
+
+int CMemoryStreamWriter::WriteFloat(float value)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof(bits));
+    return WriteU32(bits);
+}
+
+int CMemoryStreamWriter::WriteU8(uint8_t value)
+{
+    if (!Fits(1))
+        return IStreamWriter::WriteU8(value);
+    PutLittleEndian(value, 1);
+    return 1;
+}
+
+int CMemoryStreamWriter::WriteU16(uint16_t value)
+{
+    if (!Fits(2))
+        return IStreamWriter::WriteU16(value);
+    PutLittleEndian(value, 2);
+    return 2;
+}
+
+int CMemoryStreamWriter::WriteU32(uint32_t value)
+{
+    if (!Fits(4))
+        return IStreamWriter::WriteU32(value);
+    PutLittleEndian(value, 4);
+    return 4;
+}
+
+int CMemoryStreamWriter::WriteS32(int32_t value)
+{
+    return WriteU32(uint32_t(value));
+}
+
+int CMemoryStreamWriter::WriteBool(bool value)
+{
+    return WriteU8(value ? 1 : 0);
 }
 
 uint32_t CMemoryStreamWriter::GetPosition()

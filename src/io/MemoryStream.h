@@ -67,6 +67,17 @@ public:
     // Later writes fail and Close returns false; the bytes written stay.
     void Discard() override;
 
+    // The typed writes append their bytes directly (the hot path of every
+    // in-memory save); what they write and return is what the base class's
+    // writes through Write give.
+    int WriteString(const std::string& value) override;
+    int WriteFloat(float value) override;
+    int WriteU8(uint8_t value) override;
+    int WriteU16(uint16_t value) override;
+    int WriteU32(uint32_t value) override;
+    int WriteS32(int32_t value) override;
+    int WriteBool(bool value) override;
+
     // Appends like Write.
     virtual int Append(const void* data, uint32_t count);
 
@@ -74,6 +85,11 @@ public:
     const std::vector<uint8_t>& GetBytes() const { return *m_bytes; }
 
 private:
+    // True when count more bytes can be appended without a failure to report.
+    bool Fits(uint64_t count) const;
+    // Appends the low width bytes of value, little-endian; the caller checked Fits.
+    void PutLittleEndian(uint32_t value, uint32_t width);
+
     std::vector<uint8_t> m_owned;
     std::vector<uint8_t>* m_bytes = nullptr;
     bool m_closed = false;

@@ -133,6 +133,7 @@ bool CClassTypeInfo::InitializeClass(void* buffer, size_t bufferSize)
         if (field->IsStoredBinary())
             m_storedFields.push_back(field);
     }
+    IndexStoredKeys();
     MarkInitialized();
     return true;
 }
@@ -206,6 +207,7 @@ std::shared_ptr<CClassField> CClassTypeInfo::AddField(const std::shared_ptr<CCla
     m_ownFields.push_back(field);
     m_allFieldMap[field->GetKey()] = field;
     m_ownFieldMap[field->GetKey()] = field;
+    IndexStoredKeys();
     return field;
 }
 
@@ -246,6 +248,30 @@ std::shared_ptr<CClassField> CClassTypeInfo::FindFieldByKey(const std::string& k
 {
     const auto it = m_allFieldMap.find(key);
     return it == m_allFieldMap.end() ? nullptr : it->second;
+}
+
+CClassField* CClassTypeInfo::FindFieldByStoredKey(std::string_view key, size_t& hint) const
+{
+    // Fields left at their default are not written: look further on too.
+    for (size_t i = hint; i < m_storedKeyed.size(); ++i)
+        if (m_storedFields[i]->GetKey() == key)
+        {
+            hint = i + 1;
+            return m_storedKeyed[i];
+        }
+    const auto it = m_allFieldMap.find(std::string(key));
+    return it == m_allFieldMap.end() ? nullptr : it->second.get();
+}
+
+void CClassTypeInfo::IndexStoredKeys()
+{
+    m_storedKeyed.clear();
+    m_storedKeyed.reserve(m_storedFields.size());
+    for (const std::shared_ptr<CClassField>& field : m_storedFields)
+    {
+        const auto it = m_allFieldMap.find(field->GetKey());
+        m_storedKeyed.push_back(it == m_allFieldMap.end() ? nullptr : it->second.get());
+    }
 }
 
 std::shared_ptr<CTriggerDef> CClassTypeInfo::FindTriggerDef(const std::string& name) const

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Tarvo
@@ -68,6 +69,11 @@ public:
     // Lookups.
     std::shared_ptr<CClassField> FindField(const std::string& name, const std::string& prefix) const;
     std::shared_ptr<CClassField> FindFieldByKey(const std::string& key) const;
+    // The field FindFieldByKey(key) gives, without a map look-up when key is
+    // that of a stored field from number hint on (records of a class are
+    // written in the order of its stored fields); hint then moves past it.
+    // Null when no field has that key.
+    CClassField* FindFieldByStoredKey(std::string_view key, size_t& hint) const;
     std::shared_ptr<CTriggerDef> FindTriggerDef(const std::string& name) const;
     // The function of that name: without a type the newest; with a type the one of
     // exactly that type, else the newest whose type the given type accepts.
@@ -108,6 +114,8 @@ private:
     void DestroyPrototype(CRttiClass* prototype, void* ownBuffer) const;
     bool InitializeClass(void* buffer, size_t bufferSize);
     void StoreDefaults(const CRttiClass& prototype);
+    // Refills m_storedKeyed after a change of the fields.
+    void IndexStoredKeys();
 
     const ClassRoutines* m_routines;
     ClassCreator m_creator;
@@ -116,6 +124,8 @@ private:
     std::vector<std::shared_ptr<CClassField>> m_allFields;
     std::vector<std::shared_ptr<CClassField>> m_ownFields;
     std::vector<std::shared_ptr<CClassField>> m_storedFields;
+    // For each stored field, the field its key finds in m_allFieldMap.
+    std::vector<CClassField*> m_storedKeyed;
     std::map<std::string, std::shared_ptr<CClassField>> m_allFieldMap;
     std::map<std::string, std::shared_ptr<CClassField>> m_ownFieldMap;
     std::vector<std::shared_ptr<CFunctionDef>> m_allFunctions;

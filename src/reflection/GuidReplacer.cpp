@@ -9,6 +9,8 @@ void CGuidReplacer::Add(const KELM_GUID& original, const KELM_GUID& replacement)
 
 KELM_GUID CGuidReplacer::Replace(const KELM_GUID& guid) const
 {
+    if (m_replacements.empty())
+        return guid;
     const auto found = m_replacements.find(guid);
     return found != m_replacements.end() ? found->second : guid;
 }

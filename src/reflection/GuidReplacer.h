@@ -3,7 +3,7 @@
 // that is already in use to the GUID that replaces it. Held by shared pointer.
 #include "values/Guid.h"
 
-#include <map>
+#include <unordered_map>
 
 namespace Tarvo
 {
@@ -17,6 +17,6 @@ public:
     KELM_GUID Replace(const KELM_GUID& guid) const;
 
 private:
-    std::map<KELM_GUID, KELM_GUID> m_replacements;
+    std::unordered_map<KELM_GUID, KELM_GUID, KelmGuidHash> m_replacements;
 };
 } // namespace Tarvo

@@ -1,14 +1,18 @@
 // The binary forms of reflectable objects: the stream form (fields named by
 // key) and the chunk form (fields, triggers and classes named by running id).
+#include "io/MemoryStream.h"
 #include "io/Stream.h"
 #include "kernel/Log.h"
 #include "reflection/BoundedRead.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassTypeInfo.h"
+#include "reflection/FieldBinaryDecode.h"
 #include "reflection/GameSerialize.h"
 #include "reflection/RttiClass.h"
 #include "reflection/StoredTriggers.h"
 #include "reflection/Trigger.h"
+
+#include <cstring>
 
 namespace Tarvo
 {
@@ -20,6 +24,14 @@ constexpr uint16_t kFlagsFollow = 0x8000;
 constexpr unsigned kMaxFieldRecords = 0xFFFF;
 constexpr unsigned kMaxTriggerRecords = 0x7FFF;
 constexpr const char* kLoad = "Tarvo::CRttiClass::Load";
+
+constexpr size_t kShortKey = 113; // field keys of up to this length are written with their head at once
+
+void PutLe32(uint8_t* to, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        to[i] = uint8_t(value >> (8 * i));
+}
 
 void Patch(IStreamWriter& writer, uint32_t value, int width, uint32_t position)
 {
@@ -68,12 +80,30 @@ bool CRttiClass::SaveToStream(const std::shared_ptr<IStreamWriter>& writerPtr, u
         if (!ShouldWrite(field, this))
             continue;
         const uint32_t fieldStart = writer.GetPosition();
-        writer.WriteU8(kFieldTag);
-        writer.WriteU8(2);
-        writer.WriteU32(0);
-        writer.WriteU32(field.GetKeyHash());
-        writer.WriteString(field.GetKey());
-        writer.WriteU8(uint8_t(field.GetValueTypeId()));
+        const std::string& key = field.GetKey();
+        if (key.size() <= kShortKey)
+        {
+            // The record head in one write: tag, version, size (patched below),
+            // key hash, key, value type.
+            uint8_t head[15 + kShortKey];
+            head[0] = kFieldTag;
+            head[1] = 2;
+            PutLe32(head + 2, 0);
+            PutLe32(head + 6, field.GetKeyHash());
+            PutLe32(head + 10, uint32_t(key.size()));
+            std::memcpy(head + 14, key.data(), key.size());
+            head[14 + key.size()] = uint8_t(field.GetValueTypeId());
+            writer.Write(head, uint32_t(15 + key.size()));
+        }
+        else
+        {
+            writer.WriteU8(kFieldTag);
+            writer.WriteU8(2);
+            writer.WriteU32(0);
+            writer.WriteU32(field.GetKeyHash());
+            writer.WriteString(key);
+            writer.WriteU8(uint8_t(field.GetValueTypeId()));
+        }
         field.WriteBinary(this, writer);
         Patch(writer, writer.GetPosition() - fieldStart, 4, fieldStart + 2);
         ++fieldCount;
@@ -139,11 +169,17 @@ bool CRttiClass::Load(const std::shared_ptr<IStreamReader>& readerPtr, CGuidRepl
         ok = in.U16(fieldCount) && in.U16(word) && (!(word & kFlagsFollow) || in.U32(flags));
         if (ok)
             m_objectFlags = flags;
-        for (unsigned i = 0; ok && i < fieldCount; ++i)
-        {
-            uint32_t fieldBytes = 0;
-            ok = LoadField(*type, reader, end, fieldBytes);
-        }
+        uint32_t available = 0;
+        const auto* memory = ok ? dynamic_cast<const CMemoryStreamReader*>(&reader) : nullptr;
+        const uint8_t* data = memory ? memory->PeekRemaining(available) : nullptr;
+        if (data && available >= end - reader.GetPosition())
+            ok = LoadFieldsInPlace(*type, reader, data, end, fieldCount);
+        else
+            for (unsigned i = 0; ok && i < fieldCount; ++i)
+            {
+                uint32_t fieldBytes = 0;
+                ok = LoadField(*type, reader, end, fieldBytes);
+            }
         ok = ok && LoadStreamTriggers(*type, reader, end, word & 0x7FFF, kLoad);
         uint32_t customBytes = 0;
         ok = ok && ReadCustomDataBlock(readerPtr, replacer, end, customBytes);
@@ -258,6 +294,110 @@ bool CRttiClass::LoadField(const CClassTypeInfo& type, IStreamReader& reader, ui
     }
     reader.Seek(fieldEnd);
     bytes = size;
+    return ok;
+}
+
+bool CRttiClass::LoadFieldsInPlace(const CClassTypeInfo& type, IStreamReader& reader, const uint8_t* data,
+                                   uint32_t end, unsigned count)
+{
+    constexpr const char* kFunction = "Tarvo::CRttiClass::LoadField";
+    const uint32_t base = reader.GetPosition();
+    uint32_t position = base;
+    size_t hint = 0;
+    int scope = -1; // the hierarchy's scope, asked for once
+    bool ok = true;
+    const auto cutShort = [&](uint32_t wanted, uint32_t left)
+    {
+        TARVO_LOG_ERROR(0, "Record in %s is cut short (%u bytes wanted, %u left)", reader.GetName().c_str(), wanted,
+                        left);
+        return false;
+    };
+    for (unsigned i = 0; ok && i < count; ++i)
+    {
+        const uint8_t* at = data + (position - base);
+        const uint32_t left = end - position;
+        if (left < 6)
+        {
+            ok = cutShort(6, left);
+            break;
+        }
+        const uint8_t tag = at[0];
+        const uint8_t version = at[1];
+        const uint32_t size = FieldBinary::Detail::U32At(at + 2);
+        if (size < 6 || size > left)
+        {
+            TARVO_LOG_ERROR(0, "Record %d,%d of %u bytes does not fit in %s", tag, version, size,
+                            reader.GetName().c_str());
+            ok = false;
+            break;
+        }
+        const uint32_t fieldEnd = position + size;
+        if (tag == kFieldTag && version == 2)
+        {
+            // Key hash (not needed), key, value type.
+            uint32_t used = 6 + 4 + 4;
+            if (size < used)
+            {
+                ok = cutShort(used, size - 6);
+                break;
+            }
+            const uint32_t length = FieldBinary::Detail::U32At(at + 10);
+            if (length > size - used)
+            {
+                TARVO_LOG_ERROR(0, "String of %u bytes does not fit in the %u bytes left of %s", length,
+                                size - used, reader.GetName().c_str());
+                ok = false;
+                break;
+            }
+            const std::string_view key(reinterpret_cast<const char*>(at + used), length);
+            used += length;
+            if (size - used < 1)
+            {
+                ok = cutShort(1, 0);
+                break;
+            }
+            const uint8_t typeId = at[used++];
+            CClassField* field = type.FindFieldByStoredKey(key, hint);
+            if (field && field->IsStoredBinary())
+            {
+                if (int(typeId) == field->GetValueTypeId())
+                {
+                    if (scope < 0)
+                        scope = LoadScope();
+                    const int read = field->ReadBinaryBytes(this, at + used, size - used, scope);
+                    bool damaged = read == -1;
+                    if (read == -2)
+                    {
+                        reader.Seek(position + used);
+                        damaged = !field->ReadBinary(this, reader, scope) || reader.GetPosition() > fieldEnd;
+                    }
+                    if (damaged)
+                    {
+                        LogError(__FILE__, __LINE__, kFunction, 0, "Value of field %s::%s is damaged",
+                                 type.GetName().c_str(), field->GetName().c_str());
+                        ok = false;
+                    }
+                }
+                else
+                {
+                    LogError(__FILE__, __LINE__, kFunction, 0, "Incompatible type for %s::%s field - can't load",
+                             type.GetName().c_str(), field->GetName().c_str());
+                }
+            }
+        }
+        else if (tag == kFieldTag && version == 1)
+        {
+            reader.Seek(position + 6);
+            uint32_t legacyBytes = 0;
+            ok = LoadLegacyField(type, reader, fieldEnd, legacyBytes);
+        }
+        else
+        {
+            LogError(__FILE__, __LINE__, kFunction, 0, "Wrong file chunk %d,%d", tag, version);
+        }
+        position = fieldEnd;
+    }
+    reader.Seek(position);
     return ok;
 }
 

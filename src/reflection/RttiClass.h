@@ -236,6 +236,12 @@ public:
                     uint32_t& bytes);
     bool LoadLegacyField(const CClassTypeInfo& type, IStreamReader& reader, uint32_t end, uint32_t& bytes);
     bool LoadField(const CClassTypeInfo& type, IStreamReader& reader, uint32_t end, uint32_t& bytes);
+    // The count field records of version 2 from the stream's bytes in memory:
+    // data holds the bytes of reader from its position up to end. The same
+    // checks and results as count calls of LoadField; the reader is left after
+    // the last record read.
+    bool LoadFieldsInPlace(const CClassTypeInfo& type, IStreamReader& reader, const uint8_t* data, uint32_t end,
+                           unsigned count);
     // The count trigger records of either version: each is loaded into the
     // object's trigger of that name, or skipped with a warning under function.
     bool LoadStreamTriggers(const CClassTypeInfo& type, IStreamReader& reader, uint32_t end, unsigned count,

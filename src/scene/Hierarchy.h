@@ -483,6 +483,9 @@ public:
 private:
     struct SXmlLoad;
     struct SMemoryLoad;
+    // SaveGuidTable's record built in bytes (emptied first); false, logged,
+    // when the object is not ours or a write fails (bytes then hold no record).
+    bool SaveGuidTable(std::vector<uint8_t>& bytes, const std::shared_ptr<IHierarchyObject>& object);
     bool LoadObjectsFromMemory(const std::shared_ptr<IStreamReader>& reader,
                                const std::shared_ptr<IHierarchyObject>& parent, SLoadOptions* options,
                                bool dropTopRecord);

@@ -288,7 +288,7 @@ std::shared_ptr<IHierarchyObject> CHierarchy::CloneObjectDeep(const std::shared_
     bool saved = false;
     {
         CClonedName naming(source, target);
-        saved = SaveGuidTable(std::make_shared<CMemoryStreamWriter>(bytes), source);
+        saved = SaveGuidTable(bytes, source);
     }
     if (!saved)
         return nullptr;

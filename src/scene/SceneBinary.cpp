@@ -223,7 +223,7 @@ constexpr uint32_t kChunkHeaderSize = 6;
 class CRecordCheck
 {
 public:
-    explicit CRecordCheck(const std::vector<uint8_t>& bytes) : m_bytes(bytes) {}
+    explicit CRecordCheck(const uint8_t* bytes) : m_bytes(bytes) {}
 
     uint32_t Position() const { return m_position; }
     void SetPosition(uint32_t position) { m_position = position; }
@@ -305,7 +305,7 @@ public:
     bool tooDeep = false;
 
 private:
-    const std::vector<uint8_t>& m_bytes;
+    const uint8_t* m_bytes;
     uint32_t m_position = 0;
 };
 
@@ -632,15 +632,36 @@ uint32_t CHierarchy::SaveObjectToStream(const std::shared_ptr<IStreamWriter>& wr
 bool CHierarchy::SaveGuidTable(const std::shared_ptr<IStreamWriter>& writer,
                                const std::shared_ptr<IHierarchyObject>& object)
 {
-    const std::shared_ptr<CHierarchyObject> ours = std::dynamic_pointer_cast<CHierarchyObject>(object);
-    if (!writer || !ours || !Owns(*ours))
+    if (!writer)
     {
         TARVO_LOG_ERROR(1, "Can't save object %s: it is not an object of hierarchy %s",
                         object ? object->GetName().c_str() : "(none)", m_name.c_str());
         return false;
     }
     // Built in memory first, so that a failure leaves the writer untouched.
-    auto memory = std::make_shared<CMemoryStreamWriter>();
+    std::vector<uint8_t> bytes;
+    if (!SaveGuidTable(bytes, object))
+        return false;
+    if (writer->Write(bytes.data(), uint32_t(bytes.size())) != int(bytes.size()))
+    {
+        TARVO_LOG_ERROR(1, "Failed to save object %s of hierarchy %s", object->GetName().c_str(), m_name.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool CHierarchy::SaveGuidTable(std::vector<uint8_t>& bytes, const std::shared_ptr<IHierarchyObject>& object)
+{
+    bytes.clear();
+    const std::shared_ptr<CHierarchyObject> ours = std::dynamic_pointer_cast<CHierarchyObject>(object);
+    if (!ours || !Owns(*ours))
+    {
+        TARVO_LOG_ERROR(1, "Can't save object %s: it is not an object of hierarchy %s",
+                        object ? object->GetName().c_str() : "(none)", m_name.c_str());
+        return false;
+    }
+    bytes.reserve(4096);
+    auto memory = std::make_shared<CMemoryStreamWriter>(bytes);
     SCountedWrite out{*memory};
     out.U8(kHierarchyTag);
     out.U8(1);
@@ -656,12 +677,11 @@ bool CHierarchy::SaveGuidTable(const std::shared_ptr<IStreamWriter>& writer,
     const uint32_t record = out.ok ? SaveObjectToStream(memory, *ours, true) : 0;
     out.ok = out.ok && record != 0;
     out.bytes += record;
-    const std::vector<uint8_t>& bytes = memory->GetBytes();
-    if (!out.ok || out.bytes != bytes.size() || !out.Patch(out.bytes, 2) || !out.Patch(count, 6) ||
-        writer->Write(bytes.data(), uint32_t(bytes.size())) != int(bytes.size()))
+    if (!out.ok || out.bytes != bytes.size() || !out.Patch(out.bytes, 2) || !out.Patch(count, 6))
     {
         TARVO_LOG_ERROR(1, "Failed to save object %s of hierarchy %s", ours->GetName().c_str(),
                         m_name.c_str());
+        bytes.clear();
         return false;
     }
     return true;
@@ -703,16 +723,45 @@ bool CHierarchy::LoadObjectsFromMemory(const std::shared_ptr<IStreamReader>& rea
             return false;
     }
     const uint32_t size = reader->GetRemaining();
-    auto bytes = std::make_shared<std::vector<uint8_t>>(size);
-    if (size > 0 && reader->Read(bytes->data(), size) != static_cast<int>(size))
+    // A whole memory stream is read in place (the caller keeps its bytes
+    // unchanged meanwhile, and the stream ends up at its end as after a
+    // copy); anything else is copied first.
+    std::shared_ptr<std::vector<uint8_t>> bytes;
+    std::shared_ptr<IStreamReader> inPlace;
+    const uint8_t* data = nullptr;
+    if (auto* memory = dynamic_cast<CMemoryStreamReader*>(reader.get());
+        memory && size > 0 && reader->GetPosition() == 0)
     {
-        TARVO_LOG_ERROR(1, "Failed to load objects: the data is cut short");
-        return false;
+        uint32_t count = 0;
+        data = memory->PeekRemaining(count);
+        if (data && count == size)
+            inPlace = reader;
+        else
+            data = nullptr;
+    }
+    struct SAtEnd
+    {
+        IStreamReader* reader;
+        ~SAtEnd()
+        {
+            if (reader)
+                reader->Seek(reader->GetSize());
+        }
+    } atEnd{inPlace.get()};
+    if (!inPlace)
+    {
+        bytes = std::make_shared<std::vector<uint8_t>>(size);
+        if (size > 0 && reader->Read(bytes->data(), size) != static_cast<int>(size))
+        {
+            TARVO_LOG_ERROR(1, "Failed to load objects: the data is cut short");
+            return false;
+        }
+        data = bytes->data();
     }
 
     // First pass: the whole structure, nothing made.
     {
-        CRecordCheck check(*bytes);
+        CRecordCheck check(data);
         uint8_t tag = 0;
         uint8_t version = 0;
         uint32_t end = 0;
@@ -754,7 +803,7 @@ bool CHierarchy::LoadObjectsFromMemory(const std::shared_ptr<IStreamReader>& rea
     }
 
     SMemoryLoad load;
-    load.reader = std::make_shared<CMemoryStreamReader>(bytes.get(), "objects");
+    load.reader = inPlace ? inPlace : std::make_shared<CMemoryStreamReader>(bytes.get(), "objects");
     IStreamReader& in = *load.reader;
     uint32_t count = 0;
     in.Seek(kChunkHeaderSize);

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace Tarvo::Test
 {
@@ -64,6 +65,57 @@ bool LoadBlock(const std::vector<uint8_t>& bytes)
     return object->Load(loader, nullptr);
 }
 
+// A stream that is no memory stream: class records are read through it
+// value by value, not from memory in place.
+class CPlainReader final : public IStreamReader
+{
+public:
+    explicit CPlainReader(std::vector<uint8_t> bytes) : m_bytes(std::move(bytes)) {}
+    int Read(void* buffer, uint32_t count) override
+    {
+        const uint32_t n = std::min<uint32_t>(count, uint32_t(m_bytes.size()) - m_position);
+        if (n > 0)
+            std::memcpy(buffer, m_bytes.data() + m_position, n);
+        m_position += n;
+        return int(n);
+    }
+    void Skip(int32_t count) override
+    {
+        m_position = uint32_t(std::clamp<int64_t>(int64_t(m_position) + count, 0, int64_t(m_bytes.size())));
+    }
+    void Seek(uint32_t position) override { m_position = std::min<uint32_t>(position, GetSize()); }
+    uint32_t GetPosition() override { return m_position; }
+    bool IsEOF() override { return m_position >= GetSize(); }
+    uint32_t GetSize() override { return uint32_t(m_bytes.size()); }
+    const std::string& GetName() override { return m_name; }
+
+private:
+    std::vector<uint8_t> m_bytes;
+    uint32_t m_position = 0;
+    std::string m_name = "plain";
+};
+
+// What a load of the stream record through reader gave: its result, where
+// it left the reader, and the loaded object saved again.
+struct SStreamLoad
+{
+    bool ok = false;
+    uint32_t position = 0;
+    std::vector<uint8_t> saved;
+    bool operator==(const SStreamLoad&) const = default;
+};
+
+SStreamLoad LoadStreamThrough(const std::shared_ptr<IStreamReader>& reader)
+{
+    const auto object = MakePersistObject(KELM_GUID());
+    uint32_t consumed = 0;
+    SStreamLoad result;
+    result.ok = object->Load(reader, nullptr, consumed);
+    result.position = reader->GetPosition();
+    result.saved = StreamRecord(*object);
+    return result;
+}
+
 size_t Find(const std::vector<uint8_t>& bytes, const std::string& text)
 {
     const auto it = std::search(bytes.begin(), bytes.end(), text.begin(), text.end());
@@ -94,6 +146,39 @@ TEST_F(PersistenceMalformed, StreamRecordTruncatedAtEveryOffsetFails)
         const std::vector<uint8_t> part(record.begin(), record.begin() + long(cut));
         EXPECT_FALSE(LoadStream(part)) << "cut at " << cut;
     }
+}
+
+// Records read from a memory stream are decoded from its bytes in place,
+// others value by value: both ways give the same result for every damage.
+TEST_F(PersistenceMalformed, StreamRecordDamageLoadsAlikeFromMemoryAndOtherStreams)
+{
+    const std::vector<uint8_t> record = StreamRecord(*MakeSmallObject());
+    std::vector<std::vector<uint8_t>> damaged;
+    for (size_t cut = 0; cut < record.size(); ++cut)
+        damaged.emplace_back(record.begin(), record.begin() + long(cut));
+    for (size_t at = 0; at < record.size(); ++at)
+        for (uint8_t value : {uint8_t(0x00), uint8_t(0x07), uint8_t(0xFF)})
+        {
+            std::vector<uint8_t> changed = record;
+            changed[at] = value;
+            damaged.push_back(std::move(changed));
+        }
+    size_t failed = 0;
+    for (const std::vector<uint8_t>& bytes : damaged)
+    {
+        const SStreamLoad memory = LoadStreamThrough(ReaderOf(bytes));
+        const SStreamLoad plain = LoadStreamThrough(std::make_shared<CPlainReader>(bytes));
+        EXPECT_EQ(memory.ok, plain.ok) << "case " << (&bytes - damaged.data());
+        EXPECT_EQ(memory.position, plain.position) << "case " << (&bytes - damaged.data());
+        if (memory.ok && plain.ok)
+        {
+            EXPECT_EQ(memory.saved, plain.saved) << "case " << (&bytes - damaged.data());
+        }
+        failed += memory.ok ? 0 : 1;
+    }
+    // The table holds both loads that fail and loads that succeed.
+    EXPECT_GT(failed, record.size());
+    EXPECT_LT(failed, damaged.size());
 }
 
 TEST_F(PersistenceMalformed, ChunkRecordTruncatedAtEveryOffsetFails)
