@@ -13,6 +13,7 @@
 #include "scene/HierarchyObject.h"
 #include "scene/SceneClasses.h"
 
+#include "BenchSceneNode.h"
 #include "BenchTiming.h"
 
 #include <benchmark/benchmark.h>
@@ -24,41 +25,6 @@
 
 namespace Tarvo::Bench
 {
-class CSceneCloneNode : public CHierarchyObject
-{
-    TARVO_DECLARE_CLASS(CSceneCloneNode, CHierarchyObject)
-
-public:
-    int count = 0;
-    int layer = 0;
-    unsigned int mask = 0;
-    float speed = 0;
-    float weight = 0;
-    bool active = false;
-    std::string label;
-    std::string sound;
-    vec2 position;
-    color tint;
-};
-
-TARVO_IMPLEMENT_CLASS(CSceneCloneNode, 0)
-
-bool CSceneCloneNode::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
-{
-    using C = CSceneCloneNode;
-    type->AddField(CreateClassField("", "Count", &C::count));
-    type->AddField(CreateClassField("", "Layer", &C::layer));
-    type->AddField(CreateClassField("", "Mask", &C::mask));
-    type->AddField(CreateClassField("", "Speed", &C::speed));
-    type->AddField(CreateClassField("", "Weight", &C::weight));
-    type->AddField(CreateClassField("", "Active", &C::active));
-    type->AddField(CreateClassField("Text", "Label", &C::label));
-    type->AddField(CreateClassField("Sound", "Name", &C::sound));
-    type->AddField(CreateClassField("", "Position", &C::position));
-    type->AddField(CreateClassField("", "Tint", &C::tint));
-    return true;
-}
-
 namespace
 {
 // The top object, 9 groups under it and 110 nodes in each: 1,000 objects.
@@ -66,7 +32,7 @@ constexpr int kGroups = 9;
 constexpr int kPerGroup = 110;
 constexpr int kObjects = 1 + kGroups * (kPerGroup + 1);
 
-void Fill(CSceneCloneNode& o, int n)
+void Fill(CSceneBenchNode& o, int n)
 {
     o.count = n;
     o.layer = n % 17;
@@ -86,29 +52,29 @@ const std::shared_ptr<CClassTypeInfo>& Type()
     {
         RegisterReflectionClasses();
         RegisterSceneClasses();
-        CSceneCloneNode::GetStaticTypeInfo();
+        CSceneBenchNode::GetStaticTypeInfo();
         if (!CRTTISystem::Get()._RegisterStaticTypes())
             std::abort();
-        return CSceneCloneNode::GetStaticTypeInfo();
+        return CSceneBenchNode::GetStaticTypeInfo();
     }();
     return type;
 }
 
-std::shared_ptr<CSceneCloneNode> Make(CHierarchy& scene, const std::string& name,
+std::shared_ptr<CSceneBenchNode> Make(CHierarchy& scene, const std::string& name,
                                       const std::shared_ptr<IHierarchyObject>& parent)
 {
-    return std::static_pointer_cast<CSceneCloneNode>(scene.CreateObject(name, Type(), parent));
+    return std::static_pointer_cast<CSceneBenchNode>(scene.CreateObject(name, Type(), parent));
 }
 
 // The subtree made in code under the parent, every object with its fields.
-std::shared_ptr<CSceneCloneNode> BuildDirect(CHierarchy& scene, const std::shared_ptr<IHierarchyObject>& parent)
+std::shared_ptr<CSceneBenchNode> BuildDirect(CHierarchy& scene, const std::shared_ptr<IHierarchyObject>& parent)
 {
     int n = 0;
-    const std::shared_ptr<CSceneCloneNode> top = Make(scene, "Top", parent);
+    const std::shared_ptr<CSceneBenchNode> top = Make(scene, "Top", parent);
     Fill(*top, n++);
     for (int g = 0; g < kGroups; ++g)
     {
-        const std::shared_ptr<CSceneCloneNode> group = Make(scene, "Group" + std::to_string(g), top);
+        const std::shared_ptr<CSceneBenchNode> group = Make(scene, "Group" + std::to_string(g), top);
         Fill(*group, n++);
         for (int i = 0; i < kPerGroup; ++i)
             Fill(*Make(scene, "Node" + std::to_string(i), group), n++);

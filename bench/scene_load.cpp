@@ -13,6 +13,7 @@
 // loading grows no faster than creating), and the direct creation's own growth
 // ("direct_growth", goal <= 1.5). Every timed run follows an untimed run of
 // the same way (see TimeRun).
+#include "BenchSceneNode.h"
 #include "BenchTiming.h"
 #include "io/MemoryStream.h"
 #include "reflection/ClassFieldImpl.h"
@@ -35,41 +36,6 @@
 
 namespace Tarvo::Bench
 {
-class CSceneBenchNode : public CHierarchyObject
-{
-    TARVO_DECLARE_CLASS(CSceneBenchNode, CHierarchyObject)
-
-public:
-    int count = 0;
-    int layer = 0;
-    unsigned int mask = 0;
-    float speed = 0;
-    float weight = 0;
-    bool active = false;
-    std::string label;
-    std::string sound;
-    vec2 position;
-    color tint;
-};
-
-TARVO_IMPLEMENT_CLASS(CSceneBenchNode, 0)
-
-bool CSceneBenchNode::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
-{
-    using C = CSceneBenchNode;
-    type->AddField(CreateClassField("", "Count", &C::count));
-    type->AddField(CreateClassField("", "Layer", &C::layer));
-    type->AddField(CreateClassField("", "Mask", &C::mask));
-    type->AddField(CreateClassField("", "Speed", &C::speed));
-    type->AddField(CreateClassField("", "Weight", &C::weight));
-    type->AddField(CreateClassField("", "Active", &C::active));
-    type->AddField(CreateClassField("Text", "Label", &C::label));
-    type->AddField(CreateClassField("Sound", "Name", &C::sound));
-    type->AddField(CreateClassField("", "Position", &C::position));
-    type->AddField(CreateClassField("", "Tint", &C::tint));
-    return true;
-}
-
 namespace
 {
 // 100 groups under the root, 99 nodes in each: 10,000 objects with the groups.

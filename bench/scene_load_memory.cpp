@@ -8,6 +8,7 @@
 //    "ratio_max"), "goal" (1.3) and "met"; "resident_mb" and "live_mb".
 //  - "Large/<way>": one load (or direct creation) of 300,000 objects, for the
 //    profiler (perf record ... --benchmark_filter=Large/xml); no goal.
+#include "BenchSceneNode.h"
 #include "BenchTiming.h"
 #include "io/MemoryStream.h"
 #include "reflection/ClassFieldImpl.h"
@@ -31,41 +32,6 @@
 
 namespace Tarvo::Bench
 {
-class CSceneMemoryNode : public CHierarchyObject
-{
-    TARVO_DECLARE_CLASS(CSceneMemoryNode, CHierarchyObject)
-
-public:
-    int count = 0;
-    int layer = 0;
-    unsigned int mask = 0;
-    float speed = 0;
-    float weight = 0;
-    bool active = false;
-    std::string label;
-    std::string sound;
-    vec2 position;
-    color tint;
-};
-
-TARVO_IMPLEMENT_CLASS(CSceneMemoryNode, 0)
-
-bool CSceneMemoryNode::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
-{
-    using C = CSceneMemoryNode;
-    type->AddField(CreateClassField("", "Count", &C::count));
-    type->AddField(CreateClassField("", "Layer", &C::layer));
-    type->AddField(CreateClassField("", "Mask", &C::mask));
-    type->AddField(CreateClassField("", "Speed", &C::speed));
-    type->AddField(CreateClassField("", "Weight", &C::weight));
-    type->AddField(CreateClassField("", "Active", &C::active));
-    type->AddField(CreateClassField("Text", "Label", &C::label));
-    type->AddField(CreateClassField("Sound", "Name", &C::sound));
-    type->AddField(CreateClassField("", "Position", &C::position));
-    type->AddField(CreateClassField("", "Tint", &C::tint));
-    return true;
-}
-
 namespace
 {
 constexpr int kPerGroup = 99;
@@ -76,15 +42,15 @@ const std::shared_ptr<CClassTypeInfo>& Type()
     {
         RegisterReflectionClasses();
         RegisterSceneClasses();
-        CSceneMemoryNode::GetStaticTypeInfo();
+        CSceneBenchNode::GetStaticTypeInfo();
         if (!CRTTISystem::Get()._RegisterStaticTypes())
             std::abort();
-        return CSceneMemoryNode::GetStaticTypeInfo();
+        return CSceneBenchNode::GetStaticTypeInfo();
     }();
     return type;
 }
 
-void Fill(CSceneMemoryNode& o, int n)
+void Fill(CSceneBenchNode& o, int n)
 {
     o.count = n;
     o.layer = n % 17;
@@ -104,12 +70,12 @@ void BuildGroups(CHierarchy& scene, int groups)
     int n = 0;
     for (int g = 0; g < groups; ++g)
     {
-        const auto group = std::static_pointer_cast<CSceneMemoryNode>(
+        const auto group = std::static_pointer_cast<CSceneBenchNode>(
             scene.CreateObject("Group" + std::to_string(g), type, nullptr));
         Fill(*group, n++);
         for (int i = 0; i < kPerGroup; ++i)
         {
-            const auto node = std::static_pointer_cast<CSceneMemoryNode>(
+            const auto node = std::static_pointer_cast<CSceneBenchNode>(
                 scene.CreateObject("Node" + std::to_string(i), type, group));
             Fill(*node, n++);
         }
