@@ -1,0 +1,279 @@
+#include "reflection/GameSerialize.h"
+
+#include "io/Stream.h"
+#include "kernel/Log.h"
+#include "reflection/ClassField.h"
+#include "reflection/ClassTypeInfo.h"
+#include "reflection/Function.h"
+#include "reflection/RttiSystem.h"
+#include "reflection/Trigger.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace Tarvo
+{
+namespace
+{
+constexpr const char* kSerializeSource = "RTTI/GameSerialize";
+
+template <class T> void MarkUsed(std::vector<const T*>& table, int id, const T* item)
+{
+    if (id <= 0)
+        return;
+    if (size_t(id) >= table.size())
+        table.resize(size_t(id) + 1, nullptr);
+    table[size_t(id)] = item;
+}
+
+uint32_t ClassIdOf(const CTypeInfo* type)
+{
+    return type ? uint32_t(type->GetRunningId()) : 0u;
+}
+} // namespace
+
+// ---- CGameSaver
+
+CGameSaver::CGameSaver() = default;
+CGameSaver::~CGameSaver() = default;
+
+bool CGameSaver::Count(int written, int expected)
+{
+    if (written != expected)
+    {
+        if (!m_failed)
+            TARVO_LOG_ERROR(0, "Write of %d bytes came up short (%d)", expected, written);
+        m_failed = true;
+    }
+    const uint32_t bytes = written > 0 ? uint32_t(written) : 0u;
+    m_total += bytes;
+    if (!m_stack.empty())
+        m_stack.back().size += bytes;
+    return written == expected;
+}
+
+bool CGameSaver::Begin(const std::shared_ptr<IStreamWriter>& writer)
+{
+    if (!writer || m_writer)
+        return false;
+    m_writer = writer;
+    m_stack.clear();
+    m_failed = false;
+    m_chunksBegun = 0;
+    m_classes.assign(size_t(CurrentTypeRunningId()) + 1, nullptr);
+    m_triggers.assign(size_t(CurrentTriggerRunningId()) + 1, nullptr);
+    m_fields.assign(size_t(CurrentFieldRunningId()) + 1, nullptr);
+    m_functions.assign(size_t(CurrentFunctionRunningId()) + 1, nullptr);
+    m_headerPosition = m_writer->GetPosition();
+    m_total = 0;
+    Count(m_writer->WriteU32(kGameBlockMagic), 4);
+    Count(m_writer->WriteU32(0), 4);
+    Count(m_writer->WriteU32(0), 4);
+    m_total = 12;
+    return !m_failed;
+}
+
+bool CGameSaver::BeginChunk(uint8_t tag, uint8_t version)
+{
+    if (!m_writer)
+        return false;
+    if (m_stack.size() >= size_t(kMaxChunkDepth))
+    {
+        TARVO_LOG_ERROR(0, "Too many nested chunks (%d) - chunk %d,%d not written", kMaxChunkDepth, tag,
+                        version);
+        m_failed = true;
+        return false;
+    }
+    Entry entry{tag, version, 0, m_writer->GetPosition()};
+    int written = m_writer->WriteU8(tag);
+    written += m_writer->WriteU8(version);
+    written += m_writer->WriteU32(0);
+    if (written != 6)
+        m_failed = true;
+    entry.size = 6;
+    m_total += 6;
+    m_stack.push_back(entry);
+    ++m_chunksBegun;
+    return written == 6;
+}
+
+bool CGameSaver::EndChunk()
+{
+    if (!m_writer || m_stack.empty())
+        return false;
+    const Entry entry = m_stack.back();
+    m_stack.pop_back();
+    uint8_t bytes[4];
+    for (int i = 0; i < 4; ++i)
+        bytes[i] = uint8_t(entry.size >> (8 * i));
+    if (m_writer->WriteAt(bytes, 4, entry.start + 2) != 4)
+        m_failed = true;
+    if (!m_stack.empty())
+        m_stack.back().size += entry.size;
+    return true;
+}
+
+bool CGameSaver::WriteU8(uint8_t value)
+{
+    return m_writer && Count(m_writer->WriteU8(value), 1);
+}
+bool CGameSaver::WriteU16(uint16_t value)
+{
+    return m_writer && Count(m_writer->WriteU16(value), 2);
+}
+bool CGameSaver::WriteU32(uint32_t value)
+{
+    return m_writer && Count(m_writer->WriteU32(value), 4);
+}
+bool CGameSaver::WriteString(const std::string& value)
+{
+    return m_writer && Count(m_writer->WriteString(value), int(4 + value.size()));
+}
+bool CGameSaver::WriteGuid(const KELM_GUID& guid)
+{
+    if (!m_writer)
+        return false;
+    uint8_t bytes[KELM_GUID::kBinarySize];
+    guid.ToBytes(bytes);
+    return Count(m_writer->Write(bytes, 16), 16);
+}
+bool CGameSaver::WriteFieldValue(const CClassField& field, const CRttiClass& object)
+{
+    if (!m_writer)
+        return false;
+    const int written = field.WriteBinary(&object, *m_writer);
+    return Count(written, written);
+}
+
+void CGameSaver::MarkClass(const CTypeInfo* type)
+{
+    if (type)
+        MarkUsed(m_classes, type->GetRunningId(), type);
+}
+
+bool CGameSaver::WriteFieldRef(const CClassField& field)
+{
+    MarkUsed(m_fields, field.GetRunningId(), &field);
+    const std::shared_ptr<CClassTypeInfo> owner = field.GetOwner();
+    MarkClass(owner.get());
+    return WriteU32(uint32_t(field.GetRunningId()));
+}
+bool CGameSaver::WriteTriggerDefRef(const CTriggerDef& definition)
+{
+    MarkUsed(m_triggers, definition.GetId(), &definition);
+    MarkClass(definition.GetOwnerClassRaw());
+    return WriteU16(uint16_t(definition.GetId()));
+}
+bool CGameSaver::WriteFunctionDefRef(const CFunctionDef& definition)
+{
+    MarkUsed(m_functions, definition.GetId(), &definition);
+    const std::shared_ptr<CTypeInfo> owner = definition.GetScopeClass();
+    MarkClass(owner.get());
+    return WriteU16(uint16_t(definition.GetId()));
+}
+bool CGameSaver::WriteClassRef(const CClassTypeInfo& type)
+{
+    MarkClass(&type);
+    return WriteU16(uint16_t(type.GetRunningId()));
+}
+
+uint32_t CGameSaver::GetPosition() const
+{
+    return m_writer ? m_writer->GetPosition() : 0u;
+}
+
+bool CGameSaver::PatchU16At(uint16_t value, uint32_t position)
+{
+    if (!m_writer || m_stack.empty() || position < m_stack.back().start + 6)
+        return false;
+    const uint8_t bytes[2] = {uint8_t(value), uint8_t(value >> 8)};
+    return m_writer->WriteAt(bytes, 2, position) == 2;
+}
+
+bool CGameSaver::PatchU32At(uint32_t value, uint32_t position)
+{
+    if (!m_writer || m_stack.empty() || position < m_stack.back().start + 6)
+        return false;
+    uint8_t bytes[4];
+    for (int i = 0; i < 4; ++i)
+        bytes[i] = uint8_t(value >> (8 * i));
+    return m_writer->WriteAt(bytes, 4, position) == 4;
+}
+
+bool CGameSaver::WriteTable()
+{
+    IStreamWriter& writer = *m_writer;
+    auto patch = [&](uint32_t value, uint32_t position)
+    {
+        uint8_t bytes[4];
+        for (int i = 0; i < 4; ++i)
+            bytes[i] = uint8_t(value >> (8 * i));
+        if (writer.WriteAt(bytes, 4, position) != 4)
+            m_failed = true;
+    };
+    auto table = [&](auto& entries, auto&& writeEntry)
+    {
+        const uint32_t countPosition = writer.GetPosition();
+        Count(writer.WriteU32(0), 4);
+        Count(writer.WriteU32(uint32_t(entries.size())), 4);
+        uint32_t count = 0;
+        for (size_t id = 0; id < entries.size(); ++id)
+        {
+            if (!entries[id])
+                continue;
+            Count(writer.WriteU32(uint32_t(id)), 4);
+            writeEntry(*entries[id]);
+            ++count;
+        }
+        patch(count, countPosition);
+    };
+    auto writeString = [&](const std::string& text) { Count(writer.WriteString(text), int(4 + text.size())); };
+
+    table(m_classes, [&](const CTypeInfo& type) { writeString(type.GetName()); });
+    table(m_triggers,
+          [&](const CTriggerDef& definition)
+          {
+              Count(writer.WriteU32(ClassIdOf(definition.GetOwnerClassRaw())), 4);
+              writeString(definition.GetName());
+          });
+    table(m_fields,
+          [&](const CClassField& field)
+          {
+              const std::shared_ptr<CClassTypeInfo> owner = field.GetOwner();
+              Count(writer.WriteU32(ClassIdOf(owner.get())), 4);
+              writeString(field.GetKey());
+              Count(writer.WriteU16(uint16_t(field.GetValueTypeId())), 2);
+          });
+    table(m_functions,
+          [&](const CFunctionDef& definition)
+          {
+              const std::shared_ptr<CTypeInfo> owner = definition.GetScopeClass();
+              Count(writer.WriteU32(ClassIdOf(owner.get())), 4);
+              writeString(definition.GetSignature());
+          });
+    return !m_failed;
+}
+
+bool CGameSaver::Finish()
+{
+    if (!m_writer || !m_stack.empty())
+        return false;
+    const uint32_t tablePosition = m_writer->GetPosition();
+    uint8_t bytes[4];
+    for (int i = 0; i < 4; ++i)
+        bytes[i] = uint8_t(tablePosition >> (8 * i));
+    if (m_writer->WriteAt(bytes, 4, m_headerPosition + 4) != 4)
+        m_failed = true;
+    WriteTable();
+    for (int i = 0; i < 4; ++i)
+        bytes[i] = uint8_t(m_total >> (8 * i));
+    if (m_writer->WriteAt(bytes, 4, m_headerPosition + 8) != 4)
+        m_failed = true;
+    m_writer.reset();
+    m_classes.clear();
+    m_triggers.clear();
+    m_fields.clear();
+    m_functions.clear();
+    return !m_failed;
+}
+} // namespace Tarvo
