@@ -32,38 +32,10 @@ constexpr int kGroups = 9;
 constexpr int kPerGroup = 110;
 constexpr int kObjects = 1 + kGroups * (kPerGroup + 1);
 
-void Fill(CSceneBenchNode& o, int n)
-{
-    o.count = n;
-    o.layer = n % 17;
-    o.mask = 0x55u + unsigned(n);
-    o.speed = 0.5f * float(n);
-    o.weight = float(n) / 7.0f;
-    o.active = (n & 1) != 0;
-    o.label = "object label";
-    o.sound = "sfx_step";
-    o.position = vec2(1.0f, float(n));
-    o.tint = color(0.5f, 0.25f, 1.0f, 1.0f);
-}
-
-const std::shared_ptr<CClassTypeInfo>& Type()
-{
-    static const std::shared_ptr<CClassTypeInfo>& type = []() -> const std::shared_ptr<CClassTypeInfo>&
-    {
-        RegisterReflectionClasses();
-        RegisterSceneClasses();
-        CSceneBenchNode::GetStaticTypeInfo();
-        if (!CRTTISystem::Get()._RegisterStaticTypes())
-            std::abort();
-        return CSceneBenchNode::GetStaticTypeInfo();
-    }();
-    return type;
-}
-
 std::shared_ptr<CSceneBenchNode> Make(CHierarchy& scene, const std::string& name,
                                       const std::shared_ptr<IHierarchyObject>& parent)
 {
-    return std::static_pointer_cast<CSceneBenchNode>(scene.CreateObject(name, Type(), parent));
+    return std::static_pointer_cast<CSceneBenchNode>(scene.CreateObject(name, BenchNodeType(), parent));
 }
 
 // The subtree made in code under the parent, every object with its fields.
@@ -71,13 +43,13 @@ std::shared_ptr<CSceneBenchNode> BuildDirect(CHierarchy& scene, const std::share
 {
     int n = 0;
     const std::shared_ptr<CSceneBenchNode> top = Make(scene, "Top", parent);
-    Fill(*top, n++);
+    FillBenchNode(*top, n++);
     for (int g = 0; g < kGroups; ++g)
     {
         const std::shared_ptr<CSceneBenchNode> group = Make(scene, "Group" + std::to_string(g), top);
-        Fill(*group, n++);
+        FillBenchNode(*group, n++);
         for (int i = 0; i < kPerGroup; ++i)
-            Fill(*Make(scene, "Node" + std::to_string(i), group), n++);
+            FillBenchNode(*Make(scene, "Node" + std::to_string(i), group), n++);
     }
     return top;
 }
@@ -87,7 +59,7 @@ struct SScene
 {
     SScene()
     {
-        Type();
+        BenchNodeType();
         scene = CreateHierarchy(false);
         scene->SetName("bench");
         source = BuildDirect(*scene, nullptr);

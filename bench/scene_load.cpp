@@ -46,34 +46,6 @@ constexpr int kObjects = kGroups * (kPerGroup + 1);
 constexpr int kSmallGroups = 10;
 constexpr int kLargeGroups = 3000;
 
-void Fill(CSceneBenchNode& o, int n)
-{
-    o.count = n;
-    o.layer = n % 17;
-    o.mask = 0x55u + unsigned(n);
-    o.speed = 0.5f * float(n);
-    o.weight = float(n) / 7.0f;
-    o.active = (n & 1) != 0;
-    o.label = "object label";
-    o.sound = "sfx_step";
-    o.position = vec2(1.0f, float(n));
-    o.tint = color(0.5f, 0.25f, 1.0f, 1.0f);
-}
-
-const std::shared_ptr<CClassTypeInfo>& Type()
-{
-    static const std::shared_ptr<CClassTypeInfo>& type = []() -> const std::shared_ptr<CClassTypeInfo>&
-    {
-        RegisterReflectionClasses();
-        RegisterSceneClasses();
-        CSceneBenchNode::GetStaticTypeInfo();
-        if (!CRTTISystem::Get()._RegisterStaticTypes())
-            std::abort();
-        return CSceneBenchNode::GetStaticTypeInfo();
-    }();
-    return type;
-}
-
 std::string GroupName(int g)
 {
     return "Group" + std::to_string(g);
@@ -86,18 +58,18 @@ std::string NodeName(int i)
 // Builds the whole scene in code; every object gets its fields.
 void BuildGroups(CHierarchy& scene, int groups)
 {
-    const std::shared_ptr<CClassTypeInfo>& type = Type();
+    const std::shared_ptr<CClassTypeInfo>& type = BenchNodeType();
     int n = 0;
     for (int g = 0; g < groups; ++g)
     {
         const auto group =
             std::static_pointer_cast<CSceneBenchNode>(scene.CreateObject(GroupName(g), type, nullptr));
-        Fill(*group, n++);
+        FillBenchNode(*group, n++);
         for (int i = 0; i < kPerGroup; ++i)
         {
             const auto node =
                 std::static_pointer_cast<CSceneBenchNode>(scene.CreateObject(NodeName(i), type, group));
-            Fill(*node, n++);
+            FillBenchNode(*node, n++);
         }
     }
 }
