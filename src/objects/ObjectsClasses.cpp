@@ -1,14 +1,24 @@
 #include "objects/ObjectsClasses.h"
 
+#include "objects/ActionKey.h"
 #include "objects/Group.h"
+#include "objects/Key.h"
+#include "objects/Scenario.h"
 #include "objects/Track.h"
+#include "objects/TweenAction.h"
 
 namespace Tarvo
 {
 void RegisterObjectsClasses()
 {
     CGroup::GetStaticTypeInfo();
+    CActionKey::GetStaticTypeInfo();
     CKey::GetStaticTypeInfo();
     CTrack::GetStaticTypeInfo();
+    CFireActionsTrack::GetStaticTypeInfo();
+    CAction::GetStaticTypeInfo();
+    CScenario::GetStaticTypeInfo();
+    CScenarioEx::GetStaticTypeInfo();
+    CFaderScenario::GetStaticTypeInfo();
 }
 } // namespace Tarvo

@@ -1,14 +1,21 @@
 #pragma once
-// CTrack: a lane of a scenario that animates one property ("Property") of one
-// target object ("Object"). Its items are its children: keys (CKey), each a
-// value at a time offset, and tween actions. This first form keeps the keys
-// only as far as the build pass needs them: it finds them among its children,
-// orders them by time and drops redundant ones (Compact); playback, the
-// compact key store and the typed key kinds come with the timelines.
+// CTrack: one lane of a scenario. It animates one property ("Property") of one
+// target object ("Object") along the scenario's clock. Its items are its own
+// children: keys (CKey kinds), each one value at one time offset, and tween
+// actions (CAction kinds), each running over a span of time. The track keeps
+// both in time order, steps through its keys while the scenario plays forwards
+// or backwards, and writes the value between the two current keys into the
+// target's property, blended by the earlier key's blend mode. Tween actions
+// animate themselves; the track orders them, starts them and passes on time.
 //
-// CKey: the base of the keyframes: a "Time Offset" (seconds from the start of
-// the scenario) and a "Blend Mode" (0 None, 1 Linear, 2 Jump, 3 Smooth,
-// 4 Step). The value kinds derive from it and answer HasSameValue.
+// Saved in binary form under a scenario that asks for it, a track turns its
+// keys into compact track data (CTrackData), writes it as a custom-data chunk
+// and drops the key objects; a track loaded from such a record plays from the
+// track data alone.
+//
+// CFireActionsTrack: the track kind whose keys (CKeyFireAction) fire their
+// "OnFire" actions when the scenario's time passes them.
+#include "objects/Key.h"
 #include "reflection/Reference.h"
 #include "scene/BuildServices.h"
 #include "scene/HierarchyObject.h"
@@ -19,26 +26,12 @@
 
 namespace Tarvo
 {
-class CKey : public CHierarchyObject
-{
-    TARVO_DECLARE_CLASS(CKey, CHierarchyObject)
-
-public:
-    CKey();
-    ~CKey() override;
-
-    float GetTimeOffset() const { return m_timeOffset; }
-    void SetTimeOffset(float time) { m_timeOffset = time; }
-    int GetBlendMode() const { return m_blendMode; }
-    void SetBlendMode(int mode) { m_blendMode = mode; }
-    // True when the other key holds the same value. Base: false (a key
-    // without a value equals nothing).
-    virtual bool HasSameValue(const std::shared_ptr<CKey>& other) const;
-
-private:
-    float m_timeOffset = 0.0f;
-    int m_blendMode = 0;
-};
+class CAction;
+class CTrackData;
+class IProperty;
+struct color;
+struct vec2;
+struct vec3;
 
 class CTrack : public CHierarchyObject, public IBuildCompactable
 {
@@ -48,24 +41,128 @@ public:
     CTrack();
     ~CTrack() override;
 
-    // The keys among the children, ordered by time offset (keys of equal
-    // time keep their child order).
-    std::vector<std::shared_ptr<CKey>> GetSortedKeys() const;
-    unsigned GetKeyCount() const { return static_cast<unsigned>(GetSortedKeys().size()); }
-    // Keys i and j (in time order) hold the same value; false when either is missing.
-    bool KeysEqual(unsigned i, unsigned j) const;
+    // ---- Items
+    unsigned GetActionCount() const;
+    // Empty beyond the end.
+    std::shared_ptr<CAction> GetAction(unsigned index) const;
+    std::shared_ptr<CAction> GetLastAction() const;
+    // The track data's count when there is track data, else the key objects'.
+    unsigned GetKeyCount() const;
+    // Sorts first when marked unsorted; empty beyond the end.
+    std::shared_ptr<CKey> GetKey(unsigned index);
+    bool HasTrackData() const;
 
-    // True when the track has no children at all: no keys, and no tween
-    // actions either (an action track keeps its place). Otherwise, with more
-    // than two keys, destroys through the hierarchy every key (from the
-    // second to the last but one, in time order) equal to both its
-    // neighbours, testing the same place again after a removal; false.
+    // ---- Target
+    std::shared_ptr<IHierarchyObject> GetTarget();
+    // Write "Object" and "Property" through the track's own properties.
+    void SetTargetObject(const std::shared_ptr<IHierarchyObject>& target);
+    void SetPropertyName(const std::string& name);
+    const std::string& GetPropertyName() const { return m_property; }
+    // The target's property named by "Property" ("prefix.name" finds a
+    // property declared with a key prefix); empty when it does not resolve.
+    std::shared_ptr<IProperty> GetTargetProperty();
+
+    // ---- Playback
+    // With two keys or more: sets the clock and direction, forgets the
+    // current key, shows the value at the time and plays. With fewer keys:
+    // starts every action.
+    virtual void Start(float time, bool forward);
+    virtual void SetForward(bool forward);
+    // With keys: playing becomes !paused; without: every action's SetPaused.
+    virtual void SetPaused(bool paused);
+    // Jumps: mode 0 the first key, 1 the last key, 2 the value at time.
+    virtual void SkipTo(float time, int mode);
+    // The first key for position 0, else the last key.
+    virtual void SkipToEdge(float position);
+    // Sets the clock and passes the time to every action.
+    virtual void SetTime(float time);
+    // The last key's time offset, else the last action's end, else 0.
+    virtual float GetLength();
+    // Without actions and with keys: shows the value at the time.
+    void ApplyTime(float time);
+    bool IsPlaying() const { return m_playing; }
+    bool IsForward() const { return m_forward; }
+    float GetCurrentTime() const { return m_currentTime; }
+
+    // ---- Order
+    // The last key whose time offset is not after the time (0 before the first
+    // key); -1 without keys.
+    int FindKeyIndex(float time);
+    int FindActionIndex(float time);
+    std::shared_ptr<CKey> GetNearestKey(float time);
+    // Keys by time offset, or (without keys) actions by their end.
+    virtual void SortItems();
+    void DisableAutoSort();
+    // Sets auto sort and sorts.
+    void EnableAutoSort();
+    // Every action's ResetInitState.
+    void ResetActions();
+
+    // ---- Key values (from the track data when present, else the key objects)
+    bool GetKeyValue(unsigned index, std::string& out);
+    bool GetKeyValue(unsigned index, vec3& out);
+    bool GetKeyValue(unsigned index, vec2& out);
+    bool GetKeyValue(unsigned index, color& out);
+    bool GetKeyValue(unsigned index, bool& out);
+    bool GetKeyValue(unsigned index, float& out);
+    bool SetKeyValue(unsigned index, const std::string& value);
+    bool SetKeyValue(unsigned index, const vec3& value);
+    bool SetKeyValue(unsigned index, const vec2& value);
+    bool SetKeyValue(unsigned index, const color& value);
+    bool SetKeyValue(unsigned index, bool value);
+    bool SetKeyValue(unsigned index, float value);
+    bool GetKeyBlendMode(unsigned index, int& out);
+    bool GetKeyTimeOffset(unsigned index, float& out);
+    bool SetKeyTimeOffset(unsigned index, float time);
+    bool KeysHaveSameValue(unsigned first, unsigned second);
+    // Whether a binary save turns the keys into track data: the parent
+    // scenario's answer; false without one.
+    virtual bool UsesTrackData() const;
+
+    // The build pass's reduction: true when the track has no keys and no
+    // actions (the pass destroys it); otherwise drops every inner key equal
+    // to both neighbours and answers false.
     bool Compact() override;
 
-    const std::string& GetPropertyName() const { return m_property; }
+    // ---- Scene object
+    void Update(float timeStep) override;
+    void AddChild(const std::shared_ptr<CHierarchyObject>& child) override;
+    void RemChild(int index) override;
+    void Destroy() override;
+    bool SaveCustomData(const std::shared_ptr<IStreamWriter>& writer) override;
+    bool LoadCustomData(const std::shared_ptr<IStreamReader>& reader, CGuidReplacer* replacer) override;
 
-private:
+protected:
     reference_ptr<CRttiClass> m_target;
     std::string m_property;
+    std::vector<std::shared_ptr<CAction>> m_actions;
+    std::vector<std::shared_ptr<CKey>> m_keys;
+    float m_currentTime = 0.0f;
+    int m_currentKey = -1;
+    bool m_autoSort = true;
+    bool m_forward = true;
+    bool m_needsSort = true;
+    bool m_playing = false;
+    std::shared_ptr<CTrackData> m_trackData;
+};
+
+class CFireActionsTrack : public CTrack
+{
+    TARVO_DECLARE_CLASS(CFireActionsTrack, CTrack)
+
+public:
+    CFireActionsTrack();
+    ~CFireActionsTrack() override;
+
+    void Start(float time, bool forward) override;
+    void SetPaused(bool paused) override;
+    void SkipTo(float time, int mode) override;
+    void SkipToEdge(float position) override;
+    // Fires "OnFire" of every key the clock passes going to the time.
+    void SetTime(float time) override;
+    float GetLength() override;
+    void SortItems() override;
+    bool UsesTrackData() const override { return false; }
+    void Update(float timeStep) override;
 };
 } // namespace Tarvo

@@ -423,14 +423,14 @@ TEST_F(HierarchyBuildTest, LipsyncCommentActionsPrepareOnceEach)
     EXPECT_EQ(CTestComment::prepared, (Names{"Minor", "Major", "Inner"}));
 }
 
-TEST_F(HierarchyBuildTest, CompactKeepsTheTrackWithTwoKeysAndATrackWithOtherChildren)
+TEST_F(HierarchyBuildTest, CompactKeepsTheTrackWithTwoKeysAndATrackWithATweenAction)
 {
     auto scene = MakeHierarchy("Town");
     const auto two = std::static_pointer_cast<CTrack>(Make(scene, "Two", nullptr, "CTrack"));
     Key(scene, "K0", two, 0.0f, 1.0f);
     Key(scene, "K1", two, 1.0f, 1.0f);
     const auto actions = std::static_pointer_cast<CTrack>(Make(scene, "Actions", nullptr, "CTrack"));
-    Make(scene, "Tween", actions);
+    Make(scene, "Tween", actions, "CAction");
     // Equal runs shrink to their ends: 0:5 1:5 2:5 3:5 4:7 gives 0:5 3:5 4:7.
     const auto run = std::static_pointer_cast<CTrack>(Make(scene, "Run", nullptr, "CTrack"));
     for (int i = 0; i < 5; ++i)
@@ -440,9 +440,9 @@ TEST_F(HierarchyBuildTest, CompactKeepsTheTrackWithTwoKeysAndATrackWithOtherChil
     EXPECT_FALSE(run->Compact());
     EXPECT_EQ(ChildNames(*two), (Names{"K0", "K1"}));
     EXPECT_EQ(ChildNames(*run), (Names{"R0", "R3", "R4"}));
-    EXPECT_TRUE(run->KeysEqual(0, 1));
-    EXPECT_FALSE(run->KeysEqual(1, 2));
-    EXPECT_FALSE(run->KeysEqual(1, 5));
+    EXPECT_TRUE(run->KeysHaveSameValue(0, 1));
+    EXPECT_FALSE(run->KeysHaveSameValue(1, 2));
+    EXPECT_FALSE(run->KeysHaveSameValue(1, 5));
     const auto bare = std::static_pointer_cast<CTrack>(Make(scene, "Bare", nullptr, "CTrack"));
     EXPECT_TRUE(bare->Compact());
 }
