@@ -25,6 +25,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <set>
 
 namespace Tarvo::Test
 {
@@ -63,7 +64,7 @@ bool CTrackTestTarget::RegisterFields(const std::shared_ptr<CClassTypeInfo>& typ
     return true;
 }
 
-// Records the names of the keys whose "OnFire" actions fire.
+// Records, when fired, its name after "OnFire_".
 class CTrackTestRecordAction : public CActionLogic
 {
     TARVO_DECLARE_CLASS(CTrackTestRecordAction, CActionLogic)
@@ -71,7 +72,7 @@ class CTrackTestRecordAction : public CActionLogic
 public:
     bool DoFireAction() override
     {
-        fired.push_back(GetName());
+        fired.push_back(GetName().substr(std::string("OnFire_").size()));
         return true;
     }
     static std::vector<std::string> fired;
@@ -79,6 +80,26 @@ public:
 std::vector<std::string> CTrackTestRecordAction::fired;
 TARVO_IMPLEMENT_CLASS(CTrackTestRecordAction, 0)
 bool CTrackTestRecordAction::RegisterFields(const std::shared_ptr<CClassTypeInfo>&)
+{
+    return true;
+}
+
+// Destroys the object of the GUID when fired.
+class CTrackTestDestroyAction : public CActionLogic
+{
+    TARVO_DECLARE_CLASS(CTrackTestDestroyAction, CActionLogic)
+
+public:
+    bool DoFireAction() override
+    {
+        GetHierarchy()->DestroyObject(victim);
+        return true;
+    }
+    static KELM_GUID victim;
+};
+KELM_GUID CTrackTestDestroyAction::victim;
+TARVO_IMPLEMENT_CLASS(CTrackTestDestroyAction, 0)
+bool CTrackTestDestroyAction::RegisterFields(const std::shared_ptr<CClassTypeInfo>&)
 {
     return true;
 }
@@ -113,6 +134,7 @@ protected:
             RegisterObjectsClasses();
             CTrackTestTarget::GetStaticTypeInfo();
             CTrackTestRecordAction::GetStaticTypeInfo();
+            CTrackTestDestroyAction::GetStaticTypeInfo();
             return CRTTISystem::Get()._RegisterStaticTypes();
         }();
         ASSERT_TRUE(registered);
@@ -461,6 +483,134 @@ TEST_F(TrackTest, KeysAreKeptInTimeOrder)
     // A key removed from the scene leaves the list.
     m_scene->DestroyObject(late->GetGUID());
     EXPECT_EQ(times(), (std::vector<float>{1.0f, 2.0f}));
+}
+
+// ---- Fire-actions track
+
+namespace
+{
+class FireTrackTest : public TrackTest
+{
+protected:
+    // A key at the time whose "OnFire" action records the name.
+    std::shared_ptr<CKey> FireKey(const std::shared_ptr<CTrack>& track, float time, const std::string& name)
+    {
+        auto key = Make<CKey>("Key" + name, "CKeyFireAction", track);
+        key->SetTimeOffset(time);
+        Make("OnFire_" + name, "CTrackTestRecordAction", key);
+        return key;
+    }
+    static std::vector<std::string> Fired()
+    {
+        std::vector<std::string> fired;
+        fired.swap(CTrackTestRecordAction::fired);
+        return fired;
+    }
+    using Names = std::vector<std::string>;
+};
+} // namespace
+
+TEST_F(FireTrackTest, KeysFireOnceWhenTheClockPassesThemForward)
+{
+    auto track = Make<CTrack>("Events", "CFireActionsTrack");
+    FireKey(track, 1.0f, "B");
+    FireKey(track, 0.0f, "A");
+    FireKey(track, 2.5f, "D");
+    FireKey(track, 1.0f, "C");
+    EXPECT_FLOAT_EQ(track->GetLength(), 2.5f);
+    EXPECT_FALSE(track->UsesTrackData());
+
+    track->Start(0.0f, true);
+    EXPECT_EQ(Fired(), Names{}) << "nothing fires at the start";
+    track->Update(kFrame);
+    EXPECT_EQ(Fired(), Names{"A"}) << "a key at 0 fires on the first update";
+    StepTo(*track, 1.0f - kFrame);
+    EXPECT_EQ(Fired(), Names{});
+    track->Update(kFrame);
+    // Two keys at one time fire in one frame, in list order.
+    const std::string second = track->GetKey(1)->GetName().substr(3);
+    const std::string third = track->GetKey(2)->GetName().substr(3);
+    EXPECT_EQ(Fired(), (Names{second, third}));
+    EXPECT_EQ(std::set<std::string>({second, third}), (std::set<std::string>{"B", "C"}));
+    track->Update(2.0f);
+    EXPECT_EQ(Fired(), Names{"D"});
+    EXPECT_FALSE(track->IsPlaying()) << "all keys fired";
+    track->Update(1.0f);
+    EXPECT_EQ(Fired(), Names{});
+}
+
+TEST_F(FireTrackTest, PlayingBackwardFiresInReverseAsTheClockGoesBelowTheKeys)
+{
+    auto track = Make<CTrack>("Events", "CFireActionsTrack");
+    FireKey(track, 0.5f, "A");
+    FireKey(track, 1.0f, "B");
+    FireKey(track, 2.5f, "C");
+    track->Start(3.0f, false);
+    while (track->GetCurrentTime() > 2.5f)
+        track->Update(kFrame);
+    EXPECT_EQ(Fired(), Names{}) << "the clock stands at the key, not below it";
+    track->Update(kFrame);
+    EXPECT_EQ(Fired(), Names{"C"});
+    track->Update(2.0f);
+    EXPECT_EQ(Fired(), (Names{"B", "A"})) << "one big step fires the later key first";
+    EXPECT_FALSE(track->IsPlaying()) << "below the first key the run is over";
+}
+
+TEST_F(FireTrackTest, SeekingFiresTheKeysBetweenTheTimes)
+{
+    auto track = Make<CTrack>("Events", "CFireActionsTrack");
+    FireKey(track, 1.0f, "A");
+    FireKey(track, 2.0f, "B");
+    FireKey(track, 3.0f, "C");
+    track->SetTime(1.0f);
+    EXPECT_EQ(Fired(), Names{"A"}) << "from 0 to 1, both ends included";
+    track->SetTime(3.0f);
+    EXPECT_EQ(Fired(), (Names{"A", "B", "C"})) << "the key at the old time fires again";
+    track->SetTime(0.5f);
+    EXPECT_EQ(Fired(), (Names{"C", "B", "A"})) << "backwards: the latest first";
+    EXPECT_EQ(track->GetCurrentTime(), 0.5f);
+
+    // A run cut short by a jump to the end fires the rest once and stops.
+    track->Start(0.0f, true);
+    StepTo(*track, 1.5f);
+    EXPECT_EQ(Fired(), Names{"A"});
+    track->SkipTo(3.0f, 1);
+    EXPECT_EQ(Fired(), (Names{"B", "C"}));
+    EXPECT_FALSE(track->IsPlaying());
+    track->SkipToEdge(0.0f);
+    EXPECT_EQ(Fired(), (Names{"C", "B", "A"}));
+}
+
+TEST_F(FireTrackTest, ATrackWithoutKeysStopsAtOnce)
+{
+    auto track = Make<CTrack>("Events", "CFireActionsTrack");
+    EXPECT_EQ(track->GetLength(), 0.0f);
+    track->Start(0.0f, true);
+    EXPECT_TRUE(track->IsPlaying());
+    track->Update(kFrame);
+    EXPECT_FALSE(track->IsPlaying());
+}
+
+// A key whose action destroys the track's scenario mid-run ends the run
+// without touching what is gone (ASan checks the accesses).
+TEST_F(FireTrackTest, AKeyMayDestroyItsOwnTrack)
+{
+    auto scenario = Make("Cutscene", "CScenarioEx");
+    auto track = Make<CTrack>("Events", "CFireActionsTrack", scenario);
+    FireKey(track, 0.25f, "A");
+    auto key = Make<CKey>("KeyB", "CKeyFireAction", track);
+    key->SetTimeOffset(0.5f);
+    Make("OnFire_Boom", "CTrackTestDestroyAction", key);
+    FireKey(track, 0.75f, "C");
+    CTrackTestDestroyAction::victim = scenario->GetGUID();
+    track->Start(0.0f, true);
+    std::weak_ptr<CTrack> weak = track;
+    track.reset();
+    key.reset();
+    scenario.reset();
+    weak.lock()->Update(1.0f);
+    EXPECT_TRUE(weak.expired());
+    EXPECT_EQ(Fired(), Names{"A"});
 }
 
 // The quaternion blend: equal rotations stay, q and -q give q.
