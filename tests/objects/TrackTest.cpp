@@ -1115,6 +1115,127 @@ TEST_F(TrackDataTest, KeysThatCannotBeMadeCompactStayAndAreReported)
     }
 }
 
+// ---- The keys' own blends
+
+// A key blended towards the next key by its own rules: floats and colours
+// blend linearly (extrapolating outside 0 to 1), "Jump" switches at 0.5 (not
+// for bool keys), every other mode holds; without a next key the key's value.
+TEST_F(TrackTest, KeysBlendTowardsTheNextKey)
+{
+    auto target = Make<CTrackTestTarget>("Target", "CTrackTestTarget");
+    const std::shared_ptr<IProperty> alpha = target->FindProperty("Alpha", "");
+    ASSERT_NE(alpha, nullptr);
+    auto from = Make<CKeyBaseFloat>("From", "CKeyFloat");
+    auto to = Make<CKeyBaseFloat>("To", "CKeyFloat");
+    from->SetValue(0.0f);
+    to->SetValue(10.0f);
+    const struct
+    {
+        int mode;
+        double fraction;
+        float value;
+    } cases[] = {
+        {kBlendLinear, 0.25, 2.5f}, {kBlendLinear, 1.5, 15.0f}, {kBlendJump, 0.49, 0.0f}, {kBlendJump, 0.5, 10.0f},
+        {kBlendNone, 0.9, 0.0f},    {kBlendSmooth, 0.5, 0.0f},  {kBlendStep, 0.9, 0.0f},  {9, 0.5, 0.0f},
+    };
+    for (const auto& c : cases)
+    {
+        from->SetBlendMode(c.mode);
+        target->alpha = -1.0f;
+        from->BlendToProperty(alpha, to, c.fraction);
+        EXPECT_FLOAT_EQ(target->alpha, c.value) << "mode " << c.mode << " at " << c.fraction;
+    }
+    target->alpha = -1.0f;
+    from->SetBlendMode(kBlendLinear);
+    from->BlendToProperty(alpha, nullptr, 0.5);
+    EXPECT_EQ(target->alpha, 0.0f);
+
+    // Angles blend as plain numbers.
+    auto a = Make<CKeyBaseFloat>("A", "CKeyAngle");
+    auto b = Make<CKeyBaseFloat>("B", "CKeyAngle");
+    a->SetValue(350.0f);
+    b->SetValue(10.0f);
+    a->BlendToProperty(alpha, b, 0.5);
+    EXPECT_FLOAT_EQ(target->alpha, 180.0f);
+
+    // A bool key holds its state even under "Jump"; a string key switches.
+    const std::shared_ptr<IProperty> shown = target->FindProperty("Shown", "");
+    auto on = Make<CKeyBool>("On", "CKeyBool");
+    auto off = Make<CKeyBool>("Off", "CKeyBool");
+    on->SetValue(true);
+    on->SetBlendMode(kBlendJump);
+    on->BlendToProperty(shown, off, 0.9);
+    EXPECT_TRUE(target->shown);
+    const std::shared_ptr<IProperty> text = target->FindProperty("Text", "");
+    auto one = Make<CKeyString>("One", "CKeyString");
+    auto two = Make<CKeyString>("Two", "CKeyString");
+    one->SetValue("one");
+    two->SetValue("two");
+    for (int mode : {kBlendLinear, kBlendSmooth, kBlendJump})
+    {
+        one->SetBlendMode(mode);
+        one->BlendToProperty(text, two, 0.5);
+        EXPECT_EQ(target->text, mode == kBlendJump ? "two" : "one") << mode;
+    }
+
+    // A colour key with no next key writes its colour whatever its mode.
+    const std::shared_ptr<IProperty> tint = target->FindProperty("Tint", "");
+    auto red = Make<CKeyColor>("Red", "CKeyColor");
+    red->SetValue(color(1, 0, 0, 1));
+    for (int mode : {kBlendNone, kBlendLinear, kBlendJump, kBlendSmooth, kBlendStep})
+    {
+        red->SetBlendMode(mode);
+        target->tint = color();
+        red->BlendToProperty(tint, nullptr, 0.7);
+        EXPECT_EQ(target->tint, color(1, 0, 0, 1)) << mode;
+    }
+    EXPECT_EQ(Make<CKeyColor>("White", "CKeyColor")->GetColorValue(), color(1, 1, 1, 1));
+}
+
+// ApplyToProperty of a key in its list: "Smooth" runs the spline through
+// the neighbours (the ends repeated); at the last key the key's own value.
+TEST_F(TrackTest, KeysApplySmoothThroughTheirNeighbours)
+{
+    auto target = Make<CTrackTestTarget>("Target", "CTrackTestTarget");
+    const std::shared_ptr<IProperty> offset = target->FindProperty("Offset", "");
+    std::vector<std::shared_ptr<CKey>> keys;
+    const vec2 v[] = {vec2(0, 4), vec2(8, -4), vec2(2, 6)};
+    for (int i = 0; i < 3; ++i)
+    {
+        auto key = Make<CKeyVec2>("V" + std::to_string(i), "CKeyVec2");
+        key->SetPosition(v[i]);
+        key->SetBlendMode(kBlendSmooth);
+        keys.push_back(key);
+    }
+    const struct
+    {
+        unsigned index;
+        double t;
+        vec2 p0, p1, p2, p3;
+    } cases[] = {
+        {0, 0.3, v[0], v[0], v[1], v[2]},
+        {1, 0.6, v[0], v[1], v[2], v[2]},
+    };
+    for (const auto& c : cases)
+    {
+        std::static_pointer_cast<CKeyVec2>(keys[c.index])->ApplyToProperty(offset, keys, c.index, c.t);
+        EXPECT_NEAR(target->offset.x, Spline(c.p0.x, c.p1.x, c.p2.x, c.p3.x, c.t), 1e-5) << c.index;
+        EXPECT_NEAR(target->offset.y, Spline(c.p0.y, c.p1.y, c.p2.y, c.p3.y, c.t), 1e-5) << c.index;
+    }
+    std::static_pointer_cast<CKeyVec2>(keys[2])->ApplyToProperty(offset, keys, 2, 0.4);
+    EXPECT_EQ(target->offset, v[2]);
+
+    // Quaternion keys: a spherical blend; two equal rotations stay put.
+    const std::shared_ptr<IProperty> turn = target->FindProperty("Turn", "");
+    auto q0 = Make<CKeyQuaternion>("Q0", "CKeyQuaternion");
+    auto q1 = Make<CKeyQuaternion>("Q1", "CKeyQuaternion");
+    EXPECT_EQ(q0->GetQuaternionValue(), quaternion(0, 0, 0, 1));
+    q1->SetValue(quaternion(0, 0, 1, 0));
+    q0->BlendToProperty(turn, q1, 0.5);
+    EXPECT_NEAR(target->turn.z, std::sqrt(0.5), 1e-5);
+    EXPECT_NEAR(target->turn.w, std::sqrt(0.5), 1e-5);
+}
+
 // The quaternion blend: equal rotations stay, q and -q give q.
 TEST(KeyBlend, QuaternionSlerpOfEqualAndOppositeRotations)
 {
