@@ -759,8 +759,13 @@ bool CTrack::Compact()
 
 void CTrack::Update(float timeStep)
 {
+    // An action may have the track destroyed; it lives to the end of the step.
+    std::shared_ptr<IHierarchyObject> self;
     if (!m_actions.empty())
+    {
+        self = GetSharedSelf();
         CHierarchyObject::Update(timeStep);
+    }
     if (!m_playing)
         return;
     if (m_needsSort)
