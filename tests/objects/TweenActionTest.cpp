@@ -202,6 +202,41 @@ TEST_F(TweenActionTest, AColourTweenBlendsLinearlyAndFinishesOnce)
     Frames(track, 64);
     EXPECT_EQ(CTweenProbe::log.size(), 1u) << "fired once";
     EXPECT_EQ(m_widget->GetColor(), kTarget);
+
+    // Set playing again, a finished action writes its target and finishes once more.
+    SetWidgetColor(kStart);
+    action->SetPaused(false);
+    Frames(track, 1);
+    EXPECT_EQ(m_widget->GetColor(), kTarget);
+    EXPECT_EQ(CTweenProbe::log.size(), 2u);
+}
+
+// A zero duration, and a step that crosses the whole window, reach the
+// target at the first update and finish there.
+TEST_F(TweenActionTest, AStepOverTheWholeWindowReachesTheTargetAtOnce)
+{
+    const struct
+    {
+        float offset;
+        float duration;
+        float step;
+    } rows[] = {{0.0f, 0.0f, kFrame}, {0.25f, 0.5f, 2.0f}};
+    for (const auto& row : rows)
+    {
+        SetWidgetColor(kStart);
+        auto track = MakeTrack("Color");
+        auto action = MakeAction<CActionColor>("CActionColor", track, row.offset, row.duration);
+        ASSERT_NE(action, nullptr);
+        SetTarget(*action, "Color", kTarget);
+        track->Start(0.0f, true);
+        track->Update(row.step);
+        EXPECT_EQ(m_widget->GetColor(), kTarget);
+        EXPECT_EQ(action->GetStartValue(), kStart);
+        EXPECT_FALSE(action->IsPlaying());
+        EXPECT_EQ(CTweenProbe::log.size(), 1u);
+        CTweenProbe::log.clear();
+        m_scene->DestroyObject(track);
+    }
 }
 
 // Before its offset an action writes nothing and takes no start value: a
