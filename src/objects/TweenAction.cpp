@@ -325,6 +325,7 @@ void CActionFloat::ApplyProgress(double /*timeStep*/, double progress)
         property->GetValue(m_start);
         m_initialized = true;
     }
+    // The share in single precision, the blend in double, the result rounded.
     const double s = static_cast<float>(progress);
     property->SetValue(static_cast<float>((1.0 - s) * m_start + s * m_target));
 }
