@@ -641,3 +641,24 @@ TEST_F(ScenarioTest, ALoadedFaderRegistersItself)
     EXPECT_THAT(project->calls, ElementsAre("register FadeIn"));
     loaded->Finalize();
 }
+
+TEST_F(ScenarioTest, TheScenesFastForwardFinishesScenariosExemptOnesOnlyForItsFirstMode)
+{
+    const auto exempt = MakeScenario("Exempt");
+    AddProbe(exempt, 2.0f, "Slow");
+    AddAction(exempt, "OnEnd_x");
+    scenario->Play();
+    exempt->Play();
+    exempt->SetBusyExemption(true);
+    TakeJournal();
+
+    scene->FastForward(2);
+    EXPECT_FALSE(scenario->IsPlaying());
+    EXPECT_TRUE(exempt->IsPlaying()) << "busy only while the mode's lowest bit is set";
+    EXPECT_THAT(TakeJournal(), ElementsAre("trigger OnEnd", "OnEnd_a@0"));
+    EXPECT_THAT(longTrack->calls, ElementsAre("Start 0 forward", "SkipTo 1 mode 1"));
+
+    scene->FastForward(3);
+    EXPECT_FALSE(exempt->IsPlaying());
+    EXPECT_THAT(TakeJournal(), ElementsAre("OnEnd_x@0"));
+}
