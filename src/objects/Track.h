@@ -131,8 +131,34 @@ public:
     void Destroy() override;
     bool SaveCustomData(const std::shared_ptr<IStreamWriter>& writer) override;
     bool LoadCustomData(const std::shared_ptr<IStreamReader>& reader, CGuidReplacer* replacer) override;
+    void OnLoad() override;
+    void OnPropertyChange(const std::shared_ptr<CClassField>& field) override;
+
+    // The track data, when the keys are compact (empty otherwise).
+    const std::shared_ptr<CTrackData>& GetTrackData() const { return m_trackData; }
+    // The common value-type code of the key objects (3 float, 5 bool, 6
+    // string, 8 vec2, 9 vec3, 10 quaternion, 11 color); 0 for mixed kinds,
+    // another kind or no keys.
+    int DetectKeyType() const;
 
 protected:
+    // Show the first or last key, or the value at the time.
+    void ApplyFirstKey();
+    void ApplyLastKey();
+    void ApplyBetweenKeys(float time);
+    // Writes the value of key index blended towards the next key by the
+    // fraction; false without a target property or when nothing applies.
+    bool ApplyKey(unsigned index, float fraction);
+    // The target property resolved once per target and name (not owned).
+    IProperty* ResolveTargetProperty();
+    void ForgetTargetProperty();
+    template <class T> bool ApplyKeyObjects(IProperty& property, unsigned index, float fraction);
+    template <class T> bool KeyObjectValue(unsigned index, T& out) const;
+    // Builds the track data from the key objects and removes them.
+    void ConvertKeysToTrackData();
+    void StartAndAdvanceActions(float timeStep);
+
+
     reference_ptr<CRttiClass> m_target;
     std::string m_property;
     std::vector<std::shared_ptr<CAction>> m_actions;
@@ -144,6 +170,13 @@ protected:
     bool m_needsSort = true;
     bool m_playing = false;
     std::shared_ptr<CTrackData> m_trackData;
+
+private:
+    // The resolved target property and what it was resolved for.
+    std::shared_ptr<IProperty> m_resolvedProperty;
+    std::weak_ptr<CRttiClass> m_resolvedTarget;
+    std::string m_resolvedName;
+    int m_resolvedCode = 0;
 };
 
 class CFireActionsTrack : public CTrack
@@ -164,5 +197,10 @@ public:
     void SortItems() override;
     bool UsesTrackData() const override { return false; }
     void Update(float timeStep) override;
+
+private:
+    // The last key whose time offset is not after the time; -1 when none is.
+    int LastKeyAtOrBefore(float time);
+    void FireKey(int index);
 };
 } // namespace Tarvo
