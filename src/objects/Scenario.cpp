@@ -378,7 +378,8 @@ void CScenario::ApplyTracksAt(float time)
 
 void CScenario::SetTime(float time)
 {
-    const float t = time < 0.0f ? 0.0f : time;
+    // A negative time (and one that is not a number) seeks to 0.
+    const float t = time > 0.0f ? time : 0.0f;
     const float end = EndPoint();
     const bool reachedEnd = IsForwardDirection() ? t >= end : t <= 0.0f;
     if (!reachedEnd)

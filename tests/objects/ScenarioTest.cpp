@@ -17,6 +17,8 @@
 
 #include <gmock/gmock.h>
 
+#include <limits>
+
 using namespace Tarvo;
 using namespace Tarvo::Test;
 using testing::ElementsAre;
@@ -393,6 +395,10 @@ TEST_F(ScenarioTest, SeekingMovesTheTracksAndEndsTheRunAtAnEnd)
     // A negative time seeks a forward scenario to 0.
     scenario->SetTime(-3.0f);
     EXPECT_EQ(scenario->GetTime(), 0.0f);
+    EXPECT_TRUE(scenario->IsPlaying());
+    scenario->SetTime(0.5f);
+    scenario->SetTime(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ(scenario->GetTime(), 0.0f) << "a time that is not a number seeks to 0";
     EXPECT_TRUE(scenario->IsPlaying());
 
     // The end finishes the tracks, stops and fires "OnEnd" (never deletes).
