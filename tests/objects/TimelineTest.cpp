@@ -119,6 +119,9 @@ protected:
     {
         return std::dynamic_pointer_cast<CTrack>(Find("Show." + name));
     }
+    // Plays the scenario forwards (checking the table, the action and the
+    // end) and then backwards.
+    void RunTheTable();
     std::vector<float> KeyTimes(const std::string& name)
     {
         std::vector<float> times;
@@ -141,6 +144,20 @@ protected:
 } // namespace
 
 TEST_F(TimelineTest, ThePanelFollowsTheTableAndTheEventsFireOnce)
+{
+    RunTheTable();
+}
+
+TEST_F(TimelineTest, AnExtendedScenarioPlaysTheSame)
+{
+    show = std::dynamic_pointer_cast<CScenario>(scene->ChangeObjectClass(show, "CScenarioEx"));
+    ASSERT_NE(show, nullptr);
+    ASSERT_EQ(show->GetClassName(), "CScenarioEx");
+    ASSERT_EQ(show->GetTrackCount(), 3u);
+    RunTheTable();
+}
+
+void TimelineTest::RunTheTable()
 {
     EXPECT_EQ(show->UpdateDuration(), 2.0f);
     show->Play();
