@@ -98,6 +98,10 @@ protected:
         std::vector<uint8_t> bytes = ReadFixture("timeline.kelmmap");
         ASSERT_FALSE(bytes.empty());
         ASSERT_TRUE(scene->LoadFromXml(std::make_shared<CMemoryStreamReader>(&bytes, "timeline"), true));
+        ASSERT_NO_FATAL_FAILURE(BindObjects());
+    }
+    void BindObjects()
+    {
         panel = std::dynamic_pointer_cast<CPanel>(Find("Panel"));
         show = std::dynamic_pointer_cast<CScenario>(Find("Show"));
         progress = std::dynamic_pointer_cast<CProgressScenario>(Find("Progress"));
@@ -154,6 +158,23 @@ TEST_F(TimelineTest, AnExtendedScenarioPlaysTheSame)
     ASSERT_NE(show, nullptr);
     ASSERT_EQ(show->GetClassName(), "CScenarioEx");
     ASSERT_EQ(show->GetTrackCount(), 3u);
+    RunTheTable();
+}
+
+TEST_F(TimelineTest, TheTimelineSavedInBinaryFormPlaysTheSame)
+{
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(scene->SaveBinary(std::make_shared<CMemoryStreamWriter>(bytes)));
+    scene->Finalize();
+    scene = CreateHierarchy(false);
+    scene->SetName("Scene");
+    ASSERT_TRUE(scene->LoadBinary(std::make_shared<CMemoryStreamReader>(&bytes, "timeline"), true));
+    ASSERT_NO_FATAL_FAILURE(BindObjects());
+    const auto move = Track("Move");
+    ASSERT_NE(move, nullptr);
+    EXPECT_TRUE(move->HasTrackData());
+    EXPECT_EQ(move->GetChildCount(), 0) << "the keys travel as track data";
+    EXPECT_EQ(move->GetKeyCount(), 3u);
     RunTheTable();
 }
 
