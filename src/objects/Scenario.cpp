@@ -44,21 +44,26 @@ bool CScenario::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
                         "Indicates time offset, at which new actions or keys will be added.");
     SetFieldDescription(
         type->AddField(CreateClassField("", "Forced scenario time", &CScenario::m_forcedTime)),
-        "Set the Force Scenario Time flag to enable. This affects only the events and not the speed, but will cut "
+        "Set the Force Scenario Time flag to enable. This affects only the events and not the speed, but "
+        "will cut "
         "the animation short if set to a lower value, than the actual duration.");
     AddFlag(type, &CScenario::m_objectFlags, "Auto delete", kAutoDelete,
             "When selected, the scenario will be automatically deleted after the playback is finished.");
-    AddFlag(type, &CScenario::m_objectFlags, "Auto loop", kAutoLoop, "When selected, the scenario will be played in a loop.");
-    AddFlag(type, &CScenario::m_objectFlags, "Force scenario time", kForceScenarioTime,
-            "When selected, the Forced Scenario Time property is used instead of the actual duration. Forces the "
-            "scenario to have a fixed duration regardless of the actual tracks duration.");
+    AddFlag(type, &CScenario::m_objectFlags, "Auto loop", kAutoLoop,
+            "When selected, the scenario will be played in a loop.");
+    AddFlag(
+        type, &CScenario::m_objectFlags, "Force scenario time", kForceScenarioTime,
+        "When selected, the Forced Scenario Time property is used instead of the actual duration. Forces the "
+        "scenario to have a fixed duration regardless of the actual tracks duration.");
     AddFlag(type, &CScenario::m_objectFlags, "Forward direction", kForwardDirection,
             "When selected, the scenario will be played from the beginning to the end. When deselected, the "
             "scenario will be played backwards.");
     AddFlag(type, &CScenario::m_objectFlags, "Autostart", kAutostart,
             "When selected, the scenario will be automatically started when the location is first entered.");
-    AddFlag(type, &CScenario::m_objectFlags, "Autostart Once", kAutostartOnce, "Select to clear autostart flag after first invoke.");
-    ApplyFieldFlags(AddFlag(type, &CScenario::m_objectFlags, "Playing", kPlaying, nullptr), kReadOnlyFieldFlag);
+    AddFlag(type, &CScenario::m_objectFlags, "Autostart Once", kAutostartOnce,
+            "Select to clear autostart flag after first invoke.");
+    ApplyFieldFlags(AddFlag(type, &CScenario::m_objectFlags, "Playing", kPlaying, nullptr),
+                    kReadOnlyFieldFlag);
 
     for (const char* event : {"OnPlay", "OnPlayBackward", "OnEnd", "OnLoop"})
         AddActionListField(type, event);
@@ -87,7 +92,8 @@ bool CFaderScenario::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
     SetFieldIntOption(type->AddField(CreateClassField("", "Direction", &CFaderScenario::m_direction)),
                       kFaderEditorOption);
-    SetFieldIntOption(type->AddField(CreateClassField("", "Type", &CFaderScenario::m_type)), kFaderEditorOption);
+    SetFieldIntOption(type->AddField(CreateClassField("", "Type", &CFaderScenario::m_type)),
+                      kFaderEditorOption);
     return true;
 }
 
@@ -125,8 +131,9 @@ void CScenario::RemChild(int index)
 {
     if (const std::shared_ptr<CTrack> track = std::dynamic_pointer_cast<CTrack>(GetChildObject(index)))
     {
-        const auto it = std::find_if(m_tracks.begin(), m_tracks.end(),
-                                     [&](const std::weak_ptr<CTrack>& entry) { return entry.lock() == track; });
+        const auto it =
+            std::find_if(m_tracks.begin(), m_tracks.end(),
+                         [&](const std::weak_ptr<CTrack>& entry) { return entry.lock() == track; });
         if (it != m_tracks.end())
             m_tracks.erase(it);
     }
@@ -195,8 +202,8 @@ void CScenario::PlayBackward()
 {
     if (IsPlaying())
     {
-        LogWarning(kSourceFile, __LINE__, "Tarvo::CScenario::PlayBackward", 1, "Scenario is already playing: %s",
-                   GetFullName().c_str());
+        LogWarning(kSourceFile, __LINE__, "Tarvo::CScenario::PlayBackward", 1,
+                   "Scenario is already playing: %s", GetFullName().c_str());
         return;
     }
     UpdateDuration();
@@ -215,8 +222,8 @@ void CScenario::PlayForward()
 {
     if (IsPlaying())
     {
-        LogWarning(kSourceFile, __LINE__, "Tarvo::CScenario::PlayForward", 1, "Scenario is already playing: %s",
-                   GetFullName().c_str());
+        LogWarning(kSourceFile, __LINE__, "Tarvo::CScenario::PlayForward", 1,
+                   "Scenario is already playing: %s", GetFullName().c_str());
         return;
     }
     SetFlag(kForwardDirection, true);

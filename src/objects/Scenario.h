@@ -116,10 +116,14 @@ public:
                                                   bool& wholeValue) override;
     // The same name met by the derived classes (whose loader takes only
     // their own fields from FindDynamicField) lands in "Auto loop" here.
-    bool LoadMissingField(const std::string& name, const std::string& prefix, const std::string& value) override;
+    bool LoadMissingField(const std::string& name, const std::string& prefix,
+                          const std::string& value) override;
 
 protected:
-    void SetFlag(uint32_t bit, bool on) { m_objectFlags = on ? (m_objectFlags | bit) : (m_objectFlags & ~bit); }
+    void SetFlag(uint32_t bit, bool on)
+    {
+        m_objectFlags = on ? (m_objectFlags | bit) : (m_objectFlags & ~bit);
+    }
     bool HasFlag(uint32_t bit) const { return (m_objectFlags & bit) != 0; }
     // The end of a run: "OnLoop" (trigger, then actions) with "Auto loop",
     // else "OnEnd".
@@ -129,7 +133,6 @@ protected:
     void DestroySelf();
     // The forced time with "Force scenario time", else UpdateDuration().
     float EndPoint();
-
 
     std::vector<std::weak_ptr<CTrack>> m_tracks;
     bool m_paused = false;

@@ -5,9 +5,9 @@
 // drives it.
 #include "ScenarioTestSupport.h"
 
-#include "audio/SoundPlayback.h"
 #include "audio/Playlist.h"
 #include "audio/Song.h"
+#include "audio/SoundPlayback.h"
 #include "gfx/GfxRenderer.h"
 #include "reflection/Property.h"
 #include "render/MovieFrameRecognition.h"
@@ -74,8 +74,9 @@ protected:
         m_song.reset();
         SoundPlayback::TearDown();
     }
-    template <class T> std::shared_ptr<T> Make(const std::string& className, const std::string& name,
-                                               const std::shared_ptr<IHierarchyObject>& parent = nullptr)
+    template <class T>
+    std::shared_ptr<T> Make(const std::string& className, const std::string& name,
+                            const std::shared_ptr<IHierarchyObject>& parent = nullptr)
     {
         return std::dynamic_pointer_cast<T>(m_scene->CreateObject(name, className, parent));
     }

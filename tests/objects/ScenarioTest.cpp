@@ -10,8 +10,8 @@
 #include "reflection/ClassTypeInfo.h"
 #include "reflection/Function.h"
 #include "reflection/Property.h"
-#include "scene/PropertyGroups.h"
 #include "reflection/Trigger.h"
+#include "scene/PropertyGroups.h"
 #include "support/LogCapture.h"
 #include "widgets/WidgetSupport.h"
 
@@ -113,8 +113,12 @@ TEST_F(ScenarioTest, ANewScenarioHasItsDefaultsAndVocabulary)
     {
         const char* name;
         uint32_t bit;
-    } flags[] = {{"Auto delete", 0x80000},     {"Auto loop", 0x80},  {"Force scenario time", 0x100000},
-                 {"Forward direction", 0x200000}, {"Autostart", 0x100}, {"Autostart Once", 0x40},
+    } flags[] = {{"Auto delete", 0x80000},
+                 {"Auto loop", 0x80},
+                 {"Force scenario time", 0x100000},
+                 {"Forward direction", 0x200000},
+                 {"Autostart", 0x100},
+                 {"Autostart Once", 0x40},
                  {"Playing", 0x4000}};
     for (const auto& flag : flags)
     {
@@ -149,8 +153,9 @@ TEST_F(ScenarioTest, ANewScenarioHasItsDefaultsAndVocabulary)
     std::vector<std::string> functions;
     for (size_t i = 0; i < type.GetFunctionCount(); ++i)
         functions.push_back(type.GetFunction(i)->GetName());
-    const std::vector<std::string> expected{"Play",    "PlayBackward", "PlayForward", "ChangeDirection", "Pause",
-                                            "Unpause", "Rewind",       "Stop",        "Replay"};
+    const std::vector<std::string> expected{"Play",  "PlayBackward", "PlayForward", "ChangeDirection",
+                                            "Pause", "Unpause",      "Rewind",      "Stop",
+                                            "Replay"};
     ASSERT_GE(functions.size(), expected.size());
     EXPECT_EQ(std::vector<std::string>(functions.end() - expected.size(), functions.end()), expected);
 
@@ -270,8 +275,8 @@ TEST_F(ScenarioTest, AScenarioWithoutTracksEndsOnItsFirstUpdate)
     empty->Play();
     Step(2);
     EXPECT_TRUE(empty->IsPlaying());
-    EXPECT_THAT(TakeJournal(), ElementsAre("OnPlay_e@2", "OnPlay_e@3", "trigger OnLoop", "OnLoop_e@3", "OnPlay_e@4",
-                                           "trigger OnLoop", "OnLoop_e@4"));
+    EXPECT_THAT(TakeJournal(), ElementsAre("OnPlay_e@2", "OnPlay_e@3", "trigger OnLoop", "OnLoop_e@3",
+                                           "OnPlay_e@4", "trigger OnLoop", "OnLoop_e@4"));
     empty->Stop();
     empty->SetAutoLoop(false);
 
@@ -574,10 +579,11 @@ TEST_F(ScenarioTest, TheOldLoopFieldNameLoadsIntoAutoLoop)
         SCOPED_TRACE(className);
         for (const char* stored : {"Auo loop", "Auto loop"})
         {
-            std::vector<uint8_t> bytes = Bytes(std::string("<HIERARCHY><OBJECT NAME=\"Root\" CLASSNAME=\"CHierarchyRoot\">"
-                                                           "<OBJECT NAME=\"Old\" CLASSNAME=\"") +
-                                               className + "\"><SCHEMA><PROPERTY NAME=\"" + stored +
-                                               "\">1</PROPERTY></SCHEMA></OBJECT></OBJECT></HIERARCHY>");
+            std::vector<uint8_t> bytes =
+                Bytes(std::string("<HIERARCHY><OBJECT NAME=\"Root\" CLASSNAME=\"CHierarchyRoot\">"
+                                  "<OBJECT NAME=\"Old\" CLASSNAME=\"") +
+                      className + "\"><SCHEMA><PROPERTY NAME=\"" + stored +
+                      "\">1</PROPERTY></SCHEMA></OBJECT></OBJECT></HIERARCHY>");
             const auto loaded = CreateHierarchy(false);
             ASSERT_TRUE(loaded->LoadFromXml(std::make_shared<CMemoryStreamReader>(&bytes, "old"), true));
             const auto old = std::dynamic_pointer_cast<CScenario>(loaded->FindObjectByPath("Root.Old"));

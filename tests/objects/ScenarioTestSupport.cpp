@@ -136,15 +136,16 @@ void ScenarioFixture::TearDown()
     CKelm::GetServiceSlots() = SKelmServiceSlots();
 }
 
-std::shared_ptr<CScenario> ScenarioFixture::MakeScenario(const std::string& name, const std::string& className)
+std::shared_ptr<CScenario> ScenarioFixture::MakeScenario(const std::string& name,
+                                                         const std::string& className)
 {
     auto scenario = Make<CScenario>(className, name);
     EXPECT_NE(scenario, nullptr);
     return scenario;
 }
 
-std::shared_ptr<CProbeTrack> ScenarioFixture::AddProbe(const std::shared_ptr<CScenario>& scenario, float length,
-                                                       const std::string& name)
+std::shared_ptr<CProbeTrack> ScenarioFixture::AddProbe(const std::shared_ptr<CScenario>& scenario,
+                                                       float length, const std::string& name)
 {
     auto track = Make<CProbeTrack>("CProbeTrack", name, scenario);
     EXPECT_NE(track, nullptr);

@@ -91,7 +91,8 @@ protected:
                                             const std::string& className = "CScenario");
     std::shared_ptr<CProbeTrack> AddProbe(const std::shared_ptr<CScenario>& scenario, float length,
                                           const std::string& name = "Track");
-    std::shared_ptr<CNoteAction> AddAction(const std::shared_ptr<IHierarchyObject>& parent, const std::string& name);
+    std::shared_ptr<CNoteAction> AddAction(const std::shared_ptr<IHierarchyObject>& parent,
+                                           const std::string& name);
     // An object whose "NoteEnd" and "NoteLoop" hear the scenario's "OnEnd" and "OnLoop".
     std::shared_ptr<CTriggerNotes> ListenTo(const std::shared_ptr<CScenario>& scenario);
     // Steps the whole scene one frame at a time.
