@@ -109,6 +109,7 @@ public:
     virtual void BlendToProperty(const std::shared_ptr<IProperty>& property, const std::shared_ptr<CKey>& next,
                                  double fraction);
     void SetValue(const color& value) { m_value = value; }
+    const color& Value() const { return m_value; }
 
 private:
     color m_value = color(1.0f, 1.0f, 1.0f, 1.0f);
@@ -122,6 +123,7 @@ public:
     CKeyVec2();
     ~CKeyVec2() override;
     const vec2& GetPosition() const { return m_value; }
+    const vec2& Value() const { return m_value; }
     // Nothing for the value it has; otherwise stores it and reports "Position".
     virtual void SetPosition(const vec2& value);
     void ReadFromProperty(const std::shared_ptr<IProperty>& property) override;
@@ -155,6 +157,7 @@ public:
     virtual void BlendToProperty(const std::shared_ptr<IProperty>& property, const std::shared_ptr<CKey>& next,
                                  double fraction);
     void SetValue(const vec3& value) { m_value = value; }
+    const vec3& Value() const { return m_value; }
 
 private:
     vec3 m_value;
@@ -176,6 +179,7 @@ public:
     virtual void BlendToProperty(const std::shared_ptr<IProperty>& property, const std::shared_ptr<CKey>& next,
                                  double fraction);
     void SetValue(const quaternion& value) { m_value = value; }
+    const quaternion& Value() const { return m_value; }
 
 private:
     quaternion m_value = quaternion(0.0f, 0.0f, 0.0f, 1.0f);
@@ -203,6 +207,7 @@ public:
     // In a data-only hierarchy, locks the key's own "Blend Mode" property.
     virtual void LockBlendMode();
     void SetValue(bool value) { m_value = value; }
+    bool Value() const { return m_value; }
     void OnCreate(bool loading) override;
     void OnLoad() override;
 
@@ -227,6 +232,7 @@ public:
     virtual void BlendToProperty(const std::shared_ptr<IProperty>& property, const std::shared_ptr<CKey>& next,
                                  double fraction);
     void SetValue(const std::string& value) { m_value = value; }
+    const std::string& Value() const { return m_value; }
     void OnCreate(bool loading) override;
 
 private:
@@ -254,6 +260,7 @@ public:
     virtual void BlendToProperty(const std::shared_ptr<IProperty>& property, const std::shared_ptr<CKey>& next,
                                  double fraction);
     void SetValue(float value) { m_value = value; }
+    float Value() const { return m_value; }
 
 protected:
     float m_value = 0.0f;

@@ -107,6 +107,17 @@ template <class Item> bool Unfile(std::vector<std::shared_ptr<Item>>& list, cons
 }
 } // namespace
 
+inline bool CTrack::KeyTime(unsigned index, float& out) const
+{
+    if (m_trackData)
+        return m_trackData->GetTimeOffset(index, out);
+    if (index >= m_keys.size())
+        return false;
+    // Keys do not override their time: a direct read, no dispatch.
+    out = m_keys[index]->CKey::GetTimeOffset();
+    return true;
+}
+
 bool CTrack::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
     SetFieldDescription(type->AddField(CreateClassField("", "Object", &CTrack::m_target)),
@@ -189,27 +200,28 @@ void CTrack::ForgetTargetProperty()
 {
     m_resolvedProperty.reset();
     m_resolvedTarget.reset();
+    m_resolvedObject = nullptr;
+    m_resolvedGuid = KELM_GUID();
     m_resolvedName.clear();
     m_resolvedCode = 0;
 }
 
 IProperty* CTrack::ResolveTargetProperty()
 {
-    const std::shared_ptr<CRttiClass> target = m_target.lock();
-    if (!target)
-    {
-        if (m_resolvedProperty)
-            ForgetTargetProperty();
-        return nullptr;
-    }
-    // The same object (same control block: a weak handle keeps it from being
-    // reused) and the same name: the view made before still serves.
-    const bool sameTarget = !m_resolvedTarget.owner_before(target) && !target.owner_before(m_resolvedTarget) &&
-                            !m_resolvedTarget.expired();
-    if (sameTarget && m_resolvedName == m_property)
+    // The object resolved before is alive, still in its scene, and the
+    // reference and the name are unchanged: the reference would answer the
+    // same object, and the view made for it still serves. This check takes
+    // no reference count (it runs for every track in every frame).
+    if (m_resolvedObject && !m_resolvedTarget.expired() && m_resolvedObject->CRttiClass::IsInitialized() &&
+        (m_inFrameStep || (m_resolvedGuid == m_target.GetGuid() && m_resolvedName == m_property)))
         return m_resolvedProperty.get();
+    const std::shared_ptr<CRttiClass> target = m_target.lock();
     ForgetTargetProperty();
+    if (!target)
+        return nullptr;
     m_resolvedTarget = target;
+    m_resolvedObject = target.get();
+    m_resolvedGuid = m_target.GetGuid();
     m_resolvedName = m_property;
     if (m_property.empty())
         return nullptr;
@@ -238,6 +250,7 @@ void CTrack::Start(float time, bool forward)
     m_currentTime = time;
     m_forward = forward;
     m_currentKey = -1;
+    ForgetTargetProperty();
     ApplyTime(time);
     m_playing = true;
 }
@@ -346,9 +359,13 @@ void CTrack::ApplyLastKey()
 
 void CTrack::ApplyBetweenKeys(float time)
 {
+    ApplyFromKey(GetKeyCount() >= 2 ? FindKeyIndex(time) : -1, time);
+}
+
+void CTrack::ApplyFromKey(int a, float time)
+{
     const unsigned keys = GetKeyCount();
-    const int a = keys >= 2 ? FindKeyIndex(time) : -1;
-    if (a < 0)
+    if (keys < 2 || a < 0)
     {
         ApplyFirstKey();
         return;
@@ -359,7 +376,7 @@ void CTrack::ApplyBetweenKeys(float time)
         return;
     }
     float t0 = 0.0f, t1 = 0.0f;
-    if (!GetKeyTimeOffset(unsigned(a), t0) || !GetKeyTimeOffset(unsigned(a) + 1, t1))
+    if (!KeyTime(unsigned(a), t0) || !KeyTime(unsigned(a) + 1, t1))
         return;
     float fraction = 0.0f;
     if (t1 - t0 > 0.0f)
@@ -376,6 +393,59 @@ template <class T> bool CTrack::KeyObjectValue(unsigned index, T& out) const
     return index < m_keys.size() && m_keys[index]->TryGetValue(out);
 }
 
+namespace
+{
+// The key class of each value type, and its code.
+template <class T> struct SKeyClass;
+template <> struct SKeyClass<float>
+{
+    using Type = CKeyBaseFloat;
+    static constexpr int kCode = kTrackDataFloat;
+};
+template <> struct SKeyClass<bool>
+{
+    using Type = CKeyBool;
+    static constexpr int kCode = kTrackDataBool;
+};
+template <> struct SKeyClass<std::string>
+{
+    using Type = CKeyString;
+    static constexpr int kCode = kTrackDataString;
+};
+template <> struct SKeyClass<vec2>
+{
+    using Type = CKeyVec2;
+    static constexpr int kCode = kTrackDataVec2;
+};
+template <> struct SKeyClass<vec3>
+{
+    using Type = CKeyVec3;
+    static constexpr int kCode = kTrackDataVec3;
+};
+template <> struct SKeyClass<color>
+{
+    using Type = CKeyColor;
+    static constexpr int kCode = kTrackDataColor;
+};
+
+template <class T, class Value>
+bool BlendKeys(IProperty& property, unsigned n, unsigned index, int mode, float fraction, const Value& value)
+{
+    T result{};
+    if (!KeyBlend::BlendAt<T>(value, n, index, mode, fraction, result))
+        return false;
+    property.SetValue(result);
+    return true;
+}
+} // namespace
+
+int CTrack::KeyKind()
+{
+    if (m_keyKind < 0)
+        m_keyKind = DetectKeyType();
+    return m_keyKind;
+}
+
 template <class T> bool CTrack::ApplyKeyObjects(IProperty& property, unsigned index, float fraction)
 {
     const unsigned n = unsigned(m_keys.size());
@@ -390,18 +460,19 @@ template <class T> bool CTrack::ApplyKeyObjects(IProperty& property, unsigned in
         property.SetValue(value);
         return true;
     }
+    using Class = typename SKeyClass<T>::Type;
+    // Keys all of the type's class: their values are read directly.
+    if (KeyKind() == SKeyClass<T>::kCode)
+        return BlendKeys<T>(property, n, index, mode, fraction,
+                            [this](unsigned k) -> T { return static_cast<const Class*>(m_keys[k].get())->Value(); });
     // A key whose value cannot be read counts with the type's default.
-    const auto value = [this](unsigned k)
-    {
-        T v{};
-        KeyObjectValue(k, v);
-        return v;
-    };
-    T result{};
-    if (!KeyBlend::BlendAt<T>(value, n, index, mode, fraction, result))
-        return false;
-    property.SetValue(result);
-    return true;
+    return BlendKeys<T>(property, n, index, mode, fraction,
+                        [this](unsigned k)
+                        {
+                            T v{};
+                            KeyObjectValue(k, v);
+                            return v;
+                        });
 }
 
 bool CTrack::ApplyKey(unsigned index, float fraction)
@@ -453,7 +524,7 @@ int CTrack::FindKeyIndex(float time)
     }
     for (unsigned i = 1; i < keys; ++i)
     {
-        if (time < m_keys[i]->GetTimeOffset())
+        if (time < m_keys[i]->CKey::GetTimeOffset())
             return int(i) - 1;
     }
     return int(keys) - 1;
@@ -692,6 +763,14 @@ void CTrack::Update(float timeStep)
         CHierarchyObject::Update(timeStep);
     if (!m_playing)
         return;
+    if (m_needsSort)
+        SortItems();
+    struct SFrameStep
+    {
+        bool& flag;
+        explicit SFrameStep(bool& f) : flag(f) { flag = true; }
+        ~SFrameStep() { flag = false; }
+    } step(m_inFrameStep);
     const int keys = int(GetKeyCount());
     if (m_forward)
     {
@@ -699,13 +778,12 @@ void CTrack::Update(float timeStep)
         if (m_currentKey == -1)
         {
             float first = 0.0f;
-            if (keys == 0 || !GetKeyTimeOffset(0, first) || first > m_currentTime)
+            if (keys == 0 || !KeyTime(0, first) || first > m_currentTime)
                 return;
             m_currentKey = FindKeyIndex(m_currentTime);
         }
         float next = 0.0f;
-        while (m_currentKey + 1 < keys && GetKeyTimeOffset(unsigned(m_currentKey + 1), next) &&
-               !(next > m_currentTime))
+        while (m_currentKey + 1 < keys && KeyTime(unsigned(m_currentKey + 1), next) && !(next > m_currentTime))
             ++m_currentKey;
         if (m_currentKey >= keys - 1)
         {
@@ -720,12 +798,12 @@ void CTrack::Update(float timeStep)
         if (m_currentKey == -1)
         {
             float last = 0.0f;
-            if (keys == 0 || !GetKeyTimeOffset(unsigned(keys - 1), last) || last < m_currentTime)
+            if (keys == 0 || !KeyTime(unsigned(keys - 1), last) || last < m_currentTime)
                 return;
             m_currentKey = FindKeyIndex(m_currentTime);
         }
         float time = 0.0f;
-        while (m_currentKey >= 0 && GetKeyTimeOffset(unsigned(m_currentKey), time) && !(time < m_currentTime))
+        while (m_currentKey >= 0 && KeyTime(unsigned(m_currentKey), time) && !(time < m_currentTime))
             --m_currentKey;
         if (m_currentKey < 0)
         {
@@ -734,7 +812,16 @@ void CTrack::Update(float timeStep)
             return;
         }
     }
-    ApplyBetweenKeys(m_currentTime);
+    // The key for the time (FindKeyIndex) from the current key: in a sorted
+    // list it is the current key or the next one (backwards, a key exactly
+    // at the time). An unsorted list is searched.
+    int a = m_currentKey;
+    float time = 0.0f;
+    if (!m_autoSort || !KeyTime(unsigned(a), time) || time > m_currentTime)
+        a = FindKeyIndex(m_currentTime);
+    else if (float next = 0.0f; a + 1 < keys && KeyTime(unsigned(a + 1), next) && !(next > m_currentTime))
+        a = FindKeyIndex(m_currentTime);
+    ApplyFromKey(a, m_currentTime);
 }
 
 void CTrack::AddChild(const std::shared_ptr<CHierarchyObject>& child)
@@ -743,6 +830,7 @@ void CTrack::AddChild(const std::shared_ptr<CHierarchyObject>& child)
     {
         if (FileByTime(m_keys, key))
             m_needsSort = true;
+        m_keyKind = -1;
     }
     else if (std::shared_ptr<CAction> action = std::dynamic_pointer_cast<CAction>(child))
     {
@@ -756,7 +844,9 @@ void CTrack::RemChild(int index)
 {
     if (const std::shared_ptr<CHierarchyObject> child = GetChildObject(index))
     {
-        if (!Unfile(m_keys, child.get()))
+        if (Unfile(m_keys, child.get()))
+            m_keyKind = -1;
+        else
             Unfile(m_actions, child.get());
     }
     CHierarchyObject::RemChild(index);
@@ -766,6 +856,7 @@ void CTrack::Destroy()
 {
     m_trackData.reset();
     m_keys.clear();
+    m_keyKind = -1;
     m_actions.clear();
     ForgetTargetProperty();
     CHierarchyObject::Destroy();
@@ -809,6 +900,7 @@ void CTrack::ConvertKeysToTrackData()
             RemChild(index);
     }
     m_keys.clear();
+    m_keyKind = -1;
     m_currentKey = std::min(m_currentKey, int(GetKeyCount()) - 1);
 }
 

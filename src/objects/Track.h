@@ -146,6 +146,10 @@ protected:
     void ApplyFirstKey();
     void ApplyLastKey();
     void ApplyBetweenKeys(float time);
+    // The same with the key found for the time already known.
+    void ApplyFromKey(int index, float time);
+    // The time offset of key index without sorting (the per-frame reads).
+    bool KeyTime(unsigned index, float& out) const;
     // Writes the value of key index blended towards the next key by the
     // fraction; false without a target property or when nothing applies.
     bool ApplyKey(unsigned index, float fraction);
@@ -157,26 +161,40 @@ protected:
     // Builds the track data from the key objects and removes them.
     void ConvertKeysToTrackData();
     void StartAndAdvanceActions(float timeStep);
+    // DetectKeyType, kept until the key list changes.
+    int KeyKind();
 
-
-    reference_ptr<CRttiClass> m_target;
-    std::string m_property;
+    // The members a frame step reads come first, close together.
     std::vector<std::shared_ptr<CAction>> m_actions;
     std::vector<std::shared_ptr<CKey>> m_keys;
+    std::shared_ptr<CTrackData> m_trackData;
     float m_currentTime = 0.0f;
     int m_currentKey = -1;
     bool m_autoSort = true;
     bool m_forward = true;
     bool m_needsSort = true;
     bool m_playing = false;
-    std::shared_ptr<CTrackData> m_trackData;
 
 private:
     // The resolved target property and what it was resolved for.
     std::shared_ptr<IProperty> m_resolvedProperty;
     std::weak_ptr<CRttiClass> m_resolvedTarget;
-    std::string m_resolvedName;
+    // Valid while m_resolvedTarget has not expired.
+    CRttiClass* m_resolvedObject = nullptr;
     int m_resolvedCode = 0;
+    // The common kind of the key objects (DetectKeyType), or -1 when the list
+    // changed since it was found.
+    int m_keyKind = -1;
+    // Set while a frame step applies: the reference and the name were checked
+    // when the run started (and every write through the track's properties
+    // forgets the resolution), so the step only checks that the object lives.
+    bool m_inFrameStep = false;
+    KELM_GUID m_resolvedGuid;
+    std::string m_resolvedName;
+
+protected:
+    reference_ptr<CRttiClass> m_target;
+    std::string m_property;
 };
 
 class CFireActionsTrack : public CTrack

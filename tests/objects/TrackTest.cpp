@@ -493,6 +493,42 @@ TEST_F(TrackTest, KeysAreKeptInTimeOrder)
     EXPECT_EQ(times(), (std::vector<float>{1.0f, 2.0f}));
 }
 
+// A run follows a new target or property set through the track, and a
+// target destroyed mid-run is left alone.
+TEST_F(TrackTest, ARunFollowsItsTargetAndOutlivesIt)
+{
+    auto first = Make<CTrackTestTarget>("First", "CTrackTestTarget");
+    auto second = Make<CTrackTestTarget>("Second", "CTrackTestTarget");
+    auto track = MakeTrack("Fade", first, "Alpha");
+    FloatKey(track, 0.0f, 0.0f);
+    FloatKey(track, 4.0f, 64.0f);
+    track->Start(0.0f, true);
+    StepTo(*track, 1.0f);
+    EXPECT_FLOAT_EQ(first->alpha, 16.0f);
+    track->SetTargetObject(second);
+    track->Update(kFrame);
+    EXPECT_FLOAT_EQ(second->alpha, 16.25f);
+    EXPECT_FLOAT_EQ(first->alpha, 16.0f);
+    track->SetPropertyName("Depth");
+    second->alpha = -1.0f;
+    track->Update(kFrame);
+    EXPECT_EQ(second->alpha, -1.0f) << "a float track does not write a vec3";
+    track->SetPropertyName("Alpha");
+    track->Update(kFrame);
+    EXPECT_FLOAT_EQ(second->alpha, 16.75f);
+    // A key of another kind joins: it counts with the default value, so the
+    // span from 0 to it stays at 0 (24 without it).
+    auto odd = AddKey<CKeyVec2>(track, "CKeyVec2", 2.0f, vec2(5, 5), kBlendLinear);
+    StepTo(*track, 1.5f);
+    EXPECT_EQ(second->alpha, 0.0f);
+    m_scene->DestroyObject(odd->GetGUID());
+    m_scene->DestroyObject(second->GetGUID());
+    second.reset();
+    track->Update(kFrame);
+    EXPECT_TRUE(track->IsPlaying());
+    EXPECT_EQ(track->GetTargetProperty(), nullptr);
+}
+
 // ---- Fire-actions track
 
 namespace
