@@ -44,9 +44,11 @@ bool CAction::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
                         "Duration of the action.");
     SetFieldDescription(type->AddField(CreateClassField("", "Time Offset", &CAction::m_timeOffset)),
                         "Delay of the action in relation to the start of the scenario.");
-    ApplyFieldFlags(type->AddField(CreateClassField("", "Playing Time", &CAction::m_playingTime)), kFieldReadOnly);
-    ApplyFieldFlags(type->AddField(CreateClassFlagField("", "Playing", &CAction::m_objectFlags, kPlayingFlag)),
+    ApplyFieldFlags(type->AddField(CreateClassField("", "Playing Time", &CAction::m_playingTime)),
                     kFieldReadOnly);
+    ApplyFieldFlags(
+        type->AddField(CreateClassFlagField("", "Playing", &CAction::m_objectFlags, kPlayingFlag)),
+        kFieldReadOnly);
     type->AddTrigger(CreateTriggerDef<void()>("OnFinished"));
     return true;
 }
@@ -180,9 +182,10 @@ TARVO_IMPLEMENT_CLASS(CActionColor, 0)
 
 bool CActionColor::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
-    SetFieldDescription(type->AddField(CreateClassField("", "Color", &CActionColor::m_target)),
-                        "Target color value to be set by the action. Select the color value from the pallete or "
-                        "edit the primaries directly.");
+    SetFieldDescription(
+        type->AddField(CreateClassField("", "Color", &CActionColor::m_target)),
+        "Target color value to be set by the action. Select the color value from the pallete or "
+        "edit the primaries directly.");
     AddStartFields(type, "Start Color", &CActionColor::m_start, &CActionColor::m_initialized);
     return true;
 }
@@ -296,8 +299,8 @@ void CActionVec3::ApplyProgress(double /*timeStep*/, double progress)
         m_initialized = true;
     }
     const float s = static_cast<float>(progress);
-    property->SetValue(
-        vec3(Blend(m_start.x, m_target.x, s), Blend(m_start.y, m_target.y, s), Blend(m_start.z, m_target.z, s)));
+    property->SetValue(vec3(Blend(m_start.x, m_target.x, s), Blend(m_start.y, m_target.y, s),
+                            Blend(m_start.z, m_target.z, s)));
 }
 
 // ---- CActionFloat
@@ -322,6 +325,7 @@ void CActionFloat::ApplyProgress(double /*timeStep*/, double progress)
         property->GetValue(m_start);
         m_initialized = true;
     }
+    // The share in single precision, the blend in double, the result rounded.
     const double s = static_cast<float>(progress);
     property->SetValue(static_cast<float>((1.0 - s) * m_start + s * m_target));
 }

@@ -539,15 +539,19 @@ void CWidget::StartFade(float seconds, bool fadeIn)
         Show();
 }
 
-void CWidget::StepFade(float timeStep)
+bool CWidget::StepFade(float timeStep)
 {
     if (!m_fade)
-        return;
+        return false;
     color colour = GetColor();
     colour.a = ClampUnit(colour.a + m_fade->rate * timeStep);
     SetColor(colour);
     if ((m_fade->fadeIn && colour.a >= 1.0f) || (!m_fade->fadeIn && colour.a <= 0.0f))
+    {
         FinishFade();
+        return true;
+    }
+    return false;
 }
 
 void CWidget::FinishFade()
@@ -574,8 +578,14 @@ void CWidget::FinishFade()
 
 void CWidget::StopFade()
 {
-    if (m_fade)
-        StepFade(10000.0f);
+    if (!m_fade || StepFade(10000.0f) || !m_fade)
+        return;
+    // A fade longer than the step: it ends here at its target, with its end
+    // effects, rather than being dropped with the widget left disabled.
+    color colour = GetColor();
+    colour.a = m_fade->fadeIn ? 1.0f : 0.0f;
+    SetColor(colour);
+    FinishFade();
 }
 
 bool CWidget::IsBusy() const

@@ -246,7 +246,8 @@ public:
     // Starts a fade to alpha 1 over the seconds (as FadeOut); the widget is
     // shown at its start and "OnFadeInFinished" fires at its end.
     void FadeIn(float seconds);
-    // Finishes a running fade at once (with its end effects and events).
+    // Finishes a running fade at once (with its end effects and events),
+    // however long it was to last.
     void StopFade();
     bool IsFading() const;
     // Changes the name only (a loaded hit map stays until LoadHitmap).
@@ -279,7 +280,8 @@ protected:
 
 private:
     struct SFade;
-    void StepFade(float timeStep);
+    // True when the step ended the fade.
+    bool StepFade(float timeStep);
     void StartFade(float seconds, bool fadeIn);
     void FinishFade();
 

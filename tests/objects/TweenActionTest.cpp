@@ -3,10 +3,10 @@
 // action's duration, after its time offset, with the kind's blend; the action
 // finishes once with "OnFinished", pauses, re-times and restarts as the track
 // tells it; an action outside a running scene writes nothing. Frames of 1/64 s.
+#include "objects/TweenAction.h"
 #include "core/Kelm.h"
 #include "io/MemoryStream.h"
 #include "objects/Track.h"
-#include "objects/TweenAction.h"
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
 #include "reflection/ClassTypeInfo.h"
@@ -85,7 +85,8 @@ protected:
         m_scene = NewScene(false);
         m_widget = std::dynamic_pointer_cast<CWidget>(m_scene->CreateObject("w", "CWidget", nullptr));
         ASSERT_NE(m_widget, nullptr);
-        m_probe = std::dynamic_pointer_cast<CTweenProbe>(m_scene->CreateObject("probe", "CTweenProbe", nullptr));
+        m_probe =
+            std::dynamic_pointer_cast<CTweenProbe>(m_scene->CreateObject("probe", "CTweenProbe", nullptr));
         ASSERT_NE(m_probe, nullptr);
     }
     void TearDown() override
@@ -479,10 +480,8 @@ TEST(TweenQuaternion, TheBlendFollowsTheShorterArc)
         float s;
         quaternion expected;
     } rows[] = {
-        {identity, quarter, 0.5f, eighth},
-        {identity, flipped, 0.5f, eighth},
-        {identity, quarter, 1.0f, quarter},
-        {quarter, quarter, 0.3f, quarter},
+        {identity, quarter, 0.5f, eighth},    {identity, flipped, 0.5f, eighth},
+        {identity, quarter, 1.0f, quarter},   {quarter, quarter, 0.3f, quarter},
         {identity, identity, 0.7f, identity},
     };
     for (const auto& row : rows)

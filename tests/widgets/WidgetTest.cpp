@@ -157,6 +157,35 @@ TEST_F(WidgetTest, AFadeTimeThatIsNotANumberEndsAtTheFirstUpdate)
     EXPECT_EQ(Of("w"), (Strings{"OnFadeOutFinished"}));
 }
 
+// Stopping a fade ends it however long it was to last: the target alpha,
+// the enabled state back, the end event. A new fade stops the old one the
+// same way, so the widget is enabled again when the new fade ends.
+TEST_F(WidgetTest, StoppingAFadeEndsItWhateverItsLength)
+{
+    auto widget = MakeWidget("w", 0, 0, 10, 10);
+    color colour = widget->GetColor();
+    colour.a = 0.0f;
+    widget->SetColor(colour);
+    widget->FadeIn(20000.0f);
+    widget->Update(1.0f / 64.0f);
+    widget->StopFade();
+    EXPECT_FALSE(widget->IsFading());
+    EXPECT_EQ(widget->GetColor().a, 1.0f);
+    EXPECT_TRUE(widget->IsEnabled());
+    EXPECT_EQ(Of("w"), (Strings{"OnFadeInFinished"}));
+
+    CTestWidget::journal.clear();
+    widget->FadeOut(1.0e6f);
+    widget->FadeIn(0.5f);
+    EXPECT_EQ(Of("w"), (Strings{"OnFadeOutFinished"}));
+    EXPECT_EQ(widget->GetColor().a, 0.0f) << "the fade-in starts where the fade-out ended";
+    for (int i = 0; i < 32; ++i)
+        widget->Update(1.0f / 64.0f);
+    EXPECT_FALSE(widget->IsFading());
+    EXPECT_EQ(widget->GetColor().a, 1.0f);
+    EXPECT_TRUE(widget->IsEnabled());
+}
+
 TEST_F(WidgetTest, TagsReadTheirDecimalPrefixAndWideScreensScaleAtMostByAQuarter)
 {
     auto widget = MakeWidget("w", 0, 0, 10, 10);
