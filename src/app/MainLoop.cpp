@@ -1,6 +1,7 @@
 #include "app/MainLoop.h"
 
 #include "app/CrashGuard.h"
+#include "kernel/Log.h"
 #include "kernel/Threads.h"
 #include "platform/OsThread.h"
 #include "platform/win32/Messages.h"
@@ -89,6 +90,9 @@ void MainLoop::Frame()
     if (m_frameLimit > 0 && m_frameCount >= m_frameLimit)
     {
         m_ended = true;
+        LogInfo("GameApp", __LINE__, "MainLoop::Frame", 0,
+                "Frame limit reached: %llu frames, %.9g s of game time; the game ends.",
+                static_cast<unsigned long long>(m_frameCount), m_gameTime);
         m_client.EndGame();
         return;
     }
@@ -141,6 +145,7 @@ void MainLoop::UpdateProject(double delta)
         step = 0.0f;
     if (step > kMaxStep)
         step = kMaxStep;
+    m_gameTime += double(step);
     m_client.UpdateProject(step);
 }
 

@@ -110,6 +110,8 @@ public:
     void SetScreenshotFrames(std::vector<uint64_t> frames);
     // Frames that ran so far (one per OnIdle until the limit).
     uint64_t GetFrameCount() const { return m_frameCount; }
+    // Seconds of game time handed to the client so far (the sum of the steps).
+    double GetGameTime() const { return m_gameTime; }
 
     Timer& GetTimer() { return m_timer; }
     double GetTotalTime() const { return m_totalTime; }
@@ -143,6 +145,7 @@ private:
     float m_fixedStep = 0.0f;
     uint64_t m_frameLimit = 0;
     uint64_t m_frameCount = 0;
+    double m_gameTime = 0.0;
     bool m_ended = false;
     std::vector<uint64_t> m_screenshotFrames;
 };

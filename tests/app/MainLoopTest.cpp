@@ -397,6 +397,7 @@ TEST_F(MainLoopTest, TheFrameLimitEndsTheGameAfterItsFrameAndScreenshotFramesAre
               (std::vector<std::string>{"Show", "Update", "Render", "Update", "Screenshot", "Render", "Update",
                                         "Render", "Update", "Screenshot", "Render", "End"}));
     EXPECT_EQ(m_loop.GetFrameCount(), 4u);
+    EXPECT_EQ(m_loop.GetGameTime(), 0.25);
     m_loop.OnIdle();
     EXPECT_EQ(m_client.Count("Update"), 4u) << "no frame after the limit";
     EXPECT_EQ(m_client.Count("End"), 1u);
