@@ -7,6 +7,7 @@
 
 #include "FrameSceneSupport.h"
 
+#include "io/MemoryStream.h"
 #include "kernel/Random.h"
 #include "support/LogCapture.h"
 #include "widgets/WidgetSupport.h"
@@ -316,6 +317,59 @@ TEST_F(TimerTest, InAnEditingHierarchyTimersNeitherCountNorFire)
     timer->StartTimer();
     timer->FastForward();
     EXPECT_THAT(FramesOf("OnTimer"), ElementsAre(0));
+    EXPECT_FALSE(timer->IsActive());
+}
+
+// A scene saved with a paused timer loads paused: its fields, its event's
+// function connection and its group of actions come from the content, and a
+// non-resetting start action from the content resumes it where it stood.
+TEST_F(TimerTest, APausedTimerLoadedFromContentResumesWhereItStood)
+{
+    const std::string content = R"xml(<?xml version="1.0" encoding="utf-8"?>
+<HIERARCHY>
+  <OBJECT NAME="Scene" CLASSNAME="CHierarchyRoot" GUID="4100:1:1:1:1:1:1:1:1:1:1">
+    <OBJECT NAME="Watch" CLASSNAME="CFrameWatcher" GUID="4100:1:1:1:1:1:1:1:1:1:2"/>
+    <OBJECT NAME="Clock" CLASSNAME="CTimer" GUID="4100:1:1:1:1:1:1:1:1:1:3">
+      <SCHEMA>
+        <PROPERTY NAME="Active">1</PROPERTY>
+        <PROPERTY NAME="Timer">1</PROPERTY>
+        <PROPERTY NAME="TimeLeft">0.25</PROPERTY>
+        <PROPERTY NAME="TimerPaused">1</PROPERTY>
+        <PROPERTY NAME="Looped">1</PROPERTY>
+        <PROPERTY NAME="Repeat Count">1</PROPERTY>
+        <PROPERTY NAME="Repeat Left">1</PROPERTY>
+        <TRIGGERS>
+          <TRIGGER name="OnTimer" connections="1">
+            <FUNCTION empty="0" FunID="void CFrameWatcher::NoteTimer()" GUID="4100:1:1:1:1:1:1:1:1:1:2"/>
+          </TRIGGER>
+        </TRIGGERS>
+      </SCHEMA>
+      <OBJECT NAME="OnTimer_Record" CLASSNAME="CFrameRecordAction" GUID="4100:1:1:1:1:1:1:1:1:1:4"/>
+    </OBJECT>
+    <OBJECT NAME="Resume" CLASSNAME="CStartTimerAction" GUID="4100:1:1:1:1:1:1:1:1:1:5">
+      <SCHEMA>
+        <PROPERTY NAME="Target Timer">4100:1:1:1:1:1:1:1:1:1:3</PROPERTY>
+        <PROPERTY NAME="Force Reset Timer">0</PROPERTY>
+      </SCHEMA>
+    </OBJECT>
+  </OBJECT>
+</HIERARCHY>)xml";
+    std::vector<uint8_t> bytes(content.begin(), content.end());
+    ASSERT_TRUE(m_scene->LoadFromXml(std::make_shared<CMemoryStreamReader>(&bytes, "content"), true));
+    auto timer = std::dynamic_pointer_cast<CTimer>(m_scene->FindObjectByPath("Scene.Clock"));
+    auto resume = std::dynamic_pointer_cast<CActionLogic>(m_scene->FindObjectByPath("Scene.Resume"));
+    ASSERT_TRUE(timer && resume);
+    EXPECT_TRUE(timer->IsActive());
+    EXPECT_TRUE(timer->IsPaused());
+    EXPECT_EQ(timer->GetTimeLeft(), 0.25f);
+    EXPECT_TRUE(timer->GetUseFastForward()) << "the default";
+    Step(64);
+    EXPECT_TRUE(journal.empty()) << "paused";
+    EXPECT_TRUE(resume->FireAction());
+    Step(200);
+    // 16 frames left of the first period; one re-arm of a full second.
+    EXPECT_THAT(FramesOf("OnTimer"), ElementsAre(80, 144));
+    EXPECT_THAT(FramesOf("action OnTimer_Record"), ElementsAre(80, 144));
     EXPECT_FALSE(timer->IsActive());
 }
 
