@@ -51,8 +51,8 @@ public:
     // Active, not looped, not paused and "Use Fast Forward" set.
     bool IsBusy() const override;
     using CHierarchyObject::IsBusy;
-    // A busy timer: warns, fires "OnTimer" and ends inactive, unless repeats
-    // are left: then it uses them up and stays active for one more pass.
+    // A busy timer: warns, fires "OnTimer" once and ends inactive, as its
+    // expiry in play would (a busy timer is not looped, so it never re-arms).
     void FastForward() override;
     // "Active" starts or stops the timer; "Timer" sets "TimeLeft".
     void OnPropertyChange(const std::shared_ptr<CClassField>& field) override;

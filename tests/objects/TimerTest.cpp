@@ -113,7 +113,7 @@ TEST_F(TimerTest, PauseAndResumeShiftTheRemainingExpiries)
 }
 
 // A random-range timer draws every period from [Timer, Timer + Interval Var)
-// with the engine's random source: one seed gives the same frames twice.
+// with the engine's random source: one seed gives the same frames counted.
 TEST_F(TimerTest, ARandomRangeTimerRepeatsItsFramesForOneSeedWithinItsRange)
 {
     auto timer = MakeTimer("T", 0.5f, true, 0);
@@ -176,17 +176,17 @@ TEST(TimerRandomRange, StaysInItsRangeInTenThousandSteps)
 
 // The scene's fast-forward fires a running one-shot timer at once; a looped
 // timer never holds it up, and neither do paused timers and timers that take
-// no part. A timer with repeats left fires in two passes.
+// no part. A one-shot timer with a repeat count fires once, as in play.
 TEST_F(TimerTest, FastForwardFiresRunningOneShotTimersAndIsNotHeldUpByLoopedOnes)
 {
     auto once = MakeTimer("Once", 5.0f, false, 0);
-    auto twice = MakeTimer("Twice", 5.0f, false, 3);
+    auto counted = MakeTimer("Counted", 5.0f, false, 3);
     auto looped = MakeTimer("Looped", 5.0f, true, 0);
     auto paused = MakeTimer("Paused", 5.0f, false, 0);
     auto skipped = MakeTimer("Skipped", 5.0f, false, 0);
-    ASSERT_TRUE(once && twice && looped && paused && skipped);
+    ASSERT_TRUE(once && counted && looped && paused && skipped);
     skipped->SetUseFastForward(false);
-    for (const auto& timer : {once, twice, looped, paused, skipped})
+    for (const auto& timer : {once, counted, looped, paused, skipped})
         timer->StartTimer();
     paused->PauseTimer();
     Step(10);
@@ -199,19 +199,25 @@ TEST_F(TimerTest, FastForwardFiresRunningOneShotTimersAndIsNotHeldUpByLoopedOnes
     LogCapture log;
     m_scene->FastForward(0);
     EXPECT_THAT(FramesOf("action OnTimer_Once"), ElementsAre(10));
-    EXPECT_THAT(FramesOf("action OnTimer_Twice"), ElementsAre(10, 10));
+    EXPECT_THAT(FramesOf("action OnTimer_Counted"), ElementsAre(10));
     EXPECT_TRUE(FramesOf("action OnTimer_Looped").empty());
     EXPECT_TRUE(FramesOf("action OnTimer_Paused").empty());
     EXPECT_TRUE(FramesOf("action OnTimer_Skipped").empty());
     EXPECT_FALSE(once->IsActive());
-    EXPECT_FALSE(twice->IsActive());
-    EXPECT_EQ(twice->GetRepeatLeft(), 0);
+    EXPECT_FALSE(counted->IsActive());
     EXPECT_TRUE(looped->IsActive());
     EXPECT_TRUE(paused->IsActive());
     EXPECT_TRUE(skipped->IsActive());
     EXPECT_EQ(once->GetTimeLeft(), 5.0f - 10.0f / 64.0f) << "the time left is not touched";
     EXPECT_TRUE(log.Contains("FF for timer " + once->GetFullName()));
     EXPECT_FALSE(log.Contains("still busy"));
+
+    // In play the same one-shot timer with a repeat count fires once too.
+    journal.clear();
+    counted->StartTimer();
+    Step(64 * 12);
+    EXPECT_EQ(FramesOf("action OnTimer_Counted").size(), 1u);
+    EXPECT_FALSE(counted->IsActive());
 }
 
 TEST_F(TimerTest, StartStopAndPauseFollowTheirStateTable)
