@@ -113,7 +113,7 @@ TEST_F(TimerTest, PauseAndResumeShiftTheRemainingExpiries)
 }
 
 // A random-range timer draws every period from [Timer, Timer + Interval Var)
-// with the engine's random source: one seed gives the same frames counted.
+// with the engine's random source: one seed gives the same frames twice.
 TEST_F(TimerTest, ARandomRangeTimerRepeatsItsFramesForOneSeedWithinItsRange)
 {
     auto timer = MakeTimer("T", 0.5f, true, 0);
