@@ -1,5 +1,6 @@
 #include "app/Application.h"
 
+#include "app/DeveloperSettings.h"
 #include "app/ObjectsLibrary.h"
 #include "app/StartupReport.h"
 #include "core/DeviceTypes.h"
@@ -199,6 +200,7 @@ bool Application::Initialize(const std::vector<std::string>& arguments)
         return false;
     }
     LogInfo(kSource, __LINE__, "Application::Initialize", 0, "Core was successfully initialized.");
+    ApplyDeveloperSettings();
 
     m_device = m_core->GetDeviceTypeInfo();
     if (m_options.deviceOrBuildForced &&
@@ -316,6 +318,30 @@ bool Application::Initialize(const std::vector<std::string>& arguments)
     if (m_options.fastForwardStep != 0)
         m_project->StartFastForward(m_options.fastForwardStep);
     return true;
+}
+
+void Application::ApplyDeveloperSettings()
+{
+    std::vector<std::string> problems;
+    const SDeveloperSettings settings =
+        ReadDeveloperSettings(m_core ? m_core->GetConfig().get() : nullptr, m_options, &problems);
+    for (const std::string& problem : problems)
+        ReportStartupWarning(problem, true);
+    MainLoop& loop = m_procedure.GetLoop();
+    loop.SetFixedFrameStep(settings.fixedFrameStep);
+    loop.SetFrameLimit(settings.frameLimit);
+    loop.SetScreenshotFrames(settings.screenshotFrames);
+    if (settings.fixedFrameStep > 0.0f || settings.frameLimit > 0 || !settings.screenshotFrames.empty())
+    {
+        std::string frames;
+        for (uint64_t frame : settings.screenshotFrames)
+            frames += (frames.empty() ? "" : ";") + std::to_string(frame);
+        LogInfo(kSource, __LINE__, "Application::ApplyDeveloperSettings", 0,
+                "Developer run: fixed frame step %.9g s (0: measured), frame limit %llu (0: none), "
+                "screenshot frames \"%s\".",
+                double(settings.fixedFrameStep), static_cast<unsigned long long>(settings.frameLimit),
+                frames.c_str());
+    }
 }
 
 int Application::Run()

@@ -70,6 +70,10 @@ public:
     const SWindowSize& GetWindowSize() const { return m_windowSize; }
 
 private:
+    // The frame loop's developer settings (fixed step, frame limit,
+    // screenshot frames) from the settings file and the command line.
+    void ApplyDeveloperSettings();
+
     Os::Window m_window;
     WindowProcedure m_procedure{m_window};
     Os::InstanceLock m_instanceLock;

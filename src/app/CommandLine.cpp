@@ -279,6 +279,17 @@ void ParseCommandLine(const std::vector<std::string>& arguments, CommandLineOpti
                 i += 1;
             }
         }
+        else if (option == "-fixed_step" || option == "-frame_limit" || option == "-screenshot_frames")
+        {
+            if (needs(1))
+            {
+                std::string& target = option == "-fixed_step"    ? options.fixedFrameStep
+                                      : option == "-frame_limit" ? options.frameLimit
+                                                                 : options.screenshotFrames;
+                target = textValue(option, value(1));
+                i += 1;
+            }
+        }
         else if (option == "-renderer")
         {
             if (needs(1))
@@ -395,6 +406,11 @@ std::string CommandLineHelp(const std::string& programName)
            "  -no_music <n>            0 or 1: overrides the setting NO_MUSIC\n"
            "  -fake_de <n>             0 or 1: overrides the setting FAKE_DE\n"
            "  -use_atlas <n>           0 or 1: overrides the setting UseAtlas\n"
+           "  -fixed_step <s>          every frame advances the game by s seconds (such as 1/64), unpaced;\n"
+           "                           overrides the setting Debug.FixedFrameStep\n"
+           "  -frame_limit <n>         end the game after n frames (setting Debug.FrameLimit)\n"
+           "  -screenshot_frames <l>   save these frames as screenshots, such as 64;128\n"
+           "                           (setting Debug.ScreenshotFrames)\n"
            "  --help, -h               print this list and exit\n"
            "\n"
            "Numbers are decimal or hexadecimal (0x10). An unknown argument or a bad value is\n"

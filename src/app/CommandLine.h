@@ -35,6 +35,11 @@ struct CommandLineOptions
     bool deviceOrBuildForced = false;
     // "-write_used_lists": write the release's resource lists and end.
     bool writeUsedLists = false;
+    // Developer runs, as given (checked where they are applied; empty: not given):
+    // "-fixed_step", "-frame_limit", "-screenshot_frames".
+    std::string fixedFrameStep;
+    std::string frameLimit;
+    std::string screenshotFrames;
 };
 
 // Reads the arguments (UTF-8, without the program name) into options, which

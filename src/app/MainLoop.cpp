@@ -1,6 +1,7 @@
 #include "app/MainLoop.h"
 
 #include "app/CrashGuard.h"
+#include "kernel/Log.h"
 #include "kernel/Threads.h"
 #include "platform/OsThread.h"
 #include "platform/win32/Messages.h"
@@ -29,7 +30,7 @@ int MainLoop::Run(Os::IMessageSource& source)
     Os::Message message;
     for (;;)
     {
-        const bool taken = (m_client.IsActivated() || m_client.IsForcedRunning())
+        const bool taken = (m_client.IsActivated() || m_client.IsForcedRunning() || m_fixedStep > 0.0f)
                                ? source.PeekMessage(message)
                                : source.WaitMessage(message);
         if (taken)
@@ -67,18 +68,38 @@ void MainLoop::OnIdle()
 
 void MainLoop::Frame()
 {
-    const bool forced = m_client.IsForcedRunning();
+    // After the limit the game is on its way out: no frame runs any more.
+    if (m_ended)
+        return;
+    const bool fixed = m_fixedStep > 0.0f;
+    const bool forced = m_client.IsForcedRunning() || fixed;
     const uint64_t start = GetPerformanceCounter();
     m_timer.Tick(m_totalTime, m_absoluteTime, m_deltaTime);
+    if (fixed)
+        m_deltaTime = double(m_fixedStep);
+    ++m_frameCount;
     if (m_deltaTime > 0.0 || m_forceOneFrame || forced)
         UpdateProject(m_deltaTime);
     if (!IsRenderSuppressed() || m_forceOneFrame || forced)
     {
+        if (std::binary_search(m_screenshotFrames.begin(), m_screenshotFrames.end(), m_frameCount))
+            m_client.RequestScreenshot();
         m_client.RenderProject();
         m_forceOneFrame = false;
     }
+    if (m_frameLimit > 0 && m_frameCount >= m_frameLimit)
+    {
+        m_ended = true;
+        LogInfo("GameApp", __LINE__, "MainLoop::Frame", 0,
+                "Frame limit reached: %llu frames, %.9g s of game time; the game ends.",
+                static_cast<unsigned long long>(m_frameCount), m_gameTime);
+        m_client.EndGame();
+        return;
+    }
     static constexpr uint64_t kSleepMilliseconds[] = {0, 50, 100, 200};
-    if (m_slowMachineMode > 0 && m_slowMachineMode < 4)
+    if (fixed)
+        m_cadenceFrames = 0;
+    else if (m_slowMachineMode > 0 && m_slowMachineMode < 4)
     {
         m_cadenceFrames = 0;
         Wait(kSleepMilliseconds[m_slowMachineMode] * 1000000u);
@@ -124,6 +145,7 @@ void MainLoop::UpdateProject(double delta)
         step = 0.0f;
     if (step > kMaxStep)
         step = kMaxStep;
+    m_gameTime += double(step);
     m_client.UpdateProject(step);
 }
 
@@ -159,6 +181,18 @@ void MainLoop::SetFrameRate(int framesPerSecond)
 {
     m_frameRate = framesPerSecond > 0 ? framesPerSecond : 0;
     m_cadenceFrames = 0;
+}
+
+void MainLoop::SetFixedFrameStep(float seconds)
+{
+    m_fixedStep = (seconds > 0.0f && seconds <= kMaxStep) ? seconds : 0.0f;
+    m_cadenceFrames = 0;
+}
+
+void MainLoop::SetScreenshotFrames(std::vector<uint64_t> frames)
+{
+    std::sort(frames.begin(), frames.end());
+    m_screenshotFrames = std::move(frames);
 }
 
 void MainLoop::SetWaitFunction(WaitFunction function, void* context)

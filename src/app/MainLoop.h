@@ -8,9 +8,17 @@
 // time (measured on the kernel's clock, which tests drive), so a renderer that
 // waits for no display does not spin a processor; the automatic fast forward
 // is never paced.
+//
+// Developer runs (off unless set): a fixed frame step makes every frame advance
+// the game by exactly that many seconds, whatever the clock says; such frames
+// run as the automatic fast forward's do (also while inactive or paused) and
+// are never paced, so a run is the same frame by frame each time. A frame
+// limit ends the game after that many frames through the normal shutdown, and
+// screenshot frames have the renderer save those frames.
 #include "app/Timer.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace Tarvo
 {
@@ -44,6 +52,10 @@ public:
     // A frame ended by an exception (already reported): the window goes, and
     // the game ends through the normal shutdown.
     virtual void OnFrameCrashed() = 0;
+    // The frame limit was reached: the game ends through the normal shutdown.
+    virtual void EndGame() = 0;
+    // The renderer saves the next frame it draws as a numbered screenshot.
+    virtual void RequestScreenshot() = 0;
 };
 
 class MainLoop
@@ -86,6 +98,21 @@ public:
     using WaitFunction = void (*)(uint64_t nanoseconds, void* context);
     void SetWaitFunction(WaitFunction function, void* context);
 
+    // ---- Developer runs
+    // Seconds every frame advances the game by (above 0 and at most kMaxStep;
+    // anything else switches it off, as 0 does).
+    void SetFixedFrameStep(float seconds);
+    float GetFixedFrameStep() const { return m_fixedStep; }
+    // After frame n (counted from 1) the game ends; 0: no limit.
+    void SetFrameLimit(uint64_t frames) { m_frameLimit = frames; }
+    uint64_t GetFrameLimit() const { return m_frameLimit; }
+    // The frames (counted from 1) whose picture is saved as a screenshot.
+    void SetScreenshotFrames(std::vector<uint64_t> frames);
+    // Frames that ran so far (one per OnIdle until the limit).
+    uint64_t GetFrameCount() const { return m_frameCount; }
+    // Seconds of game time handed to the client so far (the sum of the steps).
+    double GetGameTime() const { return m_gameTime; }
+
     Timer& GetTimer() { return m_timer; }
     double GetTotalTime() const { return m_totalTime; }
     double GetAbsoluteTime() const { return m_absoluteTime; }
@@ -115,5 +142,11 @@ private:
     uint64_t m_cadenceFrames = 0;
     WaitFunction m_wait;
     void* m_waitContext = nullptr;
+    float m_fixedStep = 0.0f;
+    uint64_t m_frameLimit = 0;
+    uint64_t m_frameCount = 0;
+    double m_gameTime = 0.0;
+    bool m_ended = false;
+    std::vector<uint64_t> m_screenshotFrames;
 };
 } // namespace Tarvo

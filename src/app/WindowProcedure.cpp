@@ -425,4 +425,15 @@ void WindowProcedure::OnFrameCrashed()
 {
     m_window.Destroy();
 }
+
+void WindowProcedure::EndGame()
+{
+    m_window.Destroy();
+}
+
+void WindowProcedure::RequestScreenshot()
+{
+    if (m_project != nullptr)
+        m_project->RequestScreenshot();
+}
 } // namespace Tarvo

@@ -78,6 +78,10 @@ public:
     void UpdateProject(float delta) override;
     void RenderProject() override;
     void OnFrameCrashed() override;
+    // Closes the window, as the player's close does.
+    void EndGame() override;
+    // As Print Screen: the project's renderer saves the next frame.
+    void RequestScreenshot() override;
 
 private:
     int64_t Default(const Os::Message& message, bool handledByInput);

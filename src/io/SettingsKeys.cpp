@@ -34,6 +34,10 @@ constexpr SSettingKeyInfo kSettingKeys[] = {
     // Package obfuscation values (not protection); empty means the built-in values.
     {ESettingKey::PackageScrambleByte, "Packages.ScrambleByte", ESettingType::Text, "", false},
     {ESettingKey::PackageDigestKey, "Packages.DigestKey", ESettingType::Text, "", false},
+    // Developer runs; read as text so that a wrong value can be told from a missing one.
+    {ESettingKey::FixedFrameStep, "Debug.FixedFrameStep", ESettingType::Text, "", false},
+    {ESettingKey::FrameLimit, "Debug.FrameLimit", ESettingType::Text, "", false},
+    {ESettingKey::ScreenshotFrames, "Debug.ScreenshotFrames", ESettingType::Text, "", false},
 };
 static_assert(std::size(kSettingKeys) == size_t(ESettingKey::Count), "one table entry per settings key");
 

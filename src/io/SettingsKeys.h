@@ -48,6 +48,10 @@ enum class ESettingKey : int
     DisableFullscreen,  // "DISABLE_FULLSCREEN": missing: off
     PackageScrambleByte, // "Packages.ScrambleByte": a decimal number 0-255; missing: the built-in value
     PackageDigestKey,    // "Packages.DigestKey": hex bytes; missing: the built-in key
+    // Developer runs (missing: off); a value the game cannot use is reported and ignored.
+    FixedFrameStep,   // "Debug.FixedFrameStep": seconds per frame, above 0, at most 0.1 ("0.015625" or "1/64")
+    FrameLimit,       // "Debug.FrameLimit": the game ends after this many frames (a whole number above 0)
+    ScreenshotFrames, // "Debug.ScreenshotFrames": frames saved as screenshots, e.g. "64;128"
     Count
 };
 

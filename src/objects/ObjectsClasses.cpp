@@ -1,9 +1,11 @@
 #include "objects/ObjectsClasses.h"
 
 #include "objects/ActionKey.h"
+#include "objects/FlyToAction.h"
 #include "objects/Group.h"
 #include "objects/Key.h"
 #include "objects/Scenario.h"
+#include "objects/Timer.h"
 #include "objects/Track.h"
 #include "objects/TweenAction.h"
 
@@ -37,5 +39,12 @@ void RegisterObjectsClasses()
     CScenario::GetStaticTypeInfo();
     CScenarioEx::GetStaticTypeInfo();
     CFaderScenario::GetStaticTypeInfo();
+    // Timers and flights.
+    CTimer::GetStaticTypeInfo();
+    CStartTimerAction::GetStaticTypeInfo();
+    CStopTimerAction::GetStaticTypeInfo();
+    CPauseTimerAction::GetStaticTypeInfo();
+    CFlyToAction::GetStaticTypeInfo();
+    CFlyToSinAction::GetStaticTypeInfo();
 }
 } // namespace Tarvo

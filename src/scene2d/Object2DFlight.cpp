@@ -82,6 +82,52 @@ void CObject2DFlight::Finish()
     object->FlightFinished();
 }
 
+// ---- CObject2DSinFlight
+
+namespace
+{
+constexpr float kPi = 3.1415927f;
+constexpr float kSqrt2 = 1.41421356f;
+
+float Distance(const vec2& a, const vec2& b)
+{
+    const vec2 d = b - a;
+    return std::sqrt(d.x * d.x + d.y * d.y);
+}
+} // namespace
+
+CObject2DSinFlight::CObject2DSinFlight(float amplitude, int repetitions)
+    : m_amplitude(amplitude), m_repetitions(repetitions)
+{
+}
+
+CObject2DSinFlight::~CObject2DSinFlight() = default;
+
+bool CObject2DSinFlight::ComputeDuration()
+{
+    if (m_mode == 0)
+    {
+        m_duration = m_value;
+        return true;
+    }
+    if (m_mode == 1 && m_value > 0.0f)
+    {
+        const float wave = kSqrt2 * std::fabs(m_amplitude) * float(m_repetitions);
+        m_duration = (wave + Distance(m_start, m_end)) / m_value;
+        return true;
+    }
+    return false;
+}
+
+vec2 CObject2DSinFlight::Interpolate(float t) const
+{
+    const vec2 d = m_end - m_start;
+    const float length = std::sqrt(d.x * d.x + d.y * d.y);
+    const vec2 normal = length > 0.0f ? vec2(d.y / length, -d.x / length) : vec2(0.0f, 0.0f);
+    const float offset = m_amplitude * std::sin(float(m_repetitions) * kPi * t);
+    return m_start + t * d + offset * normal;
+}
+
 float CObject2DFlight::GetRemaining() const
 {
     return m_running && m_duration > m_elapsed ? m_duration - m_elapsed : 0.0f;

@@ -4,6 +4,13 @@
 // value pixels per second). The object holds its flight; the flight holds the
 // object weakly, so an object destroyed mid-flight just ends it silently.
 // Positions are set through SetGlobalPosition (global) or SetPosition.
+//
+// CObject2DSinFlight: the same line with a sideways sine offset: at progress t
+// the point is start + t (end - start) + N amplitude sin(repetitions pi t),
+// N the unit normal (d.y, -d.x) of the line (zero when start is end). Whole
+// repetitions give no offset at both ends; the sign of the amplitude picks
+// the side. At a speed its duration counts the wave's extra length as
+// sqrt(2) |amplitude| repetitions.
 #include "values/MathTypes.h"
 
 #include <memory>
@@ -50,5 +57,23 @@ protected:
     int m_mode = 0;
     float m_duration = 0.0f;
     float m_elapsed = 0.0f;
+};
+
+class CObject2DSinFlight : public CObject2DFlight
+{
+public:
+    CObject2DSinFlight(float amplitude, int repetitions);
+    ~CObject2DSinFlight() override;
+
+    float GetAmplitude() const { return m_amplitude; }
+    int GetRepetitions() const { return m_repetitions; }
+
+protected:
+    bool ComputeDuration() override;
+    vec2 Interpolate(float t) const override;
+
+private:
+    float m_amplitude;
+    int m_repetitions;
 };
 } // namespace Tarvo

@@ -44,6 +44,8 @@ public:
     void ToggleFullscreen() override { events.push_back("Toggle"); }
     void Focus(bool gained) override { events.push_back(gained ? "Focus gained" : "Focus lost"); }
     void OnFrameCrashed() override { events.push_back("Crashed"); }
+    void EndGame() override { events.push_back("End"); }
+    void RequestScreenshot() override { events.push_back("Screenshot"); }
 
     size_t Count(const std::string& event) const
     {
@@ -338,5 +340,66 @@ TEST_F(MainLoopTest, ExceptionInAFrameIsReportedAndEndsTheGame)
     EXPECT_EQ(m_client.events, (std::vector<std::string>{"Crashed"}));
     EXPECT_TRUE(log.Contains("KelmCrash, callstack:"));
     EXPECT_TRUE(log.Contains("Exception: std::runtime_error: broken update"));
+}
+
+// A fixed frame step: every frame advances the game by exactly the step,
+// whatever the clock did, without pacing, and frames run while the
+// application is inactive or paused, so that a run is the same each time.
+TEST_F(MainLoopTest, AFixedStepAdvancesEveryFrameByExactlyTheStepUnpaced)
+{
+    std::vector<uint64_t> waits;
+    m_loop.SetWaitFunction(&WaitOnManualClock, &waits);
+    m_loop.SetFrameRate(60);
+    m_loop.SetSlowMachineMode(2);
+    m_loop.SetFixedFrameStep(1.0f / 64.0f);
+    EXPECT_EQ(m_loop.GetFixedFrameStep(), 0.015625f);
+    m_client.activated = false;
+    m_client.workNs = 3 * kMs;
+    Tarvo::Test::ScriptedSource source;
+    source.Idle(1 * kMs).Idle(500 * kMs).Idle().Post(MakeMessage(Os::MsgUser)).Idle(40 * kMs).Idle();
+    m_client.onDispatch = [&](const Os::Message&) { m_loop.ChangePause(true); };
+    m_loop.Run(source);
+    EXPECT_EQ(source.waits, 0) << "an inactive fixed-step run does not wait for messages";
+    EXPECT_TRUE(waits.empty()) << "nor is it paced or slowed";
+    EXPECT_EQ(m_client.deltas, std::vector<float>(5, 0.015625f));
+    EXPECT_EQ(m_client.Count("Render"), 5u) << "rendered while paused too";
+    EXPECT_EQ(m_loop.GetFrameCount(), 5u);
+
+    // Values out of range switch it off; then frames measure and pace again.
+    for (float wrong : {0.0f, -0.5f, 0.25f})
+    {
+        m_loop.SetFixedFrameStep(wrong);
+        EXPECT_EQ(m_loop.GetFixedFrameStep(), 0.0f) << wrong;
+    }
+    m_loop.ChangePause(false);
+    m_loop.SetSlowMachineMode(0);
+    m_client.deltas.clear();
+    Os::AdvanceManualClock(7 * kMs);
+    m_loop.OnIdle();
+    ASSERT_EQ(m_client.deltas.size(), 1u);
+    EXPECT_NE(m_client.deltas[0], 0.015625f);
+    EXPECT_EQ(waits.size(), 1u);
+}
+
+// The frame limit ends the game after its frame through the client's normal
+// shutdown, once; no frame runs after it. Screenshot frames are requested just
+// before their render.
+TEST_F(MainLoopTest, TheFrameLimitEndsTheGameAfterItsFrameAndScreenshotFramesAreTaken)
+{
+    m_loop.SetFixedFrameStep(0.0625f);
+    m_loop.SetFrameLimit(4);
+    m_loop.SetScreenshotFrames({4, 2, 9});
+    Tarvo::Test::ScriptedSource source;
+    for (int i = 0; i < 10; ++i)
+        source.Idle();
+    m_loop.Run(source);
+    EXPECT_EQ(m_client.events,
+              (std::vector<std::string>{"Show", "Update", "Render", "Update", "Screenshot", "Render", "Update",
+                                        "Render", "Update", "Screenshot", "Render", "End"}));
+    EXPECT_EQ(m_loop.GetFrameCount(), 4u);
+    EXPECT_EQ(m_loop.GetGameTime(), 0.25);
+    m_loop.OnIdle();
+    EXPECT_EQ(m_client.Count("Update"), 4u) << "no frame after the limit";
+    EXPECT_EQ(m_client.Count("End"), 1u);
 }
 } // namespace Tarvo

@@ -1,0 +1,155 @@
+#include "app/DeveloperSettings.h"
+
+#include "app/CommandLine.h"
+#include "app/MainLoop.h"
+#include "io/Config.h"
+#include "io/SettingsKeys.h"
+#include "kernel/Log.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+namespace Tarvo
+{
+namespace
+{
+constexpr const char* kLogFile = "GameApp";
+constexpr const char* kLogFunction = "ReadDeveloperSettings";
+constexpr uint64_t kMaxFrames = 1000000000000ull;
+
+bool AllDigits(std::string_view text)
+{
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool ParseWhole(std::string_view text, uint64_t& out)
+{
+    if (!AllDigits(text) || text.size() > 13)
+        return false;
+    uint64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size())
+        return false;
+    out = value;
+    return true;
+}
+
+// Digits with at most one point among or after them ("0.5", ".5", "2.").
+bool IsPlainDecimal(std::string_view text)
+{
+    bool digit = false;
+    bool point = false;
+    for (char c : text)
+    {
+        if (c >= '0' && c <= '9')
+            digit = true;
+        else if (c == '.' && !point)
+            point = true;
+        else
+            return false;
+    }
+    return digit;
+}
+} // namespace
+
+bool ParseFrameStep(std::string_view text, float& seconds)
+{
+    double value = 0.0;
+    const size_t slash = text.find('/');
+    if (slash != std::string_view::npos)
+    {
+        uint64_t numerator = 0;
+        uint64_t denominator = 0;
+        if (!ParseWhole(text.substr(0, slash), numerator) || !ParseWhole(text.substr(slash + 1), denominator) ||
+            denominator == 0)
+            return false;
+        value = double(numerator) / double(denominator);
+    }
+    else
+    {
+        if (!IsPlainDecimal(text))
+            return false;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (error != std::errc() || end != text.data() + text.size())
+            return false;
+    }
+    const float step = float(value);
+    if (!std::isfinite(step) || !(step > 0.0f) || step > MainLoop::kMaxStep)
+        return false;
+    seconds = step;
+    return true;
+}
+
+bool ParseFrameCount(std::string_view text, uint64_t& frames)
+{
+    uint64_t value = 0;
+    if (!ParseWhole(text, value) || value == 0 || value > kMaxFrames)
+        return false;
+    frames = value;
+    return true;
+}
+
+bool ParseFrameList(std::string_view text, std::vector<uint64_t>& frames)
+{
+    std::vector<uint64_t> list;
+    size_t start = 0;
+    for (;;)
+    {
+        const size_t end = text.find_first_of(";,", start);
+        uint64_t frame = 0;
+        if (list.size() == kMaxScreenshotFrames ||
+            !ParseFrameCount(text.substr(start, end == std::string_view::npos ? text.size() - start : end - start),
+                             frame))
+            return false;
+        list.push_back(frame);
+        if (end == std::string_view::npos)
+            break;
+        start = end + 1;
+    }
+    std::sort(list.begin(), list.end());
+    list.erase(std::unique(list.begin(), list.end()), list.end());
+    frames = std::move(list);
+    return true;
+}
+
+SDeveloperSettings ReadDeveloperSettings(IConfig* config, const CommandLineOptions& options,
+                                         std::vector<std::string>* problems)
+{
+    SDeveloperSettings settings;
+    const auto problem = [&](const std::string& where, const std::string& value, const char* expected)
+    {
+        const std::string text = where + ": \"" + value + "\" is not " + expected + "; it is ignored.";
+        LogError(kLogFile, __LINE__, kLogFunction, 0, "%s", text.c_str());
+        if (problems != nullptr)
+            problems->push_back(text);
+    };
+    constexpr const char* kStepExpected =
+        "a frame step in seconds above 0 and at most 0.1 (such as 0.015625 or 1/64)";
+    constexpr const char* kLimitExpected = "a whole number of frames above 0";
+    constexpr const char* kListExpected = "a list of frame numbers above 0 separated by \";\" (such as 64;128)";
+
+    // The settings file first, then the command line over it.
+    struct SSource
+    {
+        std::string where;
+        std::string text;
+    };
+    const auto setting = [&](ESettingKey key)
+    { return SSource{std::string("Setting ") + SettingName(key), ReadSettingText(config, key)}; };
+    const SSource steps[] = {setting(ESettingKey::FixedFrameStep), {"Option -fixed_step", options.fixedFrameStep}};
+    const SSource limits[] = {setting(ESettingKey::FrameLimit), {"Option -frame_limit", options.frameLimit}};
+    const SSource lists[] = {setting(ESettingKey::ScreenshotFrames),
+                             {"Option -screenshot_frames", options.screenshotFrames}};
+    for (const SSource& source : steps)
+        if (!source.text.empty() && !ParseFrameStep(source.text, settings.fixedFrameStep))
+            problem(source.where, source.text, kStepExpected);
+    for (const SSource& source : limits)
+        if (!source.text.empty() && !ParseFrameCount(source.text, settings.frameLimit))
+            problem(source.where, source.text, kLimitExpected);
+    for (const SSource& source : lists)
+        if (!source.text.empty() && !ParseFrameList(source.text, settings.screenshotFrames))
+            problem(source.where, source.text, kListExpected);
+    return settings;
+}
+} // namespace Tarvo

@@ -1,0 +1,44 @@
+#pragma once
+// The developer settings of the frame loop, off unless set: a fixed frame step
+// (every frame advances the game by exactly that many seconds and no frame is
+// paced, so that a run is the same frame by frame every time), a frame limit
+// (the game ends through its normal shutdown after that many frames) and the
+// frames whose picture is saved as a screenshot. Each comes from the settings
+// file ("Debug.FixedFrameStep", "Debug.FrameLimit", "Debug.ScreenshotFrames")
+// or, over it, from the command line ("-fixed_step", "-frame_limit",
+// "-screenshot_frames"). A value that cannot be used is logged as an error,
+// handed back as a problem for the player to see, and ignored.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Tarvo
+{
+class IConfig;
+struct CommandLineOptions;
+
+// The most screenshot frames one run takes.
+constexpr size_t kMaxScreenshotFrames = 64;
+
+struct SDeveloperSettings
+{
+    float fixedFrameStep = 0.0f; // seconds; 0: off
+    uint64_t frameLimit = 0;     // 0: none
+    std::vector<uint64_t> screenshotFrames; // ascending, without repeats
+};
+
+// A step in seconds above 0 and at most 0.1: a decimal number ("0.015625") or
+// a fraction of whole numbers ("1/64"). False for anything else.
+bool ParseFrameStep(std::string_view text, float& seconds);
+// A whole number of frames above 0 (decimal digits only, at most 10^12).
+bool ParseFrameCount(std::string_view text, uint64_t& frames);
+// Frame numbers separated by ";" or ",", each as ParseFrameCount reads it, at
+// most kMaxScreenshotFrames of them; sorted, repeats dropped.
+bool ParseFrameList(std::string_view text, std::vector<uint64_t>& frames);
+
+// The settings file's values, then the command line's over them. Every value
+// that is given but cannot be used is logged and added to problems (when given).
+SDeveloperSettings ReadDeveloperSettings(IConfig* config, const CommandLineOptions& options,
+                                         std::vector<std::string>* problems = nullptr);
+} // namespace Tarvo

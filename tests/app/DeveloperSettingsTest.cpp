@@ -1,0 +1,119 @@
+// The frame loop's developer settings: what the parsers take, the settings
+// file's values with the command line's over them, and wrong values, which are
+// logged and ignored.
+#include "app/CommandLine.h"
+#include "app/DeveloperSettings.h"
+#include "io/Config.h"
+
+#include "support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+namespace Tarvo
+{
+namespace
+{
+TEST(DeveloperSettings, TheParsersTakeOnlyUsableValues)
+{
+    const struct
+    {
+        const char* text;
+        bool ok;
+        float seconds;
+    } steps[] = {
+        {"1/64", true, 0.015625f}, {"0.015625", true, 0.015625f}, {"0.1", true, 0.1f},   {".05", true, 0.05f},
+        {"1/10", true, 0.1f},      {"0", false, 0},               {"0/64", false, 0},    {"1/0", false, 0},
+        {"0.2", false, 0},         {"-0.01", false, 0},           {"1e-2", false, 0},    {"nan", false, 0},
+        {"inf", false, 0},         {"1/64s", false, 0},           {" 0.01", false, 0},   {"", false, 0},
+        {"/64", false, 0},         {"1/-64", false, 0},           {"0..1", false, 0},    {"99999999999999/1", false, 0},
+    };
+    for (const auto& c : steps)
+    {
+        float seconds = -1.0f;
+        EXPECT_EQ(ParseFrameStep(c.text, seconds), c.ok) << c.text;
+        EXPECT_EQ(seconds, c.ok ? c.seconds : -1.0f) << c.text;
+    }
+
+    const struct
+    {
+        const char* text;
+        bool ok;
+        uint64_t frames;
+    } counts[] = {
+        {"1", true, 1}, {"600", true, 600}, {"0", false, 0},   {"-3", false, 0},  {"+3", false, 0},
+        {"3.0", false, 0}, {"3x", false, 0}, {"", false, 0},   {"0x10", false, 0}, {"99999999999999999999", false, 0},
+    };
+    for (const auto& c : counts)
+    {
+        uint64_t frames = 77;
+        EXPECT_EQ(ParseFrameCount(c.text, frames), c.ok) << c.text;
+        EXPECT_EQ(frames, c.ok ? c.frames : 77u) << c.text;
+    }
+
+    std::vector<uint64_t> list{5};
+    EXPECT_TRUE(ParseFrameList("128;64,64", list));
+    EXPECT_EQ(list, (std::vector<uint64_t>{64, 128}));
+    for (const char* wrong : {"", ";", "64;", "64;;128", "64;0", "64 128", "a"})
+    {
+        EXPECT_FALSE(ParseFrameList(wrong, list)) << wrong;
+        EXPECT_EQ(list, (std::vector<uint64_t>{64, 128})) << wrong;
+    }
+    std::string many;
+    for (size_t i = 1; i <= kMaxScreenshotFrames + 1; ++i)
+        many += std::to_string(i) + ";";
+    many.pop_back();
+    EXPECT_FALSE(ParseFrameList(many, list)) << "more frames than a run takes";
+}
+
+TEST(DeveloperSettings, AreOffByDefaultAndTheCommandLineOverridesTheSettingsFile)
+{
+    CConfig config(std::shared_ptr<IXMLNode>{});
+    CommandLineOptions options;
+    SDeveloperSettings settings = ReadDeveloperSettings(&config, options);
+    EXPECT_EQ(settings.fixedFrameStep, 0.0f);
+    EXPECT_EQ(settings.frameLimit, 0u);
+    EXPECT_TRUE(settings.screenshotFrames.empty());
+
+    config.SetString("Debug.FixedFrameStep", "1/64");
+    config.SetString("Debug.FrameLimit", "600");
+    config.SetString("Debug.ScreenshotFrames", "128;64");
+    settings = ReadDeveloperSettings(&config, options);
+    EXPECT_EQ(settings.fixedFrameStep, 0.015625f);
+    EXPECT_EQ(settings.frameLimit, 600u);
+    EXPECT_EQ(settings.screenshotFrames, (std::vector<uint64_t>{64, 128}));
+
+    std::vector<std::string> warnings;
+    ParseCommandLine({"-fixed_step", "0.05", "-frame_limit", "30", "-screenshot_frames", "10"}, options, &warnings);
+    EXPECT_TRUE(warnings.empty());
+    settings = ReadDeveloperSettings(&config, options);
+    EXPECT_EQ(settings.fixedFrameStep, 0.05f);
+    EXPECT_EQ(settings.frameLimit, 30u);
+    EXPECT_EQ(settings.screenshotFrames, (std::vector<uint64_t>{10}));
+}
+
+// A wrong value is logged as an error naming the setting or option and
+// ignored: the file's good value stays when the command line's is wrong.
+TEST(DeveloperSettings, WrongValuesAreLoggedAndIgnored)
+{
+    CConfig config(std::shared_ptr<IXMLNode>{});
+    config.SetString("Debug.FixedFrameStep", "fast");
+    config.SetString("Debug.FrameLimit", "100");
+    config.SetString("Debug.ScreenshotFrames", "1;x");
+    CommandLineOptions options;
+    ParseCommandLine({"-frame_limit", "-5"}, options);
+    Tarvo::Test::LogCapture log;
+    std::vector<std::string> problems;
+    const SDeveloperSettings settings = ReadDeveloperSettings(&config, options, &problems);
+    EXPECT_EQ(settings.fixedFrameStep, 0.0f);
+    EXPECT_EQ(settings.frameLimit, 100u);
+    EXPECT_TRUE(settings.screenshotFrames.empty());
+    ASSERT_EQ(problems.size(), 3u);
+    EXPECT_EQ(problems[0], "Setting Debug.FixedFrameStep: \"fast\" is not a frame step in seconds above 0 and at "
+                           "most 0.1 (such as 0.015625 or 1/64); it is ignored.");
+    EXPECT_EQ(problems[1], "Option -frame_limit: \"-5\" is not a whole number of frames above 0; it is ignored.");
+    EXPECT_NE(problems[2].find("Setting Debug.ScreenshotFrames: \"1;x\""), std::string::npos) << problems[2];
+    for (const std::string& problem : problems)
+        EXPECT_TRUE(log.Contains(problem)) << problem;
+}
+} // namespace
+} // namespace Tarvo
