@@ -176,6 +176,18 @@ std::shared_ptr<IProperty> CAction::WritableProperty(int typeId, int otherTypeId
     return m_targetProperty;
 }
 
+template <class T>
+std::shared_ptr<IProperty> CAction::PrepareWrite(T& start, bool& initialized, int typeId, int otherTypeId) const
+{
+    std::shared_ptr<IProperty> property = WritableProperty(typeId, otherTypeId);
+    if (property && !initialized)
+    {
+        property->GetValue(start);
+        initialized = true;
+    }
+    return property;
+}
+
 // ---- CActionColor
 
 TARVO_IMPLEMENT_CLASS(CActionColor, 0)
@@ -192,14 +204,9 @@ bool CActionColor::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 
 void CActionColor::ApplyProgress(double /*timeStep*/, double progress)
 {
-    const std::shared_ptr<IProperty> property = WritableProperty(kTypeIdColor);
+    const std::shared_ptr<IProperty> property = PrepareWrite(m_start, m_initialized, kTypeIdColor);
     if (!property)
         return;
-    if (!m_initialized)
-    {
-        property->GetValue(m_start);
-        m_initialized = true;
-    }
     const float s = static_cast<float>(progress);
     property->SetValue(color(Blend(m_start.r, m_target.r, s), Blend(m_start.g, m_target.g, s),
                              Blend(m_start.b, m_target.b, s), Blend(m_start.a, m_target.a, s)));
@@ -290,14 +297,9 @@ bool CActionVec3::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 
 void CActionVec3::ApplyProgress(double /*timeStep*/, double progress)
 {
-    const std::shared_ptr<IProperty> property = WritableProperty(kTypeIdVec3);
+    const std::shared_ptr<IProperty> property = PrepareWrite(m_start, m_initialized, kTypeIdVec3);
     if (!property)
         return;
-    if (!m_initialized)
-    {
-        property->GetValue(m_start);
-        m_initialized = true;
-    }
     const float s = static_cast<float>(progress);
     property->SetValue(vec3(Blend(m_start.x, m_target.x, s), Blend(m_start.y, m_target.y, s),
                             Blend(m_start.z, m_target.z, s)));
@@ -317,14 +319,9 @@ bool CActionFloat::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 
 void CActionFloat::ApplyProgress(double /*timeStep*/, double progress)
 {
-    const std::shared_ptr<IProperty> property = WritableProperty(kTypeIdFloat);
+    const std::shared_ptr<IProperty> property = PrepareWrite(m_start, m_initialized, kTypeIdFloat);
     if (!property)
         return;
-    if (!m_initialized)
-    {
-        property->GetValue(m_start);
-        m_initialized = true;
-    }
     // The share in single precision, the blend in double, the result rounded.
     const double s = static_cast<float>(progress);
     property->SetValue(static_cast<float>((1.0 - s) * m_start + s * m_target));
@@ -354,14 +351,9 @@ bool CActionBool::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 
 void CActionBool::ApplyProgress(double /*timeStep*/, double progress)
 {
-    const std::shared_ptr<IProperty> property = WritableProperty(kTypeIdBool, kTypeIdInt32);
+    const std::shared_ptr<IProperty> property = PrepareWrite(m_start, m_initialized, kTypeIdBool, kTypeIdInt32);
     if (!property)
         return;
-    if (!m_initialized)
-    {
-        property->GetValue(m_start);
-        m_initialized = true;
-    }
     if (progress >= 0.5)
         property->SetValue(m_target);
 }
@@ -380,34 +372,9 @@ bool CActionQuaternion::RegisterFields(const std::shared_ptr<CClassTypeInfo>& ty
 
 void CActionQuaternion::ApplyProgress(double /*timeStep*/, double progress)
 {
-    const std::shared_ptr<IProperty> property = WritableProperty(kTypeIdQuaternion);
+    const std::shared_ptr<IProperty> property = PrepareWrite(m_start, m_initialized, kTypeIdQuaternion);
     if (!property)
         return;
-    if (!m_initialized)
-    {
-        property->GetValue(m_start);
-        m_initialized = true;
-    }
-    property->SetValue(SlerpShortest(m_start, m_target, static_cast<float>(progress)));
-}
-
-quaternion SlerpShortest(const quaternion& a, const quaternion& b, float s)
-{
-    float d = a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
-    const bool negate = d < 0.0f;
-    if (negate)
-        d = -d;
-    float wa = 1.0f - s;
-    float wb = s;
-    if (1.0f - d > 0.0f)
-    {
-        const float theta = std::acos(d);
-        const float k = 1.0f / std::sin(theta);
-        wa = std::sin((1.0f - s) * theta) * k;
-        wb = std::sin(s * theta) * k;
-    }
-    if (negate)
-        wb = -wb;
-    return quaternion(wa * a.x + wb * b.x, wa * a.y + wb * b.y, wa * a.z + wb * b.z, wa * a.w + wb * b.w);
+    property->SetValue(QuaternionSlerp(m_start, m_target, static_cast<float>(progress)));
 }
 } // namespace Tarvo

@@ -86,6 +86,10 @@ protected:
     // not write: outside a running scene, without a property, or when the
     // property has another type.
     std::shared_ptr<IProperty> WritableProperty(int typeId, int otherTypeId = 0) const;
+    // WritableProperty; at the first write after a reset it also reads the
+    // property's value as the start value.
+    template <class T>
+    std::shared_ptr<IProperty> PrepareWrite(T& start, bool& initialized, int typeId, int otherTypeId = 0) const;
     void SetPlaying(bool playing);
 
     float m_duration = 0.0f;
@@ -217,8 +221,4 @@ private:
     quaternion m_start{0.0f, 0.0f, 0.0f, 1.0f};
     bool m_initialized = false;
 };
-
-// The shortest-arc spherical blend of two rotations at s (0 gives a, 1 gives
-// b), in single precision, not normalised.
-quaternion SlerpShortest(const quaternion& a, const quaternion& b, float s);
 } // namespace Tarvo

@@ -486,7 +486,7 @@ TEST(TweenQuaternion, TheBlendFollowsTheShorterArc)
     };
     for (const auto& row : rows)
     {
-        const quaternion q = SlerpShortest(row.a, row.b, row.s);
+        const quaternion q = QuaternionSlerp(row.a, row.b, row.s);
         EXPECT_NEAR(q.x, row.expected.x, 1e-5f);
         EXPECT_NEAR(q.y, row.expected.y, 1e-5f);
         EXPECT_NEAR(q.z, row.expected.z, 1e-5f);
