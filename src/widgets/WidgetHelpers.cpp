@@ -2,6 +2,7 @@
 
 #include "kernel/Random.h"
 #include "kernel/TempMatrix.h"
+#include "values/MathTypes.h"
 
 namespace Tarvo
 {
@@ -89,12 +90,6 @@ bool rect::Contains(const vec2& p) const
 
 float CatmullRom(const float& p0, const float& p1, const float& p2, const float& p3, float t)
 {
-    const float t2 = t * t;
-    const float t3 = t2 * t;
-    const float w0 = (-t3 + 2.0f * t2 - t) / 2.0f;
-    const float w1 = (3.0f * t3 - 5.0f * t2 + 2.0f) / 2.0f;
-    const float w2 = (-3.0f * t3 + 4.0f * t2 + t) / 2.0f;
-    const float w3 = (t3 - t2) / 2.0f;
-    return w0 * p0 + w1 * p1 + w2 * p2 + w3 * p3;
+    return CatmullRomFloat(p0, p1, p2, p3, t);
 }
 } // namespace Tarvo
