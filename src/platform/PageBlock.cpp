@@ -10,31 +10,57 @@ namespace Tarvo::Os
 {
 namespace
 {
-#if defined(__linux__)
 // The size of a large page, to which paged blocks are rounded up.
 constexpr size_t kLargePage = size_t(2) << 20;
-#endif
+
+size_t PagedSize(size_t bytes)
+{
+    const size_t size = (bytes + kLargePage - 1) & ~(kLargePage - 1);
+    return size < bytes ? 0 : size;
+}
 } // namespace
+
+void* AllocatePages(size_t bytes)
+{
+    const size_t size = PagedSize(bytes);
+    if (size == 0)
+        return nullptr;
+#if defined(__linux__)
+    void* pages = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (pages == MAP_FAILED)
+        return nullptr;
+    // Only a hint: without large pages the memory works the same.
+    madvise(pages, size, MADV_HUGEPAGE);
+    return pages;
+#else
+    return ::operator new(size, std::nothrow);
+#endif
+}
+
+void FreePages(void* pages, size_t bytes)
+{
+    if (pages == nullptr)
+        return;
+#if defined(__linux__)
+    munmap(pages, PagedSize(bytes));
+#else
+    (void)bytes;
+    ::operator delete(pages);
+#endif
+}
 
 CPageBlock::CPageBlock(size_t bytes)
 {
-#if defined(__linux__)
     if (bytes >= kPagedBytes)
     {
-        const size_t size = (bytes + kLargePage - 1) & ~(kLargePage - 1);
-        if (size < bytes)
-            return;
-        void* pages = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (pages == MAP_FAILED)
-            return;
-        // Only a hint: without large pages the block works the same.
-        madvise(pages, size, MADV_HUGEPAGE);
-        m_data = static_cast<char*>(pages);
-        m_size = size;
-        m_paged = true;
+        if (void* pages = AllocatePages(bytes))
+        {
+            m_data = static_cast<char*>(pages);
+            m_size = PagedSize(bytes);
+            m_paged = true;
+        }
         return;
     }
-#endif
     m_data = new (std::nothrow) char[bytes == 0 ? 1 : bytes];
     m_size = m_data != nullptr ? bytes : 0;
 }
@@ -66,14 +92,10 @@ void CPageBlock::Free()
 {
     if (m_data == nullptr)
         return;
-#if defined(__linux__)
     if (m_paged)
-        munmap(m_data, m_size);
+        FreePages(m_data, m_size);
     else
         delete[] m_data;
-#else
-    delete[] m_data;
-#endif
     m_data = nullptr;
     m_size = 0;
     m_paged = false;

@@ -6,6 +6,7 @@
 // of one fault per small page for memory the heap has given back, and leaves
 // no free heap behind. Small blocks come from the heap as usual.
 #include <cstddef>
+#include <new>
 
 namespace Tarvo::Os
 {
@@ -35,5 +36,45 @@ private:
     char* m_data = nullptr;
     size_t m_size = 0;
     bool m_paged = false;
+};
+
+// Whole pages from the system with the hint to back them with large pages;
+// null when they cannot be had. FreePages takes the same byte count.
+void* AllocatePages(size_t bytes);
+void FreePages(void* pages, size_t bytes);
+
+// An allocator for large tables looked up at random places (GUID tables of
+// big scenes): arrays of at least CPageBlock::kPagedBytes lie in large pages,
+// so a look-up misses the address cache far less often; smaller ones come
+// from the heap.
+template <class T> struct PageAllocator
+{
+    using value_type = T;
+
+    PageAllocator() = default;
+    template <class U> PageAllocator(const PageAllocator<U>&) noexcept {}
+
+    T* allocate(size_t count)
+    {
+        if (count > size_t(-1) / sizeof(T))
+            throw std::bad_array_new_length();
+        const size_t bytes = count * sizeof(T);
+        if (bytes >= CPageBlock::kPagedBytes)
+        {
+            if (void* pages = AllocatePages(bytes))
+                return static_cast<T*>(pages);
+            throw std::bad_alloc();
+        }
+        return static_cast<T*>(::operator new(bytes));
+    }
+    void deallocate(T* memory, size_t count) noexcept
+    {
+        const size_t bytes = count * sizeof(T);
+        if (bytes >= CPageBlock::kPagedBytes)
+            FreePages(memory, bytes);
+        else
+            ::operator delete(memory);
+    }
+    template <class U> bool operator==(const PageAllocator<U>&) const noexcept { return true; }
 };
 } // namespace Tarvo::Os

@@ -1,5 +1,7 @@
 #include "reflection/ObjectRegistry.h"
 
+#include "platform/PageBlock.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -144,7 +146,7 @@ private:
 
     void Rehash(size_t slots)
     {
-        std::vector<Slot> old(slots);
+        Slots old(slots);
         old.swap(m_slots);
         m_mask = slots - 1;
         for (Slot& entry : old)
@@ -158,7 +160,9 @@ private:
         }
     }
 
-    std::vector<Slot> m_slots;
+    // A big scene's table lies in large pages: look-ups land at random places.
+    using Slots = std::vector<Slot, Os::PageAllocator<Slot>>;
+    Slots m_slots;
     size_t m_mask = 0;
     size_t m_count = 0;
 };

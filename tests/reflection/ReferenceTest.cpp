@@ -167,3 +167,30 @@ TEST_F(References, TheRegistryKeepsEveryEntryThroughErasuresAndGrowth)
     }
     EXPECT_EQ(ObjectRegistry::Count(), before);
 }
+
+// A table of a big scene (several MiB of entries, kept in large pages) holds
+// reservations and objects alike, and gives its room back as they go.
+TEST_F(References, TheRegistryOfABigSceneAnswersAndShrinksBack)
+{
+    const size_t before = ObjectRegistry::Count();
+    constexpr uint32_t kCount = 150000;
+    ObjectRegistry::PrepareFor(kCount);
+    std::vector<KELM_GUID> guids(kCount);
+    for (uint32_t i = 0; i < kCount; ++i)
+    {
+        guids[i].data1 = 0xB16C0000u + i;
+        guids[i].data2 = uint16_t(i >> 3);
+        ObjectRegistry::Reserve(guids[i]);
+    }
+    const std::shared_ptr<CRttiClass> object = CreateLive("CSampleBase", "big", guids[kCount / 2]);
+    ASSERT_TRUE(object);
+    ASSERT_EQ(ObjectRegistry::Count(), before + kCount);
+    for (uint32_t i = 0; i < kCount; i += 7)
+        ASSERT_TRUE(ObjectRegistry::IsRegistered(guids[i])) << "entry " << i;
+    EXPECT_EQ(ObjectRegistry::Find(guids[kCount / 2]), object);
+    for (uint32_t i = 0; i < kCount; ++i)
+        ObjectRegistry::Unregister(guids[i]);
+    EXPECT_EQ(ObjectRegistry::Count(), before);
+    EXPECT_FALSE(ObjectRegistry::IsRegistered(guids[0]));
+    EXPECT_FALSE(ObjectRegistry::IsRegistered(guids[kCount - 1]));
+}
