@@ -5,6 +5,9 @@
 #if defined(__linux__)
 #include <sys/mman.h>
 #endif
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace Tarvo::Os
 {
@@ -31,6 +34,11 @@ void* AllocatePages(size_t bytes)
         return nullptr;
     // Only a hint: without large pages the memory works the same.
     madvise(pages, size, MADV_HUGEPAGE);
+#if defined(__SANITIZE_ADDRESS__)
+    // The leak checker looks for pointers in heap memory only: heap blocks
+    // whose last pointer lies in these pages must not count as leaked.
+    __lsan_register_root_region(pages, size);
+#endif
     return pages;
 #else
     return ::operator new(size, std::nothrow);
@@ -42,6 +50,9 @@ void FreePages(void* pages, size_t bytes)
     if (pages == nullptr)
         return;
 #if defined(__linux__)
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_unregister_root_region(pages, PagedSize(bytes));
+#endif
     munmap(pages, PagedSize(bytes));
 #else
     (void)bytes;
