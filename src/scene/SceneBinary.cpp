@@ -809,6 +809,8 @@ bool CHierarchy::LoadObjectsFromMemory(const std::shared_ptr<IStreamReader>& rea
     in.Seek(kChunkHeaderSize);
     in.ReadU32(count);
     load.listed.Reserve(count);
+    // Copies of objects of this process replace every GUID they list.
+    load.replacer->Reserve(count);
     const auto fresh = [this] { return NewObjectGuid(); };
     {
         ObjectRegistry::ScopedRegistryLock registryLock;

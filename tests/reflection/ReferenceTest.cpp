@@ -1,6 +1,7 @@
 // Reference handles: identity by GUID, a weak cache, the object registry.
 #include "SampleClasses.h"
 
+#include "reflection/GuidReplacer.h"
 #include "reflection/ObjectRegistry.h"
 #include "values/ValueText.h"
 #include "support/LogCapture.h"
@@ -193,4 +194,43 @@ TEST_F(References, TheRegistryOfABigSceneAnswersAndShrinksBack)
     EXPECT_EQ(ObjectRegistry::Count(), before);
     EXPECT_FALSE(ObjectRegistry::IsRegistered(guids[0]));
     EXPECT_FALSE(ObjectRegistry::IsRegistered(guids[kCount - 1]));
+}
+
+// Pairs of GUIDs that differ in a few bits, entered past several growths of
+// the replacer (reserved or not): each maps to its own replacement, a later
+// entry for a GUID wins, and GUIDs never entered stay themselves.
+TEST(GuidReplacerTable, KeepsEveryPairThroughGrowth)
+{
+    constexpr uint32_t kCount = 3000;
+    const auto original = [](uint32_t i)
+    {
+        KELM_GUID guid;
+        guid.data1 = 0xC0DE0000u + (i & 0xFF);
+        guid.data4[7] = uint8_t(i >> 8);
+        guid.scope = i % 3;
+        return guid;
+    };
+    const auto replacement = [](uint32_t i, uint32_t round)
+    {
+        KELM_GUID guid;
+        guid.data1 = 0xFEED0000u + i;
+        guid.data2 = uint16_t(round);
+        return guid;
+    };
+    for (const bool reserved : {false, true})
+    {
+        SCOPED_TRACE(reserved ? "reserved" : "grown");
+        CGuidReplacer replacer;
+        if (reserved)
+            replacer.Reserve(kCount);
+        for (uint32_t i = 0; i < kCount; ++i)
+            replacer.Add(original(i), replacement(i, 0));
+        for (uint32_t i = 0; i < kCount; i += 2)
+            replacer.Add(original(i), replacement(i, 1));
+        for (uint32_t i = 0; i < kCount; ++i)
+            ASSERT_EQ(replacer.Replace(original(i)), replacement(i, i % 2 == 0 ? 1 : 0)) << "entry " << i;
+        for (uint32_t i = kCount; i < kCount + 100; ++i)
+            EXPECT_EQ(replacer.Replace(original(i)), original(i)) << "entry " << i;
+        EXPECT_EQ(replacer.Replace(replacement(5, 0)), replacement(5, 0));
+    }
 }
