@@ -41,6 +41,13 @@ public:
         }
     }
 
+    // A hint that the GUID is looked up or entered soon (see Find, Insert).
+    void Prefetch(const KELM_GUID& guid) const
+    {
+        if (!m_slots.empty())
+            __builtin_prefetch(&m_slots[HashOf(guid) & m_mask]);
+    }
+
     // Enters the GUID with the number unless it is there; the number it has.
     uint32_t Insert(const KELM_GUID& guid, uint32_t number)
     {
