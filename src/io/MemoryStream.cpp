@@ -201,6 +201,17 @@ bool CMemoryStreamWriter::Fits(uint64_t count) const
     return !m_closed && uint64_t(m_bytes->size()) + count <= kMaxStreamSize;
 }
 
+std::vector<uint8_t>* CMemoryStreamWriter::AppendTarget(uint64_t count)
+{
+    if (count > kMaxTransfer || !Fits(count))
+        return nullptr;
+    std::vector<uint8_t>& bytes = *m_bytes;
+    const size_t size = bytes.size();
+    if (bytes.capacity() - size < count)
+        bytes.reserve(std::max<size_t>({2 * bytes.capacity(), size + size_t(count), 64}));
+    return &bytes;
+}
+
 void CMemoryStreamWriter::PutLittleEndian(uint32_t value, uint32_t width)
 {
     std::vector<uint8_t>& bytes = *m_bytes;

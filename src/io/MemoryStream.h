@@ -80,6 +80,11 @@ public:
 
     // Appends like Write.
     virtual int Append(const void* data, uint32_t count);
+    // The vector to append count bytes to directly (room for them reserved),
+    // for writers that build records in place; null when the stream is closed
+    // or the bytes would take it beyond 4 GiB (write them the usual way, which
+    // reports it).
+    std::vector<uint8_t>* AppendTarget(uint64_t count);
 
     // The bytes written (the caller's vector when one was given).
     const std::vector<uint8_t>& GetBytes() const { return *m_bytes; }

@@ -5,6 +5,7 @@
 #include "io/XmlSax.h"
 #include "kernel/Log.h"
 #include "kernel/Profiler.h"
+#include "platform/PageBlock.h"
 
 #include <algorithm>
 #include <cstring>
@@ -114,13 +115,22 @@ public:
 
     CXMLNodeEx* NewNode()
     {
-        if (m_nodeBlocks.empty() || m_nodesInBlock == kNodesPerBlock)
+        if (m_nodeBlocks.empty() || m_nodesInBlock == m_nodeBlocks.back().capacity)
         {
-            // Left uninitialised: each node is constructed in place.
-            m_nodeBlocks.push_back(std::unique_ptr<NodeBlock>(new NodeBlock));
+            // Blocks grow with the document, so a large one takes its nodes
+            // from a few large blocks. Left uninitialised: each node is
+            // constructed in place.
+            const size_t wanted = m_nodeBlocks.empty()
+                                      ? kFirstNodes
+                                      : std::min(m_nodeBlocks.back().capacity * 2, kLargestNodes);
+            Os::CPageBlock block(wanted * sizeof(CXMLNodeEx));
+            if (!block)
+                throw std::bad_alloc();
+            const size_t capacity = block.Size() / sizeof(CXMLNodeEx);
+            m_nodeBlocks.push_back({std::move(block), capacity});
             m_nodesInBlock = 0;
         }
-        void* place = m_nodeBlocks.back()->bytes + m_nodesInBlock * sizeof(CXMLNodeEx);
+        void* place = m_nodeBlocks.back().block.Data() + m_nodesInBlock * sizeof(CXMLNodeEx);
         ++m_nodesInBlock;
         return new (place) CXMLNodeEx(this);
     }
@@ -133,10 +143,12 @@ public:
         size_t bytes = (size_t(count) * sizeof(T) + kAlign - 1) & ~(kAlign - 1);
         if (size_t(m_limit - m_next) < bytes)
         {
-            const size_t size = std::max(bytes, m_blockSize);
-            m_blocks.push_back(std::unique_ptr<char[]>(new char[size]));
-            m_next = m_blocks.back().get();
-            m_limit = m_next + size;
+            Os::CPageBlock block(std::max(bytes, m_blockSize));
+            if (!block)
+                throw std::bad_alloc();
+            m_next = block.Data();
+            m_limit = m_next + block.Size();
+            m_blocks.push_back(std::move(block));
             m_blockSize = std::min(m_blockSize * 2, kLargestBlock);
         }
         T* result = reinterpret_cast<T*>(m_next);
@@ -167,20 +179,22 @@ public:
 
 private:
     static constexpr size_t kAlign = alignof(std::max_align_t);
-    static constexpr size_t kNodesPerBlock = 256;
+    static constexpr size_t kFirstNodes = 256;
+    static constexpr size_t kLargestNodes = 32 * 1024;
     static constexpr size_t kFirstBlock = 1024;
-    static constexpr size_t kLargestBlock = 256 * 1024;
+    static constexpr size_t kLargestBlock = 4 * 1024 * 1024;
     struct NodeBlock
     {
-        alignas(CXMLNodeEx) unsigned char bytes[kNodesPerBlock * sizeof(CXMLNodeEx)];
+        Os::CPageBlock block;
+        size_t capacity;
     };
 
     void DestroyNodes()
     {
         for (size_t b = 0; b < m_nodeBlocks.size(); ++b)
         {
-            const size_t count = b + 1 == m_nodeBlocks.size() ? m_nodesInBlock : kNodesPerBlock;
-            auto* nodes = reinterpret_cast<CXMLNodeEx*>(m_nodeBlocks[b]->bytes);
+            const size_t count = b + 1 == m_nodeBlocks.size() ? m_nodesInBlock : m_nodeBlocks[b].capacity;
+            auto* nodes = reinterpret_cast<CXMLNodeEx*>(m_nodeBlocks[b].block.Data());
             for (size_t i = 0; i < count; ++i)
                 nodes[i].~CXMLNodeEx();
         }
@@ -189,9 +203,9 @@ private:
     }
 
     std::vector<std::shared_ptr<CXMLSaxParser>> m_parsers;
-    std::vector<std::unique_ptr<NodeBlock>> m_nodeBlocks;
+    std::vector<NodeBlock> m_nodeBlocks;
     size_t m_nodesInBlock = 0;
-    std::vector<std::unique_ptr<char[]>> m_blocks;
+    std::vector<Os::CPageBlock> m_blocks;
     char* m_next = nullptr;
     char* m_limit = nullptr;
     size_t m_blockSize = kFirstBlock;

@@ -314,7 +314,7 @@ CXMLSaxParser::~CXMLSaxParser() = default;
 
 void CXMLSaxParser::Release()
 {
-    m_storage.reset();
+    m_storage = Os::CPageBlock();
     m_buffer.begin = m_buffer.end = m_buffer.cursor = nullptr;
     m_pendingEndName = nullptr;
     m_state = StateTag;
@@ -349,7 +349,7 @@ bool CXMLSaxParser::Open(const std::shared_ptr<IStreamReader>& reader, uint32_t 
                         XMLMaxFileSize);
         return false;
     }
-    std::unique_ptr<char[]> storage(new (std::nothrow) char[size_t(count) + kPadding]);
+    Os::CPageBlock storage(size_t(count) + kPadding);
     if (!storage)
     {
         TARVO_LOG_ERROR(1, "Can't allocate %i bytes, fail", int(count));
@@ -358,7 +358,7 @@ bool CXMLSaxParser::Open(const std::shared_ptr<IStreamReader>& reader, uint32_t 
     uint32_t read = 0;
     while (read < count)
     {
-        const int got = reader->Read(storage.get() + read, count - read);
+        const int got = reader->Read(storage.Data() + read, count - read);
         if (got <= 0 || uint32_t(got) > count - read)
             break;
         read += uint32_t(got);
@@ -384,29 +384,29 @@ bool CXMLSaxParser::OpenMemory(const void* data, size_t size, const char* name)
                         XMLMaxFileSize);
         return false;
     }
-    std::unique_ptr<char[]> storage(new (std::nothrow) char[size + kPadding]);
+    Os::CPageBlock storage(size + kPadding);
     if (!storage)
     {
         TARVO_LOG_ERROR(1, "Can't allocate %i bytes, fail", int(size));
         return false;
     }
-    std::memcpy(storage.get(), data, size);
+    std::memcpy(storage.Data(), data, size);
     return Adopt(std::move(storage), size);
 }
 
-bool CXMLSaxParser::Adopt(std::unique_ptr<char[]> storage, size_t count)
+bool CXMLSaxParser::Adopt(Os::CPageBlock storage, size_t count)
 {
     // Texts are handed out NUL-terminated, so a NUL inside the file would cut
     // them short (and no XML text holds one).
-    if (const void* nul = std::memchr(storage.get(), 0, count))
+    if (const void* nul = std::memchr(storage.Data(), 0, count))
     {
         TARVO_LOG_ERROR(1, "Bad XML: '%s' holds a NUL byte at offset %zu", m_buffer.fileName.c_str(),
-                        size_t(static_cast<const char*>(nul) - storage.get()));
+                        size_t(static_cast<const char*>(nul) - storage.Data()));
         return false;
     }
-    std::memset(storage.get() + count, 0, kPadding);
+    std::memset(storage.Data() + count, 0, kPadding);
     m_storage = std::move(storage);
-    m_buffer.begin = m_buffer.cursor = m_storage.get();
+    m_buffer.begin = m_buffer.cursor = m_storage.Data();
     m_buffer.end = m_buffer.begin + count;
     m_failed = false;
     return true;

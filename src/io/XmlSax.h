@@ -43,6 +43,8 @@
 // again.
 //
 // A scanner and its reader are used by one thread at a time.
+#include "platform/PageBlock.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -178,7 +180,7 @@ private:
     void Release();
     // Takes the buffer holding count bytes of a file (and room for the
     // padding after them); false (logged) for a file holding a NUL byte.
-    bool Adopt(std::unique_ptr<char[]> storage, size_t count);
+    bool Adopt(Os::CPageBlock storage, size_t count);
     bool Fail(SXMLSaxElement& element);
     bool Error(const std::string& message);
     const char* OpenName() const;
@@ -191,7 +193,7 @@ private:
     void LeaveElement();
 
     HelperFileBuffer m_buffer;
-    std::unique_ptr<char[]> m_storage;
+    Os::CPageBlock m_storage;
     bool m_failed = false;
     const char* m_pendingEndName = nullptr;
     int m_state = StateTag;

@@ -3,7 +3,8 @@
 // that is already in use to the GUID that replaces it. Held by shared pointer.
 #include "values/Guid.h"
 
-#include <unordered_map>
+#include <cstddef>
+#include <vector>
 
 namespace Tarvo
 {
@@ -15,8 +16,22 @@ public:
     // The replacement entered for guid, or guid itself when there is none.
     // Returned by value, so a temporary argument is safe.
     KELM_GUID Replace(const KELM_GUID& guid) const;
+    // Room for count pairs without growing (a loader that knows its record count).
+    void Reserve(size_t count);
 
 private:
-    std::unordered_map<KELM_GUID, KELM_GUID, KelmGuidHash> m_replacements;
+    // Open addressing with linear probing, the pairs stored in place: a load
+    // enters one pair per object without an allocation each.
+    struct Slot
+    {
+        KELM_GUID original;
+        KELM_GUID replacement;
+        bool used = false;
+    };
+    void Rehash(size_t slots);
+
+    std::vector<Slot> m_slots;
+    size_t m_mask = 0;
+    size_t m_count = 0;
 };
 } // namespace Tarvo

@@ -13,6 +13,8 @@
 #include "reflection/Trigger.h"
 
 #include <cstring>
+#include <memory>
+#include <vector>
 
 namespace Tarvo
 {
@@ -46,6 +48,148 @@ bool ShouldWrite(const CClassField& field, const CRttiClass* object)
     return field.HasFlags(kFieldAlwaysSaved) || !field.IsDefaultValue(object);
 }
 
+// ---- The write plan of a class, for saves into memory
+//
+// Worked out at the class's first in-memory save on a thread: each stored
+// field's record head (tag, version, size, key hash, key, value type) and,
+// for a plain member (CClassField::GetBinaryStorage), its kind and offset, so
+// that the member's record is appended in one step: its bytes are the
+// member's own bytes (strings: length and text), as WriteBinary writes them.
+struct SWriteStep
+{
+    CClassField::EStorage kind = CClassField::EStorage::None; // None: written the general way
+    std::ptrdiff_t offset = 0;
+    uint8_t headSize = 0;
+    uint8_t head[15 + kShortKey];
+};
+
+struct SWritePlan
+{
+    std::weak_ptr<CClassTypeInfo> type;
+    size_t stored = 0;
+    std::vector<SWriteStep> steps; // by stored field
+};
+
+// The same class object: the plan's weak pointer shares its owner. A class
+// gone and another made at its address has another owner.
+bool SameOwner(const std::weak_ptr<CClassTypeInfo>& a, const std::shared_ptr<CClassTypeInfo>& b)
+{
+    return !a.owner_before(b) && !b.owner_before(a);
+}
+
+const SWritePlan& WritePlanFor(const std::shared_ptr<CClassTypeInfo>& type, CRttiClass* object)
+{
+    constexpr size_t kMostPlans = 256;
+    thread_local std::vector<std::unique_ptr<SWritePlan>> plans;
+    thread_local size_t last = 0;
+    const size_t stored = type->GetStoredFieldCount();
+    const auto fits = [&](const SWritePlan& plan) { return plan.stored == stored && SameOwner(plan.type, type); };
+    if (last < plans.size() && fits(*plans[last]))
+        return *plans[last];
+    for (size_t i = 0; i < plans.size(); ++i)
+        if (fits(*plans[i]))
+        {
+            last = i;
+            return *plans[i];
+        }
+    // A class whose stored fields changed, or gone: its plan goes.
+    std::erase_if(plans, [&](const std::unique_ptr<SWritePlan>& plan)
+                  { return plan->type.expired() || SameOwner(plan->type, type); });
+    if (plans.size() >= kMostPlans)
+        plans.clear();
+    auto plan = std::make_unique<SWritePlan>();
+    plan->type = type;
+    plan->stored = stored;
+    plan->steps.resize(stored);
+    for (size_t i = 0; i < stored; ++i)
+    {
+        const CClassField& field = *type->GetStoredField(i);
+        SWriteStep& step = plan->steps[i];
+        const std::string& key = field.GetKey();
+        if (key.size() > kShortKey)
+            continue;
+        step.head[0] = kFieldTag;
+        step.head[1] = 2;
+        PutLe32(step.head + 2, 0);
+        PutLe32(step.head + 6, field.GetKeyHash());
+        PutLe32(step.head + 10, uint32_t(key.size()));
+        std::memcpy(step.head + 14, key.data(), key.size());
+        step.head[14 + key.size()] = uint8_t(field.GetValueTypeId());
+        step.headSize = uint8_t(15 + key.size());
+        const CClassField::SStorage storage = field.GetBinaryStorage(object);
+        step.kind = storage.kind;
+        step.offset = storage.offset;
+    }
+    plans.push_back(std::move(plan));
+    last = plans.size() - 1;
+    return *plans[last];
+}
+
+// Appends the record of a planned plain member; false (nothing written) for
+// a field the plan leaves to the general way, or a stream that cannot take it.
+bool AppendPlanned(CMemoryStreamWriter& memory, const SWriteStep& step, const CRttiClass* object)
+{
+    using EStorage = CClassField::EStorage;
+    if (step.kind == EStorage::None || step.headSize == 0)
+        return false;
+    const uint8_t* member = reinterpret_cast<const uint8_t*>(object) + step.offset;
+    const std::string* text = nullptr;
+    uint32_t valueSize = 0;
+    switch (step.kind)
+    {
+    case EStorage::Bool:
+        valueSize = 1;
+        break;
+    case EStorage::Bytes4:
+        valueSize = 4;
+        break;
+    case EStorage::Bytes8:
+        valueSize = 8;
+        break;
+    case EStorage::Bytes12:
+        valueSize = 12;
+        break;
+    case EStorage::Bytes16:
+        valueSize = 16;
+        break;
+    case EStorage::String:
+        text = reinterpret_cast<const std::string*>(member);
+        if (text->size() > (size_t(1) << 30))
+            return false;
+        valueSize = 4 + uint32_t(text->size());
+        break;
+    default:
+        return false;
+    }
+    std::vector<uint8_t>* bytes = memory.AppendTarget(uint64_t(step.headSize) + valueSize);
+    if (!bytes)
+        return false;
+    uint8_t record[sizeof(step.head) + 16];
+    std::memcpy(record, step.head, step.headSize);
+    PutLe32(record + 2, step.headSize + valueSize);
+    size_t size = step.headSize;
+    if (step.kind == EStorage::Bool)
+    {
+        bool value;
+        std::memcpy(&value, member, 1);
+        record[size++] = value ? 1 : 0;
+    }
+    else if (text)
+    {
+        PutLe32(record + size, uint32_t(text->size()));
+        size += 4;
+    }
+    else
+    {
+        std::memcpy(record + size, member, valueSize);
+        size += valueSize;
+    }
+    bytes->insert(bytes->end(), record, record + size);
+    if (text)
+        bytes->insert(bytes->end(), text->begin(), text->end());
+    return true;
+}
+
 // Legacy kind codes (bits 0-3) to editor kinds; bit 7 (list) is kept.
 int MapLegacyKind(uint8_t code)
 {
@@ -74,11 +218,19 @@ bool CRttiClass::SaveToStream(const std::shared_ptr<IStreamWriter>& writerPtr, u
 
     unsigned fieldCount = 0;
     const size_t stored = type ? type->GetStoredFieldCount() : 0;
+    // Into memory, plain members are appended by the class's write plan.
+    CMemoryStreamWriter* memory = stored != 0 ? dynamic_cast<CMemoryStreamWriter*>(&writer) : nullptr;
+    const SWritePlan* plan = memory ? &WritePlanFor(type, this) : nullptr;
     for (size_t i = 0; i < stored && fieldCount < kMaxFieldRecords; ++i)
     {
         const CClassField& field = *type->GetStoredField(i);
         if (!ShouldWrite(field, this))
             continue;
+        if (plan && AppendPlanned(*memory, plan->steps[i], this))
+        {
+            ++fieldCount;
+            continue;
+        }
         const uint32_t fieldStart = writer.GetPosition();
         const std::string& key = field.GetKey();
         if (key.size() <= kShortKey)

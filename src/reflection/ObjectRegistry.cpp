@@ -1,6 +1,9 @@
 #include "reflection/ObjectRegistry.h"
 
+#include "platform/PageBlock.h"
+
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <mutex>
@@ -130,6 +133,15 @@ public:
 
     size_t Count() const { return m_count; }
 
+    // Safe without the lock: the table's place and mask are read atomically,
+    // and a prefetch of a place the table has left meanwhile only wastes it.
+    void Prefetch(const KELM_GUID& guid) const
+    {
+        const Slot* slots = m_prefetchSlots.load(std::memory_order_relaxed);
+        if (slots != nullptr)
+            __builtin_prefetch(slots + (size_t(HashOf(guid)) & m_prefetchMask.load(std::memory_order_relaxed)));
+    }
+
 private:
     struct Slot
     {
@@ -144,9 +156,12 @@ private:
 
     void Rehash(size_t slots)
     {
-        std::vector<Slot> old(slots);
+        Slots old(slots);
         old.swap(m_slots);
         m_mask = slots - 1;
+        m_prefetchSlots.store(nullptr, std::memory_order_relaxed);
+        m_prefetchMask.store(m_mask, std::memory_order_relaxed);
+        m_prefetchSlots.store(m_slots.data(), std::memory_order_relaxed);
         for (Slot& entry : old)
         {
             if (entry.tag == 0)
@@ -158,8 +173,13 @@ private:
         }
     }
 
-    std::vector<Slot> m_slots;
+    // A big scene's table lies in large pages: look-ups land at random places.
+    using Slots = std::vector<Slot, Os::PageAllocator<Slot>>;
+    Slots m_slots;
     size_t m_mask = 0;
+    // m_slots.data() and m_mask for Prefetch, which takes no lock.
+    std::atomic<const Slot*> m_prefetchSlots{nullptr};
+    std::atomic<size_t> m_prefetchMask{0};
     size_t m_count = 0;
 };
 
@@ -226,6 +246,11 @@ void PrepareFor(size_t count)
     Registry& r = TheRegistry();
     std::lock_guard<std::recursive_mutex> guard(r.lock);
     r.entries.Prepare(count);
+}
+
+void Prefetch(const KELM_GUID& guid)
+{
+    TheRegistry().entries.Prefetch(guid);
 }
 
 void Lock() { TheRegistry().lock.lock(); }

@@ -31,6 +31,11 @@ size_t Count();
 // scene's objects), so that the table does not grow step by step meanwhile.
 void PrepareFor(size_t count);
 
+// A hint that the GUID's entry is wanted soon: starts bringing its place in
+// the table into the cache, so that a loader going through a list of GUIDs
+// waits for several at once. Takes no lock and changes nothing.
+void Prefetch(const KELM_GUID& guid);
+
 // The registry lock (recursive), for callers that must make several operations
 // one step, such as a loader reserving a table of GUIDs.
 void Lock();

@@ -2,6 +2,7 @@
 // The loaders' index of the GUIDs of one document: GUID -> a number (the
 // position of its entry in the loader's own flat list), open-addressed with
 // the entries stored in place, sized once from the document's record count.
+#include "platform/PageBlock.h"
 #include "values/Guid.h"
 
 #include <cstdint>
@@ -38,6 +39,13 @@ public:
             if (slot.guid == guid)
                 return slot.number;
         }
+    }
+
+    // A hint that the GUID is looked up or entered soon (see Find, Insert).
+    void Prefetch(const KELM_GUID& guid) const
+    {
+        if (!m_slots.empty())
+            __builtin_prefetch(&m_slots[HashOf(guid) & m_mask]);
     }
 
     // Enters the GUID with the number unless it is there; the number it has.
@@ -80,7 +88,7 @@ private:
 
     void Rehash(size_t slots)
     {
-        std::vector<Slot> old(slots);
+        Slots old(slots);
         old.swap(m_slots);
         m_mask = slots - 1;
         for (const Slot& entry : old)
@@ -94,7 +102,9 @@ private:
         }
     }
 
-    std::vector<Slot> m_slots;
+    // A big document's index lies in large pages: look-ups land at random places.
+    using Slots = std::vector<Slot, Os::PageAllocator<Slot>>;
+    Slots m_slots;
     size_t m_mask = 0;
     size_t m_count = 0;
 };

@@ -494,6 +494,9 @@ private:
                      SMemoryLoad& load, std::vector<std::shared_ptr<CHierarchyObject>>* dropInto);
     bool WriteXmlFile(const std::string& fileName, const std::string& path, uint32_t flags,
                       const std::shared_ptr<IXMLNode>& document);
+    // LoadFromNode once the node's records are counted and its nesting known.
+    bool LoadRecords(const std::shared_ptr<IXMLNode>& node, const std::shared_ptr<CHierarchyObject>& parentObject,
+                     SLoadOptions* options, size_t records, int nesting);
     std::shared_ptr<CHierarchyObject> DoLoadNode(const std::shared_ptr<IXMLNode>& element,
                                                  const std::shared_ptr<CHierarchyObject>& parent, SXmlLoad& load);
     void DoCallOnLoad(const std::shared_ptr<CHierarchyObject>& object, const CGuidReplacer& replacer);

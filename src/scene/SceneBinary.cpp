@@ -498,12 +498,24 @@ bool CHierarchy::LoadBinary(const std::shared_ptr<IStreamReader>& reader, bool c
     ObjectRegistry::Lock();
     ObjectRegistry::PrepareFor(std::min<size_t>(count, size / 16));
     const auto fresh = [this] { return NewObjectGuid(); };
-    for (uint32_t i = 0; i < count; ++i)
+    // In batches: the places of a batch's GUIDs in the tables are asked for
+    // together, so that their cache misses overlap in a large load.
+    constexpr uint32_t kBatch = 16;
+    KELM_GUID batch[kBatch];
+    for (uint32_t i = 0; i < count;)
     {
-        KELM_GUID stored;
-        if (!loader.ReadGuid(stored))
-            break;
-        ListGuid(listed, stored, *replacer, fresh);
+        uint32_t read = 0;
+        while (read < kBatch && i + read < count && loader.ReadGuid(batch[read]))
+        {
+            ObjectRegistry::Prefetch(batch[read]);
+            listed.index.Prefetch(batch[read]);
+            ++read;
+        }
+        for (uint32_t k = 0; k < read; ++k)
+            ListGuid(listed, batch[k], *replacer, fresh);
+        i += read;
+        if (read < kBatch && i < count)
+            break; // a GUID could not be read
     }
     ObjectRegistry::Unlock();
 
@@ -536,6 +548,10 @@ bool CHierarchy::LoadBinary(const std::shared_ptr<IStreamReader>& reader, bool c
             }
             uint32_t claimed = CGuidIndex::kNone;
             guid = ClaimGuid(listed, guid, name, claimed, fresh);
+            // The next record most likely takes the next listed GUID: its
+            // entry in the registry is wanted soon.
+            if (listed.next < listed.entries.size() && listed.entries[listed.next].listed)
+                ObjectRegistry::Prefetch(listed.entries[listed.next].given);
             const std::shared_ptr<CHierarchyObject> object =
                 CreateObjectOfClass(guid, name, std::static_pointer_cast<CClassTypeInfo>(type), parent, true);
             if (!object)
@@ -809,6 +825,8 @@ bool CHierarchy::LoadObjectsFromMemory(const std::shared_ptr<IStreamReader>& rea
     in.Seek(kChunkHeaderSize);
     in.ReadU32(count);
     load.listed.Reserve(count);
+    // Copies of objects of this process replace every GUID they list.
+    load.replacer->Reserve(count);
     const auto fresh = [this] { return NewObjectGuid(); };
     {
         ObjectRegistry::ScopedRegistryLock registryLock;

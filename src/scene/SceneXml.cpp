@@ -68,20 +68,22 @@ struct CHierarchy::SXmlLoad
     {
         const IXMLNode* record;
         KELM_GUID guid;
+        // The record made its object (which took the reservation).
+        bool made = false;
     };
     std::vector<SAssigned> assigned;
     // Records are made in document order, leaving out whole subtrees at
     // most: the next record made lies at or after this place of the list.
     size_t next = 0;
 
-    // The GUID assigned to the record, or null when it has none.
-    const KELM_GUID* Find(const IXMLNode* record)
+    // The entry of the record, or null when it has none.
+    SAssigned* Find(const IXMLNode* record)
     {
         for (size_t i = next; i < assigned.size(); ++i)
             if (assigned[i].record == record)
             {
                 next = i + 1;
-                return &assigned[i].guid;
+                return &assigned[i];
             }
         return nullptr;
     }
@@ -105,6 +107,13 @@ bool CHierarchy::LoadFromNode(const std::shared_ptr<IXMLNode>& node, const std::
     }
     size_t records = 0;
     const int nesting = RecordNesting(node, records);
+    return LoadRecords(node, parentObject, options, records, nesting);
+}
+
+bool CHierarchy::LoadRecords(const std::shared_ptr<IXMLNode>& node,
+                             const std::shared_ptr<CHierarchyObject>& parentObject, SLoadOptions* options,
+                             size_t records, int nesting)
+{
     const int base = parentObject ? parentObject->GetDepth() + 1 : 0;
     if (nesting > 0 && base + nesting - 1 > kMaxHierarchyDepth)
     {
@@ -182,7 +191,7 @@ bool CHierarchy::LoadFromNode(const std::shared_ptr<IXMLNode>& node, const std::
 
     // Reservations of records that made no object (skipped, failed) go again.
     for (const SXmlLoad::SAssigned& entry : load.assigned)
-        if (!ObjectRegistry::Find(entry.guid))
+        if (!entry.made && !ObjectRegistry::Find(entry.guid))
             ObjectRegistry::Unregister(entry.guid);
     if (options && options->wanted)
         options->replacer = load.replacer;
@@ -195,8 +204,8 @@ std::shared_ptr<CHierarchyObject> CHierarchy::DoLoadNode(const std::shared_ptr<I
                                                          const std::shared_ptr<CHierarchyObject>& parent,
                                                          SXmlLoad& load)
 {
-    const KELM_GUID* found = load.Find(element.get());
-    if (!found || !ObjectRegistry::IsRegistered(*found))
+    SXmlLoad::SAssigned* found = load.Find(element.get());
+    if (!found || !ObjectRegistry::IsRegistered(found->guid))
     {
         TARVO_LOG_ERROR(1, "Failed to load object! Wrong GUID! This should't happen!");
         return nullptr;
@@ -205,12 +214,13 @@ std::shared_ptr<CHierarchyObject> CHierarchy::DoLoadNode(const std::shared_ptr<I
         return nullptr;
     const std::string name = Attribute(*element, "NAME");
     std::shared_ptr<CHierarchyObject> object =
-        DoCreateObject(*found, name, Attribute(*element, "CLASSNAME"), parent, true);
+        DoCreateObject(found->guid, name, Attribute(*element, "CLASSNAME"), parent, true);
     if (!object)
     {
         TARVO_LOG_ERROR(1, "Failed to load object: %s", name.c_str());
         return nullptr;
     }
+    found->made = true;
     object->SetMarked(Attribute(*element, "HIDDEN") == "1");
     std::shared_ptr<IXMLNode> schema;
     for (uint32_t i = 0; i < element->GetChildCount(); ++i)
@@ -306,7 +316,7 @@ bool CHierarchy::LoadFromNodeCleared(const std::shared_ptr<IXMLNode>& node, bool
         }
         Clear();
     }
-    return LoadFromNode(node, nullptr);
+    return LoadRecords(node, nullptr, nullptr, records, nesting);
 }
 
 bool CHierarchy::LoadFromXml(const std::shared_ptr<IStreamReader>& reader, bool clear)

@@ -508,3 +508,40 @@ TEST(XmlNode, DeepTreesNeedNoRecursion)
         EXPECT_STREQ(level->GetName(), "n");
     }
 }
+
+// A document of several MiB: its text, nodes and arrays lie in blocks taken
+// from the system in pages rather than from the heap.
+TEST(XmlNode, LargeDocumentsLoadWhole)
+{
+    constexpr int kItems = 40000;
+    std::string text = "<root>";
+    for (int i = 0; i < kItems; ++i)
+        text += "<item name='n" + std::to_string(i) + "' value='" + std::to_string(i * 7) + "'><sub>text " +
+                std::to_string(i) + "</sub></item>";
+    text += "</root>";
+    ASSERT_GT(text.size(), size_t(2) << 20);
+    std::shared_ptr<IXMLNode> last;
+    {
+        bool ok = false;
+        auto root = Load(text, &ok);
+        ASSERT_TRUE(ok);
+        ASSERT_EQ(root->GetChildCount(), uint32_t(kItems));
+        for (int i : {0, 1, kItems / 2, kItems - 1})
+        {
+            auto item = root->GetChild(uint32_t(i));
+            EXPECT_STREQ(item->GetAttribute("name"), ("n" + std::to_string(i)).c_str());
+            EXPECT_STREQ(item->GetAttribute("value"), std::to_string(i * 7).c_str());
+            EXPECT_STREQ(item->GetChild(0)->GetValue(), ("text " + std::to_string(i)).c_str());
+        }
+        // Edits copy texts next to the loaded ones.
+        root->GetChild(3)->SetAttribute("name", "changed");
+        EXPECT_STREQ(root->GetChild(3)->GetAttribute("name"), "changed");
+        last = root->GetChild(uint32_t(kItems - 1))->GetChild(0);
+    }
+    // A handle keeps the whole document, text included.
+    EXPECT_STREQ(last->GetValue(), ("text " + std::to_string(kItems - 1)).c_str());
+    // Loading a small document into the same root frees the large one's blocks.
+    auto root = Load(text);
+    ASSERT_TRUE(root->LoadFromStream(MemoryReader("<small a='1'/>")));
+    EXPECT_EQ(Dump(*root), "small a=[1]\n");
+}

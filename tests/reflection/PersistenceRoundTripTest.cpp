@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace Tarvo::Test
 {
@@ -235,6 +236,74 @@ TEST_F(PersistenceRoundTrip, StreamFormIsByteIdenticalAfterReload)
     EXPECT_TRUE(loaded[0]->customLoaded);
     EXPECT_EQ(loaded[1]->m_rotation, quaternion());
     EXPECT_EQ(loaded[0]->m_rotation, quaternion(0.0f, 0.6f, 0.0f, 0.8f));
+}
+
+// Saves into memory append plain members by a plan of their class; any other
+// stream gets every field through its writes. Both give the same bytes, for
+// every field kind, fields left at their defaults, and objects of two classes
+// in turn.
+TEST_F(PersistenceRoundTrip, StreamFormInMemoryMatchesTheFormOfOtherStreams)
+{
+    // A writer that is not a memory stream: the general way.
+    class CForwardingWriter final : public IStreamWriter
+    {
+    public:
+        int Write(const void* data, uint32_t count) override
+        {
+            const auto* bytes = static_cast<const uint8_t*>(data);
+            written.insert(written.end(), bytes, bytes + count);
+            return int(count);
+        }
+        uint32_t GetPosition() override { return uint32_t(written.size()); }
+        int WriteAt(const void* data, uint32_t count, uint32_t position) override
+        {
+            if (size_t(position) + count > written.size())
+                return 0;
+            std::memcpy(written.data() + position, data, count);
+            return int(count);
+        }
+        bool Close() override { return true; }
+        std::vector<uint8_t> written;
+    };
+
+    const ObjectSet originals = MakeOriginals();
+    originals[2]->m_title = std::string(300, 'x');
+    originals[2]->m_active = true;
+    const auto other = std::dynamic_pointer_cast<CPersistCompat>(
+        CPersistCompat::GetStaticTypeInfo()->CreateInstance(KELM_GUID(), std::string()));
+    ASSERT_TRUE(other);
+    other->m_count = 7;
+    other->m_label = "other class";
+    const std::vector<std::shared_ptr<CRttiClass>> objects = {originals[0], other, originals[1], other, originals[2]};
+
+    const auto memory = std::make_shared<CMemoryStreamWriter>();
+    const auto forwarding = std::make_shared<CForwardingWriter>();
+    for (const auto& object : objects)
+    {
+        uint32_t inMemory = 0;
+        uint32_t elsewhere = 0;
+        EXPECT_TRUE(object->SaveToStream(memory, inMemory));
+        EXPECT_TRUE(object->SaveToStream(forwarding, elsewhere));
+        EXPECT_EQ(inMemory, elsewhere);
+    }
+    ASSERT_EQ(memory->GetBytes().size(), forwarding->written.size());
+    EXPECT_TRUE(memory->GetBytes() == forwarding->written);
+
+    // And the in-memory form loads back into equal objects.
+    const ObjectSet loaded = MakeFresh(originals);
+    const auto reader = ReaderOf(memory->GetBytes());
+    uint32_t consumed = 0;
+    EXPECT_TRUE(loaded[0]->Load(reader, nullptr, consumed));
+    const auto otherLoaded = std::dynamic_pointer_cast<CPersistCompat>(
+        CPersistCompat::GetStaticTypeInfo()->CreateInstance(KELM_GUID(), std::string()));
+    EXPECT_TRUE(otherLoaded->Load(reader, nullptr, consumed));
+    EXPECT_EQ(otherLoaded->m_count, 7);
+    EXPECT_EQ(otherLoaded->m_label, "other class");
+    EXPECT_TRUE(loaded[1]->Load(reader, nullptr, consumed));
+    EXPECT_TRUE(otherLoaded->Load(reader, nullptr, consumed));
+    EXPECT_TRUE(loaded[2]->Load(reader, nullptr, consumed));
+    EXPECT_TRUE(reader->IsEOF());
+    ExpectEqualObjects(originals, loaded, true);
 }
 
 TEST_F(PersistenceRoundTrip, ChunkFormIsByteIdenticalAfterReload)

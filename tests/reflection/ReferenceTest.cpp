@@ -1,6 +1,7 @@
 // Reference handles: identity by GUID, a weak cache, the object registry.
 #include "SampleClasses.h"
 
+#include "reflection/GuidReplacer.h"
 #include "reflection/ObjectRegistry.h"
 #include "values/ValueText.h"
 #include "support/LogCapture.h"
@@ -166,4 +167,70 @@ TEST_F(References, TheRegistryKeepsEveryEntryThroughErasuresAndGrowth)
             ASSERT_EQ(ObjectRegistry::Find(guids[j]), objects[j]) << "entry " << j << " after " << i;
     }
     EXPECT_EQ(ObjectRegistry::Count(), before);
+}
+
+// A table of a big scene (several MiB of entries, kept in large pages) holds
+// reservations and objects alike, and gives its room back as they go.
+TEST_F(References, TheRegistryOfABigSceneAnswersAndShrinksBack)
+{
+    const size_t before = ObjectRegistry::Count();
+    constexpr uint32_t kCount = 150000;
+    ObjectRegistry::PrepareFor(kCount);
+    std::vector<KELM_GUID> guids(kCount);
+    for (uint32_t i = 0; i < kCount; ++i)
+    {
+        guids[i].data1 = 0xB16C0000u + i;
+        guids[i].data2 = uint16_t(i >> 3);
+        ObjectRegistry::Reserve(guids[i]);
+    }
+    const std::shared_ptr<CRttiClass> object = CreateLive("CSampleBase", "big", guids[kCount / 2]);
+    ASSERT_TRUE(object);
+    ASSERT_EQ(ObjectRegistry::Count(), before + kCount);
+    for (uint32_t i = 0; i < kCount; i += 7)
+        ASSERT_TRUE(ObjectRegistry::IsRegistered(guids[i])) << "entry " << i;
+    EXPECT_EQ(ObjectRegistry::Find(guids[kCount / 2]), object);
+    for (uint32_t i = 0; i < kCount; ++i)
+        ObjectRegistry::Unregister(guids[i]);
+    EXPECT_EQ(ObjectRegistry::Count(), before);
+    EXPECT_FALSE(ObjectRegistry::IsRegistered(guids[0]));
+    EXPECT_FALSE(ObjectRegistry::IsRegistered(guids[kCount - 1]));
+}
+
+// Pairs of GUIDs that differ in a few bits, entered past several growths of
+// the replacer (reserved or not): each maps to its own replacement, a later
+// entry for a GUID wins, and GUIDs never entered stay themselves.
+TEST(GuidReplacerTable, KeepsEveryPairThroughGrowth)
+{
+    constexpr uint32_t kCount = 3000;
+    const auto original = [](uint32_t i)
+    {
+        KELM_GUID guid;
+        guid.data1 = 0xC0DE0000u + (i & 0xFF);
+        guid.data4[7] = uint8_t(i >> 8);
+        guid.scope = i % 3;
+        return guid;
+    };
+    const auto replacement = [](uint32_t i, uint32_t round)
+    {
+        KELM_GUID guid;
+        guid.data1 = 0xFEED0000u + i;
+        guid.data2 = uint16_t(round);
+        return guid;
+    };
+    for (const bool reserved : {false, true})
+    {
+        SCOPED_TRACE(reserved ? "reserved" : "grown");
+        CGuidReplacer replacer;
+        if (reserved)
+            replacer.Reserve(kCount);
+        for (uint32_t i = 0; i < kCount; ++i)
+            replacer.Add(original(i), replacement(i, 0));
+        for (uint32_t i = 0; i < kCount; i += 2)
+            replacer.Add(original(i), replacement(i, 1));
+        for (uint32_t i = 0; i < kCount; ++i)
+            ASSERT_EQ(replacer.Replace(original(i)), replacement(i, i % 2 == 0 ? 1 : 0)) << "entry " << i;
+        for (uint32_t i = kCount; i < kCount + 100; ++i)
+            EXPECT_EQ(replacer.Replace(original(i)), original(i)) << "entry " << i;
+        EXPECT_EQ(replacer.Replace(replacement(5, 0)), replacement(5, 0));
+    }
 }

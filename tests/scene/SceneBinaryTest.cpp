@@ -316,5 +316,41 @@ TEST_F(SceneBinary, TreesTooDeepForTheFormatAreNotSaved)
     EXPECT_TRUE(scene->IsModified());
     EXPECT_EQ(log.Count("deeper than"), 1u);
 }
+// A tree whose GUID list spans many of the loader's batches: loaded into a
+// document of another scope, every object keeps its GUID (in the new scope)
+// and its place.
+TEST_F(SceneBinary, EveryObjectOfALongListKeepsItsGuid)
+{
+    constexpr int kGroups = 7;
+    constexpr int kPerGroup = 9;
+    const auto scene = MakeHierarchy("Town", 0);
+    for (int g = 0; g < kGroups; ++g)
+    {
+        const auto group = Make(scene, "G" + std::to_string(g));
+        for (int i = 0; i < kPerGroup; ++i)
+            Make(scene, "N" + std::to_string(i), group);
+    }
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(scene->SaveBinary(std::make_shared<CMemoryStreamWriter>(bytes)));
+
+    const auto copy = MakeHierarchy("Town", 1);
+    ASSERT_TRUE(LoadBytes(*copy, bytes));
+    int checked = 0;
+    for (int g = 0; g < kGroups; ++g)
+        for (int i = -1; i < kPerGroup; ++i)
+        {
+            const std::string path =
+                "Town.G" + std::to_string(g) + (i < 0 ? std::string() : ".N" + std::to_string(i));
+            const auto original = scene->FindObjectByPath(path);
+            const auto loaded = copy->FindObjectByPath(path);
+            ASSERT_TRUE(original && loaded) << path;
+            KELM_GUID expected = original->GetGUID();
+            expected.scope = 1;
+            EXPECT_EQ(loaded->GetGUID(), expected) << path;
+            EXPECT_EQ(copy->FindObjectById(expected), loaded) << path;
+            ++checked;
+        }
+    EXPECT_EQ(checked, kGroups * (kPerGroup + 1));
+}
 } // namespace
 } // namespace Tarvo::Test
