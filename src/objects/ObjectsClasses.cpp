@@ -16,6 +16,16 @@ void RegisterObjectsClasses()
     CGroup::GetStaticTypeInfo();
     CActionKey::GetStaticTypeInfo();
     CKey::GetStaticTypeInfo();
+    CKeyFireAction::GetStaticTypeInfo();
+    CKeyColor::GetStaticTypeInfo();
+    CKeyVec2::GetStaticTypeInfo();
+    CKeyVec3::GetStaticTypeInfo();
+    CKeyQuaternion::GetStaticTypeInfo();
+    CKeyBool::GetStaticTypeInfo();
+    CKeyString::GetStaticTypeInfo();
+    CKeyBaseFloat::GetStaticTypeInfo();
+    CKeyFloat::GetStaticTypeInfo();
+    CKeyAngle::GetStaticTypeInfo();
     CTrack::GetStaticTypeInfo();
     CFireActionsTrack::GetStaticTypeInfo();
     CAction::GetStaticTypeInfo();

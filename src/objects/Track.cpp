@@ -1,12 +1,17 @@
-// Interface placeholder: the bodies below are the minimum that links; the
-// timeline work replaces them.
 #include "objects/Track.h"
 
 #include "io/IHierarchy.h"
+#include "io/Stream.h"
+#include "kernel/Log.h"
+#include "objects/KeyBlend.h"
+#include "objects/Scenario.h"
+#include "objects/TrackData.h"
 #include "objects/TweenAction.h"
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
+#include "reflection/CustomData.h"
 #include "reflection/Property.h"
+#include "reflection/TypeInfo.h"
 #include "values/MathTypes.h"
 
 #include <algorithm>
@@ -16,12 +21,110 @@ namespace Tarvo
 TARVO_IMPLEMENT_CLASS(CTrack, 0)
 TARVO_IMPLEMENT_CLASS(CFireActionsTrack, 0)
 
+namespace
+{
+const char* const kOnFire = "OnFire";
+
+// The track-data code of a property's value type; 0 for the types that keys
+// do not animate.
+int CodeOfValueType(int typeId)
+{
+    switch (typeId)
+    {
+    case kTypeIdFloat:
+        return kTrackDataFloat;
+    case kTypeIdBool:
+        return kTrackDataBool;
+    case kTypeIdString:
+        return kTrackDataString;
+    case kTypeIdVec2:
+        return kTrackDataVec2;
+    case kTypeIdVec3:
+        return kTrackDataVec3;
+    case kTypeIdColor:
+        return kTrackDataColor;
+    default:
+        return 0;
+    }
+}
+
+int CodeOfKey(const CKey* key)
+{
+    if (dynamic_cast<const CKeyBaseFloat*>(key))
+        return kTrackDataFloat;
+    if (dynamic_cast<const CKeyBool*>(key))
+        return kTrackDataBool;
+    if (dynamic_cast<const CKeyColor*>(key))
+        return kTrackDataColor;
+    if (dynamic_cast<const CKeyQuaternion*>(key))
+        return kTrackDataQuaternion;
+    if (dynamic_cast<const CKeyString*>(key))
+        return kTrackDataString;
+    if (dynamic_cast<const CKeyVec2*>(key))
+        return kTrackDataVec2;
+    if (dynamic_cast<const CKeyVec3*>(key))
+        return kTrackDataVec3;
+    return 0;
+}
+
+bool ByTime(const std::shared_ptr<CKey>& a, const std::shared_ptr<CKey>& b)
+{
+    return a->GetTimeOffset() < b->GetTimeOffset();
+}
+bool ByEnd(const std::shared_ptr<CAction>& a, const std::shared_ptr<CAction>& b)
+{
+    return a->GetTimeOffset() + a->GetDuration() < b->GetTimeOffset() + b->GetDuration();
+}
+
+// Inserts the item in front of the first one whose time offset is later;
+// true when it went to the end.
+template <class Item> bool FileByTime(std::vector<std::shared_ptr<Item>>& list, const std::shared_ptr<Item>& item)
+{
+    const float time = item->GetTimeOffset();
+    for (auto it = list.begin(); it != list.end(); ++it)
+    {
+        if ((*it)->GetTimeOffset() > time)
+        {
+            list.insert(it, item);
+            return false;
+        }
+    }
+    list.push_back(item);
+    return true;
+}
+
+template <class Item> bool Unfile(std::vector<std::shared_ptr<Item>>& list, const CHierarchyObject* child)
+{
+    for (auto it = list.begin(); it != list.end(); ++it)
+    {
+        if (it->get() == child)
+        {
+            list.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+} // namespace
+
+inline bool CTrack::KeyTime(unsigned index, float& out) const
+{
+    if (m_trackData)
+        return m_trackData->GetTimeOffset(index, out);
+    if (index >= m_keys.size())
+        return false;
+    // Keys do not override their time: a direct read, no dispatch.
+    out = m_keys[index]->CKey::GetTimeOffset();
+    return true;
+}
+
 bool CTrack::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
     SetFieldDescription(type->AddField(CreateClassField("", "Object", &CTrack::m_target)),
                         "Select an object which will have one of its properties animated by this Track.");
-    SetFieldDescription(type->AddField(CreateClassField("", "Property", &CTrack::m_property)),
-                        "The property which will have its value animated by this Track.");
+    SetFieldIntOption(SetFieldDescription(type->AddField(CreateClassField("", "Property", &CTrack::m_property)),
+                                          "The property which will have its value animated by this Track."),
+                      64);
     return true;
 }
 
@@ -35,85 +138,616 @@ CTrack::~CTrack() = default;
 CFireActionsTrack::CFireActionsTrack() = default;
 CFireActionsTrack::~CFireActionsTrack() = default;
 
-unsigned CTrack::GetActionCount() const { return static_cast<unsigned>(m_actions.size()); }
+// ---- Items
+
+unsigned CTrack::GetActionCount() const
+{
+    return static_cast<unsigned>(m_actions.size());
+}
 std::shared_ptr<CAction> CTrack::GetAction(unsigned index) const
 {
     return index < m_actions.size() ? m_actions[index] : nullptr;
 }
-std::shared_ptr<CAction> CTrack::GetLastAction() const { return m_actions.empty() ? nullptr : m_actions.back(); }
-unsigned CTrack::GetKeyCount() const { return static_cast<unsigned>(m_keys.size()); }
+std::shared_ptr<CAction> CTrack::GetLastAction() const
+{
+    return m_actions.empty() ? nullptr : m_actions.back();
+}
+unsigned CTrack::GetKeyCount() const
+{
+    return m_trackData ? m_trackData->GetCount() : static_cast<unsigned>(m_keys.size());
+}
 std::shared_ptr<CKey> CTrack::GetKey(unsigned index)
 {
-    SortItems();
+    if (m_needsSort)
+        SortItems();
     return index < m_keys.size() ? m_keys[index] : nullptr;
 }
-bool CTrack::HasTrackData() const { return m_trackData != nullptr; }
-std::shared_ptr<IHierarchyObject> CTrack::GetTarget() { return m_target.lock(); }
-void CTrack::SetTargetObject(const std::shared_ptr<IHierarchyObject>& /*target*/) {}
-void CTrack::SetPropertyName(const std::string& name) { m_property = name; }
-std::shared_ptr<IProperty> CTrack::GetTargetProperty() { return nullptr; }
-void CTrack::Start(float /*time*/, bool /*forward*/) {}
-void CTrack::SetForward(bool forward) { m_forward = forward; }
-void CTrack::SetPaused(bool /*paused*/) {}
-void CTrack::SkipTo(float /*time*/, int /*mode*/) {}
-void CTrack::SkipToEdge(float /*position*/) {}
-void CTrack::SetTime(float time) { m_currentTime = time; }
-float CTrack::GetLength() { return 0.0f; }
-void CTrack::ApplyTime(float /*time*/) {}
-int CTrack::FindKeyIndex(float /*time*/) { return -1; }
-int CTrack::FindActionIndex(float /*time*/) { return -1; }
-std::shared_ptr<CKey> CTrack::GetNearestKey(float /*time*/) { return nullptr; }
+bool CTrack::HasTrackData() const
+{
+    return m_trackData != nullptr;
+}
+
+// ---- Target
+
+std::shared_ptr<IHierarchyObject> CTrack::GetTarget()
+{
+    return m_target.lock();
+}
+
+void CTrack::SetTargetObject(const std::shared_ptr<IHierarchyObject>& target)
+{
+    if (const std::shared_ptr<IProperty> property = FindProperty("Object", ""))
+        property->SetValue(target ? target->GetGUID() : KELM_GUID());
+    ForgetTargetProperty();
+}
+
+void CTrack::SetPropertyName(const std::string& name)
+{
+    if (const std::shared_ptr<IProperty> property = FindProperty("Property", ""))
+        property->SetValue(name);
+    else
+        m_property = name;
+    ForgetTargetProperty();
+}
+
+std::shared_ptr<IProperty> CTrack::GetTargetProperty()
+{
+    ResolveTargetProperty();
+    return m_resolvedProperty;
+}
+
+void CTrack::ForgetTargetProperty()
+{
+    m_resolvedProperty.reset();
+    m_resolvedTarget.reset();
+    m_resolvedObject = nullptr;
+    m_resolvedGuid = KELM_GUID();
+    m_resolvedName.clear();
+    m_resolvedCode = 0;
+}
+
+IProperty* CTrack::ResolveTargetProperty()
+{
+    // The object resolved before is alive, still in its scene, and the
+    // reference and the name are unchanged: the reference would answer the
+    // same object, and the view made for it still serves. This check takes
+    // no reference count (it runs for every track in every frame).
+    if (m_resolvedObject && !m_resolvedTarget.expired() && m_resolvedObject->CRttiClass::IsInitialized() &&
+        (m_inFrameStep || (m_resolvedGuid == m_target.GetGuid() && m_resolvedName == m_property)))
+        return m_resolvedProperty.get();
+    const std::shared_ptr<CRttiClass> target = m_target.lock();
+    ForgetTargetProperty();
+    if (!target)
+        return nullptr;
+    m_resolvedTarget = target;
+    m_resolvedObject = target.get();
+    m_resolvedGuid = m_target.GetGuid();
+    m_resolvedName = m_property;
+    if (m_property.empty())
+        return nullptr;
+    // "prefix.name" names a property declared with a key prefix; a name with
+    // no point, or with more than one, is looked up by its first part alone.
+    const size_t point = m_property.find('.');
+    if (point != std::string::npos && m_property.find('.', point + 1) == std::string::npos)
+        m_resolvedProperty = target->FindProperty(m_property.substr(point + 1), m_property.substr(0, point));
+    else
+        m_resolvedProperty = target->FindProperty(m_property.substr(0, point), "");
+    m_resolvedCode = m_resolvedProperty ? CodeOfValueType(m_resolvedProperty->GetTypeId()) : 0;
+    return m_resolvedProperty.get();
+}
+
+// ---- Playback
+
+void CTrack::Start(float time, bool forward)
+{
+    if (GetKeyCount() < 2)
+    {
+        for (size_t i = 0; i < m_actions.size(); ++i)
+            if (const std::shared_ptr<CAction> action = GetAction(unsigned(i)))
+                action->Start();
+        return;
+    }
+    m_currentTime = time;
+    m_forward = forward;
+    m_currentKey = -1;
+    ForgetTargetProperty();
+    ApplyTime(time);
+    m_playing = true;
+}
+
+void CTrack::SetForward(bool forward)
+{
+    m_forward = forward;
+}
+
+void CTrack::SetPaused(bool paused)
+{
+    if (GetKeyCount() > 0)
+    {
+        m_playing = !paused;
+        return;
+    }
+    for (size_t i = 0; i < m_actions.size(); ++i)
+        if (const std::shared_ptr<CAction> action = GetAction(unsigned(i)))
+            action->SetPaused(paused);
+}
+
+void CTrack::StartAndAdvanceActions(float timeStep)
+{
+    // Copies: starting or updating an action may change the list.
+    const std::vector<std::shared_ptr<CAction>> actions = m_actions;
+    for (const std::shared_ptr<CAction>& action : actions)
+        action->Start();
+    for (const std::shared_ptr<CAction>& action : actions)
+        action->Update(timeStep);
+}
+
+void CTrack::SkipTo(float time, int mode)
+{
+    if (GetKeyCount() > 1)
+    {
+        m_playing = false;
+        if (mode == 0)
+            ApplyFirstKey();
+        else if (mode == 1)
+            ApplyLastKey();
+        else if (mode == 2)
+            ApplyBetweenKeys(time);
+        return;
+    }
+    if (!m_actions.empty() && mode != 0)
+        StartAndAdvanceActions(time);
+}
+
+void CTrack::SkipToEdge(float position)
+{
+    if (GetKeyCount() >= 2)
+    {
+        m_playing = false;
+        if (position == 0.0f)
+            ApplyFirstKey();
+        else
+            ApplyLastKey();
+        return;
+    }
+    if (!m_actions.empty() && position != 0.0f)
+        StartAndAdvanceActions(position);
+}
+
+void CTrack::SetTime(float time)
+{
+    m_currentTime = time;
+    const std::vector<std::shared_ptr<CAction>> actions = m_actions;
+    for (const std::shared_ptr<CAction>& action : actions)
+        action->SetTime(time);
+}
+
+float CTrack::GetLength()
+{
+    SortItems();
+    const unsigned keys = GetKeyCount();
+    if (keys > 0)
+    {
+        float time = 0.0f;
+        return GetKeyTimeOffset(keys - 1, time) ? time : 0.0f;
+    }
+    if (const std::shared_ptr<CAction> last = GetLastAction())
+        return last->GetTimeOffset() + last->GetDuration();
+    return 0.0f;
+}
+
+void CTrack::ApplyTime(float time)
+{
+    if (!m_actions.empty() || GetKeyCount() == 0)
+        return;
+    if (FindKeyIndex(time) >= 0)
+        ApplyBetweenKeys(time);
+}
+
+void CTrack::ApplyFirstKey()
+{
+    if (GetKeyCount() > 0)
+        ApplyKey(0, 0.0f);
+}
+
+void CTrack::ApplyLastKey()
+{
+    const unsigned keys = GetKeyCount();
+    if (keys > 0)
+        ApplyKey(keys - 1, 0.0f);
+}
+
+void CTrack::ApplyBetweenKeys(float time)
+{
+    ApplyFromKey(GetKeyCount() >= 2 ? FindKeyIndex(time) : -1, time);
+}
+
+void CTrack::ApplyFromKey(int a, float time)
+{
+    const unsigned keys = GetKeyCount();
+    if (keys < 2 || a < 0)
+    {
+        ApplyFirstKey();
+        return;
+    }
+    if (unsigned(a) + 1 >= keys)
+    {
+        ApplyLastKey();
+        return;
+    }
+    float t0 = 0.0f, t1 = 0.0f;
+    if (!KeyTime(unsigned(a), t0) || !KeyTime(unsigned(a) + 1, t1))
+        return;
+    float fraction = 0.0f;
+    if (t1 - t0 > 0.0f)
+    {
+        fraction = 1.0f - (t1 - time) / (t1 - t0);
+        if (fraction < 0.0f)
+            fraction = 0.0f;
+    }
+    ApplyKey(unsigned(a), fraction);
+}
+
+template <class T> bool CTrack::KeyObjectValue(unsigned index, T& out) const
+{
+    return index < m_keys.size() && m_keys[index]->TryGetValue(out);
+}
+
+namespace
+{
+// The key class of each value type, and its code.
+template <class T> struct SKeyClass;
+template <> struct SKeyClass<float>
+{
+    using Type = CKeyBaseFloat;
+    static constexpr int kCode = kTrackDataFloat;
+};
+template <> struct SKeyClass<bool>
+{
+    using Type = CKeyBool;
+    static constexpr int kCode = kTrackDataBool;
+};
+template <> struct SKeyClass<std::string>
+{
+    using Type = CKeyString;
+    static constexpr int kCode = kTrackDataString;
+};
+template <> struct SKeyClass<vec2>
+{
+    using Type = CKeyVec2;
+    static constexpr int kCode = kTrackDataVec2;
+};
+template <> struct SKeyClass<vec3>
+{
+    using Type = CKeyVec3;
+    static constexpr int kCode = kTrackDataVec3;
+};
+template <> struct SKeyClass<color>
+{
+    using Type = CKeyColor;
+    static constexpr int kCode = kTrackDataColor;
+};
+
+template <class T, class Value>
+bool BlendKeys(IProperty& property, unsigned n, unsigned index, int mode, float fraction, const Value& value)
+{
+    T result{};
+    if (!KeyBlend::BlendAt<T>(value, n, index, mode, fraction, result))
+        return false;
+    property.SetValue(result);
+    return true;
+}
+} // namespace
+
+int CTrack::KeyKind()
+{
+    if (m_keyKind < 0)
+        m_keyKind = DetectKeyType();
+    return m_keyKind;
+}
+
+template <class T> bool CTrack::ApplyKeyObjects(IProperty& property, unsigned index, float fraction)
+{
+    const unsigned n = unsigned(m_keys.size());
+    if (index >= n)
+        return false;
+    const int mode = m_keys[index]->GetBlendMode();
+    if (fraction == 0.0f)
+    {
+        T value{};
+        if (!KeyObjectValue(index, value))
+            return false;
+        property.SetValue(value);
+        return true;
+    }
+    using Class = typename SKeyClass<T>::Type;
+    // Keys all of the type's class: their values are read directly.
+    if (KeyKind() == SKeyClass<T>::kCode)
+        return BlendKeys<T>(property, n, index, mode, fraction,
+                            [this](unsigned k) -> T { return static_cast<const Class*>(m_keys[k].get())->Value(); });
+    // A key whose value cannot be read counts with the type's default.
+    return BlendKeys<T>(property, n, index, mode, fraction,
+                        [this](unsigned k)
+                        {
+                            T v{};
+                            KeyObjectValue(k, v);
+                            return v;
+                        });
+}
+
+bool CTrack::ApplyKey(unsigned index, float fraction)
+{
+    IProperty* property = ResolveTargetProperty();
+    if (!property)
+        return false;
+    if (m_trackData)
+        return m_trackData->ApplyToProperty(m_resolvedProperty, index, fraction);
+    if (m_needsSort)
+        SortItems();
+    switch (m_resolvedCode)
+    {
+    case kTrackDataFloat:
+        return ApplyKeyObjects<float>(*property, index, fraction);
+    case kTrackDataBool:
+        return ApplyKeyObjects<bool>(*property, index, fraction);
+    case kTrackDataString:
+        return ApplyKeyObjects<std::string>(*property, index, fraction);
+    case kTrackDataVec2:
+        return ApplyKeyObjects<vec2>(*property, index, fraction);
+    case kTrackDataVec3:
+        return ApplyKeyObjects<vec3>(*property, index, fraction);
+    case kTrackDataColor:
+        return ApplyKeyObjects<color>(*property, index, fraction);
+    default:
+        return false;
+    }
+}
+
+// ---- Order
+
+int CTrack::FindKeyIndex(float time)
+{
+    if (m_needsSort)
+        SortItems();
+    const unsigned keys = GetKeyCount();
+    if (keys < 2)
+        return int(keys) - 1;
+    if (m_trackData)
+    {
+        for (unsigned i = 1; i < keys; ++i)
+        {
+            float t = 0.0f;
+            if (m_trackData->GetTimeOffset(i, t) && time < t)
+                return int(i) - 1;
+        }
+        return int(keys) - 1;
+    }
+    for (unsigned i = 1; i < keys; ++i)
+    {
+        if (time < m_keys[i]->CKey::GetTimeOffset())
+            return int(i) - 1;
+    }
+    return int(keys) - 1;
+}
+
+int CTrack::FindActionIndex(float time)
+{
+    if (m_needsSort)
+        SortItems();
+    for (size_t i = 0; i < m_actions.size(); ++i)
+    {
+        if (!(m_actions[i]->GetTimeOffset() < time))
+            return int(i) - 1;
+    }
+    return int(m_actions.size()) - 1;
+}
+
+std::shared_ptr<CKey> CTrack::GetNearestKey(float time)
+{
+    const int i = FindKeyIndex(time);
+    if (i < 0 || unsigned(i) >= m_keys.size())
+        return nullptr;
+    if (unsigned(i) + 1 < m_keys.size())
+    {
+        const float before = time - m_keys[unsigned(i)]->GetTimeOffset();
+        const float after = m_keys[unsigned(i) + 1]->GetTimeOffset() - time;
+        if (before > after)
+            return m_keys[unsigned(i) + 1];
+    }
+    return m_keys[unsigned(i)];
+}
+
 void CTrack::SortItems()
 {
-    std::stable_sort(m_keys.begin(), m_keys.end(), [](const std::shared_ptr<CKey>& a, const std::shared_ptr<CKey>& b)
-                     { return a->GetTimeOffset() < b->GetTimeOffset(); });
+    if (!m_autoSort && !m_needsSort)
+        return;
+    // Items with equal times keep their order (any order would do).
+    if (!m_keys.empty())
+        std::stable_sort(m_keys.begin(), m_keys.end(), ByTime);
+    else if (!m_actions.empty())
+        std::stable_sort(m_actions.begin(), m_actions.end(), ByEnd);
     m_needsSort = false;
 }
-void CTrack::DisableAutoSort() { m_autoSort = false; }
+
+void CTrack::DisableAutoSort()
+{
+    m_autoSort = false;
+}
+
 void CTrack::EnableAutoSort()
 {
     m_autoSort = true;
     SortItems();
 }
-void CTrack::ResetActions() {}
-bool CTrack::GetKeyValue(unsigned, std::string&) { return false; }
-bool CTrack::GetKeyValue(unsigned, vec3&) { return false; }
-bool CTrack::GetKeyValue(unsigned, vec2&) { return false; }
-bool CTrack::GetKeyValue(unsigned, color&) { return false; }
-bool CTrack::GetKeyValue(unsigned, bool&) { return false; }
-bool CTrack::GetKeyValue(unsigned, float&) { return false; }
-bool CTrack::SetKeyValue(unsigned, const std::string&) { return false; }
-bool CTrack::SetKeyValue(unsigned, const vec3&) { return false; }
-bool CTrack::SetKeyValue(unsigned, const vec2&) { return false; }
-bool CTrack::SetKeyValue(unsigned, const color&) { return false; }
-bool CTrack::SetKeyValue(unsigned, bool) { return false; }
-bool CTrack::SetKeyValue(unsigned, float) { return false; }
-bool CTrack::GetKeyBlendMode(unsigned, int&) { return false; }
-bool CTrack::GetKeyTimeOffset(unsigned, float&) { return false; }
-bool CTrack::SetKeyTimeOffset(unsigned, float) { return false; }
+
+void CTrack::ResetActions()
+{
+    const std::vector<std::shared_ptr<CAction>> actions = m_actions;
+    for (const std::shared_ptr<CAction>& action : actions)
+        action->ResetInitState();
+}
+
+// ---- Key values
+
+bool CTrack::GetKeyValue(unsigned index, std::string& out)
+{
+    if (m_trackData)
+        return m_trackData->GetValue(index, out);
+    if (m_needsSort)
+        SortItems();
+    return KeyObjectValue(index, out);
+}
+bool CTrack::GetKeyValue(unsigned index, vec3& out)
+{
+    if (m_trackData)
+        return m_trackData->GetValue(index, out);
+    if (m_needsSort)
+        SortItems();
+    return KeyObjectValue(index, out);
+}
+bool CTrack::GetKeyValue(unsigned index, vec2& out)
+{
+    if (m_trackData)
+        return m_trackData->GetValue(index, out);
+    if (m_needsSort)
+        SortItems();
+    return KeyObjectValue(index, out);
+}
+bool CTrack::GetKeyValue(unsigned index, color& out)
+{
+    if (m_trackData)
+        return m_trackData->GetValue(index, out);
+    if (m_needsSort)
+        SortItems();
+    return KeyObjectValue(index, out);
+}
+bool CTrack::GetKeyValue(unsigned index, bool& out)
+{
+    if (m_trackData)
+        return m_trackData->GetValue(index, out);
+    if (m_needsSort)
+        SortItems();
+    return KeyObjectValue(index, out);
+}
+bool CTrack::GetKeyValue(unsigned index, float& out)
+{
+    if (m_trackData)
+        return m_trackData->GetValue(index, out);
+    if (m_needsSort)
+        SortItems();
+    return KeyObjectValue(index, out);
+}
+
+// Without track data only the vec2 form reaches a key object.
+bool CTrack::SetKeyValue(unsigned index, const std::string& value)
+{
+    return m_trackData && m_trackData->SetValue(index, value);
+}
+bool CTrack::SetKeyValue(unsigned index, const vec3& value)
+{
+    return m_trackData && m_trackData->SetValue(index, value);
+}
+bool CTrack::SetKeyValue(unsigned index, const vec2& value)
+{
+    if (m_trackData)
+        return m_trackData->SetValue(index, value);
+    CKeyVec2* key = dynamic_cast<CKeyVec2*>(GetKey(index).get());
+    if (!key)
+        return false;
+    key->SetPosition(value);
+    return true;
+}
+bool CTrack::SetKeyValue(unsigned index, const color& value)
+{
+    return m_trackData && m_trackData->SetValue(index, value);
+}
+bool CTrack::SetKeyValue(unsigned index, bool value)
+{
+    return m_trackData && m_trackData->SetValue(index, value);
+}
+bool CTrack::SetKeyValue(unsigned index, float value)
+{
+    return m_trackData && m_trackData->SetValue(index, value);
+}
+
+bool CTrack::GetKeyBlendMode(unsigned index, int& out)
+{
+    if (m_trackData)
+        return m_trackData->GetBlendMode(index, out);
+    const std::shared_ptr<CKey> key = GetKey(index);
+    if (!key)
+        return false;
+    out = key->GetBlendMode();
+    return true;
+}
+
+bool CTrack::GetKeyTimeOffset(unsigned index, float& out)
+{
+    if (m_trackData)
+        return m_trackData->GetTimeOffset(index, out);
+    const std::shared_ptr<CKey> key = GetKey(index);
+    if (!key)
+        return false;
+    out = key->GetTimeOffset();
+    return true;
+}
+
+bool CTrack::SetKeyTimeOffset(unsigned index, float time)
+{
+    if (m_trackData)
+        return m_trackData->SetTimeOffset(index, time);
+    const std::shared_ptr<CKey> key = GetKey(index);
+    if (!key)
+        return false;
+    key->SetTimeOffset(time);
+    return true;
+}
+
 bool CTrack::KeysHaveSameValue(unsigned first, unsigned second)
 {
-    SortItems();
-    if (first >= m_keys.size() || second >= m_keys.size())
-        return false;
-    return m_keys[first]->HasSameValue(m_keys[second]);
+    if (m_trackData)
+        return m_trackData->HasSameValue(first, second);
+    const std::shared_ptr<CKey> a = GetKey(first);
+    const std::shared_ptr<CKey> b = GetKey(second);
+    return a && b && a->HasSameValue(b);
 }
-bool CTrack::UsesTrackData() const { return false; }
+
+bool CTrack::UsesTrackData() const
+{
+    const auto* scenario = dynamic_cast<const CScenario*>(GetParentObject().get());
+    return scenario && scenario->UsesTrackData();
+}
+
+int CTrack::DetectKeyType() const
+{
+    int type = 0;
+    for (const std::shared_ptr<CKey>& key : m_keys)
+    {
+        const int code = CodeOfKey(key.get());
+        if (code == 0 || (type != 0 && code != type))
+            return 0;
+        type = code;
+    }
+    return type;
+}
 
 bool CTrack::Compact()
 {
-    if (m_keys.empty() && m_actions.empty())
+    if (GetKeyCount() == 0 && m_actions.empty())
         return true;
-    SortItems();
-    const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
-    if (m_keys.size() <= 2 || !hierarchy)
+    // Compact keys have no objects to remove.
+    if (m_trackData || m_keys.size() <= 2)
         return false;
+    const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
+    if (!hierarchy)
+        return false;
+    std::stable_sort(m_keys.begin(), m_keys.end(), ByTime);
+    m_needsSort = false;
     size_t i = 1;
     while (i + 1 < m_keys.size())
     {
         const size_t before = m_keys.size();
-        if (KeysHaveSameValue(static_cast<unsigned>(i - 1), static_cast<unsigned>(i)) &&
-            KeysHaveSameValue(static_cast<unsigned>(i), static_cast<unsigned>(i + 1)))
+        if (KeysHaveSameValue(unsigned(i - 1), unsigned(i)) && KeysHaveSameValue(unsigned(i), unsigned(i + 1)))
             hierarchy->DestroyObject(m_keys[i]->GetGUID());
         if (m_keys.size() == before)
             ++i;
@@ -121,31 +755,104 @@ bool CTrack::Compact()
     return false;
 }
 
+// ---- Scene object
+
 void CTrack::Update(float timeStep)
 {
+    // An action may have the track destroyed; it lives to the end of the step.
+    std::shared_ptr<IHierarchyObject> self;
     if (!m_actions.empty())
+    {
+        self = GetSharedSelf();
         CHierarchyObject::Update(timeStep);
+    }
+    if (!m_playing)
+        return;
+    if (m_needsSort)
+        SortItems();
+    struct SFrameStep
+    {
+        bool& flag;
+        explicit SFrameStep(bool& f) : flag(f) { flag = true; }
+        ~SFrameStep() { flag = false; }
+    } step(m_inFrameStep);
+    const int keys = int(GetKeyCount());
+    if (m_forward)
+    {
+        m_currentTime += timeStep;
+        if (m_currentKey == -1)
+        {
+            float first = 0.0f;
+            if (keys == 0 || !KeyTime(0, first) || first > m_currentTime)
+                return;
+            m_currentKey = FindKeyIndex(m_currentTime);
+        }
+        float next = 0.0f;
+        while (m_currentKey + 1 < keys && KeyTime(unsigned(m_currentKey + 1), next) && !(next > m_currentTime))
+            ++m_currentKey;
+        if (m_currentKey >= keys - 1)
+        {
+            m_playing = false;
+            ApplyLastKey();
+            return;
+        }
+    }
+    else
+    {
+        m_currentTime -= timeStep;
+        if (m_currentKey == -1)
+        {
+            float last = 0.0f;
+            if (keys == 0 || !KeyTime(unsigned(keys - 1), last) || last < m_currentTime)
+                return;
+            m_currentKey = FindKeyIndex(m_currentTime);
+        }
+        float time = 0.0f;
+        while (m_currentKey >= 0 && KeyTime(unsigned(m_currentKey), time) && !(time < m_currentTime))
+            --m_currentKey;
+        if (m_currentKey < 0)
+        {
+            m_playing = false;
+            ApplyFirstKey();
+            return;
+        }
+    }
+    // The key for the time (FindKeyIndex) from the current key: in a sorted
+    // list it is the current key or the next one (backwards, a key exactly
+    // at the time). An unsorted list is searched.
+    int a = m_currentKey;
+    float time = 0.0f;
+    if (!m_autoSort || !KeyTime(unsigned(a), time) || time > m_currentTime)
+        a = FindKeyIndex(m_currentTime);
+    else if (float next = 0.0f; a + 1 < keys && KeyTime(unsigned(a + 1), next) && !(next > m_currentTime))
+        a = FindKeyIndex(m_currentTime);
+    ApplyFromKey(a, m_currentTime);
 }
 
 void CTrack::AddChild(const std::shared_ptr<CHierarchyObject>& child)
 {
     if (std::shared_ptr<CKey> key = std::dynamic_pointer_cast<CKey>(child))
     {
-        m_keys.push_back(key);
-        m_needsSort = true;
+        if (FileByTime(m_keys, key))
+            m_needsSort = true;
+        m_keyKind = -1;
     }
     else if (std::shared_ptr<CAction> action = std::dynamic_pointer_cast<CAction>(child))
-        m_actions.push_back(action);
+    {
+        if (FileByTime(m_actions, action))
+            m_needsSort = true;
+    }
     CHierarchyObject::AddChild(child);
 }
 
 void CTrack::RemChild(int index)
 {
-    if (std::shared_ptr<CHierarchyObject> child = GetChildObject(index))
+    if (const std::shared_ptr<CHierarchyObject> child = GetChildObject(index))
     {
-        auto it = std::find(m_keys.begin(), m_keys.end(), child);
-        if (it != m_keys.end())
-            m_keys.erase(it);
+        if (Unfile(m_keys, child.get()))
+            m_keyKind = -1;
+        else
+            Unfile(m_actions, child.get());
     }
     CHierarchyObject::RemChild(index);
 }
@@ -154,30 +861,213 @@ void CTrack::Destroy()
 {
     m_trackData.reset();
     m_keys.clear();
+    m_keyKind = -1;
     m_actions.clear();
+    ForgetTargetProperty();
     CHierarchyObject::Destroy();
+}
+
+void CTrack::OnLoad()
+{
+    CHierarchyObject::OnLoad();
+    // Keys are filed while they load, before their times are known.
+    m_needsSort = true;
+    ForgetTargetProperty();
+}
+
+void CTrack::OnPropertyChange(const std::shared_ptr<CClassField>& field)
+{
+    CHierarchyObject::OnPropertyChange(field);
+    ForgetTargetProperty();
+}
+
+void CTrack::ConvertKeysToTrackData()
+{
+    SortItems();
+    const int type = DetectKeyType();
+    std::shared_ptr<CTrackData> data = CreateTrackDataFromKeys(type, m_keys);
+    if (!data)
+    {
+        TARVO_LOG_ERROR(1, "Failed to create Track binary data for property %s (type: %s) in %s", m_property.c_str(),
+                        TrackDataTypeName(type), GetFullName().c_str());
+        return;
+    }
+    m_trackData = std::move(data);
+    // The key objects leave the scene; the track plays from the data.
+    const std::vector<std::shared_ptr<CKey>> keys = m_keys;
+    const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
+    for (const std::shared_ptr<CKey>& key : keys)
+    {
+        if (hierarchy)
+            hierarchy->DestroyObject(key->GetGUID());
+        const int index = GetChildIndex(key);
+        if (index >= 0)
+            RemChild(index);
+    }
+    m_keys.clear();
+    m_keyKind = -1;
+    m_currentKey = std::min(m_currentKey, int(GetKeyCount()) - 1);
 }
 
 bool CTrack::SaveCustomData(const std::shared_ptr<IStreamWriter>& writer)
 {
-    return CHierarchyObject::SaveCustomData(writer);
+    CHierarchyObject::SaveCustomData(writer);
+    if (!UsesTrackData())
+        return true;
+    // A track of tween actions alone has nothing to convert.
+    if (!m_trackData && !(m_keys.empty() && !m_actions.empty()))
+        ConvertKeysToTrackData();
+    if (m_trackData && writer)
+    {
+        const uint32_t start = WriteChunkBegin(kTrackDataChunkTag, writer);
+        const uint32_t bytes = m_trackData->WriteTo(writer);
+        WriteChunkEnd(start, bytes, writer);
+    }
+    return true;
 }
 
 bool CTrack::LoadCustomData(const std::shared_ptr<IStreamReader>& reader, CGuidReplacer* replacer)
 {
-    return CHierarchyObject::LoadCustomData(reader, replacer);
+    CHierarchyObject::LoadCustomData(reader, replacer);
+    if (!reader)
+        return true;
+    const uint32_t before = reader->GetPosition();
+    const uint32_t size = ReadChunkBegin(kTrackDataChunkTag, reader);
+    if (reader->GetPosition() == before)
+        return true;
+    m_trackData = ReadTrackData(*reader, size, GetFullName());
+    m_currentKey = -1;
+    return true;
 }
+
+// ---- CFireActionsTrack
 
 void CFireActionsTrack::Start(float time, bool forward)
 {
     m_currentTime = time;
     m_forward = forward;
+    m_currentKey = -1;
+    m_playing = true;
 }
-void CFireActionsTrack::SetPaused(bool /*paused*/) {}
-void CFireActionsTrack::SkipTo(float /*time*/, int /*mode*/) {}
-void CFireActionsTrack::SkipToEdge(float /*position*/) {}
-void CFireActionsTrack::SetTime(float time) { m_currentTime = time; }
-float CFireActionsTrack::GetLength() { return 0.0f; }
-void CFireActionsTrack::SortItems() { CTrack::SortItems(); }
-void CFireActionsTrack::Update(float timeStep) { CHierarchyObject::Update(timeStep); }
+
+void CFireActionsTrack::SetPaused(bool paused)
+{
+    if (GetKeyCount() > 0)
+        m_playing = !paused;
+}
+
+void CFireActionsTrack::SkipTo(float time, int /*mode*/)
+{
+    m_playing = false;
+    SetTime(time);
+    m_currentTime = time;
+}
+
+void CFireActionsTrack::SkipToEdge(float position)
+{
+    m_playing = false;
+    SetTime(position);
+    m_currentTime = position;
+}
+
+int CFireActionsTrack::LastKeyAtOrBefore(float time)
+{
+    if (m_needsSort)
+        SortItems();
+    for (int i = int(m_keys.size()) - 1; i >= 0; --i)
+        if (!(m_keys[size_t(i)]->GetTimeOffset() > time))
+            return i;
+    return -1;
+}
+
+void CFireActionsTrack::FireKey(int index)
+{
+    if (index < 0 || size_t(index) >= m_keys.size())
+        return;
+    // The key's actions may change the track; the key stays alive meanwhile.
+    const std::shared_ptr<CKey> key = m_keys[size_t(index)];
+    key->FireActionsOfProperty(kOnFire);
+}
+
+void CFireActionsTrack::SetTime(float time)
+{
+    const std::shared_ptr<IHierarchyObject> self = GetSharedSelf();
+    const float from = m_currentTime;
+    if (m_needsSort)
+        SortItems();
+    // A copy: the keys' actions may change the track.
+    const std::vector<std::shared_ptr<CKey>> keys = m_keys;
+    if (from <= time)
+    {
+        // Every key in [from, time], in list order.
+        for (const std::shared_ptr<CKey>& key : keys)
+        {
+            const float t = key->GetTimeOffset();
+            if (t >= from && t <= time)
+                key->FireActionsOfProperty(kOnFire);
+        }
+    }
+    else
+    {
+        // Every key in (time, from], the latest first.
+        for (int i = int(keys.size()) - 1; i >= 0; --i)
+        {
+            const float t = keys[size_t(i)]->GetTimeOffset();
+            if (t > time && t <= from)
+                keys[size_t(i)]->FireActionsOfProperty(kOnFire);
+        }
+    }
+    m_currentTime = time;
+}
+
+float CFireActionsTrack::GetLength()
+{
+    SortItems();
+    return m_keys.empty() ? 0.0f : m_keys.back()->GetTimeOffset();
+}
+
+void CFireActionsTrack::SortItems()
+{
+    if (!m_autoSort && !m_needsSort)
+        return;
+    std::stable_sort(m_keys.begin(), m_keys.end(), ByTime);
+    m_needsSort = false;
+}
+
+void CFireActionsTrack::Update(float timeStep)
+{
+    const std::shared_ptr<IHierarchyObject> self = GetSharedSelf();
+    CHierarchyObject::Update(timeStep);
+    if (!m_playing)
+        return;
+    if (m_forward)
+    {
+        m_currentTime += timeStep;
+        if (m_currentKey < 0)
+            m_currentKey = -1;
+        const int target = LastKeyAtOrBefore(m_currentTime);
+        while (m_currentKey < target)
+        {
+            ++m_currentKey;
+            FireKey(m_currentKey);
+        }
+        if (m_currentKey + 1 >= int(m_keys.size()))
+            m_playing = false;
+    }
+    else
+    {
+        m_currentTime -= timeStep;
+        if (m_currentKey == -1)
+            m_currentKey = int(m_keys.size()) - 1;
+        // Keys fire as the clock goes below their times, the first key too.
+        const int target = LastKeyAtOrBefore(m_currentTime);
+        while (target < m_currentKey)
+        {
+            FireKey(m_currentKey);
+            --m_currentKey;
+        }
+        if (m_currentKey < 0)
+            m_playing = false;
+    }
+}
 } // namespace Tarvo

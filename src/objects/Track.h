@@ -131,19 +131,70 @@ public:
     void Destroy() override;
     bool SaveCustomData(const std::shared_ptr<IStreamWriter>& writer) override;
     bool LoadCustomData(const std::shared_ptr<IStreamReader>& reader, CGuidReplacer* replacer) override;
+    void OnLoad() override;
+    void OnPropertyChange(const std::shared_ptr<CClassField>& field) override;
+
+    // The track data, when the keys are compact (empty otherwise).
+    const std::shared_ptr<CTrackData>& GetTrackData() const { return m_trackData; }
+    // The common value-type code of the key objects (3 float, 5 bool, 6
+    // string, 8 vec2, 9 vec3, 10 quaternion, 11 color); 0 for mixed kinds,
+    // another kind or no keys.
+    int DetectKeyType() const;
 
 protected:
-    reference_ptr<CRttiClass> m_target;
-    std::string m_property;
+    // Show the first or last key, or the value at the time.
+    void ApplyFirstKey();
+    void ApplyLastKey();
+    void ApplyBetweenKeys(float time);
+    // The same with the key found for the time already known.
+    void ApplyFromKey(int index, float time);
+    // The time offset of key index without sorting (the per-frame reads).
+    bool KeyTime(unsigned index, float& out) const;
+    // Writes the value of key index blended towards the next key by the
+    // fraction; false without a target property or when nothing applies.
+    bool ApplyKey(unsigned index, float fraction);
+    // The target property resolved once per target and name (not owned).
+    IProperty* ResolveTargetProperty();
+    void ForgetTargetProperty();
+    template <class T> bool ApplyKeyObjects(IProperty& property, unsigned index, float fraction);
+    template <class T> bool KeyObjectValue(unsigned index, T& out) const;
+    // Builds the track data from the key objects and removes them.
+    void ConvertKeysToTrackData();
+    void StartAndAdvanceActions(float timeStep);
+    // DetectKeyType, kept until the key list changes.
+    int KeyKind();
+
+    // The members a frame step reads come first, close together.
     std::vector<std::shared_ptr<CAction>> m_actions;
     std::vector<std::shared_ptr<CKey>> m_keys;
+    std::shared_ptr<CTrackData> m_trackData;
     float m_currentTime = 0.0f;
     int m_currentKey = -1;
     bool m_autoSort = true;
     bool m_forward = true;
     bool m_needsSort = true;
     bool m_playing = false;
-    std::shared_ptr<CTrackData> m_trackData;
+
+private:
+    // The resolved target property and what it was resolved for.
+    std::shared_ptr<IProperty> m_resolvedProperty;
+    std::weak_ptr<CRttiClass> m_resolvedTarget;
+    // Valid while m_resolvedTarget has not expired.
+    CRttiClass* m_resolvedObject = nullptr;
+    int m_resolvedCode = 0;
+    // The common kind of the key objects (DetectKeyType), or -1 when the list
+    // changed since it was found.
+    int m_keyKind = -1;
+    // Set while a frame step applies: the reference and the name were checked
+    // when the run started (and every write through the track's properties
+    // forgets the resolution), so the step only checks that the object lives.
+    bool m_inFrameStep = false;
+    KELM_GUID m_resolvedGuid;
+    std::string m_resolvedName;
+
+protected:
+    reference_ptr<CRttiClass> m_target;
+    std::string m_property;
 };
 
 class CFireActionsTrack : public CTrack
@@ -164,5 +215,10 @@ public:
     void SortItems() override;
     bool UsesTrackData() const override { return false; }
     void Update(float timeStep) override;
+
+private:
+    // The last key whose time offset is not after the time; -1 when none is.
+    int LastKeyAtOrBefore(float time);
+    void FireKey(int index);
 };
 } // namespace Tarvo

@@ -184,3 +184,79 @@ struct quaternion
     friend constexpr bool operator!=(const quaternion& p, const quaternion& q) { return !(p == q); }
 };
 } // namespace Tarvo
+
+namespace Tarvo
+{
+// ---- Catmull-Rom points and spherical blends (the keyframe blends)
+
+// The weights of the uniform Catmull-Rom segment from p1 (t = 0) to p2
+// (t = 1) for p0..p3: (-t^3 + 2t^2 - t)/2, (3t^3 - 5t^2 + 2)/2,
+// (-3t^3 + 4t^2 + t)/2 and (t^3 - t^2)/2, in single precision; t is not
+// clamped.
+inline void CatmullRomWeights(float t, float weights[4])
+{
+    const float t2 = t * t;
+    const float t3 = t2 * t;
+    weights[0] = (-t3 + 2.0f * t2 - t) / 2.0f;
+    weights[1] = (3.0f * t3 - 5.0f * t2 + 2.0f) / 2.0f;
+    weights[2] = (-3.0f * t3 + 4.0f * t2 + t) / 2.0f;
+    weights[3] = (t3 - t2) / 2.0f;
+}
+// One component: ((w0 p0 + w1 p1) + w2 p2) + w3 p3, each product a float.
+inline float CatmullRomSum(const float weights[4], float p0, float p1, float p2, float p3)
+{
+    return ((weights[0] * p0 + weights[1] * p1) + weights[2] * p2) + weights[3] * p3;
+}
+// The Catmull-Rom point of four values at t, component by component.
+inline vec2 CatmullRom(const vec2& p0, const vec2& p1, const vec2& p2, const vec2& p3, float t)
+{
+    float w[4];
+    CatmullRomWeights(t, w);
+    return vec2(CatmullRomSum(w, p0.x, p1.x, p2.x, p3.x), CatmullRomSum(w, p0.y, p1.y, p2.y, p3.y));
+}
+inline vec3 CatmullRom(const vec3& p0, const vec3& p1, const vec3& p2, const vec3& p3, float t)
+{
+    float w[4];
+    CatmullRomWeights(t, w);
+    return vec3(CatmullRomSum(w, p0.x, p1.x, p2.x, p3.x), CatmullRomSum(w, p0.y, p1.y, p2.y, p3.y),
+                CatmullRomSum(w, p0.z, p1.z, p2.z, p3.z));
+}
+inline color CatmullRom(const color& p0, const color& p1, const color& p2, const color& p3, float t)
+{
+    float w[4];
+    CatmullRomWeights(t, w);
+    return color(CatmullRomSum(w, p0.r, p1.r, p2.r, p3.r), CatmullRomSum(w, p0.g, p1.g, p2.g, p3.g),
+                 CatmullRomSum(w, p0.b, p1.b, p2.b, p3.b), CatmullRomSum(w, p0.a, p1.a, p2.a, p3.a));
+}
+// The float form (named apart from the widget helper of the same shape).
+inline float CatmullRomFloat(float p0, float p1, float p2, float p3, float t)
+{
+    float w[4];
+    CatmullRomWeights(t, w);
+    return CatmullRomSum(w, p0, p1, p2, p3);
+}
+
+// The spherical blend of two rotations in single precision, not normalised:
+// d = a.b; for 1 - |d| > 0 the weights sin((1 - t) th)/sin th and
+// sin(t th)/sin th with th = acos |d|, else 1 - t and t; b's weight is
+// negated when d is negative (the shorter way round).
+inline quaternion QuaternionSlerp(const quaternion& a, const quaternion& b, float t)
+{
+    float d = a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+    const bool negate = d < 0.0f;
+    if (negate)
+        d = -d;
+    float wa = 1.0f - t;
+    float wb = t;
+    if (1.0f - d > 0.0f)
+    {
+        const float theta = std::acos(d);
+        const float s = 1.0f / std::sin(theta);
+        wa = std::sin((1.0f - t) * theta) * s;
+        wb = std::sin(t * theta) * s;
+    }
+    if (negate)
+        wb = -wb;
+    return quaternion(wa * a.x + wb * b.x, wa * a.y + wb * b.y, wa * a.z + wb * b.z, wa * a.w + wb * b.w);
+}
+} // namespace Tarvo
