@@ -51,6 +51,13 @@ public:
     virtual void PlayGameSound(unsigned /*id*/) {}
     virtual bool PlayGameSound(const std::string& /*name*/) { return false; }
 
+    // ---- Faders: a fader scenario offers itself as the fader of its
+    // direction and type when it loads (and, for a type other than the
+    // location's, when its location is entered), and withdraws when it is
+    // destroyed. The project files them; nothing here.
+    virtual void RegisterFader(const std::shared_ptr<IHierarchyObject>& /*fader*/) {}
+    virtual void UnregisterFader(const std::shared_ptr<IHierarchyObject>& /*fader*/) {}
+
     // ---- Locations
     // Ends the voice-over of a comment that is still playing (at once when
     // immediately is set); the document calls it when its location is left.

@@ -29,6 +29,13 @@ void RegisterObjectsClasses()
     CTrack::GetStaticTypeInfo();
     CFireActionsTrack::GetStaticTypeInfo();
     CAction::GetStaticTypeInfo();
+    CActionColor::GetStaticTypeInfo();
+    CActionVec2::GetStaticTypeInfo();
+    CActionVec2Sin::GetStaticTypeInfo();
+    CActionVec3::GetStaticTypeInfo();
+    CActionFloat::GetStaticTypeInfo();
+    CActionBool::GetStaticTypeInfo();
+    CActionQuaternion::GetStaticTypeInfo();
     CScenario::GetStaticTypeInfo();
     CScenarioEx::GetStaticTypeInfo();
     CFaderScenario::GetStaticTypeInfo();

@@ -52,7 +52,11 @@ public:
     virtual void SetPlayForward(bool forward);
     // The flag only; the tracks are not told.
     virtual void SetForwardDirection(bool forward);
+    // Warns and changes nothing when not playing, when pausing a paused run
+    // or resuming one that is not paused; otherwise every track follows.
     virtual void Pause(bool pause);
+    // Pause(true) (the script function "Pause").
+    void Pause() { Pause(true); }
     virtual void Unpause();
     virtual void Stop();
     virtual void Replay();
@@ -94,6 +98,9 @@ public:
     // a playing one.
     bool GetRemainingTime(float* remaining) const;
 
+    // Ignores the event's arguments and plays.
+    void PlayOnEvent() { Play(); }
+
     // ---- Scene object
     bool IsBusy(float* time) const override;
     bool FireActionsOfProperty(const std::string& name) override;
@@ -103,8 +110,30 @@ public:
     void AddChild(const std::shared_ptr<CHierarchyObject>& child) override;
     void RemChild(int index) override;
     void Destroy() override;
+    // Old content stores "Auto loop" as "Auo loop": that name (without key
+    // prefix) answers the "Auto loop" field.
+    std::shared_ptr<CClassField> FindDynamicField(const std::string& name, const std::string& prefix,
+                                                  bool& wholeValue) override;
+    // The same name met by the derived classes (whose loader takes only
+    // their own fields from FindDynamicField) lands in "Auto loop" here.
+    bool LoadMissingField(const std::string& name, const std::string& prefix,
+                          const std::string& value) override;
 
 protected:
+    void SetFlag(uint32_t bit, bool on)
+    {
+        m_objectFlags = on ? (m_objectFlags | bit) : (m_objectFlags & ~bit);
+    }
+    bool HasFlag(uint32_t bit) const { return (m_objectFlags & bit) != 0; }
+    // The end of a run: "OnLoop" (trigger, then actions) with "Auto loop",
+    // else "OnEnd".
+    void FireEndEvents();
+    void FireEvent(const char* name);
+    // Asks the holding hierarchy to destroy the scenario.
+    void DestroySelf();
+    // The forced time with "Force scenario time", else UpdateDuration().
+    float EndPoint();
+
     std::vector<std::weak_ptr<CTrack>> m_tracks;
     bool m_paused = false;
     bool m_busyOnlyInFastForward = false;
@@ -140,6 +169,8 @@ public:
     void OnLoad() override;
     void EnterLocation() override;
     void Destroy() override;
+    // Registers with the project of the holding hierarchy (nothing without one).
+    void RegisterWithProject();
 
 private:
     int m_direction = 0;

@@ -8,7 +8,10 @@
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
 #include "scene/Hierarchy.h"
+#include "scene/ScenarioTimeline.h"
 #include "widgets/WidgetSupport.h"
+
+#include <algorithm>
 
 namespace Tarvo
 {
@@ -30,6 +33,7 @@ bool CMoviePanel::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
     SetDefaultFieldGroup("Graphics");
     type->AddField(CreateClassField("", "AV Sync", &CMoviePanel::m_avSync));
     type->AddField(CreateClassField("", "Time Offset", &CMoviePanel::m_timeOffset));
+    type->AddField(CreateClassField("", "Fire Track Scenario", &CMoviePanel::m_fireTrackScenario));
     SetDefaultFieldGroup("");
     return true;
 }
@@ -44,8 +48,22 @@ void CMoviePanel::Play()
         m_SyncTimer = std::make_shared<CAVSyncTimer>(m_timeOffset);
         if (MusicClockRuns())
             m_image->SetSyncTimer(m_SyncTimer);
+        const std::shared_ptr<CHierarchyObject> target = m_fireTrackScenario.lock();
+        if (auto* scenario = dynamic_cast<IScenarioTimeline*>(target.get()))
+            scenario->UpdateDuration();
     }
     CPanel::Play();
+}
+
+void CMoviePanel::Update(float timeStep)
+{
+    CPanel::Update(timeStep);
+    if (!m_avSync || !m_SyncTimer || !m_image || !m_image->IsPlaying())
+        return;
+    const std::shared_ptr<CHierarchyObject> target = m_fireTrackScenario.lock();
+    auto* const scenario = dynamic_cast<IScenarioTimeline*>(target.get());
+    if (scenario && scenario->GetDuration() > scenario->GetTime())
+        scenario->SetTime(std::max(m_SyncTimer->GetTime(), 0.0f));
 }
 
 void CMoviePanel::LoadResources()

@@ -5,13 +5,17 @@
 //   timer (audio/MusicManager.h: the music position plus "Time Offset"), so
 //   the movie follows the music, when a real audio device and an enabled
 //   music manager exist; the timer made at the last synchronised start is
-//   kept (Stop does not drop it).
+//   kept (Stop does not drop it). A synchronised start also has the "Fire
+//   Track Scenario" recompute its length; while the movie then plays, each
+//   update moves that scenario to the timer's time until it reaches its end
+//   (the scenario is reached through scene/ScenarioTimeline.h).
 // - The drawables hold their resources only while the panel is visible: a
 //   hidden panel loads nothing with its scene, and while the scene's
 //   resources are loaded, showing the panel loads them and hiding it unloads
 //   them, so hidden movies keep no decoder open.
 //
 // Main thread only.
+#include "reflection/Reference.h"
 #include "widgets/Panel.h"
 
 #include <memory>
@@ -29,6 +33,9 @@ public:
     ~CMoviePanel() override;
 
     void Play() override;
+    // The panel's update; then, while the movie plays synchronised, the
+    // scenario follows the timer.
+    void Update(float timeStep) override;
     // Loads every drawable only when the panel is visible; then the helpers.
     void LoadResources() override;
     // The 2D form, then (inside a scene whose resources are loaded) the
@@ -42,6 +49,7 @@ public:
 private:
     bool m_avSync = true;
     float m_timeOffset = 0.0f;
+    reference_ptr<CHierarchyObject> m_fireTrackScenario;
     std::shared_ptr<CAVSyncTimer> m_SyncTimer;
 };
 

@@ -4,6 +4,7 @@
 #include "kernel/Matrix4.h"
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
+#include "scene/ScenarioTimeline.h"
 #include "widgets/WidgetGeometry.h"
 #include "widgets/WidgetSupport.h"
 
@@ -227,9 +228,48 @@ void CProgressBar::OnPropertyChange(const std::shared_ptr<CClassField>& field)
     RefreshImageVisibility();
 }
 
+// ---- CProgressScenario
+
+CStaticFieldRef CProgressScenario::s_targetField;
+
+TARVO_IMPLEMENT_CLASS(CProgressScenario, 0)
+
+bool CProgressScenario::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
+{
+    SetStaticFieldRef(s_targetField,
+                      type->AddField(CreateClassField("", "Target Scenario", &CProgressScenario::m_target)));
+    return true;
+}
+
+CProgressScenario::CProgressScenario() = default;
+CProgressScenario::~CProgressScenario() = default;
+
+void CProgressScenario::ApplyValue()
+{
+    const std::shared_ptr<CHierarchyObject> target = m_target.lock();
+    auto* const scenario = dynamic_cast<IScenarioTimeline*>(target.get());
+    if (!scenario)
+        return;
+    scenario->ApplyTracksAt(m_value * scenario->UpdateDuration());
+}
+
+void CProgressScenario::OnLoad()
+{
+    CBaseProgressBar::OnLoad();
+    ApplyValue();
+}
+
+void CProgressScenario::OnPropertyChange(const std::shared_ptr<CClassField>& field)
+{
+    CBaseProgressBar::OnPropertyChange(field);
+    if (IsStaticFieldRef(s_targetField, field))
+        ApplyValue();
+}
+
 void RegisterProgressBarClasses()
 {
     CBaseProgressBar::GetStaticTypeInfo();
     CProgressBar::GetStaticTypeInfo();
+    CProgressScenario::GetStaticTypeInfo();
 }
 } // namespace Tarvo

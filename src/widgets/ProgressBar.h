@@ -4,8 +4,13 @@
 // leaves it at 1. CProgressBar draws it as a background, a bar cut to the
 // value inside the margins, and a foreground on top; the layout runs in the
 // next update after a change (widgets/WidgetGeometry.h has the arithmetic).
+// CProgressScenario draws nothing: it shows its "Target Scenario" at the
+// value's share of the scenario's length (0 the first moment, 1 the last),
+// so an animation authored in the scenario becomes the progress display; it
+// never starts or stops the scenario.
 //
 // Main thread only.
+#include "reflection/Reference.h"
 #include "widgets/Widget.h"
 
 #include <memory>
@@ -74,6 +79,29 @@ private:
     std::shared_ptr<IGfxImage2D> m_foreground;
     std::shared_ptr<IGfxImage2D> m_bar;
     bool m_needsRebuild = true;
+};
+
+class CProgressScenario : public CBaseProgressBar
+{
+    TARVO_DECLARE_CLASS(CProgressScenario, CBaseProgressBar)
+
+public:
+    CProgressScenario();
+    ~CProgressScenario() override;
+
+    // Every track of the target scenario shows its value at "Value" times the
+    // scenario's length (recomputed); nothing when the target does not
+    // resolve to a scenario.
+    void ApplyValue();
+
+    void OnValueChanged() override { ApplyValue(); }
+    void OnLoad() override;
+    void OnPropertyChange(const std::shared_ptr<CClassField>& field) override;
+
+    static CStaticFieldRef s_targetField;
+
+private:
+    reference_ptr<CHierarchyObject> m_target;
 };
 
 // The progress bar classes' registration.

@@ -14,6 +14,7 @@
 #include "reflection/Trigger.h"
 #include "reflection/TriggerImpl.h"
 #include "scene2d/Helpers2D.h"
+#include "widgets/Panel.h"
 #include "widgets/WidgetSupport.h"
 
 #include <algorithm>
@@ -70,8 +71,16 @@ struct CWidget::SFade
     float rate = 1.0f;
     bool fadeIn = true;
     bool wasEnabled = true;
-    bool ended = false;
+    // A panel without alpha blending blends while it fades.
+    bool blendSwitched = false;
 };
+
+namespace
+{
+// Alpha blend modes of panels.
+constexpr int kBlendNone = 0;
+constexpr int kBlendTransparent = 1;
+} // namespace
 
 CStaticFieldRef CWidget::s_enabledField;
 CStaticFieldRef CWidget::s_noInputField;
@@ -509,7 +518,8 @@ void CWidget::FadeOut(float seconds)
 void CWidget::StartFade(float seconds, bool fadeIn)
 {
     StopFade();
-    const float duration = std::max(seconds, 0.0001f);
+    // Zero, negative and not-a-number times end on the first update.
+    const float duration = seconds > 0.0001f ? seconds : 0.0001f;
     const float alpha = GetColor().a;
     const float distance = fadeIn ? 1.0f - alpha : alpha;
     auto fade = std::make_unique<SFade>();
@@ -518,21 +528,30 @@ void CWidget::StartFade(float seconds, bool fadeIn)
     if (!fadeIn)
         fade->rate = -fade->rate;
     fade->wasEnabled = IsEnabled();
+    if (auto* panel = dynamic_cast<CPanel*>(this); panel && panel->GetAlphaBlendMode() == kBlendNone)
+    {
+        panel->SetAlphaBlendMode(kBlendTransparent);
+        fade->blendSwitched = true;
+    }
     m_fade = std::move(fade);
     SetEnabled(false);
     if (fadeIn)
         Show();
 }
 
-void CWidget::StepFade(float timeStep)
+bool CWidget::StepFade(float timeStep)
 {
     if (!m_fade)
-        return;
+        return false;
     color colour = GetColor();
     colour.a = ClampUnit(colour.a + m_fade->rate * timeStep);
     SetColor(colour);
     if ((m_fade->fadeIn && colour.a >= 1.0f) || (!m_fade->fadeIn && colour.a <= 0.0f))
+    {
         FinishFade();
+        return true;
+    }
+    return false;
 }
 
 void CWidget::FinishFade()
@@ -541,6 +560,9 @@ void CWidget::FinishFade()
     const std::unique_ptr<SFade> fade = std::move(m_fade);
     if (!fade->fadeIn)
         Hide();
+    if (fade->blendSwitched)
+        if (auto* panel = dynamic_cast<CPanel*>(this))
+            panel->SetAlphaBlendMode(kBlendNone);
     SetEnabled(fade->wasEnabled);
     if (fade->fadeIn)
     {
@@ -556,8 +578,14 @@ void CWidget::FinishFade()
 
 void CWidget::StopFade()
 {
-    if (m_fade)
-        StepFade(10000.0f);
+    if (!m_fade || StepFade(10000.0f) || !m_fade)
+        return;
+    // A fade longer than the step: it ends here at its target, with its end
+    // effects, rather than being dropped with the widget left disabled.
+    color colour = GetColor();
+    colour.a = m_fade->fadeIn ? 1.0f : 0.0f;
+    SetColor(colour);
+    FinishFade();
 }
 
 bool CWidget::IsBusy() const

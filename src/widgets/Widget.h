@@ -128,8 +128,11 @@ public:
     virtual bool AcceptsInput() const override { return (m_objectFlags & kNoInputFlag) == 0; }
     // A zoom scene opens; lets the widget adjust the opening (base: nothing).
     virtual void PrepareZoomShow(void* /*zoomParameters*/) {}
-    // Starts a fade to alpha 0 over the seconds (at least 0.0001); the widget
-    // is hidden at its end and "OnFadeOutFinished" fires.
+    // Starts a fade to alpha 0 over the seconds (at least 0.0001; a time that
+    // is not a number counts as 0.0001); the widget is hidden at its end and
+    // "OnFadeOutFinished" fires. A panel whose "Alpha Blend Mode" is None
+    // blends as Transparent while it fades and has None again when the end
+    // events fire.
     virtual void FadeOut(float seconds);
 
     // ---- Pointer (called by the widgets input manager; positions are global)
@@ -240,10 +243,11 @@ public:
     void SetEnabled(bool enabled);
     void SetNoInput(bool noInput);
     bool GetNoInput() const { return (m_objectFlags & kNoInputFlag) != 0; }
-    // Starts a fade to alpha 1 over the seconds (at least 0.0001); the widget
-    // is shown at its start and "OnFadeInFinished" fires at its end.
+    // Starts a fade to alpha 1 over the seconds (as FadeOut); the widget is
+    // shown at its start and "OnFadeInFinished" fires at its end.
     void FadeIn(float seconds);
-    // Finishes a running fade at once (with its end effects and events).
+    // Finishes a running fade at once (with its end effects and events),
+    // however long it was to last.
     void StopFade();
     bool IsFading() const;
     // Changes the name only (a loaded hit map stays until LoadHitmap).
@@ -276,7 +280,8 @@ protected:
 
 private:
     struct SFade;
-    void StepFade(float timeStep);
+    // True when the step ended the fade.
+    bool StepFade(float timeStep);
     void StartFade(float seconds, bool fadeIn);
     void FinishFade();
 

@@ -185,4 +185,54 @@ TEST_F(PanelTest, ATextureCoordinatePanelHandsItsRectangleToTheImage)
     wide->SetTextureName("");
     EXPECT_EQ(wide->GetImage(), nullptr);
 }
+// A panel drawn without alpha blending blends as Transparent while it fades,
+// so that its alpha shows, and is back to None when the end event fires;
+// a panel with another mode keeps it throughout. Frames of 1/64 s.
+TEST_F(PanelTest, APanelWithoutBlendingBlendsWhileItFadesAndGetsItsModeBackAtTheEnd)
+{
+    const struct
+    {
+        int mode;
+        bool fadeIn;
+        int during;
+    } cases[] = {
+        {AlphaBlend::None, true, AlphaBlend::Transparent},
+        {AlphaBlend::None, false, AlphaBlend::Transparent},
+        {AlphaBlend::Additive, true, AlphaBlend::Additive},
+        {AlphaBlend::Additive, false, AlphaBlend::Additive},
+    };
+    int index = 0;
+    for (const auto& c : cases)
+    {
+        const std::string name = "p" + std::to_string(index++);
+        SCOPED_TRACE(name);
+        auto panel = MakePanel(name);
+        panel->SetAlphaBlendMode(c.mode);
+        color colour = panel->GetColor();
+        colour.a = c.fadeIn ? 0.0f : 1.0f;
+        panel->SetColor(colour);
+        const char* endEvent = c.fadeIn ? "OnFadeInFinished" : "OnFadeOutFinished";
+        ASSERT_TRUE(panel->ConnectTriggerToSilent(endEvent, m_recorder, "NoteBlend"));
+        TakeLog();
+
+        if (c.fadeIn)
+            panel->FadeIn(0.5f);
+        else
+            panel->FadeOut(0.5f);
+        int frames = 0;
+        while (panel->IsFading() && frames < 100)
+        {
+            EXPECT_EQ(panel->GetAlphaBlendMode(), c.during);
+            EXPECT_EQ(panel->GetImage()->GetBlendMode(), c.during) << "the image draws with the fading mode";
+            panel->Update(1.0f / 64.0f);
+            ++frames;
+        }
+        EXPECT_EQ(frames, 32) << "half a second of frames";
+        EXPECT_EQ(panel->GetColor().a, c.fadeIn ? 1.0f : 0.0f);
+        EXPECT_THAT(TakeLog(), testing::Contains(name + " blend " + std::to_string(c.mode)))
+            << "the own mode is back when the end event fires";
+        EXPECT_EQ(panel->GetAlphaBlendMode(), c.mode);
+        EXPECT_EQ(panel->GetImage()->GetBlendMode(), c.mode);
+    }
+}
 } // namespace

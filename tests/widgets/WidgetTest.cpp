@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace Tarvo;
 using namespace Tarvo::Test;
 using Strings = std::vector<std::string>;
@@ -127,6 +129,61 @@ TEST_F(WidgetTest, FadesEndWithTheirEventsAndRestoreTheEnabledState)
     widget->FadeIn(5.0f);
     widget->Update(0.001f);
     EXPECT_EQ(Of("w"), (Strings{"OnFadeInFinished"}));
+}
+
+// A fade time that is not a number counts as the shortest fade: the fade ends
+// at its first update instead of leaving the widget disabled for good.
+TEST_F(WidgetTest, AFadeTimeThatIsNotANumberEndsAtTheFirstUpdate)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    auto widget = MakeWidget("w", 0, 0, 10, 10);
+    color colour = widget->GetColor();
+    colour.a = 0.0f;
+    widget->SetColor(colour);
+    widget->FadeIn(nan);
+    EXPECT_FALSE(widget->IsEnabled());
+    widget->Update(1.0f / 64.0f);
+    EXPECT_FALSE(widget->IsFading());
+    EXPECT_EQ(widget->GetColor().a, 1.0f);
+    EXPECT_TRUE(widget->IsEnabled());
+    EXPECT_EQ(Of("w"), (Strings{"OnFadeInFinished"}));
+
+    CTestWidget::journal.clear();
+    widget->FadeOut(nan);
+    widget->Update(1.0f / 64.0f);
+    EXPECT_FALSE(widget->IsFading());
+    EXPECT_EQ(widget->GetColor().a, 0.0f);
+    EXPECT_FALSE(widget->GetVisibleFlag());
+    EXPECT_EQ(Of("w"), (Strings{"OnFadeOutFinished"}));
+}
+
+// Stopping a fade ends it however long it was to last: the target alpha,
+// the enabled state back, the end event. A new fade stops the old one the
+// same way, so the widget is enabled again when the new fade ends.
+TEST_F(WidgetTest, StoppingAFadeEndsItWhateverItsLength)
+{
+    auto widget = MakeWidget("w", 0, 0, 10, 10);
+    color colour = widget->GetColor();
+    colour.a = 0.0f;
+    widget->SetColor(colour);
+    widget->FadeIn(20000.0f);
+    widget->Update(1.0f / 64.0f);
+    widget->StopFade();
+    EXPECT_FALSE(widget->IsFading());
+    EXPECT_EQ(widget->GetColor().a, 1.0f);
+    EXPECT_TRUE(widget->IsEnabled());
+    EXPECT_EQ(Of("w"), (Strings{"OnFadeInFinished"}));
+
+    CTestWidget::journal.clear();
+    widget->FadeOut(1.0e6f);
+    widget->FadeIn(0.5f);
+    EXPECT_EQ(Of("w"), (Strings{"OnFadeOutFinished"}));
+    EXPECT_EQ(widget->GetColor().a, 0.0f) << "the fade-in starts where the fade-out ended";
+    for (int i = 0; i < 32; ++i)
+        widget->Update(1.0f / 64.0f);
+    EXPECT_FALSE(widget->IsFading());
+    EXPECT_EQ(widget->GetColor().a, 1.0f);
+    EXPECT_TRUE(widget->IsEnabled());
 }
 
 TEST_F(WidgetTest, TagsReadTheirDecimalPrefixAndWideScreensScaleAtMostByAQuarter)

@@ -2,6 +2,8 @@
 
 #include "reflection/ClassRegistration.h"
 #include "reflection/FunctionImpl.h"
+#include "reflection/Property.h"
+#include "reflection/Trigger.h"
 
 #include <array>
 
@@ -54,6 +56,12 @@ void CEventRecorder::NoteToggled(const SEventCallInfo& info, bool on)
     WidgetEventLog().push_back(Sender(info) + " OnCheckboxToggled(" + (on ? "true" : "false") + ")");
 }
 
+void CEventRecorder::NoteBlend(const SEventCallInfo& info)
+{
+    const std::shared_ptr<IProperty> mode = info.sender ? info.sender->FindProperty("Alpha Blend Mode", "") : nullptr;
+    WidgetEventLog().push_back(Sender(info) + " blend " + (mode ? std::to_string(mode->GetValueAsInt()) : "?"));
+}
+
 void CEventRecorder::Listen(const std::shared_ptr<CRttiClass>& object)
 {
     const std::shared_ptr<IHierarchyObject> self = GetSharedSelf();
@@ -69,6 +77,7 @@ bool CEventRecorder::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
     AddNotes<0>(type);
     type->AddFunction(CreateFunctionDef("OnClick", &CEventRecorder::NoteClick, 0));
     type->AddFunction(CreateFunctionDef("OnCheckboxToggled", &CEventRecorder::NoteToggled, 0));
+    type->AddFunction(CreateFunctionDef("NoteBlend", &CEventRecorder::NoteBlend, 0));
     return true;
 }
 

@@ -33,6 +33,8 @@ public:
     template <int N> void Note(const SEventCallInfo& info);
     void NoteClick(const SEventCallInfo& info, vec2 position);
     void NoteToggled(const SEventCallInfo& info, bool on);
+    // Notes "<sender> blend <its Alpha Blend Mode>" (connect any event to "NoteBlend").
+    void NoteBlend(const SEventCallInfo& info);
 };
 
 #define TARVO_LOGGED_WIDGET(Name, Base)                                                                      \
