@@ -20,7 +20,8 @@ constexpr uint64_t kMaxFrames = 1000000000000ull;
 
 bool AllDigits(std::string_view text)
 {
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 bool ParseWhole(std::string_view text, uint64_t& out)
@@ -61,8 +62,8 @@ bool ParseFrameStep(std::string_view text, float& seconds)
     {
         uint64_t numerator = 0;
         uint64_t denominator = 0;
-        if (!ParseWhole(text.substr(0, slash), numerator) || !ParseWhole(text.substr(slash + 1), denominator) ||
-            denominator == 0)
+        if (!ParseWhole(text.substr(0, slash), numerator) ||
+            !ParseWhole(text.substr(slash + 1), denominator) || denominator == 0)
             return false;
         value = double(numerator) / double(denominator);
     }
@@ -99,8 +100,8 @@ bool ParseFrameList(std::string_view text, std::vector<uint64_t>& frames)
         const size_t end = text.find_first_of(";,", start);
         uint64_t frame = 0;
         if (list.size() == kMaxScreenshotFrames ||
-            !ParseFrameCount(text.substr(start, end == std::string_view::npos ? text.size() - start : end - start),
-                             frame))
+            !ParseFrameCount(
+                text.substr(start, end == std::string_view::npos ? text.size() - start : end - start), frame))
             return false;
         list.push_back(frame);
         if (end == std::string_view::npos)
@@ -127,7 +128,8 @@ SDeveloperSettings ReadDeveloperSettings(IConfig* config, const CommandLineOptio
     constexpr const char* kStepExpected =
         "a frame step in seconds above 0 and at most 0.1 (such as 0.015625 or 1/64)";
     constexpr const char* kLimitExpected = "a whole number of frames above 0";
-    constexpr const char* kListExpected = "a list of frame numbers above 0 separated by \";\" (such as 64;128)";
+    constexpr const char* kListExpected =
+        "a list of frame numbers above 0 separated by \";\" (such as 64;128)";
 
     // The settings file first, then the command line over it.
     struct SSource
@@ -135,9 +137,11 @@ SDeveloperSettings ReadDeveloperSettings(IConfig* config, const CommandLineOptio
         std::string where;
         std::string text;
     };
-    const auto setting = [&](ESettingKey key)
-    { return SSource{std::string("Setting ") + SettingName(key), ReadSettingText(config, key)}; };
-    const SSource steps[] = {setting(ESettingKey::FixedFrameStep), {"Option -fixed_step", options.fixedFrameStep}};
+    const auto setting = [&](ESettingKey key) {
+        return SSource{std::string("Setting ") + SettingName(key), ReadSettingText(config, key)};
+    };
+    const SSource steps[] = {setting(ESettingKey::FixedFrameStep),
+                             {"Option -fixed_step", options.fixedFrameStep}};
     const SSource limits[] = {setting(ESettingKey::FrameLimit), {"Option -frame_limit", options.frameLimit}};
     const SSource lists[] = {setting(ESettingKey::ScreenshotFrames),
                              {"Option -screenshot_frames", options.screenshotFrames}};

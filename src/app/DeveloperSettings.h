@@ -23,8 +23,8 @@ constexpr size_t kMaxScreenshotFrames = 64;
 
 struct SDeveloperSettings
 {
-    float fixedFrameStep = 0.0f; // seconds; 0: off
-    uint64_t frameLimit = 0;     // 0: none
+    float fixedFrameStep = 0.0f;            // seconds; 0: off
+    uint64_t frameLimit = 0;                // 0: none
     std::vector<uint64_t> screenshotFrames; // ascending, without repeats
 };
 

@@ -87,8 +87,8 @@ TARVO_IMPLEMENT_CLASS(CFlyToSinAction, 0)
 
 bool CFlyToSinAction::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
-    SetFieldStep(SetFieldPrecision(type->AddField(CreateClassField("", "Amplitude", &CFlyToSinAction::m_amplitude)),
-                                   2),
+    SetFieldStep(SetFieldPrecision(
+                     type->AddField(CreateClassField("", "Amplitude", &CFlyToSinAction::m_amplitude)), 2),
                  0.5f);
     type->AddField(CreateClassField("", "Repetitions", &CFlyToSinAction::m_repetitions));
     return true;

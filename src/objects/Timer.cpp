@@ -42,7 +42,8 @@ bool CTimer::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
     SetFieldDescription(type->AddField(CreateClassField("", "Looped", &CTimer::m_looped)),
                         "When selected, the timer will re-activate itself automatically.");
     ApplyFieldFlags(type->AddField(CreateClassField("", "TimeLeft", &CTimer::m_timeLeft)), kFieldReadOnly);
-    ApplyFieldFlags(type->AddField(CreateClassField("", "Repeat Left", &CTimer::m_repeatLeft)), kFieldReadOnly);
+    ApplyFieldFlags(type->AddField(CreateClassField("", "Repeat Left", &CTimer::m_repeatLeft)),
+                    kFieldReadOnly);
     ApplyFieldFlags(type->AddField(CreateClassField("", "TimerPaused", &CTimer::m_paused)), kFieldReadOnly);
     type->AddField(CreateClassField("", "Use Fast Forward", &CTimer::m_useFastForward));
     AddActionListField(type, kOnStart);

@@ -8,6 +8,8 @@
 // alpha for that frame, as the intro's timer and keys give them.
 #include "DemoPictures.h"
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 
 #if defined(TARVO_HAVE_X11) && defined(TARVO_HAVE_LIBPNG)
@@ -93,7 +95,8 @@ bool DrawTitleAt(SPicture& picture, const std::string& fontPath, float left, flo
             const float coverage = float(white.At(sx, sy)[0]) / 255.0f * alpha;
             uint8_t* out = picture.At(x, y);
             for (int channel = 0; channel < 3; ++channel)
-                out[channel] = uint8_t(std::lround(255.0f * coverage + float(out[channel]) * (1.0f - coverage)));
+                out[channel] =
+                    uint8_t(std::lround(255.0f * coverage + float(out[channel]) * (1.0f - coverage)));
         }
     return true;
 }
@@ -124,7 +127,8 @@ TEST(DemoIntro, TheTimerStartsTheTitlesSlideAndFadeFrameByFrame)
     ASSERT_FALSE(server.Name().empty()) << "Xvfb did not start (scripts/install-deps installs it)";
 
     // Before the timer, half-way through the slide, and after it.
-    const int frames[] = {kTimerFrames - 8, kTimerFrames + kSlideFrames / 2, kTimerFrames + kSlideFrames + 20};
+    const int frames[] = {kTimerFrames - 8, kTimerFrames + kSlideFrames / 2,
+                          kTimerFrames + kSlideFrames + 20};
     GameFolder folder;
     const std::filesystem::path pictures = folder.Path() / "pictures";
     std::filesystem::create_directories(pictures);

@@ -20,7 +20,8 @@ using Tarvo::Test::DescribeStatus;
 using Tarvo::Test::GameFolder;
 using Tarvo::Test::GameProcess;
 
-const std::vector<std::string> kHeadless = {"-resolution", "800", "600", "-location", "hall", "-renderer", "Null"};
+const std::vector<std::string> kHeadless = {"-resolution", "800",       "600", "-location",
+                                            "hall",        "-renderer", "Null"};
 
 std::string DebugSettings(const std::string& inner)
 {
@@ -41,8 +42,9 @@ struct SClosed
 };
 bool ParseClosed(const std::string& log, SClosed& closed)
 {
-    static const std::regex line("Project closed after ([0-9]+) updates and ([0-9]+) renders; longest time step "
-                                 "([0-9.]+) s");
+    static const std::regex line(
+        "Project closed after ([0-9]+) updates and ([0-9]+) renders; longest time step "
+        "([0-9.]+) s");
     std::smatch match;
     if (!std::regex_search(log, match, line))
         return false;
@@ -73,7 +75,8 @@ TEST(DeveloperRun, AFixedStepRunEndsAfterItsFrameLimitThroughTheNormalShutdown)
     EXPECT_EQ(closed.renders, 90);
     EXPECT_EQ(closed.longest, "0.016");
     // 90 steps of exactly 1/64 s.
-    EXPECT_NE(log.find("Frame limit reached: 90 frames, 1.40625 s of game time; the game ends."), std::string::npos)
+    EXPECT_NE(log.find("Frame limit reached: 90 frames, 1.40625 s of game time; the game ends."),
+              std::string::npos)
         << log;
     EXPECT_NE(log.find("Tarvo core destroying finished"), std::string::npos) << log;
     EXPECT_EQ(log.find("KelmCrash"), std::string::npos) << log;
@@ -92,8 +95,9 @@ TEST(DeveloperRun, AWrongValueIsReportedAndIgnored)
     const std::optional<int> status = game.WaitForExit();
     ASSERT_TRUE(status.has_value()) << "the game did not end by itself\n" << game.LogText();
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << DescribeStatus(*status);
-    const std::string problem = "Option -fixed_step: \"0.5\" is not a frame step in seconds above 0 and at most 0.1 "
-                                "(such as 0.015625 or 1/64); it is ignored.";
+    const std::string problem =
+        "Option -fixed_step: \"0.5\" is not a frame step in seconds above 0 and at most 0.1 "
+        "(such as 0.015625 or 1/64); it is ignored.";
     EXPECT_NE(game.Output().find(problem), std::string::npos) << game.Output();
     const std::string log = game.LogText();
     EXPECT_NE(log.find(problem), std::string::npos) << log;
@@ -101,5 +105,6 @@ TEST(DeveloperRun, AWrongValueIsReportedAndIgnored)
     ASSERT_TRUE(ParseClosed(log, closed)) << log;
     EXPECT_EQ(closed.updates, 20);
     EXPECT_NE(log.find("Frame limit reached: 20 frames, "), std::string::npos) << log;
-    EXPECT_EQ(log.find("Frame limit reached: 20 frames, 0.3125 s"), std::string::npos) << "the steps were measured";
+    EXPECT_EQ(log.find("Frame limit reached: 20 frames, 0.3125 s"), std::string::npos)
+        << "the steps were measured";
 }

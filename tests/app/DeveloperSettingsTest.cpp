@@ -1,8 +1,8 @@
 // The frame loop's developer settings: what the parsers take, the settings
 // file's values with the command line's over them, and wrong values, which are
 // logged and ignored.
-#include "app/CommandLine.h"
 #include "app/DeveloperSettings.h"
+#include "app/CommandLine.h"
 #include "io/Config.h"
 
 #include "support/LogCapture.h"
@@ -21,11 +21,16 @@ TEST(DeveloperSettings, TheParsersTakeOnlyUsableValues)
         bool ok;
         float seconds;
     } steps[] = {
-        {"1/64", true, 0.015625f}, {"0.015625", true, 0.015625f}, {"0.1", true, 0.1f},   {".05", true, 0.05f},
-        {"1/10", true, 0.1f},      {"0", false, 0},               {"0/64", false, 0},    {"1/0", false, 0},
-        {"0.2", false, 0},         {"-0.01", false, 0},           {"1e-2", false, 0},    {"nan", false, 0},
-        {"inf", false, 0},         {"1/64s", false, 0},           {" 0.01", false, 0},   {"", false, 0},
-        {"/64", false, 0},         {"1/-64", false, 0},           {"0..1", false, 0},    {"99999999999999/1", false, 0},
+        {"1/64", true, 0.015625f}, {"0.015625", true, 0.015625f},
+        {"0.1", true, 0.1f},       {".05", true, 0.05f},
+        {"1/10", true, 0.1f},      {"0", false, 0},
+        {"0/64", false, 0},        {"1/0", false, 0},
+        {"0.2", false, 0},         {"-0.01", false, 0},
+        {"1e-2", false, 0},        {"nan", false, 0},
+        {"inf", false, 0},         {"1/64s", false, 0},
+        {" 0.01", false, 0},       {"", false, 0},
+        {"/64", false, 0},         {"1/-64", false, 0},
+        {"0..1", false, 0},        {"99999999999999/1", false, 0},
     };
     for (const auto& c : steps)
     {
@@ -40,8 +45,11 @@ TEST(DeveloperSettings, TheParsersTakeOnlyUsableValues)
         bool ok;
         uint64_t frames;
     } counts[] = {
-        {"1", true, 1}, {"600", true, 600}, {"0", false, 0},   {"-3", false, 0},  {"+3", false, 0},
-        {"3.0", false, 0}, {"3x", false, 0}, {"", false, 0},   {"0x10", false, 0}, {"99999999999999999999", false, 0},
+        {"1", true, 1},     {"600", true, 600},
+        {"0", false, 0},    {"-3", false, 0},
+        {"+3", false, 0},   {"3.0", false, 0},
+        {"3x", false, 0},   {"", false, 0},
+        {"0x10", false, 0}, {"99999999999999999999", false, 0},
     };
     for (const auto& c : counts)
     {
@@ -83,7 +91,8 @@ TEST(DeveloperSettings, AreOffByDefaultAndTheCommandLineOverridesTheSettingsFile
     EXPECT_EQ(settings.screenshotFrames, (std::vector<uint64_t>{64, 128}));
 
     std::vector<std::string> warnings;
-    ParseCommandLine({"-fixed_step", "0.05", "-frame_limit", "30", "-screenshot_frames", "10"}, options, &warnings);
+    ParseCommandLine({"-fixed_step", "0.05", "-frame_limit", "30", "-screenshot_frames", "10"}, options,
+                     &warnings);
     EXPECT_TRUE(warnings.empty());
     settings = ReadDeveloperSettings(&config, options);
     EXPECT_EQ(settings.fixedFrameStep, 0.05f);
@@ -108,9 +117,11 @@ TEST(DeveloperSettings, WrongValuesAreLoggedAndIgnored)
     EXPECT_EQ(settings.frameLimit, 100u);
     EXPECT_TRUE(settings.screenshotFrames.empty());
     ASSERT_EQ(problems.size(), 3u);
-    EXPECT_EQ(problems[0], "Setting Debug.FixedFrameStep: \"fast\" is not a frame step in seconds above 0 and at "
-                           "most 0.1 (such as 0.015625 or 1/64); it is ignored.");
-    EXPECT_EQ(problems[1], "Option -frame_limit: \"-5\" is not a whole number of frames above 0; it is ignored.");
+    EXPECT_EQ(problems[0],
+              "Setting Debug.FixedFrameStep: \"fast\" is not a frame step in seconds above 0 and at "
+              "most 0.1 (such as 0.015625 or 1/64); it is ignored.");
+    EXPECT_EQ(problems[1],
+              "Option -frame_limit: \"-5\" is not a whole number of frames above 0; it is ignored.");
     EXPECT_NE(problems[2].find("Setting Debug.ScreenshotFrames: \"1;x\""), std::string::npos) << problems[2];
     for (const std::string& problem : problems)
         EXPECT_TRUE(log.Contains(problem)) << problem;

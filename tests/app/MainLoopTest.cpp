@@ -394,8 +394,8 @@ TEST_F(MainLoopTest, TheFrameLimitEndsTheGameAfterItsFrameAndScreenshotFramesAre
         source.Idle();
     m_loop.Run(source);
     EXPECT_EQ(m_client.events,
-              (std::vector<std::string>{"Show", "Update", "Render", "Update", "Screenshot", "Render", "Update",
-                                        "Render", "Update", "Screenshot", "Render", "End"}));
+              (std::vector<std::string>{"Show", "Update", "Render", "Update", "Screenshot", "Render",
+                                        "Update", "Render", "Update", "Screenshot", "Render", "End"}));
     EXPECT_EQ(m_loop.GetFrameCount(), 4u);
     EXPECT_EQ(m_loop.GetGameTime(), 0.25);
     m_loop.OnIdle();

@@ -15,7 +15,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-
 namespace Tarvo::Test
 {
 namespace
@@ -142,7 +141,8 @@ TEST_F(FlyToActionTest, FlightsThatCannotStartMoveNothingAndStopARunningFlight)
         vec2 end;
     } const cases[] = {
         // The end object stands where the flying target is when the action fires.
-        {"constant speed, start is end", "CFlyToAction", CFlyToAction::kConstSpeed, 100.0f, vec2(20.0f, 15.0f)},
+        {"constant speed, start is end", "CFlyToAction", CFlyToAction::kConstSpeed, 100.0f,
+         vec2(20.0f, 15.0f)},
         {"constant speed 0", "CFlyToAction", CFlyToAction::kConstSpeed, 0.0f, vec2(400.0f, 30.0f)},
         {"negative speed", "CFlyToSinAction", CFlyToAction::kConstSpeed, -5.0f, vec2(400.0f, 30.0f)},
         {"time 0", "CFlyToAction", CFlyToAction::kConstTime, 0.0f, vec2(400.0f, 30.0f)},
