@@ -32,45 +32,6 @@ constexpr int kFromTop = 136;
 constexpr int kLabelHeight = 60;
 constexpr SRect kTitleRegion{0, kTitleTop, kWidth, kFromTop + kLabelHeight - kTitleTop};
 
-uint32_t Le32(const std::string& bytes, size_t at)
-{
-    return uint32_t(uint8_t(bytes[at])) | uint32_t(uint8_t(bytes[at + 1])) << 8 |
-           uint32_t(uint8_t(bytes[at + 2])) << 16 | uint32_t(uint8_t(bytes[at + 3])) << 24;
-}
-
-// The game's screenshot: an uncompressed 24-bit bottom-up BMP; empty when the
-// file is anything else.
-SPicture ReadScreenshot(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (bytes.size() < 54 || bytes[0] != 'B' || bytes[1] != 'M')
-        return {};
-    const uint32_t offset = Le32(bytes, 10);
-    const int width = int(Le32(bytes, 18));
-    const int height = int(Le32(bytes, 22));
-    const int bits = uint8_t(bytes[28]) | uint8_t(bytes[29]) << 8;
-    const size_t row = (size_t(width) * 3 + 3) & ~size_t(3);
-    if (bits != 24 || width != kWidth || height != kHeight || bytes.size() < offset + row * size_t(height))
-        return {};
-    SPicture picture;
-    picture.width = width;
-    picture.height = height;
-    picture.rgb.resize(size_t(width) * size_t(height) * 3);
-    for (int y = 0; y < height; ++y)
-    {
-        const char* stored = bytes.data() + offset + row * size_t(height - 1 - y);
-        for (int x = 0; x < width; ++x)
-        {
-            uint8_t* out = picture.At(x, y);
-            out[0] = uint8_t(stored[x * 3 + 2]);
-            out[1] = uint8_t(stored[x * 3 + 1]);
-            out[2] = uint8_t(stored[x * 3]);
-        }
-    }
-    return picture;
-}
-
 // The title's glyphs, white at the alpha, over the picture with the label's
 // top left corner at (left, top) (as DrawTitle places them at the label's place).
 bool DrawTitleAt(SPicture& picture, const std::string& fontPath, float left, float top, float alpha)
@@ -155,8 +116,10 @@ TEST(DemoIntro, TheTimerStartsTheTitlesSlideAndFadeFrameByFrame)
     for (size_t i = 0; i < std::size(frames); ++i)
     {
         SCOPED_TRACE(testing::Message() << "frame " << frames[i]);
-        const SPicture shot = ReadScreenshot(pictures / names[i]);
-        ASSERT_EQ(shot.width, kWidth) << "no screenshot " << names[i] << "\n" << game.LogText();
+        std::string fault;
+        const SPicture shot = ReadBmp(pictures / names[i], fault);
+        ASSERT_EQ(shot.width, kWidth) << "no screenshot " << names[i] << ": " << fault << "\n" << game.LogText();
+        ASSERT_EQ(shot.height, kHeight);
         const SPicture expected = ComposeFrame(folder, frames[i]);
         ASSERT_EQ(expected.width, kWidth);
         KeepPicture("intro_frame_" + std::to_string(frames[i]) + "_shot", shot);

@@ -20,53 +20,6 @@ using Tarvo::Test::GameProcess;
 using Tarvo::Test::IgnoreXError;
 using Tarvo::Test::RunXdotool;
 
-uint32_t Le32(const std::string& bytes, size_t at)
-{
-    return uint32_t(uint8_t(bytes[at])) | uint32_t(uint8_t(bytes[at + 1])) << 8 |
-           uint32_t(uint8_t(bytes[at + 2])) << 16 | uint32_t(uint8_t(bytes[at + 3])) << 24;
-}
-
-// An uncompressed 24-bit bottom-up BMP as a picture; empty (with the reason)
-// when the file is anything else or shorter than its header says.
-SPicture ReadBmp(const std::filesystem::path& path, std::string& fault)
-{
-    std::ifstream in(path, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (bytes.size() < 54 || bytes[0] != 'B' || bytes[1] != 'M')
-    {
-        fault = "no BMP header (" + std::to_string(bytes.size()) + " bytes)";
-        return {};
-    }
-    const uint32_t offset = Le32(bytes, 10);
-    const int width = int(Le32(bytes, 18));
-    const int height = int(Le32(bytes, 22));
-    const int bits = uint8_t(bytes[28]) | uint8_t(bytes[29]) << 8;
-    const size_t row = (size_t(width) * 3 + 3) & ~size_t(3);
-    if (bits != 24 || Le32(bytes, 30) != 0 || width <= 0 || height <= 0 || Le32(bytes, 2) != bytes.size() ||
-        bytes.size() < offset + row * size_t(height))
-    {
-        fault = "an unexpected BMP: " + std::to_string(width) + "x" + std::to_string(height) + ", " +
-                std::to_string(bits) + " bits, " + std::to_string(bytes.size()) + " bytes";
-        return {};
-    }
-    SPicture picture;
-    picture.width = width;
-    picture.height = height;
-    picture.rgb.resize(size_t(width) * size_t(height) * 3);
-    for (int y = 0; y < height; ++y)
-    {
-        const char* stored = bytes.data() + offset + row * size_t(height - 1 - y);
-        for (int x = 0; x < width; ++x)
-        {
-            uint8_t* out = picture.At(x, y);
-            out[0] = uint8_t(stored[x * 3 + 2]);
-            out[1] = uint8_t(stored[x * 3 + 1]);
-            out[2] = uint8_t(stored[x * 3]);
-        }
-    }
-    return picture;
-}
-
 size_t CountSaved(const std::string& log)
 {
     size_t count = 0;
