@@ -31,7 +31,7 @@ public:
     {
         if (m_slots.empty())
             return kNone;
-        for (size_t i = HashOf(guid) & m_mask;; i = (i + 1) & m_mask)
+        for (size_t i = GuidSlotHash(guid) & m_mask;; i = (i + 1) & m_mask)
         {
             const Slot& slot = m_slots[i];
             if (slot.number == kNone)
@@ -45,7 +45,7 @@ public:
     void Prefetch(const KELM_GUID& guid) const
     {
         if (!m_slots.empty())
-            __builtin_prefetch(&m_slots[HashOf(guid) & m_mask]);
+            __builtin_prefetch(&m_slots[GuidSlotHash(guid) & m_mask]);
     }
 
     // Enters the GUID with the number unless it is there; the number it has.
@@ -53,7 +53,7 @@ public:
     {
         if ((m_count + 1) * 2 > m_slots.size())
             Rehash(m_slots.empty() ? 16 : m_slots.size() * 2);
-        size_t i = HashOf(guid) & m_mask;
+        size_t i = GuidSlotHash(guid) & m_mask;
         for (;; i = (i + 1) & m_mask)
         {
             Slot& slot = m_slots[i];
@@ -74,18 +74,6 @@ private:
         uint32_t number = kNone;
     };
 
-    // Every bit of the GUID reaches the slot number (documents may hold
-    // hand-written GUIDs that differ in a few bits).
-    static size_t HashOf(const KELM_GUID& guid)
-    {
-        uint64_t tail = 0;
-        std::memcpy(&tail, guid.data4, sizeof(tail));
-        uint64_t h = uint64_t(guid.data1) << 32 | uint64_t(guid.data2) << 16 | guid.data3;
-        h = (h ^ (uint64_t(guid.scope) << 7)) * 0x9E3779B97F4A7C15ull;
-        h = (h ^ (h >> 29) ^ tail) * 0xBF58476D1CE4E5B9ull;
-        return size_t(h ^ (h >> 32));
-    }
-
     void Rehash(size_t slots)
     {
         Slots old(slots);
@@ -95,7 +83,7 @@ private:
         {
             if (entry.number == kNone)
                 continue;
-            size_t i = HashOf(entry.guid) & m_mask;
+            size_t i = GuidSlotHash(entry.guid) & m_mask;
             while (m_slots[i].number != kNone)
                 i = (i + 1) & m_mask;
             m_slots[i] = entry;

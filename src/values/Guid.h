@@ -39,6 +39,18 @@ struct KELM_GUID
     friend bool operator<(const KELM_GUID& a, const KELM_GUID& b);
 };
 
+// A fast hash for the open-addressed GUID tables: every bit of the GUID
+// reaches the result (hand-written GUIDs may differ in a few bits only).
+inline size_t GuidSlotHash(const KELM_GUID& guid)
+{
+    uint64_t tail = 0;
+    std::memcpy(&tail, guid.data4, sizeof(tail));
+    uint64_t h = uint64_t(guid.data1) << 32 | uint64_t(guid.data2) << 16 | guid.data3;
+    h = (h ^ (uint64_t(guid.scope) << 7)) * 0x9E3779B97F4A7C15ull;
+    h = (h ^ (h >> 29) ^ tail) * 0xBF58476D1CE4E5B9ull;
+    return size_t(h ^ (h >> 32));
+}
+
 // Hash for unordered containers keyed by GUID.
 struct KelmGuidHash
 {
