@@ -886,6 +886,11 @@ bool CVersionLabel::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
     return true;
 }
 
+std::string CVersionLabel::GetBuildDate()
+{
+    return FormatBuildDate(__DATE__);
+}
+
 std::string CVersionLabel::FormatBuildDate(const char* compilerDate)
 {
     static const char kMonths[] = "JanFebMarAprMayJunJulAugSepOctNovDec";
@@ -914,7 +919,7 @@ void CVersionLabel::UpdateVersionText()
         SetCaption("(Runtime generated value)");
         return;
     }
-    const std::string date = FormatBuildDate(__DATE__);
+    const std::string date = GetBuildDate();
     const std::shared_ptr<IHierarchyProject> project = GetLabelProject();
     if (!project)
     {

@@ -340,6 +340,8 @@ public:
     // The build date of the program as "%04d%02d%02d" from the compiler's
     // "Mmm dd yyyy" form (empty for a malformed date).
     static std::string FormatBuildDate(const char* compilerDate);
+    // The date this label's code was built, in that form.
+    static std::string GetBuildDate();
 
 private:
     // The project of the label's scene, reached through the scene; empty

@@ -313,7 +313,9 @@ private:
 
 TEST_F(LabelTest, TheVersionLabelShowsItsProjectsVersionAndTheBuildDate)
 {
-    const std::string date = CVersionLabel::FormatBuildDate(__DATE__);
+    // The date the label's code was built: this file may have been compiled
+    // on another day.
+    const std::string date = CVersionLabel::GetBuildDate();
     ASSERT_EQ(date.size(), 8u);
     const auto project = std::make_shared<VersionedProject>("1.0.2");
     const struct
@@ -389,7 +391,7 @@ TEST_F(LabelTest, TheLabelKindsMakeTheirOwnTexts)
     ASSERT_NE(version, nullptr);
     ASSERT_TRUE(SetPropertyValue(*version, "Version label prefix", std::string("v")));
     version->LayoutText();
-    EXPECT_EQ(version->GetText(), "v (error: no project) " + CVersionLabel::FormatBuildDate(__DATE__));
+    EXPECT_EQ(version->GetText(), "v (error: no project) " + CVersionLabel::GetBuildDate());
 
     auto comment = Make<CCommentLabel>("CCommentLabel", "comment");
     ASSERT_NE(comment, nullptr);
