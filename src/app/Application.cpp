@@ -335,7 +335,11 @@ void Application::ApplyDeveloperSettings()
     {
         std::string frames;
         for (uint64_t frame : settings.screenshotFrames)
-            frames += (frames.empty() ? "" : ";") + std::to_string(frame);
+        {
+            if (!frames.empty())
+                frames += ';';
+            frames += std::to_string(frame);
+        }
         LogInfo(kSource, __LINE__, "Application::ApplyDeveloperSettings", 0,
                 "Developer run: fixed frame step %.9g s (0: measured), frame limit %llu (0: none), "
                 "screenshot frames \"%s\".",
