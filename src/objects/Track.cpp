@@ -19,12 +19,9 @@
 namespace Tarvo
 {
 TARVO_IMPLEMENT_CLASS(CTrack, 0)
-TARVO_IMPLEMENT_CLASS(CFireActionsTrack, 0)
 
 namespace
 {
-const char* const kOnFire = "OnFire";
-
 // The track-data code of a property's value type; 0 for the types that keys
 // do not animate.
 int CodeOfValueType(int typeId)
@@ -128,15 +125,8 @@ bool CTrack::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
     return true;
 }
 
-bool CFireActionsTrack::RegisterFields(const std::shared_ptr<CClassTypeInfo>& /*type*/)
-{
-    return true;
-}
-
 CTrack::CTrack() = default;
 CTrack::~CTrack() = default;
-CFireActionsTrack::CFireActionsTrack() = default;
-CFireActionsTrack::~CFireActionsTrack() = default;
 
 // ---- Items
 
@@ -938,136 +928,5 @@ bool CTrack::LoadCustomData(const std::shared_ptr<IStreamReader>& reader, CGuidR
     m_trackData = ReadTrackData(*reader, size, GetFullName());
     m_currentKey = -1;
     return true;
-}
-
-// ---- CFireActionsTrack
-
-void CFireActionsTrack::Start(float time, bool forward)
-{
-    m_currentTime = time;
-    m_forward = forward;
-    m_currentKey = -1;
-    m_playing = true;
-}
-
-void CFireActionsTrack::SetPaused(bool paused)
-{
-    if (GetKeyCount() > 0)
-        m_playing = !paused;
-}
-
-void CFireActionsTrack::SkipTo(float time, int /*mode*/)
-{
-    m_playing = false;
-    SetTime(time);
-    m_currentTime = time;
-}
-
-void CFireActionsTrack::SkipToEdge(float position)
-{
-    m_playing = false;
-    SetTime(position);
-    m_currentTime = position;
-}
-
-int CFireActionsTrack::LastKeyAtOrBefore(float time)
-{
-    if (m_needsSort)
-        SortItems();
-    for (int i = int(m_keys.size()) - 1; i >= 0; --i)
-        if (!(m_keys[size_t(i)]->GetTimeOffset() > time))
-            return i;
-    return -1;
-}
-
-void CFireActionsTrack::FireKey(int index)
-{
-    if (index < 0 || size_t(index) >= m_keys.size())
-        return;
-    // The key's actions may change the track; the key stays alive meanwhile.
-    const std::shared_ptr<CKey> key = m_keys[size_t(index)];
-    key->FireActionsOfProperty(kOnFire);
-}
-
-void CFireActionsTrack::SetTime(float time)
-{
-    const std::shared_ptr<IHierarchyObject> self = GetSharedSelf();
-    const float from = m_currentTime;
-    if (m_needsSort)
-        SortItems();
-    // A copy: the keys' actions may change the track.
-    const std::vector<std::shared_ptr<CKey>> keys = m_keys;
-    if (from <= time)
-    {
-        // Every key in [from, time], in list order.
-        for (const std::shared_ptr<CKey>& key : keys)
-        {
-            const float t = key->GetTimeOffset();
-            if (t >= from && t <= time)
-                key->FireActionsOfProperty(kOnFire);
-        }
-    }
-    else
-    {
-        // Every key in (time, from], the latest first.
-        for (int i = int(keys.size()) - 1; i >= 0; --i)
-        {
-            const float t = keys[size_t(i)]->GetTimeOffset();
-            if (t > time && t <= from)
-                keys[size_t(i)]->FireActionsOfProperty(kOnFire);
-        }
-    }
-    m_currentTime = time;
-}
-
-float CFireActionsTrack::GetLength()
-{
-    SortItems();
-    return m_keys.empty() ? 0.0f : m_keys.back()->GetTimeOffset();
-}
-
-void CFireActionsTrack::SortItems()
-{
-    if (!m_autoSort && !m_needsSort)
-        return;
-    std::stable_sort(m_keys.begin(), m_keys.end(), ByTime);
-    m_needsSort = false;
-}
-
-void CFireActionsTrack::Update(float timeStep)
-{
-    const std::shared_ptr<IHierarchyObject> self = GetSharedSelf();
-    CHierarchyObject::Update(timeStep);
-    if (!m_playing)
-        return;
-    if (m_forward)
-    {
-        m_currentTime += timeStep;
-        if (m_currentKey < 0)
-            m_currentKey = -1;
-        const int target = LastKeyAtOrBefore(m_currentTime);
-        while (m_currentKey < target)
-        {
-            ++m_currentKey;
-            FireKey(m_currentKey);
-        }
-        if (m_currentKey + 1 >= int(m_keys.size()))
-            m_playing = false;
-    }
-    else
-    {
-        m_currentTime -= timeStep;
-        if (m_currentKey == -1)
-            m_currentKey = int(m_keys.size()) - 1;
-        // Keys fire as the clock goes below their times, the first key too.
-        const int target = LastKeyAtOrBefore(m_currentTime);
-        while (target < m_currentKey)
-        {
-            FireKey(m_currentKey);
-            --m_currentKey;
-        }
-        if (m_currentKey < 0)
-            m_playing = false;
-    }
 }
 } // namespace Tarvo
