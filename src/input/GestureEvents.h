@@ -112,15 +112,23 @@ struct SGrabGestureEventInfo : SGestureEventInfo
     SGrabGestureEventInfo() : SGestureEventInfo(EGestureType::Grab) {}
 };
 
-// What a global gesture listener receives: kind (1 Drag, 6 Flick ...), state
-// (2 to 6), the pointer's current position in global coordinates and the flick
-// vector.
+// What a global gesture listener receives: kind (1 Drag, 2 Grab, 3 Pinch,
+// 6 Flick ...), state (2 to 6), the pointer's current position in global
+// coordinates and the flick vector; for drags the movement since the last
+// report (screen pixels) and the dragged object's screen position and size;
+// for pinches the scale since the start; for grabs their phase (3 drag part
+// began, 4 dragging, 5 drag part ended, 6 ended).
 struct SGestureInfo
 {
     int32_t kind = -1;
     int32_t state = 0;
     vec2 position;
     vec2 flick;
+    vec2 delta;
+    vec2 objectPosition;
+    vec2 objectSize;
+    vec2 scale{1.0f, 1.0f};
+    int32_t grabPhase = 0;
 };
 
 } // namespace Tarvo

@@ -72,6 +72,18 @@ public:
                                         const std::shared_ptr<IHierarchyObject>& /*object*/, float /*time*/)
     {
     }
+
+    // ---- Screen, for the 2D scenes of the project
+    // The game window's size in pixels; (0, 0) when not known (scenes then use
+    // their logical size).
+    virtual bool GetScreenSize(float& /*width*/, float& /*height*/) const { return false; }
+    // 0: 4:3 (1024x768), 1: 1280x768, 2: 1366x768.
+    virtual int GetWidescreenMode() const { return 0; }
+    virtual bool IsWidescreen() const { return GetWidescreenMode() != 0; }
+    // The in-game menu is open (the player may not move scenes meanwhile).
+    virtual bool IsInGameMenuActive() const { return false; }
+    // Non-wide scenes and zooming rectangles may take any aspect ratio.
+    virtual bool GetOverrideSceneDeformation() const { return false; }
 };
 
 class IHierarchy

@@ -194,6 +194,9 @@ public:
     virtual CActionLogic* AsActionLogic() { return nullptr; }
     virtual CCondition* AsCondition() { return nullptr; }
     virtual bool IsVisible() const { return true; }
+    // Whether the object holds the player's input for itself now (a followed
+    // highlight, an open diary ...); scenes stop panning while one does.
+    virtual bool IsCatchingInput() const { return false; }
     virtual bool IsEnabled() const { return true; }
 
     // Helpers and graphics: this class has none; each logs a warning naming the class.

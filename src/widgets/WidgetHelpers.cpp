@@ -66,28 +66,6 @@ matrix4& MakeRotationZ(float angle)
     return GetTempMatrix().SetRotationZ(angle);
 }
 
-rect& rect::Set(float l, float t, float r, float b)
-{
-    left = l, top = t, right = r, bottom = b;
-    return *this;
-}
-
-rect& rect::SetFromCorners(float x1, float y1, float x2, float y2)
-{
-    left = x2 > x1 ? x1 : x2;
-    right = x2 > x1 ? x2 : x1;
-    top = y2 > y1 ? y1 : y2;
-    bottom = y2 > y1 ? y2 : y1;
-    return *this;
-}
-
-bool rect::Contains(const vec2& p) const
-{
-    if (GetWidth() == 0.0f || GetHeight() == 0.0f)
-        return false;
-    return left <= p.x && p.x <= right && top <= p.y && p.y <= bottom;
-}
-
 float CatmullRom(const float& p0, const float& p1, const float& p2, const float& p3, float t)
 {
     return CatmullRomFloat(p0, p1, p2, p3, t);

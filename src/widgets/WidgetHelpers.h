@@ -7,10 +7,8 @@
 // - The matrix builders write into the calling thread's ring of eight scratch
 //   matrices (GetTempMatrix): copy or multiply a result in before eight more
 //   builder calls.
-// - rect holds left, top, right, bottom as given; SetFromCorners orders them.
-//   A rect of zero width or height contains no point; all four edges belong to
-//   a rect.
 #include "values/MathTypes.h"
+#include "values/Rect.h"
 
 namespace Tarvo
 {
@@ -33,22 +31,6 @@ vec2 TransformVector(const vec2& v, const matrix4& m);
 matrix4& MakeTranslation(float x, float y, float z);
 matrix4& MakeScale(float sx, float sy, float sz);
 matrix4& MakeRotationZ(float angle);
-
-struct rect
-{
-    float left = 0.0f;
-    float top = 0.0f;
-    float right = 0.0f;
-    float bottom = 0.0f;
-
-    rect& Set(float l, float t, float r, float b);
-    rect& SetFromCorners(float x1, float y1, float x2, float y2);
-    float GetWidth() const { return right - left; }
-    float GetHeight() const { return bottom - top; }
-    // Width or height exactly 0 (an inverted rect is not empty).
-    bool IsEmpty() const { return GetWidth() == 0.0f || GetHeight() == 0.0f; }
-    bool Contains(const vec2& p) const;
-};
 
 // The uniform Catmull-Rom segment from p1 (t = 0) to p2 (t = 1); t is not clamped.
 float CatmullRom(const float& p0, const float& p1, const float& p2, const float& p3, float t);

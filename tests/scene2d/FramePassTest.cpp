@@ -115,7 +115,7 @@ TEST_F(FramePass, ChangesAboveAreSeenEverywhereInTheNextFrame)
     door->SetScale(vec2(1.5f, 0.5f));
     door->SetColor(color(0.2f, 0.6f, 1.0f, 0.8f));
     plate->SetEnforceColor(true);
-    Find<CBaseScene2D>(yard, "Stage")->SetSceneTransform(vec2(10, 5), vec2(2, 2));
+    SetStageView(*Find<CBaseScene2D>(yard, "Stage"), vec2(10, 5), vec2(2, 2));
     RunFrame(yard);
     ExpectFreshTree(yard->GetRootObject());
     const auto knob = Find(yard, "Stage.Layer.Door.Knob");

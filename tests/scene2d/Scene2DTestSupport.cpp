@@ -167,8 +167,8 @@ const CBaseScene2D* SceneAbove(const CHierarchyObject& object)
 matrix4 SceneMatrix(const CBaseScene2D& scene)
 {
     matrix4 scale;
-    scale.SetScale(vec3(scene.GetSceneScale().x, scene.GetSceneScale().y, 1.0f));
-    return Translation(-scene.GetSceneOffset()) * scale;
+    scale.SetScale(vec3(scene.GetViewScale().x, scene.GetViewScale().y, 1.0f));
+    return Translation(-scene.GetViewPosition()) * scale;
 }
 
 // The world matrix from the members, nothing cached.
@@ -244,5 +244,14 @@ void ExpectFreshTree(const std::shared_ptr<CHierarchyObject>& top, float toleran
     ASSERT_FALSE(objects.empty());
     for (const std::shared_ptr<CHierarchyObject2D>& object : objects)
         ExpectFresh(*object, tolerance);
+}
+} // namespace Tarvo::Test
+
+namespace Tarvo::Test
+{
+void SetStageView(CBaseScene2D& scene, const vec2& position, const vec2& scale)
+{
+    scene.SetViewPosition(position);
+    scene.SetViewScale(scale);
 }
 } // namespace Tarvo::Test

@@ -58,6 +58,9 @@ public:
     vec2 activeArea;
 };
 
+// Puts the scene's view at the position with the scale (screen / view size).
+void SetStageView(CBaseScene2D& scene, const vec2& position, const vec2& scale);
+
 class Scene2DTest : public testing::Test
 {
 protected:

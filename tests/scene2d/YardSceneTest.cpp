@@ -96,7 +96,7 @@ TEST_F(YardScene, GlobalCornersAndPositionsMatchHandComputedValues)
     // Lamp: no 2D ancestor; the stage maps scene to screen.
     const auto lamp = Find(yard, "Stage.Layer.Lamp");
     ExpectCorners(*lamp, {vec2(300, 200), vec2(332, 200), vec2(300, 216), vec2(332, 216)});
-    Find<CBaseScene2D>(yard, "Stage")->SetSceneTransform(vec2(100, 0), vec2(2, 2));
+    SetStageView(*Find<CBaseScene2D>(yard, "Stage"), vec2(100, 0), vec2(2, 2));
     ExpectCorners(*lamp, {vec2(400, 400), vec2(464, 400), vec2(400, 432), vec2(464, 432)});
     EXPECT_TRUE(lamp->GetGlobalPosition().Equals(vec2(400, 400), 1e-4f));
 }
@@ -125,7 +125,7 @@ TEST_F(YardScene, CachesFollowEveryChangeAboveThem)
         {"global move", [&](const Yard& y) { plate(y)->SetGlobalPosition(vec2(5, 5)); }},
         {"global turn", [&](const Yard& y) { plate(y)->SetGlobalRotation(2.0f); }},
         {"scene", [&](const Yard& y)
-         { Find<CBaseScene2D>(y, "Stage")->SetSceneTransform(vec2(-20, 10), vec2(0.5f, 2)); }},
+         { SetStageView(*Find<CBaseScene2D>(y, "Stage"), vec2(-20, 10), vec2(0.5f, 2)); }},
         {"under lamp", [&](const Yard& y) { EXPECT_TRUE(y->MoveObject(plate(y), Find(y, "Stage.Layer.Lamp"))); }},
         {"plain parent moved", [&](const Yard& y)
          {
