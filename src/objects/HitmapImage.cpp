@@ -36,6 +36,40 @@ uint32_t Group(const uint8_t* bytes)
     return (uint32_t(bytes[0]) << 24) | (uint32_t(bytes[1]) << 16) | (uint32_t(bytes[2]) << 8) | uint32_t(bytes[3]);
 }
 
+// Set bits of 64 (or fewer) bits, without a library call on processors
+// without a population-count instruction.
+inline uint32_t CountBits(uint64_t v)
+{
+    v = v - ((v >> 1) & 0x5555555555555555ull);
+    v = (v & 0x3333333333333333ull) + ((v >> 2) & 0x3333333333333333ull);
+    v = (v + (v >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+    return uint32_t((v * 0x0101010101010101ull) >> 56);
+}
+
+// Set bits of a row of whole 32-bit groups. Processors with a population
+// count instruction get a version that uses it (chosen once, at load time).
+#if defined(__GNUC__) && defined(__x86_64__) && !defined(__clang__)
+__attribute__((target_clones("popcnt", "default")))
+#endif
+uint32_t CountRowBits(const uint8_t* row, uint32_t stride)
+{
+    uint32_t total = 0;
+    uint32_t g = 0;
+    for (; g + 8 <= stride; g += 8)
+    {
+        uint64_t groups = 0;
+        std::memcpy(&groups, row + g, 8);
+        total += uint32_t(__builtin_popcountll(groups));
+    }
+    if (g < stride)
+    {
+        uint32_t group = 0;
+        std::memcpy(&group, row + g, 4);
+        total += uint32_t(__builtin_popcount(group));
+    }
+    return total;
+}
+
 // Brightness of a palette entry: the mean of its blue, green and red bytes.
 uint32_t Brightness(uint32_t entry)
 {
@@ -185,13 +219,11 @@ CHitmapImage::CHitmapImage(const std::shared_ptr<SImageData>& picture, int divis
     : m_header(std::make_shared<SImageHeader>())
 {
     m_loaded = ConvertToHitmap(picture, divisor);
-    BuildRowCounts();
 }
 
 CHitmapImage::CHitmapImage(const std::shared_ptr<IStreamReader>& stream) : m_header(std::make_shared<SImageHeader>())
 {
     m_loaded = LoadHitmap(stream);
-    BuildRowCounts();
 }
 
 CHitmapImage::~CHitmapImage() = default;
@@ -212,10 +244,25 @@ void CHitmapImage::Clear()
     m_mask.clear();
     m_mask.shrink_to_fit();
     m_rowCounts.clear();
+    m_countsOnce = std::make_unique<std::once_flag>();
     m_loaded = false;
     m_columns = 0;
     m_rows = 0;
     m_stride = 0;
+    m_lastColumn = 0;
+    m_lastRow = 0;
+    m_bits = nullptr;
+}
+
+void CHitmapImage::SetQuerySize(uint32_t columns, uint32_t rows, uint32_t stride)
+{
+    m_columns = columns;
+    m_rows = rows;
+    m_stride = stride;
+    const bool empty = columns == 0 || rows == 0 || m_mask.size() < size_t(stride) * rows;
+    m_lastColumn = empty ? 0 : columns - 1;
+    m_lastRow = empty ? 0 : rows - 1;
+    m_bits = empty ? nullptr : m_mask.data();
 }
 
 bool CHitmapImage::ConvertToHitmap(const std::shared_ptr<SImageData>& picture, int divisor)
@@ -277,9 +324,8 @@ bool CHitmapImage::ConvertToHitmap(const std::shared_ptr<SImageData>& picture, i
     m_header->dataSize = int32_t(m_mask.size());
     m_header->bytesPerPixel = 1;
     m_header->format = "BMP";
-    m_columns = uint32_t(width);
-    m_rows = uint32_t(height);
-    m_stride = stride;
+    SetQuerySize(uint32_t(width), uint32_t(height), stride);
+    m_loaded = true;
     return true;
 }
 
@@ -354,34 +400,34 @@ bool CHitmapImage::LoadHitmap(const std::shared_ptr<IStreamReader>& stream)
         uint64_t(offset) + dataBytes > uint64_t(stream->GetSize()))
         return Refuse("Failed to read bitmap data");
 
-    m_mask.assign(size_t(dataBytes), 0);
+    // The rows are read in one piece (into bytes left uninitialised for it);
+    // a file stored bottom row first has them turned over in place.
+    m_mask.resize(size_t(dataBytes));
     stream->Seek(offset);
     if (uint64_t(stream->Read(m_mask.data(), uint32_t(dataBytes))) != dataBytes)
     {
         Clear();
         return Refuse("Failed to read bitmap data");
     }
-    // A positive height stores the bottom row first.
     if (height > 0)
         for (size_t top = 0, bottom = size_t(rows) - 1; top < bottom; ++top, --bottom)
             std::swap_ranges(m_mask.begin() + ptrdiff_t(top * stride), m_mask.begin() + ptrdiff_t((top + 1) * stride),
                              m_mask.begin() + ptrdiff_t(bottom * stride));
 
-    // The row mask clears the padding bits after the last column.
-    std::vector<uint8_t> rowMask(stride, 0xFF);
+    if (invert)
+        for (uint8_t& b : m_mask)
+            b = uint8_t(~b);
+    // The padding bits after the last column are cleared.
     const uint32_t used = uint32_t(width) % 32;
     if (used != 0)
     {
-        const uint32_t last = ~uint32_t(0) << (32 - used);
-        for (uint32_t b = 0; b < 4; ++b)
-            rowMask[stride - 4 + b] = uint8_t(last >> (24 - 8 * b));
-    }
-    const uint8_t flip = invert ? 0xFF : 0x00;
-    for (size_t row = 0; row < size_t(rows); ++row)
-    {
-        uint8_t* bytes = m_mask.data() + row * stride;
-        for (uint32_t i = 0; i < stride; ++i)
-            bytes[i] = uint8_t((bytes[i] ^ flip) & rowMask[i]);
+        const uint32_t keep = ~uint32_t(0) << (32 - used);
+        for (size_t row = 0; row < size_t(rows); ++row)
+        {
+            uint8_t* last = m_mask.data() + (row + 1) * stride - 4;
+            for (uint32_t b = 0; b < 4; ++b)
+                last[b] = uint8_t(last[b] & (keep >> (24 - 8 * b)));
+        }
     }
 
     m_header->width = width;
@@ -389,9 +435,8 @@ bool CHitmapImage::LoadHitmap(const std::shared_ptr<IStreamReader>& stream)
     m_header->dataSize = int32_t(dataBytes);
     m_header->bytesPerPixel = 1;
     m_header->format = "BMP";
-    m_columns = uint32_t(width);
-    m_rows = uint32_t(rows);
-    m_stride = stride;
+    SetQuerySize(uint32_t(width), uint32_t(rows), stride);
+    m_loaded = true;
     return true;
 }
 
@@ -428,7 +473,7 @@ bool CHitmapImage::IsPixelSetAt(float u, float v) const
     // negative value then reads the last column or row.
     auto toIndex = [](float scaled)
     {
-        if (!(scaled == scaled))
+        if (std::isnan(scaled))
             return 0u;
         const double t = std::trunc(double(scaled));
         const double bounded = std::clamp(t, -2147483648.0, 2147483647.0);
@@ -437,7 +482,19 @@ bool CHitmapImage::IsPixelSetAt(float u, float v) const
     return IsPixelSet(toIndex(float(m_columns) * u), toIndex(float(m_rows) * v));
 }
 
-void CHitmapImage::BuildRowCounts()
+const std::vector<uint32_t>& CHitmapImage::RowCounts() const
+{
+    std::call_once(*m_countsOnce, [this] { BuildRowCounts(); });
+    return m_rowCounts;
+}
+
+uint32_t CHitmapImage::GetSetPixelCount() const
+{
+    const std::vector<uint32_t>& counts = RowCounts();
+    return counts.empty() ? 0 : counts.back();
+}
+
+void CHitmapImage::BuildRowCounts() const
 {
     m_rowCounts.clear();
     if (!m_loaded)
@@ -446,13 +503,7 @@ void CHitmapImage::BuildRowCounts()
     uint32_t total = 0;
     for (uint32_t y = 0; y < m_rows; ++y)
     {
-        const uint8_t* row = m_mask.data() + size_t(y) * m_stride;
-        for (uint32_t g = 0; g < m_stride; g += 4)
-        {
-            uint32_t group = 0;
-            std::memcpy(&group, row + g, 4);
-            total += uint32_t(std::popcount(group));
-        }
+        total += CountRowBits(m_mask.data() + size_t(y) * m_stride, m_stride);
         m_rowCounts.push_back(total);
     }
 }
@@ -461,18 +512,19 @@ bool CHitmapImage::GetSetPixel(uint32_t index, int32_t& x, int32_t& y) const
 {
     x = 0;
     y = 0;
-    if (!m_loaded || m_rowCounts.empty())
+    const std::vector<uint32_t>& counts = RowCounts();
+    if (!m_loaded || counts.empty())
         return false;
-    const auto found = std::upper_bound(m_rowCounts.begin(), m_rowCounts.end(), index);
-    if (found == m_rowCounts.end())
+    const auto found = std::upper_bound(counts.begin(), counts.end(), index);
+    if (found == counts.end())
         return false;
-    const uint32_t row = uint32_t(found - m_rowCounts.begin());
-    uint32_t rest = index - (row == 0 ? 0 : m_rowCounts[row - 1]);
+    const uint32_t row = uint32_t(found - counts.begin());
+    uint32_t rest = index - (row == 0 ? 0 : counts[row - 1]);
     const uint8_t* bytes = m_mask.data() + size_t(row) * m_stride;
     for (uint32_t g = 0; g < m_stride; g += 4)
     {
         uint32_t group = Group(bytes + g);
-        const uint32_t count = uint32_t(std::popcount(group));
+        const uint32_t count = CountBits(group);
         if (rest >= count)
         {
             rest -= count;

@@ -17,14 +17,18 @@
 // Row counts: entry y is the number of set pixels in rows 0..y together, in
 // 32 bits (a mask of the largest size, 16384 x 16384, has 2^28 pixels), so
 // GetSetPixelCount and GetSetPixel hold for masks of any number of set pixels.
+// They are built once, by the first of those two queries (hit tests never
+// need them); that is safe from several threads.
 //
 // A failed build leaves the image not loaded, with no mask and a 0 x 0
 // header; every query then answers false or 0. A loaded mask with no rows or
 // no columns (a picture smaller than the divisor) answers false or 0 too.
-// Main thread only, or one thread per image.
+// Built by one thread; a built image may then be queried from any thread.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
+#include <utility>
 #include <vector>
 
 namespace Tarvo
@@ -33,6 +37,20 @@ class IStreamReader;
 class IStreamWriter;
 struct SImageData;
 struct SImageHeader;
+
+// Byte storage whose growth leaves the new bytes uninitialised: the reader
+// fills a whole mask at once, so it is not cleared first.
+template <class T> struct SUninitialisedAllocator : std::allocator<T>
+{
+    SUninitialisedAllocator() = default;
+    template <class U> SUninitialisedAllocator(const SUninitialisedAllocator<U>&) noexcept {}
+    template <class U> void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }
+    template <class U, class... Args> void construct(U* p, Args&&... args)
+    {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+using HitmapBytes = std::vector<uint8_t, SUninitialisedAllocator<uint8_t>>;
 
 // The largest width or height of a hit map read from a BMP file.
 constexpr int32_t kMaxHitmapSide = 16384;
@@ -92,26 +110,24 @@ public:
     int32_t GetWidth() const;
     int32_t GetHeight() const;
     const std::shared_ptr<SImageHeader>& GetHeader() const { return m_header; }
-    const std::vector<uint8_t>& GetMask() const { return m_mask; }
+    const HitmapBytes& GetMask() const { return m_mask; }
     uint32_t GetStride() const { return m_stride; }
 
     // The pixel, each coordinate first clamped to the last column or row (so
     // a negative value converted to unsigned reads the last one).
     bool IsPixelSet(uint32_t x, uint32_t y) const
     {
-        if (!m_loaded || m_columns == 0 || m_rows == 0)
+        if (m_bits == nullptr)
             return false;
-        if (x >= m_columns)
-            x = m_columns - 1;
-        if (y >= m_rows)
-            y = m_rows - 1;
-        return ((m_mask[size_t(y) * m_stride + (x >> 3)] >> (7 - (x & 7))) & 1) != 0;
+        x = x < m_lastColumn ? x : m_lastColumn;
+        y = y < m_lastRow ? y : m_lastRow;
+        return ((m_bits[size_t(y) * m_stride + (x >> 3)] >> (7 - (x & 7))) & 1) != 0;
     }
     // The pixel at (width * u, height * v), each truncated toward zero.
     bool IsPixelSetAt(float u, float v) const;
 
     // The number of set pixels.
-    uint32_t GetSetPixelCount() const { return m_rowCounts.empty() ? 0 : m_rowCounts.back(); }
+    uint32_t GetSetPixelCount() const;
     // The set pixel of the index, numbered rows from the top, within a row by
     // 32-pixel groups from the left, within a group from its rightmost pixel
     // to its leftmost. False (x and y 0) when there is no such pixel.
@@ -119,16 +135,27 @@ public:
 
 private:
     void Clear();
-    void BuildRowCounts();
+    // Takes the size and stride of a mask just built and opens it to the queries.
+    void SetQuerySize(uint32_t columns, uint32_t rows, uint32_t stride);
+    // The running counts, built on the first call (hit tests never need them).
+    const std::vector<uint32_t>& RowCounts() const;
+    void BuildRowCounts() const;
 
     std::shared_ptr<SImageHeader> m_header;
-    std::vector<uint8_t> m_mask;
+    HitmapBytes m_mask;
     bool m_loaded = false;
-    std::vector<uint32_t> m_rowCounts;
-    // The header's size and the row stride, as unsigned values for the queries.
+    mutable std::vector<uint32_t> m_rowCounts;
+    // Renewed with every new mask, so that the counts follow it.
+    std::unique_ptr<std::once_flag> m_countsOnce = std::make_unique<std::once_flag>();
+    // The header's size and the row stride, as unsigned values for the
+    // queries; m_bits is the mask's first byte once a mask with rows and
+    // columns is built (null otherwise, and every pixel query is then false).
     uint32_t m_columns = 0;
     uint32_t m_rows = 0;
     uint32_t m_stride = 0;
+    uint32_t m_lastColumn = 0;
+    uint32_t m_lastRow = 0;
+    const uint8_t* m_bits = nullptr;
 };
 
 // The grid operations of the conversion, on grids of one byte per cell (1 set,

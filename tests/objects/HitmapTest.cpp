@@ -186,7 +186,7 @@ std::shared_ptr<IStreamReader> Stream(const std::string& bytes)
                                                  uint32_t(bytes.size()), "test.bmp");
 }
 
-std::string Hex(const std::vector<uint8_t>& bytes)
+template <class Bytes> std::string Hex(const Bytes& bytes)
 {
     static const char digits[] = "0123456789ABCDEF";
     std::string out;
