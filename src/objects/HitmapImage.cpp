@@ -161,31 +161,28 @@ bool IsEdgeCell(const uint8_t* g, size_t w, size_t i)
 
 void ThinHitmapGrid(std::vector<uint8_t>& cells, int width, int height)
 {
-    if (width < 3 || height < 3 || cells.size() < size_t(width) * size_t(height))
+    if (width < 3 || height < 3 || cells.size() < size_t(width) * size_t(height) ||
+        size_t(width) * size_t(height) > size_t(UINT32_MAX))
         return;
     const size_t w = size_t(width);
     const size_t h = size_t(height);
     // A cell can start or stop matching only when its 3 x 3 neighbourhood
-    // changed, so after the first pass over every cell each pass looks only
+    // changed, so after a first pass over the whole grid each pass looks only
     // at the neighbours of the cells the previous pass cleared.
-    std::vector<size_t> candidates;
+    std::vector<uint32_t> cleared;
     for (size_t y = 1; y + 1 < h; ++y)
         for (size_t x = 1; x + 1 < w; ++x)
-            if (cells[y * w + x] != 0)
-                candidates.push_back(y * w + x);
+            if (IsEdgeCell(cells.data(), w, y * w + x))
+                cleared.push_back(uint32_t(y * w + x));
     std::vector<uint8_t> marked(cells.size(), 0);
-    std::vector<size_t> cleared;
-    while (!candidates.empty())
+    std::vector<uint32_t> candidates;
+    while (!cleared.empty())
     {
-        cleared.clear();
-        for (const size_t i : candidates)
-            if (IsEdgeCell(cells.data(), w, i))
-                cleared.push_back(i);
         // All tests of a pass saw the grid before any of its clearing.
-        for (const size_t i : cleared)
+        for (const uint32_t i : cleared)
             cells[i] = 0;
         candidates.clear();
-        for (const size_t i : cleared)
+        for (const uint32_t i : cleared)
         {
             const size_t y = i / w;
             const size_t x = i % w;
@@ -196,12 +193,17 @@ void ThinHitmapGrid(std::vector<uint8_t>& cells, int width, int height)
                     if (cells[n] != 0 && marked[n] == 0)
                     {
                         marked[n] = 1;
-                        candidates.push_back(n);
+                        candidates.push_back(uint32_t(n));
                     }
                 }
         }
-        for (const size_t i : candidates)
+        cleared.clear();
+        for (const uint32_t i : candidates)
+        {
             marked[i] = 0;
+            if (IsEdgeCell(cells.data(), w, i))
+                cleared.push_back(i);
+        }
     }
 }
 
