@@ -679,6 +679,7 @@ TEST(HitmapImage, PixelQueriesClampAndSetPixelsComeInTheirOrder)
     EXPECT_TRUE(clamped.IsPixelSet(0, 100));
     EXPECT_TRUE(clamped.IsPixelSet(uint32_t(-1), 0)) << "a negative column reads the last one";
     EXPECT_TRUE(clamped.IsPixelSetAt(0.99f, 0.0f));
+    EXPECT_TRUE(clamped.IsPixelSetAt(-0.5f, 0.0f)) << "a negative fraction reads the last column";
     EXPECT_TRUE(clamped.IsPixelSetAt(1.0f, 0.4f));
     EXPECT_FALSE(clamped.IsPixelSetAt(0.5f, 0.0f));
     EXPECT_TRUE(clamped.IsPixelSetAt(0.1f, 0.6f));
