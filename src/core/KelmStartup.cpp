@@ -296,6 +296,8 @@ IKelm* CKelm::Initialize(const SKelmStartupParams& record)
     // Input and cursor.
     slots.input = CNewInput::Create();
     InstallWidgetsInputManager(slots.input);
+    // Widgets take their hit maps from the hit-map cache.
+    InstallWidgetHitmapLoader();
     if (IsMobilePlatform() && slots.input)
         slots.input->SetEmulationMode(0x22);
     {
@@ -480,6 +482,7 @@ void CKelm::Finalize()
                 slots.atlasManager->Clear();
             slots.atlasManager.reset();
 
+            SetWidgetHitmapLoader(nullptr);
             CHitmapCache::Release();
             Profiler::Report();
 

@@ -4,10 +4,12 @@
 // its hit map shared. Names compare byte-wise and case-sensitively, exactly as
 // the callers pass them; the empty name and an empty hit map are never stored.
 // An entry stays until Release, which the engine core's shutdown calls; the
-// cache then starts empty again. The reading of hit-map files on a miss comes
-// with the hit-map reader; Put stores what a caller has read.
+// cache then starts empty again. GetHitmap reads a file on a miss; Put stores
+// what a caller has read.
 //
-// Every operation takes the cache's lock, so the loader thread may use it too.
+// Every operation takes the cache's lock, so the loader thread may use it too
+// (a file is read outside the lock; when two threads read one name at once,
+// the first stored hit map is the one both get).
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -21,6 +23,12 @@ class CHitmapCache
 public:
     // The cached hit map of the name, or empty.
     static std::shared_ptr<CHitMap> Get(const std::string& name);
+    // The cached hit map of the name; on a miss reads the file through the
+    // engine's file system as a one-bit BMP and caches the hit map when it
+    // loaded. Empty when there is no file system, the file does not open or
+    // is not a hit map; nothing is then stored, so a later request reads the
+    // file again. The file system and the reader log their own failures.
+    static std::shared_ptr<CHitMap> GetHitmap(const std::string& name);
     // Stores the hit map under the name unless the name has one already, and
     // returns the hit map now cached under the name (so callers share the
     // first one). An empty name or hit map stores nothing and returns empty.
@@ -31,4 +39,9 @@ public:
 
     CHitmapCache() = delete;
 };
+
+// Gives the widgets their hit maps from this cache: a widget's "Hitmap file"
+// that the engine's file system has is taken from GetHitmap, so widgets
+// naming one file share one hit map. The engine core's start-up installs it.
+void InstallWidgetHitmapLoader();
 } // namespace Tarvo

@@ -253,6 +253,8 @@ public:
     // Changes the name only (a loaded hit map stays until LoadHitmap).
     void SetHitmapFile(const std::string& fileName) { m_hitmapFile = fileName; }
     const std::string& GetHitmapFile() const { return m_hitmapFile; }
+    // The hit map in use; empty until one loaded.
+    const std::shared_ptr<IWidgetHitmap>& GetHitmap() const { return m_hitmap; }
     // Drops the hit map and loads it again from "Hitmap file" (none when missing).
     void LoadHitmap();
     // The hit test with another offset; forceHitmap consults the hit map even
