@@ -343,7 +343,8 @@ bool CKelm::GetResourceFiles(const std::string& name, std::vector<std::string>& 
     {
         const std::shared_ptr<CEffectManager> effects = CEffectManager::GetInstance();
         const std::shared_ptr<CEffectInstance2D> instance = effects ? effects->GetEffectInstance(name, true) : nullptr;
-        if (!instance)
+        // A missing or damaged effect has no emitters: nothing to list.
+        if (!instance || instance->GetEmitterCount() == 0)
             return false;
         // The texture of every emitter, in emitter order.
         for (uint32_t i = 0; i < instance->GetEmitterCount(); ++i)
