@@ -2,6 +2,7 @@
 
 #include "effects/Curve.h"
 #include "effects/ParticleClasses.h"
+#include "io/IHierarchy.h"
 #include "io/Stream.h"
 #include "kernel/Log.h"
 #include "kernel/Random.h"
@@ -429,7 +430,12 @@ SEmitterDescriptor::SEmitterDescriptor()
 
 CEffectInstance2D::CEffectInstance2D(const std::string& name) : m_name(name) {}
 
-CEffectInstance2D::~CEffectInstance2D() = default;
+CEffectInstance2D::~CEffectInstance2D()
+{
+    // The editable tree holds itself until finalized; it goes with the instance.
+    if (m_editorHierarchy && m_editorHierarchy->IsAlive())
+        m_editorHierarchy->Finalize();
+}
 
 void CEffectInstance2D::Clear()
 {

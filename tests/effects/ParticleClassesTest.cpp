@@ -277,7 +277,7 @@ TEST_F(EffectManagerTest, BindingATreeFillsTheObjectsFromTheRecords)
     // Renaming an emitter renames its particle object.
     EXPECT_TRUE(root->GetChild(1)->Rename("Glow"));
     EXPECT_EQ(root->GetChild(1)->GetChild(0)->GetName(), "Glow");
-    tree->Finalize();
+    // The tree goes with the instance (the fixture checks that no object is left).
 }
 
 TEST_F(EffectManagerTest, EditsChangeTheRecordAtTheChildIndex)
