@@ -731,3 +731,37 @@ TEST(EffectSimulationTest, GenMapSpreadsParticlesOverItsSetPixels)
     }
     SetParticleGenMapLoader(nullptr);
 }
+
+TEST_F(EffectPlayTest, TimeMultiplierOffsetStartAndFastForward)
+{
+    SEmitterBytes e;
+    e.texture = "spark.png";
+    e.life = 2.0f;
+    WriteFile("slow.tarvoeffect", CompiledEffect({e}, 0, false, 0.5f));
+    const std::shared_ptr<CParticleEffect2D> effect = MakeEffect("slow.tarvoeffect");
+    ASSERT_NE(effect, nullptr);
+    // "Offset Start": each start pre-runs the effect to its offset start time.
+    ASSERT_TRUE(effect->FindProperty("Offset Start", "")->SetValue(true));
+    effect->Play();
+    EXPECT_FLOAT_EQ(effect->GetRunState().time, 0.5f);
+    // The opening particle, then one every second step of 0.05 s (the last, a
+    // hair short of 0.05 after nine float subtractions, adds less than one).
+    EXPECT_EQ(effect->GetLiveParticleCount(), 5u);
+    // Double speed: a frame of 0.04 s runs 0.08 s.
+    effect->SetTimeMultiplier(2.0f);
+    effect->Update(0.04f);
+    EXPECT_NEAR(effect->GetRunState().time, 0.58f, 1e-5f);
+    // A negative frame does nothing.
+    effect->Update(-1.0f);
+    EXPECT_NEAR(effect->GetRunState().time, 0.58f, 1e-5f);
+    // Busy (finite, not looped); the fast-forward stops it.
+    EXPECT_TRUE(effect->IsBusy());
+    effect->FastForward();
+    EXPECT_FALSE(effect->IsPlaying());
+    EXPECT_EQ(effect->GetLiveParticleCount(), 0u);
+    EXPECT_EQ(CEffectWatcher::Journal(), (std::vector<std::string>{"OnPlay", "OnStop"}));
+    // An emitter that never ends keeps a playing effect from being busy.
+    effect->GetEffectInstance()->GetEmitter(0).duration = 0.0f;
+    effect->Play();
+    EXPECT_FALSE(effect->IsBusy());
+}
