@@ -14,6 +14,7 @@
 #include "core/PortingManager.h"
 #include "values/TextUtils.h"
 #include "values/ValueText.h"
+#include "effects/EffectInstance.h"
 #include "effects/EffectManager.h"
 #include "gfx/GfxRenderer.h"
 #include "input/Cursor.h"
@@ -341,11 +342,14 @@ bool CKelm::GetResourceFiles(const std::string& name, std::vector<std::string>& 
     if (lower.find(".tarvoeffect") != std::string::npos || lower.find(".kelm_effect") != std::string::npos)
     {
         const std::shared_ptr<CEffectManager> effects = CEffectManager::GetInstance();
-        const std::shared_ptr<const SEffectData> data = effects ? effects->GetEffectData(lower) : nullptr;
-        if (!data)
+        const std::shared_ptr<CEffectInstance2D> instance = effects ? effects->GetEffectInstance(name, true) : nullptr;
+        // A missing or damaged effect has no emitters: nothing to list.
+        if (!instance || instance->GetEmitterCount() == 0)
             return false;
-        for (const SEmitterDefinition& emitter : data->emitters)
-            files.push_back(emitter.heading);
+        // The texture of every emitter, in emitter order.
+        for (uint32_t i = 0; i < instance->GetEmitterCount(); ++i)
+            if (!instance->GetEmitter(i).texture.empty())
+                files.push_back(instance->GetEmitter(i).texture);
         return true;
     }
     if (lower.find(".tarvomovie") != std::string::npos)

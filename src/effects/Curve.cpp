@@ -154,6 +154,79 @@ void CCatmulRomSpline::AddKnot(const vec2& knot)
     BakeSamples(int32_t(m_samples.size()));
 }
 
+void CCatmulRomSpline::SetKnot(uint32_t index, const vec2& knot, bool resort)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    if (index >= kMaxKnots)
+    {
+        TARVO_LOG_WARNING(4, "Curve %s: knot index %u is past the most knots a curve holds", m_name.c_str(), index);
+        return;
+    }
+    if (index >= m_knots.size())
+        m_knots.resize(size_t(index) + 1, vec2(0.0f, 0.0f));
+    m_knots[index] = knot;
+    if (resort)
+    {
+        SortKnots();
+        UpdateBounds();
+    }
+    // The search needs the reach of the knots as they stand, sorted or not.
+    UpdateReach();
+    if (resort)
+        BakeSamples(int32_t(m_samples.size()));
+}
+
+void CCatmulRomSpline::DeleteKnot(uint32_t index)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    if (index >= m_knots.size())
+    {
+        LogWarning(__FILE__, __LINE__, "Tarvo::CCatmulRomSpline::DeleteKnot", 4,
+                   "Attempt to delete not existing node from curve: %s", m_name.c_str());
+        return;
+    }
+    m_knots.erase(m_knots.begin() + index);
+    UpdateReach();
+    UpdateBounds();
+    BakeSamples(int32_t(m_samples.size()));
+}
+
+bool CCatmulRomSpline::FitsKnots() const
+{
+    for (size_t j = 0; j < m_knots.size(); ++j)
+    {
+        const vec2& k = m_knots[j];
+        if (!(std::fabs(k.y - Sample(k.x)) <= kFitTolerance))
+            return false;
+        if (j + 1 < m_knots.size())
+        {
+            const vec2& next = m_knots[j + 1];
+            const float xm = (k.x + next.x) * 0.5f;
+            const float ym = (k.y + next.y) * 0.5f;
+            if (!(std::fabs(ym - Sample(xm)) <= kFitTolerance))
+                return false;
+        }
+    }
+    return true;
+}
+
+void CCatmulRomSpline::FitSampleCount(bool fit)
+{
+    SortKnots();
+    UpdateReach();
+    UpdateBounds();
+    int32_t n = fit ? kInitialSampleCount : int32_t(m_samples.size());
+    BakeSamples(n);
+    if (!fit)
+        return;
+    // Sample does not read the table: the test answers the same for every
+    // count, so the count ends at the initial one or at the largest.
+    if (FitsKnots())
+        return;
+    n = kMaxFitSampleCount;
+    BakeSamples(n);
+}
+
 vec2 CCatmulRomSpline::GetKnot(uint32_t index) const
 {
     std::lock_guard<std::recursive_mutex> lock(m_lock);
@@ -312,6 +385,100 @@ uint32_t CCurveManager::GetCurveCount() const
     for (const SCurvePackage& package : m_packages)
         count += uint32_t(package.curves.size());
     return count;
+}
+
+std::shared_ptr<ICurve> CCurveManager::GetCurve(uint32_t index) const
+{
+    uint32_t left = index;
+    for (const SCurvePackage& package : m_packages)
+    {
+        if (left < package.curves.size())
+            return package.curves[left];
+        left -= uint32_t(package.curves.size());
+    }
+    TARVO_LOG_WARNING(3, "%s", "Attempt to get curve with invalid index");
+    return nullptr;
+}
+
+void CCurveManager::DeleteCurve(const std::string& name)
+{
+    for (SCurvePackage& package : m_packages)
+        for (auto it = package.curves.begin(); it != package.curves.end(); ++it)
+            if (*it && Util::EqualsNoCase((*it)->GetName(), name))
+            {
+                package.curves.erase(it);
+                TARVO_LOG_INFO(5, "Curve deleted: %s", name.c_str());
+                return;
+            }
+    TARVO_LOG_WARNING(4, "Curve %s was not found and could not be deleted", name.c_str());
+}
+
+bool CCurveManager::SavePack(const std::string& packageName, const std::shared_ptr<IStreamWriter>& writer)
+{
+    const SCurvePackage& package = m_packages[FindOrAddPackage(packageName)];
+    if (!writer)
+        return false;
+    if (package.curves.empty())
+        return true;
+    bool ok = writer->WriteS32(int32_t(package.curves.size())) == 4;
+    for (const std::shared_ptr<ICurve>& curve : package.curves)
+        ok = ok && curve && curve->Save(writer);
+    return ok;
+}
+
+bool CCurveManager::ForceSave(const std::string& packageName)
+{
+    FindOrAddPackage(packageName);
+    IKelm* kelm = CKelm::GetCurrent();
+    const std::shared_ptr<IFileSystem> fileSystem = kelm != nullptr ? kelm->GetFileSystem() : nullptr;
+    // The file goes back where it came from, else into the first data root;
+    // a name with folders must not climb out of the roots.
+    std::string folder;
+    std::vector<std::string> roots;
+    const bool plainName = !packageName.empty() && packageName.find("..") == std::string::npos &&
+                           packageName[0] != '/' && packageName[0] != '\\' &&
+                           packageName.find(':') == std::string::npos;
+    if (fileSystem && plainName)
+    {
+        folder = fileSystem->GetRootOfFile(packageName);
+        if (folder.empty() && fileSystem->GetRootPaths(roots) && !roots.empty())
+            folder = roots.front();
+    }
+    const std::shared_ptr<IStreamWriter> writer =
+        !folder.empty() ? fileSystem->WriteStream(packageName, folder, 0) : nullptr;
+    if (!writer)
+    {
+        LogError(__FILE__, __LINE__, "Tarvo::CCurveManager::ForceSave", 3, "Failed to save cyrve package: %s",
+                 packageName.c_str());
+        return false;
+    }
+    if (!SavePack(packageName, writer))
+    {
+        writer->Discard();
+        writer->Close();
+        LogError(__FILE__, __LINE__, "Tarvo::CCurveManager::ForceSave", 3, "Failed to save cyrve package: %s",
+                 packageName.c_str());
+        return false;
+    }
+    if (!writer->Close())
+    {
+        LogError(__FILE__, __LINE__, "Tarvo::CCurveManager::ForceSave", 3, "Failed to save cyrve package: %s",
+                 packageName.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool CCurveManager::SaveAll()
+{
+    bool ok = true;
+    // ForceSave may add nothing here (every name exists), so the list stays put.
+    for (size_t i = 0; i < m_packages.size(); ++i)
+    {
+        const std::string name = m_packages[i].name;
+        ok = ForceSave(name) && ok;
+    }
+    return ok;
 }
 
 std::shared_ptr<ICurve> CCurveManager::GetCurve(const std::string& name) const

@@ -62,10 +62,22 @@ public:
     virtual bool Save(const std::shared_ptr<IStreamWriter>& writer) = 0;
     // Adds a knot, keeps the knots sorted by x, updates the bounds and rebakes.
     virtual void AddKnot(const vec2& knot) = 0;
+    // Stores the knot at index, growing the list with knots (0, 0) up to it.
+    // With resort the knots are sorted, the bounds updated and the table
+    // rebaked; without, bounds and table stay as they were.
+    virtual void SetKnot(uint32_t index, const vec2& knot, bool resort) = 0;
+    // Removes the knot at index (the rest keep their order), updates the bounds
+    // and rebakes; an index out of range is a warning and changes nothing.
+    virtual void DeleteKnot(uint32_t index) = 0;
     // The knot at index; the point (0, 0) (with a warning) for an index out of range.
     virtual vec2 GetKnot(uint32_t index) const = 0;
     virtual uint32_t GetKnotCount() const = 0;
     virtual uint32_t GetSampleCount() const = 0;
+    // Sorts the knots, updates the bounds and rebakes. Without fit, with the
+    // current table size; with fit, from kInitialSampleCount up by one until
+    // every knot and every chord midpoint lies within kFitTolerance of the
+    // spline, or kMaxFitSampleCount is reached.
+    virtual void FitSampleCount(bool fit) = 0;
 };
 
 // The shared part of every curve: names, bounds and the baked table.
@@ -89,11 +101,16 @@ public:
     bool Load(const std::shared_ptr<IStreamReader>&) override { return false; }
     bool Save(const std::shared_ptr<IStreamWriter>&) override { return false; }
     void AddKnot(const vec2&) override {}
+    void SetKnot(uint32_t, const vec2&, bool) override {}
+    void DeleteKnot(uint32_t) override {}
     vec2 GetKnot(uint32_t) const override { return vec2(); }
     uint32_t GetKnotCount() const override { return 0; }
     uint32_t GetSampleCount() const override { return uint32_t(m_samples.size()); }
+    void FitSampleCount(bool) override {}
 
     static constexpr int32_t kInitialSampleCount = 10;
+    static constexpr int32_t kMaxFitSampleCount = 150;
+    static constexpr float kFitTolerance = 0.05f;
     // The largest table a stored curve may ask for.
     static constexpr int32_t kMaxStoredSampleCount = 4096;
 
@@ -123,10 +140,18 @@ public:
     bool Load(const std::shared_ptr<IStreamReader>& reader) override;
     bool Save(const std::shared_ptr<IStreamWriter>& writer) override;
     void AddKnot(const vec2& knot) override;
+    void SetKnot(uint32_t index, const vec2& knot, bool resort) override;
+    void DeleteKnot(uint32_t index) override;
     vec2 GetKnot(uint32_t index) const override;
     uint32_t GetKnotCount() const override;
+    void FitSampleCount(bool fit) override;
+
+    // The most knots SetKnot grows a curve to (a larger index is refused, logged).
+    static constexpr uint32_t kMaxKnots = 4096;
 
 private:
+    // True when every knot and chord midpoint lies within the tolerance.
+    bool FitsKnots() const;
     void SortKnots();
     void UpdateBounds();
     // Rebuilds m_reach after any change of the knots.
@@ -156,8 +181,22 @@ public:
     virtual std::shared_ptr<ICurve> CreateCurve(const std::string& packageName, const std::string& curveName,
                                                 int32_t kind) = 0;
     virtual uint32_t GetCurveCount() const = 0;
+    // The index-th curve counting through the packages in order; empty (with
+    // a warning) for an index not below GetCurveCount.
+    virtual std::shared_ptr<ICurve> GetCurve(uint32_t index) const = 0;
     // The first curve of that name (ASCII case ignored); empty (with a warning) when none.
     virtual std::shared_ptr<ICurve> GetCurve(const std::string& name) const = 0;
+    // Removes the first curve of that name (ASCII case ignored) from its
+    // package; a warning when none matches. Holders of the curve keep it.
+    virtual void DeleteCurve(const std::string& name) = 0;
+    // Writes the package of that name (made empty when missing) as a curve
+    // package file of that name, durably, into the data root the file was
+    // read from (the first data root for a new file). A name that is not a
+    // plain file name is refused. True when the file was written; a package
+    // without curves writes an empty file.
+    virtual bool ForceSave(const std::string& packageName) = 0;
+    // ForceSave of every package in order; true when each succeeded.
+    virtual bool SaveAll() = 0;
 };
 
 class CCurveManager final : public ICurveManager
@@ -173,7 +212,13 @@ public:
     std::shared_ptr<ICurve> CreateCurve(const std::string& packageName, const std::string& curveName,
                                         int32_t kind) override;
     uint32_t GetCurveCount() const override;
+    std::shared_ptr<ICurve> GetCurve(uint32_t index) const override;
     std::shared_ptr<ICurve> GetCurve(const std::string& name) const override;
+    void DeleteCurve(const std::string& name) override;
+    bool ForceSave(const std::string& packageName) override;
+    bool SaveAll() override;
+    // The package's bytes as ForceSave writes them.
+    bool SavePack(const std::string& packageName, const std::shared_ptr<IStreamWriter>& writer);
 
     // Reads one curve package file through the engine's file system; a missing
     // file is a warning. Records that cannot be read end the package (logged).

@@ -1,7 +1,10 @@
 #include "effects/EffectManager.h"
 
 #include "effects/ParticleEffectFiles.h"
-#include "effects/ParticleClasses.h"
+#include "core/Kelm.h"
+#include "effects/EffectInstance.h"
+#include "io/FileSystem.h"
+#include "io/Stream.h"
 #include "kernel/Log.h"
 #include "io/IHierarchy.h"
 
@@ -46,32 +49,48 @@ void CEffectManager::ReleaseInstance()
     }
 }
 
-std::shared_ptr<const SEffectData> CEffectManager::GetEffectData(const std::string& name)
+std::string CEffectManager::GetEffectKey(const std::string& path)
 {
-    if (name.empty())
-        return nullptr;
-    const auto found = m_effects.find(name);
-    if (found != m_effects.end())
-        return found->second;
+    const size_t dot = path.rfind('.');
+    return dot == std::string::npos ? path : path.substr(0, dot);
+}
 
-    const std::shared_ptr<IHierarchy> hierarchy = ParticleEffectFiles::Load(name, false, false);
+std::shared_ptr<CEffectInstance2D> CEffectManager::GetEffectInstance(const std::string& path, bool load)
+{
+    const std::string key = GetEffectKey(path);
+    if (key.empty())
+        return nullptr;
+    const auto found = m_instances.find(key);
+    if (found != m_instances.end())
+        return found->second;
+    auto instance = std::make_shared<CEffectInstance2D>(key);
+    // Stored before loading, so that objects made while the editable form
+    // loads find it.
+    m_instances[key] = instance;
+    if (!load)
+        return instance;
+
+    IKelm* kelm = CKelm::GetCurrent();
+    const std::shared_ptr<IFileSystem> fileSystem = kelm != nullptr ? kelm->GetFileSystem() : nullptr;
+    const std::string compiled = key + ".tarvoeffect";
+    const std::shared_ptr<IStreamReader> reader =
+        fileSystem && fileSystem->FileExists(compiled) ? fileSystem->ReadStreamEx(compiled, true) : nullptr;
+    if (reader)
+    {
+        instance->LoadFromStream(reader);
+        return instance;
+    }
+    // The editable form: the loaded root and emitters fill the instance.
+    const std::weak_ptr<CEffectInstance2D> previous = m_loading;
+    m_loading = instance;
+    const std::shared_ptr<IHierarchy> hierarchy = ParticleEffectFiles::Load(path, false, false);
+    m_loading = previous;
     if (!hierarchy)
     {
-        TARVO_LOG_ERROR(1, "Failed to load particle effect: %s", name.c_str());
-        return nullptr;
+        TARVO_LOG_ERROR(1, "Failed to load particle effect: %s", path.c_str());
+        return instance;
     }
-    auto data = std::make_shared<SEffectData>();
-    data->name = name;
-    if (hierarchy->HasRoot())
-        if (const std::shared_ptr<IHierarchyObject> root = hierarchy->GetRoot())
-            for (int i = 0; i < root->GetChildCount(); ++i)
-            {
-                const std::shared_ptr<IHierarchyObject> child = root->GetChild(i);
-                if (child && child->IsKindOf(CEmitter2D::GetStaticTypeInfo()))
-                    data->emitters.push_back(SEmitterDefinition{child->GetName()});
-            }
     hierarchy->Finalize();
-    m_effects[name] = data;
-    return data;
+    return instance;
 }
 } // namespace Tarvo

@@ -3,15 +3,31 @@
 // CEmitter2D child per emitter and, under each emitter, a CParticle2D that
 // holds the parameters of the particles it creates.
 //
+// The objects are the effect's descriptor objects: the effect that plays reads
+// the records of a CEffectInstance2D (EffectInstance.h), and a root bound to
+// an instance mirrors it both ways. Loading a tree and every property change
+// copy the objects' values into the records; binding a tree, creating an
+// object under a bound tree and RefreshFromDescriptor copy the records into
+// the objects; adding, removing and moving emitters under the root adds,
+// removes and moves the instance's emitter records, so that the record of
+// the root's child i is always emitter record i. The binding is weak: the
+// effect manager and the playing effects own the instance.
+//
+// A parameter ("Initial Speed", "Size", ...) is a group of properties under
+// the parameter's name as key prefix: "Value", "Min", "Max", "Use Curve"
+// (curve parameters only), "Use Random", "Proportional Random".
+//
 // Some parameters can follow curves over a particle's life. Each class lists
 // them (GetCurveParameterCount / GetCurveParameterName, the same list for
 // every object of the class); such a parameter has the reflected bool field
 // "Use Curve" under the parameter's name as key prefix (key
 // "<parameter>.Use Curve", found with FindProperty("Use Curve", parameter))
 // and one curve slot per component. An emitter lists no curve parameters.
+//
+// Main thread only.
+#include "effects/EffectInstance.h"
 #include "scene/HierarchyRoot.h"
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -20,6 +36,7 @@
 namespace Tarvo
 {
 class ICurve;
+class CEffectInstance2D;
 
 using CurveList = std::vector<std::shared_ptr<ICurve>>;
 
@@ -32,8 +49,40 @@ public:
     // with the effect; other values store none.
     int GetEffectMode() const { return m_effectMode; }
 
+    // The bound instance; empty when unbound or when it no longer exists.
+    std::shared_ptr<CEffectInstance2D> GetBoundInstance() const { return m_instance.lock(); }
+    SEffectDescriptor* GetEffectDescriptor() const;
+    // The bound instance's emitter record at index, or null (unbound, index out of range).
+    SEmitterDescriptor* GetEmitterDescriptor(int index) const;
+    // Binds to the instance and takes the effect record's values.
+    void BindInstance(const std::shared_ptr<CEffectInstance2D>& instance);
+    // When bound, the members take the effect record's values (no change handling).
+    void RefreshFromDescriptor();
+    // Increments the bound instance's version.
+    void IncrementVersion() const;
+
+    float GetOffsetStartTime() const { return m_offsetStartTime; }
+    const std::string& GetGenMapName() const { return m_genMapName; }
+    const vec2& GetGenMapSize() const { return m_genMapSize; }
+
+    // Child changes are repeated on the bound instance's emitter records.
+    void AddChild(const std::shared_ptr<CHierarchyObject>& child) override;
+    void RemChild(int index) override;
+    bool MoveChildUp(const std::shared_ptr<IHierarchyObject>& child) override;
+    bool MoveChildDown(const std::shared_ptr<IHierarchyObject>& child) override;
+
+    void OnCreate(bool loading) override;
+    // Binds to the instance of the root's name (or the one being loaded),
+    // appends one emitter record per child and copies the members into the effect record.
+    void OnLoad() override;
+    void OnPropertyChange(const std::shared_ptr<CClassField>& field) override;
+
 private:
+    float m_offsetStartTime = 0.0f;
+    vec2 m_genMapSize;
+    std::string m_genMapName;
     int m_effectMode = 1;
+    std::weak_ptr<CEffectInstance2D> m_instance;
 };
 
 class CEmitter2D : public CHierarchyObject
@@ -48,6 +97,27 @@ public:
     virtual CurveList GetCurves(const std::string& parameter) const;
     // Does nothing.
     virtual void SetCurves(const std::string& parameter, const CurveList& curves);
+    // Does nothing (no curve parameters).
+    virtual void CreateMissingCurves() {}
+
+    // The record of this emitter: the parent root's emitter record at this
+    // emitter's child index; null when there is none.
+    SEmitterDescriptor* GetEmitterDescriptor() const;
+    std::shared_ptr<CEffectInstance2D> GetBoundInstance() const;
+    // The members take the record's values (nothing without a record).
+    void RefreshFromDescriptor();
+    // The values the emitter's properties hold (emitter fields only).
+    const SEmitterDescriptor& GetValues() const { return m_values; }
+
+    // Renames the particle objects below too.
+    bool Rename(const std::string& name) override;
+    void SetParent(const std::shared_ptr<CHierarchyObject>& parent) override;
+    void OnLoad() override;
+    void OnPropertyChange(const std::shared_ptr<CClassField>& field) override;
+
+private:
+    // Only the emitter's own fields of the record are used.
+    SEmitterDescriptor m_values;
 };
 
 class CParticle2D : public CHierarchyObject
@@ -58,27 +128,45 @@ public:
     // "Color" (R, G, B, A), "Size" (x, y), "Rotation Speed" (one),
     // "Gravity" (x, y), "Dump Force" (x, y), in this order.
     virtual uint32_t GetCurveParameterCount() const;
+    // The index-th name; the empty text for an index not below the count.
     virtual const std::string& GetCurveParameterName(uint32_t index) const;
     // One entry per component, in component order (an entry is empty where the
     // parameter has no curve); empty for a name that is not a curve parameter.
+    // The object's curves are those of its record while it has one.
     virtual CurveList GetCurves(const std::string& parameter) const;
-    // Gives the parameter the first N entries (N: its component count);
-    // components without an entry get none. Other names change nothing.
+    // Gives the parameter the first N entries (N: its component count), in
+    // the object and in its record; components without an entry (a short
+    // vector) get none. Other names change no curve. Then RefreshFromDescriptor.
     virtual void SetCurves(const std::string& parameter, const CurveList& curves);
+    // Every empty curve slot of every curve parameter gets a new curve of the
+    // engine's curve manager (package "", kind 1) with the one knot (0, 0).
+    virtual void CreateMissingCurves();
 
     // The number of curves of the named parameter (0 for other names).
     static uint32_t GetComponentCount(const std::string& parameter);
 
     static constexpr size_t kCurveParameterCount = 5;
 
+    // The parent emitter's record, or null.
+    SEmitterDescriptor* GetEmitterDescriptor() const;
+    std::shared_ptr<CEffectInstance2D> GetBoundInstance() const;
+    void RefreshFromDescriptor();
+    const SEmitterDescriptor& GetValues() const { return m_values; }
+
+    void OnCreate(bool loading) override;
+    void SetParent(const std::shared_ptr<CHierarchyObject>& parent) override;
+    void OnLoad() override;
+    void OnPropertyChange(const std::shared_ptr<CClassField>& field) override;
+
 private:
     static int FindCurveParameter(const std::string& parameter);
+    // The curve slots of parameter index in a record.
+    static CurvePtr* CurveSlots(SEmitterDescriptor& values, int index);
 
-    bool m_colorUseCurve = false;
-    bool m_sizeUseCurve = false;
-    bool m_rotationSpeedUseCurve = false;
-    bool m_gravityUseCurve = false;
-    bool m_dumpForceUseCurve = false;
-    std::array<CurveList, kCurveParameterCount> m_curves;
+    // Only the particle fields of the record are used.
+    SEmitterDescriptor m_values;
 };
+
+// Builds the editable tree of an instance (used by CEffectInstance2D::GetEditorHierarchy).
+std::shared_ptr<IHierarchy> BuildEffectEditorHierarchy(CEffectInstance2D& instance);
 } // namespace Tarvo

@@ -306,8 +306,8 @@ public:
     // Under the lock, appends the child; the child's parent link is untouched.
     virtual void AddChild(const std::shared_ptr<CHierarchyObject>& child);
     int GetIndexInParent(const std::shared_ptr<IHierarchyObject>& object) const;
-    bool MoveChildUp(const std::shared_ptr<IHierarchyObject>& child);
-    bool MoveChildDown(const std::shared_ptr<IHierarchyObject>& child);
+    virtual bool MoveChildUp(const std::shared_ptr<IHierarchyObject>& child);
+    virtual bool MoveChildDown(const std::shared_ptr<IHierarchyObject>& child);
 
     // ---- Property changes
     void OnPropertyChange(const std::shared_ptr<CClassField>&) override {}

@@ -8,6 +8,7 @@
 #include "core/DeviceTypes.h"
 #include "core/LoadInfo.h"
 #include "core/ObjectLibrary.h"
+#include "effects/EffectInstance.h"
 #include "effects/ParticleEffectFiles.h"
 #include "core/PortingManager.h"
 #include "core/StartupParams.h"
@@ -104,18 +105,16 @@ protected:
         MakeMainPackages(entries, mobile);
     }
 
-    // Saves "fire.tarvoeffect" in the data folder, a particle system with the
-    // given children (name, class), and refreshes the file map.
-    void SaveFireEffect(CKelm* core, const std::vector<std::pair<std::string, std::string>>& children)
+    // Writes "fire.tarvoeffect" in the data folder, a compiled effect with one
+    // emitter per texture, and refreshes the file map.
+    void SaveFireEffect(CKelm* core, const std::vector<std::string>& textures)
     {
-        const std::shared_ptr<IHierarchy> effect = core->CreateHierarchy(false);
-        ASSERT_NE(effect, nullptr);
-        const auto root = effect->CreateObject("fire", "CParticleSystem", nullptr);
-        ASSERT_NE(root, nullptr);
-        for (const auto& [name, className] : children)
-            ASSERT_NE(effect->CreateObject(name, className, root), nullptr) << name;
-        ASSERT_TRUE(ParticleEffectFiles::Save(effect, m_root, "fire.tarvoeffect"));
-        effect->Finalize();
+        CEffectInstance2D effect("fire");
+        for (const std::string& texture : textures)
+            effect.GetEmitter(effect.AddEmitter()).texture = texture;
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(effect.SaveToStream(std::make_shared<CMemoryStreamWriter>(bytes)));
+        WriteLoose("fire.tarvoeffect", std::string(bytes.begin(), bytes.end()));
         core->GetFileSystem()->RefreshFileMap(nullptr);
     }
 };
@@ -545,9 +544,8 @@ TEST_F(KelmOperationsTest, ResourceFilesAreListedByKind)
     CKelm* core = Start();
     ASSERT_NE(core, nullptr);
 
-    // An effect with two emitters and an object that is not one.
-    ASSERT_NO_FATAL_FAILURE(SaveFireEffect(
-        core, {{"Smoke", "CEmitter2D"}, {"Label", "CHierarchyObject"}, {"Sparks", "CEmitter2D"}}));
+    // An effect of three emitters, one without a texture.
+    ASSERT_NO_FATAL_FAILURE(SaveFireEffect(core, {"Smoke", "", "Sparks"}));
 
     struct Case
     {
@@ -586,7 +584,7 @@ TEST_F(KelmOperationsTest, TheTextureScanListsAnEffectsTexturesAndRefusesDdsOnes
     WriteLoose("sparks.dds", "pixels");
     CKelm* core = Start();
     ASSERT_NE(core, nullptr);
-    ASSERT_NO_FATAL_FAILURE(SaveFireEffect(core, {{"Smoke.png", "CEmitter2D"}, {"Sparks.DDS", "CEmitter2D"}}));
+    ASSERT_NO_FATAL_FAILURE(SaveFireEffect(core, {"Smoke.png", "Sparks.DDS"}));
     SResourceScan scan;
     CollectFileSystemNames(core->GetFileSystem(), scan);
     SResourceUsage usage;

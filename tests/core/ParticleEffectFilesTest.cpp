@@ -3,6 +3,7 @@
 #include "core/Kelm.h"
 #include "effects/ParticleEffectFiles.h"
 #include "effects/Curve.h"
+#include "effects/EffectManager.h"
 #include "effects/EffectsClasses.h"
 #include "effects/ParticleClasses.h"
 #include "io/Config.h"
@@ -113,6 +114,8 @@ protected:
         ASSERT_NE(CKelm::CreateCore(), nullptr);
         m_curves = std::make_shared<CCurveManager>();
         CKelm::GetServiceSlots().curveManager = m_curves;
+        // Loaded effect trees bind to the manager's instances, as in the engine.
+        CEffectManager::CreateInstance();
     }
 
     void TearDown() override
@@ -121,6 +124,7 @@ protected:
             if (hierarchy)
                 hierarchy->Finalize();
         m_hierarchies.clear();
+        CEffectManager::ReleaseInstance();
         CKelm::ReleaseServiceSlots();
         CKelm::DestroyCore();
         EXPECT_EQ(CHierarchyObject::GetLiveObjectCount(), 0);

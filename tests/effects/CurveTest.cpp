@@ -474,3 +474,167 @@ TEST_F(CurvePackagesTest, BakedTablesAreBoundedByThePackageSize)
         EXPECT_FALSE(log.Contains("may ask for"));
     }
 }
+
+// ---- Knot editing, fitting, saving and deleting
+
+TEST(CurveEditTest, SetKnotWithoutResortKeepsBoundsAndTable)
+{
+    CCatmulRomSpline curve("", "c");
+    curve.AddKnot({0, 0});
+    curve.AddKnot({1, 1});
+    std::vector<float> table;
+    for (float x = 0.0f; x <= 1.0f; x += 0.125f)
+        table.push_back(curve.SampleFast(x));
+    curve.SetKnot(5, {0.5f, 3}, false);
+    ASSERT_EQ(curve.GetKnotCount(), 6u);
+    const std::vector<vec2> expected{{0, 0}, {1, 1}, {0, 0}, {0, 0}, {0, 0}, {0.5f, 3}};
+    for (uint32_t i = 0; i < 6; ++i)
+        EXPECT_EQ(curve.GetKnot(i), expected[i]) << i;
+    EXPECT_EQ((std::vector<float>{curve.GetMinX(), curve.GetMaxX(), curve.GetMinY(), curve.GetMaxY()}),
+              (std::vector<float>{0, 1, 0, 1}));
+    std::vector<float> after;
+    for (float x = 0.0f; x <= 1.0f; x += 0.125f)
+        after.push_back(curve.SampleFast(x));
+    EXPECT_EQ(after, table);
+
+    // With resort: sorted, bounds updated, table rebaked.
+    curve.SetKnot(1, {2, 1}, true);
+    EXPECT_EQ(curve.GetKnot(5), vec2(2, 1));
+    EXPECT_EQ(curve.GetKnot(4), vec2(0.5f, 3));
+    EXPECT_EQ(curve.GetMaxX(), 2.0f);
+    EXPECT_EQ(curve.GetMaxY(), 3.0f);
+    EXPECT_EQ(curve.SampleFast(2.0f), 1.0f);
+}
+
+TEST(CurveEditTest, DeleteKnotOutOfRangeWarnsAndChangesNothing)
+{
+    CCatmulRomSpline curve("", "Fade");
+    curve.AddKnot({0, 1});
+    curve.AddKnot({1, 0});
+    {
+        Tarvo::Test::LogCapture log;
+        curve.DeleteKnot(2);
+        EXPECT_TRUE(log.Contains("Attempt to delete not existing node from curve: Fade"));
+    }
+    EXPECT_EQ(curve.GetKnotCount(), 2u);
+    EXPECT_EQ(curve.SampleFast(0.0f), 1.0f);
+    curve.AddKnot({0.5f, 2});
+    EXPECT_EQ(curve.GetKnotCount(), 3u);
+    curve.DeleteKnot(0); // the rest keep their order, bounds and table follow
+    EXPECT_EQ(curve.GetKnot(0), vec2(0.5f, 2));
+    EXPECT_EQ(curve.GetKnot(1), vec2(1, 0));
+    EXPECT_EQ(curve.GetMinX(), 0.5f);
+    EXPECT_EQ(curve.SampleFast(0.5f), 2.0f);
+    curve.DeleteKnot(1);
+    curve.DeleteKnot(0);
+    EXPECT_EQ(curve.GetKnotCount(), 0u);
+    EXPECT_EQ(curve.SampleFast(0.3f), 0.0f);
+}
+
+TEST(CurveEditTest, FitSampleCountEndsAtTenOrAtTheMost)
+{
+    CCatmulRomSpline curve("", "c");
+    curve.AddKnot({0, 0});
+    curve.AddKnot({1, 1});
+    curve.BakeSamples(40);
+    curve.FitSampleCount(false); // keeps the current size
+    EXPECT_EQ(curve.GetSampleCount(), 40u);
+    curve.FitSampleCount(true);
+    EXPECT_EQ(curve.GetSampleCount(), 10u);
+    curve.AddKnot({2, 0});
+    curve.FitSampleCount(true);
+    EXPECT_EQ(curve.GetSampleCount(), 150u);
+    EXPECT_NEAR(curve.SampleFast(1.0f), curve.Sample(1.0f), 1e-3f); // a finer table
+    // Stored knots out of order are sorted first.
+    Bytes bytes = SplineRecord("u", 10, {{1, 1}, {0, 0}});
+    CCurveManager manager;
+    const std::shared_ptr<ICurve> unsorted = manager.ReadCurveFromStream(Reader(bytes), "");
+    ASSERT_NE(unsorted, nullptr);
+    unsorted->FitSampleCount(true);
+    EXPECT_EQ(unsorted->GetKnot(0), vec2(0, 0));
+    EXPECT_EQ(unsorted->GetMinX(), 0.0f);
+    EXPECT_EQ(unsorted->GetMaxX(), 1.0f);
+}
+
+TEST(CurveEditTest, LookupsAndDeletesOfMissingCurvesWarn)
+{
+    CCurveManager manager;
+    const std::shared_ptr<ICurve> a = manager.CreateCurve("p", "A", 1);
+    const std::shared_ptr<ICurve> b = manager.CreateCurve("q", "B", 1);
+    const std::shared_ptr<ICurve> c = manager.CreateCurve("p", "C", 1);
+    // Through the packages in order: p holds A and C, q holds B.
+    EXPECT_EQ(manager.GetCurve(0u), a);
+    EXPECT_EQ(manager.GetCurve(1u), c);
+    EXPECT_EQ(manager.GetCurve(2u), b);
+    {
+        Tarvo::Test::LogCapture log;
+        EXPECT_EQ(manager.GetCurve(3u), nullptr);
+        EXPECT_TRUE(log.Contains("Attempt to get curve with invalid index"));
+    }
+    {
+        Tarvo::Test::LogCapture log;
+        manager.DeleteCurve("nothing");
+        EXPECT_TRUE(log.Contains("Curve nothing was not found and could not be deleted"));
+        EXPECT_EQ(manager.GetCurveCount(), 3u);
+    }
+    {
+        Tarvo::Test::LogCapture log;
+        manager.DeleteCurve("a");
+        EXPECT_TRUE(log.Contains("Curve deleted: a"));
+    }
+    EXPECT_EQ(manager.GetCurveCount(), 2u);
+    EXPECT_EQ(manager.GetCurve(0u), c);
+    EXPECT_EQ(a->GetName(), "A"); // holders keep the curve
+}
+
+TEST_F(CurvePackagesTest, ForceSaveWritesThePackageBackIntoItsDataRoot)
+{
+    WritePackage("fire.curves", Package({"Flame"}));
+    m_config->SetString("CurvePacks", "fire.curves");
+    StartFileSystem();
+    CCurveManager manager;
+    manager.Load();
+    ASSERT_EQ(manager.GetCurveCount(), 1u);
+    const std::shared_ptr<ICurve> flame = manager.GetCurve("Flame");
+    flame->AddKnot({1, 0.5f});
+    flame->FitSampleCount(true);
+    const std::shared_ptr<ICurve> ember = manager.CreateCurve("fire.curves", "Ember", 1);
+    ember->AddKnot({0, 0});
+    ember->AddKnot({0.5f, 2});
+    manager.CreateCurve("new.curves", "Smoke", 1)->AddKnot({0, 1});
+    EXPECT_TRUE(manager.SaveAll());
+    EXPECT_TRUE(fs::exists(m_dir.Path() / "Game" / "new.curves"));
+
+    // Read back: equal curves.
+    CKelm::GetServiceSlots().fileSystem.reset();
+    StartFileSystem();
+    m_config->SetString("CurvePacks", "fire.curves|new.curves");
+    CCurveManager again;
+    again.Load();
+    ASSERT_EQ(again.GetCurveCount(), 3u);
+    for (const char* name : {"Flame", "Ember", "Smoke"})
+    {
+        const std::shared_ptr<ICurve> before = manager.GetCurve(name);
+        const std::shared_ptr<ICurve> after = again.GetCurve(name);
+        ASSERT_NE(after, nullptr) << name;
+        ASSERT_EQ(after->GetKnotCount(), before->GetKnotCount()) << name;
+        for (uint32_t i = 0; i < before->GetKnotCount(); ++i)
+            EXPECT_EQ(after->GetKnot(i), before->GetKnot(i)) << name;
+        EXPECT_EQ(after->GetSampleCount(), before->GetSampleCount()) << name;
+        EXPECT_EQ(after->GetMaxY(), before->GetMaxY()) << name;
+        EXPECT_EQ(after->SampleFast(0.3f), before->SampleFast(0.3f)) << name;
+    }
+
+    // Names reaching above the data roots are refused; nothing is written there.
+    for (const char* name : {"../escape.curves", "/tmp/abs.curves", "a/../../up.curves"})
+    {
+        Tarvo::Test::LogCapture log;
+        EXPECT_FALSE(manager.ForceSave(name)) << name;
+        EXPECT_TRUE(log.Contains(std::string("Failed to save cyrve package: ") + name)) << name;
+    }
+    EXPECT_FALSE(fs::exists(m_dir.Path() / "escape.curves"));
+    EXPECT_FALSE(fs::exists(m_dir.Path() / "up.curves"));
+    // A package without curves writes an empty file.
+    EXPECT_TRUE(manager.ForceSave("empty.curves"));
+    EXPECT_EQ(fs::file_size(m_dir.Path() / "Game" / "empty.curves"), 0u);
+}

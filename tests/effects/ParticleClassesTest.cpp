@@ -2,6 +2,7 @@
 #include "core/Kelm.h"
 #include "effects/ParticleEffectFiles.h"
 #include "effects/Curve.h"
+#include "effects/EffectInstance.h"
 #include "effects/EffectManager.h"
 #include "effects/EffectsClasses.h"
 #include "effects/ParticleClasses.h"
@@ -155,6 +156,8 @@ protected:
         for (const std::string& name : emitters)
         {
             const auto emitter = hierarchy->CreateObject(name, "CEmitter2D", root);
+            emitter->FindProperty("Texture", "")->SetValue(name + ".png");
+            emitter->FindProperty("Particle Frequency", "")->SetValue(12.5f);
             hierarchy->CreateObject(name, "CParticle2D", emitter);
         }
         hierarchy->CreateObject("Marker", "CHierarchyObject", root);
@@ -178,33 +181,192 @@ TEST_F(EffectManagerTest, OneManagerPerProcess)
     EXPECT_NE(CEffectManager::GetInstance(), manager);
 }
 
-TEST_F(EffectManagerTest, EffectDataListsTheEmittersAndIsCached)
+TEST_F(EffectManagerTest, EditableEffectFillsTheInstanceAndIsKept)
 {
     SaveEffect("spark.kelm_effect", {"Smoke", "Sparks"});
     const std::shared_ptr<CEffectManager> manager = CEffectManager::GetInstance();
-    const std::shared_ptr<const SEffectData> data = manager->GetEffectData("spark.kelm_effect");
-    ASSERT_NE(data, nullptr);
-    ASSERT_EQ(data->emitters.size(), 2u);
-    EXPECT_EQ(data->emitters[0].heading, "Smoke");
-    EXPECT_EQ(data->emitters[1].heading, "Sparks");
+    const std::shared_ptr<CEffectInstance2D> instance = manager->GetEffectInstance("spark.kelm_effect", true);
+    ASSERT_NE(instance, nullptr);
+    EXPECT_EQ(instance->GetName(), "spark");
+    // One record per child of the root, whatever its class; the emitters filled theirs.
+    ASSERT_EQ(instance->GetEmitterCount(), 3u);
+    EXPECT_EQ(instance->GetEmitter(0).texture, "Smoke.png");
+    EXPECT_EQ(instance->GetEmitter(1).texture, "Sparks.png");
+    EXPECT_EQ(instance->GetEmitter(1).particleFrequency, 12.5f);
+    EXPECT_EQ(instance->GetEmitter(2).texture, "");
 
-    // Cached: the file is not read again.
+    // Kept: the file is not read again; the other extension finds the same key.
     fs::remove(m_dir.Path() / "Game" / "spark.kelm_effect");
-    EXPECT_EQ(manager->GetEffectData("spark.kelm_effect"), data);
-    EXPECT_EQ(manager->GetCachedCount(), 1u);
+    EXPECT_EQ(manager->GetEffectInstance("spark.kelm_effect", true), instance);
+    EXPECT_EQ(manager->GetEffectInstance("spark.tarvoeffect", true), instance);
+    EXPECT_EQ(manager->GetInstanceCount(), 1u);
+
+    // The resource files of the effect: the emitters' textures.
+    std::vector<std::string> files;
+    ASSERT_TRUE(CKelm::GetCurrent()->GetResourceFiles("spark.kelm_effect", files));
+    EXPECT_EQ(files, (std::vector<std::string>{"Smoke.png", "Sparks.png"}));
 }
 
-TEST_F(EffectManagerTest, MissingEffectsGiveNothing)
+TEST_F(EffectManagerTest, MissingEffectsGiveAnEmptyInstance)
 {
     const std::shared_ptr<CEffectManager> manager = CEffectManager::GetInstance();
-    EXPECT_EQ(manager->GetEffectData(""), nullptr);
+    EXPECT_EQ(manager->GetEffectInstance("", true), nullptr);
     Tarvo::Test::LogCapture log;
-    EXPECT_EQ(manager->GetEffectData("none.kelm_effect"), nullptr);
+    const std::shared_ptr<CEffectInstance2D> none = manager->GetEffectInstance("none.kelm_effect", true);
+    ASSERT_NE(none, nullptr);
+    EXPECT_EQ(none->GetEmitterCount(), 0u);
     EXPECT_TRUE(log.Contains("none.kelm_effect"));
-    EXPECT_EQ(manager->GetCachedCount(), 0u);
-    // Not cached: once the file exists it is read.
+    // Not retried once the file exists.
     SaveEffect("none.kelm_effect", {"Late"});
-    const std::shared_ptr<const SEffectData> data = manager->GetEffectData("none.kelm_effect");
-    ASSERT_NE(data, nullptr);
-    EXPECT_EQ(data->emitters.size(), 1u);
+    EXPECT_EQ(manager->GetEffectInstance("none.kelm_effect", true), none);
+    EXPECT_EQ(none->GetEmitterCount(), 0u);
+}
+
+// ---- Descriptor objects bound to an instance
+
+namespace
+{
+// An instance of three emitters told apart by their frequencies 1, 2, 3.
+std::shared_ptr<CEffectInstance2D> ThreeEmitters(CEffectManager& manager, const std::string& name)
+{
+    const std::shared_ptr<CEffectInstance2D> instance = manager.GetEffectInstance(name, false);
+    for (int i = 0; i < 3; ++i)
+    {
+        SEmitterDescriptor& e = instance->GetEmitter(instance->AddEmitter());
+        e.particleFrequency = float(i + 1);
+        e.texture = "t" + std::to_string(i) + ".png";
+        e.lifeTime.value = 0.5f * float(i + 1);
+    }
+    instance->GetEffectDescriptor().offsetStartTime = 0.75f;
+    return instance;
+}
+
+std::vector<float> Frequencies(const CEffectInstance2D& instance)
+{
+    std::vector<float> list;
+    for (uint32_t i = 0; i < instance.GetEmitterCount(); ++i)
+        list.push_back(instance.GetEmitter(i).particleFrequency);
+    return list;
+}
+} // namespace
+
+TEST_F(EffectManagerTest, BindingATreeFillsTheObjectsFromTheRecords)
+{
+    const std::shared_ptr<CEffectManager> manager = CEffectManager::GetInstance();
+    const std::shared_ptr<CEffectInstance2D> instance = ThreeEmitters(*manager, "fx/three");
+    const std::shared_ptr<IHierarchy> tree = instance->GetEditorHierarchy();
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(instance->GetEditorHierarchy(), tree);
+    const std::shared_ptr<IHierarchyObject> root = tree->GetRoot();
+    ASSERT_NE(root, nullptr);
+    EXPECT_FLOAT_EQ(root->FindProperty("Offset Start Time", "")->GetValueAsFloat(), 0.75f);
+    ASSERT_EQ(root->GetChildCount(), 3);
+    EXPECT_EQ(Frequencies(*instance), (std::vector<float>{1, 2, 3}));
+    const char* names[] = {"Emitter", "Emitter_1", "Emitter_2"};
+    for (int i = 0; i < 3; ++i)
+    {
+        const std::shared_ptr<IHierarchyObject> emitter = root->GetChild(i);
+        EXPECT_EQ(emitter->GetName(), names[i]);
+        EXPECT_FLOAT_EQ(emitter->FindProperty("Particle Frequency", "")->GetValueAsFloat(), float(i + 1));
+        EXPECT_EQ(emitter->FindProperty("Texture", "")->GetValueAsString(), "t" + std::to_string(i) + ".png");
+        ASSERT_EQ(emitter->GetChildCount(), 1);
+        const std::shared_ptr<IHierarchyObject> particle = emitter->GetChild(0);
+        EXPECT_EQ(particle->GetName(), names[i]);
+        EXPECT_FLOAT_EQ(particle->FindProperty("Value", "Life Time")->GetValueAsFloat(), 0.5f * float(i + 1));
+    }
+    // Renaming an emitter renames its particle object.
+    EXPECT_TRUE(root->GetChild(1)->Rename("Glow"));
+    EXPECT_EQ(root->GetChild(1)->GetChild(0)->GetName(), "Glow");
+    // The tree goes with the instance (the fixture checks that no object is left).
+}
+
+TEST_F(EffectManagerTest, EditsChangeTheRecordAtTheChildIndex)
+{
+    const std::shared_ptr<CEffectManager> manager = CEffectManager::GetInstance();
+    const std::shared_ptr<CEffectInstance2D> instance = ThreeEmitters(*manager, "fx/edit");
+    const std::shared_ptr<IHierarchy> tree = instance->GetEditorHierarchy();
+    const auto root = std::dynamic_pointer_cast<CParticleSystem>(tree->GetRoot());
+    ASSERT_NE(root, nullptr);
+
+    // A property of the second emitter: only record 1, one version step.
+    int32_t version = instance->GetVersion();
+    EXPECT_TRUE(root->GetChild(1)->FindProperty("Particle Frequency", "")->SetValue(20.0f));
+    EXPECT_EQ(Frequencies(*instance), (std::vector<float>{1, 20, 3}));
+    EXPECT_EQ(instance->GetVersion(), version + 1);
+    // A parameter's property copies the whole parameter.
+    EXPECT_TRUE(root->GetChild(0)->FindProperty("Min", "Initial Speed")->SetValue(0.25f));
+    EXPECT_EQ(instance->GetEmitter(0).initialSpeed.min, 0.25f);
+    EXPECT_EQ(instance->GetEmitter(0).initialSpeed.max, 1.0f);
+    // The particle object's parameters, and the root's.
+    EXPECT_TRUE(root->GetChild(2)->GetChild(0)->FindProperty("Per Axis", "Dump Force")->SetValue(false));
+    EXPECT_FALSE(instance->GetEmitter(2).perAxis);
+    EXPECT_TRUE(root->GetChild(2)->GetChild(0)->FindProperty("Value", "Gravity")->SetValue(vec2(0, 98)));
+    EXPECT_EQ(instance->GetEmitter(2).gravity.value, vec2(0, 98));
+    EXPECT_TRUE(root->FindProperty("Particles GenMap", "")->SetValue("map.png"));
+    EXPECT_EQ(instance->GetEffectDescriptor().genMapName, "map.png");
+
+    // Moves keep record index equal to child index.
+    version = instance->GetVersion();
+    EXPECT_TRUE(root->MoveChildUp(root->GetChild(1)));
+    EXPECT_EQ(Frequencies(*instance), (std::vector<float>{20, 1, 3}));
+    EXPECT_GT(instance->GetVersion(), version);
+    EXPECT_FALSE(root->MoveChildUp(root->GetChild(0)));
+    EXPECT_FALSE(root->MoveChildDown(root->GetChild(2)));
+    EXPECT_TRUE(root->GetChild(2)->MoveUp()); // through the object's own move
+    EXPECT_EQ(Frequencies(*instance), (std::vector<float>{20, 3, 1}));
+    for (int i = 0; i < root->GetChildCount(); ++i)
+        EXPECT_FLOAT_EQ(root->GetChild(i)->FindProperty("Particle Frequency", "")->GetValueAsFloat(),
+                        instance->GetEmitter(uint32_t(i)).particleFrequency);
+
+    // Removing the middle emitter; adding one appends a default record.
+    tree->DestroyObject(root->GetChild(1));
+    EXPECT_EQ(Frequencies(*instance), (std::vector<float>{20, 1}));
+    const auto added = tree->CreateObject("New", "CEmitter2D", root);
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(Frequencies(*instance), (std::vector<float>{20, 1, 10}));
+    EXPECT_TRUE(added->FindProperty("Particle Frequency", "")->SetValue(7.0f));
+    EXPECT_EQ(Frequencies(*instance), (std::vector<float>{20, 1, 7}));
+    tree->Finalize();
+}
+
+TEST_F(EffectManagerTest, CurvesAreSharedWithTheRecord)
+{
+    const std::shared_ptr<CEffectManager> manager = CEffectManager::GetInstance();
+    const std::shared_ptr<CEffectInstance2D> instance = ThreeEmitters(*manager, "fx/curves");
+    const std::shared_ptr<IHierarchy> tree = instance->GetEditorHierarchy();
+    const auto particle = std::dynamic_pointer_cast<CParticle2D>(tree->GetRoot()->GetChild(0)->GetChild(0));
+    ASSERT_NE(particle, nullptr);
+    const auto a = std::make_shared<CCatmulRomSpline>("", "a");
+    const auto b = std::make_shared<CCatmulRomSpline>("", "b");
+    particle->SetCurves("Gravity", {a, b});
+    EXPECT_EQ(instance->GetEmitter(0).gravity.curves[0], a);
+    EXPECT_EQ(instance->GetEmitter(0).gravity.curves[1], b);
+    EXPECT_EQ(particle->GetCurves("Gravity"), (CurveList{a, b}));
+    // A short vector clears the rest.
+    particle->SetCurves("Gravity", {b});
+    EXPECT_EQ(instance->GetEmitter(0).gravity.curves[1], nullptr);
+
+    particle->CreateMissingCurves();
+    const CurveList colour = particle->GetCurves("Color");
+    ASSERT_EQ(colour.size(), 4u);
+    for (const std::shared_ptr<ICurve>& curve : colour)
+    {
+        ASSERT_NE(curve, nullptr);
+        EXPECT_EQ(curve->GetKnotCount(), 1u);
+        EXPECT_EQ(curve->GetKnot(0), vec2(0, 0));
+    }
+    EXPECT_NE(colour[0], colour[1]);
+    EXPECT_EQ(instance->GetEmitter(0).color.curves[3], colour[3]);
+    EXPECT_EQ(instance->GetEmitter(0).gravity.curves[0], b); // present curves stay
+    EXPECT_EQ(instance->GetEmitter(1).color.curves[0], nullptr);
+    tree->Finalize();
+}
+
+TEST_F(ParticleClassesTest, EditsOfAnUnboundTreeAreErrors)
+{
+    Tarvo::Test::LogCapture log;
+    EXPECT_TRUE(m_emitter->FindProperty("Duration", "")->SetValue(3.0f));
+    EXPECT_TRUE(log.Contains("Failed to get emitter descritptor!"));
+    EXPECT_EQ(m_emitter->GetEmitterDescriptor(), nullptr);
+    EXPECT_FLOAT_EQ(m_emitter->GetValues().duration, 3.0f); // the object itself changed
 }

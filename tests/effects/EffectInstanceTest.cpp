@@ -1,0 +1,767 @@
+// Compiled effect files written byte by byte, the shared instances of the
+// effect manager, the particle simulation and the particle effect object.
+#include "core/Kelm.h"
+#include "effects/Curve.h"
+#include "effects/EffectInstance.h"
+#include "effects/EffectManager.h"
+#include "effects/EffectsClasses.h"
+#include "effects/ParticleClasses.h"
+#include "effects/ParticleEffect2D.h"
+#include "io/FileSystemImpl.h"
+#include "io/MemoryStream.h"
+#include "kernel/Random.h"
+#include "reflection/ClassRegistration.h"
+#include "reflection/FunctionImpl.h"
+#include "reflection/Property.h"
+#include "reflection/RttiSystem.h"
+#include "scene/Hierarchy.h"
+#include "scene/SceneClasses.h"
+#include "scene2d/Scene2DClasses.h"
+
+#include "support/Bytes.h"
+#include "support/FileSystem.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+using namespace Tarvo;
+namespace fs = std::filesystem;
+using Tarvo::Test::Bytes;
+using Tarvo::Test::PutFloat;
+using Tarvo::Test::PutS32;
+using Tarvo::Test::PutString;
+
+namespace
+{
+// ---- Compiled files written from the layout
+
+struct SEmitterBytes
+{
+    std::string texture;
+    int32_t shape = 0;
+    int32_t maxParticles = 100;
+    float frequency = 10.0f;
+    float startOffset = 0.0f;
+    float duration = 1.0f;
+    float life = 0.5f;
+    vec2 position;
+    // A y curve for "Size" (mask 2), as a whole curve record.
+    Bytes sizeYCurve;
+};
+
+void PutFlags(Bytes& out, uint8_t a, uint8_t b, uint8_t pad)
+{
+    out.push_back(a);
+    out.push_back(b);
+    out.push_back(pad);
+    out.push_back(pad);
+}
+
+// One emitter record; pad is written into every pad byte.
+Bytes EmitterRecord(const SEmitterBytes& e, uint8_t pad)
+{
+    Bytes out;
+    PutString(out, e.texture);
+    // Fixed block, 108 bytes.
+    for (float f : {1.0f, 1.0f, 1.0f}) // initial speed
+        PutFloat(out, f);
+    PutFlags(out, 0, 0, pad);
+    for (float f : {0.0f, 0.0f, 0.0f}) // initial direction
+        PutFloat(out, f);
+    PutFlags(out, 0, 0, pad);
+    PutFloat(out, e.position.x);
+    PutFloat(out, e.position.y);
+    PutFloat(out, 0.0f); // rotation
+    out.insert(out.end(), {0, pad, pad, pad}); // world space
+    PutS32(out, 1);                           // alpha blend mode
+    PutS32(out, 0);                           // direction type
+    PutS32(out, e.shape);
+    PutS32(out, e.maxParticles);
+    PutFloat(out, e.frequency);
+    PutFloat(out, e.startOffset);
+    PutFloat(out, e.duration);
+    out.insert(out.end(), {1, pad, pad, pad}); // emit on edge
+    PutFloat(out, 20.0f);
+    PutFloat(out, 20.0f);
+    for (float f : {e.life, e.life, e.life})
+        PutFloat(out, f);
+    PutFlags(out, 0, 0, pad);
+    out.insert(out.end(), {1, pad, pad, pad}); // per axis
+    EXPECT_EQ(out.size(), 4 + e.texture.size() + 108);
+    // Size, gravity, dump force: six floats, three flags, a pad, the mask.
+    const float vec2Values[3] = {10.0f, 0.0f, 0.0f};
+    for (int record = 0; record < 3; ++record)
+    {
+        for (int i = 0; i < 6; ++i)
+            PutFloat(out, vec2Values[record]);
+        const bool curve = record == 0 && !e.sizeYCurve.empty();
+        out.insert(out.end(), {uint8_t(curve ? 1 : 0), 0, 0, pad});
+        PutS32(out, curve ? 2 : 0);
+        if (curve)
+            out.insert(out.end(), e.sizeYCurve.begin(), e.sizeYCurve.end());
+    }
+    // Rotation speed.
+    for (int i = 0; i < 3; ++i)
+        PutFloat(out, 0.0f);
+    out.insert(out.end(), {0, 0, 0, pad});
+    PutS32(out, 0);
+    // Colour.
+    for (int i = 0; i < 12; ++i)
+        PutFloat(out, 1.0f);
+    out.insert(out.end(), {0, 0, 0, pad});
+    PutS32(out, 0);
+    return out;
+}
+
+Bytes CompiledEffect(const std::vector<SEmitterBytes>& emitters, uint8_t pad = 0, bool olderHeader = false,
+                     float offsetStart = 0.0f, const std::string& genMap = std::string(), vec2 genSize = vec2())
+{
+    Bytes out;
+    if (olderHeader)
+        PutFloat(out, offsetStart);
+    else
+    {
+        PutS32(out, int32_t(0xFFFF3701u));
+        PutFloat(out, offsetStart);
+        PutFloat(out, genSize.x);
+        PutFloat(out, genSize.y);
+        PutString(out, genMap);
+    }
+    PutS32(out, int32_t(emitters.size()));
+    for (const SEmitterBytes& e : emitters)
+    {
+        const Bytes record = EmitterRecord(e, pad);
+        out.insert(out.end(), record.begin(), record.end());
+    }
+    return out;
+}
+
+// A kind-1 curve record: the size field counts the bytes that follow it.
+Bytes CurveRecord(const std::string& name, int32_t samples, const std::vector<vec2>& knots)
+{
+    Bytes out;
+    PutS32(out, 1);
+    PutS32(out, int32_t(28 + name.size() + 8 * knots.size()));
+    PutString(out, name);
+    PutS32(out, samples);
+    float minY = knots.front().y, maxY = knots.front().y;
+    for (const vec2& k : knots)
+    {
+        minY = std::min(minY, k.y);
+        maxY = std::max(maxY, k.y);
+    }
+    for (float bound : {knots.front().x, knots.back().x, minY, maxY})
+        PutFloat(out, bound);
+    PutS32(out, int32_t(knots.size()));
+    for (const vec2& k : knots)
+    {
+        PutFloat(out, k.x);
+        PutFloat(out, k.y);
+    }
+    return out;
+}
+
+std::shared_ptr<IStreamReader> Reader(Bytes& bytes)
+{
+    return std::make_shared<CMemoryStreamReader>(&bytes, "fx.tarvoeffect");
+}
+
+// ---- A watcher of the effect object's events
+
+class CEffectWatcher : public CHierarchyObject
+{
+    TARVO_DECLARE_CLASS(CEffectWatcher, CHierarchyObject)
+
+public:
+    static std::vector<std::string>& Journal()
+    {
+        static std::vector<std::string> journal;
+        return journal;
+    }
+
+private:
+    void NotePlay() { Journal().push_back("OnPlay"); }
+    void NoteStop() { Journal().push_back("OnStop"); }
+    void NoteLoop() { Journal().push_back("OnLoop"); }
+};
+
+TARVO_IMPLEMENT_CLASS(CEffectWatcher, 0)
+
+bool CEffectWatcher::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
+{
+    type->AddFunction(CreateFunctionDef("NotePlay", &CEffectWatcher::NotePlay, 0));
+    type->AddFunction(CreateFunctionDef("NoteStop", &CEffectWatcher::NoteStop, 0));
+    type->AddFunction(CreateFunctionDef("NoteLoop", &CEffectWatcher::NoteLoop, 0));
+    return true;
+}
+
+void StartClasses()
+{
+    static const bool started = []
+    {
+        RegisterReflectionClasses();
+        RegisterSceneClasses();
+        RegisterScene2DClasses();
+        RegisterEffectsClasses();
+        CEffectWatcher::GetStaticTypeInfo();
+        return CRTTISystem::Get()._RegisterStaticTypes();
+    }();
+    ASSERT_TRUE(started);
+}
+
+class EffectFilesTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        StartClasses();
+        ASSERT_NE(CKelm::CreateCore(), nullptr);
+        fs::create_directories(m_dir.Path() / "Game" / "fx");
+        m_fileSystem = Tarvo::Test::MakeFileSystem(m_dir / "Game");
+        ASSERT_NE(m_fileSystem, nullptr);
+        CKelm::GetServiceSlots().fileSystem = m_fileSystem;
+        CKelm::GetServiceSlots().curveManager = std::make_shared<CCurveManager>();
+        CEffectManager::CreateInstance();
+        CEffectWatcher::Journal().clear();
+    }
+    void TearDown() override
+    {
+        CEffectManager::ReleaseInstance();
+        CKelm::ReleaseServiceSlots();
+        CKelm::DestroyCore();
+        EXPECT_EQ(CHierarchyObject::GetLiveObjectCount(), 0);
+    }
+
+    void WriteFile(const std::string& name, const Bytes& bytes)
+    {
+        std::ofstream file(m_dir.Path() / "Game" / name, std::ios::binary);
+        file.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        file.close();
+        m_fileSystem->RefreshFileMap(nullptr);
+    }
+
+    Tarvo::Test::TempDir m_dir;
+    std::shared_ptr<CFileSystem> m_fileSystem;
+};
+} // namespace
+
+// ---- The compiled form
+
+TEST_F(EffectFilesTest, CompiledFileLoadsEveryFieldAndSavesTheSameBytesButPads)
+{
+    SEmitterBytes spark;
+    spark.texture = "spark.png";
+    spark.position = vec2(3, -4);
+    spark.sizeYCurve = CurveRecord("Shrink", 12, {{0, 1}, {1, 0}});
+    SEmitterBytes glow;
+    glow.texture = "glow.png";
+    glow.shape = 4;
+    glow.frequency = 2.5f;
+    Bytes padded = CompiledEffect({spark, glow}, 0xAB, false, 0.25f, "mask.png", vec2(64, 32));
+    const Bytes clean = CompiledEffect({spark, glow}, 0x00, false, 0.25f, "mask.png", vec2(64, 32));
+    ASSERT_NE(padded, clean);
+
+    CEffectInstance2D instance("fx");
+    ASSERT_TRUE(instance.LoadFromStream(Reader(padded)));
+    EXPECT_EQ(instance.GetEffectDescriptor().offsetStartTime, 0.25f);
+    EXPECT_EQ(instance.GetEffectDescriptor().genMapName, "mask.png");
+    EXPECT_EQ(instance.GetEffectDescriptor().genMapSize, vec2(64, 32));
+    ASSERT_EQ(instance.GetEmitterCount(), 2u);
+    const SEmitterDescriptor& first = instance.GetEmitter(0);
+    EXPECT_EQ(first.texture, "spark.png");
+    EXPECT_EQ(first.position, vec2(3, -4));
+    EXPECT_EQ(first.particleFrequency, 10.0f);
+    EXPECT_EQ(first.duration, 1.0f);
+    EXPECT_EQ(first.lifeTime.value, 0.5f);
+    EXPECT_TRUE(first.emitOnEdge);
+    EXPECT_TRUE(first.perAxis);
+    EXPECT_EQ(first.size.value, vec2(10, 10));
+    EXPECT_TRUE(first.size.useCurve);
+    EXPECT_EQ(first.size.curves[0], nullptr);
+    ASSERT_NE(first.size.curves[1], nullptr);
+    EXPECT_EQ(first.size.curves[1]->GetName(), "Shrink");
+    EXPECT_EQ(first.size.curves[1]->GetSampleCount(), 12u);
+    EXPECT_EQ(first.color.value, color(1, 1, 1, 1));
+    EXPECT_EQ(instance.GetEmitter(1).shape, 4);
+    EXPECT_EQ(instance.GetEmitter(1).particleFrequency, 2.5f);
+    EXPECT_EQ(instance.GetEmitter(1).size.curves[1], nullptr);
+
+    Bytes saved;
+    ASSERT_TRUE(instance.SaveToStream(std::make_shared<CMemoryStreamWriter>(saved)));
+    EXPECT_EQ(saved, clean);
+}
+
+TEST_F(EffectFilesTest, OlderHeaderIsTheOffsetStartTime)
+{
+    SEmitterBytes e;
+    e.texture = "a.png";
+    Bytes older = CompiledEffect({e}, 0, true, 1.0f);
+    ASSERT_EQ(Tarvo::Test::GetS32(older, 0), 0x3F800000); // 00 00 80 3F
+    CEffectInstance2D instance;
+    ASSERT_TRUE(instance.LoadFromStream(Reader(older)));
+    EXPECT_EQ(instance.GetEffectDescriptor().offsetStartTime, 1.0f);
+    EXPECT_EQ(instance.GetEffectDescriptor().genMapName, "");
+    EXPECT_EQ(instance.GetEffectDescriptor().genMapSize, vec2());
+    ASSERT_EQ(instance.GetEmitterCount(), 1u);
+    EXPECT_EQ(instance.GetEmitter(0).texture, "a.png");
+
+    // Saving writes the version-1 header.
+    Bytes saved;
+    ASSERT_TRUE(instance.SaveToStream(std::make_shared<CMemoryStreamWriter>(saved)));
+    EXPECT_EQ(saved, CompiledEffect({e}, 0, false, 1.0f));
+
+    // A marker of another version is not recognised: its bits are the time (a NaN).
+    Bytes other = CompiledEffect({e});
+    other[0] = 0x02;
+    other.erase(other.begin() + 4, other.begin() + 4 + 16); // no descriptor fields in the older form
+    CEffectInstance2D second;
+    ASSERT_TRUE(second.LoadFromStream(Reader(other)));
+    EXPECT_TRUE(std::isnan(second.GetEffectDescriptor().offsetStartTime));
+    EXPECT_EQ(second.GetEmitterCount(), 1u);
+}
+
+TEST_F(EffectFilesTest, DamagedFilesLeaveTheInstanceEmpty)
+{
+    SEmitterBytes e;
+    e.texture = "spark.png";
+    const Bytes good = CompiledEffect({e, e});
+    const size_t header = 4 + 4 + 8 + 4 + 4; // marker, time, size, empty name, count
+
+    Bytes truncated(good.begin(), good.end() - 70);
+    Bytes hugeCount = good;
+    std::memcpy(hugeCount.data() + header - 4, "\xff\xff\xff\x7f", 4);
+    Bytes longTexture = good;
+    std::memcpy(longTexture.data() + header, "\x00\x10\x00\x00", 4); // 4096 bytes in a file of 600
+    Bytes longGenMap = good;
+    std::memcpy(longGenMap.data() + 16, "\xf0\xff\xff\xff", 4);
+    // The size record of the last emitter says a y curve follows; none does.
+    Bytes maskWithoutRecord = CompiledEffect({e});
+    const size_t sizeMask = header + 4 + e.texture.size() + 108 + 28;
+    std::memcpy(maskWithoutRecord.data() + sizeMask, "\x02\x00\x00\x00", 4);
+    maskWithoutRecord.resize(sizeMask + 4);
+    // A mask bit for a component the parameter does not have.
+    Bytes maskTooWide = CompiledEffect({e});
+    maskTooWide[sizeMask] = 0x04;
+    // A curve record whose knot count runs past the file.
+    SEmitterBytes curved = e;
+    curved.sizeYCurve = CurveRecord("c", 10, {{0, 0}, {1, 1}});
+    Bytes knotsPastEnd = CompiledEffect({curved});
+    std::memcpy(knotsPastEnd.data() + sizeMask + 4 + 8 + 4 + 1 + 4 + 16, "\x00\x00\x00\x10", 4);
+    // A curve asking for a huge baked table.
+    Bytes greedyCurve = CompiledEffect({curved});
+    std::memcpy(greedyCurve.data() + sizeMask + 4 + 8 + 4 + 1, "\x00\x00\x00\x7f", 4);
+
+    const struct
+    {
+        const char* what;
+        Bytes* bytes;
+    } cases[] = {
+        {"truncated emitter", &truncated},
+        {"count 0x7fffffff", &hugeCount},
+        {"texture longer than the file", &longTexture},
+        {"gen-map name longer than the file", &longGenMap},
+        {"curve mask without its record", &maskWithoutRecord},
+        {"curve mask naming a fourth component", &maskTooWide},
+        {"knot count past the end", &knotsPastEnd},
+        {"huge sample count", &greedyCurve},
+        {"empty file", nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        Bytes empty;
+        Bytes& bytes = c.bytes != nullptr ? *c.bytes : empty;
+        // An instance that held an effect before: nothing of it or of the file stays.
+        CEffectInstance2D instance("fx");
+        Bytes before = good;
+        ASSERT_TRUE(instance.LoadFromStream(Reader(before)));
+        instance.GetEffectDescriptor().genMapName = "old";
+        const int32_t version = instance.GetVersion();
+        Tarvo::Test::LogCapture log;
+        EXPECT_FALSE(instance.LoadFromStream(Reader(bytes))) << c.what;
+        EXPECT_EQ(instance.GetEmitterCount(), 0u) << c.what;
+        EXPECT_EQ(instance.GetEffectDescriptor().genMapName, "") << c.what;
+        EXPECT_NE(instance.GetVersion(), version) << c.what;
+        EXPECT_TRUE(log.Contains("Effect file fx.tarvoeffect cannot be loaded")) << c.what;
+    }
+    // The good file itself loads.
+    CEffectInstance2D instance;
+    Bytes copy = good;
+    EXPECT_TRUE(instance.LoadFromStream(Reader(copy)));
+    EXPECT_EQ(instance.GetEmitterCount(), 2u);
+}
+
+// ---- The manager
+
+TEST_F(EffectFilesTest, ManagerSharesOneInstancePerKeyAndNeverReloads)
+{
+    SEmitterBytes e;
+    e.texture = "a.png";
+    WriteFile("a.tarvoeffect", CompiledEffect({e}));
+    const std::shared_ptr<CEffectManager> manager = CEffectManager::GetInstance();
+    EXPECT_EQ(CEffectManager::GetEffectKey("fx.old/smoke.kelm_effect"), "fx.old/smoke");
+    EXPECT_EQ(CEffectManager::GetEffectKey("noext"), "noext");
+    EXPECT_EQ(manager->GetEffectInstance("", true), nullptr);
+    EXPECT_EQ(manager->GetEffectInstance(".tarvoeffect", true), nullptr);
+    EXPECT_EQ(manager->GetInstanceCount(), 0u);
+
+    // The compiled file wins whichever of the two names is given.
+    const std::shared_ptr<CEffectInstance2D> a = manager->GetEffectInstance("a.kelm_effect", true);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->GetName(), "a");
+    EXPECT_EQ(a->GetEmitterCount(), 1u);
+    EXPECT_EQ(manager->GetEffectInstance("a.tarvoeffect", true), a);
+
+    // A first lookup without load is never filled later.
+    WriteFile("b.tarvoeffect", CompiledEffect({e, e}));
+    const std::shared_ptr<CEffectInstance2D> b = manager->GetEffectInstance("b.tarvoeffect", false);
+    EXPECT_EQ(b->GetEmitterCount(), 0u);
+    EXPECT_EQ(manager->GetEffectInstance("b.tarvoeffect", true)->GetEmitterCount(), 0u);
+
+    // A missing effect gives an empty instance, kept.
+    Tarvo::Test::LogCapture log;
+    const std::shared_ptr<CEffectInstance2D> missing = manager->GetEffectInstance("none.tarvoeffect", true);
+    ASSERT_NE(missing, nullptr);
+    EXPECT_EQ(missing->GetEmitterCount(), 0u);
+    EXPECT_TRUE(log.Contains("none.tarvoeffect"));
+    WriteFile("none.tarvoeffect", CompiledEffect({e}));
+    EXPECT_EQ(manager->GetEffectInstance("none.tarvoeffect", true)->GetEmitterCount(), 0u);
+    EXPECT_EQ(manager->GetInstanceCount(), 3u);
+}
+
+TEST_F(EffectFilesTest, ResourceFilesOfAnEffectAreTheTexturesOfItsEmitters)
+{
+    SEmitterBytes smoke;
+    smoke.texture = "fx/smoke.png";
+    SEmitterBytes sparks;
+    sparks.texture = "fx/sparks.png";
+    WriteFile("fx/two.tarvoeffect", CompiledEffect({smoke, sparks}));
+    std::vector<std::string> files;
+    ASSERT_TRUE(CKelm::GetCurrent()->GetResourceFiles("two.tarvoeffect", files));
+    EXPECT_EQ(files, (std::vector<std::string>{"fx/smoke.png", "fx/sparks.png"}));
+}
+
+// ---- Playing: the effect object on the simulation
+
+namespace
+{
+class EffectPlayTest : public EffectFilesTest
+{
+protected:
+    void SetUp() override
+    {
+        EffectFilesTest::SetUp();
+        m_hierarchy = CreateHierarchy(false);
+        m_watcher = m_hierarchy->CreateObject("Watcher", "CEffectWatcher", nullptr);
+        ASSERT_NE(m_watcher, nullptr);
+    }
+    void TearDown() override
+    {
+        m_watcher.reset();
+        m_hierarchy->Finalize();
+        m_hierarchy.reset();
+        EffectFilesTest::TearDown();
+    }
+
+    std::shared_ptr<CParticleEffect2D> MakeEffect(const std::string& file)
+    {
+        const auto effect = std::dynamic_pointer_cast<CParticleEffect2D>(
+            m_hierarchy->CreateObject("Sparkles", "CParticleEffect2D", m_watcher));
+        EXPECT_NE(effect, nullptr);
+        if (!effect)
+            return nullptr;
+        effect->SetEffectFile(file);
+        EXPECT_TRUE(effect->ConnectTriggerTo("OnPlay", m_watcher, "NotePlay"));
+        EXPECT_TRUE(effect->ConnectTriggerTo("OnStop", m_watcher, "NoteStop"));
+        EXPECT_TRUE(effect->ConnectTriggerTo("OnLoop", m_watcher, "NoteLoop"));
+        return effect;
+    }
+
+    std::shared_ptr<CHierarchy> m_hierarchy;
+    std::shared_ptr<IHierarchyObject> m_watcher;
+};
+} // namespace
+
+TEST_F(EffectPlayTest, PointEmitterCountsAtFixedStepsThenStopsAndDeletesItself)
+{
+    // Rate 10/s for 1 s, life 0.5 s, steps of 1/64 s. The step that opens the
+    // window emits one particle; then one each time 10 k / 64 passes a whole
+    // number: steps 1, 7, 13, 20, 26, 32, 39, 45, 52, 58 and 64. A particle
+    // born in step s ages 1/64 in that step and is removed in step s + 31.
+    SEmitterBytes e;
+    e.texture = "spark.png";
+    WriteFile("spark.tarvoeffect", CompiledEffect({e}));
+    SeedRandom(7);
+    std::weak_ptr<CParticleEffect2D> weak;
+    {
+        const std::shared_ptr<CParticleEffect2D> effect = MakeEffect("spark.tarvoeffect");
+        ASSERT_NE(effect, nullptr);
+        ASSERT_NE(effect->GetEffectInstance(), nullptr);
+        effect->SetAutoDelete(true);
+        effect->Play();
+        EXPECT_TRUE(effect->IsPlaying());
+        EXPECT_TRUE(effect->IsBusy());
+        weak = effect;
+    }
+    const std::map<int, size_t> expected = {{1, 1}, {6, 1}, {7, 2}, {16, 3}, {31, 5}, {32, 5}, {37, 5}, {38, 4},
+                                            {64, 5}, {80, 3}, {94, 1}, {95, 0}};
+    int step = 1;
+    for (; step <= 102; ++step) // 1.6 s
+    {
+        const std::shared_ptr<CParticleEffect2D> effect = weak.lock();
+        if (!effect)
+            break;
+        effect->Update(1.0f / 64.0f);
+        const auto found = expected.find(step);
+        if (found != expected.end() && step < 95)
+        {
+            EXPECT_EQ(effect->GetLiveParticleCount(), found->second) << "step " << step;
+        }
+    }
+    // The run ended in step 95 (no particle, window over): "OnStop", then the object went.
+    EXPECT_EQ(step, 96);
+    EXPECT_EQ(weak.lock(), nullptr);
+    EXPECT_EQ(CEffectWatcher::Journal(), (std::vector<std::string>{"OnPlay", "OnStop"}));
+    EXPECT_EQ(m_watcher->GetChildCount(), 0);
+}
+
+TEST_F(EffectPlayTest, ZeroStepsEmitNothingAndLoopingRestarts)
+{
+    SEmitterBytes e;
+    e.texture = "spark.png";
+    e.duration = 0.25f;
+    e.life = 0.1f;
+    WriteFile("loop.tarvoeffect", CompiledEffect({e}));
+    const std::shared_ptr<CParticleEffect2D> effect = MakeEffect("loop.tarvoeffect");
+    ASSERT_NE(effect, nullptr);
+    effect->SetLooped(true);
+    EXPECT_TRUE(effect->IsLooped());
+    effect->Play();
+    effect->Update(1.0f / 64.0f);
+    EXPECT_EQ(effect->GetLiveParticleCount(), 1u);
+    // Time multiplier 0: the window stays open at the same time, and nothing is emitted.
+    effect->SetTimeMultiplier(0.0f);
+    for (int i = 0; i < 1000; ++i)
+        effect->Update(1.0f / 64.0f);
+    EXPECT_EQ(effect->GetLiveParticleCount(), 1u);
+    EXPECT_FLOAT_EQ(effect->GetRunState().time, 1.0f / 64.0f);
+    effect->SetTimeMultiplier(1.0f);
+    for (int i = 0; i < 40; ++i)
+        effect->Update(1.0f / 64.0f);
+    EXPECT_TRUE(effect->IsPlaying());
+    EXPECT_FALSE(effect->IsBusy()); // looped
+    ASSERT_GE(CEffectWatcher::Journal().size(), 2u);
+    EXPECT_EQ(CEffectWatcher::Journal()[1], "OnLoop");
+    // After StopEmitters the run ends with "OnStop", not another loop.
+    CEffectWatcher::Journal().clear();
+    effect->StopEmitters();
+    EXPECT_FALSE(effect->IsEmitting());
+    for (int i = 0; i < 40 && effect->IsPlaying(); ++i)
+        effect->Update(1.0f / 64.0f);
+    EXPECT_FALSE(effect->IsPlaying());
+    EXPECT_EQ(CEffectWatcher::Journal(), (std::vector<std::string>{"OnStop"}));
+}
+
+TEST(EffectSimulationTest, WindowOpeningEmitsOnceAndTheCapHolds)
+{
+    // Start offset 1, duration 2, frequency 0: exactly the one particle when the window opens.
+    CEffectInstance2D instance;
+    instance.AddEmitter();
+    SEmitterDescriptor& e = instance.GetEmitter(0);
+    e.startOffset = 1.0f;
+    e.duration = 2.0f;
+    e.particleFrequency = 0.0f;
+    e.lifeTime.value = 10.0f;
+    e.maxParticles = 0;
+    SEffectRunState run;
+    instance.StartRunState(run, matrix4());
+    size_t firstAt = 0;
+    for (int step = 1; step <= 100; ++step)
+    {
+        instance.Advance(run, matrix4(), 0.05f);
+        if (firstAt == 0 && !run.emitters[0].states.empty())
+            firstAt = size_t(step);
+    }
+    EXPECT_EQ(firstAt, 20u); // t1 reaches 1.0 in step 20
+    EXPECT_EQ(run.emitters[0].states.size(), 1u);
+
+    // A huge frequency and "Max Particles" stay within what one drawable draws.
+    e.startOffset = 0.0f;
+    e.duration = 0.0f; // emits for ever
+    e.particleFrequency = 1e30f;
+    e.maxParticles = 0x7fffffff;
+    instance.StartRunState(run, matrix4());
+    instance.Advance(run, matrix4(), 0.05f);
+    instance.Advance(run, matrix4(), 0.05f);
+    EXPECT_EQ(run.emitters[0].states.size(), size_t(CEffectInstance2D::kMaxLiveParticles));
+    // A huge dt is simulated in countable steps.
+    e.maxParticles = 1;
+    e.particleFrequency = 1.0f;
+    instance.StartRunState(run, matrix4());
+    instance.Advance(run, matrix4(), 1e30f);
+    EXPECT_NEAR(run.time, CEffectInstance2D::kMaxAdvance, 1.0f);
+}
+
+TEST(EffectSimulationTest, RectangleOutlineAndDampingNeverReverses)
+{
+    CEffectInstance2D instance;
+    instance.AddEmitter();
+    SEmitterDescriptor& e = instance.GetEmitter(0);
+    e.shape = kShapeRectangle;
+    e.fieldSize = vec2(20, 10);
+    e.emitOnEdge = true;
+    e.particleFrequency = 400.0f;
+    e.maxParticles = 1000;
+    e.lifeTime.value = 10.0f;
+    e.initialSpeed.value = 0.0f;
+    SEffectRunState run;
+    SeedRandom(3);
+    instance.StartRunState(run, matrix4());
+    instance.Advance(run, matrix4(), 0.05f);
+    ASSERT_EQ(run.emitters[0].vertices.size(), 20u);
+    for (const SParticleVertex& v : run.emitters[0].vertices)
+        EXPECT_TRUE(std::fabs(v.x) == 10.0f || std::fabs(v.y) == 5.0f) << v.x << ", " << v.y;
+
+    // Damping larger than the speed stops a particle without reversing it, in both modes.
+    for (bool perAxis : {true, false})
+    {
+        CEffectInstance2D damped;
+        damped.AddEmitter();
+        SEmitterDescriptor& d = damped.GetEmitter(0);
+        d.perAxis = perAxis;
+        d.initialSpeed.value = 3.0f; // along +y for a point emitter with direction 0
+        d.dumpForce.value = vec2(1000, 1000);
+        d.lifeTime.value = 10.0f;
+        d.particleFrequency = 0.0f;
+        SEffectRunState r;
+        damped.StartRunState(r, matrix4());
+        damped.Advance(r, matrix4(), 0.05f);
+        ASSERT_EQ(r.emitters[0].states.size(), 1u);
+        EXPECT_EQ(r.emitters[0].states[0].vy, 0.0f) << perAxis;
+        EXPECT_EQ(r.emitters[0].vertices[0].y, 0.0f) << perAxis;
+        damped.Advance(r, matrix4(), 0.05f);
+        EXPECT_EQ(r.emitters[0].vertices[0].y, 0.0f) << perAxis;
+    }
+}
+
+TEST(EffectSimulationTest, SeededRunsRepeatAndCurvesShapeTheParticles)
+{
+    auto run = [](uint32_t seed)
+    {
+        CEffectInstance2D instance;
+        instance.AddEmitter();
+        SEmitterDescriptor& e = instance.GetEmitter(0);
+        e.shape = kShapeCircle;
+        e.emitOnEdge = false;
+        e.particleFrequency = 100.0f;
+        e.initialSpeed = SFloatParam{0.0f, 5.0f, 15.0f, true, false};
+        e.color.useCurve = true;
+        auto fade = std::make_shared<CCatmulRomSpline>("", "fade");
+        fade->AddKnot({0, 1});
+        fade->AddKnot({1, 0});
+        e.color.curves[3] = fade;
+        SeedRandom(seed);
+        SEffectRunState state;
+        instance.StartRunState(state, matrix4());
+        for (int i = 0; i < 10; ++i)
+            instance.Advance(state, matrix4(), 1.0f / 64.0f);
+        return state.emitters[0].vertices;
+    };
+    const std::vector<SParticleVertex> a = run(11);
+    const std::vector<SParticleVertex> b = run(11);
+    const std::vector<SParticleVertex> c = run(12);
+    ASSERT_EQ(a.size(), b.size());
+    ASSERT_FALSE(a.empty());
+    EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(SParticleVertex)), 0);
+    EXPECT_NE(std::memcmp(a.data(), c.data(), std::min(a.size(), c.size()) * sizeof(SParticleVertex)), 0);
+    // The oldest particle has aged 10/64 of its 1 s: alpha follows the fade
+    // curve, 1 - (-2t^3 + 3t^2 + t) / 2 between the repeated end knots.
+    const float t = 10.0f / 64.0f;
+    EXPECT_NEAR(a[0].a, 1.0f - (-2 * t * t * t + 3 * t * t + t) / 2, 0.01f);
+    EXPECT_GT(a[0].a, 1.0f - t); // not a straight fade
+    for (const SParticleVertex& v : a)
+        EXPECT_TRUE(v.a >= 0.0f && v.a <= 1.0f);
+}
+
+TEST(EffectSimulationTest, GenMapSpreadsParticlesOverItsSetPixels)
+{
+    // A 4 x 2 map with one set pixel at (3, 1), covering 40 x 20 units.
+    class CMap : public IParticleGenMap
+    {
+    public:
+        uint32_t GetWidth() const override { return 4; }
+        uint32_t GetHeight() const override { return 2; }
+        uint32_t GetSetPixelCount() const override { return 1; }
+        bool GetSetPixel(uint32_t index, uint32_t& x, uint32_t& y) const override
+        {
+            if (index != 0)
+                return false;
+            x = 3;
+            y = 1;
+            return true;
+        }
+    };
+    SetParticleGenMapLoader([](const std::string& name) -> std::shared_ptr<const IParticleGenMap>
+                            { return name == "item.png" ? std::make_shared<CMap>() : nullptr; });
+    CEffectInstance2D instance;
+    instance.GetEffectDescriptor().genMapName = "item.png";
+    instance.GetEffectDescriptor().genMapSize = vec2(40, 20);
+    instance.AddEmitter();
+    SEmitterDescriptor& e = instance.GetEmitter(0);
+    e.shape = kShapeFromHitmap;
+    e.particleFrequency = 800.0f; // x 1/8 of the pixels set: 100 per second
+    e.maxParticles = 1000;
+    e.lifeTime.value = 10.0f;
+    e.initialSpeed.value = 0.0f;
+    SEffectRunState run;
+    instance.StartRunState(run, matrix4());
+    instance.Advance(run, matrix4(), 0.5f);
+    const std::vector<SParticleVertex>& v = run.emitters[0].vertices;
+    EXPECT_NEAR(double(v.size()), 50.0, 1.0);
+    for (const SParticleVertex& p : v)
+    {
+        // (3 / 4 - 0.5) x 40 = 10, (1 / 2 - 0.5) x 20 = 0; or the centre when i reaches the count.
+        EXPECT_TRUE((p.x == 10.0f && p.y == 0.0f) || (p.x == 0.0f && p.y == 0.0f)) << p.x << ", " << p.y;
+    }
+    SetParticleGenMapLoader(nullptr);
+}
+
+TEST_F(EffectPlayTest, TimeMultiplierOffsetStartAndFastForward)
+{
+    SEmitterBytes e;
+    e.texture = "spark.png";
+    e.life = 2.0f;
+    WriteFile("slow.tarvoeffect", CompiledEffect({e}, 0, false, 0.5f));
+    const std::shared_ptr<CParticleEffect2D> effect = MakeEffect("slow.tarvoeffect");
+    ASSERT_NE(effect, nullptr);
+    // "Offset Start": each start pre-runs the effect to its offset start time.
+    ASSERT_TRUE(effect->FindProperty("Offset Start", "")->SetValue(true));
+    effect->Play();
+    EXPECT_FLOAT_EQ(effect->GetRunState().time, 0.5f);
+    // The opening particle, then one every second step of 0.05 s (the last, a
+    // hair short of 0.05 after nine float subtractions, adds less than one).
+    EXPECT_EQ(effect->GetLiveParticleCount(), 5u);
+    // Double speed: a frame of 0.04 s runs 0.08 s.
+    effect->SetTimeMultiplier(2.0f);
+    effect->Update(0.04f);
+    EXPECT_NEAR(effect->GetRunState().time, 0.58f, 1e-5f);
+    // A negative frame does nothing.
+    effect->Update(-1.0f);
+    EXPECT_NEAR(effect->GetRunState().time, 0.58f, 1e-5f);
+    // Busy (finite, not looped); the fast-forward stops it.
+    EXPECT_TRUE(effect->IsBusy());
+    effect->FastForward();
+    EXPECT_FALSE(effect->IsPlaying());
+    EXPECT_EQ(effect->GetLiveParticleCount(), 0u);
+    EXPECT_EQ(CEffectWatcher::Journal(), (std::vector<std::string>{"OnPlay", "OnStop"}));
+    // An emitter that never ends keeps a playing effect from being busy.
+    effect->GetEffectInstance()->GetEmitter(0).duration = 0.0f;
+    effect->Play();
+    EXPECT_FALSE(effect->IsBusy());
+}
