@@ -253,9 +253,13 @@ void CPhysicsBodyPoint2D::Step(float step, float, float)
         const vec2 position = object->GetGlobalPosition();
         object->SetGlobalPosition(vec2(position.x + m_velocity.x * step, position.y + m_velocity.y * step));
     }
-    m_velocity = vec2(m_velocity.x + acceleration.x * step, m_velocity.y + acceleration.y * step);
+    const vec2 change(acceleration.x * step, acceleration.y * step);
+    m_velocity = vec2(m_velocity.x + change.x, m_velocity.y + change.y);
     m_impulses.clear();
-    if (m_velocity.x * m_velocity.x + m_velocity.y * m_velocity.y < kSleepSpeedSquared)
+    // Asleep when slow and not being sped up: a body that a spring or a force
+    // still pulls keeps going (it would freeze at a turning point otherwise).
+    if (m_velocity.x * m_velocity.x + m_velocity.y * m_velocity.y < kSleepSpeedSquared &&
+        change.x * change.x + change.y * change.y < kSleepSpeedSquared)
         m_awake = false;
 }
 

@@ -20,9 +20,11 @@
 //   body towards the other end, a compressed one pushes it away, and the
 //   damping slows the body along the axis; two ends at one point add nothing.
 // - Impulses (kept for one step) and forces (kept) add F x inverse mass.
-// - The body falls asleep when speed^2 < 1e-6 at the end of the step, and
-//   stays asleep (not stepped) until WakeUp, an impulse, a force, the end of a
-//   drag of its physics object, or a load in a game scene.
+// - The body falls asleep when, at the end of the step, speed^2 < 1e-6 and
+//   the step changed the velocity by less than that much too (a body that a
+//   spring or a force still pulls, as at the turning point of a swing, stays
+//   awake). It stays asleep (not stepped) until WakeUp, an impulse, a force,
+//   the end of a drag of its physics object, or a load in a game scene.
 // A body whose "Mass" is 0 or less (or not a number) is immovable: its
 // inverse mass is 0 and a step leaves its place, velocity 0 and puts it to
 // sleep. The inverse mass follows "Mass" when the body loads and whenever the
@@ -125,7 +127,7 @@ class CPhysicsBodyPoint2D : public CPhysicsBody2D
     TARVO_DECLARE_CLASS(CPhysicsBodyPoint2D, CPhysicsBody2D)
 
 public:
-    // speed^2 below which a body falls asleep at the end of a step.
+    // speed^2 (and squared velocity change) below which a body falls asleep at the end of a step.
     static constexpr float kSleepSpeedSquared = 0.000001f;
 
     CPhysicsBodyPoint2D();
