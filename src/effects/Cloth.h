@@ -30,8 +30,8 @@
 // widget loads and when they are edited; points outside the widget are moved
 // onto its border; a table whose points cannot form one grid, or that would
 // need more than the drawable's 65,535 vertices, tears the mesh down (logged)
-// and the widget shows nothing until it is created or loaded again. Nothing
-// is built while the width or height is not a positive number.
+// and the widget shows nothing until it is created or loaded again. A
+// CCloth2D builds nothing while its width or height is not a positive number.
 //
 // Nothing moves in an editor hierarchy. Main thread only.
 #include "widgets/Widget.h"
