@@ -16,6 +16,8 @@
 
 #include <gmock/gmock.h>
 
+#include <cmath>
+
 using namespace Tarvo;
 using namespace Tarvo::Test;
 
@@ -246,6 +248,61 @@ TEST_F(ClothTest, RowsOfUnequalLengthTearTheMeshDown)
     ASSERT_NE(narrow, nullptr);
     EXPECT_EQ(narrow->GetImage(), nullptr);
     EXPECT_EQ(narrow->GetGfxCount(), 0u);
+}
+
+TEST_F(ClothTest, HostileTablesLeaveAWholeMeshOrNone)
+{
+    std::string manyWaves = "50,50";
+    for (int i = 0; i < 6000; ++i)
+        manyWaves += ";1";
+    std::string diagonal;
+    for (int i = 1; i < 300; ++i)
+        diagonal += std::to_string(i * 3) + "," + std::to_string(i * 3) + "\\n";
+    const std::string tables[] = {
+        "",
+        ";;;;,,,;",
+        "\\n\\n\\n\\",
+        "\\",
+        std::string(5000, ','),
+        manyWaves,
+        "nan, inf; 1e-50; 1e38; 3e38\\n-inf,20",
+        "40\t,\t60\r\n\r\n70;80\r",
+        "0x20, 0x40; 2",
+        "1e400,1e400;1e400",
+        diagonal,
+    };
+    size_t built = 0, torn = 0, longest = 0;
+    for (const std::string& table : tables)
+    {
+        auto cloth =
+            Load<CCloth2D>("CCloth2D", {{"Points DescriptionRelative", ""}, {"Points Description", table}});
+        ASSERT_NE(cloth, nullptr);
+        for (int frame = 0; frame < 3; ++frame)
+            m_loaded->Update(0.1f);
+        for (const SClothPoint& point : cloth->GetControlPoints())
+            for (float value : point.values)
+                EXPECT_TRUE(std::isfinite(value)) << table.substr(0, 40);
+        if (const std::shared_ptr<CVertexImage> image = cloth->GetImage())
+        {
+            const auto& strips = image->GetStrips();
+            ASSERT_FALSE(strips.empty()) << table.substr(0, 40);
+            for (const auto& row : strips)
+                EXPECT_EQ(row.size(), strips.front().size()) << table.substr(0, 40);
+            for (const vec2& position : cloth->GetCurrentPositions())
+                EXPECT_TRUE(std::isfinite(position.x) && std::isfinite(position.y)) << table.substr(0, 40);
+            ++built;
+        }
+        else
+        {
+            EXPECT_EQ(cloth->GetGfxCount(), 0u) << table.substr(0, 40);
+            ++torn;
+        }
+        for (const SClothPoint& point : cloth->GetControlPoints())
+            longest = std::max(longest, point.values.size());
+    }
+    EXPECT_GT(built, 0u);
+    EXPECT_GT(torn, 0u);
+    EXPECT_EQ(longest, 6002u) << "the line of many waves keeps all its values";
 }
 
 TEST_F(ClothTest, ATableOfMorePointsThanAMeshHoldsIsRefused)
