@@ -1,5 +1,7 @@
 // The hall's sparkles in the game's window, on an X server of the test's own:
-// the game starts in the hall, whose walls are one flat colour (hall.png);
+// the game starts in a hall of the test's own that holds only the demo's walls
+// (one flat colour, hall.png) and the demo's sparkles (the demo's hall has
+// other moving things in it);
 // the particle effect "Sparkles" (sparkles.tarvoeffect, written by
 // demo/tools/make_sparkles.py) emits from a filled rectangle of 240 x 140
 // units around (512, 300). Every pixel that differs from the walls must lie
@@ -25,6 +27,30 @@ constexpr int kFieldHeight = 140;
 constexpr int kMargin = 13; // 4 x 1.2 + 7, rounded up, and one pixel of filtering
 constexpr SRect kArea{kCentreX - kFieldWidth / 2 - kMargin, kCentreY - kFieldHeight / 2 - kMargin,
                       kFieldWidth + 2 * kMargin, kFieldHeight + 2 * kMargin};
+
+constexpr const char* kWallsAndSparkles = R"(<?xml version="1.0" encoding="utf-8"?>
+<HIERARCHY>
+  <OBJECT NAME="Hall" CLASSNAME="CHierarchyRoot" GUID="4096:2:0:0:0:0:0:0:0:1:0">
+    <OBJECT NAME="Screen" CLASSNAME="CBaseScene2D" GUID="4096:2:0:0:0:0:0:0:0:4:0">
+      <OBJECT NAME="Walls" CLASSNAME="CPanel" GUID="4096:2:0:0:0:0:0:0:0:5:0">
+        <SCHEMA>
+          <PROPERTY NAME="Texture Name">hall.png</PROPERTY>
+          <PROPERTY NAME="Width">1024</PROPERTY>
+          <PROPERTY NAME="Height">768</PROPERTY>
+        </SCHEMA>
+      </OBJECT>
+      <OBJECT NAME="Sparkles" CLASSNAME="CParticleEffect2D" GUID="4096:2:0:0:0:0:0:0:0:6:0">
+        <SCHEMA>
+          <PROPERTY NAME="Transformation.Position">512:300</PROPERTY>
+          <PROPERTY NAME="Effect File">sparkles.tarvoeffect</PROPERTY>
+          <PROPERTY NAME="Autostart">1</PROPERTY>
+          <PROPERTY NAME="Looped">1</PROPERTY>
+        </SCHEMA>
+      </OBJECT>
+    </OBJECT>
+  </OBJECT>
+</HIERARCHY>
+)";
 
 struct SSparkleCount
 {
@@ -73,6 +99,7 @@ TEST(DemoSparkles, TheHallSparklesOnlyInsideTheEmittersArea)
     const XErrorHandler previous = XSetErrorHandler(&IgnoreXError);
 
     GameFolder folder;
+    std::ofstream(folder.Path() / "Game" / "hall.kelmmap", std::ios::trunc) << kWallsAndSparkles;
     const SPicture walls = ReadPng((folder.Path() / "Game" / "hall.png").string());
     ASSERT_EQ(walls.width, kWidth);
     ASSERT_EQ(walls.height, kHeight);

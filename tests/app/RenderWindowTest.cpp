@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -70,6 +71,11 @@ TEST(RenderWindow, TheDefaultRendererClearsTheGameWindowToTheViewportColourEvery
     ASSERT_EQ(CountOtherThan(display, DefaultRootWindow(display), 0, 0, screenWidth, screenHeight, kMagenta), 0);
 
     GameFolder folder;
+    // A hall that draws nothing (the demo's hall has things in it).
+    std::ofstream(folder.Path() / "Game" / "hall.kelmmap", std::ios::trunc)
+        << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<HIERARCHY>\n"
+           "  <OBJECT NAME=\"Hall\" CLASSNAME=\"CHierarchyRoot\" GUID=\"4096:2:0:0:0:0:0:0:0:1:0\"/>\n"
+           "</HIERARCHY>\n";
     GameProcess game(folder, kWindowed,
                      {"SDL_VIDEODRIVER=x11", "DISPLAY=" + server.Name(), "LIBGL_ALWAYS_SOFTWARE=1"});
     Window window = 0;
