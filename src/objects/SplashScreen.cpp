@@ -363,6 +363,9 @@ void CSplashScreen::FinishSplashes()
     if (m_image)
         m_image->SetTextureName("");
     UpdateVisibility();
+    // A finished splash screen (also one without pictures, which no fade-out
+    // hid) no longer covers the scene for the pointer.
+    Hide();
     FireActionsOfProperty("OnEnd");
 }
 

@@ -20,9 +20,10 @@
 // out, and the next one follows in the same update. The hold counts from the
 // update after the one in which the picture reached full opacity, so an entry
 // lasts in + hold + out seconds of updates (a fade shorter than an update
-// takes one update). After the last picture both drawables are hidden and the
-// actions under the event "OnEnd" fire, exactly once per entering; with no
-// pictures they fire on entering.
+// takes one update). After the last picture the widget and both drawables are
+// hidden (so it no longer takes the pointer) and the actions under the event
+// "OnEnd" fire, exactly once per entering; with no pictures they fire on
+// entering.
 //
 // A click on the widget (any kind, after the widget's own click events) on a
 // skippable picture: while it is held, it fades out at once (the next picture

@@ -411,6 +411,9 @@ TEST_F(SplashScreenTest, WithoutTheArrayOnEndFiresOnEntering)
         EXPECT_TRUE(log.Contains("Found 0 splashscreens in game.json configuration file."));
         scene->EnterLocation();
         EXPECT_EQ(m_note->firings, 1);
+        // The finished splash screen takes no clicks away from the scene.
+        EXPECT_FALSE(splash->IsVisible());
+        EXPECT_EQ(scene->PickObjectAtPoint(vec2(50, 50), false), nullptr);
         for (int i = 0; i < 10; ++i)
             Frame();
         EXPECT_EQ(m_note->firings, 1);
