@@ -204,8 +204,7 @@ TEST(DemoIntro, TheTimerStartsTheTitlesSlideAndFadeFrameByFrame)
         SCOPED_TRACE(testing::Message() << "frame " << frames[i]);
         std::string fault;
         const SPicture shot = ReadBmp(pictures / names[i], fault);
-        ASSERT_EQ(shot.width, kWidth) << "no screenshot " << names[i] << ": " << fault << "\n"
-                                      << game.LogText();
+        ASSERT_EQ(shot.width, kWidth) << "no screenshot " << names[i] << ": " << fault << "\n" << game.LogText();
         ASSERT_EQ(shot.height, kHeight);
         const SPicture expected = ComposeFrame(folder, frames[i]);
         ASSERT_EQ(expected.width, kWidth);
