@@ -153,9 +153,9 @@ bool ReadSkippable(const std::string& text, int index)
     return StringToBool(text);
 }
 
-// The renderer is given a 1x1 white picture named like the white texture (a
-// slot that is filled once; a file of that name is never asked for, so no
-// content needs one).
+// The renderer is given a 1x1 white picture named like the white texture: the
+// first call fills the image slot of that name, later ones find it filled. No
+// file of that name is ever asked for, so no content needs one.
 void ProvideWhiteTexture()
 {
     IKelm* const kelm = CKelm::Kelm();
