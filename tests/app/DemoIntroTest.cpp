@@ -1,7 +1,9 @@
 // The demo's intro, frame by frame: the real game on an X server of the
 // test's own, run with the fixed frame step 1/64 s and a frame limit, saves
-// chosen frames as screenshots. The intro's timer starts the title's scenario,
-// which slides the "Title" label up into its place while its colour fades in.
+// chosen frames as screenshots. First the opening pictures of the demo's
+// game.json play over the whole screen; when they end, the intro's timer
+// starts, and when it runs out it starts the title's scenario, which slides the
+// "Title" label up into its place while its colour fades in.
 // Each screenshot's title region is compared with a picture composed here from
 // the sources: the background picture and the title's glyphs as FreeType
 // renders them from the demo's font, blended in at the label's position and
@@ -20,11 +22,19 @@ using Tarvo::Test::DescribeStatus;
 using Tarvo::Test::GameFolder;
 using Tarvo::Test::GameProcess;
 
-// The intro as intro.kelmmap gives it: the timer runs out after kTimerFrames
-// frames of 1/64 s and starts the scenario in that frame; from there the
-// title moves from kFrom to its place (kTitleLeft, kTitleTop) and its alpha
-// from 0 to 1, linearly over kSlideFrames frames.
-constexpr int kTimerFrames = 32;
+// The opening pictures as game.json gives them: each fades in over 16 frames
+// of 1/64 s (0.25 s) from its background colour, is held for 48 (0.75 s) and
+// fades out over 16, so the second starts in frame 80 and the last ends in
+// frame 160.
+constexpr int kPictureFrames = 80;
+constexpr int kFadeFrames = 16;
+constexpr int kSplashFrames = 2 * kPictureFrames;
+// The intro as intro.kelmmap gives it: the splash screen's end starts the
+// timer (in frame 160, before the timer's own update of that frame), which
+// runs out after 32 frames, in frame 191, and starts the scenario in that
+// frame; from there the title moves from kFrom to its place (kTitleLeft,
+// kTitleTop) and its alpha from 0 to 1, linearly over kSlideFrames frames.
+constexpr int kTimerFrames = kSplashFrames + 31;
 constexpr int kSlideFrames = 64;
 constexpr int kFromLeft = kTitleLeft;
 constexpr int kFromTop = 136;
@@ -80,7 +90,83 @@ SPicture ComposeFrame(const GameFolder& folder, int frame)
         return {};
     return picture;
 }
+// An opening picture at the alpha over its background colour, as the blending
+// of the picture's quad over the background's gives it.
+SPicture ComposeSplash(const GameFolder& folder, const std::string& name, const uint8_t (&background)[3],
+                       float alpha)
+{
+    SPicture picture = ReadPng((folder.Path() / "Game" / name).string());
+    if (picture.width != kWidth || picture.height != kHeight)
+        return {};
+    for (size_t i = 0; i < picture.rgb.size(); ++i)
+        picture.rgb[i] =
+            uint8_t(std::lround(float(picture.rgb[i]) * alpha + float(background[i % 3]) * (1.0f - alpha)));
+    return picture;
+}
 } // namespace
+
+// The opening pictures cover the screen, each fading in from its background
+// colour and then held; after them the intro shows, still without its title.
+TEST(DemoIntro, TheOpeningPicturesPlayBeforeTheIntro)
+{
+    Tarvo::Test::VirtualDisplay server;
+    ASSERT_FALSE(server.Name().empty()) << "Xvfb did not start (scripts/install-deps installs it)";
+
+    const int half = kFadeFrames / 2;
+    // Half-way into the first picture's fade-in, in its hold, the same for the
+    // second, and after both.
+    const int frames[] = {half, 40, kPictureFrames + half, 120, kSplashFrames + 10};
+    GameFolder folder;
+    const std::filesystem::path pictures = folder.Path() / "pictures";
+    std::filesystem::create_directories(pictures);
+    std::string list;
+    for (int frame : frames)
+        list += (list.empty() ? "" : ";") + std::to_string(frame);
+    folder.AddSettings("\t<OPTION NAME=\"Debug\">\n"
+                       "\t\t<OPTION NAME=\"FixedFrameStep\">1/64</OPTION>\n"
+                       "\t\t<OPTION NAME=\"FrameLimit\">" +
+                       std::to_string(frames[std::size(frames) - 1] + 1) +
+                       "</OPTION>\n"
+                       "\t\t<OPTION NAME=\"ScreenshotFrames\">" +
+                       list + "</OPTION>\n\t</OPTION>\n");
+
+    GameProcess game(folder, {"-resolution", "1024", "768"},
+                     {"SDL_VIDEODRIVER=x11", "DISPLAY=" + server.Name(), "LIBGL_ALWAYS_SOFTWARE=1",
+                      "XDG_PICTURES_DIR=" + pictures.string()});
+    ASSERT_TRUE(game.Started());
+    const std::optional<int> status = game.WaitForExit();
+    ASSERT_TRUE(status.has_value()) << "the game did not end at its frame limit\n" << game.LogText();
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << DescribeStatus(*status) << game.Output();
+    EXPECT_NE(game.LogText().find("Found 2 splashscreens in game.json configuration file."),
+              std::string::npos);
+
+    const uint8_t black[3] = {0, 0, 0};
+    const uint8_t white[3] = {255, 255, 255};
+    const SPicture expected[] = {
+        ComposeSplash(folder, "splash_studio.png", black, 0.5f),
+        ComposeSplash(folder, "splash_studio.png", black, 1.0f),
+        ComposeSplash(folder, "splash_notice.png", white, 0.5f),
+        ComposeSplash(folder, "splash_notice.png", white, 1.0f),
+        ComposeIntro(folder, false, "clear_up.png"),
+    };
+    for (size_t i = 0; i < std::size(frames); ++i)
+    {
+        SCOPED_TRACE(testing::Message() << "frame " << frames[i]);
+        char name[32];
+        std::snprintf(name, sizeof name, "Screenshot%03zu.bmp", i);
+        std::string fault;
+        const SPicture shot = ReadBmp(pictures / name, fault);
+        ASSERT_EQ(shot.width, kWidth) << "no screenshot " << name << ": " << fault << "\n" << game.LogText();
+        ASSERT_EQ(expected[i].width, kWidth);
+        KeepPicture("splash_frame_" + std::to_string(frames[i]) + "_shot", shot);
+        KeepPicture("splash_frame_" + std::to_string(frames[i]) + "_expected", expected[i]);
+        // Half-way through a fade the picture's alpha is a byte of its vertex colour.
+        const int tolerance = frames[i] % kPictureFrames == half ? kTolerance + 1 : kTolerance;
+        // Over the pictures nothing of the intro shows, its movie neither.
+        const SRect skipped = i + 1 == std::size(frames) ? kMovie : SRect{};
+        EXPECT_LE(CountBeyond(shot, expected[i], tolerance, skipped), kAllowed);
+    }
+}
 
 TEST(DemoIntro, TheTimerStartsTheTitlesSlideAndFadeFrameByFrame)
 {

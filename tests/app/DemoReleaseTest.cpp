@@ -119,10 +119,11 @@ TEST(DemoRelease, TheGameRunsFromThePackagesBuiltByItsUsedResourceLists)
         EXPECT_NE(lists.LogText().find("Used resource lists written"), std::string::npos) << lists.LogText();
     }
     // Pictures and movies in use (the clip through its description), the
-    // cursor's picture; not the unused picture, not the frames' descriptor.
+    // cursor's picture and the splash pictures of game.json; not the unused
+    // picture, not the frames' descriptor.
     const std::set<std::string> textures = ListedNames(root / "usedtextures.dump");
     for (const char* name : {"intro.png", "beacon.png", "clear_up.png", "clear_over.png", "clear_down.png",
-                             "clip.tarvomovie", "arrow.png"})
+                             "clip.tarvomovie", "arrow.png", "splash_studio.png", "splash_notice.png"})
         EXPECT_EQ(textures.count(name), 1u) << name << " is not in the used-texture list";
     EXPECT_EQ(textures.count("unused_sketch.png"), 0u);
     EXPECT_EQ(textures.count("beacon.kelmimage"), 0u);
@@ -146,7 +147,7 @@ TEST(DemoRelease, TheGameRunsFromThePackagesBuiltByItsUsedResourceLists)
     const std::set<std::string> main = PackedNames(root, "Game.kls");
     for (const char* name : {"intro.png", "beacon.png", "beacon.kelmimage", "clip.tarvomovie", "clip.webm",
                              "intro.snd", "door.wav", "theme.ogg", "intro.kelmmap", "demo.kelmproject",
-                             "kelm.kelmfont", "DejaVuSansMono.ttf"})
+                             "kelm.kelmfont", "DejaVuSansMono.ttf", "splash_studio.png", "splash_notice.png"})
         EXPECT_EQ(main.count(name), 1u) << name << " is not in Game.kls";
     EXPECT_EQ(main.count("unused_sketch.png"), 0u);
     EXPECT_EQ(PackedNames(root, "Game_en.kls"), (std::set<std::string>{"text.xml"}));

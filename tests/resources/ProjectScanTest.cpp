@@ -4,6 +4,7 @@
 #include "ResourcesCoreFixture.h"
 #include "ScanPicture.h"
 
+#include "io/Json.h"
 #include "io/MemoryStream.h"
 #include "project/Project.h"
 #include "project/ProjectClasses.h"
@@ -224,6 +225,41 @@ TEST_F(ProjectScan, EveryListedSceneOnceWithItsNodeAndNoResGroupNodesLeftOut)
         EXPECT_EQ(steps, (std::vector<std::pair<size_t, size_t>>{{1, 4}, {3, 4}, {4, 4}}));
     }
     EXPECT_GE(LineIndex(log, "room2.kelmmap"), 0);
+}
+
+// The splash screen's pictures come from game.json, not from a scene: the
+// project uses them, so the release lists and packages keep them.
+TEST_F(ProjectScan, TheSplashPicturesOfGameJsonAreTheProjectsOwn)
+{
+    MakeProject();
+    Mount();
+    const std::string text = R"({"splashscreen": [{"image": "studio.png", "hold": "2"}, {"in": "1"},
+                                                  {"image": "notice.png"}]})";
+    auto json = CJSONManager::CreateEmpty();
+    CJSONParser parser;
+    json->AddDocument(parser.ParseDocument(text.data(), text.size()));
+    CKelm::GetServiceSlots().jsonManager = json;
+    SResourceScan scan;
+    CollectProjectReferences(*m_project, scan, true);
+    EXPECT_EQ(References(scan),
+              (std::vector<std::string>{"door.png in Room1", "lamp.png in Room1.Closet under Room1",
+                                        "notice.png in ", "studio.png in ", "window.png in Room1"}));
+    for (const auto& reference : scan.references)
+    {
+        if (reference.name == "studio.png" || reference.name == "notice.png")
+        {
+            EXPECT_TRUE(reference.usage.hasProject) << reference.name;
+            EXPECT_FALSE(reference.usage.hasNode) << reference.name;
+        }
+    }
+
+    // The texture run lists them as used.
+    Write("studio.png", "studio");
+    CTextureInformationManager textures;
+    textures.ScanProject(*m_project);
+    EXPECT_EQ(textures.GetTextureState("studio.png"), 0) << "used";
+    EXPECT_EQ(textures.GetTextureState("notice.png"), 2) << "missing: no such file";
+    CKelm::GetServiceSlots().jsonManager.reset();
 }
 
 TEST_F(ProjectScan, RefreshOverTheProjectAndTheFileSystemKeepsTheAutomaticRefreshSetting)

@@ -1,6 +1,8 @@
 #include "resources/resourceinfo/ProjectScan.h"
 
+#include "io/EngineHost.h"
 #include "io/FileSystem.h"
+#include "io/Json.h"
 #include "io/IHierarchy.h"
 #include "kernel/Log.h"
 #include "reflection/Property.h"
@@ -11,6 +13,7 @@
 #include "scene/Hierarchy.h"
 #include "scene/ObjectCollection.h"
 
+#include <algorithm>
 #include <mutex>
 #include <set>
 
@@ -152,6 +155,29 @@ std::shared_ptr<IResourceSceneQuery> GetResourceSceneQuery()
     return g_query;
 }
 
+namespace
+{
+// The splash screen shows at most this many of game.json's pictures.
+constexpr int kMaxSplashScreens = 256;
+
+// The pictures of game.json's "splashscreen" array (each element's "image"),
+// which the splash screen shows, used by the project.
+void CollectSplashScreenReferences(const SResourceUsage& use, SResourceScan& scan)
+{
+    IEngineHost* const host = EngineHost::Get();
+    const std::shared_ptr<IJSONManager> json = host != nullptr ? host->GetJsonManager() : nullptr;
+    if (!json)
+        return;
+    const int count = std::min(json->GetArraySize("splashscreen"), kMaxSplashScreens);
+    for (int i = 0; i < count; ++i)
+    {
+        const std::string& image = json->GetArrayItem("splashscreen", i, "image");
+        if (!image.empty())
+            scan.references.push_back(SResourceReference{image, use});
+    }
+}
+} // namespace
+
 void CollectProjectReferences(IHierarchy& project, SResourceScan& scan, bool skipNoResGroup,
                               const SProjectWalkListener& listener)
 {
@@ -188,6 +214,7 @@ void CollectProjectReferences(IHierarchy& project, SResourceScan& scan, bool ski
     SResourceUsage projectUse;
     projectUse.hasProject = true;
     CollectHierarchyReferences(project, projectUse, scan);
+    CollectSplashScreenReferences(projectUse, scan);
 }
 
 void CollectFileSystemNames(const std::shared_ptr<IFileSystem>& fileSystem, SResourceScan& scan)

@@ -12,11 +12,13 @@
 // "Filename" is loaded into a new hierarchy, its references and font texts
 // are collected (HierarchyScan.h) with the node as their use, and the
 // hierarchy is finalised. With skipNoResGroup, a node whose "No Res Group" is
-// set contributes nothing from its file. Last, the project's own hierarchy is
-// collected with no node. A scene file that does not load is logged and
-// skipped. Before each listed node the caption "Gathering data from
-// hierarchies... [d/n]" goes to the listener, after it the progress (nodes
-// done, nodes listed).
+// set contributes nothing from its file. Then the project's own hierarchy is
+// collected with no node, and last the pictures that the engine's game.json
+// lists for the splash screen (the "image" of each element of its
+// "splashscreen" array, at most 256) as the project's own. A scene file that
+// does not load is logged and skipped. Before each listed node the caption
+// "Gathering data from hierarchies... [d/n]" goes to the listener, after it
+// the progress (nodes done, nodes listed).
 //
 // A node's use carries its full name and class, whether its parent is a
 // CProject_Hierarchy (and the parent's full name), a zoom's "Use Own Res
