@@ -4,10 +4,12 @@
 #include "objects/FlyToAction.h"
 #include "objects/Group.h"
 #include "objects/Key.h"
+#include "objects/NonWideScene2D.h"
 #include "objects/Scenario.h"
 #include "objects/Timer.h"
 #include "objects/Track.h"
 #include "objects/TweenAction.h"
+#include "objects/WideScene2D.h"
 
 namespace Tarvo
 {
@@ -46,5 +48,8 @@ void RegisterObjectsClasses()
     CPauseTimerAction::GetStaticTypeInfo();
     CFlyToAction::GetStaticTypeInfo();
     CFlyToSinAction::GetStaticTypeInfo();
+    // The two kinds of 2D scene.
+    CWideScene2D::GetStaticTypeInfo();
+    CNonWideScene2D::GetStaticTypeInfo();
 }
 } // namespace Tarvo
