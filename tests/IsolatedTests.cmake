@@ -5,3 +5,4 @@ tarvo_isolated_test(kernel LoggerIsolated ENV "TK_LOG_CONFIG=+stdout -debug +htm
 tarvo_isolated_test(kernel HostIsolated)
 tarvo_isolated_test(widgets ButtonPicturesIsolated)
 tarvo_isolated_test(scene HierarchyBuildIsolated)
+tarvo_isolated_test(objects WideScenePictureIsolated)
