@@ -5,6 +5,7 @@
 #include "objects/Group.h"
 #include "objects/Key.h"
 #include "objects/Scenario.h"
+#include "objects/SceneZoomActions.h"
 #include "objects/Timer.h"
 #include "objects/Track.h"
 #include "objects/TweenAction.h"
@@ -46,5 +47,8 @@ void RegisterObjectsClasses()
     CPauseTimerAction::GetStaticTypeInfo();
     CFlyToAction::GetStaticTypeInfo();
     CFlyToSinAction::GetStaticTypeInfo();
+    // Scene zoom actions.
+    CSetZoomingRectangleAction::GetStaticTypeInfo();
+    CEnsureSceneZoomAction::GetStaticTypeInfo();
 }
 } // namespace Tarvo

@@ -95,8 +95,9 @@ public:
     // ---- Zoom area
     // The scene's own zoom area (the base: one shared default).
     virtual const SZoomArea& GetDefaultZoomArea() const;
-    // The external zooming rectangle's area when it resolves, else the default.
-    const SZoomArea& GetZoomArea() const;
+    // The external zooming rectangle's area when it resolves, else the default
+    // (a copy: the rectangle may go while the caller holds it).
+    SZoomArea GetZoomArea() const;
     virtual bool IsDeformationAllowed() const;
     bool IsUserDraggingAllowed() const;
     bool IsUserZoomingAllowed() const;
@@ -219,7 +220,8 @@ protected:
     vec2 m_animationStartSize{0.0f, 0.0f};
     vec2 m_animationTargetPosition{0.0f, 0.0f};
     vec2 m_animationTargetSize{0.0f, 0.0f};
-    reference_ptr<CZoomingRectangle> m_externalZoomingRectangle;
+    // Mutable: resolving it caches the target.
+    mutable reference_ptr<CZoomingRectangle> m_externalZoomingRectangle;
     bool m_zoomBlocked = false;
     uint8_t m_edgeScrollDirection = 0;
     bool m_pinchActive = false;
@@ -236,5 +238,14 @@ protected:
     mutable float m_maxZoomFactor = 1.0f;
     int32_t m_sceneType = ESceneType::Location;
     ETextureDownscalePolicy m_downscalePolicy = kDownscaleDefault;
+
+private:
+    // The zoom side's own steps (BaseScene2DZoom.cpp).
+    bool CanUserMoveView(bool drag) const;
+    bool IsInputCaught() const;
+    void FollowDrag(const std::shared_ptr<CHierarchyObject>& carried, const SGestureInfo& gesture);
+    void FollowGrab(const std::shared_ptr<CHierarchyObject>& widget, const SGestureInfo& gesture);
+    void EndGesture(const SGestureInfo& gesture);
+    void RegisterGestureListener(bool on);
 };
 } // namespace Tarvo
