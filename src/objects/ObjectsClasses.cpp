@@ -4,11 +4,13 @@
 #include "objects/FlyToAction.h"
 #include "objects/Group.h"
 #include "objects/Key.h"
+#include "objects/NonWideScene2D.h"
 #include "objects/Scenario.h"
 #include "objects/SceneZoomActions.h"
 #include "objects/Timer.h"
 #include "objects/Track.h"
 #include "objects/TweenAction.h"
+#include "objects/WideScene2D.h"
 
 namespace Tarvo
 {
@@ -47,6 +49,9 @@ void RegisterObjectsClasses()
     CPauseTimerAction::GetStaticTypeInfo();
     CFlyToAction::GetStaticTypeInfo();
     CFlyToSinAction::GetStaticTypeInfo();
+    // The two kinds of 2D scene.
+    CWideScene2D::GetStaticTypeInfo();
+    CNonWideScene2D::GetStaticTypeInfo();
     // Scene zoom actions.
     CSetZoomingRectangleAction::GetStaticTypeInfo();
     CEnsureSceneZoomAction::GetStaticTypeInfo();
