@@ -30,6 +30,13 @@ CZoomingRectangle::CZoomingRectangle()
 
 CZoomingRectangle::~CZoomingRectangle() = default;
 
+const SZoomArea& CZoomingRectangle::GetZoomArea() const
+{
+    // Rebuilding the transform runs UpdateHelpers, which recomputes the area.
+    (void)GetGlobalTransform();
+    return m_zoomArea;
+}
+
 void CZoomingRectangle::UpdateZoomArea()
 {
     const std::shared_ptr<CBaseScene2D> scene = GetParentScene();

@@ -27,7 +27,8 @@ public:
     CZoomingRectangle();
     ~CZoomingRectangle() override;
 
-    const SZoomArea& GetZoomArea() const { return m_zoomArea; }
+    // The area of the rectangle where it is now (a stale transform is rebuilt first).
+    const SZoomArea& GetZoomArea() const;
     // Recomputes the area from the global position, width and height.
     void UpdateZoomArea();
 

@@ -12,6 +12,7 @@
 #include "input/LowLevelInput.h"
 #include "input/LowLevelInputSource.h"
 #include "io/IHierarchy.h"
+#include "io/MemoryStream.h"
 #include "reflection/ClassRegistration.h"
 #include "reflection/Property.h"
 #include "reflection/RttiSystem.h"
@@ -686,10 +687,13 @@ TEST_F(SceneZoomTest, AZoomingRectangleGivesItsAreaInSceneUnits)
     scene->ZoomToPoint(vec2(300, 300), 0.0f, 2.0f, true);
     frame->UpdateZoomArea();
     ExpectRect(frame->GetZoomArea().Area, rect(100, 50, 500, 350), "zoomed");
-    // A move recomputes it with the transform.
+    // A move shows at once.
     frame->SetPosition(vec2(120, 60));
-    (void)frame->GetGlobalTransform();
     ExpectRect(frame->GetZoomArea().Area, rect(120, 60, 520, 360), "moved");
+    ExpectRect(scene->GetZoomArea().Area, rect(0, 0, 1024, 768), "the scene does not use it yet");
+    scene->SetZoomingRectangle(frame, 0.0f);
+    frame->SetPosition(vec2(140, 70));
+    ExpectRect(scene->GetZoomArea().Area, rect(140, 70, 540, 370), "the scene reads it where it is now");
 
     // A rotation from content is undone.
     const std::shared_ptr<IProperty> rotation = frame->FindProperty("Rotation", "Transformation");
@@ -745,6 +749,41 @@ TEST_F(SceneZoomTest, TheSceneZoomsToItsZoomingRectangleAndBackToItsOwnArea)
     m_hierarchy->DestroyObject(std::static_pointer_cast<IHierarchyObject>(std::static_pointer_cast<CHierarchyObject>(frame)));
     frame.reset();
     ExpectRect(scene->GetZoomArea().Area, rect(0, 0, 1024, 768), "the rectangle is gone");
+}
+
+// A scene loaded with an "ExternalZoomingRectangle" shows the rectangle's
+// area at once.
+TEST_F(SceneZoomTest, ALoadedSceneShowsTheAreaOfItsZoomingRectangle)
+{
+    const std::string text = R"(<?xml version="1.0" encoding="utf-8"?>
+<HIERARCHY>
+  <OBJECT NAME="Root" CLASSNAME="CHierarchyRoot" GUID="9100:0:0:0:0:0:0:0:0:0:1">
+    <OBJECT NAME="Stage" CLASSNAME="CBaseScene2D" GUID="9101:0:0:0:0:0:0:0:0:0:1">
+      <SCHEMA>
+        <PROPERTY NAME="ExternalZoomingRectangle">9102:0:0:0:0:0:0:0:0:0:1</PROPERTY>
+      </SCHEMA>
+      <OBJECT NAME="Frame" CLASSNAME="CZoomingRectangle" GUID="9102:0:0:0:0:0:0:0:0:0:1">
+        <SCHEMA>
+          <PROPERTY NAME="Transformation.Position">100:50</PROPERTY>
+          <PROPERTY NAME="Width">400</PROPERTY>
+          <PROPERTY NAME="Height">300</PROPERTY>
+          <PROPERTY NAME="Allow deformation">1</PROPERTY>
+        </SCHEMA>
+      </OBJECT>
+    </OBJECT>
+  </OBJECT>
+</HIERARCHY>
+)";
+    std::shared_ptr<CHierarchy> loaded = NewHierarchy();
+    std::vector<uint8_t> bytes(text.begin(), text.end());
+    ASSERT_TRUE(loaded->LoadFromXml(std::make_shared<CMemoryStreamReader>(&bytes, "framed"), true));
+    auto stage = Find<CBaseScene2D>(loaded, "Stage");
+    auto frame = Find<CZoomingRectangle>(loaded, "Stage.Frame");
+    ASSERT_TRUE(stage && frame);
+    EXPECT_EQ(stage->GetZoomingRectangle(), frame);
+    EXPECT_TRUE(frame->GetZoomArea().AllowDeformation);
+    ExpectRect(stage->GetZoomArea().Area, rect(100, 50, 500, 350), "the rectangle's area");
+    ExpectRect(stage->GetViewRect(), rect(100, 50, 500, 350), "the view after loading");
 }
 
 // ---- Location
