@@ -17,11 +17,6 @@ constexpr std::array<SEnumListItem, 2> kMaxZoomModes = {
     SEnumListItem{kMaxZoomManual, "Manual with factor"},
 };
 
-void SetReadOnly(CRttiClass& object, const char* name, bool readOnly)
-{
-    if (const std::shared_ptr<IProperty> property = object.FindProperty(name, ""))
-        property->SetReadOnly(readOnly ? 1u : 0u);
-}
 } // namespace
 
 std::shared_ptr<CDropDownList> MaxZoomModeList()
@@ -88,9 +83,9 @@ void CNonWideScene2D::UpdatePropertyStates()
 {
     if (!IsEditing())
         return;
-    SetReadOnly(*this, "Max zoom", false);
-    SetReadOnly(*this, "Max zoom factor", m_visibleArea.MaxZoom != kMaxZoomManual);
-    SetReadOnly(*this, "Start position align", m_visibleArea.AllowDeformation);
+    SetPropertyReadOnly("Max zoom", false);
+    SetPropertyReadOnly("Max zoom factor", m_visibleArea.MaxZoom != kMaxZoomManual);
+    SetPropertyReadOnly("Start position align", m_visibleArea.AllowDeformation);
 }
 
 void CNonWideScene2D::Initialize(const std::shared_ptr<IHierarchy>& hierarchy)

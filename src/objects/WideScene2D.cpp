@@ -153,10 +153,8 @@ void CWideScene2D::UpdatePropertyStates()
 {
     if (!IsEditing())
         return;
-    if (const std::shared_ptr<IProperty> property = FindProperty("Max zoom", ""))
-        property->SetReadOnly(0);
-    if (const std::shared_ptr<IProperty> property = FindProperty("Max zoom factor", ""))
-        property->SetReadOnly(m_wideArea.MaxZoom != kMaxZoomManual ? 1u : 0u);
+    SetPropertyReadOnly("Max zoom", false);
+    SetPropertyReadOnly("Max zoom factor", m_wideArea.MaxZoom != kMaxZoomManual);
 }
 
 void CWideScene2D::SetCurrentBackground(int index)

@@ -16,6 +16,7 @@
 #include "kernel/Profiler.h"
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
+#include "reflection/Property.h"
 #include "scene2d/Helpers2D.h"
 #include "scene2d/HierarchyObject2D.h"
 #include "scene2d/Scene2DGameState.h"
@@ -621,7 +622,23 @@ void CBaseScene2D::UpdateDrawOrder()
     QueueRenderPasses();
 }
 
-// ---- Editor frames
+// ---- Editor frames and property states
+
+bool CBaseScene2D::IsPropertyReadOnly(const std::string& name) const
+{
+    return std::find(m_readOnlyProperties.begin(), m_readOnlyProperties.end(), name) != m_readOnlyProperties.end();
+}
+
+void CBaseScene2D::SetPropertyReadOnly(const char* name, bool readOnly)
+{
+    const auto found = std::find(m_readOnlyProperties.begin(), m_readOnlyProperties.end(), name);
+    if (readOnly && found == m_readOnlyProperties.end())
+        m_readOnlyProperties.emplace_back(name);
+    else if (!readOnly && found != m_readOnlyProperties.end())
+        m_readOnlyProperties.erase(found);
+    if (const std::shared_ptr<IProperty> property = FindProperty(name, ""))
+        property->SetReadOnly(readOnly ? 1u : 0u);
+}
 
 std::shared_ptr<CBoundingRectangle2D> CBaseScene2D::MakeSceneHelper(const color& tint)
 {

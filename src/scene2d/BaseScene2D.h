@@ -211,6 +211,9 @@ public:
     virtual void CreateSceneHelpers();
     virtual void UpdateSceneHelpers();
     const std::shared_ptr<CBoundingRectangle2D>& GetScreenFrame() const { return m_screenFrame; }
+    // Editor only: whether the kind marked its property read-only (the zoom
+    // options that do not apply to the current settings).
+    bool IsPropertyReadOnly(const std::string& name) const;
     const std::shared_ptr<CBoundingRectangle2D>& GetZoomFrame() const { return m_zoomFrame; }
 
 protected:
@@ -229,6 +232,8 @@ protected:
     // holds): into the shared render texture when one was requested, and onto
     // the screen for a scene without an enclosing scene.
     void QueueRenderPasses();
+    // Marks the property read-only or editable (the property itself is told too).
+    void SetPropertyReadOnly(const char* name, bool readOnly);
     // Moves the scene's own drawables (its editor frames; kinds add theirs)
     // into the graphics scene (empty: out of any).
     virtual void AttachOwnGfx(const std::shared_ptr<IGfxScene2D>& scene);
@@ -267,6 +272,7 @@ protected:
     mutable std::shared_ptr<IDeviceTypeInfo> m_zoomFactorDevice;
     mutable float m_maxZoomFactor = 1.0f;
     int32_t m_sceneType = ESceneType::Location;
+    std::vector<std::string> m_readOnlyProperties;
     // An ETextureDownscalePolicy value ("Texture Downscale Policy").
     int32_t m_downscalePolicy = kDownscaleDefault;
 
