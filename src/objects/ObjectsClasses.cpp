@@ -6,6 +6,7 @@
 #include "objects/Key.h"
 #include "objects/NonWideScene2D.h"
 #include "objects/Scenario.h"
+#include "objects/SceneZoomActions.h"
 #include "objects/Timer.h"
 #include "objects/Track.h"
 #include "objects/TweenAction.h"
@@ -51,5 +52,8 @@ void RegisterObjectsClasses()
     // The two kinds of 2D scene.
     CWideScene2D::GetStaticTypeInfo();
     CNonWideScene2D::GetStaticTypeInfo();
+    // Scene zoom actions.
+    CSetZoomingRectangleAction::GetStaticTypeInfo();
+    CEnsureSceneZoomAction::GetStaticTypeInfo();
 }
 } // namespace Tarvo

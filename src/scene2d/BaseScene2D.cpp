@@ -20,6 +20,7 @@
 #include "scene2d/Helpers2D.h"
 #include "scene2d/HierarchyObject2D.h"
 #include "scene2d/Scene2DGameState.h"
+#include "scene2d/ZoomingRectangle.h"
 
 #include <algorithm>
 #include <array>
@@ -567,6 +568,8 @@ void CBaseScene2D::OnLoad()
 {
     CVisibleObject::OnLoad();
     UpdateSceneHelpers();
+    if (const std::shared_ptr<CZoomingRectangle> rectangle = GetZoomingRectangle())
+        rectangle->UpdateZoomArea();
     CKelm* const core = CKelm::GetCurrent();
     const std::shared_ptr<IPortingManager> porting = core ? core->GetPortingManager() : nullptr;
     if (!porting || porting->IsSupported())

@@ -98,8 +98,9 @@ public:
     // ---- Zoom area
     // The scene's own zoom area (the base: one shared default).
     virtual const SZoomArea& GetDefaultZoomArea() const;
-    // The external zooming rectangle's area when it resolves, else the default.
-    const SZoomArea& GetZoomArea() const;
+    // The external zooming rectangle's area when it resolves, else the default
+    // (a copy: the rectangle may go while the caller holds it).
+    SZoomArea GetZoomArea() const;
     virtual bool IsDeformationAllowed() const;
     bool IsUserDraggingAllowed() const;
     bool IsUserZoomingAllowed() const;
@@ -253,9 +254,9 @@ protected:
     vec2 m_animationStartSize{0.0f, 0.0f};
     vec2 m_animationTargetPosition{0.0f, 0.0f};
     vec2 m_animationTargetSize{0.0f, 0.0f};
-    // "ExternalZoomingRectangle": a CZoomingRectangle (a 2D object of a layer
-    // above this one; GetZoomingRectangle gives it its own type).
-    reference_ptr<CHierarchyObject2D> m_externalZoomingRectangle;
+    // "ExternalZoomingRectangle" (scene2d/ZoomingRectangle.h). Mutable:
+    // resolving it caches the target.
+    mutable reference_ptr<CZoomingRectangle> m_externalZoomingRectangle;
     bool m_zoomBlocked = false;
     uint8_t m_edgeScrollDirection = 0;
     bool m_pinchActive = false;
@@ -274,5 +275,14 @@ protected:
     std::vector<std::string> m_readOnlyProperties;
     // An ETextureDownscalePolicy value ("Texture Downscale Policy").
     int32_t m_downscalePolicy = kDownscaleDefault;
+
+private:
+    // The zoom side's own steps (BaseScene2DZoom.cpp).
+    bool CanUserMoveView(bool drag) const;
+    bool IsInputCaught() const;
+    void FollowDrag(const std::shared_ptr<CHierarchyObject>& carried, const SGestureInfo& gesture);
+    void FollowGrab(const std::shared_ptr<CHierarchyObject>& widget, const SGestureInfo& gesture);
+    void EndGesture(const SGestureInfo& gesture);
+    void RegisterGestureListener(bool on);
 };
 } // namespace Tarvo
