@@ -60,9 +60,26 @@ std::shared_ptr<IGfxRenderTexture>& SharedRenderTexture()
     return *texture;
 }
 
+// Whether the core's shutdown will forget the shared render texture (the
+// core forgets its callbacks once it ran them).
+bool& FinalizeCallbackRegistered()
+{
+    static bool registered = false;
+    return registered;
+}
+
 void ForgetSharedRenderTexture()
 {
     SharedRenderTexture().reset();
+    FinalizeCallbackRegistered() = false;
+}
+
+void EnsureFinalizeCallback()
+{
+    if (FinalizeCallbackRegistered())
+        return;
+    FinalizeCallbackRegistered() = true;
+    CKelm::AddFinalizeCallback(&ForgetSharedRenderTexture);
 }
 
 std::shared_ptr<IGfxRenderer> CoreRenderer()
@@ -131,12 +148,7 @@ TARVO_IMPLEMENT_CLASS(CBaseScene2D, kClassHiddenInLists)
 bool CBaseScene2D::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
     // The shared render texture lives until a scene releases it or the engine ends.
-    static const bool finalizeRegistered = []
-    {
-        CKelm::AddFinalizeCallback(&ForgetSharedRenderTexture);
-        return true;
-    }();
-    (void)finalizeRegistered;
+    EnsureFinalizeCallback();
 
     SetFieldListProvider(
         ApplyFieldFlags(SetFieldGroup(type->AddField(CreateClassField("", "Scene Type", &CBaseScene2D::m_sceneType)),
@@ -492,6 +504,8 @@ void CBaseScene2D::QueueRenderPasses()
             texture = renderer->CreateRenderTexture(m_renderTextureName, width, height, true);
             if (texture)
             {
+                // A core made after an earlier one ended forgets it too.
+                EnsureFinalizeCallback();
                 matrix4 view;
                 view.SetScale(vec3(1.0f / downscale, 1.0f / downscale, 1.0f));
                 texture->SetViewTransform(view);

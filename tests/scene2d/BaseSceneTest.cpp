@@ -404,6 +404,17 @@ TEST_F(BaseScene, ARequestedRenderTextureIsMadeOnceAndDrawnOncePerRequest)
     Frame(hierarchy);
     EXPECT_EQ(CBaseScene2D::GetSharedRenderTexture(), texture) << "shared, made once";
 
+    // The engine's shutdown forgets it, also when a texture is made again afterwards.
+    for (int round = 0; round < 2; ++round)
+    {
+        CKelm::RunFinalizeCallbacks();
+        EXPECT_EQ(CBaseScene2D::GetSharedRenderTexture(), nullptr) << round;
+        scene->RequestRenderToTexture(4);
+        Frame(hierarchy);
+        ASSERT_NE(CBaseScene2D::GetSharedRenderTexture(), nullptr) << round;
+        EXPECT_NE(CBaseScene2D::GetSharedRenderTexture(), texture) << "made anew";
+    }
+
     hierarchy->DestroyObject(std::static_pointer_cast<IHierarchyObject>(scene));
     EXPECT_EQ(CBaseScene2D::GetSharedRenderTexture(), nullptr) << "a destroyed scene releases it";
 }
