@@ -64,8 +64,9 @@ public:
     // widescreen mode (1024x768, 1280x768, 1366x768; 1024x768 without a
     // project). The non-wide scene answers 1024x768.
     virtual vec2 GetResolution() const;
-    // The project's screen size in pixels when the scene belongs to a project,
-    // else GetResolution.
+    // The project's screen size in pixels when the scene belongs to a project
+    // that knows it (a zero or undefined size counts as unknown), else
+    // GetResolution.
     vec2 GetScreenSize() const;
     float GetScreenAspect() const;
     float GetLogicalAspect() const;

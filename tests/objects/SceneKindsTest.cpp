@@ -381,6 +381,11 @@ TEST_F(SceneKinds, LoadedWideSceneShowsItsBackgroundUnderItsObjects)
     ASSERT_NE(scene->GetBackgroundImage(), nullptr);
     EXPECT_EQ(scene->GetBackgroundImage()->GetTextureName(), "night.png");
     EXPECT_EQ(scene->GetBackgroundImage()->GetDrawOrder(), 0u);
+    EXPECT_FALSE(scene->GetBackgroundImage()->IsLoaded());
+    hierarchy->LoadResources();
+    EXPECT_TRUE(scene->GetBackgroundImage()->IsLoaded()) << "loaded with the scene's resources";
+    hierarchy->UnloadResources();
+    EXPECT_FALSE(scene->GetBackgroundImage()->IsLoaded());
 
     // The draw-order pass keeps four numbers free below the scene's objects.
     renderer->SetNextId(1);
