@@ -300,6 +300,10 @@ public:
     static void UnloadExternalLibraries();
     // The classes of every engine folder, in registration order (also run by Initialize).
     static void RegisterEngineClasses();
+    // Gives the resource tools the 2D scenes' answers (which object is a
+    // scene, its scene type and atlas downscale factor); Initialize runs it
+    // and Finalize takes the answers back.
+    static void InstallSceneQueries();
 
     // ---- The current core
     // The current core, or null with the error "Try to get IKelm before

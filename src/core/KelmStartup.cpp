@@ -47,9 +47,11 @@
 #include "resources/MovieDescription.h"
 #include "resources/ResourceInformationManager.h"
 #include "resources/TextureInformationManager.h"
+#include "resources/resourceinfo/ProjectScan.h"
 #include "resources/resourceinfo/ResourceInfo.h"
 #include "scene/Hierarchy.h"
 #include "scene/SceneClasses.h"
+#include "scene2d/BaseScene2D.h"
 #include "scene2d/Scene2DClasses.h"
 #include "widgets/Widget.h"
 #include "widgets/WidgetClasses.h"
@@ -143,6 +145,33 @@ int SelectPropertyGroup(const std::vector<std::string>& groups)
 // The porting manager's current device (when none was chosen there: the
 // device the core was configured for), for the editor's per-device property
 // views; empty without a core or a device.
+// The resource tools' scene answers from the engine's 2D scenes.
+class CEngineSceneQuery final : public IResourceSceneQuery
+{
+public:
+    std::shared_ptr<IHierarchyObject> FindEnclosingScene(const std::shared_ptr<IHierarchyObject>& object) override
+    {
+        int depth = 0;
+        for (std::shared_ptr<IHierarchyObject> current = object; current && depth <= kMaxHierarchyDepth;
+             current = current->GetParent(), ++depth)
+        {
+            if (dynamic_cast<CBaseScene2D*>(current.get()) != nullptr)
+                return current;
+        }
+        return nullptr;
+    }
+    int GetSceneType(IHierarchyObject& scene) override
+    {
+        const auto* scene2D = dynamic_cast<CBaseScene2D*>(&scene);
+        return scene2D ? scene2D->GetSceneType() : 0;
+    }
+    float GetAtlasDownscaleFactor(IHierarchyObject& scene) override
+    {
+        const auto* scene2D = dynamic_cast<CBaseScene2D*>(&scene);
+        return scene2D ? scene2D->GetAtlasDownscaleFactor() : 1.0f;
+    }
+};
+
 std::string CurrentDeviceName()
 {
     CKelm* const core = CKelm::GetCurrent();
@@ -174,6 +203,11 @@ void CKelm::RegisterEngineClasses()
     CRTTISystem::Get()._RegisterStaticTypes();
 }
 
+void CKelm::InstallSceneQueries()
+{
+    SetResourceSceneQuery(std::make_shared<CEngineSceneQuery>());
+}
+
 IKelm* CKelm::Create(IKelm*& out, const SKelmStartupParams& record)
 {
     out = Initialize(record);
@@ -196,6 +230,7 @@ IKelm* CKelm::Initialize(const SKelmStartupParams& record)
     {
         Step step("BuildClasses");
         RegisterEngineClasses();
+        InstallSceneQueries();
     }
     LogInfo(__FILE__, __LINE__, kInitialize, 3, "BuildClasses Done");
 
@@ -441,6 +476,7 @@ void CKelm::Finalize()
             WorkerPool::ShutdownShared();
 
             RunFinalizeCallbacks();
+            SetResourceSceneQuery(nullptr);
             // Documents still open (a failed load leaves one without a root)
             // go while the services their objects use are still there.
             FinalizeOpenHierarchies();

@@ -4,11 +4,14 @@
 #include "objects/FlyToAction.h"
 #include "objects/Group.h"
 #include "objects/Key.h"
+#include "objects/NonWideScene2D.h"
 #include "objects/Scenario.h"
 #include "objects/SplashScreen.h"
+#include "objects/SceneZoomActions.h"
 #include "objects/Timer.h"
 #include "objects/Track.h"
 #include "objects/TweenAction.h"
+#include "objects/WideScene2D.h"
 
 namespace Tarvo
 {
@@ -49,5 +52,11 @@ void RegisterObjectsClasses()
     CFlyToSinAction::GetStaticTypeInfo();
     // Splash screens.
     CSplashScreen::GetStaticTypeInfo();
+    // The two kinds of 2D scene.
+    CWideScene2D::GetStaticTypeInfo();
+    CNonWideScene2D::GetStaticTypeInfo();
+    // Scene zoom actions.
+    CSetZoomingRectangleAction::GetStaticTypeInfo();
+    CEnsureSceneZoomAction::GetStaticTypeInfo();
 }
 } // namespace Tarvo

@@ -636,3 +636,40 @@ TEST_F(ProjectTest, AStartUpSceneThatDoesNotLoadIsReportedAndNotEntered)
         m_project.reset();
     }
 }
+
+TEST_F(ProjectTest, TheProjectAnswersTheScreenQuestionsOfItsScenes)
+{
+    ASSERT_NE(Load(), nullptr);
+    const std::shared_ptr<IHierarchyProject> asked = m_project;
+    float width = -1.0f;
+    float height = -1.0f;
+    EXPECT_FALSE(asked->GetScreenSize(width, height)) << "unknown until the application sets it";
+    m_project->SetScreenSize(vec2(1280, 720));
+    ASSERT_TRUE(asked->GetScreenSize(width, height));
+    EXPECT_EQ(width, 1280.0f);
+    EXPECT_EQ(height, 720.0f);
+
+    const std::shared_ptr<IConfig> config = m_core->GetConfig();
+    ASSERT_NE(config, nullptr);
+    for (const int widescreen : {0, 1})
+    {
+        config->SetInt("WIDESCREEN", widescreen);
+        CConfig::ResetCachedFlags();
+        EXPECT_EQ(asked->GetWidescreenMode(), widescreen);
+        EXPECT_EQ(asked->IsWidescreen(), widescreen == 1);
+    }
+    config->SetInt("WIDESCREEN", 0);
+    CConfig::ResetCachedFlags();
+
+    EXPECT_FALSE(asked->IsInGameMenuActive());
+    m_project->ShowInGameMenuDialog(true);
+    EXPECT_TRUE(asked->IsInGameMenuActive());
+    m_project->ShowInGameMenuDialog(false);
+    EXPECT_FALSE(asked->IsInGameMenuActive());
+
+    EXPECT_FALSE(asked->GetOverrideSceneDeformation());
+    const std::shared_ptr<IProperty> deformation = m_project->FindProperty("Override Scene Deformation", "");
+    ASSERT_NE(deformation, nullptr);
+    deformation->SetValue(true);
+    EXPECT_TRUE(asked->GetOverrideSceneDeformation());
+}

@@ -5,6 +5,8 @@
 #include "ScanPicture.h"
 
 #include "io/Json.h"
+#include "core/DeviceTypes.h"
+#include "core/KelmEnums.h"
 #include "io/MemoryStream.h"
 #include "project/Project.h"
 #include "project/ProjectClasses.h"
@@ -18,6 +20,8 @@
 #include "resources/resourceinfo/ProjectScan.h"
 #include "resources/resourceinfo/ResourcesSettings.h"
 #include "scene/Hierarchy.h"
+#include "scene2d/BaseScene2D.h"
+#include "scene2d/Scene2DClasses.h"
 
 #include "support/LogCapture.h"
 
@@ -473,5 +477,69 @@ TEST_F(ProjectScan, ALipTextTakesTheCharacterOfItsSpeakersMouth)
         ASSERT_NE(record, nullptr) << name;
         EXPECT_EQ(record->GetLipCharacter(), character) << name;
     }
+}
+} // namespace Tarvo::Test
+
+namespace Tarvo::Test
+{
+// The core set-up's scene answers: a hidden-object scene's textures carry its
+// scene type and the device's downscale factor for it, a location's its own.
+TEST_F(ProjectScan, TexturesTakeSceneTypeAndDownscaleFromTheEnginesScenes)
+{
+    static const bool registered = []
+    {
+        RegisterScene2DClasses();
+        return CRTTISystem::Get()._RegisterStaticTypes();
+    }();
+    ASSERT_TRUE(registered);
+    const std::shared_ptr<IDeviceTypeInfo> device = CreateDeviceTypeInfo(1, "iphone", "iPhone", {}, 2);
+    device->SetProperty("AtlasDownscaleFactor.SceneType(HO)", "0.5");
+    device->SetProperty("AtlasDownscaleFactor.SceneType(Location)", "1");
+    CKelm::GetCurrent()->SetDeviceTypeInfo(device);
+    CKelm::InstallSceneQueries();
+
+    SResourceScan scan;
+    const struct
+    {
+        int sceneType;
+        const char* image;
+    } scenes[] = {{ESceneType::HO, "ho_key.png"}, {ESceneType::Location, "room_door.png"}};
+    for (const auto& made : scenes)
+    {
+        auto hierarchy = CreateHierarchy(false);
+        hierarchy->EnsureRoot();
+        auto scene = std::dynamic_pointer_cast<CBaseScene2D>(hierarchy->CreateObject("Scene", "CBaseScene2D", nullptr));
+        ASSERT_NE(scene, nullptr);
+        scene->FindProperty("Scene Type", "")->SetValue(made.sceneType);
+        auto layer = hierarchy->CreateObject("Layer", "CScanPicture", scene);
+        auto picture = std::dynamic_pointer_cast<CScanPicture>(hierarchy->CreateObject("Item", "CScanPicture", layer));
+        ASSERT_NE(picture, nullptr);
+        picture->image = made.image;
+        CollectHierarchyReferences(*hierarchy, SResourceUsage(), scan);
+        hierarchy->Finalize();
+    }
+    SetResourceSceneQuery(nullptr);
+    CKelm::GetCurrent()->SetDeviceTypeInfo(nullptr);
+
+    const auto usageOf = [&](const std::string& name) -> const SResourceUsage*
+    {
+        for (const SResourceReference& reference : scan.references)
+            if (reference.name == name)
+                return &reference.usage;
+        return nullptr;
+    };
+    const SResourceUsage* key = usageOf("ho_key.png");
+    const SResourceUsage* door = usageOf("room_door.png");
+    ASSERT_NE(key, nullptr);
+    ASSERT_NE(door, nullptr);
+    EXPECT_EQ(key->sceneType, ESceneType::HO);
+    EXPECT_EQ(key->sceneAtlasDownscale, 0.5f);
+    EXPECT_EQ(door->sceneType, ESceneType::Location);
+    EXPECT_EQ(door->sceneAtlasDownscale, 1.0f);
+
+    CTextureInformationManager textures;
+    textures.Scan(scan);
+    EXPECT_EQ(textures.GetTextureDescriptor("ho_key.png")->sceneAtlasDownscale, 0.5f);
+    EXPECT_EQ(textures.GetTextureDescriptor("room_door.png")->sceneAtlasDownscale, 1.0f);
 }
 } // namespace Tarvo::Test
