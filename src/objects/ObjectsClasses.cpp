@@ -1,10 +1,13 @@
 #include "objects/ObjectsClasses.h"
 
 #include "objects/ActionKey.h"
+#include "objects/DockObject.h"
 #include "objects/FlyToAction.h"
 #include "objects/Group.h"
 #include "objects/Key.h"
+#include "objects/Overlays.h"
 #include "objects/Scenario.h"
+#include "objects/TapIndicator.h"
 #include "objects/Timer.h"
 #include "objects/Track.h"
 #include "objects/TweenAction.h"
@@ -46,5 +49,11 @@ void RegisterObjectsClasses()
     CPauseTimerAction::GetStaticTypeInfo();
     CFlyToAction::GetStaticTypeInfo();
     CFlyToSinAction::GetStaticTypeInfo();
+    // Scene furniture: overlays, docking, tap feedback and link nodes.
+    CTextureOverlay::GetStaticTypeInfo();
+    CTextOverlay::GetStaticTypeInfo();
+    CDockObject2D::GetStaticTypeInfo();
+    CTapIndicator::GetStaticTypeInfo();
+    CLink::GetStaticTypeInfo();
 }
 } // namespace Tarvo
