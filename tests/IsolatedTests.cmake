@@ -4,4 +4,5 @@
 tarvo_isolated_test(kernel LoggerIsolated ENV "TK_LOG_CONFIG=+stdout -debug +html")
 tarvo_isolated_test(kernel HostIsolated)
 tarvo_isolated_test(widgets ButtonPicturesIsolated)
+tarvo_isolated_test(objects FurniturePicturesIsolated)
 tarvo_isolated_test(scene HierarchyBuildIsolated)

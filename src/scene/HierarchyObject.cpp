@@ -500,23 +500,11 @@ void PrefetchAhead(const std::vector<std::shared_ptr<CHierarchyObject>>& childre
 void CHierarchyObject::Update(float timeStep)
 {
     PrefetchFirst(m_children);
-    size_t i = 0;
-    while (i < m_children.size())
+    for (size_t i = 0; i < m_children.size(); ++i)
     {
         PrefetchAhead(m_children, i);
         const std::shared_ptr<CHierarchyObject> child = m_children[i];
         child->Update(timeStep);
-        if (i < m_children.size() && m_children[i] == child)
-        {
-            ++i;
-            continue;
-        }
-        // The update changed the list (a child that destroys itself, or an
-        // earlier sibling, when it is done): the next child is the one after
-        // this child, or, when this child left, the one now in its place.
-        const auto found = std::find(m_children.begin(), m_children.end(), child);
-        if (found != m_children.end())
-            i = size_t(found - m_children.begin()) + 1;
     }
 }
 

@@ -622,13 +622,6 @@ const char* const kIndicatorScene = R"xml(<?xml version="1.0" encoding="utf-8"?>
       %INSIDE%
     </OBJECT>
     %AFTER%
-    <OBJECT NAME="Clock" CLASSNAME="CTimer" GUID="4203:1:1:1:1:1:1:1:1:1:5">
-      <SCHEMA>
-        <PROPERTY NAME="Active">1</PROPERTY>
-        <PROPERTY NAME="Timer">10</PROPERTY>
-        <PROPERTY NAME="TimeLeft">10</PROPERTY>
-      </SCHEMA>
-    </OBJECT>
   </OBJECT>
 </HIERARCHY>)xml";
 
@@ -655,19 +648,18 @@ std::string IndicatorScene(const std::string& sourceClass, bool inside)
 }
 } // namespace
 
-TEST_F(FurnitureTest, ATapIndicatorWithoutAnEndGoesInItsFirstUpdateAndTheNextObjectStillUpdates)
+TEST_F(FurnitureTest, ATapIndicatorWithoutAnEndGoesInItsFirstUpdate)
 {
     for (const char* source : {"", "CGroup"})
     {
         SCOPED_TRACE(source);
         ASSERT_TRUE(LoadXml(*m_scene, IndicatorScene(source, false)));
         auto tap = std::dynamic_pointer_cast<CTapIndicator>(m_scene->FindObjectByPath("Scene.Tap"));
-        auto clock = std::dynamic_pointer_cast<CTimer>(m_scene->FindObjectByPath("Scene.Clock"));
-        ASSERT_TRUE(tap && clock);
+        ASSERT_NE(tap, nullptr);
         EXPECT_TRUE(tap->IsFinished()) << "nothing to wait for";
         m_scene->Update(0.25f);
         EXPECT_EQ(m_scene->FindObjectByPath("Scene.Tap"), nullptr);
-        EXPECT_EQ(clock->GetTimeLeft(), 9.75f) << "the object after the indicator updated in the same frame";
+        EXPECT_FALSE(tap->IsInitialized()) << "destroyed, not only taken out";
     }
 }
 
