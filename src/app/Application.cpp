@@ -137,8 +137,6 @@ Application::~Application()
             projectDocument->Finalize();
     }
     m_startUpHierarchy.reset();
-    m_procedure.SetScenePasses(nullptr);
-    m_screen.Release();
     m_procedure.SetInputSource(nullptr);
     m_inputSource.reset();
     if (m_core)
@@ -310,8 +308,6 @@ bool Application::Initialize(const std::vector<std::string>& arguments)
         ReportStartupWarning("The start-up scene " + startUp->GetFullName() + " (" + startUp->GetFilename() +
                                  ") failed to load; the window stays empty. " + DescribeLogLocation(),
                              true);
-    if (m_screen.Attach(*m_core, m_startUpHierarchy))
-        m_procedure.SetScenePasses([this] { m_screen.QueuePass(m_core); });
 
     if (m_options.fastForwardSeed != 0)
         m_project->SetFastForwardSeed(m_options.fastForwardSeed);

@@ -5,7 +5,6 @@
 // in reverse. It is the engine's host (window handle and size) and the
 // project's way to ask for the full-screen switch.
 #include "app/CommandLine.h"
-#include "app/ScreenScene.h"
 #include "app/WindowProcedure.h"
 #include "app/WindowSize.h"
 #include "kernel/HostInterface.h"
@@ -80,8 +79,6 @@ private:
     IKelm* m_core = nullptr;
     std::shared_ptr<CProject> m_project;
     std::shared_ptr<IHierarchy> m_startUpHierarchy;
-    // The start-up scene's picture on the window.
-    ScreenScene m_screen;
     std::shared_ptr<IDeviceTypeInfo> m_device;
     std::shared_ptr<Win32LowLevelInputSource> m_inputSource;
     CommandLineOptions m_options;

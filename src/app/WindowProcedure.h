@@ -42,8 +42,9 @@ public:
     {
         m_activeScene = std::move(source);
     }
-    // Queues the render passes of the active scene's graphics, each frame just
-    // before the scene renders (empty: none).
+    // Queues extra render passes each frame just before the active scene
+    // renders (empty: none). The scene's top-level 2D scenes queue their own
+    // passes in its draw-order pass.
     void SetScenePasses(std::function<void()> queue) { m_scenePasses = std::move(queue); }
     void SetInputSource(const std::shared_ptr<Win32LowLevelInputSource>& source);
     // "-focustest": full-screen switches change the window only, never the renderer.

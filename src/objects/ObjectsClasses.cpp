@@ -5,12 +5,15 @@
 #include "objects/FlyToAction.h"
 #include "objects/Group.h"
 #include "objects/Key.h"
+#include "objects/NonWideScene2D.h"
 #include "objects/Overlays.h"
 #include "objects/Scenario.h"
+#include "objects/SceneZoomActions.h"
 #include "objects/TapIndicator.h"
 #include "objects/Timer.h"
 #include "objects/Track.h"
 #include "objects/TweenAction.h"
+#include "objects/WideScene2D.h"
 
 namespace Tarvo
 {
@@ -49,6 +52,12 @@ void RegisterObjectsClasses()
     CPauseTimerAction::GetStaticTypeInfo();
     CFlyToAction::GetStaticTypeInfo();
     CFlyToSinAction::GetStaticTypeInfo();
+    // The two kinds of 2D scene.
+    CWideScene2D::GetStaticTypeInfo();
+    CNonWideScene2D::GetStaticTypeInfo();
+    // Scene zoom actions.
+    CSetZoomingRectangleAction::GetStaticTypeInfo();
+    CEnsureSceneZoomAction::GetStaticTypeInfo();
     // Scene furniture: overlays, docking, tap feedback and link nodes.
     CTextureOverlay::GetStaticTypeInfo();
     CTextOverlay::GetStaticTypeInfo();

@@ -77,6 +77,9 @@ bool CProject::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
                         "The game's version, which version labels show.");
     SetFieldDescription(type->AddField(CreateClassField("", "StartUp Hierarchy", &CProject::m_startUp)),
                         "The scene the game starts in.");
+    SetFieldDescription(type->AddField(CreateClassField("", "Override Scene Deformation",
+                                                        &CProject::m_overrideSceneDeformation)),
+                        "Non-wide scenes and zooming rectangles may show their area at any aspect ratio.");
     type->AddTrigger(CreateTriggerDef<void()>("OnHideDialog"));
     return true;
 }
@@ -143,6 +146,22 @@ float CProject::GetAspectRatio()
     if (config && config->IsWidescreen(false))
         return float(config->GetDefaultWidth()) / float(config->GetDefaultHeight());
     return 1.3333334f;
+}
+
+bool CProject::GetScreenSize(float& width, float& height) const
+{
+    if (!(m_screenSize.x > 0.0f) || !(m_screenSize.y > 0.0f))
+        return false;
+    width = m_screenSize.x;
+    height = m_screenSize.y;
+    return true;
+}
+
+int CProject::GetWidescreenMode() const
+{
+    CKelm* core = CKelm::GetCurrent();
+    const std::shared_ptr<IConfig> config = core ? core->GetConfig() : nullptr;
+    return config && config->IsWidescreen(false) ? 1 : 0;
 }
 
 void CProject::SetForcedScreen(int width, int height, float scale, bool desktop)

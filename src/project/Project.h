@@ -69,6 +69,15 @@ public:
     void OnDialogHidden(bool last) override;
     // The "Version" field ("0.1" unless content sets it).
     std::string GetVersion() const override { return m_version; }
+    // The game window's size, once known (SetScreenSize); false before.
+    bool GetScreenSize(float& width, float& height) const override;
+    // 1 (1280x768) when the settings make the game widescreen ("WIDESCREEN"), else 0.
+    int GetWidescreenMode() const override;
+    // The in-game menu was asked for and not closed since.
+    bool IsInGameMenuActive() const override { return m_inGameMenuRequested; }
+    // The "Override Scene Deformation" field (false unless content sets it).
+    bool GetOverrideSceneDeformation() const override { return m_overrideSceneDeformation; }
+    void SetOverrideSceneDeformation(bool value) { m_overrideSceneDeformation = value; }
 
     // The GUID-scope flag of the project's hierarchy (false at construction).
     void SetGuidScope(bool guidScope) { m_guidScope = guidScope; }
@@ -181,6 +190,7 @@ private:
     bool m_guidScope = false;
     std::string m_gameName;
     std::string m_version = "0.1";
+    bool m_overrideSceneDeformation = false;
     reference_ptr<CProject_Hierarchy> m_startUp;
 
     ITarvoApp* m_application = nullptr;

@@ -36,8 +36,11 @@
 
 namespace Tarvo
 {
+class CBoundingRectangle2D;
+class CHierarchyObject2D;
 class CZoomingRectangle;
 class IDeviceTypeInfo;
+class IGfxRenderTexture;
 class IGfxScene2D;
 struct SGestureInfo;
 
@@ -95,8 +98,9 @@ public:
     // ---- Zoom area
     // The scene's own zoom area (the base: one shared default).
     virtual const SZoomArea& GetDefaultZoomArea() const;
-    // The external zooming rectangle's area when it resolves, else the default.
-    const SZoomArea& GetZoomArea() const;
+    // The external zooming rectangle's area when it resolves, else the default
+    // (a copy: the rectangle may go while the caller holds it).
+    SZoomArea GetZoomArea() const;
     virtual bool IsDeformationAllowed() const;
     bool IsUserDraggingAllowed() const;
     bool IsUserZoomingAllowed() const;
@@ -157,7 +161,10 @@ public:
     // An ESceneType value ("Scene Type").
     int GetSceneType() const { return m_sceneType; }
     void SetSceneType(int type) { m_sceneType = type; }
-    ETextureDownscalePolicy GetTextureDownscalePolicy() const { return m_downscalePolicy; }
+    ETextureDownscalePolicy GetTextureDownscalePolicy() const
+    {
+        return static_cast<ETextureDownscalePolicy>(m_downscalePolicy);
+    }
     float GetAtlasDownscaleFactor() const;
     float GetDeviceMaxZoomFactor() const;
 
@@ -168,6 +175,12 @@ public:
     // scene into the shared render texture on the next draw-order pass.
     void RequestRenderToTexture(int downscale);
     bool IsRenderToTextureRequested() const { return m_renderToTexture; }
+    // The render texture that scenes draw into, shared by all of them (made by
+    // the first draw-order pass that needs it); empty when none exists.
+    static std::shared_ptr<IGfxRenderTexture> GetSharedRenderTexture();
+    // Releases the shared render texture (a scene's Destroy and the core's
+    // shutdown call it).
+    static void ReleaseSharedRenderTexture();
 
     // ---- Graphics scene
     // The graphics scene; empty without a renderer.
@@ -193,21 +206,43 @@ public:
     void Update(float timeStep) override;
     void UpdateDrawOrder() override;
 
-    // Editor frames (only in an editor hierarchy).
+    // Editor frames (only in an editor hierarchy): the logical screen (green)
+    // and the zoom area (magenta).
     virtual void CreateSceneHelpers();
     virtual void UpdateSceneHelpers();
+    const std::shared_ptr<CBoundingRectangle2D>& GetScreenFrame() const { return m_screenFrame; }
+    // Editor only: whether the kind marked its property read-only (the zoom
+    // options that do not apply to the current settings).
+    bool IsPropertyReadOnly(const std::string& name) const;
+    const std::shared_ptr<CBoundingRectangle2D>& GetZoomFrame() const { return m_zoomFrame; }
 
 protected:
     // Whether the scene's hierarchy is an editor hierarchy.
     bool IsEditing() const;
     void MarkTransformDirty();
     void UpdateTransform() const;
+    // The screen size and the view size are both usable divisors (finite, not
+    // zero); conversions leave values unchanged otherwise.
+    bool HasUsableMapping(const vec2& screen) const;
+    // Moves the graphics scene into the enclosing scene's (out of the previous one's).
+    void LinkToEnclosingScene();
+    // A bounding-rectangle editor frame of the colour, drawn in the scene.
+    std::shared_ptr<CBoundingRectangle2D> MakeSceneHelper(const color& tint);
+    // Queues the render passes of the graphics scene (and of the scenes it
+    // holds): into the shared render texture when one was requested, and onto
+    // the screen for a scene without an enclosing scene.
+    void QueueRenderPasses();
+    // Marks the property read-only or editable (the property itself is told too).
+    void SetPropertyReadOnly(const char* name, bool readOnly);
+    // Moves the scene's own drawables (its editor frames; kinds add theirs)
+    // into the graphics scene (empty: out of any).
+    virtual void AttachOwnGfx(const std::shared_ptr<IGfxScene2D>& scene);
 
     std::string m_renderTextureName;
     bool m_renderToTexture = false;
     std::shared_ptr<IGfxScene2D> m_gfxScene;
-    std::shared_ptr<CHierarchyObject> m_screenFrame;
-    std::shared_ptr<CHierarchyObject> m_zoomFrame;
+    std::shared_ptr<CBoundingRectangle2D> m_screenFrame;
+    std::shared_ptr<CBoundingRectangle2D> m_zoomFrame;
     vec2 m_viewPosition{0.0f, 0.0f};
     vec2 m_viewSize{1024.0f, 768.0f};
     mutable matrix4 m_transform;
@@ -219,7 +254,9 @@ protected:
     vec2 m_animationStartSize{0.0f, 0.0f};
     vec2 m_animationTargetPosition{0.0f, 0.0f};
     vec2 m_animationTargetSize{0.0f, 0.0f};
-    reference_ptr<CZoomingRectangle> m_externalZoomingRectangle;
+    // "ExternalZoomingRectangle" (scene2d/ZoomingRectangle.h). Mutable:
+    // resolving it caches the target.
+    mutable reference_ptr<CZoomingRectangle> m_externalZoomingRectangle;
     bool m_zoomBlocked = false;
     uint8_t m_edgeScrollDirection = 0;
     bool m_pinchActive = false;
@@ -235,6 +272,17 @@ protected:
     mutable std::shared_ptr<IDeviceTypeInfo> m_zoomFactorDevice;
     mutable float m_maxZoomFactor = 1.0f;
     int32_t m_sceneType = ESceneType::Location;
-    ETextureDownscalePolicy m_downscalePolicy = kDownscaleDefault;
+    std::vector<std::string> m_readOnlyProperties;
+    // An ETextureDownscalePolicy value ("Texture Downscale Policy").
+    int32_t m_downscalePolicy = kDownscaleDefault;
+
+private:
+    // The zoom side's own steps (BaseScene2DZoom.cpp).
+    bool CanUserMoveView(bool drag) const;
+    bool IsInputCaught() const;
+    void FollowDrag(const std::shared_ptr<CHierarchyObject>& carried, const SGestureInfo& gesture);
+    void FollowGrab(const std::shared_ptr<CHierarchyObject>& widget, const SGestureInfo& gesture);
+    void EndGesture(const SGestureInfo& gesture);
+    void RegisterGestureListener(bool on);
 };
 } // namespace Tarvo

@@ -3,6 +3,7 @@
 #include "scene2d/BaseScene2D.h"
 #include "scene2d/CursorObject.h"
 #include "scene2d/HierarchyObject2D.h"
+#include "scene2d/ZoomingRectangle.h"
 
 namespace Tarvo
 {
@@ -11,5 +12,6 @@ void RegisterScene2DClasses()
     CHierarchyObject2D::GetStaticTypeInfo();
     CBaseScene2D::GetStaticTypeInfo();
     CCursorObject::GetStaticTypeInfo();
+    CZoomingRectangle::GetStaticTypeInfo();
 }
 } // namespace Tarvo

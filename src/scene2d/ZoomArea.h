@@ -27,7 +27,8 @@ struct SZoomArea
     bool AllowUserZooming = true;
     // Relative point of the area that the unzoomed view is aligned to.
     vec2 Anchor{0.5f, 0.5f};
-    EMaxZoomMode MaxZoom = kMaxZoomDefaultForSceneType;
+    // An EMaxZoomMode value (stored as its number so that it can be reflected).
+    int32_t MaxZoom = kMaxZoomDefaultForSceneType;
     float MaxZoomFactor = 1.0f;
 };
 } // namespace Tarvo

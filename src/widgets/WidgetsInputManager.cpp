@@ -327,6 +327,9 @@ void CWidgetsInputManager::OnPointerMove(const vec2& position, int32_t modifiers
         {
             SGrabGestureEventInfo& grab = *m_emulatedGrab;
             grab.state = EGestureState::Updated;
+            // The pointer carries the grabbed widget: the drag part of the grab.
+            grab.grabPhase = 4;
+            grab.delta = position - grab.position;
             grab.position = position;
             grab.modifiers = modifiers;
             grab.keepGrabbed = false;
@@ -590,7 +593,7 @@ void CWidgetsInputManager::DeliverGesture(int32_t sequenceId, SGestureEventInfo&
     const std::vector<std::shared_ptr<CHierarchyObject>> listeners = SequenceListeners(sequenceId);
     if (listeners.empty())
         return;
-    const SGestureInfo info = Summary(payload);
+    const SGestureInfo info = Summary(payload, widget.get());
     const std::shared_ptr<CHierarchyObject> object = AsSceneObject(widget);
     for (const std::shared_ptr<CHierarchyObject>& listener : listeners)
     {
@@ -650,6 +653,8 @@ void CWidgetsInputManager::EmulateGrab(const vec2& position, int32_t button, int
     grab = SGrabGestureEventInfo();
     grab.button = used;
     grab.state = EGestureState::Began;
+    // A click picks the widget up and the pointer carries it from there.
+    grab.grabPhase = 3;
     grab.position = position;
     grab.modifiers = modifiers;
     OnGestureBegan(kMouseSequence, grab);

@@ -10,6 +10,7 @@
 #include "widgets/Widget.h"
 #include "widgets/WidgetsInputManager.h"
 
+#include <algorithm>
 #include <array>
 
 namespace Tarvo
@@ -72,15 +73,52 @@ inline std::shared_ptr<CWidget> WidgetUnder(const CWidget& widget, const vec2& p
     return hierarchy ? std::dynamic_pointer_cast<CWidget>(hierarchy->PickObjectAtPoint(point, false)) : nullptr;
 }
 
-// What global gesture listeners receive of a payload.
-inline SGestureInfo Summary(const SGestureEventInfo& payload)
+// What global gesture listeners receive of a payload: for drags and grabs the
+// movement and the carried widget's screen rectangle (the bounds of its
+// corners), for grabs the phase (an end that is not the end of the drag part,
+// or a cancellation, is phase 6), for pinches the scale on both axes.
+inline SGestureInfo Summary(const SGestureEventInfo& payload, const CWidget* widget)
 {
     SGestureInfo info;
     info.kind = payload.kind;
     info.state = payload.state;
     info.position = payload.position;
-    if (payload.kind == EGestureType::Flick)
-        info.flick = static_cast<const SFlickGestureEventInfo&>(payload).velocity;
+    switch (payload.kind)
+    {
+    case EGestureType::Flick: info.flick = static_cast<const SFlickGestureEventInfo&>(payload).velocity; break;
+    case kDragGesture: info.delta = static_cast<const SDragGestureEventInfo&>(payload).delta; break;
+    case kGrabGesture:
+    {
+        const auto& grab = static_cast<const SGrabGestureEventInfo&>(payload);
+        info.delta = grab.delta;
+        info.grabPhase = grab.grabPhase;
+        const bool over = payload.state == EGestureState::Ended || payload.state == EGestureState::Cancelled;
+        if (over && grab.grabPhase != 5)
+            info.grabPhase = 6;
+        break;
+    }
+    case kPinchGesture:
+    {
+        const float scale = static_cast<const SPinchGestureEventInfo&>(payload).scale;
+        info.scale = vec2(scale, scale);
+        break;
+    }
+    default: break;
+    }
+    if (widget && (payload.kind == kDragGesture || payload.kind == kGrabGesture))
+    {
+        vec2 corners[4];
+        widget->GetGlobalCorners(corners);
+        vec2 low = corners[0];
+        vec2 high = corners[0];
+        for (const vec2& corner : corners)
+        {
+            low = vec2(std::min(low.x, corner.x), std::min(low.y, corner.y));
+            high = vec2(std::max(high.x, corner.x), std::max(high.y, corner.y));
+        }
+        info.objectPosition = low;
+        info.objectSize = vec2(high.x - low.x, high.y - low.y);
+    }
     return info;
 }
 

@@ -20,12 +20,11 @@ namespace
 class FramePass : public Scene2DTest
 {
 protected:
-    // One game frame: the stage's pass is queued, then the document updates
-    // and renders with its figures.
+    // One game frame: the document updates and renders with its figures (the
+    // stage queues its own pass in the draw-order pass).
     void RunFrame(const std::shared_ptr<CHierarchy>& hierarchy, float dt = 1.0f / 60.0f)
     {
         hierarchy->Update(dt);
-        renderer->RenderToTarget(nullptr, nullptr, gfxScene);
         preRender = render = UINT64_MAX;
         drawCount = -1;
         hierarchy->RenderWithStats(&preRender, &render, &drawCount);

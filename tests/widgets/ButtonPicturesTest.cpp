@@ -131,8 +131,7 @@ TEST_F(ButtonPicturesIsolated, EachStateShowsItsOwnSourcePicture)
     const auto check = [&](const char* state, const std::vector<uint32_t>& expected)
     {
         renderer->SetNextId(1);
-        screen->UpdateDrawOrder();
-        renderer->RenderToTarget(nullptr, nullptr, gfxScene);
+        screen->UpdateDrawOrder(); // numbers the button and queues the scene's pass
         renderer->RequestScreenshot();
         renderer->Render();
         char name[32];

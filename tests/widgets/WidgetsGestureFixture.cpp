@@ -263,6 +263,7 @@ void CGestureWidget::NoteGlobal(const char* what, const std::shared_ptr<CHierarc
                                 const SGestureInfo& gesture)
 {
     Note(std::string("global ") + what + " " + NameOf(widget) + " " + std::to_string(gesture.kind));
+    globalGestures.push_back(gesture);
 }
 
 void CGestureWidget::GlobalInputOnGestureStart(const std::shared_ptr<CHierarchyObject>& widget,

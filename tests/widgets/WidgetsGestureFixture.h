@@ -13,6 +13,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace Tarvo::Test
 {
@@ -83,6 +84,8 @@ public:
     std::function<void(SGrabGestureEventInfo&)> onGrabEnd;
     // Without Tap, the widget expects only extraGestures.
     bool expectsTap = true;
+    // Every gesture summary the global gesture hooks received, in order.
+    std::vector<SGestureInfo> globalGestures;
 
 private:
     void Note(const std::string& text);

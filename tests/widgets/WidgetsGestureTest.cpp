@@ -388,3 +388,67 @@ TEST_F(WidgetsGestureTest, TheDebugLinesShowTheHoveredWidgetTheGesturesInProgres
     EXPECT_EQ(used->colour, (color{0.2f, 0.2f, 0.2f, 1}));
 }
 } // namespace
+
+namespace
+{
+// Global listeners learn how far a drag or grab moved, where its widget now
+// is on the screen (the bounds of its corners), the scale of a pinch and the
+// phase of a grab; an end that is not the end of the grab's drag part, and a
+// cancellation, count as phase 6.
+TEST_F(WidgetsGestureTest, GlobalListenersReceiveMovementCarriedRectangleScaleAndGrabPhase)
+{
+    auto listener = MakeListener({});
+    auto d = MakeGestureWidget("D", 100, 100, 50, 40, {EGestureType::Drag, EGestureType::Pinch});
+    ASSERT_TRUE(listener && d);
+    d->SetScale(vec2(2.0f, -1.0f)); // mirrored: its corners run upwards
+    ASSERT_EQ(m_manager->BeginTouchSequence(vec2(110, 90), false), kTouch);
+    SDragGestureEventInfo drag;
+    Report(kTouch, drag, EGestureState::Began, vec2(110, 90));
+    drag.delta = vec2(30, -10);
+    Report(kTouch, drag, EGestureState::Updated, vec2(140, 80));
+    ASSERT_EQ(listener->globalGestures.size(), 2u);
+    const SGestureInfo& moved = listener->globalGestures[1];
+    EXPECT_EQ(moved.kind, int(EGestureType::Drag));
+    EXPECT_EQ(moved.delta, vec2(30, -10));
+    vec2 corners[4];
+    d->GetGlobalCorners(corners);
+    EXPECT_EQ(moved.objectPosition, vec2(corners[0].x, corners[2].y)) << "left and top of the moved widget";
+    EXPECT_EQ(moved.objectSize, vec2(100, 40));
+
+    SPinchGestureEventInfo pinch;
+    Report(kTouch, pinch, EGestureState::Began, vec2(120, 120));
+    pinch.scale = 1.5f;
+    Report(kTouch, pinch, EGestureState::Updated, vec2(120, 120));
+    EXPECT_EQ(listener->globalGestures.back().scale, vec2(1.5f, 1.5f));
+    EXPECT_EQ(listener->globalGestures.back().objectSize, vec2(0, 0)) << "a pinch carries no rectangle";
+    m_manager->Reset();
+    m_scene->Clear();
+
+    struct Case
+    {
+        int state;
+        int phase;
+        int reported;
+    };
+    const Case cases[] = {
+        {EGestureState::Updated, 3, 3}, {EGestureState::Updated, 4, 4},   {EGestureState::Ended, 5, 5},
+        {EGestureState::Ended, 0, 6},   {EGestureState::Cancelled, 4, 6},
+    };
+    for (const Case& c : cases)
+    {
+        auto l = MakeListener({});
+        ASSERT_NE(l, nullptr);
+        ASSERT_EQ(m_manager->BeginTouchSequence(vec2(500, 500), false), kTouch);
+        SGrabGestureEventInfo grab;
+        grab.grabPhase = c.phase;
+        grab.delta = vec2(4, 5);
+        Report(kTouch, grab, c.state, vec2(500, 500));
+        ASSERT_EQ(l->globalGestures.size(), 1u);
+        EXPECT_EQ(l->globalGestures[0].grabPhase, c.reported) << "state " << c.state << " phase " << c.phase;
+        EXPECT_EQ(l->globalGestures[0].delta, vec2(4, 5));
+        m_manager->ReleaseSequence(kTouch);
+        m_manager->Reset();
+        m_scene->Clear();
+    }
+}
+} // namespace
