@@ -157,6 +157,15 @@ protected:
         CKelm::GetServiceSlots().renderer = m_renderer;
         return true;
     }
+    // One frame as the game draws it: the draw-order pass numbers the
+    // drawables and the scene queues its own render pass; a screenshot of it.
+    void RenderScene(CBaseScene2D& screen)
+    {
+        m_renderer->SetNextId(1);
+        screen.UpdateDrawOrder();
+        m_renderer->RequestScreenshot();
+        m_renderer->Render();
+    }
     std::shared_ptr<CHierarchy> MakeHierarchy()
     {
         m_hierarchies.push_back(CreateHierarchy(false));
@@ -237,9 +246,7 @@ TEST_F(FurniturePicturesIsolated, OverlaysShowTheirTextureRectanglesBlendedAndTh
 
     hierarchy->LoadResources();
     hierarchy->Update(0.01f);
-    m_renderer->SetNextId(1);
-    screen->UpdateDrawOrder();
-    RenderWithScreenshot(*m_renderer, gfxScene);
+    RenderScene(*screen);
     const SPicture drawn = Screenshot();
     ASSERT_EQ(drawn.width, 1024);
 
@@ -343,9 +350,7 @@ TEST_F(FurniturePicturesIsolated, AMissingTextureShowsTheRenderersNoTexturePictu
     }
     hierarchy->LoadResources();
     hierarchy->Update(0.01f);
-    m_renderer->SetNextId(1);
-    screen->UpdateDrawOrder();
-    RenderWithScreenshot(*m_renderer, gfxScene);
+    RenderScene(*screen);
     const SPicture drawn = Screenshot();
     ASSERT_EQ(drawn.width, 1024);
     EXPECT_EQ(log.Count("File 'missing.png' does not exists!"), 1u);

@@ -548,6 +548,38 @@ TEST_F(DockTest, ADockedCornerStaysAtTheZoomAreasCornerWhenTheViewChanges)
     }
 }
 
+// A zoom animated over several frames towards the lower right and one back
+// out: in every frame the docked corner is where the area's corner is shown.
+TEST_F(DockTest, ADockedCornerFollowsTheZoomAreasCornerThroughAnAnimatedZoom)
+{
+    auto dock = MakeDock(1, 3);
+    ASSERT_NE(dock, nullptr);
+    m_view->SetViewPosition(vec2(171.0f, 0.0f));
+    m_view->SetViewSize(vec2(1024.0f, 768.0f));
+    const vec2 corner(1195.0f, 768.0f);
+    int frames = 0;
+    const auto follow = [&]
+    {
+        for (int i = 0; i < 40; ++i)
+        {
+            m_scene->Update(1.0f / 32.0f);
+            ++frames;
+            vec2 corners[4];
+            dock->GetGlobalCorners(corners);
+            ExpectNear(corners[3], m_view->SceneToScreen(corner), "lower right corner");
+        }
+    };
+    m_view->ZoomToPoint(vec2(1000.0f, 600.0f), 0.5f, 2.0f, true);
+    EXPECT_TRUE(m_view->IsViewAnimating());
+    follow();
+    EXPECT_FALSE(m_view->IsViewAnimating());
+    EXPECT_NEAR(m_view->GetZoomFactor().x, 2.0f, 1e-3f) << "the zoom took place";
+    m_view->ZoomToAnchor(0.25f);
+    follow();
+    EXPECT_NEAR(m_view->GetZoomFactor().x, 1.0f, 1e-3f);
+    ExpectNear(ScenePlace(*dock), vec2(995.0f, 668.0f), "in scene terms it never moved");
+}
+
 TEST_F(DockTest, AChangedAlignmentDocksAtOnceAndAMovedParentDocksAgain)
 {
     auto holder = Make<CHierarchyObject2D>("CHierarchyObject2D", "Holder", m_view);

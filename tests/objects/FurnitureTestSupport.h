@@ -50,7 +50,13 @@ class CZoomAreaTestScene : public CBaseScene2D
 
 public:
     const SZoomArea& GetDefaultZoomArea() const override { return m_area; }
-    void SetDefaultArea(const rect& area) { m_area.Area = area; }
+    // The area, with a manual largest zoom of 4.
+    void SetDefaultArea(const rect& area)
+    {
+        m_area.Area = area;
+        m_area.MaxZoom = kMaxZoomManual;
+        m_area.MaxZoomFactor = 4.0f;
+    }
 
 private:
     SZoomArea m_area;
