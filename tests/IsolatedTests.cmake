@@ -4,6 +4,7 @@
 tarvo_isolated_test(kernel LoggerIsolated ENV "TK_LOG_CONFIG=+stdout -debug +html")
 tarvo_isolated_test(kernel HostIsolated)
 tarvo_isolated_test(widgets ButtonPicturesIsolated)
+tarvo_isolated_test(objects FurniturePicturesIsolated)
 tarvo_isolated_test(scene HierarchyBuildIsolated)
 # Damaged compiled effects under a memory ceiling (sanitizer build): no single
 # allocation above 64 MiB and at most 1 GiB resident, so a count that sized

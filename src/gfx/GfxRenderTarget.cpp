@@ -86,7 +86,7 @@ void CGfxRenderWindow::RestoreDeviceTarget()
 bool CGfxRenderWindow::SetWindowHandle(void* handle)
 {
     if (handle == m_window)
-        return true;
+        return m_target != nullptr;
     m_window = handle;
     m_target.reset();
     const std::shared_ptr<IRenderer> device = Device();
@@ -99,7 +99,7 @@ bool CGfxRenderWindow::SetWindowHandle(void* handle)
     }
     else
         m_target = device->GetDefaultRenderTarget();
-    return true;
+    return m_target != nullptr;
 }
 
 bool CGfxRenderWindow::Resize(uint32_t width, uint32_t height)

@@ -120,9 +120,10 @@ public:
     void RestoreDeviceTarget() override;
 
     void* GetWindowHandle() override { return m_window; }
-    // Same handle: true, nothing changes. Otherwise releases the device target
-    // and takes a new one (a device window for a handle, the default target
-    // for null); false without a device renderer.
+    // Same handle: nothing changes. Otherwise releases the device target and
+    // takes a new one (a device window for a handle, the default target for
+    // null). True when the window then has a device target (false without a
+    // device renderer, or when the device refuses the window).
     bool SetWindowHandle(void* handle) override;
     // The device target's answer; false without one.
     bool Resize(uint32_t width, uint32_t height) override;

@@ -1,13 +1,16 @@
 #include "objects/ObjectsClasses.h"
 
 #include "objects/ActionKey.h"
+#include "objects/DockObject.h"
 #include "objects/FlyToAction.h"
 #include "objects/Group.h"
 #include "objects/Key.h"
 #include "objects/NonWideScene2D.h"
+#include "objects/Overlays.h"
 #include "objects/Scenario.h"
 #include "objects/SplashScreen.h"
 #include "objects/SceneZoomActions.h"
+#include "objects/TapIndicator.h"
 #include "objects/Timer.h"
 #include "objects/Track.h"
 #include "objects/TweenAction.h"
@@ -58,5 +61,11 @@ void RegisterObjectsClasses()
     // Scene zoom actions.
     CSetZoomingRectangleAction::GetStaticTypeInfo();
     CEnsureSceneZoomAction::GetStaticTypeInfo();
+    // Scene furniture: overlays, docking, tap feedback and link nodes.
+    CTextureOverlay::GetStaticTypeInfo();
+    CTextOverlay::GetStaticTypeInfo();
+    CDockObject2D::GetStaticTypeInfo();
+    CTapIndicator::GetStaticTypeInfo();
+    CLink::GetStaticTypeInfo();
 }
 } // namespace Tarvo

@@ -1,17 +1,24 @@
 #include "objects/RenderWindow.h"
 
-#include "kernel/Log.h"
+#include "core/Kelm.h"
+#include "gfx/GfxRenderTarget.h"
+#include "gfx/GfxRenderer.h"
 
 namespace Tarvo
 {
-bool CRenderWindow::Initialize(void* argument)
+CRenderWindow::CRenderWindow() = default;
+CRenderWindow::~CRenderWindow() = default;
+
+bool CRenderWindow::Initialize(void* window)
 {
-    if (argument == nullptr)
-    {
-        TARVO_LOG_ERROR(1, "%s", "A render window needs a window to render into");
+    IKelm* const kelm = CKelm::GetCurrent();
+    const std::shared_ptr<IGfxRenderer> renderer = kelm != nullptr ? kelm->GetRenderer() : nullptr;
+    if (!renderer)
         return false;
-    }
-    m_argument = argument;
+    std::shared_ptr<IGfxRenderWindow> made = renderer->CreateRenderWindow();
+    if (!made || !made->SetWindowHandle(window))
+        return false;
+    m_window = std::move(made);
     return true;
 }
 } // namespace Tarvo

@@ -12,6 +12,7 @@
 #include "effects/ParticleEffectFiles.h"
 #include "core/PortingManager.h"
 #include "core/StartupParams.h"
+#include "gfx/GfxRenderTarget.h"
 #include "gfx/GfxRenderer.h"
 #include "input/Cursor.h"
 #include "input/Input.h"
@@ -364,14 +365,25 @@ TEST_F(KelmOperationsTest, RenderWindowsAreKeptOnlyWhenTheyInitialise)
     MakePackages();
     CKelm* core = Start();
     ASSERT_NE(core, nullptr);
-    EXPECT_EQ(core->CreateRenderWindow(nullptr), nullptr);
-
     int argument = 0;
+    // Without a renderer no window can be bound.
+    const std::shared_ptr<IGfxRenderer> renderer = CKelm::GetServiceSlots().renderer;
+    ASSERT_NE(renderer, nullptr);
+    CKelm::GetServiceSlots().renderer.reset();
+    EXPECT_EQ(core->CreateRenderWindow(&argument), nullptr);
+    CKelm::GetServiceSlots().renderer = renderer;
+
+    // The null device's windows: null is the device's own window.
+    std::weak_ptr<CRenderWindow> own = core->CreateRenderWindow(nullptr);
     std::weak_ptr<CRenderWindow> kept = core->CreateRenderWindow(&argument);
     ASSERT_FALSE(kept.expired()); // the core holds it
-    EXPECT_EQ(kept.lock()->GetArgument(), &argument);
+    ASSERT_FALSE(own.expired());
+    ASSERT_NE(kept.lock()->GetGfxRenderWindow(), nullptr);
+    EXPECT_EQ(kept.lock()->GetGfxRenderWindow()->GetWindowHandle(), &argument);
+    EXPECT_EQ(own.lock()->GetGfxRenderWindow()->GetWindowHandle(), nullptr);
     CKelm::Finalize();
     EXPECT_TRUE(kept.expired());
+    EXPECT_TRUE(own.expired());
 }
 
 TEST_F(KelmOperationsTest, XmlWithAnErrorKeepsWhatWasReadAndUnreadableXmlGivesAnEmptyNodeOrNoParser)

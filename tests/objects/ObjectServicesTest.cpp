@@ -5,6 +5,7 @@
 #include "objects/HitMap.h"
 #include "objects/HitmapCache.h"
 #include "objects/RenderWindow.h"
+#include "gfx/GfxRenderTarget.h"
 
 #include "support/LogCapture.h"
 
@@ -79,17 +80,35 @@ TEST(DebugConsole, NullRendererIsRefused)
     EXPECT_TRUE(log.Contains("The debug console needs a renderer"));
 }
 
-TEST(RenderWindow, InitialisesWithAWindowOnly)
+// A render window needs the core's renderer: without a core nothing is bound
+// and the failure is the answer alone.
+TEST(RenderWindow, WithoutACoreNothingIsBound)
 {
+    ASSERT_EQ(CKelm::GetCurrent(), nullptr);
     int host = 0;
     CRenderWindow window;
     Tarvo::Test::LogCapture log;
+    EXPECT_FALSE(window.Initialize(&host));
     EXPECT_FALSE(window.Initialize(nullptr));
-    EXPECT_FALSE(window.IsInitialized());
-    EXPECT_TRUE(log.Contains("A render window needs a window"));
-    EXPECT_TRUE(window.Initialize(&host));
-    EXPECT_TRUE(window.IsInitialized());
-    EXPECT_EQ(window.GetArgument(), &host);
+    EXPECT_EQ(window.GetGfxRenderWindow(), nullptr);
+    EXPECT_TRUE(log.Lines().empty());
+}
+
+// On the game's renderer a window binds to the host's window, and the null
+// handle to the device's own target.
+TEST_F(ObjectServicesTest, RenderWindowsBindTheGameRenderersWindows)
+{
+    ASSERT_NE(StartGame(), nullptr);
+    int host = 0;
+    CRenderWindow other;
+    ASSERT_TRUE(other.Initialize(&host));
+    ASSERT_NE(other.GetGfxRenderWindow(), nullptr);
+    EXPECT_EQ(other.GetGfxRenderWindow()->GetWindowHandle(), &host);
+    CRenderWindow own;
+    ASSERT_TRUE(own.Initialize(nullptr));
+    EXPECT_EQ(own.GetGfxRenderWindow()->GetWindowHandle(), nullptr);
+    EXPECT_NE(other.GetGfxRenderWindow(), own.GetGfxRenderWindow());
+    CKelm::Finalize();
 }
 
 TEST(HitmapCache, SharesByExactNameAndReleasesEverything)
