@@ -32,12 +32,8 @@
 #include <fstream>
 #include <iterator>
 
-// The system's X, message-bus and OpenGL libraries keep allocations until the
-// process ends; the leak check leaves them out of this program's report.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libdbus-1.so\nleak:libX11.so\nleak:libGLX_mesa.so\nleak:swrast_dri.so\nleak:libLLVM\n";
-}
+// The leak check's suppressions of the system's X and OpenGL libraries are
+// defined once for this program, in FurniturePicturesTest.cpp.
 
 namespace Tarvo::Test
 {
