@@ -331,8 +331,9 @@ IKelm* CKelm::Initialize(const SKelmStartupParams& record)
     // Input and cursor.
     slots.input = CNewInput::Create();
     InstallWidgetsInputManager(slots.input);
-    // Widgets take their hit maps from the hit-map cache.
+    // Widgets and particle emitters take their hit maps from the hit-map cache.
     InstallWidgetHitmapLoader();
+    InstallParticleGenMapLoader();
     if (IsMobilePlatform() && slots.input)
         slots.input->SetEmulationMode(0x22);
     {
@@ -518,7 +519,7 @@ void CKelm::Finalize()
                 slots.atlasManager->Clear();
             slots.atlasManager.reset();
 
-            SetWidgetHitmapLoader(nullptr);
+            RemoveHitmapLoaders();
             CHitmapCache::Release();
             Profiler::Report();
 

@@ -420,6 +420,12 @@ void SetParticleGenMapLoader(ParticleGenMapLoader loader)
     GenMapLoader() = std::move(loader);
 }
 
+std::shared_ptr<const IParticleGenMap> FindParticleGenMap(const std::string& name)
+{
+    const ParticleGenMapLoader& loader = GenMapLoader();
+    return loader ? loader(name) : nullptr;
+}
+
 SEmitterDescriptor::SEmitterDescriptor()
 {
     initialSpeed.value = initialSpeed.min = initialSpeed.max = 1.0f;
@@ -628,8 +634,7 @@ void CEffectInstance2D::Step(SEffectRunState& state, const vec2& localMove, cons
             if (!genMapFetched)
             {
                 genMapFetched = true;
-                if (GenMapLoader())
-                    genMap = GenMapLoader()(genMapName);
+                genMap = FindParticleGenMap(genMapName);
             }
             if (genMap)
             {

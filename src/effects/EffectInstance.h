@@ -193,6 +193,8 @@ public:
 // "FromHitmap" emitters spread particles over the gen-map size.
 using ParticleGenMapLoader = std::function<std::shared_ptr<const IParticleGenMap>(const std::string& name)>;
 void SetParticleGenMapLoader(ParticleGenMapLoader loader);
+// The gen map of the name through the installed loader; empty without one.
+std::shared_ptr<const IParticleGenMap> FindParticleGenMap(const std::string& name);
 
 class CEffectInstance2D
 {

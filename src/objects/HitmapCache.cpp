@@ -1,6 +1,7 @@
 #include "objects/HitmapCache.h"
 
 #include "core/Kelm.h"
+#include "effects/EffectInstance.h"
 #include "io/FileSystem.h"
 #include "io/Stream.h"
 #include "objects/HitMap.h"
@@ -78,16 +79,64 @@ void CHitmapCache::Release()
     // The hit maps go here, outside the lock.
 }
 
+namespace
+{
+// The cached hit map of a file the engine's file system has; empty otherwise.
+std::shared_ptr<CHitMap> FindHitmapFile(const std::string& fileName)
+{
+    CKelm* const kelm = CKelm::GetCurrent();
+    const std::shared_ptr<IFileSystem> fileSystem = kelm != nullptr ? kelm->GetFileSystem() : nullptr;
+    if (!fileSystem || fileName.empty() || !fileSystem->FileExists(fileName))
+        return nullptr;
+    return CHitmapCache::GetHitmap(fileName);
+}
+
+// A cached hit map as the set pixels an emitter spreads particles over.
+class CHitmapGenMap : public IParticleGenMap
+{
+public:
+    explicit CHitmapGenMap(std::shared_ptr<CHitMap> hitmap) : m_hitmap(std::move(hitmap)) {}
+
+    uint32_t GetWidth() const override { return uint32_t(m_hitmap->GetHitmapWidth()); }
+    uint32_t GetHeight() const override { return uint32_t(m_hitmap->GetHitmapHeight()); }
+    uint32_t GetSetPixelCount() const override { return m_hitmap->GetSetPixelCount(); }
+    bool GetSetPixel(uint32_t index, uint32_t& x, uint32_t& y) const override
+    {
+        int32_t column = 0;
+        int32_t row = 0;
+        if (!m_hitmap->GetSetPixel(index, column, row) || column < 0 || row < 0)
+            return false;
+        x = uint32_t(column);
+        y = uint32_t(row);
+        return true;
+    }
+
+private:
+    std::shared_ptr<CHitMap> m_hitmap;
+};
+} // namespace
+
 void InstallWidgetHitmapLoader()
 {
-    SetWidgetHitmapLoader(
-        [](const std::string& fileName) -> std::shared_ptr<IWidgetHitmap>
+    SetWidgetHitmapLoader([](const std::string& fileName) -> std::shared_ptr<IWidgetHitmap>
+                          { return FindHitmapFile(fileName); });
+}
+
+void InstallParticleGenMapLoader()
+{
+    SetParticleGenMapLoader(
+        [](const std::string& fileName) -> std::shared_ptr<const IParticleGenMap>
         {
-            CKelm* const kelm = CKelm::GetCurrent();
-            const std::shared_ptr<IFileSystem> fileSystem = kelm != nullptr ? kelm->GetFileSystem() : nullptr;
-            if (!fileSystem || fileName.empty() || !fileSystem->FileExists(fileName))
+            std::shared_ptr<CHitMap> hitmap = FindHitmapFile(fileName);
+            if (!hitmap || !hitmap->IsLoaded())
                 return nullptr;
-            return CHitmapCache::GetHitmap(fileName);
+            return std::make_shared<CHitmapGenMap>(std::move(hitmap));
         });
+}
+
+void RemoveHitmapLoaders()
+{
+    SetWidgetHitmapLoader(nullptr);
+    SetParticleGenMapLoader(nullptr);
 }
 } // namespace Tarvo

@@ -44,4 +44,10 @@ public:
 // that the engine's file system has is taken from GetHitmap, so widgets
 // naming one file share one hit map. The engine core's start-up installs it.
 void InstallWidgetHitmapLoader();
+// Gives particle emitters that spread particles over a hit map ("FromHitmap")
+// their set pixels from this cache, by the same rule as the widgets' loader.
+// The engine core's start-up installs it.
+void InstallParticleGenMapLoader();
+// Takes both loaders away again (the engine core's shutdown).
+void RemoveHitmapLoaders();
 } // namespace Tarvo

@@ -10,6 +10,7 @@
 #include "core/GameFolderFixture.h"
 #include "core/ImageData.h"
 #include "core/Kelm.h"
+#include "effects/EffectInstance.h"
 #include "input/Input.h"
 #include "input/Win32LowLevelInputSource.h"
 #include "io/FileStream.h"
@@ -963,4 +964,34 @@ TEST_F(HitmapStartupTest, StartedEngineLoadsWidgetHitmapsThroughTheCache)
     widget.reset();
     CKelm::Finalize();
     EXPECT_EQ(CHitmapCache::Count(), 0u);
+}
+
+TEST_F(HitmapStartupTest, StartedEngineGivesParticleEmittersTheSetPixelsOfCachedHitmaps)
+{
+    MakeMainPackages({{"project_test.kelmproject", Tarvo::Test::kOneProjectXml}});
+    WriteLoose("quarter_hitmap.bmp", QuarterBmp());
+    WriteLoose("broken_hitmap.bmp", "BM not a bitmap");
+    ASSERT_NE(Start(), nullptr);
+    {
+        const std::shared_ptr<const IParticleGenMap> map = FindParticleGenMap("quarter_hitmap.bmp");
+        ASSERT_NE(map, nullptr);
+        EXPECT_EQ(map->GetWidth(), 10u);
+        EXPECT_EQ(map->GetHeight(), 10u);
+        ASSERT_EQ(map->GetSetPixelCount(), 25u);
+        // The set pixels are the top-left quarter, rows from the top, each
+        // row's group from its rightmost pixel to its leftmost.
+        for (uint32_t i = 0; i < 25; ++i)
+        {
+            uint32_t x = 99, y = 99;
+            ASSERT_TRUE(map->GetSetPixel(i, x, y)) << i;
+            EXPECT_EQ(x, 4 - i % 5) << i;
+            EXPECT_EQ(y, i / 5) << i;
+        }
+        uint32_t x = 0, y = 0;
+        EXPECT_FALSE(map->GetSetPixel(25, x, y));
+        EXPECT_EQ(FindParticleGenMap("missing_hitmap.bmp"), nullptr);
+        EXPECT_EQ(FindParticleGenMap("broken_hitmap.bmp"), nullptr);
+    }
+    CKelm::Finalize();
+    EXPECT_EQ(FindParticleGenMap("quarter_hitmap.bmp"), nullptr) << "the loader goes with the engine";
 }
