@@ -3,11 +3,14 @@
 // chosen frames as screenshots. First the opening pictures of the demo's
 // game.json play over the whole screen; when they end, the intro's timer
 // starts, and when it runs out it starts the title's scenario, which slides the
-// "Title" label up into its place while its colour fades in.
+// "Title" label up into its place while its colour fades in. The intro's
+// scene also shows a line of the dictionary through a text overlay and the
+// version label docked at its bottom right corner.
 // Each screenshot's title region is compared with a picture composed here from
-// the sources: the background picture and the title's glyphs as FreeType
-// renders them from the demo's font, blended in at the label's position and
-// alpha for that frame, as the intro's timer and keys give them.
+// the sources: the background picture, the two lines and the title's glyphs
+// as FreeType renders them from the demo's font, the title blended in at the
+// label's position and alpha for that frame, as the intro's timer and keys
+// give them.
 #include "DemoPictures.h"
 
 #include <algorithm>
@@ -165,6 +168,11 @@ TEST(DemoIntro, TheOpeningPicturesPlayBeforeTheIntro)
         // Over the pictures nothing of the intro shows, its movie neither.
         const SRect skipped = i + 1 == std::size(frames) ? kMovie : SRect{};
         EXPECT_LE(CountBeyond(shot, expected[i], tolerance, skipped), kAllowed);
+        // The intro's text overlay and docked version label stay under the
+        // pictures, and show once they are over.
+        for (const SRect& region : {kNoteRegion, kVersionRegion})
+            EXPECT_LE(DifferingIn(shot, expected[i], region, tolerance), long(region.width) * region.height / 200)
+                << "the line at " << region.left << ":" << region.top << " differs";
     }
 }
 
@@ -211,6 +219,10 @@ TEST(DemoIntro, TheTimerStartsTheTitlesSlideAndFadeFrameByFrame)
         KeepPicture("intro_frame_" + std::to_string(frames[i]) + "_shot", shot);
         KeepPicture("intro_frame_" + std::to_string(frames[i]) + "_expected", expected);
         EXPECT_LE(DifferingIn(shot, expected, kTitleRegion, 3), allowed) << "the title region differs";
+        // The text overlay's line and the docked version label, each on its own.
+        for (const SRect& region : {kNoteRegion, kVersionRegion})
+            EXPECT_LE(DifferingIn(shot, expected, region, 3), long(region.width) * region.height / 200)
+                << "the line at " << region.left << ":" << region.top << " differs";
         // The rest of the screen is the intro's, the movie and the lamp aside.
         EXPECT_LE(CountBeyond(shot, expected, kTolerance, kMovie), kAllowed);
     }

@@ -53,6 +53,25 @@ struct SRect
 constexpr SRect kButton{864, 680, 120, 48};
 constexpr SRect kMovie{40, 632, 128, 96};
 
+// The intro's text overlay: the English text of its dictionary key
+// (Game_en/text.xml) in the "Small" font of kelm.kelmfont, from its position.
+inline const char* const kNote = "The keeper has lost his things. Find them.";
+constexpr int kNoteLeft = 40;
+constexpr int kNoteTop = 232;
+constexpr int kSmallSize = 16; // points
+// The version label: its prefix, "CE_", the project's "Version" and "_" (no
+// build date), at the top left of its dock, which keeps to the bottom right
+// corner of the 1024x768 visible area.
+inline const char* const kVersion = "Tarvo demo CE_1.0_";
+constexpr int kDockWidth = 246;
+constexpr int kDockHeight = 32;
+constexpr int kVersionLeft = kWidth - kDockWidth;
+constexpr int kVersionTop = kHeight - kDockHeight;
+// Where the two lines are drawn: the note's line box (42 glyphs of 13 pixels,
+// one line of 25, at 16 points), and the version's dock.
+constexpr SRect kNoteRegion{kNoteLeft, kNoteTop, 42 * 13, 25};
+constexpr SRect kVersionRegion{kVersionLeft, kVersionTop, kDockWidth, kDockHeight};
+
 struct SPicture
 {
     int width = 0;
@@ -182,23 +201,23 @@ inline bool Place(SPicture& picture, const std::string& path, int left, int top)
     return true;
 }
 
-// White glyph coverage over the background: the glyphs at their pen
-// positions from the label's left edge, on the baseline one ascender below
-// its top.
-inline bool DrawTitle(SPicture& picture, const std::string& fontPath)
+// White glyph coverage over the background: the text's glyphs in the font at
+// the size (points at 96 dots per inch) at their pen positions from left, on
+// the baseline one ascender below top.
+inline bool DrawText(SPicture& picture, const std::string& fontPath, const char* text, int points, int left,
+                     int top)
 {
     FT_Library library = nullptr;
     if (FT_Init_FreeType(&library) != 0)
         return false;
     FT_Face face = nullptr;
-    // The font's size is in points at 96 dots per inch.
     bool ok = FT_New_Face(library, fontPath.c_str(), 0, &face) == 0 &&
-              FT_Set_Char_Size(face, 0, FT_F26Dot6(kTitleSize) * 64, 96, 96) == 0;
+              FT_Set_Char_Size(face, 0, FT_F26Dot6(points) * 64, 96, 96) == 0;
     if (ok)
     {
-        const int baseline = kTitleTop + int(face->size->metrics.ascender >> 6);
-        int pen = kTitleLeft;
-        for (const char* c = kTitle; ok && *c != '\0'; ++c)
+        const int baseline = top + int(face->size->metrics.ascender >> 6);
+        int pen = left;
+        for (const char* c = text; ok && *c != '\0'; ++c)
         {
             ok = FT_Load_Char(face, FT_ULong(uint8_t(*c)), FT_LOAD_RENDER) == 0;
             const FT_GlyphSlot glyph = face->glyph;
@@ -221,6 +240,12 @@ inline bool DrawTitle(SPicture& picture, const std::string& fontPath)
         FT_Done_Face(face);
     FT_Done_FreeType(library);
     return ok;
+}
+
+// The title's glyphs at the label's place.
+inline bool DrawTitle(SPicture& picture, const std::string& fontPath)
+{
+    return DrawText(picture, fontPath, kTitle, kTitleSize, kTitleLeft, kTitleTop);
 }
 
 // Pixels of actual farther than the tolerance from expected in any channel,
@@ -275,16 +300,21 @@ inline SPicture GrabUntil(Display* display, Window window, const std::function<b
     return actual;
 }
 
-// The picture of the intro: its background, its title when withTitle, and
-// the button showing the given picture file (the movie's rectangle is left
-// as the background; comparisons skip it). Empty when a file is unreadable.
+// The picture of the intro: its background, its title when withTitle, the
+// text overlay's line, the docked version label, and the button showing the
+// given picture file (the movie's rectangle is left as the background;
+// comparisons skip it). Empty when a file is unreadable.
 inline SPicture ComposeIntro(const GameFolder& folder, bool withTitle, const std::string& buttonImage)
 {
     const std::filesystem::path game = folder.Path() / "Game";
     SPicture expected = ReadPng((game / "intro.png").string());
     if (expected.width != kWidth || expected.height != kHeight)
         return {};
-    if (withTitle && !DrawTitle(expected, (game / "DejaVuSansMono.ttf").string()))
+    const std::string font = (game / "DejaVuSansMono.ttf").string();
+    if (withTitle && !DrawTitle(expected, font))
+        return {};
+    if (!DrawText(expected, font, kNote, kSmallSize, kNoteLeft, kNoteTop) ||
+        !DrawText(expected, font, kVersion, kSmallSize, kVersionLeft, kVersionTop))
         return {};
     if (!Place(expected, (game / buttonImage).string(), kButton.left, kButton.top))
         return {};
