@@ -334,13 +334,18 @@ TEST_F(EffectFilesTest, DamagedFilesLeaveTheInstanceEmpty)
     const Bytes good = CompiledEffect({e, e});
     const size_t header = 4 + 4 + 8 + 4 + 4; // marker, time, size, empty name, count
 
+    // A copy of the good file with a little-endian word written at the offset.
+    const auto withWord = [&good](size_t offset, uint32_t word)
+    {
+        Bytes bytes = good;
+        for (size_t i = 0; i < 4; ++i)
+            bytes.at(offset + i) = static_cast<Bytes::value_type>((word >> (8 * i)) & 0xff);
+        return bytes;
+    };
     Bytes truncated(good.begin(), good.end() - 70);
-    Bytes hugeCount = good;
-    std::memcpy(hugeCount.data() + header - 4, "\xff\xff\xff\x7f", 4);
-    Bytes longTexture = good;
-    std::memcpy(longTexture.data() + header, "\x00\x10\x00\x00", 4); // 4096 bytes in a file of 600
-    Bytes longGenMap = good;
-    std::memcpy(longGenMap.data() + 16, "\xf0\xff\xff\xff", 4);
+    Bytes hugeCount = withWord(header - 4, 0x7fffffffu);
+    Bytes longTexture = withWord(header, 0x1000u); // 4096 bytes in a file of 600
+    Bytes longGenMap = withWord(16, 0xfffffff0u);
     // The size record of the last emitter says a y curve follows; none does.
     Bytes maskWithoutRecord = CompiledEffect({e});
     const size_t sizeMask = header + 4 + e.texture.size() + 108 + 28;
