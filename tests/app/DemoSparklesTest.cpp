@@ -121,13 +121,18 @@ TEST(DemoSparkles, TheHallSparklesOnlyInsideTheEmittersArea)
         KeepPicture("hall_sparkles", shown);
         ASSERT_GE(first.inside, 200) << "no sparkles in the hall\n" << game.LogText();
 
-        // Over the next grabs (each one X round trip of the whole window): nothing outside the area, sparkles spread over it, and moving.
+        // Over the next twelve shown pictures (each grab waits, within the
+        // bound, for the window to show a picture other than the last one, so
+        // a fast machine that grabs twice between frames does not count a
+        // still scene): nothing outside the area, sparkles spread over it, and
+        // moving.
         std::vector<uint8_t> previousPixels = shown.rgb;
         int changed = 0;
         int left = kWidth, right = -1, top = kHeight, bottom = -1;
         for (int frame = 0; frame < 12; ++frame)
         {
-            const SPicture picture = Grab(display, window);
+            const SPicture picture =
+                GrabUntil(display, window, [&](const SPicture& grabbed) { return grabbed.rgb != previousPixels; });
             const SSparkleCount count = CountSparkles(picture, walls);
             EXPECT_EQ(count.outside, 0) << "frame " << frame;
             if (count.outside != 0)
@@ -141,7 +146,7 @@ TEST(DemoSparkles, TheHallSparklesOnlyInsideTheEmittersArea)
                 ++changed;
             previousPixels = picture.rgb;
         }
-        EXPECT_GE(changed, 6);
+        EXPECT_EQ(changed, 12) << "the sparkles stood still";
         // Spread: across most of the rectangle, not one spot.
         EXPECT_GE(right - left, kFieldWidth * 3 / 4);
         EXPECT_GE(bottom - top, kFieldHeight * 3 / 4);
