@@ -104,10 +104,17 @@ template <class Item> bool Unfile(std::vector<std::shared_ptr<Item>>& list, cons
 }
 } // namespace
 
-inline bool CTrack::KeyTime(unsigned index, float& out) const
+[[gnu::always_inline]] inline bool CTrack::KeyTime(unsigned index, float& out) const
 {
     if (m_trackData)
         return m_trackData->GetTimeOffset(index, out);
+    if (m_flatValid)
+    {
+        if (index >= m_flatKeys.size())
+            return false;
+        out = m_flatKeys[index].time;
+        return true;
+    }
     if (index >= m_keys.size())
         return false;
     // Keys do not override their time: a direct read, no dispatch.
@@ -241,6 +248,7 @@ void CTrack::Start(float time, bool forward)
     m_forward = forward;
     m_currentKey = -1;
     ForgetTargetProperty();
+    m_flatValid = false;
     ApplyTime(time);
     m_playing = true;
 }
@@ -436,12 +444,42 @@ int CTrack::KeyKind()
     return m_keyKind;
 }
 
+void CTrack::BuildFlatKeys()
+{
+    m_flatKeys.clear();
+    m_flatValues.clear();
+    m_flatCode = 0;
+    m_flatKeys.reserve(m_keys.size());
+    for (const std::shared_ptr<CKey>& key : m_keys)
+        m_flatKeys.push_back({key->CKey::GetTimeOffset(), key->GetBlendMode()});
+    const int kind = KeyKind();
+    if (kind == kTrackDataFloat)
+    {
+        m_flatValues.reserve(m_keys.size());
+        for (const std::shared_ptr<CKey>& key : m_keys)
+            m_flatValues.push_back(static_cast<const CKeyBaseFloat*>(key.get())->Value());
+        m_flatCode = kind;
+    }
+    else if (kind == kTrackDataVec2)
+    {
+        m_flatValues.reserve(2 * m_keys.size());
+        for (const std::shared_ptr<CKey>& key : m_keys)
+        {
+            const vec2& value = static_cast<const CKeyVec2*>(key.get())->Value();
+            m_flatValues.push_back(value.x);
+            m_flatValues.push_back(value.y);
+        }
+        m_flatCode = kind;
+    }
+    m_flatValid = true;
+}
+
 template <class T> bool CTrack::ApplyKeyObjects(IProperty& property, unsigned index, float fraction)
 {
     const unsigned n = unsigned(m_keys.size());
     if (index >= n)
         return false;
-    const int mode = m_keys[index]->GetBlendMode();
+    const int mode = m_flatValid ? m_flatKeys[index].mode : m_keys[index]->GetBlendMode();
     if (fraction == 0.0f)
     {
         T value{};
@@ -451,6 +489,19 @@ template <class T> bool CTrack::ApplyKeyObjects(IProperty& property, unsigned in
         return true;
     }
     using Class = typename SKeyClass<T>::Type;
+    // The flat copies of the values, when the step made them.
+    if constexpr (std::is_same_v<T, float>)
+    {
+        if (m_flatValid && m_flatCode == kTrackDataFloat)
+            return BlendKeys<T>(property, n, index, mode, fraction,
+                                [values = m_flatValues.data()](unsigned k) -> T { return values[k]; });
+    }
+    else if constexpr (std::is_same_v<T, vec2>)
+    {
+        if (m_flatValid && m_flatCode == kTrackDataVec2)
+            return BlendKeys<T>(property, n, index, mode, fraction, [values = m_flatValues.data()](unsigned k) -> T
+                                { return vec2(values[2 * k], values[2 * k + 1]); });
+    }
     // Keys all of the type's class: their values are read directly.
     if (KeyKind() == SKeyClass<T>::kCode)
         return BlendKeys<T>(property, n, index, mode, fraction,
@@ -512,6 +563,15 @@ int CTrack::FindKeyIndex(float time)
         }
         return int(keys) - 1;
     }
+    if (m_flatValid && m_flatKeys.size() == keys)
+    {
+        for (unsigned i = 1; i < keys; ++i)
+        {
+            if (time < m_flatKeys[i].time)
+                return int(i) - 1;
+        }
+        return int(keys) - 1;
+    }
     for (unsigned i = 1; i < keys; ++i)
     {
         if (time < m_keys[i]->CKey::GetTimeOffset())
@@ -552,8 +612,15 @@ void CTrack::SortItems()
     if (!m_autoSort && !m_needsSort)
         return;
     // Items with equal times keep their order (any order would do).
+    // A sorted list keeps its order (and the flat copies stay valid).
     if (!m_keys.empty())
-        std::stable_sort(m_keys.begin(), m_keys.end(), ByTime);
+    {
+        if (!std::is_sorted(m_keys.begin(), m_keys.end(), ByTime))
+        {
+            std::stable_sort(m_keys.begin(), m_keys.end(), ByTime);
+            m_flatValid = false;
+        }
+    }
     else if (!m_actions.empty())
         std::stable_sort(m_actions.begin(), m_actions.end(), ByEnd);
     m_needsSort = false;
@@ -733,6 +800,7 @@ bool CTrack::Compact()
         return false;
     std::stable_sort(m_keys.begin(), m_keys.end(), ByTime);
     m_needsSort = false;
+    m_flatValid = false;
     size_t i = 1;
     while (i + 1 < m_keys.size())
     {
@@ -760,6 +828,8 @@ void CTrack::Update(float timeStep)
         return;
     if (m_needsSort)
         SortItems();
+    if (!m_flatValid && !m_trackData && !m_keys.empty())
+        BuildFlatKeys();
     struct SFrameStep
     {
         bool& flag;
@@ -826,6 +896,7 @@ void CTrack::AddChild(const std::shared_ptr<CHierarchyObject>& child)
         if (FileByTime(m_keys, key))
             m_needsSort = true;
         m_keyKind = -1;
+        m_flatValid = false;
     }
     else if (std::shared_ptr<CAction> action = std::dynamic_pointer_cast<CAction>(child))
     {
@@ -840,7 +911,10 @@ void CTrack::RemChild(int index)
     if (const std::shared_ptr<CHierarchyObject> child = GetChildObject(index))
     {
         if (Unfile(m_keys, child.get()))
+        {
             m_keyKind = -1;
+            m_flatValid = false;
+        }
         else
             Unfile(m_actions, child.get());
     }
@@ -852,6 +926,7 @@ void CTrack::Destroy()
     m_trackData.reset();
     m_keys.clear();
     m_keyKind = -1;
+    m_flatValid = false;
     m_actions.clear();
     ForgetTargetProperty();
     CHierarchyObject::Destroy();
@@ -862,6 +937,7 @@ void CTrack::OnLoad()
     CHierarchyObject::OnLoad();
     // Keys are filed while they load, before their times are known.
     m_needsSort = true;
+    m_flatValid = false;
     ForgetTargetProperty();
 }
 
@@ -896,6 +972,7 @@ void CTrack::ConvertKeysToTrackData()
     }
     m_keys.clear();
     m_keyKind = -1;
+    m_flatValid = false;
     m_currentKey = std::min(m_currentKey, int(GetKeyCount()) - 1);
 }
 

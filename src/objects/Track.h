@@ -51,6 +51,9 @@ public:
     // Sorts first when marked unsorted; empty beyond the end.
     std::shared_ptr<CKey> GetKey(unsigned index);
     bool HasTrackData() const;
+    // Drops the flat copies of the keys' times, blend modes and values (a key
+    // calls it when it changes; the next frame step copies them again).
+    void ForgetFlatKeys() { m_flatValid = false; }
 
     // ---- Target
     std::shared_ptr<IHierarchyObject> GetTarget();
@@ -163,6 +166,9 @@ protected:
     void StartAndAdvanceActions(float timeStep);
     // DetectKeyType, kept until the key list changes.
     int KeyKind();
+    // Copies the key objects' times and blend modes (and values of float and
+    // vec2 keys) into the flat arrays a frame step reads.
+    void BuildFlatKeys();
 
     // The members a frame step reads come first, close together.
     std::vector<std::shared_ptr<CAction>> m_actions;
@@ -174,6 +180,18 @@ protected:
     bool m_forward = true;
     bool m_needsSort = true;
     bool m_playing = false;
+    // Set while the flat arrays hold the key objects' times, blend modes
+    // and (m_flatCode: float or vec2 keys) values, in list order.
+    bool m_flatValid = false;
+    int m_flatCode = 0;
+    struct SFlatKey
+    {
+        float time;
+        int mode;
+    };
+    std::vector<SFlatKey> m_flatKeys;
+    // Components of the values (1 per float key, 2 per vec2 key).
+    std::vector<float> m_flatValues;
 
 private:
     // The resolved target property and what it was resolved for.
