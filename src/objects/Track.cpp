@@ -362,7 +362,11 @@ void CTrack::ApplyBetweenKeys(float time)
 
 void CTrack::ApplyFromKey(int a, float time)
 {
-    const unsigned keys = GetKeyCount();
+    ApplyFromKeyWith(a, time, GetKeyCount(), [this](unsigned index, float& out) { return KeyTime(index, out); });
+}
+
+template <class Time> void CTrack::ApplyFromKeyWith(int a, float time, unsigned keys, const Time& keyTime)
+{
     if (keys < 2 || a < 0)
     {
         ApplyFirstKey();
@@ -374,7 +378,7 @@ void CTrack::ApplyFromKey(int a, float time)
         return;
     }
     float t0 = 0.0f, t1 = 0.0f;
-    if (!KeyTime(unsigned(a), t0) || !KeyTime(unsigned(a) + 1, t1))
+    if (!keyTime(unsigned(a), t0) || !keyTime(unsigned(a) + 1, t1))
         return;
     float fraction = 0.0f;
     if (t1 - t0 > 0.0f)
@@ -837,18 +841,38 @@ void CTrack::Update(float timeStep)
         ~SFrameStep() { flag = false; }
     } step(m_inFrameStep);
     const int keys = int(GetKeyCount());
+    // The flat copies are read through a pointer taken before anything is
+    // written (a write may change the keys; nothing reads them after it).
+    if (m_flatValid && m_flatKeys.size() == size_t(keys))
+    {
+        const SFlatKey* flat = m_flatKeys.data();
+        StepKeys(timeStep, keys,
+                 [flat, keys](unsigned index, float& out)
+                 {
+                     if (index >= unsigned(keys))
+                         return false;
+                     out = flat[index].time;
+                     return true;
+                 });
+    }
+    else
+        StepKeys(timeStep, keys, [this](unsigned index, float& out) { return KeyTime(index, out); });
+}
+
+template <class Time> void CTrack::StepKeys(float timeStep, int keys, const Time& keyTime)
+{
     if (m_forward)
     {
         m_currentTime += timeStep;
         if (m_currentKey == -1)
         {
             float first = 0.0f;
-            if (keys == 0 || !KeyTime(0, first) || first > m_currentTime)
+            if (keys == 0 || !keyTime(0, first) || first > m_currentTime)
                 return;
             m_currentKey = FindKeyIndex(m_currentTime);
         }
         float next = 0.0f;
-        while (m_currentKey + 1 < keys && KeyTime(unsigned(m_currentKey + 1), next) && !(next > m_currentTime))
+        while (m_currentKey + 1 < keys && keyTime(unsigned(m_currentKey + 1), next) && !(next > m_currentTime))
             ++m_currentKey;
         if (m_currentKey >= keys - 1)
         {
@@ -863,12 +887,12 @@ void CTrack::Update(float timeStep)
         if (m_currentKey == -1)
         {
             float last = 0.0f;
-            if (keys == 0 || !KeyTime(unsigned(keys - 1), last) || last < m_currentTime)
+            if (keys == 0 || !keyTime(unsigned(keys - 1), last) || last < m_currentTime)
                 return;
             m_currentKey = FindKeyIndex(m_currentTime);
         }
         float time = 0.0f;
-        while (m_currentKey >= 0 && KeyTime(unsigned(m_currentKey), time) && !(time < m_currentTime))
+        while (m_currentKey >= 0 && keyTime(unsigned(m_currentKey), time) && !(time < m_currentTime))
             --m_currentKey;
         if (m_currentKey < 0)
         {
@@ -882,11 +906,11 @@ void CTrack::Update(float timeStep)
     // at the time). An unsorted list is searched.
     int a = m_currentKey;
     float time = 0.0f;
-    if (!m_autoSort || !KeyTime(unsigned(a), time) || time > m_currentTime)
+    if (!m_autoSort || !keyTime(unsigned(a), time) || time > m_currentTime)
         a = FindKeyIndex(m_currentTime);
-    else if (float next = 0.0f; a + 1 < keys && KeyTime(unsigned(a + 1), next) && !(next > m_currentTime))
+    else if (float next = 0.0f; a + 1 < keys && keyTime(unsigned(a + 1), next) && !(next > m_currentTime))
         a = FindKeyIndex(m_currentTime);
-    ApplyFromKey(a, m_currentTime);
+    ApplyFromKeyWith(a, m_currentTime, unsigned(keys), keyTime);
 }
 
 void CTrack::AddChild(const std::shared_ptr<CHierarchyObject>& child)
@@ -1003,6 +1027,7 @@ bool CTrack::LoadCustomData(const std::shared_ptr<IStreamReader>& reader, CGuidR
     if (reader->GetPosition() == before)
         return true;
     m_trackData = ReadTrackData(*reader, size, GetFullName());
+    m_flatValid = false;
     m_currentKey = -1;
     return true;
 }

@@ -151,6 +151,11 @@ protected:
     void ApplyBetweenKeys(float time);
     // The same with the key found for the time already known.
     void ApplyFromKey(int index, float time);
+    // The same with the count and the time offsets read through keyTime.
+    template <class Time> void ApplyFromKeyWith(int index, float time, unsigned keys, const Time& keyTime);
+    // A frame step of a playing track with keys: moves the clock and the
+    // current key, then shows the value (the key times read through keyTime).
+    template <class Time> void StepKeys(float timeStep, int keys, const Time& keyTime);
     // The time offset of key index without sorting (the per-frame reads).
     bool KeyTime(unsigned index, float& out) const;
     // Writes the value of key index blended towards the next key by the
