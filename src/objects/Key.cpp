@@ -190,9 +190,28 @@ void CKey::SetTimeOffset(float time)
     PropertyChanged(s_timeOffsetField.Get());
 }
 
+void CKey::SetBlendMode(int mode)
+{
+    m_blendMode = mode;
+    KeyChanged();
+}
+
+void CKey::KeyChanged()
+{
+    if (CTrack* track = dynamic_cast<CTrack*>(GetParentObject().get()))
+        track->ForgetFlatKeys();
+}
+
+void CKey::OnLoad()
+{
+    CActionKey::OnLoad();
+    KeyChanged();
+}
+
 void CKey::OnPropertyChange(const std::shared_ptr<CClassField>& field)
 {
     CActionKey::OnPropertyChange(field);
+    KeyChanged();
     if (!IsStaticFieldRef(s_timeOffsetField, field))
         return;
     if (CTrack* track = dynamic_cast<CTrack*>(GetParentObject().get()))
@@ -462,6 +481,7 @@ void CKeyBool::OnCreate(bool loading)
 {
     CKey::OnCreate(loading);
     m_blendMode = kBlendNone;
+    KeyChanged();
     if (!loading)
         LockBlendMode();
 }
@@ -516,6 +536,7 @@ void CKeyString::OnCreate(bool loading)
 {
     CKey::OnCreate(loading);
     m_blendMode = kBlendNone;
+    KeyChanged();
 }
 
 // ---- The float family
@@ -528,10 +549,16 @@ bool CKeyBaseFloat::RegisterFields(const std::shared_ptr<CClassTypeInfo>& /*type
 CKeyBaseFloat::CKeyBaseFloat() = default;
 CKeyBaseFloat::~CKeyBaseFloat() = default;
 
+void CKeyBaseFloat::SetValue(float value)
+{
+    m_value = value;
+    KeyChanged();
+}
 void CKeyBaseFloat::ReadFromProperty(const std::shared_ptr<IProperty>& property)
 {
     if (property)
         property->GetValue(m_value);
+    KeyChanged();
 }
 void CKeyBaseFloat::WriteToProperty(const std::shared_ptr<IProperty>& property)
 {

@@ -45,7 +45,7 @@ public:
     // of "Time Offset" (a parent track sorts its items again).
     void SetTimeOffset(float time) override;
     int GetBlendMode() const { return m_blendMode; }
-    void SetBlendMode(int mode) { m_blendMode = mode; }
+    void SetBlendMode(int mode);
 
     // ---- Values (the base holds none)
     virtual void ReadFromProperty(const std::shared_ptr<IProperty>& /*property*/) {}
@@ -71,8 +71,12 @@ public:
     virtual bool HasSameValue(const std::shared_ptr<CKey>& other) const;
 
     void OnPropertyChange(const std::shared_ptr<CClassField>& field) override;
+    void OnLoad() override;
 
 protected:
+    // Tells the parent track that the key's time, blend mode or value changed.
+    void KeyChanged();
+
     float m_timeOffset = 0.0f;
     int m_blendMode = kBlendLinear;
 };
@@ -259,7 +263,7 @@ public:
                                  const std::vector<std::shared_ptr<CKey>>& keys, unsigned index, double fraction);
     virtual void BlendToProperty(const std::shared_ptr<IProperty>& property, const std::shared_ptr<CKey>& next,
                                  double fraction);
-    void SetValue(float value) { m_value = value; }
+    void SetValue(float value);
     float Value() const { return m_value; }
 
 protected:

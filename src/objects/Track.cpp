@@ -104,10 +104,17 @@ template <class Item> bool Unfile(std::vector<std::shared_ptr<Item>>& list, cons
 }
 } // namespace
 
-inline bool CTrack::KeyTime(unsigned index, float& out) const
+[[gnu::always_inline]] inline bool CTrack::KeyTime(unsigned index, float& out) const
 {
     if (m_trackData)
         return m_trackData->GetTimeOffset(index, out);
+    if (m_flatValid)
+    {
+        if (index >= m_flatKeys.size())
+            return false;
+        out = m_flatKeys[index].time;
+        return true;
+    }
     if (index >= m_keys.size())
         return false;
     // Keys do not override their time: a direct read, no dispatch.
@@ -241,6 +248,7 @@ void CTrack::Start(float time, bool forward)
     m_forward = forward;
     m_currentKey = -1;
     ForgetTargetProperty();
+    m_flatValid = false;
     ApplyTime(time);
     m_playing = true;
 }
@@ -354,7 +362,11 @@ void CTrack::ApplyBetweenKeys(float time)
 
 void CTrack::ApplyFromKey(int a, float time)
 {
-    const unsigned keys = GetKeyCount();
+    ApplyFromKeyWith(a, time, GetKeyCount(), [this](unsigned index, float& out) { return KeyTime(index, out); });
+}
+
+template <class Time> void CTrack::ApplyFromKeyWith(int a, float time, unsigned keys, const Time& keyTime)
+{
     if (keys < 2 || a < 0)
     {
         ApplyFirstKey();
@@ -366,7 +378,7 @@ void CTrack::ApplyFromKey(int a, float time)
         return;
     }
     float t0 = 0.0f, t1 = 0.0f;
-    if (!KeyTime(unsigned(a), t0) || !KeyTime(unsigned(a) + 1, t1))
+    if (!keyTime(unsigned(a), t0) || !keyTime(unsigned(a) + 1, t1))
         return;
     float fraction = 0.0f;
     if (t1 - t0 > 0.0f)
@@ -436,12 +448,42 @@ int CTrack::KeyKind()
     return m_keyKind;
 }
 
+void CTrack::BuildFlatKeys()
+{
+    m_flatKeys.clear();
+    m_flatValues.clear();
+    m_flatCode = 0;
+    m_flatKeys.reserve(m_keys.size());
+    for (const std::shared_ptr<CKey>& key : m_keys)
+        m_flatKeys.push_back({key->CKey::GetTimeOffset(), key->GetBlendMode()});
+    const int kind = KeyKind();
+    if (kind == kTrackDataFloat)
+    {
+        m_flatValues.reserve(m_keys.size());
+        for (const std::shared_ptr<CKey>& key : m_keys)
+            m_flatValues.push_back(static_cast<const CKeyBaseFloat*>(key.get())->Value());
+        m_flatCode = kind;
+    }
+    else if (kind == kTrackDataVec2)
+    {
+        m_flatValues.reserve(2 * m_keys.size());
+        for (const std::shared_ptr<CKey>& key : m_keys)
+        {
+            const vec2& value = static_cast<const CKeyVec2*>(key.get())->Value();
+            m_flatValues.push_back(value.x);
+            m_flatValues.push_back(value.y);
+        }
+        m_flatCode = kind;
+    }
+    m_flatValid = true;
+}
+
 template <class T> bool CTrack::ApplyKeyObjects(IProperty& property, unsigned index, float fraction)
 {
     const unsigned n = unsigned(m_keys.size());
     if (index >= n)
         return false;
-    const int mode = m_keys[index]->GetBlendMode();
+    const int mode = m_flatValid ? m_flatKeys[index].mode : m_keys[index]->GetBlendMode();
     if (fraction == 0.0f)
     {
         T value{};
@@ -451,6 +493,19 @@ template <class T> bool CTrack::ApplyKeyObjects(IProperty& property, unsigned in
         return true;
     }
     using Class = typename SKeyClass<T>::Type;
+    // The flat copies of the values, when the step made them.
+    if constexpr (std::is_same_v<T, float>)
+    {
+        if (m_flatValid && m_flatCode == kTrackDataFloat)
+            return BlendKeys<T>(property, n, index, mode, fraction,
+                                [values = m_flatValues.data()](unsigned k) -> T { return values[k]; });
+    }
+    else if constexpr (std::is_same_v<T, vec2>)
+    {
+        if (m_flatValid && m_flatCode == kTrackDataVec2)
+            return BlendKeys<T>(property, n, index, mode, fraction, [values = m_flatValues.data()](unsigned k) -> T
+                                { return vec2(values[2 * k], values[2 * k + 1]); });
+    }
     // Keys all of the type's class: their values are read directly.
     if (KeyKind() == SKeyClass<T>::kCode)
         return BlendKeys<T>(property, n, index, mode, fraction,
@@ -512,6 +567,15 @@ int CTrack::FindKeyIndex(float time)
         }
         return int(keys) - 1;
     }
+    if (m_flatValid && m_flatKeys.size() == keys)
+    {
+        for (unsigned i = 1; i < keys; ++i)
+        {
+            if (time < m_flatKeys[i].time)
+                return int(i) - 1;
+        }
+        return int(keys) - 1;
+    }
     for (unsigned i = 1; i < keys; ++i)
     {
         if (time < m_keys[i]->CKey::GetTimeOffset())
@@ -552,8 +616,15 @@ void CTrack::SortItems()
     if (!m_autoSort && !m_needsSort)
         return;
     // Items with equal times keep their order (any order would do).
+    // A sorted list keeps its order (and the flat copies stay valid).
     if (!m_keys.empty())
-        std::stable_sort(m_keys.begin(), m_keys.end(), ByTime);
+    {
+        if (!std::is_sorted(m_keys.begin(), m_keys.end(), ByTime))
+        {
+            std::stable_sort(m_keys.begin(), m_keys.end(), ByTime);
+            m_flatValid = false;
+        }
+    }
     else if (!m_actions.empty())
         std::stable_sort(m_actions.begin(), m_actions.end(), ByEnd);
     m_needsSort = false;
@@ -733,6 +804,7 @@ bool CTrack::Compact()
         return false;
     std::stable_sort(m_keys.begin(), m_keys.end(), ByTime);
     m_needsSort = false;
+    m_flatValid = false;
     size_t i = 1;
     while (i + 1 < m_keys.size())
     {
@@ -760,6 +832,8 @@ void CTrack::Update(float timeStep)
         return;
     if (m_needsSort)
         SortItems();
+    if (!m_flatValid && !m_trackData && !m_keys.empty())
+        BuildFlatKeys();
     struct SFrameStep
     {
         bool& flag;
@@ -767,18 +841,38 @@ void CTrack::Update(float timeStep)
         ~SFrameStep() { flag = false; }
     } step(m_inFrameStep);
     const int keys = int(GetKeyCount());
+    // The flat copies are read through a pointer taken before anything is
+    // written (a write may change the keys; nothing reads them after it).
+    if (m_flatValid && m_flatKeys.size() == size_t(keys))
+    {
+        const SFlatKey* flat = m_flatKeys.data();
+        StepKeys(timeStep, keys,
+                 [flat, keys](unsigned index, float& out)
+                 {
+                     if (index >= unsigned(keys))
+                         return false;
+                     out = flat[index].time;
+                     return true;
+                 });
+    }
+    else
+        StepKeys(timeStep, keys, [this](unsigned index, float& out) { return KeyTime(index, out); });
+}
+
+template <class Time> void CTrack::StepKeys(float timeStep, int keys, const Time& keyTime)
+{
     if (m_forward)
     {
         m_currentTime += timeStep;
         if (m_currentKey == -1)
         {
             float first = 0.0f;
-            if (keys == 0 || !KeyTime(0, first) || first > m_currentTime)
+            if (keys == 0 || !keyTime(0, first) || first > m_currentTime)
                 return;
             m_currentKey = FindKeyIndex(m_currentTime);
         }
         float next = 0.0f;
-        while (m_currentKey + 1 < keys && KeyTime(unsigned(m_currentKey + 1), next) && !(next > m_currentTime))
+        while (m_currentKey + 1 < keys && keyTime(unsigned(m_currentKey + 1), next) && !(next > m_currentTime))
             ++m_currentKey;
         if (m_currentKey >= keys - 1)
         {
@@ -793,12 +887,12 @@ void CTrack::Update(float timeStep)
         if (m_currentKey == -1)
         {
             float last = 0.0f;
-            if (keys == 0 || !KeyTime(unsigned(keys - 1), last) || last < m_currentTime)
+            if (keys == 0 || !keyTime(unsigned(keys - 1), last) || last < m_currentTime)
                 return;
             m_currentKey = FindKeyIndex(m_currentTime);
         }
         float time = 0.0f;
-        while (m_currentKey >= 0 && KeyTime(unsigned(m_currentKey), time) && !(time < m_currentTime))
+        while (m_currentKey >= 0 && keyTime(unsigned(m_currentKey), time) && !(time < m_currentTime))
             --m_currentKey;
         if (m_currentKey < 0)
         {
@@ -812,11 +906,11 @@ void CTrack::Update(float timeStep)
     // at the time). An unsorted list is searched.
     int a = m_currentKey;
     float time = 0.0f;
-    if (!m_autoSort || !KeyTime(unsigned(a), time) || time > m_currentTime)
+    if (!m_autoSort || !keyTime(unsigned(a), time) || time > m_currentTime)
         a = FindKeyIndex(m_currentTime);
-    else if (float next = 0.0f; a + 1 < keys && KeyTime(unsigned(a + 1), next) && !(next > m_currentTime))
+    else if (float next = 0.0f; a + 1 < keys && keyTime(unsigned(a + 1), next) && !(next > m_currentTime))
         a = FindKeyIndex(m_currentTime);
-    ApplyFromKey(a, m_currentTime);
+    ApplyFromKeyWith(a, m_currentTime, unsigned(keys), keyTime);
 }
 
 void CTrack::AddChild(const std::shared_ptr<CHierarchyObject>& child)
@@ -826,6 +920,7 @@ void CTrack::AddChild(const std::shared_ptr<CHierarchyObject>& child)
         if (FileByTime(m_keys, key))
             m_needsSort = true;
         m_keyKind = -1;
+        m_flatValid = false;
     }
     else if (std::shared_ptr<CAction> action = std::dynamic_pointer_cast<CAction>(child))
     {
@@ -840,7 +935,10 @@ void CTrack::RemChild(int index)
     if (const std::shared_ptr<CHierarchyObject> child = GetChildObject(index))
     {
         if (Unfile(m_keys, child.get()))
+        {
             m_keyKind = -1;
+            m_flatValid = false;
+        }
         else
             Unfile(m_actions, child.get());
     }
@@ -852,6 +950,7 @@ void CTrack::Destroy()
     m_trackData.reset();
     m_keys.clear();
     m_keyKind = -1;
+    m_flatValid = false;
     m_actions.clear();
     ForgetTargetProperty();
     CHierarchyObject::Destroy();
@@ -862,6 +961,7 @@ void CTrack::OnLoad()
     CHierarchyObject::OnLoad();
     // Keys are filed while they load, before their times are known.
     m_needsSort = true;
+    m_flatValid = false;
     ForgetTargetProperty();
 }
 
@@ -896,6 +996,7 @@ void CTrack::ConvertKeysToTrackData()
     }
     m_keys.clear();
     m_keyKind = -1;
+    m_flatValid = false;
     m_currentKey = std::min(m_currentKey, int(GetKeyCount()) - 1);
 }
 
@@ -926,6 +1027,7 @@ bool CTrack::LoadCustomData(const std::shared_ptr<IStreamReader>& reader, CGuidR
     if (reader->GetPosition() == before)
         return true;
     m_trackData = ReadTrackData(*reader, size, GetFullName());
+    m_flatValid = false;
     m_currentKey = -1;
     return true;
 }

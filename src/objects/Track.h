@@ -51,6 +51,9 @@ public:
     // Sorts first when marked unsorted; empty beyond the end.
     std::shared_ptr<CKey> GetKey(unsigned index);
     bool HasTrackData() const;
+    // Drops the flat copies of the keys' times, blend modes and values (a key
+    // calls it when it changes; the next frame step copies them again).
+    void ForgetFlatKeys() { m_flatValid = false; }
 
     // ---- Target
     std::shared_ptr<IHierarchyObject> GetTarget();
@@ -148,6 +151,11 @@ protected:
     void ApplyBetweenKeys(float time);
     // The same with the key found for the time already known.
     void ApplyFromKey(int index, float time);
+    // The same with the count and the time offsets read through keyTime.
+    template <class Time> void ApplyFromKeyWith(int index, float time, unsigned keys, const Time& keyTime);
+    // A frame step of a playing track with keys: moves the clock and the
+    // current key, then shows the value (the key times read through keyTime).
+    template <class Time> void StepKeys(float timeStep, int keys, const Time& keyTime);
     // The time offset of key index without sorting (the per-frame reads).
     bool KeyTime(unsigned index, float& out) const;
     // Writes the value of key index blended towards the next key by the
@@ -163,6 +171,9 @@ protected:
     void StartAndAdvanceActions(float timeStep);
     // DetectKeyType, kept until the key list changes.
     int KeyKind();
+    // Copies the key objects' times and blend modes (and values of float and
+    // vec2 keys) into the flat arrays a frame step reads.
+    void BuildFlatKeys();
 
     // The members a frame step reads come first, close together.
     std::vector<std::shared_ptr<CAction>> m_actions;
@@ -174,6 +185,18 @@ protected:
     bool m_forward = true;
     bool m_needsSort = true;
     bool m_playing = false;
+    // Set while the flat arrays hold the key objects' times, blend modes
+    // and (m_flatCode: float or vec2 keys) values, in list order.
+    bool m_flatValid = false;
+    int m_flatCode = 0;
+    struct SFlatKey
+    {
+        float time;
+        int mode;
+    };
+    std::vector<SFlatKey> m_flatKeys;
+    // Components of the values (1 per float key, 2 per vec2 key).
+    std::vector<float> m_flatValues;
 
 private:
     // The resolved target property and what it was resolved for.

@@ -666,6 +666,11 @@ bool CHierarchy::SaveGuidTable(const std::shared_ptr<IStreamWriter>& writer,
     return true;
 }
 
+// The bytes reserved per object of a saved subtree.
+constexpr size_t kRecordBytesGuess = 384;
+// Beyond this the buffer grows as the records need.
+constexpr size_t kRecordBytesGuessLimit = size_t(64) << 20;
+
 bool CHierarchy::SaveGuidTable(std::vector<uint8_t>& bytes, const std::shared_ptr<IHierarchyObject>& object)
 {
     bytes.clear();
@@ -690,6 +695,9 @@ bool CHierarchy::SaveGuidTable(std::vector<uint8_t>& bytes, const std::shared_pt
         ++count;
     }
     out.U32(1);
+    // Room for the records of a subtree of plain objects, so that the buffer
+    // is not copied while it grows.
+    bytes.reserve(bytes.size() + std::min(size_t(count) * kRecordBytesGuess, kRecordBytesGuessLimit));
     const uint32_t record = out.ok ? SaveObjectToStream(memory, *ours, true) : 0;
     out.ok = out.ok && record != 0;
     out.bytes += record;

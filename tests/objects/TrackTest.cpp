@@ -33,6 +33,7 @@ extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(con
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <set>
 
 namespace Tarvo::Test
@@ -491,6 +492,95 @@ TEST_F(TrackTest, KeysAreKeptInTimeOrder)
     // A key removed from the scene leaves the list.
     m_scene->DestroyObject(late->GetGUID());
     EXPECT_EQ(times(), (std::vector<float>{1.0f, 2.0f}));
+}
+
+// A key changed while its track plays (value, time, blend mode, through its
+// setters or its properties; a key added or destroyed) shows at the next
+// frame: the track writes what a track started afresh on the same keys shows
+// at that time.
+TEST_F(TrackTest, KeysChangedDuringARunShowAtTheNextFrame)
+{
+    auto target = Make<CTrackTestTarget>("Target", "CTrackTestTarget");
+    using Keys = std::vector<std::shared_ptr<CKeyBaseFloat>>;
+    struct
+    {
+        const char* what;
+        std::function<void(const Keys&, CTrack&)> edit;
+    } const cases[] = {
+        {"value set", [](const Keys& keys, CTrack&) { keys[1]->SetValue(40.0f); }},
+        {"value through the property",
+         [](const Keys& keys, CTrack&) { keys[1]->FindProperty("Position", "")->SetValue(40.0f); }},
+        {"value read from the target",
+         [&](const Keys& keys, CTrack& track)
+         {
+             target->alpha = -6.0f;
+             keys[1]->ReadFromProperty(track.GetTargetProperty());
+         }},
+        {"blend mode set", [](const Keys& keys, CTrack&) { keys[0]->SetBlendMode(kBlendStep); }},
+        {"blend mode through the property",
+         [](const Keys& keys, CTrack&) { keys[0]->FindProperty("Blend Mode", "")->SetValue(int(kBlendJump)); }},
+        {"time set", [](const Keys& keys, CTrack&) { keys[1]->SetTimeOffset(0.5f); }},
+        {"time through the property",
+         [](const Keys& keys, CTrack&) { keys[2]->FindProperty("Time Offset", "")->SetValue(0.75f); }},
+        {"key destroyed", [this](const Keys& keys, CTrack&) { m_scene->DestroyObject(keys[1]->GetGUID()); }},
+        {"key added",
+         [this](const Keys&, CTrack& track)
+         { FloatKey(std::static_pointer_cast<CTrack>(track.GetSharedSelf()), 0.75f, 100.0f, kBlendSmooth); }},
+    };
+    for (const auto& c : cases)
+    {
+        auto track = MakeTrack("Run" + std::to_string(m_keyNumber), target, "Alpha");
+        Keys keys;
+        for (int k = 0; k < 4; ++k)
+            keys.push_back(FloatKey(track, float(k), 10.0f * float(k)));
+        track->Start(0.0f, true);
+        StepTo(*track, 0.5f);
+        ASSERT_NEAR(target->alpha, 5.0f, 1e-5) << c.what;
+        c.edit(keys, *track);
+        for (int frame = 0; frame < 3; ++frame)
+        {
+            track->Update(kFrame);
+            const float shown = target->alpha;
+            // A track made afresh from what the keys hold now.
+            auto fresh = MakeTrack("Fresh" + std::to_string(m_keyNumber), target, "Alpha");
+            for (unsigned i = 0; i < track->GetKeyCount(); ++i)
+            {
+                const std::shared_ptr<CKey> key = track->GetKey(i);
+                FloatKey(fresh, key->GetTimeOffset(), key->GetFloatValue(), key->GetBlendMode());
+            }
+            target->alpha = -100.0f;
+            fresh->ApplyTime(track->GetCurrentTime());
+            EXPECT_EQ(shown, target->alpha) << c.what << ", frame " << frame;
+            target->alpha = shown;
+            m_scene->DestroyObject(fresh->GetGUID());
+        }
+        m_scene->DestroyObject(track->GetGUID());
+    }
+}
+
+// A vec2 key moved during a run shows at the next frame.
+TEST_F(TrackTest, AVec2KeyMovedDuringARunShowsAtTheNextFrame)
+{
+    auto target = Make<CTrackTestTarget>("Target", "CTrackTestTarget");
+    auto track = MakeTrack("Slide", target, "Offset");
+    AddKey<CKeyVec2>(track, "CKeyVec2", 0.0f, vec2(0.0f, 0.0f), kBlendLinear);
+    auto middle = AddKey<CKeyVec2>(track, "CKeyVec2", 1.0f, vec2(10.0f, 20.0f), kBlendSmooth);
+    AddKey<CKeyVec2>(track, "CKeyVec2", 2.0f, vec2(20.0f, 0.0f), kBlendLinear);
+    track->Start(0.0f, true);
+    StepTo(*track, 0.5f);
+    EXPECT_NEAR(target->offset.x, 5.0f, 1e-5);
+    EXPECT_NEAR(target->offset.y, 10.0f, 1e-5);
+    middle->SetPosition(vec2(-10.0f, 40.0f));
+    track->Update(kFrame);
+    // Linear from (0, 0) to (-10, 40) at 0.5 + 1/64 s.
+    const float f = 0.5f + kFrame;
+    EXPECT_NEAR(target->offset.x, -10.0f * f, 1e-4);
+    EXPECT_NEAR(target->offset.y, 40.0f * f, 1e-4);
+    middle->FindProperty("Position", "")->SetValue(vec2(30.0f, -30.0f));
+    track->Update(kFrame);
+    const float g = 0.5f + 2.0f * kFrame;
+    EXPECT_NEAR(target->offset.x, 30.0f * g, 1e-4);
+    EXPECT_NEAR(target->offset.y, -30.0f * g, 1e-4);
 }
 
 // A run follows a new target or property set through the track, and a
