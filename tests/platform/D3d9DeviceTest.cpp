@@ -1483,6 +1483,42 @@ TEST_F(D3d9Device, ABackBufferOfTheWindowsSizeIsPresentedUprightWithoutACopy)
     ASSERT_EQ(dev->BeginScene(), D3D_OK);
 }
 
+TEST_F(D3d9Device, ABackBufferInTheWindowPresentedToAnotherWindowKeepsItsPicture)
+{
+    // Drawn in the device window's back buffer: red above, blue below.
+    BindBackBuffer();
+    D3DVIEWPORT9 top{0, 0, Side, Side / 2, 0.0f, 1.0f};
+    D3DVIEWPORT9 bottom{0, Side / 2, Side, Side / 2, 0.0f, 1.0f};
+    ASSERT_EQ(dev->SetViewport(&top), D3D_OK);
+    ASSERT_EQ(dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFF0000, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(dev->SetViewport(&bottom), D3D_OK);
+    ASSERT_EQ(dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(dev->EndScene(), D3D_OK);
+    SDL_Window* second = SDL_CreateWindow("second", 0, 0, Side, Side, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    ASSERT_NE(second, nullptr) << SDL_GetError();
+    const uint64_t copies = TestControl::GetCounters().presentCopies;
+    ASSERT_EQ(dev->Present(nullptr, nullptr, second, nullptr), D3D_OK);
+    EXPECT_EQ(TestControl::GetCounters().presentCopies, copies + 1) << "copied onto the other window";
+    EXPECT_EQ(SDL_GL_GetCurrentWindow(), s_window) << "the context is back on the device window";
+    // The back buffer moved to a texture of its own with its picture, upright.
+    ASSERT_EQ(dev->BeginScene(), D3D_OK);
+    {
+        Ref<IDirect3DSurface9> back;
+        ASSERT_EQ(dev->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
+        const std::vector<uint32_t> px = Read(back);
+        ExpectNear(At(px, 0, 0), {255, 0, 0, 255}, 0, "back buffer, top");
+        ExpectNear(At(px, Side - 1, Side - 1), {0, 0, 255, 255}, 0, "back buffer, bottom");
+    }
+    SDL_DestroyWindow(second);
+    // A Reset gives the device window its back buffer again.
+    ASSERT_EQ(dev->EndScene(), D3D_OK);
+    D3DPRESENT_PARAMETERS pp = Parameters(Side, Side);
+    ASSERT_EQ(dev->Reset(&pp), D3D_OK);
+    ASSERT_EQ(dev->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    EXPECT_EQ(TestControl::GetCounters().presentCopies, copies + 1);
+    ASSERT_EQ(dev->BeginScene(), D3D_OK);
+}
+
 TEST_F(D3d9Device, DeviceCreationFailuresAreReportedAndASecondDeviceLeavesTheFirstIntact)
 {
     D3DPRESENT_PARAMETERS pp = Parameters(32, 32);
