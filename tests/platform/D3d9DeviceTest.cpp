@@ -1434,6 +1434,91 @@ TEST_F(D3d9Device, PresentShowsTheBackBufferUprightStretchedOverTheWindow)
     ASSERT_EQ(dev->BeginScene(), D3D_OK);
 }
 
+TEST_F(D3d9Device, ABackBufferOfTheWindowsSizeIsPresentedUprightWithoutACopy)
+{
+    // The fixture's back buffer has the window's size: red above, blue below,
+    // a green square cleared at the top left.
+    BindBackBuffer();
+    D3DVIEWPORT9 top{0, 0, Side, Side / 2, 0.0f, 1.0f};
+    D3DVIEWPORT9 bottom{0, Side / 2, Side, Side / 2, 0.0f, 1.0f};
+    ASSERT_EQ(dev->SetViewport(&top), D3D_OK);
+    ASSERT_EQ(dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFF0000, 1.0f, 0), D3D_OK);
+    const D3DRECT square{0, 0, 4, 4};
+    ASSERT_EQ(dev->Clear(1, &square, D3DCLEAR_TARGET, 0xFF00FF00, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(dev->SetViewport(&bottom), D3D_OK);
+    ASSERT_EQ(dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0), D3D_OK);
+    {
+        Ref<IDirect3DSurface9> back;
+        ASSERT_EQ(dev->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
+        const std::vector<uint32_t> px = Read(back);
+        ExpectNear(At(px, 0, 0), {0, 255, 0, 255}, 0, "back buffer, the square at the top left");
+        ExpectNear(At(px, 4, 0), {255, 0, 0, 255}, 0, "back buffer, right of the square");
+        ExpectNear(At(px, Side - 1, Side / 2 - 1), {255, 0, 0, 255}, 0, "back buffer, just above the middle");
+        ExpectNear(At(px, 0, Side / 2), {0, 0, 255, 255}, 0, "back buffer, just below the middle");
+    }
+    ASSERT_EQ(dev->EndScene(), D3D_OK);
+    const uint64_t copies = TestControl::GetCounters().presentCopies;
+    ASSERT_EQ(dev->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    EXPECT_EQ(TestControl::GetCounters().presentCopies, copies) << "the window's back buffer held the frame";
+    // The window (rows bottom-first; the software rasteriser keeps them after the swap).
+    std::vector<uint8_t> shown(static_cast<size_t>(Side) * Side * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, Side, Side, GL_RGBA, GL_UNSIGNED_BYTE, shown.data());
+    auto at = [&shown](UINT x, UINT yFromTop)
+    {
+        const uint8_t* p = &shown[((Side - 1 - yFromTop) * Side + x) * 4];
+        return Rgba8{p[0], p[1], p[2], 255};
+    };
+    ExpectNear(at(0, 0), {0, 255, 0, 255}, 0, "window, the square at the top left");
+    ExpectNear(at(Side - 1, Side / 2 - 1), {255, 0, 0, 255}, 0, "window, just above the middle");
+    ExpectNear(at(0, Side / 2), {0, 0, 255, 255}, 0, "window, just below the middle");
+    // A back buffer of another size than the window's is copied onto it.
+    D3DPRESENT_PARAMETERS pp = Parameters(Side / 2, Side / 2);
+    ASSERT_EQ(dev->Reset(&pp), D3D_OK);
+    ASSERT_EQ(dev->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    EXPECT_EQ(TestControl::GetCounters().presentCopies, copies + 1);
+    pp = Parameters(Side, Side);
+    ASSERT_EQ(dev->Reset(&pp), D3D_OK);
+    ASSERT_EQ(dev->BeginScene(), D3D_OK);
+}
+
+TEST_F(D3d9Device, ABackBufferInTheWindowPresentedToAnotherWindowKeepsItsPicture)
+{
+    // Drawn in the device window's back buffer: red above, blue below.
+    BindBackBuffer();
+    D3DVIEWPORT9 top{0, 0, Side, Side / 2, 0.0f, 1.0f};
+    D3DVIEWPORT9 bottom{0, Side / 2, Side, Side / 2, 0.0f, 1.0f};
+    ASSERT_EQ(dev->SetViewport(&top), D3D_OK);
+    ASSERT_EQ(dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFF0000, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(dev->SetViewport(&bottom), D3D_OK);
+    ASSERT_EQ(dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(dev->EndScene(), D3D_OK);
+    SDL_Window* second = SDL_CreateWindow("second", 0, 0, Side, Side, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    ASSERT_NE(second, nullptr) << SDL_GetError();
+    const uint64_t copies = TestControl::GetCounters().presentCopies;
+    ASSERT_EQ(dev->Present(nullptr, nullptr, second, nullptr), D3D_OK);
+    EXPECT_EQ(TestControl::GetCounters().presentCopies, copies + 1) << "copied onto the other window";
+    EXPECT_EQ(SDL_GL_GetCurrentWindow(), s_window) << "the context is back on the device window";
+    // The back buffer moved to a texture of its own with its picture, upright.
+    ASSERT_EQ(dev->BeginScene(), D3D_OK);
+    {
+        Ref<IDirect3DSurface9> back;
+        ASSERT_EQ(dev->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
+        const std::vector<uint32_t> px = Read(back);
+        ExpectNear(At(px, 0, 0), {255, 0, 0, 255}, 0, "back buffer, top");
+        ExpectNear(At(px, Side - 1, Side - 1), {0, 0, 255, 255}, 0, "back buffer, bottom");
+    }
+    SDL_DestroyWindow(second);
+    // A Reset gives the device window its back buffer again.
+    ASSERT_EQ(dev->EndScene(), D3D_OK);
+    D3DPRESENT_PARAMETERS pp = Parameters(Side, Side);
+    ASSERT_EQ(dev->Reset(&pp), D3D_OK);
+    ASSERT_EQ(dev->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    EXPECT_EQ(TestControl::GetCounters().presentCopies, copies + 1);
+    ASSERT_EQ(dev->BeginScene(), D3D_OK);
+}
+
 TEST_F(D3d9Device, DeviceCreationFailuresAreReportedAndASecondDeviceLeavesTheFirstIntact)
 {
     D3DPRESENT_PARAMETERS pp = Parameters(32, 32);

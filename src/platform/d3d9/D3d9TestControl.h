@@ -56,6 +56,7 @@ struct Counters
     uint64_t primitives = 0;          // primitives they drew
     uint64_t clears = 0;              // Clear calls that cleared
     uint64_t presents = 0;            // successful Present calls (device and swap chains)
+    uint64_t presentCopies = 0;       // of which copied the back buffer onto the window
     uint64_t renderStateSets = 0;     // SetRenderState calls
     uint64_t samplerStateSets = 0;    // SetSamplerState calls
     uint64_t stageStateSets = 0;      // SetTextureStageState calls

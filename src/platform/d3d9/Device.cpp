@@ -286,6 +286,14 @@ HRESULT Device::BeginScene()
     Guard lock(m_core->mutex);
     if (m_inScene || !m_core->OnRenderThread())
         return D3DERR_INVALIDCALL;
+    // The device's chain drawn in the window's back buffer moves to a texture
+    // of its own when the window's drawable no longer has its size.
+    UINT width = 0;
+    UINT height = 0;
+    if (m_chain && m_chain->Target().inWindow &&
+        (!DrawableSize(m_core->window, width, height) || width != m_chain->Target().width ||
+         height != m_chain->Target().height))
+        m_core->LeaveWindow(m_chain->Target());
     m_inScene = true;
     return D3D_OK;
 }
@@ -306,8 +314,9 @@ bool Device::BindTarget()
         return false;
     GlCache& gl = m_core->gl;
     gl.BindFramebuffer(target->framebuffer);
-    // Rows are stored top-first, so Direct3D's rectangles apply as they are.
-    gl.Viewport(static_cast<GLint>(m_viewport.X), static_cast<GLint>(m_viewport.Y),
+    // Rows are stored top-first, so Direct3D's rectangles apply as they are
+    // (the window's back buffer has them bottom-first).
+    gl.Viewport(static_cast<GLint>(m_viewport.X), target->GlRow(m_viewport.Y, m_viewport.Height),
                 static_cast<GLsizei>(m_viewport.Width), static_cast<GLsizei>(m_viewport.Height));
     return true;
 }
@@ -325,6 +334,7 @@ HRESULT Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR c
     m_core->FlushDeletions();
     if (!BindTarget())
         return D3DERR_INVALIDCALL;
+    const ColourTarget* target = m_target->Target();
     // The clear leaves the states as every draw has them (all channels
     // written, no scissor test); the waiting draw goes first.
     m_core->gl.Flush();
@@ -348,7 +358,7 @@ HRESULT Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR c
         const LONG y2 = std::min(r.y2, vy2);
         if (x2 <= x1 || y2 <= y1)
             continue;
-        glScissor(x1, y1, x2 - x1, y2 - y1);
+        glScissor(x1, target->GlRow(y1, y2 - y1), x2 - x1, y2 - y1);
         glClear(GL_COLOR_BUFFER_BIT);
     }
     glDisable(GL_SCISSOR_TEST);
@@ -628,12 +638,22 @@ HRESULT Device::GetRenderTargetData(IDirect3DSurface9* source, IDirect3DSurface9
     m_core->gl.Flush();
     m_core->gl.Forget();
     glBindFramebuffer(GL_READ_FRAMEBUFFER, target.framebuffer);
-    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    glReadBuffer(target.inWindow ? GL_BACK : GL_COLOR_ATTACHMENT0);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glPixelStorei(GL_PACK_ROW_LENGTH, static_cast<GLint>(memory.pitch / 4));
-    // Row 0 of the target is the top row: it lands first, as Direct3D has it.
-    glReadPixels(0, 0, static_cast<GLsizei>(target.width), static_cast<GLsizei>(target.height), GL_BGRA,
-                 GL_UNSIGNED_BYTE, memory.bytes.data());
+    if (target.inWindow)
+    {
+        // The window's rows are bottom-first: the top one lands first.
+        for (UINT row = 0; row < target.height; ++row)
+            glReadPixels(0, static_cast<GLint>(target.height - 1 - row), static_cast<GLsizei>(target.width),
+                         1, GL_BGRA, GL_UNSIGNED_BYTE, memory.bytes.data() + size_t{row} * memory.pitch);
+    }
+    else
+    {
+        // Row 0 of the target is the top row: it lands first, as Direct3D has it.
+        glReadPixels(0, 0, static_cast<GLsizei>(target.width), static_cast<GLsizei>(target.height), GL_BGRA,
+                     GL_UNSIGNED_BYTE, memory.bytes.data());
+    }
     glPixelStorei(GL_PACK_ROW_LENGTH, 0);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     return D3D_OK;

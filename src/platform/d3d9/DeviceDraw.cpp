@@ -84,6 +84,7 @@ Program* Device::GetProgram(const ProgramKey& key)
     m_core->gl.ProgramWasUsed(program.id);
     program.wvp = glGetUniformLocation(program.id, "u_wvp");
     program.pixel = glGetUniformLocation(program.id, "u_pixel");
+    program.mirror = glGetUniformLocation(program.id, "u_mirror");
     program.light = glGetUniformLocation(program.id, "u_light");
     program.alphaRef = glGetUniformLocation(program.id, "u_alphaRef");
     for (int s = 0; s < key.stageCount; ++s)
@@ -249,6 +250,9 @@ HRESULT Device::Draw(D3DPRIMITIVETYPE type, UINT count, bool indexed, INT baseVe
                             1.0f / static_cast<float>(m_viewport.Height)};
     if (changed(program->pixelSent, pixel, 2))
         glUniform2f(program->pixel, pixel[0], pixel[1]);
+    const float mirror = target->inWindow ? 1.0f : -1.0f;
+    if (changed(&program->mirrorSent, &mirror, 1))
+        glUniform1f(program->mirror, mirror);
     float ambient[4];
     Unpack(m_renderStates[D3DRS_AMBIENT], ambient);
     const float light[3] = {ambient[0] * m_material.Ambient.r + m_material.Emissive.r,
@@ -291,9 +295,12 @@ HRESULT Device::Draw(D3DPRIMITIVETYPE type, UINT count, bool indexed, INT baseVe
     }
     // Targets hold rows top-first, so a triangle clockwise on screen is
     // counter-clockwise in OpenGL's window coordinates (the front faces are
-    // counter-clockwise).
+    // counter-clockwise); in the window's back buffer (rows bottom-first) it
+    // stays clockwise.
     const DWORD cull = m_renderStates[D3DRS_CULLMODE];
-    gl.Cull(cull == D3DCULL_NONE ? 0 : cull == D3DCULL_CW ? GL_FRONT : GL_BACK);
+    const GLenum clockwise = target->inWindow ? GL_BACK : GL_FRONT;
+    const GLenum counterClockwise = target->inWindow ? GL_FRONT : GL_BACK;
+    gl.Cull(cull == D3DCULL_NONE ? 0 : cull == D3DCULL_CW ? clockwise : counterClockwise);
     const DWORD fill = m_renderStates[D3DRS_FILLMODE];
     gl.PolygonMode(fill == D3DFILL_POINT ? GL_POINT : fill == D3DFILL_WIREFRAME ? GL_LINE : GL_FILL);
     gl.FixedStates();

@@ -23,6 +23,7 @@ struct Program
     GLuint id = 0;
     GLint wvp = -1;
     GLint pixel = -1;
+    GLint mirror = -1;
     GLint light = -1;
     GLint alphaRef = -1;
     GLint constants[MaxStages] = {-1, -1, -1, -1, -1, -1, -1, -1};
@@ -30,6 +31,7 @@ struct Program
     bool sent = false;
     float wvpSent[16] = {};
     float pixelSent[2] = {};
+    float mirrorSent = 0.0f;
     float lightSent[3] = {};
     float alphaRefSent = 0.0f;
     float constantsSent[MaxStages][4] = {};

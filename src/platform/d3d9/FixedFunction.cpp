@@ -30,7 +30,8 @@ std::string VertexShaderSource()
 {
     // Direct3D puts pixel centres at integer coordinates, OpenGL at +0.5: half a
     // pixel is added in Direct3D's normalised coordinates. Targets hold their
-    // rows top-first, so y is then mirrored. Direct3D clips z to 0..w.
+    // rows top-first, so y is then mirrored (u_mirror -1); the window's back
+    // buffer holds them bottom-first (u_mirror 1). Direct3D clips z to 0..w.
     return R"(#version 330 core
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec4 a_diffuse;
@@ -38,6 +39,7 @@ layout(location = 2) in vec2 a_tex0;
 layout(location = 3) in vec2 a_tex1;
 uniform mat4 u_wvp;
 uniform vec2 u_pixel;
+uniform float u_mirror;
 out vec4 v_diffuse;
 out vec2 v_tex0;
 out vec2 v_tex1;
@@ -46,7 +48,7 @@ void main()
     vec4 p = u_wvp * vec4(a_position, 1.0);
     p.x += p.w * u_pixel.x;
     p.y -= p.w * u_pixel.y;
-    p.y = -p.y;
+    p.y *= u_mirror;
     p.z = 2.0 * p.z - p.w;
     gl_Position = p;
     v_diffuse = a_diffuse;

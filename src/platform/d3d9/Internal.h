@@ -101,12 +101,25 @@ private:
 
 // An X8R8G8B8 colour buffer: an OpenGL RGB8 texture with its framebuffer,
 // rows top-first. Made on the render thread at first use, filled magenta.
+// The device window's own back buffer may hold it instead (when the window's
+// drawable has its size and eight-bit red, green and blue without alpha):
+// then it is drawn in framebuffer 0, rows bottom-first, and presenting it
+// needs no copy.
 struct ColourTarget
 {
     UINT width = 0;
     UINT height = 0;
     unsigned texture = 0;
     unsigned framebuffer = 0;
+    bool mayUseWindow = false; // the device's own chain on the device window
+    bool inWindow = false;     // made, in the window's back buffer
+
+    bool Made() const { return framebuffer != 0 || inWindow; }
+    // The OpenGL row of a rectangle from row y, h rows high.
+    int GlRow(long y, long h) const
+    {
+        return inWindow ? static_cast<int>(static_cast<long>(height) - y - h) : static_cast<int>(y);
+    }
 };
 
 class Core;
@@ -165,6 +178,9 @@ public:
     void DeleteTarget(ColourTarget& target);
     // Render thread: makes the target's objects when missing (filled magenta).
     bool EnsureTarget(ColourTarget& target);
+    // Render thread: a target in the window's back buffer moves to a texture
+    // of its own with what it holds (the window no longer fits it).
+    bool LeaveWindow(ColourTarget& target);
 
     // What the device last sent to the context, and its waiting draw.
     GlCache gl;
@@ -358,6 +374,10 @@ public:
     void Recreate(const D3DPRESENT_PARAMETERS& params);
 
 private:
+    // The device's own chain on the device window, whose back buffer may be
+    // lost at a Present: the window's back buffer may hold it.
+    bool MayUseWindow(const D3DPRESENT_PARAMETERS& params, bool implicit) const;
+
     std::shared_ptr<Core> m_core;
     D3DPRESENT_PARAMETERS m_params;
     ColourTarget m_target;

@@ -151,11 +151,38 @@ void Core::DeleteTarget(ColourTarget& target)
         DeleteTextures({target.texture});
     target.framebuffer = 0;
     target.texture = 0;
+    target.inWindow = false;
 }
+
+namespace
+{
+// The window's drawable has the target's size and holds X8R8G8B8 as it is
+// (eight bits of red, green and blue, no alpha, one sample), with the
+// context current on it. Not on a full-screen window: its drawable may take
+// its new size only after the switch.
+bool WindowFits(void* window, const ColourTarget& target)
+{
+    UINT width = 0;
+    UINT height = 0;
+    if ((SDL_GetWindowFlags(static_cast<SDL_Window*>(window)) & SDL_WINDOW_FULLSCREEN) != 0 ||
+        !DrawableSize(window, width, height) || width != target.width || height != target.height)
+        return false;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    GLint bits[4] = {};
+    const GLenum channels[4] = {GL_FRAMEBUFFER_ATTACHMENT_RED_SIZE, GL_FRAMEBUFFER_ATTACHMENT_GREEN_SIZE,
+                                GL_FRAMEBUFFER_ATTACHMENT_BLUE_SIZE, GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE};
+    for (int c = 0; c < 4; ++c)
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_BACK_LEFT, channels[c], &bits[c]);
+    GLint sampleBuffers = 1;
+    glGetIntegerv(GL_SAMPLE_BUFFERS, &sampleBuffers);
+    return glGetError() == GL_NO_ERROR && bits[0] == 8 && bits[1] == 8 && bits[2] == 8 && bits[3] == 0 &&
+           sampleBuffers == 0;
+}
+} // namespace
 
 bool Core::EnsureTarget(ColourTarget& target)
 {
-    if (target.framebuffer != 0)
+    if (target.Made())
         return true;
     if (!OnRenderThread() || target.width == 0 || target.height == 0)
         return false;
@@ -163,6 +190,20 @@ bool Core::EnsureTarget(ColourTarget& target)
     gl.Flush();
     // The bindings below are made past the cache.
     gl.Forget();
+    for (int i = 0; i < 8 && glGetError() != GL_NO_ERROR; ++i)
+    {
+    }
+    if (target.mayUseWindow && WindowFits(window, target))
+    {
+        // A colour buffer that was never drawn shows loudly.
+        glDrawBuffer(GL_BACK);
+        glDisable(GL_SCISSOR_TEST);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glClearColor(1.0f, 0.0f, 1.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        target.inWindow = true;
+        return true;
+    }
     GLuint texture = 0;
     GLuint framebuffer = 0;
     glGenTextures(1, &texture);
@@ -188,6 +229,31 @@ bool Core::EnsureTarget(ColourTarget& target)
     glClear(GL_COLOR_BUFFER_BIT);
     target.texture = texture;
     target.framebuffer = framebuffer;
+    return true;
+}
+
+bool Core::LeaveWindow(ColourTarget& target)
+{
+    if (!target.inWindow)
+        return true;
+    MakeCurrent();
+    gl.Flush();
+    ColourTarget moved = target;
+    moved.inWindow = false;
+    moved.mayUseWindow = false;
+    if (!EnsureTarget(moved))
+        return false;
+    // Rows bottom-first in the window, top-first in the texture.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, moved.framebuffer);
+    const GLint w = static_cast<GLint>(target.width);
+    const GLint h = static_cast<GLint>(target.height);
+    glBlitFramebuffer(0, 0, w, h, 0, h, w, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    gl.Forget();
+    moved.mayUseWindow = target.mayUseWindow;
+    target = moved;
     return true;
 }
 
@@ -716,6 +782,7 @@ SwapChain::SwapChain(std::shared_ptr<Core> core, const D3DPRESENT_PARAMETERS& pa
     CountOnReset(&m_core->defaultPoolRefs);
     m_target.width = params.BackBufferWidth;
     m_target.height = params.BackBufferHeight;
+    m_target.mayUseWindow = MayUseWindow(params, implicit);
     Guard lock(m_core->mutex);
     m_core->Register(this);
     m_implicit = implicit;
@@ -741,6 +808,15 @@ void SwapChain::Recreate(const D3DPRESENT_PARAMETERS& params)
     m_params = params;
     m_target.width = params.BackBufferWidth;
     m_target.height = params.BackBufferHeight;
+    m_target.mayUseWindow = MayUseWindow(params, m_implicit);
+}
+
+bool SwapChain::MayUseWindow(const D3DPRESENT_PARAMETERS& params, bool implicit) const
+{
+    // Only where the back buffer's content may be lost at a Present, as in
+    // the window's own back buffer after a swap.
+    return implicit && params.SwapEffect == D3DSWAPEFFECT_DISCARD &&
+           (params.hDeviceWindow == nullptr || params.hDeviceWindow == m_core->window);
 }
 
 void SwapChain::DropGl()
@@ -789,6 +865,22 @@ HRESULT SwapChain::Present(const RECT* source, const RECT* dest, HWND window, co
     m_core->FlushDeletions();
     if (!m_core->EnsureTarget(m_target))
         return D3DERR_INVALIDCALL;
+    if (m_target.inWindow)
+    {
+        // Drawn in the window's back buffer: shown without a copy while the
+        // window still fits it, else it moves to a texture of its own.
+        UINT drawableWidth = 0;
+        UINT drawableHeight = 0;
+        if (destination == m_core->window && DrawableSize(destination, drawableWidth, drawableHeight) &&
+            drawableWidth == m_target.width && drawableHeight == m_target.height)
+        {
+            SDL_GL_SwapWindow(destination);
+            ++control.presents;
+            return D3D_OK;
+        }
+        if (!m_core->LeaveWindow(m_target))
+            return D3DERR_INVALIDCALL;
+    }
     if (destination != m_core->window && SDL_GL_MakeCurrent(destination, m_core->context) != 0)
     {
         m_core->MakeCurrent();
@@ -811,6 +903,7 @@ HRESULT SwapChain::Present(const RECT* source, const RECT* dest, HWND window, co
     // The bindings above were made past the cache.
     m_core->gl.Forget();
     ++control.presents;
+    ++control.presentCopies;
     return D3D_OK;
 }
 

@@ -54,9 +54,9 @@ void Reset()
     s.adapterGeneration = 0;
     s.monitorGeneration = 0;
     for (std::atomic<uint64_t>* c :
-         {&s.drawCalls, &s.primitives, &s.clears, &s.presents, &s.renderStateSets, &s.samplerStateSets,
-          &s.stageStateSets, &s.textureBinds, &s.resetCalls, &s.resetsSucceeded, &s.programsBuilt,
-          &s.textureUploads, &s.compressedUploads, &s.bufferBytesUploaded})
+         {&s.drawCalls, &s.primitives, &s.clears, &s.presents, &s.presentCopies, &s.renderStateSets,
+          &s.samplerStateSets, &s.stageStateSets, &s.textureBinds, &s.resetCalls, &s.resetsSucceeded,
+          &s.programsBuilt, &s.textureUploads, &s.compressedUploads, &s.bufferBytesUploaded})
         *c = 0;
     SetFakeDisplayModes({});
 }
@@ -126,6 +126,7 @@ Counters GetCounters()
     c.primitives = s.primitives;
     c.clears = s.clears;
     c.presents = s.presents;
+    c.presentCopies = s.presentCopies;
     c.renderStateSets = s.renderStateSets;
     c.samplerStateSets = s.samplerStateSets;
     c.stageStateSets = s.stageStateSets;

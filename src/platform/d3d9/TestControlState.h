@@ -26,6 +26,7 @@ struct State
     std::atomic<uint64_t> primitives{0};
     std::atomic<uint64_t> clears{0};
     std::atomic<uint64_t> presents{0};
+    std::atomic<uint64_t> presentCopies{0};
     std::atomic<uint64_t> renderStateSets{0};
     std::atomic<uint64_t> samplerStateSets{0};
     std::atomic<uint64_t> stageStateSets{0};
