@@ -19,6 +19,7 @@
 #include "scene/SceneClasses.h"
 #include "scene2d/Helpers2D.h"
 #include "scene2d/Scene2DClasses.h"
+#include "support/FakeScreenProject.h"
 #include "widgets/Widget.h"
 
 #include <gtest/gtest.h>
@@ -31,25 +32,6 @@ namespace Tarvo::Test
 {
 namespace
 {
-class KindsProject final : public IHierarchyProject
-{
-public:
-    void AddObjectToDestroy(const std::shared_ptr<IHierarchyObject>&) override {}
-    bool GetScreenSize(float& width, float& height) const override
-    {
-        width = screen.x;
-        height = screen.y;
-        return true;
-    }
-    int GetWidescreenMode() const override { return mode; }
-    bool IsWidescreen() const override { return widescreen; }
-    bool GetOverrideSceneDeformation() const override { return overrideDeformation; }
-
-    vec2 screen{1024.0f, 768.0f};
-    int mode = 0;
-    bool widescreen = false;
-    bool overrideDeformation = false;
-};
 
 class ClientSizeSource final : public ILowLevelInputSource
 {
@@ -113,7 +95,7 @@ protected:
         ASSERT_NE(renderer, nullptr);
         CKelm::GetServiceSlots().renderer = renderer;
         SetDevice(kWindows);
-        project = std::make_shared<KindsProject>();
+        project = std::make_shared<FakeScreenProject>();
         hierarchy = NewHierarchy(false);
     }
     void TearDown() override
@@ -163,7 +145,7 @@ protected:
 
     IKelm* core = nullptr;
     std::shared_ptr<IGfxRenderer> renderer;
-    std::shared_ptr<KindsProject> project;
+    std::shared_ptr<FakeScreenProject> project;
     std::shared_ptr<CHierarchy> hierarchy;
     std::vector<std::shared_ptr<CHierarchy>> hierarchies;
 };
@@ -198,7 +180,7 @@ TEST_F(SceneKinds, ConversionTableOfANonWideAndAWideScene)
     EXPECT_TRUE(Near(nonWide->SceneToScreenScale(vec2(256, 192)), vec2(400, 300)));
 
     // Wide: a 1366x768 project screen, view on the centred 4:3 part (171, 0) of 1024x768.
-    const auto wideProject = std::make_shared<KindsProject>();
+    const auto wideProject = std::make_shared<FakeScreenProject>();
     wideProject->screen = vec2(1366, 768);
     wideProject->mode = 2;
     const std::shared_ptr<CHierarchy> wideHierarchy = NewHierarchy(false);

@@ -17,6 +17,7 @@
 #include "scene/Hierarchy.h"
 #include "scene/SceneClasses.h"
 #include "scene2d/Scene2DClasses.h"
+#include "support/FakeScreenProject.h"
 #include "support/FileSystem.h"
 #include "support/RendererWindowHost.h"
 #include "support/TempDir.h"
@@ -105,18 +106,6 @@ int Distance(uint32_t a, uint32_t b)
     return most;
 }
 
-class ScreenProject final : public IHierarchyProject
-{
-public:
-    void AddObjectToDestroy(const std::shared_ptr<IHierarchyObject>&) override {}
-    bool GetScreenSize(float& width, float& height) const override
-    {
-        width = float(CGfxRenderer::kBackBufferWidth);
-        height = float(CGfxRenderer::kBackBufferHeight);
-        return true;
-    }
-};
-
 TEST(WideScenePictureIsolated, BackgroundShowsTheSourcePictureThroughTheView)
 {
     static const bool registered = []
@@ -149,7 +138,8 @@ TEST(WideScenePictureIsolated, BackgroundShowsTheSourcePictureThroughTheView)
     std::static_pointer_cast<CGfxRenderer>(renderer)->SetScreenshotFolder(shots.Path().string());
 
     {
-        const auto project = std::make_shared<ScreenProject>();
+        const auto project = std::make_shared<FakeScreenProject>();
+        project->screen = vec2(float(CGfxRenderer::kBackBufferWidth), float(CGfxRenderer::kBackBufferHeight));
         const std::shared_ptr<CHierarchy> hierarchy = CreateHierarchy(false);
         hierarchy->SetProject(project);
         const auto scene =

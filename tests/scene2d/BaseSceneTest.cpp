@@ -8,6 +8,7 @@
 #include "gfx/GfxRenderTarget.h"
 #include "reflection/Property.h"
 #include "scene2d/Helpers2D.h"
+#include "support/FakeScreenProject.h"
 #include "support/LogCapture.h"
 
 #include <cmath>
@@ -16,24 +17,6 @@ namespace Tarvo::Test
 {
 namespace
 {
-class ScreenProject final : public IHierarchyProject
-{
-public:
-    void AddObjectToDestroy(const std::shared_ptr<IHierarchyObject>&) override {}
-    bool GetScreenSize(float& width, float& height) const override
-    {
-        if (!screenKnown)
-            return false;
-        width = screen.x;
-        height = screen.y;
-        return true;
-    }
-    int GetWidescreenMode() const override { return mode; }
-
-    vec2 screen{1024.0f, 768.0f};
-    bool screenKnown = true;
-    int mode = 0;
-};
 
 // Loaded load information with its own zoom factor for hidden-object scenes.
 class LoadedInfo final : public CLoadInfo
@@ -63,7 +46,7 @@ protected:
     {
         Scene2DTest::SetUp();
         hierarchy = NewHierarchy();
-        project = std::make_shared<ScreenProject>();
+        project = std::make_shared<FakeScreenProject>();
         hierarchy->SetProject(project);
     }
     void TearDown() override
@@ -96,7 +79,7 @@ protected:
     }
 
     std::shared_ptr<CHierarchy> hierarchy;
-    std::shared_ptr<ScreenProject> project;
+    std::shared_ptr<FakeScreenProject> project;
 };
 
 // ---- Screen and conversions

@@ -18,6 +18,7 @@
 #include "reflection/RttiSystem.h"
 #include "scene2d/Scene2DGameState.h"
 #include "scene2d/ZoomingRectangle.h"
+#include "support/FakeScreenProject.h"
 #include "widgets/Widget.h"
 #include "widgets/WidgetsInputManager.h"
 
@@ -84,24 +85,6 @@ namespace
 {
 constexpr float kTolerance = 0.01f;
 
-// The project's answers a scene asks for.
-class ScreenProject : public IHierarchyProject
-{
-public:
-    void AddObjectToDestroy(const std::shared_ptr<IHierarchyObject>&) override {}
-    bool GetScreenSize(float& width, float& height) const override
-    {
-        width = screen.x;
-        height = screen.y;
-        return true;
-    }
-    bool IsInGameMenuActive() const override { return menuActive; }
-    bool GetOverrideSceneDeformation() const override { return overrideDeformation; }
-
-    vec2 screen{1024.0f, 768.0f};
-    bool menuActive = false;
-    bool overrideDeformation = false;
-};
 
 class GameState : public IScene2DGameState
 {
@@ -293,7 +276,7 @@ TEST_F(SceneZoomTest, ClampViewRectFitsRequestsIntoTheZoomLimits)
 // least 1.3333334, the smaller of the logical and the screen ratio.
 TEST_F(SceneZoomTest, AnUndeformedViewTakesTheSmallerOfLogicalAndScreenRatioButNotBelowFourToThree)
 {
-    auto project = std::make_shared<ScreenProject>();
+    auto project = std::make_shared<FakeScreenProject>();
     m_hierarchy->SetProject(project);
     struct Case
     {
@@ -422,7 +405,7 @@ TEST_F(SceneZoomTest, RequestsThatGiveNoViewAreIgnored)
 
 TEST_F(SceneZoomTest, DragAndZoomPermissions)
 {
-    auto project = std::make_shared<ScreenProject>();
+    auto project = std::make_shared<FakeScreenProject>();
     m_hierarchy->SetProject(project);
     auto scene = MakeNarrowScene(2.0f);
     ASSERT_NE(scene, nullptr);
@@ -704,7 +687,7 @@ TEST_F(SceneZoomTest, AZoomingRectangleGivesItsAreaInSceneUnits)
 
 TEST_F(SceneZoomTest, OverridingDeformationGivesTheRectangleTheScenesRatio)
 {
-    auto project = std::make_shared<ScreenProject>();
+    auto project = std::make_shared<FakeScreenProject>();
     project->screen = vec2(1366, 768);
     project->overrideDeformation = true;
     m_hierarchy->SetProject(project);
