@@ -611,7 +611,7 @@ void CEffectInstance2D::Step(SEffectRunState& state, const vec2& localMove, cons
     const bool useOverride = !state.genMapNameOverride.empty();
     const std::string& genMapName = useOverride ? state.genMapNameOverride : m_effect.genMapName;
     const vec2 genMapSize = useOverride ? state.genMapSizeOverride : m_effect.genMapSize;
-    std::shared_ptr<const IParticleGenMap> genMap;
+    const IParticleGenMap* genMap = nullptr;
     bool genMapFetched = false;
 
     const float t0 = state.time;
@@ -634,7 +634,13 @@ void CEffectInstance2D::Step(SEffectRunState& state, const vec2& localMove, cons
             if (!genMapFetched)
             {
                 genMapFetched = true;
-                genMap = FindParticleGenMap(genMapName);
+                if (!state.genMapLookedUpDone || state.genMapLookedUp != genMapName)
+                {
+                    state.genMapLookedUpDone = true;
+                    state.genMapLookedUp = genMapName;
+                    state.genMap = FindParticleGenMap(genMapName);
+                }
+                genMap = state.genMap.get();
             }
             if (genMap)
             {
@@ -667,7 +673,7 @@ void CEffectInstance2D::Step(SEffectRunState& state, const vec2& localMove, cons
         if (isInside && !wasInside && n < 1 && live < kMaxLiveParticles)
             n = 1;
         if (!state.stopping && n > 0)
-            EmitParticles(e, r, n, localMove, transform, genMap.get(), genMapSize);
+            EmitParticles(e, r, n, localMove, transform, genMap, genMapSize);
         UpdateParticles(e, r, dt);
         any = any || !r.states.empty() || (notExpired && !state.stopping);
     }

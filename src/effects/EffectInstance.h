@@ -163,6 +163,8 @@ struct SEmitterRunState
     std::vector<SParticleState> states;
 };
 
+class IParticleGenMap;
+
 struct SEffectRunState
 {
     bool stopping = false;
@@ -173,6 +175,11 @@ struct SEffectRunState
     vec2 genMapSizeOverride;
     std::string genMapNameOverride;
     std::vector<SEmitterRunState> emitters;
+    // The gen map found for genMapLookedUp: looked up once per name, so a
+    // missing or broken file is not asked for again at every step.
+    bool genMapLookedUpDone = false;
+    std::string genMapLookedUp;
+    std::shared_ptr<const IParticleGenMap> genMap;
 };
 
 // The set pixels of a hit-map image, as "FromHitmap" emitters read them.

@@ -712,8 +712,13 @@ TEST(EffectSimulationTest, GenMapSpreadsParticlesOverItsSetPixels)
             return true;
         }
     };
-    SetParticleGenMapLoader([](const std::string& name) -> std::shared_ptr<const IParticleGenMap>
-                            { return name == "item.png" ? std::make_shared<CMap>() : nullptr; });
+    int lookUps = 0;
+    SetParticleGenMapLoader(
+        [&lookUps](const std::string& name) -> std::shared_ptr<const IParticleGenMap>
+        {
+            ++lookUps;
+            return name == "item.png" ? std::make_shared<CMap>() : nullptr;
+        });
     CEffectInstance2D instance;
     instance.GetEffectDescriptor().genMapName = "item.png";
     instance.GetEffectDescriptor().genMapSize = vec2(40, 20);
@@ -734,6 +739,15 @@ TEST(EffectSimulationTest, GenMapSpreadsParticlesOverItsSetPixels)
         // (3 / 4 - 0.5) x 40 = 10, (1 / 2 - 0.5) x 20 = 0; or the centre when i reaches the count.
         EXPECT_TRUE((p.x == 10.0f && p.y == 0.0f) || (p.x == 0.0f && p.y == 0.0f)) << p.x << ", " << p.y;
     }
+    // The map is looked up once for the run, not at every step (0.5 s is ten
+    // steps); a run state naming another map looks that one up, once, and a
+    // missing map is not asked for again either.
+    EXPECT_EQ(lookUps, 1);
+    run.genMapNameOverride = "missing.png";
+    run.genMapSizeOverride = vec2(40, 20);
+    instance.Advance(run, matrix4(), 0.5f);
+    instance.Advance(run, matrix4(), 0.5f);
+    EXPECT_EQ(lookUps, 2);
     SetParticleGenMapLoader(nullptr);
 }
 
