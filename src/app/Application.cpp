@@ -256,13 +256,13 @@ bool Application::Initialize(const std::vector<std::string>& arguments)
     m_procedure.SetProject(m_project.get());
     m_procedure.SetActiveSceneSource([this] { return m_project ? m_project->GetActiveScene() : nullptr; });
 
-    m_windowSize = ChooseWindowSize(m_project->GetAspectRatio());
+    m_windowSize = ChooseWindowSize(m_project->GetPreferredAspectRatio());
     m_window.SetClientSize(m_windowSize.width, m_windowSize.height, true);
     m_project->SetScreenSize(vec2{float(m_windowSize.width), float(m_windowSize.height)});
     if (m_options.deviceOrBuildForced)
     {
         const int type = m_device->GetDeviceType();
-        m_project->SetForcedScreen(m_windowSize.width, m_windowSize.height, m_windowSize.scale,
+        m_project->SetSizeOverride(m_windowSize.width, m_windowSize.height, 0,
                                    !(type >= 2 && type <= 5));
     }
 
@@ -304,8 +304,8 @@ bool Application::Initialize(const std::vector<std::string>& arguments)
     m_project->LoadProject();
     m_startUpHierarchy = m_project->LoadStartUpHierarchy();
     const std::shared_ptr<CProject_Hierarchy> startUp = m_project->GetStartUpNode();
-    if (!m_startUpHierarchy && startUp && !startUp->GetFilename().empty())
-        ReportStartupWarning("The start-up scene " + startUp->GetFullName() + " (" + startUp->GetFilename() +
+    if (!m_startUpHierarchy && startUp && !startUp->GetFileName().empty())
+        ReportStartupWarning("The start-up scene " + startUp->GetFullName() + " (" + startUp->GetFileName() +
                                  ") failed to load; the window stays empty. " + DescribeLogLocation(),
                              true);
 

@@ -14,6 +14,8 @@
 // play-through belong to the game-flow code that grows on it.
 #include "values/MathTypes.h"
 #include "io/IHierarchy.h"
+#include "project/LoadedHierarchy.h"
+#include "project/ProjectNodes.h"
 #include "project/ShellProject.h"
 #include "reflection/Reference.h"
 #include "scene/HierarchyRoot.h"
@@ -27,42 +29,42 @@
 
 namespace Tarvo
 {
+class CDialog;
+class CProject_GameContent;
+class CProject_Settings;
+class CProject_TapSettings;
 class IAsyncTask;
 class IHierarchy;
-
-// One scene of the project: a node of the project tree naming its file.
-class CProject_Hierarchy : public CHierarchyObject
-{
-    TARVO_DECLARE_CLASS(CProject_Hierarchy, CHierarchyObject)
-
-public:
-    CProject_Hierarchy() = default;
-
-    const std::string& GetFilename() const { return m_filename; }
-    const std::string& GetCheat() const { return m_cheat; }
-    // The names from below the project down to this node, joined by '.'.
-    std::string GetFullName() const override;
-
-private:
-    std::string m_filename;
-    std::string m_cheat;
-};
 
 class CProject : public CHierarchyRoot, public IShellProject, public IHierarchyProject
 {
     TARVO_DECLARE_CLASS(CProject, CHierarchyRoot)
 
 public:
+    // Content types: 0 Standard, 1 CE, 2 Extras; 4 when there is no content;
+    // 5, as a template-lookup argument, the current content's type.
+    static constexpr int kContentTypeCount = 3;
+    static constexpr int kNoContentType = 4;
+    static constexpr int kCurrentContentType = 5;
+
     CProject();
     ~CProject() override;
 
-    // Base initialisation, then the project becomes the hierarchy's project.
+    // The live project of the process (set by Initialize), or empty.
+    static std::shared_ptr<CProject> GetInstance();
+
+    // ==== Object (Project.cpp)
+    // Base initialisation; the project becomes the process's project and the
+    // hierarchy's project; "USE_SAVE" (0 or missing: saves disabled) is read.
     void Initialize(const std::shared_ptr<IHierarchy>& hierarchy) override;
+    // Leaves the widgets input manager's global listeners, then the base.
+    void Destroy() override;
+    // A four-finger tap (gesture kind 10) toggles the time scale between 1 and 0.
+    void GlobalInputOnGesture(const std::shared_ptr<CHierarchyObject>& widget, const SGestureInfo& gesture) override;
 
     // ---- IHierarchyProject
-    // Queued weakly; UpdateProject destroys, in the order queued, each queued
-    // object that still exists through its hierarchy (objects queued meanwhile
-    // included) and drops the others.
+    // Queued; UpdateProject destroys, in the order queued, each queued object
+    // that still belongs to a hierarchy (objects queued meanwhile included).
     void AddObjectToDestroy(const std::shared_ptr<IHierarchyObject>& object) override;
     size_t GetDestroyQueueSize() const;
     // Fires "OnHideDialog" when the last dialog of a scene closed.
@@ -71,65 +73,178 @@ public:
     std::string GetVersion() const override { return m_version; }
     // The game window's size, once known (SetScreenSize); false before.
     bool GetScreenSize(float& width, float& height) const override;
-    // 1 (1280x768) when the settings make the game widescreen ("WIDESCREEN"), else 0.
+    // 2 (1366x768) or 1 (1280x768) for a widescreen project on a wide screen, else 0.
     int GetWidescreenMode() const override;
-    // The in-game menu was asked for and not closed since.
-    bool IsInGameMenuActive() const override { return m_inGameMenuRequested; }
-    // The "Override Scene Deformation" field (false unless content sets it).
+    bool IsWidescreen() const override;
+    bool IsInGameMenuActive() const override { return m_inGameMenuActive; }
     bool GetOverrideSceneDeformation() const override { return m_overrideSceneDeformation; }
     void SetOverrideSceneDeformation(bool value) { m_overrideSceneDeformation = value; }
+    std::shared_ptr<IHierarchyObject> FindTemplate(const std::string& name, int contentType) override;
+    int GetCurrentContentType() const override;
 
+    // ---- Reflected fields
+    std::shared_ptr<CProject_Hierarchy> GetStartUpNode();
+    const std::string& GetGameName() const { return m_gameName; }
+    const std::string& GetCompanyName() const { return m_companyName; }
+    bool IsSurvey() const { return m_survey; }
+    bool IsWidescreenProject() const { return m_widescreenProject; }
+    unsigned GetNativeResolution() const { return m_nativeResolution; }
+    int GetDefaultCredentials() const { return m_defaultCredentials; }
+    const std::string& GetInGameMenuClassName() const { return m_inGameMenuClassName; }
+    std::shared_ptr<CHierarchyObject> GetCommonZoomScene() { return m_commonZoomScene.lock(); }
+
+    // ---- Run-time state
+    float GetTimeScale() const { return m_timeScale; }
+    void SetTimeScale(float scale) { m_timeScale = scale; }
+    // The flag handed to every hierarchy the project creates.
+    virtual void SetHierarchyFlag(bool flag) { m_hierarchyFlag = flag; }
+    bool GetHierarchyFlag() const { return m_hierarchyFlag; }
+    bool AreSavesDisabled() const { return m_savesDisabled; }
+    bool IsGameStarted() const { return m_gameStarted; }
+    virtual bool IsInMainMenu() const { return m_currentIsMainMenu; }
+    // Fast forward runs (the application keeps updating an inactive window).
+    virtual bool IsForcedRunning() const { return m_fastForwardRunning; }
+    // Logs "Next fast forward step" and sets the running and next-step flags.
+    virtual void InvokeNextFastForwardStep();
+    void SetApplication(ITarvoApp* application) { m_application = application; }
+    ITarvoApp* GetApplication() const { return m_application; }
     // The GUID-scope flag of the project's hierarchy (false at construction).
     void SetGuidScope(bool guidScope) { m_guidScope = guidScope; }
     bool GetGuidScope() const { return m_guidScope; }
 
-    // ---- Start-up and shutdown (in the application's order)
-    void SetApplication(ITarvoApp* application) { m_application = application; }
-    // Base width over base height for a widescreen project ("WIDESCREEN"), else 4:3.
-    float GetAspectRatio();
+    // ==== Display (ProjectDisplay.cpp)
+    // Base width over base height for a widescreen project, else 4:3.
+    float GetPreferredAspectRatio();
+    // The application's window size (many scene objects read it).
     void SetScreenSize(const vec2& size) { m_screenSize = size; }
-    // The screen's size becomes the full-screen size (or the display mode the
-    // renderer finds closest to it), and windowed mode is available when the
-    // desktop's work area holds the game window. Logged.
-    void UpdateFullscreenDimensions();
-    // UpdateFullscreenDimensions, then tells the renderer the full-screen size
-    // (front) and the game window size (back). Project loading runs it.
-    void SetupDisplaySizes();
-    // Points the input's position transform at the game window: the identity
-    // in windowed mode; in full screen, window pixels of the display (the
-    // renderer's display size, else the full-screen size) map onto the game
-    // window size, past the black bars when the renderer keeps the aspect.
-    void UpdateInputTransform();
     const vec2& GetScreenSize() const { return m_screenSize; }
-    // The command line forced the screen: its size and scale, and whether the
-    // device is a desktop.
-    void SetForcedScreen(int width, int height, float scale, bool desktop);
-    bool IsScreenForced() const { return m_screenForced; }
-    // Makes the node whose "Cheat" text, name or full name (in that order)
-    // equals the name the start-up scene; false (nothing changed) when none
-    // does. Nodes are tried in tree order; an empty name matches nothing.
-    bool SetStartUpHierarchy(const std::string& name);
-    std::shared_ptr<CProject_Hierarchy> GetStartUpNode();
-    // Creates a hierarchy for every scene node with a file; the start-up scene
-    // and main menus load at once, the others on a background task (or at once
-    // when no task can run). Also reads the developer switch below.
-    void LoadProject();
-    // Loads the remaining scenes (on the loading task's thread, or directly).
+    // The start-up options force the game window size (and whether full
+    // screen is allowed); the third value is kept, unused.
+    void SetSizeOverride(int width, int height, int third, bool fullscreenAllowed);
+    // Settles the base screen size and the full-screen permission
+    // ("DISABLE_FULLSCREEN"), then the window layout (loading runs both).
+    void InitScreenSettings();
+    void UpdateWindowLayout();
+    // Chooses the game window and full-screen sizes and sets the renderer's
+    // full-screen mode.
+    void SetupDisplaySizes();
+    // Re-reads screen and work area, picks the full-screen mode and whether
+    // windowed mode is available. Logged.
+    void UpdateFullscreenDimensions();
+    void SetFullscreen(bool fullscreen);
+    bool RequestRendererModeSwitch();
+    void OnModeSwitched(bool switched);
+    // The two letterbox requesters; the renderer letterboxes when either is set.
+    bool SetAspectCorrection(bool value);
+    bool SetForcedAspectCorrection(bool value);
+    // Points the input's position transform at the game window.
+    void UpdateInputTransform();
+    bool HasAspectMismatch() const;
+    int GetBaseWidth() const;
+    int GetBaseHeight() const;
+    vec2 GetBaseSize() const;
+    vec2 GetDisplaySize() const;
+    int GetGameWindowWidth() const { return m_gameWindowWidth; }
+    int GetGameWindowHeight() const { return m_gameWindowHeight; }
+    // Asks the renderer to render the next frame into a bitmap.
+    void QueryRenderToBitmap();
+    // Asks the renderer for a screenshot of the next frame; always true.
+    bool TakeScreenshot();
+    // Counts down the 2 s after a location entry; at 0 QueryRenderToBitmap, once.
+    void UpdateRenderToBitmapCountdown(float dt);
+    float GetRenderToBitmapCountdown() const { return m_renderToBitmapCountdown; }
+    void ResetRenderToBitmapCountdown() { m_renderToBitmapCountdown = 2.0f; }
+    int64_t GetLastRenderTime() const { return m_lastRenderTime; }
+
+    // ==== Loading (ProjectLoading.cpp)
+    // Prepares the profile folder, the display, and the scenes outside the game
+    // contents; the rest loads on a background task.
+    virtual void LoadProject();
+    // The background part of the load (or the whole of it without a task).
     void DoLoadProject();
     // Waits for the loading task when one runs.
     void WaitForLoading();
-    // Enters the start-up scene: loads its resources and makes it the active
-    // scene, which it returns (empty without a start-up scene).
-    std::shared_ptr<IHierarchy> LoadStartUpHierarchy();
+    bool IsLoading() const;
+    // Enters the start-up node; returns the active scene (empty without one).
+    virtual std::shared_ptr<IHierarchy> LoadStartUpHierarchy();
+    // Makes the node whose "Cheat", name or full name (in that order) equals
+    // the name the start-up node; false (nothing changed) when none does.
+    virtual bool SetStartUpHierarchy(const std::string& name);
+    virtual std::shared_ptr<IHierarchy> GetActiveSceneHierarchy() const { return m_activeScene; }
     const std::shared_ptr<IHierarchy>& GetActiveScene() const { return m_activeScene; }
-    // The loaded hierarchy of a node, or empty.
+    std::shared_ptr<CProject_Hierarchy> GetCurrentNode() const { return m_currentNode; }
+    // The loaded hierarchy the project keeps for a node, or empty.
     std::shared_ptr<IHierarchy> GetLoadedHierarchy(const std::shared_ptr<CProject_Hierarchy>& node);
+    std::shared_ptr<CProject_GameContent> GetGameContent(int contentType) const;
+    std::shared_ptr<CProject_GameContent> GetCurrentGameContent() const { return m_currentContent.lock(); }
+    std::shared_ptr<CProject_Hierarchy> GetMainMenuNode() const { return m_mainMenuNode.lock(); }
+    std::shared_ptr<CProject_Achievements> GetAchievements() const { return m_achievements.lock(); }
+    void SetAchievements(const std::shared_ptr<CProject_Achievements>& achievements) { m_achievements = achievements; }
     void SetFastForwardSeed(int seed) { m_fastForwardSeed = seed; }
     // The automatic play-through needs the game flow, which is not built yet:
     // logs that it is unavailable.
     void StartFastForward(int step);
     // Waits for loading, ends every loaded scene and reports the run.
     void Close(int reason);
+    // The developer setting "Debug.DumpSceneAtExit": the active scene's XML
+    // is written to that file name at Close (off when missing or empty).
+    static constexpr const char* kDumpSceneAtExitKey = "Debug.DumpSceneAtExit";
+
+    // ==== Lookups and location entry services (ProjectLookups.cpp)
+    std::string GetHierarchyFileName(const std::shared_ptr<IHierarchy>& hierarchy);
+    void AddTemplatesHierarchy(const std::shared_ptr<IHierarchy>& hierarchy);
+    std::shared_ptr<IHierarchy> GetTemplatesHierarchy() const { return m_templates; }
+    // The one-argument form uses the current content type (4 without content).
+    std::shared_ptr<IHierarchyObject> FindTemplate(const std::string& name);
+    void AddDialogHierarchy(int contentType, const std::shared_ptr<IHierarchy>& hierarchy);
+    std::shared_ptr<CDialog> FindDialog(const std::string& className);
+    std::shared_ptr<CDialog> GetInGameMenuDialog();
+    // Makes the active scene's "CCursorObject" the cursor's owner (none
+    // without a 2D scene).
+    void AttachCursorObject(const std::shared_ptr<IHierarchy>& hierarchy);
+    void DetachCursorObject();
+    // Shows helper outlines on the location's widgets while the process-wide
+    // debug overlay and the argument are both on.
+    void ApplyDebugOverlay(bool wanted);
+    static void SetDebugOverlay(bool on);
+    static bool GetDebugOverlay();
+    bool NeedsContentSwitch(const std::shared_ptr<CProject_Hierarchy>& target);
+    static bool IsStrategyGuideNode(const std::shared_ptr<CProject_Hierarchy>& node);
+    void MarkWorkingThreadHierarchyStale(const std::shared_ptr<CProject_Hierarchy>& node);
+    void ReloadStaleHierarchy(const std::shared_ptr<CProject_Hierarchy>& node);
+    static std::shared_ptr<CProject_GameContent> FindGameContentOf(const std::shared_ptr<CHierarchyObject>& node);
+    static bool IsInGameContent(const std::shared_ptr<CHierarchyObject>& node);
+    static int GetContentTypeOf(const std::shared_ptr<CHierarchyObject>& object);
+    std::shared_ptr<IHierarchy> GetHierarchy(const std::shared_ptr<CProject_Hierarchy>& node);
+    using CHierarchyRoot::GetHierarchy;
+    // Whether the current node is a hidden-object scene.
+    bool IsInHOGame() const;
+
+    // ==== Settings nodes (ProjectSettings.cpp)
+    // The project's CProject_Settings node, made as the child "Settings" when
+    // the tree has none.
+    std::shared_ptr<CProject_Settings> GetSettings();
+    // Keeps the first live registration; a second is refused, logged.
+    void RegisterTapSettings(const std::shared_ptr<CProject_TapSettings>& settings);
+    std::shared_ptr<CProject_TapSettings> GetTapSettings() const { return m_tapSettings.lock(); }
+
+    // ==== Frames (ProjectUpdate.cpp)
+    // A receiver of the frame timings (nothing in the engine attaches one).
+    class IFrameStatistics
+    {
+    public:
+        virtual ~IFrameStatistics() = default;
+        virtual void SetValue(int index, uint64_t milliseconds) = 0;
+        virtual void Commit(int value) = 0;
+    };
+    void SetFrameStatistics(IFrameStatistics* receiver) { m_frameStatistics = receiver; }
+    // The five timings in milliseconds: update total, scene update, render
+    // total and the two render parts.
+    const uint64_t* GetFrameTimings() const { return m_frameTimings; }
+    // Set at the end of a switch and when the focus returns; the next update
+    // resets the input.
+    static void RequestInputReset();
+    static bool IsInputResetRequested();
 
     // ---- Developer switch for crash-report tests
     // The settings key "Debug.CrashOnUpdate" (int N; missing or 0: off), read
@@ -149,73 +264,109 @@ public:
     // menu stays open when the focus comes back, until ShowInGameMenuDialog(false).
     bool IsInGameMenuRequested() const { return m_inGameMenuRequested; }
     bool HasFocus() const { return m_focused; }
+    // The in-game menu's state for this frame (the menu itself comes with the
+    // dialogs; until then it is the request).
+    bool UpdateInGameMenu(float dt);
 
     // ---- IShellProject
     void UpdateProject(double delta) override;
     void RenderProject() override;
-    bool IsFastForwarding() override { return false; }
+    bool IsFastForwarding() override { return m_fastForwardRunning; }
     void PaintWindow() override;
     void OnApplicationFocus(bool gained) override;
     void ShowInGameMenuDialog(bool show) override;
     void ShowBadScreenSizeDialog() override;
-    void RequestScreenshot() override;
+    void RequestScreenshot() override { TakeScreenshot(); }
     bool IsFullscreen() override { return m_fullscreen; }
     // The full-screen size; the game window size until SetupDisplaySizes ran.
-    int GetFullscreenWidth() override { return m_fullscreenWidth > 0 ? m_fullscreenWidth : int(m_screenSize.x); }
-    int GetFullscreenHeight() override
-    {
-        return m_fullscreenHeight > 0 ? m_fullscreenHeight : int(m_screenSize.y);
-    }
+    int GetFullscreenWidth() override { return m_fullscreenWidth > 0 ? m_fullscreenWidth : m_gameWindowWidth; }
+    int GetFullscreenHeight() override { return m_fullscreenHeight > 0 ? m_fullscreenHeight : m_gameWindowHeight; }
     bool IsWindowedModeAvailable() override;
-    bool ToggleRendererFullscreen() override;
-    void OnFullscreenToggled(bool success) override;
+    bool ToggleRendererFullscreen() override { return RequestRendererModeSwitch(); }
+    void OnFullscreenToggled(bool success) override { OnModeSwitched(success); }
 
 private:
-    // Makes the running scene's "CCursorObject" and gives it to the cursor
-    // manager as the owner of drawn cursors (none when it cannot be made).
-    void AttachCursorObject();
-    struct SLoadedHierarchy
-    {
-        std::shared_ptr<IHierarchy> hierarchy;
-        std::string fileName;
-        bool loadPending = true;
-        // The file loaded whole (known once loadPending is false).
-        bool loaded = false;
-    };
-
     std::vector<std::shared_ptr<CProject_Hierarchy>> CollectNodes();
     std::shared_ptr<IHierarchyProject> GetSelfProject() const;
     void DestroyQueuedObjects();
 
-    bool m_guidScope = false;
-    std::string m_gameName;
+    // ---- Reflected fields
+    reference_ptr<CProject_Hierarchy> m_startUp;
+    // A zoom scene ("CZoomScene" in content); typed by its base here because
+    // the zoom classes live in a higher layer.
+    reference_ptr<CHierarchyObject> m_commonZoomScene;
+    bool m_survey = false;
+    bool m_widescreenProject = false;
+    unsigned m_nativeResolution = 1;
+    std::string m_gameName = "UNKNOWN_GAME_NAME";
+    std::string m_companyName = "Halcyon Forge";
     std::string m_version = "0.1";
     bool m_overrideSceneDeformation = false;
-    reference_ptr<CProject_Hierarchy> m_startUp;
+    int m_defaultCredentials = 0;
+    std::string m_inGameMenuClassName = "CInGameMenuDialog";
 
+    // ---- Object state
+    bool m_guidScope = false;
+    bool m_hierarchyFlag = false;
+    bool m_savesDisabled = false;
+    float m_timeScale = 1.0f;
     ITarvoApp* m_application = nullptr;
-    vec2 m_screenSize{0.0f, 0.0f};
-    int m_fullscreenWidth = 0;
-    int m_fullscreenHeight = 0;
-    bool m_windowedAvailable = true;
-    bool m_screenForced = false;
-    bool m_desktop = true;
-    float m_forcedScale = 1.0f;
-    bool m_fullscreen = false;
     bool m_focused = true;
     bool m_inGameMenuRequested = false;
+    bool m_inGameMenuActive = false;
+    bool m_currentIsMainMenu = false;
+    bool m_gameStarted = false;
+    bool m_fastForwardRunning = false;
+    bool m_fastForwardNextStep = false;
     int m_fastForwardSeed = 0;
     int m_crashOnUpdate = 0;
 
-    // Scenes by node; the loading task fills pending entries.
-    std::mutex m_loadLock;
+    // ---- Display (ProjectDisplay.cpp)
+    vec2 m_screenSize{0.0f, 0.0f};
+    int m_gameWindowWidth = 0;
+    int m_gameWindowHeight = 0;
+    int m_fullscreenWidth = 0;
+    int m_fullscreenHeight = 0;
+    bool m_windowedAvailable = true;
+    bool m_fullscreenDisabled = false;
+    bool m_fullscreen = false;
+    bool m_aspectCorrection = false;
+    bool m_forcedAspectCorrection = false;
+    bool m_sizeOverride = false;
+    int m_overrideWidth = 0;
+    int m_overrideHeight = 0;
+    int m_overrideThird = 0;
+    bool m_overrideFullscreenAllowed = true;
+    float m_renderToBitmapCountdown = 2.0f;
+    int64_t m_lastRenderTime = 0;
+    uint64_t m_renderStats[3] = {0, 0, 0};
+
+    // ---- Loading (ProjectLoading.cpp): scenes by node; the loading task
+    // fills pending entries.
+    mutable std::mutex m_loadLock;
     std::map<const CProject_Hierarchy*, SLoadedHierarchy> m_loaded;
     std::shared_ptr<IAsyncTask> m_loadingTask;
     std::shared_ptr<IHierarchy> m_activeScene;
+    std::shared_ptr<CProject_Hierarchy> m_currentNode;
+    std::weak_ptr<CProject_GameContent> m_contents[kContentTypeCount];
+    std::weak_ptr<CProject_GameContent> m_currentContent;
+    std::weak_ptr<CProject_Hierarchy> m_mainMenuNode;
+    std::weak_ptr<CProject_Achievements> m_achievements;
 
+    // ---- Lookups (ProjectLookups.cpp)
+    std::shared_ptr<IHierarchy> m_templates;
+    std::map<int, std::shared_ptr<IHierarchy>> m_dialogs;
+    std::weak_ptr<IHierarchyObject> m_cursorObject;
+    bool m_debugOverlayApplied = false;
+
+    // ---- Settings (ProjectSettings.cpp)
+    std::weak_ptr<CProject_TapSettings> m_tapSettings;
+
+    // ---- Frames (ProjectUpdate.cpp)
     mutable std::mutex m_destroyLock;
     std::deque<std::weak_ptr<IHierarchyObject>> m_destroyQueue;
-
+    uint64_t m_frameTimings[5] = {0, 0, 0, 0, 0};
+    IFrameStatistics* m_frameStatistics = nullptr;
     int m_updates = 0;
     int m_renders = 0;
     double m_longestStep = 0.0;

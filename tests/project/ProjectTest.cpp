@@ -614,7 +614,7 @@ TEST_F(ProjectTest, AStartUpSceneThatDoesNotLoadIsReportedAndNotEntered)
         const std::shared_ptr<IProperty> filename = tower->FindProperty("Filename", "");
         ASSERT_NE(filename, nullptr);
         ASSERT_TRUE(filename->SetValue(std::string(file)));
-        ASSERT_EQ(tower->GetFilename(), file);
+        ASSERT_EQ(tower->GetFileName(), file);
         ASSERT_TRUE(m_project->SetStartUpHierarchy("Tower"));
         Tarvo::Test::LogCapture log;
         m_project->LoadProject();

@@ -306,7 +306,7 @@ TEST_F(ResourceSettingsClasses, UnknownClassesAndOptionsAndTheEarlierFormOfTheFi
     // The earlier document form still loads with its options.
     const std::string file = (m_dir.Path() / "old.kelmresources").string();
     WriteFile(file, "<ResourcesSettings><OBJECT NAME=\"resources\" CLASSNAME=\"CProject_ResourcesRoot\">"
-                    "<OBJECT NAME=\"notes\" CLASSNAME=\"CProject_Group\">"
+                    "<OBJECT NAME=\"notes\" CLASSNAME=\"CProject_Folder\">"
                     "<OBJECT NAME=\"a.png\" CLASSNAME=\"CProject_TextureResource\">"
                     "<PROPERTY NAME=\"Atlas category\" VALUE=\"3\"/><PROPERTY NAME=\"Colour\" VALUE=\"red\"/>"
                     "</OBJECT></OBJECT></OBJECT></ResourcesSettings>");
@@ -320,7 +320,7 @@ TEST_F(ResourceSettingsClasses, UnknownClassesAndOptionsAndTheEarlierFormOfTheFi
     // the option no field holds is left out; both are logged.
     LogCapture log;
     ASSERT_TRUE(settings.Save(file));
-    EXPECT_GE(LineIndex(log, "unknown class \"CProject_Group\""), 0);
+    EXPECT_GE(LineIndex(log, "unknown class \"CProject_Folder\""), 0);
     EXPECT_GE(LineIndex(log, "no option \"Colour\""), 0);
     CResourcesSettings reread;
     ASSERT_TRUE(reread.Load(file));

@@ -7,6 +7,7 @@
 #include "io/Config.h"
 #include "io/FileSystemImpl.h"
 #include "io/XmlNode.h"
+#include "project/ProjectClasses.h"
 #include "reflection/RttiSystem.h"
 #include "resources/TextureInformationManager.h"
 #include "resources/buildsettings/BuildSettings.h"
@@ -33,6 +34,7 @@ inline void RegisterBuildSettingsClassesOnce()
         RegisterSceneClasses();
         RegisterBuildSettingsClasses();
         RegisterResourceSettingsClasses();
+        RegisterProjectClasses();
         return CRTTISystem::Get()._RegisterStaticTypes();
     }();
     ASSERT_TRUE(registered);

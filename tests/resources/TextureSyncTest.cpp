@@ -171,7 +171,7 @@ TEST_F(TextureSync, ObjectsFollowTheirTexturesStateKeepingTheirFoldersAndNames)
          {{"missing/a", kGroup}, {"used/a/window.png", kTexture}},
          {"missing/a/", "missing/a/window.png", "used/a/", "used/door.png", "used/lamp.png",
           "unused/old.png"}},
-        {"so is a group folder in the form a save gives it",
+        {"so is a plain resources folder (how a group saves where its class is unknown)",
          {{"missing/a", "CProject_Resources"}, {"used/a/window.png", kTexture}},
          {"missing/a/ [CProject_Resources]", "missing/a/window.png", "used/a/", "used/door.png",
           "used/lamp.png", "unused/old.png"}},
@@ -346,21 +346,21 @@ TEST_F(TextureSync, EditedOptionsSurviveRunsThroughTheFileWhileTheTextureChanges
     {
         std::vector<std::string> referenced;
         int lampState;
-        std::vector<std::string> after; // the saved tree (a saved group reads back as a plain folder)
+        std::vector<std::string> after; // the saved tree
     };
     const Round rounds[] = {
         {{"door.png"},
          kResourceUnused,
-         {"used/door.png", "used/hall/ [CProject_Resources]", "unused/old.png",
-          "unused/hall/ [CProject_Resources]", "unused/hall/lamp.png"}},
+         {"used/door.png", "used/hall/", "unused/old.png",
+          "unused/hall/", "unused/hall/lamp.png"}},
         {{"door.png", "LAMP.png"},
          kResourceUsed,
-         {"used/door.png", "used/hall/ [CProject_Resources]", "used/hall/lamp.png", "unused/old.png",
-          "unused/hall/ [CProject_Resources]"}},
+         {"used/door.png", "used/hall/", "used/hall/lamp.png", "unused/old.png",
+          "unused/hall/"}},
         {{"door.png", "LAMP.png"},
          kResourceUsed,
-         {"used/door.png", "used/hall/ [CProject_Resources]", "used/hall/lamp.png", "unused/old.png",
-          "unused/hall/ [CProject_Resources]"}},
+         {"used/door.png", "used/hall/", "used/hall/lamp.png", "unused/old.png",
+          "unused/hall/"}},
     };
     int index = 0;
     for (const auto& round : rounds)

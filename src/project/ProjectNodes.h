@@ -1,0 +1,238 @@
+#pragma once
+// The nodes of the project tree. A game project is a tree of reflected objects
+// under the CProject root: plain folders (CProject_Group) and one node per
+// scene file of the game (CProject_Hierarchy and its kinds). A node names its
+// scene file and carries the per-scene switches that the project, the zoom
+// system, the cheat console and the resource tools read; it never loads its
+// scene itself: the project does, and calls OnEnter when it switches to it.
+//
+// The class names are part of the content format: several parts of the engine
+// and the resource tools tell the kinds apart by name ("CProject_Location",
+// "CProject_HUD", "CProject_CutScene", ...).
+#include "reflection/Reference.h"
+#include "scene/HierarchyObject.h"
+
+#include <memory>
+#include <string>
+
+namespace Tarvo
+{
+class CProject;
+class CProject_GameContent;
+
+// A folder of the project tree.
+class CProject_Group : public CHierarchyObject
+{
+    TARVO_DECLARE_CLASS(CProject_Group, CHierarchyObject)
+
+public:
+    CProject_Group() = default;
+    ~CProject_Group() override;
+};
+
+// One scene of the project: a node of the project tree naming its file.
+class CProject_Hierarchy : public CHierarchyObject
+{
+    TARVO_DECLARE_CLASS(CProject_Hierarchy, CHierarchyObject)
+
+public:
+    CProject_Hierarchy() = default;
+    ~CProject_Hierarchy() override;
+
+    // Called by the switch sequence on the node it switches to, before the
+    // location of its scene is entered. The base does nothing.
+    virtual void OnEnter(const std::shared_ptr<CProject_GameContent>& content);
+    // Only the strategy guide answers true.
+    virtual bool IsStrategyGuide() const { return false; }
+    // Only a zoom node can answer true ("Use Own Res Group").
+    virtual bool UsesOwnResGroup() const { return false; }
+    // "No Res Group": the resource tools skip the node.
+    virtual bool IsNoResGroup() const { return m_noResGroup; }
+    // "Is Main Menu".
+    virtual bool IsMainMenu() const { return m_mainMenu; }
+    // "Filename".
+    virtual const std::string& GetFileName() const { return m_fileName; }
+    // A location with "Disable InGameMenu" set answers false; every other node true.
+    virtual bool IsInGameMenuAllowed() const { return true; }
+
+    void SetFileName(const std::string& fileName) { m_fileName = fileName; }
+    const std::string& GetCheat() const { return m_cheat; }
+    bool IsForceNoBack() const { return m_forceNoBack; }
+    // "Target" (unused by the engine) and "Custom ZoomScene", the zoom scene
+    // this node uses instead of the project's common one.
+    std::shared_ptr<IHierarchyObject> GetTarget() { return m_target.lock(); }
+    std::shared_ptr<CHierarchyObject> GetCustomZoomScene() { return m_customZoomScene.lock(); }
+    bool HasCustomZoomScene() const { return !m_customZoomScene.IsNull(); }
+
+    // The root of the hierarchy that holds the node when that root's class is
+    // exactly "CProject"; empty otherwise.
+    std::shared_ptr<IHierarchyProject> GetProject() const override;
+    std::shared_ptr<CProject> GetProjectRoot() const;
+    // The names from below the project down to this node, joined by '.'.
+    std::string GetFullName() const override;
+
+private:
+    std::string m_fileName;
+    std::string m_cheat;
+    bool m_forceNoBack = false;
+    reference_ptr<IHierarchyObject> m_target;
+    // A zoom scene ("CZoomScene" in content); typed by its base here because
+    // the zoom classes live in a higher layer.
+    reference_ptr<CHierarchyObject> m_customZoomScene;
+    bool m_noResGroup = false;
+    bool m_mainMenu = false;
+};
+
+// A hidden-object scene: the project's IsInHOGame asks for this kind.
+class CProject_HOGame : public CProject_Hierarchy
+{
+    TARVO_DECLARE_CLASS(CProject_HOGame, CProject_Hierarchy)
+public:
+    ~CProject_HOGame() override;
+};
+
+class CProject_Location : public CProject_Hierarchy
+{
+    TARVO_DECLARE_CLASS(CProject_Location, CProject_Hierarchy)
+
+public:
+    // The object-flags bit of "Disable InGameMenu".
+    static constexpr uint32_t kDisableInGameMenuFlag = 0x10000u;
+
+    ~CProject_Location() override;
+    bool IsInGameMenuAllowed() const override { return (GetObjectFlags() & kDisableInGameMenuFlag) == 0; }
+    // "Zoom Root": the object of the location's scene under which the game
+    // content puts the zoom groups of the zooms linked to it.
+    std::shared_ptr<IHierarchyObject> GetZoomRoot() { return m_zoomRoot.lock(); }
+
+private:
+    reference_ptr<IHierarchyObject> m_zoomRoot;
+};
+
+class CProject_Items : public CProject_Hierarchy
+{
+    TARVO_DECLARE_CLASS(CProject_Items, CProject_Hierarchy)
+public:
+    ~CProject_Items() override;
+};
+
+class CProject_MiniGame : public CProject_Hierarchy
+{
+    TARVO_DECLARE_CLASS(CProject_MiniGame, CProject_Hierarchy)
+public:
+    ~CProject_MiniGame() override;
+};
+
+class CProject_Diary : public CProject_Hierarchy
+{
+    TARVO_DECLARE_CLASS(CProject_Diary, CProject_Hierarchy)
+public:
+    ~CProject_Diary() override;
+};
+
+class CProject_Zoom : public CProject_Hierarchy
+{
+    TARVO_DECLARE_CLASS(CProject_Zoom, CProject_Hierarchy)
+
+public:
+    ~CProject_Zoom() override;
+    bool UsesOwnResGroup() const override { return m_useOwnResGroup; }
+
+private:
+    bool m_useOwnResGroup = false;
+};
+
+class CProject_InGameMenu : public CProject_Hierarchy
+{
+    TARVO_DECLARE_CLASS(CProject_InGameMenu, CProject_Hierarchy)
+public:
+    ~CProject_InGameMenu() override;
+};
+
+class CProject_HUD : public CProject_Hierarchy
+{
+    TARVO_DECLARE_CLASS(CProject_HUD, CProject_Hierarchy)
+public:
+    ~CProject_HUD() override;
+};
+
+// The dialogs of one game content ("Content Type": 0 Standard, 1 CE, 2 Extras).
+class CProject_Dialogs : public CProject_Hierarchy
+{
+    TARVO_DECLARE_CLASS(CProject_Dialogs, CProject_Hierarchy)
+
+public:
+    ~CProject_Dialogs() override;
+    int GetContentType() const { return m_contentType; }
+
+private:
+    int m_contentType = 0;
+};
+
+// The objects that scenes instantiate by name.
+class CProject_Templates : public CProject_Hierarchy
+{
+    TARVO_DECLARE_CLASS(CProject_Templates, CProject_Hierarchy)
+public:
+    ~CProject_Templates() override;
+};
+
+// A start-up scene outside the game contents (title, studio logos).
+class CProject_StartupMap : public CProject_Hierarchy
+{
+    TARVO_DECLARE_CLASS(CProject_StartupMap, CProject_Hierarchy)
+public:
+    ~CProject_StartupMap() override;
+};
+
+class CProject_CutScene : public CProject_Hierarchy
+{
+    TARVO_DECLARE_CLASS(CProject_CutScene, CProject_Hierarchy)
+public:
+    ~CProject_CutScene() override;
+};
+
+// A map that loads its scene on request (event "OnLoad").
+class CProject_CustomMap : public CProject_Hierarchy
+{
+    TARVO_DECLARE_CLASS(CProject_CustomMap, CProject_Hierarchy)
+public:
+    ~CProject_CustomMap() override;
+};
+
+class CProject_Dashboard : public CProject_Hierarchy
+{
+    TARVO_DECLARE_CLASS(CProject_Dashboard, CProject_Hierarchy)
+public:
+    ~CProject_Dashboard() override;
+};
+
+// The achievements of the game ("Primary Type"); its scene file is the
+// default achievement set.
+class CProject_Achievements : public CProject_Hierarchy
+{
+    TARVO_DECLARE_CLASS(CProject_Achievements, CProject_Hierarchy)
+
+public:
+    ~CProject_Achievements() override;
+    int GetPrimaryType() const { return m_primaryType; }
+    // The loaded scene of the node, handed over by the project when it loads.
+    void SetHierarchy(const std::shared_ptr<IHierarchy>& hierarchy) { m_loaded = hierarchy; }
+    std::shared_ptr<IHierarchy> GetLoadedHierarchy() const { return m_loaded.lock(); }
+
+private:
+    int m_primaryType = 0;
+    std::weak_ptr<IHierarchy> m_loaded;
+};
+
+class CProject_StrategyGuide : public CProject_CutScene
+{
+    TARVO_DECLARE_CLASS(CProject_StrategyGuide, CProject_CutScene)
+public:
+    ~CProject_StrategyGuide() override;
+    bool IsStrategyGuide() const override { return true; }
+};
+
+// Registers the node classes of this file.
+void RegisterProjectNodeClasses();
+} // namespace Tarvo
