@@ -113,7 +113,8 @@ public:
     bool GetGuidScope() const { return m_guidScope; }
 
     // ==== Display (ProjectDisplay.cpp)
-    // Base width over base height for a widescreen project, else 4:3.
+    // Base width over base height for a widescreen project, else 4:3 (the
+    // application sizes its window by it).
     float GetPreferredAspectRatio();
     // The application's window size (many scene objects read it).
     void SetScreenSize(const vec2& size) { m_screenSize = size; }
@@ -140,6 +141,9 @@ public:
     // Points the input's position transform at the game window.
     void UpdateInputTransform();
     bool HasAspectMismatch() const;
+    bool IsAspectCorrectionRequested() const { return m_aspectCorrection; }
+    bool IsForcedAspectCorrectionRequested() const { return m_forcedAspectCorrection; }
+    bool IsFullscreenDisabled() const { return m_fullscreenDisabled; }
     int GetBaseWidth() const;
     int GetBaseHeight() const;
     vec2 GetBaseSize() const;
@@ -153,6 +157,9 @@ public:
     // Counts down the 2 s after a location entry; at 0 QueryRenderToBitmap, once.
     void UpdateRenderToBitmapCountdown(float dt);
     float GetRenderToBitmapCountdown() const { return m_renderToBitmapCountdown; }
+    // The three statistics of the last measured scene render: pre-render and
+    // render milliseconds, the renderer's draw count.
+    const uint64_t* GetRenderStatistics() const { return m_renderStats; }
     void ResetRenderToBitmapCountdown() { m_renderToBitmapCountdown = 2.0f; }
     int64_t GetLastRenderTime() const { return m_lastRenderTime; }
 
@@ -347,6 +354,8 @@ private:
     int m_overrideHeight = 0;
     int m_overrideThird = 0;
     bool m_overrideFullscreenAllowed = true;
+    // The device's widescreen test: -1 not made yet, else 0 or 1.
+    mutable int m_deviceWide = -1;
     float m_renderToBitmapCountdown = 2.0f;
     int64_t m_lastRenderTime = 0;
     uint64_t m_renderStats[3] = {0, 0, 0};
@@ -392,4 +401,10 @@ private:
     int m_renders = 0;
     double m_longestStep = 0.0;
 };
+
+// ==== Display (ProjectDisplay.cpp), continued
+// The logical resolution for the live project's "Native Resolution": 1024x768
+// (0, and without a project), 1280x768 (1, and any value without an entry),
+// 1366x768 (2). It does not ask whether the project is widescreen.
+vec2 GetBaseResolution();
 } // namespace Tarvo
