@@ -10,6 +10,7 @@
 #include "audio/Song.h"
 #include "core/Kelm.h"
 #include "core/StartupParams.h"
+#include "gfx/GfxRenderer.h"
 #include "input/GestureEvents.h"
 #include "input/Input.h"
 #include "io/IHierarchy.h"
@@ -385,12 +386,20 @@ TEST_F(ProjectUpdateTest, WithTheInGameMenuOpenSoundsStandStillWhileTheMusicMove
 TEST_F(ProjectUpdateTest, RenderToBitmapIsRequestedAtTheHundredAndTwentyEighthFrameAfterAnEntry)
 {
     Start();
+    const auto renderer = std::dynamic_pointer_cast<CGfxRenderer>(CKelm::Kelm()->GetRenderer());
+    ASSERT_NE(renderer, nullptr);
     EXPECT_EQ(m_project->GetRenderToBitmapCountdown(), 2.0f);
     Frames(127);
     EXPECT_GT(m_project->GetRenderToBitmapCountdown(), 0.0f);
+    EXPECT_FALSE(renderer->IsRenderToBitmapRequested());
     Frames(1);
     EXPECT_LE(m_project->GetRenderToBitmapCountdown(), 0.0f);
-    // At time scale 0 it would have stood still: it counts scaled time.
+    EXPECT_TRUE(renderer->IsRenderToBitmapRequested());
+    // The countdown stays spent: later frames ask no more.
+    Frames(64);
+    EXPECT_LE(m_project->GetRenderToBitmapCountdown(), 0.0f);
+    EXPECT_GT(m_project->GetRenderToBitmapCountdown(), -kStep);
+    // It counts scaled time: at time scale 0 it stands still.
     m_project->ResetRenderToBitmapCountdown();
     m_project->SetTimeScale(0.0f);
     Frames(200);
