@@ -195,7 +195,9 @@ void CProject::UpdateProject(double delta)
         m_inGameMenuActive = UpdateInGameMenu(step);
     }
 
-    // 9. The pollers of background jobs.
+    // 9. The pollers of background jobs. (The main-thread completion of the
+    // project's own background load belongs here too, before a switch may
+    // be taken up.)
     FireTrigger(kUpdateWorkingThread);
 
     // 10. Sounds stand still while the menu is open; the music keeps its time.

@@ -546,6 +546,19 @@ TEST_F(ProjectUpdateTest, TheProjectIsTheProcesssInstanceAndReadsTheSaveSwitch)
     Start();
     EXPECT_EQ(CProject::GetInstance(), m_project);
     EXPECT_TRUE(m_project->AreSavesDisabled()); // "USE_SAVE" missing
+    // Content may call the render-to-bitmap request by name.
+    EXPECT_NE(m_project->FindFunction("QueryRenderToBitmap"), nullptr);
+
+    // The instance is weak: it goes with the project.
+    m_project->Close(0);
+    m_project->GetHierarchy()->Finalize();
+    m_treeRecorder.reset();
+    m_sceneRecorder.reset();
+    m_scene.reset();
+    std::weak_ptr<CProject> watch = m_project;
+    m_project.reset();
+    EXPECT_TRUE(watch.expired());
+    EXPECT_EQ(CProject::GetInstance(), nullptr);
 }
 
 TEST_F(ProjectUpdateTest, SavesStayOnWhenTheSettingsAllowThem)
