@@ -52,7 +52,7 @@ std::string Guid(int scene, int index)
 // (object i's parent is (i - 1) / 4), each placed and turned a little.
 std::string SceneXml(int scene, const std::string& name, int count)
 {
-    std::vector<std::vector<int>> children(size_t(count));
+    std::vector<std::vector<int>> children(static_cast<size_t>(count));
     for (int i = 1; i < count; ++i)
         children[size_t((i - 1) / kChildren)].push_back(i);
     std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<HIERARCHY>\n";
@@ -202,7 +202,10 @@ void BM_ProjectFrame(benchmark::State& state)
     for (auto _ : state)
         ours();
     result.Report(state, "ratio", "the location's own Update and RenderWithStats", 1.2);
-    state.counters["objects"] = kLocationObjects;
+    // What the location really holds (the 2,000 objects, the stage and the root).
+    std::vector<std::shared_ptr<IHierarchyObject>> objects;
+    scene->GetAllObjects(objects);
+    state.counters["objects"] = double(objects.size());
     CloseProject(project);
 }
 
