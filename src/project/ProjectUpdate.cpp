@@ -141,10 +141,13 @@ void CProject::UpdateProject(double delta)
     // 1. The previous frame's timings go to the statistics receiver.
     if (m_frameStatistics != nullptr)
     {
-        m_frameStatistics->SetValue(0, m_frameTimings[0] - m_frameTimings[1]);
+        // Each part is truncated to whole milliseconds on its own: a part can
+        // read more than its whole, which counts as 0, not as a wrapped value.
+        const auto minus = [](uint64_t whole, uint64_t part) { return whole > part ? whole - part : uint64_t(0); };
+        m_frameStatistics->SetValue(0, minus(m_frameTimings[0], m_frameTimings[1]));
         m_frameStatistics->SetValue(1, m_frameTimings[1]);
-        m_frameStatistics->SetValue(2, m_frameTimings[2] - m_frameTimings[3]);
-        m_frameStatistics->SetValue(3, m_frameTimings[3] - m_frameTimings[4]);
+        m_frameStatistics->SetValue(2, minus(m_frameTimings[2], m_frameTimings[3]));
+        m_frameStatistics->SetValue(3, minus(m_frameTimings[3], m_frameTimings[4]));
         m_frameStatistics->SetValue(4, m_frameTimings[4]);
         m_frameStatistics->Commit(1);
     }

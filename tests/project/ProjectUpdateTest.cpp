@@ -28,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -39,6 +40,12 @@ namespace Tarvo::Test
 namespace
 {
 constexpr float kStep = 1.0f / 64.0f;
+
+// Wall-clock seconds, for a busy loop that stands for a scene's work.
+double WallSeconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
 // Writes down every update step it is given, clicks and timer expiries it is
 // connected to, and runs a test's hook in its update and its destruction.
@@ -524,20 +531,39 @@ TEST_F(ProjectUpdateTest, AFocusGainResetsTheInputOnceExceptDuringFastForward)
 }
 
 // The statistics receiver gets the previous frame's five timings, index by
-// index, and one commit per update.
+// index (update without the scene, scene, render without its first part,
+// first part without the second, second part), and one commit per update.
 TEST_F(ProjectUpdateTest, TheStatisticsReceiverGetsThePreviousFramesTimings)
 {
     Start();
+    // A location that takes measurable time to update.
+    m_sceneRecorder->onUpdate = []
+    {
+        const double start = WallSeconds();
+        while (WallSeconds() - start < 0.003)
+        {
+        }
+    };
     RecordingStatistics statistics;
     m_project->SetFrameStatistics(&statistics);
-    Frames(2);
+    m_project->UpdateProject(kStep);
+    m_project->RenderProject();
+    uint64_t before[5];
+    std::copy(m_project->GetFrameTimings(), m_project->GetFrameTimings() + 5, before);
+    m_project->UpdateProject(kStep);
     m_project->SetFrameStatistics(nullptr);
     ASSERT_EQ(statistics.values.size(), 10u);
     EXPECT_EQ(statistics.commits, (std::vector<int>{1, 1}));
     for (size_t i = 0; i < statistics.values.size(); ++i)
         EXPECT_EQ(statistics.values[i].first, int(i % 5)) << i;
-    const uint64_t* timings = m_project->GetFrameTimings();
-    EXPECT_GE(timings[0], timings[1]); // the whole update holds the scene's
+    EXPECT_GE(before[1], 3u); // the scene's update was timed
+    EXPECT_GE(before[0], before[1]);
+    const auto minus = [](uint64_t a, uint64_t b) { return a > b ? a - b : uint64_t(0); };
+    EXPECT_EQ(statistics.values[5].second, before[0] - before[1]);
+    EXPECT_EQ(statistics.values[6].second, before[1]);
+    EXPECT_EQ(statistics.values[7].second, minus(before[2], before[3]));
+    EXPECT_EQ(statistics.values[8].second, minus(before[3], before[4]));
+    EXPECT_EQ(statistics.values[9].second, before[4]);
 }
 
 // The project of the process, its save switch, and the pause gesture.
