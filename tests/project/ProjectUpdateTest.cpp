@@ -388,6 +388,34 @@ TEST_F(ProjectUpdateTest, WithTheInGameMenuOpenSoundsStandStillWhileTheMusicMove
     music->Stop(false);
 }
 
+// The sound manager's own clock (its ambient level ramp) follows the step,
+// stands at 0 while the menu is open, and is not run at all by a project
+// loaded for editing.
+TEST_F(ProjectUpdateTest, TheSoundClockStopsForTheMenuAndIsNotRunForAnEditedProject)
+{
+    Start();
+    const auto sounds = std::dynamic_pointer_cast<CSoundManager>(CKelm::Kelm()->GetSoundManager());
+    ASSERT_NE(sounds, nullptr);
+    sounds->SetAmbientMasterVolume(0.0f, 1.0f); // from 1 to 0 over a second
+    m_project->UpdateProject(0.25);
+    EXPECT_FLOAT_EQ(sounds->GetCurrentAmbientLevel(), 0.75f);
+    m_project->ShowInGameMenuDialog(true);
+    m_project->UpdateProject(0.25);
+    EXPECT_FLOAT_EQ(sounds->GetCurrentAmbientLevel(), 0.75f);
+    m_project->ShowInGameMenuDialog(false);
+    m_project->UpdateProject(0.25);
+    EXPECT_FLOAT_EQ(sounds->GetCurrentAmbientLevel(), 0.5f);
+
+    const std::shared_ptr<IHierarchy> edited = CKelm::Kelm()->CreateHierarchy(true);
+    ASSERT_NE(edited, nullptr);
+    const auto editedProject =
+        std::dynamic_pointer_cast<CProject>(edited->CreateObject("edited", "CProject", nullptr));
+    ASSERT_NE(editedProject, nullptr);
+    editedProject->UpdateProject(0.25);
+    EXPECT_FLOAT_EQ(sounds->GetCurrentAmbientLevel(), 0.5f);
+    edited->Finalize();
+}
+
 // Two seconds of game time after the location was entered, at a fixed step
 // of 1/64 s, the 128th update asks the renderer for a render to bitmap, once.
 TEST_F(ProjectUpdateTest, RenderToBitmapIsRequestedAtTheHundredAndTwentyEighthFrameAfterAnEntry)
