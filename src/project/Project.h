@@ -164,15 +164,26 @@ public:
     int64_t GetLastRenderTime() const { return m_lastRenderTime; }
 
     // ==== Loading (ProjectLoading.cpp)
-    // Prepares the profile folder, the display, and the scenes outside the game
-    // contents; the rest loads on a background task.
+    // Prepares the profile folder and the display, makes a scene for every
+    // node outside the game contents and loads the start-up, main-menu and
+    // templates scenes at once; the other files are read on a background task
+    // (Sync loading without one). Scene objects are made on the main thread
+    // only: the task reads files, PollLoading or WaitForLoading builds them.
     virtual void LoadProject();
-    // The background part of the load (or the whole of it without a task).
+    // The whole background part of the load on the calling (main) thread:
+    // what LoadProject does when no task can be made.
     void DoLoadProject();
-    // Waits for the loading task when one runs.
+    // Called once per update: when the loading task has read its files, makes
+    // their scenes, registers dialogs and achievements, caches the game
+    // contents' maps and drops the task. Nothing otherwise.
+    void PollLoading();
+    // Waits for the loading task when one runs, then finishes the load as
+    // PollLoading does.
     void WaitForLoading();
+    // True from the start of the loading task until the load is finished.
     bool IsLoading() const;
     // Enters the start-up node; returns the active scene (empty without one).
+    // A node without a file name, or whose scene did not load, enters nothing.
     virtual std::shared_ptr<IHierarchy> LoadStartUpHierarchy();
     // Makes the node whose "Cheat", name or full name (in that order) equals
     // the name the start-up node; false (nothing changed) when none does.
@@ -182,6 +193,8 @@ public:
     std::shared_ptr<CProject_Hierarchy> GetCurrentNode() const { return m_currentNode; }
     // The loaded hierarchy the project keeps for a node, or empty.
     std::shared_ptr<IHierarchy> GetLoadedHierarchy(const std::shared_ptr<CProject_Hierarchy>& node);
+    // The project's own record of a node (scenes outside the game contents), or null.
+    const SLoadedHierarchy* FindLoadedRecord(const std::shared_ptr<CProject_Hierarchy>& node) const;
     std::shared_ptr<CProject_GameContent> GetGameContent(int contentType) const;
     std::shared_ptr<CProject_GameContent> GetCurrentGameContent() const { return m_currentContent.lock(); }
     std::shared_ptr<CProject_Hierarchy> GetMainMenuNode() const { return m_mainMenuNode.lock(); }
@@ -191,7 +204,8 @@ public:
     // The automatic play-through needs the game flow, which is not built yet:
     // logs that it is unavailable.
     void StartFastForward(int step);
-    // Waits for loading, ends every loaded scene and reports the run.
+    // Waits for loading, writes the developer's scene dump, ends the game
+    // contents' maps and every scene the project loaded, and reports the run.
     void Close(int reason);
     // The developer setting "Debug.DumpSceneAtExit": the active scene's XML
     // is written to that file name at Close (off when missing or empty).
@@ -361,8 +375,13 @@ private:
     uint64_t m_renderStats[3] = {0, 0, 0};
 
     // ---- Loading (ProjectLoading.cpp): scenes by node; the loading task
-    // fills pending entries.
+    // reads the files of pending entries, the main thread builds them.
+    struct SLoadingJob;
+    void FinishLoading(const std::shared_ptr<SLoadingJob>& job, bool async);
+    void BuildPendingHierarchies(const std::shared_ptr<SLoadingJob>& job);
+    void DumpSceneAtExit();
     mutable std::mutex m_loadLock;
+    std::shared_ptr<SLoadingJob> m_loadingJob;
     std::map<const CProject_Hierarchy*, SLoadedHierarchy> m_loaded;
     std::shared_ptr<IAsyncTask> m_loadingTask;
     std::shared_ptr<IHierarchy> m_activeScene;
