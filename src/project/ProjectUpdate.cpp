@@ -198,9 +198,10 @@ void CProject::UpdateProject(double delta)
         m_inGameMenuActive = UpdateInGameMenu(step);
     }
 
-    // 9. The pollers of background jobs. (The main-thread completion of the
-    // project's own background load belongs here too, before a switch may
-    // be taken up.)
+    // 9. The pollers of background jobs: the project's own load is finished
+    // here on the main thread once its task has read the files (its scenes
+    // are built, the task let go); then what is connected to the event.
+    PollLoading();
     FireTrigger(kUpdateWorkingThread);
 
     // 10. Sounds stand still while the menu is open; the music keeps its time.
