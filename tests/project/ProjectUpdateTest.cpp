@@ -13,7 +13,9 @@
 #include "gfx/GfxRenderer.h"
 #include "input/GestureEvents.h"
 #include "input/Input.h"
+#include "io/AsyncTask.h"
 #include "io/IHierarchy.h"
+#include "io/IOManager.h"
 #include "objects/Timer.h"
 #include "project/Project.h"
 #include "reflection/ClassRegistration.h"
@@ -29,6 +31,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -121,6 +125,110 @@ public:
     std::vector<int> commits;
 };
 
+// A one-way event: Set once, Wait until set (bounded).
+class OneShotEvent
+{
+public:
+    void Set()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_set = true;
+        m_changed.notify_all();
+    }
+    bool Wait()
+    {
+        std::unique_lock<std::mutex> guard(m_lock);
+        return m_changed.wait_for(guard, std::chrono::seconds(20), [this] { return m_set; });
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    bool m_set = false;
+};
+
+// A task whose work sets an event when it has run.
+class WorkWatchedTask final : public IAsyncTask
+{
+public:
+    WorkWatchedTask(std::shared_ptr<IAsyncTask> task, OneShotEvent& worked) : m_task(std::move(task)), m_worked(worked)
+    {
+    }
+    void SetTask(AsyncTaskFunction function, bool cancellable) override
+    {
+        m_task->SetTask(
+            [function = std::move(function), &worked = m_worked](const std::shared_ptr<IAsyncTask>& task)
+            {
+                if (function)
+                    function(task);
+                worked.Set();
+            },
+            cancellable);
+    }
+    void SetOnFinished(AsyncTaskFunction function) override { m_task->SetOnFinished(std::move(function)); }
+    bool RunAsync(int32_t result) override { return m_task->RunAsync(result); }
+    void Cancel() override { m_task->Cancel(); }
+    bool IsExecuting() override { return m_task->IsExecuting(); }
+    void Wait() override { m_task->Wait(); }
+    bool IsCancellable() override { return m_task->IsCancellable(); }
+    bool IsCancelRequested() override { return m_task->IsCancelRequested(); }
+    int32_t GetResult() override { return m_task->GetResult(); }
+
+private:
+    std::shared_ptr<IAsyncTask> m_task;
+    OneShotEvent& m_worked;
+};
+
+// The core's I/O manager with the tasks it makes watched.
+class WorkWatchingIOManager final : public IIOManager
+{
+public:
+    WorkWatchingIOManager(std::shared_ptr<IIOManager> io, OneShotEvent& worked) : m_io(std::move(io)), m_worked(worked)
+    {
+    }
+    bool StartLoad3(const std::shared_ptr<IHierarchy>& target, const std::shared_ptr<IXMLNode>& node,
+                    const std::shared_ptr<IHierarchyObject>& object) override
+    {
+        return m_io->StartLoad3(target, node, object);
+    }
+    bool StartLoad2(const std::shared_ptr<IHierarchy>& target, const std::string& fileName,
+                    const std::shared_ptr<IHierarchyObject>& object) override
+    {
+        return m_io->StartLoad2(target, fileName, object);
+    }
+    bool StartLoad1(const std::shared_ptr<IHierarchy>& target, const std::shared_ptr<IXMLNode>& node,
+                    bool clear) override
+    {
+        return m_io->StartLoad1(target, node, clear);
+    }
+    bool StartLoad0(const std::shared_ptr<IHierarchy>& target, const std::string& fileName, bool flag) override
+    {
+        return m_io->StartLoad0(target, fileName, flag);
+    }
+    bool StartLoad4(const std::shared_ptr<IHierarchy>& target) override { return m_io->StartLoad4(target); }
+    bool StartSave(const std::shared_ptr<IHierarchy>& hierarchy, const std::shared_ptr<IStreamWriter>& stream) override
+    {
+        return m_io->StartSave(hierarchy, stream);
+    }
+    bool IsBusy() override { return m_io->IsBusy(); }
+    void WaitForJob() override { m_io->WaitForJob(); }
+    void AddListener(const std::shared_ptr<IIOManagerListener>& listener) override { m_io->AddListener(listener); }
+    void RemoveListener(const std::shared_ptr<IIOManagerListener>& listener) override
+    {
+        m_io->RemoveListener(listener);
+    }
+    void ClearListeners() override { m_io->ClearListeners(); }
+    std::shared_ptr<IAsyncTask> CreateAsyncTask() override
+    {
+        const std::shared_ptr<IAsyncTask> task = m_io->CreateAsyncTask();
+        return task ? std::make_shared<WorkWatchedTask>(task, m_worked) : nullptr;
+    }
+
+private:
+    std::shared_ptr<IIOManager> m_io;
+    OneShotEvent& m_worked;
+};
+
 class ProjectUpdateTest : public ::testing::Test
 {
 protected:
@@ -160,7 +268,8 @@ protected:
 
     // Writes the game folder, starts the core, loads the project and enters
     // its start-up location; then adds the recorders (location and project tree).
-    void Start(const std::string& projectClass = "CProject", const std::string& extraSettings = "")
+    void Start(const std::string& projectClass = "CProject", const std::string& extraSettings = "",
+               const std::function<void()>& beforeLoad = {})
     {
         Write("settings.kelm", R"(<?xml version="1.0" encoding="utf-8"?>
 <Config>
@@ -176,12 +285,22 @@ protected:
     <OBJECT NAME="Room" CLASSNAME="CProject_Hierarchy" GUID="4300:0:0:0:0:0:0:0:0:2:0">
       <SCHEMA><PROPERTY NAME="Filename">room.kelmmap</PROPERTY></SCHEMA>
     </OBJECT>
+    <OBJECT NAME="Hall" CLASSNAME="CProject_Hierarchy" GUID="4300:0:0:0:0:0:0:0:0:3:0">
+      <SCHEMA><PROPERTY NAME="Filename">hall.kelmmap</PROPERTY></SCHEMA>
+    </OBJECT>
   </OBJECT>
 </HIERARCHY>
 )");
         Write("Game/room.kelmmap", R"(<?xml version="1.0" encoding="utf-8"?>
 <HIERARCHY>
   <OBJECT NAME="Room" CLASSNAME="CHierarchyRoot" GUID="4300:1:0:0:0:0:0:0:0:1:0"/>
+</HIERARCHY>
+)");
+        Write("Game/hall.kelmmap", R"(<?xml version="1.0" encoding="utf-8"?>
+<HIERARCHY>
+  <OBJECT NAME="Hall" CLASSNAME="CHierarchyRoot" GUID="4300:2:0:0:0:0:0:0:0:1:0">
+    <OBJECT NAME="Thing" CLASSNAME="CHierarchyObject" GUID="4300:2:0:0:0:0:0:0:0:2:0"/>
+  </OBJECT>
 </HIERARCHY>
 )");
         m_settings = (m_dir.Path() / "settings").string();
@@ -196,6 +315,8 @@ protected:
         CRTTISystem::Get()._RegisterStaticTypes();
         m_project = core->LoadProject("update.kelmproject", false, false);
         ASSERT_NE(m_project, nullptr);
+        if (beforeLoad)
+            beforeLoad();
         m_project->LoadProject();
         m_scene = m_project->LoadStartUpHierarchy();
         ASSERT_NE(m_scene, nullptr);
@@ -251,6 +372,40 @@ TEST_F(ProjectUpdateTest, EachUpdateAdvancesTheLocationAndTheProjectTreeOnceByTh
     ASSERT_EQ(m_treeRecorder->steps.size(), 4u);
     EXPECT_FLOAT_EQ(m_sceneRecorder->steps.back(), 0.05f);
     EXPECT_FLOAT_EQ(m_treeRecorder->steps.back(), 0.05f);
+}
+
+// The project's background load is finished by the update: once its task
+// has read the files, the scene it waits for is still empty until the next
+// update builds it on this thread.
+TEST_F(ProjectUpdateTest, TheUpdateFinishesTheBackgroundLoadOnceItsTaskHasReadTheFiles)
+{
+    OneShotEvent worked;
+    std::shared_ptr<IIOManager> io;
+    Start("CProject", "",
+          [&]
+          {
+              std::shared_ptr<IIOManager>& slot = CKelm::GetServiceSlots().ioManager;
+              io = slot;
+              slot = std::make_shared<WorkWatchingIOManager>(io, worked);
+          });
+    CKelm::GetServiceSlots().ioManager = io;
+    std::shared_ptr<CProject_Hierarchy> hall;
+    for (int i = 0; i < m_project->GetChildCount(); ++i)
+        if (auto node = std::dynamic_pointer_cast<CProject_Hierarchy>(m_project->GetChildObject(i)))
+            if (node->GetName() == "Hall")
+                hall = node;
+    ASSERT_NE(hall, nullptr);
+    ASSERT_TRUE(worked.Wait());
+    ASSERT_TRUE(m_project->IsLoading());
+    const std::shared_ptr<IHierarchy> scene = m_project->GetLoadedHierarchy(hall);
+    ASSERT_NE(scene, nullptr);
+    EXPECT_FALSE(scene->HasRoot());
+
+    m_project->UpdateProject(kStep);
+    EXPECT_FALSE(m_project->IsLoading());
+    ASSERT_TRUE(scene->HasRoot());
+    EXPECT_NE(scene->GetRoot()->FindChildByName("Thing"), nullptr);
+    EXPECT_EQ(m_sceneRecorder->steps.size(), 1u);
 }
 
 // At time scale 0 a running timer stands still (a second of frames changes
