@@ -244,6 +244,10 @@ void CProject::UpdateProject(double delta)
                 cursor->Update(sceneStep);
             m_frameTimings[1] = ElapsedMilliseconds(sceneStart);
         }
+        else
+        {
+            m_frameTimings[1] = 0;
+        }
     }
 
     // 16. Automatic play-through.
