@@ -129,7 +129,6 @@ Application::~Application()
     {
         m_project->Close(0);
         m_procedure.SetProject(nullptr);
-        m_procedure.SetActiveSceneSource(nullptr);
         // The project's own document ends with the project.
         const std::shared_ptr<IHierarchy> projectDocument = m_project->GetHierarchy();
         m_project.reset();
@@ -254,12 +253,14 @@ bool Application::Initialize(const std::vector<std::string>& arguments)
     }
     m_project->SetApplication(this);
     m_procedure.SetProject(m_project.get());
-    m_procedure.SetActiveSceneSource([this] { return m_project ? m_project->GetActiveScene() : nullptr; });
 
     m_windowSize = ChooseWindowSize(m_project->GetPreferredAspectRatio());
     m_window.SetClientSize(m_windowSize.width, m_windowSize.height, true);
     m_project->SetScreenSize(vec2{float(m_windowSize.width), float(m_windowSize.height)});
-    if (m_options.deviceOrBuildForced)
+    // A forced device or build, or a size asked for on the command line, is
+    // the game window's size too: the scenes draw at the window's size, so the
+    // back buffer must have it. Touch devices have no full screen to switch to.
+    if (m_options.deviceOrBuildForced || (m_options.requestedWidth > 0 && m_options.requestedHeight > 0))
     {
         const int type = m_device->GetDeviceType();
         m_project->SetSizeOverride(m_windowSize.width, m_windowSize.height, 0,

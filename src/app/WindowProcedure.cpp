@@ -2,18 +2,10 @@
 
 #include "app/CrashGuard.h"
 #include "app/ShellProject.h"
-#include "audio/MusicManager.h"
-#include "audio/SoundManager.h"
-#include "core/Kelm.h"
-#include "gfx/GfxRenderer.h"
-#include "io/IHierarchy.h"
-#include "input/Cursor.h"
-#include "input/Input.h"
 #include "input/Win32LowLevelInputSource.h"
 #include "kernel/Log.h"
 #include "platform/win32/Messages.h"
 #include "platform/win32/WindowInterface.h"
-#include "project/Project.h"
 
 #include <exception>
 
@@ -381,44 +373,16 @@ bool WindowProcedure::IsForcedRunning()
 
 void WindowProcedure::UpdateProject(float delta)
 {
-    // The frame's input first: the queued events reach the running scene's widgets.
-    if (IKelm* const kelm = CKelm::Kelm())
-    {
-        if (const std::shared_ptr<IInput> input = kelm->GetInput())
-        {
-            const auto* project = dynamic_cast<CProject*>(m_project);
-            input->ProcessInput(project != nullptr ? project->GetActiveScene() : nullptr);
-        }
-        if (const std::shared_ptr<ICursor> cursor = kelm->GetCursor())
-            cursor->Update(delta);
-    }
+    // The project's update runs the frame: input, cursor, the scene, sound and music.
     if (m_project != nullptr)
         m_project->UpdateProject(delta);
-    if (const std::shared_ptr<IHierarchy> scene = m_activeScene ? m_activeScene() : nullptr)
-        scene->Update(delta);
-    // The sound and music managers advance once a frame with the project.
-    UpdateSoundManager(delta);
-    CMusicManager::UpdateInstance(delta);
 }
 
 void WindowProcedure::RenderProject()
 {
-    if (m_project == nullptr)
-        return;
-    m_project->RenderProject();
-    // The active scene numbers its drawables and has the renderer draw and
-    // present the frame; without one the renderer draws what is queued.
-    if (const std::shared_ptr<IHierarchy> scene = m_activeScene ? m_activeScene() : nullptr)
-    {
-        if (m_scenePasses)
-            m_scenePasses();
-        scene->Render();
-    }
-    else if (CKelm* core = CKelm::GetCurrent())
-    {
-        if (const std::shared_ptr<IGfxRenderer> renderer = core->GetRenderer())
-            renderer->Render();
-    }
+    // The project draws its scene (or has the renderer present an empty frame).
+    if (m_project != nullptr)
+        m_project->RenderProject();
 }
 
 void WindowProcedure::OnFrameCrashed()

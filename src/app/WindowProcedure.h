@@ -20,7 +20,6 @@ class IWindow;
 struct Message;
 } // namespace Os
 
-class IHierarchy;
 class IShellProject;
 class Win32LowLevelInputSource;
 
@@ -36,16 +35,6 @@ public:
     MainLoop& GetLoop() { return m_loop; }
     // Not owned; null until the project is loaded (and again after it closed).
     void SetProject(IShellProject* project) { m_project = project; }
-    // Answers the scene that each frame updates and renders after the
-    // project (empty: none; the renderer then draws the frame alone).
-    void SetActiveSceneSource(std::function<std::shared_ptr<IHierarchy>()> source)
-    {
-        m_activeScene = std::move(source);
-    }
-    // Queues extra render passes each frame just before the active scene
-    // renders (empty: none). The scene's top-level 2D scenes queue their own
-    // passes in its draw-order pass.
-    void SetScenePasses(std::function<void()> queue) { m_scenePasses = std::move(queue); }
     void SetInputSource(const std::shared_ptr<Win32LowLevelInputSource>& source);
     // "-focustest": full-screen switches change the window only, never the renderer.
     void SetFocusTest(bool focusTest) { m_focusTest = focusTest; }
@@ -94,8 +83,6 @@ private:
     Os::IWindow& m_window;
     MainLoop m_loop;
     IShellProject* m_project = nullptr;
-    std::function<std::shared_ptr<IHierarchy>()> m_activeScene;
-    std::function<void()> m_scenePasses;
     std::shared_ptr<Win32LowLevelInputSource> m_input;
     std::string m_title;
     bool m_focusTest = false;

@@ -792,6 +792,15 @@ void CGfxRenderer::RenderTargetFrame(const std::shared_ptr<CGfxRenderTarget>& ta
         m_device->BlitToWindow();
         m_captureRequest = false;
     }
+    // The game's picture: the full-screen texture while it exists, else the window.
+    const bool gamePicture =
+        m_fullScreenTexture ? target == std::dynamic_pointer_cast<CGfxRenderTarget>(m_fullScreenTexture)
+                            : target == m_defaultWindow;
+    if (m_renderToBitmapRequest && gamePicture)
+    {
+        KeepRenderedBitmap();
+        m_renderToBitmapRequest = false;
+    }
     if (m_screenshotRequest && target == m_defaultWindow)
     {
         SaveScreenshot(int(target->GetWidth()), int(target->GetHeight()));
@@ -805,7 +814,33 @@ void CGfxRenderer::RenderTargetFrame(const std::shared_ptr<CGfxRenderTarget>& ta
         m_endSceneTime += int((GetPerformanceCounter() - before) * 1000ull / frequency);
 }
 
-// ---- Screenshots
+// ---- Screenshots and the rendered bitmap
+
+void CGfxRenderer::KeepRenderedBitmap()
+{
+    ++m_renderedBitmap.serial;
+    m_renderedBitmap.width = 0;
+    m_renderedBitmap.height = 0;
+    m_renderedBitmap.pixels.clear();
+    const std::shared_ptr<IRenderTarget> target = m_device ? m_device->GetRenderTarget() : nullptr;
+    const int width = target ? int(target->GetWidth()) : 0;
+    const int height = target ? int(target->GetHeight()) : 0;
+    if (width == 0 || height == 0)
+    {
+        TARVO_RENDERER_LOG(2, "No frame rendered to a bitmap: the target is empty");
+        return;
+    }
+    std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4);
+    if (!target->ReadPixels(pixels.data(), uint32_t(pixels.size())))
+    {
+        TARVO_RENDERER_LOG(2, "No frame rendered to a bitmap: the frame could not be read back");
+        return;
+    }
+    m_renderedBitmap.width = width;
+    m_renderedBitmap.height = height;
+    m_renderedBitmap.pixels = std::move(pixels);
+    TARVO_RENDERER_LOG(1, "Frame rendered to a bitmap (%dx%d)", width, height);
+}
 
 std::string CGfxRenderer::GetScreenshotFolder() const
 {

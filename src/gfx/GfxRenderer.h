@@ -149,6 +149,9 @@ public:
     virtual void RequestCapture() = 0;
     // The next frame of the default window is saved as a screenshot.
     virtual void RequestScreenshot() = 0;
+    // The next frame of the game's picture is kept as a bitmap (see
+    // CGfxRenderer::GetRenderedBitmap).
+    virtual void RequestRenderToBitmap() = 0;
     // The image drawn as the software cursor in full screen (kept weakly).
     virtual void SetCursorImage(const std::shared_ptr<IGfxImage2D>& image) = 0;
     virtual void SetCursorOffset(const vec2& offset) = 0;
@@ -331,6 +334,23 @@ public:
     bool RepaintWindow() override;
     void RequestCapture() override { m_captureRequest = true; }
     void RequestScreenshot() override { m_screenshotRequest = true; }
+    void RequestRenderToBitmap() override { m_renderToBitmapRequest = true; }
+    bool IsRenderToBitmapRequested() const { return m_renderToBitmapRequest; }
+    // The frame kept for the last render-to-bitmap request: the game's
+    // picture (the default window's target; in full screen the texture the
+    // game is drawn into), 4 bytes a pixel (blue, green, red, alpha), rows
+    // from the top. Empty until a request was served; a frame that cannot be
+    // read back (no device, a device without read-back) serves the request
+    // with an empty bitmap, logged.
+    struct SRenderedBitmap
+    {
+        int width = 0;
+        int height = 0;
+        std::vector<uint8_t> pixels;
+        // Frames rendered to a bitmap so far (each request served counts).
+        uint32_t serial = 0;
+    };
+    const SRenderedBitmap& GetRenderedBitmap() const { return m_renderedBitmap; }
     void SetCursorImage(const std::shared_ptr<IGfxImage2D>& image) override;
     void SetCursorOffset(const vec2& offset) override { m_cursorOffset = offset; }
     std::shared_ptr<IGfxImage2D> GetCursorImage() const { return m_cursorImage.lock(); }
@@ -461,6 +481,8 @@ private:
     void UpdateGreyStrip();
     void ReleaseDebugMeshes();
     void StoreFrameTime();
+    // Reads the current device target into the rendered bitmap.
+    void KeepRenderedBitmap();
 
     std::weak_ptr<CGfxRenderer> m_self;
     IHost* m_host = nullptr;
@@ -485,6 +507,8 @@ private:
     std::weak_ptr<IGfxImage2D> m_cursorImage;
     bool m_captureRequest = false;
     bool m_screenshotRequest = false;
+    bool m_renderToBitmapRequest = false;
+    SRenderedBitmap m_renderedBitmap;
     bool m_renderEnabled = true;
     std::shared_ptr<CGfxScene2D> m_debugScene;
     vec2 m_cursorOffset;

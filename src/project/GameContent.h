@@ -24,22 +24,33 @@ public:
     // "Standard", "CE", "Extras", or "UNKNOWN" for any other value.
     static const char* GetContentTypeName(int contentType);
 
-    // Makes a record for every map node of the content (zoom nodes load with
-    // their location).
+    // Makes a record for every map node of the content, in tree order (zoom
+    // and diary nodes load with their location; the HUD node names the HUD
+    // file instead). Logged: "Cached maps: %d".
     void CacheMaps();
-    // Loads the content's maps: fresh from their files, or (fromSave) from the
-    // player's save. False when nothing could be loaded.
-    bool LoadGame(bool fromSave);
+    // Loads the maps that have no scene yet, each fresh from its file, on the
+    // calling (main) thread, and returns the start node: the map holding
+    // "HUDScene", or empty. Player saves come with the profiles: asked to
+    // load from a save, the maps load from their own files as a new game. A
+    // map whose file does not load keeps no scene (it is never entered). A
+    // second call while loaded returns the start node without loading again.
+    std::shared_ptr<CProject_Hierarchy> LoadGame(bool fromSave);
+    bool IsLoaded() const { return m_loaded; }
     // The loaded hierarchy of one of the content's nodes, or empty.
     std::shared_ptr<IHierarchy> GetLoadedHierarchy(const std::shared_ptr<CProject_Hierarchy>& node) const;
     // Every record, in node order.
     const std::map<const CProject_Hierarchy*, SLoadedHierarchy>& GetMaps() const { return m_maps; }
-    // Ends every loaded map.
+    // The "Filename" of the content's HUD node when that file exists, else empty.
+    const std::string& GetHUDFileName() const { return m_hudFile; }
+    // Ends every loaded map; the records stay, without scenes.
     void UnloadGame();
 
 private:
     int m_contentType = 0;
     std::map<const CProject_Hierarchy*, SLoadedHierarchy> m_maps;
+    std::weak_ptr<CProject_Hierarchy> m_startNode;
+    std::string m_hudFile;
+    bool m_loaded = false;
 };
 
 void RegisterGameContentClasses();

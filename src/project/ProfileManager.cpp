@@ -1,5 +1,7 @@
 #include "project/ProfileManager.h"
 
+#include "kernel/Log.h"
+
 namespace Tarvo
 {
 namespace
@@ -34,5 +36,11 @@ void CProfileManager::SetCurrentProfile(const std::shared_ptr<CProfile>& profile
 std::shared_ptr<CProfile> CProfileManager::GetCurrentProfile()
 {
     return m_current;
+}
+
+bool CProfileManager::LoadProfiles()
+{
+    TARVO_LOG_INFO(1, "Loading profiles");
+    return false;
 }
 } // namespace Tarvo

@@ -9,7 +9,11 @@
 // core makes it at start-up (CProfileManager::CreateInstance) and releases it at
 // shutdown (CProfileManager::ReleaseInstance); everyone else fetches it with
 // CProfileManager::GetInstance (also IKelm::GetProfileManager). So far it keeps
-// the current profile only; profile files come later.
+// the current profile, the folder names the project gives it and the display
+// choices of the global profile; reading and writing the profile files comes
+// with the profiles themselves. Until then LoadProfiles finds no global
+// profile, and the display choices are those of a first start: full screen,
+// no aspect correction.
 //
 // Main thread only.
 #include <memory>
@@ -41,6 +45,12 @@ public:
     virtual void SetCurrentProfile(const std::shared_ptr<CProfile>& profile) = 0;
     // The current player's profile; empty when no player is selected.
     virtual std::shared_ptr<CProfile> GetCurrentProfile() = 0;
+    // Reads the global profile and the players' profiles; false when there is
+    // no global profile (the display choices then keep their defaults).
+    virtual bool LoadProfiles() = 0;
+    // The global profile's display choices (true and false without one).
+    virtual bool IsFullscreen() = 0;
+    virtual bool IsAspectCorrection() = 0;
 };
 
 class CProfileManager final : public IProfileManager
@@ -57,8 +67,24 @@ public:
 
     void SetCurrentProfile(const std::shared_ptr<CProfile>& profile) override;
     std::shared_ptr<CProfile> GetCurrentProfile() override;
+    // Logs "Loading profiles"; no profile files are read yet, so there is no
+    // global profile: false, and the display choices keep their defaults.
+    bool LoadProfiles() override;
+    bool IsFullscreen() override { return m_fullscreen; }
+    bool IsAspectCorrection() override { return m_aspectCorrection; }
+
+    // The folders of the profiles: the game's folder (the project's game name
+    // with its edition suffix) under the company's folder.
+    void SetGameFolder(const std::string& folder) { m_gameFolder = folder; }
+    void SetCompanyFolder(const std::string& folder) { m_companyFolder = folder; }
+    const std::string& GetGameFolder() const { return m_gameFolder; }
+    const std::string& GetCompanyFolder() const { return m_companyFolder; }
 
 private:
     std::shared_ptr<CProfile> m_current;
+    bool m_fullscreen = true;
+    bool m_aspectCorrection = false;
+    std::string m_gameFolder;
+    std::string m_companyFolder;
 };
 } // namespace Tarvo

@@ -113,7 +113,8 @@ public:
     bool GetGuidScope() const { return m_guidScope; }
 
     // ==== Display (ProjectDisplay.cpp)
-    // Base width over base height for a widescreen project, else 4:3.
+    // Base width over base height for a widescreen project, else 4:3 (the
+    // application sizes its window by it).
     float GetPreferredAspectRatio();
     // The application's window size (many scene objects read it).
     void SetScreenSize(const vec2& size) { m_screenSize = size; }
@@ -140,6 +141,9 @@ public:
     // Points the input's position transform at the game window.
     void UpdateInputTransform();
     bool HasAspectMismatch() const;
+    bool IsAspectCorrectionRequested() const { return m_aspectCorrection; }
+    bool IsForcedAspectCorrectionRequested() const { return m_forcedAspectCorrection; }
+    bool IsFullscreenDisabled() const { return m_fullscreenDisabled; }
     int GetBaseWidth() const;
     int GetBaseHeight() const;
     vec2 GetBaseSize() const;
@@ -153,19 +157,33 @@ public:
     // Counts down the 2 s after a location entry; at 0 QueryRenderToBitmap, once.
     void UpdateRenderToBitmapCountdown(float dt);
     float GetRenderToBitmapCountdown() const { return m_renderToBitmapCountdown; }
+    // The three statistics of the last measured scene render: pre-render and
+    // render milliseconds, the renderer's draw count.
+    const uint64_t* GetRenderStatistics() const { return m_renderStats; }
     void ResetRenderToBitmapCountdown() { m_renderToBitmapCountdown = 2.0f; }
     int64_t GetLastRenderTime() const { return m_lastRenderTime; }
 
     // ==== Loading (ProjectLoading.cpp)
-    // Prepares the profile folder, the display, and the scenes outside the game
-    // contents; the rest loads on a background task.
+    // Prepares the profile folder and the display, makes a scene for every
+    // node outside the game contents and loads the start-up, main-menu and
+    // templates scenes at once; the other files are read on a background task
+    // (Sync loading without one). Scene objects are made on the main thread
+    // only: the task reads files, PollLoading or WaitForLoading builds them.
     virtual void LoadProject();
-    // The background part of the load (or the whole of it without a task).
+    // The whole background part of the load on the calling (main) thread:
+    // what LoadProject does when no task can be made.
     void DoLoadProject();
-    // Waits for the loading task when one runs.
+    // Called once per update: when the loading task has read its files, makes
+    // their scenes, registers dialogs and achievements, caches the game
+    // contents' maps and drops the task. Nothing otherwise.
+    void PollLoading();
+    // Waits for the loading task when one runs, then finishes the load as
+    // PollLoading does.
     void WaitForLoading();
+    // True from the start of the loading task until the load is finished.
     bool IsLoading() const;
     // Enters the start-up node; returns the active scene (empty without one).
+    // A node without a file name, or whose scene did not load, enters nothing.
     virtual std::shared_ptr<IHierarchy> LoadStartUpHierarchy();
     // Makes the node whose "Cheat", name or full name (in that order) equals
     // the name the start-up node; false (nothing changed) when none does.
@@ -175,6 +193,8 @@ public:
     std::shared_ptr<CProject_Hierarchy> GetCurrentNode() const { return m_currentNode; }
     // The loaded hierarchy the project keeps for a node, or empty.
     std::shared_ptr<IHierarchy> GetLoadedHierarchy(const std::shared_ptr<CProject_Hierarchy>& node);
+    // The project's own record of a node (scenes outside the game contents), or null.
+    const SLoadedHierarchy* FindLoadedRecord(const std::shared_ptr<CProject_Hierarchy>& node) const;
     std::shared_ptr<CProject_GameContent> GetGameContent(int contentType) const;
     std::shared_ptr<CProject_GameContent> GetCurrentGameContent() const { return m_currentContent.lock(); }
     std::shared_ptr<CProject_Hierarchy> GetMainMenuNode() const { return m_mainMenuNode.lock(); }
@@ -184,7 +204,8 @@ public:
     // The automatic play-through needs the game flow, which is not built yet:
     // logs that it is unavailable.
     void StartFastForward(int step);
-    // Waits for loading, ends every loaded scene and reports the run.
+    // Waits for loading, writes the developer's scene dump, ends the game
+    // contents' maps and every scene the project loaded, and reports the run.
     void Close(int reason);
     // The developer setting "Debug.DumpSceneAtExit": the active scene's XML
     // is written to that file name at Close (off when missing or empty).
@@ -242,9 +263,19 @@ public:
     // total and the two render parts.
     const uint64_t* GetFrameTimings() const { return m_frameTimings; }
     // Set at the end of a switch and when the focus returns; the next update
-    // resets the input.
+    // resets the input (held modifiers kept) unless fast forward runs.
     static void RequestInputReset();
     static bool IsInputResetRequested();
+    // The steps of the update that belong to the game flow (cheats, switchers,
+    // faders, zooms, fast forward, achievements): each is called at its place
+    // in UpdateProject and does nothing until that flow is built.
+    // Runs the cheat and console commands queued since the last frame.
+    void ExecuteCheats();
+    // Follows whether the pointer left the game area (the cursor's layer 18).
+    void UpdateCursorVisibility();
+    // One automatic play-through step; true when the active scene should then
+    // be fast-forwarded.
+    bool DoFastForwardStep();
 
     // ---- Developer switch for crash-report tests
     // The settings key "Debug.CrashOnUpdate" (int N; missing or 0: off), read
@@ -337,13 +368,20 @@ private:
     int m_overrideHeight = 0;
     int m_overrideThird = 0;
     bool m_overrideFullscreenAllowed = true;
+    // The device's widescreen test: -1 not made yet, else 0 or 1.
+    mutable int m_deviceWide = -1;
     float m_renderToBitmapCountdown = 2.0f;
     int64_t m_lastRenderTime = 0;
     uint64_t m_renderStats[3] = {0, 0, 0};
 
     // ---- Loading (ProjectLoading.cpp): scenes by node; the loading task
-    // fills pending entries.
+    // reads the files of pending entries, the main thread builds them.
+    struct SLoadingJob;
+    void FinishLoading(const std::shared_ptr<SLoadingJob>& job, bool async);
+    void BuildPendingHierarchies(const std::shared_ptr<SLoadingJob>& job);
+    void DumpSceneAtExit();
     mutable std::mutex m_loadLock;
+    std::shared_ptr<SLoadingJob> m_loadingJob;
     std::map<const CProject_Hierarchy*, SLoadedHierarchy> m_loaded;
     std::shared_ptr<IAsyncTask> m_loadingTask;
     std::shared_ptr<IHierarchy> m_activeScene;
@@ -363,6 +401,17 @@ private:
     std::weak_ptr<CProject_TapSettings> m_tapSettings;
 
     // ---- Frames (ProjectUpdate.cpp)
+    // Step 11: takes up a location switch (a cheat's request, the main-menu
+    // request, an activated switcher); true when one is pending.
+    bool TakeUpSwitch();
+    // Steps 12 and 13: zooms close before leaving, then the fade-out starts
+    // (or, for a switcher without fade, the switch is connected at once).
+    void CloseZoomsForSwitch();
+    void StartSwitchFade();
+    // Step 17: the achievements node hands on its queued game events.
+    void BroadcastAchievements();
+    static uint64_t ElapsedMilliseconds(uint64_t start);
+
     mutable std::mutex m_destroyLock;
     std::deque<std::weak_ptr<IHierarchyObject>> m_destroyQueue;
     uint64_t m_frameTimings[5] = {0, 0, 0, 0, 0};
@@ -371,4 +420,10 @@ private:
     int m_renders = 0;
     double m_longestStep = 0.0;
 };
+
+// ==== Display (ProjectDisplay.cpp), continued
+// The logical resolution for the live project's "Native Resolution": 1024x768
+// (0, and without a project), 1280x768 (1, and any value without an entry),
+// 1366x768 (2). It does not ask whether the project is widescreen.
+vec2 GetBaseResolution();
 } // namespace Tarvo

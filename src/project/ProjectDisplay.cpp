@@ -1,60 +1,185 @@
+// The project's frame and display: drawing a frame, the window's paint, the
+// game window and full-screen sizes, switching between window and full
+// screen, the two letterbox requesters, the input transform from window
+// pixels to game pixels, the widescreen and base sizes, and the two frame
+// requests it forwards to the renderer (render to bitmap, screenshot).
 #include "project/Project.h"
 
+#include "core/DeviceTypes.h"
 #include "core/Kelm.h"
 #include "gfx/GfxRenderer.h"
-#include "io/AsyncTask.h"
+#include "input/Cursor.h"
+#include "input/Input.h"
+#include "input/InputPositionsTransformer.h"
+#include "input/LowLevelInputSource.h"
 #include "io/Config.h"
-#include "io/IOManager.h"
+#include "io/IHierarchy.h"
 #include "kernel/HostInterface.h"
 #include "kernel/Log.h"
 #include "kernel/Platform.h"
 #include "kernel/Profiler.h"
-#include "reflection/ClassFieldImpl.h"
-#include "reflection/ClassRegistration.h"
-#include "reflection/Trigger.h"
-#include "reflection/TriggerImpl.h"
-#include "io/IHierarchy.h"
+#include "objects/DebugConsole.h"
 #include "scene/Hierarchy.h"
-#include "scene/HierarchyObject.h"
-#include "input/Cursor.h"
-#include "input/Input.h"
-#include "input/InputPositionsTransformer.h"
-#include "scene2d/CursorObject.h"
 
-#include <algorithm>
+#include <array>
+#include <cstring>
 
 namespace Tarvo
 {
-float CProject::GetPreferredAspectRatio()
+namespace
+{
+constexpr int kBaseHeight = 768;
+constexpr float kFourByThree = 1.3333334f;
+
+std::shared_ptr<IGfxRenderer> CurrentRenderer()
 {
     CKelm* core = CKelm::GetCurrent();
-    const std::shared_ptr<IConfig> config = core ? core->GetConfig() : nullptr;
-    if (config && config->IsWidescreen(false))
-        return float(config->GetDefaultWidth()) / float(config->GetDefaultHeight());
-    return 1.3333334f;
+    return core ? core->GetRenderer() : nullptr;
 }
 
-int CProject::GetWidescreenMode() const
+// The debug console's on-screen display: the console is made on first use;
+// its overlay has nothing to refresh until the console draws one.
+void RefreshConsoleOverlay()
+{
+    (void)CConsole::GetInstance();
+}
+
+// The device's own widescreen test for a screen of that size: an iOS device
+// is wide unless it is an iPad; every other device is wide when its screen is
+// wider than 4:3 (without a display, all 0, it is not).
+bool DeviceIsWide(int screenWidth, int screenHeight)
 {
     CKelm* core = CKelm::GetCurrent();
-    const std::shared_ptr<IConfig> config = core ? core->GetConfig() : nullptr;
-    return config && config->IsWidescreen(false) ? 1 : 0;
+    const std::shared_ptr<IDeviceTypeInfo> device = core ? core->GetDeviceTypeInfo() : nullptr;
+    if (device && device->GetDeviceType() == 2)
+    {
+        const char* name = device->GetName();
+        return name == nullptr || std::strcmp(name, "ipad") != 0;
+    }
+    if (screenWidth <= 0 || screenHeight <= 0)
+        return false;
+    return float(screenWidth) / float(screenHeight) > kFourByThree;
 }
+} // namespace
+
+vec2 GetBaseResolution()
+{
+    static const std::array<vec2, 3> kBaseResolutions = {vec2(1024.0f, 768.0f), vec2(1280.0f, 768.0f),
+                                                         vec2(1366.0f, 768.0f)};
+    const std::shared_ptr<CProject> project = CProject::GetInstance();
+    if (!project)
+        return kBaseResolutions[0];
+    const unsigned index = project->GetNativeResolution();
+    // A value without an entry takes the 1280 x 768 one, as the base width does.
+    return index < kBaseResolutions.size() ? kBaseResolutions[index] : kBaseResolutions[1];
+}
+
+// ---- Frames
 
 void CProject::RenderProject()
 {
     ++m_renders;
+    const uint64_t start = Platform::GetPerformanceCounter();
+    // (Fast forward without resources draws nothing; fast forward is not built.)
+    {
+        RefreshConsoleOverlay();
+        Profiler::Scope sample("CProject::RenderProject");
+        const std::shared_ptr<IGfxRenderer> renderer = CurrentRenderer();
+        if (m_activeScene)
+        {
+            if (auto* scene = dynamic_cast<CHierarchy*>(m_activeScene.get()))
+            {
+                int64_t drawCount = 0;
+                scene->RenderWithStats(&m_renderStats[0], &m_renderStats[1], &drawCount);
+                m_renderStats[2] = uint64_t(drawCount);
+            }
+            else
+            {
+                m_activeScene->Render();
+            }
+        }
+        else if (renderer)
+        {
+            // Nothing to draw yet: the renderer still presents its frame.
+            renderer->Render();
+        }
+
+        int width = 0;
+        int height = 0;
+        if (renderer && renderer->GetDisplaySize(width, height) &&
+            (width != m_fullscreenWidth || height != m_fullscreenHeight))
+        {
+            TARVO_LOG_WARNING(1, "Renderer fullscreen resolution has changed - reconfigure input");
+            m_fullscreenWidth = width;
+            m_fullscreenHeight = height;
+            UpdateInputTransform();
+        }
+    }
+    const uint64_t frequency = Platform::GetPerformanceFrequency();
+    m_lastRenderTime = frequency != 0 ? int64_t((Platform::GetPerformanceCounter() - start) * 1000u / frequency) : 0;
+    // The frame timings the update reports: render total, then the scene's
+    // measured render (pre-render and render) and its render part.
+    m_frameTimings[2] = uint64_t(m_lastRenderTime);
+    m_frameTimings[3] = m_renderStats[0] + m_renderStats[1];
+    m_frameTimings[4] = m_renderStats[1];
 }
 
 void CProject::PaintWindow()
 {
-    TARVO_LOG_DEBUG(5, "PaintWindow");
+    TARVO_LOG_INFO(1, "PaintWindow");
+    if (!m_fullscreen)
+        return;
+    if (const std::shared_ptr<IGfxRenderer> renderer = CurrentRenderer())
+        renderer->RepaintWindow();
 }
 
-bool CProject::IsWindowedModeAvailable()
+// ---- Display sizes
+
+void CProject::SetSizeOverride(int width, int height, int third, bool fullscreenAllowed)
+{
+    m_sizeOverride = true;
+    m_overrideWidth = width;
+    m_overrideHeight = height;
+    m_overrideThird = third;
+    m_overrideFullscreenAllowed = fullscreenAllowed;
+}
+
+void CProject::InitScreenSettings()
+{
+    if (m_sizeOverride)
+    {
+        m_gameWindowWidth = m_overrideWidth;
+        m_gameWindowHeight = m_overrideHeight;
+    }
+    else
+    {
+        m_gameWindowWidth = GetBaseWidth();
+        m_gameWindowHeight = GetBaseHeight();
+    }
+    CKelm* core = CKelm::GetCurrent();
+    if (const std::shared_ptr<IConfig> config = core ? core->GetConfig() : nullptr)
+    {
+        bool disabled = false;
+        if (config->GetBool("DISABLE_FULLSCREEN", disabled))
+            m_fullscreenDisabled = disabled;
+    }
+    if (m_sizeOverride)
+        m_fullscreenDisabled = !m_overrideFullscreenAllowed;
+}
+
+void CProject::UpdateWindowLayout()
 {
     UpdateFullscreenDimensions();
-    return m_windowedAvailable;
+    if (const std::shared_ptr<IGfxRenderer> renderer = CurrentRenderer())
+        renderer->SetFullScreenMode(GetFullscreenWidth(), GetFullscreenHeight(), m_gameWindowWidth,
+                                    m_gameWindowHeight);
+    UpdateInputTransform();
+}
+
+void CProject::SetupDisplaySizes()
+{
+    InitScreenSettings();
+    UpdateWindowLayout();
 }
 
 void CProject::UpdateFullscreenDimensions()
@@ -67,10 +192,9 @@ void CProject::UpdateFullscreenDimensions()
     m_fullscreenWidth = screenWidth;
     m_fullscreenHeight = screenHeight;
     TARVO_LOG_INFO(1, "Screen(%d, %d), WorkArea(%d, %d)", screenWidth, screenHeight, workWidth, workHeight);
-    CKelm* core = CKelm::GetCurrent();
-    const std::shared_ptr<IGfxRenderer> renderer = core ? core->GetRenderer() : nullptr;
     int modeWidth = 0;
     int modeHeight = 0;
+    const std::shared_ptr<IGfxRenderer> renderer = CurrentRenderer();
     if (renderer && screenWidth > 0 && screenHeight > 0 &&
         renderer->FindDisplayMode(screenWidth, screenHeight, 0, modeWidth, modeHeight))
     {
@@ -78,22 +202,68 @@ void CProject::UpdateFullscreenDimensions()
         m_fullscreenWidth = modeWidth;
         m_fullscreenHeight = modeHeight;
     }
-    // Without a display (no metrics) nothing argues against a window.
-    m_windowedAvailable = workWidth <= 0 || workHeight <= 0 ||
-                          (float(workWidth) >= m_screenSize.x && float(workHeight) >= m_screenSize.y);
+    m_deviceWide = DeviceIsWide(screenWidth, screenHeight) ? 1 : 0;
+    // Without a display (all metrics 0) nothing argues against a window.
+    const bool noDisplay = screenWidth <= 0 && screenHeight <= 0 && workWidth <= 0 && workHeight <= 0;
+    m_windowedAvailable = noDisplay || (workWidth >= m_gameWindowWidth && workHeight >= m_gameWindowHeight);
 }
 
-void CProject::SetupDisplaySizes()
+bool CProject::IsWindowedModeAvailable()
 {
     UpdateFullscreenDimensions();
-    // A project without a game window (tools, tests) leaves the renderer alone.
-    if (m_screenSize.x < 1.0f || m_screenSize.y < 1.0f)
+    return m_windowedAvailable;
+}
+
+// ---- Modes
+
+void CProject::SetFullscreen(bool fullscreen)
+{
+    if (m_fullscreenDisabled)
         return;
+    const bool want = fullscreen || !m_windowedAvailable;
+    UpdateFullscreenDimensions();
+    if ((!want && !m_windowedAvailable) || want == m_fullscreen)
+        return;
+    if (m_application != nullptr && m_application->RequestFullscreenToggle())
+        return;
+    OnModeSwitched(RequestRendererModeSwitch());
+}
+
+bool CProject::RequestRendererModeSwitch()
+{
+    const std::shared_ptr<IGfxRenderer> renderer = CurrentRenderer();
+    return renderer && renderer->SetFullScreen(!m_fullscreen);
+}
+
+void CProject::OnModeSwitched(bool switched)
+{
+    if (!switched)
+        return;
+    m_fullscreen = !m_fullscreen;
     CKelm* core = CKelm::GetCurrent();
-    if (const std::shared_ptr<IGfxRenderer> renderer = core ? core->GetRenderer() : nullptr)
-        renderer->SetFullScreenMode(GetFullscreenWidth(), GetFullscreenHeight(), int(m_screenSize.x),
-                                    int(m_screenSize.y));
+    if (const std::shared_ptr<ICursor> cursor = core ? core->GetCursor() : nullptr)
+        cursor->RefreshPlatformCursor();
     UpdateInputTransform();
+}
+
+bool CProject::SetAspectCorrection(bool value)
+{
+    const std::shared_ptr<IGfxRenderer> renderer = CurrentRenderer();
+    if (!renderer || !renderer->SetKeepAspect(value || m_forcedAspectCorrection))
+        return false;
+    m_aspectCorrection = value;
+    UpdateInputTransform();
+    return true;
+}
+
+bool CProject::SetForcedAspectCorrection(bool value)
+{
+    const std::shared_ptr<IGfxRenderer> renderer = CurrentRenderer();
+    if (!renderer || !renderer->SetKeepAspect(value || m_aspectCorrection))
+        return false;
+    m_forcedAspectCorrection = value;
+    UpdateInputTransform();
+    return true;
 }
 
 void CProject::UpdateInputTransform()
@@ -103,130 +273,150 @@ void CProject::UpdateInputTransform()
     IInputPositionsTransformer* transformer = input ? input->GetPositionsTransformer() : nullptr;
     if (!transformer)
         return;
-    const float gameWidth = m_screenSize.x;
-    const float gameHeight = m_screenSize.y;
-    vec2 offset{0.0f, 0.0f};
-    vec2 scale{1.0f, 1.0f};
-    vec2 clampMax{gameWidth, gameHeight};
-    const std::shared_ptr<IGfxRenderer> renderer = core->GetRenderer();
+    const float gameWidth = float(m_gameWindowWidth);
+    const float gameHeight = float(m_gameWindowHeight);
+    vec2 offset(0.0f, 0.0f);
+    vec2 scale(1.0f, 1.0f);
+    vec2 clampMin(0.0f, 0.0f);
+    vec2 clampMax(gameWidth, gameHeight);
     if (m_fullscreen)
     {
         int displayWidth = 0;
         int displayHeight = 0;
-        if (!renderer || !renderer->GetDisplaySize(displayWidth, displayHeight) || displayWidth <= 0 ||
-            displayHeight <= 0)
+        const std::shared_ptr<IGfxRenderer> renderer = core->GetRenderer();
+        if (!renderer || !renderer->GetDisplaySize(displayWidth, displayHeight))
         {
-            displayWidth = GetFullscreenWidth();
-            displayHeight = GetFullscreenHeight();
+            displayWidth = m_fullscreenWidth;
+            displayHeight = m_fullscreenHeight;
         }
         const float w = float(displayWidth);
         const float h = float(displayHeight);
         float a = 0.0f;
         float b = 0.0f;
-        if (w > 0.0f && h > 0.0f && gameWidth > 0.0f && gameHeight > 0.0f)
+        if (m_aspectCorrection || m_forcedAspectCorrection)
         {
-            if (renderer && renderer->GetKeepAspect())
+            const float gameRatio = gameWidth / gameHeight;
+            const float displayRatio = w / h;
+            if (gameRatio < displayRatio)
             {
-                const float gameRatio = gameWidth / gameHeight;
-                if (gameRatio < w / h)
-                    a = (w - h * gameRatio) * 0.5f;
-                else
-                    b = (h - w / gameRatio) * 0.5f;
+                a = (w - h * gameRatio) * 0.5f;
+                scale = vec2(gameWidth / (w - 2.0f * a), gameHeight / h);
             }
-            scale = vec2{gameWidth / (w - 2.0f * a), gameHeight / (h - 2.0f * b)};
+            else
+            {
+                b = (h - w / gameRatio) * 0.5f;
+                scale = vec2(gameWidth / w, gameHeight / (h - 2.0f * b));
+            }
         }
-        offset = vec2{a, b};
-        transformer->SetClampRect(vec2{-a, -b}, vec2{(w - a) * scale.x - 6.0f, (h - b) * scale.y - 6.0f});
+        else
+        {
+            scale = vec2(gameWidth / w, gameHeight / h);
+        }
+        offset = vec2(a, b);
+        clampMin = vec2(-a, -b);
+        clampMax = vec2((w - a) * scale.x - 6.0f, (h - b) * scale.y - 6.0f);
     }
-    else
-    {
-        transformer->SetClampRect(vec2{0.0f, 0.0f}, clampMax);
-    }
-    transformer->SetValidRect(vec2{0.0f, 0.0f}, vec2{gameWidth, gameHeight});
+    transformer->SetClampRect(clampMin, clampMax);
+    transformer->SetValidRect(vec2(0.0f, 0.0f), vec2(gameWidth, gameHeight));
     transformer->SetOffset(offset);
     transformer->SetScale(scale);
 }
 
-bool CProject::IsWidescreen() const
-{
-    return GetWidescreenMode() != 0;
-}
-
-void CProject::SetSizeOverride(int width, int height, int third, bool fullscreenAllowed)
-{
-    m_sizeOverride = true;
-    m_overrideWidth = width;
-    m_overrideHeight = height;
-    m_overrideThird = third;
-    m_overrideFullscreenAllowed = fullscreenAllowed;
-}
-
-void CProject::InitScreenSettings() {}
-
-void CProject::UpdateWindowLayout() {}
-
-void CProject::SetFullscreen(bool /*fullscreen*/) {}
-
-bool CProject::RequestRendererModeSwitch()
-{
-    CKelm* core = CKelm::GetCurrent();
-    const std::shared_ptr<IGfxRenderer> renderer = core ? core->GetRenderer() : nullptr;
-    return renderer && renderer->SetFullScreen(!m_fullscreen);
-}
-
-void CProject::OnModeSwitched(bool switched)
-{
-    if (!switched)
-        return;
-    m_fullscreen = !m_fullscreen;
-    UpdateInputTransform();
-}
-
-bool CProject::SetAspectCorrection(bool /*value*/)
-{
-    return false;
-}
-
-bool CProject::SetForcedAspectCorrection(bool /*value*/)
-{
-    return false;
-}
-
 bool CProject::HasAspectMismatch() const
 {
-    return false;
+    if (!m_fullscreen || m_fullscreenHeight == 0 || m_gameWindowHeight == 0)
+        return false;
+    return float(m_fullscreenWidth) / float(m_fullscreenHeight) !=
+           float(m_gameWindowWidth) / float(m_gameWindowHeight);
+}
+
+// ---- Widescreen and base sizes
+
+bool CProject::IsWidescreen() const
+{
+    if (!m_widescreenProject)
+        return false;
+    // The screen is asked once (scenes ask often); a refresh of the
+    // full-screen dimensions asks again.
+    if (m_deviceWide < 0)
+    {
+        int screenWidth = 0;
+        int screenHeight = 0;
+        int workWidth = 0;
+        int workHeight = 0;
+        Platform::GetDesktopMetrics(HostInterface::GetHost(), screenWidth, screenHeight, workWidth, workHeight);
+        m_deviceWide = DeviceIsWide(screenWidth, screenHeight) ? 1 : 0;
+    }
+    return m_deviceWide == 1;
+}
+
+int CProject::GetWidescreenMode() const
+{
+    if (!IsWidescreen())
+        return 0;
+    return m_nativeResolution == 2 ? 2 : 1;
 }
 
 int CProject::GetBaseWidth() const
 {
-    return 1024;
+    if (!IsWidescreen())
+        return 1024;
+    return m_nativeResolution == 2 ? 1366 : 1280;
 }
 
 int CProject::GetBaseHeight() const
 {
-    return 768;
+    return kBaseHeight;
 }
 
 vec2 CProject::GetBaseSize() const
 {
-    return vec2{float(GetBaseWidth()), float(GetBaseHeight())};
+    return vec2(float(GetBaseWidth()), float(GetBaseHeight()));
 }
 
 vec2 CProject::GetDisplaySize() const
 {
+    if (!m_fullscreen)
+    {
+        CKelm* core = CKelm::GetCurrent();
+        const std::shared_ptr<IInput> input = core ? core->GetInput() : nullptr;
+        if (const std::shared_ptr<ILowLevelInputSource> source = input ? input->GetLowLevelInputSource() : nullptr)
+            return source->GetClientSize();
+    }
     return GetBaseSize();
 }
 
-void CProject::QueryRenderToBitmap() {}
+float CProject::GetPreferredAspectRatio()
+{
+    // The base size's ratio, so that the window the application sizes by it
+    // has the shape of the game window and of the scenes' logical size.
+    if (!IsWidescreen())
+        return kFourByThree;
+    return float(GetBaseWidth()) / float(GetBaseHeight());
+}
+
+// ---- Frame requests
+
+void CProject::QueryRenderToBitmap()
+{
+    if (const std::shared_ptr<IGfxRenderer> renderer = CurrentRenderer())
+        renderer->RequestRenderToBitmap();
+}
 
 bool CProject::TakeScreenshot()
 {
-    CKelm* core = CKelm::GetCurrent();
-    if (const std::shared_ptr<IGfxRenderer> renderer = core ? core->GetRenderer() : nullptr)
+    if (const std::shared_ptr<IGfxRenderer> renderer = CurrentRenderer())
         renderer->RequestScreenshot();
     return true;
 }
 
-void CProject::UpdateRenderToBitmapCountdown(float /*dt*/) {}
+void CProject::UpdateRenderToBitmapCountdown(float dt)
+{
+    if (!(m_renderToBitmapCountdown > 0.0f))
+        return;
+    m_renderToBitmapCountdown -= dt;
+    if (m_renderToBitmapCountdown <= 0.0f)
+        QueryRenderToBitmap();
+}
 
 } // namespace Tarvo

@@ -1,30 +1,67 @@
+// Loading the project: the scenes outside the game contents, the game
+// contents' map records, the start-up scene, and closing them all again.
+//
+// Scene objects are made on the main thread only. The loading task reads the
+// files of the pending scenes (the parsed XML document, or the bytes of the
+// binary twin) and touches nothing else of the project; the main thread makes
+// the objects from what it read when the update sees the task done
+// (PollLoading) or when someone waits for it (WaitForLoading).
 #include "project/Project.h"
 
 #include "core/Kelm.h"
 #include "gfx/GfxRenderer.h"
-#include "io/AsyncTask.h"
-#include "io/Config.h"
-#include "io/IOManager.h"
-#include "kernel/HostInterface.h"
-#include "kernel/Log.h"
-#include "kernel/Platform.h"
-#include "kernel/Profiler.h"
-#include "reflection/ClassFieldImpl.h"
-#include "reflection/ClassRegistration.h"
-#include "reflection/Trigger.h"
-#include "reflection/TriggerImpl.h"
-#include "io/IHierarchy.h"
-#include "scene/Hierarchy.h"
-#include "scene/HierarchyObject.h"
+#include "input/ActiveWidgetsFilter.h"
 #include "input/Cursor.h"
 #include "input/Input.h"
-#include "input/InputPositionsTransformer.h"
-#include "scene2d/CursorObject.h"
+#include "input/WidgetsInput.h"
+#include "io/AsyncTask.h"
+#include "io/Config.h"
+#include "io/DurableWrite.h"
+#include "io/IHierarchy.h"
+#include "io/IOManager.h"
+#include "io/XmlNode.h"
+#include "kernel/Log.h"
+#include "kernel/Profiler.h"
+#include "project/GameContent.h"
+#include "project/ProfileManager.h"
+#include "scene/Hierarchy.h"
+#include "scene/HierarchyObject.h"
 
 #include <algorithm>
 
 namespace Tarvo
 {
+// The files the loading task reads. The task owns nothing of the project: it
+// fills the entries, then marks the job done; the main thread reads the
+// entries only once the job is done.
+struct CProject::SLoadingJob
+{
+    struct SEntry
+    {
+        const CProject_Hierarchy* node = nullptr;
+        std::string fileName;
+        CHierarchy::SSceneFileData data;
+    };
+    std::vector<SEntry> entries;
+
+    void Read()
+    {
+        for (SEntry& entry : entries)
+            entry.data = CHierarchy::ReadSceneFile(entry.fileName, false);
+        std::lock_guard<std::mutex> guard(lock);
+        done = true;
+    }
+    bool IsDone()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        return done;
+    }
+
+private:
+    std::mutex lock;
+    bool done = false;
+};
+
 bool CProject::SetStartUpHierarchy(const std::string& name)
 {
     // An empty text names nothing (a node without a cheat has an empty one).
@@ -59,149 +96,311 @@ void CProject::LoadProject()
                               crashOnUpdate);
         }
     }
-    SetupDisplaySizes();
+    InitScreenSettings();
+    UpdateWindowLayout();
+
+    // The players' profiles live under the company's folder, in the game's.
+    if (const auto profiles = std::dynamic_pointer_cast<CProfileManager>(CProfileManager::GetInstance()))
+    {
+        profiles->SetGameFolder(m_gameName + (m_survey ? "/Survey" : "/CE"));
+        profiles->SetCompanyFolder(m_companyName);
+        profiles->LoadProfiles();
+        SetAspectCorrection(profiles->IsAspectCorrection());
+        SetFullscreen(profiles->IsFullscreen());
+    }
+
+    // Every scene outside the game contents (those load with their content;
+    // zooms load with their location) gets a record; the start-up, main-menu
+    // and templates scenes load at once.
     const std::shared_ptr<CProject_Hierarchy> startUp = GetStartUpNode();
     for (const auto& node : CollectNodes())
     {
-        if (node->GetFileName().empty())
+        const std::string& fileName = node->GetFileName();
+        if (std::dynamic_pointer_cast<CProject_Zoom>(node) || fileName.empty() || IsInGameContent(node))
             continue;
         const std::shared_ptr<IHierarchy> hierarchy = core->CreateHierarchy(false);
         if (!hierarchy)
-            continue;
-        hierarchy->SetName(node->GetFileName());
-        hierarchy->SetProject(GetSelfProject());
-        SLoadedHierarchy record;
-        record.hierarchy = hierarchy;
-        record.fileName = node->GetFileName();
-        const bool now = node == startUp || node->GetName().find("MainMenu") != std::string::npos;
-        if (now)
         {
-            TARVO_LOG_INFO(1, "Project: loading sync: %s", record.fileName.c_str());
-            record.loaded = hierarchy->Load(record.fileName, true);
+            TARVO_LOG_ERROR(1, "Project: no scene could be made for %s", node->GetFullName().c_str());
+            continue;
+        }
+        hierarchy->SetProject(GetSelfProject());
+        hierarchy->SetName(fileName);
+        SLoadedHierarchy& record = m_loaded[node.get()];
+        record = SLoadedHierarchy();
+        record.hierarchy = hierarchy;
+        record.fileName = fileName;
+
+        const bool mainMenu = node->GetName().find("MainMenu") != std::string::npos || node->IsMainMenu();
+        const bool templates = std::dynamic_pointer_cast<CProject_Templates>(node) != nullptr;
+        if (node->IsMainMenu())
+            m_mainMenuNode = node;
+        // A node that is several of these is loaded once.
+        if (node == startUp || mainMenu || templates)
+        {
+            TARVO_LOG_INFO(1, "Project: loading sync: %s", fileName.c_str());
+            record.loaded = hierarchy->Load(fileName, true);
             record.loadPending = false;
         }
-        std::lock_guard<std::mutex> guard(m_loadLock);
-        m_loaded[node.get()] = record;
+        if (templates)
+            AddTemplatesHierarchy(hierarchy);
     }
 
+    // The other files are read on a task.
     std::shared_ptr<IAsyncTask> task;
     if (const std::shared_ptr<IIOManager> io = core->GetIOManager())
         task = io->CreateAsyncTask();
+    bool started = false;
     if (task)
     {
+        auto job = std::make_shared<SLoadingJob>();
+        for (const auto& [node, record] : m_loaded)
+            if (record.loadPending)
+                job->entries.push_back({node, record.fileName, {}});
         {
             std::lock_guard<std::mutex> guard(m_loadLock);
             m_loadingTask = task;
+            m_loadingJob = job;
         }
-        // The project outlives the task: Close and the destructor wait for it.
-        task->SetTask([this](const std::shared_ptr<IAsyncTask>&) { DoLoadProject(); }, false);
-        if (task->RunAsync(0))
-            return;
-        std::lock_guard<std::mutex> guard(m_loadLock);
-        m_loadingTask.reset();
+        // The task holds the job, never the project.
+        task->SetTask(
+            [job](const std::shared_ptr<IAsyncTask>&)
+            {
+                Profiler::Scope read("DoLoadProject");
+                TARVO_LOG_INFO(1, "Project: Async loading executed");
+                job->Read();
+            },
+            false);
+        started = task->RunAsync(0);
+        if (!started)
+        {
+            std::lock_guard<std::mutex> guard(m_loadLock);
+            m_loadingTask.reset();
+            m_loadingJob.reset();
+        }
     }
-    DoLoadProject();
+    if (!started)
+        DoLoadProject();
+
+    // The four-finger tap reaches the project from any scene.
+    if (const std::shared_ptr<IInput> input = core->GetInput())
+        if (const std::shared_ptr<IWidgetsInputManager> widgets = input->GetWidgetsInputManager())
+            widgets->AddGlobalInputListener(std::dynamic_pointer_cast<CProject>(GetSelfProject()), {10});
 }
 
 void CProject::DoLoadProject()
 {
     Profiler::Scope section("DoLoadProject");
-    bool async = false;
-    {
-        std::lock_guard<std::mutex> guard(m_loadLock);
-        async = m_loadingTask != nullptr;
-    }
-    if (async)
-    {
-        TARVO_LOG_INFO(1, "Project: Async loading executed");
-    }
-    else
-    {
-        TARVO_LOG_WARNING(1, "Project: Failed to create async loading task!");
-        TARVO_LOG_INFO(1, "Project: Sync loading executed");
-    }
+    TARVO_LOG_WARNING(1, "Project: Failed to create async loading task!");
+    TARVO_LOG_INFO(1, "Project: Sync loading executed");
+    auto job = std::make_shared<SLoadingJob>();
+    for (const auto& [node, record] : m_loaded)
+        if (record.loadPending)
+            job->entries.push_back({node, record.fileName, {}});
+    job->Read();
+    FinishLoading(job, false);
+}
 
-    std::vector<std::pair<const CProject_Hierarchy*, SLoadedHierarchy>> pending;
-    size_t count = 0;
+void CProject::PollLoading()
+{
+    std::shared_ptr<SLoadingJob> job;
     {
         std::lock_guard<std::mutex> guard(m_loadLock);
-        count = m_loaded.size();
-        for (const auto& [node, record] : m_loaded)
-            if (record.loadPending)
-                pending.emplace_back(node, record);
+        job = m_loadingJob;
     }
-    for (const auto& [node, record] : pending)
-    {
-        const bool loaded = record.hierarchy->Load(record.fileName, true);
-        std::lock_guard<std::mutex> guard(m_loadLock);
-        m_loaded[node].loaded = loaded;
-        m_loaded[node].loadPending = false;
-    }
-    TARVO_LOG_INFO(1, "Cached maps %d", int(count));
-    TARVO_LOG_INFO(1, async ? "Project: Async loading done" : "Project: Sync loading done");
+    if (job && job->IsDone())
+        WaitForLoading();
 }
 
 void CProject::WaitForLoading()
 {
     std::shared_ptr<IAsyncTask> task;
+    std::shared_ptr<SLoadingJob> job;
     {
         std::lock_guard<std::mutex> guard(m_loadLock);
         task = m_loadingTask;
+        job = m_loadingJob;
     }
-    if (task)
+    if (!task)
+        return;
+    task->Wait();
+    FinishLoading(job, true);
+}
+
+void CProject::BuildPendingHierarchies(const std::shared_ptr<SLoadingJob>& job)
+{
+    if (!job)
+        return;
+    for (SLoadingJob::SEntry& entry : job->entries)
     {
-        task->Wait();
-        std::lock_guard<std::mutex> guard(m_loadLock);
-        if (m_loadingTask == task)
-            m_loadingTask.reset();
+        const auto it = m_loaded.find(entry.node);
+        if (it == m_loaded.end() || !it->second.loadPending)
+            continue;
+        SLoadedHierarchy& record = it->second;
+        const auto scene = std::dynamic_pointer_cast<CHierarchy>(record.hierarchy);
+        record.loaded = scene ? scene->LoadSceneFile(entry.data, true) : record.hierarchy->Load(entry.fileName, true);
+        record.loadPending = false;
+        // What was read goes now: a large document's memory comes back early.
+        entry.data = {};
+        if (!record.loaded)
+            continue;
+        const CProject_Hierarchy* node = it->first;
+        if (const auto* dialogs = dynamic_cast<const CProject_Dialogs*>(node))
+            AddDialogHierarchy(dialogs->GetContentType(), record.hierarchy);
+        else if (dynamic_cast<const CProject_Achievements*>(node) != nullptr)
+        {
+            const auto achievements = std::dynamic_pointer_cast<CProject_Achievements>(
+                std::const_pointer_cast<CRttiClass>(node->GetSelf()));
+            if (achievements)
+            {
+                SetAchievements(achievements);
+                achievements->SetHierarchy(record.hierarchy);
+            }
+        }
     }
+}
+
+void CProject::FinishLoading(const std::shared_ptr<SLoadingJob>& job, bool async)
+{
+    BuildPendingHierarchies(job);
+    TARVO_LOG_INFO(1, "Cached maps %d", int(m_loaded.size()));
+
+    std::vector<std::shared_ptr<CProject_GameContent>> contents;
+    std::vector<std::shared_ptr<CHierarchyObject>> stack;
+    for (int i = GetChildCount() - 1; i >= 0; --i)
+        stack.push_back(GetChildObject(i));
+    while (!stack.empty())
+    {
+        const std::shared_ptr<CHierarchyObject> object = stack.back();
+        stack.pop_back();
+        if (!object)
+            continue;
+        if (auto content = std::dynamic_pointer_cast<CProject_GameContent>(object))
+            contents.push_back(content);
+        for (int i = object->GetChildCount() - 1; i >= 0; --i)
+            stack.push_back(object->GetChildObject(i));
+    }
+    if (contents.empty())
+        TARVO_LOG_ERROR(1, "Game content not found!");
+    for (const auto& content : contents)
+    {
+        const int type = content->GetContentType();
+        TARVO_LOG_INFO(1, "Cache maps for contetnt: %s", CProject_GameContent::GetContentTypeName(type));
+        content->CacheMaps();
+        // A later content of the same type replaces an earlier one.
+        if (type >= 0 && type < kContentTypeCount)
+            m_contents[type] = content;
+    }
+
+    {
+        std::lock_guard<std::mutex> guard(m_loadLock);
+        m_loadingTask.reset();
+        m_loadingJob.reset();
+    }
+    TARVO_LOG_INFO(1, async ? "Project: Async loading done" : "Project: Sync loading done");
 }
 
 std::shared_ptr<IHierarchy> CProject::GetLoadedHierarchy(const std::shared_ptr<CProject_Hierarchy>& node)
 {
-    std::lock_guard<std::mutex> guard(m_loadLock);
     const auto it = m_loaded.find(node.get());
     return it == m_loaded.end() ? nullptr : it->second.hierarchy;
 }
 
+const SLoadedHierarchy* CProject::FindLoadedRecord(const std::shared_ptr<CProject_Hierarchy>& node) const
+{
+    const auto it = m_loaded.find(node.get());
+    return it == m_loaded.end() ? nullptr : &it->second;
+}
+
 std::shared_ptr<IHierarchy> CProject::LoadStartUpHierarchy()
 {
+    ResetRenderToBitmapCountdown();
     const std::shared_ptr<CProject_Hierarchy> node = GetStartUpNode();
     if (!node)
-        return m_activeScene;
-    bool pending = false;
     {
-        std::lock_guard<std::mutex> guard(m_loadLock);
-        const auto it = m_loaded.find(node.get());
-        pending = it != m_loaded.end() && it->second.loadPending;
+        TARVO_LOG_WARNING(1, "Project: no start-up hierarchy is set; nothing is entered");
+        return m_activeScene;
     }
-    if (pending)
+
+    const std::shared_ptr<CProject_GameContent> content = FindGameContentOf(node);
+    if (content)
+    {
+        // A game location: its content's maps load fresh from their files.
         WaitForLoading();
-    if (node->GetFileName().empty())
-        return m_activeScene;
-    bool loaded = false;
-    {
-        std::lock_guard<std::mutex> guard(m_loadLock);
-        const auto it = m_loaded.find(node.get());
-        loaded = it != m_loaded.end() && it->second.loaded;
+        m_currentContent = content;
+        content->LoadGame(false);
+        m_gameStarted = true;
     }
-    if (!loaded)
+    else
+    {
+        // The main menu's resources are read once, so that going there later is quick.
+        for (const auto& [menuNode, record] : m_loaded)
+        {
+            if (menuNode->GetName().find("MainMenu") == std::string::npos)
+                continue;
+            if (record.hierarchy && record.loaded)
+            {
+                record.hierarchy->LoadResources();
+                record.hierarchy->UnloadResources();
+            }
+            break;
+        }
+    }
+    m_currentNode = node;
+
+    if (node->GetFileName().empty())
+    {
+        TARVO_LOG_ERROR(1, "Start-up hierarchy %s has no file name; nothing is entered", node->GetFullName().c_str());
+        return m_activeScene;
+    }
+    std::shared_ptr<IHierarchy> scene;
+    if (const SLoadedHierarchy* record = FindLoadedRecord(node))
+    {
+        // Chosen after the project loaded: its file may still be on the task.
+        if (record->loadPending)
+            WaitForLoading();
+        record = FindLoadedRecord(node);
+        if (record && record->loaded)
+            scene = record->hierarchy;
+    }
+    else if (const std::shared_ptr<CProject_GameContent> current = GetCurrentGameContent())
+    {
+        scene = current->GetLoadedHierarchy(node);
+    }
+    if (!scene)
     {
         // Never entered: an empty or half-read scene is not the start-up scene.
         TARVO_LOG_ERROR(1, "Start-up scene %s (%s) failed to load.", node->GetFullName().c_str(),
                         node->GetFileName().c_str());
         return m_activeScene;
     }
-    if (const std::shared_ptr<IHierarchy> scene = GetLoadedHierarchy(node))
+    m_activeScene = scene;
+
+    // A game location gets the HUD here once the game has one (a plain
+    // hierarchy, a cut scene or a start-up map never does).
+
+    AttachCursorObject(m_activeScene);
+
+    CKelm* core = CKelm::GetCurrent();
+    const std::shared_ptr<IGfxRenderer> renderer = core ? core->GetRenderer() : nullptr;
+    if (renderer)
+        TARVO_LOG_INFO(1, "before load res %d", int(renderer->GetDeviceValue()));
+    m_activeScene->LoadResources();
+    if (renderer)
     {
-        m_activeScene = scene;
-        m_activeScene->LoadResources();
-        // Entered as a location: every object in pre-order, the root first
-        // (its location events, panels that start by themselves).
-        m_activeScene->EnterLocation();
-        AttachCursorObject(m_activeScene);
-        TARVO_LOG_INFO(1, "Start-up scene: %s (%s)", node->GetFullName().c_str(), node->GetFileName().c_str());
+        renderer->FreeUnreferenced(false);
+        TARVO_LOG_INFO(1, "after load res %d", int(renderer->GetDeviceValue()));
     }
+
+    // The scene's switchers join the project here once the game has them.
+    ApplyDebugOverlay(true);
+    if (const std::shared_ptr<IInput> input = core ? core->GetInput() : nullptr)
+        if (const std::shared_ptr<IWidgetsInputManager> widgets = input->GetWidgetsInputManager())
+            widgets->GetActiveWidgetsFilter().ClearAll();
+    // Entered as a location: every object in pre-order, the root first.
+    m_activeScene->EnterLocation();
+    // The debug console browses the entered scene once it has commands.
+    TARVO_LOG_INFO(1, "Start-up scene: %s (%s)", node->GetFullName().c_str(), node->GetFileName().c_str());
     return m_activeScene;
 }
 
@@ -211,18 +410,54 @@ void CProject::StartFastForward(int step)
                       m_fastForwardSeed);
 }
 
+void CProject::DumpSceneAtExit()
+{
+    CKelm* core = CKelm::GetCurrent();
+    const std::shared_ptr<IConfig> config = core ? core->GetConfig() : nullptr;
+    std::string target;
+    if (!config || !config->GetString(kDumpSceneAtExitKey, target) || target.empty())
+        return;
+    const auto scene = std::dynamic_pointer_cast<CHierarchy>(m_activeScene);
+    if (!scene)
+    {
+        TARVO_LOG_WARNING(1, "%s: there is no active scene to write", kDumpSceneAtExitKey);
+        return;
+    }
+    const std::shared_ptr<IXMLNode> document = CreateXMLNode();
+    if (!document || !scene->SaveToNode(document))
+    {
+        TARVO_LOG_ERROR(1, "%s: the active scene %s could not be written as XML", kDumpSceneAtExitKey,
+                        scene->GetName().c_str());
+        return;
+    }
+    auto writer = std::make_shared<CDurableFileWriter>(target);
+    bool written = writer->Open() && document->SaveToStream(writer);
+    if (!written)
+        writer->Discard();
+    written = writer->Close() && written;
+    if (written)
+        TARVO_LOG_INFO(1, "%s: the active scene %s was written to %s", kDumpSceneAtExitKey, scene->GetName().c_str(),
+                       target.c_str());
+    else
+        TARVO_LOG_ERROR(1, "%s: the active scene could not be written to %s", kDumpSceneAtExitKey, target.c_str());
+}
+
 void CProject::Close(int /*reason*/)
 {
     WaitForLoading();
-    std::map<const CProject_Hierarchy*, SLoadedHierarchy> loaded;
-    {
-        std::lock_guard<std::mutex> guard(m_loadLock);
-        loaded.swap(m_loaded);
-    }
-    if (IKelm* const kelm = CKelm::Kelm())
-        if (const std::shared_ptr<ICursor> cursor = kelm->GetCursor())
-            cursor->SetCursorOwner(nullptr);
+    DumpSceneAtExit();
+    DetachCursorObject();
     m_activeScene.reset();
+    m_currentNode.reset();
+    for (const std::weak_ptr<CProject_GameContent>& slot : m_contents)
+        if (const std::shared_ptr<CProject_GameContent> content = slot.lock())
+            content->UnloadGame();
+    m_currentContent.reset();
+    m_gameStarted = false;
+    std::map<const CProject_Hierarchy*, SLoadedHierarchy> loaded;
+    loaded.swap(m_loaded);
+    m_templates.reset();
+    m_dialogs.clear();
     for (auto& [node, record] : loaded)
     {
         if (record.hierarchy)
@@ -231,8 +466,6 @@ void CProject::Close(int /*reason*/)
     TARVO_LOG_INFO(1, "Project closed after %d updates and %d renders; longest time step %.3f s", m_updates,
                    m_renders, m_longestStep);
 }
-
-// ---- Frames and window
 
 bool CProject::IsLoading() const
 {

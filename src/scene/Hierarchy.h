@@ -369,6 +369,28 @@ public:
     bool Load(const std::string& fileName, const std::shared_ptr<IHierarchyObject>& parent) override;
     // The named binary scene file as the whole document.
     bool LoadFromStream(const std::string& fileName, bool clear) override;
+
+    // Loading in two halves, for loads that read on a worker thread: reading
+    // touches no scene object and may run on any thread; the objects are made
+    // on the main thread from what was read.
+    struct SSceneFileData
+    {
+        // The file asked for (the document takes its base name).
+        std::string fileName;
+        // The parsed XML file, or the bytes of the binary twin (in memory).
+        std::shared_ptr<IXMLNode> document;
+        std::shared_ptr<IStreamReader> binary;
+        bool IsRead() const { return document != nullptr || binary != nullptr; }
+    };
+    // Reads a scene file as Load(fileName, clear) would: the binary twin when
+    // not for an editor document and the file system has it (at most
+    // kMaxBinarySceneSize bytes), else the XML file, parsed. Failures are
+    // logged as Load logs them; the result then holds nothing read.
+    static SSceneFileData ReadSceneFile(const std::string& fileName, bool editor);
+    // Makes the document from what ReadSceneFile read, as Load(fileName,
+    // clear) does (the document is named after the file on success). False,
+    // with the document as it was, when nothing was read or the data is bad.
+    bool LoadSceneFile(const SSceneFileData& data, bool clear);
     // The named binary scene file under the parent.
     bool LoadFromStream(const std::string& fileName, const std::shared_ptr<IHierarchyObject>& parent);
 

@@ -4,6 +4,7 @@
 #include "io/EngineHost.h"
 #include "values/TextUtils.h"
 #include "io/FileSystem.h"
+#include "io/MemoryStream.h"
 #include "io/Stream.h"
 #include "io/XmlNode.h"
 #include "kernel/Log.h"
@@ -128,6 +129,60 @@ bool CHierarchy::LoadFromStream(const std::string& fileName, const std::shared_p
         return false;
     ProfilerSection section("Load from bin");
     return LoadBinary(reader, false, parent);
+}
+
+CHierarchy::SSceneFileData CHierarchy::ReadSceneFile(const std::string& fileName, bool editor)
+{
+    ProfilerSection section("Read scene file");
+    SSceneFileData data;
+    data.fileName = fileName;
+    const std::string twin = ChooseTwin(fileName, editor);
+    if (twin.empty())
+    {
+        uint32_t size = 0;
+        data.document = ReadSceneXml(fileName, size);
+        return data;
+    }
+    const std::shared_ptr<IStreamReader> reader = OpenSceneFile(twin);
+    if (!reader)
+        return data;
+    const uint32_t size = reader->GetRemaining();
+    if (size > kMaxBinarySceneSize)
+    {
+        TARVO_LOG_ERROR(1, "Failed to load hierarchy: %s, %u bytes is more than a scene may have", twin.c_str(),
+                        size);
+        return data;
+    }
+    auto bytes = std::make_shared<CMemoryStreamReader>(reader, size, twin.c_str());
+    if (bytes->GetSize() != size)
+    {
+        TARVO_LOG_ERROR(1, "Failed to load hierarchy: %s, the file could not be read whole", twin.c_str());
+        return data;
+    }
+    data.binary = std::move(bytes);
+    return data;
+}
+
+bool CHierarchy::LoadSceneFile(const SSceneFileData& data, bool clear)
+{
+    ProfilerSection section("Load read scene file");
+    // Named as by Load: during the load, and kept only when it succeeds.
+    std::string previousName = m_name;
+    m_name = Util::GetFileBaseName(data.fileName);
+    bool loaded = false;
+    if (data.binary)
+    {
+        data.binary->Seek(0);
+        loaded = LoadBinary(data.binary, clear, nullptr);
+    }
+    else if (data.document)
+    {
+        ProfilerSection load("load from xml");
+        loaded = LoadFromNodeCleared(data.document, clear);
+    }
+    if (!loaded)
+        m_name = std::move(previousName);
+    return loaded;
 }
 
 bool CHierarchy::WriteXmlFile(const std::string& fileName, const std::string& path, uint32_t flags,

@@ -376,51 +376,6 @@ TEST_F(WindowProcedureTest, ACrashedFrameDestroysTheWindowAndTheLoopEnds)
     EXPECT_EQ(log.Count("KelmCrash, callstack:"), 1u);
     EXPECT_EQ(source.Remaining(), 1u);
 }
-namespace
-{
-// A scene that records its frame calls into the project's list.
-class FrameScene final : public IHierarchy
-{
-public:
-    explicit FrameScene(Strings& calls) : m_calls(calls) {}
-    unsigned char GetScope() const override { return 0; }
-    void SetScope(unsigned char) override {}
-    void Update(float dt) override
-    {
-        m_calls.push_back("Scene update");
-        steps.push_back(dt);
-    }
-    void Render() override { m_calls.push_back("Scene render"); }
-
-    std::vector<float> steps;
-
-private:
-    Strings& m_calls;
-};
-} // namespace
-
-TEST_F(WindowProcedureTest, EachFrameUpdatesAndRendersTheActiveSceneAfterTheProject)
-{
-    const auto scene = std::make_shared<FrameScene>(m_project.calls);
-    std::shared_ptr<IHierarchy> active = scene;
-    m_procedure.SetActiveSceneSource([&] { return active; });
-    m_procedure.SetScenePasses([&] { m_project.calls.push_back("Passes"); });
-    Frame(16 * kMs);
-    Frame(500 * kMs);
-    EXPECT_EQ(m_project.calls, (Strings{"Update", "Scene update", "Render", "Passes", "Scene render", "Update",
-                                        "Scene update", "Render", "Passes", "Scene render"}));
-    ASSERT_EQ(scene->steps.size(), 2u);
-    EXPECT_NEAR(scene->steps[0], 0.016f, 1e-6f);
-    EXPECT_FLOAT_EQ(scene->steps[1], MainLoop::kMaxStep) << "the scene gets the clamped step";
-
-    // The scene switches (or goes): the next frame follows the source.
-    active.reset();
-    m_project.calls.clear();
-    Frame();
-    EXPECT_EQ(m_project.calls, (Strings{"Update", "Render"})) << "no scene: no passes either";
-    m_procedure.SetActiveSceneSource(nullptr);
-    m_procedure.SetScenePasses(nullptr);
-}
 } // namespace Tarvo
 
 namespace Tarvo
@@ -441,7 +396,10 @@ private:
 };
 } // namespace
 
-TEST_F(WindowProcedureTest, EachFrameDeliversTheQueuedInputBeforeTheProjectUpdates)
+// A frame is the project's update and render and nothing else: the queued
+// input, the cursor, the scene, sound and music are the project's to run
+// (once), so the keys queued before the frame are still queued after it.
+TEST_F(WindowProcedureTest, EachFrameLeavesTheInputToTheProjectsUpdate)
 {
     ASSERT_NE(CKelm::CreateCore(), nullptr);
     auto input = std::static_pointer_cast<CNewInput>(CNewInput::Create());
@@ -451,13 +409,17 @@ TEST_F(WindowProcedureTest, EachFrameDeliversTheQueuedInputBeforeTheProjectUpdat
 
     Send(Os::MsgKeyDown, Os::Vk::KeyA);
     Send(Os::MsgChar, 'a');
-    EXPECT_EQ(m_project.Count("Key 36"), 0u); // nothing reacts between frames
-    Frame();
-    const auto key = std::find(m_project.calls.begin(), m_project.calls.end(), "Key 36");
-    const auto update = std::find(m_project.calls.begin(), m_project.calls.end(), "Update");
-    ASSERT_NE(key, m_project.calls.end());
-    EXPECT_LT(key, update);
-    EXPECT_EQ(m_project.Count("Char 97"), 1u);
+    Frame(16 * kMs);
+    Frame(500 * kMs);
+    EXPECT_EQ(m_project.calls, (Strings{"Update", "Render", "Update", "Render"}));
+    ASSERT_EQ(m_project.deltas.size(), 2u);
+    EXPECT_NEAR(m_project.deltas[0], 0.016, 1e-6);
+    EXPECT_FLOAT_EQ(float(m_project.deltas[1]), MainLoop::kMaxStep) << "the project gets the clamped step";
+
+    // What the project's update does with the queue: each event arrives once.
+    m_project.calls.clear();
+    input->ProcessInput(nullptr);
+    EXPECT_EQ(m_project.calls, (Strings{"Key 36", "Char 97"}));
 
     input->SetLowLevelInputSource(nullptr);
     CKelm::ReleaseServiceSlots();

@@ -7,6 +7,8 @@
 #include "io/Config.h"
 #include "io/IOManager.h"
 #include "kernel/Log.h"
+#include "project/GameContent.h"
+#include "project/ProfileManager.h"
 #include "project/Project.h"
 #include "reflection/Property.h"
 #include "reflection/Schema.h"
@@ -14,7 +16,9 @@
 #include "scene/VisibleObject.h"
 #include "io/IHierarchy.h"
 #include "reflection/Property.h"
+#include "support/Files.h"
 #include "support/LogCapture.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +27,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <string>
@@ -140,18 +145,30 @@ private:
     bool m_set = false;
 };
 
-// A task that sets an event when someone starts waiting for it, then waits.
+// A task that sets an event when someone starts waiting for it, then waits;
+// and, when given one, another event once its function has returned.
 class WaitWatchedTask final : public IAsyncTask
 {
 public:
-    WaitWatchedTask(std::shared_ptr<IAsyncTask> task, OneShotEvent& waiting)
-        : m_task(std::move(task)), m_waiting(waiting)
+    WaitWatchedTask(std::shared_ptr<IAsyncTask> task, OneShotEvent& waiting, OneShotEvent* finished)
+        : m_task(std::move(task)), m_waiting(waiting), m_finished(finished)
     {
     }
 
     void SetTask(AsyncTaskFunction function, bool cancellable) override
     {
-        m_task->SetTask(std::move(function), cancellable);
+        if (m_finished == nullptr)
+        {
+            m_task->SetTask(std::move(function), cancellable);
+            return;
+        }
+        m_task->SetTask(
+            [function = std::move(function), finished = m_finished](const std::shared_ptr<IAsyncTask>& task)
+            {
+                function(task);
+                finished->Set();
+            },
+            cancellable);
     }
     void SetOnFinished(AsyncTaskFunction function) override { m_task->SetOnFinished(std::move(function)); }
     bool RunAsync(int32_t result) override { return m_task->RunAsync(result); }
@@ -169,14 +186,15 @@ public:
 private:
     std::shared_ptr<IAsyncTask> m_task;
     OneShotEvent& m_waiting;
+    OneShotEvent* m_finished;
 };
 
 // The core's I/O manager with every task it makes watched for waiters.
 class WaitWatchingIOManager final : public IIOManager
 {
 public:
-    WaitWatchingIOManager(std::shared_ptr<IIOManager> io, OneShotEvent& waiting)
-        : m_io(std::move(io)), m_waiting(waiting)
+    WaitWatchingIOManager(std::shared_ptr<IIOManager> io, OneShotEvent& waiting, OneShotEvent* finished = nullptr)
+        : m_io(std::move(io)), m_waiting(waiting), m_finished(finished)
     {
     }
 
@@ -220,12 +238,13 @@ public:
     std::shared_ptr<IAsyncTask> CreateAsyncTask() override
     {
         const std::shared_ptr<IAsyncTask> task = m_io->CreateAsyncTask();
-        return task ? std::make_shared<WaitWatchedTask>(task, m_waiting) : nullptr;
+        return task ? std::make_shared<WaitWatchedTask>(task, m_waiting, m_finished) : nullptr;
     }
 
 private:
     std::shared_ptr<IIOManager> m_io;
     OneShotEvent& m_waiting;
+    OneShotEvent* m_finished;
 };
 
 // Adds the stream to the logger for the life of the object.
@@ -280,9 +299,9 @@ protected:
             CKelm::Finalize();
     }
 
-    std::shared_ptr<CProject> Load()
+    std::shared_ptr<CProject> Load(const std::string& file = "fixture.kelmproject")
     {
-        m_project = m_core->LoadProject("fixture.kelmproject", false, false);
+        m_project = m_core->LoadProject(file, false, false);
         return m_project;
     }
 
@@ -313,8 +332,8 @@ protected:
         return root && root->FindChildByName("Thing") != nullptr;
     }
 
-    const std::string m_settings = kFixture + "/settings";
-    const std::string m_root = kFixture + "/Game";
+    std::string m_settings = kFixture + "/settings";
+    std::string m_root = kFixture + "/Game";
     SKelmStartupParams m_record;
     IKelm* m_core = nullptr;
     std::shared_ptr<CProject> m_project;
@@ -376,12 +395,20 @@ TEST_F(ProjectTest, LoadProjectLoadsTheStartUpSceneAtOnceAndTheRestOnTheLoadingT
 {
     ASSERT_NE(Load(), nullptr);
     ASSERT_TRUE(m_project->SetStartUpHierarchy("hall"));
+    // The loading task tells when its function has returned.
+    OneShotEvent unusedWaiting;
+    OneShotEvent taskDone;
+    std::shared_ptr<IIOManager>& ioSlot = CKelm::GetServiceSlots().ioManager;
+    ASSERT_NE(ioSlot, nullptr);
+    const std::shared_ptr<IIOManager> io = ioSlot;
+    ioSlot = std::make_shared<WaitWatchingIOManager>(io, unusedWaiting, &taskDone);
     // The loading task is held as soon as it starts, before it loads anything.
     // While it is held this thread must log nothing (the logger is busy with
     // the held line).
     auto stream = std::make_shared<HoldingLogStream>("Project: Async loading executed");
     ScopedStream attached(stream);
     m_project->LoadProject();
+    ioSlot = io;
 
     // At once: the start-up scene and the main menu; the others wait for the task.
     EXPECT_TRUE(SceneLoaded("Hall"));
@@ -396,7 +423,14 @@ TEST_F(ProjectTest, LoadProjectLoadsTheStartUpSceneAtOnceAndTheRestOnTheLoadingT
 
     ASSERT_TRUE(stream->WaitUntilHeld());
     stream->Release();
-    m_project->WaitForLoading();
+    // The task only reads the files: once it is over, their scenes are still
+    // empty; the main thread makes them when the update polls.
+    ASSERT_TRUE(taskDone.Wait());
+    EXPECT_TRUE(m_project->IsLoading());
+    for (const char* name : {"Intro", "Cellar", "Tower"})
+        EXPECT_FALSE(SceneLoaded(name)) << name << ": made on the loading task";
+    m_project->PollLoading();
+    EXPECT_FALSE(m_project->IsLoading());
     for (const char* name : kSceneNodes)
         EXPECT_TRUE(SceneLoaded(name)) << name;
 
@@ -410,12 +444,16 @@ TEST_F(ProjectTest, LoadProjectLoadsTheStartUpSceneAtOnceAndTheRestOnTheLoadingT
     }
     for (const char* file : {"intro.kelmmap", "cellar.kelmmap", "tower.kelmmap"})
         EXPECT_EQ(stream->Find(lines, std::string("Project: loading sync: ") + file), nullptr) << file;
-    for (const char* text : {"Project: Async loading executed", "Cached maps 5", "Project: Async loading done"})
+    const auto* executed = stream->Find(lines, "Project: Async loading executed");
+    ASSERT_NE(executed, nullptr);
+    EXPECT_NE(executed->thread, main);
+    for (const char* text : {"Cached maps 5", "Project: Async loading done"})
     {
         const auto* line = stream->Find(lines, text);
         ASSERT_NE(line, nullptr) << text;
-        EXPECT_NE(line->thread, main) << text;
+        EXPECT_EQ(line->thread, main) << text;
     }
+    EXPECT_LT(stream->IndexOf("Cached maps 5"), stream->IndexOf("Project: Async loading done"));
 
     // Entering the start-up scene makes it the active scene, entered as a location.
     const std::shared_ptr<IHierarchy> entered = m_project->LoadStartUpHierarchy();
@@ -672,4 +710,247 @@ TEST_F(ProjectTest, TheProjectAnswersTheScreenQuestionsOfItsScenes)
     ASSERT_NE(deformation, nullptr);
     deformation->SetValue(true);
     EXPECT_TRUE(asked->GetOverrideSceneDeformation());
+}
+
+// ---- The smallest game that starts (tests/fixtures/startup): a start-up map
+// outside the game contents, a main menu, templates, dialogs, and two game
+// contents ("Standard" with its HUD, room1 and room2 with a zoom; "CE" with bonus1).
+namespace
+{
+const std::string kStartupFixture = std::string(TARVO_TEST_FIXTURES) + "/startup";
+
+class StartupProjectTest : public ProjectTest
+{
+protected:
+    void SetUp() override
+    {
+        m_settings = kStartupFixture + "/tarvo_game";
+        m_root = kStartupFixture + "/Game";
+        ProjectTest::SetUp();
+    }
+
+    std::shared_ptr<CProject> LoadStartup() { return Load("startup.kelmproject"); }
+
+    std::shared_ptr<CProject_GameContent> Content(const std::string& name)
+    {
+        for (int i = 0; i < m_project->GetChildCount(); ++i)
+            if (auto content = std::dynamic_pointer_cast<CProject_GameContent>(m_project->GetChildObject(i)))
+                if (content->GetName() == name)
+                    return content;
+        return nullptr;
+    }
+
+    // The object at the dotted path below the scene's root, or null.
+    static std::shared_ptr<IHierarchyObject> Find(const std::shared_ptr<IHierarchy>& scene, const std::string& path)
+    {
+        if (!scene || !scene->HasRoot())
+            return nullptr;
+        std::shared_ptr<IHierarchyObject> current = scene->GetRoot();
+        size_t start = 0;
+        while (current && start <= path.size())
+        {
+            const size_t dot = path.find('.', start);
+            const std::string piece = path.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
+            current = current->FindChildByName(piece);
+            if (dot == std::string::npos)
+                break;
+            start = dot + 1;
+        }
+        return current;
+    }
+};
+} // namespace
+
+TEST_F(StartupProjectTest, TheMainMenuStartUpAndTemplatesFilesLoadBeforeTheLoadingTaskStarts)
+{
+    ASSERT_NE(LoadStartup(), nullptr);
+    auto stream = std::make_shared<HoldingLogStream>("Project: Async loading executed");
+    ScopedStream attached(stream);
+    m_project->LoadProject();
+    ASSERT_TRUE(stream->WaitUntilHeld());
+
+    // Held before it read anything: the three files loaded at once are there.
+    EXPECT_NE(Find(m_project->GetLoadedHierarchy(Node("MainMenu")), "Scene"), nullptr);
+    EXPECT_NE(Find(m_project->GetLoadedHierarchy(Node("start")), "Scene.Button"), nullptr);
+    EXPECT_NE(Find(m_project->GetLoadedHierarchy(Node("Templates")), "Door"), nullptr);
+    EXPECT_EQ(Find(m_project->GetLoadedHierarchy(Node("Dialogs")), "Scene"), nullptr);
+    EXPECT_TRUE(m_project->IsLoading());
+    const int executed = stream->IndexOf("Project: Async loading executed");
+    for (const char* file : {"start.kelmmap", "menu.kelmmap", "templates.kelmmap"})
+    {
+        const int line = stream->IndexOf(std::string("Project: loading sync: ") + file);
+        ASSERT_GE(line, 0) << file;
+        EXPECT_LT(line, executed) << file;
+    }
+    // The contents' nodes are theirs: the project makes no scene for them.
+    for (const char* name : {"HUD", "room1", "room2", "room2zoom", "bonus1"})
+        EXPECT_EQ(m_project->GetLoadedHierarchy(Node(name)), nullptr) << name;
+    stream->Release();
+    m_project->WaitForLoading();
+    EXPECT_FALSE(m_project->IsLoading());
+    EXPECT_NE(Find(m_project->GetLoadedHierarchy(Node("Dialogs")), "Scene.Options"), nullptr);
+}
+
+TEST_F(StartupProjectTest, AStartUpMapOutsideTheContentsIsEnteredWithoutLoadingAContent)
+{
+    ASSERT_NE(LoadStartup(), nullptr);
+    Tarvo::Test::LogCapture log;
+    m_project->LoadProject();
+    const std::shared_ptr<IHierarchy> entered = m_project->LoadStartUpHierarchy();
+
+    ASSERT_NE(entered, nullptr);
+    EXPECT_EQ(entered, m_project->GetLoadedHierarchy(Node("start")));
+    EXPECT_EQ(m_project->GetActiveScene(), entered);
+    EXPECT_TRUE(entered->IsInLocation());
+    EXPECT_EQ(m_project->GetCurrentNode(), Node("start"));
+    EXPECT_EQ(m_project->GetCurrentGameContent(), nullptr);
+    EXPECT_FALSE(m_project->IsGameStarted());
+    EXPECT_EQ(m_project->GetCurrentContentType(), CProject::kNoContentType);
+    // The cursor object joins the scene's top 2D scene.
+    EXPECT_NE(Find(entered, "Scene.CCursorObject"), nullptr);
+    EXPECT_FALSE(log.Contains("Loading map: "));
+    EXPECT_TRUE(log.Contains("Start-up scene: start (start.kelmmap)"));
+
+    m_project->WaitForLoading();
+    // Six scenes of the project's own; the contents cache their maps (the
+    // HUD and the zoom are no maps).
+    EXPECT_EQ(log.Count("Cached maps 6"), 1u);
+    EXPECT_EQ(log.Count("Cache maps for contetnt: Standard"), 1u);
+    EXPECT_EQ(log.Count("Cache maps for contetnt: CE"), 1u);
+    EXPECT_EQ(log.Count("Cached maps: 2"), 1u);
+    EXPECT_EQ(log.Count("Cached maps: 1"), 1u);
+    EXPECT_FALSE(log.Contains("Game content not found!"));
+    ASSERT_NE(Content("Standard"), nullptr);
+    EXPECT_EQ(m_project->GetGameContent(0), Content("Standard"));
+    EXPECT_EQ(m_project->GetGameContent(1), Content("Bonus"));
+    EXPECT_EQ(m_project->GetGameContent(2), nullptr);
+    EXPECT_EQ(Content("Standard")->GetHUDFileName(), "hud.kelmmap");
+}
+
+TEST_F(StartupProjectTest, AGameLocationWaitsForTheLoadingTaskAndLoadsItsContentFresh)
+{
+    ASSERT_NE(LoadStartup(), nullptr);
+    ASSERT_TRUE(m_project->SetStartUpHierarchy("room1"));
+    OneShotEvent waits;
+    std::shared_ptr<IIOManager>& ioSlot = CKelm::GetServiceSlots().ioManager;
+    const std::shared_ptr<IIOManager> io = ioSlot;
+    ioSlot = std::make_shared<WaitWatchingIOManager>(io, waits);
+    auto stream = std::make_shared<HoldingLogStream>("Project: Async loading executed");
+    ScopedStream attached(stream);
+    m_project->LoadProject();
+    ioSlot = io;
+    ASSERT_TRUE(stream->WaitUntilHeld());
+    bool waited = false;
+    std::thread releaser(
+        [&]
+        {
+            waited = waits.Wait();
+            stream->Release();
+        });
+    const std::shared_ptr<IHierarchy> entered = m_project->LoadStartUpHierarchy();
+    releaser.join();
+    EXPECT_TRUE(waited) << "the start-up did not wait for the loading task";
+
+    const std::shared_ptr<CProject_GameContent> standard = Content("Standard");
+    ASSERT_NE(standard, nullptr);
+    ASSERT_NE(entered, nullptr);
+    EXPECT_EQ(entered, standard->GetLoadedHierarchy(Node("room1")));
+    EXPECT_EQ(m_project->GetHierarchy(Node("room1")), entered);
+    EXPECT_NE(Find(entered, "Scene.Thing"), nullptr);
+    EXPECT_TRUE(entered->IsInLocation());
+    EXPECT_NE(Find(standard->GetLoadedHierarchy(Node("room2")), "Scene"), nullptr) << "the whole content loads";
+    EXPECT_EQ(m_project->GetCurrentGameContent(), standard);
+    EXPECT_EQ(m_project->GetCurrentContentType(), 0);
+    EXPECT_TRUE(m_project->IsGameStarted());
+    EXPECT_EQ(Content("Bonus")->GetLoadedHierarchy(Node("bonus1")), nullptr) << "another content stays unloaded";
+
+    const int done = stream->IndexOf("Project: Async loading done");
+    const int map = stream->IndexOf("Loading map: room1.kelmmap");
+    const int started = stream->IndexOf("Start-up scene: Standard.room1 (room1.kelmmap)");
+    ASSERT_GE(done, 0);
+    EXPECT_LT(done, map);
+    EXPECT_LT(map, started);
+    EXPECT_LT(stream->IndexOf("Loading map: room2.kelmmap"), started);
+    EXPECT_EQ(stream->IndexOf("zoom.kelmmap"), -1) << "a zoom loads with its location, never alone";
+
+    // Close ends the content's maps and the project's scenes.
+    const std::shared_ptr<IHierarchy> start = m_project->GetLoadedHierarchy(Node("start"));
+    m_project->Close(0);
+    EXPECT_FALSE(entered->IsAlive());
+    EXPECT_FALSE(start->IsAlive());
+    EXPECT_EQ(standard->GetLoadedHierarchy(Node("room1")), nullptr);
+    EXPECT_EQ(m_project->GetActiveScene(), nullptr);
+}
+
+TEST_F(StartupProjectTest, TheProfileFolderIsTheGameNameWithItsEditionSuffix)
+{
+    for (const bool survey : {false, true})
+    {
+        ASSERT_NE(LoadStartup(), nullptr);
+        ASSERT_TRUE(m_project->FindProperty("Survey", "")->SetValue(survey));
+        Tarvo::Test::LogCapture log;
+        m_project->LoadProject();
+        const auto profiles = std::dynamic_pointer_cast<CProfileManager>(CProfileManager::GetInstance());
+        ASSERT_NE(profiles, nullptr);
+        EXPECT_EQ(profiles->GetGameFolder(), survey ? "Tarvo Start/Survey" : "Tarvo Start/CE");
+        EXPECT_EQ(profiles->GetCompanyFolder(), "Halcyon Forge");
+        EXPECT_TRUE(log.Contains("Loading profiles"));
+        m_project->Close(0);
+        m_project->GetHierarchy()->Finalize();
+        m_project.reset();
+    }
+}
+
+// An empty "StartUp Hierarchy" or an empty "Filename" enters nothing, and says so.
+TEST_F(StartupProjectTest, AnEmptyStartUpHierarchyOrFileNameEntersNothing)
+{
+    const struct
+    {
+        bool clearStartUp; // else the start-up node's file name is emptied
+        const char* logged;
+    } cases[] = {
+        {true, "Project: no start-up hierarchy is set; nothing is entered"},
+        {false, "Start-up hierarchy start has no file name; nothing is entered"},
+    };
+    for (const auto& c : cases)
+    {
+        ASSERT_NE(LoadStartup(), nullptr);
+        if (c.clearStartUp)
+            ASSERT_TRUE(m_project->FindProperty("StartUp Hierarchy", "")->SetValue(std::string()));
+        else
+            ASSERT_TRUE(Node("start")->FindProperty("Filename", "")->SetValue(std::string()));
+        ASSERT_EQ(m_project->GetStartUpNode() == nullptr, c.clearStartUp);
+        Tarvo::Test::LogCapture log;
+        m_project->LoadProject();
+        EXPECT_EQ(m_project->LoadStartUpHierarchy(), nullptr) << c.logged;
+        EXPECT_EQ(m_project->GetActiveScene(), nullptr) << c.logged;
+        EXPECT_EQ(log.Count(c.logged), 1u) << c.logged;
+        EXPECT_FALSE(log.Contains("Start-up scene: ")) << c.logged;
+        EXPECT_FALSE(log.Contains("loading sync: start.kelmmap")) << c.logged;
+        m_project->Close(0);
+        m_project->GetHierarchy()->Finalize();
+        m_project.reset();
+    }
+}
+
+// Developer setting: the active scene is written as XML when the project closes.
+TEST_F(StartupProjectTest, TheActiveSceneIsDumpedAtCloseOnlyWhenTheDeveloperAsks)
+{
+    Tarvo::Test::TempDir folder;
+    const std::string target = (folder.Path() / "scene.xml").string();
+    for (const bool asked : {false, true})
+    {
+        if (asked)
+            m_core->GetConfig()->SetString(CProject::kDumpSceneAtExitKey, target);
+        ASSERT_NE(LoadStartup(), nullptr);
+        m_project->LoadProject();
+        ASSERT_NE(m_project->LoadStartUpHierarchy(), nullptr);
+        m_project->Close(0);
+        m_project->GetHierarchy()->Finalize();
+        m_project.reset();
+        ASSERT_EQ(std::filesystem::exists(target), asked);
+    }
+    const std::string xml = Tarvo::Test::ReadFile(target);
+    EXPECT_NE(xml.find("CLASSNAME=\"CNonWideScene2D\""), std::string::npos) << xml;
+    EXPECT_NE(xml.find("NAME=\"Button\""), std::string::npos) << xml;
 }
