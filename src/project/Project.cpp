@@ -20,6 +20,8 @@
 #include "input/Input.h"
 #include "input/InputPositionsTransformer.h"
 #include "reflection/Function.h"
+#include "input/GestureEvents.h"
+#include "input/WidgetsInput.h"
 #include "widgets/WidgetsInputManager.h"
 
 #include <algorithm>
@@ -60,30 +62,72 @@ CProject::CProject() = default;
 
 CProject::~CProject() = default;
 
+namespace
+{
+// The live project of the process, set by Initialize. Weak: it expires with
+// the project.
+std::mutex g_instanceLock;
+std::weak_ptr<CProject> g_instance;
+
+// The gesture kind of a four-finger tap.
+constexpr int32_t kFourFingerTap = 10;
+} // namespace
+
 std::shared_ptr<CProject> CProject::GetInstance()
 {
-    return {}; // TODO(skeleton)
+    std::lock_guard<std::mutex> guard(g_instanceLock);
+    return g_instance.lock();
 }
 
 void CProject::Initialize(const std::shared_ptr<IHierarchy>& hierarchy)
 {
     CHierarchyRoot::Initialize(hierarchy);
+    {
+        std::lock_guard<std::mutex> guard(g_instanceLock);
+        g_instance = std::dynamic_pointer_cast<CProject>(std::const_pointer_cast<CRttiClass>(GetSelf()));
+    }
+    if (IKelm* const kelm = CKelm::Kelm())
+    {
+        // Saving is off unless the settings say "USE_SAVE" is not 0.
+        int useSave = 0;
+        if (const std::shared_ptr<IConfig> config = kelm->GetConfig())
+            if (!config->GetInt("USE_SAVE", useSave))
+                useSave = 0;
+        m_savesDisabled = useSave == 0;
+    }
     if (hierarchy)
         hierarchy->SetProject(GetSelfProject());
 }
 
 void CProject::Destroy()
 {
+    // The project stops listening to global input before it goes.
+    if (IKelm* const kelm = CKelm::Kelm())
+        if (const std::shared_ptr<IInput> input = kelm->GetInput())
+            if (const std::shared_ptr<IWidgetsInputManager> manager = input->GetWidgetsInputManager())
+                manager->RemoveGlobalInputListener(
+                    std::dynamic_pointer_cast<IHierarchyObject>(std::const_pointer_cast<CRttiClass>(GetSelf())));
     CHierarchyRoot::Destroy();
 }
 
 void CProject::GlobalInputOnGesture(const std::shared_ptr<CHierarchyObject>& /*widget*/,
-                                    const SGestureInfo& /*gesture*/)
+                                    const SGestureInfo& gesture)
 {
+    // A four-finger tap pauses and resumes the game; a time scale set to any
+    // other value (slow motion, fast play) is left alone.
+    if (gesture.kind != kFourFingerTap)
+        return;
+    if (m_timeScale == 0.0f)
+        m_timeScale = 1.0f;
+    else if (m_timeScale == 1.0f)
+        m_timeScale = 0.0f;
 }
 
 void CProject::InvokeNextFastForwardStep()
 {
+    TARVO_LOG_INFO(1, "Next fast forward step");
+    m_fastForwardRunning = true;
+    m_fastForwardNextStep = true;
 }
 
 std::shared_ptr<IHierarchyProject> CProject::GetSelfProject() const
@@ -147,8 +191,11 @@ std::shared_ptr<CProject_Hierarchy> CProject::GetStartUpNode()
 
 void CProject::OnApplicationFocus(bool gained)
 {
-    // The menu opened by a focus loss stays open when the focus returns.
+    // The menu opened by a focus loss stays open when the focus returns; the
+    // input starts afresh at the next update (nothing held from before).
     m_focused = gained;
+    if (gained)
+        RequestInputReset();
 }
 
 void CProject::ShowInGameMenuDialog(bool show)

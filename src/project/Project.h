@@ -252,9 +252,19 @@ public:
     // total and the two render parts.
     const uint64_t* GetFrameTimings() const { return m_frameTimings; }
     // Set at the end of a switch and when the focus returns; the next update
-    // resets the input.
+    // resets the input (held modifiers kept) unless fast forward runs.
     static void RequestInputReset();
     static bool IsInputResetRequested();
+    // The steps of the update that belong to the game flow (cheats, switchers,
+    // faders, zooms, fast forward, achievements): each is called at its place
+    // in UpdateProject and does nothing until that flow is built.
+    // Runs the cheat and console commands queued since the last frame.
+    void ExecuteCheats();
+    // Follows whether the pointer left the game area (the cursor's layer 18).
+    void UpdateCursorVisibility();
+    // One automatic play-through step; true when the active scene should then
+    // be fast-forwarded.
+    bool DoFastForwardStep();
 
     // ---- Developer switch for crash-report tests
     // The settings key "Debug.CrashOnUpdate" (int N; missing or 0: off), read
@@ -375,6 +385,17 @@ private:
     std::weak_ptr<CProject_TapSettings> m_tapSettings;
 
     // ---- Frames (ProjectUpdate.cpp)
+    // Step 11: takes up a location switch (a cheat's request, the main-menu
+    // request, an activated switcher); true when one is pending.
+    bool TakeUpSwitch();
+    // Steps 12 and 13: zooms close before leaving, then the fade-out starts
+    // (or, for a switcher without fade, the switch is connected at once).
+    void CloseZoomsForSwitch();
+    void StartSwitchFade();
+    // Step 17: the achievements node hands on its queued game events.
+    void BroadcastAchievements();
+    static uint64_t ElapsedMilliseconds(uint64_t start);
+
     mutable std::mutex m_destroyLock;
     std::deque<std::weak_ptr<IHierarchyObject>> m_destroyQueue;
     uint64_t m_frameTimings[5] = {0, 0, 0, 0, 0};

@@ -1,27 +1,19 @@
 #include "project/Project.h"
 
+#include "audio/MusicManager.h"
+#include "audio/SoundManager.h"
 #include "core/Kelm.h"
-#include "gfx/GfxRenderer.h"
-#include "io/AsyncTask.h"
-#include "io/Config.h"
-#include "io/IOManager.h"
-#include "kernel/HostInterface.h"
-#include "kernel/Log.h"
-#include "kernel/Platform.h"
-#include "kernel/Profiler.h"
-#include "reflection/ClassFieldImpl.h"
-#include "reflection/ClassRegistration.h"
-#include "reflection/Trigger.h"
-#include "reflection/TriggerImpl.h"
-#include "io/IHierarchy.h"
-#include "scene/Hierarchy.h"
-#include "scene/HierarchyObject.h"
 #include "input/Cursor.h"
 #include "input/Input.h"
-#include "input/InputPositionsTransformer.h"
-#include "scene2d/CursorObject.h"
+#include "io/IHierarchy.h"
+#include "kernel/Log.h"
+#include "kernel/Profiler.h"
+#include "kernel/Threads.h"
+#include "reflection/Trigger.h"
+#include "scene/HierarchyObject.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace Tarvo
 {
@@ -37,11 +29,35 @@ namespace
     *target = 1;
 }
 
-using ProfilerSection = Profiler::Scope;
+// Set at the end of a location switch and when the application regains the
+// focus; consumed by the next update. Process-wide: the focus handler of the
+// shell may run before a project exists.
+std::atomic<bool> g_inputResetRequested{false};
+
+constexpr const char* kSwitchMap = "SwitchMap";
+constexpr const char* kUpdateWorkingThread = "UpdateWorkingThread";
 } // namespace
+
+void CProject::RequestInputReset()
+{
+    g_inputResetRequested.store(true);
+}
+
+bool CProject::IsInputResetRequested()
+{
+    return g_inputResetRequested.load();
+}
+
+uint64_t CProject::ElapsedMilliseconds(uint64_t start)
+{
+    const uint64_t frequency = GetPerformanceFrequency();
+    return frequency == 0 ? 0 : (GetPerformanceCounter() - start) * 1000u / frequency;
+}
 
 void CProject::DestroyQueuedObjects()
 {
+    // Objects queued while this runs (a destroyed object's own handlers may
+    // queue more) are destroyed in the same loop.
     for (;;)
     {
         std::shared_ptr<IHierarchyObject> object;
@@ -59,6 +75,58 @@ void CProject::DestroyQueuedObjects()
     }
 }
 
+bool CProject::UpdateInGameMenu(float /*dt*/)
+{
+    // The in-game menu dialog comes with the dialogs; until then the menu's
+    // state is the request (ShowInGameMenuDialog).
+    return m_inGameMenuRequested;
+}
+
+void CProject::ExecuteCheats()
+{
+    // The console line and the project's cheat commands come with the
+    // developer console's game commands.
+}
+
+void CProject::UpdateCursorVisibility()
+{
+    // The cursor's layer 18 follows the pointer leaving the game area once the
+    // letterbox cursor rules are built.
+}
+
+bool CProject::DoFastForwardStep()
+{
+    // The automatic play-through is not built: no step changes the scene.
+    return false;
+}
+
+bool CProject::TakeUpSwitch()
+{
+    // In this order once the game flow exists: a cheat's switch request, the
+    // main-menu request (GoToMainMenu), then the active scene's switchers
+    // (GetActiveSwitcher, profiler section "GetActiveSwitcher"). None of the
+    // three sources exists yet, so no switch is ever pending.
+    return false;
+}
+
+void CProject::CloseZoomsForSwitch()
+{
+    // The zoom scene of the current location closes before a switch leaves
+    // it (zoom scenes come with the zooms).
+}
+
+void CProject::StartSwitchFade()
+{
+    // A pending switch plays the location's fade-out, whose end connects
+    // "SwitchMap" to the switch (faders come with the switching).
+}
+
+void CProject::BroadcastAchievements()
+{
+    // The achievements node (GetAchievements) hands its queued game events
+    // to its listeners once achievements are built.
+}
+
 void CProject::UpdateProject(double delta)
 {
     ++m_updates;
@@ -69,27 +137,125 @@ void CProject::UpdateProject(double delta)
         // Not reached; it also keeps this frame on the stack that the crash report shows.
         TARVO_LOG_ERROR(0, "The crash switch's fault did not happen on update %d", m_updates);
     }
+
+    // 1. The previous frame's timings go to the statistics receiver.
+    if (m_frameStatistics != nullptr)
+    {
+        m_frameStatistics->SetValue(0, m_frameTimings[0] - m_frameTimings[1]);
+        m_frameStatistics->SetValue(1, m_frameTimings[1]);
+        m_frameStatistics->SetValue(2, m_frameTimings[2] - m_frameTimings[3]);
+        m_frameStatistics->SetValue(3, m_frameTimings[3] - m_frameTimings[4]);
+        m_frameStatistics->SetValue(4, m_frameTimings[4]);
+        m_frameStatistics->Commit(1);
+    }
+
+    // 2. Every part of the frame advances by the scaled step.
+    const uint64_t frameStart = GetPerformanceCounter();
+    Profiler::PushQuery("CProject::UpdateProject");
+    const float step = float(delta * double(m_timeScale));
+    const bool fastForward = IsFastForwarding();
+
+    IKelm* const kelm = CKelm::Kelm();
+    const std::shared_ptr<IInput> input = kelm != nullptr ? kelm->GetInput() : nullptr;
+
+    // 3. A reset asked for by a switch or a focus gain (not during fast forward).
+    if (input && !fastForward && g_inputResetRequested.exchange(false))
+        input->Reset(true);
+
+    // 4. The queued clicks, keys and gestures reach the scene before anything moves.
+    {
+        Profiler::Scope section("Update Input");
+        if (m_activeScene && input)
+            input->ProcessInput(m_activeScene);
+    }
+
+    // 5. Cursor visibility, then the commands queued since the last frame.
+    UpdateCursorVisibility();
+    ExecuteCheats();
+
+    // 6. The render-to-bitmap request two seconds of game time after an entry.
+    UpdateRenderToBitmapCountdown(step);
+
+    // 7. The project's own tree (music songs, settings nodes, ...).
+    const std::shared_ptr<IHierarchy> projectHierarchy = GetHierarchy();
+    {
+        Profiler::Scope section("Update Project Hierarchy");
+        if (projectHierarchy)
+            projectHierarchy->Update(step);
+    }
+
+    // 8. The in-game menu; during fast forward it is neither updated nor open.
+    if (fastForward)
+    {
+        m_inGameMenuActive = false;
+    }
+    else
+    {
+        Profiler::Scope section("Update InGameMenu");
+        m_inGameMenuActive = UpdateInGameMenu(step);
+    }
+
+    // 9. The pollers of background jobs.
+    FireTrigger(kUpdateWorkingThread);
+
+    // 10. Sounds stand still while the menu is open; the music keeps its time.
+    if (!projectHierarchy || !projectHierarchy->IsEditorHierarchy())
+    {
+        {
+            Profiler::Scope section("Update SoundManager");
+            if (const std::shared_ptr<ISoundManager> sounds = kelm != nullptr ? kelm->GetSoundManager() : nullptr)
+                sounds->Update(m_inGameMenuActive ? 0.0f : step);
+        }
+        CMusicManager::UpdateInstance(step);
+    }
+
+    // 11 to 13. A switch is taken up, zooms close and the fade starts; not
+    // while the project itself is still loading.
+    if (!IsLoading() && TakeUpSwitch())
+    {
+        CloseZoomsForSwitch();
+        StartSwitchFade();
+    }
+
+    // 14. The deferred switch runs here, then its hook is dropped.
+    Profiler::PopQuery();
+    FireTrigger(kSwitchMap);
+    RemoveTrigger(kSwitchMap);
+    if (const std::shared_ptr<CTrigger> left = FindTrigger(kSwitchMap); left && left->GetConnectionCount() > 0)
+        TARVO_LOG_WARNING(1, "Something is connected to SwitchMap");
+
+    // 15. The game world and the cursor: a zero step while the menu is open.
+    const std::shared_ptr<IHierarchy> scene = m_activeScene;
+    {
+        Profiler::Scope section("CProject::UpdateProject 2");
+        if (scene)
+        {
+            const uint64_t sceneStart = GetPerformanceCounter();
+            ApplyDebugOverlay(true);
+            const float sceneStep = m_inGameMenuActive ? 0.0f : step;
+            scene->Update(sceneStep);
+            if (const std::shared_ptr<ICursor> cursor = kelm != nullptr ? kelm->GetCursor() : nullptr)
+                cursor->Update(sceneStep);
+            m_frameTimings[1] = ElapsedMilliseconds(sceneStart);
+        }
+    }
+
+    // 16. Automatic play-through.
+    if (fastForward)
+    {
+        Profiler::Scope section("FF");
+        if (DoFastForwardStep() && scene)
+            scene->FastForward(8);
+    }
+
+    // 17. Queued game events of the achievements.
+    BroadcastAchievements();
+
+    // 18. Objects whose destruction was deferred to the end of the frame.
     DestroyQueuedObjects();
-}
 
-namespace
-{
-bool g_inputResetRequested = false;
-} // namespace
-
-void CProject::RequestInputReset()
-{
-    g_inputResetRequested = true;
-}
-
-bool CProject::IsInputResetRequested()
-{
-    return g_inputResetRequested;
-}
-
-bool CProject::UpdateInGameMenu(float /*dt*/)
-{
-    return m_inGameMenuRequested;
+    // 19.
+    m_frameTimings[0] = ElapsedMilliseconds(frameStart);
 }
 
 } // namespace Tarvo
