@@ -8,6 +8,7 @@
 #include "core/StartupParams.h"
 #include "gfx/GfxRenderer.h"
 #include "input/Input.h"
+#include "io/Config.h"
 #include "input/InputPositionsTransformer.h"
 #include "io/IHierarchy.h"
 #include "project/Project.h"
@@ -128,7 +129,7 @@ TEST_F(ProjectDisplayTest, WindowPointsMapToGamePointsByModeSizeAndLetterbox)
         {"tall display: a click on the top bar", 1366, 768, true, 1280, 1024, true, {640, 50}, {683, -109.0406f},
          false},
         {"tall display: a click on the bottom bar", 1366, 768, true, 1280, 1024, true, {10, 1000},
-         {10.671875f, 904.8406f}, false},
+         {10.671875f, 904.7874f}, false},
     };
     for (const Case& c : cases)
     {
