@@ -305,7 +305,12 @@ void CProject::UpdateInputTransform()
         const float h = float(displayHeight);
         float a = 0.0f;
         float b = 0.0f;
-        if (m_aspectCorrection || m_forcedAspectCorrection)
+        // The letterbox as the picture has it: the renderer's flag (the
+        // requesters' union once either was set; the renderer's own default
+        // before), the requesters' without a renderer.
+        const bool letterbox =
+            renderer ? renderer->GetKeepAspect() : (m_aspectCorrection || m_forcedAspectCorrection);
+        if (letterbox)
         {
             const float gameRatio = gameWidth / gameHeight;
             const float displayRatio = w / h;
