@@ -185,6 +185,17 @@ TEST(ProjectFullScreenIsolated, TheLetterboxFollowsTheDisplayAndAspectCorrection
     EXPECT_NEAR(game.y, 384.0f, 0.01f);
     EXPECT_FALSE(log.Contains("Renderer fullscreen resolution has changed"));
 
+    // Rendered to a bitmap: the game's picture at the game's size, no bars.
+    project->QueryRenderToBitmap();
+    frame();
+    const CGfxRenderer::SRenderedBitmap& bitmap = renderer->GetRenderedBitmap();
+    ASSERT_EQ(bitmap.width, 1024);
+    ASSERT_EQ(bitmap.height, 768);
+    long notWhite = 0;
+    for (size_t i = 0; i + 3 < bitmap.pixels.size(); i += 4)
+        notWhite += bitmap.pixels[i] < 253 || bitmap.pixels[i + 1] < 253 || bitmap.pixels[i + 2] < 253 ? 1 : 0;
+    EXPECT_EQ(notWhite, 0);
+
     // The display becomes 1600x900 under the project (the renderer's window
     // is reset to the other mode, unasked): the next frame finds the new
     // display size, says so once and maps the pointer onto it (bars of
