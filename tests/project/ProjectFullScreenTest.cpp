@@ -33,6 +33,13 @@
 
 using namespace Tarvo;
 
+// The system's X, message-bus and OpenGL libraries keep allocations until the
+// process ends; the leak check leaves them out of this program's report.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libdbus-1.so\nleak:libX11.so\nleak:libGLX_mesa.so\nleak:swrast_dri.so\nleak:libLLVM\n";
+}
+
 namespace
 {
 const std::string kFixture = std::string(TARVO_TEST_FIXTURES) + "/game";
