@@ -148,6 +148,9 @@ public:
     int GetBaseHeight() const;
     vec2 GetBaseSize() const;
     vec2 GetDisplaySize() const;
+    // Replaces the full-screen size, as a display that changed under the
+    // project does, and rebuilds the input transform.
+    void SetFullscreenSize(int width, int height);
     int GetGameWindowWidth() const { return m_gameWindowWidth; }
     int GetGameWindowHeight() const { return m_gameWindowHeight; }
     // Asks the renderer to render the next frame into a bitmap.

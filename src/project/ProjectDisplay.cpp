@@ -110,9 +110,7 @@ void CProject::RenderProject()
             (width != m_fullscreenWidth || height != m_fullscreenHeight))
         {
             TARVO_LOG_WARNING(1, "Renderer fullscreen resolution has changed - reconfigure input");
-            m_fullscreenWidth = width;
-            m_fullscreenHeight = height;
-            UpdateInputTransform();
+            SetFullscreenSize(width, height);
         }
     }
     const uint64_t frequency = Platform::GetPerformanceFrequency();
@@ -208,6 +206,13 @@ void CProject::UpdateFullscreenDimensions()
     m_windowedAvailable = noDisplay || (workWidth >= m_gameWindowWidth && workHeight >= m_gameWindowHeight);
 }
 
+void CProject::SetFullscreenSize(int width, int height)
+{
+    m_fullscreenWidth = width;
+    m_fullscreenHeight = height;
+    UpdateInputTransform();
+}
+
 bool CProject::IsWindowedModeAvailable()
 {
     UpdateFullscreenDimensions();
@@ -279,7 +284,9 @@ void CProject::UpdateInputTransform()
     vec2 scale(1.0f, 1.0f);
     vec2 clampMin(0.0f, 0.0f);
     vec2 clampMax(gameWidth, gameHeight);
-    if (m_fullscreen)
+    // Sizes not known yet (no display, before the display sizes are set up)
+    // leave the window's pixels as they are.
+    if (m_fullscreen && m_gameWindowWidth > 0 && m_gameWindowHeight > 0)
     {
         int displayWidth = 0;
         int displayHeight = 0;
@@ -289,11 +296,21 @@ void CProject::UpdateInputTransform()
             displayWidth = m_fullscreenWidth;
             displayHeight = m_fullscreenHeight;
         }
+        if (displayWidth <= 0 || displayHeight <= 0)
+        {
+            displayWidth = m_gameWindowWidth;
+            displayHeight = m_gameWindowHeight;
+        }
         const float w = float(displayWidth);
         const float h = float(displayHeight);
         float a = 0.0f;
         float b = 0.0f;
-        if (m_aspectCorrection || m_forcedAspectCorrection)
+        // The letterbox as the picture has it: the renderer's flag (the
+        // requesters' union once either was set; the renderer's own default
+        // before), the requesters' without a renderer.
+        const bool letterbox =
+            renderer ? renderer->GetKeepAspect() : (m_aspectCorrection || m_forcedAspectCorrection);
+        if (letterbox)
         {
             const float gameRatio = gameWidth / gameHeight;
             const float displayRatio = w / h;

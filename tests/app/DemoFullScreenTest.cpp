@@ -4,7 +4,8 @@
 // aspect kept (1440x1080 from x = 240) between black bars, and a click on the
 // scaled button reaches the button (it clears the title); the key again
 // changes it back to window mode, where the window shows the intro picture
-// without its title. Neither change logs an error. The game then ends cleanly
+// without its title. Print Screen in full screen saves the screen as it is,
+// bars included, as "Screenshot000.bmp". Neither change logs an error. The game then ends cleanly
 // on an interrupt.
 #include "DemoPictures.h"
 
@@ -145,8 +146,11 @@ TEST(DemoFullScreen, TheFullScreenKeyScalesThePictureToTheScreenAndBack)
         EXPECT_GT(mean.channel[0] + mean.channel[1] + mean.channel[2], 3 * kMeanTolerance);
     }
 
+    const std::filesystem::path pictures = folder.Path() / "pictures";
+    std::filesystem::create_directories(pictures);
     GameProcess game(folder, {"-resolution", "1024", "768"},
-                     {"SDL_VIDEODRIVER=x11", "DISPLAY=" + server.Name(), "LIBGL_ALWAYS_SOFTWARE=1"});
+                     {"SDL_VIDEODRIVER=x11", "DISPLAY=" + server.Name(), "LIBGL_ALWAYS_SOFTWARE=1",
+                      "XDG_PICTURES_DIR=" + pictures.string()});
     Window window = 0;
     ASSERT_NO_FATAL_FAILURE(WaitForGameWindow(game, display, window));
 
@@ -183,6 +187,25 @@ TEST(DemoFullScreen, TheFullScreenKeyScalesThePictureToTheScreenAndBack)
     KeepPicture("full_screen", screen);
     EXPECT_EQ(fault, "") << "the picture covers " << Covered(screen) << "\n" << game.LogText();
 
+    // Print Screen in full screen saves what the screen shows, bars included.
+    ASSERT_EQ(RunXdotool(server.Name(), {"key", "--window", id, "Print"}), 0);
+    ASSERT_TRUE(game.WaitForLog({"Screenshot saved to '"})) << game.LogText() << game.Output();
+    {
+        std::string bmpFault;
+        const SPicture shot = ReadBmp(pictures / "Screenshot000.bmp", bmpFault);
+        ASSERT_EQ(bmpFault, "");
+        ASSERT_EQ(shot.width, kScreenWidth);
+        ASSERT_EQ(shot.height, kScreenHeight);
+        const SPicture now = Grab(display, DefaultRootWindow(display), kScreenWidth, kScreenHeight);
+        KeepPicture("full_screen_shot", shot);
+        KeepPicture("full_screen_now", now);
+        // The same frame but the playing movie.
+        const long beyond = CountBeyond(shot, now, kTolerance, OnScreen(kMovie));
+        EXPECT_GE(beyond, 0);
+        EXPECT_LE(beyond, long(kScreenWidth) * kScreenHeight / 200) << "the screenshot is not the screen";
+        EXPECT_EQ(FullScreenFault(shot, expected), "") << "the screenshot shows the letterboxed picture";
+    }
+
     // A click at the button's centre as the screen shows it: the input maps
     // the screen's pixels back onto the game's.
     const SRect button = OnScreen(kButton);
@@ -210,7 +233,11 @@ TEST(DemoFullScreen, TheFullScreenKeyScalesThePictureToTheScreenAndBack)
     std::string errors;
     for (auto it = std::sregex_iterator(log.begin(), log.end(), errorLine); it != std::sregex_iterator(); ++it)
     {
-        if (it->str().find("Renderer: Recreating of default window") == std::string::npos)
+        // The frame kept as a bitmap two seconds after the intro is entered is
+        // read back through a memory surface, whose making the back end also
+        // logs as an error.
+        if (it->str().find("Renderer: Recreating of default window") == std::string::npos &&
+            it->str().find("Renderer: Creating new mem surface") == std::string::npos)
             errors += it->str() + "\n";
     }
     EXPECT_EQ(errors, "");

@@ -129,3 +129,44 @@ TEST_F(D3d9FrameTest, TheGreyStripAndDebugLinesAreDrawnOverTheWindow)
     EXPECT_LE(greenOnLine, 101);
     EXPECT_EQ(elsewhere, 0);
 }
+
+// A render-to-bitmap request keeps the next frame of the window, as drawn
+// (the screenshot of the same frame shows the same pixels), once: the frame
+// after it keeps nothing new. On the null device the request is served
+// with an empty bitmap.
+TEST_F(D3d9FrameTest, ARenderToBitmapRequestKeepsTheNextFrameOnce)
+{
+    Write("white.png", SolidPng(16, 16, 0xFFFFFFFFu));
+    FrontEndTest::Start();
+    m_renderer->RequestRenderToBitmap();
+    DrawScene(*m_renderer);
+    EXPECT_FALSE(m_renderer->IsRenderToBitmapRequested());
+    EXPECT_EQ(m_renderer->GetRenderedBitmap().serial, 1u);
+    EXPECT_TRUE(m_renderer->GetRenderedBitmap().pixels.empty()) << "the null device reads nothing back";
+
+    ASSERT_TRUE(StartD3d9());
+    m_renderer->RequestRenderToBitmap();
+    EXPECT_TRUE(m_renderer->IsRenderToBitmapRequested());
+    DrawScene(*m_renderer);
+    const CGfxRenderer::SRenderedBitmap bitmap = m_renderer->GetRenderedBitmap();
+    EXPECT_EQ(bitmap.serial, 1u);
+    ASSERT_EQ(bitmap.width, 1024);
+    ASSERT_EQ(bitmap.height, 768);
+    const SPicture shot = Screenshot();
+    ASSERT_EQ(shot.width, 1024);
+    long differing = 0;
+    for (int y = 0; y < 768; ++y)
+        for (int x = 0; x < 1024; ++x)
+        {
+            const uint8_t* p = &bitmap.pixels[(size_t(y) * 1024 + size_t(x)) * 4];
+            const Rgba8 s = shot.At(x, y);
+            differing += p[2] != s.r || p[1] != s.g || p[0] != s.b ? 1 : 0;
+        }
+    EXPECT_EQ(differing, 0);
+    const uint8_t* green = &bitmap.pixels[(size_t(200) * 1024 + 200) * 4];
+    EXPECT_EQ(green[1], 0xFF);
+    EXPECT_EQ(green[2], 0x00);
+
+    DrawScene(*m_renderer);
+    EXPECT_EQ(m_renderer->GetRenderedBitmap().serial, 1u) << "one frame per request";
+}

@@ -689,12 +689,14 @@ TEST_F(ProjectTest, TheProjectAnswersTheScreenQuestionsOfItsScenes)
 
     const std::shared_ptr<IConfig> config = m_core->GetConfig();
     ASSERT_NE(config, nullptr);
+    // The project's "Widescreen Project" field decides (with the device,
+    // see ProjectDisplayTest), not the settings key.
     for (const int widescreen : {0, 1})
     {
         config->SetInt("WIDESCREEN", widescreen);
         CConfig::ResetCachedFlags();
-        EXPECT_EQ(asked->GetWidescreenMode(), widescreen);
-        EXPECT_EQ(asked->IsWidescreen(), widescreen == 1);
+        EXPECT_EQ(asked->GetWidescreenMode(), 0);
+        EXPECT_FALSE(asked->IsWidescreen());
     }
     config->SetInt("WIDESCREEN", 0);
     CConfig::ResetCachedFlags();
