@@ -814,9 +814,9 @@ TEST_F(StartupProjectTest, AStartUpMapOutsideTheContentsIsEnteredWithoutLoadingA
     EXPECT_TRUE(log.Contains("Start-up scene: start (start.kelmmap)"));
 
     m_project->WaitForLoading();
-    // Six scenes of the project's own; the contents cache their maps (the
+    // Seven scenes of the project's own; the contents cache their maps (the
     // HUD and the zoom are no maps).
-    EXPECT_EQ(log.Count("Cached maps 6"), 1u);
+    EXPECT_EQ(log.Count("Cached maps 7"), 1u);
     EXPECT_EQ(log.Count("Cache maps for contetnt: Standard"), 1u);
     EXPECT_EQ(log.Count("Cache maps for contetnt: CE"), 1u);
     EXPECT_EQ(log.Count("Cached maps: 2"), 1u);
@@ -827,6 +827,12 @@ TEST_F(StartupProjectTest, AStartUpMapOutsideTheContentsIsEnteredWithoutLoadingA
     EXPECT_EQ(m_project->GetGameContent(1), Content("Bonus"));
     EXPECT_EQ(m_project->GetGameContent(2), nullptr);
     EXPECT_EQ(Content("Standard")->GetHUDFileName(), "hud.kelmmap");
+    // The achievements node becomes the project's and holds its scene.
+    const auto achievements = std::dynamic_pointer_cast<CProject_Achievements>(Node("Achievements"));
+    ASSERT_NE(achievements, nullptr);
+    EXPECT_EQ(m_project->GetAchievements(), achievements);
+    EXPECT_EQ(achievements->GetLoadedHierarchy(), m_project->GetLoadedHierarchy(achievements));
+    EXPECT_NE(Find(achievements->GetLoadedHierarchy(), "Set"), nullptr);
 }
 
 TEST_F(StartupProjectTest, AGameLocationWaitsForTheLoadingTaskAndLoadsItsContentFresh)
