@@ -96,8 +96,9 @@ void CProject::LoadProject()
                               crashOnUpdate);
         }
     }
-    InitScreenSettings();
-    UpdateWindowLayout();
+    // The base screen size and the full-screen permission, then the window
+    // layout (InitScreenSettings, then UpdateWindowLayout).
+    SetupDisplaySizes();
 
     // The players' profiles live under the company's folder, in the game's.
     if (const auto profiles = std::dynamic_pointer_cast<CProfileManager>(CProfileManager::GetInstance()))

@@ -82,7 +82,7 @@ TEST(StartupProject, TheGameStartsInItsStartUpMapOrAGameLocationAndEndsAtTheFram
         EXPECT_LT(entered, limit);
         EXPECT_LT(limit, closed);
         EXPECT_LT(closed, destroyed);
-        EXPECT_NE(Find(log, "Cached maps 6"), std::string::npos) << log;
+        EXPECT_NE(Find(log, "Cached maps 7"), std::string::npos) << log;
         EXPECT_NE(Find(log, "Cached maps: 2"), std::string::npos) << log;
         EXPECT_EQ(Find(log, "Game content not found!"), std::string::npos) << log;
         EXPECT_EQ(Find(log, "Failed to load hierarchy"), std::string::npos) << log;

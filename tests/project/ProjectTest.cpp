@@ -6,6 +6,7 @@
 #include "io/AsyncTask.h"
 #include "io/Config.h"
 #include "io/IOManager.h"
+#include "io/MemoryStream.h"
 #include "kernel/Log.h"
 #include "project/GameContent.h"
 #include "project/ProfileManager.h"
@@ -28,6 +29,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <mutex>
 #include <string>
@@ -814,9 +816,9 @@ TEST_F(StartupProjectTest, AStartUpMapOutsideTheContentsIsEnteredWithoutLoadingA
     EXPECT_TRUE(log.Contains("Start-up scene: start (start.kelmmap)"));
 
     m_project->WaitForLoading();
-    // Six scenes of the project's own; the contents cache their maps (the
+    // Seven scenes of the project's own; the contents cache their maps (the
     // HUD and the zoom are no maps).
-    EXPECT_EQ(log.Count("Cached maps 6"), 1u);
+    EXPECT_EQ(log.Count("Cached maps 7"), 1u);
     EXPECT_EQ(log.Count("Cache maps for contetnt: Standard"), 1u);
     EXPECT_EQ(log.Count("Cache maps for contetnt: CE"), 1u);
     EXPECT_EQ(log.Count("Cached maps: 2"), 1u);
@@ -827,6 +829,12 @@ TEST_F(StartupProjectTest, AStartUpMapOutsideTheContentsIsEnteredWithoutLoadingA
     EXPECT_EQ(m_project->GetGameContent(1), Content("Bonus"));
     EXPECT_EQ(m_project->GetGameContent(2), nullptr);
     EXPECT_EQ(Content("Standard")->GetHUDFileName(), "hud.kelmmap");
+    // The achievements node becomes the project's and holds its scene.
+    const auto achievements = std::dynamic_pointer_cast<CProject_Achievements>(Node("Achievements"));
+    ASSERT_NE(achievements, nullptr);
+    EXPECT_EQ(m_project->GetAchievements(), achievements);
+    EXPECT_EQ(achievements->GetLoadedHierarchy(), m_project->GetLoadedHierarchy(achievements));
+    EXPECT_NE(Find(achievements->GetLoadedHierarchy(), "Set"), nullptr);
 }
 
 TEST_F(StartupProjectTest, AGameLocationWaitsForTheLoadingTaskAndLoadsItsContentFresh)
@@ -955,4 +963,71 @@ TEST_F(StartupProjectTest, TheActiveSceneIsDumpedAtCloseOnlyWhenTheDeveloperAsks
     const std::string xml = Tarvo::Test::ReadFile(target);
     EXPECT_NE(xml.find("CLASSNAME=\"CNonWideScene2D\""), std::string::npos) << xml;
     EXPECT_NE(xml.find("NAME=\"Button\""), std::string::npos) << xml;
+}
+
+// Scene files with binary twins, read on the loading task and built on the
+// main thread: a good twin is what the scene holds; a damaged one leaves its
+// scene empty and unloaded, and a start-up node chosen after the load started
+// waits for the task and is then refused, never entered empty.
+namespace
+{
+class StartupTwinTest : public StartupProjectTest
+{
+protected:
+    void SetUp() override
+    {
+        std::filesystem::copy(kStartupFixture, m_copy.Path(), std::filesystem::copy_options::recursive);
+        m_settings = (m_copy.Path() / "tarvo_game").string();
+        m_root = (m_copy.Path() / "Game").string();
+        ProjectTest::SetUp();
+    }
+
+    // Starts the core again, so that its file system sees files added since.
+    void Restart()
+    {
+        CKelm::Finalize();
+        IKelm* core = nullptr;
+        CKelm::Create(core, m_record);
+        ASSERT_NE(core, nullptr);
+        m_core = core;
+    }
+
+    Tarvo::Test::TempDir m_copy;
+};
+} // namespace
+
+TEST_F(StartupTwinTest, BinaryTwinsAreReadOnTheTaskAndADamagedOneIsNeverEntered)
+{
+    // The guide's twin holds one object more than its XML file.
+    {
+        const std::shared_ptr<IHierarchy> guide = m_core->CreateHierarchy(false);
+        ASSERT_TRUE(guide->Load("guide.kelmmap", true));
+        ASSERT_NE(guide->CreateObject("FromTwin", "CHierarchyObject", nullptr), nullptr);
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(guide->SaveBinary(std::make_shared<CMemoryStreamWriter>(bytes)));
+        guide->Finalize();
+        std::ofstream(m_copy.Path() / "Game" / "guide.kelmbin", std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        std::ofstream(m_copy.Path() / "Game" / "bonusdialogs.kelmbin", std::ios::binary) << "not a scene at all";
+    }
+    ASSERT_NO_FATAL_FAILURE(Restart());
+
+    ASSERT_NE(LoadStartup(), nullptr);
+    Tarvo::Test::LogCapture log;
+    m_project->LoadProject();
+    // Chosen after the load started: its file is still the task's.
+    ASSERT_TRUE(m_project->SetStartUpHierarchy("BonusDialogs"));
+    EXPECT_EQ(m_project->LoadStartUpHierarchy(), nullptr);
+    EXPECT_FALSE(m_project->IsLoading()) << "the start-up waited for the task";
+    EXPECT_EQ(m_project->GetActiveScene(), nullptr);
+    EXPECT_EQ(log.Count("Start-up scene BonusDialogs (bonusdialogs.kelmmap) failed to load."), 1u);
+    EXPECT_TRUE(log.Contains("Force loading from bin: guide.kelmbin"));
+    const std::shared_ptr<IHierarchy> damaged = m_project->GetLoadedHierarchy(Node("BonusDialogs"));
+    ASSERT_NE(damaged, nullptr);
+    EXPECT_FALSE(damaged->HasRoot());
+
+    const std::shared_ptr<IHierarchy> guide = m_project->GetLoadedHierarchy(Node("Guide"));
+    EXPECT_NE(Find(guide, "FromTwin"), nullptr);
+    EXPECT_NE(Find(guide, "Scene"), nullptr);
+    EXPECT_EQ(m_project->GetHierarchyFileName(guide), "guide.kelmmap");
 }
