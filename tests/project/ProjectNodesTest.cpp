@@ -622,15 +622,28 @@ TEST_F(ProjectNodes, TheVersionLabelShowsTheVersionOfItsScenesProject)
     ASSERT_NE(root, nullptr);
     const std::string date = CVersionLabel::GetBuildDate();
 
-    // A scene of the project, as the project loads its scenes.
+    // A scene of the project, loaded as the project loads its scenes: the
+    // hierarchy knows its project before its objects load.
+    const std::string sceneXml = "<HIERARCHY>\n"
+                                 "\t<OBJECT CLASSNAME=\"CHierarchyRoot\" GUID=\"4301:0:0:0:0:0:0:0:0:1:0\" NAME=\"Intro\">\n"
+                                 "\t\t<OBJECT CLASSNAME=\"CVersionLabel\" GUID=\"4301:0:0:0:0:0:0:0:0:2:0\" NAME=\"Version\">\n"
+                                 "\t\t\t<SCHEMA>\n"
+                                 "\t\t\t\t<PROPERTY NAME=\"Version label prefix\">v</PROPERTY>\n"
+                                 "\t\t\t</SCHEMA>\n"
+                                 "\t\t</OBJECT>\n"
+                                 "\t</OBJECT>\n"
+                                 "</HIERARCHY>\n";
+    std::vector<uint8_t> bytes(sceneXml.begin(), sceneXml.end());
     auto scene = NewHierarchy();
     scene->SetProject(root);
-    scene->EnsureRoot();
-    auto label = std::dynamic_pointer_cast<CVersionLabel>(scene->CreateObject("Version", "CVersionLabel", nullptr));
+    ASSERT_TRUE(scene->LoadFromXml(std::make_shared<CMemoryStreamReader>(&bytes, "intro"), true));
+    auto label = Find<CVersionLabel>(*scene, "Version");
     ASSERT_NE(label, nullptr);
-    ASSERT_TRUE(label->FindProperty("Version label prefix", "")->SetFromString("v"));
-    label->UpdateVersionText();
     EXPECT_EQ(label->GetText(), "vCE_1.2.3_" + date);
+    // A changed "Version" shows when the label makes its text again.
+    ASSERT_TRUE(root->FindProperty("Version", "")->SetFromString("1.2.4"));
+    label->UpdateVersionText();
+    EXPECT_EQ(label->GetText(), "vCE_1.2.4_" + date);
 
     // Outside a project.
     auto loose = NewHierarchy();
