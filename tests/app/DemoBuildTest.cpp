@@ -87,7 +87,7 @@ TEST_F(DemoBuild, EveryDemoSceneReadsBackFromItsCompiledFormAsBuilt)
         if (entry.path().extension() == ".kelmmap")
             files.push_back(entry.path());
     std::sort(files.begin(), files.end());
-    ASSERT_GE(files.size(), 3u) << "intro, hall and the templates";
+    ASSERT_GE(files.size(), 6u) << "intro, the HUD, hall, study, garden and the templates";
     std::string described;
 
     for (const fs::path& file : files)
