@@ -49,9 +49,11 @@ TARVO_IMPLEMENT_CLASS(CProject_Hierarchy, 0)
 bool CProject_Hierarchy::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
     using C = CProject_Hierarchy;
-    SetFieldFileFilter(SetFieldDescription(type->AddField(CreateClassField("", "Filename", &C::m_fileName)),
-                                           "Hierarchy filename."),
-                       "KELM map (*.kelmmap)");
+    SetFieldFileFilter(
+        SetFieldDescription(
+            ApplyFieldFlags(type->AddField(CreateClassField("", "Filename", &C::m_fileName)), kFieldFileName),
+            "Hierarchy filename."),
+        "KELM map (*.kelmmap)");
     SetFieldDescription(type->AddField(CreateClassField("", "Target", &C::m_target)), "Unused.");
     SetFieldDescription(type->AddField(CreateClassField("", "Custom ZoomScene", &C::m_customZoomScene)),
                         "Select a ZoomScene object to use as a custom Zoom template.");

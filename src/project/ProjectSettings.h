@@ -4,6 +4,7 @@
 // the game answers taps (CProject_TapSettings), and a plain settings container
 // (CProject_Settings). They draw nothing and do nothing per frame; their work
 // happens when they are loaded or edited.
+#include "reflection/ClassField.h"
 #include "scene/HierarchyObject.h"
 
 #include <cstdint>
@@ -39,12 +40,18 @@ public:
     void Initialize(const std::shared_ptr<IHierarchy>& hierarchy) override;
     void OnLoad() override;
     void OnPropertyChange(const std::shared_ptr<CClassField>& field) override;
-    // Hands every binding of "Platform Groups Map" to the porting manager
-    // (nothing when load information is present).
+    // Hands every binding of "Platform Groups Map" to the porting manager, in
+    // group order, each to the first device description of its "Platform"
+    // (nothing when load information is present: a packaged game's groups
+    // come from it).
     void ApplyPlatformGroups();
+    // The display names of the known devices, copied at initialisation in the
+    // porting manager's order (at most kDeviceNameCount; the rest empty).
+    static constexpr int kDeviceNameCount = 40;
+    const std::string& GetDeviceDisplayName(int index) const;
 
 private:
-    static constexpr int kDeviceNameCount = 40;
+    static CStaticFieldRef s_groupsField;
     std::string m_deviceNames[kDeviceNameCount];
 };
 
@@ -54,6 +61,7 @@ class CProject_TapSettings : public CHierarchyObject
 
 public:
     ~CProject_TapSettings() override;
+    // Registers itself with its project (CProject::RegisterTapSettings).
     void OnLoad() override;
 
     bool IsTapInMenu() const { return m_tapInMenu; }
@@ -82,6 +90,7 @@ class CProject_Settings : public CHierarchyObject
 
 public:
     ~CProject_Settings() override;
+    // Created or loaded, the node is marked.
     void OnCreate(bool loading) override;
     void OnLoad() override;
     void OnPropertyChange(const std::shared_ptr<CClassField>& field) override;

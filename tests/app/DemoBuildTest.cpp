@@ -1,10 +1,14 @@
 // Every scene of the demo survives the build pass and its compiled form: each
 // ".kelmmap" file is loaded with every class the game registers, built, saved
 // in binary form and read back into a fresh document, which must hold the
-// same tree as the built one (names, classes, GUIDs, property texts).
+// same tree as the built one (names, classes, GUIDs, property texts). The
+// demo's project is a tree of those scenes.
 #include "app/ObjectsLibrary.h"
 #include "core/Kelm.h"
 #include "io/MemoryStream.h"
+#include "project/GameContent.h"
+#include "project/Project.h"
+#include "project/ProjectNodes.h"
 #include "reflection/Property.h"
 #include "reflection/RttiSystem.h"
 #include "scene/Hierarchy.h"
@@ -12,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -87,7 +92,7 @@ TEST_F(DemoBuild, EveryDemoSceneReadsBackFromItsCompiledFormAsBuilt)
         if (entry.path().extension() == ".kelmmap")
             files.push_back(entry.path());
     std::sort(files.begin(), files.end());
-    ASSERT_GE(files.size(), 3u) << "intro, hall and the templates";
+    ASSERT_GE(files.size(), 6u) << "intro, the HUD, hall, study, garden and the templates";
     std::string described;
 
     for (const fs::path& file : files)
@@ -143,4 +148,91 @@ TEST_F(DemoBuild, TheTemplatesHoldTheLampInBothEditions)
         EXPECT_EQ(texture->GetValueAsString(), "beacon.kelmimage");
     }
     scene->Finalize();
+}
+
+// The demo's project tree: the intro as start-up map outside the game
+// content; the content "Standard" with its HUD and three locations, each a
+// scene with its own background picture; the templates. Every node's file
+// loads, and each cheat word names one node.
+TEST_F(DemoBuild, TheDemoProjectIsATreeOfItsScenes)
+{
+    const fs::path game = fs::path(TARVO_DEMO_DIR) / "Game";
+    std::vector<uint8_t> xml = ReadBytes(game / "demo.kelmproject");
+    const auto tree = CreateHierarchy(false);
+    ASSERT_TRUE(tree->LoadFromXml(std::make_shared<CMemoryStreamReader>(&xml, "demo"), true));
+    const auto project = std::dynamic_pointer_cast<CProject>(tree->GetRoot());
+    ASSERT_NE(project, nullptr);
+    const auto node = [&](const std::string& path) {
+        return std::dynamic_pointer_cast<CProject_Hierarchy>(tree->FindObjectByPath(path));
+    };
+
+    const auto intro = node("demo.Intro");
+    ASSERT_NE(intro, nullptr);
+    EXPECT_EQ(intro->GetClassName(), "CProject_StartupMap");
+    EXPECT_EQ(project->GetStartUpNode(), intro);
+    EXPECT_EQ(intro->GetFileName(), "intro.kelmmap");
+    EXPECT_EQ(intro->GetParent(), project) << "the intro lies outside the game content";
+
+    const auto content = std::dynamic_pointer_cast<CProject_GameContent>(tree->FindObjectByPath("demo.Standard"));
+    ASSERT_NE(content, nullptr);
+    EXPECT_EQ(content->FindProperty("Content Type", "")->GetValueAsInt(), 0);
+    const struct
+    {
+        const char* path;
+        const char* className;
+        const char* file;
+        const char* cheat;
+        const char* picture; // the background of a location
+    } nodes[] = {{"demo.Standard.HUD", "CProject_HUD", "hud.kelmmap", "", nullptr},
+                 {"demo.Standard.Hall", "CProject_Location", "hall.kelmmap", "hall", "hall.png"},
+                 {"demo.Standard.Study", "CProject_Location", "study.kelmmap", "study", "study.png"},
+                 {"demo.Standard.Garden", "CProject_Location", "garden.kelmmap", "garden", "garden.png"},
+                 {"demo.Templates", "CProject_Templates", "templates.kelmmap", "", nullptr}};
+    for (const auto& n : nodes)
+    {
+        SCOPED_TRACE(n.path);
+        const auto found = node(n.path);
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(found->GetClassName(), n.className);
+        EXPECT_EQ(found->GetFileName(), n.file);
+        EXPECT_EQ(found->GetCheat(), n.cheat);
+        const std::shared_ptr<IHierarchyObject> parent = std::string(n.className) == "CProject_Templates"
+                                                             ? std::static_pointer_cast<IHierarchyObject>(project)
+                                                             : content;
+        EXPECT_EQ(found->GetParent(), parent);
+
+        std::vector<uint8_t> sceneXml = ReadBytes(game / n.file);
+        const auto scene = CreateHierarchy(false);
+        ASSERT_TRUE(scene->LoadFromXml(std::make_shared<CMemoryStreamReader>(&sceneXml, n.file), true));
+        if (std::string(n.className) == "CProject_HUD")
+        {
+            EXPECT_NE(scene->FindObjectByPath("HUD.HUDScene"), nullptr) << "the HUD's scene object";
+        }
+        if (n.picture)
+        {
+            std::vector<std::shared_ptr<IHierarchyObject>> objects;
+            scene->GetAllObjects(objects);
+            const bool shown = std::any_of(objects.begin(), objects.end(), [&](const auto& object) {
+                const auto texture = object->FindProperty("Texture Name", "");
+                return texture && texture->GetValueAsString() == n.picture;
+            });
+            EXPECT_TRUE(shown) << n.picture;
+            EXPECT_TRUE(fs::is_regular_file(game / n.picture)) << n.picture;
+        }
+        scene->Finalize();
+    }
+
+    // The cheat words name one node each; "intro" and "hall" stay.
+    std::vector<std::shared_ptr<IHierarchyObject>> all;
+    tree->GetAllObjects(all);
+    std::vector<std::string> cheats;
+    for (const auto& object : all)
+    {
+        if (const auto hierarchy = std::dynamic_pointer_cast<CProject_Hierarchy>(object);
+            hierarchy && !hierarchy->GetCheat().empty())
+            cheats.push_back(hierarchy->GetCheat());
+    }
+    std::sort(cheats.begin(), cheats.end());
+    EXPECT_EQ(cheats, (std::vector<std::string>{"garden", "hall", "intro", "study"}));
+    tree->Finalize();
 }

@@ -54,7 +54,7 @@ using Tarvo::Test::ReadFile;
 using Tarvo::Test::VirtualDisplay;
 
 const std::vector<std::string> kArguments = {"-resolution", "800", "600", "-location", "hall", "-renderer", "Null"};
-const std::string kStarted = "Start-up scene: Hall (hall.kelmmap)";
+const std::string kStarted = "Start-up scene: Standard.Hall (hall.kelmmap)";
 const std::string kLoadingDone = "Project: Async loading done";
 
 // "Project closed after N updates and M renders; longest time step X s": N and X.
@@ -78,7 +78,7 @@ TEST(GameProcess, StartsOnTheDemoAndEndsCleanlyOnAnInterrupt)
     ASSERT_TRUE(game.Started());
     ASSERT_TRUE(game.WaitForLog({"Core was successfully initialized.",
                                  "Project file \"demo.kelmproject\" was loaded successfully.",
-                                 "Startup hierarchy changed to Hall", kStarted, "Application got focus."}))
+                                 "Startup hierarchy changed to Standard.Hall", kStarted, "Application got focus."}))
         << game.LogText() << game.Output();
     // (The interrupt may come before the first frame: frames are counted by
     // the application's own tests.)

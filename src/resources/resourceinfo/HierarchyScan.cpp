@@ -27,7 +27,8 @@ std::vector<std::string> GetPropertyStrings(IProperty& property)
     return values;
 }
 
-void CollectHierarchyReferences(IHierarchy& hierarchy, const SResourceUsage& node, SResourceScan& scan)
+void CollectHierarchyReferences(IHierarchy& hierarchy, const SResourceUsage& node, SResourceScan& scan,
+                                const ResourcePropertyFilter& skip)
 {
     const std::shared_ptr<IResourceSceneQuery> query = GetResourceSceneQuery();
     const std::shared_ptr<CClassTypeInfo> cursorPreset = CRTTISystem::Get().FindType("CCursorPreset");
@@ -75,6 +76,8 @@ void CollectHierarchyReferences(IHierarchy& hierarchy, const SResourceUsage& nod
         {
             const std::shared_ptr<IProperty> property = object->GetProperty(i);
             if (!property || !(property->IsFileNameProperty() || property->IsStringTextProperty()))
+                continue;
+            if (skip && skip(*object, *property))
                 continue;
             SResourceUsage use = usage;
             use.hasProperty = true;

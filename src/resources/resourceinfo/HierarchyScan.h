@@ -12,18 +12,24 @@
 // Each use also names the scene that holds the object (its scene type and
 // atlas downscale factor, through the scene queries of ProjectScan.h).
 // The node describes the project node that holds the scene (its full name,
-// class, content); it is copied into every use.
+// class, content); it is copied into every use. A property for which skip
+// answers true gives no reference.
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace Tarvo
 {
 class IHierarchy;
+class IHierarchyObject;
 class IProperty;
 struct SResourceScan;
 struct SResourceUsage;
 
-void CollectHierarchyReferences(IHierarchy& hierarchy, const SResourceUsage& node, SResourceScan& scan);
+using ResourcePropertyFilter = std::function<bool(IHierarchyObject& object, IProperty& property)>;
+
+void CollectHierarchyReferences(IHierarchy& hierarchy, const SResourceUsage& node, SResourceScan& scan,
+                                const ResourcePropertyFilter& skip = {});
 
 // The non-empty values of a property: its value, or each element of a list.
 std::vector<std::string> GetPropertyStrings(IProperty& property);

@@ -211,9 +211,14 @@ void CollectProjectReferences(IHierarchy& project, SResourceScan& scan, bool ski
         if (listener.progress)
             listener.progress(done, nodes.size());
     }
+    // The scene file that a node names is walked above, as the node's scene;
+    // it is no resource of the project itself.
+    const std::shared_ptr<CClassTypeInfo> nodeType = CRTTISystem::Get().FindType("CProject_Hierarchy");
+    const auto isSceneFileName = [&nodeType](IHierarchyObject& object, IProperty& property)
+    { return nodeType && object.IsKindOf(nodeType) && property.GetName() == "Filename"; };
     SResourceUsage projectUse;
     projectUse.hasProject = true;
-    CollectHierarchyReferences(project, projectUse, scan);
+    CollectHierarchyReferences(project, projectUse, scan, isSceneFileName);
     CollectSplashScreenReferences(projectUse, scan);
 }
 

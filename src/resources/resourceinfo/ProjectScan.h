@@ -13,7 +13,8 @@
 // are collected (HierarchyScan.h) with the node as their use, and the
 // hierarchy is finalised. With skipNoResGroup, a node whose "No Res Group" is
 // set contributes nothing from its file. Then the project's own hierarchy is
-// collected with no node, and last the pictures that the engine's game.json
+// collected with no node (a node's "Filename" is its scene, walked above, not
+// a resource of the project), and last the pictures that the engine's game.json
 // lists for the splash screen (the "image" of each element of its
 // "splashscreen" array, at most 256) as the project's own. A scene file that
 // does not load is logged and skipped. Before each listed node the caption
