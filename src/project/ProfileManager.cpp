@@ -405,7 +405,13 @@ bool CProfileManager::LoadProfileFile(int32_t number, int32_t activeIndex)
     std::shared_ptr<CProfile> profile = MakeProfile();
     bool unreadable = false;
     if (!profile->LoadProfile(path, &unreadable))
+    {
+        // A file that is there but cannot be opened is not this run's to
+        // write over: its number is moved aside before it is written.
+        const std::string resolved = Platform::ResolvePath(path);
+        state.known = resolved.empty() || !GetFileOps().Exists(resolved);
         return false;
+    }
     // A damaged file is kept aside, never written over; its player is listed
     // as a corrupted profile.
     state.present = unreadable ? !MoveAside(path, ".corrupt") : true;

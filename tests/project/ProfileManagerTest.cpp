@@ -2,6 +2,10 @@
 // slots, names, the current profile and the monitors, the folder and the
 // settings, recovery of lost files, and saving through every fault a disk or
 // a crash can give (after each, a restart finds every player, none corrupted).
+#include "audio/MusicManager.h"
+#include "audio/SoundManager.h"
+#include "core/Kelm.h"
+#include "core/PlatformServices.h"
 #include "io/Config.h"
 #include "io/Json.h"
 #include "project/ProfileManager.h"
@@ -398,6 +402,96 @@ TEST(ProfileManager, AtMostOneHundredProfiles)
     ASSERT_NE(manager->CreateNewProfile("p101"), nullptr);
     EXPECT_EQ(AsProfile(manager->FindProfile("p101"))->GetSaveDataIndex(), 50);
     EXPECT_EQ(home.Restart()->GetProfileCount(), 100);
+}
+
+// Making a profile current applies its volumes to the audio managers.
+TEST(ProfileManager, CurrentProfileSettingsReachTheAudio)
+{
+    CMusicManager::CreateInstance();
+    CSoundManager::CreateInstance();
+    ProfileHome home;
+    std::shared_ptr<CProfileManager> manager = home.Start();
+    std::shared_ptr<IProfile> quiet = manager->CreateNewProfile("quiet");
+    quiet->SetMusicVolume(0.25f);
+    quiet->SetSoundVolume(0.5f);
+    quiet->SetVoiceoversVolume(0.125f);
+    manager->SetCurrentProfile(quiet);
+    EXPECT_FLOAT_EQ(CMusicManager::GetInstance()->GetVolume(), 0.25f);
+    EXPECT_FLOAT_EQ(CSoundManager::GetInstance()->GetMasterVolume(), 0.5f);
+    EXPECT_FLOAT_EQ(CSoundManager::GetInstance()->GetVoiceoverMasterVolume(), 0.125f);
+    CSoundManager::ReleaseInstance();
+    CMusicManager::ReleaseInstance();
+}
+
+namespace
+{
+class FakeAuthenticator final : public IPlayerAuthenticator
+{
+public:
+    void Authenticate(std::function<void(bool, const std::string&)> callback) override
+    {
+        pending = std::move(callback);
+        ++calls;
+    }
+    std::function<void(bool, const std::string&)> pending;
+    int calls = 0;
+};
+
+class FakeServices final : public IPlatformServices
+{
+public:
+    std::shared_ptr<IPlayerAuthenticator> GetAuthenticator(int32_t kind) override
+    {
+        asked.push_back(kind);
+        return authenticator;
+    }
+    std::shared_ptr<FakeAuthenticator> authenticator;
+    std::vector<int32_t> asked;
+};
+} // namespace
+
+// Authentication is handed to the platform services a host installed; the
+// outcome is only logged, and one that comes after the manager is gone is
+// dropped.
+TEST(ProfileManager, PlayerAuthenticationIsHandedToThePlatform)
+{
+    ProfileHome home;
+    ASSERT_NE(CKelm::CreateCore(), nullptr);
+    std::shared_ptr<CProfileManager> manager = home.Start();
+    LogCapture log;
+    manager->HandleCredentials(); // no services
+    EXPECT_EQ(log.Count("uthenticat"), 0u);
+
+    auto services = std::make_shared<FakeServices>();
+    CKelm::GetCurrent()->SetPlatformServices(services);
+    manager->HandleCredentials(); // no authenticator for the project's kind
+    EXPECT_EQ(services->asked, (std::vector<int32_t>{home.Project()->GetDefaultCredentials()}));
+    EXPECT_EQ(log.Count("uthenticat"), 0u);
+
+    services->authenticator = std::make_shared<FakeAuthenticator>();
+    manager->HandleCredentials();
+    EXPECT_EQ(log.Count("Authenticating player..."), 1u);
+    ASSERT_TRUE(services->authenticator->pending);
+    services->authenticator->pending(false, "no network");
+    EXPECT_EQ(log.Count("Failed to authenticate player with error: no network"), 1u);
+    manager->HandleCredentials();
+    services->authenticator->pending(true, "");
+    EXPECT_EQ(log.Count("Player was authenticated."), 1u);
+
+    std::shared_ptr<CProfileManager> noProject = home.Start();
+    noProject->SetProject(nullptr);
+    noProject->HandleCredentials();
+    EXPECT_EQ(services->authenticator->calls, 2);
+
+    manager->HandleCredentials();
+    const auto late = services->authenticator->pending;
+    manager.reset();
+    late(true, "");
+    EXPECT_EQ(log.Count("Player was authenticated."), 1u);
+
+    CKelm::GetCurrent()->SetPlatformServices(nullptr);
+    CKelm::ReleaseServiceSlots();
+    CKelm::DestroyCore();
 }
 
 // ---- Faults

@@ -2,6 +2,7 @@
 // integrity hash and the damaged files it catches, the layout the writer
 // gives, names that need escaping, save file names and the save-file check,
 // the content operations and the last objectives.
+#include "io/XmlNode.h"
 #include "project/Profile.h"
 #include "project/ProfileManager.h"
 #include "support/LogCapture.h"
@@ -373,4 +374,51 @@ TEST(Profile, LastObjectives)
     CProfile loaded;
     ASSERT_TRUE(loaded.LoadProfile(home.File("Profile_01.prf")));
     EXPECT_EQ(loaded.GetLastObjectives(), (std::vector<std::string>{"a:1", "b:2"}));
+}
+
+// The values of profile files read as the C conversions read them (whatever
+// the C locale), and a missing key is logged and gives the default.
+TEST(Profile, FileValues)
+{
+    std::shared_ptr<IXMLNode> root = CreateXMLNode();
+    root->SetName("root");
+    struct Case
+    {
+        const char* text;
+        int32_t asInt;
+        bool asBool;
+        float asFloat;
+    };
+    const Case cases[] = {
+        {"1", 1, true, 1.0f},           {"0", 0, false, 0.0f},        {"true", 0, false, 0.0f},
+        {"", 0, false, 0.0f},           {" -12x", -12, true, -12.0f}, {"+7", 7, true, 7.0f},
+        {"0.75", 0, false, 0.75f},      {"2.5e1", 2, true, 25.0f},    {"99999999999", 2147483647, true, 1e11f},
+        {"-99999999999", -2147483647 - 1, true, -1e11f},
+    };
+    for (const Case& c : cases)
+    {
+        std::shared_ptr<IXMLNode> holder = CreateXMLNode();
+        holder->SetName("root");
+        CProfileManager::AddSubnodeString(holder, "Key", c.text);
+        EXPECT_EQ(CProfileManager::ReadSubnodeInt(holder, "Key", 42), c.asInt) << c.text;
+        EXPECT_EQ(CProfileManager::ReadSubnodeBool(holder, "Key", true), c.asBool) << c.text;
+        EXPECT_FLOAT_EQ(CProfileManager::ReadSubnodeFloat(holder, "Key", 4.5f), c.asFloat) << c.text;
+        EXPECT_EQ(CProfileManager::ReadSubnodeString(holder, "Key", "default"), c.text);
+    }
+    CProfileManager::AddSubnodeFloat(root, "Float", 0.1f);
+    CProfileManager::AddSubnodeFloat(root, "Big", 1234567.0f);
+    CProfileManager::AddSubnodeBool(root, "Bool", true);
+    CProfileManager::AddSubnodeInt(root, "Int", -3);
+    EXPECT_STREQ(root->FindChild("Float")->GetValue(), "0.1");
+    EXPECT_STREQ(root->FindChild("Big")->GetValue(), "1.23457e+06");
+    EXPECT_STREQ(root->FindChild("Bool")->GetValue(), "1");
+    EXPECT_STREQ(root->FindChild("Int")->GetValue(), "-3");
+
+    LogCapture log;
+    EXPECT_EQ(CProfileManager::ReadSubnodeInt(root, "Missing", 42), 42);
+    EXPECT_TRUE(CProfileManager::ReadSubnodeBool(root, "Missing", true));
+    EXPECT_FLOAT_EQ(CProfileManager::ReadSubnodeFloat(root, "Missing", 0.7f), 0.7f);
+    EXPECT_EQ(CProfileManager::ReadSubnodeString(root, "missing", "x"), "x");
+    EXPECT_EQ(log.Count("Node root doesn't have subnode Missing"), 3u);
+    EXPECT_EQ(log.Count("Node root doesn't have subnode missing"), 1u);
 }
