@@ -27,8 +27,6 @@ namespace
 constexpr int32_t kMinTriedFiles = 10;
 constexpr int32_t kMaxContent = 2;
 constexpr const char* kSaveExtension = ".kls";
-// The cheat profiles: their players see cheat-only content.
-constexpr const char* kCheatProfileNames[] = {"k7wulp", "mxnoqsa"};
 
 bool g_cheatProfileActive = false;
 bool g_voiceoverSwitch = true;
@@ -160,6 +158,17 @@ SProfileManagerSettings SProfileManagerSettings::Read(IConfig* config, IJSONMana
 {
     SProfileManagerSettings settings;
     settings.profilesInGameDir = ReadSettingBool(config, ESettingKey::ProfilesInGameDir);
+    settings.cheatProfileNames.clear();
+    const std::string cheats = ReadSettingText(config, ESettingKey::CheatProfileNames);
+    for (size_t start = 0; start <= cheats.size();)
+    {
+        size_t end = cheats.find(';', start);
+        if (end == std::string::npos)
+            end = cheats.size();
+        if (end > start)
+            settings.cheatProfileNames.push_back(cheats.substr(start, end - start));
+        start = end + 1;
+    }
     if (json == nullptr)
         return settings;
     std::string text;
@@ -733,8 +742,9 @@ void CProfileManager::ApplyProfileSettings(const std::shared_ptr<CProfile>& prof
     }
     SetVoiceoverSwitch(profile->AreVoiceoversEnabled());
     const std::string name = profile->GetName();
-    g_cheatProfileActive = std::any_of(std::begin(kCheatProfileNames), std::end(kCheatProfileNames),
-                                       [&name](const char* cheat) { return EqualsIgnoringAsciiCase(name, cheat); });
+    g_cheatProfileActive =
+        std::any_of(m_settings.cheatProfileNames.begin(), m_settings.cheatProfileNames.end(),
+                    [&name](const std::string& cheat) { return EqualsIgnoringAsciiCase(name, cheat.c_str()); });
 }
 
 void CProfileManager::SetCurrentProfile(const std::shared_ptr<IProfile>& profile)

@@ -81,7 +81,8 @@ public:
     void OnDifficultyChanged(const std::shared_ptr<IProfile>&, int32_t) override {}
 };
 
-// True while a cheat profile is current (see SetCurrentProfile).
+// True while a cheat profile is current: one whose name is one of the
+// setting "Cheats.ProfileNames" (ASCII letters in any case).
 bool IsCheatProfileActive();
 // The global voice-over switch the current profile sets (on at start).
 void SetVoiceoverSwitch(bool enabled);
@@ -141,6 +142,8 @@ struct SProfileManagerSettings
     int32_t maxProfiles = 100;
     // "disable_profile_backups" (game.json) is not true.
     bool backupsEnabled = true;
+    // "Cheats.ProfileNames" (settings store): players who see cheat-only content.
+    std::vector<std::string> cheatProfileNames = {"k7wulp", "mxnoqsa"};
 
     // The settings of the store and game.json (either may be null).
     static SProfileManagerSettings Read(IConfig* config, IJSONManager* json);

@@ -295,8 +295,23 @@ TEST(ProfileManager, SettingsFromGameJsonAndTheStore)
         EXPECT_EQ(CProfileManager(settings).GetMaxProfiles(), c.maxProfiles);
     }
     CConfig config(std::shared_ptr<IXMLNode>{});
+    EXPECT_EQ(SProfileManagerSettings::Read(&config, nullptr).cheatProfileNames,
+              (std::vector<std::string>{"k7wulp", "mxnoqsa"}));
     config.SetBool("PROFILES_IN_GAME_DIR", true);
-    EXPECT_TRUE(SProfileManagerSettings::Read(&config, nullptr).profilesInGameDir);
+    config.SetString("Cheats.ProfileNames", "boss;;Tester");
+    const SProfileManagerSettings settings = SProfileManagerSettings::Read(&config, nullptr);
+    EXPECT_TRUE(settings.profilesInGameDir);
+    EXPECT_EQ(settings.cheatProfileNames, (std::vector<std::string>{"boss", "Tester"}));
+
+    // The names of the setting are the cheat profiles, in any letter case.
+    ProfileHome home;
+    std::shared_ptr<CProfileManager> manager = home.Start(nullptr, settings);
+    manager->SetCurrentProfile(manager->CreateNewProfile("k7wulp"));
+    EXPECT_FALSE(IsCheatProfileActive());
+    manager->SetCurrentProfile(manager->CreateNewProfile("TESTER"));
+    EXPECT_TRUE(IsCheatProfileActive());
+    manager->SetCurrentProfile(manager->CreateNewProfile("Tester2"));
+    EXPECT_FALSE(IsCheatProfileActive());
 }
 
 // The loader tries at least 10 files and at most 100, and reads any file
