@@ -373,6 +373,22 @@ TEST(ProfileManager, LostGlobalFileIsRecovered)
     }
 }
 
+// A manager that never read the folder writes over no file: one that is in
+// the way is moved aside, and no file is deleted as unused.
+TEST(ProfileManager, FilesThisRunHasNotReadAreNeverLost)
+{
+    ProfileHome home;
+    home.CopyFixture("alice/Profile_01.prf", "Profile_01.prf");
+    home.CopyFixture("wrong_hash.prf", "Profile_02.prf");
+    const std::string alice = home.Read("Profile_01.prf");
+    std::shared_ptr<CProfileManager> manager = home.Start(); // profiles not loaded
+    ASSERT_NE(manager->CreateNewProfile("new"), nullptr);
+    EXPECT_EQ(home.Read("Profile_01.prf.unloaded"), alice);
+    EXPECT_NE(home.Read("Profile_01.prf").find(">new<"), std::string::npos);
+    EXPECT_TRUE(home.Exists("Profile_02.prf"));
+    EXPECT_EQ(AsProfile(manager->FindProfile("new"))->GetSaveDataIndex(), 1);
+}
+
 // A torn profile file is kept aside as it is; its player is listed as a
 // corrupted profile and the other players load as before.
 TEST(ProfileManager, TornProfileFileIsKeptAside)
