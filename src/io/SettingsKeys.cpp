@@ -38,6 +38,8 @@ constexpr SSettingKeyInfo kSettingKeys[] = {
     {ESettingKey::FixedFrameStep, "Debug.FixedFrameStep", ESettingType::Text, "", false},
     {ESettingKey::FrameLimit, "Debug.FrameLimit", ESettingType::Text, "", false},
     {ESettingKey::ScreenshotFrames, "Debug.ScreenshotFrames", ESettingType::Text, "", false},
+    // Players of these names (ASCII letters in any case) see cheat-only content.
+    {ESettingKey::CheatProfileNames, "Cheats.ProfileNames", ESettingType::Text, "k7wulp;mxnoqsa", false},
 };
 static_assert(std::size(kSettingKeys) == size_t(ESettingKey::Count), "one table entry per settings key");
 

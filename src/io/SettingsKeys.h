@@ -52,6 +52,7 @@ enum class ESettingKey : int
     FixedFrameStep,   // "Debug.FixedFrameStep": seconds per frame, above 0, at most 0.1 ("0.015625" or "1/64")
     FrameLimit,       // "Debug.FrameLimit": the game ends after this many frames (a whole number above 0)
     ScreenshotFrames, // "Debug.ScreenshotFrames": frames saved as screenshots, e.g. "64;128"
+    CheatProfileNames, // "Cheats.ProfileNames": ';'-separated player names that see cheat-only content
     Count
 };
 

@@ -1,0 +1,30 @@
+#pragma once
+// Optional services a host can install in the engine core
+// (IKelm::SetPlatformServices): nothing in the engine implements them, and
+// every user does nothing when none is installed.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace Tarvo
+{
+// Authenticates the player with the platform.
+class IPlayerAuthenticator
+{
+public:
+    virtual ~IPlayerAuthenticator() = default;
+    // Starts an authentication and returns at once; the callback is called
+    // once, on any thread, with the outcome and an error text.
+    virtual void Authenticate(std::function<void(bool success, const std::string& error)> callback) = 0;
+};
+
+class IPlatformServices
+{
+public:
+    virtual ~IPlatformServices() = default;
+    // The authenticator for a kind of credentials (the project's "Default
+    // Credentials"); empty when the kind is not supported.
+    virtual std::shared_ptr<IPlayerAuthenticator> GetAuthenticator(int32_t credentialsKind) = 0;
+};
+} // namespace Tarvo

@@ -1,0 +1,838 @@
+// The profile manager: first start, the list and its files, deletion, save
+// slots, names, the current profile and the monitors, the folder and the
+// settings, recovery of lost files, and saving through every fault a disk or
+// a crash can give (after each, a restart finds every player, none corrupted).
+#include "audio/MusicManager.h"
+#include "audio/SoundManager.h"
+#include "core/Kelm.h"
+#include "core/PlatformServices.h"
+#include "io/Config.h"
+#include "io/Json.h"
+#include "project/ProfileManager.h"
+#include "support/LogCapture.h"
+#include "ProfileTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+using namespace Tarvo;
+using namespace Tarvo::Test;
+
+namespace
+{
+class RecordingMonitor final : public CProfileMonitorBase
+{
+public:
+    explicit RecordingMonitor(std::vector<std::string>& events, std::string tag = "")
+        : m_events(events), m_tag(std::move(tag))
+    {
+    }
+    void OnProfilesSaved() override { m_events.push_back(m_tag + "saved"); }
+    void OnProfileDeleted(const std::shared_ptr<IProfile>& profile) override
+    {
+        m_events.push_back(m_tag + "deleted " + profile->GetName());
+    }
+    void OnSaveFileDeleted(const std::shared_ptr<IProfile>& profile, int32_t content) override
+    {
+        m_events.push_back(m_tag + "save deleted " + profile->GetName() + " " + std::to_string(content));
+    }
+    void OnCurrentProfileChanged(const std::shared_ptr<IProfile>& profile) override
+    {
+        m_events.push_back(m_tag + "current " + profile->GetName());
+    }
+
+private:
+    std::vector<std::string>& m_events;
+    std::string m_tag;
+};
+
+std::shared_ptr<CProfile> AsProfile(const std::shared_ptr<IProfile>& profile)
+{
+    return std::dynamic_pointer_cast<CProfile>(profile);
+}
+} // namespace
+
+TEST(ProfileManager, FirstStartThenSaved)
+{
+    ProfileHome home;
+    {
+        bool loaded = true;
+        std::shared_ptr<CProfileManager> manager = home.Restart(&loaded);
+        EXPECT_FALSE(loaded);
+        EXPECT_TRUE(manager->IsFirstRun());
+        EXPECT_TRUE(manager->IsFullscreen());
+        EXPECT_EQ(manager->GetProfileCount(), 0);
+        EXPECT_EQ(manager->GetCurrentProfile(), nullptr);
+        ASSERT_NE(manager->CreateNewProfile("A"), nullptr);
+    }
+    // The first profile was saved before it became current: the global file
+    // names no current profile, and the restart still selects it.
+    EXPECT_NE(home.Read("GlobalProfile.prf").find("<Active_profile_index>-1<"), std::string::npos);
+    bool loaded = false;
+    std::shared_ptr<CProfileManager> manager = home.Restart(&loaded);
+    EXPECT_TRUE(loaded);
+    EXPECT_FALSE(manager->IsFirstRun());
+    ASSERT_NE(manager->GetCurrentProfile(), nullptr);
+    EXPECT_EQ(manager->GetCurrentProfile()->GetName(), "A");
+}
+
+TEST(ProfileManager, NewProfilesGoFirstAndFilesFollowTheList)
+{
+    ProfileHome home;
+    std::shared_ptr<CProfileManager> manager = home.Start();
+    for (const char* name : {"A", "B", "C"})
+        ASSERT_NE(manager->CreateNewProfile(name), nullptr);
+    EXPECT_EQ(ProfileNames(*manager), (std::vector<std::string>{"C", "B", "A"}));
+    EXPECT_EQ(manager->GetCurrentProfile()->GetName(), "A");
+    EXPECT_EQ(manager->GetCurrentProfileIndex(), 2);
+    EXPECT_EQ(AsProfile(manager->FindProfile("A"))->GetSaveDataIndex(), 1);
+    EXPECT_EQ(AsProfile(manager->FindProfile("C"))->GetSaveDataIndex(), 3);
+    ASSERT_TRUE(manager->SaveProfiles());
+    EXPECT_NE(home.Read("Profile_01.prf").find(">C<"), std::string::npos);
+    EXPECT_NE(home.Read("Profile_02.prf").find(">B<"), std::string::npos);
+    EXPECT_NE(home.Read("Profile_03.prf").find(">A<"), std::string::npos);
+    EXPECT_NE(home.Read("GlobalProfile.prf").find("<Active_profile_index>2<"), std::string::npos);
+    EXPECT_NE(home.Read("GlobalProfile.prf").find("<Profiles_count>3<"), std::string::npos);
+
+    std::shared_ptr<CProfileManager> restarted = home.Restart();
+    EXPECT_EQ(ProfileNames(*restarted), (std::vector<std::string>{"C", "B", "A"}));
+    EXPECT_EQ(restarted->GetCurrentProfile()->GetName(), "A");
+}
+
+TEST(ProfileManager, DeletingRenumbersAndMovesTheCurrentProfile)
+{
+    ProfileHome home;
+    std::shared_ptr<CProfileManager> manager = home.Start();
+    for (const char* name : {"C", "B", "A"})
+        ASSERT_NE(manager->CreateNewProfile(name), nullptr);
+    manager->SetCurrentProfile(manager->FindProfile("A"));
+    home.WriteSave("Save_02"); // B's
+    home.WriteSave("SaveCE_02_bak");
+
+    ASSERT_TRUE(manager->DeleteProfile(manager->FindProfile("B")));
+    EXPECT_FALSE(home.Exists("Save_02.kls"));
+    EXPECT_FALSE(home.Exists("SaveCE_02_bak.kls"));
+    EXPECT_EQ(ProfileNames(*manager), (std::vector<std::string>{"A", "C"}));
+    EXPECT_NE(home.Read("Profile_01.prf").find(">A<"), std::string::npos);
+    EXPECT_NE(home.Read("Profile_02.prf").find(">C<"), std::string::npos);
+    EXPECT_FALSE(home.Exists("Profile_03.prf"));
+
+    // Deleting the current profile leaves the last usable one current,
+    // without applying its settings or telling anyone.
+    ASSERT_NE(manager->CreateNewProfile("D"), nullptr); // D, A, C
+    std::vector<std::string> events;
+    auto monitor = std::make_shared<RecordingMonitor>(events);
+    manager->AddProfileMonitor(monitor);
+    ASSERT_TRUE(manager->DeleteProfile(manager->FindProfile("A")));
+    EXPECT_EQ(manager->GetCurrentProfile()->GetName(), "C");
+    EXPECT_EQ(events, (std::vector<std::string>{"deleted A", "save deleted A 0", "save deleted A 1",
+                                                "save deleted A 2", "saved"}));
+}
+
+// A profile that is no longer listed deletes nothing, not even the save
+// files of the player who took over its slot.
+TEST(ProfileManager, DeletingAStaleProfileDeletesNothing)
+{
+    ProfileHome home;
+    std::shared_ptr<CProfileManager> manager = home.Start();
+    std::shared_ptr<IProfile> stale = manager->CreateNewProfile("gone");
+    ASSERT_TRUE(manager->DeleteProfile(stale));
+    std::shared_ptr<IProfile> heir = manager->CreateNewProfile("heir");
+    ASSERT_EQ(AsProfile(heir)->GetSaveDataIndex(), 1); // the slot freed by the deletion
+    home.WriteSave("Save_01");
+
+    EXPECT_FALSE(manager->DeleteProfile(stale));
+    EXPECT_FALSE(manager->DeleteSaveFile(stale, 0));
+    EXPECT_FALSE(manager->DeleteProfile(nullptr));
+    EXPECT_FALSE(manager->DeleteSaveFile(nullptr, 0));
+    EXPECT_TRUE(home.Exists("Save_01.kls"));
+    EXPECT_EQ(ProfileNames(*manager), (std::vector<std::string>{"heir"}));
+
+    EXPECT_TRUE(manager->DeleteSaveFile(heir, 0));
+    EXPECT_FALSE(home.Exists("Save_01.kls"));
+    EXPECT_FALSE(manager->DeleteSaveFile(heir, 0)); // nothing left to delete
+}
+
+// Save files nobody in the list owns may belong to a player whose profile
+// file could not be read: their slot is skipped, not emptied.
+TEST(ProfileManager, SlotsWithForeignSaveFilesAreSkipped)
+{
+    ProfileHome home;
+    std::shared_ptr<CProfileManager> manager = home.Start();
+    ASSERT_NE(manager->CreateNewProfile("one"), nullptr);   // slot 1
+    ASSERT_NE(manager->CreateNewProfile("two"), nullptr);   // slot 2
+    ASSERT_NE(manager->CreateNewProfile("three"), nullptr); // slot 3
+    ASSERT_TRUE(manager->DeleteProfile(manager->FindProfile("two")));
+    home.WriteSave("SaveExtras_04_bak"); // left by someone else
+
+    std::shared_ptr<IProfile> four = manager->CreateNewProfile("four");
+    EXPECT_EQ(AsProfile(four)->GetSaveDataIndex(), 2);
+    std::shared_ptr<IProfile> five = manager->CreateNewProfile("five");
+    EXPECT_EQ(AsProfile(five)->GetSaveDataIndex(), 5);
+    EXPECT_TRUE(home.Exists("SaveExtras_04_bak.kls"));
+}
+
+TEST(ProfileManager, NameCheck)
+{
+    ProfileHome home;
+    std::shared_ptr<CProfileManager> manager = home.Start();
+    ASSERT_NE(manager->CreateNewProfile("Ann"), nullptr);
+    struct Case
+    {
+        const char* name;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"", false},    {" ", false},      {"\t\n", false}, {"  \t ", false}, {"Ann", false},
+        {"ann", true},  {"Ann ", true},    {" Ann", true},  {"\r", true},     {"a<b&\"c", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(manager->IsProfileNameValid(c.name), c.valid) << "'" << c.name << "'";
+    EXPECT_EQ(manager->CreateNewProfile(" "), nullptr);
+    EXPECT_EQ(manager->CreateNewProfile("Ann"), nullptr);
+    EXPECT_EQ(manager->GetProfileCount(), 1);
+}
+
+TEST(ProfileManager, CurrentProfileAndMonitors)
+{
+    ProfileHome home;
+    home.CopyFixture("wrong_hash.prf", "Profile_02.prf");
+    std::shared_ptr<CProfileManager> manager = home.Start();
+    manager->LoadProfiles();
+    ASSERT_EQ(manager->GetProfileCount(), 1);
+    std::shared_ptr<IProfile> damaged = manager->GetProfile(0);
+    ASSERT_TRUE(damaged->IsCorrupted());
+    EXPECT_EQ(manager->GetCurrentProfile(), nullptr); // never a corrupted one
+
+    std::vector<std::string> events;
+    auto first = std::make_shared<RecordingMonitor>(events, "1:");
+    auto second = std::make_shared<RecordingMonitor>(events, "2:");
+    auto released = std::make_shared<RecordingMonitor>(events, "x:");
+    manager->AddProfileMonitor(first);
+    manager->AddProfileMonitor(second);
+    manager->AddProfileMonitor(released);
+    manager->AddProfileMonitor(first);
+    released.reset(); // skipped from now on
+
+    manager->SetCurrentProfile(damaged);
+    manager->SetCurrentProfile(nullptr);
+    EXPECT_TRUE(events.empty());
+    EXPECT_EQ(manager->GetCurrentProfile(), nullptr);
+
+    manager->RemoveProfileMonitor(first);
+    std::shared_ptr<IProfile> cheat = manager->CreateNewProfile("K7WULP");
+    EXPECT_EQ(events, (std::vector<std::string>{"2:saved", "2:current K7WULP"}));
+    EXPECT_TRUE(IsCheatProfileActive());
+    std::shared_ptr<IProfile> plain = manager->CreateNewProfile("mxnoqsa2");
+    manager->SetCurrentProfile(plain);
+    EXPECT_FALSE(IsCheatProfileActive());
+    manager->SetCurrentProfile(manager->FindProfile("K7WULP"));
+    manager->SetCurrentProfile(manager->FindProfile("K7WULP")); // applied and sent again
+    EXPECT_EQ(std::count(events.begin(), events.end(), "2:current K7WULP"), 3);
+    EXPECT_TRUE(IsCheatProfileActive());
+
+    // The profile's voice-over choice is the game's switch.
+    cheat->SetVoiceoversEnabled(false);
+    manager->SetCurrentProfile(cheat);
+    EXPECT_FALSE(IsVoiceoverSwitchOn());
+    manager->SetCurrentProfile(plain);
+    EXPECT_TRUE(IsVoiceoverSwitchOn());
+    EXPECT_FALSE(IsCheatProfileActive());
+}
+
+TEST(ProfileManager, Folder)
+{
+    ProfileHome home;
+    SProfileManagerSettings inGameDir;
+    inGameDir.profilesInGameDir = true;
+    EXPECT_EQ(home.Start(nullptr, inGameDir)->GetProfilesPath(), "profile/");
+    EXPECT_EQ(home.Start()->GetProfilesPath(), "program_data:Co/Game/profile/");
+    std::shared_ptr<CProfileManager> noProject = home.Start();
+    noProject->SetProject(nullptr);
+    EXPECT_EQ(noProject->GetProfilesPath(), "profile/");
+
+    // Without a project nothing is written.
+    LogCapture log;
+    EXPECT_FALSE(noProject->SaveProfiles());
+    EXPECT_TRUE(log.Contains("Try to create save without project"));
+    EXPECT_FALSE(home.Exists("GlobalProfile.prf"));
+}
+
+TEST(ProfileManager, SettingsFromGameJsonAndTheStore)
+{
+    struct Case
+    {
+        const char* json;
+        int32_t maxProfiles;
+        bool backups;
+    };
+    const Case cases[] = {
+        {R"({})", 100, true},
+        {R"({"max_profiles_count": "5"})", 5, true},
+        {R"({"max_profiles_count": "0"})", 100, true},
+        {R"({"max_profiles_count": "-3"})", 100, true},
+        {R"({"max_profiles_count": "250"})", 100, true},
+        {R"({"max_profiles_count": "12abc"})", 12, true},
+        {R"({"disable_profile_backups": "TRUE"})", 100, false},
+        {R"({"disable_profile_backups": "1"})", 100, false},
+        {R"({"disable_profile_backups": "0"})", 100, true},
+        {R"({"disable_profile_backups": "yes"})", 100, true},
+    };
+    TempDir dir;
+    for (const Case& c : cases)
+    {
+        WriteText(dir / "game.json", c.json);
+        CJSONManager json(dir / "game.json");
+        const SProfileManagerSettings settings = SProfileManagerSettings::Read(nullptr, &json);
+        EXPECT_EQ(settings.maxProfiles, c.maxProfiles) << c.json;
+        EXPECT_EQ(settings.backupsEnabled, c.backups) << c.json;
+        EXPECT_FALSE(settings.profilesInGameDir);
+        EXPECT_EQ(CProfileManager(settings).GetMaxProfiles(), c.maxProfiles);
+    }
+    CConfig config(std::shared_ptr<IXMLNode>{});
+    EXPECT_EQ(SProfileManagerSettings::Read(&config, nullptr).cheatProfileNames,
+              (std::vector<std::string>{"k7wulp", "mxnoqsa"}));
+    config.SetBool("PROFILES_IN_GAME_DIR", true);
+    config.SetString("Cheats.ProfileNames", "boss;;Tester");
+    const SProfileManagerSettings settings = SProfileManagerSettings::Read(&config, nullptr);
+    EXPECT_TRUE(settings.profilesInGameDir);
+    EXPECT_EQ(settings.cheatProfileNames, (std::vector<std::string>{"boss", "Tester"}));
+
+    // The names of the setting are the cheat profiles, in any letter case.
+    ProfileHome home;
+    std::shared_ptr<CProfileManager> manager = home.Start(nullptr, settings);
+    manager->SetCurrentProfile(manager->CreateNewProfile("k7wulp"));
+    EXPECT_FALSE(IsCheatProfileActive());
+    manager->SetCurrentProfile(manager->CreateNewProfile("TESTER"));
+    EXPECT_TRUE(IsCheatProfileActive());
+    manager->SetCurrentProfile(manager->CreateNewProfile("Tester2"));
+    EXPECT_FALSE(IsCheatProfileActive());
+}
+
+// The loader tries at least 10 files and at most 100, and reads any file
+// beyond the saved count as well: none is written over unseen.
+TEST(ProfileManager, FilesBeyondTheSavedCountAreRead)
+{
+    ProfileHome home;
+    {
+        std::shared_ptr<CProfileManager> manager = home.Start();
+        for (int i = 1; i <= 12; ++i)
+            ASSERT_NE(manager->CreateNewProfile("p" + std::to_string(i)), nullptr);
+    }
+    std::string global = home.Read("GlobalProfile.prf");
+    global.replace(global.find("<Profiles_count>12<"), 19, "<Profiles_count>3<");
+    home.Write("GlobalProfile.prf", global);
+    std::shared_ptr<CProfileManager> manager = home.Restart();
+    EXPECT_EQ(manager->GetProfileCount(), 12);
+
+    ASSERT_NE(manager->CreateNewProfile("p13"), nullptr);
+    std::shared_ptr<CProfileManager> restarted = home.Restart();
+    EXPECT_EQ(restarted->GetProfileCount(), 13);
+    for (int i = 1; i <= 13; ++i)
+        EXPECT_NE(restarted->FindProfile("p" + std::to_string(i)), nullptr) << i;
+}
+
+// A lost or damaged global file: the profile files are found by scanning,
+// and a new profile takes none of their files or save slots.
+TEST(ProfileManager, LostGlobalFileIsRecovered)
+{
+    for (const bool damaged : {false, true})
+    {
+        SCOPED_TRACE(damaged ? "damaged" : "missing");
+        ProfileHome home;
+        {
+            std::shared_ptr<CProfileManager> manager = home.Start();
+            for (const char* name : {"A", "B", "C"})
+                ASSERT_NE(manager->CreateNewProfile(name), nullptr);
+        }
+        home.WriteSave("Save_01");
+        const std::string lost = home.Read("GlobalProfile.prf");
+        if (damaged)
+            home.Write("GlobalProfile.prf", lost.substr(0, lost.size() / 2));
+        else
+            std::filesystem::remove(home.File("GlobalProfile.prf"));
+
+        bool loaded = false;
+        std::shared_ptr<CProfileManager> manager = home.Restart(&loaded);
+        EXPECT_TRUE(loaded);
+        EXPECT_FALSE(manager->IsFirstRun());
+        EXPECT_EQ(ProfileNames(*manager), (std::vector<std::string>{"C", "B", "A"}));
+        ASSERT_NE(manager->GetCurrentProfile(), nullptr);
+        EXPECT_EQ(home.Exists("GlobalProfile.prf.corrupt"), damaged);
+
+        std::shared_ptr<IProfile> d = manager->CreateNewProfile("D");
+        EXPECT_EQ(AsProfile(d)->GetSaveDataIndex(), 4);
+        EXPECT_TRUE(home.Exists("Save_01.kls"));
+        std::shared_ptr<CProfileManager> restarted = home.Restart();
+        EXPECT_EQ(ProfileNames(*restarted), (std::vector<std::string>{"D", "C", "B", "A"}));
+    }
+}
+
+// A manager that never read the folder writes over no file: one that is in
+// the way is moved aside, and no file is deleted as unused.
+TEST(ProfileManager, FilesThisRunHasNotReadAreNeverLost)
+{
+    ProfileHome home;
+    home.CopyFixture("alice/Profile_01.prf", "Profile_01.prf");
+    home.CopyFixture("wrong_hash.prf", "Profile_02.prf");
+    const std::string alice = home.Read("Profile_01.prf");
+    std::shared_ptr<CProfileManager> manager = home.Start(); // profiles not loaded
+    ASSERT_NE(manager->CreateNewProfile("new"), nullptr);
+    EXPECT_EQ(home.Read("Profile_01.prf.unloaded"), alice);
+    EXPECT_NE(home.Read("Profile_01.prf").find(">new<"), std::string::npos);
+    EXPECT_TRUE(home.Exists("Profile_02.prf"));
+    EXPECT_EQ(AsProfile(manager->FindProfile("new"))->GetSaveDataIndex(), 1);
+}
+
+// A torn profile file is kept aside as it is; its player is listed as a
+// corrupted profile and the other players load as before.
+TEST(ProfileManager, TornProfileFileIsKeptAside)
+{
+    ProfileHome home;
+    home.CopyFixture("alice/GlobalProfile.prf", "GlobalProfile.prf");
+    home.CopyFixture("alice/Profile_01.prf", "Profile_01.prf");
+    home.CopyFixture("torn.prf", "Profile_02.prf");
+    const std::string torn = home.Read("Profile_02.prf");
+    std::shared_ptr<CProfileManager> manager = home.Restart();
+    ASSERT_EQ(manager->GetProfileCount(), 2);
+    EXPECT_FALSE(manager->GetProfile(0)->IsCorrupted());
+    EXPECT_TRUE(manager->GetProfile(1)->IsCorrupted());
+    EXPECT_EQ(manager->GetCurrentProfile()->GetName(), "alice");
+    EXPECT_EQ(home.Read("Profile_02.prf.corrupt"), torn);
+
+    ASSERT_TRUE(manager->SaveProfiles());
+    EXPECT_EQ(home.Read("Profile_02.prf.corrupt"), torn);
+    std::shared_ptr<CProfileManager> restarted = home.Restart();
+    EXPECT_EQ(restarted->GetProfileCount(), 2);
+    EXPECT_TRUE(restarted->GetProfile(1)->IsCorrupted());
+    // alice's saves belong to slot 1: a new player does not take it.
+    EXPECT_EQ(AsProfile(restarted->CreateNewProfile("new"))->GetSaveDataIndex(), 2);
+}
+
+TEST(ProfileManager, AtMostOneHundredProfiles)
+{
+    ProfileHome home;
+    std::shared_ptr<CProfileManager> writer = home.Start();
+    for (int i = 1; i <= 100; ++i)
+    {
+        auto profile = std::make_shared<CProfile>("p" + std::to_string(i));
+        profile->SetSaveDataIndex(i);
+        ASSERT_TRUE(profile->SaveProfile(CProfileManager::GetProfileFileName(i), writer->GetProfilesPath()));
+    }
+    home.Write("GlobalProfile.prf", "<root><Profiles_count>250</Profiles_count></root>");
+    std::shared_ptr<CProfileManager> manager = home.Restart();
+    ASSERT_EQ(manager->GetProfileCount(), 100);
+    EXPECT_EQ(manager->GetProfile(99)->GetName(), "p100");
+    EXPECT_EQ(manager->CreateNewProfile("one too many"), nullptr);
+    ASSERT_TRUE(manager->DeleteProfile(manager->FindProfile("p50")));
+    ASSERT_NE(manager->CreateNewProfile("p101"), nullptr);
+    EXPECT_EQ(AsProfile(manager->FindProfile("p101"))->GetSaveDataIndex(), 50);
+    EXPECT_EQ(home.Restart()->GetProfileCount(), 100);
+}
+
+// Making a profile current applies its volumes to the audio managers.
+TEST(ProfileManager, CurrentProfileSettingsReachTheAudio)
+{
+    CMusicManager::CreateInstance();
+    CSoundManager::CreateInstance();
+    ProfileHome home;
+    std::shared_ptr<CProfileManager> manager = home.Start();
+    std::shared_ptr<IProfile> quiet = manager->CreateNewProfile("quiet");
+    quiet->SetMusicVolume(0.25f);
+    quiet->SetSoundVolume(0.5f);
+    quiet->SetVoiceoversVolume(0.125f);
+    manager->SetCurrentProfile(quiet);
+    EXPECT_FLOAT_EQ(CMusicManager::GetInstance()->GetVolume(), 0.25f);
+    EXPECT_FLOAT_EQ(CSoundManager::GetInstance()->GetMasterVolume(), 0.5f);
+    EXPECT_FLOAT_EQ(CSoundManager::GetInstance()->GetVoiceoverMasterVolume(), 0.125f);
+    CSoundManager::ReleaseInstance();
+    CMusicManager::ReleaseInstance();
+}
+
+namespace
+{
+class FakeAuthenticator final : public IPlayerAuthenticator
+{
+public:
+    void Authenticate(std::function<void(bool, const std::string&)> callback) override
+    {
+        pending = std::move(callback);
+        ++calls;
+    }
+    std::function<void(bool, const std::string&)> pending;
+    int calls = 0;
+};
+
+class FakeServices final : public IPlatformServices
+{
+public:
+    std::shared_ptr<IPlayerAuthenticator> GetAuthenticator(int32_t kind) override
+    {
+        asked.push_back(kind);
+        return authenticator;
+    }
+    std::shared_ptr<FakeAuthenticator> authenticator;
+    std::vector<int32_t> asked;
+};
+} // namespace
+
+// Authentication is handed to the platform services a host installed; the
+// outcome is only logged, and one that comes after the manager is gone is
+// dropped.
+TEST(ProfileManager, PlayerAuthenticationIsHandedToThePlatform)
+{
+    ProfileHome home;
+    ASSERT_NE(CKelm::CreateCore(), nullptr);
+    std::shared_ptr<CProfileManager> manager = home.Start();
+    LogCapture log;
+    manager->HandleCredentials(); // no services
+    EXPECT_EQ(log.Count("uthenticat"), 0u);
+
+    auto services = std::make_shared<FakeServices>();
+    CKelm::GetCurrent()->SetPlatformServices(services);
+    manager->HandleCredentials(); // no authenticator for the project's kind
+    EXPECT_EQ(services->asked, (std::vector<int32_t>{home.Project()->GetDefaultCredentials()}));
+    EXPECT_EQ(log.Count("uthenticat"), 0u);
+
+    services->authenticator = std::make_shared<FakeAuthenticator>();
+    manager->HandleCredentials();
+    EXPECT_EQ(log.Count("Authenticating player..."), 1u);
+    ASSERT_TRUE(services->authenticator->pending);
+    services->authenticator->pending(false, "no network");
+    EXPECT_EQ(log.Count("Failed to authenticate player with error: no network"), 1u);
+    manager->HandleCredentials();
+    services->authenticator->pending(true, "");
+    EXPECT_EQ(log.Count("Player was authenticated."), 1u);
+
+    std::shared_ptr<CProfileManager> noProject = home.Start();
+    noProject->SetProject(nullptr);
+    noProject->HandleCredentials();
+    EXPECT_EQ(services->authenticator->calls, 2);
+
+    manager->HandleCredentials();
+    const auto late = services->authenticator->pending;
+    manager.reset();
+    late(true, "");
+    EXPECT_EQ(log.Count("Player was authenticated."), 1u);
+
+    CKelm::GetCurrent()->SetPlatformServices(nullptr);
+    CKelm::ReleaseServiceSlots();
+    CKelm::DestroyCore();
+}
+
+// ---- Faults
+
+namespace
+{
+// The operating system's file calls with one fault at the n-th call that
+// changes or reads a file (creating, writing, syncing, closing, reading back,
+// linking, renaming, removing, syncing the folder).
+enum class EFault
+{
+    Fail,        // that call fails (a full disk, an I/O error)
+    ShortWrite,  // that call, a write, takes half the bytes
+    CorruptRead, // that call, a read, returns a changed byte
+    Crash,       // the process dies: that call and every later one has no effect
+};
+
+const char* FaultName(EFault fault)
+{
+    switch (fault)
+    {
+    case EFault::Fail: return "fail";
+    case EFault::ShortWrite: return "short write";
+    case EFault::CorruptRead: return "corrupt read";
+    case EFault::Crash: return "crash";
+    }
+    return "?";
+}
+
+class FaultOps final : public CDurableFileOps
+{
+public:
+    FaultOps(EFault fault, int at) : m_fault(fault), m_at(at) {}
+
+    int Calls() const { return m_calls; }
+    // The kind of every call so far, in order.
+    const std::vector<std::string>& Kinds() const { return m_kinds; }
+    // The call the fault hit, or "" when it was not reached.
+    const std::string& HitCall() const { return m_hit; }
+
+    int CreateExclusive(const std::string& path) override
+    {
+        return Hit("create") ? -1 : CDurableFileOps::CreateExclusive(path);
+    }
+    int64_t Write(int fd, const void* data, int64_t count, int64_t offset) override
+    {
+        if (Hit("write"))
+            return m_fault == EFault::ShortWrite ? CDurableFileOps::Write(fd, data, count / 2, offset) : -1;
+        return CDurableFileOps::Write(fd, data, count, offset);
+    }
+    bool Sync(int fd) override { return !Hit("sync") && CDurableFileOps::Sync(fd); }
+    bool Close(int fd) override
+    {
+        const bool failed = Hit("close");
+        return CDurableFileOps::Close(fd) && !failed; // the descriptor goes either way
+    }
+    int64_t Read(int fd, void* data, int64_t count, int64_t offset) override
+    {
+        if (!Hit("read"))
+            return CDurableFileOps::Read(fd, data, count, offset);
+        if (m_fault != EFault::CorruptRead)
+            return -1;
+        const int64_t read = CDurableFileOps::Read(fd, data, count, offset);
+        if (read > 0)
+            static_cast<uint8_t*>(data)[read / 2] ^= 0x20;
+        return read;
+    }
+    bool Link(const std::string& from, const std::string& to) override
+    {
+        return !Hit("link") && CDurableFileOps::Link(from, to);
+    }
+    bool Rename(const std::string& from, const std::string& to) override
+    {
+        return !Hit("rename") && CDurableFileOps::Rename(from, to);
+    }
+    bool Remove(const std::string& path) override { return !Hit("remove") && CDurableFileOps::Remove(path); }
+    bool SyncFolder(const std::string& folder) override
+    {
+        return !Hit("sync folder") && CDurableFileOps::SyncFolder(folder);
+    }
+    std::string LastError() override { return "injected fault"; }
+
+private:
+    // True when this call is hit by the fault.
+    bool Hit(const char* call)
+    {
+        const int index = m_calls++;
+        m_kinds.push_back(call);
+        if (m_fault == EFault::Crash && index >= m_at)
+        {
+            if (index == m_at)
+                m_hit = call;
+            return true;
+        }
+        if (index != m_at)
+            return false;
+        const bool applies = (m_fault != EFault::ShortWrite || std::string(call) == "write") &&
+                             (m_fault != EFault::CorruptRead || std::string(call) == "read");
+        if (applies)
+            m_hit = call;
+        return applies;
+    }
+
+    EFault m_fault;
+    int m_at;
+    int m_calls = 0;
+    std::vector<std::string> m_kinds;
+    std::string m_hit;
+};
+
+// One change of the profiles that writes their files.
+struct SOperation
+{
+    const char* label;
+    // Names that must survive whatever happens.
+    std::vector<std::string> kept;
+    // Names that may or may not be there after a fault (a creation or a
+    // deletion that was interrupted).
+    std::vector<std::string> either;
+    // Runs the change; the result of the save it makes, when it reports one.
+    std::function<bool(CProfileManager&)> run;
+};
+
+// Three players, each with a played time, and alice of the fixture: made
+// once, then their files are copied into each new home.
+void SetUpPlayers(const ProfileHome& home)
+{
+    static const std::map<std::string, std::string> files = []
+    {
+        std::map<std::string, std::string> made;
+        ProfileHome source;
+        source.CopyFixture("alice/GlobalProfile.prf", "GlobalProfile.prf");
+        source.CopyFixture("alice/Profile_01.prf", "Profile_01.prf");
+        std::shared_ptr<CProfileManager> manager = source.Restart();
+        for (const char* name : {"B", "C"})
+        {
+            std::shared_ptr<IProfile> profile = manager->CreateNewProfile(name);
+            EXPECT_NE(profile, nullptr);
+            if (profile)
+                profile->SetPlayedTime(0, 10);
+        }
+        EXPECT_TRUE(manager->SaveProfiles());
+        for (const std::string& name : source.Names())
+            made[name] = source.Read(name);
+        return made;
+    }();
+    ASSERT_EQ(files.size(), 4u);
+    for (const auto& [name, text] : files)
+        home.Write(name, text);
+}
+
+const std::vector<SOperation>& Operations()
+{
+    static const std::vector<SOperation> operations = {
+        {"save changed players", {"alice", "B", "C"}, {}, [](CProfileManager& manager)
+         {
+             manager.FindProfile("B")->SetPlayedTime(0, 20);
+             manager.FindProfile("alice")->SetSoundVolume(0.125f);
+             return manager.SaveProfiles();
+         }},
+        {"create (every file moves up)", {"alice", "B", "C"}, {"D"}, [](CProfileManager& manager)
+         {
+             manager.CreateNewProfile("D");
+             return true;
+         }},
+        {"delete (the files after it move down)", {"alice", "B"}, {"C"}, [](CProfileManager& manager)
+         { return manager.DeleteProfile(manager.FindProfile("C")) && manager.FindProfile("C") == nullptr; }},
+    };
+    return operations;
+}
+
+// After a restart every kept player is there, once, and none is corrupted;
+// at most one temporary file is left per target.
+void CheckRestart(const ProfileHome& home, const SOperation& operation)
+{
+    bool loaded = false;
+    std::shared_ptr<CProfileManager> manager = home.Restart(&loaded);
+    ASSERT_TRUE(loaded);
+    std::vector<std::string> names = ProfileNames(*manager);
+    for (const std::string& name : operation.kept)
+        EXPECT_EQ(std::count(names.begin(), names.end(), name), 1) << name;
+    for (const std::string& name : operation.either)
+        EXPECT_LE(std::count(names.begin(), names.end(), name), 1) << name;
+    EXPECT_EQ(names.size(), operation.kept.size() + size_t(std::count_if(operation.either.begin(),
+                                                                        operation.either.end(),
+                                                                        [&](const std::string& name)
+                                                                        { return manager->FindProfile(name) != nullptr; })));
+    for (int32_t i = 0; i < manager->GetProfileCount(); ++i)
+        EXPECT_FALSE(manager->GetProfile(i)->IsCorrupted()) << manager->GetProfile(i)->GetName();
+    ASSERT_NE(manager->GetCurrentProfile(), nullptr);
+    if (std::shared_ptr<IProfile> b = manager->FindProfile("B"))
+    {
+        EXPECT_TRUE(b->GetPlayedTime(0) == 10 || b->GetPlayedTime(0) == 20) << b->GetPlayedTime(0);
+    }
+    std::map<std::string, int> temporaries;
+    for (const std::string& name : home.Names())
+    {
+        const size_t mark = name.find(".tmp-");
+        if (mark != std::string::npos)
+            ++temporaries[name.substr(0, mark)];
+    }
+    for (const auto& [target, count] : temporaries)
+        EXPECT_LE(count, 1) << target;
+}
+
+// The kinds of the calls the change makes, in order.
+std::vector<std::string> CallKinds(const SOperation& operation)
+{
+    ProfileHome home;
+    SetUpPlayers(home);
+    FaultOps counter(EFault::Fail, -1);
+    std::shared_ptr<CProfileManager> manager = home.Start(&counter);
+    manager->LoadProfiles();
+    EXPECT_TRUE(operation.run(*manager)) << operation.label;
+    return counter.Kinds();
+}
+} // namespace
+
+// Every fault at every step of each change: a failed step makes the save
+// report false and keeps the older files, and a later save succeeds; a crash
+// (nothing reaches the disk from that step on, backups of profile files or
+// not) loses no player.
+TEST(ProfileManager, EveryFaultAtEveryStepKeepsEveryPlayer)
+{
+    for (const SOperation& operation : Operations())
+    {
+        const std::vector<std::string> kinds = CallKinds(operation);
+        const int calls = int(kinds.size());
+        ASSERT_GT(calls, 20) << operation.label; // every file goes through the durable writer
+        for (const EFault fault : {EFault::Fail, EFault::ShortWrite, EFault::CorruptRead, EFault::Crash})
+        {
+            for (int at = 0; at < calls; ++at)
+            {
+                if ((fault == EFault::ShortWrite && kinds[size_t(at)] != "write") ||
+                    (fault == EFault::CorruptRead && kinds[size_t(at)] != "read"))
+                    continue;
+                SCOPED_TRACE(std::string(operation.label) + ", " + FaultName(fault) + " at call " +
+                             std::to_string(at));
+                ProfileHome home;
+                SetUpPlayers(home);
+                FaultOps ops(fault, at);
+                bool result = false;
+                {
+                    std::shared_ptr<CProfileManager> manager = home.Start(&ops);
+                    manager->LoadProfiles();
+                    result = operation.run(*manager);
+                    if (ops.HitCall().empty())
+                        continue; // the fault does not apply to this call
+                    const bool isSave = std::string(operation.label) == "save changed players";
+                    const std::set<std::string> damaging = {"create", "write", "sync", "rename", "sync folder"};
+                    if (fault != EFault::Crash && isSave && damaging.count(ops.HitCall()) != 0)
+                    {
+                        EXPECT_FALSE(result) << ops.HitCall();
+                    }
+                    if (isSave && result)
+                    {
+                        // Success is reported only when the files hold the change.
+                        std::shared_ptr<CProfileManager> reader = home.Restart();
+                        ASSERT_NE(reader->FindProfile("B"), nullptr);
+                        EXPECT_EQ(reader->FindProfile("B")->GetPlayedTime(0), 20);
+                        EXPECT_FLOAT_EQ(reader->FindProfile("alice")->GetSoundVolume(), 0.125f);
+                    }
+                    if (fault != EFault::Crash)
+                    {
+                        // The same process saves again once the disk is well.
+                        manager->SetFileOps(nullptr);
+                        ASSERT_TRUE(manager->SaveProfiles());
+                    }
+                }
+                CheckRestart(home, operation);
+                if (fault != EFault::Crash)
+                {
+                    std::shared_ptr<CProfileManager> restarted = home.Restart();
+                    if (std::string(operation.label) == "save changed players")
+                    {
+                        EXPECT_EQ(restarted->FindProfile("B")->GetPlayedTime(0), 20);
+                    }
+                }
+                if (HasFatalFailure())
+                    return;
+            }
+        }
+    }
+}
+
+// A crash during one save and another during the next: every player stays.
+TEST(ProfileManager, TwoCrashesInARowKeepEveryPlayer)
+{
+    const SOperation& create = Operations()[1];
+    const int calls = int(CallKinds(create).size());
+    for (int at = 0; at < calls; at += 3)
+    {
+        SCOPED_TRACE("crashes at calls " + std::to_string(at) + " and " + std::to_string((at * 7) % calls));
+        ProfileHome home;
+        SetUpPlayers(home);
+        {
+            FaultOps first(EFault::Crash, at);
+            std::shared_ptr<CProfileManager> manager = home.Start(&first);
+            manager->LoadProfiles();
+            manager->CreateNewProfile("D");
+        }
+        {
+            FaultOps second(EFault::Crash, (at * 7) % calls);
+            std::shared_ptr<CProfileManager> manager = home.Start(&second);
+            manager->LoadProfiles();
+            if (!manager->FindProfile("D"))
+                manager->CreateNewProfile("D");
+            else
+                manager->DeleteProfile(manager->FindProfile("D"));
+        }
+        CheckRestart(home, create);
+    }
+}
