@@ -14,6 +14,7 @@
 #include "io/IHierarchy.h"
 #include "reflection/Property.h"
 #include "support/LogCapture.h"
+#include "support/PlayerData.h"
 #include "support/TempDir.h"
 #include "support/Files.h"
 
@@ -82,6 +83,10 @@ protected:
         setenv("SDL_VIDEODRIVER", "dummy", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         RegisterExternalObjectsClasses();
+        // The players' data in a folder of the suite's own, choosing the window.
+        static const Tarvo::Test::TempDir dataHome;
+        Tarvo::Test::WriteWindowedGlobalProfile(dataHome.Path(), "Tarvo Fixture");
+        setenv("XDG_DATA_HOME", dataHome.Path().c_str(), 1);
     }
     void TearDown() override
     {

@@ -244,7 +244,15 @@ TEST(DemoRelease, TheGameRunsFromThePackagesBuiltByItsUsedResourceLists)
     }
     EXPECT_GT(loud, 4410) << "the audio output holds " << mixed.size() << " bytes, " << loud
                           << " loud samples";
-    const std::string log = game.LogText();
+    // (A player's profile files that were never written are looked for too:
+    // those lines are not about the release's files.)
+    std::string log;
+    {
+        std::istringstream lines(game.LogText());
+        for (std::string line; std::getline(lines, line);)
+            if (line.find("CProfile::LoadProfile") == std::string::npos)
+                log += line + "\n";
+    }
     for (const char* unexpected : {"Can't load audio file", "does not exist", "not found", "Failed to load"})
         EXPECT_EQ(log.find(unexpected), std::string::npos) << unexpected << "\n" << log;
     // (The window back end reports the re-creation of its default window as

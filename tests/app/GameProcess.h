@@ -4,6 +4,7 @@
 // folder, through inotify, or the end of the process, through its pidfd) and
 // bounded by kBound; none sleeps.
 #include "support/Files.h"
+#include "support/PlayerData.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -58,7 +59,12 @@ public:
             std::filesystem::copy_file(TARVO_GAME_EXE, Executable());
         if (setup == Setup::Demo)
             std::filesystem::create_directories(Path() / "out");
+        // The demo starts in its window, as a returning player's would.
+        Tarvo::Test::WriteWindowedGlobalProfile(DataHome(), "Tarvo Demo");
     }
+
+    // The player's data folder of the runs (XDG_DATA_HOME).
+    std::filesystem::path DataHome() const { return m_dir.Path() / "userdata"; }
 
     // The folder of the process outputs (and of the demo copy, when made).
     const std::filesystem::path& Path() const { return m_dir.Path(); }
@@ -129,12 +135,13 @@ public:
         {
             const std::string variable = *e;
             if (variable.rfind("SDL_VIDEODRIVER=", 0) != 0 && variable.rfind("SDL_AUDIODRIVER=", 0) != 0 &&
-                variable.rfind("LSAN_OPTIONS=", 0) != 0)
+                variable.rfind("LSAN_OPTIONS=", 0) != 0 && variable.rfind("XDG_DATA_HOME=", 0) != 0)
                 variables.push_back(variable);
         }
         variables.push_back("SDL_VIDEODRIVER=dummy");
         variables.push_back("SDL_AUDIODRIVER=dummy");
         variables.push_back(LeakOptions());
+        variables.push_back("XDG_DATA_HOME=" + folder.DataHome().string());
         for (const std::string& entry : environment)
         {
             const size_t equals = entry.find('=');
