@@ -25,8 +25,8 @@ using Tarvo::Test::GameProcess;
 // The fixture's game beside a link to the executable, with its log folder.
 void PrepareStartupGame(const GameFolder& folder)
 {
-    std::filesystem::copy(std::string(TARVO_TEST_FIXTURES) + "/startup", folder.Path(),
-                          std::filesystem::copy_options::recursive);
+    const std::filesystem::path fixture = std::filesystem::path(TARVO_TEST_FIXTURES) / "startup";
+    std::filesystem::copy(fixture, folder.Path(), std::filesystem::copy_options::recursive);
     std::error_code linked;
     std::filesystem::create_hard_link(TARVO_GAME_EXE, folder.Executable(), linked);
     if (linked)
