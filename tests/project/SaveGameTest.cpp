@@ -9,6 +9,7 @@
 #include "io/DurableWrite.h"
 #include "io/FileSystem.h"
 #include "io/IHierarchy.h"
+#include "io/Json.h"
 #include "io/MemoryStream.h"
 #include "io/PackageCreator.h"
 #include "io/PackageLoader.h"
@@ -474,9 +475,28 @@ TEST_F(SaveGameTest, WithBackupsOffASaveLeavesOnlyTheNewSave)
     ASSERT_TRUE(PlayAndSave("Second"));
     ASSERT_TRUE(Exists("Save_01_bak.kls"));
     Stop();
-    WriteFile(fs::path(m_root) / "game.json", "{\"disable_profile_backups\": \"true\"}\n");
     Start();
+    // The game's settings file switches the backups off; the manager reads it
+    // when it is made.
+    const fs::path gameJson = m_dir.Path() / "game.json";
+    WriteFile(gameJson, "{\"disable_profile_backups\": \"true\"}\n");
+    const auto json = std::dynamic_pointer_cast<CJSONManager>(CKelm::GetCurrent()->GetJSONManager());
+    ASSERT_NE(json, nullptr);
+    json->LoadFile(gameJson.string());
+    const std::string company = m_manager->GetCompanyFolder();
+    const std::string game = m_manager->GetGameFolder();
+    m_manager->SetFileOps(nullptr);
+    CProfileManager::ReleaseInstance();
+    CProfileManager::CreateInstance();
+    m_manager = std::dynamic_pointer_cast<CProfileManager>(CProfileManager::GetInstance());
+    ASSERT_NE(m_manager, nullptr);
     ASSERT_FALSE(m_manager->AreProfileBackupsEnabled());
+    m_manager->SetCompanyFolder(company);
+    m_manager->SetGameFolder(game);
+    m_manager->SetProject(m_project);
+    ASSERT_TRUE(m_manager->LoadProfiles());
+    m_manager->SetCurrentProfile(m_manager->FindProfile("alice"));
+    ASSERT_NE(m_manager->GetCurrentProfile(), nullptr);
     ASSERT_TRUE(PlayAndSave("Third"));
     EXPECT_FALSE(Exists("Save_01_bak.kls"));
     EXPECT_EQ(Entries("Save_01").size(), 2u);
