@@ -16,6 +16,8 @@
 #include "scene/Hierarchy.h"
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
+#include "reflection/FunctionImpl.h"
+#include "reflection/TriggerImpl.h"
 
 namespace Tarvo
 {
@@ -26,6 +28,9 @@ bool CProject_GameContent::RegisterFields(const std::shared_ptr<CClassTypeInfo>&
     ApplyFieldFlags(type->AddField(CreateClassField("", "Content Type", &CProject_GameContent::m_contentType)),
                     kFieldEnumerated);
     type->AddField(CreateClassField("", "Save Disabled", &CProject_GameContent::m_saveDisabled));
+    type->AddFunction(CreateFunctionDef("PollAsyncLoading", &CProject_GameContent::PollAsyncLoading, 0));
+    type->AddFunction(CreateFunctionDef("PollAsyncSaving", &CProject_GameContent::PollAsyncSaving, 0));
+    type->AddTrigger(CreateTriggerDef<void()>("JobCompleted"));
     return true;
 }
 
@@ -249,7 +254,20 @@ void CProject_GameContent::UnloadGame()
         record.zoomFiles.clear();
     }
     m_startNode.reset();
+    const bool completed = m_gameCompleted;
     m_loaded = false;
+    m_gameCompleted = false;
+    // A finished game is recorded in the player's profile when it is left.
+    const std::shared_ptr<CHierarchyObject> self = std::dynamic_pointer_cast<CHierarchyObject>(GetSelf());
+    if (completed)
+    {
+        const std::shared_ptr<IProfileManager> manager = CProfileManager::GetInstance();
+        if (const std::shared_ptr<IProfile> profile = manager ? manager->GetCurrentProfile() : nullptr)
+            profile->GameFinished(m_contentType);
+        NotifyAchievementEvent(4, 4, self, -1.0f); // Finish, Game
+    }
+    NotifyAchievementEvent(2, 4, self, -1.0f); // Leave, Game
+    m_loadingProgress = 0.0f;
 }
 
 void RegisterGameContentClasses()

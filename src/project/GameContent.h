@@ -84,6 +84,14 @@ public:
     // there is no save name or the package could not be written whole; the
     // previous save and its backup are then unchanged.
     bool SaveGame(bool async);
+    // The polls a loading screen connects to the project's per-frame
+    // "UpdateWorkingThread" trigger. Scenes are built and serialized on the
+    // main thread only, so each job runs whole inside its first poll (the
+    // synchronous form of the job): the load reads the player's save (else
+    // the maps fresh), the save writes it. Then "JobCompleted" fires and the
+    // poll disconnects itself.
+    void PollAsyncLoading();
+    void PollAsyncSaving();
     // The name with ".kelmmap" ending ".kelmbin" instead; others unchanged.
     static std::string GetBinaryFileName(const std::string& fileName);
 

@@ -91,6 +91,31 @@ std::string CProject_GameContent::GetBinaryFileName(const std::string& fileName)
     return fileName.substr(0, fileName.size() - 3) + "bin";
 }
 
+namespace
+{
+void FinishJob(CProject_GameContent& content, const char* poll)
+{
+    content.FireTrigger("JobCompleted");
+    if (const std::shared_ptr<CProject> project = ProjectOf(content))
+        project->DisconnectTriggerFrom("UpdateWorkingThread",
+                                       std::dynamic_pointer_cast<IHierarchyObject>(content.GetSelf()), poll);
+    // The project finishes a content unload that waited for the save when
+    // location switching comes.
+}
+} // namespace
+
+void CProject_GameContent::PollAsyncLoading()
+{
+    LoadGame(true);
+    FinishJob(*this, "PollAsyncLoading");
+}
+
+void CProject_GameContent::PollAsyncSaving()
+{
+    SaveGame(false);
+    FinishJob(*this, "PollAsyncSaving");
+}
+
 bool CProject_GameContent::SaveGame(bool async)
 {
     StorePlayedTime();

@@ -15,10 +15,13 @@
 #include "io/PackageLoader.h"
 #include "kernel/Platform.h"
 #include "project/GameContent.h"
+#include "project/LoadingScreen.h"
 #include "project/Profile.h"
 #include "project/ProfileManager.h"
 #include "project/Project.h"
 #include "reflection/Property.h"
+#include "reflection/Reference.h"
+#include "widgets/ProgressBar.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
@@ -581,4 +584,53 @@ TEST_F(SaveGameTest, ClosingInsideAContentSavesItAndThePreviousSaveBecomesTheBac
     m_content->LoadGame(true);
     EXPECT_TRUE(SceneHas("room1", "Run1"));
     EXPECT_FALSE(SceneHas("room1", "Run0")) << "each run starts fresh at its start-up scene";
+}
+
+// A loading screen bound to the load of a saved game: the project's per-frame
+// trigger runs the load, the bar follows the content's progress, and the job
+// completes once however often the screen is entered or the trigger fires.
+TEST_F(SaveGameTest, ALoadingScreenBoundToALoadShowsItsProgressAndCompletesOnce)
+{
+    ASSERT_TRUE(PlayAndSave("Saved"));
+    m_content->UnloadGame();
+    const auto screen = std::dynamic_pointer_cast<CProject_CutSceneWorkingThread>(
+        m_project->CreateChild("CProject_CutSceneWorkingThread", "Loading"));
+    ASSERT_NE(screen, nullptr);
+    const auto bar = std::dynamic_pointer_cast<CBaseProgressBar>(screen->CreateChild("CBaseProgressBar", "Bar"));
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(screen->FindProperty("Content", "")->SetFromString(
+        reference_ptr<CProject_GameContent>(m_content->GetGUID()).GetGuidText()));
+    ASSERT_TRUE(screen->FindProperty("Progress bar", "")->SetFromString(
+        reference_ptr<CBaseProgressBar>(bar->GetGUID()).GetGuidText()));
+
+    Tarvo::Test::LogCapture log;
+    screen->OnEnter(nullptr); // a loading job takes the content it names
+    screen->OnEnter(nullptr); // entered again: no second connection
+    screen->Update(0.0f);
+    EXPECT_EQ(bar->GetValue(), 0.0f) << "nothing is loaded before the first frame";
+    EXPECT_FALSE(m_content->IsLoaded());
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        m_project->FireTrigger("UpdateWorkingThread");
+        screen->Update(0.0f);
+    }
+    EXPECT_TRUE(m_content->IsLoaded());
+    EXPECT_EQ(bar->GetValue(), 1.0f);
+    EXPECT_TRUE(SceneHas("room1", "Saved")) << "the load reads the player's save";
+    EXPECT_EQ(log.Count("Loading screen Loading: the job is over"), 1u);
+    EXPECT_EQ(log.Count("Loading map: Save_01_room1.kelmmap"), 1u) << "the load ran once";
+}
+
+// Without a content to bind, the screen says so and completes at once.
+TEST_F(SaveGameTest, ALoadingScreenWithoutAContentCompletesAtOnce)
+{
+    const auto screen = std::dynamic_pointer_cast<CProject_CutSceneWorkingThread>(
+        m_project->CreateChild("CProject_CutSceneWorkingThread", "Loading"));
+    ASSERT_NE(screen, nullptr);
+    Tarvo::Test::LogCapture log;
+    screen->OnEnter(m_content); // a loading job ignores the content passed in
+    EXPECT_TRUE(log.Contains("Game content not found"));
+    EXPECT_EQ(log.Count("Loading screen Loading: the job is over"), 1u);
+    m_project->FireTrigger("UpdateWorkingThread");
+    EXPECT_FALSE(m_content->IsLoaded());
 }
