@@ -223,7 +223,8 @@ std::shared_ptr<CProject_Hierarchy> CProject_GameContent::LoadGame(bool fromSave
     m_startNode = start;
     m_loaded = true;
     m_gameCompleted = false;
-    m_lastTick = GetElapsedMilliseconds();
+    m_lastTick = 0;
+    SetTimerActive(!m_timerPaused);
     // A saved game goes on counting from the time its player has played; a
     // new game starts at 0.
     const std::shared_ptr<IProfileManager> manager = CProfileManager::GetInstance();

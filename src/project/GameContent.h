@@ -69,6 +69,10 @@ public:
     // and the in-game menu is closed, then updates the children.
     void Update(float timeStep) override;
     void SetTimerActive(bool active);
+    // The clock played time is read from, in milliseconds (null: the
+    // engine's GetElapsedMilliseconds).
+    using Clock = uint32_t (*)();
+    static void SetClock(Clock clock);
     uint32_t GetPlayedTime() const { return m_playedTime; }
     void SetPlayedTime(uint32_t milliseconds) { m_playedTime = milliseconds; }
     void GameStarted();

@@ -27,20 +27,32 @@ std::shared_ptr<IProfile> CurrentProfile()
     return manager ? manager->GetCurrentProfile() : nullptr;
 }
 
+CProject_GameContent::Clock g_clock = nullptr;
+
+uint32_t Now()
+{
+    return g_clock != nullptr ? g_clock() : GetElapsedMilliseconds();
+}
+
 std::shared_ptr<CProject> ProjectOf(const CHierarchyObject& node)
 {
     for (std::shared_ptr<CHierarchyObject> parent = node.GetParentObject(); parent; parent = parent->GetParentObject())
         if (auto project = std::dynamic_pointer_cast<CProject>(parent))
             return project;
-    return CProject::GetInstance();
+    return nullptr;
 }
 } // namespace
+
+void CProject_GameContent::SetClock(Clock clock)
+{
+    g_clock = clock;
+}
 
 void CProject_GameContent::Update(float timeStep)
 {
     CProject_Group::Update(timeStep);
-    const uint32_t now = GetElapsedMilliseconds();
-    const std::shared_ptr<CProject> project = CProject::GetInstance();
+    const uint32_t now = Now();
+    const std::shared_ptr<CProject> project = ProjectOf(*this);
     const bool counts = !m_timerPaused && project && project->GetCurrentContentType() == m_contentType &&
                         !project->IsInGameMenuActive();
     if (counts)
@@ -57,7 +69,7 @@ void CProject_GameContent::SetTimerActive(bool active)
 {
     m_timerPaused = !active;
     if (active)
-        m_lastTick = GetElapsedMilliseconds();
+        m_lastTick = Now();
 }
 
 void CProject_GameContent::GameStarted()

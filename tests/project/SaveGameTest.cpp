@@ -634,3 +634,63 @@ TEST_F(SaveGameTest, ALoadingScreenWithoutAContentCompletesAtOnce)
     m_project->FireTrigger("UpdateWorkingThread");
     EXPECT_FALSE(m_content->IsLoaded());
 }
+
+namespace
+{
+uint32_t g_now = 0;
+uint32_t TestClock()
+{
+    return g_now;
+}
+} // namespace
+
+// Played time counts only while its content is current, its timer runs and
+// the in-game menu is closed; a stopped interval is never counted afterwards,
+// and the sum stops at the largest value instead of wrapping.
+TEST_F(SaveGameTest, PlayedTimeCountsOnlyWhileTheContentIsPlayed)
+{
+    CProject_GameContent::SetClock(&TestClock);
+    ASSERT_TRUE(m_project->SetStartUpHierarchy("room1"));
+    ASSERT_NE(m_project->LoadStartUpHierarchy(), nullptr);
+    const std::shared_ptr<CProject_GameContent> bonus = Content("Bonus");
+    ASSERT_NE(bonus, nullptr);
+    const struct
+    {
+        const char* name;
+        uint32_t start;
+        bool paused;
+        bool menu;
+        bool otherContent; // the frame runs on a content that is not current
+        uint32_t expected;
+    } cases[] = {
+        {"played", 0, false, false, false, 250},
+        {"timer paused", 0, true, false, false, 0},
+        {"in-game menu open", 0, false, true, false, 0},
+        {"another content is current", 0, false, false, true, 0},
+        {"near the largest value", 4294967200u, false, false, false, 4294967295u},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::shared_ptr<CProject_GameContent> content = c.otherContent ? bonus : m_content;
+        g_now = 1000;
+        content->SetTimerActive(true);
+        content->SetPlayedTime(c.start);
+        content->SetTimerActive(!c.paused);
+        m_project->ShowInGameMenuDialog(c.menu);
+        g_now = 1250;
+        content->Update(0.0f);
+        EXPECT_EQ(content->GetPlayedTime(), c.expected);
+        // Back to play: the stopped interval is not counted later.
+        m_project->ShowInGameMenuDialog(false);
+        content->SetTimerActive(true);
+        const uint32_t before = content->GetPlayedTime();
+        g_now = 1300;
+        content->Update(0.0f);
+        if (!c.otherContent)
+        {
+            EXPECT_EQ(content->GetPlayedTime() - before, c.start > 4000000000u ? 0u : 50u);
+        }
+    }
+    CProject_GameContent::SetClock(nullptr);
+}
