@@ -694,3 +694,29 @@ TEST_F(SaveGameTest, PlayedTimeCountsOnlyWhileTheContentIsPlayed)
     }
     CProject_GameContent::SetClock(nullptr);
 }
+
+// Going to the background inside a content saves the game and the profiles;
+// a failing write makes the project's save say so and keeps the last save.
+TEST_F(SaveGameTest, GoingToTheBackgroundSavesTheGameAndAFailedWriteIsReported)
+{
+    ASSERT_TRUE(m_project->SetStartUpHierarchy("room1"));
+    ASSERT_NE(m_project->LoadStartUpHierarchy(), nullptr);
+    {
+        Tarvo::Test::LogCapture log;
+        m_project->EnterBackground(false);
+        EXPECT_TRUE(log.Contains("Save game progress."));
+    }
+    EXPECT_EQ(Entries("Save_01"), (std::vector<std::string>{"Save_01_room1.kelmbin", "Save_01_room2.kelmbin"}));
+    const std::string saved = Bytes("Save_01.kls");
+
+    ASSERT_TRUE(Scene("room1")->CreateChild("CHierarchyObject", "Lost"));
+    m_ops.fault = EFault::ShortWrite;
+    {
+        Tarvo::Test::LogCapture log;
+        EXPECT_FALSE(m_project->SaveGame(true, false));
+        EXPECT_TRUE(log.Contains("The game was not saved completely"));
+    }
+    m_ops.fault = EFault::None;
+    EXPECT_EQ(Bytes("Save_01.kls"), saved);
+    EXPECT_TRUE(Temporaries().empty());
+}
