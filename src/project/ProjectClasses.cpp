@@ -1,6 +1,7 @@
 #include "project/ProjectClasses.h"
 
 #include "project/GameContent.h"
+#include "project/LoadingScreen.h"
 #include "project/Project.h"
 #include "project/ProjectSettings.h"
 
@@ -11,6 +12,7 @@ void RegisterProjectClasses()
     CProject::GetStaticTypeInfo();
     RegisterProjectNodeClasses();
     RegisterGameContentClasses();
+    RegisterLoadingScreenClasses();
     RegisterProjectSettingsClasses();
 }
 } // namespace Tarvo

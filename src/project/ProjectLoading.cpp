@@ -447,6 +447,7 @@ void CProject::DumpSceneAtExit()
 void CProject::Close(int /*reason*/)
 {
     WaitForLoading();
+    FinalSave();
     DumpSceneAtExit();
     DetachCursorObject();
     m_activeScene.reset();

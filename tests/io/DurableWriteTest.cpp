@@ -434,3 +434,33 @@ TEST(DurableWrite, VerificationReadsTheFileInBoundedPieces)
     EXPECT_TRUE(log.Contains("at the verify step"));
     EXPECT_EQ(ReadText(target), first);
 }
+
+// A backup with a name of its own ("Save_01_bak.kls" beside "Save_01.kls"):
+// it is rotated under that name, its stale temporaries go, and a backup in
+// another folder is refused before anything is written.
+TEST(DurableWrite, ABackupPathOfItsOwnIsRotatedUnderThatName)
+{
+    Tarvo::Test::TempDir dir;
+    const std::string target = dir / "Save_01.kls";
+    WriteFile(dir / "Save_01_bak.kls.tmp-7", "stale");
+    SDurableWriteOptions options;
+    options.keepBackup = true;
+    options.backupPath = dir / "Save_01_bak.kls";
+    {
+        Tarvo::Test::LogCapture log;
+        ASSERT_TRUE(DurableWriteFile(target, "first", 5, options));
+    }
+    ASSERT_TRUE(DurableWriteFile(target, "second", 6, options));
+    EXPECT_EQ(ReadText(target), "second");
+    EXPECT_EQ(ReadText(dir / "Save_01_bak.kls"), "first");
+    EXPECT_FALSE(std::filesystem::exists(target + ".bak"));
+    EXPECT_EQ(CountFiles(dir.Path()), 2u) << "the stale temporary of the backup is gone";
+
+    std::filesystem::create_directories(dir.Path() / "elsewhere");
+    options.backupPath = dir / "elsewhere/Save_01_bak.kls";
+    Tarvo::Test::LogCapture log;
+    EXPECT_FALSE(DurableWriteFile(target, "third", 5, options));
+    EXPECT_EQ(ReadText(target), "second");
+    EXPECT_EQ(ReadText(dir / "Save_01_bak.kls"), "first");
+    EXPECT_TRUE(log.Contains("is not in the same folder"));
+}

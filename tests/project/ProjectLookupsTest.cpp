@@ -25,18 +25,6 @@
 
 namespace Tarvo::LookupsTest
 {
-// The loading-screen node kind of the game contents' background jobs, as
-// content names it; the project recognises it by that name.
-class CWorkingThreadNode : public CProject_CutScene
-{
-    TARVO_DECLARE_CLASS(CWorkingThreadNode, CProject_CutScene)
-};
-TARVO_IMPLEMENT_CLASS_NAMED(CWorkingThreadNode, "CProject_CutSceneWorkingThread", 0)
-bool CWorkingThreadNode::RegisterFields(const std::shared_ptr<CClassTypeInfo>&)
-{
-    return true;
-}
-
 // A widget that notes the states its helpers of kind 1 are given.
 class CRecordingWidget : public CWidget
 {
@@ -386,9 +374,6 @@ TEST_F(ProjectLookupsTest, TheDebugOverlayShowsWidgetHelpersOnlyWhileWantedAndSw
 // entered and is then read again from its file; other kinds are never marked.
 TEST_F(ProjectLookupsTest, AStaleLoadingScreenSceneIsFinalizedAndReadAgainFromItsFile)
 {
-    const std::shared_ptr<CClassTypeInfo> kind = LookupsTest::CWorkingThreadNode::GetStaticTypeInfo();
-    const bool registered = CRTTISystem::Get().RegisterTypeNow(kind);
-    ASSERT_TRUE(registered);
     m_project = m_core->LoadProject("startup.kelmproject", false, false);
     ASSERT_NE(m_project, nullptr);
     const auto loading = std::dynamic_pointer_cast<CProject_Hierarchy>(
@@ -432,5 +417,4 @@ TEST_F(ProjectLookupsTest, AStaleLoadingScreenSceneIsFinalizedAndReadAgainFromIt
     EXPECT_EQ(m_project->GetHierarchy(loading), fresh);
 
     Drop();
-    CRTTISystem::Get().UnregisterType(kind);
 }
