@@ -129,6 +129,12 @@ std::shared_ptr<IHierarchy> CProject_GameContent::GetLoadedHierarchy(
     return it == m_maps.end() ? nullptr : it->second.hierarchy;
 }
 
+void CProject_GameContent::GameFinished()
+{
+    m_gameCompleted = true;
+    TARVO_LOG_INFO(2, "GameContent: GameFinished");
+}
+
 void CProject_GameContent::UnloadGame()
 {
     for (auto& [node, record] : m_maps)

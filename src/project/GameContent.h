@@ -5,6 +5,7 @@
 #include "project/LoadedHierarchy.h"
 #include "project/ProjectNodes.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -45,12 +46,22 @@ public:
     // Ends every loaded map; the records stay, without scenes.
     void UnloadGame();
 
+    // The time played in this content, in milliseconds.
+    uint32_t GetPlayedTime() const { return m_playedTime; }
+    void SetPlayedTime(uint32_t milliseconds) { m_playedTime = milliseconds; }
+    // The player finished the content: logs "GameContent: GameFinished" and
+    // marks it completed (later saves of the content are skipped).
+    void GameFinished();
+    bool IsGameCompleted() const { return m_gameCompleted; }
+
 private:
     int m_contentType = 0;
     std::map<const CProject_Hierarchy*, SLoadedHierarchy> m_maps;
     std::weak_ptr<CProject_Hierarchy> m_startNode;
     std::string m_hudFile;
     bool m_loaded = false;
+    uint32_t m_playedTime = 0;
+    bool m_gameCompleted = false;
 };
 
 void RegisterGameContentClasses();
