@@ -1,6 +1,8 @@
 #include "project/ProjectClasses.h"
 
+#include "project/Achievements.h"
 #include "project/GameContent.h"
+#include "project/PlayerFinishedGameAction.h"
 #include "project/Project.h"
 #include "project/ProjectSettings.h"
 
@@ -11,6 +13,8 @@ void RegisterProjectClasses()
     CProject::GetStaticTypeInfo();
     RegisterProjectNodeClasses();
     RegisterGameContentClasses();
+    RegisterAchievementsClasses();
+    RegisterPlayerFinishedGameActionClasses();
     RegisterProjectSettingsClasses();
 }
 } // namespace Tarvo

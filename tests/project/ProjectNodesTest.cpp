@@ -9,6 +9,7 @@
 #include "core/LoadInfo.h"
 #include "core/PortingManager.h"
 #include "io/MemoryStream.h"
+#include "project/Achievements.h"
 #include "project/GameContent.h"
 #include "project/Project.h"
 #include "project/ProjectNodes.h"
