@@ -535,6 +535,47 @@ TEST_F(AchievementsTest, TheNodeLeavesTheProfileManagerWhenItIsDestroyed)
     EXPECT_EQ(m_container->resets, 0);
 }
 
+TEST_F(AchievementsTest, ChangingThePrimaryTypeSavesUnderTheOldTypeAndReloads)
+{
+    Start("room");
+    Become("alice");
+    Frame();
+    AddProgress("Won");
+    const int pushes = m_container->pushes;
+    m_ops.achievementWrites = 0;
+
+    // Another field only runs the base hook.
+    const auto cheat = m_achievements->FindProperty("Cheat", "");
+    ASSERT_NE(cheat, nullptr);
+    ASSERT_TRUE(cheat->SetFromString("ach"));
+    EXPECT_EQ(m_ops.achievementWrites, 0);
+
+    const auto type = m_achievements->FindProperty("Primary Type", "");
+    ASSERT_NE(type, nullptr);
+    ASSERT_TRUE(type->SetFromString("1")); // the property tells the node
+    EXPECT_EQ(m_ops.achievementWrites, 1);
+    EXPECT_NE(ReadText(m_folder + "616C696365.ach").find("\"Won\""), std::string::npos);
+    EXPECT_EQ(m_achievements->GetPrimaryType(), 1);
+    EXPECT_EQ(m_achievements->GetProfileKey(), "alice");
+    EXPECT_TRUE(HasProgress("Won")); // read back from alice's file
+    EXPECT_EQ(m_container->pushes, pushes + 1);
+}
+
+TEST(ProjectAchievementsReference, IsEmptyUntilStoredAndStoringAnotherReleasesTheFirst)
+{
+    auto project = std::make_shared<CProject>();
+    EXPECT_EQ(project->GetAchievements(), nullptr);
+    auto first = std::make_shared<CProject_Achievements>();
+    std::weak_ptr<CProject_Achievements> watch = first;
+    project->SetAchievements(first);
+    first.reset();
+    ASSERT_FALSE(watch.expired()); // the project keeps it alive
+    auto second = std::make_shared<CProject_Achievements>();
+    project->SetAchievements(second);
+    EXPECT_TRUE(watch.expired());
+    EXPECT_EQ(project->GetAchievements(), second);
+}
+
 // ---- The game-finished action
 
 namespace
