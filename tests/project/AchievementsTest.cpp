@@ -401,9 +401,12 @@ TEST_F(AchievementsTest, AlicesFileIsWrittenReadBackAndRemovedWithHerProfile)
     ASSERT_TRUE(FileExists("616C696365.ach"));
     EXPECT_NE(ReadText(m_folder + "616C696365.ach").find("\"Won\""), std::string::npos);
 
-    // Another player starts from the defaults; alice gets hers back.
+    // Another player starts from the defaults, once alice's latest progress
+    // is written; alice gets hers back.
+    AddProgress("Later");
     Become("bob");
     Frame();
+    EXPECT_NE(ReadText(m_folder + "616C696365.ach").find("\"Later\""), std::string::npos);
     EXPECT_EQ(m_achievements->GetProfileKey(), "bob");
     EXPECT_TRUE(HasProgress("First"));
     EXPECT_FALSE(HasProgress("Won"));
