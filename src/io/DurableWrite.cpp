@@ -78,10 +78,11 @@ bool IsTemporaryOf(const std::string& name, const std::string& prefix)
 
 // Removes the temporaries of target (and of its backup) that no live writer of
 // this process holds: they were left by a process that ended mid-write.
-void RemoveStaleTemporaries(IDurableFileOps& ops, const std::string& target, const std::string& backupSuffix)
+void RemoveStaleTemporaries(IDurableFileOps& ops, const std::string& target, const std::string& backup)
 {
     const std::string folder = FolderOf(target);
     const std::string base = target.substr(folder.size());
+    const std::string backupBase = FolderOf(backup) == folder ? backup.substr(folder.size()) : std::string();
     std::vector<std::string> names;
     if (!ops.ListFolder(folder.empty() ? std::string(".") : folder, names))
         return;
@@ -89,7 +90,7 @@ void RemoveStaleTemporaries(IDurableFileOps& ops, const std::string& target, con
     std::lock_guard<std::mutex> lock(live.mutex);
     for (const std::string& name : names)
     {
-        if (!IsTemporaryOf(name, base) && !IsTemporaryOf(name, base + backupSuffix))
+        if (!IsTemporaryOf(name, base) && (backupBase.empty() || !IsTemporaryOf(name, backupBase)))
             continue;
         const std::string path = folder + name;
         if (live.paths.count(path) != 0)
@@ -281,7 +282,16 @@ bool CDurableFileWriter::Open()
         TARVO_LOG_ERROR(1, "Failed to open file for writing: %s", m_requested.c_str());
         return false;
     }
-    RemoveStaleTemporaries(*m_ops, m_target, m_options.backupSuffix);
+    m_backup = m_options.backupPath.empty() ? m_target + m_options.backupSuffix
+                                            : Platform::ResolvePath(m_options.backupPath);
+    if (m_options.keepBackup && (m_backup.empty() || FolderOf(m_backup) != FolderOf(m_target)))
+    {
+        m_failed = true;
+        TARVO_LOG_ERROR(1, "Writing %s: the backup %s is not in the same folder", m_target.c_str(),
+                        m_options.backupPath.c_str());
+        return false;
+    }
+    RemoveStaleTemporaries(*m_ops, m_target, m_backup);
     std::string reason;
     for (int attempt = 0; attempt < kTempAttempts && m_fd < 0; ++attempt)
     {
@@ -486,7 +496,7 @@ bool CDurableFileWriter::Commit()
     // backup is replaced only once the target holds the new bytes, so a failed
     // replacement leaves both generations as they were.
     std::string pending;
-    const std::string backup = m_target + m_options.backupSuffix;
+    const std::string& backup = m_backup;
     if (m_options.keepBackup && m_ops->Exists(m_target))
     {
         pending = backup + ".tmp-" + std::to_string(NextTempNumber());

@@ -123,6 +123,10 @@ struct SDurableWriteOptions
     bool keepBackup = false;
     // Appended to the target's path to name the backup.
     std::string backupSuffix = ".bak";
+    // When set, the backup's own engine path instead (it must lie in the
+    // target's folder), for names whose mark goes before the extension
+    // ("Save_01.kls" and "Save_01_bak.kls").
+    std::string backupPath;
     // Read the temporary file back before it replaces the target: its size
     // must be the number of bytes written, and verifier (when set) must accept
     // the file, which it reads through readAt (size bytes) in pieces of its
@@ -182,6 +186,7 @@ private:
 
     std::string m_requested;
     std::string m_target;
+    std::string m_backup;
     std::string m_temp;
     SDurableWriteOptions m_options;
     IDurableFileOps* m_ops;

@@ -88,8 +88,18 @@ CPackageCreator::CPackageCreator(const std::string& name, const std::string& fol
 }
 
 CPackageCreator::CPackageCreator(const std::string& name, const std::string& folder, SPackageFormat format)
+    : CPackageCreator(name, folder, std::move(format), SDurableWriteOptions())
+{
+}
+
+CPackageCreator::CPackageCreator(const std::string& name, const std::string& folder, SPackageFormat format,
+                                 const SDurableWriteOptions& writeOptions)
     : CPackageCreator(std::move(format))
 {
+    m_writeOptions.keepBackup = writeOptions.keepBackup;
+    m_writeOptions.backupSuffix = writeOptions.backupSuffix;
+    m_writeOptions.backupPath = writeOptions.backupPath;
+    m_writeOptions.ops = writeOptions.ops;
     if (OpenOutput(folder + name + "." + kPackageExtension))
     {
         uint8_t header[kPackageHeaderSize];
@@ -117,7 +127,7 @@ bool CPackageCreator::OpenOutput(const std::string& path)
     m_outputPath = path;
     m_chunk.resize(kChunkSize);
     m_entryCount = 0;
-    SDurableWriteOptions options;
+    SDurableWriteOptions options = m_writeOptions;
     options.verify = m_verify;
     if (m_verify)
         options.verifier = [this](const DurableReadAt& readAt, uint64_t size)

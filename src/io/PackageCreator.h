@@ -10,6 +10,7 @@
 // Either way the package is written through the durable writer: the file on
 // disk is replaced only when the whole package was written, synced and
 // checked, so a failed or interrupted write leaves the previous package intact.
+#include "io/DurableWrite.h"
 #include "io/PackageFormat.h"
 
 #include <cstdint>
@@ -73,6 +74,11 @@ public:
     // chained layout; the package replaces that file when SavePackage succeeds.
     CPackageCreator(const std::string& name, const std::string& folder);
     CPackageCreator(const std::string& name, const std::string& folder, SPackageFormat format);
+    // The same with the durable write's backup rotation and system calls
+    // taken from writeOptions (keepBackup, backupSuffix, backupPath, ops);
+    // the verification stays the package's own.
+    CPackageCreator(const std::string& name, const std::string& folder, SPackageFormat format,
+                    const SDurableWriteOptions& writeOptions);
     // An output that was not saved is discarded (the previous file stays).
     ~CPackageCreator() override;
     CPackageCreator(const CPackageCreator&) = delete;
@@ -127,5 +133,6 @@ private:
     size_t m_entryCount = 0; // entries the finished package must hold
     bool m_failed = false;
     bool m_verify = true;
+    SDurableWriteOptions m_writeOptions;
 };
 } // namespace Tarvo

@@ -1,10 +1,17 @@
 #include "project/GameContent.h"
 
 #include "core/Kelm.h"
+#include "io/DurableWrite.h"
+#include "project/Profile.h"
+
+#include <algorithm>
 #include "io/FileSystem.h"
 #include "io/IHierarchy.h"
 #include "kernel/Log.h"
+#include "kernel/Platform.h"
+#include "kernel/Threads.h"
 #include "kernel/Profiler.h"
+#include "project/ProfileManager.h"
 #include "project/Project.h"
 #include "scene/Hierarchy.h"
 #include "reflection/ClassFieldImpl.h"
@@ -18,8 +25,11 @@ bool CProject_GameContent::RegisterFields(const std::shared_ptr<CClassTypeInfo>&
 {
     ApplyFieldFlags(type->AddField(CreateClassField("", "Content Type", &CProject_GameContent::m_contentType)),
                     kFieldEnumerated);
+    type->AddField(CreateClassField("", "Save Disabled", &CProject_GameContent::m_saveDisabled));
     return true;
 }
+
+CProject_GameContent::CProject_GameContent() : m_lastTick(GetElapsedMilliseconds()) {}
 
 CProject_GameContent::~CProject_GameContent() = default;
 
@@ -69,25 +79,95 @@ void CProject_GameContent::CacheMaps()
     TARVO_LOG_INFO(1, "Cached maps: %d", int(m_maps.size()));
 }
 
+IDurableFileOps& GetSaveFileOps()
+{
+    const auto manager = std::dynamic_pointer_cast<CProfileManager>(CProfileManager::GetInstance());
+    return manager ? manager->GetFileOps() : GetDefaultDurableFileOps();
+}
+
+namespace
+{
+// Mounts the save package at path (engine path without ".kls") after its
+// check; exists tells whether the file is there at all.
+bool MountSave(IFileSystem& files, const std::string& path, bool& exists)
+{
+    exists = false;
+    if (!files.CheckPackage(path, exists))
+        return false;
+    return files.LoadPackage(path, true);
+}
+
+// Moves a damaged save aside so that it is neither read again nor lost.
+void SetSaveAside(IDurableFileOps& ops, const std::string& path)
+{
+    const std::string resolved = Platform::ResolvePath(path + ".kls");
+    if (resolved.empty() || !ops.Exists(resolved))
+        return;
+    if (ops.Rename(resolved, resolved + ".corrupt"))
+        TARVO_LOG_ERROR(1, "The damaged save %s was moved to %s.corrupt", resolved.c_str(), resolved.c_str());
+    else
+        TARVO_LOG_ERROR(1, "The damaged save %s could not be moved aside (%s)", resolved.c_str(),
+                        ops.LastError().c_str());
+}
+} // namespace
+
 std::shared_ptr<CProject_Hierarchy> CProject_GameContent::LoadGame(bool fromSave)
 {
     if (m_loaded)
         return m_startNode.lock();
     Profiler::Scope section("DoLoadGame");
-    if (fromSave)
-        TARVO_LOG_WARNING(1, "Game content %s: no save can be read yet; the maps load as a new game",
-                          GetContentTypeName(m_contentType));
     CKelm* const core = CKelm::GetCurrent();
+    const std::shared_ptr<IFileSystem> files = core != nullptr ? core->GetFileSystem() : nullptr;
     // The maps answer to the project the content belongs to.
-    std::shared_ptr<IHierarchyProject> project;
-    for (std::shared_ptr<CHierarchyObject> parent = GetParentObject(); parent && !project;
+    std::shared_ptr<CProject> owner;
+    for (std::shared_ptr<CHierarchyObject> parent = GetParentObject(); parent && !owner;
          parent = parent->GetParentObject())
-        if (auto root = std::dynamic_pointer_cast<CProject>(parent))
-            project = root;
+        owner = std::dynamic_pointer_cast<CProject>(parent);
+    const std::shared_ptr<IHierarchyProject> project = owner;
+
+    // The save package: the main file, else its backup, each after its check.
+    m_loadedSave.clear();
+    std::string saveName;
+    if (fromSave && owner && files)
+    {
+        saveName = owner->GetSaveFileName(m_contentType, false);
+        const std::string backupName = owner->GetSaveFileName(m_contentType, true);
+        const std::shared_ptr<IProfileManager> manager = CProfileManager::GetInstance();
+        const std::string folder = manager ? manager->GetProfilesPath() : std::string();
+        if (saveName.empty() || !manager)
+            TARVO_LOG_WARNING(1, "Game content %s: no player save to load; the maps load as a new game",
+                              GetContentTypeName(m_contentType));
+        else
+        {
+            bool mainExists = false;
+            bool backupExists = false;
+            if (MountSave(*files, folder + saveName, mainExists))
+                m_loadedSave = folder + saveName;
+            else if (MountSave(*files, folder + backupName, backupExists))
+            {
+                TARVO_LOG_WARNING(1, "The save %s%s is damaged or missing; loading its backup", folder.c_str(),
+                                  saveName.c_str());
+                m_loadedSave = folder + backupName;
+            }
+            else if (mainExists || backupExists)
+            {
+                TARVO_LOG_ERROR(1, "The save %s%s and its backup are both damaged; the content starts anew",
+                                folder.c_str(), saveName.c_str());
+                SetSaveAside(GetSaveFileOps(), folder + saveName);
+                SetSaveAside(GetSaveFileOps(), folder + backupName);
+            }
+        }
+        if (m_loadedSave.empty())
+            saveName.clear();
+    }
+
     bool hudSearch = true;
     std::shared_ptr<CProject_Hierarchy> start;
+    m_loadingProgress = 0.0f;
+    const float progressStep = m_maps.empty() ? 1.0f : 1.0f / float(m_maps.size());
     for (auto& [key, record] : m_maps)
     {
+        m_loadingProgress = std::min(1.0f, m_loadingProgress + progressStep);
         if (record.hierarchy)
             continue;
         const auto node = std::dynamic_pointer_cast<CProject_Hierarchy>(
@@ -99,9 +179,25 @@ std::shared_ptr<CProject_Hierarchy> CProject_GameContent::LoadGame(bool fromSave
         if (!hierarchy)
             continue;
         hierarchy->SetProject(project);
-        TARVO_LOG_INFO(1, "Loading map: %s", record.fileName.c_str());
+        // The saved map is the package's entry (its binary form, or XML);
+        // a map the save lacks loads from its own file.
+        std::string source = record.fileName;
+        if (!saveName.empty())
+        {
+            const std::string entry = saveName + "_" + record.fileName;
+            if (files->FileExists(GetBinaryFileName(entry)) || files->FileExists(entry))
+                source = entry;
+            else
+                TARVO_LOG_INFO(1, "The save holds no %s; it loads from its own file", record.fileName.c_str());
+        }
+        TARVO_LOG_INFO(1, "Loading map: %s", source.c_str());
         record.loadPending = false;
-        record.loaded = hierarchy->Load(record.fileName, true);
+        record.loaded = hierarchy->Load(source, true);
+        if (!record.loaded && source != record.fileName)
+        {
+            TARVO_LOG_ERROR(1, "The saved map %s did not load; it loads from its own file", source.c_str());
+            record.loaded = hierarchy->Load(record.fileName, true);
+        }
         if (!record.loaded)
         {
             // No half-read scene is kept: the map has none until it loads.
@@ -117,8 +213,20 @@ std::shared_ptr<CProject_Hierarchy> CProject_GameContent::LoadGame(bool fromSave
             start = node;
         }
     }
+    if (!m_loadedSave.empty())
+        files->UnloadPackage(m_loadedSave);
     m_startNode = start;
     m_loaded = true;
+    m_gameCompleted = false;
+    m_lastTick = GetElapsedMilliseconds();
+    // A saved game goes on counting from the time its player has played; a
+    // new game starts at 0.
+    const std::shared_ptr<IProfileManager> manager = CProfileManager::GetInstance();
+    const std::shared_ptr<IProfile> profile = manager ? manager->GetCurrentProfile() : nullptr;
+    if (!m_loadedSave.empty() && profile)
+        m_playedTime = uint32_t(std::max<int32_t>(0, profile->GetPlayedTime(m_contentType)));
+    else
+        GameStarted();
     return start;
 }
 
@@ -127,12 +235,6 @@ std::shared_ptr<IHierarchy> CProject_GameContent::GetLoadedHierarchy(
 {
     const auto it = m_maps.find(node.get());
     return it == m_maps.end() ? nullptr : it->second.hierarchy;
-}
-
-void CProject_GameContent::GameFinished()
-{
-    m_gameCompleted = true;
-    TARVO_LOG_INFO(2, "GameContent: GameFinished");
 }
 
 void CProject_GameContent::UnloadGame()

@@ -311,8 +311,12 @@ bool CProfile::LoadProfile(const std::string& path, bool* unreadable)
 
     if (ComputeHash() != uint32_t(storedHash))
         m_corrupted = true;
+    // A damaged save (its main and backup both fail the check; with durable
+    // writes only outside damage does that) costs that content's game, not
+    // the player: the game load moves the files aside and starts anew.
     if (CheckSaveFiles())
-        m_corrupted = true;
+        TARVO_LOG_WARNING(1, "Profile %s: a save and its backup are damaged; that content will start anew",
+                          m_name.c_str());
     if (m_corrupted)
         TARVO_LOG_WARNING(1, "Corrupted profile! fileName:%s name:%s", path.c_str(), m_name.c_str());
     return true;

@@ -166,7 +166,8 @@ public:
     // the progress fields.
     uint32_t ComputeHash() const;
     // True when, for any content, a save or its backup exists in the profiles
-    // folder and neither is intact.
+    // folder and neither is intact (logged when the profile is read; the
+    // profile stays usable).
     bool CheckSaveFiles() const;
     // Deletes the save and backup files of the three contents in the folder.
     void DeleteAllSaveFiles(const std::string& folder) const;

@@ -225,6 +225,26 @@ public:
     static constexpr const char* kDumpSceneAtExitKey = "Debug.DumpSceneAtExit";
 
     // ==== Lookups and location entry services (ProjectLookups.cpp)
+    // ---- Saving (ProjectSaving.cpp)
+    // Saves the running game: the current content's played time enters the
+    // player's profile, the profiles are written, then the content's save
+    // package (background: the content's job writes it). Clears the auto-save
+    // request. False (logged) when a write failed; what was on disk stays.
+    // Playing the scene chain forward to the next session's start location
+    // (unless skipPreparation) comes with location switching.
+    bool SaveGame(bool skipPreparation, bool background);
+    // The save when the application leaves the foreground: the game when the
+    // current location lies in a content, then the profiles.
+    virtual void SaveProgress();
+    // Logs "Save game progress." and saves the progress (SaveProgress).
+    void EnterBackground(bool showMenuSnapshot);
+    // The current player's save name for the content ("Save_01", with backup
+    // "Save_01_bak"), without folder or extension. Without a current player
+    // the player "developer" is made first; "" (logged) when that fails.
+    std::string GetSaveFileName(int contentType, bool backup);
+    void RequestAutoSave();
+    bool IsAutoSaveRequested() const { return m_autoSaveRequested; }
+
     std::string GetHierarchyFileName(const std::shared_ptr<IHierarchy>& hierarchy);
     void AddTemplatesHierarchy(const std::shared_ptr<IHierarchy>& hierarchy);
     std::shared_ptr<IHierarchy> GetTemplatesHierarchy() const { return m_templates; }
@@ -360,6 +380,8 @@ private:
     bool m_inGameMenuActive = false;
     bool m_currentIsMainMenu = false;
     bool m_gameStarted = false;
+    bool m_autoSaveRequested = false;
+    void FinalSave();
     bool m_fastForwardRunning = false;
     bool m_fastForwardNextStep = false;
     int m_fastForwardSeed = 0;

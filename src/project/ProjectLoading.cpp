@@ -448,6 +448,7 @@ void CProject::DumpSceneAtExit()
 void CProject::Close(int /*reason*/)
 {
     WaitForLoading();
+    FinalSave();
     DumpSceneAtExit();
     DetachCursorObject();
     m_activeScene.reset();

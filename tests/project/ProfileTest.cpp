@@ -303,12 +303,13 @@ TEST(Profile, SaveFileCheck)
         profile->SetSaveDataIndex(3);
         EXPECT_EQ(profile->CheckSaveFiles(), c.corrupted);
 
-        // The same damage marks the profile corrupted when its file is read.
+        // The same damage leaves the profile usable when its file is read: only
+        // that content's game starts anew (the game load sets the files aside).
         ASSERT_TRUE(profile->SaveProfile("Profile_01.prf", manager->GetProfilesPath()));
         auto reread = std::make_shared<CProfile>();
         reread->SetManager(manager);
         ASSERT_TRUE(reread->LoadProfile(manager->GetProfilesPath() + "Profile_01.prf"));
-        EXPECT_EQ(reread->IsCorrupted(), c.corrupted);
+        EXPECT_FALSE(reread->IsCorrupted());
     }
 }
 

@@ -1,0 +1,584 @@
+// Save games of a game content: the package written through the durable
+// writer (its entries, its backup rotation, every failed step leaving the last
+// good save), loading from the save with its fallbacks (main, backup, fresh;
+// a map the save lacks from its own file), and the project's saves (played
+// time in the profile before the profiles are written, the final save when
+// the project closes).
+#include "core/Kelm.h"
+#include "core/StartupParams.h"
+#include "io/DurableWrite.h"
+#include "io/FileSystem.h"
+#include "io/IHierarchy.h"
+#include "io/Json.h"
+#include "io/MemoryStream.h"
+#include "io/PackageCreator.h"
+#include "io/PackageLoader.h"
+#include "kernel/Platform.h"
+#include "project/GameContent.h"
+#include "project/Profile.h"
+#include "project/ProfileManager.h"
+#include "project/Project.h"
+#include "reflection/Property.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace Tarvo;
+
+namespace
+{
+namespace fs = std::filesystem;
+const std::string kStartupFixture = std::string(TARVO_TEST_FIXTURES) + "/startup";
+
+std::string ReadFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void WriteFile(const fs::path& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+// A map as a player's save holds it, written by hand: the HUD's scene and one
+// object whose name tells which file the map came from.
+std::string SavedMap(const std::string& root, const std::string& marker, bool hud)
+{
+    std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<HIERARCHY>\n"
+                      "  <OBJECT NAME=\"" + root + "\" CLASSNAME=\"CHierarchyRoot\" GUID=\"4300:9:0:0:0:0:0:0:0:1:0\">\n"
+                      "    <OBJECT NAME=\"Scene\" CLASSNAME=\"CNonWideScene2D\" GUID=\"4300:9:0:0:0:0:0:0:0:2:0\">\n"
+                      "      <OBJECT NAME=\"" + marker + "\" CLASSNAME=\"CHierarchyObject\" GUID=\"4300:9:0:0:0:0:0:0:0:3:0\"/>\n"
+                      "    </OBJECT>\n";
+    if (hud)
+        xml += "    <OBJECT NAME=\"HUDScene\" CLASSNAME=\"CNonWideScene2D\" GUID=\"4300:9:0:0:0:0:0:0:0:4:0\"/>\n";
+    return xml + "  </OBJECT>\n</HIERARCHY>\n";
+}
+
+class ScopedEnv
+{
+public:
+    ScopedEnv(const char* name, const std::string& value) : m_name(name)
+    {
+        if (const char* old = std::getenv(name))
+            m_old = old;
+        setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv()
+    {
+        if (m_old)
+            setenv(m_name, m_old->c_str(), 1);
+        else
+            unsetenv(m_name);
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* m_name;
+    std::optional<std::string> m_old;
+};
+
+// The steps of a save that the injected system calls make fail.
+enum class EFault
+{
+    None,
+    Create,
+    WriteError,
+    ShortWrite,
+    Sync,
+    Close,
+    Verify,
+    Backup,
+    Replace,
+};
+
+class FaultyOps : public CDurableFileOps
+{
+public:
+    EFault fault = EFault::None;
+
+    int CreateExclusive(const std::string& path) override
+    {
+        if (fault == EFault::Create && IsSaveTemp(path))
+            return -1;
+        if (fault == EFault::Backup && path.find("_bak") != std::string::npos)
+            return -1;
+        return CDurableFileOps::CreateExclusive(path);
+    }
+    int64_t Write(int fd, const void* data, int64_t count, int64_t offset) override
+    {
+        if (fault == EFault::WriteError)
+            return -1;
+        if (fault == EFault::ShortWrite)
+            return CDurableFileOps::Write(fd, data, count / 2, offset);
+        return CDurableFileOps::Write(fd, data, count, offset);
+    }
+    bool Sync(int fd) override { return fault != EFault::Sync && CDurableFileOps::Sync(fd); }
+    bool Close(int fd) override
+    {
+        const bool closed = CDurableFileOps::Close(fd);
+        return fault != EFault::Close && closed;
+    }
+    int64_t Read(int fd, void* data, int64_t count, int64_t offset) override
+    {
+        const int64_t read = CDurableFileOps::Read(fd, data, count, offset);
+        // The device hands back other bytes than were written.
+        if (fault == EFault::Verify && read > 0)
+            static_cast<uint8_t*>(data)[read / 2] ^= 0x5A;
+        return read;
+    }
+    bool Link(const std::string& from, const std::string& to) override
+    {
+        return fault != EFault::Backup && CDurableFileOps::Link(from, to);
+    }
+    bool Rename(const std::string& from, const std::string& to) override
+    {
+        if (fault == EFault::Replace && IsSaveTemp(from))
+            return false;
+        return CDurableFileOps::Rename(from, to);
+    }
+
+private:
+    static bool IsSaveTemp(const std::string& path)
+    {
+        return path.find(".kls.tmp-") != std::string::npos && path.find("_bak") == std::string::npos;
+    }
+};
+
+class SaveGameTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        fs::copy(kStartupFixture, m_dir.Path() / "fixture", fs::copy_options::recursive);
+        // The players' data lives in the test's own folder, saves are on.
+        std::string settings = ReadFile(m_dir.Path() / "fixture" / "tarvo_game.kelm");
+        const std::string inGameDir = "<OPTION NAME=\"PROFILES_IN_GAME_DIR\">1</OPTION>";
+        const size_t at = settings.find(inGameDir);
+        ASSERT_NE(at, std::string::npos);
+        settings.replace(at, inGameDir.size(), "<OPTION NAME=\"USE_SAVE\">1</OPTION>");
+        WriteFile(m_dir.Path() / "fixture" / "tarvo_game.kelm", settings);
+        m_settings = (m_dir.Path() / "fixture" / "tarvo_game").string();
+        m_root = (m_dir.Path() / "fixture" / "Game").string();
+        Start();
+    }
+
+    void TearDown() override { Stop(); }
+
+    // A start of the game up to its loaded project, with the player "alice".
+    void Start(bool withPlayer = true)
+    {
+        m_record.configurationPath = m_settings.c_str();
+        m_record.rootPaths = m_root.c_str();
+        m_record.deviceName = "windows";
+        m_record.rendererName = "Null";
+        IKelm* core = nullptr;
+        CKelm::Create(core, m_record);
+        ASSERT_NE(core, nullptr);
+        m_project = core->LoadProject("startup.kelmproject", false, false);
+        ASSERT_NE(m_project, nullptr);
+        m_project->LoadProject();
+        m_project->WaitForLoading();
+        m_manager = std::dynamic_pointer_cast<CProfileManager>(CProfileManager::GetInstance());
+        ASSERT_NE(m_manager, nullptr);
+        m_manager->SetFileOps(&m_ops);
+        if (withPlayer)
+        {
+            std::shared_ptr<IProfile> alice = m_manager->FindProfile("alice");
+            if (!alice)
+                alice = m_manager->CreateNewProfile("alice");
+            ASSERT_NE(alice, nullptr);
+            m_manager->SetCurrentProfile(alice);
+            ASSERT_EQ(m_manager->GetCurrentProfile(), alice);
+        }
+        m_content = Content("Standard");
+        ASSERT_NE(m_content, nullptr);
+    }
+
+    // The end of that run: the project closes (with its final save).
+    void Stop()
+    {
+        if (m_project)
+        {
+            m_project->Close(0);
+            if (const std::shared_ptr<IHierarchy> hierarchy = m_project->GetHierarchy())
+                hierarchy->Finalize();
+            m_project.reset();
+        }
+        m_content.reset();
+        if (m_manager)
+            m_manager->SetFileOps(nullptr);
+        m_manager.reset();
+        if (CKelm::GetCurrent())
+            CKelm::Finalize();
+    }
+
+    void Restart(bool withPlayer = true)
+    {
+        Stop();
+        Start(withPlayer);
+    }
+
+    std::shared_ptr<CProject_GameContent> Content(const std::string& name)
+    {
+        for (int i = 0; i < m_project->GetChildCount(); ++i)
+            if (auto content = std::dynamic_pointer_cast<CProject_GameContent>(m_project->GetChildObject(i)))
+                if (content->GetName() == name)
+                    return content;
+        return nullptr;
+    }
+
+    std::shared_ptr<CProject_Hierarchy> Node(const std::string& name)
+    {
+        std::vector<std::shared_ptr<CHierarchyObject>> stack{m_project};
+        while (!stack.empty())
+        {
+            const std::shared_ptr<CHierarchyObject> object = stack.back();
+            stack.pop_back();
+            auto node = std::dynamic_pointer_cast<CProject_Hierarchy>(object);
+            if (node && node->GetName() == name)
+                return node;
+            for (int i = 0; i < object->GetChildCount(); ++i)
+                stack.push_back(object->GetChildObject(i));
+        }
+        return nullptr;
+    }
+
+    // The scene object of a loaded map ("Scene" below its root).
+    std::shared_ptr<IHierarchyObject> Scene(const std::string& node)
+    {
+        const std::shared_ptr<IHierarchy> map = m_content->GetLoadedHierarchy(Node(node));
+        if (!map || !map->HasRoot())
+            return nullptr;
+        return map->GetRoot()->FindChildByName("Scene");
+    }
+    bool SceneHas(const std::string& node, const std::string& child)
+    {
+        const std::shared_ptr<IHierarchyObject> scene = Scene(node);
+        return scene && scene->FindChildByName(child) != nullptr;
+    }
+
+    // The profiles folder on disk.
+    fs::path Folder() const { return Platform::ResolvePath(m_manager->GetProfilesPath()); }
+    std::string Bytes(const std::string& name) const { return ReadFile(Folder() / name); }
+    bool Exists(const std::string& name) const { return fs::exists(Folder() / name); }
+    // Names in the profile folder that are temporaries of a durable write.
+    std::vector<std::string> Temporaries() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(Folder()))
+            if (entry.path().filename().string().find(".tmp-") != std::string::npos)
+                names.push_back(entry.path().filename().string());
+        return names;
+    }
+
+    // The entries of a package in the profile folder (our reader, trailer checked).
+    std::vector<std::string> Entries(const std::string& name) const
+    {
+        CPackageLoader loader(m_manager->GetProfilesPath() + name);
+        std::vector<SPackageEntryRecord> records;
+        std::vector<std::string> names;
+        if (!loader.ReadEntries(records, true))
+            return {"<unreadable>"};
+        for (const SPackageEntryRecord& record : records)
+            names.push_back(record.name);
+        return names;
+    }
+
+    // Packs hand-written maps into a package of the profile folder.
+    void Pack(const std::string& name, const std::vector<std::pair<std::string, std::string>>& entries)
+    {
+        CPackageCreator package(name, m_manager->GetProfilesPath());
+        for (const auto& [entry, text] : entries)
+            ASSERT_TRUE(package.AddStream(std::make_shared<CMemoryStreamReader>(
+                reinterpret_cast<const uint8_t*>(text.data()), uint32_t(text.size()), entry.c_str())));
+        ASSERT_TRUE(package.SavePackage());
+    }
+
+    // Loads the game fresh, adds a named object to room1's scene and saves.
+    bool PlayAndSave(const std::string& marker)
+    {
+        if (!m_content->IsLoaded())
+            m_content->LoadGame(false);
+        const std::shared_ptr<IHierarchyObject> scene = Scene("room1");
+        if (!scene || !scene->CreateChild("CHierarchyObject", marker))
+            return false;
+        return m_content->SaveGame(false);
+    }
+
+    Tarvo::Test::TempDir m_dir;
+    ScopedEnv m_home{"XDG_DATA_HOME", (m_dir.Path() / "home").string()};
+    FaultyOps m_ops;
+    std::string m_settings;
+    std::string m_root;
+    SKelmStartupParams m_record;
+    std::shared_ptr<CProject> m_project;
+    std::shared_ptr<CProfileManager> m_manager;
+    std::shared_ptr<CProject_GameContent> m_content;
+};
+} // namespace
+
+TEST_F(SaveGameTest, ASaveHoldsEveryLoadedMapAndThePreviousSaveBecomesTheBackup)
+{
+    ASSERT_TRUE(PlayAndSave("First"));
+    EXPECT_EQ(Entries("Save_01"), (std::vector<std::string>{"Save_01_room1.kelmbin", "Save_01_room2.kelmbin"}));
+    EXPECT_FALSE(Exists("Save_01_bak.kls")) << "the first save has no previous save";
+    const std::string first = Bytes("Save_01.kls");
+
+    ASSERT_TRUE(PlayAndSave("Second"));
+    EXPECT_EQ(Bytes("Save_01_bak.kls"), first) << "the backup is the previous, verified save";
+    EXPECT_NE(Bytes("Save_01.kls"), first);
+    EXPECT_EQ(Entries("Save_01_bak"), (std::vector<std::string>{"Save_01_room1.kelmbin", "Save_01_room2.kelmbin"}));
+    EXPECT_TRUE(Temporaries().empty());
+}
+
+TEST_F(SaveGameTest, ALoadFromTheSaveGivesTheSavedScenesAndStartsAtTheMapHoldingTheHUD)
+{
+    m_content->LoadGame(false);
+    const std::shared_ptr<IHierarchy> room2 = m_content->GetLoadedHierarchy(Node("room2"));
+    ASSERT_TRUE(room2 && room2->HasRoot());
+    ASSERT_TRUE(room2->GetRoot()->CreateChild("CNonWideScene2D", "HUDScene"));
+    m_content->SetPlayedTime(4321);
+    ASSERT_TRUE(PlayAndSave("Saved"));
+    Restart();
+
+    EXPECT_EQ(m_content->LoadGame(true), Node("room2"));
+    EXPECT_EQ(m_content->GetLoadedSavePath(), m_manager->GetProfilesPath() + "Save_01");
+    EXPECT_TRUE(SceneHas("room1", "Saved"));
+    EXPECT_TRUE(SceneHas("room1", "Thing"));
+    EXPECT_EQ(m_content->GetPlayedTime(), 4321u) << "a saved game goes on counting from the player's time";
+}
+
+// Hand-written packages: which file the maps come from.
+TEST_F(SaveGameTest, ALoadTakesTheMainSaveElseTheBackupElseStartsAnew)
+{
+    const std::string room1 = "Save_01_room1.kelmmap";
+    const std::string room2 = "Save_01_room2.kelmmap";
+    const std::string damaged = "kls, not a whole package";
+    const struct
+    {
+        const char* name;
+        // "" no file, "damaged", or the marker of a package with both maps
+        // ("+" before it: the package lacks room2).
+        std::string main;
+        std::string backup;
+        const char* expectRoom1; // the object room1's scene holds
+        bool expectRoom2Saved;
+        bool setAside;
+    } cases[] = {
+        {"both good", "FromMain", "FromBackup", "FromMain", true, false},
+        {"main damaged", damaged, "FromBackup", "FromBackup", true, false},
+        {"main missing", "", "FromBackup", "FromBackup", true, false},
+        {"both damaged", damaged, damaged, "Thing", false, true},
+        {"neither exists", "", "", "Thing", false, false},
+        {"a map the save lacks", "+FromMain", "FromBackup", "FromMain", false, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        for (const char* name : {"Save_01.kls", "Save_01_bak.kls", "Save_01.kls.corrupt", "Save_01_bak.kls.corrupt"})
+            fs::remove(Folder() / name);
+        const auto write = [&](const std::string& file, const std::string& what)
+        {
+            if (what.empty())
+                return;
+            if (what == damaged)
+                return WriteFile(Folder() / (file + ".kls"), damaged);
+            const bool lacksRoom2 = what[0] == '+';
+            const std::string marker = lacksRoom2 ? what.substr(1) : what;
+            std::vector<std::pair<std::string, std::string>> entries{{room1, SavedMap("Room1", marker, true)}};
+            if (!lacksRoom2)
+                entries.push_back({room2, SavedMap("Room2", "Saved" + marker, false)});
+            Pack(file, entries);
+        };
+        write("Save_01", c.main);
+        write("Save_01_bak", c.backup);
+        Restart();
+
+        const std::shared_ptr<CProject_Hierarchy> start = m_content->LoadGame(true);
+        EXPECT_TRUE(SceneHas("room1", c.expectRoom1));
+        EXPECT_EQ(start == Node("room1"), std::string(c.expectRoom1) != "Thing") << "the saved room1 holds the HUD";
+        EXPECT_EQ(Scene("room2") != nullptr && Scene("room2")->GetChildCount() > 0 &&
+                      Scene("room2")->GetChild(0)->GetName().rfind("Saved", 0) == 0,
+                  c.expectRoom2Saved);
+        EXPECT_NE(Scene("room2"), nullptr) << "every map loads";
+        EXPECT_EQ(Exists("Save_01.kls.corrupt") && Exists("Save_01_bak.kls.corrupt"), c.setAside);
+        if (c.setAside)
+        {
+            EXPECT_FALSE(Exists("Save_01.kls") || Exists("Save_01_bak.kls"));
+        }
+        ASSERT_NE(m_manager->GetCurrentProfile(), nullptr);
+        m_content->UnloadGame();
+    }
+}
+
+// Every step of a save failing: the save says so, the files on disk are the
+// last good save and its backup, no temporary is left, and a restart loads
+// the last good save.
+TEST_F(SaveGameTest, AFailedStepOfASaveKeepsTheLastGoodSaveAndItsBackup)
+{
+    const struct
+    {
+        EFault fault;
+        const char* name;
+    } cases[] = {
+        {EFault::Create, "create"},   {EFault::WriteError, "write"}, {EFault::ShortWrite, "short write"},
+        {EFault::Sync, "sync"},       {EFault::Close, "close"},      {EFault::Verify, "verify"},
+        {EFault::Backup, "backup"},   {EFault::Replace, "replace"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_ops.fault = EFault::None;
+        ASSERT_TRUE(PlayAndSave("Older"));
+        ASSERT_TRUE(PlayAndSave("Good"));
+        const std::string good = Bytes("Save_01.kls");
+        const std::string backup = Bytes("Save_01_bak.kls");
+
+        m_ops.fault = c.fault;
+        Tarvo::Test::LogCapture log;
+        EXPECT_FALSE(PlayAndSave("Lost"));
+        m_ops.fault = EFault::None;
+        EXPECT_TRUE(log.Contains("could not be written")) << "the failure is logged";
+        EXPECT_EQ(Bytes("Save_01.kls"), good);
+        EXPECT_EQ(Bytes("Save_01_bak.kls"), backup);
+        EXPECT_TRUE(Temporaries().empty());
+
+        Restart();
+        m_content->LoadGame(true);
+        EXPECT_EQ(m_content->GetLoadedSavePath(), m_manager->GetProfilesPath() + "Save_01");
+        EXPECT_TRUE(SceneHas("room1", "Good"));
+        EXPECT_FALSE(SceneHas("room1", "Lost"));
+        const std::shared_ptr<IProfile> alice = m_manager->FindProfile("alice");
+        ASSERT_NE(alice, nullptr);
+        EXPECT_FALSE(alice->IsCorrupted());
+        m_content->UnloadGame();
+    }
+}
+
+TEST_F(SaveGameTest, WithBackupsOffASaveLeavesOnlyTheNewSave)
+{
+    ASSERT_TRUE(PlayAndSave("First"));
+    ASSERT_TRUE(PlayAndSave("Second"));
+    ASSERT_TRUE(Exists("Save_01_bak.kls"));
+    Stop();
+    Start();
+    // The game's settings file switches the backups off; the manager reads it
+    // when it is made.
+    const fs::path gameJson = m_dir.Path() / "game.json";
+    WriteFile(gameJson, "{\"disable_profile_backups\": \"true\"}\n");
+    const auto json = std::dynamic_pointer_cast<CJSONManager>(CKelm::GetCurrent()->GetJSONManager());
+    ASSERT_NE(json, nullptr);
+    json->LoadFile(gameJson.string());
+    const std::string company = m_manager->GetCompanyFolder();
+    const std::string game = m_manager->GetGameFolder();
+    m_manager->SetFileOps(nullptr);
+    CProfileManager::ReleaseInstance();
+    CProfileManager::CreateInstance();
+    m_manager = std::dynamic_pointer_cast<CProfileManager>(CProfileManager::GetInstance());
+    ASSERT_NE(m_manager, nullptr);
+    ASSERT_FALSE(m_manager->AreProfileBackupsEnabled());
+    m_manager->SetCompanyFolder(company);
+    m_manager->SetGameFolder(game);
+    m_manager->SetProject(m_project);
+    ASSERT_TRUE(m_manager->LoadProfiles());
+    m_manager->SetCurrentProfile(m_manager->FindProfile("alice"));
+    ASSERT_NE(m_manager->GetCurrentProfile(), nullptr);
+    ASSERT_TRUE(PlayAndSave("Third"));
+    EXPECT_FALSE(Exists("Save_01_bak.kls"));
+    EXPECT_EQ(Entries("Save_01").size(), 2u);
+}
+
+TEST_F(SaveGameTest, AFinishedOrSaveDisabledContentWritesNothingButStoresThePlayedTime)
+{
+    for (const bool finished : {true, false})
+    {
+        SCOPED_TRACE(finished ? "finished" : "save disabled");
+        fs::remove(Folder() / "Save_01.kls");
+        m_content->LoadGame(false);
+        if (finished)
+            m_content->GameFinished();
+        else
+            ASSERT_TRUE(m_content->FindProperty("Save Disabled", "")->SetValue(true));
+        m_content->SetPlayedTime(777);
+        EXPECT_TRUE(m_content->SaveGame(false));
+        EXPECT_FALSE(Exists("Save_01.kls"));
+        EXPECT_EQ(m_manager->GetCurrentProfile()->GetPlayedTime(0), 777);
+        m_content->UnloadGame();
+        if (!finished)
+        {
+            ASSERT_TRUE(m_content->FindProperty("Save Disabled", "")->SetValue(false));
+        }
+    }
+}
+
+TEST_F(SaveGameTest, ASaveWithoutAPlayerMakesTheDeveloperPlayer)
+{
+    Stop();
+    fs::remove_all(m_dir.Path() / "home");
+    Start(false);
+    ASSERT_EQ(m_manager->GetCurrentProfile(), nullptr);
+    EXPECT_EQ(m_project->GetSaveFileName(0, false).rfind("Save_", 0), 0u);
+    ASSERT_NE(m_manager->GetCurrentProfile(), nullptr);
+    EXPECT_EQ(m_manager->GetCurrentProfile()->GetName(), "developer");
+    EXPECT_EQ(m_project->GetSaveFileName(1, true),
+              m_manager->GetCurrentProfile()->GetBackupSaveFileName(1));
+}
+
+// The profile on disk carries the time of the save it goes with.
+TEST_F(SaveGameTest, TheProjectsSaveStoresThePlayedTimeBeforeTheProfilesAreWritten)
+{
+    ASSERT_TRUE(m_project->SetStartUpHierarchy("room1"));
+    ASSERT_NE(m_project->LoadStartUpHierarchy(), nullptr);
+    ASSERT_EQ(m_project->GetCurrentGameContent(), m_content);
+    m_content->SetPlayedTime(98765);
+    ASSERT_TRUE(m_project->SaveGame(false, false));
+    EXPECT_FALSE(m_project->IsAutoSaveRequested());
+    EXPECT_TRUE(Exists("Save_01.kls"));
+
+    // Another manager reads what is on disk.
+    auto reader = std::make_shared<CProfileManager>(SProfileManagerSettings());
+    reader->SetCompanyFolder(m_manager->GetCompanyFolder());
+    reader->SetGameFolder(m_manager->GetGameFolder());
+    reader->SetProject(m_project);
+    ASSERT_TRUE(reader->LoadProfiles());
+    const std::shared_ptr<IProfile> alice = reader->FindProfile("alice");
+    ASSERT_NE(alice, nullptr);
+    EXPECT_EQ(alice->GetPlayedTime(0), 98765);
+}
+
+// Closing inside a content saves it; the next close makes that save the backup.
+TEST_F(SaveGameTest, ClosingInsideAContentSavesItAndThePreviousSaveBecomesTheBackup)
+{
+    for (int run = 0; run < 2; ++run)
+    {
+        SCOPED_TRACE(run);
+        ASSERT_TRUE(m_project->SetStartUpHierarchy("room1"));
+        ASSERT_NE(m_project->LoadStartUpHierarchy(), nullptr);
+        ASSERT_TRUE(Scene("room1")->CreateChild("CHierarchyObject", "Run" + std::to_string(run)));
+        const std::string before = Exists("Save_01.kls") ? Bytes("Save_01.kls") : std::string();
+        m_project->Close(0);
+        EXPECT_EQ(Entries("Save_01"), (std::vector<std::string>{"Save_01_room1.kelmbin", "Save_01_room2.kelmbin"}));
+        if (run == 1)
+        {
+            EXPECT_EQ(Bytes("Save_01_bak.kls"), before);
+        }
+        Restart();
+    }
+    m_content->LoadGame(true);
+    EXPECT_TRUE(SceneHas("room1", "Run1"));
+    EXPECT_FALSE(SceneHas("room1", "Run0")) << "each run starts fresh at its start-up scene";
+}
