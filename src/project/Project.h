@@ -30,6 +30,7 @@
 namespace Tarvo
 {
 class CDialog;
+class CProject_Achievements;
 class CProject_GameContent;
 class CProject_Settings;
 class CProject_TapSettings;
@@ -81,6 +82,13 @@ public:
     void SetOverrideSceneDeformation(bool value) { m_overrideSceneDeformation = value; }
     std::shared_ptr<IHierarchyObject> FindTemplate(const std::string& name, int contentType) override;
     int GetCurrentContentType() const override;
+    // A scene object's game event for the achievements node (Achievements.cpp):
+    // a time below 0 means none given (the node stamps the event).
+    void NotifyAchievementEvent(int event, int attribute, int category,
+                                const std::shared_ptr<IHierarchyObject>& object, float time) override;
+    // The current game content marks itself finished (nothing without one);
+    // PlayerFinishedGameAction.cpp.
+    void FinishCurrentGameContent();
 
     // ---- Reflected fields
     std::shared_ptr<CProject_Hierarchy> GetStartUpNode();
@@ -201,7 +209,9 @@ public:
     std::shared_ptr<CProject_GameContent> GetGameContent(int contentType) const;
     std::shared_ptr<CProject_GameContent> GetCurrentGameContent() const { return m_currentContent.lock(); }
     std::shared_ptr<CProject_Hierarchy> GetMainMenuNode() const { return m_mainMenuNode.lock(); }
-    std::shared_ptr<CProject_Achievements> GetAchievements() const { return m_achievements.lock(); }
+    // The project's achievements node (kept alive by the project), or empty
+    // before the loading stored one; storing another releases the first.
+    std::shared_ptr<CProject_Achievements> GetAchievements() const { return m_achievements; }
     void SetAchievements(const std::shared_ptr<CProject_Achievements>& achievements) { m_achievements = achievements; }
     void SetFastForwardSeed(int seed) { m_fastForwardSeed = seed; }
     // The automatic play-through needs the game flow, which is not built yet:
@@ -414,7 +424,7 @@ private:
     std::weak_ptr<CProject_GameContent> m_contents[kContentTypeCount];
     std::weak_ptr<CProject_GameContent> m_currentContent;
     std::weak_ptr<CProject_Hierarchy> m_mainMenuNode;
-    std::weak_ptr<CProject_Achievements> m_achievements;
+    std::shared_ptr<CProject_Achievements> m_achievements;
 
     // ---- Lookups (ProjectLookups.cpp)
     std::shared_ptr<IHierarchy> m_templates;

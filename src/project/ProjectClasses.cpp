@@ -1,7 +1,9 @@
 #include "project/ProjectClasses.h"
 
+#include "project/Achievements.h"
 #include "project/GameContent.h"
 #include "project/LoadingScreen.h"
+#include "project/PlayerFinishedGameAction.h"
 #include "project/Project.h"
 #include "project/ProjectSettings.h"
 
@@ -13,6 +15,8 @@ void RegisterProjectClasses()
     RegisterProjectNodeClasses();
     RegisterGameContentClasses();
     RegisterLoadingScreenClasses();
+    RegisterAchievementsClasses();
+    RegisterPlayerFinishedGameActionClasses();
     RegisterProjectSettingsClasses();
 }
 } // namespace Tarvo

@@ -22,6 +22,7 @@
 #include "io/XmlNode.h"
 #include "kernel/Log.h"
 #include "kernel/Profiler.h"
+#include "project/Achievements.h"
 #include "project/GameContent.h"
 #include "project/ProfileManager.h"
 #include "scene/Hierarchy.h"

@@ -149,16 +149,6 @@ bool CProject_CustomMap::RegisterFields(const std::shared_ptr<CClassTypeInfo>& t
 
 CProject_CustomMap::~CProject_CustomMap() = default;
 
-TARVO_IMPLEMENT_CLASS(CProject_Achievements, 0)
-
-bool CProject_Achievements::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
-{
-    type->AddField(CreateClassField("", "Primary Type", &CProject_Achievements::m_primaryType));
-    return true;
-}
-
-CProject_Achievements::~CProject_Achievements() = default;
-
 void RegisterProjectNodeClasses()
 {
     CProject_Group::GetStaticTypeInfo();
@@ -177,7 +167,6 @@ void RegisterProjectNodeClasses()
     CProject_CutScene::GetStaticTypeInfo();
     CProject_CustomMap::GetStaticTypeInfo();
     CProject_Dashboard::GetStaticTypeInfo();
-    CProject_Achievements::GetStaticTypeInfo();
     CProject_StrategyGuide::GetStaticTypeInfo();
 }
 } // namespace Tarvo

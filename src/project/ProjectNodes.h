@@ -207,24 +207,6 @@ public:
     ~CProject_Dashboard() override;
 };
 
-// The achievements of the game ("Primary Type"); its scene file is the
-// default achievement set.
-class CProject_Achievements : public CProject_Hierarchy
-{
-    TARVO_DECLARE_CLASS(CProject_Achievements, CProject_Hierarchy)
-
-public:
-    ~CProject_Achievements() override;
-    int GetPrimaryType() const { return m_primaryType; }
-    // The loaded scene of the node, handed over by the project when it loads.
-    void SetHierarchy(const std::shared_ptr<IHierarchy>& hierarchy) { m_loaded = hierarchy; }
-    std::shared_ptr<IHierarchy> GetLoadedHierarchy() const { return m_loaded.lock(); }
-
-private:
-    int m_primaryType = 0;
-    std::weak_ptr<IHierarchy> m_loaded;
-};
-
 class CProject_StrategyGuide : public CProject_CutScene
 {
     TARVO_DECLARE_CLASS(CProject_StrategyGuide, CProject_CutScene)

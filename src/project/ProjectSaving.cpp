@@ -5,6 +5,7 @@
 #include "io/IHierarchy.h"
 #include "kernel/Log.h"
 #include "kernel/Profiler.h"
+#include "project/Achievements.h"
 #include "project/GameContent.h"
 #include "project/Profile.h"
 #include "project/ProfileManager.h"
@@ -65,8 +66,10 @@ bool CProject::SaveGame(bool skipPreparation, bool background)
         saved = manager->SaveProfiles();
     if (content && !content->SaveGame(background))
         saved = false;
-    // The achievements node saves its player's file with the profiles (its
-    // monitor hears OnProfilesSaved).
+    // Then the player's achievements (a failed write logs and keeps the
+    // previous file).
+    if (m_achievements)
+        m_achievements->SaveAchievements();
     if (!saved)
         TARVO_LOG_ERROR(1, "The game was not saved completely; the previous files are kept");
     return saved;

@@ -9,6 +9,7 @@
 #include "kernel/Log.h"
 #include "kernel/Profiler.h"
 #include "kernel/Threads.h"
+#include "project/Achievements.h"
 #include "reflection/Trigger.h"
 #include "scene/HierarchyObject.h"
 
@@ -123,8 +124,9 @@ void CProject::StartSwitchFade()
 
 void CProject::BroadcastAchievements()
 {
-    // The achievements node (GetAchievements) hands its queued game events
-    // to its listeners once achievements are built.
+    // The game events of this frame go to the achievement container, in order.
+    if (m_achievements)
+        m_achievements->Broadcast();
 }
 
 void CProject::UpdateProject(double delta)

@@ -9,6 +9,7 @@
 #include "core/LoadInfo.h"
 #include "core/PortingManager.h"
 #include "io/MemoryStream.h"
+#include "project/Achievements.h"
 #include "project/GameContent.h"
 #include "project/Project.h"
 #include "project/ProjectNodes.h"
@@ -610,6 +611,55 @@ TEST_F(ProjectNodes, TheResourceWalkFindsTheScenesOfLocationHudMenuCutSceneAndZo
             EXPECT_TRUE(reference.usage.nodeUsesOwnResGroup);
         }
     }
+}
+
+// The resource walk files each scene's pictures under the content that holds
+// the node, with that content's "Content Type"; a node outside every content
+// gets 4.
+TEST_F(ProjectNodes, TheResourceWalkGivesEachNodeItsContentsType)
+{
+    WriteScene("title.kelmmap", {{"Logo", "logo.png"}});
+    WriteScene("room.kelmmap", {{"Box", "box.png"}});
+    WriteScene("bonus.kelmmap", {{"Chest", "chest.png"}});
+    WriteScene("gallery.kelmmap", {{"Frame", "frame.png"}});
+    Mount();
+    auto project = LoadXml(R"(<HIERARCHY>
+	<OBJECT CLASSNAME="CProject" GUID="4300:0:0:0:0:0:0:0:0:1:0" NAME="types">
+		<OBJECT CLASSNAME="CProject_StartupMap" GUID="4300:0:0:0:0:0:0:0:0:2:0" NAME="Title">
+			<SCHEMA><PROPERTY NAME="Filename">title.kelmmap</PROPERTY></SCHEMA>
+		</OBJECT>
+		<OBJECT CLASSNAME="CProject_GameContent" GUID="4300:0:0:0:0:0:0:0:0:3:0" NAME="Standard">
+			<OBJECT CLASSNAME="CProject_Location" GUID="4300:0:0:0:0:0:0:0:0:4:0" NAME="Room">
+				<SCHEMA><PROPERTY NAME="Filename">room.kelmmap</PROPERTY></SCHEMA>
+			</OBJECT>
+		</OBJECT>
+		<OBJECT CLASSNAME="CProject_GameContent" GUID="4300:0:0:0:0:0:0:0:0:5:0" NAME="Bonus">
+			<SCHEMA><PROPERTY NAME="Content Type">1</PROPERTY></SCHEMA>
+			<OBJECT CLASSNAME="CProject_Group" GUID="4300:0:0:0:0:0:0:0:0:6:0" NAME="Chapter">
+				<OBJECT CLASSNAME="CProject_Location" GUID="4300:0:0:0:0:0:0:0:0:7:0" NAME="Vault">
+					<SCHEMA><PROPERTY NAME="Filename">bonus.kelmmap</PROPERTY></SCHEMA>
+				</OBJECT>
+			</OBJECT>
+		</OBJECT>
+		<OBJECT CLASSNAME="CProject_GameContent" GUID="4300:0:0:0:0:0:0:0:0:8:0" NAME="Extras">
+			<SCHEMA><PROPERTY NAME="Content Type">2</PROPERTY></SCHEMA>
+			<OBJECT CLASSNAME="CProject_MiniGame" GUID="4300:0:0:0:0:0:0:0:0:9:0" NAME="Gallery">
+				<SCHEMA><PROPERTY NAME="Filename">gallery.kelmmap</PROPERTY></SCHEMA>
+			</OBJECT>
+		</OBJECT>
+	</OBJECT>
+</HIERARCHY>
+)");
+    ASSERT_NE(project, nullptr);
+
+    SResourceScan scan;
+    CollectProjectReferences(*project, scan, true);
+    std::vector<std::string> found;
+    for (const auto& reference : scan.references)
+        found.push_back(reference.name + " " + std::to_string(reference.usage.contentType) + " " +
+                        reference.usage.contentName);
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, Strings({"box.png 0 Standard", "chest.png 1 Bonus", "frame.png 2 Extras", "logo.png 4 "}));
 }
 
 // ---- The version label

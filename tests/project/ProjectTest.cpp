@@ -8,6 +8,7 @@
 #include "io/IOManager.h"
 #include "io/MemoryStream.h"
 #include "kernel/Log.h"
+#include "project/Achievements.h"
 #include "project/GameContent.h"
 #include "project/ProfileManager.h"
 #include "project/Project.h"

@@ -1,0 +1,712 @@
+// The achievements node: game events reach the container once per frame in
+// the order reported, each player's progress lives in its own file in the
+// profile folder, and the game-finished action unlocks contents and deletes
+// the finished content's saves. A real core loads a small project with a
+// standard, a bonus and an extras content and an achievements scene; the
+// container is a fake that records what it is given.
+#include "core/Kelm.h"
+#include "core/KelmEnums.h"
+#include "core/StartupParams.h"
+#include "io/DurableWrite.h"
+#include "io/IHierarchy.h"
+#include "kernel/Platform.h"
+#include "project/Achievements.h"
+#include "project/GameContent.h"
+#include "project/PlayerFinishedGameAction.h"
+#include "project/ProfileManager.h"
+#include "project/Project.h"
+#include "reflection/Property.h"
+#include "reflection/RttiSystem.h"
+#include "scene/ActionLogic.h"
+#include "scene/HierarchyObject.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
+#include "ProfileTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace Tarvo;
+using Tarvo::Test::ReadText;
+using Tarvo::Test::ScopedEnv;
+using Tarvo::Test::TempDir;
+using Tarvo::Test::WriteText;
+
+namespace
+{
+using Event = EAchievementEvent;
+using Category = EAchievementCategory;
+using Attribute = EAchievementEventAttribute;
+
+class FakeContainer : public IAchievementContainer
+{
+public:
+    bool NotifyAchievements(const SAchievementEvent& event) override
+    {
+        events.push_back(event);
+        return onEvent ? onEvent(event) : false;
+    }
+    void PushAllProgress() override { ++pushes; }
+    void ResetUncompletedProgress() override { ++resets; }
+
+    std::vector<SAchievementEvent> events;
+    std::function<bool(const SAchievementEvent&)> onEvent;
+    int pushes = 0;
+    int resets = 0;
+};
+
+// The system's calls, counting the achievements files begun and failing the
+// replacing rename on request.
+class CountingOps : public CDurableFileOps
+{
+public:
+    int CreateExclusive(const std::string& path) override
+    {
+        if (path.find(".ach") != std::string::npos)
+            ++achievementWrites;
+        return CDurableFileOps::CreateExclusive(path);
+    }
+    bool Rename(const std::string& from, const std::string& to) override
+    {
+        if (failReplace && to.size() >= 4 && to.compare(to.size() - 4, 4, ".ach") == 0)
+            return false;
+        return CDurableFileOps::Rename(from, to);
+    }
+
+    int achievementWrites = 0;
+    bool failReplace = false;
+};
+
+const char* const kProject = R"(<?xml version="1.0" encoding="utf-8"?>
+<HIERARCHY>
+  <OBJECT NAME="achTest" CLASSNAME="CProject" GUID="4300:0:0:0:0:0:0:0:0:1:0">
+    <SCHEMA>
+      <PROPERTY NAME="StartUp Hierarchy">4300:0:0:0:0:0:0:0:0:2:0</PROPERTY>
+    </SCHEMA>
+    <OBJECT NAME="title" CLASSNAME="CProject_StartupMap" GUID="4300:0:0:0:0:0:0:0:0:2:0">
+      <SCHEMA><PROPERTY NAME="Filename">title.kelmmap</PROPERTY></SCHEMA>
+    </OBJECT>
+    <OBJECT NAME="Standard" CLASSNAME="CProject_GameContent" GUID="4300:0:0:0:0:0:0:0:0:3:0">
+      <OBJECT NAME="room" CLASSNAME="CProject_Location" GUID="4300:0:0:0:0:0:0:0:0:4:0">
+        <SCHEMA><PROPERTY NAME="Filename">room.kelmmap</PROPERTY></SCHEMA>
+      </OBJECT>
+    </OBJECT>
+    <OBJECT NAME="Bonus" CLASSNAME="CProject_GameContent" GUID="4300:0:0:0:0:0:0:0:0:5:0">
+      <SCHEMA><PROPERTY NAME="Content Type">1</PROPERTY></SCHEMA>
+      <OBJECT NAME="bonus1" CLASSNAME="CProject_Location" GUID="4300:0:0:0:0:0:0:0:0:6:0">
+        <SCHEMA><PROPERTY NAME="Filename">bonus1.kelmmap</PROPERTY></SCHEMA>
+      </OBJECT>
+    </OBJECT>
+    <OBJECT NAME="Extras" CLASSNAME="CProject_GameContent" GUID="4300:0:0:0:0:0:0:0:0:7:0">
+      <SCHEMA><PROPERTY NAME="Content Type">2</PROPERTY></SCHEMA>
+      <OBJECT NAME="gallery" CLASSNAME="CProject_Location" GUID="4300:0:0:0:0:0:0:0:0:8:0">
+        <SCHEMA><PROPERTY NAME="Filename">gallery.kelmmap</PROPERTY></SCHEMA>
+      </OBJECT>
+    </OBJECT>
+    <OBJECT NAME="Achievements" CLASSNAME="CProject_Achievements" GUID="4300:0:0:0:0:0:0:0:0:9:0">
+      <SCHEMA><PROPERTY NAME="Filename">ach.kelmmap</PROPERTY></SCHEMA>
+    </OBJECT>
+  </OBJECT>
+</HIERARCHY>
+)";
+
+std::string Scene(int id, const std::string& root, const std::string& child)
+{
+    const std::string guid = "4300:" + std::to_string(id) + ":0:0:0:0:0:0:0:";
+    return R"(<?xml version="1.0" encoding="utf-8"?>
+<HIERARCHY>
+  <OBJECT NAME=")" + root + R"(" CLASSNAME="CHierarchyRoot" GUID=")" + guid + R"(1:0">
+    <OBJECT NAME=")" + child + R"(" CLASSNAME="CHierarchyObject" GUID=")" + guid + R"(2:0"/>
+  </OBJECT>
+</HIERARCHY>
+)";
+}
+
+class AchievementsTest : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        CActionLogic::SetDryRunMode(false);
+        CActionLogic::ResetDryRun();
+        if (const auto profiles = Profiles())
+            profiles->SetFileOps(nullptr);
+        if (m_project)
+        {
+            m_project->Close(0);
+            if (const std::shared_ptr<IHierarchy> hierarchy = m_project->GetHierarchy())
+                hierarchy->Finalize();
+        }
+        m_achievements.reset();
+        m_scene.reset();
+        m_project.reset();
+        if (CKelm::GetCurrent())
+            CKelm::Finalize();
+    }
+
+    // Loads the project with saves on or off and enters the node named start.
+    void Start(const std::string& start = "room", bool useSave = true)
+    {
+        const std::filesystem::path game = m_dir.Path() / "Game";
+        WriteText((m_dir.Path() / "settings.kelm").string(), R"(<?xml version="1.0" encoding="utf-8"?>
+<Config>
+  <OPTION NAME="FileSystem"><OPTION NAME="NoPacks">1</OPTION></OPTION>
+  <OPTION NAME="STARTUP_PROJECT">ach.kelmproject</OPTION>
+)" + std::string(useSave ? "  <OPTION NAME=\"USE_SAVE\">1</OPTION>\n" : "") + "</Config>\n");
+        WriteText((game / "ach.kelmproject").string(), kProject);
+        WriteText((game / "title.kelmmap").string(), Scene(1, "Title", "Logo"));
+        WriteText((game / "room.kelmmap").string(), Scene(2, "Room", "Box"));
+        WriteText((game / "bonus1.kelmmap").string(), Scene(3, "Bonus", "Chest"));
+        WriteText((game / "gallery.kelmmap").string(), Scene(4, "Gallery", "Frame"));
+        WriteText((game / "ach.kelmmap").string(), Scene(5, "Set", "First"));
+        m_settings = (m_dir.Path() / "settings").string();
+        m_root = game.string();
+        m_record.configurationPath = m_settings.c_str();
+        m_record.rootPaths = m_root.c_str();
+        m_record.deviceName = "windows";
+        m_record.rendererName = "Null";
+        IKelm* core = nullptr;
+        CKelm::Create(core, m_record);
+        ASSERT_NE(core, nullptr);
+        CRTTISystem::Get()._RegisterStaticTypes();
+        m_project = core->LoadProject("ach.kelmproject", false, false);
+        ASSERT_NE(m_project, nullptr);
+        m_project->LoadProject();
+        ASSERT_TRUE(m_project->SetStartUpHierarchy(start));
+        m_scene = m_project->LoadStartUpHierarchy();
+        ASSERT_NE(m_scene, nullptr);
+        m_project->WaitForLoading();
+        m_achievements = m_project->GetAchievements();
+        ASSERT_NE(m_achievements, nullptr);
+        m_achievements->SetContainer(m_container);
+        ASSERT_NE(Profiles(), nullptr);
+        Profiles()->SetFileOps(&m_ops);
+        m_folder = Platform::ResolvePath(Profiles()->GetProfilesPath());
+        ASSERT_FALSE(m_folder.empty());
+    }
+
+    static std::shared_ptr<CProfileManager> Profiles() { return CProfileManager::GetManager(); }
+
+    std::shared_ptr<IProfile> Player(const std::string& name)
+    {
+        std::shared_ptr<IProfile> profile = Profiles()->FindProfile(name);
+        if (!profile)
+            profile = Profiles()->CreateNewProfile(name);
+        return profile;
+    }
+    void Become(const std::string& name) { Profiles()->SetCurrentProfile(Player(name)); }
+
+    void Frame() { m_project->UpdateProject(0.016); }
+
+    std::shared_ptr<IHierarchyObject> AchievementsRoot() const
+    {
+        const std::shared_ptr<IHierarchy> scene = m_achievements->GetLoadedHierarchy();
+        return scene && scene->HasRoot() ? scene->GetRoot() : nullptr;
+    }
+    bool HasProgress(const std::string& name) const
+    {
+        const std::shared_ptr<IHierarchyObject> root = AchievementsRoot();
+        return root && root->FindChildByName(name) != nullptr;
+    }
+    void AddProgress(const std::string& name)
+    {
+        m_achievements->GetLoadedHierarchy()->CreateObject(name, "CHierarchyObject", AchievementsRoot());
+    }
+
+    bool FileExists(const std::string& name) const { return std::filesystem::exists(m_folder + name); }
+    std::vector<std::string> AchievementFiles() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(m_folder))
+            if (entry.path().filename().string().find(".ach") != std::string::npos)
+                names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    TempDir m_dir;
+    ScopedEnv m_home{"XDG_DATA_HOME", (m_dir.Path() / "home").string()};
+    std::string m_settings;
+    std::string m_root;
+    SKelmStartupParams m_record;
+    std::shared_ptr<CProject> m_project;
+    std::shared_ptr<IHierarchy> m_scene;
+    std::shared_ptr<CProject_Achievements> m_achievements;
+    std::shared_ptr<FakeContainer> m_container = std::make_shared<FakeContainer>();
+    CountingOps m_ops;
+    std::string m_folder;
+};
+} // namespace
+
+TEST(AchievementsFileName, IsTheKeysBytesInUpperCaseHexFollowedByTheExtension)
+{
+    const struct
+    {
+        std::string key;
+        std::string file;
+    } cases[] = {
+        {"abc", "616263.ach"},
+        {"alice", "616C696365.ach"},
+        {"Alice", "416C696365.ach"}, // letter case gives another file
+        {"", ".ach"},
+        {"a<b&\"c", "613C622622 63.ach"},
+        {std::string("\xC3\xA9\x01", 3), "C3A901.ach"},
+    };
+    for (const auto& c : cases)
+    {
+        std::string expected = c.file;
+        expected.erase(std::remove(expected.begin(), expected.end(), ' '), expected.end());
+        EXPECT_EQ(CProject_Achievements::GetAchievementsFileName(c.key), expected) << c.key;
+    }
+}
+
+TEST(AchievementsEventLine, ShowsTimeAttributeEventObjectAndCategory)
+{
+    auto box = std::make_shared<CHierarchyObject>();
+    box->SetName("Box");
+    const struct
+    {
+        SAchievementEvent event;
+        std::string line;
+    } cases[] = {
+        {SAchievementEvent(SAchievementEvent(Event::Finish, Attribute::Good, Category::Minigame), 75.25f),
+         "Game event   1:15:25: Good Finish Minigame"},
+        {SAchievementEvent(SAchievementEvent(Event::Finish, Attribute::Good, Category::Minigame, box), 75.25f),
+         "Game event   1:15:25: Good Finish \"Box\" Minigame"},
+        {SAchievementEvent(SAchievementEvent(Event::Enter, Category::Game), 0.0f), "Game event   0:00:00: Enter Game"},
+        {SAchievementEvent(SAchievementEvent(Event::Change, Category::Difficulty), 3723.5f),
+         "Game event  62:03:50: Change Difficulty"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CProject_Achievements::FormatEvent(c.event), c.line);
+}
+
+TEST_F(AchievementsTest, EventsReachTheContainerOncePerFrameInTheOrderReported)
+{
+    Start("room");
+    Become("alice");
+    m_project->GetCurrentGameContent()->SetPlayedTime(12345);
+    const auto box = std::dynamic_pointer_cast<CHierarchyObject>(m_scene->GetRoot()->FindChildByName("Box"));
+    ASSERT_NE(box, nullptr);
+    // An event handed on makes the container report one more, which waits.
+    m_container->onEvent = [this](const SAchievementEvent& event)
+    {
+        if (event.event == Event::Collect)
+            m_achievements->Notify(SAchievementEvent(Event::Retry, Category::Level));
+        return false;
+    };
+
+    box->NotifyAchievementEvent(Event::Collect, Category::Item, box, -1.0f);
+    m_achievements->Notify(SAchievementEvent(Event::Use, Attribute::Good, Category::Hint));
+    m_project->NotifyAchievementEvent(Event::Finish, 0, Category::Minigame, nullptr, 0.0f);
+    EXPECT_TRUE(m_container->events.empty());
+
+    Frame();
+    ASSERT_EQ(m_container->events.size(), 3u);
+    const auto& first = m_container->events[0];
+    EXPECT_EQ(first.event, Event::Collect);
+    EXPECT_EQ(first.category, Category::Item);
+    EXPECT_EQ(first.object, box);
+    EXPECT_TRUE(first.timeGiven);
+    EXPECT_FLOAT_EQ(first.time, 12.345f); // the content's played time
+    EXPECT_EQ(m_container->events[1].event, Event::Use);
+    EXPECT_EQ(m_container->events[1].attribute, Attribute::Good);
+    EXPECT_EQ(m_container->events[2].event, Event::Finish);
+    EXPECT_EQ(m_container->events[2].time, 0.0f); // a given time stays, even 0
+    EXPECT_EQ(m_achievements->GetQueuedEventCount(), 1u);
+
+    Frame();
+    ASSERT_EQ(m_container->events.size(), 4u);
+    EXPECT_EQ(m_container->events[3].event, Event::Retry);
+    Frame();
+    EXPECT_EQ(m_container->events.size(), 4u);
+}
+
+TEST_F(AchievementsTest, EventsOfTheExtrasAreDropped)
+{
+    Start("gallery");
+    Become("alice");
+    m_achievements->Notify(SAchievementEvent(Event::Enter, Category::Level));
+    m_achievements->Notify(SAchievementEvent(SAchievementEvent(Event::Enter, Category::Level), 1.0f));
+    EXPECT_EQ(m_achievements->GetQueuedEventCount(), 0u);
+    Frame();
+    EXPECT_TRUE(m_container->events.empty());
+}
+
+TEST_F(AchievementsTest, WithoutAGameContentAnEventIsStampedZeroWithAWarning)
+{
+    Start("title");
+    Become("alice");
+    Tarvo::Test::LogCapture log;
+    m_achievements->Notify(SAchievementEvent(Event::Enter, Category::Game));
+    EXPECT_TRUE(log.Contains("Failed to get game content. Event time will be set to zero."));
+    Frame();
+    ASSERT_EQ(m_container->events.size(), 1u);
+    EXPECT_TRUE(m_container->events[0].timeGiven);
+    EXPECT_EQ(m_container->events[0].time, 0.0f);
+}
+
+TEST_F(AchievementsTest, WithoutAContainerTheEventsAreLoggedAndLost)
+{
+    Start("room");
+    Become("alice");
+    m_achievements->SetContainer(nullptr);
+    Tarvo::Test::LogCapture log;
+    m_achievements->Notify(SAchievementEvent(Event::Enter, Category::Level));
+    Frame();
+    EXPECT_EQ(log.Count("Achievements: Context is set, but container is invalid. Event was missed."), 1u);
+    m_achievements->SetContainer(m_container);
+    Frame();
+    EXPECT_TRUE(m_container->events.empty());
+}
+
+TEST_F(AchievementsTest, TwoChangingEventsGiveOneSaveAndUnchangingEventsNone)
+{
+    Start("room");
+    Become("alice");
+    Frame(); // takes up alice's achievements
+    EXPECT_EQ(m_achievements->GetProfileKey(), "alice");
+    m_ops.achievementWrites = 0;
+
+    m_container->onEvent = [](const SAchievementEvent&) { return false; };
+    m_achievements->Notify(SAchievementEvent(Event::Collect, Category::Item));
+    m_achievements->Notify(SAchievementEvent(Event::Use, Category::Item));
+    Frame();
+    EXPECT_EQ(m_ops.achievementWrites, 0);
+    EXPECT_FALSE(FileExists("616C696365.ach"));
+
+    m_container->onEvent = [](const SAchievementEvent&) { return true; };
+    m_achievements->Notify(SAchievementEvent(Event::Collect, Category::Item));
+    m_achievements->Notify(SAchievementEvent(Event::Use, Category::Item));
+    Frame();
+    EXPECT_EQ(m_container->events.size(), 4u);
+    EXPECT_EQ(m_ops.achievementWrites, 1);
+    EXPECT_TRUE(FileExists("616C696365.ach"));
+}
+
+TEST_F(AchievementsTest, AlicesFileIsWrittenReadBackAndRemovedWithHerProfile)
+{
+    Start("room");
+    Become("alice");
+    Frame();
+    ASSERT_TRUE(HasProgress("First")); // the defaults
+    AddProgress("Won");
+    ASSERT_TRUE(Profiles()->SaveProfiles()); // the profiles' save saves the achievements
+    ASSERT_TRUE(FileExists("616C696365.ach"));
+    EXPECT_NE(ReadText(m_folder + "616C696365.ach").find("\"Won\""), std::string::npos);
+
+    // Another player starts from the defaults, once alice's latest progress
+    // is written; alice gets hers back.
+    AddProgress("Later");
+    Become("bob");
+    Frame();
+    EXPECT_NE(ReadText(m_folder + "616C696365.ach").find("\"Later\""), std::string::npos);
+    EXPECT_EQ(m_achievements->GetProfileKey(), "bob");
+    EXPECT_TRUE(HasProgress("First"));
+    EXPECT_FALSE(HasProgress("Won"));
+    Become("alice");
+    Frame();
+    EXPECT_TRUE(HasProgress("Won"));
+    EXPECT_EQ(m_container->pushes, 3); // every take-up pushes the progress
+
+    // Deleting a player who is not loaded deletes only her file.
+    Become("bob");
+    Frame();
+    AddProgress("BobWon");
+    ASSERT_TRUE(m_achievements->SaveAchievements());
+    EXPECT_EQ(AchievementFiles(), (std::vector<std::string>{"616C696365.ach", "626F62.ach"}));
+    ASSERT_TRUE(Profiles()->DeleteProfile(Profiles()->FindProfile("alice")));
+    EXPECT_EQ(AchievementFiles(), (std::vector<std::string>{"626F62.ach"}));
+    EXPECT_EQ(m_achievements->GetProfileKey(), "bob");
+    EXPECT_TRUE(HasProgress("BobWon"));
+
+    // Deleting the loaded player empties the node before the current player
+    // (or the default key) is taken up; nothing is written for the deleted one.
+    ASSERT_TRUE(Profiles()->DeleteProfile(Profiles()->FindProfile("bob")));
+    Frame();
+    EXPECT_TRUE(AchievementFiles().empty());
+    EXPECT_NE(m_achievements->GetProfileKey(), "bob");
+    EXPECT_FALSE(HasProgress("BobWon"));
+    EXPECT_TRUE(HasProgress("First"));
+}
+
+TEST_F(AchievementsTest, WithoutAPlayerTheDefaultKeyIsUsedAndNothingIsWritten)
+{
+    Start("room");
+    Frame();
+    EXPECT_EQ(m_achievements->GetProfileKey(), CProject_Achievements::kDefaultProfileKey);
+    AddProgress("Won");
+    m_container->onEvent = [](const SAchievementEvent&) { return true; };
+    m_achievements->Notify(SAchievementEvent(Event::Collect, Category::Item));
+    Frame();
+    EXPECT_EQ(m_container->events.size(), 1u);
+    EXPECT_FALSE(m_achievements->SaveAchievements());
+    EXPECT_EQ(m_ops.achievementWrites, 0);
+}
+
+TEST_F(AchievementsTest, WithSavesOffNoAchievementsFileIsWritten)
+{
+    Start("room", false);
+    Become("alice");
+    Frame();
+    AddProgress("Won");
+    m_container->onEvent = [](const SAchievementEvent&) { return true; };
+    m_achievements->Notify(SAchievementEvent(Event::Collect, Category::Item));
+    Frame();
+    Profiles()->SaveProfiles();
+    EXPECT_EQ(m_ops.achievementWrites, 0);
+    EXPECT_TRUE(AchievementFiles().empty());
+}
+
+TEST_F(AchievementsTest, AFailedWriteKeepsThePreviousFile)
+{
+    Start("room");
+    Become("alice");
+    Frame();
+    AddProgress("Won");
+    ASSERT_TRUE(m_achievements->SaveAchievements());
+    const std::string before = ReadText(m_folder + "616C696365.ach");
+
+    AddProgress("Later");
+    m_ops.failReplace = true;
+    Tarvo::Test::LogCapture log;
+    EXPECT_FALSE(m_achievements->SaveAchievements());
+    EXPECT_TRUE(log.Contains("Saving achievements failed"));
+    EXPECT_EQ(ReadText(m_folder + "616C696365.ach"), before);
+    EXPECT_EQ(AchievementFiles(), (std::vector<std::string>{"616C696365.ach"})); // no temporary left
+}
+
+TEST_F(AchievementsTest, ATornFileIsMovedAsideAndThePlayerStartsFromTheDefaults)
+{
+    Start("room");
+    WriteText(m_folder + "616C696365.ach", "<HIERARCHY>\n  <OBJECT NAME=\"Set\" CLASSNAME=\"CHierarch");
+    Become("alice");
+    Frame();
+    EXPECT_TRUE(HasProgress("First"));
+    EXPECT_TRUE(FileExists("616C696365.ach.corrupt"));
+    EXPECT_FALSE(FileExists("616C696365.ach"));
+}
+
+TEST_F(AchievementsTest, ProfileEventsReachTheNodeThroughItsMonitor)
+{
+    Start("room");
+    Become("alice");
+    Player("bob");
+    Frame();
+    const auto alice = Profiles()->FindProfile("alice");
+    const auto bob = Profiles()->FindProfile("bob");
+
+    // A game start of the current player resets the unfinished progress; of another, nothing.
+    Profiles()->NotifyGameStarted(bob, 0);
+    EXPECT_EQ(m_container->resets, 0);
+    Profiles()->NotifyGameStarted(alice, 0);
+    EXPECT_EQ(m_container->resets, 1);
+
+    // A difficulty change is the event Change of Difficulty at the content's time.
+    m_project->GetCurrentGameContent()->SetPlayedTime(3500);
+    Profiles()->NotifyDifficultyChanged(alice, 2);
+    Frame();
+    ASSERT_EQ(m_container->events.size(), 1u);
+    EXPECT_EQ(m_container->events[0].event, Event::Change);
+    EXPECT_EQ(m_container->events[0].category, Category::Difficulty);
+    EXPECT_EQ(m_container->events[0].attribute, 0);
+    EXPECT_FLOAT_EQ(m_container->events[0].time, 3.5f);
+
+    // Game end, current-profile change and a deleted save file change nothing here.
+    const size_t pushes = size_t(m_container->pushes);
+    Profiles()->NotifyGameFinished(alice, 0);
+    Profiles()->DeleteSaveFile(alice, 0);
+    EXPECT_EQ(size_t(m_container->pushes), pushes);
+    EXPECT_EQ(m_achievements->GetQueuedEventCount(), 0u);
+    EXPECT_EQ(m_achievements->GetProfileKey(), "alice");
+}
+
+TEST_F(AchievementsTest, TheNodeLeavesTheProfileManagerWhenItIsDestroyed)
+{
+    Start("room");
+    Become("alice");
+    Frame();
+    m_achievements->Destroy();
+    // A notification after the node went reaches no monitor.
+    Profiles()->NotifyGameStarted(Profiles()->FindProfile("alice"), 0);
+    EXPECT_EQ(m_container->resets, 0);
+}
+
+TEST_F(AchievementsTest, ChangingThePrimaryTypeSavesUnderTheOldTypeAndReloads)
+{
+    Start("room");
+    Become("alice");
+    Frame();
+    AddProgress("Won");
+    const int pushes = m_container->pushes;
+    m_ops.achievementWrites = 0;
+
+    // Another field only runs the base hook.
+    const auto cheat = m_achievements->FindProperty("Cheat", "");
+    ASSERT_NE(cheat, nullptr);
+    ASSERT_TRUE(cheat->SetFromString("ach"));
+    EXPECT_EQ(m_ops.achievementWrites, 0);
+
+    const auto type = m_achievements->FindProperty("Primary Type", "");
+    ASSERT_NE(type, nullptr);
+    ASSERT_TRUE(type->SetFromString("1")); // the property tells the node
+    EXPECT_EQ(m_ops.achievementWrites, 1);
+    EXPECT_NE(ReadText(m_folder + "616C696365.ach").find("\"Won\""), std::string::npos);
+    EXPECT_EQ(m_achievements->GetPrimaryType(), 1);
+    EXPECT_EQ(m_achievements->GetProfileKey(), "alice");
+    EXPECT_TRUE(HasProgress("Won")); // read back from alice's file
+    EXPECT_EQ(m_container->pushes, pushes + 1);
+}
+
+TEST(ProjectAchievementsReference, IsEmptyUntilStoredAndStoringAnotherReleasesTheFirst)
+{
+    auto project = std::make_shared<CProject>();
+    EXPECT_EQ(project->GetAchievements(), nullptr);
+    auto first = std::make_shared<CProject_Achievements>();
+    std::weak_ptr<CProject_Achievements> watch = first;
+    project->SetAchievements(first);
+    first.reset();
+    ASSERT_FALSE(watch.expired()); // the project keeps it alive
+    auto second = std::make_shared<CProject_Achievements>();
+    project->SetAchievements(second);
+    EXPECT_TRUE(watch.expired());
+    EXPECT_EQ(project->GetAchievements(), second);
+}
+
+// ---- The game-finished action
+
+namespace
+{
+class PlayerFinishedGameActionTest : public AchievementsTest
+{
+protected:
+    void WriteSaves(const std::shared_ptr<IProfile>& profile)
+    {
+        for (int content : {0, 1})
+            for (const std::string& name : {profile->GetSaveFileName(content), profile->GetBackupSaveFileName(content)})
+                WriteText(m_folder + name + ".kls", "save");
+    }
+    bool SaveExists(const std::shared_ptr<IProfile>& profile, int content, bool backup) const
+    {
+        return FileExists((backup ? profile->GetBackupSaveFileName(content) : profile->GetSaveFileName(content)) +
+                          ".kls");
+    }
+    std::shared_ptr<CPlayerFinishedGameAction> MakeAction(bool ce, bool extras)
+    {
+        auto action = std::dynamic_pointer_cast<CPlayerFinishedGameAction>(
+            m_scene->CreateObject("Finished", "CPlayerFinishedGameAction", m_scene->GetRoot()));
+        if (action)
+        {
+            action->SetEnableCEContent(ce);
+            action->SetEnableExtras(extras);
+        }
+        return action;
+    }
+};
+} // namespace
+
+TEST_F(PlayerFinishedGameActionTest, UnlocksAsChosenFinishesTheContentAndDeletesOnlyItsSaves)
+{
+    const struct
+    {
+        const char* start;
+        int content;
+        bool ce;
+        bool extras;
+    } cases[] = {
+        {"room", 0, false, false},
+        {"bonus1", 1, false, true},
+        {"room", 0, true, true},
+        {"room", 0, true, false},
+    };
+    int round = 0;
+    for (const auto& c : cases)
+    {
+        const std::string player = "player" + std::to_string(++round);
+        SCOPED_TRACE(std::string(c.start) + " ce " + std::to_string(c.ce) + " extras " + std::to_string(c.extras));
+        TearDown();
+        m_container = std::make_shared<FakeContainer>();
+        Start(c.start);
+        Become(player);
+        const auto alice = Profiles()->GetCurrentProfile();
+        ASSERT_NE(alice, nullptr);
+        WriteSaves(alice);
+        auto action = MakeAction(c.ce, c.extras);
+        ASSERT_NE(action, nullptr);
+        ASSERT_FALSE(m_project->GetCurrentGameContent()->IsGameCompleted());
+
+        EXPECT_TRUE(action->FireAction());
+        EXPECT_EQ(alice->IsCEContentEnabled(), c.ce);
+        EXPECT_EQ(alice->IsExtrasEnabled(), c.extras);
+        EXPECT_TRUE(m_project->GetCurrentGameContent()->IsGameCompleted());
+        for (int content : {0, 1})
+            for (bool backup : {false, true})
+                EXPECT_EQ(SaveExists(alice, content, backup), content != c.content)
+                    << "content " << content << " backup " << backup;
+        // A second firing finds no save file.
+        EXPECT_FALSE(action->FireAction());
+    }
+}
+
+TEST_F(PlayerFinishedGameActionTest, WithoutAPlayerNothingChanges)
+{
+    Start("room");
+    auto action = MakeAction(true, true);
+    ASSERT_NE(action, nullptr);
+    EXPECT_FALSE(action->FireAction());
+    EXPECT_FALSE(m_project->GetCurrentGameContent()->IsGameCompleted());
+}
+
+TEST_F(PlayerFinishedGameActionTest, OutsideAContentTheUnlocksHappenAndTheResultIsFalse)
+{
+    Start("title");
+    Become("alice");
+    const auto alice = Profiles()->GetCurrentProfile();
+    WriteSaves(alice);
+    auto action = std::dynamic_pointer_cast<CPlayerFinishedGameAction>(
+        m_scene->CreateObject("Finished", "CPlayerFinishedGameAction", m_scene->GetRoot()));
+    ASSERT_NE(action, nullptr);
+    action->SetEnableExtras(true);
+    EXPECT_FALSE(action->FireAction());
+    EXPECT_TRUE(alice->IsExtrasEnabled());
+    EXPECT_TRUE(SaveExists(alice, 0, false));
+}
+
+TEST_F(PlayerFinishedGameActionTest, InADryRunNothingChanges)
+{
+    Start("room");
+    Become("alice");
+    const auto alice = Profiles()->GetCurrentProfile();
+    WriteSaves(alice);
+    auto action = MakeAction(true, true);
+    ASSERT_NE(action, nullptr);
+    CActionLogic::SetDryRunMode(true);
+    action->FireAction();
+    CActionLogic::SetDryRunMode(false);
+    EXPECT_FALSE(alice->IsCEContentEnabled());
+    EXPECT_FALSE(alice->IsExtrasEnabled());
+    EXPECT_FALSE(m_project->GetCurrentGameContent()->IsGameCompleted());
+    EXPECT_TRUE(SaveExists(alice, 0, false));
+    EXPECT_TRUE(SaveExists(alice, 0, true));
+}
+
+TEST_F(PlayerFinishedGameActionTest, TheFieldsAreReflectedUnderTheirNames)
+{
+    Start("room");
+    auto action = MakeAction(false, false);
+    ASSERT_NE(action, nullptr);
+    for (const char* field : {"Enable CE Content", "Enable Extras"})
+    {
+        const auto property = action->FindProperty(field, "");
+        ASSERT_NE(property, nullptr) << field;
+        EXPECT_TRUE(property->SetFromString("1")) << field;
+    }
+    EXPECT_TRUE(action->GetEnableCEContent());
+    EXPECT_TRUE(action->GetEnableExtras());
+}
