@@ -581,7 +581,11 @@ void ExpectOnlyLogsAdded(const std::map<std::string, std::string>& before,
         else if (found->second != content)
             ADD_FAILURE() << where << ": " << name << " was changed";
     }
-    static const std::regex allowed(R"((^|.*/)(out/|tarvo_game/logs/)(log_[0-9_]+\.(txt|html))?$|^output_[0-9]+\.txt$|^(tarvo_game/|tarvo_game/logs/|out/)$)");
+    // (A game that ran writes the players' global profile when it ends: a new
+    // file in the players' folder, never a changed one.)
+    static const std::regex allowed(
+        R"((^|.*/)(out/|tarvo_game/logs/)(log_[0-9_]+\.(txt|html))?$|^output_[0-9]+\.txt$|^(tarvo_game/|tarvo_game/logs/|out/)$)"
+        R"(|^Halcyon Forge/(Tarvo Demo/(CE/(profile/(GlobalProfile\.prf)?)?)?)?$)");
     for (const auto& [name, content] : after)
         if (before.count(name) == 0 && !std::regex_match(name, allowed))
             ADD_FAILURE() << where << ": " << name << " was made";
