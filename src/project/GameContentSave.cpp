@@ -34,13 +34,6 @@ uint32_t Now()
     return g_clock != nullptr ? g_clock() : GetElapsedMilliseconds();
 }
 
-std::shared_ptr<CProject> ProjectOf(const CHierarchyObject& node)
-{
-    for (std::shared_ptr<CHierarchyObject> parent = node.GetParentObject(); parent; parent = parent->GetParentObject())
-        if (auto project = std::dynamic_pointer_cast<CProject>(parent))
-            return project;
-    return nullptr;
-}
 } // namespace
 
 void CProject_GameContent::SetClock(Clock clock)
@@ -52,7 +45,7 @@ void CProject_GameContent::Update(float timeStep)
 {
     CProject_Group::Update(timeStep);
     const uint32_t now = Now();
-    const std::shared_ptr<CProject> project = ProjectOf(*this);
+    const std::shared_ptr<CProject> project = FindProjectAbove(*this);
     const bool counts = !m_timerPaused && project && project->GetCurrentContentType() == m_contentType &&
                         !project->IsInGameMenuActive();
     if (counts)
@@ -108,7 +101,7 @@ namespace
 void FinishJob(CProject_GameContent& content, const char* poll)
 {
     content.FireTrigger("JobCompleted");
-    if (const std::shared_ptr<CProject> project = ProjectOf(content))
+    if (const std::shared_ptr<CProject> project = FindProjectAbove(content))
         project->DisconnectTriggerFrom("UpdateWorkingThread",
                                        std::dynamic_pointer_cast<IHierarchyObject>(content.GetSelf()), poll);
     // The project finishes a content unload that waited for the save when
@@ -146,7 +139,7 @@ bool CProject_GameContent::SaveGame(bool async)
     TARVO_LOG_INFO(1, "SAVE GAME");
     Profiler::Scope section("SaveGame");
 
-    const std::shared_ptr<CProject> project = ProjectOf(*this);
+    const std::shared_ptr<CProject> project = FindProjectAbove(*this);
     const std::shared_ptr<IProfileManager> manager = CProfileManager::GetInstance();
     const std::string saveName = project ? project->GetSaveFileName(m_contentType, false) : std::string();
     const std::string backupName = project ? project->GetSaveFileName(m_contentType, true) : std::string();

@@ -17,14 +17,6 @@ TARVO_IMPLEMENT_CLASS(CProject_CutSceneWorkingThread, 0)
 namespace
 {
 constexpr const char* kOnJobCompleted = "OnJobCompleted";
-
-std::shared_ptr<CProject> ProjectOf(const CHierarchyObject& node)
-{
-    for (std::shared_ptr<CHierarchyObject> parent = node.GetParentObject(); parent; parent = parent->GetParentObject())
-        if (auto project = std::dynamic_pointer_cast<CProject>(parent))
-            return project;
-    return nullptr;
-}
 } // namespace
 
 bool CProject_CutSceneWorkingThread::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
@@ -42,7 +34,7 @@ CProject_CutSceneWorkingThread::~CProject_CutSceneWorkingThread() = default;
 
 void CProject_CutSceneWorkingThread::OnEnter(const std::shared_ptr<CProject_GameContent>& given)
 {
-    const std::shared_ptr<CProject> project = ProjectOf(*this);
+    const std::shared_ptr<CProject> project = FindProjectAbove(*this);
     if (!project)
         return;
     const std::shared_ptr<CProject_GameContent> content = m_jobType == kLoadingJob ? m_content.lock() : given;
@@ -65,7 +57,7 @@ void CProject_CutSceneWorkingThread::OnEnter(const std::shared_ptr<CProject_Game
 void CProject_CutSceneWorkingThread::Update(float timeStep)
 {
     float progress = 0.0f;
-    if (ProjectOf(*this))
+    if (FindProjectAbove(*this))
         if (const std::shared_ptr<CProject_GameContent> content = m_content.lock())
             progress = content->GetLoadingProgress();
     if (const std::shared_ptr<CBaseProgressBar> bar = m_progressBar.lock())

@@ -164,26 +164,6 @@ bool CProject::GetScreenSize(float& width, float& height) const
     return true;
 }
 
-std::vector<std::shared_ptr<CProject_Hierarchy>> CProject::CollectNodes()
-{
-    std::vector<std::shared_ptr<CProject_Hierarchy>> nodes;
-    std::vector<std::shared_ptr<CHierarchyObject>> stack;
-    for (int i = GetChildCount() - 1; i >= 0; --i)
-        stack.push_back(GetChildObject(i));
-    while (!stack.empty())
-    {
-        const std::shared_ptr<CHierarchyObject> object = stack.back();
-        stack.pop_back();
-        if (!object)
-            continue;
-        if (auto node = std::dynamic_pointer_cast<CProject_Hierarchy>(object))
-            nodes.push_back(node);
-        for (int i = object->GetChildCount() - 1; i >= 0; --i)
-            stack.push_back(object->GetChildObject(i));
-    }
-    return nodes;
-}
-
 std::shared_ptr<CProject_Hierarchy> CProject::GetStartUpNode()
 {
     return m_startUp.lock();

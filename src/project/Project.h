@@ -350,7 +350,10 @@ public:
     void OnFullscreenToggled(bool success) override { OnModeSwitched(success); }
 
 private:
-    std::vector<std::shared_ptr<CProject_Hierarchy>> CollectNodes();
+    // The objects of class T below the project, depth first in tree order.
+    template <class T>
+    std::vector<std::shared_ptr<T>> CollectBelow();
+    std::vector<std::shared_ptr<CProject_Hierarchy>> CollectNodes() { return CollectBelow<CProject_Hierarchy>(); }
     std::shared_ptr<IHierarchyProject> GetSelfProject() const;
     void DestroyQueuedObjects();
 
@@ -461,4 +464,24 @@ private:
 // (0, and without a project), 1280x768 (1, and any value without an entry),
 // 1366x768 (2). It does not ask whether the project is widescreen.
 vec2 GetBaseResolution();
+template <class T>
+std::vector<std::shared_ptr<T>> CProject::CollectBelow()
+{
+    std::vector<std::shared_ptr<T>> found;
+    std::vector<std::shared_ptr<CHierarchyObject>> stack;
+    for (int i = GetChildCount() - 1; i >= 0; --i)
+        stack.push_back(GetChildObject(i));
+    while (!stack.empty())
+    {
+        const std::shared_ptr<CHierarchyObject> object = stack.back();
+        stack.pop_back();
+        if (!object)
+            continue;
+        if (auto match = std::dynamic_pointer_cast<T>(object))
+            found.push_back(std::move(match));
+        for (int i = object->GetChildCount() - 1; i >= 0; --i)
+            stack.push_back(object->GetChildObject(i));
+    }
+    return found;
+}
 } // namespace Tarvo

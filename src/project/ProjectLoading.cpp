@@ -268,21 +268,7 @@ void CProject::FinishLoading(const std::shared_ptr<SLoadingJob>& job, bool async
     BuildPendingHierarchies(job);
     TARVO_LOG_INFO(1, "Cached maps %d", int(m_loaded.size()));
 
-    std::vector<std::shared_ptr<CProject_GameContent>> contents;
-    std::vector<std::shared_ptr<CHierarchyObject>> stack;
-    for (int i = GetChildCount() - 1; i >= 0; --i)
-        stack.push_back(GetChildObject(i));
-    while (!stack.empty())
-    {
-        const std::shared_ptr<CHierarchyObject> object = stack.back();
-        stack.pop_back();
-        if (!object)
-            continue;
-        if (auto content = std::dynamic_pointer_cast<CProject_GameContent>(object))
-            contents.push_back(content);
-        for (int i = object->GetChildCount() - 1; i >= 0; --i)
-            stack.push_back(object->GetChildObject(i));
-    }
+    const std::vector<std::shared_ptr<CProject_GameContent>> contents = CollectBelow<CProject_GameContent>();
     if (contents.empty())
         TARVO_LOG_ERROR(1, "Game content not found!");
     for (const auto& content : contents)

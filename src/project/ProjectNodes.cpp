@@ -149,6 +149,15 @@ bool CProject_CustomMap::RegisterFields(const std::shared_ptr<CClassTypeInfo>& t
 
 CProject_CustomMap::~CProject_CustomMap() = default;
 
+std::shared_ptr<CProject> FindProjectAbove(const CHierarchyObject& object)
+{
+    for (std::shared_ptr<CHierarchyObject> parent = object.GetParentObject(); parent;
+         parent = parent->GetParentObject())
+        if (auto project = std::dynamic_pointer_cast<CProject>(parent))
+            return project;
+    return nullptr;
+}
+
 void RegisterProjectNodeClasses()
 {
     CProject_Group::GetStaticTypeInfo();

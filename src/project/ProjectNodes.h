@@ -215,6 +215,9 @@ public:
     bool IsStrategyGuide() const override { return true; }
 };
 
+// The nearest ancestor of the object that is a project, or empty.
+std::shared_ptr<CProject> FindProjectAbove(const CHierarchyObject& object);
+
 // Registers the node classes of this file.
 void RegisterProjectNodeClasses();
 } // namespace Tarvo
