@@ -320,6 +320,16 @@ public:
     void SetCrashOnUpdate(int update) { m_crashOnUpdate = update > 0 ? update : 0; }
     int GetCrashOnUpdate() const { return m_crashOnUpdate; }
 
+    // ---- Developer switch for save-safety tests
+    // The settings key "Debug.SaveEveryUpdates" (int N; missing or 0: off),
+    // read by LoadProject, makes every N-th UpdateProject save the game (as
+    // SaveGame does) while a game content is current and its saves are on, so
+    // that tests can kill the game at any moment of a save loop. Never set it
+    // in a shipped settings file.
+    static constexpr const char* kSaveEveryUpdatesKey = "Debug.SaveEveryUpdates";
+    void SetSaveEveryUpdates(int updates) { m_saveEveryUpdates = updates > 0 ? updates : 0; }
+    int GetSaveEveryUpdates() const { return m_saveEveryUpdates; }
+
     // ---- Frame statistics
     int GetUpdateCount() const { return m_updates; }
     int GetRenderCount() const { return m_renders; }
@@ -389,6 +399,8 @@ private:
     bool m_fastForwardNextStep = false;
     int m_fastForwardSeed = 0;
     int m_crashOnUpdate = 0;
+    int m_saveEveryUpdates = 0;
+    int m_developerSaves = 0;
 
     // ---- Display (ProjectDisplay.cpp)
     vec2 m_screenSize{0.0f, 0.0f};

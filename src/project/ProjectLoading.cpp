@@ -96,6 +96,13 @@ void CProject::LoadProject()
             TARVO_LOG_WARNING(0, "Developer switch %s: update %d will fault on purpose", kCrashOnUpdateKey,
                               crashOnUpdate);
         }
+        int saveEvery = 0;
+        if (config->GetInt(kSaveEveryUpdatesKey, saveEvery) && saveEvery > 0)
+        {
+            SetSaveEveryUpdates(saveEvery);
+            TARVO_LOG_WARNING(0, "Developer switch %s: the game is saved every %d updates inside a content",
+                              kSaveEveryUpdatesKey, saveEvery);
+        }
     }
     // The base screen size and the full-screen permission, then the window
     // layout (InitScreenSettings, then UpdateWindowLayout).

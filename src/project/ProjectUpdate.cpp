@@ -266,6 +266,17 @@ void CProject::UpdateProject(double delta)
     // 18. Objects whose destruction was deferred to the end of the frame.
     DestroyQueuedObjects();
 
+    // The developer's save loop (Debug.SaveEveryUpdates), at the end of the
+    // frame like any save on the main thread.
+    if (m_saveEveryUpdates > 0 && m_updates % m_saveEveryUpdates == 0 && !m_savesDisabled && !IsLoading() &&
+        m_currentNode && IsInGameContent(m_currentNode))
+    {
+        const int save = ++m_developerSaves;
+        TARVO_LOG_INFO(1, "Developer save %d begins", save);
+        const bool saved = SaveGame(true, false);
+        TARVO_LOG_INFO(1, "Developer save %d %s", save, saved ? "done" : "failed");
+    }
+
     // 19.
     m_frameTimings[0] = ElapsedMilliseconds(frameStart);
 }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <iostream>
 #include <cstdlib>
 #include <map>
 #include <optional>
@@ -124,66 +125,148 @@ TEST(SaveRun, QuittingInsideTheContentSavesItAndThePreviousSaveBecomesTheBackup)
     EXPECT_FALSE(corrupted);
 }
 
-// The game killed (SIGKILL) at seeded random moments of its saves, 20 times:
-// after each kill the players load, none corrupted; the save and its backup
-// are each either absent or whole with the content's maps (never damaged); at
-// most one temporary file per target is left.
+// A run that saves the game every other update inside its content (the
+// developer's save loop) until it is killed; the frame limit only bounds a run
+// that is never killed.
+std::string SaveLoop()
+{
+    return "\t<OPTION NAME=\"Debug\">\n\t\t<OPTION NAME=\"FrameLimit\">3000</OPTION>\n"
+           "\t\t<OPTION NAME=\"SaveEveryUpdates\">2</OPTION>\n\t</OPTION>\n";
+}
+
+// The temporary files in the folder, counted per target.
+std::map<std::string, int> Temporaries(const fs::path& folder)
+{
+    std::map<std::string, int> temporaries;
+    for (const auto& entry : fs::directory_iterator(folder))
+    {
+        const std::string file = entry.path().filename().string();
+        const size_t mark = file.find(".tmp-");
+        if (mark != std::string::npos)
+            ++temporaries[file.substr(0, mark)];
+    }
+    return temporaries;
+}
+
+// The game killed (SIGKILL) at seeded random moments of its save loop, 20
+// times. The moment is a developer save of the run (the first to the third)
+// and a point inside it: a number of log lines after its start (profiles,
+// then the maps, then the package), a temporary file of one of its targets
+// appearing, or its end. After each kill, the profile files are whole with
+// the one player, none corrupted; the save and its backup are each absent or
+// whole with the content's maps (read with its trailer checked, as a load
+// mounts it), and once a save was written one of them stays; at most one
+// temporary file per target is left. Each next run is the restart: it loads
+// the players without finding anything damaged before its own saves begin (a
+// start at a location loads its maps fresh, so the save is checked by our
+// package reader).
 TEST(SaveRun, AGameKilledDuringItsSavesLeavesWholeFilesOnly)
 {
     GameFolder folder;
-    folder.AddSettings(ShortRun());
-    std::mt19937 random(20261218u);
-    // The moments: the log line the kill follows (the saves of the final save
-    // come in this order), and how many further lines it waits for.
-    const std::vector<std::string> moments = {"SAVE GAME", "Save MAP hall.kelmmap", "Save MAP study.kelmmap",
-                                              "Save MAP garden.kelmmap", "Project closed"};
-    int savesSeen = 0;
-    for (int round = 0; round < 20; ++round)
+    folder.AddSettings(SaveLoop());
+    const fs::path profiles = ProfileFolder(folder);
+    fs::create_directories(profiles);
+    const unsigned seed = 20261218u;
+    std::mt19937 random(seed);
+    const std::vector<std::string> targets = {"Profile_01.prf", "GlobalProfile.prf", "Save_01.kls"};
+    const std::vector<std::string> damage = {"and its backup are both damaged", "was moved to", "Moved ",
+                                             "Corrupted profile", "not a whole XML document", "did not load",
+                                             "GlobalProfile.prf is damaged", "is not read"};
+    bool playersSaved = false;
+    bool gameSaved = false;
+    int killsInsideAWrite = 0;
+    const int rounds = 20;
+    for (int round = 0; round <= rounds; ++round)
     {
-        const std::string moment = moments[random() % moments.size()];
-        const int extraLines = int(random() % 3);
-        SCOPED_TRACE("round " + std::to_string(round) + ", after \"" + moment + "\" +" +
-                     std::to_string(extraLines));
+        const int save = 1 + int(random() % 3);
+        const int kind = int(random() % 3); // 0: log lines, 1: a temporary file, 2: the save's end
+        const int extraLines = int(random() % 6);
+        const std::string target = targets[random() % targets.size()];
+        SCOPED_TRACE("seed " + std::to_string(seed) + ", round " + std::to_string(round) + ": save " +
+                     std::to_string(save) +
+                     (kind == 0   ? ", +" + std::to_string(extraLines) + " lines"
+                      : kind == 1 ? ", temporary of " + target
+                                  : ", its end"));
+        const std::string begins = "Developer save " + std::to_string(save) + " begins";
+        const std::string ends = "Developer save " + std::to_string(save) + " done";
+        GameProcess game(folder, kInTheHall);
+        ASSERT_TRUE(game.Started());
+        game.Watch(profiles);
+
+        // The restart: what it loaded, up to its first own save.
+        ASSERT_TRUE(game.WaitForLog({"Developer save 1 begins"})) << game.LogText() << game.Output();
+        const std::string log = game.LogText();
+        const std::string loading = log.substr(0, log.find("Developer save 1 begins"));
+        for (const std::string& text : damage)
+            EXPECT_EQ(loading.find(text), std::string::npos) << "the restart found damage: " << text << "\n"
+                                                             << loading;
+        if (playersSaved)
         {
-            GameProcess game(folder, kInTheHall);
-            ASSERT_TRUE(game.Started());
-            size_t lines = 0;
-            game.WaitForLogWhere(
-                [&](const std::string& log)
-                {
-                    const size_t at = log.find(moment);
-                    if (at == std::string::npos)
-                        return false;
-                    lines = size_t(std::count(log.begin() + std::ptrdiff_t(at), log.end(), '\n'));
-                    return lines > size_t(extraLines);
-                });
-            kill(game.Pid(), SIGKILL);
-            game.WaitForExit();
+            EXPECT_EQ(loading.find("No readable"), std::string::npos) << loading;
         }
-        bool corrupted = true;
-        const std::vector<std::string> players = LoadPlayers(folder, corrupted);
-        EXPECT_LE(players.size(), 1u);
-        EXPECT_FALSE(corrupted);
+        if (round == rounds)
+            break; // the last start only checks what the 20th kill left
+
+        // The kill.
+        if (kind == 1)
+        {
+            const std::string prefix = target + ".tmp-";
+            game.WaitFor(
+                [&]
+                {
+                    for (const auto& entry : fs::directory_iterator(profiles))
+                        if (entry.path().filename().string().rfind(prefix, 0) == 0)
+                            return true;
+                    return game.LogText().find(ends) != std::string::npos;
+                });
+        }
+        else
+        {
+            game.WaitForLogWhere(
+                [&](const std::string& text)
+                {
+                    if (kind == 2)
+                        return text.find(ends) != std::string::npos;
+                    const size_t at = text.find(begins);
+                    return at != std::string::npos &&
+                           std::count(text.begin() + std::ptrdiff_t(at), text.end(), '\n') > extraLines;
+                });
+        }
+        kill(game.Pid(), SIGKILL);
+        const std::optional<int> status = game.WaitForExit();
+        ASSERT_TRUE(status.has_value());
+        EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGKILL)
+            << "the run ended before its kill: " << DescribeStatus(*status) << "\n"
+            << game.LogText();
+
+        // The files as the kill left them.
+        if (fs::exists(profiles / "GlobalProfile.prf"))
+            playersSaved = true;
+        if (playersSaved)
+        {
+            bool corrupted = true;
+            EXPECT_EQ(LoadPlayers(folder, corrupted), std::vector<std::string>{"developer"});
+            EXPECT_FALSE(corrupted);
+        }
         bool any = false;
         for (const char* name : {"Save_01", "Save_01_bak"})
         {
-            const fs::path path = ProfileFolder(folder) / name;
+            const fs::path path = profiles / name;
             if (!fs::exists(path.string() + ".kls"))
                 continue;
             any = true;
             EXPECT_EQ(Entries(path), kSavedMaps) << name << " is damaged";
         }
-        savesSeen += any ? 1 : 0;
-        std::map<std::string, int> temporaries;
-        for (const auto& entry : fs::directory_iterator(ProfileFolder(folder)))
-        {
-            const std::string file = entry.path().filename().string();
-            const size_t mark = file.find(".tmp-");
-            if (mark != std::string::npos)
-                ++temporaries[file.substr(0, mark)];
-        }
-        for (const auto& [target, count] : temporaries)
-            EXPECT_LE(count, 1) << target;
+        EXPECT_TRUE(any || !gameSaved) << "the save and its backup are both gone";
+        gameSaved = gameSaved || any;
+        const std::map<std::string, int> temporaries = Temporaries(profiles);
+        killsInsideAWrite += temporaries.empty() ? 0 : 1;
+        for (const auto& [name, count] : temporaries)
+            EXPECT_LE(count, 1) << name;
     }
-    EXPECT_GT(savesSeen, 0) << "no kill came after a save was written";
+    EXPECT_TRUE(gameSaved) << "no kill came after a save was written";
+    // A kill that leaves a temporary file came inside a write: the loop must
+    // have been cut inside its writes, not only between them.
+    EXPECT_GT(killsInsideAWrite, 0);
+    std::cout << "kills inside a write: " << killsInsideAWrite << " of " << rounds << "\n";
 }

@@ -1,0 +1,173 @@
+// Saving a game content.
+//
+// BM_SaveGame: the content's SaveGame of three maps of 2,000 objects each
+// (every scene serialized, the package written durably, verified and the
+// previous save rotated to the backup) against one write, fsync and rename of
+// the same package bytes in the same folder; goal <= 1.5.
+#include "BenchTiming.h"
+#include "core/Kelm.h"
+#include "core/StartupParams.h"
+#include "io/IHierarchy.h"
+#include "kernel/Platform.h"
+#include "project/GameContent.h"
+#include "project/ProfileManager.h"
+#include "project/Project.h"
+#include "support/TempDir.h"
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+using namespace Tarvo;
+
+namespace
+{
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// One write, fsync and rename of the bytes over the target.
+bool WriteSyncRename(const std::string& target, const std::string& bytes)
+{
+    const std::string temporary = target + ".ref";
+    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    bool ok = write(fd, bytes.data(), bytes.size()) == ssize_t(bytes.size());
+    ok = fsync(fd) == 0 && ok;
+    ok = close(fd) == 0 && ok;
+    return ok && std::rename(temporary.c_str(), target.c_str()) == 0;
+}
+
+void BM_SaveGame(benchmark::State& state)
+{
+    Test::TempDir dir;
+    fs::copy(std::string(TARVO_TEST_FIXTURES) + "/startup", dir.Path() / "fixture", fs::copy_options::recursive);
+    // Saves on, the players' data in the scratch folder.
+    const fs::path settingsFile = dir.Path() / "fixture" / "tarvo_game.kelm";
+    std::string settings = ReadFile(settingsFile);
+    const std::string inGameDir = "<OPTION NAME=\"PROFILES_IN_GAME_DIR\">1</OPTION>";
+    const size_t at = settings.find(inGameDir);
+    if (at == std::string::npos)
+    {
+        state.SkipWithError("the fixture's settings changed");
+        return;
+    }
+    settings.replace(at, inGameDir.size(), "<OPTION NAME=\"USE_SAVE\">1</OPTION>");
+    std::ofstream(settingsFile, std::ios::binary | std::ios::trunc) << settings;
+    // A third location in the content ("room3"), so that it saves three maps.
+    const fs::path projectFile = dir.Path() / "fixture" / "Game" / "startup.kelmproject";
+    std::string projectText = ReadFile(projectFile);
+    const size_t bonus = projectText.find("    <OBJECT NAME=\"Bonus\"");
+    if (bonus == std::string::npos)
+    {
+        state.SkipWithError("the fixture's project changed");
+        return;
+    }
+    // Inside the content "Standard", before its closing tag.
+    const size_t contentEnd = projectText.rfind("    </OBJECT>\n", bonus);
+    projectText.insert(contentEnd,
+                       "      <OBJECT NAME=\"room3\" CLASSNAME=\"CProject_Location\" "
+                       "GUID=\"4300:0:0:0:0:0:0:0:0:15:0\">\n"
+                       "        <SCHEMA>\n          <PROPERTY NAME=\"Filename\">room3.kelmmap</PROPERTY>\n"
+                       "        </SCHEMA>\n      </OBJECT>\n");
+    std::ofstream(projectFile, std::ios::binary | std::ios::trunc) << projectText;
+    std::ofstream(dir.Path() / "fixture" / "Game" / "room3.kelmmap", std::ios::binary | std::ios::trunc)
+        << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<HIERARCHY>\n"
+           "  <OBJECT NAME=\"Room3\" CLASSNAME=\"CHierarchyRoot\" GUID=\"4300:40:0:0:0:0:0:0:0:1:0\">\n"
+           "    <OBJECT NAME=\"Scene\" CLASSNAME=\"CNonWideScene2D\" GUID=\"4300:40:0:0:0:0:0:0:0:2:0\"/>\n"
+           "  </OBJECT>\n</HIERARCHY>\n";
+    setenv("XDG_DATA_HOME", (dir.Path() / "home").string().c_str(), 1);
+
+    const std::string configuration = (dir.Path() / "fixture" / "tarvo_game").string();
+    const std::string root = (dir.Path() / "fixture" / "Game").string();
+    SKelmStartupParams record;
+    record.configurationPath = configuration.c_str();
+    record.rootPaths = root.c_str();
+    record.deviceName = "windows";
+    record.rendererName = "Null";
+    IKelm* core = nullptr;
+    CKelm::Create(core, record);
+    std::shared_ptr<CProject> project = core ? core->LoadProject("startup.kelmproject", false, false) : nullptr;
+    if (!project)
+    {
+        state.SkipWithError("the project did not load");
+        if (CKelm::GetCurrent())
+            CKelm::Finalize();
+        return;
+    }
+    project->LoadProject();
+    project->WaitForLoading();
+    const auto manager = std::dynamic_pointer_cast<CProfileManager>(CProfileManager::GetInstance());
+    std::shared_ptr<CProject_GameContent> content;
+    for (int i = 0; i < project->GetChildCount(); ++i)
+        if (auto c = std::dynamic_pointer_cast<CProject_GameContent>(project->GetChildObject(i)))
+            if (c->GetName() == "Standard")
+                content = c;
+    bool ready = manager && content;
+    if (ready)
+    {
+        std::shared_ptr<IProfile> player = manager->CreateNewProfile("alice");
+        manager->SetCurrentProfile(player);
+        content->LoadGame(false);
+        // The three locations of the content, each grown to 2,000 objects.
+        int maps = 0;
+        for (const char* node : {"room1", "room2", "room3"})
+            for (int i = 0; i < content->GetChildCount(); ++i)
+            {
+                const auto child = std::dynamic_pointer_cast<CProject_Hierarchy>(content->GetChildObject(i));
+                if (!child || child->GetName() != node)
+                    continue;
+                const std::shared_ptr<IHierarchy> map = content->GetLoadedHierarchy(child);
+                if (!map || !map->HasRoot())
+                    continue;
+                const std::shared_ptr<IHierarchyObject> scene = map->GetRoot()->FindChildByName("Scene");
+                const std::shared_ptr<IHierarchyObject> holder = scene ? scene : map->GetRoot();
+                for (int n = 0; n < 2000; ++n)
+                    holder->CreateChild("CHierarchyObject", "Object" + std::to_string(n));
+                ++maps;
+            }
+        ready = maps == 3 && content->SaveGame(false);
+    }
+    if (!ready)
+        state.SkipWithError("the content could not be loaded and saved");
+    else
+    {
+        const std::string target = Platform::ResolvePath(manager->GetProfilesPath()) + "Save_01.kls";
+        const std::string bytes = ReadFile(target);
+        const std::string reference = Platform::ResolvePath(manager->GetProfilesPath()) + "Reference.kls";
+        state.counters["package_kib"] = double(bytes.size()) / 1024.0;
+
+        auto ours = [&] { benchmark::DoNotOptimize(content->SaveGame(false)); };
+        auto plain = [&] { benchmark::DoNotOptimize(WriteSyncRename(reference, bytes)); };
+        for (auto _ : state)
+            ours();
+        Bench::SCompareOptions options;
+        options.rounds = 9;
+        Bench::Compare(state, ours, plain, options)
+            .Report(state, "ratio", "one write, fsync and rename of the same bytes", 1.5);
+    }
+    content.reset();
+    project->Close(0);
+    if (const std::shared_ptr<IHierarchy> hierarchy = project->GetHierarchy())
+        hierarchy->Finalize();
+    project.reset();
+    CKelm::Finalize();
+    unsetenv("XDG_DATA_HOME");
+}
+BENCHMARK(BM_SaveGame)->Unit(benchmark::kMillisecond);
+} // namespace
