@@ -7,12 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <iostream>
 #include <cstdlib>
 #include <map>
 #include <optional>
-#include <algorithm>
 #include <random>
 #include <string>
 #include <sys/wait.h>
@@ -29,8 +29,9 @@ using Tarvo::Test::GameProcess;
 namespace fs = std::filesystem;
 
 const std::vector<std::string> kInTheHall = {"-resolution", "800", "600", "-location", "hall", "-renderer", "Null"};
-const std::vector<std::string> kSavedMaps = {"Save_01_hall.kelmbin", "Save_01_study.kelmbin",
-                                             "Save_01_garden.kelmbin"};
+// In name order (the order of a package's entries means nothing).
+const std::vector<std::string> kSavedMaps = {"Save_01_garden.kelmbin", "Save_01_hall.kelmbin",
+                                             "Save_01_study.kelmbin"};
 
 // A run that ends by itself after a few frames, through its normal shutdown.
 std::string ShortRun()
@@ -43,8 +44,8 @@ fs::path ProfileFolder(const GameFolder& folder)
     return folder.DataHome() / "Halcyon Forge" / "Tarvo Demo" / "CE" / "profile";
 }
 
-// The entries of a package (without ".kls"), read with its trailer checked;
-// empty when it is missing or damaged.
+// The entries of a package (without ".kls") in name order, read with its
+// trailer checked; empty when it is missing or damaged.
 std::optional<std::vector<std::string>> Entries(const fs::path& package)
 {
     Tarvo::CPackageLoader loader(package.string());
@@ -54,6 +55,7 @@ std::optional<std::vector<std::string>> Entries(const fs::path& package)
     std::vector<std::string> names;
     for (const auto& record : records)
         names.push_back(record.name);
+    std::sort(names.begin(), names.end());
     return names;
 }
 

@@ -27,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -298,6 +299,8 @@ protected:
             return {"<unreadable>"};
         for (const SPackageEntryRecord& record : records)
             names.push_back(record.name);
+        // In name order: the order of a package's entries means nothing.
+        std::sort(names.begin(), names.end());
         return names;
     }
 
