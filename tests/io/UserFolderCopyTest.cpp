@@ -6,6 +6,7 @@
 #include "io/MemoryStream.h"
 #include "io/PackageCreator.h"
 #include "kernel/Platform.h"
+#include "support/ScopedEnv.h"
 #include "support/FileSystem.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
@@ -25,32 +26,8 @@ namespace fs = std::filesystem;
 
 namespace
 {
+using Tarvo::Test::ScopedEnv;
 using Tarvo::Test::ReadText;
-
-// Sets an environment variable for the life of the object.
-class ScopedEnv
-{
-public:
-    ScopedEnv(const char* name, const std::string& value) : m_name(name)
-    {
-        if (const char* old = std::getenv(name))
-            m_old = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv()
-    {
-        if (m_old)
-            setenv(m_name, m_old->c_str(), 1);
-        else
-            unsetenv(m_name);
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
 
 // Which of the two copy functions a case runs.
 struct SFolderKind

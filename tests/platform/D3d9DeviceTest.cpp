@@ -5,6 +5,7 @@
 #include "platform/d3d9/D3d9TestControl.h"
 #include "platform/d3d9/DxtDecode.h"
 
+#include "support/ScopedEnv.h"
 #include "support/FixedFunctionReference.h"
 #include "support/VirtualDisplay.h"
 
@@ -34,6 +35,7 @@ namespace Tarvo::D3d9
 {
 namespace
 {
+using Tarvo::Test::ScopedEnv;
 using Tarvo::Test::BlendFactor;
 using Tarvo::Test::BlendOp;
 using Tarvo::Test::CompareFunc;
@@ -72,28 +74,6 @@ struct Vertex
 constexpr DWORD VertexFvf = D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX2;
 
 // An environment variable set for the suite and put back afterwards.
-class ScopedEnv
-{
-public:
-    ScopedEnv(const char* name, const std::string& value) : m_name(name)
-    {
-        if (const char* old = std::getenv(name))
-            m_old = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv()
-    {
-        if (m_old)
-            setenv(m_name.c_str(), m_old->c_str(), 1);
-        else
-            unsetenv(m_name.c_str());
-    }
-
-private:
-    std::string m_name;
-    std::optional<std::string> m_old;
-};
-
 D3DMATRIX Identity()
 {
     D3DMATRIX m{};

@@ -8,6 +8,7 @@
 #include "io/PackageCreator.h"
 #include "project/ProfileManager.h"
 #include "project/Project.h"
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -23,30 +24,6 @@
 namespace Tarvo::Test
 {
 inline const std::string kProfileFixtures = std::string(TARVO_TEST_FIXTURES) + "/profiles";
-
-class ScopedEnv
-{
-public:
-    ScopedEnv(const char* name, const std::string& value) : m_name(name)
-    {
-        if (const char* old = std::getenv(name))
-            m_old = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv()
-    {
-        if (m_old)
-            setenv(m_name, m_old->c_str(), 1);
-        else
-            unsetenv(m_name);
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
 
 inline std::string ReadText(const std::string& path)
 {

@@ -22,6 +22,7 @@
 #include "reflection/Property.h"
 #include "reflection/Reference.h"
 #include "widgets/ProgressBar.h"
+#include "support/ScopedEnv.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
@@ -41,6 +42,7 @@ using namespace Tarvo;
 
 namespace
 {
+using Tarvo::Test::ScopedEnv;
 namespace fs = std::filesystem;
 const std::string kStartupFixture = std::string(TARVO_TEST_FIXTURES) + "/startup";
 
@@ -70,30 +72,6 @@ std::string SavedMap(const std::string& root, const std::string& marker, bool hu
         xml += "    <OBJECT NAME=\"HUDScene\" CLASSNAME=\"CNonWideScene2D\" GUID=\"4300:9:0:0:0:0:0:0:0:4:0\"/>\n";
     return xml + "  </OBJECT>\n</HIERARCHY>\n";
 }
-
-class ScopedEnv
-{
-public:
-    ScopedEnv(const char* name, const std::string& value) : m_name(name)
-    {
-        if (const char* old = std::getenv(name))
-            m_old = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv()
-    {
-        if (m_old)
-            setenv(m_name, m_old->c_str(), 1);
-        else
-            unsetenv(m_name);
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
 
 // The steps of a save that the injected system calls make fail.
 enum class EFault
