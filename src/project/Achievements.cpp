@@ -4,7 +4,6 @@
 #include "io/DurableWrite.h"
 #include "io/FileStream.h"
 #include "io/IHierarchy.h"
-#include "io/MemoryStream.h"
 #include "io/XmlNode.h"
 #include "kernel/Log.h"
 #include "kernel/Platform.h"
@@ -254,39 +253,13 @@ bool CProject_Achievements::SaveAchievements()
         return false;
     const std::string path = profiles->GetProfilesPath() + GetAchievementsFileName(m_profileKey);
 
-    std::vector<uint8_t> bytes;
+    const std::shared_ptr<IXMLNode> document = CreateXMLNode();
+    if (!m_scene->SaveRootToNode(document))
     {
-        const std::shared_ptr<IXMLNode> document = CreateXMLNode();
-        auto writer = std::make_shared<CMemoryStreamWriter>(bytes);
-        if (!m_scene->SaveRootToNode(document) || !document->SaveToStream(writer) || !writer->Close())
-        {
-            TARVO_LOG_ERROR(1, "Could not write %s: the achievements could not be written as XML", path.c_str());
-            return false;
-        }
-    }
-    const std::string resolved = Platform::ResolvePath(path);
-    const std::string folder = FolderOf(resolved);
-    if (resolved.empty() || (!folder.empty() && !Platform::CreateDirectory(folder)))
-    {
-        TARVO_LOG_ERROR(1, "Could not write %s: its folder cannot be made", path.c_str());
+        TARVO_LOG_ERROR(1, "Could not write %s: the achievements could not be written as XML", path.c_str());
         return false;
     }
-    SDurableWriteOptions options;
-    options.ops = &profiles->GetFileOps();
-    options.verify = true;
-    options.verifier = [](const DurableReadAt& readAt, uint64_t size)
-    {
-        if (size == 0 || size > kMaxAchievementsFileSize)
-            return false;
-        std::vector<uint8_t> data(size_t(size), 0);
-        if (readAt(data.data(), int64_t(size), 0) != int64_t(size))
-            return false;
-        bool ok = false;
-        const std::shared_ptr<IXMLNode> parsed = LoadXML(
-            std::make_shared<CMemoryStreamReader>(data.data(), uint32_t(size), "achievements check"), 0, &ok);
-        return ok && parsed != nullptr;
-    };
-    if (!DurableWriteFile(resolved, bytes.data(), bytes.size(), options))
+    if (!profiles->WriteDocument(document, path, kMaxAchievementsFileSize, nullptr))
     {
         TARVO_LOG_ERROR(1, "Saving achievements failed: %s could not be written; the previous file is kept",
                         path.c_str());

@@ -261,7 +261,8 @@ std::string CProfileManager::ProfileFilePath(int32_t number)
     return GetProfilesPath() + GetProfileFileName(number);
 }
 
-bool CProfileManager::WriteDocument(const std::shared_ptr<IXMLNode>& document, const std::string& path) const
+bool CProfileManager::WriteDocument(const std::shared_ptr<IXMLNode>& document, const std::string& path,
+                                    uint64_t maxSize, const char* rootName) const
 {
     std::vector<uint8_t> bytes;
     {
@@ -287,9 +288,9 @@ bool CProfileManager::WriteDocument(const std::shared_ptr<IXMLNode>& document, c
     SDurableWriteOptions options;
     options.ops = m_ops;
     options.verify = true;
-    options.verifier = [](const DurableReadAt& readAt, uint64_t size)
+    options.verifier = [maxSize, rootName](const DurableReadAt& readAt, uint64_t size)
     {
-        if (size == 0 || size > CProfile::kMaxFileSize)
+        if (size == 0 || size > maxSize)
             return false;
         std::vector<uint8_t> data(size_t(size), 0);
         if (readAt(data.data(), int64_t(size), 0) != int64_t(size))
@@ -297,7 +298,7 @@ bool CProfileManager::WriteDocument(const std::shared_ptr<IXMLNode>& document, c
         bool ok = false;
         const std::shared_ptr<IXMLNode> parsed =
             LoadXML(std::make_shared<CMemoryStreamReader>(data.data(), uint32_t(size), "profile check"), 0, &ok);
-        return ok && parsed && parsed->IsName("root");
+        return ok && parsed && (rootName == nullptr || parsed->IsName(rootName));
     };
     return DurableWriteFile(resolved, bytes.data(), bytes.size(), options);
 }

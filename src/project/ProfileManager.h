@@ -215,9 +215,12 @@ public:
     // operating system's). Tests make steps fail through it.
     void SetFileOps(IDurableFileOps* ops) { m_ops = ops; }
     IDurableFileOps& GetFileOps() const;
-    // Writes the document to path (an engine path) durably, verified by
-    // parsing the file back. False (logged) when any step failed.
-    bool WriteDocument(const std::shared_ptr<IXMLNode>& document, const std::string& path) const;
+    // Writes the document to path (an engine path) in the players' folder
+    // durably, through GetFileOps, verified by parsing the file back (at most
+    // maxSize bytes; its root named rootName unless that is null). False
+    // (logged) when any step failed.
+    bool WriteDocument(const std::shared_ptr<IXMLNode>& document, const std::string& path,
+                       uint64_t maxSize = CProfile::kMaxFileSize, const char* rootName = "root") const;
     // Moves the file at path (an engine path) aside to path + suffix (or a
     // numbered variant when that exists). False when it could not be moved.
     bool MoveAside(const std::string& path, const std::string& suffix) const;
