@@ -102,17 +102,14 @@ bool MountSave(IFileSystem& files, const std::string& path, bool& exists)
     return files.LoadPackage(path, true);
 }
 
-// Moves a damaged save aside so that it is neither read again nor lost.
-void SetSaveAside(IDurableFileOps& ops, const std::string& path)
+// Moves a damaged save aside (numbered when an earlier one is there) so that
+// it is neither read again nor lost.
+void SetSaveAside(const std::string& path)
 {
-    const std::string resolved = Platform::ResolvePath(path + ".kls");
-    if (resolved.empty() || !ops.Exists(resolved))
-        return;
-    if (ops.Rename(resolved, resolved + ".corrupt"))
-        TARVO_LOG_ERROR(1, "The damaged save %s was moved to %s.corrupt", resolved.c_str(), resolved.c_str());
-    else
-        TARVO_LOG_ERROR(1, "The damaged save %s could not be moved aside (%s)", resolved.c_str(),
-                        ops.LastError().c_str());
+    const auto manager = std::dynamic_pointer_cast<CProfileManager>(CProfileManager::GetInstance());
+    const std::string file = path + ".kls";
+    if (manager && manager->GetFileOps().Exists(Platform::ResolvePath(file)))
+        manager->MoveAside(file, ".corrupt");
 }
 } // namespace
 
@@ -124,10 +121,7 @@ std::shared_ptr<CProject_Hierarchy> CProject_GameContent::LoadGame(bool fromSave
     CKelm* const core = CKelm::GetCurrent();
     const std::shared_ptr<IFileSystem> files = core != nullptr ? core->GetFileSystem() : nullptr;
     // The maps answer to the project the content belongs to.
-    std::shared_ptr<CProject> owner;
-    for (std::shared_ptr<CHierarchyObject> parent = GetParentObject(); parent && !owner;
-         parent = parent->GetParentObject())
-        owner = std::dynamic_pointer_cast<CProject>(parent);
+    const std::shared_ptr<CProject> owner = FindProjectAbove(*this);
     const std::shared_ptr<IHierarchyProject> project = owner;
 
     // The save package: the main file, else its backup, each after its check.
@@ -158,8 +152,8 @@ std::shared_ptr<CProject_Hierarchy> CProject_GameContent::LoadGame(bool fromSave
             {
                 TARVO_LOG_ERROR(1, "The save %s%s and its backup are both damaged; the content starts anew",
                                 folder.c_str(), saveName.c_str());
-                SetSaveAside(GetSaveFileOps(), folder + saveName);
-                SetSaveAside(GetSaveFileOps(), folder + backupName);
+                SetSaveAside(folder + saveName);
+                SetSaveAside(folder + backupName);
             }
         }
         if (m_loadedSave.empty())
