@@ -37,6 +37,8 @@
 #include "objects/HitmapCache.h"
 #include "project/ProfileManager.h"
 #include "project/ProjectClasses.h"
+#include "game/hud/HUDClasses.h"
+#include "game/zoom/ZoomClasses.h"
 #include "reflection/FieldProperty.h"
 #include "reflection/PropertyGroups.h"
 #include "reflection/RttiSystem.h"
@@ -200,6 +202,8 @@ void CKelm::RegisterEngineClasses()
     RegisterResourceSettingsClasses();
     RegisterAudioClasses();
     RegisterInputClasses();
+    RegisterHUDClasses();
+    RegisterZoomClasses();
     CRTTISystem::Get()._RegisterStaticTypes();
 }
 

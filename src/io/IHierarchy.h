@@ -19,6 +19,7 @@ class IHierarchyObject;
 class IStreamWriter;
 class IXMLNode;
 class IHierarchyObjectCollection;
+class IHierarchy;
 struct vec2;
 
 // What a scene document asks of the project it belongs to (the project
@@ -57,6 +58,19 @@ public:
     // destroyed. The project files them; nothing here.
     virtual void RegisterFader(const std::shared_ptr<IHierarchyObject>& /*fader*/) {}
     virtual void UnregisterFader(const std::shared_ptr<IHierarchyObject>& /*fader*/) {}
+    // The length in seconds of the fader of that direction (0 fade-in, 1
+    // fade-out) and type (0 location, 1 cut scene, 2 main menu); 0.5 when
+    // none is registered.
+    virtual float GetFaderDuration(int /*direction*/, int /*type*/) { return 0.5f; }
+
+    // ---- Switching
+    // The loaded scene of one of the project's tree nodes, or empty.
+    virtual std::shared_ptr<IHierarchy> GetNodeHierarchy(const std::shared_ptr<IHierarchyObject>& /*node*/)
+    {
+        return nullptr;
+    }
+    // The tap settings' "Enable Touch Effects On Switchers" (true without them).
+    virtual bool AreSwitcherTouchEffectsEnabled() { return true; }
 
     // ---- Locations
     // Ends the voice-over of a comment that is still playing (at once when

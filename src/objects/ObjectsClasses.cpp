@@ -4,6 +4,8 @@
 #include "objects/DockObject.h"
 #include "objects/FlyToAction.h"
 #include "objects/Group.h"
+#include "objects/HierarchySwitcher.h"
+#include "objects/LogicObject.h"
 #include "objects/Key.h"
 #include "objects/NonWideScene2D.h"
 #include "objects/Overlays.h"
@@ -58,6 +60,9 @@ void RegisterObjectsClasses()
     // The two kinds of 2D scene.
     CWideScene2D::GetStaticTypeInfo();
     CNonWideScene2D::GetStaticTypeInfo();
+    // Logic and game objects, and the hierarchy switchers built on them.
+    RegisterLogicObjectClasses();
+    RegisterSwitcherClasses();
     // Scene zoom actions.
     CSetZoomingRectangleAction::GetStaticTypeInfo();
     CEnsureSceneZoomAction::GetStaticTypeInfo();

@@ -18,10 +18,13 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace Tarvo
 {
 class IHierarchy;
+class IHierarchyObject;
 
 class CProject_GameContent : public CProject_Group
 {
@@ -63,6 +66,31 @@ public:
     const std::string& GetHUDFileName() const { return m_hudFile; }
     // Ends every loaded map; the records stay, without scenes.
     void UnloadGame();
+
+    // ---- The HUD and the zooms (GameContentZooms.cpp).
+    // The content's HUD object ("HUDScene", found in a loaded map or loaded
+    // from the HUD file), or empty.
+    std::shared_ptr<IHierarchyObject> GetHUD() const { return m_hudObject; }
+    // Loads the HUD file into a hierarchy of its own and finds "HUDScene".
+    void DoLoadHUD();
+    // Finalizes and drops the content's own HUD hierarchy (the HUD object has
+    // moved into a location).
+    void ReleaseHUDHierarchy();
+    std::shared_ptr<IHierarchy> GetHUDHierarchy() const { return m_hudHierarchy; }
+    // The zoom children of a location or minigame node: (name, file) pairs.
+    static void CollectZoomFiles(const std::shared_ptr<CProject_Hierarchy>& node,
+                                 std::vector<std::pair<std::string, std::string>>& files);
+    // Loads the zooms of one map fresh (each file once, into a "CZoomGroup").
+    void LoadLinks(const std::shared_ptr<IHierarchy>& hierarchy, const std::shared_ptr<CProject_Hierarchy>& node,
+                   std::vector<std::string>& zoomFiles);
+    // The same for a map read from a save: its zoom groups are already in it.
+    void RegisterSavedZooms(const std::shared_ptr<IHierarchy>& hierarchy,
+                            const std::shared_ptr<CProject_Hierarchy>& node, std::vector<std::string>& zoomFiles);
+    // Moves the location's zoom groups into its scene and hands their
+    // contents to the location's zoom scene.
+    void MoveZoomsOnHUD(const std::shared_ptr<CProject_Hierarchy>& location);
+    // The zoom group loaded for a zoom file, or empty.
+    std::shared_ptr<IHierarchyObject> FindLoadedZoom(const std::string& zoomFile) const;
 
     // ---- Played time and saving (GameContentSave.cpp).
     // Counts the frame's time while this content is current, its timer runs
@@ -112,6 +140,10 @@ private:
     std::weak_ptr<CProject_Hierarchy> m_startNode;
     std::string m_hudFile;
     bool m_loaded = false;
+    // ---- The HUD and the zooms (GameContentZooms.cpp)
+    std::shared_ptr<IHierarchy> m_hudHierarchy;
+    std::shared_ptr<IHierarchyObject> m_hudObject;
+    std::map<std::string, std::shared_ptr<IHierarchyObject>> m_loadedZooms;
 };
 
 void RegisterGameContentClasses();

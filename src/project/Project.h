@@ -20,6 +20,8 @@
 #include "reflection/Reference.h"
 #include "scene/HierarchyRoot.h"
 
+#include <array>
+
 #include <deque>
 #include <map>
 #include <memory>
@@ -30,6 +32,9 @@
 namespace Tarvo
 {
 class CDialog;
+class CFaderScenario;
+struct SEventCallInfo;
+class CHierarchySwitcher;
 class CProject_Achievements;
 class CProject_GameContent;
 class CProject_Settings;
@@ -274,6 +279,86 @@ public:
     // Whether the current node is a hidden-object scene.
     bool IsInHOGame() const;
 
+    // ==== Switching (ProjectSwitching.cpp)
+    // A location switch asked for: by a switcher the player used, by a cheat
+    // or by the main-menu request.
+    struct SSwitchRequest
+    {
+        // The switcher the player used (empty for other requests).
+        std::weak_ptr<CHierarchySwitcher> switcher;
+        // The node to switch to (empty: none; the exit kind needs none).
+        std::shared_ptr<CProject_Hierarchy> target;
+        // A node asked for directly (a cheat's target); emptied when a
+        // switcher with a target is taken.
+        std::shared_ptr<CProject_Hierarchy> firstNode;
+        // The switcher's switch-on-save allowance, copied when taken.
+        bool switchOnSave = false;
+    };
+    // Takes the first collected switcher whose "Active" is set: clears it
+    // and fills the request. Nothing while a background job is polled
+    // ("UpdateWorkingThread" connected). forSave: only targets inside a
+    // game content are taken (others lose "Active" and are passed).
+    bool GetActiveSwitcher(SSwitchRequest& request, bool forSave);
+    // Empties the switcher list and collects the active scene's switchers.
+    void CollectSwitchers();
+    const std::vector<std::weak_ptr<CHierarchySwitcher>>& GetSceneSwitchers() const { return m_sceneSwitchers; }
+    // The back node from the first back switcher with a target ("BackHierarchy: %s").
+    void DoFindBackHierarchy();
+    // Finds the back node when there is none, then points every back
+    // switcher at it (not when it is the current node).
+    void UpdateBackSwitchers();
+    std::shared_ptr<CProject_Hierarchy> GetBackNode() const { return m_backNode; }
+    // The pending switch ("SwitchMap" runs it once the fade-out has ended).
+    const SSwitchRequest& GetPendingSwitch() const { return m_pendingSwitch; }
+    bool IsSwitchPending() const { return m_pendingSwitch.target != nullptr || !m_pendingSwitch.switcher.expired(); }
+    // Asks for a switch to the node, as a cheat does (false: no node, or a
+    // switch is already pending).
+    bool RequestSwitchTo(const std::shared_ptr<CProject_Hierarchy>& node);
+    // Asks for the main menu; the next update leaves the content without saving.
+    void GoToMainMenu();
+    bool IsMainMenuRequested() const { return m_mainMenuRequested; }
+    // The switch itself, registered as "DoSwitchMap": leaves and unloads the
+    // old scene, loads or saves at content borders, enters the target with
+    // the HUD and its zooms, auto-saves and fades in. The target's scene is
+    // resolved before the old scene is left: a missing one logs "Next map
+    // not found" and the old scene stays active.
+    void DoSwitchMap();
+    // Places the current content's HUD object into the active scene (loading
+    // the HUD when it is missing and loadIfMissing is set), then its zooms.
+    void MoveHUDToScene(bool loadIfMissing, bool moveZooms);
+    void DoMoveZoomsOnHUD();
+    // Ends the game through the normal shutdown (the window's close request);
+    // the pending switch is cleared.
+    void ExitGame();
+    // Unloads the current content's game when one was started (no save).
+    void UnloadCurrentGame();
+
+    // ==== Faders (ProjectFaders.cpp)
+    // The fader table: [direction 0 in, 1 out][type 0 location, 1 cut scene,
+    // 2 main menu], held weakly.
+    void RegisterFader(const std::shared_ptr<IHierarchyObject>& fader) override;
+    void UnregisterFader(const std::shared_ptr<IHierarchyObject>& fader) override;
+    std::shared_ptr<CFaderScenario> GetFader(int direction, int type) const;
+    float GetFaderDuration(int direction, int type) override;
+    // Plays the fader of the direction for the kind of the node's scene
+    // (fade-out: the switch follows its "OnEnd" through NotifyOnFadeOutEnd).
+    void PlayFader(int direction, const std::shared_ptr<CProject_Hierarchy>& node);
+    // Registered as "NotifyOnFadeOutEnd": arms "SwitchMap" for "DoSwitchMap".
+    void NotifyOnFadeOutEnd(const SEventCallInfo& info);
+    bool IsFadeOutPending() const { return m_fadeOutPending; }
+
+    // ==== Zoom scenes (ProjectZooms.cpp)
+    // The node's "Custom ZoomScene", else the "Common ZoomScene", else the
+    // first zoom scene under "HUDScene" of the active scene (logged).
+    std::shared_ptr<CHierarchyObject> GetZoomScene(const std::shared_ptr<CProject_Hierarchy>& node);
+    // Hides the current node's zoom scene; with removeContents and a HUD,
+    // returns its zoom contents to their places. Returns the "HUDScene" object.
+    std::shared_ptr<IHierarchyObject> DoRemoveZooms(bool removeContents);
+
+    // ---- IHierarchyProject (switching)
+    std::shared_ptr<IHierarchy> GetNodeHierarchy(const std::shared_ptr<IHierarchyObject>& node) override;
+    bool AreSwitcherTouchEffectsEnabled() override;
+
     // ==== Settings nodes (ProjectSettings.cpp)
     // The project's CProject_Settings node, made as the child "Settings" when
     // the tree has none.
@@ -446,6 +531,16 @@ private:
     std::map<int, std::shared_ptr<IHierarchy>> m_dialogs;
     std::weak_ptr<IHierarchyObject> m_cursorObject;
     bool m_debugOverlayApplied = false;
+
+    // ---- Switching (ProjectSwitching.cpp)
+    SSwitchRequest m_pendingSwitch;
+    std::vector<std::weak_ptr<CHierarchySwitcher>> m_sceneSwitchers;
+    std::shared_ptr<CProject_Hierarchy> m_backNode;
+    bool m_mainMenuRequested = false;
+
+    // ---- Faders (ProjectFaders.cpp)
+    std::array<std::array<std::weak_ptr<CFaderScenario>, 3>, 2> m_faders;
+    bool m_fadeOutPending = false;
 
     // ---- Settings (ProjectSettings.cpp)
     std::weak_ptr<CProject_TapSettings> m_tapSettings;

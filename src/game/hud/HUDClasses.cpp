@@ -1,0 +1,6 @@
+#include "game/hud/HUDClasses.h"
+
+namespace Tarvo
+{
+void RegisterHUDClasses() {}
+} // namespace Tarvo

@@ -1,0 +1,7 @@
+#pragma once
+
+namespace Tarvo
+{
+// Registers the classes of this folder with the reflection system.
+void RegisterHUDClasses();
+} // namespace Tarvo

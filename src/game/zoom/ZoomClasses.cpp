@@ -1,0 +1,6 @@
+#include "game/zoom/ZoomClasses.h"
+
+namespace Tarvo
+{
+void RegisterZoomClasses() {}
+} // namespace Tarvo

@@ -1,0 +1,31 @@
+#pragma once
+// IGameObjectServices: what the logic and game objects of this layer (and the
+// switchers built on them) ask of the game subsystems above it: comments, the
+// inventory, the close-up zooms. The game installs its answers at start-up;
+// without them there are no comments to hide, no item is ever held and no
+// zoom content is shown.
+//
+// Main thread only.
+#include <memory>
+
+namespace Tarvo
+{
+class CHierarchyObject;
+
+class IGameObjectServices
+{
+public:
+    virtual ~IGameObjectServices() = default;
+    // Hides every comment on screen.
+    virtual void HideAllComments() {}
+    // An inventory exists and holds an item picked onto the cursor.
+    virtual bool IsItemPicked() { return false; }
+    // The zoom content shown at the front of the active zoom scene when it is
+    // active, else empty.
+    virtual std::shared_ptr<CHierarchyObject> GetShownZoomContent() { return nullptr; }
+};
+
+// Installs the game's answers (null: the defaults again).
+void SetGameObjectServices(std::shared_ptr<IGameObjectServices> services);
+IGameObjectServices& GetGameObjectServices();
+} // namespace Tarvo
