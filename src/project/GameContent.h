@@ -67,7 +67,7 @@ public:
     // Ends every loaded map; the records stay, without scenes.
     void UnloadGame();
 
-    // ---- The HUD and the zooms (GameContentZooms.cpp).
+    // ---- The HUD (GameContentHUD.cpp) and the zooms (GameContentZooms.cpp).
     // The content's HUD object ("HUDScene", found in a loaded map or loaded
     // from the HUD file), or empty.
     std::shared_ptr<IHierarchyObject> GetHUD() const { return m_hudObject; }

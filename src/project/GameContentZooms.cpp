@@ -1,6 +1,6 @@
-// The game content's HUD and zooms: loading the HUD when no map holds it,
-// loading each location's zoom files into zoom groups, and handing a
-// location's zooms to its zoom scene when the player enters it.
+// The game content's zooms: loading each location's zoom files into zoom
+// groups, and handing a location's zooms to its zoom scene when the player
+// enters it.
 #include "io/IHierarchy.h"
 #include "kernel/Log.h"
 #include "project/GameContent.h"
@@ -9,10 +9,6 @@
 
 namespace Tarvo
 {
-void CProject_GameContent::DoLoadHUD() {}
-
-void CProject_GameContent::ReleaseHUDHierarchy() {}
-
 void CProject_GameContent::CollectZoomFiles(const std::shared_ptr<CProject_Hierarchy>& /*node*/,
                                             std::vector<std::pair<std::string, std::string>>& /*files*/)
 {
