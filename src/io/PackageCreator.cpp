@@ -29,12 +29,30 @@ bool IsIgnoredFolder(const std::string& name)
     return name == ".svn" || name == "." || name == "..";
 }
 
-// Checks a written package as the loader would, structure and trailer,
-// reading it in chunks (a package may be far larger than the memory at hand).
+// Checks a written package: the file holds exactly the bytes written (their
+// check value and size), read in chunks (a package may be far larger than
+// the memory at hand), and its structure reads back as the loader would with
+// the expected number of entries. The trailer's digest was computed from the
+// same bytes, so equal bytes carry a sound trailer.
 bool VerifyPackage(const DurableReadAt& readAt, uint64_t size, const SPackageFormat& format,
-                   size_t expectedEntries)
+                   size_t expectedEntries, const SByteCheck& written)
 {
-    if (!CheckPackageIntegrity(readAt, size, format))
+    SByteCheck read;
+    // Not zeroed: every byte used is read first.
+    const size_t chunkSize = size_t(std::min<uint64_t>(size, kChunkSize));
+    const std::unique_ptr<uint8_t[]> chunk(new uint8_t[chunkSize > 0 ? chunkSize : 1]);
+    for (uint64_t done = 0; done < size;)
+    {
+        const int64_t want = int64_t(std::min<uint64_t>(size - done, chunkSize));
+        if (readAt(chunk.get(), want, done) != want)
+        {
+            TARVO_LOG_ERROR(1, "The package written cannot be read back.");
+            return false;
+        }
+        read.Update(chunk.get(), size_t(want));
+        done += uint64_t(want);
+    }
+    if (read.GetSize() != written.GetSize() || read.GetValue() != written.GetValue())
     {
         TARVO_LOG_ERROR(1, "The package written does not pass its integrity check.");
         return false;
@@ -131,11 +149,12 @@ bool CPackageCreator::OpenOutput(const std::string& path)
     options.verify = m_verify;
     if (m_verify)
         options.verifier = [this](const DurableReadAt& readAt, uint64_t size)
-        { return VerifyPackage(readAt, size, m_format, m_entryCount); };
+        { return VerifyPackage(readAt, size, m_format, m_entryCount, m_written); };
     auto output = std::make_unique<CDurableFileWriter>(path, std::move(options));
     if (!output->Open())
         return false;
     m_output = std::move(output);
+    m_written = SByteCheck();
     if (!m_format.mobile)
         m_digest.InitRandom();
     return true;
@@ -156,6 +175,7 @@ bool CPackageCreator::WritePiece(uint8_t* data, size_t count)
         m_digest.Update(data, count);
     if (count > 0 && m_output->Write(data, uint32_t(count)) != int(count))
         return FailOutput();
+    m_written.Update(data, count);
     return true;
 }
 
@@ -170,6 +190,13 @@ bool CPackageCreator::WriteTrailer()
     }
     if (m_output->WriteU32(first) != 4 || m_output->WriteU32(second) != 4)
         return FailOutput();
+    uint8_t trailer[8];
+    for (int i = 0; i < 4; ++i)
+    {
+        trailer[i] = uint8_t(first >> (8 * i));
+        trailer[4 + i] = uint8_t(second >> (8 * i));
+    }
+    m_written.Update(trailer, sizeof(trailer));
     return true;
 }
 

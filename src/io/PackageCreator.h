@@ -11,6 +11,7 @@
 // disk is replaced only when the whole package was written, synced and
 // checked, so a failed or interrupted write leaves the previous package intact.
 #include "io/DurableWrite.h"
+#include "io/ByteCheck.h"
 #include "io/PackageFormat.h"
 
 #include <cstdint>
@@ -111,8 +112,10 @@ public:
     static bool CanAddToPackage(const std::string& fileName, const SPackageSelection& selection,
                                 const std::string& path = std::string());
 
-    // Whether SavePackage and Create read the written package back and check
-    // its structure and trailer before it replaces the old file (default on).
+    // Whether SavePackage and Create read the written package back before it
+    // replaces the old file (default on): the bytes read must be the bytes
+    // written (compared through their check value, so nothing is kept) and
+    // the structure must parse with the expected number of entries.
     void SetVerify(bool verify) { m_verify = verify; }
     // The files Create packed last, in the order written (for reports).
     const std::vector<SSourceFile>& GetCollected() const { return m_collected; }
@@ -126,6 +129,8 @@ private:
 
     SPackageFormat m_format;
     SPackageDigest m_digest;
+    // The check value of every byte handed to the output, in order.
+    SByteCheck m_written;
     std::unique_ptr<CDurableFileWriter> m_output;
     std::string m_outputPath;
     std::vector<uint8_t> m_chunk;

@@ -1,5 +1,6 @@
 // Packages: the format against hand-written fixtures, the loader's checks of
 // hostile packages, entry readers, the digest, and the creator.
+#include "io/DurableWrite.h"
 #include "io/FileSystemMap.h"
 #include "io/MemoryStream.h"
 #include "io/PackageCreator.h"
@@ -711,6 +712,49 @@ TEST(PackageCreator, FailedSaveKeepsThePreviousSave)
     EXPECT_EQ(ReadBytes(dir / "slot.kls"), previous);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1)
         << "no temporary file is left behind";
+}
+
+// A byte that reaches the disk differently from what the creator wrote, at
+// any place of the file (header, entry data, trailer), fails the save before
+// it replaces the previous one.
+TEST(PackageCreator, ByteChangedOnTheWayToDiskKeepsThePreviousSave)
+{
+    Tarvo::Test::TempDir dir;
+    const std::string folder = dir.Path().string() + "/";
+    {
+        CPackageCreator first("slot", folder, MakePackageFormat(false));
+        ASSERT_TRUE(first.AddStream(NamedStream("state.dat", "old game")));
+        ASSERT_TRUE(first.SavePackage());
+    }
+    const auto previous = ReadBytes(dir / "slot.kls");
+    // header 268, record 264, data 8, trailer 8: one flip in each region.
+    for (const int64_t at : {int64_t(3), int64_t(268 + 5), int64_t(532 + 2), int64_t(540 + 7)})
+    {
+        class FlipOps : public CDurableFileOps
+        {
+        public:
+            explicit FlipOps(int64_t at) : m_at(at) {}
+            int64_t Write(int fd, const void* data, int64_t count, int64_t offset) override
+            {
+                std::vector<uint8_t> copy(static_cast<const uint8_t*>(data),
+                                          static_cast<const uint8_t*>(data) + count);
+                if (m_at >= offset && m_at < offset + count)
+                    copy[size_t(m_at - offset)] ^= 0x10;
+                return CDurableFileOps::Write(fd, copy.data(), count, offset);
+            }
+
+        private:
+            int64_t m_at;
+        } flip(at);
+        SDurableWriteOptions options;
+        options.ops = &flip;
+        Tarvo::Test::LogCapture log;
+        CPackageCreator second("slot", folder, MakePackageFormat(false), options);
+        ASSERT_TRUE(second.AddStream(NamedStream("state.dat", "new game")));
+        EXPECT_FALSE(second.SavePackage()) << "flip at " << at;
+        EXPECT_TRUE(log.Contains("does not pass its integrity check")) << "flip at " << at;
+        EXPECT_EQ(ReadBytes(dir / "slot.kls"), previous) << "flip at " << at;
+    }
 }
 
 TEST(PackageCreator, RefusesBadNamesAndSavesWithoutOutput)
