@@ -311,6 +311,8 @@ void CHierarchySwitcher::ShowContextTextAt(const std::shared_ptr<CHierarchyObjec
         if (const std::shared_ptr<IConfig> config = kelm ? kelm->GetConfig() : nullptr)
             screen = vec2(float(config->GetDefaultWidth()), float(config->GetDefaultHeight()));
     }
+    // Without a known screen the labels stay where they are put.
+    const bool screenKnown = screen.x > 0.0f && screen.y > 0.0f;
     for (int i = 0; i < labels->GetCount(); ++i)
     {
         const auto label = std::dynamic_pointer_cast<CLabel>(labels->GetObject(i));
@@ -325,9 +327,9 @@ void CHierarchySwitcher::ShowContextTextAt(const std::shared_ptr<CHierarchyObjec
         LocalToGlobalVector(size, vec2(label->GetWidth(), label->GetHeight()));
         LocalToGlobalVector(pivot, label->GetPivot());
         vec2 at = position;
-        if (at.x + size.x - pivot.x > screen.x - kContextTextMargin)
+        if (screenKnown && at.x + size.x - pivot.x > screen.x - kContextTextMargin)
             at.x = at.x - (size.x - pivot.x) + kContextTextMargin;
-        if (at.y + size.y - pivot.y > screen.y)
+        if (screenKnown && at.y + size.y - pivot.y > screen.y)
             at.y = pivot.y + screen.y - size.y;
         label->SetGlobalPosition(at);
     }

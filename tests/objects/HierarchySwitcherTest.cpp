@@ -391,6 +391,50 @@ TEST_F(HierarchySwitcherTest, SwitchZoomsTowardsTheSwitcherOverTheFadeOut)
     }
 }
 
+// The context text goes into every label of the container, which is kept on
+// the screen: past the right edge (less 10) it moves left by its width from
+// the pivot, less 10; past the bottom its lower edge lies on the bottom.
+TEST_F(HierarchySwitcherTest, ContextTextLabelsAreKeptOnTheScreen)
+{
+    struct Case
+    {
+        const char* what;
+        bool screenKnown;
+        vec2 at;
+        vec2 expected;
+    };
+    // The label is 120 x 30 with its pivot at (20, 10); the screen 1024 x 768.
+    const Case cases[] = {
+        {"room on both sides", true, vec2(300, 300), vec2(300, 300)},
+        {"past the right edge", true, vec2(950, 300), vec2(860, 300)},
+        {"just inside the right margin", true, vec2(914, 300), vec2(914, 300)},
+        {"past the bottom", true, vec2(300, 750), vec2(300, 748)},
+        {"screen not known: left where put", false, vec2(950, 750), vec2(950, 750)},
+    };
+    auto door = MakeSwitcher();
+    ASSERT_NE(door, nullptr);
+    ASSERT_TRUE(SetPropertyValue(*door, "Cursor Context Text", std::string("TXT_DOOR")));
+    auto tip = Make<CPanel>("CPanel", "Tip", stage);
+    auto caption = Make<CLabel>("CLabel", "Caption", tip);
+    ASSERT_TRUE(tip && caption);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        project->screen = c.screenKnown ? vec2(1024.0f, 768.0f) : vec2(0.0f, 0.0f);
+        caption->SetVisible(false);
+        caption->SetWidth(120.0f);
+        caption->SetHeight(30.0f);
+        caption->SetPivot(vec2(20.0f, 10.0f));
+
+        door->ShowContextTextAt(tip, c.at);
+        EXPECT_EQ(caption->GetText(), "TXT_DOOR");
+        EXPECT_TRUE(caption->IsVisible());
+        EXPECT_FALSE(caption->AcceptsInput());
+        EXPECT_NEAR(caption->GetGlobalPosition().x, c.expected.x, 0.01f);
+        EXPECT_NEAR(caption->GetGlobalPosition().y, c.expected.y, 0.01f);
+    }
+}
+
 class SwitcherTouchTest : public HierarchySwitcherTest
 {
 protected:

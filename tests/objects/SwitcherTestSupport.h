@@ -61,10 +61,18 @@ public:
     float GetFaderDuration(int direction, int type) override;
     std::shared_ptr<IHierarchy> GetNodeHierarchy(const std::shared_ptr<IHierarchyObject>& node) override;
     bool AreSwitcherTouchEffectsEnabled() override { return touchEffects; }
+    bool GetScreenSize(float& width, float& height) const override
+    {
+        width = screen.x;
+        height = screen.y;
+        return screen.x > 0.0f;
+    }
 
     std::map<const IHierarchyObject*, std::weak_ptr<IHierarchy>> loaded;
     float fadeOutDuration = 0.75f;
     bool touchEffects = true;
+    // (0, 0): not known.
+    vec2 screen{0.0f, 0.0f};
     // The (direction, type) pairs asked of GetFaderDuration.
     std::vector<std::pair<int, int>> faderQuestions;
 };
