@@ -613,9 +613,6 @@ TEST_F(HierarchySwitcherTest, KindsReportTheirMarkers)
         EXPECT_FALSE(door->CanGlimmer());
         EXPECT_TRUE(door->IsActive());
         EXPECT_EQ(door->FindProperty("Is On Diary Map", "") != nullptr, c.hasDiaryMapField);
-        EXPECT_TRUE(door->FindProperty("FixedSwitcher", "") != nullptr);
-        EXPECT_TRUE((door->GetObjectFlags() & CHierarchySwitcher::kFixedSwitcherFlag) != 0)
-            << "created new, not loaded";
         if (c.hasDiaryMapField)
         {
             ASSERT_TRUE(SetPropertyValue(*door, "Is On Diary Map", false));
@@ -680,6 +677,28 @@ TEST_F(HierarchySwitcherTest, TargetSceneComesFromTheProjectAboveTheNode)
     // A target without a scene still raises the request: the project decides.
     LeftClickAt(kOnDoor);
     EXPECT_TRUE(door->IsActiveRequest());
+
+    // A target node destroyed meanwhile is no target at all.
+    door->SetTarget(room1Node);
+    tree->DestroyObject(std::static_pointer_cast<IHierarchyObject>(room1Node));
+    room1Node.reset();
+    EXPECT_EQ(door->GetTarget(), nullptr);
+    EXPECT_EQ(door->GetTargetHierarchy(), nullptr);
+}
+
+// "FixedSwitcher" is given to a switcher created new, not to one loaded.
+TEST_F(HierarchySwitcherTest, OnlyNewSwitchersAreMarkedFixed)
+{
+    auto door = MakeSwitcher();
+    ASSERT_NE(door, nullptr);
+    EXPECT_TRUE((door->GetObjectFlags() & CHierarchySwitcher::kFixedSwitcherFlag) != 0);
+    ASSERT_TRUE(SetPropertyValue(*door, "FixedSwitcher", false));
+
+    const auto loaded = std::dynamic_pointer_cast<CHierarchySwitcher>(
+        scene->CloneObject(std::static_pointer_cast<IHierarchyObject>(door), stage));
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->GetObjectFlags() & CHierarchySwitcher::kFixedSwitcherFlag, 0u);
+    EXPECT_EQ(loaded->GetTarget(), room1Node) << "the target is kept";
 }
 
 // The context text is preloaded in the font of the HUD's cursor-context
