@@ -107,13 +107,14 @@ bool CHierarchySwitcher::RegisterFields(const std::shared_ptr<CClassTypeInfo>& t
     type->AddField(CreateClassFlagField("", "NoFade", &C::m_objectFlags, kNoFadeFlag));
     type->AddField(CreateClassFlagField("", "FixedSwitcher", &C::m_objectFlags, kFixedSwitcherFlag));
     SetFieldGroup(type->AddField(CreateClassField("", "Enable", &C::m_zoomEnable)), "Zooming On Switch");
-    SetFieldGroup(type->AddField(CreateClassField("", "Target Scale", &C::m_zoomTargetScale)), "Zooming On Switch");
+    SetFieldGroup(type->AddField(CreateClassField("", "Target Scale", &C::m_zoomTargetScale)),
+                  "Zooming On Switch");
     SetFieldGroup(type->AddField(CreateClassField("", "Custom Offset Enable", &C::m_customOffsetEnable)),
                   "Zooming On Switch");
-    SetFieldStep(SetFieldPrecision(SetFieldGroup(type->AddField(CreateClassField("", "Custom Offset",
-                                                                                 &C::m_customOffset)),
-                                                 "Zooming On Switch"),
-                                   1),
+    SetFieldStep(SetFieldPrecision(
+                     SetFieldGroup(type->AddField(CreateClassField("", "Custom Offset", &C::m_customOffset)),
+                                   "Zooming On Switch"),
+                     1),
                  0.5f);
     SetFieldListProvider(ApplyFieldFlags(type->AddField(CreateTriggerField("", kConditions)), kFieldDropDown),
                          &ListConditionClasses);
@@ -127,16 +128,17 @@ bool CHierarchySwitcher::RegisterFields(const std::shared_ptr<CClassTypeInfo>& t
 
 bool CLocationSwitcher::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
-    SetFieldGroup(type->AddField(CreateClassFlagField("", "Is On Diary Map", &CLocationSwitcher::m_objectFlags,
-                                                      kHintExclusionFlag)),
+    SetFieldGroup(type->AddField(CreateClassFlagField("", "Is On Diary Map",
+                                                      &CLocationSwitcher::m_objectFlags, kHintExclusionFlag)),
                   "Logic");
     return true;
 }
 
 bool CBackSwitcher::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
-    SetFieldDescription(type->AddField(CreateClassField("", "Can back to HO", &CBackSwitcher::m_backToHOAllowed)),
-                        "Allow back to HO");
+    SetFieldDescription(
+        type->AddField(CreateClassField("", "Can back to HO", &CBackSwitcher::m_backToHOAllowed)),
+        "Allow back to HO");
     return true;
 }
 
@@ -295,7 +297,8 @@ void CHierarchySwitcher::AllowSwitchOnSave()
 
 // ---- Context text and the touch highlight
 
-void CHierarchySwitcher::ShowContextTextAt(const std::shared_ptr<CHierarchyObject>& container, const vec2& position)
+void CHierarchySwitcher::ShowContextTextAt(const std::shared_ptr<CHierarchyObject>& container,
+                                           const vec2& position)
 {
     if (!container)
         return;

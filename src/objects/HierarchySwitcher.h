@@ -93,8 +93,8 @@ public:
     void Destroy() override;
     void OnCreate(bool loading) override;
     void OnPropertyChange(const std::shared_ptr<CClassField>& field) override;
-    void GlobalInputOnObjectClick(const std::shared_ptr<CHierarchyObject>& widget, const vec2& position, int button,
-                                  int modifiers) override;
+    void GlobalInputOnObjectClick(const std::shared_ptr<CHierarchyObject>& widget, const vec2& position,
+                                  int button, int modifiers) override;
     void EnterLocation() override;
     void LeaveLocation() override;
     // The cursor on layer 3 while the conditions hold; the location kinds'

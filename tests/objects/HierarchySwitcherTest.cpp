@@ -98,6 +98,17 @@ TEST_F(HierarchySwitcherTest, LeftClickRaisesTheRequestThenMovesAndSounds)
     EXPECT_EQ(services->commentsHidden, 1);
 }
 
+// The automatic play-through acts on a game object without an item by
+// clicking it: on a switcher that is a switch.
+TEST_F(HierarchySwitcherTest, FastForwardWithoutItemClicksTheSwitcher)
+{
+    auto door = MakeDoor();
+    ASSERT_NE(door, nullptr);
+    door->ExecuteFastForwardAction(nullptr);
+    EXPECT_TRUE(door->IsActiveRequest());
+    EXPECT_EQ(sounds->played, Strings{"knock.snd"});
+}
+
 // Each of these keeps a click from doing anything: no request, no scenario,
 // no zoom, no "OnMove", no sound.
 TEST_F(HierarchySwitcherTest, ClickDoesNothingWhenTheSwitchIsNotPossible)
@@ -446,11 +457,13 @@ protected:
         hudScene = CreateHierarchy(false);
         hudScene->SetName("HUD");
         auto hudRoot = hudScene->CreateObject("HUD", "CPanel", nullptr);
-        auto scenario = std::dynamic_pointer_cast<CScenario>(hudScene->CreateObject("Touch", "CScenario", hudRoot));
+        auto scenario =
+            std::dynamic_pointer_cast<CScenario>(hudScene->CreateObject("Touch", "CScenario", hudRoot));
         ASSERT_TRUE(hudRoot && scenario);
         auto glow = std::dynamic_pointer_cast<CPanel>(hudScene->CreateObject("Glow", "CPanel", scenario));
         auto label = hudScene->CreateObject("Caption", "CLabel", glow);
-        auto track = std::dynamic_pointer_cast<CProbeTrack>(hudScene->CreateObject("Track", "CProbeTrack", scenario));
+        auto track =
+            std::dynamic_pointer_cast<CProbeTrack>(hudScene->CreateObject("Track", "CProbeTrack", scenario));
         ASSERT_TRUE(glow && label && track);
         track->SetTargetObject(glow);
         hud->touchScenario = std::dynamic_pointer_cast<CHierarchyObject>(scenario);
@@ -472,7 +485,8 @@ protected:
         std::vector<std::shared_ptr<CScenario>> out;
         const auto root = std::dynamic_pointer_cast<CHierarchyObject>(hud->hudObject.lock());
         for (const std::shared_ptr<CHierarchyObject>& child : root->GetChildren())
-            if (auto scenario = std::dynamic_pointer_cast<CScenario>(child); scenario && child->GetName() != "Touch")
+            if (auto scenario = std::dynamic_pointer_cast<CScenario>(child);
+                scenario && child->GetName() != "Touch")
                 out.push_back(scenario);
         return out;
     }
@@ -644,7 +658,8 @@ TEST_F(HierarchySwitcherTest, BackSwitcherRefusesHiddenObjectScenesWhenAsked)
         ASSERT_NE(back, nullptr);
         EXPECT_TRUE(back->CanBackToHO()) << "on by default";
         ASSERT_TRUE(SetPropertyValue(*back, "Can back to HO", c.canBackToHO));
-        auto node = std::dynamic_pointer_cast<CSwitchTestNode>(tree->CreateObject("node", "CSwitchTestNode", project));
+        auto node = std::dynamic_pointer_cast<CSwitchTestNode>(
+            tree->CreateObject("node", "CSwitchTestNode", project));
         ASSERT_NE(node, nullptr);
         node->className = c.nodeClass;
 

@@ -30,7 +30,8 @@ protected:
         m_scene = CreateHierarchy(false);
         m_scene->SetName("Scene");
         auto stage = m_scene->CreateObject("Stage", "CSwitchTestScene", nullptr);
-        m_door = std::dynamic_pointer_cast<CHierarchySwitcher>(m_scene->CreateObject("Door", "CLocationSwitcher", stage));
+        m_door = std::dynamic_pointer_cast<CHierarchySwitcher>(
+            m_scene->CreateObject("Door", "CLocationSwitcher", stage));
         ASSERT_TRUE(stage && m_door);
         m_door->SetPosition(vec2(100.0f, 100.0f));
         m_door->SetWidth(200.0f);

@@ -101,7 +101,8 @@ public:
 class RecordingHUD final : public IHUDLink
 {
 public:
-    void ShowCursorContextText(const std::string& textKey, const color&, const std::string& background) override
+    void ShowCursorContextText(const std::string& textKey, const color&,
+                               const std::string& background) override
     {
         calls.push_back("show " + textKey + (background.empty() ? "" : " on " + background));
         previous = label;
@@ -156,7 +157,8 @@ protected:
     std::shared_ptr<CSwitchTestCondition> AddCondition(const std::shared_ptr<CHierarchySwitcher>& switcher,
                                                        bool answer);
     // Sets the switcher's reference property to the object.
-    static void Refer(CRttiClass& object, const std::string& property, const std::shared_ptr<CHierarchyObject>& target);
+    static void Refer(CRttiClass& object, const std::string& property,
+                      const std::shared_ptr<CHierarchyObject>& target);
 
     // The injected pointer: moves there, or a whole left click there.
     void PointerTo(const vec2& point);
