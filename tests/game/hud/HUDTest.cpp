@@ -6,6 +6,8 @@
 #include "core/Kelm.h"
 #include "game/hud/HUD.h"
 #include "game/hud/HUDClasses.h"
+#include "input/Input.h"
+#include "input/InputPositionsTransformer.h"
 #include "io/MemoryStream.h"
 #include "objects/ObjectsClasses.h"
 #include "objects/Scenario.h"
@@ -69,6 +71,24 @@ std::string HUDScene(int scope, const std::string& labelClass, bool withLabel = 
            "  </OBJECT>\n</HIERARCHY>\n";
     return xml;
 }
+
+// An input whose pointer and window state the test sets.
+class PointerInput : public IInput
+{
+public:
+    void SetLowLevelInputSource(const std::shared_ptr<ILowLevelInputSource>&) override {}
+    std::shared_ptr<ILowLevelInputSource> GetLowLevelInputSource() override { return nullptr; }
+    void SetEmulationMode(uint8_t) override {}
+    uint8_t GetEmulationMode() override { return 0; }
+    std::string GetKeyName(int, unsigned) override { return {}; }
+    IInputPositionsTransformer* GetPositionsTransformer() override { return &transformer; }
+    vec2 GetPointerPosition() override { return pointer; }
+    bool IsCursorOverWindow() override { return overWindow; }
+
+    CInputPositionsTransformer transformer;
+    vec2 pointer;
+    bool overWindow = true;
+};
 
 class HUDTest : public testing::Test
 {
@@ -322,4 +342,45 @@ TEST(HUDPlacementTest, TheLabelStandsBesideThePointerOrAnchorAndStaysOnTheScreen
         EXPECT_FLOAT_EQ(placed.x, c.expected.x);
         EXPECT_FLOAT_EQ(placed.y, c.expected.y);
     }
+}
+
+// While shown, the label follows the pointer every frame; outside the window
+// it is hidden, and it comes back with the pointer without a new show.
+TEST_F(HUDTest, TheShownLabelFollowsThePointerAndHidesOutsideTheWindow)
+{
+    const auto input = std::make_shared<PointerInput>();
+    CKelm::GetServiceSlots().input = input;
+    const std::shared_ptr<CHierarchy> scene = Load(HUDScene(70, "CLabel"));
+    const std::shared_ptr<CHUD> hud = HUDOf(scene);
+    const std::shared_ptr<CBaseLabel> label = LabelOf(scene);
+    ASSERT_TRUE(hud && label);
+    const auto where = [&]
+    {
+        vec2 position;
+        EXPECT_TRUE(label->QueryGlobalPosition(position));
+        return position;
+    };
+    input->pointer = vec2(500.0f, 400.0f);
+    hud->ShowCursorContextText("TXT_OPEN_DOOR", color{1.0f, 1.0f, 1.0f, 1.0f}, "");
+    const vec2 first = where();
+    input->pointer = vec2(530.0f, 380.0f);
+    hud->Update(1.0f / 64.0f);
+    const vec2 moved = where();
+    EXPECT_FLOAT_EQ(moved.x - first.x, 30.0f);
+    EXPECT_FLOAT_EQ(moved.y - first.y, -20.0f);
+    EXPECT_LT(moved.x, 530.0f) << "the label stands left of the pointer";
+
+    input->overWindow = false;
+    hud->Update(1.0f / 64.0f);
+    EXPECT_FALSE(label->GetVisibleFlag());
+    EXPECT_TRUE(hud->IsCursorContextShown());
+    input->overWindow = true;
+    hud->Update(1.0f / 64.0f);
+    EXPECT_TRUE(label->GetVisibleFlag());
+
+    hud->HideCursorContextText();
+    input->pointer = vec2(100.0f, 100.0f);
+    hud->Update(1.0f / 64.0f);
+    EXPECT_FALSE(label->GetVisibleFlag()) << "a hidden label stays hidden";
+    EXPECT_FLOAT_EQ(where().x, moved.x);
 }
