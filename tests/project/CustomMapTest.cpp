@@ -7,6 +7,7 @@
 #include "core/StartupParams.h"
 #include "io/AsyncTask.h"
 #include "io/IHierarchy.h"
+#include "io/IOManager.h"
 #include "project/ProfileManager.h"
 #include "project/Project.h"
 #include "project/ProjectNodes.h"
@@ -14,6 +15,7 @@
 #include "reflection/FunctionImpl.h"
 #include "reflection/RttiSystem.h"
 #include "scene/Hierarchy.h"
+#include "support/Gate.h"
 #include "support/LogCapture.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
@@ -89,6 +91,17 @@ public:
     std::shared_ptr<IPlayerAuthenticator> GetAuthenticator(int32_t) override { return nullptr; }
     std::shared_ptr<IDashboardService> GetDashboardService() override { return dashboard; }
     std::shared_ptr<FakeDashboard> dashboard = std::make_shared<FakeDashboard>();
+};
+
+// Keeps the I/O manager's job running until the gate opens.
+class HoldingListener : public IIOManagerListener
+{
+public:
+    void OnLoadStarted(const std::shared_ptr<IIOManager>&) override {}
+    void OnLoadNotStarted(const std::shared_ptr<IIOManager>&) override {}
+    void OnSaveEvent(const std::shared_ptr<IIOManager>&) override {}
+    void OnLoadFinished(const std::shared_ptr<IIOManager>&) override { gate.Wait(); }
+    Tarvo::Test::Gate gate;
 };
 
 class CustomMapTest : public ::testing::Test
@@ -300,6 +313,30 @@ TEST_F(CustomMapTest, ANewRequestReplacesThePendingOne)
     EXPECT_EQ(m_counter->count, 1);
     EXPECT_EQ(m_object->GetChildCount(), 0);
     EXPECT_EQ(ChildNames(other), (std::vector<std::string>{"First", "Second", "Third"}));
+}
+
+// Another job of the I/O manager goes first: the request waits, and the load
+// starts in the first frame in which the manager is idle.
+TEST_F(CustomMapTest, WhileTheIOManagerIsBusyTheRequestWaits)
+{
+    const std::shared_ptr<IIOManager> io = m_core->GetIOManager();
+    ASSERT_NE(io, nullptr);
+    const auto listener = std::make_shared<HoldingListener>();
+    io->AddListener(listener);
+    ASSERT_TRUE(io->StartLoad4(NewScene()));
+    ASSERT_TRUE(io->IsBusy());
+    ASSERT_TRUE(m_map->LoadInto(m_object, nullptr));
+    for (int frame = 0; frame < 3; ++frame)
+        m_map->Update(1.0f / 64.0f);
+    EXPECT_EQ(m_map->GetLoadState(), CProject_CustomMap::kRequested);
+    EXPECT_EQ(m_object->GetChildCount(), 0);
+
+    listener->gate.Open();
+    io->WaitForJob();
+    io->RemoveListener(listener);
+    EXPECT_EQ(RunUntilIdle(), 2) << "one frame starts the read, the next builds and moves";
+    EXPECT_EQ(ChildNames(m_object), (std::vector<std::string>{"First", "Second", "Third"}));
+    EXPECT_EQ(m_counter->count, 1);
 }
 
 // A file that does not load moves nothing; the load still ends with "OnLoad".
