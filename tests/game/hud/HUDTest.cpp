@@ -384,3 +384,21 @@ TEST_F(HUDTest, TheShownLabelFollowsThePointerAndHidesOutsideTheWindow)
     EXPECT_FALSE(label->GetVisibleFlag()) << "a hidden label stays hidden";
     EXPECT_FLOAT_EQ(where().x, moved.x);
 }
+
+// The switch moves the HUD into each location it enters and then ends the
+// scene the HUD came from: the HUD stays installed until it ends itself.
+TEST_F(HUDTest, AHUDMovedIntoAnotherSceneStaysInstalledWhenItsFormerSceneEnds)
+{
+    const std::shared_ptr<CHierarchy> hudScene = Load(HUDScene(71, "CLabel"));
+    const std::shared_ptr<CHUD> hud = HUDOf(hudScene);
+    ASSERT_NE(hud, nullptr);
+    const std::shared_ptr<CHierarchy> location = CHierarchy::Create(false);
+    m_scenes.push_back(location);
+    ASSERT_TRUE(hudScene->MoveObject(std::static_pointer_cast<IHierarchyObject>(hud), location->GetRoot(), false));
+    hudScene->Finalize();
+    EXPECT_EQ(CHUD::GetInstance(), hud);
+    EXPECT_EQ(GetHUDLink().get(), static_cast<IHUDLink*>(hud.get()));
+    location->Finalize();
+    EXPECT_EQ(CHUD::GetInstance(), nullptr);
+    EXPECT_EQ(GetHUDLink(), nullptr);
+}
