@@ -339,6 +339,38 @@ TEST_F(CustomMapTest, WhileTheIOManagerIsBusyTheRequestWaits)
     EXPECT_EQ(m_counter->count, 1);
 }
 
+// A refused move in LoadIntoNow (its object no longer in a live scene) keeps
+// the loaded scene: the next frame finishes it like a background load, into
+// the target an earlier request recorded, or, without one, with the warning.
+TEST_F(CustomMapTest, AnUnfinishedLoadIntoNowIsFinishedByTheNextFrame)
+{
+    // Recorded targets stay recorded: the case without one comes first.
+    for (const bool recorded : {false, true})
+    {
+        SCOPED_TRACE(recorded ? "an earlier request recorded a target" : "no target recorded");
+        m_counter->count = 0;
+        const std::shared_ptr<IHierarchy> live = NewScene();
+        const std::shared_ptr<IHierarchyObject> earlier = live->CreateObject("Earlier", "CHierarchyObject", nullptr);
+        if (recorded)
+        {
+            ASSERT_TRUE(m_map->LoadInto(earlier, nullptr));
+        }
+        const std::shared_ptr<IHierarchy> gone = NewScene();
+        const std::shared_ptr<IHierarchyObject> orphan = gone->CreateObject("Orphan", "CHierarchyObject", nullptr);
+        gone->Finalize();
+
+        EXPECT_FALSE(m_map->LoadIntoNow(orphan, nullptr));
+        EXPECT_EQ(m_map->GetLoadState(), CProject_CustomMap::kLoading);
+        EXPECT_EQ(m_counter->count, 0);
+        Tarvo::Test::LogCapture log;
+        EXPECT_EQ(RunUntilIdle(), 1);
+        EXPECT_EQ(m_counter->count, recorded ? 1 : 0);
+        EXPECT_EQ(log.Contains("Terget object was removed, map won't be loaded"), !recorded);
+        EXPECT_EQ(ChildNames(earlier),
+                  recorded ? (std::vector<std::string>{"First", "Second", "Third"}) : std::vector<std::string>{});
+    }
+}
+
 // A file that does not load moves nothing; the load still ends with "OnLoad".
 TEST_F(CustomMapTest, AMissingFileMovesNothingAndStillEnds)
 {
