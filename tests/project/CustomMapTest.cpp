@@ -406,8 +406,18 @@ TEST_F(CustomMapTest, TheDashboardNodeRegistersWhileItLivesAndLeadsToTheMainMenu
     ASSERT_TRUE(m_project->SetStartUpHierarchy("room1"));
     ASSERT_NE(m_project->LoadStartUpHierarchy(), nullptr);
     ASSERT_NE(m_project->GetCurrentGameContent(), nullptr);
+    // Two entries on the location's dialog stack: only the top one closes.
+    const auto location = std::dynamic_pointer_cast<CHierarchy>(m_project->GetActiveScene());
+    ASSERT_NE(location, nullptr);
+    const auto lower = std::dynamic_pointer_cast<CHierarchyObject>(
+        location->CreateObject("Lower", "CHierarchyObject", nullptr));
+    const auto upper = std::dynamic_pointer_cast<CHierarchyObject>(
+        location->CreateObject("Upper", "CHierarchyObject", nullptr));
+    ASSERT_TRUE(location->PushDialog(lower));
+    ASSERT_TRUE(location->PushDialog(upper));
     platform->dashboard->callback();
     EXPECT_TRUE(m_project->IsMainMenuRequested());
+    EXPECT_EQ(location->GetTopDialog(), lower);
 
     const std::function<void()> kept = platform->dashboard->callback;
     m_project->GetHierarchy()->DestroyObject(node);
