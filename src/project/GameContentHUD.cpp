@@ -31,7 +31,8 @@ std::shared_ptr<CProject_HUD> FindHUDNode(CHierarchyObject& content, const std::
         stack.pop_back();
         if (!object)
             continue;
-        if (auto node = std::dynamic_pointer_cast<CProject_HUD>(object); node && node->GetFileName() == hudFile)
+        if (auto node = std::dynamic_pointer_cast<CProject_HUD>(object);
+            node && node->GetFileName() == hudFile)
             return node;
         for (int i = object->GetChildCount() - 1; i >= 0; --i)
             stack.push_back(object->GetChildObject(i));

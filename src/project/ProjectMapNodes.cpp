@@ -191,7 +191,8 @@ void CProject_CustomMap::Update(float timeStep)
         if (scene && m_read->data.IsRead())
             scene->LoadSceneFile(m_read->data, true);
         else
-            TARVO_LOG_ERROR(1, "Custom map %s: %s did not load", GetFullName().c_str(), GetFileName().c_str());
+            TARVO_LOG_ERROR(1, "Custom map %s: %s did not load", GetFullName().c_str(),
+                            GetFileName().c_str());
         m_read.reset();
     }
     const std::shared_ptr<IHierarchyObject> object = m_targetObject.lock();
@@ -226,7 +227,8 @@ namespace
 std::shared_ptr<IDashboardService> GetDashboardService()
 {
     CKelm* const core = CKelm::GetCurrent();
-    const std::shared_ptr<IPlatformServices> services = core != nullptr ? core->GetPlatformServices() : nullptr;
+    const std::shared_ptr<IPlatformServices> services =
+        core != nullptr ? core->GetPlatformServices() : nullptr;
     return services ? services->GetDashboardService() : nullptr;
 }
 } // namespace

@@ -127,7 +127,8 @@ protected:
         m_project->LoadProject();
         m_project->WaitForLoading();
 
-        m_map = std::dynamic_pointer_cast<CProject_CustomMap>(m_project->CreateChild("CProject_CustomMap", "Map"));
+        m_map = std::dynamic_pointer_cast<CProject_CustomMap>(
+            m_project->CreateChild("CProject_CustomMap", "Map"));
         ASSERT_NE(m_map, nullptr);
         m_map->SetFileName("custom.kelmmap");
         m_target = NewScene();
@@ -296,7 +297,8 @@ TEST_F(CustomMapTest, ATargetDestroyedDuringTheLoadIsHandled)
         EXPECT_EQ(m_counter->count, sceneGone ? 0 : 1);
         if (!sceneGone)
         {
-            EXPECT_EQ(ChildNames(m_target->GetRoot()), (std::vector<std::string>{"First", "Second", "Third"}));
+            EXPECT_EQ(ChildNames(m_target->GetRoot()),
+                      (std::vector<std::string>{"First", "Second", "Third"}));
         }
     }
 }
@@ -305,7 +307,8 @@ TEST_F(CustomMapTest, ATargetDestroyedDuringTheLoadIsHandled)
 // at the second target.
 TEST_F(CustomMapTest, ANewRequestReplacesThePendingOne)
 {
-    const std::shared_ptr<IHierarchyObject> other = m_target->CreateObject("Other", "CHierarchyObject", nullptr);
+    const std::shared_ptr<IHierarchyObject> other =
+        m_target->CreateObject("Other", "CHierarchyObject", nullptr);
     ASSERT_TRUE(m_map->LoadInto(m_object, nullptr));
     m_map->Update(1.0f / 64.0f);
     ASSERT_TRUE(m_map->LoadInto(other, nullptr));
@@ -350,13 +353,15 @@ TEST_F(CustomMapTest, AnUnfinishedLoadIntoNowIsFinishedByTheNextFrame)
         SCOPED_TRACE(recorded ? "an earlier request recorded a target" : "no target recorded");
         m_counter->count = 0;
         const std::shared_ptr<IHierarchy> live = NewScene();
-        const std::shared_ptr<IHierarchyObject> earlier = live->CreateObject("Earlier", "CHierarchyObject", nullptr);
+        const std::shared_ptr<IHierarchyObject> earlier =
+            live->CreateObject("Earlier", "CHierarchyObject", nullptr);
         if (recorded)
         {
             ASSERT_TRUE(m_map->LoadInto(earlier, nullptr));
         }
         const std::shared_ptr<IHierarchy> gone = NewScene();
-        const std::shared_ptr<IHierarchyObject> orphan = gone->CreateObject("Orphan", "CHierarchyObject", nullptr);
+        const std::shared_ptr<IHierarchyObject> orphan =
+            gone->CreateObject("Orphan", "CHierarchyObject", nullptr);
         gone->Finalize();
 
         EXPECT_FALSE(m_map->LoadIntoNow(orphan, nullptr));
@@ -366,8 +371,8 @@ TEST_F(CustomMapTest, AnUnfinishedLoadIntoNowIsFinishedByTheNextFrame)
         EXPECT_EQ(RunUntilIdle(), 1);
         EXPECT_EQ(m_counter->count, recorded ? 1 : 0);
         EXPECT_EQ(log.Contains("Terget object was removed, map won't be loaded"), !recorded);
-        EXPECT_EQ(ChildNames(earlier),
-                  recorded ? (std::vector<std::string>{"First", "Second", "Third"}) : std::vector<std::string>{});
+        EXPECT_EQ(ChildNames(earlier), recorded ? (std::vector<std::string>{"First", "Second", "Third"})
+                                                : std::vector<std::string>{});
     }
 }
 

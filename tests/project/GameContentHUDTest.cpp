@@ -57,12 +57,16 @@ void Replace(std::string& text, const std::string& what, const std::string& with
 // came from; optionally a "TopScene2D" before it.
 std::string HUDFile(const std::string& marker, bool top = false)
 {
-    std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<HIERARCHY>\n"
-                      "  <OBJECT NAME=\"HUD\" CLASSNAME=\"CHierarchyRoot\" GUID=\"4300:7:0:0:0:0:0:0:0:1:0\">\n";
+    std::string xml =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<HIERARCHY>\n"
+        "  <OBJECT NAME=\"HUD\" CLASSNAME=\"CHierarchyRoot\" GUID=\"4300:7:0:0:0:0:0:0:0:1:0\">\n";
     if (top)
-        xml += "    <OBJECT NAME=\"TopScene2D\" CLASSNAME=\"CNonWideScene2D\" GUID=\"4300:7:0:0:0:0:0:0:0:5:0\"/>\n";
+        xml += "    <OBJECT NAME=\"TopScene2D\" CLASSNAME=\"CNonWideScene2D\" "
+               "GUID=\"4300:7:0:0:0:0:0:0:0:5:0\"/>\n";
     xml += "    <OBJECT NAME=\"HUDScene\" CLASSNAME=\"CNonWideScene2D\" GUID=\"4300:7:0:0:0:0:0:0:0:2:0\">\n"
-           "      <OBJECT NAME=\"" + marker + "\" CLASSNAME=\"CHierarchyObject\" GUID=\"4300:7:0:0:0:0:0:0:0:3:0\"/>\n"
+           "      <OBJECT NAME=\"" +
+           marker +
+           "\" CLASSNAME=\"CHierarchyObject\" GUID=\"4300:7:0:0:0:0:0:0:0:3:0\"/>\n"
            "    </OBJECT>\n"
            "  </OBJECT>\n</HIERARCHY>\n";
     return xml;
@@ -73,8 +77,12 @@ std::string PartFile(const std::string& name, int scope)
 {
     const std::string guid = "4300:" + std::to_string(scope) + ":0:0:0:0:0:0:0:";
     return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<HIERARCHY>\n"
-           "  <OBJECT NAME=\"Part\" CLASSNAME=\"CHierarchyRoot\" GUID=\"" + guid + "1:0\">\n"
-           "    <OBJECT NAME=\"" + name + "\" CLASSNAME=\"CHierarchyObject\" GUID=\"" + guid + "2:0\"/>\n"
+           "  <OBJECT NAME=\"Part\" CLASSNAME=\"CHierarchyRoot\" GUID=\"" +
+           guid +
+           "1:0\">\n"
+           "    <OBJECT NAME=\"" +
+           name + "\" CLASSNAME=\"CHierarchyObject\" GUID=\"" + guid +
+           "2:0\"/>\n"
            "  </OBJECT>\n</HIERARCHY>\n";
 }
 
@@ -199,19 +207,21 @@ TEST_F(GameContentHUDTest, AFreshHUDLoadsItsPartsAndKeepsTheTopSceneLast)
     WriteFile(GameFolder() / "inventory.kelmmap", PartFile("Inventory", 31));
     WriteFile(GameFolder() / "overlay.kelmmap", PartFile("Overlay", 32));
     std::string project = ReadFile(GameFolder() / "startup.kelmproject");
-    Replace(project,
-            "          <PROPERTY NAME=\"Filename\">hud.kelmmap</PROPERTY>\n        </SCHEMA>\n",
+    Replace(project, "          <PROPERTY NAME=\"Filename\">hud.kelmmap</PROPERTY>\n        </SCHEMA>\n",
             "          <PROPERTY NAME=\"Filename\">hud.kelmmap</PROPERTY>\n        </SCHEMA>\n"
-            "        <OBJECT NAME=\"Inventory\" CLASSNAME=\"CProject_Hierarchy\" GUID=\"4300:0:0:0:0:0:0:0:0:90:0\">\n"
+            "        <OBJECT NAME=\"Inventory\" CLASSNAME=\"CProject_Hierarchy\" "
+            "GUID=\"4300:0:0:0:0:0:0:0:0:90:0\">\n"
             "          <SCHEMA>\n"
             "            <PROPERTY NAME=\"Filename\">inventory.kelmmap</PROPERTY>\n"
             "            <PROPERTY NAME=\"Target\">4300:7:0:0:0:0:0:0:0:2:0</PROPERTY>\n"
             "          </SCHEMA>\n"
             "        </OBJECT>\n"
-            "        <OBJECT NAME=\"Missing\" CLASSNAME=\"CProject_Hierarchy\" GUID=\"4300:0:0:0:0:0:0:0:0:91:0\">\n"
+            "        <OBJECT NAME=\"Missing\" CLASSNAME=\"CProject_Hierarchy\" "
+            "GUID=\"4300:0:0:0:0:0:0:0:0:91:0\">\n"
             "          <SCHEMA><PROPERTY NAME=\"Filename\">missing.kelmmap</PROPERTY></SCHEMA>\n"
             "        </OBJECT>\n"
-            "        <OBJECT NAME=\"Overlay\" CLASSNAME=\"CProject_Hierarchy\" GUID=\"4300:0:0:0:0:0:0:0:0:92:0\">\n"
+            "        <OBJECT NAME=\"Overlay\" CLASSNAME=\"CProject_Hierarchy\" "
+            "GUID=\"4300:0:0:0:0:0:0:0:0:92:0\">\n"
             "          <SCHEMA><PROPERTY NAME=\"Filename\">overlay.kelmmap</PROPERTY></SCHEMA>\n"
             "        </OBJECT>\n");
     WriteFile(GameFolder() / "startup.kelmproject", project);
@@ -250,7 +260,8 @@ TEST_F(GameContentHUDTest, TheHUDComesFromTheSaveWhenTheGameWasReadFromOneElseFr
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        std::vector<std::pair<std::string, std::string>> entries{{"Save_01_room1.kelmmap", PartFile("Room", 33)}};
+        std::vector<std::pair<std::string, std::string>> entries{
+            {"Save_01_room1.kelmmap", PartFile("Room", 33)}};
         if (std::string(c.savedHUD) == "saved")
             entries.push_back({"Save_01_hud.kelmmap", HUDFile("FromSave")});
         else if (std::string(c.savedHUD) == "damaged")
@@ -289,7 +300,8 @@ TEST_F(GameContentHUDTest, TheSaveHoldsTheHUDOnlyWhileItHasAScene)
     m_content->ReleaseHUDHierarchy();
     EXPECT_EQ(m_content->GetHUDHierarchy(), nullptr);
     ASSERT_TRUE(m_content->SaveGame(false));
-    EXPECT_EQ(Entries("Save_01"), (std::vector<std::string>{"Save_01_room1.kelmbin", "Save_01_room2.kelmbin"}));
+    EXPECT_EQ(Entries("Save_01"),
+              (std::vector<std::string>{"Save_01_room1.kelmbin", "Save_01_room2.kelmbin"}));
 }
 
 // The HUD object moves into a location as the switch places it; releasing the
@@ -330,5 +342,6 @@ TEST_F(GameContentHUDTest, AContentWithoutAHUDFileLoadsNoHUD)
     EXPECT_EQ(m_content->GetHUD(), nullptr);
     m_content->LoadGame(false);
     ASSERT_TRUE(m_content->SaveGame(false));
-    EXPECT_EQ(Entries("Save_01"), (std::vector<std::string>{"Save_01_room1.kelmbin", "Save_01_room2.kelmbin"}));
+    EXPECT_EQ(Entries("Save_01"),
+              (std::vector<std::string>{"Save_01_room1.kelmbin", "Save_01_room2.kelmbin"}));
 }

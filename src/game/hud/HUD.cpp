@@ -56,7 +56,8 @@ bool CHUD::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
     type->AddField(CreateClassField("", "MG guidelines button", &C::m_mgGuidelinesButton));
     type->AddField(CreateClassField("", "MG guidelines popup switcher", &C::m_mgGuidelinesPopupSwitcher));
     type->AddField(CreateClassField("", "Touch Device switcher scenario", &C::m_touchSwitcherScenario));
-    ApplyFieldFlags(type->AddField(CreateClassField("", "Tutorial skipped", &C::m_tutorialSkipped)), 1);
+    ApplyFieldFlags(type->AddField(CreateClassField("", "Tutorial skipped", &C::m_tutorialSkipped)),
+                    kFieldReadOnly);
     type->AddFunction(CreateFunctionDef("SetActive", &C::SetActive, 0));
     type->AddFunction(CreateFunctionDef("Activate", &C::Activate, 0));
     type->AddFunction(CreateFunctionDef("Deactivate", &C::Deactivate, 0));

@@ -80,17 +80,17 @@ public:
     // pulled up. There is no correction at the top.
     struct SContextPlacement
     {
-        vec2 labelSize;     // lw, lh (global pixels)
+        vec2 labelSize; // lw, lh (global pixels)
         float labelPivotY = 0.0f;
-        vec2 screenSize;    // W, H
+        vec2 screenSize; // W, H
         bool hasAnchor = false;
         vec2 anchorPosition; // the anchor's local (0, 0), global
         vec2 anchorSize;     // ew, eh of the anchor
         bool leftHanded = false;
-        vec2 pointer;        // px, py
-        vec2 cursorHotSpot;  // hx, hy: from the cursor image's top-left corner
-        vec2 hintOffset;     // ox, oy: the cursor's " Hint Context Offset"
-        vec2 cursorSize;     // ew, eh of the cursor image
+        vec2 pointer;       // px, py
+        vec2 cursorHotSpot; // hx, hy: from the cursor image's top-left corner
+        vec2 hintOffset;    // ox, oy: the cursor's " Hint Context Offset"
+        vec2 cursorSize;    // ew, eh of the cursor image
     };
     static vec2 PlaceCursorContextLabel(const SContextPlacement& placement);
 

@@ -3,8 +3,8 @@
 // cursor-context texts in its label and gives the label back what it held,
 // places the label beside the pointer or an anchor and keeps it on the
 // screen, and switches its active state.
-#include "core/Kelm.h"
 #include "game/hud/HUD.h"
+#include "core/Kelm.h"
 #include "game/hud/HUDClasses.h"
 #include "input/Input.h"
 #include "input/InputPositionsTransformer.h"
@@ -15,10 +15,10 @@
 #include "scene/Hierarchy.h"
 #include "scene/SceneClasses.h"
 #include "scene2d/Scene2DClasses.h"
+#include "support/LogCapture.h"
 #include "widgets/HUDLink.h"
 #include "widgets/Label.h"
 #include "widgets/WidgetClasses.h"
-#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -53,20 +53,29 @@ std::string HUDScene(int scope, const std::string& labelClass, bool withLabel = 
 {
     const std::string guid = "4300:" + std::to_string(scope) + ":0:0:0:0:0:0:0:";
     std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<HIERARCHY>\n"
-                      "  <OBJECT NAME=\"Root\" CLASSNAME=\"CHierarchyRoot\" GUID=\"" + guid + "1:0\">\n"
-                      "    <OBJECT NAME=\"HUD\" CLASSNAME=\"CHUD\" GUID=\"" + guid + "2:0\">\n"
+                      "  <OBJECT NAME=\"Root\" CLASSNAME=\"CHierarchyRoot\" GUID=\"" +
+                      guid +
+                      "1:0\">\n"
+                      "    <OBJECT NAME=\"HUD\" CLASSNAME=\"CHUD\" GUID=\"" +
+                      guid +
+                      "2:0\">\n"
                       "      <SCHEMA>\n";
     if (withLabel)
         xml += "        <PROPERTY NAME=\"Cursor context label\">" + guid + "3:0</PROPERTY>\n";
-    xml += "        <PROPERTY NAME=\"Touch Device switcher scenario\">" + guid + "4:0</PROPERTY>\n"
+    xml += "        <PROPERTY NAME=\"Touch Device switcher scenario\">" + guid +
+           "4:0</PROPERTY>\n"
            "      </SCHEMA>\n"
-           "      <OBJECT NAME=\"Context\" CLASSNAME=\"" + labelClass + "\" GUID=\"" + guid + "3:0\">\n"
+           "      <OBJECT NAME=\"Context\" CLASSNAME=\"" +
+           labelClass + "\" GUID=\"" + guid +
+           "3:0\">\n"
            "        <SCHEMA>\n"
            "          <PROPERTY NAME=\"Caption\">Resting text</PROPERTY>\n"
            "          <PROPERTY NAME=\"Font Name\">ContextFont</PROPERTY>\n"
            "        </SCHEMA>\n"
            "      </OBJECT>\n"
-           "      <OBJECT NAME=\"Touch\" CLASSNAME=\"CScenario\" GUID=\"" + guid + "4:0\"/>\n"
+           "      <OBJECT NAME=\"Touch\" CLASSNAME=\"CScenario\" GUID=\"" +
+           guid +
+           "4:0\"/>\n"
            "    </OBJECT>\n"
            "  </OBJECT>\n</HIERARCHY>\n";
     return xml;
@@ -323,7 +332,8 @@ TEST(HUDPlacementTest, TheLabelStandsBesideThePointerOrAnchorAndStaysOnTheScreen
     } cases[] = {
         // x = px - hx + ox - (lw + ew/2), y = py - hy + oy + (eh/2 - lh).
         {"left of the cursor", cursorAt(500.0f, 400.0f), vec2(384.0f, 396.0f)},
-        {"hot spot and hint offset", hotSpot, vec2(500.0f - 4.0f - 3.0f - 116.0f, 400.0f - 6.0f + 5.0f - 4.0f)},
+        {"hot spot and hint offset", hotSpot,
+         vec2(500.0f - 4.0f - 3.0f - 116.0f, 400.0f - 6.0f + 5.0f - 4.0f)},
         // x 950 first (pointer at 1066): past the right edge, 950 - 10 - 132.
         {"right edge", cursorAt(1066.0f, 400.0f), vec2(808.0f, 396.0f)},
         // x -20 first (pointer at 96): to the other side, -20 + 10 + 32 + 100.
@@ -394,7 +404,8 @@ TEST_F(HUDTest, AHUDMovedIntoAnotherSceneStaysInstalledWhenItsFormerSceneEnds)
     ASSERT_NE(hud, nullptr);
     const std::shared_ptr<CHierarchy> location = CHierarchy::Create(false);
     m_scenes.push_back(location);
-    ASSERT_TRUE(hudScene->MoveObject(std::static_pointer_cast<IHierarchyObject>(hud), location->GetRoot(), false));
+    ASSERT_TRUE(
+        hudScene->MoveObject(std::static_pointer_cast<IHierarchyObject>(hud), location->GetRoot(), false));
     hudScene->Finalize();
     EXPECT_EQ(CHUD::GetInstance(), hud);
     EXPECT_EQ(GetHUDLink().get(), static_cast<IHUDLink*>(hud.get()));
