@@ -19,6 +19,16 @@ public:
     virtual void Authenticate(std::function<void(bool success, const std::string& error)> callback) = 0;
 };
 
+// The platform's dashboard (its overlay menu): it calls the installed
+// callback when the player asks it to leave the game for its main menu.
+class IDashboardService
+{
+public:
+    virtual ~IDashboardService() = default;
+    // Installs the callback; an empty one removes it.
+    virtual void SetDashboardCallback(std::function<void()> callback) = 0;
+};
+
 class IPlatformServices
 {
 public:
@@ -26,5 +36,7 @@ public:
     // The authenticator for a kind of credentials (the project's "Default
     // Credentials"); empty when the kind is not supported.
     virtual std::shared_ptr<IPlayerAuthenticator> GetAuthenticator(int32_t credentialsKind) = 0;
+    // The dashboard service; empty when the platform has none.
+    virtual std::shared_ptr<IDashboardService> GetDashboardService() { return nullptr; }
 };
 } // namespace Tarvo

@@ -230,6 +230,9 @@ public:
     static constexpr const char* kDumpSceneAtExitKey = "Debug.DumpSceneAtExit";
 
     // ==== Lookups and location entry services (ProjectLookups.cpp)
+    // Closes the dialog on top of the active location's dialog stack (none
+    // open: nothing); ProjectMapNodes.cpp.
+    void HideLocationDialog();
     // ---- Saving (ProjectSaving.cpp)
     // Saves the running game: the current content's played time enters the
     // player's profile, the profiles are written, then the content's save

@@ -37,7 +37,6 @@ TARVO_PROJECT_NODE_WITHOUT_FIELDS(CProject_HUD)
 TARVO_PROJECT_NODE_WITHOUT_FIELDS(CProject_Templates)
 TARVO_PROJECT_NODE_WITHOUT_FIELDS(CProject_StartupMap)
 TARVO_PROJECT_NODE_WITHOUT_FIELDS(CProject_CutScene)
-TARVO_PROJECT_NODE_WITHOUT_FIELDS(CProject_Dashboard)
 TARVO_PROJECT_NODE_WITHOUT_FIELDS(CProject_StrategyGuide)
 
 #undef TARVO_PROJECT_NODE_WITHOUT_FIELDS
@@ -138,16 +137,6 @@ bool CProject_Dialogs::RegisterFields(const std::shared_ptr<CClassTypeInfo>& typ
 }
 
 CProject_Dialogs::~CProject_Dialogs() = default;
-
-TARVO_IMPLEMENT_CLASS(CProject_CustomMap, 0)
-
-bool CProject_CustomMap::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
-{
-    type->AddTrigger(CreateTriggerDef<void()>("OnLoad"));
-    return true;
-}
-
-CProject_CustomMap::~CProject_CustomMap() = default;
 
 std::shared_ptr<CProject> FindProjectAbove(const CHierarchyObject& object)
 {

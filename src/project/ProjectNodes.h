@@ -192,19 +192,81 @@ public:
     ~CProject_CutScene() override;
 };
 
-// A map that loads its scene on request (event "OnLoad").
+// A map that loads its scene ("Filename") on request into an object of a
+// running scene (a hidden-object instance brings its scene in this way): the
+// objects at the top of the loaded scene move, in their order, under the
+// target object, and the node fires "OnLoad" (ProjectMapNodes.cpp).
+//
+// LoadInto records the request; the node's per-frame Update carries it out
+// while the I/O manager is idle: a background task only reads the file (the
+// parsed XML or the binary twin's bytes), and the scene objects are made and
+// moved on the main thread in a later frame. A new request replaces the
+// pending one (a read still running is left to finish unused).
+// LoadIntoNow does the same at once on the calling thread.
+//
+// Without a live target object the content goes under the root of the
+// target scene; when the scene is gone too the warning "Terget object was
+// removed, map won't be loaded" is logged and nothing fires.
 class CProject_CustomMap : public CProject_Hierarchy
 {
     TARVO_DECLARE_CLASS(CProject_CustomMap, CProject_Hierarchy)
 public:
+    // The load states.
+    static constexpr int kIdle = 0;
+    static constexpr int kRequested = 1;
+    static constexpr int kLoading = 2;
+
+    CProject_CustomMap();
     ~CProject_CustomMap() override;
+
+    // Records a load into the object (its own scene when no scene is given)
+    // or into the scene's root; false, nothing changed, when both are empty.
+    bool LoadInto(const std::shared_ptr<IHierarchyObject>& object, const std::shared_ptr<IHierarchy>& scene);
+    // Loads and moves at once (the object, else the scene's root, receives
+    // the content), fires "OnLoad" and returns true. False when both are
+    // empty (nothing changed) or a move is refused: the loaded scene is then
+    // kept and the next Update finishes it as a background load.
+    bool LoadIntoNow(const std::shared_ptr<IHierarchyObject>& object, const std::shared_ptr<IHierarchy>& scene);
+    // A request waits or a load runs.
+    bool IsLoading() const { return m_state != kIdle; }
+    int GetLoadState() const { return m_state; }
+    void Update(float timeStep) override;
+    void Destroy() override;
+
+private:
+    struct SRead;
+    // Moves the top objects of the loaded scene under the parent, in order;
+    // false at the first refused move.
+    bool MoveContent(const std::shared_ptr<IHierarchyObject>& parent);
+    // Ends the loaded scene, goes idle and fires "OnLoad".
+    void Finish();
+
+    std::shared_ptr<IHierarchy> m_loadedScene;
+    std::weak_ptr<IHierarchy> m_targetScene;
+    std::weak_ptr<IHierarchyObject> m_targetObject;
+    int m_state = kIdle;
+    // The file being read by the background task (empty when the loaded
+    // scene is already built).
+    std::shared_ptr<SRead> m_read;
 };
 
+// Connects the game to the platform's dashboard service: while the node
+// lives, the service's callback takes the player back to the main menu (the
+// dialog on top of the location closes, then the main-menu request). Without
+// platform services or a dashboard service nothing is registered.
 class CProject_Dashboard : public CProject_Hierarchy
 {
     TARVO_DECLARE_CLASS(CProject_Dashboard, CProject_Hierarchy)
 public:
     ~CProject_Dashboard() override;
+    void OnCreate(bool loading) override;
+    void OnLoad() override;
+    void Destroy() override;
+    // What the callback runs: nothing without a project or outside a game content.
+    void OnDashboard();
+
+private:
+    void RegisterCallback();
 };
 
 class CProject_StrategyGuide : public CProject_CutScene
