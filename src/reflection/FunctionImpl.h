@@ -330,9 +330,9 @@ public:
         return CFunctionDefImpl<F>::InvokeMember(m_member, arguments, static_cast<C*>(target));
     }
 
-    // The firing path: one lock of the cached target (held for the call), the
-    // registry only when the cache does not answer. Flattened: the hold is
-    // taken and released in line.
+    // One lock of the cached target (held for the call), the registry only
+    // when the cache does not answer. A firing comes here when its own cached
+    // call (CallCachedOrFind) finds no attached target.
     [[gnu::flatten]] bool CallIfFound(int, const void** arguments) const override
     {
         const std::shared_ptr<CRttiClass> cached = this->m_cache.lock();
