@@ -177,6 +177,19 @@ public:
             return R();
         return CallResolved(target, count, arguments);
     }
+    // As CallIfFound, through the cached target when the caller keeps one:
+    // the firing's path, without a virtual call in front (TriggerImpl.h).
+    bool CallCachedOrFind(int count, const void** arguments) const;
+
+protected:
+    // Calls the function on the cached target.
+    using CachedCall = R (*)(const CallerTmp& caller, void* target, const void** arguments);
+
+    // A caller that keeps its live target cached sets the three: the target
+    // (weakly), the target as the function's class, and the call.
+    mutable std::weak_ptr<CRttiClass> m_cache;
+    mutable void* m_cachedTarget = nullptr;
+    CachedCall m_cachedCall = nullptr;
 };
 
 // Shared ownership of a caller through its own count; the last owner deletes it.

@@ -285,6 +285,7 @@ public:
     cCallerMid(const KELM_GUID& target, const CFunctionDefImpl<F>* function)
         : m_target(target), m_function(function), m_member(function->GetMember())
     {
+        this->m_cachedCall = &CallCached;
     }
 
     std::shared_ptr<CFunctionDef> GetFunctionDef() const override { return m_function->GetSharedSelf(); }
@@ -292,8 +293,8 @@ public:
     void SetTargetGuid(const KELM_GUID& guid) override
     {
         m_target = guid;
-        m_cache.reset();
-        m_cachedTarget = nullptr;
+        this->m_cache.reset();
+        this->m_cachedTarget = nullptr;
     }
     bool IsValid() const override
     {
@@ -304,22 +305,22 @@ public:
 
     void* ResolveTarget(std::shared_ptr<CRttiClass>& holder) const override
     {
-        holder = m_cache.lock();
+        holder = this->m_cache.lock();
         if (holder && holder->IsInitialized())
-            return m_cachedTarget;
+            return this->m_cachedTarget;
         holder = ObjectRegistry::Find(m_target);
         C* target = dynamic_cast<C*>(holder.get());
         if (!target)
         {
             holder.reset();
-            m_cache.reset();
-            m_cachedTarget = nullptr;
+            this->m_cache.reset();
+            this->m_cachedTarget = nullptr;
             return nullptr;
         }
         if (holder->IsInitialized())
         {
-            m_cache = holder;
-            m_cachedTarget = target;
+            this->m_cache = holder;
+            this->m_cachedTarget = target;
         }
         return target;
     }
@@ -329,20 +330,27 @@ public:
         return CFunctionDefImpl<F>::InvokeMember(m_member, arguments, static_cast<C*>(target));
     }
 
-    // The firing path: one lock of the cached target (held for the call), the
-    // registry only when the cache does not answer.
-    bool CallIfFound(int, const void** arguments) const override
+    // One lock of the cached target (held for the call), the registry only
+    // when the cache does not answer. A firing comes here when its own cached
+    // call (CallCachedOrFind) finds no attached target.
+    [[gnu::flatten]] bool CallIfFound(int, const void** arguments) const override
     {
-        const std::shared_ptr<CRttiClass> cached = m_cache.lock();
+        const std::shared_ptr<CRttiClass> cached = this->m_cache.lock();
         if (cached && cached->CRttiClass::IsInitialized()) [[likely]]
         {
-            CFunctionDefImpl<F>::InvokeMember(m_member, arguments, m_cachedTarget);
+            CFunctionDefImpl<F>::InvokeMember(m_member, arguments, static_cast<C*>(this->m_cachedTarget));
             return true;
         }
         return CallAfterLookUp(arguments);
     }
 
 private:
+    static R CallCached(const CallerTmp<R>& caller, void* target, const void** arguments)
+    {
+        return CFunctionDefImpl<F>::InvokeMember(static_cast<const cCallerMid&>(caller).m_member, arguments,
+                                                 static_cast<C*>(target));
+    }
+
     __attribute__((noinline)) bool CallAfterLookUp(const void** arguments) const
     {
         std::shared_ptr<CRttiClass> holder;
@@ -356,8 +364,6 @@ private:
     KELM_GUID m_target;
     const CFunctionDefImpl<F>* m_function;
     F m_member; // the function's, copied: a call need not read the descriptor
-    mutable std::weak_ptr<CRttiClass> m_cache;
-    mutable C* m_cachedTarget = nullptr;
 };
 
 // A new, uninitialised function descriptor (AddFunction initialises it).

@@ -44,6 +44,21 @@ template <class Sig> std::shared_ptr<CFunctionType> GetSignatureFunctionType()
     return type;
 }
 
+template <class R> inline bool CallerTmp<R>::CallCachedOrFind(int count, const void** arguments) const
+{
+    if (m_cachedCall) [[likely]]
+    {
+        // The cached target, held for the call.
+        if (const std::shared_ptr<CRttiClass> held = m_cache.lock();
+            held && held->CRttiClass::IsInitialized()) [[likely]]
+        {
+            m_cachedCall(*this, m_cachedTarget, arguments);
+            return true;
+        }
+    }
+    return CallIfFound(count, arguments);
+}
+
 template <class Sig> class Function final : public CConnection
 {
 public:
@@ -92,7 +107,7 @@ private:
         for (size_t i = 0; i < m_connections.size(); ++i)
         {
             const CallerTmp<void>* caller = m_connections[i].GetSharedCaller().get();
-            called = (caller && caller->CallIfFound(count, arguments)) || called;
+            called = (caller && caller->CallCachedOrFind(count, arguments)) || called;
         }
         return called;
     }

@@ -7,12 +7,15 @@
 #include "kernel/Threads.h"
 #include "reflection/ClassTypeInfo.h"
 #include "reflection/GameSerialize.h"
+#include "reflection/RttiSystem.h"
 #include "scene/GuidIndex.h"
 #include "scene/Hierarchy.h"
 #include "scene/HierarchyRoot.h"
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
+#include <string_view>
 #include <vector>
 
 namespace Tarvo
@@ -217,6 +220,8 @@ bool CheckRecord(CGameLoader& loader, bool root = false)
 
 // ---- The in-memory record.
 constexpr uint32_t kChunkHeaderSize = 6;
+// The longest text a memory stream reads at once.
+constexpr uint32_t kMaxStringBytes = uint32_t(std::numeric_limits<int32_t>::max()) - 4;
 
 // Bounded reads over the in-memory record for the check pass: nothing is read
 // past the end given, and every count is held against the bytes left.
@@ -718,7 +723,31 @@ struct CHierarchy::SMemoryLoad
     std::shared_ptr<CGuidReplacer> replacer = std::make_shared<CGuidReplacer>();
     SListedGuids listed;
     std::shared_ptr<IStreamReader> reader;
+    // The reader's bytes from its start, checked by the first pass: record
+    // heads are read from here.
+    const uint8_t* data = nullptr;
+    // The class of the last record made: records of one class follow each other.
+    std::string className;
+    std::shared_ptr<CClassTypeInfo> type;
 };
+
+namespace
+{
+uint32_t Le32At(const uint8_t* bytes)
+{
+    return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
+}
+
+// A length-prefixed text of a checked record at the position, which moves past it.
+std::string_view TextAt(const uint8_t* data, uint32_t& position)
+{
+    const uint32_t length = std::min(Le32At(data + position), kMaxStringBytes);
+    position += 4;
+    const std::string_view text(reinterpret_cast<const char*>(data + position), length);
+    position += length;
+    return text;
+}
+} // namespace
 
 bool CHierarchy::LoadObjectsFromMemory(const std::shared_ptr<IStreamReader>& reader,
                                        const std::shared_ptr<IHierarchyObject>& parent)
@@ -828,6 +857,7 @@ bool CHierarchy::LoadObjectsFromMemory(const std::shared_ptr<IStreamReader>& rea
 
     SMemoryLoad load;
     load.reader = inPlace ? inPlace : std::make_shared<CMemoryStreamReader>(bytes.get(), "objects");
+    load.data = data;
     IStreamReader& in = *load.reader;
     uint32_t count = 0;
     in.Seek(kChunkHeaderSize);
@@ -873,32 +903,26 @@ CHierarchy::DoLoadFromMemory(IStreamReader& in, const std::shared_ptr<CHierarchy
                              SMemoryLoad& load, std::vector<std::shared_ptr<CHierarchyObject>>* dropInto)
 {
     // The structure was checked: every read below lies within its record.
+    const uint8_t* const data = load.data;
     const uint32_t start = in.GetPosition();
-    uint8_t tag = 0;
-    uint8_t version = 0;
-    uint32_t size = 0;
-    in.ReadU8(tag);
-    in.ReadU8(version);
-    in.ReadU32(size);
-    const uint32_t end = start + size;
+    const uint8_t tag = data[start];
+    const uint8_t version = data[start + 1];
+    const uint32_t end = start + Le32At(data + start + 2);
     if (tag != kObjectTag || version != 1)
     {
         in.Seek(end);
         return nullptr;
     }
-    std::string name;
-    std::string className;
-    KELM_GUID guid;
-    uint8_t marked = 0;
-    in.ReadString(name);
-    in.ReadString(className);
-    ReadGuid20(in, guid);
-    in.ReadU8(marked);
-    const uint32_t classStart = in.GetPosition();
-    uint32_t classSize = 0;
-    in.Skip(2);
-    in.ReadU32(classSize);
-    const uint32_t classEnd = classStart + classSize;
+    uint32_t position = start + kChunkHeaderSize;
+    const std::string name(TextAt(data, position));
+    const std::string_view className = TextAt(data, position);
+    uint8_t guidBytes[KELM_GUID::kBinarySize];
+    std::memcpy(guidBytes, data + position, sizeof(guidBytes));
+    KELM_GUID guid = KELM_GUID::FromBytes(guidBytes);
+    position += KELM_GUID::kBinarySize;
+    const uint8_t marked = data[position++];
+    const uint32_t classStart = position;
+    const uint32_t classEnd = classStart + Le32At(data + classStart + 2);
 
     std::shared_ptr<CHierarchyObject> object;
     if (!dropInto)
@@ -906,7 +930,14 @@ CHierarchy::DoLoadFromMemory(IStreamReader& in, const std::shared_ptr<CHierarchy
         guid.scope = m_guidScope;
         uint32_t claimed = CGuidIndex::kNone;
         guid = ClaimGuid(load.listed, guid, name, claimed, [this] { return NewObjectGuid(); });
-        object = DoCreateObject(guid, name, className, parent, true);
+        if (!load.type || load.className != className)
+        {
+            load.className = className;
+            load.type = FindType(load.className);
+        }
+        // A class not found is reported as DoCreateObject reports it.
+        object = load.type ? CreateObjectOfClass(guid, name, load.type, parent, true)
+                           : DoCreateObject(guid, name, load.className, parent, true);
         if (!object)
         {
             TARVO_LOG_ERROR(1, "Failed to load object: %s", name.c_str());
@@ -920,9 +951,8 @@ CHierarchy::DoLoadFromMemory(IStreamReader& in, const std::shared_ptr<CHierarchy
         uint32_t fieldBytes = 0;
         object->Load(load.reader, load.replacer.get(), fieldBytes);
     }
-    in.Seek(classEnd);
-    uint32_t children = 0;
-    in.ReadU32(children);
+    const uint32_t children = Le32At(data + classEnd);
+    in.Seek(classEnd + 4);
     // The recursion is bounded: the nesting was checked against the depth limit.
     for (uint32_t i = 0; i < children; ++i)
     {

@@ -190,6 +190,35 @@ TEST_F(Triggers, AnEventConnectedByNameCallsTheTargetFoundByGuid)
     EXPECT_EQ(again->shows, 1);
 }
 
+// A firing calls its remembered target only while that target is attached:
+// one that left its hierarchy is looked up again, so the object registered
+// under the GUID meanwhile is called instead, and the first one again once
+// the replacement leaves and the first is attached and registered again.
+TEST_F(Triggers, AFiringCallsTheRememberedTargetOnlyWhileItIsAttached)
+{
+    const KELM_GUID guidB = b->GetGUID();
+    ASSERT_TRUE(a->ConnectTriggerTo("OnClick", b, "Show"));
+    ASSERT_TRUE(a->ConnectTriggerTo("OnClick", c, "Show"));
+    EXPECT_EQ(a->FireTrigger("OnClick"), kFireCalled);
+    EXPECT_EQ(b->shows, 1);
+
+    b->SetInstanceFlag(kInstanceInitialized, false); // left its hierarchy, still alive
+    const auto replacement = std::dynamic_pointer_cast<CSampleReceiver>(CreateLive("CSampleReceiver", "B2", guidB));
+    ASSERT_TRUE(replacement);
+    EXPECT_EQ(a->FireTrigger("OnClick"), kFireCalled);
+    EXPECT_EQ(b->shows, 1) << "the detached object is not called";
+    EXPECT_EQ(replacement->shows, 1);
+    EXPECT_EQ(c->shows, 2);
+
+    replacement->SetInstanceFlag(kInstanceInitialized, false);
+    ObjectRegistry::Unregister(guidB);
+    b->SetInstanceFlag(kInstanceInitialized, true);
+    ObjectRegistry::Register(guidB, b);
+    EXPECT_EQ(a->FireTrigger("OnClick"), kFireCalled);
+    EXPECT_EQ(b->shows, 2);
+    EXPECT_EQ(replacement->shows, 1);
+}
+
 TEST_F(Triggers, AFunctionOfAnotherSignatureIsRefusedWithAMessage)
 {
     Tarvo::Test::LogCapture capture;

@@ -11,6 +11,7 @@
 #include "reflection/Trigger.h"
 #include "support/LogCapture.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace Tarvo::Test
@@ -210,6 +211,44 @@ TEST_F(SceneMemory, OneRecordFormPutsTheChildrenUnderTheParent)
     EXPECT_FALSE(scene->LoadObjectsFromMemory(Over(two), destination));
     EXPECT_EQ(log.Count("2 records where one was expected"), 1u);
     EXPECT_EQ(ObjectCount(), before);
+}
+
+// Records of several classes, one after the other: each copy has the class of
+// its record; a record of a class this program does not know is reported and
+// left out with its children, and the records after it still load.
+TEST_F(SceneMemory, RecordsOfSeveralClassesAndOneOfAnUnknownClass)
+{
+    ASSERT_NE(scene->CreateObject("Mid", "CHierarchyObject", first), nullptr);
+    ASSERT_NE(scene->CreateObject("Below", "CTestLink", scene->FindObjectByPath("Scene.Source.First.Mid")), nullptr);
+    ASSERT_NE(scene->CreateObject("Plain", "CHierarchyObject", second), nullptr);
+    const std::vector<uint8_t> bytes = SaveSource();
+
+    const auto classesOf = [](const std::shared_ptr<IHierarchyObject>& top)
+    {
+        std::vector<std::string> found;
+        for (CHierarchyIterator walk(std::static_pointer_cast<CHierarchyObject>(top)); walk.Current(); walk.Advance())
+            found.push_back(walk.Current()->GetName() + ":" + walk.Current()->GetClassName());
+        return found;
+    };
+    ASSERT_TRUE(scene->LoadObjectsFromMemory(Over(bytes), destination, nullptr));
+    ASSERT_EQ(destination->GetChildCount(), 1);
+    EXPECT_EQ(classesOf(destination->GetChild(0)), classesOf(source));
+
+    // The first record naming CHierarchyObject (Mid) names an unknown class.
+    std::vector<uint8_t> unknown = bytes;
+    const std::string known = "CHierarchyObject";
+    const auto at = std::search(unknown.begin(), unknown.end(), known.begin(), known.end());
+    ASSERT_NE(at, unknown.end());
+    *(at + std::ptrdiff_t(known.size()) - 1) = 'X';
+    const std::shared_ptr<IHierarchyObject> place = scene->CreateObject("Place", "CHierarchyObject", nullptr);
+    ASSERT_NE(place, nullptr);
+    LogCapture log;
+    EXPECT_TRUE(scene->LoadObjectsFromMemory(Over(unknown), place, nullptr));
+    EXPECT_EQ(log.Count("Failed to find class: CHierarchyObjecX"), 1u);
+    ASSERT_EQ(place->GetChildCount(), 1);
+    EXPECT_EQ(classesOf(place->GetChild(0)),
+              (std::vector<std::string>{"Source:CTestLink", "First:CTestLink", "Second:CTestLink",
+                                        "Leaf:CTestLink", "Plain:CHierarchyObject"}));
 }
 
 TEST_F(SceneMemory, CutAtEveryOffsetLoadsNothing)
