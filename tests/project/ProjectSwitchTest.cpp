@@ -650,7 +650,10 @@ TEST_F(ProjectSwitchTest, TheZoomSceneOfANodeIsItsOwnElseTheCommonOneElseTheFirs
     // and a zoom scene elsewhere that the search must not find.
     ASSERT_TRUE(SwitchTo("room1"));
     const std::shared_ptr<IHierarchy> scene = m_project->GetActiveScene();
-    const auto hud = scene->CreateObject("HUDScene", "CHierarchyObject", scene->GetRoot());
+    // The content's HUD sits in room1 already; it holds no zoom scene of its own.
+    std::shared_ptr<IHierarchyObject> hud = scene->FindObjectByPath("HUDScene");
+    if (!hud)
+        hud = scene->CreateObject("HUDScene", "CHierarchyObject", scene->GetRoot());
     const auto holder = scene->CreateObject("Holder", "CHierarchyObject", hud);
     const auto nested = scene->CreateObject("Nested", "CSwitchTestZoomScene", holder);
     const auto later = scene->CreateObject("Later", "CSwitchTestZoomScene", hud);
