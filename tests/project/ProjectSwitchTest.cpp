@@ -535,6 +535,56 @@ TEST_F(ProjectSwitchTest, AnAutoSaveRequestGivesOneSaveAfterTheNewSceneIsLoaded)
     EXPECT_EQ(log.Count("Auto save"), 1u) << "the request was used up";
 }
 
+TEST_F(ProjectSwitchTest, ASaveInAPlainCutScenePlaysItOutAndRecordsTheLocationAfterIt)
+{
+    Stop();
+    Start(true);
+    ASSERT_TRUE(SwitchTo("room1"));
+    ASSERT_TRUE(SwitchTo("cut"));
+    // The cut scene has asked for room2 by its end (its switcher is used).
+    const auto onward = AddSwitcher("CLocationSwitcher", "Onward", Node("room2"));
+    onward->FindProperty("Active", "")->SetValue(true);
+
+    Tarvo::Test::LogCapture log;
+    EXPECT_TRUE(m_project->SaveGame(false, false));
+    EXPECT_TRUE(log.Contains("Save: next time game will start from room2.kelmmap"));
+    EXPECT_EQ(m_project->GetCurrentNode(), Node("room2"));
+    EXPECT_EQ(m_project->GetActiveScene(), m_project->GetHierarchy(Node("room2")));
+    EXPECT_TRUE(fs::exists(Folder() / "Save_01.kls"));
+
+    // A save in a plain location records that location: nothing is played forward.
+    Tarvo::Test::LogCapture again;
+    const auto unused = AddSwitcher("CLocationSwitcher", "Unused", Node("room1"));
+    unused->FindProperty("Active", "")->SetValue(true);
+    EXPECT_TRUE(m_project->SaveGame(false, false));
+    EXPECT_FALSE(again.Contains("Save: next time game will start from"));
+    EXPECT_EQ(m_project->GetCurrentNode(), Node("room2"));
+}
+
+TEST_F(ProjectSwitchTest, AnImmediateSwitchEntersTheNodeWithoutFadeOrFrame)
+{
+    Tarvo::Test::LogCapture log;
+    m_project->SwitchNow(Node("room1"));
+    EXPECT_EQ(m_project->GetCurrentNode(), Node("room1"));
+    EXPECT_TRUE(ActiveSceneHas("Room1Marker"));
+    EXPECT_FALSE(log.Contains("Play FadeOut fader"));
+    // Not while a switch fades out: the pending one goes on. A cheat's
+    // request comes before a used switcher.
+    const std::shared_ptr<CFaderScenario> fadeOut = AddFader("Out", 1, 0);
+    fadeOut->FindProperty("Force scenario time", "")->SetValue(true);
+    fadeOut->FindProperty("Forced scenario time", "")->SetValue(0.25f);
+    m_project->RegisterFader(fadeOut);
+    const auto door = AddSwitcher("CLocationSwitcher", "Door", Node("room2"));
+    door->SwitchToTarget();
+    ASSERT_TRUE(m_project->RequestSwitchTo(Node("cut")));
+    m_project->UpdateProject(kStep);
+    ASSERT_TRUE(m_project->IsFadeOutPending());
+    m_project->SwitchNow(Node("room2"));
+    EXPECT_EQ(m_project->GetCurrentNode(), Node("room1"));
+    EXPECT_TRUE(RunSwitch(log));
+    EXPECT_EQ(m_project->GetCurrentNode(), Node("cut"));
+}
+
 TEST_F(ProjectSwitchTest, AnExitSwitcherClosesTheGameInsteadOfSwitching)
 {
     Tarvo::Test::LogCapture log;
