@@ -18,6 +18,7 @@
 #include "reflection/ClassRegistration.h"
 #include "reflection/FunctionImpl.h"
 #include "reflection/TriggerImpl.h"
+#include "values/TextUtils.h"
 
 namespace Tarvo
 {
@@ -192,8 +193,11 @@ std::shared_ptr<CProject_Hierarchy> CProject_GameContent::LoadGame(bool fromSave
         TARVO_LOG_INFO(1, "Loading map: %s", source.c_str());
         record.loadPending = false;
         record.loaded = hierarchy->Load(source, true);
-        // Read from the save's entry (which holds the map's zoom groups).
+        // Read from the save's entry (which holds the map's zoom groups); the
+        // scene keeps the name of its own map, as when it is read fresh.
         const bool savedEntry = record.loaded && source != record.fileName;
+        if (savedEntry)
+            hierarchy->SetName(Util::GetFileBaseName(record.fileName));
         if (!record.loaded && source != record.fileName)
         {
             TARVO_LOG_ERROR(1, "The saved map %s did not load; it loads from its own file", source.c_str());

@@ -240,6 +240,9 @@ TEST_F(GameContentZoomsTest, ALoadFromTheSaveFindsTheZoomGroupsInTheSavedMaps)
     LogCapture log;
     m_content->LoadGame(true);
     EXPECT_FALSE(log.Contains("  Loading zoom: "));
+    // Read from the save, each map keeps the name of its own file.
+    EXPECT_EQ(Map("room2")->GetName(), "room2");
+    EXPECT_EQ(Map("room2")->GetRoot()->GetName(), "room2");
     const auto shared = m_content->FindLoadedZoom("shared.kelmmap");
     ASSERT_NE(shared, nullptr);
     EXPECT_EQ(shared->GetHierarchy(), Map("room2"));
