@@ -87,6 +87,9 @@ void MainLoop::Frame()
         m_client.RenderProject();
         m_forceOneFrame = false;
     }
+    // Clicks of frames that are past (a frame that rendered nothing) go too.
+    for (; m_nextClick < m_clicks.size() && m_clicks[m_nextClick].frame <= m_frameCount; ++m_nextClick)
+        m_client.PostClick(m_clicks[m_nextClick].x, m_clicks[m_nextClick].y);
     if (m_frameLimit > 0 && m_frameCount >= m_frameLimit)
     {
         m_ended = true;
@@ -193,6 +196,14 @@ void MainLoop::SetScreenshotFrames(std::vector<uint64_t> frames)
 {
     std::sort(frames.begin(), frames.end());
     m_screenshotFrames = std::move(frames);
+}
+
+void MainLoop::SetFrameClicks(std::vector<SFrameClick> clicks)
+{
+    std::stable_sort(clicks.begin(), clicks.end(),
+                     [](const SFrameClick& a, const SFrameClick& b) { return a.frame < b.frame; });
+    m_clicks = std::move(clicks);
+    m_nextClick = 0;
 }
 
 void MainLoop::SetWaitFunction(WaitFunction function, void* context)
