@@ -172,7 +172,7 @@ TEST_F(DemoBuild, EveryDemoSceneReadsBackFromItsCompiledFormAsBuilt)
     for (const char* expected :
          {"intro.Screen.Background [CPanel] ", "| Texture Name=intro.png", "templates.Lamp_CE.Glow [CPanel] ",
           "| Color=1:1:1:0.25", "hall.Lamp [CMyHierarchyObject] ", "study.Screen.Door [CLocationSwitcher] ",
-          "garden.Screen.Back [CBackSwitcher] ", "| Switch sound=door.wav", "hud.HUDScene.Fade.Fade Out [CFaderScenario] "})
+          "garden.Screen.Back [CBackSwitcher] ", "| Switch sound=knock.snd", "hud.HUDScene.Fade.Fade Out [CFaderScenario] "})
         EXPECT_NE(described.find(expected), std::string::npos) << expected << "\n" << described;
 }
 
