@@ -11,6 +11,8 @@
 namespace Tarvo
 {
 class CHierarchyObject;
+class CItem;
+class CItemV2Instance;
 
 class IGameObjectServices
 {
@@ -23,6 +25,15 @@ public:
     // The zoom content shown at the front of the active zoom scene when it is
     // active, else empty.
     virtual std::shared_ptr<CHierarchyObject> GetShownZoomContent() { return nullptr; }
+    // Makes the item instance the selected one (empty: none selected), so
+    // that conditions on the item in hand see it.
+    virtual void SelectItemInstance(const std::shared_ptr<CItemV2Instance>& /*item*/) {}
+    // The automatic play-through uses the inventory item on the object as the
+    // player would (nothing without an inventory).
+    virtual void FastForwardUseItem(const std::shared_ptr<CItem>& /*item*/,
+                                    const std::shared_ptr<CHierarchyObject>& /*object*/)
+    {
+    }
 };
 
 // Installs the game's answers (null: the defaults again).

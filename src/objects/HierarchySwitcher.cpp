@@ -1,16 +1,33 @@
 #include "objects/HierarchySwitcher.h"
 
+#include "core/Kelm.h"
+#include "input/ActiveWidgetsFilter.h"
+#include "input/Cursor.h"
+#include "input/Input.h"
+#include "input/WidgetsInput.h"
+#include "io/Config.h"
 #include "io/IHierarchy.h"
+#include "kernel/Log.h"
 #include "objects/GameServices.h"
 #include "objects/Scenario.h"
-#include "reflection/Property.h"
+#include "objects/Track.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
 #include "reflection/ClassTypeInfo.h"
 #include "reflection/FunctionImpl.h"
+#include "reflection/Property.h"
 #include "reflection/TriggerImpl.h"
+#include "scene/ObjectCollection.h"
 #include "scene/PropertyGroups.h"
+#include "scene2d/BaseScene2D.h"
+#include "widgets/HUDLink.h"
+#include "widgets/Label.h"
+#include "widgets/Panel.h"
+#include "widgets/WidgetSupport.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace Tarvo
 {
@@ -18,6 +35,52 @@ namespace
 {
 const std::string kConditions = "Conditions";
 constexpr const char* kProjectClassName = "CProject";
+constexpr const char* kSwitchFunction = "DoSwitchTarget";
+constexpr const char* kScenarioEnd = "OnEnd";
+constexpr const char* kCursorContextField = "Cursor Context Text";
+constexpr int kCursorLayer = 3;
+// The input filter level and class that hold the widgets while a switch scenario plays.
+constexpr int kSwitchFilterLevel = MAPSWITCH;
+constexpr const char* kSwitchFilterClass = "CWidget";
+constexpr float kZoomTimeWithoutProject = 0.5f;
+// The label of the context text keeps this far from the screen's right edge.
+constexpr float kContextTextMargin = 10.0f;
+const color kContextTextColour{1.0f, 1.0f, 1.0f, 1.0f};
+
+std::shared_ptr<IInput> CoreInput()
+{
+    IKelm* const kelm = CKelm::GetCurrent();
+    return kelm ? kelm->GetInput() : nullptr;
+}
+
+std::shared_ptr<ICursor> CoreCursor()
+{
+    IKelm* const kelm = CKelm::GetCurrent();
+    return kelm ? kelm->GetCursor() : nullptr;
+}
+
+void SetCursorLayer(const std::string& name)
+{
+    if (const std::shared_ptr<ICursor> cursor = CoreCursor())
+        cursor->SetLayerCursor(kCursorLayer, name);
+}
+
+IActiveWidgetsFilter* InputFilter()
+{
+    const std::shared_ptr<IInput> input = CoreInput();
+    return input ? input->GetActiveWidgetsFilter() : nullptr;
+}
+
+std::shared_ptr<IWidgetsInputManager> WidgetsInput()
+{
+    const std::shared_ptr<IInput> input = CoreInput();
+    return input ? input->GetWidgetsInputManager() : nullptr;
+}
+
+float Length(const vec2& v)
+{
+    return std::sqrt(v.x * v.x + v.y * v.y);
+}
 } // namespace
 
 TARVO_IMPLEMENT_CLASS(CHierarchySwitcher, 0)
@@ -29,35 +92,51 @@ TARVO_IMPLEMENT_CLASS(CForceNewGameSwitcher, 0)
 bool CHierarchySwitcher::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
     using C = CHierarchySwitcher;
-    type->AddField(CreateClassField("", "Target", &C::m_target));
+    SetDefaultFieldGroup("Logic");
+    SetFieldDescription(type->AddField(CreateClassField("", "Target", &C::m_target)),
+                        "Select the target Project_Hierarchy object to switch to.");
     type->AddField(CreateClassField("", "Cursor", &C::m_cursor));
-    type->AddField(CreateClassField("", "Custom Cursor", &C::m_customCursor));
-    type->AddField(CreateClassField("", "Hint Image", &C::m_hintImage));
-    type->AddField(CreateClassField("", "Cursor Context Text", &C::m_cursorContextText));
+    AddImageFileField(type, CreateClassField("", "Custom Cursor", &C::m_customCursor));
+    AddImageFileField(type, CreateClassField("", "Hint Image", &C::m_hintImage));
+    ApplyFieldFlags(type->AddField(CreateClassField("", kCursorContextField, &C::m_cursorContextText)),
+                    kFieldDisplayText);
     type->AddField(CreateClassField("", "Switch sound", &C::m_switchSound));
     type->AddField(CreateClassField("", "On Switch Target Scenario", &C::m_switchScenario));
     type->AddField(CreateClassField("", "OnHighlightScenario", &C::m_highlightScenario));
     type->AddField(CreateClassFlagField("", "Active", &C::m_objectFlags, kActiveFlag));
     type->AddField(CreateClassFlagField("", "NoFade", &C::m_objectFlags, kNoFadeFlag));
     type->AddField(CreateClassFlagField("", "FixedSwitcher", &C::m_objectFlags, kFixedSwitcherFlag));
-    type->AddField(CreateClassField("Zooming On Switch", "Enable", &C::m_zoomEnable));
-    type->AddField(CreateClassField("Zooming On Switch", "Target Scale", &C::m_zoomTargetScale));
-    type->AddField(CreateClassField("Zooming On Switch", "Custom Offset Enable", &C::m_customOffsetEnable));
-    type->AddField(CreateClassField("Zooming On Switch", "Custom Offset", &C::m_customOffset));
-    type->AddField(CreateTriggerField("", kConditions));
+    SetFieldGroup(type->AddField(CreateClassField("", "Enable", &C::m_zoomEnable)), "Zooming On Switch");
+    SetFieldGroup(type->AddField(CreateClassField("", "Target Scale", &C::m_zoomTargetScale)), "Zooming On Switch");
+    SetFieldGroup(type->AddField(CreateClassField("", "Custom Offset Enable", &C::m_customOffsetEnable)),
+                  "Zooming On Switch");
+    SetFieldStep(SetFieldPrecision(SetFieldGroup(type->AddField(CreateClassField("", "Custom Offset",
+                                                                                 &C::m_customOffset)),
+                                                 "Zooming On Switch"),
+                                   1),
+                 0.5f);
+    SetFieldListProvider(ApplyFieldFlags(type->AddField(CreateTriggerField("", kConditions)), kFieldDropDown),
+                         &ListConditionClasses);
+    SetDefaultFieldGroup("");
+    AddActionListField(type, "OnMove");
     type->AddFunction(CreateFunctionDef("SwitchToTarget", &C::SwitchToTarget, 0));
-    type->AddFunction(CreateFunctionDef("DoSwitchTarget", &C::DoSwitchTarget, 0));
+    type->AddFunction(CreateFunctionDef(kSwitchFunction, &C::DoSwitchTarget, 0));
     type->AddTrigger(CreateTriggerDef<void()>("AfterEnterTarget"));
     return true;
 }
 
-bool CLocationSwitcher::RegisterFields(const std::shared_ptr<CClassTypeInfo>& /*type*/)
+bool CLocationSwitcher::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
+    SetFieldGroup(type->AddField(CreateClassFlagField("", "Is On Diary Map", &CLocationSwitcher::m_objectFlags,
+                                                      kHintExclusionFlag)),
+                  "Logic");
     return true;
 }
 
-bool CBackSwitcher::RegisterFields(const std::shared_ptr<CClassTypeInfo>& /*type*/)
+bool CBackSwitcher::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
+    SetFieldDescription(type->AddField(CreateClassField("", "Can back to HO", &CBackSwitcher::m_backToHOAllowed)),
+                        "Allow back to HO");
     return true;
 }
 
@@ -74,8 +153,14 @@ bool CForceNewGameSwitcher::RegisterFields(const std::shared_ptr<CClassTypeInfo>
 CHierarchySwitcher::CHierarchySwitcher() = default;
 CHierarchySwitcher::~CHierarchySwitcher() = default;
 
+// ---- The switch
+
 void CHierarchySwitcher::DoSwitchTarget()
 {
+    if (const std::shared_ptr<CScenario> scenario = m_switchScenario.lock())
+        scenario->DisconnectTriggerFrom(kScenarioEnd, std::static_pointer_cast<IHierarchyObject>(GetSelf()),
+                                        kSwitchFunction);
+    LiftInputRestriction();
     m_objectFlags |= kActiveFlag;
 }
 
@@ -86,7 +171,69 @@ void CHierarchySwitcher::SwitchToTarget()
         return;
     if (!CheckConditions())
         return;
-    DoSwitchTarget();
+    if (const std::shared_ptr<CScenario> scenario = m_switchScenario.lock())
+    {
+        // Connected and restricted before the scenario starts, so that however
+        // soon it ends, its end finds the connection and lifts the restriction.
+        scenario->ConnectUniqueTriggerTo(kScenarioEnd, std::static_pointer_cast<IHierarchyObject>(GetSelf()),
+                                         kSwitchFunction);
+        RestrictInputForScenario();
+        scenario->Play();
+    }
+    else
+    {
+        DoSwitchTarget();
+    }
+    ZoomTowardsSwitcher();
+    FireActionsOfProperty("OnMove");
+    if (!m_switchSound.empty())
+        PlaySound(m_switchSound);
+}
+
+void CHierarchySwitcher::RestrictInputForScenario()
+{
+    IActiveWidgetsFilter* const filter = InputFilter();
+    if (!filter)
+        return;
+    filter->ClearLevel(kSwitchFilterLevel);
+    filter->AddBlockedClass(kSwitchFilterClass, kSwitchFilterLevel);
+    m_inputRestricted = true;
+}
+
+void CHierarchySwitcher::LiftInputRestriction()
+{
+    if (!m_inputRestricted)
+        return;
+    m_inputRestricted = false;
+    if (IActiveWidgetsFilter* const filter = InputFilter())
+        filter->ClearLevel(kSwitchFilterLevel);
+}
+
+std::shared_ptr<CBaseScene2D> CHierarchySwitcher::GetParentScene() const
+{
+    for (std::shared_ptr<CHierarchyObject> at = GetParentObject(); at; at = at->GetParentObject())
+        if (auto scene = std::dynamic_pointer_cast<CBaseScene2D>(at))
+            return scene;
+    return nullptr;
+}
+
+void CHierarchySwitcher::ZoomTowardsSwitcher()
+{
+    if (!m_zoomEnable)
+        return;
+    const std::shared_ptr<CBaseScene2D> scene = GetParentScene();
+    if (!scene)
+        return;
+    const float factor = std::max(m_zoomTargetScale / 100.0f, 1.0f);
+    const rect area = scene->GetZoomArea().Area;
+    const float areaDiagonal = Length(vec2(area.right - area.left, area.bottom - area.top));
+    const float viewDiagonal = Length(scene->GetViewSize());
+    const float zoom = areaDiagonal / std::max(viewDiagonal / factor, 1.0f);
+    const std::shared_ptr<IHierarchyProject> project = GetProject();
+    const float time = project ? project->GetFaderDuration(1, 0) : kZoomTimeWithoutProject;
+    vec2 global;
+    LocalToGlobal(global, m_customOffsetEnable ? m_customOffset : GetPivot(), true);
+    scene->ZoomAtPoint(scene->ScreenToScene(global), time, vec2(zoom, zoom), false);
 }
 
 void CHierarchySwitcher::SetTarget(const std::shared_ptr<CHierarchyObject>& node)
@@ -119,7 +266,10 @@ std::shared_ptr<IHierarchy> CHierarchySwitcher::GetTargetHierarchy()
 
 std::string CHierarchySwitcher::GetHintImage()
 {
-    return m_hintImage;
+    if (!m_hintImage.empty())
+        return m_hintImage;
+    const std::shared_ptr<ICursor> cursor = CoreCursor();
+    return cursor ? cursor->GetCursorFileName(GetEffectiveCursor()) : std::string();
 }
 
 std::string CHierarchySwitcher::GetEffectiveCursor() const
@@ -137,31 +287,133 @@ bool CHierarchySwitcher::IsSwitchAllowed()
     return !GetGameObjectServices().IsItemPicked();
 }
 
-void CHierarchySwitcher::ShowContextTextAt(const std::shared_ptr<CHierarchyObject>& /*container*/,
-                                           const vec2& /*position*/)
-{
-}
-
-bool CHierarchySwitcher::ShowTouchHighlight()
-{
-    return false;
-}
-
-void CHierarchySwitcher::HideTouchHighlight()
-{
-    m_touchHighlighted = false;
-}
-
-bool CHierarchySwitcher::HandleTouchTap()
-{
-    return false;
-}
-
 void CHierarchySwitcher::AllowSwitchOnSave()
 {
     if (IsActiveRequest())
         m_objectFlags |= kSwitchOnSaveFlag;
 }
+
+// ---- Context text and the touch highlight
+
+void CHierarchySwitcher::ShowContextTextAt(const std::shared_ptr<CHierarchyObject>& container, const vec2& position)
+{
+    if (!container)
+        return;
+    const std::shared_ptr<IHierarchyObjectCollection> labels =
+        container->FindObjectsOfType(CLabel::GetStaticTypeInfo());
+    if (!labels)
+        return;
+    vec2 screen(0.0f, 0.0f);
+    const std::shared_ptr<IHierarchyProject> project = GetProject();
+    if (!project || !project->GetScreenSize(screen.x, screen.y))
+    {
+        IKelm* const kelm = CKelm::GetCurrent();
+        if (const std::shared_ptr<IConfig> config = kelm ? kelm->GetConfig() : nullptr)
+            screen = vec2(float(config->GetDefaultWidth()), float(config->GetDefaultHeight()));
+    }
+    for (int i = 0; i < labels->GetCount(); ++i)
+    {
+        const auto label = std::dynamic_pointer_cast<CLabel>(labels->GetObject(i));
+        if (!label)
+            continue;
+        label->SetTranslatedText(m_cursorContextText);
+        label->FitWidthToText();
+        label->SetVisible(true);
+        label->SetNoInput(true);
+        vec2 size;
+        vec2 pivot;
+        LocalToGlobalVector(size, vec2(label->GetWidth(), label->GetHeight()));
+        LocalToGlobalVector(pivot, label->GetPivot());
+        vec2 at = position;
+        if (at.x + size.x - pivot.x > screen.x - kContextTextMargin)
+            at.x = at.x - (size.x - pivot.x) + kContextTextMargin;
+        if (at.y + size.y - pivot.y > screen.y)
+            at.y = pivot.y + screen.y - size.y;
+        label->SetGlobalPosition(at);
+    }
+}
+
+bool CHierarchySwitcher::ShowTouchHighlight()
+{
+    if (!IsSwitchAllowed())
+        return false;
+    GetGameObjectServices().HideAllComments();
+    HideTouchHighlight();
+    return HandleTouchTap();
+}
+
+void CHierarchySwitcher::HideTouchHighlight()
+{
+    if (!m_touchHighlighted)
+        return;
+    if (const std::shared_ptr<CHierarchyObject> instance = m_highlightInstance.lock())
+    {
+        if (auto scenario = std::dynamic_pointer_cast<CScenario>(instance))
+            scenario->Stop();
+        // The clone lives in the HUD's document: destroyed through its own.
+        if (const std::shared_ptr<IHierarchy> hierarchy = instance->GetHierarchy())
+            hierarchy->DestroyObject(std::static_pointer_cast<IHierarchyObject>(instance));
+    }
+    m_highlightInstance.reset();
+    m_touchHighlighted = false;
+}
+
+bool CHierarchySwitcher::HandleTouchTap()
+{
+    const std::shared_ptr<IInput> input = CoreInput();
+    if (!input || !input->HasTouch())
+        return false;
+    if (m_touchHighlighted)
+    {
+        HideTouchHighlight();
+        return false;
+    }
+    if (!ShowHighlightClone())
+        return false;
+    m_touchHighlighted = true;
+    return true;
+}
+
+bool CHierarchySwitcher::ShowHighlightClone()
+{
+    const std::shared_ptr<IHUDLink> hud = GetHUDLink();
+    if (!hud)
+        return false;
+    const auto scenario = std::dynamic_pointer_cast<CScenario>(hud->GetTouchSwitcherScenario());
+    const std::shared_ptr<CHierarchyObject> hudObject = hud->GetHUDObject();
+    if (!scenario || !scenario->GetTrack(0) || !hudObject)
+        return false;
+    const std::shared_ptr<IHierarchy> hudHierarchy = hudObject->GetHierarchy();
+    if (!hudHierarchy)
+        return false;
+    const auto clone = std::dynamic_pointer_cast<CScenario>(
+        hudHierarchy->CloneObject(std::static_pointer_cast<IHierarchyObject>(scenario),
+                                  std::static_pointer_cast<IHierarchyObject>(hudObject)));
+    if (!clone)
+        return false;
+    const std::shared_ptr<CTrack> track = clone->GetTrack(0);
+    if (!track)
+    {
+        hudHierarchy->DestroyObject(std::static_pointer_cast<IHierarchyObject>(clone));
+        return false;
+    }
+    clone->SetAutoDelete(false);
+    clone->SetAutoLoop(true);
+    if (const auto panel = std::dynamic_pointer_cast<CPanel>(track->GetTarget()))
+    {
+        panel->SetGlobalPosition(GetGlobalPosition());
+        const std::string hintImage = GetHintImage();
+        if (!hintImage.empty())
+            panel->SetTextureName(hintImage);
+        if (m_showContextText && !m_cursorContextText.empty() && !GetGameObjectServices().IsItemPicked())
+            ShowContextTextAt(clone, panel->GetGlobalPosition());
+    }
+    clone->Play();
+    m_highlightInstance = clone;
+    return true;
+}
+
+// ---- Scene object
 
 void CHierarchySwitcher::Initialize(const std::shared_ptr<IHierarchy>& hierarchy)
 {
@@ -171,6 +423,18 @@ void CHierarchySwitcher::Initialize(const std::shared_ptr<IHierarchy>& hierarchy
 void CHierarchySwitcher::Update(float timeStep)
 {
     CGameObject::Update(timeStep);
+    if (m_inputRestricted && !m_switchScenario.lock())
+        LiftInputRestriction();
+}
+
+void CHierarchySwitcher::Destroy()
+{
+    LiftInputRestriction();
+    HideTouchHighlight();
+    if (const std::shared_ptr<IWidgetsInputManager> manager = WidgetsInput())
+        if (const std::shared_ptr<CHierarchyObject2D> self = GetSelf())
+            manager->RemoveGlobalInputListener(self);
+    CGameObject::Destroy();
 }
 
 void CHierarchySwitcher::OnCreate(bool loading)
@@ -191,33 +455,94 @@ void CHierarchySwitcher::GlobalInputOnObjectClick(const std::shared_ptr<CHierarc
                                                   const vec2& position, int button, int modifiers)
 {
     CGameObject::GlobalInputOnObjectClick(widget, position, button, modifiers);
+    if (m_touchHighlighted && widget.get() != this)
+        HideTouchHighlight();
 }
 
 void CHierarchySwitcher::EnterLocation()
 {
     CGameObject::EnterLocation();
+    if (const std::shared_ptr<IWidgetsInputManager> manager = WidgetsInput())
+        if (const std::shared_ptr<CHierarchyObject2D> self = GetSelf())
+        {
+            // Once per switcher, however often the location is entered.
+            manager->RemoveGlobalInputListener(self);
+            manager->AddGlobalInputListener(self, {});
+        }
 }
 
 void CHierarchySwitcher::LeaveLocation()
 {
     CGameObject::LeaveLocation();
+    HideTouchHighlight();
+    if (const std::shared_ptr<IWidgetsInputManager> manager = WidgetsInput())
+        if (const std::shared_ptr<CHierarchyObject2D> self = GetSelf())
+            manager->RemoveGlobalInputListener(self);
+    if (const std::shared_ptr<CBaseScene2D> scene = GetParentScene())
+        scene->ZoomToAnchor(0.0f);
 }
 
 void CHierarchySwitcher::MouseEnter(const std::shared_ptr<CWidget>& previous, const vec2& position)
 {
     CGameObject::MouseEnter(previous, position);
+    if (CheckConditions())
+        SetCursorLayer(GetEffectiveCursor());
+    if (m_showContextText && !m_cursorContextText.empty() && !GetGameObjectServices().IsItemPicked())
+        if (const std::shared_ptr<IHUDLink> hud = GetHUDLink())
+        {
+            hud->ShowCursorContextText(m_cursorContextText, kContextTextColour, std::string());
+            m_contextTextShown = true;
+        }
+    if (const std::shared_ptr<CScenario> highlight = m_highlightScenario.lock())
+    {
+        if (!highlight->IsPlaying())
+            highlight->PlayForward();
+        else if (!highlight->IsForwardDirection())
+            highlight->ChangeDirection();
+    }
 }
 
 void CHierarchySwitcher::MouseLeave(const std::shared_ptr<CWidget>& next, const vec2& position)
 {
     CGameObject::MouseLeave(next, position);
+    SetCursorLayer(std::string());
+    if (m_contextTextShown)
+    {
+        m_contextTextShown = false;
+        if (const std::shared_ptr<IHUDLink> hud = GetHUDLink())
+            hud->HideCursorContextText();
+    }
+    if (const std::shared_ptr<CScenario> highlight = m_highlightScenario.lock())
+    {
+        if (!highlight->IsPlaying())
+            highlight->PlayBackward();
+        else if (highlight->IsForwardDirection())
+            highlight->ChangeDirection();
+    }
 }
 
 void CHierarchySwitcher::Click(int kind, const vec2& position)
 {
     CGameObject::Click(kind, position);
-    if (kind == ClickLeft && IsSwitchAllowed())
+    if (kind == ClickLeft)
+    {
+        if (!IsSwitchAllowed())
+            return;
+        GetGameObjectServices().HideAllComments();
+        HideTouchHighlight();
         SwitchToTarget();
+    }
+    else if (kind == ClickTouch)
+    {
+        if (!IsSwitchAllowed())
+            return;
+        const std::shared_ptr<IHierarchyProject> project = GetProject();
+        const bool touchEffects = !project || project->AreSwitcherTouchEffectsEnabled();
+        GetGameObjectServices().HideAllComments();
+        if (touchEffects && m_firstTapHighlight != 0 && HandleTouchTap())
+            return;
+        SwitchToTarget();
+    }
 }
 
 void CHierarchySwitcher::GetExpectedGestures(std::set<int>& kinds)
@@ -230,13 +555,29 @@ void CHierarchySwitcher::GetExpectedGestures(std::set<int>& kinds)
 bool CHierarchySwitcher::GetTextFontName(const std::string& property, int contentType,
                                          std::vector<std::string>& fonts, const std::string& text)
 {
-    return CGameObject::GetTextFontName(property, contentType, fonts, text);
+    if (property != kCursorContextField)
+        return CGameObject::GetTextFontName(property, contentType, fonts, text);
+    fonts.push_back("CursorContext" + GetContentSuffix(contentType));
+    return true;
 }
 
 void CHierarchySwitcher::GatherFontTexts(std::vector<std::pair<std::string, std::string>>& pairs)
 {
     CGameObject::GatherFontTexts(pairs);
+    const std::shared_ptr<IHUDLink> hud = GetHUDLink();
+    if (!hud)
+        return;
+    std::string font;
+    if (!hud->GetCursorContextFont(font))
+    {
+        TARVO_LOG_ERROR(1, "[GatherFontTexts] Unable to get font name for CursorContext from HUD in %s!",
+                        GetFullName().c_str());
+        return;
+    }
+    pairs.emplace_back(font, m_cursorContextText);
 }
+
+// ---- The kinds
 
 CLocationSwitcher::CLocationSwitcher()
 {
@@ -265,11 +606,14 @@ void CBackSwitcher::SetTarget(const std::shared_ptr<CHierarchyObject>& node)
 void CBackSwitcher::MouseEnter(const std::shared_ptr<CWidget>& previous, const vec2& position)
 {
     CLocationSwitcher::MouseEnter(previous, position);
+    if (IsActive())
+        SetCursorLayer("Nav Back");
 }
 
 void CBackSwitcher::MouseLeave(const std::shared_ptr<CWidget>& next, const vec2& position)
 {
     CLocationSwitcher::MouseLeave(next, position);
+    SetCursorLayer(std::string());
 }
 
 CExitGameSwitcher::CExitGameSwitcher()

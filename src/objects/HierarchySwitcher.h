@@ -86,7 +86,11 @@ public:
 
     // ---- Overrides
     void Initialize(const std::shared_ptr<IHierarchy>& hierarchy) override;
+    // Also drops the input restriction of a switch scenario that is gone
+    // before it ended (it can no longer end it).
     void Update(float timeStep) override;
+    // Leaves no input restriction and no global input listener behind.
+    void Destroy() override;
     void OnCreate(bool loading) override;
     void OnPropertyChange(const std::shared_ptr<CClassField>& field) override;
     void GlobalInputOnObjectClick(const std::shared_ptr<CHierarchyObject>& widget, const vec2& position, int button,
@@ -105,6 +109,15 @@ public:
 protected:
     // True when the tap only showed the highlight.
     bool HandleTouchTap();
+    // Clones the HUD's touch switcher scenario next to it, places its first
+    // track's panel on this switcher and plays it; false when anything is missing.
+    bool ShowHighlightClone();
+    // The nearest ancestor that is a 2D scene, or empty.
+    std::shared_ptr<CBaseScene2D> GetParentScene() const;
+    void ZoomTowardsSwitcher();
+    // Restricts the widgets' input while the switch scenario plays, and lifts it.
+    void RestrictInputForScenario();
+    void LiftInputRestriction();
 
     // ---- Reflected fields
     reference_ptr<CHierarchyObject> m_target;
@@ -129,6 +142,10 @@ protected:
     bool m_forceNewGame = false;
     bool m_back = false;
     bool m_backToHOAllowed = false;
+    // This switcher restricted the input (level 9) and has not lifted it yet.
+    bool m_inputRestricted = false;
+    // This switcher's text is shown in the HUD's cursor-context label.
+    bool m_contextTextShown = false;
 };
 
 class CLocationSwitcher : public CHierarchySwitcher
@@ -148,10 +165,12 @@ class CBackSwitcher : public CLocationSwitcher
 public:
     CBackSwitcher();
     ~CBackSwitcher() override;
-    // Refuses a node of class "CProject_HOGame" unless back-to-HO is allowed.
+    // Refuses a node of class exactly "CProject_HOGame" unless "Can back to HO" is set.
     void SetTarget(const std::shared_ptr<CHierarchyObject>& node) override;
+    // The base's hover, then "Nav Back" on cursor layer 3 while active.
     void MouseEnter(const std::shared_ptr<CWidget>& previous, const vec2& position) override;
     void MouseLeave(const std::shared_ptr<CWidget>& next, const vec2& position) override;
+    bool CanBackToHO() const { return m_backToHOAllowed; }
 };
 
 class CExitGameSwitcher : public CHierarchySwitcher

@@ -1,24 +1,54 @@
 #include "objects/LogicObject.h"
 
+#include "io/IHierarchy.h"
+#include "kernel/Profiler.h"
+#include "objects/GameServices.h"
+#include "reflection/ClassField.h"
+#include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
+#include "reflection/ClassTypeInfo.h"
+#include "scene/PropertyGroups.h"
+#include "widgets/Widget.h"
 
 namespace Tarvo
 {
 namespace
 {
 const std::string kEmptyText;
+
+// An event anchor of the location events: key prefix "Events", the action
+// classes offered by the editor, the current default group.
+void AddLocationEvent(const std::shared_ptr<CClassTypeInfo>& type, const char* name)
+{
+    SetFieldListProvider(ApplyFieldFlags(type->AddField(CreateTriggerField(kEventsPrefix, name)), kFieldDropDown),
+                         &ListActionClasses);
+}
+
+void MarkVisited(const CHierarchyObject& object)
+{
+    if (const std::shared_ptr<IHierarchy> hierarchy = object.GetHierarchy())
+        hierarchy->SetVisited();
+}
 } // namespace
 
 TARVO_IMPLEMENT_CLASS(CLogicObject, 0)
 TARVO_IMPLEMENT_CLASS(CGameObject, 0)
 
-bool CLogicObject::RegisterFields(const std::shared_ptr<CClassTypeInfo>& /*type*/)
+bool CLogicObject::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
+    SetDefaultFieldGroup("Logic");
+    AddLocationEvent(type, "OnEnter");
+    AddLocationEvent(type, "OnFirstEnter");
+    AddLocationEvent(type, "OnLeave");
+    AddLocationEvent(type, "OnFirstLeave");
+    SetDefaultFieldGroup("");
+    type->AddField(CreateClassFlagField("", "FirstEnterLeave", &CLogicObject::m_objectFlags, kFirstEnterLeaveFlag));
     return true;
 }
 
-bool CGameObject::RegisterFields(const std::shared_ptr<CClassTypeInfo>& /*type*/)
+bool CGameObject::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
+    type->AddField(CreateClassFlagField("", "No glimmering", &CGameObject::m_objectFlags, kNoGlimmeringFlag));
     return true;
 }
 
@@ -36,7 +66,11 @@ bool CLogicObject::IsActive()
 
 bool CLogicObject::IsInActiveZoom()
 {
-    return false;
+    const std::shared_ptr<CHierarchyObject> own = GetZoomContent();
+    if (!own || own != GetGameObjectServices().GetShownZoomContent())
+        return false;
+    const auto content = std::dynamic_pointer_cast<CLogicObject>(own);
+    return content && content->IsActive();
 }
 
 void CLogicObject::UseObject(bool /*fromScript*/) {}
@@ -46,16 +80,31 @@ void CLogicObject::UseOnObject(const std::shared_ptr<CItem>& /*item*/) {}
 void CLogicObject::EnterLocation()
 {
     CPanel::EnterLocation();
+    Profiler::Scope sample("LogicObject::EnterLocation");
+    if (IsFirstEnterLeave())
+    {
+        MarkVisited(*this);
+        FireActionsOfProperty("OnFirstEnter");
+    }
+    FireActionsOfProperty("OnEnter");
 }
 
 void CLogicObject::LeaveLocation()
 {
     CPanel::LeaveLocation();
+    if (IsFirstEnterLeave())
+    {
+        FireActionsOfProperty("OnFirstLeave");
+        m_objectFlags &= ~kFirstEnterLeaveFlag;
+    }
+    FireActionsOfProperty("OnLeave");
 }
 
 void CLogicObject::OnLoad()
 {
     CPanel::OnLoad();
+    if (!IsFirstEnterLeave())
+        MarkVisited(*this);
 }
 
 CGameObject::CGameObject() = default;
@@ -104,11 +153,19 @@ const std::string& CGameObject::GetPickUpHint()
     return kEmptyText;
 }
 
+// There is no hint system below the game: nothing is shown to cancel.
 void CGameObject::CancelHint() {}
 
-bool CGameObject::UseItem(const std::shared_ptr<CItemV2Instance>& /*item*/)
+bool CGameObject::UseItem(const std::shared_ptr<CItemV2Instance>& item)
 {
-    return false;
+    if (!item)
+        return false;
+    IGameObjectServices& services = GetGameObjectServices();
+    services.HideAllComments();
+    services.SelectItemInstance(item);
+    const bool fired = FireActionsOfProperty("OnUseItem");
+    services.SelectItemInstance(nullptr);
+    return fired;
 }
 
 void CGameObject::ExecuteFastForwardUseItem(const std::shared_ptr<CItemV2Instance>& item)
@@ -117,7 +174,16 @@ void CGameObject::ExecuteFastForwardUseItem(const std::shared_ptr<CItemV2Instanc
         UseItem(item);
 }
 
-void CGameObject::ExecuteFastForwardAction(const std::shared_ptr<CItem>& /*item*/) {}
+void CGameObject::ExecuteFastForwardAction(const std::shared_ptr<CItem>& item)
+{
+    if (item)
+    {
+        if (const std::shared_ptr<CHierarchyObject2D> self = GetSelf())
+            GetGameObjectServices().FastForwardUseItem(item, self);
+        return;
+    }
+    Click(ClickLeft, vec2(0.0f, 0.0f));
+}
 
 void CGameObject::SetGlimmering(bool glimmering)
 {

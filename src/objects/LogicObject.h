@@ -40,7 +40,7 @@ public:
     virtual void UseOnObject(const std::shared_ptr<CItem>& item);
     virtual void OnZoomShowed() {}
     virtual void OnZoomHidden() {}
-    virtual bool IsCatchingInput() { return false; }
+    bool IsCatchingInput() const override { return false; }
 
     void EnterLocation() override;
     void LeaveLocation() override;

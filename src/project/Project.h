@@ -332,6 +332,16 @@ public:
     void ExitGame();
     // Unloads the current content's game when one was started (no save).
     void UnloadCurrentGame();
+    // Whether a switch to the node can enter a scene: its loaded scene, or,
+    // for a content whose game is not loaded yet, one of the content's maps.
+    bool CanEnter(const std::shared_ptr<CProject_Hierarchy>& target);
+    // Whether a switch to the target takes the zooms off the HUD: always
+    // when leaving a place outside the contents; never for a target outside
+    // them or with its own zoom scene; else unless the target is a plain
+    // cut scene (which keeps the HUD behind).
+    bool RemovesHUDZooms(const std::shared_ptr<CProject_Hierarchy>& target) const;
+    // Whether the active scene has been entered and not left since.
+    bool IsSceneEntered() const { return m_sceneEntered; }
 
     // ==== Faders (ProjectFaders.cpp)
     // The fader table: [direction 0 in, 1 out][type 0 location, 1 cut scene,
@@ -537,10 +547,21 @@ private:
     std::vector<std::weak_ptr<CHierarchySwitcher>> m_sceneSwitchers;
     std::shared_ptr<CProject_Hierarchy> m_backNode;
     bool m_mainMenuRequested = false;
+    // A node asked for by RequestSwitchTo, taken up by the next update.
+    std::weak_ptr<CProject_Hierarchy> m_cheatTarget;
+    bool m_sceneEntered = false;
+    // Step 5 of a switch (and of a save's preparation): the active scene is
+    // played out, left (when entered) and unloaded.
+    void LeaveActiveScene();
+    // Before a save: plays the scene chain forward from a cut scene to the
+    // location where the next session starts.
+    void PrepareSaveLocation();
 
     // ---- Faders (ProjectFaders.cpp)
     std::array<std::array<std::weak_ptr<CFaderScenario>, 3>, 2> m_faders;
     bool m_fadeOutPending = false;
+    // The fader of the running fade-out.
+    std::weak_ptr<CFaderScenario> m_fadeOutFader;
 
     // ---- Settings (ProjectSettings.cpp)
     std::weak_ptr<CProject_TapSettings> m_tapSettings;
@@ -553,6 +574,8 @@ private:
     // (or, for a switcher without fade, the switch is connected at once).
     void CloseZoomsForSwitch();
     void StartSwitchFade();
+    // A fade-out whose fader was destroyed meanwhile ends at once.
+    void CheckFadeOut();
     // Step 17: the achievements node hands on its queued game events.
     void BroadcastAchievements();
     static uint64_t ElapsedMilliseconds(uint64_t start);

@@ -372,8 +372,11 @@ std::shared_ptr<IHierarchy> CProject::LoadStartUpHierarchy()
     }
     m_activeScene = scene;
 
-    // A game location gets the HUD here once the game has one (a plain
-    // hierarchy, a cut scene or a start-up map never does).
+    // A game location gets the content's HUD (a plain hierarchy, a cut scene
+    // or a start-up map never does).
+    const std::string nodeClass = node->GetClassName();
+    if (nodeClass != "CProject_Hierarchy" && nodeClass != "CProject_CutScene" && nodeClass != "CProject_StartupMap")
+        MoveHUDToScene(false, true);
 
     AttachCursorObject(m_activeScene);
 
@@ -388,13 +391,16 @@ std::shared_ptr<IHierarchy> CProject::LoadStartUpHierarchy()
         TARVO_LOG_INFO(1, "after load res %d", int(renderer->GetDeviceValue()));
     }
 
-    // The scene's switchers join the project here once the game has them.
+    // The scene's switchers join the project; back switchers lead to the back node.
+    CollectSwitchers();
+    UpdateBackSwitchers();
     ApplyDebugOverlay(true);
     if (const std::shared_ptr<IInput> input = core ? core->GetInput() : nullptr)
         if (const std::shared_ptr<IWidgetsInputManager> widgets = input->GetWidgetsInputManager())
             widgets->GetActiveWidgetsFilter().ClearAll();
     // Entered as a location: every object in pre-order, the root first.
     m_activeScene->EnterLocation();
+    m_sceneEntered = true;
     // The debug console browses the entered scene once it has commands.
     TARVO_LOG_INFO(1, "Start-up scene: %s (%s)", node->GetFullName().c_str(), node->GetFileName().c_str());
     return m_activeScene;

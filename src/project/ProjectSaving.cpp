@@ -50,10 +50,11 @@ bool CProject::SaveGame(bool skipPreparation, bool background)
 {
     m_autoSaveRequested = false;
     const std::shared_ptr<CProject_GameContent> content = GetCurrentGameContent();
-    // Preparing the start location of the next session (playing the scene
-    // chain forward through cut scenes, hidden-object scenes and minigames)
-    // comes with location switching; the save records the current location.
-    (void)skipPreparation;
+    if (!skipPreparation && m_activeScene && !(content && content->IsGameCompleted()))
+    {
+        Profiler::Scope section("Prepare save");
+        PrepareSaveLocation();
+    }
 
     if (const std::shared_ptr<CSoundManager> sounds = CSoundManager::GetInstance())
         sounds->ForceEndAllSounds();
@@ -73,6 +74,62 @@ bool CProject::SaveGame(bool skipPreparation, bool background)
     if (!saved)
         TARVO_LOG_ERROR(1, "The game was not saved completely; the previous files are kept");
     return saved;
+}
+
+void CProject::PrepareSaveLocation()
+{
+    // The current scene is played out: a cut scene's end uses its switcher.
+    if (m_sceneEntered)
+    {
+        m_activeScene->FastForward(3);
+        {
+            Profiler::Scope section("LeaveLocation");
+            m_activeScene->LeaveLocation();
+            m_activeScene->FastForward(5);
+        }
+        m_activeScene->UnloadResources();
+        m_sceneEntered = false;
+    }
+    SSwitchRequest local;
+    local.target = m_pendingSwitch.target;
+    local.switcher = m_pendingSwitch.switcher;
+    if ((local.switcher.expired() || !IsInGameContent(local.target)) && !GetActiveSwitcher(local, true))
+        return;
+    // Through cut scenes, hidden-object scenes and minigames (and from a
+    // location into a cut scene) to the next plain location; a chain that
+    // loops ends after a bounded number of steps.
+    constexpr int kMaxSteps = 64;
+    for (int step = 0; step < kMaxSteps; ++step)
+    {
+        const std::shared_ptr<CProject_Hierarchy> target = local.target;
+        const std::string current = m_currentNode ? m_currentNode->GetClassName() : std::string();
+        const bool passThrough = current == "CProject_CutScene" || current == "CProject_HOGame" ||
+                                 current == "CProject_MiniGame" ||
+                                 (current == "CProject_Location" && target && target->GetClassName() == "CProject_CutScene");
+        if (!passThrough || !target)
+            return;
+        DoRemoveZooms(IsInGameContent(target) && !target->GetCustomZoomScene() &&
+                      target->GetClassName() != "CProject_CutScene");
+        m_currentNode = target;
+        if (!target->GetFileName().empty())
+            m_activeScene = GetHierarchy(target);
+        CollectSwitchers();
+        TARVO_LOG_INFO(1, "Save: next time game will start from %s", target->GetFileName().c_str());
+        if (target->GetClassName() != "CProject_CutScene")
+            MoveHUDToScene(true, true);
+        PlayFader(0, target);
+        if (m_activeScene)
+        {
+            m_activeScene->EnterLocation();
+            m_activeScene->FastForward(3);
+            m_activeScene->LeaveLocation();
+            m_activeScene->FastForward(5);
+        }
+        local = SSwitchRequest();
+        if (!GetActiveSwitcher(local, true))
+            return;
+    }
+    TARVO_LOG_WARNING(1, "Save: the scene chain did not reach a location after %d steps", kMaxSteps);
 }
 
 void CProject::SaveProgress()

@@ -1,31 +1,132 @@
 // Location switching: taking up the switch the player asked for, the switch
 // sequence itself, the HUD's move into the entered scene and the back node.
+#include "core/Kelm.h"
+#include "gfx/GfxRenderer.h"
+#include "input/ActiveWidgetsFilter.h"
+#include "input/Input.h"
+#include "input/WidgetsInput.h"
 #include "io/IHierarchy.h"
 #include "kernel/Log.h"
+#include "kernel/Platform.h"
+#include "kernel/Profiler.h"
 #include "objects/HierarchySwitcher.h"
 #include "project/GameContent.h"
 #include "project/Project.h"
 #include "project/ProjectSettings.h"
+#include "project/ZoomInterfaces.h"
+#include "reflection/Property.h"
+#include "reflection/Trigger.h"
+#include "scene/ObjectCollection.h"
 
 namespace Tarvo
 {
-bool CProject::GetActiveSwitcher(SSwitchRequest& /*request*/, bool /*forSave*/)
+namespace
 {
+// Achievement events and the category of locations.
+constexpr int kAchievementEnter = 1;
+constexpr int kAchievementLeave = 2;
+constexpr int kAchievementLevel = 8;
+
+bool IsWorkingThreadNode(const std::shared_ptr<CProject_Hierarchy>& node)
+{
+    // The loading-screen node kind is looked up by name: nothing qualifies
+    // until it is registered.
+    IKelm* const kelm = CKelm::Kelm();
+    const std::shared_ptr<CClassTypeInfo> type =
+        kelm != nullptr ? kelm->GetClassTypeInfo("CProject_CutSceneWorkingThread") : nullptr;
+    return node && type && node->IsKindOf(type);
+}
+
+void ClearInputFilter()
+{
+    IKelm* const kelm = CKelm::Kelm();
+    if (const std::shared_ptr<IInput> input = kelm != nullptr ? kelm->GetInput() : nullptr)
+        if (const std::shared_ptr<IWidgetsInputManager> widgets = input->GetWidgetsInputManager())
+            widgets->GetActiveWidgetsFilter().ClearAll();
+}
+} // namespace
+
+bool CProject::GetActiveSwitcher(SSwitchRequest& request, bool forSave)
+{
+    // A background job being polled holds every switch back.
+    if (const std::shared_ptr<CTrigger> jobs = FindTrigger("UpdateWorkingThread");
+        jobs && jobs->GetConnectionCount() > 0)
+        return false;
+    for (const std::weak_ptr<CHierarchySwitcher>& entry : m_sceneSwitchers)
+    {
+        const std::shared_ptr<CHierarchySwitcher> switcher = entry.lock();
+        if (!switcher)
+            continue;
+        const std::shared_ptr<IProperty> active = switcher->FindProperty("Active", "");
+        bool used = false;
+        if (!active || !active->GetValue(used) || !used)
+            continue;
+        // The use is taken once.
+        request.switchOnSave = switcher->IsSwitchOnSaveAllowed();
+        active->SetValue(false);
+        request.switcher = switcher;
+        request.target = std::dynamic_pointer_cast<CProject_Hierarchy>(switcher->GetTarget());
+        if (request.target)
+        {
+            request.firstNode.reset();
+            if (!forSave || IsInGameContent(request.target))
+                return true;
+            request.target.reset();
+            request.switcher.reset();
+            continue;
+        }
+        if (switcher->IsExitGameSwitcher())
+            return true;
+        request.switcher.reset();
+    }
     return false;
 }
 
 void CProject::CollectSwitchers()
 {
     m_sceneSwitchers.clear();
+    if (!m_activeScene)
+        return;
+    const std::shared_ptr<IHierarchyObjectCollection> found =
+        m_activeScene->FindObjectsOfType(CHierarchySwitcher::GetStaticTypeInfo());
+    for (int i = 0; found && i < found->GetCount(); ++i)
+        if (auto switcher = std::dynamic_pointer_cast<CHierarchySwitcher>(found->GetObject(i)))
+            m_sceneSwitchers.push_back(switcher);
 }
 
-void CProject::DoFindBackHierarchy() {}
-
-void CProject::UpdateBackSwitchers() {}
-
-bool CProject::RequestSwitchTo(const std::shared_ptr<CProject_Hierarchy>& /*node*/)
+void CProject::DoFindBackHierarchy()
 {
-    return false;
+    for (const std::weak_ptr<CHierarchySwitcher>& entry : m_sceneSwitchers)
+    {
+        const std::shared_ptr<CHierarchySwitcher> switcher = entry.lock();
+        if (!switcher || !switcher->IsBackSwitcher())
+            continue;
+        m_backNode = std::dynamic_pointer_cast<CProject_Hierarchy>(switcher->GetTarget());
+        if (m_backNode)
+        {
+            TARVO_LOG_INFO(1, "BackHierarchy: %s", m_backNode->GetName().c_str());
+            return;
+        }
+    }
+}
+
+void CProject::UpdateBackSwitchers()
+{
+    if (!m_backNode)
+        DoFindBackHierarchy();
+    if (!m_backNode || m_backNode == m_currentNode)
+        return;
+    for (const std::weak_ptr<CHierarchySwitcher>& entry : m_sceneSwitchers)
+        if (const std::shared_ptr<CHierarchySwitcher> switcher = entry.lock(); switcher && switcher->IsBackSwitcher())
+            switcher->SetTarget(m_backNode);
+}
+
+bool CProject::RequestSwitchTo(const std::shared_ptr<CProject_Hierarchy>& node)
+{
+    if (!node || IsSwitchPending() || !m_cheatTarget.expired())
+        return false;
+    m_cheatTarget = node;
+    return true;
 }
 
 void CProject::GoToMainMenu()
@@ -33,18 +134,298 @@ void CProject::GoToMainMenu()
     m_mainMenuRequested = true;
 }
 
-void CProject::DoSwitchMap() {}
+bool CProject::CanEnter(const std::shared_ptr<CProject_Hierarchy>& target)
+{
+    if (!target)
+        return false;
+    if (const SLoadedHierarchy* record = FindLoadedRecord(target))
+    {
+        if (record->loadPending)
+        {
+            WaitForLoading();
+            record = FindLoadedRecord(target);
+        }
+        return record && record->loaded && record->hierarchy;
+    }
+    const std::shared_ptr<CProject_GameContent> content = FindGameContentOf(target);
+    if (!content)
+        return false;
+    if (content->IsLoaded())
+        return content->GetLoadedHierarchy(target) != nullptr;
+    // The content's game loads on the way in: the node must be one of its maps.
+    const auto& maps = content->GetMaps();
+    const auto found = maps.find(target.get());
+    return found != maps.end() && !found->second.fileName.empty();
+}
 
-void CProject::MoveHUDToScene(bool /*loadIfMissing*/, bool /*moveZooms*/) {}
+void CProject::LeaveActiveScene()
+{
+    if (!m_activeScene)
+        return;
+    {
+        Profiler::Scope section("Call FastForward");
+        m_activeScene->FastForward(2);
+    }
+    if (m_sceneEntered)
+    {
+        Profiler::Scope section("Call LeaveLocation");
+        m_activeScene->LeaveLocation();
+        m_sceneEntered = false;
+    }
+    {
+        Profiler::Scope section("Call FastForward");
+        m_activeScene->FastForward(4);
+    }
+    ClearInputFilter();
+    ApplyDebugOverlay(false);
+    m_activeScene->UnloadResources();
+    CKelm* const core = CKelm::GetCurrent();
+    if (const std::shared_ptr<IGfxRenderer> renderer = core ? core->GetRenderer() : nullptr)
+        renderer->FreeUnreferenced(false);
+}
 
-void CProject::DoMoveZoomsOnHUD() {}
+bool CProject::RemovesHUDZooms(const std::shared_ptr<CProject_Hierarchy>& target) const
+{
+    if (!IsInGameContent(m_currentNode))
+        return true;
+    if (!IsInGameContent(target) || target->GetCustomZoomScene())
+        return false;
+    if (target->GetClassName() != "CProject_CutScene")
+        return true;
+    return target->IsStrategyGuide();
+}
+
+void CProject::CloseZoomsForSwitch()
+{
+    if (!m_currentNode || !IsInGameContent(m_currentNode))
+        return;
+    const std::shared_ptr<CProject_Hierarchy>& target = m_pendingSwitch.target;
+    const bool targetHasOwn = target && target->GetCustomZoomScene() != nullptr;
+    const std::shared_ptr<CHierarchyObject> zoomScene = GetZoomScene(m_currentNode);
+    if (auto* zooms = dynamic_cast<IZoomScene*>(zoomScene.get()))
+        zooms->HideOnSwitch(targetHasOwn);
+}
+
+void CProject::DoSwitchMap()
+{
+    // 1. The exit kind ends the game instead.
+    if (const std::shared_ptr<CHierarchySwitcher> used = m_pendingSwitch.switcher.lock();
+        used && used->IsExitGameSwitcher())
+    {
+        ExitGame();
+        return;
+    }
+
+    TARVO_LOG_INFO(1, "Starting switch map");
+    Profiler::PushQuery("DoSwitchMap");
+    const auto finish = [this]
+    {
+        ResetRenderToBitmapCountdown();
+        Profiler::PopQuery();
+        TARVO_LOG_INFO(1, "Switch done!");
+    };
+
+    // 3. The open close-up of the location closes.
+    CloseZoomsForSwitch();
+
+    // 4. The request is taken.
+    const std::weak_ptr<CHierarchySwitcher> switcher = m_pendingSwitch.switcher;
+    std::shared_ptr<CProject_Hierarchy> target = m_pendingSwitch.target;
+    m_pendingSwitch = SSwitchRequest();
+    const bool toMainMenu = target && target == GetMainMenuNode();
+    const bool returningToMainMenu = m_mainMenuRequested;
+    if (toMainMenu)
+        m_mainMenuRequested = false;
+    const auto noFade = [&switcher]
+    {
+        const std::shared_ptr<CHierarchySwitcher> used = switcher.lock();
+        return used && used->GetNoFade();
+    };
+
+    // The target's scene is known before anything is left: without one the
+    // player stays where they are, and the fade-out is undone.
+    if (!CanEnter(target))
+    {
+        TARVO_LOG_ERROR(1, "Next map not found");
+        if (!toMainMenu && returningToMainMenu && !GetMainMenuNode())
+            m_mainMenuRequested = false;
+        if (!noFade())
+            PlayFader(0, m_currentNode);
+        finish();
+        return;
+    }
+    m_currentIsMainMenu = target->IsMainMenu();
+    const std::shared_ptr<CHierarchySwitcher> kind = switcher.lock();
+    const bool forceNewGame = kind && kind->IsForceNewGameSwitcher();
+
+    // 5. The old scene is left and unloaded.
+    const std::shared_ptr<CProject_Hierarchy> previous = m_currentNode;
+    LeaveActiveScene();
+
+    // 6. Zooms leave the HUD unless the HUD stays with them.
+    {
+        Profiler::Scope section("Remove zooms");
+        DoRemoveZooms(RemovesHUDZooms(target));
+    }
+
+    // 7.
+    DetachCursorObject();
+    if (previous && IsInGameContent(previous))
+        previous->NotifyAchievementEvent(kAchievementLeave, kAchievementLevel, -1.0f);
+
+    // 8. Loads and saves at the borders of a game content; the back node.
+    const std::shared_ptr<CProject_GameContent> targetContent = FindGameContentOf(target);
+    if (NeedsContentSwitch(target))
+    {
+        if (targetContent)
+        {
+            m_backNode.reset();
+            m_currentContent = targetContent;
+            if (!forceNewGame && !m_savesDisabled)
+            {
+                TARVO_LOG_INFO(1, "Load saves");
+                if (std::shared_ptr<CProject_Hierarchy> saved = targetContent->LoadGame(true))
+                    target = saved;
+            }
+            else
+            {
+                targetContent->LoadGame(false);
+            }
+            m_gameStarted = true;
+        }
+        else
+        {
+            if (IsWorkingThreadNode(target) && !m_savesDisabled && !returningToMainMenu)
+            {
+                SaveGame(false, true);
+            }
+            else
+            {
+                TARVO_LOG_INFO(1, "Save saves");
+                if (!m_savesDisabled && !returningToMainMenu)
+                    SaveGame(false, false);
+                UnloadCurrentGame();
+            }
+            m_backNode.reset();
+        }
+    }
+    else if (!targetContent && !IsStrategyGuideNode(target))
+    {
+        m_backNode.reset();
+    }
+    else if (previous && !previous->IsForceNoBack())
+    {
+        m_backNode = previous;
+    }
+
+    // 9. The target becomes the current location.
+    m_activeScene.reset();
+    m_sceneSwitchers.clear();
+    m_currentNode = target;
+    ReloadStaleHierarchy(target);
+    m_activeScene = GetHierarchy(target);
+
+    // 10.
+    if (!m_activeScene)
+    {
+        TARVO_LOG_ERROR(1, "Next map not found");
+        finish();
+        return;
+    }
+
+    // 11. The new scene is entered.
+    const std::string targetClass = target->GetClassName();
+    if (targetClass != "CProject_Hierarchy" && targetClass != "CProject_CutScene" && IsInGameContent(target))
+    {
+        Profiler::Scope section("Move HUD and InGameMenu");
+        MoveHUDToScene(true, true);
+    }
+    AttachCursorObject(m_activeScene);
+    {
+        Profiler::Scope section("Call LoadRes");
+        m_activeScene->LoadResources();
+    }
+    {
+        Profiler::Scope section("FindSwitchers");
+        CollectSwitchers();
+        UpdateBackSwitchers();
+    }
+    if (const std::shared_ptr<CHierarchySwitcher> used = switcher.lock(); used && used->GetHierarchy())
+        used->FireTrigger("AfterEnterTarget");
+    if (!m_savesDisabled && m_autoSaveRequested && !IsFastForwarding())
+    {
+        TARVO_LOG_INFO(1, "Auto save");
+        SaveGame(true, false);
+        m_autoSaveRequested = false;
+    }
+    if (IsInGameContent(m_currentNode))
+        m_currentNode->NotifyAchievementEvent(kAchievementEnter, kAchievementLevel, -1.0f);
+    m_currentNode->OnEnter(GetCurrentGameContent());
+    MarkWorkingThreadHierarchyStale(m_currentNode);
+    {
+        Profiler::Scope section("Call EnterLocation");
+        m_activeScene->EnterLocation();
+        m_sceneEntered = true;
+    }
+    RequestInputReset();
+    if (!noFade())
+        PlayFader(0, m_currentNode);
+    finish();
+}
+
+void CProject::MoveHUDToScene(bool loadIfMissing, bool moveZooms)
+{
+    const std::shared_ptr<CProject_GameContent> content = GetCurrentGameContent();
+    const std::shared_ptr<IHierarchyObject> hud = content ? content->GetHUD() : nullptr;
+    if (hud && m_activeScene)
+    {
+        const std::shared_ptr<IHierarchy> from = hud->GetHierarchy();
+        if (from != m_activeScene)
+        {
+            if (from)
+                from->MoveObject(hud, m_activeScene->GetRoot(), false);
+            if (const std::shared_ptr<IHierarchyObject> top = m_activeScene->FindObjectByPath("TopScene2D"))
+                while (top->MoveDown())
+                {
+                }
+            content->ReleaseHUDHierarchy();
+        }
+        if (moveZooms)
+            DoMoveZoomsOnHUD();
+        return;
+    }
+    if (m_activeScene && loadIfMissing && content)
+    {
+        content->DoLoadHUD();
+        MoveHUDToScene(false, moveZooms);
+    }
+}
+
+void CProject::DoMoveZoomsOnHUD()
+{
+    const std::shared_ptr<CProject_GameContent> content = GetCurrentGameContent();
+    if (content && FindGameContentOf(m_currentNode) == content)
+        content->MoveZoomsOnHUD(m_currentNode);
+    else
+        TARVO_LOG_WARNING(1, "Try to move zooms to map out of current game");
+}
 
 void CProject::ExitGame()
 {
     m_pendingSwitch = SSwitchRequest();
+    CKelm* const core = CKelm::GetCurrent();
+    Platform::CloseHostWindow(core ? core->GetHost() : nullptr);
 }
 
-void CProject::UnloadCurrentGame() {}
+void CProject::UnloadCurrentGame()
+{
+    if (!m_gameStarted)
+        return;
+    if (const std::shared_ptr<CProject_GameContent> content = GetCurrentGameContent())
+        content->UnloadGame();
+    m_currentContent.reset();
+    m_gameStarted = false;
+}
 
 std::shared_ptr<IHierarchy> CProject::GetNodeHierarchy(const std::shared_ptr<IHierarchyObject>& node)
 {

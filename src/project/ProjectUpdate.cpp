@@ -9,6 +9,8 @@
 #include "kernel/Log.h"
 #include "kernel/Profiler.h"
 #include "kernel/Threads.h"
+#include "objects/HierarchySwitcher.h"
+#include "objects/Scenario.h"
 #include "project/Achievements.h"
 #include "reflection/Trigger.h"
 #include "scene/HierarchyObject.h"
@@ -103,23 +105,59 @@ bool CProject::DoFastForwardStep()
 
 bool CProject::TakeUpSwitch()
 {
-    // In this order once the game flow exists: a cheat's switch request, the
-    // main-menu request (GoToMainMenu), then the active scene's switchers
-    // (GetActiveSwitcher, profiler section "GetActiveSwitcher"). None of the
-    // three sources exists yet, so no switch is ever pending.
-    return false;
-}
-
-void CProject::CloseZoomsForSwitch()
-{
-    // The zoom scene of the current location closes before a switch leaves
-    // it (zoom scenes come with the zooms).
+    // One switch at a time: none is taken up while one is pending, fading
+    // out or armed.
+    if (IsSwitchPending() || m_fadeOutPending)
+        return false;
+    if (const std::shared_ptr<CProject_Hierarchy> cheat = m_cheatTarget.lock())
+    {
+        m_pendingSwitch = SSwitchRequest();
+        m_pendingSwitch.target = cheat;
+        m_cheatTarget.reset();
+        return true;
+    }
+    m_cheatTarget.reset();
+    if (m_mainMenuRequested)
+    {
+        m_pendingSwitch = SSwitchRequest();
+        m_pendingSwitch.target = GetMainMenuNode();
+        if (!m_pendingSwitch.target)
+        {
+            m_mainMenuRequested = false;
+            return false;
+        }
+        return true;
+    }
+    if (!m_activeScene)
+        return false;
+    Profiler::Scope section("GetActiveSwitcher");
+    return GetActiveSwitcher(m_pendingSwitch, false);
 }
 
 void CProject::StartSwitchFade()
 {
-    // A pending switch plays the location's fade-out, whose end connects
-    // "SwitchMap" to the switch (faders come with the switching).
+    if (m_fadeOutPending)
+        return;
+    const std::shared_ptr<CHierarchySwitcher> used = m_pendingSwitch.switcher.lock();
+    if (used && used->GetNoFade())
+        NotifyOnFadeOutEnd(SEventCallInfo());
+    else
+        PlayFader(1, m_currentNode);
+}
+
+void CProject::CheckFadeOut()
+{
+    // A fader destroyed (or taken out of the scene) while it fades out never
+    // ends: the switch goes on without it.
+    if (!m_fadeOutPending)
+        return;
+    const std::shared_ptr<CFaderScenario> fader = m_fadeOutFader.lock();
+    if (fader && m_activeScene && fader->GetHierarchy() == m_activeScene)
+        return;
+    TARVO_LOG_WARNING(1, "The fade-out fader is gone; the switch goes on without it");
+    SEventCallInfo info;
+    info.sender = fader;
+    NotifyOnFadeOutEnd(info);
 }
 
 void CProject::BroadcastAchievements()
@@ -219,6 +257,7 @@ void CProject::UpdateProject(double delta)
 
     // 11 to 13. A switch is taken up, zooms close and the fade starts; not
     // while the project itself is still loading.
+    CheckFadeOut();
     if (!IsLoading() && TakeUpSwitch())
     {
         CloseZoomsForSwitch();

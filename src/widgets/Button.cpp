@@ -10,6 +10,7 @@
 #include "reflection/ClassRegistration.h"
 #include "reflection/Trigger.h"
 #include "reflection/TriggerImpl.h"
+#include "widgets/HUDLink.h"
 #include "widgets/WidgetSupport.h"
 
 #include <algorithm>
@@ -371,6 +372,9 @@ void CButton::MouseEnter(const std::shared_ptr<CWidget>& from, const vec2& posit
     m_hover = true;
     m_layoutPending = true;
     UpdateTexture();
+    if (!m_cursorContextText.empty())
+        if (const std::shared_ptr<IHUDLink> hud = GetHUDLink())
+            hud->ShowCursorContextText(m_cursorContextText, m_cursorContextColor, m_cursorContextBackground);
     if (m_cursor != "Default")
         SetCursorLayer(m_cursor);
     FireActionsOfProperty("OnMouseEnter");
@@ -383,6 +387,9 @@ void CButton::MouseLeave(const std::shared_ptr<CWidget>& to, const vec2& positio
     m_hover = false;
     m_layoutPending = true;
     UpdateTexture();
+    if (!m_cursorContextText.empty())
+        if (const std::shared_ptr<IHUDLink> hud = GetHUDLink())
+            hud->HideCursorContextText();
     if (m_cursor != "Default")
         SetCursorLayer(std::string());
     FireActionsOfProperty("OnMouseLeave");
@@ -406,6 +413,15 @@ void CButton::MouseButtonUp(int key, const vec2& position)
     SetPressedBit(false);
     m_layoutPending = true;
     UpdateTexture();
+}
+
+void CButton::GatherFontTexts(std::vector<std::pair<std::string, std::string>>& pairs)
+{
+    CWidget::GatherFontTexts(pairs);
+    const std::shared_ptr<IHUDLink> hud = GetHUDLink();
+    std::string font;
+    if (hud && hud->GetCursorContextFont(font))
+        pairs.emplace_back(font, m_cursorContextText);
 }
 
 void CButton::Click(int kind, const vec2& position)

@@ -78,6 +78,9 @@ public:
     void MouseButtonDown(int key, const vec2& position) override;
     void MouseButtonUp(int key, const vec2& position) override;
     void Click(int kind, const vec2& position) override;
+    // The widget's font texts, then ("Cursor Context Text" in the HUD's
+    // cursor-context font) when a HUD reports that font.
+    void GatherFontTexts(std::vector<std::pair<std::string, std::string>>& pairs) override;
 
     static CStaticFieldRef s_pressedField;
 

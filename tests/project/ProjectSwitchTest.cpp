@@ -1,0 +1,772 @@
+// Location switching of the project, driven frame by frame in-process on a
+// small project (a start-up map with faders, a main menu, a strategy guide, a
+// content with a HUD, two locations, a cut scene and a location whose file is
+// missing): the fader table, the switch handshake and its log order, the
+// switch itself at content borders (loads, saves, auto save), a missing
+// target, the back node, the used-switcher search and the zoom-scene lookup.
+#include "core/Kelm.h"
+#include "core/StartupParams.h"
+#include "io/IHierarchy.h"
+#include "kernel/Platform.h"
+#include "objects/HierarchySwitcher.h"
+#include "objects/Scenario.h"
+#include "project/GameContent.h"
+#include "project/ProfileManager.h"
+#include "project/Project.h"
+#include "project/ZoomInterfaces.h"
+#include "reflection/ClassRegistration.h"
+#include "reflection/Property.h"
+#include "reflection/RttiSystem.h"
+#include "scene/VisibleObject.h"
+#include "support/LogCapture.h"
+#include "support/ScopedEnv.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace Tarvo::Test
+{
+// A zoom scene as the project sees one: it records what the switch asks of it.
+class CSwitchTestZoomScene : public CVisibleObject, public IZoomScene
+{
+    TARVO_DECLARE_CLASS(CSwitchTestZoomScene, CVisibleObject)
+
+public:
+    bool HideOnSwitch(bool popUpsOnly) override
+    {
+        hides.push_back(popUpsOnly);
+        return true;
+    }
+    void AddZooms() override { ++adds; }
+    void RemoveZooms() override { ++removes; }
+
+    std::vector<bool> hides;
+    int adds = 0;
+    int removes = 0;
+};
+
+TARVO_IMPLEMENT_CLASS(CSwitchTestZoomScene, 0)
+
+bool CSwitchTestZoomScene::RegisterFields(const std::shared_ptr<CClassTypeInfo>&)
+{
+    return true;
+}
+} // namespace Tarvo::Test
+
+using namespace Tarvo;
+using Tarvo::Test::CSwitchTestZoomScene;
+
+namespace
+{
+namespace fs = std::filesystem;
+const std::string kFixture = std::string(TARVO_TEST_FIXTURES) + "/switching";
+constexpr double kStep = 1.0 / 64.0;
+
+std::string ReadFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The index of the first line at or after from that holds the text, or -1.
+int FindLine(const std::vector<std::string>& lines, const std::string& text, int from = 0)
+{
+    for (int i = std::max(from, 0); i < int(lines.size()); ++i)
+        if (lines[size_t(i)].find(text) != std::string::npos)
+            return i;
+    return -1;
+}
+
+class ProjectSwitchTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { Start(false); }
+    void TearDown() override { Stop(); }
+
+    void Start(bool useSave)
+    {
+        fs::copy(kFixture, m_dir.Path() / "fixture", fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        std::string settings = ReadFile(m_dir.Path() / "fixture" / "tarvo_game.kelm");
+        const std::string inGameDir = "<OPTION NAME=\"PROFILES_IN_GAME_DIR\">1</OPTION>";
+        const size_t at = settings.find(inGameDir);
+        ASSERT_NE(at, std::string::npos);
+        settings.replace(at, inGameDir.size(),
+                         std::string("<OPTION NAME=\"USE_SAVE\">") + (useSave ? "1" : "0") + "</OPTION>");
+        std::ofstream(m_dir.Path() / "fixture" / "tarvo_game.kelm", std::ios::trunc) << settings;
+        m_settings = (m_dir.Path() / "fixture" / "tarvo_game").string();
+        m_root = (m_dir.Path() / "fixture" / "Game").string();
+        m_record.configurationPath = m_settings.c_str();
+        m_record.rootPaths = m_root.c_str();
+        m_record.deviceName = "windows";
+        m_record.rendererName = "Null";
+        IKelm* core = nullptr;
+        CKelm::Create(core, m_record);
+        ASSERT_NE(core, nullptr);
+        CSwitchTestZoomScene::GetStaticTypeInfo();
+        CRTTISystem::Get()._RegisterStaticTypes();
+        m_project = core->LoadProject("switching.kelmproject", false, false);
+        ASSERT_NE(m_project, nullptr);
+        m_project->LoadProject();
+        m_project->WaitForLoading();
+        ASSERT_NE(m_project->LoadStartUpHierarchy(), nullptr);
+    }
+
+    void Stop()
+    {
+        if (m_project)
+        {
+            m_project->Close(0);
+            if (const std::shared_ptr<IHierarchy> hierarchy = m_project->GetHierarchy())
+                hierarchy->Finalize();
+            m_project.reset();
+        }
+        if (CKelm::GetCurrent())
+            CKelm::Finalize();
+    }
+
+    std::shared_ptr<CProject_Hierarchy> Node(const std::string& name)
+    {
+        std::vector<std::shared_ptr<CHierarchyObject>> stack{m_project};
+        while (!stack.empty())
+        {
+            const std::shared_ptr<CHierarchyObject> object = stack.back();
+            stack.pop_back();
+            auto node = std::dynamic_pointer_cast<CProject_Hierarchy>(object);
+            if (node && node->GetName() == name)
+                return node;
+            for (int i = 0; i < object->GetChildCount(); ++i)
+                stack.push_back(object->GetChildObject(i));
+        }
+        return nullptr;
+    }
+
+    // The "Scene" object of the active scene.
+    std::shared_ptr<IHierarchyObject> ActiveScene() const
+    {
+        const std::shared_ptr<IHierarchy> scene = m_project->GetActiveScene();
+        return scene && scene->HasRoot() ? scene->GetRoot()->FindChildByName("Scene") : nullptr;
+    }
+    bool ActiveSceneHas(const std::string& marker) const
+    {
+        const std::shared_ptr<IHierarchyObject> scene = ActiveScene();
+        return scene && scene->FindChildByName(marker) != nullptr;
+    }
+
+    // A switcher made in the active scene and known to the project.
+    template <class T = CHierarchySwitcher>
+    std::shared_ptr<T> AddSwitcher(const std::string& className, const std::string& name,
+                                   const std::shared_ptr<CProject_Hierarchy>& target, bool noFade = false)
+    {
+        const std::shared_ptr<IHierarchy> scene = m_project->GetActiveScene();
+        auto switcher = std::dynamic_pointer_cast<T>(scene->CreateObject(name, className, ActiveScene()));
+        EXPECT_NE(switcher, nullptr) << className;
+        if (!switcher)
+            return nullptr;
+        if (target)
+            switcher->SetTarget(target);
+        if (noFade)
+            switcher->FindProperty("NoFade", "")->SetValue(true);
+        m_project->CollectSwitchers();
+        return switcher;
+    }
+
+    std::shared_ptr<CFaderScenario> AddFader(const std::string& name, int direction, int type)
+    {
+        const std::shared_ptr<IHierarchy> scene = m_project->GetActiveScene();
+        auto fader = std::dynamic_pointer_cast<CFaderScenario>(scene->CreateObject(name, "CFaderScenario", ActiveScene()));
+        EXPECT_NE(fader, nullptr);
+        if (!fader)
+            return nullptr;
+        fader->FindProperty("Direction", "")->SetValue(direction);
+        fader->FindProperty("Type", "")->SetValue(type);
+        return fader;
+    }
+
+    static bool IsActive(const std::shared_ptr<CHierarchySwitcher>& switcher)
+    {
+        bool active = false;
+        switcher->FindProperty("Active", "")->GetValue(active);
+        return active;
+    }
+
+    // Updates until "Switch done!" is logged (false after the bound).
+    bool RunSwitch(const Tarvo::Test::LogCapture& log, int bound = 64)
+    {
+        const size_t before = log.Count("Switch done!");
+        for (int i = 0; i < bound; ++i)
+        {
+            m_project->UpdateProject(kStep);
+            if (log.Count("Switch done!") > before)
+                return true;
+        }
+        return false;
+    }
+
+    // Uses a fresh switcher of the active scene to the node and runs the switch.
+    bool SwitchTo(const std::string& node, bool noFade = false)
+    {
+        Tarvo::Test::LogCapture log;
+        const auto door = AddSwitcher("CLocationSwitcher", "DoorTo_" + node, Node(node), noFade);
+        if (!door)
+            return false;
+        door->SwitchToTarget();
+        return RunSwitch(log) && m_project->GetCurrentNode() == Node(node);
+    }
+
+    fs::path Folder() const
+    {
+        return Platform::ResolvePath(CProfileManager::GetInstance()->GetProfilesPath());
+    }
+
+    Tarvo::Test::TempDir m_dir;
+    Tarvo::Test::ScopedEnv m_home{"XDG_DATA_HOME", (m_dir.Path() / "home").string()};
+    std::string m_settings;
+    std::string m_root;
+    SKelmStartupParams m_record;
+    std::shared_ptr<CProject> m_project;
+};
+
+// ---- The fader table
+
+TEST_F(ProjectSwitchTest, TheFaderTableKeepsTheLastRegistrationOfAKeyAndWarnsOnEveryMismatch)
+{
+    // The start-up map's faders are the registered ones.
+    ASSERT_NE(m_project->GetFader(1, 0), nullptr);
+    const std::shared_ptr<CFaderScenario> loaded = m_project->GetFader(1, 0);
+
+    {
+        Tarvo::Test::LogCapture log;
+        m_project->RegisterFader(loaded);
+        EXPECT_TRUE(log.Lines().empty()) << "registering the registered fader again is silent";
+    }
+    const std::shared_ptr<CFaderScenario> second = AddFader("SecondOut", 1, 0);
+    {
+        Tarvo::Test::LogCapture log;
+        m_project->RegisterFader(second);
+        const std::vector<std::string> lines = log.Lines();
+        const int overwrite = FindLine(lines, "Registering of fader scenario will overwrite previous data");
+        const int previous = FindLine(lines, "  previous: " + loaded->GetFullName(), overwrite);
+        const int added = FindLine(lines, "  new:      " + second->GetFullName(), previous);
+        const int registered = FindLine(lines, "Scenario was registered: " + second->GetFullName(), added);
+        EXPECT_TRUE(overwrite >= 0 && previous > overwrite && added > previous && registered > added);
+        EXPECT_EQ(m_project->GetFader(1, 0), second);
+    }
+    // Out-of-range keys: the information line, nothing stored, and the
+    // unregistration is refused.
+    const struct
+    {
+        int direction;
+        int type;
+    } outOfRange[] = {{2, 0}, {0, 3}, {-1, 1}};
+    for (const auto& row : outOfRange)
+    {
+        SCOPED_TRACE(std::to_string(row.direction) + "/" + std::to_string(row.type));
+        const std::shared_ptr<CFaderScenario> odd =
+            AddFader("Odd" + std::to_string(row.direction + 1) + std::to_string(row.type), row.direction, row.type);
+        Tarvo::Test::LogCapture log;
+        m_project->RegisterFader(odd);
+        EXPECT_TRUE(log.Contains("Scenario was registered: " + odd->GetFullName()));
+        EXPECT_EQ(m_project->GetFader(row.direction, row.type), nullptr);
+        m_project->UnregisterFader(odd);
+        EXPECT_TRUE(log.Contains("Try to unregister not registered scenario"));
+        EXPECT_TRUE(log.Contains("  scenario: " + odd->GetFullName()));
+    }
+    // The first fader is no longer the registered one: its unregistration
+    // changes nothing.
+    m_project->UnregisterFader(loaded);
+    EXPECT_EQ(m_project->GetFader(1, 0), second);
+    // Destroyed, the registered fader reads as absent, and the length of the
+    // fade-out falls back to half a second.
+    const std::shared_ptr<IHierarchy> scene = m_project->GetActiveScene();
+    std::weak_ptr<CFaderScenario> watch = second;
+    {
+        Tarvo::Test::LogCapture log;
+        scene->DestroyObject(std::shared_ptr<IHierarchyObject>(second));
+        EXPECT_TRUE(log.Contains("Scenario was unregistered: "));
+    }
+    EXPECT_EQ(m_project->GetFader(1, 0), nullptr);
+    EXPECT_FLOAT_EQ(m_project->GetFaderDuration(1, 0), 0.5f);
+}
+
+TEST_F(ProjectSwitchTest, AFaderIsChosenByTheKindOfTheSceneItPlaysIn)
+{
+    // Fade-ins of the three kinds in the running scene.
+    const std::shared_ptr<CFaderScenario> location = AddFader("InLocation", 0, 0);
+    const std::shared_ptr<CFaderScenario> cut = AddFader("InCut", 0, 1);
+    const std::shared_ptr<CFaderScenario> menu = AddFader("InMenu", 0, 2);
+    for (const auto& fader : {location, cut, menu})
+        m_project->RegisterFader(fader);
+
+    // Nodes of every kind; a cut scene named "mainmenu" is still a cut scene.
+    const auto renamed = [&](const std::string& node, const std::string& name)
+    {
+        const std::shared_ptr<CProject_Hierarchy> found = Node(node);
+        found->SetName(name);
+        return found;
+    };
+    const struct
+    {
+        std::shared_ptr<CProject_Hierarchy> node;
+        std::shared_ptr<CFaderScenario> expected;
+    } rows[] = {
+        {Node("room1"), location},
+        {renamed("MainMenu", "MAINMENU"), menu},
+        {renamed("cut", "mainmenu"), cut},
+        {Node("Guide"), cut}, // the strategy guide is a kind of cut scene
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.node->GetName());
+        for (const auto& fader : {location, cut, menu})
+            fader->Stop();
+        m_project->PlayFader(0, row.node);
+        for (const auto& fader : {location, cut, menu})
+            EXPECT_EQ(fader->IsPlaying(), fader == row.expected) << fader->GetName();
+    }
+}
+
+TEST_F(ProjectSwitchTest, AFadeOutOfAnotherSceneIsSkippedAndTheSwitchArmedAtOnce)
+{
+    // The registered fade-out belongs to a scene that does not run.
+    const std::shared_ptr<IHierarchy> other = m_project->GetLoadedHierarchy(Node("MainMenu"));
+    ASSERT_NE(other, nullptr);
+    auto foreign = std::dynamic_pointer_cast<CFaderScenario>(
+        other->CreateObject("ForeignOut", "CFaderScenario", other->GetRoot()));
+    ASSERT_NE(foreign, nullptr);
+    foreign->FindProperty("Direction", "")->SetValue(1);
+    m_project->RegisterFader(foreign);
+
+    Tarvo::Test::LogCapture log;
+    m_project->PlayFader(1, Node("start"));
+    EXPECT_FALSE(foreign->IsPlaying());
+    const std::vector<std::string> lines = log.Lines();
+    const int skipped = FindLine(lines, "Call NotifyOnFadeOutEnd");
+    EXPECT_GE(skipped, 0);
+    EXPECT_GT(FindLine(lines, "Trigger SwitchMap connected", skipped), skipped);
+    EXPECT_FALSE(m_project->IsFadeOutPending());
+    EXPECT_EQ(log.Count("Play FadeOut fader"), 0u);
+}
+
+TEST_F(ProjectSwitchTest, TwoFadeOutRequestsConnectTheFaderOnceAndItsEndArmsTheSwitchOnce)
+{
+    const std::shared_ptr<CFaderScenario> fader = m_project->GetFader(1, 0);
+    ASSERT_NE(fader, nullptr);
+    Tarvo::Test::LogCapture log;
+    m_project->PlayFader(1, Node("start"));
+    m_project->PlayFader(1, Node("start"));
+    EXPECT_TRUE(m_project->IsFadeOutPending());
+    EXPECT_EQ(log.Count("Play FadeOut fader"), 2u);
+    // The fader has no tracks: it ends on its first update.
+    for (int i = 0; i < 4; ++i)
+        m_project->GetActiveScene()->Update(float(kStep));
+    EXPECT_FALSE(m_project->IsFadeOutPending());
+    EXPECT_EQ(log.Count("Trigger SwitchMap connected"), 1u);
+    // Played again by content, it starts nothing.
+    fader->Play();
+    for (int i = 0; i < 4; ++i)
+        m_project->GetActiveScene()->Update(float(kStep));
+    EXPECT_EQ(log.Count("Trigger SwitchMap connected"), 1u);
+}
+
+TEST_F(ProjectSwitchTest, AFadeOutWhoseFaderIsDestroyedMeanwhileStillEndsInTheSwitch)
+{
+    // The start map's fade-out lasts a second; it is destroyed while it plays.
+    const std::shared_ptr<CFaderScenario> fader = m_project->GetFader(1, 0);
+    ASSERT_NE(fader, nullptr);
+    fader->FindProperty("Force scenario time", "")->SetValue(true);
+    fader->FindProperty("Forced scenario time", "")->SetValue(1.0f);
+    Tarvo::Test::LogCapture log;
+    const auto door = AddSwitcher("CLocationSwitcher", "Door", Node("room1"));
+    door->SwitchToTarget();
+    m_project->UpdateProject(kStep);
+    ASSERT_TRUE(log.Contains("Play FadeOut fader"));
+    ASSERT_TRUE(m_project->IsFadeOutPending());
+    m_project->GetActiveScene()->DestroyObject(std::shared_ptr<IHierarchyObject>(fader));
+    ASSERT_TRUE(RunSwitch(log, 4));
+    EXPECT_EQ(m_project->GetCurrentNode(), Node("room1"));
+}
+
+// ---- The switch
+
+TEST_F(ProjectSwitchTest, ASwitchFadesOutArmsTheSwitchAndEntersTheTargetInOrder)
+{
+    Tarvo::Test::LogCapture log;
+    const auto door = AddSwitcher("CLocationSwitcher", "Door", Node("room1"));
+    door->SwitchToTarget();
+    ASSERT_TRUE(RunSwitch(log));
+
+    const std::vector<std::string> lines = log.Lines();
+    const int fade = FindLine(lines, "Play FadeOut fader");
+    const int armed = FindLine(lines, "Trigger SwitchMap connected", fade);
+    const int started = FindLine(lines, "Starting switch map", armed);
+    const int done = FindLine(lines, "Switch done!", started);
+    EXPECT_TRUE(fade >= 0 && armed > fade && started > armed && done > started);
+    EXPECT_EQ(m_project->GetCurrentNode(), Node("room1"));
+    EXPECT_TRUE(ActiveSceneHas("Room1Marker"));
+    EXPECT_TRUE(m_project->IsSceneEntered());
+    EXPECT_FALSE(m_project->IsSwitchPending());
+    EXPECT_FALSE(IsActive(door)) << "the use is taken once";
+    EXPECT_EQ(m_project->GetCurrentGameContent(), std::dynamic_pointer_cast<CProject_GameContent>(Node("room1")->GetParentObject()));
+    EXPECT_TRUE(m_project->IsGameStarted());
+}
+
+TEST_F(ProjectSwitchTest, AMissingTargetSceneKeepsTheOldSceneAndALaterSwitchStillSwitches)
+{
+    ASSERT_TRUE(SwitchTo("room1"));
+    const std::shared_ptr<IHierarchy> room1 = m_project->GetActiveScene();
+
+    Tarvo::Test::LogCapture log;
+    const auto lost = AddSwitcher("CLocationSwitcher", "Lost", Node("lost"));
+    lost->SwitchToTarget();
+    ASSERT_TRUE(RunSwitch(log));
+    EXPECT_TRUE(log.Contains("Next map not found"));
+    EXPECT_EQ(m_project->GetCurrentNode(), Node("room1"));
+    EXPECT_EQ(m_project->GetActiveScene(), room1);
+    EXPECT_TRUE(m_project->IsSceneEntered()) << "the old scene was never left";
+    EXPECT_FALSE(m_project->IsSwitchPending()) << "the request is cleared";
+    EXPECT_FALSE(IsActive(lost));
+    // Nothing is retried by itself.
+    for (int i = 0; i < 8; ++i)
+        m_project->UpdateProject(kStep);
+    EXPECT_EQ(log.Count("Next map not found"), 1u);
+
+    EXPECT_TRUE(SwitchTo("room2"));
+    EXPECT_TRUE(ActiveSceneHas("Room2Marker"));
+}
+
+TEST_F(ProjectSwitchTest, ANoFadeSwitcherSwitchesInTheSameUpdateWithoutFadingIn)
+{
+    ASSERT_TRUE(SwitchTo("room1"));
+    // A fade-in of room2's scene is the registered one.
+    const std::shared_ptr<IHierarchy> room2 = m_project->GetHierarchy(Node("room2"));
+    ASSERT_NE(room2, nullptr);
+    const std::shared_ptr<IHierarchyObject> room2Scene = room2->GetRoot()->FindChildByName("Scene");
+    auto fadeIn = std::dynamic_pointer_cast<CFaderScenario>(room2->CreateObject("Room2In", "CFaderScenario", room2Scene));
+    ASSERT_NE(fadeIn, nullptr);
+    // It lasts a second: still playing right after the switch when it was started.
+    fadeIn->FindProperty("Force scenario time", "")->SetValue(true);
+    fadeIn->FindProperty("Forced scenario time", "")->SetValue(1.0f);
+    m_project->RegisterFader(fadeIn);
+
+    const struct
+    {
+        bool noFade;
+        int updates;     // updates until the switch ran
+        bool fadedOut;   // "Play FadeOut fader" was logged
+    } rows[] = {{true, 1, false}, {false, 2, true}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.noFade);
+        if (m_project->GetCurrentNode() != Node("room1"))
+        {
+            ASSERT_TRUE(SwitchTo("room1", true));
+        }
+        // A fade-out of room1 for the row that fades.
+        std::shared_ptr<CFaderScenario> fadeOut;
+        if (row.fadedOut)
+        {
+            fadeOut = AddFader("Room1Out", 1, 0);
+            m_project->RegisterFader(fadeOut);
+        }
+        fadeIn->Stop();
+        Tarvo::Test::LogCapture log;
+        const auto door = AddSwitcher("CLocationSwitcher", row.noFade ? "Quick" : "Slow", Node("room2"), row.noFade);
+        door->SwitchToTarget();
+        int updates = 0;
+        while (log.Count("Switch done!") == 0 && updates < 16)
+        {
+            m_project->UpdateProject(kStep);
+            ++updates;
+        }
+        EXPECT_EQ(updates, row.updates);
+        EXPECT_EQ(log.Contains("Play FadeOut fader"), row.fadedOut);
+        EXPECT_EQ(m_project->GetCurrentNode(), Node("room2"));
+        EXPECT_EQ(fadeIn->IsPlaying(), !row.noFade) << "the fade-in follows the switcher's \"NoFade\"";
+    }
+}
+
+TEST_F(ProjectSwitchTest, SavesAreReadAndWrittenAtContentBordersOnlyWhenSavesAreOn)
+{
+    const struct
+    {
+        bool useSave;
+    } rows[] = {{false}, {true}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.useSave);
+        Stop();
+        Start(row.useSave);
+        Tarvo::Test::LogCapture log;
+        ASSERT_TRUE(SwitchTo("room1"));
+        EXPECT_EQ(log.Contains("Load saves"), row.useSave);
+        ASSERT_TRUE(SwitchTo("MainMenu"));
+        EXPECT_TRUE(log.Contains("Save saves"));
+        EXPECT_EQ(fs::exists(Folder() / "Save_01.kls"), row.useSave);
+        EXPECT_EQ(m_project->GetCurrentGameContent(), nullptr) << "the content's game is unloaded";
+        EXPECT_FALSE(m_project->IsGameStarted());
+        EXPECT_TRUE(m_project->IsInMainMenu());
+        fs::remove_all(Folder());
+    }
+}
+
+TEST_F(ProjectSwitchTest, AnAutoSaveRequestGivesOneSaveAfterTheNewSceneIsLoaded)
+{
+    Stop();
+    Start(true);
+    ASSERT_TRUE(SwitchTo("room1"));
+    m_project->RequestAutoSave();
+    ASSERT_TRUE(m_project->IsAutoSaveRequested());
+    Tarvo::Test::LogCapture log;
+    ASSERT_TRUE(SwitchTo("room2"));
+    EXPECT_EQ(log.Count("Auto save"), 1u);
+    const std::vector<std::string> lines = log.Lines();
+    EXPECT_GT(FindLine(lines, "Auto save"), FindLine(lines, "Starting switch map"));
+    EXPECT_FALSE(m_project->IsAutoSaveRequested());
+    EXPECT_TRUE(fs::exists(Folder() / "Save_01.kls"));
+    ASSERT_TRUE(SwitchTo("room1"));
+    EXPECT_EQ(log.Count("Auto save"), 1u) << "the request was used up";
+}
+
+TEST_F(ProjectSwitchTest, AnExitSwitcherClosesTheGameInsteadOfSwitching)
+{
+    Tarvo::Test::LogCapture log;
+    const auto exit = AddSwitcher("CExitGameSwitcher", "Quit", nullptr, true);
+    exit->SwitchToTarget();
+    for (int i = 0; i < 4; ++i)
+        m_project->UpdateProject(kStep);
+    EXPECT_FALSE(log.Contains("Starting switch map"));
+    EXPECT_EQ(m_project->GetCurrentNode(), Node("start"));
+    EXPECT_FALSE(m_project->IsSwitchPending());
+}
+
+// ---- The used switcher and the back node
+
+TEST_F(ProjectSwitchTest, TheSearchTakesTheFirstUsedSwitcherAndForASaveOnlyTargetsInsideAContent)
+{
+    const auto toMenu = AddSwitcher("CLocationSwitcher", "ToMenu", Node("MainMenu"));
+    const auto toRoom = AddSwitcher("CLocationSwitcher", "ToRoom", Node("room2"));
+    const auto unused = AddSwitcher("CLocationSwitcher", "Unused", Node("room1"));
+    const auto quit = AddSwitcher("CExitGameSwitcher", "Quit", nullptr);
+
+    const struct
+    {
+        bool forSave;
+        std::shared_ptr<CHierarchySwitcher> taken;
+        std::shared_ptr<CProject_Hierarchy> target;
+        bool menuKeepsActive;
+    } rows[] = {
+        {false, toMenu, Node("MainMenu"), false},
+        {true, toRoom, Node("room2"), false}, // the menu's use is dropped on the way
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.forSave);
+        for (const auto& used : {toMenu, toRoom})
+            used->FindProperty("Active", "")->SetValue(true);
+        CProject::SSwitchRequest request;
+        ASSERT_TRUE(m_project->GetActiveSwitcher(request, row.forSave));
+        EXPECT_EQ(request.switcher.lock(), row.taken);
+        EXPECT_EQ(request.target, row.target);
+        EXPECT_EQ(IsActive(toMenu), row.menuKeepsActive);
+        EXPECT_EQ(IsActive(toRoom), !row.forSave) << "the second use waits for a later search";
+        EXPECT_FALSE(IsActive(unused));
+    }
+    // Without a target only the exit kind is taken.
+    toRoom->FindProperty("Active", "")->SetValue(false);
+    quit->FindProperty("Active", "")->SetValue(true);
+    CProject::SSwitchRequest request;
+    ASSERT_TRUE(m_project->GetActiveSwitcher(request, false));
+    EXPECT_EQ(request.switcher.lock(), std::static_pointer_cast<CHierarchySwitcher>(quit));
+    EXPECT_EQ(request.target, nullptr);
+    EXPECT_FALSE(m_project->GetActiveSwitcher(request, false)) << "nothing is used any more";
+}
+
+TEST_F(ProjectSwitchTest, ABackgroundJobHoldsEverySwitchBack)
+{
+    const auto door = AddSwitcher("CLocationSwitcher", "Door", Node("room1"));
+    door->FindProperty("Active", "")->SetValue(true);
+    ASSERT_TRUE(m_project->ConnectTriggerTo("UpdateWorkingThread", m_project, "DoSwitchMap") ||
+                m_project->ConnectTriggerTo("UpdateWorkingThread", m_project, "NotifyOnFadeOutEnd"));
+    CProject::SSwitchRequest request;
+    EXPECT_FALSE(m_project->GetActiveSwitcher(request, false));
+    EXPECT_TRUE(IsActive(door));
+    m_project->RemoveTrigger("UpdateWorkingThread");
+    EXPECT_TRUE(m_project->GetActiveSwitcher(request, false));
+}
+
+TEST_F(ProjectSwitchTest, TheBackNodeFollowsSwitchesInsideAContentAndBackSwitchersLeadToIt)
+{
+    ASSERT_TRUE(SwitchTo("room1"));
+    EXPECT_EQ(m_project->GetBackNode(), nullptr) << "entering a content clears the back node";
+    ASSERT_TRUE(SwitchTo("room2"));
+    EXPECT_EQ(m_project->GetBackNode(), Node("room1"));
+    // A back switcher of room2 leads to room1.
+    const auto back = AddSwitcher("CBackSwitcher", "Back", nullptr);
+    m_project->UpdateBackSwitchers();
+    EXPECT_EQ(back->GetTarget(), Node("room1"));
+
+    // Leaving a location with "Force No Back" keeps the back node.
+    Node("room2")->FindProperty("Force No Back", "")->SetValue(true);
+    ASSERT_TRUE(SwitchTo("cut"));
+    EXPECT_EQ(m_project->GetBackNode(), Node("room1"));
+}
+
+TEST_F(ProjectSwitchTest, WithoutABackNodeTheFirstBackSwitcherWithATargetNamesIt)
+{
+    ASSERT_TRUE(SwitchTo("room1"));
+    const auto empty = AddSwitcher("CBackSwitcher", "EmptyBack", nullptr);
+    const auto named = AddSwitcher("CBackSwitcher", "NamedBack", Node("room2"));
+    Tarvo::Test::LogCapture log;
+    m_project->UpdateBackSwitchers();
+    EXPECT_EQ(m_project->GetBackNode(), Node("room2"));
+    EXPECT_TRUE(log.Contains("BackHierarchy: room2"));
+    EXPECT_EQ(empty->GetTarget(), Node("room2")) << "every back switcher is pointed at the back node";
+
+    // Back in the back node itself (room2 is left without becoming it), the
+    // back switchers keep their targets.
+    ASSERT_TRUE(SwitchTo("room2", true));
+    ASSERT_EQ(m_project->GetBackNode(), Node("room1"));
+    Node("room2")->FindProperty("Force No Back", "")->SetValue(true);
+    ASSERT_TRUE(SwitchTo("room1", true));
+    ASSERT_EQ(m_project->GetBackNode(), Node("room1"));
+    const auto here = AddSwitcher("CBackSwitcher", "HereBack", Node("cut"));
+    m_project->UpdateBackSwitchers();
+    EXPECT_EQ(here->GetTarget(), Node("cut"));
+}
+
+// ---- Zoom scenes
+
+TEST_F(ProjectSwitchTest, TheZoomSceneOfANodeIsItsOwnElseTheCommonOneElseTheFirstUnderTheHUD)
+{
+    // In room1, a HUD object holding two zoom scenes (the first one nested),
+    // and a zoom scene elsewhere that the search must not find.
+    ASSERT_TRUE(SwitchTo("room1"));
+    const std::shared_ptr<IHierarchy> scene = m_project->GetActiveScene();
+    const auto hud = scene->CreateObject("HUDScene", "CHierarchyObject", scene->GetRoot());
+    const auto holder = scene->CreateObject("Holder", "CHierarchyObject", hud);
+    const auto nested = scene->CreateObject("Nested", "CSwitchTestZoomScene", holder);
+    const auto later = scene->CreateObject("Later", "CSwitchTestZoomScene", hud);
+    const auto elsewhere = scene->CreateObject("Elsewhere", "CSwitchTestZoomScene", ActiveScene());
+    const auto custom = scene->CreateObject("Custom", "CSwitchTestZoomScene", ActiveScene());
+    ASSERT_TRUE(nested && later && elsewhere && custom);
+    const std::shared_ptr<CProject_Hierarchy> room2 = Node("room2");
+
+    const auto setCustom = [&](const std::shared_ptr<IHierarchyObject>& zoom)
+    { room2->FindProperty("Custom ZoomScene", "")->SetValue(zoom ? zoom->GetGUID() : KELM_GUID()); };
+    const auto setCommon = [&](const std::shared_ptr<IHierarchyObject>& zoom)
+    { m_project->FindProperty("Common ZoomScene", "")->SetValue(zoom ? zoom->GetGUID() : KELM_GUID()); };
+
+    const struct
+    {
+        const char* what;
+        std::shared_ptr<IHierarchyObject> custom;
+        std::shared_ptr<IHierarchyObject> common;
+        bool emptyNode;
+        std::shared_ptr<IHierarchyObject> expected;
+        const char* logged; // a line expected, or null for a silent lookup
+    } rows[] = {
+        {"own over common", custom, elsewhere, false, custom, "Map has its own zoom scene"},
+        {"common", nullptr, elsewhere, false, elsewhere, nullptr},
+        {"searched under the HUD", nullptr, nullptr, false, nested, "Main zooms scene isn't set"},
+        {"empty node: the common one", custom, elsewhere, true, elsewhere, nullptr},
+        {"empty node without a common one", custom, nullptr, true, nullptr, nullptr},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        setCustom(row.custom);
+        setCommon(row.common);
+        Tarvo::Test::LogCapture log;
+        const std::shared_ptr<CHierarchyObject> found = m_project->GetZoomScene(row.emptyNode ? nullptr : room2);
+        EXPECT_EQ(std::static_pointer_cast<IHierarchyObject>(found), row.expected);
+        if (row.logged)
+        {
+            EXPECT_TRUE(log.Contains(row.logged));
+        }
+        else
+        {
+            EXPECT_TRUE(log.Lines().empty());
+        }
+    }
+    // Without a HUD object the search finds nothing.
+    setCustom(nullptr);
+    setCommon(nullptr);
+    scene->DestroyObject(hud);
+    Tarvo::Test::LogCapture log;
+    EXPECT_EQ(m_project->GetZoomScene(room2), nullptr);
+    EXPECT_TRUE(log.Contains("Zooms scene not found"));
+}
+
+TEST_F(ProjectSwitchTest, RemovingZoomsHidesTheZoomSceneAndReturnsContentsOnlyWithAHUD)
+{
+    ASSERT_TRUE(SwitchTo("room1"));
+    const std::shared_ptr<IHierarchy> scene = m_project->GetActiveScene();
+    auto zoom = std::dynamic_pointer_cast<CSwitchTestZoomScene>(
+        scene->CreateObject("Zooms", "CSwitchTestZoomScene", ActiveScene()));
+    ASSERT_NE(zoom, nullptr);
+    m_project->FindProperty("Common ZoomScene", "")->SetValue(zoom->GetGUID());
+
+    const struct
+    {
+        bool hud;
+        bool removeContents;
+        int removes;
+    } rows[] = {{true, false, 0}, {false, true, 0}, {true, true, 1}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(std::to_string(row.hud) + std::to_string(row.removeContents));
+        std::shared_ptr<IHierarchyObject> hud = scene->FindObjectByPath("HUDScene");
+        if (row.hud && !hud)
+            hud = scene->CreateObject("HUDScene", "CHierarchyObject", scene->GetRoot());
+        if (!row.hud && hud)
+        {
+            scene->DestroyObject(hud);
+            hud.reset();
+        }
+        zoom->removes = 0;
+        zoom->FindProperty("Visible", "")->SetValue(true);
+        Tarvo::Test::LogCapture log;
+        EXPECT_EQ(m_project->DoRemoveZooms(row.removeContents), hud);
+        bool visible = true;
+        zoom->FindProperty("Visible", "")->GetValue(visible);
+        EXPECT_FALSE(visible);
+        EXPECT_EQ(zoom->removes, row.removes);
+        EXPECT_EQ(log.Contains("Remove Zooms from scene: CSwitchTestZoomScene"), row.removes > 0);
+    }
+}
+
+TEST_F(ProjectSwitchTest, ASwitchTakesZoomsOffTheHUDExceptForAPlainCutSceneAndClosesTheOpenOne)
+{
+    // The rule by target, seen from a location of the content.
+    ASSERT_TRUE(SwitchTo("room1"));
+    const struct
+    {
+        const char* target;
+        bool removes;
+    } rows[] = {{"room2", true}, {"cut", false}, {"Guide", false}, {"MainMenu", false}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.target);
+        EXPECT_EQ(m_project->RemovesHUDZooms(Node(row.target)), row.removes);
+    }
+    // The zoom scene of the location is told at the switch, twice (when the
+    // switch is taken up and when it starts), whether the target has its own.
+    const std::shared_ptr<IHierarchy> scene = m_project->GetActiveScene();
+    auto zoom = std::dynamic_pointer_cast<CSwitchTestZoomScene>(
+        scene->CreateObject("Zooms", "CSwitchTestZoomScene", ActiveScene()));
+    ASSERT_NE(zoom, nullptr);
+    m_project->FindProperty("Common ZoomScene", "")->SetValue(zoom->GetGUID());
+    Node("room2")->FindProperty("Custom ZoomScene", "")->SetValue(zoom->GetGUID());
+    EXPECT_FALSE(m_project->RemovesHUDZooms(Node("room2"))) << "a target with its own zoom scene keeps them";
+    ASSERT_TRUE(SwitchTo("room2"));
+    EXPECT_EQ(zoom->hides, (std::vector<bool>{true, true}));
+}
+} // namespace
