@@ -192,6 +192,8 @@ std::shared_ptr<CProject_Hierarchy> CProject_GameContent::LoadGame(bool fromSave
         TARVO_LOG_INFO(1, "Loading map: %s", source.c_str());
         record.loadPending = false;
         record.loaded = hierarchy->Load(source, true);
+        // Read from the save's entry (which holds the map's zoom groups).
+        const bool savedEntry = record.loaded && source != record.fileName;
         if (!record.loaded && source != record.fileName)
         {
             TARVO_LOG_ERROR(1, "The saved map %s did not load; it loads from its own file", source.c_str());
@@ -205,13 +207,30 @@ std::shared_ptr<CProject_Hierarchy> CProject_GameContent::LoadGame(bool fromSave
             hierarchy->Finalize();
             continue;
         }
-        record.hierarchy = hierarchy;
-        if (hudSearch && hierarchy->FindObjectByPath("HUDScene"))
+        // A location's or minigame's zooms: found in the saved map, else
+        // loaded from their own files.
+        record.zoomFiles.clear();
+        if (node->IsKindOf(CProject_Location::GetStaticTypeInfo()) ||
+            node->IsKindOf(CProject_MiniGame::GetStaticTypeInfo()))
         {
-            hudSearch = false;
-            start = node;
+            if (savedEntry)
+                RegisterSavedZooms(hierarchy, node, record.zoomFiles);
+            else
+                LoadLinks(hierarchy, node, record.zoomFiles);
         }
+        record.hierarchy = hierarchy;
+        if (hudSearch)
+            if (const std::shared_ptr<IHierarchyObject> hud = hierarchy->FindObjectByPath("HUDScene"))
+            {
+                hudSearch = false;
+                start = node;
+                m_hudObject = hud;
+            }
     }
+    // No map holds the HUD: it loads from its file (the save's entry first,
+    // while the save package is still mounted).
+    if (hudSearch)
+        DoLoadHUD();
     if (!m_loadedSave.empty())
         files->UnloadPackage(m_loadedSave);
     m_startNode = start;
@@ -248,6 +267,8 @@ void CProject_GameContent::UnloadGame()
         record.loadPending = true;
         record.zoomFiles.clear();
     }
+    // The zoom groups ended with their maps.
+    m_loadedZooms.clear();
     m_startNode.reset();
     const bool completed = m_gameCompleted;
     m_loaded = false;

@@ -69,9 +69,16 @@ public:
 
     // ---- The HUD (GameContentHUD.cpp) and the zooms (GameContentZooms.cpp).
     // The content's HUD object ("HUDScene", found in a loaded map or loaded
-    // from the HUD file), or empty.
-    std::shared_ptr<IHierarchyObject> GetHUD() const { return m_hudObject; }
-    // Loads the HUD file into a hierarchy of its own and finds "HUDScene".
+    // from the HUD file; held weakly), or empty.
+    std::shared_ptr<IHierarchyObject> GetHUD() const { return m_hudObject.lock(); }
+    // Loads the HUD into a hierarchy of its own and finds "HUDScene" in it:
+    // after a load from a save, the save's HUD entry ("Save_01_" + the HUD
+    // file; the package is mounted for the moment when it is not anymore),
+    // else, or when that entry does not load, the HUD file itself. A fresh
+    // HUD gets the scenes of the project nodes below the HUD node (at its top
+    // level, or under the object their "Target" names); "TopScene2D" ends
+    // last. A HUD hierarchy loaded before is released first. Nothing without
+    // a HUD file.
     void DoLoadHUD();
     // Finalizes and drops the content's own HUD hierarchy (the HUD object has
     // moved into a location).
@@ -142,7 +149,7 @@ private:
     bool m_loaded = false;
     // ---- The HUD and the zooms (GameContentZooms.cpp)
     std::shared_ptr<IHierarchy> m_hudHierarchy;
-    std::shared_ptr<IHierarchyObject> m_hudObject;
+    std::weak_ptr<IHierarchyObject> m_hudObject;
     std::map<std::string, std::shared_ptr<IHierarchyObject>> m_loadedZooms;
 };
 

@@ -13,6 +13,7 @@
 #include "project/Profile.h"
 #include "project/ProfileManager.h"
 #include "project/Project.h"
+#include "scene/Hierarchy.h"
 
 #include <algorithm>
 #include <limits>
@@ -160,6 +161,22 @@ bool CProject_GameContent::SaveGame(bool async)
         std::vector<uint8_t> bytes;
     };
     std::vector<SEntry> entries;
+    // The HUD while it still has a scene of its own (it has not moved into a
+    // location yet), as XML: the next load from this save reads it back.
+    if (m_hudHierarchy && !m_hudFile.empty())
+    {
+        SEntry entry{saveName + "_" + m_hudFile, {}};
+        auto writer = std::make_shared<CMemoryStreamWriter>(entry.bytes);
+        const auto hud = std::dynamic_pointer_cast<CHierarchy>(m_hudHierarchy);
+        if (!hud || !hud->SaveToStream(writer))
+        {
+            TARVO_LOG_ERROR(1, "Game content %s: the HUD %s could not be serialized; the save is left as it was",
+                            GetContentTypeName(m_contentType), m_hudFile.c_str());
+            return false;
+        }
+        writer.reset();
+        entries.push_back(std::move(entry));
+    }
     for (const auto& [node, record] : m_maps)
     {
         if (!record.contentMap || !record.hierarchy)

@@ -1,11 +1,16 @@
 #include "project/ProjectNodes.h"
 
 #include "io/IHierarchy.h"
+#include "kernel/Profiler.h"
 #include "project/Project.h"
+#include "project/ZoomInterfaces.h"
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
 #include "reflection/Trigger.h"
 #include "reflection/TriggerImpl.h"
+#include "reflection/RttiSystem.h"
+#include "scene/ObjectCollection.h"
+#include "widgets/Widget.h"
 
 #include <vector>
 
@@ -38,7 +43,6 @@ TARVO_PROJECT_NODE_WITHOUT_FIELDS(CProject_Templates)
 TARVO_PROJECT_NODE_WITHOUT_FIELDS(CProject_StartupMap)
 TARVO_PROJECT_NODE_WITHOUT_FIELDS(CProject_CutScene)
 TARVO_PROJECT_NODE_WITHOUT_FIELDS(CProject_Dashboard)
-TARVO_PROJECT_NODE_WITHOUT_FIELDS(CProject_StrategyGuide)
 
 #undef TARVO_PROJECT_NODE_WITHOUT_FIELDS
 
@@ -156,6 +160,77 @@ std::shared_ptr<CProject> FindProjectAbove(const CHierarchyObject& object)
         if (auto project = std::dynamic_pointer_cast<CProject>(parent))
             return project;
     return nullptr;
+}
+
+// ---- CProject_StrategyGuide
+
+TARVO_IMPLEMENT_CLASS(CProject_StrategyGuide, 0)
+
+bool CProject_StrategyGuide::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
+{
+    return NoFields(type);
+}
+
+CProject_StrategyGuide::~CProject_StrategyGuide() = default;
+
+void CProject_StrategyGuide::OnEnter(const std::shared_ptr<CProject_GameContent>& /*content*/)
+{
+    if (m_built)
+        return;
+    const std::shared_ptr<CProject> project = GetProjectRoot();
+    const auto self = std::dynamic_pointer_cast<CProject_Hierarchy>(GetSelf());
+    const std::shared_ptr<IHierarchy> scene = project && self ? project->GetHierarchy(self) : nullptr;
+    if (!scene)
+        return;
+    LoadStrategyGuide(scene);
+    if (const std::shared_ptr<CClassTypeInfo> sceneType = FindType("CZoomScene"))
+    {
+        const std::shared_ptr<IHierarchyObjectCollection> found = scene->FindObjectsOfType(sceneType);
+        if (found && found->GetCount() > 0)
+            if (const auto zoomScene = std::dynamic_pointer_cast<IZoomScene>(found->GetObject(0)))
+                zoomScene->AddZooms();
+    }
+    m_built = true;
+}
+
+void CProject_StrategyGuide::LoadStrategyGuide(const std::shared_ptr<IHierarchy>& scene)
+{
+    if (!scene)
+        return;
+    Profiler::Scope build("LoadStrategyGuide");
+    const std::shared_ptr<CClassTypeInfo> popUpType = FindType("CPopUpContent");
+    const std::shared_ptr<CClassTypeInfo> zoomNodeType = CProject_Zoom::GetStaticTypeInfo();
+    for (int i = 0; i < GetChildCount(); ++i)
+    {
+        std::shared_ptr<IHierarchyObject> group;
+        std::string name;
+        {
+            Profiler::Scope add("Add zoom group");
+            const auto child = std::dynamic_pointer_cast<CProject_Hierarchy>(GetChildObject(i));
+            // The guide's pages end at the first child that is not a zoom node.
+            if (!child || !child->IsKindOf(zoomNodeType))
+                return;
+            name = child->GetFileName();
+            if (name.empty())
+                continue;
+            group = scene->CreateObject(name, "CZoomGroup", nullptr);
+        }
+        const auto zoomGroup = std::dynamic_pointer_cast<IZoomGroup>(group);
+        if (!zoomGroup)
+            continue;
+        scene->Load(name, group);
+        std::shared_ptr<IHierarchyObject> at;
+        {
+            Profiler::Scope find("FindPopUp");
+            zoomGroup->SetZoomFileName(name);
+            at = group->GetChildCount() > 0 ? group->GetChild(0) : nullptr;
+            while (at && !(popUpType && at->IsKindOf(popUpType)))
+                at = at->GetChildCount() > 0 ? at->GetChild(0) : nullptr;
+        }
+        Profiler::Scope hide("Hide popUp");
+        if (const auto popUp = std::dynamic_pointer_cast<CWidget>(at))
+            popUp->SetVisible(false);
+    }
 }
 
 void RegisterProjectNodeClasses()

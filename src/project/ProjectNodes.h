@@ -19,6 +19,7 @@ namespace Tarvo
 {
 class CProject;
 class CProject_GameContent;
+class IHierarchy;
 
 // A folder of the project tree.
 class CProject_Group : public CHierarchyObject
@@ -207,12 +208,25 @@ public:
     ~CProject_Dashboard() override;
 };
 
+// The strategy guide: a cutscene whose children are zoom nodes, one per set
+// of guide pages. Its first entry builds the guide in its scene: a
+// "CZoomGroup" per zoom child (in child order, up to the first child that is
+// not a zoom node) loaded from that child's file, the pop-up on each group's
+// chain of first children hidden, then the scene's zoom scene takes the
+// contents. Later entries build nothing; a missing project or scene leaves
+// the guide unbuilt, so the next entry tries again.
 class CProject_StrategyGuide : public CProject_CutScene
 {
     TARVO_DECLARE_CLASS(CProject_StrategyGuide, CProject_CutScene)
 public:
     ~CProject_StrategyGuide() override;
     bool IsStrategyGuide() const override { return true; }
+    void OnEnter(const std::shared_ptr<CProject_GameContent>& content) override;
+    void LoadStrategyGuide(const std::shared_ptr<IHierarchy>& scene);
+    bool IsBuilt() const { return m_built; }
+
+private:
+    bool m_built = false;
 };
 
 // The nearest ancestor of the object that is a project, or empty.

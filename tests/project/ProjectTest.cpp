@@ -882,7 +882,8 @@ TEST_F(StartupProjectTest, AGameLocationWaitsForTheLoadingTaskAndLoadsItsContent
     EXPECT_LT(done, map);
     EXPECT_LT(map, started);
     EXPECT_LT(stream->IndexOf("Loading map: room2.kelmmap"), started);
-    EXPECT_EQ(stream->IndexOf("zoom.kelmmap"), -1) << "a zoom loads with its location, never alone";
+    EXPECT_EQ(stream->IndexOf("Loading map: zoom.kelmmap"), -1) << "a zoom loads with its location, never alone";
+    EXPECT_GT(stream->IndexOf("  Loading zoom: zoom.kelmmap"), stream->IndexOf("Loading map: room2.kelmmap"));
 
     // Close ends the content's maps and the project's scenes.
     const std::shared_ptr<IHierarchy> start = m_project->GetLoadedHierarchy(Node("start"));

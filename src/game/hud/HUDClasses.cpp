@@ -1,6 +1,11 @@
 #include "game/hud/HUDClasses.h"
 
+#include "game/hud/HUD.h"
+
 namespace Tarvo
 {
-void RegisterHUDClasses() {}
+void RegisterHUDClasses()
+{
+    CHUD::GetStaticTypeInfo();
+}
 } // namespace Tarvo

@@ -1,6 +1,38 @@
 #include "game/zoom/ZoomClasses.h"
 
+#include "game/zoom/ZoomContent.h"
+#include "game/zoom/ZoomScene.h"
+#include "objects/GameServices.h"
+#include "scene2d/Scene2DGameState.h"
+
 namespace Tarvo
 {
-void RegisterZoomClasses() {}
+namespace
+{
+// What the layers below ask about the shown close-up.
+class CZoomObjectServices final : public IGameObjectServices
+{
+public:
+    std::shared_ptr<CHierarchyObject> GetShownZoomContent() override { return CZoomScene::GetShownZoomContent(); }
+};
+
+class CZoomSceneGameState final : public IScene2DGameState
+{
+public:
+    bool IsZoomShown() override { return CZoomScene::IsZoomShown(); }
+};
+} // namespace
+
+void InstallZoomServices()
+{
+    SetGameObjectServices(std::make_shared<CZoomObjectServices>());
+    SetScene2DGameState(std::make_shared<CZoomSceneGameState>());
+}
+
+void RegisterZoomClasses()
+{
+    RegisterZoomSceneClasses();
+    RegisterZoomContentClasses();
+    InstallZoomServices();
+}
 } // namespace Tarvo

@@ -1,0 +1,334 @@
+#include "game/hud/HUD.h"
+
+#include "core/Kelm.h"
+#include "input/Cursor.h"
+#include "input/Input.h"
+#include "io/Config.h"
+#include "io/IHierarchy.h"
+#include "kernel/Log.h"
+#include "objects/Scenario.h"
+#include "project/Profile.h"
+#include "project/ProfileManager.h"
+#include "reflection/ClassFieldImpl.h"
+#include "reflection/ClassRegistration.h"
+#include "reflection/FunctionImpl.h"
+#include "scene2d/HierarchyObject2D.h"
+#include "widgets/Label.h"
+
+namespace Tarvo
+{
+TARVO_IMPLEMENT_CLASS(CHUD, 0)
+
+namespace
+{
+std::weak_ptr<CHUD>& Instance()
+{
+    static std::weak_ptr<CHUD> hud;
+    return hud;
+}
+
+constexpr float kScreenMargin = 10.0f;
+} // namespace
+
+bool CHUD::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
+{
+    using C = CHUD;
+    type->AddField(CreateClassField("", "Blackbars widget", &C::m_blackbars));
+    SetFieldDescription(type->AddField(CreateClassField("", "Cursor context label", &C::m_contextLabel)),
+                        "Select a Label object to display the cursor context text.");
+    SetFieldDescription(
+        type->AddField(CreateClassField("", "Highlight parent", &C::m_highlightParent)),
+        "Select a Highlight parent, to which the Highlight objects will be moved during display.");
+    type->AddField(CreateClassField("", "Bad Use Item Action", &C::m_badUseItemAction));
+    type->AddField(CreateClassField("", "MG Skip parent", &C::m_mgSkipParent));
+    type->AddField(CreateClassField("", "MG Skip button", &C::m_mgSkipButton));
+    type->AddField(CreateClassField("", "Menu button", &C::m_menuButton));
+    type->AddField(CreateClassField("", "MG Progress Bar Scenario", &C::m_mgProgressBarScenario));
+    type->AddField(CreateClassField("", "Restore Skip Time", &C::m_restoreSkipTime));
+    type->AddField(CreateClassField("", "Show Skip Scenario", &C::m_showSkipScenario));
+    type->AddField(CreateClassField("", "Cutscene Skip button", &C::m_cutsceneSkipButton));
+    type->AddField(CreateClassField("", "Show Help Scenario", &C::m_showHelpScenario));
+    type->AddField(CreateClassField("", "Help Label", &C::m_helpLabel));
+    type->AddField(CreateClassField("", "Note write scenario", &C::m_noteWriteScenario));
+    SetFieldDescription(type->AddField(CreateClassField("", "Cutscene parent", &C::m_cutsceneParent)),
+                        "Select a Cutscene parent, to which the CutsceneInvoker objects will be moved during "
+                        "cutscene playback.");
+    type->AddField(CreateClassField("", "MG guidelines button", &C::m_mgGuidelinesButton));
+    type->AddField(CreateClassField("", "MG guidelines popup switcher", &C::m_mgGuidelinesPopupSwitcher));
+    type->AddField(CreateClassField("", "Touch Device switcher scenario", &C::m_touchSwitcherScenario));
+    ApplyFieldFlags(type->AddField(CreateClassField("", "Tutorial skipped", &C::m_tutorialSkipped)), 1);
+    type->AddFunction(CreateFunctionDef("SetActive", &C::SetActive, 0));
+    type->AddFunction(CreateFunctionDef("Activate", &C::Activate, 0));
+    type->AddFunction(CreateFunctionDef("Deactivate", &C::Deactivate, 0));
+    return true;
+}
+
+CHUD::CHUD() = default;
+CHUD::~CHUD() = default;
+
+std::shared_ptr<CHUD> CHUD::GetInstance()
+{
+    return Instance().lock();
+}
+
+bool CHUD::IsInEditor() const
+{
+    const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
+    return hierarchy && hierarchy->IsEditorHierarchy();
+}
+
+void CHUD::OnLoad()
+{
+    CPanel::OnLoad();
+    // The HUD loaded last is the one every other part reaches.
+    const auto self = std::dynamic_pointer_cast<CHUD>(GetSelf());
+    Instance() = self;
+    SetHUDLink(self);
+    if (IsInEditor())
+        return;
+    if (const std::shared_ptr<CBaseLabel> label = GetCursorContextLabel())
+        label->Hide();
+}
+
+void CHUD::Destroy()
+{
+    // A HUD loaded later stays installed.
+    ClearHUDLink(this);
+    if (Instance().lock().get() == this)
+        Instance().reset();
+    m_contextAnchor.reset();
+    CPanel::Destroy();
+}
+
+void CHUD::Update(float timeStep)
+{
+    CPanel::Update(timeStep);
+    if (!IsInEditor())
+        UpdateCursorContextPosition();
+}
+
+// ---- Active state
+
+void CHUD::Activate()
+{
+    TARVO_LOG_INFO(1, "Hud is active.");
+    SetNoInput(false);
+    SetEnabled(true);
+}
+
+void CHUD::Deactivate()
+{
+    TARVO_LOG_INFO(1, "Hud is NOT active.");
+    SetNoInput(true);
+    SetEnabled(false);
+}
+
+bool CHUD::IsActive()
+{
+    return AcceptsInput() && IsEnabled();
+}
+
+void CHUD::SetActive(bool active)
+{
+    if (active)
+        Activate();
+    else
+        Deactivate();
+}
+
+bool CHUD::IsInteractive()
+{
+    return IsActive();
+}
+
+std::shared_ptr<CHierarchyObject> CHUD::GetHUDObject()
+{
+    return std::dynamic_pointer_cast<CHierarchyObject>(GetSelf());
+}
+
+std::shared_ptr<CHierarchyObject> CHUD::GetTouchSwitcherScenario()
+{
+    return m_touchSwitcherScenario.lock();
+}
+
+std::shared_ptr<CHierarchyObject> CHUD::GetHighlightParent()
+{
+    if (const std::shared_ptr<IHierarchyObject> parent = m_highlightParent.lock())
+        if (auto object = std::dynamic_pointer_cast<CHierarchyObject>(parent))
+            return object;
+    return GetHUDObject();
+}
+
+// ---- The cursor-context label
+
+std::shared_ptr<CBaseLabel> CHUD::GetCursorContextLabel()
+{
+    return m_contextLabel.lock();
+}
+
+bool CHUD::GetCursorContextFont(std::string& font)
+{
+    const std::shared_ptr<CBaseLabel> label = GetCursorContextLabel();
+    if (!label || label->GetFontName().empty())
+        return false;
+    font = label->GetFontName();
+    return true;
+}
+
+void CHUD::SetCursorContextAnchor(const std::shared_ptr<CHierarchyObject2D>& anchor)
+{
+    m_contextAnchor = anchor;
+}
+
+void CHUD::ShowCursorContextText(const std::string& textKey, const color& colour,
+                                 const std::string& backgroundTexture)
+{
+    if (textKey.empty())
+        return;
+    const std::shared_ptr<CBaseLabel> label = GetCursorContextLabel();
+    if (!label)
+    {
+        TARVO_LOG_ERROR(1, "Failed to get CursorContext Label!");
+        return;
+    }
+    // What the label held before the first show is what the hide gives back
+    // (a second show in a row does not overwrite it).
+    if (!m_savedText)
+    {
+        m_savedText = true;
+        m_previousText = label->GetText();
+        m_previousTranslated = label->IsTranslated();
+    }
+    if (const auto withBackground = std::dynamic_pointer_cast<CLabelWithBackground>(label);
+        withBackground && !backgroundTexture.empty())
+    {
+        if (!m_savedBackground)
+        {
+            m_savedBackground = true;
+            m_previousBackground = withBackground->GetBackgroundTexture();
+        }
+        withBackground->SetBackgroundTexture(backgroundTexture);
+    }
+    label->SetTranslatedText(textKey);
+    label->SetNoInput(true);
+    label->SetColor(colour);
+    m_contextShown = true;
+    label->FitWidthToText();
+    UpdateCursorContextPosition();
+    label->Show();
+}
+
+void CHUD::HideCursorContextText()
+{
+    const std::shared_ptr<CBaseLabel> label = GetCursorContextLabel();
+    if (!label)
+        return;
+    m_contextShown = false;
+    label->Hide();
+    if (m_savedText)
+    {
+        if (m_previousTranslated)
+            label->SetTranslatedText(m_previousText);
+        else
+            label->SetText(m_previousText);
+        m_savedText = false;
+        m_previousText.clear();
+    }
+    if (m_savedBackground)
+    {
+        if (const auto withBackground = std::dynamic_pointer_cast<CLabelWithBackground>(label))
+            withBackground->SetBackgroundTexture(m_previousBackground);
+        m_savedBackground = false;
+        m_previousBackground.clear();
+    }
+}
+
+vec2 CHUD::PlaceCursorContextLabel(const SContextPlacement& p)
+{
+    const float lw = p.labelSize.x;
+    const float lh = p.labelSize.y;
+    float x = 0.0f;
+    float y = 0.0f;
+    float ew = 0.0f;
+    if (p.hasAnchor)
+    {
+        ew = p.anchorSize.x;
+        x = p.leftHanded ? p.anchorPosition.x + ew : p.anchorPosition.x - lw;
+        y = p.anchorPosition.y + p.anchorSize.y - lh * 0.5f;
+    }
+    else
+    {
+        ew = p.cursorSize.x;
+        x = p.pointer.x - p.cursorHotSpot.x + p.hintOffset.x - (lw + ew * 0.5f);
+        y = p.pointer.y - p.cursorHotSpot.y + p.hintOffset.y + (p.cursorSize.y * 0.5f - lh);
+    }
+    const float width = p.screenSize.x;
+    const float height = p.screenSize.y;
+    if (x < 0.0f && x + lw <= width)
+        x = x + kScreenMargin + ew + lw;
+    if (x + lw > width)
+        x = x - kScreenMargin - (ew + lw);
+    if (y + lh - p.labelPivotY > height)
+        y = height - lh + p.labelPivotY;
+    return vec2(x, y);
+}
+
+void CHUD::UpdateCursorContextPosition()
+{
+    if (!m_contextShown)
+        return;
+    const std::shared_ptr<CBaseLabel> label = GetCursorContextLabel();
+    if (!label)
+    {
+        TARVO_LOG_ERROR(1, "Failed to get CursorContext Label!");
+        return;
+    }
+    CKelm* const core = CKelm::GetCurrent();
+    const std::shared_ptr<IInput> input = core != nullptr ? core->GetInput() : nullptr;
+    // Without an input service there is no pointer to follow: the label stays.
+    if (!input)
+        return;
+    if (!input->IsCursorOverWindow())
+    {
+        label->Hide();
+        return;
+    }
+    SContextPlacement placement;
+    label->LocalToGlobalVector(placement.labelSize, vec2(label->GetWidth(), label->GetHeight()));
+    placement.labelPivotY = label->GetPivot().y;
+    if (const std::shared_ptr<CHierarchyObject2D> anchor = m_contextAnchor.lock())
+    {
+        placement.hasAnchor = true;
+        anchor->LocalToGlobal(placement.anchorPosition, vec2(0.0f, 0.0f), true);
+        anchor->LocalToGlobalVector(placement.anchorSize, vec2(anchor->GetWidth(), anchor->GetHeight()));
+        const std::shared_ptr<IProfileManager> manager = CProfileManager::GetInstance();
+        const std::shared_ptr<IProfile> profile = manager ? manager->GetCurrentProfile() : nullptr;
+        placement.leftHanded = profile && profile->IsLeftHandedMode();
+    }
+    else
+    {
+        placement.pointer = input->GetPointerPosition();
+        if (const std::shared_ptr<ICursor> cursor = core->GetCursor())
+        {
+            const SCursorDescriptor descriptor = cursor->GetCurrentCursor();
+            placement.cursorSize = cursor->GetCursorSize();
+            // The descriptor's hot spot is measured from the image's centre.
+            placement.cursorHotSpot = vec2(placement.cursorSize.x * 0.5f + descriptor.hotSpot.x,
+                                           placement.cursorSize.y * 0.5f + descriptor.hotSpot.y);
+            placement.hintOffset = descriptor.hintContextOffset;
+        }
+    }
+    float width = 0.0f;
+    float height = 0.0f;
+    const std::shared_ptr<IHierarchyProject> project = GetProject();
+    if (!project || !project->GetScreenSize(width, height) || width <= 0.0f || height <= 0.0f)
+    {
+        const std::shared_ptr<IConfig> config = core->GetConfig();
+        width = config ? float(config->GetDefaultWidth()) : 1024.0f;
+        height = config ? float(config->GetDefaultHeight()) : 768.0f;
+    }
+    placement.screenSize = vec2(width, height);
+    label->SetGlobalPosition(PlaceCursorContextLabel(placement));
+    label->Show();
+}
+} // namespace Tarvo

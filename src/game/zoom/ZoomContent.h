@@ -1,0 +1,120 @@
+#pragma once
+// Zoom contents: the panels a zoom scene shows over a location. CZoomContent
+// is a close-up of part of the scene, CPopUpContent shows a single object,
+// CMiniZoomContent a small zoom beside the scene. The zoom scene tells them
+// apart by exact class name.
+//
+// A content sits in a zoom group (or anywhere, marked "Shared") until a zoom
+// scene adopts it: AddToZoomScene remembers where it came from ("Content
+// Node") and moves it under the scene's node for its kind; ReturnToContentNode
+// puts it back. Showing a content hands it to its zoom scene; hiding asks the
+// scene to close it. "Expired Counter" (-1: never) closes a content for good
+// when scripted actions count it down to 0.
+//
+// CZoomGroup is the holder of one zoom file's objects ("Filename"): the game
+// content makes one per zoom file it loads.
+//
+// Main thread only.
+#include "objects/LogicObject.h"
+#include "project/ZoomInterfaces.h"
+#include "reflection/Reference.h"
+#include "values/MathTypes.h"
+
+#include <memory>
+#include <string>
+
+namespace Tarvo
+{
+class CZoomScene;
+
+class CZoomContent : public CLogicObject
+{
+    TARVO_DECLARE_CLASS(CZoomContent, CLogicObject)
+
+public:
+    // "Shown": set once the content has been shown.
+    static constexpr uint32_t kShownFlag = 0x100000u;
+
+    CZoomContent();
+    ~CZoomContent() override;
+
+    // Opens the content from source (may be empty): finds its zoom scene
+    // (a shared content is first adopted by the current location's zoom
+    // scene), hands itself to the scene and shows it. Nothing for an expired
+    // or visible content.
+    virtual void Show(const std::shared_ptr<IHierarchyObject>& source);
+    void Show() override;
+    // Asks the zoom scene to close the content when it is the scene's current one.
+    void Hide() override;
+    virtual void AddToZoomScene(const std::shared_ptr<CZoomScene>& scene);
+    virtual void ReturnToContentNode();
+    virtual bool NotifyZoomShowed();
+    virtual bool NotifyZoomHidden();
+    virtual void PlayHideSound();
+    virtual bool IsExpired() const { return m_expiredCounter == 0; }
+    virtual void DecExpiredCounter();
+    virtual void FakeDecExpiredCounter();
+
+    void SetForceVisible(bool force) { m_forceVisible = force; }
+    bool GetForceVisible() const { return m_forceVisible; }
+    bool WasShown() const { return (m_objectFlags & kShownFlag) != 0; }
+    int GetExpiredCounter() const { return m_expiredCounter; }
+    bool IsShared() const { return m_shared; }
+    // The place the content returns to (empty once it is back).
+    std::shared_ptr<IHierarchyObject> GetContentNode() { return m_contentNode.lock(); }
+    const std::string& GetShowSoundName() const { return m_showSound; }
+    const std::string& GetHideSoundName() const { return m_hideSound; }
+
+    // ---- Overrides
+    bool IsVisible() const override;
+    bool IsEnabled() const override;
+    bool AcceptsInput() const override;
+    // Active means visible.
+    bool IsActive() override;
+
+protected:
+    std::string m_showSound = "Zoom_in";
+    std::string m_hideSound = "Zoom_out";
+
+private:
+    int m_expiredCounter = -1;
+    bool m_forceVisible = false;
+    reference_ptr<IHierarchyObject> m_contentNode;
+    vec2 m_positionOffset{0.0f, 0.0f};
+    bool m_shared = false;
+};
+
+class CPopUpContent : public CZoomContent
+{
+    TARVO_DECLARE_CLASS(CPopUpContent, CZoomContent)
+
+public:
+    CPopUpContent();
+    ~CPopUpContent() override;
+};
+
+class CMiniZoomContent : public CZoomContent
+{
+    TARVO_DECLARE_CLASS(CMiniZoomContent, CZoomContent)
+
+public:
+    CMiniZoomContent();
+    ~CMiniZoomContent() override;
+};
+
+class CZoomGroup : public CHierarchyObject, public IZoomGroup
+{
+    TARVO_DECLARE_CLASS(CZoomGroup, CHierarchyObject)
+
+public:
+    CZoomGroup();
+    ~CZoomGroup() override;
+    const std::string& GetZoomFileName() const override { return m_fileName; }
+    void SetZoomFileName(const std::string& fileName) override { m_fileName = fileName; }
+
+private:
+    std::string m_fileName;
+};
+
+void RegisterZoomContentClasses();
+} // namespace Tarvo

@@ -1,0 +1,325 @@
+// The HUD's first form: it becomes the instance and the HUD link when it is
+// loaded (the last one loaded wins, a destroyed one leaves the other), shows
+// cursor-context texts in its label and gives the label back what it held,
+// places the label beside the pointer or an anchor and keeps it on the
+// screen, and switches its active state.
+#include "core/Kelm.h"
+#include "game/hud/HUD.h"
+#include "game/hud/HUDClasses.h"
+#include "io/MemoryStream.h"
+#include "objects/ObjectsClasses.h"
+#include "objects/Scenario.h"
+#include "reflection/RttiSystem.h"
+#include "scene/Hierarchy.h"
+#include "scene/SceneClasses.h"
+#include "scene2d/Scene2DClasses.h"
+#include "widgets/HUDLink.h"
+#include "widgets/Label.h"
+#include "widgets/WidgetClasses.h"
+#include "support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace Tarvo;
+
+namespace
+{
+void RegisterClasses()
+{
+    static const bool registered = []
+    {
+        RegisterReflectionClasses();
+        RegisterSceneClasses();
+        RegisterScene2DClasses();
+        RegisterWidgetBaseClasses();
+        RegisterWidgetClasses();
+        RegisterObjectsClasses();
+        RegisterHUDClasses();
+        return CRTTISystem::Get()._RegisterStaticTypes();
+    }();
+    ASSERT_TRUE(registered);
+}
+
+// A HUD scene as content writes it: the HUD with its context label (of the
+// given class, holding a text of its own) and the touch scenario. The scope
+// number keeps the GUIDs of several HUD scenes apart.
+std::string HUDScene(int scope, const std::string& labelClass, bool withLabel = true)
+{
+    const std::string guid = "4300:" + std::to_string(scope) + ":0:0:0:0:0:0:0:";
+    std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<HIERARCHY>\n"
+                      "  <OBJECT NAME=\"Root\" CLASSNAME=\"CHierarchyRoot\" GUID=\"" + guid + "1:0\">\n"
+                      "    <OBJECT NAME=\"HUD\" CLASSNAME=\"CHUD\" GUID=\"" + guid + "2:0\">\n"
+                      "      <SCHEMA>\n";
+    if (withLabel)
+        xml += "        <PROPERTY NAME=\"Cursor context label\">" + guid + "3:0</PROPERTY>\n";
+    xml += "        <PROPERTY NAME=\"Touch Device switcher scenario\">" + guid + "4:0</PROPERTY>\n"
+           "      </SCHEMA>\n"
+           "      <OBJECT NAME=\"Context\" CLASSNAME=\"" + labelClass + "\" GUID=\"" + guid + "3:0\">\n"
+           "        <SCHEMA>\n"
+           "          <PROPERTY NAME=\"Caption\">Resting text</PROPERTY>\n"
+           "          <PROPERTY NAME=\"Font Name\">ContextFont</PROPERTY>\n"
+           "        </SCHEMA>\n"
+           "      </OBJECT>\n"
+           "      <OBJECT NAME=\"Touch\" CLASSNAME=\"CScenario\" GUID=\"" + guid + "4:0\"/>\n"
+           "    </OBJECT>\n"
+           "  </OBJECT>\n</HIERARCHY>\n";
+    return xml;
+}
+
+class HUDTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        RegisterClasses();
+        m_core = CKelm::CreateCore();
+        ASSERT_NE(m_core, nullptr);
+    }
+    void TearDown() override
+    {
+        for (const std::shared_ptr<CHierarchy>& scene : m_scenes)
+            if (scene->IsAlive())
+                scene->Finalize();
+        m_scenes.clear();
+        CKelm::DestroyCore();
+        CKelm::GetServiceSlots() = SKelmServiceSlots();
+    }
+
+    std::shared_ptr<CHierarchy> Load(const std::string& xml, bool editor = false)
+    {
+        std::shared_ptr<CHierarchy> scene = CHierarchy::Create(editor);
+        std::vector<uint8_t> bytes(xml.begin(), xml.end());
+        EXPECT_TRUE(scene->LoadFromXml(std::make_shared<CMemoryStreamReader>(&bytes, "hud"), true));
+        m_scenes.push_back(scene);
+        return scene;
+    }
+    static std::shared_ptr<CHUD> HUDOf(const std::shared_ptr<CHierarchy>& scene)
+    {
+        return std::dynamic_pointer_cast<CHUD>(scene->FindObjectByPath("HUD"));
+    }
+    static std::shared_ptr<CBaseLabel> LabelOf(const std::shared_ptr<CHierarchy>& scene)
+    {
+        return std::dynamic_pointer_cast<CBaseLabel>(scene->FindObjectByPath("HUD.Context"));
+    }
+
+    CKelm* m_core = nullptr;
+    std::vector<std::shared_ptr<CHierarchy>> m_scenes;
+};
+} // namespace
+
+TEST_F(HUDTest, TheHUDLoadedLastIsTheInstanceAndDestroyingOneLeavesTheOther)
+{
+    EXPECT_EQ(CHUD::GetInstance(), nullptr);
+    EXPECT_EQ(GetHUDLink(), nullptr);
+
+    const std::shared_ptr<CHierarchy> first = Load(HUDScene(61, "CLabel"));
+    const std::shared_ptr<CHUD> hud1 = HUDOf(first);
+    ASSERT_NE(hud1, nullptr);
+    EXPECT_EQ(CHUD::GetInstance(), hud1);
+    EXPECT_EQ(GetHUDLink().get(), static_cast<IHUDLink*>(hud1.get()));
+    EXPECT_EQ(GetHUDLink()->GetHUDObject(), hud1);
+    EXPECT_EQ(GetHUDLink()->GetTouchSwitcherScenario(), first->FindObjectByPath("HUD.Touch"));
+
+    const std::shared_ptr<CHierarchy> second = Load(HUDScene(62, "CLabel"));
+    const std::shared_ptr<CHUD> hud2 = HUDOf(second);
+    ASSERT_NE(hud2, nullptr);
+    EXPECT_EQ(CHUD::GetInstance(), hud2) << "a HUD loaded later replaces the first";
+    EXPECT_EQ(GetHUDLink().get(), static_cast<IHUDLink*>(hud2.get()));
+
+    first->DestroyObject(std::static_pointer_cast<IHierarchyObject>(hud1));
+    EXPECT_EQ(CHUD::GetInstance(), hud2) << "the first HUD's end leaves the second installed";
+    EXPECT_EQ(GetHUDLink().get(), static_cast<IHUDLink*>(hud2.get()));
+
+    second->Finalize();
+    EXPECT_EQ(CHUD::GetInstance(), nullptr);
+    EXPECT_EQ(GetHUDLink(), nullptr);
+}
+
+// Loaded, the HUD hides its context label; in an editor's scene it still
+// registers but leaves the label as content made it.
+TEST_F(HUDTest, ALoadedHUDHidesItsContextLabelExceptInAnEditor)
+{
+    for (const bool editor : {false, true})
+    {
+        SCOPED_TRACE(editor ? "editor" : "game");
+        const std::shared_ptr<CHierarchy> scene = Load(HUDScene(editor ? 64 : 63, "CLabel"), editor);
+        ASSERT_NE(LabelOf(scene), nullptr);
+        EXPECT_EQ(CHUD::GetInstance(), HUDOf(scene));
+        EXPECT_EQ(LabelOf(scene)->GetVisibleFlag(), editor);
+        scene->Finalize();
+    }
+}
+
+// Through the link, as a switcher or button does on hover: the label shows
+// the key, and the hide gives back what the label held; a background named
+// by the show replaces the label's own only for the show.
+TEST_F(HUDTest, TheContextTextShowsInTheLabelAndTheHideGivesBackWhatItHeld)
+{
+    const struct
+    {
+        const char* labelClass;
+        bool background;
+    } cases[] = {{"CLabel", false}, {"CLabelWithBackground", true}};
+    int scope = 65;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.labelClass);
+        const std::shared_ptr<CHierarchy> scene = Load(HUDScene(scope++, c.labelClass));
+        const std::shared_ptr<CBaseLabel> label = LabelOf(scene);
+        ASSERT_NE(label, nullptr);
+        const auto withBackground = std::dynamic_pointer_cast<CLabelWithBackground>(label);
+        ASSERT_EQ(withBackground != nullptr, c.background);
+        if (withBackground)
+            withBackground->SetBackgroundTexture("own_bg.png");
+        // The label's own text is shown as written (not a key).
+        label->SetText("Resting text");
+        const std::shared_ptr<IHUDLink> link = GetHUDLink();
+        ASSERT_NE(link, nullptr);
+        const color red{1.0f, 0.0f, 0.0f, 1.0f};
+
+        link->ShowCursorContextText("", red, "hover_bg.png");
+        EXPECT_EQ(label->GetText(), "Resting text") << "an empty text changes nothing";
+        EXPECT_FALSE(label->GetVisibleFlag());
+        if (withBackground)
+        {
+            EXPECT_EQ(withBackground->GetBackgroundTexture(), "own_bg.png");
+        }
+
+        link->ShowCursorContextText("TXT_OPEN_DOOR", red, "hover_bg.png");
+        EXPECT_EQ(label->GetText(), "TXT_OPEN_DOOR");
+        EXPECT_TRUE(label->IsTranslated());
+        EXPECT_TRUE(label->GetVisibleFlag());
+        EXPECT_FALSE(label->AcceptsInput()) << "the label never takes the pointer's input";
+        EXPECT_TRUE(HUDOf(scene)->IsCursorContextShown());
+        if (withBackground)
+        {
+            EXPECT_EQ(withBackground->GetBackgroundTexture(), "hover_bg.png");
+        }
+        // Moving straight onto another object: a second show, then one hide.
+        link->ShowCursorContextText("TXT_GO_BACK", red, "other_bg.png");
+        EXPECT_EQ(label->GetText(), "TXT_GO_BACK");
+
+        link->HideCursorContextText();
+        EXPECT_FALSE(label->GetVisibleFlag());
+        EXPECT_FALSE(HUDOf(scene)->IsCursorContextShown());
+        EXPECT_EQ(label->GetText(), "Resting text");
+        EXPECT_FALSE(label->IsTranslated());
+        if (withBackground)
+        {
+            EXPECT_EQ(withBackground->GetBackgroundTexture(), "own_bg.png");
+            withBackground->SetBackgroundTexture("changed_bg.png");
+        }
+        label->SetText("Changed meanwhile");
+        link->HideCursorContextText();
+        EXPECT_EQ(label->GetText(), "Changed meanwhile") << "a second hide gives back nothing more";
+        if (withBackground)
+        {
+            EXPECT_EQ(withBackground->GetBackgroundTexture(), "changed_bg.png");
+        }
+        scene->Finalize();
+    }
+}
+
+TEST_F(HUDTest, WithoutAContextLabelTheShowIsAnErrorAndTheFontIsNotKnown)
+{
+    const std::shared_ptr<CHierarchy> scene = Load(HUDScene(67, "CLabel", false));
+    const std::shared_ptr<IHUDLink> link = GetHUDLink();
+    ASSERT_NE(link, nullptr);
+    std::string font = "unchanged";
+    EXPECT_FALSE(link->GetCursorContextFont(font));
+    EXPECT_EQ(font, "unchanged");
+    Tarvo::Test::LogCapture log;
+    link->ShowCursorContextText("TXT_OPEN_DOOR", color{1.0f, 1.0f, 1.0f, 1.0f}, "");
+    EXPECT_TRUE(log.Contains("Failed to get CursorContext Label!"));
+    EXPECT_EQ(LabelOf(scene)->GetText(), "Resting text");
+    link->HideCursorContextText(); // nothing to hide
+
+    const std::shared_ptr<CHierarchy> withLabel = Load(HUDScene(68, "CLabel"));
+    EXPECT_TRUE(GetHUDLink()->GetCursorContextFont(font));
+    EXPECT_EQ(font, "ContextFont");
+}
+
+// Deactivated, the HUD takes no input and says so to the switchers.
+TEST_F(HUDTest, TheActiveStateSwitchesInputAndIsWhatTheLinkReports)
+{
+    const std::shared_ptr<CHierarchy> scene = Load(HUDScene(69, "CLabel"));
+    const std::shared_ptr<CHUD> hud = HUDOf(scene);
+    ASSERT_NE(hud, nullptr);
+    const std::shared_ptr<IHUDLink> link = GetHUDLink();
+    EXPECT_TRUE(link->IsInteractive());
+    Tarvo::Test::LogCapture log;
+    hud->SetActive(false);
+    EXPECT_FALSE(link->IsInteractive());
+    EXPECT_FALSE(hud->AcceptsInput());
+    EXPECT_FALSE(hud->IsEnabled());
+    EXPECT_TRUE(log.Contains("Hud is NOT active."));
+    hud->SetActive(true);
+    EXPECT_TRUE(link->IsInteractive());
+    EXPECT_TRUE(log.Contains("Hud is active."));
+    // A disabled HUD that still takes input is not interactive either.
+    hud->SetEnabled(false);
+    EXPECT_FALSE(link->IsInteractive());
+}
+
+// The label's place beside the cursor image or the anchor, and the screen
+// edges: label 100 x 20, screen 1024 x 768, cursor and anchor 32 / 64 wide.
+TEST(HUDPlacementTest, TheLabelStandsBesideThePointerOrAnchorAndStaysOnTheScreen)
+{
+    const auto cursorAt = [](float px, float py)
+    {
+        CHUD::SContextPlacement p;
+        p.labelSize = vec2(100.0f, 20.0f);
+        p.screenSize = vec2(1024.0f, 768.0f);
+        p.pointer = vec2(px, py);
+        p.cursorSize = vec2(32.0f, 32.0f);
+        p.cursorHotSpot = vec2(0.0f, 0.0f);
+        return p;
+    };
+    const auto anchorAt = [](float ax, bool leftHanded)
+    {
+        CHUD::SContextPlacement p;
+        p.labelSize = vec2(100.0f, 20.0f);
+        p.screenSize = vec2(1024.0f, 768.0f);
+        p.hasAnchor = true;
+        p.anchorPosition = vec2(ax, 300.0f);
+        p.anchorSize = vec2(64.0f, 40.0f);
+        p.leftHanded = leftHanded;
+        return p;
+    };
+    CHUD::SContextPlacement hotSpot = cursorAt(500.0f, 400.0f);
+    hotSpot.cursorHotSpot = vec2(4.0f, 6.0f);
+    hotSpot.hintOffset = vec2(-3.0f, 5.0f);
+    CHUD::SContextPlacement low = cursorAt(500.0f, 760.0f);
+    low.labelPivotY = 5.0f;
+    const struct
+    {
+        const char* name;
+        CHUD::SContextPlacement placement;
+        vec2 expected;
+    } cases[] = {
+        // x = px - hx + ox - (lw + ew/2), y = py - hy + oy + (eh/2 - lh).
+        {"left of the cursor", cursorAt(500.0f, 400.0f), vec2(384.0f, 396.0f)},
+        {"hot spot and hint offset", hotSpot, vec2(500.0f - 4.0f - 3.0f - 116.0f, 400.0f - 6.0f + 5.0f - 4.0f)},
+        // x 950 first (pointer at 1066): past the right edge, 950 - 10 - 132.
+        {"right edge", cursorAt(1066.0f, 400.0f), vec2(808.0f, 396.0f)},
+        // x -20 first (pointer at 96): to the other side, -20 + 10 + 32 + 100.
+        {"left edge", cursorAt(96.0f, 400.0f), vec2(122.0f, 396.0f)},
+        {"lower edge, pulled up to H - lh + pivot", low, vec2(384.0f, 768.0f - 20.0f + 5.0f)},
+        {"above the top stays", cursorAt(500.0f, -50.0f), vec2(384.0f, -54.0f)},
+        // y = anchor y + eh - lh/2 = 330.
+        {"left-handed, anchor near the right edge", anchorAt(900.0f, true), vec2(790.0f, 330.0f)},
+        {"right-handed, anchor near the left edge", anchorAt(50.0f, false), vec2(124.0f, 330.0f)},
+        {"right-handed, anchor in the middle", anchorAt(500.0f, false), vec2(400.0f, 330.0f)},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const vec2 placed = CHUD::PlaceCursorContextLabel(c.placement);
+        EXPECT_FLOAT_EQ(placed.x, c.expected.x);
+        EXPECT_FLOAT_EQ(placed.y, c.expected.y);
+    }
+}

@@ -1,0 +1,454 @@
+// The zoom scene and its contents: adopting the contents of a scene and giving
+// them back, the content stack (pop-up over zoom, zoom over zoom), closing on
+// a location switch, the registry of loaded zoom scenes and the answers it
+// gives the layers below, showing a content, expiry and sizing.
+#include "core/Kelm.h"
+#include "game/zoom/ZoomClasses.h"
+#include "game/zoom/ZoomContent.h"
+#include "game/zoom/ZoomScene.h"
+#include "objects/GameServices.h"
+#include "reflection/Property.h"
+#include "reflection/RttiSystem.h"
+#include "scene/Hierarchy.h"
+#include "scene2d/Scene2DGameState.h"
+#include "support/LogCapture.h"
+#include "widgets/Widget.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Tarvo::Test
+{
+namespace
+{
+class ZoomSceneTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        static const bool registered = []
+        {
+            CKelm::RegisterEngineClasses();
+            return CRTTISystem::Get()._RegisterStaticTypes();
+        }();
+        ASSERT_TRUE(registered);
+        ASSERT_NE(CKelm::CreateCore(), nullptr);
+        m_scene = CreateHierarchy(false);
+    }
+    void TearDown() override
+    {
+        if (m_scene && m_scene->IsAlive())
+            m_scene->Finalize();
+        m_scene.reset();
+        CKelm::ReleaseServiceSlots();
+        CKelm::DestroyCore();
+        CKelm::GetServiceSlots() = SKelmServiceSlots();
+    }
+
+    template <class T = CHierarchyObject>
+    std::shared_ptr<T> Make(const std::string& name, const std::string& className,
+                            const std::shared_ptr<IHierarchyObject>& parent = nullptr)
+    {
+        auto object = std::dynamic_pointer_cast<T>(m_scene->CreateObject(name, className, parent));
+        EXPECT_NE(object, nullptr) << name;
+        return object;
+    }
+
+    static void Refer(CRttiClass& object, const std::string& field, const std::shared_ptr<IHierarchyObject>& target,
+                      const std::string& prefix = "")
+    {
+        const std::shared_ptr<IProperty> property = object.FindProperty(field, prefix);
+        ASSERT_NE(property, nullptr) << field;
+        ASSERT_TRUE(property->SetValue(target->GetGUID())) << field;
+    }
+
+    // A zoom scene with its display nodes, each node inside a holder widget:
+    // zoom, pop-up and mini-zoom nodes; "Show Next Node" and "Prev Content
+    // Node" only when asked for. Loaded (and so registered) like a scene from a file.
+    struct SceneNodes
+    {
+        std::shared_ptr<CZoomScene> scene;
+        std::shared_ptr<CWidget> content, popUps, minis, next, prev;
+    };
+    SceneNodes MakeZoomScene(const std::string& name, bool stack = false,
+                             const std::shared_ptr<IHierarchyObject>& parent = nullptr)
+    {
+        SceneNodes nodes;
+        nodes.scene = Make<CZoomScene>(name, "CZoomScene", parent);
+        if (!nodes.scene)
+            return nodes;
+        const auto node = [&](const std::string& field, const std::string& label)
+        {
+            auto holder = Make<CWidget>(label + "Holder", "CWidget", nodes.scene);
+            auto made = Make<CWidget>(label, "CWidget", holder);
+            Refer(*nodes.scene, field, made);
+            return made;
+        };
+        nodes.content = node("Content Node", "Content");
+        nodes.popUps = node("PopUp Node", "PopUps");
+        nodes.minis = node("MiniZoom Node", "Minis");
+        if (stack)
+        {
+            nodes.next = node("Show Next Node", "Next");
+            nodes.next->GetParentObject()->FindProperty("Visible", "")->SetValue(false);
+            nodes.prev = node("Prev Content Node", "Prev");
+        }
+        nodes.scene->OnLoad();
+        return nodes;
+    }
+
+    // Hands the content to the scene and shows it, as a content that opens does.
+    static void Open(const SceneNodes& nodes, const std::shared_ptr<CZoomContent>& content)
+    {
+        nodes.scene->SetZoomContent(content);
+        nodes.scene->Show();
+    }
+
+    std::shared_ptr<CHierarchy> m_scene;
+};
+
+bool HolderVisible(const std::shared_ptr<CWidget>& node)
+{
+    const auto holder = std::dynamic_pointer_cast<CWidget>(node->GetParentObject());
+    return holder && holder->GetVisibleFlag();
+}
+
+bool IsUnder(const std::shared_ptr<IHierarchyObject>& object, const std::shared_ptr<IHierarchyObject>& node)
+{
+    return object && node && object->GetParent() == node;
+}
+
+TEST_F(ZoomSceneTest, AddZoomsTakesFreeContentsAndPopUpsOfOtherScenesAndRemoveZoomsGivesThemBack)
+{
+    const SceneNodes hud = MakeZoomScene("HUDZoomScene");
+    const SceneNodes own = MakeZoomScene("OwnZoomScene");
+    auto group = Make("Group", "CZoomGroup");
+    auto frame = Make<CWidget>("Frame", "CWidget", group);
+    auto zoom = Make<CZoomContent>("Zoom", "CZoomContent", group);
+    auto popUp = Make<CZoomContent>("PopUp", "CPopUpContent", frame);
+    auto mini = Make<CZoomContent>("Mini", "CMiniZoomContent", group);
+    // Already inside the other zoom scene: its zoom stays, its pop-up is taken.
+    auto ownZoom = Make<CZoomContent>("OwnZoom", "CZoomContent", own.content);
+    auto ownPopUp = Make<CZoomContent>("OwnPopUp", "CPopUpContent", own.popUps);
+    ASSERT_TRUE(zoom && popUp && mini && ownZoom && ownPopUp);
+    popUp->SetPosition(vec2(30.0f, 40.0f));
+
+    hud.scene->AddZooms();
+
+    EXPECT_TRUE(IsUnder(zoom, hud.content));
+    EXPECT_TRUE(IsUnder(popUp, hud.popUps));
+    EXPECT_TRUE(IsUnder(mini, hud.minis));
+    EXPECT_TRUE(IsUnder(ownPopUp, hud.popUps));
+    EXPECT_TRUE(IsUnder(ownZoom, own.content));
+    for (const auto& content : {zoom, popUp, mini, ownPopUp})
+    {
+        EXPECT_FALSE(content->GetVisibleFlag()) << content->GetName();
+        EXPECT_FALSE(content->IsActive()) << content->GetName();
+    }
+    EXPECT_EQ(popUp->GetPosition().x, 0.0f);
+    EXPECT_EQ(popUp->GetPosition().y, 0.0f);
+    EXPECT_EQ(zoom->GetContentNode(), group);
+    EXPECT_EQ(popUp->GetContentNode(), frame);
+
+    // A second call takes nothing more: every content sits in a zoom scene now.
+    hud.scene->AddZooms();
+    EXPECT_TRUE(IsUnder(zoom, hud.content));
+    EXPECT_EQ(zoom->GetContentNode(), group);
+
+    hud.scene->RemoveZooms();
+
+    EXPECT_TRUE(IsUnder(zoom, group));
+    EXPECT_TRUE(IsUnder(popUp, frame));
+    EXPECT_TRUE(IsUnder(mini, group));
+    EXPECT_TRUE(IsUnder(ownPopUp, own.popUps));
+    EXPECT_TRUE(IsUnder(ownZoom, own.content));
+    EXPECT_EQ(zoom->GetContentNode(), nullptr);
+    EXPECT_EQ(hud.content->GetChildCount(), 0);
+    EXPECT_EQ(hud.popUps->GetChildCount(), 0);
+}
+
+TEST_F(ZoomSceneTest, AContentWhoseNodeIsMissingStaysWhereItIsWithAnError)
+{
+    auto scene = Make<CZoomScene>("Bare", "CZoomScene");
+    auto group = Make("Group", "CZoomGroup");
+    auto zoom = Make<CZoomContent>("Zoom", "CZoomContent", group);
+    LogCapture log;
+    scene->AddZooms();
+    EXPECT_TRUE(IsUnder(zoom, group));
+    EXPECT_TRUE(log.Contains("Failed to get ContentNode for class: CZoomContent"));
+}
+
+TEST_F(ZoomSceneTest, APopUpOverAZoomBecomesCurrentAndTheZoomComesBackWhenItCloses)
+{
+    const SceneNodes nodes = MakeZoomScene("ZoomScene");
+    auto zoom = Make<CZoomContent>("Zoom", "CZoomContent", nodes.content);
+    auto popUp = Make<CZoomContent>("PopUp", "CPopUpContent", nodes.popUps);
+    zoom->SetVisible(false);
+    popUp->SetVisible(false);
+
+    Open(nodes, zoom);
+    ASSERT_EQ(nodes.scene->GetCurrentContent(), zoom);
+    EXPECT_TRUE(zoom->IsActive());
+    EXPECT_TRUE(nodes.scene->WasVisible());
+
+    LogCapture log;
+    Open(nodes, popUp);
+    EXPECT_TRUE(log.Contains("Block input"));
+    EXPECT_EQ(nodes.scene->GetCurrentContent(), popUp);
+    EXPECT_TRUE(zoom->IsVisible());
+    // The covered zoom takes no input while the pop-up is in front.
+    EXPECT_FALSE(nodes.content->IsEnabled());
+
+    nodes.scene->Hide();
+    EXPECT_FALSE(popUp->GetVisibleFlag());
+    EXPECT_EQ(nodes.scene->GetCurrentContent(), zoom);
+    EXPECT_TRUE(nodes.content->IsEnabled());
+    EXPECT_TRUE(nodes.scene->GetVisibleFlag());
+
+    nodes.scene->Hide();
+    EXPECT_EQ(nodes.scene->GetCurrentContent(), nullptr);
+    EXPECT_FALSE(nodes.scene->GetVisibleFlag());
+    EXPECT_FALSE(nodes.scene->WasVisible());
+}
+
+TEST_F(ZoomSceneTest, AZoomOverAZoomWaitsUnderShowNextThenMovesToPrevAndComesBackWhenTheFrontOneCloses)
+{
+    const SceneNodes nodes = MakeZoomScene("ZoomScene", true);
+    auto first = Make<CZoomContent>("First", "CZoomContent", nodes.content);
+    auto second = Make<CZoomContent>("Second", "CZoomContent", nodes.content);
+    first->SetVisible(false);
+    second->SetVisible(false);
+    Open(nodes, first);
+
+    Open(nodes, second);
+    EXPECT_EQ(nodes.scene->GetCurrentContent(), second);
+    EXPECT_TRUE(IsUnder(first, nodes.next));
+    EXPECT_TRUE(HolderVisible(nodes.next));
+
+    nodes.scene->AfterShowNext();
+    EXPECT_TRUE(IsUnder(first, nodes.prev));
+    EXPECT_EQ(nodes.prev->GetChild(nodes.prev->GetChildCount() - 1), first);
+    EXPECT_FALSE(HolderVisible(nodes.next));
+    EXPECT_TRUE(HolderVisible(nodes.prev));
+
+    nodes.scene->Hide();
+    EXPECT_EQ(nodes.scene->GetCurrentContent(), first);
+    EXPECT_TRUE(IsUnder(first, nodes.content));
+}
+
+TEST_F(ZoomSceneTest, AfterShowNextMovesNothingWhenShowNextHoldsTwoContents)
+{
+    const SceneNodes nodes = MakeZoomScene("ZoomScene", true);
+    auto a = Make<CZoomContent>("A", "CZoomContent", nodes.next);
+    auto b = Make<CZoomContent>("B", "CZoomContent", nodes.next);
+    nodes.scene->AfterShowNext();
+    EXPECT_TRUE(IsUnder(a, nodes.next));
+    EXPECT_TRUE(IsUnder(b, nodes.next));
+    EXPECT_FALSE(nodes.scene->IsInTransition());
+}
+
+TEST_F(ZoomSceneTest, AZoomGivenWhileAnotherIsOpenAndNoShowNextNodeIsSetIsNotTaken)
+{
+    const SceneNodes nodes = MakeZoomScene("ZoomScene");
+    auto first = Make<CZoomContent>("First", "CZoomContent", nodes.content);
+    auto second = Make<CZoomContent>("Second", "CZoomContent", nodes.content);
+    Open(nodes, first);
+    nodes.scene->SetZoomContent(second);
+    EXPECT_EQ(nodes.scene->GetCurrentContent(), first);
+}
+
+TEST_F(ZoomSceneTest, HideOnSwitchClosesWhatItIsToldTo)
+{
+    struct Case
+    {
+        const char* kind; // class of the open content, or "" for none
+        bool popUpsOnly;
+        bool closes;
+    };
+    const Case cases[] = {
+        {"", false, false},
+        {"", true, false},
+        {"CZoomContent", false, true},
+        {"CZoomContent", true, false},
+        {"CPopUpContent", false, true},
+        {"CPopUpContent", true, true},
+        {"CMiniZoomContent", false, true},
+        {"CMiniZoomContent", true, false},
+    };
+    int index = 0;
+    for (const Case& c : cases)
+    {
+        const std::string label = std::string(c.kind) + (c.popUpsOnly ? " pop-ups only" : " all");
+        const SceneNodes nodes = MakeZoomScene("ZoomScene" + std::to_string(index++));
+        std::shared_ptr<CZoomContent> content;
+        if (*c.kind)
+        {
+            const std::string kind = c.kind;
+            const auto& node = kind == "CZoomContent" ? nodes.content
+                             : kind == "CPopUpContent" ? nodes.popUps
+                                                       : nodes.minis;
+            content = Make<CZoomContent>("Content", kind, node);
+            content->SetVisible(false);
+            Open(nodes, content);
+            ASSERT_TRUE(content->IsActive()) << label;
+        }
+        EXPECT_EQ(nodes.scene->HideOnSwitch(c.popUpsOnly), c.closes) << label;
+        if (content)
+        {
+            EXPECT_EQ(content->GetVisibleFlag(), !c.closes) << label;
+            EXPECT_EQ(nodes.scene->GetCurrentContent() == nullptr, c.closes) << label;
+        }
+    }
+}
+
+TEST_F(ZoomSceneTest, TheActiveZoomSceneIsTheFirstLoadedOneThatIsAliveAndVisible)
+{
+    InstallZoomServices();
+    const SceneNodes hidden = MakeZoomScene("Hidden");
+    const SceneNodes first = MakeZoomScene("First");
+    const SceneNodes second = MakeZoomScene("Second");
+    hidden.scene->SetVisible(false);
+
+    EXPECT_EQ(CZoomScene::GetActiveZoomScene(), first.scene);
+    EXPECT_FALSE(CZoomScene::IsZoomShown());
+
+    // A scene that is not visible is passed over; so is a destroyed one.
+    first.scene->SetVisible(false);
+    EXPECT_EQ(CZoomScene::GetActiveZoomScene(), second.scene);
+    first.scene->SetVisible(true);
+    m_scene->DestroyObject(first.scene);
+    EXPECT_EQ(CZoomScene::GetActiveZoomScene(), second.scene);
+
+    auto zoom = Make<CZoomContent>("Zoom", "CZoomContent", second.content);
+    zoom->SetVisible(false);
+    Open(second, zoom);
+    EXPECT_TRUE(CZoomScene::IsZoomShown());
+    EXPECT_EQ(CZoomScene::GetShownZoomContent(), zoom);
+    // The layers below get the same answers through their service interfaces.
+    EXPECT_EQ(GetGameObjectServices().GetShownZoomContent(), zoom);
+    EXPECT_TRUE(GetScene2DGameState().IsZoomShown());
+
+    second.scene->Hide();
+    EXPECT_FALSE(CZoomScene::IsZoomShown());
+    EXPECT_EQ(GetGameObjectServices().GetShownZoomContent(), nullptr);
+    EXPECT_FALSE(GetScene2DGameState().IsZoomShown());
+}
+
+TEST_F(ZoomSceneTest, ShowingAContentHandsItToItsSceneOnceAndASecondPopUpClosesTheFirst)
+{
+    const SceneNodes nodes = MakeZoomScene("ZoomScene");
+    auto group = Make("Group", "CZoomGroup");
+    auto zoom = Make<CZoomContent>("Zoom", "CZoomContent", group);
+    auto popUpA = Make<CZoomContent>("PopUpA", "CPopUpContent", group);
+    auto popUpB = Make<CZoomContent>("PopUpB", "CPopUpContent", group);
+    nodes.scene->AddZooms();
+    nodes.scene->SetVisible(false);
+
+    LogCapture log;
+    zoom->Show(nullptr);
+    EXPECT_EQ(nodes.scene->GetCurrentContent(), zoom);
+    EXPECT_TRUE(zoom->IsActive());
+    EXPECT_TRUE(zoom->WasShown());
+    EXPECT_TRUE(log.Contains("Show Position 512:384"));
+    // Shown already: nothing more happens.
+    const size_t attempts = log.Count("Attempt to show zoom");
+    zoom->Show(nullptr);
+    EXPECT_EQ(log.Count("Attempt to show zoom"), attempts);
+
+    popUpA->Show(nullptr);
+    EXPECT_EQ(nodes.scene->GetCurrentContent(), popUpA);
+    popUpB->Show(nullptr);
+    EXPECT_TRUE(log.Contains("Can not show two same zoom windows"));
+    EXPECT_FALSE(popUpA->IsVisible());
+    EXPECT_FALSE(popUpB->IsVisible());
+    EXPECT_EQ(nodes.scene->GetCurrentContent(), zoom);
+
+    // Hiding asks the scene; a content that is not in front is left alone.
+    popUpB->Hide();
+    EXPECT_EQ(nodes.scene->GetCurrentContent(), zoom);
+    zoom->Hide();
+    EXPECT_TRUE(log.Contains("Exe HideZoomScene!"));
+    EXPECT_EQ(nodes.scene->GetCurrentContent(), nullptr);
+    EXPECT_FALSE(zoom->IsVisible());
+}
+
+TEST_F(ZoomSceneTest, AContentOutsideAnyZoomSceneFailsToShow)
+{
+    auto group = Make("Group", "CZoomGroup");
+    auto zoom = Make<CZoomContent>("Zoom", "CZoomContent", group);
+    zoom->SetVisible(false);
+    LogCapture log;
+    zoom->Show(nullptr);
+    zoom->Hide();
+    EXPECT_EQ(log.Count("Failed to find CZoomScene for object: " + zoom->GetFullName()), 2u);
+    EXPECT_FALSE(zoom->WasShown());
+}
+
+TEST_F(ZoomSceneTest, TheExpiryCounterClosesTheContentForGood)
+{
+    const SceneNodes nodes = MakeZoomScene("ZoomScene");
+    auto zoom = Make<CZoomContent>("Zoom", "CZoomContent", nodes.content);
+    zoom->SetVisible(false);
+    ASSERT_TRUE(zoom->FindProperty("Expired Counter", "")->SetValue(2));
+    Open(nodes, zoom);
+
+    LogCapture log;
+    zoom->FakeDecExpiredCounter();
+    EXPECT_EQ(zoom->GetExpiredCounter(), 2);
+    zoom->DecExpiredCounter();
+    EXPECT_TRUE(log.Contains("DecExpiredCounter: 1"));
+    EXPECT_TRUE(zoom->IsActive());
+    zoom->DecExpiredCounter();
+    EXPECT_TRUE(log.Contains("DecExpiredCounter: 0"));
+    EXPECT_TRUE(log.Contains("Try to hide zoom"));
+    EXPECT_TRUE(zoom->IsExpired());
+    EXPECT_FALSE(zoom->IsVisible());
+    EXPECT_EQ(nodes.scene->GetCurrentContent(), nullptr);
+
+    zoom->Show(nullptr);
+    EXPECT_FALSE(zoom->IsVisible());
+    const size_t lines = log.Lines().size();
+    zoom->DecExpiredCounter();
+    EXPECT_EQ(log.Lines().size(), lines);
+
+    auto endless = Make<CZoomContent>("Endless", "CZoomContent", nodes.content);
+    endless->DecExpiredCounter();
+    EXPECT_EQ(endless->GetExpiredCounter(), -1);
+    EXPECT_EQ(log.Lines().size(), lines);
+}
+
+TEST_F(ZoomSceneTest, ForceVisibleMakesAHiddenContentReportVisibleUntilRestored)
+{
+    const SceneNodes nodes = MakeZoomScene("ZoomScene");
+    auto zoom = Make<CZoomContent>("Zoom", "CZoomContent", nodes.content);
+    zoom->SetVisible(false);
+    zoom->SetForceVisible(true);
+    EXPECT_TRUE(zoom->IsVisible());
+    EXPECT_TRUE(zoom->IsActive());
+    zoom->SetForceVisible(false);
+    EXPECT_FALSE(zoom->IsVisible());
+}
+
+TEST_F(ZoomSceneTest, ACustomSizeSceneCentresAZoomOfAnotherSize)
+{
+    for (const bool allow : {true, false})
+    {
+        const SceneNodes nodes = MakeZoomScene(allow ? "Sized" : "Plain");
+        ASSERT_TRUE(nodes.scene->FindProperty("Allow Custom Size Zooms", "")->SetValue(allow));
+        ASSERT_TRUE(nodes.scene->FindProperty("Default Zoom Size", "")->SetValue(vec2(800.0f, 600.0f)));
+        auto group = Make(allow ? "SizedGroup" : "PlainGroup", "CZoomGroup");
+        auto zoom = Make<CZoomContent>("Zoom", "CZoomContent", group);
+        zoom->SetPosition(vec2(10.0f, 20.0f));
+        zoom->SetWidth(640.0f);
+        zoom->SetHeight(480.0f);
+        zoom->AddToZoomScene(nodes.scene);
+        EXPECT_EQ(zoom->GetPosition().x, allow ? 90.0f : 10.0f) << allow;
+        EXPECT_EQ(zoom->GetPosition().y, allow ? 80.0f : 20.0f) << allow;
+    }
+}
+
+} // namespace
+} // namespace Tarvo::Test
