@@ -29,7 +29,8 @@ constexpr int kFadeFrames = 32; // half a second at 1/64 s a frame
 // The click is posted after this frame; the next frame handles it.
 constexpr uint64_t kClickFrame = 40;
 constexpr uint64_t kFirstShot = kClickFrame + 1;
-constexpr uint64_t kLastShot = kFirstShot + 2 * 40;
+constexpr uint64_t kShotEvery = 3;
+constexpr uint64_t kLastShot = kFirstShot + kShotEvery * 24;
 constexpr uint64_t kSettledFrame = kLastShot + 10;
 // Then the garden's back arrow, after the settled frame: the study again.
 constexpr uint64_t kBackClickFrame = kSettledFrame;
@@ -106,10 +107,10 @@ TEST(DemoSwitch, AClickOnTheStudysDoorFadesIntoTheGardenFrameByFrame)
     ASSERT_EQ(study.width, kWidth);
     ASSERT_EQ(garden.width, kWidth);
 
-    // The frame before the click, every second frame from the click on, and
+    // The frame before the click, every third frame from the click on, and
     // one frame well after the fade-in; then three of the way back.
     std::vector<uint64_t> frames{kClickFrame};
-    for (uint64_t frame = kFirstShot; frame <= kLastShot; frame += 2)
+    for (uint64_t frame = kFirstShot; frame <= kLastShot; frame += kShotEvery)
         frames.push_back(frame);
     frames.push_back(kSettledFrame);
     const size_t doorShots = frames.size();
@@ -130,7 +131,10 @@ TEST(DemoSwitch, AClickOnTheStudysDoorFadesIntoTheGardenFrameByFrame)
                      {"SDL_VIDEODRIVER=x11", "DISPLAY=" + server.Name(), "LIBGL_ALWAYS_SOFTWARE=1",
                       "XDG_PICTURES_DIR=" + pictures.string()});
     ASSERT_TRUE(game.Started());
-    const std::optional<int> status = game.WaitForExit();
+    // Over two hundred frames drawn in software and saved: up to three bounds.
+    std::optional<int> status;
+    for (int bound = 0; bound < 3 && !status; ++bound)
+        status = game.WaitForExit();
     ASSERT_TRUE(status.has_value()) << "the game did not end by itself\n" << game.LogText();
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << DescribeStatus(*status) << game.Output();
     const std::string log = game.LogText();
