@@ -107,13 +107,14 @@ bool CHierarchySwitcher::RegisterFields(const std::shared_ptr<CClassTypeInfo>& t
     type->AddField(CreateClassFlagField("", "NoFade", &C::m_objectFlags, kNoFadeFlag));
     type->AddField(CreateClassFlagField("", "FixedSwitcher", &C::m_objectFlags, kFixedSwitcherFlag));
     SetFieldGroup(type->AddField(CreateClassField("", "Enable", &C::m_zoomEnable)), "Zooming On Switch");
-    SetFieldGroup(type->AddField(CreateClassField("", "Target Scale", &C::m_zoomTargetScale)), "Zooming On Switch");
+    SetFieldGroup(type->AddField(CreateClassField("", "Target Scale", &C::m_zoomTargetScale)),
+                  "Zooming On Switch");
     SetFieldGroup(type->AddField(CreateClassField("", "Custom Offset Enable", &C::m_customOffsetEnable)),
                   "Zooming On Switch");
-    SetFieldStep(SetFieldPrecision(SetFieldGroup(type->AddField(CreateClassField("", "Custom Offset",
-                                                                                 &C::m_customOffset)),
-                                                 "Zooming On Switch"),
-                                   1),
+    SetFieldStep(SetFieldPrecision(
+                     SetFieldGroup(type->AddField(CreateClassField("", "Custom Offset", &C::m_customOffset)),
+                                   "Zooming On Switch"),
+                     1),
                  0.5f);
     SetFieldListProvider(ApplyFieldFlags(type->AddField(CreateTriggerField("", kConditions)), kFieldDropDown),
                          &ListConditionClasses);
@@ -127,16 +128,17 @@ bool CHierarchySwitcher::RegisterFields(const std::shared_ptr<CClassTypeInfo>& t
 
 bool CLocationSwitcher::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
-    SetFieldGroup(type->AddField(CreateClassFlagField("", "Is On Diary Map", &CLocationSwitcher::m_objectFlags,
-                                                      kHintExclusionFlag)),
+    SetFieldGroup(type->AddField(CreateClassFlagField("", "Is On Diary Map",
+                                                      &CLocationSwitcher::m_objectFlags, kHintExclusionFlag)),
                   "Logic");
     return true;
 }
 
 bool CBackSwitcher::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
-    SetFieldDescription(type->AddField(CreateClassField("", "Can back to HO", &CBackSwitcher::m_backToHOAllowed)),
-                        "Allow back to HO");
+    SetFieldDescription(
+        type->AddField(CreateClassField("", "Can back to HO", &CBackSwitcher::m_backToHOAllowed)),
+        "Allow back to HO");
     return true;
 }
 
@@ -295,7 +297,8 @@ void CHierarchySwitcher::AllowSwitchOnSave()
 
 // ---- Context text and the touch highlight
 
-void CHierarchySwitcher::ShowContextTextAt(const std::shared_ptr<CHierarchyObject>& container, const vec2& position)
+void CHierarchySwitcher::ShowContextTextAt(const std::shared_ptr<CHierarchyObject>& container,
+                                           const vec2& position)
 {
     if (!container)
         return;
@@ -311,6 +314,8 @@ void CHierarchySwitcher::ShowContextTextAt(const std::shared_ptr<CHierarchyObjec
         if (const std::shared_ptr<IConfig> config = kelm ? kelm->GetConfig() : nullptr)
             screen = vec2(float(config->GetDefaultWidth()), float(config->GetDefaultHeight()));
     }
+    // Without a known screen the labels stay where they are put.
+    const bool screenKnown = screen.x > 0.0f && screen.y > 0.0f;
     for (int i = 0; i < labels->GetCount(); ++i)
     {
         const auto label = std::dynamic_pointer_cast<CLabel>(labels->GetObject(i));
@@ -325,9 +330,9 @@ void CHierarchySwitcher::ShowContextTextAt(const std::shared_ptr<CHierarchyObjec
         LocalToGlobalVector(size, vec2(label->GetWidth(), label->GetHeight()));
         LocalToGlobalVector(pivot, label->GetPivot());
         vec2 at = position;
-        if (at.x + size.x - pivot.x > screen.x - kContextTextMargin)
+        if (screenKnown && at.x + size.x - pivot.x > screen.x - kContextTextMargin)
             at.x = at.x - (size.x - pivot.x) + kContextTextMargin;
-        if (at.y + size.y - pivot.y > screen.y)
+        if (screenKnown && at.y + size.y - pivot.y > screen.y)
             at.y = pivot.y + screen.y - size.y;
         label->SetGlobalPosition(at);
     }

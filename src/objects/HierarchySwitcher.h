@@ -93,12 +93,18 @@ public:
     void Destroy() override;
     void OnCreate(bool loading) override;
     void OnPropertyChange(const std::shared_ptr<CClassField>& field) override;
-    void GlobalInputOnObjectClick(const std::shared_ptr<CHierarchyObject>& widget, const vec2& position, int button,
-                                  int modifiers) override;
+    void GlobalInputOnObjectClick(const std::shared_ptr<CHierarchyObject>& widget, const vec2& position,
+                                  int button, int modifiers) override;
     void EnterLocation() override;
     void LeaveLocation() override;
+    // The cursor on layer 3 while the conditions hold; the location kinds'
+    // non-empty "Cursor Context Text" in the HUD's label unless an item is
+    // held (taken back on leaving only when this switcher showed it); the
+    // highlight scenario forward, and backward on leaving.
     void MouseEnter(const std::shared_ptr<CWidget>& previous, const vec2& position) override;
     void MouseLeave(const std::shared_ptr<CWidget>& next, const vec2& position) override;
+    // Left click: switches when no item is held. Tap: the location kinds'
+    // first tap on a touch device only shows the touch highlight.
     void Click(int kind, const vec2& position) override;
     void GetExpectedGestures(std::set<int>& kinds) override;
     bool CanGlimmer() override { return false; }

@@ -20,8 +20,9 @@ const std::string kEmptyText;
 // classes offered by the editor, the current default group.
 void AddLocationEvent(const std::shared_ptr<CClassTypeInfo>& type, const char* name)
 {
-    SetFieldListProvider(ApplyFieldFlags(type->AddField(CreateTriggerField(kEventsPrefix, name)), kFieldDropDown),
-                         &ListActionClasses);
+    SetFieldListProvider(
+        ApplyFieldFlags(type->AddField(CreateTriggerField(kEventsPrefix, name)), kFieldDropDown),
+        &ListActionClasses);
 }
 
 void MarkVisited(const CHierarchyObject& object)
@@ -42,7 +43,8 @@ bool CLogicObject::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
     AddLocationEvent(type, "OnLeave");
     AddLocationEvent(type, "OnFirstLeave");
     SetDefaultFieldGroup("");
-    type->AddField(CreateClassFlagField("", "FirstEnterLeave", &CLogicObject::m_objectFlags, kFirstEnterLeaveFlag));
+    type->AddField(
+        CreateClassFlagField("", "FirstEnterLeave", &CLogicObject::m_objectFlags, kFirstEnterLeaveFlag));
     return true;
 }
 

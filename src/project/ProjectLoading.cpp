@@ -447,8 +447,9 @@ void CProject::DumpSceneAtExit()
 void CProject::Close(int /*reason*/)
 {
     WaitForLoading();
-    FinalSave();
+    // The scene as the player leaves it (the final save unloads a content's maps).
     DumpSceneAtExit();
+    FinalSave();
     DetachCursorObject();
     m_activeScene.reset();
     m_currentNode.reset();

@@ -98,6 +98,17 @@ TEST_F(HierarchySwitcherTest, LeftClickRaisesTheRequestThenMovesAndSounds)
     EXPECT_EQ(services->commentsHidden, 1);
 }
 
+// The automatic play-through acts on a game object without an item by
+// clicking it: on a switcher that is a switch.
+TEST_F(HierarchySwitcherTest, FastForwardWithoutItemClicksTheSwitcher)
+{
+    auto door = MakeDoor();
+    ASSERT_NE(door, nullptr);
+    door->ExecuteFastForwardAction(nullptr);
+    EXPECT_TRUE(door->IsActiveRequest());
+    EXPECT_EQ(sounds->played, Strings{"knock.snd"});
+}
+
 // Each of these keeps a click from doing anything: no request, no scenario,
 // no zoom, no "OnMove", no sound.
 TEST_F(HierarchySwitcherTest, ClickDoesNothingWhenTheSwitchIsNotPossible)
@@ -391,6 +402,50 @@ TEST_F(HierarchySwitcherTest, SwitchZoomsTowardsTheSwitcherOverTheFadeOut)
     }
 }
 
+// The context text goes into every label of the container, which is kept on
+// the screen: past the right edge (less 10) it moves left by its width from
+// the pivot, less 10; past the bottom its lower edge lies on the bottom.
+TEST_F(HierarchySwitcherTest, ContextTextLabelsAreKeptOnTheScreen)
+{
+    struct Case
+    {
+        const char* what;
+        bool screenKnown;
+        vec2 at;
+        vec2 expected;
+    };
+    // The label is 120 x 30 with its pivot at (20, 10); the screen 1024 x 768.
+    const Case cases[] = {
+        {"room on both sides", true, vec2(300, 300), vec2(300, 300)},
+        {"past the right edge", true, vec2(950, 300), vec2(860, 300)},
+        {"just inside the right margin", true, vec2(914, 300), vec2(914, 300)},
+        {"past the bottom", true, vec2(300, 750), vec2(300, 748)},
+        {"screen not known: left where put", false, vec2(950, 750), vec2(950, 750)},
+    };
+    auto door = MakeSwitcher();
+    ASSERT_NE(door, nullptr);
+    ASSERT_TRUE(SetPropertyValue(*door, "Cursor Context Text", std::string("TXT_DOOR")));
+    auto tip = Make<CPanel>("CPanel", "Tip", stage);
+    auto caption = Make<CLabel>("CLabel", "Caption", tip);
+    ASSERT_TRUE(tip && caption);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        project->screen = c.screenKnown ? vec2(1024.0f, 768.0f) : vec2(0.0f, 0.0f);
+        caption->SetVisible(false);
+        caption->SetWidth(120.0f);
+        caption->SetHeight(30.0f);
+        caption->SetPivot(vec2(20.0f, 10.0f));
+
+        door->ShowContextTextAt(tip, c.at);
+        EXPECT_EQ(caption->GetText(), "TXT_DOOR");
+        EXPECT_TRUE(caption->IsVisible());
+        EXPECT_FALSE(caption->AcceptsInput());
+        EXPECT_NEAR(caption->GetGlobalPosition().x, c.expected.x, 0.01f);
+        EXPECT_NEAR(caption->GetGlobalPosition().y, c.expected.y, 0.01f);
+    }
+}
+
 class SwitcherTouchTest : public HierarchySwitcherTest
 {
 protected:
@@ -402,11 +457,13 @@ protected:
         hudScene = CreateHierarchy(false);
         hudScene->SetName("HUD");
         auto hudRoot = hudScene->CreateObject("HUD", "CPanel", nullptr);
-        auto scenario = std::dynamic_pointer_cast<CScenario>(hudScene->CreateObject("Touch", "CScenario", hudRoot));
+        auto scenario =
+            std::dynamic_pointer_cast<CScenario>(hudScene->CreateObject("Touch", "CScenario", hudRoot));
         ASSERT_TRUE(hudRoot && scenario);
         auto glow = std::dynamic_pointer_cast<CPanel>(hudScene->CreateObject("Glow", "CPanel", scenario));
         auto label = hudScene->CreateObject("Caption", "CLabel", glow);
-        auto track = std::dynamic_pointer_cast<CProbeTrack>(hudScene->CreateObject("Track", "CProbeTrack", scenario));
+        auto track =
+            std::dynamic_pointer_cast<CProbeTrack>(hudScene->CreateObject("Track", "CProbeTrack", scenario));
         ASSERT_TRUE(glow && label && track);
         track->SetTargetObject(glow);
         hud->touchScenario = std::dynamic_pointer_cast<CHierarchyObject>(scenario);
@@ -428,7 +485,8 @@ protected:
         std::vector<std::shared_ptr<CScenario>> out;
         const auto root = std::dynamic_pointer_cast<CHierarchyObject>(hud->hudObject.lock());
         for (const std::shared_ptr<CHierarchyObject>& child : root->GetChildren())
-            if (auto scenario = std::dynamic_pointer_cast<CScenario>(child); scenario && child->GetName() != "Touch")
+            if (auto scenario = std::dynamic_pointer_cast<CScenario>(child);
+                scenario && child->GetName() != "Touch")
                 out.push_back(scenario);
         return out;
     }
@@ -569,9 +627,6 @@ TEST_F(HierarchySwitcherTest, KindsReportTheirMarkers)
         EXPECT_FALSE(door->CanGlimmer());
         EXPECT_TRUE(door->IsActive());
         EXPECT_EQ(door->FindProperty("Is On Diary Map", "") != nullptr, c.hasDiaryMapField);
-        EXPECT_TRUE(door->FindProperty("FixedSwitcher", "") != nullptr);
-        EXPECT_TRUE((door->GetObjectFlags() & CHierarchySwitcher::kFixedSwitcherFlag) != 0)
-            << "created new, not loaded";
         if (c.hasDiaryMapField)
         {
             ASSERT_TRUE(SetPropertyValue(*door, "Is On Diary Map", false));
@@ -603,7 +658,8 @@ TEST_F(HierarchySwitcherTest, BackSwitcherRefusesHiddenObjectScenesWhenAsked)
         ASSERT_NE(back, nullptr);
         EXPECT_TRUE(back->CanBackToHO()) << "on by default";
         ASSERT_TRUE(SetPropertyValue(*back, "Can back to HO", c.canBackToHO));
-        auto node = std::dynamic_pointer_cast<CSwitchTestNode>(tree->CreateObject("node", "CSwitchTestNode", project));
+        auto node = std::dynamic_pointer_cast<CSwitchTestNode>(
+            tree->CreateObject("node", "CSwitchTestNode", project));
         ASSERT_NE(node, nullptr);
         node->className = c.nodeClass;
 
@@ -636,6 +692,28 @@ TEST_F(HierarchySwitcherTest, TargetSceneComesFromTheProjectAboveTheNode)
     // A target without a scene still raises the request: the project decides.
     LeftClickAt(kOnDoor);
     EXPECT_TRUE(door->IsActiveRequest());
+
+    // A target node destroyed meanwhile is no target at all.
+    door->SetTarget(room1Node);
+    tree->DestroyObject(std::static_pointer_cast<IHierarchyObject>(room1Node));
+    room1Node.reset();
+    EXPECT_EQ(door->GetTarget(), nullptr);
+    EXPECT_EQ(door->GetTargetHierarchy(), nullptr);
+}
+
+// "FixedSwitcher" is given to a switcher created new, not to one loaded.
+TEST_F(HierarchySwitcherTest, OnlyNewSwitchersAreMarkedFixed)
+{
+    auto door = MakeSwitcher();
+    ASSERT_NE(door, nullptr);
+    EXPECT_TRUE((door->GetObjectFlags() & CHierarchySwitcher::kFixedSwitcherFlag) != 0);
+    ASSERT_TRUE(SetPropertyValue(*door, "FixedSwitcher", false));
+
+    const auto loaded = std::dynamic_pointer_cast<CHierarchySwitcher>(
+        scene->CloneObject(std::static_pointer_cast<IHierarchyObject>(door), stage));
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->GetObjectFlags() & CHierarchySwitcher::kFixedSwitcherFlag, 0u);
+    EXPECT_EQ(loaded->GetTarget(), room1Node) << "the target is kept";
 }
 
 // The context text is preloaded in the font of the HUD's cursor-context

@@ -24,7 +24,8 @@ public:
     {
         const auto owner = std::dynamic_pointer_cast<CLogicObject>(GetParent());
         const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
-        ScenarioJournal().push_back(GetName() + " visited=" + (hierarchy && hierarchy->IsVisited() ? "1" : "0") +
+        ScenarioJournal().push_back(GetName() +
+                                    " visited=" + (hierarchy && hierarchy->IsVisited() ? "1" : "0") +
                                     " fresh=" + (owner && owner->IsFirstEnterLeave() ? "1" : "0"));
         return true;
     }
@@ -137,12 +138,10 @@ TEST_F(LogicObjectTest, LoadingAnObjectAfterItsFirstStayMarksTheSceneVisited)
         TakeJournal();
         loaded->EnterLocation();
         loaded->LeaveLocation();
-        const Strings expected = fresh ? Strings{"OnFirstEnter_probe visited=1 fresh=1",
-                                                 "OnEnter_probe visited=1 fresh=1",
-                                                 "OnFirstLeave_probe visited=1 fresh=1",
-                                                 "OnLeave_probe visited=1 fresh=0"}
-                                       : Strings{"OnEnter_probe visited=1 fresh=0",
-                                                 "OnLeave_probe visited=1 fresh=0"};
+        const Strings expected =
+            fresh ? Strings{"OnFirstEnter_probe visited=1 fresh=1", "OnEnter_probe visited=1 fresh=1",
+                            "OnFirstLeave_probe visited=1 fresh=1", "OnLeave_probe visited=1 fresh=0"}
+                  : Strings{"OnEnter_probe visited=1 fresh=0", "OnLeave_probe visited=1 fresh=0"};
         EXPECT_EQ(TakeJournal(), expected);
     }
 }
@@ -160,8 +159,9 @@ TEST_F(LogicObjectTest, ObjectCreatedLaterHasItsOwnFirstStay)
     TakeJournal();
 
     scene->EnterLocation();
-    EXPECT_EQ(TakeJournal(), (Strings{"OnEnter_probe visited=1 fresh=0", "OnFirstEnter_probe visited=1 fresh=1",
-                                      "OnEnter_probe visited=1 fresh=1"}));
+    EXPECT_EQ(TakeJournal(),
+              (Strings{"OnEnter_probe visited=1 fresh=0", "OnFirstEnter_probe visited=1 fresh=1",
+                       "OnEnter_probe visited=1 fresh=1"}));
 }
 
 TEST_F(LogicObjectTest, PlainLogicObjectIsNeitherActiveNorCatchingInput)

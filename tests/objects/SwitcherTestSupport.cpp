@@ -46,7 +46,8 @@ float CSwitchTestProject::GetFaderDuration(int direction, int type)
     return direction == 1 && type == 0 ? fadeOutDuration : 9.0f;
 }
 
-std::shared_ptr<IHierarchy> CSwitchTestProject::GetNodeHierarchy(const std::shared_ptr<IHierarchyObject>& node)
+std::shared_ptr<IHierarchy>
+CSwitchTestProject::GetNodeHierarchy(const std::shared_ptr<IHierarchyObject>& node)
 {
     const auto found = loaded.find(node.get());
     return found == loaded.end() ? nullptr : found->second.lock();
@@ -87,10 +88,13 @@ void SwitcherFixture::SetUp()
 
     tree = CreateHierarchy(false);
     tree->SetName("Project");
-    project = std::dynamic_pointer_cast<CSwitchTestProject>(tree->CreateObject("Project", "CSwitchTestProject", nullptr));
+    project = std::dynamic_pointer_cast<CSwitchTestProject>(
+        tree->CreateObject("Project", "CSwitchTestProject", nullptr));
     ASSERT_NE(project, nullptr);
-    room1Node = std::dynamic_pointer_cast<CHierarchyObject>(tree->CreateObject("room1", "CSwitchTestNode", project));
-    hereNode = std::dynamic_pointer_cast<CHierarchyObject>(tree->CreateObject("here", "CSwitchTestNode", project));
+    room1Node =
+        std::dynamic_pointer_cast<CHierarchyObject>(tree->CreateObject("room1", "CSwitchTestNode", project));
+    hereNode =
+        std::dynamic_pointer_cast<CHierarchyObject>(tree->CreateObject("here", "CSwitchTestNode", project));
     ASSERT_TRUE(room1Node && hereNode);
     room1 = CreateHierarchy(false);
     room1->SetName("room1");
@@ -127,11 +131,11 @@ void SwitcherFixture::TearDown()
     ScenarioFixture::TearDown();
 }
 
-std::shared_ptr<CSwitchTestCondition> SwitcherFixture::AddCondition(
-    const std::shared_ptr<CHierarchySwitcher>& switcher, bool answer)
+std::shared_ptr<CSwitchTestCondition>
+SwitcherFixture::AddCondition(const std::shared_ptr<CHierarchySwitcher>& switcher, bool answer)
 {
-    auto condition = Make<CSwitchTestCondition>("CSwitchTestCondition",
-                                                "Conditions_" + std::to_string(switcher->GetChildCount()), switcher);
+    auto condition = Make<CSwitchTestCondition>(
+        "CSwitchTestCondition", "Conditions_" + std::to_string(switcher->GetChildCount()), switcher);
     EXPECT_NE(condition, nullptr);
     if (condition)
         condition->answer = answer;
@@ -176,7 +180,8 @@ std::shared_ptr<CPanel> SwitcherFixture::MakeOtherWidget()
 
 bool SwitcherFixture::InputAllows(const std::shared_ptr<CHierarchyObject>& widget)
 {
-    return manager->GetActiveWidgetsFilter().IsWidgetAllowed(std::static_pointer_cast<IHierarchyObject>(widget));
+    return manager->GetActiveWidgetsFilter().IsWidgetAllowed(
+        std::static_pointer_cast<IHierarchyObject>(widget));
 }
 
 std::string SwitcherFixture::CursorLayer3()

@@ -61,10 +61,18 @@ public:
     float GetFaderDuration(int direction, int type) override;
     std::shared_ptr<IHierarchy> GetNodeHierarchy(const std::shared_ptr<IHierarchyObject>& node) override;
     bool AreSwitcherTouchEffectsEnabled() override { return touchEffects; }
+    bool GetScreenSize(float& width, float& height) const override
+    {
+        width = screen.x;
+        height = screen.y;
+        return screen.x > 0.0f;
+    }
 
     std::map<const IHierarchyObject*, std::weak_ptr<IHierarchy>> loaded;
     float fadeOutDuration = 0.75f;
     bool touchEffects = true;
+    // (0, 0): not known.
+    vec2 screen{0.0f, 0.0f};
     // The (direction, type) pairs asked of GetFaderDuration.
     std::vector<std::pair<int, int>> faderQuestions;
 };
@@ -93,7 +101,8 @@ public:
 class RecordingHUD final : public IHUDLink
 {
 public:
-    void ShowCursorContextText(const std::string& textKey, const color&, const std::string& background) override
+    void ShowCursorContextText(const std::string& textKey, const color&,
+                               const std::string& background) override
     {
         calls.push_back("show " + textKey + (background.empty() ? "" : " on " + background));
         previous = label;
@@ -148,7 +157,8 @@ protected:
     std::shared_ptr<CSwitchTestCondition> AddCondition(const std::shared_ptr<CHierarchySwitcher>& switcher,
                                                        bool answer);
     // Sets the switcher's reference property to the object.
-    static void Refer(CRttiClass& object, const std::string& property, const std::shared_ptr<CHierarchyObject>& target);
+    static void Refer(CRttiClass& object, const std::string& property,
+                      const std::shared_ptr<CHierarchyObject>& target);
 
     // The injected pointer: moves there, or a whole left click there.
     void PointerTo(const vec2& point);

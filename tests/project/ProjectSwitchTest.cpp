@@ -535,6 +535,32 @@ TEST_F(ProjectSwitchTest, AnAutoSaveRequestGivesOneSaveAfterTheNewSceneIsLoaded)
     EXPECT_EQ(log.Count("Auto save"), 1u) << "the request was used up";
 }
 
+TEST_F(ProjectSwitchTest, ASaveInAPlainCutScenePlaysItOutAndRecordsTheLocationAfterIt)
+{
+    Stop();
+    Start(true);
+    ASSERT_TRUE(SwitchTo("room1"));
+    ASSERT_TRUE(SwitchTo("cut"));
+    // The cut scene has asked for room2 by its end (its switcher is used).
+    const auto onward = AddSwitcher("CLocationSwitcher", "Onward", Node("room2"));
+    onward->FindProperty("Active", "")->SetValue(true);
+
+    Tarvo::Test::LogCapture log;
+    EXPECT_TRUE(m_project->SaveGame(false, false));
+    EXPECT_TRUE(log.Contains("Save: next time game will start from room2.kelmmap"));
+    EXPECT_EQ(m_project->GetCurrentNode(), Node("room2"));
+    EXPECT_EQ(m_project->GetActiveScene(), m_project->GetHierarchy(Node("room2")));
+    EXPECT_TRUE(fs::exists(Folder() / "Save_01.kls"));
+
+    // A save in a plain location records that location: nothing is played forward.
+    Tarvo::Test::LogCapture again;
+    const auto unused = AddSwitcher("CLocationSwitcher", "Unused", Node("room1"));
+    unused->FindProperty("Active", "")->SetValue(true);
+    EXPECT_TRUE(m_project->SaveGame(false, false));
+    EXPECT_FALSE(again.Contains("Save: next time game will start from"));
+    EXPECT_EQ(m_project->GetCurrentNode(), Node("room2"));
+}
+
 TEST_F(ProjectSwitchTest, AnExitSwitcherClosesTheGameInsteadOfSwitching)
 {
     Tarvo::Test::LogCapture log;
@@ -650,7 +676,10 @@ TEST_F(ProjectSwitchTest, TheZoomSceneOfANodeIsItsOwnElseTheCommonOneElseTheFirs
     // and a zoom scene elsewhere that the search must not find.
     ASSERT_TRUE(SwitchTo("room1"));
     const std::shared_ptr<IHierarchy> scene = m_project->GetActiveScene();
-    const auto hud = scene->CreateObject("HUDScene", "CHierarchyObject", scene->GetRoot());
+    // The content's HUD sits in room1 already; it holds no zoom scene of its own.
+    std::shared_ptr<IHierarchyObject> hud = scene->FindObjectByPath("HUDScene");
+    if (!hud)
+        hud = scene->CreateObject("HUDScene", "CHierarchyObject", scene->GetRoot());
     const auto holder = scene->CreateObject("Holder", "CHierarchyObject", hud);
     const auto nested = scene->CreateObject("Nested", "CSwitchTestZoomScene", holder);
     const auto later = scene->CreateObject("Later", "CSwitchTestZoomScene", hud);

@@ -318,14 +318,18 @@ protected:
 TEST_F(SaveGameTest, ASaveHoldsEveryLoadedMapAndThePreviousSaveBecomesTheBackup)
 {
     ASSERT_TRUE(PlayAndSave("First"));
-    EXPECT_EQ(Entries("Save_01"), (std::vector<std::string>{"Save_01_room1.kelmbin", "Save_01_room2.kelmbin"}));
+    // The game was loaded without entering a location: the HUD is still the
+    // content's own and is saved as an entry of its own.
+    const std::vector<std::string> entries = {"Save_01_hud.kelmmap", "Save_01_room1.kelmbin",
+                                              "Save_01_room2.kelmbin"};
+    EXPECT_EQ(Entries("Save_01"), entries);
     EXPECT_FALSE(Exists("Save_01_bak.kls")) << "the first save has no previous save";
     const std::string first = Bytes("Save_01.kls");
 
     ASSERT_TRUE(PlayAndSave("Second"));
     EXPECT_EQ(Bytes("Save_01_bak.kls"), first) << "the backup is the previous, verified save";
     EXPECT_NE(Bytes("Save_01.kls"), first);
-    EXPECT_EQ(Entries("Save_01_bak"), (std::vector<std::string>{"Save_01_room1.kelmbin", "Save_01_room2.kelmbin"}));
+    EXPECT_EQ(Entries("Save_01_bak"), entries);
     EXPECT_TRUE(Temporaries().empty());
 }
 
@@ -483,7 +487,7 @@ TEST_F(SaveGameTest, WithBackupsOffASaveLeavesOnlyTheNewSave)
     ASSERT_NE(m_manager->GetCurrentProfile(), nullptr);
     ASSERT_TRUE(PlayAndSave("Third"));
     EXPECT_FALSE(Exists("Save_01_bak.kls"));
-    EXPECT_EQ(Entries("Save_01").size(), 2u);
+    EXPECT_EQ(Entries("Save_01").size(), 3u);
 }
 
 TEST_F(SaveGameTest, AFinishedOrSaveDisabledContentWritesNothingButStoresThePlayedTime)

@@ -450,5 +450,35 @@ TEST_F(ZoomSceneTest, ACustomSizeSceneCentresAZoomOfAnotherSize)
     }
 }
 
+TEST_F(ZoomSceneTest, AFastForwardClosesAnOpenContentForOddModesOrWhenTheSceneHidesAllOnLeave)
+{
+    struct Case
+    {
+        int mode;
+        bool hideAllOnLeave;
+        bool closes;
+    };
+    const Case cases[] = {
+        {2, false, false}, {3, false, true}, {5, false, true}, {8, false, false}, {2, true, true},
+    };
+    int index = 0;
+    for (const Case& c : cases)
+    {
+        const std::string label = "mode " + std::to_string(c.mode) + (c.hideAllOnLeave ? " hide all" : "");
+        const SceneNodes nodes = MakeZoomScene("ZoomScene" + std::to_string(index++));
+        ASSERT_TRUE(nodes.scene->FindProperty("HideAllOnLeave", "")->SetValue(c.hideAllOnLeave));
+        auto zoom = Make<CZoomContent>("Zoom", "CZoomContent", nodes.content);
+        zoom->SetVisible(false);
+        Open(nodes, zoom);
+        // Outside a fast forward only "HideAllOnLeave" makes the scene busy.
+        EXPECT_EQ(nodes.scene->IsBusy(), c.hideAllOnLeave) << label;
+        m_scene->FastForward(c.mode);
+        EXPECT_EQ(nodes.scene->GetCurrentContent() == nullptr, c.closes) << label;
+        EXPECT_EQ(zoom->IsVisible(), !c.closes) << label;
+        nodes.scene->Hide();
+        EXPECT_FALSE(nodes.scene->IsBusy()) << label;
+    }
+}
+
 } // namespace
 } // namespace Tarvo::Test
