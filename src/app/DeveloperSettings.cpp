@@ -129,8 +129,9 @@ bool ParseClickList(std::string_view text, std::vector<SFrameClick>& clicks)
         SFrameClick click;
         uint64_t x = 0;
         uint64_t y = 0;
-        if (list.size() == kMaxFrameClicks || at == std::string_view::npos || comma == std::string_view::npos ||
-            comma < at || !ParseFrameCount(entry.substr(0, at), click.frame) ||
+        if (list.size() == kMaxFrameClicks || at == std::string_view::npos ||
+            comma == std::string_view::npos || comma < at ||
+            !ParseFrameCount(entry.substr(0, at), click.frame) ||
             !ParseWhole(entry.substr(at + 1, comma - at - 1), x) || !ParseWhole(entry.substr(comma + 1), y) ||
             x > kMaxCoordinate || y > kMaxCoordinate)
             return false;

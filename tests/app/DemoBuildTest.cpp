@@ -18,10 +18,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <map>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sstream>
 
 namespace
@@ -78,7 +78,8 @@ std::map<std::string, std::vector<std::string>> TrackDataKeys(CHierarchy& scene)
             track->GetKeyBlendMode(i, blend);
             track->GetKeyValue(i, value);
             std::ostringstream key;
-            key << time << " " << blend << " " << value.r << ":" << value.g << ":" << value.b << ":" << value.a;
+            key << time << " " << blend << " " << value.r << ":" << value.g << ":" << value.b << ":"
+                << value.a;
             keys.push_back(key.str());
         }
     }
@@ -172,7 +173,8 @@ TEST_F(DemoBuild, EveryDemoSceneReadsBackFromItsCompiledFormAsBuilt)
     for (const char* expected :
          {"intro.Screen.Background [CPanel] ", "| Texture Name=intro.png", "templates.Lamp_CE.Glow [CPanel] ",
           "| Color=1:1:1:0.25", "hall.Lamp [CMyHierarchyObject] ", "study.Screen.Door [CLocationSwitcher] ",
-          "garden.Screen.Back [CBackSwitcher] ", "| Switch sound=knock.snd", "hud.HUDScene.Fade.Fade Out [CFaderScenario] "})
+          "garden.Screen.Back [CBackSwitcher] ", "| Switch sound=knock.snd",
+          "hud.HUDScene.Fade.Fade Out [CFaderScenario] "})
         EXPECT_NE(described.find(expected), std::string::npos) << expected << "\n" << described;
 }
 

@@ -7,8 +7,10 @@
 // composed here from the picture files (the location's background, its door
 // and back arrow at their map places) darkened by the fade's opacity at that
 // frame. Then the garden's back arrow, whose own target is the hall, leads
-// back to the study, where the player came from. The door's knock (knock.snd) is a sound script the sound manager
-// reads when the door is used: no error about it may be logged.
+// back to the study, where the player came from. The door's knock
+// (knock.snd) is a sound script the sound manager reads when the door is
+// used: no error about it may be logged. A second test clicks the door
+// through the X server while the game keeps its own pace.
 #include "DemoPictures.h"
 
 #include <sys/wait.h>
@@ -51,7 +53,8 @@ struct SMatch
 // The best of the location's darkened pictures for the shot: the darkness is
 // first estimated from the brightness of the shot against the clear picture,
 // then the pictures around that estimate are counted.
-SMatch BestMatch(const SPicture& shot, const std::string& location, const SPicture& clear, int steps = kFadeFrames)
+SMatch BestMatch(const SPicture& shot, const std::string& location, const SPicture& clear,
+                 int steps = kFadeFrames)
 {
     SMatch best{location, -1, -1};
     if (shot.width != clear.width || shot.height != clear.height)
@@ -74,11 +77,25 @@ SMatch BestMatch(const SPicture& shot, const std::string& location, const SPictu
 }
 
 // The nearer of the two locations' darkened pictures.
-SMatch NearerMatch(const SPicture& shot, const SPicture& study, const SPicture& garden, int steps = kFadeFrames)
+SMatch NearerMatch(const SPicture& shot, const SPicture& study, const SPicture& garden,
+                   int steps = kFadeFrames)
 {
     const SMatch inStudy = BestMatch(shot, "study", study, steps);
     const SMatch inGarden = BestMatch(shot, "garden", garden, steps);
-    return inGarden.beyond >= 0 && (inStudy.beyond < 0 || inGarden.beyond < inStudy.beyond) ? inGarden : inStudy;
+    return inGarden.beyond >= 0 && (inStudy.beyond < 0 || inGarden.beyond < inStudy.beyond) ? inGarden
+                                                                                            : inStudy;
+}
+
+// A quick look before the full count: one pixel in 97 within the tolerance.
+bool SamplesMatch(const SPicture& picture, const SPicture& expected)
+{
+    if (picture.rgb.size() != expected.rgb.size())
+        return false;
+    for (size_t i = 0; i < picture.rgb.size(); i += 97 * 3)
+        for (size_t channel = 0; channel < 3; ++channel)
+            if (std::abs(int(picture.rgb[i + channel]) - int(expected.rgb[i + channel])) > kTolerance)
+                return false;
+    return true;
 }
 
 void ExpectTheKnockRead(const std::string& log)
@@ -126,8 +143,9 @@ TEST(DemoSwitch, AClickOnTheStudysDoorFadesIntoTheGardenFrameByFrame)
     const std::string click = clickAt(kClickFrame, kStudyDoor) + ";" + clickAt(kBackClickFrame, kBackArrow);
 
     GameProcess game(folder,
-                     {"-resolution", "1024", "768", "-location", "study", "-fixed_step", "1/64", "-frame_limit",
-                      std::to_string(kFrameLimit), "-screenshot_frames", shots, "-click_frames", click},
+                     {"-resolution", "1024", "768", "-location", "study", "-fixed_step", "1/64",
+                      "-frame_limit", std::to_string(kFrameLimit), "-screenshot_frames", shots,
+                      "-click_frames", click},
                      {"SDL_VIDEODRIVER=x11", "DISPLAY=" + server.Name(), "LIBGL_ALWAYS_SOFTWARE=1",
                       "XDG_PICTURES_DIR=" + pictures.string()});
     ASSERT_TRUE(game.Started());
@@ -164,8 +182,9 @@ TEST(DemoSwitch, AClickOnTheStudysDoorFadesIntoTheGardenFrameByFrame)
         KeepPicture("switch_frame_" + std::to_string(frames[i]), shot);
         const SMatch match = NearerMatch(shot, study, garden);
         EXPECT_GE(match.beyond, 0) << "frame " << frames[i];
-        EXPECT_LE(match.beyond, kAllowed) << "frame " << frames[i] << " is neither location under any darkness ("
-                                          << match.location << " " << match.darkness << "/32 is nearest)";
+        EXPECT_LE(match.beyond, kAllowed)
+            << "frame " << frames[i] << " is neither location under any darkness (" << match.location << " "
+            << match.darkness << "/32 is nearest)";
         // Fully black: both locations alike; counted as the one around it.
         matches.push_back(match);
     }
@@ -266,27 +285,35 @@ TEST(DemoSwitch, AClickSentToTheWindowOnTheStudysDoorFadesIntoTheGarden)
         ASSERT_LE(beyond, kAllowed) << "the window does not show the study\n" << game.LogText();
 
         const std::string id = std::to_string(window);
-        ASSERT_EQ(Tarvo::Test::RunXdotool(server.Name(),
-                                          {"mousemove", "--window", id,
-                                           std::to_string(kStudyDoor.left + kStudyDoor.width / 2),
-                                           std::to_string(kStudyDoor.top + kStudyDoor.height / 2), "click", "1"}),
+        ASSERT_EQ(Tarvo::Test::RunXdotool(
+                      server.Name(),
+                      {"mousemove", "--window", id, std::to_string(kStudyDoor.left + kStudyDoor.width / 2),
+                       std::to_string(kStudyDoor.top + kStudyDoor.height / 2), "click", "1"}),
                   0)
             << "xdotool failed (scripts/install-deps installs it)";
 
-        // Every picture until the clear garden: (location, darkness) in order.
+        // Every picture until the clear garden, kept while grabbing (a
+        // picture that changed since the last one) and matched afterwards, so
+        // that the grabs follow the fades closely: (location, darkness).
         constexpr int kSteps = 255;
-        std::vector<SMatch> seen;
-        const SPicture last = GrabUntil(display, window,
-                                        [&](const SPicture& picture)
-                                        {
-                                            seen.push_back(NearerMatch(picture, study, garden, kSteps));
-                                            if (seen.back().beyond > kAllowed)
-                                                KeepPicture("window_unexpected_" + std::to_string(seen.size()),
-                                                            picture);
-                                            return seen.back().location == "garden" &&
-                                                   seen.back().darkness == 0 && seen.back().beyond <= kAllowed;
-                                        });
+        constexpr size_t kMostKept = 400;
+        std::vector<SPicture> pictures;
+        const SPicture last = GrabUntil(
+            display, window,
+            [&](const SPicture& picture)
+            {
+                if (pictures.size() < kMostKept && (pictures.empty() || picture.rgb != pictures.back().rgb))
+                    pictures.push_back(picture);
+                return SamplesMatch(picture, garden) && CountBeyond(picture, garden, kTolerance) <= kAllowed;
+            });
         KeepPicture("window_garden", last);
+        std::vector<SMatch> seen;
+        for (const SPicture& picture : pictures)
+        {
+            seen.push_back(NearerMatch(picture, study, garden, kSteps));
+            if (seen.back().beyond > kAllowed)
+                KeepPicture("window_unexpected_" + std::to_string(seen.size()), picture);
+        }
         ASSERT_FALSE(seen.empty());
         EXPECT_EQ(seen.back().location, "garden") << "the window never showed the clear garden\n"
                                                   << game.LogText();

@@ -142,14 +142,14 @@ TEST(DeveloperSettings, ClickListsAreReadOrRefusedWhole)
         {"90@1,2;40@3,4;90@5,6", true, {{40, 3, 4}, {90, 1, 2}, {90, 5, 6}}},
         {"1@0,0;1@100000,100000", true, {{1, 0, 0}, {1, 100000, 100000}}},
         {"", false, {}},
-        {"0@1,1", false, {}},          // frames count from 1
-        {"5@1", false, {}},            // no y
-        {"5,1@2", false, {}},          // comma before the frame's end
-        {"5@-1,2", false, {}},         // no sign
-        {"5@1,100001", false, {}},     // beyond the bound
-        {"5@1,2;", false, {}},         // an empty entry
-        {"5@1,2;x@1,2", false, {}},    // one bad entry refuses the list
-        {"5@1.5,2", false, {}},        // whole numbers only
+        {"0@1,1", false, {}},       // frames count from 1
+        {"5@1", false, {}},         // no y
+        {"5,1@2", false, {}},       // comma before the frame's end
+        {"5@-1,2", false, {}},      // no sign
+        {"5@1,100001", false, {}},  // beyond the bound
+        {"5@1,2;", false, {}},      // an empty entry
+        {"5@1,2;x@1,2", false, {}}, // one bad entry refuses the list
+        {"5@1.5,2", false, {}},     // whole numbers only
     };
     for (const auto& c : cases)
     {
