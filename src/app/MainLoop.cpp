@@ -87,9 +87,19 @@ void MainLoop::Frame()
         m_client.RenderProject();
         m_forceOneFrame = false;
     }
-    // Clicks of frames that are past (a frame that rendered nothing) go too.
-    for (; m_nextClick < m_clicks.size() && m_clicks[m_nextClick].frame <= m_frameCount; ++m_nextClick)
-        m_client.PostClick(m_clicks[m_nextClick].x, m_clicks[m_nextClick].y);
+    // Clicks of frames that are past (a frame that rendered nothing) go too;
+    // while the window is not active they wait, as a player's would not
+    // reach it.
+    for (; m_nextClick < m_clicks.size() && m_clicks[m_nextClick].frame <= m_frameCount &&
+           m_client.IsActivated();
+         ++m_nextClick)
+    {
+        const SFrameClick& click = m_clicks[m_nextClick];
+        LogInfo("GameApp", __LINE__, "MainLoop::Frame", 0,
+                "Developer run: a left click at %d,%d after frame %llu.", click.x, click.y,
+                static_cast<unsigned long long>(m_frameCount));
+        m_client.PostClick(click.x, click.y);
+    }
     if (m_frameLimit > 0 && m_frameCount >= m_frameLimit)
     {
         m_ended = true;

@@ -114,7 +114,9 @@ public:
     // The frames (counted from 1) whose picture is saved as a screenshot.
     void SetScreenshotFrames(std::vector<uint64_t> frames);
     // Left clicks posted after frame n (counted from 1) has rendered, so that
-    // frame n + 1 handles them; clicks of one frame keep their order.
+    // frame n + 1 handles them; clicks of one frame keep their order. While
+    // the application is not activated they wait for the first frame after
+    // which it is. Each posted click is logged with its frame.
     void SetFrameClicks(std::vector<SFrameClick> clicks);
     // Frames that ran so far (one per OnIdle until the limit).
     uint64_t GetFrameCount() const { return m_frameCount; }

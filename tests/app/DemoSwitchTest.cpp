@@ -156,6 +156,16 @@ TEST(DemoSwitch, AClickOnTheStudysDoorFadesIntoTheGardenFrameByFrame)
     ASSERT_TRUE(status.has_value()) << "the game did not end by itself\n" << game.LogText();
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << DescribeStatus(*status) << game.Output();
     const std::string log = game.LogText();
+    // The clicks went after their frames (a window not yet active would have
+    // held them back, and the frames below would not show their fades).
+    for (const auto& [frame, rect] :
+         {std::pair{kClickFrame, kStudyDoor}, std::pair{kBackClickFrame, kBackArrow}})
+    {
+        const std::string posted =
+            "Developer run: a left click at " + std::to_string(rect.left + rect.width / 2) + "," +
+            std::to_string(rect.top + rect.height / 2) + " after frame " + std::to_string(frame) + ".";
+        EXPECT_NE(log.find(posted), std::string::npos) << posted << "\n" << log;
+    }
 
     // Each click took its way: the fade-out, the switch, twice; no third.
     size_t at = 0;

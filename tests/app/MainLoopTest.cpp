@@ -432,4 +432,22 @@ TEST_F(MainLoopTest, FrameClicksArePostedAfterTheirFramesOnce)
     EXPECT_EQ(m_client.Count("Render"), 0u);
     EXPECT_EQ(m_client.Count("Click 4,4"), 1u);
 }
+
+// A click waits while the application is not activated, and goes (logged with
+// the frame it follows) after the first frame that runs activated.
+TEST_F(MainLoopTest, FrameClicksWaitForTheActivatedApplication)
+{
+    Tarvo::Test::LogCapture log;
+    m_client.activated = false;
+    m_loop.SetFixedFrameStep(0.0625f);
+    m_loop.SetFrameClicks({{2, 9, 8}});
+    for (int frame = 0; frame < 4; ++frame)
+        m_loop.OnIdle();
+    EXPECT_EQ(m_client.Count("Click 9,8"), 0u) << "no click reaches an inactive window";
+    m_client.activated = true;
+    m_loop.OnIdle();
+    m_loop.OnIdle();
+    EXPECT_EQ(m_client.Count("Click 9,8"), 1u);
+    EXPECT_TRUE(log.Contains("Developer run: a left click at 9,8 after frame 5."));
+}
 } // namespace Tarvo
