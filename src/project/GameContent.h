@@ -94,7 +94,9 @@ public:
     void RegisterSavedZooms(const std::shared_ptr<IHierarchy>& hierarchy,
                             const std::shared_ptr<CProject_Hierarchy>& node, std::vector<std::string>& zoomFiles);
     // Moves the location's zoom groups into its scene and hands their
-    // contents to the location's zoom scene.
+    // contents to the location's zoom scene ("Can't find zoom group for zoom
+    // file '%s'!" for a group that is gone). A location whose scene holds no
+    // zoom content asks for no zoom scene.
     void MoveZoomsOnHUD(const std::shared_ptr<CProject_Hierarchy>& location);
     // The zoom group loaded for a zoom file, or empty.
     std::shared_ptr<IHierarchyObject> FindLoadedZoom(const std::string& zoomFile) const;

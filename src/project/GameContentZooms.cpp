@@ -151,6 +151,13 @@ void CProject_GameContent::MoveZoomsOnHUD(const std::shared_ptr<CProject_Hierarc
         }
     }
     TARVO_LOG_WARNING(1, "Add zooms to ZoomScene (Set Content)");
+    // A location without any zoom content (a game without zooms) has nothing
+    // to hand over and asks for no zoom scene.
+    const std::shared_ptr<CClassTypeInfo> contentType = FindType(kZoomContentClass);
+    const std::shared_ptr<IHierarchyObjectCollection> contents =
+        map && contentType ? map->FindObjectsOfType(contentType) : nullptr;
+    if (!contents || contents->GetCount() == 0)
+        return;
     const std::shared_ptr<CProject> project = FindProjectAbove(*this);
     const std::shared_ptr<CHierarchyObject> scene = project ? project->GetZoomScene(location) : nullptr;
     const auto zoomScene = std::dynamic_pointer_cast<IZoomScene>(scene);

@@ -314,6 +314,10 @@ public:
     // Asks for a switch to the node, as a cheat does (false: no node, or a
     // switch is already pending).
     bool RequestSwitchTo(const std::shared_ptr<CProject_Hierarchy>& node);
+    // Switches to the node at once, without fades or waiting for a frame (a
+    // developer's jump): the node becomes the pending target and the switch
+    // runs. Nothing while another switch is pending.
+    void SwitchNow(const std::shared_ptr<CProject_Hierarchy>& node);
     // Asks for the main menu; the next update leaves the content without saving.
     void GoToMainMenu();
     bool IsMainMenuRequested() const { return m_mainMenuRequested; }

@@ -129,6 +129,15 @@ bool CProject::RequestSwitchTo(const std::shared_ptr<CProject_Hierarchy>& node)
     return true;
 }
 
+void CProject::SwitchNow(const std::shared_ptr<CProject_Hierarchy>& node)
+{
+    if (!node || IsSwitchPending() || m_fadeOutPending)
+        return;
+    m_pendingSwitch = SSwitchRequest();
+    m_pendingSwitch.target = node;
+    DoSwitchMap();
+}
+
 void CProject::GoToMainMenu()
 {
     m_mainMenuRequested = true;

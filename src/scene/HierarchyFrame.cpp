@@ -45,6 +45,19 @@ bool IsBusyFor(const CHierarchyObject& object, float& time)
     time = 0.0f;
     return object.IsBusy(&time);
 }
+
+// Whether the object or one below it is busy: one plain walk, without the
+// fast-forward list (a scene that is left or entered has mostly nothing busy).
+bool AnyBusy(const CHierarchyObject& object)
+{
+    float time = 0.0f;
+    if (IsBusyFor(object, time))
+        return true;
+    for (int i = 0; i < object.GetChildCount(); ++i)
+        if (const std::shared_ptr<CHierarchyObject> child = object.GetChildObject(i); child && AnyBusy(*child))
+            return true;
+    return false;
+}
 } // namespace
 
 template <typename Operation> void CHierarchy::ForEachObject(Operation operation)
@@ -184,8 +197,9 @@ void CHierarchy::FastForward(int reason)
             host->ResetInput(true);
         std::vector<std::weak_ptr<CHierarchyObject>> objects;
         std::vector<std::weak_ptr<CHierarchyObject>> selection;
-        CollectFastForwardObjects(objects);
-        for (int step = 0;; ++step)
+        if (m_root && AnyBusy(*m_root))
+            CollectFastForwardObjects(objects);
+        for (int step = 0; !objects.empty(); ++step)
         {
             SelectNextBusyObjects(objects, selection);
             if (selection.empty())

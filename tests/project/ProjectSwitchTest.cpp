@@ -561,6 +561,30 @@ TEST_F(ProjectSwitchTest, ASaveInAPlainCutScenePlaysItOutAndRecordsTheLocationAf
     EXPECT_EQ(m_project->GetCurrentNode(), Node("room2"));
 }
 
+TEST_F(ProjectSwitchTest, AnImmediateSwitchEntersTheNodeWithoutFadeOrFrame)
+{
+    Tarvo::Test::LogCapture log;
+    m_project->SwitchNow(Node("room1"));
+    EXPECT_EQ(m_project->GetCurrentNode(), Node("room1"));
+    EXPECT_TRUE(ActiveSceneHas("Room1Marker"));
+    EXPECT_FALSE(log.Contains("Play FadeOut fader"));
+    // Not while a switch fades out: the pending one goes on. A cheat's
+    // request comes before a used switcher.
+    const std::shared_ptr<CFaderScenario> fadeOut = AddFader("Out", 1, 0);
+    fadeOut->FindProperty("Force scenario time", "")->SetValue(true);
+    fadeOut->FindProperty("Forced scenario time", "")->SetValue(0.25f);
+    m_project->RegisterFader(fadeOut);
+    const auto door = AddSwitcher("CLocationSwitcher", "Door", Node("room2"));
+    door->SwitchToTarget();
+    ASSERT_TRUE(m_project->RequestSwitchTo(Node("cut")));
+    m_project->UpdateProject(kStep);
+    ASSERT_TRUE(m_project->IsFadeOutPending());
+    m_project->SwitchNow(Node("room2"));
+    EXPECT_EQ(m_project->GetCurrentNode(), Node("room1"));
+    EXPECT_TRUE(RunSwitch(log));
+    EXPECT_EQ(m_project->GetCurrentNode(), Node("cut"));
+}
+
 TEST_F(ProjectSwitchTest, AnExitSwitcherClosesTheGameInsteadOfSwitching)
 {
     Tarvo::Test::LogCapture log;

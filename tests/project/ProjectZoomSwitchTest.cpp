@@ -9,6 +9,7 @@
 #include "io/IHierarchy.h"
 #include "project/GameContent.h"
 #include "project/Project.h"
+#include "reflection/Property.h"
 #include "scene/ObjectCollection.h"
 #include "support/ScopedEnv.h"
 #include "support/LogCapture.h"
@@ -194,5 +195,33 @@ TEST_F(ProjectZoomSwitchTest, GoingBackAndForthTakesEachLocationsZoomsAlong)
     ASSERT_TRUE(SwitchTo("room1"));
     EXPECT_EQ(HUDZooms(), (Names{"ZoomA", "PopA", "Shared"}));
     EXPECT_EQ(GroupZooms("room2"), Names{"ZoomC"});
+}
+TEST_F(ProjectZoomSwitchTest, ASharedZoomOutsideAnyZoomSceneOpensInTheCurrentLocationsZoomScene)
+{
+    Start();
+    if (HasFatalFailure())
+        return;
+    const std::shared_ptr<IHierarchy> scene = m_project->GetActiveScene();
+    const auto place = scene->FindObjectByPath("Scene");
+    ASSERT_NE(place, nullptr);
+    const auto shared = std::dynamic_pointer_cast<CZoomContent>(scene->CreateObject("Loose", "CZoomContent", place));
+    const auto own = std::dynamic_pointer_cast<CZoomContent>(scene->CreateObject("Stray", "CZoomContent", place));
+    ASSERT_TRUE(shared && own);
+    ASSERT_TRUE(shared->FindProperty("Shared", "")->SetValue(true));
+    shared->SetVisible(false);
+    own->SetVisible(false);
+    const auto hudZooms = std::dynamic_pointer_cast<CZoomScene>(m_project->GetZoomScene(nullptr));
+    ASSERT_NE(hudZooms, nullptr);
+
+    own->Show(nullptr);
+    EXPECT_EQ(own->GetParent(), place);
+    EXPECT_FALSE(own->IsVisible());
+
+    shared->Show(nullptr);
+    EXPECT_EQ(shared->GetParent(), hudZooms->GetNodeForContent("CZoomContent"));
+    EXPECT_EQ(shared->GetContentNode(), place);
+    EXPECT_EQ(hudZooms->GetCurrentContent(), shared);
+    EXPECT_TRUE(shared->IsActive());
+    EXPECT_EQ(CZoomScene::GetShownZoomContent(), shared);
 }
 } // namespace

@@ -146,7 +146,12 @@ std::shared_ptr<CZoomScene> CZoomScene::GetActiveZoomScene()
     for (const std::weak_ptr<CZoomScene>& entry : Registry())
     {
         const std::shared_ptr<CZoomScene> scene = entry.lock();
-        if (scene && scene->IsInitialized() && scene->IsVisible())
+        if (!scene || !scene->IsInitialized() || !scene->IsVisible())
+            continue;
+        // A scene loaded but not entered (a strategy guide's, a location the
+        // player is not in) shows nothing.
+        const std::shared_ptr<IHierarchy> hierarchy = scene->GetHierarchy();
+        if (hierarchy && hierarchy->IsInLocation())
             return scene;
     }
     return nullptr;

@@ -8,8 +8,10 @@
 // Content Node".
 //
 // Every zoom scene that finished loading is listed in a process-wide registry
-// (load order); GetActiveZoomScene is the first listed one that is alive and
-// visible.
+// (load order); GetActiveZoomScene is the first listed one that is alive,
+// visible and in a scene the player is in (one that was entered: the zoom
+// scenes of loaded but unentered scenes, such as a strategy guide's, are
+// passed over).
 //
 // Showing and hiding are plain visibility changes here: Show makes the scene
 // and its current content visible and ends at once (AfterShow); Hide hides

@@ -37,6 +37,8 @@ protected:
         ASSERT_TRUE(registered);
         ASSERT_NE(CKelm::CreateCore(), nullptr);
         m_scene = CreateHierarchy(false);
+        // The player is in this scene.
+        m_scene->EnterLocation();
     }
     void TearDown() override
     {
@@ -321,6 +323,20 @@ TEST_F(ZoomSceneTest, TheActiveZoomSceneIsTheFirstLoadedOneThatIsAliveAndVisible
     first.scene->SetVisible(true);
     m_scene->DestroyObject(first.scene);
     EXPECT_EQ(CZoomScene::GetActiveZoomScene(), second.scene);
+
+    // A zoom scene of a scene the player is not in is passed over, even
+    // when it was loaded first.
+    const std::shared_ptr<CHierarchy> elsewhere = CreateHierarchy(false);
+    const auto away = std::dynamic_pointer_cast<CZoomScene>(elsewhere->CreateObject("Away", "CZoomScene", nullptr));
+    ASSERT_NE(away, nullptr);
+    away->OnLoad();
+    EXPECT_EQ(CZoomScene::GetActiveZoomScene(), second.scene);
+    m_scene->LeaveLocation();
+    elsewhere->EnterLocation();
+    EXPECT_EQ(CZoomScene::GetActiveZoomScene(), away);
+    elsewhere->LeaveLocation();
+    elsewhere->Finalize();
+    m_scene->EnterLocation();
 
     auto zoom = Make<CZoomContent>("Zoom", "CZoomContent", second.content);
     zoom->SetVisible(false);
