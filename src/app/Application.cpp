@@ -328,6 +328,11 @@ void Application::ApplyDeveloperSettings()
     loop.SetFixedFrameStep(settings.fixedFrameStep);
     loop.SetFrameLimit(settings.frameLimit);
     loop.SetScreenshotFrames(settings.screenshotFrames);
+    loop.SetFrameClicks(settings.clicks);
+    for (const SFrameClick& click : settings.clicks)
+        LogInfo(kSource, __LINE__, "Application::ApplyDeveloperSettings", 0,
+                "Developer run: a left click at %d,%d is to follow frame %llu.", click.x, click.y,
+                static_cast<unsigned long long>(click.frame));
     if (settings.fixedFrameStep > 0.0f || settings.frameLimit > 0 || !settings.screenshotFrames.empty())
     {
         std::string frames;

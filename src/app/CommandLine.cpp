@@ -279,13 +279,15 @@ void ParseCommandLine(const std::vector<std::string>& arguments, CommandLineOpti
                 i += 1;
             }
         }
-        else if (option == "-fixed_step" || option == "-frame_limit" || option == "-screenshot_frames")
+        else if (option == "-fixed_step" || option == "-frame_limit" || option == "-screenshot_frames" ||
+                 option == "-click_frames")
         {
             if (needs(1))
             {
-                std::string& target = option == "-fixed_step"    ? options.fixedFrameStep
-                                      : option == "-frame_limit" ? options.frameLimit
-                                                                 : options.screenshotFrames;
+                std::string& target = option == "-fixed_step"          ? options.fixedFrameStep
+                                      : option == "-frame_limit"       ? options.frameLimit
+                                      : option == "-screenshot_frames" ? options.screenshotFrames
+                                                                       : options.clickFrames;
                 target = textValue(option, value(1));
                 i += 1;
             }
@@ -411,6 +413,8 @@ std::string CommandLineHelp(const std::string& programName)
            "  -frame_limit <n>         end the game after n frames (setting Debug.FrameLimit)\n"
            "  -screenshot_frames <l>   save these frames as screenshots, such as 64;128\n"
            "                           (setting Debug.ScreenshotFrames)\n"
+           "  -click_frames <l>        after these frames a left click at x,y reaches the window,\n"
+           "                           such as 40@512,384;90@20,700\n"
            "  --help, -h               print this list and exit\n"
            "\n"
            "Numbers are decimal or hexadecimal (0x10). An unknown argument or a bad value is\n"

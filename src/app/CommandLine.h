@@ -36,10 +36,11 @@ struct CommandLineOptions
     // "-write_used_lists": write the release's resource lists and end.
     bool writeUsedLists = false;
     // Developer runs, as given (checked where they are applied; empty: not given):
-    // "-fixed_step", "-frame_limit", "-screenshot_frames".
+    // "-fixed_step", "-frame_limit", "-screenshot_frames", "-click_frames".
     std::string fixedFrameStep;
     std::string frameLimit;
     std::string screenshotFrames;
+    std::string clickFrames;
 };
 
 // Reads the arguments (UTF-8, without the program name) into options, which

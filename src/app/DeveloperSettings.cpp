@@ -114,6 +114,40 @@ bool ParseFrameList(std::string_view text, std::vector<uint64_t>& frames)
     return true;
 }
 
+bool ParseClickList(std::string_view text, std::vector<SFrameClick>& clicks)
+{
+    constexpr uint64_t kMaxCoordinate = 100000;
+    std::vector<SFrameClick> list;
+    size_t start = 0;
+    for (;;)
+    {
+        const size_t end = text.find(';', start);
+        const std::string_view entry =
+            text.substr(start, end == std::string_view::npos ? text.size() - start : end - start);
+        const size_t at = entry.find('@');
+        const size_t comma = entry.find(',');
+        SFrameClick click;
+        uint64_t x = 0;
+        uint64_t y = 0;
+        if (list.size() == kMaxFrameClicks || at == std::string_view::npos ||
+            comma == std::string_view::npos || comma < at ||
+            !ParseFrameCount(entry.substr(0, at), click.frame) ||
+            !ParseWhole(entry.substr(at + 1, comma - at - 1), x) || !ParseWhole(entry.substr(comma + 1), y) ||
+            x > kMaxCoordinate || y > kMaxCoordinate)
+            return false;
+        click.x = int(x);
+        click.y = int(y);
+        list.push_back(click);
+        if (end == std::string_view::npos)
+            break;
+        start = end + 1;
+    }
+    std::stable_sort(list.begin(), list.end(),
+                     [](const SFrameClick& a, const SFrameClick& b) { return a.frame < b.frame; });
+    clicks = std::move(list);
+    return true;
+}
+
 SDeveloperSettings ReadDeveloperSettings(IConfig* config, const CommandLineOptions& options,
                                          std::vector<std::string>* problems)
 {
@@ -154,6 +188,9 @@ SDeveloperSettings ReadDeveloperSettings(IConfig* config, const CommandLineOptio
     for (const SSource& source : lists)
         if (!source.text.empty() && !ParseFrameList(source.text, settings.screenshotFrames))
             problem(source.where, source.text, kListExpected);
+    if (!options.clickFrames.empty() && !ParseClickList(options.clickFrames, settings.clicks))
+        problem("Option -click_frames", options.clickFrames,
+                "a list of clicks \"frame@x,y\" separated by \";\" (such as 40@512,384)");
     return settings;
 }
 } // namespace Tarvo

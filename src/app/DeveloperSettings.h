@@ -6,8 +6,12 @@
 // frames whose picture is saved as a screenshot. Each comes from the settings
 // file ("Debug.FixedFrameStep", "Debug.FrameLimit", "Debug.ScreenshotFrames")
 // or, over it, from the command line ("-fixed_step", "-frame_limit",
-// "-screenshot_frames"). A value that cannot be used is logged as an error,
-// handed back as a problem for the player to see, and ignored.
+// "-screenshot_frames"). Clicks at frames ("-click_frames", command line
+// only) let a run be driven the same way every time: after each listed frame
+// a left click at a window position is posted to the window's event queue,
+// so the next frame handles it as it would a player's. A value that cannot be
+// used is logged as an error, handed back as a problem for the player to see,
+// and ignored.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -21,11 +25,25 @@ struct CommandLineOptions;
 // The most screenshot frames one run takes.
 constexpr size_t kMaxScreenshotFrames = 64;
 
+// A left click posted after a frame, at a position in window pixels.
+struct SFrameClick
+{
+    uint64_t frame = 0;
+    int x = 0;
+    int y = 0;
+
+    bool operator==(const SFrameClick&) const = default;
+};
+
+// The most clicks one run posts.
+constexpr size_t kMaxFrameClicks = 64;
+
 struct SDeveloperSettings
 {
     float fixedFrameStep = 0.0f;            // seconds; 0: off
     uint64_t frameLimit = 0;                // 0: none
     std::vector<uint64_t> screenshotFrames; // ascending, without repeats
+    std::vector<SFrameClick> clicks;        // by frame, in the given order within one frame
 };
 
 // A step in seconds above 0 and at most 0.1: a decimal number ("0.015625") or
@@ -36,6 +54,11 @@ bool ParseFrameCount(std::string_view text, uint64_t& frames);
 // Frame numbers separated by ";" or ",", each as ParseFrameCount reads it, at
 // most kMaxScreenshotFrames of them; sorted, repeats dropped.
 bool ParseFrameList(std::string_view text, std::vector<uint64_t>& frames);
+// Clicks separated by ";", each "frame@x,y": the frame as ParseFrameCount reads
+// it, x and y whole numbers of at most 100000; at most kMaxFrameClicks of them,
+// ordered by frame (clicks of one frame keep their order). False for anything
+// else.
+bool ParseClickList(std::string_view text, std::vector<SFrameClick>& clicks);
 
 // The settings file's values, then the command line's over them. Every value
 // that is given but cannot be used is logged and added to problems (when given).

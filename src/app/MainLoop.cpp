@@ -87,6 +87,19 @@ void MainLoop::Frame()
         m_client.RenderProject();
         m_forceOneFrame = false;
     }
+    // Clicks of frames that are past (a frame that rendered nothing) go too;
+    // while the window is not active they wait, as a player's would not
+    // reach it.
+    for (; m_nextClick < m_clicks.size() && m_clicks[m_nextClick].frame <= m_frameCount &&
+           m_client.IsActivated();
+         ++m_nextClick)
+    {
+        const SFrameClick& click = m_clicks[m_nextClick];
+        LogInfo("GameApp", __LINE__, "MainLoop::Frame", 0,
+                "Developer run: a left click at %d,%d after frame %llu.", click.x, click.y,
+                static_cast<unsigned long long>(m_frameCount));
+        m_client.PostClick(click.x, click.y);
+    }
     if (m_frameLimit > 0 && m_frameCount >= m_frameLimit)
     {
         m_ended = true;
@@ -193,6 +206,14 @@ void MainLoop::SetScreenshotFrames(std::vector<uint64_t> frames)
 {
     std::sort(frames.begin(), frames.end());
     m_screenshotFrames = std::move(frames);
+}
+
+void MainLoop::SetFrameClicks(std::vector<SFrameClick> clicks)
+{
+    std::stable_sort(clicks.begin(), clicks.end(),
+                     [](const SFrameClick& a, const SFrameClick& b) { return a.frame < b.frame; });
+    m_clicks = std::move(clicks);
+    m_nextClick = 0;
 }
 
 void MainLoop::SetWaitFunction(WaitFunction function, void* context)

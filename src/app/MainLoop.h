@@ -13,8 +13,10 @@
 // the game by exactly that many seconds, whatever the clock says; such frames
 // run as the automatic fast forward's do (also while inactive or paused) and
 // are never paced, so a run is the same frame by frame each time. A frame
-// limit ends the game after that many frames through the normal shutdown, and
-// screenshot frames have the renderer save those frames.
+// limit ends the game after that many frames through the normal shutdown,
+// screenshot frames have the renderer save those frames, and frame clicks are
+// posted to the window after their frames.
+#include "app/DeveloperSettings.h"
 #include "app/Timer.h"
 
 #include <cstdint>
@@ -56,6 +58,9 @@ public:
     virtual void EndGame() = 0;
     // The renderer saves the next frame it draws as a numbered screenshot.
     virtual void RequestScreenshot() = 0;
+    // Posts a left click at the window position (pixels) to the window's
+    // event queue, as a player's click would arrive.
+    virtual void PostClick(int x, int y) = 0;
 };
 
 class MainLoop
@@ -108,6 +113,11 @@ public:
     uint64_t GetFrameLimit() const { return m_frameLimit; }
     // The frames (counted from 1) whose picture is saved as a screenshot.
     void SetScreenshotFrames(std::vector<uint64_t> frames);
+    // Left clicks posted after frame n (counted from 1) has rendered, so that
+    // frame n + 1 handles them; clicks of one frame keep their order. While
+    // the application is not activated they wait for the first frame after
+    // which it is. Each posted click is logged with its frame.
+    void SetFrameClicks(std::vector<SFrameClick> clicks);
     // Frames that ran so far (one per OnIdle until the limit).
     uint64_t GetFrameCount() const { return m_frameCount; }
     // Seconds of game time handed to the client so far (the sum of the steps).
@@ -148,5 +158,7 @@ private:
     double m_gameTime = 0.0;
     bool m_ended = false;
     std::vector<uint64_t> m_screenshotFrames;
+    std::vector<SFrameClick> m_clicks;
+    size_t m_nextClick = 0;
 };
 } // namespace Tarvo

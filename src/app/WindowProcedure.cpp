@@ -395,6 +395,11 @@ void WindowProcedure::EndGame()
     m_window.Destroy();
 }
 
+void WindowProcedure::PostClick(int x, int y)
+{
+    m_window.PostClick(x, y);
+}
+
 void WindowProcedure::RequestScreenshot()
 {
     if (m_project != nullptr)

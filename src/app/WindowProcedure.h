@@ -72,6 +72,7 @@ public:
     void EndGame() override;
     // As Print Screen: the project's renderer saves the next frame.
     void RequestScreenshot() override;
+    void PostClick(int x, int y) override;
 
 private:
     int64_t Default(const Os::Message& message, bool handledByInput);

@@ -6,6 +6,7 @@
 #include "app/ObjectsLibrary.h"
 #include "core/Kelm.h"
 #include "io/MemoryStream.h"
+#include "objects/Track.h"
 #include "project/GameContent.h"
 #include "project/Project.h"
 #include "project/ProjectNodes.h"
@@ -20,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sstream>
 
 namespace
@@ -53,6 +55,35 @@ std::vector<std::string> Describe(CHierarchy& scene)
         lines.push_back(line.str());
     }
     return lines;
+}
+
+// The keys of every track that a binary save turns into track data (the
+// tracks of a scenario that asks for it, such as the faders), by the track's
+// full name: "time blend value" per key, the value as colour when it is one.
+std::map<std::string, std::vector<std::string>> TrackDataKeys(CHierarchy& scene)
+{
+    std::map<std::string, std::vector<std::string>> tracks;
+    for (CHierarchyIterator walk(scene.GetRootObject()); walk.Current(); walk.Advance())
+    {
+        const auto track = std::dynamic_pointer_cast<CTrack>(walk.Current());
+        if (!track || !(track->UsesTrackData() || track->HasTrackData()))
+            continue;
+        std::vector<std::string>& keys = tracks[track->GetFullName()];
+        for (unsigned i = 0; i < track->GetKeyCount(); ++i)
+        {
+            float time = -1.0f;
+            int blend = -1;
+            color value{-1.0f, -1.0f, -1.0f, -1.0f};
+            track->GetKeyTimeOffset(i, time);
+            track->GetKeyBlendMode(i, blend);
+            track->GetKeyValue(i, value);
+            std::ostringstream key;
+            key << time << " " << blend << " " << value.r << ":" << value.g << ":" << value.b << ":"
+                << value.a;
+            keys.push_back(key.str());
+        }
+    }
+    return tracks;
 }
 
 size_t CountText(const std::string& text, const std::string& piece)
@@ -113,6 +144,14 @@ TEST_F(DemoBuild, EveryDemoSceneReadsBackFromItsCompiledFormAsBuilt)
                   std::string::npos);
         const std::vector<std::string> built = Describe(*scene);
         ASSERT_FALSE(built.empty());
+        // Key objects of tracks compiled into track data are not read back as
+        // objects: the copy holds the same keys as its tracks' data.
+        const std::map<std::string, std::vector<std::string>> trackKeys = TrackDataKeys(*scene);
+        std::vector<std::string> kept;
+        for (const std::string& line : built)
+            if (std::none_of(trackKeys.begin(), trackKeys.end(),
+                             [&](const auto& track) { return line.rfind(track.first + ".", 0) == 0; }))
+                kept.push_back(line);
 
         std::vector<uint8_t> bytes;
         ASSERT_TRUE(scene->SaveBinary(std::make_shared<CMemoryStreamWriter>(bytes)));
@@ -121,7 +160,11 @@ TEST_F(DemoBuild, EveryDemoSceneReadsBackFromItsCompiledFormAsBuilt)
         const auto copy = CreateHierarchy(false);
         copy->SetName(file.stem().string());
         ASSERT_TRUE(copy->LoadBinary(std::make_shared<CMemoryStreamReader>(&bytes, "built"), true));
-        EXPECT_EQ(Describe(*copy), built);
+        EXPECT_EQ(Describe(*copy), kept);
+        const std::map<std::string, std::vector<std::string>> copiedKeys = TrackDataKeys(*copy);
+        EXPECT_EQ(copiedKeys, trackKeys);
+        for (const auto& [track, keys] : trackKeys)
+            EXPECT_FALSE(keys.empty()) << track << ": a fader's track keys its field";
         copy->Finalize();
         for (const std::string& line : built)
             described += line + "\n";
@@ -129,7 +172,9 @@ TEST_F(DemoBuild, EveryDemoSceneReadsBackFromItsCompiledFormAsBuilt)
     // The comparison covers the property texts of the content.
     for (const char* expected :
          {"intro.Screen.Background [CPanel] ", "| Texture Name=intro.png", "templates.Lamp_CE.Glow [CPanel] ",
-          "| Color=1:1:1:0.25", "hall.Lamp [CMyHierarchyObject] "})
+          "| Color=1:1:1:0.25", "hall.Lamp [CMyHierarchyObject] ", "study.Screen.Door [CLocationSwitcher] ",
+          "garden.Screen.Back [CBackSwitcher] ", "| Switch sound=knock.snd",
+          "hud.HUDScene.Fade.Fade Out [CFaderScenario] "})
         EXPECT_NE(described.find(expected), std::string::npos) << expected << "\n" << described;
 }
 

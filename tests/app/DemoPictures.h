@@ -320,5 +320,36 @@ inline SPicture ComposeIntro(const GameFolder& folder, bool withTitle, const std
         return {};
     return expected;
 }
+
+// The ways out of the study and the garden, as their maps place them: the
+// door (door.png, 120 x 200) and the back arrow (back.png, 64 x 64), both
+// opaque.
+constexpr SRect kStudyDoor{410, 420, 120, 200};
+constexpr SRect kGardenDoor{820, 340, 120, 200};
+constexpr SRect kBackArrow{24, 680, 64, 64};
+
+// A location of the demo as its map composes it: its background picture over
+// the whole screen, then its door and its back arrow. Empty when a file is
+// unreadable.
+inline SPicture ComposeLocation(const GameFolder& folder, const std::string& background, const SRect& door)
+{
+    const std::filesystem::path game = folder.Path() / "Game";
+    SPicture expected = ReadPng((game / background).string());
+    if (expected.width != kWidth || expected.height != kHeight ||
+        !Place(expected, (game / "door.png").string(), door.left, door.top) ||
+        !Place(expected, (game / "back.png").string(), kBackArrow.left, kBackArrow.top))
+        return {};
+    return expected;
+}
+
+// The picture under a black field of the given opacity (0 clear, 1 black):
+// every channel times (1 - opacity), rounded.
+inline SPicture Darken(const SPicture& picture, double opacity)
+{
+    SPicture dark = picture;
+    for (uint8_t& channel : dark.rgb)
+        channel = uint8_t(double(channel) * (1.0 - opacity) + 0.5);
+    return dark;
+}
 } // namespace Tarvo::Test::Demo
 #endif

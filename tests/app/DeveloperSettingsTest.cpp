@@ -126,5 +126,59 @@ TEST(DeveloperSettings, WrongValuesAreLoggedAndIgnored)
     for (const std::string& problem : problems)
         EXPECT_TRUE(log.Contains(problem)) << problem;
 }
+
+// Clicks at frames: "frame@x,y" entries separated by ";", ordered by frame
+// (the given order kept within a frame); anything else is refused whole.
+TEST(DeveloperSettings, ClickListsAreReadOrRefusedWhole)
+{
+    using Clicks = std::vector<SFrameClick>;
+    const struct
+    {
+        const char* text;
+        bool ok;
+        Clicks clicks;
+    } cases[] = {
+        {"40@512,384", true, {{40, 512, 384}}},
+        {"90@1,2;40@3,4;90@5,6", true, {{40, 3, 4}, {90, 1, 2}, {90, 5, 6}}},
+        {"1@0,0;1@100000,100000", true, {{1, 0, 0}, {1, 100000, 100000}}},
+        {"", false, {}},
+        {"0@1,1", false, {}},       // frames count from 1
+        {"5@1", false, {}},         // no y
+        {"5,1@2", false, {}},       // comma before the frame's end
+        {"5@-1,2", false, {}},      // no sign
+        {"5@1,100001", false, {}},  // beyond the bound
+        {"5@1,2;", false, {}},      // an empty entry
+        {"5@1,2;x@1,2", false, {}}, // one bad entry refuses the list
+        {"5@1.5,2", false, {}},     // whole numbers only
+    };
+    for (const auto& c : cases)
+    {
+        Clicks clicks{{7, 7, 7}};
+        EXPECT_EQ(ParseClickList(c.text, clicks), c.ok) << c.text;
+        const Clicks expected = c.ok ? c.clicks : Clicks{{7, 7, 7}};
+        EXPECT_EQ(clicks, expected) << c.text << ": a refused list changes nothing";
+    }
+    std::string many;
+    for (size_t i = 0; i <= kMaxFrameClicks; ++i)
+        many += (many.empty() ? "" : ";") + std::to_string(i + 1) + "@1,1";
+    Clicks clicks;
+    EXPECT_FALSE(ParseClickList(many, clicks)) << "more clicks than a run posts";
+
+    // From the command line only; a wrong list is reported and ignored.
+    CConfig config(std::shared_ptr<IXMLNode>{});
+    CommandLineOptions options;
+    std::vector<std::string> warnings;
+    ParseCommandLine({"-click_frames", "12@30,40"}, options, &warnings);
+    EXPECT_TRUE(warnings.empty());
+    EXPECT_EQ(ReadDeveloperSettings(&config, options).clicks, (Clicks{{12, 30, 40}}));
+    ParseCommandLine({"-click_frames", "12@30"}, options);
+    Tarvo::Test::LogCapture log;
+    std::vector<std::string> problems;
+    EXPECT_TRUE(ReadDeveloperSettings(&config, options, &problems).clicks.empty());
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find("Option -click_frames: \"12@30\" is not a list of clicks"), std::string::npos)
+        << problems[0];
+    EXPECT_TRUE(log.Contains(problems[0]));
+}
 } // namespace
 } // namespace Tarvo

@@ -46,6 +46,10 @@ public:
     void OnFrameCrashed() override { events.push_back("Crashed"); }
     void EndGame() override { events.push_back("End"); }
     void RequestScreenshot() override { events.push_back("Screenshot"); }
+    void PostClick(int x, int y) override
+    {
+        events.push_back("Click " + std::to_string(x) + "," + std::to_string(y));
+    }
 
     size_t Count(const std::string& event) const
     {
@@ -401,5 +405,49 @@ TEST_F(MainLoopTest, TheFrameLimitEndsTheGameAfterItsFrameAndScreenshotFramesAre
     m_loop.OnIdle();
     EXPECT_EQ(m_client.Count("Update"), 4u) << "no frame after the limit";
     EXPECT_EQ(m_client.Count("End"), 1u);
+}
+
+// Frame clicks are posted after their frame has rendered (the next frame
+// handles them), each once, in their order within a frame; a click of a
+// frame that rendered nothing goes after that frame all the same.
+TEST_F(MainLoopTest, FrameClicksArePostedAfterTheirFramesOnce)
+{
+    m_loop.SetFixedFrameStep(0.0625f);
+    m_loop.SetFrameClicks({{3, 5, 6}, {1, 1, 2}, {3, 7, 8}, {9, 0, 0}});
+    Tarvo::Test::ScriptedSource source;
+    for (int i = 0; i < 3; ++i)
+        source.Idle();
+    m_loop.Run(source);
+    EXPECT_EQ(m_client.events,
+              (std::vector<std::string>{"Show", "Update", "Render", "Click 1,2", "Update", "Render", "Update",
+                                        "Render", "Click 5,6", "Click 7,8"}));
+
+    // Rendering suppressed by a pause (and no fixed step): the click still goes.
+    MainLoop paused(m_client);
+    m_client.events.clear();
+    paused.SetFrameClicks({{1, 4, 4}});
+    paused.ChangePause(true);
+    paused.OnIdle();
+    paused.OnIdle();
+    EXPECT_EQ(m_client.Count("Render"), 0u);
+    EXPECT_EQ(m_client.Count("Click 4,4"), 1u);
+}
+
+// A click waits while the application is not activated, and goes (logged with
+// the frame it follows) after the first frame that runs activated.
+TEST_F(MainLoopTest, FrameClicksWaitForTheActivatedApplication)
+{
+    Tarvo::Test::LogCapture log;
+    m_client.activated = false;
+    m_loop.SetFixedFrameStep(0.0625f);
+    m_loop.SetFrameClicks({{2, 9, 8}});
+    for (int frame = 0; frame < 4; ++frame)
+        m_loop.OnIdle();
+    EXPECT_EQ(m_client.Count("Click 9,8"), 0u) << "no click reaches an inactive window";
+    m_client.activated = true;
+    m_loop.OnIdle();
+    m_loop.OnIdle();
+    EXPECT_EQ(m_client.Count("Click 9,8"), 1u);
+    EXPECT_TRUE(log.Contains("Developer run: a left click at 9,8 after frame 5."));
 }
 } // namespace Tarvo

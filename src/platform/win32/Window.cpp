@@ -121,6 +121,35 @@ void Window::PostMessage(const Message& message)
     m_posted.push_back(message);
 }
 
+void Window::PostClick(int x, int y)
+{
+    if (m_window == nullptr)
+        return;
+    const uint32_t id = SDL_GetWindowID(static_cast<SDL_Window*>(m_window));
+    SDL_Event events[3];
+    SDL_zeroa(events);
+    events[0].type = SDL_MOUSEMOTION;
+    events[0].motion.windowID = id;
+    events[0].motion.x = x;
+    events[0].motion.y = y;
+    for (int i = 1; i < 3; ++i)
+    {
+        SDL_MouseButtonEvent& button = events[i].button;
+        button.type = i == 1 ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        button.windowID = id;
+        button.button = SDL_BUTTON_LEFT;
+        button.state = i == 1 ? SDL_PRESSED : SDL_RELEASED;
+        button.clicks = 1;
+        button.x = x;
+        button.y = y;
+    }
+    for (SDL_Event& event : events)
+    {
+        event.common.timestamp = SDL_GetTicks();
+        SDL_PushEvent(&event);
+    }
+}
+
 void Window::Destroy()
 {
     if (m_window == nullptr)

@@ -42,6 +42,7 @@ public:
     void* GetHandle() const { return m_window; }
     // Queues a record behind those already posted (taken before new SDL events).
     void PostMessage(const Message& message);
+    void PostClick(int x, int y) override;
 
     // IWindow
     bool IsAlive() const override { return m_window != nullptr; }

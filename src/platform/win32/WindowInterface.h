@@ -62,7 +62,11 @@ public:
     // has the screen. The desktop keeps its own here: does nothing by default.
     virtual void SetSystemShortcutsAllowed(bool allowed) { (void)allowed; }
 
-    // ---- Input: the queries of IPlatformInput (PlatformInput.h).
+    // ---- Input: the queries of IPlatformInput (PlatformInput.h), and:
+    // Queues a left click at the drawing-area position (a move there, the
+    // button pressed and released) behind the events already waiting, as the
+    // window system delivers a player's click. Nothing once the window is gone.
+    virtual void PostClick(int x, int y) { (void)x, (void)y; }
 };
 
 } // namespace Tarvo::Os
