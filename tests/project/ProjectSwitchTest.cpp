@@ -17,6 +17,7 @@
 #include "reflection/ClassRegistration.h"
 #include "reflection/Property.h"
 #include "reflection/RttiSystem.h"
+#include "scene/ObjectCollection.h"
 #include "scene/VisibleObject.h"
 #include "support/LogCapture.h"
 #include "support/ScopedEnv.h"
@@ -583,6 +584,34 @@ TEST_F(ProjectSwitchTest, AnImmediateSwitchEntersTheNodeWithoutFadeOrFrame)
     EXPECT_EQ(m_project->GetCurrentNode(), Node("room1"));
     EXPECT_TRUE(RunSwitch(log));
     EXPECT_EQ(m_project->GetCurrentNode(), Node("cut"));
+}
+
+TEST_F(ProjectSwitchTest, TheCursorsObjectIsNeverSavedWithTheScene)
+{
+    Stop();
+    Start(true);
+    ASSERT_TRUE(SwitchTo("room1"));
+    const auto cursorObjects = [this]
+    {
+        const auto found = m_project->GetActiveScene()->FindObjectsOfType(
+            CKelm::GetCurrent()->GetClassTypeInfo("CCursorObject"));
+        return found ? found->GetCount() : -1;
+    };
+    ASSERT_EQ(cursorObjects(), 1);
+    // An auto save while the player is in room1 keeps the cursor there.
+    ASSERT_TRUE(m_project->SaveGame(true, false));
+    EXPECT_EQ(cursorObjects(), 1);
+    const fs::path save = Folder() / "Save_01.kls";
+    const fs::path kept = m_dir.Path() / "kept.kls";
+    fs::copy_file(save, kept);
+    Stop();
+    // The next session reads that save and has one cursor object, its own.
+    fs::copy_file(kept, save, fs::copy_options::overwrite_existing);
+    Start(true);
+    Tarvo::Test::LogCapture log;
+    ASSERT_TRUE(SwitchTo("room1"));
+    ASSERT_TRUE(log.Contains("Load saves"));
+    EXPECT_EQ(cursorObjects(), 1);
 }
 
 TEST_F(ProjectSwitchTest, AnExitSwitcherClosesTheGameInsteadOfSwitching)
