@@ -626,6 +626,26 @@ TEST_F(ProjectSwitchTest, AnExitSwitcherClosesTheGameInsteadOfSwitching)
     EXPECT_FALSE(m_project->IsSwitchPending());
 }
 
+TEST_F(ProjectSwitchTest, AnExitSwitcherDestroyedWhileTheFadeRunsIsAbsentAndEndsNothing)
+{
+    const std::shared_ptr<CFaderScenario> fader = m_project->GetFader(1, 0);
+    ASSERT_NE(fader, nullptr);
+    fader->FindProperty("Force scenario time", "")->SetValue(true);
+    fader->FindProperty("Forced scenario time", "")->SetValue(0.25f);
+    Tarvo::Test::LogCapture log;
+    auto quit = AddSwitcher("CExitGameSwitcher", "Quit", nullptr);
+    quit->SwitchToTarget();
+    m_project->UpdateProject(kStep);
+    ASSERT_TRUE(m_project->IsFadeOutPending());
+    m_project->GetActiveScene()->DestroyObject(std::shared_ptr<IHierarchyObject>(quit));
+    quit.reset();
+    ASSERT_TRUE(RunSwitch(log, 64));
+    EXPECT_TRUE(log.Contains("Next map not found"));
+    EXPECT_EQ(m_project->GetCurrentNode(), Node("start"));
+    EXPECT_TRUE(m_project->IsSceneEntered());
+    EXPECT_FALSE(m_project->IsSwitchPending());
+}
+
 // ---- The used switcher and the back node
 
 TEST_F(ProjectSwitchTest, TheSearchTakesTheFirstUsedSwitcherAndForASaveOnlyTargetsInsideAContent)
