@@ -447,8 +447,7 @@ void CProject::DumpSceneAtExit()
 void CProject::Close(int /*reason*/)
 {
     WaitForLoading();
-    // The scene as the player leaves it (the final save unloads a content's maps).
-    DumpSceneAtExit();
+    // The developer's scene dump is written by the final save.
     FinalSave();
     DetachCursorObject();
     m_activeScene.reset();

@@ -56,6 +56,11 @@ bool CProject::SaveGame(bool skipPreparation, bool background)
         PrepareSaveLocation();
     }
 
+    // The cursor's object is the session's own: it leaves the scene while
+    // the scene is written and comes back after.
+    const bool cursorAttached = !m_cursorObject.expired();
+    if (cursorAttached)
+        DetachCursorObject();
     if (const std::shared_ptr<CSoundManager> sounds = CSoundManager::GetInstance())
         sounds->ForceEndAllSounds();
     // The played time enters the profile before the profiles are written, so
@@ -71,6 +76,8 @@ bool CProject::SaveGame(bool skipPreparation, bool background)
     // previous file).
     if (m_achievements)
         m_achievements->SaveAchievements();
+    if (cursorAttached && m_activeScene)
+        AttachCursorObject(m_activeScene);
     if (!saved)
         TARVO_LOG_ERROR(1, "The game was not saved completely; the previous files are kept");
     return saved;
@@ -151,21 +158,26 @@ void CProject::FinalSave()
 {
     const std::shared_ptr<CProject_GameContent> content = GetCurrentGameContent();
     const bool inContent = m_currentNode && IsInGameContent(m_currentNode);
+    // The session's cursor object leaves for good: neither the save nor the
+    // dump holds it.
+    DetachCursorObject();
+    bool saved = false;
     if (inContent && !m_savesDisabled)
     {
         SaveGame(false, false);
-        if (content)
-            content->UnloadGame();
+        saved = true;
     }
     else if (m_currentNode && !inContent && m_gameStarted && !m_savesDisabled)
     {
         // Between locations (a cut scene or a loading screen): the game of
         // the content is still loaded and is saved as it stands.
         SaveGame(true, false);
-        if (content)
-            content->UnloadGame();
+        saved = true;
     }
-    else if (m_savesDisabled && m_gameStarted && content)
+    // The developer's dump shows the scene as it was saved, before the
+    // content's maps are unloaded.
+    DumpSceneAtExit();
+    if (content && (saved || (m_savesDisabled && m_gameStarted)))
         content->UnloadGame();
     m_currentNode.reset();
     if (const std::shared_ptr<IProfileManager> manager = CProfileManager::GetInstance())

@@ -129,6 +129,25 @@ std::vector<std::string> Entries(const fs::path& package)
     std::sort(names.begin(), names.end());
     return names;
 }
+// The scene dump without what tells the runs apart by design: the NAME of
+// its root object (a map read from a save is named after its entry in the
+// package) and the root's "FirstEnter" (only the first run's visit is the first).
+std::string WithoutRunMarks(std::string xml)
+{
+    const size_t root = xml.find("<OBJECT ");
+    const size_t name = xml.find(" NAME=\"", root);
+    const size_t end = name == std::string::npos ? name : xml.find('"', name + 7);
+    if (root != std::string::npos && end != std::string::npos && end < xml.find('>', root))
+        xml.erase(name, end + 1 - name);
+    const std::string firstEnter = "<PROPERTY NAME=\"FirstEnter\">0</PROPERTY>";
+    const size_t scene = xml.find("NAME=\"Scene\"");
+    if (const size_t at = xml.find(firstEnter); at != std::string::npos && at < scene)
+    {
+        const size_t lineStart = xml.rfind('\n', at);
+        xml.erase(lineStart, at + firstEnter.size() - lineStart);
+    }
+    return xml;
+}
 } // namespace
 
 TEST(SwitchRun, TheChainSwitchesTwiceWithItsHandshakeAndTheExitSwitcherEndsTheGame)
@@ -184,7 +203,8 @@ TEST(SwitchRun, WithSavesOnTheNextRunContinuesInTheLocationOfTheSave)
     ASSERT_NE(loaded, std::string::npos) << second;
     // One switch only: from the start-up map straight into room2.
     EXPECT_EQ(Count(second, "Starting switch map"), 1u) << second;
-    EXPECT_EQ(Tarvo::Test::ReadFile(dump), firstDump);
+    // The same room2, as each run saved it.
+    EXPECT_EQ(WithoutRunMarks(Tarvo::Test::ReadFile(dump)), WithoutRunMarks(firstDump));
 }
 
 TEST(SwitchRun, ATargetWhoseSceneIsMissingKeepsThePlayerWhereTheyAreAndALaterSwitchStillSwitches)

@@ -17,6 +17,7 @@
 #include "reflection/ClassRegistration.h"
 #include "reflection/Property.h"
 #include "reflection/RttiSystem.h"
+#include "scene/ObjectCollection.h"
 #include "scene/VisibleObject.h"
 #include "support/LogCapture.h"
 #include "support/ScopedEnv.h"
@@ -585,6 +586,34 @@ TEST_F(ProjectSwitchTest, AnImmediateSwitchEntersTheNodeWithoutFadeOrFrame)
     EXPECT_EQ(m_project->GetCurrentNode(), Node("cut"));
 }
 
+TEST_F(ProjectSwitchTest, TheCursorsObjectIsNeverSavedWithTheScene)
+{
+    Stop();
+    Start(true);
+    ASSERT_TRUE(SwitchTo("room1"));
+    const auto cursorObjects = [this]
+    {
+        const auto found = m_project->GetActiveScene()->FindObjectsOfType(
+            CKelm::GetCurrent()->GetClassTypeInfo("CCursorObject"));
+        return found ? found->GetCount() : -1;
+    };
+    ASSERT_EQ(cursorObjects(), 1);
+    // An auto save while the player is in room1 keeps the cursor there.
+    ASSERT_TRUE(m_project->SaveGame(true, false));
+    EXPECT_EQ(cursorObjects(), 1);
+    const fs::path save = Folder() / "Save_01.kls";
+    const fs::path kept = m_dir.Path() / "kept.kls";
+    fs::copy_file(save, kept);
+    Stop();
+    // The next session reads that save and has one cursor object, its own.
+    fs::copy_file(kept, save, fs::copy_options::overwrite_existing);
+    Start(true);
+    Tarvo::Test::LogCapture log;
+    ASSERT_TRUE(SwitchTo("room1"));
+    ASSERT_TRUE(log.Contains("Load saves"));
+    EXPECT_EQ(cursorObjects(), 1);
+}
+
 TEST_F(ProjectSwitchTest, AnExitSwitcherClosesTheGameInsteadOfSwitching)
 {
     Tarvo::Test::LogCapture log;
@@ -594,6 +623,26 @@ TEST_F(ProjectSwitchTest, AnExitSwitcherClosesTheGameInsteadOfSwitching)
         m_project->UpdateProject(kStep);
     EXPECT_FALSE(log.Contains("Starting switch map"));
     EXPECT_EQ(m_project->GetCurrentNode(), Node("start"));
+    EXPECT_FALSE(m_project->IsSwitchPending());
+}
+
+TEST_F(ProjectSwitchTest, AnExitSwitcherDestroyedWhileTheFadeRunsIsAbsentAndEndsNothing)
+{
+    const std::shared_ptr<CFaderScenario> fader = m_project->GetFader(1, 0);
+    ASSERT_NE(fader, nullptr);
+    fader->FindProperty("Force scenario time", "")->SetValue(true);
+    fader->FindProperty("Forced scenario time", "")->SetValue(0.25f);
+    Tarvo::Test::LogCapture log;
+    auto quit = AddSwitcher("CExitGameSwitcher", "Quit", nullptr);
+    quit->SwitchToTarget();
+    m_project->UpdateProject(kStep);
+    ASSERT_TRUE(m_project->IsFadeOutPending());
+    m_project->GetActiveScene()->DestroyObject(std::shared_ptr<IHierarchyObject>(quit));
+    quit.reset();
+    ASSERT_TRUE(RunSwitch(log, 64));
+    EXPECT_TRUE(log.Contains("Next map not found"));
+    EXPECT_EQ(m_project->GetCurrentNode(), Node("start"));
+    EXPECT_TRUE(m_project->IsSceneEntered());
     EXPECT_FALSE(m_project->IsSwitchPending());
 }
 
