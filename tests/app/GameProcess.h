@@ -220,10 +220,16 @@ public:
     std::string Output() const { return Tarvo::Test::ReadFile(m_outputPath); }
 
     // The leak checker's options for the game: leaks wholly inside system
-    // libraries (the message bus, the GL driver, X11) are not the game's.
+    // libraries (the message bus, the GL driver, X11) are not the game's. The
+    // checker's own record of dynamically loaded libraries' thread storage is
+    // off: with this C library it can hold a range that is not memory, and
+    // the checker then crashes at exit instead of reporting (the storage
+    // itself is still scanned through the threads).
     static std::string LeakOptions()
     {
-        return std::string("LSAN_OPTIONS=suppressions=").append(TARVO_LSAN_SUPPRESSIONS).append(":print_suppressions=0");
+        return std::string("LSAN_OPTIONS=suppressions=")
+            .append(TARVO_LSAN_SUPPRESSIONS)
+            .append(":print_suppressions=0:intercept_tls_get_addr=0");
     }
 
     // Changes in this folder wake the waits too.
