@@ -1,5 +1,6 @@
 #include "objects/DebugConsole.h"
 
+#include "io/IHierarchy.h"
 #include "kernel/Log.h"
 
 namespace Tarvo
@@ -38,5 +39,12 @@ void CConsole::Initialize(const std::shared_ptr<IGfxRenderer>& renderer)
     m_inputStripTexture = kInputStripTexture;
     m_prompt = kPrompt;
     m_initialized = true;
+}
+
+void CConsole::SetActiveHierarchy(const std::weak_ptr<IHierarchy>& hierarchy)
+{
+    m_activeHierarchy = hierarchy;
+    if (const std::shared_ptr<IHierarchy> scene = hierarchy.lock())
+        m_currentObject = scene->GetRoot();
 }
 } // namespace Tarvo

@@ -6,7 +6,9 @@
 // when a renderer exists (CConsole::Initialize), and released at shutdown
 // (CConsole::ReleaseInstance). So far it keeps what its drawing needs: the
 // renderer (held weakly: the core owns it), the texture names of its dark
-// panel and of the light strip behind the input line, and the prompt.
+// panel and of the light strip behind the input line, and the prompt; and the
+// scene it browses (the project hands it the scene on screen after start-up
+// and after every location switch) with its current object, both held weakly.
 //
 // Main thread only.
 #include <memory>
@@ -15,6 +17,8 @@
 namespace Tarvo
 {
 class IGfxRenderer;
+class IHierarchy;
+class IHierarchyObject;
 
 class CConsole
 {
@@ -47,11 +51,20 @@ public:
     const std::string& GetInputStripTexture() const { return m_inputStripTexture; }
     const std::string& GetPrompt() const { return m_prompt; }
 
+    // The scene the console browses; while it is alive its root becomes the
+    // current object.
+    void SetActiveHierarchy(const std::weak_ptr<IHierarchy>& hierarchy);
+    std::shared_ptr<IHierarchy> GetActiveHierarchy() const { return m_activeHierarchy.lock(); }
+    // The object the console's commands start from (empty once it is gone).
+    std::shared_ptr<IHierarchyObject> GetCurrentObject() const { return m_currentObject.lock(); }
+
 private:
     std::weak_ptr<IGfxRenderer> m_renderer;
     std::string m_backgroundTexture;
     std::string m_inputStripTexture;
     std::string m_prompt;
     bool m_initialized = false;
+    std::weak_ptr<IHierarchy> m_activeHierarchy;
+    std::weak_ptr<IHierarchyObject> m_currentObject;
 };
 } // namespace Tarvo

@@ -6,6 +6,7 @@
 // binary twin) and touches nothing else of the project; the main thread makes
 // the objects from what it read when the update sees the task done
 // (PollLoading) or when someone waits for it (WaitForLoading).
+#include "objects/DebugConsole.h"
 #include "project/Project.h"
 
 #include "core/Kelm.h"
@@ -401,7 +402,8 @@ std::shared_ptr<IHierarchy> CProject::LoadStartUpHierarchy()
     // Entered as a location: every object in pre-order, the root first.
     m_activeScene->EnterLocation();
     m_sceneEntered = true;
-    // The debug console browses the entered scene once it has commands.
+    // The developer console browses the scene on screen.
+    CConsole::GetInstance()->SetActiveHierarchy(m_activeScene);
     TARVO_LOG_INFO(1, "Start-up scene: %s (%s)", node->GetFullName().c_str(), node->GetFileName().c_str());
     return m_activeScene;
 }

@@ -9,6 +9,7 @@
 #include "kernel/Log.h"
 #include "kernel/Platform.h"
 #include "kernel/Profiler.h"
+#include "objects/DebugConsole.h"
 #include "objects/HierarchySwitcher.h"
 #include "project/GameContent.h"
 #include "project/Project.h"
@@ -379,6 +380,8 @@ void CProject::DoSwitchMap()
     RequestInputReset();
     if (!noFade())
         PlayFader(0, m_currentNode);
+    // The developer console browses the scene on screen.
+    CConsole::GetInstance()->SetActiveHierarchy(m_activeScene);
     finish();
 }
 

@@ -8,6 +8,7 @@
 #include "core/StartupParams.h"
 #include "io/IHierarchy.h"
 #include "kernel/Platform.h"
+#include "objects/DebugConsole.h"
 #include "objects/HierarchySwitcher.h"
 #include "objects/Scenario.h"
 #include "project/GameContent.h"
@@ -584,6 +585,20 @@ TEST_F(ProjectSwitchTest, AnImmediateSwitchEntersTheNodeWithoutFadeOrFrame)
     EXPECT_EQ(m_project->GetCurrentNode(), Node("room1"));
     EXPECT_TRUE(RunSwitch(log));
     EXPECT_EQ(m_project->GetCurrentNode(), Node("cut"));
+}
+
+// The developer console browses the scene on screen: the entered one after
+// each switch, starting from its root.
+TEST_F(ProjectSwitchTest, TheConsoleBrowsesTheSceneEnteredBySwitches)
+{
+    for (const char* room : {"room1", "room2"})
+    {
+        ASSERT_TRUE(SwitchTo(room));
+        const std::shared_ptr<CConsole> console = CConsole::GetInstance();
+        EXPECT_EQ(console->GetActiveHierarchy(), m_project->GetActiveScene()) << room;
+        ASSERT_NE(console->GetCurrentObject(), nullptr) << room;
+        EXPECT_EQ(console->GetCurrentObject(), m_project->GetActiveScene()->GetRoot()) << room;
+    }
 }
 
 TEST_F(ProjectSwitchTest, TheCursorsObjectIsNeverSavedWithTheScene)
