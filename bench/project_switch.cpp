@@ -13,6 +13,7 @@
 #include "project/Project.h"
 #include "reflection/Property.h"
 #include "support/TempDir.h"
+#include "support/ProjectTree.h"
 
 #include <benchmark/benchmark.h>
 
@@ -30,18 +31,7 @@ namespace fs = std::filesystem;
 
 std::shared_ptr<CProject_Hierarchy> FindNode(const std::shared_ptr<CHierarchyObject>& top, const std::string& name)
 {
-    std::vector<std::shared_ptr<CHierarchyObject>> stack{top};
-    while (!stack.empty())
-    {
-        const std::shared_ptr<CHierarchyObject> object = stack.back();
-        stack.pop_back();
-        auto node = std::dynamic_pointer_cast<CProject_Hierarchy>(object);
-        if (node && node->GetName() == name)
-            return node;
-        for (int i = 0; i < object->GetChildCount(); ++i)
-            stack.push_back(object->GetChildObject(i));
-    }
-    return nullptr;
+    return Tarvo::Test::FindNamedBelow<CProject_Hierarchy>(top, name);
 }
 
 void BM_SwitchMap(benchmark::State& state)

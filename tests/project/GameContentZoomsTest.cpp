@@ -14,6 +14,7 @@
 #include "support/LogCapture.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
+#include "support/ProjectTree.h"
 
 #include <gtest/gtest.h>
 
@@ -67,31 +68,13 @@ protected:
 
     void TearDown() override
     {
-        if (m_project)
-        {
-            m_project->Close(0);
-            if (const std::shared_ptr<IHierarchy> hierarchy = m_project->GetHierarchy())
-                hierarchy->Finalize();
-            m_project.reset();
-        }
         m_content.reset();
-        if (CKelm::GetCurrent())
-            CKelm::Finalize();
+        Tarvo::Test::CloseProjectAndCore(m_project);
     }
 
     std::shared_ptr<CHierarchyObject> Node(const std::string& name)
     {
-        std::vector<std::shared_ptr<CHierarchyObject>> stack{m_project};
-        while (!stack.empty())
-        {
-            const std::shared_ptr<CHierarchyObject> object = stack.back();
-            stack.pop_back();
-            if (object->GetName() == name && object != m_project)
-                return object;
-            for (int i = 0; i < object->GetChildCount(); ++i)
-                stack.push_back(object->GetChildObject(i));
-        }
-        return nullptr;
+        return Tarvo::Test::FindNamedBelow<CHierarchyObject>(m_project, name);
     }
     std::shared_ptr<CProject_Hierarchy> MapNode(const std::string& name)
     {

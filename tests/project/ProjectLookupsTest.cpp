@@ -14,6 +14,7 @@
 #include "reflection/RttiSystem.h"
 #include "scene/Hierarchy.h"
 #include "support/LogCapture.h"
+#include "support/ProjectTree.h"
 #include "widgets/Dialog.h"
 #include "widgets/Widget.h"
 
@@ -100,18 +101,7 @@ protected:
 
     std::shared_ptr<CProject_Hierarchy> Node(const std::string& name)
     {
-        std::vector<std::shared_ptr<CHierarchyObject>> stack{m_project};
-        while (!stack.empty())
-        {
-            const std::shared_ptr<CHierarchyObject> object = stack.back();
-            stack.pop_back();
-            auto node = std::dynamic_pointer_cast<CProject_Hierarchy>(object);
-            if (node && node->GetName() == name)
-                return node;
-            for (int i = 0; i < object->GetChildCount(); ++i)
-                stack.push_back(object->GetChildObject(i));
-        }
-        return nullptr;
+        return Tarvo::Test::FindNamedBelow<CProject_Hierarchy>(m_project, name);
     }
 
     std::shared_ptr<CProject_GameContent> Content(const std::string& name)

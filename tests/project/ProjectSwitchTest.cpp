@@ -23,6 +23,7 @@
 #include "support/LogCapture.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
+#include "support/ProjectTree.h"
 
 #include <gtest/gtest.h>
 
@@ -123,31 +124,12 @@ protected:
 
     void Stop()
     {
-        if (m_project)
-        {
-            m_project->Close(0);
-            if (const std::shared_ptr<IHierarchy> hierarchy = m_project->GetHierarchy())
-                hierarchy->Finalize();
-            m_project.reset();
-        }
-        if (CKelm::GetCurrent())
-            CKelm::Finalize();
+        Tarvo::Test::CloseProjectAndCore(m_project);
     }
 
     std::shared_ptr<CProject_Hierarchy> Node(const std::string& name)
     {
-        std::vector<std::shared_ptr<CHierarchyObject>> stack{m_project};
-        while (!stack.empty())
-        {
-            const std::shared_ptr<CHierarchyObject> object = stack.back();
-            stack.pop_back();
-            auto node = std::dynamic_pointer_cast<CProject_Hierarchy>(object);
-            if (node && node->GetName() == name)
-                return node;
-            for (int i = 0; i < object->GetChildCount(); ++i)
-                stack.push_back(object->GetChildObject(i));
-        }
-        return nullptr;
+        return Tarvo::Test::FindNamedBelow<CProject_Hierarchy>(m_project, name);
     }
 
     // The "Scene" object of the active scene.

@@ -21,6 +21,7 @@
 #include "support/Files.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
+#include "support/ProjectTree.h"
 
 #include <gtest/gtest.h>
 
@@ -311,18 +312,7 @@ protected:
     // The project node of that name, searched depth first.
     std::shared_ptr<CProject_Hierarchy> Node(const std::string& name)
     {
-        std::vector<std::shared_ptr<CHierarchyObject>> stack{m_project};
-        while (!stack.empty())
-        {
-            const std::shared_ptr<CHierarchyObject> object = stack.back();
-            stack.pop_back();
-            auto node = std::dynamic_pointer_cast<CProject_Hierarchy>(object);
-            if (node && node->GetName() == name)
-                return node;
-            for (int i = 0; i < object->GetChildCount(); ++i)
-                stack.push_back(object->GetChildObject(i));
-        }
-        return nullptr;
+        return Tarvo::Test::FindNamedBelow<CProject_Hierarchy>(m_project, name);
     }
 
     // The scene of a node holds what its file holds.

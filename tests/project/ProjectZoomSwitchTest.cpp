@@ -14,6 +14,7 @@
 #include "support/ScopedEnv.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
+#include "support/ProjectTree.h"
 
 #include <gtest/gtest.h>
 
@@ -64,32 +65,13 @@ protected:
     }
     void Stop()
     {
-        if (m_project)
-        {
-            m_project->Close(0);
-            if (const std::shared_ptr<IHierarchy> hierarchy = m_project->GetHierarchy())
-                hierarchy->Finalize();
-            m_project.reset();
-        }
         m_content.reset();
-        if (CKelm::GetCurrent())
-            CKelm::Finalize();
+        Tarvo::Test::CloseProjectAndCore(m_project);
     }
 
     std::shared_ptr<CProject_Hierarchy> Node(const std::string& name)
     {
-        std::vector<std::shared_ptr<CHierarchyObject>> stack{m_project};
-        while (!stack.empty())
-        {
-            const std::shared_ptr<CHierarchyObject> object = stack.back();
-            stack.pop_back();
-            auto node = std::dynamic_pointer_cast<CProject_Hierarchy>(object);
-            if (node && node->GetName() == name)
-                return node;
-            for (int i = 0; i < object->GetChildCount(); ++i)
-                stack.push_back(object->GetChildObject(i));
-        }
-        return nullptr;
+        return Tarvo::Test::FindNamedBelow<CProject_Hierarchy>(m_project, name);
     }
 
     // Asks for a switch to the node as a cheat does and updates the project
