@@ -74,6 +74,10 @@ public:
     // written in the order of its stored fields); hint then moves past it.
     // Null when no field has that key.
     CClassField* FindFieldByStoredKey(std::string_view key, size_t& hint) const;
+    // The same, with the key's hash as records store it: a stored field whose
+    // hash differs is passed over without comparing keys (a hash that is not
+    // the field's own only costs the map look-up).
+    CClassField* FindFieldByStoredKey(std::string_view key, uint32_t keyHash, size_t& hint) const;
     std::shared_ptr<CTriggerDef> FindTriggerDef(const std::string& name) const;
     // The function of that name: without a type the newest; with a type the one of
     // exactly that type, else the newest whose type the given type accepts.
