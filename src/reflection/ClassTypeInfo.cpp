@@ -140,6 +140,7 @@ bool CClassTypeInfo::InitializeClass(void* buffer, size_t bufferSize)
 
 void CClassTypeInfo::StoreDefaults(const CRttiClass& prototype)
 {
+    ++m_defaultsGeneration;
     m_fieldDefaults.assign(m_allFields.size(), nullptr);
     for (size_t i = 0; i < m_allFields.size(); ++i)
         m_fieldDefaults[i] = m_allFields[i]->CaptureDefault(&prototype);

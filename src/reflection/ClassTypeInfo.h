@@ -99,6 +99,8 @@ public:
     // This class's default of the field at that position of the all-fields list
     // (taken from this class's own prototype); null when none was stored.
     const IValue* GetFieldDefault(size_t fieldIndex) const;
+    // Changes each time the defaults are stored (the earlier ones are gone).
+    uint64_t GetDefaultsGeneration() const { return m_defaultsGeneration; }
 
     // Instance statistics.
     void OnInstanceCreated();
@@ -130,6 +132,7 @@ private:
     std::vector<std::shared_ptr<CClassField>> m_storedFields;
     // For each stored field, the field its key finds in m_allFieldMap.
     std::vector<CClassField*> m_storedKeyed;
+    uint64_t m_defaultsGeneration = 0;
     std::map<std::string, std::shared_ptr<CClassField>> m_allFieldMap;
     std::map<std::string, std::shared_ptr<CClassField>> m_ownFieldMap;
     std::vector<std::shared_ptr<CFunctionDef>> m_allFunctions;

@@ -61,6 +61,9 @@ struct SWriteStep
 {
     CClassField::EStorage kind = CClassField::EStorage::None; // None: written the general way
     std::ptrdiff_t offset = 0;
+    // The member's default and comparison (CClassField::GetDefaultCheck), for
+    // a member at a known offset; null: asked of the field.
+    CClassField::SDefaultCheck isDefault;
     uint8_t headSize = 0;
     uint8_t head[15 + kShortKey];
 };
@@ -69,6 +72,8 @@ struct SWritePlan
 {
     std::weak_ptr<CClassTypeInfo> type;
     size_t stored = 0;
+    size_t fields = 0;
+    uint64_t defaults = 0; // the class's defaults generation
     std::vector<SWriteStep> steps; // by stored field
 };
 
@@ -85,7 +90,13 @@ const SWritePlan& WritePlanFor(const std::shared_ptr<CClassTypeInfo>& type, CRtt
     thread_local std::vector<std::unique_ptr<SWritePlan>> plans;
     thread_local size_t last = 0;
     const size_t stored = type->GetStoredFieldCount();
-    const auto fits = [&](const SWritePlan& plan) { return plan.stored == stored && SameOwner(plan.type, type); };
+    const size_t fields = type->GetFieldCount();
+    const uint64_t defaults = type->GetDefaultsGeneration();
+    const auto fits = [&](const SWritePlan& plan)
+    {
+        return plan.stored == stored && plan.fields == fields && plan.defaults == defaults &&
+               SameOwner(plan.type, type);
+    };
     if (last < plans.size() && fits(*plans[last]))
         return *plans[last];
     for (size_t i = 0; i < plans.size(); ++i)
@@ -102,6 +113,8 @@ const SWritePlan& WritePlanFor(const std::shared_ptr<CClassTypeInfo>& type, CRtt
     auto plan = std::make_unique<SWritePlan>();
     plan->type = type;
     plan->stored = stored;
+    plan->fields = fields;
+    plan->defaults = defaults;
     plan->steps.resize(stored);
     for (size_t i = 0; i < stored; ++i)
     {
@@ -121,6 +134,8 @@ const SWritePlan& WritePlanFor(const std::shared_ptr<CClassTypeInfo>& type, CRtt
         const CClassField::SStorage storage = field.GetBinaryStorage(object);
         step.kind = storage.kind;
         step.offset = storage.offset;
+        if (storage.kind != CClassField::EStorage::None)
+            step.isDefault = field.GetDefaultCheck(object);
     }
     plans.push_back(std::move(plan));
     last = plans.size() - 1;
@@ -287,7 +302,15 @@ bool CRttiClass::SaveToStream(const std::shared_ptr<IStreamWriter>& writerPtr, u
     for (size_t i = 0; i < stored && fieldCount < kMaxFieldRecords; ++i)
     {
         const CClassField& field = *type->GetStoredField(i);
-        if (!ShouldWrite(field, this))
+        const CClassField::SDefaultCheck* isDefault = plan ? &plan->steps[i].isDefault : nullptr;
+        if (isDefault && isDefault->equal)
+        {
+            // A plain member: compared with its default in place.
+            if (!field.HasFlags(kFieldAlwaysSaved) &&
+                isDefault->equal(reinterpret_cast<const uint8_t*>(this) + plan->steps[i].offset, isDefault->value))
+                continue;
+        }
+        else if (!ShouldWrite(field, this))
             continue;
         if (plan && AppendPlanned(*memory, plan->steps[i], this, batch))
         {
