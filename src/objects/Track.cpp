@@ -855,6 +855,18 @@ void CTrack::Update(float timeStep)
                      return true;
                  });
     }
+    else if (m_trackData)
+    {
+        const STrackDataRecord* records = m_trackData->GetRecords();
+        StepKeys(timeStep, keys,
+                 [records, keys](unsigned index, float& out)
+                 {
+                     if (index >= unsigned(keys))
+                         return false;
+                     out = records[index].timeOffset;
+                     return true;
+                 });
+    }
     else
         StepKeys(timeStep, keys, [this](unsigned index, float& out) { return KeyTime(index, out); });
 }

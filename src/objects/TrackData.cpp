@@ -191,6 +191,7 @@ public:
         out = m_records[index].timeOffset;
         return true;
     }
+    const STrackDataRecord* GetRecords() const override { return m_records.data(); }
     bool SetTimeOffset(unsigned index, float time) override
     {
         if (index >= m_records.size())

@@ -42,6 +42,12 @@ enum ETrackDataCode : int
 // The chunk tag of track data among a track's custom data.
 constexpr uint32_t kTrackDataChunkTag = 3;
 
+struct STrackDataRecord
+{
+    float timeOffset = 0.0f;
+    int32_t blendMode = 0;
+};
+
 class CTrackData
 {
 public:
@@ -70,6 +76,9 @@ public:
     virtual bool GetBlendMode(unsigned index, int& out) const = 0;
     virtual bool SetBlendMode(unsigned index, int mode) = 0;
     virtual bool GetTimeOffset(unsigned index, float& out) const = 0;
+    // The records (time and blend mode) of all GetCount() keys, in order;
+    // valid until the data is changed or destroyed.
+    virtual const STrackDataRecord* GetRecords() const = 0;
     virtual bool SetTimeOffset(unsigned index, float time) = 0;
     // Both values exist and are equal (exactly, component by component).
     virtual bool HasSameValue(unsigned first, unsigned second) const = 0;
@@ -78,12 +87,6 @@ public:
     // count, a blend mode outside 0 to 4, or a fraction other than 0 at the
     // last key.
     virtual bool ApplyToProperty(const std::shared_ptr<IProperty>& property, unsigned index, float fraction) const = 0;
-};
-
-struct STrackDataRecord
-{
-    float timeOffset = 0.0f;
-    int32_t blendMode = 0;
 };
 
 // Empty for a code without a member.

@@ -163,6 +163,11 @@ void* CClassField::GetDataPointer(CRttiClass*) const
     return nullptr;
 }
 
+CClassField::SDefaultCheck CClassField::GetDefaultCheck(const CRttiClass*) const
+{
+    return SDefaultCheck{};
+}
+
 const void* CClassField::ClassDefault(const CRttiClass* object) const
 {
     if (!object)

@@ -95,6 +95,16 @@ public:
         std::ptrdiff_t offset = 0;
     };
     virtual SStorage GetBinaryStorage(CRttiClass* object) const;
+    // For a field with a plain member: the default IsDefaultValue compares the
+    // member with for objects of the object's class, and the comparison it
+    // makes; for other fields both are null. The default stays valid until the
+    // class's defaults are stored anew (CClassTypeInfo::GetDefaultsGeneration).
+    struct SDefaultCheck
+    {
+        const void* value = nullptr;
+        bool (*equal)(const void* member, const void* value) = nullptr;
+    };
+    virtual SDefaultCheck GetDefaultCheck(const CRttiClass* object) const;
     // List fields: reads one element and appends it; others refuse.
     virtual bool ReadElementBinary(CRttiClass* object, IStreamReader& reader, int scope);
     // False when every byte of a plain numeric member still holds the fill

@@ -240,6 +240,20 @@ public:
             return *member == (classDefault ? *static_cast<const T*>(classDefault) : m_default);
         }
     }
+    SDefaultCheck GetDefaultCheck(const CRttiClass* object) const override
+    {
+        if constexpr (kReference)
+        {
+            (void)object;
+            return SDefaultCheck{};
+        }
+        else
+        {
+            const void* classDefault = ClassDefault(object);
+            return SDefaultCheck{classDefault ? classDefault : &m_default, [](const void* member, const void* value)
+                                 { return *static_cast<const T*>(member) == *static_cast<const T*>(value); }};
+        }
+    }
     bool EqualsVariant(const CRttiClass* object, const ICastInterface& variant) const override
     {
         const T* member = Member(object);

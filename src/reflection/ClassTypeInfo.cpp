@@ -140,6 +140,7 @@ bool CClassTypeInfo::InitializeClass(void* buffer, size_t bufferSize)
 
 void CClassTypeInfo::StoreDefaults(const CRttiClass& prototype)
 {
+    ++m_defaultsGeneration;
     m_fieldDefaults.assign(m_allFields.size(), nullptr);
     for (size_t i = 0; i < m_allFields.size(); ++i)
         m_fieldDefaults[i] = m_allFields[i]->CaptureDefault(&prototype);
@@ -259,6 +260,47 @@ CClassField* CClassTypeInfo::FindFieldByStoredKey(std::string_view key, size_t& 
             hint = i + 1;
             return m_storedKeyed[i];
         }
+    const auto it = m_allFieldMap.find(std::string(key));
+    return it == m_allFieldMap.end() ? nullptr : it->second.get();
+}
+
+namespace
+{
+// Keys are short: compared in place, eight bytes at a time.
+bool SameKey(const std::string& a, std::string_view b)
+{
+    size_t n = a.size();
+    if (n != b.size())
+        return false;
+    const char* p = a.data();
+    const char* q = b.data();
+    for (; n >= 8; n -= 8, p += 8, q += 8)
+    {
+        uint64_t x;
+        uint64_t y;
+        std::memcpy(&x, p, 8);
+        std::memcpy(&y, q, 8);
+        if (x != y)
+            return false;
+    }
+    for (; n > 0; --n)
+        if (*p++ != *q++)
+            return false;
+    return true;
+}
+} // namespace
+
+CClassField* CClassTypeInfo::FindFieldByStoredKey(std::string_view key, uint32_t keyHash, size_t& hint) const
+{
+    for (size_t i = hint; i < m_storedKeyed.size(); ++i)
+    {
+        const CClassField& field = *m_storedFields[i];
+        if (field.GetKeyHash() == keyHash && SameKey(field.GetKey(), key))
+        {
+            hint = i + 1;
+            return m_storedKeyed[i];
+        }
+    }
     const auto it = m_allFieldMap.find(std::string(key));
     return it == m_allFieldMap.end() ? nullptr : it->second.get();
 }

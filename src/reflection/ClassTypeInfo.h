@@ -74,6 +74,10 @@ public:
     // written in the order of its stored fields); hint then moves past it.
     // Null when no field has that key.
     CClassField* FindFieldByStoredKey(std::string_view key, size_t& hint) const;
+    // The same, with the key's hash as records store it: a stored field whose
+    // hash differs is passed over without comparing keys (a hash that is not
+    // the field's own only costs the map look-up).
+    CClassField* FindFieldByStoredKey(std::string_view key, uint32_t keyHash, size_t& hint) const;
     std::shared_ptr<CTriggerDef> FindTriggerDef(const std::string& name) const;
     // The function of that name: without a type the newest; with a type the one of
     // exactly that type, else the newest whose type the given type accepts.
@@ -95,6 +99,8 @@ public:
     // This class's default of the field at that position of the all-fields list
     // (taken from this class's own prototype); null when none was stored.
     const IValue* GetFieldDefault(size_t fieldIndex) const;
+    // Changes each time the defaults are stored (the earlier ones are gone).
+    uint64_t GetDefaultsGeneration() const { return m_defaultsGeneration; }
 
     // Instance statistics.
     void OnInstanceCreated();
@@ -126,6 +132,7 @@ private:
     std::vector<std::shared_ptr<CClassField>> m_storedFields;
     // For each stored field, the field its key finds in m_allFieldMap.
     std::vector<CClassField*> m_storedKeyed;
+    uint64_t m_defaultsGeneration = 0;
     std::map<std::string, std::shared_ptr<CClassField>> m_allFieldMap;
     std::map<std::string, std::shared_ptr<CClassField>> m_ownFieldMap;
     std::vector<std::shared_ptr<CFunctionDef>> m_allFunctions;

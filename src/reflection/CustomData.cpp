@@ -27,9 +27,11 @@ bool CRttiClass::WriteCustomDataBlock(const std::shared_ptr<IStreamWriter>& writ
     bytes = 0;
     if (!writer)
         return true;
+    // The class writes into a stream of this call (no allocation for the
+    // many objects that keep nothing); the pointer handed over owns nothing.
     std::vector<uint8_t> data;
-    const auto memory = std::make_shared<CMemoryStreamWriter>(data);
-    SaveCustomData(memory);
+    CMemoryStreamWriter memory(data);
+    SaveCustomData(std::shared_ptr<IStreamWriter>(std::shared_ptr<IStreamWriter>(), &memory));
     if (data.empty())
     {
         bytes = uint32_t(writer->WriteU32(0));

@@ -14,6 +14,7 @@
 
 #include <cstring>
 #include <memory>
+#include <typeinfo>
 #include <vector>
 
 namespace Tarvo
@@ -28,6 +29,7 @@ constexpr unsigned kMaxTriggerRecords = 0x7FFF;
 constexpr const char* kLoad = "Tarvo::CRttiClass::Load";
 
 constexpr size_t kShortKey = 113; // field keys of up to this length are written with their head at once
+constexpr size_t kShortText = 96;  // planned string values of up to this length join their record head
 
 void PutLe32(uint8_t* to, uint32_t value)
 {
@@ -59,6 +61,9 @@ struct SWriteStep
 {
     CClassField::EStorage kind = CClassField::EStorage::None; // None: written the general way
     std::ptrdiff_t offset = 0;
+    // The member's default and comparison (CClassField::GetDefaultCheck), for
+    // a member at a known offset; null: asked of the field.
+    CClassField::SDefaultCheck isDefault;
     uint8_t headSize = 0;
     uint8_t head[15 + kShortKey];
 };
@@ -67,6 +72,8 @@ struct SWritePlan
 {
     std::weak_ptr<CClassTypeInfo> type;
     size_t stored = 0;
+    size_t fields = 0;
+    uint64_t defaults = 0; // the class's defaults generation
     std::vector<SWriteStep> steps; // by stored field
 };
 
@@ -83,7 +90,13 @@ const SWritePlan& WritePlanFor(const std::shared_ptr<CClassTypeInfo>& type, CRtt
     thread_local std::vector<std::unique_ptr<SWritePlan>> plans;
     thread_local size_t last = 0;
     const size_t stored = type->GetStoredFieldCount();
-    const auto fits = [&](const SWritePlan& plan) { return plan.stored == stored && SameOwner(plan.type, type); };
+    const size_t fields = type->GetFieldCount();
+    const uint64_t defaults = type->GetDefaultsGeneration();
+    const auto fits = [&](const SWritePlan& plan)
+    {
+        return plan.stored == stored && plan.fields == fields && plan.defaults == defaults &&
+               SameOwner(plan.type, type);
+    };
     if (last < plans.size() && fits(*plans[last]))
         return *plans[last];
     for (size_t i = 0; i < plans.size(); ++i)
@@ -100,6 +113,8 @@ const SWritePlan& WritePlanFor(const std::shared_ptr<CClassTypeInfo>& type, CRtt
     auto plan = std::make_unique<SWritePlan>();
     plan->type = type;
     plan->stored = stored;
+    plan->fields = fields;
+    plan->defaults = defaults;
     plan->steps.resize(stored);
     for (size_t i = 0; i < stored; ++i)
     {
@@ -119,15 +134,38 @@ const SWritePlan& WritePlanFor(const std::shared_ptr<CClassTypeInfo>& type, CRtt
         const CClassField::SStorage storage = field.GetBinaryStorage(object);
         step.kind = storage.kind;
         step.offset = storage.offset;
+        if (storage.kind != CClassField::EStorage::None)
+            step.isDefault = field.GetDefaultCheck(object);
     }
     plans.push_back(std::move(plan));
     last = plans.size() - 1;
     return *plans[last];
 }
 
-// Appends the record of a planned plain member; false (nothing written) for
+// Records of planned plain members gathered for one append to the memory
+// stream (the stream's room for them is made as each joins, so the stream's
+// limits apply as if each were appended at once). Flushed before anything
+// else is written to the stream.
+struct SRecordBatch
+{
+    static constexpr size_t kRoom = 1024;
+    static constexpr size_t kMostRecord = 15 + kShortKey + 1 + 16 + 4 + kShortText; // head copy + value
+    uint8_t bytes[kRoom + kMostRecord];
+    size_t size = 0;
+    std::vector<uint8_t>* target = nullptr;
+
+    void Flush()
+    {
+        if (size != 0 && target)
+            target->insert(target->end(), bytes, bytes + size);
+        size = 0;
+    }
+};
+
+// Gathers the record of a planned plain member; false (nothing written) for
 // a field the plan leaves to the general way, or a stream that cannot take it.
-bool AppendPlanned(CMemoryStreamWriter& memory, const SWriteStep& step, const CRttiClass* object)
+bool AppendPlanned(CMemoryStreamWriter& memory, const SWriteStep& step, const CRttiClass* object,
+                   SRecordBatch& batch)
 {
     using EStorage = CClassField::EStorage;
     if (step.kind == EStorage::None || step.headSize == 0)
@@ -161,33 +199,69 @@ bool AppendPlanned(CMemoryStreamWriter& memory, const SWriteStep& step, const CR
     default:
         return false;
     }
-    std::vector<uint8_t>* bytes = memory.AppendTarget(uint64_t(step.headSize) + valueSize);
+    std::vector<uint8_t>* bytes = memory.AppendTarget(uint64_t(batch.size) + step.headSize + valueSize);
     if (!bytes)
         return false;
-    uint8_t record[sizeof(step.head) + 16];
-    std::memcpy(record, step.head, step.headSize);
+    batch.target = bytes;
+    if (batch.size > SRecordBatch::kRoom)
+        batch.Flush();
+    // The whole head buffer is copied (a copy of fixed size, cheaper than one
+    // of the head's own size); the next record starts after the head's size.
+    uint8_t* record = batch.bytes + batch.size;
+    std::memcpy(record, step.head, sizeof(step.head));
     PutLe32(record + 2, step.headSize + valueSize);
     size_t size = step.headSize;
-    if (step.kind == EStorage::Bool)
+    switch (step.kind)
+    {
+    case EStorage::Bool:
     {
         bool value;
         std::memcpy(&value, member, 1);
         record[size++] = value ? 1 : 0;
+        break;
     }
-    else if (text)
-    {
+    case EStorage::Bytes4:
+        std::memcpy(record + size, member, 4);
+        size += 4;
+        break;
+    case EStorage::Bytes8:
+        std::memcpy(record + size, member, 8);
+        size += 8;
+        break;
+    case EStorage::Bytes12:
+        std::memcpy(record + size, member, 12);
+        size += 12;
+        break;
+    case EStorage::Bytes16:
+        std::memcpy(record + size, member, 16);
+        size += 16;
+        break;
+    default: // String
         PutLe32(record + size, uint32_t(text->size()));
         size += 4;
+        if (text->size() <= kShortText)
+        {
+            std::memcpy(record + size, text->data(), text->size());
+            size += text->size();
+            text = nullptr;
+        }
+        break;
     }
-    else
-    {
-        std::memcpy(record + size, member, valueSize);
-        size += valueSize;
-    }
-    bytes->insert(bytes->end(), record, record + size);
+    batch.size += size;
     if (text)
+    {
+        batch.Flush();
         bytes->insert(bytes->end(), text->begin(), text->end());
+    }
     return true;
+}
+
+// The stream when it is exactly of the memory class (a class derived from it
+// may give its writes or reads a meaning of its own: it goes the general
+// way). Cheaper than a dynamic cast, once per object record.
+template <class Memory, class Stream> Memory* ExactlyOf(Stream& stream)
+{
+    return typeid(stream) == typeid(Memory) ? static_cast<Memory*>(&stream) : nullptr;
 }
 
 // Legacy kind codes (bits 0-3) to editor kinds; bit 7 (list) is kept.
@@ -208,29 +282,42 @@ bool CRttiClass::SaveToStream(const std::shared_ptr<IStreamWriter>& writerPtr, u
     IStreamWriter& writer = *writerPtr;
     const std::shared_ptr<CClassTypeInfo>& type = GetClassTypeInfo();
     const uint32_t start = writer.GetPosition();
-    writer.WriteU8(kClassTag);
-    writer.WriteU8(2);
-    writer.WriteU32(0);
-    writer.WriteU16(0);
-    writer.WriteU16(0);
+    // Tag, version, size, field count, trigger count and flags word (the
+    // last three patched below), then the flags when there are any.
+    uint8_t head[14] = {kClassTag, 2};
+    uint32_t headSize = 10;
     if (m_objectFlags != 0)
-        writer.WriteU32(m_objectFlags);
+    {
+        PutLe32(head + 10, m_objectFlags);
+        headSize = 14;
+    }
+    writer.Write(head, headSize);
 
     unsigned fieldCount = 0;
     const size_t stored = type ? type->GetStoredFieldCount() : 0;
     // Into memory, plain members are appended by the class's write plan.
-    CMemoryStreamWriter* memory = stored != 0 ? dynamic_cast<CMemoryStreamWriter*>(&writer) : nullptr;
+    CMemoryStreamWriter* memory = stored != 0 ? ExactlyOf<CMemoryStreamWriter>(writer) : nullptr;
     const SWritePlan* plan = memory ? &WritePlanFor(type, this) : nullptr;
+    SRecordBatch batch;
     for (size_t i = 0; i < stored && fieldCount < kMaxFieldRecords; ++i)
     {
         const CClassField& field = *type->GetStoredField(i);
-        if (!ShouldWrite(field, this))
+        const CClassField::SDefaultCheck* isDefault = plan ? &plan->steps[i].isDefault : nullptr;
+        if (isDefault && isDefault->equal)
+        {
+            // A plain member: compared with its default in place.
+            if (!field.HasFlags(kFieldAlwaysSaved) &&
+                isDefault->equal(reinterpret_cast<const uint8_t*>(this) + plan->steps[i].offset, isDefault->value))
+                continue;
+        }
+        else if (!ShouldWrite(field, this))
             continue;
-        if (plan && AppendPlanned(*memory, plan->steps[i], this))
+        if (plan && AppendPlanned(*memory, plan->steps[i], this, batch))
         {
             ++fieldCount;
             continue;
         }
+        batch.Flush();
         const uint32_t fieldStart = writer.GetPosition();
         const std::string& key = field.GetKey();
         if (key.size() <= kShortKey)
@@ -260,6 +347,7 @@ bool CRttiClass::SaveToStream(const std::shared_ptr<IStreamWriter>& writerPtr, u
         Patch(writer, writer.GetPosition() - fieldStart, 4, fieldStart + 2);
         ++fieldCount;
     }
+    batch.Flush();
 
     // Oldest trigger first: loading makes each trigger anew at the front of
     // the list, so the loaded list has the saved list's order.
@@ -279,9 +367,11 @@ bool CRttiClass::SaveToStream(const std::shared_ptr<IStreamWriter>& writerPtr, u
     WriteCustomDataBlock(writerPtr, customBytes);
 
     bytes = writer.GetPosition() - start;
-    Patch(writer, bytes, 4, start + 2);
-    Patch(writer, fieldCount, 2, start + 6);
-    Patch(writer, (m_objectFlags != 0 ? kFlagsFollow : 0u) | (triggerCount & 0x7FFF), 2, start + 8);
+    const uint32_t word = (m_objectFlags != 0 ? kFlagsFollow : 0u) | (triggerCount & 0x7FFF);
+    uint8_t counts[8];
+    PutLe32(counts, bytes);
+    PutLe32(counts + 4, (fieldCount & 0xFFFF) | (word << 16));
+    writer.WriteAt(counts, 8, start + 2);
     return true;
 }
 
@@ -322,7 +412,7 @@ bool CRttiClass::Load(const std::shared_ptr<IStreamReader>& readerPtr, CGuidRepl
         if (ok)
             m_objectFlags = flags;
         uint32_t available = 0;
-        const auto* memory = ok ? dynamic_cast<const CMemoryStreamReader*>(&reader) : nullptr;
+        const auto* memory = ok ? ExactlyOf<const CMemoryStreamReader>(reader) : nullptr;
         const uint8_t* data = memory ? memory->PeekRemaining(available) : nullptr;
         if (data && available >= end - reader.GetPosition())
             ok = LoadFieldsInPlace(*type, reader, data, end, fieldCount);
@@ -486,7 +576,7 @@ bool CRttiClass::LoadFieldsInPlace(const CClassTypeInfo& type, IStreamReader& re
         const uint32_t fieldEnd = position + size;
         if (tag == kFieldTag && version == 2)
         {
-            // Key hash (not needed), key, value type.
+            // Key hash, key, value type.
             uint32_t used = 6 + 4 + 4;
             if (size < used)
             {
@@ -509,7 +599,7 @@ bool CRttiClass::LoadFieldsInPlace(const CClassTypeInfo& type, IStreamReader& re
                 break;
             }
             const uint8_t typeId = at[used++];
-            CClassField* field = type.FindFieldByStoredKey(key, hint);
+            CClassField* field = type.FindFieldByStoredKey(key, FieldBinary::Detail::U32At(at + 6), hint);
             if (field && field->IsStoredBinary())
             {
                 if (int(typeId) == field->GetValueTypeId())

@@ -1075,6 +1075,51 @@ TEST_F(TrackDataTest, HandBuiltChunksPlayLikeTheirKeys)
     EXPECT_EQ(target->text, "right");
 }
 
+// Stepped play, forwards and backwards, of a track with compact data gives
+// each frame the value its keys give, and both stop on the same frame.
+TEST_F(TrackDataTest, CompactTracksStepLikeTheirKeysBothWays)
+{
+    auto target = Make<CTrackTestTarget>("Target", "CTrackTestTarget");
+    auto keyed = MakeTrack("Keyed", target, "Offset");
+    AddKey<CKeyVec2>(keyed, "CKeyVec2", 0.0f, vec2(0, 10), kBlendSmooth);
+    AddKey<CKeyVec2>(keyed, "CKeyVec2", 0.25f, vec2(5, -5), kBlendLinear);
+    AddKey<CKeyVec2>(keyed, "CKeyVec2", 1.0f, vec2(30, 20), kBlendLinear);
+    AddKey<CKeyVec2>(keyed, "CKeyVec2", 3.0f, vec2(-10, 0), kBlendJump);
+    Bytes payload;
+    payload.U32(8).U32(4).F(0).F(10).F(5).F(-5).F(30).F(20).F(-10).F(0);
+    payload.F(0.0f).U32(kBlendSmooth).F(0.25f).U32(kBlendLinear).F(1.0f).U32(kBlendLinear).F(3.0f).U32(kBlendJump);
+    auto compact = MakeTrack("Compact", target, "Offset");
+    std::vector<uint8_t> chunk = Bytes::Chunk(payload).data;
+    Load(*compact, chunk);
+    ASSERT_TRUE(compact->HasTrackData());
+
+    const struct
+    {
+        float start;
+        bool forward;
+        float step;
+    } runs[] = {{0.0f, true, kFrame}, {3.0f, false, kFrame}, {0.5f, true, 0.3f}, {2.2f, false, 0.45f}};
+    for (const auto& run : runs)
+    {
+        keyed->Start(run.start, run.forward);
+        compact->Start(run.start, run.forward);
+        int frames = 0;
+        while (keyed->IsPlaying() && frames < 1000)
+        {
+            target->offset = vec2(-1, -1);
+            keyed->Update(run.step);
+            const vec2 expected = target->offset;
+            target->offset = vec2(-1, -1);
+            compact->Update(run.step);
+            EXPECT_EQ(target->offset, expected) << "from " << run.start << " frame " << frames;
+            EXPECT_EQ(compact->IsPlaying(), keyed->IsPlaying()) << "from " << run.start << " frame " << frames;
+            ++frames;
+        }
+        EXPECT_GT(frames, 2) << "from " << run.start;
+        EXPECT_FALSE(compact->IsPlaying()) << "from " << run.start;
+    }
+}
+
 // Damaged chunks: each leaves the track without data, logs a line naming the
 // track, allocates nothing large and leaves the reader at the chunk's end.
 TEST_F(TrackDataTest, DamagedChunksLeaveTheTrackWithoutData)

@@ -238,6 +238,39 @@ TEST_F(PersistenceRoundTrip, StreamFormIsByteIdenticalAfterReload)
     EXPECT_EQ(loaded[0]->m_rotation, quaternion(0.0f, 0.6f, 0.0f, 0.8f));
 }
 
+// A field record whose stored key hash is not its key's hash (another
+// writer's hash, a damaged one) still loads into the field its key names.
+TEST_F(PersistenceRoundTrip, StreamFieldsAreFoundByKeyWhateverTheirStoredHash)
+{
+    const ObjectSet originals = MakeOriginals();
+    std::vector<uint8_t> bytes = SaveStream(originals);
+    const auto le32 = [&](size_t at)
+    { return uint32_t(bytes[at]) | uint32_t(bytes[at + 1]) << 8 | uint32_t(bytes[at + 2]) << 16 | uint32_t(bytes[at + 3]) << 24; };
+    // Class records: tag, version, size, field count, word (bit 15: flags
+    // follow), [flags], then the field records: tag, version, size, key hash.
+    size_t changed = 0;
+    for (size_t record = 0; record < bytes.size(); record += le32(record + 2))
+    {
+        ASSERT_LE(record + 10, bytes.size());
+        const unsigned fields = unsigned(bytes[record + 6]) | unsigned(bytes[record + 7]) << 8;
+        const bool flags = (bytes[record + 9] & 0x80) != 0;
+        size_t field = record + (flags ? 14 : 10);
+        for (unsigned i = 0; i < fields; ++i)
+        {
+            ASSERT_LE(field + 10, bytes.size());
+            ASSERT_EQ(bytes[field], 1u) << "field record " << i;
+            for (size_t k = 6; k < 10; ++k)
+                bytes[field + k] = uint8_t(~bytes[field + k]);
+            ++changed;
+            field += le32(field + 2);
+        }
+    }
+    ASSERT_GT(changed, 3u * originals.size());
+    const ObjectSet loaded = MakeFresh(originals);
+    LoadStream(loaded, bytes);
+    ExpectEqualObjects(originals, loaded, true);
+}
+
 // Saves into memory append plain members by a plan of their class; any other
 // stream gets every field through its writes. Both give the same bytes, for
 // every field kind, fields left at their defaults, and objects of two classes
