@@ -117,7 +117,9 @@ public:
     void GameFinished();
     bool IsGameCompleted() const { return m_gameCompleted; }
     bool IsSaveDisabled() const { return m_saveDisabled; }
-    float GetLoadingProgress() const { return m_loadingProgress; }
+    // 0 to 1: how far the load has read the content's maps (a background
+    // load moves it as its task reads).
+    float GetLoadingProgress() const;
     // Stores the played time in the current profile (not for the extras).
     void StorePlayedTime();
     // Writes the save package of the current player (see above). Skipped
@@ -144,11 +146,28 @@ public:
     // returns at once without one. The job's result is logged.
     void WaitForAsyncTask();
     // True while a background job's task has not ended.
-    bool IsAsyncTaskRunning() const;
+    bool IsAsyncTaskRunning() const { return IsLoadJobRunning() || IsSaveJobRunning(); }
     // The name with ".kelmmap" ending ".kelmbin" instead; others unchanged.
     static std::string GetBinaryFileName(const std::string& fileName);
 
 private:
+    struct SLoadJob;
+    // The three steps of a load: made ready on the main thread (the save's
+    // names, the maps to read), read on any thread (the package checked and
+    // mounted, every map file read into memory; the file system only), built
+    // on the main thread (scenes, zooms, HUD, the package unmounted).
+    std::shared_ptr<SLoadJob> PrepareLoad(bool fromSave);
+    static void ReadLoad(SLoadJob& job);
+    std::shared_ptr<CProject_Hierarchy> BuildLoad(SLoadJob& job);
+    // Main thread: waits for the background load's reading and builds its maps.
+    std::shared_ptr<CProject_Hierarchy> FinishLoadJob();
+    bool IsLoadJobRunning() const;
+    bool IsSaveJobRunning() const;
+    // A job is over: "JobCompleted" fires and the poll disconnects itself.
+    void FinishJob(const char* poll);
+    std::shared_ptr<SLoadJob> m_loadJob;
+    std::shared_ptr<IAsyncTask> m_loadingTask;
+
     struct SSaveJob;
     // Main thread: stores the played time and serializes the save into
     // memory. Null when nothing is to be written (completed game, saving

@@ -123,21 +123,17 @@ struct CProject_GameContent::SSaveJob
     bool reported = false;
 };
 
-namespace
+void CProject_GameContent::FinishJob(const char* poll)
 {
-void FinishJob(CProject_GameContent& content, const char* poll)
-{
-    content.FireTrigger("JobCompleted");
-    if (const std::shared_ptr<CProject> project = FindProjectAbove(content))
-        project->DisconnectTriggerFrom("UpdateWorkingThread",
-                                       std::dynamic_pointer_cast<IHierarchyObject>(content.GetSelf()), poll);
+    FireTrigger("JobCompleted");
+    if (const std::shared_ptr<CProject> project = FindProjectAbove(*this))
+        project->DisconnectTriggerFrom("UpdateWorkingThread", std::dynamic_pointer_cast<IHierarchyObject>(GetSelf()),
+                                       poll);
 }
-} // namespace
 
-void CProject_GameContent::PollAsyncLoading()
+bool CProject_GameContent::IsSaveJobRunning() const
 {
-    LoadGame(true);
-    FinishJob(*this, "PollAsyncLoading");
+    return m_saveJob && !m_saveJob->done.load();
 }
 
 void CProject_GameContent::PollAsyncSaving()
@@ -187,7 +183,7 @@ void CProject_GameContent::FinishSaveJob()
         m_savingTask->Wait();
     m_savingTask.reset();
     m_saveJob.reset();
-    FinishJob(*this, "PollAsyncSaving");
+    FinishJob("PollAsyncSaving");
     // The content that was left for a loading screen waited for its save.
     if (const std::shared_ptr<CProject> project = FindProjectAbove(*this))
         if (project->GetCurrentGameContent().get() == this)
@@ -207,13 +203,15 @@ void CProject_GameContent::ReportSaveJob()
                         m_saveJob->contentName.c_str(), m_saveJob->folder.c_str(), m_saveJob->saveName.c_str());
 }
 
-bool CProject_GameContent::IsAsyncTaskRunning() const
-{
-    return m_saveJob && !m_saveJob->done.load();
-}
-
 void CProject_GameContent::WaitForAsyncTask()
 {
+    if (IsLoadJobRunning())
+    {
+        TARVO_LOG_INFO(1, "Waiting for loading");
+        if (m_loadingTask)
+            m_loadingTask->Wait();
+        return;
+    }
     if (m_saveJob && !m_saveJob->done.load())
     {
         TARVO_LOG_INFO(1, "Waiting for saving");

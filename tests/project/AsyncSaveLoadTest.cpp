@@ -15,7 +15,9 @@
 #include "project/ProfileManager.h"
 #include "project/Project.h"
 #include "reflection/Property.h"
+#include "reflection/ClassRegistration.h"
 #include "reflection/Reference.h"
+#include "reflection/RttiSystem.h"
 #include "support/Gate.h"
 #include "support/LogCapture.h"
 #include "support/ScopedEnv.h"
@@ -105,6 +107,60 @@ private:
     std::mutex m_mutex;
     std::set<std::thread::id> m_saveThreads;
 };
+
+// An object that notes the thread each of its kind was made on.
+class CLoadProbe : public CHierarchyObject
+{
+    TARVO_DECLARE_CLASS(CLoadProbe, CHierarchyObject)
+
+public:
+    void OnCreate(bool loading) override
+    {
+        CHierarchyObject::OnCreate(loading);
+        std::lock_guard<std::mutex> lock(s_mutex);
+        s_threads.insert(std::this_thread::get_id());
+    }
+    static std::set<std::thread::id> Threads()
+    {
+        std::lock_guard<std::mutex> lock(s_mutex);
+        return s_threads;
+    }
+    static void Reset()
+    {
+        std::lock_guard<std::mutex> lock(s_mutex);
+        s_threads.clear();
+    }
+
+private:
+    static std::mutex s_mutex;
+    static std::set<std::thread::id> s_threads;
+};
+std::mutex CLoadProbe::s_mutex;
+std::set<std::thread::id> CLoadProbe::s_threads;
+} // namespace
+
+TARVO_IMPLEMENT_CLASS(CLoadProbe, 0)
+
+bool CLoadProbe::RegisterFields(const std::shared_ptr<CClassTypeInfo>&)
+{
+    return true;
+}
+
+namespace
+{
+// room1 as a save holds it, written by hand: the HUD's scene, a probe and an
+// object whose name tells which package it came from.
+std::string SavedRoom(const std::string& marker)
+{
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<HIERARCHY>\n"
+           "  <OBJECT NAME=\"room1\" CLASSNAME=\"CHierarchyRoot\" GUID=\"4300:9:0:0:0:0:0:0:0:1:0\">\n"
+           "    <OBJECT NAME=\"Scene\" CLASSNAME=\"CNonWideScene2D\" GUID=\"4300:9:0:0:0:0:0:0:0:2:0\">\n"
+           "      <OBJECT NAME=\"" + marker + "\" CLASSNAME=\"CHierarchyObject\" GUID=\"4300:9:0:0:0:0:0:0:0:3:0\"/>\n"
+           "      <OBJECT NAME=\"Probe\" CLASSNAME=\"CLoadProbe\" GUID=\"4300:9:0:0:0:0:0:0:0:5:0\"/>\n"
+           "    </OBJECT>\n"
+           "    <OBJECT NAME=\"HUDScene\" CLASSNAME=\"CNonWideScene2D\" GUID=\"4300:9:0:0:0:0:0:0:0:4:0\"/>\n"
+           "  </OBJECT>\n</HIERARCHY>\n";
+}
 
 class AsyncJobTest : public ::testing::Test
 {
@@ -254,6 +310,24 @@ protected:
         ASSERT_NE(scene->CreateChild("CHierarchyObject", marker), nullptr);
     }
     void Frame() { m_project->FireTrigger("UpdateWorkingThread"); }
+
+    // Packs a hand-written room1 into a package of the profile folder.
+    void Pack(const std::string& name, const std::string& marker)
+    {
+        CPackageCreator package(name, m_manager->GetProfilesPath());
+        const std::string text = SavedRoom(marker);
+        ASSERT_TRUE(package.AddStream(std::make_shared<CMemoryStreamReader>(
+            reinterpret_cast<const uint8_t*>(text.data()), uint32_t(text.size()), "Save_01_room1.kelmmap")));
+        ASSERT_TRUE(package.SavePackage());
+    }
+    // Bytes in the middle of a package changed: its digest no longer holds.
+    void Damage(const std::string& name)
+    {
+        std::string bytes = Bytes(name);
+        ASSERT_GT(bytes.size(), 600u);
+        bytes[bytes.size() / 2] ^= 0x5A;
+        WriteFile(Folder() / name, bytes);
+    }
 
     Tarvo::Test::TempDir m_dir;
     Tarvo::Test::ScopedEnv m_home{"XDG_DATA_HOME", (m_dir.Path() / "home").string()};
@@ -408,4 +482,75 @@ TEST_F(AsyncJobTest, ClosingDuringABackgroundSaveWaitsForIt)
     m_content->LoadGame(true);
     EXPECT_EQ(m_content->GetLoadedSavePath().find("_bak"), std::string::npos) << "the main save is whole";
     EXPECT_TRUE(SceneHas("room1", "Newer"));
+}
+
+// A background load through a loading screen: the task reads and checks the
+// save (main, else backup, else a fresh start with the damaged pair moved
+// aside) while frames go on; the maps are built on the main thread by the
+// poll after it, the progress reaches 1 and "OnJobCompleted" comes once.
+TEST_F(AsyncJobTest, ABackgroundLoadReadsOnATaskAndBuildsTheMapsOnTheMainThread)
+{
+    CLoadProbe::GetStaticTypeInfo();
+    ASSERT_TRUE(CRTTISystem::Get()._RegisterStaticTypes());
+    ASSERT_NE(CKelm::GetCurrent()->GetClassTypeInfo("CLoadProbe"), nullptr);
+    struct SCase
+    {
+        const char* name;
+        bool damageMain;
+        bool damageBackup;
+        const char* marker; // the object room1 holds after the load, or "" for a fresh start
+        bool setAside;
+    };
+    const SCase cases[] = {
+        {"the main save", false, false, "FromMain", false},
+        {"a damaged main falls back to the backup", true, false, "FromBackup", false},
+        {"both damaged start anew", true, true, "", true},
+    };
+    for (const SCase& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        Pack("Save_01", "FromMain");
+        Pack("Save_01_bak", "FromBackup");
+        if (test.damageMain)
+            Damage("Save_01.kls");
+        if (test.damageBackup)
+            Damage("Save_01_bak.kls");
+        CLoadProbe::Reset();
+        const auto screen = Screen(0);
+        ASSERT_NE(screen, nullptr);
+        Tarvo::Test::LogCapture log;
+        screen->OnEnter(nullptr);
+        EXPECT_EQ(m_content->GetLoadingProgress(), 0.0f);
+        Frame();
+        m_content->WaitForAsyncTask();
+        EXPECT_EQ(m_content->GetLoadingProgress(), 1.0f) << "the read has passed every map";
+        Frame();
+        Frame();
+        ASSERT_TRUE(m_content->IsLoaded());
+        EXPECT_EQ(log.Count(": the job is over"), 1u);
+        if (*test.marker != '\0')
+        {
+            EXPECT_TRUE(SceneHas("room1", test.marker));
+            const std::shared_ptr<IHierarchy> room1 = m_content->GetLoadedHierarchy(MapNode("room1"));
+            ASSERT_NE(room1, nullptr);
+            EXPECT_EQ(m_content->GetHUD(), room1->FindObjectByPath("HUDScene")) << "the saved map holds the HUD";
+            EXPECT_EQ(CLoadProbe::Threads(), std::set<std::thread::id>{std::this_thread::get_id()})
+                << "the saved objects are built on the main thread";
+        }
+        else
+        {
+            EXPECT_FALSE(SceneHas("room1", "FromMain"));
+            EXPECT_FALSE(SceneHas("room1", "FromBackup"));
+            EXPECT_TRUE(CLoadProbe::Threads().empty());
+        }
+        EXPECT_EQ(fs::exists(Folder() / "Save_01.kls.corrupt"), test.setAside);
+        EXPECT_EQ(fs::exists(Folder() / "Save_01_bak.kls.corrupt"), test.setAside);
+        EXPECT_NE(m_content->GetLoadedHierarchy(MapNode("room2")), nullptr)
+            << "a map the save lacks loads from its own file";
+
+        // The next case starts from an unloaded content and no screen.
+        m_content->UnloadGame();
+        for (const char* leftover : {"Save_01.kls", "Save_01_bak.kls", "Save_01.kls.corrupt", "Save_01_bak.kls.corrupt"})
+            fs::remove(Folder() / leftover);
+    }
 }
