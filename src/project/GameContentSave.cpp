@@ -305,8 +305,9 @@ bool CProject_GameContent::WriteSave(SSaveJob& job)
     {
         if (!written)
             break;
-        written = package.AddStream(std::make_shared<CMemoryStreamReader>(
-            entry.bytes.data(), uint32_t(entry.bytes.size()), entry.name.c_str()));
+        // Read in place: the job keeps the bytes while the package is written.
+        written = package.AddStream(
+            std::make_shared<CMemoryStreamReader>(const_cast<std::vector<uint8_t>*>(&entry.bytes), entry.name.c_str()));
     }
     written = written && package.SavePackage();
     if (!written)
