@@ -21,7 +21,9 @@ namespace Tarvo
 {
 namespace
 {
-constexpr size_t kChunkSize = 1024 * 1024;
+// Bytes copied, checked or read back at a time: small enough to stay in the
+// cache and to need no fresh pages per package.
+constexpr size_t kChunkSize = 64 * 1024;
 constexpr uint64_t kMaxField = std::numeric_limits<uint32_t>::max();
 
 bool IsIgnoredFolder(const std::string& name)
