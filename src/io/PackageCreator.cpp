@@ -21,7 +21,9 @@ namespace Tarvo
 {
 namespace
 {
-constexpr size_t kChunkSize = 1024 * 1024;
+// Bytes copied, checked or read back at a time: small enough to stay in the
+// cache and to need no fresh pages per package.
+constexpr size_t kChunkSize = 64 * 1024;
 constexpr uint64_t kMaxField = std::numeric_limits<uint32_t>::max();
 
 bool IsIgnoredFolder(const std::string& name)
@@ -143,7 +145,8 @@ bool CPackageCreator::OpenOutput(const std::string& path)
     m_output.reset();
     m_failed = false;
     m_outputPath = path;
-    m_chunk.resize(kChunkSize);
+    // Grown to what the entries need when they are added (up to kChunkSize):
+    // a small package zeroes no megabyte.
     m_entryCount = 0;
     SDurableWriteOptions options = m_writeOptions;
     options.verify = m_verify;
@@ -248,6 +251,8 @@ bool CPackageCreator::AddStream(const std::shared_ptr<IStreamReader>& source)
 
     source->Seek(0);
     uint32_t left = record.size;
+    if (m_chunk.size() < std::min<size_t>(left, kChunkSize))
+        m_chunk.resize(std::min<size_t>(left, kChunkSize));
     while (left > 0)
     {
         const uint32_t want = uint32_t(std::min<size_t>(left, m_chunk.size()));
@@ -330,6 +335,8 @@ bool CPackageCreator::WriteTable(const std::string& outputPath, const std::vecto
             return Finish();
         }
         uint64_t left = files[i].size;
+        if (m_chunk.size() < std::min<uint64_t>(left, kChunkSize))
+            m_chunk.resize(size_t(std::min<uint64_t>(left, kChunkSize)));
         while (left > 0)
         {
             const uint32_t want = uint32_t(std::min<uint64_t>(left, m_chunk.size()));

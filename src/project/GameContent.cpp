@@ -5,8 +5,11 @@
 #include "project/Profile.h"
 
 #include <algorithm>
+#include <atomic>
 #include "io/FileSystem.h"
+#include "io/AsyncTask.h"
 #include "io/IHierarchy.h"
+#include "io/IOManager.h"
 #include "kernel/Log.h"
 #include "kernel/Platform.h"
 #include "kernel/Threads.h"
@@ -91,6 +94,34 @@ IDurableFileOps& GetSaveFileOps()
     return manager ? manager->GetFileOps() : GetDefaultDurableFileOps();
 }
 
+// A load made ready on the main thread: which package to read and which
+// maps. Reading it touches the file system only; the maps are built from
+// what it read on the main thread.
+struct CProject_GameContent::SLoadJob
+{
+    struct SMap
+    {
+        const CProject_Hierarchy* key = nullptr;
+        std::string fileName;
+        // The file read: the save's entry, or the map's own file.
+        std::string source;
+        CHierarchy::SSceneFileData data;
+    };
+    std::shared_ptr<IFileSystem> files;
+    std::string contentName;
+    std::string folder;
+    std::string saveName;
+    std::string backupName;
+    bool fromSave = false;
+    std::vector<SMap> maps;
+    size_t mapCount = 0;
+    // Filled by the reading.
+    std::string loadedSave;
+    bool damagedPair = false;
+    std::atomic<float> progress{0.0f};
+    std::atomic<bool> done{false};
+};
+
 namespace
 {
 // Mounts the save package at path (engine path without ".kls") after its
@@ -114,93 +145,133 @@ void SetSaveAside(const std::string& path)
 }
 } // namespace
 
-std::shared_ptr<CProject_Hierarchy> CProject_GameContent::LoadGame(bool fromSave)
+std::shared_ptr<CProject_GameContent::SLoadJob> CProject_GameContent::PrepareLoad(bool fromSave)
 {
-    if (m_loaded)
-        return m_startNode.lock();
-    Profiler::Scope section("DoLoadGame");
+    auto job = std::make_shared<SLoadJob>();
     CKelm* const core = CKelm::GetCurrent();
-    const std::shared_ptr<IFileSystem> files = core != nullptr ? core->GetFileSystem() : nullptr;
-    // The maps answer to the project the content belongs to.
+    job->files = core != nullptr ? core->GetFileSystem() : nullptr;
+    job->contentName = GetContentTypeName(m_contentType);
     const std::shared_ptr<CProject> owner = FindProjectAbove(*this);
-    const std::shared_ptr<IHierarchyProject> project = owner;
-
-    // The save package: the main file, else its backup, each after its check.
-    m_loadedSave.clear();
-    std::string saveName;
-    if (fromSave && owner && files)
+    if (fromSave && owner && job->files)
     {
-        saveName = owner->GetSaveFileName(m_contentType, false);
-        const std::string backupName = owner->GetSaveFileName(m_contentType, true);
+        // The save's names are asked for here, on the main thread: asking may
+        // make the player "developer".
+        job->saveName = owner->GetSaveFileName(m_contentType, false);
+        job->backupName = owner->GetSaveFileName(m_contentType, true);
         const std::shared_ptr<IProfileManager> manager = CProfileManager::GetInstance();
-        const std::string folder = manager ? manager->GetProfilesPath() : std::string();
-        if (saveName.empty() || !manager)
+        job->folder = manager ? manager->GetProfilesPath() : std::string();
+        if (job->saveName.empty() || !manager)
             TARVO_LOG_WARNING(1, "Game content %s: no player save to load; the maps load as a new game",
                               GetContentTypeName(m_contentType));
         else
-        {
-            bool mainExists = false;
-            bool backupExists = false;
-            if (MountSave(*files, folder + saveName, mainExists))
-                m_loadedSave = folder + saveName;
-            else if (MountSave(*files, folder + backupName, backupExists))
-            {
-                TARVO_LOG_WARNING(1, "The save %s%s is damaged or missing; loading its backup", folder.c_str(),
-                                  saveName.c_str());
-                m_loadedSave = folder + backupName;
-            }
-            else if (mainExists || backupExists)
-            {
-                TARVO_LOG_ERROR(1, "The save %s%s and its backup are both damaged; the content starts anew",
-                                folder.c_str(), saveName.c_str());
-                SetSaveAside(folder + saveName);
-                SetSaveAside(folder + backupName);
-            }
-        }
-        if (m_loadedSave.empty())
-            saveName.clear();
+            job->fromSave = true;
     }
-
-    bool hudSearch = true;
-    std::shared_ptr<CProject_Hierarchy> start;
-    m_loadingProgress = 0.0f;
-    const float progressStep = m_maps.empty() ? 1.0f : 1.0f / float(m_maps.size());
-    for (auto& [key, record] : m_maps)
+    job->mapCount = m_maps.size();
+    for (const auto& [key, record] : m_maps)
     {
-        m_loadingProgress = std::min(1.0f, m_loadingProgress + progressStep);
         if (record.hierarchy)
             continue;
-        const auto node = std::dynamic_pointer_cast<CProject_Hierarchy>(
-            std::const_pointer_cast<CRttiClass>(key->GetSelf()));
         // A custom map is made when it is used.
-        if (!node || node->GetClassName() == "CProject_CustomMap")
+        if (key->GetClassName() == "CProject_CustomMap")
+            continue;
+        job->maps.push_back({key, record.fileName, record.fileName, {}});
+    }
+    return job;
+}
+
+void CProject_GameContent::ReadLoad(SLoadJob& job)
+{
+    if (job.fromSave)
+    {
+        // The save package: the main file, else its backup, each after its check.
+        IFileSystem& files = *job.files;
+        bool mainExists = false;
+        bool backupExists = false;
+        if (MountSave(files, job.folder + job.saveName, mainExists))
+            job.loadedSave = job.folder + job.saveName;
+        else if (MountSave(files, job.folder + job.backupName, backupExists))
+        {
+            TARVO_LOG_WARNING(1, "The save %s%s is damaged or missing; loading its backup", job.folder.c_str(),
+                              job.saveName.c_str());
+            job.loadedSave = job.folder + job.backupName;
+        }
+        else if (mainExists || backupExists)
+        {
+            TARVO_LOG_ERROR(1, "The save %s%s and its backup are both damaged; the content starts anew",
+                            job.folder.c_str(), job.saveName.c_str());
+            job.damagedPair = true;
+        }
+    }
+    const std::string prefix = job.loadedSave.empty() ? std::string() : job.saveName + "_";
+    const float step = job.mapCount == 0 ? 1.0f : 1.0f / float(job.mapCount);
+    // Maps that are not read count as passed at once.
+    float progress = std::min(1.0f, step * float(job.mapCount - job.maps.size()));
+    job.progress.store(progress);
+    for (SLoadJob::SMap& map : job.maps)
+    {
+        // The saved map is the package's entry (its binary form, or XML); a
+        // map the save lacks loads from its own file.
+        if (!prefix.empty())
+        {
+            const std::string entry = prefix + map.fileName;
+            if (job.files->FileExists(GetBinaryFileName(entry)) || job.files->FileExists(entry))
+                map.source = entry;
+            else
+                TARVO_LOG_INFO(1, "The save holds no %s; it loads from its own file", map.fileName.c_str());
+        }
+        TARVO_LOG_INFO(1, "Loading map: %s", map.source.c_str());
+        map.data = CHierarchy::ReadSceneFile(map.source, false);
+        progress = std::min(1.0f, progress + step);
+        job.progress.store(progress);
+    }
+    job.progress.store(1.0f);
+}
+
+std::shared_ptr<CProject_Hierarchy> CProject_GameContent::BuildLoad(SLoadJob& job)
+{
+    if (m_loaded)
+    {
+        if (!job.loadedSave.empty())
+            job.files->UnloadPackage(job.loadedSave);
+        return m_startNode.lock();
+    }
+    CKelm* const core = CKelm::GetCurrent();
+    // The maps answer to the project the content belongs to.
+    const std::shared_ptr<IHierarchyProject> project = FindProjectAbove(*this);
+    m_loadedSave = job.loadedSave;
+    if (job.damagedPair)
+    {
+        SetSaveAside(job.folder + job.saveName);
+        SetSaveAside(job.folder + job.backupName);
+    }
+    bool hudSearch = true;
+    std::shared_ptr<CProject_Hierarchy> start;
+    for (SLoadJob::SMap& map : job.maps)
+    {
+        const auto it = m_maps.find(map.key);
+        if (it == m_maps.end() || it->second.hierarchy)
+            continue;
+        SLoadedHierarchy& record = it->second;
+        const auto node = std::dynamic_pointer_cast<CProject_Hierarchy>(
+            std::const_pointer_cast<CRttiClass>(map.key->GetSelf()));
+        if (!node)
             continue;
         const std::shared_ptr<IHierarchy> hierarchy = core != nullptr ? core->CreateHierarchy(false) : nullptr;
         if (!hierarchy)
             continue;
         hierarchy->SetProject(project);
-        // The saved map is the package's entry (its binary form, or XML);
-        // a map the save lacks loads from its own file.
-        std::string source = record.fileName;
-        if (!saveName.empty())
-        {
-            const std::string entry = saveName + "_" + record.fileName;
-            if (files->FileExists(GetBinaryFileName(entry)) || files->FileExists(entry))
-                source = entry;
-            else
-                TARVO_LOG_INFO(1, "The save holds no %s; it loads from its own file", record.fileName.c_str());
-        }
-        TARVO_LOG_INFO(1, "Loading map: %s", source.c_str());
+        const auto scene = std::dynamic_pointer_cast<CHierarchy>(hierarchy);
         record.loadPending = false;
-        record.loaded = hierarchy->Load(source, true);
+        record.loaded = scene && map.data.IsRead() && scene->LoadSceneFile(map.data, true);
+        map.data = CHierarchy::SSceneFileData();
         // Read from the save's entry (which holds the map's zoom groups); the
         // scene keeps the name of its own map, as when it is read fresh.
-        const bool savedEntry = record.loaded && source != record.fileName;
+        const bool savedEntry = record.loaded && map.source != record.fileName;
         if (savedEntry)
             hierarchy->SetName(Util::GetFileBaseName(record.fileName));
-        if (!record.loaded && source != record.fileName)
+        if (!record.loaded && map.source != record.fileName)
         {
-            TARVO_LOG_ERROR(1, "The saved map %s did not load; it loads from its own file", source.c_str());
+            TARVO_LOG_ERROR(1, "The saved map %s did not load; it loads from its own file", map.source.c_str());
             record.loaded = hierarchy->Load(record.fileName, true);
         }
         if (!record.loaded)
@@ -231,12 +302,13 @@ std::shared_ptr<CProject_Hierarchy> CProject_GameContent::LoadGame(bool fromSave
                 m_hudObject = hud;
             }
     }
+    m_loadingProgress = 1.0f;
     // No map holds the HUD: it loads from its file (the save's entry first,
     // while the save package is still mounted).
     if (hudSearch)
         DoLoadHUD();
     if (!m_loadedSave.empty())
-        files->UnloadPackage(m_loadedSave);
+        job.files->UnloadPackage(m_loadedSave);
     m_startNode = start;
     m_loaded = true;
     m_gameCompleted = false;
@@ -251,6 +323,92 @@ std::shared_ptr<CProject_Hierarchy> CProject_GameContent::LoadGame(bool fromSave
     else
         GameStarted();
     return start;
+}
+
+std::shared_ptr<CProject_Hierarchy> CProject_GameContent::LoadGame(bool fromSave)
+{
+    // A background load that runs is waited for and its maps are built now.
+    if (m_loadJob)
+        return FinishLoadJob();
+    if (m_loaded)
+        return m_startNode.lock();
+    Profiler::Scope section("DoLoadGame");
+    m_loadedSave.clear();
+    m_loadingProgress = 0.0f;
+    const std::shared_ptr<SLoadJob> job = PrepareLoad(fromSave);
+    if (!job->files)
+        job->maps.clear();
+    ReadLoad(*job);
+    return BuildLoad(*job);
+}
+
+bool CProject_GameContent::IsLoadJobRunning() const
+{
+    return m_loadJob && !m_loadJob->done.load();
+}
+
+float CProject_GameContent::GetLoadingProgress() const
+{
+    return m_loadJob ? m_loadJob->progress.load() : m_loadingProgress;
+}
+
+void CProject_GameContent::PollAsyncLoading()
+{
+    if (!m_loadJob)
+    {
+        if (m_loaded)
+        {
+            // Loaded already: nothing to read, the job is over at once.
+            FinishJob("PollAsyncLoading");
+            return;
+        }
+        const std::shared_ptr<CProject> project = FindProjectAbove(*this);
+        const bool fromSave = project && !project->AreSavesDisabled();
+        m_loadedSave.clear();
+        m_loadingProgress = 0.0f;
+        std::shared_ptr<SLoadJob> job = PrepareLoad(fromSave);
+        if (!job->files)
+            job->maps.clear();
+        m_loadJob = job;
+        CKelm* const core = CKelm::GetCurrent();
+        const std::shared_ptr<IIOManager> io = core != nullptr ? core->GetIOManager() : nullptr;
+        m_loadingTask = io ? io->CreateAsyncTask() : nullptr;
+        if (m_loadingTask)
+        {
+            // The task holds the job, never the content or a scene.
+            m_loadingTask->SetTask([job](const std::shared_ptr<IAsyncTask>&)
+                                   {
+                                       Profiler::Scope section("DoLoadGame");
+                                       ReadLoad(*job);
+                                       job->done.store(true);
+                                   },
+                                   false);
+            if (!m_loadingTask->RunAsync(0))
+                m_loadingTask.reset();
+        }
+        if (!m_loadingTask)
+        {
+            ReadLoad(*job);
+            job->done.store(true);
+        }
+    }
+    if (!m_loadJob->done.load())
+        return;
+    FinishLoadJob();
+    FinishJob("PollAsyncLoading");
+}
+
+std::shared_ptr<CProject_Hierarchy> CProject_GameContent::FinishLoadJob()
+{
+    const std::shared_ptr<SLoadJob> job = m_loadJob;
+    if (!job)
+        return m_startNode.lock();
+    if (m_loadingTask)
+        m_loadingTask->Wait();
+    m_loadingTask.reset();
+    m_loadJob.reset();
+    Profiler::Scope section("DoLoadGame");
+    return BuildLoad(*job);
 }
 
 std::shared_ptr<IHierarchy> CProject_GameContent::GetLoadedHierarchy(

@@ -23,6 +23,7 @@
 
 namespace Tarvo
 {
+class IAsyncTask;
 class IHierarchy;
 class IHierarchyObject;
 
@@ -116,7 +117,9 @@ public:
     void GameFinished();
     bool IsGameCompleted() const { return m_gameCompleted; }
     bool IsSaveDisabled() const { return m_saveDisabled; }
-    float GetLoadingProgress() const { return m_loadingProgress; }
+    // 0 to 1: how far the load has read the content's maps (a background
+    // load moves it as its task reads).
+    float GetLoadingProgress() const;
     // Stores the played time in the current profile (not for the extras).
     void StorePlayedTime();
     // Writes the save package of the current player (see above). Skipped
@@ -126,17 +129,58 @@ public:
     // previous save and its backup are then unchanged.
     bool SaveGame(bool async);
     // The polls a loading screen connects to the project's per-frame
-    // "UpdateWorkingThread" trigger. Scenes are built and serialized on the
-    // main thread only, so each job runs whole inside its first poll (the
-    // synchronous form of the job): the load reads the player's save (else
-    // the maps fresh), the save writes it. Then "JobCompleted" fires and the
-    // poll disconnects itself.
-    void PollAsyncLoading();
+    // "UpdateWorkingThread" trigger. Scenes are serialized and built on the
+    // main thread; a background job only reads and writes files.
+    // The save job: its first poll serializes every map (and the HUD) into
+    // memory and starts a task of the I/O manager that writes the package
+    // (durably, as SaveGame does); later polls only ask whether the task has
+    // ended. When it has, the result is logged, "JobCompleted" fires, the
+    // poll disconnects itself and the project unloads the content that waited
+    // for the save. A task that cannot be started writes in the same poll.
     void PollAsyncSaving();
+    // The load job: a task reads and checks the player's save package (else
+    // its backup) into memory; a later poll builds the maps on the main
+    // thread from those bytes, with the fallbacks of LoadGame(true).
+    void PollAsyncLoading();
+    // Blocks until the running background job (the load first) has ended;
+    // returns at once without one. The job's result is logged.
+    void WaitForAsyncTask();
+    // True while a background job's task has not ended.
+    bool IsAsyncTaskRunning() const { return IsLoadJobRunning() || IsSaveJobRunning(); }
     // The name with ".kelmmap" ending ".kelmbin" instead; others unchanged.
     static std::string GetBinaryFileName(const std::string& fileName);
 
 private:
+    struct SLoadJob;
+    // The three steps of a load: made ready on the main thread (the save's
+    // names, the maps to read), read on any thread (the package checked and
+    // mounted, every map file read into memory; the file system only), built
+    // on the main thread (scenes, zooms, HUD, the package unmounted).
+    std::shared_ptr<SLoadJob> PrepareLoad(bool fromSave);
+    static void ReadLoad(SLoadJob& job);
+    std::shared_ptr<CProject_Hierarchy> BuildLoad(SLoadJob& job);
+    // Main thread: waits for the background load's reading and builds its maps.
+    std::shared_ptr<CProject_Hierarchy> FinishLoadJob();
+    bool IsLoadJobRunning() const;
+    bool IsSaveJobRunning() const;
+    // A job is over: "JobCompleted" fires and the poll disconnects itself.
+    void FinishJob(const char* poll);
+    std::shared_ptr<SLoadJob> m_loadJob;
+    std::shared_ptr<IAsyncTask> m_loadingTask;
+
+    struct SSaveJob;
+    // Main thread: stores the played time and serializes the save into
+    // memory. Null when nothing is to be written (completed game, saving
+    // disabled); sets failed when the save cannot be made.
+    std::shared_ptr<SSaveJob> PrepareSave(bool& failed);
+    // Any thread: writes a prepared save durably. Touches files only.
+    static bool WriteSave(SSaveJob& job);
+    // Main thread: logs the outcome of a background save once.
+    void ReportSaveJob();
+    void FinishSaveJob();
+
+    std::shared_ptr<SSaveJob> m_saveJob;
+    std::shared_ptr<IAsyncTask> m_savingTask;
     uint32_t m_playedTime = 0;
     uint32_t m_lastTick = 0;
     bool m_timerPaused = false;

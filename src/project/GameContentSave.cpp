@@ -1,6 +1,8 @@
 // Played time and the save package of a game content.
 #include "core/Kelm.h"
+#include "io/AsyncTask.h"
 #include "io/DurableWrite.h"
+#include "io/IOManager.h"
 #include "io/FileSystem.h"
 #include "io/IHierarchy.h"
 #include "io/MemoryStream.h"
@@ -16,6 +18,7 @@
 #include "scene/Hierarchy.h"
 
 #include <algorithm>
+#include <atomic>
 #include <limits>
 
 namespace Tarvo
@@ -97,131 +100,254 @@ std::string CProject_GameContent::GetBinaryFileName(const std::string& fileName)
     return fileName.substr(0, fileName.size() - 3) + "bin";
 }
 
-namespace
+// A save made ready on the main thread: the package's entries as bytes and
+// where they go. Writing it touches files only.
+struct CProject_GameContent::SSaveJob
 {
-void FinishJob(CProject_GameContent& content, const char* poll)
-{
-    content.FireTrigger("JobCompleted");
-    if (const std::shared_ptr<CProject> project = FindProjectAbove(content))
-        project->DisconnectTriggerFrom("UpdateWorkingThread",
-                                       std::dynamic_pointer_cast<IHierarchyObject>(content.GetSelf()), poll);
-    // The project finishes a content unload that waited for the save when
-    // location switching comes.
-}
-} // namespace
-
-void CProject_GameContent::PollAsyncLoading()
-{
-    LoadGame(true);
-    FinishJob(*this, "PollAsyncLoading");
-}
-
-void CProject_GameContent::PollAsyncSaving()
-{
-    SaveGame(false);
-    FinishJob(*this, "PollAsyncSaving");
-}
-
-bool CProject_GameContent::SaveGame(bool async)
-{
-    StorePlayedTime();
-    if (m_gameCompleted)
-    {
-        TARVO_LOG_INFO(3, "Game completed, skip save game");
-        return true;
-    }
-    if (m_saveDisabled)
-    {
-        TARVO_LOG_INFO(3, "Save are disabled for this content, skip save game");
-        return true;
-    }
-    if (async)
-        return true;
-    TARVO_LOG_INFO(1, "SAVE GAME");
-    Profiler::Scope section("SaveGame");
-
-    const std::shared_ptr<CProject> project = FindProjectAbove(*this);
-    const std::shared_ptr<IProfileManager> manager = CProfileManager::GetInstance();
-    const std::string saveName = project ? project->GetSaveFileName(m_contentType, false) : std::string();
-    const std::string backupName = project ? project->GetSaveFileName(m_contentType, true) : std::string();
-    if (!manager || saveName.empty() || backupName.empty())
-    {
-        TARVO_LOG_ERROR(1, "Game content %s: the game was not saved: there is no player to save it for",
-                        GetContentTypeName(m_contentType));
-        return false;
-    }
-    const std::string folder = manager->GetProfilesPath();
-    const bool backups = manager->AreProfileBackupsEnabled();
-
-    // Every scene is serialized here, on the calling thread, before the file
-    // is opened: a scene that does not serialize leaves the save untouched.
     struct SEntry
     {
         std::string name;
         std::vector<uint8_t> bytes;
     };
+    std::string contentName;
+    std::string folder;
+    std::string saveName;
+    std::string backupPath;
+    bool backups = false;
+    IDurableFileOps* ops = nullptr;
+    SPackageFormat format;
     std::vector<SEntry> entries;
+    // Set by the writer when it has ended (the task's thread, or the caller).
+    std::atomic<bool> done{false};
+    bool written = false;
+    bool reported = false;
+};
+
+void CProject_GameContent::FinishJob(const char* poll)
+{
+    FireTrigger("JobCompleted");
+    if (const std::shared_ptr<CProject> project = FindProjectAbove(*this))
+        project->DisconnectTriggerFrom("UpdateWorkingThread", std::dynamic_pointer_cast<IHierarchyObject>(GetSelf()),
+                                       poll);
+}
+
+bool CProject_GameContent::IsSaveJobRunning() const
+{
+    return m_saveJob && !m_saveJob->done.load();
+}
+
+void CProject_GameContent::PollAsyncSaving()
+{
+    if (!m_saveJob)
+    {
+        bool failed = false;
+        std::shared_ptr<SSaveJob> job = PrepareSave(failed);
+        if (job)
+        {
+            m_saveJob = job;
+            CKelm* const core = CKelm::GetCurrent();
+            const std::shared_ptr<IIOManager> io = core != nullptr ? core->GetIOManager() : nullptr;
+            m_savingTask = io ? io->CreateAsyncTask() : nullptr;
+            if (m_savingTask)
+            {
+                // The task holds the job, never the content or a scene.
+                m_savingTask->SetTask([job](const std::shared_ptr<IAsyncTask>&)
+                                      {
+                                          Profiler::Scope section("SaveGame");
+                                          job->written = WriteSave(*job);
+                                          job->done.store(true);
+                                      },
+                                      false);
+                if (!m_savingTask->RunAsync(0))
+                    m_savingTask.reset();
+            }
+            if (!m_savingTask)
+            {
+                job->written = WriteSave(*job);
+                job->done.store(true);
+            }
+        }
+        else if (failed)
+            TARVO_LOG_ERROR(1, "Game content %s: the background save could not start; the previous save is kept",
+                            GetContentTypeName(m_contentType));
+    }
+    if (m_saveJob && !m_saveJob->done.load())
+        return;
+    FinishSaveJob();
+}
+
+void CProject_GameContent::FinishSaveJob()
+{
+    ReportSaveJob();
+    if (m_savingTask)
+        m_savingTask->Wait();
+    m_savingTask.reset();
+    m_saveJob.reset();
+    FinishJob("PollAsyncSaving");
+    // The content that was left for a loading screen waited for its save.
+    if (const std::shared_ptr<CProject> project = FindProjectAbove(*this))
+        if (project->GetCurrentGameContent().get() == this)
+            project->UnloadCurrentGame();
+}
+
+void CProject_GameContent::ReportSaveJob()
+{
+    if (!m_saveJob || !m_saveJob->done.load() || m_saveJob->reported)
+        return;
+    m_saveJob->reported = true;
+    if (m_saveJob->written)
+        TARVO_LOG_INFO(1, "Game content %s: the background save %s%s.kls was written", m_saveJob->contentName.c_str(),
+                       m_saveJob->folder.c_str(), m_saveJob->saveName.c_str());
+    else
+        TARVO_LOG_ERROR(1, "Game content %s: the background save %s%s.kls failed; the previous save is kept",
+                        m_saveJob->contentName.c_str(), m_saveJob->folder.c_str(), m_saveJob->saveName.c_str());
+}
+
+void CProject_GameContent::WaitForAsyncTask()
+{
+    if (IsLoadJobRunning())
+    {
+        TARVO_LOG_INFO(1, "Waiting for loading");
+        if (m_loadingTask)
+            m_loadingTask->Wait();
+        return;
+    }
+    if (m_saveJob && !m_saveJob->done.load())
+    {
+        TARVO_LOG_INFO(1, "Waiting for saving");
+        if (m_savingTask)
+            m_savingTask->Wait();
+    }
+    ReportSaveJob();
+}
+
+std::shared_ptr<CProject_GameContent::SSaveJob> CProject_GameContent::PrepareSave(bool& failed)
+{
+    failed = false;
+    StorePlayedTime();
+    if (m_gameCompleted)
+    {
+        TARVO_LOG_INFO(3, "Game completed, skip save game");
+        return nullptr;
+    }
+    if (m_saveDisabled)
+    {
+        TARVO_LOG_INFO(3, "Save are disabled for this content, skip save game");
+        return nullptr;
+    }
+    TARVO_LOG_INFO(1, "SAVE GAME");
+    failed = true;
+    const std::shared_ptr<CProject> project = FindProjectAbove(*this);
+    const std::shared_ptr<IProfileManager> manager = CProfileManager::GetInstance();
+    auto job = std::make_shared<SSaveJob>();
+    job->contentName = GetContentTypeName(m_contentType);
+    job->saveName = project ? project->GetSaveFileName(m_contentType, false) : std::string();
+    const std::string backupName = project ? project->GetSaveFileName(m_contentType, true) : std::string();
+    if (!manager || job->saveName.empty() || backupName.empty())
+    {
+        TARVO_LOG_ERROR(1, "Game content %s: the game was not saved: there is no player to save it for",
+                        GetContentTypeName(m_contentType));
+        return nullptr;
+    }
+    job->folder = manager->GetProfilesPath();
+    job->backups = manager->AreProfileBackupsEnabled();
+    job->backupPath = job->folder + backupName + ".kls";
+    job->ops = &GetSaveFileOps();
+    job->format = GetCurrentPackageFormat();
+
+    // Every scene is serialized here, on the calling thread, before the file
+    // is opened: a scene that does not serialize leaves the save untouched.
     // The HUD while it still has a scene of its own (it has not moved into a
     // location yet), as XML: the next load from this save reads it back.
     if (m_hudHierarchy && !m_hudFile.empty())
     {
-        SEntry entry{saveName + "_" + m_hudFile, {}};
+        SSaveJob::SEntry entry{job->saveName + "_" + m_hudFile, {}};
         auto writer = std::make_shared<CMemoryStreamWriter>(entry.bytes);
         const auto hud = std::dynamic_pointer_cast<CHierarchy>(m_hudHierarchy);
         if (!hud || !hud->SaveToStream(writer))
         {
             TARVO_LOG_ERROR(1, "Game content %s: the HUD %s could not be serialized; the save is left as it was",
                             GetContentTypeName(m_contentType), m_hudFile.c_str());
-            return false;
+            return nullptr;
         }
         writer.reset();
-        entries.push_back(std::move(entry));
+        job->entries.push_back(std::move(entry));
     }
     for (const auto& [node, record] : m_maps)
     {
         if (!record.contentMap || !record.hierarchy)
             continue;
         TARVO_LOG_INFO(1, "Save MAP %s", record.fileName.c_str());
-        SEntry entry{GetBinaryFileName(saveName + "_" + record.fileName), {}};
+        SSaveJob::SEntry entry{GetBinaryFileName(job->saveName + "_" + record.fileName), {}};
         auto writer = std::make_shared<CMemoryStreamWriter>(entry.bytes);
         if (!record.hierarchy->SaveBinary(writer))
         {
             TARVO_LOG_ERROR(1, "Game content %s: the map %s could not be serialized; the save is left as it was",
                             GetContentTypeName(m_contentType), record.fileName.c_str());
-            return false;
+            return nullptr;
         }
         writer.reset();
-        entries.push_back(std::move(entry));
+        job->entries.push_back(std::move(entry));
     }
+    failed = false;
+    return job;
+}
 
+bool CProject_GameContent::WriteSave(SSaveJob& job)
+{
     SDurableWriteOptions options;
-    options.keepBackup = backups;
-    options.backupPath = folder + backupName + ".kls";
-    options.ops = &GetSaveFileOps();
-    CPackageCreator package(saveName, folder, GetCurrentPackageFormat(), options);
+    options.keepBackup = job.backups;
+    options.backupPath = job.backupPath;
+    options.ops = job.ops;
+    CPackageCreator package(job.saveName, job.folder, job.format, options);
     bool written = package.HasOutput();
-    for (const SEntry& entry : entries)
+    for (const SSaveJob::SEntry& entry : job.entries)
     {
         if (!written)
             break;
-        written = package.AddStream(std::make_shared<CMemoryStreamReader>(
-            entry.bytes.data(), uint32_t(entry.bytes.size()), entry.name.c_str()));
+        // Read in place: the job keeps the bytes while the package is written.
+        written = package.AddStream(
+            std::make_shared<CMemoryStreamReader>(const_cast<std::vector<uint8_t>*>(&entry.bytes), entry.name.c_str()));
     }
     written = written && package.SavePackage();
     if (!written)
     {
         TARVO_LOG_ERROR(1, "Game content %s: the save %s%s.kls could not be written; the previous save is kept",
-                        GetContentTypeName(m_contentType), folder.c_str(), saveName.c_str());
+                        job.contentName.c_str(), job.folder.c_str(), job.saveName.c_str());
         return false;
     }
-    if (!backups)
+    if (!job.backups)
     {
         // Backups are off: an older backup would only mislead a later load.
-        const std::string backup = Platform::ResolvePath(options.backupPath);
-        IDurableFileOps& ops = GetSaveFileOps();
-        if (!backup.empty() && ops.Exists(backup))
-            ops.Remove(backup);
+        const std::string backup = Platform::ResolvePath(job.backupPath);
+        if (!backup.empty() && job.ops->Exists(backup))
+            job.ops->Remove(backup);
     }
     return true;
+}
+
+bool CProject_GameContent::SaveGame(bool async)
+{
+    if (async)
+    {
+        // An asynchronous save is written by its job; only the played time
+        // enters the profile now.
+        StorePlayedTime();
+        if (m_gameCompleted)
+            TARVO_LOG_INFO(3, "Game completed, skip save game");
+        else if (m_saveDisabled)
+            TARVO_LOG_INFO(3, "Save are disabled for this content, skip save game");
+        return true;
+    }
+    // A background save of this content ends first: two writers of one save
+    // must not race to replace it.
+    if (IsAsyncTaskRunning())
+        WaitForAsyncTask();
+    Profiler::Scope section("SaveGame");
+    bool failed = false;
+    const std::shared_ptr<SSaveJob> job = PrepareSave(failed);
+    if (!job)
+        return !failed;
+    return WriteSave(*job);
 }
 } // namespace Tarvo

@@ -156,6 +156,11 @@ void CProject::EnterBackground(bool /*showMenuSnapshot*/)
 
 void CProject::FinalSave()
 {
+    // No background job of a content outlives the project: each is waited
+    // for before the final save.
+    for (const std::weak_ptr<CProject_GameContent>& slot : m_contents)
+        if (const std::shared_ptr<CProject_GameContent> waiting = slot.lock())
+            waiting->WaitForAsyncTask();
     const std::shared_ptr<CProject_GameContent> content = GetCurrentGameContent();
     const bool inContent = m_currentNode && IsInGameContent(m_currentNode);
     // The session's cursor object leaves for good: neither the save nor the

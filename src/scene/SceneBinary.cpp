@@ -374,16 +374,26 @@ bool CHierarchy::SaveBinary(const std::shared_ptr<IStreamWriter>& writer)
     const std::shared_ptr<CHierarchyRoot> root = GetRootObject();
     if (!root)
         return false;
+    // Every object in tree order (the order of the walk of CHierarchyIterator),
+    // each looked at once.
     std::vector<std::shared_ptr<CHierarchyObject>> objects;
-    for (CHierarchyIterator walk(root); walk.Current(); walk.Advance())
+    std::vector<std::shared_ptr<CHierarchyObject>> stack{root};
+    while (!stack.empty())
     {
-        objects.push_back(walk.Current());
-        if (walk.Current()->GetChildCount() > 0xFFFF)
+        std::shared_ptr<CHierarchyObject> object = std::move(stack.back());
+        stack.pop_back();
+        if (!object)
+            continue;
+        const int children = object->GetChildCount();
+        if (children > 0xFFFF)
         {
             TARVO_LOG_ERROR(1, "Can't save hierarchy %s: %s has more than 65535 children", m_name.c_str(),
-                            walk.Current()->GetName().c_str());
+                            object->GetName().c_str());
             return false;
         }
+        for (int i = children - 1; i >= 0; --i)
+            stack.push_back(object->GetChildObject(i));
+        objects.push_back(std::move(object));
     }
     if (root->GetSubtreeHeight() + 1 > kMaxBinaryObjectLevels)
     {

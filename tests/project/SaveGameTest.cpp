@@ -584,6 +584,11 @@ TEST_F(SaveGameTest, ALoadingScreenBoundToALoadShowsItsProgressAndCompletesOnce)
     screen->Update(0.0f);
     EXPECT_EQ(bar->GetValue(), 0.0f) << "nothing is loaded before the first frame";
     EXPECT_FALSE(m_content->IsLoaded());
+    // The first frame starts the job; its task reads while frames go on,
+    // and the frame after it has ended builds the maps.
+    m_project->FireTrigger("UpdateWorkingThread");
+    screen->Update(0.0f);
+    m_content->WaitForAsyncTask();
     for (int frame = 0; frame < 3; ++frame)
     {
         m_project->FireTrigger("UpdateWorkingThread");
