@@ -22,6 +22,7 @@
 #include "support/LogCapture.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
+#include "support/ProjectTree.h"
 
 #include <gtest/gtest.h>
 
@@ -203,17 +204,8 @@ protected:
 
     void Start()
     {
-        m_record.configurationPath = m_settings.c_str();
-        m_record.rootPaths = m_root.c_str();
-        m_record.deviceName = "windows";
-        m_record.rendererName = "Null";
-        IKelm* core = nullptr;
-        CKelm::Create(core, m_record);
-        ASSERT_NE(core, nullptr);
-        m_project = core->LoadProject("startup.kelmproject", false, false);
+        m_project = Tarvo::Test::StartNullCoreWithProject(m_record, m_settings, m_root, "startup.kelmproject");
         ASSERT_NE(m_project, nullptr);
-        m_project->LoadProject();
-        m_project->WaitForLoading();
         m_manager = std::dynamic_pointer_cast<CProfileManager>(CProfileManager::GetInstance());
         ASSERT_NE(m_manager, nullptr);
         m_manager->SetFileOps(&m_ops);
@@ -228,13 +220,7 @@ protected:
 
     void Stop()
     {
-        if (m_project)
-        {
-            m_project->Close(0);
-            if (const std::shared_ptr<IHierarchy> hierarchy = m_project->GetHierarchy())
-                hierarchy->Finalize();
-            m_project.reset();
-        }
+        Tarvo::Test::CloseProject(m_project);
         m_content.reset();
         if (m_manager)
             m_manager->SetFileOps(nullptr);
@@ -245,17 +231,7 @@ protected:
 
     std::shared_ptr<CHierarchyObject> Node(const std::string& name)
     {
-        std::vector<std::shared_ptr<CHierarchyObject>> stack{m_project};
-        while (!stack.empty())
-        {
-            const std::shared_ptr<CHierarchyObject> object = stack.back();
-            stack.pop_back();
-            if (object->GetName() == name && object != m_project)
-                return object;
-            for (int i = 0; i < object->GetChildCount(); ++i)
-                stack.push_back(object->GetChildObject(i));
-        }
-        return nullptr;
+        return Tarvo::Test::FindNamedBelow<CHierarchyObject>(m_project, name);
     }
     std::shared_ptr<CProject_Hierarchy> MapNode(const std::string& name)
     {

@@ -16,6 +16,7 @@
 #include "scene/Hierarchy.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
+#include "support/ProjectTree.h"
 
 #include <gtest/gtest.h>
 
@@ -106,17 +107,8 @@ protected:
 
     void Start()
     {
-        m_record.configurationPath = m_settings.c_str();
-        m_record.rootPaths = m_root.c_str();
-        m_record.deviceName = "windows";
-        m_record.rendererName = "Null";
-        IKelm* core = nullptr;
-        CKelm::Create(core, m_record);
-        ASSERT_NE(core, nullptr);
-        m_project = core->LoadProject("startup.kelmproject", false, false);
+        m_project = Tarvo::Test::StartNullCoreWithProject(m_record, m_settings, m_root, "startup.kelmproject");
         ASSERT_NE(m_project, nullptr);
-        m_project->LoadProject();
-        m_project->WaitForLoading();
         m_manager = std::dynamic_pointer_cast<CProfileManager>(CProfileManager::GetInstance());
         ASSERT_NE(m_manager, nullptr);
         std::shared_ptr<IProfile> alice = m_manager->FindProfile("alice");

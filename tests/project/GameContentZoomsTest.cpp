@@ -51,17 +51,8 @@ protected:
         std::ofstream(settingsFile, std::ios::trunc) << settings;
         m_settings = (m_dir.Path() / "fixture" / "tarvo_game").string();
         m_root = (m_dir.Path() / "fixture" / "Game").string();
-        m_record.configurationPath = m_settings.c_str();
-        m_record.rootPaths = m_root.c_str();
-        m_record.deviceName = "windows";
-        m_record.rendererName = "Null";
-        IKelm* core = nullptr;
-        CKelm::Create(core, m_record);
-        ASSERT_NE(core, nullptr);
-        m_project = core->LoadProject("zooms.kelmproject", false, false);
+        m_project = Tarvo::Test::StartNullCoreWithProject(m_record, m_settings, m_root, "zooms.kelmproject");
         ASSERT_NE(m_project, nullptr);
-        m_project->LoadProject();
-        m_project->WaitForLoading();
         m_content = std::dynamic_pointer_cast<CProject_GameContent>(Node("Standard"));
         ASSERT_NE(m_content, nullptr);
     }

@@ -47,17 +47,8 @@ protected:
     // A start of the game in room1.
     void Start()
     {
-        m_record.configurationPath = m_settings.c_str();
-        m_record.rootPaths = m_root.c_str();
-        m_record.deviceName = "windows";
-        m_record.rendererName = "Null";
-        IKelm* core = nullptr;
-        CKelm::Create(core, m_record);
-        ASSERT_NE(core, nullptr);
-        m_project = core->LoadProject("zooms.kelmproject", false, false);
+        m_project = Tarvo::Test::StartNullCoreWithProject(m_record, m_settings, m_root, "zooms.kelmproject");
         ASSERT_NE(m_project, nullptr);
-        m_project->LoadProject();
-        m_project->WaitForLoading();
         ASSERT_TRUE(m_project->SetStartUpHierarchy("room1"));
         ASSERT_NE(m_project->LoadStartUpHierarchy(), nullptr);
         m_content = m_project->GetGameContent(0);

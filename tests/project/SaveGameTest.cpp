@@ -164,17 +164,8 @@ protected:
     // A start of the game up to its loaded project, with the player "alice".
     void Start(bool withPlayer = true)
     {
-        m_record.configurationPath = m_settings.c_str();
-        m_record.rootPaths = m_root.c_str();
-        m_record.deviceName = "windows";
-        m_record.rendererName = "Null";
-        IKelm* core = nullptr;
-        CKelm::Create(core, m_record);
-        ASSERT_NE(core, nullptr);
-        m_project = core->LoadProject("startup.kelmproject", false, false);
+        m_project = Tarvo::Test::StartNullCoreWithProject(m_record, m_settings, m_root, "startup.kelmproject");
         ASSERT_NE(m_project, nullptr);
-        m_project->LoadProject();
-        m_project->WaitForLoading();
         m_manager = std::dynamic_pointer_cast<CProfileManager>(CProfileManager::GetInstance());
         ASSERT_NE(m_manager, nullptr);
         m_manager->SetFileOps(&m_ops);
@@ -194,13 +185,7 @@ protected:
     // The end of that run: the project closes (with its final save).
     void Stop()
     {
-        if (m_project)
-        {
-            m_project->Close(0);
-            if (const std::shared_ptr<IHierarchy> hierarchy = m_project->GetHierarchy())
-                hierarchy->Finalize();
-            m_project.reset();
-        }
+        Tarvo::Test::CloseProject(m_project);
         m_content.reset();
         if (m_manager)
             m_manager->SetFileOps(nullptr);
