@@ -81,6 +81,8 @@ void CProject_GameContent::CacheMaps()
                 m_hudFile = fileName;
             continue;
         }
+        if (m_maps.find(node.get()) == m_maps.end())
+            m_mapOrder.push_back(node.get());
         SLoadedHierarchy& record = m_maps[node.get()];
         record.contentMap = true;
         record.fileName = fileName;
@@ -167,8 +169,14 @@ std::shared_ptr<CProject_GameContent::SLoadJob> CProject_GameContent::PrepareLoa
             job->fromSave = true;
     }
     job->mapCount = m_maps.size();
-    for (const auto& [key, record] : m_maps)
+    // In the order of the project tree, so that which map finds "HUDScene" or
+    // first loads a zoom file two maps list is the same in every run.
+    for (const CProject_Hierarchy* key : m_mapOrder)
     {
+        const auto found = m_maps.find(key);
+        if (found == m_maps.end())
+            continue;
+        const SLoadedHierarchy& record = found->second;
         if (record.hierarchy)
             continue;
         // A custom map is made when it is used.

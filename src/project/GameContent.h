@@ -190,6 +190,8 @@ private:
     std::string m_loadedSave;
     int m_contentType = 0;
     std::map<const CProject_Hierarchy*, SLoadedHierarchy> m_maps;
+    // The cached maps' nodes in the order of the project tree.
+    std::vector<const CProject_Hierarchy*> m_mapOrder;
     std::weak_ptr<CProject_Hierarchy> m_startNode;
     std::string m_hudFile;
     bool m_loaded = false;
