@@ -12,6 +12,7 @@
 #include "project/GameContent.h"
 #include "project/ProfileManager.h"
 #include "project/Project.h"
+#include "support/Files.h"
 #include "support/TempDir.h"
 
 #include <benchmark/benchmark.h>
@@ -30,15 +31,9 @@ using namespace Tarvo;
 
 namespace
 {
+using Tarvo::Test::ReadFile;
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // One write, fsync and rename of the bytes over the target.
 bool WriteSyncRename(const std::string& target, const std::string& bytes)

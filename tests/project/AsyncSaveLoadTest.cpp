@@ -18,6 +18,7 @@
 #include "reflection/ClassRegistration.h"
 #include "reflection/Reference.h"
 #include "reflection/RttiSystem.h"
+#include "support/Files.h"
 #include "support/Gate.h"
 #include "support/LogCapture.h"
 #include "support/ScopedEnv.h"
@@ -41,21 +42,12 @@ using namespace Tarvo;
 
 namespace
 {
+using Tarvo::Test::ReadFile;
+using Tarvo::Test::WriteFile;
 namespace fs = std::filesystem;
 const std::string kStartupFixture = std::string(TARVO_TEST_FIXTURES) + "/startup";
 
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
-void WriteFile(const fs::path& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-}
 
 // The system calls of player saves, with a gate that holds the first
 // creation of a save's temporary file until the test opens it, and a switch

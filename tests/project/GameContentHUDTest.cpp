@@ -14,6 +14,7 @@
 #include "project/ProfileManager.h"
 #include "project/Project.h"
 #include "scene/Hierarchy.h"
+#include "support/Files.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 #include "support/ProjectTree.h"
@@ -31,21 +32,12 @@ using namespace Tarvo;
 
 namespace
 {
+using Tarvo::Test::ReadFile;
+using Tarvo::Test::WriteFile;
 namespace fs = std::filesystem;
 const std::string kStartupFixture = std::string(TARVO_TEST_FIXTURES) + "/startup";
 
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
-void WriteFile(const fs::path& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-}
 
 void Replace(std::string& text, const std::string& what, const std::string& with)
 {

@@ -20,6 +20,7 @@
 #include "reflection/RttiSystem.h"
 #include "scene/ObjectCollection.h"
 #include "scene/VisibleObject.h"
+#include "support/Files.h"
 #include "support/LogCapture.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
@@ -67,17 +68,11 @@ using Tarvo::Test::CSwitchTestZoomScene;
 
 namespace
 {
+using Tarvo::Test::ReadFile;
 namespace fs = std::filesystem;
 const std::string kFixture = std::string(TARVO_TEST_FIXTURES) + "/switching";
 constexpr double kStep = 1.0 / 64.0;
 
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // The index of the first line at or after from that holds the text, or -1.
 int FindLine(const std::vector<std::string>& lines, const std::string& text, int from = 0)

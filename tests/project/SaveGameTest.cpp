@@ -22,6 +22,7 @@
 #include "reflection/Property.h"
 #include "reflection/Reference.h"
 #include "widgets/ProgressBar.h"
+#include "support/Files.h"
 #include "support/ScopedEnv.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
@@ -43,22 +44,13 @@ using namespace Tarvo;
 
 namespace
 {
+using Tarvo::Test::ReadFile;
+using Tarvo::Test::WriteFile;
 using Tarvo::Test::ScopedEnv;
 namespace fs = std::filesystem;
 const std::string kStartupFixture = std::string(TARVO_TEST_FIXTURES) + "/startup";
 
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
-void WriteFile(const fs::path& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-}
 
 // A map as a player's save holds it, written by hand: the HUD's scene and one
 // object whose name tells which file the map came from.
