@@ -39,6 +39,7 @@
 #include "project/ProjectClasses.h"
 #include "game/hud/HUDClasses.h"
 #include "game/zoom/ZoomClasses.h"
+#include "game/cutscene/CutsceneClasses.h"
 #include "reflection/FieldProperty.h"
 #include "reflection/PropertyGroups.h"
 #include "reflection/RttiSystem.h"
@@ -204,6 +205,7 @@ void CKelm::RegisterEngineClasses()
     RegisterInputClasses();
     RegisterHUDClasses();
     RegisterZoomClasses();
+    RegisterCutsceneClasses();
     CRTTISystem::Get()._RegisterStaticTypes();
 }
 

@@ -40,6 +40,8 @@ constexpr SSettingKeyInfo kSettingKeys[] = {
     {ESettingKey::ScreenshotFrames, "Debug.ScreenshotFrames", ESettingType::Text, "", false},
     // Players of these names (ASCII letters in any case) see cheat-only content.
     {ESettingKey::CheatProfileNames, "Cheats.ProfileNames", ESettingType::Text, "k7wulp;mxnoqsa", false},
+    // The developer console, cheats and developer keys; off for players.
+    {ESettingKey::CheatsEnabled, "Cheats.Enabled", ESettingType::Bool, "0", false},
 };
 static_assert(std::size(kSettingKeys) == size_t(ESettingKey::Count), "one table entry per settings key");
 

@@ -53,6 +53,7 @@ enum class ESettingKey : int
     FrameLimit,       // "Debug.FrameLimit": the game ends after this many frames (a whole number above 0)
     ScreenshotFrames, // "Debug.ScreenshotFrames": frames saved as screenshots, e.g. "64;128"
     CheatProfileNames, // "Cheats.ProfileNames": ';'-separated player names that see cheat-only content
+    CheatsEnabled,     // "Cheats.Enabled": developer console, cheat keys, commands and words, developer keys (off)
     Count
 };
 

@@ -1,5 +1,7 @@
 #include "project/ProfileManager.h"
 
+#include "objects/Voiceover.h"
+
 #include "audio/MusicManager.h"
 #include "audio/SoundManager.h"
 #include "core/Kelm.h"
@@ -14,6 +16,7 @@
 #include "io/XmlNode.h"
 #include "kernel/Log.h"
 #include "kernel/Platform.h"
+#include "objects/Voiceover.h"
 #include "project/Project.h"
 
 #include <algorithm>
@@ -29,7 +32,6 @@ constexpr int32_t kMaxContent = 2;
 constexpr const char* kSaveExtension = ".kls";
 
 bool g_cheatProfileActive = false;
-bool g_voiceoverSwitch = true;
 
 std::shared_ptr<CProfileManager>& Instance()
 {
@@ -144,12 +146,12 @@ bool IsCheatProfileActive()
 
 void SetVoiceoverSwitch(bool enabled)
 {
-    g_voiceoverSwitch = enabled;
+    SetVoiceoversSwitchedOn(enabled);
 }
 
 bool IsVoiceoverSwitchOn()
 {
-    return g_voiceoverSwitch;
+    return AreVoiceoversSwitchedOn();
 }
 
 // ---- Settings

@@ -70,9 +70,6 @@ namespace
 // the project.
 std::mutex g_instanceLock;
 std::weak_ptr<CProject> g_instance;
-
-// The gesture kind of a four-finger tap.
-constexpr int32_t kFourFingerTap = 10;
 } // namespace
 
 std::shared_ptr<CProject> CProject::GetInstance()
@@ -112,19 +109,6 @@ void CProject::Destroy()
     CHierarchyRoot::Destroy();
 }
 
-void CProject::GlobalInputOnGesture(const std::shared_ptr<CHierarchyObject>& /*widget*/,
-                                    const SGestureInfo& gesture)
-{
-    // A four-finger tap pauses and resumes the game; a time scale set to any
-    // other value (slow motion, fast play) is left alone.
-    if (gesture.kind != kFourFingerTap)
-        return;
-    if (m_timeScale == 0.0f)
-        m_timeScale = 1.0f;
-    else if (m_timeScale == 1.0f)
-        m_timeScale = 0.0f;
-}
-
 void CProject::InvokeNextFastForwardStep()
 {
     TARVO_LOG_INFO(1, "Next fast forward step");
@@ -151,12 +135,6 @@ size_t CProject::GetDestroyQueueSize() const
     return m_destroyQueue.size();
 }
 
-void CProject::OnDialogHidden(bool last)
-{
-    if (last)
-        FireTrigger("OnHideDialog");
-}
-
 bool CProject::GetScreenSize(float& width, float& height) const
 {
     if (!(m_screenSize.x > 0.0f) || !(m_screenSize.y > 0.0f))
@@ -169,23 +147,6 @@ bool CProject::GetScreenSize(float& width, float& height) const
 std::shared_ptr<CProject_Hierarchy> CProject::GetStartUpNode()
 {
     return m_startUp.lock();
-}
-
-void CProject::OnApplicationFocus(bool gained)
-{
-    // The menu opened by a focus loss stays open when the focus returns; the
-    // input starts afresh at the next update (nothing held from before).
-    m_focused = gained;
-    if (gained)
-        RequestInputReset();
-}
-
-void CProject::ShowInGameMenuDialog(bool show)
-{
-    m_inGameMenuRequested = show;
-    m_inGameMenuActive = show;
-    if (show)
-        TARVO_LOG_INFO(2, "In-game menu requested");
 }
 
 } // namespace Tarvo

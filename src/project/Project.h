@@ -40,6 +40,7 @@ class CProject_GameContent;
 class CProject_Settings;
 class CProject_TapSettings;
 class IAsyncTask;
+class IGfxChart2D;
 class IHierarchy;
 
 class CProject : public CHierarchyRoot, public IShellProject, public IHierarchyProject
@@ -65,16 +66,18 @@ public:
     void Initialize(const std::shared_ptr<IHierarchy>& hierarchy) override;
     // Leaves the widgets input manager's global listeners, then the base.
     void Destroy() override;
-    // A four-finger tap (gesture kind 10) toggles the time scale between 1 and 0.
-    void GlobalInputOnGesture(const std::shared_ptr<CHierarchyObject>& widget, const SGestureInfo& gesture) override;
 
     // ---- IHierarchyProject
     // Queued; UpdateProject destroys, in the order queued, each queued object
     // that still belongs to a hierarchy (objects queued meanwhile included).
     void AddObjectToDestroy(const std::shared_ptr<IHierarchyObject>& object) override;
     size_t GetDestroyQueueSize() const;
-    // Fires "OnHideDialog" when the last dialog of a scene closed.
+    // A dialog opened in a scene (first: the scene's stack was empty) or the
+    // last one closed: ProjectKeys.cpp.
+    void OnDialogShown(bool first) override;
     void OnDialogHidden(bool last) override;
+    // The comments' current voice-over stops (ended at once when immediately).
+    void StopCurrentVoiceover(bool immediately) override;
     // The "Version" field ("0.1" unless content sets it).
     std::string GetVersion() const override { return m_version; }
     // The game window's size, once known (SetScreenSize); false before.
@@ -384,6 +387,68 @@ public:
     void RegisterTapSettings(const std::shared_ptr<CProject_TapSettings>& settings);
     std::shared_ptr<CProject_TapSettings> GetTapSettings() const { return m_tapSettings.lock(); }
 
+    // ==== Keys, dialogs and the in-game menu (ProjectKeys.cpp)
+    // Key codes and modifier bits of the engine's keys used here.
+    static constexpr int kModAlt = 1, kModShift = 2, kModControl = 4;
+    // The developer switch (setting "Cheats.Enabled", off unless set; read by
+    // LoadProject): the console keys, typed characters (taken only while the
+    // console is open), console lines, cheat keys, commands and words, and the
+    // developer keys work only while it is on.
+    void SetCheatsEnabled(bool enabled) { m_cheatsEnabled = enabled; }
+    bool AreCheatsEnabled() const { return m_cheatsEnabled; }
+    // Every key of the game (the widgets input manager's global listener call):
+    // OnSystemKey first, then the console and developer keys.
+    void GlobalInputOnKeyDown(int key, int modifiers) override;
+    // A typed character for the console's input line.
+    void GlobalInputOnChar(uint32_t character) override;
+    // Enter, Escape and the device's Back key: dialogs, cutscenes, panels,
+    // the in-game menu and the quit question.
+    virtual void OnSystemKey(int key, int modifiers);
+    // Whether a console line waits for ExecuteCheats.
+    bool IsConsoleCommandRequested() const { return m_consoleCommandRequested; }
+    // (ShowInGameMenuDialog(noFade) is the IShellProject operation below.)
+    // Closes the in-game menu when it is open (cancelled, at once).
+    void HideInGameMenuDialog();
+    // Registered as "OnInGameMenuDialogHide": the shown menu's "OnHide".
+    void OnInGameMenuDialogHide(const SEventCallInfo& info);
+    // The game returns from the background: the location is entered again,
+    // then the permanent dialogs (or the in-game menu) are shown.
+    void EnterForeground(bool showMenu);
+    // The dialogs EnterBackground records to show again on return.
+    void SetPermanentDialogs(const std::vector<std::weak_ptr<CDialog>>& dialogs) { m_permanentDialogs = dialogs; }
+    // 0 location, 1 hidden-object scene, 2 cut scene, 3 minigame, 4 diary,
+    // 5 zoom, 6 main menu, 7 dialogs, 8 anything else or no current node.
+    int GetCurrentHierarchyKind() const;
+
+    // ==== Cheats (ProjectCheats.cpp)
+    // Leaves the running content for the main menu in a later update (after
+    // its background job and with its top dialog closed); nothing without one.
+    void ReturnToMainMenu();
+    // The frame-time chart F6 toggles (empty while off).
+    bool HasFrameTimeChart() const { return m_frameTimeChart != nullptr; }
+    // The process-wide hidden-object debug display F4 flips.
+    static bool GetHODebugDisplay();
+    static void SetHODebugDisplay(bool on);
+
+    // ==== Taps (ProjectTaps.cpp)
+    // A tap on an object (or on nothing): the tap or miss-tap indicator, the
+    // miss count, the switcher highlights.
+    void GlobalInputOnTap(const std::shared_ptr<CHierarchyObject>& widget, const vec2& position) override;
+    void GlobalInputOnGestureStart(const std::shared_ptr<CHierarchyObject>& widget, const SGestureInfo& gesture) override;
+    // A four-finger tap (gesture kind 10) toggles the time scale between 1 and
+    // 0; every gesture clears the switcher highlights but the target's.
+    void GlobalInputOnGesture(const std::shared_ptr<CHierarchyObject>& widget, const SGestureInfo& gesture) override;
+    // (CollectSwitchers, the list's refill, is with switching above.)
+    // Highlights the active location switchers (not in a hidden-object scene,
+    // outside a content or under a tutorial).
+    void HighlightSwitchers();
+    // Removes the highlight of every active switcher but the one to keep.
+    void ClearSwitcherHighlights(const std::shared_ptr<CHierarchyObject>& keep);
+    // Plays the project template of the name as "TapIndicator" at the
+    // position in the top scene; false when nothing played.
+    bool ShowTapIndicator(const std::string& templateName, const vec2& position);
+    int GetMissTapCount() const { return m_missTapCount; }
+
     // ==== Frames (ProjectUpdate.cpp)
     // A receiver of the frame timings (nothing in the engine attaches one).
     class IFrameStatistics
@@ -572,6 +637,18 @@ private:
 
     // ---- Settings (ProjectSettings.cpp)
     std::weak_ptr<CProject_TapSettings> m_tapSettings;
+
+    // ---- Keys, dialogs and the in-game menu (ProjectKeys.cpp)
+    bool m_cheatsEnabled = false;
+    bool m_consoleCommandRequested = false;
+    bool m_pointerInside = true;
+    std::vector<std::weak_ptr<CDialog>> m_permanentDialogs;
+
+    // ---- Cheats (ProjectCheats.cpp)
+    std::shared_ptr<IGfxChart2D> m_frameTimeChart;
+
+    // ---- Taps (ProjectTaps.cpp)
+    int m_missTapCount = 0;
 
     // ---- Frames (ProjectUpdate.cpp)
     // Step 11: takes up a location switch (a cheat's request, the main-menu

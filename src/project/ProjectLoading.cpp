@@ -21,6 +21,7 @@
 #include "io/IHierarchy.h"
 #include "io/IOManager.h"
 #include "io/XmlNode.h"
+#include "io/SettingsKeys.h"
 #include "kernel/Log.h"
 #include "kernel/Profiler.h"
 #include "project/Achievements.h"
@@ -103,6 +104,11 @@ void CProject::LoadProject()
             SetSaveEveryUpdates(saveEvery);
             TARVO_LOG_WARNING(0, "Developer switch %s: the game is saved every %d updates inside a content",
                               kSaveEveryUpdatesKey, saveEvery);
+        }
+        if (ReadSettingBool(config.get(), ESettingKey::CheatsEnabled))
+        {
+            SetCheatsEnabled(true);
+            TARVO_LOG_WARNING(0, "%s", "Developer switch Cheats.Enabled: the console, cheats and developer keys are on");
         }
     }
     // The base screen size and the full-screen permission, then the window

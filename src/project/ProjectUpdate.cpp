@@ -78,25 +78,6 @@ void CProject::DestroyQueuedObjects()
     }
 }
 
-bool CProject::UpdateInGameMenu(float /*dt*/)
-{
-    // The in-game menu dialog comes with the dialogs; until then the menu's
-    // state is the request (ShowInGameMenuDialog).
-    return m_inGameMenuRequested;
-}
-
-void CProject::ExecuteCheats()
-{
-    // The console line and the project's cheat commands come with the
-    // developer console's game commands.
-}
-
-void CProject::UpdateCursorVisibility()
-{
-    // The cursor's layer 18 follows the pointer leaving the game area once the
-    // letterbox cursor rules are built.
-}
-
 bool CProject::DoFastForwardStep()
 {
     // The automatic play-through is not built: no step changes the scene.

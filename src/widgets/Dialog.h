@@ -28,6 +28,15 @@ public:
     // Closes it with the dialogs above it (scene/Hierarchy.h, HideDialog).
     void HideDialog(bool cancel, float fadeTime);
 
+    // ---- What the project's keys and in-game menu ask of an open dialog
+    // Enter closes it, accepted (the information, question and options
+    // dialogs say yes).
+    virtual bool AcceptsEnterKey() const { return false; }
+    // Escape and the device's Back key close it, cancelled.
+    virtual bool AllowsBackKeyClose() const { return true; }
+    // While it is open the game world gets no time (as under the in-game menu).
+    virtual bool PausesGame() const { return false; }
+
     // ---- The reactions to a close; empty here.
     void HandleAccept() override {}
     void HandleCancel() override {}

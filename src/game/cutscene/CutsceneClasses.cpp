@@ -1,0 +1,8 @@
+#include "game/cutscene/CutsceneClasses.h"
+
+namespace Tarvo
+{
+void RegisterCutsceneClasses()
+{
+}
+} // namespace Tarvo

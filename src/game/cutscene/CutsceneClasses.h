@@ -1,0 +1,7 @@
+#pragma once
+namespace Tarvo
+{
+// Registers the cutscene classes: the cutscene invokers and the action that
+// starts one.
+void RegisterCutsceneClasses();
+} // namespace Tarvo
