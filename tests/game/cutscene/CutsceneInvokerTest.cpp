@@ -9,6 +9,7 @@
 #include "audio/SoundComponents.h"
 #include "core/Kelm.h"
 #include "game/hud/HUD.h"
+#include "gfx/GfxRenderer.h"
 #include "input/ActiveWidgetsFilter.h"
 #include "input/Input.h"
 #include "io/MemoryStream.h"
@@ -133,6 +134,10 @@ struct SContent
     bool showBlackbars = true;
     bool barsHideScenario = true;
     bool loopFirstStep = false;
+    // A first step that shows the panel "Stage.Movie" ("Treat as full screen
+    // element" as given).
+    bool movieStep = false;
+    bool movieFullScreen = false;
 };
 
 std::string Guid(int n)
@@ -219,6 +224,13 @@ std::string SceneXml(const SContent& content)
         << "        <PROPERTY NAME=\"Skip Auto Save\">" << flag(content.skipAutoSave) << "</PROPERTY>\n"
         << "        <PROPERTY NAME=\"Show blackbars\">" << flag(content.showBlackbars) << "</PROPERTY>\n"
         << "      </SCHEMA>\n";
+    if (content.movieStep)
+        xml << "      <OBJECT NAME=\"Scenarios_Movie\" CLASSNAME=\"CInvokeCutsceneAction\" GUID=\""
+            << Guid(96) << "\">\n"
+            << "        <SCHEMA><PROPERTY NAME=\"Movie\">" << Guid(95)
+            << "</PROPERTY><PROPERTY NAME=\"Treat as full screen element\">" << flag(content.movieFullScreen)
+            << "</PROPERTY></SCHEMA>\n"
+            << "      </OBJECT>\n";
     for (size_t i = 0; i < content.steps.size(); ++i)
         xml << "      <OBJECT NAME=\"Scenarios_" << i << "\" CLASSNAME=\"CInvokeCutsceneAction\" GUID=\""
             << Guid(50 + int(i)) << "\">\n"
@@ -231,6 +243,8 @@ std::string SceneXml(const SContent& content)
         xml << "      <OBJECT NAME=\"" << event << "_Note\" CLASSNAME=\"CCutsceneNote\" GUID=\""
             << Guid(note++) << "\"/>\n";
     xml << "    </OBJECT>\n";
+    if (content.movieStep)
+        xml << "    <OBJECT NAME=\"Movie\" CLASSNAME=\"CPanel\" GUID=\"" << Guid(95) << "\"/>\n";
     for (size_t i = 0; i < content.steps.size(); ++i)
         xml << StepObjects(i, content.steps[i], content.loopFirstStep && i == 0);
     xml << "  </OBJECT>\n"
@@ -680,6 +694,32 @@ TEST_F(CutsceneInvokerTest, BarsWithoutAHideScenarioStopAtOnce)
     EXPECT_EQ(invoker->GetParent(), stage);
 }
 
+// A cutscene started again while the bars of its last run are still going:
+// the last run stops at once, and its stop does not come late to end the new run.
+TEST_F(CutsceneInvokerTest, AStartWhileTheBarsGoStopsTheLastRunFirst)
+{
+    Load();
+    Start();
+    invoker->SkipCutscene();
+    ASSERT_TRUE(hideBars->IsPlaying());
+    ASSERT_EQ(Count("OnFinished"), 0);
+
+    Start();
+    EXPECT_EQ(Count("OnFinished"), 1) << "the last run stopped";
+    EXPECT_TRUE(invoker->IsRunning());
+    EXPECT_EQ(invoker->GetParent(), layer);
+    Step(kFramesPerSecond / 2 + 1); // past the end of the hide scenario
+    EXPECT_TRUE(invoker->IsRunning());
+    EXPECT_EQ(Count("OnFinished"), 1);
+    EXPECT_TRUE(invoker->GetVisibleFlag());
+    EXPECT_FALSE(Filter().IsWidgetAllowed(Find<CWidget>("Other")));
+
+    invoker->SkipCutscene();
+    Step(kFramesPerSecond);
+    EXPECT_EQ(Count("OnFinished"), 2);
+    EXPECT_EQ(invoker->GetParent(), stage) << "the original parent survived the restart";
+}
+
 TEST_F(CutsceneInvokerTest, SkippingStopsTheVoiceoverAndReopensTheGate)
 {
     Load();
@@ -868,6 +908,44 @@ TEST_F(CutsceneInvokerTest, TheOpaqueDrawKeyNeedsAVisibleOpaqueFullScreenPanel)
             EXPECT_EQ(priority, 9);
             EXPECT_EQ(order, 42);
         }
+    }
+}
+// While a full-screen opaque step shows, the renderer learns that nothing
+// behind its panel need be drawn: the draw pass raises the renderer's cut-off
+// to the panel's priority and draw order.
+TEST_F(CutsceneInvokerTest, AFullScreenStepRaisesTheRenderersDrawCutOff)
+{
+    for (const bool fullScreen : {true, false})
+    {
+        SCOPED_TRACE(fullScreen);
+        const std::shared_ptr<IGfxRenderer> made =
+            CreateGfxRenderer(nullptr, CKelm::GetCurrent(), RendererType::Null);
+        const auto renderer = std::dynamic_pointer_cast<CGfxRenderer>(made);
+        ASSERT_NE(renderer, nullptr);
+        CKelm::GetServiceSlots().renderer = made;
+        SContent content;
+        content.steps.clear();
+        content.movieStep = true;
+        content.movieFullScreen = fullScreen;
+        Load(content);
+        const auto movie = Find<CPanel>("Stage.Movie");
+        ASSERT_NE(movie, nullptr);
+        Start();
+        ASSERT_TRUE(invoker->IsRunning()) << "a step whose panel does not play waits for a click";
+        // Two passes: the second sees the draw numbers the first gave.
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            renderer->SetNextId(1);
+            m_scene->GetRootObject()->UpdateDrawOrder();
+        }
+        const uint32_t expected =
+            fullScreen ? (uint32_t(movie->GetDrawPriority()) << 28 | uint32_t(movie->GetDrawOrder())) : 0u;
+        EXPECT_EQ(renderer->GetDrawCutOff(), expected);
+        EXPECT_GT(movie->GetDrawOrder(), 0);
+        invoker->SkipCutscene();
+        Unload();
+        renderer->Finalize();
+        CKelm::GetServiceSlots().renderer.reset();
     }
 }
 } // namespace Tarvo::Test
