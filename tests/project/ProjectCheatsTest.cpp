@@ -21,6 +21,7 @@
 #include "project/Achievements.h"
 #include "project/GameContent.h"
 #include "project/Project.h"
+#include "render/IRenderer.h"
 #include "reflection/ClassRegistration.h"
 #include "reflection/FunctionImpl.h"
 #include "reflection/RttiSystem.h"
@@ -858,4 +859,26 @@ TEST_F(ProjectCheatsTest, WithTheSwitchOffNoKeyOrLineActs)
     EXPECT_EQ(log.Count("Switch done!"), 0u);
     EXPECT_EQ(m_project->GetCurrentNode(), FindNode("start"));
 }
+// The renderer refuses the devices this build lacks with a warning and
+// keeps drawing on the device it has.
+TEST_F(ProjectCheatsTest, TheRendererRefusesDevicesThisBuildLacks)
+{
+    Start(true);
+    const auto renderer = std::dynamic_pointer_cast<CGfxRenderer>(CKelm::Kelm()->GetRenderer());
+    ASSERT_NE(renderer, nullptr);
+    Type("renderer switch gl");
+    ASSERT_EQ(renderer->GetRendererType(), RendererType::OpenGL);
+    const std::shared_ptr<IRenderer> device = renderer->GetDeviceRenderer();
+    ASSERT_NE(device, nullptr);
+    for (const char* word : {"dx10", "dx11", "glsl", "DX11"})
+    {
+        LogCapture log;
+        Type(std::string("renderer switch ") + word);
+        EXPECT_EQ(log.Count("refused: this build has no such device"), 1u) << word;
+        EXPECT_EQ(log.Count("Switching low level renderer"), 0u) << word;
+        EXPECT_EQ(renderer->GetRendererType(), RendererType::OpenGL) << word;
+        EXPECT_EQ(renderer->GetDeviceRenderer(), device) << word;
+    }
+}
+
 } // namespace Tarvo::Test
