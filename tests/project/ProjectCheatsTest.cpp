@@ -15,6 +15,8 @@
 #include "gfx/GfxChart2D.h"
 #include "gfx/GfxRenderer.h"
 #include "gfx/GfxScene.h"
+#include "input/Cursor.h"
+#include "input/CursorImpl.h"
 #include "input/Input.h"
 #include "io/IHierarchy.h"
 #include "objects/DebugConsole.h"
@@ -746,13 +748,21 @@ TEST_F(ProjectCheatsTest, CheatKeysActOnTheirRelease)
     Chord({kAlt}, kKeyB);
     EXPECT_EQ(log.Count("Simulate enter background and resume."), 2u);
 
-    // Ctrl+Alt+I: touch emulation on and off again.
+    // Ctrl+Alt+I: touch emulation on and off again; the cursor follows with
+    // the touch simulator's cursor and back.
     const std::shared_ptr<IInput> input = CKelm::Kelm()->GetInput();
+    const auto cursor = std::dynamic_pointer_cast<CCursor>(CKelm::Kelm()->GetCursor());
+    ASSERT_NE(cursor, nullptr);
+    const auto simulated = [&] { return dynamic_cast<CSimulatorCursorImpl*>(cursor->GetPlatformCursor()) != nullptr; };
     ASSERT_EQ(input->GetEmulationMode(), 0);
+    ASSERT_FALSE(simulated());
     Chord({kControl, kAlt}, kKeyI);
     EXPECT_EQ(input->GetEmulationMode(), EmulationMode::Mobile);
+    EXPECT_TRUE(simulated());
     Chord({kControl, kAlt}, kKeyI);
     EXPECT_EQ(input->GetEmulationMode(), 0);
+    EXPECT_FALSE(simulated());
+    EXPECT_NE(cursor->GetPlatformCursor(), nullptr);
 }
 
 // The first combination that matches takes the frame: Ctrl+Alt+B without a
