@@ -494,6 +494,20 @@ TEST_F(ProjectTapsTest, TheMissThatReachesTheCountLightsTheWaysOutUntilAnObjectI
     EXPECT_EQ(Lit(), Names{"Door"});
 }
 
+// With a count of 0 every tap on an object lights the switchers (the count
+// is back at 0 and equal to it); a miss after it leaves them lit.
+TEST_F(ProjectTapsTest, WithACountOfZeroATapOnAnObjectLightsTheWaysOut)
+{
+    STapFlags flags;
+    flags.missCount = 0;
+    Start("room", flags);
+    Tap(kOnVase);
+    EXPECT_EQ(Lit(), Names{"Door"});
+    Tap(kOnNothing);
+    EXPECT_EQ(m_project->GetMissTapCount(), 1);
+    EXPECT_EQ(Lit(), Names{"Door"});
+}
+
 // Clearing keeps the switcher the player touched lit; a gesture starting on it
 // puts out the others. A four-finger tap toggles only a time scale of exactly
 // 0 or 1 and puts the switchers out as every gesture does.
