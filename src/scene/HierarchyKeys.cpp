@@ -1,5 +1,6 @@
 #include "scene/Hierarchy.h"
 #include "scene/KeyboardReceiver.h"
+#include "scene/TreeShape.h"
 
 #include <typeinfo>
 #include <unordered_map>
@@ -24,14 +25,35 @@ bool ReceivesKeys(const CHierarchyObject& object)
     return receives;
 }
 
-// The receivers of the tree in pre-order, held while their handlers run (a
-// handler may change or destroy the tree). The walk itself runs no handler, so
-// it reads the children in place instead of taking a reference to each object.
-std::vector<std::shared_ptr<CHierarchyObject>> ListReceivers(const std::shared_ptr<CHierarchyObject>& root)
+// The receivers of the last tree walked, in pre-order, kept until the shape
+// of any tree changes: a location's keys then cost no walk of its objects.
+struct SReceiverCache
+{
+    const CHierarchy* hierarchy = nullptr;
+    std::weak_ptr<CHierarchyObject> root;
+    uint64_t generation = 0;
+    std::vector<std::weak_ptr<CHierarchyObject>> receivers;
+};
+
+// The receivers of the tree, held while their handlers run (a handler may
+// change or destroy the tree). The walk runs no handler, so it reads the
+// children in place instead of taking a reference to each object.
+std::vector<std::shared_ptr<CHierarchyObject>> ListReceivers(const CHierarchy& hierarchy,
+                                                             const std::shared_ptr<CHierarchyObject>& root)
 {
     std::vector<std::shared_ptr<CHierarchyObject>> receivers;
     if (!root)
         return receivers;
+    thread_local SReceiverCache cache;
+    const uint64_t generation = GetTreeShapeGeneration();
+    if (cache.hierarchy == &hierarchy && cache.generation == generation && cache.root.lock() == root)
+    {
+        for (const std::weak_ptr<CHierarchyObject>& entry : cache.receivers)
+            if (std::shared_ptr<CHierarchyObject> receiver = entry.lock())
+                receivers.push_back(std::move(receiver));
+        return receivers;
+    }
+
     std::vector<const std::shared_ptr<CHierarchyObject>*> stack{&root};
     while (!stack.empty())
     {
@@ -45,13 +67,17 @@ std::vector<std::shared_ptr<CHierarchyObject>> ListReceivers(const std::shared_p
         for (auto it = children.rbegin(); it != children.rend(); ++it)
             stack.push_back(&*it);
     }
+    cache.hierarchy = &hierarchy;
+    cache.root = root;
+    cache.generation = generation;
+    cache.receivers.assign(receivers.begin(), receivers.end());
     return receivers;
 }
 } // namespace
 
 void CHierarchy::SendKeyToWidgets(int key, bool down)
 {
-    for (const std::shared_ptr<CHierarchyObject>& object : ListReceivers(m_root))
+    for (const std::shared_ptr<CHierarchyObject>& object : ListReceivers(*this, m_root))
     {
         auto* receiver = dynamic_cast<IKeyboardReceiver*>(object.get());
         if (down)
@@ -63,7 +89,7 @@ void CHierarchy::SendKeyToWidgets(int key, bool down)
 
 void CHierarchy::SendCharToWidgets(int character)
 {
-    for (const std::shared_ptr<CHierarchyObject>& object : ListReceivers(m_root))
+    for (const std::shared_ptr<CHierarchyObject>& object : ListReceivers(*this, m_root))
         dynamic_cast<IKeyboardReceiver*>(object.get())->KeyboardChar(character);
 }
 } // namespace Tarvo

@@ -278,7 +278,8 @@ TEST_F(WidgetsInputTest, HolesNoInputDisabledAndFilteredWidgetsAreNotClicked)
 
 // The scene's key and character passes reach every widget of the tree once,
 // a parent before its children and children in order, through objects that
-// take no keys (a 2D object between two widgets).
+// take no keys (a 2D object between two widgets), and follow the changes of
+// the tree between passes.
 TEST_F(WidgetsInputTest, KeyPassesReachTheWidgetsInTreeOrderThroughObjectsThatTakeNoKeys)
 {
     auto top = MakeWidget("top", 0, 0, 10, 10);
@@ -302,10 +303,25 @@ TEST_F(WidgetsInputTest, KeyPassesReachTheWidgetsInTreeOrderThroughObjectsThatTa
             expected.push_back(name + ":" + what);
     EXPECT_EQ(CTestWidget::journal, expected);
 
-    // The same classes again: the pass is the same once they are known.
-    CTestWidget::journal.clear();
-    m_scene->SendKeyToWidgets(37, true);
-    EXPECT_EQ(CTestWidget::journal.size(), order.size());
+    // The passes follow every change of the tree: a widget added, one
+    // destroyed, one moved before its sibling.
+    const auto downs = [&](int key)
+    {
+        CTestWidget::journal.clear();
+        m_scene->SendKeyToWidgets(key, true);
+        Strings names;
+        for (const std::string& entry : CTestWidget::journal)
+            names.push_back(entry.substr(0, entry.find(':')));
+        return names;
+    };
+    EXPECT_EQ(downs(37), order) << "the same tree again";
+    ASSERT_NE(MakeWidget("added", 0, 0, 10, 10, deep), nullptr);
+    EXPECT_EQ(downs(38), (Strings{"top", "inner", "deep", "added", "second", "last"}));
+    m_scene->DestroyObject(std::static_pointer_cast<IHierarchyObject>(inner));
+    EXPECT_EQ(downs(39), (Strings{"top", "second", "last"}));
+    ASSERT_TRUE(top->MoveChildUp(second));
+    ASSERT_NE(MakeWidget("fresh", 0, 0, 10, 10, plain), nullptr);
+    EXPECT_EQ(downs(40), (Strings{"top", "second", "fresh", "last"}));
 }
 
 TEST_F(WidgetsInputTest, KeysAndCharactersReachEveryWidgetOnceWithoutRepeats)
