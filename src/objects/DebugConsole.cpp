@@ -2,6 +2,7 @@
 
 #include "core/Kelm.h"
 #include "gfx/GfxImage2D.h"
+#include "gfx/GfxImageResource.h"
 #include "gfx/GfxObject.h"
 #include "gfx/GfxRenderer.h"
 #include "gfx/GfxScene.h"
@@ -48,6 +49,8 @@ constexpr uint32_t kTextOrder = 65002;
 constexpr color kPanelColour{1.0f, 1.0f, 1.0f, 0.5f};
 constexpr color kInputStripColour{1.0f, 1.0f, 1.0f, 0.2f};
 constexpr color kLineColour{0.8f, 0.8f, 0.8f, 1.0f};
+constexpr uint32_t kBlackPixel = 0xFF000000u;
+constexpr uint32_t kWhitePixel = 0xFFFFFFFFu;
 // Fonts the overlay's texts try, in order; the first the renderer knows is
 // used. Without any the texts keep the first name and draw nothing.
 constexpr const char* kFontNames[] = {"Small", "Default"};
@@ -80,14 +83,26 @@ matrix4 TranslationTo(float x, float y)
 }
 
 // The panel's and the strip's pictures come from the data when it has them;
-// otherwise the console gives the renderer a one-pixel picture of the name.
-void ProvideDefaultPicture(IGfxRenderer& renderer, const char* name, uint32_t pixel)
+// otherwise the console gives the renderer a one-pixel picture of the name
+// (true). A device switch drops such a picture's texture; it is given again.
+bool ProvideDefaultPicture(IGfxRenderer& renderer, const char* name, uint32_t pixel)
 {
     CKelm* const core = CKelm::GetCurrent();
     const std::shared_ptr<IFileSystem> files = core ? core->GetFileSystem() : nullptr;
     const std::shared_ptr<IKelmAtlasManager> atlases = core ? core->GetAtlasManager() : nullptr;
     if ((files && files->FileExists(name)) || (atlases && atlases->HasImage(name)))
+        return false;
+    renderer.LoadImage(name, &pixel, 1, 1);
+    return true;
+}
+
+// Gives the picture of the drawable again when the device lost its texture.
+void RestoreDefaultPicture(IGfxRenderer& renderer, IGfxImage2D& drawable, const char* name, uint32_t pixel)
+{
+    const auto image = std::dynamic_pointer_cast<CGfxImage>(drawable.GetImage());
+    if (!image || image->HasImageTexture())
         return;
+    renderer.UnbindRenderTexture(name);
     renderer.LoadImage(name, &pixel, 1, 1);
 }
 
@@ -137,6 +152,9 @@ struct CConsole::SDrawables
     bool shown = false;
     // Fonts chosen, resources loaded and lines placed (on the first show).
     bool laidOut = false;
+    // The panel's and the strip's pictures are the console's own.
+    bool ownBackground = false;
+    bool ownInputStrip = false;
 
     template <class Call> void ForEach(const Call& call) const
     {
@@ -305,8 +323,8 @@ void CConsole::LayOutDrawables()
         }
     if (renderer)
     {
-        ProvideDefaultPicture(*renderer, kBackgroundTexture, 0xFF000000u);
-        ProvideDefaultPicture(*renderer, kInputStripTexture, 0xFFFFFFFFu);
+        drawables.ownBackground = ProvideDefaultPicture(*renderer, kBackgroundTexture, kBlackPixel);
+        drawables.ownInputStrip = ProvideDefaultPicture(*renderer, kInputStripTexture, kWhitePixel);
     }
     drawables.prompt->SetFontName(fontName);
     for (const std::shared_ptr<IGfxText2D>& line : drawables.lines)
@@ -610,6 +628,13 @@ void CConsole::Refresh()
         SetActive(m_active);
     if (!m_active)
         return;
+    if (const std::shared_ptr<IGfxRenderer> renderer = m_renderer.lock())
+    {
+        if (m_drawables->ownBackground)
+            RestoreDefaultPicture(*renderer, *m_drawables->background, kBackgroundTexture, kBlackPixel);
+        if (m_drawables->ownInputStrip)
+            RestoreDefaultPicture(*renderer, *m_drawables->inputStrip, kInputStripTexture, kWhitePixel);
+    }
     EnsureCurrentObject();
     m_drawables->prompt->SetText(GetPromptLine());
     // Display line i (0 at the top) shows the row 35 - i: the newest line in

@@ -209,12 +209,29 @@ TEST(DebugConsolePictureIsolated, TheOverlayDarkensTheTopAndShowsItsTexts)
             }
         EXPECT_GT(greenEcho, 5) << "the echoed command in green";
 
+        // A switch of the device and back draws the same overlay.
+        ASSERT_TRUE(renderer->SwitchRenderer(RendererType::Null));
+        ASSERT_TRUE(renderer->SwitchRenderer(RendererType::Direct3D9));
+        console->Refresh();
+        renderer->RequestScreenshot();
+        renderer->Render();
+        const ConsoleShot again = ReadShot(shots.Path() / "Screenshot001.bmp");
+        ASSERT_EQ(again.width, shot.width);
+        ASSERT_EQ(again.height, shot.height);
+        int differ = 0;
+        for (int y = 0; y < shot.height; y += 2)
+            for (int x = 0; x < shot.width; x += 2)
+                if (Distance(again.Pixel(x, y), shot.Pixel(x, y)) > kTolerance && ++differ <= 3)
+                    ADD_FAILURE() << "after the switch (" << x << "," << y << "): " << std::hex
+                                  << again.Pixel(x, y) << " instead of " << shot.Pixel(x, y);
+        EXPECT_EQ(differ, 0);
+
         // Closed, nothing of the overlay is drawn.
         console->ExecuteCommand("exit");
         console->Refresh();
         renderer->RequestScreenshot();
         renderer->Render();
-        const ConsoleShot closed = ReadShot(shots.Path() / "Screenshot001.bmp");
+        const ConsoleShot closed = ReadShot(shots.Path() / "Screenshot002.bmp");
         ASSERT_EQ(closed.width, CGfxRenderer::kBackBufferWidth);
         int changed = 0;
         for (int y = 0; y < closed.height; y += 4)
