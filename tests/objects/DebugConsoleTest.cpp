@@ -251,14 +251,15 @@ TEST_F(DebugConsoleTest, DirListsTheChildrenAndSubtreeIndentsEveryLevel)
     EXPECT_EQ(lines[lines.size() - 2].colour, kGreen);
 }
 
-// "cd" walks down by child name (letter case ignored, blanks between the
-// words of no matter), else by a path the scene resolves; "cd.." walks up;
-// names that match nothing and "cd.." at the root change nothing.
+// "cd" walks down by child name (letter case ignored, however many blanks
+// stand between the words), else by a path the scene resolves from its root
+// (with or without the root's name); "cd.." walks up; names that match
+// nothing, "cd .." and "cd.." at the root change nothing.
 TEST_F(DebugConsoleTest, CdFollowsNamesPathsAndParents)
 {
     const struct
     {
-        const char* line;
+        std::string line;
         std::string expected;
     } steps[] = {
         {"cd hall", m_rootName + ".Hall"},
@@ -275,6 +276,9 @@ TEST_F(DebugConsoleTest, CdFollowsNamesPathsAndParents)
         {"cd hall.door", m_rootName + ".Hall.Lamp"},
         {"cd Hall.Door.Knob", m_rootName + ".Hall.Door.Knob"},
         {"cd Knob.Door", m_rootName + ".Hall.Door.Knob"},
+        {"cd " + m_rootName + ".Hall", m_rootName + ".Hall"},
+        {"cd door", m_rootName + ".Hall.Door"},
+        {"cd Notes", m_rootName + ".Notes"},
     };
     for (const auto& step : steps)
     {
@@ -283,7 +287,7 @@ TEST_F(DebugConsoleTest, CdFollowsNamesPathsAndParents)
     }
     // Every line was echoed, and only echoed.
     EXPECT_EQ(m_console->GetLines().size(), std::size(steps));
-    EXPECT_EQ(m_console->GetPromptLine(), m_rootName + ".Hall.Door.Knob > ");
+    EXPECT_EQ(m_console->GetPromptLine(), m_rootName + ".Notes > ");
 }
 
 TEST_F(DebugConsoleTest, PrintDescribesTheObjectsGlobalsAndProperties)
