@@ -268,9 +268,31 @@ protected:
 
     // Writes the game folder, starts the core, loads the project and enters
     // its start-up location; then adds the recorders (location and project tree).
+    // With m_inContent the location "Room" lies in a game content and the
+    // plain dialog "Menu" of a dialogs scene is the in-game menu.
     void Start(const std::string& projectClass = "CProject", const std::string& extraSettings = "",
                const std::function<void()>& beforeLoad = {})
     {
+        const std::string room = R"(
+    <OBJECT NAME="Room" CLASSNAME="CProject_Hierarchy" GUID="4300:0:0:0:0:0:0:0:0:2:0">
+      <SCHEMA><PROPERTY NAME="Filename">room.kelmmap</PROPERTY></SCHEMA>
+    </OBJECT>)";
+        const std::string inContent = R"(
+    <OBJECT NAME="Dialogs" CLASSNAME="CProject_Dialogs" GUID="4300:0:0:0:0:0:0:0:0:5:0">
+      <SCHEMA><PROPERTY NAME="Filename">dialogs.kelmmap</PROPERTY></SCHEMA>
+    </OBJECT>
+    <OBJECT NAME="Standard" CLASSNAME="CProject_GameContent" GUID="4300:0:0:0:0:0:0:0:0:6:0">
+      <OBJECT NAME="Room" CLASSNAME="CProject_Location" GUID="4300:0:0:0:0:0:0:0:0:2:0">
+        <SCHEMA><PROPERTY NAME="Filename">room.kelmmap</PROPERTY></SCHEMA>
+      </OBJECT>
+    </OBJECT>)";
+        Write("Game/dialogs.kelmmap", R"(<?xml version="1.0" encoding="utf-8"?>
+<HIERARCHY>
+  <OBJECT NAME="DialogsScene" CLASSNAME="CHierarchyRoot" GUID="4300:4:0:0:0:0:0:0:0:1:0">
+    <OBJECT NAME="Menu" CLASSNAME="CDialog" GUID="4300:4:0:0:0:0:0:0:0:2:0"/>
+  </OBJECT>
+</HIERARCHY>
+)");
         Write("settings.kelm", R"(<?xml version="1.0" encoding="utf-8"?>
 <Config>
   <OPTION NAME="FileSystem"><OPTION NAME="NoPacks">1</OPTION></OPTION>
@@ -281,10 +303,8 @@ protected:
   <OBJECT NAME="updateTest" CLASSNAME=")" + projectClass + R"(" GUID="4300:0:0:0:0:0:0:0:0:1:0">
     <SCHEMA>
       <PROPERTY NAME="StartUp Hierarchy">4300:0:0:0:0:0:0:0:0:2:0</PROPERTY>
-    </SCHEMA>
-    <OBJECT NAME="Room" CLASSNAME="CProject_Hierarchy" GUID="4300:0:0:0:0:0:0:0:0:2:0">
-      <SCHEMA><PROPERTY NAME="Filename">room.kelmmap</PROPERTY></SCHEMA>
-    </OBJECT>
+      <PROPERTY NAME="In Game Menu Class Name">CDialog</PROPERTY>
+    </SCHEMA>)" + (m_inContent ? inContent : room) + R"(
     <OBJECT NAME="Hall" CLASSNAME="CProject_Hierarchy" GUID="4300:0:0:0:0:0:0:0:0:3:0">
       <SCHEMA><PROPERTY NAME="Filename">hall.kelmmap</PROPERTY></SCHEMA>
     </OBJECT>
@@ -348,6 +368,7 @@ protected:
     CSoundTestHost m_host;
     TempDir m_dir;
     std::string m_settings;
+    bool m_inContent = false;
     std::string m_root;
     SKelmStartupParams m_record;
     std::shared_ptr<CProject> m_project;
@@ -455,6 +476,7 @@ TEST_F(ProjectUpdateTest, AtTimeScaleZeroTimersStandStillWhileInputReachesWidget
 // closes the sound's second tone follows.
 TEST_F(ProjectUpdateTest, WithTheInGameMenuOpenSoundsStandStillWhileTheMusicMovesOn)
 {
+    m_inContent = true;
     Start();
     const std::string game = m_root + "/";
     WriteWave(game + "a.wav", 1, kOutputRate, Sine(440.0, kOutputRate, kOutputRate / 10, 0.5));
@@ -516,6 +538,7 @@ TEST_F(ProjectUpdateTest, WithTheInGameMenuOpenSoundsStandStillWhileTheMusicMove
     };
 
     m_project->ShowInGameMenuDialog(true);
+    ASSERT_TRUE(m_project->IsInGameMenuActive());
     ASSERT_FALSE(kelm->GetSoundManager()->Play("seq.snd").expired());
     music->SetPlaylist(playlist, false, false);
     music->Play();
@@ -533,7 +556,7 @@ TEST_F(ProjectUpdateTest, WithTheInGameMenuOpenSoundsStandStillWhileTheMusicMove
     EXPECT_GT(level(1320.0, 1.3, 1.9), 0.05);
     EXPECT_EQ(music->GetCurrentSong(), songs[1]);
 
-    m_project->ShowInGameMenuDialog(false);
+    m_project->HideInGameMenuDialog();
     const size_t closedAt = capture.size() / 2;
     for (int i = 0; i < int(0.6f / kFrameSeconds); ++i)
         frame();
@@ -548,6 +571,7 @@ TEST_F(ProjectUpdateTest, WithTheInGameMenuOpenSoundsStandStillWhileTheMusicMove
 // loaded for editing.
 TEST_F(ProjectUpdateTest, TheSoundClockStopsForTheMenuAndIsNotRunForAnEditedProject)
 {
+    m_inContent = true;
     Start();
     const auto sounds = std::dynamic_pointer_cast<CSoundManager>(CKelm::Kelm()->GetSoundManager());
     ASSERT_NE(sounds, nullptr);
@@ -556,8 +580,9 @@ TEST_F(ProjectUpdateTest, TheSoundClockStopsForTheMenuAndIsNotRunForAnEditedProj
     EXPECT_FLOAT_EQ(sounds->GetCurrentAmbientLevel(), 0.75f);
     m_project->ShowInGameMenuDialog(true);
     m_project->UpdateProject(0.25);
+    ASSERT_TRUE(m_project->IsInGameMenuActive());
     EXPECT_FLOAT_EQ(sounds->GetCurrentAmbientLevel(), 0.75f);
-    m_project->ShowInGameMenuDialog(false);
+    m_project->HideInGameMenuDialog();
     m_project->UpdateProject(0.25);
     EXPECT_FLOAT_EQ(sounds->GetCurrentAmbientLevel(), 0.5f);
 
@@ -679,6 +704,7 @@ TEST_F(ProjectUpdateTest, AStuckSwitchMapConnectionIsReportedEveryFrame)
 // the in-game menu stays closed (the location runs with the real step).
 TEST_F(ProjectUpdateTest, AFocusGainResetsTheInputOnceExceptDuringFastForward)
 {
+    m_inContent = true;
     Start();
     const std::shared_ptr<CNewInput> input = Input();
     ASSERT_NE(input, nullptr);
