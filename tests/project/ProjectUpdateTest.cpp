@@ -566,6 +566,95 @@ TEST_F(ProjectUpdateTest, WithTheInGameMenuOpenSoundsStandStillWhileTheMusicMove
     music->Stop(false);
 }
 
+// A "Sync with Cutscene" playlist's song pauses while the in-game menu is
+// open and goes on from where it stopped when the menu closes; the song of an
+// ordinary playlist plays on under the menu.
+TEST_F(ProjectUpdateTest, ASyncWithCutsceneSongPausesUnderTheMenuAndResumesInPlace)
+{
+    m_inContent = true;
+    Start();
+    const std::string game = m_root + "/";
+    WriteWave(game + "long.wav", 1, kOutputRate, Sine(660.0, kOutputRate, 4 * kOutputRate, 0.5));
+    IKelm* const kelm = CKelm::Kelm();
+    const std::shared_ptr<IFileSystem> files = kelm->GetFileSystem();
+    ASSERT_NE(files, nullptr);
+    files->RefreshFileMap(nullptr);
+    CKelm::SetHost(&m_host);
+    ReleaseAudioDevice();
+    ASSERT_TRUE(CreateAudioDevice(files, kelm, AudioDeviceKind::Output));
+    CKelm::GetServiceSlots().audioDevice = GetGlobalAudioDevice();
+    const auto device = std::dynamic_pointer_cast<CAudio2Device>(GetGlobalAudioDevice());
+    ASSERT_NE(device, nullptr);
+    const std::shared_ptr<cAudioSystem> system = device->GetAudioSystem();
+    ASSERT_NE(system, nullptr);
+    auto song = std::dynamic_pointer_cast<CProject_Song>(
+        m_project->GetHierarchy()->CreateObject("long.wav", "CProject_Song", m_project));
+    ASSERT_NE(song, nullptr);
+    song->SetFilename("long.wav");
+    CMusicManager::RegisterSong(song);
+    const std::shared_ptr<CMusicManager> music = CMusicManager::GetInstance();
+    ASSERT_NE(music, nullptr);
+
+    std::vector<float> capture;
+    const auto frames = [&](float seconds)
+    {
+        for (int i = 0; i < int(seconds / kFrameSeconds); ++i)
+        {
+            m_project->UpdateProject(kFrameSeconds);
+            std::vector<float> step(kStepFrames * 2);
+            for (int j = 0; j < 4; ++j)
+            {
+                system->Pump();
+                EXPECT_EQ(DSound::PumpManualMix(step.data(), kStepFrames), DSound::DS_OK);
+                capture.insert(capture.end(), step.begin(), step.end());
+            }
+        }
+    };
+    const auto seconds = [&] { return double(capture.size() / 2) / kOutputRate; };
+    for (const bool sync : {true, false})
+    {
+        SCOPED_TRACE(sync ? "Sync with Cutscene" : "ordinary playlist");
+        auto playlist = std::make_shared<CProject_MusicPlaylist>();
+        playlist->SetName(sync ? "Synced" : "Ordinary");
+        playlist->SetTimes(0.0f, 0.0f, 0.0f);
+        playlist->SetSyncWithCutscene(sync);
+        playlist->AppendEntry(song, 1.0f);
+        music->SetPlaylist(playlist, false, false);
+        music->Play();
+        frames(0.5f);
+        ASSERT_TRUE(song->IsPlaying());
+        const float atMenu = song->GetPosition();
+        EXPECT_GT(atMenu, 0.3f);
+
+        m_project->ShowInGameMenuDialog(true);
+        ASSERT_TRUE(m_project->IsInGameMenuActive());
+        const double menuFrom = seconds();
+        frames(0.5f);
+        const double menuTo = seconds();
+        EXPECT_EQ(song->IsPlaying(), !sync);
+        const double underMenu =
+            ToneAmplitude(capture, 660.0, size_t((menuFrom + 0.1) * kOutputRate), size_t(menuTo * kOutputRate));
+        if (sync)
+        {
+            EXPECT_LT(underMenu, 0.001);
+        }
+        else
+        {
+            EXPECT_GT(underMenu, 0.05);
+            EXPECT_GT(song->GetPosition(), atMenu + 0.4f);
+        }
+
+        const float beforeClose = sync ? atMenu : song->GetPosition();
+        m_project->HideInGameMenuDialog();
+        frames(0.25f);
+        EXPECT_TRUE(song->IsPlaying());
+        // In place: the paused song goes on from where it stopped.
+        EXPECT_NEAR(song->GetPosition(), beforeClose + 0.25f, 0.05f);
+        music->Stop(false);
+        frames(0.1f);
+    }
+}
+
 // The sound manager's own clock (its ambient level ramp) follows the step,
 // stands at 0 while the menu is open, and is not run at all by a project
 // loaded for editing.
