@@ -9,8 +9,10 @@
 #include "core/StartupParams.h"
 #include "gfx/GfxRenderer.h"
 #include "input/ActiveWidgetsFilter.h"
+#include "input/Cursor.h"
 #include "input/Input.h"
 #include "input/InputDebugOverlay.h"
+#include "input/InputPositionsTransformer.h"
 #include "input/Win32LowLevelInputSource.h"
 #include "io/IHierarchy.h"
 #include "kernel/Console.h"
@@ -856,6 +858,40 @@ TEST_F(ProjectKeysTest, EnterForegroundRestoresThePermanentDialogs)
     }
     EXPECT_EQ(TopDialog(), "");
     EXPECT_FALSE(m_project->IsInGameMenuActive());
+}
+
+// The cursor's override layers: the arrow over an open dialog in a game
+// (layer 17), and in full screen the arrow while the pointer is outside the
+// game area (layer 18), taken away when it comes back.
+TEST_F(ProjectKeysTest, TheArrowShowsOverDialogsAndOutsideTheGameAreaInFullScreen)
+{
+    Start("room1", false);
+    const std::shared_ptr<ICursor> cursor = CKelm::Kelm()->GetCursor();
+    ASSERT_NE(cursor, nullptr);
+    m_scene->ShowDialog(Dialog("CKeysQuestionDialog"), 0.0f);
+    EXPECT_EQ(cursor->GetLayerCursor(17).name, "Default");
+    Dialog("CKeysQuestionDialog")->HideDialog(true, 0.0f);
+    EXPECT_EQ(cursor->GetLayerCursor(17).name, "");
+
+    IInputPositionsTransformer* const transformer = Input()->GetPositionsTransformer();
+    ASSERT_NE(transformer, nullptr);
+    const auto pointerAt = [&](float x)
+    {
+        transformer->SetOffset(vec2(0.0f, 0.0f));
+        transformer->SetScale(vec2(1.0f, 1.0f));
+        transformer->SetValidRect(vec2(100.0f, 0.0f), vec2(500.0f, 480.0f));
+        transformer->Transform(vec2(x, 10.0f));
+        Frames(1);
+        return cursor->GetLayerCursor(18).name;
+    };
+    ASSERT_EQ(pointerAt(200.0f), "");
+    EXPECT_EQ(pointerAt(50.0f), "") << "windowed: no override";
+    ASSERT_EQ(pointerAt(200.0f), "");
+    m_project->OnModeSwitched(true);
+    ASSERT_TRUE(m_project->IsFullscreen());
+    EXPECT_EQ(pointerAt(50.0f), "Default");
+    EXPECT_EQ(pointerAt(60.0f), "Default");
+    EXPECT_EQ(pointerAt(200.0f), "");
 }
 
 // The kind of the current node.
