@@ -168,7 +168,8 @@ void CProject::GlobalInputOnKeyDown(int key, int modifiers)
     }
     else if (key == kKeyS && (held == kModShift || held == kModControl))
     {
-        if (const std::shared_ptr<CSoundManager> sounds = CSoundManager::GetInstance())
+        if (const auto sounds =
+                std::dynamic_pointer_cast<CSoundManager>(kelm != nullptr ? kelm->GetSoundManager() : nullptr))
         {
             if (held == kModShift)
                 sounds->ToggleLogging();

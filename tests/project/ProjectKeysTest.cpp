@@ -15,6 +15,7 @@
 #include "input/InputPositionsTransformer.h"
 #include "input/Win32LowLevelInputSource.h"
 #include "io/IHierarchy.h"
+#include "io/LocaleSystem.h"
 #include "kernel/Console.h"
 #include "objects/CutscenePlayer.h"
 #include "objects/DebugConsole.h"
@@ -430,6 +431,7 @@ struct SDeveloperState
     bool consoleWindow = false;
     bool commandRequested = false;
     std::string scene;
+    bool fastForward = false;
 
     bool operator==(const SDeveloperState&) const = default;
 };
@@ -452,7 +454,8 @@ TEST_F(ProjectKeysTest, DeveloperKeysAndTypingChangeNothingWhileTheSwitchIsOff)
                                console->GetInputLine(),
                                m_consoleWindow->IsVisible(),
                                m_project->IsConsoleCommandRequested(),
-                               m_project->GetCurrentNode() ? m_project->GetCurrentNode()->GetName() : ""};
+                               m_project->GetCurrentNode() ? m_project->GetCurrentNode()->GetName() : "",
+                               m_project->IsFastForwarding()};
     };
     const SDeveloperState before = state();
     ASSERT_EQ(before.scene, "room1");
@@ -480,6 +483,9 @@ TEST_F(ProjectKeysTest, DeveloperKeysAndTypingChangeNothingWhileTheSwitchIsOff)
     counted([&] { Key(SDLK_BACKQUOTE); });
     counted([&] { Type("hall"); });
     counted([&] { Key(SDLK_RETURN); });
+    counted([&] { Key(SDLK_f, KMOD_LSHIFT); });
+    counted([&] { Key(SDLK_n, KMOD_LSHIFT); });
+    counted([&] { Key(SDLK_s, KMOD_LCTRL); });
     ASSERT_LE(frames, 32);
     Frames(32 - frames);
 
@@ -566,6 +572,48 @@ TEST_F(ProjectKeysTest, DeveloperKeysActWhileTheSwitchIsOn)
     const bool tint = renderer->HasRenderFlags(RenderFlags::TintSnapping);
     Key(SDLK_p, KMOD_LSHIFT);
     EXPECT_NE(renderer->HasRenderFlags(RenderFlags::TintSnapping), tint);
+}
+
+// The fast-forward, sound and localisation keys, with the switch on.
+TEST_F(ProjectKeysTest, FastForwardSoundAndLocaleKeys)
+{
+    Start("room1", true);
+    {
+        Tarvo::Test::LogCapture log;
+        Key(SDLK_f, KMOD_LSHIFT);
+        EXPECT_EQ(log.Count("Try to restore last fast forward"), 1u);
+    }
+    EXPECT_TRUE(m_project->IsFastForwarding());
+    Key(SDLK_s);
+    EXPECT_FALSE(m_project->IsFastForwarding()) << "S stops it";
+    {
+        Tarvo::Test::LogCapture log;
+        Key(SDLK_n, KMOD_LSHIFT);
+        EXPECT_EQ(log.Count("Next fast forward step"), 1u);
+    }
+    EXPECT_TRUE(m_project->IsFastForwarding());
+    Key(SDLK_s, KMOD_LSHIFT);
+    EXPECT_FALSE(m_project->IsFastForwarding()) << "while it runs S stops it whatever the modifiers";
+
+    // SHIFT+S switches the sound manager's logging, CONTROL+S shows it.
+    for (const char* expected : {"m_LogPlayingSounds = 1", "m_LogPlayingSounds = 0"})
+    {
+        Key(SDLK_s, KMOD_LSHIFT);
+        Tarvo::Test::LogCapture log;
+        Key(SDLK_s, KMOD_LCTRL);
+        EXPECT_TRUE(log.Contains(expected)) << expected;
+    }
+
+    // CONTROL+T shows the texts' keys; with ALT it reloads the dictionaries instead.
+    const std::shared_ptr<ILocaleSystem> locale = CKelm::Kelm()->GetLocaleSystem();
+    ASSERT_NE(locale, nullptr);
+    const bool keys = locale->GetFlag();
+    Key(SDLK_t, KMOD_LCTRL);
+    EXPECT_NE(locale->GetFlag(), keys);
+    Key(SDLK_t, KMOD_LCTRL | KMOD_LALT);
+    EXPECT_NE(locale->GetFlag(), keys);
+    Key(SDLK_t, KMOD_LCTRL);
+    EXPECT_EQ(locale->GetFlag(), keys);
 }
 
 // Enter, or any key once the console line holds 100 characters, asks for the
