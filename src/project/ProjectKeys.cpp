@@ -250,7 +250,7 @@ void CProject::OnSystemKey(int key, int /*modifiers*/)
     }
 
     // 5, 6. Tutorials, the game map, the diary, the hidden-object inventory,
-    // the item box and the zoom contents are not part of this game: skipped.
+    // the item box and the zoom contents do not exist in this build: skipped.
 
     // 7, 8. In a game the in-game menu opens.
     const bool contentRunning = GetCurrentGameContent() != nullptr && !m_currentIsMainMenu;
