@@ -1,0 +1,197 @@
+// The developer keys of the real game on a copy of the demo, headless, with
+// the fixed frame step 1/64 s: keys typed into the window at chosen frames
+// ("-key_frames") go through the window's events and the frame loop as a
+// player's would. With the settings file's "Cheats.Enabled" off, none of the
+// console key, a typed cheat word and Enter, TAB, CONTROL+ALT+D, Shift+F12 and
+// Ctrl+M changes anything: the scene the run ends in, written at exit
+// ("Debug.DumpSceneAtExit"), and the log's messages are those of the same run
+// without the keys. With it on (the demo's own setting), the cheat word typed
+// into the console sends the next switch to its node, and Shift+F12 stops the
+// world (time scale 0), so that the fade of a switch never ends.
+#include "support/Files.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+// Last: it brings the X11 headers, whose macros clash with much.
+#include "GameProcess.h"
+
+namespace
+{
+using Tarvo::Test::DescribeStatus;
+using Tarvo::Test::GameFolder;
+using Tarvo::Test::GameProcess;
+namespace fs = std::filesystem;
+
+// The garden's door (garden.kelmmap: 120 x 200 at 820:340), whose own target
+// is the hall; clicked after this frame.
+constexpr const char* kDoorClick = "60@880,440";
+constexpr int kFrameLimit = 300;
+
+// The console key, the cheat word "study" (the study's cheat in the demo's
+// project) and Enter.
+constexpr const char* kCheatWord = "20@`;22@s;23@t;24@u;25@d;26@y;28@Return";
+
+// Sets the demo's cheats switch in its settings file.
+void SetCheats(const GameFolder& folder, bool on)
+{
+    const fs::path settings = folder.Path() / "tarvo_game.kelm";
+    std::string text = Tarvo::Test::ReadFile(settings);
+    const std::string option = "<OPTION NAME=\"Cheats\">\n\t\t<OPTION NAME=\"Enabled\">1</OPTION>";
+    const size_t at = text.find(option);
+    ASSERT_NE(at, std::string::npos) << "the demo's settings turn the cheats on\n" << text;
+    if (!on)
+        text[at + option.size() - std::string("1</OPTION>").size()] = '0';
+    Tarvo::Test::WriteFile(settings, text);
+}
+
+struct SRun
+{
+    std::string log;
+    std::string dump; // the scene the run ended in, as XML
+};
+
+// A headless run in the garden to the frame limit with the door clicked,
+// the cheats switch as given and the keys at their frames (none when empty).
+SRun RunInTheGarden(bool cheats, const std::string& keys)
+{
+    GameFolder folder;
+    SetCheats(folder, cheats);
+    const fs::path dump = folder.Path() / "dump.xml";
+    folder.AddSettings("\t<OPTION NAME=\"Debug\">\n\t\t<OPTION NAME=\"DumpSceneAtExit\">" + dump.string() +
+                       "</OPTION>\n\t</OPTION>\n");
+    std::vector<std::string> arguments = {"-resolution", "1024",        "768",         "-renderer",
+                                          "Null",        "-location",   "garden",      "-fixed_step",
+                                          "1/64",        "-frame_limit", std::to_string(kFrameLimit),
+                                          "-click_frames", kDoorClick};
+    if (!keys.empty())
+        arguments.insert(arguments.end(), {"-key_frames", keys});
+    GameProcess game(folder, arguments);
+    EXPECT_TRUE(game.Started());
+    const std::optional<int> status = game.WaitForExit();
+    EXPECT_TRUE(status.has_value()) << "the game did not end at its frame limit\n" << game.LogText();
+    if (status)
+    {
+        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << DescribeStatus(*status) << game.Output();
+    }
+    // The run's own folder is named alike in every run.
+    std::string log = game.LogText();
+    const std::string path = folder.Path().string();
+    for (size_t at = log.find(path); at != std::string::npos; at = log.find(path, at))
+        log.replace(at, path.size(), "{folder}");
+    SRun run{log, Tarvo::Test::ReadFile(dump)};
+    EXPECT_NE(run.log.find("Frame limit reached: " + std::to_string(kFrameLimit) + " frames"), std::string::npos)
+        << run.log;
+    EXPECT_EQ(run.log.find("KelmCrash"), std::string::npos) << run.log;
+    return run;
+}
+
+// The name of the scene's root in a dump ("" without one).
+std::string RootName(const std::string& dump)
+{
+    const size_t object = dump.find("<OBJECT ");
+    const size_t name = dump.find(" NAME=\"", object);
+    if (object == std::string::npos || name == std::string::npos)
+        return "";
+    const size_t end = dump.find('"', name + 7);
+    return dump.substr(name + 7, end - name - 7);
+}
+
+// The log's messages with their sources and levels, counted, leaving out what
+// differs between any two runs (the profiler's timings) and the lines that
+// name the developer run's own keys.
+std::map<std::string, int> Messages(const std::string& log)
+{
+    std::map<std::string, int> messages;
+    size_t start = 0;
+    while (start < log.size())
+    {
+        size_t end = log.find('\n', start);
+        if (end == std::string::npos)
+            end = log.size();
+        const std::string line = log.substr(start, end - start);
+        start = end + 1;
+        // "[source][line][function][time]:L:n: message"
+        const size_t source = line.find(']');
+        const size_t time = line.find("]:");
+        if (source == std::string::npos || time == std::string::npos)
+            continue;
+        const std::string from = line.substr(0, source);
+        const std::string message = line.substr(time + 1);
+        if (from.find("Profiler") != std::string::npos || message.find("Developer run: the key") != std::string::npos)
+            continue;
+        ++messages[from + message];
+    }
+    return messages;
+}
+
+// What one map has that the other has not, for failure messages.
+std::string Difference(const std::map<std::string, int>& a, const std::map<std::string, int>& b)
+{
+    std::string text;
+    for (const auto& [message, count] : a)
+    {
+        const auto other = b.find(message);
+        if (other == b.end() || other->second != count)
+            text += "  " + message + " (" + std::to_string(count) + " against " +
+                    std::to_string(other == b.end() ? 0 : other->second) + ")\n";
+    }
+    return text;
+}
+} // namespace
+
+// Setting off: every developer key and the cheat word change nothing.
+TEST(DemoKeys, WithTheCheatsSwitchOffNoDeveloperKeyOrCheatWordChangesTheRun)
+{
+    const SRun plain = RunInTheGarden(false, "");
+    // The console key, the cheat word and Enter; TAB, CONTROL+ALT+D,
+    // CONTROL+ALT+C; then, around the click, Shift+F12 and Ctrl+M.
+    const SRun keyed =
+        RunInTheGarden(false, std::string(kCheatWord) + ";30@Tab;31@Ctrl+Alt+D;32@Ctrl+Alt+C;58@Shift+F12;70@Ctrl+M");
+    EXPECT_NE(keyed.log.find("Developer run: the key Shift+F12 after frame 58."), std::string::npos) << keyed.log;
+    // The door's own way: the hall, in both runs, written alike.
+    EXPECT_EQ(RootName(plain.dump), "hall") << plain.dump.substr(0, 400);
+    EXPECT_EQ(keyed.dump, plain.dump);
+    for (const char* cheat : {"Cheat!!!", "Cheat ok", "Cheat in game content"})
+        EXPECT_EQ(keyed.log.find(cheat), std::string::npos) << cheat << "\n" << keyed.log;
+    const std::map<std::string, int> plainMessages = Messages(plain.log);
+    const std::map<std::string, int> keyedMessages = Messages(keyed.log);
+    EXPECT_EQ(Difference(keyedMessages, plainMessages), "") << "only with the keys";
+    EXPECT_EQ(Difference(plainMessages, keyedMessages), "") << "only without the keys";
+    EXPECT_GT(plainMessages.size(), 50u) << "the log was read";
+}
+
+// Setting on: the cheat word typed into the console leads the next switch to
+// its node; Shift+F12 before the door's click stops the world, so the run
+// ends in the garden, its fade never done.
+TEST(DemoKeys, WithTheCheatsSwitchOnTheCheatWordAndTheTimeScaleKeysAct)
+{
+    const struct
+    {
+        const char* keys;
+        const char* endsIn;
+        const char* logged; // "" for nothing
+    } cases[] = {
+        {"", "hall", ""},
+        {kCheatWord, "study", "Cheat!!!"},
+        {"58@Shift+F12", "garden", ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.keys);
+        const SRun run = RunInTheGarden(true, c.keys);
+        EXPECT_EQ(RootName(run.dump), c.endsIn) << run.dump.substr(0, 400) << "\n" << run.log;
+        if (*c.logged != '\0')
+            EXPECT_NE(run.log.find(c.logged), std::string::npos) << run.log;
+        else
+            EXPECT_EQ(run.log.find("Cheat!!!"), std::string::npos) << run.log;
+        // The door was used in each run; only the stopped world never got through.
+        EXPECT_NE(run.log.find("Developer run: a left click at 880,440 after frame 60."), std::string::npos);
+        EXPECT_EQ(run.log.find("Switch done!") != std::string::npos, std::string(c.endsIn) != "garden")
+            << run.log;
+    }
+}
