@@ -7,7 +7,10 @@
 // ("Debug.DumpSceneAtExit"), and the log's messages are those of the same run
 // without the keys. With it on (the demo's own setting), the cheat word typed
 // into the console sends the next switch to its node, and Shift+F12 stops the
-// world (time scale 0), so that the fade of a switch never ends.
+// world (time scale 0), so that the fade of a switch never ends. In a window
+// (an X server of the test's own), TAB with the switch on draws the input
+// overlay over the intro, its first line "Cheat: " with the console's input
+// line; with it off the intro is drawn as ever.
 #include "support/Files.h"
 
 #include <gtest/gtest.h>
@@ -17,8 +20,8 @@
 #include <sys/wait.h>
 #include <vector>
 
-// Last: it brings the X11 headers, whose macros clash with much.
-#include "GameProcess.h"
+// Last: they bring the X11 headers, whose macros clash with much.
+#include "DemoPictures.h"
 
 namespace
 {
@@ -195,3 +198,65 @@ TEST(DemoKeys, WithTheCheatsSwitchOnTheCheatWordAndTheTimeScaleKeysAct)
             << run.log;
     }
 }
+
+#if defined(TARVO_HAVE_X11) && defined(TARVO_HAVE_LIBPNG)
+// TAB after the console key, "ab" typed into its line and the console key
+// again: with the switch on, the input overlay's lines stand at the top left
+// in the demo's "Default" font (white, from 10:10), the first of them
+// "Cheat: ab"; the rest of the intro is unchanged. With it off nothing is
+// drawn over the intro.
+TEST(DemoKeys, TabDrawsTheInputOverlayWithTheConsolesLineOnlyWithTheSwitchOn)
+{
+    using namespace Tarvo::Test::Demo;
+    constexpr int kShot = 320;
+    // The overlay's lines, and its first line's glyphs (14 points: below 27).
+    constexpr SRect kOverlay{0, 0, 512, 384};
+    constexpr SRect kFirstLine{0, 10, 400, 17};
+    for (const bool on : {false, true})
+    {
+        SCOPED_TRACE(on ? "switch on" : "switch off");
+        Tarvo::Test::VirtualDisplay server;
+        ASSERT_FALSE(server.Name().empty()) << "Xvfb did not start (scripts/install-deps installs it)";
+        GameFolder folder;
+        SetCheats(folder, on);
+        const fs::path pictures = folder.Path() / "pictures";
+        fs::create_directories(pictures);
+        GameProcess game(folder,
+                         {"-resolution", "1024", "768", "-fixed_step", "1/64", "-frame_limit",
+                          std::to_string(kShot + 1), "-screenshot_frames", std::to_string(kShot), "-key_frames",
+                          "300@`;302@a;303@b;305@`;310@Tab"},
+                         {"SDL_VIDEODRIVER=x11", "DISPLAY=" + server.Name(), "LIBGL_ALWAYS_SOFTWARE=1",
+                          "XDG_PICTURES_DIR=" + pictures.string()});
+        ASSERT_TRUE(game.Started());
+        std::optional<int> status;
+        for (int bound = 0; bound < 3 && !status; ++bound)
+            status = game.WaitForExit();
+        ASSERT_TRUE(status.has_value()) << "the game did not end at its frame limit\n" << game.LogText();
+        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << DescribeStatus(*status);
+        std::string fault;
+        const SPicture shot = ReadBmp(pictures / "Screenshot000.bmp", fault);
+        ASSERT_EQ(fault, "") << game.LogText();
+        const SPicture intro = ComposeIntro(folder, true, "clear_up.png");
+        ASSERT_EQ(intro.width, kWidth);
+        SPicture firstLine = intro;
+        ASSERT_TRUE(DrawText(firstLine, (folder.Path() / "Game" / "DejaVuSansMono.ttf").string(), "Cheat: ab", 14,
+                             10, 10));
+        KeepPicture(std::string("overlay_") + (on ? "on" : "off") + "_shot", shot);
+        KeepPicture(std::string("overlay_") + (on ? "on" : "off") + "_first_line", firstLine);
+        ASSERT_EQ(shot.width, kWidth);
+        // Outside the overlay's corner (and the playing movie), the intro.
+        EXPECT_LE(CountBeyond(shot, intro, kTolerance, kMovie) - DifferingIn(shot, intro, kOverlay, kTolerance),
+                  kAllowed);
+        const long overlay = DifferingIn(shot, intro, kOverlay, kTolerance);
+        if (!on)
+        {
+            EXPECT_LE(overlay, kOverlay.width * kOverlay.height / 200) << "something was drawn over the intro";
+            continue;
+        }
+        EXPECT_GT(overlay, 2000) << "no overlay over the intro";
+        // The first line is "Cheat: " and the console's line, nothing else.
+        EXPECT_LE(DifferingIn(shot, firstLine, kFirstLine, 8), kFirstLine.width * kFirstLine.height / 100)
+            << "the first line is not \"Cheat: ab\"";
+    }
+}
+#endif
