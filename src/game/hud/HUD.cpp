@@ -61,6 +61,9 @@ bool CHUD::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
     type->AddFunction(CreateFunctionDef("SetActive", &C::SetActive, 0));
     type->AddFunction(CreateFunctionDef("Activate", &C::Activate, 0));
     type->AddFunction(CreateFunctionDef("Deactivate", &C::Deactivate, 0));
+    type->AddFunction(CreateFunctionDef("ShowBlackbars", &C::ShowBlackbars, 0));
+    type->AddFunction(CreateFunctionDef("HideBlackbars", &C::HideBlackbars, 0));
+    type->AddFunction(CreateFunctionDef("OnBlackbarsHidden", &C::OnBlackbarsHidden, 0));
     return true;
 }
 
@@ -158,6 +161,76 @@ std::shared_ptr<CHierarchyObject> CHUD::GetHighlightParent()
         if (auto object = std::dynamic_pointer_cast<CHierarchyObject>(parent))
             return object;
     return GetHUDObject();
+}
+
+// ---- Black bars
+
+namespace
+{
+const char* const kShowScenario = "ShowScenario";
+const char* const kHideScenario = "HideScenario";
+const char* const kOnEnd = "OnEnd";
+
+std::shared_ptr<CScenario> ChildScenario(const CWidget& widget, const char* name)
+{
+    return std::dynamic_pointer_cast<CScenario>(widget.FindChildByName(name));
+}
+
+// Plays the scenario from its beginning, also when it ran before.
+void PlayFromStart(CScenario& scenario)
+{
+    scenario.Play();
+    scenario.Replay();
+}
+} // namespace
+
+void CHUD::ShowBlackbars()
+{
+    const std::shared_ptr<CWidget> bars = m_blackbars.lock();
+    if (!bars)
+        return;
+    Deactivate();
+    if (const std::shared_ptr<CScenario> show = ChildScenario(*bars, kShowScenario))
+        PlayFromStart(*show);
+    else
+        bars->Show();
+}
+
+bool CHUD::HideBlackbars(const std::shared_ptr<CHierarchyObject>& target, const std::string& functionName)
+{
+    const std::shared_ptr<CWidget> bars = m_blackbars.lock();
+    if (!bars)
+        return false;
+    Activate();
+    bool connected = false;
+    if (const std::shared_ptr<CScenario> hide = ChildScenario(*bars, kHideScenario))
+    {
+        PlayFromStart(*hide);
+        if (target && !functionName.empty())
+        {
+            connected = hide->ConnectUniqueTriggerTo(kOnEnd, target, functionName);
+            hide->ConnectUniqueTriggerTo(kOnEnd, GetSharedSelf(), "OnBlackbarsHidden");
+        }
+    }
+    else
+    {
+        bars->Hide();
+    }
+    std::vector<std::shared_ptr<CHierarchyObject>> below;
+    bars->CollectSubtree(below);
+    for (const std::shared_ptr<CHierarchyObject>& object : below)
+        if (const auto label = std::dynamic_pointer_cast<CLabel>(object))
+            label->SetText(std::string());
+    return connected;
+}
+
+void CHUD::OnBlackbarsHidden()
+{
+    const std::shared_ptr<CWidget> bars = m_blackbars.lock();
+    if (!bars)
+        return;
+    if (const std::shared_ptr<CScenario> hide = ChildScenario(*bars, kHideScenario))
+        hide->RemoveTrigger(kOnEnd);
 }
 
 // ---- The cursor-context label

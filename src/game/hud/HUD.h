@@ -6,11 +6,12 @@
 // scene objects of lower layers reach it through (widgets/HUDLink.h); its
 // destruction withdraws it, leaving a later HUD in place.
 //
-// This first form offers what location switching needs: the cursor-context
-// label (a short text beside the pointer or beside an anchor object while the
-// pointer rests on an object that names one), the HUD's active state, and the
-// scenario touch devices use for switcher highlights. The other fields are
-// registered and kept for the HUD's later behaviour.
+// This first form offers what location switching and cutscenes need: the
+// cursor-context label (a short text beside the pointer or beside an anchor
+// object while the pointer rests on an object that names one), the HUD's
+// active state, the scenario touch devices use for switcher highlights, and
+// the black bars a cutscene shows. The other fields are registered and kept
+// for the HUD's later behaviour.
 //
 // Main thread only.
 #include "reflection/Reference.h"
@@ -61,6 +62,24 @@ public:
     virtual void Deactivate();
     virtual bool IsActive();
     virtual void SetActive(bool active);
+
+    // ---- Black bars ("ShowBlackbars", "HideBlackbars", "OnBlackbarsHidden")
+    // With a "Blackbars widget": the HUD deactivates, then the widget's child
+    // "ShowScenario" (a scenario) plays from its beginning, or, without one,
+    // the widget is shown. Without the widget nothing happens.
+    virtual void ShowBlackbars();
+    // False without a "Blackbars widget". Otherwise the HUD activates, the
+    // widget's child "HideScenario" plays from its beginning (without one the
+    // widget is hidden) and every CLabel below the widget is emptied. When a
+    // target and a function name are given and the scenario exists, its
+    // "OnEnd" calls that function of the target once (and this HUD's
+    // OnBlackbarsHidden, which removes those connections afterwards); the
+    // answer is whether that connection was made.
+    virtual bool HideBlackbars(const std::shared_ptr<CHierarchyObject>& target,
+                               const std::string& functionName);
+    // Removes the "OnEnd" connections of the hide scenario.
+    virtual void OnBlackbarsHidden();
+    std::shared_ptr<CWidget> GetBlackbars() { return m_blackbars.lock(); }
 
     // ---- The cursor-context label
     // Places the shown label beside the anchor (when one lives) or the
