@@ -31,21 +31,28 @@ inline const char* const kWords = "The lamp guides the ships home.";
 constexpr int kWordsLeft = 40;
 constexpr int kWordsTop = 96;
 
-// The intro is at rest from frame 255 (the title's slide is over).
+// The intro is at rest from frame 255 (the title's slide is over). The
+// click after frame 300 is handled in frame 301, where the story starts.
 constexpr int kStoryClick = 300;
-// 1.5 s into the first step: the night picture fully shown, no words yet.
-constexpr int kNightShot = kStoryClick + 96;
-// A click on the story itself: the second step starts.
-constexpr int kPageClick = kStoryClick + 100;
-// 1.5 s into the second step: the words fully shown.
-constexpr int kWordsShot = kPageClick + 96;
-constexpr int kSkipClick = kPageClick + 100;
+// Just over a second into the first step: the night picture fully shown, no
+// words yet.
+constexpr int kNightShot = kStoryClick + 68;
+// The skip button, in the first step (a click on the story would only lead
+// to the second).
+constexpr int kSkipClick = kNightShot + 2;
 constexpr int kAfterSkipShot = kSkipClick + 10;
-// Once more, left to play to its end (5 s).
+// Once more: the first step again hides the words the skipped story left
+// shown at its end.
 constexpr int kAgainClick = kAfterSkipShot + 10;
-constexpr int kAgainNightShot = kAgainClick + 96;
-constexpr int kAgainWordsShot = kAgainClick + 128 + 96;
-constexpr int kAfterEndShot = kAgainClick + 320 + 40;
+constexpr int kAgainNightShot = kAgainClick + 68;
+// A click on the story itself, long before the first step's end (two
+// seconds in): the second step starts at once.
+constexpr int kPageClick = kAgainNightShot + 2;
+// Just over a second into the second step: the words fully shown (without
+// the click they would not be there yet).
+constexpr int kWordsShot = kPageClick + 70;
+// The story ends by itself three seconds into the second step.
+constexpr int kAfterEndShot = kPageClick + 192 + 40;
 
 std::string ClickAt(int frame, const SRect& rect)
 {
@@ -116,14 +123,13 @@ std::vector<SPicture> RunAndShoot(GameFolder& folder, const std::vector<int>& fr
 TEST(DemoCutscene, TheStoryButtonPlaysTheStoryAClickStepsAndTheSkipButtonEndsIt)
 {
     GameFolder folder;
-    const std::string clicks = ClickAt(kStoryClick, kStoryButton) + ";" + std::to_string(kPageClick) + "@512,600;" +
-                               ClickAt(kSkipClick, kSkipButton) + ";" + ClickAt(kAgainClick, kStoryButton);
-    const std::vector<int> frames = {kNightShot,      kWordsShot,      kAfterSkipShot,
-                                     kAgainNightShot, kAgainWordsShot, kAfterEndShot};
+    const std::string clicks = ClickAt(kStoryClick, kStoryButton) + ";" + ClickAt(kSkipClick, kSkipButton) + ";" +
+                               ClickAt(kAgainClick, kStoryButton) + ";" + std::to_string(kPageClick) + "@512,600";
+    const std::vector<int> frames = {kNightShot, kAfterSkipShot, kAgainNightShot, kWordsShot, kAfterEndShot};
     std::string log;
     const std::vector<SPicture> shots = RunAndShoot(folder, frames, {"-click_frames", clicks}, log);
     ASSERT_EQ(shots.size(), frames.size());
-    for (int frame : {kStoryClick, kPageClick, kSkipClick, kAgainClick})
+    for (int frame : {kStoryClick, kSkipClick, kAgainClick, kPageClick})
         EXPECT_NE(log.find("after frame " + std::to_string(frame) + "."), std::string::npos)
             << "the click after frame " << frame << " was not posted\n"
             << log;
@@ -131,10 +137,6 @@ TEST(DemoCutscene, TheStoryButtonPlaysTheStoryAClickStepsAndTheSkipButtonEndsIt)
     const SPicture night = ComposeStory(folder, false);
     const SPicture words = ComposeStory(folder, true);
     const SPicture intro = ComposeIntro(folder, true, "clear_up.png");
-    // At the story's own end the pointer still rests on the story button.
-    SPicture introHovered = intro;
-    ASSERT_TRUE(Place(introHovered, (folder.Path() / "Game" / "story_over.png").string(), kStoryButton.left,
-                      kStoryButton.top));
     ASSERT_EQ(night.width, kWidth);
     ASSERT_EQ(words.width, kWidth);
     ASSERT_EQ(intro.width, kWidth);
@@ -144,8 +146,8 @@ TEST(DemoCutscene, TheStoryButtonPlaysTheStoryAClickStepsAndTheSkipButtonEndsIt)
         const SPicture& expected;
         SRect skipped; // the intro's movie plays on
     } expected[] = {
-        {"night", night, {}},          {"words", words, {}},       {"after_skip", intro, kMovie},
-        {"again_night", night, {}},    {"again_words", words, {}}, {"after_end", introHovered, kMovie},
+        {"night", night, {}}, {"after_skip", intro, kMovie}, {"again_night", night, {}},
+        {"words", words, {}}, {"after_end", intro, kMovie},
     };
     for (size_t i = 0; i < frames.size(); ++i)
     {
