@@ -38,5 +38,9 @@ public:
     virtual std::shared_ptr<IPlayerAuthenticator> GetAuthenticator(int32_t credentialsKind) = 0;
     // The dashboard service; empty when the platform has none.
     virtual std::shared_ptr<IDashboardService> GetDashboardService() { return nullptr; }
+    // Resets the player's achievements kept by one of the platform's
+    // services (0 the platform's own, 1 its game centre, 2 its social
+    // network); false when that service keeps none.
+    virtual bool ResetAchievements(int32_t /*service*/) { return false; }
 };
 } // namespace Tarvo

@@ -46,6 +46,8 @@ public:
     virtual void PushAllProgress() = 0;
     // Resets the progress of every achievement that is not completed.
     virtual void ResetUncompletedProgress() = 0;
+    // Completes every achievement it holds (the developer's cheat).
+    virtual void CompleteAll() = 0;
 };
 
 class CProject_Achievements;

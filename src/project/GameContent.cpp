@@ -17,6 +17,7 @@
 #include "project/ProfileManager.h"
 #include "project/Project.h"
 #include "scene/Hierarchy.h"
+#include "scene/ObjectCollection.h"
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
 #include "reflection/FunctionImpl.h"
@@ -454,6 +455,37 @@ void CProject_GameContent::UnloadGame()
     }
     NotifyAchievementEvent(2, 4, self, -1.0f); // Leave, Game
     m_loadingProgress = 0.0f;
+}
+
+std::shared_ptr<CProject_Hierarchy> CProject_GameContent::ExecuteCheats(const std::string& line)
+{
+    if (line.empty())
+        return nullptr;
+    for (const CProject_Hierarchy* key : m_mapOrder)
+    {
+        if (m_maps.find(key) == m_maps.end() || key->GetCheat() != line)
+            continue;
+        TARVO_LOG_INFO(1, "%s", "Cheat in game content!!!");
+        return std::dynamic_pointer_cast<CProject_Hierarchy>(key->GetSelf());
+    }
+    for (const CProject_Hierarchy* key : m_mapOrder)
+    {
+        const auto found = m_maps.find(key);
+        if (found != m_maps.end() && found->second.hierarchy)
+            OfferCheatToObjects(*found->second.hierarchy, line);
+    }
+    return nullptr;
+}
+
+void OfferCheatToObjects(IHierarchy& hierarchy, const std::string& line)
+{
+    // The objects are taken first: what an answer adds or removes does not
+    // change who is asked.
+    const std::shared_ptr<IHierarchyObjectCollection> objects =
+        hierarchy.FindObjectsOfType(CHierarchyObject::GetStaticTypeInfo());
+    for (int i = 0; objects && i < objects->GetCount(); ++i)
+        if (const auto object = std::dynamic_pointer_cast<CHierarchyObject>(objects->GetObject(i)))
+            object->OnCheat(line);
 }
 
 void RegisterGameContentClasses()

@@ -67,6 +67,12 @@ public:
     const std::string& GetHUDFileName() const { return m_hudFile; }
     // Ends every loaded map; the records stay, without scenes.
     void UnloadGame();
+    // A developer's cheat line: the first of the content's maps (in the order
+    // of the project tree) whose "Cheat" is the whole line, logged "Cheat in
+    // game content!!!"; without one, every object of every loaded map is
+    // offered the line (OnCheat) and the result is empty. An empty line
+    // names no map.
+    std::shared_ptr<CProject_Hierarchy> ExecuteCheats(const std::string& line);
 
     // ---- The HUD (GameContentHUD.cpp) and the zooms (GameContentZooms.cpp).
     // The content's HUD object ("HUDScene", found in a loaded map or loaded
@@ -202,6 +208,9 @@ private:
 };
 
 void RegisterGameContentClasses();
+
+// Offers a cheat line to every object of the scene (OnCheat), in tree order.
+void OfferCheatToObjects(IHierarchy& hierarchy, const std::string& line);
 
 class IDurableFileOps;
 // The system calls that player saves go through: the profile manager's

@@ -424,8 +424,13 @@ public:
     // Leaves the running content for the main menu in a later update (after
     // its background job and with its top dialog closed); nothing without one.
     void ReturnToMainMenu();
-    // The frame-time chart F6 toggles (empty while off).
+    // Raises the console command request (the key handling does on Enter):
+    // the next ExecuteCheats runs the console's input line.
+    void RequestConsoleCommand() { m_consoleCommandRequested = true; }
+    // The frame-time chart F6 toggles (empty while off); the update feeds it
+    // the five frame timings.
     bool HasFrameTimeChart() const { return m_frameTimeChart != nullptr; }
+    const std::shared_ptr<IGfxChart2D>& GetFrameTimeChart() const { return m_frameTimeChart; }
     // The process-wide hidden-object debug display F4 flips.
     static bool GetHODebugDisplay();
     static void SetHODebugDisplay(bool on);
@@ -646,6 +651,20 @@ private:
 
     // ---- Cheats (ProjectCheats.cpp)
     std::shared_ptr<IGfxChart2D> m_frameTimeChart;
+    // F6: makes the chart in the renderer's debug scene, or takes it away.
+    void ToggleFrameTimeChart();
+    // The cheat keys released in this frame (the first combination that
+    // matches takes the frame).
+    void ExecuteCheatKeys();
+    // A console line after the console's own commands: the project's
+    // commands, cheat words, then every object's OnCheat.
+    void ExecuteCheatLine(const std::string& line);
+    // The project's commands; false when the line ends with them.
+    bool ExecuteCheatCommands(const std::string& line);
+    // "clear achievements": the platform services the argument selects.
+    void ClearPlatformAchievements(const std::string& argument);
+    // The loaded scenes of the project's own nodes, in the order of the tree.
+    std::vector<std::pair<std::shared_ptr<CProject_Hierarchy>, std::shared_ptr<IHierarchy>>> GetLoadedMapTable();
 
     // ---- Taps (ProjectTaps.cpp)
     int m_missTapCount = 0;

@@ -3,6 +3,7 @@
 #include "audio/MusicManager.h"
 #include "audio/SoundManager.h"
 #include "core/Kelm.h"
+#include "gfx/GfxChart2D.h"
 #include "input/Cursor.h"
 #include "input/Input.h"
 #include "io/IHierarchy.h"
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 
 namespace Tarvo
 {
@@ -159,18 +161,28 @@ void CProject::UpdateProject(double delta)
         TARVO_LOG_ERROR(0, "The crash switch's fault did not happen on update %d", m_updates);
     }
 
-    // 1. The previous frame's timings go to the statistics receiver.
-    if (m_frameStatistics != nullptr)
+    // 1. The previous frame's timings go to the statistics receiver and to
+    // the developer's frame-time chart.
+    if (m_frameStatistics != nullptr || m_frameTimeChart)
     {
         // Each part is truncated to whole milliseconds on its own: a part can
         // read more than its whole, which counts as 0, not as a wrapped value.
         const auto minus = [](uint64_t whole, uint64_t part) { return whole > part ? whole - part : uint64_t(0); };
-        m_frameStatistics->SetValue(0, minus(m_frameTimings[0], m_frameTimings[1]));
-        m_frameStatistics->SetValue(1, m_frameTimings[1]);
-        m_frameStatistics->SetValue(2, minus(m_frameTimings[2], m_frameTimings[3]));
-        m_frameStatistics->SetValue(3, minus(m_frameTimings[3], m_frameTimings[4]));
-        m_frameStatistics->SetValue(4, m_frameTimings[4]);
-        m_frameStatistics->Commit(1);
+        const uint64_t values[5] = {minus(m_frameTimings[0], m_frameTimings[1]), m_frameTimings[1],
+                                    minus(m_frameTimings[2], m_frameTimings[3]),
+                                    minus(m_frameTimings[3], m_frameTimings[4]), m_frameTimings[4]};
+        if (m_frameStatistics != nullptr)
+        {
+            for (int i = 0; i < 5; ++i)
+                m_frameStatistics->SetValue(i, values[i]);
+            m_frameStatistics->Commit(1);
+        }
+        if (m_frameTimeChart)
+        {
+            for (uint32_t i = 0; i < 5; ++i)
+                m_frameTimeChart->SetValue(i, int32_t(std::min<uint64_t>(values[i], INT32_MAX)));
+            m_frameTimeChart->Advance(1);
+        }
     }
 
     // 2. Every part of the frame advances by the scaled step.

@@ -54,6 +54,7 @@ public:
     }
     void PushAllProgress() override { ++pushes; }
     void ResetUncompletedProgress() override { ++resets; }
+    void CompleteAll() override {}
 
     std::vector<SAchievementEvent> events;
     std::function<bool(const SAchievementEvent&)> onEvent;
