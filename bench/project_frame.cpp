@@ -7,6 +7,19 @@
 //                       RenderProject) against the location's own Update and
 //                       RenderWithStats alone, in interleaved rounds of
 //                       processor time of the thread; goal 1.2
+//   BM_ProjectFrameKeys the game frame (UpdateProject) with the developer
+//                       switch on and a key pressed and released in every
+//                       frame through the real input path (SDL events of a
+//                       window on the dummy video driver, the platform input
+//                       source, the input's frame processing, the widgets
+//                       input manager, the project's key handling), keys the
+//                       project ignores ('A') and handles (Page Up) in turn,
+//                       against the same frame without key events; goal 1.1.
+//                       The in-game menu step runs inside both frames, so it
+//                       is measured on its own against the frame without keys
+//                       ("menu_share"); "with_without" = ratio / (1 -
+//                       menu_share) is the frame with both against one with
+//                       neither, goal 1.1 ("with_without_met")
 //   BM_ProjectStartup   the project from its file to the first frame (project
 //                       file loaded, every scene loaded, the start-up location
 //                       entered, one update and render) against loading the
@@ -18,11 +31,16 @@
 #include "BenchTiming.h"
 #include "core/Kelm.h"
 #include "core/StartupParams.h"
+#include "input/Input.h"
+#include "input/Win32LowLevelInputSource.h"
 #include "io/IHierarchy.h"
 #include "kernel/Log.h"
+#include "platform/win32/Messages.h"
+#include "platform/win32/Window.h"
 #include "project/Project.h"
 #include "scene/Hierarchy.h"
 
+#include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -209,6 +227,121 @@ void BM_ProjectFrame(benchmark::State& state)
     CloseProject(project);
 }
 
+// A window on the dummy video driver whose SDL events reach the core's input
+// through the platform input source, as the game's window procedure hands
+// them on.
+class KeyWindow
+{
+public:
+    bool Open(IInput& input)
+    {
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
+        if (!m_window.Create("keys", 800, 600, nullptr))
+            return false;
+        m_source = CreateWin32LowLevelInputSource(&m_window);
+        if (!m_source)
+            return false;
+        input.SetLowLevelInputSource(m_source);
+        Pump();
+        return true;
+    }
+    void Close(IInput& input)
+    {
+        input.SetLowLevelInputSource(nullptr);
+        m_source.reset();
+    }
+    // A press and a release of the key, handed to the source.
+    void Press(SDL_Keycode key, SDL_Scancode scancode)
+    {
+        for (const bool down : {true, false})
+        {
+            SDL_Event event{};
+            event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+            event.key.windowID = SDL_GetWindowID(static_cast<SDL_Window*>(m_window.GetHandle()));
+            event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+            event.key.keysym.sym = key;
+            event.key.keysym.scancode = scancode;
+            SDL_PushEvent(&event);
+        }
+        Pump();
+    }
+    void Pump()
+    {
+        Os::Message message;
+        while (m_window.PeekMessage(message))
+        {
+            m_source->HandleMessage(message);
+            if (message.id == Os::MsgActivateApp)
+            {
+                if (message.wParam != 0)
+                    m_source->NotifyFocusGained();
+                else
+                    m_source->NotifyFocusLost();
+            }
+        }
+    }
+
+private:
+    Os::Window m_window;
+    std::shared_ptr<Win32LowLevelInputSource> m_source;
+};
+
+void BM_ProjectFrameKeys(benchmark::State& state)
+{
+    TheGame();
+    const std::shared_ptr<IInput> input = TheGame().Core()->GetInput();
+    KeyWindow window;
+    if (!input || !window.Open(*input))
+    {
+        state.SkipWithError("no input or no window on the dummy video driver");
+        return;
+    }
+    const std::shared_ptr<CProject> project = StartProject();
+    if (!project)
+    {
+        state.SkipWithError("the project did not start");
+        return;
+    }
+    project->SetCheatsEnabled(true);
+    // The keys must really arrive: 'A' (key code 36) is seen as pressed in the frame.
+    window.Press(SDLK_a, SDL_SCANCODE_A);
+    project->UpdateProject(kStep);
+    if (!input->WasKeyPressed(36))
+    {
+        state.SkipWithError("a key pushed as an SDL event did not reach the input");
+        window.Close(*input);
+        CloseProject(project);
+        return;
+    }
+    int frame = 0;
+    const auto ours = [&]
+    {
+        if (++frame % 2 == 0)
+            window.Press(SDLK_a, SDL_SCANCODE_A);
+        else
+            window.Press(SDLK_PAGEUP, SDL_SCANCODE_PAGEUP);
+        project->UpdateProject(kStep);
+    };
+    const auto reference = [&]
+    {
+        window.Pump();
+        project->UpdateProject(kStep);
+    };
+    const auto menu = [&] { benchmark::DoNotOptimize(project->UpdateInGameMenu(kStep)); };
+    const Bench::SComparison keys = Bench::Compare(state, ours, reference, {Bench::Timer::ThreadCpu});
+    const Bench::SComparison share = Bench::Compare(state, menu, reference, {Bench::Timer::ThreadCpu});
+    for (auto _ : state)
+        ours();
+    keys.Report(state, "ratio", "the same frame without key events", 1.1);
+    share.Report(state, "menu_share", "the frame without key events", 0.0);
+    const double withWithout = share.ratio < 1.0 ? keys.ratio / (1.0 - share.ratio) : 0.0;
+    state.counters["with_without"] = withWithout;
+    state.counters["with_without_goal"] = 1.1;
+    state.counters["with_without_met"] = withWithout > 0.0 && withWithout <= 1.1 ? 1.0 : 0.0;
+    window.Close(*input);
+    CloseProject(project);
+}
+
 void BM_ProjectStartup(benchmark::State& state)
 {
     IKelm* const core = TheGame().Core();
@@ -249,4 +382,5 @@ void BM_ProjectStartup(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_ProjectFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ProjectFrameKeys)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ProjectStartup)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -15,4 +15,5 @@ set_tests_properties(effects.DamagedEffectsUnderACeiling PROPERTIES TIMEOUT 600
                      ENVIRONMENT "ASAN_OPTIONS=max_allocation_size_mb=64:hard_rss_limit_mb=1024")
 tarvo_isolated_test(effects ClothPicturesIsolated)
 tarvo_isolated_test(objects WideScenePictureIsolated)
+tarvo_isolated_test(objects DebugConsolePictureIsolated)
 tarvo_isolated_test(project ProjectFullScreenIsolated)

@@ -64,7 +64,8 @@ public:
     bool WaitForWaitingWriters(int count, uint32_t milliseconds);
     // Shows or hides the surface (on the console thread); nothing when unchanged.
     void Show(bool visible);
-    bool IsVisible() const;
+    bool IsVisible() const override;
+    void SetVisible(bool visible) override { Show(visible); }
 
 private:
     struct Slot

@@ -470,12 +470,22 @@ bool CGfxRenderer::SwitchRenderer(int type)
 {
     if (type == m_type && m_device)
         return true;
-    if (!DoResetRenderer(NormalizeRendererType(type)))
+    const int previous = m_type;
+    if (DoResetRenderer(NormalizeRendererType(type)))
+    {
+        m_type = type;
+        if (type != RendererType::Null)
+            m_configuredType = type;
+        return true;
+    }
+    // The game always keeps a device: the one it had, else the null device.
+    TARVO_RENDERER_LOG(3, "Switch to renderer type %d failed: going back to type %d", type, previous);
+    if (previous != type && DoResetRenderer(NormalizeRendererType(previous)))
         return false;
-    m_type = type;
-    if (type != RendererType::Null)
-        m_configuredType = type;
-    return true;
+    TARVO_RENDERER_LOG(3, "%s", "Renderer type could not be restored: the null device takes over");
+    if (DoResetRenderer(NormalizeRendererType(RendererType::Null)))
+        m_type = RendererType::Null;
+    return false;
 }
 
 bool CGfxRenderer::DoResetRenderer(int normalisedType)
@@ -485,7 +495,10 @@ bool CGfxRenderer::DoResetRenderer(int normalisedType)
     if (fullScreen)
         SetFullScreen(false);
     TARVO_RENDERER_LOG(1, "Switching low level renderer ...");
-    FreeResources();
+    // Resources live on an initialised device only; after a device that
+    // failed to start they were freed already and stay marked for the reload.
+    if (m_lowLevelInitialised)
+        FreeResources();
     TARVO_RENDERER_LOG(1, "Rederer resources freed");
     if (m_device)
     {

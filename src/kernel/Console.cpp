@@ -15,18 +15,50 @@ void SetConsoleFactory(ConsoleFactory factory)
     g_factory.store(factory);
 }
 
+namespace
+{
+struct SConsoleSlot
+{
+    std::mutex lock;
+    std::shared_ptr<IConsoleSink> console;
+    bool made = false;
+};
+
+SConsoleSlot& Slot()
+{
+    static SConsoleSlot slot;
+    return slot;
+}
+} // namespace
+
 std::shared_ptr<IConsoleSink> GetConsoleImpl()
 {
-    static std::mutex makeLock;
-    static std::shared_ptr<IConsoleSink> console;
-    static bool made = false;
-    std::lock_guard<std::mutex> lock(makeLock);
-    if (!made)
+    SConsoleSlot& slot = Slot();
+    std::lock_guard<std::mutex> lock(slot.lock);
+    if (!slot.made)
     {
-        made = true;
+        slot.made = true;
         if (ConsoleFactory factory = g_factory.load())
-            console = factory();
+            slot.console = factory();
     }
+    return slot.console;
+}
+
+std::shared_ptr<IConsoleSink> ExchangeConsoleImpl(std::shared_ptr<IConsoleSink> console)
+{
+    SConsoleSlot& slot = Slot();
+    std::lock_guard<std::mutex> lock(slot.lock);
+    slot.made = true;
+    slot.console.swap(console);
     return console;
+}
+
+bool ToggleConsoleWindow()
+{
+    const std::shared_ptr<IConsoleSink> console = GetConsoleImpl();
+    if (!console)
+        return false;
+    console->SetVisible(!console->IsVisible());
+    return true;
 }
 } // namespace Tarvo

@@ -13,6 +13,9 @@ public:
     // One log message, as formatted (not converted); may block while the console is behind.
     virtual void Write(const char* file, int line, const char* function, int kind, int level,
                        const char* message) = 0;
+    // Shows or hides the console's window; a console without one ignores it.
+    virtual void SetVisible(bool /*visible*/) {}
+    virtual bool IsVisible() const { return false; }
 };
 
 using ConsoleFactory = std::shared_ptr<IConsoleSink> (*)();
@@ -21,4 +24,11 @@ using ConsoleFactory = std::shared_ptr<IConsoleSink> (*)();
 void SetConsoleFactory(ConsoleFactory factory);
 // Makes the console on the first call through the installed factory; empty when none.
 std::shared_ptr<IConsoleSink> GetConsoleImpl();
+// Puts another console in the place of the process's one for the window
+// operations below and later GetConsoleImpl calls (the logger keeps writing
+// to the one it started with); returns the one it replaces. For tests.
+std::shared_ptr<IConsoleSink> ExchangeConsoleImpl(std::shared_ptr<IConsoleSink> console);
+// Shows the console's window when it is hidden and hides it when it is
+// shown; false, and nothing happens, when the process has no console.
+bool ToggleConsoleWindow();
 } // namespace Tarvo

@@ -23,8 +23,10 @@
 
 namespace Tarvo
 {
+class IGfxImage2D;
 class IGfxRenderer;
 class IGfxScene;
+class IGfxText2D;
 class IHierarchy;
 class IHierarchyObject;
 
@@ -58,9 +60,12 @@ public:
     CConsole();
     ~CConsole();
 
-    // Makes the drawables in the renderer's debug scene (hidden). A null
-    // renderer is refused with an error and leaves the console as it was; a
-    // second call changes nothing.
+    // Makes the drawables in the renderer's debug scene (hidden; their font,
+    // line places and resources are settled when the console is first shown)
+    // and, for the process's console (GetInstance), lets the input debug
+    // overlay's "Cheat: " line show the input line. A null renderer
+    // is refused with an error and leaves the console as it was; a second
+    // call changes nothing.
     void Initialize(const std::shared_ptr<IGfxRenderer>& renderer);
     // True after a successful Initialize.
     bool IsInitialized() const { return m_initialized; }
@@ -71,6 +76,13 @@ public:
     const std::string& GetBackgroundTexture() const { return m_backgroundTexture; }
     const std::string& GetInputStripTexture() const { return m_inputStripTexture; }
     const std::string& GetPrompt() const { return m_prompt; }
+
+    // The overlay's drawables, empty before Initialize: the dark panel, the
+    // input strip, the prompt text and the line texts (index 0 at the top).
+    std::shared_ptr<IGfxImage2D> GetPanelDrawable() const;
+    std::shared_ptr<IGfxImage2D> GetInputStripDrawable() const;
+    std::shared_ptr<IGfxText2D> GetPromptDrawable() const;
+    std::shared_ptr<IGfxText2D> GetLineDrawable(int index) const;
 
     // ---- Open and closed
     bool IsActive() const { return m_active; }
@@ -125,19 +137,33 @@ public:
     // Runs one line as a console command (nothing unless the console is open
     // and in an object): "cls", "cd..", "roots", "dir", "subtree",
     // "chcount", "print", "exit", "cd <name or path>", "language <code>";
-    // "dump ..." is accepted and does nothing. The line is echoed in green.
+    // "dump ..." is accepted and does nothing. The line is echoed in green
+    // (and kept in the history), the output in white; command words ignore
+    // letter case.
     void ExecuteCommand(const std::string& line);
-    // Switches the game's language at run time and reloads what depends on it.
+    // Switches the game's language at run time and reloads what depends on
+    // it: the file system's language, the dictionaries, the atlases, and the
+    // current object's scene's resources (unloaded, renderer buffers freed,
+    // loaded again); a service that is absent is skipped. A code that is no
+    // language code is refused with an error and changes nothing.
     void ChangeLanguage(const std::string& code);
 
     // ---- Drawing
     // Brings the drawables up to date; the project calls it once a frame.
+    // While open: the prompt line, and the 36 line texts from the top, the
+    // newest line in view at the bottom (rows without a line blank, black).
     void Refresh();
     // The prompt line as drawn: current path + " > " + the input line.
     std::string GetPromptLine() const;
 
 private:
     struct SDrawables;
+    // Chooses the texts' font, places the lines and loads the drawables'
+    // resources: once, when the console is first shown.
+    void LayOutDrawables();
+    // Appends a line of command output (white, not in the history).
+    void AddOutputLine(const std::string& text);
+
     std::unique_ptr<SDrawables> m_drawables;
 
     std::weak_ptr<IGfxRenderer> m_renderer;
@@ -156,4 +182,14 @@ private:
     std::weak_ptr<IHierarchy> m_activeHierarchy;
     std::weak_ptr<IHierarchyObject> m_currentObject;
 };
+
+// The words of a console line: every maximal run of the characters ".",
+// "A" to "Z", "a" to "z", "0" to "9", "_" and "-" (so "cd.." is one word);
+// everything else separates words and is dropped.
+// The pattern of a word for the engine core's regular-expression service.
+extern const char* const kConsoleWordPattern;
+// Through the core's regular-expression service while a core runs, else ScanConsoleWords.
+std::vector<std::string> SplitConsoleWords(const std::string& line);
+// The same words by a plain scan of the characters.
+std::vector<std::string> ScanConsoleWords(const std::string& line);
 } // namespace Tarvo

@@ -54,6 +54,7 @@ bool CProject::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
     type->AddFunction(CreateFunctionDef("QueryRenderToBitmap", &C::QueryRenderToBitmap, 0));
     type->AddFunction(CreateFunctionDef("DoSwitchMap", &C::DoSwitchMap, 0));
     type->AddFunction(CreateFunctionDef("NotifyOnFadeOutEnd", &C::NotifyOnFadeOutEnd, 0));
+    type->AddFunction(CreateFunctionDef("OnInGameMenuDialogHide", &C::OnInGameMenuDialogHide, 0));
     for (const char* event : {"OnFocusLost", "OnShowInGameMenu", "OnLoadingThreadDone", "OnSavingThreadDone",
                               "OnOpenDialog", "SwitchMap", "OnShowDialog", "OnHideDialog", "UpdateWorkingThread"})
         type->AddTrigger(CreateTriggerDef<void()>(event));

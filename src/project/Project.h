@@ -406,13 +406,19 @@ public:
     virtual void OnSystemKey(int key, int modifiers);
     // Whether a console line waits for ExecuteCheats.
     bool IsConsoleCommandRequested() const { return m_consoleCommandRequested; }
-    // (ShowInGameMenuDialog(noFade) is the IShellProject operation below.)
+    // (ShowInGameMenuDialog(noFade) is the IShellProject operation below: in
+    // a running game content, with no dialog open, a location that allows it
+    // and no fade-out pending, the dialog of "In Game Menu Class Name" opens
+    // over the location, at once or fading in over 0.125 s.)
     // Closes the in-game menu when it is open (cancelled, at once).
     void HideInGameMenuDialog();
+    // The menu dialog last shown (empty when it is gone).
+    std::shared_ptr<CDialog> GetShownInGameMenuDialog() const { return m_inGameMenuDialog.lock(); }
     // Registered as "OnInGameMenuDialogHide": the shown menu's "OnHide".
     void OnInGameMenuDialogHide(const SEventCallInfo& info);
-    // The game returns from the background: the location is entered again,
-    // then the permanent dialogs (or the in-game menu) are shown.
+    // The game returns from the background: the location is entered again
+    // (when it was left), then the permanent dialogs (or, with showMenu and
+    // none recorded, the in-game menu) are shown.
     void EnterForeground(bool showMenu);
     // The dialogs EnterBackground records to show again on return.
     void SetPermanentDialogs(const std::vector<std::weak_ptr<CDialog>>& dialogs) { m_permanentDialogs = dialogs; }
@@ -506,12 +512,11 @@ public:
     int GetUpdateCount() const { return m_updates; }
     int GetRenderCount() const { return m_renders; }
     double GetLongestStep() const { return m_longestStep; }
-    // The in-game menu was asked for (on focus loss) and not closed since; the
-    // menu stays open when the focus comes back, until ShowInGameMenuDialog(false).
-    bool IsInGameMenuRequested() const { return m_inGameMenuRequested; }
     bool HasFocus() const { return m_focused; }
-    // The in-game menu's state for this frame (the menu itself comes with the
-    // dialogs; until then it is the request).
+    // Whether the world stands still this frame: the in-game menu, or a
+    // dialog that pauses the game, is open in a game content. The open menu
+    // (or else the top dialog) is updated with dt meanwhile. Reads the
+    // location's dialog stack only.
     bool UpdateInGameMenu(float dt);
 
     // ---- IShellProject
@@ -520,7 +525,7 @@ public:
     bool IsFastForwarding() override { return m_fastForwardRunning; }
     void PaintWindow() override;
     void OnApplicationFocus(bool gained) override;
-    void ShowInGameMenuDialog(bool show) override;
+    void ShowInGameMenuDialog(bool noFade) override;
     void ShowBadScreenSizeDialog() override;
     void RequestScreenshot() override { TakeScreenshot(); }
     bool IsFullscreen() override { return m_fullscreen; }
@@ -561,7 +566,6 @@ private:
     float m_timeScale = 1.0f;
     ITarvoApp* m_application = nullptr;
     bool m_focused = true;
-    bool m_inGameMenuRequested = false;
     bool m_inGameMenuActive = false;
     bool m_currentIsMainMenu = false;
     bool m_gameStarted = false;
@@ -648,6 +652,9 @@ private:
     bool m_consoleCommandRequested = false;
     bool m_pointerInside = true;
     std::vector<std::weak_ptr<CDialog>> m_permanentDialogs;
+    std::weak_ptr<CDialog> m_inGameMenuDialog;
+    // Has the music manager ask IsInGameMenuActive (LoadProject).
+    void InstallInGameMenuProbe();
 
     // ---- Cheats (ProjectCheats.cpp)
     std::shared_ptr<IGfxChart2D> m_frameTimeChart;

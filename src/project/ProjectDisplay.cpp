@@ -37,11 +37,10 @@ std::shared_ptr<IGfxRenderer> CurrentRenderer()
     return core ? core->GetRenderer() : nullptr;
 }
 
-// The debug console's on-screen display: the console is made on first use;
-// its overlay has nothing to refresh until the console draws one.
+// The debug console's overlay follows its state once a frame.
 void RefreshConsoleOverlay()
 {
-    (void)CConsole::GetInstance();
+    CConsole::GetInstance()->Refresh();
 }
 
 // The device's own widescreen test for a screen of that size: an iOS device

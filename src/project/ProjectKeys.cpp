@@ -1,47 +1,443 @@
 #include "project/Project.h"
 
+#include "audio/MusicManager.h"
+#include "audio/SoundManager.h"
+#include "core/Kelm.h"
+#include "gfx/GfxRenderer.h"
+#include "input/ActiveWidgetsFilter.h"
+#include "input/Cursor.h"
+#include "input/Input.h"
+#include "input/InputPositionsTransformer.h"
+#include "input/WidgetsInput.h"
+#include "io/IHierarchy.h"
+#include "io/LocaleSystem.h"
+#include "kernel/Console.h"
 #include "kernel/Log.h"
+#include "objects/CutscenePlayer.h"
+#include "objects/DebugConsole.h"
 #include "objects/Voiceover.h"
+#include "project/GameContent.h"
+#include "reflection/Trigger.h"
+#include "scene/Hierarchy.h"
+#include "scene/HierarchyObject.h"
+#include "scene2d/HierarchyObject2D.h"
 #include "widgets/Dialog.h"
+
+#include <algorithm>
 
 // The project's keys: Enter, Escape and the device's Back key over dialogs,
 // cutscenes and the in-game menu; the console and developer keys; the
 // in-game menu itself, focus changes and the dialog-stack hooks.
 namespace Tarvo
 {
-void CProject::GlobalInputOnKeyDown(int /*key*/, int /*modifiers*/)
+namespace
 {
+// Engine key codes.
+constexpr int kKeyUp = 6;
+constexpr int kKeyDown = 7;
+constexpr int kKeyBackspace = 10;
+constexpr int kKeyEnter = 19;
+constexpr int kKeyTab = 20;
+constexpr int kKeyEscape = 23;
+constexpr int kKeyPageUp = 24;
+constexpr int kKeyPageDown = 25;
+constexpr int kKeyEnd = 27;
+constexpr int kKeyC = 38;
+constexpr int kKeyD = 39;
+constexpr int kKeyF = 41;
+constexpr int kKeyN = 49;
+constexpr int kKeyO = 50;
+constexpr int kKeyP = 51;
+constexpr int kKeyS = 54;
+constexpr int kKeyT = 55;
+constexpr int kKeyF8 = 89;
+constexpr int kKeyF12 = 93;
+constexpr int kConsoleKeyA = 106;
+constexpr int kConsoleKeyB = 107;
+constexpr int kKeyBack = 132;
+
+constexpr int kModifierMask = CProject::kModAlt | CProject::kModShift | CProject::kModControl;
+constexpr int kAltControl = CProject::kModAlt | CProject::kModControl;
+
+// Shift+F8 ... Shift+F12.
+constexpr float kTimeScales[] = {2.0f, 1.0f, 0.1f, 0.005f, 0.0f};
+
+constexpr float kDialogFade = 0.125f;
+constexpr int kScrollLines = 10;
+// The cursor layer that shows the arrow over an open dialog, and the one that
+// shows it while the pointer is outside the game area in full screen.
+constexpr int kDialogCursorLayer = 17;
+constexpr int kOutsideCursorLayer = 18;
+constexpr const char* kDefaultCursor = "Default";
+constexpr const char* kMenuHideHandler = "OnInGameMenuDialogHide";
+constexpr const char* kQuitDialogClass = "CQuestionQuitDialog";
+
+std::shared_ptr<IInput> GetInputService()
+{
+    IKelm* const kelm = CKelm::Kelm();
+    return kelm != nullptr ? kelm->GetInput() : nullptr;
 }
 
-void CProject::GlobalInputOnChar(uint32_t /*character*/)
+IActiveWidgetsFilter* GetFilter()
 {
+    const std::shared_ptr<IInput> input = GetInputService();
+    return input ? input->GetActiveWidgetsFilter() : nullptr;
 }
 
-void CProject::OnSystemKey(int /*key*/, int /*modifiers*/)
+std::shared_ptr<ICursor> GetCursorService()
 {
+    IKelm* const kelm = CKelm::Kelm();
+    return kelm != nullptr ? kelm->GetCursor() : nullptr;
+}
+
+// The first object of the scene that plays a cutscene right now.
+std::shared_ptr<CHierarchyObject> FindRunningCutscene(const std::shared_ptr<IHierarchy>& scene,
+                                                      ICutscenePlayer*& player)
+{
+    player = nullptr;
+    const std::shared_ptr<CHierarchyObject> root =
+        scene ? std::dynamic_pointer_cast<CHierarchyObject>(scene->GetRoot()) : nullptr;
+    for (CHierarchyIterator walk(root); walk.Current(); walk.Advance())
+    {
+        std::shared_ptr<CHierarchyObject> object = walk.Current();
+        auto* candidate = dynamic_cast<ICutscenePlayer*>(object.get());
+        if (candidate != nullptr && candidate->IsCutsceneRunning())
+        {
+            player = candidate;
+            return object;
+        }
+    }
+    return nullptr;
+}
+
+bool IsPrintable(uint32_t character)
+{
+    return character >= 0x20 && character < 0x7F;
+}
+} // namespace
+
+// ---- Keys
+
+void CProject::GlobalInputOnKeyDown(int key, int modifiers)
+{
+    OnSystemKey(key, modifiers);
+    // Everything below is the developer's: nothing of it reaches a player.
+    if (!m_cheatsEnabled)
+        return;
+    const std::shared_ptr<CConsole> console = CConsole::GetInstance();
+    if (key == kKeyEnter || console->GetInputLine().size() >= CConsole::kMaxInputLength)
+    {
+        m_consoleCommandRequested = true;
+        return;
+    }
+    const int held = modifiers & kModifierMask;
+    IKelm* const kelm = CKelm::Kelm();
+    if (key == kKeyBackspace)
+        console->RemoveLastInputCharacter();
+    else if (key == kKeyDown)
+        console->HistoryNext();
+    else if (key == kKeyUp)
+        console->HistoryPrevious();
+    else if ((key == kKeyD && held == kAltControl) || key == kKeyTab)
+        SetDebugOverlay(!GetDebugOverlay());
+    else if (key == kKeyC && held == kAltControl)
+        ToggleConsoleWindow();
+    else if (key == kConsoleKeyA || key == kConsoleKeyB)
+        console->SetActive(!console->IsActive());
+    else if (key == kKeyPageDown)
+        console->ScrollForward(kScrollLines);
+    else if (key == kKeyPageUp)
+        console->ScrollBack(kScrollLines);
+    else if (key == kKeyEnd)
+        console->ResetScroll();
+    else if ((key == kKeyO || key == kKeyP) && held == kModShift)
+    {
+        if (const std::shared_ptr<IGfxRenderer> renderer = kelm != nullptr ? kelm->GetRenderer() : nullptr)
+            renderer->ToggleRenderFlags(key == kKeyO ? RenderFlags::LayerDarkening : RenderFlags::TintSnapping);
+    }
+    else if (key == kKeyF && held == kModShift)
+    {
+        TARVO_LOG_INFO(1, "Try to restore last fast forward");
+        m_fastForwardRunning = true;
+        m_fastForwardNextStep = false;
+    }
+    else if (key == kKeyS && m_fastForwardRunning)
+    {
+        m_fastForwardRunning = false;
+        m_fastForwardNextStep = false;
+    }
+    else if (key == kKeyS && (held == kModShift || held == kModControl))
+    {
+        if (const auto sounds =
+                std::dynamic_pointer_cast<CSoundManager>(kelm != nullptr ? kelm->GetSoundManager() : nullptr))
+        {
+            if (held == kModShift)
+                sounds->ToggleLogging();
+            else
+                sounds->DisplayStats();
+        }
+    }
+    else if (key == kKeyN && held == kModShift)
+        InvokeNextFastForwardStep();
+    else if (key == kKeyT && ((held & kModAlt) != 0 || (held & kModControl) != 0))
+    {
+        const std::shared_ptr<ILocaleSystem> locale = kelm != nullptr ? kelm->GetLocaleSystem() : nullptr;
+        if (!locale)
+            return;
+        if ((held & kModAlt) != 0)
+            locale->LoadDictionaries("");
+        else
+            locale->SetFlag(!locale->GetFlag());
+        CHierarchyObject2D::RefreshLocalizedObjects();
+    }
+    else if (key >= kKeyF8 && key <= kKeyF12 && held == kModShift)
+        m_timeScale = kTimeScales[key - kKeyF8];
+}
+
+void CProject::GlobalInputOnChar(uint32_t character)
+{
+    // Typing reaches the console line only while the developer has it open;
+    // the console keys' own characters do not.
+    if (!m_cheatsEnabled || !IsPrintable(character) || character == '`' || character == '~')
+        return;
+    const std::shared_ptr<CConsole> console = CConsole::GetInstance();
+    if (console->IsActive())
+        console->AppendToInputLine(char(character));
+}
+
+void CProject::OnSystemKey(int key, int /*modifiers*/)
+{
+    const auto scene = std::dynamic_pointer_cast<CHierarchy>(m_activeScene);
+    if (key == kKeyEnter)
+    {
+        const auto top = std::dynamic_pointer_cast<CDialog>(scene ? scene->GetTopDialog() : nullptr);
+        if (top && !top->IsFading() && top->AcceptsEnterKey())
+            top->HideDialog(false, kDialogFade);
+        return;
+    }
+    if (key != kKeyEscape && key != kKeyBack)
+        return;
+    const bool back = key == kKeyBack;
+
+    // 1. A cutscene that plays now.
+    ICutscenePlayer* player = nullptr;
+    const std::shared_ptr<CHierarchyObject> invoker = FindRunningCutscene(m_activeScene, player);
+
+    // 2. The top dialog closes, cancelled, when it lets the key close it.
+    if (const std::shared_ptr<CHierarchyObject> top = scene ? scene->GetTopDialog() : nullptr)
+    {
+        if (const auto dialog = std::dynamic_pointer_cast<CDialog>(top);
+            dialog && dialog->AllowsBackKeyClose() && !dialog->IsFading())
+            dialog->HideDialog(true, kDialogFade);
+        return;
+    }
+
+    // 3, 4. Back skips a cutscene: always in a cut scene, elsewhere when the
+    // cutscene allows skipping.
+    if (GetCurrentHierarchyKind() == 2)
+    {
+        if (back)
+        {
+            if (player != nullptr)
+                player->SkipRunningCutscene();
+            return;
+        }
+    }
+    else if (back && player != nullptr && player->IsCutsceneSkipAllowed())
+    {
+        player->SkipRunningCutscene();
+        return;
+    }
+
+    // 5, 6. Tutorials, the game map, the diary, the hidden-object inventory,
+    // the item box and the zoom contents do not exist in this build: skipped.
+
+    // 7, 8. In a game the in-game menu opens.
+    const bool contentRunning = GetCurrentGameContent() != nullptr && !m_currentIsMainMenu;
+    if (contentRunning)
+    {
+        if (!invoker && m_currentNode && m_currentNode->IsInGameMenuAllowed())
+            ShowInGameMenuDialog(false);
+        return;
+    }
+
+    // 9. Outside a game: the platform's back-key handler (none here), then
+    // the quit question in the main menu.
+    if (GetCurrentHierarchyKind() != 6 || !scene)
+        return;
+    if (const std::shared_ptr<CDialog> quit = FindDialog(kQuitDialogClass))
+        scene->ShowDialog(quit, kDialogFade);
+}
+
+// ---- The in-game menu
+
+void CProject::ShowInGameMenuDialog(bool noFade)
+{
+    const auto scene = std::dynamic_pointer_cast<CHierarchy>(m_activeScene);
+    if (!GetCurrentGameContent() || m_currentIsMainMenu || !scene || !m_currentNode || scene->GetTopDialog() ||
+        !m_currentNode->IsInGameMenuAllowed() || m_fadeOutPending)
+        return;
+    TARVO_LOG_INFO(1, "ShowInGameMenu");
+    TARVO_LOG_INFO(1, "noFade %d", noFade ? 1 : 0);
+    if (std::dynamic_pointer_cast<CProject_CutScene>(m_currentNode))
+        return;
+    const std::shared_ptr<CDialog> dialog = GetInGameMenuDialog();
+    if (!dialog)
+    {
+        TARVO_LOG_ERROR(1, "InGameMenuDialog not found!");
+        return;
+    }
+    scene->ShowDialog(dialog, noFade ? 0.0f : kDialogFade);
+    m_inGameMenuDialog = dialog;
+    dialog->ConnectUniqueTriggerTo("OnHide", GetSharedSelf(), kMenuHideHandler);
+    if (IActiveWidgetsFilter* const filter = GetFilter())
+        filter->AddAllowedClass("CHierarchyObject", INGAMEDIALOG);
+    // The world stands still from now on, not only from the next frame.
+    m_inGameMenuActive = UpdateInGameMenu(0.0f);
 }
 
 void CProject::HideInGameMenuDialog()
 {
-    m_inGameMenuRequested = false;
-    m_inGameMenuActive = false;
+    const std::shared_ptr<CDialog> dialog = m_inGameMenuDialog.lock();
+    const auto scene = std::dynamic_pointer_cast<CHierarchy>(m_activeScene);
+    if (!dialog || !scene)
+        return;
+    std::vector<std::shared_ptr<CHierarchyObject>> open;
+    scene->GetDialogsFrom(m_inGameMenuClassName, true, open);
+    if (std::find(open.begin(), open.end(), dialog) == open.end())
+        return;
+    scene->HideDialog(dialog, true, 0.0f);
+    m_inGameMenuActive = UpdateInGameMenu(0.0f);
 }
 
-void CProject::OnInGameMenuDialogHide(const SEventCallInfo& /*info*/)
+void CProject::OnInGameMenuDialogHide(const SEventCallInfo& info)
 {
+    if (const auto dialog = std::dynamic_pointer_cast<CHierarchyObject>(info.sender))
+        dialog->DisconnectTriggerFrom("OnHide", GetSharedSelf(), kMenuHideHandler);
+    if (IActiveWidgetsFilter* const filter = GetFilter())
+        filter->ClearLevel(INGAMEDIALOG);
 }
 
-void CProject::EnterForeground(bool /*showMenu*/)
+bool CProject::UpdateInGameMenu(float dt)
 {
+    // Only open dialogs matter: the scene's dialog stack is read, the scene
+    // itself is not walked.
+    const auto scene = std::dynamic_pointer_cast<CHierarchy>(m_activeScene);
+    if (!scene || scene->GetDialogCount() == 0)
+        return false;
+    const bool inContent = m_currentNode && IsInGameContent(m_currentNode);
+    std::vector<std::shared_ptr<CHierarchyObject>> open;
+    scene->GetDialogsFrom(m_inGameMenuClassName, true, open);
+    if (!open.empty())
+    {
+        if (dt != 0.0f && inContent)
+            open.front()->Update(dt);
+        return inContent;
+    }
+    if (const std::shared_ptr<CHierarchyObject> top = scene->GetTopDialog(); top && dt != 0.0f && inContent)
+        top->Update(dt);
+    scene->GetDialogsFrom("CDialog", false, open);
+    for (const std::shared_ptr<CHierarchyObject>& object : open)
+        if (const auto dialog = std::dynamic_pointer_cast<CDialog>(object); dialog && dialog->PausesGame())
+            return inContent;
+    return false;
 }
 
-int CProject::GetCurrentHierarchyKind() const
+void CProject::InstallInGameMenuProbe()
 {
-    return 8;
+    const std::shared_ptr<CMusicManager> music = CMusicManager::GetInstance();
+    if (!music)
+        return;
+    const std::weak_ptr<CProject> self =
+        std::dynamic_pointer_cast<CProject>(std::const_pointer_cast<CRttiClass>(GetSelf()));
+    music->SetInGameMenuProbe(
+        [self](const CProject_MusicPlaylist&)
+        {
+            const std::shared_ptr<CProject> project = self.lock();
+            return project && project->IsInGameMenuActive();
+        });
 }
 
-void CProject::OnDialogShown(bool /*first*/)
+// ---- Focus, background and foreground
+
+void CProject::OnApplicationFocus(bool gained)
 {
+    m_focused = gained;
+    if (gained)
+        RequestInputReset();
+    if (const std::shared_ptr<CProject_GameContent> content = GetCurrentGameContent())
+        content->SetTimerActive(gained);
+}
+
+void CProject::EnterForeground(bool showMenu)
+{
+    if (m_activeScene && !m_activeScene->IsInLocation())
+    {
+        m_activeScene->LoadResources();
+        m_activeScene->EnterLocation();
+    }
+    const auto scene = std::dynamic_pointer_cast<CHierarchy>(m_activeScene);
+    if (scene && scene->GetTopDialog())
+    {
+        TARVO_LOG_INFO(1, "EnterLocation event invoked Dialog! Skipping IngameMenu and other Persistent Dialogs!");
+        m_permanentDialogs.clear();
+        return;
+    }
+    const std::vector<std::weak_ptr<CDialog>> dialogs = std::move(m_permanentDialogs);
+    m_permanentDialogs.clear();
+    if (!dialogs.empty())
+    {
+        TARVO_LOG_INFO(1, "Restoring %d permanent dialogs", int(dialogs.size()));
+        for (size_t i = 0; i < dialogs.size(); ++i)
+        {
+            const std::shared_ptr<CDialog> dialog = dialogs[i].lock();
+            if (!dialog || !scene)
+            {
+                TARVO_LOG_ERROR(1, "Failed to restore %d! Aborting", int(i));
+                break;
+            }
+            scene->ShowDialog(dialog, 0.0f);
+        }
+        return;
+    }
+    if (showMenu)
+        ShowInGameMenuDialog(true);
+}
+
+// ---- The dialog stack
+
+void CProject::OnDialogShown(bool first)
+{
+    CollectSwitchers();
+    if (!first || !m_currentNode || !IsInGameContent(m_currentNode))
+    {
+        FireTrigger("OnShowDialog");
+        return;
+    }
+    if (const std::shared_ptr<ICursor> cursor = GetCursorService())
+        cursor->SetLayerCursor(kDialogCursorLayer, kDefaultCursor);
+    FireTrigger("OnOpenDialog");
+    const std::shared_ptr<IInput> input = GetInputService();
+    if (m_activeScene && input)
+        if (const std::shared_ptr<IWidgetsInputManager> manager = input->GetWidgetsInputManager())
+            manager->Reset();
+    // The sounds have no notion of an open dialog here: nothing to tell them.
+    if (IActiveWidgetsFilter* const filter = input ? input->GetActiveWidgetsFilter() : nullptr)
+        filter->SetDisabled(true);
+}
+
+void CProject::OnDialogHidden(bool last)
+{
+    if (!last)
+        return;
+    if (m_currentNode && IsInGameContent(m_currentNode))
+    {
+        if (IActiveWidgetsFilter* const filter = GetFilter())
+            filter->SetDisabled(false);
+        if (const std::shared_ptr<ICursor> cursor = GetCursorService())
+            cursor->RemoveLayer(kDialogCursorLayer);
+    }
+    FireTrigger("OnHideDialog");
 }
 
 void CProject::StopCurrentVoiceover(bool immediately)
@@ -49,40 +445,49 @@ void CProject::StopCurrentVoiceover(bool immediately)
     Tarvo::StopCurrentVoiceover(immediately);
 }
 
-void CProject::OnDialogHidden(bool last)
-{
-    if (last)
-        FireTrigger("OnHideDialog");
-}
+// ---- Queries
 
-void CProject::OnApplicationFocus(bool gained)
+int CProject::GetCurrentHierarchyKind() const
 {
-    // The menu opened by a focus loss stays open when the focus returns; the
-    // input starts afresh at the next update (nothing held from before).
-    m_focused = gained;
-    if (gained)
-        RequestInputReset();
-}
-
-void CProject::ShowInGameMenuDialog(bool show)
-{
-    m_inGameMenuRequested = show;
-    m_inGameMenuActive = show;
-    if (show)
-        TARVO_LOG_INFO(2, "In-game menu requested");
-}
-
-bool CProject::UpdateInGameMenu(float /*dt*/)
-{
-    // The in-game menu dialog comes with the dialogs; until then the menu's
-    // state is the request (ShowInGameMenuDialog).
-    return m_inGameMenuRequested;
+    const CProject_Hierarchy* const node = m_currentNode.get();
+    if (node == nullptr)
+        return 8;
+    if (dynamic_cast<const CProject_Location*>(node) != nullptr)
+        return 0;
+    if (dynamic_cast<const CProject_HOGame*>(node) != nullptr)
+        return 1;
+    if (dynamic_cast<const CProject_CutScene*>(node) != nullptr)
+        return 2;
+    if (dynamic_cast<const CProject_MiniGame*>(node) != nullptr)
+        return 3;
+    if (dynamic_cast<const CProject_Diary*>(node) != nullptr)
+        return 4;
+    if (dynamic_cast<const CProject_Zoom*>(node) != nullptr)
+        return 5;
+    if (node->IsMainMenu())
+        return 6;
+    if (dynamic_cast<const CProject_Dialogs*>(node) != nullptr)
+        return 7;
+    return 8;
 }
 
 void CProject::UpdateCursorVisibility()
 {
-    // The cursor's layer 18 follows the pointer leaving the game area once the
-    // letterbox cursor rules are built.
+    const std::shared_ptr<IInput> input = GetInputService();
+    IInputPositionsTransformer* const transformer = input ? input->GetPositionsTransformer() : nullptr;
+    if (transformer == nullptr)
+        return;
+    const bool inside = transformer->WasLastInside();
+    if (inside == m_pointerInside)
+        return;
+    m_pointerInside = inside;
+    const std::shared_ptr<ICursor> cursor = GetCursorService();
+    if (!cursor)
+        return;
+    if (!inside && m_fullscreen)
+        cursor->SetLayerCursor(kOutsideCursorLayer, kDefaultCursor);
+    else if (inside)
+        cursor->SetLayerCursor(kOutsideCursorLayer, "");
 }
 
 } // namespace Tarvo

@@ -111,6 +111,8 @@ void CProject::LoadProject()
             TARVO_LOG_WARNING(0, "%s", "Developer switch Cheats.Enabled: the console, cheats and developer keys are on");
         }
     }
+    // "Sync with Cutscene" music pauses while this project's menu is open.
+    InstallInGameMenuProbe();
     // The base screen size and the full-screen permission, then the window
     // layout (InitScreenSettings, then UpdateWindowLayout).
     SetupDisplaySizes();

@@ -6,6 +6,7 @@
 
 #include "core/Kelm.h"
 #include "input/Cursor.h"
+#include "input/InputDebugOverlay.h"
 #include "io/IHierarchy.h"
 #include "kernel/Log.h"
 #include "project/GameContent.h"
@@ -17,15 +18,10 @@
 #include "widgets/Dialog.h"
 #include "widgets/Widget.h"
 
-#include <atomic>
-
 namespace Tarvo
 {
 namespace
 {
-// The process-wide debug-overlay switch (the developer's key toggles it).
-std::atomic<bool> g_debugOverlay{false};
-
 // The edition suffixes of template names, by lookup index.
 const char* const kTemplateSuffixes[] = {"", "_SE", "_CE", "_Extras"};
 
@@ -214,19 +210,21 @@ void CProject::DetachCursorObject()
 
 // ---- Debug overlay
 
+// One switch for the widgets' hit areas, the input overlay and the cursor's
+// layers: the input's debug switch.
 void CProject::SetDebugOverlay(bool on)
 {
-    g_debugOverlay = on;
+    InputDebugEnabled = on;
 }
 
 bool CProject::GetDebugOverlay()
 {
-    return g_debugOverlay;
+    return InputDebugEnabled;
 }
 
 void CProject::ApplyDebugOverlay(bool wanted)
 {
-    const bool effective = wanted && g_debugOverlay;
+    const bool effective = wanted && InputDebugEnabled;
     if (effective == m_debugOverlayApplied)
         return;
     const auto cursorObject = std::dynamic_pointer_cast<CHierarchyObject2D>(m_cursorObject.lock());

@@ -148,8 +148,19 @@ void CProject::SaveProgress()
             manager->SaveProfiles();
 }
 
-void CProject::EnterBackground(bool /*showMenuSnapshot*/)
+void CProject::EnterBackground(bool showMenuSnapshot)
 {
+    // The picture the system keeps of the game shows the in-game menu: one
+    // frame is drawn with it open, then it closes again. The menu's state is
+    // taken from the menu update alone, not a whole frame: this runs inside a
+    // frame when a developer key simulates it.
+    if (showMenuSnapshot && m_permanentDialogs.empty())
+    {
+        ShowInGameMenuDialog(true);
+        m_inGameMenuActive = UpdateInGameMenu(0.0f);
+        RenderProject();
+        HideInGameMenuDialog();
+    }
     TARVO_LOG_INFO(1, "Save game progress.");
     SaveProgress();
 }

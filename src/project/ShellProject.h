@@ -32,7 +32,9 @@ public:
 
     // ---- Focus and menus
     virtual void OnApplicationFocus(bool gained) = 0;
-    virtual void ShowInGameMenuDialog(bool show) = 0;
+    // Opens the in-game menu (at once when noFade, else fading in); the
+    // application asks for it without fade when the window loses the focus.
+    virtual void ShowInGameMenuDialog(bool noFade) = 0;
     virtual void ShowBadScreenSizeDialog() = 0;
     // The renderer saves the next frame as a numbered screenshot.
     virtual void RequestScreenshot() = 0;

@@ -70,6 +70,7 @@ void CHierarchy::ShowDialog(const std::shared_ptr<CHierarchyObject>& dialog, flo
         LogWarning(__FILE__, __LINE__, "Tarvo::CHierarchy::ShowDialog", 2, "Dialog is already opened!");
         return;
     }
+    control->SetDialogStack(std::static_pointer_cast<CHierarchy>(m_self));
     if (fadeTime == 0.0f)
     {
         control->SetDialogAlpha(1.0f);

@@ -9,6 +9,7 @@
 #include "reflection/Property.h"
 #include "io/IHierarchy.h"
 #include "scene/ObjectCollection.h"
+#include "scene/TreeShape.h"
 #include "scene/VisibleObject.h"
 #include "reflection/RttiSystem.h"
 #include "values/MathTypes.h"
@@ -21,6 +22,21 @@
 
 namespace Tarvo
 {
+namespace
+{
+std::atomic<uint64_t> g_treeShapeGeneration{0};
+} // namespace
+
+uint64_t GetTreeShapeGeneration()
+{
+    return g_treeShapeGeneration.load(std::memory_order_relaxed);
+}
+
+void NoteTreeShapeChange()
+{
+    g_treeShapeGeneration.fetch_add(1, std::memory_order_relaxed);
+}
+
 namespace
 {
 std::atomic<int> s_liveObjects{0};
@@ -350,6 +366,7 @@ bool CHierarchyObject::MoveChildUp(const std::shared_ptr<IHierarchyObject>& chil
         if (static_cast<IHierarchyObject*>(m_children[i].get()) == child.get())
         {
             std::swap(m_children[i], m_children[i - 1]);
+            NoteTreeShapeChange();
             return true;
         }
     return false;
@@ -364,6 +381,7 @@ bool CHierarchyObject::MoveChildDown(const std::shared_ptr<IHierarchyObject>& ch
         if (static_cast<IHierarchyObject*>(m_children[i].get()) == child.get())
         {
             std::swap(m_children[i], m_children[i + 1]);
+            NoteTreeShapeChange();
             return true;
         }
     return false;
@@ -453,6 +471,7 @@ void CHierarchyObject::RemChild(int index)
         child->m_indexedIn = nullptr;
     }
     m_children.erase(m_children.begin() + index);
+    NoteTreeShapeChange();
 }
 
 bool CHierarchyObject::RemoveChild(const std::shared_ptr<IHierarchyObject>& child)
@@ -719,6 +738,7 @@ void CHierarchyObject::Destroy()
     {
         ScopedLock lock(GetChildLock());
         children.swap(m_children);
+        NoteTreeShapeChange();
         for (const std::shared_ptr<CHierarchyObject>& child : children)
             if (child && child->m_indexedIn == this)
                 child->m_indexedIn = nullptr;
@@ -751,6 +771,7 @@ void CHierarchyObject::AddChild(const std::shared_ptr<CHierarchyObject>& child)
         child->m_indexedIn = this;
     }
     m_children.push_back(child);
+    NoteTreeShapeChange();
 }
 
 int CHierarchyObject::GetIndexInParent(const std::shared_ptr<IHierarchyObject>& object) const

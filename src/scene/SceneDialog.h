@@ -4,9 +4,15 @@
 // beside their scene-object base, and the document reaches them through it.
 //
 // A dialog leaves the stack by itself: when it becomes hidden (at the end of
-// a fade-out, or hidden directly) it calls CHierarchy::RemoveDialog.
+// a fade-out, or hidden directly) it calls CHierarchy::RemoveDialog on the
+// document whose stack holds it, which may be another document than its own
+// (the project shows dialogs kept in dialog scenes over the location).
+#include <memory>
+
 namespace Tarvo
 {
+class CHierarchy;
+
 class ISceneDialog
 {
 public:
@@ -24,5 +30,7 @@ public:
     // The dialog's own reaction to an accepted or a cancelled close.
     virtual void HandleAccept() = 0;
     virtual void HandleCancel() = 0;
+    // The document whose stack the dialog was just put on.
+    virtual void SetDialogStack(const std::weak_ptr<CHierarchy>& /*stack*/) {}
 };
 } // namespace Tarvo

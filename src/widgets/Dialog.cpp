@@ -28,6 +28,13 @@ std::shared_ptr<CHierarchy> CDialog::GetScene() const
     return std::dynamic_pointer_cast<CHierarchy>(GetHierarchy());
 }
 
+std::shared_ptr<CHierarchy> CDialog::GetStackScene() const
+{
+    if (std::shared_ptr<CHierarchy> stack = m_stack.lock())
+        return stack;
+    return GetScene();
+}
+
 void CDialog::ShowDialog(float fadeTime)
 {
     if (const std::shared_ptr<CHierarchy> scene = GetScene())
@@ -36,7 +43,7 @@ void CDialog::ShowDialog(float fadeTime)
 
 void CDialog::HideDialog(bool cancel, float fadeTime)
 {
-    if (const std::shared_ptr<CHierarchy> scene = GetScene())
+    if (const std::shared_ptr<CHierarchy> scene = GetStackScene())
         scene->HideDialog(std::static_pointer_cast<CHierarchyObject>(GetSelf()), cancel, fadeTime);
 }
 
@@ -62,7 +69,8 @@ void CDialog::SetVisible(bool visible)
 
 void CDialog::LeaveStack()
 {
-    const std::shared_ptr<CHierarchy> scene = GetScene();
+    const std::shared_ptr<CHierarchy> scene = GetStackScene();
+    m_stack.reset();
     const std::shared_ptr<CRttiClass> self = GetSelf();
     if (scene && self)
         scene->RemoveDialog(std::static_pointer_cast<CHierarchyObject>(self));

@@ -217,7 +217,7 @@ struct FocusScript
         case Phase::Unfocused:
             // The first frame after the loss: the focus must be back by now.
             updatesAtReturn = project->GetUpdateCount();
-            menuAtReturn = project->IsInGameMenuRequested();
+            menuAtReturn = project->IsInGameMenuActive();
             {
                 Os::Message close;
                 close.id = Os::MsgClose;
@@ -306,9 +306,10 @@ TEST_F(ApplicationTest, StartsAtTheRequestedSizeAndLocationPausesWhileUnfocusedA
     EXPECT_EQ(exitCode, 0);
     ASSERT_EQ(script.phase, FocusScript::Phase::Closing) << "the focus never came back";
     EXPECT_GT(script.updatesAtLoss, 0);
-    // Losing the focus asked for the in-game menu, which is still open after it came back.
-    EXPECT_EQ(log.Count("In-game menu requested"), 1u);
-    EXPECT_TRUE(script.menuAtReturn);
+    // The forced location lies in no game content: losing the focus opens no
+    // in-game menu there, and nothing stands still when it comes back.
+    EXPECT_EQ(log.Count("ShowInGameMenu"), 0u);
+    EXPECT_FALSE(script.menuAtReturn);
     // No frame ran while the focus was away; the first one after it updated once.
     EXPECT_EQ(script.framesWhileUnfocused, 0);
     EXPECT_EQ(script.updatesAtReturn, script.updatesAtLoss + 1);

@@ -270,6 +270,29 @@ TEST_F(ConsoleTest, NoSurfaceNoConsole)
     EXPECT_FALSE(IsConsoleVisible());
 }
 
+// The developer's key shows the process's console window when hidden and
+// hides it when shown (the surface hears each change once); without a
+// console it does nothing and says so.
+TEST_F(ConsoleTest, TheWindowToggleFlipsTheProcesssConsole)
+{
+    const std::shared_ptr<ConsoleImpl> console = Make();
+    ASSERT_NE(console, nullptr);
+    const std::shared_ptr<IConsoleSink> before = ExchangeConsoleImpl(console);
+    EXPECT_TRUE(ToggleConsoleWindow());
+    EXPECT_TRUE(console->IsVisible());
+    EXPECT_TRUE(IsConsoleVisible()) << "the application's view of the same console";
+    WaitForEvent("Visible");
+    EXPECT_TRUE(ToggleConsoleWindow());
+    EXPECT_FALSE(console->IsVisible());
+    WaitForEvent("Hidden");
+    ExchangeConsoleImpl(nullptr);
+    EXPECT_FALSE(ToggleConsoleWindow());
+    ExchangeConsoleImpl(before);
+    std::lock_guard<std::mutex> lock(m_shared->lock);
+    EXPECT_EQ(std::count(m_shared->events.begin(), m_shared->events.end(), "Visible"), 1);
+    EXPECT_EQ(std::count(m_shared->events.begin(), m_shared->events.end(), "Hidden"), 1);
+}
+
 TEST(ConsoleTerminal, ColouredLinesWaitWhileHidden)
 {
     Tarvo::Test::TempDir dir;

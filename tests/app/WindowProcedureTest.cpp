@@ -46,7 +46,7 @@ public:
         calls.push_back("PaintWindow");
     }
     void OnApplicationFocus(bool gained) override { calls.push_back(gained ? "Focus true" : "Focus false"); }
-    void ShowInGameMenuDialog(bool show) override { calls.push_back(show ? "Menu true" : "Menu false"); }
+    void ShowInGameMenuDialog(bool noFade) override { calls.push_back(noFade ? "Menu true" : "Menu false"); }
     void ShowBadScreenSizeDialog() override { calls.push_back("BadScreenSize"); }
     void RequestScreenshot() override { calls.push_back("Screenshot"); }
     bool IsFullscreen() override { return fullscreen; }

@@ -73,6 +73,26 @@ TEST_F(SwitchModes, ALoadedRenderTextureIsMadeAgainOnTheNewDevice)
     EXPECT_EQ(image->GetTexture(), after->GetTexture());
 }
 
+// A device that cannot start (Direct3D 9 without a window) leaves the game
+// with the device it had, drawing on, and the switch reports the failure.
+TEST_F(SwitchModes, AFailedSwitchKeepsTheDeviceItHad)
+{
+    CGfxRenderer& renderer = FrontEndTest::Start();
+    ASSERT_TRUE(renderer.ExecuteCommand("switch gl"));
+    ASSERT_EQ(renderer.GetRendererType(), RendererType::OpenGL);
+    const auto texture =
+        std::dynamic_pointer_cast<CGfxRenderTexture>(renderer.CreateRenderTexture("rt", 16, 16, true));
+    ASSERT_TRUE(texture && texture->LoadResources());
+
+    LogCapture log;
+    EXPECT_FALSE(renderer.ExecuteCommand("switch dx9"));
+    EXPECT_TRUE(log.Contains("failed: going back to type 1"));
+    ASSERT_NE(renderer.GetDeviceRenderer(), nullptr) << "the game keeps a device";
+    EXPECT_EQ(renderer.GetRendererType(), RendererType::OpenGL);
+    EXPECT_EQ(Device().CountResources(ResourceType::RenderTexture), 1) << "its resources are made again";
+    EXPECT_TRUE(renderer.Render());
+}
+
 TEST(FullScreenPicture, KeepsTheBackBufferAspectAndCentresByTheRules)
 {
     const struct

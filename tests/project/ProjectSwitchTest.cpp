@@ -6,6 +6,7 @@
 // target, the back node, the used-switcher search and the zoom-scene lookup.
 #include "core/Kelm.h"
 #include "core/StartupParams.h"
+#include "gfx/GfxText2D.h"
 #include "io/IHierarchy.h"
 #include "kernel/Platform.h"
 #include "objects/DebugConsole.h"
@@ -576,6 +577,32 @@ TEST_F(ProjectSwitchTest, TheConsoleBrowsesTheSceneEnteredBySwitches)
         ASSERT_NE(console->GetCurrentObject(), nullptr) << room;
         EXPECT_EQ(console->GetCurrentObject(), m_project->GetActiveScene()->GetRoot()) << room;
     }
+}
+
+// The engine's start-up prepares the console's overlay on its renderer and
+// the project's render step brings it up to date: the prompt names the scene
+// on screen, the newest output line is at the bottom.
+TEST_F(ProjectSwitchTest, TheRenderStepRefreshesTheConsoleOverlay)
+{
+    ASSERT_TRUE(SwitchTo("room1"));
+    const std::shared_ptr<CConsole> console = CConsole::GetInstance();
+    ASSERT_TRUE(console->IsInitialized());
+    const std::shared_ptr<IGfxText2D> prompt = console->GetPromptDrawable();
+    const std::shared_ptr<IGfxText2D> bottom = console->GetLineDrawable(CConsole::kVisibleLines - 1);
+    ASSERT_NE(prompt, nullptr);
+    ASSERT_NE(bottom, nullptr);
+    console->SetActive(true);
+    console->ExecuteCommand("cd Scene");
+    console->ExecuteCommand("cd..");
+    console->ExecuteCommand("roots");
+    console->SetInputLine("dir");
+    EXPECT_EQ(prompt->GetText(), "root > ");
+    m_project->RenderProject();
+    const std::string rootName = m_project->GetActiveScene()->GetRoot()->GetName();
+    EXPECT_EQ(prompt->GetText(), rootName + " > dir");
+    EXPECT_EQ(bottom->GetText(), rootName);
+    EXPECT_TRUE(bottom->IsVisible());
+    console->SetActive(false);
 }
 
 TEST_F(ProjectSwitchTest, TheCursorsObjectIsNeverSavedWithTheScene)

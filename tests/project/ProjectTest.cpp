@@ -694,10 +694,10 @@ TEST_F(ProjectTest, TheProjectAnswersTheScreenQuestionsOfItsScenes)
     config->SetInt("WIDESCREEN", 0);
     CConfig::ResetCachedFlags();
 
+    // No game content runs: asking for the in-game menu opens nothing (the
+    // menu itself: ProjectKeysTest).
     EXPECT_FALSE(asked->IsInGameMenuActive());
     m_project->ShowInGameMenuDialog(true);
-    EXPECT_TRUE(asked->IsInGameMenuActive());
-    m_project->ShowInGameMenuDialog(false);
     EXPECT_FALSE(asked->IsInGameMenuActive());
 
     EXPECT_FALSE(asked->GetOverrideSceneDeformation());

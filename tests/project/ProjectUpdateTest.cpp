@@ -268,9 +268,31 @@ protected:
 
     // Writes the game folder, starts the core, loads the project and enters
     // its start-up location; then adds the recorders (location and project tree).
+    // With m_inContent the location "Room" lies in a game content and the
+    // plain dialog "Menu" of a dialogs scene is the in-game menu.
     void Start(const std::string& projectClass = "CProject", const std::string& extraSettings = "",
                const std::function<void()>& beforeLoad = {})
     {
+        const std::string room = R"(
+    <OBJECT NAME="Room" CLASSNAME="CProject_Hierarchy" GUID="4300:0:0:0:0:0:0:0:0:2:0">
+      <SCHEMA><PROPERTY NAME="Filename">room.kelmmap</PROPERTY></SCHEMA>
+    </OBJECT>)";
+        const std::string inContent = R"(
+    <OBJECT NAME="Dialogs" CLASSNAME="CProject_Dialogs" GUID="4300:0:0:0:0:0:0:0:0:5:0">
+      <SCHEMA><PROPERTY NAME="Filename">dialogs.kelmmap</PROPERTY></SCHEMA>
+    </OBJECT>
+    <OBJECT NAME="Standard" CLASSNAME="CProject_GameContent" GUID="4300:0:0:0:0:0:0:0:0:6:0">
+      <OBJECT NAME="Room" CLASSNAME="CProject_Location" GUID="4300:0:0:0:0:0:0:0:0:2:0">
+        <SCHEMA><PROPERTY NAME="Filename">room.kelmmap</PROPERTY></SCHEMA>
+      </OBJECT>
+    </OBJECT>)";
+        Write("Game/dialogs.kelmmap", R"(<?xml version="1.0" encoding="utf-8"?>
+<HIERARCHY>
+  <OBJECT NAME="DialogsScene" CLASSNAME="CHierarchyRoot" GUID="4300:4:0:0:0:0:0:0:0:1:0">
+    <OBJECT NAME="Menu" CLASSNAME="CDialog" GUID="4300:4:0:0:0:0:0:0:0:2:0"/>
+  </OBJECT>
+</HIERARCHY>
+)");
         Write("settings.kelm", R"(<?xml version="1.0" encoding="utf-8"?>
 <Config>
   <OPTION NAME="FileSystem"><OPTION NAME="NoPacks">1</OPTION></OPTION>
@@ -281,10 +303,8 @@ protected:
   <OBJECT NAME="updateTest" CLASSNAME=")" + projectClass + R"(" GUID="4300:0:0:0:0:0:0:0:0:1:0">
     <SCHEMA>
       <PROPERTY NAME="StartUp Hierarchy">4300:0:0:0:0:0:0:0:0:2:0</PROPERTY>
-    </SCHEMA>
-    <OBJECT NAME="Room" CLASSNAME="CProject_Hierarchy" GUID="4300:0:0:0:0:0:0:0:0:2:0">
-      <SCHEMA><PROPERTY NAME="Filename">room.kelmmap</PROPERTY></SCHEMA>
-    </OBJECT>
+      <PROPERTY NAME="In Game Menu Class Name">CDialog</PROPERTY>
+    </SCHEMA>)" + (m_inContent ? inContent : room) + R"(
     <OBJECT NAME="Hall" CLASSNAME="CProject_Hierarchy" GUID="4300:0:0:0:0:0:0:0:0:3:0">
       <SCHEMA><PROPERTY NAME="Filename">hall.kelmmap</PROPERTY></SCHEMA>
     </OBJECT>
@@ -348,6 +368,7 @@ protected:
     CSoundTestHost m_host;
     TempDir m_dir;
     std::string m_settings;
+    bool m_inContent = false;
     std::string m_root;
     SKelmStartupParams m_record;
     std::shared_ptr<CProject> m_project;
@@ -455,6 +476,7 @@ TEST_F(ProjectUpdateTest, AtTimeScaleZeroTimersStandStillWhileInputReachesWidget
 // closes the sound's second tone follows.
 TEST_F(ProjectUpdateTest, WithTheInGameMenuOpenSoundsStandStillWhileTheMusicMovesOn)
 {
+    m_inContent = true;
     Start();
     const std::string game = m_root + "/";
     WriteWave(game + "a.wav", 1, kOutputRate, Sine(440.0, kOutputRate, kOutputRate / 10, 0.5));
@@ -516,6 +538,7 @@ TEST_F(ProjectUpdateTest, WithTheInGameMenuOpenSoundsStandStillWhileTheMusicMove
     };
 
     m_project->ShowInGameMenuDialog(true);
+    ASSERT_TRUE(m_project->IsInGameMenuActive());
     ASSERT_FALSE(kelm->GetSoundManager()->Play("seq.snd").expired());
     music->SetPlaylist(playlist, false, false);
     music->Play();
@@ -533,7 +556,7 @@ TEST_F(ProjectUpdateTest, WithTheInGameMenuOpenSoundsStandStillWhileTheMusicMove
     EXPECT_GT(level(1320.0, 1.3, 1.9), 0.05);
     EXPECT_EQ(music->GetCurrentSong(), songs[1]);
 
-    m_project->ShowInGameMenuDialog(false);
+    m_project->HideInGameMenuDialog();
     const size_t closedAt = capture.size() / 2;
     for (int i = 0; i < int(0.6f / kFrameSeconds); ++i)
         frame();
@@ -543,11 +566,101 @@ TEST_F(ProjectUpdateTest, WithTheInGameMenuOpenSoundsStandStillWhileTheMusicMove
     music->Stop(false);
 }
 
+// A "Sync with Cutscene" playlist's song pauses while the in-game menu is
+// open and goes on from where it stopped when the menu closes; the song of an
+// ordinary playlist plays on under the menu.
+TEST_F(ProjectUpdateTest, ASyncWithCutsceneSongPausesUnderTheMenuAndResumesInPlace)
+{
+    m_inContent = true;
+    Start();
+    const std::string game = m_root + "/";
+    WriteWave(game + "long.wav", 1, kOutputRate, Sine(660.0, kOutputRate, 4 * kOutputRate, 0.5));
+    IKelm* const kelm = CKelm::Kelm();
+    const std::shared_ptr<IFileSystem> files = kelm->GetFileSystem();
+    ASSERT_NE(files, nullptr);
+    files->RefreshFileMap(nullptr);
+    CKelm::SetHost(&m_host);
+    ReleaseAudioDevice();
+    ASSERT_TRUE(CreateAudioDevice(files, kelm, AudioDeviceKind::Output));
+    CKelm::GetServiceSlots().audioDevice = GetGlobalAudioDevice();
+    const auto device = std::dynamic_pointer_cast<CAudio2Device>(GetGlobalAudioDevice());
+    ASSERT_NE(device, nullptr);
+    const std::shared_ptr<cAudioSystem> system = device->GetAudioSystem();
+    ASSERT_NE(system, nullptr);
+    auto song = std::dynamic_pointer_cast<CProject_Song>(
+        m_project->GetHierarchy()->CreateObject("long.wav", "CProject_Song", m_project));
+    ASSERT_NE(song, nullptr);
+    song->SetFilename("long.wav");
+    CMusicManager::RegisterSong(song);
+    const std::shared_ptr<CMusicManager> music = CMusicManager::GetInstance();
+    ASSERT_NE(music, nullptr);
+
+    std::vector<float> capture;
+    const auto frames = [&](float seconds)
+    {
+        for (int i = 0; i < int(seconds / kFrameSeconds); ++i)
+        {
+            m_project->UpdateProject(kFrameSeconds);
+            std::vector<float> step(kStepFrames * 2);
+            for (int j = 0; j < 4; ++j)
+            {
+                system->Pump();
+                EXPECT_EQ(DSound::PumpManualMix(step.data(), kStepFrames), DSound::DS_OK);
+                capture.insert(capture.end(), step.begin(), step.end());
+            }
+        }
+    };
+    const auto seconds = [&] { return double(capture.size() / 2) / kOutputRate; };
+    for (const bool sync : {true, false})
+    {
+        SCOPED_TRACE(sync ? "Sync with Cutscene" : "ordinary playlist");
+        auto playlist = std::make_shared<CProject_MusicPlaylist>();
+        playlist->SetName(sync ? "Synced" : "Ordinary");
+        playlist->SetTimes(0.0f, 0.0f, 0.0f);
+        playlist->SetSyncWithCutscene(sync);
+        playlist->AppendEntry(song, 1.0f);
+        music->SetPlaylist(playlist, false, false);
+        music->Play();
+        frames(0.5f);
+        ASSERT_TRUE(song->IsPlaying());
+        const float atMenu = song->GetPosition();
+        EXPECT_GT(atMenu, 0.3f);
+
+        m_project->ShowInGameMenuDialog(true);
+        ASSERT_TRUE(m_project->IsInGameMenuActive());
+        const double menuFrom = seconds();
+        frames(0.5f);
+        const double menuTo = seconds();
+        EXPECT_EQ(song->IsPlaying(), !sync);
+        const double underMenu =
+            ToneAmplitude(capture, 660.0, size_t((menuFrom + 0.1) * kOutputRate), size_t(menuTo * kOutputRate));
+        if (sync)
+        {
+            EXPECT_LT(underMenu, 0.001);
+        }
+        else
+        {
+            EXPECT_GT(underMenu, 0.05);
+            EXPECT_GT(song->GetPosition(), atMenu + 0.4f);
+        }
+
+        const float beforeClose = sync ? atMenu : song->GetPosition();
+        m_project->HideInGameMenuDialog();
+        frames(0.25f);
+        EXPECT_TRUE(song->IsPlaying());
+        // In place: the paused song goes on from where it stopped.
+        EXPECT_NEAR(song->GetPosition(), beforeClose + 0.25f, 0.05f);
+        music->Stop(false);
+        frames(0.1f);
+    }
+}
+
 // The sound manager's own clock (its ambient level ramp) follows the step,
 // stands at 0 while the menu is open, and is not run at all by a project
 // loaded for editing.
 TEST_F(ProjectUpdateTest, TheSoundClockStopsForTheMenuAndIsNotRunForAnEditedProject)
 {
+    m_inContent = true;
     Start();
     const auto sounds = std::dynamic_pointer_cast<CSoundManager>(CKelm::Kelm()->GetSoundManager());
     ASSERT_NE(sounds, nullptr);
@@ -556,8 +669,9 @@ TEST_F(ProjectUpdateTest, TheSoundClockStopsForTheMenuAndIsNotRunForAnEditedProj
     EXPECT_FLOAT_EQ(sounds->GetCurrentAmbientLevel(), 0.75f);
     m_project->ShowInGameMenuDialog(true);
     m_project->UpdateProject(0.25);
+    ASSERT_TRUE(m_project->IsInGameMenuActive());
     EXPECT_FLOAT_EQ(sounds->GetCurrentAmbientLevel(), 0.75f);
-    m_project->ShowInGameMenuDialog(false);
+    m_project->HideInGameMenuDialog();
     m_project->UpdateProject(0.25);
     EXPECT_FLOAT_EQ(sounds->GetCurrentAmbientLevel(), 0.5f);
 
@@ -679,6 +793,7 @@ TEST_F(ProjectUpdateTest, AStuckSwitchMapConnectionIsReportedEveryFrame)
 // the in-game menu stays closed (the location runs with the real step).
 TEST_F(ProjectUpdateTest, AFocusGainResetsTheInputOnceExceptDuringFastForward)
 {
+    m_inContent = true;
     Start();
     const std::shared_ptr<CNewInput> input = Input();
     ASSERT_NE(input, nullptr);

@@ -607,6 +607,10 @@ uint32_t TestClock()
 TEST_F(SaveGameTest, PlayedTimeCountsOnlyWhileTheContentIsPlayed)
 {
     CProject_GameContent::SetClock(&TestClock);
+    // The fixture's plain dialog "Options" serves as the in-game menu.
+    const std::shared_ptr<IProperty> menuClass = m_project->FindProperty("In Game Menu Class Name", "");
+    ASSERT_NE(menuClass, nullptr);
+    menuClass->SetValue(std::string("CDialog"));
     ASSERT_TRUE(m_project->SetStartUpHierarchy("room1"));
     ASSERT_NE(m_project->LoadStartUpHierarchy(), nullptr);
     const std::shared_ptr<CProject_GameContent> bonus = Content("Bonus");
@@ -634,12 +638,15 @@ TEST_F(SaveGameTest, PlayedTimeCountsOnlyWhileTheContentIsPlayed)
         content->SetTimerActive(true);
         content->SetPlayedTime(c.start);
         content->SetTimerActive(!c.paused);
-        m_project->ShowInGameMenuDialog(c.menu);
+        if (c.menu)
+            m_project->ShowInGameMenuDialog(true);
+        ASSERT_EQ(m_project->IsInGameMenuActive(), c.menu);
         g_now = 1250;
         content->Update(0.0f);
         EXPECT_EQ(content->GetPlayedTime(), c.expected);
         // Back to play: the stopped interval is not counted later.
-        m_project->ShowInGameMenuDialog(false);
+        m_project->HideInGameMenuDialog();
+        ASSERT_FALSE(m_project->IsInGameMenuActive());
         content->SetTimerActive(true);
         const uint32_t before = content->GetPlayedTime();
         g_now = 1300;

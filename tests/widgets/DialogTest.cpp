@@ -254,3 +254,41 @@ TEST_F(DialogTest, HidingItDirectlyTakesItOffTheStack)
     EXPECT_TRUE(upper->IsVisible());
 }
 } // namespace
+
+namespace
+{
+// A dialog kept in one scene document and shown over another (as the game's
+// dialog scenes are shown over the location) closes on that other document's
+// stack and leaves it when hidden, at once or at the end of its fade-out;
+// its own document's stack is never touched. Shown through itself afterwards
+// it opens on its own document again.
+TEST_F(DialogTest, ADialogShownOverAnotherDocumentClosesThereAndLeavesThatStack)
+{
+    const auto dialog = MakeDialog("Quit");
+    const std::shared_ptr<CHierarchy> location = CHierarchy::Create(false);
+    ASSERT_NE(location, nullptr);
+    for (const float fade : {0.0f, 0.5f})
+    {
+        SCOPED_TRACE(fade);
+        location->ShowDialog(dialog, 0.0f);
+        ASSERT_EQ(location->GetTopDialog(), dialog);
+        TakeLog();
+        dialog->HideDialog(true, fade);
+        EXPECT_THAT(TakeLog(), testing::IsSupersetOf({"Quit OnCancel", "Quit cancel handler"}));
+        if (fade > 0.0f)
+        {
+            EXPECT_EQ(location->GetTopDialog(), dialog) << "fading out";
+            dialog->Update(fade);
+        }
+        EXPECT_FALSE(dialog->IsVisible());
+        EXPECT_EQ(location->GetDialogCount(), 0u);
+        EXPECT_EQ(m_scene->GetDialogCount(), 0u);
+    }
+    dialog->ShowDialog(0.0f);
+    EXPECT_EQ(m_scene->GetTopDialog(), dialog);
+    EXPECT_EQ(location->GetDialogCount(), 0u);
+    dialog->Hide();
+    EXPECT_EQ(m_scene->GetDialogCount(), 0u);
+    location->Finalize();
+}
+} // namespace

@@ -276,6 +276,54 @@ TEST_F(WidgetsInputTest, HolesNoInputDisabledAndFilteredWidgetsAreNotClicked)
     EXPECT_EQ(ClickEntries(Of("plain")).size(), 4u);
 }
 
+// The scene's key and character passes reach every widget of the tree once,
+// a parent before its children and children in order, through objects that
+// take no keys (a 2D object between two widgets), and follow the changes of
+// the tree between passes.
+TEST_F(WidgetsInputTest, KeyPassesReachTheWidgetsInTreeOrderThroughObjectsThatTakeNoKeys)
+{
+    auto top = MakeWidget("top", 0, 0, 10, 10);
+    ASSERT_NE(top, nullptr);
+    auto plain = std::dynamic_pointer_cast<CHierarchyObject>(m_scene->CreateObject("plain", "CHierarchyObject2D", top));
+    ASSERT_NE(plain, nullptr);
+    auto inner = MakeWidget("inner", 0, 0, 10, 10, plain);
+    auto deep = MakeWidget("deep", 0, 0, 10, 10, inner);
+    auto second = MakeWidget("second", 0, 0, 10, 10, top);
+    auto last = MakeWidget("last", 0, 0, 10, 10);
+    ASSERT_TRUE(inner && deep && second && last);
+
+    CTestWidget::journal.clear();
+    m_scene->SendKeyToWidgets(36, true);
+    m_scene->SendCharToWidgets(97);
+    m_scene->SendKeyToWidgets(36, false);
+    const Strings order = {"top", "inner", "deep", "second", "last"};
+    Strings expected;
+    for (const char* what : {"key down 36", "char 97", "key up 36"})
+        for (const std::string& name : order)
+            expected.push_back(name + ":" + what);
+    EXPECT_EQ(CTestWidget::journal, expected);
+
+    // The passes follow every change of the tree: a widget added, one
+    // destroyed, one moved before its sibling.
+    const auto downs = [&](int key)
+    {
+        CTestWidget::journal.clear();
+        m_scene->SendKeyToWidgets(key, true);
+        Strings names;
+        for (const std::string& entry : CTestWidget::journal)
+            names.push_back(entry.substr(0, entry.find(':')));
+        return names;
+    };
+    EXPECT_EQ(downs(37), order) << "the same tree again";
+    ASSERT_NE(MakeWidget("added", 0, 0, 10, 10, deep), nullptr);
+    EXPECT_EQ(downs(38), (Strings{"top", "inner", "deep", "added", "second", "last"}));
+    m_scene->DestroyObject(std::static_pointer_cast<IHierarchyObject>(inner));
+    EXPECT_EQ(downs(39), (Strings{"top", "second", "last"}));
+    ASSERT_TRUE(top->MoveChildUp(second));
+    ASSERT_NE(MakeWidget("fresh", 0, 0, 10, 10, plain), nullptr);
+    EXPECT_EQ(downs(40), (Strings{"top", "second", "fresh", "last"}));
+}
+
 TEST_F(WidgetsInputTest, KeysAndCharactersReachEveryWidgetOnceWithoutRepeats)
 {
     auto parent = MakeWidget("shown", 10, 10, 50, 50);
