@@ -58,19 +58,21 @@ struct SRun
     std::string dump; // the scene the run ended in, as XML
 };
 
-// A headless run in the garden to the frame limit with the door clicked,
-// the cheats switch as given and the keys at their frames (none when empty).
-SRun RunInTheGarden(bool cheats, const std::string& keys)
+// A headless run to the frame limit, in the garden with its door clicked
+// (or in the intro, untouched), with the cheats switch as given and the keys
+// at their frames (none when empty).
+SRun RunInTheGarden(bool cheats, const std::string& keys, bool garden = true)
 {
     GameFolder folder;
     SetCheats(folder, cheats);
     const fs::path dump = folder.Path() / "dump.xml";
     folder.AddSettings("\t<OPTION NAME=\"Debug\">\n\t\t<OPTION NAME=\"DumpSceneAtExit\">" + dump.string() +
                        "</OPTION>\n\t</OPTION>\n");
-    std::vector<std::string> arguments = {"-resolution", "1024",        "768",         "-renderer",
-                                          "Null",        "-location",   "garden",      "-fixed_step",
-                                          "1/64",        "-frame_limit", std::to_string(kFrameLimit),
-                                          "-click_frames", kDoorClick};
+    std::vector<std::string> arguments = {"-resolution", "1024",        "768",   "-renderer",
+                                          "Null",        "-fixed_step", "1/64",  "-frame_limit",
+                                          std::to_string(kFrameLimit)};
+    if (garden)
+        arguments.insert(arguments.end(), {"-location", "garden", "-click_frames", kDoorClick});
     if (!keys.empty())
         arguments.insert(arguments.end(), {"-key_frames", keys});
     GameProcess game(folder, arguments);
@@ -168,30 +170,37 @@ TEST(DemoKeys, WithTheCheatsSwitchOffNoDeveloperKeyOrCheatWordChangesTheRun)
     EXPECT_GT(plainMessages.size(), 50u) << "the log was read";
 }
 
-// Setting on: the cheat word typed into the console leads the next switch to
-// its node; Shift+F12 before the door's click stops the world, so the run
-// ends in the garden, its fade never done.
+// Setting on: the cheat word of a location typed into the console leads the
+// next switch there (the game content knows the word); the intro's word,
+// typed in the intro (a map of the project's own), is the project's; Shift+F12
+// before the door's click stops the world, so the run ends in the garden, its
+// fade never done.
 TEST(DemoKeys, WithTheCheatsSwitchOnTheCheatWordAndTheTimeScaleKeysAct)
 {
     const struct
     {
+        bool garden; // else the intro, without a click
         const char* keys;
         const char* endsIn;
-        const char* logged; // "" for nothing
+        const char* logged; // "" for no cheat at all
     } cases[] = {
-        {"", "hall", ""},
-        {kCheatWord, "study", "Cheat!!!"},
-        {"58@Shift+F12", "garden", ""},
+        {true, "", "hall", ""},
+        {true, kCheatWord, "study", "Cheat in game content!!!"},
+        {true, "58@Shift+F12", "garden", ""},
+        {false, "20@`;22@i;23@n;24@t;25@r;26@o;28@Return", "intro", "Cheat!!!"},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.keys);
-        const SRun run = RunInTheGarden(true, c.keys);
+        const SRun run = RunInTheGarden(true, c.keys, c.garden);
         EXPECT_EQ(RootName(run.dump), c.endsIn) << run.dump.substr(0, 400) << "\n" << run.log;
         if (*c.logged != '\0')
             EXPECT_NE(run.log.find(c.logged), std::string::npos) << run.log;
         else
-            EXPECT_EQ(run.log.find("Cheat!!!"), std::string::npos) << run.log;
+            for (const char* cheat : {"Cheat!!!", "Cheat in game content"})
+                EXPECT_EQ(run.log.find(cheat), std::string::npos) << cheat << "\n" << run.log;
+        if (!c.garden)
+            continue;
         // The door was used in each run; only the stopped world never got through.
         EXPECT_NE(run.log.find("Developer run: a left click at 880,440 after frame 60."), std::string::npos);
         EXPECT_EQ(run.log.find("Switch done!") != std::string::npos, std::string(c.endsIn) != "garden")
@@ -203,14 +212,14 @@ TEST(DemoKeys, WithTheCheatsSwitchOnTheCheatWordAndTheTimeScaleKeysAct)
 // TAB after the console key, "ab" typed into its line and the console key
 // again: with the switch on, the input overlay's lines stand at the top left
 // in the demo's "Default" font (white, from 10:10), the first of them
-// "Cheat: ab"; the rest of the intro is unchanged. With it off nothing is
-// drawn over the intro.
+// "Cheat: ab", and the renderer's statistics at the top right; the rest of
+// the intro is unchanged. With it off nothing is drawn over the intro.
 TEST(DemoKeys, TabDrawsTheInputOverlayWithTheConsolesLineOnlyWithTheSwitchOn)
 {
     using namespace Tarvo::Test::Demo;
     constexpr int kShot = 320;
-    // The overlay's lines, and its first line's glyphs (14 points: below 27).
-    constexpr SRect kOverlay{0, 0, 512, 384};
+    // The overlays' lines, and the first line's glyphs (14 points: below 27).
+    constexpr SRect kOverlay{0, 0, kWidth, 320};
     constexpr SRect kFirstLine{0, 10, 400, 17};
     for (const bool on : {false, true})
     {
