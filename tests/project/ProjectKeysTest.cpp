@@ -210,6 +210,7 @@ const char* const kProject = R"(<?xml version="1.0" encoding="utf-8"?>
       <OBJECT NAME="room2" CLASSNAME="CProject_Location" GUID="4500:0:0:0:0:0:0:0:0:12:0">
         <SCHEMA>
           <PROPERTY NAME="Filename">room2.kelmmap</PROPERTY>
+          <PROPERTY NAME="Cheat">second</PROPERTY>
           <PROPERTY NAME="Disable InGameMenu">1</PROPERTY>
         </SCHEMA>
       </OBJECT>
@@ -638,6 +639,33 @@ TEST_F(ProjectKeysTest, EnterOrAFullConsoleLineRequestsTheCommand)
         m_project->GlobalInputOnKeyDown(36, 0);
         EXPECT_EQ(m_project->IsConsoleCommandRequested(), cheats) << "100 characters";
         EXPECT_EQ(CConsole::GetInstance()->GetInputLine().size(), 100u) << "the key itself is not typed";
+        TearDown();
+        SetUp();
+    }
+}
+
+// The whole road of a cheat word: the console key opens the console, the
+// typed word and Enter reach the project's cheats in the next update, and the
+// switch that follows ends in the word's node. With the switch off the same
+// keys leave the player where they are.
+TEST_F(ProjectKeysTest, ATypedCheatWordAndEnterSwitchToItsNode)
+{
+    for (const bool cheats : {true, false})
+    {
+        SCOPED_TRACE(cheats ? "switch on" : "switch off");
+        Start("room1", cheats);
+        Tarvo::Test::LogCapture log;
+        Key(SDLK_BACKQUOTE);
+        EXPECT_EQ(CConsole::GetInstance()->IsActive(), cheats);
+        Type("second");
+        Key(SDLK_RETURN);
+        Frames(8);
+        EXPECT_EQ(log.Contains("Cheat in game content!!!"), cheats);
+        EXPECT_EQ(log.Contains("Switch done!"), cheats);
+        ASSERT_NE(m_project->GetCurrentNode(), nullptr);
+        EXPECT_EQ(m_project->GetCurrentNode()->GetName(), cheats ? "room2" : "room1");
+        EXPECT_EQ(CConsole::GetInstance()->GetInputLine(), "") << "the line is taken (or never typed)";
+        CConsole::GetInstance()->SetActive(false);
         TearDown();
         SetUp();
     }
