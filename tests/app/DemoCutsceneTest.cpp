@@ -194,15 +194,22 @@ TEST(DemoCutscene, TheConsoleKeyOpensTheConsoleOverTheIntro)
                     shown = shown * 0.8 + 255.0 * 0.2;
                 value = uint8_t(std::lround(shown));
             }
+    // The prompt: the intro's root and " > " (the "Small" font, white, at the
+    // strip's left end).
+    ASSERT_TRUE(DrawText(expected, (folder.Path() / "Game" / "DejaVuSansMono.ttf").string(), "intro > ", kSmallSize,
+                         0, kInputTop));
     KeepPicture("console_shot", shots[0]);
     KeepPicture("console_expected", expected);
-    // The prompt's line is compared on its own: the rest of the screen first
-    // (the movie aside, which plays on).
-    const SRect prompt{0, kInputTop - 4, kWidth, 30};
+    // The whole screen but the playing movie, the prompt's glyphs with a
+    // little more tolerance for their edges.
+    const SRect prompt{0, kInputTop, 120, kInputHeight + 6};
     EXPECT_LE(CountBeyond(shots[0], expected, kTolerance + 1, kMovie) -
                   DifferingIn(shots[0], expected, prompt, kTolerance + 1),
               kAllowed);
-    // The prompt names the intro's root: its glyphs differ from the bare strip.
-    EXPECT_GT(DifferingIn(shots[0], expected, prompt, 24), 100) << "no prompt on the input line";
+    EXPECT_LE(DifferingIn(shots[0], expected, prompt, 8), prompt.width * prompt.height / 100)
+        << "the prompt is not \"intro > \"";
+    // Without the console the top of the intro would be bright.
+    const SPicture intro = ComposeIntro(folder, true, "clear_up.png");
+    EXPECT_GT(DifferingIn(shots[0], intro, {0, 0, kWidth, kPanelHeight}, 8), kWidth * kPanelHeight / 2);
 }
 #endif
