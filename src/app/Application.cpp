@@ -333,6 +333,11 @@ void Application::ApplyDeveloperSettings()
         LogInfo(kSource, __LINE__, "Application::ApplyDeveloperSettings", 0,
                 "Developer run: a left click at %d,%d is to follow frame %llu.", click.x, click.y,
                 static_cast<unsigned long long>(click.frame));
+    loop.SetFrameKeys(settings.keys);
+    for (const SFrameKey& key : settings.keys)
+        LogInfo(kSource, __LINE__, "Application::ApplyDeveloperSettings", 0,
+                "Developer run: the key %s is to follow frame %llu.", key.name.c_str(),
+                static_cast<unsigned long long>(key.frame));
     if (settings.fixedFrameStep > 0.0f || settings.frameLimit > 0 || !settings.screenshotFrames.empty())
     {
         std::string frames;

@@ -280,14 +280,15 @@ void ParseCommandLine(const std::vector<std::string>& arguments, CommandLineOpti
             }
         }
         else if (option == "-fixed_step" || option == "-frame_limit" || option == "-screenshot_frames" ||
-                 option == "-click_frames")
+                 option == "-click_frames" || option == "-key_frames")
         {
             if (needs(1))
             {
                 std::string& target = option == "-fixed_step"          ? options.fixedFrameStep
                                       : option == "-frame_limit"       ? options.frameLimit
                                       : option == "-screenshot_frames" ? options.screenshotFrames
-                                                                       : options.clickFrames;
+                                      : option == "-click_frames"      ? options.clickFrames
+                                                                       : options.keyFrames;
                 target = textValue(option, value(1));
                 i += 1;
             }
@@ -415,6 +416,8 @@ std::string CommandLineHelp(const std::string& programName)
            "                           (setting Debug.ScreenshotFrames)\n"
            "  -click_frames <l>        after these frames a left click at x,y reaches the window,\n"
            "                           such as 40@512,384;90@20,700\n"
+           "  -key_frames <l>          after these frames a key (with Shift+, Ctrl+, Alt+) reaches\n"
+           "                           the window, such as 40@Tab;50@Shift+F12;60@`\n"
            "  --help, -h               print this list and exit\n"
            "\n"
            "Numbers are decimal or hexadecimal (0x10). An unknown argument or a bad value is\n"

@@ -36,11 +36,13 @@ struct CommandLineOptions
     // "-write_used_lists": write the release's resource lists and end.
     bool writeUsedLists = false;
     // Developer runs, as given (checked where they are applied; empty: not given):
-    // "-fixed_step", "-frame_limit", "-screenshot_frames", "-click_frames".
+    // "-fixed_step", "-frame_limit", "-screenshot_frames", "-click_frames",
+    // "-key_frames".
     std::string fixedFrameStep;
     std::string frameLimit;
     std::string screenshotFrames;
     std::string clickFrames;
+    std::string keyFrames;
 };
 
 // Reads the arguments (UTF-8, without the program name) into options, which

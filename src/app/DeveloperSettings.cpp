@@ -5,8 +5,10 @@
 #include "io/Config.h"
 #include "io/SettingsKeys.h"
 #include "kernel/Log.h"
+#include "platform/win32/Window.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 
@@ -148,6 +150,66 @@ bool ParseClickList(std::string_view text, std::vector<SFrameClick>& clicks)
     return true;
 }
 
+bool ParseKeyList(std::string_view text, std::vector<SFrameKey>& keys)
+{
+    static constexpr struct
+    {
+        std::string_view prefix;
+        uint32_t bit;
+    } kModifiers[] = {{"shift+", Os::ModifierShift}, {"ctrl+", Os::ModifierControl}, {"alt+", Os::ModifierAlt}};
+    const auto startsWith = [](std::string_view text, std::string_view prefix)
+    {
+        if (text.size() < prefix.size())
+            return false;
+        for (size_t i = 0; i < prefix.size(); ++i)
+            if (char(std::tolower(static_cast<unsigned char>(text[i]))) != prefix[i])
+                return false;
+        return true;
+    };
+    std::vector<SFrameKey> list;
+    size_t start = 0;
+    for (;;)
+    {
+        const size_t end = text.find(';', start);
+        const std::string_view entry =
+            text.substr(start, end == std::string_view::npos ? text.size() - start : end - start);
+        const size_t at = entry.find('@');
+        SFrameKey key;
+        if (list.size() == kMaxFrameKeys || at == std::string_view::npos ||
+            !ParseFrameCount(entry.substr(0, at), key.frame))
+            return false;
+        std::string_view name = entry.substr(at + 1);
+        for (bool found = true; found;)
+        {
+            found = false;
+            for (const auto& modifier : kModifiers)
+                // "Shift++" would leave "+", a key of its own: the prefix needs a key after it.
+                if (name.size() > modifier.prefix.size() && startsWith(name, modifier.prefix) &&
+                    (key.modifiers & modifier.bit) == 0)
+                {
+                    key.modifiers |= modifier.bit;
+                    name.remove_prefix(modifier.prefix.size());
+                    found = true;
+                }
+        }
+        // Names are short; anything longer is no key.
+        if (name.empty() || name.size() > 32)
+            return false;
+        key.scanCode = Os::Window::KeyScanCodeFromName(std::string(name));
+        if (key.scanCode == 0)
+            return false;
+        key.name = std::string(entry.substr(at + 1));
+        list.push_back(std::move(key));
+        if (end == std::string_view::npos)
+            break;
+        start = end + 1;
+    }
+    std::stable_sort(list.begin(), list.end(),
+                     [](const SFrameKey& a, const SFrameKey& b) { return a.frame < b.frame; });
+    keys = std::move(list);
+    return true;
+}
+
 SDeveloperSettings ReadDeveloperSettings(IConfig* config, const CommandLineOptions& options,
                                          std::vector<std::string>* problems)
 {
@@ -191,6 +253,9 @@ SDeveloperSettings ReadDeveloperSettings(IConfig* config, const CommandLineOptio
     if (!options.clickFrames.empty() && !ParseClickList(options.clickFrames, settings.clicks))
         problem("Option -click_frames", options.clickFrames,
                 "a list of clicks \"frame@x,y\" separated by \";\" (such as 40@512,384)");
+    if (!options.keyFrames.empty() && !ParseKeyList(options.keyFrames, settings.keys))
+        problem("Option -key_frames", options.keyFrames,
+                "a list of keys \"frame@key\" separated by \";\" (such as 40@Tab;50@Shift+F12)");
     return settings;
 }
 } // namespace Tarvo

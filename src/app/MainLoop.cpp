@@ -100,6 +100,14 @@ void MainLoop::Frame()
                 static_cast<unsigned long long>(m_frameCount));
         m_client.PostClick(click.x, click.y);
     }
+    for (; m_nextKey < m_keys.size() && m_keys[m_nextKey].frame <= m_frameCount && m_client.IsActivated();
+         ++m_nextKey)
+    {
+        const SFrameKey& key = m_keys[m_nextKey];
+        LogInfo("GameApp", __LINE__, "MainLoop::Frame", 0, "Developer run: the key %s after frame %llu.",
+                key.name.c_str(), static_cast<unsigned long long>(m_frameCount));
+        m_client.PostKey(key.scanCode, key.modifiers);
+    }
     if (m_frameLimit > 0 && m_frameCount >= m_frameLimit)
     {
         m_ended = true;
@@ -214,6 +222,14 @@ void MainLoop::SetFrameClicks(std::vector<SFrameClick> clicks)
                      [](const SFrameClick& a, const SFrameClick& b) { return a.frame < b.frame; });
     m_clicks = std::move(clicks);
     m_nextClick = 0;
+}
+
+void MainLoop::SetFrameKeys(std::vector<SFrameKey> keys)
+{
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const SFrameKey& a, const SFrameKey& b) { return a.frame < b.frame; });
+    m_keys = std::move(keys);
+    m_nextKey = 0;
 }
 
 void MainLoop::SetWaitFunction(WaitFunction function, void* context)

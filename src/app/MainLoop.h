@@ -14,8 +14,8 @@
 // run as the automatic fast forward's do (also while inactive or paused) and
 // are never paced, so a run is the same frame by frame each time. A frame
 // limit ends the game after that many frames through the normal shutdown,
-// screenshot frames have the renderer save those frames, and frame clicks are
-// posted to the window after their frames.
+// screenshot frames have the renderer save those frames, and frame clicks and
+// keys are posted to the window after their frames.
 #include "app/DeveloperSettings.h"
 #include "app/Timer.h"
 
@@ -61,6 +61,10 @@ public:
     // Posts a left click at the window position (pixels) to the window's
     // event queue, as a player's click would arrive.
     virtual void PostClick(int x, int y) = 0;
+    // Posts a key (a keyboard scan code) with the modifier keys held
+    // (Os::ModifierState bits) to the window's event queue, as a player's
+    // typing would arrive.
+    virtual void PostKey(int scanCode, uint32_t modifiers) = 0;
 };
 
 class MainLoop
@@ -118,6 +122,8 @@ public:
     // the application is not activated they wait for the first frame after
     // which it is. Each posted click is logged with its frame.
     void SetFrameClicks(std::vector<SFrameClick> clicks);
+    // Keys posted after frame n in the same way (after that frame's clicks).
+    void SetFrameKeys(std::vector<SFrameKey> keys);
     // Frames that ran so far (one per OnIdle until the limit).
     uint64_t GetFrameCount() const { return m_frameCount; }
     // Seconds of game time handed to the client so far (the sum of the steps).
@@ -160,5 +166,7 @@ private:
     std::vector<uint64_t> m_screenshotFrames;
     std::vector<SFrameClick> m_clicks;
     size_t m_nextClick = 0;
+    std::vector<SFrameKey> m_keys;
+    size_t m_nextKey = 0;
 };
 } // namespace Tarvo

@@ -400,6 +400,11 @@ void WindowProcedure::PostClick(int x, int y)
     m_window.PostClick(x, y);
 }
 
+void WindowProcedure::PostKey(int scanCode, uint32_t modifiers)
+{
+    m_window.PostKey(scanCode, modifiers);
+}
+
 void WindowProcedure::RequestScreenshot()
 {
     if (m_project != nullptr)

@@ -73,6 +73,7 @@ public:
     // As Print Screen: the project's renderer saves the next frame.
     void RequestScreenshot() override;
     void PostClick(int x, int y) override;
+    void PostKey(int scanCode, uint32_t modifiers) override;
 
 private:
     int64_t Default(const Os::Message& message, bool handledByInput);

@@ -317,7 +317,8 @@ TEST(CommandLine, HelpIsAskedByEitherSpelling)
     // Every option the parser knows is listed.
     for (const char* option : {"-location", "-language", "-resolution", "-renderer", "-root_paths", "-device",
                                "-build", "-lowres", "-highres", "-focustest", "-ffauto", "-ffstep", "-ffseed",
-                               "-use_save", "-no_sound", "-no_music", "-fake_de", "-use_atlas", "--help"})
+                               "-use_save", "-no_sound", "-no_music", "-fake_de", "-use_atlas", "-fixed_step",
+                               "-frame_limit", "-screenshot_frames", "-click_frames", "-key_frames", "--help"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
     // "--help" itself is no unknown argument.
     std::vector<std::string> warnings;

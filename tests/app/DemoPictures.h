@@ -52,6 +52,8 @@ struct SRect
 };
 constexpr SRect kButton{864, 680, 120, 48};
 constexpr SRect kMovie{40, 632, 128, 96};
+// The button that plays the intro's story (story_up.png at rest).
+constexpr SRect kStoryButton{720, 680, 120, 48};
 
 // The intro's text overlay: the English text of its dictionary key
 // (Game_en/text.xml) in the "Small" font of kelm.kelmfont, from its position.
@@ -301,9 +303,10 @@ inline SPicture GrabUntil(Display* display, Window window, const std::function<b
 }
 
 // The picture of the intro: its background, its title when withTitle, the
-// text overlay's line, the docked version label, and the button showing the
-// given picture file (the movie's rectangle is left as the background;
-// comparisons skip it). Empty when a file is unreadable.
+// text overlay's line, the docked version label, the story button at rest,
+// and the button showing the given picture file (the movie's rectangle is
+// left as the background; comparisons skip it). Empty when a file is
+// unreadable.
 inline SPicture ComposeIntro(const GameFolder& folder, bool withTitle, const std::string& buttonImage)
 {
     const std::filesystem::path game = folder.Path() / "Game";
@@ -316,7 +319,8 @@ inline SPicture ComposeIntro(const GameFolder& folder, bool withTitle, const std
     if (!DrawText(expected, font, kNote, kSmallSize, kNoteLeft, kNoteTop) ||
         !DrawText(expected, font, kVersion, kSmallSize, kVersionLeft, kVersionTop))
         return {};
-    if (!Place(expected, (game / buttonImage).string(), kButton.left, kButton.top))
+    if (!Place(expected, (game / buttonImage).string(), kButton.left, kButton.top) ||
+        !Place(expected, (game / "story_up.png").string(), kStoryButton.left, kStoryButton.top))
         return {};
     return expected;
 }

@@ -123,7 +123,9 @@ TEST(DemoRelease, TheGameRunsFromThePackagesBuiltByItsUsedResourceLists)
     // picture, not the frames' descriptor.
     const std::set<std::string> textures = ListedNames(root / "usedtextures.dump");
     for (const char* name : {"intro.png", "beacon.png", "clear_up.png", "clear_over.png", "clear_down.png",
-                             "clip.tarvomovie", "arrow.png", "splash_studio.png", "splash_notice.png"})
+                             "clip.tarvomovie", "arrow.png", "splash_studio.png", "splash_notice.png",
+                             "story.png", "story_up.png", "story_over.png", "story_down.png", "skip_up.png",
+                             "skip_over.png", "skip_down.png"})
         EXPECT_EQ(textures.count(name), 1u) << name << " is not in the used-texture list";
     EXPECT_EQ(textures.count("unused_sketch.png"), 0u);
     EXPECT_EQ(textures.count("beacon.kelmimage"), 0u);

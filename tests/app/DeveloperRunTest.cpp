@@ -108,3 +108,40 @@ TEST(DeveloperRun, AWrongValueIsReportedAndIgnored)
     EXPECT_EQ(log.find("Frame limit reached: 20 frames, 0.3125 s"), std::string::npos)
         << "the steps were measured";
 }
+
+// Keys at frames reach the game as a player's typing would, with their
+// modifiers held: Alt+F4 after frame 5 closes the game through its normal
+// shutdown before another frame updates; Ctrl+Alt+F4 (Control held as well) does not, and
+// the run goes on to its frame limit.
+TEST(DeveloperRun, KeysAtFramesArriveWithTheirModifiers)
+{
+    const struct
+    {
+        const char* keys;
+        bool closes;
+    } cases[] = {{"5@Alt+F4", true}, {"5@Ctrl+Alt+F4", false}, {"5@F4", false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.keys);
+        GameFolder folder;
+        folder.AddSettings(DebugSettings(Option("FixedFrameStep", "1/64") + Option("FrameLimit", "40")));
+        std::vector<std::string> arguments = kHeadless;
+        arguments.insert(arguments.end(), {"-key_frames", c.keys});
+        GameProcess game(folder, arguments);
+        ASSERT_TRUE(game.Started());
+        const std::optional<int> status = game.WaitForExit();
+        ASSERT_TRUE(status.has_value()) << "the game did not end by itself\n" << game.LogText();
+        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << DescribeStatus(*status);
+        const std::string log = game.LogText();
+        EXPECT_NE(log.find(std::string("Developer run: the key ") + (c.keys + 2) + " after frame 5."),
+                  std::string::npos)
+            << log;
+        SClosed closed;
+        ASSERT_TRUE(ParseClosed(log, closed)) << log;
+        EXPECT_EQ(log.find("Frame limit reached") == std::string::npos, c.closes) << log;
+        if (c.closes)
+            EXPECT_EQ(closed.updates, 5) << "no update after the key's frame";
+        else
+            EXPECT_EQ(closed.updates, 40);
+    }
+}

@@ -4,6 +4,7 @@
 #include "app/DeveloperSettings.h"
 #include "app/CommandLine.h"
 #include "io/Config.h"
+#include "platform/win32/PlatformInput.h"
 
 #include "support/LogCapture.h"
 
@@ -177,6 +178,68 @@ TEST(DeveloperSettings, ClickListsAreReadOrRefusedWhole)
     EXPECT_TRUE(ReadDeveloperSettings(&config, options, &problems).clicks.empty());
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_NE(problems[0].find("Option -click_frames: \"12@30\" is not a list of clicks"), std::string::npos)
+        << problems[0];
+    EXPECT_TRUE(log.Contains(problems[0]));
+}
+
+// Keys at frames: "frame@key" entries separated by ";", the key a name of the
+// keyboard after any of the modifiers "Shift+", "Ctrl+", "Alt+" (case
+// ignored), ordered by frame; anything else is refused whole.
+TEST(DeveloperSettings, KeyListsAreReadOrRefusedWhole)
+{
+    using Keys = std::vector<SFrameKey>;
+    // The scan codes of the keyboard's names (SDL's USB usage numbers).
+    constexpr int kA = 4, kGrave = 53, kTab = 43, kReturn = 40, kF12 = 69, kKeypadPlus = 87;
+    constexpr uint32_t kShift = Os::ModifierShift, kCtrl = Os::ModifierControl, kAlt = Os::ModifierAlt;
+    const struct
+    {
+        const char* text;
+        bool ok;
+        Keys keys;
+    } cases[] = {
+        {"40@Tab", true, {{40, kTab, 0, "Tab"}}},
+        {"9@`;3@a;9@Return", true, {{3, kA, 0, "a"}, {9, kGrave, 0, "`"}, {9, kReturn, 0, "Return"}}},
+        {"5@Shift+F12", true, {{5, kF12, kShift, "Shift+F12"}}},
+        {"5@ctrl+ALT+a", true, {{5, kA, kCtrl | kAlt, "ctrl+ALT+a"}}},
+        {"5@Alt+Ctrl+Shift+A", true, {{5, kA, kShift | kCtrl | kAlt, "Alt+Ctrl+Shift+A"}}},
+        {"5@Keypad +", true, {{5, kKeypadPlus, 0, "Keypad +"}}},
+        {"", false, {}},
+        {"0@Tab", false, {}},            // frames count from 1
+        {"5Tab", false, {}},             // no "@"
+        {"5@", false, {}},               // no key
+        {"5@Shift+", false, {}},         // a modifier alone
+        {"5@Tabulator", false, {}},      // no such key
+        {"5@Super+Tab", false, {}},      // no such modifier
+        {"5@Shift+Shift+Tab", false, {}}, // a modifier twice
+        {"5@Tab;", false, {}},           // an empty entry
+        {"5@Tab;x@Tab", false, {}},      // one bad entry refuses the list
+    };
+    for (const auto& c : cases)
+    {
+        Keys keys{{7, kA, 0, "a"}};
+        EXPECT_EQ(ParseKeyList(c.text, keys), c.ok) << c.text;
+        const Keys expected = c.ok ? c.keys : Keys{{7, kA, 0, "a"}};
+        EXPECT_EQ(keys, expected) << c.text << ": a refused list changes nothing";
+    }
+    std::string many;
+    for (size_t i = 0; i <= kMaxFrameKeys; ++i)
+        many += (many.empty() ? "" : ";") + std::to_string(i + 1) + "@a";
+    Keys keys;
+    EXPECT_FALSE(ParseKeyList(many, keys)) << "more keys than a run posts";
+
+    // From the command line only; a wrong list is reported and ignored.
+    CConfig config(std::shared_ptr<IXMLNode>{});
+    CommandLineOptions options;
+    std::vector<std::string> warnings;
+    ParseCommandLine({"-key_frames", "12@Tab"}, options, &warnings);
+    EXPECT_TRUE(warnings.empty());
+    EXPECT_EQ(ReadDeveloperSettings(&config, options).keys, (Keys{{12, kTab, 0, "Tab"}}));
+    ParseCommandLine({"-key_frames", "12@Tabs"}, options);
+    Tarvo::Test::LogCapture log;
+    std::vector<std::string> problems;
+    EXPECT_TRUE(ReadDeveloperSettings(&config, options, &problems).keys.empty());
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find("Option -key_frames: \"12@Tabs\" is not a list of keys"), std::string::npos)
         << problems[0];
     EXPECT_TRUE(log.Contains(problems[0]));
 }

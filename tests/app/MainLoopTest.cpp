@@ -50,6 +50,10 @@ public:
     {
         events.push_back("Click " + std::to_string(x) + "," + std::to_string(y));
     }
+    void PostKey(int scanCode, uint32_t modifiers) override
+    {
+        events.push_back("Key " + std::to_string(scanCode) + "+" + std::to_string(modifiers));
+    }
 
     size_t Count(const std::string& event) const
     {
@@ -449,5 +453,34 @@ TEST_F(MainLoopTest, FrameClicksWaitForTheActivatedApplication)
     m_loop.OnIdle();
     EXPECT_EQ(m_client.Count("Click 9,8"), 1u);
     EXPECT_TRUE(log.Contains("Developer run: a left click at 9,8 after frame 5."));
+}
+
+// Frame keys go like the clicks: after their frame, each once, in their order
+// within a frame and after that frame's clicks; held back while the
+// application is not activated, and logged with the frame they follow.
+TEST_F(MainLoopTest, FrameKeysArePostedAfterTheirFramesAndClicksOnce)
+{
+    Tarvo::Test::LogCapture log;
+    m_loop.SetFixedFrameStep(0.0625f);
+    m_loop.SetFrameClicks({{2, 1, 1}});
+    m_loop.SetFrameKeys({{2, 43, 0, "Tab"}, {1, 4, 1, "Shift+a"}, {2, 69, 2, "Ctrl+F12"}, {6, 53, 0, "`"}});
+    m_loop.OnIdle();
+    m_loop.OnIdle();
+    m_client.activated = false;
+    m_loop.OnIdle();
+    m_loop.OnIdle();
+    m_loop.OnIdle();
+    m_loop.OnIdle();
+    EXPECT_EQ(m_client.Count("Key 53+0"), 0u) << "no key reaches an inactive window";
+    m_client.activated = true;
+    m_loop.OnIdle();
+    std::vector<std::string> posted;
+    for (const std::string& e : m_client.events)
+        if (e.rfind("Key ", 0) == 0 || e.rfind("Click ", 0) == 0 || e == "Update")
+            posted.push_back(e);
+    EXPECT_EQ(posted, (std::vector<std::string>{"Update", "Key 4+1", "Update", "Click 1,1", "Key 43+0", "Key 69+2",
+                                                "Update", "Update", "Update", "Update", "Update", "Key 53+0"}));
+    EXPECT_TRUE(log.Contains("Developer run: the key Shift+a after frame 1."));
+    EXPECT_TRUE(log.Contains("Developer run: the key ` after frame 7."));
 }
 } // namespace Tarvo

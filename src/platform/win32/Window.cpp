@@ -22,6 +22,14 @@ bool IsInvisibleDriver(const char* driver)
     return driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
 }
 
+// The event type of the marks PostKey queues around its keys: their code is
+// the modifiers the keys between them hold. Registered once.
+uint32_t PostedModifiersEvent()
+{
+    static const uint32_t type = SDL_RegisterEvents(1);
+    return type;
+}
+
 // The close request that stands for a window another program destroyed.
 Message LostWindowClose()
 {
@@ -143,6 +151,91 @@ void Window::PostClick(int x, int y)
         button.x = x;
         button.y = y;
     }
+    for (SDL_Event& event : events)
+    {
+        event.common.timestamp = SDL_GetTicks();
+        SDL_PushEvent(&event);
+    }
+}
+
+int Window::KeyScanCodeFromName(const std::string& name)
+{
+    const SDL_Scancode code = SDL_GetScancodeFromName(name.c_str());
+    return code == SDL_SCANCODE_UNKNOWN ? 0 : int(code);
+}
+
+void Window::PostKey(int scanCode, uint32_t modifiers)
+{
+    const uint32_t marks = PostedModifiersEvent();
+    if (m_window == nullptr || scanCode <= 0 || scanCode >= SDL_NUM_SCANCODES || marks == uint32_t(-1))
+        return;
+    const uint32_t id = SDL_GetWindowID(static_cast<SDL_Window*>(m_window));
+    const auto scan = static_cast<SDL_Scancode>(scanCode);
+    const SDL_Keycode key = SDL_GetKeyFromScancode(scan);
+    uint16_t mod = KMOD_NONE;
+    if (modifiers & ModifierShift)
+        mod |= KMOD_LSHIFT;
+    if (modifiers & ModifierControl)
+        mod |= KMOD_LCTRL;
+    if (modifiers & ModifierAlt)
+        mod |= KMOD_LALT;
+    std::vector<SDL_Event> events;
+    const auto mark = [&](uint32_t held)
+    {
+        SDL_Event event;
+        SDL_zero(event);
+        event.type = marks;
+        event.user.windowID = id;
+        event.user.code = int32_t(held);
+        events.push_back(event);
+    };
+    const auto keyEvent = [&](SDL_Scancode code, bool down, uint16_t held)
+    {
+        SDL_Event event;
+        SDL_zero(event);
+        event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        event.key.windowID = id;
+        event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+        event.key.keysym.scancode = code;
+        event.key.keysym.sym = SDL_GetKeyFromScancode(code);
+        event.key.keysym.mod = held;
+        events.push_back(event);
+    };
+    const SDL_Scancode modifierKeys[] = {SDL_SCANCODE_LSHIFT, SDL_SCANCODE_LCTRL, SDL_SCANCODE_LALT};
+    const uint32_t modifierBits[] = {ModifierShift, ModifierControl, ModifierAlt};
+    mark(modifiers);
+    uint16_t held = KMOD_NONE;
+    const uint16_t heldBits[] = {KMOD_LSHIFT, KMOD_LCTRL, KMOD_LALT};
+    for (size_t i = 0; i < 3; ++i)
+        if (modifiers & modifierBits[i])
+        {
+            held |= heldBits[i];
+            keyEvent(modifierKeys[i], true, held);
+        }
+    keyEvent(scan, true, mod);
+    // The character a player's key types: printable keys without Control or Alt.
+    if (key >= 32 && key < 127 && (modifiers & (ModifierControl | ModifierAlt)) == 0)
+    {
+        char character = char(key);
+        if ((modifiers & ModifierShift) && character >= 'a' && character <= 'z')
+            character = char(character - 'a' + 'A');
+        SDL_Event text;
+        SDL_zero(text);
+        text.type = SDL_TEXTINPUT;
+        text.text.windowID = id;
+        text.text.text[0] = character;
+        events.push_back(text);
+    }
+    keyEvent(scan, false, mod);
+    // The modifiers count as released from here on, so that their own
+    // releases report them up.
+    mark(0);
+    for (size_t i = 3; i-- > 0;)
+        if (modifiers & modifierBits[i])
+        {
+            held &= uint16_t(~heldBits[i]);
+            keyEvent(modifierKeys[i], false, held);
+        }
     for (SDL_Event& event : events)
     {
         event.common.timestamp = SDL_GetTicks();
@@ -284,7 +377,7 @@ void Window::SetFullscreen(bool on, int width, int height)
 uint32_t Window::GetModifierState()
 {
     const SDL_Keymod mods = SDL_GetModState();
-    uint32_t state = 0;
+    uint32_t state = m_postedModifiers;
     if (mods & KMOD_SHIFT)
         state |= ModifierShift;
     if (mods & KMOD_CTRL)
@@ -381,6 +474,12 @@ void Window::Translate(const void* sdlEvent)
     if (X11WindowWatch::IsDestroyedEvent(sdlEvent))
     {
         m_translated.push_back(LostWindowClose());
+        return;
+    }
+    const auto* event = static_cast<const SDL_Event*>(sdlEvent);
+    if (event->type == PostedModifiersEvent())
+    {
+        m_postedModifiers = uint32_t(event->user.code) & (ModifierShift | ModifierControl | ModifierAlt);
         return;
     }
     m_scratch.clear();

@@ -43,6 +43,11 @@ public:
     // Queues a record behind those already posted (taken before new SDL events).
     void PostMessage(const Message& message);
     void PostClick(int x, int y) override;
+    void PostKey(int scanCode, uint32_t modifiers) override;
+    // The keyboard scan code of a key name as the keyboard layer names keys
+    // ("A", "`", "Tab", "Return", "F12", "Keypad +", case ignored); 0 for a
+    // name that is no key. Needs no video.
+    static int KeyScanCodeFromName(const std::string& name);
 
     // IWindow
     bool IsAlive() const override { return m_window != nullptr; }
@@ -86,5 +91,8 @@ private:
     std::deque<Message> m_translated;
     std::vector<Message> m_scratch;
     std::unique_ptr<SdlMessageTranslator> m_translator;
+    // Modifiers that posted keys hold (ModifierState bits), set and cleared
+    // by marks queued around them.
+    uint32_t m_postedModifiers = 0;
 };
 } // namespace Tarvo::Os

@@ -67,6 +67,13 @@ public:
     // button pressed and released) behind the events already waiting, as the
     // window system delivers a player's click. Nothing once the window is gone.
     virtual void PostClick(int x, int y) { (void)x, (void)y; }
+    // Queues a key typed on the keyboard: the modifier keys (ModifierState
+    // bits) pressed, the key pressed (with its character when it types one
+    // and neither Control nor Alt is held) and released, the modifiers
+    // released; while its records are handled the modifiers count as held.
+    // The key is a keyboard scan code (Window::KeyScanCodeFromName). Nothing
+    // once the window is gone.
+    virtual void PostKey(int scanCode, uint32_t modifiers) { (void)scanCode, (void)modifiers; }
 };
 
 } // namespace Tarvo::Os

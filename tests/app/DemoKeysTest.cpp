@@ -1,0 +1,271 @@
+// The developer keys of the real game on a copy of the demo, headless, with
+// the fixed frame step 1/64 s: keys typed into the window at chosen frames
+// ("-key_frames") go through the window's events and the frame loop as a
+// player's would. With the settings file's "Cheats.Enabled" off, none of the
+// console key, a typed cheat word and Enter, TAB, CONTROL+ALT+D, Shift+F12 and
+// Ctrl+M changes anything: the scene the run ends in, written at exit
+// ("Debug.DumpSceneAtExit"), and the log's messages are those of the same run
+// without the keys. With it on (the demo's own setting), the cheat word typed
+// into the console sends the next switch to its node, and Shift+F12 stops the
+// world (time scale 0), so that the fade of a switch never ends. In a window
+// (an X server of the test's own), TAB with the switch on draws the input
+// overlay over the intro, its first line "Cheat: " with the console's input
+// line; with it off the intro is drawn as ever.
+#include "support/Files.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+// Last: they bring the X11 headers, whose macros clash with much.
+#include "DemoPictures.h"
+
+namespace
+{
+using Tarvo::Test::DescribeStatus;
+using Tarvo::Test::GameFolder;
+using Tarvo::Test::GameProcess;
+namespace fs = std::filesystem;
+
+// The garden's door (garden.kelmmap: 120 x 200 at 820:340), whose own target
+// is the hall; clicked after this frame.
+constexpr const char* kDoorClick = "60@880,440";
+constexpr int kFrameLimit = 300;
+
+// The console key, the cheat word "study" (the study's cheat in the demo's
+// project) and Enter.
+constexpr const char* kCheatWord = "20@`;22@s;23@t;24@u;25@d;26@y;28@Return";
+
+// Sets the demo's cheats switch in its settings file.
+void SetCheats(const GameFolder& folder, bool on)
+{
+    const fs::path settings = folder.Path() / "tarvo_game.kelm";
+    std::string text = Tarvo::Test::ReadFile(settings);
+    const std::string option = "<OPTION NAME=\"Cheats\">\n\t\t<OPTION NAME=\"Enabled\">1</OPTION>";
+    const size_t at = text.find(option);
+    ASSERT_NE(at, std::string::npos) << "the demo's settings turn the cheats on\n" << text;
+    if (!on)
+        text[at + option.size() - std::string("1</OPTION>").size()] = '0';
+    Tarvo::Test::WriteFile(settings, text);
+}
+
+struct SRun
+{
+    std::string log;
+    std::string dump; // the scene the run ended in, as XML
+};
+
+// A headless run to the frame limit, in the garden with its door clicked
+// (or in the intro, untouched), with the cheats switch as given and the keys
+// at their frames (none when empty).
+SRun RunInTheGarden(bool cheats, const std::string& keys, bool garden = true)
+{
+    GameFolder folder;
+    SetCheats(folder, cheats);
+    const fs::path dump = folder.Path() / "dump.xml";
+    folder.AddSettings("\t<OPTION NAME=\"Debug\">\n\t\t<OPTION NAME=\"DumpSceneAtExit\">" + dump.string() +
+                       "</OPTION>\n\t</OPTION>\n");
+    std::vector<std::string> arguments = {"-resolution", "1024",        "768",   "-renderer",
+                                          "Null",        "-fixed_step", "1/64",  "-frame_limit",
+                                          std::to_string(kFrameLimit)};
+    if (garden)
+        arguments.insert(arguments.end(), {"-location", "garden", "-click_frames", kDoorClick});
+    if (!keys.empty())
+        arguments.insert(arguments.end(), {"-key_frames", keys});
+    GameProcess game(folder, arguments);
+    EXPECT_TRUE(game.Started());
+    const std::optional<int> status = game.WaitForExit();
+    EXPECT_TRUE(status.has_value()) << "the game did not end at its frame limit\n" << game.LogText();
+    if (status)
+    {
+        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << DescribeStatus(*status) << game.Output();
+    }
+    // The run's own folder is named alike in every run.
+    std::string log = game.LogText();
+    const std::string path = folder.Path().string();
+    for (size_t at = log.find(path); at != std::string::npos; at = log.find(path, at))
+        log.replace(at, path.size(), "{folder}");
+    SRun run{log, Tarvo::Test::ReadFile(dump)};
+    EXPECT_NE(run.log.find("Frame limit reached: " + std::to_string(kFrameLimit) + " frames"), std::string::npos)
+        << run.log;
+    EXPECT_EQ(run.log.find("KelmCrash"), std::string::npos) << run.log;
+    return run;
+}
+
+// The name of the scene's root in a dump ("" without one).
+std::string RootName(const std::string& dump)
+{
+    const size_t object = dump.find("<OBJECT ");
+    const size_t name = dump.find(" NAME=\"", object);
+    if (object == std::string::npos || name == std::string::npos)
+        return "";
+    const size_t end = dump.find('"', name + 7);
+    return dump.substr(name + 7, end - name - 7);
+}
+
+// The log's messages with their sources and levels, counted, leaving out what
+// differs between any two runs (the profiler's timings) and the lines that
+// name the developer run's own keys.
+std::map<std::string, int> Messages(const std::string& log)
+{
+    std::map<std::string, int> messages;
+    size_t start = 0;
+    while (start < log.size())
+    {
+        size_t end = log.find('\n', start);
+        if (end == std::string::npos)
+            end = log.size();
+        const std::string line = log.substr(start, end - start);
+        start = end + 1;
+        // "[source][line][function][time]:L:n: message"
+        const size_t source = line.find(']');
+        const size_t time = line.find("]:");
+        if (source == std::string::npos || time == std::string::npos)
+            continue;
+        const std::string from = line.substr(0, source);
+        const std::string message = line.substr(time + 1);
+        if (from.find("Profiler") != std::string::npos || message.find("Developer run: the key") != std::string::npos)
+            continue;
+        ++messages[from + message];
+    }
+    return messages;
+}
+
+// What one map has that the other has not, for failure messages.
+std::string Difference(const std::map<std::string, int>& a, const std::map<std::string, int>& b)
+{
+    std::string text;
+    for (const auto& [message, count] : a)
+    {
+        const auto other = b.find(message);
+        if (other == b.end() || other->second != count)
+            text += "  " + message + " (" + std::to_string(count) + " against " +
+                    std::to_string(other == b.end() ? 0 : other->second) + ")\n";
+    }
+    return text;
+}
+} // namespace
+
+// Setting off: every developer key and the cheat word change nothing.
+TEST(DemoKeys, WithTheCheatsSwitchOffNoDeveloperKeyOrCheatWordChangesTheRun)
+{
+    const SRun plain = RunInTheGarden(false, "");
+    // The console key, the cheat word and Enter; TAB, CONTROL+ALT+D,
+    // CONTROL+ALT+C; then, around the click, Shift+F12 and Ctrl+M.
+    const SRun keyed =
+        RunInTheGarden(false, std::string(kCheatWord) + ";30@Tab;31@Ctrl+Alt+D;32@Ctrl+Alt+C;58@Shift+F12;70@Ctrl+M");
+    EXPECT_NE(keyed.log.find("Developer run: the key Shift+F12 after frame 58."), std::string::npos) << keyed.log;
+    // The door's own way: the hall, in both runs, written alike.
+    EXPECT_EQ(RootName(plain.dump), "hall") << plain.dump.substr(0, 400);
+    EXPECT_EQ(keyed.dump, plain.dump);
+    for (const char* cheat : {"Cheat!!!", "Cheat ok", "Cheat in game content"})
+        EXPECT_EQ(keyed.log.find(cheat), std::string::npos) << cheat << "\n" << keyed.log;
+    const std::map<std::string, int> plainMessages = Messages(plain.log);
+    const std::map<std::string, int> keyedMessages = Messages(keyed.log);
+    EXPECT_EQ(Difference(keyedMessages, plainMessages), "") << "only with the keys";
+    EXPECT_EQ(Difference(plainMessages, keyedMessages), "") << "only without the keys";
+    EXPECT_GT(plainMessages.size(), 50u) << "the log was read";
+}
+
+// Setting on: the cheat word of a location typed into the console leads the
+// next switch there (the game content knows the word); the intro's word,
+// typed in the intro (a map of the project's own), is the project's; Shift+F12
+// before the door's click stops the world, so the run ends in the garden, its
+// fade never done.
+TEST(DemoKeys, WithTheCheatsSwitchOnTheCheatWordAndTheTimeScaleKeysAct)
+{
+    const struct
+    {
+        bool garden; // else the intro, without a click
+        const char* keys;
+        const char* endsIn;
+        const char* logged; // "" for no cheat at all
+    } cases[] = {
+        {true, "", "hall", ""},
+        {true, kCheatWord, "study", "Cheat in game content!!!"},
+        {true, "58@Shift+F12", "garden", ""},
+        {false, "20@`;22@i;23@n;24@t;25@r;26@o;28@Return", "intro", "Cheat!!!"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.keys);
+        const SRun run = RunInTheGarden(true, c.keys, c.garden);
+        EXPECT_EQ(RootName(run.dump), c.endsIn) << run.dump.substr(0, 400) << "\n" << run.log;
+        if (*c.logged != '\0')
+            EXPECT_NE(run.log.find(c.logged), std::string::npos) << run.log;
+        else
+            for (const char* cheat : {"Cheat!!!", "Cheat in game content"})
+                EXPECT_EQ(run.log.find(cheat), std::string::npos) << cheat << "\n" << run.log;
+        if (!c.garden)
+            continue;
+        // The door was used in each run; only the stopped world never got through.
+        EXPECT_NE(run.log.find("Developer run: a left click at 880,440 after frame 60."), std::string::npos);
+        EXPECT_EQ(run.log.find("Switch done!") != std::string::npos, std::string(c.endsIn) != "garden")
+            << run.log;
+    }
+}
+
+#if defined(TARVO_HAVE_X11) && defined(TARVO_HAVE_LIBPNG)
+// TAB after the console key, "ab" typed into its line and the console key
+// again: with the switch on, the input overlay's lines stand at the top left
+// in the demo's "Default" font (white, from 10:10), the first of them
+// "Cheat: ab", and the renderer's statistics at the top right; the rest of
+// the intro is unchanged. With it off nothing is drawn over the intro.
+TEST(DemoKeys, TabDrawsTheInputOverlayWithTheConsolesLineOnlyWithTheSwitchOn)
+{
+    using namespace Tarvo::Test::Demo;
+    constexpr int kShot = 320;
+    // The overlays' lines, and the first line's glyphs (14 points: below 27).
+    constexpr SRect kOverlay{0, 0, kWidth, 320};
+    constexpr SRect kFirstLine{0, 10, 400, 17};
+    for (const bool on : {false, true})
+    {
+        SCOPED_TRACE(on ? "switch on" : "switch off");
+        Tarvo::Test::VirtualDisplay server;
+        ASSERT_FALSE(server.Name().empty()) << "Xvfb did not start (scripts/install-deps installs it)";
+        GameFolder folder;
+        SetCheats(folder, on);
+        const fs::path pictures = folder.Path() / "pictures";
+        fs::create_directories(pictures);
+        GameProcess game(folder,
+                         {"-resolution", "1024", "768", "-fixed_step", "1/64", "-frame_limit",
+                          std::to_string(kShot + 1), "-screenshot_frames", std::to_string(kShot), "-key_frames",
+                          "300@`;302@a;303@b;305@`;310@Tab"},
+                         {"SDL_VIDEODRIVER=x11", "DISPLAY=" + server.Name(), "LIBGL_ALWAYS_SOFTWARE=1",
+                          "XDG_PICTURES_DIR=" + pictures.string()});
+        ASSERT_TRUE(game.Started());
+        std::optional<int> status;
+        for (int bound = 0; bound < 3 && !status; ++bound)
+            status = game.WaitForExit();
+        ASSERT_TRUE(status.has_value()) << "the game did not end at its frame limit\n" << game.LogText();
+        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << DescribeStatus(*status);
+        std::string fault;
+        const SPicture shot = ReadBmp(pictures / "Screenshot000.bmp", fault);
+        ASSERT_EQ(fault, "") << game.LogText();
+        const SPicture intro = ComposeIntro(folder, true, "clear_up.png");
+        ASSERT_EQ(intro.width, kWidth);
+        SPicture firstLine = intro;
+        ASSERT_TRUE(DrawText(firstLine, (folder.Path() / "Game" / "DejaVuSansMono.ttf").string(), "Cheat: ab", 14,
+                             10, 10));
+        KeepPicture(std::string("overlay_") + (on ? "on" : "off") + "_shot", shot);
+        KeepPicture(std::string("overlay_") + (on ? "on" : "off") + "_first_line", firstLine);
+        ASSERT_EQ(shot.width, kWidth);
+        // Outside the overlay's corner (and the playing movie), the intro.
+        EXPECT_LE(CountBeyond(shot, intro, kTolerance, kMovie) - DifferingIn(shot, intro, kOverlay, kTolerance),
+                  kAllowed);
+        const long overlay = DifferingIn(shot, intro, kOverlay, kTolerance);
+        if (!on)
+        {
+            EXPECT_LE(overlay, kOverlay.width * kOverlay.height / 200) << "something was drawn over the intro";
+            continue;
+        }
+        EXPECT_GT(overlay, 2000) << "no overlay over the intro";
+        // The first line is "Cheat: " and the console's line, nothing else.
+        EXPECT_LE(DifferingIn(shot, firstLine, kFirstLine, 8), kFirstLine.width * kFirstLine.height / 100)
+            << "the first line is not \"Cheat: ab\"";
+    }
+}
+#endif
