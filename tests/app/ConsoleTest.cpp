@@ -125,6 +125,24 @@ protected:
                                                         event) != m_shared->events.end();
                                    });
     }
+    // Waits until the events from the index on hold the event count times;
+    // gives the number found.
+    long WaitForEventCount(size_t from, const std::string& event, long count)
+    {
+        std::unique_lock<std::mutex> lock(m_shared->lock);
+        const auto found = [&]
+        {
+            const auto begin = m_shared->events.begin() + long(std::min(from, m_shared->events.size()));
+            return long(std::count(begin, m_shared->events.end(), event));
+        };
+        m_shared->changed.wait_for(lock, std::chrono::seconds(10), [&] { return found() >= count; });
+        return found();
+    }
+    size_t EventCount()
+    {
+        std::lock_guard<std::mutex> lock(m_shared->lock);
+        return m_shared->events.size();
+    }
 
     std::shared_ptr<RecordingSurface::Shared> m_shared = std::make_shared<RecordingSurface::Shared>();
 };
@@ -275,22 +293,26 @@ TEST_F(ConsoleTest, NoSurfaceNoConsole)
 // console it does nothing and says so.
 TEST_F(ConsoleTest, TheWindowToggleFlipsTheProcesssConsole)
 {
-    const std::shared_ptr<ConsoleImpl> console = Make();
+    std::shared_ptr<ConsoleImpl> console = Make();
     ASSERT_NE(console, nullptr);
+    // The surface heard the console's first state (hidden) before Make returned.
+    const size_t start = EventCount();
     const std::shared_ptr<IConsoleSink> before = ExchangeConsoleImpl(console);
     EXPECT_TRUE(ToggleConsoleWindow());
     EXPECT_TRUE(console->IsVisible());
     EXPECT_TRUE(IsConsoleVisible()) << "the application's view of the same console";
-    WaitForEvent("Visible");
+    EXPECT_EQ(WaitForEventCount(start, "Visible", 1), 1);
     EXPECT_TRUE(ToggleConsoleWindow());
     EXPECT_FALSE(console->IsVisible());
-    WaitForEvent("Hidden");
+    EXPECT_EQ(WaitForEventCount(start, "Hidden", 1), 1);
     ExchangeConsoleImpl(nullptr);
     EXPECT_FALSE(ToggleConsoleWindow());
     ExchangeConsoleImpl(before);
+    console.reset(); // the worker ends: every change it was told of is on the surface
     std::lock_guard<std::mutex> lock(m_shared->lock);
-    EXPECT_EQ(std::count(m_shared->events.begin(), m_shared->events.end(), "Visible"), 1);
-    EXPECT_EQ(std::count(m_shared->events.begin(), m_shared->events.end(), "Hidden"), 1);
+    const auto begin = m_shared->events.begin() + long(start);
+    EXPECT_EQ(std::count(begin, m_shared->events.end(), "Visible"), 1);
+    EXPECT_EQ(std::count(begin, m_shared->events.end(), "Hidden"), 1);
 }
 
 TEST(ConsoleTerminal, ColouredLinesWaitWhileHidden)
