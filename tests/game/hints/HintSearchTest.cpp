@@ -11,6 +11,7 @@
 #include "game/zoom/ZoomScene.h"
 #include "io/IHierarchy.h"
 #include "objects/HierarchySwitcher.h"
+#include "project/Project.h"
 #include "reflection/ClassRegistration.h"
 #include "reflection/Property.h"
 #include "reflection/RttiSystem.h"
@@ -93,6 +94,20 @@ bool CHintProbeSwitcher::RegisterFields(const std::shared_ptr<CClassTypeInfo>&)
 {
     return true;
 }
+// A project that plays a given scene.
+class CHintProbeProject : public CProject
+{
+    TARVO_DECLARE_CLASS(CHintProbeProject, CProject)
+
+public:
+    std::shared_ptr<IHierarchy> GetActiveSceneHierarchy() const override { return playing.lock(); }
+    std::weak_ptr<IHierarchy> playing;
+};
+TARVO_IMPLEMENT_CLASS(CHintProbeProject, 0)
+bool CHintProbeProject::RegisterFields(const std::shared_ptr<CClassTypeInfo>&)
+{
+    return true;
+}
 } // namespace Tarvo
 
 namespace Tarvo::Test
@@ -118,6 +133,7 @@ protected:
             CHintProbeAction::GetStaticTypeInfo();
             CHintProbeObject::GetStaticTypeInfo();
             CHintProbeSwitcher::GetStaticTypeInfo();
+            CHintProbeProject::GetStaticTypeInfo();
             return CRTTISystem::Get()._RegisterStaticTypes();
         }();
         ASSERT_TRUE(registered);
@@ -543,6 +559,31 @@ TEST_F(CloseZoomTest, WithoutAShownZoomTheSceneRootIsSearchedAndAClosedZoomsObje
     ASSERT_TRUE(m_hints->SearchHint(m_content, results, true, false));
     EXPECT_EQ(Named(results), std::vector<std::string>{"Inside"});
     EXPECT_FALSE(m_content->GetForceVisible());
+}
+
+TEST_F(HintSearchTest, TheSearchStartsInTheSceneTheProjectPlaysNotInTheHintSystemsOwnScene)
+{
+    // The hint system lives in a scene of its own (as in a HUD); the player
+    // is in another scene of the project.
+    const std::shared_ptr<CHierarchy> projectScene = NewScene();
+    auto project = Make<CHintProbeProject>(projectScene, "Game", "CHintProbeProject");
+    ASSERT_NE(project, nullptr);
+    m_start->SetProject(project);
+    const std::shared_ptr<CHierarchy> location = NewScene();
+    location->SetProject(project);
+    Probe(m_start, "InHintScene", Kind::Usable);
+    Probe(location, "InLocation", Kind::Usable);
+
+    HintList results;
+    ASSERT_TRUE(m_hints->SearchHintForFastForward(results));
+    EXPECT_EQ(Named(results), std::vector<std::string>{"InHintScene"}) << "without a played scene";
+
+    project->playing = location;
+    EXPECT_EQ(m_hints->GetHintRoot(), RootOf(location));
+    ASSERT_TRUE(m_hints->SearchHintForFastForward(results));
+    EXPECT_EQ(Named(results), std::vector<std::string>{"InLocation"});
+    m_start->SetProject(nullptr);
+    location->SetProject(nullptr);
 }
 
 TEST_F(HintSearchTest, ADestroyedHintSystemIsNoLongerInstalledAndFindsNothing)
