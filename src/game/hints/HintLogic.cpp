@@ -126,6 +126,7 @@ bool CPAHintLogic::SearchFor_UseHint()
 {
     for (const std::shared_ptr<CGameObject>& object : m_objects)
     {
+        // Something to use by itself now, else a click that would act.
         bool found = object->OffersUseHint();
         if (!found)
         {
