@@ -50,7 +50,9 @@ bool CHintProbeAction::RegisterFields(const std::shared_ptr<CClassTypeInfo>&)
 }
 
 // A game object that offers a use by itself (usable), or whose click fires an
-// action (action), or neither. Counts the dry runs of its click.
+// action (action), or neither. Counts the dry runs of its click. Its related
+// items are empty places: no rule that reads items exists yet, only their
+// number matters (to the seeded shuffle).
 class CHintProbeObject : public CGameObject
 {
     TARVO_DECLARE_CLASS(CHintProbeObject, CGameObject)
