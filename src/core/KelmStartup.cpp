@@ -40,6 +40,7 @@
 #include "game/hud/HUDClasses.h"
 #include "game/zoom/ZoomClasses.h"
 #include "game/cutscene/CutsceneClasses.h"
+#include "game/hints/HintsClasses.h"
 #include "reflection/FieldProperty.h"
 #include "reflection/PropertyGroups.h"
 #include "reflection/RttiSystem.h"
@@ -206,6 +207,7 @@ void CKelm::RegisterEngineClasses()
     RegisterHUDClasses();
     RegisterZoomClasses();
     RegisterCutsceneClasses();
+    RegisterHintsClasses();
     CRTTISystem::Get()._RegisterStaticTypes();
 }
 

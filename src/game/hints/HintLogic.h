@@ -1,0 +1,128 @@
+#pragma once
+// CPAHintLogic: finds the one useful next step in the scene in front of the
+// player. It tries a fixed list of rules on a search root (the zoom content
+// shown, else the root object of the scene the player is in): a hidden-object
+// scene, a playable minigame, an item-v2 use, an inventory-item use, a plain
+// use or click, something to pick up. Each rule tests candidates without
+// changing the game: their actions run in the action layer's dry-run mode,
+// which only records whether a game-play action would have run. When the
+// root holds nothing, a breadth-first walk over the active switchers looks
+// for the nearest root that does and names the first switcher on the way;
+// as a last resort the zoom that is shown is to be closed.
+//
+// Of the rules, only the plain use (rule 5) finds anything so far: the
+// hidden-object scenes, minigames, the inventory and the second item system
+// are not part of the engine yet, so their rules answer "nothing" and the
+// lists they would fill stay empty. The candidate lists are still built and
+// shuffled in their fixed order (items, objects, pickups), so a seeded
+// search draws the same numbers once those rules exist.
+//
+// Main thread only.
+#include "objects/HintSearch.h"
+
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace Tarvo
+{
+class CGameObject;
+class CHierarchyObject;
+class CHierarchySwitcher;
+class CItem;
+class IHierarchyObject;
+
+// One switcher the walk may follow: a hierarchy switcher (location, back,
+// exit, new-game). Zoom switchers join once they exist.
+class CSwitcherHolder
+{
+public:
+    explicit CSwitcherHolder(std::shared_ptr<CHierarchySwitcher> switcher) : m_switcher(std::move(switcher)) {}
+
+    // The root object of the scene the switcher leads to, empty when it
+    // leads nowhere now (no target, target not loaded).
+    std::shared_ptr<CHierarchyObject> GetTarget() const;
+    const std::shared_ptr<CHierarchySwitcher>& GetSwitcher() const { return m_switcher; }
+
+private:
+    std::shared_ptr<CHierarchySwitcher> m_switcher;
+};
+
+class CPAHintLogic
+{
+public:
+    using Root = std::shared_ptr<CHierarchyObject>;
+    using ObjectList = std::vector<std::shared_ptr<CGameObject>>;
+
+    CPAHintLogic() = default;
+
+    // The whole search from one root: dry-run mode on, the root's rules, the
+    // switcher walk, the close-zoom rule; afterwards dry-run mode off and
+    // reset, lists and cache emptied. When found, the hints are appended to
+    // results (the last one is the step to take); true when one was found.
+    bool SearchHint(const Root& root, bool allowLocationChange, HintList& results, bool randomise);
+
+    // The scene rules on one root, in their order; true at the first find.
+    bool SearchHintInRoot(const Root& root);
+    // Objects, Items and Pickups of the root (shuffled when Randomise is set).
+    void CollectCandidates(const Root& root);
+    bool SearchFor_HoInstanceHint(const Root& root);
+    bool SearchFor_MinigameHint();
+    bool SearchFor_UseItemV2OnObjectHint();
+    bool SearchFor_UseItemOnObjectHint();
+    bool SearchFor_UseHint();
+    bool SearchFor_CollectObject();
+    // A zoom is shown (and this is no probe): the hint is to close it.
+    bool SearchHintOnCloseZoom();
+    // The breadth-first walk over the switchers (SwitcherSearch.cpp).
+    bool SearchHintOnLocationSwitchers(const Root& root, bool skipLocationChange);
+    // The active switchers of the root in scene order, shuffled when
+    // Randomise is set; with skipLocationChange only those that stay in the
+    // location.
+    void CollectSwitchers(const Root& root, std::vector<std::shared_ptr<CSwitcherHolder>>& list,
+                          bool skipLocationChange);
+
+    // The root's game objects (the root and its descendants of class
+    // CGameObject or derived, in scene order), cached for one search.
+    const ObjectList& GetRootObjects(const Root& root);
+
+    void AddResult(const std::shared_ptr<SHintData>& hint) { m_results.push_back(hint); }
+    void ClearResults() { m_results.clear(); }
+    const HintList& GetResults() const { return m_results; }
+
+    void SetProbeOnly(bool probeOnly) { m_probeOnly = probeOnly; }
+    void SetLogFoundHints(bool log) { m_logFoundHints = log; }
+    bool GetRandomise() const { return m_randomise; }
+
+    // Shuffles the part of the list from index first on with HintRandom:
+    // for k from 1 to n - 1, j = HintRandom(k + 1) mod (k + 1), swap k and j.
+    // Fewer than two elements draw nothing.
+    template <class T> static void Shuffle(std::vector<T>& list, size_t first = 0)
+    {
+        const size_t n = list.size() > first ? list.size() - first : 0;
+        for (size_t k = 1; k < n; ++k)
+        {
+            const int32_t bound = int32_t(k + 1);
+            const size_t j = size_t(HintRandom(bound) % bound);
+            std::swap(list[first + k], list[first + j]);
+        }
+    }
+
+private:
+    // Keyed by the root's identity; the entry holds the root so that the key
+    // stays valid for the search.
+    struct SRootEntry
+    {
+        Root root;
+        ObjectList objects;
+    };
+    std::map<const CHierarchyObject*, SRootEntry> m_rootObjects;
+    bool m_probeOnly = false;
+    bool m_logFoundHints = true;
+    bool m_randomise = true;
+    ObjectList m_objects;
+    std::vector<std::shared_ptr<CItem>> m_items;
+    std::vector<std::shared_ptr<CHierarchyObject>> m_pickups;
+    HintList m_results;
+};
+} // namespace Tarvo

@@ -1,0 +1,6 @@
+#pragma once
+namespace Tarvo
+{
+// Registers the hint classes: the hint system.
+void RegisterHintsClasses();
+} // namespace Tarvo

@@ -1,0 +1,116 @@
+// The switcher walk of the hint search: when nothing can be done in the
+// search root, a breadth-first walk follows every active switcher to the
+// root it leads to, searches that root with the scene rules and goes on from
+// there until one root holds a hint. The hint names the first switcher on the
+// way from the start, so the player is sent one step toward the nearest goal.
+#include "game/hints/HintLogic.h"
+
+#include "game/zoom/ZoomContent.h"
+#include "io/IHierarchy.h"
+#include "kernel/Log.h"
+#include "objects/HierarchySwitcher.h"
+#include "scene/HierarchyObject.h"
+
+#include <algorithm>
+
+namespace Tarvo
+{
+namespace
+{
+// One root reached by the walk and the first switcher on the way to it
+// (empty for the starting root).
+struct SRootInfo
+{
+    std::shared_ptr<CHierarchyObject> root;
+    std::shared_ptr<CSwitcherHolder> firstSwitcher;
+};
+
+// Whether the switcher takes the player out of the current location (the
+// walk of a probe stays inside it).
+bool ChangesLocation(CHierarchySwitcher& switcher)
+{
+    return switcher.GetHintExclusionFlag();
+}
+} // namespace
+
+std::shared_ptr<CHierarchyObject> CSwitcherHolder::GetTarget() const
+{
+    if (!m_switcher)
+        return nullptr;
+    const std::shared_ptr<IHierarchy> hierarchy = m_switcher->GetTargetHierarchy();
+    return hierarchy ? std::dynamic_pointer_cast<CHierarchyObject>(hierarchy->GetRoot()) : nullptr;
+}
+
+void CPAHintLogic::CollectSwitchers(const Root& root, std::vector<std::shared_ptr<CSwitcherHolder>>& list,
+                                    bool skipLocationChange)
+{
+    const ObjectList& objects = GetRootObjects(root);
+    if (objects.empty())
+        return;
+    const std::shared_ptr<CZoomContent> content = std::dynamic_pointer_cast<CZoomContent>(root->GetZoomContent());
+    const bool previous = content && content->GetForceVisible();
+    if (content)
+        content->SetForceVisible(true);
+    // Zoom and hidden-object switchers would go to the front (neither kind
+    // exists yet); the others are listed in scene order.
+    const size_t front = list.size();
+    for (const std::shared_ptr<CGameObject>& object : objects)
+    {
+        auto switcher = std::dynamic_pointer_cast<CHierarchySwitcher>(object);
+        if (!switcher || !switcher->IsActive())
+            continue;
+        if (skipLocationChange && ChangesLocation(*switcher))
+            continue;
+        list.push_back(std::make_shared<CSwitcherHolder>(std::move(switcher)));
+    }
+    if (content)
+        content->SetForceVisible(previous);
+    if (m_randomise)
+        Shuffle(list, front);
+}
+
+bool CPAHintLogic::SearchHintOnLocationSwitchers(const Root& root, bool skipLocationChange)
+{
+    if (!root)
+        return false;
+    // The queue only grows and doubles as the set of roots already reached.
+    std::vector<SRootInfo> queue{SRootInfo{root, nullptr}};
+    std::shared_ptr<CSwitcherHolder> found;
+    for (size_t position = 0; position < queue.size() && !found; ++position)
+    {
+        // Copied: the queue grows below.
+        const SRootInfo entry = queue[position];
+        std::vector<std::shared_ptr<CSwitcherHolder>> switchers;
+        CollectSwitchers(entry.root, switchers, skipLocationChange);
+        for (const std::shared_ptr<CSwitcherHolder>& holder : switchers)
+        {
+            const std::shared_ptr<CHierarchyObject> target = holder->GetTarget();
+            if (!target)
+                continue;
+            if (std::any_of(queue.begin(), queue.end(), [&](const SRootInfo& info) { return info.root == target; }))
+                continue;
+            const std::shared_ptr<CSwitcherHolder> first = entry.firstSwitcher ? entry.firstSwitcher : holder;
+            if (SearchHintInRoot(target))
+            {
+                found = first;
+                break;
+            }
+            queue.push_back(SRootInfo{target, first});
+        }
+    }
+    if (!found)
+        return false;
+
+    auto hint = std::make_shared<SHintData>();
+    hint->Switcher = found->GetSwitcher();
+    hint->Type = int32_t(EHintType::LocationSwitcher);
+    AddResult(hint);
+    if (m_logFoundHints)
+    {
+        const std::shared_ptr<CHierarchyObject> node = hint->Switcher->GetTarget();
+        TARVO_LOG_INFO(1, "Found Hint on Location switcher: %s, target: %s", hint->Switcher->GetName().c_str(),
+                       node ? node->GetFullName().c_str() : "");
+    }
+    return true;
+}
+} // namespace Tarvo
