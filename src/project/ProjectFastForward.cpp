@@ -91,6 +91,7 @@ bool CProject::StartAutomaticFastForward(int stepLimit)
     m_fastForwardRunning = true;
     m_fastForwardWithResources = false;
     m_fastForwardAutomatic = true;
+    TARVO_LOG_INFO(1, "Automatic fast forward in the profile %s, step limit %d", name, int(stepLimit));
     return true;
 }
 

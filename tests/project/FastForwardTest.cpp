@@ -8,6 +8,7 @@
 #include "core/StartupParams.h"
 #include "gfx/GfxRenderer.h"
 #include "io/IHierarchy.h"
+#include "objects/GameServices.h"
 #include "objects/HierarchySwitcher.h"
 #include "objects/HintSearch.h"
 #include "objects/LogicObject.h"
@@ -18,6 +19,7 @@
 #include "reflection/RttiSystem.h"
 #include "render/RendererCommon.h"
 #include "scene/Hierarchy.h"
+#include "scene/VisibleObject.h"
 #include "support/LogCapture.h"
 #include "support/ProjectTree.h"
 #include "support/ScopedEnv.h"
@@ -371,24 +373,45 @@ TEST_F(FastForwardTest, AStepLimitOfThreeTakesThreeStepsAndEndsWithTheLocationsR
     EXPECT_EQ(DeviceFrames(), framesBefore + 1) << "frames are drawn again";
 }
 
-// The step limit values of the command line: 0 starts nothing (the option
-// was missing or not a number), -1 has no limit, a count stops the run.
-TEST_F(FastForwardTest, OnlyANonZeroStepValueStartsAnAutomaticRun)
+// Only the step limit of an automatic run ends it early: without a limit
+// (-1) the run goes on while actions are found; a limit counts the steps
+// since the program started. The limit stop ends the automatic run, so a run
+// resumed after it searches unseeded and has no limit.
+TEST_F(FastForwardTest, TheStepLimitEndsOnlyALimitedRunAndAResumedRunHasNoLimit)
 {
     Start();
+    const auto lever = Add<CFastForwardTestObject>("CFastForwardTestObject", "Lever");
+    ASSERT_NE(lever, nullptr);
+    auto use = Hint(EHintType::UseObject);
+    use->Object = lever;
     struct Case
     {
         int limit;
-        bool running;
+        bool running; // after 12 frames
+        int steps;
     };
-    for (const Case& c : {Case{0, false}, Case{-1, true}, Case{2, true}})
+    int stepsBefore = 0;
+    // The limit is compared with the step count since the start, which the
+    // first run leaves at 12.
+    for (const Case& c : {Case{-1, true, 12}, Case{14, false, 2}, Case{5, false, 0}})
     {
         SCOPED_TRACE(c.limit);
-        if (c.limit != 0)
-            m_project->StartAutomaticFastForward(c.limit);
+        m_search->script.assign(20, use);
+        m_project->StartAutomaticFastForward(c.limit);
+        Frames(12);
         EXPECT_EQ(m_project->IsFastForwarding(), c.running);
+        EXPECT_EQ(m_project->IsFastForwardAutomatic(), c.running);
+        EXPECT_EQ(m_project->GetFastForwardStepCount() - stepsBefore, c.steps);
         m_project->StopFastForward();
+        stepsBefore = m_project->GetFastForwardStepCount();
     }
+    // The limit was reached long ago: resumed, the run goes on unseeded.
+    const int seeded = m_search->seededSearches;
+    m_project->ResumeFastForward();
+    Frames(3);
+    EXPECT_TRUE(m_project->IsFastForwarding());
+    EXPECT_EQ(m_search->seededSearches, seeded);
+    EXPECT_EQ(m_search->plainSearches, 3);
 }
 
 // Outside a game (the start-up map) or without a HUD the run waits: no step
@@ -531,6 +554,35 @@ TEST_F(FastForwardTest, EachKindActsThroughItsReferenceAndBrokenHintsEndTheRun)
         m_project->StopFastForward();
         m_search->script.clear();
     }
+}
+
+// Closing the close-up hides the zoom content shown in front, and only it.
+TEST_F(FastForwardTest, TheCloseZoomHintHidesTheShownZoomContent)
+{
+    Start();
+    class ShownZoom final : public IGameObjectServices
+    {
+    public:
+        std::shared_ptr<CHierarchyObject> GetShownZoomContent() override { return shown; }
+        std::shared_ptr<CHierarchyObject> shown;
+    };
+    const auto shownZoom = Add<CVisibleObject>("CVisibleObject", "ShownZoom");
+    const auto otherZoom = Add<CVisibleObject>("CVisibleObject", "OtherZoom");
+    ASSERT_NE(shownZoom, nullptr);
+    ASSERT_NE(otherZoom, nullptr);
+    const auto services = std::make_shared<ShownZoom>();
+    services->shown = shownZoom;
+    SetGameObjectServices(services);
+    ASSERT_TRUE(shownZoom->GetVisibleFlag());
+    ASSERT_TRUE(otherZoom->GetVisibleFlag());
+
+    m_search->script.push_back(Hint(EHintType::CloseZoom));
+    m_project->FastForward({}, true);
+    Frames(1);
+    SetGameObjectServices(nullptr);
+    EXPECT_FALSE(shownZoom->GetVisibleFlag());
+    EXPECT_TRUE(otherZoom->GetVisibleFlag());
+    EXPECT_TRUE(m_project->IsFastForwarding());
 }
 
 // Without a hint system the run ends at its first searched step.
