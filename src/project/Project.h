@@ -129,8 +129,9 @@ public:
     // the command line (StartAutomaticFastForward) or by keys (Shift+F resumes
     // the last run, Shift+N single-steps, S stops).
     //
-    // Logs "FastForward!!", keeps the action whose stop conditions end the run
-    // and starts running; with or without rendering and scene resources.
+    // Logs "FastForward!!", keeps the content action that started the run
+    // (its stop conditions are not consulted: no content action starts runs
+    // yet) and starts running; with or without rendering and scene resources.
     bool FastForward(const std::weak_ptr<CHierarchyObject>& action, bool withResources);
     // The command-line run: the profile "seed<hint seed>" is made afresh
     // (an old one is deleted with its saves) and made current, then a run
