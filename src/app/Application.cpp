@@ -313,7 +313,7 @@ bool Application::Initialize(const std::vector<std::string>& arguments)
     if (m_options.fastForwardSeed != 0)
         m_project->SetFastForwardSeed(m_options.fastForwardSeed);
     if (m_options.fastForwardStep != 0)
-        m_project->StartFastForward(m_options.fastForwardStep);
+        m_project->StartAutomaticFastForward(m_options.fastForwardStep);
     return true;
 }
 

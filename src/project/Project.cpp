@@ -110,13 +110,6 @@ void CProject::Destroy()
     CHierarchyRoot::Destroy();
 }
 
-void CProject::InvokeNextFastForwardStep()
-{
-    TARVO_LOG_INFO(1, "Next fast forward step");
-    m_fastForwardRunning = true;
-    m_fastForwardNextStep = true;
-}
-
 std::shared_ptr<IHierarchyProject> CProject::GetSelfProject() const
 {
     return std::dynamic_pointer_cast<CProject>(std::const_pointer_cast<CRttiClass>(GetSelf()));

@@ -39,6 +39,7 @@ class CProject_Achievements;
 class CProject_GameContent;
 class CProject_Settings;
 class CProject_TapSettings;
+struct SHintData;
 class IAsyncTask;
 class IGfxChart2D;
 class IHierarchy;
@@ -120,8 +121,46 @@ public:
     virtual bool IsInMainMenu() const { return m_currentIsMainMenu; }
     // Fast forward runs (the application keeps updating an inactive window).
     virtual bool IsForcedRunning() const { return m_fastForwardRunning; }
-    // Logs "Next fast forward step" and sets the running and next-step flags.
+
+    // ---- Fast forward: the automatic play-through
+    // Each frame of a run the hint search names the next useful action, the
+    // project performs it and the scene is brought to rest at once, until a
+    // stop rule ends the run. A run is started by content (FastForward), by
+    // the command line (StartAutomaticFastForward) or by keys (Shift+F resumes
+    // the last run, Shift+N single-steps, S stops).
+    //
+    // Logs "FastForward!!", keeps the content action that started the run
+    // (its stop conditions are not consulted: no content action starts runs
+    // yet) and starts running; with or without rendering and scene resources.
+    bool FastForward(const std::weak_ptr<CHierarchyObject>& action, bool withResources);
+    // The command-line run: the profile "seed<hint seed>" is made afresh
+    // (an old one is deleted with its saves) and made current, then a run
+    // without resources starts whose seeded steps stop at stepLimit
+    // (-1: no limit).
+    bool StartAutomaticFastForward(int stepLimit);
+    // Sets the hint search's seed.
+    bool SetFastForwardSeed(int seed);
+    // Logs "Next fast forward step" and runs until the next step that acts.
     virtual void InvokeNextFastForwardStep();
+    // Logs "Try to restore last fast forward" and resumes the last run (its
+    // action, limit and counters) without single-stepping.
+    void ResumeFastForward();
+    // Logs "Stop fast forward", ends the run and loads the location's resources.
+    void StopFastForward();
+    bool IsFastForwardingWithoutResources() const { return m_fastForwardRunning && !m_fastForwardWithResources; }
+    // One step of a run (called once per frame while running, after the scene
+    // update); true when the scene should then be brought to rest.
+    bool DoFastForwardStep();
+    // Performs one hint as a player would; a hint of an unknown kind, or one
+    // whose object is missing or cannot play it, ends the run with an error.
+    void ExecuteFastForwardStep(const std::shared_ptr<SHintData>& hint);
+    // The run state (for tests and the developer overlay).
+    bool IsFastForwardSingleStep() const { return m_fastForwardNextStep; }
+    bool IsFastForwardAutomatic() const { return m_fastForwardAutomatic; }
+    bool IsFastForwardWithResources() const { return m_fastForwardWithResources; }
+    int GetFastForwardStepCount() const { return m_fastForwardStepCount; }
+    int GetFastForwardNoActionCount() const { return m_fastForwardNoActionCount; }
+    int GetFastForwardStepLimit() const { return m_fastForwardStepLimit; }
     void SetApplication(ITarvoApp* application) { m_application = application; }
     ITarvoApp* GetApplication() const { return m_application; }
     // The GUID-scope flag of the project's hierarchy (false at construction).
@@ -221,10 +260,6 @@ public:
     // before the loading stored one; storing another releases the first.
     std::shared_ptr<CProject_Achievements> GetAchievements() const { return m_achievements; }
     void SetAchievements(const std::shared_ptr<CProject_Achievements>& achievements) { m_achievements = achievements; }
-    void SetFastForwardSeed(int seed) { m_fastForwardSeed = seed; }
-    // The automatic play-through needs the game flow, which is not built yet:
-    // logs that it is unavailable.
-    void StartFastForward(int step);
     // Waits for loading, writes the developer's scene dump, ends the game
     // contents' maps and every scene the project loaded, and reports the run.
     void Close(int reason);
@@ -484,9 +519,6 @@ public:
     void ExecuteCheats();
     // Follows whether the pointer left the game area (the cursor's layer 18).
     void UpdateCursorVisibility();
-    // One automatic play-through step; true when the active scene should then
-    // be fast-forwarded.
-    bool DoFastForwardStep();
 
     // ---- Developer switch for crash-report tests
     // The settings key "Debug.CrashOnUpdate" (int N; missing or 0: off), read
@@ -571,9 +603,16 @@ private:
     bool m_gameStarted = false;
     bool m_autoSaveRequested = false;
     void FinalSave();
+    // The fast-forward run (see FastForward).
+    void EndFastForward();
     bool m_fastForwardRunning = false;
     bool m_fastForwardNextStep = false;
-    int m_fastForwardSeed = 0;
+    bool m_fastForwardWithResources = true;
+    bool m_fastForwardAutomatic = false;
+    int32_t m_fastForwardNoActionCount = 0;
+    int32_t m_fastForwardStepCount = 0;
+    int32_t m_fastForwardStepLimit = 0;
+    std::weak_ptr<CHierarchyObject> m_fastForwardAction;
     int m_crashOnUpdate = 0;
     int m_saveEveryUpdates = 0;
     int m_developerSaves = 0;

@@ -79,7 +79,9 @@ void CProject::RenderProject()
 {
     ++m_renders;
     const uint64_t start = Platform::GetPerformanceCounter();
-    // (Fast forward without resources draws nothing; fast forward is not built.)
+    // A fast-forward run without resources draws nothing: a frame costs the
+    // update only.
+    if (!IsFastForwardingWithoutResources())
     {
         RefreshConsoleOverlay();
         Profiler::Scope sample("CProject::RenderProject");

@@ -156,16 +156,9 @@ void CProject::GlobalInputOnKeyDown(int key, int modifiers)
             renderer->ToggleRenderFlags(key == kKeyO ? RenderFlags::LayerDarkening : RenderFlags::TintSnapping);
     }
     else if (key == kKeyF && held == kModShift)
-    {
-        TARVO_LOG_INFO(1, "Try to restore last fast forward");
-        m_fastForwardRunning = true;
-        m_fastForwardNextStep = false;
-    }
+        ResumeFastForward();
     else if (key == kKeyS && m_fastForwardRunning)
-    {
-        m_fastForwardRunning = false;
-        m_fastForwardNextStep = false;
-    }
+        StopFastForward();
     else if (key == kKeyS && (held == kModShift || held == kModControl))
     {
         if (const auto sounds =

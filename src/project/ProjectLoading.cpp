@@ -416,12 +416,6 @@ std::shared_ptr<IHierarchy> CProject::LoadStartUpHierarchy()
     return m_activeScene;
 }
 
-void CProject::StartFastForward(int step)
-{
-    TARVO_LOG_WARNING(1, "The automatic play-through (step %d, seed %d) is not available in this build", step,
-                      m_fastForwardSeed);
-}
-
 void CProject::DumpSceneAtExit()
 {
     CKelm* core = CKelm::GetCurrent();

@@ -351,6 +351,8 @@ void CProject::DoSwitchMap()
         MoveHUDToScene(true, true);
     }
     AttachCursorObject(m_activeScene);
+    // A fast-forward run without resources loads them when it ends.
+    if (!IsFastForwardingWithoutResources())
     {
         Profiler::Scope section("Call LoadRes");
         m_activeScene->LoadResources();

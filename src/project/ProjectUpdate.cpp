@@ -80,12 +80,6 @@ void CProject::DestroyQueuedObjects()
     }
 }
 
-bool CProject::DoFastForwardStep()
-{
-    // The automatic play-through is not built: no step changes the scene.
-    return false;
-}
-
 bool CProject::TakeUpSwitch()
 {
     // One switch at a time: none is taken up while one is pending, fading
