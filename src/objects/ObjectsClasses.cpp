@@ -1,12 +1,14 @@
 #include "objects/ObjectsClasses.h"
 
 #include "objects/ActionKey.h"
+#include "objects/ActiveElement.h"
 #include "objects/DockObject.h"
 #include "objects/FlyToAction.h"
 #include "objects/Group.h"
 #include "objects/HierarchySwitcher.h"
 #include "objects/LogicObject.h"
 #include "objects/Key.h"
+#include "objects/Location.h"
 #include "objects/NonWideScene2D.h"
 #include "objects/Overlays.h"
 #include "objects/Scenario.h"
@@ -63,6 +65,8 @@ void RegisterObjectsClasses()
     // Logic and game objects, and the hierarchy switchers built on them.
     RegisterLogicObjectClasses();
     RegisterSwitcherClasses();
+    CActiveElement::GetStaticTypeInfo();
+    CLocation::GetStaticTypeInfo();
     // Scene zoom actions.
     CSetZoomingRectangleAction::GetStaticTypeInfo();
     CEnsureSceneZoomAction::GetStaticTypeInfo();
