@@ -2,6 +2,7 @@
 
 #include "objects/ActionKey.h"
 #include "objects/ActiveElement.h"
+#include "objects/DeactivateAction.h"
 #include "objects/DockObject.h"
 #include "objects/FlyToAction.h"
 #include "objects/Group.h"
@@ -67,6 +68,7 @@ void RegisterObjectsClasses()
     RegisterSwitcherClasses();
     CActiveElement::GetStaticTypeInfo();
     CLocation::GetStaticTypeInfo();
+    CDeactivateAction::GetStaticTypeInfo();
     // Scene zoom actions.
     CSetZoomingRectangleAction::GetStaticTypeInfo();
     CEnsureSceneZoomAction::GetStaticTypeInfo();

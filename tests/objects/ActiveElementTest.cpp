@@ -6,11 +6,16 @@
 #include "SwitcherTestSupport.h"
 
 #include "objects/ActiveElement.h"
+#include "objects/DeactivateAction.h"
+#include "reflection/Property.h"
 #include "reflection/ClassRegistration.h"
 #include "reflection/RttiSystem.h"
 #include "widgets/WidgetSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
 
 namespace Tarvo::Test
 {
@@ -253,6 +258,87 @@ INSTANTIATE_TEST_SUITE_P(Kinds, ActiveElementCursor,
                                          SCursorCase{"Close Up", "", "Close Up"},
                                          // No cursor of its own: what was there stays.
                                          SCursorCase{"", "hand_cursor.png", nullptr}));
+
+// The deactivate action takes its targets out of play, or with none named
+// the logic object that owns it; it is progress when a game object goes.
+struct SDeactivateCase
+{
+    const char* name;
+    const char* target;     // "": none named; "Lid" a game object; "Label" a plain panel; "Gone" destroyed
+    const char* under;      // the action's parent: "Chest" (the element), "Events" (a folder under it),
+                            // "Frame" (a plain panel under it)
+    bool gamePlay;          // the dry run of the chest's use hits
+    bool fired;             // FireAction's answer
+    Strings withoutInput;   // the objects that take no input afterwards
+};
+
+class DeactivateActionTable : public ActiveElementTest, public testing::WithParamInterface<SDeactivateCase>
+{
+};
+
+TEST_P(DeactivateActionTable, TheActionDeactivatesItsTargetsOrItsOwner)
+{
+    const SDeactivateCase& c = GetParam();
+    auto chest = MakeElement("Use", {});
+    ASSERT_NE(chest, nullptr);
+    auto lid = Make<CActiveElement>("CActiveElement", "Lid", stage);
+    auto label = Make<CPanel>("CPanel", "Label", stage);
+    auto gone = Make<CActiveElement>("CActiveElement", "Gone", stage);
+    auto folder = Make<CHierarchyObject>("CHierarchyObject", "OnUse", chest);
+    auto frame = Make<CPanel>("CPanel", "Frame", chest);
+    ASSERT_TRUE(lid && label && gone && folder && frame);
+    for (const std::shared_ptr<CWidget>& widget : {std::static_pointer_cast<CWidget>(chest),
+                                                  std::static_pointer_cast<CWidget>(lid),
+                                                  std::static_pointer_cast<CWidget>(label),
+                                                  std::static_pointer_cast<CWidget>(frame)})
+        widget->SetNoInput(false);
+    const std::map<std::string, std::shared_ptr<IHierarchyObject>> parents = {
+        {"Chest", chest}, {"Events", folder}, {"Frame", frame}};
+    // Under the chest directly, the action belongs to its "OnUse" event by name.
+    const std::string actionName = std::string(c.under) == "Chest" ? "OnUse_off" : "Off";
+    auto action = Make<CDeactivateAction>("CDeactivateAction", actionName, parents.at(c.under));
+    ASSERT_NE(action, nullptr);
+    const std::map<std::string, std::shared_ptr<CHierarchyObject>> targets = {
+        {"Lid", lid}, {"Label", label}, {"Gone", gone}};
+    if (std::string(c.target) != "")
+    {
+        const std::shared_ptr<IProperty> list = action->FindProperty("Target", "");
+        ASSERT_NE(list, nullptr);
+        ASSERT_TRUE(list->InsertElementFromReference(0, targets.at(c.target)->GetGUID()));
+    }
+    scene->DestroyObject(std::static_pointer_cast<IHierarchyObject>(gone));
+    gone.reset();
+
+    if (std::string(c.under) != "Frame")
+    {
+        EXPECT_EQ(DryRunHits(*chest), c.gamePlay);
+    }
+    EXPECT_EQ(action->IsGamePlayAction(), c.gamePlay);
+    EXPECT_EQ(action->FireAction(), c.fired);
+
+    Strings withoutInput;
+    for (const auto& [name, widget] : std::vector<std::pair<std::string, std::shared_ptr<CWidget>>>{
+             {"Chest", chest}, {"Lid", lid}, {"Label", label}, {"Frame", frame}})
+        if (!widget->AcceptsInput())
+            withoutInput.push_back(name);
+    EXPECT_EQ(withoutInput, c.withoutInput);
+    if (std::find(c.withoutInput.begin(), c.withoutInput.end(), "Chest") != c.withoutInput.end())
+    {
+        EXPECT_FALSE(chest->IsActive());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Targets, DeactivateActionTable,
+    testing::Values(SDeactivateCase{"OwnerItself", "", "Chest", true, true, {"Chest"}},
+                    SDeactivateCase{"OwnerThroughAFolder", "", "Events", true, true, {"Chest"}},
+                    // A plain widget between the action and the element hides the element.
+                    SDeactivateCase{"PanelBetween", "", "Frame", false, false, {}},
+                    SDeactivateCase{"AnotherGameObject", "Lid", "Chest", true, true, {"Lid"}},
+                    SDeactivateCase{"APlainWidget", "Label", "Chest", false, true, {"Label"}},
+                    // Named but gone: nothing is deactivated, not even the owner.
+                    SDeactivateCase{"ATargetThatIsGone", "Gone", "Chest", false, true, {}}),
+    [](const testing::TestParamInfo<SDeactivateCase>& info) { return std::string(info.param.name); });
 
 // The hint texts are the element's own fields.
 TEST_F(ActiveElementTest, TheHintTextsComeFromTheFields)
