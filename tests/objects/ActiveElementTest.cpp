@@ -10,6 +10,7 @@
 #include "reflection/Property.h"
 #include "reflection/ClassRegistration.h"
 #include "reflection/RttiSystem.h"
+#include "support/LogCapture.h"
 #include "widgets/WidgetSupport.h"
 
 #include <gtest/gtest.h>
@@ -217,6 +218,25 @@ TEST_F(ActiveElementTest, TheAutomaticPlayClicksTheElementSilently)
     EXPECT_EQ(Fired(), (Strings{"OnCloseUp_note", "OnClickWithNoItem_note"}));
     EXPECT_EQ(project->gameSounds, Strings{});
     EXPECT_EQ(services->commentsHidden, 2);
+}
+
+// With an item the automatic play hands the use to the inventory; without
+// one there is nothing to do but say so.
+TEST_F(ActiveElementTest, AnItemUseWithoutInventoryIsLoggedAndDoesNothing)
+{
+    auto element = MakeElement("Use", {"OnUse", "OnClickWithNoItem", "OnUseItem", "OnUseStaticItem"});
+    ASSERT_NE(element, nullptr);
+    SetGameObjectServices(nullptr);
+    // An item handle that is never looked into (no item class lives below the game).
+    int storage = 0;
+    const std::shared_ptr<CItem> item(std::shared_ptr<void>(), reinterpret_cast<CItem*>(&storage));
+    LogCapture log;
+
+    element->ExecuteFastForwardAction(item);
+
+    EXPECT_EQ(log.Count("FastForward: there is no inventory to use an item on " + element->GetFullName()), 1u);
+    EXPECT_EQ(Fired(), Strings{});
+    EXPECT_EQ(project->gameSounds, Strings{});
 }
 
 struct SCursorCase
