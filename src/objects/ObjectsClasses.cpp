@@ -5,6 +5,7 @@
 #include "objects/DeactivateAction.h"
 #include "objects/DockObject.h"
 #include "objects/FlyToAction.h"
+#include "objects/ForcePlaylistAction.h"
 #include "objects/Group.h"
 #include "objects/HierarchySwitcher.h"
 #include "objects/LogicObject.h"
@@ -69,6 +70,7 @@ void RegisterObjectsClasses()
     CActiveElement::GetStaticTypeInfo();
     CLocation::GetStaticTypeInfo();
     CDeactivateAction::GetStaticTypeInfo();
+    CForcePlaylistAction::GetStaticTypeInfo();
     // Scene zoom actions.
     CSetZoomingRectangleAction::GetStaticTypeInfo();
     CEnsureSceneZoomAction::GetStaticTypeInfo();

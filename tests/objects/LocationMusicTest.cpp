@@ -9,6 +9,7 @@
 #include "audio/Playlist.h"
 #include "audio/SoundPlayback.h"
 #include "audio/Song.h"
+#include "objects/ForcePlaylistAction.h"
 #include "objects/Location.h"
 #include "reflection/Property.h"
 #include "reflection/RttiSystem.h"
@@ -96,14 +97,19 @@ protected:
         if (!location)
             return nullptr;
         if (playlist)
-        {
-            const std::shared_ptr<IProperty> reference = location->FindProperty("Location Playlist", "Music");
-            EXPECT_NE(reference, nullptr);
-            if (reference)
-                reference->SetValue(playlist->GetGUID());
-        }
+            Refer(*location, "Music.Location Playlist", playlist);
         EXPECT_TRUE(SetPropertyValue(*location, "Music Volume", musicVolume));
         return location;
+    }
+    // Sets the reference property (its full key) to the object.
+    static void Refer(CRttiClass& object, const std::string& key, const std::shared_ptr<CHierarchyObject>& target)
+    {
+        const size_t dot = key.find('.');
+        const std::shared_ptr<IProperty> property =
+            dot == std::string::npos ? object.FindProperty(key, "")
+                                     : object.FindProperty(key.substr(dot + 1), key.substr(0, dot));
+        ASSERT_NE(property, nullptr) << key;
+        EXPECT_TRUE(property->SetValue(target->GetGUID()));
     }
     // The level of the frequency over the last captured game frame.
     double LastLevel(double frequency) const
@@ -156,13 +162,19 @@ TEST_P(LocationForcedPlaylist, LeavingEndsAPlaylistForcedToStopWithItsLocation)
     const SForcedCase& c = GetParam();
     const auto main = MakePlaylist("Main", 440.0);
     const auto forced = MakePlaylist("Forced", 660.0);
-    ASSERT_NE(MakeLocation("Location", main, 0.0f), nullptr);
+    const auto location = MakeLocation("Location", main, 0.0f);
+    ASSERT_NE(location, nullptr);
 
     m_scene->EnterLocation();
     Frames(FramesFor(0.5));
     ASSERT_NEAR(LastLevel(440.0), 0.5 * HeardGain(0.7f), 0.01);
     // A script of the location forces its own music.
-    m_music->ForcePlaylist(forced, c.stopOnLocationLeave);
+    auto force = std::dynamic_pointer_cast<CForcePlaylistAction>(
+        m_scene->CreateObject("Force", "CForcePlaylistAction", location));
+    ASSERT_NE(force, nullptr);
+    Refer(*force, "Playlist", forced);
+    ASSERT_TRUE(SetPropertyValue(*force, "Stop On Location Leave", c.stopOnLocationLeave));
+    ASSERT_TRUE(force->FireAction());
     Frames(FramesFor(0.5));
     ASSERT_NEAR(LastLevel(660.0), 0.5 * HeardGain(0.7f), 0.01);
 
@@ -228,6 +240,29 @@ INSTANTIATE_TEST_SUITE_P(
                     SConditionCase{"OnlyNonConditionAny", {-1}, false, false},
                     SConditionCase{"OnlyNonConditionAll", {-1}, true, true}),
     [](const testing::TestParamInfo<SConditionCase>& info) { return std::string(info.param.name); });
+
+// A force without a playlist, or without a music manager, fails and changes nothing.
+TEST_F(LocationMusicTest, AForceWithoutPlaylistOrManagerFails)
+{
+    const auto main = MakePlaylist("Main", 440.0);
+    const auto forced = MakePlaylist("Forced", 660.0);
+    const auto location = MakeLocation("Location", main, 0.0f);
+    ASSERT_NE(location, nullptr);
+    m_scene->EnterLocation();
+    auto force = std::dynamic_pointer_cast<CForcePlaylistAction>(
+        m_scene->CreateObject("Force", "CForcePlaylistAction", location));
+    ASSERT_NE(force, nullptr);
+
+    EXPECT_FALSE(force->FireAction());
+    EXPECT_EQ(m_music->GetPlaylist(), main);
+    EXPECT_FALSE(m_music->IsOverrideActive());
+
+    Refer(*force, "Playlist", forced);
+    m_music.reset();
+    m_perFrame = nullptr;
+    CMusicManager::ReleaseInstance();
+    EXPECT_FALSE(force->FireAction());
+}
 
 // Volume fields of 0 change nothing on entry; leaving puts back what was
 // saved at entry, whatever happened in between.
