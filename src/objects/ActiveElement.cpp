@@ -2,6 +2,7 @@
 
 #include "core/Kelm.h"
 #include "input/Cursor.h"
+#include "kernel/Log.h"
 #include "objects/GameServices.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
@@ -102,6 +103,34 @@ void CActiveElement::DoUseObject(bool dryRun)
             return;
     }
     FireActionsOfProperty("OnClickWithNoItem");
+}
+
+bool CActiveElement::GetTextFontName(const std::string& property, int contentType, std::vector<std::string>& fonts,
+                                     const std::string& text)
+{
+    if (property == "GPAction Hint" || property == "Hint text on switcher")
+        fonts.push_back("BlackBar" + GetContentSuffix(contentType));
+    else if (property == "Cursor Context")
+        fonts.push_back("CursorContext" + GetContentSuffix(contentType));
+    else
+        return CGameObject::GetTextFontName(property, contentType, fonts, text);
+    return true;
+}
+
+void CActiveElement::GatherFontTexts(std::vector<std::pair<std::string, std::string>>& pairs)
+{
+    CGameObject::GatherFontTexts(pairs);
+    const std::shared_ptr<IHUDLink> hud = GetHUDLink();
+    if (!hud)
+        return;
+    std::string font;
+    if (!hud->GetCursorContextFont(font))
+    {
+        TARVO_LOG_ERROR(1, "[GatherFontTexts] Unable to get font name for CursorContext from HUD in %s!",
+                        GetFullName().c_str());
+        return;
+    }
+    pairs.emplace_back(font, m_cursorContext);
 }
 
 void CActiveElement::MouseEnter(const std::shared_ptr<CWidget>& previous, const vec2& position)

@@ -26,6 +26,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace Tarvo
 {
@@ -49,6 +51,13 @@ public:
     void DryRunUseObject() override;
     void MouseEnter(const std::shared_ptr<CWidget>& previous, const vec2& position) override;
     void MouseLeave(const std::shared_ptr<CWidget>& next, const vec2& position) override;
+    // The hint texts are drawn in "BlackBar" fonts, the context text in the
+    // "CursorContext" fonts (with the content's suffix).
+    bool GetTextFontName(const std::string& property, int contentType, std::vector<std::string>& fonts,
+                         const std::string& text) override;
+    // Adds the context text in the font of the HUD's cursor-context label
+    // (an error line when the HUD has none; nothing without a HUD).
+    void GatherFontTexts(std::vector<std::pair<std::string, std::string>>& pairs) override;
     const std::string& GetGPActionHint() override { return m_gpActionHint; }
     const std::string& GetHintTextOnSwitcher() override { return m_hintTextOnSwitcher; }
 

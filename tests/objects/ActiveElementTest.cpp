@@ -360,6 +360,46 @@ INSTANTIATE_TEST_SUITE_P(
                     SDeactivateCase{"ATargetThatIsGone", "Gone", "Chest", false, true, {}}),
     [](const testing::TestParamInfo<SDeactivateCase>& info) { return std::string(info.param.name); });
 
+// The hint texts are preloaded in the hint bar's fonts, the context text in
+// the font of the HUD's cursor-context label; a HUD without one is an error
+// of the content.
+TEST_F(ActiveElementTest, FontsOfTheHintAndContextTexts)
+{
+    auto element = MakeElement("Use", {});
+    ASSERT_NE(element, nullptr);
+    ASSERT_TRUE(SetPropertyValue(*element, "Cursor Context", std::string("TXT_CHEST")));
+    struct SFontCase
+    {
+        const char* property;
+        int contentType;
+        const char* font;
+    };
+    for (const SFontCase& c : {SFontCase{"GPAction Hint", 0, "BlackBar_SE"},
+                               SFontCase{"Hint text on switcher", 1, "BlackBar_CE"},
+                               SFontCase{"GPAction Hint", 7, "BlackBar"},
+                               SFontCase{"Cursor Context", 2, "CursorContext_Extras"},
+                               SFontCase{"Cursor Context", 0, "CursorContext_SE"}})
+    {
+        std::vector<std::string> fonts;
+        EXPECT_TRUE(element->GetTextFontName(c.property, c.contentType, fonts, "TXT"));
+        EXPECT_EQ(fonts, Strings{c.font}) << c.property << " " << c.contentType;
+    }
+
+    hud->font = "Hint18";
+    std::vector<std::pair<std::string, std::string>> pairs;
+    element->GatherFontTexts(pairs);
+    EXPECT_EQ(pairs, (std::vector<std::pair<std::string, std::string>>{{"Hint18", "TXT_CHEST"}}));
+
+    hud->font.clear();
+    pairs.clear();
+    LogCapture log;
+    element->GatherFontTexts(pairs);
+    EXPECT_TRUE(pairs.empty());
+    EXPECT_EQ(log.Count("[GatherFontTexts] Unable to get font name for CursorContext from HUD in " +
+                        element->GetFullName() + "!"),
+              1u);
+}
+
 // The hint texts are the element's own fields.
 TEST_F(ActiveElementTest, TheHintTextsComeFromTheFields)
 {
