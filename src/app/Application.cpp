@@ -285,14 +285,8 @@ bool Application::Initialize(const std::vector<std::string>& arguments)
     if (m_options.writeUsedLists)
     {
         // The release's resource lists into the working folder; the game ends.
-        std::vector<std::string> scripts;
-        std::string startupSound;
-        if (const std::shared_ptr<IConfig> config = m_core->GetConfig();
-            config && config->GetString("STARTUP_SOUND", startupSound) && !startupSound.empty())
-            scripts.push_back(startupSound);
         const std::shared_ptr<IHierarchy> hierarchy = m_project->GetHierarchy();
-        const SReleaseLists lists =
-            hierarchy ? WriteReleaseLists(*hierarchy, scripts, ".") : SReleaseLists();
+        const SReleaseLists lists = hierarchy ? WriteReleaseLists(*hierarchy, {}, ".") : SReleaseLists();
         if (lists.written)
             LogInfo(kSource, __LINE__, "Application::Initialize", 0,
                     "Used resource lists written: %zu textures, %zu sounds, %zu textures missing.", lists.textures,

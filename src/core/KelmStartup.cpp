@@ -450,11 +450,6 @@ IKelm* CKelm::Initialize(const SKelmStartupParams& record)
         CProfileManager::CreateInstance();
         if (SettingIsOne(slots.config, "NO_MUSIC") && CMusicManager::GetInstance())
             CMusicManager::GetInstance()->Disable();
-        // A sound script the settings name plays once at start-up.
-        std::string startupSound;
-        if (slots.config && slots.config->GetString("STARTUP_SOUND", startupSound) && !startupSound.empty() &&
-            CSoundManager::GetInstance())
-            CSoundManager::GetInstance()->Play(startupSound);
     }
 
     LogWarning(__FILE__, __LINE__, kInitialize, 3, "Tarvo core was created");

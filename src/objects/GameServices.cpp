@@ -1,5 +1,8 @@
 #include "objects/GameServices.h"
 
+#include "kernel/Log.h"
+#include "scene/HierarchyObject.h"
+
 namespace Tarvo
 {
 namespace
@@ -10,6 +13,13 @@ std::shared_ptr<IGameObjectServices>& Installed()
     return services;
 }
 } // namespace
+
+void IGameObjectServices::FastForwardUseItem(const std::shared_ptr<CItem>& /*item*/,
+                                             const std::shared_ptr<CHierarchyObject>& object)
+{
+    TARVO_LOG_ERROR(0, "FastForward: there is no inventory to use an item on %s",
+                    object ? object->GetFullName().c_str() : "nothing");
+}
 
 void SetGameObjectServices(std::shared_ptr<IGameObjectServices> services)
 {

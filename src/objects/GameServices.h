@@ -29,11 +29,9 @@ public:
     // that conditions on the item in hand see it.
     virtual void SelectItemInstance(const std::shared_ptr<CItemV2Instance>& /*item*/) {}
     // The automatic play-through uses the inventory item on the object as the
-    // player would (nothing without an inventory).
-    virtual void FastForwardUseItem(const std::shared_ptr<CItem>& /*item*/,
-                                    const std::shared_ptr<CHierarchyObject>& /*object*/)
-    {
-    }
+    // player would. Without an inventory: an error line, nothing else.
+    virtual void FastForwardUseItem(const std::shared_ptr<CItem>& item,
+                                    const std::shared_ptr<CHierarchyObject>& object);
 };
 
 // Installs the game's answers (null: the defaults again).

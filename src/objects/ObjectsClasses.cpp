@@ -1,12 +1,16 @@
 #include "objects/ObjectsClasses.h"
 
 #include "objects/ActionKey.h"
+#include "objects/ActiveElement.h"
+#include "objects/DeactivateAction.h"
 #include "objects/DockObject.h"
 #include "objects/FlyToAction.h"
+#include "objects/ForcePlaylistAction.h"
 #include "objects/Group.h"
 #include "objects/HierarchySwitcher.h"
 #include "objects/LogicObject.h"
 #include "objects/Key.h"
+#include "objects/Location.h"
 #include "objects/NonWideScene2D.h"
 #include "objects/Overlays.h"
 #include "objects/Scenario.h"
@@ -63,6 +67,10 @@ void RegisterObjectsClasses()
     // Logic and game objects, and the hierarchy switchers built on them.
     RegisterLogicObjectClasses();
     RegisterSwitcherClasses();
+    CActiveElement::GetStaticTypeInfo();
+    CLocation::GetStaticTypeInfo();
+    CDeactivateAction::GetStaticTypeInfo();
+    CForcePlaylistAction::GetStaticTypeInfo();
     // Scene zoom actions.
     CSetZoomingRectangleAction::GetStaticTypeInfo();
     CEnsureSceneZoomAction::GetStaticTypeInfo();

@@ -61,6 +61,12 @@ public:
     float GetFaderDuration(int direction, int type) override;
     std::shared_ptr<IHierarchy> GetNodeHierarchy(const std::shared_ptr<IHierarchyObject>& node) override;
     bool AreSwitcherTouchEffectsEnabled() override { return touchEffects; }
+    bool IsFastForwarding() const override { return fastForwarding; }
+    bool PlayGameSound(const std::string& name) override
+    {
+        gameSounds.push_back(name);
+        return true;
+    }
     bool GetScreenSize(float& width, float& height) const override
     {
         width = screen.x;
@@ -71,6 +77,9 @@ public:
     std::map<const IHierarchyObject*, std::weak_ptr<IHierarchy>> loaded;
     float fadeOutDuration = 0.75f;
     bool touchEffects = true;
+    bool fastForwarding = false;
+    // The game sounds played by name, in order.
+    std::vector<std::string> gameSounds;
     // (0, 0): not known.
     vec2 screen{0.0f, 0.0f};
     // The (direction, type) pairs asked of GetFaderDuration.
