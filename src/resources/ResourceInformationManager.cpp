@@ -13,6 +13,7 @@
 #include "reflection/Property.h"
 #include "reflection/RttiSystem.h"
 #include "reflection/Schema.h"
+#include "reflection/TypeInfo.h"
 #include "resources/resourceinfo/HierarchyScan.h"
 #include "resources/resourceinfo/ProjectScan.h"
 #include "resources/resourceinfo/ResourceReports.h"
@@ -233,8 +234,10 @@ bool CResourceInformationManager::GatherProjectSoundsAndVoices(IHierarchy& proje
                         AddSoundScript(key + ".snd", files, scan);
                     }
                 }
-                else if (property->IsFileNameProperty())
+                else if (property->IsFileNameProperty() || property->GetTypeId() == kTypeIdString)
                 {
+                    // A sound script named by a file-name field or by a plain text
+                    // field (a switcher's "Switch sound", ...).
                     for (const std::string& value : GetPropertyStrings(*property))
                     {
                         if (value.find(".snd") != std::string::npos)

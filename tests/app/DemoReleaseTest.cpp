@@ -133,6 +133,9 @@ TEST(DemoRelease, TheGameRunsFromThePackagesBuiltByItsUsedResourceLists)
     const std::set<std::string> sounds = ListedNames(root / "usedsounds.dump");
     for (const char* name : {"intro.snd", "theme.ogg"})
         EXPECT_EQ(sounds.count(name), 0u) << name << " is in the used-sound list";
+    // The doors' switch sound, a plain text field, is listed with what it plays.
+    for (const char* name : {"knock.snd", "door.wav"})
+        EXPECT_EQ(sounds.count(name), 1u) << name << " is not in the used-sound list";
 
     // The expected picture, composed from the sources before they go.
     const SPicture expected = ComposeIntro(folder, true, "clear_up.png");
