@@ -120,17 +120,7 @@ bool CActiveElement::GetTextFontName(const std::string& property, int contentTyp
 void CActiveElement::GatherFontTexts(std::vector<std::pair<std::string, std::string>>& pairs)
 {
     CGameObject::GatherFontTexts(pairs);
-    const std::shared_ptr<IHUDLink> hud = GetHUDLink();
-    if (!hud)
-        return;
-    std::string font;
-    if (!hud->GetCursorContextFont(font))
-    {
-        TARVO_LOG_ERROR(1, "[GatherFontTexts] Unable to get font name for CursorContext from HUD in %s!",
-                        GetFullName().c_str());
-        return;
-    }
-    pairs.emplace_back(font, m_cursorContext);
+    GatherCursorContextFontText(pairs, m_cursorContext);
 }
 
 void CActiveElement::MouseEnter(const std::shared_ptr<CWidget>& previous, const vec2& position)

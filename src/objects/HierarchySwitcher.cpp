@@ -569,17 +569,7 @@ bool CHierarchySwitcher::GetTextFontName(const std::string& property, int conten
 void CHierarchySwitcher::GatherFontTexts(std::vector<std::pair<std::string, std::string>>& pairs)
 {
     CGameObject::GatherFontTexts(pairs);
-    const std::shared_ptr<IHUDLink> hud = GetHUDLink();
-    if (!hud)
-        return;
-    std::string font;
-    if (!hud->GetCursorContextFont(font))
-    {
-        TARVO_LOG_ERROR(1, "[GatherFontTexts] Unable to get font name for CursorContext from HUD in %s!",
-                        GetFullName().c_str());
-        return;
-    }
-    pairs.emplace_back(font, m_cursorContextText);
+    GatherCursorContextFontText(pairs, m_cursorContextText);
 }
 
 // ---- The kinds

@@ -1,6 +1,7 @@
 #include "objects/LogicObject.h"
 
 #include "io/IHierarchy.h"
+#include "kernel/Log.h"
 #include "kernel/Profiler.h"
 #include "objects/GameServices.h"
 #include "reflection/ClassField.h"
@@ -8,6 +9,7 @@
 #include "reflection/ClassRegistration.h"
 #include "reflection/ClassTypeInfo.h"
 #include "scene/PropertyGroups.h"
+#include "widgets/HUDLink.h"
 #include "widgets/Widget.h"
 
 namespace Tarvo
@@ -209,5 +211,20 @@ void RegisterLogicObjectClasses()
 {
     CLogicObject::GetStaticTypeInfo();
     CGameObject::GetStaticTypeInfo();
+}
+void CGameObject::GatherCursorContextFontText(std::vector<std::pair<std::string, std::string>>& pairs,
+                                              const std::string& text)
+{
+    const std::shared_ptr<IHUDLink> hud = GetHUDLink();
+    if (!hud)
+        return;
+    std::string font;
+    if (!hud->GetCursorContextFont(font))
+    {
+        TARVO_LOG_ERROR(1, "[GatherFontTexts] Unable to get font name for CursorContext from HUD in %s!",
+                        GetFullName().c_str());
+        return;
+    }
+    pairs.emplace_back(font, text);
 }
 } // namespace Tarvo

@@ -91,6 +91,10 @@ public:
     float GetFadeTime() const { return m_fadeTime; }
 
 protected:
+    // Adds the HUD's cursor-context font with the text (the context text an
+    // object shows beside the pointer); logged when the HUD names no font.
+    void GatherCursorContextFontText(std::vector<std::pair<std::string, std::string>>& pairs,
+                                     const std::string& text);
     float m_fadeTime = 0.35f;
 };
 
