@@ -116,10 +116,16 @@ bool ParseFrameList(std::string_view text, std::vector<uint64_t>& frames)
     return true;
 }
 
-bool ParseClickList(std::string_view text, std::vector<SFrameClick>& clicks)
+namespace
 {
-    constexpr uint64_t kMaxCoordinate = 100000;
-    std::vector<SFrameClick> list;
+// Reads "<frame>@<what>;<frame>@<what>;...": each entry's frame, then the
+// rest through the entry reader; at most maxEntries entries. The list comes
+// out sorted by frame (entries of one frame keep their order); false, and the
+// list unchanged, when any entry does not read.
+template <typename Entry, typename ReadEntry>
+bool ParseFrameList(std::string_view text, size_t maxEntries, std::vector<Entry>& out, const ReadEntry& read)
+{
+    std::vector<Entry> list;
     size_t start = 0;
     for (;;)
     {
@@ -127,27 +133,38 @@ bool ParseClickList(std::string_view text, std::vector<SFrameClick>& clicks)
         const std::string_view entry =
             text.substr(start, end == std::string_view::npos ? text.size() - start : end - start);
         const size_t at = entry.find('@');
-        const size_t comma = entry.find(',');
-        SFrameClick click;
-        uint64_t x = 0;
-        uint64_t y = 0;
-        if (list.size() == kMaxFrameClicks || at == std::string_view::npos ||
-            comma == std::string_view::npos || comma < at ||
-            !ParseFrameCount(entry.substr(0, at), click.frame) ||
-            !ParseWhole(entry.substr(at + 1, comma - at - 1), x) || !ParseWhole(entry.substr(comma + 1), y) ||
-            x > kMaxCoordinate || y > kMaxCoordinate)
+        Entry item;
+        if (list.size() == maxEntries || at == std::string_view::npos ||
+            !ParseFrameCount(entry.substr(0, at), item.frame) || !read(entry.substr(at + 1), item))
             return false;
-        click.x = int(x);
-        click.y = int(y);
-        list.push_back(click);
+        list.push_back(std::move(item));
         if (end == std::string_view::npos)
             break;
         start = end + 1;
     }
-    std::stable_sort(list.begin(), list.end(),
-                     [](const SFrameClick& a, const SFrameClick& b) { return a.frame < b.frame; });
-    clicks = std::move(list);
+    std::stable_sort(list.begin(), list.end(), [](const Entry& a, const Entry& b) { return a.frame < b.frame; });
+    out = std::move(list);
     return true;
+}
+} // namespace
+
+bool ParseClickList(std::string_view text, std::vector<SFrameClick>& clicks)
+{
+    constexpr uint64_t kMaxCoordinate = 100000;
+    return ParseFrameList(text, kMaxFrameClicks, clicks,
+                          [](std::string_view where, SFrameClick& click)
+                          {
+                              const size_t comma = where.find(',');
+                              uint64_t x = 0;
+                              uint64_t y = 0;
+                              if (comma == std::string_view::npos || !ParseWhole(where.substr(0, comma), x) ||
+                                  !ParseWhole(where.substr(comma + 1), y) || x > kMaxCoordinate ||
+                                  y > kMaxCoordinate)
+                                  return false;
+                              click.x = int(x);
+                              click.y = int(y);
+                              return true;
+                          });
 }
 
 bool ParseKeyList(std::string_view text, std::vector<SFrameKey>& keys)
@@ -166,48 +183,33 @@ bool ParseKeyList(std::string_view text, std::vector<SFrameKey>& keys)
                 return false;
         return true;
     };
-    std::vector<SFrameKey> list;
-    size_t start = 0;
-    for (;;)
-    {
-        const size_t end = text.find(';', start);
-        const std::string_view entry =
-            text.substr(start, end == std::string_view::npos ? text.size() - start : end - start);
-        const size_t at = entry.find('@');
-        SFrameKey key;
-        if (list.size() == kMaxFrameKeys || at == std::string_view::npos ||
-            !ParseFrameCount(entry.substr(0, at), key.frame))
-            return false;
-        std::string_view name = entry.substr(at + 1);
-        for (bool found = true; found;)
-        {
-            found = false;
-            for (const auto& modifier : kModifiers)
-                // "Shift++" would leave "+", a key of its own: the prefix needs a key after it.
-                if (name.size() > modifier.prefix.size() && startsWith(name, modifier.prefix) &&
-                    (key.modifiers & modifier.bit) == 0)
-                {
-                    key.modifiers |= modifier.bit;
-                    name.remove_prefix(modifier.prefix.size());
-                    found = true;
-                }
-        }
-        // Names are short; anything longer is no key.
-        if (name.empty() || name.size() > 32)
-            return false;
-        key.scanCode = Os::Window::KeyScanCodeFromName(std::string(name));
-        if (key.scanCode == 0)
-            return false;
-        key.name = std::string(entry.substr(at + 1));
-        list.push_back(std::move(key));
-        if (end == std::string_view::npos)
-            break;
-        start = end + 1;
-    }
-    std::stable_sort(list.begin(), list.end(),
-                     [](const SFrameKey& a, const SFrameKey& b) { return a.frame < b.frame; });
-    keys = std::move(list);
-    return true;
+    return ParseFrameList(text, kMaxFrameKeys, keys,
+                          [&](std::string_view written, SFrameKey& key)
+                          {
+                              std::string_view name = written;
+                              for (bool found = true; found;)
+                              {
+                                  found = false;
+                                  for (const auto& modifier : kModifiers)
+                                      // "Shift++" would leave "+", a key of its own: the prefix
+                                      // needs a key after it.
+                                      if (name.size() > modifier.prefix.size() && startsWith(name, modifier.prefix) &&
+                                          (key.modifiers & modifier.bit) == 0)
+                                      {
+                                          key.modifiers |= modifier.bit;
+                                          name.remove_prefix(modifier.prefix.size());
+                                          found = true;
+                                      }
+                              }
+                              // Names are short; anything longer is no key.
+                              if (name.empty() || name.size() > 32)
+                                  return false;
+                              key.scanCode = Os::Window::KeyScanCodeFromName(std::string(name));
+                              if (key.scanCode == 0)
+                                  return false;
+                              key.name = std::string(written);
+                              return true;
+                          });
 }
 
 SDeveloperSettings ReadDeveloperSettings(IConfig* config, const CommandLineOptions& options,
