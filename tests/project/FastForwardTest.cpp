@@ -208,18 +208,8 @@ protected:
         Write("Game/room2.kelmmap", Map("Room2", 3));
         m_settings = (m_dir.Path() / "settings").string();
         m_root = (m_dir.Path() / "Game").string();
-        m_record.configurationPath = m_settings.c_str();
-        m_record.rootPaths = m_root.c_str();
-        m_record.deviceName = "windows";
-        m_record.rendererName = "Null";
-        IKelm* core = nullptr;
-        CKelm::Create(core, m_record);
-        ASSERT_NE(core, nullptr);
-        CRTTISystem::Get()._RegisterStaticTypes();
-        m_project = core->LoadProject("ff.kelmproject", false, false);
+        m_project = Tarvo::Test::StartNullCoreWithProject(m_record, m_settings, m_root, "ff.kelmproject");
         ASSERT_NE(m_project, nullptr);
-        m_project->LoadProject();
-        m_project->WaitForLoading();
         ASSERT_TRUE(m_project->SetStartUpHierarchy(node));
         ASSERT_NE(m_project->LoadStartUpHierarchy(), nullptr);
         if (withHud)

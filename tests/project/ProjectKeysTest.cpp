@@ -31,6 +31,7 @@
 #include "scene/Hierarchy.h"
 #include "scene/HierarchyObject.h"
 #include "support/LogCapture.h"
+#include "support/ProjectTree.h"
 #include "support/TempDir.h"
 #include "widgets/Dialog.h"
 
@@ -308,18 +309,8 @@ protected:
         Write("Game/story.kelmmap", Map("Story", 6));
         m_settings = (m_dir.Path() / "settings").string();
         m_root = (m_dir.Path() / "Game").string();
-        m_record.configurationPath = m_settings.c_str();
-        m_record.rootPaths = m_root.c_str();
-        m_record.deviceName = "windows";
-        m_record.rendererName = "Null";
-        IKelm* core = nullptr;
-        CKelm::Create(core, m_record);
-        ASSERT_NE(core, nullptr);
-        CRTTISystem::Get()._RegisterStaticTypes();
-        m_project = core->LoadProject("keys.kelmproject", false, false);
+        m_project = Tarvo::Test::StartNullCoreWithProject(m_record, m_settings, m_root, "keys.kelmproject");
         ASSERT_NE(m_project, nullptr);
-        m_project->LoadProject();
-        m_project->WaitForLoading();
         ASSERT_EQ(m_project->AreCheatsEnabled(), cheats);
         ASSERT_TRUE(m_project->SetStartUpHierarchy(node));
         m_scene = std::dynamic_pointer_cast<CHierarchy>(m_project->LoadStartUpHierarchy());

@@ -5,6 +5,7 @@
 #include "core/StartupParams.h"
 #include "io/IHierarchy.h"
 #include "project/Project.h"
+#include "reflection/RttiSystem.h"
 
 #include <memory>
 #include <string>
@@ -49,6 +50,8 @@ inline std::shared_ptr<CProject> StartNullCoreWithProject(SKelmStartupParams& re
     CKelm::Create(core, record);
     if (core == nullptr)
         return nullptr;
+    // Classes the test itself declares are known before the scenes load.
+    CRTTISystem::Get()._RegisterStaticTypes();
     std::shared_ptr<CProject> project = core->LoadProject(projectFile, false, false);
     if (!project)
         return nullptr;
