@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Writes the backgrounds of the two small locations beside the hall
-(demo/Game/study.png, demo/Game/garden.png): 1024 x 768 opaque pictures of
-flat shapes. The study is a panelled wall with a window and a bookcase, the
-garden a sky over a lawn with a sun, a path and a tree. Needs only the
+(demo/Game/gate.png, demo/Game/tower.png): 1024 x 768 opaque pictures of
+flat shapes. The gate is a panelled wall with a window and a bookcase, the
+tower a sky over a lawn with a sun, a path and a tree. Needs only the
 standard library; run it again after changing a colour.
 """
 import os
@@ -36,7 +36,7 @@ def inside(x, y, left, top, width, height):
 BOOK_COLOURS = [(150, 40, 40), (40, 90, 140), (200, 160, 60), (60, 120, 70), (110, 60, 130)]
 
 
-def study(x, y):
+def gate(x, y):
     # Window: a pale sky behind a dark frame and a cross bar.
     if inside(x, y, 120, 140, 260, 300):
         if not inside(x, y, 132, 152, 236, 276) or abs(x - 250) < 6 or abs(y - 290) < 6:
@@ -58,7 +58,7 @@ def study(x, y):
     return (150, 110, 70) if (x // 128) % 2 else (140, 102, 64)
 
 
-def garden(x, y):
+def tower(x, y):
     # Sun.
     if (x - 820) ** 2 + (y - 130) ** 2 < 60 ** 2:
         return (250, 220, 90)
@@ -79,7 +79,7 @@ def garden(x, y):
 
 def main():
     folder = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Game")
-    for name, pixel in (("study.png", study), ("garden.png", garden)):
+    for name, pixel in (("gate.png", gate), ("tower.png", tower)):
         with open(os.path.join(folder, name), "wb") as out:
             out.write(png(pixel))
 
