@@ -47,7 +47,7 @@ def lamp(lit):
                 return IRON
             return glass
         if lit and 0 <= y < 64 and (x - 32) ** 2 + (y - 34) ** 2 < 30 ** 2:
-            return (255, 230, 140, 70)
+            return (255, 230, 140, 110)
         return CLEAR
 
     return pixel

@@ -129,10 +129,11 @@ TEST(DemoRelease, TheGameRunsFromThePackagesBuiltByItsUsedResourceLists)
         EXPECT_EQ(textures.count(name), 1u) << name << " is not in the used-texture list";
     EXPECT_EQ(textures.count("unused_sketch.png"), 0u);
     EXPECT_EQ(textures.count("beacon.kelmimage"), 0u);
-    // No sound script plays at start-up, so none is listed for it.
+    // No sound script plays at start-up, so none is listed for it; the
+    // theme is listed as the song of the locations' playlist.
     const std::set<std::string> sounds = ListedNames(root / "usedsounds.dump");
-    for (const char* name : {"intro.snd", "theme.ogg"})
-        EXPECT_EQ(sounds.count(name), 0u) << name << " is in the used-sound list";
+    EXPECT_EQ(sounds.count("intro.snd"), 0u) << "intro.snd is in the used-sound list";
+    EXPECT_EQ(sounds.count("theme.ogg"), 1u) << "theme.ogg is not in the used-sound list";
 
     // The expected picture, composed from the sources before they go.
     const SPicture expected = ComposeIntro(folder, true, "clear_up.png");
