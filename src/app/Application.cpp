@@ -17,6 +17,7 @@
 #include "minigames/MinigamesLibrary.h"
 #include "platform/win32/CrashSignals.h"
 #include "platform/win32/MessageBox.h"
+#include "project/GameContent.h"
 #include "project/Project.h"
 #include "resources/ReleaseLists.h"
 #include "io/IHierarchy.h"
@@ -33,6 +34,15 @@ constexpr const char* kDefaultProject = "project_test.kelmproject";
 // The null renderer waits for no display: frames are paced as on a 60 Hz one.
 // (A renderer that waits for the display leaves the pacing nothing to wait.)
 constexpr int kDisplayFrameRate = 60;
+
+// With a fixed frame step the played time follows the game time the frame
+// loop hands out, so that a run played again gives the same profile.
+const MainLoop* g_fixedStepLoop = nullptr;
+
+uint32_t FixedStepPlayedClock()
+{
+    return g_fixedStepLoop ? uint32_t(g_fixedStepLoop->GetGameTime() * 1000.0) : 0;
+}
 
 // The text of a key through the locale system; empty when the key has none.
 std::string LocalText(IKelm* core, const char* key)
@@ -125,6 +135,11 @@ Application::Application() = default;
 
 Application::~Application()
 {
+    if (g_fixedStepLoop == &m_procedure.GetLoop())
+    {
+        CProject_GameContent::SetClock(nullptr);
+        g_fixedStepLoop = nullptr;
+    }
     if (m_project)
     {
         m_project->Close(0);
@@ -320,6 +335,11 @@ void Application::ApplyDeveloperSettings()
         ReportStartupWarning(problem, true);
     MainLoop& loop = m_procedure.GetLoop();
     loop.SetFixedFrameStep(settings.fixedFrameStep);
+    if (loop.GetFixedFrameStep() > 0.0f)
+    {
+        g_fixedStepLoop = &loop;
+        CProject_GameContent::SetClock(&FixedStepPlayedClock);
+    }
     loop.SetFrameLimit(settings.frameLimit);
     loop.SetScreenshotFrames(settings.screenshotFrames);
     loop.SetFrameClicks(settings.clicks);

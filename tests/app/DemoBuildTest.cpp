@@ -123,7 +123,7 @@ TEST_F(DemoBuild, EveryDemoSceneReadsBackFromItsCompiledFormAsBuilt)
         if (entry.path().extension() == ".kelmmap")
             files.push_back(entry.path());
     std::sort(files.begin(), files.end());
-    ASSERT_GE(files.size(), 6u) << "intro, the HUD, hall, study, garden and the templates";
+    ASSERT_GE(files.size(), 6u) << "intro, the HUD, hall, gate, tower and the templates";
     std::string described;
 
     for (const fs::path& file : files)
@@ -172,8 +172,8 @@ TEST_F(DemoBuild, EveryDemoSceneReadsBackFromItsCompiledFormAsBuilt)
     // The comparison covers the property texts of the content.
     for (const char* expected :
          {"intro.Screen.Background [CPanel] ", "| Texture Name=intro.png", "templates.Lamp_CE.Glow [CPanel] ",
-          "| Color=1:1:1:0.25", "hall.Lamp [CMyHierarchyObject] ", "study.Screen.Door [CLocationSwitcher] ",
-          "garden.Screen.Back [CBackSwitcher] ", "| Switch sound=knock.snd",
+          "| Color=1:1:1:0.25", "hall.Lamp [CMyHierarchyObject] ", "gate.Screen.Door [CLocationSwitcher] ",
+          "tower.Screen.Back [CBackSwitcher] ", "| Switch sound=knock.snd",
           "hud.HUDScene.Fade.Fade Out [CFaderScenario] ", "intro.Screen.Story [CCutsceneInvoker] ",
           "| Skip Auto Save=1", "intro.Screen.Story.Scenarios_Night [CInvokeCutsceneAction] "})
         EXPECT_NE(described.find(expected), std::string::npos) << expected << "\n" << described;
@@ -231,8 +231,8 @@ TEST_F(DemoBuild, TheDemoProjectIsATreeOfItsScenes)
         const char* picture; // the background of a location
     } nodes[] = {{"demo.Standard.HUD", "CProject_HUD", "hud.kelmmap", "", nullptr},
                  {"demo.Standard.Hall", "CProject_Location", "hall.kelmmap", "hall", "hall.png"},
-                 {"demo.Standard.Study", "CProject_Location", "study.kelmmap", "study", "study.png"},
-                 {"demo.Standard.Garden", "CProject_Location", "garden.kelmmap", "garden", "garden.png"},
+                 {"demo.Standard.Gate", "CProject_Location", "gate.kelmmap", "gate", "gate.png"},
+                 {"demo.Standard.Tower", "CProject_Location", "tower.kelmmap", "tower", "tower.png"},
                  {"demo.Templates", "CProject_Templates", "templates.kelmmap", "", nullptr}};
     for (const auto& n : nodes)
     {
@@ -279,6 +279,6 @@ TEST_F(DemoBuild, TheDemoProjectIsATreeOfItsScenes)
             cheats.push_back(hierarchy->GetCheat());
     }
     std::sort(cheats.begin(), cheats.end());
-    EXPECT_EQ(cheats, (std::vector<std::string>{"garden", "hall", "intro", "study"}));
+    EXPECT_EQ(cheats, (std::vector<std::string>{"gate", "hall", "intro", "tower"}));
     tree->Finalize();
 }

@@ -30,14 +30,14 @@ using Tarvo::Test::GameFolder;
 using Tarvo::Test::GameProcess;
 namespace fs = std::filesystem;
 
-// The garden's door (garden.kelmmap: 120 x 200 at 820:340), whose own target
-// is the hall; clicked after this frame.
+// The tower's door (tower.kelmmap: 120 x 200 at 820:340), whose own target
+// is the gate; clicked after this frame.
 constexpr const char* kDoorClick = "60@880,440";
 constexpr int kFrameLimit = 300;
 
-// The console key, the cheat word "study" (the study's cheat in the demo's
+// The console key, the cheat word "hall" (the hall's cheat in the demo's
 // project) and Enter.
-constexpr const char* kCheatWord = "20@`;22@s;23@t;24@u;25@d;26@y;28@Return";
+constexpr const char* kCheatWord = "20@`;22@h;23@a;24@l;25@l;28@Return";
 
 // Sets the demo's cheats switch in its settings file.
 void SetCheats(const GameFolder& folder, bool on)
@@ -58,10 +58,10 @@ struct SRun
     std::string dump; // the scene the run ended in, as XML
 };
 
-// A headless run to the frame limit, in the garden with its door clicked
+// A headless run to the frame limit, in the tower with its door clicked
 // (or in the intro, untouched), with the cheats switch as given and the keys
 // at their frames (none when empty).
-SRun RunInTheGarden(bool cheats, const std::string& keys, bool garden = true)
+SRun RunInTheTower(bool cheats, const std::string& keys, bool tower = true)
 {
     GameFolder folder;
     SetCheats(folder, cheats);
@@ -71,8 +71,8 @@ SRun RunInTheGarden(bool cheats, const std::string& keys, bool garden = true)
     std::vector<std::string> arguments = {"-resolution", "1024",        "768",   "-renderer",
                                           "Null",        "-fixed_step", "1/64",  "-frame_limit",
                                           std::to_string(kFrameLimit)};
-    if (garden)
-        arguments.insert(arguments.end(), {"-location", "garden", "-click_frames", kDoorClick});
+    if (tower)
+        arguments.insert(arguments.end(), {"-location", "tower", "-click_frames", kDoorClick});
     if (!keys.empty())
         arguments.insert(arguments.end(), {"-key_frames", keys});
     GameProcess game(folder, arguments);
@@ -152,14 +152,14 @@ std::string Difference(const std::map<std::string, int>& a, const std::map<std::
 // Setting off: every developer key and the cheat word change nothing.
 TEST(DemoKeys, WithTheCheatsSwitchOffNoDeveloperKeyOrCheatWordChangesTheRun)
 {
-    const SRun plain = RunInTheGarden(false, "");
+    const SRun plain = RunInTheTower(false, "");
     // The console key, the cheat word and Enter; TAB, CONTROL+ALT+D,
     // CONTROL+ALT+C; then, around the click, Shift+F12 and Ctrl+M.
     const SRun keyed =
-        RunInTheGarden(false, std::string(kCheatWord) + ";30@Tab;31@Ctrl+Alt+D;32@Ctrl+Alt+C;58@Shift+F12;70@Ctrl+M");
+        RunInTheTower(false, std::string(kCheatWord) + ";30@Tab;31@Ctrl+Alt+D;32@Ctrl+Alt+C;58@Shift+F12;70@Ctrl+M");
     EXPECT_NE(keyed.log.find("Developer run: the key Shift+F12 after frame 58."), std::string::npos) << keyed.log;
-    // The door's own way: the hall, in both runs, written alike.
-    EXPECT_EQ(RootName(plain.dump), "hall") << plain.dump.substr(0, 400);
+    // The door's own way: the gate, in both runs, written alike.
+    EXPECT_EQ(RootName(plain.dump), "gate") << plain.dump.substr(0, 400);
     EXPECT_EQ(keyed.dump, plain.dump);
     for (const char* cheat : {"Cheat!!!", "Cheat ok", "Cheat in game content"})
         EXPECT_EQ(keyed.log.find(cheat), std::string::npos) << cheat << "\n" << keyed.log;
@@ -173,37 +173,37 @@ TEST(DemoKeys, WithTheCheatsSwitchOffNoDeveloperKeyOrCheatWordChangesTheRun)
 // Setting on: the cheat word of a location typed into the console leads the
 // next switch there (the game content knows the word); the intro's word,
 // typed in the intro (a map of the project's own), is the project's; Shift+F12
-// before the door's click stops the world, so the run ends in the garden, its
+// before the door's click stops the world, so the run ends in the tower, its
 // fade never done.
 TEST(DemoKeys, WithTheCheatsSwitchOnTheCheatWordAndTheTimeScaleKeysAct)
 {
     const struct
     {
-        bool garden; // else the intro, without a click
+        bool tower; // else the intro, without a click
         const char* keys;
         const char* endsIn;
         const char* logged; // "" for no cheat at all
     } cases[] = {
-        {true, "", "hall", ""},
-        {true, kCheatWord, "study", "Cheat in game content!!!"},
-        {true, "58@Shift+F12", "garden", ""},
+        {true, "", "gate", ""},
+        {true, kCheatWord, "hall", "Cheat in game content!!!"},
+        {true, "58@Shift+F12", "tower", ""},
         {false, "20@`;22@i;23@n;24@t;25@r;26@o;28@Return", "intro", "Cheat!!!"},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.keys);
-        const SRun run = RunInTheGarden(true, c.keys, c.garden);
+        const SRun run = RunInTheTower(true, c.keys, c.tower);
         EXPECT_EQ(RootName(run.dump), c.endsIn) << run.dump.substr(0, 400) << "\n" << run.log;
         if (*c.logged != '\0')
             EXPECT_NE(run.log.find(c.logged), std::string::npos) << run.log;
         else
             for (const char* cheat : {"Cheat!!!", "Cheat in game content"})
                 EXPECT_EQ(run.log.find(cheat), std::string::npos) << cheat << "\n" << run.log;
-        if (!c.garden)
+        if (!c.tower)
             continue;
         // The door was used in each run; only the stopped world never got through.
         EXPECT_NE(run.log.find("Developer run: a left click at 880,440 after frame 60."), std::string::npos);
-        EXPECT_EQ(run.log.find("Switch done!") != std::string::npos, std::string(c.endsIn) != "garden")
+        EXPECT_EQ(run.log.find("Switch done!") != std::string::npos, std::string(c.endsIn) != "tower")
             << run.log;
     }
 }

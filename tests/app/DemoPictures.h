@@ -325,22 +325,37 @@ inline SPicture ComposeIntro(const GameFolder& folder, bool withTitle, const std
     return expected;
 }
 
-// The ways out of the study and the garden, as their maps place them: the
+// The ways out of the gate and the tower, as their maps place them: the
 // door (door.png, 120 x 200) and the back arrow (back.png, 64 x 64), both
 // opaque.
-constexpr SRect kStudyDoor{410, 420, 120, 200};
-constexpr SRect kGardenDoor{820, 340, 120, 200};
+constexpr SRect kGateDoor{410, 420, 120, 200};
+constexpr SRect kTowerDoor{820, 340, 120, 200};
 constexpr SRect kBackArrow{24, 680, 64, 64};
 
+// The tower's chest (tower.kelmmap: chest.png, 160 x 88 at 400:520), shut.
+constexpr SRect kTowerChest{400, 520, 160, 88};
+
+// An opaque picture of the demo's data at its map place.
+struct SPiece
+{
+    const char* file;
+    SRect place;
+};
+
 // A location of the demo as its map composes it: its background picture over
-// the whole screen, then its door and its back arrow. Empty when a file is
-// unreadable.
-inline SPicture ComposeLocation(const GameFolder& folder, const std::string& background, const SRect& door)
+// the whole screen, then its pieces (opaque, apart from the door and the
+// arrow), its door and its back arrow. Empty when a file is unreadable.
+inline SPicture ComposeLocation(const GameFolder& folder, const std::string& background, const SRect& door,
+                                const std::vector<SPiece>& pieces = {})
 {
     const std::filesystem::path game = folder.Path() / "Game";
     SPicture expected = ReadPng((game / background).string());
-    if (expected.width != kWidth || expected.height != kHeight ||
-        !Place(expected, (game / "door.png").string(), door.left, door.top) ||
+    if (expected.width != kWidth || expected.height != kHeight)
+        return {};
+    for (const SPiece& piece : pieces)
+        if (!Place(expected, (game / piece.file).string(), piece.place.left, piece.place.top))
+            return {};
+    if (!Place(expected, (game / "door.png").string(), door.left, door.top) ||
         !Place(expected, (game / "back.png").string(), kBackArrow.left, kBackArrow.top))
         return {};
     return expected;

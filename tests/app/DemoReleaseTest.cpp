@@ -129,12 +129,13 @@ TEST(DemoRelease, TheGameRunsFromThePackagesBuiltByItsUsedResourceLists)
         EXPECT_EQ(textures.count(name), 1u) << name << " is not in the used-texture list";
     EXPECT_EQ(textures.count("unused_sketch.png"), 0u);
     EXPECT_EQ(textures.count("beacon.kelmimage"), 0u);
-    // No sound script plays at start-up, so none is listed for it.
+    // No sound script plays at start-up, so none is listed for it; the
+    // theme is listed as the song of the locations' playlist.
     const std::set<std::string> sounds = ListedNames(root / "usedsounds.dump");
-    for (const char* name : {"intro.snd", "theme.ogg"})
-        EXPECT_EQ(sounds.count(name), 0u) << name << " is in the used-sound list";
-    // The doors' switch sound, a plain text field, is listed with what it plays.
-    for (const char* name : {"knock.snd", "door.wav"})
+    EXPECT_EQ(sounds.count("intro.snd"), 0u) << "intro.snd is in the used-sound list";
+    // The doors' switch sound (a plain text field) with what it plays, and the
+    // theme as the song of the locations' playlist.
+    for (const char* name : {"knock.snd", "door.wav", "theme.ogg"})
         EXPECT_EQ(sounds.count(name), 1u) << name << " is not in the used-sound list";
 
     // The expected picture, composed from the sources before they go.

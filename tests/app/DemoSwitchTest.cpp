@@ -1,13 +1,13 @@
 // The demo's doors in the game's window, on an X server of the test's own:
-// the game starts in the study; a left click on the study's door fades the
-// study out under a black field (the HUD's fade-out, half a second), switches
-// to the garden and fades the garden in (the fade-in, half a second). Every
+// the game starts in the tower; a left click on the tower's door fades the
+// tower out under a black field (the HUD's fade-out, half a second), switches
+// to the gate and fades the gate in (the fade-in, half a second). Every
 // frame advances the game by 1/64 s, so each frame darkens or clears by 1/32.
 // The pictures the game saves at fixed frames are compared with pictures
 // composed here from the picture files (the location's background, its door
 // and back arrow at their map places) darkened by the fade's opacity at that
-// frame. Then the garden's back arrow, whose own target is the hall, leads
-// back to the study, where the player came from. The door's knock
+// frame. Then the gate's back arrow, whose own target is the gate itself, leads
+// back to the tower, where the player came from. The door's knock
 // (knock.snd) is a sound script the sound manager reads when the door is
 // used: no error about it may be logged. A second test clicks the door
 // through the X server while the game keeps its own pace.
@@ -34,7 +34,7 @@ constexpr uint64_t kFirstShot = kClickFrame + 1;
 constexpr uint64_t kShotEvery = 3;
 constexpr uint64_t kLastShot = kFirstShot + kShotEvery * 24;
 constexpr uint64_t kSettledFrame = kLastShot + 10;
-// Then the garden's back arrow, after the settled frame: the study again.
+// Then the gate's back arrow, after the settled frame: the tower again.
 constexpr uint64_t kBackClickFrame = kSettledFrame;
 constexpr uint64_t kBackFadingOut = kBackClickFrame + kFadeFrames / 2;
 constexpr uint64_t kBackFadingIn = kBackClickFrame + kFadeFrames + 1 + kFadeFrames / 2;
@@ -77,13 +77,13 @@ SMatch BestMatch(const SPicture& shot, const std::string& location, const SPictu
 }
 
 // The nearer of the two locations' darkened pictures.
-SMatch NearerMatch(const SPicture& shot, const SPicture& study, const SPicture& garden,
+SMatch NearerMatch(const SPicture& shot, const SPicture& tower, const SPicture& gate,
                    int steps = kFadeFrames)
 {
-    const SMatch inStudy = BestMatch(shot, "study", study, steps);
-    const SMatch inGarden = BestMatch(shot, "garden", garden, steps);
-    return inGarden.beyond >= 0 && (inStudy.beyond < 0 || inGarden.beyond < inStudy.beyond) ? inGarden
-                                                                                            : inStudy;
+    const SMatch inTower = BestMatch(shot, "tower", tower, steps);
+    const SMatch inGate = BestMatch(shot, "gate", gate, steps);
+    return inGate.beyond >= 0 && (inTower.beyond < 0 || inGate.beyond < inTower.beyond) ? inGate
+                                                                                            : inTower;
 }
 
 // A quick look before the full count: one pixel in 97 within the tolerance.
@@ -111,7 +111,7 @@ size_t FindAfter(const std::string& log, const std::string& text, size_t from)
 }
 } // namespace
 
-TEST(DemoSwitch, AClickOnTheStudysDoorFadesIntoTheGardenFrameByFrame)
+TEST(DemoSwitch, AClickOnTheTowersDoorFadesIntoTheGateFrameByFrame)
 {
     Tarvo::Test::VirtualDisplay server;
     ASSERT_FALSE(server.Name().empty()) << "Xvfb did not start (scripts/install-deps installs it)";
@@ -119,10 +119,10 @@ TEST(DemoSwitch, AClickOnTheStudysDoorFadesIntoTheGardenFrameByFrame)
     GameFolder folder;
     const std::filesystem::path pictures = folder.Path() / "pictures";
     std::filesystem::create_directories(pictures);
-    const SPicture study = ComposeLocation(folder, "study.png", kStudyDoor);
-    const SPicture garden = ComposeLocation(folder, "garden.png", kGardenDoor);
-    ASSERT_EQ(study.width, kWidth);
-    ASSERT_EQ(garden.width, kWidth);
+    const SPicture tower = ComposeLocation(folder, "tower.png", kTowerDoor, {{"chest.png", kTowerChest}});
+    const SPicture gate = ComposeLocation(folder, "gate.png", kGateDoor);
+    ASSERT_EQ(tower.width, kWidth);
+    ASSERT_EQ(gate.width, kWidth);
 
     // The frame before the click, every third frame from the click on, and
     // one frame well after the fade-in; then three of the way back.
@@ -140,10 +140,10 @@ TEST(DemoSwitch, AClickOnTheStudysDoorFadesIntoTheGardenFrameByFrame)
         return std::to_string(frame) + "@" + std::to_string(rect.left + rect.width / 2) + "," +
                std::to_string(rect.top + rect.height / 2);
     };
-    const std::string click = clickAt(kClickFrame, kStudyDoor) + ";" + clickAt(kBackClickFrame, kBackArrow);
+    const std::string click = clickAt(kClickFrame, kTowerDoor) + ";" + clickAt(kBackClickFrame, kBackArrow);
 
     GameProcess game(folder,
-                     {"-resolution", "1024", "768", "-location", "study", "-fixed_step", "1/64",
+                     {"-resolution", "1024", "768", "-location", "tower", "-fixed_step", "1/64",
                       "-frame_limit", std::to_string(kFrameLimit), "-screenshot_frames", shots,
                       "-click_frames", click},
                      {"SDL_VIDEODRIVER=x11", "DISPLAY=" + server.Name(), "LIBGL_ALWAYS_SOFTWARE=1",
@@ -159,7 +159,7 @@ TEST(DemoSwitch, AClickOnTheStudysDoorFadesIntoTheGardenFrameByFrame)
     // The clicks went after their frames (a window not yet active would have
     // held them back, and the frames below would not show their fades).
     for (const auto& [frame, rect] :
-         {std::pair{kClickFrame, kStudyDoor}, std::pair{kBackClickFrame, kBackArrow}})
+         {std::pair{kClickFrame, kTowerDoor}, std::pair{kBackClickFrame, kBackArrow}})
     {
         const std::string posted =
             "Developer run: a left click at " + std::to_string(rect.left + rect.width / 2) + "," +
@@ -190,7 +190,7 @@ TEST(DemoSwitch, AClickOnTheStudysDoorFadesIntoTheGardenFrameByFrame)
         const SPicture shot = ReadBmp(pictures / name, fault);
         ASSERT_EQ(fault, "") << name << " (frame " << frames[i] << ")\n" << log;
         KeepPicture("switch_frame_" + std::to_string(frames[i]), shot);
-        const SMatch match = NearerMatch(shot, study, garden);
+        const SMatch match = NearerMatch(shot, tower, gate);
         EXPECT_GE(match.beyond, 0) << "frame " << frames[i];
         EXPECT_LE(match.beyond, kAllowed)
             << "frame " << frames[i] << " is neither location under any darkness (" << match.location << " "
@@ -200,29 +200,29 @@ TEST(DemoSwitch, AClickOnTheStudysDoorFadesIntoTheGardenFrameByFrame)
     }
     ASSERT_EQ(matches.size(), frames.size());
 
-    // The way back: the garden darkening, the study (not the hall, the arrow's
-    // own target) clearing, the study clear.
+    // The way back: the gate darkening, the tower (not the gate, the arrow's
+    // own target) clearing, the tower clear.
     const std::vector<SMatch> back(matches.begin() + std::ptrdiff_t(doorShots), matches.end());
     ASSERT_EQ(back.size(), 3u);
-    EXPECT_EQ(back[0].location, "garden");
+    EXPECT_EQ(back[0].location, "gate");
     EXPECT_GE(back[0].darkness, kFadeFrames / 2 - 2);
     EXPECT_LE(back[0].darkness, kFadeFrames / 2);
-    EXPECT_EQ(back[1].location, "study") << "the back arrow leads where the player came from";
+    EXPECT_EQ(back[1].location, "tower") << "the back arrow leads where the player came from";
     EXPECT_GT(back[1].darkness, 0);
     EXPECT_LT(back[1].darkness, kFadeFrames);
-    EXPECT_EQ(back[2].location, "study");
+    EXPECT_EQ(back[2].location, "tower");
     EXPECT_EQ(back[2].darkness, 0);
     matches.resize(doorShots);
     frames.resize(doorShots);
 
-    // Before the click: the study, clear.
-    EXPECT_EQ(matches.front().location, "study");
+    // Before the click: the tower, clear.
+    EXPECT_EQ(matches.front().location, "tower");
     EXPECT_EQ(matches.front().darkness, 0);
-    // Long after: the garden, clear.
-    EXPECT_EQ(matches.back().location, "garden");
+    // Long after: the gate, clear.
+    EXPECT_EQ(matches.back().location, "gate");
     EXPECT_EQ(matches.back().darkness, 0);
 
-    // The fade-out: the study darkens by one 32nd a frame from the frame that
+    // The fade-out: the tower darkens by one 32nd a frame from the frame that
     // handles the click (or the one after, when the switch is taken up in the
     // next update) until it is black.
     std::optional<uint64_t> outStart;
@@ -233,39 +233,39 @@ TEST(DemoSwitch, AClickOnTheStudysDoorFadesIntoTheGardenFrameByFrame)
         const uint64_t frame = frames[i];
         if (m.darkness == kFadeFrames)
             continue; // black between the fades
-        if (!inStart && m.location == "study")
+        if (!inStart && m.location == "tower")
         {
             if (!outStart && m.darkness > 0)
                 outStart = frame - uint64_t(m.darkness);
             if (outStart)
                 EXPECT_EQ(m.darkness, int(std::min<uint64_t>(kFadeFrames, frame - *outStart)))
-                    << "the study at frame " << frame;
+                    << "the tower at frame " << frame;
             else
-                EXPECT_EQ(m.darkness, 0) << "the study at frame " << frame << " before its fade";
+                EXPECT_EQ(m.darkness, 0) << "the tower at frame " << frame << " before its fade";
         }
         else
         {
-            EXPECT_EQ(m.location, "garden") << "frame " << frame << ": the study after the garden showed";
+            EXPECT_EQ(m.location, "gate") << "frame " << frame << ": the tower after the gate showed";
             if (!inStart)
                 inStart = frame - uint64_t(kFadeFrames - m.darkness);
             EXPECT_EQ(m.darkness, kFadeFrames - int(std::min<uint64_t>(kFadeFrames, frame - *inStart)))
-                << "the garden at frame " << frame;
+                << "the gate at frame " << frame;
         }
     }
-    ASSERT_TRUE(outStart.has_value()) << "the study never darkened";
-    ASSERT_TRUE(inStart.has_value()) << "the garden never cleared";
-    EXPECT_GE(*outStart, kClickFrame) << "the study darkened before the click";
+    ASSERT_TRUE(outStart.has_value()) << "the tower never darkened";
+    ASSERT_TRUE(inStart.has_value()) << "the gate never cleared";
+    EXPECT_GE(*outStart, kClickFrame) << "the tower darkened before the click";
     EXPECT_LE(*outStart, kClickFrame + 2) << "the fade-out started late";
-    // The garden is entered within a few frames of the study going black.
+    // The gate is entered within a few frames of the tower going black.
     EXPECT_GE(*inStart, *outStart + kFadeFrames);
     EXPECT_LE(*inStart, *outStart + kFadeFrames + 4);
 }
 
 // The same door clicked the way a player does, through the X server, while the
-// game runs at its own pace: the window goes from the clear study through
-// darker studies, black and lighter gardens to the clear garden, each picture
+// game runs at its own pace: the window goes from the clear tower through
+// darker studies, black and lighter gates to the clear gate, each picture
 // one of those (in 255ths of darkness), never back.
-TEST(DemoSwitch, AClickSentToTheWindowOnTheStudysDoorFadesIntoTheGarden)
+TEST(DemoSwitch, AClickSentToTheWindowOnTheTowersDoorFadesIntoTheGate)
 {
     Tarvo::Test::VirtualDisplay server;
     ASSERT_FALSE(server.Name().empty()) << "Xvfb did not start (scripts/install-deps installs it)";
@@ -274,12 +274,12 @@ TEST(DemoSwitch, AClickSentToTheWindowOnTheStudysDoorFadesIntoTheGarden)
     const XErrorHandler previous = XSetErrorHandler(&IgnoreXError);
 
     GameFolder folder;
-    const SPicture study = ComposeLocation(folder, "study.png", kStudyDoor);
-    const SPicture garden = ComposeLocation(folder, "garden.png", kGardenDoor);
-    ASSERT_EQ(study.width, kWidth);
-    ASSERT_EQ(garden.width, kWidth);
+    const SPicture tower = ComposeLocation(folder, "tower.png", kTowerDoor, {{"chest.png", kTowerChest}});
+    const SPicture gate = ComposeLocation(folder, "gate.png", kGateDoor);
+    ASSERT_EQ(tower.width, kWidth);
+    ASSERT_EQ(gate.width, kWidth);
     {
-        GameProcess game(folder, {"-resolution", "1024", "768", "-location", "study"},
+        GameProcess game(folder, {"-resolution", "1024", "768", "-location", "tower"},
                          {"SDL_VIDEODRIVER=x11", "DISPLAY=" + server.Name(), "LIBGL_ALWAYS_SOFTWARE=1"});
         Window window = 0;
         ASSERT_NO_FATAL_FAILURE(Tarvo::Test::WaitForGameWindow(game, display, window));
@@ -288,21 +288,21 @@ TEST(DemoSwitch, AClickSentToTheWindowOnTheStudysDoorFadesIntoTheGarden)
         const SPicture first = GrabUntil(display, window,
                                          [&](const SPicture& picture)
                                          {
-                                             beyond = CountBeyond(picture, study, kTolerance);
+                                             beyond = CountBeyond(picture, tower, kTolerance);
                                              return beyond >= 0 && beyond <= kAllowed;
                                          });
-        KeepPicture("window_study", first);
-        ASSERT_LE(beyond, kAllowed) << "the window does not show the study\n" << game.LogText();
+        KeepPicture("window_tower", first);
+        ASSERT_LE(beyond, kAllowed) << "the window does not show the tower\n" << game.LogText();
 
         const std::string id = std::to_string(window);
         ASSERT_EQ(Tarvo::Test::RunXdotool(
                       server.Name(),
-                      {"mousemove", "--window", id, std::to_string(kStudyDoor.left + kStudyDoor.width / 2),
-                       std::to_string(kStudyDoor.top + kStudyDoor.height / 2), "click", "1"}),
+                      {"mousemove", "--window", id, std::to_string(kTowerDoor.left + kTowerDoor.width / 2),
+                       std::to_string(kTowerDoor.top + kTowerDoor.height / 2), "click", "1"}),
                   0)
             << "xdotool failed (scripts/install-deps installs it)";
 
-        // Every picture until the clear garden, kept while grabbing (a
+        // Every picture until the clear gate, kept while grabbing (a
         // picture that changed since the last one) and matched afterwards, so
         // that the grabs follow the fades closely: (location, darkness).
         constexpr int kSteps = 255;
@@ -314,23 +314,23 @@ TEST(DemoSwitch, AClickSentToTheWindowOnTheStudysDoorFadesIntoTheGarden)
             {
                 if (pictures.size() < kMostKept && (pictures.empty() || picture.rgb != pictures.back().rgb))
                     pictures.push_back(picture);
-                return SamplesMatch(picture, garden) && CountBeyond(picture, garden, kTolerance) <= kAllowed;
+                return SamplesMatch(picture, gate) && CountBeyond(picture, gate, kTolerance) <= kAllowed;
             });
-        KeepPicture("window_garden", last);
+        KeepPicture("window_gate", last);
         std::vector<SMatch> seen;
         for (const SPicture& picture : pictures)
         {
-            seen.push_back(NearerMatch(picture, study, garden, kSteps));
+            seen.push_back(NearerMatch(picture, tower, gate, kSteps));
             if (seen.back().beyond > kAllowed)
                 KeepPicture("window_unexpected_" + std::to_string(seen.size()), picture);
         }
         ASSERT_FALSE(seen.empty());
-        EXPECT_EQ(seen.back().location, "garden") << "the window never showed the clear garden\n"
+        EXPECT_EQ(seen.back().location, "gate") << "the window never showed the clear gate\n"
                                                   << game.LogText();
         EXPECT_EQ(seen.back().darkness, 0);
-        bool gardenSeen = false;
+        bool gateSeen = false;
         int darkerStudies = 0;
-        int lighterGardens = 0;
+        int lighterGates = 0;
         int lastDarkness = 0;
         for (size_t i = 0; i < seen.size(); ++i)
         {
@@ -338,25 +338,25 @@ TEST(DemoSwitch, AClickSentToTheWindowOnTheStudysDoorFadesIntoTheGarden)
             EXPECT_LE(m.beyond, kAllowed) << "picture " << i << " is neither location under any darkness";
             if (m.darkness == kSteps)
                 continue; // black: either location
-            if (m.location == "study")
+            if (m.location == "tower")
             {
-                EXPECT_FALSE(gardenSeen) << "picture " << i << ": the study after the garden";
-                EXPECT_GE(m.darkness, lastDarkness) << "picture " << i << ": the study cleared again";
+                EXPECT_FALSE(gateSeen) << "picture " << i << ": the tower after the gate";
+                EXPECT_GE(m.darkness, lastDarkness) << "picture " << i << ": the tower cleared again";
                 darkerStudies += m.darkness > 0 ? 1 : 0;
             }
             else
             {
-                if (gardenSeen)
+                if (gateSeen)
                 {
-                    EXPECT_LE(m.darkness, lastDarkness) << "picture " << i << ": the garden darkened again";
+                    EXPECT_LE(m.darkness, lastDarkness) << "picture " << i << ": the gate darkened again";
                 }
-                gardenSeen = true;
-                lighterGardens += m.darkness > 0 ? 1 : 0;
+                gateSeen = true;
+                lighterGates += m.darkness > 0 ? 1 : 0;
             }
             lastDarkness = m.darkness;
         }
-        EXPECT_GE(darkerStudies, 1) << "no picture of the study fading out";
-        EXPECT_GE(lighterGardens, 1) << "no picture of the garden fading in";
+        EXPECT_GE(darkerStudies, 1) << "no picture of the tower fading out";
+        EXPECT_GE(lighterGates, 1) << "no picture of the gate fading in";
         ExpectTheKnockRead(game.LogText());
         Tarvo::Test::ExpectCleanExitOnInterrupt(game);
     }
