@@ -21,15 +21,9 @@ using Tarvo::Test::DescribeStatus;
 using Tarvo::Test::GameFolder;
 using Tarvo::Test::GameProcess;
 
-void PrepareStartupGame(const GameFolder& folder)
+void PrepareStartupGame(GameFolder& folder)
 {
-    const std::filesystem::path fixture = std::filesystem::path(TARVO_TEST_FIXTURES) / "startup";
-    std::filesystem::copy(fixture, folder.Path(), std::filesystem::copy_options::recursive);
-    std::error_code linked;
-    std::filesystem::create_hard_link(TARVO_GAME_EXE, folder.Executable(), linked);
-    if (linked)
-        std::filesystem::copy_file(TARVO_GAME_EXE, folder.Executable());
-    std::filesystem::create_directories(folder.Path() / "out");
+    folder.CopyGame(std::filesystem::path(TARVO_TEST_FIXTURES) / "startup");
 }
 } // namespace
 

@@ -52,15 +52,22 @@ public:
     {
         if (setup == Setup::Empty)
             return;
-        std::filesystem::copy(TARVO_DEMO_DIR, Path(), std::filesystem::copy_options::recursive);
+        CopyGame(TARVO_DEMO_DIR, setup == Setup::Demo);
+        // The demo starts in its window, as a returning player's would.
+        Tarvo::Test::WriteWindowedGlobalProfile(DataHome(), "Tarvo Demo");
+    }
+
+    // Copies a game folder here beside a link to the executable (a copy
+    // where no link can be made), with the log folder when asked.
+    void CopyGame(const std::filesystem::path& game, bool withLogFolder = true)
+    {
+        std::filesystem::copy(game, Path(), std::filesystem::copy_options::recursive);
         std::error_code linked;
         std::filesystem::create_hard_link(TARVO_GAME_EXE, Executable(), linked);
         if (linked)
             std::filesystem::copy_file(TARVO_GAME_EXE, Executable());
-        if (setup == Setup::Demo)
+        if (withLogFolder)
             std::filesystem::create_directories(Path() / "out");
-        // The demo starts in its window, as a returning player's would.
-        Tarvo::Test::WriteWindowedGlobalProfile(DataHome(), "Tarvo Demo");
     }
 
     // The player's data folder of the runs (XDG_DATA_HOME).

@@ -34,13 +34,7 @@ constexpr int kFrameLimit = 1200;
 // fixed frame step of 1/64 s and the given project.
 void PrepareChain(GameFolder& folder, const std::string& project, const std::string& extraSettings = {})
 {
-    const fs::path fixture = fs::path(TARVO_TEST_FIXTURES) / "switching";
-    fs::copy(fixture, folder.Path(), fs::copy_options::recursive);
-    std::error_code linked;
-    fs::create_hard_link(TARVO_GAME_EXE, folder.Executable(), linked);
-    if (linked)
-        fs::copy_file(TARVO_GAME_EXE, folder.Executable());
-    fs::create_directories(folder.Path() / "out");
+    folder.CopyGame(fs::path(TARVO_TEST_FIXTURES) / "switching");
     // The players' data goes to the run's data folder, where a returning
     // player's global profile keeps the game in its window (and focused).
     const fs::path settings = folder.Path() / "tarvo_game.kelm";
