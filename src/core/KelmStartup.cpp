@@ -39,6 +39,7 @@
 #include "project/ProjectClasses.h"
 #include "game/hud/HUDClasses.h"
 #include "game/zoom/ZoomClasses.h"
+#include "game/actions/ActionClasses.h"
 #include "game/cutscene/CutsceneClasses.h"
 #include "game/hints/HintsClasses.h"
 #include "reflection/FieldProperty.h"
@@ -206,6 +207,7 @@ void CKelm::RegisterEngineClasses()
     RegisterInputClasses();
     RegisterHUDClasses();
     RegisterZoomClasses();
+    RegisterActionClasses();
     RegisterCutsceneClasses();
     RegisterHintsClasses();
     CRTTISystem::Get()._RegisterStaticTypes();

@@ -10,20 +10,6 @@
 
 namespace Tarvo
 {
-std::shared_ptr<CLogicObject> GetOwnerLogicObject(const CActionLogic& action)
-{
-    std::shared_ptr<IHierarchyObject> object = action.GetParent();
-    while (object)
-    {
-        if (auto logic = std::dynamic_pointer_cast<CLogicObject>(object))
-            return logic;
-        if (std::dynamic_pointer_cast<CWidget>(object))
-            return nullptr;
-        object = object->GetParent();
-    }
-    return nullptr;
-}
-
 TARVO_IMPLEMENT_CLASS(CDeactivateAction, 0)
 
 bool CDeactivateAction::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
@@ -47,7 +33,7 @@ bool CDeactivateAction::DoFireAction()
     }
     if (named)
         return true;
-    const std::shared_ptr<CLogicObject> owner = GetOwnerLogicObject(*this);
+    const auto owner = std::dynamic_pointer_cast<CLogicObject>(GetOwnerLogicObject());
     if (!owner)
         return false;
     DeactivateObject(owner);
@@ -67,7 +53,7 @@ bool CDeactivateAction::IsGamePlayAction()
     }
     if (named)
         return false;
-    return std::dynamic_pointer_cast<CGameObject>(GetOwnerLogicObject(*this)) != nullptr;
+    return std::dynamic_pointer_cast<CGameObject>(GetOwnerLogicObject()) != nullptr;
 }
 
 void CDeactivateAction::DeactivateObject(const std::shared_ptr<CWidget>& widget)

@@ -9,10 +9,6 @@
 // play-through) when a named target is a game object, or, with none named,
 // when its owner is one.
 //
-// GetOwnerLogicObject: the logic object an action belongs to: the first
-// logic object among its ancestors, found before any other widget (a widget
-// that is not a logic object hides what lies above it).
-//
 // Main thread only.
 #include "reflection/Reference.h"
 #include "scene/ActionLogic.h"
@@ -24,8 +20,6 @@ namespace Tarvo
 {
 class CLogicObject;
 class CWidget;
-
-std::shared_ptr<CLogicObject> GetOwnerLogicObject(const CActionLogic& action);
 
 class CDeactivateAction : public CActionLogic
 {

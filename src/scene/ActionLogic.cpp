@@ -1,14 +1,18 @@
 #include "scene/ActionLogic.h"
 
+#include "kernel/Log.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
+#include "reflection/RttiSystem.h"
 #include "scene/PropertyGroups.h"
+
+#include <map>
 
 namespace Tarvo
 {
-TARVO_IMPLEMENT_CLASS(CActionLogic, 0)
-TARVO_IMPLEMENT_CLASS(CCondition, 0)
+TARVO_IMPLEMENT_CLASS(CActionLogic, 32)
+TARVO_IMPLEMENT_CLASS(CCondition, 64)
 
 namespace
 {
@@ -17,25 +21,50 @@ const std::string kConditions = "Conditions";
 // The process-wide dry run (main thread only).
 bool s_dryRunMode = false;
 bool s_dryRunHit = false;
+// Visits of objects within the current dry run, keyed weakly.
+std::map<std::weak_ptr<CHierarchyObject>, int, std::owner_less<std::weak_ptr<CHierarchyObject>>> s_dryRunVisits;
+// Firings in progress (nested through groups, triggers, delays ...).
+int s_firingDepth = 0;
+
+struct SFiringDepth
+{
+    SFiringDepth() { ++s_firingDepth; }
+    ~SFiringDepth() { --s_firingDepth; }
+    SFiringDepth(const SFiringDepth&) = delete;
+    SFiringDepth& operator=(const SFiringDepth&) = delete;
+};
 } // namespace
 
 CStaticFieldRef CActionLogic::s_conditionsField;
 
 bool CActionLogic::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
+    SetFieldDescription(type->AddField(CreateClassFlagField("", "All conditions must be true",
+                                                            &CActionLogic::m_objectFlags, kAllConditionsFlag)),
+                        "Indicates that all of the conditions must be true to fire the action.");
     SetStaticFieldRef(s_conditionsField,
                       SetFieldListProvider(ApplyFieldFlags(type->AddField(CreateTriggerField("", kConditions)),
                                                            kFieldDropDown),
                                            &ListConditionClasses));
-    type->AddField(CreateClassField("", "All conditions must be true", &CActionLogic::m_allConditions));
     return true;
 }
 
-CActionLogic::CActionLogic() = default;
+CActionLogic::CActionLogic()
+{
+    m_objectFlags |= kAllConditionsFlag;
+}
+
 CActionLogic::~CActionLogic() = default;
 
 bool CActionLogic::FireAction()
 {
+    if (s_firingDepth >= kMaxFiringDepth)
+    {
+        TARVO_LOG_ERROR(1, "%s: actions nested more than %d deep; not fired", GetFullName().c_str(),
+                        kMaxFiringDepth);
+        return false;
+    }
+    const SFiringDepth depth;
     if (!CheckConditions())
         return false;
     if (!s_dryRunMode)
@@ -55,7 +84,7 @@ bool CActionLogic::FireAction()
 
 bool CActionLogic::CheckConditions()
 {
-    return CheckConditionGroup(*this, kConditions, m_allConditions);
+    return CheckConditionGroup(*this, kConditions, GetAllConditionsMustBeTrue());
 }
 
 bool CActionLogic::IsGamePlayAction()
@@ -63,8 +92,40 @@ bool CActionLogic::IsGamePlayAction()
     return IsGamePlayGroup(*this, kConditions);
 }
 
+std::shared_ptr<CHierarchyObject> CActionLogic::GetOwnerLogicObject()
+{
+    const std::shared_ptr<CClassTypeInfo> logicType = CRTTISystem::Get().FindType("CLogicObject");
+    std::shared_ptr<CHierarchyObject> object = GetParentObject();
+    for (int depth = 0; object && depth <= kMaxHierarchyDepth; ++depth)
+    {
+        if (logicType && object->IsKindOf(logicType))
+            return object;
+        if (object->IsWidget())
+            return nullptr;
+        object = object->GetParentObject();
+    }
+    return nullptr;
+}
+
+std::shared_ptr<CHierarchyObject> CActionLogic::PickObjectAtPoint(const vec2& /*point*/, bool /*all*/, bool& found)
+{
+    found = false;
+    return nullptr;
+}
+
+void CActionLogic::SetAllConditionsMustBeTrue(bool all)
+{
+    m_objectFlags = all ? (m_objectFlags | kAllConditionsFlag) : (m_objectFlags & ~kAllConditionsFlag);
+}
+
 void CActionLogic::SetDryRunMode(bool on)
 {
+    if (on && s_dryRunMode)
+    {
+        // A second search would share the running one's hit: the running one keeps it.
+        TARVO_LOG_ERROR(1, "%s", "A dry run was started while another one is running");
+        return;
+    }
     s_dryRunMode = on;
 }
 
@@ -81,11 +142,20 @@ bool CActionLogic::WasDryRunHit()
 void CActionLogic::ResetDryRun()
 {
     s_dryRunHit = false;
+    s_dryRunVisits.clear();
+}
+
+int CActionLogic::NoteDryRunVisit(const std::shared_ptr<CHierarchyObject>& object)
+{
+    const auto [entry, added] = s_dryRunVisits.try_emplace(object, 0);
+    if (!added)
+        ++entry->second;
+    return entry->second;
 }
 
 bool CCondition::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
-    type->AddField(CreateClassField("", "Reverse", &CCondition::m_reverse));
+    type->AddField(CreateClassFlagField("", "Reverse", &CCondition::m_objectFlags, kReverseFlag));
     return true;
 }
 
@@ -94,6 +164,11 @@ CCondition::~CCondition() = default;
 
 bool CCondition::Evaluate()
 {
-    return DoEvaluate() != m_reverse;
+    return CheckCondition() != IsReversed();
+}
+
+void CCondition::SetReversed(bool reverse)
+{
+    m_objectFlags = reverse ? (m_objectFlags | kReverseFlag) : (m_objectFlags & ~kReverseFlag);
 }
 } // namespace Tarvo

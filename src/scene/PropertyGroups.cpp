@@ -132,6 +132,13 @@ std::shared_ptr<CDropDownList> ListActionClasses()
     return ListClassesFrom("CActionLogic");
 }
 
+std::shared_ptr<CClassField> AddActionGroupField(const std::shared_ptr<CClassTypeInfo>& type,
+                                                 const std::string& prefix, const std::string& name)
+{
+    return SetFieldListProvider(ApplyFieldFlags(type->AddField(CreateTriggerField(prefix, name)), kFieldDropDown),
+                                &ListActionClasses);
+}
+
 bool FireActionGroup(CHierarchyObject& object, const std::string& name)
 {
     const CGroupMembers group(object, name);

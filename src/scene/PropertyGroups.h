@@ -42,6 +42,12 @@ bool CheckConditionGroup(CHierarchyObject& object, const std::string& name, bool
 // True when a condition of the group answers IsGamePlayCondition true.
 bool IsGamePlayGroup(CHierarchyObject& object, const std::string& name);
 
+// Declares an anchor of actions: a member-list field under the prefix
+// ("Events" for groups fired by name, empty for groups collected directly)
+// whose editor list offers the action classes.
+std::shared_ptr<CClassField> AddActionGroupField(const std::shared_ptr<CClassTypeInfo>& type,
+                                                 const std::string& prefix, const std::string& name);
+
 // Drop-down lists for anchor fields: "..." followed by "CCondition" (or
 // "CActionLogic") and every class derived from it.
 std::shared_ptr<CDropDownList> ListConditionClasses();

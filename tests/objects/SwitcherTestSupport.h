@@ -30,7 +30,7 @@ class CSwitchTestCondition : public CCondition
     TARVO_DECLARE_CLASS(CSwitchTestCondition, CCondition)
 
 public:
-    bool DoEvaluate() override { return answer; }
+    bool CheckCondition() override { return answer; }
     bool answer = true;
 };
 

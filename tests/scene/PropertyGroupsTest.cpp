@@ -61,7 +61,7 @@ class CGroupTestCondition : public CCondition
     TARVO_DECLARE_CLASS(CGroupTestCondition, CCondition)
 
 public:
-    bool DoEvaluate() override
+    bool CheckCondition() override
     {
         Journal().push_back("eval " + GetName());
         return holds;

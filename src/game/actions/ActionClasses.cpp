@@ -1,0 +1,25 @@
+#include "game/actions/ActionClasses.h"
+
+#include "game/actions/CallFunctionAction.h"
+#include "game/actions/CustomAction.h"
+#include "game/actions/DelayAction.h"
+#include "game/actions/GroupAction.h"
+#include "game/actions/IfElseAction.h"
+#include "game/actions/LogDebugInfoAction.h"
+#include "game/actions/RandomAction.h"
+
+namespace Tarvo
+{
+void RegisterActionClasses()
+{
+    CGroupAction::GetStaticTypeInfo();
+    CDelayAction::GetStaticTypeInfo();
+    CIfElseAction::GetStaticTypeInfo();
+    CRandomAction::GetStaticTypeInfo();
+    CTriggerAction::GetStaticTypeInfo();
+    CCustomAction::GetStaticTypeInfo();
+    CCallFunctionAction::GetStaticTypeInfo();
+    CSendValueAction::GetStaticTypeInfo();
+    CLogDebugInfoAction::GetStaticTypeInfo();
+}
+} // namespace Tarvo
