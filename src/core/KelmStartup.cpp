@@ -42,6 +42,8 @@
 #include "game/actions/ActionClasses.h"
 #include "game/cutscene/CutsceneClasses.h"
 #include "game/hints/HintsClasses.h"
+#include "game/items/ItemClasses.h"
+#include "game/logic/LogicClasses.h"
 #include "reflection/FieldProperty.h"
 #include "reflection/PropertyGroups.h"
 #include "reflection/RttiSystem.h"
@@ -210,6 +212,8 @@ void CKelm::RegisterEngineClasses()
     RegisterActionClasses();
     RegisterCutsceneClasses();
     RegisterHintsClasses();
+    RegisterItemClasses();
+    RegisterLogicClasses();
     CRTTISystem::Get()._RegisterStaticTypes();
 }
 

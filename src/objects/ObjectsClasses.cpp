@@ -1,7 +1,6 @@
 #include "objects/ObjectsClasses.h"
 
 #include "objects/ActionKey.h"
-#include "objects/ActiveElement.h"
 #include "objects/DeactivateAction.h"
 #include "objects/DockObject.h"
 #include "objects/FlyToAction.h"
@@ -10,7 +9,6 @@
 #include "objects/HierarchySwitcher.h"
 #include "objects/LogicObject.h"
 #include "objects/Key.h"
-#include "objects/Location.h"
 #include "objects/NonWideScene2D.h"
 #include "objects/Overlays.h"
 #include "objects/Scenario.h"
@@ -67,8 +65,6 @@ void RegisterObjectsClasses()
     // Logic and game objects, and the hierarchy switchers built on them.
     RegisterLogicObjectClasses();
     RegisterSwitcherClasses();
-    CActiveElement::GetStaticTypeInfo();
-    CLocation::GetStaticTypeInfo();
     CDeactivateAction::GetStaticTypeInfo();
     CForcePlaylistAction::GetStaticTypeInfo();
     // Scene zoom actions.

@@ -5,7 +5,7 @@
 // follow the pointer.
 #include "SwitcherTestSupport.h"
 
-#include "objects/ActiveElement.h"
+#include "game/logic/ActiveElement.h"
 #include "objects/DeactivateAction.h"
 #include "reflection/Property.h"
 #include "reflection/ClassRegistration.h"

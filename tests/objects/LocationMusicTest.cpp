@@ -10,7 +10,7 @@
 #include "audio/SoundPlayback.h"
 #include "audio/Song.h"
 #include "objects/ForcePlaylistAction.h"
-#include "objects/Location.h"
+#include "game/logic/Location.h"
 #include "reflection/Property.h"
 #include "reflection/RttiSystem.h"
 #include "widgets/WidgetSupport.h"

@@ -1,5 +1,8 @@
 #include "ScenarioTestSupport.h"
 
+#include "game/items/ItemClasses.h"
+#include "game/logic/LogicClasses.h"
+
 #include "reflection/ClassRegistration.h"
 #include "reflection/FunctionImpl.h"
 
@@ -108,6 +111,8 @@ void StartScenarioClasses()
         RegisterWidgetBaseClasses();
         RegisterWidgetClasses();
         RegisterObjectsClasses();
+        RegisterItemClasses();
+        RegisterLogicClasses();
         CNoteAction::GetStaticTypeInfo();
         CTriggerNotes::GetStaticTypeInfo();
         CProbeTrack::GetStaticTypeInfo();

@@ -12,6 +12,8 @@
 #include "core/Kelm.h"
 #include "core/PlatformServices.h"
 #include "core/StartupParams.h"
+#include "game/items/Inventory.h"
+#include "game/items/Item.h"
 #include "gfx/GfxChart2D.h"
 #include "gfx/GfxRenderer.h"
 #include "gfx/GfxScene.h"
@@ -27,6 +29,7 @@
 #include "reflection/ClassRegistration.h"
 #include "reflection/FunctionImpl.h"
 #include "reflection/RttiSystem.h"
+#include "scene/ActionLogic.h"
 #include "scene/Hierarchy.h"
 #include "scene/HierarchyObject.h"
 #include "support/LogCapture.h"
@@ -84,27 +87,41 @@ bool CCheatRecorder::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
     return true;
 }
 
-// An item as the cheats see one: the class registered as "CItem", and a
-// kind of item derived from it.
-class CTestItem : public CHierarchyObject
+// Items as the cheats see them: the item class, whose "OnCollected" a note
+// action records, and a kind of item derived from it that records the cheat
+// lines it is given.
+std::vector<std::string> s_collected;
+
+class CCollectNoteAction : public CActionLogic
 {
-    TARVO_DECLARE_CLASS(CTestItem, CHierarchyObject)
+    TARVO_DECLARE_CLASS(CCollectNoteAction, CActionLogic)
 
 public:
-    void OnCheat(const std::string& line) override { lines.push_back(line); }
-    std::vector<std::string> lines;
+    bool DoFireAction() override
+    {
+        s_collected.push_back(GetParentObject() ? GetParentObject()->GetName() : std::string());
+        return true;
+    }
 };
 
-TARVO_IMPLEMENT_CLASS_NAMED(CTestItem, "CItem", 0)
+TARVO_IMPLEMENT_CLASS(CCollectNoteAction, 0)
 
-bool CTestItem::RegisterFields(const std::shared_ptr<CClassTypeInfo>&)
+bool CCollectNoteAction::RegisterFields(const std::shared_ptr<CClassTypeInfo>&)
 {
     return true;
 }
 
-class CTestItemKind : public CTestItem
+class CTestItemKind : public CItem
 {
-    TARVO_DECLARE_CLASS(CTestItemKind, CTestItem)
+    TARVO_DECLARE_CLASS(CTestItemKind, CItem)
+
+public:
+    void OnCheat(const std::string& line) override
+    {
+        lines.push_back(line);
+        CItem::OnCheat(line);
+    }
+    std::vector<std::string> lines;
 };
 
 TARVO_IMPLEMENT_CLASS(CTestItemKind, 0)
@@ -262,7 +279,7 @@ protected:
         }
 
         CCheatRecorder::GetStaticTypeInfo();
-        CTestItem::GetStaticTypeInfo();
+        CCollectNoteAction::GetStaticTypeInfo();
         CTestItemKind::GetStaticTypeInfo();
         m_settings = (m_dir.Path() / "settings").string();
         m_root = (m_dir.Path() / "Game").string();
@@ -551,25 +568,29 @@ TEST_F(ProjectCheatsTest, SaveIsOfferedToObjectsAndAllItemsIsNot)
     EXPECT_EQ(m_treeRecorder->lines, std::vector<std::string>{"save"});
 
     const std::shared_ptr<IHierarchy> scene = m_project->GetActiveScene();
-    const auto key = std::dynamic_pointer_cast<CTestItem>(scene->CreateObject("Key", "CItem", scene->GetRoot()));
-    const auto coin = std::dynamic_pointer_cast<CTestItem>(scene->CreateObject("Coin", "CItem", scene->GetRoot()));
-    const auto gem = std::dynamic_pointer_cast<CTestItem>(scene->CreateObject("Gem", "CTestItemKind", scene->GetRoot()));
+    ASSERT_NE(scene->CreateObject("Inventory", "CInventory", scene->GetRoot()), nullptr);
+    const auto key = std::dynamic_pointer_cast<CItem>(scene->CreateObject("Key", "CItem", scene->GetRoot()));
+    const auto coin = std::dynamic_pointer_cast<CItem>(scene->CreateObject("Coin", "CItem", scene->GetRoot()));
+    const auto gem = std::dynamic_pointer_cast<CTestItemKind>(scene->CreateObject("Gem", "CTestItemKind", scene->GetRoot()));
     ASSERT_NE(key, nullptr);
     ASSERT_NE(coin, nullptr);
     ASSERT_NE(gem, nullptr);
+    for (const std::shared_ptr<CItem>& item : {key, coin, std::shared_ptr<CItem>(gem)})
+        ASSERT_NE(scene->CreateObject("OnCollected_note", "CCollectNoteAction", item), nullptr);
+    s_collected.clear();
     m_recorder->lines.clear();
     m_treeRecorder->lines.clear();
     Type("all_items");
-    EXPECT_EQ(key->lines, std::vector<std::string>{"Key"});
-    EXPECT_EQ(coin->lines, std::vector<std::string>{"Coin"});
+    EXPECT_EQ(s_collected, (std::vector<std::string>{"Key", "Coin"}));
     EXPECT_TRUE(gem->lines.empty());
     EXPECT_TRUE(m_recorder->lines.empty());
     EXPECT_TRUE(m_treeRecorder->lines.empty());
 
-    // Any other line reaches the items as it is.
+    // Any other line reaches the items as it is; collected items stay collected once.
     Type("all_items ");
-    EXPECT_EQ(key->lines, (std::vector<std::string>{"Key", "all_items "}));
     EXPECT_EQ(gem->lines, std::vector<std::string>{"all_items "});
+    Type("all_items");
+    EXPECT_EQ(s_collected, (std::vector<std::string>{"Key", "Coin"}));
 }
 
 // An empty line (Enter on an empty console line) does nothing but clear the request.

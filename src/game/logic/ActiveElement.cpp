@@ -1,4 +1,4 @@
-#include "objects/ActiveElement.h"
+#include "game/logic/ActiveElement.h"
 
 #include "core/Kelm.h"
 #include "input/Cursor.h"

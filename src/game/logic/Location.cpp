@@ -1,4 +1,4 @@
-#include "objects/Location.h"
+#include "game/logic/Location.h"
 
 #include "audio/MusicManager.h"
 #include "audio/Playlist.h"

@@ -1,0 +1,15 @@
+#include "game/logic/LogicClasses.h"
+
+#include "game/logic/ActiveElement.h"
+#include "game/logic/Location.h"
+#include "game/logic/ObjectHighlightSettings.h"
+
+namespace Tarvo
+{
+void RegisterLogicClasses()
+{
+    CActiveElement::GetStaticTypeInfo();
+    CLocation::GetStaticTypeInfo();
+    CObjectHighlightSettings::GetStaticTypeInfo();
+}
+} // namespace Tarvo

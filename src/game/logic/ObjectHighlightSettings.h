@@ -1,0 +1,80 @@
+#pragma once
+// CObjectHighlightSettings: the one object content places to set the
+// mouse-over highlight of active elements ("ActiveElement"), passive elements
+// ("PasiveElement"), zoom and pop-up switchers ("ZoomSwitcher") and minigame
+// objects ("MinigameObject"): whether it shows, its intensity and its fade
+// times. Hovered objects ask GetInstance every frame.
+//
+// SHoverHighlight: the highlight an element draws over itself while hovered:
+// an additive copy of its image, made on the first hover, fading in while the
+// pointer is over the element and out after it left.
+//
+// Main thread only.
+#include "scene/HierarchyObject.h"
+
+#include <memory>
+
+namespace Tarvo
+{
+class CHierarchyObject2D;
+class IGfxImage2D;
+
+struct SObjectHighlightParams
+{
+    bool enabled = false;
+    float intensity = 0.5f;
+    float fadeInTime = 0.25f;
+    float fadeOutTime = 0.25f;
+};
+
+class CObjectHighlightSettings : public CHierarchyObject
+{
+    TARVO_DECLARE_CLASS(CObjectHighlightSettings, CHierarchyObject)
+
+public:
+    CObjectHighlightSettings();
+    ~CObjectHighlightSettings() override;
+
+    // The registered settings, empty when none exist.
+    static std::shared_ptr<CObjectHighlightSettings> GetInstance();
+
+    const SObjectHighlightParams& GetActiveElementParams() const { return m_activeElement; }
+    const SObjectHighlightParams& GetPassiveElementParams() const { return m_passiveElement; }
+    const SObjectHighlightParams& GetZoomSwitcherParams() const { return m_zoomSwitcher; }
+    const SObjectHighlightParams& GetMinigameObjectParams() const { return m_minigameObject; }
+
+private:
+    SObjectHighlightParams m_activeElement;
+    SObjectHighlightParams m_passiveElement;
+    SObjectHighlightParams m_zoomSwitcher;
+    SObjectHighlightParams m_minigameObject{true, 1.0f, 0.25f, 0.25f};
+};
+
+struct SHoverHighlight
+{
+    enum EPhase
+    {
+        kFadingIn = 0,
+        kFadingOut = 1,
+        kSteady = 2,
+    };
+
+    std::shared_ptr<IGfxImage2D> image;
+    float level = 0.0f;
+    int phase = kSteady;
+
+    // The pointer entered the owner: with the kind's highlight enabled and a
+    // texture on the owner, fades an existing image in or makes it.
+    void Start(CHierarchyObject2D& owner, const std::string& texture, const SObjectHighlightParams& params);
+    // The pointer left: an existing image fades out.
+    void Stop();
+    // Advances the fade by the frame time, then colours the image.
+    void Update(CHierarchyObject2D& owner, float timeStep, const SObjectHighlightParams& params);
+    // The image's colour: the owner's global colour, alpha times intensity and level.
+    void ApplyColor(CHierarchyObject2D& owner, const SObjectHighlightParams& params);
+    // Takes the renderer's next draw-order number (always) and gives it to the image.
+    void ApplyDrawOrder();
+    // The owner's size changed.
+    void Resize(float width, float height);
+};
+} // namespace Tarvo
