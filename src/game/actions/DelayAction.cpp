@@ -75,7 +75,9 @@ bool CDelayAction::DoFakeFireAction()
 
 void CDelayAction::Update(float timeStep)
 {
-    CActionLogic::Update(timeStep);
+    // Most delays have no children to update.
+    if (!GetChildren().empty())
+        CActionLogic::Update(timeStep);
     if (!IsCounting() || m_firingGroup)
         return;
     m_timeLeftToFire -= timeStep;

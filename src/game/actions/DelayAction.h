@@ -51,15 +51,12 @@ public:
     bool IsLooped() const { return (m_objectFlags & kLoopedFlag) != 0; }
 
 private:
-    float m_delay = 0.0f;
-    float m_intervalConst = 0.0f;
-    float m_intervalVar = 0.0f;
-    int m_replayNumber = 0;
-    float m_timeLeftToFire = 0.0f;
-    int m_replaysLeft = 0;
     // Counting, and not told to end with the run under way.
     bool IsPending() const { return IsCounting() && !m_endAfterGroup; }
 
+    // What every frame's update reads comes first, next to the children that
+    // the base update reads.
+    float m_timeLeftToFire = 0.0f;
     // Run-time only, never saved. The group of a run is being fired; firings
     // and fast-forwards of the delay meanwhile are kept for the run's end.
     bool m_firingGroup = false;
@@ -67,5 +64,11 @@ private:
     bool m_endAfterGroup = false;
     // FastForward is finishing the delay.
     bool m_fastForwarding = false;
+
+    float m_delay = 0.0f;
+    float m_intervalConst = 0.0f;
+    float m_intervalVar = 0.0f;
+    int m_replayNumber = 0;
+    int m_replaysLeft = 0;
 };
 } // namespace Tarvo
