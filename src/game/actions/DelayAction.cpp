@@ -7,6 +7,8 @@
 #include "reflection/ClassRegistration.h"
 #include "scene/PropertyGroups.h"
 
+#include <utility>
+
 namespace Tarvo
 {
 TARVO_IMPLEMENT_CLASS(CDelayAction, 0)
@@ -40,8 +42,10 @@ bool CDelayAction::DoFireAction()
 {
     if (m_firingGroup)
     {
-        // Fired by its own group: it starts anew once the group has run.
-        m_restartAfterGroup = true;
+        // Fired by its own group: it starts anew once the group has run,
+        // unless a fast-forward is finishing it.
+        if (!m_fastForwarding)
+            m_restartAfterGroup = true;
         return true;
     }
     if (IsCounting())
@@ -71,8 +75,10 @@ bool CDelayAction::DoFakeFireAction()
 
 void CDelayAction::Update(float timeStep)
 {
-    CActionLogic::Update(timeStep);
-    if (!IsCounting())
+    // Most delays have no children to update.
+    if (!GetChildren().empty())
+        CActionLogic::Update(timeStep);
+    if (!IsCounting() || m_firingGroup)
         return;
     m_timeLeftToFire -= timeStep;
     if (m_timeLeftToFire <= 0.0f)
@@ -82,27 +88,33 @@ void CDelayAction::Update(float timeStep)
 void CDelayAction::FastForward()
 {
     CActionLogic::FastForward();
+    if (m_firingGroup)
+    {
+        // Fast-forwarded by its own group (through the scene's fast-forward):
+        // the run under way is the last one.
+        m_endAfterGroup = true;
+        return;
+    }
     if (!IsCounting())
         return;
-    bool restarted = false;
+    // Firings from its own group meanwhile are dropped: a delay that restarts
+    // itself runs once more and ends, as a loop without end does.
+    m_fastForwarding = true;
     do
-    {
         OnDelayElapsed();
-        restarted = m_restartedByGroup;
-    } while (!restarted && IsCounting() && m_replaysLeft > 0);
-    // A delay its own group fired again waits anew; everything else ends here.
-    if (!restarted)
-        m_objectFlags &= ~kCountingFlag;
+    while (IsCounting() && m_replaysLeft > 0);
+    m_fastForwarding = false;
+    m_objectFlags &= ~kCountingFlag;
 }
 
 bool CDelayAction::IsBusy() const
 {
-    return IsCounting() || CActionLogic::IsBusy();
+    return IsPending() || CActionLogic::IsBusy();
 }
 
 bool CDelayAction::IsBusy(float* time) const
 {
-    if (IsCounting())
+    if (IsPending())
     {
         if (time)
             *time = m_timeLeftToFire;
@@ -113,18 +125,23 @@ bool CDelayAction::IsBusy(float* time) const
 
 void CDelayAction::OnDelayElapsed()
 {
-    m_restartedByGroup = false;
+    // Its group is running this run already (a fast-forward or an update of
+    // the scene from inside it).
+    if (m_firingGroup)
+        return;
     m_firingGroup = true;
     FireActions();
     m_firingGroup = false;
+    const bool restart = std::exchange(m_restartAfterGroup, false);
+    const bool end = std::exchange(m_endAfterGroup, false);
     m_objectFlags &= ~kCountingFlag;
-    if (m_restartAfterGroup)
+    if (end)
+        return;
+    if (restart)
     {
-        m_restartAfterGroup = false;
-        m_restartedByGroup = true;
+        // As a firing would, without finishing itself first; 0 runs on the next update.
         m_replaysLeft = m_replayNumber;
         m_objectFlags |= kCountingFlag;
-        // 0 runs on the next update.
         m_timeLeftToFire = m_delay;
         return;
     }

@@ -10,7 +10,11 @@
 //
 // A delay fired again by its own group while that group runs does not run
 // the group again from inside: it restarts ("Delay", fresh replays) when the
-// run ends; with "Delay" 0 it runs on the next update.
+// run ends; with "Delay" 0 it runs on the next update. A fast-forward ends
+// such a delay after one run, as it ends a loop without end, so the scene's
+// fast-forward does not follow it for ever. A fast-forward that reaches the
+// delay while its group runs (the scene's, started from inside the group)
+// makes that run the last one and does not run the group again.
 #include "scene/ActionLogic.h"
 
 namespace Tarvo
@@ -47,16 +51,24 @@ public:
     bool IsLooped() const { return (m_objectFlags & kLoopedFlag) != 0; }
 
 private:
+    // Counting, and not told to end with the run under way.
+    bool IsPending() const { return IsCounting() && !m_endAfterGroup; }
+
+    // What every frame's update reads comes first, next to the children that
+    // the base update reads.
+    float m_timeLeftToFire = 0.0f;
+    // Run-time only, never saved. The group of a run is being fired; firings
+    // and fast-forwards of the delay meanwhile are kept for the run's end.
+    bool m_firingGroup = false;
+    bool m_restartAfterGroup = false;
+    bool m_endAfterGroup = false;
+    // FastForward is finishing the delay.
+    bool m_fastForwarding = false;
+
     float m_delay = 0.0f;
     float m_intervalConst = 0.0f;
     float m_intervalVar = 0.0f;
     int m_replayNumber = 0;
-    float m_timeLeftToFire = 0.0f;
     int m_replaysLeft = 0;
-    // Runtime only: the group is being fired; a firing meanwhile is kept for its end.
-    bool m_firingGroup = false;
-    bool m_restartAfterGroup = false;
-    // The last OnDelayElapsed restarted the delay for its own group.
-    bool m_restartedByGroup = false;
 };
 } // namespace Tarvo
