@@ -29,9 +29,6 @@ using Journal = std::vector<std::string>;
 
 class FlowActionsTest : public ActionFixture
 {
-protected:
-    // The scene's first log lines that contain the text.
-    static size_t Count(const LogCapture& log, const std::string& text) { return log.Count(text); }
 };
 
 // ---- Group
@@ -270,6 +267,12 @@ TEST_F(FlowActionsTest, AFunctionCallCarriesTheActionAsCallerAndFailsOnAGoneObje
     EXPECT_TRUE(call->FireAction());
     EXPECT_EQ(receiver->lastSender, call->GetSelf());
 
+    // A dry run calls nothing.
+    CActionLogic::SetDryRunMode(true);
+    EXPECT_TRUE(call->FireAction());
+    CActionLogic::SetDryRunMode(false);
+    EXPECT_EQ(receiver->pings, 1);
+
     receiver->lastSender.reset();
     m_scene->DestroyObject(receiver);
     EXPECT_FALSE(call->FireAction());
@@ -285,6 +288,10 @@ TEST_F(FlowActionsTest, SendingAValueDeliversItAndAlwaysAnswersTrue)
     EXPECT_TRUE(send->FireAction());
     EXPECT_THAT(receiver->values, ElementsAre("bell %s 100%"));
     EXPECT_EQ(receiver->lastSender, send->GetSelf());
+    CActionLogic::SetDryRunMode(true);
+    EXPECT_TRUE(send->FireAction());
+    CActionLogic::SetDryRunMode(false);
+    EXPECT_EQ(receiver->values.size(), 1u) << "a dry run sends nothing";
 
     // A target without "ReceiveCustomValue", and none at all.
     Refer(*send, "Target", Make("Plain", "CHierarchyObject"));
