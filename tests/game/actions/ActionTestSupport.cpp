@@ -1,5 +1,6 @@
 #include "ActionTestSupport.h"
 
+#include "gfx/GfxImage2D.h"
 #include "io/MemoryStream.h"
 #include "kernel/Random.h"
 #include "reflection/ClassField.h"
@@ -84,11 +85,40 @@ bool CFlowTestPanel::RegisterFields(const std::shared_ptr<CClassTypeInfo>&)
     return true;
 }
 
-void CFlowTestPanel::Play()
+namespace
 {
-    ++plays;
-    Test::FlowJournal().push_back("play " + GetName());
-    CPanel::Play();
+// An animation of 10 frames that plays (and stays playing) without a renderer.
+class CFlowStandInAnimation final : public CGfxImage2D
+{
+public:
+    bool Play(bool) override
+    {
+        m_playing = true;
+        return true;
+    }
+    bool Stop() override
+    {
+        m_playing = false;
+        return true;
+    }
+    bool IsPlaying() override { return m_playing; }
+    int GetFrameCount() override { return 10; }
+    int GetFrame() override { return m_frame; }
+    bool SetFrame(int frame) override
+    {
+        m_frame = frame;
+        return true;
+    }
+
+private:
+    bool m_playing = false;
+    int m_frame = 0;
+};
+} // namespace
+
+std::shared_ptr<IGfxImage2D> CFlowTestPanel::CreatePanelImage()
+{
+    return std::make_shared<CFlowStandInAnimation>();
 }
 
 bool CFlowProbeNode::RegisterFields(const std::shared_ptr<CClassTypeInfo>&)

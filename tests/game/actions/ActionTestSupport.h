@@ -11,7 +11,8 @@
 //  - CFlowValueReceiver: offers reflected functions to be called by name:
 //    "Ping" (no arguments), "Take" (one number) and "ReceiveCustomValue" (one
 //    text); notes what it got and who called.
-//  - CFlowTestPanel: a panel whose "Play" is noted (it has no image to play).
+//  - CFlowTestPanel: a panel whose image is a stand-in animation of 10
+//    frames that plays without a renderer.
 //  - CFlowProbeNode: notes when the draw-order walk reaches it.
 #include "core/Kelm.h"
 #include "scene/ActionLogic.h"
@@ -88,9 +89,8 @@ class CFlowTestPanel : public CPanel
 {
     TARVO_DECLARE_CLASS(CFlowTestPanel, CPanel)
 
-public:
-    void Play() override;
-    int plays = 0;
+protected:
+    std::shared_ptr<IGfxImage2D> CreatePanelImage() override;
 };
 
 class CFlowProbeNode : public CHierarchyObject

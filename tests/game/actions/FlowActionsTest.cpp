@@ -229,6 +229,9 @@ TEST_F(FlowActionsTest, ATriggerWithoutAnEntryPointFailsAndSaysSo)
 TEST_F(FlowActionsTest, AFunctionCallReachesAFunctionWithoutArgumentsByName)
 {
     const auto panel = Make<CFlowTestPanel>("Bell", "CFlowTestPanel");
+    SetText(*panel, "Texture Name", "bell.kelmimage");
+    const auto started = Recorder("Ring", Make("OnPlay", "CHierarchyObject", panel));
+    ASSERT_FALSE(panel->IsPlaying());
     const auto receiver = Make<CFlowValueReceiver>("Receiver", "CFlowValueReceiver");
     struct Case
     {
@@ -250,12 +253,14 @@ TEST_F(FlowActionsTest, AFunctionCallReachesAFunctionWithoutArgumentsByName)
         const auto call = Make<CActionLogic>("Call", "CCallFunctionAction");
         Refer(*call, "Object", c.object);
         SetText(*call, "Function", c.function);
-        const int before = panel->plays + receiver->pings + receiver->takes;
+        const int before = started->firings + receiver->pings + receiver->takes;
         EXPECT_EQ(call->FireAction(), c.called);
-        EXPECT_EQ(panel->plays + receiver->pings + receiver->takes, before + (c.called ? 1 : 0));
+        EXPECT_EQ(started->firings + receiver->pings + receiver->takes, before + (c.called ? 1 : 0));
         m_scene->DestroyObject(call);
     }
-    EXPECT_EQ(panel->plays, 1);
+    // The panel plays, and its start ran its "OnPlay" actions once.
+    EXPECT_TRUE(panel->IsPlaying());
+    EXPECT_EQ(started->firings, 1);
 }
 
 TEST_F(FlowActionsTest, AFunctionCallCarriesTheActionAsCallerAndFailsOnAGoneObject)
