@@ -474,28 +474,32 @@ TEST_F(FlowActionsTest, StartingADryRunWhileOneIsOnKeepsTheRunningOnesHit)
 
 TEST_F(FlowActionsTest, FiringsNestedTooDeeplyStopWithOneErrorNamingTheAction)
 {
-    // Fifty groups inside each other, a recorder at the bottom: within the limit.
-    // Seventy: the groups beyond the limit are refused, the recorder is not reached.
-    for (const int depth : {50, 70})
+    // Groups inside each other with a recorder at the bottom: the firing of
+    // the recorder is nested one deeper than the number of groups. Up to the
+    // limit it fires; beyond it the first refused action is named once and
+    // the firings above it go on.
+    const int limit = CActionLogic::kMaxFiringDepth;
+    for (const int groupCount : {limit - 1, limit, limit + 6})
     {
-        SCOPED_TRACE(depth);
+        SCOPED_TRACE(groupCount);
         std::shared_ptr<IHierarchyObject> parent = Make("Top", "CHierarchyObject");
         const auto top = parent;
-        std::vector<std::shared_ptr<CActionLogic>> groups;
-        for (int i = 0; i < depth; ++i)
+        std::vector<std::shared_ptr<CActionLogic>> chain;
+        for (int i = 0; i < groupCount; ++i)
         {
-            groups.push_back(Make<CActionLogic>("Actions_" + std::to_string(i), "CGroupAction", parent));
-            parent = groups.back();
+            chain.push_back(Make<CActionLogic>("Actions_" + std::to_string(i), "CGroupAction", parent));
+            parent = chain.back();
         }
         const auto bottom = Recorder("Actions_Bottom", parent);
+        chain.push_back(bottom);
         LogCapture log;
-        EXPECT_TRUE(groups.front()->FireAction());
-        const bool refused = depth > CActionLogic::kMaxFiringDepth;
+        EXPECT_TRUE(chain.front()->FireAction());
+        const bool refused = groupCount + 1 > limit;
         EXPECT_EQ(bottom->firings, refused ? 0 : 1);
         EXPECT_EQ(log.Lines().size(), refused ? 1u : 0u);
         if (refused)
         {
-            EXPECT_EQ(log.Count(groups[size_t(CActionLogic::kMaxFiringDepth)]->GetFullName()), 1u)
+            EXPECT_EQ(log.Count(chain[size_t(limit)]->GetFullName() + ":"), 1u)
                 << "the first refused action is named";
         }
         m_scene->DestroyObject(top);
