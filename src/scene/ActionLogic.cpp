@@ -25,11 +25,18 @@ bool s_dryRunHit = false;
 std::map<std::weak_ptr<CHierarchyObject>, int, std::owner_less<std::weak_ptr<CHierarchyObject>>> s_dryRunVisits;
 // Firings in progress (nested through groups, triggers, delays ...).
 int s_firingDepth = 0;
+// A firing was refused for its depth since the outermost firing began: the
+// other firings refused in the same runaway chain log nothing more.
+bool s_depthReported = false;
 
 struct SFiringDepth
 {
     SFiringDepth() { ++s_firingDepth; }
-    ~SFiringDepth() { --s_firingDepth; }
+    ~SFiringDepth()
+    {
+        if (--s_firingDepth == 0)
+            s_depthReported = false;
+    }
     SFiringDepth(const SFiringDepth&) = delete;
     SFiringDepth& operator=(const SFiringDepth&) = delete;
 };
@@ -60,8 +67,12 @@ bool CActionLogic::FireAction()
 {
     if (s_firingDepth >= kMaxFiringDepth)
     {
-        TARVO_LOG_ERROR(1, "%s: actions nested more than %d deep; not fired", GetFullName().c_str(),
-                        kMaxFiringDepth);
+        if (!s_depthReported)
+        {
+            s_depthReported = true;
+            TARVO_LOG_ERROR(1, "%s: actions nested more than %d deep; not fired", GetFullName().c_str(),
+                            kMaxFiringDepth);
+        }
         return false;
     }
     const SFiringDepth depth;

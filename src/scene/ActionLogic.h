@@ -44,7 +44,8 @@ public:
     // conditions fail; otherwise DoFireAction's answer, or in a dry run true
     // once a hit is recorded (a game-play action records it) and else
     // DoFakeFireAction's answer. A firing nested more than kMaxFiringDepth
-    // deep logs an error naming the action and answers false.
+    // deep answers false; the first one refused within an outermost firing
+    // logs an error naming it.
     bool FireAction();
     // Whether firing the action counts as progress in the game (for hints).
     // Base: true when a member of its "Conditions" group is a condition that

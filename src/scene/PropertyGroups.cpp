@@ -135,8 +135,13 @@ std::shared_ptr<CDropDownList> ListActionClasses()
 std::shared_ptr<CClassField> AddActionGroupField(const std::shared_ptr<CClassTypeInfo>& type,
                                                  const std::string& prefix, const std::string& name)
 {
-    return SetFieldListProvider(ApplyFieldFlags(type->AddField(CreateTriggerField(prefix, name)), kFieldDropDown),
-                                &ListActionClasses);
+    const std::shared_ptr<CClassField> field = type->AddField(CreateTriggerField(prefix, name));
+    ApplyFieldFlags(field, kFieldDropDown);
+    // Groups fired by name sit in the editor's group of their prefix, as the
+    // event lists of widgets do.
+    if (!prefix.empty())
+        SetFieldGroup(field, prefix);
+    return SetFieldListProvider(field, &ListActionClasses);
 }
 
 bool FireActionGroup(CHierarchyObject& object, const std::string& name)

@@ -44,7 +44,8 @@ bool IsGamePlayGroup(CHierarchyObject& object, const std::string& name);
 
 // Declares an anchor of actions: a member-list field under the prefix
 // ("Events" for groups fired by name, empty for groups collected directly)
-// whose editor list offers the action classes.
+// whose editor list offers the action classes. A prefix is also the field's
+// editor group.
 std::shared_ptr<CClassField> AddActionGroupField(const std::shared_ptr<CClassTypeInfo>& type,
                                                  const std::string& prefix, const std::string& name);
 

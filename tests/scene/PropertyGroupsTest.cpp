@@ -64,12 +64,14 @@ public:
     bool CheckCondition() override
     {
         Journal().push_back("eval " + GetName());
-        return holds;
+        return undecided ? IsReversed() : holds;
     }
     bool IsGamePlayCondition() override { return gamePlay; }
 
     bool holds = true;
     bool gamePlay = false;
+    // Answers as a condition that cannot answer (its target is missing) does.
+    bool undecided = false;
 };
 
 // Declares the event anchor "OnClick" and the condition anchor "Activate Conditions".
@@ -431,4 +433,116 @@ TEST_F(PropertyGroupsTest, ADryRunFindsAGamePlayActionAlongAChainOfFakeFirings)
     EXPECT_FALSE(owner->FireActionsOfProperty("OnClick"));
     EXPECT_TRUE(CActionLogic::WasDryRunHit());
     EXPECT_THAT(TakeJournal(), ElementsAre("fake Outer", "eval Conditions_1"));
+}
+
+TEST_F(PropertyGroupsTest, AnActionsConditionsInOneTable)
+{
+    // Where a member sits: in the "Conditions" container, as a direct child
+    // (named as given), or as the container itself.
+    enum Where
+    {
+        In,
+        Direct,
+        Container
+    };
+    enum Kind
+    {
+        Test,      // CGroupTestCondition with its answer
+        Undecided, // CGroupTestCondition that cannot answer
+        Plain,     // a plain CCondition
+        Other      // not a condition
+    };
+    struct Member
+    {
+        Where where;
+        const char* name;
+        Kind kind;
+        bool holds = true;
+        bool reversed = false;
+    };
+    struct Case
+    {
+        const char* what;
+        std::vector<Member> members;
+        bool all, any;
+        std::vector<std::string> evaluatedAll, evaluatedAny;
+    } const cases[] = {
+        {"no group", {}, true, true, {}, {}},
+        {"only non-conditions", {{In, "Note", Other}, {Direct, "Conditions_Note", Other}}, true, false, {}, {}},
+        {"the container's members first, then the numbered children in child order",
+         {{Direct, "Conditions_B", Test}, {In, "A", Test}, {Direct, "Conditions_C", Test}},
+         true,
+         true,
+         {"eval A", "eval Conditions_B", "eval Conditions_C"},
+         {"eval A"}},
+        {"neither \"ConditionsX\" nor the container itself is a member",
+         {{Container, "Conditions", Test, false}, {Direct, "ConditionsX", Test, false}},
+         true,
+         true,
+         {},
+         {}},
+        {"all: the first failing condition ends the walk",
+         {{In, "A", Test, true}, {In, "B", Test, false}, {In, "C", Test, true}},
+         false,
+         true,
+         {"eval A", "eval B"},
+         {"eval A"}},
+        {"any: the first holding condition ends the walk",
+         {{In, "A", Test, false}, {In, "B", Test, true}, {In, "C", Test, false}},
+         false,
+         true,
+         {"eval A"},
+         {"eval A", "eval B"}},
+        {"non-conditions are skipped, not counted",
+         {{In, "Note", Other}, {In, "A", Test, false}},
+         false,
+         false,
+         {"eval A"},
+         {"eval A"}},
+        {"Reverse turns the answer", {{In, "A", Test, false, true}}, true, true, {"eval A"}, {"eval A"}},
+        {"a plain condition never holds", {{In, "P", Plain}}, false, false, {}, {}},
+        {"nor does it reversed", {{In, "P", Plain, true, true}}, false, false, {}, {}},
+        {"an undecided condition never holds", {{In, "U", Undecided}}, false, false, {"eval U"}, {"eval U"}},
+        {"nor does it reversed", {{In, "U", Undecided, true, true}}, false, false, {"eval U"}, {"eval U"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const auto action = Action("Act", owner);
+        std::shared_ptr<IHierarchyObject> container;
+        for (const Member& m : c.members)
+        {
+            std::shared_ptr<IHierarchyObject> parent = action;
+            if (m.where == In)
+            {
+                if (!container)
+                    container = Make(scene, "Conditions", action);
+                parent = container;
+            }
+            const char* className = m.kind == Plain ? "CCondition" : m.kind == Other ? "CHierarchyObject"
+                                                                                      : "CGroupTestCondition";
+            const auto object = Make(scene, m.name, parent, className);
+            ASSERT_NE(object, nullptr);
+            if (m.where == Container)
+                container = object;
+            if (auto* condition = object->AsCondition())
+                condition->SetReversed(m.reversed);
+            if (auto* test = dynamic_cast<CGroupTestCondition*>(object.get()))
+            {
+                test->holds = m.holds;
+                test->undecided = m.kind == Undecided;
+            }
+        }
+        Journal().clear();
+        action->SetAllConditionsMustBeTrue(true);
+        EXPECT_EQ(action->CheckConditions(), c.all) << "all";
+        EXPECT_EQ(TakeJournal(), c.evaluatedAll) << "all";
+        action->SetAllConditionsMustBeTrue(false);
+        EXPECT_EQ(action->CheckConditions(), c.any) << "any";
+        EXPECT_EQ(TakeJournal(), c.evaluatedAny) << "any";
+        // The firing follows the check.
+        action->SetAllConditionsMustBeTrue(true);
+        EXPECT_EQ(action->FireAction(), c.all);
+        scene->DestroyObject(action);
+    }
 }
