@@ -6,6 +6,8 @@
 // the scene's fast-forward, untouched by a fast-forward started from its own
 // group); the nesting guard of an entry point that triggers itself; a dry run
 // through a delay that leads back to itself.
+#include "ActionTestSupport.h"
+
 #include "core/Kelm.h"
 #include "game/actions/CustomAction.h"
 #include "game/actions/DelayAction.h"
@@ -93,44 +95,21 @@ struct SDelaySettings
     float intervalVar = 0.0f;
 };
 
-class DelayActionTest : public ::testing::Test
+class DelayActionTest : public ActionFixture
 {
 protected:
     void SetUp() override
     {
         static const bool registered = []
         {
-            CKelm::RegisterEngineClasses();
             CDelayTestRecord::GetStaticTypeInfo();
             CDelayTestFastForward::GetStaticTypeInfo();
-            return CRTTISystem::Get()._RegisterStaticTypes();
+            return RegisterFlowTestClasses() && CRTTISystem::Get()._RegisterStaticTypes();
         }();
         ASSERT_TRUE(registered);
-        ASSERT_NE(CKelm::CreateCore(), nullptr);
-        m_scene = CreateHierarchy(false);
-        ASSERT_NE(m_scene, nullptr);
+        ActionFixture::SetUp();
         s_journal.clear();
         s_frame = 0;
-    }
-    void TearDown() override
-    {
-        CActionLogic::SetDryRunMode(false);
-        CActionLogic::ResetDryRun();
-        if (m_scene && m_scene->IsAlive())
-            m_scene->Finalize();
-        m_scene.reset();
-        CKelm::ReleaseServiceSlots();
-        CKelm::DestroyCore();
-        CKelm::GetServiceSlots() = SKelmServiceSlots();
-    }
-
-    template <class T = CHierarchyObject>
-    std::shared_ptr<T> Make(const std::string& name, const std::string& className,
-                            const std::shared_ptr<IHierarchyObject>& parent = nullptr)
-    {
-        auto object = std::dynamic_pointer_cast<T>(m_scene->CreateObject(name, className, parent));
-        EXPECT_NE(object, nullptr) << name;
-        return object;
     }
 
     // A delay whose group "Actions" holds a recording action named "Run<name>"
@@ -206,7 +185,6 @@ protected:
         return frames;
     }
 
-    std::shared_ptr<CHierarchy> m_scene;
     std::shared_ptr<CCustomAction> m_entry;
 };
 
