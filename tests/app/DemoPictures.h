@@ -188,18 +188,42 @@ inline SPicture Grab(Display* display, Window window, int width = kWidth, int he
     return picture;
 }
 
-// Copies an opaque source picture into the picture at (left, top); false when
-// the source could not be read.
+// A picture file with its coverage: 4 bytes a pixel (red, green, blue,
+// alpha), rows top down; empty when unreadable.
+inline SPicture ReadPngWithAlpha(const std::string& path, std::vector<uint8_t>& rgba)
+{
+    SPicture picture;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return picture;
+    image.format = PNG_FORMAT_RGBA;
+    picture.width = int(image.width);
+    picture.height = int(image.height);
+    rgba.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr))
+        picture = SPicture();
+    return picture;
+}
+
+// Lays a source picture over the picture at (left, top) by its coverage (an
+// opaque picture replaces what it covers, a clear pixel leaves it); false
+// when the source could not be read.
 inline bool Place(SPicture& picture, const std::string& path, int left, int top)
 {
-    const SPicture source = ReadPng(path);
+    std::vector<uint8_t> rgba;
+    const SPicture source = ReadPngWithAlpha(path, rgba);
     if (source.width == 0)
         return false;
     for (int y = 0; y < source.height; ++y)
         for (int x = 0; x < source.width; ++x)
             if (left + x >= 0 && top + y >= 0 && left + x < picture.width && top + y < picture.height)
+            {
+                const uint8_t* from = &rgba[(size_t(y) * size_t(source.width) + size_t(x)) * 4];
+                uint8_t* to = picture.At(left + x, top + y);
                 for (int channel = 0; channel < 3; ++channel)
-                    picture.At(left + x, top + y)[channel] = source.At(x, y)[channel];
+                    to[channel] = uint8_t((from[channel] * from[3] + to[channel] * (255 - from[3]) + 127) / 255);
+            }
     return true;
 }
 
@@ -334,8 +358,13 @@ constexpr SRect kBackArrow{24, 680, 64, 64};
 
 // The tower's chest (tower.kelmmap: chest.png, 160 x 88 at 400:520), shut.
 constexpr SRect kTowerChest{400, 520, 160, 88};
+// The gate's bell at rest (gate.kelmmap: bell.png, 64 x 72, its ring at
+// 760:240, 32:4 into the picture) and its rope below it (rope.png, 12 x 200
+// at 734:306); their pictures are either opaque or clear.
+constexpr SRect kGateBell{728, 236, 64, 72};
+constexpr SRect kGateRope{734, 306, 12, 200};
 
-// An opaque picture of the demo's data at its map place.
+// A picture of the demo's data at its map place.
 struct SPiece
 {
     const char* file;
@@ -343,8 +372,8 @@ struct SPiece
 };
 
 // A location of the demo as its map composes it: its background picture over
-// the whole screen, then its pieces (opaque, apart from the door and the
-// arrow), its door and its back arrow. Empty when a file is unreadable.
+// the whole screen, then its pieces, its door and its back arrow, each laid
+// over by its coverage. Empty when a file is unreadable.
 inline SPicture ComposeLocation(const GameFolder& folder, const std::string& background, const SRect& door,
                                 const std::vector<SPiece>& pieces = {})
 {

@@ -120,7 +120,8 @@ TEST(DemoSwitch, AClickOnTheTowersDoorFadesIntoTheGateFrameByFrame)
     const std::filesystem::path pictures = folder.Path() / "pictures";
     std::filesystem::create_directories(pictures);
     const SPicture tower = ComposeLocation(folder, "tower.png", kTowerDoor, {{"chest.png", kTowerChest}});
-    const SPicture gate = ComposeLocation(folder, "gate.png", kGateDoor);
+    const SPicture gate =
+        ComposeLocation(folder, "gate.png", kGateDoor, {{"bell.png", kGateBell}, {"rope.png", kGateRope}});
     ASSERT_EQ(tower.width, kWidth);
     ASSERT_EQ(gate.width, kWidth);
 
@@ -275,7 +276,8 @@ TEST(DemoSwitch, AClickSentToTheWindowOnTheTowersDoorFadesIntoTheGate)
 
     GameFolder folder;
     const SPicture tower = ComposeLocation(folder, "tower.png", kTowerDoor, {{"chest.png", kTowerChest}});
-    const SPicture gate = ComposeLocation(folder, "gate.png", kGateDoor);
+    const SPicture gate =
+        ComposeLocation(folder, "gate.png", kGateDoor, {{"bell.png", kGateBell}, {"rope.png", kGateRope}});
     ASSERT_EQ(tower.width, kWidth);
     ASSERT_EQ(gate.width, kWidth);
     {
