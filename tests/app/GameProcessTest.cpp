@@ -103,10 +103,12 @@ TEST(GameProcess, ASecondInstanceIsRefusedBeforeItStartsAndLeavesTheFirstUntouch
     GameFolder folder;
     GameProcess first(folder, kArguments);
     ASSERT_TRUE(first.Started());
-    // Fully up and quiet: the start-up scene entered, the loading task done and
-    // the window's first records handled (the size comes last).
-    ASSERT_TRUE(
-        first.WaitForLog({kStarted, kLoadingDone, "Application got focus.", "WM_SIZE: SIZE_RESTORED"}))
+    // Fully up and quiet: the start-up scene entered, the loading task done,
+    // the window's first records handled (the size comes last) and, two seconds
+    // of game time after the entry, the entered scene's picture kept as a
+    // bitmap (which the null device cannot read back).
+    ASSERT_TRUE(first.WaitForLog({kStarted, kLoadingDone, "Application got focus.", "WM_SIZE: SIZE_RESTORED",
+                                  "No frame rendered to a bitmap"}))
         << first.LogText() << first.Output();
     const fs::path firstLog = first.Log();
     ASSERT_FALSE(firstLog.empty());
@@ -138,7 +140,7 @@ TEST(GameProcess, ASecondInstanceIsRefusedBeforeItStartsAndLeavesTheFirstUntouch
     // The lock comes first: the refused instance started no engine and saved nothing.
     EXPECT_EQ(secondLog.find("Core was successfully initialized."), std::string::npos) << secondLog;
     EXPECT_EQ(secondLog.find("Project closed"), std::string::npos) << secondLog;
-    EXPECT_TRUE(before == after) << "the first instance's log changed";
+    EXPECT_TRUE(before == after) << "the first instance's log changed: " << after.substr(std::min(before.size(), after.size()));
 
     ASSERT_EQ(kill(first.Pid(), SIGINT), 0);
     const std::optional<int> status = first.WaitForExit();
