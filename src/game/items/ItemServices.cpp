@@ -23,12 +23,14 @@ public:
     }
     std::shared_ptr<CHierarchyObject> GetShownZoomContent() override { return Next().GetShownZoomContent(); }
     void SelectItemInstance(const std::shared_ptr<CItemV2Instance>& item) override { Next().SelectItemInstance(item); }
-    // Without an inventory nothing happens.
+    // Without an inventory the answers below have it (by default an error line).
     void FastForwardUseItem(const std::shared_ptr<CItem>& item,
                             const std::shared_ptr<CHierarchyObject>& object) override
     {
         if (const std::shared_ptr<CInventory> inventory = CInventory::GetInstance())
             inventory->FastForwardUseItem(item, object);
+        else
+            Next().FastForwardUseItem(item, object);
     }
     void CancelHint() override
     {

@@ -294,19 +294,26 @@ TEST_F(InventoryUseTest, FastForwardUseRefusesWhatCannotBeUsed)
     EXPECT_EQ(key->GetObjectState(), 0);
 }
 
-// Without an inventory the play-through's item use does nothing at all.
-TEST_F(InventoryUseTest, WithoutAnInventoryAFastForwardItemUseDoesNothing)
+// Without an inventory the play-through's item use reaches no object: the
+// question goes on to the answers below; with none installed there, the
+// defaults log it as an error.
+TEST_F(InventoryUseTest, WithoutAnInventoryAFastForwardItemUseGoesOnBelow)
 {
     auto target = Make<CItemUseProbeTarget>("Chest", "CItemUseProbeTarget");
     ASSERT_NE(target, nullptr);
     scene->DestroyObject(inventory);
     inventory.reset();
     ASSERT_EQ(CInventory::GetInstance(), nullptr);
+    target->ExecuteFastForwardAction(key);
+    EXPECT_TRUE(target->uses.empty());
+    EXPECT_EQ(below->fastForwards, 1);
+
+    SetGameObjectServices(nullptr);
+    InstallItemServices();
     Tarvo::Test::LogCapture log;
     target->ExecuteFastForwardAction(key);
     EXPECT_TRUE(target->uses.empty());
-    EXPECT_EQ(below->fastForwards, 0);
-    EXPECT_EQ(log.Count("FastForward"), 0u);
+    EXPECT_EQ(log.Count("FastForward: there is no inventory to use an item on " + target->GetFullName()), 1u);
 }
 
 // The layers below learn from the inventory whether an item is held; the
