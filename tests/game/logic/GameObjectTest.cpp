@@ -2,7 +2,8 @@
 // in the active zoom only inside the content shown at the front while that
 // content is active (its own activity does not count); the zoom hooks and the
 // use hooks of a plain object do nothing; an item use without an item is
-// refused before anything happens; a game object fades over its fade time.
+// refused before anything happens; cancelling a hint reaches the hint system
+// through the installed services; a game object fades over its fade time.
 #include "core/Kelm.h"
 #include "game/zoom/ZoomContent.h"
 #include "objects/GameServices.h"
@@ -44,14 +45,16 @@ namespace
 {
 using namespace Tarvo;
 
-// Shows the content the test names; counts hidden comments.
+// Shows the content the test names; counts hidden comments and cancelled hints.
 class ShowingServices final : public IGameObjectServices
 {
 public:
     std::shared_ptr<CHierarchyObject> GetShownZoomContent() override { return shown.lock(); }
     void HideAllComments() override { ++commentsHidden; }
+    void CancelHint() override { ++hintsCancelled; }
     std::weak_ptr<CHierarchyObject> shown;
     int commentsHidden = 0;
+    int hintsCancelled = 0;
 };
 
 class GameObjectTest : public testing::Test
@@ -165,6 +168,9 @@ TEST_F(GameObjectTest, PlainObjectsIgnoreUsesAndZoomNotices)
     EXPECT_EQ(object->GetGPActionHint(), "");
     EXPECT_EQ(object->GetPickUpHint(), "");
     EXPECT_EQ(object->GetHintTextOnSwitcher(), "");
+    EXPECT_EQ(services->hintsCancelled, 0);
+    object->CancelHint();
+    EXPECT_EQ(services->hintsCancelled, 1) << "the hint system above is reached through the services";
 }
 
 // A fresh game object fades out over 0.35 s: still fading after 22 frames of
