@@ -56,7 +56,8 @@ public:
     // "UseOnObject" runs with it; the item held before comes back afterwards.
     // False (logged) without item or object, or when the object publishes no
     // "UseOnObject" taking an item.
-    bool FastForwardUseItem(const std::shared_ptr<CItem>& item, const std::shared_ptr<CHierarchyObject>& object);
+    bool FastForwardUseItem(const std::shared_ptr<CItem>& item,
+                            const std::shared_ptr<CHierarchyObject>& object);
 
 private:
     std::weak_ptr<CItem> m_pickedItem;

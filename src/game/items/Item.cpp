@@ -35,7 +35,8 @@ bool EqualsIgnoringCase(const std::string& a, const std::string& b)
 bool CItem::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
     type->AddField(CreateClassField("", "Collectable", &CItem::m_collectable));
-    ApplyFieldFlags(type->AddField(CreateClassField("", "Object state", &CItem::m_objectState)), kFieldReadOnly);
+    ApplyFieldFlags(type->AddField(CreateClassField("", "Object state", &CItem::m_objectState)),
+                    kFieldReadOnly);
     AddActionGroupField(type, kEventsPrefix, "OnCollected");
     return true;
 }

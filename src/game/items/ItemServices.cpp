@@ -22,7 +22,10 @@ public:
         return inventory && inventory->GetPickedItem();
     }
     std::shared_ptr<CHierarchyObject> GetShownZoomContent() override { return Next().GetShownZoomContent(); }
-    void SelectItemInstance(const std::shared_ptr<CItemV2Instance>& item) override { Next().SelectItemInstance(item); }
+    void SelectItemInstance(const std::shared_ptr<CItemV2Instance>& item) override
+    {
+        Next().SelectItemInstance(item);
+    }
     // Without an inventory the answers below have it (by default an error line).
     void FastForwardUseItem(const std::shared_ptr<CItem>& item,
                             const std::shared_ptr<CHierarchyObject>& object) override

@@ -94,11 +94,12 @@ class RecordingProject final : public IHierarchyProject
 {
 public:
     void AddObjectToDestroy(const std::shared_ptr<IHierarchyObject>&) override {}
-    void NotifyAchievementEvent(int event, int attribute, int category, const std::shared_ptr<IHierarchyObject>& object,
-                                float time) override
+    void NotifyAchievementEvent(int event, int attribute, int category,
+                                const std::shared_ptr<IHierarchyObject>& object, float time) override
     {
-        events.push_back(std::to_string(event) + "/" + std::to_string(attribute) + "/" + std::to_string(category) +
-                         " " + (object ? object->GetName() : std::string("-")) + (time < 0.0f ? "" : " timed"));
+        events.push_back(std::to_string(event) + "/" + std::to_string(attribute) + "/" +
+                         std::to_string(category) + " " + (object ? object->GetName() : std::string("-")) +
+                         (time < 0.0f ? "" : " timed"));
     }
     Strings events;
 };
@@ -346,7 +347,7 @@ TEST_F(InventoryUseTest, CheatCollectsTheItemNamedInAnyCase)
         const char* line;
         bool collects;
     };
-    const Case cases[] = {{"Lantern", true}, {"lantern", true},   {"LANTERN", true},
+    const Case cases[] = {{"Lantern", true},   {"lantern", true}, {"LANTERN", true},
                           {"Lanterns", false}, {"Lanter", false}, {"", false}};
     for (const Case& c : cases)
     {

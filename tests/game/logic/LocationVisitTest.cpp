@@ -70,9 +70,10 @@ std::string CellarScene(bool firstEnterLeave)
            Guid(1) +
            "\">\n"
            "    <OBJECT NAME=\"Cellar\" CLASSNAME=\"CLocation\" GUID=\"" +
-           Guid(2) + "\">\n" + (firstEnterLeave ? std::string()
-                                                 : "      <SCHEMA>\n        <PROPERTY NAME=\"FirstEnterLeave\">false"
-                                                   "</PROPERTY>\n      </SCHEMA>\n") +
+           Guid(2) + "\">\n" +
+           (firstEnterLeave ? std::string()
+                            : "      <SCHEMA>\n        <PROPERTY NAME=\"FirstEnterLeave\">false"
+                              "</PROPERTY>\n      </SCHEMA>\n") +
            LogAction(3, "OnFirstEnter_log", "FirstEnter") +
            "      <OBJECT NAME=\"OnFirstEnter_probe\" CLASSNAME=\"CCellarVisitProbe\" GUID=\"" + Guid(4) +
            "\"/>\n" + LogAction(5, "OnEnter_log", "Enter") + LogAction(6, "OnFirstLeave_log", "FirstLeave") +
@@ -108,7 +109,8 @@ protected:
     {
         scenes.push_back(CreateHierarchy(false));
         std::vector<uint8_t> bytes(xml.begin(), xml.end());
-        EXPECT_TRUE(scenes.back()->LoadFromXml(std::make_shared<CMemoryStreamReader>(&bytes, "cellar"), true));
+        EXPECT_TRUE(
+            scenes.back()->LoadFromXml(std::make_shared<CMemoryStreamReader>(&bytes, "cellar"), true));
         return scenes.back();
     }
     std::shared_ptr<CHierarchy> LoadBinary(std::vector<uint8_t>& bytes)
@@ -154,7 +156,8 @@ TEST_F(LocationVisitTest, FirstTimeEventsSpanTheFirstStayOnly)
     Tarvo::Test::LogCapture log;
     TwoStays(scene);
 
-    EXPECT_EQ(CellarLines(log), (Strings{"FirstEnter", "visited", "Enter", "FirstLeave", "Leave", "Enter", "Leave"}));
+    EXPECT_EQ(CellarLines(log),
+              (Strings{"FirstEnter", "visited", "Enter", "FirstLeave", "Leave", "Enter", "Leave"}));
     EXPECT_FALSE(cellar->IsFirstEnterLeave());
     EXPECT_TRUE(scene->IsVisited());
 }
