@@ -26,6 +26,11 @@ void SetGameObjectServices(std::shared_ptr<IGameObjectServices> services)
     Installed() = std::move(services);
 }
 
+std::shared_ptr<IGameObjectServices> GetInstalledGameObjectServices()
+{
+    return Installed();
+}
+
 IGameObjectServices& GetGameObjectServices()
 {
     static IGameObjectServices defaults;

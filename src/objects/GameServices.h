@@ -1,9 +1,11 @@
 #pragma once
 // IGameObjectServices: what the logic and game objects of this layer (and the
 // switchers built on them) ask of the game subsystems above it: comments, the
-// inventory, the close-up zooms. The game installs its answers at start-up;
-// without them there are no comments to hide, no item is ever held and no
-// zoom content is shown.
+// inventory, the close-up zooms, the hints. The game installs its answers at
+// start-up; without them there are no comments to hide, no item is ever held,
+// no zoom content is shown and no hint is shown to cancel. A subsystem may
+// wrap the answers installed before it (GetInstalledGameObjectServices) and
+// pass on the questions that are not its own.
 //
 // Main thread only.
 #include <memory>
@@ -32,9 +34,13 @@ public:
     // player would. Without an inventory: an error line, nothing else.
     virtual void FastForwardUseItem(const std::shared_ptr<CItem>& item,
                                     const std::shared_ptr<CHierarchyObject>& object);
+    // Ends the hint shown by the hint system, if any.
+    virtual void CancelHint() {}
 };
 
 // Installs the game's answers (null: the defaults again).
 void SetGameObjectServices(std::shared_ptr<IGameObjectServices> services);
+// The installed answers, empty when the defaults are in use.
+std::shared_ptr<IGameObjectServices> GetInstalledGameObjectServices();
 IGameObjectServices& GetGameObjectServices();
 } // namespace Tarvo

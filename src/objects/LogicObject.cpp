@@ -157,8 +157,11 @@ const std::string& CGameObject::GetPickUpHint()
     return kEmptyText;
 }
 
-// There is no hint system below the game: nothing is shown to cancel.
-void CGameObject::CancelHint() {}
+// The hint system lives above this layer: the installed services reach it.
+void CGameObject::CancelHint()
+{
+    GetGameObjectServices().CancelHint();
+}
 
 bool CGameObject::UseItem(const std::shared_ptr<CItemV2Instance>& item)
 {

@@ -18,8 +18,8 @@ public:
     CItem();
     ~CItem() override;
 
-    // The cheat line naming the item collects it into the inventory (nothing
-    // without one); other lines as any object.
+    // The cheat line naming the item (ASCII letters in any case) collects it
+    // into the inventory (nothing without one); other lines as any object.
     void OnCheat(const std::string& command) override;
 
     bool IsCollectable() const { return m_collectable; }

@@ -2,6 +2,7 @@
 
 #include "game/items/Inventory.h"
 #include "game/items/Item.h"
+#include "game/items/ItemServices.h"
 
 namespace Tarvo
 {
@@ -9,5 +10,6 @@ void RegisterItemClasses()
 {
     CItem::GetStaticTypeInfo();
     CInventory::GetStaticTypeInfo();
+    InstallItemServices();
 }
 } // namespace Tarvo
