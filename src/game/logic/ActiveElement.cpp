@@ -341,12 +341,15 @@ bool CActiveElement::MeasureTexture(const std::string& texture, float& width, fl
         return false;
     m_measuring = true;
     property->SetValue(texture);
+    // A name that reads no image still gets an image of 0 x 0: not a texture.
     const std::shared_ptr<IGfxImage2D>& image = GetImage();
-    const bool measured = image && image->GetImage() != nullptr;
+    const float measuredWidth = image && image->GetImage() ? image->GetTextureWidth() : 0.0f;
+    const float measuredHeight = image && image->GetImage() ? image->GetTextureHeight() : 0.0f;
+    const bool measured = measuredWidth > 0.0f && measuredHeight > 0.0f;
     if (measured)
     {
-        width = image->GetTextureWidth();
-        height = image->GetTextureHeight();
+        width = measuredWidth;
+        height = measuredHeight;
     }
     property->SetValue(previous);
     m_measuring = false;
