@@ -247,6 +247,34 @@ TEST_F(ActiveElementStates, ResizingTheDefaultLookChangesTheDefaultSize)
     EXPECT_EQ(door->GetHeight(), 100.0f);
 }
 
+// While the default look shows, an edit of the texture in an editing
+// document is the default texture; a state's look never is, and a running
+// game never copies.
+TEST_F(ActiveElementStates, InTheEditorATextureEditOfTheDefaultLookBecomesTheDefaultTexture)
+{
+    const std::shared_ptr<CHierarchy> editor = CreateHierarchy(true);
+    auto element = std::dynamic_pointer_cast<CActiveElement>(editor->CreateObject("Door", "CActiveElement", nullptr));
+    ASSERT_NE(element, nullptr);
+    auto state = std::dynamic_pointer_cast<CActiveElementState>(
+        editor->CreateObject("States_open", "CActiveElementState", element));
+    ASSERT_NE(state, nullptr);
+    ASSERT_TRUE(SetPropertyValue(*state, "State Name", std::string("Open")));
+    ASSERT_TRUE(SetPropertyValue(*state, "State Image", std::string("door_open.png")));
+
+    ASSERT_TRUE(SetPropertyValue(*element, "Texture Name", std::string("door.png")));
+    EXPECT_EQ(element->GetDefaultTexture(), "door.png");
+    ASSERT_TRUE(element->SetState("Open", false));
+    EXPECT_EQ(element->GetDefaultTexture(), "door.png");
+    ASSERT_TRUE(SetPropertyValue(*element, "Texture Name", std::string("door_painted.png")));
+    EXPECT_EQ(element->GetDefaultTexture(), "door.png");
+    ASSERT_TRUE(element->SetState("Default", false));
+    EXPECT_EQ(element->GetTextureName(), "door.png");
+    editor->Finalize();
+
+    ASSERT_TRUE(SetPropertyValue(*door, "Texture Name", std::string("door_painted.png")));
+    EXPECT_EQ(door->GetDefaultTexture(), "door.png");
+}
+
 // The current state, texture, size and every state's fields come back from
 // a binary save; nothing re-applies a state on load.
 TEST_F(ActiveElementStates, StatesSurviveABinarySaveAndReload)
