@@ -20,6 +20,10 @@
 // its size) to a state grouped under "States" (CActiveElementState) or to
 // the built-in "Default" ("Default Texture", "Def Tex Width" x "Def Tex
 // Height"). The current state, texture and size are ordinary saved fields.
+// A size edit (and, in an editing document, a texture edit) made while the
+// element shows "Default" becomes the default look; edits made while it
+// shows another state, including the state switch's own, never do, so a
+// visit to a state does not overwrite the default look.
 //
 // Item use: the item the inventory holds picked fires "OnUseItem" when it is
 // collectable, else "OnUseStaticItem". When that event has actions but none
