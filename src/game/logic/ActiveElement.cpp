@@ -1,6 +1,13 @@
 #include "game/logic/ActiveElement.h"
 
 #include "core/Kelm.h"
+#include "game/actions/CustomAction.h"
+#include "game/hud/HUD.h"
+#include "game/items/Inventory.h"
+#include "game/items/Item.h"
+#include "game/logic/ActiveElementState.h"
+#include "gfx/GfxImage2D.h"
+#include "io/IHierarchy.h"
 #include "input/Cursor.h"
 #include "kernel/Log.h"
 #include "objects/GameServices.h"
@@ -8,6 +15,13 @@
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
 #include "reflection/ClassTypeInfo.h"
+#include "reflection/DropDownList.h"
+#include "reflection/Function.h"
+#include "reflection/FunctionImpl.h"
+#include "reflection/Property.h"
+#include "reflection/Reference.h"
+#include "scene/ActionLogic.h"
+#include "scene/ObjectCollection.h"
 #include "scene/PropertyGroups.h"
 #include "widgets/HUDLink.h"
 
@@ -18,6 +32,7 @@ namespace
 constexpr const char* kCloseUp = "Close Up";
 constexpr const char* kSpeech = "Speech";
 constexpr const char* kUse = "Use";
+constexpr const char* kDefaultState = "Default";
 const color kContextTextColour{1.0f, 1.0f, 1.0f, 1.0f};
 
 void AddEvent(const std::shared_ptr<CClassTypeInfo>& type, const char* name)
@@ -32,6 +47,18 @@ void SetCursorLayer(const std::string& name)
     if (const std::shared_ptr<ICursor> cursor = kelm ? kelm->GetCursor() : nullptr)
         cursor->SetLayerCursor(CActiveElement::kCursorLayer, name);
 }
+std::shared_ptr<CDropDownList> ListStateClasses()
+{
+    std::shared_ptr<CDropDownList> list = CDropDownList::CreateShared(11);
+    if (list)
+        FillClassDropDownList(list, "CActiveElementState");
+    return list;
+}
+
+bool IsNamed(const std::shared_ptr<CClassField>& field, const char* name)
+{
+    return field && field->GetName() == name;
+}
 } // namespace
 
 TARVO_IMPLEMENT_CLASS(CActiveElement, 0)
@@ -42,9 +69,8 @@ bool CActiveElement::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
     SetDefaultFieldGroup("Logic");
     for (const char* event : {"OnUse", "OnUseItem", "OnClickWithNoItem", "OnUseStaticItem", "OnCloseUp", "OnSpeech"})
         AddEvent(type, event);
-    // The states are child objects grouped under "States"; their class comes
-    // with the state switch.
-    ApplyFieldFlags(type->AddField(CreateTriggerField("", "States")), kFieldDropDown);
+    SetFieldListProvider(ApplyFieldFlags(type->AddField(CreateTriggerField("", "States")), kFieldDropDown),
+                         &ListStateClasses);
     ApplyFieldFlags(type->AddField(CreateClassField("", "Default Texture", &C::m_defaultTexture)), kFieldReadOnly);
     ApplyFieldFlags(type->AddField(CreateClassField("", "Def Tex Width", &C::m_defaultWidth)), kFieldReadOnly);
     ApplyFieldFlags(type->AddField(CreateClassField("", "Def Tex Height", &C::m_defaultHeight)), kFieldReadOnly);
@@ -60,6 +86,7 @@ bool CActiveElement::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
                     kFieldFileName);
     ApplyFieldFlags(type->AddField(CreateClassField("", "Cursor Context", &C::m_cursorContext)), kFieldDisplayText);
     SetDefaultFieldGroup("");
+    type->AddFunction(CreateFunctionDef("UseOnObject", &C::UseOnObject, 0));
     return true;
 }
 
@@ -85,6 +112,56 @@ void CActiveElement::UseObject(bool /*fromScript*/)
 void CActiveElement::DryRunUseObject()
 {
     DoUseObject(true);
+}
+
+void CActiveElement::UseOnObject(const std::shared_ptr<CItem>& /*item*/)
+{
+    GetGameObjectServices().HideAllComments();
+    DoUseOnObject(false);
+}
+
+void CActiveElement::DryRunUseOnObject()
+{
+    DoUseOnObject(true);
+}
+
+void CActiveElement::DoUseOnObject(bool dryRun)
+{
+    const std::shared_ptr<CInventory> inventory = CInventory::GetInstance();
+    const std::shared_ptr<CItem> item = inventory ? inventory->GetPickedItem() : nullptr;
+    if (!item)
+        return;
+    const std::string event = item->IsCollectable() ? "OnUseItem" : "OnUseStaticItem";
+    if (FireActionsOfProperty(event) || dryRun)
+        return;
+    std::vector<std::shared_ptr<CActionLogic>> actions;
+    if (!CollectEventActions(event, actions) || actions.empty())
+        return;
+    // Handlers exist but none took the item: it was the wrong one.
+    const std::shared_ptr<CHUD> hud = CHUD::GetInstance();
+    const std::shared_ptr<IProperty> property = hud ? hud->FindProperty("Bad Use Item Action", "") : nullptr;
+    if (!property)
+        return;
+    reference_ptr<CCustomAction> reference(property->GetValueAsGUID());
+    const std::shared_ptr<CCustomAction> badUse = reference.lock();
+    if (!badUse)
+        return;
+    badUse->Execute(false);
+    PlayGameSound(std::string("Item_Wrong_Use"));
+}
+
+bool CActiveElement::CollectEventActions(const std::string& event, std::vector<std::shared_ptr<CActionLogic>>& actions)
+{
+    actions.clear();
+    const std::shared_ptr<CClassField> field = GetClassTypeInfo()->FindField(event, kEventsPrefix);
+    if (!field)
+        return false;
+    const std::shared_ptr<IHierarchyObjectCollection> members =
+        CollectGroupChildren(std::static_pointer_cast<IHierarchyObject>(GetSelf()), field);
+    for (int i = 0; members && i < members->GetCount(); ++i)
+        if (auto action = std::dynamic_pointer_cast<CActionLogic>(members->GetObject(i)))
+            actions.push_back(action);
+    return true;
 }
 
 void CActiveElement::DoUseObject(bool dryRun)
@@ -128,6 +205,9 @@ void CActiveElement::MouseEnter(const std::shared_ptr<CWidget>& previous, const 
     CGameObject::MouseEnter(previous, position);
     m_mouseOver = true;
     UpdateCursor();
+    SObjectHighlightParams params;
+    if (GetHighlightParams(params))
+        m_highlight.Start(*this, GetTextureName(), params);
 }
 
 void CActiveElement::MouseLeave(const std::shared_ptr<CWidget>& next, const vec2& position)
@@ -135,6 +215,145 @@ void CActiveElement::MouseLeave(const std::shared_ptr<CWidget>& next, const vec2
     CGameObject::MouseLeave(next, position);
     m_mouseOver = false;
     UpdateCursor();
+    m_highlight.Stop();
+}
+
+bool CActiveElement::GetHighlightParams(SObjectHighlightParams& params)
+{
+    const std::shared_ptr<CObjectHighlightSettings> settings = CObjectHighlightSettings::GetInstance();
+    if (!settings)
+        return false;
+    params = settings->GetActiveElementParams();
+    return true;
+}
+
+void CActiveElement::Update(float timeStep)
+{
+    CGameObject::Update(timeStep);
+    SObjectHighlightParams params;
+    if (GetHighlightParams(params))
+        m_highlight.Update(*this, timeStep, params);
+}
+
+void CActiveElement::ApplyColorToGfx()
+{
+    CGameObject::ApplyColorToGfx();
+    SObjectHighlightParams params;
+    if (m_highlight.image && GetHighlightParams(params))
+        m_highlight.ApplyColor(*this, params);
+}
+
+void CActiveElement::ApplyDrawOrder(bool changed)
+{
+    CGameObject::ApplyDrawOrder(changed);
+    m_highlight.ApplyDrawOrder();
+}
+
+bool CActiveElement::EditsDefaultState() const
+{
+    return !m_measuring && m_currentState == kDefaultState;
+}
+
+void CActiveElement::OnPropertyChange(const std::shared_ptr<CClassField>& field)
+{
+    CGameObject::OnPropertyChange(field);
+    if (IsNamed(field, "Texture Name"))
+    {
+        const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
+        if (hierarchy && hierarchy->IsEditorHierarchy() && EditsDefaultState())
+            m_defaultTexture = GetTextureName();
+    }
+    else if (IsNamed(field, "Width") || IsNamed(field, "Height"))
+    {
+        if (EditsDefaultState())
+        {
+            if (IsNamed(field, "Width"))
+                m_defaultWidth = GetWidth();
+            else
+                m_defaultHeight = GetHeight();
+        }
+        m_highlight.Resize(GetWidth(), GetHeight());
+    }
+}
+
+std::shared_ptr<CActiveElementState> CActiveElement::FindState(const std::string& name)
+{
+    const std::shared_ptr<CClassField> field = GetClassTypeInfo()->FindField("States", "");
+    const std::shared_ptr<IHierarchyObjectCollection> members =
+        CollectGroupChildren(std::static_pointer_cast<IHierarchyObject>(GetSelf()), field);
+    for (int i = 0; members && i < members->GetCount(); ++i)
+    {
+        auto state = std::dynamic_pointer_cast<CActiveElementState>(members->GetObject(i));
+        if (state && state->GetStateName() == name)
+            return state;
+    }
+    return nullptr;
+}
+
+void CActiveElement::GetStateNames(std::vector<std::string>& names)
+{
+    names.push_back(kDefaultState);
+    const std::shared_ptr<CClassField> field = GetClassTypeInfo()->FindField("States", "");
+    const std::shared_ptr<IHierarchyObjectCollection> members =
+        CollectGroupChildren(std::static_pointer_cast<IHierarchyObject>(GetSelf()), field);
+    for (int i = 0; members && i < members->GetCount(); ++i)
+        if (auto state = std::dynamic_pointer_cast<CActiveElementState>(members->GetObject(i)))
+            names.push_back(state->GetStateName());
+}
+
+bool CActiveElement::SetState(const std::string& name, bool resize)
+{
+    float width = m_defaultWidth;
+    float height = m_defaultHeight;
+    std::string texture;
+    if (name == kDefaultState)
+        texture = m_defaultTexture;
+    else
+    {
+        const std::shared_ptr<CActiveElementState> state = FindState(name);
+        if (!state)
+            return false;
+        texture = state->GetStateImage();
+        if (state->IsSizeOk())
+        {
+            width = state->GetWidth();
+            height = state->GetHeight();
+        }
+    }
+    m_currentState = name;
+    const std::shared_ptr<IProperty> property = FindProperty("Texture Name", "");
+    if (!property)
+        return false;
+    property->SetValue(texture);
+    if (resize && (width != 0.0f || height != 0.0f))
+    {
+        SetWidth(width);
+        SetHeight(height);
+    }
+    return true;
+}
+
+bool CActiveElement::MeasureTexture(const std::string& texture, float& width, float& height)
+{
+    const std::string previous = GetTextureName();
+    const std::shared_ptr<IProperty> property = FindProperty("Texture Name", "");
+    if (!property)
+        return false;
+    m_measuring = true;
+    property->SetValue(texture);
+    // A name that reads no image still gets an image of 0 x 0: not a texture.
+    const std::shared_ptr<IGfxImage2D>& image = GetImage();
+    const float measuredWidth = image && image->GetImage() ? image->GetTextureWidth() : 0.0f;
+    const float measuredHeight = image && image->GetImage() ? image->GetTextureHeight() : 0.0f;
+    const bool measured = measuredWidth > 0.0f && measuredHeight > 0.0f;
+    if (measured)
+    {
+        width = measuredWidth;
+        height = measuredHeight;
+    }
+    property->SetValue(previous);
+    m_measuring = false;
+    return measured;
 }
 
 void CActiveElement::SetCursorType(const std::string& type)

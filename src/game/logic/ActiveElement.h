@@ -16,12 +16,28 @@
 // ("Custom Use Cursor" instead of "Use" when set) and the HUD shows its
 // "Cursor Context" text beside the pointer.
 //
-// Data kept for what the game layers add later: the named states ("States",
-// "m_CurState", the "Default" texture and size) and the item-use events
-// "OnUseItem" and "OnUseStaticItem", which fire through the game object's
-// item path.
+// Named states: SetState switches the element's texture (and, when asked,
+// its size) to a state grouped under "States" (CActiveElementState) or to
+// the built-in "Default" ("Default Texture", "Def Tex Width" x "Def Tex
+// Height"). The current state, texture and size are ordinary saved fields.
+// A size edit (and, in an editing document, a texture edit) made while the
+// element shows "Default" becomes the default look; edits made while it
+// shows another state, including the state switch's own, never do, so a
+// visit to a state does not overwrite the default look.
+//
+// Item use: the item the inventory holds picked fires "OnUseItem" when it is
+// collectable, else "OnUseStaticItem". When that event has actions but none
+// fired, the item was the wrong one: the HUD's "Bad Use Item Action" is
+// triggered and the game sound "Item_Wrong_Use" plays. An event without
+// actions leaves the reaction to the caller. A dry run only asks the event
+// (in dry-run mode) and never gives the wrong-item feedback.
+//
+// Hover highlight: while the highlight settings enable it for active
+// elements, an additive copy of the element's image fades in under the
+// pointer and out after it left (SHoverHighlight).
 //
 // Main thread only.
+#include "game/logic/ObjectHighlightSettings.h"
 #include "objects/LogicObject.h"
 
 #include <memory>
@@ -31,6 +47,9 @@
 
 namespace Tarvo
 {
+class CActionLogic;
+class CActiveElementState;
+
 class CActiveElement : public CGameObject
 {
     TARVO_DECLARE_CLASS(CActiveElement, CGameObject)
@@ -49,6 +68,15 @@ public:
     void UseObject(bool fromScript) override;
     // The click without item, as a dry run: only its first event, in dry-run mode.
     void DryRunUseObject() override;
+    // Hides the comments and uses the picked inventory item on the element
+    // (the argument is not consulted: the picked item is the one in use).
+    void UseOnObject(const std::shared_ptr<CItem>& item) override;
+    // The item use as a dry run: only the event, in dry-run mode.
+    void DryRunUseOnObject() override;
+    void Update(float timeStep) override;
+    void OnPropertyChange(const std::shared_ptr<CClassField>& field) override;
+    void ApplyColorToGfx() override;
+    void ApplyDrawOrder(bool changed) override;
     void MouseEnter(const std::shared_ptr<CWidget>& previous, const vec2& position) override;
     void MouseLeave(const std::shared_ptr<CWidget>& next, const vec2& position) override;
     // The hint texts are drawn in "BlackBar" fonts, the context text in the
@@ -63,6 +91,25 @@ public:
 
     // The body of the click without item (see the file comment).
     void DoUseObject(bool dryRun);
+    // The body of the item use (see the file comment).
+    void DoUseOnObject(bool dryRun);
+    // The actions grouped under the event, in group order (objects that are
+    // not actions are skipped); false when the class has no such event.
+    bool CollectEventActions(const std::string& event, std::vector<std::shared_ptr<CActionLogic>>& actions);
+
+    // Switches to the state of the name ("Default" or a state's "State
+    // Name", exact match): stores the name, shows the state's texture and,
+    // with resize, takes its size (the default size for "Default" and for a
+    // state whose size is not known; a 0 x 0 size is never applied). False
+    // and nothing changed for an unknown name.
+    virtual bool SetState(const std::string& name, bool resize);
+    // Appends "Default", then every state's name in group order.
+    virtual void GetStateNames(std::vector<std::string>& names);
+    // The first state of the name in group order; empty when none.
+    std::shared_ptr<CActiveElementState> FindState(const std::string& name);
+    // Loads the texture on the element for a moment and reads its size; the
+    // previous texture is put back. False (outputs untouched) when it does not load.
+    bool MeasureTexture(const std::string& texture, float& width, float& height);
     // Sets "Cursor type"; refreshes the cursor at once while the element is active.
     void SetCursorType(const std::string& type);
     // The cursor shown over the element: "Custom Use Cursor" for a "Use"
@@ -71,9 +118,16 @@ public:
     const std::string& GetCursorType() const { return m_cursorType; }
     const std::string& GetCurrentState() const { return m_currentState; }
     bool IsMouseOver() const { return m_mouseOver; }
+    const std::string& GetDefaultTexture() const { return m_defaultTexture; }
+    const SHoverHighlight& GetHighlight() const { return m_highlight; }
 
 private:
     void UpdateCursor();
+    // The active-element highlight parameters, when highlight settings exist.
+    static bool GetHighlightParams(SObjectHighlightParams& params);
+    // A size or texture edit describes the "Default" state only while the
+    // element shows it, and never while a texture is being measured.
+    bool EditsDefaultState() const;
 
     std::string m_cursorType = "Use";
     std::string m_currentState = "Default";
@@ -85,5 +139,7 @@ private:
     bool m_mouseOver = false;
     std::string m_hintTextOnSwitcher;
     std::string m_cursorContext;
+    SHoverHighlight m_highlight;
+    bool m_measuring = false;
 };
 } // namespace Tarvo

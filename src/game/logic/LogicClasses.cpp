@@ -1,6 +1,7 @@
 #include "game/logic/LogicClasses.h"
 
 #include "game/logic/ActiveElement.h"
+#include "game/logic/ActiveElementState.h"
 #include "game/logic/Location.h"
 #include "game/logic/ObjectHighlightSettings.h"
 
@@ -9,6 +10,7 @@ namespace Tarvo
 void RegisterLogicClasses()
 {
     CActiveElement::GetStaticTypeInfo();
+    CActiveElementState::GetStaticTypeInfo();
     CLocation::GetStaticTypeInfo();
     CObjectHighlightSettings::GetStaticTypeInfo();
 }

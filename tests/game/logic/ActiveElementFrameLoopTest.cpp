@@ -1,0 +1,351 @@
+// Active elements in a running game: a small project written to a temporary
+// folder (one location holding four elements of different cursor types and
+// a HUD with its cursor-context label) on a whole engine core with the null
+// renderer; the pointer and the clicks are SDL events pushed into a window
+// whose records go through the real input source and the widgets input
+// manager; one UpdateProject of 1/64 s per frame. The elements' events log
+// their names through log actions, so the log tells what fired and in which
+// order.
+#include "core/Kelm.h"
+#include "core/StartupParams.h"
+#include "game/hud/HUD.h"
+#include "game/logic/ActiveElement.h"
+#include "input/Cursor.h"
+#include "input/Input.h"
+#include "input/Win32LowLevelInputSource.h"
+#include "io/IHierarchy.h"
+#include "platform/win32/Window.h"
+#include "project/Project.h"
+#include "scene/Hierarchy.h"
+#include "scene2d/HierarchyObject2D.h"
+#include "support/LogCapture.h"
+#include "support/ProjectTree.h"
+#include "support/TempDir.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Tarvo
+{
+namespace
+{
+using Strings = std::vector<std::string>;
+constexpr float kStep = 1.0f / 64.0f;
+constexpr const char* kMarker = "event ";
+
+const char* const kProject = R"(<?xml version="1.0" encoding="utf-8"?>
+<HIERARCHY>
+  <OBJECT NAME="elements" CLASSNAME="CProject" GUID="4600:0:0:0:0:0:0:0:0:1:0">
+    <SCHEMA>
+      <PROPERTY NAME="StartUp Hierarchy">4600:0:0:0:0:0:0:0:0:11:0</PROPERTY>
+    </SCHEMA>
+    <OBJECT NAME="Standard" CLASSNAME="CProject_GameContent" GUID="4600:0:0:0:0:0:0:0:0:10:0">
+      <OBJECT NAME="room" CLASSNAME="CProject_Location" GUID="4600:0:0:0:0:0:0:0:0:11:0">
+        <SCHEMA><PROPERTY NAME="Filename">room.kelmmap</PROPERTY></SCHEMA>
+      </OBJECT>
+    </OBJECT>
+  </OBJECT>
+</HIERARCHY>
+)";
+
+int g_guid = 100;
+
+// A log action noting "event <text>".
+std::string Log(const std::string& name, const std::string& text)
+{
+    return R"(
+        <OBJECT NAME=")" + name + R"(" CLASSNAME="CLogDebugInfoAction" GUID="4600:1:0:0:0:0:0:0:0:)" +
+           std::to_string(g_guid++) + R"(:0">
+          <SCHEMA><PROPERTY NAME="Log text">)" +
+           kMarker + text + R"(</PROPERTY></SCHEMA>
+        </OBJECT>)";
+}
+
+// An element at x (100 wide, 100 high, at y 300) of the cursor type, whose
+// six events and click event each log "<name> <event>"; its right click
+// (a widget trigger) shows the hidden object "<name> Right".
+std::string Element(const std::string& name, int x, const std::string& cursorType, const std::string& context)
+{
+    std::string xml = R"(
+      <OBJECT NAME=")" + name + R"(" CLASSNAME="CActiveElement" GUID="4600:1:0:0:0:0:0:0:0:)" +
+                      std::to_string(g_guid++) + R"(:0">
+        <SCHEMA>
+          <PROPERTY NAME="Transformation.Position">)" +
+                      std::to_string(x) + R"(:300</PROPERTY>
+          <PROPERTY NAME="Width">100</PROPERTY>
+          <PROPERTY NAME="Height">100</PROPERTY>
+          <PROPERTY NAME="Cursor type">)" +
+                      cursorType + R"(</PROPERTY>
+          <PROPERTY NAME="Custom Use Cursor">hand.png</PROPERTY>
+          <PROPERTY NAME="Cursor Context">)" +
+                      context + R"(</PROPERTY>
+          <PROPERTY NAME="No Input">0</PROPERTY>)";
+    xml += R"x(
+          <TRIGGERS>
+            <TRIGGER name="OnMouseRightClick" connections="1">
+              <FUNCTION empty="0" FunID="void CVisibleObject::Show()" GUID="4600:1:0:0:0:0:0:0:0:)x" +
+           std::to_string(g_guid) + R"x(:0"/>
+            </TRIGGER>
+          </TRIGGERS>
+        </SCHEMA>
+        <OBJECT NAME=")x" + name + R"x( Right" CLASSNAME="CHierarchyObject2D" GUID="4600:1:0:0:0:0:0:0:0:)x" +
+           std::to_string(g_guid) + R"x(:0">
+          <SCHEMA><PROPERTY NAME="Visible">0</PROPERTY></SCHEMA>
+        </OBJECT>)x";
+    ++g_guid;
+    for (const char* event : {"OnUse", "OnCloseUp", "OnSpeech", "OnClickWithNoItem", "OnUseItem",
+                              "OnUseStaticItem", "OnClick"})
+        xml += Log(std::string(event) + "_log", name + " " + event);
+    return xml + "\n      </OBJECT>";
+}
+
+std::string Room()
+{
+    g_guid = 100;
+    return std::string(R"(<?xml version="1.0" encoding="utf-8"?>
+<HIERARCHY>
+  <OBJECT NAME="Room" CLASSNAME="CHierarchyRoot" GUID="4600:1:0:0:0:0:0:0:0:1:0">
+    <OBJECT NAME="Screen" CLASSNAME="CBaseScene2D" GUID="4600:1:0:0:0:0:0:0:0:2:0">
+      <OBJECT NAME="HUD" CLASSNAME="CHUD" GUID="4600:1:0:0:0:0:0:0:0:3:0">
+        <SCHEMA>
+          <PROPERTY NAME="Width">0</PROPERTY>
+          <PROPERTY NAME="Height">0</PROPERTY>
+          <PROPERTY NAME="Cursor context label">4600:1:0:0:0:0:0:0:0:4:0</PROPERTY>
+        </SCHEMA>
+      </OBJECT>
+      <OBJECT NAME="Context" CLASSNAME="CLabel" GUID="4600:1:0:0:0:0:0:0:0:4:0">
+        <SCHEMA>
+          <PROPERTY NAME="Width">100</PROPERTY>
+          <PROPERTY NAME="Height">20</PROPERTY>
+          <PROPERTY NAME="Visible">0</PROPERTY>
+          <PROPERTY NAME="No Input">1</PROPERTY>
+        </SCHEMA>
+      </OBJECT>)") +
+           Element("Chest", 100, "Use", "Open the chest") + Element("Shelf", 300, "Close Up", "") +
+           Element("Parrot", 500, "Speech", "Talk") + Element("Box", 700, "close up", "") + R"(
+    </OBJECT>
+  </OBJECT>
+</HIERARCHY>
+)";
+}
+
+class ActiveElementFrameLoop : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+    }
+
+    void SetUp() override
+    {
+        std::filesystem::create_directories(m_dir.Path() / "Game");
+        Write("settings.kelm", R"(<?xml version="1.0" encoding="utf-8"?>
+<Config>
+  <OPTION NAME="FileSystem"><OPTION NAME="NoPacks">1</OPTION></OPTION>
+  <OPTION NAME="STARTUP_PROJECT">elements.kelmproject</OPTION>
+</Config>
+)");
+        Write("Game/elements.kelmproject", kProject);
+        Write("Game/room.kelmmap", Room());
+        m_settings = (m_dir.Path() / "settings").string();
+        m_root = (m_dir.Path() / "Game").string();
+        m_project = Tarvo::Test::StartNullCoreWithProject(m_record, m_settings, m_root, "elements.kelmproject");
+        ASSERT_NE(m_project, nullptr);
+        m_scene = std::dynamic_pointer_cast<CHierarchy>(m_project->LoadStartUpHierarchy());
+        ASSERT_NE(m_scene, nullptr);
+        // After the core's start, which sets up the log's outputs.
+        m_log = std::make_unique<Tarvo::Test::LogCapture>();
+
+        std::string error;
+        ASSERT_TRUE(m_window.Create("elements", 1024, 768, &error)) << error;
+        Os::Message message;
+        while (m_window.PeekMessage(message))
+        {
+        } // whatever the driver announced about the new window
+        m_source = CreateWin32LowLevelInputSource(&m_window);
+        ASSERT_NE(m_source, nullptr);
+        ASSERT_NE(Input(), nullptr);
+        Input()->SetLowLevelInputSource(m_source);
+        Frames(2);
+    }
+
+    void TearDown() override
+    {
+        if (const std::shared_ptr<CNewInput> input = Input())
+            input->SetLowLevelInputSource(nullptr);
+        m_source.reset();
+        m_window.Destroy();
+        m_scene.reset();
+        m_log.reset();
+        Tarvo::Test::CloseProjectAndCore(m_project);
+    }
+
+    void Write(const std::string& name, const std::string& text)
+    {
+        std::ofstream(m_dir.Path() / name, std::ios::binary) << text;
+    }
+    static std::shared_ptr<CNewInput> Input()
+    {
+        IKelm* const kelm = CKelm::Kelm();
+        return kelm != nullptr ? std::dynamic_pointer_cast<CNewInput>(kelm->GetInput()) : nullptr;
+    }
+    static std::string CursorLayer5()
+    {
+        IKelm* const kelm = CKelm::Kelm();
+        const std::shared_ptr<ICursor> cursor = kelm ? kelm->GetCursor() : nullptr;
+        return cursor ? cursor->GetLayerCursor(CActiveElement::kCursorLayer).name : "<no cursor>";
+    }
+
+    uint32_t WindowId() { return SDL_GetWindowID(static_cast<SDL_Window*>(m_window.GetHandle())); }
+    void PushMove(int x, int y)
+    {
+        SDL_Event event{};
+        event.type = SDL_MOUSEMOTION;
+        event.motion.windowID = WindowId();
+        event.motion.x = x;
+        event.motion.y = y;
+        ASSERT_EQ(SDL_PushEvent(&event), 1);
+    }
+    void PushButton(bool down, Uint8 button, int x, int y)
+    {
+        SDL_Event event{};
+        event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        event.button.windowID = WindowId();
+        event.button.button = button;
+        event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+        event.button.x = x;
+        event.button.y = y;
+        ASSERT_EQ(SDL_PushEvent(&event), 1);
+    }
+    // The pointer moves there, a frame later the button goes down, a frame
+    // later up, and a frame runs after that.
+    void Click(int x, int y, Uint8 button = SDL_BUTTON_LEFT)
+    {
+        PushMove(x, y);
+        Frames(1);
+        PushButton(true, button, x, y);
+        Frames(1);
+        PushButton(false, button, x, y);
+        Frames(2);
+    }
+    void MoveTo(int x, int y)
+    {
+        PushMove(x, y);
+        Frames(2);
+    }
+    void Frames(int count)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            Os::Message message;
+            while (m_window.PeekMessage(message))
+                m_source->HandleMessage(message);
+            m_project->UpdateProject(kStep);
+        }
+    }
+    // The logged events since the last call, in order.
+    Strings Events()
+    {
+        Strings events;
+        for (const std::string& line : m_log->Lines())
+            if (const size_t at = line.find(kMarker); at != std::string::npos)
+                events.push_back(line.substr(at + std::string(kMarker).size()));
+        m_log->Clear();
+        return events;
+    }
+
+    Tarvo::Test::TempDir m_dir;
+    std::string m_settings;
+    std::string m_root;
+    SKelmStartupParams m_record;
+    std::shared_ptr<CProject> m_project;
+    std::shared_ptr<CHierarchy> m_scene;
+    Os::Window m_window;
+    std::shared_ptr<Win32LowLevelInputSource> m_source;
+    std::unique_ptr<Tarvo::Test::LogCapture> m_log;
+};
+
+struct SClickCase
+{
+    const char* element;
+    int x;
+    Strings events;
+};
+
+class ActiveElementFrameLoopClicks : public ActiveElementFrameLoop, public testing::WithParamInterface<SClickCase>
+{
+};
+
+// A left click fires the event of the cursor type, then "OnClickWithNoItem",
+// then the widget's own click; the letter case of "Close Up" counts.
+TEST_P(ActiveElementFrameLoopClicks, ALeftClickFiresTheEventsOfTheCursorType)
+{
+    const SClickCase& c = GetParam();
+    Click(c.x, 350);
+    EXPECT_EQ(Events(), c.events);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CursorTypes, ActiveElementFrameLoopClicks,
+    testing::Values(SClickCase{"Chest", 150, {"Chest OnUse", "Chest OnClickWithNoItem", "Chest OnClick"}},
+                    SClickCase{"Shelf", 350, {"Shelf OnCloseUp", "Shelf OnClickWithNoItem", "Shelf OnClick"}},
+                    SClickCase{"Parrot", 550, {"Parrot OnSpeech", "Parrot OnClickWithNoItem", "Parrot OnClick"}},
+                    SClickCase{"Box", 750, {"Box OnUse", "Box OnClickWithNoItem", "Box OnClick"}}),
+    [](const testing::TestParamInfo<SClickCase>& info) { return std::string(info.param.element); });
+
+// A right click fires the widget's own events (its right-click trigger) but
+// none of the element's events.
+TEST_F(ActiveElementFrameLoop, ARightClickFiresOnlyTheWidgetsEvents)
+{
+    const auto marker = Tarvo::Test::FindNamedBelow<CHierarchyObject2D>(
+        std::dynamic_pointer_cast<CHierarchyObject>(m_scene->GetRoot()), "Chest Right");
+    ASSERT_NE(marker, nullptr);
+    ASSERT_FALSE(marker->IsVisible());
+    Click(150, 350, SDL_BUTTON_RIGHT);
+    EXPECT_TRUE(marker->IsVisible());
+    EXPECT_EQ(Events(), Strings{});
+    // The same element answers a left click at once.
+    Click(150, 350);
+    EXPECT_EQ(Events(), (Strings{"Chest OnUse", "Chest OnClickWithNoItem", "Chest OnClick"}));
+}
+
+// Over an element the cursor layer 5 shows its cursor ("Custom Use Cursor"
+// for a "Use" element, the type for the others) and the HUD its context
+// text; leaving clears both.
+TEST_F(ActiveElementFrameLoop, ThePointerShowsTheCursorAndTheContextTextOfTheElementUnderIt)
+{
+    const std::shared_ptr<CHUD> hud = CHUD::GetInstance();
+    ASSERT_NE(hud, nullptr);
+    EXPECT_EQ(CursorLayer5(), "");
+
+    MoveTo(150, 350);
+    EXPECT_EQ(CursorLayer5(), "hand.png");
+    EXPECT_TRUE(hud->IsCursorContextShown());
+
+    MoveTo(150, 600);
+    EXPECT_EQ(CursorLayer5(), "");
+    EXPECT_FALSE(hud->IsCursorContextShown());
+
+    // A speech element ignores the custom cursor.
+    MoveTo(550, 350);
+    EXPECT_EQ(CursorLayer5(), "Speech");
+    EXPECT_TRUE(hud->IsCursorContextShown());
+
+    // A close-up element has no context text: the label stays hidden.
+    MoveTo(350, 350);
+    EXPECT_EQ(CursorLayer5(), "Close Up");
+    EXPECT_FALSE(hud->IsCursorContextShown());
+    // Hovering fires none of the element's events.
+    EXPECT_EQ(Events(), Strings{});
+}
+} // namespace
+} // namespace Tarvo
