@@ -41,6 +41,7 @@
 #include "game/zoom/ZoomClasses.h"
 #include "game/actions/ActionClasses.h"
 #include "game/cutscene/CutsceneClasses.h"
+#include "game/dialogs/DialogClasses.h"
 #include "game/hints/HintsClasses.h"
 #include "game/items/ItemClasses.h"
 #include "game/logic/LogicClasses.h"
@@ -214,6 +215,7 @@ void CKelm::RegisterEngineClasses()
     RegisterHintsClasses();
     RegisterItemClasses();
     RegisterLogicClasses();
+    RegisterGameDialogClasses();
     CRTTISystem::Get()._RegisterStaticTypes();
 }
 
