@@ -3,6 +3,7 @@
 #include "game/logic/ActiveElement.h"
 #include "game/logic/Location.h"
 #include "game/logic/ObjectHighlightSettings.h"
+#include "game/logic/PassiveElement.h"
 
 namespace Tarvo
 {
@@ -11,5 +12,6 @@ void RegisterLogicClasses()
     CActiveElement::GetStaticTypeInfo();
     CLocation::GetStaticTypeInfo();
     CObjectHighlightSettings::GetStaticTypeInfo();
+    CPassiveElement::GetStaticTypeInfo();
 }
 } // namespace Tarvo
