@@ -265,6 +265,15 @@ TEST_F(PassiveElementTest, TheHighlightFadesInUnderThePointerAndOutAfterIt)
     EXPECT_EQ(HighlightAlpha(*element), 0.0f);
     EXPECT_EQ(element->GetHighlight().phase, SHoverHighlight::kSteady);
 
+    // At full strength the highlight follows the element's own colour.
+    PointerTo(kOnDoor);
+    Step(16);
+    EXPECT_EQ(element->GetHighlight().phase, SHoverHighlight::kSteady);
+    EXPECT_FLOAT_EQ(HighlightAlpha(*element), 0.5f);
+    element->SetColor(color(1.0f, 1.0f, 1.0f, 0.5f));
+    Step(1);
+    EXPECT_FLOAT_EQ(HighlightAlpha(*element), 0.25f);
+
     // The highlight follows the element's size and draws over its image.
     element->SetWidth(120.0f);
     EXPECT_EQ(element->GetHighlight().image->GetWidth(), 120.0f);

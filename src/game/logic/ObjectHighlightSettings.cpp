@@ -15,7 +15,8 @@ namespace Tarvo
 {
 namespace
 {
-// The one registered settings object.
+// The one registered settings object (s_registered is the same without a
+// reference: set and cleared together).
 std::weak_ptr<CObjectHighlightSettings> g_instance;
 
 // Reaches one value of one of the settings' records.
@@ -84,7 +85,11 @@ bool CObjectHighlightSettings::RegisterFields(const std::shared_ptr<CClassTypeIn
 }
 
 CObjectHighlightSettings::CObjectHighlightSettings() = default;
-CObjectHighlightSettings::~CObjectHighlightSettings() = default;
+CObjectHighlightSettings::~CObjectHighlightSettings()
+{
+    if (s_registered == this)
+        s_registered = nullptr;
+}
 
 std::shared_ptr<CObjectHighlightSettings> CObjectHighlightSettings::GetInstance()
 {
@@ -104,6 +109,7 @@ void CObjectHighlightSettings::Initialize(const std::shared_ptr<IHierarchy>& hie
     if (registered && registered != self)
         TARVO_LOG_ERROR(1, "Instance of ObjectHighlightSettings already exist");
     g_instance = self;
+    s_registered = this;
 }
 
 void CObjectHighlightSettings::Destroy()
@@ -111,9 +117,10 @@ void CObjectHighlightSettings::Destroy()
     CHierarchyObject::Destroy();
     // Only the registered object gives the registration up: destroying an
     // older or a second settings object leaves the current one in force.
-    const std::shared_ptr<CObjectHighlightSettings> registered = g_instance.lock();
-    if (!registered || registered.get() == this)
-        g_instance.reset();
+    if (s_registered != this)
+        return;
+    g_instance.reset();
+    s_registered = nullptr;
 }
 
 // ---- The hover highlight
@@ -147,6 +154,8 @@ void SHoverHighlight::Stop()
 
 void SHoverHighlight::Update(CHierarchyObject2D& owner, float timeStep, const SObjectHighlightParams& params)
 {
+    if (phase == kSteady && colouredIntensity == params.intensity)
+        return;
     if (phase == kFadingIn)
     {
         level += timeStep / FadeTime(params.fadeInTime);
@@ -175,6 +184,7 @@ void SHoverHighlight::ApplyColor(CHierarchyObject2D& owner, const SObjectHighlig
     color value = owner.GetGlobalColor();
     value.a *= params.intensity * level;
     image->SetColor(value);
+    colouredIntensity = params.intensity;
 }
 
 void SHoverHighlight::ApplyDrawOrder()

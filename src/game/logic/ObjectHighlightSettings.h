@@ -48,6 +48,11 @@ public:
 
     // The registered settings, empty when none exist.
     static std::shared_ptr<CObjectHighlightSettings> GetInstance();
+    // The same object without taking a reference, for the per-frame reads of
+    // hovered objects: null when none is registered; valid until the
+    // registered object is destroyed, so a caller keeps it for no longer than
+    // its own call.
+    static const CObjectHighlightSettings* PeekInstance() { return s_registered; }
 
     // The base form, then this object becomes the registered instance.
     void Initialize(const std::shared_ptr<IHierarchy>& hierarchy) override;
@@ -60,6 +65,10 @@ public:
     const SObjectHighlightParams& GetMinigameObjectParams() const { return m_minigameObject; }
 
 private:
+    // The registered object without a reference (set and cleared with the
+    // weak registration; the destructor clears it too).
+    static inline const CObjectHighlightSettings* s_registered = nullptr;
+
     SObjectHighlightParams m_activeElement;
     SObjectHighlightParams m_passiveElement;
     SObjectHighlightParams m_zoomSwitcher;
@@ -78,6 +87,11 @@ struct SHoverHighlight
     std::shared_ptr<IGfxImage2D> image;
     float level = 0.0f;
     int phase = kSteady;
+    // The intensity the image's colour was last computed with (negative:
+    // not coloured yet). A steady highlight whose intensity is unchanged
+    // keeps its colour: the owner's colour changes reach the image through
+    // the owner's ApplyColorToGfx, which applies the highlight again.
+    float colouredIntensity = -1.0f;
 
     // The pointer entered the owner: with the kind's highlight enabled and a
     // texture on the owner, fades an existing image in or makes it (additive,
@@ -86,7 +100,8 @@ struct SHoverHighlight
     // The pointer left: an existing image fades out from its level.
     void Stop();
     // Advances the fade by the frame time (a fade time of 0.0001 s or less
-    // counts as 0.0001 s), then colours the image.
+    // counts as 0.0001 s), then colours the image (a steady image only when
+    // the intensity changed).
     void Update(CHierarchyObject2D& owner, float timeStep, const SObjectHighlightParams& params);
     // The image's colour: the owner's global colour, alpha times intensity and level.
     void ApplyColor(CHierarchyObject2D& owner, const SObjectHighlightParams& params);

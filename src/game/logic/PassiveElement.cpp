@@ -26,10 +26,10 @@ std::shared_ptr<ICursor> CurrentCursor()
 }
 
 // The passive-element record of the registered highlight settings; null without settings.
-const SObjectHighlightParams* HighlightParams(std::shared_ptr<CObjectHighlightSettings>& hold)
+const SObjectHighlightParams* HighlightParams()
 {
-    hold = CObjectHighlightSettings::GetInstance();
-    return hold ? &hold->GetPassiveElementParams() : nullptr;
+    const CObjectHighlightSettings* settings = CObjectHighlightSettings::PeekInstance();
+    return settings ? &settings->GetPassiveElementParams() : nullptr;
 }
 } // namespace
 
@@ -85,8 +85,7 @@ void CPassiveElement::MouseEnter(const std::shared_ptr<CWidget>& previous, const
 {
     CGameObject::MouseEnter(previous, position);
     UpdateCursor(true);
-    std::shared_ptr<CObjectHighlightSettings> settings;
-    if (const SObjectHighlightParams* params = HighlightParams(settings))
+    if (const SObjectHighlightParams* params = HighlightParams())
         m_highlight.Start(*this, GetTextureName(), *params);
 }
 
@@ -100,8 +99,10 @@ void CPassiveElement::MouseLeave(const std::shared_ptr<CWidget>& next, const vec
 void CPassiveElement::Update(float timeStep)
 {
     CGameObject::Update(timeStep);
-    std::shared_ptr<CObjectHighlightSettings> settings;
-    if (const SObjectHighlightParams* params = HighlightParams(settings))
+    // Without an image the highlight never left its resting state.
+    if (!m_highlight.image)
+        return;
+    if (const SObjectHighlightParams* params = HighlightParams())
         m_highlight.Update(*this, timeStep, *params);
 }
 
@@ -110,8 +111,7 @@ void CPassiveElement::ApplyColorToGfx()
     CGameObject::ApplyColorToGfx();
     if (!m_highlight.image)
         return;
-    std::shared_ptr<CObjectHighlightSettings> settings;
-    if (const SObjectHighlightParams* params = HighlightParams(settings))
+    if (const SObjectHighlightParams* params = HighlightParams())
         m_highlight.ApplyColor(*this, *params);
 }
 

@@ -313,6 +313,11 @@ TEST_F(HoverHighlightTest, TheHighlightFadesInWhileHoveredAndOutFromWhereItStood
     EXPECT_EQ(m_highlight.level, 1.0f);
     EXPECT_EQ(m_highlight.phase, SHoverHighlight::kSteady);
     EXPECT_FLOAT_EQ(Alpha(), 0.8f * 0.5f);
+
+    // A steady highlight takes a changed intensity in the next frame.
+    m_params.intensity = 0.25f;
+    Frames(1);
+    EXPECT_FLOAT_EQ(Alpha(), 0.8f * 0.25f);
 }
 
 struct SFadeTimeCase
