@@ -43,7 +43,8 @@ void CWidgetScaleEffect::Update(float timeStep)
         m_progress = 1.0f;
         return;
     }
-    m_progress = std::min(1.0f, m_progress + m_speed * timeStep);
+    // A negative speed holds the effect at its start rather than running it backwards past it.
+    m_progress = std::clamp(m_progress + m_speed * timeStep, 0.0f, 1.0f);
     target->SetScale(vec2(m_startScale.x + (m_endScale.x - m_startScale.x) * m_progress,
                           m_startScale.y + (m_endScale.y - m_startScale.y) * m_progress));
 }

@@ -446,6 +446,14 @@ TEST_F(WidgetEffectsTest, FinishingAndVanishedTargets)
     EXPECT_FALSE(effects.HasEffects());
     EXPECT_EQ(ScaleOf(0), vec2(3.0f, 4.0f));
 
+    // A negative speed never runs the scale back past its start.
+    m_targets[1]->SetScale(vec2(2.0f, 2.0f));
+    effects.AddEffect(Scale(1, vec2(4.0f, 4.0f), -1.0f));
+    Frames(effects, 8);
+    EXPECT_EQ(ScaleOf(1), vec2(2.0f, 2.0f));
+    effects.FinishAll();
+    EXPECT_EQ(ScaleOf(1), vec2(4.0f, 4.0f));
+
     auto effect = Scale(1, vec2(5.0f, 5.0f), 1.0f);
     CWidgetScaleEffect* const raw = effect.get();
     effects.AddEffect(std::move(effect));
