@@ -4,6 +4,7 @@
 #include "game/logic/ActiveElementState.h"
 #include "game/logic/Location.h"
 #include "game/logic/ObjectHighlightSettings.h"
+#include "game/logic/PassiveElement.h"
 
 namespace Tarvo
 {
@@ -13,5 +14,6 @@ void RegisterLogicClasses()
     CActiveElementState::GetStaticTypeInfo();
     CLocation::GetStaticTypeInfo();
     CObjectHighlightSettings::GetStaticTypeInfo();
+    CPassiveElement::GetStaticTypeInfo();
 }
 } // namespace Tarvo

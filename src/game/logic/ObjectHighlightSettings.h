@@ -3,16 +3,27 @@
 // mouse-over highlight of active elements ("ActiveElement"), passive elements
 // ("PasiveElement"), zoom and pop-up switchers ("ZoomSwitcher") and minigame
 // objects ("MinigameObject"): whether it shows, its intensity and its fade
-// times. Hovered objects ask GetInstance every frame.
+// times. Each value is a property "<prefix>.<field>" ("ActiveElement.Enabled",
+// "PasiveElement.FadeIn Time", ...); the minigame objects have only "Enabled"
+// and "Intensity". Hovered objects ask GetInstance every frame.
+//
+// The registration: an object becomes the instance when it is initialized in
+// a hierarchy (a second one logs an error and takes over all the same);
+// destroying the registered object empties the registration, destroying
+// another one leaves it alone. The registration is weak: it answers empty as
+// soon as the object itself is gone.
 //
 // SHoverHighlight: the highlight an element draws over itself while hovered:
 // an additive copy of its image, made on the first hover, fading in while the
-// pointer is over the element and out after it left.
+// pointer is over the element and out after it left. Its colour is the
+// owner's global colour with the alpha times "Intensity" times the level, so
+// "FadeIn Time" 0.25 and "Intensity" 0.5 give alpha 0.25 after 1/8 s.
 //
 // Main thread only.
 #include "scene/HierarchyObject.h"
 
 #include <memory>
+#include <string>
 
 namespace Tarvo
 {
@@ -37,6 +48,16 @@ public:
 
     // The registered settings, empty when none exist.
     static std::shared_ptr<CObjectHighlightSettings> GetInstance();
+    // The same object without taking a reference, for the per-frame reads of
+    // hovered objects: null when none is registered; valid until the
+    // registered object is destroyed, so a caller keeps it for no longer than
+    // its own call.
+    static const CObjectHighlightSettings* PeekInstance() { return s_registered; }
+
+    // The base form, then this object becomes the registered instance.
+    void Initialize(const std::shared_ptr<IHierarchy>& hierarchy) override;
+    // The base form, then the registration empties when it names this object.
+    void Destroy() override;
 
     const SObjectHighlightParams& GetActiveElementParams() const { return m_activeElement; }
     const SObjectHighlightParams& GetPassiveElementParams() const { return m_passiveElement; }
@@ -44,6 +65,10 @@ public:
     const SObjectHighlightParams& GetMinigameObjectParams() const { return m_minigameObject; }
 
 private:
+    // The registered object without a reference (set and cleared with the
+    // weak registration; the destructor clears it too).
+    static inline const CObjectHighlightSettings* s_registered = nullptr;
+
     SObjectHighlightParams m_activeElement;
     SObjectHighlightParams m_passiveElement;
     SObjectHighlightParams m_zoomSwitcher;
@@ -62,13 +87,21 @@ struct SHoverHighlight
     std::shared_ptr<IGfxImage2D> image;
     float level = 0.0f;
     int phase = kSteady;
+    // The intensity the image's colour was last computed with (negative:
+    // not coloured yet). A steady highlight whose intensity is unchanged
+    // keeps its colour: the owner's colour changes reach the image through
+    // the owner's ApplyColorToGfx, which applies the highlight again.
+    float colouredIntensity = -1.0f;
 
     // The pointer entered the owner: with the kind's highlight enabled and a
-    // texture on the owner, fades an existing image in or makes it.
+    // texture on the owner, fades an existing image in or makes it (additive,
+    // the texture, the owner's size, black, visible) and fades it in.
     void Start(CHierarchyObject2D& owner, const std::string& texture, const SObjectHighlightParams& params);
-    // The pointer left: an existing image fades out.
+    // The pointer left: an existing image fades out from its level.
     void Stop();
-    // Advances the fade by the frame time, then colours the image.
+    // Advances the fade by the frame time (a fade time of 0.0001 s or less
+    // counts as 0.0001 s), then colours the image (a steady image only when
+    // the intensity changed).
     void Update(CHierarchyObject2D& owner, float timeStep, const SObjectHighlightParams& params);
     // The image's colour: the owner's global colour, alpha times intensity and level.
     void ApplyColor(CHierarchyObject2D& owner, const SObjectHighlightParams& params);

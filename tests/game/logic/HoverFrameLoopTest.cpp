@@ -1,0 +1,210 @@
+// The hover highlight in the game's own frame loop: a game folder written
+// into a temporary directory (one location holding highlight settings and a
+// passive window), pointer moves pushed as SDL events into a window whose
+// records go through the real input source, the input state and the widgets
+// input manager to the project, one UpdateProject of 1/64 s per frame.
+// Nothing sleeps.
+#include "core/Kelm.h"
+#include "core/StartupParams.h"
+#include "game/logic/ObjectHighlightSettings.h"
+#include "game/logic/PassiveElement.h"
+#include "gfx/GfxImage2D.h"
+#include "input/Cursor.h"
+#include "input/Input.h"
+#include "input/Win32LowLevelInputSource.h"
+#include "platform/win32/Window.h"
+#include "project/Project.h"
+#include "scene/Hierarchy.h"
+#include "support/ProjectTree.h"
+#include "support/TempDir.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace Tarvo
+{
+namespace
+{
+constexpr float kStep = 1.0f / 64.0f;
+
+const char* const kProject = R"(<?xml version="1.0" encoding="utf-8"?>
+<HIERARCHY>
+  <OBJECT NAME="hover" CLASSNAME="CProject" GUID="4510:0:0:0:0:0:0:0:0:1:0">
+    <SCHEMA>
+      <PROPERTY NAME="StartUp Hierarchy">4510:0:0:0:0:0:0:0:0:11:0</PROPERTY>
+    </SCHEMA>
+    <OBJECT NAME="Standard" CLASSNAME="CProject_GameContent" GUID="4510:0:0:0:0:0:0:0:0:10:0">
+      <OBJECT NAME="room" CLASSNAME="CProject_Location" GUID="4510:0:0:0:0:0:0:0:0:11:0">
+        <SCHEMA><PROPERTY NAME="Filename">room.kelmmap</PROPERTY></SCHEMA>
+      </OBJECT>
+    </OBJECT>
+  </OBJECT>
+</HIERARCHY>
+)";
+
+// The window covers the middle of the screen; the highlight fades in over
+// 0.25 s at half intensity and out over 0.5 s.
+const char* const kRoom = R"(<?xml version="1.0" encoding="utf-8"?>
+<HIERARCHY>
+  <OBJECT NAME="Room" CLASSNAME="CHierarchyRoot" GUID="4510:1:0:0:0:0:0:0:0:1:0">
+    <OBJECT NAME="Highlights" CLASSNAME="CObjectHighlightSettings" GUID="4510:1:0:0:0:0:0:0:0:2:0">
+      <SCHEMA>
+        <PROPERTY NAME="PasiveElement.Enabled">1</PROPERTY>
+        <PROPERTY NAME="PasiveElement.Intensity">0.5</PROPERTY>
+        <PROPERTY NAME="PasiveElement.FadeIn Time">0.25</PROPERTY>
+        <PROPERTY NAME="PasiveElement.FadeOut Time">0.5</PROPERTY>
+      </SCHEMA>
+    </OBJECT>
+    <OBJECT NAME="Screen" CLASSNAME="CBaseScene2D" GUID="4510:1:0:0:0:0:0:0:0:3:0">
+      <OBJECT NAME="Window" CLASSNAME="CPassiveElement" GUID="4510:1:0:0:0:0:0:0:0:4:0">
+        <SCHEMA>
+          <PROPERTY NAME="Transformation.Position">256:192</PROPERTY>
+          <PROPERTY NAME="Width">512</PROPERTY>
+          <PROPERTY NAME="Height">384</PROPERTY>
+          <PROPERTY NAME="Texture Name">window.png</PROPERTY>
+          <PROPERTY NAME="Close up cursor">1</PROPERTY>
+          <PROPERTY NAME="No Input">0</PROPERTY>
+        </SCHEMA>
+      </OBJECT>
+    </OBJECT>
+  </OBJECT>
+</HIERARCHY>
+)";
+
+class HoverFrameLoopTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+    }
+
+    void SetUp() override
+    {
+        std::filesystem::create_directories(m_dir.Path() / "Game");
+        Write("settings.kelm", R"(<?xml version="1.0" encoding="utf-8"?>
+<Config>
+  <OPTION NAME="FileSystem"><OPTION NAME="NoPacks">1</OPTION></OPTION>
+  <OPTION NAME="STARTUP_PROJECT">hover.kelmproject</OPTION>
+</Config>
+)");
+        Write("Game/hover.kelmproject", kProject);
+        Write("Game/room.kelmmap", kRoom);
+        m_settings = (m_dir.Path() / "settings").string();
+        m_root = (m_dir.Path() / "Game").string();
+        m_project = Tarvo::Test::StartNullCoreWithProject(m_record, m_settings, m_root, "hover.kelmproject");
+        ASSERT_NE(m_project, nullptr);
+        ASSERT_TRUE(m_project->SetStartUpHierarchy("room"));
+        m_scene = std::dynamic_pointer_cast<CHierarchy>(m_project->LoadStartUpHierarchy());
+        ASSERT_NE(m_scene, nullptr);
+
+        std::string error;
+        ASSERT_TRUE(m_window.Create("hover", 1024, 768, &error)) << error;
+        Os::Message message;
+        while (m_window.PeekMessage(message))
+        {
+        } // whatever the driver announced about the new window
+        m_source = CreateWin32LowLevelInputSource(&m_window);
+        ASSERT_NE(m_source, nullptr);
+        ASSERT_NE(Input(), nullptr);
+        Input()->SetLowLevelInputSource(m_source);
+        Frames(1);
+    }
+
+    void TearDown() override
+    {
+        if (const std::shared_ptr<CNewInput> input = Input())
+            input->SetLowLevelInputSource(nullptr);
+        m_source.reset();
+        m_window.Destroy();
+        Tarvo::Test::CloseProject(m_project);
+        m_scene.reset();
+        if (CKelm::GetCurrent())
+            CKelm::Finalize();
+    }
+
+    void Write(const std::string& name, const std::string& text)
+    {
+        std::ofstream(m_dir.Path() / name, std::ios::binary) << text;
+    }
+    static std::shared_ptr<CNewInput> Input()
+    {
+        IKelm* const kelm = CKelm::Kelm();
+        return kelm != nullptr ? std::dynamic_pointer_cast<CNewInput>(kelm->GetInput()) : nullptr;
+    }
+    // The pointer moves there in this frame.
+    void MoveTo(int x, int y)
+    {
+        SDL_Event event{};
+        event.type = SDL_MOUSEMOTION;
+        event.motion.windowID = SDL_GetWindowID(static_cast<SDL_Window*>(m_window.GetHandle()));
+        event.motion.x = x;
+        event.motion.y = y;
+        ASSERT_EQ(SDL_PushEvent(&event), 1);
+        Frames(1);
+    }
+    void Frames(int count)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            Os::Message message;
+            while (m_window.PeekMessage(message))
+                m_source->HandleMessage(message);
+            m_project->UpdateProject(kStep);
+        }
+    }
+    std::shared_ptr<CPassiveElement> Window() const
+    {
+        return std::dynamic_pointer_cast<CPassiveElement>(m_scene->FindObjectByPath("Screen.Window"));
+    }
+    std::string CursorLayer4() const
+    {
+        IKelm* const kelm = CKelm::Kelm();
+        const std::shared_ptr<ICursor> cursor = kelm ? kelm->GetCursor() : nullptr;
+        return cursor ? cursor->GetLayerCursor(CPassiveElement::kCursorLayer).name : "<no cursor>";
+    }
+
+    Tarvo::Test::TempDir m_dir;
+    std::string m_settings;
+    std::string m_root;
+    SKelmStartupParams m_record;
+    std::shared_ptr<CProject> m_project;
+    std::shared_ptr<CHierarchy> m_scene;
+    Os::Window m_window;
+    std::shared_ptr<Win32LowLevelInputSource> m_source;
+};
+
+// The pointer enters the window: layer 4 shows "Close Up" and the highlight
+// appears; its alpha is 0.25 after 8 frames (the frame of the move is the
+// first); the pointer leaves: the cursor clears and the alpha falls from
+// there, 0.125 after 8 more frames.
+TEST_F(HoverFrameLoopTest, ThePointerFadesTheWindowsHighlightInAndOut)
+{
+    const std::shared_ptr<CPassiveElement> window = Window();
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(CObjectHighlightSettings::GetInstance(), nullptr);
+    MoveTo(10, 10);
+    EXPECT_EQ(window->GetHighlight().image, nullptr);
+
+    MoveTo(512, 384);
+    EXPECT_EQ(CursorLayer4(), "Close Up");
+    const std::shared_ptr<IGfxImage2D> image = window->GetHighlight().image;
+    ASSERT_NE(image, nullptr);
+    Frames(7);
+    EXPECT_FLOAT_EQ(image->GetColor().a, 0.25f);
+
+    MoveTo(10, 10);
+    EXPECT_EQ(CursorLayer4(), "");
+    Frames(7);
+    EXPECT_FLOAT_EQ(image->GetColor().a, 0.125f);
+    Frames(16);
+    EXPECT_EQ(image->GetColor().a, 0.0f);
+}
+} // namespace
+} // namespace Tarvo
