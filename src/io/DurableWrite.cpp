@@ -21,6 +21,33 @@ constexpr size_t kBufferSize = 256 * 1024;
 constexpr uint64_t kMaxStreamSize = std::numeric_limits<uint32_t>::max();
 constexpr int kTempAttempts = 64;
 
+// The write buffer of the last writer that ended on this thread, kept for the
+// next one: a file is often written again and again (saves, profiles) through
+// a fresh writer, and a fresh buffer of this size costs fresh pages each time.
+std::vector<uint8_t>& SpareBuffer()
+{
+    thread_local std::vector<uint8_t> spare;
+    return spare;
+}
+
+void TakeSpareBuffer(std::vector<uint8_t>& buffer)
+{
+    std::vector<uint8_t>& spare = SpareBuffer();
+    if (buffer.capacity() < kBufferSize && spare.capacity() >= kBufferSize)
+        buffer.swap(spare);
+    buffer.clear();
+    buffer.reserve(kBufferSize);
+}
+
+void ReturnSpareBuffer(std::vector<uint8_t>& buffer)
+{
+    std::vector<uint8_t>& spare = SpareBuffer();
+    if (buffer.capacity() > spare.capacity())
+        buffer.swap(spare);
+    buffer.clear();
+    buffer.shrink_to_fit();
+}
+
 std::string FolderOf(const std::string& path)
 {
     const size_t slash = path.rfind('/');
@@ -261,6 +288,7 @@ CDurableFileWriter::CDurableFileWriter(const std::string& target, SDurableWriteO
 
 CDurableFileWriter::~CDurableFileWriter()
 {
+    ReturnSpareBuffer(m_buffer);
     if (m_fd < 0 && m_temp.empty())
         return;
     if (!m_closed && !m_discarded)
@@ -313,7 +341,7 @@ bool CDurableFileWriter::Open()
         TARVO_LOG_ERROR(1, "Failed to open file for writing: %s (%s)", m_requested.c_str(), reason.c_str());
         return false;
     }
-    m_buffer.reserve(kBufferSize);
+    TakeSpareBuffer(m_buffer);
     return true;
 }
 
@@ -447,6 +475,7 @@ void CDurableFileWriter::Discard()
         return;
     m_discarded = true;
     RemoveTemp();
+    ReturnSpareBuffer(m_buffer);
 }
 
 bool CDurableFileWriter::Verify()
@@ -562,8 +591,7 @@ bool CDurableFileWriter::Close()
     m_closeResult = Commit();
     if (!m_closeResult)
         RemoveTemp();
-    m_buffer.clear();
-    m_buffer.shrink_to_fit();
+    ReturnSpareBuffer(m_buffer);
     return m_closeResult;
 }
 

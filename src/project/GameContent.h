@@ -185,8 +185,14 @@ private:
     void ReportSaveJob();
     void FinishSaveJob();
 
+    // Main thread: the entries' memory of a finished save, kept for the next.
+    void KeepSaveMemory(SSaveJob& job);
+
     std::shared_ptr<SSaveJob> m_saveJob;
     std::shared_ptr<IAsyncTask> m_savingTask;
+    // The entries' memory of the last save (emptied, capacity kept), reused
+    // by the next one so that saves in a row map no fresh memory.
+    std::vector<std::vector<uint8_t>> m_spareSaveMemory;
     uint32_t m_playedTime = 0;
     uint32_t m_lastTick = 0;
     bool m_timerPaused = false;

@@ -176,12 +176,27 @@ void CProject_GameContent::PollAsyncSaving()
     FinishSaveJob();
 }
 
+void CProject_GameContent::KeepSaveMemory(SSaveJob& job)
+{
+    // Last entry first: the next save takes them from the back, in its order.
+    m_spareSaveMemory.clear();
+    for (auto entry = job.entries.rbegin(); entry != job.entries.rend(); ++entry)
+    {
+        entry->bytes.clear();
+        m_spareSaveMemory.push_back(std::move(entry->bytes));
+    }
+    job.entries.clear();
+}
+
 void CProject_GameContent::FinishSaveJob()
 {
     ReportSaveJob();
     if (m_savingTask)
         m_savingTask->Wait();
     m_savingTask.reset();
+    // The job has ended: its writer no longer reads the entries.
+    if (m_saveJob && m_saveJob->done.load())
+        KeepSaveMemory(*m_saveJob);
     m_saveJob.reset();
     FinishJob("PollAsyncSaving");
     // The content that was left for a loading screen waited for its save.
@@ -255,13 +270,25 @@ std::shared_ptr<CProject_GameContent::SSaveJob> CProject_GameContent::PrepareSav
     job->ops = &GetSaveFileOps();
     job->format = GetCurrentPackageFormat();
 
+    // Each entry is written into the memory of an entry of the last save.
+    auto newEntry = [this](std::string name)
+    {
+        SSaveJob::SEntry entry{std::move(name), {}};
+        if (!m_spareSaveMemory.empty())
+        {
+            entry.bytes = std::move(m_spareSaveMemory.back());
+            entry.bytes.clear();
+            m_spareSaveMemory.pop_back();
+        }
+        return entry;
+    };
     // Every scene is serialized here, on the calling thread, before the file
     // is opened: a scene that does not serialize leaves the save untouched.
     // The HUD while it still has a scene of its own (it has not moved into a
     // location yet), as XML: the next load from this save reads it back.
     if (m_hudHierarchy && !m_hudFile.empty())
     {
-        SSaveJob::SEntry entry{job->saveName + "_" + m_hudFile, {}};
+        SSaveJob::SEntry entry = newEntry(job->saveName + "_" + m_hudFile);
         auto writer = std::make_shared<CMemoryStreamWriter>(entry.bytes);
         const auto hud = std::dynamic_pointer_cast<CHierarchy>(m_hudHierarchy);
         if (!hud || !hud->SaveToStream(writer))
@@ -278,7 +305,7 @@ std::shared_ptr<CProject_GameContent::SSaveJob> CProject_GameContent::PrepareSav
         if (!record.contentMap || !record.hierarchy)
             continue;
         TARVO_LOG_INFO(1, "Save MAP %s", record.fileName.c_str());
-        SSaveJob::SEntry entry{GetBinaryFileName(job->saveName + "_" + record.fileName), {}};
+        SSaveJob::SEntry entry = newEntry(GetBinaryFileName(job->saveName + "_" + record.fileName));
         auto writer = std::make_shared<CMemoryStreamWriter>(entry.bytes);
         if (!record.hierarchy->SaveBinary(writer))
         {
@@ -348,6 +375,8 @@ bool CProject_GameContent::SaveGame(bool async)
     const std::shared_ptr<SSaveJob> job = PrepareSave(failed);
     if (!job)
         return !failed;
-    return WriteSave(*job);
+    const bool written = WriteSave(*job);
+    KeepSaveMemory(*job);
+    return written;
 }
 } // namespace Tarvo

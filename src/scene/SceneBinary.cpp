@@ -189,8 +189,11 @@ bool WriteRecord(CGameSaver& saver, CHierarchyObject& object)
               saver.WriteU16(object.IsMarked() ? 1 : 0) && object.SaveToChunks(saver) &&
               saver.WriteU16(static_cast<uint16_t>(object.GetChildCount()));
     // The recursion is bounded: the tree height was checked before writing.
-    for (int i = 0; ok && i < object.GetChildCount(); ++i)
-        ok = WriteRecord(saver, *object.GetChildObject(i));
+    // The children are read in place: the save's list of every object keeps
+    // them alive.
+    const std::vector<std::shared_ptr<CHierarchyObject>>& children = object.GetChildren();
+    for (size_t i = 0; ok && i < children.size(); ++i)
+        ok = WriteRecord(saver, *children[i]);
     return ok && saver.EndChunk();
 }
 
@@ -323,6 +326,28 @@ bool ReadGuid20(IStreamReader& reader, KELM_GUID& guid)
     return true;
 }
 
+// The memory a binary save is written into before it goes to its writer: the
+// memory of the last save on this thread (up to kSpareSaveBytes) is kept for
+// the next one, so that saves in a row neither grow a vector from nothing nor
+// map fresh memory each time.
+constexpr size_t kSpareSaveBytes = size_t(16) << 20;
+thread_local std::vector<uint8_t> t_spareSaveMemory;
+
+struct SSpareSaveMemory
+{
+    std::vector<uint8_t> bytes;
+
+    SSpareSaveMemory() : bytes(std::move(t_spareSaveMemory)) { bytes.clear(); }
+    ~SSpareSaveMemory()
+    {
+        bytes.clear();
+        if (bytes.capacity() <= kSpareSaveBytes && bytes.capacity() > t_spareSaveMemory.capacity())
+            t_spareSaveMemory = std::move(bytes);
+    }
+    SSpareSaveMemory(const SSpareSaveMemory&) = delete;
+    SSpareSaveMemory& operator=(const SSpareSaveMemory&) = delete;
+};
+
 // Writes and counts; false when the stream took less than it was given.
 struct SCountedWrite
 {
@@ -402,7 +427,8 @@ bool CHierarchy::SaveBinary(const std::shared_ptr<IStreamWriter>& writer)
         return false;
     }
     // Written to memory first, so that a failure leaves the writer untouched.
-    auto memory = std::make_shared<CMemoryStreamWriter>();
+    SSpareSaveMemory scratch;
+    auto memory = std::make_shared<CMemoryStreamWriter>(scratch.bytes);
     CGameSaver saver;
     bool ok = saver.Begin(memory) && saver.BeginChunk(kHierarchyTag, 1) &&
               saver.WriteU32(static_cast<uint32_t>(objects.size()));

@@ -300,6 +300,34 @@ TEST_F(SaveGameTest, ASaveHoldsEveryLoadedMapAndThePreviousSaveBecomesTheBackup)
     EXPECT_TRUE(Temporaries().empty());
 }
 
+// Saves in a row reuse the memory of the one before: a save after a larger one
+// holds only its own scenes, nothing left over from the larger.
+TEST_F(SaveGameTest, ASaveAfterALargerOneHoldsOnlyItsOwnScenes)
+{
+    m_content->LoadGame(false);
+    const std::shared_ptr<IHierarchyObject> scene = Scene("room1");
+    ASSERT_NE(scene, nullptr);
+    for (int i = 0; i < 200; ++i)
+        ASSERT_NE(scene->CreateChild("CHierarchyObject", "Many" + std::to_string(i)), nullptr);
+    ASSERT_TRUE(m_content->SaveGame(false));
+    const size_t larger = Bytes("Save_01.kls").size();
+
+    for (int i = 1; i < 200; ++i)
+        ASSERT_TRUE(scene->RemoveChild(scene->FindChildByName("Many" + std::to_string(i))));
+    ASSERT_TRUE(PlayAndSave("After"));
+    EXPECT_LT(Bytes("Save_01.kls").size(), larger);
+    EXPECT_EQ(Bytes("Save_01_bak.kls").size(), larger);
+    Restart();
+
+    m_content->LoadGame(true);
+    ASSERT_EQ(m_content->GetLoadedSavePath(), m_manager->GetProfilesPath() + "Save_01");
+    EXPECT_TRUE(SceneHas("room1", "Many0"));
+    EXPECT_TRUE(SceneHas("room1", "After"));
+    EXPECT_TRUE(SceneHas("room1", "Thing"));
+    for (const char* removed : {"Many1", "Many100", "Many199"})
+        EXPECT_FALSE(SceneHas("room1", removed)) << removed;
+}
+
 TEST_F(SaveGameTest, ALoadFromTheSaveGivesTheSavedScenesAndStartsAtTheMapHoldingTheHUD)
 {
     m_content->LoadGame(false);
