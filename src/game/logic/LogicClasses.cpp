@@ -1,7 +1,9 @@
 #include "game/logic/LogicClasses.h"
 
 #include "game/logic/ActiveElement.h"
+#include "game/logic/AmbientSound.h"
 #include "game/logic/Location.h"
+#include "game/logic/MechanicsSounds.h"
 #include "game/logic/ObjectHighlightSettings.h"
 
 namespace Tarvo
@@ -9,7 +11,10 @@ namespace Tarvo
 void RegisterLogicClasses()
 {
     CActiveElement::GetStaticTypeInfo();
+    CAmbientSound::GetStaticTypeInfo();
     CLocation::GetStaticTypeInfo();
+    CMechanicsSound::GetStaticTypeInfo();
+    CProject_MechanicsSounds::GetStaticTypeInfo();
     CObjectHighlightSettings::GetStaticTypeInfo();
 }
 } // namespace Tarvo
