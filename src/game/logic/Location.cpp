@@ -3,12 +3,17 @@
 #include "audio/MusicManager.h"
 #include "audio/Playlist.h"
 #include "audio/SoundManager.h"
+#include "game/logic/AmbientSound.h"
+#include "io/IHierarchy.h"
 #include "kernel/Profiler.h"
+#include "project/Project.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
 #include "reflection/ClassTypeInfo.h"
+#include "reflection/DropDownList.h"
 #include "reflection/RttiSystem.h"
+#include "scene/ObjectCollection.h"
 #include "scene/PropertyGroups.h"
 #include "widgets/WidgetSupport.h"
 
@@ -16,8 +21,17 @@ namespace Tarvo
 {
 namespace
 {
+constexpr const char* kAmbientSounds = "Ambient Sounds";
 constexpr const char* kPlaylistCondition = "Playlist Condition";
 constexpr float kAmbientFadeSeconds = 1.0f;
+
+std::shared_ptr<CDropDownList> ListAmbientSoundClasses()
+{
+    std::shared_ptr<CDropDownList> list = CDropDownList::CreateShared(11);
+    if (list)
+        FillClassDropDownList(list, "CAmbientSound");
+    return list;
+}
 } // namespace
 
 TARVO_IMPLEMENT_CLASS(CLocation, 0)
@@ -34,8 +48,9 @@ bool CLocation::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
     type->AddField(CreateClassField("Music", "Location Playlist", &C::m_playlist));
     type->AddField(CreateClassField("Music", "Replace Immediately", &C::m_replaceImmediately));
     type->AddField(CreateClassField("Music", "Force New Track", &C::m_forceNewTrack));
-    // The ambient-sound objects are listed here; their class comes with the ambience.
-    ApplyFieldFlags(type->AddField(CreateTriggerField("", "Ambient Sounds")), kFieldDropDown);
+    SetFieldListProvider(
+        ApplyFieldFlags(type->AddField(CreateTriggerField("", kAmbientSounds)), kFieldDropDown),
+        &ListAmbientSoundClasses);
     SetFieldListProvider(
         ApplyFieldFlags(type->AddField(CreateTriggerField("", kPlaylistCondition)), kFieldDropDown),
         &ListConditionClasses);
@@ -53,12 +68,14 @@ void CLocation::EnterLocation()
         if (const std::shared_ptr<CSoundManager> sounds = CSoundManager::GetInstance())
         {
             m_savedAmbientVolume = sounds->GetAmbientMasterVolume();
+            m_ambientVolumeSaved = true;
             if (m_ambientVolume != 0.0f)
                 sounds->SetAmbientMasterVolume(m_ambientVolume, kAmbientFadeSeconds);
         }
         if (const std::shared_ptr<CMusicManager> music = CMusicManager::GetInstance())
         {
             m_savedMusicVolume = music->GetVolume();
+            m_musicVolumeSaved = true;
             if (m_musicVolume != 0.0f)
                 music->SetVolume(m_musicVolume);
         }
@@ -70,30 +87,93 @@ void CLocation::EnterLocation()
 
 void CLocation::OnEnter()
 {
-    Profiler::Scope sample("SetPlaylist");
-    const std::shared_ptr<CProject_MusicPlaylist> playlist = m_playlist.lock();
-    const std::shared_ptr<CMusicManager> music = CMusicManager::GetInstance();
-    if (playlist && music && CheckConditionGroup(*this, kPlaylistCondition, m_allConditions))
     {
-        music->SetPlaylist(playlist, m_replaceImmediately, m_forceNewTrack);
-        music->Play();
+        Profiler::Scope sample("SetPlaylist");
+        const std::shared_ptr<CProject_MusicPlaylist> playlist = m_playlist.lock();
+        const std::shared_ptr<CMusicManager> music = CMusicManager::GetInstance();
+        if (playlist && music && CheckConditionGroup(*this, kPlaylistCondition, m_allConditions))
+        {
+            music->SetPlaylist(playlist, m_replaceImmediately, m_forceNewTrack);
+            music->Play();
+        }
     }
+    Profiler::Scope sample("Start ambients");
+    StartAmbientSounds();
 }
 
 void CLocation::LeaveLocation()
 {
-    if (const std::shared_ptr<CSoundManager> sounds = CSoundManager::GetInstance())
-        sounds->SetAmbientMasterVolume(m_savedAmbientVolume, kAmbientFadeSeconds);
-    if (const std::shared_ptr<CMusicManager> music = CMusicManager::GetInstance())
-        music->SetVolume(m_savedMusicVolume);
+    // Only what this location's own entry saved goes back: a level saved by
+    // no entry is not this location's to set.
+    if (m_ambientVolumeSaved)
+        if (const std::shared_ptr<CSoundManager> sounds = CSoundManager::GetInstance())
+            sounds->SetAmbientMasterVolume(m_savedAmbientVolume, kAmbientFadeSeconds);
+    if (m_musicVolumeSaved)
+        if (const std::shared_ptr<CMusicManager> music = CMusicManager::GetInstance())
+            music->SetVolume(m_savedMusicVolume);
+    m_ambientVolumeSaved = false;
+    m_musicVolumeSaved = false;
     CLogicObject::LeaveLocation();
     OnLeave();
 }
 
 void CLocation::OnLeave()
 {
+    StopAmbientSounds(false);
     if (const std::shared_ptr<CMusicManager> music = CMusicManager::GetInstance())
         music->OnLocationLeave();
+}
+
+bool CLocation::GetAmbientSounds(std::vector<std::shared_ptr<CAmbientSound>>& out)
+{
+    const std::shared_ptr<CClassField> field = GetClassTypeInfo()->FindField(kAmbientSounds, "");
+    const std::shared_ptr<IHierarchyObjectCollection> members =
+        CollectGroupChildrenOfType(GetSharedSelf(), field, CAmbientSound::GetStaticTypeInfo());
+    const size_t before = out.size();
+    for (int i = 0; i < members->GetCount(); ++i)
+        if (auto sound = std::dynamic_pointer_cast<CAmbientSound>(members->GetObject(i)))
+            out.push_back(std::move(sound));
+    return out.size() > before;
+}
+
+void CLocation::StartAmbientSounds()
+{
+    std::vector<std::shared_ptr<CAmbientSound>> sounds;
+    GetAmbientSounds(sounds);
+    for (const std::shared_ptr<CAmbientSound>& sound : sounds)
+        sound->Play();
+}
+
+void CLocation::StopAmbientSounds(bool destroy)
+{
+    std::vector<std::shared_ptr<CAmbientSound>> sounds;
+    GetAmbientSounds(sounds);
+    const std::shared_ptr<IHierarchy> hierarchy = destroy ? GetHierarchy() : nullptr;
+    for (const std::shared_ptr<CAmbientSound>& sound : sounds)
+    {
+        if (!destroy)
+            sound->Stop();
+        else if (hierarchy)
+            hierarchy->DestroyObject(sound->GetGUID());
+    }
+}
+
+void CLocation::SetLocationPlaylist(const std::shared_ptr<CProject_MusicPlaylist>& playlist, bool forceNewTrack,
+                                    bool replaceImmediately)
+{
+    if (playlist)
+        m_playlist.SetGuid(playlist->GetGUID());
+    else
+        m_playlist.Reset();
+    if (!playlist || !forceNewTrack)
+        return;
+    const std::shared_ptr<CMusicManager> music = CMusicManager::GetInstance();
+    const auto project = std::dynamic_pointer_cast<CProject>(GetProject());
+    const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
+    if (!music || !project || !hierarchy || project->GetActiveSceneHierarchy() != hierarchy)
+        return;
+    music->SetPlaylist(playlist, replaceImmediately, forceNewTrack);
+    music->Play();
 }
 
 bool CLocation::ApplyCreationDefaults()
