@@ -11,8 +11,10 @@
 // still plays, and true without playing while the project fast-forwards;
 // otherwise it plays "Sound", remembers the instance (weakly) and gives it
 // the volume, pitch and pan; false when nothing could be played.
-// Stop ends the remembered instance at once; so does destroying the object.
-// Looping, fades and variation come from the sound script.
+// Stop ends the remembered instance with the script's forced end (a fade over
+// its "ForcedEndTime", 2 s unless the script says otherwise; at once for 0)
+// and forgets it; so does destroying the object. Looping, fades and
+// variation come from the sound script.
 //
 // Main thread only.
 #include "scene/HierarchyObject.h"
