@@ -49,7 +49,9 @@ bool CAmbientSound::Play()
     const std::shared_ptr<ISoundManager> sounds = kelm ? kelm->GetSoundManager() : nullptr;
     if (!sounds)
         return false;
-    if (!CheckConditionGroup(*this, kConditions, (m_objectFlags & kAllConditionsFlag) != 0))
+    // (A sound without children has an empty group, which holds.)
+    if (!GetChildren().empty() &&
+        !CheckConditionGroup(*this, kConditions, (m_objectFlags & kAllConditionsFlag) != 0))
         return false;
     if (const std::shared_ptr<ISoundInstance> playing = m_instance.lock())
         if (playing->IsPlaying())

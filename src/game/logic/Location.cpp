@@ -13,9 +13,11 @@
 #include "reflection/ClassTypeInfo.h"
 #include "reflection/DropDownList.h"
 #include "reflection/RttiSystem.h"
-#include "scene/ObjectCollection.h"
 #include "scene/PropertyGroups.h"
 #include "widgets/WidgetSupport.h"
+
+#include <string>
+#include <typeinfo>
 
 namespace Tarvo
 {
@@ -126,13 +128,36 @@ void CLocation::OnLeave()
 
 bool CLocation::GetAmbientSounds(std::vector<std::shared_ptr<CAmbientSound>>& out)
 {
-    const std::shared_ptr<CClassField> field = GetClassTypeInfo()->FindField(kAmbientSounds, "");
-    const std::shared_ptr<IHierarchyObjectCollection> members =
-        CollectGroupChildrenOfType(GetSharedSelf(), field, CAmbientSound::GetStaticTypeInfo());
+    // The group's members as CollectGroupChildren finds them (the children of
+    // the first child named "Ambient Sounds", then the direct children named
+    // "Ambient Sounds_..."), walked here without a collection: the entry
+    // walks them twice on every visit.
     const size_t before = out.size();
-    for (int i = 0; i < members->GetCount(); ++i)
-        if (auto sound = std::dynamic_pointer_cast<CAmbientSound>(members->GetObject(i)))
-            out.push_back(std::move(sound));
+    const auto take = [&out](const std::shared_ptr<CHierarchyObject>& member)
+    {
+        CHierarchyObject* const object = member.get();
+        CAmbientSound* const sound = typeid(*object) == typeid(CAmbientSound)
+                                         ? static_cast<CAmbientSound*>(object)
+                                         : dynamic_cast<CAmbientSound*>(object);
+        if (sound)
+            out.push_back(std::shared_ptr<CAmbientSound>(member, sound));
+    };
+    const std::vector<std::shared_ptr<CHierarchyObject>>& children = GetChildren();
+    const size_t length = std::char_traits<char>::length(kAmbientSounds);
+    for (const std::shared_ptr<CHierarchyObject>& child : children)
+        if (child->GetName() == kAmbientSounds)
+        {
+            out.reserve(before + child->GetChildren().size() + children.size());
+            for (const std::shared_ptr<CHierarchyObject>& member : child->GetChildren())
+                take(member);
+            break;
+        }
+    for (const std::shared_ptr<CHierarchyObject>& child : children)
+    {
+        const std::string& name = child->GetName();
+        if (name.size() > length && name[length] == '_' && name.compare(0, length, kAmbientSounds) == 0)
+            take(child);
+    }
     return out.size() > before;
 }
 
