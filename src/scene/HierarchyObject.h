@@ -152,9 +152,14 @@ public:
     virtual std::shared_ptr<IHierarchyProject> GetProject() const;
     // The project's game sound of the id; nothing without a project.
     virtual void PlayGameSound(unsigned id);
-    // True without playing anything while the project fast-forwards;
-    // otherwise the project's answer (false without a project).
+    // The game sound of the name (scene/GameSoundTable.h): true without
+    // playing anything while the object's project fast-forwards; otherwise
+    // the answer of the installed game-sound table, or without one the
+    // project's answer (false without a project).
     virtual bool PlayGameSound(const std::string& name);
+    // Declares a game sound the object plays: the installed game-sound table
+    // gets an entry of the name; nothing without a table.
+    virtual void RegisterGameSound(const std::string& name);
     // Plays the named sound through the engine's sound manager: the playing
     // instance, empty without an engine or a sound manager, or when the
     // sound has already ended.

@@ -2,6 +2,7 @@
 // sounds, achievement events, font names and content suffixes.
 #include "io/IHierarchy.h"
 #include "reflection/Property.h"
+#include "scene/GameSoundTable.h"
 #include "scene/HierarchyHost.h"
 #include "scene/HierarchyObject.h"
 
@@ -22,11 +23,17 @@ void CHierarchyObject::PlayGameSound(unsigned id)
 bool CHierarchyObject::PlayGameSound(const std::string& name)
 {
     const std::shared_ptr<IHierarchyProject> project = GetProject();
-    if (!project)
-        return false;
-    if (project->IsFastForwarding())
+    if (project && project->IsFastForwarding())
         return true;
-    return project->PlayGameSound(name);
+    if (const std::shared_ptr<IGameSoundTable> table = GameSoundTable::Get())
+        return table->PlaySoundName(name);
+    return project ? project->PlayGameSound(name) : false;
+}
+
+void CHierarchyObject::RegisterGameSound(const std::string& name)
+{
+    if (const std::shared_ptr<IGameSoundTable> table = GameSoundTable::Get())
+        table->RegisterSoundName(name);
 }
 
 std::shared_ptr<ISoundInstance> CHierarchyObject::PlaySound(const std::string& sound)

@@ -243,6 +243,8 @@ void CButton::Initialize(const std::shared_ptr<IHierarchy>& hierarchy)
 {
     CWidget::Initialize(hierarchy);
     m_captionText = AddText2D();
+    RegisterGameSound("Button_Click");
+    RegisterGameSound("Button_Over");
 }
 
 void CButton::Update(float timeStep)
@@ -377,6 +379,8 @@ void CButton::MouseEnter(const std::shared_ptr<CWidget>& from, const vec2& posit
             hud->ShowCursorContextText(m_cursorContextText, m_cursorContextColor, m_cursorContextBackground);
     if (m_cursor != "Default")
         SetCursorLayer(m_cursor);
+    if ((m_objectFlags & kPlaysSoundsFlag) != 0)
+        PlayGameSound(std::string("Button_Over"));
     FireActionsOfProperty("OnMouseEnter");
 }
 
@@ -430,6 +434,8 @@ void CButton::Click(int kind, const vec2& position)
     if (kind == 3)
         return;
     CWidget::Click(kind, position);
+    if (kind == 0 && (m_objectFlags & kPlaysSoundsFlag) != 0)
+        PlayGameSound(std::string("Button_Click"));
 }
 
 // ---- CToggleButton

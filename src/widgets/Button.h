@@ -4,7 +4,10 @@
 // CButton shows one of three state images (up, over, down) chosen from its
 // "Pressed" bit, the hover flag and the press-flash counter, with an optional
 // caption on top placed on whole pixels by its alignments and offset; while
-// the pointer is over it, it shows its cursor on layer 3.
+// the pointer is over it, it shows its cursor on layer 3. It declares the game
+// sounds "Button_Click" and "Button_Over" when it is initialised and, with
+// "Plays mechanics sounds" (bit 0x800) set, plays "Button_Over" when the
+// pointer enters it and "Button_Click" after the events of a left click.
 // CToggleButton stays pressed in or out between presses; a CRadioGroup keeps
 // at most one of the toggle buttons below it pressed in and unchecks the
 // other check boxes below it when one is checked. CCheckbox is a checked

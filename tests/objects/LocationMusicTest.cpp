@@ -1,8 +1,8 @@
 // A location's music, heard on a manual-pump sound device one game frame at
 // a time: entering a location makes its playlist current and playing at the
 // location's music volume (when its playlist conditions allow), leaving
-// puts the volumes back and ends a playlist a script forced to stop with its
-// location.
+// puts back the volumes its entry saved and ends a playlist a script forced
+// to stop with its location.
 #include "SwitcherTestSupport.h"
 
 #include "audio/AudioClasses.h"
@@ -298,8 +298,8 @@ TEST_F(LocationMusicTest, TheAmbientVolumeFieldFadesTheAmbienceWhileEntered)
     EXPECT_FLOAT_EQ(m_sounds->GetAmbientMasterVolume(), 0.9f);
 }
 
-// Without an entry there is nothing saved: leaving sets both levels to 1.
-TEST_F(LocationMusicTest, LeavingALocationNeverEnteredSetsFullLevels)
+// Without an entry there is nothing saved: leaving changes neither level.
+TEST_F(LocationMusicTest, LeavingALocationNeverEnteredChangesNoLevel)
 {
     const auto location = MakeLocation("Location", nullptr, 0.0f);
     ASSERT_NE(location, nullptr);
@@ -307,8 +307,8 @@ TEST_F(LocationMusicTest, LeavingALocationNeverEnteredSetsFullLevels)
     m_sounds->SetAmbientMasterVolume(0.2f, 0.0f);
 
     location->LeaveLocation();
-    EXPECT_FLOAT_EQ(m_music->GetVolume(), 1.0f);
-    EXPECT_FLOAT_EQ(m_sounds->GetAmbientMasterVolume(), 1.0f);
+    EXPECT_FLOAT_EQ(m_music->GetVolume(), 0.3f);
+    EXPECT_FLOAT_EQ(m_sounds->GetAmbientMasterVolume(), 0.2f);
 }
 
 // Without managers the location changes nothing and does not fail.

@@ -7,6 +7,7 @@
 #include "audio/SoundManager.h"
 #include "support/QuietSoundManager.h"
 #include "reflection/ClassTypeInfo.h"
+#include "scene/GameSoundTable.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -121,6 +122,44 @@ TEST_F(ObjectServicesTest, TheProjectIsTheHierarchysAndEmptyWithoutEither)
     scene->DestroyObject(object);
     EXPECT_EQ(object->GetProject(), nullptr);
     EXPECT_THAT(project->played, IsEmpty());
+}
+
+// A game-sound table that notes what it is asked.
+class NotingSoundTable final : public IGameSoundTable
+{
+public:
+    void RegisterSoundName(const std::string& name) override { asked.push_back("declare " + name); }
+    bool PlaySoundName(const std::string& name) override
+    {
+        asked.push_back("play " + name);
+        return name == "door_open";
+    }
+    std::vector<std::string> asked;
+};
+
+// An installed table answers game sounds by name for every object, with or
+// without a project (a fast-forwarding project still plays nothing), and
+// takes the declarations; once the table is gone the project answers again.
+TEST_F(ObjectServicesTest, AnInstalledGameSoundTableAnswersByName)
+{
+    auto table = std::make_shared<NotingSoundTable>();
+    GameSoundTable::Install(table);
+    EXPECT_TRUE(object->PlayGameSound("door_open"));
+    EXPECT_FALSE(object->PlayGameSound("door_creak"));
+    object->RegisterGameSound("door_open");
+    scene->SetProject(project);
+    EXPECT_TRUE(object->PlayGameSound("door_open"));
+    project->fastForwarding = true;
+    EXPECT_TRUE(object->PlayGameSound("door_creak"));
+    EXPECT_THAT(table->asked, ElementsAre("play door_open", "play door_creak", "declare door_open", "play door_open"));
+    EXPECT_THAT(project->played, IsEmpty());
+
+    project->fastForwarding = false;
+    table.reset();
+    EXPECT_EQ(GameSoundTable::Get(), nullptr);
+    object->RegisterGameSound("door_open");
+    EXPECT_TRUE(object->PlayGameSound("door_creak"));
+    EXPECT_THAT(project->played, ElementsAre("door_creak"));
 }
 
 TEST_F(ObjectServicesTest, AGameSoundByNameIsSkippedButReportedPlayedWhileTheProjectFastForwards)

@@ -15,6 +15,7 @@
 #include "reflection/ClassField.h"
 #include "reflection/ClassTypeInfo.h"
 #include "reflection/RttiSystem.h"
+#include "scene/GameSoundTable.h"
 #include "scene/PropertyGroups.h"
 #include "widgets/Label.h"
 #include "widgets/ToolBox.h"
@@ -319,6 +320,92 @@ TEST_F(ControlsSceneTest, OneClickRunsTheButtonsWholeOnClickGroup)
     Click(750, 40);
     UpdateScene(0.0f);
     EXPECT_EQ(colors->GetShowRatio(), 1.0f);
+}
+
+// A game-sound table that notes declarations and writes plays into the
+// widgets' event log, so that a play stands in order among the events.
+class CNotingSoundTable final : public IGameSoundTable
+{
+public:
+    void RegisterSoundName(const std::string& name) override { declared.push_back(name); }
+    bool PlaySoundName(const std::string& name) override
+    {
+        WidgetEventLog().push_back("sound " + name);
+        return true;
+    }
+    std::vector<std::string> declared;
+};
+
+// Two buttons, one that plays the mechanics sounds (bit 0x800) and one that does not.
+constexpr const char* kSoundButtons = R"xml(<?xml version="1.0" encoding="utf-8"?>
+<HIERARCHY>
+  <OBJECT NAME="Loud" CLASSNAME="CLoggedButton" GUID="2121:1:1:1:1:1:1:1:1:1:1">
+    <SCHEMA>
+      <PROPERTY NAME="Transformation.Position">600:20</PROPERTY>
+      <PROPERTY NAME="Width">100</PROPERTY>
+      <PROPERTY NAME="Height">40</PROPERTY>
+      <PROPERTY NAME="Plays mechanics sounds">1</PROPERTY>
+    </SCHEMA>
+  </OBJECT>
+  <OBJECT NAME="Quiet" CLASSNAME="CLoggedButton" GUID="2122:1:1:1:1:1:1:1:1:1:1">
+    <SCHEMA>
+      <PROPERTY NAME="Transformation.Position">600:120</PROPERTY>
+      <PROPERTY NAME="Width">100</PROPERTY>
+      <PROPERTY NAME="Height">40</PROPERTY>
+    </SCHEMA>
+  </OBJECT>
+</HIERARCHY>)xml";
+
+// Each button declares its two sounds when it is initialised; the one with
+// the sound bit plays "Button_Over" when the pointer enters it and
+// "Button_Click" after the events of a left click; a right click and the
+// other button stay silent.
+TEST_F(ControlsSceneTest, AButtonWithTheSoundBitPlaysItsMechanicsSounds)
+{
+    const auto table = std::make_shared<CNotingSoundTable>();
+    GameSoundTable::Install(table);
+    std::string text = kSoundButtons;
+    std::vector<uint8_t> bytes(text.begin(), text.end());
+    const auto node = LoadXML(std::make_shared<CMemoryStreamReader>(&bytes, "sounds"));
+    ASSERT_NE(node, nullptr);
+    ASSERT_TRUE(m_scene->LoadFromNode(node, m_scene->GetRoot()));
+    m_recorder->Listen(std::dynamic_pointer_cast<CRttiClass>(Find("Loud")));
+    m_recorder->Listen(std::dynamic_pointer_cast<CRttiClass>(Find("Quiet")));
+    EXPECT_THAT(table->declared, ElementsAre("Button_Click", "Button_Over", "Button_Click", "Button_Over"));
+    WidgetEventLog().clear();
+
+    Move(650, 40);
+    EXPECT_THAT(WidgetEventLog(), testing::Contains("sound Button_Over"));
+    EXPECT_LT(std::find(WidgetEventLog().begin(), WidgetEventLog().end(), "sound Button_Over"),
+              std::find(WidgetEventLog().begin(), WidgetEventLog().end(), "Loud actions OnMouseEnter"))
+        << "the sound comes before the button's own enter actions";
+    WidgetEventLog().clear();
+    Button(true, 650, 40);
+    Button(false, 650, 40);
+    EXPECT_THAT(TakeLog(), ElementsAre("Loud OnMouseClick", "Loud OnMouseLeftClick", "Loud OnClick(650,40)",
+                                       "Loud actions OnClick", "sound Button_Click"));
+
+    // A right click gives the widget's events only.
+    for (bool down : {true, false})
+    {
+        SDL_Event event{};
+        event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        event.button.windowID = WindowId();
+        event.button.button = SDL_BUTTON_RIGHT;
+        event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+        event.button.x = 650;
+        event.button.y = 40;
+        Push(event);
+        Frame();
+    }
+    const std::vector<std::string> right = TakeLog();
+    EXPECT_FALSE(right.empty()) << "the right click reached the button";
+    EXPECT_THAT(right, testing::Not(testing::Contains(testing::HasSubstr("sound"))));
+
+    Click(650, 140);
+    EXPECT_THAT(TakeLog(), ElementsAre("Quiet OnMouseClick", "Quiet OnMouseLeftClick", "Quiet OnClick(650,140)",
+                                       "Quiet actions OnClick"));
+    GameSoundTable::Install({});
 }
 
 TEST(WidgetActionLists, EveryEventAnchorIsDeclaredUnderEventsWithTheActionClassesToChooseFrom)

@@ -3,21 +3,37 @@
 #include "audio/MusicManager.h"
 #include "audio/Playlist.h"
 #include "audio/SoundManager.h"
+#include "game/logic/AmbientSound.h"
+#include "io/IHierarchy.h"
 #include "kernel/Profiler.h"
+#include "project/Project.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
 #include "reflection/ClassTypeInfo.h"
+#include "reflection/DropDownList.h"
 #include "reflection/RttiSystem.h"
 #include "scene/PropertyGroups.h"
 #include "widgets/WidgetSupport.h"
+
+#include <string>
+#include <typeinfo>
 
 namespace Tarvo
 {
 namespace
 {
+constexpr const char* kAmbientSounds = "Ambient Sounds";
 constexpr const char* kPlaylistCondition = "Playlist Condition";
 constexpr float kAmbientFadeSeconds = 1.0f;
+
+std::shared_ptr<CDropDownList> ListAmbientSoundClasses()
+{
+    std::shared_ptr<CDropDownList> list = CDropDownList::CreateShared(11);
+    if (list)
+        FillClassDropDownList(list, "CAmbientSound");
+    return list;
+}
 } // namespace
 
 TARVO_IMPLEMENT_CLASS(CLocation, 0)
@@ -34,8 +50,9 @@ bool CLocation::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
     type->AddField(CreateClassField("Music", "Location Playlist", &C::m_playlist));
     type->AddField(CreateClassField("Music", "Replace Immediately", &C::m_replaceImmediately));
     type->AddField(CreateClassField("Music", "Force New Track", &C::m_forceNewTrack));
-    // The ambient-sound objects are listed here; their class comes with the ambience.
-    ApplyFieldFlags(type->AddField(CreateTriggerField("", "Ambient Sounds")), kFieldDropDown);
+    SetFieldListProvider(
+        ApplyFieldFlags(type->AddField(CreateTriggerField("", kAmbientSounds)), kFieldDropDown),
+        &ListAmbientSoundClasses);
     SetFieldListProvider(
         ApplyFieldFlags(type->AddField(CreateTriggerField("", kPlaylistCondition)), kFieldDropDown),
         &ListConditionClasses);
@@ -53,12 +70,14 @@ void CLocation::EnterLocation()
         if (const std::shared_ptr<CSoundManager> sounds = CSoundManager::GetInstance())
         {
             m_savedAmbientVolume = sounds->GetAmbientMasterVolume();
+            m_ambientVolumeSaved = true;
             if (m_ambientVolume != 0.0f)
                 sounds->SetAmbientMasterVolume(m_ambientVolume, kAmbientFadeSeconds);
         }
         if (const std::shared_ptr<CMusicManager> music = CMusicManager::GetInstance())
         {
             m_savedMusicVolume = music->GetVolume();
+            m_musicVolumeSaved = true;
             if (m_musicVolume != 0.0f)
                 music->SetVolume(m_musicVolume);
         }
@@ -70,30 +89,116 @@ void CLocation::EnterLocation()
 
 void CLocation::OnEnter()
 {
-    Profiler::Scope sample("SetPlaylist");
-    const std::shared_ptr<CProject_MusicPlaylist> playlist = m_playlist.lock();
-    const std::shared_ptr<CMusicManager> music = CMusicManager::GetInstance();
-    if (playlist && music && CheckConditionGroup(*this, kPlaylistCondition, m_allConditions))
     {
-        music->SetPlaylist(playlist, m_replaceImmediately, m_forceNewTrack);
-        music->Play();
+        Profiler::Scope sample("SetPlaylist");
+        const std::shared_ptr<CProject_MusicPlaylist> playlist = m_playlist.lock();
+        const std::shared_ptr<CMusicManager> music = CMusicManager::GetInstance();
+        if (playlist && music && CheckConditionGroup(*this, kPlaylistCondition, m_allConditions))
+        {
+            music->SetPlaylist(playlist, m_replaceImmediately, m_forceNewTrack);
+            music->Play();
+        }
     }
+    Profiler::Scope sample("Start ambients");
+    StartAmbientSounds();
 }
 
 void CLocation::LeaveLocation()
 {
-    if (const std::shared_ptr<CSoundManager> sounds = CSoundManager::GetInstance())
-        sounds->SetAmbientMasterVolume(m_savedAmbientVolume, kAmbientFadeSeconds);
-    if (const std::shared_ptr<CMusicManager> music = CMusicManager::GetInstance())
-        music->SetVolume(m_savedMusicVolume);
+    // Only what this location's own entry saved goes back: a level saved by
+    // no entry is not this location's to set.
+    if (m_ambientVolumeSaved)
+        if (const std::shared_ptr<CSoundManager> sounds = CSoundManager::GetInstance())
+            sounds->SetAmbientMasterVolume(m_savedAmbientVolume, kAmbientFadeSeconds);
+    if (m_musicVolumeSaved)
+        if (const std::shared_ptr<CMusicManager> music = CMusicManager::GetInstance())
+            music->SetVolume(m_savedMusicVolume);
+    m_ambientVolumeSaved = false;
+    m_musicVolumeSaved = false;
     CLogicObject::LeaveLocation();
     OnLeave();
 }
 
 void CLocation::OnLeave()
 {
+    StopAmbientSounds(false);
     if (const std::shared_ptr<CMusicManager> music = CMusicManager::GetInstance())
         music->OnLocationLeave();
+}
+
+bool CLocation::GetAmbientSounds(std::vector<std::shared_ptr<CAmbientSound>>& out)
+{
+    // The group's members as CollectGroupChildren finds them (the children of
+    // the first child named "Ambient Sounds", then the direct children named
+    // "Ambient Sounds_..."), walked here without a collection: the entry
+    // walks them twice on every visit.
+    const size_t before = out.size();
+    const auto take = [&out](const std::shared_ptr<CHierarchyObject>& member)
+    {
+        CHierarchyObject* const object = member.get();
+        CAmbientSound* const sound = typeid(*object) == typeid(CAmbientSound)
+                                         ? static_cast<CAmbientSound*>(object)
+                                         : dynamic_cast<CAmbientSound*>(object);
+        if (sound)
+            out.push_back(std::shared_ptr<CAmbientSound>(member, sound));
+    };
+    const std::vector<std::shared_ptr<CHierarchyObject>>& children = GetChildren();
+    const size_t length = std::char_traits<char>::length(kAmbientSounds);
+    for (const std::shared_ptr<CHierarchyObject>& child : children)
+        if (child->GetName() == kAmbientSounds)
+        {
+            out.reserve(before + child->GetChildren().size() + children.size());
+            for (const std::shared_ptr<CHierarchyObject>& member : child->GetChildren())
+                take(member);
+            break;
+        }
+    for (const std::shared_ptr<CHierarchyObject>& child : children)
+    {
+        const std::string& name = child->GetName();
+        if (name.size() > length && name[length] == '_' && name.compare(0, length, kAmbientSounds) == 0)
+            take(child);
+    }
+    return out.size() > before;
+}
+
+void CLocation::StartAmbientSounds()
+{
+    std::vector<std::shared_ptr<CAmbientSound>> sounds;
+    GetAmbientSounds(sounds);
+    for (const std::shared_ptr<CAmbientSound>& sound : sounds)
+        sound->Play();
+}
+
+void CLocation::StopAmbientSounds(bool destroy)
+{
+    std::vector<std::shared_ptr<CAmbientSound>> sounds;
+    GetAmbientSounds(sounds);
+    const std::shared_ptr<IHierarchy> hierarchy = destroy ? GetHierarchy() : nullptr;
+    for (const std::shared_ptr<CAmbientSound>& sound : sounds)
+    {
+        if (!destroy)
+            sound->Stop();
+        else if (hierarchy)
+            hierarchy->DestroyObject(sound->GetGUID());
+    }
+}
+
+void CLocation::SetLocationPlaylist(const std::shared_ptr<CProject_MusicPlaylist>& playlist, bool forceNewTrack,
+                                    bool replaceImmediately)
+{
+    if (playlist)
+        m_playlist.SetGuid(playlist->GetGUID());
+    else
+        m_playlist.Reset();
+    if (!playlist || !forceNewTrack)
+        return;
+    const std::shared_ptr<CMusicManager> music = CMusicManager::GetInstance();
+    const auto project = std::dynamic_pointer_cast<CProject>(GetProject());
+    const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
+    if (!music || !project || !hierarchy || project->GetActiveSceneHierarchy() != hierarchy)
+        return;
+    music->SetPlaylist(playlist, replaceImmediately, forceNewTrack);
+    music->Play();
 }
 
 bool CLocation::ApplyCreationDefaults()

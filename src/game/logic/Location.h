@@ -1,7 +1,7 @@
 #pragma once
 // CLocation: the logic object that stands for a playable location inside its
-// scene and carries what belongs to the place: its music and the volume
-// levels it imposes while it is entered.
+// scene and carries what belongs to the place: its music, its ambient sounds
+// and the volume levels it imposes while it is entered.
 //
 // Entering (the scene calls EnterLocation on each of its objects): the
 // ambient master volume is saved and, unless "Ambient Sounds Volume" is 0,
@@ -11,23 +11,31 @@
 // Condition" group holds (any one condition, or all of them with "All
 // conditions must be true"; an empty group holds), the music manager takes
 // that playlist (with "Music.Replace Immediately" and "Music.Force New
-// Track") and plays.
+// Track") and plays; then every ambient sound of the "Ambient Sounds" group
+// plays (CAmbientSound: its own conditions decide), in group order: the
+// children of the child "Ambient Sounds" first, then the direct children
+// named "Ambient Sounds_...".
 //
-// Leaving: both saved levels come back (1.0 when the location was never
-// entered), the location events fire, and the music manager ends a playlist
+// Leaving: the levels this location's entry saved come back (the ambient
+// level over a second), and only those: a location never entered, or entered
+// while a manager was missing, leaves that level alone; then the location
+// events fire, the ambient sounds stop, and the music manager ends a playlist
 // that a script forced to stop when its location is left. The location does
 // not touch its own playlist on leaving: the next location's music, or the
 // playlist already playing, goes on.
 //
-// A missing sound or music manager skips what needs it. "Ambient Sounds" is
-// the group the location's ambient-sound objects are listed in.
+// A missing sound or music manager skips what needs it.
 //
 // Main thread only.
 #include "objects/LogicObject.h"
 #include "reflection/Reference.h"
 
+#include <memory>
+#include <vector>
+
 namespace Tarvo
 {
+class CAmbientSound;
 class CProject_MusicPlaylist;
 
 class CLocation : public CLogicObject
@@ -43,11 +51,27 @@ public:
     // A new location panel takes no pointer input ("No Input" set).
     bool ApplyCreationDefaults() override;
 
-    // The hooks after the location events: the playlist on entry, the forced
-    // playlist's end on leaving.
+    // The hooks after the location events: the playlist and the ambient
+    // sounds on entry; the ambient sounds' stop and the forced playlist's end
+    // on leaving.
     virtual void OnEnter();
     virtual void OnLeave();
+    // Stops every ambient sound of the group; with destroy set, destroys the
+    // ambient-sound objects through the location's hierarchy instead (which
+    // silences them; a later start finds nothing).
+    virtual void StopAmbientSounds(bool destroy);
+    // Plays every ambient sound of the group, in group order.
+    virtual void StartAmbientSounds();
+    // Stores the playlist (empty clears it) for the next entry; with
+    // forceNewTrack set, and while this location's scene is the project's
+    // active one, the music manager takes and plays it at once (without
+    // consulting the playlist conditions).
+    virtual void SetLocationPlaylist(const std::shared_ptr<CProject_MusicPlaylist>& playlist, bool forceNewTrack,
+                                     bool replaceImmediately);
+    // Appends the group's ambient sounds in group order; true when out holds one.
+    virtual bool GetAmbientSounds(std::vector<std::shared_ptr<CAmbientSound>>& out);
 
+    // The levels the last entry saved (1.0 when none was saved).
     float GetSavedMusicVolume() const { return m_savedMusicVolume; }
     float GetSavedAmbientVolume() const { return m_savedAmbientVolume; }
 
@@ -58,6 +82,9 @@ private:
     bool m_allConditions = false;
     float m_savedAmbientVolume = 1.0f;
     float m_savedMusicVolume = 1.0f;
+    // Whether the entry saved each level and the leave has yet to restore it.
+    bool m_ambientVolumeSaved = false;
+    bool m_musicVolumeSaved = false;
     float m_ambientVolume = 0.0f;
     float m_musicVolume = 0.0f;
 };

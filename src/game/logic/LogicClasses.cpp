@@ -2,7 +2,9 @@
 
 #include "game/logic/ActiveElement.h"
 #include "game/logic/ActiveElementState.h"
+#include "game/logic/AmbientSound.h"
 #include "game/logic/Location.h"
+#include "game/logic/MechanicsSounds.h"
 #include "game/logic/ObjectHighlightSettings.h"
 #include "game/logic/PassiveElement.h"
 
@@ -12,7 +14,10 @@ void RegisterLogicClasses()
 {
     CActiveElement::GetStaticTypeInfo();
     CActiveElementState::GetStaticTypeInfo();
+    CAmbientSound::GetStaticTypeInfo();
     CLocation::GetStaticTypeInfo();
+    CMechanicsSound::GetStaticTypeInfo();
+    CProject_MechanicsSounds::GetStaticTypeInfo();
     CObjectHighlightSettings::GetStaticTypeInfo();
     CPassiveElement::GetStaticTypeInfo();
 }
