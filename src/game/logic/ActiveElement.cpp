@@ -93,6 +93,16 @@ bool CActiveElement::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 CActiveElement::CActiveElement() = default;
 CActiveElement::~CActiveElement() = default;
 
+void CActiveElement::OnCreate(bool loading)
+{
+    CGameObject::OnCreate(loading);
+    const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
+    if (!hierarchy || !hierarchy->IsEditorHierarchy())
+        return;
+    for (const char* sound : {"Item_Wrong_Use", "Close_up"})
+        RegisterGameSound(sound);
+}
+
 void CActiveElement::Click(int kind, const vec2& position)
 {
     if (kind == ClickLeft || kind == ClickTouch)

@@ -63,6 +63,8 @@ public:
 
     // A left or touch click hides the comments and uses the element; every
     // click then runs the widget's own click (its click events).
+    // In an editing document the element declares the game sounds it plays.
+    void OnCreate(bool loading) override;
     void Click(int kind, const vec2& position) override;
     // Hides the comments and performs the click without item.
     void UseObject(bool fromScript) override;

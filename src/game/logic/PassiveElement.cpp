@@ -2,6 +2,7 @@
 
 #include "core/Kelm.h"
 #include "game/items/Item.h"
+#include "io/IHierarchy.h"
 #include "input/Cursor.h"
 #include "objects/GameServices.h"
 #include "reflection/ClassField.h"
@@ -53,6 +54,16 @@ bool CPassiveElement::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type
 
 CPassiveElement::CPassiveElement() = default;
 CPassiveElement::~CPassiveElement() = default;
+
+void CPassiveElement::OnCreate(bool loading)
+{
+    CGameObject::OnCreate(loading);
+    const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
+    if (!hierarchy || !hierarchy->IsEditorHierarchy())
+        return;
+    for (const char* sound : {"Close_up"})
+        RegisterGameSound(sound);
+}
 
 void CPassiveElement::Click(int kind, const vec2& position)
 {

@@ -38,6 +38,8 @@ public:
     CPassiveElement();
     ~CPassiveElement() override;
 
+    // In an editing document the element declares the game sounds it plays.
+    void OnCreate(bool loading) override;
     void Click(int kind, const vec2& position) override;
     // Hides the comments, fires "OnCloseUp", plays "Close_up" (the argument is not read).
     void UseObject(bool fromScript) override;

@@ -281,5 +281,22 @@ TEST_F(MechanicsSoundsTest, AButtonThatPlaysMechanicsSoundsPlaysTheClick)
         EXPECT_EQ(log.Count("Playing mechanics sound Button_Click"), c.logged);
     }
 }
+// Elements made in an editing document declare the sounds they play; in a
+// playing document they declare nothing.
+TEST_F(MechanicsSoundsTest, ElementsMadeInTheEditorDeclareTheirSounds)
+{
+    const std::shared_ptr<CHierarchy> editor = CreateHierarchy(true);
+    editor->SetName("Cellar");
+    ASSERT_NE(m_scene->CreateObject("Chest", "CActiveElement", nullptr), nullptr);
+    ASSERT_NE(m_scene->CreateObject("Window", "CPassiveElement", nullptr), nullptr);
+    EXPECT_EQ(Group(), nullptr);
+
+    ASSERT_NE(editor->CreateObject("Window", "CPassiveElement", nullptr), nullptr);
+    EXPECT_THAT(EntryNames(), ElementsAre("Close_up:CMechanicsSound"));
+    ASSERT_NE(editor->CreateObject("Chest", "CActiveElement", nullptr), nullptr);
+    EXPECT_THAT(EntryNames(), ElementsAre("Close_up:CMechanicsSound", "Item_Wrong_Use:CMechanicsSound"));
+    editor->Finalize();
+}
+
 } // namespace
 } // namespace Tarvo::Test
