@@ -14,6 +14,7 @@
 #include "reflection/RttiSystem.h"
 #include "scene/ActionLogic.h"
 #include "scene/Hierarchy.h"
+#include "scene/VisibleObject.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -404,6 +405,58 @@ TEST_F(PageContainerTest, FromNoVisiblePageNextShowsPage1AndPreviousNothing)
     Step(16);
     EXPECT_EQ(paged.container->GetCurrentPage(), 1u);
     EXPECT_THAT(FramesOf("new page"), ElementsAre(24));
+}
+
+// Children that are no widgets still count as pages: a visible object is
+// hidden by the set-up but never faded, an object without "Visible" counts
+// as a hidden page and is never written; the buttons follow every switch.
+TEST_F(PageContainerTest, PagesThatAreNoWidgetsAreNeitherFadedNorShownButCount)
+{
+    auto container = Make<CPageContainer>("Pages", "CPageContainer");
+    ASSERT_TRUE(container);
+    auto first = Make<CWidget>("P1", "CPage", container);
+    auto plain = Make<CVisibleObject>("P2", "CVisibleObject", container);
+    auto bare = Make("P3", "CHierarchyObject", container);
+    auto next = Make<CWidget>("Next", "CWidget");
+    auto prev = Make<CWidget>("Prev", "CWidget");
+    ASSERT_TRUE(first && plain && bare && next && prev);
+    ASSERT_EQ(bare->FindProperty("Visible", ""), nullptr);
+    Refer(*container, "Next Page Button", *next);
+    Refer(*container, "Prev Page Button", *prev);
+    container->OnLoad();
+    EXPECT_EQ(container->GetPageCount(), 3u);
+    EXPECT_FALSE(plain->GetVisibleFlag());
+    EXPECT_EQ(container->GetCurrentPage(), 1u);
+
+    container->ShowPage(2);
+    Step(16);
+    EXPECT_FALSE(plain->GetVisibleFlag()) << "only widgets are faded in";
+    EXPECT_EQ(container->GetCurrentPage(), 0u);
+    EXPECT_TRUE(prev->GetVisibleFlag() && next->GetVisibleFlag());
+    container->ShowPage(3);
+    Step(16);
+    EXPECT_EQ(container->GetCurrentPage(), 0u);
+    EXPECT_FALSE(next->GetVisibleFlag()) << "the last page's rule";
+    EXPECT_TRUE(prev->GetVisibleFlag());
+}
+
+// A container marked as having a common page but without any child has no
+// pages (not 2^32 - 1 of them): every request is ignored.
+TEST_F(PageContainerTest, ACommonPageContainerWithoutChildrenHasNoPages)
+{
+    Paged paged = MakePaged(0, false);
+    ASSERT_TRUE(paged.container);
+    ASSERT_TRUE(paged.container->FindProperty("Has Common Page", "")->SetValue(true));
+    paged.container->OnLoad();
+    EXPECT_EQ(paged.container->GetPageCount(), 0u);
+    paged.container->ShowNextPage();
+    paged.container->ShowLastPage();
+    paged.container->ShowPage(1);
+    EXPECT_FALSE(paged.next->IsFading() || paged.prev->IsFading());
+    Step(16);
+    EXPECT_EQ(paged.container->GetCurrentPage(), 0u);
+    EXPECT_TRUE(paged.next->GetVisibleFlag());
+    EXPECT_THAT(g_journal, IsEmpty());
 }
 
 // The set-up runs once: a second load leaves the page shown since; in an
