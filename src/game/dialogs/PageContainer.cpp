@@ -124,6 +124,12 @@ void CPageContainer::ShowPage(int page)
     const uint32_t current = GetCurrentPage();
     if (target == current)
         return;
+    const auto next = std::dynamic_pointer_cast<CWidget>(GetPageObject(target));
+    // A switch to this page is still under way (a second click before the
+    // fade ended): restarting it would cut the fades short and run the page's
+    // "OnShow" twice.
+    if (next && next == m_incoming.lock() && next->IsFading() && next->GetVisibleFlag())
+        return;
     const std::shared_ptr<IHierarchyObject> self = GetSharedSelf();
     if (current != 0)
         if (const auto old = std::dynamic_pointer_cast<CWidget>(GetPageObject(current)))
@@ -131,7 +137,8 @@ void CPageContainer::ShowPage(int page)
             old->FadeOut(kPageFadeTime);
             old->ConnectUniqueTriggerTo("OnFadeOutFinished", self, kOnNewPage);
         }
-    if (const auto next = std::dynamic_pointer_cast<CWidget>(GetPageObject(target)))
+    m_incoming = next;
+    if (next)
     {
         if (!next->GetVisibleFlag())
         {

@@ -15,7 +15,9 @@
 // children. A child that is no widget is neither faded nor connected; a child
 // without a "Visible" property counts as a hidden page and is never written.
 // A hidden page starts its fade-in from transparent, so every switch is a real
-// cross-fade of the same length.
+// cross-fade of the same length. A request for the page a running switch is
+// fading in is ignored, so a double click neither cuts the fades short nor
+// runs the page's "OnShow" twice.
 //
 // CPage is the panel class for pages: its "OnShow" actions run when it has
 // finished fading in.
@@ -77,6 +79,8 @@ private:
     reference_ptr<CWidget> m_nextButton;
     reference_ptr<CWidget> m_prevButton;
     bool m_setUp = false;
+    // The page the last switch faded in.
+    std::weak_ptr<CWidget> m_incoming;
 };
 
 class CPage : public CPanel

@@ -388,6 +388,33 @@ TEST_F(PageContainerTest, RequestsThatNameNoOtherPageChangeNothing)
     EXPECT_THAT(g_journal, IsEmpty());
 }
 
+// Next twice within one cross-fade (a double click): the second request
+// finds the switch to page 2 under way and changes nothing, so the fades run
+// their full 8 frames and page 2's "OnShow" runs once. Next after the fade
+// goes on to page 3.
+TEST_F(PageContainerTest, ASecondNextDuringTheCrossFadeIsIgnored)
+{
+    Paged paged = MakePaged(3, false);
+    ASSERT_TRUE(paged.container);
+    ASSERT_NE(Make("OnShow_Record", "CPageTestRecordAction", paged.pages[1]), nullptr);
+    paged.container->OnLoad();
+    paged.container->ShowNextPage();
+    Step(3);
+    paged.container->ShowNextPage();
+    EXPECT_TRUE(paged.pages[0]->GetVisibleFlag()) << "the old page is not cut short";
+    Step(4);
+    EXPECT_LT(paged.pages[1]->GetColor().a, 1.0f);
+    EXPECT_THAT(g_journal, IsEmpty());
+    Step(1);
+    EXPECT_THAT(FramesOf("action OnShow_Record"), ElementsAre(8));
+    EXPECT_THAT(FramesOf("new page"), ElementsAre(8, 8));
+    paged.container->ShowNextPage();
+    Step(8);
+    EXPECT_EQ(paged.container->GetCurrentPage(), 3u);
+    EXPECT_EQ(Visibility(paged), (std::vector<bool>{false, false, true}));
+    EXPECT_THAT(FramesOf("action OnShow_Record"), ElementsAre(8));
+}
+
 // With every page hidden the current page is 0: previous does nothing, next
 // shows page 1 with one new-page event (there was no old page to fade out).
 TEST_F(PageContainerTest, FromNoVisiblePageNextShowsPage1AndPreviousNothing)
