@@ -65,10 +65,12 @@ const char* const kProject = R"(<?xml version="1.0" encoding="utf-8"?>
 )";
 
 int g_guid = 100;
+// The second number of the GUIDs being written (one per dialogs document).
+int g_document = 2;
 
 std::string Guid()
 {
-    return "4700:2:0:0:0:0:0:0:0:" + std::to_string(g_guid++) + ":0";
+    return "4700:" + std::to_string(g_document) + ":0:0:0:0:0:0:0:" + std::to_string(g_guid++) + ":0";
 }
 
 // A log action under the anchor noting "event <text>".
@@ -129,13 +131,14 @@ std::string DialogXml(const std::string& name, const std::string& className, int
 constexpr int kMenuX = 100, kMenuY = 100;
 constexpr int kSideX = 600, kSideY = 100;
 
-std::string DialogsMap()
+std::string DialogsMap(int document)
 {
     g_guid = 100;
+    g_document = document;
     const std::vector<SButton> okCancel = {{"OK Widget", "OK", 20, 200}, {"Cancel Widget", "Cancel", 160, 200}};
     return std::string(R"(<?xml version="1.0" encoding="utf-8"?>
 <HIERARCHY>
-  <OBJECT NAME="Dialogs" CLASSNAME="CHierarchyRoot" GUID="4700:2:0:0:0:0:0:0:0:1:0">)") +
+  <OBJECT NAME="Dialogs" CLASSNAME="CHierarchyRoot" GUID=")") + Guid() + R"(">)" +
            DialogXml("Menu", "CInGameMenuDialog", kMenuX, kMenuY,
                      {{"Continue Widget", "Continue", 20, 20},
                       {"Options Widget", "Options", 20, 80},
@@ -178,7 +181,8 @@ protected:
 </Config>
 )");
         Write("Game/menus.kelmproject", kProject);
-        Write("Game/dialogs.kelmmap", DialogsMap());
+        Write("Game/dialogs.kelmmap", DialogsMap(2));
+        Write("Game/edited.kelmmap", DialogsMap(3));
         Write("Game/room.kelmmap", kRoom);
         m_settings = (m_dir.Path() / "settings").string();
         m_root = (m_dir.Path() / "Game").string();
@@ -536,6 +540,29 @@ TEST_F(GameDialogsFrameLoop, LoadingAgainConnectsEachButtonOnce)
         EXPECT_EQ(onClick->GetConnectionCount(), 1u);
         EXPECT_GE(onClick->FindConnection(dialog, c.function), 0);
     }
+}
+// A dialogs document opened for editing wires no button.
+TEST_F(GameDialogsFrameLoop, AnEditedDocumentWiresNoButton)
+{
+    const std::shared_ptr<CHierarchy> edited = CHierarchy::Create(true);
+    ASSERT_NE(edited, nullptr);
+    ASSERT_TRUE(edited->Load("edited.kelmmap", true));
+    const auto root = std::dynamic_pointer_cast<CHierarchyObject>(edited->GetRoot());
+    int buttons = 0;
+    for (const char* dialog : {"Menu", "Info", "Question", "BackToMenu", "Mode"})
+        for (const char* button : {"Continue", "Options", "Help", "Quit", "OK", "Cancel"})
+        {
+            const auto owner = Tarvo::Test::FindNamedBelow<CDialog>(root, dialog);
+            ASSERT_NE(owner, nullptr) << dialog;
+            const auto widget = Tarvo::Test::FindNamedBelow<CHierarchyObject>(owner, button);
+            if (!widget)
+                continue;
+            ++buttons;
+            const std::shared_ptr<CTrigger> onClick = widget->FindTrigger("OnClick");
+            EXPECT_TRUE(!onClick || onClick->GetConnectionCount() == 0) << dialog << " " << button;
+        }
+    EXPECT_EQ(buttons, 11);
+    edited->Finalize();
 }
 } // namespace
 } // namespace Tarvo
