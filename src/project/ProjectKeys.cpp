@@ -323,8 +323,11 @@ bool CProject::UpdateInGameMenu(float dt)
     scene->GetDialogsFrom(m_inGameMenuClassName, true, open);
     if (!open.empty())
     {
+        // The menu and the dialogs opened above it (help, options, the
+        // back-to-menu question) get the time the world does not.
         if (dt != 0.0f && inContent)
-            open.front()->Update(dt);
+            for (const std::shared_ptr<CHierarchyObject>& dialog : open)
+                dialog->Update(dt);
         return inContent;
     }
     if (const std::shared_ptr<CHierarchyObject> top = scene->GetTopDialog(); top && dt != 0.0f && inContent)

@@ -57,10 +57,11 @@ public:
     void ShowDialogNow() override { Show(); }
     void SetDialogStack(const std::weak_ptr<CHierarchy>& stack) override { m_stack = stack; }
 
-private:
-    std::shared_ptr<CHierarchy> GetScene() const;
     // The document whose stack holds the dialog (its own when none does).
     std::shared_ptr<CHierarchy> GetStackScene() const;
+
+private:
+    std::shared_ptr<CHierarchy> GetScene() const;
     void LeaveStack();
 
     std::weak_ptr<CHierarchy> m_stack;

@@ -3,8 +3,10 @@
 // locations and a cut scene), keys and text pushed as SDL events into a
 // window whose records go through the real input source, the input state and
 // the widgets input manager to the project, one UpdateProject per frame.
-// The in-game menu and the other dialogs are small dialog classes of this
-// test. Time is the step given to UpdateProject; nothing sleeps.
+// The in-game menu, the question and the main menu's quit question are the
+// game's own dialog classes; a dialog that refuses the back key and one that
+// stops the world are small classes of this test. Time is the step given to
+// UpdateProject; nothing sleeps.
 #include "core/Kelm.h"
 #include "core/StartupParams.h"
 #include "gfx/GfxRenderer.h"
@@ -52,39 +54,21 @@ namespace
 // What the test's dialogs and the project's events did, in order.
 std::vector<std::string> g_journal;
 
-// The in-game menu of the test project ("In Game Menu Class Name").
-class CKeysMenuDialog : public CDialog
+// A dialog of this test; its events are noted by the recorder below.
+class CKeysDialog : public CDialog
 {
-    TARVO_DECLARE_CLASS(CKeysMenuDialog, CDialog)
-
-public:
-    void HandleAccept() override { g_journal.push_back(GetName() + " OnAccept"); }
-    void HandleCancel() override { g_journal.push_back(GetName() + " OnCancel"); }
+    TARVO_DECLARE_CLASS(CKeysDialog, CDialog)
 };
-TARVO_IMPLEMENT_CLASS(CKeysMenuDialog, 0)
-bool CKeysMenuDialog::RegisterFields(const std::shared_ptr<CClassTypeInfo>& /*type*/)
-{
-    return true;
-}
-
-// A question: Enter accepts it.
-class CKeysQuestionDialog : public CKeysMenuDialog
-{
-    TARVO_DECLARE_CLASS(CKeysQuestionDialog, CKeysMenuDialog)
-
-public:
-    bool AcceptsEnterKey() const override { return true; }
-};
-TARVO_IMPLEMENT_CLASS(CKeysQuestionDialog, 0)
-bool CKeysQuestionDialog::RegisterFields(const std::shared_ptr<CClassTypeInfo>& /*type*/)
+TARVO_IMPLEMENT_CLASS(CKeysDialog, 0)
+bool CKeysDialog::RegisterFields(const std::shared_ptr<CClassTypeInfo>& /*type*/)
 {
     return true;
 }
 
 // A dialog that the back key does not close.
-class CKeysStickyDialog : public CKeysMenuDialog
+class CKeysStickyDialog : public CKeysDialog
 {
-    TARVO_DECLARE_CLASS(CKeysStickyDialog, CKeysMenuDialog)
+    TARVO_DECLARE_CLASS(CKeysStickyDialog, CKeysDialog)
 
 public:
     bool AllowsBackKeyClose() const override { return false; }
@@ -96,26 +80,15 @@ bool CKeysStickyDialog::RegisterFields(const std::shared_ptr<CClassTypeInfo>& /*
 }
 
 // A dialog that stops the world while it is open.
-class CKeysPausingDialog : public CKeysMenuDialog
+class CKeysPausingDialog : public CKeysDialog
 {
-    TARVO_DECLARE_CLASS(CKeysPausingDialog, CKeysMenuDialog)
+    TARVO_DECLARE_CLASS(CKeysPausingDialog, CKeysDialog)
 
 public:
     bool PausesGame() const override { return true; }
 };
 TARVO_IMPLEMENT_CLASS(CKeysPausingDialog, 0)
 bool CKeysPausingDialog::RegisterFields(const std::shared_ptr<CClassTypeInfo>& /*type*/)
-{
-    return true;
-}
-
-// The main menu's quit question goes by this class name.
-class CQuestionQuitDialog : public CKeysMenuDialog
-{
-    TARVO_DECLARE_CLASS(CQuestionQuitDialog, CKeysMenuDialog)
-};
-TARVO_IMPLEMENT_CLASS(CQuestionQuitDialog, 0)
-bool CQuestionQuitDialog::RegisterFields(const std::shared_ptr<CClassTypeInfo>& /*type*/)
 {
     return true;
 }
@@ -152,6 +125,15 @@ public:
     void NoteOpen() { g_journal.push_back("Project OnOpenDialog"); }
     void NoteShow() { g_journal.push_back("Project OnShowDialog"); }
     void NoteHide() { g_journal.push_back("Project OnHideDialog"); }
+    void NoteAccept(const SEventCallInfo& info) { Note(info, " OnAccept"); }
+    void NoteCancel(const SEventCallInfo& info) { Note(info, " OnCancel"); }
+
+private:
+    static void Note(const SEventCallInfo& info, const char* event)
+    {
+        const auto sender = std::dynamic_pointer_cast<CHierarchyObject>(info.sender);
+        g_journal.push_back((sender ? sender->GetName() : std::string("?")) + event);
+    }
 };
 TARVO_IMPLEMENT_CLASS(CKeysEventRecorder, 0)
 bool CKeysEventRecorder::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
@@ -159,6 +141,8 @@ bool CKeysEventRecorder::RegisterFields(const std::shared_ptr<CClassTypeInfo>& t
     type->AddFunction(CreateFunctionDef("NoteOpen", &CKeysEventRecorder::NoteOpen, 0));
     type->AddFunction(CreateFunctionDef("NoteShow", &CKeysEventRecorder::NoteShow, 0));
     type->AddFunction(CreateFunctionDef("NoteHide", &CKeysEventRecorder::NoteHide, 0));
+    type->AddFunction(CreateFunctionDef("NoteAccept", &CKeysEventRecorder::NoteAccept, 0));
+    type->AddFunction(CreateFunctionDef("NoteCancel", &CKeysEventRecorder::NoteCancel, 0));
     return true;
 }
 
@@ -187,7 +171,6 @@ const char* const kProject = R"(<?xml version="1.0" encoding="utf-8"?>
   <OBJECT NAME="keys" CLASSNAME="CProject" GUID="4500:0:0:0:0:0:0:0:0:1:0">
     <SCHEMA>
       <PROPERTY NAME="StartUp Hierarchy">4500:0:0:0:0:0:0:0:0:11:0</PROPERTY>
-      <PROPERTY NAME="In Game Menu Class Name">CKeysMenuDialog</PROPERTY>
     </SCHEMA>
     <OBJECT NAME="start" CLASSNAME="CProject_StartupMap" GUID="4500:0:0:0:0:0:0:0:0:2:0">
       <SCHEMA><PROPERTY NAME="Filename">start.kelmmap</PROPERTY></SCHEMA>
@@ -246,9 +229,8 @@ protected:
     void SetUp() override
     {
         for (const auto& type :
-             {CKeysMenuDialog::GetStaticTypeInfo(), CKeysQuestionDialog::GetStaticTypeInfo(),
-              CKeysStickyDialog::GetStaticTypeInfo(), CKeysPausingDialog::GetStaticTypeInfo(),
-              CQuestionQuitDialog::GetStaticTypeInfo(), CKeysCutscene::GetStaticTypeInfo(),
+             {CKeysDialog::GetStaticTypeInfo(), CKeysStickyDialog::GetStaticTypeInfo(),
+              CKeysPausingDialog::GetStaticTypeInfo(), CKeysCutscene::GetStaticTypeInfo(),
               CKeysEventRecorder::GetStaticTypeInfo()})
             ASSERT_NE(type, nullptr);
         g_journal.clear();
@@ -271,6 +253,7 @@ protected:
         }
         m_project.reset();
         m_scene.reset();
+        m_dialogNotes.reset();
         if (CKelm::GetCurrent())
             CKelm::Finalize();
         CConsole::ReleaseInstance();
@@ -298,8 +281,8 @@ protected:
         Write("Game/start.kelmmap", Map("Start", 1));
         Write("Game/menu.kelmmap", Map("Menu", 2));
         Write("Game/dialogs.kelmmap", Map("DialogsScene", 3, R"(
-    <OBJECT NAME="Menu" CLASSNAME="CKeysMenuDialog" GUID="4500:3:0:0:0:0:0:0:0:2:0"/>
-    <OBJECT NAME="Question" CLASSNAME="CKeysQuestionDialog" GUID="4500:3:0:0:0:0:0:0:0:3:0"/>
+    <OBJECT NAME="Menu" CLASSNAME="CInGameMenuDialog" GUID="4500:3:0:0:0:0:0:0:0:2:0"/>
+    <OBJECT NAME="Question" CLASSNAME="CQuestionDialog" GUID="4500:3:0:0:0:0:0:0:0:3:0"/>
     <OBJECT NAME="Sticky" CLASSNAME="CKeysStickyDialog" GUID="4500:3:0:0:0:0:0:0:0:4:0"/>
     <OBJECT NAME="Pausing" CLASSNAME="CKeysPausingDialog" GUID="4500:3:0:0:0:0:0:0:0:5:0"/>
     <OBJECT NAME="Quit" CLASSNAME="CQuestionQuitDialog" GUID="4500:3:0:0:0:0:0:0:0:6:0"/>)"));
@@ -315,6 +298,18 @@ protected:
         ASSERT_TRUE(m_project->SetStartUpHierarchy(node));
         m_scene = std::dynamic_pointer_cast<CHierarchy>(m_project->LoadStartUpHierarchy());
         ASSERT_NE(m_scene, nullptr);
+        // Every dialog's closing events are noted.
+        m_dialogNotes = std::dynamic_pointer_cast<CKeysEventRecorder>(
+            m_project->GetHierarchy()->CreateObject("DialogNotes", "CKeysEventRecorder", m_project));
+        ASSERT_NE(m_dialogNotes, nullptr);
+        for (const char* name : {"CInGameMenuDialog", "CQuestionDialog", "CKeysStickyDialog", "CKeysPausingDialog",
+                                 "CQuestionQuitDialog"})
+        {
+            const std::shared_ptr<CDialog> dialog = Dialog(name);
+            ASSERT_NE(dialog, nullptr) << name;
+            ASSERT_TRUE(dialog->ConnectTriggerTo("OnAccept", m_dialogNotes, "NoteAccept"));
+            ASSERT_TRUE(dialog->ConnectTriggerTo("OnCancel", m_dialogNotes, "NoteCancel"));
+        }
 
         std::string error;
         ASSERT_TRUE(m_window.Create("keys", 640, 480, &error)) << error;
@@ -406,6 +401,7 @@ protected:
     SKelmStartupParams m_record;
     std::shared_ptr<CProject> m_project;
     std::shared_ptr<CHierarchy> m_scene;
+    std::shared_ptr<CKeysEventRecorder> m_dialogNotes;
     Os::Window m_window;
     std::shared_ptr<Win32LowLevelInputSource> m_source;
     std::shared_ptr<CFakeConsoleWindow> m_consoleWindow = std::make_shared<CFakeConsoleWindow>();
@@ -662,7 +658,7 @@ TEST_F(ProjectKeysTest, ATypedCheatWordAndEnterSwitchToItsNode)
     }
 }
 
-// Escape in a game opens the menu stand-in over the location and stops the
+// Escape in a game opens the in-game menu over the location and stops the
 // world: the location's timer keeps its time while the menu fades in and
 // stays; the project announces the first dialog and lets the input filter
 // through. Escape again closes it, cancelled; once it has faded out (with
@@ -686,13 +682,13 @@ TEST_F(ProjectKeysTest, EscapeOpensTheMenuThatStopsTheWorldAndEscapeClosesIt)
     // A level that refuses plain objects: only the filter's dialog mode lets them through.
     filter->AddBlockedClass("CHierarchyObject", CUTSCENE);
     filter->AddAllowedClass("CTimer", CUTSCENE);
-    const std::shared_ptr<CDialog> menu = Dialog("CKeysMenuDialog");
+    const std::shared_ptr<CDialog> menu = Dialog("CInGameMenuDialog");
     ASSERT_NE(menu, nullptr);
     // Any dialog puts the filter in dialog mode while it is open.
     ASSERT_FALSE(filter->IsWidgetAllowed(recorder));
-    m_scene->ShowDialog(Dialog("CKeysQuestionDialog"), 0.0f);
+    m_scene->ShowDialog(Dialog("CQuestionDialog"), 0.0f);
     EXPECT_TRUE(filter->IsWidgetAllowed(recorder));
-    Dialog("CKeysQuestionDialog")->HideDialog(true, 0.0f);
+    Dialog("CQuestionDialog")->HideDialog(true, 0.0f);
     EXPECT_FALSE(filter->IsWidgetAllowed(recorder));
 
     for (int round = 0; round < 2; ++round)
@@ -742,7 +738,7 @@ TEST_F(ProjectKeysTest, EscapeOpensTheMenuThatStopsTheWorldAndEscapeClosesIt)
 TEST_F(ProjectKeysTest, EnterAndEscapeOverOtherDialogs)
 {
     Start("room1", false);
-    m_scene->ShowDialog(Dialog("CKeysQuestionDialog"), 0.0f);
+    m_scene->ShowDialog(Dialog("CQuestionDialog"), 0.0f);
     ASSERT_EQ(TopDialog(), "Question");
     Key(SDLK_RETURN);
     EXPECT_EQ(g_journal, std::vector<std::string>{"Question OnAccept"});
@@ -788,10 +784,10 @@ TEST_F(ProjectKeysTest, EscapeWhereNoMenuOpens)
         const char* logged;
         const char* top;
     } cases[] = {
-        {"room2", "CKeysMenuDialog", nullptr, ""},
-        {"start", "CKeysMenuDialog", nullptr, ""},
+        {"room2", "CInGameMenuDialog", nullptr, ""},
+        {"start", "CInGameMenuDialog", nullptr, ""},
         {"room1", "CNoSuchMenuDialog", "InGameMenuDialog not found!", ""},
-        {"MainMenu", "CKeysMenuDialog", nullptr, "Quit"},
+        {"MainMenu", "CInGameMenuDialog", nullptr, "Quit"},
     };
     for (const auto& c : cases)
     {
@@ -836,7 +832,7 @@ TEST_F(ProjectKeysTest, BackSkipsCutscenesAndEscapeLeavesThemPlaying)
         EXPECT_EQ(cutscene->skips, cutScene ? 2 : 1);
         // Over a dialog, Back closes the dialog first.
         cutscene->running = true;
-        m_scene->ShowDialog(Dialog("CKeysQuestionDialog"), 0.0f);
+        m_scene->ShowDialog(Dialog("CQuestionDialog"), 0.0f);
         g_journal.clear();
         Back();
         EXPECT_EQ(g_journal, std::vector<std::string>{"Question OnCancel"});
@@ -886,7 +882,7 @@ TEST_F(ProjectKeysTest, EnterForegroundRestoresThePermanentDialogs)
 {
     Start("room1", false);
     const std::weak_ptr<CDialog> lost;
-    m_project->SetPermanentDialogs({Dialog("CKeysStickyDialog"), lost, Dialog("CKeysQuestionDialog")});
+    m_project->SetPermanentDialogs({Dialog("CKeysStickyDialog"), lost, Dialog("CQuestionDialog")});
     {
         Tarvo::Test::LogCapture log;
         m_project->EnterForeground(true);
@@ -898,7 +894,7 @@ TEST_F(ProjectKeysTest, EnterForegroundRestoresThePermanentDialogs)
     EXPECT_EQ(m_scene->GetDialogCount(), 1u);
     {
         Tarvo::Test::LogCapture log;
-        m_project->SetPermanentDialogs({Dialog("CKeysQuestionDialog")});
+        m_project->SetPermanentDialogs({Dialog("CQuestionDialog")});
         m_project->EnterForeground(true);
         EXPECT_TRUE(log.Contains("EnterLocation event invoked Dialog!"));
     }
@@ -912,7 +908,7 @@ TEST_F(ProjectKeysTest, EnterForegroundRestoresThePermanentDialogs)
         EXPECT_TRUE(log.Contains("noFade 1"));
     }
     EXPECT_EQ(TopDialog(), "Menu");
-    EXPECT_EQ(Dialog("CKeysMenuDialog")->GetColor().a, 1.0f);
+    EXPECT_EQ(Dialog("CInGameMenuDialog")->GetColor().a, 1.0f);
 
     // Going to the background draws one frame with the menu and closes it again.
     m_project->HideInGameMenuDialog();
@@ -935,9 +931,9 @@ TEST_F(ProjectKeysTest, TheArrowShowsOverDialogsAndOutsideTheGameAreaInFullScree
     Start("room1", false);
     const std::shared_ptr<ICursor> cursor = CKelm::Kelm()->GetCursor();
     ASSERT_NE(cursor, nullptr);
-    m_scene->ShowDialog(Dialog("CKeysQuestionDialog"), 0.0f);
+    m_scene->ShowDialog(Dialog("CQuestionDialog"), 0.0f);
     EXPECT_EQ(cursor->GetLayerCursor(17).name, "Default");
-    Dialog("CKeysQuestionDialog")->HideDialog(true, 0.0f);
+    Dialog("CQuestionDialog")->HideDialog(true, 0.0f);
     EXPECT_EQ(cursor->GetLayerCursor(17).name, "");
 
     IInputPositionsTransformer* const transformer = Input()->GetPositionsTransformer();

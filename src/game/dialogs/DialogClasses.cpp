@@ -1,14 +1,18 @@
 #include "game/dialogs/DialogClasses.h"
 
+#include "game/dialogs/HelpDialog.h"
+#include "game/dialogs/InGameMenuDialog.h"
+#include "game/dialogs/InfoDialog.h"
 #include "game/dialogs/PageActions.h"
 #include "game/dialogs/PageContainer.h"
 #include "game/dialogs/PageNumberLabel.h"
+#include "game/dialogs/PlayingModeDialog.h"
+#include "game/dialogs/QuestionDialog.h"
 
 namespace Tarvo
 {
 void RegisterGameDialogClasses()
 {
-    // Each class of this level adds its GetStaticTypeInfo() call here.
     CPageContainer::GetStaticTypeInfo();
     CPage::GetStaticTypeInfo();
     CPageNumberLabel::GetStaticTypeInfo();
@@ -16,5 +20,19 @@ void RegisterGameDialogClasses()
     CShowNextPageAction::GetStaticTypeInfo();
     CShowPrevPageAction::GetStaticTypeInfo();
     CShowPageAction::GetStaticTypeInfo();
+    CInfoDialog::GetStaticTypeInfo();
+    CInfoListFullDialog::GetStaticTypeInfo();
+    CInfoBadProfileNameDialog::GetStaticTypeInfo();
+    CInfoNoProfileSelectedDialog::GetStaticTypeInfo();
+    CInfoBadScreenSizeDialog::GetStaticTypeInfo();
+    CInfoNoSoundCardDialog::GetStaticTypeInfo();
+    CQuestionDialog::GetStaticTypeInfo();
+    CQuestionQuitDialog::GetStaticTypeInfo();
+    CQuestionBackToMenuDialog::GetStaticTypeInfo();
+    CInGameMenuDialog::GetStaticTypeInfo();
+    CPlayingModeDialog::GetStaticTypeInfo();
+    CHelpDialog::GetStaticTypeInfo();
+    CMoreInfoDialog::GetStaticTypeInfo();
+    CExtrasDialog::GetStaticTypeInfo();
 }
 } // namespace Tarvo

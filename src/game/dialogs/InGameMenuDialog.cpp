@@ -1,0 +1,100 @@
+#include "game/dialogs/InGameMenuDialog.h"
+
+#include "game/dialogs/DialogButtons.h"
+#include "reflection/ClassFieldImpl.h"
+#include "reflection/ClassRegistration.h"
+#include "reflection/FunctionImpl.h"
+#include "reflection/Trigger.h"
+#include "scene/Hierarchy.h"
+#include "widgets/Widget.h"
+
+namespace Tarvo
+{
+namespace
+{
+constexpr const char* kQuitToMenu = "OnQuitToMenu";
+constexpr const char* kChildHide = "OnChildHide";
+} // namespace
+
+TARVO_IMPLEMENT_CLASS(CInGameMenuDialog, 0)
+
+bool CInGameMenuDialog::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
+{
+    using C = CInGameMenuDialog;
+    type->AddField(CreateClassField("", "Continue Widget", &C::m_continueWidget));
+    type->AddField(CreateClassField("", "Options Widget", &C::m_optionsWidget));
+    type->AddField(CreateClassField("", "Help Widget", &C::m_helpWidget));
+    // The stored name has "Widget" twice.
+    type->AddField(CreateClassField("", "Back To Menu Widget Widget", &C::m_backToMenuWidget));
+    type->AddFunction(CreateFunctionDef("OnContinueClick", &C::OnContinueClick, 0));
+    type->AddFunction(CreateFunctionDef("OnOptionsClick", &C::OnOptionsClick, 0));
+    type->AddFunction(CreateFunctionDef("OnHelpClick", &C::OnHelpClick, 0));
+    type->AddFunction(CreateFunctionDef("OnQuitClick", &C::OnQuitClick, 0));
+    type->AddFunction(CreateFunctionDef(kChildHide, &C::OnChildHide, 0));
+    type->AddFunction(CreateFunctionDef(kQuitToMenu, &C::OnQuitToMenu, 0));
+    return true;
+}
+
+void CInGameMenuDialog::OnLoad()
+{
+    CDialog::OnLoad();
+    ConnectDialogButton(*this, m_continueWidget, "OnContinueClick");
+    ConnectDialogButton(*this, m_optionsWidget, "OnOptionsClick");
+    ConnectDialogButton(*this, m_helpWidget, "OnHelpClick");
+    ConnectDialogButton(*this, m_backToMenuWidget, "OnQuitClick");
+}
+
+void CInGameMenuDialog::OnContinueClick()
+{
+    PlayDialogClickSound(*this);
+    HideDialog(false, kDialogButtonFade);
+}
+
+void CInGameMenuDialog::OpenChild(const char* className)
+{
+    PlayDialogClickSound(*this);
+    ShowDialogOver(FindDialogType(*this, className), *this, kDialogButtonFade);
+}
+
+void CInGameMenuDialog::OnOptionsClick()
+{
+    OpenChild("COptionsDialog");
+}
+
+void CInGameMenuDialog::OnHelpClick()
+{
+    OpenChild("CHelpDialog");
+}
+
+void CInGameMenuDialog::OnQuitClick()
+{
+    PlayDialogClickSound(*this);
+    const std::shared_ptr<CDialog> question = FindDialogType(*this, "CQuestionBackToMenuDialog");
+    if (!question)
+        return;
+    // A unique connection: asking, saying no and asking again must not make
+    // one yes close the menu twice.
+    question->ConnectUniqueTriggerTo("OnAccept", GetSharedSelf(), kQuitToMenu);
+    ShowDialogOver(question, *this, kDialogButtonFade);
+}
+
+void CInGameMenuDialog::OnChildHide(const SEventCallInfo& info)
+{
+    const auto child = std::dynamic_pointer_cast<CHierarchyObject>(info.sender);
+    if (!child)
+        return;
+    child->DisconnectTriggerFrom("OnDialogHide", GetSharedSelf(), kChildHide);
+    if (const auto dialog = std::dynamic_pointer_cast<CDialog>(child))
+    {
+        if (const std::shared_ptr<CHierarchy> scene = dialog->GetStackScene())
+            scene->ShowDialog(std::static_pointer_cast<CHierarchyObject>(GetSharedSelf()), kDialogButtonFade);
+    }
+}
+
+void CInGameMenuDialog::OnQuitToMenu(const SEventCallInfo& info)
+{
+    if (const auto question = std::dynamic_pointer_cast<CHierarchyObject>(info.sender))
+        question->DisconnectTriggerFrom("OnAccept", GetSharedSelf(), kQuitToMenu);
+    HideDialog(false, kDialogButtonFade);
+}
+} // namespace Tarvo
