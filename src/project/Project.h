@@ -298,6 +298,7 @@ public:
     std::shared_ptr<IHierarchyObject> FindTemplate(const std::string& name);
     void AddDialogHierarchy(int contentType, const std::shared_ptr<IHierarchy>& hierarchy);
     std::shared_ptr<CDialog> FindDialog(const std::string& className);
+    std::shared_ptr<IHierarchyObject> FindDialogObject(const std::string& className) override;
     std::shared_ptr<CDialog> GetInGameMenuDialog();
     // Makes the active scene's "CCursorObject" the cursor's owner (none
     // without a 2D scene).

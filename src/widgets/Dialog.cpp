@@ -1,20 +1,74 @@
 #include "widgets/Dialog.h"
 
+#include "gfx/GfxImage2D.h"
+#include "gfx/GfxRenderer.h"
+#include "core/Kelm.h"
+#include "kernel/Log.h"
+#include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
+#include "reflection/FunctionImpl.h"
 #include "reflection/TriggerImpl.h"
 #include "scene/Hierarchy.h"
+#include "scene/ObjectCollection.h"
+#include "scene2d/BaseScene2D.h"
 #include "widgets/WidgetSupport.h"
 
 namespace Tarvo
 {
+namespace
+{
+constexpr const char* kScreenBackgroundField = "Screen Background";
+constexpr const char* kScreenBackgroundColorField = "Screen Background Color";
+constexpr const char* kWhiteTexture = "_whiteTex.png";
+// The screen when nothing better is known: before showing, and without a project.
+const vec2 kLoadScreenSize(1024.0f, 768.0f);
+const vec2 kShowScreenSize(1280.0f, 768.0f);
+
+// The first 2D scene of the document's root children, from the last child backwards.
+std::shared_ptr<CBaseScene2D> FindTargetScene(const std::shared_ptr<IHierarchy>& destination)
+{
+    const std::shared_ptr<IHierarchyObject> root = destination ? destination->GetRoot() : nullptr;
+    const auto rootObject = std::dynamic_pointer_cast<CHierarchyObject>(root);
+    if (!rootObject)
+        return nullptr;
+    const std::shared_ptr<CClassTypeInfo> sceneType = CBaseScene2D::GetStaticTypeInfo();
+    const std::vector<std::shared_ptr<CHierarchyObject>>& children = rootObject->GetChildren();
+    for (size_t i = children.size(); i-- > 0;)
+    {
+        if (!children[i])
+            continue;
+        const std::shared_ptr<IHierarchyObjectCollection> found = children[i]->FindObjectsOfType(sceneType);
+        if (found && found->GetCount() > 0)
+            if (auto scene = std::dynamic_pointer_cast<CBaseScene2D>(found->GetObject(0)))
+                return scene;
+    }
+    return nullptr;
+}
+
+} // namespace
+
 TARVO_IMPLEMENT_CLASS(CDialog, 0)
 
 bool CDialog::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
-    AddActionListField(type, "OnOpen");
-    AddActionListField(type, "OnAccept");
+    SetFieldDescription(type->AddField(CreateClassField("", "Treat as FullScreen Dialog", &CDialog::m_fullScreen)),
+                        "When selected, no objects behind dialog will render.");
+    SetFieldDescription(type->AddField(CreateClassField("", "Permanent Dialog", &CDialog::m_permanent)),
+                        "When selected, dialog will not hide when entering background.");
+    SetFieldDescription(type->AddField(CreateClassField("", kScreenBackgroundField, &CDialog::m_screenBackground)),
+                        "When selected, the background will be stretched to fill the screen.");
+    SetFieldDescription(
+        type->AddField(CreateClassField("", kScreenBackgroundColorField, &CDialog::m_backgroundColor)),
+        "Select the color value from the pallete or edit the primaries directly.");
+    type->AddField(CreateClassField("", "Widget Over Sound", &CDialog::m_overSound));
+    type->AddField(CreateClassField("", "Widget Click Sound", &CDialog::m_clickSound));
+    type->AddField(CreateClassField("", "Exit Widget", &CDialog::m_exitWidget));
     AddActionListField(type, "OnCancel");
-    for (const char* trigger : {"OnAccept", "OnCancel"})
+    AddActionListField(type, "OnAccept");
+    AddActionListField(type, "OnOpen");
+    type->AddFunction(CreateFunctionDef("OnExitClick", &CDialog::OnExitClick, 0));
+    type->AddFunction(CreateFunctionDef("OnWidgetOver", &CDialog::OnWidgetOver, 0));
+    for (const char* trigger : {"OnDialogHide", "OnCancel", "OnAccept"})
         type->AddTrigger(CreateTriggerDef<void()>(trigger));
     return true;
 }
@@ -35,16 +89,82 @@ std::shared_ptr<CHierarchy> CDialog::GetStackScene() const
     return GetScene();
 }
 
+vec2 CDialog::GetProjectScreenSize(const vec2& fallback) const
+{
+    float width = 0.0f;
+    float height = 0.0f;
+    if (const std::shared_ptr<IHierarchyProject> project = GetProject())
+        if (project->GetScreenSize(width, height) && width > 0.0f && height > 0.0f)
+            return vec2(width, height);
+    return fallback;
+}
+
+// ---- Opening
+
 void CDialog::ShowDialog(float fadeTime)
 {
-    if (const std::shared_ptr<CHierarchy> scene = GetScene())
-        scene->ShowDialog(std::static_pointer_cast<CHierarchyObject>(GetSelf()), fadeTime);
+    ShowDialog(GetHierarchy(), fadeTime);
 }
+
+void CDialog::ShowDialog(const std::shared_ptr<IHierarchy>& destination, float fadeTime)
+{
+    if (!destination)
+        return;
+    const std::shared_ptr<CBaseScene2D> originScene = GetParentScene();
+    if (m_sourceHierarchy)
+    {
+        TARVO_LOG_ERROR(1, "Dialog already shown: %s", GetName().c_str());
+        return;
+    }
+    const std::shared_ptr<IHierarchy> own = GetHierarchy();
+    const std::shared_ptr<CHierarchyObject> self = std::static_pointer_cast<CHierarchyObject>(GetSelf());
+    if (own != destination)
+    {
+        m_sourceHierarchy = own;
+        const std::shared_ptr<CBaseScene2D> target = FindTargetScene(destination);
+        if (!target)
+            TARVO_LOG_ERROR(1, "Can't find scene in destinaion hierarchy!");
+        else if (own)
+            own->MoveObject(self, target, false);
+    }
+    const vec2 screen = GetProjectScreenSize(kShowScreenSize);
+    if (m_backgroundImage)
+    {
+        m_backgroundImage->SetSize(screen.x, screen.y);
+        m_backgroundImage->SetVisible(true);
+    }
+    // The place on the screen before any move (scene units of the origin scene).
+    m_savedScreenPosition = GetPosition();
+    m_savedScreenScale = GetScale();
+    if (originScene)
+    {
+        m_savedScreenPosition = originScene->SceneToScreen(m_savedScreenPosition);
+        m_savedScreenScale = originScene->SceneToScreenScale(m_savedScreenScale);
+    }
+    if (const std::shared_ptr<CBaseScene2D> scene = GetParentScene())
+    {
+        SetPosition(scene->ScreenToScene(m_savedScreenPosition));
+        SetScale(scene->ScreenToSceneScale(m_savedScreenScale));
+    }
+    m_open = true;
+    SetAlpha(0.0f);
+    if (const std::shared_ptr<CHierarchy> scene = GetScene())
+        scene->ShowDialog(self, fadeTime);
+    SetDrawPriorityRecursive(kDialogDrawPriority);
+    InvalidateTransform();
+    TARVO_LOG_INFO(1, "ShowDialog: %s", GetName().c_str());
+}
+
+// ---- Closing
 
 void CDialog::HideDialog(bool cancel, float fadeTime)
 {
+    TARVO_LOG_INFO(1, "HideDialog: %s", GetName().c_str());
+    // The shared pointer keeps the dialog alive through its own events.
+    const std::shared_ptr<CHierarchyObject> self = std::static_pointer_cast<CHierarchyObject>(GetSelf());
     if (const std::shared_ptr<CHierarchy> scene = GetStackScene())
-        scene->HideDialog(std::static_pointer_cast<CHierarchyObject>(GetSelf()), cancel, fadeTime);
+        scene->HideDialog(self, cancel, fadeTime);
+    FireTrigger("OnDialogHide");
 }
 
 void CDialog::FadeOut(float seconds)
@@ -57,23 +177,155 @@ void CDialog::FadeOut(float seconds)
 void CDialog::Hide()
 {
     CPanel::Hide();
-    LeaveStack();
+    OnHidden();
 }
 
 void CDialog::SetVisible(bool visible)
 {
     CPanel::SetVisible(visible);
     if (!visible)
-        LeaveStack();
+        OnHidden();
 }
 
-void CDialog::LeaveStack()
+void CDialog::OnHidden()
 {
     const std::shared_ptr<CHierarchy> scene = GetStackScene();
+    const bool wasOpen = m_open || !m_stack.expired();
     m_stack.reset();
-    const std::shared_ptr<CRttiClass> self = GetSelf();
-    if (scene && self)
-        scene->RemoveDialog(std::static_pointer_cast<CHierarchyObject>(self));
+    const std::shared_ptr<CHierarchyObject> self = std::static_pointer_cast<CHierarchyObject>(GetSelf());
+    if (!wasOpen || !self)
+        return;
+    m_open = false;
+    TARVO_LOG_INFO(1, "DialogHiden: %s", GetName().c_str());
+    if (scene)
+        scene->RemoveDialog(self);
+    if (const std::shared_ptr<IHierarchy> home = std::move(m_sourceHierarchy))
+    {
+        m_sourceHierarchy.reset();
+        if (const std::shared_ptr<IHierarchy> current = GetHierarchy())
+            current->MoveObject(self, home->GetRoot(), false);
+    }
+    if (m_backgroundImage)
+        m_backgroundImage->SetVisible(false);
+    // Home again (its scene when it came from one maps the screen values back).
+    const std::shared_ptr<CBaseScene2D> homeScene = GetParentScene();
+    SetScale(homeScene ? homeScene->ScreenToSceneScale(m_savedScreenScale) : m_savedScreenScale);
+    SetPosition(homeScene ? homeScene->ScreenToScene(m_savedScreenPosition) : m_savedScreenPosition);
+}
+
+// ---- Sounds, exit widget, lookups
+
+void CDialog::PlayClickSound()
+{
+    if (!m_clickSound.empty())
+        PlaySound(m_clickSound);
+}
+
+void CDialog::OnWidgetOver()
+{
+    if (!m_overSound.empty())
+        PlaySound(m_overSound);
+}
+
+void CDialog::OnExitClick()
+{
+    PlayClickSound();
+    HideDialog(true, kDefaultFade);
+}
+
+std::shared_ptr<CDialog> CDialog::FindDialogType(const std::string& className) const
+{
+    std::shared_ptr<CDialog> found;
+    if (const std::shared_ptr<IHierarchyProject> project = GetProject())
+        found = std::dynamic_pointer_cast<CDialog>(project->FindDialogObject(className));
+    if (!found)
+        TARVO_LOG_ERROR(1, "Failed to find dialog: %s!", className.c_str());
+    return found;
+}
+
+void CDialog::SetExitWidget(const std::shared_ptr<CWidget>& widget)
+{
+    m_exitWidget.SetGuid(widget ? widget->GetGUID() : KELM_GUID());
+}
+
+void CDialog::OnLoad()
+{
+    CPanel::OnLoad();
+    UpdateScreenBackground();
+    const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
+    if (hierarchy && hierarchy->IsEditorHierarchy())
+        return;
+    if (const std::shared_ptr<CWidget> exit = m_exitWidget.lock())
+    {
+        exit->ConnectUniqueTriggerTo("OnClick", GetSharedSelf(), "OnExitClick");
+        exit->ConnectUniqueTriggerTo("OnMouseEnter", GetSharedSelf(), "OnWidgetOver");
+    }
+}
+
+void CDialog::OnPropertyChange(const std::shared_ptr<CClassField>& field)
+{
+    CPanel::OnPropertyChange(field);
+    if (field && (field->GetName() == kScreenBackgroundField || field->GetName() == kScreenBackgroundColorField))
+        UpdateScreenBackground();
+}
+
+// ---- Screen background and full screen
+
+void CDialog::SetScreenBackground(bool on)
+{
+    m_screenBackground = on;
+    UpdateScreenBackground();
+}
+
+void CDialog::SetScreenBackgroundColor(const color& value)
+{
+    m_backgroundColor = value;
+    UpdateScreenBackground();
+}
+
+void CDialog::UpdateScreenBackground()
+{
+    if (!m_screenBackground)
+    {
+        if (m_backgroundImage)
+            RemoveGfx(m_backgroundImage);
+        m_backgroundImage.reset();
+        return;
+    }
+    if (!m_backgroundImage)
+    {
+        m_backgroundImage = AddImage2D();
+        if (!m_backgroundImage)
+            return;
+        m_backgroundImage->SetBlendMode(1);
+        m_backgroundImage->SetTextureName(kWhiteTexture);
+        m_backgroundImage->SetVisible(false);
+        const vec2 screen = GetProjectScreenSize(kLoadScreenSize);
+        m_backgroundImage->SetSize(screen.x, screen.y);
+        m_backgroundImage->SetTransform(matrix4());
+    }
+    m_backgroundImage->SetColor(m_backgroundColor);
+}
+
+void CDialog::ApplyDrawOrder(bool changed)
+{
+    const std::shared_ptr<IGfxRenderer> renderer = CKelm::GetCurrent() ? CKelm::GetCurrent()->GetRenderer() : nullptr;
+    const int number = renderer ? renderer->NextId() : 0;
+    if (renderer && m_fullScreen && IsVisible() && !IsFading())
+        renderer->TrackMaxValue(static_cast<uint32_t>(GetDrawPriority()), static_cast<uint32_t>(number));
+    CPanel::ApplyDrawOrder(changed);
+    if (renderer && m_backgroundImage)
+        m_backgroundImage->SetDrawOrder(static_cast<uint32_t>(number));
+}
+
+void CDialog::ApplyColorToGfx()
+{
+    CPanel::ApplyColorToGfx();
+    if (!m_backgroundImage)
+        return;
+    const color& global = GetGlobalColor();
+    m_backgroundImage->SetColor(color(m_backgroundColor.r * global.r, m_backgroundColor.g * global.g,
+                                      m_backgroundColor.b * global.b, m_backgroundColor.a * global.a));
 }
 
 void RegisterDialogClasses()

@@ -58,8 +58,8 @@ class CKeysMenuDialog : public CDialog
     TARVO_DECLARE_CLASS(CKeysMenuDialog, CDialog)
 
 public:
-    void HandleAccept() override { g_journal.push_back(GetName() + " OnAccept"); }
-    void HandleCancel() override { g_journal.push_back(GetName() + " OnCancel"); }
+    void OnDialogAccepted() override { g_journal.push_back(GetName() + " OnAccept"); }
+    void OnDialogCancelled() override { g_journal.push_back(GetName() + " OnCancel"); }
 };
 TARVO_IMPLEMENT_CLASS(CKeysMenuDialog, 0)
 bool CKeysMenuDialog::RegisterFields(const std::shared_ptr<CClassTypeInfo>& /*type*/)

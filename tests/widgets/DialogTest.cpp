@@ -25,8 +25,8 @@ class CNotedDialog : public CDialog
     TARVO_DECLARE_CLASS(CNotedDialog, CDialog)
 
 public:
-    void HandleAccept() override { WidgetEventLog().push_back(GetName() + " accept handler"); }
-    void HandleCancel() override { WidgetEventLog().push_back(GetName() + " cancel handler"); }
+    void OnDialogAccepted() override { WidgetEventLog().push_back(GetName() + " accept handler"); }
+    void OnDialogCancelled() override { WidgetEventLog().push_back(GetName() + " cancel handler"); }
 };
 
 // An action that notes "<owner> <own name>" when it fires.
