@@ -118,6 +118,12 @@ void CDialog::ShowDialog(const std::shared_ptr<IHierarchy>& destination, float f
     }
     const std::shared_ptr<IHierarchy> own = GetHierarchy();
     const std::shared_ptr<CHierarchyObject> self = std::static_pointer_cast<CHierarchyObject>(GetSelf());
+    if (!m_open)
+    {
+        m_homeParent = GetParent();
+        m_homePosition = GetPosition();
+        m_homeScale = GetScale();
+    }
     if (own != destination)
     {
         m_sourceHierarchy = own;
@@ -199,18 +205,29 @@ void CDialog::OnHidden()
     TARVO_LOG_INFO(1, "DialogHiden: %s", GetName().c_str());
     if (scene)
         scene->RemoveDialog(self);
+    // Home again: under its old parent when that still lives in its home
+    // document, else under that document's root.
+    const std::shared_ptr<IHierarchyObject> homeParent = m_homeParent.lock();
     if (const std::shared_ptr<IHierarchy> home = std::move(m_sourceHierarchy))
     {
         m_sourceHierarchy.reset();
+        const bool parentAtHome = homeParent && homeParent->GetHierarchy() == home;
         if (const std::shared_ptr<IHierarchy> current = GetHierarchy())
-            current->MoveObject(self, home->GetRoot(), false);
+            current->MoveObject(self, parentAtHome ? homeParent : home->GetRoot(), false);
     }
     if (m_backgroundImage)
         m_backgroundImage->SetVisible(false);
-    // Home again (its scene when it came from one maps the screen values back).
-    const std::shared_ptr<CBaseScene2D> homeScene = GetParentScene();
-    SetScale(homeScene ? homeScene->ScreenToSceneScale(m_savedScreenScale) : m_savedScreenScale);
-    SetPosition(homeScene ? homeScene->ScreenToScene(m_savedScreenPosition) : m_savedScreenPosition);
+    if (homeParent && GetParent() == homeParent)
+    {
+        SetScale(m_homeScale);
+        SetPosition(m_homePosition);
+    }
+    else
+    {
+        // Elsewhere the screen values keep its place on the screen.
+        SetScale(m_savedScreenScale);
+        SetPosition(m_savedScreenPosition);
+    }
 }
 
 // ---- Sounds, exit widget, lookups

@@ -143,6 +143,10 @@ private:
     reference_ptr<CWidget> m_exitWidget;
     vec2 m_savedScreenPosition{0.0f, 0.0f};
     vec2 m_savedScreenScale{1.0f, 1.0f};
+    // Where it was before it opened: its parent and its own position and scale.
+    std::weak_ptr<IHierarchyObject> m_homeParent;
+    vec2 m_homePosition{0.0f, 0.0f};
+    vec2 m_homeScale{1.0f, 1.0f};
     // Set while the dialog is open: Hide restores the saved place only then.
     bool m_open = false;
     std::weak_ptr<CHierarchy> m_stack;

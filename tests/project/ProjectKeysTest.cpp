@@ -73,7 +73,7 @@ class CKeysQuestionDialog : public CKeysMenuDialog
     TARVO_DECLARE_CLASS(CKeysQuestionDialog, CKeysMenuDialog)
 
 public:
-    bool AcceptsEnterKey() const override { return true; }
+    bool AcceptsOnEnter() const override { return true; }
 };
 TARVO_IMPLEMENT_CLASS(CKeysQuestionDialog, 0)
 bool CKeysQuestionDialog::RegisterFields(const std::shared_ptr<CClassTypeInfo>& /*type*/)
@@ -87,7 +87,7 @@ class CKeysStickyDialog : public CKeysMenuDialog
     TARVO_DECLARE_CLASS(CKeysStickyDialog, CKeysMenuDialog)
 
 public:
-    bool AllowsBackKeyClose() const override { return false; }
+    bool CancelsOnEscape() const override { return false; }
 };
 TARVO_IMPLEMENT_CLASS(CKeysStickyDialog, 0)
 bool CKeysStickyDialog::RegisterFields(const std::shared_ptr<CClassTypeInfo>& /*type*/)
