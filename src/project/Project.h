@@ -284,6 +284,9 @@ public:
     virtual void SaveProgress();
     // Logs "Save game progress." and saves the progress (SaveProgress).
     void EnterBackground(bool showMenuSnapshot);
+    // Remembers the open dialogs of the active scene, bottom first, up to the
+    // topmost permanent one (none without a permanent dialog).
+    void RecordPermanentDialogs();
     // The current player's save name for the content ("Save_01", with backup
     // "Save_01_bak"), without folder or extension. Without a current player
     // the player "developer" is made first; "" (logged) when that fails.

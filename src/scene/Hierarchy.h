@@ -235,6 +235,11 @@ public:
     void GetDialogsFrom(const std::string& className, bool exact,
                         std::vector<std::shared_ptr<CHierarchyObject>>& out) const;
     size_t GetDialogCount() const { return m_dialogs.size(); }
+    // The dialog at the index, bottom first; empty out of range or when gone.
+    std::shared_ptr<CHierarchyObject> GetDialog(size_t index) const
+    {
+        return index < m_dialogs.size() ? m_dialogs[index].lock() : nullptr;
+    }
 
     // ---- The project link
     void SetProject(const std::shared_ptr<IHierarchyProject>& project) override { m_project = project; }

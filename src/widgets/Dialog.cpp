@@ -196,7 +196,9 @@ void CDialog::SetVisible(bool visible)
 void CDialog::OnHidden()
 {
     const std::shared_ptr<CHierarchy> scene = GetStackScene();
-    const bool wasOpen = m_open || !m_stack.expired();
+    // Opened through ShowDialog (else put on a stack directly, or never open).
+    const bool shown = m_open;
+    const bool wasOpen = shown || !m_stack.expired();
     m_stack.reset();
     const std::shared_ptr<CHierarchyObject> self = std::static_pointer_cast<CHierarchyObject>(GetSelf());
     if (!wasOpen || !self)
@@ -205,6 +207,8 @@ void CDialog::OnHidden()
     TARVO_LOG_INFO(1, "DialogHiden: %s", GetName().c_str());
     if (scene)
         scene->RemoveDialog(self);
+    if (!shown)
+        return;
     // Home again: under its old parent when that still lives in its home
     // document, else under that document's root.
     const std::shared_ptr<IHierarchyObject> homeParent = m_homeParent.lock();
