@@ -10,6 +10,7 @@
 #include "scene2d/BaseScene2D.h"
 #include "gfx/GfxImage2D.h"
 #include "support/LogCapture.h"
+#include "RecordingSoundManager.h"
 
 #include "WidgetTestClasses.h"
 #include "WidgetsTestSupport.h"
@@ -68,6 +69,20 @@ public:
     }
 };
 
+// A button whose click the test fires.
+class CExitButton : public CPanel
+{
+    TARVO_DECLARE_CLASS(CExitButton, CPanel)
+
+public:
+    using CPanel::FireTrigger;
+};
+
+TARVO_IMPLEMENT_CLASS(CExitButton, 0)
+bool CExitButton::RegisterFields(const std::shared_ptr<CClassTypeInfo>&)
+{
+    return true;
+}
 TARVO_IMPLEMENT_CLASS(CNotedDialog, 0)
 TARVO_IMPLEMENT_CLASS(CDialogNoteAction, 0)
 TARVO_IMPLEMENT_CLASS(CCancelNote, 0)
@@ -100,6 +115,7 @@ protected:
             CNotedDialog::GetStaticTypeInfo();
             CDialogNoteAction::GetStaticTypeInfo();
             CCancelNote::GetStaticTypeInfo();
+            CExitButton::GetStaticTypeInfo();
             return CRTTISystem::Get()._RegisterStaticTypes();
         }();
         ASSERT_TRUE(registered);
@@ -532,5 +548,45 @@ TEST_F(DialogTest, AFullScreenDialogCutsOffWhatIsBehindOnlyWhileShownAndSteady)
     dialog->ApplyDrawOrder(true);
     EXPECT_EQ(renderer->GetDrawCutOff(), (13u << 28) | 3000u);
     EXPECT_EQ(dialog->GetBackgroundImage()->GetDrawOrder(), 3000u);
+}
+} // namespace
+
+namespace
+{
+// The exit widget, wired on load outside the editor: its click plays the
+// click sound, then cancels the dialog; its pointer entry plays the over sound.
+TEST_F(DialogTest, TheExitWidgetCancelsWithTheClickSoundFirstOutsideTheEditor)
+{
+    auto sounds = std::make_shared<RecordingSoundManager>();
+    sounds->onPlay = [](const std::string& name) { WidgetEventLog().push_back("sound " + name); };
+    CKelm::GetServiceSlots().soundManager = sounds;
+    for (const bool editor : {false, true})
+    {
+        SCOPED_TRACE(editor);
+        const std::shared_ptr<CHierarchy> scene = editor ? MakeHierarchy(true) : m_scene;
+        const auto dialog = std::dynamic_pointer_cast<CNotedDialog>(scene->CreateObject("Q", "CNotedDialog", nullptr));
+        ASSERT_NE(dialog, nullptr);
+        const auto exit = std::dynamic_pointer_cast<CExitButton>(scene->CreateObject("X", "CExitButton", dialog));
+        ASSERT_NE(exit, nullptr);
+        EXPECT_TRUE(dialog->ConnectTriggerToSilent("OnCancel", m_cancelNote->GetSharedSelf(), "Cancelled"));
+        dialog->SetClickSound("click.ogg");
+        dialog->SetOverSound("over.ogg");
+        dialog->SetExitWidget(exit);
+        dialog->OnLoad();
+        dialog->OnLoad();
+        dialog->ShowDialog(0.0f);
+        TakeLog();
+        exit->FireTrigger("OnMouseEnter");
+        exit->FireTrigger("OnClick", vec2(1.0f, 1.0f));
+        if (editor)
+            EXPECT_TRUE(TakeLog().empty());
+        else
+            EXPECT_THAT(TakeLog(), ElementsAre("sound over.ogg", "sound click.ogg", "Q OnCancel",
+                                               "Q cancel handler"))
+                << "connected once, though loaded twice";
+        EXPECT_EQ(dialog->IsFading(), !editor) << "fading out over 0.125 s";
+        scene->DestroyObject(dialog);
+    }
+    CKelm::GetServiceSlots().soundManager.reset();
 }
 } // namespace
