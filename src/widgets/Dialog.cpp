@@ -9,7 +9,6 @@
 #include "reflection/FunctionImpl.h"
 #include "reflection/TriggerImpl.h"
 #include "scene/Hierarchy.h"
-#include "scene/ObjectCollection.h"
 #include "scene2d/BaseScene2D.h"
 #include "widgets/WidgetSupport.h"
 
@@ -24,27 +23,51 @@ constexpr const char* kWhiteTexture = "_whiteTex.png";
 const vec2 kLoadScreenSize(1024.0f, 768.0f);
 const vec2 kShowScreenSize(1280.0f, 768.0f);
 
-// The first 2D scene of the document's root children, from the last child backwards.
-std::shared_ptr<CBaseScene2D> FindTargetScene(const std::shared_ptr<IHierarchy>& destination)
+// Draw priority for every 2D object of the subtree below the object, in
+// pre-order; objects that have it already (and so their drawables) are left.
+void SetPriorityBelow(const CHierarchyObject& object, int priority, int depth)
 {
-    const std::shared_ptr<IHierarchyObject> root = destination ? destination->GetRoot() : nullptr;
-    const auto rootObject = std::dynamic_pointer_cast<CHierarchyObject>(root);
-    if (!rootObject)
-        return nullptr;
-    const std::shared_ptr<CClassTypeInfo> sceneType = CBaseScene2D::GetStaticTypeInfo();
-    const std::vector<std::shared_ptr<CHierarchyObject>>& children = rootObject->GetChildren();
-    for (size_t i = children.size(); i-- > 0;)
+    if (depth > 4096)
+        return;
+    for (const std::shared_ptr<CHierarchyObject>& child : object.GetChildren())
     {
-        if (!children[i])
+        if (!child)
             continue;
-        const std::shared_ptr<IHierarchyObjectCollection> found = children[i]->FindObjectsOfType(sceneType);
-        if (found && found->GetCount() > 0)
-            if (auto scene = std::dynamic_pointer_cast<CBaseScene2D>(found->GetObject(0)))
-                return scene;
+        if (auto* child2D = dynamic_cast<CHierarchyObject2D*>(child.get()))
+            if (child2D->GetDrawPriority() != priority)
+                child2D->SetDrawPriority(priority);
+        SetPriorityBelow(*child, priority, depth + 1);
     }
+}
+
+// The first 2D scene of the subtree in pre-order (the object itself first).
+std::shared_ptr<CBaseScene2D> FirstScene(const std::shared_ptr<CHierarchyObject>& object, int depth)
+{
+    if (!object)
+        return nullptr;
+    if (auto scene = std::dynamic_pointer_cast<CBaseScene2D>(object))
+        return scene;
+    // Trees are depth-limited when built; this bound only guards the walk.
+    if (depth > 4096)
+        return nullptr;
+    for (const std::shared_ptr<CHierarchyObject>& child : object->GetChildren())
+        if (std::shared_ptr<CBaseScene2D> scene = FirstScene(child, depth + 1))
+            return scene;
     return nullptr;
 }
 
+// The first 2D scene of the document's root children, from the last child backwards.
+std::shared_ptr<CBaseScene2D> FindTargetScene(const std::shared_ptr<IHierarchy>& destination)
+{
+    const auto root = std::dynamic_pointer_cast<CHierarchyObject>(destination ? destination->GetRoot() : nullptr);
+    if (!root)
+        return nullptr;
+    const std::vector<std::shared_ptr<CHierarchyObject>>& children = root->GetChildren();
+    for (size_t i = children.size(); i-- > 0;)
+        if (std::shared_ptr<CBaseScene2D> scene = FirstScene(children[i], 0))
+            return scene;
+    return nullptr;
+}
 } // namespace
 
 TARVO_IMPLEMENT_CLASS(CDialog, 0)
@@ -147,17 +170,23 @@ void CDialog::ShowDialog(const std::shared_ptr<IHierarchy>& destination, float f
         m_savedScreenPosition = originScene->SceneToScreen(m_savedScreenPosition);
         m_savedScreenScale = originScene->SceneToScreenScale(m_savedScreenScale);
     }
+    // Placing it marks its cached transforms and its subtree's stale; a move
+    // has already found every descendant's 2D parent again.
+    bool placed = false;
     if (const std::shared_ptr<CBaseScene2D> scene = GetParentScene())
     {
         SetPosition(scene->ScreenToScene(m_savedScreenPosition));
         SetScale(scene->ScreenToSceneScale(m_savedScreenScale));
+        placed = true;
     }
     m_open = true;
     SetAlpha(0.0f);
     if (const std::shared_ptr<CHierarchy> scene = GetScene())
         scene->ShowDialog(self, fadeTime);
-    SetDrawPriorityRecursive(kDialogDrawPriority);
-    InvalidateTransform();
+    SetDrawPriority(kDialogDrawPriority);
+    SetPriorityBelow(*this, kDialogDrawPriority, 0);
+    if (!placed)
+        InvalidateTransform();
     TARVO_LOG_INFO(1, "ShowDialog: %s", GetName().c_str());
 }
 
