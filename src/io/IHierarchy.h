@@ -37,6 +37,8 @@ public:
     virtual std::string GetVersion() const { return std::string(); }
     // A dialog was shown over the document; first: the stack was empty before.
     virtual void OnDialogShown(bool /*first*/) {}
+    // The first dialog of the class in the project's dialog scenes; empty when none.
+    virtual std::shared_ptr<IHierarchyObject> FindDialogObject(const std::string& /*className*/) { return nullptr; }
     // The template object of the name for the content kind (0 standard game,
     // 1 bonus content, 2 extras); empty when there is none.
     virtual std::shared_ptr<IHierarchyObject> FindTemplate(const std::string& /*name*/, int /*contentKind*/)

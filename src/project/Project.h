@@ -284,6 +284,9 @@ public:
     virtual void SaveProgress();
     // Logs "Save game progress." and saves the progress (SaveProgress).
     void EnterBackground(bool showMenuSnapshot);
+    // Remembers the open dialogs of the active scene, bottom first, up to the
+    // topmost permanent one (none without a permanent dialog).
+    void RecordPermanentDialogs();
     // The current player's save name for the content ("Save_01", with backup
     // "Save_01_bak"), without folder or extension. Without a current player
     // the player "developer" is made first; "" (logged) when that fails.
@@ -298,6 +301,7 @@ public:
     std::shared_ptr<IHierarchyObject> FindTemplate(const std::string& name);
     void AddDialogHierarchy(int contentType, const std::shared_ptr<IHierarchy>& hierarchy);
     std::shared_ptr<CDialog> FindDialog(const std::string& className);
+    std::shared_ptr<IHierarchyObject> FindDialogObject(const std::string& className) override;
     std::shared_ptr<CDialog> GetInGameMenuDialog();
     // Makes the active scene's "CCursorObject" the cursor's owner (none
     // without a 2D scene).

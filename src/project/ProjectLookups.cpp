@@ -163,6 +163,11 @@ std::shared_ptr<CDialog> CProject::FindDialog(const std::string& className)
     return nullptr;
 }
 
+std::shared_ptr<IHierarchyObject> CProject::FindDialogObject(const std::string& className)
+{
+    return FindDialog(className);
+}
+
 std::shared_ptr<CDialog> CProject::GetInGameMenuDialog()
 {
     return FindDialog(m_inGameMenuClassName);

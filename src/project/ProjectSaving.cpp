@@ -10,6 +10,8 @@
 #include "project/Profile.h"
 #include "project/ProfileManager.h"
 #include "project/Project.h"
+#include "scene/Hierarchy.h"
+#include "widgets/Dialog.h"
 
 namespace Tarvo
 {
@@ -154,6 +156,7 @@ void CProject::EnterBackground(bool showMenuSnapshot)
     // frame is drawn with it open, then it closes again. The menu's state is
     // taken from the menu update alone, not a whole frame: this runs inside a
     // frame when a developer key simulates it.
+    RecordPermanentDialogs();
     if (showMenuSnapshot && m_permanentDialogs.empty())
     {
         ShowInGameMenuDialog(true);
@@ -163,6 +166,29 @@ void CProject::EnterBackground(bool showMenuSnapshot)
     }
     TARVO_LOG_INFO(1, "Save game progress.");
     SaveProgress();
+}
+
+void CProject::RecordPermanentDialogs()
+{
+    m_permanentDialogs.clear();
+    const auto scene = std::dynamic_pointer_cast<CHierarchy>(m_activeScene);
+    if (!scene)
+        return;
+    // Bottom first; everything up to the topmost permanent dialog comes back.
+    std::vector<std::weak_ptr<CDialog>> open;
+    size_t kept = 0;
+    for (size_t i = 0; i < scene->GetDialogCount(); ++i)
+    {
+        const auto dialog = std::dynamic_pointer_cast<CDialog>(scene->GetDialog(i));
+        if (!dialog)
+            continue;
+        open.push_back(dialog);
+        if (dialog->IsPermanent())
+            kept = open.size();
+    }
+    open.resize(kept);
+    TARVO_LOG_INFO(1, "Found %d active dialogs, %d permanent", int(scene->GetDialogCount()), int(kept));
+    m_permanentDialogs = std::move(open);
 }
 
 void CProject::FinalSave()

@@ -217,8 +217,8 @@ public:
     // Closes the dialogs from the top down to the target: each one that is
     // not fading fades out (over the time only when the target is the top
     // dialog, else at once) and fires "OnCancel" or "OnAccept" (trigger, its
-    // own handler, then its actions). A target that is not open (or empty)
-    // closes them all. Warns when no dialog is open. A dialog leaves the
+    // own handler, then its actions). An empty target closes them all; a
+    // target that is not open closes none (warned). Warns when no dialog is open. A dialog leaves the
     // stack when it hides; an entry that is no dialog leaves it after its events.
     void HideDialog(const std::shared_ptr<CHierarchyObject>& target, bool cancel, float fadeTime);
     // Puts any object on top without showing it, firing or telling the project
@@ -235,6 +235,11 @@ public:
     void GetDialogsFrom(const std::string& className, bool exact,
                         std::vector<std::shared_ptr<CHierarchyObject>>& out) const;
     size_t GetDialogCount() const { return m_dialogs.size(); }
+    // The dialog at the index, bottom first; empty out of range or when gone.
+    std::shared_ptr<CHierarchyObject> GetDialog(size_t index) const
+    {
+        return index < m_dialogs.size() ? m_dialogs[index].lock() : nullptr;
+    }
 
     // ---- The project link
     void SetProject(const std::shared_ptr<IHierarchyProject>& project) override { m_project = project; }

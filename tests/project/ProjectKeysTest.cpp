@@ -71,7 +71,7 @@ class CKeysStickyDialog : public CKeysDialog
     TARVO_DECLARE_CLASS(CKeysStickyDialog, CKeysDialog)
 
 public:
-    bool AllowsBackKeyClose() const override { return false; }
+    bool CancelsOnEscape() const override { return false; }
 };
 TARVO_IMPLEMENT_CLASS(CKeysStickyDialog, 0)
 bool CKeysStickyDialog::RegisterFields(const std::shared_ptr<CClassTypeInfo>& /*type*/)
@@ -974,4 +974,61 @@ TEST_F(ProjectKeysTest, TheCurrentHierarchyKindFollowsTheNode)
         SetUp();
     }
 }
+namespace
+{
+// Going to the background remembers the open dialogs up to the topmost
+// permanent one; leaving the location closes them, and back in the
+// foreground they open again at once, bottom first.
+TEST_F(ProjectKeysTest, APermanentDialogComesBackFromTheBackground)
+{
+    struct Case
+    {
+        bool stickyPermanent;
+        bool questionPermanent;
+        std::vector<std::string> restored; // bottom first
+    };
+    const std::vector<Case> cases = {
+        {false, false, {}},
+        {true, false, {"Sticky"}},
+        {false, true, {"Sticky", "Question"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.stickyPermanent) + std::to_string(c.questionPermanent));
+        Start("room1", false);
+        const std::shared_ptr<CDialog> sticky = Dialog("CKeysStickyDialog");
+        const std::shared_ptr<CDialog> question = Dialog("CQuestionDialog");
+        ASSERT_NE(sticky, nullptr);
+        ASSERT_NE(question, nullptr);
+        sticky->SetPermanent(c.stickyPermanent);
+        question->SetPermanent(c.questionPermanent);
+        m_scene->ShowDialog(sticky, 0.0f);
+        m_scene->ShowDialog(question, 0.0f);
+        {
+            Tarvo::Test::LogCapture log;
+            m_project->EnterBackground(false);
+            EXPECT_TRUE(log.Contains("Found 2 active dialogs, " + std::to_string(c.restored.size()) + " permanent"));
+        }
+        m_scene->LeaveLocation();
+        ASSERT_EQ(m_scene->GetDialogCount(), 0u);
+        {
+            Tarvo::Test::LogCapture log;
+            m_project->EnterForeground(false);
+            EXPECT_EQ(log.Contains("Restoring " + std::to_string(c.restored.size()) + " permanent dialogs"),
+                      !c.restored.empty());
+        }
+        std::vector<std::string> open;
+        for (size_t i = 0; i < m_scene->GetDialogCount(); ++i)
+        {
+            const std::shared_ptr<CHierarchyObject> dialog = m_scene->GetDialog(i);
+            ASSERT_NE(dialog, nullptr);
+            open.push_back(dialog->GetName());
+            EXPECT_FALSE(std::dynamic_pointer_cast<CDialog>(dialog)->IsFading()) << "shown at once";
+        }
+        EXPECT_EQ(open, c.restored);
+        TearDown();
+        SetUp();
+    }
+}
+} // namespace
 } // namespace Tarvo

@@ -306,25 +306,36 @@ TEST_F(HierarchyDialogs, CancellingTheTopDialogFadesOnlyItOverTheTime)
     EXPECT_TRUE(Take().empty()) << "A was untouched";
 }
 
-TEST_F(HierarchyDialogs, ATargetThatIsNotOpenClosesEveryDialog)
+// No target closes every dialog (as leaving the location does); a target
+// that is not open closes none.
+TEST_F(HierarchyDialogs, ATargetThatIsNotOpenClosesNoDialogAndNoTargetClosesAll)
 {
     const auto outsider = Dialog("C");
-    for (const std::shared_ptr<CHierarchyObject>& target :
-         {std::shared_ptr<CHierarchyObject>(outsider), std::shared_ptr<CHierarchyObject>()})
+    for (const bool withTarget : {true, false})
     {
-        SCOPED_TRACE(target ? "a dialog that is not open" : "no target");
+        SCOPED_TRACE(withTarget ? "a dialog that is not open" : "no target");
         const auto a = Dialog("A");
         const auto b = Dialog("B");
         scene->ShowDialog(a, 0.0f);
         scene->ShowDialog(b, 0.0f);
         Take();
-        scene->HideDialog(target, false, 0.5f);
-        EXPECT_THAT(Take(), ElementsAre("B fade out 0", "B OnAccept", "B accept handler", "B OnAccept_note",
-                                        "A fade out 0", "A OnAccept", "A accept handler", "A OnAccept_note"));
-        EXPECT_EQ(scene->GetDialogCount(), 0u);
+        scene->HideDialog(withTarget ? std::shared_ptr<CHierarchyObject>(outsider) : nullptr, false, 0.5f);
+        if (withTarget)
+        {
+            EXPECT_TRUE(Take().empty());
+            EXPECT_EQ(scene->GetDialogCount(), 2u);
+            EXPECT_EQ(scene->GetTopDialog(), b);
+        }
+        else
+        {
+            EXPECT_THAT(Take(), ElementsAre("B fade out 0", "B OnAccept", "B accept handler", "B OnAccept_note",
+                                            "A fade out 0", "A OnAccept", "A accept handler", "A OnAccept_note"));
+            EXPECT_EQ(scene->GetDialogCount(), 0u);
+        }
         EXPECT_TRUE(outsider->GetVisibleFlag());
         scene->DestroyObject(a);
         scene->DestroyObject(b);
+        EXPECT_EQ(scene->GetDialogCount(), 0u);
     }
 }
 

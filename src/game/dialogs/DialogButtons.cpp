@@ -23,24 +23,6 @@ void ConnectDialogButton(CDialog& dialog, reference_ptr<CWidget>& button, const 
         widget->ConnectUniqueTriggerTo("OnMouseEnter", self, "OnWidgetOver");
 }
 
-void PlayDialogClickSound(CDialog& dialog)
-{
-    const std::shared_ptr<IProperty> property = dialog.FindProperty("Widget Click Sound", "");
-    std::string sound;
-    if (property && property->GetValue(sound) && !sound.empty())
-        CHierarchyObject::PlaySound(sound);
-}
-
-std::shared_ptr<CDialog> FindDialogType(const CDialog& asker, const std::string& className)
-{
-    std::shared_ptr<CDialog> found;
-    if (const auto project = std::dynamic_pointer_cast<CProject>(asker.GetProject()))
-        found = project->FindDialog(className);
-    if (!found)
-        TARVO_LOG_ERROR(1, "Failed to find dialog: %s!", className.c_str());
-    return found;
-}
-
 void ShowDialogOver(const std::shared_ptr<CDialog>& dialog, const CDialog& opener, float fadeTime)
 {
     if (!dialog)

@@ -21,14 +21,6 @@ class CWidget;
 // the dialog belongs to an editing document.
 void ConnectDialogButton(CDialog& dialog, reference_ptr<CWidget>& button, const char* function);
 
-// Plays the dialog's "Widget Click Sound" when it has a non-empty one.
-void PlayDialogClickSound(CDialog& dialog);
-
-// The dialog of that class in the project's dialogs documents; logs
-// "Failed to find dialog: <class>!" and answers empty when there is none
-// (or the asking object has no project).
-std::shared_ptr<CDialog> FindDialogType(const CDialog& asker, const std::string& className);
-
 // Opens the dialog over the scene where the opener is open (its own scene
 // when it is not open) with the fade time.
 void ShowDialogOver(const std::shared_ptr<CDialog>& dialog, const CDialog& opener, float fadeTime);

@@ -1,5 +1,6 @@
 #include "game/dialogs/DialogClasses.h"
 
+#include "game/dialogs/DialogActions.h"
 #include "game/dialogs/HelpDialog.h"
 #include "game/dialogs/InGameMenuDialog.h"
 #include "game/dialogs/InfoDialog.h"
@@ -34,5 +35,9 @@ void RegisterGameDialogClasses()
     CHelpDialog::GetStaticTypeInfo();
     CMoreInfoDialog::GetStaticTypeInfo();
     CExtrasDialog::GetStaticTypeInfo();
+    // Each class of this level adds its GetStaticTypeInfo() call here.
+    CShowDialogAction::GetStaticTypeInfo();
+    CHideDialogAction::GetStaticTypeInfo();
+    CShowInGameMenuAction::GetStaticTypeInfo();
 }
 } // namespace Tarvo

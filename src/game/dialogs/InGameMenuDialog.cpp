@@ -46,14 +46,14 @@ void CInGameMenuDialog::OnLoad()
 
 void CInGameMenuDialog::OnContinueClick()
 {
-    PlayDialogClickSound(*this);
+    PlayClickSound();
     HideDialog(false, kDialogButtonFade);
 }
 
 void CInGameMenuDialog::OpenChild(const char* className)
 {
-    PlayDialogClickSound(*this);
-    ShowDialogOver(FindDialogType(*this, className), *this, kDialogButtonFade);
+    PlayClickSound();
+    ShowDialogOver(FindDialogType(className), *this, kDialogButtonFade);
 }
 
 void CInGameMenuDialog::OnOptionsClick()
@@ -68,8 +68,8 @@ void CInGameMenuDialog::OnHelpClick()
 
 void CInGameMenuDialog::OnQuitClick()
 {
-    PlayDialogClickSound(*this);
-    const std::shared_ptr<CDialog> question = FindDialogType(*this, "CQuestionBackToMenuDialog");
+    PlayClickSound();
+    const std::shared_ptr<CDialog> question = FindDialogType("CQuestionBackToMenuDialog");
     if (!question)
         return;
     // A unique connection: asking, saying no and asking again must not make

@@ -24,7 +24,7 @@ bool CInfoDialog::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 
 void CInfoDialog::OnOKClick()
 {
-    PlayDialogClickSound(*this);
+    PlayClickSound();
     HideDialog(false, kDialogButtonFade);
 }
 

@@ -23,13 +23,13 @@ bool CPlayingModeDialog::RegisterFields(const std::shared_ptr<CClassTypeInfo>& t
 
 void CPlayingModeDialog::OnCancelClick()
 {
-    PlayDialogClickSound(*this);
+    PlayClickSound();
     HideDialog(true, kDialogButtonFade);
 }
 
 void CPlayingModeDialog::OnOKClick()
 {
-    PlayDialogClickSound(*this);
+    PlayClickSound();
     HideDialog(false, kDialogButtonFade);
 }
 

@@ -34,13 +34,13 @@ bool CQuestionBackToMenuDialog::RegisterFields(const std::shared_ptr<CClassTypeI
 
 void CQuestionDialog::OnCancelClick()
 {
-    PlayDialogClickSound(*this);
+    PlayClickSound();
     HideDialog(true, kDialogButtonFade);
 }
 
 void CQuestionDialog::OnOKClick()
 {
-    PlayDialogClickSound(*this);
+    PlayClickSound();
     HideDialog(false, kDialogButtonFade);
 }
 

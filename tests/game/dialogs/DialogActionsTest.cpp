@@ -1,0 +1,172 @@
+// The dialog actions: showing a dialog of another document over the action's
+// own scene, closing one accepted or cancelled, and the in-game menu action,
+// each with its answer when there is nothing to act on.
+#include "../actions/ActionTestSupport.h"
+
+#include "game/dialogs/DialogActions.h"
+#include "reflection/ClassTypeInfo.h"
+#include "reflection/RttiSystem.h"
+#include "scene2d/BaseScene2D.h"
+#include "support/LogCapture.h"
+#include "widgets/Dialog.h"
+
+using namespace Tarvo;
+using namespace Tarvo::Test;
+
+namespace
+{
+class DialogActionsTest : public ActionFixture
+{
+protected:
+    void SetUp() override
+    {
+        ActionFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        // The dialogs' own document: a scene holding dialog Q.
+        m_dialogs = CreateHierarchy(false);
+        ASSERT_NE(m_dialogs, nullptr);
+        const auto dialogScene = m_dialogs->CreateObject("DialogScene", "CBaseScene2D", nullptr);
+        m_dialog = std::dynamic_pointer_cast<CDialog>(m_dialogs->CreateObject("Q", "CDialog", dialogScene));
+        ASSERT_NE(m_dialog, nullptr);
+        m_dialog->Hide();
+        // The location: a scene with the actions.
+        m_location = Make<CBaseScene2D>("Location", "CBaseScene2D");
+        ASSERT_NE(m_location, nullptr);
+        m_accepts = Make<CFlowValueReceiver>("Accepts", "CFlowValueReceiver");
+        m_cancels = Make<CFlowValueReceiver>("Cancels", "CFlowValueReceiver");
+        ASSERT_TRUE(m_dialog->ConnectTriggerToSilent("OnAccept", m_accepts->GetSharedSelf(), "Ping"));
+        ASSERT_TRUE(m_dialog->ConnectTriggerToSilent("OnCancel", m_cancels->GetSharedSelf(), "Ping"));
+    }
+    void TearDown() override
+    {
+        m_dialog.reset();
+        if (m_dialogs)
+            m_dialogs->Finalize();
+        m_dialogs.reset();
+        ActionFixture::TearDown();
+    }
+    std::shared_ptr<CShowDialogAction> ShowAction(const std::shared_ptr<IHierarchyObject>& dialog)
+    {
+        auto action = Make<CShowDialogAction>("Show", "CShowDialogAction", m_location);
+        if (action && dialog)
+            Refer(*action, "Dialog", dialog);
+        return action;
+    }
+    std::shared_ptr<CHideDialogAction> HideAction(bool cancel)
+    {
+        auto action = Make<CHideDialogAction>("Hide", "CHideDialogAction", m_location);
+        if (action)
+        {
+            Refer(*action, "Dialog", m_dialog);
+            action->SetCancel(cancel);
+        }
+        return action;
+    }
+
+    std::shared_ptr<CHierarchy> m_dialogs;
+    std::shared_ptr<CDialog> m_dialog;
+    std::shared_ptr<CBaseScene2D> m_location;
+    std::shared_ptr<CFlowValueReceiver> m_accepts;
+    std::shared_ptr<CFlowValueReceiver> m_cancels;
+};
+
+TEST_F(DialogActionsTest, TheActionsAreRegisteredWithTheirFieldsAndAreNoGamePlaySteps)
+{
+    struct Case
+    {
+        const char* className;
+        std::vector<std::string> fields;
+    };
+    const Case cases[] = {{"CShowDialogAction", {"Dialog"}},
+                          {"CHideDialogAction", {"Dialog", "Is Cancel"}},
+                          {"CShowInGameMenuAction", {}}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.className);
+        const std::shared_ptr<CClassTypeInfo> type = CRTTISystem::Get().FindType(c.className);
+        ASSERT_NE(type, nullptr);
+        EXPECT_TRUE(type->IsKindOf(*CActionLogic::GetStaticTypeInfo()));
+        for (const std::string& field : c.fields)
+            EXPECT_NE(type->FindField(field, ""), nullptr) << field;
+        const auto action = Make<CActionLogic>("A", c.className, m_location);
+        ASSERT_NE(action, nullptr);
+        EXPECT_FALSE(action->IsGamePlayAction());
+        m_scene->DestroyObject(action);
+    }
+}
+
+// The dialog moves into the action's scene, opens there with a fade, and a
+// second firing is refused by the dialog while the action still answers true.
+TEST_F(DialogActionsTest, ShowingMovesTheDialogOverTheActionsSceneAndFadesItIn)
+{
+    const auto action = ShowAction(m_dialog);
+    LogCapture log;
+    EXPECT_TRUE(action->FireAction());
+    EXPECT_EQ(m_dialog->GetParent(), m_location);
+    EXPECT_EQ(m_scene->GetTopDialog(), m_dialog);
+    EXPECT_TRUE(m_dialog->IsFading()) << "fading in over 0.125 s";
+    m_dialog->Update(0.0625f);
+    EXPECT_NEAR(m_dialog->GetColor().a, 0.5f, 1e-4f);
+    EXPECT_EQ(log.Count("ShowDialog: Q"), 1u);
+    EXPECT_TRUE(action->FireAction());
+    EXPECT_TRUE(log.Contains("Dialog already shown: Q"));
+    EXPECT_EQ(m_scene->GetDialogCount(), 1u);
+}
+
+TEST_F(DialogActionsTest, WithoutALiveDialogTheShowAndHideActionsAnswerFalse)
+{
+    const auto unset = ShowAction(nullptr);
+    EXPECT_FALSE(unset->FireAction());
+    // Set, but to a dialog that is gone.
+    const auto show = ShowAction(m_dialog);
+    const auto hide = HideAction(false);
+    m_dialogs->DestroyObject(m_dialog);
+    m_dialog.reset();
+    EXPECT_FALSE(show->FireAction());
+    EXPECT_FALSE(hide->FireAction());
+    EXPECT_EQ(m_scene->GetDialogCount(), 0u);
+}
+
+// "Is Cancel" picks the events: accepted fires "OnAccept" only, cancelled
+// "OnCancel" only; the dialog fades out over 0.125 s and goes home.
+TEST_F(DialogActionsTest, HidingClosesAcceptedOrCancelledAsTold)
+{
+    for (const bool cancel : {false, true})
+    {
+        SCOPED_TRACE(cancel);
+        m_accepts->pings = 0;
+        m_cancels->pings = 0;
+        ASSERT_TRUE(ShowAction(m_dialog)->FireAction());
+        m_dialog->Update(0.125f);
+        ASSERT_FALSE(m_dialog->IsFading());
+        EXPECT_TRUE(HideAction(cancel)->FireAction());
+        EXPECT_EQ(m_accepts->pings, cancel ? 0 : 1);
+        EXPECT_EQ(m_cancels->pings, cancel ? 1 : 0);
+        EXPECT_EQ(m_scene->GetTopDialog(), m_dialog) << "fading out";
+        m_dialog->Update(0.125f);
+        EXPECT_EQ(m_scene->GetDialogCount(), 0u);
+        EXPECT_EQ(m_dialog->GetHierarchy(), m_dialogs);
+    }
+}
+
+// A dialog that is not open closes nothing else; the action still answers true.
+TEST_F(DialogActionsTest, HidingADialogThatIsNotOpenLeavesTheOpenOneAlone)
+{
+    const auto other = Make<CDialog>("Other", "CDialog", m_location);
+    other->ShowDialog(0.0f);
+    ASSERT_EQ(m_scene->GetTopDialog(), other);
+    EXPECT_TRUE(HideAction(false)->FireAction());
+    EXPECT_EQ(m_scene->GetTopDialog(), other);
+    EXPECT_TRUE(other->IsVisible());
+    EXPECT_EQ(m_accepts->pings, 0);
+}
+
+TEST_F(DialogActionsTest, TheInGameMenuActionWithoutAProjectAnswersFalse)
+{
+    const auto action = Make<CShowInGameMenuAction>("Menu", "CShowInGameMenuAction", m_location);
+    ASSERT_EQ(m_scene->GetProject(), nullptr);
+    EXPECT_FALSE(action->FireAction());
+    EXPECT_EQ(m_scene->GetDialogCount(), 0u);
+}
+} // namespace
