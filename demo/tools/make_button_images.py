@@ -5,8 +5,8 @@ standard library; run it again after changing a colour. The names avoid
 "button_down.png": a button takes that default down name as "no down picture".
 """
 import os
-import struct
-import zlib
+
+from pngfile import encode_png
 
 WIDTH, HEIGHT, FRAME = 120, 48, 4
 # state: (field, frame) as RGB
@@ -17,11 +17,6 @@ STATES = {
 }
 
 
-def chunk(kind, data):
-    body = kind + data
-    return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-
 def png(field, frame):
     rows = bytearray()
     for y in range(HEIGHT):
@@ -29,9 +24,7 @@ def png(field, frame):
         for x in range(WIDTH):
             edge = x < FRAME or y < FRAME or x >= WIDTH - FRAME or y >= HEIGHT - FRAME
             rows.extend(frame if edge else field)
-    header = struct.pack(">IIBBBBB", WIDTH, HEIGHT, 8, 2, 0, 0, 0)  # 8-bit RGB
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(rows), 9)) +
-            chunk(b"IEND", b""))
+    return encode_png(WIDTH, HEIGHT, 2, rows)
 
 
 def main():

@@ -5,16 +5,11 @@ line): opaque 8 x 8 fields of black and of white; the console tints them with
 its own colours and stretches them. Needs only the standard library.
 """
 import os
-import struct
-import zlib
+
+from pngfile import encode_png
 
 SIZE = 8
 TEXTURES = {"D_blacktex.png": (0, 0, 0), "A_whitetex.png": (255, 255, 255)}
-
-
-def chunk(kind, data):
-    body = kind + data
-    return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
 
 
 def png(colour):
@@ -22,9 +17,7 @@ def png(colour):
     for _ in range(SIZE):
         rows.append(0)  # no filter
         rows.extend(bytes(colour) * SIZE)
-    header = struct.pack(">IIBBBBB", SIZE, SIZE, 8, 2, 0, 0, 0)  # 8-bit RGB
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(rows), 9)) +
-            chunk(b"IEND", b""))
+    return encode_png(SIZE, SIZE, 2, rows)
 
 
 def main():

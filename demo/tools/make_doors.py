@@ -6,13 +6,8 @@ tile with a pale arrow pointing left; a black 4 x 4 field that the faders
 stretch over the screen. Needs only the standard library.
 """
 import os
-import struct
-import zlib
 
-
-def chunk(kind, data):
-    body = kind + data
-    return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+from pngfile import encode_png
 
 
 def png(width, height, pixel):
@@ -21,9 +16,7 @@ def png(width, height, pixel):
         rows.append(0)  # no filter
         for x in range(width):
             rows.extend(pixel(x, y))
-    header = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)  # 8-bit RGB
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(rows), 9)) +
-            chunk(b"IEND", b""))
+    return encode_png(width, height, 2, rows)
 
 
 FRAME = (70, 40, 20)

@@ -6,13 +6,8 @@ and the tower's chest, shut and open (demo/Game/chest.png, chest_open.png,
 library; run it again after changing a colour.
 """
 import os
-import struct
-import zlib
 
-
-def chunk(kind, data):
-    body = kind + data
-    return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+from pngfile import encode_png
 
 
 def png(width, height, pixel):
@@ -22,9 +17,7 @@ def png(width, height, pixel):
         rows.append(0)  # no filter
         for x in range(width):
             rows.extend(pixel(x, y))
-    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(rows), 9)) +
-            chunk(b"IEND", b""))
+    return encode_png(width, height, 6, rows)
 
 
 CLEAR = (0, 0, 0, 0)

@@ -8,15 +8,10 @@ star and a plank floor. Needs only the standard library; run it again after
 changing a colour.
 """
 import os
-import struct
-import zlib
+
+from pngfile import encode_png
 
 WIDTH, HEIGHT = 1024, 768
-
-
-def chunk(kind, data):
-    body = kind + data
-    return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
 
 
 def png(pixel):
@@ -26,9 +21,7 @@ def png(pixel):
         rows.append(0)  # no filter
         for x in range(WIDTH):
             rows.extend(pixel(x, y))
-    header = struct.pack(">IIBBBBB", WIDTH, HEIGHT, 8, 2, 0, 0, 0)
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(rows), 9)) +
-            chunk(b"IEND", b""))
+    return encode_png(WIDTH, HEIGHT, 2, rows)
 
 
 def inside(x, y, left, top, width, height):

@@ -20,7 +20,8 @@ three flags and a pad byte, a curve mask and one curve record per set bit).
 import math
 import os
 import struct
-import zlib
+
+from pngfile import encode_png
 
 FIELD = (240.0, 140.0)
 FREQUENCY = 40.0
@@ -29,15 +30,8 @@ BACKGROUND = (18, 22, 44)
 GOLD = (1.0, 0.85, 0.45, 1.0)
 
 
-def chunk(kind, data):
-    body = kind + data
-    return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-
 def png(width, height, colour_type, rows):
-    header = struct.pack(">IIBBBBB", width, height, 8, colour_type, 0, 0, 0)
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(rows), 9)) +
-            chunk(b"IEND", b""))
+    return encode_png(width, height, colour_type, rows)
 
 
 def sparkle():

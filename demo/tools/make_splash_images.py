@@ -5,8 +5,8 @@ that they compress to little and a screenshot can be compared with them pixel
 for pixel. Needs only the standard library; run it again after changing one.
 """
 import os
-import struct
-import zlib
+
+from pngfile import encode_png
 
 WIDTH, HEIGHT = 1024, 768
 
@@ -29,20 +29,13 @@ PICTURES = {
 }
 
 
-def chunk(kind, data):
-    body = kind + data
-    return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-
 def png(field, rectangles):
     pixels = [bytearray(bytes(field) * WIDTH) for _ in range(HEIGHT)]
     for left, top, width, height, colour in rectangles:
         for y in range(top, top + height):
             pixels[y][left * 3:(left + width) * 3] = bytes(colour) * width
     rows = b"".join(b"\x00" + bytes(row) for row in pixels)  # no filter
-    header = struct.pack(">IIBBBBB", WIDTH, HEIGHT, 8, 2, 0, 0, 0)  # 8-bit RGB
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(rows, 9)) +
-            chunk(b"IEND", b""))
+    return encode_png(WIDTH, HEIGHT, 2, rows)
 
 
 def main():

@@ -9,8 +9,8 @@ smoothing, so that a screenshot can be compared with them pixel for pixel.
 Needs only the standard library; run it again after changing one.
 """
 import os
-import struct
-import zlib
+
+from pngfile import encode_png
 
 WIDTH, HEIGHT = 1024, 768
 BUTTON_WIDTH, BUTTON_HEIGHT, FRAME = 120, 48, 4
@@ -28,11 +28,6 @@ SKIP_STATES = {
 }
 
 
-def chunk(kind, data):
-    body = kind + data
-    return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-
 def png(width, height, pixel):
     """An 8-bit RGB picture; pixel(x, y) gives (r, g, b)."""
     rows = bytearray()
@@ -40,9 +35,7 @@ def png(width, height, pixel):
         rows.append(0)  # no filter
         for x in range(width):
             rows.extend(pixel(x, y))
-    header = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(rows), 9)) +
-            chunk(b"IEND", b""))
+    return encode_png(width, height, 2, rows)
 
 
 def in_triangle(x, y, left, top, size):

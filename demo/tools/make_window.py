@@ -4,18 +4,13 @@ night sky with a moon and a few stars behind four panes in a wooden frame.
 Needs only the standard library; run it again after changing a colour.
 """
 import os
-import struct
-import zlib
+
+from pngfile import encode_png
 
 WIDTH, HEIGHT = 200, 150
 FRAME = 10  # the outer frame
 BAR = 6  # the cross bars between the panes
 STARS = ((30, 30), (70, 55), (150, 25), (165, 100), (40, 110), (120, 120), (95, 35))
-
-
-def chunk(kind, data):
-    body = kind + data
-    return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
 
 
 def png(width, height, pixel):
@@ -25,9 +20,7 @@ def png(width, height, pixel):
         rows.append(0)  # no filter
         for x in range(width):
             rows.extend(pixel(x, y))
-    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(rows), 9)) +
-            chunk(b"IEND", b""))
+    return encode_png(width, height, 6, rows)
 
 
 def window(x, y):

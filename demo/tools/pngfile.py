@@ -1,0 +1,19 @@
+"""The PNG encoding the demo's picture scripts share (standard library only)."""
+import struct
+import zlib
+
+RGB = 2
+RGBA = 6
+
+
+def chunk(kind, data):
+    body = kind + data
+    return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+
+def encode_png(width, height, colour_type, rows):
+    """An 8-bit picture of the colour type (RGB or RGBA) from its filtered rows
+    (each row a filter byte, then the row's samples)."""
+    header = struct.pack(">IIBBBBB", width, height, 8, colour_type, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(rows), 9)) +
+            chunk(b"IEND", b""))
