@@ -20,6 +20,7 @@
 #include "scene/Hierarchy.h"
 #include "support/LogCapture.h"
 #include "support/ProjectTree.h"
+#include "support/WindowedProject.h"
 #include "support/TempDir.h"
 #include "widgets/Dialog.h"
 
@@ -38,7 +39,6 @@ namespace Tarvo
 namespace
 {
 using Strings = std::vector<std::string>;
-constexpr float kStep = 1.0f / 64.0f;
 // A fade of 0.125 s has ended after this many frames.
 constexpr int kFadeFrames = 10;
 constexpr const char* kMarker = "event ";
@@ -162,74 +162,19 @@ const char* const kRoom = R"(<?xml version="1.0" encoding="utf-8"?>
 </HIERARCHY>
 )";
 
-class GameDialogsFrameLoop : public ::testing::Test
+class GameDialogsFrameLoop : public Tarvo::Test::WindowedProjectTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        setenv("SDL_VIDEODRIVER", "dummy", 0);
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
-    }
-
     void SetUp() override
     {
-        std::filesystem::create_directories(m_dir.Path() / "Game");
-        Write("settings.kelm", R"(<?xml version="1.0" encoding="utf-8"?>
-<Config>
-  <OPTION NAME="FileSystem"><OPTION NAME="NoPacks">1</OPTION></OPTION>
-  <OPTION NAME="STARTUP_PROJECT">menus.kelmproject</OPTION>
-</Config>
-)");
         Write("Game/menus.kelmproject", kProject);
         Write("Game/dialogs.kelmmap", DialogsMap(2));
         Write("Game/edited.kelmmap", DialogsMap(3));
         Write("Game/room.kelmmap", kRoom);
-        m_settings = (m_dir.Path() / "settings").string();
-        m_root = (m_dir.Path() / "Game").string();
-        m_project = Tarvo::Test::StartNullCoreWithProject(m_record, m_settings, m_root, "menus.kelmproject");
-        ASSERT_NE(m_project, nullptr);
-        m_scene = std::dynamic_pointer_cast<CHierarchy>(m_project->LoadStartUpHierarchy());
-        ASSERT_NE(m_scene, nullptr);
-        // After the core's start, which sets up the log's outputs.
-        m_log = std::make_unique<Tarvo::Test::LogCapture>();
-
-        std::string error;
-        ASSERT_TRUE(m_window.Create("menus", 1024, 768, &error)) << error;
-        Os::Message message;
-        while (m_window.PeekMessage(message))
-        {
-        } // whatever the driver announced about the new window
-        m_source = CreateWin32LowLevelInputSource(&m_window);
-        ASSERT_NE(m_source, nullptr);
-        ASSERT_NE(Input(), nullptr);
-        Input()->SetLowLevelInputSource(m_source);
-        Frames(2);
-    }
-
-    void TearDown() override
-    {
-        if (const std::shared_ptr<CNewInput> input = Input())
-            input->SetLowLevelInputSource(nullptr);
-        m_source.reset();
-        m_window.Destroy();
-        m_scene.reset();
-        m_log.reset();
-        Tarvo::Test::CloseProjectAndCore(m_project);
-    }
-
-    void Write(const std::string& name, const std::string& text)
-    {
-        std::ofstream(m_dir.Path() / name, std::ios::binary) << text;
-    }
-    static std::shared_ptr<CNewInput> Input()
-    {
-        IKelm* const kelm = CKelm::Kelm();
-        return kelm != nullptr ? std::dynamic_pointer_cast<CNewInput>(kelm->GetInput()) : nullptr;
+        StartWindowedProject("menus.kelmproject", "", 2);
     }
 
     // ---- Input as the window system delivers it
-    uint32_t WindowId() { return SDL_GetWindowID(static_cast<SDL_Window*>(m_window.GetHandle())); }
-    void Push(SDL_Event& event) { ASSERT_EQ(SDL_PushEvent(&event), 1); }
     void Key(SDL_Keycode key)
     {
         for (const bool down : {true, false})
@@ -243,47 +188,12 @@ protected:
             Frames(1);
         }
     }
-    // The pointer moves there, a frame later the button goes down, a frame
-    // later up, and a frame runs after that.
-    void Click(int x, int y)
-    {
-        SDL_Event move{};
-        move.type = SDL_MOUSEMOTION;
-        move.motion.windowID = WindowId();
-        move.motion.x = x;
-        move.motion.y = y;
-        Push(move);
-        Frames(1);
-        for (const bool down : {true, false})
-        {
-            SDL_Event event{};
-            event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-            event.button.windowID = WindowId();
-            event.button.button = SDL_BUTTON_LEFT;
-            event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-            event.button.x = x;
-            event.button.y = y;
-            Push(event);
-            Frames(1);
-        }
-        Frames(1);
-    }
     // A click on the middle of a button of the menu or of a side dialog.
     void ClickMenu(int x, int y) { Click(kMenuX + x + 50, kMenuY + y + 20); }
     void ClickSide(int x, int y) { Click(kSideX + x + 50, kSideY + y + 20); }
     void ClickOK() { ClickSide(20, 200); }
     void ClickCancel() { ClickSide(160, 200); }
 
-    void Frames(int count)
-    {
-        for (int i = 0; i < count; ++i)
-        {
-            Os::Message message;
-            while (m_window.PeekMessage(message))
-                m_source->HandleMessage(message);
-            m_project->UpdateProject(kStep);
-        }
-    }
     // The logged events since the last call, in order.
     Strings Events()
     {
@@ -334,16 +244,6 @@ protected:
         ASSERT_TRUE(m_project->IsInGameMenuActive());
         Events();
     }
-
-    Tarvo::Test::TempDir m_dir;
-    std::string m_settings;
-    std::string m_root;
-    SKelmStartupParams m_record;
-    std::shared_ptr<CProject> m_project;
-    std::shared_ptr<CHierarchy> m_scene;
-    Os::Window m_window;
-    std::shared_ptr<Win32LowLevelInputSource> m_source;
-    std::unique_ptr<Tarvo::Test::LogCapture> m_log;
 };
 
 // Options in a project without an options dialog: the failure is logged and

@@ -20,6 +20,7 @@
 #include "scene2d/HierarchyObject2D.h"
 #include "support/LogCapture.h"
 #include "support/ProjectTree.h"
+#include "support/WindowedProject.h"
 #include "support/TempDir.h"
 
 #include <SDL.h>
@@ -37,7 +38,6 @@ namespace Tarvo
 namespace
 {
 using Strings = std::vector<std::string>;
-constexpr float kStep = 1.0f / 64.0f;
 constexpr const char* kMarker = "event ";
 
 const char* const kProject = R"(<?xml version="1.0" encoding="utf-8"?>
@@ -136,121 +136,26 @@ std::string Room()
 )";
 }
 
-class ActiveElementFrameLoop : public ::testing::Test
+class ActiveElementFrameLoop : public Tarvo::Test::WindowedProjectTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        setenv("SDL_VIDEODRIVER", "dummy", 0);
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
-    }
-
     void SetUp() override
     {
-        std::filesystem::create_directories(m_dir.Path() / "Game");
-        Write("settings.kelm", R"(<?xml version="1.0" encoding="utf-8"?>
-<Config>
-  <OPTION NAME="FileSystem"><OPTION NAME="NoPacks">1</OPTION></OPTION>
-  <OPTION NAME="STARTUP_PROJECT">elements.kelmproject</OPTION>
-</Config>
-)");
         Write("Game/elements.kelmproject", kProject);
         Write("Game/room.kelmmap", Room());
-        m_settings = (m_dir.Path() / "settings").string();
-        m_root = (m_dir.Path() / "Game").string();
-        m_project = Tarvo::Test::StartNullCoreWithProject(m_record, m_settings, m_root, "elements.kelmproject");
-        ASSERT_NE(m_project, nullptr);
-        m_scene = std::dynamic_pointer_cast<CHierarchy>(m_project->LoadStartUpHierarchy());
-        ASSERT_NE(m_scene, nullptr);
-        // After the core's start, which sets up the log's outputs.
-        m_log = std::make_unique<Tarvo::Test::LogCapture>();
-
-        std::string error;
-        ASSERT_TRUE(m_window.Create("elements", 1024, 768, &error)) << error;
-        Os::Message message;
-        while (m_window.PeekMessage(message))
-        {
-        } // whatever the driver announced about the new window
-        m_source = CreateWin32LowLevelInputSource(&m_window);
-        ASSERT_NE(m_source, nullptr);
-        ASSERT_NE(Input(), nullptr);
-        Input()->SetLowLevelInputSource(m_source);
-        Frames(2);
+        StartWindowedProject("elements.kelmproject", "", 2);
     }
 
-    void TearDown() override
-    {
-        if (const std::shared_ptr<CNewInput> input = Input())
-            input->SetLowLevelInputSource(nullptr);
-        m_source.reset();
-        m_window.Destroy();
-        m_scene.reset();
-        m_log.reset();
-        Tarvo::Test::CloseProjectAndCore(m_project);
-    }
-
-    void Write(const std::string& name, const std::string& text)
-    {
-        std::ofstream(m_dir.Path() / name, std::ios::binary) << text;
-    }
-    static std::shared_ptr<CNewInput> Input()
-    {
-        IKelm* const kelm = CKelm::Kelm();
-        return kelm != nullptr ? std::dynamic_pointer_cast<CNewInput>(kelm->GetInput()) : nullptr;
-    }
     static std::string CursorLayer5()
     {
         IKelm* const kelm = CKelm::Kelm();
         const std::shared_ptr<ICursor> cursor = kelm ? kelm->GetCursor() : nullptr;
         return cursor ? cursor->GetLayerCursor(CActiveElement::kCursorLayer).name : "<no cursor>";
     }
-
-    uint32_t WindowId() { return SDL_GetWindowID(static_cast<SDL_Window*>(m_window.GetHandle())); }
-    void PushMove(int x, int y)
-    {
-        SDL_Event event{};
-        event.type = SDL_MOUSEMOTION;
-        event.motion.windowID = WindowId();
-        event.motion.x = x;
-        event.motion.y = y;
-        ASSERT_EQ(SDL_PushEvent(&event), 1);
-    }
-    void PushButton(bool down, Uint8 button, int x, int y)
-    {
-        SDL_Event event{};
-        event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-        event.button.windowID = WindowId();
-        event.button.button = button;
-        event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-        event.button.x = x;
-        event.button.y = y;
-        ASSERT_EQ(SDL_PushEvent(&event), 1);
-    }
-    // The pointer moves there, a frame later the button goes down, a frame
-    // later up, and a frame runs after that.
-    void Click(int x, int y, Uint8 button = SDL_BUTTON_LEFT)
-    {
-        PushMove(x, y);
-        Frames(1);
-        PushButton(true, button, x, y);
-        Frames(1);
-        PushButton(false, button, x, y);
-        Frames(2);
-    }
     void MoveTo(int x, int y)
     {
         PushMove(x, y);
         Frames(2);
-    }
-    void Frames(int count)
-    {
-        for (int i = 0; i < count; ++i)
-        {
-            Os::Message message;
-            while (m_window.PeekMessage(message))
-                m_source->HandleMessage(message);
-            m_project->UpdateProject(kStep);
-        }
     }
     // The logged events since the last call, in order.
     Strings Events()
@@ -263,15 +168,6 @@ protected:
         return events;
     }
 
-    Tarvo::Test::TempDir m_dir;
-    std::string m_settings;
-    std::string m_root;
-    SKelmStartupParams m_record;
-    std::shared_ptr<CProject> m_project;
-    std::shared_ptr<CHierarchy> m_scene;
-    Os::Window m_window;
-    std::shared_ptr<Win32LowLevelInputSource> m_source;
-    std::unique_ptr<Tarvo::Test::LogCapture> m_log;
 };
 
 struct SClickCase

@@ -16,6 +16,7 @@
 #include "project/Project.h"
 #include "scene/Hierarchy.h"
 #include "support/ProjectTree.h"
+#include "support/WindowedProject.h"
 #include "support/TempDir.h"
 
 #include <SDL.h>
@@ -30,7 +31,6 @@ namespace Tarvo
 {
 namespace
 {
-constexpr float kStep = 1.0f / 64.0f;
 
 const char* const kProject = R"(<?xml version="1.0" encoding="utf-8"?>
 <HIERARCHY>
@@ -76,88 +76,21 @@ const char* const kRoom = R"(<?xml version="1.0" encoding="utf-8"?>
 </HIERARCHY>
 )";
 
-class HoverFrameLoopTest : public ::testing::Test
+class HoverFrameLoopTest : public Tarvo::Test::WindowedProjectTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        setenv("SDL_VIDEODRIVER", "dummy", 0);
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
-    }
-
     void SetUp() override
     {
-        std::filesystem::create_directories(m_dir.Path() / "Game");
-        Write("settings.kelm", R"(<?xml version="1.0" encoding="utf-8"?>
-<Config>
-  <OPTION NAME="FileSystem"><OPTION NAME="NoPacks">1</OPTION></OPTION>
-  <OPTION NAME="STARTUP_PROJECT">hover.kelmproject</OPTION>
-</Config>
-)");
         Write("Game/hover.kelmproject", kProject);
         Write("Game/room.kelmmap", kRoom);
-        m_settings = (m_dir.Path() / "settings").string();
-        m_root = (m_dir.Path() / "Game").string();
-        m_project = Tarvo::Test::StartNullCoreWithProject(m_record, m_settings, m_root, "hover.kelmproject");
-        ASSERT_NE(m_project, nullptr);
-        ASSERT_TRUE(m_project->SetStartUpHierarchy("room"));
-        m_scene = std::dynamic_pointer_cast<CHierarchy>(m_project->LoadStartUpHierarchy());
-        ASSERT_NE(m_scene, nullptr);
-
-        std::string error;
-        ASSERT_TRUE(m_window.Create("hover", 1024, 768, &error)) << error;
-        Os::Message message;
-        while (m_window.PeekMessage(message))
-        {
-        } // whatever the driver announced about the new window
-        m_source = CreateWin32LowLevelInputSource(&m_window);
-        ASSERT_NE(m_source, nullptr);
-        ASSERT_NE(Input(), nullptr);
-        Input()->SetLowLevelInputSource(m_source);
-        Frames(1);
+        StartWindowedProject("hover.kelmproject", "room", 1);
     }
 
-    void TearDown() override
-    {
-        if (const std::shared_ptr<CNewInput> input = Input())
-            input->SetLowLevelInputSource(nullptr);
-        m_source.reset();
-        m_window.Destroy();
-        Tarvo::Test::CloseProject(m_project);
-        m_scene.reset();
-        if (CKelm::GetCurrent())
-            CKelm::Finalize();
-    }
-
-    void Write(const std::string& name, const std::string& text)
-    {
-        std::ofstream(m_dir.Path() / name, std::ios::binary) << text;
-    }
-    static std::shared_ptr<CNewInput> Input()
-    {
-        IKelm* const kelm = CKelm::Kelm();
-        return kelm != nullptr ? std::dynamic_pointer_cast<CNewInput>(kelm->GetInput()) : nullptr;
-    }
     // The pointer moves there in this frame.
     void MoveTo(int x, int y)
     {
-        SDL_Event event{};
-        event.type = SDL_MOUSEMOTION;
-        event.motion.windowID = SDL_GetWindowID(static_cast<SDL_Window*>(m_window.GetHandle()));
-        event.motion.x = x;
-        event.motion.y = y;
-        ASSERT_EQ(SDL_PushEvent(&event), 1);
+        PushMove(x, y);
         Frames(1);
-    }
-    void Frames(int count)
-    {
-        for (int i = 0; i < count; ++i)
-        {
-            Os::Message message;
-            while (m_window.PeekMessage(message))
-                m_source->HandleMessage(message);
-            m_project->UpdateProject(kStep);
-        }
     }
     std::shared_ptr<CPassiveElement> Window() const
     {
@@ -169,15 +102,6 @@ protected:
         const std::shared_ptr<ICursor> cursor = kelm ? kelm->GetCursor() : nullptr;
         return cursor ? cursor->GetLayerCursor(CPassiveElement::kCursorLayer).name : "<no cursor>";
     }
-
-    Tarvo::Test::TempDir m_dir;
-    std::string m_settings;
-    std::string m_root;
-    SKelmStartupParams m_record;
-    std::shared_ptr<CProject> m_project;
-    std::shared_ptr<CHierarchy> m_scene;
-    Os::Window m_window;
-    std::shared_ptr<Win32LowLevelInputSource> m_source;
 };
 
 // The pointer enters the window: layer 4 shows "Close Up" and the highlight
