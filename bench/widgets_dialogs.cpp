@@ -68,7 +68,7 @@ std::shared_ptr<CDialog> AddDialog(const std::shared_ptr<CHierarchy>& hierarchy,
     dialog->SetWidth(400.0f);
     dialog->SetHeight(300.0f);
     for (int i = 0; i < children; ++i)
-        AddWidget(hierarchy, "c" + std::to_string(i), dialog, float(4 * (i % 20)), float(4 * (i / 20)), 3.0f);
+        AddWidget(hierarchy, std::string("c").append(std::to_string(i)), dialog, float(4 * (i % 20)), float(4 * (i / 20)), 3.0f);
     dialog->Hide();
     return dialog;
 }
@@ -78,7 +78,7 @@ void BM_PickOverOpenDialog(benchmark::State& state)
     Core core;
     const std::shared_ptr<CHierarchy> location = CreateHierarchy(false);
     for (int i = 0; i < 2000; ++i)
-        AddWidget(location, "w" + std::to_string(i), nullptr, float(10 + 22 * (i % 50)), float(10 + 22 * (i / 50)),
+        AddWidget(location, std::string("w").append(std::to_string(i)), nullptr, float(10 + 22 * (i % 50)), float(10 + 22 * (i / 50)),
                   20.0f);
     const auto dialog = AddDialog(location, nullptr, 20);
     dialog->ShowDialog(location, 0.0f);
