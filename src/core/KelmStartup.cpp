@@ -45,6 +45,7 @@
 #include "game/hints/HintsClasses.h"
 #include "game/items/ItemClasses.h"
 #include "game/logic/LogicClasses.h"
+#include "game/conditions/ConditionClasses.h"
 #include "reflection/FieldProperty.h"
 #include "reflection/PropertyGroups.h"
 #include "reflection/RttiSystem.h"
@@ -216,6 +217,7 @@ void CKelm::RegisterEngineClasses()
     RegisterItemClasses();
     RegisterLogicClasses();
     RegisterGameDialogClasses();
+    RegisterConditionClasses();
     CRTTISystem::Get()._RegisterStaticTypes();
 }
 

@@ -1,0 +1,8 @@
+#include "game/conditions/ConditionClasses.h"
+
+namespace Tarvo
+{
+void RegisterConditionClasses()
+{
+}
+} // namespace Tarvo

@@ -1,0 +1,6 @@
+#pragma once
+namespace Tarvo
+{
+// Registers the concrete conditions: object and widget states, game state and saves.
+void RegisterConditionClasses();
+} // namespace Tarvo
