@@ -34,7 +34,8 @@ struct SCarriedVisibility
 
     bool Holds(const CVisibleObject* asking) const
     {
-        return asking == object && visibilityGeneration == g_visibilityGeneration.load(std::memory_order_relaxed) &&
+        return asking == object &&
+               visibilityGeneration == g_visibilityGeneration.load(std::memory_order_relaxed) &&
                shapeGeneration == GetTreeShapeGeneration();
     }
 };
@@ -46,7 +47,9 @@ thread_local const SCarriedVisibility* t_carried = nullptr;
 class CCarriedScope
 {
 public:
-    explicit CCarriedScope(const SCarriedVisibility& carried) : m_previous(std::exchange(t_carried, &carried)) {}
+    explicit CCarriedScope(const SCarriedVisibility& carried) : m_previous(std::exchange(t_carried, &carried))
+    {
+    }
     ~CCarriedScope() { t_carried = m_previous; }
     CCarriedScope(const CCarriedScope&) = delete;
     CCarriedScope& operator=(const CCarriedScope&) = delete;

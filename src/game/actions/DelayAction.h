@@ -61,7 +61,10 @@ private:
     static constexpr uint8_t kStopFiringGroup = 2; // the group of a run is being fired
     bool HasChildren() const { return (m_updateStops & kStopChildren) != 0; }
     bool IsFiringGroup() const { return (m_updateStops & kStopFiringGroup) != 0; }
-    void SetUpdateStop(uint8_t stop, bool on) { m_updateStops = on ? (m_updateStops | stop) : (m_updateStops & ~stop); }
+    void SetUpdateStop(uint8_t stop, bool on)
+    {
+        m_updateStops = on ? (m_updateStops | stop) : (m_updateStops & ~stop);
+    }
     // The update when one of them holds: the children, then the count.
     [[gnu::noinline]] void UpdateWithChildren(float timeStep);
 
