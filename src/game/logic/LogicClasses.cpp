@@ -3,6 +3,7 @@
 #include "game/logic/ActiveElement.h"
 #include "game/logic/ActiveElementState.h"
 #include "game/logic/AmbientSound.h"
+#include "game/logic/ElementActions.h"
 #include "game/logic/Location.h"
 #include "game/logic/MechanicsSounds.h"
 #include "game/logic/ObjectHighlightSettings.h"
@@ -20,5 +21,7 @@ void RegisterLogicClasses()
     CProject_MechanicsSounds::GetStaticTypeInfo();
     CObjectHighlightSettings::GetStaticTypeInfo();
     CPassiveElement::GetStaticTypeInfo();
+    CSetStateAction::GetStaticTypeInfo();
+    CChangeAETypeAction::GetStaticTypeInfo();
 }
 } // namespace Tarvo
