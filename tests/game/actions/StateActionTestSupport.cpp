@@ -117,6 +117,8 @@ std::shared_ptr<CActionLogic> StateActionFixture::Action(const std::string& clas
 
 void StateActionFixture::AddTargets(CRttiClass& action, const std::vector<std::shared_ptr<IHierarchyObject>>& targets)
 {
+    if (targets.empty())
+        return;
     const std::shared_ptr<IProperty> list = action.FindProperty("Target", "");
     ASSERT_NE(list, nullptr);
     for (const auto& target : targets)

@@ -61,7 +61,8 @@ protected:
     // An action of the class under the parent (the root when empty).
     std::shared_ptr<CActionLogic> Action(const std::string& className, const std::string& name,
                                          const std::shared_ptr<IHierarchyObject>& parent = nullptr);
-    // Appends entries to the action's "Target" list (an empty object: a null entry).
+    // Appends entries to the action's "Target" list (an empty object: a null entry); no
+    // entries: nothing asked of the action.
     static void AddTargets(CRttiClass& action, const std::vector<std::shared_ptr<IHierarchyObject>>& targets);
     // Makes an object and destroys it: its GUID no longer resolves.
     KELM_GUID GoneGuid();
