@@ -50,8 +50,10 @@ std::vector<SActivationKind>& Kinds()
 
 // The walk both firings share: every named entry is treated (one that does
 // not resolve gives nothing to treat); with none named, the owner.
-bool FireActivation(CActionLogic& action, std::vector<reference_ptr<CWidget>>& targets, bool active)
+bool FireActivation(CActionLogic& action, const std::vector<reference_ptr<CWidget>>& list, bool active)
 {
+    // A copy: what an activation sets off (property changes, events) may edit the list.
+    std::vector<reference_ptr<CWidget>> targets = list;
     bool named = false;
     for (reference_ptr<CWidget>& target : targets)
     {
