@@ -102,24 +102,36 @@ INSTANTIATE_TEST_SUITE_P(
         SActivationCase{"DeactivateAGoneObject", "CDeactivateAction", "Box", {"gone"}, true, {}}),
     [](const testing::TestParamInfo<SActivationCase>& info) { return std::string(info.param.name); });
 
-// A later kind takes its place in the table by its order: before the game
-// object it wins over the game object's own operation.
+// A later kind takes its place in the table by its order: asked before the
+// plain widget's "No Input", after the kinds of a lower order. (The rows stay
+// for the process: they match only objects of these names.)
 TEST_F(StateActionFixture, AnAddedActivationKindIsAskedAtItsPlace)
 {
     BuildLocation();
-    static int s_applied = 0;
-    s_applied = 0;
+    static std::vector<std::string> s_applied;
+    s_applied.clear();
+    const auto note = [](CWidget& w, bool active) { s_applied.push_back(w.GetName() + (active ? " on" : " off")); };
+    AddActivationKind({300, [](CWidget& w) { return w.GetName() == "Special" || w.GetName() == "Lid"; }, note, true});
+    auto special = Make<CWidget>("Special", "CPanel");
+    special->SetNoInput(true);
+    SetObjectActivation(special, true);
+    SetObjectActivation(special, false);
+    EXPECT_EQ(s_applied, (Strings{"Special on", "Special off"}));
+    EXPECT_TRUE(special->GetNoInput()) << "the row took the widget";
+    EXPECT_TRUE(IsGamePlayActivationTarget(special));
+    // The game object's row comes first.
     auto lid = FindAs<CGameObject>("Lid");
     lid->SetNoInput(true);
-    // After the edit box: a game object still goes its own way.
-    AddActivationKind({300, [](CWidget& w) { return w.GetName() == "Lid"; }, [](CWidget&, bool) { ++s_applied; }, false});
     SetObjectActivation(lid, true);
-    EXPECT_EQ(s_applied, 0);
     EXPECT_FALSE(lid->GetNoInput());
+    EXPECT_EQ(s_applied.size(), 2u);
     // A row without its operation is refused.
     AddActivationKind({1, [](CWidget&) { return true; }, nullptr, false});
-    SetObjectActivation(FindAs<CWidget>("Panel"), true);
-    EXPECT_EQ(s_applied, 0);
+    auto panel = FindAs<CWidget>("Panel");
+    panel->SetNoInput(true);
+    SetObjectActivation(panel, true);
+    EXPECT_FALSE(panel->GetNoInput());
+    EXPECT_FALSE(IsGamePlayActivationTarget(panel));
 }
 
 class VisibilityActionsTest : public StateActionFixture
