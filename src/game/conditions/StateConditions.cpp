@@ -54,6 +54,14 @@ private:
     std::shared_ptr<CZoomContent> m_content;
     bool m_previous = false;
 };
+
+// Logs the error about the condition's missing target and gives the
+// undecided result. Kept out of the conditions' checks, which run often.
+[[gnu::cold, gnu::noinline]] bool ReportMissingTarget(const CCondition& condition, const char* message)
+{
+    TARVO_LOG_ERROR(1, "%s: %s", condition.GetFullName().c_str(), message);
+    return condition.IsReversed();
+}
 } // namespace
 
 // ---- CIsActiveCondition
@@ -72,10 +80,7 @@ bool CIsActiveCondition::CheckCondition()
 {
     const std::shared_ptr<CWidget> target = m_target.lock();
     if (!target)
-    {
-        TARVO_LOG_ERROR(1, "%s: The condition has no target!", GetFullName().c_str());
-        return IsReversed();
-    }
+        return ReportMissingTarget(*this, "The condition has no target!");
     if (const auto object = std::dynamic_pointer_cast<CGameObject>(target))
     {
         const CForceVisibleScope forced(std::dynamic_pointer_cast<CZoomContent>(object->GetZoomContent()));
@@ -102,14 +107,13 @@ bool CIsAEInStateCondition::RegisterFields(const std::shared_ptr<CClassTypeInfo>
 CIsAEInStateCondition::CIsAEInStateCondition() = default;
 CIsAEInStateCondition::~CIsAEInStateCondition() = default;
 
-bool CIsAEInStateCondition::CheckCondition()
+// Evaluated often (every frame by some owners): the reference lock is
+// compiled into the check.
+[[gnu::flatten]] bool CIsAEInStateCondition::CheckCondition()
 {
     const std::shared_ptr<CActiveElement> element = m_element.lock();
     if (!element)
-    {
-        TARVO_LOG_ERROR(1, "%s: Condition target is empty!", GetFullName().c_str());
-        return IsReversed();
-    }
+        return ReportMissingTarget(*this, "Condition target is empty!");
     return element->GetCurrentState() == m_stateName;
 }
 

@@ -53,6 +53,21 @@ const std::vector<ClassRow>& Family()
         {"CIsCheckboxCheckedCondition", {{"Checkbox", "-> CCheckbox", 0, 0, "", ""}}},
         {"CSliderPositionCondition",
          {{"Slider", "-> CSlider", 0, 0, "", ""}, {"Slider value", "int32", 0, 0, "", "0"}}},
+        {"CIsExpertModeOn", {}},
+        {"CFirstRunCondition", {}},
+        {"CExtrasEnabledCondition", {}},
+        {"CIsInMainMenuCondition", {}},
+        {"CIsOpenedFromMainMenuCondition", {}},
+        {"CIsDifficultyAboveCondition", {{"Difficulty Level", "int32", 0, 0x40, "", "0"}}},
+        {"CIsDifficultyBelowCondition", {{"Difficulty Level", "int32", 0, 0x40, "", "0"}}},
+        {"CGameProgressCondition",
+         {{"Compare Method", "int32", 0, 0x40, "", "0"},
+          {"Content Type", "int32", 0, 0x40, "", "0"},
+          {"Reference Value", "int32", 0, 0, "", "0"}}},
+        {"CVarCondition",
+         {{"Var name", "string", 0, 0, "Provide a name for the var in game.json to be checked.", ""},
+          {"Value", "bool", 0, 0, "Variable value is compared with it.", "0"}}},
+        {"CSaveExistsCondition", {{"Content Type", "int32", 0, 0x40, "", "0"}}},
     };
     return rows;
 }
@@ -136,6 +151,18 @@ const std::vector<Settings>& NonDefaults()
         {"CIsToggledCondition", {{"Reverse", "1"}}, {{"Toggle button", "Toggle"}}},
         {"CIsCheckboxCheckedCondition", {}, {{"Checkbox", "Check"}}},
         {"CSliderPositionCondition", {{"Slider value", "-3"}}, {{"Slider", "Slider"}}},
+        {"CIsExpertModeOn", {{"Reverse", "1"}}, {}},
+        {"CFirstRunCondition", {{"Reverse", "1"}}, {}},
+        {"CExtrasEnabledCondition", {{"Reverse", "1"}}, {}},
+        {"CIsInMainMenuCondition", {{"Reverse", "1"}}, {}},
+        {"CIsOpenedFromMainMenuCondition", {{"Reverse", "1"}}, {}},
+        {"CIsDifficultyAboveCondition", {{"Difficulty Level", "2"}}, {}},
+        {"CIsDifficultyBelowCondition", {{"Difficulty Level", "-1"}, {"Reverse", "1"}}, {}},
+        {"CGameProgressCondition",
+         {{"Compare Method", "4"}, {"Content Type", "1"}, {"Reference Value", "-7"}},
+         {}},
+        {"CVarCondition", {{"Var name", "demo <links> & \"more\""}, {"Value", "1"}}, {}},
+        {"CSaveExistsCondition", {{"Content Type", "2"}, {"Reverse", "1"}}, {}},
     };
     return settings;
 }
@@ -219,6 +246,9 @@ TEST_P(ConditionRoundTripTest, EveryClassKeepsItsValuesThroughTheFileForm)
     EXPECT_THAT(before, testing::Contains("CCompareStatesCondition.Equal = 0"));
     EXPECT_THAT(before, testing::Contains("CCompareStatesCondition.Target B = -> ElementB"));
     EXPECT_THAT(before, testing::Contains("CSliderPositionCondition.Slider value = -3"));
+    EXPECT_THAT(before, testing::Contains("CGameProgressCondition.Reference Value = -7"));
+    EXPECT_THAT(before, testing::Contains("CVarCondition.Var name = demo <links> & \"more\""));
+    EXPECT_THAT(before, testing::Contains("CSaveExistsCondition.Content Type = 2"));
 
     WriteAndRead(binary);
     EXPECT_EQ(Snapshot(), before);

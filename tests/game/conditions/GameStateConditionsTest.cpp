@@ -18,6 +18,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -423,5 +424,64 @@ TEST_F(SaveExistsConditionTest, AProfileWithoutASaveSlotHasNoSaveAndOpensNothing
     player->SetSaveDataIndex(CProfile::kNoSaveSlot);
     ASSERT_EQ(player->GetSaveFileName(0), "");
     EXPECT_EQ(Answers(*condition), "FT");
+}
+} // namespace
+
+namespace
+{
+// Every file of the profiles folder with its bytes.
+std::vector<std::string> FolderContents(const ProfileHome& home)
+{
+    std::vector<std::string> files;
+    for (const std::string& name : home.Names())
+        files.push_back(name + ": " + home.Read(name));
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+TEST_F(SaveExistsConditionTest, AskingEveryConditionInADryRunChangesNothing)
+{
+    const std::shared_ptr<IProfile> player = Player();
+    player->SetDifficulty(3);
+    player->PushProgress(0);
+    ASSERT_TRUE(m_manager->SaveProfiles());
+    Place(player->GetSaveFileName(0), Copy::Intact);
+    const char* const classes[] = {"CIsActiveCondition",
+                                   "CIsAEInStateCondition",
+                                   "CCompareStatesCondition",
+                                   "CIsToggledCondition",
+                                   "CIsCheckboxCheckedCondition",
+                                   "CSliderPositionCondition",
+                                   "CIsExpertModeOn",
+                                   "CFirstRunCondition",
+                                   "CExtrasEnabledCondition",
+                                   "CIsInMainMenuCondition",
+                                   "CIsOpenedFromMainMenuCondition",
+                                   "CIsDifficultyAboveCondition",
+                                   "CIsDifficultyBelowCondition",
+                                   "CGameProgressCondition",
+                                   "CVarCondition",
+                                   "CSaveExistsCondition"};
+    std::vector<std::shared_ptr<CCondition>> conditions;
+    for (const char* className : classes)
+        conditions.push_back(Make<CCondition>(std::string("Ask ") + className, className));
+    const std::string scene = SceneXml();
+    const std::vector<std::string> files = FolderContents(*m_home);
+
+    CActionLogic::SetDryRunMode(true);
+    std::vector<bool> answers;
+    for (const auto& condition : conditions)
+        answers.push_back(condition->Evaluate());
+    CActionLogic::SetDryRunMode(false);
+    EXPECT_FALSE(CActionLogic::WasDryRunHit());
+
+    EXPECT_EQ(SceneXml(), scene);
+    EXPECT_EQ(FolderContents(*m_home), files);
+    EXPECT_EQ(player->GetDifficulty(), 3);
+    EXPECT_EQ(player->GetProgress(0), 1);
+    EXPECT_EQ(m_manager->GetCurrentProfile(), player);
+    // The answers are those of an ordinary evaluation.
+    for (size_t i = 0; i < conditions.size(); ++i)
+        EXPECT_EQ(conditions[i]->Evaluate(), answers[i]) << classes[i];
 }
 } // namespace
