@@ -11,6 +11,7 @@
 #include "game/conditions/StateConditions.h"
 #include "game/logic/ActiveElement.h"
 #include "game/zoom/ZoomContent.h"
+#include "io/MemoryStream.h"
 #include "objects/LogicObject.h"
 #include "reflection/DropDownList.h"
 #include "reflection/Property.h"
@@ -631,8 +632,15 @@ TEST_F(StateConditionsTest, AnEditorHearsOfNewStateChoicesAfterLoadingAndAfterAN
     Refer(*other, "Toggle button", m_toggle);
     EXPECT_THAT(listener->changes, testing::ElementsAre("Chest state"))
         << "only a new element changes the choices";
-    condition->OnLoad();
-    EXPECT_THAT(listener->changes, testing::ElementsAre("Chest state", "Chest state"));
+
+    // The scene read back from its file form: the loaded condition tells once.
+    const std::string xml = SceneXml();
+    listener->changes.clear();
+    const std::shared_ptr<CHierarchy> loaded = CreateHierarchy(false);
+    std::vector<uint8_t> bytes(xml.begin(), xml.end());
+    ASSERT_TRUE(loaded->LoadFromXml(std::make_shared<CMemoryStreamReader>(&bytes, "conditions"), true));
+    EXPECT_THAT(listener->changes, testing::ElementsAre("Chest state"));
+    loaded->Finalize();
     CKelm::GetCurrent()->RemoveEditorModeListener(listener);
 }
 } // namespace
