@@ -1,8 +1,8 @@
 // The actions on active elements, on the shared location's chest (states
 // "Closed" 100 x 50 and "Open" 120 x 80, default look 60 x 40): the state by
 // name with and without taking its size, an unknown name refused, "Default"
-// back to the default look; the cursor type; the resize switch cleared
-// through the property interface on the class itself only.
+// back to the default look; a branch on the state set; the cursor type; the
+// resize switch cleared through the property interface on the class itself only.
 #include "game/actions/StateActionTestSupport.h"
 
 #include "game/logic/ActiveElement.h"
@@ -77,6 +77,30 @@ INSTANTIATE_TEST_SUITE_P(
                     SSetStateCase{"AnUnknownNameIsRefused", "open", "1", false, "Closed chest_closed.png 100x50"},
                     SSetStateCase{"DefaultIsTheDefaultLook", "Default", "1", true, "Default chest.png 60x40"}),
     [](const testing::TestParamInfo<SSetStateCase>& info) { return std::string(info.param.name); });
+
+// A branch on the chest's state follows the state the action set.
+TEST_F(StateActionFixture, AnIfElseOnTheElementsStateTakesTheBranchOfTheStateSet)
+{
+    BuildLocation();
+    auto chest = FindAs<CActiveElement>("Chest");
+    ASSERT_TRUE(chest->SetState("Closed", true));
+    auto set = Action("CSetStateAction", "Set");
+    Refer(*set, "Target", chest);
+    SetText(*set, "State", "Open");
+    auto branch = Action("CIfElseAction", "Branch");
+    auto isOpen = Make<CCondition>("IsOpen", "CIsAEInStateCondition", Make("Conditions", "CHierarchyObject", branch));
+    ASSERT_NE(isOpen, nullptr);
+    Refer(*isOpen, "Active Element", chest);
+    SetText(*isOpen, "State name", "Open");
+    Recorder("Opened", Make("On True Actions", "CHierarchyObject", branch));
+    Recorder("Shut", Make("On False Actions", "CHierarchyObject", branch));
+
+    EXPECT_TRUE(branch->FireAction());
+    EXPECT_EQ(TakeFlowJournal(), std::vector<std::string>{"fire Shut"});
+    EXPECT_TRUE(set->FireAction());
+    EXPECT_TRUE(branch->FireAction());
+    EXPECT_EQ(TakeFlowJournal(), std::vector<std::string>{"fire Opened"});
+}
 
 TEST_F(StateActionFixture, TheCursorTypeActionSetsTheElementsCursorKind)
 {
