@@ -32,6 +32,8 @@
 #include "reflection/Trigger.h"
 #include "scene/Hierarchy.h"
 #include "scene/HierarchyObject.h"
+#include "scene2d/BaseScene2D.h"
+#include "scene2d/HierarchyObject2D.h"
 #include "support/LogCapture.h"
 #include "support/ProjectTree.h"
 #include "support/TempDir.h"
@@ -209,9 +211,14 @@ const char* const kProject = R"(<?xml version="1.0" encoding="utf-8"?>
 std::string Map(const std::string& name, int number, const std::string& children = "")
 {
     const std::string prefix = "4500:" + std::to_string(number) + ":0:0:0:0:0:0:0:";
+    // Every document has a 2D scene, which the dialogs opened over it move
+    // into; below a plain object, so that no cursor object is made there.
     return R"(<?xml version="1.0" encoding="utf-8"?>
 <HIERARCHY>
-  <OBJECT NAME=")" + name + R"(" CLASSNAME="CHierarchyRoot" GUID=")" + prefix + R"(1:0">)" + children + R"(
+  <OBJECT NAME=")" + name + R"(" CLASSNAME="CHierarchyRoot" GUID=")" + prefix + R"(1:0">
+    <OBJECT NAME="Layer" CLASSNAME="CHierarchyObject" GUID=")" + prefix + R"(89:0">
+      <OBJECT NAME="Screen" CLASSNAME="CBaseScene2D" GUID=")" + prefix + R"(90:0"/>
+    </OBJECT>)" + children + R"(
   </OBJECT>
 </HIERARCHY>
 )";
@@ -732,6 +739,68 @@ TEST_F(ProjectKeysTest, EscapeOpensTheMenuThatStopsTheWorldAndEscapeClosesIt)
     filter->ClearAll();
 }
 
+// The project's own dialogs (the in-game menu on Escape in play, the quit
+// question on Escape in the main menu, a permanent dialog restored in the
+// foreground) leave the dialogs document for the current document's 2D scene,
+// open on its stack with their subtree at draw priority 13 and go home, under
+// their old parent with their old place, once they have closed.
+TEST_F(ProjectKeysTest, TheProjectsDialogsOpenInTheCurrentScene)
+{
+    const struct
+    {
+        const char* node;
+        const char* dialogClass;
+        const char* name;
+        bool restore;
+    } cases[] = {
+        {"room1", "CInGameMenuDialog", "Menu", false},
+        {"MainMenu", "CQuestionQuitDialog", "Quit", false},
+        {"room1", "CQuestionDialog", "Question", true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Start(c.node, false);
+        const std::shared_ptr<CDialog> dialog = Dialog(c.dialogClass);
+        ASSERT_NE(dialog, nullptr);
+        const std::shared_ptr<IHierarchy> home = dialog->GetHierarchy();
+        const std::shared_ptr<IHierarchyObject> homeParent = dialog->GetParent();
+        ASSERT_NE(home, m_scene);
+        dialog->SetPosition(vec2(30.0f, 40.0f));
+        const auto child = std::dynamic_pointer_cast<CHierarchyObject2D>(
+            home->CreateObject("Inner", "CHierarchyObject2D", dialog));
+        ASSERT_NE(child, nullptr);
+        if (c.restore)
+        {
+            m_project->SetPermanentDialogs({dialog});
+            m_project->EnterForeground(false);
+        }
+        else
+        {
+            Key(SDLK_ESCAPE);
+            Frames(kFadeFrames);
+        }
+        EXPECT_EQ(TopDialog(), c.name);
+        EXPECT_EQ(dialog->GetHierarchy(), m_scene);
+        const std::shared_ptr<CBaseScene2D> scene = dialog->GetParentScene();
+        ASSERT_NE(scene, nullptr);
+        EXPECT_EQ(scene->GetName(), "Screen");
+        EXPECT_EQ(dialog->GetDrawPriority(), CDialog::kDialogDrawPriority);
+        EXPECT_EQ(child->GetDrawPriority(), CDialog::kDialogDrawPriority);
+        EXPECT_TRUE(dialog->IsShownAway());
+
+        Key(SDLK_ESCAPE);
+        Frames(kFadeFrames);
+        EXPECT_EQ(TopDialog(), "");
+        EXPECT_EQ(dialog->GetHierarchy(), home);
+        EXPECT_EQ(dialog->GetParent(), homeParent);
+        EXPECT_EQ(dialog->GetPosition(), vec2(30.0f, 40.0f));
+        EXPECT_FALSE(dialog->IsShownAway());
+        TearDown();
+        SetUp();
+    }
+}
+
 // Enter closes the top dialog when it accepts Enter (accepted), never the
 // menu; Escape does not close a dialog that refuses the back key, and opens
 // no menu over it; a dialog that pauses the game stops the world like the menu.
@@ -881,8 +950,13 @@ TEST_F(ProjectKeysTest, FocusChangesStopAndResumeThePlayedTime)
 TEST_F(ProjectKeysTest, EnterForegroundRestoresThePermanentDialogs)
 {
     Start("room1", false);
+    // Looked up at home: an open dialog lives in the location meanwhile.
+    const std::shared_ptr<CDialog> sticky = Dialog("CKeysStickyDialog");
+    const std::shared_ptr<CDialog> menu = Dialog("CInGameMenuDialog");
+    ASSERT_NE(sticky, nullptr);
+    ASSERT_NE(menu, nullptr);
     const std::weak_ptr<CDialog> lost;
-    m_project->SetPermanentDialogs({Dialog("CKeysStickyDialog"), lost, Dialog("CQuestionDialog")});
+    m_project->SetPermanentDialogs({sticky, lost, Dialog("CQuestionDialog")});
     {
         Tarvo::Test::LogCapture log;
         m_project->EnterForeground(true);
@@ -899,7 +973,7 @@ TEST_F(ProjectKeysTest, EnterForegroundRestoresThePermanentDialogs)
         EXPECT_TRUE(log.Contains("EnterLocation event invoked Dialog!"));
     }
     EXPECT_EQ(TopDialog(), "Sticky");
-    Dialog("CKeysStickyDialog")->HideDialog(true, 0.0f);
+    sticky->HideDialog(true, 0.0f);
     ASSERT_EQ(TopDialog(), "");
     {
         Tarvo::Test::LogCapture log;
@@ -908,7 +982,7 @@ TEST_F(ProjectKeysTest, EnterForegroundRestoresThePermanentDialogs)
         EXPECT_TRUE(log.Contains("noFade 1"));
     }
     EXPECT_EQ(TopDialog(), "Menu");
-    EXPECT_EQ(Dialog("CInGameMenuDialog")->GetColor().a, 1.0f);
+    EXPECT_EQ(menu->GetColor().a, 1.0f);
 
     // Going to the background draws one frame with the menu and closes it again.
     m_project->HideInGameMenuDialog();
