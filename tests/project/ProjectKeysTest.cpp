@@ -200,6 +200,9 @@ const char* const kProject = R"(<?xml version="1.0" encoding="utf-8"?>
           <PROPERTY NAME="Disable InGameMenu">1</PROPERTY>
         </SCHEMA>
       </OBJECT>
+      <OBJECT NAME="bare" CLASSNAME="CProject_Location" GUID="4500:0:0:0:0:0:0:0:0:14:0">
+        <SCHEMA><PROPERTY NAME="Filename">bare.kelmmap</PROPERTY></SCHEMA>
+      </OBJECT>
       <OBJECT NAME="story" CLASSNAME="CProject_CutScene" GUID="4500:0:0:0:0:0:0:0:0:13:0">
         <SCHEMA><PROPERTY NAME="Filename">story.kelmmap</PROPERTY></SCHEMA>
       </OBJECT>
@@ -208,17 +211,20 @@ const char* const kProject = R"(<?xml version="1.0" encoding="utf-8"?>
 </HIERARCHY>
 )";
 
-std::string Map(const std::string& name, int number, const std::string& children = "")
+std::string Map(const std::string& name, int number, const std::string& children = "", bool withScene = true)
 {
     const std::string prefix = "4500:" + std::to_string(number) + ":0:0:0:0:0:0:0:";
     // Every document has a 2D scene, which the dialogs opened over it move
     // into; below a plain object, so that no cursor object is made there.
     return R"(<?xml version="1.0" encoding="utf-8"?>
 <HIERARCHY>
-  <OBJECT NAME=")" + name + R"(" CLASSNAME="CHierarchyRoot" GUID=")" + prefix + R"(1:0">
+  <OBJECT NAME=")" + name + R"(" CLASSNAME="CHierarchyRoot" GUID=")" + prefix + R"(1:0">)" +
+           (withScene ? R"(
     <OBJECT NAME="Layer" CLASSNAME="CHierarchyObject" GUID=")" + prefix + R"(89:0">
       <OBJECT NAME="Screen" CLASSNAME="CBaseScene2D" GUID=")" + prefix + R"(90:0"/>
-    </OBJECT>)" + children + R"(
+    </OBJECT>)"
+                       : "") +
+           children + R"(
   </OBJECT>
 </HIERARCHY>
 )";
@@ -297,6 +303,7 @@ protected:
     <OBJECT NAME="Timer" CLASSNAME="CTimer" GUID="4500:4:0:0:0:0:0:0:0:2:0"/>)"));
         Write("Game/room2.kelmmap", Map("Room2", 5));
         Write("Game/story.kelmmap", Map("Story", 6));
+        Write("Game/bare.kelmmap", Map("Bare", 7, "", false));
         m_settings = (m_dir.Path() / "settings").string();
         m_root = (m_dir.Path() / "Game").string();
         m_project = Tarvo::Test::StartNullCoreWithProject(m_record, m_settings, m_root, "keys.kelmproject");
@@ -798,6 +805,34 @@ TEST_F(ProjectKeysTest, TheProjectsDialogsOpenInTheCurrentScene)
         EXPECT_FALSE(dialog->IsShownAway());
         TearDown();
         SetUp();
+    }
+}
+
+// A location without a 2D scene cannot show the menu: the dialog logs that it
+// found no scene, the menu is put back at once (home, hidden, on no stack) and
+// the world goes on; the next Escape tries again the same way.
+TEST_F(ProjectKeysTest, InALocationWithoutASceneTheMenuIsPutBack)
+{
+    Start("bare", false);
+    const std::shared_ptr<CDialog> menu = Dialog("CInGameMenuDialog");
+    ASSERT_NE(menu, nullptr);
+    const std::shared_ptr<IHierarchy> home = menu->GetHierarchy();
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE(round);
+        Tarvo::Test::LogCapture log;
+        Key(SDLK_ESCAPE);
+        EXPECT_TRUE(log.Contains("ShowInGameMenu"));
+        EXPECT_EQ(log.Count("Can't find scene in destinaion hierarchy!"), 1u);
+        EXPECT_FALSE(log.Contains("Dialog already shown"));
+        EXPECT_EQ(TopDialog(), "");
+        EXPECT_FALSE(m_project->IsInGameMenuActive());
+        EXPECT_FALSE(menu->IsVisible());
+        EXPECT_FALSE(menu->IsShownAway());
+        EXPECT_EQ(menu->GetHierarchy(), home);
+        const auto homeScene = std::dynamic_pointer_cast<CHierarchy>(home);
+        ASSERT_NE(homeScene, nullptr);
+        EXPECT_EQ(homeScene->GetDialogCount(), 0u);
     }
 }
 
