@@ -1,5 +1,6 @@
 #include "game/actions/ActionClasses.h"
 
+#include "game/actions/AnimationActions.h"
 #include "game/actions/CallFunctionAction.h"
 #include "game/actions/CustomAction.h"
 #include "game/actions/DelayAction.h"
@@ -7,6 +8,7 @@
 #include "game/actions/IfElseAction.h"
 #include "game/actions/LogDebugInfoAction.h"
 #include "game/actions/RandomAction.h"
+#include "game/actions/SoundActions.h"
 
 namespace Tarvo
 {
@@ -21,5 +23,7 @@ void RegisterActionClasses()
     CCallFunctionAction::GetStaticTypeInfo();
     CSendValueAction::GetStaticTypeInfo();
     CLogDebugInfoAction::GetStaticTypeInfo();
+    RegisterSoundActionClasses();
+    RegisterAnimationActionClasses();
 }
 } // namespace Tarvo
