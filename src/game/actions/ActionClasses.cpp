@@ -8,6 +8,7 @@
 #include "game/actions/IfElseAction.h"
 #include "game/actions/LogDebugInfoAction.h"
 #include "game/actions/RandomAction.h"
+#include "game/actions/SceneEffectActions.h"
 #include "game/actions/SoundActions.h"
 
 namespace Tarvo
@@ -25,5 +26,6 @@ void RegisterActionClasses()
     CLogDebugInfoAction::GetStaticTypeInfo();
     RegisterSoundActionClasses();
     RegisterAnimationActionClasses();
+    RegisterSceneEffectActionClasses();
 }
 } // namespace Tarvo

@@ -7,6 +7,7 @@
 
 #include "audio/MusicManager.h"
 #include "audio/Playlist.h"
+#include "game/highlights/SuddenZoom.h"
 #include "game/highlights/Waver.h"
 #include "io/MemoryStream.h"
 #include "objects/Scenario.h"
@@ -14,6 +15,7 @@
 #include "reflection/ClassTypeInfo.h"
 #include "reflection/Property.h"
 #include "reflection/RttiSystem.h"
+#include "scene2d/BaseScene2D.h"
 
 #include "support/QuietSoundManager.h"
 
@@ -39,6 +41,7 @@ struct ClassRow
     const char* name;
     const char* base;
     std::vector<FieldRow> fields;
+    const char* function = ""; // the one reflected function of its own, if any
 };
 
 const std::vector<ClassRow>& Family()
@@ -123,6 +126,47 @@ const std::vector<ClassRow>& Family()
           {"Set Fade", "bool", 0, 0, "", "0"},
           {"Minimum Fade", "float", 0, 0, "", "0"},
           {"Maximum Fade", "float", 0, 0, "", "0"}}},
+        // Cursor animation, physics, cloth, zooms, render to texture, cutscenes
+        {"CPlayCursorAnimationAction",
+         "CActionLogic",
+         {{"Target", "-> CScenario", 0, 0, "", ""},
+          {"Cursor Following widget", "-> CWidget", 0, 0, "", ""},
+          {"Follow the cursor", "bool", 0, 0, "", "0"},
+          {"Block Item Drop", "bool", 0, 0, "", "0"},
+          {"Block screen", "bool", 0, 0, "", "1"},
+          {"Reverse Animation", "bool", 0x800000, 0, "", "0"},
+          {"Affected Objects", "-> CHierarchyObject2D", 0, 0x20, "", ""},
+          {"Playing", "bool", 0, 1, "", "0"}},
+         "ShowCursor"},
+        {"CForceImpulseAction",
+         "CActionLogic",
+         {{"Target", "-> CPhysicsObject2D", 0, 0, "The force will be applied to target PhysicsObject.", ""},
+          {"Randomize value", "bool", 0, 0, "Toggles randomization of the impulse force vector value.", "0"},
+          {"Min value", "float", 0, 0, "Lower bound of the random force value.", "10000"},
+          {"Max value", "float", 0, 0, "Upper bound of the random force value.", "100000"},
+          {"Value", "float", 0, 0, "Fixed value of the generated impulse.", "100000"},
+          {"Randomize direction", "bool", 0, 0, "Toggles randomization of the impulse force vector direction.", "0"},
+          {"Direction", "vec2", 0, 0, "Direction vector of the generated impulse.", "0:0"}}},
+        {"CChangeClothParams",
+         "CActionLogic",
+         {{"Target", "-> CCloth2D", 0, 0, "", ""}, {"Points Description Relative", "string", 0, 0, "", ""}}},
+        {"CSuddenZoomAction",
+         "CActionLogic",
+         {{"Zoom target", "-> CHierarchyObject2D", 0, 0, "", ""},
+          {"Start scale", "vec2", 0, 0, "", "1:1"},
+          {"End scale", "vec2", 0, 0, "", "2:2"},
+          {"Zoom time", "float", 0, 0, "", "0.3"}}},
+        {"CStartSuddenZoomAction", "CActionLogic", {{"Target", "-> CSuddenZoom", 0, 0, "", ""}}},
+        {"CRenderToTextureAction",
+         "CActionLogic",
+         {{"Render Texture Downscale", "int32", 0, 0x40, "", "1"}, {"Texture Name", "string", 0, 0, "", ""}}},
+        {"CInvokeCutsceneAction",
+         "CActionLogic",
+         {{"Target", "-> CRttiClass", 0, 0, "", ""},
+          {"Movie", "-> CPanel", 0, 0, "", ""},
+          {"Treat as full screen element", "bool", 0, 0, "When selected, no objects behind object will render.",
+           "0"}},
+         "HideBlackbars"},
         {"CWaver",
          "CHierarchyObject",
          {{"Active", "bool", 0x2000, 0, "", "0"},
@@ -195,7 +239,12 @@ TEST_F(MediaActionClassesTest, EachClassRegistersItsFieldsInOrderWithTheirKindsA
         for (const FieldRow& field : row.fields)
             expectedNames.push_back(field.name);
         EXPECT_EQ(names, expectedNames);
-        EXPECT_EQ(type->GetFunctionCount(), type->GetBaseClass()->GetFunctionCount()) << "no functions of its own";
+        const bool function = *row.function != '\0';
+        EXPECT_EQ(type->GetFunctionCount(), type->GetBaseClass()->GetFunctionCount() + (function ? 1u : 0u));
+        if (function)
+        {
+            EXPECT_NE(type->FindFunction(row.function), nullptr);
+        }
 
         const auto object = Make<CRttiClass>(std::string("Fresh") + row.name, row.name);
         ASSERT_NE(object, nullptr);
@@ -209,7 +258,9 @@ TEST_F(MediaActionClassesTest, EachClassRegistersItsFieldsInOrderWithTheirKindsA
             EXPECT_EQ(field->GetFlagMask(), expected.mask);
             EXPECT_EQ(field->GetFlags() & 0xFFu, expected.flags);
             EXPECT_EQ(field->GetDescription(), expected.description);
-            if (expected.type[0] == '-')
+            if (field->GetFlags() & kFieldExtended)
+                EXPECT_EQ(object->FindProperty(expected.name, "")->GetElementCount(), 0) << "lists start empty";
+            else if (expected.type[0] == '-')
             {
                 KELM_GUID guid;
                 ASSERT_TRUE(object->FindProperty(expected.name, "")->GetValue(guid));
@@ -279,6 +330,31 @@ const std::vector<Settings>& NonDefaults()
           {"Maximum Fade", "0.75"}},
          {{"Fader", "Fader"}},
          false},
+        {"CPlayCursorAnimationAction",
+         {{"Follow the cursor", "1"}, {"Block Item Drop", "1"}, {"Block screen", "0"}, {"Reverse Animation", "1"}},
+         {{"Target", "Move"}, {"Cursor Following widget", "Bell"}},
+         false},
+        {"CForceImpulseAction",
+         {{"Randomize value", "1"},
+          {"Min value", "5"},
+          {"Max value", "6"},
+          {"Value", "7"},
+          {"Randomize direction", "1"},
+          {"Direction", "3:4"}},
+         {{"Target", "Sign"}},
+         false},
+        {"CChangeClothParams", {{"Points Description Relative", "0,0; 1\\n1,1; 2"}}, {{"Target", "Flag"}}, false},
+        {"CSuddenZoomAction",
+         {{"Start scale", "0.5:0.5"}, {"End scale", "3:3"}, {"Zoom time", "1.5"}},
+         {{"Zoom target", "Bell"}},
+         false},
+        {"CStartSuddenZoomAction", {}, {{"Target", "Zoom"}}, false},
+        {"CRenderToTextureAction", {{"Render Texture Downscale", "4"}, {"Texture Name", "Snap"}}, {}, true},
+        // Last: with its target it is a game-play action, which a dry run counts as a hit.
+        {"CInvokeCutsceneAction",
+         {{"Treat as full screen element", "1"}},
+         {{"Target", "Move"}, {"Movie", "Bell"}},
+         false},
     };
     return settings;
 }
@@ -298,8 +374,13 @@ protected:
         Make("Sparkles", "CParticleEffect2D");
         Make("Waver", "CWaver");
         Make("Fader", "CFader");
+        Make("Sign", "CPhysicsObject2D");
+        Make("Flag", "CCloth2D");
+        Make("Zoom", "CSuddenZoom");
         auto panel = Make<CFlowTestPanel>("Bell", "CFlowTestPanel");
         SetText(*panel, "Texture Name", "bell.kelmimage");
+        Make("Chest", "CHierarchyObject2D");
+        SetText(*Make("Snapshot", "CBaseScene2D"), "Render Texture Name", "Snap");
         for (const Settings& s : NonDefaults())
         {
             const auto object = Make<CRttiClass>(std::string("Set") + s.className, s.className);
@@ -309,6 +390,11 @@ protected:
             for (const auto& [field, text] : s.texts)
                 SetText(*object, field, text);
         }
+        // The cursor animation's affected objects: the chest and the bell.
+        const auto affected = Find("SetCPlayCursorAnimationAction")->FindProperty("Affected Objects", "");
+        ASSERT_NE(affected, nullptr);
+        ASSERT_TRUE(affected->InsertElementFromReference(0, Find("Chest")->GetGUID()));
+        ASSERT_TRUE(affected->InsertElementFromReference(1, Find("Bell")->GetGUID()));
     }
     std::vector<std::string> Snapshot() const
     {
@@ -354,6 +440,9 @@ TEST_P(MediaActionFormsTest, EveryClassKeepsItsValuesThroughTheFileForm)
     EXPECT_THAT(before, testing::Contains("CSwapLocationPlaylistAction.Location = -> Hall"));
     EXPECT_THAT(before, testing::Contains("CPlayAnimationAction.Backward = 1"));
     EXPECT_THAT(before, testing::Contains("CTriggerWaverAction.Change Delay = 0.25"));
+    EXPECT_THAT(before, testing::Contains("CForceImpulseAction.Direction = 3:4"));
+    EXPECT_THAT(before, testing::Contains("CInvokeCutsceneAction.Movie = -> Bell"));
+    EXPECT_THAT(before, testing::Contains(testing::StartsWith("CPlayCursorAnimationAction.Affected Objects = ")));
 
     std::vector<uint8_t> bytes;
     ASSERT_TRUE(binary ? m_scene->SaveBinary(std::make_shared<CMemoryStreamWriter>(bytes))
@@ -388,10 +477,14 @@ TEST_F(MediaActionSceneTest, ADryRunChangesNothingAndSoundsNothing)
         SCOPED_TRACE(s.className);
         const auto action = std::dynamic_pointer_cast<CActionLogic>(Find(std::string("Set") + s.className));
         ASSERT_NE(action, nullptr);
+        // Only the cutscene action, with its target found, counts as progress.
+        const bool cutscene = std::string(s.className) == "CInvokeCutsceneAction";
+        EXPECT_EQ(action->IsGamePlayAction(), cutscene);
+        EXPECT_FALSE(CActionLogic::WasDryRunHit());
         EXPECT_TRUE(action->FireAction());
+        EXPECT_EQ(CActionLogic::WasDryRunHit(), cutscene);
     }
     CActionLogic::SetDryRunMode(false);
-    EXPECT_FALSE(CActionLogic::WasDryRunHit());
 
     EXPECT_EQ(SceneXml(), before);
     EXPECT_TRUE(m_sounds->calls.empty()) << testing::PrintToString(m_sounds->calls);
@@ -399,8 +492,12 @@ TEST_F(MediaActionSceneTest, ADryRunChangesNothingAndSoundsNothing)
     EXPECT_FLOAT_EQ(music->GetVolumeMultiplier(), 1.0f);
     EXPECT_TRUE(waver->GetPendingChanges().empty());
     EXPECT_FALSE(scenario->IsPlaying());
-    // Backward, as the action asks, though the scenario itself was not turned.
-    EXPECT_THAT(TakeFlowJournal(), testing::ElementsAre("fake OnPlayBackward_1", "fake OnEnd_1"));
+    // The play-animation action: backward, as it asks, though the scenario
+    // was not turned; then the cursor animation in the scenario's own direction.
+    EXPECT_THAT(TakeFlowJournal(), testing::ElementsAre("fake OnPlayBackward_1", "fake OnEnd_1", "fake OnPlay_1",
+                                                        "fake OnEnd_1"));
+    EXPECT_FALSE(std::dynamic_pointer_cast<CSuddenZoom>(Find("Zoom"))->IsRunning());
+    EXPECT_FALSE(std::dynamic_pointer_cast<CBaseScene2D>(Find("Snapshot"))->IsRenderToTextureRequested());
 }
 
 // With every reference empty (and nothing to play), each class answers as
