@@ -212,6 +212,26 @@ TEST_F(SoundActionsTest, LeavingEndsTheLastInstanceOnly)
     m_scene->SetProject(nullptr);
 }
 
+// A firing from inside the scene's own fast-forward (a pending delay that
+// the fast-forward runs) plays nothing either.
+TEST_F(SoundActionsTest, TheScenesFastForwardPlaysNothing)
+{
+    const auto delay = Make<CActionLogic>(m_scene, "Later", "CDelayAction");
+    ASSERT_NE(delay, nullptr);
+    ASSERT_TRUE(SetPropertyValue(*delay, "Delay", 5.0f));
+    const auto action =
+        std::dynamic_pointer_cast<CPlaySoundAction>(m_scene->CreateObject("Actions_1", "CPlaySoundAction", delay));
+    ASSERT_NE(action, nullptr);
+    ASSERT_TRUE(SetPropertyValue(*action, "Sound", std::string("loop.snd")));
+    ASSERT_TRUE(delay->FireAction());
+    m_scene->FastForward(0);
+    EXPECT_EQ(m_sounds->GetPlayingCount(), 0u);
+    EXPECT_EQ(action->GetLastInstance(), nullptr);
+    // Fired outside it, it plays.
+    ASSERT_TRUE(action->FireAction());
+    EXPECT_EQ(m_sounds->GetPlayingCount(), 1u);
+}
+
 // Destroying the action ends its last instance softly too.
 TEST_F(SoundActionsTest, DestroyingTheActionEndsItsLastInstance)
 {
