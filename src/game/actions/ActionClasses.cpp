@@ -1,6 +1,7 @@
 #include "game/actions/ActionClasses.h"
 
 #include "game/actions/ActivationActions.h"
+#include "game/actions/AnimationActions.h"
 #include "game/actions/CallFunctionAction.h"
 #include "game/actions/CustomAction.h"
 #include "game/actions/DelayAction.h"
@@ -9,6 +10,8 @@
 #include "game/actions/LogDebugInfoAction.h"
 #include "game/actions/ObjectStateActions.h"
 #include "game/actions/RandomAction.h"
+#include "game/actions/SceneEffectActions.h"
+#include "game/actions/SoundActions.h"
 #include "game/actions/SwitchActions.h"
 #include "game/actions/VisibilityActions.h"
 
@@ -38,5 +41,8 @@ void RegisterActionClasses()
     CMoveObjectAction::GetStaticTypeInfo();
     CSwapBackgroundAction::GetStaticTypeInfo();
     CDestroyKelmObjectAction::GetStaticTypeInfo();
+    RegisterSoundActionClasses();
+    RegisterAnimationActionClasses();
+    RegisterSceneEffectActionClasses();
 }
 } // namespace Tarvo

@@ -5,6 +5,7 @@
 #include "game/logic/AmbientSound.h"
 #include "game/logic/ElementActions.h"
 #include "game/logic/Location.h"
+#include "game/logic/LocationSoundActions.h"
 #include "game/logic/MechanicsSounds.h"
 #include "game/logic/ObjectHighlightSettings.h"
 #include "game/logic/PassiveElement.h"
@@ -17,6 +18,9 @@ void RegisterLogicClasses()
     CActiveElementState::GetStaticTypeInfo();
     CAmbientSound::GetStaticTypeInfo();
     CLocation::GetStaticTypeInfo();
+    CSwapLocationPlaylistAction::GetStaticTypeInfo();
+    CStartLocationAmbientsAction::GetStaticTypeInfo();
+    CStopLocationAmbientsAction::GetStaticTypeInfo();
     CMechanicsSound::GetStaticTypeInfo();
     CProject_MechanicsSounds::GetStaticTypeInfo();
     CObjectHighlightSettings::GetStaticTypeInfo();
