@@ -134,7 +134,7 @@ void AchievementGame::TearDown()
     CProject_GameContent::SetClock(nullptr);
 }
 
-void AchievementGame::Start(const std::string& player)
+void AchievementGame::Start(const std::string& player, const std::string& scene)
 {
     const std::filesystem::path game = m_dir.Path() / "Game";
     Write(m_dir.Path() / "settings.kelm", R"(<?xml version="1.0" encoding="utf-8"?>
@@ -163,7 +163,7 @@ void AchievementGame::Start(const std::string& player)
     m_project = core->LoadProject("ach.kelmproject", false, false);
     ASSERT_NE(m_project, nullptr);
     m_project->LoadProject();
-    ASSERT_TRUE(m_project->SetStartUpHierarchy("room"));
+    ASSERT_TRUE(m_project->SetStartUpHierarchy(scene));
     m_scene = m_project->LoadStartUpHierarchy();
     ASSERT_NE(m_scene, nullptr);
     m_project->WaitForLoading();

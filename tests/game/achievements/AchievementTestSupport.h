@@ -38,13 +38,13 @@ using State = EAchievementState;
 
 class AchievementGame : public ::testing::Test
 {
-protected:
+public:
     void SetUp() override;
     void TearDown() override;
 
     // Loads the project and enters the room (with the player, when named:
     // the achievements of that player are taken up in a first frame).
-    void Start(const std::string& player = "alice");
+    void Start(const std::string& player = "alice", const std::string& scene = "room");
     // One frame of 1/64 s (the content's clock moves on with it).
     void Frame();
     void Frames(int count);
