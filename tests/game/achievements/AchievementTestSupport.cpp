@@ -1,6 +1,7 @@
 #include "AchievementTestSupport.h"
 
 #include "kernel/Platform.h"
+#include "objects/DebugConsole.h"
 #include "objects/Scenario.h"
 #include "project/GameContent.h"
 #include "reflection/ClassField.h"
@@ -142,6 +143,7 @@ void AchievementGame::Start(const std::string& player, const std::string& scene)
   <OPTION NAME="FileSystem"><OPTION NAME="NoPacks">1</OPTION></OPTION>
   <OPTION NAME="STARTUP_PROJECT">ach.kelmproject</OPTION>
   <OPTION NAME="USE_SAVE">1</OPTION>
+  <OPTION NAME="Cheats"><OPTION NAME="Enabled">1</OPTION></OPTION>
 </Config>
 )");
     Write(game / "ach.kelmproject", kProject);
@@ -186,6 +188,13 @@ void AchievementGame::Frames(int count)
 {
     for (int i = 0; i < count; ++i)
         Frame();
+}
+
+void AchievementGame::Type(const std::string& line)
+{
+    CConsole::GetInstance()->SetInputLine(line);
+    m_project->RequestConsoleCommand();
+    Frame();
 }
 
 void AchievementGame::SetFrameCount(uint32_t frames)

@@ -49,6 +49,8 @@ public:
     void Frame();
     void Frames(int count);
     static void SetFrameCount(uint32_t frames);
+    // A console line, run in one frame.
+    void Type(const std::string& line);
     // The content's played time in milliseconds.
     uint32_t PlayedTime() const;
 
