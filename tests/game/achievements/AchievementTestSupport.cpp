@@ -251,15 +251,11 @@ void AchievementGame::Append(CRttiClass& object, const std::string& prefix, cons
     ASSERT_TRUE(list->PushBackFromString(&object, entry.GetGuidText())) << entry.GetGuidText();
 }
 
-void AchievementGame::SetText(CRttiClass& object, const std::string& field, const std::string& text, bool react)
+void AchievementGame::SetText(CRttiClass& object, const std::string& field, const std::string& text)
 {
     const std::shared_ptr<IProperty> property = object.FindProperty(field, "");
     ASSERT_NE(property, nullptr) << field;
     ASSERT_TRUE(property->SetFromString(text)) << field << " = " << text;
-    const std::shared_ptr<CClassField> found = object.GetClassTypeInfo()->FindField(field, "");
-    if (react)
-        if (auto* hierarchyObject = dynamic_cast<CHierarchyObject*>(&object))
-            hierarchyObject->PropertyChanged(found);
 }
 
 std::string AchievementGame::Text(const CRttiClass& object, const std::string& field)

@@ -78,8 +78,9 @@ public:
     // Adds the target to a list field of references.
     static void Append(CRttiClass& object, const std::string& prefix, const std::string& field,
                        const std::shared_ptr<IHierarchyObject>& target);
-    // Sets a field from its text form, through the property interface when react.
-    static void SetText(CRttiClass& object, const std::string& field, const std::string& text, bool react = false);
+    // Sets a field from its text form through the property interface (the
+    // object hears of the change, as from the editor).
+    static void SetText(CRttiClass& object, const std::string& field, const std::string& text);
     static std::string Text(const CRttiClass& object, const std::string& field);
 
     // Posts a game event about a room object (or none) as the game does.

@@ -263,7 +263,7 @@ TEST_F(BasicAchievementTest, ACountOfZeroIsCorrectedAndAResetAfterCompletionLogs
     const auto a = Basic("A", Event::Collect, Category::Item, 2);
     Container()->NotifyAchievements(At(1, Event::Collect, 0, Category::Item));
     ASSERT_EQ(a->GetRepetitionCount(), 1);
-    SetText(*a, "Count", "0", true);
+    SetText(*a, "Count", "0");
     EXPECT_EQ(Text(*a, "Count"), "1");
     EXPECT_TRUE(m_log.Contains("A: Repetition count must be positive number."));
     EXPECT_EQ(a->GetRepetitionCount(), 0) << "a changed count restarts the run";
