@@ -137,5 +137,24 @@ private:
     float m_progress = 0.0f;
     int m_wasPosted = 0;
     std::weak_ptr<CAchievementContainer> m_container;
+
+    // What the container reads of every achievement for every event, side by
+    // side: the state the achievement last reported and to which container
+    // (another container counts it as Pending) ...
+    friend class CAchievementContainer;
+    const CAchievementContainer* m_reportedTo = nullptr;
+    int m_reportedState = 3;
+
+protected:
+    // ... whether, for an event that does not match its pattern, Notify
+    // answers Pending and changes nothing (the basic achievement's own rules:
+    // the container then passes such an event by without calls), and the
+    // basic achievement's pattern ("Type", "Attribute", "Category") and
+    // "Last State".
+    bool m_plainPattern = false;
+    int m_patternType = 0;
+    int m_patternAttribute = 0;
+    int m_patternCategory = 0;
+    int m_runState = 3;
 };
 } // namespace Tarvo

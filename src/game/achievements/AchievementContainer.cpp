@@ -3,6 +3,7 @@
 #include "core/Kelm.h"
 #include "core/KelmEnums.h"
 #include "game/achievements/Achievement.h"
+#include "game/achievements/BasicAchievement.h"
 #include "io/IHierarchy.h"
 #include "kernel/Log.h"
 #include "objects/Scenario.h"
@@ -76,8 +77,8 @@ std::shared_ptr<CProject> CAchievementContainer::Project() const
 
 int CAchievementContainer::GetLastState(const std::shared_ptr<CAchievement>& achievement) const
 {
-    const auto found = m_states.find(achievement);
-    return found == m_states.end() ? int(EAchievementState::Pending) : found->second;
+    return achievement && achievement->m_reportedTo == this ? achievement->m_reportedState
+                                                             : int(EAchievementState::Pending);
 }
 
 bool CAchievementContainer::NotifyAchievements(const SAchievementEvent& event)
@@ -97,15 +98,40 @@ bool CAchievementContainer::NotifyAchievements(const SAchievementEvent& event)
         m_entered = true;
     }
 
-    const auto self = std::dynamic_pointer_cast<CAchievementContainer>(GetSelf());
-    const std::vector<std::shared_ptr<CAchievement>> active = m_active;
-    for (const std::shared_ptr<CAchievement>& achievement : active)
+    std::shared_ptr<CAchievementContainer> self; // taken when first needed
+    // A copy of the active list (plain pointers: no achievement goes while it
+    // is notified unless it unregisters, which the change count shows).
+    std::vector<CAchievement*> active;
+    active.swap(m_notifying); // reuses the list's memory
+    active.resize(m_active.size());
+    for (size_t i = 0; i < m_active.size(); ++i)
+        active[i] = m_active[i].get();
+    const uint64_t changes = m_listChanges;
+    for (size_t i = 0; i < active.size(); ++i)
     {
+        CAchievement* const achievement = active[i];
+        if (i + 8 < active.size())
+            __builtin_prefetch(&active[i + 8]->m_reportedTo); // the next ones' quick test
+
+        if (m_listChanges != changes &&
+            std::none_of(m_active.begin(), m_active.end(), [&](const auto& each) { return each.get() == achievement; }))
+            continue; // left the list while others were notified
+        // An event a waiting basic achievement does not match changes nothing.
+        if (achievement->m_plainPattern && achievement->m_reportedTo == this &&
+            achievement->m_reportedState == EAchievementState::Pending &&
+            static_cast<const CBasicAchievement*>(achievement)->IgnoresAtOnce(event))
+            continue;
         if (achievement->IsCompleted())
             continue;
+        if (!self)
+            self = std::static_pointer_cast<CAchievementContainer>(GetSelf());
         const int state = achievement->Notify(self, event);
-        const auto inserted = m_states.emplace(achievement, int(EAchievementState::Pending));
-        const int old = inserted.first->second;
+        if (achievement->m_reportedTo != this)
+        {
+            achievement->m_reportedTo = this;
+            achievement->m_reportedState = EAchievementState::Pending;
+        }
+        const int old = achievement->m_reportedState;
         if (state != old)
         {
             TARVO_LOG_DEBUG(0, "Achievement \"%s\": %s -> %s", achievement->GetName().c_str(),
@@ -123,16 +149,17 @@ bool CAchievementContainer::NotifyAchievements(const SAchievementEvent& event)
                 result = true;
             }
         }
-        m_states[achievement] = state;
+        achievement->m_reportedState = state;
         if (state == EAchievementState::Completed)
         {
-            m_queue.push_back(achievement);
+            m_queue.push_back(std::static_pointer_cast<CAchievement>(achievement->GetSharedSelf()));
             IKelm* core = CKelm::Kelm();
             if (const std::shared_ptr<IPlatformServices> services = core ? core->GetPlatformServices() : nullptr)
                 if (const std::shared_ptr<ICompletionReporter> reporter = services->GetCompletionReporter())
                     reporter->ReportCompleted(achievement->GetIdentifier());
         }
     }
+    m_notifying.swap(active);
 
     if (inGame && event.event == EAchievementEvent::Leave && !m_scopes.empty())
     {
@@ -187,13 +214,17 @@ void CAchievementContainer::RegisterAchievement(const std::shared_ptr<CAchieveme
     if (std::find(m_registered.begin(), m_registered.end(), achievement) == m_registered.end())
         m_registered.push_back(achievement);
     if (achievement->IsInitialized() && std::find(m_active.begin(), m_active.end(), achievement) == m_active.end())
+    {
         m_active.push_back(achievement);
+        ++m_listChanges;
+    }
 }
 
 void CAchievementContainer::UnregisterAchievement(const std::shared_ptr<CAchievement>& achievement)
 {
     Remove(m_registered, achievement);
     Remove(m_active, achievement);
+    ++m_listChanges;
 }
 
 std::shared_ptr<CWidget> CAchievementContainer::Target()
@@ -336,7 +367,6 @@ void CAchievementContainer::Destroy()
         if (node->GetContainer().get() == static_cast<IAchievementContainer*>(this))
             node->SetContainer(nullptr);
     m_queue.clear();
-    m_states.clear();
     CHierarchyObject::Destroy();
 }
 

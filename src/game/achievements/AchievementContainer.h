@@ -18,7 +18,6 @@
 #include "scene/HierarchyObject.h"
 
 #include <deque>
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -89,7 +88,10 @@ private:
     std::vector<std::shared_ptr<CAchievement>> m_active;
     std::deque<std::shared_ptr<CAchievement>> m_queue;
     std::vector<Scope> m_scopes;
-    std::map<std::shared_ptr<CAchievement>, int> m_states;
+    // The states last reported are kept in the achievements (the container
+    // they reported to and the state), so that an event costs no look-up.
+    uint64_t m_listChanges = 0;
+    std::vector<CAchievement*> m_notifying;
     reference_ptr<CWidget> m_scenarioTarget;
     reference_ptr<CWidget> m_secondaryScenarioTarget;
     reference_ptr<CScenario> m_scenario;

@@ -31,13 +31,13 @@ bool CBasicAchievement::RegisterFields(const std::shared_ptr<CClassTypeInfo>& ty
 {
     using C = CBasicAchievement;
     SetStaticFieldRef(s_typeField,
-                      SetFieldGroup(Enumerated(type->AddField(CreateClassField("", "Type", &C::m_type))), "Event"));
+                      SetFieldGroup(Enumerated(type->AddField(CreateClassField("", "Type", &C::m_patternType))), "Event"));
     SetStaticFieldRef(s_attributeField, SetFieldGroup(Enumerated(type->AddField(CreateClassField("", "Attribute",
-                                                                                                  &C::m_attribute))),
+                                                                                                  &C::m_patternAttribute))),
                                                       "Event"));
     SetFieldGroup(type->AddField(CreateClassVectorField("Event", "Objects", &C::m_eventObjects)), "Event");
     SetStaticFieldRef(s_categoryField, SetFieldGroup(Enumerated(type->AddField(CreateClassField("", "Category",
-                                                                                                 &C::m_category))),
+                                                                                                 &C::m_patternCategory))),
                                                      "Context"));
     SetFieldGroup(type->AddField(CreateClassVectorField("Context", "Objects", &C::m_contextObjects)), "Context");
     SetFieldDescription(SetFieldGroup(type->AddField(CreateClassField("", "Strict", &C::m_strict)), "Context"),
@@ -47,7 +47,7 @@ bool CBasicAchievement::RegisterFields(const std::shared_ptr<CClassTypeInfo>& ty
     SetFieldGroup(type->AddField(CreateClassField("", "Continuous", &C::m_continuous)), "Repetition");
     SetFieldGroup(type->AddField(CreateClassField("", "Overall", &C::m_overall)), "Time Constrain");
     SetFieldGroup(type->AddField(CreateClassField("", "Instance", &C::m_instance)), "Time Constrain");
-    SetFieldGroup(ApplyFieldFlags(Enumerated(type->AddField(CreateClassField("", "Last State", &C::m_lastState))), 1),
+    SetFieldGroup(ApplyFieldFlags(Enumerated(type->AddField(CreateClassField("", "Last State", &C::m_runState))), 1),
                   "State");
     SetFieldGroup(ApplyFieldFlags(type->AddField(CreateClassField("", "Repetition Count", &C::m_repetitionCount)), 1),
                   "State");
@@ -58,13 +58,16 @@ bool CBasicAchievement::RegisterFields(const std::shared_ptr<CClassTypeInfo>& ty
     return true;
 }
 
-CBasicAchievement::CBasicAchievement() = default;
+CBasicAchievement::CBasicAchievement()
+{
+    m_plainPattern = true;
+}
 CBasicAchievement::~CBasicAchievement() = default;
 
 int CBasicAchievement::Notify(const std::shared_ptr<CAchievementContainer>& container, const SAchievementEvent& event)
 {
     const int verdict = Accept(container, event);
-    const int last = m_lastState;
+    const int last = m_runState;
     int next = State::Pending;
     bool valid = true;
     if (last == State::Pending)
@@ -98,13 +101,13 @@ int CBasicAchievement::Notify(const std::shared_ptr<CAchievementContainer>& cont
         OnProgressChanged();
         next = State::Pending;
     }
-    m_lastState = next;
+    m_runState = next;
     return next;
 }
 
 int CBasicAchievement::Accept(const std::shared_ptr<CAchievementContainer>& container, const SAchievementEvent& event)
 {
-    if (event.event == m_type && event.attribute == m_attribute && event.category == m_category &&
+    if (event.event == m_patternType && event.attribute == m_patternAttribute && event.category == m_patternCategory &&
         IsObjectInContext(container, event.object))
         return State::Accepted;
     return State::Pending;
@@ -234,25 +237,25 @@ void CBasicAchievement::OnPropertyChange(const std::shared_ptr<CClassField>& fie
 
 void CBasicAchievement::SetType(int type)
 {
-    if (m_type == type)
+    if (m_patternType == type)
         return;
-    m_type = type;
+    m_patternType = type;
     PropertyChanged(s_typeField.Get());
 }
 
 void CBasicAchievement::SetAttribute(int attribute)
 {
-    if (m_attribute == attribute)
+    if (m_patternAttribute == attribute)
         return;
-    m_attribute = attribute;
+    m_patternAttribute = attribute;
     PropertyChanged(s_attributeField.Get());
 }
 
 void CBasicAchievement::SetCategory(int category)
 {
-    if (m_category == category)
+    if (m_patternCategory == category)
         return;
-    m_category = category;
+    m_patternCategory = category;
     PropertyChanged(s_categoryField.Get());
 }
 

@@ -12,6 +12,7 @@
 // CEventAchievement: completes when content collects it (Collect, from
 // CCollectAchievementAction): the Collect event takes the ordinary road, so the
 // achievement completes at the next broadcast.
+#include "core/AchievementEvents.h"
 #include "game/achievements/Achievement.h"
 #include "reflection/ClassField.h"
 #include "reflection/Reference.h"
@@ -33,21 +34,25 @@ public:
     void OnProgressChanged() override;
     void OnPropertyChange(const std::shared_ptr<CClassField>& field) override;
 
-    virtual int GetLastState() const { return m_lastState; }
+    virtual int GetLastState() const { return m_runState; }
     // The verdict on one event (EAchievementState), without side effects.
     virtual int Accept(const std::shared_ptr<CAchievementContainer>& container, const SAchievementEvent& event);
     bool IsObjectInContext(const std::shared_ptr<CAchievementContainer>& container,
                            const std::shared_ptr<CHierarchyObject>& object) const;
 
-    int GetType() const { return m_type; }
-    int GetAttribute() const { return m_attribute; }
-    int GetCategory() const { return m_category; }
+    int GetType() const { return m_patternType; }
+    int GetAttribute() const { return m_patternAttribute; }
+    int GetCategory() const { return m_patternCategory; }
     int GetCount() const { return m_count; }
     int GetRepetitionCount() const { return m_repetitionCount; }
     float GetStartTime() const { return m_startTime; }
     float GetInstanceStartTime() const { return m_instanceStartTime; }
     const std::vector<reference_ptr<CHierarchyObject>>& GetEventObjects() const { return m_eventObjects; }
     bool IsStrict() const { return m_strict; }
+    // Whether Notify would answer Pending and change nothing: a run waiting
+    // (Pending) and an event that does not match "Type", "Attribute" and
+    // "Category" (only for the classes that keep the basic rules).
+    bool IgnoresAtOnce(const SAchievementEvent& event) const;
     bool IsContinuous() const { return m_continuous; }
     // Each reports a change through the property machinery (OnPropertyChange).
     void SetType(int type);
@@ -60,10 +65,9 @@ protected:
     int DoHandleRejectedState();
 
 private:
-    int m_type = 0;
-    int m_attribute = 0;
+    // "Type", "Attribute", "Category" and "Last State" are kept in the base,
+    // beside what the container reads for every event.
     std::vector<reference_ptr<CHierarchyObject>> m_eventObjects;
-    int m_category = 0;
     std::vector<reference_ptr<CHierarchyObject>> m_contextObjects;
     bool m_strict = false;
     int m_count = 1;
@@ -71,7 +75,6 @@ private:
     bool m_continuous = false;
     float m_overall = 0.0f;
     float m_instance = 0.0f;
-    int m_lastState = 3;
     int m_repetitionCount = 0;
     float m_startTime = 0.0f;
     float m_instanceStartTime = 0.0f;
@@ -80,6 +83,12 @@ private:
     static CStaticFieldRef s_attributeField;
     static CStaticFieldRef s_categoryField;
 };
+
+inline bool CBasicAchievement::IgnoresAtOnce(const SAchievementEvent& event) const
+{
+    return m_plainPattern && m_runState == 3 &&
+           (event.event != m_patternType || event.attribute != m_patternAttribute || event.category != m_patternCategory);
+}
 
 class CEventAchievement : public CAchievement
 {

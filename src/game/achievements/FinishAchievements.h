@@ -21,6 +21,7 @@ class CFinishHiddenObjectAchievement : public CBasicAchievement
     TARVO_DECLARE_CLASS(CFinishHiddenObjectAchievement, CBasicAchievement)
 
 public:
+    CFinishHiddenObjectAchievement() { m_plainPattern = false; }
     void OnPropertyChange(const std::shared_ptr<CClassField>& field) override;
     void OnProgressChanged() override;
     int Accept(const std::shared_ptr<CAchievementContainer>& container, const SAchievementEvent& event) override;
@@ -43,6 +44,7 @@ class CFinishMiniGameAchievement : public CBasicAchievement
     TARVO_DECLARE_CLASS(CFinishMiniGameAchievement, CBasicAchievement)
 
 public:
+    CFinishMiniGameAchievement() { m_plainPattern = false; }
     void OnPropertyChange(const std::shared_ptr<CClassField>& field) override;
     int Accept(const std::shared_ptr<CAchievementContainer>& container, const SAchievementEvent& event) override;
     int GetContextDepth() const { return m_contextDepth; }

@@ -208,7 +208,9 @@ TEST_F(AchievementPresentationTest, GachCompletesAllWhichARestartKeepsAndANewGam
     Start();
     ASSERT_EQ(Container()->GetRegisteredAchievements().size(), 2u);
     for (const auto& a : Container()->GetRegisteredAchievements())
+    {
         EXPECT_TRUE(a->IsCompleted()) << a->GetName();
+    }
 
     // Incomplete ones are reset by a new game unless persistent.
     const auto fresh = OnGem("Fresh");
@@ -225,6 +227,9 @@ TEST_F(AchievementPresentationTest, GachCompletesAllWhichARestartKeepsAndANewGam
     EXPECT_EQ(fresh->GetRepetitionCount(), 0);
     EXPECT_FLOAT_EQ(lasting->GetProgress(), 0.25f);
     for (const auto& a : Container()->GetRegisteredAchievements())
-        if (a != fresh && a != lasting)
-            EXPECT_TRUE(a->IsCompleted()) << a->GetName();
+    {
+        if (a == fresh || a == lasting)
+            continue;
+        EXPECT_TRUE(a->IsCompleted()) << a->GetName();
+    }
 }

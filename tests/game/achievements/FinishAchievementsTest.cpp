@@ -104,7 +104,9 @@ TEST_F(FinishAchievementsTest, PlayThroughsAreJudgedByTheirRules)
         EXPECT_EQ(a->IsCompleted(), c.completed);
         EXPECT_EQ(a->GetLastState(), c.lastState);
         if (c.line)
+        {
             EXPECT_EQ(m_log.Count(line) - lines, 1u) << line;
+        }
         AchievementsScene()->DestroyObject(a);
         // The scope of the play-through is left.
         Container()->NotifyAchievements(At(time++, Event::Leave, 0, category, "Box"));
