@@ -1,12 +1,19 @@
 #include "game/actions/ActionClasses.h"
 
+#include "game/actions/ActivationActions.h"
+#include "game/actions/AnimationActions.h"
 #include "game/actions/CallFunctionAction.h"
 #include "game/actions/CustomAction.h"
 #include "game/actions/DelayAction.h"
 #include "game/actions/GroupAction.h"
 #include "game/actions/IfElseAction.h"
 #include "game/actions/LogDebugInfoAction.h"
+#include "game/actions/ObjectStateActions.h"
 #include "game/actions/RandomAction.h"
+#include "game/actions/SceneEffectActions.h"
+#include "game/actions/SoundActions.h"
+#include "game/actions/SwitchActions.h"
+#include "game/actions/VisibilityActions.h"
 
 namespace Tarvo
 {
@@ -21,5 +28,21 @@ void RegisterActionClasses()
     CCallFunctionAction::GetStaticTypeInfo();
     CSendValueAction::GetStaticTypeInfo();
     CLogDebugInfoAction::GetStaticTypeInfo();
+    // Object state and visibility.
+    CActivateAction::GetStaticTypeInfo();
+    CDeactivateAction::GetStaticTypeInfo();
+    CHideAction::GetStaticTypeInfo();
+    CShowAction::GetStaticTypeInfo();
+    CSwitchAction::GetStaticTypeInfo();
+    CSetSwitchTargetAction::GetStaticTypeInfo();
+    CToggleButtonAction::GetStaticTypeInfo();
+    CResetRadioGroupAction::GetStaticTypeInfo();
+    CToggleGlimmeringAction::GetStaticTypeInfo();
+    CMoveObjectAction::GetStaticTypeInfo();
+    CSwapBackgroundAction::GetStaticTypeInfo();
+    CDestroyKelmObjectAction::GetStaticTypeInfo();
+    RegisterSoundActionClasses();
+    RegisterAnimationActionClasses();
+    RegisterSceneEffectActionClasses();
 }
 } // namespace Tarvo
