@@ -233,3 +233,23 @@ TEST_F(AchievementPresentationTest, GachCompletesAllWhichARestartKeepsAndANewGam
         EXPECT_TRUE(a->IsCompleted()) << a->GetName();
     }
 }
+
+TEST_F(AchievementPresentationTest, FontTextsOfTheTitlesAndTheDebugPresentation)
+{
+    Start();
+    const auto a = OnGem("A");
+    const auto b = OnGem("B");
+    const auto title = std::dynamic_pointer_cast<CBaseLabel>(Room("Banner")->FindChildByName("Title"));
+    ASSERT_NE(title, nullptr);
+    SetText(*title, "Font Name", "BannerFont");
+    std::vector<std::pair<std::string, std::string>> pairs;
+    Container()->GatherFontTexts(pairs);
+    EXPECT_THAT(pairs, testing::Contains(std::make_pair(std::string("BannerFont"), std::string("A"))));
+    EXPECT_THAT(pairs, testing::Contains(std::make_pair(std::string("BannerFont"), std::string("B"))));
+
+    // "DebugPresentFirstAchievement" shows the first one, completed or not.
+    Container()->DebugPresentFirstAchievement();
+    EXPECT_THAT(BannerTitles(), testing::ElementsAre("A"));
+    EXPECT_FALSE(a->IsCompleted());
+    EXPECT_FALSE(b->IsCompleted());
+}
