@@ -7,6 +7,7 @@
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
+#include "reflection/DropDownList.h"
 
 #include <algorithm>
 
@@ -16,6 +17,19 @@ namespace
 {
 constexpr const char* kImageFilter = "PNG (*.png);; JPG (*.jpg *.jpeg);; DDS (*.dds);; KELM image (*.kelmimage);;All "
                                      "image formats (*.dds *.jpg *.jpeg *.png)";
+
+// The editor's choices of "Primary Type".
+std::shared_ptr<CDropDownList> PlatformTypeList()
+{
+    std::shared_ptr<CDropDownList> list = CDropDownList::CreateShared(7);
+    if (list)
+    {
+        list->AddItem(0, "None");
+        list->AddItem(1, "GameCenter");
+        list->AddItem(2, "Facebook");
+    }
+    return list;
+}
 
 std::shared_ptr<IPlatformServices> PlatformServices()
 {
@@ -85,11 +99,13 @@ TARVO_IMPLEMENT_CLASS(CAchievement, 0)
 
 bool CAchievement::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
-    SetFieldGroup(SetFieldIntOption(ApplyFieldFlags(type->AddField(CreateClassField("", "Primary Type",
-                                                                                     &CAchievement::m_primaryType)),
-                                                    0x40),
-                                    0),
-                  "Identifiers");
+    SetFieldListProvider(
+        SetFieldGroup(SetFieldIntOption(ApplyFieldFlags(type->AddField(CreateClassField("", "Primary Type",
+                                                                                         &CAchievement::m_primaryType)),
+                                                        0x40),
+                                        0),
+                      "Identifiers"),
+        &PlatformTypeList);
     SetFieldGroup(type->AddField(CreateClassField("", "GameCenter ID", &CAchievement::m_gameCenterId)), "Identifiers");
     SetFieldGroup(type->AddField(CreateClassField("", "Facebook ID", &CAchievement::m_facebookId)), "Identifiers");
     SetFieldGroup(ApplyFieldFlags(type->AddField(CreateClassField("", "Title", &CAchievement::m_title)), 8),

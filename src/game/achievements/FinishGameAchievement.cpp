@@ -8,12 +8,27 @@
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
+#include "reflection/DropDownList.h"
 
 namespace Tarvo
 {
 namespace
 {
 constexpr int kNotWatched = 4;
+
+// The editor's choices of "Game Mode".
+std::shared_ptr<CDropDownList> GameModeList()
+{
+    std::shared_ptr<CDropDownList> list = CDropDownList::CreateShared(7);
+    if (list)
+    {
+        list->AddItem(0, "Any");
+        list->AddItem(1, "Casual");
+        list->AddItem(2, "Advanced");
+        list->AddItem(3, "Expert");
+    }
+    return list;
+}
 
 std::shared_ptr<IProfileManager> Profiles()
 {
@@ -38,7 +53,9 @@ TARVO_IMPLEMENT_CLASS(CFinishGameAchievement, 0)
 bool CFinishGameAchievement::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
     using C = CFinishGameAchievement;
-    SetFieldIntOption(ApplyFieldFlags(type->AddField(CreateClassField("", "Game Mode", &C::m_gameMode)), 0x40), 0);
+    SetFieldListProvider(
+        SetFieldIntOption(ApplyFieldFlags(type->AddField(CreateClassField("", "Game Mode", &C::m_gameMode)), 0x40), 0),
+        &GameModeList);
     ApplyFieldFlags(type->AddField(CreateClassField("", "Game Content Type", &C::m_gameContentType)), 1);
     ApplyFieldFlags(type->AddField(CreateClassField("", "Difficulty Change Count", &C::m_difficultyChangeCount)), 1);
     return true;

@@ -8,6 +8,7 @@
 #include "io/MemoryStream.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassTypeInfo.h"
+#include "reflection/DropDownList.h"
 #include "reflection/Property.h"
 #include "reflection/RttiSystem.h"
 
@@ -193,6 +194,27 @@ TEST_F(AchievementClassesTest, EachClassRegistersItsFieldsWithTheirKindsAndDefau
         for (const FieldRow& field : row.fields)
             expectedNames.push_back(MakeFieldKey(field.prefix, field.name));
         EXPECT_EQ(names, expectedNames);
+    }
+    // The drop-down choices of the two enumerations.
+    const struct
+    {
+        const char* className;
+        const char* field;
+        std::vector<std::string> items;
+    } lists[] = {{"CAchievement", "Primary Type", {"0 None", "1 GameCenter", "2 Facebook"}},
+                 {"CFinishGameAchievement", "Game Mode", {"0 Any", "1 Casual", "2 Advanced", "3 Expert"}}};
+    for (const auto& l : lists)
+    {
+        SCOPED_TRACE(l.field);
+        const auto field = CRTTISystem::Get().FindType(l.className)->FindField(l.field, "");
+        ASSERT_NE(field->GetListProvider(), nullptr);
+        const std::shared_ptr<CDropDownList> list = field->GetListProvider()();
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->GetType(), 7);
+        std::vector<std::string> items;
+        for (int i = 0; i < list->GetItemCount(); ++i)
+            items.push_back(std::to_string(list->GetItemIntValue(i)) + " " + list->GetItemName(i));
+        EXPECT_EQ(items, l.items);
     }
     EXPECT_NE(CRTTISystem::Get().FindType("CAchievementContainer")->FindFunction("PresentNextAchievementEnd"), nullptr);
     EXPECT_NE(CRTTISystem::Get().FindType("CAchievementItemPanel")->FindFunction("GenerateList"), nullptr);
