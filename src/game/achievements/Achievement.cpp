@@ -33,7 +33,7 @@ std::shared_ptr<CDropDownList> PlatformTypeList()
 
 std::shared_ptr<IPlatformServices> PlatformServices()
 {
-    IKelm* core = CKelm::Kelm();
+    CKelm* const core = CKelm::GetCurrent(); // none (no error) before the core starts
     return core ? core->GetPlatformServices() : nullptr;
 }
 } // namespace

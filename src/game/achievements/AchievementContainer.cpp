@@ -153,7 +153,7 @@ bool CAchievementContainer::NotifyAchievements(const SAchievementEvent& event)
         if (state == EAchievementState::Completed)
         {
             m_queue.push_back(std::static_pointer_cast<CAchievement>(achievement->GetSharedSelf()));
-            IKelm* core = CKelm::Kelm();
+            CKelm* const core = CKelm::GetCurrent(); // none (no error) before the core starts
             if (const std::shared_ptr<IPlatformServices> services = core ? core->GetPlatformServices() : nullptr)
                 if (const std::shared_ptr<ICompletionReporter> reporter = services->GetCompletionReporter())
                     reporter->ReportCompleted(achievement->GetIdentifier());

@@ -32,7 +32,7 @@ std::shared_ptr<CDropDownList> GameModeList()
 
 std::shared_ptr<IProfileManager> Profiles()
 {
-    IKelm* core = CKelm::Kelm();
+    CKelm* const core = CKelm::GetCurrent(); // none (no error) before the core starts
     std::shared_ptr<IProfileManager> manager = core ? core->GetProfileManager() : nullptr;
     return manager ? manager : CProfileManager::GetInstance();
 }
