@@ -47,6 +47,7 @@
 #include "game/items/ItemClasses.h"
 #include "game/logic/LogicClasses.h"
 #include "game/conditions/ConditionClasses.h"
+#include "game/achievements/AchievementClasses.h"
 #include "reflection/FieldProperty.h"
 #include "reflection/PropertyGroups.h"
 #include "reflection/RttiSystem.h"
@@ -220,6 +221,7 @@ void CKelm::RegisterEngineClasses()
     RegisterLogicClasses();
     RegisterGameDialogClasses();
     RegisterConditionClasses();
+    RegisterAchievementClasses();
     CRTTISystem::Get()._RegisterStaticTypes();
 }
 

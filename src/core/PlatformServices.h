@@ -29,6 +29,54 @@ public:
     virtual void SetDashboardCallback(std::function<void()> callback) = 0;
 };
 
+class IAchievementService;
+
+// One achievement as a platform keeps it. Nothing in the engine implements it.
+class IAchievement
+{
+public:
+    virtual ~IAchievement() = default;
+    // The service that made the achievement (it takes it back), or empty.
+    virtual std::shared_ptr<IAchievementService> GetService() { return nullptr; }
+    // The platform's identifier of the achievement.
+    virtual std::string GetPlatformIdentifier() { return std::string(); }
+    // The platform hides the achievement until it is completed.
+    virtual bool IsPlatformHidden() { return false; }
+    virtual bool IsCompleted() { return false; }
+    // Forgets the player's progress on the platform.
+    virtual void ResetPlatformProgress() {}
+    // Progress 0 to 1.
+    virtual void SetProgress(float /*progress*/) {}
+    virtual float GetProgress() { return 0.0f; }
+};
+
+// A handle on one platform of the services (the achievements' platform types:
+// 0 none, 1 game centre, 2 social network).
+class IPlatform
+{
+public:
+    virtual ~IPlatform() = default;
+};
+
+// A platform's achievements.
+class IAchievementService
+{
+public:
+    virtual ~IAchievementService() = default;
+    // The achievement of the identifier; empty when the platform does not know it.
+    virtual std::shared_ptr<IAchievement> GetAchievement(const std::string& /*identifier*/) { return nullptr; }
+    // Takes back an achievement that GetAchievement gave.
+    virtual void ReleaseAchievement(const std::shared_ptr<IAchievement>& /*achievement*/) {}
+};
+
+// Told of every completed achievement.
+class ICompletionReporter
+{
+public:
+    virtual ~ICompletionReporter() = default;
+    virtual void ReportCompleted(const std::string& /*identifier*/) {}
+};
+
 class IPlatformServices
 {
 public:
@@ -42,5 +90,14 @@ public:
     // services (0 the platform's own, 1 its game centre, 2 its social
     // network); false when that service keeps none.
     virtual bool ResetAchievements(int32_t /*service*/) { return false; }
+    // The platform of a platform type; empty when there is none.
+    virtual std::shared_ptr<IPlatform> GetPlatform(int32_t /*type*/) { return nullptr; }
+    // The achievements of a platform; empty when it keeps none.
+    virtual std::shared_ptr<IAchievementService> GetAchievementService(const std::shared_ptr<IPlatform>& /*platform*/)
+    {
+        return nullptr;
+    }
+    // The reporter of completed achievements; empty when there is none.
+    virtual std::shared_ptr<ICompletionReporter> GetCompletionReporter() { return nullptr; }
 };
 } // namespace Tarvo

@@ -466,7 +466,11 @@ bool CHierarchy::MoveObject(const std::shared_ptr<IHierarchyObject>& object,
         moving->SetName(MakeUniqueChildName(target, moving->GetName()));
     target->AddChild(moving);
     moving->SetParent(target);
-    moving->OnParentMoved();
+    // The moved object and everything below it have a new chain of parents.
+    std::vector<std::shared_ptr<CHierarchyObject>> subtree;
+    moving->CollectSubtree(subtree);
+    for (const std::shared_ptr<CHierarchyObject>& each : subtree)
+        each->OnParentMoved();
     moving->InvalidateTransform();
     m_fastForwardListCurrent = false;
     return true;

@@ -114,7 +114,8 @@ public:
     // Refuses (false, logged) an object or parent of another document, the
     // root, a new parent that is the object or one of its descendants, and a
     // move past the depth limit. An empty new parent means the root. A name
-    // that clashes under the new parent is made unique.
+    // that clashes under the new parent is made unique. The moved object and
+    // each of its descendants get OnParentMoved.
     bool MoveObject(const std::shared_ptr<IHierarchyObject>& object,
                     const std::shared_ptr<IHierarchyObject>& newParent) override;
     void Clear() override;

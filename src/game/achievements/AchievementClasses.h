@@ -1,0 +1,7 @@
+#pragma once
+namespace Tarvo
+{
+// Registers the achievements, their container, the item panel and the
+// collect action.
+void RegisterAchievementClasses();
+} // namespace Tarvo
