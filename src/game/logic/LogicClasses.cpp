@@ -3,6 +3,8 @@
 #include "game/logic/ActiveElement.h"
 #include "game/logic/ActiveElementState.h"
 #include "game/logic/AmbientSound.h"
+#include "game/logic/Comment.h"
+#include "game/logic/CommentActions.h"
 #include "game/logic/ElementActions.h"
 #include "game/logic/Location.h"
 #include "game/logic/LocationSoundActions.h"
@@ -27,5 +29,7 @@ void RegisterLogicClasses()
     CPassiveElement::GetStaticTypeInfo();
     CSetStateAction::GetStaticTypeInfo();
     CChangeAETypeAction::GetStaticTypeInfo();
+    RegisterCommentClasses();
+    RegisterCommentActionClasses();
 }
 } // namespace Tarvo
