@@ -28,10 +28,17 @@ const char* const kPresets = "Presets";
 std::weak_ptr<CProject_CommentPresets> g_presets;
 
 // The comment registry: weak entries in load order. A walk in progress keeps
-// the dead entries in place so that the positions it holds stay valid.
-std::vector<std::weak_ptr<CComment>>& Registry()
+// the dead entries in place so that the positions it holds stay valid. The
+// raw pointer is read only while the weak one has not expired.
+struct SRegistryEntry
 {
-    static std::vector<std::weak_ptr<CComment>> registry;
+    std::weak_ptr<CComment> ref;
+    CComment* raw = nullptr;
+};
+
+std::vector<SRegistryEntry>& Registry()
+{
+    static std::vector<SRegistryEntry> registry;
     return registry;
 }
 int g_walks = 0;
@@ -46,24 +53,25 @@ struct SRegistryWalk
 
 void JoinRegistry(const std::shared_ptr<CComment>& comment)
 {
-    std::vector<std::weak_ptr<CComment>>& registry = Registry();
+    std::vector<SRegistryEntry>& registry = Registry();
     if (g_walks == 0)
         registry.erase(std::remove_if(registry.begin(), registry.end(),
-                                      [](const std::weak_ptr<CComment>& entry) { return entry.expired(); }),
+                                      [](const SRegistryEntry& entry) { return entry.ref.expired(); }),
                        registry.end());
-    registry.push_back(comment);
+    registry.push_back({comment, comment.get()});
 }
 
 // The first live comment of exactly that type.
 std::shared_ptr<CComment> FindCommentOfType(const std::string& type)
 {
     const SRegistryWalk walk;
-    std::vector<std::weak_ptr<CComment>>& registry = Registry();
+    std::vector<SRegistryEntry>& registry = Registry();
     for (size_t i = 0; i < registry.size(); ++i)
     {
-        const std::shared_ptr<CComment> comment = registry[i].lock();
-        if (comment && comment->GetCommentType() == type)
-            return comment;
+        const SRegistryEntry& entry = registry[i];
+        if (!entry.ref.expired() && entry.raw->GetCommentType() == type)
+            if (std::shared_ptr<CComment> comment = entry.ref.lock())
+                return comment;
     }
     return nullptr;
 }
@@ -180,10 +188,18 @@ CComment::~CComment() = default;
 void CComment::HideAllComments()
 {
     const SRegistryWalk walk;
-    std::vector<std::weak_ptr<CComment>>& registry = Registry();
+    std::vector<SRegistryEntry>& registry = Registry();
     for (size_t i = 0; i < registry.size(); ++i)
-        if (const std::shared_ptr<CComment> comment = registry[i].lock())
+    {
+        const SRegistryEntry& entry = registry[i];
+        // A comment that does not show stays as it is: hiding it would fire
+        // nothing. A showing one fires its events while it hides, which may
+        // end it: it is held for the call.
+        if (entry.ref.expired() || !entry.raw->IsShowing())
+            continue;
+        if (const std::shared_ptr<CComment> comment = entry.ref.lock())
             comment->HideComment();
+    }
 }
 
 bool CComment::InvokeComment(const std::string& type, const std::string& presetName, const std::string& textKey,
