@@ -6,6 +6,7 @@
 #include "game/logic/Comment.h"
 #include "game/logic/CommentActions.h"
 #include "game/logic/ElementActions.h"
+#include "game/logic/KeyTrigger.h"
 #include "game/logic/Location.h"
 #include "game/logic/LocationSoundActions.h"
 #include "game/logic/MechanicsSounds.h"
@@ -29,6 +30,7 @@ void RegisterLogicClasses()
     CPassiveElement::GetStaticTypeInfo();
     CSetStateAction::GetStaticTypeInfo();
     CChangeAETypeAction::GetStaticTypeInfo();
+    CKeyTrigger::GetStaticTypeInfo();
     RegisterCommentClasses();
     RegisterCommentActionClasses();
 }
