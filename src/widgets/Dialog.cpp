@@ -33,7 +33,7 @@ void SetPriorityBelow(const CHierarchyObject& object, int priority, int depth)
     {
         if (!child)
             continue;
-        if (auto* child2D = dynamic_cast<CHierarchyObject2D*>(child.get()))
+        if (CHierarchyObject2D* child2D = child->AsObject2D())
             if (child2D->GetDrawPriority() != priority)
                 child2D->SetDrawPriority(priority);
         SetPriorityBelow(*child, priority, depth + 1);
