@@ -12,7 +12,20 @@ std::shared_ptr<IGameObjectServices>& Installed()
     static std::shared_ptr<IGameObjectServices> services;
     return services;
 }
+
+void (*g_commentHider)() = nullptr;
 } // namespace
+
+void IGameObjectServices::HideAllComments()
+{
+    if (g_commentHider)
+        g_commentHider();
+}
+
+void SetCommentHider(void (*hider)())
+{
+    g_commentHider = hider;
+}
 
 void IGameObjectServices::FastForwardUseItem(const std::shared_ptr<CItem>& /*item*/,
                                              const std::shared_ptr<CHierarchyObject>& object)

@@ -20,8 +20,8 @@ class IGameObjectServices
 {
 public:
     virtual ~IGameObjectServices() = default;
-    // Hides every comment on screen.
-    virtual void HideAllComments() {}
+    // Hides every comment on screen (through the comment hider, when one is set).
+    virtual void HideAllComments();
     // An inventory exists and holds an item picked onto the cursor.
     virtual bool IsItemPicked() { return false; }
     // The zoom content shown at the front of the active zoom scene when it is
@@ -37,6 +37,9 @@ public:
     // Ends the hint shown by the hint system, if any.
     virtual void CancelHint() {}
 };
+
+// The walk that hides every comment, set by the comments' subsystem (null: none).
+void SetCommentHider(void (*hider)());
 
 // Installs the game's answers (null: the defaults again).
 void SetGameObjectServices(std::shared_ptr<IGameObjectServices> services);

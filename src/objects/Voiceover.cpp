@@ -1,6 +1,7 @@
 #include "objects/Voiceover.h"
 
 #include "audio/SoundComponents.h"
+#include "audio/SoundManager.h"
 
 namespace Tarvo
 {
@@ -9,7 +10,42 @@ namespace
 std::weak_ptr<ISoundInstance> g_currentVoiceover;
 bool g_cutsceneGate = true;
 bool g_voiceoversOn = true;
+std::string g_currentKey;
+
+// Unless both switches are on, the playing voice-over stops and is forgotten.
+void ApplySwitches()
+{
+    if (g_cutsceneGate && g_voiceoversOn)
+        return;
+    StopCurrentVoiceover(false);
+    g_currentVoiceover.reset();
+}
 } // namespace
+
+void PlayVoiceover(const std::string& textKey)
+{
+    if (!g_voiceoversOn || !g_cutsceneGate)
+        return;
+    const std::shared_ptr<ISoundInstance> current = g_currentVoiceover.lock();
+    if (current && current->IsPlaying() && g_currentKey == textKey)
+        return;
+    const std::shared_ptr<CSoundManager> sounds = CSoundManager::GetInstance();
+    if (sounds && !textKey.empty())
+    {
+        if (const std::shared_ptr<ISoundInstance> started = sounds->PlayAsVoiceover(textKey + ".snd", true).lock())
+        {
+            if (current && current->IsPlaying())
+                current->Stop();
+            g_currentVoiceover = started;
+        }
+    }
+    g_currentKey = textKey;
+}
+
+const std::string& GetCurrentVoiceoverKey()
+{
+    return g_currentKey;
+}
 
 void SetCurrentVoiceover(const std::shared_ptr<ISoundInstance>& sound)
 {
@@ -35,6 +71,7 @@ void StopCurrentVoiceover(bool force)
 void SetVoiceoversSwitchedOn(bool on)
 {
     g_voiceoversOn = on;
+    ApplySwitches();
 }
 
 bool AreVoiceoversSwitchedOn()
@@ -45,10 +82,7 @@ bool AreVoiceoversSwitchedOn()
 void SetCutsceneVoiceoverGate(bool open)
 {
     g_cutsceneGate = open;
-    if (open && g_voiceoversOn)
-        return;
-    StopCurrentVoiceover(false);
-    g_currentVoiceover.reset();
+    ApplySwitches();
 }
 
 bool IsCutsceneVoiceoverGateOpen()

@@ -6,6 +6,7 @@
 //
 // Main thread only.
 #include <memory>
+#include <string>
 
 namespace Tarvo
 {
@@ -15,9 +16,20 @@ class ISoundInstance;
 void SetCurrentVoiceover(const std::shared_ptr<ISoundInstance>& sound);
 std::shared_ptr<ISoundInstance> GetCurrentVoiceover();
 // Stops the current voice-over when one plays (ended at once when force is
-// set, else through its ordinary stop) and forgets it.
+// set, else through its ordinary stop); the reference and the key stay, so
+// the same key plays again once the sound no longer plays.
 void StopCurrentVoiceover(bool force);
+// Starts the voice-over of a text key: the sound named by the key and ".snd",
+// played as a voice-over, while the switch and the gate are both on. The key
+// that still plays is not restarted; a playing voice-over gives way only when
+// the new sound could be started. The key becomes the current one also when
+// no sound started (not while the switch or the gate is off).
+void PlayVoiceover(const std::string& textKey);
+// The key of the last request that passed the switch and the gate.
+const std::string& GetCurrentVoiceoverKey();
 // The player's voice-over switch (on at start; the current profile sets it).
+// Unless the switch and the gate are both on afterwards, the current
+// voice-over stops and is forgotten.
 void SetVoiceoversSwitchedOn(bool on);
 bool AreVoiceoversSwitchedOn();
 // Stores the gate; unless it is opened while voice-overs are switched on, the

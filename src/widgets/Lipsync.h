@@ -45,6 +45,8 @@ public:
 
     const std::string& GetCharacterFile() const { return m_characterFile; }
     bool IsActive() const { return m_active; }
+    // The voice the running track follows (empty when the frame clock drives it).
+    std::shared_ptr<ISoundInstance> GetVoice() const { return m_voice.lock(); }
     int GetPositionMs() const { return m_positionMs; }
     const LipsyncTrack& GetTimeline() const { return m_timeline; }
     const LipsyncCharacterMap& GetMouthTextures() const { return m_mouthTextures; }

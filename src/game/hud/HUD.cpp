@@ -1,5 +1,7 @@
 #include "game/hud/HUD.h"
 
+#include "game/hud/HUDModes.h"
+
 #include "core/Kelm.h"
 #include "input/Cursor.h"
 #include "input/Input.h"
@@ -64,10 +66,19 @@ bool CHUD::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
     type->AddFunction(CreateFunctionDef("ShowBlackbars", &C::ShowBlackbars, 0));
     type->AddFunction(CreateFunctionDef("HideBlackbars", &C::HideBlackbars, 0));
     type->AddFunction(CreateFunctionDef("OnBlackbarsHidden", &C::OnBlackbarsHidden, 0));
+    type->AddFunction(CreateFunctionDef("HideMgButtons", &C::HideMgButtons, 0));
+    type->AddFunction(CreateFunctionDef("EnableSkipMinigameButton", &C::EnableSkipMinigameButton, 0));
     return true;
 }
 
-CHUD::CHUD() = default;
+CHUD::CHUD()
+{
+    m_modeManagers[3] = std::make_shared<cIHOSHudModeManager>();
+    m_modeManagers[2] = std::make_shared<cHOHudModeManager>();
+    m_modeManagers[0] = std::make_shared<cInventoryHudModeManager>();
+    m_modeManagers[1] = std::make_shared<cMinigameHudModeManager>();
+    m_currentMode = m_modeManagers[0];
+}
 CHUD::~CHUD() = default;
 
 std::shared_ptr<CHUD> CHUD::GetInstance()
@@ -92,6 +103,124 @@ void CHUD::OnLoad()
         return;
     if (const std::shared_ptr<CBaseLabel> label = GetCursorContextLabel())
         label->Hide();
+    SetInventoryMode(true);
+}
+
+// ---- HUD modes
+
+bool CHUD::SetHUDMode(int type, bool flag)
+{
+    if (m_currentMode && m_currentMode->GetHUDType() == type)
+        return true;
+    const std::shared_ptr<cHudModeManager> next = type >= 0 && type < 4 ? m_modeManagers[type] : nullptr;
+    if (!next)
+    {
+        TARVO_LOG_ERROR(1, "Can't select HUD mode manager for %d HUD type", type);
+        return false;
+    }
+    const std::shared_ptr<cHudModeManager> previous = m_currentMode;
+    if (previous)
+        previous->OnLeaveMode(*this, flag);
+    m_currentMode = next;
+    next->OnEnterMode(*this, flag);
+    return true;
+}
+
+std::shared_ptr<CScenario> CHUD::GetMgProgressBarScenario()
+{
+    return m_mgProgressBarScenario.lock();
+}
+
+std::shared_ptr<CScenario> CHUD::GetShowSkipScenario()
+{
+    return m_showSkipScenario.lock();
+}
+
+std::shared_ptr<CHierarchyObject2D> CHUD::GetMgSkipParent()
+{
+    return m_mgSkipParent.lock();
+}
+
+std::shared_ptr<CWidget> CHUD::GetMgSkipButton()
+{
+    return m_mgSkipButton.lock();
+}
+
+int CHUD::GetHUDMode() const
+{
+    return m_currentMode ? m_currentMode->GetHUDType() : -1;
+}
+
+void CHUD::SetInventoryMode(bool flag)
+{
+    SetHUDMode(0, flag);
+}
+
+void CHUD::AttachMinigame(float skipTime, const std::shared_ptr<CHierarchyObject>& minigame, float restoredProgress)
+{
+    m_attachedMinigame = minigame;
+    m_skipTime = skipTime;
+    m_restoredSkipProgress = restoredProgress;
+    SetHUDMode(1, false);
+}
+
+void CHUD::SetMgButtonsVisible(bool show)
+{
+    if (const std::shared_ptr<CHierarchyObject2D> parent = m_mgSkipParent.lock())
+    {
+        if (show)
+            parent->Show();
+        else
+            parent->Hide();
+    }
+    if (const std::shared_ptr<CWidget> guidelines = m_mgGuidelinesButton.lock())
+    {
+        if (show)
+            guidelines->FadeIn(0.5f);
+        else
+            guidelines->FadeOut(0.5f);
+    }
+}
+
+void CHUD::DisableSkipMinigameButton()
+{
+    if (const std::shared_ptr<CWidget> button = m_mgSkipButton.lock())
+        button->SetNoInput(true);
+}
+
+void CHUD::EnableSkipMinigameButton()
+{
+    if (const std::shared_ptr<CWidget> button = m_mgSkipButton.lock())
+        button->SetNoInput(false);
+}
+
+float CHUD::GetSkipProgress()
+{
+    const std::shared_ptr<CScenario> bar = m_mgProgressBarScenario.lock();
+    return bar ? bar->GetTime() : 0.0f;
+}
+
+void CHUD::CompleteSkipTimer()
+{
+    if (const std::shared_ptr<CScenario> bar = m_mgProgressBarScenario.lock())
+        bar->SetTime(m_skipTime);
+}
+
+bool CHUD::SetMinigameHelp(bool show, const std::string& textKey)
+{
+    const std::shared_ptr<CScenario> scenario = m_showHelpScenario.lock();
+    if (!scenario)
+        return false;
+    scenario->Stop();
+    scenario->SetForwardDirection(show);
+    scenario->Play();
+    if (!show)
+        return true;
+    const std::shared_ptr<CBaseLabel> label = m_helpLabel.lock();
+    if (!label)
+        return false;
+    label->SetTranslatedText(textKey);
+    return true;
 }
 
 void CHUD::Destroy()

@@ -6,12 +6,11 @@
 // scene objects of lower layers reach it through (widgets/HUDLink.h); its
 // destruction withdraws it, leaving a later HUD in place.
 //
-// This first form offers what location switching and cutscenes need: the
-// cursor-context label (a short text beside the pointer or beside an anchor
-// object while the pointer rests on an object that names one), the HUD's
-// active state, the scenario touch devices use for switcher highlights, and
-// the black bars a cutscene shows. The other fields are registered and kept
-// for the HUD's later behaviour.
+// It offers the cursor-context label (a short text beside the pointer or
+// beside an anchor object while the pointer rests on an object that names
+// one), the HUD's active state, the HUD modes with the minigame buttons and
+// skip timer, the scenario touch devices use for switcher highlights, and
+// the black bars a cutscene shows.
 //
 // Main thread only.
 #include "reflection/Reference.h"
@@ -28,6 +27,7 @@ class CBaseLabel;
 class CHierarchyObject2D;
 class CScenario;
 class CWidget;
+class cHudModeManager;
 
 class CHUD : public CPanel, public IHUDLink
 {
@@ -62,6 +62,46 @@ public:
     virtual void Deactivate();
     virtual bool IsActive();
     virtual void SetActive(bool active);
+
+    // ---- HUD modes (HUDModes.h): 0 inventory, 1 minigame, 2 hidden-object
+    // scene, 3 interactive hidden-object scene; inventory at construction.
+    // The current type: true, nothing called. Another type: the current
+    // manager leaves, the new one enters (both told the flag), true. Any
+    // other value: the error "Can't select HUD mode manager for %d HUD type",
+    // false, the mode unchanged.
+    virtual bool SetHUDMode(int type, bool flag);
+    int GetHUDMode() const;
+    // SetHUDMode(0, flag).
+    void SetInventoryMode(bool flag);
+    // Keeps the minigame (weakly), its skip time and the progress its timer
+    // reached last time, then SetHUDMode(1, false).
+    void AttachMinigame(float skipTime, const std::shared_ptr<CHierarchyObject>& minigame, float restoredProgress);
+    std::shared_ptr<CHierarchyObject> GetAttachedMinigame() const { return m_attachedMinigame.lock(); }
+    void ForgetAttachedMinigame() { m_attachedMinigame.reset(); }
+    float GetSkipTime() const { return m_skipTime; }
+    float GetRestoredSkipProgress() const { return m_restoredSkipProgress; }
+    bool IsRestoreSkipTime() const { return m_restoreSkipTime; }
+    // "MG Skip parent" shown or hidden; "MG guidelines button" faded in or
+    // out over 0.5 s.
+    void SetMgButtonsVisible(bool show);
+    void HideMgButtons() { SetMgButtonsVisible(false); }
+    // The skip button ignores input / takes it again.
+    void DisableSkipMinigameButton();
+    void EnableSkipMinigameButton();
+    // The progress-bar scenario's time (0 without one).
+    float GetSkipProgress();
+    // Runs the progress bar to the skip time.
+    void CompleteSkipTimer();
+    // False without "Show Help Scenario"; otherwise it plays forward (show)
+    // or backward (hide) after a stop, and the show puts the text key on
+    // "Help Label" (false without one).
+    bool SetMinigameHelp(bool show, const std::string& textKey);
+    void ShowMinigameHelp(const std::string& textKey) { SetMinigameHelp(true, textKey); }
+    void HideMinigameHelp() { SetMinigameHelp(false, std::string()); }
+    std::shared_ptr<CScenario> GetMgProgressBarScenario();
+    std::shared_ptr<CScenario> GetShowSkipScenario();
+    std::shared_ptr<CHierarchyObject2D> GetMgSkipParent();
+    std::shared_ptr<CWidget> GetMgSkipButton();
 
     // ---- Black bars ("ShowBlackbars", "HideBlackbars", "OnBlackbarsHidden")
     // With a "Blackbars widget": the HUD deactivates, then the widget's child
@@ -149,6 +189,11 @@ private:
     bool m_tutorialSkipped = false;
 
     // ---- Run-time state
+    float m_skipTime = 0.0f;
+    float m_restoredSkipProgress = 0.0f;
+    std::weak_ptr<CHierarchyObject> m_attachedMinigame;
+    std::shared_ptr<cHudModeManager> m_modeManagers[4];
+    std::shared_ptr<cHudModeManager> m_currentMode;
     bool m_contextShown = false;
     std::weak_ptr<CHierarchyObject2D> m_contextAnchor;
     // What the label held before the first show.

@@ -135,4 +135,19 @@ bool CInventory::FastForwardUseItem(const std::shared_ptr<CItem>& item,
                         item->GetFullName().c_str());
     return called;
 }
+void CInventory::FullHide()
+{
+    if (m_fullHidden)
+        return;
+    m_fullHidden = true;
+    Hide();
+}
+
+void CInventory::RevertFullHide()
+{
+    if (!m_fullHidden)
+        return;
+    m_fullHidden = false;
+    Show();
+}
 } // namespace Tarvo

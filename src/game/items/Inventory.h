@@ -59,7 +59,14 @@ public:
     bool FastForwardUseItem(const std::shared_ptr<CItem>& item,
                             const std::shared_ptr<CHierarchyObject>& object);
 
+    // The HUD's inventory mode: a full hide hides the inventory and marks it
+    // hidden (once); the revert shows it again when it was fully hidden.
+    void FullHide();
+    void RevertFullHide();
+    bool IsFullHidden() const { return m_fullHidden; }
+
 private:
+    bool m_fullHidden = false;
     std::weak_ptr<CItem> m_pickedItem;
     std::vector<std::weak_ptr<CItem>> m_items;
 };

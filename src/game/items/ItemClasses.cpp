@@ -3,13 +3,34 @@
 #include "game/items/Inventory.h"
 #include "game/items/Item.h"
 #include "game/items/ItemServices.h"
+#include "game/hud/HUDModes.h"
 
 namespace Tarvo
 {
+namespace
+{
+// The HUD's inventory mode reaches the inventory of the game.
+class CInventoryHUDLink final : public IHUDInventoryLink
+{
+public:
+    void FullHide() override
+    {
+        if (const std::shared_ptr<CInventory> inventory = CInventory::GetInstance())
+            inventory->FullHide();
+    }
+    void RevertFullHide() override
+    {
+        if (const std::shared_ptr<CInventory> inventory = CInventory::GetInstance())
+            inventory->RevertFullHide();
+    }
+};
+} // namespace
+
 void RegisterItemClasses()
 {
     CItem::GetStaticTypeInfo();
     CInventory::GetStaticTypeInfo();
     InstallItemServices();
+    SetHUDInventoryLink(std::make_shared<CInventoryHUDLink>());
 }
 } // namespace Tarvo

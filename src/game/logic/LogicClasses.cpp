@@ -3,7 +3,10 @@
 #include "game/logic/ActiveElement.h"
 #include "game/logic/ActiveElementState.h"
 #include "game/logic/AmbientSound.h"
+#include "game/logic/Comment.h"
+#include "game/logic/CommentActions.h"
 #include "game/logic/ElementActions.h"
+#include "game/logic/KeyTrigger.h"
 #include "game/logic/Location.h"
 #include "game/logic/LocationSoundActions.h"
 #include "game/logic/MechanicsSounds.h"
@@ -27,5 +30,8 @@ void RegisterLogicClasses()
     CPassiveElement::GetStaticTypeInfo();
     CSetStateAction::GetStaticTypeInfo();
     CChangeAETypeAction::GetStaticTypeInfo();
+    CKeyTrigger::GetStaticTypeInfo();
+    RegisterCommentClasses();
+    RegisterCommentActionClasses();
 }
 } // namespace Tarvo

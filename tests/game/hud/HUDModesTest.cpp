@@ -1,0 +1,267 @@
+// The HUD's modes on a loaded HUD scene: the skip group ("SkipParent" holding
+// the button "Skip"), the progress bar "Bar" (1 s long until the skip time
+// sets its length), the show-skip scenario "ShowSkip" (0.5 s), a help
+// scenario, the black bars "Bars" holding a label, and the game's
+// inventory. Frames of 1/64 s update the scene. The same type calls no
+// manager; unknown types are refused; minigame mode runs the skip timer
+// (restored when asked, never closer than half a second to its end) and the
+// leave hides the buttons in the call or at the end of the backward run;
+// inventory mode reverts the inventory's full hide.
+#include "game/hud/HUD.h"
+
+#include "core/Kelm.h"
+#include "game/items/Inventory.h"
+#include "io/MemoryStream.h"
+#include "objects/Scenario.h"
+#include "scene/Hierarchy.h"
+#include "support/LogCapture.h"
+#include "widgets/Label.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+
+using namespace Tarvo;
+
+namespace
+{
+constexpr float kStep = 1.0f / 64.0f;
+
+std::string Guid(int n)
+{
+    return "4400:91:0:0:0:0:0:0:0:" + std::to_string(n) + ":0";
+}
+
+// A scenario moving the skip group from x 0 to x 10 over the seconds.
+std::string Scenario(const std::string& name, int guid, float seconds)
+{
+    std::ostringstream xml;
+    xml << "      <OBJECT NAME=\"" << name << "\" CLASSNAME=\"CScenario\" GUID=\"" << Guid(guid) << "\">\n"
+        << "        <OBJECT NAME=\"Slide\" CLASSNAME=\"CTrack\" GUID=\"" << Guid(guid + 1) << "\">\n"
+        << "          <SCHEMA><PROPERTY NAME=\"Object\">" << Guid(3)
+        << "</PROPERTY><PROPERTY NAME=\"Property\">Transformation.Position</PROPERTY></SCHEMA>\n"
+        << "          <OBJECT NAME=\"From\" CLASSNAME=\"CKeyVec2\" GUID=\"" << Guid(guid + 2) << "\">\n"
+        << "            <SCHEMA><PROPERTY NAME=\"Time Offset\">0</PROPERTY><PROPERTY NAME=\"Blend "
+           "Mode\">1</PROPERTY><PROPERTY NAME=\"Position\">0:0</PROPERTY></SCHEMA>\n"
+        << "          </OBJECT>\n"
+        << "          <OBJECT NAME=\"To\" CLASSNAME=\"CKeyVec2\" GUID=\"" << Guid(guid + 3) << "\">\n"
+        << "            <SCHEMA><PROPERTY NAME=\"Time Offset\">" << seconds
+        << "</PROPERTY><PROPERTY NAME=\"Blend Mode\">1</PROPERTY><PROPERTY NAME=\"Position\">10:0</PROPERTY>"
+           "</SCHEMA>\n"
+        << "          </OBJECT>\n"
+        << "        </OBJECT>\n"
+        << "      </OBJECT>\n";
+    return xml.str();
+}
+
+std::string HUDScene(bool restoreSkipTime, bool withShowSkip)
+{
+    std::ostringstream xml;
+    xml << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<HIERARCHY>\n"
+        << "  <OBJECT NAME=\"Root\" CLASSNAME=\"CHierarchyRoot\" GUID=\"" << Guid(1) << "\">\n"
+        << "    <OBJECT NAME=\"HUD\" CLASSNAME=\"CHUD\" GUID=\"" << Guid(2) << "\">\n"
+        << "      <SCHEMA>\n"
+        << "        <PROPERTY NAME=\"MG Skip parent\">" << Guid(3) << "</PROPERTY>\n"
+        << "        <PROPERTY NAME=\"MG Skip button\">" << Guid(4) << "</PROPERTY>\n"
+        << "        <PROPERTY NAME=\"MG Progress Bar Scenario\">" << Guid(10) << "</PROPERTY>\n"
+        << "        <PROPERTY NAME=\"Restore Skip Time\">" << (restoreSkipTime ? 1 : 0) << "</PROPERTY>\n";
+    if (withShowSkip)
+        xml << "        <PROPERTY NAME=\"Show Skip Scenario\">" << Guid(20) << "</PROPERTY>\n";
+    xml << "        <PROPERTY NAME=\"Blackbars widget\">" << Guid(40) << "</PROPERTY>\n"
+        << "      </SCHEMA>\n"
+        << "      <OBJECT NAME=\"SkipParent\" CLASSNAME=\"CWidget\" GUID=\"" << Guid(3) << "\">\n"
+        << "        <SCHEMA><PROPERTY NAME=\"Visible\">0</PROPERTY></SCHEMA>\n"
+        << "        <OBJECT NAME=\"Skip\" CLASSNAME=\"CWidget\" GUID=\"" << Guid(4) << "\"/>\n"
+        << "      </OBJECT>\n"
+        << Scenario("Bar", 10, 1.0f) << Scenario("ShowSkip", 20, 0.5f)
+        << "      <OBJECT NAME=\"Bars\" CLASSNAME=\"CWidget\" GUID=\"" << Guid(40) << "\">\n"
+        << "        <OBJECT NAME=\"Line\" CLASSNAME=\"CLabel\" GUID=\"" << Guid(41) << "\">\n"
+        << "          <SCHEMA><PROPERTY NAME=\"Caption\">Years later</PROPERTY></SCHEMA>\n"
+        << "        </OBJECT>\n"
+        << "      </OBJECT>\n"
+        << "    </OBJECT>\n"
+        << "    <OBJECT NAME=\"Inventory\" CLASSNAME=\"CInventory\" GUID=\"" << Guid(50) << "\"/>\n"
+        << "    <OBJECT NAME=\"Puzzle\" CLASSNAME=\"CHierarchyObject\" GUID=\"" << Guid(60) << "\"/>\n"
+        << "  </OBJECT>\n</HIERARCHY>\n";
+    return xml.str();
+}
+
+class HUDModesTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(CKelm::CreateCore(), nullptr);
+        CKelm::RegisterEngineClasses();
+    }
+    void TearDown() override
+    {
+        if (m_scene && m_scene->IsAlive())
+            m_scene->Finalize();
+        m_scene.reset();
+        CKelm::DestroyCore();
+        CKelm::GetServiceSlots() = SKelmServiceSlots();
+    }
+    void Load(bool restoreSkipTime = true, bool withShowSkip = true)
+    {
+        m_scene = CHierarchy::Create(false);
+        const std::string xml = HUDScene(restoreSkipTime, withShowSkip);
+        std::vector<uint8_t> bytes(xml.begin(), xml.end());
+        ASSERT_TRUE(m_scene->LoadFromXml(std::make_shared<CMemoryStreamReader>(&bytes, "hud"), true));
+        m_hud = std::dynamic_pointer_cast<CHUD>(m_scene->FindObjectByPath("HUD"));
+        ASSERT_NE(m_hud, nullptr);
+        m_inventory = std::dynamic_pointer_cast<CInventory>(m_scene->FindObjectByPath("Inventory"));
+        ASSERT_NE(m_inventory, nullptr);
+        ASSERT_EQ(CInventory::GetInstance(), m_inventory);
+    }
+    template <class T> std::shared_ptr<T> Find(const std::string& path) const
+    {
+        return std::dynamic_pointer_cast<T>(m_scene->FindObjectByPath(path));
+    }
+    bool SkipGroupShown() const { return Find<CWidget>("HUD.SkipParent")->GetVisibleFlag(); }
+    bool SkipTakesInput() const { return Find<CWidget>("HUD.SkipParent.Skip")->AcceptsInput(); }
+    float BarTime() const { return Find<CScenario>("HUD.Bar")->GetTime(); }
+    void Step(int frames)
+    {
+        for (int i = 0; i < frames; ++i)
+            m_scene->Update(kStep);
+    }
+    void Attach(float skipTime, float restored)
+    {
+        m_hud->AttachMinigame(skipTime, Find<CHierarchyObject>("Puzzle"), restored);
+    }
+
+    std::shared_ptr<CHierarchy> m_scene;
+    std::shared_ptr<CHUD> m_hud;
+    std::shared_ptr<CInventory> m_inventory;
+};
+
+TEST_F(HUDModesTest, TheSameTypeCallsNoManagerAndUnknownTypesAreRefused)
+{
+    Load();
+    EXPECT_EQ(m_hud->GetHUDMode(), 0);
+    EXPECT_FALSE(m_inventory->IsFullHidden());
+    EXPECT_TRUE(m_inventory->GetVisibleFlag());
+
+    Attach(60.0f, 0.0f);
+    ASSERT_EQ(m_hud->GetHUDMode(), 1);
+    Step(32);
+    const float time = BarTime();
+    EXPECT_NEAR(time, 0.5f, 1e-4f);
+    EXPECT_TRUE(m_hud->SetHUDMode(1, false)) << "the current type";
+    EXPECT_FLOAT_EQ(BarTime(), time) << "the timer is not restarted";
+
+    for (int type : {4, -1})
+    {
+        const Tarvo::Test::LogCapture log;
+        EXPECT_FALSE(m_hud->SetHUDMode(type, false));
+        EXPECT_EQ(log.Count("Can't select HUD mode manager for " + std::to_string(type) + " HUD type"), 1u);
+        EXPECT_EQ(m_hud->GetHUDMode(), 1);
+    }
+    EXPECT_TRUE(m_hud->SetHUDMode(2, false));
+    EXPECT_EQ(m_hud->GetHUDMode(), 2);
+}
+
+struct SSkipCase
+{
+    const char* name;
+    bool restore;
+    float restored;
+    float barAt;
+};
+
+class HUDSkipTimer : public HUDModesTest, public testing::WithParamInterface<SSkipCase>
+{
+};
+
+TEST_P(HUDSkipTimer, MinigameModeRunsTheSkipTimer)
+{
+    const SSkipCase& c = GetParam();
+    Load(c.restore);
+    Attach(60.0f, c.restored);
+    EXPECT_EQ(m_hud->GetHUDMode(), 1);
+    EXPECT_EQ(m_hud->GetAttachedMinigame(), Find<CHierarchyObject>("Puzzle"));
+    EXPECT_TRUE(Find<CScenario>("HUD.Bar")->IsPlaying());
+    EXPECT_FLOAT_EQ(BarTime(), c.barAt);
+    EXPECT_FLOAT_EQ(m_hud->GetSkipProgress(), c.barAt);
+    EXPECT_TRUE(SkipGroupShown());
+    EXPECT_FALSE(SkipTakesInput()) << "not before the bar is full";
+    EXPECT_TRUE(m_inventory->IsFullHidden());
+    EXPECT_FALSE(m_inventory->GetVisibleFlag());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Restores, HUDSkipTimer,
+    testing::Values(SSkipCase{"HalfASecondRemains", true, 80.0f, 59.5f},
+                    SSkipCase{"RestoredWhereItStopped", true, 20.0f, 20.0f},
+                    SSkipCase{"NoProgressStartsAtTheBeginning", true, 0.0f, 0.0f},
+                    SSkipCase{"WithoutRestoreTheProgressIsIgnored", false, 20.0f, 0.0f}),
+    [](const testing::TestParamInfo<SSkipCase>& info) { return std::string(info.param.name); });
+
+TEST_F(HUDModesTest, AFullBarLetsTheSkipButtonTakeInput)
+{
+    Load();
+    Attach(1.0f, 0.0f);
+    Step(60);
+    EXPECT_FALSE(SkipTakesInput());
+    Step(8);
+    EXPECT_TRUE(SkipTakesInput());
+}
+
+TEST_F(HUDModesTest, LeavingWithTheFlagHidesTheButtonsInTheCall)
+{
+    Load();
+    Attach(60.0f, 0.0f);
+    Step(64);
+    ASSERT_TRUE(m_hud->SetHUDMode(0, true));
+    EXPECT_FALSE(SkipGroupShown());
+    EXPECT_EQ(m_hud->GetAttachedMinigame(), nullptr);
+    EXPECT_FALSE(Find<CScenario>("HUD.Bar")->IsPlaying());
+    EXPECT_FALSE(m_inventory->IsFullHidden());
+    EXPECT_TRUE(m_inventory->GetVisibleFlag()) << "inventory mode reverts the full hide";
+}
+
+TEST_F(HUDModesTest, LeavingWithoutTheFlagHidesTheButtonsAtTheEndOfTheBackwardRun)
+{
+    Load();
+    Attach(60.0f, 0.0f);
+    Step(10);
+    EXPECT_TRUE(Find<CScenario>("HUD.ShowSkip")->IsPlaying());
+    ASSERT_TRUE(m_hud->SetHUDMode(0, false));
+    EXPECT_TRUE(SkipGroupShown()) << "the show-skip run went to its end and now runs back";
+    EXPECT_TRUE(Find<CScenario>("HUD.ShowSkip")->IsPlaying());
+    Step(20);
+    EXPECT_TRUE(SkipGroupShown());
+    Step(20);
+    EXPECT_FALSE(SkipGroupShown());
+
+    // A second minigame drops the connection the leave made.
+    Attach(60.0f, 0.0f);
+    Step(40);
+    EXPECT_TRUE(SkipGroupShown()) << "the end of the forward run hides nothing";
+}
+
+TEST_F(HUDModesTest, WithoutAShowSkipScenarioTheLeaveHidesTheButtonsAtOnce)
+{
+    Load(true, false);
+    Attach(60.0f, 0.0f);
+    ASSERT_TRUE(SkipGroupShown());
+    ASSERT_TRUE(m_hud->SetHUDMode(0, false));
+    EXPECT_FALSE(SkipGroupShown());
+}
+
+TEST_F(HUDModesTest, HidingTheBarsWithoutAHideScenarioHidesThemAndEmptiesTheirLabels)
+{
+    Load();
+    const auto bars = Find<CWidget>("HUD.Bars");
+    m_hud->ShowBlackbars();
+    EXPECT_TRUE(bars->GetVisibleFlag());
+    EXPECT_FALSE(m_hud->IsActive());
+    EXPECT_FALSE(m_hud->HideBlackbars(Find<CHierarchyObject>("Puzzle"), "DoDeactivate"));
+    EXPECT_FALSE(bars->GetVisibleFlag());
+    EXPECT_EQ(Find<CLabel>("HUD.Bars.Line")->GetText(), "");
+    EXPECT_TRUE(m_hud->IsActive());
+}
+} // namespace

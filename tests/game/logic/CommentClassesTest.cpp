@@ -1,0 +1,298 @@
+// The comment family as content sees it: the comments, their presets and the
+// comment actions. Each class's registered name, base and class flags, its
+// own fields in declaration order with their key prefix, editor group, type,
+// flag mask, descriptor flags, description and default; the comment's
+// triggers and functions; then every class written to XML and to the binary
+// form with values other than the defaults, and read back into an empty scene.
+#include "game/actions/ActionTestSupport.h"
+
+#include "game/logic/Comment.h"
+#include "io/MemoryStream.h"
+#include "reflection/ClassField.h"
+#include "reflection/ClassTypeInfo.h"
+#include "reflection/Function.h"
+#include "reflection/Property.h"
+#include "reflection/RttiSystem.h"
+#include "reflection/Trigger.h"
+
+#include <gmock/gmock.h>
+
+#include <algorithm>
+
+using namespace Tarvo;
+using namespace Tarvo::Test;
+
+namespace
+{
+struct FieldRow
+{
+    const char* name;
+    const char* prefix;
+    const char* group;
+    const char* type; // "" for a member list; "-> Class" for a reference
+    uint32_t mask;    // the bit of the object flags, 0 for a member of its own
+    uint32_t flags;   // the descriptor flags below 0x100
+    const char* description;
+    const char* value; // the default, as text ("" for a member list)
+};
+
+struct ClassRow
+{
+    const char* name;
+    const char* base;
+    uint32_t classFlags;
+    std::vector<FieldRow> fields;
+};
+
+constexpr uint32_t kList = 0xA0; // member lists: 0x80, with the 0x20 the reflection layer adds
+
+const std::vector<ClassRow>& Family()
+{
+    static const std::vector<ClassRow> rows = {
+        {"CCommentPreset",
+         "CHierarchyObject",
+         0,
+         {{"Preset Name", "", "", "string", 0, 0, "", ""},
+          {"Font Name", "", "", "string", 0, 0, "", ""},
+          {"Font Color", "", "", "color", 0, 0, "", "0:0:0:0"}}},
+        {"CProject_CommentPresets", "CHierarchyObject", 0, {{"Presets", "", "", "", 0, kList, "", ""}}},
+        {"CComment",
+         "CGameObject",
+         0,
+         {{"Comment Text Label", "", "", "-> CLabel", 0, 0, "Select a Label object to display the comment text.", ""},
+          {"Comment Type", "", "", "string", 0, 0x40, "", "Minor"},
+          {"Comment Background", "", "", "-> CHierarchyObject", 0, 0, "", ""},
+          {"Default Font Color", "", "", "color", 0, 1, "", "0:0:0:0"},
+          {"Default Font", "", "", "string", 0, 1, "", ""},
+          {"First Load", "", "", "bool", 0, 1, "", "1"},
+          {"Background Size Add", "", "", "float", 0, 1, "", "0"},
+          {"OnShowComment", "Events", "Events", "", 0, kList, "", ""},
+          {"OnHideComment", "Events", "Events", "", 0, kList, "", ""}}},
+        {"CInvokeCommentAction",
+         "CActionLogic",
+         0,
+         {{"Comment", "", "", "string", 0, 8, "", ""},
+          {"Minor Comment Type", "", "", "string", 0, 0, "", "Default"},
+          {"Expert Comment", "", "", "string", 0, 8, "", ""},
+          {"type", "", "", "string", 0, 1, "", "Minor"},
+          {"Fade out delay", "", "", "float", 0, 0, "", "10"}}},
+        {"CInvokeSubtitleCommentAction",
+         "CInvokeCommentAction",
+         0,
+         {{"Ignored Languages", "", "", "string", 0, 0x20, "Defines list of languages for which this comment will NOT be invoked",
+           ""}}},
+        {"CInvokeLipsyncCommentAction", "CInvokeCommentAction", 0, {{"Lipsync", "", "", "-> CLipsync", 0, 0, "", ""}}},
+        {"CInvokeMajorCommentAction",
+         "CActionLogic",
+         0,
+         {{"Label", "", "", "-> CLabel", 0, 0, "", ""},
+          {"Comment", "", "", "string", 0, 8, "", ""},
+          {"Typing time", "", "", "float", 0, 0, "", "1"},
+          {"Fade out delay", "", "", "float", 0, 0, "", "10"},
+          {"Major Comment Type", "", "", "string", 0, 0, "", ""}}},
+        {"CInvokeLipsyncMajorCommentAction",
+         "CInvokeMajorCommentAction",
+         0,
+         {{"Lipsync", "", "", "-> CLipsync", 0, 0, "", ""}}},
+    };
+    return rows;
+}
+
+std::string TypeText(const CClassField& field)
+{
+    const std::shared_ptr<CTypeInfo> type = field.GetTypeRef().Get();
+    if (!type)
+        return "";
+    return (field.GetTypeRef().kind & kTypeRefObject ? "-> " : "") + type->GetName();
+}
+
+class CommentClassesTest : public ActionFixture
+{
+};
+
+TEST_F(CommentClassesTest, EachClassRegistersItsFieldsInOrderWithTheirKindsAndDefaults)
+{
+    for (const ClassRow& row : Family())
+    {
+        SCOPED_TRACE(row.name);
+        const std::shared_ptr<CClassTypeInfo> type = CRTTISystem::Get().FindType(row.name);
+        ASSERT_NE(type, nullptr);
+        ASSERT_NE(type->GetBaseClass(), nullptr);
+        EXPECT_EQ(type->GetBaseClass()->GetName(), row.base);
+        EXPECT_EQ(type->GetClassFlags(), row.classFlags);
+
+        std::vector<std::string> names, expectedNames;
+        for (const auto& field : type->GetOwnFields())
+            names.push_back(field->GetName());
+        for (const FieldRow& field : row.fields)
+            expectedNames.push_back(field.name);
+        EXPECT_EQ(names, expectedNames);
+
+        const auto object = Make<CRttiClass>(std::string("Fresh") + row.name, row.name);
+        ASSERT_NE(object, nullptr);
+        for (const FieldRow& expected : row.fields)
+        {
+            SCOPED_TRACE(expected.name);
+            const std::shared_ptr<CClassField> field = type->FindField(expected.name, expected.prefix);
+            ASSERT_NE(field, nullptr);
+            EXPECT_EQ(field->GetGroup(), expected.group);
+            EXPECT_EQ(TypeText(*field), expected.type);
+            EXPECT_EQ(field->GetFlagMask(), expected.mask);
+            EXPECT_EQ(field->GetFlags() & 0xFFu, expected.flags);
+            EXPECT_EQ(field->GetDescription(), expected.description);
+            std::string value;
+            if (*expected.type == '\0')
+                EXPECT_FALSE(field->ToString(object.get(), value)) << "a member list holds no value";
+            else if (expected.type[0] == '-')
+            {
+                KELM_GUID guid;
+                ASSERT_TRUE(object->FindProperty(expected.name, "")->GetValue(guid));
+                EXPECT_EQ(guid, KELM_GUID::GetNull()) << "references start empty";
+            }
+            else
+                EXPECT_EQ(Text(*object, expected.name), expected.value);
+        }
+    }
+}
+
+TEST_F(CommentClassesTest, TheCommentDeclaresItsTriggersAndFunctions)
+{
+    const std::shared_ptr<CClassTypeInfo> type = CRTTISystem::Get().FindType("CComment");
+    ASSERT_NE(type, nullptr);
+    ASSERT_NE(type->FindTriggerDef("OnHideComment"), nullptr);
+    ASSERT_NE(type->FindTriggerDef("OnShowComment"), nullptr);
+    std::vector<std::string> triggers;
+    for (size_t i = 0; i < type->GetTriggerCount(); ++i)
+        triggers.push_back(type->GetTrigger(i)->GetName());
+    EXPECT_THAT(triggers, testing::IsSupersetOf({"OnHideComment", "OnShowComment"}));
+    const auto hide = std::find(triggers.begin(), triggers.end(), "OnHideComment");
+    const auto show = std::find(triggers.begin(), triggers.end(), "OnShowComment");
+    EXPECT_LT(hide, show);
+    EXPECT_NE(type->FindFunction("SetText"), nullptr);
+    EXPECT_NE(type->FindFunction("HideComment"), nullptr);
+    // Comments never glimmer.
+    const auto comment = Make<CGameObject>("Quiet", "CComment");
+    EXPECT_FALSE(comment->CanGlimmer());
+}
+
+// Values other than the defaults for every field that holds one; references
+// point at the label or the lip-sync widget.
+struct Settings
+{
+    const char* className;
+    std::vector<std::pair<const char*, const char*>> texts;
+    std::vector<std::pair<const char*, const char*>> references; // field, object name
+};
+
+const std::vector<Settings>& NonDefaults()
+{
+    static const std::vector<Settings> settings = {
+        {"CCommentPreset", {{"Preset Name", "Default"}, {"Font Name", "F1"}, {"Font Color", "1:0:0:1"}}, {}},
+        {"CComment",
+         {{"Comment Type", "Major"},
+          {"Default Font Color", "0:1:0:1"},
+          {"Default Font", "F2"},
+          {"First Load", "0"},
+          {"Background Size Add", "12.5"}},
+         {{"Comment Text Label", "Words"}, {"Comment Background", "Words"}}},
+        {"CInvokeCommentAction",
+         {{"Comment", "K1"},
+          {"Minor Comment Type", "Blue"},
+          {"Expert Comment", "EK <&> 100%"},
+          {"type", "DEFAULT"},
+          {"Fade out delay", "3"}},
+         {}},
+        {"CInvokeSubtitleCommentAction", {{"Comment", "K2"}, {"Ignored Languages", "de|fr"}}, {}},
+        {"CInvokeLipsyncCommentAction", {{"Comment", "K3"}}, {{"Lipsync", "Mouth"}}},
+        {"CInvokeMajorCommentAction",
+         {{"Comment", "K4"}, {"Typing time", "2.5"}, {"Fade out delay", "4"}, {"Major Comment Type", "Default"}},
+         {{"Label", "Words"}}},
+        {"CInvokeLipsyncMajorCommentAction", {{"Comment", "K5"}}, {{"Label", "Words"}, {"Lipsync", "Mouth"}}},
+    };
+    return settings;
+}
+
+class CommentRoundTripTest : public ActionFixture,
+                                public testing::WithParamInterface<const char*>
+{
+protected:
+    // The objects named after their classes, set to the values above.
+    void Populate()
+    {
+        Make("Words", "CCommentLabel");
+        Make("Mouth", "CLipsync");
+        for (const Settings& s : NonDefaults())
+        {
+            const auto object = Make<CRttiClass>(std::string("Set") + s.className, s.className);
+            ASSERT_NE(object, nullptr);
+            for (const auto& [field, text] : s.texts)
+                SetText(*object, field, text);
+            for (const auto& [field, target] : s.references)
+                Refer(*object, field, Find(target));
+        }
+    }
+    std::shared_ptr<CHierarchyObject> Find(const std::string& name) const
+    {
+        return std::dynamic_pointer_cast<CHierarchyObject>(m_scene->GetRoot()->FindChildByName(name));
+    }
+    // Every field text of every object (references as the name of what they resolve to).
+    std::vector<std::string> Snapshot() const
+    {
+        std::vector<std::string> lines;
+        for (const Settings& s : NonDefaults())
+        {
+            const auto object = Find(std::string("Set") + s.className);
+            if (!object)
+            {
+                lines.push_back(std::string("missing ") + s.className);
+                continue;
+            }
+            for (const auto& field : object->GetClassTypeInfo()->GetFields())
+            {
+                std::string text;
+                if (!field->ToString(object.get(), text))
+                    continue;
+                if (field->GetTypeRef().kind & kTypeRefObject)
+                {
+                    KELM_GUID guid;
+                    const auto property = object->FindProperty(field->GetName(), field->GetPrefix());
+                    const auto target = property && property->GetValue(guid) ? m_scene->FindObjectById(guid) : nullptr;
+                    text = target ? "-> " + target->GetName() : "-> nothing";
+                }
+                lines.push_back(std::string(s.className) + "." + field->GetName() + " = " + text);
+            }
+        }
+        return lines;
+    }
+    // Writes the scene, replaces it with an empty one and reads it back.
+    void WriteAndRead(bool binary)
+    {
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(binary ? m_scene->SaveBinary(std::make_shared<CMemoryStreamWriter>(bytes))
+                           : m_scene->SaveToStream(std::make_shared<CMemoryStreamWriter>(bytes)));
+        m_scene->Finalize();
+        m_scene = CreateHierarchy(false);
+        ASSERT_NE(m_scene, nullptr);
+        const auto reader = std::make_shared<CMemoryStreamReader>(&bytes, "comments");
+        ASSERT_TRUE(binary ? m_scene->LoadBinary(reader, true) : m_scene->LoadFromXml(reader, true));
+    }
+};
+
+TEST_P(CommentRoundTripTest, EveryClassKeepsItsValuesThroughTheFileForm)
+{
+    const bool binary = std::string(GetParam()) == "binary";
+    Populate();
+    const std::vector<std::string> before = Snapshot();
+    // The snapshot shows the values set (a sample of each kind).
+    EXPECT_THAT(before, testing::Contains("CComment.Background Size Add = 12.5"));
+    EXPECT_THAT(before, testing::Contains("CComment.First Load = 0"));
+    EXPECT_THAT(before, testing::Contains("CInvokeLipsyncMajorCommentAction.Lipsync = -> Mouth"));
+    EXPECT_THAT(before, testing::Contains("CInvokeSubtitleCommentAction.Ignored Languages = de|fr"));
+    EXPECT_THAT(before, testing::Contains("CInvokeCommentAction.Expert Comment = EK <&> 100%"));
+
+    WriteAndRead(binary);
+    EXPECT_EQ(Snapshot(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, CommentRoundTripTest, testing::Values("xml", "binary"));
+} // namespace
