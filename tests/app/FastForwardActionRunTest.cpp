@@ -68,7 +68,8 @@ std::string RunGate(const std::string& gateEntry)
     EXPECT_TRUE(status.has_value()) << "the game did not end at its frame limit\n" << game.LogText();
     if (status)
     {
-        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << DescribeStatus(*status) << game.Output();
+        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0)
+            << DescribeStatus(*status) << game.Output();
     }
     const std::string log = game.LogText();
     EXPECT_NE(log.find("Frame limit reached: " + std::to_string(kFrameLimit) + " frames"), std::string::npos)
@@ -85,7 +86,8 @@ std::vector<std::string> PerformedSteps(const std::string& log)
     for (size_t step = log.find(stepMark); step != std::string::npos;)
     {
         const size_t next = log.find(stepMark, step + stepMark.size());
-        const std::string chunk = log.substr(step, next == std::string::npos ? std::string::npos : next - step);
+        const std::string chunk =
+            log.substr(step, next == std::string::npos ? std::string::npos : next - step);
         const size_t found = chunk.rfind(foundMark);
         if (found != std::string::npos)
         {
@@ -114,7 +116,8 @@ TEST(FastForwardActionRun, WithoutStopConditionsTheRunEndsAtItsFirstStep)
     ASSERT_NE(started, std::string::npos) << log;
     ASSERT_NE(stopped, std::string::npos) << log;
     EXPECT_LT(started, stopped);
-    EXPECT_NE(log.find("gate.Location.OnEnter.Play Through hold. Stop FastForward!"), std::string::npos) << log;
+    EXPECT_NE(log.find("gate.Location.OnEnter.Play Through hold. Stop FastForward!"), std::string::npos)
+        << log;
     EXPECT_EQ(log.find("FastForward Step #"), std::string::npos) << "no step was taken\n" << log;
     EXPECT_EQ(log.find(kNoActionStop), std::string::npos) << log;
 }
@@ -140,7 +143,8 @@ TEST(FastForwardActionRun, AnActionThatIsGoneStopsNothing)
     // the gate's entry plays it, its "OnPlay" fires the action, and it ends
     // (it has no tracks) in the same frame, before the run's first step.
     const std::string log = RunGate(
-        "<OBJECT NAME=\"Start Runner\" CLASSNAME=\"CCallFunctionAction\" GUID=\"4096:5:0:0:0:0:0:0:9:10:0\">\n"
+        "<OBJECT NAME=\"Start Runner\" CLASSNAME=\"CCallFunctionAction\" "
+        "GUID=\"4096:5:0:0:0:0:0:0:9:10:0\">\n"
         "<SCHEMA><PROPERTY NAME=\"Object\">4096:5:0:0:0:0:0:0:9:11:0</PROPERTY>"
         "<PROPERTY NAME=\"Function\">Play</PROPERTY></SCHEMA></OBJECT>\n"
         "<OBJECT NAME=\"Runner\" CLASSNAME=\"CScenario\" GUID=\"4096:5:0:0:0:0:0:0:9:11:0\">\n"

@@ -48,7 +48,8 @@ CPushGameProgressAction::~CPushGameProgressAction() = default;
 bool CPushGameProgressAction::DoFireAction()
 {
     const std::shared_ptr<CProject> project = ProjectOf(*this);
-    const std::shared_ptr<CProject_GameContent> content = project ? project->GetCurrentGameContent() : nullptr;
+    const std::shared_ptr<CProject_GameContent> content =
+        project ? project->GetCurrentGameContent() : nullptr;
     if (!content)
         return false;
     // The profile counts the standard game and the bonus content only.
@@ -89,10 +90,12 @@ bool CSetDifficultyAction::DoFireAction()
 
 bool CFastForwardAction::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
-    SetFieldDescription(type->AddField(CreateClassField("", "With Resources", &CFastForwardAction::m_withResources)),
-                        "When selected, the game will load resources in fast forward mode.");
-    SetFieldListProvider(ApplyFieldFlags(type->AddField(CreateTriggerField("", kStopConditions)), kFieldDropDown),
-                         &ListConditionClasses);
+    SetFieldDescription(
+        type->AddField(CreateClassField("", "With Resources", &CFastForwardAction::m_withResources)),
+        "When selected, the game will load resources in fast forward mode.");
+    SetFieldListProvider(
+        ApplyFieldFlags(type->AddField(CreateTriggerField("", kStopConditions)), kFieldDropDown),
+        &ListConditionClasses);
     return true;
 }
 

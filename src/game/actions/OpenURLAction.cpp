@@ -33,7 +33,8 @@ std::string Printable(const std::string& text)
 size_t WebSchemeLength(const std::string& text)
 {
     for (const std::string_view scheme : {std::string_view("http://"), std::string_view("https://")})
-        if (text.size() >= scheme.size() && Util::EqualsNoCase(std::string_view(text).substr(0, scheme.size()), scheme))
+        if (text.size() >= scheme.size() &&
+            Util::EqualsNoCase(std::string_view(text).substr(0, scheme.size()), scheme))
             return scheme.size();
     return 0;
 }
@@ -55,7 +56,8 @@ bool COpenURLAction::IsOpenableAddress(const std::string& text)
     std::string host = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
     if (const size_t at = host.rfind('@'); at != std::string::npos)
         host.erase(0, at + 1);
-    if (const size_t colon = host.rfind(':'); colon != std::string::npos && host.find(']', colon) == std::string::npos)
+    if (const size_t colon = host.rfind(':');
+        colon != std::string::npos && host.find(']', colon) == std::string::npos)
         host.erase(colon);
     return !host.empty();
 }
@@ -79,10 +81,11 @@ bool COpenURLAction::DoFireAction()
                 address = value;
     if (!IsOpenableAddress(address))
     {
-        TARVO_LOG_ERROR(1,
-                        "%s: Refusing to open \"%s\": only an http or https address with a host, of at most %zu "
-                        "bytes and without spaces or control characters, is opened",
-                        GetFullName().c_str(), Printable(address).c_str(), kMaxAddressBytes);
+        TARVO_LOG_ERROR(
+            1,
+            "%s: Refusing to open \"%s\": only an http or https address with a host, of at most %zu "
+            "bytes and without spaces or control characters, is opened",
+            GetFullName().c_str(), Printable(address).c_str(), kMaxAddressBytes);
         return false;
     }
     return Platform::ShellOpen(address);

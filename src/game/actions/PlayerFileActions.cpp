@@ -1,7 +1,7 @@
 #include "game/actions/PlayerFileActions.h"
 
-#include "core/KelmEnums.h"
 #include "core/Kelm.h"
+#include "core/KelmEnums.h"
 #include "io/FileSystem.h"
 #include "kernel/FreeFileName.h"
 #include "kernel/Log.h"
@@ -86,8 +86,8 @@ bool CopyForPlayer(const CHierarchyObject& action, const std::string& source, co
 {
     if (!IsPlainFileName(name))
     {
-        TARVO_LOG_ERROR(1, "%s: Refusing to save \"%s\" as \"%s\": not a plain file name", action.GetFullName().c_str(),
-                        source.c_str(), name.c_str());
+        TARVO_LOG_ERROR(1, "%s: Refusing to save \"%s\" as \"%s\": not a plain file name",
+                        action.GetFullName().c_str(), source.c_str(), name.c_str());
         return false;
     }
     const std::shared_ptr<IFileSystem> fileSystem = FileSystem();
@@ -96,8 +96,8 @@ bool CopyForPlayer(const CHierarchyObject& action, const std::string& source, co
     const std::string gameFile = GameFileName(*fileSystem, source);
     if (gameFile.empty() || !fileSystem->FileExists(gameFile))
     {
-        TARVO_LOG_ERROR(1, "%s: Refusing to save \"%s\": it is not a file of the game", action.GetFullName().c_str(),
-                        source.c_str());
+        TARVO_LOG_ERROR(1, "%s: Refusing to save \"%s\": it is not a file of the game",
+                        action.GetFullName().c_str(), source.c_str());
         return false;
     }
     const std::string folder = toDesktop ? Platform::GetDesktopPath() : Platform::GetDocumentsPath();
@@ -107,7 +107,8 @@ bool CopyForPlayer(const CHierarchyObject& action, const std::string& source, co
     const std::string free = Platform::FreeFileName(folder, name);
     if (free.empty())
         return false;
-    return toDesktop ? fileSystem->CopyToUserFolder(gameFile, free) : fileSystem->CopyToSharedFolder(gameFile, free);
+    return toDesktop ? fileSystem->CopyToUserFolder(gameFile, free)
+                     : fileSystem->CopyToSharedFolder(gameFile, free);
 }
 
 const std::shared_ptr<CClassField>& ImageFileField(const std::shared_ptr<CClassField>& field)
@@ -126,10 +127,12 @@ bool CSaveWallpaperAction::RegisterFields(const std::shared_ptr<CClassTypeInfo>&
                   kLogoGroup);
     SetFieldGroup(ImageFileField(type->AddField(CreateClassField(kLogoGroup, "Top Right", &C::m_topRight))),
                   kLogoGroup);
-    SetFieldGroup(ImageFileField(type->AddField(CreateClassField(kLogoGroup, "Bottom Left", &C::m_bottomLeft))),
-                  kLogoGroup);
-    SetFieldGroup(ImageFileField(type->AddField(CreateClassField(kLogoGroup, "Bottom Right", &C::m_bottomRight))),
-                  kLogoGroup);
+    SetFieldGroup(
+        ImageFileField(type->AddField(CreateClassField(kLogoGroup, "Bottom Left", &C::m_bottomLeft))),
+        kLogoGroup);
+    SetFieldGroup(
+        ImageFileField(type->AddField(CreateClassField(kLogoGroup, "Bottom Right", &C::m_bottomRight))),
+        kLogoGroup);
     SetFieldListProvider(ApplyFieldFlags(type->AddField(CreateClassField("", "Resolution", &C::m_resolution)),
                                          kFieldEnumerated),
                          &ResolutionList);
@@ -143,8 +146,9 @@ CSaveWallpaperAction::~CSaveWallpaperAction() = default;
 
 void CSaveWallpaperAction::GetResolutionSize(int32_t resolution, int& width, int& height)
 {
-    const SResolution& size =
-        resolution >= 0 && size_t(resolution) < kResolutions.size() ? kResolutions[size_t(resolution)] : kResolutions[0];
+    const SResolution& size = resolution >= 0 && size_t(resolution) < kResolutions.size()
+                                  ? kResolutions[size_t(resolution)]
+                                  : kResolutions[0];
     width = size.width;
     height = size.height;
 }

@@ -40,8 +40,8 @@ struct FieldRow
     const char* type; // "" for a member list; "-> Class" for a reference
     uint32_t flags;   // the descriptor flags below 0x100
     const char* description;
-    const char* value;  // the default, as text ("" for a member list)
-    bool imageFilter;   // edited as an image file name
+    const char* value; // the default, as text ("" for a member list)
+    bool imageFilter;  // edited as an image file name
 };
 
 struct ClassRow
@@ -51,8 +51,9 @@ struct ClassRow
 };
 
 constexpr uint32_t kList = 0xA0; // member lists: 0x80, with the 0x20 the reflection layer adds
-constexpr const char* kImageFilter = "PNG (*.png);; JPG (*.jpg *.jpeg);; DDS (*.dds);; KELM image (*.kelmimage);;"
-                                     "All image formats (*.dds *.jpg *.jpeg *.png)";
+constexpr const char* kImageFilter =
+    "PNG (*.png);; JPG (*.jpg *.jpeg);; DDS (*.dds);; KELM image (*.kelmimage);;"
+    "All image formats (*.dds *.jpg *.jpeg *.png)";
 
 const std::vector<ClassRow>& Family()
 {
@@ -60,11 +61,12 @@ const std::vector<ClassRow>& Family()
         {"CPushGameProgressAction", {}},
         {"CSetDifficultyAction", {{"Difficulty", "", "", "int32", 0x40, "", "0", false}}},
         {"CFastForwardAction",
-         {{"With Resources", "", "", "bool", 0, "When selected, the game will load resources in fast forward mode.",
-           "0", false},
+         {{"With Resources", "", "", "bool", 0,
+           "When selected, the game will load resources in fast forward mode.", "0", false},
           {"Stop Conditions", "", "", "", kList, "", "", false}}},
         {"COpenURLAction",
-         {{"URL", "", "", "string", 0, "", "", false}, {"Internal Browser", "", "", "bool", 0, "", "0", false}}},
+         {{"URL", "", "", "string", 0, "", "", false},
+          {"Internal Browser", "", "", "bool", 0, "", "0", false}}},
         {"CSaveWallpaperAction",
          {{"Wallpaper file", "", "", "string", 4, "", "", true},
           {"Top Left", "Logo file", "Logo file", "string", 4, "", "", true},
@@ -72,14 +74,14 @@ const std::vector<ClassRow>& Family()
           {"Bottom Left", "Logo file", "Logo file", "string", 4, "", "", true},
           {"Bottom Right", "Logo file", "Logo file", "string", 4, "", "", true},
           {"Resolution", "", "", "int32", 0x40, "", "0", false},
-          {"Save to desktop", "", "", "bool", 0, "By default wallpaper is being saved to MyDocuments folder.", "0",
-           false}}},
+          {"Save to desktop", "", "", "bool", 0, "By default wallpaper is being saved to MyDocuments folder.",
+           "0", false}}},
         {"CSaveSoundtrackAction",
          {{"Soundtrack file", "", "", "string", 4, "", "", true},
-          {"Save to desktop", "", "", "bool", 0, "By default soundtrack is being saved to MyDocuments folder.", "0",
-           false},
-          {"Custom file name", "", "", "string", 0, "Optional custom name for saved file (without extension).", "",
-           false}}},
+          {"Save to desktop", "", "", "bool", 0,
+           "By default soundtrack is being saved to MyDocuments folder.", "0", false},
+          {"Custom file name", "", "", "string", 0,
+           "Optional custom name for saved file (without extension).", "", false}}},
         {"CEnableMapElementsAction",
          {{"Map Objects Reference", "", "", "-> CHierarchyObject", 0, "", "", false},
           {"Map Reference", "", "", "-> CHierarchyObject", 0, "", "", false},
@@ -167,7 +169,7 @@ struct Settings
 {
     const char* className;
     std::vector<std::tuple<const char*, const char*, const char*>> texts; // prefix, field, value
-    std::vector<std::pair<const char*, const char*>> references;        // field, object name
+    std::vector<std::pair<const char*, const char*>> references;          // field, object name
 };
 
 const std::vector<Settings>& NonDefaults()
@@ -176,7 +178,9 @@ const std::vector<Settings>& NonDefaults()
         {"CPushGameProgressAction", {{"", "All conditions must be true", "0"}}, {}},
         {"CSetDifficultyAction", {{"", "Difficulty", "2"}}, {}},
         {"CFastForwardAction", {{"", "With Resources", "1"}}, {}},
-        {"COpenURLAction", {{"", "URL", "https://example.invalid/a?b=1&c=<d>"}, {"", "Internal Browser", "1"}}, {}},
+        {"COpenURLAction",
+         {{"", "URL", "https://example.invalid/a?b=1&c=<d>"}, {"", "Internal Browser", "1"}},
+         {}},
         {"CSaveWallpaperAction",
          {{"", "Wallpaper file", "walls/sunset.png"},
           {"Logo file", "Top Left", "logos/tl.png"},
@@ -187,7 +191,9 @@ const std::vector<Settings>& NonDefaults()
           {"", "Save to desktop", "1"}},
          {}},
         {"CSaveSoundtrackAction",
-         {{"", "Soundtrack file", "music/theme.ogg"}, {"", "Save to desktop", "1"}, {"", "Custom file name", "Theme & \"Co\""}},
+         {{"", "Soundtrack file", "music/theme.ogg"},
+          {"", "Save to desktop", "1"},
+          {"", "Custom file name", "Theme & \"Co\""}},
          {}},
         {"CEnableMapElementsAction",
          {{"", "Enable", "0"}, {"", "Mark As Visited", "1"}},
@@ -241,11 +247,12 @@ protected:
                 {
                     KELM_GUID guid;
                     const auto property = object->FindProperty(field->GetName(), field->GetPrefix());
-                    const auto target = property && property->GetValue(guid) ? m_scene->FindObjectById(guid) : nullptr;
+                    const auto target =
+                        property && property->GetValue(guid) ? m_scene->FindObjectById(guid) : nullptr;
                     text = target ? "-> " + target->GetName() : "-> nothing";
                 }
-                lines.push_back(std::string(s.className) + "." + MakeFieldKey(field->GetPrefix(), field->GetName()) +
-                                " = " + text);
+                lines.push_back(std::string(s.className) + "." +
+                                MakeFieldKey(field->GetPrefix(), field->GetName()) + " = " + text);
             }
         }
         return lines;
@@ -361,7 +368,8 @@ TEST_F(GameFlowDryRunTest, TheHintSearchFiresThemWithoutTouchingProfilesFilesOrT
     EXPECT_EQ(m_profile->GetDifficulty(), 3);
     EXPECT_TRUE(wallpaper->AsActionLogic()->FireAction());
     EXPECT_TRUE(soundtrack->AsActionLogic()->FireAction());
-    EXPECT_EQ(PlayerFiles(), (std::vector<std::string>{"Documents", "Documents/theme.ogg", "Documents/wall.dds"}));
+    EXPECT_EQ(PlayerFiles(),
+              (std::vector<std::string>{"Documents", "Documents/theme.ogg", "Documents/wall.dds"}));
     EXPECT_TRUE(url->AsActionLogic()->FireAction());
     EXPECT_EQ(m_opener.WaitForStarts(1).size(), 1u);
 }

@@ -68,7 +68,8 @@ std::string Scene(int id, const std::string& root)
     const std::string guid = "4700:" + std::to_string(id) + ":0:0:0:0:0:0:0:";
     return R"(<?xml version="1.0" encoding="utf-8"?>
 <HIERARCHY>
-  <OBJECT NAME=")" + root + R"(" CLASSNAME="CHierarchyRoot" GUID=")" + guid + R"(1:0"/>
+  <OBJECT NAME=")" +
+           root + R"(" CLASSNAME="CHierarchyRoot" GUID=")" + guid + R"(1:0"/>
 </HIERARCHY>
 )";
 }
@@ -144,7 +145,8 @@ protected:
     CActionLogic* Action(const std::string& name, const std::string& className)
     {
         const auto object = m_scene->CreateObject(name, className, m_scene->GetRoot());
-        auto* action = object ? std::dynamic_pointer_cast<CHierarchyObject>(object)->AsActionLogic() : nullptr;
+        auto* action =
+            object ? std::dynamic_pointer_cast<CHierarchyObject>(object)->AsActionLogic() : nullptr;
         EXPECT_NE(action, nullptr) << className;
         return action;
     }
@@ -232,7 +234,7 @@ TEST_F(GameFlowActionsTest, DifficultyTakesTheFourLevelsTellsChangesOnceAndRefus
         const char* value;
         bool result;
         int32_t stored;
-    } cases[] = {{"2", true, 2}, {"2", true, 2}, {"3", true, 3}, {"0", true, 0},  {"1", true, 1},
+    } cases[] = {{"2", true, 2},  {"2", true, 2},  {"3", true, 3},   {"0", true, 0},          {"1", true, 1},
                  {"5", false, 1}, {"4", false, 1}, {"-1", false, 1}, {"2147483647", false, 1}};
     for (const auto& c : cases)
     {
@@ -244,7 +246,8 @@ TEST_F(GameFlowActionsTest, DifficultyTakesTheFourLevelsTellsChangesOnceAndRefus
         EXPECT_EQ(log.Contains("is not a difficulty level"), !c.result);
         if (!c.result)
         {
-            EXPECT_TRUE(log.Contains("Set: Difficulty " + std::string(c.value))) << "the line names the action";
+            EXPECT_TRUE(log.Contains("Set: Difficulty " + std::string(c.value)))
+                << "the line names the action";
         }
     }
     // The second 2 changed nothing and told nobody.

@@ -33,7 +33,8 @@ protected:
   "links.bad": "javascript:alert(1)",
   "links.empty": ""
 })json");
-        CKelm::GetServiceSlots().jsonManager = std::make_shared<CJSONManager>((m_dir.Path() / "game.json").string());
+        CKelm::GetServiceSlots().jsonManager =
+            std::make_shared<CJSONManager>((m_dir.Path() / "game.json").string());
     }
     bool Open(const std::string& url)
     {
@@ -82,10 +83,21 @@ TEST_F(OpenURLActionTest, OtherTextsStartNothingAndLogAnErrorNamingTheAction)
     const std::string tooLong = "https://example.invalid/" + std::string(2048, 'a');
     const std::string longest = "https://example.invalid/" + std::string(2048 - 24, 'a');
     ASSERT_EQ(longest.size(), 2048u);
-    const std::vector<std::string> refused = {
-        "file://localhost/x", "javascript:x", "-h", "ftp://x", "http://", "", "https://", "http:///path",
-        "http://:80/", "https//example.invalid", "http://exa mple.invalid/", "http://example.invalid/\nx",
-        std::string("http://example.invalid/\0x", 25), "mailto:a@example.invalid", tooLong};
+    const std::vector<std::string> refused = {"file://localhost/x",
+                                              "javascript:x",
+                                              "-h",
+                                              "ftp://x",
+                                              "http://",
+                                              "",
+                                              "https://",
+                                              "http:///path",
+                                              "http://:80/",
+                                              "https//example.invalid",
+                                              "http://exa mple.invalid/",
+                                              "http://example.invalid/\nx",
+                                              std::string("http://example.invalid/\0x", 25),
+                                              "mailto:a@example.invalid",
+                                              tooLong};
     for (const std::string& text : refused)
     {
         SCOPED_TRACE(text.substr(0, 40));

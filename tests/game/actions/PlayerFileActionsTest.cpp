@@ -81,8 +81,9 @@ SDecoded DecodeJpeg(const std::string& bytes)
 {
     SDecoded image;
     int channels = 0;
-    unsigned char* pixels = stbi_load_from_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
-                                                  int(bytes.size()), &image.width, &image.height, &channels, 3);
+    unsigned char* pixels =
+        stbi_load_from_memory(reinterpret_cast<const unsigned char*>(bytes.data()), int(bytes.size()),
+                              &image.width, &image.height, &channels, 3);
     if (pixels == nullptr)
         return SDecoded();
     image.rgb.assign(pixels, pixels + size_t(image.width) * size_t(image.height) * 3);
@@ -140,8 +141,10 @@ protected:
         ActionFixture::SetUp();
         for (const char* folder : {"Game/walls", "Game/logos", "Game/music", "home", "config"})
             fs::create_directories(m_dir.Path() / folder);
-        WriteFile(Game() / "walls" / "flat.png",
-                  EncodePng(320, 180, [](int, int) { return std::array<int, 4>{200, 40, 40, 255}; }));
+        WriteFile(Game() / "walls" / "flat.png", EncodePng(320, 180,
+                                                           [](int, int) {
+                                                               return std::array<int, 4>{200, 40, 40, 255};
+                                                           }));
         WriteFile(Game() / "logos" / "half.png",
                   EncodePng(kLogo, kLogo,
                             [](int x, int) {
@@ -185,7 +188,8 @@ protected:
         SetText(*action, "Resolution", resolution);
         return action;
     }
-    std::shared_ptr<CHierarchyObject> Soundtrack(const std::string& file, const std::string& custom, bool desktop)
+    std::shared_ptr<CHierarchyObject> Soundtrack(const std::string& file, const std::string& custom,
+                                                 bool desktop)
     {
         const auto action = Make("Soundtrack" + std::to_string(++m_made), "CSaveSoundtrackAction");
         SetText(*action, "Soundtrack file", file);
@@ -193,7 +197,10 @@ protected:
         SetText(*action, "Save to desktop", desktop ? "1" : "0");
         return action;
     }
-    static bool Fire(const std::shared_ptr<CHierarchyObject>& action) { return action->AsActionLogic()->FireAction(); }
+    static bool Fire(const std::shared_ptr<CHierarchyObject>& action)
+    {
+        return action->AsActionLogic()->FireAction();
+    }
 
     TempDir m_dir;
     ScopedEnv m_home{"HOME", (m_dir.Path() / "home").string()};
@@ -277,9 +284,10 @@ TEST_F(PlayerFileActionsTest, ASecondSaveKeepsTheFirstAndTakesTheNextFreeName)
     const auto copy = Wallpaper("walls/stone.dds", "", "0");
     for (int i = 0; i < 3; ++i)
         ASSERT_TRUE(Fire(copy));
-    EXPECT_EQ(PlayerFiles(), (std::vector<std::string>{"Documents", "Documents/TV_flat_1024x768 (2).jpg",
-                                                       "Documents/TV_flat_1024x768.jpg", "Documents/stone (2).dds",
-                                                       "Documents/stone (3).dds", "Documents/stone.dds"}));
+    EXPECT_EQ(PlayerFiles(),
+              (std::vector<std::string>{"Documents", "Documents/TV_flat_1024x768 (2).jpg",
+                                        "Documents/TV_flat_1024x768.jpg", "Documents/stone (2).dds",
+                                        "Documents/stone (3).dds", "Documents/stone.dds"}));
     EXPECT_EQ(ReadFile(Documents() / "stone (3).dds"), m_dds);
 
     // A soundtrack without extension is numbered at its end.

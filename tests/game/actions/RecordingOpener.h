@@ -29,11 +29,12 @@ public:
     {
         std::filesystem::create_directories(Records());
         const std::filesystem::path script = m_dir.Path() / "opener.sh";
-        std::ofstream(script) << "#!/bin/sh\n"
-                                 "record='"
-                              << Records().string()
-                              << "'/start-$$\n"
-                                 "printf '%s\\n' \"$#\" \"$@\" > \"$record.tmp\" && mv \"$record.tmp\" \"$record\"\n";
+        std::ofstream(script)
+            << "#!/bin/sh\n"
+               "record='"
+            << Records().string()
+            << "'/start-$$\n"
+               "printf '%s\\n' \"$#\" \"$@\" > \"$record.tmp\" && mv \"$record.tmp\" \"$record\"\n";
         std::filesystem::permissions(script, std::filesystem::perms::owner_all);
         m_previous = Platform::SetShellOpenProgram(script.string());
     }
@@ -69,8 +70,8 @@ public:
         {
             if (Starts().size() >= count || changes < 0)
                 break;
-            const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
             if (left.count() <= 0)
                 break;
             pollfd ready{changes, POLLIN, 0};
