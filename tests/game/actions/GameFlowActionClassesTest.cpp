@@ -6,7 +6,6 @@
 // search's dry run, which fires each of them without changing a profile, a
 // file or the opener; and targets that do not resolve.
 #include "ActionTestSupport.h"
-#include "RecordingOpener.h"
 
 #include "core/Kelm.h"
 #include "io/MemoryStream.h"
@@ -17,6 +16,7 @@
 #include "reflection/Property.h"
 #include "reflection/RttiSystem.h"
 #include "support/FileSystem.h"
+#include "support/RecordingOpener.h"
 #include "support/Files.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"

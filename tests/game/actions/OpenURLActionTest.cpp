@@ -3,12 +3,12 @@
 // path that names an address, and the texts that are refused with an error
 // line and start nothing.
 #include "ActionTestSupport.h"
-#include "RecordingOpener.h"
 
 #include "core/Kelm.h"
 #include "io/Json.h"
 #include "support/Files.h"
 #include "support/LogCapture.h"
+#include "support/RecordingOpener.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,11 @@
 #pragma once
-// An opener program for the shell-open tests in place of the desktop's (no
-// browser ever starts): a small script in a folder of the test's own that
-// writes one record file per start into its records folder, holding the
-// number of arguments it got and then each argument on a line of its own.
-// Installed for the life of the object; the previous opener comes back at the
-// end.
+// An opener program in place of the desktop's for the shell-open tests (no
+// browser ever starts): a small script "xdg-open" in a folder of the test's
+// own that writes one record file per start into its records folder, holding
+// the number of arguments it got and then each argument on a line of its own.
+// Installed in this process for the life of the object (the previous opener
+// comes back at the end), or, for a game started as a child process, found
+// through PATH with BinFolder in front.
 #include "kernel/Platform.h"
 #include "support/TempDir.h"
 
@@ -25,10 +26,18 @@ namespace Tarvo::Test
 class RecordingOpener
 {
 public:
-    RecordingOpener()
+    enum class Install
+    {
+        InThisProcess,
+        OnPathOnly,
+    };
+
+    explicit RecordingOpener(Install install = Install::InThisProcess)
+        : m_installed(install == Install::InThisProcess)
     {
         std::filesystem::create_directories(Records());
-        const std::filesystem::path script = m_dir.Path() / "opener.sh";
+        std::filesystem::create_directories(BinFolder());
+        const std::filesystem::path script = BinFolder() / "xdg-open";
         std::ofstream(script)
             << "#!/bin/sh\n"
                "record='"
@@ -36,9 +45,16 @@ public:
             << "'/start-$$\n"
                "printf '%s\\n' \"$#\" \"$@\" > \"$record.tmp\" && mv \"$record.tmp\" \"$record\"\n";
         std::filesystem::permissions(script, std::filesystem::perms::owner_all);
-        m_previous = Platform::SetShellOpenProgram(script.string());
+        if (m_installed)
+            m_previous = Platform::SetShellOpenProgram(script.string());
     }
-    ~RecordingOpener() { Platform::SetShellOpenProgram(m_previous); }
+    ~RecordingOpener()
+    {
+        if (m_installed)
+            Platform::SetShellOpenProgram(m_previous);
+    }
+    // The folder that holds the script "xdg-open".
+    std::filesystem::path BinFolder() const { return m_dir.Path() / "bin"; }
     RecordingOpener(const RecordingOpener&) = delete;
     RecordingOpener& operator=(const RecordingOpener&) = delete;
 
@@ -90,6 +106,7 @@ private:
     std::filesystem::path Records() const { return m_dir.Path() / "records"; }
 
     TempDir m_dir;
+    bool m_installed = false;
     std::string m_previous;
 };
 } // namespace Tarvo::Test
