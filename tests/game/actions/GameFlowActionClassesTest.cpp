@@ -412,7 +412,7 @@ TEST_F(GameFlowDryRunTest, UnresolvedTargetsAndAMissingMap)
     SetText(*soundtrack, "Soundtrack file", "music/none.ogg");
     EXPECT_FALSE(soundtrack->AsActionLogic()->FireAction());
     EXPECT_FALSE(Make("Empty", "CSaveSoundtrackAction")->AsActionLogic()->FireAction());
-    EXPECT_TRUE(PlayerFiles().empty() || PlayerFiles() == std::vector<std::string>{"Documents"});
+    EXPECT_TRUE(PlayerFiles().empty()) << "not even a folder is made";
 
     // Outside a project: no progress, no play-through.
     EXPECT_FALSE(Make("Progress", "CPushGameProgressAction")->AsActionLogic()->FireAction());

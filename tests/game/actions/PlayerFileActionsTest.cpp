@@ -325,8 +325,7 @@ TEST_F(PlayerFileActionsTest, SoundtracksKeepTheirBaseNameOrTakeTheCustomOneWith
         EXPECT_EQ(Fire(Soundtrack(c.file, c.custom, c.desktop)), c.written != nullptr);
         if (c.written == nullptr)
         {
-            EXPECT_TRUE(PlayerFiles().empty() || PlayerFiles() == std::vector<std::string>{"Documents"})
-                << PlayerFiles().back();
+            EXPECT_TRUE(PlayerFiles().empty()) << PlayerFiles().front();
             EXPECT_TRUE(log.Contains("Refusing to save")) << "an error line";
             continue;
         }
