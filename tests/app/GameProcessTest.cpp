@@ -288,12 +288,22 @@ size_t Count(const std::string& text, const std::string& what)
 // keeps the GL driver loaded so that its leaks name it. Any other leak makes
 // the exit code non-zero; the report is read too (ExpectNoLeaksThroughTheGame),
 // to show a leak through the game's own code.
+// The leak checker's options for a game whose window is taken away or
+// destroyed by another program: the GL driver then frees and reallocates from
+// code built without frame pointers, where the fast unwinder stops after one
+// unnamed frame and leaves no library name for the suppressions to match, so
+// these runs record whole allocation stacks (slower, so only here).
+static std::string WholeStackLeakOptions()
+{
+    return GameProcess::LeakOptions() + ":fast_unwind_on_malloc=0";
+}
+
 #define START_GAME_IN_A_WINDOW(server, folder, game)                                                              \
     VirtualDisplay server;                                                                                       \
     ASSERT_FALSE(server.Name().empty()) << "Xvfb did not start (scripts/install-deps installs it)";              \
     GameFolder folder;                                                                                           \
     GameProcess game(folder, kArguments,                                                                         \
-                     {"SDL_VIDEODRIVER=x11", "DISPLAY=" + server.Name()});                                     \
+                     {"SDL_VIDEODRIVER=x11", "DISPLAY=" + server.Name(), WholeStackLeakOptions()});            \
     ASSERT_TRUE(game.Started());                                                                                 \
     ASSERT_TRUE(game.WaitForLog({kStarted, "Application got focus."})) << game.LogText() << game.Output()
 
