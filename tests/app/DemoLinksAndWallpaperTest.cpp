@@ -2,7 +2,8 @@
 // renderer, fixed frame step 1/64 s, clicks after chosen frames). The
 // player's folders (HOME, XDG_CONFIG_HOME) lie in the test's folder, and the
 // desktop's opener ("xdg-open", found on PATH) is a recording script of the
-// test's own, so no browser starts.
+// test's own, so no browser starts. The sign opens only while game.json's
+// "demo_links" is true.
 #include "support/Files.h"
 #include "support/RecordingOpener.h"
 #include "support/ScopedEnv.h"
@@ -108,4 +109,23 @@ TEST(DemoLinks, TheGatesSignOpensTheGamesPage)
     ASSERT_EQ(starts.size(), 1u) << log;
     EXPECT_EQ(starts[0], (std::vector<std::string>{"1", "https://example.org/"}));
     EXPECT_EQ(log.find("Refusing to open"), std::string::npos) << log;
+}
+
+// With game.json's "demo_links" off the sign does nothing.
+TEST(DemoLinks, WithTheLinksSwitchedOffTheSignOpensNothing)
+{
+    GameFolder folder;
+    const fs::path json = folder.Path() / "game.json";
+    std::string text = Tarvo::Test::ReadFile(json);
+    const size_t at = text.find("\"demo_links\": \"true\"");
+    ASSERT_NE(at, std::string::npos) << text;
+    text.replace(at, std::string("\"demo_links\": \"true\"").size(), "\"demo_links\": \"false\"");
+    Tarvo::Test::WriteFile(json, text);
+    const Tarvo::Test::RecordingOpener opener(Tarvo::Test::RecordingOpener::Install::OnPathOnly);
+    const char* path = std::getenv("PATH");
+    const ScopedEnv onPath("PATH", opener.BinFolder().string() + ":" + (path ? path : "/usr/bin:/bin"));
+
+    const std::string log = RunDemo(folder, "gate", "60@220,340");
+    EXPECT_NE(log.find("a left click at 220,340 after frame 60"), std::string::npos) << log;
+    EXPECT_TRUE(opener.Starts().empty()) << log;
 }

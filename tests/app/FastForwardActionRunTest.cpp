@@ -158,3 +158,29 @@ TEST(FastForwardActionRun, AnActionThatIsGoneStopsNothing)
     EXPECT_EQ(steps.back(), "Use Object: Chest") << log;
     EXPECT_EQ(Count(log, kNoActionStop), 1u) << log;
 }
+
+// The stop condition "the chest is open": the chest, once used, stays open
+// and takes no more input (its "Stays Open" deactivates it), so a reversed
+// is-active condition on it holds from the step after the one that opened
+// it. The run ends there, by its stop conditions, not by the rule of eleven
+// steps without an action.
+TEST(FastForwardActionRun, TheRunEndsRightAfterTheStepThatOpensTheChest)
+{
+    const std::string log = RunGate(FastForwardAction(
+        "<OBJECT NAME=\"Chest Open\" CLASSNAME=\"CIsActiveCondition\" GUID=\"4096:5:0:0:0:0:0:0:9:3:0\">"
+        "<SCHEMA><PROPERTY NAME=\"Target\">4096:6:0:0:0:0:0:0:1:45:0</PROPERTY>"
+        "<PROPERTY NAME=\"Reverse\">1</PROPERTY></SCHEMA></OBJECT>\n"));
+    EXPECT_NE(log.find("FastForward!!"), std::string::npos) << log;
+    const std::vector<std::string> steps = PerformedSteps(log);
+    ASSERT_FALSE(steps.empty()) << log;
+    EXPECT_EQ(steps.back(), "Use Object: Chest") << log;
+    // The chest's step is the last one: the stop follows it at once.
+    const size_t chest = log.rfind("Found Hint Use Object: Chest");
+    const size_t stop = log.find(kStopLine);
+    ASSERT_NE(stop, std::string::npos) << log;
+    EXPECT_LT(chest, stop);
+    EXPECT_EQ(log.find("FastForward Step #", chest), std::string::npos) << log;
+    EXPECT_EQ(log.find("FastForward Rewind"), std::string::npos) << log;
+    EXPECT_EQ(log.find(kNoActionStop), std::string::npos) << log;
+    EXPECT_NE(log.find("gate.Location.OnEnter.Play Through hold."), std::string::npos) << log;
+}
