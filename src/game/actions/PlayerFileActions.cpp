@@ -101,9 +101,15 @@ bool CopyForPlayer(const CHierarchyObject& action, const std::string& source, co
         return false;
     }
     const std::string folder = toDesktop ? Platform::GetDesktopPath() : Platform::GetDocumentsPath();
-    // A player's home need not have the folder yet.
-    if (folder.empty() || !Platform::CreateDirectory(folder))
+    if (folder.empty())
         return false;
+    // A player's home need not have the folder yet.
+    if (!Platform::CreateDirectory(folder))
+    {
+        TARVO_LOG_ERROR(1, "%s: Cannot make the folder %s to save \"%s\" in", action.GetFullName().c_str(),
+                        folder.c_str(), name.c_str());
+        return false;
+    }
     const std::string free = Platform::FreeFileName(folder, name);
     if (free.empty())
         return false;

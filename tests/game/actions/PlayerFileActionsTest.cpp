@@ -336,3 +336,19 @@ TEST_F(PlayerFileActionsTest, SoundtracksKeepTheirBaseNameOrTakeTheCustomOneWith
     }
 }
 } // namespace
+
+namespace
+{
+// A documents "folder" that is a file of the player's: nothing is written, the file stays.
+TEST_F(PlayerFileActionsTest, WhenTheFolderCannotBeMadeNothingIsWritten)
+{
+    WriteFile(Documents(), "the player's own file");
+    LogCapture log;
+    EXPECT_FALSE(Fire(Soundtrack("music/theme.ogg", "", false)));
+    EXPECT_TRUE(log.Contains("Cannot make the folder"));
+    EXPECT_FALSE(Fire(Wallpaper("walls/flat.png", "logos/half.png", "2")));
+    EXPECT_FALSE(Fire(Wallpaper("walls/stone.dds", "", "2")));
+    EXPECT_EQ(PlayerFiles(), std::vector<std::string>{"Documents"});
+    EXPECT_EQ(ReadFile(Documents()), "the player's own file");
+}
+} // namespace
