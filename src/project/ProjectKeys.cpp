@@ -259,7 +259,7 @@ void CProject::OnSystemKey(int key, int /*modifiers*/)
     if (GetCurrentHierarchyKind() != 6 || !scene)
         return;
     if (const std::shared_ptr<CDialog> quit = FindDialog(kQuitDialogClass))
-        scene->ShowDialog(quit, kDialogFade);
+        quit->ShowDialog(scene, kDialogFade);
 }
 
 // ---- The in-game menu
@@ -280,7 +280,15 @@ void CProject::ShowInGameMenuDialog(bool noFade)
         TARVO_LOG_ERROR(1, "InGameMenuDialog not found!");
         return;
     }
-    scene->ShowDialog(dialog, noFade ? 0.0f : kDialogFade);
+    // It moves into the location's last scene and opens on the location's
+    // stack. A location without a 2D scene cannot show it (the dialog logs
+    // that and opens at home): it is put back at once, and the world goes on.
+    dialog->ShowDialog(scene, noFade ? 0.0f : kDialogFade);
+    if (dialog->GetStackScene() != scene)
+    {
+        dialog->Hide();
+        return;
+    }
     m_inGameMenuDialog = dialog;
     dialog->ConnectUniqueTriggerTo("OnHide", GetSharedSelf(), kMenuHideHandler);
     if (IActiveWidgetsFilter* const filter = GetFilter())
@@ -330,13 +338,19 @@ bool CProject::UpdateInGameMenu(float dt)
                 dialog->Update(dt);
         return inContent;
     }
-    if (const std::shared_ptr<CHierarchyObject> top = scene->GetTopDialog(); top && dt != 0.0f && inContent)
-        top->Update(dt);
     scene->GetDialogsFrom("CDialog", false, open);
+    bool pauses = false;
     for (const std::shared_ptr<CHierarchyObject>& object : open)
         if (const auto dialog = std::dynamic_pointer_cast<CDialog>(object); dialog && dialog->PausesGame())
-            return inContent;
-    return false;
+            pauses = true;
+    const bool worldStands = pauses && inContent;
+    // The top dialog gets its time here while the world stands, or when it
+    // lives in another document (put on this stack directly); a dialog moved
+    // into the location gets it from the location's own update, once.
+    if (const std::shared_ptr<CHierarchyObject> top = scene->GetTopDialog();
+        top && dt != 0.0f && inContent && (worldStands || top->GetHierarchy() != m_activeScene))
+        top->Update(dt);
+    return worldStands;
 }
 
 void CProject::InstallInGameMenuProbe()
@@ -392,7 +406,7 @@ void CProject::EnterForeground(bool showMenu)
                 TARVO_LOG_ERROR(1, "Failed to restore %d! Aborting", int(i));
                 break;
             }
-            scene->ShowDialog(dialog, 0.0f);
+            dialog->ShowDialog(scene, 0.0f);
         }
         return;
     }

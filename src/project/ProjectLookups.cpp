@@ -179,7 +179,7 @@ void CProject::ShowBadScreenSizeDialog()
     if (!dialog)
         return;
     if (const auto scene = std::dynamic_pointer_cast<CHierarchy>(m_activeScene))
-        scene->ShowDialog(dialog, 0.125f);
+        dialog->ShowDialog(scene, 0.125f);
 }
 
 // ---- Cursor object

@@ -352,7 +352,9 @@ void CDialog::UpdateScreenBackground()
         m_backgroundImage->SetVisible(false);
         const vec2 screen = GetProjectScreenSize(kLoadScreenSize);
         m_backgroundImage->SetSize(screen.x, screen.y);
-        m_backgroundImage->SetTransform(matrix4());
+        // In screen pixels whatever the dialog's place, so the tint covers
+        // the screen for a dialog anywhere on it.
+        m_backgroundImage->SetAbsoluteTransform(matrix4());
     }
     m_backgroundImage->SetColor(m_backgroundColor);
 }

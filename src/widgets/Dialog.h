@@ -11,7 +11,8 @@
 // fade-out, or hidden directly) it leaves the stack, returns under the root
 // of its home document and takes back its saved screen position and scale.
 //
-// A dialog may draw a screen-sized tint behind itself ("Screen Background")
+// A dialog may draw a tint over the whole screen behind itself, wherever it
+// sits ("Screen Background"; the tint is placed in screen pixels)
 // and, as a full-screen dialog, tell the renderer to skip what sorts behind
 // it while it is shown and not fading.
 //

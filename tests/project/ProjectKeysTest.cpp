@@ -32,6 +32,8 @@
 #include "reflection/Trigger.h"
 #include "scene/Hierarchy.h"
 #include "scene/HierarchyObject.h"
+#include "scene2d/BaseScene2D.h"
+#include "scene2d/HierarchyObject2D.h"
 #include "support/LogCapture.h"
 #include "support/ProjectTree.h"
 #include "support/TempDir.h"
@@ -198,6 +200,9 @@ const char* const kProject = R"(<?xml version="1.0" encoding="utf-8"?>
           <PROPERTY NAME="Disable InGameMenu">1</PROPERTY>
         </SCHEMA>
       </OBJECT>
+      <OBJECT NAME="bare" CLASSNAME="CProject_Location" GUID="4500:0:0:0:0:0:0:0:0:14:0">
+        <SCHEMA><PROPERTY NAME="Filename">bare.kelmmap</PROPERTY></SCHEMA>
+      </OBJECT>
       <OBJECT NAME="story" CLASSNAME="CProject_CutScene" GUID="4500:0:0:0:0:0:0:0:0:13:0">
         <SCHEMA><PROPERTY NAME="Filename">story.kelmmap</PROPERTY></SCHEMA>
       </OBJECT>
@@ -206,12 +211,20 @@ const char* const kProject = R"(<?xml version="1.0" encoding="utf-8"?>
 </HIERARCHY>
 )";
 
-std::string Map(const std::string& name, int number, const std::string& children = "")
+std::string Map(const std::string& name, int number, const std::string& children = "", bool withScene = true)
 {
     const std::string prefix = "4500:" + std::to_string(number) + ":0:0:0:0:0:0:0:";
+    // Every document has a 2D scene, which the dialogs opened over it move
+    // into; below a plain object, so that no cursor object is made there.
     return R"(<?xml version="1.0" encoding="utf-8"?>
 <HIERARCHY>
-  <OBJECT NAME=")" + name + R"(" CLASSNAME="CHierarchyRoot" GUID=")" + prefix + R"(1:0">)" + children + R"(
+  <OBJECT NAME=")" + name + R"(" CLASSNAME="CHierarchyRoot" GUID=")" + prefix + R"(1:0">)" +
+           (withScene ? R"(
+    <OBJECT NAME="Layer" CLASSNAME="CHierarchyObject" GUID=")" + prefix + R"(89:0">
+      <OBJECT NAME="Screen" CLASSNAME="CBaseScene2D" GUID=")" + prefix + R"(90:0"/>
+    </OBJECT>)"
+                       : "") +
+           children + R"(
   </OBJECT>
 </HIERARCHY>
 )";
@@ -290,6 +303,7 @@ protected:
     <OBJECT NAME="Timer" CLASSNAME="CTimer" GUID="4500:4:0:0:0:0:0:0:0:2:0"/>)"));
         Write("Game/room2.kelmmap", Map("Room2", 5));
         Write("Game/story.kelmmap", Map("Story", 6));
+        Write("Game/bare.kelmmap", Map("Bare", 7, "", false));
         m_settings = (m_dir.Path() / "settings").string();
         m_root = (m_dir.Path() / "Game").string();
         m_project = Tarvo::Test::StartNullCoreWithProject(m_record, m_settings, m_root, "keys.kelmproject");
@@ -732,6 +746,96 @@ TEST_F(ProjectKeysTest, EscapeOpensTheMenuThatStopsTheWorldAndEscapeClosesIt)
     filter->ClearAll();
 }
 
+// The project's own dialogs (the in-game menu on Escape in play, the quit
+// question on Escape in the main menu, a permanent dialog restored in the
+// foreground) leave the dialogs document for the current document's 2D scene,
+// open on its stack with their subtree at draw priority 13 and go home, under
+// their old parent with their old place, once they have closed.
+TEST_F(ProjectKeysTest, TheProjectsDialogsOpenInTheCurrentScene)
+{
+    const struct
+    {
+        const char* node;
+        const char* dialogClass;
+        const char* name;
+        bool restore;
+    } cases[] = {
+        {"room1", "CInGameMenuDialog", "Menu", false},
+        {"MainMenu", "CQuestionQuitDialog", "Quit", false},
+        {"room1", "CQuestionDialog", "Question", true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Start(c.node, false);
+        const std::shared_ptr<CDialog> dialog = Dialog(c.dialogClass);
+        ASSERT_NE(dialog, nullptr);
+        const std::shared_ptr<IHierarchy> home = dialog->GetHierarchy();
+        const std::shared_ptr<IHierarchyObject> homeParent = dialog->GetParent();
+        ASSERT_NE(home, m_scene);
+        dialog->SetPosition(vec2(30.0f, 40.0f));
+        const auto child = std::dynamic_pointer_cast<CHierarchyObject2D>(
+            home->CreateObject("Inner", "CHierarchyObject2D", dialog));
+        ASSERT_NE(child, nullptr);
+        if (c.restore)
+        {
+            m_project->SetPermanentDialogs({dialog});
+            m_project->EnterForeground(false);
+        }
+        else
+        {
+            Key(SDLK_ESCAPE);
+            Frames(kFadeFrames);
+        }
+        EXPECT_EQ(TopDialog(), c.name);
+        EXPECT_EQ(dialog->GetHierarchy(), m_scene);
+        const std::shared_ptr<CBaseScene2D> scene = dialog->GetParentScene();
+        ASSERT_NE(scene, nullptr);
+        EXPECT_EQ(scene->GetName(), "Screen");
+        EXPECT_EQ(dialog->GetDrawPriority(), CDialog::kDialogDrawPriority);
+        EXPECT_EQ(child->GetDrawPriority(), CDialog::kDialogDrawPriority);
+        EXPECT_TRUE(dialog->IsShownAway());
+
+        Key(SDLK_ESCAPE);
+        Frames(kFadeFrames);
+        EXPECT_EQ(TopDialog(), "");
+        EXPECT_EQ(dialog->GetHierarchy(), home);
+        EXPECT_EQ(dialog->GetParent(), homeParent);
+        EXPECT_EQ(dialog->GetPosition(), vec2(30.0f, 40.0f));
+        EXPECT_FALSE(dialog->IsShownAway());
+        TearDown();
+        SetUp();
+    }
+}
+
+// A location without a 2D scene cannot show the menu: the dialog logs that it
+// found no scene, the menu is put back at once (home, hidden, on no stack) and
+// the world goes on; the next Escape tries again the same way.
+TEST_F(ProjectKeysTest, InALocationWithoutASceneTheMenuIsPutBack)
+{
+    Start("bare", false);
+    const std::shared_ptr<CDialog> menu = Dialog("CInGameMenuDialog");
+    ASSERT_NE(menu, nullptr);
+    const std::shared_ptr<IHierarchy> home = menu->GetHierarchy();
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE(round);
+        Tarvo::Test::LogCapture log;
+        Key(SDLK_ESCAPE);
+        EXPECT_TRUE(log.Contains("ShowInGameMenu"));
+        EXPECT_EQ(log.Count("Can't find scene in destinaion hierarchy!"), 1u);
+        EXPECT_FALSE(log.Contains("Dialog already shown"));
+        EXPECT_EQ(TopDialog(), "");
+        EXPECT_FALSE(m_project->IsInGameMenuActive());
+        EXPECT_FALSE(menu->IsVisible());
+        EXPECT_FALSE(menu->IsShownAway());
+        EXPECT_EQ(menu->GetHierarchy(), home);
+        const auto homeScene = std::dynamic_pointer_cast<CHierarchy>(home);
+        ASSERT_NE(homeScene, nullptr);
+        EXPECT_EQ(homeScene->GetDialogCount(), 0u);
+    }
+}
+
 // Enter closes the top dialog when it accepts Enter (accepted), never the
 // menu; Escape does not close a dialog that refuses the back key, and opens
 // no menu over it; a dialog that pauses the game stops the world like the menu.
@@ -881,8 +985,13 @@ TEST_F(ProjectKeysTest, FocusChangesStopAndResumeThePlayedTime)
 TEST_F(ProjectKeysTest, EnterForegroundRestoresThePermanentDialogs)
 {
     Start("room1", false);
+    // Looked up at home: an open dialog lives in the location meanwhile.
+    const std::shared_ptr<CDialog> sticky = Dialog("CKeysStickyDialog");
+    const std::shared_ptr<CDialog> menu = Dialog("CInGameMenuDialog");
+    ASSERT_NE(sticky, nullptr);
+    ASSERT_NE(menu, nullptr);
     const std::weak_ptr<CDialog> lost;
-    m_project->SetPermanentDialogs({Dialog("CKeysStickyDialog"), lost, Dialog("CQuestionDialog")});
+    m_project->SetPermanentDialogs({sticky, lost, Dialog("CQuestionDialog")});
     {
         Tarvo::Test::LogCapture log;
         m_project->EnterForeground(true);
@@ -899,7 +1008,7 @@ TEST_F(ProjectKeysTest, EnterForegroundRestoresThePermanentDialogs)
         EXPECT_TRUE(log.Contains("EnterLocation event invoked Dialog!"));
     }
     EXPECT_EQ(TopDialog(), "Sticky");
-    Dialog("CKeysStickyDialog")->HideDialog(true, 0.0f);
+    sticky->HideDialog(true, 0.0f);
     ASSERT_EQ(TopDialog(), "");
     {
         Tarvo::Test::LogCapture log;
@@ -908,7 +1017,7 @@ TEST_F(ProjectKeysTest, EnterForegroundRestoresThePermanentDialogs)
         EXPECT_TRUE(log.Contains("noFade 1"));
     }
     EXPECT_EQ(TopDialog(), "Menu");
-    EXPECT_EQ(Dialog("CInGameMenuDialog")->GetColor().a, 1.0f);
+    EXPECT_EQ(menu->GetColor().a, 1.0f);
 
     // Going to the background draws one frame with the menu and closes it again.
     m_project->HideInGameMenuDialog();

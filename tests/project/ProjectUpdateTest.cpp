@@ -313,7 +313,11 @@ protected:
 )");
         Write("Game/room.kelmmap", R"(<?xml version="1.0" encoding="utf-8"?>
 <HIERARCHY>
-  <OBJECT NAME="Room" CLASSNAME="CHierarchyRoot" GUID="4300:1:0:0:0:0:0:0:0:1:0"/>
+  <OBJECT NAME="Room" CLASSNAME="CHierarchyRoot" GUID="4300:1:0:0:0:0:0:0:0:1:0">
+    <OBJECT NAME="Layer" CLASSNAME="CHierarchyObject" GUID="4300:1:0:0:0:0:0:0:0:2:0">
+      <OBJECT NAME="Screen" CLASSNAME="CBaseScene2D" GUID="4300:1:0:0:0:0:0:0:0:3:0"/>
+    </OBJECT>
+  </OBJECT>
 </HIERARCHY>
 )");
         Write("Game/hall.kelmmap", R"(<?xml version="1.0" encoding="utf-8"?>

@@ -460,6 +460,29 @@ TEST_F(DialogAwayTest, WithoutASceneThereItOpensAtHomeAndLogs)
     EXPECT_FALSE(dialog->IsShownAway());
 }
 
+// The screen tint lies in screen pixels: it covers the screen from its top
+// left corner while the dialog itself sits elsewhere, at scale 2.
+TEST_F(DialogAwayTest, TheScreenBackgroundCoversTheScreenWhereverTheDialogSits)
+{
+    const auto dialog = MakeAwayDialog("Q");
+    dialog->SetScreenBackground(true);
+    LocationScene("Last");
+    dialog->ShowDialog(m_location, 0.0f);
+    ASSERT_EQ(dialog->GetPosition(), vec2(220.0f, 140.0f));
+    EXPECT_NE(dialog->GetGlobalTransform().GetTranslation(), vec3(0.0f, 0.0f, 0.0f));
+    const std::shared_ptr<IGfxImage2D> image = dialog->GetBackgroundImage();
+    ASSERT_NE(image, nullptr);
+    EXPECT_TRUE(image->IsVisible());
+    EXPECT_EQ(image->GetWidth(), 1280.0f) << "the screen without a project";
+    EXPECT_EQ(image->GetHeight(), 768.0f);
+    auto* const drawable = dynamic_cast<CGfxObject*>(image.get());
+    ASSERT_NE(drawable, nullptr);
+    const matrix4 placed = *drawable->GetGlobalTransform();
+    EXPECT_EQ(placed.GetTranslation(), vec3(0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(placed.m[0][0], 1.0f);
+    EXPECT_EQ(placed.m[1][1], 1.0f);
+}
+
 TEST_F(DialogAwayTest, ASecondShowWhileAwayIsRefused)
 {
     const auto dialog = MakeAwayDialog("Q");

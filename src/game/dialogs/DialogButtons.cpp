@@ -28,6 +28,6 @@ void ShowDialogOver(const std::shared_ptr<CDialog>& dialog, const CDialog& opene
     if (!dialog)
         return;
     if (const std::shared_ptr<CHierarchy> scene = opener.GetStackScene())
-        scene->ShowDialog(dialog, fadeTime);
+        dialog->ShowDialog(scene, fadeTime);
 }
 } // namespace Tarvo

@@ -21,8 +21,9 @@ class CWidget;
 // the dialog belongs to an editing document.
 void ConnectDialogButton(CDialog& dialog, reference_ptr<CWidget>& button, const char* function);
 
-// Opens the dialog over the scene where the opener is open (its own scene
-// when it is not open) with the fade time.
+// Opens the dialog (CDialog::ShowDialog) over the document where the opener
+// is open (its own document when it is not open) with the fade time, so a
+// dialog from the project's dialog documents moves into that document's scene.
 void ShowDialogOver(const std::shared_ptr<CDialog>& dialog, const CDialog& opener, float fadeTime);
 
 // The fade time of every button-opened or button-closed dialog.

@@ -85,10 +85,8 @@ void CInGameMenuDialog::OnChildHide(const SEventCallInfo& info)
         return;
     child->DisconnectTriggerFrom("OnDialogHide", GetSharedSelf(), kChildHide);
     if (const auto dialog = std::dynamic_pointer_cast<CDialog>(child))
-    {
         if (const std::shared_ptr<CHierarchy> scene = dialog->GetStackScene())
-            scene->ShowDialog(std::static_pointer_cast<CHierarchyObject>(GetSharedSelf()), kDialogButtonFade);
-    }
+            ShowDialog(scene, kDialogButtonFade);
 }
 
 void CInGameMenuDialog::OnQuitToMenu(const SEventCallInfo& info)

@@ -30,6 +30,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -172,6 +173,21 @@ protected:
         Write("Game/edited.kelmmap", DialogsMap(3));
         Write("Game/room.kelmmap", kRoom);
         StartWindowedProject("menus.kelmproject", "", 2);
+        // Looked up while all are at home: an open dialog lives in the
+        // location meanwhile, where the project's lookup does not see it.
+        for (const char* className : {"CInGameMenuDialog", "CQuestionBackToMenuDialog", "CHelpDialog"})
+            m_byClass[className] = m_project->FindDialog(className);
+        const std::shared_ptr<CDialog> menu = m_byClass["CInGameMenuDialog"];
+        ASSERT_NE(menu, nullptr);
+        const auto root = std::dynamic_pointer_cast<CHierarchyObject>(menu->GetHierarchy()->GetRoot());
+        for (const char* name : {"Menu", "BackToMenu", "Help", "Info", "Question", "Mode"})
+            m_byName[name] = Tarvo::Test::FindNamedBelow<CDialog>(root, name);
+    }
+    void TearDown() override
+    {
+        m_byClass.clear();
+        m_byName.clear();
+        WindowedProjectTest::TearDown();
     }
 
     // ---- Input as the window system delivers it
@@ -214,18 +230,13 @@ protected:
             names.push_back(dialog->GetName());
         return names;
     }
-    // The dialog the project finds by its class name (the first of that
-    // class or a class derived from it).
-    std::shared_ptr<CDialog> Dialog(const std::string& className) { return m_project->FindDialog(className); }
+    // The dialog the project found by its class name (the first of that
+    // class or a class derived from it) before any opened.
+    std::shared_ptr<CDialog> Dialog(const std::string& className) { return m_byClass[className]; }
     // The dialog of that name in the dialogs document.
-    std::shared_ptr<CDialog> Named(const std::string& name)
-    {
-        const std::shared_ptr<CDialog> menu = Dialog("CInGameMenuDialog");
-        const std::shared_ptr<IHierarchy> dialogs = menu ? menu->GetHierarchy() : nullptr;
-        return dialogs ? Tarvo::Test::FindNamedBelow<CDialog>(
-                             std::dynamic_pointer_cast<CHierarchyObject>(dialogs->GetRoot()), name)
-                       : nullptr;
-    }
+    std::shared_ptr<CDialog> Named(const std::string& name) { return m_byName[name]; }
+    std::map<std::string, std::shared_ptr<CDialog>> m_byClass;
+    std::map<std::string, std::shared_ptr<CDialog>> m_byName;
     // Opens the dialog of that name over the location and lets it fade in.
     void Open(const std::string& name)
     {

@@ -1,0 +1,140 @@
+// The demo's in-game menu in the game's window, on an X server of the test's
+// own, in fixed frames of 1/64 s with keys and clicks at chosen frames, as a
+// player would use it at the gate: Escape opens the menu over a tint of the
+// whole screen and Continue closes it; Escape again, Options (the demo has no
+// options dialog: logged, the menu stays), Help with its three pages and page
+// label, Escape back to the menu, Quit, which asks first, and yes, which ends
+// the game. The pictures the game saves are compared with the gate composed
+// from its picture files and with the dialogs' own pictures
+// (demo/tools/make_dialogs.py).
+#include "DemoPictures.h"
+
+#include <sys/wait.h>
+
+#include <optional>
+
+#if defined(TARVO_HAVE_X11) && defined(TARVO_HAVE_LIBPNG)
+namespace
+{
+using namespace Tarvo::Test::Demo;
+using Tarvo::Test::DescribeStatus;
+using Tarvo::Test::GameFolder;
+using Tarvo::Test::GameProcess;
+
+// The dialogs' places on the screen (dialogs.kelmmap).
+constexpr SRect kMenu{332, 164, 360, 440};
+constexpr SRect kOptions{332 + 60, 164 + 180, 240, 48};
+constexpr SRect kHelp{192, 134, 640, 500};
+constexpr SRect kQuestion{292, 259, 440, 250};
+// Help's page label and its Back button (hidden on page 1).
+constexpr SRect kPageLabel{192 + 220, 134 + 434, 200, 28};
+constexpr SRect kBack{192 + 40, 134 + 424, 120, 44};
+// The pictures' frame colour, the buttons' field and frame at rest, the
+// panels' field.
+constexpr uint8_t kFrame[3] = {200, 170, 90};
+constexpr uint8_t kButtonUp[3] = {48, 70, 132};
+constexpr uint8_t kButtonFrame[3] = {220, 200, 140};
+constexpr uint8_t kPanel[3] = {22, 30, 62};
+
+// Keys and clicks, each after its frame; the middles of the menu's buttons
+// are at x 512 and y 298 (Continue), 368 (Options), 438 (Help), 508 (Quit).
+constexpr const char* kKeys = "40@Escape;70@Escape;130@Escape";
+constexpr const char* kClicks = "50@512,298;80@512,368;90@512,438;110@732,580;150@512,508;170@402,451";
+// After Continue; the menu; help's first and second page; the menu again;
+// the question.
+const std::vector<uint64_t> kShots = {62, 85, 105, 125, 140, 165};
+
+bool Is(const SPicture& picture, int x, int y, const uint8_t (&colour)[3])
+{
+    const uint8_t* p = picture.At(x, y);
+    for (int channel = 0; channel < 3; ++channel)
+        if (std::abs(int(p[channel]) - int(colour[channel])) > kTolerance)
+            return false;
+    return true;
+}
+} // namespace
+
+TEST(DemoDialogs, EscapeOpensTheInGameMenuWithHelpPagesAndAQuitThatAsksFirst)
+{
+    Tarvo::Test::VirtualDisplay server;
+    ASSERT_FALSE(server.Name().empty()) << "Xvfb did not start (scripts/install-deps installs it)";
+    GameFolder folder;
+    const SPicture gate = ComposeLocation(folder, "gate.png", kGateDoor,
+                                          {{"bell.png", kGateBell}, {"rope.png", kGateRope}});
+    ASSERT_EQ(gate.width, kWidth);
+    const std::filesystem::path pictures = folder.Path() / "pictures";
+    std::filesystem::create_directories(pictures);
+    std::string shots;
+    for (uint64_t frame : kShots)
+        shots += (shots.empty() ? "" : ";") + std::to_string(frame);
+    GameProcess game(folder,
+                     {"-resolution", "1024", "768", "-location", "gate", "-fixed_step", "1/64", "-frame_limit", "400",
+                      "-key_frames", kKeys, "-click_frames", kClicks, "-screenshot_frames", shots},
+                     {"SDL_VIDEODRIVER=x11", "DISPLAY=" + server.Name(), "LIBGL_ALWAYS_SOFTWARE=1",
+                      "XDG_PICTURES_DIR=" + pictures.string()});
+    ASSERT_TRUE(game.Started());
+    std::optional<int> status;
+    for (int bound = 0; bound < 3 && !status; ++bound)
+        status = game.WaitForExit();
+    ASSERT_TRUE(status.has_value()) << "the game did not end\n" << game.LogText();
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << DescribeStatus(*status) << game.Output();
+    const std::string log = game.LogText();
+    EXPECT_EQ(log.find("Frame limit reached"), std::string::npos) << "yes to the question ends the game\n" << log;
+    EXPECT_EQ(log.find("KelmCrash"), std::string::npos) << log;
+
+    std::vector<SPicture> shot;
+    for (size_t i = 0; i < kShots.size(); ++i)
+    {
+        char name[48];
+        std::snprintf(name, sizeof(name), "Screenshot%03zu.bmp", i % 1000);
+        std::string fault;
+        shot.push_back(ReadBmp(pictures / name, fault));
+        ASSERT_EQ(fault, "") << name << " (frame " << kShots[i] << ")\n" << log;
+        ASSERT_EQ(shot.back().width, kWidth);
+        KeepPicture("demo_dialogs_" + std::to_string(kShots[i]), shot.back());
+    }
+    const SPicture& continued = shot[0];
+    const SPicture& menu = shot[1];
+    const SPicture& page1 = shot[2];
+    const SPicture& page2 = shot[3];
+    const SPicture& menuAgain = shot[4];
+    const SPicture& question = shot[5];
+
+    // After Continue the gate is as it was: no menu, no tint.
+    EXPECT_LE(CountBeyond(continued, gate, kTolerance), kAllowed);
+    // The menu: everything around it under the tint (black at 200/255), the
+    // menu's frame and its buttons on top.
+    const SPicture tinted = Darken(gate, 200.0 / 255.0);
+    EXPECT_LE(CountBeyond(menu, tinted, kTolerance, kMenu), kAllowed) << "the tint does not cover the screen";
+    EXPECT_TRUE(Is(menu, kMenu.left + 2, kMenu.top + 2, kFrame));
+    EXPECT_TRUE(Is(menu, kMenu.left + kMenu.width - 3, kMenu.top + kMenu.height - 3, kFrame));
+    EXPECT_TRUE(Is(menu, kMenu.left + 70, kMenu.top + 120, kButtonUp)) << "Continue";
+    EXPECT_TRUE(Is(menu, kMenu.left + 70, kMenu.top + 330, kButtonUp)) << "Quit";
+    // Help above the menu: page 1 without Back, page 2 with it and another
+    // label; around help the tinted gate as before.
+    EXPECT_TRUE(Is(page1, kHelp.left + 2, kHelp.top + 2, kFrame));
+    EXPECT_TRUE(Is(page1, kBack.left + 1, kBack.top + 1, kPanel)) << "Back hidden on page 1";
+    EXPECT_TRUE(Is(page2, kBack.left + 1, kBack.top + 1, kButtonFrame)) << "Back shown on page 2";
+    EXPECT_GT(DifferingIn(page1, page2, kPageLabel, kTolerance), 0) << "the page label did not change";
+    EXPECT_LE(CountBeyond(page1, tinted, kTolerance, kHelp), kAllowed);
+    // Escape closed only help: the menu is drawn as before, but for Options,
+    // which the pointer rested on the first time.
+    EXPECT_GT(DifferingIn(menuAgain, menu, kOptions, kTolerance), 0);
+    EXPECT_EQ(DifferingIn(menuAgain, menu, kMenu, kTolerance) - DifferingIn(menuAgain, menu, kOptions, kTolerance), 0);
+    // The question over the menu.
+    EXPECT_TRUE(Is(question, kQuestion.left + 2, kQuestion.top + 2, kFrame));
+    EXPECT_TRUE(Is(question, kMenu.left + 2, kMenu.top + 2, kFrame)) << "the menu stays below the question";
+
+    // What the log tells, in order.
+    size_t at = 0;
+    for (const char* step :
+         {"ShowInGameMenu", "ShowDialog: InGameMenu", "HideDialog: InGameMenu", "DialogHiden: InGameMenu",
+          "ShowDialog: InGameMenu", "Failed to find dialog: COptionsDialog!", "ShowDialog: Help", "HideDialog: Help",
+          "DialogHiden: Help", "ShowDialog: Quit", "HideDialog: Quit", "HideDialog: InGameMenu",
+          "Project closed"})
+    {
+        at = log.find(step, at);
+        ASSERT_NE(at, std::string::npos) << step << " missing or out of order\n" << log;
+    }
+}
+#endif
