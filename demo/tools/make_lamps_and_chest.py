@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the pictures of the things the player uses in the demo's game:
-the hall's lamp, unlit and lit (demo/Game/lamp.png, lamp_lit.png, 64 x 128)
+the hall's lamp, off and on (demo/Game/lamp.png, lamp_lit.png, 64 x 128) and
+the glow that fades in around a lamp that is on (lamp_glow.png, 64 x 128),
 and the tower's chest, shut and open (demo/Game/chest.png, chest_open.png,
 160 x 88, opaque). Flat shapes, the lamps on a transparent ground; needs only the standard
 library; run it again after changing a colour.
@@ -39,11 +40,19 @@ def lamp(lit):
             if x < 20 or x >= 44 or y >= 52:
                 return IRON
             return glass
-        if lit and 0 <= y < 64 and (x - 32) ** 2 + (y - 34) ** 2 < 30 ** 2:
-            return (255, 230, 140, 110)
         return CLEAR
 
     return pixel
+
+
+def glow(x, y):
+    # A soft disc of light around the glass box; clear over the lamp itself,
+    # which the lamp's own picture shows.
+    if lamp(True)(x, y) != CLEAR:
+        return CLEAR
+    if 0 <= y < 64 and (x - 32) ** 2 + (y - 34) ** 2 < 30 ** 2:
+        return (255, 230, 140, 110)
+    return CLEAR
 
 
 def chest(open_):
@@ -66,6 +75,7 @@ def chest(open_):
 def main():
     game = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Game")
     for name, width, height, pixel in (("lamp.png", 64, 128, lamp(False)), ("lamp_lit.png", 64, 128, lamp(True)),
+                                       ("lamp_glow.png", 64, 128, glow),
                                        ("chest.png", 160, 88, chest(False)),
                                        ("chest_open.png", 160, 88, chest(True))):
         with open(os.path.join(game, name), "wb") as out:

@@ -37,6 +37,7 @@
 #include "objects/HitmapCache.h"
 #include "project/ProfileManager.h"
 #include "project/ProjectClasses.h"
+#include "game/highlights/HighlightClasses.h"
 #include "game/hud/HUDClasses.h"
 #include "game/zoom/ZoomClasses.h"
 #include "game/actions/ActionClasses.h"
@@ -209,6 +210,7 @@ void CKelm::RegisterEngineClasses()
     RegisterResourceSettingsClasses();
     RegisterAudioClasses();
     RegisterInputClasses();
+    RegisterHighlightClasses();
     RegisterHUDClasses();
     RegisterZoomClasses();
     RegisterActionClasses();

@@ -1,7 +1,6 @@
 #include "objects/ObjectsClasses.h"
 
 #include "objects/ActionKey.h"
-#include "objects/DeactivateAction.h"
 #include "objects/DockObject.h"
 #include "objects/FlyToAction.h"
 #include "objects/ForcePlaylistAction.h"
@@ -65,7 +64,6 @@ void RegisterObjectsClasses()
     // Logic and game objects, and the hierarchy switchers built on them.
     RegisterLogicObjectClasses();
     RegisterSwitcherClasses();
-    CDeactivateAction::GetStaticTypeInfo();
     CForcePlaylistAction::GetStaticTypeInfo();
     // Scene zoom actions.
     CSetZoomingRectangleAction::GetStaticTypeInfo();

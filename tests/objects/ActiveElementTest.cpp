@@ -5,8 +5,8 @@
 // follow the pointer.
 #include "SwitcherTestSupport.h"
 
+#include "game/actions/ActivationActions.h"
 #include "game/logic/ActiveElement.h"
-#include "objects/DeactivateAction.h"
 #include "reflection/Property.h"
 #include "reflection/ClassRegistration.h"
 #include "reflection/RttiSystem.h"

@@ -1,9 +1,12 @@
 #include "game/cutscene/InvokeCutsceneAction.h"
 
 #include "game/cutscene/CutsceneInvoker.h"
+#include "game/hud/HUD.h"
+#include "objects/HierarchySwitcher.h"
 #include "objects/Scenario.h"
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
+#include "reflection/FunctionImpl.h"
 #include "widgets/Panel.h"
 
 namespace Tarvo
@@ -18,6 +21,7 @@ bool CInvokeCutsceneAction::RegisterFields(const std::shared_ptr<CClassTypeInfo>
     SetFieldDescription(
         type->AddField(CreateClassField("", "Treat as full screen element", &C::m_fullScreen)),
         "When selected, no objects behind object will render.");
+    type->AddFunction(CreateFunctionDef("HideBlackbars", &C::HideBlackbars, 0));
     return true;
 }
 
@@ -42,19 +46,46 @@ std::shared_ptr<CScenario> CInvokeCutsceneAction::GetScenario()
     return std::dynamic_pointer_cast<CScenario>(GetTarget());
 }
 
+void CInvokeCutsceneAction::HideBlackbars()
+{
+    if (const std::shared_ptr<CHUD> hud = CHUD::GetInstance())
+        hud->HideBlackbars(nullptr, std::string());
+}
+
+bool CInvokeCutsceneAction::IsGamePlayAction()
+{
+    return GetTarget() != nullptr;
+}
+
 bool CInvokeCutsceneAction::DoFireAction()
 {
-    bool acted = false;
-    if (const auto invoker = std::dynamic_pointer_cast<CCutsceneInvoker>(GetTarget()))
+    const std::shared_ptr<IHierarchyObject> target = GetTarget();
+    if (!target)
+        return false;
+    if (const auto scenario = std::dynamic_pointer_cast<CScenario>(target))
     {
+        scenario->Play();
+        if (const std::shared_ptr<CHUD> hud = CHUD::GetInstance())
+        {
+            hud->ShowBlackbars();
+            // One connection however often the action fires. (The HUD's own
+            // "HideBlackbars" takes arguments that the scenario's "OnEnd"
+            // does not give, so the end comes here and goes on to it.)
+            scenario->ConnectUniqueTriggerTo("OnEnd", std::static_pointer_cast<CHierarchyObject>(GetSelf()),
+                                             "HideBlackbars");
+        }
+        return true;
+    }
+    if (const auto switcher = std::dynamic_pointer_cast<CHierarchySwitcher>(target))
+    {
+        switcher->SwitchToTarget();
+        return true;
+    }
+    if (const auto invoker = std::dynamic_pointer_cast<CCutsceneInvoker>(target))
         invoker->StartCutscene();
-        acted = true;
-    }
     if (const std::shared_ptr<CPanel> panel = GetPanel())
-    {
         panel->Play();
-        acted = true;
-    }
-    return acted;
+    // What the invoker or the panel plays is under way, not done.
+    return false;
 }
 } // namespace Tarvo

@@ -2,9 +2,17 @@
 // CInvokeCutsceneAction: an action that names one cutscene step: "Target"
 // (any object: a scenario is the step's scenario, a panel its panel),
 // "Movie" (a panel, taken before a panel target) and "Treat as full screen
-// element" (nothing behind the step's panel need be drawn). Firing it starts
-// the target's cutscene when the target is a cutscene invoker, and plays its
-// panel. Main thread only.
+// element" (nothing behind the step's panel need be drawn).
+//
+// Firing it plays a scenario target and, while a HUD exists, shows the
+// HUD's black bars and lets the scenario's "OnEnd" hide them, through the
+// action's function "HideBlackbars" (one connection however often it
+// fires); true. A scene switcher target switches; true.
+// Otherwise a cutscene-invoker target starts its cutscene and the panel
+// plays; false (what they play is under way). False when "Target" cannot be
+// found. A game-play action exactly when "Target" is found.
+//
+// Main thread only.
 #include "reflection/Reference.h"
 #include "scene/ActionLogic.h"
 
@@ -30,9 +38,11 @@ public:
     std::shared_ptr<IHierarchyObject> GetTarget();
     bool IsFullScreenElement() const { return m_fullScreen; }
 
-    // Starts the target invoker's cutscene (when the target is one) and plays
-    // the panel; true when either happened.
+    bool IsGamePlayAction() override;
     bool DoFireAction() override;
+    // Hides the HUD's black bars (the function "HideBlackbars", which the
+    // scenario's "OnEnd" calls).
+    virtual void HideBlackbars();
 
 private:
     reference_ptr<IHierarchyObject> m_target;

@@ -3,7 +3,9 @@
 #include "game/logic/ActiveElement.h"
 #include "game/logic/ActiveElementState.h"
 #include "game/logic/AmbientSound.h"
+#include "game/logic/ElementActions.h"
 #include "game/logic/Location.h"
+#include "game/logic/LocationSoundActions.h"
 #include "game/logic/MechanicsSounds.h"
 #include "game/logic/ObjectHighlightSettings.h"
 #include "game/logic/PassiveElement.h"
@@ -16,9 +18,14 @@ void RegisterLogicClasses()
     CActiveElementState::GetStaticTypeInfo();
     CAmbientSound::GetStaticTypeInfo();
     CLocation::GetStaticTypeInfo();
+    CSwapLocationPlaylistAction::GetStaticTypeInfo();
+    CStartLocationAmbientsAction::GetStaticTypeInfo();
+    CStopLocationAmbientsAction::GetStaticTypeInfo();
     CMechanicsSound::GetStaticTypeInfo();
     CProject_MechanicsSounds::GetStaticTypeInfo();
     CObjectHighlightSettings::GetStaticTypeInfo();
     CPassiveElement::GetStaticTypeInfo();
+    CSetStateAction::GetStaticTypeInfo();
+    CChangeAETypeAction::GetStaticTypeInfo();
 }
 } // namespace Tarvo

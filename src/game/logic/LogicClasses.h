@@ -2,6 +2,6 @@
 namespace Tarvo
 {
 // Registers the classes of playable locations: active and passive elements,
-// locations and the highlight settings.
+// locations, the highlight settings, and the actions on active elements.
 void RegisterLogicClasses();
 } // namespace Tarvo

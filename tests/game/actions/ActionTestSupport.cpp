@@ -87,10 +87,12 @@ bool CFlowTestPanel::RegisterFields(const std::shared_ptr<CClassTypeInfo>&)
 
 namespace
 {
-// An animation of 10 frames that plays (and stays playing) without a renderer.
+// An animation of the panel's frame count that plays (and stays playing)
+// without a renderer.
 class CFlowStandInAnimation final : public CGfxImage2D
 {
 public:
+    explicit CFlowStandInAnimation(int frames) : m_frames(frames) {}
     bool Play(bool) override
     {
         m_playing = true;
@@ -102,7 +104,7 @@ public:
         return true;
     }
     bool IsPlaying() override { return m_playing; }
-    int GetFrameCount() override { return 10; }
+    int GetFrameCount() override { return m_frames; }
     int GetFrame() override { return m_frame; }
     bool SetFrame(int frame) override
     {
@@ -111,6 +113,7 @@ public:
     }
 
 private:
+    int m_frames;
     bool m_playing = false;
     int m_frame = 0;
 };
@@ -118,7 +121,7 @@ private:
 
 std::shared_ptr<IGfxImage2D> CFlowTestPanel::CreatePanelImage()
 {
-    return std::make_shared<CFlowStandInAnimation>();
+    return std::make_shared<CFlowStandInAnimation>(frames);
 }
 
 bool CFlowProbeNode::RegisterFields(const std::shared_ptr<CClassTypeInfo>&)

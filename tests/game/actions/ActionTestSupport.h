@@ -12,7 +12,8 @@
 //    "Ping" (no arguments), "Take" (one number) and "ReceiveCustomValue" (one
 //    text); notes what it got and who called.
 //  - CFlowTestPanel: a panel whose image is a stand-in animation of 10
-//    frames that plays without a renderer.
+//    frames (or as many as set before its image is made) that plays
+//    without a renderer.
 //  - CFlowProbeNode: notes when the draw-order walk reaches it.
 #include "core/Kelm.h"
 #include "scene/ActionLogic.h"
@@ -88,6 +89,9 @@ public:
 class CFlowTestPanel : public CPanel
 {
     TARVO_DECLARE_CLASS(CFlowTestPanel, CPanel)
+
+public:
+    int frames = 10;
 
 protected:
     std::shared_ptr<IGfxImage2D> CreatePanelImage() override;

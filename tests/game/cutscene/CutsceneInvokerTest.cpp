@@ -378,12 +378,14 @@ protected:
         return found;
     }
 
-    // Content starts the cutscene by firing the invoke action.
+    // Content starts the cutscene by firing the invoke action (which answers
+    // false: the cutscene is under way, not done).
     void Start()
     {
         const auto starter = Find<CInvokeCutsceneAction>("Stage.Starter");
         ASSERT_NE(starter, nullptr);
-        EXPECT_TRUE(starter->FireAction());
+        EXPECT_FALSE(starter->FireAction());
+        EXPECT_TRUE(invoker->IsRunning());
     }
 
     // Steps until done holds, at most limit frames; the frames stepped.

@@ -1,0 +1,6 @@
+#pragma once
+namespace Tarvo
+{
+// Registers the highlight classes: wavers and sudden zooms.
+void RegisterHighlightClasses();
+} // namespace Tarvo
