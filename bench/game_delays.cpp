@@ -1,7 +1,8 @@
 // Counting delays: one frame's update of 1,000 delay actions that are
 // counting down (none runs out), each called through the scene object's
 // virtual Update, against the reference of 1,000 plain objects whose virtual
-// update counts a float down by the same step and checks it against 0. The
+// update counts a float down by the same step and checks it against 0 (called
+// through the table of virtual functions too, never inlined). The
 // counter "ratio" is delays / reference, processor time of the thread, median
 // of interleaved rounds (BenchTiming.h); the goal is at most 2.
 //
@@ -107,8 +108,14 @@ void UpdateDelays()
 
 void UpdateCountdowns()
 {
+    // A virtual member pointer the optimiser cannot trace to one body: every
+    // update goes through the object's table of virtual functions, as the
+    // delays' do (with the plain call the compiler sees that CFloatCountdown
+    // is the only class behind an ICountdown and inlines the count).
+    void (ICountdown::*update)(float) = &ICountdown::Update;
+    benchmark::DoNotOptimize(update);
     for (const std::unique_ptr<ICountdown>& countdown : Scene().countdowns)
-        countdown->Update(kStep);
+        (countdown.get()->*update)(kStep);
 }
 
 bool AllCounting()

@@ -751,6 +751,7 @@ void CHierarchyObject::SetParent(const std::shared_ptr<CHierarchyObject>& parent
 {
     const std::shared_ptr<CHierarchyObject> old = GetParentObject();
     m_parent = parent;
+    CVisibleObject::NoteVisibilityChange();
     if (IEditorModeListner* listener = EditorListener())
         listener->OnEditorEvent4(GetSelf(), parent, nullptr);
 }

@@ -198,6 +198,8 @@ public:
     // group walks.
     virtual CActionLogic* AsActionLogic() { return nullptr; }
     virtual CCondition* AsCondition() { return nullptr; }
+    // The object as a visible object (CVisibleObject answers itself); null here.
+    virtual CVisibleObject* AsVisibleObject() { return nullptr; }
     virtual bool IsVisible() const { return true; }
     // Whether the object holds the player's input for itself now (a followed
     // highlight, an open diary ...); scenes stop panning while one does.

@@ -58,15 +58,12 @@ public:
     CGroupMembers(const CHierarchyObject& object, const std::string& name)
     {
         const std::vector<std::shared_ptr<CHierarchyObject>>& children = object.GetChildren();
-        // The first child named exactly like the anchor (the walk over the
-        // numbered members below visits every child anyway).
-        for (const std::shared_ptr<CHierarchyObject>& child : children)
-            if (child->GetName() == name)
-            {
-                for (const std::shared_ptr<CHierarchyObject>& member : child->GetChildren())
-                    Add(member);
-                break;
-            }
+        // The first child named exactly like the anchor; the index of child
+        // names answers at once when there is none.
+        if (const std::shared_ptr<IHierarchyObject> named = object.CHierarchyObject::FindChildByName(name))
+            for (const std::shared_ptr<CHierarchyObject>& member :
+                 static_cast<const CHierarchyObject&>(*named).GetChildren())
+                Add(member);
         for (const std::shared_ptr<CHierarchyObject>& child : children)
             if (IsNumberedMember(child->GetName(), name))
                 Add(child);

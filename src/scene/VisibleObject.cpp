@@ -4,7 +4,11 @@
 #include "reflection/ClassRegistration.h"
 #include "reflection/FunctionImpl.h"
 #include "reflection/TriggerImpl.h"
-#include "scene/ObjectCollection.h"
+#include "scene/TreeShape.h"
+
+#include <atomic>
+#include <utility>
+#include <vector>
 
 namespace Tarvo
 {
@@ -13,6 +17,47 @@ std::weak_ptr<CTriggerDef> CVisibleObject::s_onShow;
 std::weak_ptr<CTriggerDef> CVisibleObject::s_onHide;
 
 TARVO_IMPLEMENT_CLASS(CVisibleObject, kClassHiddenInLists)
+
+namespace
+{
+std::atomic<uint64_t> g_visibilityGeneration{0};
+
+// What a refresh pass found above the object whose UpdateVisibility runs:
+// the visibility of its nearest visible ancestor, valid while no visible
+// flag, parent link or children list has changed since the pass looked.
+struct SCarriedVisibility
+{
+    const CVisibleObject* object = nullptr;
+    bool ancestorsVisible = true;
+    uint64_t visibilityGeneration = 0;
+    uint64_t shapeGeneration = 0;
+
+    bool Holds(const CVisibleObject* asking) const
+    {
+        return asking == object &&
+               visibilityGeneration == g_visibilityGeneration.load(std::memory_order_relaxed) &&
+               shapeGeneration == GetTreeShapeGeneration();
+    }
+};
+
+// The answer of the pass under way on this thread, if any.
+thread_local const SCarriedVisibility* t_carried = nullptr;
+
+// Makes the answer current for the scope, restoring the one before.
+class CCarriedScope
+{
+public:
+    explicit CCarriedScope(const SCarriedVisibility& carried) : m_previous(std::exchange(t_carried, &carried))
+    {
+    }
+    ~CCarriedScope() { t_carried = m_previous; }
+    CCarriedScope(const CCarriedScope&) = delete;
+    CCarriedScope& operator=(const CCarriedScope&) = delete;
+
+private:
+    const SCarriedVisibility* m_previous;
+};
+} // namespace
 
 bool CVisibleObject::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
@@ -40,6 +85,13 @@ bool CVisibleObject::IsVisible() const
 {
     if (!GetVisibleFlag())
         return false;
+    if (const SCarriedVisibility* const carried = t_carried; carried && carried->Holds(this))
+        return carried->ancestorsVisible;
+    return AreAncestorsVisible();
+}
+
+bool CVisibleObject::AreAncestorsVisible() const
+{
     const std::shared_ptr<CClassTypeInfo>& visibleType = GetStaticTypeInfo();
     std::shared_ptr<CHierarchyObject> ancestor = GetParentObject();
     while (ancestor)
@@ -58,11 +110,17 @@ void CVisibleObject::Show(const SEventCallInfo&)
     Show();
 }
 
+void CVisibleObject::NoteVisibilityChange()
+{
+    g_visibilityGeneration.fetch_add(1, std::memory_order_relaxed);
+}
+
 void CVisibleObject::Show()
 {
     if (GetVisibleFlag())
         return;
     m_objectFlags |= kVisibleFlag;
+    NoteVisibilityChange();
     PropertyChanged(s_visibleField.Get());
     FireTrigger(s_onShow.lock());
 }
@@ -72,6 +130,7 @@ void CVisibleObject::Hide()
     if (!GetVisibleFlag())
         return;
     m_objectFlags &= ~kVisibleFlag;
+    NoteVisibilityChange();
     PropertyChanged(s_visibleField.Get());
     FireTrigger(s_onHide.lock());
 }
@@ -84,6 +143,7 @@ void CVisibleObject::OnParentMoved()
 
 void CVisibleObject::OnLoad()
 {
+    NoteVisibilityChange();
     UpdateVisibility();
 }
 
@@ -97,12 +157,76 @@ void CVisibleObject::OnPropertyChange(const std::shared_ptr<CClassField>& field)
 {
     if (!field || field->GetName() != "Visible")
         return;
+    // The flag was written before this call, perhaps behind Show and Hide.
+    NoteVisibilityChange();
     UpdateVisibility();
-    const std::shared_ptr<IHierarchyObjectCollection> subtree = FindObjectsOfType(GetStaticTypeInfo());
-    std::vector<std::shared_ptr<CVisibleObject>> list;
-    for (int i = 0; subtree && i < subtree->GetCount(); ++i)
-        list.push_back(std::static_pointer_cast<CVisibleObject>(subtree->GetObject(i)));
-    for (const std::shared_ptr<CVisibleObject>& object : list)
+    RefreshSubtreeVisibility();
+}
+
+void CVisibleObject::RefreshSubtreeVisibility()
+{
+    const std::shared_ptr<CHierarchyObject> self = std::static_pointer_cast<CHierarchyObject>(GetSelf());
+    if (!self)
+        return;
+    SCarriedVisibility carried;
+    carried.visibilityGeneration = g_visibilityGeneration.load(std::memory_order_relaxed);
+    carried.shapeGeneration = GetTreeShapeGeneration();
+
+    // The visible objects in pre-order (this one first), each with the
+    // visibility of its nearest visible ancestor: found once for this object,
+    // then handed down the walk. Nothing is called out but IsVisible, so the
+    // walk reads the children in place; the objects are held strongly before
+    // their UpdateVisibility runs. The scratch is per thread; a pass started
+    // by an UpdateVisibility works above the entries of the one under way.
+    struct SEntry
+    {
+        std::shared_ptr<CVisibleObject> object;
+        bool ancestorsVisible;
+    };
+    thread_local std::vector<SEntry> entries;
+    thread_local std::vector<std::pair<const std::shared_ptr<CHierarchyObject>*, bool>> stack;
+    const size_t first = entries.size();
+    // The entries of this pass go in any case (an UpdateVisibility may throw).
+    struct SRelease
+    {
+        size_t first;
+        ~SRelease() { entries.resize(first); }
+    } release{first};
+    stack.emplace_back(&self, AreAncestorsVisible());
+    while (!stack.empty())
+    {
+        const auto [held, above] = stack.back();
+        stack.pop_back();
+        CHierarchyObject* const object = held->get();
+        bool below = above;
+        if (CVisibleObject* const visible = object->AsVisibleObject())
+        {
+            carried.object = visible;
+            carried.ancestorsVisible = above;
+            {
+                CCarriedScope scope(carried);
+                below = visible->IsVisible();
+            }
+            entries.push_back({std::shared_ptr<CVisibleObject>(*held, visible), above});
+        }
+        const std::vector<std::shared_ptr<CHierarchyObject>>& children = object->GetChildren();
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            if (*it)
+                stack.emplace_back(&*it, below);
+    }
+
+    // By index: a nested pass may move the entries.
+    const size_t end = entries.size();
+    for (size_t i = first; i < end; ++i)
+    {
+        // The objects were read a while ago; the misses of the next few overlap.
+        if (i + 4 < end)
+            __builtin_prefetch(entries[i + 4].object.get());
+        CVisibleObject* const object = entries[i].object.get();
+        carried.object = object;
+        carried.ancestorsVisible = entries[i].ancestorsVisible;
+        CCarriedScope scope(carried);
         object->UpdateVisibility();
+    }
 }
 } // namespace Tarvo

@@ -3,6 +3,13 @@
 // bit value 1 of the object-flags word ("Visible", set at construction); it is
 // effectively visible only while its flag and the flags of all its visible
 // ancestors are set (plain scene objects in between are passed over).
+//
+// A change of "Visible" refreshes the subtree in one pass that carries each
+// object's visibility down to its children: while an object's
+// UpdateVisibility runs in that pass, its IsVisible answers from what the
+// pass found above it instead of walking up again. A change of any visible
+// flag, parent link or children list meanwhile (NoteVisibilityChange, the
+// tree-shape count) ends those answers; the rest of the pass walks up as usual.
 #include "reflection/ClassField.h"
 #include "scene/HierarchyObject.h"
 
@@ -21,6 +28,9 @@ public:
 
     // Effective visibility.
     bool IsVisible() const override;
+    // The effective visibility of the nearest ancestor of this kind (true without one).
+    bool AreAncestorsVisible() const;
+    CVisibleObject* AsVisibleObject() final { return this; }
     // The own flag alone.
     bool GetVisibleFlag() const { return (m_objectFlags & kVisibleFlag) != 0; }
 
@@ -36,11 +46,20 @@ public:
     void OnParentMoved() override;
     void OnLoad() override;
     void SetParent(const std::shared_ptr<CHierarchyObject>& parent) override;
-    // A change of "Visible" refreshes the object and every visible object of its subtree.
+    // A change of "Visible" refreshes the object, then the object again and
+    // every visible object of its subtree in pre-order.
     void OnPropertyChange(const std::shared_ptr<CClassField>& field) override;
+
+    // Notes that the effective visibility of objects may have changed: a
+    // visible flag was written or a parent link set (any thread).
+    static void NoteVisibilityChange();
 
     static CStaticFieldRef s_visibleField;
     static std::weak_ptr<CTriggerDef> s_onShow;
     static std::weak_ptr<CTriggerDef> s_onHide;
+
+private:
+    // The refresh of the subtree after a change of "Visible".
+    void RefreshSubtreeVisibility();
 };
 } // namespace Tarvo

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Tarvo::Test
@@ -93,10 +94,20 @@ class CTestVisible : public CVisibleObject
 public:
     using CVisibleObject::FireTrigger;
     int FireTrigger(const std::shared_ptr<CTriggerDef>& definition) override;
-    void UpdateVisibility() override { ++visibilityUpdates; }
+    // Counts the call and notes what IsVisible answers in it; then calls
+    // onUpdate once when set (it is cleared first).
+    void UpdateVisibility() override
+    {
+        ++visibilityUpdates;
+        seenVisible.push_back(IsVisible());
+        if (const std::function<void(CTestVisible&)> hook = std::exchange(onUpdate, nullptr))
+            hook(*this);
+    }
 
     std::vector<std::string> fired;
     int visibilityUpdates = 0;
+    std::vector<bool> seenVisible;
+    std::function<void(CTestVisible&)> onUpdate;
 };
 
 // A visible object with plain fields and a reference to another object; its

@@ -78,6 +78,65 @@ TEST_F(Visible, WritingTheFieldRefreshesTheSubtree)
     EXPECT_EQ(top->visibilityUpdates, topBefore + 2);
 }
 
+// The pass over the subtree answers each object's IsVisible from above: a
+// hidden object in the middle (below a plain one) hides what lies under it,
+// not its sibling's subtree. When an UpdateVisibility of the pass shows an
+// object or moves one, the later objects answer from the tree as it is then.
+TEST_F(Visible, TheSubtreePassAnswersFromTheTreeAsItIs)
+{
+    const auto scene = MakeHierarchy("Scene");
+    const auto top = AsVisible(Make(scene, "Top", nullptr, "CTestVisible"));
+    const auto plain = Make(scene, "Plain", top, "CTestNode");
+    const auto middle = AsVisible(Make(scene, "Middle", plain, "CTestVisible"));
+    const auto leaf = AsVisible(Make(scene, "Leaf", middle, "CTestVisible"));
+    const auto side = AsVisible(Make(scene, "Side", top, "CTestVisible"));
+    const auto sideLeaf = AsVisible(Make(scene, "SideLeaf", side, "CTestVisible"));
+    const std::vector<std::shared_ptr<CTestVisible>> all{top, middle, leaf, side, sideLeaf};
+    const auto property = top->FindProperty("Visible", "");
+    ASSERT_NE(property, nullptr);
+    middle->Hide();
+    ASSERT_TRUE(property->SetFromString("0"));
+    const auto last = [](const std::shared_ptr<CTestVisible>& v) { return v->seenVisible.back(); };
+
+    struct Case
+    {
+        const char* name;
+        std::function<void()> arrange;
+        std::vector<bool> seen; // the last answer of each of all, in order
+    };
+    const std::vector<Case> cases = {
+        {"a hidden object in the middle", [] {}, {true, false, false, true, true}},
+        {"the middle shows itself in the pass",
+         [&] { middle->onUpdate = [](CTestVisible& self) { self.Show(); }; },
+         {true, true, true, true, true}},
+        {"the side leaf moves under the hidden middle",
+         [&]
+         {
+             middle->Hide();
+             middle->onUpdate = [&](CTestVisible&) { ASSERT_TRUE(sideLeaf->MoveTo(middle)); };
+         },
+         {true, false, false, true, false}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(property->SetFromString("0"));
+        c.arrange();
+        for (const auto& v : all)
+            v->seenVisible.clear();
+        ASSERT_TRUE(property->SetFromString("1"));
+        std::vector<bool> seen;
+        for (const auto& v : all)
+        {
+            ASSERT_FALSE(v->seenVisible.empty()) << v->GetName();
+            seen.push_back(last(v));
+        }
+        EXPECT_EQ(seen, c.seen);
+        for (const auto& v : all)
+            EXPECT_EQ(last(v), v->IsVisible()) << v->GetName() << " answers as a walk up would";
+    }
+}
+
 TEST_F(Visible, AttachingRefreshesVisibility)
 {
     const auto scene = MakeHierarchy("Scene");

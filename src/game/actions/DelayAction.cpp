@@ -40,7 +40,7 @@ CDelayAction::~CDelayAction() = default;
 
 bool CDelayAction::DoFireAction()
 {
-    if (m_firingGroup)
+    if (IsFiringGroup())
     {
         // Fired by its own group: it starts anew once the group has run,
         // unless a fast-forward is finishing it.
@@ -75,10 +75,25 @@ bool CDelayAction::DoFakeFireAction()
 
 void CDelayAction::Update(float timeStep)
 {
-    // Most delays have no children to update.
-    if (!GetChildren().empty())
+    // Most delays have no children to update; the common path makes no call
+    // but the last (no stack frame).
+    if (m_updateStops == 0)
+    {
+        if (!IsCounting())
+            return;
+        m_timeLeftToFire -= timeStep;
+        if (m_timeLeftToFire <= 0.0f)
+            OnDelayElapsed();
+        return;
+    }
+    UpdateWithChildren(timeStep);
+}
+
+void CDelayAction::UpdateWithChildren(float timeStep)
+{
+    if (HasChildren())
         CActionLogic::Update(timeStep);
-    if (!IsCounting() || m_firingGroup)
+    if (!IsCounting() || IsFiringGroup())
         return;
     m_timeLeftToFire -= timeStep;
     if (m_timeLeftToFire <= 0.0f)
@@ -88,7 +103,7 @@ void CDelayAction::Update(float timeStep)
 void CDelayAction::FastForward()
 {
     CActionLogic::FastForward();
-    if (m_firingGroup)
+    if (IsFiringGroup())
     {
         // Fast-forwarded by its own group (through the scene's fast-forward):
         // the run under way is the last one.
@@ -105,6 +120,24 @@ void CDelayAction::FastForward()
     while (IsCounting() && m_replaysLeft > 0);
     m_fastForwarding = false;
     m_objectFlags &= ~kCountingFlag;
+}
+
+void CDelayAction::AddChild(const std::shared_ptr<CHierarchyObject>& child)
+{
+    CActionLogic::AddChild(child);
+    SetUpdateStop(kStopChildren, !GetChildren().empty());
+}
+
+void CDelayAction::RemChild(int index)
+{
+    CActionLogic::RemChild(index);
+    SetUpdateStop(kStopChildren, !GetChildren().empty());
+}
+
+void CDelayAction::Destroy()
+{
+    CActionLogic::Destroy();
+    SetUpdateStop(kStopChildren, !GetChildren().empty());
 }
 
 bool CDelayAction::IsBusy() const
@@ -127,11 +160,11 @@ void CDelayAction::OnDelayElapsed()
 {
     // Its group is running this run already (a fast-forward or an update of
     // the scene from inside it).
-    if (m_firingGroup)
+    if (IsFiringGroup())
         return;
-    m_firingGroup = true;
+    SetUpdateStop(kStopFiringGroup, true);
     FireActions();
-    m_firingGroup = false;
+    SetUpdateStop(kStopFiringGroup, false);
     const bool restart = std::exchange(m_restartAfterGroup, false);
     const bool end = std::exchange(m_endAfterGroup, false);
     m_objectFlags &= ~kCountingFlag;

@@ -5,7 +5,8 @@
 // that its own group fires again (once per frame for a zero delay, ended by
 // the scene's fast-forward, untouched by a fast-forward started from its own
 // group); the nesting guard of an entry point that triggers itself; a dry run
-// through a delay that leads back to itself.
+// through a delay that leads back to itself; the children a delay gains and
+// loses while it counts.
 #include "ActionTestSupport.h"
 
 #include "core/Kelm.h"
@@ -499,6 +500,42 @@ TEST_F(DelayActionTest, ADryRunThroughADelayLeadingBackToItselfStopsAfterElevenR
     Step(64);
     EXPECT_THAT(RunsOf("RunD"), ElementsAre(64));
     EXPECT_TRUE(m_entry->WasExecuted()) << "the run-once entry point ran in play";
+}
+// A delay without children counts on its own; the objects put under it later
+// are updated in its every update, counting or not (children first), and it
+// counts on alone once they have left, until one comes back.
+TEST_F(DelayActionTest, ADelayUpdatesTheChildrenItGainsAndCountsAloneWhenTheyLeave)
+{
+    auto holder = Make<CDelayAction>("Holder", "CDelayAction");
+    ASSERT_NE(holder, nullptr);
+    ASSERT_TRUE(SetPropertyValue(*holder, "Delay", 1.0f));
+    float left = 0.0f;
+    holder->FireAction();
+    Step(32);
+    ASSERT_TRUE(holder->GetTimeLeft(left));
+    EXPECT_EQ(left, 0.5f);
+
+    auto inner = MakeDelay("E", {0.75f}, holder);
+    ASSERT_NE(inner, nullptr);
+    inner->FireAction();
+    Step(32);
+    EXPECT_FALSE(holder->IsCounting()) << "its second is up";
+    ASSERT_TRUE(inner->GetTimeLeft(left));
+    EXPECT_EQ(left, 0.25f);
+    Step(16);
+    EXPECT_THAT(RunsOf("RunE"), ElementsAre(80)) << "updated under an idle holder too";
+
+    ASSERT_TRUE(m_scene->MoveObject(inner, m_scene->GetRoot(), false));
+    holder->FireAction();
+    Step(32);
+    ASSERT_TRUE(holder->GetTimeLeft(left));
+    EXPECT_EQ(left, 0.5f);
+
+    ASSERT_TRUE(m_scene->MoveObject(inner, holder, false));
+    inner->FireAction();
+    Step(48);
+    EXPECT_THAT(RunsOf("RunE"), ElementsAre(80, 160));
+    EXPECT_FALSE(holder->IsCounting());
 }
 } // namespace
 } // namespace Tarvo::Test
