@@ -130,8 +130,10 @@ public:
     // the last run, Shift+N single-steps, S stops).
     //
     // Logs "FastForward!!", keeps the content action that started the run
-    // (its stop conditions are not consulted: no content action starts runs
-    // yet) and starts running; with or without rendering and scene resources.
+    // (weakly: before each step, when it still exists and is an
+    // IFastForwardStopTest whose stop conditions hold, the run ends and the
+    // action is forgotten) and starts running; with or without rendering and
+    // scene resources.
     bool FastForward(const std::weak_ptr<CHierarchyObject>& action, bool withResources);
     // The command-line run: the profile "seed<hint seed>" is made afresh
     // (an old one is deleted with its saves) and made current, then a run

@@ -8,6 +8,7 @@
 #include "objects/HierarchySwitcher.h"
 #include "objects/HintSearch.h"
 #include "objects/LogicObject.h"
+#include "project/FastForwardStop.h"
 #include "project/Profile.h"
 #include "project/ProfileManager.h"
 #include "project/Project.h"
@@ -137,7 +138,22 @@ bool CProject::DoFastForwardStep()
         return false;
     Profiler::Scope scope("DoFastForwardStep");
 
-    // 2. The step limit of an automatic run.
+    // 2. The content action that started the run ends it once its stop
+    // conditions hold; an action that no longer exists stops nothing.
+    if (const std::shared_ptr<CHierarchyObject> action = m_fastForwardAction.lock())
+    {
+        auto* stopTest = dynamic_cast<IFastForwardStopTest*>(action.get());
+        if (stopTest != nullptr && stopTest->CheckStopConditions())
+        {
+            TARVO_LOG_INFO(1, "Fast forward: the stop conditions of %s hold. Stop FastForward!",
+                           action->GetFullName().c_str());
+            m_fastForwardAction.reset();
+            EndFastForward();
+            return false;
+        }
+    }
+
+    // 3. The step limit of an automatic run.
     if (m_fastForwardAutomatic && m_fastForwardStepLimit != -1 && m_fastForwardStepCount >= m_fastForwardStepLimit)
     {
         m_fastForwardAutomatic = false;
@@ -146,11 +162,11 @@ bool CProject::DoFastForwardStep()
         return false;
     }
 
-    // 3. The step is counted; the numbering never restarts.
+    // 4. The step is counted; the numbering never restarts.
     ++m_fastForwardStepCount;
     TARVO_LOG_INFO(1, "FastForward Step #%d", m_fastForwardStepCount);
 
-    // 4. The hint search names the next action (nothing while the HUD takes no input).
+    // 5. The hint search names the next action (nothing while the HUD takes no input).
     HintList hints;
     bool found = false;
     if (const std::shared_ptr<IHUDLink> hud = GetHUDLink(); hud && hud->IsInteractive())
@@ -166,7 +182,7 @@ bool CProject::DoFastForwardStep()
                                        : search->SearchHintForFastForward(hints);
     }
 
-    // 5. Without an action the scene is brought to rest (animations that
+    // 6. Without an action the scene is brought to rest (animations that
     // hold the search back finish) and the run tries again next frame.
     if (!found || hints.empty())
     {
@@ -183,7 +199,7 @@ bool CProject::DoFastForwardStep()
         return true;
     }
 
-    // 6. The last hint found is performed; a single step ends here.
+    // 7. The last hint found is performed; a single step ends here.
     m_fastForwardNoActionCount = 0;
     ExecuteFastForwardStep(hints.back());
     if (m_fastForwardNextStep)

@@ -5,6 +5,7 @@
 #include "io/DurableWrite.h"
 #include "io/FileSystem.h"
 #include "io/Stream.h"
+#include "kernel/FreeFileName.h"
 #include "kernel/Log.h"
 #include "kernel/Platform.h"
 #include "kernel/Utilities.h"
@@ -299,9 +300,11 @@ std::shared_ptr<SImageData> LoadImage(const std::string& name)
     return nullptr;
 }
 
-bool GenerateWallpaper(const std::string& background, const std::string& logo1, const std::string& logo2,
-                       const std::string& logo3, const std::string& logo4, bool toDesktop, int width,
-                       int height)
+namespace
+{
+bool ComposeAndWrite(const std::string& background, const std::string& logo1, const std::string& logo2,
+                     const std::string& logo3, const std::string& logo4, bool toDesktop, int width, int height,
+                     bool keepExisting)
 {
     if (width < 1 || height < 1 || width > kMaxImageDimension || height > kMaxImageDimension)
     {
@@ -363,8 +366,17 @@ bool GenerateWallpaper(const std::string& background, const std::string& logo1, 
         TARVO_LOG_ERROR(1, "No folder to save the wallpaper in");
         return false;
     }
-    const std::string path = folder + "TV_" + Util::GetFileBaseName(background) + "_" + IntToString(width) +
-                             "x" + IntToString(height) + ".jpg";
+    std::string name =
+        "TV_" + Util::GetFileBaseName(background) + "_" + IntToString(width) + "x" + IntToString(height) + ".jpg";
+    if (keepExisting)
+    {
+        // The player's home need not have the folder yet.
+        Platform::CreateDirectory(folder);
+        name = Platform::FreeFileName(folder, name);
+        if (name.empty())
+            return false;
+    }
+    const std::string path = folder + name;
 
     std::vector<uint8_t> jpeg;
     std::string error;
@@ -382,5 +394,19 @@ bool GenerateWallpaper(const std::string& background, const std::string& logo1, 
         return false;
     }
     return true;
+}
+} // namespace
+
+bool GenerateWallpaper(const std::string& background, const std::string& logo1, const std::string& logo2,
+                       const std::string& logo3, const std::string& logo4, bool toDesktop, int width,
+                       int height)
+{
+    return ComposeAndWrite(background, logo1, logo2, logo3, logo4, toDesktop, width, height, false);
+}
+
+bool SaveWallpaper(const std::string& background, const std::string& logo1, const std::string& logo2,
+                   const std::string& logo3, const std::string& logo4, bool toDesktop, int width, int height)
+{
+    return ComposeAndWrite(background, logo1, logo2, logo3, logo4, toDesktop, width, height, true);
 }
 } // namespace Tarvo::WallpaperGenerator

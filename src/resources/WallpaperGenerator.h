@@ -65,5 +65,11 @@ std::shared_ptr<SImageData> LoadImage(const std::string& name);
 bool GenerateWallpaper(const std::string& background, const std::string& logo1, const std::string& logo2,
                        const std::string& logo3, const std::string& logo4, bool toDesktop, int width,
                        int height);
+// GenerateWallpaper for the player's own folders, where nothing is replaced:
+// when a file of that name exists, the wallpaper takes the first free name
+// "TV_<base>_<width>x<height> (2).jpg", " (3)" ... (logged); false when no
+// name is free. A missing folder is made.
+bool SaveWallpaper(const std::string& background, const std::string& logo1, const std::string& logo2,
+                   const std::string& logo3, const std::string& logo4, bool toDesktop, int width, int height);
 } // namespace WallpaperGenerator
 } // namespace Tarvo

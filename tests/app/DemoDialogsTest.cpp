@@ -59,8 +59,9 @@ TEST(DemoDialogs, EscapeOpensTheInGameMenuWithHelpPagesAndAQuitThatAsksFirst)
     Tarvo::Test::VirtualDisplay server;
     ASSERT_FALSE(server.Name().empty()) << "Xvfb did not start (scripts/install-deps installs it)";
     GameFolder folder;
-    const SPicture gate = ComposeLocation(folder, "gate.png", kGateDoor,
-                                          {{"bell.png", kGateBell}, {"rope.png", kGateRope}});
+    const SPicture gate =
+        ComposeLocation(folder, "gate.png", kGateDoor,
+                        {{"bell.png", kGateBell}, {"rope.png", kGateRope}, {"sign.png", kGateSign}});
     ASSERT_EQ(gate.width, kWidth);
     const std::filesystem::path pictures = folder.Path() / "pictures";
     std::filesystem::create_directories(pictures);

@@ -79,7 +79,8 @@ SGateRun RunGate(const std::vector<uint64_t>& frames, const std::string& clicks,
 SPicture ComposeGate()
 {
     GameFolder folder;
-    return ComposeLocation(folder, "gate.png", kGateDoor, {{"bell.png", kGateBell}, {"rope.png", kGateRope}});
+    return ComposeLocation(folder, "gate.png", kGateDoor,
+                           {{"bell.png", kGateBell}, {"rope.png", kGateRope}, {"sign.png", kGateSign}});
 }
 
 // The smallest rectangle holding every pixel where the two pictures differ

@@ -363,6 +363,8 @@ constexpr SRect kTowerChest{400, 520, 160, 88};
 // at 734:306); their pictures are either opaque or clear.
 constexpr SRect kGateBell{728, 236, 64, 72};
 constexpr SRect kGateRope{734, 306, 12, 200};
+// The gate's web sign (gate.kelmmap: sign.png, 200 x 80 at 120:300).
+constexpr SRect kGateSign{120, 300, 200, 80};
 
 // A picture of the demo's data at its map place.
 struct SPiece

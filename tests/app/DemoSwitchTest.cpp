@@ -121,7 +121,8 @@ TEST(DemoSwitch, AClickOnTheTowersDoorFadesIntoTheGateFrameByFrame)
     std::filesystem::create_directories(pictures);
     const SPicture tower = ComposeLocation(folder, "tower.png", kTowerDoor, {{"chest.png", kTowerChest}});
     const SPicture gate =
-        ComposeLocation(folder, "gate.png", kGateDoor, {{"bell.png", kGateBell}, {"rope.png", kGateRope}});
+        ComposeLocation(folder, "gate.png", kGateDoor,
+                        {{"bell.png", kGateBell}, {"rope.png", kGateRope}, {"sign.png", kGateSign}});
     ASSERT_EQ(tower.width, kWidth);
     ASSERT_EQ(gate.width, kWidth);
 
@@ -277,7 +278,8 @@ TEST(DemoSwitch, AClickSentToTheWindowOnTheTowersDoorFadesIntoTheGate)
     GameFolder folder;
     const SPicture tower = ComposeLocation(folder, "tower.png", kTowerDoor, {{"chest.png", kTowerChest}});
     const SPicture gate =
-        ComposeLocation(folder, "gate.png", kGateDoor, {{"bell.png", kGateBell}, {"rope.png", kGateRope}});
+        ComposeLocation(folder, "gate.png", kGateDoor,
+                        {{"bell.png", kGateBell}, {"rope.png", kGateRope}, {"sign.png", kGateSign}});
     ASSERT_EQ(tower.width, kWidth);
     ASSERT_EQ(gate.width, kWidth);
     {

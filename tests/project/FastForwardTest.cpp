@@ -12,6 +12,7 @@
 #include "objects/HierarchySwitcher.h"
 #include "objects/HintSearch.h"
 #include "objects/LogicObject.h"
+#include "project/FastForwardStop.h"
 #include "project/Profile.h"
 #include "project/ProfileManager.h"
 #include "project/Project.h"
@@ -66,9 +67,34 @@ bool CFastForwardTestObject::RegisterFields(const std::shared_ptr<CClassTypeInfo
 {
     return true;
 }
+
+// The content action that starts a run, as the project sees it: its stop
+// test answers as told and counts the questions.
+class CFastForwardStopProbe : public CHierarchyObject, public IFastForwardStopTest
+{
+    TARVO_DECLARE_CLASS(CFastForwardStopProbe, CHierarchyObject)
+
+public:
+    bool CheckStopConditions() override
+    {
+        ++questions;
+        return stop;
+    }
+
+    bool stop = false;
+    int questions = 0;
+};
+
+TARVO_IMPLEMENT_CLASS(CFastForwardStopProbe, 0)
+
+bool CFastForwardStopProbe::RegisterFields(const std::shared_ptr<CClassTypeInfo>&)
+{
+    return true;
+}
 } // namespace Tarvo::Test
 
 using namespace Tarvo;
+using Tarvo::Test::CFastForwardStopProbe;
 using Tarvo::Test::CFastForwardTestObject;
 
 namespace
@@ -173,6 +199,7 @@ protected:
     void SetUp() override
     {
         ASSERT_NE(CFastForwardTestObject::GetStaticTypeInfo(), nullptr);
+        ASSERT_NE(CFastForwardStopProbe::GetStaticTypeInfo(), nullptr);
         m_savedSeed = GetHintSeed();
         SetHintSearch(m_search);
     }
@@ -475,6 +502,61 @@ TEST_F(FastForwardTest, TheEleventhStepWithoutAnActionEndsTheRunAndTheCountIsKep
     EXPECT_FALSE(m_project->IsFastForwarding());
     EXPECT_EQ(log.Count("HintSystem found no action to take! Stop FastForward!"), 2u);
     EXPECT_TRUE(log.Contains("FastForward Step #18"));
+}
+
+// The action that started a run is asked before each step, after the wait
+// outside a game: once its stop test holds, the run ends before that step is
+// counted and the action is forgotten (a resumed run has no stop test). An
+// action that is gone stops nothing: the run goes on to its own limits.
+TEST_F(FastForwardTest, TheStartingActionsStopTestEndsTheRunBeforeTheNextStep)
+{
+    Start();
+    const auto lever = Add<CFastForwardTestObject>("CFastForwardTestObject", "Lever");
+    const auto probe = Add<CFastForwardStopProbe>("CFastForwardStopProbe", "Starter");
+    ASSERT_NE(lever, nullptr);
+    ASSERT_NE(probe, nullptr);
+    auto use = Hint(EHintType::UseObject);
+    use->Object = lever;
+    m_search->script.push_back(use);
+    m_search->script.push_back(use);
+
+    Tarvo::Test::LogCapture log;
+    EXPECT_TRUE(m_project->FastForward(probe, true));
+    Frames(2);
+    EXPECT_EQ(lever->actions, 2);
+    EXPECT_EQ(probe->questions, 2);
+    EXPECT_EQ(m_project->GetFastForwardStepCount(), 2);
+
+    probe->stop = true;
+    Frames(1);
+    EXPECT_FALSE(m_project->IsFastForwarding());
+    EXPECT_EQ(probe->questions, 3);
+    EXPECT_EQ(m_project->GetFastForwardStepCount(), 2) << "the stop comes before the step";
+    EXPECT_EQ(m_project->GetFastForwardNoActionCount(), 0);
+    EXPECT_TRUE(log.Contains("Fast forward: the stop conditions of"));
+    EXPECT_FALSE(log.Contains("HintSystem found no action to take!"));
+
+    // Resumed, the run has forgotten its action.
+    m_project->ResumeFastForward();
+    Frames(1);
+    EXPECT_EQ(probe->questions, 3);
+    EXPECT_TRUE(m_project->IsFastForwarding());
+    m_project->StopFastForward();
+
+    // A destroyed action: the run goes on until eleven steps find nothing.
+    auto gone = Add<CFastForwardStopProbe>("CFastForwardStopProbe", "Gone");
+    ASSERT_NE(gone, nullptr);
+    gone->stop = true;
+    EXPECT_TRUE(m_project->FastForward(gone, true));
+    const std::weak_ptr<CFastForwardStopProbe> watch = gone;
+    m_project->GetActiveScene()->DestroyObject(gone);
+    gone.reset();
+    ASSERT_TRUE(watch.expired());
+    Frames(1);
+    EXPECT_TRUE(m_project->IsFastForwarding()) << "a destroyed action stops nothing";
+    Frames(11);
+    EXPECT_FALSE(m_project->IsFastForwarding());
+    EXPECT_TRUE(log.Contains("HintSystem found no action to take! Stop FastForward!"));
 }
 
 // ---- The kinds of hints

@@ -5,10 +5,13 @@
 #include "game/actions/CallFunctionAction.h"
 #include "game/actions/CustomAction.h"
 #include "game/actions/DelayAction.h"
+#include "game/actions/GameFlowActions.h"
 #include "game/actions/GroupAction.h"
 #include "game/actions/IfElseAction.h"
 #include "game/actions/LogDebugInfoAction.h"
 #include "game/actions/ObjectStateActions.h"
+#include "game/actions/OpenURLAction.h"
+#include "game/actions/PlayerFileActions.h"
 #include "game/actions/RandomAction.h"
 #include "game/actions/SceneEffectActions.h"
 #include "game/actions/SoundActions.h"
@@ -44,5 +47,13 @@ void RegisterActionClasses()
     RegisterSoundActionClasses();
     RegisterAnimationActionClasses();
     RegisterSceneEffectActionClasses();
+    // Game flow and the player's files.
+    CPushGameProgressAction::GetStaticTypeInfo();
+    CSetDifficultyAction::GetStaticTypeInfo();
+    CFastForwardAction::GetStaticTypeInfo();
+    COpenURLAction::GetStaticTypeInfo();
+    CSaveWallpaperAction::GetStaticTypeInfo();
+    CSaveSoundtrackAction::GetStaticTypeInfo();
+    CEnableMapElementsAction::GetStaticTypeInfo();
 }
 } // namespace Tarvo

@@ -1,0 +1,186 @@
+// The automatic play-through started by content: the real game, headless
+// (null renderer, fixed frame step 1/64 s), on a copy of the demo whose gate
+// fires a CFastForwardAction as the player comes in ("-location gate", no
+// fast-forward option on the command line). The run plays the demo's way to
+// the chest; before each step the project asks the action's stop conditions,
+// and the run ends at the first step at which they all hold. An empty group
+// holds at once; a condition that never holds leaves the run to its own
+// rule (eleven steps without an action); an action that is gone stops
+// nothing, even with an empty group.
+#include "support/Files.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+// Last: it brings the X11 headers, whose macros clash with much.
+#include "GameProcess.h"
+
+namespace
+{
+using Tarvo::Test::DescribeStatus;
+using Tarvo::Test::GameFolder;
+using Tarvo::Test::GameProcess;
+namespace fs = std::filesystem;
+
+constexpr int kFrameLimit = 400;
+const char* const kStopLine = "Fast forward: the stop conditions of ";
+const char* const kNoActionStop = "HintSystem found no action to take! Stop FastForward!";
+
+// The gate's "OnEnter" group with the given objects added to it.
+void AddToGateEntry(const GameFolder& folder, const std::string& objects)
+{
+    const fs::path gate = folder.Path() / "Game" / "gate.kelmmap";
+    std::string text = Tarvo::Test::ReadFile(gate);
+    const std::string anchor = "<OBJECT NAME=\"OnEnter\" CLASSNAME=\"CHierarchyObject\" "
+                               "GUID=\"4096:5:0:0:0:0:0:0:0:131:0\">\n";
+    const size_t at = text.find(anchor);
+    ASSERT_NE(at, std::string::npos);
+    text.insert(at + anchor.size(), objects);
+    Tarvo::Test::WriteFile(gate, text);
+}
+
+// A fast-forward action with the given stop conditions (XML of conditions,
+// or nothing for an empty group).
+std::string FastForwardAction(const std::string& stopConditions)
+{
+    std::string xml = "<OBJECT NAME=\"Play Through\" CLASSNAME=\"CFastForwardAction\" "
+                      "GUID=\"4096:5:0:0:0:0:0:0:9:1:0\">\n";
+    if (!stopConditions.empty())
+        xml += "<OBJECT NAME=\"Stop Conditions\" CLASSNAME=\"CHierarchyObject\" "
+               "GUID=\"4096:5:0:0:0:0:0:0:9:2:0\">\n" +
+               stopConditions + "</OBJECT>\n";
+    return xml + "</OBJECT>\n";
+}
+
+// The log of a run of the edited demo to its frame limit.
+std::string RunGate(const std::string& gateEntry)
+{
+    GameFolder folder;
+    AddToGateEntry(folder, gateEntry);
+    GameProcess game(folder, {"-resolution", "800", "600", "-renderer", "Null", "-fixed_step", "1/64",
+                              "-frame_limit", std::to_string(kFrameLimit), "-location", "gate"});
+    EXPECT_TRUE(game.Started());
+    const std::optional<int> status = game.WaitForExit();
+    EXPECT_TRUE(status.has_value()) << "the game did not end at its frame limit\n" << game.LogText();
+    if (status)
+    {
+        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0)
+            << DescribeStatus(*status) << game.Output();
+    }
+    const std::string log = game.LogText();
+    EXPECT_NE(log.find("Frame limit reached: " + std::to_string(kFrameLimit) + " frames"), std::string::npos)
+        << log;
+    return log;
+}
+
+// The hints the steps performed, in order (the last hint each step found).
+std::vector<std::string> PerformedSteps(const std::string& log)
+{
+    std::vector<std::string> steps;
+    const std::string stepMark = "FastForward Step #";
+    const std::string foundMark = "Found Hint ";
+    for (size_t step = log.find(stepMark); step != std::string::npos;)
+    {
+        const size_t next = log.find(stepMark, step + stepMark.size());
+        const std::string chunk =
+            log.substr(step, next == std::string::npos ? std::string::npos : next - step);
+        const size_t found = chunk.rfind(foundMark);
+        if (found != std::string::npos)
+        {
+            const size_t end = chunk.find('\n', found);
+            steps.push_back(chunk.substr(found + foundMark.size(), end - found - foundMark.size()));
+        }
+        step = next;
+    }
+    return steps;
+}
+
+size_t Count(const std::string& log, const std::string& text)
+{
+    size_t count = 0;
+    for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
+        ++count;
+    return count;
+}
+} // namespace
+
+TEST(FastForwardActionRun, WithoutStopConditionsTheRunEndsAtItsFirstStep)
+{
+    const std::string log = RunGate(FastForwardAction(""));
+    const size_t started = log.find("FastForward!!");
+    const size_t stopped = log.find(kStopLine);
+    ASSERT_NE(started, std::string::npos) << log;
+    ASSERT_NE(stopped, std::string::npos) << log;
+    EXPECT_LT(started, stopped);
+    EXPECT_NE(log.find("gate.Location.OnEnter.Play Through hold. Stop FastForward!"), std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("FastForward Step #"), std::string::npos) << "no step was taken\n" << log;
+    EXPECT_EQ(log.find(kNoActionStop), std::string::npos) << log;
+}
+
+TEST(FastForwardActionRun, AStopConditionThatNeverHoldsLeavesTheRunToItsOwnEnd)
+{
+    // A plain condition never holds (and a reversed one neither).
+    const std::string log = RunGate(FastForwardAction(
+        "<OBJECT NAME=\"Never\" CLASSNAME=\"CCondition\" GUID=\"4096:5:0:0:0:0:0:0:9:3:0\"/>\n"
+        "<OBJECT NAME=\"Never Reversed\" CLASSNAME=\"CCondition\" GUID=\"4096:5:0:0:0:0:0:0:9:4:0\">"
+        "<SCHEMA><PROPERTY NAME=\"Reverse\">1</PROPERTY></SCHEMA></OBJECT>\n"));
+    EXPECT_NE(log.find("FastForward!!"), std::string::npos) << log;
+    const std::vector<std::string> steps = PerformedSteps(log);
+    ASSERT_FALSE(steps.empty()) << log;
+    EXPECT_EQ(steps.back(), "Use Object: Chest") << log;
+    EXPECT_EQ(log.find(kStopLine), std::string::npos) << log;
+    EXPECT_EQ(Count(log, kNoActionStop), 1u) << log;
+}
+
+TEST(FastForwardActionRun, AnActionThatIsGoneStopsNothing)
+{
+    // The action lives in a scenario that deletes itself when it has played:
+    // the gate's entry plays it, its "OnPlay" fires the action, and it ends
+    // (it has no tracks) in the same frame, before the run's first step.
+    const std::string log = RunGate(
+        "<OBJECT NAME=\"Start Runner\" CLASSNAME=\"CCallFunctionAction\" "
+        "GUID=\"4096:5:0:0:0:0:0:0:9:10:0\">\n"
+        "<SCHEMA><PROPERTY NAME=\"Object\">4096:5:0:0:0:0:0:0:9:11:0</PROPERTY>"
+        "<PROPERTY NAME=\"Function\">Play</PROPERTY></SCHEMA></OBJECT>\n"
+        "<OBJECT NAME=\"Runner\" CLASSNAME=\"CScenario\" GUID=\"4096:5:0:0:0:0:0:0:9:11:0\">\n"
+        "<SCHEMA><PROPERTY NAME=\"Auto delete\">1</PROPERTY></SCHEMA>\n"
+        "<OBJECT NAME=\"OnPlay\" CLASSNAME=\"CHierarchyObject\" GUID=\"4096:5:0:0:0:0:0:0:9:12:0\">\n" +
+        FastForwardAction("") + "</OBJECT>\n</OBJECT>\n");
+    EXPECT_NE(log.find("FastForward!!"), std::string::npos) << log;
+    EXPECT_EQ(log.find(kStopLine), std::string::npos) << "an empty group would have held\n" << log;
+    const std::vector<std::string> steps = PerformedSteps(log);
+    ASSERT_FALSE(steps.empty()) << log;
+    EXPECT_EQ(steps.back(), "Use Object: Chest") << log;
+    EXPECT_EQ(Count(log, kNoActionStop), 1u) << log;
+}
+
+// The stop condition "the chest is open": the chest, once used, stays open
+// and takes no more input (its "Stays Open" deactivates it), so a reversed
+// is-active condition on it holds from the step after the one that opened
+// it. The run ends there, by its stop conditions, not by the rule of eleven
+// steps without an action.
+TEST(FastForwardActionRun, TheRunEndsRightAfterTheStepThatOpensTheChest)
+{
+    const std::string log = RunGate(FastForwardAction(
+        "<OBJECT NAME=\"Chest Open\" CLASSNAME=\"CIsActiveCondition\" GUID=\"4096:5:0:0:0:0:0:0:9:3:0\">"
+        "<SCHEMA><PROPERTY NAME=\"Target\">4096:6:0:0:0:0:0:0:1:45:0</PROPERTY>"
+        "<PROPERTY NAME=\"Reverse\">1</PROPERTY></SCHEMA></OBJECT>\n"));
+    EXPECT_NE(log.find("FastForward!!"), std::string::npos) << log;
+    const std::vector<std::string> steps = PerformedSteps(log);
+    ASSERT_FALSE(steps.empty()) << log;
+    EXPECT_EQ(steps.back(), "Use Object: Chest") << log;
+    // The chest's step is the last one: the stop follows it at once.
+    const size_t chest = log.rfind("Found Hint Use Object: Chest");
+    const size_t stop = log.find(kStopLine);
+    ASSERT_NE(stop, std::string::npos) << log;
+    EXPECT_LT(chest, stop);
+    EXPECT_EQ(log.find("FastForward Step #", chest), std::string::npos) << log;
+    EXPECT_EQ(log.find("FastForward Rewind"), std::string::npos) << log;
+    EXPECT_EQ(log.find(kNoActionStop), std::string::npos) << log;
+    EXPECT_NE(log.find("gate.Location.OnEnter.Play Through hold."), std::string::npos) << log;
+}
