@@ -140,14 +140,6 @@ const std::vector<ClassRow>& Family()
     return rows;
 }
 
-std::string TypeText(const CClassField& field)
-{
-    const std::shared_ptr<CTypeInfo> type = field.GetTypeRef().Get();
-    if (!type)
-        return "";
-    return (field.GetTypeRef().kind & kTypeRefObject ? "-> " : "") + type->GetName();
-}
-
 class AchievementClassesTest : public ActionFixture
 {
 };
@@ -172,7 +164,7 @@ TEST_F(AchievementClassesTest, EachClassRegistersItsFieldsWithTheirKindsAndDefau
             EXPECT_EQ(field->GetPrefix(), expected.prefix);
             EXPECT_EQ(field->GetGroup(), expected.group);
             const bool list = std::string(expected.type).rfind("[] ", 0) == 0;
-            EXPECT_EQ((list ? "[] " : "") + TypeText(*field), expected.type);
+            EXPECT_EQ((list ? "[] " : "") + FieldTypeText(*field), expected.type);
             EXPECT_EQ(field->GetFlags() & 0xFFu, expected.flags);
             EXPECT_EQ(field->GetDescription(), expected.description);
             std::string text;
@@ -387,17 +379,6 @@ protected:
         }
         return lines;
     }
-    void WriteAndRead(bool binary)
-    {
-        std::vector<uint8_t> bytes;
-        ASSERT_TRUE(binary ? m_scene->SaveBinary(std::make_shared<CMemoryStreamWriter>(bytes))
-                           : m_scene->SaveToStream(std::make_shared<CMemoryStreamWriter>(bytes)));
-        m_scene->Finalize();
-        m_scene = CreateHierarchy(false);
-        ASSERT_NE(m_scene, nullptr);
-        const auto reader = std::make_shared<CMemoryStreamReader>(&bytes, "achievements");
-        ASSERT_TRUE(binary ? m_scene->LoadBinary(reader, true) : m_scene->LoadFromXml(reader, true));
-    }
 };
 
 TEST_P(AchievementRoundTripTest, EveryClassKeepsItsValuesThroughTheFileForm)
@@ -412,7 +393,7 @@ TEST_P(AchievementRoundTripTest, EveryClassKeepsItsValuesThroughTheFileForm)
     EXPECT_THAT(before, testing::Contains("CCollectAchievementAction.Achievement = -> SetCEventAchievement"));
     EXPECT_THAT(before, testing::Contains("CFinishHOMiniGameAchievement.Allow Retry = 0"));
 
-    WriteAndRead(binary);
+    ReloadScene(binary);
     const std::vector<std::string> after = Snapshot();
     EXPECT_EQ(after, before);
     for (size_t i = 0; i < std::min(after.size(), before.size()); ++i)

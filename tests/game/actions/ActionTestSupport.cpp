@@ -237,4 +237,46 @@ std::string ActionFixture::SceneXml() const
     EXPECT_TRUE(m_scene->SaveToStream(std::make_shared<CMemoryStreamWriter>(bytes)));
     return std::string(bytes.begin(), bytes.end());
 }
+
+std::string FieldTypeText(const CClassField& field)
+{
+    const std::shared_ptr<CTypeInfo> type = field.GetTypeRef().Get();
+    if (!type)
+        return "";
+    return (field.GetTypeRef().kind & kTypeRefObject ? "-> " : "") + type->GetName();
+}
+
+std::vector<std::string> ActionFixture::FieldTexts(CRttiClass& object, const std::string& label,
+                                                   bool withPrefix) const
+{
+    std::vector<std::string> lines;
+    for (const auto& field : object.GetClassTypeInfo()->GetFields())
+    {
+        std::string text;
+        if (!field->ToString(&object, text))
+            continue;
+        if (field->GetTypeRef().kind & kTypeRefObject)
+        {
+            KELM_GUID guid;
+            const auto property = object.FindProperty(field->GetName(), field->GetPrefix());
+            const auto target = property && property->GetValue(guid) ? m_scene->FindObjectById(guid) : nullptr;
+            text = target ? "-> " + target->GetName() : "-> nothing";
+        }
+        const std::string key = withPrefix ? MakeFieldKey(field->GetPrefix(), field->GetName()) : field->GetName();
+        lines.push_back(label + "." + key + " = " + text);
+    }
+    return lines;
+}
+
+void ActionFixture::ReloadScene(bool binary)
+{
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(binary ? m_scene->SaveBinary(std::make_shared<CMemoryStreamWriter>(bytes))
+                       : m_scene->SaveToStream(std::make_shared<CMemoryStreamWriter>(bytes)));
+    m_scene->Finalize();
+    m_scene = CreateHierarchy(false);
+    ASSERT_NE(m_scene, nullptr);
+    const auto reader = std::make_shared<CMemoryStreamReader>(&bytes, "reloaded");
+    ASSERT_TRUE(binary ? m_scene->LoadBinary(reader, true) : m_scene->LoadFromXml(reader, true));
+}
 } // namespace Tarvo::Test

@@ -107,8 +107,17 @@ public:
 };
 } // namespace Tarvo
 
+namespace Tarvo
+{
+class CClassField;
+}
+
 namespace Tarvo::Test
 {
+// A field's type as the class-family tables write it: "bool", "-> CClass"
+// for a reference, "" for a member list.
+std::string FieldTypeText(const CClassField& field);
+
 class ActionFixture : public ::testing::Test
 {
 protected:
@@ -135,6 +144,16 @@ protected:
     static std::string Text(const CRttiClass& object, const std::string& field);
     // The scene as XML text.
     std::string SceneXml() const;
+
+    // For the class-family tables:
+    // "<label>.<field> = <text>" for every field of the object that has a
+    // text form (keyed by prefix and name when asked), a reference as
+    // "-> <name of the object it resolves to>" or "-> nothing";
+    std::vector<std::string> FieldTexts(CRttiClass& object, const std::string& label,
+                                        bool withPrefix = false) const;
+    // writes the scene in its binary or XML form, replaces it with an empty
+    // scene and reads it back.
+    void ReloadScene(bool binary);
 
     std::shared_ptr<CHierarchy> m_scene;
 };

@@ -91,14 +91,6 @@ const std::vector<ClassRow>& Family()
     return rows;
 }
 
-std::string TypeText(const CClassField& field)
-{
-    const std::shared_ptr<CTypeInfo> type = field.GetTypeRef().Get();
-    if (!type)
-        return "";
-    return (field.GetTypeRef().kind & kTypeRefObject ? "-> " : "") + type->GetName();
-}
-
 // The field's text form, found under its prefix.
 std::string PrefixedText(const CRttiClass& object, const FieldRow& row)
 {
@@ -140,7 +132,7 @@ TEST_F(GameFlowActionClassesTest, EachClassRegistersItsFieldsInOrderWithTheirKin
             const std::shared_ptr<CClassField> field = type->FindField(expected.name, expected.prefix);
             ASSERT_NE(field, nullptr);
             EXPECT_EQ(field->GetGroup(), expected.group);
-            EXPECT_EQ(TypeText(*field), expected.type);
+            EXPECT_EQ(FieldTypeText(*field), expected.type);
             EXPECT_EQ(field->GetFlagMask(), 0u);
             EXPECT_EQ(field->GetFlags() & 0xFFu, expected.flags);
             EXPECT_EQ(field->GetDescription(), expected.description);
@@ -238,35 +230,10 @@ protected:
                 lines.push_back(std::string("missing ") + s.className);
                 continue;
             }
-            for (const auto& field : object->GetClassTypeInfo()->GetFields())
-            {
-                std::string text;
-                if (!field->ToString(object.get(), text))
-                    continue;
-                if (field->GetTypeRef().kind & kTypeRefObject)
-                {
-                    KELM_GUID guid;
-                    const auto property = object->FindProperty(field->GetName(), field->GetPrefix());
-                    const auto target =
-                        property && property->GetValue(guid) ? m_scene->FindObjectById(guid) : nullptr;
-                    text = target ? "-> " + target->GetName() : "-> nothing";
-                }
-                lines.push_back(std::string(s.className) + "." +
-                                MakeFieldKey(field->GetPrefix(), field->GetName()) + " = " + text);
-            }
+            const std::vector<std::string> texts = FieldTexts(*object, s.className, true);
+            lines.insert(lines.end(), texts.begin(), texts.end());
         }
         return lines;
-    }
-    void WriteAndRead(bool binary)
-    {
-        std::vector<uint8_t> bytes;
-        ASSERT_TRUE(binary ? m_scene->SaveBinary(std::make_shared<CMemoryStreamWriter>(bytes))
-                           : m_scene->SaveToStream(std::make_shared<CMemoryStreamWriter>(bytes)));
-        m_scene->Finalize();
-        m_scene = CreateHierarchy(false);
-        ASSERT_NE(m_scene, nullptr);
-        const auto reader = std::make_shared<CMemoryStreamReader>(&bytes, "gameflow");
-        ASSERT_TRUE(binary ? m_scene->LoadBinary(reader, true) : m_scene->LoadFromXml(reader, true));
     }
 };
 
@@ -281,7 +248,7 @@ TEST_P(GameFlowActionRoundTripTest, EveryClassKeepsItsValuesThroughTheFileForm)
     EXPECT_THAT(before, testing::Contains("CEnableMapElementsAction.Enable = 0"));
     EXPECT_THAT(before, testing::Contains("COpenURLAction.URL = https://example.invalid/a?b=1&c=<d>"));
 
-    WriteAndRead(binary);
+    ReloadScene(binary);
     EXPECT_EQ(Snapshot(), before);
 }
 

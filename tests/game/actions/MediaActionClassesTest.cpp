@@ -177,14 +177,6 @@ const std::vector<ClassRow>& Family()
     return rows;
 }
 
-std::string TypeText(const CClassField& field)
-{
-    const std::shared_ptr<CTypeInfo> type = field.GetTypeRef().Get();
-    if (!type)
-        return "";
-    return (field.GetTypeRef().kind & kTypeRefObject ? "-> " : "") + type->GetName();
-}
-
 // Notes every call a sound action could make.
 class CJournalSoundManager final : public QuietSoundManager
 {
@@ -254,7 +246,7 @@ TEST_F(MediaActionClassesTest, EachClassRegistersItsFieldsInOrderWithTheirKindsA
             const std::shared_ptr<CClassField> field = type->FindField(expected.name, "");
             ASSERT_NE(field, nullptr);
             EXPECT_EQ(field->GetGroup(), "");
-            EXPECT_EQ(TypeText(*field), expected.type);
+            EXPECT_EQ(FieldTypeText(*field), expected.type);
             EXPECT_EQ(field->GetFlagMask(), expected.mask);
             EXPECT_EQ(field->GetFlags() & 0xFFu, expected.flags);
             EXPECT_EQ(field->GetDescription(), expected.description);
@@ -407,20 +399,8 @@ protected:
                 lines.push_back(std::string("missing ") + s.className);
                 continue;
             }
-            for (const auto& field : object->GetClassTypeInfo()->GetFields())
-            {
-                std::string text;
-                if (!field->ToString(object.get(), text))
-                    continue;
-                if (field->GetTypeRef().kind & kTypeRefObject)
-                {
-                    KELM_GUID guid;
-                    const auto property = object->FindProperty(field->GetName(), field->GetPrefix());
-                    const auto target = property && property->GetValue(guid) ? m_scene->FindObjectById(guid) : nullptr;
-                    text = target ? "-> " + target->GetName() : "-> nothing";
-                }
-                lines.push_back(std::string(s.className) + "." + field->GetName() + " = " + text);
-            }
+            const std::vector<std::string> texts = FieldTexts(*object, s.className);
+            lines.insert(lines.end(), texts.begin(), texts.end());
         }
         return lines;
     }

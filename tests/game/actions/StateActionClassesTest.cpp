@@ -72,13 +72,11 @@ const std::vector<ClassRow>& Family()
     return rows;
 }
 
+// Lists of values or references in brackets.
 std::string TypeText(const CClassField& field)
 {
-    const std::shared_ptr<CTypeInfo> type = field.GetTypeRef().Get();
-    if (!type)
-        return "";
-    const std::string name = (field.GetTypeRef().kind & kTypeRefObject ? "-> " : "") + type->GetName();
-    return field.IsList() ? "[" + name + "]" : name;
+    const std::string name = FieldTypeText(field);
+    return field.IsList() && !name.empty() ? "[" + name + "]" : name;
 }
 
 TEST_F(StateActionFixture, EachClassRegistersItsFieldsInOrderWithTheirKindsAndDefaults)
@@ -230,15 +228,8 @@ protected:
     }
     void WriteAndRead(bool binary)
     {
-        std::vector<uint8_t> bytes;
-        ASSERT_TRUE(binary ? m_scene->SaveBinary(std::make_shared<CMemoryStreamWriter>(bytes))
-                           : m_scene->SaveToStream(std::make_shared<CMemoryStreamWriter>(bytes)));
         m_objects.clear();
-        m_scene->Finalize();
-        m_scene = CreateHierarchy(false);
-        ASSERT_NE(m_scene, nullptr);
-        const auto reader = std::make_shared<CMemoryStreamReader>(&bytes, "state");
-        ASSERT_TRUE(binary ? m_scene->LoadBinary(reader, true) : m_scene->LoadFromXml(reader, true));
+        ReloadScene(binary);
     }
 };
 

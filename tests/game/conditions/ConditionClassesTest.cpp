@@ -72,14 +72,6 @@ const std::vector<ClassRow>& Family()
     return rows;
 }
 
-std::string TypeText(const CClassField& field)
-{
-    const std::shared_ptr<CTypeInfo> type = field.GetTypeRef().Get();
-    if (!type)
-        return "";
-    return (field.GetTypeRef().kind & kTypeRefObject ? "-> " : "") + type->GetName();
-}
-
 class ConditionClassesTest : public ActionFixture
 {
 };
@@ -115,7 +107,7 @@ TEST_F(ConditionClassesTest, EachClassRegistersItsFieldsInOrderWithTheirKindsAnd
             ASSERT_NE(field, nullptr);
             EXPECT_EQ(field->GetPrefix(), "");
             EXPECT_EQ(field->GetGroup(), "");
-            EXPECT_EQ(TypeText(*field), expected.type);
+            EXPECT_EQ(FieldTypeText(*field), expected.type);
             EXPECT_EQ(field->GetFlagMask(), expected.mask);
             EXPECT_EQ(field->GetFlags() & 0xFFu, expected.flags);
             EXPECT_EQ(field->GetDescription(), expected.description);
@@ -204,34 +196,10 @@ protected:
                 lines.push_back(std::string("missing ") + s.className);
                 continue;
             }
-            for (const auto& field : object->GetClassTypeInfo()->GetFields())
-            {
-                std::string text;
-                if (!field->ToString(object.get(), text))
-                    continue;
-                if (field->GetTypeRef().kind & kTypeRefObject)
-                {
-                    KELM_GUID guid;
-                    const auto property = object->FindProperty(field->GetName(), field->GetPrefix());
-                    const auto target =
-                        property && property->GetValue(guid) ? m_scene->FindObjectById(guid) : nullptr;
-                    text = target ? "-> " + target->GetName() : "-> nothing";
-                }
-                lines.push_back(std::string(s.className) + "." + field->GetName() + " = " + text);
-            }
+            const std::vector<std::string> texts = FieldTexts(*object, s.className);
+            lines.insert(lines.end(), texts.begin(), texts.end());
         }
         return lines;
-    }
-    void WriteAndRead(bool binary)
-    {
-        std::vector<uint8_t> bytes;
-        ASSERT_TRUE(binary ? m_scene->SaveBinary(std::make_shared<CMemoryStreamWriter>(bytes))
-                           : m_scene->SaveToStream(std::make_shared<CMemoryStreamWriter>(bytes)));
-        m_scene->Finalize();
-        m_scene = CreateHierarchy(false);
-        ASSERT_NE(m_scene, nullptr);
-        const auto reader = std::make_shared<CMemoryStreamReader>(&bytes, "conditions");
-        ASSERT_TRUE(binary ? m_scene->LoadBinary(reader, true) : m_scene->LoadFromXml(reader, true));
     }
 };
 
@@ -250,7 +218,7 @@ TEST_P(ConditionRoundTripTest, EveryClassKeepsItsValuesThroughTheFileForm)
     EXPECT_THAT(before, testing::Contains("CVarCondition.Var name = demo <links> & \"more\""));
     EXPECT_THAT(before, testing::Contains("CSaveExistsCondition.Content Type = 2"));
 
-    WriteAndRead(binary);
+    ReloadScene(binary);
     EXPECT_EQ(Snapshot(), before);
 }
 
