@@ -19,6 +19,7 @@
 #include "reflection/RttiSystem.h"
 #include "scene/ActionLogic.h"
 #include "scene/HierarchyObject.h"
+#include "support/ProjectTree.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 #include "ProfileTestSupport.h"
@@ -84,38 +85,7 @@ public:
     bool failReplace = false;
 };
 
-const char* const kProject = R"(<?xml version="1.0" encoding="utf-8"?>
-<HIERARCHY>
-  <OBJECT NAME="achTest" CLASSNAME="CProject" GUID="4300:0:0:0:0:0:0:0:0:1:0">
-    <SCHEMA>
-      <PROPERTY NAME="StartUp Hierarchy">4300:0:0:0:0:0:0:0:0:2:0</PROPERTY>
-    </SCHEMA>
-    <OBJECT NAME="title" CLASSNAME="CProject_StartupMap" GUID="4300:0:0:0:0:0:0:0:0:2:0">
-      <SCHEMA><PROPERTY NAME="Filename">title.kelmmap</PROPERTY></SCHEMA>
-    </OBJECT>
-    <OBJECT NAME="Standard" CLASSNAME="CProject_GameContent" GUID="4300:0:0:0:0:0:0:0:0:3:0">
-      <OBJECT NAME="room" CLASSNAME="CProject_Location" GUID="4300:0:0:0:0:0:0:0:0:4:0">
-        <SCHEMA><PROPERTY NAME="Filename">room.kelmmap</PROPERTY></SCHEMA>
-      </OBJECT>
-    </OBJECT>
-    <OBJECT NAME="Bonus" CLASSNAME="CProject_GameContent" GUID="4300:0:0:0:0:0:0:0:0:5:0">
-      <SCHEMA><PROPERTY NAME="Content Type">1</PROPERTY></SCHEMA>
-      <OBJECT NAME="bonus1" CLASSNAME="CProject_Location" GUID="4300:0:0:0:0:0:0:0:0:6:0">
-        <SCHEMA><PROPERTY NAME="Filename">bonus1.kelmmap</PROPERTY></SCHEMA>
-      </OBJECT>
-    </OBJECT>
-    <OBJECT NAME="Extras" CLASSNAME="CProject_GameContent" GUID="4300:0:0:0:0:0:0:0:0:7:0">
-      <SCHEMA><PROPERTY NAME="Content Type">2</PROPERTY></SCHEMA>
-      <OBJECT NAME="gallery" CLASSNAME="CProject_Location" GUID="4300:0:0:0:0:0:0:0:0:8:0">
-        <SCHEMA><PROPERTY NAME="Filename">gallery.kelmmap</PROPERTY></SCHEMA>
-      </OBJECT>
-    </OBJECT>
-    <OBJECT NAME="Achievements" CLASSNAME="CProject_Achievements" GUID="4300:0:0:0:0:0:0:0:0:9:0">
-      <SCHEMA><PROPERTY NAME="Filename">ach.kelmmap</PROPERTY></SCHEMA>
-    </OBJECT>
-  </OBJECT>
-</HIERARCHY>
-)";
+const std::string kProject = Tarvo::Test::ThreeContentsProject("achTest", 4300, true);
 
 std::string Scene(int id, const std::string& root, const std::string& child)
 {

@@ -13,6 +13,44 @@
 
 namespace Tarvo::Test
 {
+
+// The text of a project file named name with a start-up map "title" and three
+// game contents, each with one location: "Standard" ("room"), "Bonus"
+// ("bonus1", content type 1) and "Extras" ("gallery", content type 2), and,
+// when asked, an achievements node ("ach.kelmmap"). Every GUID starts with
+// guidHead, so that projects of different tests keep apart.
+inline std::string ThreeContentsProject(const std::string& name, int guidHead, bool achievements)
+{
+    const std::string head = std::to_string(guidHead);
+    const auto guid = [&](int id) { return head + ":0:0:0:0:0:0:0:0:" + std::to_string(id) + ":0"; };
+    const auto node = [&](const std::string& indent, const char* object, const char* className, int id,
+                          const char* file)
+    {
+        return indent + "<OBJECT NAME=\"" + object + "\" CLASSNAME=\"" + className + "\" GUID=\"" + guid(id) +
+               "\">\n" + indent + "  <SCHEMA><PROPERTY NAME=\"Filename\">" + file + "</PROPERTY></SCHEMA>\n" +
+               indent + "</OBJECT>\n";
+    };
+    const auto content = [&](const char* object, int id, int type, const std::string& location)
+    {
+        std::string text = std::string("    <OBJECT NAME=\"") + object +
+                           "\" CLASSNAME=\"CProject_GameContent\" GUID=\"" + guid(id) + "\">\n";
+        if (type != 0)
+            text += "      <SCHEMA><PROPERTY NAME=\"Content Type\">" + std::to_string(type) +
+                    "</PROPERTY></SCHEMA>\n";
+        return text + location + "    </OBJECT>\n";
+    };
+    std::string text = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<HIERARCHY>\n  <OBJECT NAME=\"" + name +
+                       "\" CLASSNAME=\"CProject\" GUID=\"" + guid(1) +
+                       "\">\n    <SCHEMA>\n      <PROPERTY NAME=\"StartUp Hierarchy\">" + guid(2) +
+                       "</PROPERTY>\n    </SCHEMA>\n";
+    text += node("    ", "title", "CProject_StartupMap", 2, "title.kelmmap");
+    text += content("Standard", 3, 0, node("      ", "room", "CProject_Location", 4, "room.kelmmap"));
+    text += content("Bonus", 5, 1, node("      ", "bonus1", "CProject_Location", 6, "bonus1.kelmmap"));
+    text += content("Extras", 7, 2, node("      ", "gallery", "CProject_Location", 8, "gallery.kelmmap"));
+    if (achievements)
+        text += node("    ", "Achievements", "CProject_Achievements", 9, "ach.kelmmap");
+    return text + "  </OBJECT>\n</HIERARCHY>\n";
+}
 // The first object below top (depth first, children in order; top itself not
 // included) that is a T and has the name; empty when there is none.
 template <class T = CProject_Hierarchy>

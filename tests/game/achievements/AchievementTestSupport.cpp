@@ -9,6 +9,7 @@
 #include "reflection/Property.h"
 #include "reflection/Reference.h"
 #include "reflection/RttiSystem.h"
+#include "support/ProjectTree.h"
 #include "scene/ActionLogic.h"
 #include "widgets/Label.h"
 
@@ -33,38 +34,7 @@ void Write(const std::filesystem::path& path, const std::string& text)
     std::ofstream(path, std::ios::binary) << text;
 }
 
-const char* const kProject = R"(<?xml version="1.0" encoding="utf-8"?>
-<HIERARCHY>
-  <OBJECT NAME="achGame" CLASSNAME="CProject" GUID="4400:0:0:0:0:0:0:0:0:1:0">
-    <SCHEMA>
-      <PROPERTY NAME="StartUp Hierarchy">4400:0:0:0:0:0:0:0:0:2:0</PROPERTY>
-    </SCHEMA>
-    <OBJECT NAME="title" CLASSNAME="CProject_StartupMap" GUID="4400:0:0:0:0:0:0:0:0:2:0">
-      <SCHEMA><PROPERTY NAME="Filename">title.kelmmap</PROPERTY></SCHEMA>
-    </OBJECT>
-    <OBJECT NAME="Standard" CLASSNAME="CProject_GameContent" GUID="4400:0:0:0:0:0:0:0:0:3:0">
-      <OBJECT NAME="room" CLASSNAME="CProject_Location" GUID="4400:0:0:0:0:0:0:0:0:4:0">
-        <SCHEMA><PROPERTY NAME="Filename">room.kelmmap</PROPERTY></SCHEMA>
-      </OBJECT>
-    </OBJECT>
-    <OBJECT NAME="Bonus" CLASSNAME="CProject_GameContent" GUID="4400:0:0:0:0:0:0:0:0:5:0">
-      <SCHEMA><PROPERTY NAME="Content Type">1</PROPERTY></SCHEMA>
-      <OBJECT NAME="bonus1" CLASSNAME="CProject_Location" GUID="4400:0:0:0:0:0:0:0:0:6:0">
-        <SCHEMA><PROPERTY NAME="Filename">bonus1.kelmmap</PROPERTY></SCHEMA>
-      </OBJECT>
-    </OBJECT>
-    <OBJECT NAME="Extras" CLASSNAME="CProject_GameContent" GUID="4400:0:0:0:0:0:0:0:0:7:0">
-      <SCHEMA><PROPERTY NAME="Content Type">2</PROPERTY></SCHEMA>
-      <OBJECT NAME="gallery" CLASSNAME="CProject_Location" GUID="4400:0:0:0:0:0:0:0:0:8:0">
-        <SCHEMA><PROPERTY NAME="Filename">gallery.kelmmap</PROPERTY></SCHEMA>
-      </OBJECT>
-    </OBJECT>
-    <OBJECT NAME="Achievements" CLASSNAME="CProject_Achievements" GUID="4400:0:0:0:0:0:0:0:0:9:0">
-      <SCHEMA><PROPERTY NAME="Filename">ach.kelmmap</PROPERTY></SCHEMA>
-    </OBJECT>
-  </OBJECT>
-</HIERARCHY>
-)";
+const std::string kProject = Tarvo::Test::ThreeContentsProject("achGame", 4400, true);
 
 std::string Plain(int id, const std::string& root)
 {

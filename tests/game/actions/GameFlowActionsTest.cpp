@@ -33,35 +33,7 @@ namespace fs = std::filesystem;
 
 namespace
 {
-const char* const kProject = R"(<?xml version="1.0" encoding="utf-8"?>
-<HIERARCHY>
-  <OBJECT NAME="flow" CLASSNAME="CProject" GUID="4700:0:0:0:0:0:0:0:0:1:0">
-    <SCHEMA>
-      <PROPERTY NAME="StartUp Hierarchy">4700:0:0:0:0:0:0:0:0:2:0</PROPERTY>
-    </SCHEMA>
-    <OBJECT NAME="title" CLASSNAME="CProject_StartupMap" GUID="4700:0:0:0:0:0:0:0:0:2:0">
-      <SCHEMA><PROPERTY NAME="Filename">title.kelmmap</PROPERTY></SCHEMA>
-    </OBJECT>
-    <OBJECT NAME="Standard" CLASSNAME="CProject_GameContent" GUID="4700:0:0:0:0:0:0:0:0:3:0">
-      <OBJECT NAME="room" CLASSNAME="CProject_Location" GUID="4700:0:0:0:0:0:0:0:0:4:0">
-        <SCHEMA><PROPERTY NAME="Filename">room.kelmmap</PROPERTY></SCHEMA>
-      </OBJECT>
-    </OBJECT>
-    <OBJECT NAME="Bonus" CLASSNAME="CProject_GameContent" GUID="4700:0:0:0:0:0:0:0:0:5:0">
-      <SCHEMA><PROPERTY NAME="Content Type">1</PROPERTY></SCHEMA>
-      <OBJECT NAME="bonus1" CLASSNAME="CProject_Location" GUID="4700:0:0:0:0:0:0:0:0:6:0">
-        <SCHEMA><PROPERTY NAME="Filename">bonus1.kelmmap</PROPERTY></SCHEMA>
-      </OBJECT>
-    </OBJECT>
-    <OBJECT NAME="Extras" CLASSNAME="CProject_GameContent" GUID="4700:0:0:0:0:0:0:0:0:7:0">
-      <SCHEMA><PROPERTY NAME="Content Type">2</PROPERTY></SCHEMA>
-      <OBJECT NAME="gallery" CLASSNAME="CProject_Location" GUID="4700:0:0:0:0:0:0:0:0:8:0">
-        <SCHEMA><PROPERTY NAME="Filename">gallery.kelmmap</PROPERTY></SCHEMA>
-      </OBJECT>
-    </OBJECT>
-  </OBJECT>
-</HIERARCHY>
-)";
+const std::string kProject = Tarvo::Test::ThreeContentsProject("flow", 4700, false);
 
 std::string Scene(int id, const std::string& root)
 {
