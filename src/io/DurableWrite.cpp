@@ -1,5 +1,6 @@
 #include "io/DurableWrite.h"
 
+#include "io/StreamLimits.h"
 #include "kernel/Log.h"
 #include "kernel/Platform.h"
 #include "platform/FileIo.h"
@@ -18,7 +19,7 @@ namespace Tarvo
 namespace
 {
 constexpr size_t kBufferSize = 256 * 1024;
-constexpr uint64_t kMaxStreamSize = std::numeric_limits<uint32_t>::max();
+using StreamLimits::kMaxStreamSize;
 constexpr int kTempAttempts = 64;
 
 // The write buffer of the last writer that ended on this thread, kept for the

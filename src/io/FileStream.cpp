@@ -1,5 +1,6 @@
 #include "io/FileStream.h"
 
+#include "io/StreamLimits.h"
 #include "kernel/Log.h"
 
 #include <algorithm>
@@ -9,9 +10,8 @@ namespace Tarvo
 {
 namespace
 {
-constexpr int64_t kMaxStreamSize = int64_t(std::numeric_limits<uint32_t>::max());
-// One transfer moves at most this much, so that its count fits the int result.
-constexpr uint32_t kMaxTransfer = uint32_t(std::numeric_limits<int32_t>::max());
+constexpr int64_t kMaxFileStreamSize = int64_t(StreamLimits::kMaxStreamSize);
+using StreamLimits::kMaxTransfer;
 
 std::string NativeName(std::string name)
 {
@@ -36,7 +36,7 @@ bool CStreamReader::Initialize(bool logErrors)
         return false;
     }
     const int64_t size = file.GetSize();
-    if (size < 0 || size > kMaxStreamSize)
+    if (size < 0 || size > kMaxFileStreamSize)
     {
         TARVO_LOG_ERROR(1, "File is too large to be read as a stream: %s", m_name.c_str());
         return false;
@@ -68,7 +68,7 @@ void CStreamReader::Seek(uint32_t position)
 uint32_t CStreamReader::GetPosition()
 {
     const int64_t position = m_file.Tell();
-    return uint32_t(std::clamp<int64_t>(position, 0, kMaxStreamSize));
+    return uint32_t(std::clamp<int64_t>(position, 0, kMaxFileStreamSize));
 }
 
 bool CStreamReader::IsEOF()
@@ -128,7 +128,7 @@ int CStreamWriter::Write(const void* data, uint32_t count)
         m_failed = true;
         return 0;
     }
-    if (int64_t(GetPosition()) + count > kMaxStreamSize)
+    if (int64_t(GetPosition()) + count > kMaxFileStreamSize)
     {
         TARVO_LOG_ERROR(0, "Stream %s would grow beyond 4 GiB", m_name.c_str());
         m_failed = true;
@@ -144,7 +144,7 @@ uint32_t CStreamWriter::GetPosition()
 {
     if (!m_open)
         return 0;
-    return uint32_t(std::clamp<int64_t>(m_file.Tell(), 0, kMaxStreamSize));
+    return uint32_t(std::clamp<int64_t>(m_file.Tell(), 0, kMaxFileStreamSize));
 }
 
 int CStreamWriter::WriteAt(const void* data, uint32_t count, uint32_t position)

@@ -33,15 +33,6 @@ namespace
 {
 constexpr const char* kMainPackage = "Game";
 
-// The text after the last "/" or "\", up to its last ".".
-std::string FileTitle(const std::string& path)
-{
-    std::string name = Util::GetFileName(path);
-    const size_t dot = name.rfind('.');
-    if (dot != std::string::npos)
-        name.erase(dot);
-    return name;
-}
 
 // The resolved folder without trailing "/" (empty when it cannot be resolved).
 std::string ResolvedFolder(const std::string& folder)
@@ -361,7 +352,7 @@ bool CFileSystem::SearchRootDirs(const std::shared_ptr<IStreamWriter>& report)
             if (build.packages.count(folder) != 0)
                 continue;
             if (loadPackage(folder))
-                TARVO_LOG_INFO(0, "  %s", (FileTitle(folder) + "." + kPackageExtension).c_str());
+                TARVO_LOG_INFO(0, "  %s", (FileSystemNames::FileTitle(folder) + "." + kPackageExtension).c_str());
         }
         if (onlyPacks || checkObligatory)
         {
@@ -369,7 +360,7 @@ bool CFileSystem::SearchRootDirs(const std::shared_ptr<IStreamWriter>& report)
             {
                 if (build.packages.count(folder) != 0)
                     continue;
-                const std::string name = FileTitle(folder);
+                const std::string name = FileSystemNames::FileTitle(folder);
                 if (loadInfoLoaded || name == kMainPackage ||
                     name == std::string(kMainPackage) + "_" + language)
                 {

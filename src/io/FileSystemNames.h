@@ -1,6 +1,8 @@
 #pragma once
 // The name checks the file system's reading and writing sides share. Names
 // come from content, packages and saves, so both sides refuse the same forms.
+#include "values/TextUtils.h"
+
 #include <algorithm>
 #include <string>
 
@@ -34,5 +36,15 @@ inline bool IsWritableName(const std::string& name)
     if (name.empty() || HasParentPart(name) || name[0] == '/' || name[0] == '\\')
         return false;
     return std::none_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 32; });
+}
+
+// The text after the last "/" or "\", up to its last ".".
+inline std::string FileTitle(const std::string& path)
+{
+    std::string name = Util::GetFileName(path);
+    const size_t dot = name.rfind('.');
+    if (dot != std::string::npos)
+        name.erase(dot);
+    return name;
 }
 } // namespace Tarvo::FileSystemNames

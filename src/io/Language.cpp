@@ -4,6 +4,7 @@
 #include "io/SettingsKeys.h"
 #include "values/TextUtils.h"
 #include "io/FileSystemIterator.h"
+#include "io/FileSystemNames.h"
 #include "io/Json.h"
 #include "io/PackageFormat.h"
 #include "kernel/File.h"
@@ -38,15 +39,6 @@ void AppendCode(std::vector<std::string>& languages, const std::string& code, co
     languages.push_back(code);
 }
 
-// The text after the last "/" or "\", up to its last ".".
-std::string FileTitle(const std::string& path)
-{
-    std::string name = Util::GetFileName(path);
-    const size_t dot = name.rfind('.');
-    if (dot != std::string::npos)
-        name.erase(dot);
-    return name;
-}
 } // namespace
 
 bool IsValidLanguageCode(std::string_view code)
@@ -118,7 +110,7 @@ void FillLanguageList(std::vector<std::string>& languages, const std::vector<std
     {
         while (!root.empty() && (root.back() == '/' || root.back() == '\\'))
             root.pop_back();
-        if (FileTitle(root) != "Game")
+        if (FileSystemNames::FileTitle(root) != "Game")
             continue;
         std::string folder = Util::GetDirectory(root);
         if (folder.empty())

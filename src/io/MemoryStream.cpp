@@ -1,5 +1,6 @@
 #include "io/MemoryStream.h"
 
+#include "io/StreamLimits.h"
 #include "kernel/Log.h"
 
 #include <algorithm>
@@ -11,8 +12,8 @@ namespace Tarvo
 {
 namespace
 {
-constexpr uint64_t kMaxStreamSize = std::numeric_limits<uint32_t>::max();
-constexpr uint32_t kMaxTransfer = uint32_t(std::numeric_limits<int32_t>::max());
+using StreamLimits::kMaxStreamSize;
+using StreamLimits::kMaxTransfer;
 constexpr size_t kReserve = 4096;
 
 std::string NameOf(const char* name)

@@ -1,5 +1,6 @@
 #include "io/PackageLoader.h"
 
+#include "io/StreamLimits.h"
 #include "io/FileSystemMap.h"
 #include "kernel/Log.h"
 #include "kernel/Platform.h"
@@ -15,7 +16,7 @@ namespace Tarvo
 {
 namespace
 {
-constexpr uint32_t kMaxTransfer = uint32_t(std::numeric_limits<int32_t>::max());
+using StreamLimits::kMaxTransfer;
 // Reads up to this size go straight into the caller's buffer and are
 // unscrambled there while still in the cache.
 constexpr uint32_t kDirectReadLimit = 256 * 1024;

@@ -15,7 +15,7 @@ namespace Tarvo
 {
 namespace
 {
-constexpr const char* kSerializeSource = "RTTI/GameSerialize";
+using GameSerializeInternal::kSerializeSource;
 
 template <class T> void MarkUsed(std::vector<const T*>& table, int id, const T* item)
 {

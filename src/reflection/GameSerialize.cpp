@@ -17,7 +17,7 @@ namespace Tarvo
 {
 namespace
 {
-constexpr const char* kSerializeSource = "RTTI/GameSerialize";
+using GameSerializeInternal::kSerializeSource;
 } // namespace
 
 // ---- The loader's bytes of a block

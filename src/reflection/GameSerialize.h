@@ -253,4 +253,10 @@ private:
     std::vector<SClassPlan> m_plans;
     size_t m_lastPlan = 0;
 };
+
+namespace GameSerializeInternal
+{
+// The log source of the serializer's reading and writing sides.
+inline constexpr const char* kSerializeSource = "RTTI/GameSerialize";
+} // namespace GameSerializeInternal
 } // namespace Tarvo

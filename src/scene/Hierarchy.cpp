@@ -5,6 +5,7 @@
 #include "io/EngineHost.h"
 #include "reflection/ObjectRegistry.h"
 #include "scene/EditorModeListener.h"
+#include "scene/HierarchyInternal.h"
 #include "io/LocaleSystem.h"
 #include "kernel/Log.h"
 #include "kernel/Threads.h"
@@ -21,18 +22,9 @@ namespace Tarvo
 {
 namespace
 {
-const char* const kSourceFile = "core/Source/HierarchyAndObjects/Hierarchy";
-
-IEditorModeListner* EditorListener()
-{
-    IEngineHost* host = EngineHost::Get();
-    return host ? host->GetEditorModeListener() : nullptr;
-}
-
-std::shared_ptr<CHierarchyObject> AsObject(const std::shared_ptr<IHierarchyObject>& object)
-{
-    return std::dynamic_pointer_cast<CHierarchyObject>(object);
-}
+using HierarchyInternal::AsObject;
+using HierarchyInternal::EditorListener;
+using HierarchyInternal::kSourceFile;
 
 // Pieces between separators; empty pieces are kept, a separator at the end
 // adds an empty last piece, an empty text gives no pieces.

@@ -10,6 +10,7 @@
 #include "reflection/RttiSystem.h"
 #include "scene/ActionLogic.h"
 #include "scene/BuildServices.h"
+#include "scene/HierarchyInternal.h"
 #include "scene/HierarchyRoot.h"
 #include "values/ValueText.h"
 
@@ -22,7 +23,7 @@ namespace Tarvo
 {
 namespace
 {
-const char* const kSourceFile = "core/Source/HierarchyAndObjects/Hierarchy";
+using HierarchyInternal::kSourceFile;
 
 // Process-wide totals of every build pass: removed objects and gathered objects.
 int32_t s_removedTotal = 0;

@@ -13,6 +13,7 @@
 #include "reflection/RttiSystem.h"
 #include "reflection/Trigger.h"
 #include "reflection/Variant.h"
+#include "scene/HierarchyInternal.h"
 #include "scene/HierarchyRoot.h"
 #include "scene/PropertyGroups.h"
 #include "values/MathTypes.h"
@@ -21,13 +22,10 @@ namespace Tarvo
 {
 namespace
 {
-const char* const kSourceFile = "core/Source/HierarchyAndObjects/Hierarchy";
+using HierarchyInternal::kSourceFile;
 const char* const kClonedSuffix = "_cloned";
 
-std::shared_ptr<CHierarchyObject> AsObject(const std::shared_ptr<IHierarchyObject>& object)
-{
-    return std::dynamic_pointer_cast<CHierarchyObject>(object);
-}
+using HierarchyInternal::AsObject;
 
 std::shared_ptr<CHierarchy> DocumentOf(const CHierarchyObject& object)
 {

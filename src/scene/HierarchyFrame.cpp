@@ -9,6 +9,7 @@
 #include "kernel/Profiler.h"
 #include "kernel/Threads.h"
 #include "scene/HierarchyHost.h"
+#include "scene/HierarchyInternal.h"
 #include "scene/HierarchyRoot.h"
 #include "values/MathTypes.h"
 
@@ -18,7 +19,7 @@ namespace Tarvo
 {
 namespace
 {
-const char* const kSourceFile = "core/Source/HierarchyAndObjects/Hierarchy";
+using HierarchyInternal::kSourceFile;
 
 // Shared by every document: one update at a time, one render at a time.
 Mutex& UpdateLock()

@@ -2,6 +2,7 @@
 
 #include "io/EngineHost.h"
 #include "scene/EditorModeListener.h"
+#include "scene/HierarchyInternal.h"
 #include "kernel/Log.h"
 #include "kernel/Threads.h"
 #include "reflection/ClassField.h"
@@ -41,11 +42,7 @@ namespace
 {
 std::atomic<int> s_liveObjects{0};
 
-IEditorModeListner* EditorListener()
-{
-    IEngineHost* host = EngineHost::Get();
-    return host ? host->GetEditorModeListener() : nullptr;
-}
+using HierarchyInternal::EditorListener;
 } // namespace
 
 // ---- The index of child names

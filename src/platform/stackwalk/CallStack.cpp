@@ -1,5 +1,7 @@
 #include "platform/stackwalk/CallStack.h"
 
+#include "platform/Folders.h"
+
 #include <algorithm>
 #include <atomic>
 #include <climits>
@@ -20,19 +22,10 @@ std::atomic<bool> g_captureReady{false};
 // at start-up, long before any signal could arrive.
 const bool g_preparedAtStartup = PrepareCallStackCapture();
 
-std::string ReadExecutablePath()
-{
-    char buffer[PATH_MAX];
-    const ssize_t length = readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
-    if (length <= 0)
-        return std::string();
-    return std::string(buffer, size_t(length));
-}
-
 // The executable's full path, read once.
-const std::string& ExecutablePath()
+const std::string& CachedExecutablePath()
 {
-    static const std::string path = ReadExecutablePath();
+    static const std::string path = ExecutablePath();
     return path;
 }
 } // namespace
@@ -91,8 +84,8 @@ bool ResolveAddress(const void* address, AddressSymbol& out)
         out.modulePath = info.dli_fname;
     // The main program is reported under whatever argv[0] was; prefer its real path.
     if (module != nullptr && (module->l_name == nullptr || module->l_name[0] == '\0') &&
-        !ExecutablePath().empty())
-        out.modulePath = ExecutablePath();
+        !CachedExecutablePath().empty())
+        out.modulePath = CachedExecutablePath();
     if (info.dli_sname != nullptr && info.dli_sname[0] != '\0')
     {
         out.symbolName = info.dli_sname;
@@ -146,7 +139,7 @@ int VisitModule(dl_phdr_info* info, size_t, void* data)
 
 size_t EnumerateLoadedModules(ModuleVisitor visit, void* userData)
 {
-    ModuleWalk walk{visit, userData, 0, ExecutablePath().c_str()};
+    ModuleWalk walk{visit, userData, 0, CachedExecutablePath().c_str()};
     dl_iterate_phdr(&VisitModule, &walk);
     return walk.count;
 }
