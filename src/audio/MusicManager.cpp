@@ -1,5 +1,6 @@
 #include "audio/MusicManager.h"
 
+#include "audio/AudioInternal.h"
 #include "audio/AudioDevice.h"
 #include "audio/Playlist.h"
 #include "audio/Song.h"
@@ -21,12 +22,7 @@ std::shared_ptr<CMusicManager>& Instance()
     return instance;
 }
 
-float Clamp01(float value)
-{
-    if (!std::isfinite(value))
-        return 0.0f;
-    return std::min(1.0f, std::max(0.0f, value));
-}
+using AudioInternal::Clamp01;
 
 std::string SongName(const std::shared_ptr<CProject_Song>& song)
 {

@@ -1,5 +1,6 @@
 #include "audio/SoundManager.h"
 
+#include "audio/AudioInternal.h"
 #include "audio/SoundComponents.h"
 #include "core/DeviceTypes.h"
 #include "core/Kelm.h"
@@ -18,7 +19,7 @@ namespace Tarvo
 {
 namespace
 {
-std::shared_ptr<CSoundManager>& Instance()
+std::shared_ptr<CSoundManager>& SoundManagerInstance()
 {
     static std::shared_ptr<CSoundManager> instance;
     return instance;
@@ -26,12 +27,7 @@ std::shared_ptr<CSoundManager>& Instance()
 
 constexpr int kMaxLiveObjects = 10;
 
-float Clamp01(float value)
-{
-    if (!std::isfinite(value))
-        return 0.0f;
-    return std::min(1.0f, std::max(0.0f, value));
-}
+using AudioInternal::Clamp01;
 
 std::shared_ptr<IFileSystem> FileSystem()
 {
@@ -77,18 +73,18 @@ void UpdateSoundManager(float seconds)
 
 void CSoundManager::CreateInstance()
 {
-    if (!Instance())
-        Instance() = std::make_shared<CSoundManager>();
+    if (!SoundManagerInstance())
+        SoundManagerInstance() = std::make_shared<CSoundManager>();
 }
 
 std::shared_ptr<CSoundManager> CSoundManager::GetInstance()
 {
-    return Instance();
+    return SoundManagerInstance();
 }
 
 void CSoundManager::ReleaseInstance()
 {
-    Instance().reset();
+    SoundManagerInstance().reset();
 }
 
 CSoundManager::CSoundManager()

@@ -1,5 +1,6 @@
 #include "core/LoadInfo.h"
 
+#include "core/CoreInternal.h"
 #include "core/DeviceTypes.h"
 #include "core/Kelm.h"
 #include "core/KelmEnums.h"
@@ -61,11 +62,7 @@ unsigned int SceneTypeFromName(const char* name)
 }
 
 // The engine core's device description, or empty without one.
-std::shared_ptr<IDeviceTypeInfo> CoreDevice()
-{
-    CKelm* core = CKelm::GetCurrent();
-    return core != nullptr ? core->GetDeviceTypeInfo() : nullptr;
-}
+using CoreInternal::CoreDevice;
 
 // Trims the list text, cuts it at any of the delimiters and trims the pieces;
 // an empty text gives an empty list.

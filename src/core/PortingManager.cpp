@@ -1,5 +1,6 @@
 #include "core/PortingManager.h"
 
+#include "core/CoreInternal.h"
 #include "core/DeviceTypes.h"
 #include "core/Kelm.h"
 #include "values/ValueText.h"
@@ -18,11 +19,7 @@ CPortingManager::LeftHandedQuery& LeftHandedSource()
     return query;
 }
 
-std::shared_ptr<IDeviceTypeInfo> CoreDevice()
-{
-    CKelm* core = CKelm::GetCurrent();
-    return core != nullptr ? core->GetDeviceTypeInfo() : nullptr;
-}
+using CoreInternal::CoreDevice;
 
 // The group names of a group text: split at ",", trimmed, empty pieces dropped.
 void SplitGroups(const std::string& text, std::vector<std::string>& out)

@@ -1,5 +1,6 @@
 #include "gfx/GfxBufferPool.h"
 
+#include "gfx/GfxInternal.h"
 #include "gfx/GfxRenderer.h"
 #include "render/IRenderer.h"
 #include "render/RenderTypes.h"
@@ -16,11 +17,7 @@ std::weak_ptr<CGfxIndexBufferManager> g_indexPool;
 constexpr int kDefaultBlock = 32767;
 constexpr int kLimitedVertexBlock = 4095;
 
-std::shared_ptr<IRenderer> Device()
-{
-    const std::shared_ptr<CGfxRenderer> renderer = CGfxRenderer::GetInstance();
-    return renderer ? renderer->GetDeviceRenderer() : nullptr;
-}
+using GfxInternal::Device;
 } // namespace
 
 // ---- Free lists

@@ -3,6 +3,7 @@
 #include "gfx/GfxAnimatedElement.h"
 #include "gfx/GfxDrawableStates.h"
 #include "gfx/GfxImageResource.h"
+#include "gfx/GfxInternal.h"
 #include "gfx/GfxRenderer.h"
 #include "render/IRenderer.h"
 
@@ -14,7 +15,7 @@ namespace Tarvo
 namespace
 {
 constexpr int kFormat37 = VertexFormat::Position | VertexFormat::Diffuse | VertexFormat::Tex2;
-constexpr int kFormat21 = VertexFormat::Position | VertexFormat::Diffuse | VertexFormat::Tex1;
+using GfxInternal::kFormat21;
 
 struct SVertex37
 {

@@ -3,6 +3,7 @@
 #include "gfx/GfxAnimatedElement.h"
 #include "gfx/GfxDrawableStates.h"
 #include "gfx/GfxImageResource.h"
+#include "gfx/GfxInternal.h"
 #include "gfx/GfxRenderer.h"
 #include "render/IRenderer.h"
 
@@ -12,15 +13,9 @@ namespace Tarvo
 {
 namespace
 {
-struct SQuadVertex
-{
-    float x, y, z;
-    uint32_t color;
-    float u, v;
-};
-static_assert(sizeof(SQuadVertex) == 24, "a quad vertex is 24 bytes");
+using GfxInternal::SQuadVertex;
 
-constexpr int kFormat21 = VertexFormat::Position | VertexFormat::Diffuse | VertexFormat::Tex1;
+using GfxInternal::kFormat21;
 } // namespace
 
 IGfxImage2D::~IGfxImage2D() = default;

@@ -1,6 +1,7 @@
 #include "gfx/GfxImageResource.h"
 
 #include "gfx/GfxRenderTarget.h"
+#include "gfx/GfxInternal.h"
 #include "gfx/GfxRenderer.h"
 #include "render/GfxFileSystem.h"
 #include "render/IRenderer.h"
@@ -79,11 +80,7 @@ bool FileExists(const std::string& name)
     return files && files->FileExists(name);
 }
 
-std::shared_ptr<IRenderer> Device()
-{
-    const std::shared_ptr<CGfxRenderer> renderer = CGfxRenderer::GetInstance();
-    return renderer ? renderer->GetDeviceRenderer() : nullptr;
-}
+using GfxInternal::Device;
 
 // A side divided by a texture side; 1 for a texture without size (never NaN).
 float Fraction(uint32_t side, uint32_t textureSide)

@@ -1,6 +1,7 @@
 #include "gfx/GfxRenderTarget.h"
 
 #include "gfx/GfxImageResource.h"
+#include "gfx/GfxInternal.h"
 #include "gfx/GfxRenderer.h"
 #include "render/IRenderer.h"
 #include "render/RenderTypes.h"
@@ -12,17 +13,13 @@ namespace Tarvo
 {
 namespace
 {
-std::set<CGfxRenderTarget*>& Registry()
+std::set<CGfxRenderTarget*>& RenderTargetRegistry()
 {
     static std::set<CGfxRenderTarget*> registry;
     return registry;
 }
 
-std::shared_ptr<IRenderer> Device()
-{
-    const std::shared_ptr<CGfxRenderer> renderer = CGfxRenderer::GetInstance();
-    return renderer ? renderer->GetDeviceRenderer() : nullptr;
-}
+using GfxInternal::Device;
 } // namespace
 
 IGfxRenderTarget::~IGfxRenderTarget() = default;
@@ -31,12 +28,12 @@ IGfxRenderTexture::~IGfxRenderTexture() = default;
 
 CGfxRenderTarget::CGfxRenderTarget()
 {
-    Registry().insert(this);
+    RenderTargetRegistry().insert(this);
 }
 
 CGfxRenderTarget::~CGfxRenderTarget()
 {
-    Registry().erase(this);
+    RenderTargetRegistry().erase(this);
 }
 
 bool CGfxRenderTarget::DoEnqueue()
@@ -50,14 +47,14 @@ bool CGfxRenderTarget::DoEnqueue()
 
 void CGfxRenderTarget::ReleaseAllDeviceTargets()
 {
-    const std::vector<CGfxRenderTarget*> targets(Registry().begin(), Registry().end());
+    const std::vector<CGfxRenderTarget*> targets(RenderTargetRegistry().begin(), RenderTargetRegistry().end());
     for (CGfxRenderTarget* target : targets)
         target->ReleaseDeviceTarget();
 }
 
 void CGfxRenderTarget::RestoreAllDeviceTargets()
 {
-    const std::vector<CGfxRenderTarget*> targets(Registry().begin(), Registry().end());
+    const std::vector<CGfxRenderTarget*> targets(RenderTargetRegistry().begin(), RenderTargetRegistry().end());
     for (CGfxRenderTarget* target : targets)
         target->RestoreDeviceTarget();
 }

@@ -2,6 +2,7 @@
 
 #include "gfx/GfxDrawableStates.h"
 #include "gfx/GfxImageResource.h"
+#include "gfx/GfxInternal.h"
 #include "gfx/GfxRenderer.h"
 #include "render/IRenderer.h"
 #include "resources/KelmAtlasManager.h"
@@ -12,14 +13,9 @@ namespace Tarvo
 {
 namespace
 {
-struct SQuadVertex
-{
-    float x, y, z;
-    uint32_t color;
-    float u, v;
-};
+using GfxInternal::SQuadVertex;
 
-constexpr int kFormat21 = VertexFormat::Position | VertexFormat::Diffuse | VertexFormat::Tex1;
+using GfxInternal::kFormat21;
 const char* const kPieceSuffixes[3] = {"_left", "_right", "_center"};
 
 // The piece's name: the suffix before the last '.', or appended without one.

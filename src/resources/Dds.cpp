@@ -106,7 +106,7 @@ void DecodeBlock(const uint8_t* block, EBlockKind kind, uint8_t* image, size_t w
     }
 }
 
-std::shared_ptr<SImageData> Fail(const char* message)
+std::shared_ptr<SImageData> DdsFail(const char* message)
 {
     TARVO_LOG_ERROR(3, "%s", message);
     return nullptr;
@@ -120,10 +120,10 @@ std::shared_ptr<SImageData> Load(const std::shared_ptr<IStreamReader>& stream)
     uint8_t magic[4];
     if (!stream || !ImageDecoding::ReadExact(*stream, magic, sizeof(magic)) ||
         LittleEndian32(magic) != 0x20534444)
-        return Fail("Bitmap loading failed. Unsupported file format!");
+        return DdsFail("Bitmap loading failed. Unsupported file format!");
     uint8_t header[124];
     if (!ImageDecoding::ReadExact(*stream, header, sizeof(header)))
-        return Fail("DDS loading failed. The header is incomplete!");
+        return DdsFail("DDS loading failed. The header is incomplete!");
     const uint32_t flags = LittleEndian32(header + 4);
     const uint32_t height = LittleEndian32(header + 8);
     const uint32_t width = LittleEndian32(header + 12);
@@ -168,7 +168,7 @@ std::shared_ptr<SImageData> Load(const std::shared_ptr<IStreamReader>& stream)
     // half a byte per pixel (the smallest block-compressed formats).
     const size_t presentBytes = argb || blocks ? fileBytes : blocksAcross * blocksDown * 8;
     if (presentBytes > stream->GetRemaining())
-        return Fail("DDS loading failed. The file is shorter than its header says!");
+        return DdsFail("DDS loading failed. The file is shorter than its header says!");
 
     auto image = std::make_shared<SImageData>();
     std::vector<uint8_t> blockData;
@@ -185,7 +185,7 @@ std::shared_ptr<SImageData> Load(const std::shared_ptr<IStreamReader>& stream)
     }
     uint8_t* pixels = image->data.data();
     if (!ImageDecoding::ReadExact(*stream, argb ? pixels : blockData.data(), fileBytes))
-        return Fail("DDS loading failed. The file is shorter than its header says!");
+        return DdsFail("DDS loading failed. The file is shorter than its header says!");
     if (argb)
     {
         // Blue, green, red, alpha in the file; alpha, red, green, blue here.

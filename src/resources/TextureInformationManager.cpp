@@ -14,6 +14,7 @@
 #include "reflection/Schema.h"
 #include "resources/resourceinfo/ProjectScan.h"
 #include "resources/resourceinfo/ResourceInfo.h"
+#include "resources/resourceinfo/ResourceInfoInternal.h"
 #include "resources/resourceinfo/ResourceSettingsClasses.h"
 #include "resources/resourceinfo/ResourceReports.h"
 #include "values/TextUtils.h"
@@ -53,12 +54,7 @@ std::string LastNamePiece(const std::string& fullName)
     return dot == std::string::npos ? fullName : fullName.substr(dot + 1);
 }
 
-template <typename T>
-void AddUnique(std::vector<T>& list, const T& value)
-{
-    if (std::find(list.begin(), list.end(), value) == list.end())
-        list.push_back(value);
-}
+using ResourceInfoInternal::AddUnique;
 
 // One name a referenced value stands for.
 struct SExpandedName
@@ -138,7 +134,7 @@ void ExpandReference(const std::string& value, const IResourceFileView* files, s
         out.push_back({value, std::string(), true});
 }
 
-constexpr const char* kTextureFolderClass = "CProject_TextureResources";
+using ResourceInfoInternal::kTextureFolderClass;
 constexpr const char* kTextureClass = "CProject_TextureResource";
 constexpr const char* kGroupClass = "CProject_Group";
 // The class a folder of a class the settings classes lack is saved as.

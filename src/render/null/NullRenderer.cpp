@@ -12,7 +12,7 @@ namespace Tarvo
 {
 namespace
 {
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kPiDouble = 3.14159265358979323846;
 
 uint32_t ReadU32(const uint8_t* bytes)
 {
@@ -426,7 +426,7 @@ bool cNullRenderer::Init(const OsData* /*window*/, int width, int height)
 
     matrix4 projection;
     const float aspect = height != 0 ? float(width) / float(height) : 1.0f;
-    if (!MakePerspectiveLH(projection, float(kPi / 4.0), aspect, 0.001f, 1000.0f))
+    if (!MakePerspectiveLH(projection, float(kPiDouble / 4.0), aspect, 0.001f, 1000.0f))
         projection = matrix4();
     SetProjTransform(projection);
     SetDefaultView();

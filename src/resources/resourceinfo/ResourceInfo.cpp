@@ -7,6 +7,7 @@
 #include "resources/buildsettings/AtlasInstances.h"
 #include "resources/buildsettings/BuildSettingsFormats.h"
 #include "kernel/Utilities.h"
+#include "resources/resourceinfo/ResourceInfoInternal.h"
 #include "resources/resourceinfo/ResourceReports.h"
 #include "resources/resourceinfo/ResourceSettingsClasses.h"
 #include "resources/resourceinfo/ResourcesSettings.h"
@@ -19,12 +20,7 @@ namespace Tarvo
 {
 namespace
 {
-template <typename T>
-void AddUnique(std::vector<T>& list, const T& value)
-{
-    if (std::find(list.begin(), list.end(), value) == list.end())
-        list.push_back(value);
-}
+using ResourceInfoInternal::AddUnique;
 
 std::string LowerExtension(const std::string& name)
 {

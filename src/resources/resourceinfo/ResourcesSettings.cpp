@@ -8,6 +8,7 @@
 #include "kernel/Utilities.h"
 #include "reflection/Property.h"
 #include "reflection/RttiSystem.h"
+#include "resources/resourceinfo/ResourceInfoInternal.h"
 #include "scene/Hierarchy.h"
 #include "scene/HierarchyRoot.h"
 
@@ -21,7 +22,7 @@ namespace Tarvo
 namespace
 {
 constexpr const char* kRootClass = "CProject_ResourcesRoot";
-constexpr const char* kTextureFolderClass = "CProject_TextureResources";
+using ResourceInfoInternal::kTextureFolderClass;
 } // namespace
 
 CResourceSettingsObject::CResourceSettingsObject(std::string name, std::string className)
