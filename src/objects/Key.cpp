@@ -7,6 +7,7 @@
 #include "reflection/ClassRegistration.h"
 #include "reflection/Property.h"
 #include "scene/PropertyGroups.h"
+#include "widgets/WidgetSupport.h"
 
 namespace Tarvo
 {
@@ -34,7 +35,7 @@ CStaticFieldRef s_stringField;
 CStaticFieldRef s_floatField;
 CStaticFieldRef s_angleField;
 
-constexpr uint32_t kBlendModeEditorOption = 64;
+using WidgetFields::kBlendModeEditorOption;
 const char* const kTargetValueText = "Target value to be set at this keyframe.";
 
 const color kDefaultColor(0.0f, 0.0f, 0.0f, 0.0f);

@@ -19,7 +19,7 @@ namespace Tarvo
 namespace
 {
 constexpr const char* kTextureSource = "Objects/TextureOverlay";
-constexpr uint32_t kBlendModeEditorOption = 64;
+using WidgetFields::kBlendModeEditorOption;
 constexpr uint32_t kFontNameFlag = kFieldFontName;
 constexpr uint32_t kDictionaryKeyFlag = kFieldDisplayText;
 

@@ -16,7 +16,7 @@ namespace Tarvo
 {
 namespace
 {
-constexpr const char* kSource = "Objects/SplashScreen";
+constexpr const char* kSplashScreenSource = "Objects/SplashScreen";
 constexpr const char* kArray = "splashscreen";
 // More pictures than anyone shows before a game are not read (a game.json of
 // many megabytes could otherwise ask for millions of entries).
@@ -100,7 +100,7 @@ int CountColonNumbers(const std::string& text)
     }
 }
 
-bool EqualsNoCase(const std::string& text, const char* word)
+bool WordEqualsNoCase(const std::string& text, const char* word)
 {
     size_t i = 0;
     for (; word[i] != '\0'; ++i)
@@ -126,7 +126,7 @@ float ReadSeconds(const std::string& text, int index, const char* member, float 
     if (IsWholeNumber(text) && std::isfinite(value) && value >= 0.0f)
         return value;
     LogWarning(
-        kSource, __LINE__, "Tarvo::CSplashScreen::ParseSplashScreens", 1,
+        kSplashScreenSource, __LINE__, "Tarvo::CSplashScreen::ParseSplashScreens", 1,
         "game.json: splash screen %d: \"%s\" is \"%s\", not a number of seconds of at least 0; 0 is used.",
         index, member, text.c_str());
     return 0.0f;
@@ -136,7 +136,7 @@ color ReadBackground(const std::string& text, int index)
 {
     const int numbers = CountColonNumbers(text);
     if (numbers != 3 && numbers != 4)
-        LogWarning(kSource, __LINE__, "Tarvo::CSplashScreen::ParseSplashScreens", 1,
+        LogWarning(kSplashScreenSource, __LINE__, "Tarvo::CSplashScreen::ParseSplashScreens", 1,
                    "game.json: splash screen %d: \"background\" is \"%s\", not red:green:blue[:alpha].",
                    index, text.c_str());
     // Alpha 1 when it is left out (the converter wants all four).
@@ -145,8 +145,8 @@ color ReadBackground(const std::string& text, int index)
 
 bool ReadSkippable(const std::string& text, int index)
 {
-    if (text != "0" && text != "1" && !EqualsNoCase(text, "true") && !EqualsNoCase(text, "false"))
-        LogWarning(kSource, __LINE__, "Tarvo::CSplashScreen::ParseSplashScreens", 1,
+    if (text != "0" && text != "1" && !WordEqualsNoCase(text, "true") && !WordEqualsNoCase(text, "false"))
+        LogWarning(kSplashScreenSource, __LINE__, "Tarvo::CSplashScreen::ParseSplashScreens", 1,
                    "game.json: splash screen %d: \"skippable\" is \"%s\", taken as false (\"1\" or \"true\" "
                    "makes a picture skippable).",
                    index, text.c_str());
@@ -193,11 +193,11 @@ void CSplashScreen::ParseSplashScreens(IJSONManager* json)
     int count = json != nullptr ? json->GetArraySize(kArray) : 0;
     if (count < 0)
         count = 0;
-    LogInfo(kSource, __LINE__, "Tarvo::CSplashScreen::ParseSplashScreens", 1,
+    LogInfo(kSplashScreenSource, __LINE__, "Tarvo::CSplashScreen::ParseSplashScreens", 1,
             "Found %d splashscreens in game.json configuration file.", count);
     if (count > kMaxSplashScreens)
     {
-        LogWarning(kSource, __LINE__, "Tarvo::CSplashScreen::ParseSplashScreens", 1,
+        LogWarning(kSplashScreenSource, __LINE__, "Tarvo::CSplashScreen::ParseSplashScreens", 1,
                    "game.json: %d splash screens; only the first %d are shown.", count, kMaxSplashScreens);
         count = kMaxSplashScreens;
     }
@@ -339,7 +339,7 @@ void CSplashScreen::ShowCurrentSplash()
         if (!entry.image.empty() && m_image->GetTextureWidth() <= 0.0f)
         {
             LogWarning(
-                kSource, __LINE__, "Tarvo::CSplashScreen::ShowCurrentSplash", 1,
+                kSplashScreenSource, __LINE__, "Tarvo::CSplashScreen::ShowCurrentSplash", 1,
                 "game.json: splash screen %u: the picture \"%s\" could not be read; its background shows "
                 "alone.",
                 m_current, entry.image.c_str());

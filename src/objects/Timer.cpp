@@ -15,7 +15,7 @@ namespace Tarvo
 {
 namespace
 {
-constexpr const char* kSource = "Objects/Timer";
+constexpr const char* kTimerSource = "Objects/Timer";
 constexpr const char* kOnStart = "OnStart";
 constexpr const char* kOnStop = "OnStop";
 constexpr const char* kOnTimer = "OnTimer";
@@ -154,7 +154,7 @@ void CTimer::FastForward()
     CHierarchyObject::FastForward();
     if (!CTimer::IsBusy())
         return;
-    LogWarning(kSource, __LINE__, "Tarvo::CTimer::FastForward", 0, "FF for timer %s", GetFullName().c_str());
+    LogWarning(kTimerSource, __LINE__, "Tarvo::CTimer::FastForward", 0, "FF for timer %s", GetFullName().c_str());
     // A busy timer is never looped, so in play it would fire once and stop:
     // the fast-forward fires it once too, whatever its repeat count says.
     FireEvent(kOnTimer);

@@ -11,15 +11,6 @@
 
 namespace Tarvo
 {
-namespace
-{
-std::shared_ptr<IFileSystem> FileSystem()
-{
-    IKelm* kelm = CKelm::GetCurrent();
-    return kelm ? kelm->GetFileSystem() : nullptr;
-}
-} // namespace
-
 TARVO_IMPLEMENT_CLASS(CLipsync, 0)
 
 bool CLipsync::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
@@ -124,7 +115,7 @@ void CLipsync::Update(float timeStep)
 
 bool CLipsync::ConvertToBinary(const std::string& lineName)
 {
-    const std::shared_ptr<IFileSystem> fileSystem = FileSystem();
+    const std::shared_ptr<IFileSystem> fileSystem = GetWidgetFileSystem();
     if (lineName.empty() || m_characterFile.empty() || !fileSystem)
         return false;
     std::string written;

@@ -6,6 +6,7 @@
 #include "io/XmlNode.h"
 #include "kernel/Log.h"
 #include "kernel/Utilities.h"
+#include "widgets/WidgetSupport.h"
 
 #include <charconv>
 #include <cstring>
@@ -52,18 +53,12 @@ bool ReadCheckedString(IStreamReader& stream, std::string& out)
     return length == 0 || stream.Read(out.data(), length) == int(length);
 }
 
-std::shared_ptr<IFileSystem> FileSystem()
-{
-    IKelm* kelm = CKelm::GetCurrent();
-    return kelm ? kelm->GetFileSystem() : nullptr;
-}
-
 template <typename Map, typename Parse>
 bool LoadPreferringBinary(const std::string& binaryName, const std::string& textName, Map& map,
                           Parse parseBinary, bool (*parseText)(const std::shared_ptr<IStreamReader>&, Map&))
 {
     map.clear();
-    const std::shared_ptr<IFileSystem> fileSystem = FileSystem();
+    const std::shared_ptr<IFileSystem> fileSystem = GetWidgetFileSystem();
     if (!fileSystem)
         return false;
     if (std::shared_ptr<IStreamReader> binary = fileSystem->ReadStream(binaryName))
@@ -90,7 +85,7 @@ bool ConvertFile(const std::string& loadName, const std::string& stem, const std
     Map map;
     if (!load(loadName, map))
         return false;
-    const std::shared_ptr<IFileSystem> fileSystem = FileSystem();
+    const std::shared_ptr<IFileSystem> fileSystem = GetWidgetFileSystem();
     if (!fileSystem)
         return false;
     const std::string name = stem + binaryExtension;

@@ -17,9 +17,9 @@ namespace Tarvo
 {
 namespace
 {
-constexpr const char* kTextureDescription = "Name of the image file to be used as a texture for this object.";
+constexpr const char* kPanelTextureDescription = "Name of the image file to be used as a texture for this object.";
 constexpr const char* kBlendDescription = "The texture will blend with the background using the selected method.";
-constexpr uint32_t kBlendModeEditorOption = 64;
+using WidgetFields::kBlendModeEditorOption;
 constexpr uint32_t kFileNameFieldFlag = kFieldFileName;
 
 const std::array<float, 4> kWholeTexture{0.0f, 0.0f, 1.0f, 1.0f};
@@ -50,7 +50,7 @@ TARVO_IMPLEMENT_CLASS(CPanel, 0)
 bool CPanel::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
     SetDefaultFieldGroup("Graphics");
-    AddImageFileField(type, CreateClassField("", "Texture Name", &CPanel::m_textureName), kTextureDescription);
+    AddImageFileField(type, CreateClassField("", "Texture Name", &CPanel::m_textureName), kPanelTextureDescription);
     AddBlendField(type, CreateClassField("", "Alpha Blend Mode", &CPanel::m_alphaBlendMode));
     SetFieldDescription(type->AddField(CreateClassField("", "Preview Frame", &CPanel::m_previewFrame)),
                         "If the texture used in this object is animated (e.g. stop motion <i>.kelmimage</i> file), "
@@ -407,7 +407,7 @@ bool CWidePanel::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
     SetDefaultFieldGroup("Graphics");
     ApplyFieldFlags(AddImageFileField(type, CreateClassField("", "Texture Name", &CWidePanel::m_textureName),
-                                      kTextureDescription),
+                                      kPanelTextureDescription),
                     kFileNameFieldFlag | 0x20000);
     AddBlendField(type, CreateClassField("", "Alpha Blend Mode", &CWidePanel::m_alphaBlendMode));
     SetDefaultFieldGroup("");

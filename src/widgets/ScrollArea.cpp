@@ -27,7 +27,7 @@ std::shared_ptr<IWidgetsInputManager> WidgetsInputManager()
 }
 
 // The integer part of (value + 0.5).
-float RoundHalfUp(float value)
+float RoundHalfUpFloat(float value)
 {
     return std::trunc(value + 0.5f);
 }
@@ -156,7 +156,7 @@ bool CScrollArea::SetScrollPosition(float position, bool whole, bool notify)
     if (!(range > 0.0f))
         return false;
     if (whole)
-        position = RoundHalfUp(position);
+        position = RoundHalfUpFloat(position);
     bool inRange = true;
     if (!(position >= 0.0f))
     {
@@ -191,7 +191,7 @@ void CScrollArea::UpdateScrollIndicators(float fraction)
         const float free = GetHeight() - size.y;
         if (!(free > 0.0f))
             return;
-        const vec2 place(RoundHalfUp(GetWidth() - size.x), RoundHalfUp(free * fraction));
+        const vec2 place(RoundHalfUpFloat(GetWidth() - size.x), RoundHalfUpFloat(free * fraction));
         vec2 wanted;
         LocalToGlobal(wanted, place, true);
         vec2 current;

@@ -17,7 +17,7 @@ namespace Tarvo
 {
 namespace
 {
-constexpr uint32_t kBlendModeEditorOption = 64;
+using WidgetFields::kBlendModeEditorOption;
 constexpr int kPlainBlendMode = 1;
 
 bool IsHoverPart(CScrollBar::EPart part)

@@ -33,7 +33,7 @@ std::shared_ptr<CDropDownList> SliderTypeList()
     return list;
 }
 
-float ClampToUnit(float value)
+float ClampToUnitInterval(float value)
 {
     if (value > 1.0f)
         return 1.0f;
@@ -204,7 +204,7 @@ void CSlider::DoDragUpdate(SDragGestureEventInfo* info)
 {
     if (IsGliding() || !m_dragging || !info)
         return;
-    PlaceKnob(ClampToUnit(HeightFraction(info->position)));
+    PlaceKnob(ClampToUnitInterval(HeightFraction(info->position)));
     m_remaining = 0.0f;
 }
 
@@ -270,7 +270,7 @@ void CSlider::Click(int /*kind*/, const vec2& position)
 {
     if (IsGliding())
         return;
-    const float t = ClampToUnit(HeightFraction(position));
+    const float t = ClampToUnitInterval(HeightFraction(position));
     const int previous = m_shownState;
     m_pathPosition = GetStatePosition(previous);
     const int chosen = KeepInRange(int(std::floor(StateScale(t, m_statesCount))), m_statesCount);

@@ -10,6 +10,7 @@
 #include "reflection/FunctionImpl.h"
 #include "reflection/TriggerImpl.h"
 #include "widgets/DragWidget.h"
+#include "widgets/WidgetHelpers.h"
 #include "widgets/WidgetSupport.h"
 
 #include <cmath>
@@ -18,16 +19,11 @@ namespace Tarvo
 {
 namespace
 {
-std::shared_ptr<IWidgetsInputManager> WidgetsInputManager()
+std::shared_ptr<IWidgetsInputManager> ToolBoxInputManager()
 {
     IKelm* const kelm = CKelm::Kelm();
     const std::shared_ptr<IInput> input = kelm ? kelm->GetInput() : nullptr;
     return input ? input->GetWidgetsInputManager() : nullptr;
-}
-
-float Dot(const vec2& a, const vec2& b)
-{
-    return a.x * b.x + a.y * b.y;
 }
 } // namespace
 
@@ -199,7 +195,7 @@ void CToolBox::RegisterGlobalInput()
 {
     if (m_registered || IsDataOnlyObject(*this))
         return;
-    const std::shared_ptr<IWidgetsInputManager> manager = WidgetsInputManager();
+    const std::shared_ptr<IWidgetsInputManager> manager = ToolBoxInputManager();
     if (!manager)
         return;
     manager->AddGlobalInputListener(GetSharedSelf(), {EGestureType::FirstTouch});
@@ -210,7 +206,7 @@ void CToolBox::UnregisterGlobalInput()
 {
     if (!m_registered)
         return;
-    if (const std::shared_ptr<IWidgetsInputManager> manager = WidgetsInputManager())
+    if (const std::shared_ptr<IWidgetsInputManager> manager = ToolBoxInputManager())
         manager->RemoveGlobalInputListener(GetSharedSelf());
     m_registered = false;
 }

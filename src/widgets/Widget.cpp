@@ -16,6 +16,7 @@
 #include "scene2d/Helpers2D.h"
 #include "widgets/Panel.h"
 #include "widgets/WidgetSupport.h"
+#include "widgets/WidgetsInputManagerInternal.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -32,11 +33,7 @@ WidgetHitmapLoader& HitmapLoader()
     return loader;
 }
 
-std::shared_ptr<IInput> CoreInput()
-{
-    IKelm* const kelm = CKelm::Kelm();
-    return kelm != nullptr ? kelm->GetInput() : nullptr;
-}
+using WidgetsInputDetail::CoreInput;
 
 float ClampUnit(float value)
 {

@@ -79,6 +79,12 @@ std::shared_ptr<IGfxRenderer> GetWidgetRenderer()
     return kelm ? kelm->GetRenderer() : nullptr;
 }
 
+std::shared_ptr<IFileSystem> GetWidgetFileSystem()
+{
+    IKelm* kelm = CKelm::GetCurrent();
+    return kelm ? kelm->GetFileSystem() : nullptr;
+}
+
 int NextDrawOrderNumber()
 {
     const std::shared_ptr<IGfxRenderer> renderer = GetWidgetRenderer();

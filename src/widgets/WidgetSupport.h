@@ -6,6 +6,7 @@
 #include "kernel/Matrix4.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -17,9 +18,12 @@ class CHierarchyObject;
 class CRttiClass;
 class IGfxRenderer;
 class IGfxImage2D;
+class IFileSystem;
 
 // The core's renderer; empty without a core or renderer.
 std::shared_ptr<IGfxRenderer> GetWidgetRenderer();
+// The core's file system; empty without a core.
+std::shared_ptr<IFileSystem> GetWidgetFileSystem();
 // The renderer's next draw-order number (0 without a renderer).
 int NextDrawOrderNumber();
 // The dictionary text of a key: a missing key gives the key itself, an empty
@@ -38,6 +42,11 @@ bool SetPropertyValue(CRttiClass& object, const std::string& name, float value);
 bool SetPropertyValue(CRttiClass& object, const std::string& name, const std::string& value);
 
 // ---- Field registration and property changes
+namespace WidgetFields
+{
+// The editor option of a blend-mode field.
+inline constexpr uint32_t kBlendModeEditorOption = 64;
+} // namespace WidgetFields
 // The editor's file filter of every image field of the widgets.
 extern const char* const kImageFileFilter;
 // Adds an image file-name field (file-name flag, the image filter, the
