@@ -29,7 +29,7 @@ namespace
 {
 constexpr int32_t kMinTriedFiles = 10;
 constexpr int32_t kMaxContent = 2;
-constexpr const char* kSaveExtension = ".kls";
+constexpr const char* kProfileSaveExtension = ".kls";
 
 bool g_cheatProfileActive = false;
 
@@ -102,7 +102,7 @@ bool EqualsIgnoringAsciiCase(const std::string& a, const char* b)
     return i == a.size() && b[i] == '\0';
 }
 
-std::string FolderOf(const std::string& path)
+std::string ProfileFolderOf(const std::string& path)
 {
     const size_t slash = path.rfind('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
@@ -281,7 +281,7 @@ bool CProfileManager::WriteDocument(const std::shared_ptr<IXMLNode>& document, c
         TARVO_LOG_ERROR(1, "Could not write %s: the path cannot be resolved", path.c_str());
         return false;
     }
-    const std::string folder = FolderOf(resolved);
+    const std::string folder = ProfileFolderOf(resolved);
     if (!folder.empty() && !Platform::CreateDirectory(folder))
     {
         TARVO_LOG_ERROR(1, "Could not create the folder %s for %s", folder.c_str(), path.c_str());
@@ -320,7 +320,7 @@ bool CProfileManager::MoveAside(const std::string& path, const std::string& suff
                         ops.LastError().c_str());
         return false;
     }
-    ops.SyncFolder(FolderOf(resolved));
+    ops.SyncFolder(ProfileFolderOf(resolved));
     TARVO_LOG_WARNING(1, "Moved %s aside to %s", resolved.c_str(), aside.c_str());
     return true;
 }
@@ -682,7 +682,7 @@ bool CProfileManager::SaveFilesExist(int32_t slot)
     {
         for (const std::string& name : {probe.GetSaveFileName(content), probe.GetBackupSaveFileName(content)})
         {
-            const std::string resolved = Platform::ResolvePath(folder + name + kSaveExtension);
+            const std::string resolved = Platform::ResolvePath(folder + name + kProfileSaveExtension);
             if (!resolved.empty() && GetFileOps().Exists(resolved))
                 return true;
         }
@@ -769,7 +769,7 @@ bool CProfileManager::DeleteSaveFiles(const std::shared_ptr<CProfile>& profile, 
     bool deleted = false;
     for (const std::string& file : {name, profile->GetBackupSaveFileName(content)})
     {
-        const std::string resolved = Platform::ResolvePath(folder + file + kSaveExtension);
+        const std::string resolved = Platform::ResolvePath(folder + file + kProfileSaveExtension);
         if (!resolved.empty() && GetFileOps().Remove(resolved))
             deleted = true;
     }

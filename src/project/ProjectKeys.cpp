@@ -13,6 +13,7 @@
 #include "io/LocaleSystem.h"
 #include "kernel/Console.h"
 #include "kernel/Log.h"
+#include "project/ProjectInternal.h"
 #include "objects/CutscenePlayer.h"
 #include "objects/DebugConsole.h"
 #include "objects/Voiceover.h"
@@ -84,11 +85,7 @@ IActiveWidgetsFilter* GetFilter()
     return input ? input->GetActiveWidgetsFilter() : nullptr;
 }
 
-std::shared_ptr<ICursor> GetCursorService()
-{
-    IKelm* const kelm = CKelm::Kelm();
-    return kelm != nullptr ? kelm->GetCursor() : nullptr;
-}
+using ProjectInternal::GetCursorService;
 
 // The first object of the scene that plays a cutscene right now.
 std::shared_ptr<CHierarchyObject> FindRunningCutscene(const std::shared_ptr<IHierarchy>& scene,

@@ -9,6 +9,7 @@
 #include "input/InputDebugOverlay.h"
 #include "io/IHierarchy.h"
 #include "kernel/Log.h"
+#include "project/ProjectInternal.h"
 #include "project/GameContent.h"
 #include "scene/Hierarchy.h"
 #include "scene/HierarchyObject.h"
@@ -29,11 +30,7 @@ const char* const kTemplateSuffixes[] = {"", "_SE", "_CE", "_Extras"};
 constexpr int kWidgetHelpers = 1;
 constexpr int kCursorHelpers = 3;
 
-std::shared_ptr<ICursor> GetCursorService()
-{
-    IKelm* const kelm = CKelm::Kelm();
-    return kelm != nullptr ? kelm->GetCursor() : nullptr;
-}
+using ProjectInternal::GetCursorService;
 
 // The top 2D scene of a hierarchy: the last child of its root that is one.
 std::shared_ptr<CBaseScene2D> FindTopScene(const std::shared_ptr<IHierarchy>& hierarchy)
