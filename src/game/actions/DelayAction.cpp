@@ -15,7 +15,7 @@ TARVO_IMPLEMENT_CLASS(CDelayAction, 0)
 
 namespace
 {
-const std::string kActions = "Actions";
+const std::string kDelayActions = "Actions";
 } // namespace
 
 bool CDelayAction::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
@@ -27,7 +27,7 @@ bool CDelayAction::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
     ApplyFieldFlags(type->AddField(CreateClassField("", "Replay number", &C::m_replayNumber)), kFieldReadOnly);
     ApplyFieldFlags(type->AddField(CreateClassFlagField("", "Looped", &C::m_objectFlags, kLoopedFlag)),
                     kFieldReadOnly);
-    AddActionGroupField(type, "", kActions);
+    AddActionGroupField(type, "", kDelayActions);
     ApplyFieldFlags(type->AddField(CreateClassField("", "m_TimeLeftToFire", &C::m_timeLeftToFire)), kFieldReadOnly);
     ApplyFieldFlags(type->AddField(CreateClassFlagField("", "m_Counting", &C::m_objectFlags, kCountingFlag)),
                     kFieldReadOnly);
@@ -194,7 +194,7 @@ void CDelayAction::OnDelayElapsed()
 
 void CDelayAction::FireActions()
 {
-    FireActionGroup(*this, kActions);
+    FireActionGroup(*this, kDelayActions);
 }
 
 bool CDelayAction::GetTimeLeft(float& time) const

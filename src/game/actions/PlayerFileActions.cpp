@@ -21,7 +21,7 @@ TARVO_IMPLEMENT_CLASS(CSaveSoundtrackAction, 0)
 
 namespace
 {
-const char* const kImageFilter = "PNG (*.png);; JPG (*.jpg *.jpeg);; DDS (*.dds);; KELM image (*.kelmimage);;"
+const char* const kPlayerFileImageFilter = "PNG (*.png);; JPG (*.jpg *.jpeg);; DDS (*.dds);; KELM image (*.kelmimage);;"
                                  "All image formats (*.dds *.jpg *.jpeg *.png)";
 const char* const kLogoGroup = "Logo file";
 
@@ -119,7 +119,7 @@ bool CopyForPlayer(const CHierarchyObject& action, const std::string& source, co
 
 const std::shared_ptr<CClassField>& ImageFileField(const std::shared_ptr<CClassField>& field)
 {
-    return SetFieldFileFilter(ApplyFieldFlags(field, kFieldFileName), kImageFilter);
+    return SetFieldFileFilter(ApplyFieldFlags(field, kFieldFileName), kPlayerFileImageFilter);
 }
 } // namespace
 

@@ -12,12 +12,12 @@ TARVO_IMPLEMENT_CLASS(CRandomAction, 0)
 
 namespace
 {
-const std::string kActions = "Actions";
+const std::string kRandomActions = "Actions";
 } // namespace
 
 bool CRandomAction::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
-    AddActionGroupField(type, kEventsPrefix, kActions);
+    AddActionGroupField(type, kEventsPrefix, kRandomActions);
     return true;
 }
 
@@ -27,7 +27,7 @@ CRandomAction::~CRandomAction() = default;
 bool CRandomAction::DoFireAction()
 {
     const std::shared_ptr<IHierarchyObjectCollection> members =
-        CollectGroupChildren(GetSelf(), GetClassTypeInfo()->FindField(kActions, kEventsPrefix));
+        CollectGroupChildren(GetSelf(), GetClassTypeInfo()->FindField(kRandomActions, kEventsPrefix));
     const int count = members->GetCount();
     if (count == 0)
     {

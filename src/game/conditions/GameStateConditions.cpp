@@ -29,7 +29,7 @@ TARVO_IMPLEMENT_CLASS(CVarCondition, 0)
 namespace
 {
 // The current player's profile; empty without a profile manager or a player.
-std::shared_ptr<IProfile> CurrentProfile()
+std::shared_ptr<IProfile> ConditionProfile()
 {
     const std::shared_ptr<IProfileManager> manager = CProfileManager::GetInstance();
     return manager ? manager->GetCurrentProfile() : nullptr;
@@ -41,7 +41,7 @@ void AddChoiceField(const std::shared_ptr<CClassTypeInfo>& type, const std::shar
     SetFieldIntOption(ApplyFieldFlags(type->AddField(field), kFieldEnumerated), 0);
 }
 
-std::shared_ptr<CProject> ProjectOf(const CHierarchyObject& object)
+std::shared_ptr<CProject> ConditionProjectOf(const CHierarchyObject& object)
 {
     return std::dynamic_pointer_cast<CProject>(object.GetProject());
 }
@@ -83,7 +83,7 @@ CIsExpertModeOn::~CIsExpertModeOn() = default;
 
 bool CIsExpertModeOn::CheckCondition()
 {
-    const std::shared_ptr<IProfile> profile = CurrentProfile();
+    const std::shared_ptr<IProfile> profile = ConditionProfile();
     if (!profile)
         return IsReversed();
     const int32_t difficulty = profile->GetDifficulty();
@@ -101,7 +101,7 @@ CIsDifficultyAboveCondition::~CIsDifficultyAboveCondition() = default;
 
 bool CIsDifficultyAboveCondition::CheckCondition()
 {
-    const std::shared_ptr<IProfile> profile = CurrentProfile();
+    const std::shared_ptr<IProfile> profile = ConditionProfile();
     return profile && profile->GetDifficulty() > m_level;
 }
 
@@ -116,7 +116,7 @@ CIsDifficultyBelowCondition::~CIsDifficultyBelowCondition() = default;
 
 bool CIsDifficultyBelowCondition::CheckCondition()
 {
-    const std::shared_ptr<IProfile> profile = CurrentProfile();
+    const std::shared_ptr<IProfile> profile = ConditionProfile();
     return profile && profile->GetDifficulty() < m_level;
 }
 
@@ -134,7 +134,7 @@ CGameProgressCondition::~CGameProgressCondition() = default;
 
 bool CGameProgressCondition::CheckCondition()
 {
-    const std::shared_ptr<IProfile> profile = CurrentProfile();
+    const std::shared_ptr<IProfile> profile = ConditionProfile();
     if (!profile)
         return false;
     const int32_t progress = profile->GetProgress(m_contentType);
@@ -179,7 +179,7 @@ CExtrasEnabledCondition::~CExtrasEnabledCondition() = default;
 
 bool CExtrasEnabledCondition::CheckCondition()
 {
-    const std::shared_ptr<IProfile> profile = CurrentProfile();
+    const std::shared_ptr<IProfile> profile = ConditionProfile();
     return profile && profile->IsExtrasEnabled();
 }
 
@@ -209,7 +209,7 @@ CIsInMainMenuCondition::~CIsInMainMenuCondition() = default;
 
 bool CIsInMainMenuCondition::CheckCondition()
 {
-    const std::shared_ptr<CProject> project = ProjectOf(*this);
+    const std::shared_ptr<CProject> project = ConditionProjectOf(*this);
     if (!project)
         return IsReversed();
     return GetCurrentSceneType(*project) == kSceneTypeMainMenu;
@@ -225,7 +225,7 @@ CIsOpenedFromMainMenuCondition::~CIsOpenedFromMainMenuCondition() = default;
 
 bool CIsOpenedFromMainMenuCondition::CheckCondition()
 {
-    const std::shared_ptr<CProject> project = ProjectOf(*this);
+    const std::shared_ptr<CProject> project = ConditionProjectOf(*this);
     if (!project)
         return IsReversed();
     // The project keeps the "Is Main Menu" flag of the node that the last

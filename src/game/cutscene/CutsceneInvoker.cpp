@@ -48,7 +48,7 @@ std::shared_ptr<CDropDownList> ListStepClasses()
     return list;
 }
 
-std::shared_ptr<CProject> ProjectOf(const CHierarchyObject& object)
+std::shared_ptr<CProject> InvokerProjectOf(const CHierarchyObject& object)
 {
     return std::dynamic_pointer_cast<CProject>(object.GetProject());
 }
@@ -121,7 +121,7 @@ void CCutsceneInvoker::Setup()
     if (IsDataOnlyObject(*this))
         return;
     vec2 size(1024.0f, 768.0f);
-    if (const std::shared_ptr<CProject> project = ProjectOf(*this))
+    if (const std::shared_ptr<CProject> project = InvokerProjectOf(*this))
     {
         size = vec2(float(project->GetBaseWidth()), float(project->GetBaseHeight()));
     }
@@ -205,7 +205,7 @@ void CCutsceneInvoker::StartCutscene()
     StartCurrentStep();
     m_alreadyPlayed = true;
     FireActionsOfProperty("OnCutscenePlay");
-    if (const std::shared_ptr<CProject> project = ProjectOf(*this))
+    if (const std::shared_ptr<CProject> project = InvokerProjectOf(*this))
         if (ITarvoApp* const application = project->GetApplication())
             application->Reserved2();
 }
@@ -284,7 +284,7 @@ void CCutsceneInvoker::FinishCutscene()
     m_stopPending = stopLater;
     if (!stopLater)
         DoStop();
-    if (const std::shared_ptr<CProject> project = ProjectOf(*this))
+    if (const std::shared_ptr<CProject> project = InvokerProjectOf(*this))
         if (ITarvoApp* const application = project->GetApplication())
             application->Reserved3();
 }
@@ -305,7 +305,7 @@ void CCutsceneInvoker::DoStop()
     FireActionsOfProperty("OnFinished");
     SetCutsceneInputFilter(false);
     if (!m_skipAutoSave)
-        if (const std::shared_ptr<CProject> project = ProjectOf(*this))
+        if (const std::shared_ptr<CProject> project = InvokerProjectOf(*this))
             project->RequestAutoSave();
     LeaveZoomRectangle();
 }

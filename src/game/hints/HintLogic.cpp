@@ -15,10 +15,10 @@ namespace
 {
 // Marks the root's zoom content force-visible while it lives, so that the
 // objects of a zoom that is not open answer as active while they are tested.
-class CForceVisibleScope
+class CHintForceVisibleScope
 {
 public:
-    explicit CForceVisibleScope(const std::shared_ptr<CHierarchyObject>& root)
+    explicit CHintForceVisibleScope(const std::shared_ptr<CHierarchyObject>& root)
         : m_content(std::dynamic_pointer_cast<CZoomContent>(root->GetZoomContent()))
     {
         if (m_content)
@@ -27,13 +27,13 @@ public:
             m_content->SetForceVisible(true);
         }
     }
-    ~CForceVisibleScope()
+    ~CHintForceVisibleScope()
     {
         if (m_content)
             m_content->SetForceVisible(m_previous);
     }
-    CForceVisibleScope(const CForceVisibleScope&) = delete;
-    CForceVisibleScope& operator=(const CForceVisibleScope&) = delete;
+    CHintForceVisibleScope(const CHintForceVisibleScope&) = delete;
+    CHintForceVisibleScope& operator=(const CHintForceVisibleScope&) = delete;
 
 private:
     std::shared_ptr<CZoomContent> m_content;
@@ -68,7 +68,7 @@ bool CPAHintLogic::SearchHintInRoot(const Root& root)
 {
     if (!root)
         return false;
-    CForceVisibleScope forceVisible(root);
+    CHintForceVisibleScope forceVisible(root);
     if (SearchFor_HoInstanceHint(root))
         return true;
     CollectCandidates(root);

@@ -298,7 +298,7 @@ namespace
 {
 const char* const kShowScenario = "ShowScenario";
 const char* const kHideScenario = "HideScenario";
-const char* const kOnEnd = "OnEnd";
+const char* const kHudOnEnd = "OnEnd";
 
 std::shared_ptr<CScenario> ChildScenario(const CWidget& widget, const char* name)
 {
@@ -337,8 +337,8 @@ bool CHUD::HideBlackbars(const std::shared_ptr<CHierarchyObject>& target, const 
         PlayFromStart(*hide);
         if (target && !functionName.empty())
         {
-            connected = hide->ConnectUniqueTriggerTo(kOnEnd, target, functionName);
-            hide->ConnectUniqueTriggerTo(kOnEnd, GetSharedSelf(), "OnBlackbarsHidden");
+            connected = hide->ConnectUniqueTriggerTo(kHudOnEnd, target, functionName);
+            hide->ConnectUniqueTriggerTo(kHudOnEnd, GetSharedSelf(), "OnBlackbarsHidden");
         }
     }
     else
@@ -359,7 +359,7 @@ void CHUD::OnBlackbarsHidden()
     if (!bars)
         return;
     if (const std::shared_ptr<CScenario> hide = ChildScenario(*bars, kHideScenario))
-        hide->RemoveTrigger(kOnEnd);
+        hide->RemoveTrigger(kHudOnEnd);
 }
 
 // ---- The cursor-context label

@@ -32,7 +32,7 @@ namespace
 constexpr const char* kCloseUp = "Close Up";
 constexpr const char* kSpeech = "Speech";
 constexpr const char* kUse = "Use";
-constexpr const char* kDefaultState = "Default";
+constexpr const char* kActiveDefaultState = "Default";
 const color kContextTextColour{1.0f, 1.0f, 1.0f, 1.0f};
 
 void AddEvent(const std::shared_ptr<CClassTypeInfo>& type, const char* name)
@@ -261,7 +261,7 @@ void CActiveElement::ApplyDrawOrder(bool changed)
 
 bool CActiveElement::EditsDefaultState() const
 {
-    return !m_measuring && m_currentState == kDefaultState;
+    return !m_measuring && m_currentState == kActiveDefaultState;
 }
 
 void CActiveElement::OnPropertyChange(const std::shared_ptr<CClassField>& field)
@@ -302,7 +302,7 @@ std::shared_ptr<CActiveElementState> CActiveElement::FindState(const std::string
 
 void CActiveElement::GetStateNames(std::vector<std::string>& names)
 {
-    names.push_back(kDefaultState);
+    names.push_back(kActiveDefaultState);
     const std::shared_ptr<CClassField> field = GetClassTypeInfo()->FindField("States", "");
     const std::shared_ptr<IHierarchyObjectCollection> members =
         CollectGroupChildren(std::static_pointer_cast<IHierarchyObject>(GetSelf()), field);
@@ -316,7 +316,7 @@ bool CActiveElement::SetState(const std::string& name, bool resize)
     float width = m_defaultWidth;
     float height = m_defaultHeight;
     std::string texture;
-    if (name == kDefaultState)
+    if (name == kActiveDefaultState)
         texture = m_defaultTexture;
     else
     {

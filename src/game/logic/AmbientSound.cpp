@@ -14,8 +14,8 @@ namespace Tarvo
 {
 namespace
 {
-constexpr const char* kConditions = "Conditions";
-constexpr const char* kSoundFilter = "Sounds (*.snd *.wav);; Sound script (*.snd);; WAV (*.wav)";
+constexpr const char* kAmbientConditions = "Conditions";
+constexpr const char* kAmbientSoundFilter = "Sounds (*.snd *.wav);; Sound script (*.snd);; WAV (*.wav)";
 } // namespace
 
 TARVO_IMPLEMENT_CLASS(CAmbientSound, 0)
@@ -24,14 +24,14 @@ bool CAmbientSound::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
     using C = CAmbientSound;
     SetFieldFileFilter(ApplyFieldFlags(type->AddField(CreateClassField("", "Sound", &C::m_sound)), kFieldFileName),
-                       kSoundFilter);
+                       kAmbientSoundFilter);
     type->AddField(CreateClassField("", "Pan", &C::m_pan));
     type->AddField(CreateClassField("", "Pitch", &C::m_pitch));
     type->AddField(CreateClassField("", "Volume", &C::m_volume));
     SetFieldDescription(type->AddField(CreateClassFlagField("", "All conditions must be true", &C::m_objectFlags,
                                                             kAllConditionsFlag)),
                         "Indicates that all of the conditions must be true to fire the action.");
-    SetFieldListProvider(ApplyFieldFlags(type->AddField(CreateTriggerField("", kConditions)), kFieldDropDown),
+    SetFieldListProvider(ApplyFieldFlags(type->AddField(CreateTriggerField("", kAmbientConditions)), kFieldDropDown),
                          &ListConditionClasses);
     return true;
 }
@@ -51,7 +51,7 @@ bool CAmbientSound::Play()
         return false;
     // (A sound without children has an empty group, which holds.)
     if (!GetChildren().empty() &&
-        !CheckConditionGroup(*this, kConditions, (m_objectFlags & kAllConditionsFlag) != 0))
+        !CheckConditionGroup(*this, kAmbientConditions, (m_objectFlags & kAllConditionsFlag) != 0))
         return false;
     if (const std::shared_ptr<ISoundInstance> playing = m_instance.lock())
         if (playing->IsPlaying())

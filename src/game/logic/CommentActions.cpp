@@ -19,7 +19,7 @@ namespace Tarvo
 {
 namespace
 {
-const color kNoColor{0.0f, 0.0f, 0.0f, 0.0f};
+const color kCommentNoColor{0.0f, 0.0f, 0.0f, 0.0f};
 
 // The current profile plays at a level above "Casual".
 bool IsExpertDifficulty()
@@ -177,7 +177,7 @@ bool CInvokeMajorCommentAction::DoFireAction()
         return false;
     const std::shared_ptr<CCommentPreset> preset = CProject_CommentPresets::FindPreset(m_majorCommentType);
     const bool presetFont = preset && !preset->GetFontName().empty();
-    const bool presetColor = preset && preset->GetFontColor() != kNoColor;
+    const bool presetColor = preset && preset->GetFontColor() != kCommentNoColor;
     if (const auto commentLabel = std::dynamic_pointer_cast<CCommentLabel>(label))
     {
         label->SetFontName(presetFont ? preset->GetFontName() : commentLabel->GetDefaultFont());

@@ -18,7 +18,7 @@ namespace Tarvo
 namespace
 {
 constexpr const char* kGroupName = "Mechanics Sounds";
-constexpr const char* kSoundFilter = "Sounds (*.snd *.wav);; Sound script (*.snd);; WAV (*.wav)";
+constexpr const char* kMechanicsSoundFilter = "Sounds (*.snd *.wav);; Sound script (*.snd);; WAV (*.wav)";
 
 std::shared_ptr<CDropDownList> ListMechanicsSoundClasses()
 {
@@ -44,7 +44,7 @@ bool CMechanicsSound::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type
 {
     SetFieldFileFilter(ApplyFieldFlags(type->AddField(CreateClassField("", "Sound File", &CMechanicsSound::m_soundFile)),
                                        kFieldFileName),
-                       kSoundFilter);
+                       kMechanicsSoundFilter);
     return true;
 }
 

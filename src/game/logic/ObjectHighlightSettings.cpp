@@ -17,7 +17,7 @@ namespace
 {
 // The one registered settings object (s_registered is the same without a
 // reference: set and cleared together).
-std::weak_ptr<CObjectHighlightSettings> g_instance;
+std::weak_ptr<CObjectHighlightSettings> g_highlightSettings;
 
 // Reaches one value of one of the settings' records.
 template <class T> class CRecordAccess final : public FieldAccess::IMemberAccess<T>
@@ -93,7 +93,7 @@ CObjectHighlightSettings::~CObjectHighlightSettings()
 
 std::shared_ptr<CObjectHighlightSettings> CObjectHighlightSettings::GetInstance()
 {
-    return g_instance.lock();
+    return g_highlightSettings.lock();
 }
 
 void CObjectHighlightSettings::Initialize(const std::shared_ptr<IHierarchy>& hierarchy)
@@ -105,10 +105,10 @@ void CObjectHighlightSettings::Initialize(const std::shared_ptr<IHierarchy>& hie
         std::static_pointer_cast<CObjectHighlightSettings>(GetSelf());
     if (!self)
         return;
-    const std::shared_ptr<CObjectHighlightSettings> registered = g_instance.lock();
+    const std::shared_ptr<CObjectHighlightSettings> registered = g_highlightSettings.lock();
     if (registered && registered != self)
         TARVO_LOG_ERROR(1, "Instance of ObjectHighlightSettings already exist");
-    g_instance = self;
+    g_highlightSettings = self;
     s_registered = this;
 }
 
@@ -119,7 +119,7 @@ void CObjectHighlightSettings::Destroy()
     // older or a second settings object leaves the current one in force.
     if (s_registered != this)
         return;
-    g_instance.reset();
+    g_highlightSettings.reset();
     s_registered = nullptr;
 }
 

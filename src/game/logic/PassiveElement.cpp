@@ -18,7 +18,7 @@ namespace Tarvo
 {
 namespace
 {
-const color kContextTextColour{1.0f, 1.0f, 1.0f, 1.0f};
+const color kPassiveContextTextColour{1.0f, 1.0f, 1.0f, 1.0f};
 
 std::shared_ptr<ICursor> CurrentCursor()
 {
@@ -156,7 +156,7 @@ void CPassiveElement::UpdateCursor(bool hovered)
     if (const std::shared_ptr<IHUDLink> hud = GetHUDLink())
     {
         if (hovered)
-            hud->ShowCursorContextText(m_cursorContext, kContextTextColour, std::string());
+            hud->ShowCursorContextText(m_cursorContext, kPassiveContextTextColour, std::string());
         else
             hud->HideCursorContextText();
     }

@@ -19,13 +19,13 @@ namespace Tarvo
 {
 namespace
 {
-constexpr const char* kZoomClass = "CZoomContent";
-constexpr const char* kPopUpClass = "CPopUpContent";
-constexpr const char* kMiniZoomClass = "CMiniZoomContent";
-constexpr const char* kZoomSceneClass = "CZoomScene";
+constexpr const char* kSceneZoomClass = "CZoomContent";
+constexpr const char* kScenePopUpClass = "CPopUpContent";
+constexpr const char* kSceneMiniZoomClass = "CMiniZoomContent";
+constexpr const char* kSceneZoomSceneClass = "CZoomScene";
 
 // The zoom scenes that finished loading, in load order.
-std::vector<std::weak_ptr<CZoomScene>>& Registry()
+std::vector<std::weak_ptr<CZoomScene>>& ZoomSceneRegistry()
 {
     static std::vector<std::weak_ptr<CZoomScene>> registry;
     return registry;
@@ -143,7 +143,7 @@ CZoomScene::~CZoomScene() = default;
 
 std::shared_ptr<CZoomScene> CZoomScene::GetActiveZoomScene()
 {
-    for (const std::weak_ptr<CZoomScene>& entry : Registry())
+    for (const std::weak_ptr<CZoomScene>& entry : ZoomSceneRegistry())
     {
         const std::shared_ptr<CZoomScene> scene = entry.lock();
         if (!scene || !scene->IsInitialized() || !scene->IsVisible())
@@ -172,7 +172,7 @@ std::shared_ptr<CZoomContent> CZoomScene::GetShownZoomContent()
 void CZoomScene::OnLoad()
 {
     CPanel::OnLoad();
-    std::vector<std::weak_ptr<CZoomScene>>& registry = Registry();
+    std::vector<std::weak_ptr<CZoomScene>>& registry = ZoomSceneRegistry();
     // Entries of destroyed scenes answer nothing; they are dropped here so
     // that a long game does not collect them.
     registry.erase(std::remove_if(registry.begin(), registry.end(),
@@ -202,10 +202,10 @@ void CZoomScene::SetZoomContent(const std::shared_ptr<CZoomContent>& content)
         SetFlagProperty(m_currentContent->GetParent(), "Enabled", false);
     }
     const std::shared_ptr<IHierarchyObject> contentNode = m_contentNode.lock();
-    if (kind == kZoomClass && contentNode)
+    if (kind == kSceneZoomClass && contentNode)
         SetFlagProperty(contentNode, "Enabled", true);
     const std::shared_ptr<IHierarchyObject> showNext = m_showNextNode.lock();
-    if (m_currentContent && showNext && kind == kZoomClass)
+    if (m_currentContent && showNext && kind == kSceneZoomClass)
     {
         if (const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy())
             hierarchy->MoveObject(m_currentContent, showNext);
@@ -213,7 +213,7 @@ void CZoomScene::SetZoomContent(const std::shared_ptr<CZoomContent>& content)
         m_currentContent = content;
         return;
     }
-    if (kind == kPopUpClass || kind == kMiniZoomClass || !m_currentContent)
+    if (kind == kScenePopUpClass || kind == kSceneMiniZoomClass || !m_currentContent)
         m_currentContent = content;
 }
 
@@ -256,7 +256,7 @@ void CZoomScene::AfterHide()
     // The zoom covered last comes back to the front.
     const std::shared_ptr<IHierarchyObject> prev = m_prevContentNode.lock();
     const std::shared_ptr<IHierarchyObject> contentNode = m_contentNode.lock();
-    if (closed && closed->GetClassName() == kZoomClass && prev && contentNode && prev->GetChildCount() > 0)
+    if (closed && closed->GetClassName() == kSceneZoomClass && prev && contentNode && prev->GetChildCount() > 0)
     {
         if (auto back = std::dynamic_pointer_cast<CZoomContent>(prev->GetChild(prev->GetChildCount() - 1)))
         {
@@ -317,7 +317,7 @@ bool CZoomScene::HideOnSwitch(bool popUpsOnly)
         Hide();
         return true;
     }
-    if (m_currentContent->GetClassName() == kPopUpClass)
+    if (m_currentContent->GetClassName() == kScenePopUpClass)
     {
         m_lastHidePopUpsOnly = true;
         Hide();
@@ -340,7 +340,7 @@ void CZoomScene::AddZooms()
         bool attach = true;
         for (std::shared_ptr<IHierarchyObject> at = content->GetParent(); at; at = at->GetParent())
         {
-            if (at->GetClassName() != kZoomSceneClass)
+            if (at->GetClassName() != kSceneZoomSceneClass)
                 continue;
             // A content inside a zoom scene stays there; a pop-up of another
             // zoom scene is taken over.
@@ -365,11 +365,11 @@ void CZoomScene::RemoveZooms()
 
 std::shared_ptr<IHierarchyObject> CZoomScene::GetNodeForContent(const std::string& className)
 {
-    if (className == kZoomClass)
+    if (className == kSceneZoomClass)
         return m_contentNode.lock();
-    if (className == kPopUpClass)
+    if (className == kScenePopUpClass)
         return m_popUpNode.lock();
-    if (className == kMiniZoomClass)
+    if (className == kSceneMiniZoomClass)
         return m_miniZoomNode.lock();
     return nullptr;
 }
@@ -377,11 +377,11 @@ std::shared_ptr<IHierarchyObject> CZoomScene::GetNodeForContent(const std::strin
 std::shared_ptr<CKeyVec2> CZoomScene::GetFirstPositionKey(const std::shared_ptr<CZoomContent>& content)
 {
     const std::string kind = content ? content->GetClassName() : std::string();
-    if (kind == kZoomClass)
+    if (kind == kSceneZoomClass)
         return m_zoomFirstKey.lock();
-    if (kind == kPopUpClass)
+    if (kind == kScenePopUpClass)
         return m_popUpPositionFirstKey.lock();
-    if (kind == kMiniZoomClass)
+    if (kind == kSceneMiniZoomClass)
         return m_miniFirstKey.lock();
     return nullptr;
 }
@@ -389,11 +389,11 @@ std::shared_ptr<CKeyVec2> CZoomScene::GetFirstPositionKey(const std::shared_ptr<
 std::shared_ptr<CKeyVec2> CZoomScene::GetLastPositionKey(const std::shared_ptr<CZoomContent>& content)
 {
     const std::string kind = content ? content->GetClassName() : std::string();
-    if (kind == kZoomClass)
+    if (kind == kSceneZoomClass)
         return m_zoomLastKey.lock();
-    if (kind == kPopUpClass)
+    if (kind == kScenePopUpClass)
         return m_popUpPositionLastKey.lock();
-    if (kind == kMiniZoomClass)
+    if (kind == kSceneMiniZoomClass)
         return m_miniLastKey.lock();
     return nullptr;
 }
