@@ -16,6 +16,9 @@
 #include <string>
 #include <vector>
 
+namespace LoadInfoTests
+{
+
 using namespace Tarvo;
 using Tarvo::Test::LogCapture;
 
@@ -511,3 +514,4 @@ TEST_F(LoadInfoFormsTest, BothWritersRoundTripThroughTheReaders)
     ExpectSameContent(source, fromXml);
 }
 } // namespace
+} // namespace LoadInfoTests

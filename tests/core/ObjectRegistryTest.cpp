@@ -8,6 +8,9 @@
 #include <thread>
 #include <vector>
 
+namespace ObjectRegistryTests
+{
+
 using namespace Tarvo;
 
 namespace
@@ -219,3 +222,4 @@ TEST(ObjectRegistryLock, WorksWithoutACoreAndIsRecursive)
     EXPECT_FALSE(CKelm::IsObjectRegistered(guid));
 }
 } // namespace
+} // namespace ObjectRegistryTests

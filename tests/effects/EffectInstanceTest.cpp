@@ -32,6 +32,9 @@
 #include <fstream>
 #include <map>
 
+namespace EffectInstanceTests
+{
+
 using namespace Tarvo;
 namespace fs = std::filesystem;
 using Tarvo::Test::Bytes;
@@ -684,3 +687,4 @@ TEST_F(EffectPlayTest, TimeMultiplierOffsetStartAndFastForward)
     effect->Play();
     EXPECT_FALSE(effect->IsBusy());
 }
+} // namespace EffectInstanceTests

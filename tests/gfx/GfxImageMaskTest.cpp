@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+namespace GfxImageMaskTests
+{
+
 using namespace Tarvo;
 using namespace Tarvo::Test;
 
@@ -62,3 +65,4 @@ TEST_F(ImageMaskTest, AtlasMasksCutAtTheImageRectangleAndPlainFilesHaveNone)
         EXPECT_TRUE(Shows(50, 50, kBlack)) << "outside the drawable";
     }
 }
+} // namespace GfxImageMaskTests

@@ -36,7 +36,7 @@ public:
     int reloads = 0;
 };
 
-matrix4 Translation(float x, float y)
+matrix4 TranslationMatrix(float x, float y)
 {
     matrix4 m;
     m.m[3][0] = x;
@@ -89,17 +89,17 @@ TEST(GfxObjectTest, TheGlobalTransformFollowsTheOwnerUnlessAbsolute)
 {
     CountingObject object;
     auto owner = std::make_shared<TestOwner>();
-    owner->world = Translation(100, 50);
+    owner->world = TranslationMatrix(100, 50);
     EXPECT_TRUE(object.SetParent(owner));
     EXPECT_EQ(object.GetParent(), owner);
-    object.SetTransform(Translation(3, 4));
+    object.SetTransform(TranslationMatrix(3, 4));
     EXPECT_EQ(object.GetGlobalTransform()->m[3][0], 103.0f);
     EXPECT_EQ(object.GetGlobalTransform()->m[3][1], 54.0f);
 
-    object.SetAbsoluteTransform(Translation(3, 4));
-    owner->world = Translation(500, 500);
+    object.SetAbsoluteTransform(TranslationMatrix(3, 4));
+    owner->world = TranslationMatrix(500, 500);
     EXPECT_EQ(object.GetGlobalTransform()->m[3][0], 3.0f);
-    object.SetTransform(Translation(3, 4));
+    object.SetTransform(TranslationMatrix(3, 4));
     EXPECT_EQ(object.GetGlobalTransform()->m[3][0], 503.0f);
 
     owner.reset();

@@ -38,7 +38,7 @@ std::set<std::string> Names(const std::filesystem::path& folder)
     return names;
 }
 
-std::vector<uint8_t> Bytes(const std::filesystem::path& path)
+std::vector<uint8_t> FileBytes(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
@@ -105,7 +105,7 @@ TEST(ScreenshotFile, AWholePictureReplacesAnExplicitPathAndIsLogged)
     std::ofstream(path, std::ios::binary) << "earlier picture";
     const LogCapture log;
     EXPECT_TRUE(WriteScreenshotFile(path, picture));
-    EXPECT_EQ(Bytes(path), picture);
+    EXPECT_EQ(FileBytes(path), picture);
     EXPECT_EQ(Names(dir.Path()), std::set<std::string>{"shot.bmp"});
     EXPECT_EQ(log.Count("Screenshot saved to '" + path + "'"), 1u);
 }
@@ -124,7 +124,7 @@ TEST(ScreenshotFile, NumberedShotsPassOverEveryNameInUse)
 
     const LogCapture log;
     ASSERT_TRUE(WriteNumberedScreenshot(dir.Path().string(), picture));
-    EXPECT_EQ(Bytes(dir / "Screenshot003.bmp"), picture);
+    EXPECT_EQ(FileBytes(dir / "Screenshot003.bmp"), picture);
     EXPECT_EQ(log.Count("Screenshot saved to '" + (dir / "Screenshot003.bmp") + "'"), 1u);
     EXPECT_FALSE(std::filesystem::exists(dir / "gone.bmp")) << "written through a dangling link";
     EXPECT_EQ(Tarvo::Test::ReadFile(dir / "Screenshot002.bmp"), "kept");
@@ -133,7 +133,7 @@ TEST(ScreenshotFile, NumberedShotsPassOverEveryNameInUse)
 
     // The next one takes the next name.
     ASSERT_TRUE(WriteNumberedScreenshot(dir.Path().string(), picture));
-    EXPECT_EQ(Bytes(dir / "Screenshot004.bmp"), picture);
+    EXPECT_EQ(FileBytes(dir / "Screenshot004.bmp"), picture);
 }
 
 TEST(ScreenshotFile, EveryNameTakenGivesNoPictureAndALogLine)
@@ -165,7 +165,7 @@ TEST(ScreenshotFile, RelativePathsAreTakenFromTheWorkingFolder)
         ASSERT_TRUE(WriteNumberedScreenshot("", picture));
         ASSERT_TRUE(WriteNumberedScreenshot("shots", picture));
     }
-    EXPECT_EQ(Bytes(dir / "shots/explicit.bmp"), picture);
-    EXPECT_EQ(Bytes(dir / "Screenshot000.bmp"), picture);
-    EXPECT_EQ(Bytes(dir / "shots/Screenshot000.bmp"), picture);
+    EXPECT_EQ(FileBytes(dir / "shots/explicit.bmp"), picture);
+    EXPECT_EQ(FileBytes(dir / "Screenshot000.bmp"), picture);
+    EXPECT_EQ(FileBytes(dir / "shots/Screenshot000.bmp"), picture);
 }

@@ -13,6 +13,9 @@
 
 #include <cmath>
 
+namespace StopMotionTests
+{
+
 using namespace Tarvo;
 using namespace Tarvo::Test;
 
@@ -318,3 +321,4 @@ TEST_F(StopMotionPixelTest, AlphaMaskCutsTheFrame)
         EXPECT_TRUE(Shows(260, 200, {200, 40, 40}));
     }
 }
+} // namespace StopMotionTests

@@ -20,6 +20,9 @@
 #include <fstream>
 #include <iterator>
 
+namespace SwitchDeviceTests
+{
+
 using namespace Tarvo;
 using namespace Tarvo::Test;
 namespace fs = std::filesystem;
@@ -500,3 +503,4 @@ TEST_F(DeviceTrouble, AChangedAdapterGetsANewDeviceAndThePictureBack)
     EXPECT_EQ(CountDifferent(a, b), 0);
     EXPECT_FALSE(StaleDraws());
 }
+} // namespace SwitchDeviceTests

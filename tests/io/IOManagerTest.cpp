@@ -187,7 +187,7 @@ private:
 
 // Long enough for a start that fails to wait to come back; a correct
 // manager never comes back within it, so this never decides a pass.
-constexpr auto kStillBlocked = std::chrono::milliseconds(50);
+constexpr auto kIOManagerStillBlocked = std::chrono::milliseconds(50);
 
 TEST(IOManager, InstanceIsSharedWhileAliveAndLoadRunsOnLoaderThread)
 {
@@ -290,7 +290,7 @@ TEST(IOManager, SaveWaitsForRunningLoadThenWritesOnSaverThread)
     auto saved = std::make_shared<FakeHierarchy>();
     auto writer = std::make_shared<CMemoryStreamWriter>();
     auto save = std::async(std::launch::async, [&] { return manager->StartSave(saved, writer); });
-    EXPECT_EQ(save.wait_for(kStillBlocked), std::future_status::timeout)
+    EXPECT_EQ(save.wait_for(kIOManagerStillBlocked), std::future_status::timeout)
         << "the save did not wait for the load";
     EXPECT_TRUE(saved->Calls().empty());
 
@@ -318,7 +318,7 @@ TEST(IOManager, SecondLoadStartsOnlyAfterFirstHasEnded)
 
     auto start =
         std::async(std::launch::async, [&] { return manager->StartLoad0(second, "second.xml", false); });
-    EXPECT_EQ(start.wait_for(kStillBlocked), std::future_status::timeout) << "the second load did not wait";
+    EXPECT_EQ(start.wait_for(kIOManagerStillBlocked), std::future_status::timeout) << "the second load did not wait";
     EXPECT_TRUE(second->Calls().empty());
 
     first->ReleaseJobs();

@@ -8,6 +8,9 @@
 #include <fstream>
 #include <string>
 
+namespace JsonTests
+{
+
 using namespace Tarvo;
 
 namespace
@@ -422,3 +425,4 @@ TEST(JsonManagerTest, FileLargerThanTheLimitIsRefused)
     EXPECT_TRUE(log.Contains("beyond the limit"));
 }
 } // namespace
+} // namespace JsonTests

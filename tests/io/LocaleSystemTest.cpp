@@ -21,6 +21,9 @@
 #include <atomic>
 #include <thread>
 
+namespace LocaleSystemTests
+{
+
 using namespace Tarvo;
 
 namespace
@@ -462,3 +465,4 @@ TEST_F(LocaleTest, LookupsFromSeveralThreads)
     second.join();
     EXPECT_EQ(wrong.load(), 0);
 }
+} // namespace LocaleSystemTests

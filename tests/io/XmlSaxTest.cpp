@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+namespace XmlSaxTests
+{
+
 using namespace Tarvo;
 using LogCapture = Tarvo::Test::LogCapture;
 
@@ -334,3 +337,4 @@ TEST(XmlSax, ReaderWalksAndSkipsElements)
     EXPECT_TRUE(reader.IsEnded());
     EXPECT_FALSE(reader.SkipElement());
 }
+} // namespace XmlSaxTests

@@ -84,7 +84,7 @@ public:
     bool GetFlag() override { return false; }
 };
 
-constexpr color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr color kConsoleWhite{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr color kGreen{0.0f, 1.0f, 0.0f, 1.0f};
 constexpr color kBlack{0.0f, 0.0f, 0.0f, 1.0f};
 constexpr color kLineGrey{0.8f, 0.8f, 0.8f, 1.0f};
@@ -246,7 +246,7 @@ TEST_F(DebugConsoleTest, DirListsTheChildrenAndSubtreeIndentsEveryLevel)
     EXPECT_THAT(Run("chcount"), ElementsAre("0"));
     // Output is white, the echoed command green.
     const auto& lines = m_console->GetLines();
-    EXPECT_EQ(lines.back().colour, kWhite);
+    EXPECT_EQ(lines.back().colour, kConsoleWhite);
     EXPECT_EQ(lines[lines.size() - 2].text, "chcount");
     EXPECT_EQ(lines[lines.size() - 2].colour, kGreen);
 }
@@ -326,7 +326,7 @@ TEST_F(DebugConsoleTest, RootsPrintsTheRootNameIntoTheHistory)
     Run("cd hall");
     Run("cd door");
     EXPECT_THAT(Run("roots"), ElementsAre(m_rootName));
-    EXPECT_EQ(m_console->GetLines().back().colour, kWhite);
+    EXPECT_EQ(m_console->GetLines().back().colour, kConsoleWhite);
     EXPECT_EQ(Current(), m_rootName + ".Hall.Door") << "roots does not move";
     m_console->HistoryPrevious();
     EXPECT_EQ(m_console->GetInputLine(), m_rootName);
@@ -442,7 +442,7 @@ TEST_F(DebugConsoleTest, LanguageSwitchesTheFilesThenReloadsTheDictionariesAndTh
 TEST_F(DebugConsoleTest, TheOutputKeepsTheNewest300Lines)
 {
     for (int i = 1; i <= 301; ++i)
-        m_console->AddLine("line " + std::to_string(i), kWhite, false);
+        m_console->AddLine("line " + std::to_string(i), kConsoleWhite, false);
     ASSERT_EQ(m_console->GetLines().size(), 300u);
     EXPECT_EQ(m_console->GetLines().front().text, "line 2");
     EXPECT_EQ(m_console->GetLines().back().text, "line 301");
@@ -463,7 +463,7 @@ TEST_F(DebugConsoleTest, ScrollingStaysWithinTheLines)
     m_console->ScrollBack(10);
     EXPECT_EQ(m_console->GetScroll(), 0) << "no lines";
     for (int i = 0; i < 5; ++i)
-        m_console->AddLine("l" + std::to_string(i), kWhite, false);
+        m_console->AddLine("l" + std::to_string(i), kConsoleWhite, false);
     const struct
     {
         const char* what;
@@ -521,13 +521,13 @@ TEST_F(DebugConsoleTest, TenLinesFillTheBottomOfTheOverlay)
     ASSERT_TRUE(m_console->IsInitialized());
     const color red{1.0f, 0.0f, 0.0f, 1.0f};
     for (int i = 0; i < 10; ++i)
-        m_console->AddLine("out " + std::to_string(i), i == 3 ? red : kWhite, false);
+        m_console->AddLine("out " + std::to_string(i), i == 3 ? red : kConsoleWhite, false);
     for (int row = 0; row < 12; ++row)
     {
         const int index = 9 - row;
         EXPECT_EQ(m_console->GetVisibleLineText(row), index >= 0 ? "out " + std::to_string(index) : "")
             << row;
-        EXPECT_EQ(m_console->GetVisibleLineColor(row), index < 0 ? kBlack : index == 3 ? red : kWhite) << row;
+        EXPECT_EQ(m_console->GetVisibleLineColor(row), index < 0 ? kBlack : index == 3 ? red : kConsoleWhite) << row;
     }
 
     m_console->Refresh();
@@ -537,7 +537,7 @@ TEST_F(DebugConsoleTest, TenLinesFillTheBottomOfTheOverlay)
         ASSERT_NE(text, nullptr);
         const int entry = i - 26;
         EXPECT_EQ(text->GetText(), entry >= 0 ? "out " + std::to_string(entry) : "") << i;
-        EXPECT_EQ(text->GetColor(), entry < 0 ? kBlack : entry == 3 ? red : kWhite) << i;
+        EXPECT_EQ(text->GetColor(), entry < 0 ? kBlack : entry == 3 ? red : kConsoleWhite) << i;
         EXPECT_TRUE(text->IsVisible()) << i;
     }
 
@@ -634,7 +634,7 @@ TEST_F(DebugConsoleTest, TheOverlayDrawablesFollowTheConsole)
     EXPECT_EQ(console->GetLineDrawable(33)->GetColor(), kGreen);
     EXPECT_EQ(console->GetLineDrawable(34)->GetText(), "Door");
     EXPECT_EQ(console->GetLineDrawable(35)->GetText(), "Lamp");
-    EXPECT_EQ(console->GetLineDrawable(35)->GetColor(), kWhite);
+    EXPECT_EQ(console->GetLineDrawable(35)->GetColor(), kConsoleWhite);
 
     // "exit" closes; the drawables are hidden at the latest by the next Refresh.
     console->ExecuteCommand("exit");

@@ -108,7 +108,7 @@ TEST_F(PassiveElementTest, ItsPropertiesAreInTheLogicGroup)
     EXPECT_FALSE(element->CanGlimmer());
 }
 
-struct SClickCase
+struct SPassiveElementClickCase
 {
     const char* name;
     int kind;
@@ -119,13 +119,13 @@ struct SClickCase
     int commentsHidden;
 };
 
-class PassiveElementClick : public PassiveElementTest, public testing::WithParamInterface<SClickCase>
+class PassiveElementClick : public PassiveElementTest, public testing::WithParamInterface<SPassiveElementClickCase>
 {
 };
 
 TEST_P(PassiveElementClick, AClickOpensTheCloseUp)
 {
-    const SClickCase& c = GetParam();
+    const SPassiveElementClickCase& c = GetParam();
     auto element = MakeElement(c.events);
     ASSERT_NE(element, nullptr);
     project->fastForwarding = c.fastForwarding;
@@ -140,16 +140,16 @@ TEST_P(PassiveElementClick, AClickOpensTheCloseUp)
 INSTANTIATE_TEST_SUITE_P(
     Kinds, PassiveElementClick,
     testing::Values(
-        SClickCase{"Left", ClickLeft, false, {"OnCloseUp", "OnClick"}, {"OnCloseUp_note", "OnClick_note"}, {"Close_up"}, 2},
-        SClickCase{"Touch", ClickTouch, false, {"OnCloseUp", "OnClick"}, {"OnCloseUp_note", "OnClick_note"}, {"Close_up"}, 2},
+        SPassiveElementClickCase{"Left", ClickLeft, false, {"OnCloseUp", "OnClick"}, {"OnCloseUp_note", "OnClick_note"}, {"Close_up"}, 2},
+        SPassiveElementClickCase{"Touch", ClickTouch, false, {"OnCloseUp", "OnClick"}, {"OnCloseUp_note", "OnClick_note"}, {"Close_up"}, 2},
         // The sound plays even when no action fired.
-        SClickCase{"NothingUnderOnCloseUp", ClickLeft, false, {"OnClick"}, {"OnClick_note"}, {"Close_up"}, 2},
+        SPassiveElementClickCase{"NothingUnderOnCloseUp", ClickLeft, false, {"OnClick"}, {"OnClick_note"}, {"Close_up"}, 2},
         // Fast-forwarding: the same events, no sound.
-        SClickCase{"FastForward", ClickLeft, true, {"OnCloseUp", "OnClick"}, {"OnCloseUp_note", "OnClick_note"}, {}, 2},
+        SPassiveElementClickCase{"FastForward", ClickLeft, true, {"OnCloseUp", "OnClick"}, {"OnCloseUp_note", "OnClick_note"}, {}, 2},
         // Other buttons: only the widget's own events of that button.
-        SClickCase{"Right", ClickRight, false, {"OnCloseUp", "OnClick"}, {}, {}, 0},
-        SClickCase{"Middle", ClickMiddle, false, {"OnCloseUp", "OnClick"}, {}, {}, 0}),
-    [](const testing::TestParamInfo<SClickCase>& info) { return std::string(info.param.name); });
+        SPassiveElementClickCase{"Right", ClickRight, false, {"OnCloseUp", "OnClick"}, {}, {}, 0},
+        SPassiveElementClickCase{"Middle", ClickMiddle, false, {"OnCloseUp", "OnClick"}, {}, {}, 0}),
+    [](const testing::TestParamInfo<SPassiveElementClickCase>& info) { return std::string(info.param.name); });
 
 // The player's click through the input reaches the element.
 TEST_F(PassiveElementTest, APointerClickOnTheElementOpensTheCloseUp)

@@ -91,7 +91,7 @@ std::vector<uint8_t> SaveScene(CHierarchy& scene)
     return bytes;
 }
 
-std::vector<uint8_t> Bytes(const std::string& text)
+std::vector<uint8_t> FileBytes(const std::string& text)
 {
     return std::vector<uint8_t>(text.begin(), text.end());
 }
@@ -580,7 +580,7 @@ TEST_F(ScenarioTest, TheOldLoopFieldNameLoadsIntoAutoLoop)
         for (const char* stored : {"Auo loop", "Auto loop"})
         {
             std::vector<uint8_t> bytes =
-                Bytes(std::string("<HIERARCHY><OBJECT NAME=\"Root\" CLASSNAME=\"CHierarchyRoot\">"
+                FileBytes(std::string("<HIERARCHY><OBJECT NAME=\"Root\" CLASSNAME=\"CHierarchyRoot\">"
                                   "<OBJECT NAME=\"Old\" CLASSNAME=\"") +
                       className + "\"><SCHEMA><PROPERTY NAME=\"" + stored +
                       "\">1</PROPERTY></SCHEMA></OBJECT></OBJECT></HIERARCHY>");
@@ -644,7 +644,7 @@ TEST_F(ScenarioTest, AFaderRegistersWithTheProjectOnLoadAndByTypeOnEntry)
 TEST_F(ScenarioTest, ALoadedFaderRegistersItself)
 {
     const auto project = std::make_shared<FaderProject>();
-    std::vector<uint8_t> bytes = Bytes("<HIERARCHY><OBJECT NAME=\"Root\" CLASSNAME=\"CHierarchyRoot\">"
+    std::vector<uint8_t> bytes = FileBytes("<HIERARCHY><OBJECT NAME=\"Root\" CLASSNAME=\"CHierarchyRoot\">"
                                        "<OBJECT NAME=\"FadeIn\" CLASSNAME=\"CFaderScenario\"/>"
                                        "</OBJECT></HIERARCHY>");
     const auto loaded = CreateHierarchy(false);

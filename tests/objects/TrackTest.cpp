@@ -113,7 +113,7 @@ bool CTrackTestDestroyAction::RegisterFields(const std::shared_ptr<CClassTypeInf
     return true;
 }
 
-constexpr float kFrame = 1.0f / 64.0f;
+constexpr float kTrackFrame = 1.0f / 64.0f;
 
 // Catmull-Rom weights, computed here from their formula.
 void Weights(double t, double w[4])
@@ -210,7 +210,7 @@ protected:
     static void StepTo(CTrack& track, float time)
     {
         while (track.GetCurrentTime() < time)
-            track.Update(kFrame);
+            track.Update(kTrackFrame);
     }
 
     CKelm* m_core = nullptr;
@@ -257,12 +257,12 @@ TEST_F(TrackTest, PositionTrackOfA2DObjectGivesTheHandComputedValues)
 
     // Backwards from the end: the same values on the way back, then the first key.
     track->Start(2.0f, false);
-    for (float time = 2.0f; time > 1.25f; time -= kFrame)
-        track->Update(kFrame);
+    for (float time = 2.0f; time > 1.25f; time -= kTrackFrame)
+        track->Update(kTrackFrame);
     EXPECT_NEAR(object->GetPosition().x, expected[1].x, 1e-4);
     EXPECT_NEAR(object->GetPosition().y, expected[1].y, 1e-4);
     while (track->IsPlaying())
-        track->Update(kFrame);
+        track->Update(kTrackFrame);
     EXPECT_EQ(object->GetPosition(), vec2(0.0f, 0.0f));
 }
 
@@ -330,15 +330,15 @@ TEST_F(TrackTest, NothingIsWrittenBeforeTheFirstKeyIsReached)
     EXPECT_EQ(target->alpha, 4.0f) << "Start shows the value at its time";
     target->alpha = -3.0f;
     const int changes = target->changes;
-    while (track->GetCurrentTime() + kFrame < 1.0f)
-        track->Update(kFrame);
+    while (track->GetCurrentTime() + kTrackFrame < 1.0f)
+        track->Update(kTrackFrame);
     EXPECT_EQ(target->alpha, -3.0f);
     EXPECT_EQ(target->changes, changes);
-    track->Update(kFrame);
+    track->Update(kTrackFrame);
     EXPECT_EQ(track->GetCurrentTime(), 1.0f);
     EXPECT_EQ(target->alpha, 4.0f);
-    track->Update(kFrame);
-    EXPECT_NEAR(target->alpha, 4.0f + 4.0f * (kFrame / 2.0f), 1e-5);
+    track->Update(kTrackFrame);
+    EXPECT_NEAR(target->alpha, 4.0f + 4.0f * (kTrackFrame / 2.0f), 1e-5);
 }
 
 // A single key is not stepped: only ApplyTime writes it, and only without actions.
@@ -354,7 +354,7 @@ TEST_F(TrackTest, ASingleKeyIsNotStepped)
     track->SkipTo(1.0f, 2);
     track->SkipToEdge(1.0f);
     for (int i = 0; i < 100; ++i)
-        track->Update(kFrame);
+        track->Update(kTrackFrame);
     EXPECT_EQ(target->alpha, -1.0f);
     EXPECT_EQ(track->FindKeyIndex(100.0f), 0);
     track->ApplyTime(0.0f);
@@ -539,7 +539,7 @@ TEST_F(TrackTest, KeysChangedDuringARunShowAtTheNextFrame)
         c.edit(keys, *track);
         for (int frame = 0; frame < 3; ++frame)
         {
-            track->Update(kFrame);
+            track->Update(kTrackFrame);
             const float shown = target->alpha;
             // A track made afresh from what the keys hold now.
             auto fresh = MakeTrack("Fresh" + std::to_string(m_keyNumber), target, "Alpha");
@@ -571,14 +571,14 @@ TEST_F(TrackTest, AVec2KeyMovedDuringARunShowsAtTheNextFrame)
     EXPECT_NEAR(target->offset.x, 5.0f, 1e-5);
     EXPECT_NEAR(target->offset.y, 10.0f, 1e-5);
     middle->SetPosition(vec2(-10.0f, 40.0f));
-    track->Update(kFrame);
+    track->Update(kTrackFrame);
     // Linear from (0, 0) to (-10, 40) at 0.5 + 1/64 s.
-    const float f = 0.5f + kFrame;
+    const float f = 0.5f + kTrackFrame;
     EXPECT_NEAR(target->offset.x, -10.0f * f, 1e-4);
     EXPECT_NEAR(target->offset.y, 40.0f * f, 1e-4);
     middle->FindProperty("Position", "")->SetValue(vec2(30.0f, -30.0f));
-    track->Update(kFrame);
-    const float g = 0.5f + 2.0f * kFrame;
+    track->Update(kTrackFrame);
+    const float g = 0.5f + 2.0f * kTrackFrame;
     EXPECT_NEAR(target->offset.x, 30.0f * g, 1e-4);
     EXPECT_NEAR(target->offset.y, -30.0f * g, 1e-4);
 }
@@ -596,15 +596,15 @@ TEST_F(TrackTest, ARunFollowsItsTargetAndOutlivesIt)
     StepTo(*track, 1.0f);
     EXPECT_FLOAT_EQ(first->alpha, 16.0f);
     track->SetTargetObject(second);
-    track->Update(kFrame);
+    track->Update(kTrackFrame);
     EXPECT_FLOAT_EQ(second->alpha, 16.25f);
     EXPECT_FLOAT_EQ(first->alpha, 16.0f);
     track->SetPropertyName("Depth");
     second->alpha = -1.0f;
-    track->Update(kFrame);
+    track->Update(kTrackFrame);
     EXPECT_EQ(second->alpha, -1.0f) << "a float track does not write a vec3";
     track->SetPropertyName("Alpha");
-    track->Update(kFrame);
+    track->Update(kTrackFrame);
     EXPECT_FLOAT_EQ(second->alpha, 16.75f);
     // A key of another kind joins: it counts with the default value, so the
     // span from 0 to it stays at 0 (24 without it).
@@ -614,7 +614,7 @@ TEST_F(TrackTest, ARunFollowsItsTargetAndOutlivesIt)
     m_scene->DestroyObject(odd->GetGUID());
     m_scene->DestroyObject(second->GetGUID());
     second.reset();
-    track->Update(kFrame);
+    track->Update(kTrackFrame);
     EXPECT_TRUE(track->IsPlaying());
     EXPECT_EQ(track->GetTargetProperty(), nullptr);
 }
@@ -656,11 +656,11 @@ TEST_F(FireTrackTest, KeysFireOnceWhenTheClockPassesThemForward)
 
     track->Start(0.0f, true);
     EXPECT_EQ(Fired(), Names{}) << "nothing fires at the start";
-    track->Update(kFrame);
+    track->Update(kTrackFrame);
     EXPECT_EQ(Fired(), Names{"A"}) << "a key at 0 fires on the first update";
-    StepTo(*track, 1.0f - kFrame);
+    StepTo(*track, 1.0f - kTrackFrame);
     EXPECT_EQ(Fired(), Names{});
-    track->Update(kFrame);
+    track->Update(kTrackFrame);
     // Two keys at one time fire in one frame, in list order.
     const std::string second = track->GetKey(1)->GetName().substr(3);
     const std::string third = track->GetKey(2)->GetName().substr(3);
@@ -681,9 +681,9 @@ TEST_F(FireTrackTest, PlayingBackwardFiresInReverseAsTheClockGoesBelowTheKeys)
     FireKey(track, 2.5f, "C");
     track->Start(3.0f, false);
     while (track->GetCurrentTime() > 2.5f)
-        track->Update(kFrame);
+        track->Update(kTrackFrame);
     EXPECT_EQ(Fired(), Names{}) << "the clock stands at the key, not below it";
-    track->Update(kFrame);
+    track->Update(kTrackFrame);
     EXPECT_EQ(Fired(), Names{"C"});
     track->Update(2.0f);
     EXPECT_EQ(Fired(), (Names{"B", "A"})) << "one big step fires the later key first";
@@ -721,7 +721,7 @@ TEST_F(FireTrackTest, ATrackWithoutKeysStopsAtOnce)
     EXPECT_EQ(track->GetLength(), 0.0f);
     track->Start(0.0f, true);
     EXPECT_TRUE(track->IsPlaying());
-    track->Update(kFrame);
+    track->Update(kTrackFrame);
     EXPECT_FALSE(track->IsPlaying());
 }
 
@@ -802,36 +802,36 @@ private:
 };
 
 // Little-endian bytes of a chunk, built by hand.
-struct Bytes
+struct TrackBytes
 {
     std::vector<uint8_t> data;
-    Bytes& U32(uint32_t v)
+    TrackBytes& U32(uint32_t v)
     {
         for (int i = 0; i < 4; ++i)
             data.push_back(uint8_t(v >> (8 * i)));
         return *this;
     }
-    Bytes& F(float v)
+    TrackBytes& F(float v)
     {
         uint32_t bits;
         std::memcpy(&bits, &v, 4);
         return U32(bits);
     }
-    Bytes& U8(uint8_t v)
+    TrackBytes& U8(uint8_t v)
     {
         data.push_back(v);
         return *this;
     }
-    Bytes& Text(const std::string& v)
+    TrackBytes& Text(const std::string& v)
     {
         U32(uint32_t(v.size()));
         data.insert(data.end(), v.begin(), v.end());
         return *this;
     }
     // A tag-3 chunk around the payload, with the payload's own size unless given.
-    static Bytes Chunk(const Bytes& payload, int64_t size = -1)
+    static TrackBytes Chunk(const TrackBytes& payload, int64_t size = -1)
     {
-        Bytes chunk;
+        TrackBytes chunk;
         chunk.U32(uint32_t(size < 0 ? payload.data.size() : size_t(size))).U32(3);
         chunk.data.insert(chunk.data.end(), payload.data.begin(), payload.data.end());
         return chunk;
@@ -931,7 +931,7 @@ TEST_F(TrackDataTest, BinaryScenesKeepTheKeysOfPlainScenariosCompactly)
             // And stepped play of the whole run.
             track->Start(0.0f, true);
             while (track->IsPlaying())
-                track->Update(kFrame);
+                track->Update(kTrackFrame);
             seen.push_back(std::string(name) + " end: " + std::to_string(object->alpha) + " " + object->text);
         }
         return seen;
@@ -988,11 +988,11 @@ TEST_F(TrackDataTest, AFloatTrackWithThreeKeysWritesA44BytePayload)
     ASSERT_TRUE(track->UsesTrackData());
     std::vector<uint8_t> bytes;
     ASSERT_TRUE(track->SaveCustomData(std::make_shared<CMemoryStreamWriter>(bytes)));
-    Bytes payload;
+    TrackBytes payload;
     payload.U32(3).U32(3).F(0.25f).F(0.5f).F(0.75f);
     payload.F(0.0f).U32(kBlendLinear).F(1.0f).U32(kBlendSmooth).F(2.0f).U32(kBlendStep);
     ASSERT_EQ(payload.data.size(), 44u);
-    EXPECT_EQ(bytes, Bytes::Chunk(payload).data);
+    EXPECT_EQ(bytes, TrackBytes::Chunk(payload).data);
     EXPECT_EQ(track->GetChildCount(), 0);
     EXPECT_EQ(track->GetKeyCount(), 3u);
     // Saved again, the track writes the same data.
@@ -1019,15 +1019,15 @@ TEST_F(TrackDataTest, HandBuiltChunksPlayLikeTheirKeys)
     AddKey<CKeyVec2>(reference, "CKeyVec2", 0.0f, vec2(0, 10), kBlendSmooth);
     AddKey<CKeyVec2>(reference, "CKeyVec2", 1.0f, vec2(30, 20), kBlendLinear);
     AddKey<CKeyVec2>(reference, "CKeyVec2", 3.0f, vec2(-10, 0), kBlendJump);
-    Bytes payload;
+    TrackBytes payload;
     payload.U32(8).U32(3).F(0).F(10).F(30).F(20).F(-10).F(0);
     payload.F(0.0f).U32(kBlendSmooth).F(1.0f).U32(kBlendLinear).F(3.0f).U32(kBlendJump);
     auto built = MakeTrack("Built", target, "Offset");
-    std::vector<uint8_t> chunk = Bytes::Chunk(payload).data;
+    std::vector<uint8_t> chunk = TrackBytes::Chunk(payload).data;
     Load(*built, chunk);
     ASSERT_TRUE(built->HasTrackData());
     ASSERT_EQ(built->GetKeyCount(), 3u);
-    for (float time = 0.0f; time <= 3.0f; time += kFrame)
+    for (float time = 0.0f; time <= 3.0f; time += kTrackFrame)
     {
         reference->ApplyTime(time);
         const vec2 expected = target->offset;
@@ -1036,10 +1036,10 @@ TEST_F(TrackDataTest, HandBuiltChunksPlayLikeTheirKeys)
         EXPECT_EQ(target->offset, expected) << "at " << time;
     }
 
-    Bytes flags;
+    TrackBytes flags;
     flags.U32(5).U32(3).U8(7).U8(0).U8(1).F(0.0f).U32(kBlendJump).F(1.0f).U32(kBlendJump).F(2.0f).U32(0);
     auto shown = MakeTrack("Shown", target, "Shown");
-    chunk = Bytes::Chunk(flags).data;
+    chunk = TrackBytes::Chunk(flags).data;
     Load(*shown, chunk);
     ASSERT_TRUE(shown->HasTrackData());
     const struct
@@ -1054,10 +1054,10 @@ TEST_F(TrackDataTest, HandBuiltChunksPlayLikeTheirKeys)
         EXPECT_EQ(target->shown, c.value) << "at " << c.time;
     }
 
-    Bytes words;
+    TrackBytes words;
     words.U32(6).U32(2).Text("left").Text("").F(0.0f).U32(kBlendJump).F(2.0f).U32(0);
     auto text = MakeTrack("Text", target, "Text");
-    chunk = Bytes::Chunk(words).data;
+    chunk = TrackBytes::Chunk(words).data;
     Load(*text, chunk);
     ASSERT_TRUE(text->HasTrackData());
     text->ApplyTime(0.9f);
@@ -1085,11 +1085,11 @@ TEST_F(TrackDataTest, CompactTracksStepLikeTheirKeysBothWays)
     AddKey<CKeyVec2>(keyed, "CKeyVec2", 0.25f, vec2(5, -5), kBlendLinear);
     AddKey<CKeyVec2>(keyed, "CKeyVec2", 1.0f, vec2(30, 20), kBlendLinear);
     AddKey<CKeyVec2>(keyed, "CKeyVec2", 3.0f, vec2(-10, 0), kBlendJump);
-    Bytes payload;
+    TrackBytes payload;
     payload.U32(8).U32(4).F(0).F(10).F(5).F(-5).F(30).F(20).F(-10).F(0);
     payload.F(0.0f).U32(kBlendSmooth).F(0.25f).U32(kBlendLinear).F(1.0f).U32(kBlendLinear).F(3.0f).U32(kBlendJump);
     auto compact = MakeTrack("Compact", target, "Offset");
-    std::vector<uint8_t> chunk = Bytes::Chunk(payload).data;
+    std::vector<uint8_t> chunk = TrackBytes::Chunk(payload).data;
     Load(*compact, chunk);
     ASSERT_TRUE(compact->HasTrackData());
 
@@ -1098,7 +1098,7 @@ TEST_F(TrackDataTest, CompactTracksStepLikeTheirKeysBothWays)
         float start;
         bool forward;
         float step;
-    } runs[] = {{0.0f, true, kFrame}, {3.0f, false, kFrame}, {0.5f, true, 0.3f}, {2.2f, false, 0.45f}};
+    } runs[] = {{0.0f, true, kTrackFrame}, {3.0f, false, kTrackFrame}, {0.5f, true, 0.3f}, {2.2f, false, 0.45f}};
     for (const auto& run : runs)
     {
         keyed->Start(run.start, run.forward);
@@ -1126,7 +1126,7 @@ TEST_F(TrackDataTest, DamagedChunksLeaveTheTrackWithoutData)
 {
     const auto floats = [](uint32_t count, int values, int records)
     {
-        Bytes p;
+        TrackBytes p;
         p.U32(3).U32(count);
         for (int i = 0; i < values; ++i)
             p.F(float(i));
@@ -1134,36 +1134,36 @@ TEST_F(TrackDataTest, DamagedChunksLeaveTheTrackWithoutData)
             p.F(float(i)).U32(1);
         return p;
     };
-    Bytes quaternions;
+    TrackBytes quaternions;
     quaternions.U32(10).U32(1).F(0).F(0).F(0).F(1).F(0).U32(1);
-    Bytes unknown;
+    TrackBytes unknown;
     unknown.U32(77).U32(0);
-    Bytes longText;
+    TrackBytes longText;
     longText.U32(6).U32(1).U32(0xFFFFFF00u).U8('a').F(0).U32(0);
-    Bytes shortText;
+    TrackBytes shortText;
     shortText.U32(6).U32(2).Text("abc").U32(100).Text("x").F(0).U32(0).F(1).U32(0);
-    Bytes bools;
+    TrackBytes bools;
     bools.U32(5).U32(0x40000000u).U8(1).F(0).U32(0);
-    Bytes tiny;
+    TrackBytes tiny;
     tiny.U32(3);
     const struct
     {
         const char* what;
-        Bytes chunk;
+        TrackBytes chunk;
         const char* says;
     } cases[] = {
-        {"count 0x7fffffff, short payload", Bytes::Chunk(floats(0x7fffffffu, 1, 1)), "damaged"},
-        {"count of 1M, short payload", Bytes::Chunk(floats(1u << 20, 2, 2)), "damaged"},
-        {"records cut short", Bytes::Chunk(floats(3, 3, 2)), "damaged"},
-        {"values cut short", Bytes::Chunk(floats(3, 2, 0)), "damaged"},
-        {"a payload longer than its keys", Bytes::Chunk(floats(1, 2, 2)), "damaged"},
-        {"quaternion code", Bytes::Chunk(quaternions), "no compact keys"},
-        {"unknown code", Bytes::Chunk(unknown), "no compact keys"},
-        {"string length past the end", Bytes::Chunk(longText), "damaged"},
-        {"second string past the end", Bytes::Chunk(shortText), "damaged"},
-        {"huge bool count", Bytes::Chunk(bools), "damaged"},
-        {"no count", Bytes::Chunk(tiny), "damaged"},
-        {"size past the stream", Bytes::Chunk(floats(1, 1, 1), 4000), "damaged"},
+        {"count 0x7fffffff, short payload", TrackBytes::Chunk(floats(0x7fffffffu, 1, 1)), "damaged"},
+        {"count of 1M, short payload", TrackBytes::Chunk(floats(1u << 20, 2, 2)), "damaged"},
+        {"records cut short", TrackBytes::Chunk(floats(3, 3, 2)), "damaged"},
+        {"values cut short", TrackBytes::Chunk(floats(3, 2, 0)), "damaged"},
+        {"a payload longer than its keys", TrackBytes::Chunk(floats(1, 2, 2)), "damaged"},
+        {"quaternion code", TrackBytes::Chunk(quaternions), "no compact keys"},
+        {"unknown code", TrackBytes::Chunk(unknown), "no compact keys"},
+        {"string length past the end", TrackBytes::Chunk(longText), "damaged"},
+        {"second string past the end", TrackBytes::Chunk(shortText), "damaged"},
+        {"huge bool count", TrackBytes::Chunk(bools), "damaged"},
+        {"no count", TrackBytes::Chunk(tiny), "damaged"},
+        {"size past the stream", TrackBytes::Chunk(floats(1, 1, 1), 4000), "damaged"},
     };
     {
         // The watch sees a large request (in the builds that measure).

@@ -28,7 +28,7 @@ namespace Tarvo::Test
 {
 namespace
 {
-constexpr float kFrame = 1.0f / 64.0f;
+constexpr float kTweenActionFrame = 1.0f / 64.0f;
 
 // Notes every "OnFinished" it is connected to: the sender's name and whether
 // the sender still played when the event came.
@@ -138,7 +138,7 @@ protected:
     static void Frames(const std::shared_ptr<CTrack>& track, int count)
     {
         for (int i = 0; i < count; ++i)
-            track->Update(kFrame);
+            track->Update(kTweenActionFrame);
     }
     static bool SetValue(CRttiClass& object, const std::string& name, const std::string& text)
     {
@@ -221,7 +221,7 @@ TEST_F(TweenActionTest, AStepOverTheWholeWindowReachesTheTargetAtOnce)
         float offset;
         float duration;
         float step;
-    } rows[] = {{0.0f, 0.0f, kFrame}, {0.25f, 0.5f, 2.0f}};
+    } rows[] = {{0.0f, 0.0f, kTweenActionFrame}, {0.25f, 0.5f, 2.0f}};
     for (const auto& row : rows)
     {
         SetWidgetColor(kStart);
@@ -508,7 +508,7 @@ TEST_F(TweenActionTest, AnActionOutsideARunningSceneWritesNothing)
     EXPECT_EQ(lone->GetTargetPropertyName(), "");
     lone->SetPaused(false);
     lone->SetTime(0.5f);
-    lone->Update(kFrame);
+    lone->Update(kTweenActionFrame);
     EXPECT_FALSE(lone->IsPlaying()) << "a zero duration ends at once";
 
     auto looseTrack = std::make_shared<CTrack>();
@@ -522,7 +522,7 @@ TEST_F(TweenActionTest, AnActionOutsideARunningSceneWritesNothing)
     ASSERT_TRUE(loose->Start()) << "the track names the widget's colour";
     EXPECT_EQ(loose->GetTargetPropertyName(), "Color");
     for (int i = 0; i < 32; ++i)
-        loose->Update(kFrame);
+        loose->Update(kTweenActionFrame);
     loose->SetTime(0.25f);
     EXPECT_FALSE(loose->IsPlaying());
     EXPECT_FALSE(loose->IsInitialized());

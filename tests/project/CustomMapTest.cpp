@@ -28,6 +28,9 @@
 #include <string>
 #include <vector>
 
+namespace CustomMapTests
+{
+
 using namespace Tarvo;
 
 namespace CustomMapTestTypes
@@ -430,3 +433,4 @@ TEST_F(CustomMapTest, TheDashboardNodeRegistersWhileItLivesAndLeadsToTheMainMenu
     kept(); // a late call after the node's end does nothing
     m_core->SetPlatformServices(nullptr);
 }
+} // namespace CustomMapTests

@@ -160,7 +160,7 @@ std::shared_ptr<SHintData> Hint(EHintType type)
     return hint;
 }
 
-const char* const kProject = R"(<?xml version="1.0" encoding="utf-8"?>
+const char* const kFastForwardProject = R"(<?xml version="1.0" encoding="utf-8"?>
 <HIERARCHY>
   <OBJECT NAME="ff" CLASSNAME="CProject" GUID="4600:0:0:0:0:0:0:0:0:1:0">
     <SCHEMA>
@@ -229,7 +229,7 @@ protected:
   <OPTION NAME="Cheats.Enabled">1</OPTION>
 </Config>
 )");
-        Write("Game/ff.kelmproject", kProject);
+        Write("Game/ff.kelmproject", kFastForwardProject);
         Write("Game/start.kelmmap", Map("Start", 1));
         Write("Game/room1.kelmmap", Map("Room1", 2));
         Write("Game/room2.kelmmap", Map("Room2", 3));

@@ -28,6 +28,9 @@
 #include <string>
 #include <vector>
 
+namespace GameContentHUDTests
+{
+
 using namespace Tarvo;
 
 namespace
@@ -329,3 +332,4 @@ TEST_F(GameContentHUDTest, AContentWithoutAHUDFileLoadsNoHUD)
     EXPECT_EQ(Entries("Save_01"),
               (std::vector<std::string>{"Save_01_room1.kelmbin", "Save_01_room2.kelmbin"}));
 }
+} // namespace GameContentHUDTests

@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+namespace ProfileTests
+{
+
 using namespace Tarvo;
 using namespace Tarvo::Test;
 
@@ -423,3 +426,4 @@ TEST(Profile, FileValues)
     EXPECT_EQ(log.Count("Node root doesn't have subnode Missing"), 3u);
     EXPECT_EQ(log.Count("Node root doesn't have subnode missing"), 1u);
 }
+} // namespace ProfileTests

@@ -31,6 +31,9 @@
 #include <string>
 #include <vector>
 
+namespace ProjectFullScreenTests
+{
+
 using namespace Tarvo;
 
 // The system's X, message-bus and OpenGL libraries keep allocations until the
@@ -249,3 +252,4 @@ TEST(ProjectFullScreenIsolated, TheLetterboxFollowsTheDisplayAndAspectCorrection
     CKelm::Finalize();
     D3d9::TestControl::Reset();
 }
+} // namespace ProjectFullScreenTests

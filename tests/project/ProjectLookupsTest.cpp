@@ -51,7 +51,7 @@ using namespace Tarvo;
 
 namespace
 {
-const std::string kFixture = std::string(TARVO_TEST_FIXTURES) + "/startup";
+const std::string kProjectLookupsFixture = std::string(TARVO_TEST_FIXTURES) + "/startup";
 
 class ProjectLookupsTest : public ::testing::Test
 {
@@ -113,8 +113,8 @@ protected:
         return nullptr;
     }
 
-    const std::string m_settings = kFixture + "/tarvo_game";
-    const std::string m_root = kFixture + "/Game";
+    const std::string m_settings = kProjectLookupsFixture + "/tarvo_game";
+    const std::string m_root = kProjectLookupsFixture + "/Game";
     SKelmStartupParams m_record;
     IKelm* m_core = nullptr;
     std::shared_ptr<CProject> m_project;

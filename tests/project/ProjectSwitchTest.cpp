@@ -71,8 +71,8 @@ namespace
 {
 using Tarvo::Test::ReadFile;
 namespace fs = std::filesystem;
-const std::string kFixture = std::string(TARVO_TEST_FIXTURES) + "/switching";
-constexpr double kStep = 1.0 / 64.0;
+const std::string kProjectSwitchFixture = std::string(TARVO_TEST_FIXTURES) + "/switching";
+constexpr double kProjectSwitchStep = 1.0 / 64.0;
 
 
 // The index of the first line at or after from that holds the text, or -1.
@@ -92,7 +92,7 @@ protected:
 
     void Start(bool useSave)
     {
-        fs::copy(kFixture, m_dir.Path() / "fixture", fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        fs::copy(kProjectSwitchFixture, m_dir.Path() / "fixture", fs::copy_options::recursive | fs::copy_options::overwrite_existing);
         std::string settings = ReadFile(m_dir.Path() / "fixture" / "tarvo_game.kelm");
         const std::string inGameDir = "<OPTION NAME=\"PROFILES_IN_GAME_DIR\">1</OPTION>";
         const size_t at = settings.find(inGameDir);
@@ -183,7 +183,7 @@ protected:
         const size_t before = log.Count("Switch done!");
         for (int i = 0; i < bound; ++i)
         {
-            m_project->UpdateProject(kStep);
+            m_project->UpdateProject(kProjectSwitchStep);
             if (log.Count("Switch done!") > before)
                 return true;
         }
@@ -346,13 +346,13 @@ TEST_F(ProjectSwitchTest, TwoFadeOutRequestsConnectTheFaderOnceAndItsEndArmsTheS
     EXPECT_EQ(log.Count("Play FadeOut fader"), 2u);
     // The fader has no tracks: it ends on its first update.
     for (int i = 0; i < 4; ++i)
-        m_project->GetActiveScene()->Update(float(kStep));
+        m_project->GetActiveScene()->Update(float(kProjectSwitchStep));
     EXPECT_FALSE(m_project->IsFadeOutPending());
     EXPECT_EQ(log.Count("Trigger SwitchMap connected"), 1u);
     // Played again by content, it starts nothing.
     fader->Play();
     for (int i = 0; i < 4; ++i)
-        m_project->GetActiveScene()->Update(float(kStep));
+        m_project->GetActiveScene()->Update(float(kProjectSwitchStep));
     EXPECT_EQ(log.Count("Trigger SwitchMap connected"), 1u);
 }
 
@@ -366,7 +366,7 @@ TEST_F(ProjectSwitchTest, AFadeOutWhoseFaderIsDestroyedMeanwhileStillEndsInTheSw
     Tarvo::Test::LogCapture log;
     const auto door = AddSwitcher("CLocationSwitcher", "Door", Node("room1"));
     door->SwitchToTarget();
-    m_project->UpdateProject(kStep);
+    m_project->UpdateProject(kProjectSwitchStep);
     ASSERT_TRUE(log.Contains("Play FadeOut fader"));
     ASSERT_TRUE(m_project->IsFadeOutPending());
     m_project->GetActiveScene()->DestroyObject(std::shared_ptr<IHierarchyObject>(fader));
@@ -415,7 +415,7 @@ TEST_F(ProjectSwitchTest, AMissingTargetSceneKeepsTheOldSceneAndALaterSwitchStil
     EXPECT_FALSE(IsActive(lost));
     // Nothing is retried by itself.
     for (int i = 0; i < 8; ++i)
-        m_project->UpdateProject(kStep);
+        m_project->UpdateProject(kProjectSwitchStep);
     EXPECT_EQ(log.Count("Next map not found"), 1u);
 
     EXPECT_TRUE(SwitchTo("room2"));
@@ -463,7 +463,7 @@ TEST_F(ProjectSwitchTest, ANoFadeSwitcherSwitchesInTheSameUpdateWithoutFadingIn)
         int updates = 0;
         while (log.Count("Switch done!") == 0 && updates < 16)
         {
-            m_project->UpdateProject(kStep);
+            m_project->UpdateProject(kProjectSwitchStep);
             ++updates;
         }
         EXPECT_EQ(updates, row.updates);
@@ -557,7 +557,7 @@ TEST_F(ProjectSwitchTest, AnImmediateSwitchEntersTheNodeWithoutFadeOrFrame)
     const auto door = AddSwitcher("CLocationSwitcher", "Door", Node("room2"));
     door->SwitchToTarget();
     ASSERT_TRUE(m_project->RequestSwitchTo(Node("cut")));
-    m_project->UpdateProject(kStep);
+    m_project->UpdateProject(kProjectSwitchStep);
     ASSERT_TRUE(m_project->IsFadeOutPending());
     m_project->SwitchNow(Node("room2"));
     EXPECT_EQ(m_project->GetCurrentNode(), Node("room1"));
@@ -639,7 +639,7 @@ TEST_F(ProjectSwitchTest, AnExitSwitcherClosesTheGameInsteadOfSwitching)
     const auto exit = AddSwitcher("CExitGameSwitcher", "Quit", nullptr, true);
     exit->SwitchToTarget();
     for (int i = 0; i < 4; ++i)
-        m_project->UpdateProject(kStep);
+        m_project->UpdateProject(kProjectSwitchStep);
     EXPECT_FALSE(log.Contains("Starting switch map"));
     EXPECT_EQ(m_project->GetCurrentNode(), Node("start"));
     EXPECT_FALSE(m_project->IsSwitchPending());
@@ -654,7 +654,7 @@ TEST_F(ProjectSwitchTest, AnExitSwitcherDestroyedWhileTheFadeRunsIsAbsentAndEnds
     Tarvo::Test::LogCapture log;
     auto quit = AddSwitcher("CExitGameSwitcher", "Quit", nullptr);
     quit->SwitchToTarget();
-    m_project->UpdateProject(kStep);
+    m_project->UpdateProject(kProjectSwitchStep);
     ASSERT_TRUE(m_project->IsFadeOutPending());
     m_project->GetActiveScene()->DestroyObject(std::shared_ptr<IHierarchyObject>(quit));
     quit.reset();

@@ -53,7 +53,7 @@ bool CTapsTestMenu::RegisterFields(const std::shared_ptr<CClassTypeInfo>&)
 
 namespace
 {
-constexpr float kStep = 1.0f / 64.0f;
+constexpr float kProjectTapsStep = 1.0f / 64.0f;
 const vec2 kOnVase{650.0f, 450.0f};
 const vec2 kOnNothing{900.0f, 700.0f};
 const vec2 kOnNothingElse{40.0f, 600.0f};
@@ -124,7 +124,7 @@ std::string RoomScene(const std::string& prefix)
 
 // A map: a back scene, the scene with the objects, then a plain object last
 // (the top scene is the last 2D scene among the root's children).
-std::string Map(const std::string& rootName, int file)
+std::string ProjectTapsMap(const std::string& rootName, int file)
 {
     const std::string prefix = "4310:" + std::to_string(file) + ":0:0:0:0:0:0:0:";
     return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<HIERARCHY>\n"
@@ -222,9 +222,9 @@ protected:
   </OBJECT>
 </HIERARCHY>
 )");
-        Write("Game/menu.kelmmap", Map("MenuRoot", 1));
-        Write("Game/room.kelmmap", Map("RoomRoot", 2));
-        Write("Game/hos.kelmmap", Map("HORoot", 3));
+        Write("Game/menu.kelmmap", ProjectTapsMap("MenuRoot", 1));
+        Write("Game/room.kelmmap", ProjectTapsMap("RoomRoot", 2));
+        Write("Game/hos.kelmmap", ProjectTapsMap("HORoot", 3));
         Write("Game/hall.kelmmap", R"(<?xml version="1.0" encoding="utf-8"?>
 <HIERARCHY>
   <OBJECT NAME="HallRoot" CLASSNAME="CHierarchyRoot" GUID="4310:4:0:0:0:0:0:0:0:1:0">
@@ -285,7 +285,7 @@ protected:
     void Frames(int count)
     {
         for (int i = 0; i < count; ++i)
-            m_project->UpdateProject(kStep);
+            m_project->UpdateProject(kProjectTapsStep);
     }
 
     // One finger down and up at the point, recognized as a tap (the window

@@ -39,6 +39,9 @@
 #include <thread>
 #include <vector>
 
+namespace ProjectTests
+{
+
 using namespace Tarvo;
 
 namespace
@@ -1023,3 +1026,4 @@ TEST_F(StartupTwinTest, BinaryTwinsAreReadOnTheTaskAndADamagedOneIsNeverEntered)
     EXPECT_NE(Find(guide, "Scene"), nullptr);
     EXPECT_EQ(m_project->GetHierarchyFileName(guide), "guide.kelmmap");
 }
+} // namespace ProjectTests

@@ -43,7 +43,7 @@ namespace Tarvo::Test
 {
 namespace
 {
-constexpr float kStep = 1.0f / 64.0f;
+constexpr float kProjectUpdateStep = 1.0f / 64.0f;
 
 // Wall-clock seconds, for a busy loop that stands for a scene's work.
 double WallSeconds()
@@ -363,7 +363,7 @@ protected:
         return std::dynamic_pointer_cast<CNewInput>(CKelm::Kelm()->GetInput());
     }
 
-    void Frames(int count, float step = kStep)
+    void Frames(int count, float step = kProjectUpdateStep)
     {
         for (int i = 0; i < count; ++i)
             m_project->UpdateProject(step);
@@ -388,8 +388,8 @@ TEST_F(ProjectUpdateTest, EachUpdateAdvancesTheLocationAndTheProjectTreeOnceByTh
 {
     Start();
     Frames(3);
-    EXPECT_EQ(m_sceneRecorder->steps, (std::vector<float>{kStep, kStep, kStep}));
-    EXPECT_EQ(m_treeRecorder->steps, (std::vector<float>{kStep, kStep, kStep}));
+    EXPECT_EQ(m_sceneRecorder->steps, (std::vector<float>{kProjectUpdateStep, kProjectUpdateStep, kProjectUpdateStep}));
+    EXPECT_EQ(m_treeRecorder->steps, (std::vector<float>{kProjectUpdateStep, kProjectUpdateStep, kProjectUpdateStep}));
 
     m_project->SetTimeScale(0.5f);
     m_project->UpdateProject(0.1);
@@ -426,7 +426,7 @@ TEST_F(ProjectUpdateTest, TheUpdateFinishesTheBackgroundLoadOnceItsTaskHasReadTh
     ASSERT_NE(scene, nullptr);
     EXPECT_FALSE(scene->HasRoot());
 
-    m_project->UpdateProject(kStep);
+    m_project->UpdateProject(kProjectUpdateStep);
     EXPECT_FALSE(m_project->IsLoading());
     ASSERT_TRUE(scene->HasRoot());
     EXPECT_NE(scene->GetRoot()->FindChildByName("Thing"), nullptr);
@@ -468,7 +468,7 @@ TEST_F(ProjectUpdateTest, AtTimeScaleZeroTimersStandStillWhileInputReachesWidget
     m_project->SetTimeScale(1.0f);
     Frames(31);
     EXPECT_EQ(m_sceneRecorder->timers, 0);
-    EXPECT_FLOAT_EQ(timer->GetTimeLeft(), 0.5f - 31 * kStep);
+    EXPECT_FLOAT_EQ(timer->GetTimeLeft(), 0.5f - 31 * kProjectUpdateStep);
     Frames(1);
     EXPECT_EQ(m_sceneRecorder->timers, 1);
 }
@@ -706,7 +706,7 @@ TEST_F(ProjectUpdateTest, RenderToBitmapIsRequestedAtTheHundredAndTwentyEighthFr
     // The countdown stays spent: later frames ask no more.
     Frames(64);
     EXPECT_LE(m_project->GetRenderToBitmapCountdown(), 0.0f);
-    EXPECT_GT(m_project->GetRenderToBitmapCountdown(), -kStep);
+    EXPECT_GT(m_project->GetRenderToBitmapCountdown(), -kProjectUpdateStep);
     // It counts scaled time: at time scale 0 it stands still.
     m_project->ResetRenderToBitmapCountdown();
     m_project->SetTimeScale(0.0f);
@@ -746,7 +746,7 @@ TEST_F(ProjectUpdateTest, DeferredDestructionRunsAtTheEndOfTheSameUpdate)
     m_scene->DestroyObject(removed);
     destroyed.clear();
 
-    m_project->UpdateProject(kStep);
+    m_project->UpdateProject(kProjectUpdateStep);
     EXPECT_EQ(destroyed, (std::vector<std::string>{"Early", "Late", "Chained"}));
     EXPECT_EQ(early->steps.size(), 1u); // updated in the frame, then destroyed
     EXPECT_EQ(m_project->GetDestroyQueueSize(), 0u);
@@ -829,7 +829,7 @@ TEST_F(ProjectUpdateTest, AFocusGainResetsTheInputOnceExceptDuringFastForward)
     EXPECT_TRUE(CProject::IsInputResetRequested());
     EXPECT_TRUE(input->IsKeyDown(kKey));
     EXPECT_FALSE(m_project->IsInGameMenuActive());
-    EXPECT_EQ(m_sceneRecorder->steps.back(), kStep);
+    EXPECT_EQ(m_sceneRecorder->steps.back(), kProjectUpdateStep);
 }
 
 // The statistics receiver gets the previous frame's five timings, index by
@@ -848,11 +848,11 @@ TEST_F(ProjectUpdateTest, TheStatisticsReceiverGetsThePreviousFramesTimings)
     };
     RecordingStatistics statistics;
     m_project->SetFrameStatistics(&statistics);
-    m_project->UpdateProject(kStep);
+    m_project->UpdateProject(kProjectUpdateStep);
     m_project->RenderProject();
     uint64_t before[5];
     std::copy(m_project->GetFrameTimings(), m_project->GetFrameTimings() + 5, before);
-    m_project->UpdateProject(kStep);
+    m_project->UpdateProject(kProjectUpdateStep);
     m_project->SetFrameStatistics(nullptr);
     ASSERT_EQ(statistics.values.size(), 10u);
     EXPECT_EQ(statistics.commits, (std::vector<int>{1, 1}));
@@ -923,6 +923,6 @@ TEST_F(ProjectUpdateTest, AFourFingerTapTogglesTheTimeScaleBetweenOneAndZero)
     EXPECT_EQ(m_sceneRecorder->steps.back(), 0.0f);
     m_project->GlobalInputOnGesture(nullptr, tap);
     Frames(1);
-    EXPECT_EQ(m_sceneRecorder->steps.back(), kStep);
+    EXPECT_EQ(m_sceneRecorder->steps.back(), kProjectUpdateStep);
 }
 } // namespace Tarvo::Test

@@ -24,6 +24,9 @@
 #include <string>
 #include <vector>
 
+namespace ProjectZoomSwitchTests
+{
+
 using namespace Tarvo;
 
 namespace
@@ -198,3 +201,4 @@ TEST_F(ProjectZoomSwitchTest, ASharedZoomOutsideAnyZoomSceneOpensInTheCurrentLoc
     EXPECT_EQ(CZoomScene::GetShownZoomContent(), shared);
 }
 } // namespace
+} // namespace ProjectZoomSwitchTests

@@ -40,6 +40,9 @@
 #include <string>
 #include <vector>
 
+namespace SaveGameTests
+{
+
 using namespace Tarvo;
 
 namespace
@@ -712,3 +715,4 @@ TEST_F(SaveGameTest, GoingToTheBackgroundSavesTheGameAndAFailedWriteIsReported)
     EXPECT_EQ(Bytes("Save_01.kls"), saved);
     EXPECT_TRUE(Temporaries().empty());
 }
+} // namespace SaveGameTests

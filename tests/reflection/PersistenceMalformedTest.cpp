@@ -67,10 +67,10 @@ bool LoadBlock(const std::vector<uint8_t>& bytes)
 
 // A stream that is no memory stream: class records are read through it
 // value by value, not from memory in place.
-class CPlainReader final : public IStreamReader
+class CPersistenceMalformedPlainReader final : public IStreamReader
 {
 public:
-    explicit CPlainReader(std::vector<uint8_t> bytes) : m_bytes(std::move(bytes)) {}
+    explicit CPersistenceMalformedPlainReader(std::vector<uint8_t> bytes) : m_bytes(std::move(bytes)) {}
     int Read(void* buffer, uint32_t count) override
     {
         const uint32_t n = std::min<uint32_t>(count, uint32_t(m_bytes.size()) - m_position);
@@ -167,7 +167,7 @@ TEST_F(PersistenceMalformed, StreamRecordDamageLoadsAlikeFromMemoryAndOtherStrea
     for (const std::vector<uint8_t>& bytes : damaged)
     {
         const SStreamLoad memory = LoadStreamThrough(ReaderOf(bytes));
-        const SStreamLoad plain = LoadStreamThrough(std::make_shared<CPlainReader>(bytes));
+        const SStreamLoad plain = LoadStreamThrough(std::make_shared<CPersistenceMalformedPlainReader>(bytes));
         EXPECT_EQ(memory.ok, plain.ok) << "case " << (&bytes - damaged.data());
         EXPECT_EQ(memory.position, plain.position) << "case " << (&bytes - damaged.data());
         if (memory.ok && plain.ok)

@@ -16,7 +16,7 @@ namespace
 {
 using Rgba = std::array<int, 4>;
 
-Rgba PixelAt(const Bytes& rgba, uint32_t width, uint32_t x, uint32_t y)
+Rgba RgbaAt(const Bytes& rgba, uint32_t width, uint32_t x, uint32_t y)
 {
     const size_t i = (size_t(y) * width + x) * 4;
     return {rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]};
@@ -42,7 +42,7 @@ TEST(Etc1Decoder, IndividualModeSideBySideSubBlocks)
     };
     for (uint32_t y = 0; y < 4; ++y)
         for (uint32_t x = 0; x < 4; ++x)
-            EXPECT_EQ(PixelAt(out, 4, x, y), columns[x]) << x << "," << y;
+            EXPECT_EQ(RgbaAt(out, 4, x, y), columns[x]) << x << "," << y;
 }
 
 TEST(Etc1Decoder, DifferentialModeStackedSubBlocks)
@@ -59,7 +59,7 @@ TEST(Etc1Decoder, DifferentialModeStackedSubBlocks)
         for (uint32_t x = 0; x < 8; ++x)
         {
             const Rgba expected = (y % 4) < 2 ? Rgba{132 + 5, 255, 0 + 5, 255} : Rgba{123 + 9, 222 + 9, 24 + 9, 255};
-            EXPECT_EQ(PixelAt(out, 8, x, y), expected) << x << "," << y;
+            EXPECT_EQ(RgbaAt(out, 8, x, y), expected) << x << "," << y;
         }
 }
 
@@ -79,7 +79,7 @@ TEST(PvrtcDecoder, FourBitStandardModulationMixesByEighths)
                           {0, 0, 255, 255}};
     for (uint32_t y = 0; y < 8; ++y)
         for (uint32_t x = 0; x < 8; ++x)
-            EXPECT_EQ(PixelAt(out, 8, x, y), rows[y % 4]) << x << "," << y;
+            EXPECT_EQ(RgbaAt(out, 8, x, y), rows[y % 4]) << x << "," << y;
 }
 
 TEST(PvrtcDecoder, FourBitPunchThroughMakesValueTwoTransparent)
@@ -89,7 +89,7 @@ TEST(PvrtcDecoder, FourBitPunchThroughMakesValueTwoTransparent)
     DecompressPVRTC(data.data(), false, 8, 8, true, out.data());
     const Rgba rows[4] = {{255, 0, 0, 255}, {127, 0, 127, 255}, {127, 0, 127, 0}, {0, 0, 255, 255}};
     for (uint32_t y = 0; y < 8; ++y)
-        EXPECT_EQ(PixelAt(out, 8, 3, y), rows[y % 4]) << y;
+        EXPECT_EQ(RgbaAt(out, 8, 3, y), rows[y % 4]) << y;
 }
 
 TEST(PvrtcDecoder, TranslucentColoursCarryTheirAlpha)
@@ -99,7 +99,7 @@ TEST(PvrtcDecoder, TranslucentColoursCarryTheirAlpha)
     const Bytes data = Repeat(PvrtcBlock(0, colours), 4);
     Bytes out(8 * 8 * 4);
     DecompressPVRTC(data.data(), false, 8, 8, true, out.data());
-    EXPECT_EQ(PixelAt(out, 8, 5, 6), (Rgba{255, 0, 0, 238}));
+    EXPECT_EQ(RgbaAt(out, 8, 5, 6), (Rgba{255, 0, 0, 238}));
 }
 
 TEST(PvrtcDecoder, TwoBitDirectModeTakesOneBitPerPixel)
@@ -112,7 +112,7 @@ TEST(PvrtcDecoder, TwoBitDirectModeTakesOneBitPerPixel)
         for (uint32_t x = 0; x < 16; ++x)
         {
             const Rgba expected = (x % 8) < 4 ? Rgba{255, 0, 0, 255} : Rgba{0, 0, 255, 255};
-            EXPECT_EQ(PixelAt(out, 16, x, y), expected) << x << "," << y;
+            EXPECT_EQ(RgbaAt(out, 16, x, y), expected) << x << "," << y;
         }
 }
 
@@ -125,7 +125,7 @@ TEST(PvrtcDecoder, ImagesBelowTheBlockAreaDecodeFromIt)
     const Bytes data = Repeat(PvrtcBlock(0, kRedBlue), 4);
     Bytes out(4 * 4 * 4);
     DecompressPVRTC(data.data(), false, 4, 4, true, out.data());
-    EXPECT_EQ(PixelAt(out, 4, 3, 3), (Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(RgbaAt(out, 4, 3, 3), (Rgba{255, 0, 0, 255}));
 }
 
 TEST(TexelConversions, FourFourFourFourAndIntensity)

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+namespace TextureTests
+{
+
 using namespace Tarvo;
 using namespace Tarvo::Test;
 
@@ -154,3 +157,4 @@ TEST_F(TextureTest, LockWorksOnceOnManagedThirtyTwoBitTexturesOnly)
     EXPECT_TRUE(texture.Unlock());
     EXPECT_FALSE(texture.Unlock());
 }
+} // namespace TextureTests

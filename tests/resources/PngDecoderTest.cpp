@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+namespace PngDecoderTests
+{
+
 using namespace Tarvo;
 using namespace Tarvo::Test;
 using Bytes = std::vector<uint8_t>;
@@ -323,3 +326,4 @@ TEST(PngDecoderTest, EveryTruncationFails)
         EXPECT_TRUE(decoded.rgba.empty());
     }
 }
+} // namespace PngDecoderTests

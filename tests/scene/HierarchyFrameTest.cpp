@@ -41,7 +41,7 @@ public:
     bool systemCursor = true;
 };
 
-class RecordingProject final : public IHierarchyProject
+class HierarchyFrameRecordingProject final : public IHierarchyProject
 {
 public:
     void AddObjectToDestroy(const std::shared_ptr<IHierarchyObject>& object) override
@@ -367,7 +367,7 @@ TEST_F(HierarchyPick, ADisabledTopDialogCatchesThePointerWhenItAcceptsInput)
 
 TEST_F(HierarchyPick, AnExpiredDialogEntryNeverBlocksPicking)
 {
-    const auto project = std::make_shared<RecordingProject>();
+    const auto project = std::make_shared<HierarchyFrameRecordingProject>();
     scene->SetProject(project);
     const auto lower = Node(scene, "Lower");
     lower->Place(0, 0, 400, 400);
@@ -385,7 +385,7 @@ TEST_F(HierarchyPick, AnExpiredDialogEntryNeverBlocksPicking)
 
 TEST_F(HierarchyPick, DestroyingAnOpenDialogTakesItOffTheStack)
 {
-    const auto project = std::make_shared<RecordingProject>();
+    const auto project = std::make_shared<HierarchyFrameRecordingProject>();
     scene->SetProject(project);
     const auto dialog = Node(scene, "Dialog");
     dialog->Place(0, 0, 400, 400);
@@ -422,7 +422,7 @@ TEST_F(HierarchyFrame, TheProjectLinkIsWeakAndQueuesObjects)
     scene->AddObjectToProject(a); // no project: nothing happens
     EXPECT_EQ(scene->GetProject(), nullptr);
 
-    auto project = std::make_shared<RecordingProject>();
+    auto project = std::make_shared<HierarchyFrameRecordingProject>();
     scene->SetProject(project);
     EXPECT_EQ(scene->GetProject(), project);
     scene->AddObjectToProject(a);

@@ -22,7 +22,7 @@ namespace Tarvo::Test
 {
 namespace
 {
-std::vector<std::string>& Journal()
+std::vector<std::string>& PropertyGroupsJournal()
 {
     static std::vector<std::string> journal;
     return journal;
@@ -37,14 +37,14 @@ class CGroupTestAction : public CActionLogic
 public:
     bool DoFireAction() override
     {
-        Journal().push_back("fire " + GetName());
+        PropertyGroupsJournal().push_back("fire " + GetName());
         return result;
     }
     // Fires its direct children that are actions (as the actions that lead
     // on to further actions do), then answers fakeResult.
     bool DoFakeFireAction() override
     {
-        Journal().push_back("fake " + GetName());
+        PropertyGroupsJournal().push_back("fake " + GetName());
         for (const std::shared_ptr<CHierarchyObject>& child : GetChildren())
             if (auto* action = dynamic_cast<CActionLogic*>(child.get()))
                 action->FireAction();
@@ -63,7 +63,7 @@ class CGroupTestCondition : public CCondition
 public:
     bool CheckCondition() override
     {
-        Journal().push_back("eval " + GetName());
+        PropertyGroupsJournal().push_back("eval " + GetName());
         return undecided ? IsReversed() : holds;
     }
     bool IsGamePlayCondition() override { return gamePlay; }
@@ -124,7 +124,7 @@ protected:
         scene = MakeHierarchy("Scene");
         owner = Make(scene, "Owner", nullptr, "CGroupTestOwner");
         ASSERT_NE(owner, nullptr);
-        Journal().clear();
+        PropertyGroupsJournal().clear();
     }
     void TearDown() override
     {
@@ -166,7 +166,7 @@ protected:
     static std::vector<std::string> TakeJournal()
     {
         std::vector<std::string> taken;
-        taken.swap(Journal());
+        taken.swap(PropertyGroupsJournal());
         return taken;
     }
 
@@ -368,9 +368,9 @@ TEST_F(PropertyGroupsTest, AnActionFiresOnlyWhenItsConditionsHold)
             for (size_t i = 1; i < c.holds.size(); ++i)
                 Condition("Conditions_" + std::to_string(i), action, c.holds[i]);
         }
-        Journal().clear();
+        PropertyGroupsJournal().clear();
         EXPECT_EQ(action->FireAction(), c.fires);
-        EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "fire Act"), c.fires ? 1 : 0);
+        EXPECT_EQ(std::count(PropertyGroupsJournal().begin(), PropertyGroupsJournal().end(), "fire Act"), c.fires ? 1 : 0);
         scene->DestroyObject(action);
     }
 }
@@ -533,7 +533,7 @@ TEST_F(PropertyGroupsTest, AnActionsConditionsInOneTable)
                 test->undecided = m.kind == Undecided;
             }
         }
-        Journal().clear();
+        PropertyGroupsJournal().clear();
         action->SetAllConditionsMustBeTrue(true);
         EXPECT_EQ(action->CheckConditions(), c.all) << "all";
         EXPECT_EQ(TakeJournal(), c.evaluatedAll) << "all";

@@ -20,7 +20,7 @@ namespace
 using SceneXml = SceneTest;
 using Names = std::vector<std::string>;
 
-std::vector<uint8_t> ReadFixture(const std::string& name)
+std::vector<uint8_t> SceneXmlReadFixture(const std::string& name)
 {
     std::ifstream file(std::string(TARVO_TEST_FIXTURES) + "/scenes/" + name, std::ios::binary);
     std::stringstream text;
@@ -85,7 +85,7 @@ TEST(GuidText, FormatAndParse)
 TEST_F(SceneXml, LoadsTheHandWrittenScene)
 {
     const auto scene = MakeHierarchy("Town", 1);
-    std::vector<uint8_t> bytes = ReadFixture("town.kelmmap");
+    std::vector<uint8_t> bytes = SceneXmlReadFixture("town.kelmmap");
     ASSERT_FALSE(bytes.empty());
     LogCapture log;
     ASSERT_TRUE(LoadText(*scene, bytes));
@@ -143,14 +143,14 @@ TEST_F(SceneXml, EditorHierarchyKeepsEditorOnlyRecords)
     const auto scene = CreateHierarchy(true);
     hierarchies.push_back(scene);
     scene->SetName("Town");
-    std::vector<uint8_t> bytes = ReadFixture("town.kelmmap");
+    std::vector<uint8_t> bytes = SceneXmlReadFixture("town.kelmmap");
     ASSERT_TRUE(LoadText(*scene, bytes));
     EXPECT_NE(scene->FindObjectByPath("Town.Notes.Note"), nullptr);
 }
 
 TEST_F(SceneXml, SecondLoadInTheSameScopeGetsFreshGuids)
 {
-    std::vector<uint8_t> bytes = ReadFixture("town.kelmmap");
+    std::vector<uint8_t> bytes = SceneXmlReadFixture("town.kelmmap");
     const auto first = MakeHierarchy("Town", 0);
     const auto second = MakeHierarchy("Town", 0);
     const auto other = MakeHierarchy("Town", 1);
@@ -232,7 +232,7 @@ TEST_F(SceneXml, SaveAndLoadAgain)
 
 TEST_F(SceneXml, LoadingUnderAParentTakesTheStoredRootsChildren)
 {
-    std::vector<uint8_t> bytes = ReadFixture("town.kelmmap");
+    std::vector<uint8_t> bytes = SceneXmlReadFixture("town.kelmmap");
     bool parsed = false;
     const auto document = LoadXML(std::make_shared<CMemoryStreamReader>(&bytes, "scene"), 0, &parsed);
     ASSERT_TRUE(parsed);

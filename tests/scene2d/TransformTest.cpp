@@ -11,7 +11,7 @@ namespace Tarvo::Test
 {
 namespace
 {
-constexpr float kQuarter = 1.5707964f;
+constexpr float kTransformQuarter = 1.5707964f;
 
 // A 2D object that records the property changes it is told about.
 class Transform : public Scene2DTest
@@ -51,7 +51,7 @@ TEST_F(Transform, ConversionsPlaceThePivot)
     EXPECT_TRUE(sprite->GlobalToLocalVector(out, vec2(4, -6)).Equals(vec2(2, -3), 1e-5f));
 
     const auto turned = Sprite(nullptr, "Turned");
-    turned->SetRotation(kQuarter);
+    turned->SetRotation(kTransformQuarter);
     EXPECT_TRUE(turned->LocalToGlobal(out, vec2(1, 0), true).Equals(vec2(0, 1), 1e-6f)); // straight down
 }
 
@@ -59,7 +59,7 @@ TEST_F(Transform, ParentFrameConversions)
 {
     const auto parent = Sprite();
     parent->SetPosition(vec2(100, 0));
-    parent->SetRotation(kQuarter);
+    parent->SetRotation(kTransformQuarter);
     parent->SetPivot(vec2(10, 0)); // the parent moves (0, 10) to keep its place: pivot at (100, 10)
     const auto child = Sprite(parent, "Child");
     vec2 out;
@@ -72,7 +72,7 @@ TEST_F(Transform, ParentFrameConversions)
     // A mirroring scale above does not change the sum of the rotations.
     parent->SetScale(vec2(-1, 1));
     child->SetRotation(0.25f);
-    EXPECT_FLOAT_EQ(child->GetGlobalRotation(), kQuarter + 0.25f);
+    EXPECT_FLOAT_EQ(child->GetGlobalRotation(), kTransformQuarter + 0.25f);
 }
 
 TEST_F(Transform, ZeroScaleConvertsToTheOriginAndContainsNothing)
@@ -165,7 +165,7 @@ TEST_F(Transform, ResizeByHandleKeepsTheOppositeSide)
     }
     // Turned a quarter: a drag down the screen is a drag along the object's x.
     const auto turned = Sprite(nullptr, "Turned");
-    turned->SetRotation(kQuarter);
+    turned->SetRotation(kTransformQuarter);
     const vec2 fixed = Corner(*turned, 0);
     turned->ResizeWithAnchor(vec2(0, 10), 4);
     EXPECT_NEAR(turned->GetWidth(), 110, 1e-4f);

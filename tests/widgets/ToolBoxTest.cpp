@@ -67,7 +67,7 @@ using testing::ElementsAre;
 
 constexpr const char* kShowEvent = "watch:OnToolBoxShow";
 constexpr const char* kHideEvent = "watch:OnToolBoxHide";
-constexpr float kStep = 0.125f;
+constexpr float kToolBoxStep = 0.125f;
 
 // A tool box 300 x 80 at (100, 200) with a child that hangs below it, its
 // handle (40 x 20, not its child) at (150, 280), an unrelated widget, and
@@ -142,7 +142,7 @@ std::string ToolBoxContent(const std::string& boxProperties)
 </HIERARCHY>)xml";
 }
 
-std::string Property(const std::string& name, const std::string& value)
+std::string ToolBoxProperty(const std::string& name, const std::string& value)
 {
     return "<PROPERTY NAME=\"" + name + "\">" + value + "</PROPERTY>";
 }
@@ -172,7 +172,7 @@ protected:
 
     // Loads the box (saved open with height 80 unless told otherwise) and
     // keeps the journal of the load.
-    void LoadBox(const std::string& properties = Property("Height", "80") + Property("ShowRatio", "1"))
+    void LoadBox(const std::string& properties = ToolBoxProperty("Height", "80") + ToolBoxProperty("ShowRatio", "1"))
     {
         Load(ToolBoxContent(properties));
         m_box = Get<CLoggedToolBox>("Scene.Box");
@@ -208,7 +208,7 @@ protected:
     void Run(int updates)
     {
         for (int i = 0; i < updates; ++i)
-            m_box->Update(kStep);
+            m_box->Update(kToolBoxStep);
     }
     // Puts the box at the ratio without reports.
     void PlaceAt(float ratio)
@@ -249,7 +249,7 @@ TEST_F(ToolBoxTest, LoadingHidesTheBoxAtOnceOneHeightAboveWhereItShows)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.savedRatio);
-        LoadBox(Property("Height", "80") + Property("ShowRatio", c.savedRatio));
+        LoadBox(ToolBoxProperty("Height", "80") + ToolBoxProperty("ShowRatio", c.savedRatio));
         EXPECT_EQ(m_box->GetShownPosition(), c.shown);
         EXPECT_EQ(m_box->GetHiddenPosition(), c.hidden);
         EXPECT_EQ(m_box->GetPosition(), c.hidden);
@@ -261,8 +261,8 @@ TEST_F(ToolBoxTest, LoadingHidesTheBoxAtOnceOneHeightAboveWhereItShows)
 
 TEST_F(ToolBoxTest, ARotatedBoxSlidesAlongItsOwnVerticalAxis)
 {
-    LoadBox(Property("Height", "80") + Property("ShowRatio", "1") +
-            Property("Transformation.Rotation", "1.5707963"));
+    LoadBox(ToolBoxProperty("Height", "80") + ToolBoxProperty("ShowRatio", "1") +
+            ToolBoxProperty("Transformation.Rotation", "1.5707963"));
     EXPECT_NEAR(m_box->GetShownPosition().x, 100.0f, 1e-3f);
     EXPECT_NEAR(m_box->GetShownPosition().y, 200.0f, 1e-3f);
     EXPECT_NEAR(m_box->GetHiddenPosition().x, 180.0f, 1e-3f);
@@ -504,7 +504,7 @@ TEST_F(ToolBoxTest, AnOpenBoxIsBusyAndAFastForwardClosesItAtOnce)
 
 TEST_F(ToolBoxTest, ABoxWithoutHeightStillOpensAndClosesInPlace)
 {
-    LoadBox(Property("Height", "0") + Property("ShowRatio", "1"));
+    LoadBox(ToolBoxProperty("Height", "0") + ToolBoxProperty("ShowRatio", "1"));
     const vec2 place(100.0f, 200.0f);
     EXPECT_EQ(m_box->GetPosition(), place);
     EXPECT_EQ(m_box->GetShowRatio(), 0.0f);
@@ -529,7 +529,7 @@ TEST_F(ToolBoxTest, ABoxWithoutHeightStillOpensAndClosesInPlace)
 TEST_F(ToolBoxTest, ABoxLoadedOnlyForItsDataStaysAsSavedAndUnconnected)
 {
     std::shared_ptr<CHierarchy> data = CreateHierarchy(true);
-    LoadInto(*data, ToolBoxContent(Property("Height", "80") + Property("ShowRatio", "1")));
+    LoadInto(*data, ToolBoxContent(ToolBoxProperty("Height", "80") + ToolBoxProperty("ShowRatio", "1")));
     const auto box = std::dynamic_pointer_cast<CToolBox>(data->FindObjectByPath("Scene.Box"));
     const auto handle = std::dynamic_pointer_cast<CDragWidget>(data->FindObjectByPath("Scene.Handle"));
     ASSERT_NE(box, nullptr);
@@ -538,7 +538,7 @@ TEST_F(ToolBoxTest, ABoxLoadedOnlyForItsDataStaysAsSavedAndUnconnected)
     EXPECT_EQ(box->GetPosition(), vec2(100.0f, 200.0f));
     EXPECT_EQ(Hides(), 0);
     handle->Click(ClickLeft, vec2(160.0f, 290.0f));
-    box->Update(kStep);
+    box->Update(kToolBoxStep);
     EXPECT_EQ(box->GetSlideState(), CToolBox::kAtRest);
     box->Show(true);
     EXPECT_FALSE(box->IsListeningForTouch());

@@ -25,6 +25,9 @@
 
 #include <gmock/gmock.h>
 
+namespace CursorAnimationActionTests
+{
+
 using namespace Tarvo;
 using namespace Tarvo::Test;
 
@@ -279,3 +282,4 @@ TEST_F(CursorAnimationActionTest, ADryRunOnlyPassesOnToTheScenariosActions)
     EXPECT_FALSE(LayerExists());
 }
 } // namespace
+} // namespace CursorAnimationActionTests

@@ -15,6 +15,9 @@
 
 #include <functional>
 
+namespace FlowActionClassesTests
+{
+
 using namespace Tarvo;
 using namespace Tarvo::Test;
 
@@ -251,3 +254,4 @@ TEST_P(FlowActionRoundTripTest, EveryClassKeepsItsValuesThroughTheFileForm)
 
 INSTANTIATE_TEST_SUITE_P(Forms, FlowActionRoundTripTest, testing::Values("xml", "binary"));
 } // namespace
+} // namespace FlowActionClassesTests

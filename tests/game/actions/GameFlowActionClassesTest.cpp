@@ -26,6 +26,9 @@
 #include <algorithm>
 #include <filesystem>
 
+namespace GameFlowActionClassesTests
+{
+
 using namespace Tarvo;
 using namespace Tarvo::Test;
 namespace fs = std::filesystem;
@@ -391,3 +394,4 @@ TEST_F(GameFlowDryRunTest, UnresolvedTargetsAndAMissingMap)
     EXPECT_FALSE(Make("Difficulty", "CSetDifficultyAction")->AsActionLogic()->FireAction());
 }
 } // namespace
+} // namespace GameFlowActionClassesTests

@@ -21,6 +21,9 @@
 
 #include <gmock/gmock.h>
 
+namespace MediaActionClassesTests
+{
+
 using namespace Tarvo;
 using namespace Tarvo::Test;
 
@@ -502,3 +505,4 @@ TEST_F(MediaActionSceneTest, UnresolvedTargets)
     EXPECT_THAT(m_sounds->calls, testing::ElementsAre("Play ", "Play ", "StopSound ", "SetAmbientMasterVolume"));
 }
 } // namespace
+} // namespace MediaActionClassesTests

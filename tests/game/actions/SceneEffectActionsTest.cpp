@@ -55,7 +55,7 @@ using namespace Tarvo::Test;
 
 namespace
 {
-constexpr float kFrame = 1.0f / 64.0f;
+constexpr float kSceneEffectActionsFrame = 1.0f / 64.0f;
 
 class SceneEffectActionsTest : public ActionFixture
 {
@@ -128,7 +128,7 @@ protected:
     // A frame of the scene: the update, then the draw-order pass.
     void Frame()
     {
-        m_scene->GetRoot()->Update(kFrame);
+        m_scene->GetRoot()->Update(kSceneEffectActionsFrame);
         m_renderer->SetNextId(1);
         std::static_pointer_cast<CHierarchyObject>(m_scene->GetRoot())->UpdateDrawOrder();
     }
@@ -276,18 +276,18 @@ TEST_F(SceneEffectActionsTest, ASuddenZoomScalesItsTargetFrameByFrame)
     EXPECT_TRUE(zoom->FireAction());
     EXPECT_EQ(sprite->GetScale(), vec2(1.0f, 1.0f)) << "nothing at firing";
     for (int i = 0; i < 16; ++i)
-        m_scene->Update(kFrame);
+        m_scene->Update(kSceneEffectActionsFrame);
     EXPECT_NEAR(sprite->GetScale().x, 1.5f, 1e-5f);
     EXPECT_NEAR(sprite->GetScale().y, 1.5f, 1e-5f);
     for (int i = 0; i < 16; ++i)
-        m_scene->Update(kFrame);
+        m_scene->Update(kSceneEffectActionsFrame);
     EXPECT_EQ(sprite->GetScale(), vec2(2.0f, 2.0f));
-    m_scene->Update(kFrame);
+    m_scene->Update(kSceneEffectActionsFrame);
     EXPECT_EQ(sprite->GetScale(), vec2(2.0f, 2.0f)) << "stays at the end";
 
     EXPECT_TRUE(zoom->FireAction());
-    m_scene->Update(kFrame);
-    EXPECT_NEAR(sprite->GetScale().x, 1.0f + kFrame / 0.5f, 1e-5f) << "from the start again";
+    m_scene->Update(kSceneEffectActionsFrame);
+    EXPECT_NEAR(sprite->GetScale().x, 1.0f + kSceneEffectActionsFrame / 0.5f, 1e-5f) << "from the start again";
 
     for (const char* time : {"0", "-2", "nan", "inf"})
     {
@@ -295,7 +295,7 @@ TEST_F(SceneEffectActionsTest, ASuddenZoomScalesItsTargetFrameByFrame)
         SetText(*zoom, "Zoom time", time);
         EXPECT_TRUE(zoom->FireAction());
         EXPECT_EQ(Text(*zoom, "Zoom time"), "0.01");
-        m_scene->Update(kFrame);
+        m_scene->Update(kSceneEffectActionsFrame);
         EXPECT_EQ(sprite->GetScale(), vec2(2.0f, 2.0f)) << "done in the first frame of at least 0.01 s";
     }
     Refer(*zoom, "Zoom target", nullptr);

@@ -16,6 +16,9 @@
 
 #include <gmock/gmock.h>
 
+namespace StateActionClassesTests
+{
+
 using namespace Tarvo;
 using namespace Tarvo::Test;
 
@@ -400,3 +403,4 @@ INSTANTIATE_TEST_SUITE_P(
                     SUnresolvedCase{"ToggleGlimmering", "CToggleGlimmeringAction", {"Target Object"}, {}, false}),
     [](const testing::TestParamInfo<SUnresolvedCase>& info) { return std::string(info.param.name); });
 } // namespace
+} // namespace StateActionClassesTests

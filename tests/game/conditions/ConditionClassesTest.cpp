@@ -13,6 +13,9 @@
 
 #include <gmock/gmock.h>
 
+namespace ConditionClassesTests
+{
+
 using namespace Tarvo;
 using namespace Tarvo::Test;
 
@@ -224,3 +227,4 @@ TEST_P(ConditionRoundTripTest, EveryClassKeepsItsValuesThroughTheFileForm)
 
 INSTANTIATE_TEST_SUITE_P(Forms, ConditionRoundTripTest, testing::Values("xml", "binary"));
 } // namespace
+} // namespace ConditionClassesTests

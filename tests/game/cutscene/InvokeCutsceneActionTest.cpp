@@ -44,7 +44,7 @@ using namespace Tarvo::Test;
 
 namespace
 {
-constexpr float kFrame = 1.0f / 64.0f;
+constexpr float kInvokeCutsceneActionFrame = 1.0f / 64.0f;
 
 class InvokeCutsceneActionTest : public ActionFixture
 {
@@ -91,7 +91,7 @@ protected:
     void Step(int frames)
     {
         for (int i = 0; i < frames; ++i)
-            m_scene->Update(kFrame);
+            m_scene->Update(kInvokeCutsceneActionFrame);
     }
 
     std::shared_ptr<CScenario> m_scenario;

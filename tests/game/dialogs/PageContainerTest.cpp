@@ -96,7 +96,7 @@ namespace Tarvo::Test
 {
 namespace
 {
-constexpr float kStep = 1.0f / 64.0f;
+constexpr float kPageContainerStep = 1.0f / 64.0f;
 
 // The frames in which the journal noted exactly what.
 std::vector<int> FramesOf(const std::string& what)
@@ -145,7 +145,7 @@ protected:
         for (int i = 0; i < frames; ++i)
         {
             ++g_frame;
-            m_scene->Update(kStep);
+            m_scene->Update(kPageContainerStep);
         }
     }
 

@@ -23,6 +23,9 @@
 #include <sstream>
 #include <string>
 
+namespace HUDModesTests
+{
+
 using namespace Tarvo;
 
 namespace
@@ -265,3 +268,4 @@ TEST_F(HUDModesTest, HidingTheBarsWithoutAHideScenarioHidesThemAndEmptiesTheirLa
     EXPECT_TRUE(m_hud->IsActive());
 }
 } // namespace
+} // namespace HUDModesTests

@@ -26,6 +26,9 @@
 #include <string>
 #include <vector>
 
+namespace HUDTests
+{
+
 using namespace Tarvo;
 
 namespace
@@ -413,3 +416,4 @@ TEST_F(HUDTest, AHUDMovedIntoAnotherSceneStaysInstalledWhenItsFormerSceneEnds)
     EXPECT_EQ(CHUD::GetInstance(), nullptr);
     EXPECT_EQ(GetHUDLink(), nullptr);
 }
+} // namespace HUDTests

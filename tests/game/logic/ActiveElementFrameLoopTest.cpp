@@ -38,9 +38,9 @@ namespace Tarvo
 namespace
 {
 using Strings = std::vector<std::string>;
-constexpr const char* kMarker = "event ";
+constexpr const char* kActiveElementFrameLoopMarker = "event ";
 
-const char* const kProject = R"(<?xml version="1.0" encoding="utf-8"?>
+const char* const kActiveElementFrameLoopProject = R"(<?xml version="1.0" encoding="utf-8"?>
 <HIERARCHY>
   <OBJECT NAME="elements" CLASSNAME="CProject" GUID="4600:0:0:0:0:0:0:0:0:1:0">
     <SCHEMA>
@@ -55,16 +55,16 @@ const char* const kProject = R"(<?xml version="1.0" encoding="utf-8"?>
 </HIERARCHY>
 )";
 
-int g_guid = 100;
+int g_activeElementFrameLoopGuid = 100;
 
 // A log action noting "event <text>".
-std::string Log(const std::string& name, const std::string& text)
+std::string ActiveElementFrameLoopLog(const std::string& name, const std::string& text)
 {
     return R"(
         <OBJECT NAME=")" + name + R"(" CLASSNAME="CLogDebugInfoAction" GUID="4600:1:0:0:0:0:0:0:0:)" +
-           std::to_string(g_guid++) + R"(:0">
+           std::to_string(g_activeElementFrameLoopGuid++) + R"(:0">
           <SCHEMA><PROPERTY NAME="Log text">)" +
-           kMarker + text + R"(</PROPERTY></SCHEMA>
+           kActiveElementFrameLoopMarker + text + R"(</PROPERTY></SCHEMA>
         </OBJECT>)";
 }
 
@@ -75,7 +75,7 @@ std::string Element(const std::string& name, int x, const std::string& cursorTyp
 {
     std::string xml = R"(
       <OBJECT NAME=")" + name + R"(" CLASSNAME="CActiveElement" GUID="4600:1:0:0:0:0:0:0:0:)" +
-                      std::to_string(g_guid++) + R"(:0">
+                      std::to_string(g_activeElementFrameLoopGuid++) + R"(:0">
         <SCHEMA>
           <PROPERTY NAME="Transformation.Position">)" +
                       std::to_string(x) + R"(:300</PROPERTY>
@@ -91,24 +91,24 @@ std::string Element(const std::string& name, int x, const std::string& cursorTyp
           <TRIGGERS>
             <TRIGGER name="OnMouseRightClick" connections="1">
               <FUNCTION empty="0" FunID="void CVisibleObject::Show()" GUID="4600:1:0:0:0:0:0:0:0:)x" +
-           std::to_string(g_guid) + R"x(:0"/>
+           std::to_string(g_activeElementFrameLoopGuid) + R"x(:0"/>
             </TRIGGER>
           </TRIGGERS>
         </SCHEMA>
         <OBJECT NAME=")x" + name + R"x( Right" CLASSNAME="CHierarchyObject2D" GUID="4600:1:0:0:0:0:0:0:0:)x" +
-           std::to_string(g_guid) + R"x(:0">
+           std::to_string(g_activeElementFrameLoopGuid) + R"x(:0">
           <SCHEMA><PROPERTY NAME="Visible">0</PROPERTY></SCHEMA>
         </OBJECT>)x";
-    ++g_guid;
+    ++g_activeElementFrameLoopGuid;
     for (const char* event : {"OnUse", "OnCloseUp", "OnSpeech", "OnClickWithNoItem", "OnUseItem",
                               "OnUseStaticItem", "OnClick"})
-        xml += Log(std::string(event) + "_log", name + " " + event);
+        xml += ActiveElementFrameLoopLog(std::string(event) + "_log", name + " " + event);
     return xml + "\n      </OBJECT>";
 }
 
 std::string Room()
 {
-    g_guid = 100;
+    g_activeElementFrameLoopGuid = 100;
     return std::string(R"(<?xml version="1.0" encoding="utf-8"?>
 <HIERARCHY>
   <OBJECT NAME="Room" CLASSNAME="CHierarchyRoot" GUID="4600:1:0:0:0:0:0:0:0:1:0">
@@ -141,7 +141,7 @@ class ActiveElementFrameLoop : public Tarvo::Test::WindowedProjectTest
 protected:
     void SetUp() override
     {
-        Write("Game/elements.kelmproject", kProject);
+        Write("Game/elements.kelmproject", kActiveElementFrameLoopProject);
         Write("Game/room.kelmmap", Room());
         StartWindowedProject("elements.kelmproject", "", 2);
     }
@@ -162,8 +162,8 @@ protected:
     {
         Strings events;
         for (const std::string& line : m_log->Lines())
-            if (const size_t at = line.find(kMarker); at != std::string::npos)
-                events.push_back(line.substr(at + std::string(kMarker).size()));
+            if (const size_t at = line.find(kActiveElementFrameLoopMarker); at != std::string::npos)
+                events.push_back(line.substr(at + std::string(kActiveElementFrameLoopMarker).size()));
         m_log->Clear();
         return events;
     }

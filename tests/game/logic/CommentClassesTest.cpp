@@ -19,6 +19,9 @@
 
 #include <algorithm>
 
+namespace CommentClassesTests
+{
+
 using namespace Tarvo;
 using namespace Tarvo::Test;
 
@@ -264,3 +267,4 @@ TEST_P(CommentRoundTripTest, EveryClassKeepsItsValuesThroughTheFileForm)
 
 INSTANTIATE_TEST_SUITE_P(Forms, CommentRoundTripTest, testing::Values("xml", "binary"));
 } // namespace
+} // namespace CommentClassesTests

@@ -27,6 +27,9 @@
 #include <string>
 #include <vector>
 
+namespace HighlightTests
+{
+
 using namespace Tarvo;
 
 namespace
@@ -526,3 +529,4 @@ TEST_F(WidgetEffectsTest, TheListUpdatesInOrderAndDropsCompletedEffects)
     EXPECT_EQ(journal, (Strings{"drop kept too", "drop kept"}));
 }
 } // namespace
+} // namespace HighlightTests

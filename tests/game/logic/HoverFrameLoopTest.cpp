@@ -32,7 +32,7 @@ namespace Tarvo
 namespace
 {
 
-const char* const kProject = R"(<?xml version="1.0" encoding="utf-8"?>
+const char* const kHoverFrameLoopProject = R"(<?xml version="1.0" encoding="utf-8"?>
 <HIERARCHY>
   <OBJECT NAME="hover" CLASSNAME="CProject" GUID="4510:0:0:0:0:0:0:0:0:1:0">
     <SCHEMA>
@@ -49,7 +49,7 @@ const char* const kProject = R"(<?xml version="1.0" encoding="utf-8"?>
 
 // The window covers the middle of the screen; the highlight fades in over
 // 0.25 s at half intensity and out over 0.5 s.
-const char* const kRoom = R"(<?xml version="1.0" encoding="utf-8"?>
+const char* const kHoverFrameLoopRoom = R"(<?xml version="1.0" encoding="utf-8"?>
 <HIERARCHY>
   <OBJECT NAME="Room" CLASSNAME="CHierarchyRoot" GUID="4510:1:0:0:0:0:0:0:0:1:0">
     <OBJECT NAME="Highlights" CLASSNAME="CObjectHighlightSettings" GUID="4510:1:0:0:0:0:0:0:0:2:0">
@@ -81,8 +81,8 @@ class HoverFrameLoopTest : public Tarvo::Test::WindowedProjectTest
 protected:
     void SetUp() override
     {
-        Write("Game/hover.kelmproject", kProject);
-        Write("Game/room.kelmmap", kRoom);
+        Write("Game/hover.kelmproject", kHoverFrameLoopProject);
+        Write("Game/room.kelmmap", kHoverFrameLoopRoom);
         StartWindowedProject("hover.kelmproject", "room", 1);
     }
 

@@ -45,7 +45,7 @@ namespace Tarvo::Test
 {
 namespace
 {
-constexpr float kStep = 1.0f / 64.0f;
+constexpr float kLocationSoundActionsStep = 1.0f / 64.0f;
 constexpr double kFirst = 220.0;
 constexpr double kSecond = 330.0;
 constexpr double kWind = 440.0;
@@ -70,10 +70,10 @@ protected:
         ASSERT_NE(m_music, nullptr);
         m_perFrame = [this](float)
         {
-            m_sounds->Update(kStep);
+            m_sounds->Update(kLocationSoundActionsStep);
             for (const auto& song : m_songs)
-                song->Update(kStep);
-            m_music->Update(kStep);
+                song->Update(kLocationSoundActionsStep);
+            m_music->Update(kLocationSoundActionsStep);
         };
         m_tree = CreateHierarchy(false);
         m_project = std::dynamic_pointer_cast<CLocationActionsProject>(

@@ -32,10 +32,10 @@ namespace Tarvo::Test
 {
 namespace
 {
-constexpr float kStep = 1.0f / 64.0f;
+constexpr float kLocationSoundStep = 1.0f / 64.0f;
 
 // What the probes saw, one line per firing.
-std::vector<std::string> s_journal;
+std::vector<std::string> s_locationSoundJournal;
 
 // A condition whose answer the test sets.
 class CLocationTestCondition : public CCondition
@@ -63,7 +63,7 @@ public:
                       GetName().substr(0, GetName().find('_')).c_str(), music ? double(music->GetVolume()) : -1.0,
                       sounds ? double(sounds->GetAmbientMasterVolume()) : -1.0,
                       sounds ? int(sounds->GetPlayingCount()) : -1);
-        s_journal.emplace_back(line);
+        s_locationSoundJournal.emplace_back(line);
         return true;
     }
 };
@@ -110,16 +110,16 @@ protected:
         // Game frames of 1/64 s; the mix runs its own four steps per frame.
         m_perFrame = [this](float)
         {
-            m_sounds->Update(kStep);
+            m_sounds->Update(kLocationSoundStep);
             for (const auto& song : m_songs)
-                song->Update(kStep);
-            m_music->Update(kStep);
+                song->Update(kLocationSoundStep);
+            m_music->Update(kLocationSoundStep);
         };
         m_tree = CreateHierarchy(false);
         m_tree->SetName("Project");
         m_scene = CreateHierarchy(false);
         m_scene->SetName("Cellar");
-        s_journal.clear();
+        s_locationSoundJournal.clear();
     }
     void TearDown() override
     {
@@ -299,7 +299,7 @@ TEST_P(CellarTest, EnteringAndLeavingTwice)
     // Scripts on the entry events run with the location's levels set and
     // before the ambience starts; scripts on the leave events run with the
     // levels put back and before the ambience stops.
-    EXPECT_THAT(s_journal, testing::ElementsAre("OnFirstEnter music 0.40 ambient 0.50 playing 0",
+    EXPECT_THAT(s_locationSoundJournal, testing::ElementsAre("OnFirstEnter music 0.40 ambient 0.50 playing 0",
                                                 "OnEnter music 0.40 ambient 0.50 playing 0",
                                                 "OnFirstLeave music 0.70 ambient 1.00 playing 2",
                                                 "OnLeave music 0.70 ambient 1.00 playing 2",

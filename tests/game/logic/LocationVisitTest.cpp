@@ -48,14 +48,14 @@ namespace
 using namespace Tarvo;
 using Strings = std::vector<std::string>;
 
-std::string Guid(int n)
+std::string LocationVisitGuid(int n)
 {
     return "4711:9:0:0:0:0:0:0:0:" + std::to_string(n) + ":0";
 }
 
 std::string LogAction(int guid, const std::string& name, const std::string& text)
 {
-    return "      <OBJECT NAME=\"" + name + "\" CLASSNAME=\"CLogDebugInfoAction\" GUID=\"" + Guid(guid) +
+    return "      <OBJECT NAME=\"" + name + "\" CLASSNAME=\"CLogDebugInfoAction\" GUID=\"" + LocationVisitGuid(guid) +
            "\">\n        <SCHEMA>\n          <PROPERTY NAME=\"Log level\">0</PROPERTY>\n"
            "          <PROPERTY NAME=\"Log text\">Cellar: " +
            text + "</PROPERTY>\n        </SCHEMA>\n      </OBJECT>\n";
@@ -67,15 +67,15 @@ std::string CellarScene(bool firstEnterLeave)
 {
     return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<HIERARCHY>\n"
            "  <OBJECT NAME=\"Root\" CLASSNAME=\"CHierarchyRoot\" GUID=\"" +
-           Guid(1) +
+           LocationVisitGuid(1) +
            "\">\n"
            "    <OBJECT NAME=\"Cellar\" CLASSNAME=\"CLocation\" GUID=\"" +
-           Guid(2) + "\">\n" +
+           LocationVisitGuid(2) + "\">\n" +
            (firstEnterLeave ? std::string()
                             : "      <SCHEMA>\n        <PROPERTY NAME=\"FirstEnterLeave\">false"
                               "</PROPERTY>\n      </SCHEMA>\n") +
            LogAction(3, "OnFirstEnter_log", "FirstEnter") +
-           "      <OBJECT NAME=\"OnFirstEnter_probe\" CLASSNAME=\"CCellarVisitProbe\" GUID=\"" + Guid(4) +
+           "      <OBJECT NAME=\"OnFirstEnter_probe\" CLASSNAME=\"CCellarVisitProbe\" GUID=\"" + LocationVisitGuid(4) +
            "\"/>\n" + LogAction(5, "OnEnter_log", "Enter") + LogAction(6, "OnFirstLeave_log", "FirstLeave") +
            LogAction(7, "OnLeave_log", "Leave") + "    </OBJECT>\n  </OBJECT>\n</HIERARCHY>\n";
 }
