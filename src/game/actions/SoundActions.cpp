@@ -22,7 +22,6 @@ TARVO_IMPLEMENT_CLASS(CStopSongAction, 0)
 TARVO_IMPLEMENT_CLASS(CStopSongForTimeAction, 0)
 TARVO_IMPLEMENT_CLASS(CSetAmbientVolumeAction, 0)
 TARVO_IMPLEMENT_CLASS(CSetMusicVolumeMultiplerAction, 0)
-TARVO_IMPLEMENT_CLASS(CForcePlaylistAction, 0)
 
 namespace
 {
@@ -241,31 +240,6 @@ bool CSetMusicVolumeMultiplerAction::DoFireAction()
     if (!music)
         return false;
     music->SetVolumeMultiplier(m_volume);
-    return true;
-}
-
-// ---- CForcePlaylistAction
-
-bool CForcePlaylistAction::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
-{
-    type->AddField(CreateClassField("", "Playlist", &CForcePlaylistAction::m_playlist));
-    type->AddField(CreateClassField("", "Stop On Location Leave", &CForcePlaylistAction::m_stopOnLocationLeave));
-    return true;
-}
-
-CForcePlaylistAction::CForcePlaylistAction() = default;
-CForcePlaylistAction::~CForcePlaylistAction() = default;
-
-bool CForcePlaylistAction::DoFireAction()
-{
-    const std::shared_ptr<CMusicManager> music = CMusicManager::GetInstance();
-    if (!music)
-        return false;
-    const std::shared_ptr<CProject_MusicPlaylist> playlist = m_playlist.lock();
-    if (!playlist)
-        return false;
-    music->ForcePlaylist(playlist, m_stopOnLocationLeave);
-    music->Play();
     return true;
 }
 

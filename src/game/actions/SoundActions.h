@@ -32,6 +32,7 @@
 //    playlist that was current before. False when the playlist is gone.
 //
 // Main thread only.
+#include "objects/ForcePlaylistAction.h"
 #include "reflection/Reference.h"
 #include "scene/ActionLogic.h"
 
@@ -160,21 +161,6 @@ public:
 
 private:
     float m_volume = 1.0f;
-};
-
-class CForcePlaylistAction : public CActionLogic
-{
-    TARVO_DECLARE_CLASS(CForcePlaylistAction, CActionLogic)
-
-public:
-    CForcePlaylistAction();
-    ~CForcePlaylistAction() override;
-
-    bool DoFireAction() override;
-
-private:
-    reference_ptr<CProject_MusicPlaylist> m_playlist;
-    bool m_stopOnLocationLeave = false;
 };
 
 // Registers the sound and music actions above.
