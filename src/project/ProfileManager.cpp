@@ -856,7 +856,8 @@ bool CProfileManager::SetAsideProfile(const std::shared_ptr<IProfile>& profile)
             if (!remaining->IsCorrupted())
                 m_current = remaining;
     }
-    SaveProfiles();
+    // Not saved here: several damaged profiles are set aside before the
+    // list is written again, so no file of one is written over.
     return true;
 }
 

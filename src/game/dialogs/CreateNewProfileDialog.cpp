@@ -8,6 +8,7 @@
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
 #include "reflection/FunctionImpl.h"
+#include "scene/Hierarchy.h"
 #include "widgets/EditBox.h"
 #include "widgets/WidgetSupport.h"
 
@@ -101,10 +102,12 @@ void CCreateNewProfileDialog::HideDialog(bool cancel, float fadeTime)
     // The player must make a profile before the dialog may close.
     if (!HasCurrentProfile())
         return;
+    // Where it is open now: a close without fade sends it home at once.
+    const std::shared_ptr<IHierarchy> scene = GetStackScene();
     CDialog::HideDialog(cancel, fadeTime);
     if (cancel)
         if (const std::shared_ptr<CDialog> profiles = FindDialogType("CProfileDialog"))
-            profiles->ShowDialog(GetHierarchy(), fadeTime);
+            profiles->ShowDialog(scene, fadeTime);
     if (const std::shared_ptr<CEditBox> box = GetEditBox())
         box->Clear();
 }
@@ -126,13 +129,14 @@ void CCreateNewProfileDialog::OnOKClick()
     }
     const std::string name = box->GetText();
     const std::shared_ptr<CProfileDialog> profiles = CProfileDialog::GetInstance();
-    if (profiles && profiles->AddProfile(GetHierarchy(), name))
+    const std::shared_ptr<IHierarchy> scene = GetStackScene();
+    if (profiles && profiles->AddProfile(scene, name))
     {
         m_profileCreated = true;
         HideDialog(false, kDialogButtonFade);
         return;
     }
     if (const std::shared_ptr<CDialog> bad = FindDialogType("CInfoBadProfileNameDialog"))
-        bad->ShowDialog(GetHierarchy(), kDialogButtonFade);
+        bad->ShowDialog(scene, kDialogButtonFade);
 }
 } // namespace Tarvo

@@ -13,6 +13,7 @@
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
 #include "reflection/FunctionImpl.h"
+#include "scene/Hierarchy.h"
 #include "widgets/Button.h"
 #include "widgets/Label.h"
 #include "widgets/ScrollBar.h"
