@@ -183,7 +183,19 @@ void CDifficultyLevelDialog::Show()
         if (const std::shared_ptr<IProfile> profile = CurrentProfile())
             m_level = profile->GetDifficulty();
     if (RowOf(m_level) >= 0)
+    {
         SelectLevel(m_level);
+        return;
+    }
+    // A level the dialog does not offer (the legacy expert level): nothing
+    // is chosen until the player picks one.
+    for (int row = 0; row < 3; ++row)
+    {
+        if (const std::shared_ptr<CToggleButton> toggle = Toggle(row))
+            toggle->SetToggledSilently(false);
+        if (const std::shared_ptr<CWidget> description = Description(row))
+            description->Hide();
+    }
 }
 
 void CDifficultyLevelDialog::OnLoad()
