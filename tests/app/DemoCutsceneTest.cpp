@@ -122,7 +122,7 @@ std::vector<SPicture> RunAndShoot(GameFolder& folder, const std::vector<int>& fr
 
 TEST(DemoCutscene, TheStoryButtonPlaysTheStoryAClickStepsAndTheSkipButtonEndsIt)
 {
-    GameFolder folder;
+    GameFolder folder(GameFolder::Setup::DemoWithPlayer);
     const std::string clicks = ClickAt(kStoryClick, kStoryButton) + ";" + ClickAt(kSkipClick, kSkipButton) + ";" +
                                ClickAt(kAgainClick, kStoryButton) + ";" + std::to_string(kPageClick) + "@512,600";
     const std::vector<int> frames = {kNightShot, kAfterSkipShot, kAgainNightShot, kWordsShot, kAfterEndShot};
@@ -167,7 +167,7 @@ TEST(DemoCutscene, TheStoryButtonPlaysTheStoryAClickStepsAndTheSkipButtonEndsIt)
 
 TEST(DemoCutscene, TheConsoleKeyOpensTheConsoleOverTheIntro)
 {
-    GameFolder folder;
+    GameFolder folder(GameFolder::Setup::DemoWithPlayer);
     constexpr int kKeyFrame = 300;
     constexpr int kShot = kKeyFrame + 10;
     std::string log;

@@ -113,7 +113,7 @@ TEST(DemoDialogs, EscapeOpensTheInGameMenuWithHelpPagesAndAQuitThatAsksFirst)
     EXPECT_LE(CountBeyond(menu, tinted, kTolerance, kMenu), kAllowed) << "the tint does not cover the screen";
     EXPECT_TRUE(Is(menu, kMenu.left + 2, kMenu.top + 2, kFrame));
     EXPECT_TRUE(Is(menu, kMenu.left + kMenu.width - 3, kMenu.top + kMenu.height - 3, kFrame));
-    EXPECT_TRUE(Is(menu, kMenu.left + 70, kMenu.top + 120, kButtonUp)) << "Continue";
+    EXPECT_TRUE(Is(menu, kMenu.left + 70, kMenu.top + 190, kButtonUp)) << "Options";
     EXPECT_TRUE(Is(menu, kMenu.left + 70, kMenu.top + 330, kButtonUp)) << "Quit";
     // The options dialog over the menu, in the menu's place.
     EXPECT_TRUE(Is(options, kOptionsDialog.left + 2, kOptionsDialog.top + 2, kFrame));
