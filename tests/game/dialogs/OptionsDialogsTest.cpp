@@ -318,3 +318,28 @@ TEST_F(OptionsDialogs, ACustomInputWidgetTakesTheTogglesInput)
 }
 } // namespace
 } // namespace Tarvo::Test
+
+namespace Tarvo::Test
+{
+namespace
+{
+// Leaving full screen while the game window would not fit the desktop is
+// refused: the bad-screen-size information opens, the box is checked again
+// and the log tells the state that holds.
+TEST_F(OptionsDialogs, LeavingFullScreenWithoutRoomForTheWindowIsRefused)
+{
+    StartWithPlayer();
+    Open("Options");
+    // A game window larger than any desktop the test runs on.
+    m_project->SetSizeOverride(8192, 6144, 0, true);
+    m_project->InitScreenSettings();
+    ASSERT_FALSE(m_project->IsWindowedModeAvailable());
+    m_log->Clear();
+    Options()->OnFullscreenChecked(false);
+    EXPECT_EQ(Stack(), (Strings{"Options", "BadScreen"}));
+    EXPECT_TRUE(Below<CCheckbox>("Options", "Fullscreen")->IsChecked());
+    EXPECT_EQ(m_log->Count("Fullscreen mode enabled: 1"), 1u);
+    EXPECT_EQ(m_log->Count("Fullscreen mode enabled: 0"), 0u);
+}
+} // namespace
+} // namespace Tarvo::Test
