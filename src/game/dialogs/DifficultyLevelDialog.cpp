@@ -222,8 +222,10 @@ void CDifficultyLevelDialog::OnLoad()
         {
             toggle->ConnectUniqueTriggerTo("OnCheckboxToggled", self, kCheckedFunctions[row]);
         }
+        // Pressed without its events: a hidden dialog that loads plays no
+        // click; showing it selects the level in full.
         if (m_level == kLevels[row])
-            toggle->PressIn();
+            toggle->PressInSilently();
     }
 }
 } // namespace Tarvo
