@@ -68,8 +68,9 @@ SScene& Scene()
             made.hierarchy->CreateObject("Achievements", "CAchievementContainer", nullptr));
         for (int i = 0; made.container && i < kAchievements; ++i)
         {
-            const auto achievement = made.hierarchy->CreateObject("A" + std::to_string(i), "CBasicAchievement",
-                                                                  made.container);
+            std::string name = "A";
+            name += std::to_string(i);
+            const auto achievement = made.hierarchy->CreateObject(name, "CBasicAchievement", made.container);
             if (const std::shared_ptr<IProperty> type = achievement ? achievement->FindProperty("Type", "") : nullptr)
                 type->SetValue(int(EAchievementEvent::Collect));
             if (const std::shared_ptr<IProperty> category =
