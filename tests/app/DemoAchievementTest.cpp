@@ -50,8 +50,9 @@ TEST(DemoAchievement, OpeningTheChestCompletesFinishedOnceAndTheFileKeepsIt)
         folder.DataHome() / "Halcyon Forge" / "Tarvo Demo" / "CE" / "profile" / "646576656C6F706572.ach";
     const std::string text = Tarvo::Test::ReadFile(file);
     const size_t finished = text.find("NAME=\"Finished\"");
-    std::string listing;
-    for (const auto& entry : fs::directory_iterator(file.parent_path()))
+    std::string listing; // what the profile folder holds, for a failure
+    std::error_code missing;
+    for (const auto& entry : fs::directory_iterator(file.parent_path(), missing))
         listing += entry.path().filename().string() + " ";
     ASSERT_NE(finished, std::string::npos) << listing << "\n" << text;
     EXPECT_NE(text.find("<PROPERTY NAME=\"Progress\">1</PROPERTY>", finished), std::string::npos) << text;
