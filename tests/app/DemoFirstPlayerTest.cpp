@@ -15,6 +15,7 @@
 
 // Last: it brings the X11 headers, whose macros clash with much.
 #include "GameProcess.h"
+#include "support/VirtualDisplay.h"
 
 namespace
 {
@@ -65,3 +66,43 @@ TEST(DemoFirstPlayer, TheFirstStartAsksForANameThatCannotBeSkipped)
               std::string::npos);
 }
 } // namespace
+
+#if defined(TARVO_HAVE_X11)
+namespace
+{
+// The options dialog's full-screen switch on an X server of the test's own
+// (1280x1024): from the window to full screen and back, each change logged
+// by the dialog and made by the renderer; OK keeps windowed mode, which the
+// global profile holds after the game ends.
+TEST(DemoFirstPlayer, TheOptionsSwitchTheWindowToFullScreenAndBack)
+{
+    Tarvo::Test::VirtualDisplay server("1280x1024x24");
+    ASSERT_FALSE(server.Name().empty()) << "Xvfb did not start (scripts/install-deps installs it)";
+    GameFolder folder(GameFolder::Setup::DemoWithPlayer);
+    // Escape opens the menu, Options the options dialog, the switch goes to
+    // full screen; there the picture is scaled by 1.25 below a bar of 32
+    // pixels, so the switch is at (740, 500); back in the window OK is at
+    // (432, 536).
+    GameProcess game(folder,
+                     {"-resolution", "1024", "768", "-location", "gate", "-fixed_step", "1/64", "-frame_limit", "300",
+                      "-key_frames", "60@Escape", "-click_frames", "80@512,368;100@592,374;180@740,500;240@432,536"},
+                     {"SDL_VIDEODRIVER=x11", "DISPLAY=" + server.Name(), "LIBGL_ALWAYS_SOFTWARE=1"});
+    ASSERT_TRUE(game.Started());
+    std::optional<int> status;
+    for (int bound = 0; bound < 3 && !status; ++bound)
+        status = game.WaitForExit();
+    ASSERT_TRUE(status.has_value()) << "the game did not end\n" << game.LogText();
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << DescribeStatus(*status) << game.Output();
+    const std::string log = game.LogText();
+    size_t at = 0;
+    for (const char* step : {"ShowDialog: Options", "Fullscreen mode enabled: 1", "Changed to fullscreen mode",
+                             "Fullscreen mode enabled: 0", "Changed to window mode", "HideDialog: Options"})
+    {
+        at = log.find(step, at);
+        ASSERT_NE(at, std::string::npos) << step << " missing or out of order\n" << log;
+    }
+    const fs::path global = folder.DataHome() / "Halcyon Forge" / "Tarvo Demo" / "CE" / "profile" / "GlobalProfile.prf";
+    EXPECT_NE(Tarvo::Test::ReadFile(global).find("<Fullscreen>0</Fullscreen>"), std::string::npos);
+}
+} // namespace
+#endif
