@@ -7,6 +7,7 @@
 #include "core/Kelm.h"
 #include "game/dialogs/DifficultyLevelDialog.h"
 #include "game/dialogs/OptionsDialog.h"
+#include "game/dialogs/ProfileDialog.h"
 #include "input/Cursor.h"
 #include "../../widgets/RecordingSoundManager.h"
 #include "widgets/Button.h"
@@ -340,6 +341,49 @@ TEST_F(OptionsDialogs, LeavingFullScreenWithoutRoomForTheWindowIsRefused)
     EXPECT_TRUE(Below<CCheckbox>("Options", "Fullscreen")->IsChecked());
     EXPECT_EQ(m_log->Count("Fullscreen mode enabled: 1"), 1u);
     EXPECT_EQ(m_log->Count("Fullscreen mode enabled: 0"), 0u);
+}
+} // namespace
+} // namespace Tarvo::Test
+
+namespace Tarvo::Test
+{
+namespace
+{
+using Pairs = std::vector<std::pair<std::string, std::string>>;
+
+size_t CountPair(const Pairs& pairs, const std::string& font, const std::string& text)
+{
+    size_t count = 0;
+    for (const auto& pair : pairs)
+        count += pair.first == font && pair.second == text ? 1 : 0;
+    return count;
+}
+
+// The texts whose glyphs the fonts prepare: the level texts and their keys
+// under the difficulty label's font, the number part and the key of the
+// damaged-profile lines under each report label's font, and the name
+// charset under the fonts of the profile labels, the active label and the
+// new-profile dialog's edit box.
+TEST_F(OptionsDialogs, TheDialogsGiveTheFontsTheirTexts)
+{
+    StartWithPlayer();
+    Pairs options;
+    Options()->GatherFontTexts(options);
+    for (const char* key : {"Casual", "Advanced", "Expert"})
+        EXPECT_EQ(CountPair(options, "Default", key), 1u) << key;
+    EXPECT_EQ(CountPair(options, "Default", ""), 3u) << "the three empty level texts";
+
+    Pairs report;
+    Named("Corrupted")->GatherFontTexts(report);
+    EXPECT_EQ(CountPair(report, "Default", " 0123456789"), 2u);
+    EXPECT_EQ(CountPair(report, "Default", "CORRUPTED_PROFILE_NAME"), 2u);
+
+    Pairs box;
+    Named("ProfileBox")->GatherFontTexts(box);
+    EXPECT_EQ(CountPair(box, "Default", CProfileDialog::kDefaultCharset), 3u + 1u + 1u);
+    std::vector<std::string> fonts;
+    EXPECT_TRUE(Named("ProfileBox")->GetTextFontName("Valid charset for profile name", 0, fonts, ""));
+    EXPECT_EQ(fonts.size(), 5u);
 }
 } // namespace
 } // namespace Tarvo::Test
