@@ -8,6 +8,7 @@
 #include "game/dialogs/DifficultyLevelDialog.h"
 #include "game/dialogs/OptionsDialog.h"
 #include "game/dialogs/ProfileDialog.h"
+#include "effects/ParticleEffect2D.h"
 #include "input/Cursor.h"
 #include "../../widgets/RecordingSoundManager.h"
 #include "widgets/Button.h"
@@ -384,6 +385,53 @@ TEST_F(OptionsDialogs, TheDialogsGiveTheFontsTheirTexts)
     std::vector<std::string> fonts;
     EXPECT_TRUE(Named("ProfileBox")->GetTextFontName("Valid charset for profile name", 0, fonts, ""));
     EXPECT_EQ(fonts.size(), 5u);
+}
+} // namespace
+} // namespace Tarvo::Test
+
+namespace Tarvo::Test
+{
+namespace
+{
+// Each label gets its own copy of the over effect, at the label's origin,
+// played while the pointer is over a label that shows a name; entering
+// such a label plays "Profile Over Sound", clicking it "Profile Click
+// Sound"; an empty label does neither.
+TEST_F(OptionsDialogs, TheProfileLabelsPlayTheirEffectAndSounds)
+{
+    SDialogsSetup setup;
+    setup.overEffect = true;
+    StartWithPlayer(setup);
+    const auto box = Named<CProfileDialog>("ProfileBox");
+    ASSERT_EQ(box->GetOverEffects().size(), 3u);
+    for (int i = 0; i < 3; ++i)
+    {
+        const std::shared_ptr<CParticleEffect2D> copy = box->GetOverEffects()[size_t(i)];
+        ASSERT_NE(copy, nullptr) << i;
+        EXPECT_EQ(copy->GetParent(), Below<CLabel>("ProfileBox", "Slot" + std::to_string(i)));
+        EXPECT_FLOAT_EQ(copy->GetPosition().x, 0.0f);
+        EXPECT_FALSE(copy->IsEmitting()) << "still until the pointer comes";
+    }
+    Open("ProfileBox");
+    RecordSounds();
+    // Slot 0 shows "Ann", slot 1 is empty.
+    PushMove(kDialogX + 120, kDialogY + 100);
+    Frames(2);
+    EXPECT_EQ(Played(), Strings{});
+    EXPECT_FALSE(box->GetOverEffects()[1]->IsEmitting());
+    PushMove(kDialogX + 120, kDialogY + 40);
+    Frames(2);
+    EXPECT_EQ(Played(), Strings{"over.snd"});
+    EXPECT_TRUE(box->GetOverEffects()[0]->IsEmitting());
+    PushMove(kDialogX + 120, kDialogY + 100);
+    Frames(2);
+    EXPECT_FALSE(box->GetOverEffects()[0]->IsEmitting());
+    ClickAt(20, 80, 200, 40);
+    EXPECT_EQ(Played(), Strings{"over.snd"}) << "the empty label plays nothing";
+    ClickAt(20, 20, 200, 40);
+    EXPECT_EQ(Played(), (Strings{"over.snd", "over.snd", "pick.snd"})) << "entered again, then clicked";
+    Frames(kFadeFrames);
+    EXPECT_EQ(Stack(), Strings{}) << "the selected name was chosen";
 }
 } // namespace
 } // namespace Tarvo::Test

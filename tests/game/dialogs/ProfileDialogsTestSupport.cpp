@@ -30,7 +30,15 @@ SObj ProfileBox(const SDialogsSetup& setup)
     children.push_back(Widget("New", "CWidget", 20, 400));
     children.push_back(Widget("Delete", "CWidget", 160, 400));
     children.push_back(Widget("Select", "CWidget", 300, 400));
-    return DialogObj("ProfileBox", "CProfileDialog",
+    Props extra;
+    if (setup.overEffect)
+    {
+        children.push_back(SObj{"Sparkle", "CParticleEffect2D", {{"Transformation.Position", "5:5"}}, {}});
+        extra = {{"Over Effect", "@ProfileBox/Sparkle"},
+                 {"Profile Over Sound", "over.snd"},
+                 {"Profile Click Sound", "pick.snd"}};
+    }
+    SObj box = DialogObj("ProfileBox", "CProfileDialog",
                      {{"Label with active profile name", "@ProfileBox/Active"},
                       {"Profile Labels", References("ProfileBox", "Slot", setup.profileLabels)},
                       {"New Profile Button", "@ProfileBox/New"},
@@ -39,6 +47,8 @@ SObj ProfileBox(const SDialogsSetup& setup)
                       {"Selected Panel", "@ProfileBox/Selected"},
                       {"Widget Click Sound", "click.snd"}},
                      children);
+    box.properties.insert(box.properties.end(), extra.begin(), extra.end());
+    return box;
 }
 
 SObj NewProfile()

@@ -169,6 +169,8 @@ struct SDialogsSetup
     bool voiceoverBar = true;
     bool changeDifficultyButton = true;
     bool customExpertInput = false;
+    // The profile box gets an over effect ("Sparkle") and its two sounds.
+    bool overEffect = false;
 };
 
 std::string DialogsDocument(const SDialogsSetup& setup);
