@@ -3,7 +3,8 @@
 // intro's profile check asks for a name once the opening pictures are over;
 // Escape does not close the question, a blank is refused, "Ann" and Enter
 // make the player, whose profile file the game writes; the next start in the
-// same folder asks nothing.
+// same folder asks nothing. Without a sound device the no-sound information
+// comes first. Under an X server the options switch to full screen and back.
 #include "support/Files.h"
 
 #include <gtest/gtest.h>
@@ -24,13 +25,13 @@ using Tarvo::Test::GameFolder;
 using Tarvo::Test::GameProcess;
 namespace fs = std::filesystem;
 
-std::string RunIntro(GameFolder& folder, const std::string& keys)
+std::string RunIntro(GameFolder& folder, const std::string& keys, const std::vector<std::string>& environment = {})
 {
     std::vector<std::string> arguments = {"-resolution", "1024", "768", "-renderer", "Null", "-fixed_step", "1/64",
                                           "-frame_limit", "420"};
     if (!keys.empty())
         arguments.insert(arguments.end(), {"-key_frames", keys});
-    GameProcess game(folder, arguments);
+    GameProcess game(folder, arguments, environment);
     EXPECT_TRUE(game.Started());
     const std::optional<int> status = game.WaitForExit();
     EXPECT_TRUE(status.has_value()) << "the game did not end at its frame limit\n" << game.LogText();
@@ -64,6 +65,20 @@ TEST(DemoFirstPlayer, TheFirstStartAsksForANameThatCannotBeSkipped)
                                                                         << again;
     EXPECT_NE(Tarvo::Test::ReadFile(profiles / "Profile_01.prf").find("<Player_name>Ann</Player_name>"),
               std::string::npos);
+}
+// With an audio driver that opens no device the no-sound information comes
+// first; the name is asked for once it is closed.
+TEST(DemoFirstPlayer, WithoutASoundDeviceTheNoSoundInformationComesFirst)
+{
+    GameFolder folder;
+    const std::string log = RunIntro(folder, "300@Return;330@Return", {"SDL_AUDIODRIVER=nosuchdriver"});
+    size_t at = 0;
+    for (const char* step : {"the game runs without sound", "ShowDialog: No Sound", "HideDialog: No Sound",
+                             "ShowDialog: New Player", "Creating new profile Player", "HideDialog: New Player"})
+    {
+        at = log.find(step, at);
+        ASSERT_NE(at, std::string::npos) << step << " missing or out of order\n" << log;
+    }
 }
 } // namespace
 
