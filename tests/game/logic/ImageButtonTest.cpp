@@ -128,7 +128,9 @@ TEST_F(ImageButtonTest, TheMouseShowsOutOverAndPressAndClicksWithItsSounds)
     for (const auto& child : Button("Play")->GetChildren())
     {
         if (const auto widget = std::dynamic_pointer_cast<CWidget>(child))
+        {
             EXPECT_TRUE(widget->GetNoInput()) << widget->GetName() << " takes no input of its own";
+        }
     }
 
     MoveTo(512, 384);
