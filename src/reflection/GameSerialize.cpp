@@ -259,6 +259,11 @@ bool CGameLoader::ReadRaw(void* buffer, uint32_t count)
     return true;
 }
 
+const uint8_t* CGameLoader::ReadBytes(uint32_t count)
+{
+    return Consume(count);
+}
+
 bool CGameLoader::ReadU8(uint8_t& value)
 {
     const uint8_t* bytes = Consume(1);
@@ -451,6 +456,8 @@ bool CGameLoader::ReadFieldRecords(unsigned count, uint8_t tag, CRttiClass* obje
     // The type is the object's class (member offsets are the class's). The
     // loop loads no other objects, so the plan stays where it is.
     SClassPlan* plan = object && type ? &PlanFor(type) : nullptr;
+    // Its steps by field id (the table keeps its size: learning fills a step).
+    SFieldPlan* const steps = plan ? plan->fields.data() : nullptr;
     char* const base = reinterpret_cast<char*>(object);
     // The position and its bytes, moved together; the block follows before
     // the general calls and at the end.
@@ -467,10 +474,10 @@ bool CGameLoader::ReadFieldRecords(unsigned count, uint8_t tag, CRttiClass* obje
                 const uint32_t id = CBlockReader::U32At(head + 6);
                 CClassField* field = nullptr;
                 int used = 0;
-                if (id < fieldRange && plan)
+                if (id < fieldRange && steps)
                 {
                     const SFieldPlan& step =
-                        plan->fields[id].plan != EFieldPlan::Unknown ? plan->fields[id] : LearnField(*plan, id, object);
+                        steps[id].plan != EFieldPlan::Unknown ? steps[id] : LearnField(*plan, id, object);
                     if (step.plan == EFieldPlan::Store)
                     {
                         field = fields[id].get();
