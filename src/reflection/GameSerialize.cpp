@@ -463,7 +463,44 @@ bool CGameLoader::ReadFieldRecords(unsigned count, uint8_t tag, CRttiClass* obje
     // the general calls and at the end.
     uint32_t position = block.Position();
     const uint8_t* at = block.Peek();
-    for (unsigned i = 0; i < count && !m_failed; ++i)
+    unsigned i = 0;
+    // First the records a planned object takes as they come: plain members
+    // stored, other fields decoded from memory. The first record that needs
+    // more (a header out of the ordinary, an id outside the table, a value
+    // that does not decode from memory) goes to the loop below, which starts
+    // over with it.
+    if (steps && canOpen)
+    {
+        for (; i < count; ++i)
+        {
+            if (position > limit || limit - position < kHead)
+                break;
+            const uint8_t* head = at;
+            const uint32_t size = CBlockReader::U32At(head + 2);
+            if (head[0] != tag || head[1] != 2 || size < kHead || size > limit - position)
+                break;
+            const uint32_t id = CBlockReader::U32At(head + 6);
+            if (id >= fieldRange)
+                break;
+            const SFieldPlan& step = steps[id].plan != EFieldPlan::Unknown ? steps[id] : LearnField(*plan, id, object);
+            if (step.plan == EFieldPlan::Store)
+            {
+                if (step.kind == uint8_t(CClassField::EStorage::Bytes4) && size - kHead >= 4)
+                    std::memcpy(base + step.offset, head + kHead, 4);
+                else if (StoreValue(step.kind, base + step.offset, head + kHead, size - kHead) < 0)
+                    break; // the member is unchanged
+            }
+            else if (step.plan == EFieldPlan::Decode)
+            {
+                // A value that does not decode from memory is read again below.
+                if (fields[id]->ReadBinaryBytes(object, head + kHead, size - kHead, m_scope) < 0)
+                    break;
+            }
+            position += size;
+            at = head + size;
+        }
+    }
+    for (; i < count && !m_failed; ++i)
     {
         if (canOpen && position <= limit && limit - position >= kHead)
         {
