@@ -353,7 +353,7 @@ namespace
 // Stores a value of the kind at the member, as the field's own decoder would
 // (FieldBinary::Decode): the bytes used, or -1 when the value does not fit in
 // size (the member is unchanged).
-int StoreValue(uint8_t kind, char* member, const uint8_t* data, uint32_t size)
+[[gnu::always_inline]] inline int StoreValue(uint8_t kind, char* member, const uint8_t* data, uint32_t size)
 {
     using EStorage = CClassField::EStorage;
     auto bytes = [&](uint32_t count)
