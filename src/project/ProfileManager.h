@@ -117,7 +117,8 @@ public:
     // Takes a listed profile off the list without deleting anything: its
     // profile file is moved aside ("<file>.corrupt") and its save files and
     // save slot stay as they are, so a player found damaged can be recovered
-    // by hand. False for a profile that is not listed.
+    // by hand. False for a profile that is not listed. The profiles file is not
+    // written here: the caller saves once it has set aside every damaged one.
     virtual bool SetAsideProfile(const std::shared_ptr<IProfile>& profile) = 0;
     // Deletes the save and backup file of one content of a listed profile.
     virtual bool DeleteSaveFile(const std::shared_ptr<IProfile>& profile, int32_t content) = 0;
