@@ -107,6 +107,9 @@ std::shared_ptr<CHierarchyObject> CMovablePanel::StartMove(const vec2& point, fl
     flight->SetTargetObject(std::static_pointer_cast<CHierarchyObject2D>(GetSelf()));
     flight->SetFlightSpeed(speed);
     flight->StartFlight();
+    // A move without speed would never arrive: it arrives at once.
+    if (!(speed > 0.0f))
+        flight->FinishFlight();
     return action;
 }
 

@@ -43,8 +43,8 @@ public:
     ~CMovablePanel() override;
 
     // Glides to the point (relative: the final position plus the point) at
-    // speed units per second; the flight action, empty (nothing changed)
-    // when none could be made.
+    // speed units per second (at once for a speed of 0 or less); the flight
+    // action, empty (nothing changed) when none could be made.
     std::shared_ptr<CHierarchyObject> StartMove(const vec2& point, float speed, bool relative);
     std::shared_ptr<CHierarchyObject> MoveTo(const vec2& point, float speed, bool relative)
     {

@@ -27,5 +27,7 @@ public:
     // Starts from the target's current position (nothing without a target).
     virtual void StartFlight() = 0;
     virtual bool IsFlying() const = 0;
+    // Puts the target on the destination at once and ends the flight.
+    virtual void FinishFlight() = 0;
 };
 } // namespace Tarvo

@@ -49,6 +49,7 @@ public:
     void SetFlightSpeed(float speed) override { m_flightSpeed = speed; }
     void SetAbsoluteMode(bool absolute) override { m_absoluteMode = absolute; }
     bool IsFlying() const override { return m_flying; }
+    void FinishFlight() override { Finish(); }
 
     const vec2& GetSavedPos() const { return m_savedPos; }
     const vec2& GetDestinationPos() const { return m_destinationPos; }
