@@ -386,11 +386,55 @@ std::shared_ptr<CSlotBase> CInventoryBase::GetLastEmptySlot()
     return nullptr;
 }
 
+namespace
+{
+// The slot sits unturned and unscaled right under an unturned window whose
+// pivot is its corner: both rectangles in the window's coordinates.
+bool IsPlainChildOf(const CSlotBase& slot, const CHierarchyObject2D& window)
+{
+    return slot.GetParentIdentity() == &window && slot.GetRotation() == 0.0f &&
+           slot.GetScale() == vec2(1.0f, 1.0f) && window.GetPivot() == vec2();
+}
+
+// The test of CHierarchyObject2D::OverlapsObject for two rectangles in the
+// same axes: a corner of the slot in [0, width) x [0, height) of the window
+// (all four when whole), else a corner of the window strictly inside the slot.
+bool OverlapsPlain(const CHierarchyObject2D& window, const CHierarchyObject2D& slot, bool whole)
+{
+    const float left = slot.GetPosition().x - slot.GetPivot().x;
+    const float top = slot.GetPosition().y - slot.GetPivot().y;
+    const float xs[2] = {left, left + slot.GetWidth()};
+    const float ys[2] = {top, top + slot.GetHeight()};
+    const float width = window.GetWidth();
+    const float height = window.GetHeight();
+    bool all = true;
+    bool any = false;
+    for (float x : xs)
+        for (float y : ys)
+        {
+            const bool inside = x >= 0.0f && x < width && y >= 0.0f && y < height;
+            all = all && inside;
+            any = any || inside;
+        }
+    if (whole)
+        return all;
+    if (any)
+        return true;
+    for (float x : {0.0f, width})
+        for (float y : {0.0f, height})
+            if (x > left && x < xs[1] && y > top && y < ys[1])
+                return true;
+    return false;
+}
+} // namespace
+
 bool CInventoryBase::IsSlotInView(const std::shared_ptr<CSlotBase>& slot, bool whole)
 {
     const std::shared_ptr<CPanel> panel = Resolve(m_slotsPanel);
     if (!panel || !slot)
         return true;
+    if (IsPlainChildOf(*slot, *panel))
+        return OverlapsPlain(*panel, *slot, whole);
     return panel->OverlapsObject(slot, whole);
 }
 
@@ -520,9 +564,12 @@ void CInventoryBase::ScrollToSlot(const std::shared_ptr<CSlotBase>& slot, float 
 
 void CInventoryBase::UpdateSlotVisibility(bool whole)
 {
+    const std::shared_ptr<CPanel> panel = Resolve(m_slotsPanel);
     for (const std::shared_ptr<CSlotBase>& slot : m_slots)
     {
-        if (IsSlotInView(slot, whole))
+        const bool inView = !panel || (IsPlainChildOf(*slot, *panel) ? OverlapsPlain(*panel, *slot, whole)
+                                                                     : panel->OverlapsObject(slot, whole));
+        if (inView)
         {
             if (!slot->GetVisibleFlag())
                 slot->Show();

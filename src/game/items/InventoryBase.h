@@ -140,7 +140,7 @@ protected:
 private:
     template <class T> std::shared_ptr<T> Resolve(const reference_ptr<T>& reference) const
     {
-        return const_cast<reference_ptr<T>&>(reference).lock();
+        return reference.IsNull() ? nullptr : const_cast<reference_ptr<T>&>(reference).lock();
     }
 
     reference_ptr<CPanel> m_slotsPanel;

@@ -57,7 +57,7 @@ CMovablePanel::~CMovablePanel() = default;
 
 bool CMovablePanel::IsMoving() const
 {
-    return m_flightAction.lock() != nullptr;
+    return !m_flightAction.expired();
 }
 
 vec2 CMovablePanel::GetFinalPosition() const
@@ -127,6 +127,8 @@ CSlotBase::~CSlotBase() = default;
 
 std::shared_ptr<CPanel> CSlotBase::GetDisplayPanel() const
 {
+    if (m_displayPanel.IsNull())
+        return nullptr;
     return const_cast<reference_ptr<CPanel>&>(m_displayPanel).lock();
 }
 
@@ -172,6 +174,7 @@ void CSlotBase::SetParent(const std::shared_ptr<CHierarchyObject>& parent)
     if (const std::shared_ptr<CInventoryBase> owner = m_ownerInventory.lock())
         owner->RemoveSlot(std::static_pointer_cast<CSlotBase>(GetSelf()));
     CMovablePanel::SetParent(parent);
+    m_parentIdentity = parent.get();
     m_ownerInventory.reset();
     for (std::shared_ptr<CHierarchyObject> up = parent; up; up = up->GetParentObject())
     {
@@ -212,6 +215,8 @@ void CInventorySlot::ResetDockParticleNumber()
 
 std::shared_ptr<CItem> CInventorySlot::GetItem() const
 {
+    if (m_item.IsNull())
+        return nullptr;
     return const_cast<reference_ptr<CItem>&>(m_item).lock();
 }
 

@@ -81,6 +81,8 @@ public:
     // empty: the display panel is hidden and its texture cleared.
     virtual void SetDisplayTexture(const std::string& name);
     std::shared_ptr<CInventoryBase> GetOwnerInventory() const { return m_ownerInventory.lock(); }
+    // The parent the slot was last given, for identity tests only (never followed).
+    const CHierarchyObject* GetParentIdentity() const { return m_parentIdentity; }
 
     void EnterLocation() override;
     void SetParent(const std::shared_ptr<CHierarchyObject>& parent) override;
@@ -88,6 +90,7 @@ public:
 private:
     std::weak_ptr<CInventoryBase> m_ownerInventory;
     reference_ptr<CPanel> m_displayPanel;
+    const CHierarchyObject* m_parentIdentity = nullptr;
 };
 
 class CInventorySlot : public CSlotBase

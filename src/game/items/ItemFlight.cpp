@@ -250,11 +250,16 @@ void CItemFlight::Update(float timeStep)
         return;
     }
     SetGlobalPosition(CatmullRom(m_points[0], m_points[1], m_points[2], m_points[3], m_curveParameter));
-    const float h = (std::sin(kPi * m_progress - kPi / 2.0f) + 1.0f) / 2.0f;
+    // A leg that keeps the scale or the rotation it started with leaves them as they are.
     const SFlightTarget& leg = m_legs.front();
-    SetScale(vec2(m_startScale.x + (leg.scale.x - m_startScale.x) * h,
-                  m_startScale.y + (leg.scale.y - m_startScale.y) * h));
-    SetGlobalRotation(m_startRotation + (leg.rotation - m_startRotation) * h);
+    if (leg.scale == m_startScale && leg.rotation == m_startRotation)
+        return;
+    const float h = (std::sin(kPi * m_progress - kPi / 2.0f) + 1.0f) / 2.0f;
+    if (leg.scale != m_startScale)
+        SetScale(vec2(m_startScale.x + (leg.scale.x - m_startScale.x) * h,
+                      m_startScale.y + (leg.scale.y - m_startScale.y) * h));
+    if (leg.rotation != m_startRotation)
+        SetGlobalRotation(m_startRotation + (leg.rotation - m_startRotation) * h);
 }
 
 void CItemFlight::ArriveAtTarget()
