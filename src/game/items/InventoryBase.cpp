@@ -604,6 +604,10 @@ void CInventoryBase::EnterLocation()
     if (IsResourceHierarchy())
         return;
     m_mouseOver = false;
+    // A reference slot read back with the strip may have joined the list
+    // before its reference resolved.
+    if (const std::shared_ptr<CSlotBase> ref = Resolve(m_refSlot))
+        RemoveSlot(ref);
     BuildSlotStrip();
 }
 
