@@ -86,6 +86,8 @@ void CObjectFlightAction::PlaceTarget(CHierarchyObject2D& target, const vec2& po
 
 void CObjectFlightAction::UpdateDestination()
 {
+    if (m_destinationObject.IsNull())
+        return;
     if (const std::shared_ptr<CHierarchyObject2D> destination = m_destinationObject.lock())
         m_destinationPos = TargetPosition(*destination);
 }
