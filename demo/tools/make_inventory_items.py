@@ -1,7 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the pictures of the demo's inventory and its items: the bar along
-the bottom of the screen (demo/Game/inventory_bar.png, 620 x 84) and the frame
-of one of its slots (inventory_slot.png, 64 x 64), the hall's key (key.png,
+"""Writes the pictures of the demo's items: the hall's key (demo/Game/key.png,
 48 x 48), one part of the three-part gem (gem_part.png, 40 x 40) and the gem
 made whole (gem_whole.png, 56 x 56). Flat shapes on a transparent ground;
 needs only the standard library; run it again after changing a colour.
@@ -24,20 +22,6 @@ def png(width, height, pixel):
 CLEAR = (0, 0, 0, 0)
 BRASS = (214, 170, 70, 255)
 DARK_BRASS = (150, 112, 40, 255)
-
-
-def bar(x, y):
-    # A dark band with a lighter rim.
-    if y < 3 or y >= 81 or x < 3 or x >= 617:
-        return (120, 100, 70, 230)
-    return (30, 26, 34, 200)
-
-
-def slot(x, y):
-    # A hollow square frame.
-    if x < 3 or x >= 61 or y < 3 or y >= 61:
-        return (160, 140, 100, 255)
-    return (50, 46, 56, 160)
 
 
 def key(x, y):
@@ -71,8 +55,7 @@ def gem_whole(x, y):
 
 def main():
     out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Game")
-    for name, size, pixel in (("inventory_bar.png", (620, 84), bar), ("inventory_slot.png", (64, 64), slot),
-                              ("key.png", (48, 48), key), ("gem_part.png", (40, 40), gem_part),
+    for name, size, pixel in (("key.png", (48, 48), key), ("gem_part.png", (40, 40), gem_part),
                               ("gem_whole.png", (56, 56), gem_whole)):
         with open(os.path.join(out, name), "wb") as f:
             f.write(png(size[0], size[1], pixel))
