@@ -14,6 +14,7 @@
 #include "game/logic/Location.h"
 #include "game/logic/LocationSoundActions.h"
 #include "game/logic/MechanicsSounds.h"
+#include "game/logic/ObjectFlightAction.h"
 #include "game/logic/ObjectHighlightSettings.h"
 #include "game/logic/PassiveElement.h"
 
@@ -30,6 +31,7 @@ void RegisterLogicClasses()
     CStopLocationAmbientsAction::GetStaticTypeInfo();
     CMechanicsSound::GetStaticTypeInfo();
     CProject_MechanicsSounds::GetStaticTypeInfo();
+    CObjectFlightAction::GetStaticTypeInfo();
     CObjectHighlightSettings::GetStaticTypeInfo();
     CPassiveElement::GetStaticTypeInfo();
     CSetStateAction::GetStaticTypeInfo();
