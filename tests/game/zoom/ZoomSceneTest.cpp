@@ -102,11 +102,19 @@ protected:
         return nodes;
     }
 
-    // Hands the content to the scene and shows it, as a content that opens does.
+    // Hands the content to the scene and shows it, as a content that opens
+    // does, and ends the opening as the content's scenario would.
     static void Open(const SceneNodes& nodes, const std::shared_ptr<CZoomContent>& content)
     {
         nodes.scene->SetZoomContent(content);
         nodes.scene->Show();
+        nodes.scene->AfterShow();
+    }
+    // Closes the current content and ends the closing.
+    static void Close(const SceneNodes& nodes)
+    {
+        nodes.scene->Hide();
+        nodes.scene->AfterHide();
     }
 
     std::shared_ptr<CHierarchy> m_scene;
@@ -204,13 +212,13 @@ TEST_F(ZoomSceneTest, APopUpOverAZoomBecomesCurrentAndTheZoomComesBackWhenItClos
     // The covered zoom takes no input while the pop-up is in front.
     EXPECT_FALSE(nodes.content->IsEnabled());
 
-    nodes.scene->Hide();
+    Close(nodes);
     EXPECT_FALSE(popUp->GetVisibleFlag());
     EXPECT_EQ(nodes.scene->GetCurrentContent(), zoom);
     EXPECT_TRUE(nodes.content->IsEnabled());
     EXPECT_TRUE(nodes.scene->GetVisibleFlag());
 
-    nodes.scene->Hide();
+    Close(nodes);
     EXPECT_EQ(nodes.scene->GetCurrentContent(), nullptr);
     EXPECT_FALSE(nodes.scene->GetVisibleFlag());
     EXPECT_FALSE(nodes.scene->WasVisible());
@@ -236,7 +244,7 @@ TEST_F(ZoomSceneTest, AZoomOverAZoomWaitsUnderShowNextThenMovesToPrevAndComesBac
     EXPECT_FALSE(HolderVisible(nodes.next));
     EXPECT_TRUE(HolderVisible(nodes.prev));
 
-    nodes.scene->Hide();
+    Close(nodes);
     EXPECT_EQ(nodes.scene->GetCurrentContent(), first);
     EXPECT_TRUE(IsUnder(first, nodes.content));
 }
@@ -298,6 +306,8 @@ TEST_F(ZoomSceneTest, HideOnSwitchClosesWhatItIsToldTo)
             ASSERT_TRUE(content->IsActive()) << label;
         }
         EXPECT_EQ(nodes.scene->HideOnSwitch(c.popUpsOnly), c.closes) << label;
+        if (c.closes)
+            nodes.scene->AfterHide();
         if (content)
         {
             EXPECT_EQ(content->GetVisibleFlag(), !c.closes) << label;
@@ -347,7 +357,7 @@ TEST_F(ZoomSceneTest, TheActiveZoomSceneIsTheFirstLoadedOneThatIsAliveAndVisible
     EXPECT_EQ(GetGameObjectServices().GetShownZoomContent(), zoom);
     EXPECT_TRUE(GetScene2DGameState().IsZoomShown());
 
-    second.scene->Hide();
+    Close(second);
     EXPECT_FALSE(CZoomScene::IsZoomShown());
     EXPECT_EQ(GetGameObjectServices().GetShownZoomContent(), nullptr);
     EXPECT_FALSE(GetScene2DGameState().IsZoomShown());
@@ -365,6 +375,7 @@ TEST_F(ZoomSceneTest, ShowingAContentHandsItToItsSceneOnceAndASecondPopUpClosesT
 
     LogCapture log;
     zoom->Show(nullptr);
+    nodes.scene->AfterShow();
     EXPECT_EQ(nodes.scene->GetCurrentContent(), zoom);
     EXPECT_TRUE(zoom->IsActive());
     EXPECT_TRUE(zoom->WasShown());
@@ -375,9 +386,11 @@ TEST_F(ZoomSceneTest, ShowingAContentHandsItToItsSceneOnceAndASecondPopUpClosesT
     EXPECT_EQ(log.Count("Attempt to show zoom"), attempts);
 
     popUpA->Show(nullptr);
+    nodes.scene->AfterShow();
     EXPECT_EQ(nodes.scene->GetCurrentContent(), popUpA);
     popUpB->Show(nullptr);
     EXPECT_TRUE(log.Contains("Can not show two same zoom windows"));
+    nodes.scene->AfterHide();
     EXPECT_FALSE(popUpA->IsVisible());
     EXPECT_FALSE(popUpB->IsVisible());
     EXPECT_EQ(nodes.scene->GetCurrentContent(), zoom);
@@ -386,6 +399,7 @@ TEST_F(ZoomSceneTest, ShowingAContentHandsItToItsSceneOnceAndASecondPopUpClosesT
     popUpB->Hide();
     EXPECT_EQ(nodes.scene->GetCurrentContent(), zoom);
     zoom->Hide();
+    nodes.scene->AfterHide();
     EXPECT_TRUE(log.Contains("Exe HideZoomScene!"));
     EXPECT_EQ(nodes.scene->GetCurrentContent(), nullptr);
     EXPECT_FALSE(zoom->IsVisible());
@@ -420,6 +434,7 @@ TEST_F(ZoomSceneTest, TheExpiryCounterClosesTheContentForGood)
     zoom->DecExpiredCounter();
     EXPECT_TRUE(log.Contains("DecExpiredCounter: 0"));
     EXPECT_TRUE(log.Contains("Try to hide zoom"));
+    nodes.scene->AfterHide();
     EXPECT_TRUE(zoom->IsExpired());
     EXPECT_FALSE(zoom->IsVisible());
     EXPECT_EQ(nodes.scene->GetCurrentContent(), nullptr);
@@ -475,7 +490,8 @@ TEST_F(ZoomSceneTest, AFastForwardClosesAnOpenContentForOddModesOrWhenTheSceneHi
         bool closes;
     };
     const Case cases[] = {
-        {2, false, false}, {3, false, true}, {5, false, true}, {8, false, false}, {2, true, true},
+        {2, false, false}, {3, false, true}, {5, false, true}, {8, false, false},
+        {2, true, true},   {3, true, true},  {5, true, true},  {8, true, true},
     };
     int index = 0;
     for (const Case& c : cases)
@@ -489,9 +505,15 @@ TEST_F(ZoomSceneTest, AFastForwardClosesAnOpenContentForOddModesOrWhenTheSceneHi
         // Outside a fast forward only "HideAllOnLeave" makes the scene busy.
         EXPECT_EQ(nodes.scene->IsBusy(), c.hideAllOnLeave) << label;
         m_scene->FastForward(c.mode);
+        // The closing started; a transition is never busy.
+        EXPECT_EQ(nodes.scene->IsInTransition(), c.closes) << label;
+        EXPECT_FALSE(nodes.scene->IsBusy()) << label;
+        if (c.closes)
+            nodes.scene->AfterHide();
         EXPECT_EQ(nodes.scene->GetCurrentContent() == nullptr, c.closes) << label;
         EXPECT_EQ(zoom->IsVisible(), !c.closes) << label;
-        nodes.scene->Hide();
+        if (!c.closes)
+            Close(nodes);
         EXPECT_FALSE(nodes.scene->IsBusy()) << label;
     }
 }
