@@ -451,5 +451,40 @@ TEST_F(ZoomFrameLoopTest, AHideDuringATransitionIsRefusedAndALocationSwitchClose
     EXPECT_TRUE(m_log->Contains("ZoomSceneHide"));
     EXPECT_EQ(m_project->GetCurrentNode(), hall);
 }
+
+// The location-visited condition: the room the player is in holds; the hall,
+// not loaded, is undecided (neither plain nor reversed). A cutscene action
+// whose target is a location switcher switches to the hall.
+TEST_F(ZoomFrameLoopTest, TheVisitedConditionAndACutsceneActionOnALocationSwitcher)
+{
+    const auto room = Tarvo::Test::FindNamedBelow<CProject_Hierarchy>(m_project, "room");
+    const auto hall = Tarvo::Test::FindNamedBelow<CProject_Hierarchy>(m_project, "hall");
+    ASSERT_TRUE(room && hall);
+    const auto condition = [&](const std::shared_ptr<CProject_Hierarchy>& node, bool reverse)
+    {
+        auto made = std::dynamic_pointer_cast<CCondition>(
+            m_scene->CreateObject("Visited", "CIsLocationVisitedCondition", ById(2)));
+        EXPECT_NE(made, nullptr);
+        EXPECT_TRUE(made->FindProperty("Location", "")->SetValue(node->GetGUID()));
+        EXPECT_TRUE(made->FindProperty("Reverse", "")->SetValue(reverse));
+        const bool answer = made->Evaluate();
+        m_scene->DestroyObject(made);
+        return answer;
+    };
+    EXPECT_TRUE(condition(room, false));
+    EXPECT_FALSE(condition(room, true));
+    EXPECT_FALSE(condition(hall, false));
+    EXPECT_FALSE(condition(hall, true));
+
+    auto door = m_scene->CreateObject("Door", "CLocationSwitcher", ById(2));
+    auto cutscene = std::dynamic_pointer_cast<CActionLogic>(
+        m_scene->CreateObject("Cutscene", "CInvokeCutsceneAction", ById(2)));
+    ASSERT_TRUE(door && cutscene);
+    ASSERT_TRUE(std::dynamic_pointer_cast<CRttiClass>(door)->FindProperty("Target", "")->SetValue(hall->GetGUID()));
+    ASSERT_TRUE(cutscene->FindProperty("Target", "")->SetValue(door->GetGUID()));
+    EXPECT_TRUE(cutscene->FireAction());
+    Frames(80);
+    EXPECT_EQ(m_project->GetCurrentNode(), hall);
+}
 } // namespace
 } // namespace Tarvo
