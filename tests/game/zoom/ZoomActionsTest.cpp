@@ -50,9 +50,13 @@ protected:
         if (!action)
             return nullptr;
         if (withTarget)
+        {
             EXPECT_TRUE(action->FindProperty("Target", "")->SetValue(m_stage->GetGUID()));
+        }
         if (const std::shared_ptr<IProperty> property = action->FindProperty("Block zooming", ""))
+        {
             EXPECT_TRUE(property->SetValue(block));
+        }
         return action;
     }
 

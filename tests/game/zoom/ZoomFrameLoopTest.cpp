@@ -47,6 +47,11 @@ const char* const kProject = R"(<?xml version="1.0" encoding="utf-8"?>
         <SCHEMA><PROPERTY NAME="Filename">hall.kelmmap</PROPERTY></SCHEMA>
       </OBJECT>
     </OBJECT>
+    <OBJECT NAME="Other" CLASSNAME="CProject_GameContent" GUID="4520:0:0:0:0:0:0:0:0:20:0">
+      <OBJECT NAME="far" CLASSNAME="CProject_Location" GUID="4520:0:0:0:0:0:0:0:0:21:0">
+        <SCHEMA><PROPERTY NAME="Filename">far.kelmmap</PROPERTY></SCHEMA>
+      </OBJECT>
+    </OBJECT>
   </OBJECT>
 </HIERARCHY>
 )";
@@ -158,6 +163,8 @@ std::string Room()
     <OBJECT NAME="Screen" CLASSNAME="CBaseScene2D" GUID="4520:1:0:0:0:0:0:0:0:2:0">)" +
            object("DeskSwitcher", zoomSwitcher, 3, rect("100", "500", "200", "150") + prop("Target", guid(20))) +
            object("ShelfSwitcher", zoomSwitcher, 4, rect("750", "50", "200", "150") + prop("Target", guid(30))) +
+           object("HallDoor", "CLocationSwitcher", 5, rect("980", "0", "40", "40") +
+                                                          prop("Target", "4520:0:0:0:0:0:0:0:0:12:0")) +
            object("Tray", "CWidget", 8, rect("900", "700", "50", "50") + prop("No Input", "1")) +
            object("Marker", "CWidget", 9, rect("0", "0", "1", "1") + prop("No Input", "1")) + scene +
            R"(
@@ -452,14 +459,18 @@ TEST_F(ZoomFrameLoopTest, AHideDuringATransitionIsRefusedAndALocationSwitchClose
     EXPECT_EQ(m_project->GetCurrentNode(), hall);
 }
 
-// The location-visited condition: the room the player is in holds; the hall,
-// not loaded, is undecided (neither plain nor reversed). A cutscene action
-// whose target is a location switcher switches to the hall.
+// The location-visited condition: the room the player is in holds; the
+// hall, loaded with its content but not entered, does not (its reverse
+// does); a location of a content not loaded is undecided (neither plain nor
+// reversed). A cutscene action whose target is the room's location switcher
+// switches to the hall.
 TEST_F(ZoomFrameLoopTest, TheVisitedConditionAndACutsceneActionOnALocationSwitcher)
 {
     const auto room = Tarvo::Test::FindNamedBelow<CProject_Hierarchy>(m_project, "room");
     const auto hall = Tarvo::Test::FindNamedBelow<CProject_Hierarchy>(m_project, "hall");
-    ASSERT_TRUE(room && hall);
+    const auto far = Tarvo::Test::FindNamedBelow<CProject_Hierarchy>(m_project, "far");
+    ASSERT_TRUE(room && hall && far);
+    ASSERT_EQ(m_project->GetHierarchy(far), nullptr);
     const auto condition = [&](const std::shared_ptr<CProject_Hierarchy>& node, bool reverse)
     {
         auto made = std::dynamic_pointer_cast<CCondition>(
@@ -473,15 +484,16 @@ TEST_F(ZoomFrameLoopTest, TheVisitedConditionAndACutsceneActionOnALocationSwitch
     };
     EXPECT_TRUE(condition(room, false));
     EXPECT_FALSE(condition(room, true));
+    ASSERT_NE(m_project->GetHierarchy(hall), nullptr);
     EXPECT_FALSE(condition(hall, false));
-    EXPECT_FALSE(condition(hall, true));
+    EXPECT_TRUE(condition(hall, true));
+    EXPECT_FALSE(condition(far, false));
+    EXPECT_FALSE(condition(far, true));
 
-    auto door = m_scene->CreateObject("Door", "CLocationSwitcher", ById(2));
     auto cutscene = std::dynamic_pointer_cast<CActionLogic>(
         m_scene->CreateObject("Cutscene", "CInvokeCutsceneAction", ById(2)));
-    ASSERT_TRUE(door && cutscene);
-    ASSERT_TRUE(std::dynamic_pointer_cast<CRttiClass>(door)->FindProperty("Target", "")->SetValue(hall->GetGUID()));
-    ASSERT_TRUE(cutscene->FindProperty("Target", "")->SetValue(door->GetGUID()));
+    ASSERT_NE(cutscene, nullptr);
+    ASSERT_TRUE(cutscene->FindProperty("Target", "")->SetValue(ById(5)->GetGUID()));
     EXPECT_TRUE(cutscene->FireAction());
     Frames(80);
     EXPECT_EQ(m_project->GetCurrentNode(), hall);
