@@ -266,7 +266,28 @@ std::string Vec2Text(const vec2& value)
 }
 
 constexpr float kTransitionWarningTime = 10.0f;
+
+// The object is the node or one of its ancestors.
+bool Holds(const std::shared_ptr<IHierarchyObject>& object, std::shared_ptr<IHierarchyObject> node)
+{
+    for (; object && node; node = node->GetParent())
+        if (node == object)
+            return true;
+    return false;
+}
 } // namespace
+
+std::shared_ptr<IHierarchyObject> CZoomScene::GetPopUpHolder()
+{
+    // A holder that also holds the scene's zoom node (the scene itself, when
+    // content places the nodes directly under it) stays visible: hiding it
+    // would hide the zoom shown with the pop-up.
+    const std::shared_ptr<IHierarchyObject> holder = ParentOf(m_popUpNode.lock());
+    const auto self = std::dynamic_pointer_cast<IHierarchyObject>(GetSelf());
+    if (!holder || Holds(holder, m_contentNode.lock()) || Holds(holder, self))
+        return nullptr;
+    return holder;
+}
 
 void CZoomScene::StartTransition()
 {
@@ -295,7 +316,7 @@ void CZoomScene::Show()
     if (zoom)
     {
         SetFlagProperty(ParentOf(m_contentNode.lock()), "Visible", true);
-        SetFlagProperty(ParentOf(m_popUpNode.lock()), "Visible", false);
+        SetFlagProperty(GetPopUpHolder(), "Visible", false);
     }
     // 4.-7.
     content->NotifyZoomShowed();
@@ -547,7 +568,7 @@ void CZoomScene::AfterHide()
     SetFlagProperty(closed, "Visible", false);
     closed->NotifyZoomHidden();
     if (IsKind(closed, kPopUpClass))
-        SetFlagProperty(ParentOf(m_popUpNode.lock()), "Visible", false);
+        SetFlagProperty(GetPopUpHolder(), "Visible", false);
     else if (IsKind(closed, kZoomClass))
         if (const std::shared_ptr<CHierarchyObject2D> group = m_animGroup.lock())
             group->SetScale(vec2(1.0f, 1.0f));

@@ -128,6 +128,9 @@ public:
 
 private:
     void StartTransition();
+    // The parent of "PopUp Node" to show and hide with the pop-ups; empty
+    // when unset or when it also holds the zoom node or the scene itself.
+    std::shared_ptr<IHierarchyObject> GetPopUpHolder();
 
     std::shared_ptr<CZoomContent> m_currentContent;
     reference_ptr<IHierarchyObject> m_contentNode;

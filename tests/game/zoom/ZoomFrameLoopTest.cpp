@@ -9,6 +9,7 @@
 #include "game/zoom/ZoomContent.h"
 #include "game/zoom/ZoomScene.h"
 #include "game/zoom/ZoomSwitcher.h"
+#include "gfx/GfxImage2D.h"
 #include "input/Cursor.h"
 #include "objects/Key.h"
 #include "project/Project.h"
@@ -160,8 +161,18 @@ std::string Room()
     return R"(<?xml version="1.0" encoding="utf-8"?>
 <HIERARCHY>
   <OBJECT NAME="Room" CLASSNAME="CHierarchyRoot" GUID="4520:1:0:0:0:0:0:0:0:1:0">
+    <OBJECT NAME="Highlights" CLASSNAME="CObjectHighlightSettings" GUID="4520:1:0:0:0:0:0:0:0:6:0">
+      <SCHEMA>
+        <PROPERTY NAME="ZoomSwitcher.Enabled">1</PROPERTY>
+        <PROPERTY NAME="ZoomSwitcher.Intensity">0.5</PROPERTY>
+        <PROPERTY NAME="ZoomSwitcher.FadeIn Time">0.25</PROPERTY>
+        <PROPERTY NAME="ZoomSwitcher.FadeOut Time">0.5</PROPERTY>
+      </SCHEMA>
+    </OBJECT>
     <OBJECT NAME="Screen" CLASSNAME="CBaseScene2D" GUID="4520:1:0:0:0:0:0:0:0:2:0">)" +
-           object("DeskSwitcher", zoomSwitcher, 3, rect("100", "500", "200", "150") + prop("Target", guid(20))) +
+           object("DeskSwitcher", zoomSwitcher, 3,
+                  rect("100", "500", "200", "150") + prop("Target", guid(20)) + prop("Texture Name", "desk.png") +
+                      prop("Turn off glimmering after visit", "1")) +
            object("ShelfSwitcher", zoomSwitcher, 4, rect("750", "50", "200", "150") + prop("Target", guid(30))) +
            object("HallDoor", "CLocationSwitcher", 5, rect("980", "0", "40", "40") +
                                                           prop("Target", "4520:0:0:0:0:0:0:0:0:12:0")) +
@@ -271,12 +282,22 @@ protected:
 // the open Desk opens nothing, a button inside it then fires.
 TEST_F(ZoomFrameLoopTest, AClickOnTheSwitcherOpensDeskAndItsInputWaitsForTheOpeningScenario)
 {
+    // Hover: the close-up cursor and the highlight, at half intensity over
+    // 0.25 s: alpha 0.25 after 8 frames (the frame of the move is the first).
+    const auto deskSwitcher = Find<CZoomSwitcher>("Screen.DeskSwitcher");
     PushMove(150, 550);
     Frames(1);
     EXPECT_EQ(CursorLayer3(), "Close Up");
+    const std::shared_ptr<IGfxImage2D> highlight = deskSwitcher->GetHighlightImage();
+    ASSERT_NE(highlight, nullptr);
+    Frames(7);
+    EXPECT_FLOAT_EQ(highlight->GetColor().a, 0.25f);
     PushMove(10, 10);
     Frames(1);
     EXPECT_EQ(CursorLayer3(), "");
+    Frames(7);
+    EXPECT_FLOAT_EQ(highlight->GetColor().a, 0.125f);
+    EXPECT_FALSE(deskSwitcher->IsNoGlimmering());
 
     Click(150, 550);
     const std::shared_ptr<CZoomContent> desk = Content(20);
@@ -288,6 +309,7 @@ TEST_F(ZoomFrameLoopTest, AClickOnTheSwitcherOpensDeskAndItsInputWaitsForTheOpen
     EXPECT_FALSE(m_log->Contains("on show: shown holds"));
     EXPECT_TRUE(m_log->Contains("on first show: shown holds"));
     EXPECT_EQ(m_sounds->played, std::vector<std::string>{"Zoom_in"});
+    EXPECT_TRUE(deskSwitcher->IsNoGlimmering()) << "turned off after the visit";
     // (100, 500) + (10, -20) globally, in the frame of the scene at (300, 200).
     EXPECT_EQ(KeyVec("Position First Key", "Zoom"), vec2(-190.0f, 280.0f));
 

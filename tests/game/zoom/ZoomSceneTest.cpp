@@ -6,6 +6,7 @@
 #include "game/zoom/ZoomClasses.h"
 #include "game/zoom/ZoomContent.h"
 #include "game/zoom/ZoomScene.h"
+#include "objects/Key.h"
 #include "objects/GameServices.h"
 #include "reflection/Property.h"
 #include "reflection/RttiSystem.h"
@@ -516,6 +517,81 @@ TEST_F(ZoomSceneTest, AFastForwardClosesAnOpenContentForOddModesOrWhenTheSceneHi
             Close(nodes);
         EXPECT_FALSE(nodes.scene->IsBusy()) << label;
     }
+}
+
+// An opening that no scenario ends logs one warning naming the content once
+// 10 s of frame time have passed, and no second one.
+TEST_F(ZoomSceneTest, ATransitionNobodyEndsWarnsOnceAfterTenSecondsOfFrames)
+{
+    const SceneNodes nodes = MakeZoomScene("ZoomScene");
+    auto zoom = Make<CZoomContent>("Zoom", "CZoomContent", nodes.content);
+    zoom->SetVisible(false);
+    nodes.scene->SetZoomContent(zoom);
+    nodes.scene->Show();
+    LogCapture log;
+    const std::string line = "the transition of " + zoom->GetFullName() + " has not ended";
+    for (int frame = 0; frame < 639; ++frame)
+        nodes.scene->Update(1.0f / 64.0f);
+    EXPECT_FALSE(log.Contains(line));
+    nodes.scene->Update(1.0f / 64.0f);
+    EXPECT_EQ(log.Count(line), 1u);
+    for (int frame = 0; frame < 700; ++frame)
+        nodes.scene->Update(1.0f / 64.0f);
+    EXPECT_EQ(log.Count(line), 1u);
+    // Ended, and a new transition counts afresh.
+    nodes.scene->AfterShow();
+    nodes.scene->Hide();
+    nodes.scene->Update(5.0f);
+    EXPECT_EQ(log.Count("has not ended"), 1u);
+}
+
+// A content whose "Content Node" no longer resolves stays where it is when
+// the scene gives its contents back, and forgets the node.
+TEST_F(ZoomSceneTest, AContentWhosePlaceIsGoneStaysInTheSceneWhenGivenBack)
+{
+    const SceneNodes nodes = MakeZoomScene("ZoomScene");
+    auto group = Make("Group", "CZoomGroup");
+    auto zoom = Make<CZoomContent>("Zoom", "CZoomContent", group);
+    nodes.scene->AddZooms();
+    ASSERT_TRUE(IsUnder(zoom, nodes.content));
+    ASSERT_EQ(zoom->GetContentNode(), group);
+    m_scene->DestroyObject(group);
+    nodes.scene->RemoveZooms();
+    EXPECT_TRUE(IsUnder(zoom, nodes.content));
+    EXPECT_EQ(zoom->GetContentNode(), nullptr);
+}
+
+// The opening's keys: a mini-zoom's start clamped into the scene's bounds,
+// rotation keys 0 without a start rotation; a second Hide before "AfterHide"
+// is refused and changes nothing.
+TEST_F(ZoomSceneTest, TheOpeningKeysAndARefusedSecondHide)
+{
+    const SceneNodes nodes = MakeZoomScene("ZoomScene");
+    std::vector<std::shared_ptr<CKeyVec2>> keys;
+    for (const char* field : {"Position First Key", "Position Last Key Show", "Position First Key Hide"})
+    {
+        keys.push_back(Make<CKeyVec2>(std::string("Mini ") + field, "CKeyVec2", nodes.scene));
+        Refer(*nodes.scene, field, keys.back(), "MiniZooms");
+    }
+    auto source = Make<CWidget>("Source", "CWidget");
+    source->SetPosition(vec2(100.0f, 900.0f));
+    auto mini = Make<CZoomContent>("Mini", "CMiniZoomContent", nodes.minis);
+    mini->SetVisible(false);
+    mini->Show(source);
+    ASSERT_EQ(nodes.scene->GetCurrentContent(), mini);
+    EXPECT_EQ(keys[0]->GetPosition(), vec2(100.0f, 900.0f));
+    EXPECT_EQ(keys[1]->GetPosition(), vec2(250.0f, 518.0f));
+    EXPECT_EQ(keys[2]->GetPosition(), vec2(250.0f, 518.0f));
+    nodes.scene->AfterShow();
+
+    LogCapture log;
+    nodes.scene->Hide();
+    nodes.scene->Hide();
+    EXPECT_EQ(log.Count("Try to close zoom during closing zoom"), 1u);
+    EXPECT_EQ(log.Count("ZoomSceneHide"), 1u);
+    nodes.scene->AfterHide();
+    EXPECT_EQ(nodes.scene->GetCurrentContent(), nullptr);
+    EXPECT_FALSE(mini->GetVisibleFlag());
 }
 
 } // namespace
