@@ -189,5 +189,19 @@ TEST_F(WidgetHitmapComponentTest, UnsupportedNamesAndAMissingWidgetWriteNothing)
     EXPECT_FALSE(GameFileExists("rooms"));
     EXPECT_EQ(Text(*door, "Hitmap file"), "");
 }
+
+// A hit map that cannot be written (a folder stands where the file would
+// go) leaves nothing behind and the widget as it was.
+TEST_F(WidgetHitmapComponentTest, AWriteThatFailsLeavesNoFileAndTheWidgetAsItWas)
+{
+    std::filesystem::create_directories(m_dir.Path() / "Game" / "door_hitmap.bmp");
+    const auto maker = Object("Screen.Door.Maker");
+    const auto door = Object("Screen.Door");
+    ASSERT_TRUE(maker->FindProperty("Generate hitmap", "")->SetValue(true));
+    EXPECT_TRUE(m_log->Contains("Failed to write the hit map"));
+    EXPECT_TRUE(std::filesystem::is_directory(m_dir.Path() / "Game" / "door_hitmap.bmp"));
+    EXPECT_EQ(Text(*door, "Hitmap file"), "");
+    EXPECT_FALSE(Flag(*maker, "Generate hitmap"));
+}
 } // namespace
 } // namespace Tarvo
