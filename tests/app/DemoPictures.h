@@ -358,6 +358,8 @@ constexpr SRect kBackArrow{24, 680, 64, 64};
 
 // The tower's chest (tower.kelmmap: chest.png, 160 x 88 at 400:520), shut.
 constexpr SRect kTowerChest{400, 520, 160, 88};
+// The tower's cabinet (tower.kelmmap: cabinet.png, 140 x 180 at 120:300), opaque.
+constexpr SRect kTowerCabinet{120, 300, 140, 180};
 // The gate's bell at rest (gate.kelmmap: bell.png, 64 x 72, its ring at
 // 760:240, 32:4 into the picture) and its rope below it (rope.png, 12 x 200
 // at 734:306); their pictures are either opaque or clear.
