@@ -96,7 +96,7 @@ def close_box(x, y):
     if abs(x - y) <= 1 or abs(x + y - 31) <= 1:
         if 7 <= x < 25:
             return (240, 230, 210, 255)
-    return (90, 60, 40, 230)
+    return (90, 60, 40, 255)
 
 
 def close_up(x, y):
