@@ -155,7 +155,7 @@ TEST(DemoIntro, TheOpeningPicturesPlayBeforeTheIntro)
     for (size_t i = 0; i < std::size(frames); ++i)
     {
         SCOPED_TRACE(testing::Message() << "frame " << frames[i]);
-        char name[32];
+        char name[48];
         std::snprintf(name, sizeof name, "Screenshot%03zu.bmp", i);
         std::string fault;
         const SPicture shot = ReadBmp(pictures / name, fault);
