@@ -112,6 +112,12 @@ std::string Room()
         return "<TRIGGER name=\"" + trigger + "\" connections=\"1\"><FUNCTION empty=\"0\" FunID=\"void CScenario::Play()\" GUID=\"" +
                guid(scenario) + "\"/></TRIGGER>";
     };
+    // An event of the scene shows a hidden marker widget.
+    const auto mark = [&](const std::string& trigger, int marker)
+    {
+        return "<TRIGGER name=\"" + trigger + "\" connections=\"1\"><FUNCTION empty=\"0\" FunID=\"void CVisibleObject::Show()\" GUID=\"" +
+               guid(marker) + "\"/></TRIGGER>";
+    };
     const std::string zoomSwitcher = "CZoomSwitcher";
     std::string desk = object(
         "Desk", "CZoomContent", 20,
@@ -139,7 +145,8 @@ std::string Room()
                    prop("PopUp.Position Last Key", guid(93)) + prop("PopUp.Rotation First Key", guid(102)) +
                    prop("PopUp.Rotation Last Key", guid(103)) + "<TRIGGERS>" + connect("OnShow", 70) +
                    connect("OnShowNext", 110) + connect("OnHide", 75) + connect("OnShowPopUp", 80) +
-                   connect("OnHidePopUp", 85) + "</TRIGGERS>",
+                   connect("OnHidePopUp", 85) + mark("OnShowFirst", 120) + mark("OnShowPrev", 121) +
+                   mark("OnHideLast", 122) + "</TRIGGERS>",
                object("ContentHolder", "CWidget", 11, rect("0", "0", "400", "300"),
                       object("ContentNode", "CWidget", 12, rect("0", "0", "400", "300"),
                              desk +
@@ -177,7 +184,10 @@ std::string Room()
            object("HallDoor", "CLocationSwitcher", 5, rect("980", "0", "40", "40") +
                                                           prop("Target", "4520:0:0:0:0:0:0:0:0:12:0")) +
            object("Tray", "CWidget", 8, rect("900", "700", "50", "50") + prop("No Input", "1")) +
-           object("Marker", "CWidget", 9, rect("0", "0", "1", "1") + prop("No Input", "1")) + scene +
+           object("Marker", "CWidget", 9, rect("0", "0", "1", "1") + prop("No Input", "1")) +
+           object("ShowFirstMark", "CWidget", 120, prop("Visible", "0") + prop("No Input", "1")) +
+           object("ShowPrevMark", "CWidget", 121, prop("Visible", "0") + prop("No Input", "1")) +
+           object("HideLastMark", "CWidget", 122, prop("Visible", "0") + prop("No Input", "1")) + scene +
            R"(
     </OBJECT>
   </OBJECT>
@@ -382,7 +392,9 @@ TEST_F(ZoomFrameLoopTest, APopUpFliesOutOfItsSwitcherAndASecondPopUpClosesIt)
 // closing Desk hides the scene.
 TEST_F(ZoomFrameLoopTest, AZoomOverDeskStacksDeskAndTheLastCloseHidesTheScene)
 {
+    const auto marked = [&](int marker) { return std::dynamic_pointer_cast<CWidget>(ById(marker))->GetVisibleFlag(); };
     OpenDesk();
+    EXPECT_TRUE(marked(120)) << "OnShowFirst";
     const std::shared_ptr<CZoomContent> desk = Content(20);
     const std::shared_ptr<CZoomContent> drawer = Content(35);
     Click(370, 390);
@@ -392,7 +404,9 @@ TEST_F(ZoomFrameLoopTest, AZoomOverDeskStacksDeskAndTheLastCloseHidesTheScene)
     EXPECT_EQ(desk->GetParent(), ById(18));
     EXPECT_EQ(drawer->GetParent(), ById(12));
 
+    EXPECT_FALSE(marked(121));
     drawer->Hide();
+    EXPECT_TRUE(marked(121)) << "OnShowPrev";
     EXPECT_EQ(desk->GetParent(), ById(16));
     FramesUntilRest();
     EXPECT_EQ(Scene()->GetCurrentContent(), desk);
@@ -400,7 +414,9 @@ TEST_F(ZoomFrameLoopTest, AZoomOverDeskStacksDeskAndTheLastCloseHidesTheScene)
     EXPECT_FALSE(drawer->IsVisible());
     EXPECT_TRUE(Scene()->WasVisible());
 
+    EXPECT_FALSE(marked(122));
     desk->Hide();
+    EXPECT_TRUE(marked(122)) << "OnHideLast";
     FramesUntilRest();
     EXPECT_EQ(Scene()->GetCurrentContent(), nullptr);
     EXPECT_FALSE(Scene()->GetVisibleFlag());
