@@ -674,7 +674,9 @@ TEST_F(HierarchySwitcherTest, TheKindsSwitchUnderTheirOwnRules)
         LeftClickAt(kOnDoor);
         EXPECT_EQ(door->IsActiveRequest(), c.switches);
         if (glimmering)
+        {
             EXPECT_EQ(door->IsNoGlimmering(), c.switches);
+        }
         services->itemPicked = false;
         scene->DestroyObject(std::static_pointer_cast<IHierarchyObject>(door));
         PointerTo(vec2(1000.0f, 700.0f));
