@@ -5,7 +5,11 @@
 #include "game/logic/AmbientSound.h"
 #include "game/logic/Comment.h"
 #include "game/logic/CommentActions.h"
+#include "game/logic/ContentFilters.h"
+#include "game/logic/CurrentLocationNotifier.h"
 #include "game/logic/ElementActions.h"
+#include "game/logic/FlickListener.h"
+#include "game/logic/ImageButton.h"
 #include "game/logic/KeyTrigger.h"
 #include "game/logic/Location.h"
 #include "game/logic/LocationSoundActions.h"
@@ -50,7 +54,11 @@ void RegisterLogicClasses()
     CSetStateAction::GetStaticTypeInfo();
     CChangeAETypeAction::GetStaticTypeInfo();
     CKeyTrigger::GetStaticTypeInfo();
+    CCurrentLocationNotifier::GetStaticTypeInfo();
+    CImageButton::GetStaticTypeInfo();
+    CFlickListener::GetStaticTypeInfo();
     RegisterCommentClasses();
     RegisterCommentActionClasses();
+    RegisterContentFilterClasses();
 }
 } // namespace Tarvo
