@@ -120,7 +120,9 @@ TEST(DemoSwitch, AClickOnTheTowersDoorFadesIntoTheGateFrameByFrame)
     const std::filesystem::path pictures = folder.Path() / "pictures";
     std::filesystem::create_directories(pictures);
     const SPicture tower = ComposeLocation(folder, "tower.png", kTowerDoor,
-                                          {{"chest.png", kTowerChest}, {"chest_small.png", kTowerLockedChest}});
+                                           {{"chest.png", kTowerChest},
+                                            {"chest_small.png", kTowerLockedChest},
+                                            {"cabinet.png", kTowerCabinet}});
     const SPicture gate =
         ComposeLocation(folder, "gate.png", kGateDoor,
                         {{"bell.png", kGateBell}, {"rope.png", kGateRope}, {"sign.png", kGateSign}});
@@ -278,7 +280,9 @@ TEST(DemoSwitch, AClickSentToTheWindowOnTheTowersDoorFadesIntoTheGate)
 
     GameFolder folder;
     const SPicture tower = ComposeLocation(folder, "tower.png", kTowerDoor,
-                                          {{"chest.png", kTowerChest}, {"chest_small.png", kTowerLockedChest}});
+                                           {{"chest.png", kTowerChest},
+                                            {"chest_small.png", kTowerLockedChest},
+                                            {"cabinet.png", kTowerCabinet}});
     const SPicture gate =
         ComposeLocation(folder, "gate.png", kGateDoor,
                         {{"bell.png", kGateBell}, {"rope.png", kGateRope}, {"sign.png", kGateSign}});

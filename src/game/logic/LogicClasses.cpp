@@ -17,11 +17,30 @@
 #include "game/logic/ObjectFlightAction.h"
 #include "game/logic/ObjectHighlightSettings.h"
 #include "game/logic/PassiveElement.h"
+#include "game/zoom/ZoomSwitcher.h"
 
 namespace Tarvo
 {
+namespace
+{
+// The zoom switchers' hover highlight comes from the settings' "ZoomSwitcher" group.
+bool ReadZoomSwitcherHighlight(SZoomSwitcherHighlight& out)
+{
+    const CObjectHighlightSettings* settings = CObjectHighlightSettings::PeekInstance();
+    if (!settings)
+        return false;
+    const SObjectHighlightParams& params = settings->GetZoomSwitcherParams();
+    out.enabled = params.enabled;
+    out.intensity = params.intensity;
+    out.fadeInTime = params.fadeInTime;
+    out.fadeOutTime = params.fadeOutTime;
+    return true;
+}
+} // namespace
+
 void RegisterLogicClasses()
 {
+    SetZoomSwitcherHighlightSource(&ReadZoomSwitcherHighlight);
     CActiveElement::GetStaticTypeInfo();
     CActiveElementState::GetStaticTypeInfo();
     CAmbientSound::GetStaticTypeInfo();
