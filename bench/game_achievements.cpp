@@ -2,9 +2,11 @@
 // basic achievements, none of which the event matches, against the
 // reference of 500 virtual calls of an empty Notify. The counter "ratio" is
 // container / reference, processor time of the thread, median of
-// interleaved rounds (BenchTiming.h); the goal is at most 3. An event that an
-// achievement does not match costs a test of one small group of its members
-// (no call); what remains is mostly reaching 500 scene objects in memory.
+// interleaved rounds (BenchTiming.h); the goal is at most 3. The container
+// keeps its waiting basic achievements grouped by the pattern they match, so
+// an event of another pattern visits none of the 500: what remains is the
+// container's own work per event (the content check, one group look-up, the
+// presentation check).
 #include "BenchTiming.h"
 #include "core/AchievementEvents.h"
 #include "core/Kelm.h"
@@ -66,8 +68,9 @@ SScene& Scene()
             made.hierarchy->CreateObject("Achievements", "CAchievementContainer", nullptr));
         for (int i = 0; made.container && i < kAchievements; ++i)
         {
-            const auto achievement = made.hierarchy->CreateObject("A" + std::to_string(i), "CBasicAchievement",
-                                                                  made.container);
+            std::string name = "A";
+            name += std::to_string(i);
+            const auto achievement = made.hierarchy->CreateObject(name, "CBasicAchievement", made.container);
             if (const std::shared_ptr<IProperty> type = achievement ? achievement->FindProperty("Type", "") : nullptr)
                 type->SetValue(int(EAchievementEvent::Collect));
             if (const std::shared_ptr<IProperty> category =

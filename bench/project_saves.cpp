@@ -2,8 +2,10 @@
 //
 // BM_SaveGame: the content's SaveGame of three maps of 2,000 objects each
 // (every scene serialized, the package written durably, verified and the
-// previous save rotated to the backup) against one write, fsync and rename of
-// the same package bytes in the same folder; goal <= 1.5.
+// previous save rotated to the backup) against one durable replacement of
+// the same package bytes in the same folder: write, fsync, rename and the
+// folder's fsync (without it the rename, and so the save that SaveGame
+// reports written, may not survive a power cut); goal <= 1.5.
 #include "BenchTiming.h"
 #include "core/Kelm.h"
 #include "core/StartupParams.h"
@@ -35,7 +37,8 @@ using Tarvo::Test::ReadFile;
 namespace fs = std::filesystem;
 
 
-// One write, fsync and rename of the bytes over the target.
+// One write, fsync and rename of the bytes over the target, then the fsync of
+// its folder.
 bool WriteSyncRename(const std::string& target, const std::string& bytes)
 {
     const std::string temporary = target + ".ref";
@@ -45,7 +48,13 @@ bool WriteSyncRename(const std::string& target, const std::string& bytes)
     bool ok = write(fd, bytes.data(), bytes.size()) == ssize_t(bytes.size());
     ok = fsync(fd) == 0 && ok;
     ok = close(fd) == 0 && ok;
-    return ok && std::rename(temporary.c_str(), target.c_str()) == 0;
+    if (!ok || std::rename(temporary.c_str(), target.c_str()) != 0)
+        return false;
+    const int folder = open(fs::path(target).parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return false;
+    ok = fsync(folder) == 0;
+    return close(folder) == 0 && ok;
 }
 
 void BM_SaveGame(benchmark::State& state)
@@ -154,7 +163,7 @@ void BM_SaveGame(benchmark::State& state)
         Bench::SCompareOptions options;
         options.rounds = 9;
         Bench::Compare(state, ours, plain, options)
-            .Report(state, "ratio", "one write, fsync and rename of the same bytes", 1.5);
+            .Report(state, "ratio", "one write, fsync, rename and folder fsync of the same bytes", 1.5);
     }
     content.reset();
     project->Close(0);

@@ -1,11 +1,15 @@
 // Memory and the large case of scene loads.
-//  - "XmlResident": the process's resident memory right after loading a
-//    generated scene of 100,000 objects from its XML form, divided by the
-//    heap in use at that moment: the memory the parse used and freed goes
-//    back to the system. A memory ratio, not a time, reported with the
-//    counters of the timed comparisons (BenchTiming.h) so that the table
-//    lists it: "ratio" (median of a few loads, with "ratio_min" and
-//    "ratio_max"), "goal" (1.3) and "met"; "resident_mb" and "live_mb".
+//  - "XmlResident": loading a generated scene of 100,000 objects from its XML
+//    form leaves no memory the parse used and freed in the process. "ratio":
+//    the resident memory the load adds (after the load / before it) divided
+//    by the heap in use it adds, goal 1.3; "whole_process": the process's
+//    whole resident memory after the load divided by the heap in use then
+//    (no goal: the program's own code and libraries, some 30 MB that no load
+//    changes, are on the resident side only). Memory ratios, not times,
+//    reported with the counters of the timed comparisons (BenchTiming.h) so
+//    that the table lists them (median of a few loads, with their range);
+//    "resident_mb" and "live_mb" after the load, "added_resident_mb" and
+//    "added_live_mb" by it.
 //  - "Large/<way>": one load (or direct creation) of 300,000 objects, for the
 //    profiler (perf record ... --benchmark_filter=Large/xml); no goal.
 #include "BenchSceneNode.h"
@@ -100,15 +104,14 @@ double LiveHeapBytes()
     return double(info.uordblks) + double(info.hblkhd);
 }
 
-// Resident memory / live heap right after each of a few loads of the same
-// XML (the scene of the previous load finalised, freed memory given back to
-// the system before each load).
+// Resident memory and live heap right before and right after each of a few
+// loads of the same XML (the scene of the previous load finalised, freed
+// memory given back to the system before each load).
 void BM_XmlResident(benchmark::State& state)
 {
     constexpr int kLoads = 3;
     const int groups = int(state.range(0)) / (kPerGroup + 1);
-    std::vector<double> resident;
-    std::vector<double> live;
+    std::vector<double> resident, live, addedResident, addedLive;
     for (auto _ : state)
     {
         SData data = MakeData(groups);
@@ -116,26 +119,39 @@ void BM_XmlResident(benchmark::State& state)
         data.twin.shrink_to_fit();
         resident.clear();
         live.clear();
+        addedResident.clear();
+        addedLive.clear();
         for (int load = 0; load < kLoads; ++load)
         {
             // The state before the load: the memory of making the data (or
             // of the previous load) is given back.
             malloc_trim(0);
+            const double residentBefore = ResidentBytes();
+            const double liveBefore = LiveHeapBytes();
             const std::shared_ptr<CHierarchy> scene = CreateHierarchy(false);
             if (!scene->LoadFromXml(Over(data.xml), true))
                 std::abort();
             resident.push_back(ResidentBytes());
             live.push_back(LiveHeapBytes());
+            addedResident.push_back(resident.back() - residentBefore);
+            addedLive.push_back(live.back() - liveBefore);
             scene->Finalize();
         }
     }
-    const SComparison result = Summarise(resident, live);
-    result.Report(state, "ratio", "live heap after the load (resident memory / live heap)", 1.3);
+    const SComparison added = Summarise(addedResident, addedLive);
+    const SComparison whole = Summarise(resident, live);
+    added.Report(state, "ratio", "live heap the load adds (resident memory the load adds / that)", 1.3);
+    whole.Report(state, "whole_process", "live heap after the load (the process's resident memory / that)", 0.0);
     // Report's per-call times would be bytes here: the sizes are given in MB instead.
-    state.counters.erase("ratio_ours_us");
-    state.counters.erase("ratio_ref_us");
-    state.counters["resident_mb"] = result.oursSeconds / (1 << 20);
-    state.counters["live_mb"] = result.referenceSeconds / (1 << 20);
+    for (const char* key : {"ratio", "whole_process"})
+    {
+        state.counters.erase(std::string(key) + "_ours_us");
+        state.counters.erase(std::string(key) + "_ref_us");
+    }
+    state.counters["resident_mb"] = whole.oursSeconds / (1 << 20);
+    state.counters["live_mb"] = whole.referenceSeconds / (1 << 20);
+    state.counters["added_resident_mb"] = added.oursSeconds / (1 << 20);
+    state.counters["added_live_mb"] = added.referenceSeconds / (1 << 20);
 }
 
 long MinorFaults()

@@ -88,6 +88,8 @@ TARVO_IMPLEMENT_CLASS(CLocationSwitcher, 0)
 TARVO_IMPLEMENT_CLASS(CBackSwitcher, 0)
 TARVO_IMPLEMENT_CLASS(CExitGameSwitcher, 0)
 TARVO_IMPLEMENT_CLASS(CForceNewGameSwitcher, 0)
+TARVO_IMPLEMENT_CLASS(CFullscreenZoomSwitcher, 0)
+TARVO_IMPLEMENT_CLASS(CMinigameSwitcher, 0)
 
 bool CHierarchySwitcher::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
@@ -139,6 +141,20 @@ bool CBackSwitcher::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
     SetFieldDescription(
         type->AddField(CreateClassField("", "Can back to HO", &CBackSwitcher::m_backToHOAllowed)),
         "Allow back to HO");
+    return true;
+}
+
+bool CFullscreenZoomSwitcher::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
+{
+    type->AddField(CreateClassFlagField("", "Turn off glimmering after visit", &CFullscreenZoomSwitcher::m_objectFlags,
+                                        kGlimmerOffAfterVisitFlag));
+    return true;
+}
+
+bool CMinigameSwitcher::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
+{
+    type->AddField(CreateClassFlagField("", "Turn off glimmering after visit", &CMinigameSwitcher::m_objectFlags,
+                                        kGlimmerOffAfterVisitFlag));
     return true;
 }
 
@@ -611,6 +627,66 @@ void CBackSwitcher::MouseLeave(const std::shared_ptr<CWidget>& next, const vec2&
     SetCursorLayer(std::string());
 }
 
+namespace
+{
+constexpr const char* kCloseUpCursor = "Close Up";
+} // namespace
+
+CFullscreenZoomSwitcher::CFullscreenZoomSwitcher()
+{
+    m_objectFlags &= ~kGlimmerOffAfterVisitFlag;
+}
+
+CFullscreenZoomSwitcher::~CFullscreenZoomSwitcher() = default;
+
+void CFullscreenZoomSwitcher::OnCreate(bool loading)
+{
+    CLocationSwitcher::OnCreate(loading);
+    if (loading)
+        return;
+    m_cursor = kCloseUpCursor;
+    m_showContextText = false;
+}
+
+void CFullscreenZoomSwitcher::DoSwitchTarget()
+{
+    CLocationSwitcher::DoSwitchTarget();
+    if ((m_objectFlags & kGlimmerOffAfterVisitFlag) != 0)
+        SetGlimmering(false);
+}
+
+CMinigameSwitcher::CMinigameSwitcher()
+{
+    m_objectFlags &= ~kGlimmerOffAfterVisitFlag;
+}
+
+CMinigameSwitcher::~CMinigameSwitcher() = default;
+
+void CMinigameSwitcher::OnCreate(bool loading)
+{
+    CHierarchySwitcher::OnCreate(loading);
+    if (!loading)
+        m_cursor = kCloseUpCursor;
+}
+
+void CMinigameSwitcher::OnLoad()
+{
+    CHierarchySwitcher::OnLoad();
+    // Switchers saved before the cursor was fixed get the close-up cursor once.
+    if ((m_objectFlags & kFixedSwitcherFlag) == 0)
+    {
+        m_cursor = kCloseUpCursor;
+        m_objectFlags |= kFixedSwitcherFlag;
+    }
+}
+
+void CMinigameSwitcher::DoSwitchTarget()
+{
+    CHierarchySwitcher::DoSwitchTarget();
+    if ((m_objectFlags & kGlimmerOffAfterVisitFlag) != 0)
+        SetGlimmering(false);
+}
+
 CExitGameSwitcher::CExitGameSwitcher()
 {
     m_exitGame = true;
@@ -632,5 +708,7 @@ void RegisterSwitcherClasses()
     CBackSwitcher::GetStaticTypeInfo();
     CExitGameSwitcher::GetStaticTypeInfo();
     CForceNewGameSwitcher::GetStaticTypeInfo();
+    CFullscreenZoomSwitcher::GetStaticTypeInfo();
+    CMinigameSwitcher::GetStaticTypeInfo();
 }
 } // namespace Tarvo

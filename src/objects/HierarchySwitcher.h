@@ -15,7 +15,13 @@
 // context text, highlights on the first touch), CBackSwitcher (a location
 // switcher the project points at the previous location; "Nav Back" cursor),
 // CExitGameSwitcher (ends the game), CForceNewGameSwitcher (enters its
-// content without reading the save).
+// content without reading the save), CFullscreenZoomSwitcher (a location
+// switcher into a full-screen close-up: switches while an item is held,
+// glimmers under hints, "Close Up" cursor when placed new) and
+// CMinigameSwitcher (into a minigame: switches whatever its conditions say
+// and while an item is held, glimmers, "Close Up" cursor when placed new and,
+// once, when loaded without "FixedSwitcher"). The two glimmering kinds stop
+// glimmering after a switch when "Turn off glimmering after visit" is set.
 //
 // Main thread only.
 #include "objects/LogicObject.h"
@@ -40,6 +46,7 @@ public:
     static constexpr uint32_t kNoFadeFlag = 0x4000000;         // bit 26, "NoFade"
     static constexpr uint32_t kHintExclusionFlag = 0x8000000;  // bit 27, location kinds
     static constexpr uint32_t kFixedSwitcherFlag = 0x20000000; // bit 29, "FixedSwitcher"
+    static constexpr uint32_t kGlimmerOffAfterVisitFlag = 0x40000000; // bit 30, glimmering kinds
 
     CHierarchySwitcher();
     ~CHierarchySwitcher() override;
@@ -77,6 +84,7 @@ public:
     // The "Target" node, locked (empty when unset or gone).
     std::shared_ptr<CHierarchyObject> GetTarget();
     std::string GetEffectiveCursor() const;
+    const std::string& GetCursorName() const { return m_cursor; }
     bool IsActiveRequest() const { return (m_objectFlags & kActiveFlag) != 0; }
     // Sets bit 18 while "Active" is set; nothing otherwise.
     void AllowSwitchOnSave();
@@ -177,6 +185,36 @@ public:
     void MouseEnter(const std::shared_ptr<CWidget>& previous, const vec2& position) override;
     void MouseLeave(const std::shared_ptr<CWidget>& next, const vec2& position) override;
     bool CanBackToHO() const { return m_backToHOAllowed; }
+};
+
+class CFullscreenZoomSwitcher : public CLocationSwitcher
+{
+    TARVO_DECLARE_CLASS(CFullscreenZoomSwitcher, CLocationSwitcher)
+
+public:
+    CFullscreenZoomSwitcher();
+    ~CFullscreenZoomSwitcher() override;
+    void OnCreate(bool loading) override;
+    bool CanGlimmer() override { return CGameObject::CanGlimmer(); }
+    void DoSwitchTarget() override;
+    bool GetHintExclusionFlag() override { return false; }
+    bool IsSwitchAllowed() override { return true; }
+};
+
+class CMinigameSwitcher : public CHierarchySwitcher
+{
+    TARVO_DECLARE_CLASS(CMinigameSwitcher, CHierarchySwitcher)
+
+public:
+    CMinigameSwitcher();
+    ~CMinigameSwitcher() override;
+    void OnCreate(bool loading) override;
+    void OnLoad() override;
+    bool CanGlimmer() override { return CGameObject::CanGlimmer(); }
+    void DoSwitchTarget() override;
+    bool GetHintExclusionFlag() override { return false; }
+    bool CheckConditions() override { return true; }
+    bool IsSwitchAllowed() override { return true; }
 };
 
 class CExitGameSwitcher : public CHierarchySwitcher

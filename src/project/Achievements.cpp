@@ -14,6 +14,7 @@
 #include "reflection/ClassRegistration.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <vector>
 
 namespace Tarvo
@@ -224,11 +225,32 @@ std::string CProject_Achievements::GetCurrentProfileKey() const
     return name.empty() ? std::string(kDefaultProfileKey) : name;
 }
 
+bool CProject_Achievements::HasAchievementsFile(const std::string& key) const
+{
+    const auto profiles = Profiles();
+    if (!profiles)
+        return false;
+    const std::string resolved = Platform::ResolvePath(profiles->GetProfilesPath() + GetAchievementsFileName(key));
+    std::error_code error;
+    return !resolved.empty() && std::filesystem::exists(resolved, error);
+}
+
 void CProject_Achievements::SyncWithCurrentProfile()
 {
     const std::string key = GetCurrentProfileKey();
     if (key == m_profileKey)
         return;
+    // What was achieved before there was any player (the game makes its
+    // first player only when it first saves) belongs to the first player who
+    // has no achievements of their own yet: it goes over instead of being
+    // replaced by the defaults, and is written under that player's name.
+    if (m_profileKey == kDefaultProfileKey && m_scene && m_scene->HasRoot() && !HasAchievementsFile(key))
+    {
+        m_profileKey = key;
+        SaveAchievements();
+        PushProgress();
+        return;
+    }
     SaveAchievements();
     ClearAchievements();
     m_profileKey = key;
@@ -317,6 +339,11 @@ void CProject_Achievements::OnGameStarted(const std::shared_ptr<IProfile>& profi
 
 void CProject_Achievements::OnProfilesSaved()
 {
+    // The player saved may have become current since the last frame (the
+    // game makes its first player when it saves on the way out); before the
+    // first take-up the next frame takes the player up.
+    if (!m_profileKey.empty())
+        SyncWithCurrentProfile();
     SaveAchievements();
 }
 

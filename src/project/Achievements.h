@@ -6,13 +6,15 @@
 //   "<HEX(player name)>.ach" in the profile folder and read back when the
 //   player changes; a player without such a file starts from the node's own
 //   scene. Without a current player (or with an empty name) the key is
-//   kDefaultProfileKey and nothing is ever written;
+//   kDefaultProfileKey and nothing is ever written under it; what was
+//   achieved so goes over to the first player without a file of their own;
 // - queues the game events that scene objects report (Notify), stamped with
 //   the current game content's played time, and hands them, once per frame and
 //   in the order reported, to the achievement container (Broadcast, from the
 //   project's update); events of the extras are dropped;
 // - listens to the profile manager (ProfileMonitor): a game start resets the
-//   unfinished progress, a save of the profiles saves the achievements, a
+//   unfinished progress, a save of the profiles saves the achievements (of
+//   the current player, taken up first when that changed), a
 //   deleted player's file is deleted, a difficulty change is an event.
 //
 // The achievement definitions and their container live above the project:
@@ -128,6 +130,7 @@ public:
 
 private:
     std::string GetCurrentProfileKey() const;
+    bool HasAchievementsFile(const std::string& key) const;
     void RegisterProfileMonitor();
     void PushProgress();
 

@@ -820,6 +820,47 @@ bool CProfileManager::DeleteProfile(const std::shared_ptr<IProfile>& profile)
     return true;
 }
 
+bool CProfileManager::SetAsideProfile(const std::shared_ptr<IProfile>& profile)
+{
+    const std::shared_ptr<CProfile> listed = FindListed(profile);
+    if (!listed)
+    {
+        TARVO_LOG_WARNING(1, "Set aside profile %s: it is not a listed profile",
+                          profile ? profile->GetName().c_str() : "(none)");
+        return false;
+    }
+    TARVO_LOG_WARNING(1, "Profile %s is set aside; its files are kept", listed->GetName().c_str());
+    const std::string folder = GetProfilesPath();
+    for (int32_t number = 1; number <= kMaxProfileFiles; ++number)
+    {
+        SFileState& state = m_files[size_t(number)];
+        if (!state.present || state.occupant.lock() != listed)
+            continue;
+        // A file that cannot be moved stays where it is and is never
+        // written over: this run treats its number as one it has not read.
+        if (MoveAside(folder + GetProfileFileName(number), ".corrupt"))
+        {
+            state.present = false;
+            state.occupant.reset();
+        }
+        else
+        {
+            state.known = false;
+        }
+    }
+    m_profiles.erase(std::find(m_profiles.begin(), m_profiles.end(), listed));
+    if (m_current == listed)
+    {
+        m_current.reset();
+        for (const std::shared_ptr<CProfile>& remaining : m_profiles)
+            if (!remaining->IsCorrupted())
+                m_current = remaining;
+    }
+    // Not saved here: several damaged profiles are set aside before the
+    // list is written again, so no file of one is written over.
+    return true;
+}
+
 // ---- Monitors
 
 template <typename Call>

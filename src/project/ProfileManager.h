@@ -114,6 +114,12 @@ public:
     virtual bool IsProfileNameValid(const std::string& name) = 0;
     // Deletes a listed profile with its save files; false for any other.
     virtual bool DeleteProfile(const std::shared_ptr<IProfile>& profile) = 0;
+    // Takes a listed profile off the list without deleting anything: its
+    // profile file is moved aside ("<file>.corrupt") and its save files and
+    // save slot stay as they are, so a player found damaged can be recovered
+    // by hand. False for a profile that is not listed. The profiles file is not
+    // written here: the caller saves once it has set aside every damaged one.
+    virtual bool SetAsideProfile(const std::shared_ptr<IProfile>& profile) = 0;
     // Deletes the save and backup file of one content of a listed profile.
     virtual bool DeleteSaveFile(const std::shared_ptr<IProfile>& profile, int32_t content) = 0;
     virtual bool IsFullscreen() = 0;
@@ -180,6 +186,7 @@ public:
     std::shared_ptr<IProfile> GetCurrentProfile() override { return m_current; }
     bool IsProfileNameValid(const std::string& name) override;
     bool DeleteProfile(const std::shared_ptr<IProfile>& profile) override;
+    bool SetAsideProfile(const std::shared_ptr<IProfile>& profile) override;
     bool DeleteSaveFile(const std::shared_ptr<IProfile>& profile, int32_t content) override;
     bool IsFullscreen() override { return m_fullscreen; }
     bool IsAspectCorrection() override { return m_aspectCorrection; }

@@ -259,6 +259,11 @@ bool CGameLoader::ReadRaw(void* buffer, uint32_t count)
     return true;
 }
 
+const uint8_t* CGameLoader::ReadBytes(uint32_t count)
+{
+    return Consume(count);
+}
+
 bool CGameLoader::ReadU8(uint8_t& value)
 {
     const uint8_t* bytes = Consume(1);
@@ -348,7 +353,7 @@ namespace
 // Stores a value of the kind at the member, as the field's own decoder would
 // (FieldBinary::Decode): the bytes used, or -1 when the value does not fit in
 // size (the member is unchanged).
-int StoreValue(uint8_t kind, char* member, const uint8_t* data, uint32_t size)
+[[gnu::always_inline]] inline int StoreValue(uint8_t kind, char* member, const uint8_t* data, uint32_t size)
 {
     using EStorage = CClassField::EStorage;
     auto bytes = [&](uint32_t count)
@@ -451,12 +456,51 @@ bool CGameLoader::ReadFieldRecords(unsigned count, uint8_t tag, CRttiClass* obje
     // The type is the object's class (member offsets are the class's). The
     // loop loads no other objects, so the plan stays where it is.
     SClassPlan* plan = object && type ? &PlanFor(type) : nullptr;
+    // Its steps by field id (the table keeps its size: learning fills a step).
+    SFieldPlan* const steps = plan ? plan->fields.data() : nullptr;
     char* const base = reinterpret_cast<char*>(object);
     // The position and its bytes, moved together; the block follows before
     // the general calls and at the end.
     uint32_t position = block.Position();
     const uint8_t* at = block.Peek();
-    for (unsigned i = 0; i < count && !m_failed; ++i)
+    unsigned i = 0;
+    // First the records a planned object takes as they come: plain members
+    // stored, other fields decoded from memory. The first record that needs
+    // more (a header out of the ordinary, an id outside the table, a value
+    // that does not decode from memory) goes to the loop below, which starts
+    // over with it.
+    if (steps && canOpen)
+    {
+        for (; i < count; ++i)
+        {
+            if (position > limit || limit - position < kHead)
+                break;
+            const uint8_t* head = at;
+            const uint32_t size = CBlockReader::U32At(head + 2);
+            if (head[0] != tag || head[1] != 2 || size < kHead || size > limit - position)
+                break;
+            const uint32_t id = CBlockReader::U32At(head + 6);
+            if (id >= fieldRange)
+                break;
+            const SFieldPlan& step = steps[id].plan != EFieldPlan::Unknown ? steps[id] : LearnField(*plan, id, object);
+            if (step.plan == EFieldPlan::Store)
+            {
+                if (step.kind == uint8_t(CClassField::EStorage::Bytes4) && size - kHead >= 4)
+                    std::memcpy(base + step.offset, head + kHead, 4);
+                else if (StoreValue(step.kind, base + step.offset, head + kHead, size - kHead) < 0)
+                    break; // the member is unchanged
+            }
+            else if (step.plan == EFieldPlan::Decode)
+            {
+                // A value that does not decode from memory is read again below.
+                if (fields[id]->ReadBinaryBytes(object, head + kHead, size - kHead, m_scope) < 0)
+                    break;
+            }
+            position += size;
+            at = head + size;
+        }
+    }
+    for (; i < count && !m_failed; ++i)
     {
         if (canOpen && position <= limit && limit - position >= kHead)
         {
@@ -467,10 +511,10 @@ bool CGameLoader::ReadFieldRecords(unsigned count, uint8_t tag, CRttiClass* obje
                 const uint32_t id = CBlockReader::U32At(head + 6);
                 CClassField* field = nullptr;
                 int used = 0;
-                if (id < fieldRange && plan)
+                if (id < fieldRange && steps)
                 {
                     const SFieldPlan& step =
-                        plan->fields[id].plan != EFieldPlan::Unknown ? plan->fields[id] : LearnField(*plan, id, object);
+                        steps[id].plan != EFieldPlan::Unknown ? steps[id] : LearnField(*plan, id, object);
                     if (step.plan == EFieldPlan::Store)
                     {
                         field = fields[id].get();

@@ -160,6 +160,9 @@ public:
     bool ReadU16(uint16_t& value);
     bool ReadU32(uint32_t& value);
     bool ReadString(std::string& value);
+    // The next count bytes in one piece, consumed; null when they do not fit
+    // (the load failed, as for the reads above).
+    const uint8_t* ReadBytes(uint32_t count);
     // 16 bytes; the scope word becomes the loader's scope.
     bool ReadGuid(KELM_GUID& guid);
     // Reads a field value of the object (null object: read and dropped). The

@@ -744,11 +744,17 @@ bool CRttiClass::Load(CGameLoader& loader, CGuidReplacer* replacer)
     }
     const std::shared_ptr<CClassTypeInfo>& type = GetClassTypeInfo();
     m_objectFlags = 0;
+    // The field count and the trigger word in one read.
     uint16_t fieldCount = 0;
     uint16_t word = 0;
     uint32_t flags = 0;
-    if (loader.ReadU16(fieldCount) && loader.ReadU16(word) && (!(word & kFlagsFollow) || loader.ReadU32(flags)))
-        m_objectFlags = flags;
+    if (const uint8_t* head = loader.ReadBytes(4))
+    {
+        fieldCount = uint16_t(head[0] | (head[1] << 8));
+        word = uint16_t(head[2] | (head[3] << 8));
+        if (!(word & kFlagsFollow) || loader.ReadU32(flags))
+            m_objectFlags = flags;
+    }
     // Only fields stored for this object's class or its bases apply to it.
     loader.ReadFieldRecords(fieldCount, kFieldTag, this, type.get());
     const unsigned triggerCount = word & 0x7FFF;

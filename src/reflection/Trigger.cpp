@@ -35,6 +35,12 @@ __attribute__((noinline)) void DeleteParkedCallers()
 struct FireDepthGuard
 {
     FireDepthGuard() { ++t_fireDepth; }
+    // Takes over a depth its caller raised.
+    enum ERaised
+    {
+        kRaised
+    };
+    explicit FireDepthGuard(ERaised) {}
     ~FireDepthGuard()
     {
         if (--t_fireDepth == 0 && t_parkedCallers != nullptr) [[unlikely]]
@@ -293,7 +299,7 @@ namespace
 {
 // The sender's shared pointer for a firing: one reference taken, none copied.
 // Empty for an object that no shared pointer owns (any more).
-std::shared_ptr<CRttiClass> HoldSender(const CRttiClass& sender)
+[[gnu::always_inline]] inline std::shared_ptr<CRttiClass> HoldSender(const CRttiClass& sender)
 {
     try
     {
@@ -308,7 +314,12 @@ std::shared_ptr<CRttiClass> HoldSender(const CRttiClass& sender)
 
 template <class Sig> int CTriggerImpl<Sig>::FireFromOwner(const CRttiClass& sender)
 {
-    if constexpr (SignatureTraits<Sig>::argumentCount != 0)
+    return FirePlainFromOwner(sender);
+}
+
+template <class Sig> inline int CTriggerImpl<Sig>::FirePlainFromOwner(const CRttiClass& sender)
+{
+    if constexpr (!std::is_same_v<Sig, void()>)
     {
         (void)sender;
         return kFireTooFewArguments;
@@ -323,13 +334,15 @@ template <class Sig> int CTriggerImpl<Sig>::FireFromOwner(const CRttiClass& send
         // The sender is held until the very end: it holds its trigger list,
         // and so this trigger unless a called function unlinks it, in which
         // case the trigger parks itself (CTriggersList::Remove) until
-        // EndOwnerFiring.
+        // EndOwnerFiring. The counts are raised first: a locked increment
+        // (taking the sender) waits for the stores before it.
+        BeginOwnerFiring();
+        ++t_fireDepth;
         SEventCallInfo info{HoldSender(sender)};
         const void* arguments[1] = {&info};
-        BeginOwnerFiring();
         bool called;
         {
-            FireDepthGuard depth;
+            FireDepthGuard depth(FireDepthGuard::kRaised);
             called = CallEach(1, arguments);
         }
         EndOwnerFiring();
@@ -337,16 +350,28 @@ template <class Sig> int CTriggerImpl<Sig>::FireFromOwner(const CRttiClass& send
     }
 }
 
+namespace
+{
+// The object-level firing of a listed trigger: the trigger of void() is
+// called directly, the others through their own firing.
+inline int FireListed(CTrigger& trigger, const CRttiClass& sender)
+{
+    if (trigger.IsPlainSignature()) [[likely]]
+        return static_cast<CTriggerImpl<void()>&>(trigger).FirePlainFromOwner(sender);
+    return trigger.FireFromOwner(sender);
+}
+} // namespace
+
 int CRttiClass::FireTrigger(const std::shared_ptr<CTriggerDef>& definition)
 {
     // Every trigger in the list was made for a definition this class accepts
     // (GetOrCreateTrigger and the connect operations check), so the list
-    // answers alone. FireFromOwner keeps the trigger alive for the whole
+    // answers alone. The firing keeps the trigger alive for the whole
     // firing even when a called function removes it.
     CTrigger* trigger = definition ? m_triggers.FindRaw(definition.get()) : nullptr;
     if (!trigger)
         return kFireNoTrigger;
-    return trigger->FireFromOwner(*this);
+    return FireListed(*trigger, *this);
 }
 
 int CRttiClass::FireTrigger(const std::string& name)
@@ -355,7 +380,7 @@ int CRttiClass::FireTrigger(const std::string& name)
     CTrigger* trigger = definition ? m_triggers.FindRaw(definition.get()) : nullptr;
     if (!trigger)
         return kFireNoTrigger;
-    return trigger->FireFromOwner(*this);
+    return FireListed(*trigger, *this);
 }
 
 int CTrigger::FireFrom(std::shared_ptr<CRttiClass> sender)

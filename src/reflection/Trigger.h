@@ -203,6 +203,8 @@ public:
     virtual CConnection* GetTypedConnection(unsigned index) = 0;
     std::shared_ptr<CTriggerDef> GetTriggerDef() const { return m_definition.lock(); }
     const CTriggerDef* GetDefinition() const { return m_rawDefinition; }
+    // The trigger is the one of the signature void() (CTriggerImpl<void()>).
+    bool IsPlainSignature() const { return m_plainSignature; }
     virtual void Clear() = 0;
     // Appends an empty connection of the trigger's signature and returns it.
     virtual CConnection* AddEmptyConnection() = 0;
@@ -235,6 +237,10 @@ protected:
     }
     // Logs that a firing was refused at the nesting limit; kFireNothingCalled.
     int RefuseNestedFiring() const;
+
+    // Set by the trigger of the signature void() alone: the object-level
+    // firing calls it without a virtual call in front (Trigger.cpp).
+    bool m_plainSignature = false;
 
 private:
     friend class CTriggersList;

@@ -10,6 +10,7 @@
 
 #include <mutex>
 #include <tuple>
+#include <type_traits>
 #include <vector>
 
 namespace Tarvo
@@ -74,6 +75,7 @@ public:
     explicit CTriggerImpl(const CTriggerDef& definition)
         : CTrigger(definition, SignatureTraits<Sig>::argumentCount)
     {
+        m_plainSignature = std::is_same_v<Sig, void()>;
     }
 
     unsigned GetConnectionCount() const override { return unsigned(m_connections.size()); }
@@ -94,6 +96,9 @@ protected:
 
 public:
     int FireFromOwner(const CRttiClass& sender) override; // defined with the firing code
+    // The same without the virtual call (the object-level firing of the
+    // signature void(); any other answers kFireTooFewArguments).
+    int FirePlainFromOwner(const CRttiClass& sender);
 
 private:
     bool CallEach(int count, const void** arguments)

@@ -139,21 +139,23 @@ std::string Field(const std::string& xml, const std::string& tag)
 // 3) mod 32749, each draw giving state' mod n. A list of n candidates is
 // shuffled by k = 1 .. n-1: swap k with (draw mod (k + 1)). The states from
 // the seed on (d1, d2, ...):
-//   seed 7: 32542 6213 10107 24283 | 24740 11030 29342 3966 | 12019 32421
-//   seed 8: 32512 7113 15856 15558 | 24498 18290 8036 20915 | 27533 25487
+//   seed 7: 32542 6213 | 10107 24283 24740 11030 | 29342 3966 | 12019 32421 9843 32203 | 16383 32497 7563 2356
+//   seed 8: 32512 7113 | 15856 15558 24498 18290 | 8036 20915 | 27533 25487 21369 13913 | 8350 11495 15392 29478
 // Step 1, in the gate: the gate's candidates [Door, Back] are shuffled (d1),
 // nothing there can be used, the gate's switchers are shuffled (d2) and the
 // walk looks into the hall through the door (the back arrow leads to the gate
-// itself, the start, and is passed over): the hall's candidates [West Lamp,
-// East Lamp, Door] are shuffled (d3, d4), a lamp can be used: the hint is the
-// gate's door. Step 2, still in the gate while the switch waits, finds the
-// same (d5 to d8). Step 3, in the hall, shuffles [West Lamp, East Lamp, Door]
-// (the tower's door is hidden): k = 1 with d9, k = 2 with d10; the first lamp
-// of the list is used.
-//   seed 7: 12019 mod 2 = 1, no change; 32421 mod 3 = 0, swap 2 and 0:
-//           [Door, East Lamp, West Lamp]: the east lamp first.
-//   seed 8: 27533 mod 2 = 1, no change; 25487 mod 3 = 2, no change:
-//           [West Lamp, East Lamp, Door]: the west lamp first.
+// itself, the start, and is passed over): the hall's candidates [Window, West
+// Lamp, East Lamp, Back, Door] are shuffled (d3 to d6), a lamp can be used:
+// the hint is the gate's door. Step 2, still in the gate while the switch
+// waits, finds the same (d7 to d12). Step 3, in the hall, shuffles the five
+// (the tower's door is hidden) with d13 to d16; the first lamp of the list is
+// used (the window and the switchers offer nothing to use).
+//   seed 7: 16383 mod 2 = 1, no change; 32497 mod 3 = 1, swap 2 and 1; 7563
+//           mod 4 = 3, no change; 2356 mod 5 = 1, swap 4 and 1:
+//           [Window, Door, West Lamp, Back, East Lamp]: the west lamp first.
+//   seed 8: 8350 mod 2 = 0, swap 1 and 0; 11495 mod 3 = 2, no change; 15392
+//           mod 4 = 0, swap 3 and 0; 29478 mod 5 = 3, swap 4 and 3:
+//           [Back, Window, East Lamp, Door, West Lamp]: the east lamp first.
 // The other lamp is the only one left to use; then the tower's door shows and
 // the walk finds the chest behind it.
 TEST(DemoAutoPlay, ASeedPlaysTheWayToTheChestInItsOwnOrderAndStopsInTheTower)
@@ -163,7 +165,7 @@ TEST(DemoAutoPlay, ASeedPlaysTheWayToTheChestInItsOwnOrderAndStopsInTheTower)
         int seed;
         const char* firstLamp;
         const char* secondLamp;
-    } cases[] = {{7, "East Lamp", "West Lamp"}, {8, "West Lamp", "East Lamp"}};
+    } cases[] = {{7, "West Lamp", "East Lamp"}, {8, "East Lamp", "West Lamp"}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE("seed " + std::to_string(c.seed));

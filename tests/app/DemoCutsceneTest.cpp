@@ -60,7 +60,12 @@ std::string ClickAt(int frame, const SRect& rect)
            std::to_string(rect.top + rect.height / 2);
 }
 
-// The story's picture: the night, the words when shown, the skip button.
+// The black bars the intro's HUD shows while the story plays (intro.kelmmap:
+// blackbar.png stretched over 1024 x 56 at the top and at the bottom).
+constexpr int kBarHeight = 56;
+
+// The story's picture: the night, the words when shown, the black bars, the
+// skip button.
 SPicture ComposeStory(const GameFolder& folder, bool words)
 {
     const std::filesystem::path game = folder.Path() / "Game";
@@ -70,6 +75,13 @@ SPicture ComposeStory(const GameFolder& folder, bool words)
     if (words && !DrawText(picture, (game / "DejaVuSansMono.ttf").string(), kWords, kTitleSize, kWordsLeft,
                            kWordsTop))
         return {};
+    for (int y = 0; y < kHeight; ++y)
+        if (y < kBarHeight || y >= kHeight - kBarHeight)
+            for (int x = 0; x < kWidth; ++x)
+            {
+                uint8_t* const pixel = picture.At(x, y);
+                pixel[0] = pixel[1] = pixel[2] = 0;
+            }
     if (!Place(picture, (game / "skip_up.png").string(), kSkipButton.left, kSkipButton.top))
         return {};
     return picture;
@@ -122,7 +134,7 @@ std::vector<SPicture> RunAndShoot(GameFolder& folder, const std::vector<int>& fr
 
 TEST(DemoCutscene, TheStoryButtonPlaysTheStoryAClickStepsAndTheSkipButtonEndsIt)
 {
-    GameFolder folder;
+    GameFolder folder(GameFolder::Setup::DemoWithPlayer);
     const std::string clicks = ClickAt(kStoryClick, kStoryButton) + ";" + ClickAt(kSkipClick, kSkipButton) + ";" +
                                ClickAt(kAgainClick, kStoryButton) + ";" + std::to_string(kPageClick) + "@512,600";
     const std::vector<int> frames = {kNightShot, kAfterSkipShot, kAgainNightShot, kWordsShot, kAfterEndShot};
@@ -167,7 +179,7 @@ TEST(DemoCutscene, TheStoryButtonPlaysTheStoryAClickStepsAndTheSkipButtonEndsIt)
 
 TEST(DemoCutscene, TheConsoleKeyOpensTheConsoleOverTheIntro)
 {
-    GameFolder folder;
+    GameFolder folder(GameFolder::Setup::DemoWithPlayer);
     constexpr int kKeyFrame = 300;
     constexpr int kShot = kKeyFrame + 10;
     std::string log;

@@ -134,7 +134,7 @@ TEST(DemoFullScreen, TheFullScreenKeyScalesThePictureToTheScreenAndBack)
     ASSERT_NE(display, nullptr);
     const XErrorHandler previous = XSetErrorHandler(&IgnoreXError);
 
-    GameFolder folder;
+    GameFolder folder(GameFolder::Setup::DemoWithPlayer);
     const SPicture expected = ComposeIntro(folder, true, "clear_up.png");
     ASSERT_EQ(expected.width, kWidth);
     const SPicture cleared = ComposeIntro(folder, false, "clear_up.png");

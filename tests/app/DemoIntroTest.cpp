@@ -119,7 +119,7 @@ TEST(DemoIntro, TheOpeningPicturesPlayBeforeTheIntro)
     // Half-way into the first picture's fade-in, in its hold, the same for the
     // second, and after both.
     const int frames[] = {half, 40, kPictureFrames + half, 120, kSplashFrames + 10};
-    GameFolder folder;
+    GameFolder folder(GameFolder::Setup::DemoWithPlayer);
     const std::filesystem::path pictures = folder.Path() / "pictures";
     std::filesystem::create_directories(pictures);
     std::string list;
@@ -155,7 +155,7 @@ TEST(DemoIntro, TheOpeningPicturesPlayBeforeTheIntro)
     for (size_t i = 0; i < std::size(frames); ++i)
     {
         SCOPED_TRACE(testing::Message() << "frame " << frames[i]);
-        char name[32];
+        char name[48];
         std::snprintf(name, sizeof name, "Screenshot%03zu.bmp", i);
         std::string fault;
         const SPicture shot = ReadBmp(pictures / name, fault);
@@ -184,7 +184,7 @@ TEST(DemoIntro, TheTimerStartsTheTitlesSlideAndFadeFrameByFrame)
     // Before the timer, half-way through the slide, and after it.
     const int frames[] = {kTimerFrames - 8, kTimerFrames + kSlideFrames / 2,
                           kTimerFrames + kSlideFrames + 20};
-    GameFolder folder;
+    GameFolder folder(GameFolder::Setup::DemoWithPlayer);
     const std::filesystem::path pictures = folder.Path() / "pictures";
     std::filesystem::create_directories(pictures);
     folder.AddSettings("\t<OPTION NAME=\"Debug\">\n"

@@ -63,7 +63,7 @@ struct SRun
 // at their frames (none when empty).
 SRun RunInTheTower(bool cheats, const std::string& keys, bool tower = true)
 {
-    GameFolder folder;
+    GameFolder folder(GameFolder::Setup::DemoWithPlayer);
     SetCheats(folder, cheats);
     const fs::path dump = folder.Path() / "dump.xml";
     folder.AddSettings("\t<OPTION NAME=\"Debug\">\n\t\t<OPTION NAME=\"DumpSceneAtExit\">" + dump.string() +
@@ -226,7 +226,7 @@ TEST(DemoKeys, TabDrawsTheInputOverlayWithTheConsolesLineOnlyWithTheSwitchOn)
         SCOPED_TRACE(on ? "switch on" : "switch off");
         Tarvo::Test::VirtualDisplay server;
         ASSERT_FALSE(server.Name().empty()) << "Xvfb did not start (scripts/install-deps installs it)";
-        GameFolder folder;
+        GameFolder folder(GameFolder::Setup::DemoWithPlayer);
         SetCheats(folder, on);
         const fs::path pictures = folder.Path() / "pictures";
         fs::create_directories(pictures);

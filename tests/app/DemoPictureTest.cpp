@@ -25,7 +25,7 @@ TEST(DemoPicture, TheIntroShowsItsBackgroundAndTitleInTheWindow)
     ASSERT_NE(display, nullptr);
     const XErrorHandler previous = XSetErrorHandler(&IgnoreXError);
 
-    GameFolder folder;
+    GameFolder folder(GameFolder::Setup::DemoWithPlayer);
     const SPicture expected = ComposeIntro(folder, true, "clear_up.png");
     ASSERT_EQ(expected.width, kWidth);
 

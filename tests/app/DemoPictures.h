@@ -356,8 +356,15 @@ constexpr SRect kGateDoor{410, 420, 120, 200};
 constexpr SRect kTowerDoor{820, 340, 120, 200};
 constexpr SRect kBackArrow{24, 680, 64, 64};
 
-// The tower's chest (tower.kelmmap: chest.png, 160 x 88 at 400:520), shut.
+// The tower's chest (tower.kelmmap: chest.png, 160 x 88 at 400:520), shut,
+// and its locked old chest (chest_small.png, 112 x 62 at 150:610).
 constexpr SRect kTowerChest{400, 520, 160, 88};
+constexpr SRect kTowerLockedChest{150, 610, 112, 62};
+// The HUD's menu button at rest (hud.kelmmap: its "Out" picture,
+// hud_menu_out.png, 96 x 40 at 16:16), over every location.
+constexpr SRect kMenuButton{16, 16, 96, 40};
+// The tower's cabinet (tower.kelmmap: cabinet.png, 140 x 180 at 120:300), opaque.
+constexpr SRect kTowerCabinet{120, 300, 140, 180};
 // The gate's bell at rest (gate.kelmmap: bell.png, 64 x 72, its ring at
 // 760:240, 32:4 into the picture) and its rope below it (rope.png, 12 x 200
 // at 734:306); their pictures are either opaque or clear.
@@ -375,7 +382,8 @@ struct SPiece
 
 // A location of the demo as its map composes it: its background picture over
 // the whole screen, then its pieces, its door and its back arrow, each laid
-// over by its coverage. Empty when a file is unreadable.
+// over by its coverage, and the HUD's menu button above them. Empty when a
+// file is unreadable.
 inline SPicture ComposeLocation(const GameFolder& folder, const std::string& background, const SRect& door,
                                 const std::vector<SPiece>& pieces = {})
 {
@@ -387,7 +395,8 @@ inline SPicture ComposeLocation(const GameFolder& folder, const std::string& bac
         if (!Place(expected, (game / piece.file).string(), piece.place.left, piece.place.top))
             return {};
     if (!Place(expected, (game / "door.png").string(), door.left, door.top) ||
-        !Place(expected, (game / "back.png").string(), kBackArrow.left, kBackArrow.top))
+        !Place(expected, (game / "back.png").string(), kBackArrow.left, kBackArrow.top) ||
+        !Place(expected, (game / "hud_menu_out.png").string(), kMenuButton.left, kMenuButton.top))
         return {};
     return expected;
 }

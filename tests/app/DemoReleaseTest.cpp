@@ -103,7 +103,7 @@ bool RunTool(const fs::path& folder, const std::string& arguments, std::string& 
 
 TEST(DemoRelease, TheGameRunsFromThePackagesBuiltByItsUsedResourceLists)
 {
-    GameFolder folder;
+    GameFolder folder(GameFolder::Setup::DemoWithPlayer);
     const fs::path root = folder.Path();
     // A picture no scene uses: the lists must keep it out of the package.
     fs::copy_file(root / "Game" / "clear_up.png", root / "Game" / "unused_sketch.png");

@@ -70,7 +70,7 @@ protected:
     Tarvo::Test::VirtualDisplay m_server;
     Display* m_display = nullptr;
     XErrorHandler m_previous = nullptr;
-    GameFolder m_folder;
+    GameFolder m_folder{GameFolder::Setup::DemoWithPlayer};
     std::optional<GameProcess> m_game;
     Window m_window = 0;
 };

@@ -38,7 +38,7 @@ TEST(DemoScreenshot, PrintScreenSavesTheWindowAsANumberedBmpInThePicturesFolder)
     ASSERT_NE(display, nullptr);
     const XErrorHandler previous = XSetErrorHandler(&IgnoreXError);
 
-    GameFolder folder;
+    GameFolder folder(GameFolder::Setup::DemoWithPlayer);
     const std::filesystem::path pictures = folder.Path() / "pictures";
     std::filesystem::create_directories(pictures);
     const SPicture expected = ComposeIntro(folder, true, "clear_up.png");

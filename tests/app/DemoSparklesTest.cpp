@@ -73,7 +73,8 @@ SSparkleCount CountSparkles(const SPicture& picture, const SPicture& walls)
             bool differs = false;
             for (int channel = 0; channel < 3; ++channel)
                 differs = differs || std::abs(int(picture.At(x, y)[channel]) - int(walls.At(x, y)[channel])) > 8;
-            if (!differs)
+            // The HUD's menu button stands over every location.
+            if (!differs || kMenuButton.Holds(x, y))
                 continue;
             if (!kArea.Holds(x, y))
             {

@@ -119,7 +119,10 @@ TEST(DemoSwitch, AClickOnTheTowersDoorFadesIntoTheGateFrameByFrame)
     GameFolder folder;
     const std::filesystem::path pictures = folder.Path() / "pictures";
     std::filesystem::create_directories(pictures);
-    const SPicture tower = ComposeLocation(folder, "tower.png", kTowerDoor, {{"chest.png", kTowerChest}});
+    const SPicture tower = ComposeLocation(folder, "tower.png", kTowerDoor,
+                                           {{"chest.png", kTowerChest},
+                                            {"chest_small.png", kTowerLockedChest},
+                                            {"cabinet.png", kTowerCabinet}});
     const SPicture gate =
         ComposeLocation(folder, "gate.png", kGateDoor,
                         {{"bell.png", kGateBell}, {"rope.png", kGateRope}, {"sign.png", kGateSign}});
@@ -276,7 +279,10 @@ TEST(DemoSwitch, AClickSentToTheWindowOnTheTowersDoorFadesIntoTheGate)
     const XErrorHandler previous = XSetErrorHandler(&IgnoreXError);
 
     GameFolder folder;
-    const SPicture tower = ComposeLocation(folder, "tower.png", kTowerDoor, {{"chest.png", kTowerChest}});
+    const SPicture tower = ComposeLocation(folder, "tower.png", kTowerDoor,
+                                           {{"chest.png", kTowerChest},
+                                            {"chest_small.png", kTowerLockedChest},
+                                            {"cabinet.png", kTowerCabinet}});
     const SPicture gate =
         ComposeLocation(folder, "gate.png", kGateDoor,
                         {{"bell.png", kGateBell}, {"rope.png", kGateRope}, {"sign.png", kGateSign}});

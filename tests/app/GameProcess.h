@@ -42,6 +42,9 @@ public:
     enum class Setup
     {
         Demo,
+        // The demo with a returning player, so that the intro's profile check
+        // asks for no name.
+        DemoWithPlayer,
         DemoWithoutLogFolder,
         // Nothing but the process outputs; the game runs from RunFrom's folder.
         Empty,
@@ -52,9 +55,12 @@ public:
     {
         if (setup == Setup::Empty)
             return;
-        CopyGame(TARVO_DEMO_DIR, setup == Setup::Demo);
+        CopyGame(TARVO_DEMO_DIR, setup != Setup::DemoWithoutLogFolder);
         // The demo starts in its window, as a returning player's would.
-        Tarvo::Test::WriteWindowedGlobalProfile(DataHome(), "Tarvo Demo");
+        if (setup == Setup::DemoWithPlayer)
+            Tarvo::Test::WriteReturningPlayer(DataHome(), "Tarvo Demo");
+        else
+            Tarvo::Test::WriteWindowedGlobalProfile(DataHome(), "Tarvo Demo");
     }
 
     // Copies a game folder here beside a link to the executable (a copy

@@ -435,6 +435,7 @@ protected:
     {
         // The inventory hands only static items to the cursor; a collectable
         // one is made so once held.
+        item->SetCollectable(false);
         ASSERT_TRUE(inventory->PickItem(item));
         item->SetCollectable(collectable);
     }

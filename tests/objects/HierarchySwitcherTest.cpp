@@ -614,6 +614,8 @@ TEST_F(HierarchySwitcherTest, KindsReportTheirMarkers)
         {"CBackSwitcher", true, false, false, true, true},
         {"CExitGameSwitcher", false, true, false, true, false},
         {"CForceNewGameSwitcher", false, false, true, true, false},
+        {"CFullscreenZoomSwitcher", false, false, false, false, true},
+        {"CMinigameSwitcher", false, false, false, false, false},
     };
     for (const Case& c : cases)
     {
@@ -624,7 +626,8 @@ TEST_F(HierarchySwitcherTest, KindsReportTheirMarkers)
         EXPECT_EQ(door->IsExitGameSwitcher(), c.exitGame);
         EXPECT_EQ(door->IsForceNewGameSwitcher(), c.forceNewGame);
         EXPECT_EQ(door->GetHintExclusionFlag(), c.hintExcluded);
-        EXPECT_FALSE(door->CanGlimmer());
+        const std::string kind = c.className;
+        EXPECT_EQ(door->CanGlimmer(), kind == "CFullscreenZoomSwitcher" || kind == "CMinigameSwitcher");
         EXPECT_TRUE(door->IsActive());
         EXPECT_EQ(door->FindProperty("Is On Diary Map", "") != nullptr, c.hasDiaryMapField);
         if (c.hasDiaryMapField)
@@ -632,6 +635,74 @@ TEST_F(HierarchySwitcherTest, KindsReportTheirMarkers)
             ASSERT_TRUE(SetPropertyValue(*door, "Is On Diary Map", false));
             EXPECT_FALSE(door->GetHintExclusionFlag());
         }
+    }
+}
+
+// Which kinds switch under failing conditions and with an item held: the
+// minigame kind under both, the full-screen zoom kind with an item only, the
+// location kinds under neither. The glimmering kinds stop glimmering after a
+// switch when asked, and placed new they show the close-up cursor.
+TEST_F(HierarchySwitcherTest, TheKindsSwitchUnderTheirOwnRules)
+{
+    struct Case
+    {
+        const char* className;
+        bool conditionHolds;
+        bool itemPicked;
+        bool switches;
+    };
+    const Case cases[] = {
+        {"CLocationSwitcher", false, false, false},       {"CLocationSwitcher", true, true, false},
+        {"CBackSwitcher", true, true, false},             {"CFullscreenZoomSwitcher", false, false, false},
+        {"CFullscreenZoomSwitcher", true, true, true},    {"CMinigameSwitcher", false, false, true},
+        {"CMinigameSwitcher", true, true, true},          {"CMinigameSwitcher", false, true, true},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string kind = c.className;
+        SCOPED_TRACE(kind + (c.conditionHolds ? "" : " condition fails") + (c.itemPicked ? " item held" : ""));
+        auto door = MakeDoor(kind);
+        ASSERT_NE(door, nullptr);
+        AddCondition(door, c.conditionHolds);
+        const bool glimmering = kind == "CFullscreenZoomSwitcher" || kind == "CMinigameSwitcher";
+        if (glimmering)
+        {
+            EXPECT_EQ(door->GetCursorName(), "Close Up");
+            ASSERT_TRUE(SetPropertyValue(*door, "Turn off glimmering after visit", true));
+        }
+        services->itemPicked = c.itemPicked;
+        LeftClickAt(kOnDoor);
+        EXPECT_EQ(door->IsActiveRequest(), c.switches);
+        if (glimmering)
+        {
+            EXPECT_EQ(door->IsNoGlimmering(), c.switches);
+        }
+        services->itemPicked = false;
+        scene->DestroyObject(std::static_pointer_cast<IHierarchyObject>(door));
+        PointerTo(vec2(1000.0f, 700.0f));
+    }
+}
+
+// A minigame switcher loaded without "FixedSwitcher" gets the close-up
+// cursor once; one saved with the flag keeps its cursor.
+TEST_F(HierarchySwitcherTest, AnOldMinigameSwitcherGetsTheCloseUpCursorOnceOnLoad)
+{
+    for (const bool fixed : {false, true})
+    {
+        SCOPED_TRACE(fixed ? "fixed" : "old");
+        auto door = MakeSwitcher("CMinigameSwitcher", fixed ? "Fixed" : "Old");
+        ASSERT_NE(door, nullptr);
+        ASSERT_TRUE(SetPropertyValue(*door, "Cursor", std::string("Hand")));
+        ASSERT_TRUE(SetPropertyValue(*door, "FixedSwitcher", fixed));
+        const auto loaded = std::dynamic_pointer_cast<CHierarchySwitcher>(
+            scene->CloneObject(std::static_pointer_cast<IHierarchyObject>(door), stage));
+        ASSERT_NE(loaded, nullptr);
+        loaded->OnLoad();
+        EXPECT_EQ(loaded->GetCursorName(), fixed ? "Hand" : "Close Up");
+        EXPECT_TRUE((loaded->GetObjectFlags() & CHierarchySwitcher::kFixedSwitcherFlag) != 0);
+        ASSERT_TRUE(SetPropertyValue(*loaded, "Cursor", std::string("Hand")));
+        loaded->OnLoad();
+        EXPECT_EQ(loaded->GetCursorName(), "Hand") << "once";
     }
 }
 

@@ -421,6 +421,41 @@ TEST_F(AchievementsTest, WithoutAPlayerTheDefaultKeyIsUsedAndNothingIsWritten)
     EXPECT_EQ(m_ops.achievementWrites, 0);
 }
 
+// The game makes its first player when it first saves: what was achieved
+// before goes over to a player without a file of their own ...
+TEST_F(AchievementsTest, ProgressWithoutAPlayerGoesOverToTheFirstPlayerWithoutAFile)
+{
+    Start("room");
+    Frame();
+    ASSERT_EQ(m_achievements->GetProfileKey(), CProject_Achievements::kDefaultProfileKey);
+    AddProgress("Won");
+    Become("alice");
+    Frame();
+    EXPECT_EQ(m_achievements->GetProfileKey(), "alice");
+    EXPECT_TRUE(HasProgress("Won"));
+    ASSERT_TRUE(FileExists("616C696365.ach")) << "written under her name at once";
+    EXPECT_NE(ReadText(m_folder + "616C696365.ach").find("\"Won\""), std::string::npos);
+
+    // The next player starts from the defaults as ever.
+    Become("bob");
+    Frame();
+    EXPECT_FALSE(HasProgress("Won"));
+    EXPECT_TRUE(HasProgress("First"));
+}
+
+// ... never to one who has a file: hers is loaded.
+TEST_F(AchievementsTest, ProgressWithoutAPlayerNeverReplacesAPlayersOwnFile)
+{
+    Start("room");
+    Frame();
+    AddProgress("Stray");
+    WriteText(m_folder + "6361726F6C.ach", Scene(5, "Set", "CarolWon"));
+    Become("carol");
+    Frame();
+    EXPECT_TRUE(HasProgress("CarolWon"));
+    EXPECT_FALSE(HasProgress("Stray"));
+}
+
 TEST_F(AchievementsTest, WithSavesOffNoAchievementsFileIsWritten)
 {
     Start("room", false);

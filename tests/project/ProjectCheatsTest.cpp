@@ -568,7 +568,10 @@ TEST_F(ProjectCheatsTest, SaveIsOfferedToObjectsAndAllItemsIsNot)
     EXPECT_EQ(m_treeRecorder->lines, std::vector<std::string>{"save"});
 
     const std::shared_ptr<IHierarchy> scene = m_project->GetActiveScene();
-    ASSERT_NE(scene->CreateObject("Inventory", "CInventory", scene->GetRoot()), nullptr);
+    const std::shared_ptr<IHierarchyObject> inventory = scene->CreateObject("Inventory", "CInventory", scene->GetRoot());
+    ASSERT_NE(inventory, nullptr);
+    for (const char* slot : {"Slot1", "Slot2", "Slot3"})
+        ASSERT_NE(scene->CreateObject(slot, "CInventorySlot", inventory), nullptr);
     const auto key = std::dynamic_pointer_cast<CItem>(scene->CreateObject("Key", "CItem", scene->GetRoot()));
     const auto coin = std::dynamic_pointer_cast<CItem>(scene->CreateObject("Coin", "CItem", scene->GetRoot()));
     const auto gem = std::dynamic_pointer_cast<CTestItemKind>(scene->CreateObject("Gem", "CTestItemKind", scene->GetRoot()));
@@ -576,7 +579,7 @@ TEST_F(ProjectCheatsTest, SaveIsOfferedToObjectsAndAllItemsIsNot)
     ASSERT_NE(coin, nullptr);
     ASSERT_NE(gem, nullptr);
     for (const std::shared_ptr<CItem>& item : {key, coin, std::shared_ptr<CItem>(gem)})
-        ASSERT_NE(scene->CreateObject("OnCollected_note", "CCollectNoteAction", item), nullptr);
+        ASSERT_NE(scene->CreateObject("OnFlightEnd_note", "CCollectNoteAction", item), nullptr);
     s_collected.clear();
     m_recorder->lines.clear();
     m_treeRecorder->lines.clear();

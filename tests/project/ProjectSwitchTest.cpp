@@ -497,6 +497,24 @@ TEST_F(ProjectSwitchTest, SavesAreReadAndWrittenAtContentBordersOnlyWhenSavesAre
     }
 }
 
+// A force-new-game switcher enters its content without reading the saves,
+// even while saves are on.
+TEST_F(ProjectSwitchTest, AForceNewGameSwitcherEntersItsContentWithoutLoadingSaves)
+{
+    Stop();
+    Start(true);
+    Tarvo::Test::LogCapture log;
+    const auto door = AddSwitcher("CForceNewGameSwitcher", "NewGame", Node("room1"));
+    ASSERT_NE(door, nullptr);
+    door->SwitchToTarget();
+    ASSERT_TRUE(RunSwitch(log));
+    EXPECT_EQ(m_project->GetCurrentNode(), Node("room1"));
+    EXPECT_FALSE(log.Contains("Load saves"));
+    EXPECT_TRUE(m_project->IsGameStarted());
+    ASSERT_TRUE(SwitchTo("MainMenu"));
+    fs::remove_all(Folder());
+}
+
 TEST_F(ProjectSwitchTest, AnAutoSaveRequestGivesOneSaveAfterTheNewSceneIsLoaded)
 {
     Stop();

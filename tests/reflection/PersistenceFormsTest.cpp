@@ -230,6 +230,35 @@ TEST_F(PersistenceForms, ChunkFormSkipsFieldChunksOfAnotherVersionAndUnknownTrig
     EXPECT_EQ(loaded->m_title, "kept");
 }
 
+// A field record of another version after records that loaded: it is
+// skipped, and the records after it still load.
+TEST_F(PersistenceForms, ChunkFormSkipsAFieldChunkOfAnotherVersionAmongOthers)
+{
+    const auto object = MakePersistObject(KELM_GUID());
+    object->m_count = 12;
+    object->m_mask = 5;
+    object->m_title = "kept";
+    auto writer = std::make_shared<CMemoryStreamWriter>();
+    CGameSaver saver;
+    ASSERT_TRUE(saver.Begin(writer));
+    object->SaveToChunks(saver);
+    ASSERT_TRUE(saver.Finish());
+    std::vector<uint8_t> block = writer->GetBytes();
+    // The second field chunk (Mask) follows the first (Count) by its size.
+    const size_t first = 12 + 10;
+    const size_t second = first + (block[first + 2] | (block[first + 3] << 8));
+    ASSERT_EQ(block[second], 1);
+    ASSERT_EQ(block[second + 1], 2);
+    block[second + 1] = 1;
+    CGameLoader loader;
+    ASSERT_TRUE(loader.InitLoader(ReaderOf(block)));
+    const auto loaded = MakePersistObject(KELM_GUID());
+    EXPECT_TRUE(loaded->Load(loader, nullptr));
+    EXPECT_EQ(loaded->m_count, 12);
+    EXPECT_EQ(loaded->m_mask, 0u);
+    EXPECT_EQ(loaded->m_title, "kept");
+}
+
 // One loader, objects of two classes in turn: what a field record does is
 // decided by the class of the object it loads into. A record of a field of
 // the derived class leaves an object of the base class alone, a base

@@ -256,6 +256,7 @@ TEST_F(Triggers, FireResults)
     SEventCallInfo info{a};
     const void* onlySender[1] = {&info};
     EXPECT_EQ(a->FindTrigger("OnMove")->Fire(1, onlySender), kFireTooFewArguments);
+    EXPECT_EQ(a->FireTrigger("OnMove"), kFireTooFewArguments) << "an event with an argument, fired without";
     EXPECT_EQ(b->moves, 0);
 }
 

@@ -21,4 +21,30 @@ inline void WriteWindowedGlobalProfile(const std::filesystem::path& dataHome, co
            "\t<First_Run>0</First_Run>\n\t<Active_profile_index>0</Active_profile_index>\n"
            "\t<Profiles_count>0</Profiles_count>\n</root>\n";
 }
+
+// Writes the players' folder of a returning player "Player" (standard
+// settings, save slot 1, no progress): the global profile of
+// WriteWindowedGlobalProfile listing one profile, and Profile_01.prf. Its
+// "Hash" is the engine's profile checksum of that name, slot and progress.
+inline void WriteReturningPlayer(const std::filesystem::path& dataHome, const std::string& game,
+                                 const std::string& company = "Halcyon Forge")
+{
+    const std::filesystem::path folder = dataHome / company / game / "CE" / "profile";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "GlobalProfile.prf", std::ios::binary | std::ios::trunc)
+        << "<root>\n\t<Fullscreen>0</Fullscreen>\n\t<Aspect_correction>1</Aspect_correction>\n"
+           "\t<First_Run>0</First_Run>\n\t<Active_profile_index>0</Active_profile_index>\n"
+           "\t<Profiles_count>1</Profiles_count>\n</root>\n";
+    std::ofstream(folder / "Profile_01.prf", std::ios::binary | std::ios::trunc)
+        << "<root>\n\t<Player_name>Player</Player_name>\n\t<Sound_volume>0.7</Sound_volume>\n"
+           "\t<Music_volume>0.7</Music_volume>\n\t<Voiceovers_volume>0.7</Voiceovers_volume>\n"
+           "\t<Custom_cursor>1</Custom_cursor>\n\t<Difficulty>0</Difficulty>\n"
+           "\t<Save_data_index>1</Save_data_index>\n\t<Corrupted>0</Corrupted>\n"
+           "\t<Progress_SE>0</Progress_SE>\n\t<Progress_CE>0</Progress_CE>\n"
+           "\t<GameStarted_SE>0</GameStarted_SE>\n\t<GameStarted_CE>0</GameStarted_CE>\n"
+           "\t<PlayedTime_SE>0</PlayedTime_SE>\n\t<PlayedTime_CE>0</PlayedTime_CE>\n"
+           "\t<Tutorial_enabled>1</Tutorial_enabled>\n\t<Left_handed_mode>0</Left_handed_mode>\n"
+           "\t<Extras_Enabled>0</Extras_Enabled>\n\t<CE_Contetnt_Enabled>0</CE_Contetnt_Enabled>\n"
+           "\t<Voiceovers_Enabled>1</Voiceovers_Enabled>\n\t<LastObjectives/>\n\t<Hash>92652490</Hash>\n</root>\n";
+}
 } // namespace Tarvo::Test

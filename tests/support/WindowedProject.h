@@ -38,7 +38,8 @@ protected:
         setenv("SDL_AUDIODRIVER", "dummy", 0);
     }
 
-    // Writes settings naming the project file (files without packages),
+    // Writes settings naming the project file (files without packages, and
+    // m_extraSettings),
     // starts the core with the project, loads its start-up document (the one
     // named startUp when not empty), captures the log from then on, opens the
     // window, routes its input to the core and runs the frames.
@@ -48,7 +49,7 @@ protected:
 <Config>
   <OPTION NAME="FileSystem"><OPTION NAME="NoPacks">1</OPTION></OPTION>
   <OPTION NAME="STARTUP_PROJECT">)" + projectFile + R"(</OPTION>
-</Config>
+)" + m_extraSettings + R"(</Config>
 )");
         m_settings = (m_dir.Path() / "settings").string();
         m_root = (m_dir.Path() / "Game").string();
@@ -146,6 +147,8 @@ protected:
     }
 
     TempDir m_dir;
+    // Further options of the settings file (whole OPTION elements), set before the start.
+    std::string m_extraSettings;
     std::string m_settings;
     std::string m_root;
     SKelmStartupParams m_record;

@@ -329,6 +329,10 @@ void CAchievement::OnPropertyChange(const std::shared_ptr<CClassField>& field)
         if (name == "Primary Type" || name == "GameCenter ID" || name == "Facebook ID")
             BuildPlatformAchievement();
     }
+    // A waiting achievement whose pattern or run state changed moves to its
+    // new group of the container's index.
+    if (m_waitingIn)
+        m_waitingIn->OnAchievementChanged(*this);
     CHierarchyObject::OnPropertyChange(field);
 }
 } // namespace Tarvo

@@ -144,6 +144,11 @@ private:
     friend class CAchievementContainer;
     const CAchievementContainer* m_reportedTo = nullptr;
     int m_reportedState = 3;
+    // The containers whose active list holds it, and the one that keeps it
+    // among its waiting achievements (only when it is active in one).
+    int m_activeIn = 0;
+    CAchievementContainer* m_waitingIn = nullptr;
+    int m_waitingPattern[3] = {0, 0, 0};
 
 protected:
     // ... whether, for an event that does not match its pattern, Notify

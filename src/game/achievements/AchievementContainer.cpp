@@ -18,6 +18,8 @@
 #include "widgets/Widget.h"
 
 #include <algorithm>
+#include <functional>
+#include <iterator>
 
 namespace Tarvo
 {
@@ -68,7 +70,10 @@ bool CAchievementContainer::RegisterFields(const std::shared_ptr<CClassTypeInfo>
 
 CAchievementContainer::CAchievementContainer() = default;
 
-CAchievementContainer::~CAchievementContainer() = default;
+CAchievementContainer::~CAchievementContainer()
+{
+    ReleaseIndex();
+}
 
 std::shared_ptr<CProject> CAchievementContainer::Project() const
 {
@@ -79,6 +84,198 @@ int CAchievementContainer::GetLastState(const std::shared_ptr<CAchievement>& ach
 {
     return achievement && achievement->m_reportedTo == this ? achievement->m_reportedState
                                                              : int(EAchievementState::Pending);
+}
+
+size_t CAchievementContainer::SPatternHash::operator()(const SPattern& pattern) const
+{
+    return std::hash<uint64_t>()((uint64_t(uint32_t(pattern.event)) << 40) ^
+                                 (uint64_t(uint32_t(pattern.attribute)) << 20) ^ uint64_t(uint32_t(pattern.category)));
+}
+
+bool CAchievementContainer::IsWaiting(const CAchievement& achievement) const
+{
+    // The condition under which an event outside the pattern is passed by
+    // (see Deliver), for an achievement that no other container notifies.
+    return achievement.m_activeIn == 1 && achievement.m_plainPattern && achievement.m_reportedTo == this &&
+           achievement.m_reportedState == EAchievementState::Pending &&
+           achievement.m_runState == EAchievementState::Pending;
+}
+
+namespace
+{
+template <class Entry> typename std::vector<Entry>::iterator FindOrder(std::vector<Entry>& list, uint64_t order)
+{
+    const auto found =
+        std::lower_bound(list.begin(), list.end(), order, [](const Entry& entry, uint64_t o) { return entry.order < o; });
+    return found != list.end() && found->order == order ? found : list.end();
+}
+
+template <class Entry> void InsertOrdered(std::vector<Entry>& list, const Entry& entry)
+{
+    const auto at = std::lower_bound(list.begin(), list.end(), entry.order,
+                                     [](const Entry& each, uint64_t o) { return each.order < o; });
+    list.insert(at, entry);
+}
+} // namespace
+
+void CAchievementContainer::AddToIndex(CAchievement* achievement, uint64_t order)
+{
+    if (IsWaiting(*achievement))
+    {
+        const SPattern pattern{achievement->m_patternType, achievement->m_patternAttribute,
+                               achievement->m_patternCategory};
+        InsertOrdered(m_waiting[pattern], SIndexEntry{achievement, order});
+        achievement->m_waitingIn = this;
+        achievement->m_waitingPattern[0] = pattern.event;
+        achievement->m_waitingPattern[1] = pattern.attribute;
+        achievement->m_waitingPattern[2] = pattern.category;
+    }
+    else
+        InsertOrdered(m_others, SIndexEntry{achievement, order});
+}
+
+void CAchievementContainer::RemoveFromIndex(CAchievement* achievement, uint64_t order)
+{
+    std::vector<SIndexEntry>* list = &m_others;
+    if (achievement->m_waitingIn == this)
+    {
+        const SPattern pattern{achievement->m_waitingPattern[0], achievement->m_waitingPattern[1],
+                               achievement->m_waitingPattern[2]};
+        const auto group = m_waiting.find(pattern);
+        list = group != m_waiting.end() ? &group->second : nullptr;
+        achievement->m_waitingIn = nullptr;
+    }
+    if (!list)
+        return;
+    const auto found = FindOrder(*list, order);
+    if (found != list->end())
+        list->erase(found);
+}
+
+bool CAchievementContainer::Reindex(CAchievement* achievement, uint64_t order, bool outside)
+{
+    const bool waiting = IsWaiting(*achievement);
+    if (achievement->m_waitingIn == this)
+    {
+        if (waiting && achievement->m_waitingPattern[0] == achievement->m_patternType &&
+            achievement->m_waitingPattern[1] == achievement->m_patternAttribute &&
+            achievement->m_waitingPattern[2] == achievement->m_patternCategory)
+            return false;
+    }
+    else if (!waiting)
+        return false;
+    RemoveFromIndex(achievement, order);
+    AddToIndex(achievement, order);
+    if (outside)
+        ++m_indexChanges;
+    return true;
+}
+
+uint64_t CAchievementContainer::OrderOf(const CAchievement* achievement) const
+{
+    for (size_t i = 0; i < m_active.size(); ++i)
+        if (m_active[i].get() == achievement)
+            return m_activeOrders[i];
+    return 0;
+}
+
+void CAchievementContainer::OnAchievementChanged(CAchievement& achievement)
+{
+    if (const uint64_t order = OrderOf(&achievement))
+        Reindex(&achievement, order, true);
+}
+
+size_t CAchievementContainer::GetDeliveryCount(int event, int attribute, int category) const
+{
+    const auto group = m_waiting.find(SPattern{event, attribute, category});
+    return m_others.size() + (group != m_waiting.end() ? group->second.size() : 0);
+}
+
+void CAchievementContainer::KeepActiveLists()
+{
+    for (SDelivery* delivery : m_deliveries)
+    {
+        if (delivery->kept)
+            continue;
+        delivery->kept = true;
+        delivery->list.resize(m_active.size());
+        for (size_t i = 0; i < m_active.size(); ++i)
+            delivery->list[i] = SIndexEntry{m_active[i].get(), m_activeOrders[i]};
+    }
+}
+
+void CAchievementContainer::ReleaseIndex()
+{
+    for (const std::shared_ptr<CAchievement>& achievement : m_active)
+    {
+        --achievement->m_activeIn;
+        if (achievement->m_waitingIn == this)
+            achievement->m_waitingIn = nullptr;
+    }
+    m_waiting.clear();
+    m_others.clear();
+}
+
+bool CAchievementContainer::Deliver(CAchievement* achievement, uint64_t order, const SAchievementEvent& event,
+                                    uint64_t changes, std::shared_ptr<CAchievementContainer>& self,
+                                    const std::shared_ptr<CProject>& project)
+{
+    // Plain pointers: no achievement goes while an event is delivered unless
+    // it unregisters, which the change count shows.
+    if (m_listChanges != changes &&
+        std::none_of(m_active.begin(), m_active.end(), [&](const auto& each) { return each.get() == achievement; }))
+        return false; // left the list while others were notified
+    // An event a waiting basic achievement does not match changes nothing.
+    if (achievement->m_plainPattern && achievement->m_reportedTo == this &&
+        achievement->m_reportedState == EAchievementState::Pending &&
+        static_cast<const CBasicAchievement*>(achievement)->IgnoresAtOnce(event))
+    {
+        Reindex(achievement, m_listChanges != changes ? OrderOf(achievement) : order, false);
+        return false;
+    }
+    if (achievement->IsCompleted())
+        return false;
+    if (!self)
+        self = std::static_pointer_cast<CAchievementContainer>(GetSelf());
+    const int state = achievement->Notify(self, event);
+    if (achievement->m_reportedTo != this)
+    {
+        achievement->m_reportedTo = this;
+        achievement->m_reportedState = EAchievementState::Pending;
+    }
+    const int old = achievement->m_reportedState;
+    bool result = false;
+    if (state != old)
+    {
+        TARVO_LOG_DEBUG(0, "Achievement \"%s\": %s -> %s", achievement->GetName().c_str(),
+                        EAchievementState::ToString(old).c_str(), EAchievementState::ToString(state).c_str());
+        if (state == EAchievementState::Completed)
+        {
+            if (event.event != EAchievementEvent::Collect || event.category != EAchievementCategory::Achievement)
+            {
+                const std::shared_ptr<CProject_GameContent> content =
+                    project ? project->GetCurrentGameContent() : nullptr;
+                const float seconds = content ? float(content->GetPlayedTime()) * 0.001f : 0.0f;
+                NotifyAchievementEvent(EAchievementEvent::Collect, EAchievementCategory::Achievement,
+                                       std::dynamic_pointer_cast<CHierarchyObject>(GetSelf()), seconds);
+            }
+            result = true;
+        }
+    }
+    achievement->m_reportedState = state;
+    // Its place in the index follows what it reported (when it is still in
+    // the list: it may have left during its own turn).
+    if (const uint64_t now = m_listChanges != changes ? OrderOf(achievement) : order)
+        Reindex(achievement, now, false);
+    if (state == EAchievementState::Completed)
+    {
+        m_queue.push_back(std::static_pointer_cast<CAchievement>(achievement->GetSharedSelf()));
+        CKelm* const core = CKelm::GetCurrent(); // none (no error) before the core starts
+        if (const std::shared_ptr<IPlatformServices> services = core ? core->GetPlatformServices() : nullptr)
+            if (const std::shared_ptr<ICompletionReporter> reporter = services->GetCompletionReporter())
+                reporter->ReportCompleted(achievement->GetIdentifier());
+    }
+    return result;
 }
 
 bool CAchievementContainer::NotifyAchievements(const SAchievementEvent& event)
@@ -99,67 +296,49 @@ bool CAchievementContainer::NotifyAchievements(const SAchievementEvent& event)
     }
 
     std::shared_ptr<CAchievementContainer> self; // taken when first needed
-    // A copy of the active list (plain pointers: no achievement goes while it
-    // is notified unless it unregisters, which the change count shows).
-    std::vector<CAchievement*> active;
-    active.swap(m_notifying); // reuses the list's memory
-    active.resize(m_active.size());
-    for (size_t i = 0; i < m_active.size(); ++i)
-        active[i] = m_active[i].get();
-    const uint64_t changes = m_listChanges;
-    for (size_t i = 0; i < active.size(); ++i)
-    {
-        CAchievement* const achievement = active[i];
-        if (i + 8 < active.size())
-            __builtin_prefetch(&active[i + 8]->m_reportedTo); // the next ones' quick test
+    // The event visits the achievements that are not waiting and the waiting
+    // ones of its pattern, in the order of the active list; the others would
+    // pass it by unchanged.
+    std::vector<SIndexEntry> candidates;
+    candidates.swap(m_candidates); // reuses the list's memory
+    candidates.clear();
+    const auto group = m_waiting.find(SPattern{event.event, event.attribute, event.category});
+    if (group != m_waiting.end() && !group->second.empty())
+        std::merge(m_others.begin(), m_others.end(), group->second.begin(), group->second.end(),
+                   std::back_inserter(candidates),
+                   [](const SIndexEntry& a, const SIndexEntry& b) { return a.order < b.order; });
+    else
+        candidates.assign(m_others.begin(), m_others.end());
 
-        if (m_listChanges != changes &&
-            std::none_of(m_active.begin(), m_active.end(), [&](const auto& each) { return each.get() == achievement; }))
-            continue; // left the list while others were notified
-        // An event a waiting basic achievement does not match changes nothing.
-        if (achievement->m_plainPattern && achievement->m_reportedTo == this &&
-            achievement->m_reportedState == EAchievementState::Pending &&
-            static_cast<const CBasicAchievement*>(achievement)->IgnoresAtOnce(event))
-            continue;
-        if (achievement->IsCompleted())
-            continue;
-        if (!self)
-            self = std::static_pointer_cast<CAchievementContainer>(GetSelf());
-        const int state = achievement->Notify(self, event);
-        if (achievement->m_reportedTo != this)
+    SDelivery delivery;
+    m_deliveries.push_back(&delivery);
+    const uint64_t changes = m_listChanges;
+    const uint64_t indexChanges = m_indexChanges;
+    uint64_t done = 0; // the order of the last achievement visited
+    bool whole = false;
+    for (const SIndexEntry& entry : candidates)
+    {
+        result = Deliver(entry.achievement, entry.order, event, changes, self, project) || result;
+        done = entry.order;
+        if (m_indexChanges != indexChanges)
         {
-            achievement->m_reportedTo = this;
-            achievement->m_reportedState = EAchievementState::Pending;
-        }
-        const int old = achievement->m_reportedState;
-        if (state != old)
-        {
-            TARVO_LOG_DEBUG(0, "Achievement \"%s\": %s -> %s", achievement->GetName().c_str(),
-                            EAchievementState::ToString(old).c_str(), EAchievementState::ToString(state).c_str());
-            if (state == EAchievementState::Completed)
-            {
-                if (event.event != EAchievementEvent::Collect || event.category != EAchievementCategory::Achievement)
-                {
-                    const std::shared_ptr<CProject_GameContent> content =
-                        project ? project->GetCurrentGameContent() : nullptr;
-                    const float seconds = content ? float(content->GetPlayedTime()) * 0.001f : 0.0f;
-                    NotifyAchievementEvent(EAchievementEvent::Collect, EAchievementCategory::Achievement,
-                                           std::dynamic_pointer_cast<CHierarchyObject>(GetSelf()), seconds);
-                }
-                result = true;
-            }
-        }
-        achievement->m_reportedState = state;
-        if (state == EAchievementState::Completed)
-        {
-            m_queue.push_back(std::static_pointer_cast<CAchievement>(achievement->GetSharedSelf()));
-            CKelm* const core = CKelm::GetCurrent(); // none (no error) before the core starts
-            if (const std::shared_ptr<IPlatformServices> services = core ? core->GetPlatformServices() : nullptr)
-                if (const std::shared_ptr<ICompletionReporter> reporter = services->GetCompletionReporter())
-                    reporter->ReportCompleted(achievement->GetIdentifier());
+            // An achievement changed groups behind the event's back: the rest
+            // of the list as it stood is visited one by one.
+            whole = true;
+            break;
         }
     }
-    m_notifying.swap(active);
+    if (whole)
+    {
+        KeepActiveLists();
+        const std::vector<SIndexEntry> list = delivery.list;
+        for (const SIndexEntry& entry : list)
+            if (entry.order > done)
+                result = Deliver(entry.achievement, entry.order, event, changes, self, project) || result;
+    }
+    m_deliveries.erase(std::find(m_deliveries.begin(), m_deliveries.end(), &delivery));
+    candidates.clear();
+    m_candidates.swap(candidates);
 
     if (inGame && event.event == EAchievementEvent::Leave && !m_scopes.empty())
     {
@@ -215,7 +394,14 @@ void CAchievementContainer::RegisterAchievement(const std::shared_ptr<CAchieveme
         m_registered.push_back(achievement);
     if (achievement->IsInitialized() && std::find(m_active.begin(), m_active.end(), achievement) == m_active.end())
     {
+        KeepActiveLists();
+        const uint64_t order = ++m_nextOrder;
         m_active.push_back(achievement);
+        m_activeOrders.push_back(order);
+        // Notified by two containers, it waits in neither.
+        if (++achievement->m_activeIn > 1 && achievement->m_waitingIn)
+            achievement->m_waitingIn->OnAchievementChanged(*achievement);
+        AddToIndex(achievement.get(), order);
         ++m_listChanges;
     }
 }
@@ -223,7 +409,16 @@ void CAchievementContainer::RegisterAchievement(const std::shared_ptr<CAchieveme
 void CAchievementContainer::UnregisterAchievement(const std::shared_ptr<CAchievement>& achievement)
 {
     Remove(m_registered, achievement);
-    Remove(m_active, achievement);
+    const auto found = std::find(m_active.begin(), m_active.end(), achievement);
+    if (found != m_active.end())
+    {
+        KeepActiveLists();
+        const size_t at = size_t(found - m_active.begin());
+        RemoveFromIndex(achievement.get(), m_activeOrders[at]);
+        --achievement->m_activeIn;
+        m_active.erase(found);
+        m_activeOrders.erase(m_activeOrders.begin() + ptrdiff_t(at));
+    }
     ++m_listChanges;
 }
 
@@ -368,6 +563,13 @@ void CAchievementContainer::Destroy()
             node->SetContainer(nullptr);
     m_queue.clear();
     CHierarchyObject::Destroy();
+    // What registered by hand and stayed: a container that went notifies no one.
+    KeepActiveLists();
+    ReleaseIndex();
+    m_active.clear();
+    m_activeOrders.clear();
+    m_registered.clear();
+    ++m_listChanges;
 }
 
 void CAchievementContainer::OnCreate(bool loading)

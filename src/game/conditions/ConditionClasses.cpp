@@ -3,6 +3,7 @@
 #include "game/conditions/GameStateConditions.h"
 #include "game/conditions/SaveExistsCondition.h"
 #include "game/conditions/StateConditions.h"
+#include "game/conditions/ZoomConditions.h"
 
 namespace Tarvo
 {
@@ -24,5 +25,6 @@ void RegisterConditionClasses()
     CGameProgressCondition::GetStaticTypeInfo();
     CVarCondition::GetStaticTypeInfo();
     CSaveExistsCondition::GetStaticTypeInfo();
+    RegisterZoomConditionClasses();
 }
 } // namespace Tarvo

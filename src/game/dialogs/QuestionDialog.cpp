@@ -1,6 +1,7 @@
 #include "game/dialogs/QuestionDialog.h"
 
 #include "game/dialogs/DialogButtons.h"
+#include "game/dialogs/ProfileDialog.h"
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
 #include "reflection/FunctionImpl.h"
@@ -11,6 +12,7 @@ namespace Tarvo
 TARVO_IMPLEMENT_CLASS(CQuestionDialog, 0)
 TARVO_IMPLEMENT_CLASS(CQuestionQuitDialog, 0)
 TARVO_IMPLEMENT_CLASS(CQuestionBackToMenuDialog, 0)
+TARVO_IMPLEMENT_CLASS(CQuestionDeleteProfileDialog, 0)
 
 bool CQuestionDialog::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
@@ -30,6 +32,17 @@ bool CQuestionQuitDialog::RegisterFields(const std::shared_ptr<CClassTypeInfo>& 
 bool CQuestionBackToMenuDialog::RegisterFields(const std::shared_ptr<CClassTypeInfo>& /*type*/)
 {
     return true;
+}
+
+bool CQuestionDeleteProfileDialog::RegisterFields(const std::shared_ptr<CClassTypeInfo>& /*type*/)
+{
+    return true;
+}
+
+void CQuestionDeleteProfileDialog::OnDialogAccepted()
+{
+    if (const std::shared_ptr<CProfileDialog> box = CProfileDialog::GetInstance())
+        box->DeleteProfile(GetHierarchy());
 }
 
 void CQuestionDialog::OnCancelClick()

@@ -33,6 +33,15 @@ class CQuestionQuitDialog : public CQuestionDialog
     TARVO_DECLARE_CLASS(CQuestionQuitDialog, CQuestionDialog)
 };
 
+// Delete the profile selected in the profile box? Yes deletes it.
+class CQuestionDeleteProfileDialog : public CQuestionDialog
+{
+    TARVO_DECLARE_CLASS(CQuestionDeleteProfileDialog, CQuestionDialog)
+
+public:
+    void OnDialogAccepted() override;
+};
+
 // Leave the game for the main menu? Opened by the in-game menu's quit button.
 class CQuestionBackToMenuDialog : public CQuestionDialog
 {

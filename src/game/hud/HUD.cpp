@@ -531,7 +531,11 @@ void CHUD::UpdateCursorContextPosition()
         height = config ? float(config->GetDefaultHeight()) : 768.0f;
     }
     placement.screenSize = vec2(width, height);
-    label->SetGlobalPosition(PlaceCursorContextLabel(placement));
+    // A label already in its place is not moved again (a resting pointer
+    // costs no transform refresh of the label).
+    const vec2 position = PlaceCursorContextLabel(placement);
+    if (!(label->GetGlobalPosition() == position))
+        label->SetGlobalPosition(position);
     label->Show();
 }
 } // namespace Tarvo

@@ -1,13 +1,23 @@
 #include "game/items/Inventory.h"
 
 #include "core/KelmEnums.h"
+#include "effects/ParticleEffect2D.h"
+#include "game/hud/HUD.h"
+#include "game/items/InventorySlot.h"
 #include "game/items/Item.h"
+#include "game/items/ItemCalls.h"
+#include "game/items/ItemFlight.h"
+#include "io/IHierarchy.h"
 #include "kernel/Log.h"
 #include "objects/LogicObject.h"
+#include "reflection/ClassField.h"
+#include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
 #include "reflection/ClassTypeInfo.h"
+#include "reflection/FunctionImpl.h"
 #include "reflection/TriggerImpl.h"
 #include "scene/ActionLogic.h"
+#include "scene/PropertyGroups.h"
 
 namespace Tarvo
 {
@@ -16,29 +26,51 @@ TARVO_IMPLEMENT_CLASS(CInventory, 0)
 namespace
 {
 std::weak_ptr<CInventory> s_inventory;
+constexpr int kMaxFlightNames = 100;
 
 // Calls the object's published "UseOnObject" taking an item; false when it
 // publishes none.
 bool CallUseOnObject(const std::shared_ptr<CHierarchyObject>& object, const std::shared_ptr<CItem>& item,
                      const std::shared_ptr<CRttiClass>& sender)
 {
-    const std::shared_ptr<CClassTypeInfo>& type = object->GetClassTypeInfo();
-    if (!type)
-        return false;
-    const std::shared_ptr<CFunctionDef> function =
-        type->FindFunction("UseOnObject", GetSignatureFunctionType<void(std::shared_ptr<CItem>)>());
-    auto* const callable = dynamic_cast<CFunctionDefImplBase<void>*>(function.get());
-    if (!callable || callable->GetArgumentCount() != 1)
-        return false;
-    SEventCallInfo info{sender};
-    const void* arguments[2] = {&info, &item};
-    callable->Invoke(1, arguments, object.get());
-    return true;
+    return CallItemFunction(*object, "UseOnObject", item, sender);
+}
+
+template <class T> std::shared_ptr<T> Resolved(const reference_ptr<T>& reference)
+{
+    return const_cast<reference_ptr<T>&>(reference).lock();
 }
 } // namespace
 
-bool CInventory::RegisterFields(const std::shared_ptr<CClassTypeInfo>& /*type*/)
+bool CInventory::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
+    using C = CInventory;
+    type->AddField(CreateClassField("", "Item panel", &C::m_itemPanel));
+    SetDefaultFieldGroup("Item Flight");
+    type->AddField(CreateClassField("", "Averange Speed", &C::m_flightSpeed));
+    type->AddField(CreateClassField("", "Speed sin multipler", &C::m_flightSpeedSinMultiplier));
+    type->AddField(CreateClassField("", "Pause time", &C::m_pauseTime));
+    type->AddField(CreateClassField("", "Min flight time", &C::m_flightMinTime));
+    type->AddField(CreateClassField("", "Start Scale", &C::m_flightStartScale));
+    type->AddField(CreateClassField("", "Pause position", &C::m_pausePosition));
+    type->AddField(CreateClassField("", "Panel start position", &C::m_panelStartPosition));
+    type->AddField(CreateClassField("", "Particle", &C::m_particle));
+    type->AddField(CreateClassField("", "Flight end Particle", &C::m_flightEndParticle));
+    SetDefaultFieldGroup("Item Label");
+    type->AddField(CreateClassField("", "Font", &C::m_labelFont));
+    type->AddField(CreateClassField("", "Color", &C::m_labelColor));
+    type->AddField(CreateClassField("", "Completed Color", &C::m_completedLabelColor));
+    ApplyFieldFlags(type->AddField(CreateClassField("", "Item Count Charset", &C::m_itemCountCharset)),
+                    kFieldDisplayText);
+    SetDefaultFieldGroup("");
+    type->AddField(CreateClassField("", "Show on object collect", &C::m_showOnObjectCollect));
+    type->AddField(CreateClassField("", "Inv Up Time After Hint", &C::m_invUpTimeAfterHint));
+    ApplyFieldFlags(type->AddField(CreateClassField("", "Property Player Can Drop Item", &C::m_playerCanDropItem)),
+                    kFieldReadOnly);
+    for (const char* event : {"OnItemPickFromInv", "OnItemDropToInv", "OnHint"})
+        AddActionGroupField(type, kEventsPrefix, event);
+    type->AddTrigger(CreateTriggerDef<void()>("OnItemPickFromInv"));
+    type->AddTrigger(CreateTriggerDef<void()>("OnItemDrop"));
     return true;
 }
 
@@ -52,26 +84,315 @@ std::shared_ptr<CInventory> CInventory::GetInstance()
 
 void CInventory::OnCreate(bool loading)
 {
-    CPanel::OnCreate(loading);
+    CInventoryBase::OnCreate(loading);
+    if (IsResourceHierarchy())
+    {
+        RegisterGameSound("Item_Pick_from_Inventory");
+        RegisterGameSound("Item_Putting_in_Inventory");
+        RegisterGameSound("Hint_New_Evidence_Available");
+        return;
+    }
+    if (const std::shared_ptr<CInventory> registered = s_inventory.lock(); registered && registered.get() != this)
+    {
+        TARVO_LOG_ERROR(1, "Attempt to register second singleton of CInventory");
+        return;
+    }
     s_inventory = std::static_pointer_cast<CInventory>(GetSelf());
+}
+
+void CInventory::Destroy()
+{
+    if (s_inventory.lock().get() == this)
+        s_inventory.reset();
+    m_pickedItem.reset();
+    m_sourceSlot.reset();
+    CInventoryBase::Destroy();
+}
+
+void CInventory::EnterLocation()
+{
+    CInventoryBase::EnterLocation();
+    if (IsResourceHierarchy())
+        return;
+    m_sourceSlot.reset();
+    m_pickedItem.reset();
+    for (const std::shared_ptr<CSlotBase>& slot : GetSlots())
+    {
+        const auto inventorySlot = std::dynamic_pointer_cast<CInventorySlot>(slot);
+        const std::shared_ptr<CItem> item = inventorySlot ? inventorySlot->GetItem() : nullptr;
+        if (item && item->GetObjectState() == 2)
+        {
+            m_sourceSlot = inventorySlot;
+            m_pickedItem = item;
+            break;
+        }
+    }
+}
+
+bool CInventory::IsBusy() const
+{
+    return GetPickedItem() != nullptr || CInventoryBase::IsBusy();
+}
+
+bool CInventory::CanCloseNow()
+{
+    if (!CInventoryBase::CanCloseNow() || m_sourceSlot.lock())
+        return false;
+    for (const std::shared_ptr<CSlotBase>& slot : GetSlots())
+    {
+        const auto inventorySlot = std::dynamic_pointer_cast<CInventorySlot>(slot);
+        if (inventorySlot && inventorySlot->HasItemInFlight())
+            return false;
+    }
+    return !(m_keepOpenTime > 0.0f);
+}
+
+// ---- Collecting
+
+std::shared_ptr<CInventorySlot> CInventory::SlotAt(size_t index) const
+{
+    const std::vector<std::shared_ptr<CSlotBase>>& slots = GetSlots();
+    return index < slots.size() ? std::dynamic_pointer_cast<CInventorySlot>(slots[index]) : nullptr;
 }
 
 bool CInventory::CollectItem(const std::shared_ptr<CItem>& item)
 {
-    if (!item || HasItem(item))
+    if (!item)
         return false;
-    m_items.push_back(item);
-    item->FireActionsOfProperty("OnCollected");
+    FireActionsOfProperty("OnCollected");
+    if (item->GetObjectState() >= 1)
+    {
+        item->IncInstancesInFlight();
+        ShowItemSlotForHint(item);
+        return true;
+    }
+    if (!item->IsCollectable())
+        return PickItem(item);
+    TimedOpen();
+    SortSlots();
+    std::shared_ptr<CInventorySlot> target;
+    size_t index = 0;
+    for (; index < GetSlots().size(); ++index)
+    {
+        const std::shared_ptr<CInventorySlot> slot = SlotAt(index);
+        if (slot && !slot->HasItem())
+        {
+            target = slot;
+            break;
+        }
+    }
+    if (!target)
+    {
+        target = std::dynamic_pointer_cast<CInventorySlot>(CreateSlot());
+        if (!target)
+        {
+            TARVO_LOG_ERROR(1, "No free slot for %s in %s", item->GetName().c_str(), GetFullName().c_str());
+            return false;
+        }
+        index = GetSlots().size() - 1;
+    }
+    unsigned steps = 0;
+    const bool visible = IsSlotInView(target, true);
+    if (!visible)
+        for (size_t j = index; j-- > 0 && !IsSlotInView(GetSlots()[j], true);)
+            ++steps;
+    if (!visible)
+        ++steps;
+    if (!target->SetItem(item))
+        return false;
+    if (m_showOnObjectCollect)
+        TimedOpen();
+    item->IncInstancesInFlight();
+    if (!visible && steps > 0 && !GetSlots().empty())
+        MoveSlotsForward(0, GetSlots().size() - 1, steps);
     return true;
 }
 
 bool CInventory::HasItem(const std::shared_ptr<CItem>& item) const
 {
-    for (const std::weak_ptr<CItem>& held : m_items)
-        if (held.lock() == item)
+    if (!item)
+        return false;
+    for (size_t i = 0; i < GetSlots().size(); ++i)
+    {
+        const std::shared_ptr<CInventorySlot> slot = SlotAt(i);
+        if (slot && slot->GetItem() == item)
             return true;
-    return false;
+    }
+    return GetPickedItem() == item;
 }
+
+void CInventory::CompactSlots()
+{
+    SortSlots();
+    std::vector<std::shared_ptr<CSlotBase>>& slots = SlotList();
+    std::vector<vec2> positions;
+    positions.reserve(slots.size());
+    for (const std::shared_ptr<CSlotBase>& slot : slots)
+        positions.push_back(slot->GetFinalPosition());
+    std::vector<std::shared_ptr<CSlotBase>> filled;
+    std::vector<std::shared_ptr<CSlotBase>> free;
+    for (const std::shared_ptr<CSlotBase>& slot : slots)
+        (slot->HasItem() ? filled : free).push_back(slot);
+    slots = filled;
+    slots.insert(slots.end(), free.begin(), free.end());
+    int moved = 0;
+    for (size_t k = 0; k < slots.size(); ++k)
+    {
+        if (slots[k]->HasItem() && slots[k]->GetFinalPosition() != positions[k])
+        {
+            slots[k]->StartMove(positions[k], 100.0f, false);
+            ++moved;
+        }
+    }
+    if (moved == 0)
+        return;
+    MarkSlotsDirty();
+    for (size_t k = filled.size(); k < slots.size(); ++k)
+    {
+        const vec2 previous = k > 0 ? slots[k - 1]->GetFinalPosition() : positions[0];
+        slots[k]->SetPosition(k > 0 ? previous + GetSlotsOffset() : previous);
+    }
+}
+
+void CInventory::GetAllItems(std::vector<std::shared_ptr<CItem>>& items)
+{
+    for (size_t i = 0; i < GetSlots().size(); ++i)
+    {
+        const std::shared_ptr<CInventorySlot> slot = SlotAt(i);
+        if (const std::shared_ptr<CItem> item = slot ? slot->GetItem() : nullptr)
+            items.push_back(item);
+    }
+    const std::shared_ptr<CItem> held = GetPickedItem();
+    if (held && !held->IsCollectable())
+        items.push_back(held);
+}
+
+void CInventory::ShowItemSlotForHint(const std::shared_ptr<CItem>& item)
+{
+    if (!item)
+        return;
+    if (const std::shared_ptr<CInventorySlot> slot = item->GetInventorySlot())
+        ScrollToSlot(slot, m_invUpTimeAfterHint);
+}
+
+// ---- Flights
+
+vec2 CInventory::GetPausePosition() const
+{
+    const std::shared_ptr<CHierarchyObject2D> pause = Resolved(m_pausePosition);
+    return pause ? pause->GetGlobalPosition() : vec2(512.0f, 384.0f);
+}
+
+vec2 CInventory::GetPanelStartPosition() const
+{
+    const std::shared_ptr<CHierarchyObject2D> start = Resolved(m_panelStartPosition);
+    return start ? start->GetGlobalPosition() : vec2(512.0f, 384.0f);
+}
+
+std::shared_ptr<CParticleEffect2D> CInventory::GetFlightParticle() const
+{
+    return std::dynamic_pointer_cast<CParticleEffect2D>(Resolved(m_particle));
+}
+
+std::shared_ptr<CParticleEffect2D> CInventory::GetFlightEndParticle() const
+{
+    return std::dynamic_pointer_cast<CParticleEffect2D>(Resolved(m_flightEndParticle));
+}
+
+std::shared_ptr<CHierarchyObject> CInventory::GetNewObjectPanel() const
+{
+    return Resolved(m_itemPanel);
+}
+
+std::shared_ptr<CItemFlight> CInventory::CreateItemFlight(const std::shared_ptr<CItem>& item)
+{
+    const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
+    if (!hierarchy)
+        return nullptr;
+    std::shared_ptr<CHierarchyObject> root =
+        item && !item->IsCollectable() ? GetStaticItemFlightRoot() : GetItemFlightRoot();
+    if (!root)
+        root = CHUD::GetInstance();
+    if (!root)
+        root = std::static_pointer_cast<CHierarchyObject>(GetSelf());
+    std::string name;
+    for (int n = 0; n < kMaxFlightNames; ++n)
+    {
+        name = kFlightPrefix + std::to_string(n) + "__";
+        if (!root->FindChildByName(name))
+            break;
+    }
+    return std::dynamic_pointer_cast<CItemFlight>(hierarchy->CreateObject(name, "CItemFlight", root));
+}
+
+void CInventory::FlyItemFromScene(const std::shared_ptr<CItem>& item, const SItemCollectRequest& request)
+{
+    const std::shared_ptr<CInventorySlot> slot = item ? item->GetInventorySlot() : nullptr;
+    if (!slot)
+        return;
+    const std::shared_ptr<CItemFlight> flight = CreateItemFlight(item);
+    if (!flight)
+        return;
+    flight->SetStartScale(m_flightStartScale, m_flightStartScale);
+    flight->SetSpeedSinMultiplier(m_flightSpeedSinMultiplier);
+    flight->SetMinFlightTime(m_flightMinTime);
+    flight->SetSpeed(m_flightSpeed);
+    const vec2 start = request.source ? request.source->GetGlobalPosition() : vec2(0.0f, 768.0f);
+    flight->SetStartPosition(start.x, start.y);
+    flight->SetStartRotation(request.source ? request.source->GetGlobalRotation() : 0.0f);
+    flight->SetFlightObject(item, false);
+    flight->SetParticleEnabled(true);
+    flight->SetParticleTemplate(GetFlightParticle());
+    const vec2 scale = slot->GetItemScale(item);
+    flight->AddTargetPoint(GetPausePosition(), 1.0f, 1.0f, m_pauseTime);
+    flight->AddTarget(slot, scale.x, scale.y, 0.0f);
+    flight->StartFlight();
+    if (request.flags & SItemCollectRequest::kCustomTexture)
+        flight->SetTextureName(request.texture);
+}
+
+void CInventory::FlyItemFromPanel(const std::shared_ptr<CItem>& item, const vec2& /*point*/,
+                                  const SItemCollectRequest& request)
+{
+    const std::shared_ptr<CInventorySlot> slot = item ? item->GetInventorySlot() : nullptr;
+    if (!slot)
+        return;
+    const std::shared_ptr<CItemFlight> flight = CreateItemFlight(item);
+    if (!flight)
+        return;
+    flight->SetStartScale(1.0f, 1.0f);
+    flight->SetSpeedSinMultiplier(m_flightSpeedSinMultiplier);
+    flight->SetMinFlightTime(m_flightMinTime);
+    flight->SetSpeed(m_flightSpeed);
+    const vec2 start = GetPanelStartPosition();
+    flight->SetStartPosition(start.x, start.y);
+    flight->SetFlightObject(item, false);
+    flight->SetParticleEnabled(true);
+    flight->SetParticleTemplate(GetFlightParticle());
+    const vec2 scale = slot->GetItemScale(item);
+    flight->AddTarget(slot, scale.x, scale.y, 0.0f);
+    flight->StartFlight();
+    flight->Rename(flight->GetName() + item->GetName());
+    if (const std::shared_ptr<CHierarchyObject> root = flight->GetParentObject())
+        if (const std::shared_ptr<IHierarchyObject> above = root->GetParent())
+            flight->MoveTo(above);
+    if (request.flags & SItemCollectRequest::kCustomTexture)
+        flight->SetTextureName(request.texture);
+}
+
+void CInventory::PlayDropAnimation(const std::shared_ptr<CItem>& item, const SItemCollectRequest& request)
+{
+    // The flight back from the pointer comes with taking items out; until
+    // then the instance lands at once.
+    (void)request;
+    if (item && item->GetObjectState() >= 1 && item->GetInventorySlot())
+    {
+        item->OnFlightStart();
+        item->OnFlightEnd();
+    }
+}
+
+// ---- The held item
 
 bool CInventory::PickItem(const std::shared_ptr<CItem>& item)
 {
@@ -135,19 +456,29 @@ bool CInventory::FastForwardUseItem(const std::shared_ptr<CItem>& item,
                         item->GetFullName().c_str());
     return called;
 }
+
+// ---- The HUD's full hide
+
 void CInventory::FullHide()
 {
-    if (m_fullHidden)
+    if (IsFullyHidden())
         return;
-    m_fullHidden = true;
+    HideFully();
+    if (IsFullyHidden())
+        return;
+    // No full-hide scenario: the bar is hidden as it is.
+    SetFullyHidden(true);
+    m_hiddenByHUD = true;
     Hide();
 }
 
 void CInventory::RevertFullHide()
 {
-    if (!m_fullHidden)
-        return;
-    m_fullHidden = false;
-    Show();
+    CInventoryBase::RevertFullHide();
+    if (m_hiddenByHUD)
+    {
+        m_hiddenByHUD = false;
+        Show();
+    }
 }
 } // namespace Tarvo

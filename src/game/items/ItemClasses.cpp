@@ -1,7 +1,11 @@
 #include "game/items/ItemClasses.h"
 
 #include "game/items/Inventory.h"
+#include "game/items/InventoryBase.h"
+#include "game/items/InventorySlot.h"
 #include "game/items/Item.h"
+#include "game/items/ItemFlight.h"
+#include "game/items/ItemObject.h"
 #include "game/items/ItemServices.h"
 #include "game/hud/HUDModes.h"
 
@@ -29,6 +33,10 @@ public:
 void RegisterItemClasses()
 {
     CItem::GetStaticTypeInfo();
+    CItemObject::GetStaticTypeInfo();
+    CItemFlight::GetStaticTypeInfo();
+    RegisterInventorySlotClasses();
+    CInventoryBase::GetStaticTypeInfo();
     CInventory::GetStaticTypeInfo();
     InstallItemServices();
     SetHUDInventoryLink(std::make_shared<CInventoryHUDLink>());

@@ -5,18 +5,42 @@
 #include "game/logic/AmbientSound.h"
 #include "game/logic/Comment.h"
 #include "game/logic/CommentActions.h"
+#include "game/logic/ContentFilters.h"
+#include "game/logic/CurrentLocationNotifier.h"
 #include "game/logic/ElementActions.h"
+#include "game/logic/FlickListener.h"
+#include "game/logic/ImageButton.h"
 #include "game/logic/KeyTrigger.h"
 #include "game/logic/Location.h"
 #include "game/logic/LocationSoundActions.h"
 #include "game/logic/MechanicsSounds.h"
+#include "game/logic/ObjectFlightAction.h"
 #include "game/logic/ObjectHighlightSettings.h"
 #include "game/logic/PassiveElement.h"
+#include "game/zoom/ZoomSwitcher.h"
 
 namespace Tarvo
 {
+namespace
+{
+// The zoom switchers' hover highlight comes from the settings' "ZoomSwitcher" group.
+bool ReadZoomSwitcherHighlight(SZoomSwitcherHighlight& out)
+{
+    const CObjectHighlightSettings* settings = CObjectHighlightSettings::PeekInstance();
+    if (!settings)
+        return false;
+    const SObjectHighlightParams& params = settings->GetZoomSwitcherParams();
+    out.enabled = params.enabled;
+    out.intensity = params.intensity;
+    out.fadeInTime = params.fadeInTime;
+    out.fadeOutTime = params.fadeOutTime;
+    return true;
+}
+} // namespace
+
 void RegisterLogicClasses()
 {
+    SetZoomSwitcherHighlightSource(&ReadZoomSwitcherHighlight);
     CActiveElement::GetStaticTypeInfo();
     CActiveElementState::GetStaticTypeInfo();
     CAmbientSound::GetStaticTypeInfo();
@@ -26,12 +50,17 @@ void RegisterLogicClasses()
     CStopLocationAmbientsAction::GetStaticTypeInfo();
     CMechanicsSound::GetStaticTypeInfo();
     CProject_MechanicsSounds::GetStaticTypeInfo();
+    CObjectFlightAction::GetStaticTypeInfo();
     CObjectHighlightSettings::GetStaticTypeInfo();
     CPassiveElement::GetStaticTypeInfo();
     CSetStateAction::GetStaticTypeInfo();
     CChangeAETypeAction::GetStaticTypeInfo();
     CKeyTrigger::GetStaticTypeInfo();
+    CCurrentLocationNotifier::GetStaticTypeInfo();
+    CImageButton::GetStaticTypeInfo();
+    CFlickListener::GetStaticTypeInfo();
     RegisterCommentClasses();
     RegisterCommentActionClasses();
+    RegisterContentFilterClasses();
 }
 } // namespace Tarvo

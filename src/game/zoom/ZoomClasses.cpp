@@ -1,7 +1,10 @@
 #include "game/zoom/ZoomClasses.h"
 
+#include "game/zoom/ZoomActions.h"
 #include "game/zoom/ZoomContent.h"
 #include "game/zoom/ZoomScene.h"
+#include "game/zoom/ZoomSwitcher.h"
+#include "game/zoom/WidgetHitmapComponent.h"
 #include "objects/GameServices.h"
 #include "scene2d/Scene2DGameState.h"
 
@@ -33,6 +36,9 @@ void RegisterZoomClasses()
 {
     RegisterZoomSceneClasses();
     RegisterZoomContentClasses();
+    RegisterZoomSwitcherClasses();
+    RegisterZoomActionClasses();
+    RegisterWidgetComponentClasses();
     InstallZoomServices();
 }
 } // namespace Tarvo

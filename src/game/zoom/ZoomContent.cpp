@@ -3,6 +3,10 @@
 #include "game/zoom/ZoomScene.h"
 #include "io/IHierarchy.h"
 #include "kernel/Log.h"
+#include "objects/GameServices.h"
+#include "reflection/RttiSystem.h"
+#include "scene2d/HierarchyObject2D.h"
+#include "widgets/Widget.h"
 #include "project/Project.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
@@ -138,14 +142,28 @@ void CZoomContent::Show(const std::shared_ptr<IHierarchyObject>& sourceObject)
     if (IsExpired() || IsVisible())
         return;
     TARVO_LOG_WARNING(1, "Attempt to show zoom %s", GetFullName().c_str());
-    const auto source = std::dynamic_pointer_cast<CHierarchyObject2D>(sourceObject);
+    const auto source = std::dynamic_pointer_cast<CWidget>(sourceObject);
     vec2 offset = m_positionOffset;
     if (scene)
         scene->LocalToGlobalVector(offset, m_positionOffset);
-    const vec2 start = source ? source->GetGlobalPosition() + offset : vec2(512.0f, 384.0f);
-    if (const std::shared_ptr<IHierarchyObject> parent = GetParent())
+
+    SZoomShowParams& params = m_showParams;
+    params = SZoomShowParams();
+    params.source = source;
+    params.hasStartPosition = true;
+    params.startPosition = source ? source->GetGlobalPosition() + offset : vec2(512.0f, 384.0f);
+    PrepareZoomShow(&params);
+    if (source)
+        source->PrepareZoomShow(&params);
+
+    const std::shared_ptr<IHierarchyObject> parent = GetParent();
+    if (parent)
         TARVO_LOG_WARNING(1, "Parent: %s", parent->GetName().c_str());
-    TARVO_LOG_WARNING(1, "Show Position %s", Vec2Text(start).c_str());
+    if (const auto parentWidget = std::dynamic_pointer_cast<CWidget>(parent))
+        TARVO_LOG_WARNING(1, "Parent AbsolutePosition: %s", Vec2Text(parentWidget->GetGlobalPosition()).c_str());
+    TARVO_LOG_WARNING(1, "Show Position %s", Vec2Text(params.startPosition).c_str());
+    TARVO_LOG_WARNING(1, "AbsolutePosition %s", Vec2Text(GetGlobalPosition()).c_str());
+    TARVO_LOG_WARNING(1, "Position %s", Vec2Text(GetPosition()).c_str());
     if (!scene)
     {
         TARVO_LOG_ERROR(3, "Failed to find CZoomScene for object: %s", GetFullName().c_str());
@@ -159,8 +177,19 @@ void CZoomContent::Show(const std::shared_ptr<IHierarchyObject>& sourceObject)
         return;
     }
     const auto self = std::dynamic_pointer_cast<CZoomContent>(GetSelf());
+    // The positions move into the scene's frame (a mini-zoom's only when the
+    // scene animates it with keys).
+    if (GetClassName() != kMiniZoomClass || scene->GetFirstPositionKey(self))
+    {
+        vec2 local;
+        params.startPosition = scene->GlobalToLocal(local, params.startPosition, true);
+        params.targetPosition = scene->GlobalToLocal(local, params.targetPosition, true);
+        TARVO_LOG_WARNING(1, "ZoomScenePosAbs %s", Vec2Text(scene->GetGlobalPosition()).c_str());
+    }
     scene->SetZoomContent(self);
+    params.containsHOInstance = ContainsHOInstance();
     scene->Show();
+    GetGameObjectServices().CancelHint();
     FireActionsOfProperty("OnShow");
     if (!WasShown())
     {
@@ -306,6 +335,62 @@ bool CZoomContent::AcceptsInput() const
 bool CZoomContent::IsActive()
 {
     return IsVisible();
+}
+
+void CZoomContent::ResumeHOEffects()
+{
+    // The hidden-object inventory is not part of the game yet: nothing is held back.
+}
+
+bool CZoomContent::ContainsHOInstance()
+{
+    const std::shared_ptr<CClassTypeInfo> type = CRTTISystem::Get().FindType("CHOInstance");
+    if (!type)
+        return false;
+    const std::shared_ptr<IHierarchyObjectCollection> found = FindObjectsOfType(type);
+    return found && found->GetCount() > 0;
+}
+
+std::shared_ptr<CHierarchyObject2D> CZoomContent::FindButtonUnder(const std::shared_ptr<IHierarchyObject>& root)
+{
+    const auto object = std::dynamic_pointer_cast<CHierarchyObject>(root);
+    if (!object)
+        return nullptr;
+    for (const char* className : {"CImageButton", "CButton"})
+    {
+        const std::shared_ptr<CClassTypeInfo> type = CRTTISystem::Get().FindType(className);
+        const std::shared_ptr<IHierarchyObjectCollection> found = type ? object->FindObjectsOfType(type) : nullptr;
+        for (int i = 0; found && i < found->GetCount(); ++i)
+            if (auto button = std::dynamic_pointer_cast<CHierarchyObject2D>(found->GetObject(i)))
+                return button;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<CHierarchyObject2D> CZoomContent::GetFrameButton()
+{
+    const std::shared_ptr<CZoomScene> scene = CZoomScene::GetActiveZoomScene();
+    return scene ? FindButtonUnder(scene->GetContentFrame()) : nullptr;
+}
+
+std::shared_ptr<CHierarchyObject2D> CMiniZoomContent::GetFrameButton()
+{
+    const std::shared_ptr<CZoomScene> scene = CZoomScene::GetActiveZoomScene();
+    const std::shared_ptr<IHierarchyObject> node = scene ? scene->GetMiniZoomNode() : nullptr;
+    return node ? FindButtonUnder(node->GetParent()) : nullptr;
+}
+
+std::shared_ptr<CHierarchyObject2D> CPopUpContent::GetFrameButton()
+{
+    return FindButtonUnder(std::dynamic_pointer_cast<IHierarchyObject>(GetSelf()));
+}
+
+void CZoomContent::OnCreate(bool loading)
+{
+    CLogicObject::OnCreate(loading);
+    if (IsDataOnlyObject(*this))
+        for (const char* sound : {"Zoom_in", "Zoom_out", "Pop-Up_in_Generic", "Pop-Up_out_Generic"})
+            RegisterGameSound(sound);
 }
 
 void RegisterZoomContentClasses()

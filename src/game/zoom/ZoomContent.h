@@ -15,6 +15,7 @@
 // content makes one per zoom file it loads.
 //
 // Main thread only.
+#include "game/zoom/ZoomShowParams.h"
 #include "objects/LogicObject.h"
 #include "project/ZoomInterfaces.h"
 #include "reflection/Reference.h"
@@ -25,6 +26,7 @@
 
 namespace Tarvo
 {
+class CHierarchyObject2D;
 class CZoomScene;
 
 class CZoomContent : public CLogicObject
@@ -47,13 +49,26 @@ public:
     // Asks the zoom scene to close the content when it is the scene's current one.
     void Hide() override;
     virtual void AddToZoomScene(const std::shared_ptr<CZoomScene>& scene);
+    // Moves the content back under "Content Node" and forgets the node; a
+    // node that no longer resolves leaves the content where it is.
     virtual void ReturnToContentNode();
     virtual bool NotifyZoomShowed();
     virtual bool NotifyZoomHidden();
+    // Lets the hidden-object inventory play the find effects it held back
+    // while the content was open; nothing while the game has no such inventory.
+    virtual void ResumeHOEffects();
     virtual void PlayHideSound();
     virtual bool IsExpired() const { return m_expiredCounter == 0; }
     virtual void DecExpiredCounter();
     virtual void FakeDecExpiredCounter();
+    // The first image button (else button) of the frame around the shown
+    // content: the active zoom scene's frame for a zoom, the parent of its
+    // mini-zoom node for a mini-zoom, the pop-up itself for a pop-up.
+    virtual std::shared_ptr<CHierarchyObject2D> GetFrameButton();
+    // A hidden-object instance lies in the content's subtree (false while the
+    // class is not registered).
+    bool ContainsHOInstance();
+    const SZoomShowParams& GetShowParams() const { return m_showParams; }
 
     void SetForceVisible(bool force) { m_forceVisible = force; }
     bool GetForceVisible() const { return m_forceVisible; }
@@ -66,6 +81,8 @@ public:
     const std::string& GetHideSoundName() const { return m_hideSound; }
 
     // ---- Overrides
+    // Declares the mechanics sounds of the three kinds in an editor's hierarchy.
+    void OnCreate(bool loading) override;
     bool IsVisible() const override;
     bool IsEnabled() const override;
     bool AcceptsInput() const override;
@@ -73,6 +90,9 @@ public:
     bool IsActive() override;
 
 protected:
+    // The first image button, else button, under the object.
+    static std::shared_ptr<CHierarchyObject2D> FindButtonUnder(const std::shared_ptr<IHierarchyObject>& root);
+
     std::string m_showSound = "Zoom_in";
     std::string m_hideSound = "Zoom_out";
 
@@ -82,6 +102,7 @@ private:
     reference_ptr<IHierarchyObject> m_contentNode;
     vec2 m_positionOffset{0.0f, 0.0f};
     bool m_shared = false;
+    SZoomShowParams m_showParams;
 };
 
 class CPopUpContent : public CZoomContent
@@ -91,6 +112,7 @@ class CPopUpContent : public CZoomContent
 public:
     CPopUpContent();
     ~CPopUpContent() override;
+    std::shared_ptr<CHierarchyObject2D> GetFrameButton() override;
 };
 
 class CMiniZoomContent : public CZoomContent
@@ -100,6 +122,7 @@ class CMiniZoomContent : public CZoomContent
 public:
     CMiniZoomContent();
     ~CMiniZoomContent() override;
+    std::shared_ptr<CHierarchyObject2D> GetFrameButton() override;
 };
 
 class CZoomGroup : public CHierarchyObject, public IZoomGroup

@@ -3,6 +3,9 @@
 #include "game/zoom/ZoomContent.h"
 #include "io/IHierarchy.h"
 #include "kernel/Log.h"
+#include "objects/GameServices.h"
+#include "reflection/Property.h"
+#include "widgets/Frame.h"
 #include "objects/Key.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
@@ -14,15 +17,16 @@
 #include "widgets/WidgetSupport.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace Tarvo
 {
 namespace
 {
-constexpr const char* kSceneZoomClass = "CZoomContent";
-constexpr const char* kScenePopUpClass = "CPopUpContent";
-constexpr const char* kSceneMiniZoomClass = "CMiniZoomContent";
-constexpr const char* kSceneZoomSceneClass = "CZoomScene";
+constexpr const char* kZoomSceneZoomClass = "CZoomContent";
+constexpr const char* kZoomScenePopUpClass = "CPopUpContent";
+constexpr const char* kZoomSceneMiniZoomClass = "CMiniZoomContent";
+constexpr const char* kZoomSceneZoomSceneClass = "CZoomScene";
 
 // The zoom scenes that finished loading, in load order.
 std::vector<std::weak_ptr<CZoomScene>>& ZoomSceneRegistry()
@@ -202,10 +206,10 @@ void CZoomScene::SetZoomContent(const std::shared_ptr<CZoomContent>& content)
         SetFlagProperty(m_currentContent->GetParent(), "Enabled", false);
     }
     const std::shared_ptr<IHierarchyObject> contentNode = m_contentNode.lock();
-    if (kind == kSceneZoomClass && contentNode)
+    if (kind == kZoomSceneZoomClass && contentNode)
         SetFlagProperty(contentNode, "Enabled", true);
     const std::shared_ptr<IHierarchyObject> showNext = m_showNextNode.lock();
-    if (m_currentContent && showNext && kind == kSceneZoomClass)
+    if (m_currentContent && showNext && kind == kZoomSceneZoomClass)
     {
         if (const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy())
             hierarchy->MoveObject(m_currentContent, showNext);
@@ -213,71 +217,411 @@ void CZoomScene::SetZoomContent(const std::shared_ptr<CZoomContent>& content)
         m_currentContent = content;
         return;
     }
-    if (kind == kScenePopUpClass || kind == kSceneMiniZoomClass || !m_currentContent)
+    if (kind == kZoomScenePopUpClass || kind == kZoomSceneMiniZoomClass || !m_currentContent)
         m_currentContent = content;
+}
+
+namespace
+{
+bool IsKind(const std::shared_ptr<CZoomContent>& content, const char* kind)
+{
+    return content && content->GetClassName() == kind;
+}
+
+// The key's "Position" written through its property, so that it reports the change.
+template <class T> void WriteKey(const std::shared_ptr<CKey>& key, const T& value)
+{
+    if (!key)
+        return;
+    if (const std::shared_ptr<IProperty> property = key->FindProperty("Position", ""))
+        property->SetValue(value);
+}
+
+std::shared_ptr<IHierarchyObject> ParentOf(const std::shared_ptr<IHierarchyObject>& node)
+{
+    return node ? node->GetParent() : nullptr;
+}
+
+vec2 ReadVec2(CRttiClass& object, const char* name, const char* prefix)
+{
+    vec2 value(0.0f, 0.0f);
+    if (const std::shared_ptr<IProperty> property = object.FindProperty(name, prefix))
+        property->GetValue(value);
+    return value;
+}
+
+float ReadFloat(CRttiClass& object, const char* name)
+{
+    float value = 0.0f;
+    if (const std::shared_ptr<IProperty> property = object.FindProperty(name, ""))
+        property->GetValue(value);
+    return value;
+}
+
+std::string ZoomSceneVec2Text(const vec2& value)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%g:%g", double(value.x), double(value.y));
+    return text;
+}
+
+constexpr float kTransitionWarningTime = 10.0f;
+
+// The object is the node or one of its ancestors.
+bool Holds(const std::shared_ptr<IHierarchyObject>& object, std::shared_ptr<IHierarchyObject> node)
+{
+    for (; object && node; node = node->GetParent())
+        if (node == object)
+            return true;
+    return false;
+}
+} // namespace
+
+std::shared_ptr<IHierarchyObject> CZoomScene::GetPopUpHolder()
+{
+    // A holder that also holds the scene's zoom node (the scene itself, when
+    // content places the nodes directly under it) stays visible: hiding it
+    // would hide the zoom shown with the pop-up.
+    const std::shared_ptr<IHierarchyObject> holder = ParentOf(m_popUpNode.lock());
+    const auto self = std::dynamic_pointer_cast<IHierarchyObject>(GetSelf());
+    if (!holder || Holds(holder, m_contentNode.lock()) || Holds(holder, self))
+        return nullptr;
+    return holder;
+}
+
+void CZoomScene::StartTransition()
+{
+    m_inTransition = true;
+    m_transitionTime = 0.0f;
+    m_transitionWarned = false;
 }
 
 void CZoomScene::Show()
 {
-    if (!m_currentContent)
+    const std::shared_ptr<CZoomContent> content = m_currentContent;
+    if (!content)
         return;
-    m_inTransition = true;
+    // 1. No input until "AfterShow".
+    SetFlagProperty(content, "Visible", true);
+    SetFlagProperty(content, "Enabled", false);
+    SetPropertyValue(*this, "Visible", true);
+    SetPropertyValue(*this, "Enabled", false);
     m_wasVisible = true;
-    SetFlagProperty(m_currentContent, "Visible", true);
-    CPanel::Show();
-    AfterShow();
+    // 2. The source and the frames.
+    const SZoomShowParams params = content->GetShowParams();
+    HideSource(params);
+    ShowFrames(params.containsHOInstance);
+    // 3. A zoom shows its node's holder and hides the pop-ups'.
+    const bool zoom = IsKind(content, kZoomSceneZoomClass);
+    if (zoom)
+    {
+        SetFlagProperty(ParentOf(m_contentNode.lock()), "Visible", true);
+        SetFlagProperty(GetPopUpHolder(), "Visible", false);
+    }
+    // 4.-7.
+    content->NotifyZoomShowed();
+    TARVO_LOG_WARNING(1, "Zoom shown");
+    PrepareShowKeys(params);
+    StartTransition();
+    // 8. Next, first or neither.
+    bool first = false;
+    const std::shared_ptr<IHierarchyObject> showNext = m_showNextNode.lock();
+    if (showNext && showNext->GetChildCount() == 1)
+        FireTrigger("OnShowNext");
+    else
+    {
+        std::shared_ptr<CZoomContent> under = FindVisibleZoom();
+        if (!under)
+            under = FindVisibleMiniZoom();
+        if (under && under != content)
+            TARVO_LOG_WARNING(1, "Old %s", under->GetFullName().c_str());
+        else
+        {
+            TARVO_LOG_WARNING(1, "ShowFirstZoom!");
+            FireTrigger("OnShowFirst");
+            first = true;
+        }
+    }
+    // 9. By kind.
+    if (zoom)
+        FireTrigger("OnShow");
+    else if (IsKind(content, kZoomScenePopUpClass))
+    {
+        FireTrigger("OnShowPopUp");
+        TARVO_LOG_WARNING(1, "Call: OnShowPopUp");
+        const bool mini = FindVisibleMiniZoom() != nullptr;
+        const bool zoomVisible = FindVisibleZoom() != nullptr;
+        if (!first && !mini)
+        {
+            TARVO_LOG_WARNING(1, "Call: OnShowNextPopUp");
+            FireTrigger("OnShowNextPopUp");
+        }
+        else if (mini && zoomVisible)
+        {
+            TARVO_LOG_WARNING(1, "Call: OnShowPopUpOverMiniZoom");
+            FireTrigger("OnShowPopUpOverMiniZoom");
+        }
+        else if (mini)
+        {
+            TARVO_LOG_WARNING(1, "Call: OnShowPopUpOnlyOverMiniZoom");
+            FireTrigger("OnShowPopUpOnlyOverMiniZoom");
+        }
+        SetFlagProperty(ParentOf(m_popUpNode.lock()), "Visible", true);
+        SetFlagProperty(m_popUpParticleNode.lock(), "Visible", params.showParticles);
+    }
+    else if (IsKind(content, kZoomSceneMiniZoomClass))
+    {
+        const std::shared_ptr<IHierarchyObject> miniNode = m_miniZoomNode.lock();
+        if (const auto holder = std::dynamic_pointer_cast<CWidget>(ParentOf(miniNode)))
+            if (!GetFirstPositionKey(content))
+                holder->SetGlobalPosition(params.startPosition);
+        FireTrigger("OnShowMiniZoom");
+        if (!first)
+            FireTrigger("OnShowMiniZoomOver");
+        SetFlagProperty(ParentOf(miniNode), "Visible", true);
+    }
+}
+
+void CZoomScene::PrepareShowKeys(const SZoomShowParams& params)
+{
+    const std::shared_ptr<CZoomContent>& content = m_currentContent;
+    WriteKey(GetFirstPositionKey(content), params.startPosition);
+    WriteKey(GetLastPositionKey(content), params.targetPosition);
+    const std::shared_ptr<CKeyVec2> miniShow = GetMiniShowKey(content);
+    const std::shared_ptr<CKeyVec2> miniHide = GetMiniHideKey(content);
+    if (miniShow && miniHide)
+    {
+        const vec2& at = params.startPosition;
+        const vec2 clamped(at.x < m_miniLeft ? m_miniLeft : std::min(at.x, m_miniRight),
+                           at.y < m_miniTop ? m_miniTop : std::min(at.y, m_miniBottom));
+        WriteKey(miniShow, clamped);
+        WriteKey(miniHide, clamped);
+    }
+    WriteKey(GetRotationFirstKey(content), params.hasStartRotation ? params.startRotation : 0.0f);
+    const float lastRotation =
+        !params.hasStartRotation ? 0.0f : m_useDefaultPopUpRotation ? m_defaultPopUpRotation : params.startRotation;
+    WriteKey(GetRotationLastKey(content), lastRotation);
+    WriteKey(GetScaleFirstKey(content), GetSourceScale(params, true));
+    WriteKey(GetScaleLastKey(content), GetSourceScale(params, false));
+}
+
+vec2 CZoomScene::GetSourceScale(const SZoomShowParams& params, bool opening)
+{
+    const std::shared_ptr<CWidget> source = params.source.lock();
+    if (!source || !(opening ? params.scaleFromSource : params.shrinkToSource))
+        return vec2(0.0f, 0.0f);
+    const vec2 scale = ReadVec2(*source, "Scale", "Transformation");
+    const vec2 size = params.hasStartSize ? params.startSize
+                                          : vec2(ReadFloat(*source, "Width"), ReadFloat(*source, "Height"));
+    const float width = GetWidth();
+    const float height = GetHeight();
+    return vec2(width != 0.0f ? scale.x * size.x / width : 0.0f, height != 0.0f ? scale.y * size.y / height : 0.0f);
+}
+
+void CZoomScene::ShowFrames(bool miniHO)
+{
+    const std::shared_ptr<CWidget> frame = m_frame.lock();
+    const std::shared_ptr<CWidget> miniFrame = m_miniHOFrame.lock();
+    std::shared_ptr<CFrame> sized;
+    if (m_allowCustomSizeZooms && frame)
+    {
+        sized = std::dynamic_pointer_cast<CFrame>(frame);
+        if (!sized && frame->GetChildCount() > 0)
+            sized = std::dynamic_pointer_cast<CFrame>(frame->GetChild(0));
+    }
+    if (!IsKind(m_currentContent, kZoomSceneZoomClass))
+        return;
+    SetFlagProperty(frame, "Visible", !miniHO);
+    SetFlagProperty(miniFrame, "Visible", miniHO);
+    if (sized)
+        sized->FitToSize(m_currentContent->GetWidth(), m_currentContent->GetHeight());
+}
+
+void CZoomScene::HideSource(const SZoomShowParams& params)
+{
+    const std::shared_ptr<CWidget> source = params.source.lock();
+    if (!params.hideSource || !source)
+        return;
+    TARVO_LOG_WARNING(1, "Zoom hides its source");
+    source->Hide();
 }
 
 void CZoomScene::AfterShow()
 {
+    const std::shared_ptr<CZoomContent> content = m_currentContent;
+    if (!content)
+        return;
+    TARVO_LOG_WARNING(1, "AfterShoow %s", content->GetFullName().c_str());
     m_inTransition = false;
-    if (m_currentContent)
-        m_currentContent->NotifyZoomShowed();
+    SetPropertyValue(*this, "Enabled", true);
+    SetFlagProperty(content, "Enabled", true);
+    SetFlagProperty(GetNodeForContent(content->GetClassName()), "Enabled", true);
+    content->FireTrigger("AfterShow");
 }
 
 void CZoomScene::Hide()
 {
-    if (!m_currentContent)
+    if (m_inTransition)
+    {
+        TARVO_LOG_WARNING(1, "Try to close zoom during closing zoom");
         return;
-    m_inTransition = true;
+    }
     const std::shared_ptr<CZoomContent> content = m_currentContent;
+    if (!content)
+        return;
+    StartTransition();
+    content->ResumeHOEffects();
+    SetPropertyValue(*this, "Enabled", false);
     content->FireTrigger("OnHiding");
     content->PlayHideSound();
-    SetFlagProperty(content, "Visible", false);
-    AfterHide();
+    TARVO_LOG_WARNING(1, "ZoomSceneHide");
+    SetFlagProperty(content, "Enabled", false);
+    content->FireActionsOfProperty("OnHiding");
+
+    const SZoomShowParams params = content->GetShowParams();
+    vec2 hidePoint = params.hasTargetPosition ? params.targetPosition : params.startPosition;
+    if (!params.hasStartSize && params.shrinkToSource)
+    {
+        vec2 hideScale(0.0f, 0.0f);
+        if (const std::shared_ptr<CWidget> source = params.source.lock())
+        {
+            hidePoint.y -= 1.1f;
+            const vec2 scale = ReadVec2(*source, "Scale", "Transformation");
+            const float width = content->GetWidth();
+            const float height = content->GetHeight();
+            hideScale = vec2(width != 0.0f ? scale.x * (ReadFloat(*source, "Width") + 1.0f) / width : 0.0f,
+                             height != 0.0f ? scale.y * (ReadFloat(*source, "Height") + 1.0f) / height : 0.0f);
+        }
+        TARVO_LOG_WARNING(1, "%s", ZoomSceneVec2Text(hideScale).c_str());
+        WriteKey(GetScaleLastKey(content), hideScale);
+    }
+    WriteKey(GetLastPositionKey(content), hidePoint);
+
+    const std::shared_ptr<IHierarchyObject> prev = m_prevContentNode.lock();
+    const std::shared_ptr<IHierarchyObject> next = m_showNextNode.lock();
+    const bool zoom = IsKind(content, kZoomSceneZoomClass);
+    const bool covering = !zoom && (FindVisibleMiniZoom() || FindVisibleZoom());
+    bool last = false;
+    if (next && prev && prev->GetChildCount() > 0 && !covering)
+    {
+        if (const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy())
+            hierarchy->MoveObject(prev->GetChild(prev->GetChildCount() - 1), next);
+        if (prev->GetChildCount() == 0)
+            SetFlagProperty(prev->GetParent(), "Visible", false);
+        SetFlagProperty(next->GetParent(), "Visible", true);
+        FireTrigger("OnShowPrev");
+    }
+    else if (prev && prev->GetChildCount() == 0 && !covering)
+    {
+        FireTrigger("OnHideLast");
+        last = true;
+    }
+    else if (IsKind(content, kZoomSceneMiniZoomClass) && !FindVisibleZoom())
+    {
+        FireTrigger("OnHideLast");
+        last = true;
+    }
+
+    if (zoom)
+        FireTrigger("OnHide");
+    else if (IsKind(content, kZoomScenePopUpClass))
+    {
+        FireTrigger("OnHidePopUp");
+        TARVO_LOG_WARNING(1, "Call: OnHidePopUp");
+        if (!last)
+        {
+            const bool mini = FindVisibleMiniZoom() != nullptr;
+            const bool zoomVisible = FindVisibleZoom() != nullptr;
+            if (mini && zoomVisible)
+            {
+                TARVO_LOG_WARNING(1, "Call: OnHidePopUpOverMiniZoom");
+                FireTrigger("OnHidePopUpOverMiniZoom");
+            }
+            else if (mini)
+            {
+                TARVO_LOG_WARNING(1, "Call: OnHidePopUpOnlyOverMiniZoom");
+                FireTrigger("OnHidePopUpOnlyOverMiniZoom");
+            }
+            else
+            {
+                TARVO_LOG_WARNING(1, "Call: OnHideNextPopUp");
+                FireTrigger("OnHideNextPopUp");
+            }
+        }
+    }
+    else if (IsKind(content, kZoomSceneMiniZoomClass))
+    {
+        FireTrigger("OnHideMiniZoom");
+        if (!last)
+            FireTrigger("OnHideMiniZoomOver");
+    }
+    GetGameObjectServices().CancelHint();
 }
 
 void CZoomScene::AfterHide()
 {
-    m_inTransition = false;
-    m_lastHidePopUpsOnly = false;
     const std::shared_ptr<CZoomContent> closed = m_currentContent;
+    if (!closed)
+        return;
+    // 1.-3.
+    TARVO_LOG_WARNING(1, "AfterHide");
+    SetFlagProperty(closed, "Visible", false);
+    closed->NotifyZoomHidden();
+    if (IsKind(closed, kZoomScenePopUpClass))
+        SetFlagProperty(GetPopUpHolder(), "Visible", false);
+    else if (IsKind(closed, kZoomSceneZoomClass))
+        if (const std::shared_ptr<CHierarchyObject2D> group = m_animGroup.lock())
+            group->SetScale(vec2(1.0f, 1.0f));
+    m_inTransition = false;
+    // 4.-5.
+    const SZoomShowParams params = closed->GetShowParams();
+    if (const std::shared_ptr<CWidget> source = params.source.lock(); source && params.showSourceAfterHide)
+        source->Show();
     m_currentContent.reset();
-    // The zoom covered last comes back to the front.
-    const std::shared_ptr<IHierarchyObject> prev = m_prevContentNode.lock();
-    const std::shared_ptr<IHierarchyObject> contentNode = m_contentNode.lock();
-    if (closed && closed->GetClassName() == kSceneZoomClass && prev && contentNode && prev->GetChildCount() > 0)
+    // 6. The zoom brought back through "Show Next Node".
+    const std::shared_ptr<IHierarchyObject> next = m_showNextNode.lock();
+    if (next && next->GetChildCount() == 1)
     {
-        if (auto back = std::dynamic_pointer_cast<CZoomContent>(prev->GetChild(prev->GetChildCount() - 1)))
+        if (auto back = std::dynamic_pointer_cast<CZoomContent>(next->GetChild(0)))
         {
-            if (const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy())
-                hierarchy->MoveObject(back, contentNode);
             m_currentContent = back;
+            const std::shared_ptr<IHierarchyObject> contentNode = m_contentNode.lock();
+            if (const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy(); hierarchy && contentNode)
+                hierarchy->MoveObject(back, contentNode);
+            const auto from = std::dynamic_pointer_cast<CRttiClass>(next->GetParent());
+            const auto to = std::dynamic_pointer_cast<CRttiClass>(ParentOf(contentNode));
+            if (from && to)
+                for (const char* name : {"Scale", "Position"})
+                    if (const std::shared_ptr<IProperty> target = to->FindProperty(name, "Transformation"))
+                        target->SetValue(ReadVec2(*from, name, "Transformation"));
         }
+        SetFlagProperty(next->GetParent(), "Visible", false);
     }
+    // 7.-8.
     if (!m_currentContent)
         m_currentContent = FindVisibleMiniZoom();
     if (!m_currentContent)
         m_currentContent = FindVisibleZoom();
-    if (m_currentContent)
-        SetFlagProperty(m_currentContent->GetParent(), "Enabled", true);
-    if (closed)
-        closed->NotifyZoomHidden();
-    if (!m_currentContent)
+    const std::shared_ptr<CZoomContent> current = m_currentContent;
+    if (!current)
     {
         m_wasVisible = false;
-        CPanel::Hide();
+        SetPropertyValue(*this, "Visible", false);
     }
+    else
+    {
+        SetPropertyValue(*this, "Enabled", true);
+        SetFlagProperty(current, "Enabled", true);
+        SetFlagProperty(GetNodeForContent(current->GetClassName()), "Enabled", true);
+    }
+    // 9. An expired content that comes back closes too.
+    const bool popUpsOnly = m_lastHidePopUpsOnly;
+    m_lastHidePopUpsOnly = false;
+    if (current && current->IsExpired() && !popUpsOnly)
+        Hide();
+    // 10.
+    closed->FireTrigger("OnHide");
+    closed->FireActionsOfProperty("OnHide");
 }
 
 void CZoomScene::AfterShowNext()
@@ -299,6 +643,28 @@ void CZoomScene::AfterShowPrev()
     m_inTransition = false;
 }
 
+void CZoomScene::Update(float timeStep)
+{
+    CPanel::Update(timeStep);
+    if (!m_inTransition || m_transitionWarned)
+        return;
+    m_transitionTime += timeStep;
+    if (m_transitionTime < kTransitionWarningTime)
+        return;
+    m_transitionWarned = true;
+    TARVO_LOG_WARNING(1, "Zoom scene %s: the transition of %s has not ended after %g s (no AfterShow or AfterHide call)",
+                      GetFullName().c_str(), m_currentContent ? m_currentContent->GetFullName().c_str() : "no content",
+                      double(kTransitionWarningTime));
+}
+
+void CZoomScene::Click(int kind, const vec2& position)
+{
+    if (GetGameObjectServices().IsItemPicked())
+        return;
+    if (kind == 0 || kind == 3)
+        CPanel::Click(kind, position);
+}
+
 void CZoomScene::HideExpired()
 {
     if (m_currentContent && GetVisibleFlag() && m_currentContent->IsExpired())
@@ -317,7 +683,7 @@ bool CZoomScene::HideOnSwitch(bool popUpsOnly)
         Hide();
         return true;
     }
-    if (m_currentContent->GetClassName() == kScenePopUpClass)
+    if (m_currentContent->GetClassName() == kZoomScenePopUpClass)
     {
         m_lastHidePopUpsOnly = true;
         Hide();
@@ -340,7 +706,7 @@ void CZoomScene::AddZooms()
         bool attach = true;
         for (std::shared_ptr<IHierarchyObject> at = content->GetParent(); at; at = at->GetParent())
         {
-            if (at->GetClassName() != kSceneZoomSceneClass)
+            if (at->GetClassName() != kZoomSceneZoomSceneClass)
                 continue;
             // A content inside a zoom scene stays there; a pop-up of another
             // zoom scene is taken over.
@@ -365,11 +731,11 @@ void CZoomScene::RemoveZooms()
 
 std::shared_ptr<IHierarchyObject> CZoomScene::GetNodeForContent(const std::string& className)
 {
-    if (className == kSceneZoomClass)
+    if (className == kZoomSceneZoomClass)
         return m_contentNode.lock();
-    if (className == kScenePopUpClass)
+    if (className == kZoomScenePopUpClass)
         return m_popUpNode.lock();
-    if (className == kSceneMiniZoomClass)
+    if (className == kZoomSceneMiniZoomClass)
         return m_miniZoomNode.lock();
     return nullptr;
 }
@@ -377,11 +743,11 @@ std::shared_ptr<IHierarchyObject> CZoomScene::GetNodeForContent(const std::strin
 std::shared_ptr<CKeyVec2> CZoomScene::GetFirstPositionKey(const std::shared_ptr<CZoomContent>& content)
 {
     const std::string kind = content ? content->GetClassName() : std::string();
-    if (kind == kSceneZoomClass)
+    if (kind == kZoomSceneZoomClass)
         return m_zoomFirstKey.lock();
-    if (kind == kScenePopUpClass)
+    if (kind == kZoomScenePopUpClass)
         return m_popUpPositionFirstKey.lock();
-    if (kind == kSceneMiniZoomClass)
+    if (kind == kZoomSceneMiniZoomClass)
         return m_miniFirstKey.lock();
     return nullptr;
 }
@@ -389,13 +755,43 @@ std::shared_ptr<CKeyVec2> CZoomScene::GetFirstPositionKey(const std::shared_ptr<
 std::shared_ptr<CKeyVec2> CZoomScene::GetLastPositionKey(const std::shared_ptr<CZoomContent>& content)
 {
     const std::string kind = content ? content->GetClassName() : std::string();
-    if (kind == kSceneZoomClass)
+    if (kind == kZoomSceneZoomClass)
         return m_zoomLastKey.lock();
-    if (kind == kScenePopUpClass)
+    if (kind == kZoomScenePopUpClass)
         return m_popUpPositionLastKey.lock();
-    if (kind == kSceneMiniZoomClass)
+    if (kind == kZoomSceneMiniZoomClass)
         return m_miniLastKey.lock();
     return nullptr;
+}
+
+std::shared_ptr<CKeyVec2> CZoomScene::GetMiniShowKey(const std::shared_ptr<CZoomContent>& content)
+{
+    return IsKind(content, kZoomSceneMiniZoomClass) ? m_miniLastKeyShow.lock() : nullptr;
+}
+
+std::shared_ptr<CKeyVec2> CZoomScene::GetMiniHideKey(const std::shared_ptr<CZoomContent>& content)
+{
+    return IsKind(content, kZoomSceneMiniZoomClass) ? m_miniFirstKeyHide.lock() : nullptr;
+}
+
+std::shared_ptr<CKeyVec2> CZoomScene::GetScaleFirstKey(const std::shared_ptr<CZoomContent>& content)
+{
+    return IsKind(content, kZoomScenePopUpClass) ? m_popUpScaleFirstKey.lock() : nullptr;
+}
+
+std::shared_ptr<CKeyVec2> CZoomScene::GetScaleLastKey(const std::shared_ptr<CZoomContent>& content)
+{
+    return IsKind(content, kZoomScenePopUpClass) ? m_popUpScaleLastKey.lock() : nullptr;
+}
+
+std::shared_ptr<CKeyFloat> CZoomScene::GetRotationFirstKey(const std::shared_ptr<CZoomContent>& content)
+{
+    return IsKind(content, kZoomScenePopUpClass) ? m_popUpRotationFirstKey.lock() : nullptr;
+}
+
+std::shared_ptr<CKeyFloat> CZoomScene::GetRotationLastKey(const std::shared_ptr<CZoomContent>& content)
+{
+    return IsKind(content, kZoomScenePopUpClass) ? m_popUpRotationLastKey.lock() : nullptr;
 }
 
 std::shared_ptr<CZoomContent> CZoomScene::FindVisibleZoom()

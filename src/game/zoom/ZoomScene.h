@@ -13,12 +13,16 @@
 // scenes of loaded but unentered scenes, such as a strategy guide's, are
 // passed over).
 //
-// Showing and hiding are plain visibility changes here: Show makes the scene
-// and its current content visible and ends at once (AfterShow); Hide hides
-// the current content and ends at once (AfterHide), which brings back the
-// content below it or, when none is left, hides the scene.
+// The scene animates nothing itself. Show and Hide make the right nodes
+// visible, block input, write the start and end values of the opening into
+// the animation keys content placed in its fields, and fire events; the
+// scenarios connected to those events play the animation and at their end
+// call "AfterShow", "AfterShowNext" or "AfterHide" back, which end the
+// transition. A transition that no such call ends within 10 seconds of frame
+// time logs one warning naming the content.
 //
 // Main thread only.
+#include "game/zoom/ZoomShowParams.h"
 #include "project/ZoomInterfaces.h"
 #include "reflection/Reference.h"
 #include "values/MathTypes.h"
@@ -60,9 +64,14 @@ public:
     // content only when there is none.
     virtual void SetZoomContent(const std::shared_ptr<CZoomContent>& content);
     std::shared_ptr<CZoomContent> GetCurrentContent() const { return m_currentContent; }
+    // Opens the current content: disables input until "AfterShow", writes
+    // the keys and fires the opening events by what lies underneath.
     void Show() override;
+    // Closes the current content; refused with a warning while a transition runs.
     void Hide() override;
     virtual void AfterShow();
+    // Ends a closing: brings back the covered content (or hides the scene)
+    // and closes it too when it has expired.
     virtual void AfterHide();
     virtual void AfterShowNext();
     virtual void AfterShowPrev();
@@ -79,6 +88,22 @@ public:
     std::shared_ptr<IHierarchyObject> GetNodeForContent(const std::string& className);
     std::shared_ptr<CKeyVec2> GetFirstPositionKey(const std::shared_ptr<CZoomContent>& content);
     std::shared_ptr<CKeyVec2> GetLastPositionKey(const std::shared_ptr<CZoomContent>& content);
+    std::shared_ptr<CKeyVec2> GetMiniShowKey(const std::shared_ptr<CZoomContent>& content);
+    std::shared_ptr<CKeyVec2> GetMiniHideKey(const std::shared_ptr<CZoomContent>& content);
+    std::shared_ptr<CKeyVec2> GetScaleFirstKey(const std::shared_ptr<CZoomContent>& content);
+    std::shared_ptr<CKeyVec2> GetScaleLastKey(const std::shared_ptr<CZoomContent>& content);
+    std::shared_ptr<CKeyFloat> GetRotationFirstKey(const std::shared_ptr<CZoomContent>& content);
+    std::shared_ptr<CKeyFloat> GetRotationLastKey(const std::shared_ptr<CZoomContent>& content);
+    // Writes the opening's start and end values into the keys that are set.
+    void PrepareShowKeys(const SZoomShowParams& params);
+    // The source's on-screen size relative to the scene ((0, 0) unless the
+    // source lives and the flag of the direction is set).
+    vec2 GetSourceScale(const SZoomShowParams& params, bool opening);
+    // Shows "Frame" or "MiniHOFrame" around a zoom and fits a frame to it
+    // when the scene sizes its zooms.
+    void ShowFrames(bool miniHO);
+    // Hides the source while the content is shown, when the opener asked for it.
+    void HideSource(const SZoomShowParams& params);
     std::shared_ptr<IHierarchyObject> GetMiniZoomNode() { return m_miniZoomNode.lock(); }
     std::shared_ptr<CZoomContent> FindVisibleZoom();
     std::shared_ptr<CMiniZoomContent> FindVisibleMiniZoom();
@@ -94,10 +119,19 @@ public:
     // ---- Overrides
     bool IsBusy() const override;
     void FastForward() override;
+    // Counts the frame time of a transition that is not ended.
+    void Update(float timeStep) override;
+    // Left clicks and taps only, and none while an item is held.
+    void Click(int kind, const vec2& position) override;
     void OnLoad() override;
     void Destroy() override;
 
 private:
+    void StartTransition();
+    // The parent of "PopUp Node" to show and hide with the pop-ups; empty
+    // when unset or when it also holds the zoom node or the scene itself.
+    std::shared_ptr<IHierarchyObject> GetPopUpHolder();
+
     std::shared_ptr<CZoomContent> m_currentContent;
     reference_ptr<IHierarchyObject> m_contentNode;
     reference_ptr<IHierarchyObject> m_prevContentNode;
@@ -130,6 +164,9 @@ private:
     bool m_wasVisible = false;
     bool m_lastHidePopUpsOnly = false;
     bool m_inTransition = false;
+    // Frame time since the transition started; the warning is logged once.
+    float m_transitionTime = 0.0f;
+    bool m_transitionWarned = false;
     bool m_allowCustomSizeZooms = false;
     vec2 m_defaultZoomSize{640.0f, 480.0f};
 };

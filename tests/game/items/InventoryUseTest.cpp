@@ -6,7 +6,9 @@
 // its name.
 #include "core/Kelm.h"
 #include "game/items/Inventory.h"
+#include "game/items/InventorySlot.h"
 #include "game/items/Item.h"
+#include "game/items/ItemFlight.h"
 #include "game/items/ItemServices.h"
 #include "objects/GameServices.h"
 #include "objects/LogicObject.h"
@@ -143,6 +145,8 @@ protected:
         ASSERT_NE(inventory, nullptr);
         ASSERT_NE(key, nullptr);
         ASSERT_NE(coin, nullptr);
+        // The key is a static item the cursor can hold; the coin is kept in the inventory.
+        key->SetCollectable(false);
         coin->SetCollectable(true);
     }
     void TearDown() override
@@ -164,6 +168,16 @@ protected:
         auto object = std::dynamic_pointer_cast<T>(scene->CreateObject(name, className, parent));
         EXPECT_NE(object, nullptr) << name;
         return object;
+    }
+
+    // The item flights under the HUD-less inventory (their root without one).
+    int FlightCount() const
+    {
+        int flights = 0;
+        for (int i = 0; i < inventory->GetChildCount(); ++i)
+            if (std::dynamic_pointer_cast<CItemFlight>(inventory->GetChild(i)))
+                ++flights;
+        return flights;
     }
 
     std::shared_ptr<IGameObjectServices> saved;
@@ -338,8 +352,9 @@ TEST_F(InventoryUseTest, ServicesAnswerForTheInventoryAndPassTheRestOn)
     EXPECT_EQ(below->commentsHidden, 1);
 }
 
-// The cheat line naming an item collects it, whatever the case of its ASCII
-// letters; any other line does not.
+// The cheat line naming an item collects it at once into the inventory's
+// slot (it lands without a flight), whatever the case of its ASCII letters;
+// any other line does not.
 TEST_F(InventoryUseTest, CheatCollectsTheItemNamedInAnyCase)
 {
     struct Case
@@ -349,17 +364,20 @@ TEST_F(InventoryUseTest, CheatCollectsTheItemNamedInAnyCase)
     };
     const Case cases[] = {{"Lantern", true},   {"lantern", true}, {"LANTERN", true},
                           {"Lanterns", false}, {"Lanter", false}, {"", false}};
+    ASSERT_NE(Make<CInventorySlot>("Slot", "CInventorySlot", inventory), nullptr);
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.line);
         auto item = Make<CItem>("Lantern", "CItem");
         ASSERT_NE(item, nullptr);
         ASSERT_EQ(item->GetName(), "Lantern");
-        auto collected = Make<CItemUseProbeAction>("OnCollected_note", "CItemUseProbeAction", item);
-        ASSERT_NE(collected, nullptr);
+        auto landed = Make<CItemUseProbeAction>("OnFlightEnd_note", "CItemUseProbeAction", item);
+        ASSERT_NE(landed, nullptr);
         item->OnCheat(c.line);
         EXPECT_EQ(inventory->HasItem(item), c.collects);
-        EXPECT_EQ(collected->performed, c.collects ? 1 : 0) << "\"OnCollected\" fires with the collection";
+        EXPECT_EQ(item->GetInstancesCollected(), c.collects ? 1 : 0);
+        EXPECT_EQ(landed->performed, c.collects ? 1 : 0) << "\"OnFlightEnd\" fires as the instance lands";
+        EXPECT_EQ(FlightCount(), 0) << "no flight";
         scene->DestroyObject(item);
     }
 }

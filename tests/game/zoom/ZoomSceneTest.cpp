@@ -6,6 +6,7 @@
 #include "game/zoom/ZoomClasses.h"
 #include "game/zoom/ZoomContent.h"
 #include "game/zoom/ZoomScene.h"
+#include "objects/Key.h"
 #include "objects/GameServices.h"
 #include "reflection/Property.h"
 #include "reflection/RttiSystem.h"
@@ -102,11 +103,19 @@ protected:
         return nodes;
     }
 
-    // Hands the content to the scene and shows it, as a content that opens does.
+    // Hands the content to the scene and shows it, as a content that opens
+    // does, and ends the opening as the content's scenario would.
     static void Open(const SceneNodes& nodes, const std::shared_ptr<CZoomContent>& content)
     {
         nodes.scene->SetZoomContent(content);
         nodes.scene->Show();
+        nodes.scene->AfterShow();
+    }
+    // Closes the current content and ends the closing.
+    static void Close(const SceneNodes& nodes)
+    {
+        nodes.scene->Hide();
+        nodes.scene->AfterHide();
     }
 
     std::shared_ptr<CHierarchy> m_scene;
@@ -204,13 +213,13 @@ TEST_F(ZoomSceneTest, APopUpOverAZoomBecomesCurrentAndTheZoomComesBackWhenItClos
     // The covered zoom takes no input while the pop-up is in front.
     EXPECT_FALSE(nodes.content->IsEnabled());
 
-    nodes.scene->Hide();
+    Close(nodes);
     EXPECT_FALSE(popUp->GetVisibleFlag());
     EXPECT_EQ(nodes.scene->GetCurrentContent(), zoom);
     EXPECT_TRUE(nodes.content->IsEnabled());
     EXPECT_TRUE(nodes.scene->GetVisibleFlag());
 
-    nodes.scene->Hide();
+    Close(nodes);
     EXPECT_EQ(nodes.scene->GetCurrentContent(), nullptr);
     EXPECT_FALSE(nodes.scene->GetVisibleFlag());
     EXPECT_FALSE(nodes.scene->WasVisible());
@@ -236,7 +245,7 @@ TEST_F(ZoomSceneTest, AZoomOverAZoomWaitsUnderShowNextThenMovesToPrevAndComesBac
     EXPECT_FALSE(HolderVisible(nodes.next));
     EXPECT_TRUE(HolderVisible(nodes.prev));
 
-    nodes.scene->Hide();
+    Close(nodes);
     EXPECT_EQ(nodes.scene->GetCurrentContent(), first);
     EXPECT_TRUE(IsUnder(first, nodes.content));
 }
@@ -298,6 +307,8 @@ TEST_F(ZoomSceneTest, HideOnSwitchClosesWhatItIsToldTo)
             ASSERT_TRUE(content->IsActive()) << label;
         }
         EXPECT_EQ(nodes.scene->HideOnSwitch(c.popUpsOnly), c.closes) << label;
+        if (c.closes)
+            nodes.scene->AfterHide();
         if (content)
         {
             EXPECT_EQ(content->GetVisibleFlag(), !c.closes) << label;
@@ -347,7 +358,7 @@ TEST_F(ZoomSceneTest, TheActiveZoomSceneIsTheFirstLoadedOneThatIsAliveAndVisible
     EXPECT_EQ(GetGameObjectServices().GetShownZoomContent(), zoom);
     EXPECT_TRUE(GetScene2DGameState().IsZoomShown());
 
-    second.scene->Hide();
+    Close(second);
     EXPECT_FALSE(CZoomScene::IsZoomShown());
     EXPECT_EQ(GetGameObjectServices().GetShownZoomContent(), nullptr);
     EXPECT_FALSE(GetScene2DGameState().IsZoomShown());
@@ -365,6 +376,7 @@ TEST_F(ZoomSceneTest, ShowingAContentHandsItToItsSceneOnceAndASecondPopUpClosesT
 
     LogCapture log;
     zoom->Show(nullptr);
+    nodes.scene->AfterShow();
     EXPECT_EQ(nodes.scene->GetCurrentContent(), zoom);
     EXPECT_TRUE(zoom->IsActive());
     EXPECT_TRUE(zoom->WasShown());
@@ -375,9 +387,11 @@ TEST_F(ZoomSceneTest, ShowingAContentHandsItToItsSceneOnceAndASecondPopUpClosesT
     EXPECT_EQ(log.Count("Attempt to show zoom"), attempts);
 
     popUpA->Show(nullptr);
+    nodes.scene->AfterShow();
     EXPECT_EQ(nodes.scene->GetCurrentContent(), popUpA);
     popUpB->Show(nullptr);
     EXPECT_TRUE(log.Contains("Can not show two same zoom windows"));
+    nodes.scene->AfterHide();
     EXPECT_FALSE(popUpA->IsVisible());
     EXPECT_FALSE(popUpB->IsVisible());
     EXPECT_EQ(nodes.scene->GetCurrentContent(), zoom);
@@ -386,6 +400,7 @@ TEST_F(ZoomSceneTest, ShowingAContentHandsItToItsSceneOnceAndASecondPopUpClosesT
     popUpB->Hide();
     EXPECT_EQ(nodes.scene->GetCurrentContent(), zoom);
     zoom->Hide();
+    nodes.scene->AfterHide();
     EXPECT_TRUE(log.Contains("Exe HideZoomScene!"));
     EXPECT_EQ(nodes.scene->GetCurrentContent(), nullptr);
     EXPECT_FALSE(zoom->IsVisible());
@@ -420,6 +435,7 @@ TEST_F(ZoomSceneTest, TheExpiryCounterClosesTheContentForGood)
     zoom->DecExpiredCounter();
     EXPECT_TRUE(log.Contains("DecExpiredCounter: 0"));
     EXPECT_TRUE(log.Contains("Try to hide zoom"));
+    nodes.scene->AfterHide();
     EXPECT_TRUE(zoom->IsExpired());
     EXPECT_FALSE(zoom->IsVisible());
     EXPECT_EQ(nodes.scene->GetCurrentContent(), nullptr);
@@ -475,7 +491,8 @@ TEST_F(ZoomSceneTest, AFastForwardClosesAnOpenContentForOddModesOrWhenTheSceneHi
         bool closes;
     };
     const Case cases[] = {
-        {2, false, false}, {3, false, true}, {5, false, true}, {8, false, false}, {2, true, true},
+        {2, false, false}, {3, false, true}, {5, false, true}, {8, false, false},
+        {2, true, true},   {3, true, true},  {5, true, true},  {8, true, true},
     };
     int index = 0;
     for (const Case& c : cases)
@@ -489,11 +506,92 @@ TEST_F(ZoomSceneTest, AFastForwardClosesAnOpenContentForOddModesOrWhenTheSceneHi
         // Outside a fast forward only "HideAllOnLeave" makes the scene busy.
         EXPECT_EQ(nodes.scene->IsBusy(), c.hideAllOnLeave) << label;
         m_scene->FastForward(c.mode);
+        // The closing started; a transition is never busy.
+        EXPECT_EQ(nodes.scene->IsInTransition(), c.closes) << label;
+        EXPECT_FALSE(nodes.scene->IsBusy()) << label;
+        if (c.closes)
+            nodes.scene->AfterHide();
         EXPECT_EQ(nodes.scene->GetCurrentContent() == nullptr, c.closes) << label;
         EXPECT_EQ(zoom->IsVisible(), !c.closes) << label;
-        nodes.scene->Hide();
+        if (!c.closes)
+            Close(nodes);
         EXPECT_FALSE(nodes.scene->IsBusy()) << label;
     }
+}
+
+// An opening that no scenario ends logs one warning naming the content once
+// 10 s of frame time have passed, and no second one.
+TEST_F(ZoomSceneTest, ATransitionNobodyEndsWarnsOnceAfterTenSecondsOfFrames)
+{
+    const SceneNodes nodes = MakeZoomScene("ZoomScene");
+    auto zoom = Make<CZoomContent>("Zoom", "CZoomContent", nodes.content);
+    zoom->SetVisible(false);
+    nodes.scene->SetZoomContent(zoom);
+    nodes.scene->Show();
+    LogCapture log;
+    const std::string line = "the transition of " + zoom->GetFullName() + " has not ended";
+    for (int frame = 0; frame < 639; ++frame)
+        nodes.scene->Update(1.0f / 64.0f);
+    EXPECT_FALSE(log.Contains(line));
+    nodes.scene->Update(1.0f / 64.0f);
+    EXPECT_EQ(log.Count(line), 1u);
+    for (int frame = 0; frame < 700; ++frame)
+        nodes.scene->Update(1.0f / 64.0f);
+    EXPECT_EQ(log.Count(line), 1u);
+    // Ended, and a new transition counts afresh.
+    nodes.scene->AfterShow();
+    nodes.scene->Hide();
+    nodes.scene->Update(5.0f);
+    EXPECT_EQ(log.Count("has not ended"), 1u);
+}
+
+// A content whose "Content Node" no longer resolves stays where it is when
+// the scene gives its contents back, and forgets the node.
+TEST_F(ZoomSceneTest, AContentWhosePlaceIsGoneStaysInTheSceneWhenGivenBack)
+{
+    const SceneNodes nodes = MakeZoomScene("ZoomScene");
+    auto group = Make("Group", "CZoomGroup");
+    auto zoom = Make<CZoomContent>("Zoom", "CZoomContent", group);
+    nodes.scene->AddZooms();
+    ASSERT_TRUE(IsUnder(zoom, nodes.content));
+    ASSERT_EQ(zoom->GetContentNode(), group);
+    m_scene->DestroyObject(group);
+    nodes.scene->RemoveZooms();
+    EXPECT_TRUE(IsUnder(zoom, nodes.content));
+    EXPECT_EQ(zoom->GetContentNode(), nullptr);
+}
+
+// The opening's keys: a mini-zoom's start clamped into the scene's bounds,
+// rotation keys 0 without a start rotation; a second Hide before "AfterHide"
+// is refused and changes nothing.
+TEST_F(ZoomSceneTest, TheOpeningKeysAndARefusedSecondHide)
+{
+    const SceneNodes nodes = MakeZoomScene("ZoomScene");
+    std::vector<std::shared_ptr<CKeyVec2>> keys;
+    for (const char* field : {"Position First Key", "Position Last Key Show", "Position First Key Hide"})
+    {
+        keys.push_back(Make<CKeyVec2>(std::string("Mini ") + field, "CKeyVec2", nodes.scene));
+        Refer(*nodes.scene, field, keys.back(), "MiniZooms");
+    }
+    auto source = Make<CWidget>("Source", "CWidget");
+    source->SetPosition(vec2(100.0f, 900.0f));
+    auto mini = Make<CZoomContent>("Mini", "CMiniZoomContent", nodes.minis);
+    mini->SetVisible(false);
+    mini->Show(source);
+    ASSERT_EQ(nodes.scene->GetCurrentContent(), mini);
+    EXPECT_EQ(keys[0]->GetPosition(), vec2(100.0f, 900.0f));
+    EXPECT_EQ(keys[1]->GetPosition(), vec2(250.0f, 518.0f));
+    EXPECT_EQ(keys[2]->GetPosition(), vec2(250.0f, 518.0f));
+    nodes.scene->AfterShow();
+
+    LogCapture log;
+    nodes.scene->Hide();
+    nodes.scene->Hide();
+    EXPECT_EQ(log.Count("Try to close zoom during closing zoom"), 1u);
+    EXPECT_EQ(log.Count("ZoomSceneHide"), 1u);
+    nodes.scene->AfterHide();
+    EXPECT_EQ(nodes.scene->GetCurrentContent(), nullptr);
+    EXPECT_FALSE(mini->GetVisibleFlag());
 }
 
 } // namespace

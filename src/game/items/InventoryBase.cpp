@@ -1,0 +1,679 @@
+#include "game/items/InventoryBase.h"
+
+#include "game/items/InventorySlot.h"
+#include "io/IHierarchy.h"
+#include "kernel/Log.h"
+#include "objects/Scenario.h"
+#include "reflection/ClassField.h"
+#include "reflection/ClassFieldImpl.h"
+#include "reflection/ClassRegistration.h"
+#include "reflection/ClassTypeInfo.h"
+#include "reflection/FunctionImpl.h"
+#include "scene/PropertyGroups.h"
+#include "widgets/Widget.h"
+
+#include <algorithm>
+
+namespace Tarvo
+{
+TARVO_IMPLEMENT_CLASS(CInventoryBase, 0)
+
+bool CInventoryBase::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
+{
+    using C = CInventoryBase;
+    type->AddField(CreateClassField("", "Slots panel", &C::m_slotsPanel));
+    type->AddField(CreateClassField("", "Full Hide effect scenario", &C::m_fullHideScenario));
+    type->AddField(CreateClassField("", "Revert Full Hide effect scenario", &C::m_revertFullHideScenario));
+    type->AddField(CreateClassField("", "Slots slide speed", &C::m_slotsSlideSpeed));
+    type->AddField(CreateClassField("", "Slots distance", &C::m_slotsDistance));
+    type->AddField(CreateClassField("", "Auto hide delay", &C::m_autoHideDelay));
+    type->AddField(CreateClassField("", "Slide Left Button", &C::m_slideLeftButton));
+    type->AddField(CreateClassField("", "Slide Right Button", &C::m_slideRightButton));
+    type->AddField(CreateClassField("", "Can Be Closed", &C::m_canBeClosed));
+    type->AddField(CreateClassField("", "Show effect scenario", &C::m_showEffectScenario));
+    type->AddField(CreateClassField("", "Hide effect scenario", &C::m_hideEffectScenario));
+    type->AddField(CreateClassField("", "Item Flight Root", &C::m_itemFlightRoot));
+    type->AddField(CreateClassField("", "Static Item Flight Root", &C::m_staticItemFlightRoot));
+    ApplyFieldFlags(type->AddField(CreateClassField("", "m_MouseOver", &C::m_mouseOver)), kFieldReadOnly);
+    ApplyFieldFlags(type->AddField(CreateClassField("", "Counter", &C::m_counter)), kFieldReadOnly);
+    ApplyFieldFlags(type->AddField(CreateClassField("", "Slots Offset", &C::m_slotsOffset)), kFieldReadOnly);
+    ApplyFieldFlags(type->AddField(CreateClassField("", "Ref Slot", &C::m_refSlot)), kFieldReadOnly);
+    ApplyFieldFlags(type->AddField(CreateClassField("", "Time to hide", &C::m_timeToHide)), kFieldReadOnly);
+    ApplyFieldFlags(type->AddField(CreateClassField("", "Inventory Hidden", &C::m_inventoryHidden)), kFieldReadOnly);
+    AddActionGroupField(type, kEventsPrefix, "OnCollected");
+    type->AddFunction(CreateFunctionDef("SlideForward", &C::SlideForward, 0));
+    type->AddFunction(CreateFunctionDef("SlideBackward", &C::SlideBackward, 0));
+    type->AddFunction(CreateFunctionDef("Open", &C::Open, 0));
+    type->AddFunction(CreateFunctionDef("Close", &C::Close, 0));
+    type->AddFunction(CreateFunctionDef("TimedOpen", &C::TimedOpen, 1));
+    type->AddFunction(CreateFunctionDef("NotifyOnMouseEnter", &C::NotifyOnMouseEnter, 0));
+    type->AddFunction(CreateFunctionDef("NotifyOnMouseLeave", &C::NotifyOnMouseLeave, 0));
+    return true;
+}
+
+CInventoryBase::CInventoryBase() = default;
+CInventoryBase::~CInventoryBase() = default;
+
+bool CInventoryBase::IsResourceHierarchy() const
+{
+    const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
+    return hierarchy && hierarchy->IsEditorHierarchy();
+}
+
+std::shared_ptr<CSlotBase> CInventoryBase::GetRefSlot() const
+{
+    return Resolve(m_refSlot);
+}
+
+std::shared_ptr<CWidget> CInventoryBase::GetItemFlightRoot() const
+{
+    return Resolve(m_itemFlightRoot);
+}
+
+std::shared_ptr<CWidget> CInventoryBase::GetStaticItemFlightRoot() const
+{
+    return Resolve(m_staticItemFlightRoot);
+}
+
+// ---- Refusals
+
+bool CInventoryBase::IsCloseRefused() const
+{
+    const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
+    if (hierarchy && hierarchy->IsFastForwarding())
+        return true;
+    if (!m_canBeClosed)
+        return true;
+    const std::shared_ptr<IHierarchyProject> project = GetProject();
+    return project && project->IsInGameMenuActive();
+}
+
+bool CInventoryBase::IsRequestRefused() const
+{
+    return IsCloseRefused() || IsLocked() || m_held;
+}
+
+// ---- Opening and closing
+
+void CInventoryBase::ApplyOpenState(float value)
+{
+    m_shown = value > 0.01f;
+}
+
+void CInventoryBase::Open()
+{
+    if (IsRequestRefused())
+        return;
+    if ((m_transitionRunning && m_openVelocity > 0.0f) || m_openProgress >= 1.0f)
+        return;
+    m_openVelocity = m_openSpeed;
+    m_transitionRunning = true;
+    m_timeToHide = 0.0f;
+    m_counter = false;
+    PlayGameSound("Inventory_up");
+}
+
+void CInventoryBase::TimedOpen()
+{
+    if (IsRequestRefused())
+        return;
+    if (m_openProgress >= 1.0f)
+    {
+        if (m_counter)
+            m_timeToHide = m_autoHideDelay;
+        return;
+    }
+    Open();
+    m_closePending = true;
+    m_counter = true;
+    m_timeToHide = m_autoHideDelay;
+}
+
+bool CInventoryBase::CanCloseNow()
+{
+    if (m_mouseOver)
+        return false;
+    return !AreSlotsMoving() && !m_held && m_canBeClosed;
+}
+
+void CInventoryBase::Close()
+{
+    if (IsCloseRefused())
+        return;
+    if (m_transitionRunning && m_openVelocity < 0.0f)
+        return;
+    if (!IsLocked() && !CanCloseNow())
+    {
+        m_closePending = true;
+        m_timeToHide = m_autoHideDelay;
+        m_counter = true;
+        return;
+    }
+    m_counter = false;
+    m_timeToHide = 0.0f;
+    m_transitionRunning = false;
+    m_closePending = false;
+    if (m_openProgress > 0.0f)
+    {
+        m_openVelocity = -m_openSpeed;
+        m_transitionRunning = true;
+        PlayGameSound("Inventory_down");
+    }
+}
+
+float CInventoryBase::SetOpenProgress(float progress)
+{
+    if (IsRequestRefused())
+        return m_openProgress;
+    m_transitionRunning = false;
+    const float p = std::clamp(progress, 0.0f, 1.0f);
+    if (p == m_openProgress)
+        return m_openProgress;
+    m_openVelocity = m_openProgress < p ? m_openSpeed : -m_openSpeed;
+    if (m_openProgress < 0.0f)
+        PlayGameSound("Inventory_up");
+    else if (m_openProgress >= 1.0f)
+        PlayGameSound("Inventory_down");
+    m_openProgress = p;
+    m_timeToHide = 0.0f;
+    m_counter = false;
+    ApplyOpenState(p);
+    return m_openProgress;
+}
+
+void CInventoryBase::SetHeld(bool hold, bool open)
+{
+    if (hold == m_held || IsLocked() || !m_canBeClosed)
+        return;
+    m_held = false;
+    if (hold && open)
+        TimedOpen();
+    else
+        Close();
+    m_held = hold;
+}
+
+void CInventoryBase::NotifyOnMouseEnter()
+{
+    m_mouseOver = true;
+    Open();
+}
+
+void CInventoryBase::NotifyOnMouseLeave()
+{
+    m_mouseOver = false;
+    Close();
+}
+
+void CInventoryBase::SetAutoHiding(bool enabled)
+{
+    m_canBeClosed = enabled;
+    if (!enabled && m_openProgress < 1.0f)
+    {
+        m_transitionRunning = true;
+        m_openVelocity = m_openSpeed;
+        m_counter = false;
+        m_timeToHide = 0.0f;
+    }
+}
+
+// ---- Locks and full hiding
+
+void CInventoryBase::PruneLockHolders() const
+{
+    m_lockHolders.erase(std::remove_if(m_lockHolders.begin(), m_lockHolders.end(),
+                                       [](const std::weak_ptr<CHierarchyObject>& holder) { return holder.expired(); }),
+                        m_lockHolders.end());
+}
+
+int CInventoryBase::GetLockCount() const
+{
+    PruneLockHolders();
+    return static_cast<int>(m_lockHolders.size());
+}
+
+bool CInventoryBase::IsLocked() const
+{
+    return GetLockCount() > 0 || m_inventoryHidden;
+}
+
+void CInventoryBase::LockInventory(const std::shared_ptr<CHierarchyObject>& holder)
+{
+    if (!holder)
+        return;
+    PruneLockHolders();
+    for (const std::weak_ptr<CHierarchyObject>& held : m_lockHolders)
+        if (held.lock() == holder)
+            return;
+    m_lockHolders.push_back(holder);
+    TARVO_LOG_INFO(1, "hide counter set to %d", static_cast<int>(m_lockHolders.size()));
+}
+
+void CInventoryBase::UnlockInventory(const std::shared_ptr<CHierarchyObject>& holder)
+{
+    if (!holder)
+        return;
+    PruneLockHolders();
+    for (auto it = m_lockHolders.begin(); it != m_lockHolders.end(); ++it)
+    {
+        if (it->lock() == holder)
+        {
+            m_lockHolders.erase(it);
+            TARVO_LOG_INFO(1, "hide counter set to %d", static_cast<int>(m_lockHolders.size()));
+            return;
+        }
+    }
+}
+
+void CInventoryBase::PlayEffectScenario(const std::shared_ptr<CScenario>& scenario)
+{
+    if (!scenario)
+        return;
+    if (m_currentEffectScenario)
+        m_currentEffectScenario->Stop();
+    scenario->ResetActions();
+    scenario->Play();
+    m_currentEffectScenario = scenario;
+}
+
+void CInventoryBase::HideFully()
+{
+    Close();
+    if (m_inventoryHidden)
+        return;
+    if (const std::shared_ptr<CScenario> scenario = Resolve(m_fullHideScenario))
+    {
+        PlayEffectScenario(scenario);
+        m_inventoryHidden = true;
+    }
+}
+
+void CInventoryBase::RevertFullHide()
+{
+    Close();
+    if (!m_canBeClosed)
+        ApplyOpenState(m_openSpeed);
+    if (m_inventoryHidden)
+    {
+        if (const std::shared_ptr<CScenario> scenario = Resolve(m_revertFullHideScenario))
+            PlayEffectScenario(scenario);
+        m_inventoryHidden = false;
+    }
+}
+
+// ---- Slot strip
+
+void CInventoryBase::AddSlot(const std::shared_ptr<CSlotBase>& slot)
+{
+    if (!slot || slot == Resolve(m_refSlot))
+        return;
+    m_slots.push_back(slot);
+    m_slotsDirty = true;
+}
+
+void CInventoryBase::RemoveSlot(const std::shared_ptr<CSlotBase>& slot)
+{
+    if (!slot)
+        return;
+    const auto it = std::find(m_slots.begin(), m_slots.end(), slot);
+    if (it != m_slots.end())
+        m_slots.erase(it);
+}
+
+void CInventoryBase::SortSlots()
+{
+    if (!m_slotsDirty)
+        return;
+    std::stable_sort(m_slots.begin(), m_slots.end(),
+                     [](const std::shared_ptr<CSlotBase>& a, const std::shared_ptr<CSlotBase>& b)
+                     { return a->GetFinalPosition().x < b->GetFinalPosition().x; });
+    m_slotsDirty = false;
+}
+
+std::shared_ptr<CSlotBase> CInventoryBase::CreateSlot()
+{
+    const std::shared_ptr<CSlotBase> ref = Resolve(m_refSlot);
+    const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
+    if (!ref || !hierarchy)
+        return nullptr;
+    const vec2 position = m_slots.empty() ? vec2() : m_slots.back()->GetPosition() + m_slotsOffset;
+    const auto copy = std::dynamic_pointer_cast<CSlotBase>(hierarchy->CloneObject(ref, ref->GetParent()));
+    if (!copy)
+        return nullptr;
+    copy->SetPosition(position);
+    copy->Rename("__INV_SLOT_" + std::to_string(m_slots.size()) + "_");
+    return copy;
+}
+
+void CInventoryBase::BuildSlotStrip()
+{
+    if (Resolve(m_refSlot) || m_slots.empty())
+        return;
+    const std::shared_ptr<CSlotBase> first = m_slots.front();
+    m_slotsOffset = m_slots.size() >= 2 ? m_slots[1]->GetPosition() - first->GetPosition()
+                                        : vec2(first->GetWidth(), 0.0f);
+    const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
+    if (!hierarchy)
+        return;
+    const auto ref = std::dynamic_pointer_cast<CSlotBase>(hierarchy->CloneObject(first, first->GetParent()));
+    if (!ref)
+        return;
+    m_refSlot = reference_ptr<CSlotBase>(ref->GetGUID());
+    ref->Rename(kRefSlotName);
+    ref->SetPosition(vec2(10000.0f, 10000.0f));
+    while (ref->MoveUp())
+    {
+    }
+    RemoveSlot(ref);
+    while (static_cast<int>(m_slots.size()) < kMinimumSlots)
+        if (!CreateSlot())
+            break;
+}
+
+std::shared_ptr<CSlotBase> CInventoryBase::GetLastFilledSlot()
+{
+    for (auto it = m_slots.rbegin(); it != m_slots.rend(); ++it)
+        if ((*it)->HasItem())
+            return *it;
+    return nullptr;
+}
+
+std::shared_ptr<CSlotBase> CInventoryBase::GetLastEmptySlot()
+{
+    for (auto it = m_slots.rbegin(); it != m_slots.rend(); ++it)
+        if (!(*it)->HasItem())
+            return *it;
+    return nullptr;
+}
+
+namespace
+{
+// The slot sits unturned and unscaled right under an unturned window whose
+// pivot is its corner: both rectangles in the window's coordinates.
+bool IsPlainChildOf(const CSlotBase& slot, const CHierarchyObject2D& window)
+{
+    return slot.GetParentIdentity() == &window && slot.GetRotation() == 0.0f &&
+           slot.GetScale() == vec2(1.0f, 1.0f) && window.GetPivot() == vec2();
+}
+
+// The test of CHierarchyObject2D::OverlapsObject for two rectangles in the
+// same axes: a corner of the slot in [0, width) x [0, height) of the window
+// (all four when whole), else a corner of the window strictly inside the slot.
+bool OverlapsPlain(const CHierarchyObject2D& window, const CHierarchyObject2D& slot, bool whole)
+{
+    const float left = slot.GetPosition().x - slot.GetPivot().x;
+    const float top = slot.GetPosition().y - slot.GetPivot().y;
+    const float xs[2] = {left, left + slot.GetWidth()};
+    const float ys[2] = {top, top + slot.GetHeight()};
+    const float width = window.GetWidth();
+    const float height = window.GetHeight();
+    bool all = true;
+    bool any = false;
+    for (float x : xs)
+        for (float y : ys)
+        {
+            const bool inside = x >= 0.0f && x < width && y >= 0.0f && y < height;
+            all = all && inside;
+            any = any || inside;
+        }
+    if (whole)
+        return all;
+    if (any)
+        return true;
+    for (float x : {0.0f, width})
+        for (float y : {0.0f, height})
+            if (x > left && x < xs[1] && y > top && y < ys[1])
+                return true;
+    return false;
+}
+} // namespace
+
+bool CInventoryBase::IsSlotInView(const std::shared_ptr<CSlotBase>& slot, bool whole)
+{
+    const std::shared_ptr<CPanel> panel = Resolve(m_slotsPanel);
+    if (!panel || !slot)
+        return true;
+    if (IsPlainChildOf(*slot, *panel))
+        return OverlapsPlain(*panel, *slot, whole);
+    return panel->OverlapsObject(slot, whole);
+}
+
+std::shared_ptr<CSlotBase> CInventoryBase::GetLastSlotInView(bool whole)
+{
+    SortSlots();
+    for (auto it = m_slots.rbegin(); it != m_slots.rend(); ++it)
+        if (IsSlotInView(*it, whole))
+            return *it;
+    return nullptr;
+}
+
+bool CInventoryBase::AreSlotsMoving() const
+{
+    for (const std::shared_ptr<CSlotBase>& slot : m_slots)
+        if (slot->IsMoving())
+            return true;
+    return false;
+}
+
+bool CInventoryBase::CanSlideForward()
+{
+    const std::shared_ptr<CPanel> panel = Resolve(m_slotsPanel);
+    if (!panel || m_slots.empty() || AreSlotsMoving())
+        return false;
+    const std::shared_ptr<CSlotBase> last = GetLastFilledSlot();
+    return last && panel->GetWidth() <= last->GetPosition().x + 0.5f * last->GetWidth();
+}
+
+bool CInventoryBase::CanSlideBackward()
+{
+    const std::shared_ptr<CPanel> panel = Resolve(m_slotsPanel);
+    if (!panel || m_slots.empty() || AreSlotsMoving())
+        return false;
+    const std::shared_ptr<CSlotBase>& first = m_slots.front();
+    return first->GetPosition().x - 0.5f * first->GetWidth() < 0.0f;
+}
+
+void CInventoryBase::MoveSlotsForward(size_t first, size_t last, unsigned steps)
+{
+    if (last < first)
+        return;
+    const float distance = static_cast<float>(steps) * m_slotsDistance;
+    const float speed = static_cast<float>(steps) * m_slotsSlideSpeed;
+    for (size_t i = first; i <= last && i < m_slots.size(); ++i)
+        m_slots[i]->StartMove(vec2(-distance, 0.0f), speed, true);
+}
+
+void CInventoryBase::MoveSlotsBackward(size_t first, size_t last, unsigned steps)
+{
+    if (last < first)
+        return;
+    const float distance = static_cast<float>(steps) * m_slotsDistance;
+    const float speed = static_cast<float>(steps) * m_slotsSlideSpeed;
+    for (size_t i = first; i <= last && i < m_slots.size(); ++i)
+        m_slots[i]->StartMove(vec2(distance, 0.0f), speed, true);
+}
+
+void CInventoryBase::SlideForward()
+{
+    if (AreSlotsMoving())
+    {
+        if (m_slideQueue.size() < kMaxQueuedSlides)
+            m_slideQueue.push_back(-1);
+        return;
+    }
+    if (!CanSlideForward())
+        return;
+    TimedOpen();
+    MoveSlotsForward(0, m_slots.size() - 1, 1);
+}
+
+void CInventoryBase::SlideBackward()
+{
+    if (AreSlotsMoving())
+    {
+        if (m_slideQueue.size() < kMaxQueuedSlides)
+            m_slideQueue.push_back(1);
+        return;
+    }
+    if (!CanSlideBackward())
+        return;
+    TimedOpen();
+    MoveSlotsBackward(0, m_slots.size() - 1, 1);
+}
+
+void CInventoryBase::RunQueuedSlide()
+{
+    if (m_slideQueue.empty())
+        return;
+    const int step = m_slideQueue.front();
+    m_slideQueue.erase(m_slideQueue.begin());
+    if (step > 0)
+        SlideBackward();
+    else
+        SlideForward();
+}
+
+void CInventoryBase::ScrollToSlot(const std::shared_ptr<CSlotBase>& slot, float keepOpenTime)
+{
+    TimedOpen();
+    SortSlots();
+    const auto it = std::find(m_slots.begin(), m_slots.end(), slot);
+    if (it == m_slots.end())
+        return;
+    const size_t i = static_cast<size_t>(it - m_slots.begin());
+    m_keepOpenTime = keepOpenTime;
+    if (IsSlotInView(slot, true) || m_slots.empty())
+        return;
+    for (size_t j = i; j-- > 0;)
+    {
+        if (IsSlotInView(m_slots[j], true))
+        {
+            MoveSlotsForward(0, m_slots.size() - 1, static_cast<unsigned>(i - j));
+            return;
+        }
+    }
+    for (size_t k = i + 1; k < m_slots.size(); ++k)
+    {
+        if (IsSlotInView(m_slots[k], true))
+        {
+            MoveSlotsBackward(0, m_slots.size() - 1, static_cast<unsigned>(k - i));
+            return;
+        }
+    }
+}
+
+void CInventoryBase::UpdateSlotVisibility(bool whole)
+{
+    const std::shared_ptr<CPanel> panel = Resolve(m_slotsPanel);
+    for (const std::shared_ptr<CSlotBase>& slot : m_slots)
+    {
+        const bool inView = !panel || (IsPlainChildOf(*slot, *panel) ? OverlapsPlain(*panel, *slot, whole)
+                                                                     : panel->OverlapsObject(slot, whole));
+        if (inView)
+        {
+            if (!slot->GetVisibleFlag())
+                slot->Show();
+        }
+        else if (slot->GetVisibleFlag())
+            slot->Hide();
+    }
+}
+
+// ---- Life cycle
+
+void CInventoryBase::OnCreate(bool loading)
+{
+    CLogicObject::OnCreate(loading);
+    if (IsResourceHierarchy())
+    {
+        RegisterGameSound("Inventory_up");
+        RegisterGameSound("Inventory_down");
+    }
+}
+
+void CInventoryBase::OnLoad()
+{
+    CLogicObject::OnLoad();
+    // The open behaviours come with their classes; without any the progress
+    // animates at one per second and the bar keeps the state it was saved in.
+}
+
+void CInventoryBase::EnterLocation()
+{
+    CLogicObject::EnterLocation();
+    if (IsResourceHierarchy())
+        return;
+    m_mouseOver = false;
+    // A reference slot read back with the strip may have joined the list
+    // before its reference resolved.
+    if (const std::shared_ptr<CSlotBase> ref = Resolve(m_refSlot))
+        RemoveSlot(ref);
+    BuildSlotStrip();
+}
+
+void CInventoryBase::Update(float timeStep)
+{
+    CLogicObject::Update(timeStep);
+    if (IsResourceHierarchy())
+        return;
+    SortSlots();
+    if (const std::shared_ptr<CWidget> left = Resolve(m_slideLeftButton))
+        left->SetVisible(CanSlideForward());
+    if (const std::shared_ptr<CWidget> right = Resolve(m_slideRightButton))
+        right->SetVisible(CanSlideBackward());
+
+    if (m_counter && !m_transitionRunning && CanCloseNow())
+    {
+        m_timeToHide -= timeStep;
+        if (m_timeToHide <= 0.0f)
+        {
+            Close();
+            m_counter = false;
+        }
+    }
+    if (m_keepOpenTime > 0.0f)
+    {
+        m_keepOpenTime -= timeStep;
+        if (m_keepOpenTime <= 0.0f)
+            m_keepOpenTime = 0.0f;
+    }
+
+    const bool moving = AreSlotsMoving();
+    UpdateSlotVisibility(!moving);
+    if (!moving)
+    {
+        RunQueuedSlide();
+        if (!m_slots.empty() && !IsSlotInView(m_slots.front(), true))
+        {
+            const std::shared_ptr<CSlotBase> last = GetLastSlotInView(true);
+            if (last && !last->HasItem())
+                SlideBackward();
+        }
+        if (m_closePending && !m_mouseOver && !m_counter)
+            Close();
+    }
+
+    if (m_transitionRunning)
+    {
+        m_openProgress += m_openVelocity * timeStep;
+        m_transitionRunning = m_openVelocity > 0.0f ? m_openProgress < 1.0f : m_openProgress > 0.0f;
+        const std::shared_ptr<CScenario> show = Resolve(m_showEffectScenario);
+        const std::shared_ptr<CScenario> hide = Resolve(m_hideEffectScenario);
+        if (show && hide)
+        {
+            const std::shared_ptr<CScenario>& posed = m_openProgress > 0.0f ? show : hide;
+            posed->Play();
+            posed->SetTime(m_openProgress * posed->GetDuration());
+            posed->Stop();
+        }
+        ApplyOpenState(m_openProgress);
+    }
+}
+
+void CInventoryBase::Destroy()
+{
+    m_slots.clear();
+    m_currentEffectScenario.reset();
+    CLogicObject::Destroy();
+}
+} // namespace Tarvo

@@ -1,0 +1,153 @@
+#pragma once
+// The slots of the inventory bar, three classes each built on the one before:
+//
+//  - CMovablePanel: a panel that glides to a final position ("m_FinalPos")
+//    through a child flight action named "____SLOT_FLIGHT_ACTION", made on
+//    first use and removed on arrival; moving while that action lives.
+//    StartMove (MoveTo) continues from the final position of a running move,
+//    so relative moves add up.
+//  - CSlotBase: a movable panel that belongs to the nearest inventory above
+//    it (it registers there whenever its parent changes) and shows a texture
+//    on its child "__Slot_Display_Panel", centred on the slot's origin.
+//  - CInventorySlot: the slot of the main inventory: holds at most one item
+//    ("Item"), shows its icon and a counter text near its lower right corner
+//    ("Counter Offset" inside it) for Partial items and stacks, plays the
+//    dock particle, and while the pointer rests on a usable item shows the
+//    hand cursor and the item's name. It is disabled while it slides.
+//
+// Main thread only.
+#include "reflection/Reference.h"
+#include "values/MathTypes.h"
+#include "widgets/Panel.h"
+
+#include <memory>
+#include <string>
+
+namespace Tarvo
+{
+class CHierarchyObject;
+class CInventory;
+class CInventoryBase;
+class CItem;
+class IGfxText2D;
+class IObjectFlight;
+
+class CMovablePanel : public CPanel
+{
+    TARVO_DECLARE_CLASS(CMovablePanel, CPanel)
+
+public:
+    static constexpr const char* kFlightActionName = "____SLOT_FLIGHT_ACTION";
+
+    CMovablePanel();
+    ~CMovablePanel() override;
+
+    // Glides to the point (relative: the final position plus the point) at
+    // speed units per second (at once for a speed of 0 or less); the flight
+    // action, empty (nothing changed) when none could be made.
+    std::shared_ptr<CHierarchyObject> StartMove(const vec2& point, float speed, bool relative);
+    std::shared_ptr<CHierarchyObject> MoveTo(const vec2& point, float speed, bool relative)
+    {
+        return StartMove(point, speed, relative);
+    }
+    bool IsMoving() const;
+    // "m_FinalPos" while moving, else the position.
+    vec2 GetFinalPosition() const;
+    vec2 GetFinalGlobalPosition() const;
+    // The flight action, made (under the panel, in its hierarchy) when none lives.
+    std::shared_ptr<CHierarchyObject> GetFlightAction();
+    // Removes a living flight action; the panel stays where it is.
+    void DestroyFlightAction();
+    void StopMove() { DestroyFlightAction(); }
+
+private:
+    std::weak_ptr<CHierarchyObject> m_flightAction;
+    vec2 m_finalPos;
+};
+
+class CSlotBase : public CMovablePanel
+{
+    TARVO_DECLARE_CLASS(CSlotBase, CMovablePanel)
+
+public:
+    static constexpr const char* kDisplayPanelName = "__Slot_Display_Panel";
+
+    CSlotBase();
+    ~CSlotBase() override;
+
+    virtual bool HasItem() const { return false; }
+    virtual std::shared_ptr<CPanel> GetDisplayPanel() const;
+    // A name: the display panel shows it at the texture's own size, centred;
+    // empty: the display panel is hidden and its texture cleared.
+    virtual void SetDisplayTexture(const std::string& name);
+    std::shared_ptr<CInventoryBase> GetOwnerInventory() const { return m_ownerInventory.lock(); }
+    // The parent the slot was last given, for identity tests only (never followed).
+    const CHierarchyObject* GetParentIdentity() const { return m_parentIdentity; }
+
+    void EnterLocation() override;
+    void SetParent(const std::shared_ptr<CHierarchyObject>& parent) override;
+
+private:
+    std::weak_ptr<CInventoryBase> m_ownerInventory;
+    reference_ptr<CPanel> m_displayPanel;
+    const CHierarchyObject* m_parentIdentity = nullptr;
+};
+
+class CInventorySlot : public CSlotBase
+{
+    TARVO_DECLARE_CLASS(CInventorySlot, CSlotBase)
+
+public:
+    static constexpr int kCursorLayer = 11;
+    static constexpr const char* kDockParticlePrefix = "____ITEM__DOCK__PARTCLE_";
+
+    CInventorySlot();
+    ~CInventorySlot() override;
+
+    std::shared_ptr<CItem> GetItem() const;
+    // The owner inventory when it is the main inventory.
+    std::shared_ptr<CInventory> GetInventory() const;
+    // True at once for the item it holds, false when it holds another one;
+    // otherwise takes the item (its owner, state 1) and shows it.
+    bool SetItem(const std::shared_ptr<CItem>& item);
+    bool PutItem(const std::shared_ptr<CItem>& item) { return SetItem(item); }
+    // Empties the slot (the item's owner cleared); with rearrange the
+    // inventory closes the gap. The item taken out, empty for an empty slot.
+    std::shared_ptr<CItem> RemoveItem(bool rearrange);
+    std::shared_ptr<CItem> TakeItem(bool rearrange) { return RemoveItem(rearrange); }
+    bool SwapItems(const std::shared_ptr<CInventorySlot>& other);
+    bool HasItemInFlight() const;
+    void RefreshFromItem();
+    void RefreshCounter();
+    virtual void PositionCounter();
+    void SpawnDockParticle();
+    // The uniform scale of the item's own picture at the size it shows in
+    // this slot; (1, 1) without an item or for an item without a size.
+    vec2 GetItemScale(const std::shared_ptr<CItem>& item) const;
+    const std::shared_ptr<IGfxText2D>& GetCounterText() const { return m_counterText; }
+    const vec2& GetCounterOffset() const { return m_counterOffset; }
+    // The number the next dock particle's name ends in (shared by all slots).
+    static int GetNextDockParticleNumber();
+    static void ResetDockParticleNumber();
+
+    bool HasItem() const override { return GetItem() != nullptr; }
+    void EnterLocation() override;
+    void Update(float timeStep) override;
+    void UpdateVisibility() override;
+    void UpdateDrawOrder() override;
+    bool LoadMissingField(const std::string& name, const std::string& prefix, const std::string& value) override;
+    void MouseEnter(const std::shared_ptr<CWidget>& previous, const vec2& position) override;
+    void MouseLeave(const std::shared_ptr<CWidget>& next, const vec2& position) override;
+
+private:
+    void UpdateCounterVisibility();
+
+    reference_ptr<CItem> m_item;
+    bool m_contentFlight = false;
+    bool m_counterRefreshPending = true;
+    std::shared_ptr<IGfxText2D> m_counterText;
+    vec2 m_counterOffset;
+};
+
+void RegisterInventorySlotClasses();
+} // namespace Tarvo

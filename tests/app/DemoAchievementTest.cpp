@@ -1,0 +1,64 @@
+// The demo's achievement, in the real game (headless, null renderer, fixed
+// frame step 1/64 s, clicks after chosen frames): opening the tower's chest
+// completes "Finished", whose banner plays in the HUD, and the player's
+// achievements file keeps it for the next run.
+#include "support/Files.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <sys/wait.h>
+
+// Last: it brings the X11 headers, whose macros clash with much.
+#include "GameProcess.h"
+
+namespace
+{
+using Tarvo::Test::DescribeStatus;
+using Tarvo::Test::GameFolder;
+using Tarvo::Test::GameProcess;
+namespace fs = std::filesystem;
+
+// Runs the demo in the tower with a click on the chest after frame 60; the log.
+std::string OpenTheChest(const GameFolder& folder)
+{
+    GameProcess game(folder, {"-resolution", "1024", "768", "-renderer", "Null", "-fixed_step", "1/64",
+                              "-frame_limit", "120", "-location", "tower", "-click_frames", "60@480,564"});
+    EXPECT_TRUE(game.Started());
+    const std::optional<int> status = game.WaitForExit();
+    EXPECT_TRUE(status.has_value()) << "the game did not end at its frame limit\n" << game.LogText();
+    if (status)
+    {
+        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << DescribeStatus(*status) << game.Output();
+    }
+    return game.LogText();
+}
+} // namespace
+
+TEST(DemoAchievement, OpeningTheChestCompletesFinishedOnceAndTheFileKeepsIt)
+{
+    GameFolder folder;
+    const std::string completed = "Achievement \"Finished\": Pending -> Completed";
+    const std::string first = OpenTheChest(folder);
+    EXPECT_NE(first.find("Collect \"Finished\" Achievement"), std::string::npos) << first;
+    EXPECT_NE(first.find(completed), std::string::npos) << first;
+    EXPECT_EQ(first.find(":E:"), std::string::npos) << first;
+
+    // The player of the run ("developer") keeps it in the profile folder.
+    const fs::path file =
+        folder.DataHome() / "Halcyon Forge" / "Tarvo Demo" / "CE" / "profile" / "646576656C6F706572.ach";
+    const std::string text = Tarvo::Test::ReadFile(file);
+    const size_t finished = text.find("NAME=\"Finished\"");
+    std::string listing; // what the profile folder holds, for a failure
+    std::error_code missing;
+    for (const auto& entry : fs::directory_iterator(file.parent_path(), missing))
+        listing += entry.path().filename().string() + " ";
+    ASSERT_NE(finished, std::string::npos) << listing << "\n" << text;
+    EXPECT_NE(text.find("<PROPERTY NAME=\"Progress\">1</PROPERTY>", finished), std::string::npos) << text;
+
+    // The next run takes it up completed: the chest collects nothing more.
+    const std::string second = OpenTheChest(folder);
+    EXPECT_NE(second.find("a left click at 480,564 after frame 60"), std::string::npos) << second;
+    EXPECT_EQ(second.find(completed), std::string::npos) << second;
+}

@@ -1,0 +1,437 @@
+// The options dialog and the difficulty dialog in a running game with the
+// real music, sound and profile managers (see ProfileDialogsTestSupport.h).
+#include "ProfileDialogsTestSupport.h"
+
+#include "audio/MusicManager.h"
+#include "audio/SoundManager.h"
+#include "core/Kelm.h"
+#include "game/dialogs/DifficultyLevelDialog.h"
+#include "game/dialogs/OptionsDialog.h"
+#include "game/dialogs/ProfileDialog.h"
+#include "effects/ParticleEffect2D.h"
+#include "input/Cursor.h"
+#include "../../widgets/RecordingSoundManager.h"
+#include "widgets/Button.h"
+#include "widgets/Label.h"
+#include "widgets/ScrollBar.h"
+
+namespace Tarvo::Test
+{
+namespace
+{
+using Strings = std::vector<std::string>;
+
+class OptionsDialogs : public ProfileDialogsTest
+{
+protected:
+    // Starts with the current player "Ann" at the difficulty.
+    void StartWithPlayer(const SDialogsSetup& setup = {}, bool inRoom = false, int difficulty = 0)
+    {
+        Start(setup, inRoom);
+        if (HasFatalFailure())
+            return;
+        const std::shared_ptr<IProfile> profile = Profiles()->CreateNewProfile("Ann");
+        ASSERT_NE(profile, nullptr);
+        Profiles()->SetCurrentProfile(profile);
+        profile->SetDifficulty(difficulty);
+        m_log->Clear();
+    }
+    std::shared_ptr<IProfile> Player() { return Profiles()->GetCurrentProfile(); }
+    std::shared_ptr<CScrollBar> Bar(const char* name) { return Below<CScrollBar>("Options", name); }
+    static float Music() { return CMusicManager::GetInstance()->GetVolume(); }
+    static float Master() { return CSoundManager::GetInstance()->GetMasterVolume(); }
+    static float Voice() { return CSoundManager::GetInstance()->GetVoiceoverMasterVolume(); }
+    std::shared_ptr<CDifficultyLevelDialog> Difficulty() { return Named<CDifficultyLevelDialog>("Difficulty"); }
+    std::shared_ptr<COptionsDialog> Options() { return Named<COptionsDialog>("Options"); }
+    bool Toggled(const char* name) { return Below<CToggleButton>("Difficulty", name)->IsToggled(); }
+    bool Shown(const char* name) { return Below<CWidget>("Difficulty", name)->IsVisible(); }
+    // The sounds played while the recorder stands in for the sound manager.
+    std::vector<std::string> Played() { return m_sounds ? m_sounds->played : std::vector<std::string>{}; }
+    void RecordSounds()
+    {
+        m_sounds = std::make_shared<RecordingSoundManager>();
+        m_realSounds = CKelm::GetServiceSlots().soundManager;
+        CKelm::GetServiceSlots().soundManager = m_sounds;
+    }
+    void TearDown() override
+    {
+        if (m_sounds)
+            CKelm::GetServiceSlots().soundManager = m_realSounds;
+        ProfileDialogsTest::TearDown();
+    }
+    std::shared_ptr<RecordingSoundManager> m_sounds;
+    std::shared_ptr<ISoundManager> m_realSounds;
+};
+
+// The bars write the managers and the profile at once; the Cancel widget
+// puts both back and closes the dialog cancelled.
+TEST_F(OptionsDialogs, TheBarsActAtOnceAndCancelRestoresManagersAndProfile)
+{
+    StartWithPlayer();
+    Open("Options");
+    ASSERT_EQ(Stack(), Strings{"Options"});
+    EXPECT_FLOAT_EQ(Bar("Music")->GetMinValue(), 0.0f);
+    EXPECT_FLOAT_EQ(Bar("Music")->GetMaxValue(), 1.0f);
+    EXPECT_FLOAT_EQ(Bar("Music")->GetStep(), 0.1f);
+    EXPECT_FLOAT_EQ(Bar("Music")->GetValue(), 0.7f) << "the bars show the settings";
+    Bar("Music")->SetValue(0.3f);
+    Bar("Sound")->SetValue(0.4f);
+    Bar("Voice")->SetValue(0.5f);
+    EXPECT_FLOAT_EQ(Music(), 0.3f);
+    EXPECT_FLOAT_EQ(Player()->GetMusicVolume(), 0.3f);
+    EXPECT_FLOAT_EQ(Master(), 0.4f);
+    EXPECT_FLOAT_EQ(Player()->GetSoundVolume(), 0.4f);
+    EXPECT_FLOAT_EQ(Voice(), 0.5f);
+    EXPECT_FLOAT_EQ(Player()->GetVoiceoversVolume(), 0.5f);
+    Events();
+
+    ClickAt(160, 400);
+    EXPECT_EQ(Events(), Strings{"Options OnCancel"});
+    for (const float value : {Music(), Player()->GetMusicVolume(), Master(), Player()->GetSoundVolume(), Voice(),
+                              Player()->GetVoiceoversVolume()})
+        EXPECT_FLOAT_EQ(value, 0.7f);
+    Frames(kFadeFrames);
+    EXPECT_EQ(Stack(), Strings{});
+}
+
+// Without a voice-over bar the sound bar drives both volumes.
+TEST_F(OptionsDialogs, WithoutAVoiceoverBarTheSoundBarSetsBoth)
+{
+    SDialogsSetup setup;
+    setup.voiceoverBar = false;
+    StartWithPlayer(setup);
+    Open("Options");
+    Bar("Sound")->SetValue(0.2f);
+    EXPECT_FLOAT_EQ(Master(), 0.2f);
+    EXPECT_FLOAT_EQ(Voice(), 0.2f);
+    EXPECT_FLOAT_EQ(Player()->GetSoundVolume(), 0.2f);
+    EXPECT_FLOAT_EQ(Player()->GetVoiceoversVolume(), 0.2f);
+}
+
+// Escape closes cancelled and Enter accepted, both keeping the changes.
+TEST_F(OptionsDialogs, EscapeAndEnterCloseKeepingTheChanges)
+{
+    StartWithPlayer();
+    const struct
+    {
+        SDL_Keycode key;
+        float music;
+        const char* event;
+    } cases[] = {{SDLK_ESCAPE, 0.2f, "Options OnCancel"}, {SDLK_RETURN, 0.1f, "Options OnAccept"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.event);
+        Open("Options");
+        Bar("Music")->SetValue(c.music);
+        Events();
+        Key(c.key);
+        EXPECT_EQ(Events(), Strings{c.event});
+        Frames(kFadeFrames);
+        EXPECT_EQ(Stack(), Strings{});
+        EXPECT_FLOAT_EQ(Music(), c.music);
+        EXPECT_FLOAT_EQ(Player()->GetMusicVolume(), c.music);
+    }
+}
+
+// A level picked in the difficulty dialog shows on the label at once; Enter
+// closes the options without writing it, the OK widget writes it.
+TEST_F(OptionsDialogs, OnlyTheOkWidgetCommitsTheLevelChosenInTheDifficultyDialog)
+{
+    StartWithPlayer();
+    const auto label = Below<CLabel>("Options", "Level");
+    for (const bool ok : {false, true})
+    {
+        SCOPED_TRACE(ok ? "OK" : "Enter");
+        Open("Options");
+        EXPECT_EQ(label->GetText(), "Casual");
+        ClickAt(20, 200);
+        Frames(kFadeFrames);
+        ASSERT_EQ(Stack(), (Strings{"Options", "Difficulty"}));
+        EXPECT_TRUE(Difficulty()->IsInGameMode());
+        ClickAt(20, 140);
+        EXPECT_EQ(Difficulty()->GetSelectedLevel(), 3);
+        ClickAt(20, 400);
+        Frames(kFadeFrames);
+        ASSERT_EQ(Stack(), Strings{"Options"});
+        EXPECT_EQ(label->GetText(), "Expert");
+        EXPECT_EQ(Options()->GetChosenDifficulty(), 3);
+        EXPECT_EQ(Player()->GetDifficulty(), 0) << "nothing is written before the options close";
+        if (ok)
+            ClickAt(20, 400);
+        else
+            Key(SDLK_RETURN);
+        Frames(kFadeFrames);
+        EXPECT_EQ(Stack(), Strings{});
+        EXPECT_EQ(Player()->GetDifficulty(), ok ? 3 : 0);
+    }
+}
+
+// The old expert check box stores 2 or 0 and logs it; a profile at 2 shows
+// the expert text with the legacy warning; without a change-difficulty
+// button the Cancel widget restores the level.
+TEST_F(OptionsDialogs, TheExpertCheckBoxStoresTwoOrZero)
+{
+    SDialogsSetup setup;
+    setup.changeDifficultyButton = false;
+    StartWithPlayer(setup);
+    Open("Options");
+    ClickAt(200, 140, 40, 40);
+    EXPECT_EQ(Player()->GetDifficulty(), 2);
+    EXPECT_TRUE(m_log->Contains("Difficulty changed to: 2"));
+    ClickAt(200, 140, 40, 40);
+    EXPECT_EQ(Player()->GetDifficulty(), 0);
+    EXPECT_TRUE(m_log->Contains("Difficulty changed to: 0"));
+    ClickAt(200, 140, 40, 40);
+    ClickAt(160, 400);
+    Frames(kFadeFrames);
+    EXPECT_EQ(Player()->GetDifficulty(), 0) << "Cancel restores the level without a change button";
+
+    Player()->SetDifficulty(2);
+    m_log->Clear();
+    Open("Options");
+    EXPECT_EQ(Below<CLabel>("Options", "Level")->GetText(), "Expert");
+    EXPECT_TRUE(Below<CCheckbox>("Options", "Expert")->IsChecked());
+    EXPECT_EQ(m_log->Count("You are using legacy expert mode"), 1u);
+}
+
+// The switches reach the cursor, the voice-over switch and the profile, and
+// what the player set survives a restart.
+TEST_F(OptionsDialogs, SwitchesActAtOnceAndSurviveARestart)
+{
+    StartWithPlayer();
+    Open("Options");
+    const std::shared_ptr<ICursor> cursor = CKelm::Kelm()->GetCursor();
+    ASSERT_NE(cursor, nullptr);
+    ASSERT_TRUE(Below<CCheckbox>("Options", "Cursor")->IsChecked());
+    ClickAt(20, 140, 40, 40);
+    EXPECT_FALSE(cursor->IsCustomPresetUsed());
+    EXPECT_FALSE(Player()->IsCustomCursorEnabled());
+    ClickAt(260, 140, 40, 40);
+    EXPECT_FALSE(Player()->AreVoiceoversEnabled());
+    EXPECT_FALSE(IsVoiceoverSwitchOn());
+    ClickAt(320, 140, 40, 40);
+    EXPECT_FALSE(Player()->IsTutorialEnabled());
+    ClickAt(380, 140, 40, 40);
+    EXPECT_TRUE(Player()->IsLeftHandedMode());
+    Bar("Music")->SetValue(0.3f);
+    ClickAt(20, 400);
+    Frames(kFadeFrames);
+
+    Restart();
+    ASSERT_NE(Player(), nullptr);
+    EXPECT_FLOAT_EQ(Player()->GetMusicVolume(), 0.3f);
+    EXPECT_FLOAT_EQ(Music(), 0.3f);
+    EXPECT_FALSE(Player()->IsCustomCursorEnabled());
+    EXPECT_FALSE(Player()->AreVoiceoversEnabled());
+    EXPECT_FALSE(Player()->IsTutorialEnabled());
+    EXPECT_TRUE(Player()->IsLeftHandedMode());
+    Open("Options");
+    EXPECT_FLOAT_EQ(Bar("Music")->GetValue(), 0.3f);
+    EXPECT_FALSE(Below<CCheckbox>("Options", "Cursor")->IsChecked());
+    EXPECT_FALSE(Below<CToggleButton>("Options", "Voiceovers")->IsToggled());
+    EXPECT_TRUE(Below<CToggleButton>("Options", "LeftHanded")->IsToggled());
+}
+
+// Shown on its own the dialog takes the profile's level: its toggle pressed,
+// its description alone shown, one click sound; level 2 selects nothing.
+TEST_F(OptionsDialogs, TheDifficultyDialogShowsTheProfilesLevel)
+{
+    const struct
+    {
+        int level;
+        const char* toggle;
+        const char* description;
+    } cases[] = {{0, "CasualBox", "CasualText"}, {1, "AdvancedBox", "AdvancedText"}, {3, "ExpertBox", "ExpertText"},
+                 {2, nullptr, nullptr}};
+    StartWithPlayer();
+    RecordSounds();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.level);
+        Player()->SetDifficulty(c.level);
+        m_sounds->played.clear();
+        Open("Difficulty");
+        for (const char* toggle : {"CasualBox", "AdvancedBox", "ExpertBox"})
+            EXPECT_EQ(Toggled(toggle), c.toggle != nullptr && std::string(toggle) == c.toggle) << toggle;
+        for (const char* text : {"CasualText", "AdvancedText", "ExpertText"})
+            EXPECT_EQ(Shown(text), c.description != nullptr && std::string(text) == c.description) << text;
+        EXPECT_EQ(Played(), c.toggle != nullptr ? Strings{"click.snd"} : Strings{});
+        Key(SDLK_RETURN);
+        Frames(kFadeFrames);
+        EXPECT_EQ(Stack(), Strings{"Difficulty"}) << "Enter leaves it open";
+        Key(SDLK_ESCAPE);
+        Frames(kFadeFrames);
+        EXPECT_EQ(Stack(), Strings{});
+    }
+}
+
+// Before a game OK fires "OnAcceptBeforeGameStart" and writes the level (3
+// for expert); in game, marked so, only "OnAcceptInGame" fires and the profile
+// is untouched; Escape cancels and ends in-game mode.
+TEST_F(OptionsDialogs, TheDifficultyDialogCommitsBeforeAGameOnly)
+{
+    StartWithPlayer();
+    Open("Difficulty");
+    ClickAt(20, 140);
+    EXPECT_EQ(Difficulty()->GetSelectedLevel(), 3);
+    Events();
+    ClickAt(20, 400);
+    EXPECT_TRUE(m_log->Contains("Difficulty Level changed to: 3"));
+    EXPECT_EQ(Events(), (Strings{"Difficulty OnAcceptBeforeGameStart", "Difficulty OnAccept"}));
+    EXPECT_EQ(Player()->GetDifficulty(), 3);
+    Frames(kFadeFrames);
+
+    Restart({}, true);
+    ASSERT_NE(Player(), nullptr);
+    ASSERT_NE(std::dynamic_pointer_cast<CProject>(m_project)->GetCurrentGameContent(), nullptr);
+    Difficulty()->SetInGameMode();
+    Difficulty()->SetSelectedLevel(1);
+    Open("Difficulty");
+    EXPECT_TRUE(Toggled("AdvancedBox"));
+    ClickAt(20, 20);
+    Events();
+    ClickAt(20, 400);
+    EXPECT_EQ(Events(), (Strings{"Difficulty OnAcceptInGame", "Difficulty OnAccept"}));
+    EXPECT_EQ(Player()->GetDifficulty(), 3) << "in game the profile is left alone";
+    EXPECT_FALSE(Difficulty()->IsInGameMode());
+    Frames(kFadeFrames);
+
+    Difficulty()->SetInGameMode();
+    Open("Difficulty");
+    Key(SDLK_ESCAPE);
+    EXPECT_EQ(Events(), Strings{"Difficulty OnCancel"});
+    EXPECT_FALSE(Difficulty()->IsInGameMode());
+}
+
+// A custom input widget takes its level's input: the toggle ignores clicks.
+TEST_F(OptionsDialogs, ACustomInputWidgetTakesTheTogglesInput)
+{
+    SDialogsSetup setup;
+    setup.customExpertInput = true;
+    StartWithPlayer(setup);
+    Open("Difficulty");
+    ClickAt(20, 140);
+    EXPECT_EQ(Difficulty()->GetSelectedLevel(), 0);
+    EXPECT_FALSE(Toggled("ExpertBox"));
+    ClickAt(340, 140);
+    EXPECT_EQ(Difficulty()->GetSelectedLevel(), 3);
+    EXPECT_TRUE(Toggled("ExpertBox"));
+    EXPECT_FALSE(Toggled("CasualBox"));
+}
+} // namespace
+} // namespace Tarvo::Test
+
+namespace Tarvo::Test
+{
+namespace
+{
+// Leaving full screen while the game window would not fit the desktop is
+// refused: the bad-screen-size information opens, the box is checked again
+// and the log tells the state that holds.
+TEST_F(OptionsDialogs, LeavingFullScreenWithoutRoomForTheWindowIsRefused)
+{
+    StartWithPlayer();
+    Open("Options");
+    // A game window larger than any desktop the test runs on.
+    m_project->SetSizeOverride(8192, 6144, 0, true);
+    m_project->InitScreenSettings();
+    ASSERT_FALSE(m_project->IsWindowedModeAvailable());
+    m_log->Clear();
+    Options()->OnFullscreenChecked(false);
+    EXPECT_EQ(Stack(), (Strings{"Options", "BadScreen"}));
+    EXPECT_TRUE(Below<CCheckbox>("Options", "Fullscreen")->IsChecked());
+    EXPECT_EQ(m_log->Count("Fullscreen mode enabled: 1"), 1u);
+    EXPECT_EQ(m_log->Count("Fullscreen mode enabled: 0"), 0u);
+}
+} // namespace
+} // namespace Tarvo::Test
+
+namespace Tarvo::Test
+{
+namespace
+{
+using Pairs = std::vector<std::pair<std::string, std::string>>;
+
+size_t CountPair(const Pairs& pairs, const std::string& font, const std::string& text)
+{
+    size_t count = 0;
+    for (const auto& pair : pairs)
+        count += pair.first == font && pair.second == text ? 1 : 0;
+    return count;
+}
+
+// The texts whose glyphs the fonts prepare: the level texts and their keys
+// under the difficulty label's font, the number part and the key of the
+// damaged-profile lines under each report label's font, and the name
+// charset under the fonts of the profile labels, the active label and the
+// new-profile dialog's edit box.
+TEST_F(OptionsDialogs, TheDialogsGiveTheFontsTheirTexts)
+{
+    StartWithPlayer();
+    Pairs options;
+    Options()->GatherFontTexts(options);
+    for (const char* key : {"Casual", "Advanced", "Expert"})
+        EXPECT_EQ(CountPair(options, "Default", key), 1u) << key;
+    EXPECT_EQ(CountPair(options, "Default", ""), 3u) << "the three empty level texts";
+
+    Pairs report;
+    Named("Corrupted")->GatherFontTexts(report);
+    EXPECT_EQ(CountPair(report, "Default", " 0123456789"), 2u);
+    EXPECT_EQ(CountPair(report, "Default", "CORRUPTED_PROFILE_NAME"), 2u);
+
+    Pairs box;
+    Named("ProfileBox")->GatherFontTexts(box);
+    EXPECT_EQ(CountPair(box, "Default", CProfileDialog::kDefaultCharset), 3u + 1u + 1u);
+    std::vector<std::string> fonts;
+    EXPECT_TRUE(Named("ProfileBox")->GetTextFontName("Valid charset for profile name", 0, fonts, ""));
+    EXPECT_EQ(fonts.size(), 5u);
+}
+} // namespace
+} // namespace Tarvo::Test
+
+namespace Tarvo::Test
+{
+namespace
+{
+// Each label gets its own copy of the over effect, at the label's origin,
+// played while the pointer is over a label that shows a name; entering
+// such a label plays "Profile Over Sound", clicking it "Profile Click
+// Sound"; an empty label does neither.
+TEST_F(OptionsDialogs, TheProfileLabelsPlayTheirEffectAndSounds)
+{
+    SDialogsSetup setup;
+    setup.overEffect = true;
+    StartWithPlayer(setup);
+    const auto box = Named<CProfileDialog>("ProfileBox");
+    ASSERT_EQ(box->GetOverEffects().size(), 3u);
+    for (int i = 0; i < 3; ++i)
+    {
+        const std::shared_ptr<CParticleEffect2D> copy = box->GetOverEffects()[size_t(i)];
+        ASSERT_NE(copy, nullptr) << i;
+        EXPECT_EQ(copy->GetParent(), Below<CLabel>("ProfileBox", "Slot" + std::to_string(i)));
+        EXPECT_FLOAT_EQ(copy->GetPosition().x, 0.0f);
+        EXPECT_FALSE(copy->IsEmitting()) << "still until the pointer comes";
+    }
+    Open("ProfileBox");
+    RecordSounds();
+    // Slot 0 shows "Ann", slot 1 is empty.
+    PushMove(kDialogX + 120, kDialogY + 100);
+    Frames(2);
+    EXPECT_EQ(Played(), Strings{});
+    EXPECT_FALSE(box->GetOverEffects()[1]->IsEmitting());
+    PushMove(kDialogX + 120, kDialogY + 40);
+    Frames(2);
+    EXPECT_EQ(Played(), Strings{"over.snd"});
+    EXPECT_TRUE(box->GetOverEffects()[0]->IsEmitting());
+    PushMove(kDialogX + 120, kDialogY + 100);
+    Frames(2);
+    EXPECT_FALSE(box->GetOverEffects()[0]->IsEmitting());
+    ClickAt(20, 80, 200, 40);
+    EXPECT_EQ(Played(), Strings{"over.snd"}) << "the empty label plays nothing";
+    ClickAt(20, 20, 200, 40);
+    EXPECT_EQ(Played(), (Strings{"over.snd", "over.snd", "pick.snd"})) << "entered again, then clicked";
+    Frames(kFadeFrames);
+    EXPECT_EQ(Stack(), Strings{}) << "the selected name was chosen";
+}
+} // namespace
+} // namespace Tarvo::Test

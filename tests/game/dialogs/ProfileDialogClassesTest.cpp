@@ -1,0 +1,152 @@
+// The profile, options and difficulty dialogs and the profile check as
+// content sees them: each class's registered name and base, its own fields
+// in registration order with their key prefix and description, and its own
+// functions in order.
+#include "../actions/ActionTestSupport.h"
+
+#include "reflection/ClassField.h"
+#include "reflection/ClassTypeInfo.h"
+#include "reflection/Function.h"
+#include "reflection/RttiSystem.h"
+
+namespace ProfileDialogClassesTests
+{
+
+using namespace Tarvo;
+using namespace Tarvo::Test;
+
+namespace
+{
+struct Field
+{
+    const char* prefix;
+    const char* name;
+    const char* description;
+};
+
+struct Row
+{
+    const char* name;
+    const char* base;
+    std::vector<Field> fields;
+    std::vector<std::string> functions; // the class's own, last in the list
+};
+
+constexpr const char* kInput = " Custom widget used to select given difficulty level instead of checkbox. \n"
+                               " Checkbox should ignore input if this object is set";
+constexpr const char* kLabel = "Level description labels. If widget is connected to this field it will be "
+                               "shown/hidden automatically according to selected difficulty level.";
+
+const std::vector<Row>& Family()
+{
+    static const std::vector<Row> rows = {
+        {"CProfileDialog",
+         "CDialog",
+         {{"", "Label with active profile name", ""},
+          {"", "Profile Labels", ""},
+          {"", "New Profile Button", ""},
+          {"", "Delete Profile Button", ""},
+          {"", "Select Profile Button", ""},
+          {"", "Selected Panel", ""},
+          {"", "Over Effect", ""},
+          {"", "Profile Over Sound", ""},
+          {"", "Profile Click Sound", ""},
+          {"", "Valid charset for profile name", ""}},
+         {"OnProfileLabelClick", "OnProfileLabelEnter", "OnProfileLabelLeave", "OnNewProfileClick",
+          "OnDeleteProfileClick", "OnSelectProfileClick", "OnCorruptedProfilesHide", "OnNewProfileDialogHide"}},
+        {"CCreateNewProfileDialog",
+         "CDialog",
+         {{"", "Default Player Name", ""},
+          {"", "Edit Box", "Edit box to be cleared"},
+          {"", "OK Widget", ""},
+          {"", "Cancel Widget", ""},
+          {"", "Inactive Cancel Color", ""}},
+         {"OnCancelClick", "OnOKClick"}},
+        {"CInfoCorruptedProfilesDialog",
+         "CInfoDialog",
+         {{"", "Profile Labels", "A list of Label objects, which will display profile names."}},
+         {}},
+        {"CQuestionDeleteProfileDialog", "CQuestionDialog", {}, {}},
+        {"CCheckProfilesAction", "CActionLogic", {}, {"CurrentDialogHiden"}},
+        {"COptionsDialog",
+         "CDialog",
+         {{"", "Music volume scrollbar", ""},
+          {"", "Sound volume scrollbar", ""},
+          {"", "Voiceovers volume scrollbar",
+           "Voiceovers volume control, if not connected voiceovers will use sound volume"},
+          {"", "Fullscreen checkbox", ""},
+          {"", "Aspect correction checkbox", ""},
+          {"", "Aspect correction parent", ""},
+          {"", "Cursor checkbox", ""},
+          {"", "Expert mode checkbox", "DEPRECATED"},
+          {"", "Change difficulty button", ""},
+          {"", "Current difficulty label", ""},
+          {"Difficulty level texts", "Casual", ""},
+          {"Difficulty level texts", "Advanced", ""},
+          {"Difficulty level texts", "Expert", ""},
+          {"", "Voiceovers checkbox", ""},
+          {"", "Tutorial enabled checkbox", ""},
+          {"", "Left handed mode checkbox", ""},
+          {"", "OK Widget", ""},
+          {"", "Cancel Widget", ""}},
+         {"OnCancelClick", "OnOKClick", "OnChangeDifficultyClick", "Cancel", "OnMusicVolumeChange",
+          "OnSoundVolumeChange", "OnVoiceoversVolumeChange", "OnCursorChecked", "OnDifficultyChecked",
+          "OnVoiceoversChecked", "OnFullscreenChecked", "OnSetAspectCorrectionChecked", "OnTutorialEnabledChecked",
+          "OnLeftHandedChecked", "UpdateDifficulty"}},
+        {"CDifficultyLevelDialog",
+         "CDialog",
+         {{"", "OK Widget", ""},
+          {"", "Cancel Widget", ""},
+          {"", " Casual Checkbox", ""},
+          {"", "Advanced Checkbox", ""},
+          {"", "Expert Checkbox", ""},
+          {"Custom Input Widgets", " Casual ", kInput},
+          {"Custom Input Widgets", "Advanced ", kInput},
+          {"Custom Input Widgets", "Expert ", kInput},
+          {"Description Labels", " Casual ", kLabel},
+          {"Description Labels", "Advanced ", kLabel},
+          {"Description Labels", "Expert ", kLabel},
+          {"Events", "OnAcceptInGame", ""},
+          {"Events", "OnAcceptBeforeGameStart", ""}},
+         {"OnCancelClick", "OnOKClick", "OnCasualChecked", "OnAdvancedChecked", "OnExpertChecked", "OnCasualClick",
+          "OnAdvancedClick", "OnExpertClick"}},
+    };
+    return rows;
+}
+
+class ProfileDialogClassesTest : public ActionFixture
+{
+};
+
+TEST_F(ProfileDialogClassesTest, EachClassRegistersItsFieldsAndFunctionsInOrder)
+{
+    for (const Row& row : Family())
+    {
+        SCOPED_TRACE(row.name);
+        const std::shared_ptr<CClassTypeInfo> type = CRTTISystem::Get().FindType(row.name);
+        ASSERT_NE(type, nullptr);
+        ASSERT_NE(type->GetBaseClass(), nullptr);
+        EXPECT_EQ(type->GetBaseClass()->GetName(), row.base);
+        std::vector<std::string> fields, expected;
+        for (const auto& field : type->GetOwnFields())
+            fields.push_back(field->GetPrefix() + "|" + field->GetName() + "|" + field->GetDescription());
+        for (const Field& field : row.fields)
+            expected.push_back(std::string(field.prefix) + "|" + field.name + "|" + field.description);
+        EXPECT_EQ(fields, expected);
+        std::vector<std::string> functions;
+        const size_t count = type->GetFunctionCount();
+        for (size_t i = count >= row.functions.size() ? count - row.functions.size() : 0; i < count; ++i)
+            functions.push_back(type->GetFunction(i)->GetName());
+        EXPECT_EQ(functions, row.functions);
+        const auto object = Make<CRttiClass>(std::string("Fresh") + row.name, row.name);
+        EXPECT_NE(object, nullptr) << "made by its class name";
+    }
+    // A name is font text: the charset, the proposed name's key and the level texts.
+    EXPECT_TRUE(CRTTISystem::Get()
+                    .FindType("CProfileDialog")
+                    ->FindField("Valid charset for profile name", "")
+                    ->HasFlags(8));
+    EXPECT_TRUE(CRTTISystem::Get().FindType("COptionsDialog")->FindField("Casual", "Difficulty level texts")->HasFlags(8));
+}
+} // namespace
+} // namespace ProfileDialogClassesTests

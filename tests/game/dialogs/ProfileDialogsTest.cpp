@@ -1,0 +1,328 @@
+// The start-up profile check, the new-profile dialog, the profile box, the
+// delete question and the corrupted-profiles report in a running game (see
+// ProfileDialogsTestSupport.h for the project).
+#include "ProfileDialogsTestSupport.h"
+
+#include "game/dialogs/CreateNewProfileDialog.h"
+#include "game/dialogs/ProfileDialog.h"
+#include "scene/ActionLogic.h"
+#include "widgets/EditBox.h"
+#include "widgets/Label.h"
+#include "widgets/WidgetSupport.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace Tarvo::Test
+{
+namespace
+{
+using Strings = std::vector<std::string>;
+
+std::string ReadFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class ProfileDialogs : public ProfileDialogsTest
+{
+protected:
+    std::shared_ptr<CCreateNewProfileDialog> NewProfile() { return Named<CCreateNewProfileDialog>("NewProfile"); }
+    std::shared_ptr<CProfileDialog> Box() { return Named<CProfileDialog>("ProfileBox"); }
+    std::shared_ptr<CEditBox> Edit() { return NewProfile()->GetEditBox(); }
+    std::string SlotText(int i)
+    {
+        const auto label = Below<CLabel>("ProfileBox", "Slot" + std::to_string(i));
+        return label ? label->GetText() : "(none)";
+    }
+    // Fires the menu's check action and lets what it opened fade in.
+    void RunCheck()
+    {
+        const auto check = FindNamedBelow<CActionLogic>(
+            std::dynamic_pointer_cast<CHierarchyObject>(m_scene->GetRoot()), "Check");
+        ASSERT_NE(check, nullptr);
+        EXPECT_TRUE(check->FireAction());
+        Frames(kFadeFrames);
+        // The null core has no audio device: its information comes first.
+        ASSERT_EQ(Stack(), Strings{"NoSound"});
+        Key(SDLK_RETURN);
+        Frames(kFadeFrames);
+    }
+    // The new-profile dialog is open: the name typed, then Enter.
+    void TypeName(const char* name)
+    {
+        for (const char* c = name; *c != '\0'; ++c)
+        {
+            const char one[2] = {*c, '\0'};
+            Text(one);
+        }
+        Key(SDLK_RETURN);
+    }
+    // Makes the profiles through the new-profile dialog, first to last.
+    void MakeProfiles(const Strings& names)
+    {
+        for (const std::string& name : names)
+        {
+            Open("NewProfile");
+            Edit()->Clear();
+            TypeName(name.c_str());
+            Frames(kFadeFrames);
+            ASSERT_TRUE(Stack().empty()) << name;
+        }
+    }
+};
+
+// The first start: the check opens the new-profile dialog with the proposal;
+// nothing closes it until a name is made; the first typed key replaces the
+// proposal, a character outside the charset is refused, Enter creates the
+// profile, current, in slot 1, and a restart finds it.
+TEST_F(ProfileDialogs, TheFirstStartAsksForANameThatCannotBeSkipped)
+{
+    Start();
+    RunCheck();
+    EXPECT_EQ(Events(), Strings{"NoSound OnAccept"});
+    EXPECT_EQ(Stack(), Strings{"NewProfile"});
+    EXPECT_EQ(Edit()->GetText(), "Player");
+    const auto cancel = Below<CWidget>("NewProfile", "Cancel");
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_FLOAT_EQ(cancel->GetColor().r, 0.5f) << "the inactive colour";
+    EXPECT_FLOAT_EQ(cancel->GetColor().g, 0.5f);
+    EXPECT_FALSE(cancel->IsEnabled());
+
+    ClickAt(160, 400);
+    Key(SDLK_ESCAPE);
+    NewProfile()->HideDialog(true, 0.125f);
+    NewProfile()->HideDialog(false, 0.125f);
+    Frames(kFadeFrames);
+    EXPECT_EQ(Stack(), Strings{"NewProfile"});
+    EXPECT_EQ(Events(), Strings{});
+
+    Text("A");
+    Text("#");
+    Text("n");
+    Text("n");
+    EXPECT_EQ(Edit()->GetText(), "Ann");
+    Key(SDLK_RETURN);
+    EXPECT_EQ(Events(), Strings{"NewProfile OnAccept"});
+    Frames(kFadeFrames);
+    EXPECT_EQ(Stack(), Strings{});
+    EXPECT_EQ(ProfileNames(), Strings{"Ann"});
+    ASSERT_NE(Profiles()->GetCurrentProfile(), nullptr);
+    EXPECT_EQ(Profiles()->GetCurrentProfile()->GetName(), "Ann");
+    EXPECT_NE(ReadFile(ProfileFolder() / "Profile_01.prf").find("<Player_name>Ann</Player_name>"), std::string::npos);
+
+    Restart();
+    EXPECT_EQ(ProfileNames(), Strings{"Ann"});
+    RunCheck();
+    EXPECT_EQ(Stack(), Strings{}) << "a returning player is asked nothing";
+    EXPECT_EQ(Profiles()->GetCurrentProfile()->GetName(), "Ann");
+}
+
+// Names: refused ones open the bad-name information and keep the text; a
+// name differing in case is accepted; the proposal skips taken names.
+TEST_F(ProfileDialogs, NamesAreRefusedOrAcceptedAsTheTableSays)
+{
+    SDialogsSetup setup;
+    setup.profileLabels = 5;
+    Start(setup);
+    ASSERT_TRUE(SetPropertyValue(*Box(), "Valid charset for profile name", std::string("ANanPlayer0123456789 ")));
+    MakeProfiles({"Ann"});
+    const struct
+    {
+        const char* typed;
+        bool accepted;
+    } cases[] = {{"", false}, {"   ", false}, {"Ann", false}, {"ann", true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string("\"") + c.typed + "\"");
+        Open("NewProfile");
+        Edit()->Clear();
+        Events();
+        TypeName(c.typed);
+        if (c.accepted)
+        {
+            EXPECT_EQ(Events(), Strings{"NewProfile OnAccept"});
+            Frames(kFadeFrames);
+            EXPECT_EQ(Stack(), Strings{});
+            continue;
+        }
+        EXPECT_EQ(Stack(), (Strings{"NewProfile", "BadName"}));
+        EXPECT_EQ(Edit()->GetText(), c.typed) << "the text stays";
+        ClickAt(20, 400);
+        Frames(kFadeFrames);
+        NewProfile()->HideDialog(true, 0.0f);
+        Frames(kFadeFrames);
+        // Cancelled with a player: the profile box comes back.
+        ASSERT_EQ(Stack(), Strings{"ProfileBox"});
+        Box()->HideDialog(true, 0.0f);
+        Frames(2);
+    }
+    EXPECT_EQ(ProfileNames(), (Strings{"ann", "Ann"}));
+
+    MakeProfiles({"Player", "Player1"});
+    Open("NewProfile");
+    EXPECT_EQ(Edit()->GetText(), "Player2");
+}
+
+// The profile box with three labels: New opens the list-full information
+// with three profiles; a click selects (the panel moves onto the label), a
+// second click makes it current and closes; Enter on the delete question
+// deletes the selected profile; a name that is a dictionary key shows as it is.
+TEST_F(ProfileDialogs, TheProfileBoxSelectsChoosesAndDeletes)
+{
+    Start();
+    MakeProfiles({"OK", "Bea", "Cid"});
+    EXPECT_EQ(ProfileNames(), (Strings{"Cid", "Bea", "OK"}));
+    Open("ProfileBox");
+    EXPECT_EQ(SlotText(2), "OK") << "a name is no dictionary key";
+    const auto active = Below<CLabel>("ProfileBox", "Active");
+    EXPECT_EQ(active->GetText(), "Cid");
+
+    ClickAt(20, 400);
+    EXPECT_EQ(Stack(), (Strings{"ProfileBox", "ListFull"}));
+    Frames(kFadeFrames);
+    Key(SDLK_RETURN);
+    Frames(kFadeFrames);
+    ASSERT_EQ(Stack(), Strings{"ProfileBox"});
+
+    ClickAt(20, 140, 200, 40);
+    EXPECT_EQ(Box()->GetSelectedIndex(), 2);
+    const auto panel = Below<CWidget>("ProfileBox", "Selected");
+    const auto slot2 = Below<CLabel>("ProfileBox", "Slot2");
+    EXPECT_TRUE(panel->IsVisible());
+    EXPECT_FLOAT_EQ(panel->GetGlobalPosition().x, slot2->GetGlobalPosition().x);
+    EXPECT_FLOAT_EQ(panel->GetGlobalPosition().y, slot2->GetGlobalPosition().y);
+    EXPECT_EQ(Profiles()->GetCurrentProfile()->GetName(), "Cid") << "one click only selects";
+    Events();
+    ClickAt(20, 140, 200, 40);
+    EXPECT_EQ(Profiles()->GetCurrentProfile()->GetName(), "OK");
+    EXPECT_EQ(active->GetText(), "OK");
+    EXPECT_EQ(Events(), Strings{"ProfileBox OnAccept"});
+    Frames(kFadeFrames);
+    EXPECT_EQ(Stack(), Strings{});
+
+    Open("ProfileBox");
+    ClickAt(20, 80, 200, 40);
+    ClickAt(160, 400);
+    Frames(kFadeFrames);
+    ASSERT_EQ(Stack(), (Strings{"ProfileBox", "DeleteQuestion"}));
+    Key(SDLK_RETURN);
+    Frames(kFadeFrames);
+    EXPECT_EQ(ProfileNames(), (Strings{"Cid", "OK"}));
+    EXPECT_EQ(SlotText(0), "Cid");
+    EXPECT_EQ(SlotText(1), "OK");
+    EXPECT_EQ(SlotText(2), "");
+    EXPECT_EQ(Stack(), Strings{"ProfileBox"});
+}
+
+// Deleting the last profile closes the box and opens the new-profile dialog,
+// which cannot be cancelled; a manager with more profiles than labels leaves
+// the labels alone.
+TEST_F(ProfileDialogs, DeletingTheLastOpensTheNewProfileDialogAndTooManyAreSkipped)
+{
+    Start();
+    MakeProfiles({"Ann"});
+    Open("ProfileBox");
+    ASSERT_EQ(Box()->GetSelectedIndex(), 0) << "the current profile is selected";
+    ClickAt(160, 400);
+    Frames(kFadeFrames);
+    ASSERT_EQ(Stack(), (Strings{"ProfileBox", "DeleteQuestion"}));
+    Key(SDLK_RETURN);
+    Frames(kFadeFrames);
+    EXPECT_EQ(ProfileNames(), Strings{});
+    EXPECT_EQ(Stack(), Strings{"NewProfile"});
+    Key(SDLK_ESCAPE);
+    Frames(kFadeFrames);
+    EXPECT_EQ(Stack(), Strings{"NewProfile"});
+    TypeName("Bo");
+    Frames(kFadeFrames);
+    EXPECT_EQ(ProfileNames(), Strings{"Bo"});
+
+    for (const char* name : {"P1", "P2", "P3"})
+        ASSERT_NE(Profiles()->CreateNewProfile(name), nullptr);
+    m_log->Clear();
+    Box()->UpdateProfilesFromManager();
+    EXPECT_EQ(m_log->Count("To many profiles! Skipping!"), 1u);
+    EXPECT_EQ(SlotText(0), "Bo") << "the labels keep their texts";
+}
+
+// Five profiles, 2 and 5 damaged: the report lists them by number, their
+// files are set aside (not deleted), three remain once it closes; with two
+// report labels a third damaged profile is logged once.
+TEST_F(ProfileDialogs, DamagedProfilesAreReportedAndSetAside)
+{
+    SDialogsSetup setup;
+    setup.profileLabels = 5;
+    Start(setup);
+    MakeProfiles({"E", "D", "C", "B", "A"});
+    ASSERT_EQ(ProfileNames(), (Strings{"A", "B", "C", "D", "E"}));
+    const std::string damaged = ReadFile(std::filesystem::path(TARVO_TEST_FIXTURES) / "profiles" / "wrong_hash.prf");
+    ASSERT_FALSE(damaged.empty());
+    Stop();
+    for (const char* file : {"Profile_02.prf", "Profile_05.prf"})
+        std::ofstream(ProfileFolder() / file, std::ios::binary | std::ios::trunc) << damaged;
+    Start(setup);
+    ASSERT_EQ(Profiles()->GetProfileCount(), 5);
+    // The null core has no audio device: that information comes first, and
+    // the profile check runs when it closes.
+    const auto check =
+        FindNamedBelow<CActionLogic>(std::dynamic_pointer_cast<CHierarchyObject>(m_scene->GetRoot()), "Check");
+    ASSERT_TRUE(check->FireAction());
+    Frames(kFadeFrames);
+    EXPECT_EQ(Stack(), Strings{"NoSound"});
+    EXPECT_EQ(Profiles()->GetProfileCount(), 5) << "the profile check waits";
+    Key(SDLK_RETURN);
+    Frames(kFadeFrames);
+    EXPECT_EQ(Stack(), Strings{"Corrupted"});
+    Frames(kFadeFrames);
+    EXPECT_EQ(Below<CLabel>("Corrupted", "Line0")->GetText(), "Damaged player 2");
+    EXPECT_EQ(Below<CLabel>("Corrupted", "Line1")->GetText(), "Damaged player 5");
+    EXPECT_EQ(ReadFile(ProfileFolder() / "Profile_02.prf.corrupt"), damaged);
+    EXPECT_EQ(ReadFile(ProfileFolder() / "Profile_05.prf.corrupt"), damaged);
+    EXPECT_EQ(ProfileNames(), (Strings{"A", "C", "D"}));
+
+    Key(SDLK_RETURN);
+    Frames(kFadeFrames);
+    EXPECT_EQ(Stack(), Strings{});
+    EXPECT_EQ(SlotText(0), "A");
+    EXPECT_EQ(SlotText(1), "C");
+    EXPECT_EQ(SlotText(2), "D");
+    EXPECT_EQ(Below<CLabel>("Corrupted", "Line0")->GetText(), "") << "the report is emptied";
+
+    // Three damaged for two labels.
+    Stop();
+    for (const char* file : {"Profile_01.prf", "Profile_02.prf", "Profile_03.prf"})
+        std::ofstream(ProfileFolder() / file, std::ios::binary | std::ios::trunc) << damaged;
+    Start(setup);
+    m_log->Clear();
+    RunCheck();
+    EXPECT_EQ(m_log->Count("Too many labels in CorruptedProfilesDialog!"), 1u);
+    EXPECT_EQ(ProfileNames(), Strings{});
+    // All gone: once the report closes the player must make a new one.
+    Frames(kFadeFrames);
+    Key(SDLK_RETURN);
+    Frames(kFadeFrames);
+    EXPECT_EQ(Stack(), Strings{"NewProfile"});
+}
+
+// Destroying an older profile box leaves the newer one as the instance.
+TEST_F(ProfileDialogs, DestroyingAnOlderBoxKeepsTheNewerInstance)
+{
+    Start();
+    const std::shared_ptr<CProfileDialog> first = Box();
+    ASSERT_EQ(CProfileDialog::GetInstance(), first);
+    const auto second = std::dynamic_pointer_cast<CProfileDialog>(
+        first->GetHierarchy()->CreateObject("Second", "CProfileDialog", first->GetParent()));
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(m_log->Contains("Instance of ProfileBox already exist!"));
+    EXPECT_EQ(CProfileDialog::GetInstance(), second);
+    first->GetHierarchy()->DestroyObject(first);
+    EXPECT_EQ(CProfileDialog::GetInstance(), second);
+    second->GetHierarchy()->DestroyObject(second);
+    EXPECT_EQ(CProfileDialog::GetInstance(), nullptr);
+}
+} // namespace
+} // namespace Tarvo::Test

@@ -1,0 +1,717 @@
+// Items into the inventory, end to end: the slot strip built on entry, a
+// clicked item's flight and landing, the counters, sliding, opening and
+// closing with their refusals and locks, the object flight action that
+// slides slots, and saves taken while items fly.
+#include "InventoryTestSupport.h"
+
+#include "core/Kelm.h"
+#include "game/logic/ObjectFlightAction.h"
+#include "gfx/GfxText2D.h"
+#include "objects/DebugConsole.h"
+#include "objects/Scenario.h"
+#include "project/Project.h"
+#include "reflection/ClassRegistration.h"
+#include "reflection/FunctionImpl.h"
+#include "reflection/RttiSystem.h"
+#include "widgets/Widget.h"
+#include "widgets/WidgetSupport.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include <functional>
+
+namespace Tarvo
+{
+// Counts the calls of its function "Note"; its fast-forward runs a test's step.
+class CInventoryNoteProbe : public CHierarchyObject
+{
+    TARVO_DECLARE_CLASS(CInventoryNoteProbe, CHierarchyObject)
+
+public:
+    void Note(const SEventCallInfo&) { ++notes; }
+    bool IsBusy() const override { return busy; }
+    using CHierarchyObject::IsBusy;
+    void FastForward() override
+    {
+        busy = false;
+        if (onFastForward)
+            onFastForward();
+    }
+    bool busy = false;
+    int notes = 0;
+    std::function<void()> onFastForward;
+};
+TARVO_IMPLEMENT_CLASS(CInventoryNoteProbe, 0)
+bool CInventoryNoteProbe::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
+{
+    type->AddFunction(CreateFunctionDef("Note", &CInventoryNoteProbe::Note, 0));
+    return true;
+}
+} // namespace Tarvo
+
+namespace Tarvo::Test
+{
+namespace
+{
+using Strings = std::vector<std::string>;
+
+bool RegisterProbes()
+{
+    static const bool registered = []
+    {
+        CKelm::RegisterEngineClasses();
+        CInventoryNoteProbe::GetStaticTypeInfo();
+        return CRTTISystem::Get()._RegisterStaticTypes();
+    }();
+    return registered;
+}
+
+class InventoryBar : public InventorySceneTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(RegisterProbes());
+        InventorySceneTest::SetUp();
+    }
+    std::shared_ptr<CInventoryNoteProbe> Probe(const std::string& name)
+    {
+        return std::dynamic_pointer_cast<CInventoryNoteProbe>(
+            scene->CreateObject(name, "CInventoryNoteProbe", scene->GetRoot()));
+    }
+    // Steps until no slot moves (at most 10 s).
+    void Settle()
+    {
+        for (int i = 0; i < 640 && Inventory()->AreSlotsMoving(); ++i)
+            Step(1);
+        ASSERT_FALSE(Inventory()->AreSlotsMoving());
+    }
+};
+
+// ---- 1. The strip
+
+TEST_F(InventoryBar, TheFirstEntryBuildsTheStripFromTheDesignerSlots)
+{
+    const std::shared_ptr<CHierarchyObject> panel = Find<CHierarchyObject>("Screen.HUD.Inventory.SlotsPanel");
+    const std::shared_ptr<CSlotBase> ref = Inventory()->GetRefSlot();
+    ASSERT_NE(ref, nullptr);
+    EXPECT_EQ(ref->GetName(), "__INV_REF_SLOT__");
+    EXPECT_EQ(ref->GetPosition(), vec2(10000.0f, 10000.0f));
+    EXPECT_EQ(panel->GetChild(0), ref) << "the reference slot is its parent's first child";
+    EXPECT_EQ(Inventory()->GetSlotsOffset(), vec2(90.0f, 0.0f));
+
+    const auto& slots = Inventory()->GetSlots();
+    ASSERT_EQ(slots.size(), 20u);
+    EXPECT_EQ(std::find(slots.begin(), slots.end(), ref), slots.end()) << "the reference slot is no slot";
+    for (size_t i = 0; i < slots.size(); ++i)
+    {
+        EXPECT_EQ(slots[i]->GetPosition(), vec2(90.0f * static_cast<float>(i), 8.0f)) << i;
+        if (i >= 3)
+        {
+            EXPECT_EQ(slots[i]->GetName(), "__INV_SLOT_" + std::to_string(i + 1) + "_");
+        }
+    }
+    EXPECT_EQ(slots[0]->GetName(), "Slot1");
+
+    // Entering again or reloading builds no slot.
+    const int children = panel->GetChildCount();
+    scene->LeaveLocation();
+    scene->EnterLocation();
+    EXPECT_EQ(Inventory()->GetSlots().size(), 20u);
+    EXPECT_EQ(panel->GetChildCount(), children);
+    Reload();
+    EXPECT_EQ(Inventory()->GetSlots().size(), 20u);
+    EXPECT_EQ(Find<CHierarchyObject>("Screen.HUD.Inventory.SlotsPanel")->GetChildCount(), children);
+}
+
+// ---- 3. Counts
+
+
+
+TEST_F(InventoryBar, AUsedUpMiddleItemLetsTheLaterOnesGlideLeft)
+{
+    for (const char* name : {"Thing1", "Thing2", "Thing3"})
+        CollectNow(name);
+    Step(1);
+    const std::shared_ptr<CInventorySlot> emptied = Slot(1);
+    EXPECT_EQ(Item("Thing2")->ConsumeInstance(), 0);
+    EXPECT_EQ(Item("Thing2")->GetObjectState(), -1);
+    emptied->RemoveItem(true);
+    const std::shared_ptr<CInventorySlot> third = Slot(1);
+    ASSERT_EQ(third->GetItem(), Item("Thing3"));
+    ASSERT_TRUE(third->IsMoving());
+    {
+        const auto action = std::dynamic_pointer_cast<CObjectFlightAction>(third->GetFlightAction());
+        ASSERT_NE(action, nullptr);
+        EXPECT_EQ(action->GetDestinationPos(), vec2(90.0f, 8.0f));
+        EXPECT_EQ(action->GetName(), "____SLOT_FLIGHT_ACTION");
+    }
+    EXPECT_EQ(Slot(2), emptied) << "the emptied slot goes behind the filled ones";
+    EXPECT_EQ(emptied->GetPosition(), vec2(180.0f, 8.0f));
+    // 90 at 100 a second: 57.6 updates.
+    Step(57);
+    EXPECT_TRUE(third->IsMoving());
+    Step(2);
+    EXPECT_FALSE(third->IsMoving());
+    EXPECT_EQ(third->GetPosition(), vec2(90.0f, 8.0f));
+    EXPECT_EQ(SlotItems(), (Strings{"Thing1", "Thing3"}));
+}
+
+TEST_F(InventoryBar, TheItemCounterFiresItsEventsDownToZero)
+{
+    const std::shared_ptr<CItem> key = Item("Key");
+    key->SetItemCounter(2);
+    m_log->Clear();
+    struct
+    {
+        int after;
+        Strings events;
+    } const cases[] = {{1, {"Key counter change"}}, {0, {"Key counter finished"}}, {-1, {}}};
+    for (const auto& c : cases)
+    {
+        key->DecrementCounter();
+        EXPECT_EQ(key->GetItemCounter(), c.after);
+        EXPECT_EQ(TakeEvents(*m_log), c.events) << c.after;
+    }
+}
+
+// ---- 4. Sliding
+
+TEST_F(InventoryBar, TheFourthItemSlidesTheStripAndLaterRequestsQueue)
+{
+    for (const char* name : {"Thing1", "Thing2", "Thing3"})
+        CollectNow(name);
+    Step(1);
+    EXPECT_FALSE(Inventory()->AreSlotsMoving());
+    CollectNow("Thing4");
+    EXPECT_EQ(SlotItem(3), "Thing4");
+    ASSERT_TRUE(Inventory()->AreSlotsMoving());
+    EXPECT_EQ(Slot(0)->GetFinalPosition(), vec2(-90.0f, 8.0f));
+    for (int i = 0; i < 11; ++i)
+        Inventory()->SlideForward();
+    EXPECT_EQ(Inventory()->GetSlideQueue(), std::vector<int>(10, -1));
+
+    const std::shared_ptr<CWidget> left = Find<CWidget>("Screen.HUD.LeftButton");
+    for (int frame = 1; frame <= 64; ++frame)
+    {
+        Step(1);
+        ASSERT_FALSE(Slot(0)->IsEnabled()) << frame;
+        ASSERT_FALSE(Slot(3)->IsEnabled()) << frame;
+        ASSERT_EQ(left->GetVisibleFlag(), Inventory()->CanSlideForward()) << frame;
+    }
+    EXPECT_TRUE(Slot(0)->GetPosition().Equals(vec2(-90.0f, 8.0f), 1e-3f));
+    // One queued request per update once the strip stands still.
+    for (int expected = 9; expected >= 0; --expected)
+    {
+        Step(1);
+        ASSERT_EQ(Inventory()->GetSlideQueue().size(), static_cast<size_t>(expected));
+    }
+    EXPECT_TRUE(Slot(0)->IsEnabled());
+    EXPECT_FALSE(Inventory()->CanSlideForward()) << "the last item is in view";
+    EXPECT_FALSE(left->GetVisibleFlag());
+
+    Inventory()->SlideBackward();
+    Settle();
+    Step(1);
+    EXPECT_TRUE(Inventory()->CanSlideForward()) << "the fourth item reaches past the window";
+    EXPECT_TRUE(left->GetVisibleFlag());
+}
+
+TEST_F(InventoryBar, TheTwentyFirstItemMakesASlot)
+{
+    CollectNow("Key");
+    for (int i = 1; i <= 20; ++i)
+    {
+        CollectNow("Thing" + std::to_string(i));
+        Settle();
+    }
+    ASSERT_EQ(Inventory()->GetSlots().size(), 21u);
+    EXPECT_EQ(Slot(20)->GetName(), "__INV_SLOT_21_");
+    EXPECT_EQ(SlotItem(20), "Thing20");
+    EXPECT_TRUE(Inventory()->IsSlotInView(Slot(20), true)) << "the row slid to show it";
+}
+
+// ---- 5. Opening, closing, locks
+
+struct SRefusal
+{
+    const char* name;
+    bool refusesClose;
+};
+
+class InventoryRefusals : public InventoryBar, public testing::WithParamInterface<SRefusal>
+{
+protected:
+    struct SState
+    {
+        float progress;
+        bool running;
+        float velocity;
+        bool counter;
+        float timeToHide;
+        bool closePending;
+        bool operator==(const SState&) const = default;
+    };
+    SState State() const
+    {
+        const auto& bar = *Inventory();
+        return {bar.GetOpenProgress(), bar.IsTransitionRunning(), bar.GetOpenVelocity(), bar.IsCounterArmed(),
+                bar.GetTimeToHide(), bar.IsClosePending()};
+    }
+    // Runs the request with the refusal in force.
+    void WithRefusal(const std::function<void()>& request)
+    {
+        const std::string refusal = GetParam().name;
+        const std::shared_ptr<CInventory> bar = Inventory();
+        if (refusal == "R1 fast-forward")
+        {
+            const auto probe = Probe("Rewinder");
+            probe->onFastForward = request;
+            probe->busy = true;
+            scene->FastForward(1);
+        }
+        else if (refusal == "R2 in-game menu")
+        {
+            m_menu->open = true;
+            request();
+        }
+        else if (refusal == "R3 lock")
+        {
+            bar->LockInventory(Probe("Holder"));
+            request();
+        }
+        else if (refusal == "R4 held")
+        {
+            request();
+        }
+        else
+            request();
+    }
+    class MenuProject final : public IHierarchyProject
+    {
+    public:
+        void AddObjectToDestroy(const std::shared_ptr<IHierarchyObject>&) override {}
+        bool IsInGameMenuActive() const override { return open; }
+        bool open = false;
+    };
+    void SetUp() override
+    {
+        InventoryBar::SetUp();
+        m_menu = std::make_shared<MenuProject>();
+        scene->SetProject(m_menu);
+    }
+    // Sets up the refusals that are states of the bar (held: open asked
+    // when the bar is open already, so that holding changes nothing).
+    void Arm()
+    {
+        const std::string refusal = GetParam().name;
+        if (refusal == "R4 held")
+            Inventory()->SetHeld(true, Inventory()->GetOpenProgress() >= 1.0f);
+        if (refusal == "R5 cannot be closed")
+            SetPropertyValue(*Inventory(), "Can Be Closed", false);
+    }
+    std::shared_ptr<MenuProject> m_menu;
+};
+
+TEST_P(InventoryRefusals, RequestsChangeNothing)
+{
+    const std::shared_ptr<CInventory> bar = Inventory();
+    const std::pair<const char*, std::function<void()>> requests[] = {
+        {"Open", [bar] { bar->Open(); }},
+        {"TimedOpen", [bar] { bar->TimedOpen(); }},
+        {"SetOpenProgress", [bar] { bar->SetOpenProgress(1.0f); }},
+    };
+    Arm();
+    for (const auto& [name, request] : requests)
+    {
+        const SState before = State();
+        Sounds();
+        WithRefusal(request);
+        EXPECT_EQ(State(), before) << name;
+        EXPECT_EQ(Sounds(), Strings{}) << name;
+    }
+}
+
+TEST_P(InventoryRefusals, CloseIsRefusedOnlyByFastForwardMenuAndNoAutoHiding)
+{
+    const std::shared_ptr<CInventory> bar = Inventory();
+    ASSERT_EQ(bar->SetOpenProgress(1.0f), 1.0f);
+    Arm();
+    const SState before = State();
+    Sounds();
+    WithRefusal([bar] { bar->Close(); });
+    if (GetParam().refusesClose)
+    {
+        EXPECT_EQ(State(), before);
+        EXPECT_EQ(Sounds(), Strings{});
+    }
+    else if (std::string(GetParam().name) == "R3 lock")
+    {
+        EXPECT_TRUE(bar->IsTransitionRunning()) << "a lock closes at once";
+        EXPECT_LT(bar->GetOpenVelocity(), 0.0f);
+        EXPECT_EQ(Sounds(), Strings{"Inventory_down"});
+    }
+    else
+    {
+        EXPECT_TRUE(bar->IsClosePending()) << "a held bar closes later";
+        EXPECT_FALSE(bar->IsTransitionRunning());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Refusals, InventoryRefusals,
+                         testing::Values(SRefusal{"R1 fast-forward", true}, SRefusal{"R2 in-game menu", true},
+                                         SRefusal{"R3 lock", false}, SRefusal{"R4 held", false},
+                                         SRefusal{"R5 cannot be closed", true}),
+                         [](const testing::TestParamInfo<SRefusal>& info)
+                         {
+                             std::string name = info.param.name;
+                             name.erase(std::remove_if(name.begin(), name.end(),
+                                                       [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }),
+                                        name.end());
+                             return name;
+                         });
+
+TEST_F(InventoryBar, SetOpenProgressClampsAndIsSilentFromExactlyClosed)
+{
+    EXPECT_EQ(Inventory()->SetOpenProgress(1.7f), 1.0f);
+    EXPECT_EQ(Inventory()->GetOpenProgress(), 1.0f);
+    EXPECT_EQ(Sounds(), Strings{});
+    EXPECT_TRUE(Inventory()->IsShown());
+}
+
+TEST_F(InventoryBar, APointerOverTheBarHoldsACloseUntilItLeaves)
+{
+    const std::shared_ptr<CInventory> bar = Inventory();
+    bar->NotifyOnMouseEnter();
+    EXPECT_EQ(Sounds(), Strings{"Inventory_up"});
+    Step(70);
+    ASSERT_GE(bar->GetOpenProgress(), 1.0f);
+    bar->Close();
+    EXPECT_TRUE(bar->IsClosePending());
+    Step(200);
+    EXPECT_GE(bar->GetOpenProgress(), 1.0f) << "no close while the pointer is over the bar";
+    EXPECT_EQ(Sounds(), Strings{});
+    bar->NotifyOnMouseLeave();
+    EXPECT_TRUE(bar->IsTransitionRunning());
+    EXPECT_LT(bar->GetOpenVelocity(), 0.0f);
+    EXPECT_EQ(Sounds(), Strings{"Inventory_down"});
+}
+
+TEST_F(InventoryBar, EachLockHolderCountsOnceAndAGoneHolderNoLonger)
+{
+    const std::shared_ptr<CInventory> bar = Inventory();
+    const auto first = Probe("First");
+    auto second = Probe("Second");
+    m_log->Clear();
+    bar->LockInventory(first);
+    bar->LockInventory(first);
+    EXPECT_EQ(m_log->Count("hide counter set to 1"), 1u) << "one holder twice: one line";
+    bar->LockInventory(second);
+    EXPECT_EQ(m_log->Count("hide counter set to 2"), 1u);
+    EXPECT_EQ(bar->GetLockCount(), 2);
+    bar->UnlockInventory(first);
+    EXPECT_TRUE(bar->IsLocked());
+    bar->Open();
+    EXPECT_FALSE(bar->IsTransitionRunning()) << "still locked by the second";
+    scene->DestroyObject(second);
+    second.reset();
+    EXPECT_FALSE(bar->IsLocked()) << "a destroyed holder unlocks";
+    bar->Open();
+    EXPECT_TRUE(bar->IsTransitionRunning());
+}
+
+TEST_F(InventoryBar, HidingFullyTwicePlaysTheScenarioOnce)
+{
+    const std::shared_ptr<CInventory> bar = Inventory();
+    const auto scenario = Find<CScenario>("Screen.HUD.HideScenario");
+    ASSERT_NE(scenario, nullptr);
+    bar->HideFully();
+    EXPECT_TRUE(bar->IsFullyHidden());
+    EXPECT_TRUE(bar->IsLocked());
+    EXPECT_TRUE(scenario->IsPlaying());
+    Step(16);
+    const float time = scenario->GetTime();
+    EXPECT_GT(time, 0.2f);
+    bar->HideFully();
+    EXPECT_FLOAT_EQ(scenario->GetTime(), time) << "not started again";
+    bar->RevertFullHide();
+    EXPECT_FALSE(bar->IsFullyHidden());
+}
+
+// ---- 6. The object flight action
+
+class ObjectFlight : public InventoryBar
+{
+protected:
+    void SetUp() override
+    {
+        InventoryBar::SetUp();
+        mover = std::dynamic_pointer_cast<CHierarchyObject2D>(
+            scene->CreateObject("Mover", "CHierarchyObject2D", scene->GetRoot()));
+        goal = std::dynamic_pointer_cast<CHierarchyObject2D>(
+            scene->CreateObject("Goal", "CHierarchyObject2D", scene->GetRoot()));
+        action = std::dynamic_pointer_cast<CObjectFlightAction>(
+            scene->CreateObject("Flight", "CObjectFlightAction", scene->GetRoot()));
+        probe = Probe("Finished");
+        ASSERT_TRUE(mover && goal && action && probe);
+        goal->SetGlobalPosition(vec2(300.0f, 400.0f));
+        action->SetTargetObject(mover);
+        action->SetDestinationObject(goal);
+        action->SetFlightSpeed(100.0f);
+        ASSERT_TRUE(action->ConnectTriggerTo("OnFinished", probe, "Note")) << testing::PrintToString(m_log->Lines().size() > 3 ? std::vector<std::string>(m_log->Lines().end() - 3, m_log->Lines().end()) : m_log->Lines());
+    }
+    std::shared_ptr<CHierarchyObject2D> mover;
+    std::shared_ptr<CHierarchyObject2D> goal;
+    std::shared_ptr<CObjectFlightAction> action;
+    std::shared_ptr<CInventoryNoteProbe> probe;
+};
+
+TEST_F(ObjectFlight, ArrivesInTheUpdateItsDistanceTakesAndFinishesInTheNext)
+{
+    action->StartFlight();
+    Step(319);
+    EXPECT_FALSE(mover->GetGlobalPosition().Equals(goal->GetGlobalPosition(), 0.5f));
+    Step(1);
+    EXPECT_TRUE(mover->GetGlobalPosition().Equals(vec2(300.0f, 400.0f), 1e-2f));
+    EXPECT_TRUE(action->IsFlying());
+    EXPECT_EQ(probe->notes, 0);
+    Step(1);
+    EXPECT_FALSE(action->IsFlying());
+    EXPECT_EQ(probe->notes, 1);
+    EXPECT_EQ(mover->GetGlobalPosition(), vec2(300.0f, 400.0f));
+    Step(5);
+    EXPECT_EQ(probe->notes, 1);
+}
+
+TEST_F(ObjectFlight, ADelayHoldsTheFirstMoveAndAReloadGoesOnFromTheSavedPosition)
+{
+    SetPropertyValue(*action, "Delay", 0.5f);
+    action->StartFlight();
+    Step(31);
+    EXPECT_EQ(mover->GetGlobalPosition(), vec2());
+    Step(1);
+    EXPECT_NE(mover->GetGlobalPosition(), vec2()) << "the first move is in update 32";
+    Step(68);
+    const vec2 saved = action->GetSavedPos();
+    EXPECT_EQ(mover->GetGlobalPosition(), saved);
+    Reload();
+    const auto reloaded = Find<CObjectFlightAction>("Flight");
+    const auto moved = Find<CHierarchyObject2D>("Mover");
+    ASSERT_TRUE(reloaded && moved);
+    EXPECT_TRUE(reloaded->IsFlying());
+    EXPECT_EQ(reloaded->GetSavedPos(), saved);
+    Step(1);
+    const vec2 step = moved->GetGlobalPosition() - saved;
+    EXPECT_NEAR(std::sqrt(step.LengthSquared()), 100.0f / 64.0f, 1e-3f) << "no delay after a reload";
+}
+
+TEST_F(ObjectFlight, RelativeMovesAddUpOnTheFinalPosition)
+{
+    const auto panel = std::dynamic_pointer_cast<CMovablePanel>(
+        scene->CreateObject("Sliding", "CMovablePanel", scene->GetRoot()));
+    ASSERT_NE(panel, nullptr);
+    panel->SetPosition(vec2(5.0f, 7.0f));
+    ASSERT_NE(panel->StartMove(vec2(10.0f, 0.0f), 100.0f, true), nullptr);
+    Step(2);
+    ASSERT_NE(panel->MoveTo(vec2(10.0f, 0.0f), 100.0f, true), nullptr);
+    EXPECT_EQ(panel->GetFinalPosition(), vec2(25.0f, 7.0f));
+    Step(64);
+    EXPECT_FALSE(panel->IsMoving());
+    EXPECT_EQ(panel->GetPosition(), vec2(25.0f, 7.0f));
+    EXPECT_EQ(panel->FindChildByName("____SLOT_FLIGHT_ACTION"), nullptr) << "the action removed itself";
+}
+
+TEST_F(ObjectFlight, AnItemFlightWhoseItemDiesVanishesSilently)
+{
+    SItemCollectRequest request;
+    request.source = ItemObject("Key");
+    Item("Key")->Collect(request);
+    ASSERT_NE(Flight(), nullptr);
+    ASSERT_TRUE(Flight()->ConnectTriggerTo("OnFinished", probe, "Note"));
+    Step(10);
+    m_log->Clear();
+    scene->DestroyObject(Item("Key"));
+    Step(1);
+    EXPECT_EQ(Flight(), nullptr);
+    EXPECT_EQ(probe->notes, 0);
+    EXPECT_EQ(TakeEvents(*m_log), Strings{});
+}
+
+// ---- 7. Saves
+
+TEST_F(InventoryBar, ASaveWhileAnItemFliesKeepsItLanded)
+{
+    CollectNow("Key");
+    CollectNow("Gem");
+    CollectNow("Gem");
+    CollectNow("Coin");
+    SItemCollectRequest request;
+    request.source = ItemObject("Key");
+    Item("Thing1")->Collect(request);
+    Step(10);
+    ASSERT_NE(Flight(), nullptr);
+    ASSERT_EQ(Item("Thing1")->GetInstancesCollected(), 0);
+    Reload();
+    Step(1);
+    EXPECT_EQ(FlightRoot()->GetChildCount(), 0) << "no flight comes back";
+    struct SRow
+    {
+        const char* item;
+        int state;
+        int collected;
+        int left;
+    } const table[] = {{"Key", 1, 1, 0}, {"Gem", 1, 2, 1}, {"Coin", 1, 1, 2}, {"Thing1", 1, 1, 0}};
+    EXPECT_EQ(SlotItems(), (Strings{"Key", "Gem", "Coin", "Thing1"}));
+    for (const SRow& row : table)
+    {
+        const std::shared_ptr<CItem> item = Item(row.item);
+        EXPECT_EQ(item->GetObjectState(), row.state) << row.item;
+        EXPECT_EQ(item->GetInstancesCollected(), row.collected) << row.item;
+        EXPECT_EQ(item->GetInstancesLeft(), row.left) << row.item;
+        EXPECT_EQ(item->GetPendingCount(), 0) << row.item;
+    }
+    EXPECT_EQ(Item("Gem")->GetCounterText(), "2/3");
+    Step(100);
+    EXPECT_EQ(Item("Thing1")->GetInstancesCollected(), 1) << "nothing lands twice";
+}
+
+TEST_F(InventoryBar, ASlotNamingAMissingItemLoadsEmpty)
+{
+    CollectNow("Key");
+    CollectNow("Thing2");
+    ASSERT_EQ(SlotItems(), (Strings{"Key", "Thing2"}));
+    scene->DestroyObject(Item("Thing2"));
+    Reload();
+    Step(1);
+    EXPECT_EQ(SlotItems(), Strings{"Key"});
+    EXPECT_FALSE(Slot(1)->HasItem());
+}
+
+// ---- 2. A clicked item, in a running game
+
+TEST_F(InventoryGameTest, AClickedKeyFliesRestsAndLandsWhileTheBarOpensForAWhile)
+{
+    const std::shared_ptr<CItem> key = Item("Key");
+    const std::shared_ptr<CItemObject> object = ItemObject("Key");
+    Events();
+    ClickItem("Key");
+    EXPECT_EQ(Events(), (Strings{"Key picked", "KeyObject OnPickup"}));
+    EXPECT_EQ(Sounds(), (Strings{"Inventory_up", "Item_Finding"}));
+    EXPECT_FALSE(object->AcceptsInput());
+    std::shared_ptr<CItemFlight> flight = Flight();
+    ASSERT_NE(flight, nullptr);
+    EXPECT_EQ(flight->GetParentObject(), FlightRoot());
+    EXPECT_EQ(SlotItem(0), "Key");
+    EXPECT_EQ(key->GetInstancesCollected(), 0);
+
+    const std::shared_ptr<CInventory> bar = Inventory();
+    // The click's frame updated the flight once when it shows progress.
+    int update = flight->GetProgress() > 0.0f ? 1 : 0;
+    const int first = update;
+    const std::weak_ptr<CItemFlight> watched = flight;
+    flight.reset();
+    for (; update < 80; ++update)
+    {
+        Frames(1);
+        const int now = update + 1;
+        const std::shared_ptr<CItemFlight> f = watched.lock();
+        if (now < 80)
+        {
+            ASSERT_NE(f, nullptr) << now;
+        }
+        if (now == 16)
+        {
+            EXPECT_NEAR(f->GetScale().x, 0.7f, 1e-4f);
+            EXPECT_LT(object->GetColor().a, 1.0f) << "the object fades out";
+        }
+        if (now >= 32 && now <= 48)
+        {
+            EXPECT_EQ(f->GetGlobalPosition(), vec2(512.0f, 300.0f)) << now;
+        }
+        if (now == 49)
+        {
+            EXPECT_NE(f->GetGlobalPosition(), vec2(512.0f, 300.0f));
+        }
+        EXPECT_EQ(bar->GetOpenProgress() >= 1.0f, now >= 64) << now;
+        if (now < 80)
+        {
+            ASSERT_EQ(key->GetInstancesCollected(), 0) << now;
+        }
+    }
+    EXPECT_EQ(watched.lock(), nullptr) << "landed in update 80; the click's frame counted " << first;
+    EXPECT_EQ(Events(), Strings{"Key OnFlightEnd"});
+    EXPECT_EQ(key->GetInstancesCollected(), 1);
+    EXPECT_EQ(Slot(0)->GetDisplayPanel()->GetTextureName(), key->GetIconImage());
+    EXPECT_NE(Slot(0)->FindChildByName("____ITEM__DOCK__PARTCLE_0"), nullptr);
+    EXPECT_EQ(CInventorySlot::GetNextDockParticleNumber(), 1);
+
+    // Open until "Auto hide delay" (1 s) after the landing.
+    for (int after = 1; after <= 64; ++after)
+    {
+        Frames(1);
+        EXPECT_EQ(bar->IsTransitionRunning() && bar->GetOpenVelocity() < 0.0f, after == 64) << after;
+    }
+    EXPECT_EQ(Sounds(), Strings{"Inventory_down"});
+    Frames(70);
+    EXPECT_LE(bar->GetOpenProgress(), 0.0f);
+    EXPECT_EQ(Sounds(), Strings{});
+    EXPECT_EQ(Events(), Strings{});
+    EXPECT_EQ(CInventorySlot::GetNextDockParticleNumber(), 1) << "one dock particle";
+}
+
+TEST_F(InventoryGameTest, APartialItemCountsItsPartsAndTakesTheCompletedColourWhenWhole)
+{
+    CollectNow("Gem");
+    CollectNow("Gem");
+    Frames(1);
+    ASSERT_EQ(SlotItem(0), "Gem");
+    EXPECT_EQ(SlotItems(), Strings{"Gem"}) << "a second part takes no slot";
+    EXPECT_EQ(CounterText(0), "2/3");
+    EXPECT_TRUE(CounterShown(0));
+    const color slotColour = Slot(0)->GetGlobalColor();
+    const std::shared_ptr<IGfxText2D> text = Slot(0)->GetCounterText();
+    EXPECT_EQ(text->GetColor(), slotColour);
+    CollectNow("Gem");
+    Frames(1);
+    EXPECT_EQ(CounterText(0), "3/3");
+    EXPECT_EQ(text->GetColor(), color(0.0f, 0.0f, slotColour.b, slotColour.a));
+    EXPECT_TRUE(Item("Gem")->IsCompleted());
+    EXPECT_EQ(Item("Gem")->GetInstancesLeft(), 0);
+}
+
+TEST_F(InventoryGameTest, AStackCountsFromTwoAndKeepsItsSlotWhileInstancesRemain)
+{
+    const std::shared_ptr<CItem> coin = Item("Coin");
+    CollectNow("Coin");
+    Frames(1);
+    EXPECT_FALSE(CounterShown(0)) << "no counter for one coin";
+    CollectNow("Coin");
+    Frames(1);
+    EXPECT_TRUE(CounterShown(0));
+    EXPECT_EQ(CounterText(0), "2");
+    EXPECT_EQ(coin->ConsumeInstance(), 1);
+    EXPECT_EQ(coin->GetObjectState(), 1);
+    EXPECT_EQ(SlotItem(0), "Coin");
+    Frames(1);
+    EXPECT_FALSE(CounterShown(0));
+}
+
+TEST_F(InventoryGameTest, TheConsoleCollectsEveryItemAtOnceWithTheDeveloperSetting)
+{
+    m_project->SetCheatsEnabled(true);
+    CConsole::GetInstance()->SetInputLine("all_items");
+    m_project->RequestConsoleCommand();
+    Frames(1);
+    for (const char* name : {"Key", "Gem", "Coin", "Thing1", "Thing20"})
+    {
+        EXPECT_TRUE(Item(name)->IsCompleted()) << name;
+        EXPECT_EQ(Item(name)->GetObjectState(), 1) << name;
+    }
+    EXPECT_EQ(Item("Gem")->GetCounterText(), "3/3");
+    EXPECT_EQ(FlightRoot()->GetChildCount(), 0) << "no flight";
+    EXPECT_EQ(Inventory()->GetSlots().size(), 23u);
+}
+} // namespace
+} // namespace Tarvo::Test

@@ -1,0 +1,182 @@
+// Zoom and pop-up switchers outside the frame loop: when a switcher counts
+// as active, what opening does and does not fire, the pop-up switcher's
+// opening parameters, and the picture pop-up's texture name.
+#include "../actions/ActionTestSupport.h"
+#include "core/Kelm.h"
+#include "game/zoom/ZoomContent.h"
+#include "game/zoom/ZoomScene.h"
+#include "game/zoom/ZoomShowParams.h"
+#include "game/zoom/ZoomSwitcher.h"
+#include "reflection/Property.h"
+#include "scene/Hierarchy.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace Tarvo::Test
+{
+namespace
+{
+class ZoomSwitcherTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(RegisterFlowTestClasses());
+        ASSERT_NE(CKelm::CreateCore(), nullptr);
+        m_scene = CreateHierarchy(false);
+        m_scene->EnterLocation();
+        m_zooms = Make<CZoomScene>("Zooms", "CZoomScene");
+        m_node = Make<CWidget>("Node", "CWidget", m_zooms);
+        ASSERT_TRUE(m_zooms->FindProperty("Content Node", "")->SetValue(m_node->GetGUID()));
+        m_zooms->OnLoad();
+        m_zoom = Make<CZoomContent>("Zoom", "CZoomContent", m_node);
+        m_zoom->SetVisible(false);
+    }
+    void TearDown() override
+    {
+        m_zoom.reset();
+        m_node.reset();
+        m_zooms.reset();
+        if (m_scene && m_scene->IsAlive())
+            m_scene->Finalize();
+        m_scene.reset();
+        CKelm::ReleaseServiceSlots();
+        CKelm::DestroyCore();
+        CKelm::GetServiceSlots() = SKelmServiceSlots();
+    }
+    template <class T = CHierarchyObject>
+    std::shared_ptr<T> Make(const std::string& name, const std::string& className,
+                            const std::shared_ptr<IHierarchyObject>& parent = nullptr)
+    {
+        auto object = std::dynamic_pointer_cast<T>(m_scene->CreateObject(name, className, parent));
+        EXPECT_NE(object, nullptr) << name;
+        return object;
+    }
+    template <class T = CZoomSwitcher> std::shared_ptr<T> Switcher(const std::string& className)
+    {
+        auto switcher = Make<T>(className, className);
+        if (switcher)
+        {
+            EXPECT_TRUE(switcher->FindProperty("Target", "")->SetValue(m_zoom->GetGUID()));
+            switcher->SetWidth(100.0f);
+            switcher->SetHeight(50.0f);
+        }
+        return switcher;
+    }
+
+    std::shared_ptr<CHierarchy> m_scene;
+    std::shared_ptr<CZoomScene> m_zooms;
+    std::shared_ptr<CWidget> m_node;
+    std::shared_ptr<CZoomContent> m_zoom;
+};
+
+// Active: a live, unexpired target and every condition holding (objects of
+// other classes in the group do not count); a right click opens nothing.
+TEST_F(ZoomSwitcherTest, ASwitcherIsActiveWithALiveUnexpiredTargetAndItsConditions)
+{
+    const auto switcher = Switcher("CZoomSwitcher");
+    ASSERT_NE(switcher, nullptr);
+    EXPECT_TRUE(switcher->IsActive()) << "an empty group holds";
+    Make("Conditions_Not A Condition", "CHierarchyObject", switcher);
+    EXPECT_TRUE(switcher->IsActive());
+    auto condition = Make<CFlowTestCondition>("Conditions_Test", "CFlowTestCondition", switcher);
+    condition->answer = false;
+    EXPECT_FALSE(switcher->IsActive());
+    condition->answer = true;
+    EXPECT_TRUE(switcher->IsActive());
+
+    switcher->Click(ClickRight, vec2(10.0f, 10.0f));
+    EXPECT_FALSE(m_zoom->IsVisible());
+    switcher->Click(ClickLeft, vec2(10.0f, 10.0f));
+    EXPECT_TRUE(m_zoom->IsVisible());
+    m_zooms->AfterShow();
+    m_zoom->Hide();
+    m_zooms->AfterHide();
+
+    ASSERT_TRUE(m_zoom->FindProperty("Expired Counter", "")->SetValue(0));
+    EXPECT_FALSE(switcher->IsActive());
+    switcher->Update(1.0f / 64.0f);
+    EXPECT_FALSE(switcher->AcceptsInput()) << "deactivated";
+    ASSERT_TRUE(m_zoom->FindProperty("Expired Counter", "")->SetValue(-1));
+    switcher->FindProperty("Target", "")->SetValue(KELM_GUID());
+    EXPECT_FALSE(switcher->IsActive());
+}
+
+// A zoom switcher whose target is already open changes nothing, "OnCloseUp"
+// included; a pop-up switcher fires "OnCloseUp" all the same and fades out.
+TEST_F(ZoomSwitcherTest, OpeningAnOpenTargetFiresNothingExceptForAPopUpSwitcher)
+{
+    const auto zoomSwitcher = Switcher("CZoomSwitcher");
+    const auto popUpSwitcher = Switcher("CPopupSwitcher");
+    ASSERT_TRUE(zoomSwitcher && popUpSwitcher);
+    auto zoomCloseUp = Make<CFlowRecordingAction>("OnCloseUp_Record", "CFlowRecordingAction", zoomSwitcher);
+    auto popUpCloseUp = Make<CFlowRecordingAction>("OnCloseUp_Record", "CFlowRecordingAction", popUpSwitcher);
+    zoomSwitcher->OpenZoom();
+    EXPECT_EQ(zoomCloseUp->firings, 1);
+    EXPECT_TRUE(m_zoom->IsVisible());
+    zoomSwitcher->OpenZoom();
+    EXPECT_EQ(zoomCloseUp->firings, 1);
+    EXPECT_FALSE(popUpSwitcher->IsFading());
+    popUpSwitcher->OpenZoom();
+    EXPECT_EQ(popUpCloseUp->firings, 1);
+    EXPECT_TRUE(popUpSwitcher->IsFading());
+}
+
+// The pop-up switcher's part of the opening: the way back to "Hide Target",
+// its own size or the custom one, the start rotation and the particles.
+TEST_F(ZoomSwitcherTest, APopUpSwitcherFillsTheFlightOfItsPopUp)
+{
+    const auto popUpSwitcher = Switcher<CPopupSwitcher>("CPopupSwitcher");
+    auto tray = Make<CWidget>("Tray", "CWidget");
+    tray->SetPosition(vec2(900.0f, 700.0f));
+    ASSERT_TRUE(popUpSwitcher->FindProperty("Hide Target", "")->SetValue(tray->GetGUID()));
+    ASSERT_TRUE(popUpSwitcher->FindProperty("Start Rotation", "")->SetValue(0.25f));
+    ASSERT_TRUE(popUpSwitcher->FindProperty("Start Width", "")->SetValue(40.0f));
+    ASSERT_TRUE(popUpSwitcher->FindProperty("Start Height", "")->SetValue(30.0f));
+    for (const bool custom : {true, false})
+    {
+        SCOPED_TRACE(custom);
+        ASSERT_TRUE(popUpSwitcher->FindProperty("Use Custom Size", "")->SetValue(custom));
+        SZoomShowParams params;
+        params.hideSource = true;
+        popUpSwitcher->PrepareZoomShow(&params);
+        EXPECT_TRUE(params.hasTargetPosition);
+        EXPECT_EQ(params.targetPosition, vec2(900.0f, 700.0f));
+        EXPECT_FALSE(params.hideSource);
+        EXPECT_TRUE(params.scaleFromSource);
+        EXPECT_TRUE(params.shrinkToSource);
+        EXPECT_EQ(params.hasStartSize, custom);
+        EXPECT_EQ(params.startSize, custom ? vec2(40.0f, 30.0f) : vec2(0.0f, 0.0f));
+        EXPECT_TRUE(params.hasStartRotation);
+        EXPECT_FLOAT_EQ(params.startRotation, 0.25f);
+        EXPECT_TRUE(params.showParticles);
+    }
+    EXPECT_EQ(popUpSwitcher->GetCursorType(), 7);
+    EXPECT_TRUE((popUpSwitcher->GetObjectFlags() & CZoomSwitcher::kGlimmerOffAfterVisitFlag) != 0)
+        << "a pop-up switcher placed new turns its glimmer off after a visit";
+    EXPECT_EQ(Switcher("CZoomSwitcher")->GetObjectFlags() & CZoomSwitcher::kGlimmerOffAfterVisitFlag, 0u);
+}
+
+// The picture pop-up's texture: its own texture name without the last "_thumb".
+TEST_F(ZoomSwitcherTest, APicturePopUpTakesItsThumbnailsNameWithoutTheLastThumbSuffix)
+{
+    struct Case
+    {
+        const char* texture;
+        const char* popUp;
+    };
+    for (const Case& c : {Case{"map_thumb_thumb.png", "map_thumb.png"}, Case{"map_thumb.png", "map.png"},
+                          Case{"plain.png", "plain.png"}, Case{"", ""}})
+        EXPECT_EQ(CSGPopupSwitcher::PopupTextureFromThumbnail(c.texture), c.popUp) << c.texture;
+    const auto picture = Switcher<CSGPopupSwitcher>("CSGPopupSwitcher");
+    picture->SetTextureName("view_thumb.png");
+    picture->OnLoad();
+    EXPECT_EQ(picture->GetPopupTextureName(), "view.png");
+    picture->OpenZoom();
+    EXPECT_EQ(m_zoom->GetTextureName(), "view.png");
+}
+} // namespace
+} // namespace Tarvo::Test
