@@ -62,7 +62,6 @@ struct HandOver
 
 uint32_t WaitThenCount(void* argument, Thread*)
 {
-    // The argument lives on the starter's stack: it must have been copied by now.
     HandOver copy = *static_cast<HandOver*>(argument);
     copy.go->Wait();
     copy.counter->fetch_add(1);
@@ -77,12 +76,10 @@ TEST(Thread, StartHandsOverArgumentsAndJoinGivesExitCode)
     std::atomic<int> counter{0};
     Thread thread;
     thread.SetName("worker");
-    {
-        HandOver handOver{&go, &counter};
-        ASSERT_TRUE(thread.Start(&WaitThenCount, 0, &handOver));
-        // Overwrite the record the moment Start returns: the thread copied it before.
-        handOver = HandOver{nullptr, nullptr};
-    }
+    // Start returns once the thread runs, not once its function has read its
+    // argument: the record stays alive until the thread has counted.
+    HandOver handOver{&go, &counter};
+    ASSERT_TRUE(thread.Start(&WaitThenCount, 0, &handOver));
     EXPECT_TRUE(thread.IsCreated());
     EXPECT_NE(thread.GetId(), 0u);
     EXPECT_NE(thread.GetId(), Thread::GetCurrentId());

@@ -246,6 +246,11 @@ std::string FieldTypeText(const CClassField& field)
     return (field.GetTypeRef().kind & kTypeRefObject ? "-> " : "") + type->GetName();
 }
 
+std::shared_ptr<CHierarchyObject> ActionFixture::FindInScene(const std::string& name) const
+{
+    return std::dynamic_pointer_cast<CHierarchyObject>(m_scene->GetRoot()->FindChildByName(name));
+}
+
 std::vector<std::string> ActionFixture::FieldTexts(CRttiClass& object, const std::string& label,
                                                    bool withPrefix) const
 {

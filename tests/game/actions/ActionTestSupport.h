@@ -154,6 +154,27 @@ protected:
     // writes the scene in its binary or XML form, replaces it with an empty
     // scene and reads it back.
     void ReloadScene(bool binary);
+    // The object of that name directly under the scene's root, or null.
+    std::shared_ptr<CHierarchyObject> FindInScene(const std::string& name) const;
+    // The field texts of the objects "Set<class>" of the table's rows (each with a
+    // className), in row order; a row whose object is gone gives "missing <class>".
+    template <class Row>
+    std::vector<std::string> RowSnapshot(const std::vector<Row>& rows, bool withPrefix = false) const
+    {
+        std::vector<std::string> lines;
+        for (const Row& row : rows)
+        {
+            const std::shared_ptr<CHierarchyObject> object = FindInScene(std::string("Set") + row.className);
+            if (!object)
+            {
+                lines.push_back(std::string("missing ") + row.className);
+                continue;
+            }
+            const std::vector<std::string> texts = FieldTexts(*object, row.className, withPrefix);
+            lines.insert(lines.end(), texts.begin(), texts.end());
+        }
+        return lines;
+    }
 
     std::shared_ptr<CHierarchy> m_scene;
 };

@@ -218,26 +218,8 @@ protected:
                 Refer(*object, field, Find(target));
         }
     }
-    std::shared_ptr<CHierarchyObject> Find(const std::string& name) const
-    {
-        return std::dynamic_pointer_cast<CHierarchyObject>(m_scene->GetRoot()->FindChildByName(name));
-    }
-    std::vector<std::string> Snapshot() const
-    {
-        std::vector<std::string> lines;
-        for (const Settings& s : NonDefaults())
-        {
-            const auto object = Find(std::string("Set") + s.className);
-            if (!object)
-            {
-                lines.push_back(std::string("missing ") + s.className);
-                continue;
-            }
-            const std::vector<std::string> texts = FieldTexts(*object, s.className, true);
-            lines.insert(lines.end(), texts.begin(), texts.end());
-        }
-        return lines;
-    }
+    std::shared_ptr<CHierarchyObject> Find(const std::string& name) const { return FindInScene(name); }
+    std::vector<std::string> Snapshot() const { return RowSnapshot(NonDefaults(), true); }
 };
 
 TEST_P(GameFlowActionRoundTripTest, EveryClassKeepsItsValuesThroughTheFileForm)

@@ -209,10 +209,7 @@ protected:
         ActionFixture::TearDown();
         CMusicManager::ReleaseInstance();
     }
-    std::shared_ptr<CHierarchyObject> Find(const std::string& name) const
-    {
-        return std::dynamic_pointer_cast<CHierarchyObject>(m_scene->GetRoot()->FindChildByName(name));
-    }
+    std::shared_ptr<CHierarchyObject> Find(const std::string& name) const { return FindInScene(name); }
 
     std::shared_ptr<CJournalSoundManager> m_sounds;
 };
@@ -391,22 +388,7 @@ protected:
         ASSERT_TRUE(affected->InsertElementFromReference(0, Find("Chest")->GetGUID()));
         ASSERT_TRUE(affected->InsertElementFromReference(1, Find("Bell")->GetGUID()));
     }
-    std::vector<std::string> Snapshot() const
-    {
-        std::vector<std::string> lines;
-        for (const Settings& s : NonDefaults())
-        {
-            const auto object = Find(std::string("Set") + s.className);
-            if (!object)
-            {
-                lines.push_back(std::string("missing ") + s.className);
-                continue;
-            }
-            const std::vector<std::string> texts = FieldTexts(*object, s.className);
-            lines.insert(lines.end(), texts.begin(), texts.end());
-        }
-        return lines;
-    }
+    std::vector<std::string> Snapshot() const { return RowSnapshot(NonDefaults()); }
 };
 
 class MediaActionFormsTest : public MediaActionSceneTest, public testing::WithParamInterface<const char*>

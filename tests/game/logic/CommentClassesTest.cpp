@@ -226,27 +226,9 @@ protected:
                 Refer(*object, field, Find(target));
         }
     }
-    std::shared_ptr<CHierarchyObject> Find(const std::string& name) const
-    {
-        return std::dynamic_pointer_cast<CHierarchyObject>(m_scene->GetRoot()->FindChildByName(name));
-    }
+    std::shared_ptr<CHierarchyObject> Find(const std::string& name) const { return FindInScene(name); }
     // Every field text of every object (references as the name of what they resolve to).
-    std::vector<std::string> Snapshot() const
-    {
-        std::vector<std::string> lines;
-        for (const Settings& s : NonDefaults())
-        {
-            const auto object = Find(std::string("Set") + s.className);
-            if (!object)
-            {
-                lines.push_back(std::string("missing ") + s.className);
-                continue;
-            }
-            const std::vector<std::string> texts = FieldTexts(*object, s.className);
-            lines.insert(lines.end(), texts.begin(), texts.end());
-        }
-        return lines;
-    }
+    std::vector<std::string> Snapshot() const { return RowSnapshot(NonDefaults()); }
 };
 
 TEST_P(CommentRoundTripTest, EveryClassKeepsItsValuesThroughTheFileForm)
