@@ -285,8 +285,13 @@ void CDialog::OnExitClick()
 
 std::shared_ptr<CDialog> CDialog::FindDialogType(const std::string& className) const
 {
+    return FindDialogType(*this, className);
+}
+
+std::shared_ptr<CDialog> CDialog::FindDialogType(const CHierarchyObject& from, const std::string& className)
+{
     std::shared_ptr<CDialog> found;
-    if (const std::shared_ptr<IHierarchyProject> project = GetProject())
+    if (const std::shared_ptr<IHierarchyProject> project = from.GetProject())
         found = std::dynamic_pointer_cast<CDialog>(project->FindDialogObject(className));
     if (!found)
         TARVO_LOG_ERROR(1, "Failed to find dialog: %s!", className.c_str());

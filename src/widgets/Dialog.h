@@ -82,6 +82,8 @@ public:
     // The dialog of the class that the project's dialog scenes hold; empty
     // (logged) when there is none or no project.
     std::shared_ptr<CDialog> FindDialogType(const std::string& className) const;
+    // The same, through the project of any scene object.
+    static std::shared_ptr<CDialog> FindDialogType(const CHierarchyObject& from, const std::string& className);
 
     // Creates, recolours or removes the screen background after its fields.
     void UpdateScreenBackground();

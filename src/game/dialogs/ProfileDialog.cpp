@@ -563,11 +563,6 @@ void CCheckProfilesAction::CurrentDialogHiden(const SEventCallInfo& info)
 
 std::shared_ptr<CDialog> CCheckProfilesAction::FindDialogType(const std::string& className) const
 {
-    std::shared_ptr<CDialog> found;
-    if (const std::shared_ptr<IHierarchyProject> project = GetProject())
-        found = std::dynamic_pointer_cast<CDialog>(project->FindDialogObject(className));
-    if (!found)
-        TARVO_LOG_ERROR(1, "Failed to find dialog: %s!", className.c_str());
-    return found;
+    return CDialog::FindDialogType(*this, className);
 }
 } // namespace Tarvo
