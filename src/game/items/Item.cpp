@@ -137,30 +137,30 @@ std::string CItem::GetIconImage() const
     return kNoTexture;
 }
 
+// The picture of the item as collected so far: the completed or group picture
+// of a partial item, else its icon; empty when it has none.
+std::string CItem::CollectedIconImage() const
+{
+    const bool partial = m_type == kPartial;
+    if (partial && IsCompleted() && !m_completedIconImage.empty())
+        return m_completedIconImage;
+    if (!m_groupIconImage.empty() && partial && (IsCompleted() || m_instancesCollected >= m_groupIconCount))
+        return m_groupIconImage;
+    return m_iconImage;
+}
+
 std::string CItem::GetItemBoxIconImage() const
 {
     if (!m_itemBoxIconImage.empty())
         return m_itemBoxIconImage;
-    const bool partial = m_type == kPartial;
-    if (partial && IsCompleted() && !m_completedIconImage.empty())
-        return m_completedIconImage;
-    if (!m_groupIconImage.empty() && partial && (IsCompleted() || m_instancesCollected >= m_groupIconCount))
-        return m_groupIconImage;
-    if (!m_iconImage.empty())
-        return m_iconImage;
-    return kNoTexture;
+    std::string image = CollectedIconImage();
+    return image.empty() ? std::string(kNoTexture) : image;
 }
 
 std::string CItem::GetFlightImage() const
 {
-    const bool partial = m_type == kPartial;
-    if (partial && IsCompleted() && !m_completedIconImage.empty())
-        return m_completedIconImage;
-    if (!m_groupIconImage.empty() && partial && (IsCompleted() || m_instancesCollected >= m_groupIconCount))
-        return m_groupIconImage;
-    if (!m_iconImage.empty())
-        return m_iconImage;
-    return GetTextureName();
+    std::string image = CollectedIconImage();
+    return image.empty() ? GetTextureName() : image;
 }
 
 const std::string& CItem::GetDisplayName() const

@@ -143,6 +143,7 @@ public:
 
 private:
     template <class F> bool SaveLanded(F save);
+    std::string CollectedIconImage() const;
 
     std::string m_itemBoxIconImage;
     std::string m_iconImage;
