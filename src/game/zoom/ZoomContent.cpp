@@ -23,16 +23,11 @@ namespace Tarvo
 {
 namespace
 {
-constexpr const char* kZoomSceneClass = "CZoomScene";
-constexpr const char* kZoomClass = "CZoomContent";
-constexpr const char* kPopUpClass = "CPopUpContent";
-constexpr const char* kMiniZoomClass = "CMiniZoomContent";
-
 // The first ancestor whose class is exactly the zoom scene's, or empty.
 std::shared_ptr<IHierarchyObject> FindSceneAbove(const CHierarchyObject& object)
 {
     for (std::shared_ptr<IHierarchyObject> at = object.GetParent(); at; at = at->GetParent())
-        if (at->GetClassName() == kZoomSceneClass)
+        if (at->GetClassName() == ZoomClassNames::kZoomScene)
             return at;
     return nullptr;
 }
@@ -170,7 +165,7 @@ void CZoomContent::Show(const std::shared_ptr<IHierarchyObject>& sourceObject)
         return;
     }
     const std::shared_ptr<CZoomContent> current = scene->GetCurrentContent();
-    if (current && current->GetClassName() == GetClassName() && GetClassName() == kPopUpClass)
+    if (current && current->GetClassName() == GetClassName() && GetClassName() == ZoomClassNames::kPopUp)
     {
         TARVO_LOG_WARNING(2, "Can not show two same zoom windows");
         scene->Hide();
@@ -179,7 +174,7 @@ void CZoomContent::Show(const std::shared_ptr<IHierarchyObject>& sourceObject)
     const auto self = std::dynamic_pointer_cast<CZoomContent>(GetSelf());
     // The positions move into the scene's frame (a mini-zoom's only when the
     // scene animates it with keys).
-    if (GetClassName() != kMiniZoomClass || scene->GetFirstPositionKey(self))
+    if (GetClassName() != ZoomClassNames::kMiniZoom || scene->GetFirstPositionKey(self))
     {
         vec2 local;
         params.startPosition = scene->GlobalToLocal(local, params.startPosition, true);
@@ -233,12 +228,12 @@ void CZoomContent::AddToZoomScene(const std::shared_ptr<CZoomScene>& scene)
         return;
     }
     MoveTo(node);
-    if (kind == kPopUpClass)
+    if (kind == ZoomClassNames::kPopUp)
     {
         TARVO_LOG_WARNING(1, "  Added PopUpContent %s", GetFullName().c_str());
         SetPosition(vec2(0.0f, 0.0f));
     }
-    else if (kind == kZoomClass)
+    else if (kind == ZoomClassNames::kZoom)
     {
         TARVO_LOG_WARNING(1, "  Added ZoomContent %s", GetFullName().c_str());
         if (scene->AllowsCustomSizeZooms())
@@ -247,7 +242,7 @@ void CZoomContent::AddToZoomScene(const std::shared_ptr<CZoomScene>& scene)
             MoveBy(vec2((size.x - GetWidth()) * 0.5f, (size.y - GetHeight()) * 0.5f));
         }
     }
-    else if (kind == kMiniZoomClass)
+    else if (kind == ZoomClassNames::kMiniZoom)
     {
         TARVO_LOG_WARNING(1, "  Added MiniZoomContent %s", GetFullName().c_str());
         SetPosition(vec2(0.0f, 0.0f));

@@ -26,6 +26,15 @@
 
 namespace Tarvo
 {
+// The exact class names the zoom scene and its contents tell each other by.
+namespace ZoomClassNames
+{
+inline constexpr const char* kZoomScene = "CZoomScene";
+inline constexpr const char* kZoom = "CZoomContent";
+inline constexpr const char* kPopUp = "CPopUpContent";
+inline constexpr const char* kMiniZoom = "CMiniZoomContent";
+} // namespace ZoomClassNames
+
 class CHierarchyObject2D;
 class CZoomScene;
 

@@ -23,10 +23,6 @@ namespace Tarvo
 {
 namespace
 {
-constexpr const char* kZoomSceneZoomClass = "CZoomContent";
-constexpr const char* kZoomScenePopUpClass = "CPopUpContent";
-constexpr const char* kZoomSceneMiniZoomClass = "CMiniZoomContent";
-constexpr const char* kZoomSceneZoomSceneClass = "CZoomScene";
 
 // The zoom scenes that finished loading, in load order.
 std::vector<std::weak_ptr<CZoomScene>>& ZoomSceneRegistry()
@@ -206,10 +202,10 @@ void CZoomScene::SetZoomContent(const std::shared_ptr<CZoomContent>& content)
         SetFlagProperty(m_currentContent->GetParent(), "Enabled", false);
     }
     const std::shared_ptr<IHierarchyObject> contentNode = m_contentNode.lock();
-    if (kind == kZoomSceneZoomClass && contentNode)
+    if (kind == ZoomClassNames::kZoom && contentNode)
         SetFlagProperty(contentNode, "Enabled", true);
     const std::shared_ptr<IHierarchyObject> showNext = m_showNextNode.lock();
-    if (m_currentContent && showNext && kind == kZoomSceneZoomClass)
+    if (m_currentContent && showNext && kind == ZoomClassNames::kZoom)
     {
         if (const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy())
             hierarchy->MoveObject(m_currentContent, showNext);
@@ -217,7 +213,7 @@ void CZoomScene::SetZoomContent(const std::shared_ptr<CZoomContent>& content)
         m_currentContent = content;
         return;
     }
-    if (kind == kZoomScenePopUpClass || kind == kZoomSceneMiniZoomClass || !m_currentContent)
+    if (kind == ZoomClassNames::kPopUp || kind == ZoomClassNames::kMiniZoom || !m_currentContent)
         m_currentContent = content;
 }
 
@@ -312,7 +308,7 @@ void CZoomScene::Show()
     HideSource(params);
     ShowFrames(params.containsHOInstance);
     // 3. A zoom shows its node's holder and hides the pop-ups'.
-    const bool zoom = IsKind(content, kZoomSceneZoomClass);
+    const bool zoom = IsKind(content, ZoomClassNames::kZoom);
     if (zoom)
     {
         SetFlagProperty(ParentOf(m_contentNode.lock()), "Visible", true);
@@ -345,7 +341,7 @@ void CZoomScene::Show()
     // 9. By kind.
     if (zoom)
         FireTrigger("OnShow");
-    else if (IsKind(content, kZoomScenePopUpClass))
+    else if (IsKind(content, ZoomClassNames::kPopUp))
     {
         FireTrigger("OnShowPopUp");
         TARVO_LOG_WARNING(1, "Call: OnShowPopUp");
@@ -369,7 +365,7 @@ void CZoomScene::Show()
         SetFlagProperty(ParentOf(m_popUpNode.lock()), "Visible", true);
         SetFlagProperty(m_popUpParticleNode.lock(), "Visible", params.showParticles);
     }
-    else if (IsKind(content, kZoomSceneMiniZoomClass))
+    else if (IsKind(content, ZoomClassNames::kMiniZoom))
     {
         const std::shared_ptr<IHierarchyObject> miniNode = m_miniZoomNode.lock();
         if (const auto holder = std::dynamic_pointer_cast<CWidget>(ParentOf(miniNode)))
@@ -429,7 +425,7 @@ void CZoomScene::ShowFrames(bool miniHO)
         if (!sized && frame->GetChildCount() > 0)
             sized = std::dynamic_pointer_cast<CFrame>(frame->GetChild(0));
     }
-    if (!IsKind(m_currentContent, kZoomSceneZoomClass))
+    if (!IsKind(m_currentContent, ZoomClassNames::kZoom))
         return;
     SetFlagProperty(frame, "Visible", !miniHO);
     SetFlagProperty(miniFrame, "Visible", miniHO);
@@ -499,7 +495,7 @@ void CZoomScene::Hide()
 
     const std::shared_ptr<IHierarchyObject> prev = m_prevContentNode.lock();
     const std::shared_ptr<IHierarchyObject> next = m_showNextNode.lock();
-    const bool zoom = IsKind(content, kZoomSceneZoomClass);
+    const bool zoom = IsKind(content, ZoomClassNames::kZoom);
     const bool covering = !zoom && (FindVisibleMiniZoom() || FindVisibleZoom());
     bool last = false;
     if (next && prev && prev->GetChildCount() > 0 && !covering)
@@ -516,7 +512,7 @@ void CZoomScene::Hide()
         FireTrigger("OnHideLast");
         last = true;
     }
-    else if (IsKind(content, kZoomSceneMiniZoomClass) && !FindVisibleZoom())
+    else if (IsKind(content, ZoomClassNames::kMiniZoom) && !FindVisibleZoom())
     {
         FireTrigger("OnHideLast");
         last = true;
@@ -524,7 +520,7 @@ void CZoomScene::Hide()
 
     if (zoom)
         FireTrigger("OnHide");
-    else if (IsKind(content, kZoomScenePopUpClass))
+    else if (IsKind(content, ZoomClassNames::kPopUp))
     {
         FireTrigger("OnHidePopUp");
         TARVO_LOG_WARNING(1, "Call: OnHidePopUp");
@@ -549,7 +545,7 @@ void CZoomScene::Hide()
             }
         }
     }
-    else if (IsKind(content, kZoomSceneMiniZoomClass))
+    else if (IsKind(content, ZoomClassNames::kMiniZoom))
     {
         FireTrigger("OnHideMiniZoom");
         if (!last)
@@ -567,9 +563,9 @@ void CZoomScene::AfterHide()
     TARVO_LOG_WARNING(1, "AfterHide");
     SetFlagProperty(closed, "Visible", false);
     closed->NotifyZoomHidden();
-    if (IsKind(closed, kZoomScenePopUpClass))
+    if (IsKind(closed, ZoomClassNames::kPopUp))
         SetFlagProperty(GetPopUpHolder(), "Visible", false);
-    else if (IsKind(closed, kZoomSceneZoomClass))
+    else if (IsKind(closed, ZoomClassNames::kZoom))
         if (const std::shared_ptr<CHierarchyObject2D> group = m_animGroup.lock())
             group->SetScale(vec2(1.0f, 1.0f));
     m_inTransition = false;
@@ -683,7 +679,7 @@ bool CZoomScene::HideOnSwitch(bool popUpsOnly)
         Hide();
         return true;
     }
-    if (m_currentContent->GetClassName() == kZoomScenePopUpClass)
+    if (m_currentContent->GetClassName() == ZoomClassNames::kPopUp)
     {
         m_lastHidePopUpsOnly = true;
         Hide();
@@ -706,7 +702,7 @@ void CZoomScene::AddZooms()
         bool attach = true;
         for (std::shared_ptr<IHierarchyObject> at = content->GetParent(); at; at = at->GetParent())
         {
-            if (at->GetClassName() != kZoomSceneZoomSceneClass)
+            if (at->GetClassName() != ZoomClassNames::kZoomScene)
                 continue;
             // A content inside a zoom scene stays there; a pop-up of another
             // zoom scene is taken over.
@@ -731,11 +727,11 @@ void CZoomScene::RemoveZooms()
 
 std::shared_ptr<IHierarchyObject> CZoomScene::GetNodeForContent(const std::string& className)
 {
-    if (className == kZoomSceneZoomClass)
+    if (className == ZoomClassNames::kZoom)
         return m_contentNode.lock();
-    if (className == kZoomScenePopUpClass)
+    if (className == ZoomClassNames::kPopUp)
         return m_popUpNode.lock();
-    if (className == kZoomSceneMiniZoomClass)
+    if (className == ZoomClassNames::kMiniZoom)
         return m_miniZoomNode.lock();
     return nullptr;
 }
@@ -743,11 +739,11 @@ std::shared_ptr<IHierarchyObject> CZoomScene::GetNodeForContent(const std::strin
 std::shared_ptr<CKeyVec2> CZoomScene::GetFirstPositionKey(const std::shared_ptr<CZoomContent>& content)
 {
     const std::string kind = content ? content->GetClassName() : std::string();
-    if (kind == kZoomSceneZoomClass)
+    if (kind == ZoomClassNames::kZoom)
         return m_zoomFirstKey.lock();
-    if (kind == kZoomScenePopUpClass)
+    if (kind == ZoomClassNames::kPopUp)
         return m_popUpPositionFirstKey.lock();
-    if (kind == kZoomSceneMiniZoomClass)
+    if (kind == ZoomClassNames::kMiniZoom)
         return m_miniFirstKey.lock();
     return nullptr;
 }
@@ -755,43 +751,43 @@ std::shared_ptr<CKeyVec2> CZoomScene::GetFirstPositionKey(const std::shared_ptr<
 std::shared_ptr<CKeyVec2> CZoomScene::GetLastPositionKey(const std::shared_ptr<CZoomContent>& content)
 {
     const std::string kind = content ? content->GetClassName() : std::string();
-    if (kind == kZoomSceneZoomClass)
+    if (kind == ZoomClassNames::kZoom)
         return m_zoomLastKey.lock();
-    if (kind == kZoomScenePopUpClass)
+    if (kind == ZoomClassNames::kPopUp)
         return m_popUpPositionLastKey.lock();
-    if (kind == kZoomSceneMiniZoomClass)
+    if (kind == ZoomClassNames::kMiniZoom)
         return m_miniLastKey.lock();
     return nullptr;
 }
 
 std::shared_ptr<CKeyVec2> CZoomScene::GetMiniShowKey(const std::shared_ptr<CZoomContent>& content)
 {
-    return IsKind(content, kZoomSceneMiniZoomClass) ? m_miniLastKeyShow.lock() : nullptr;
+    return IsKind(content, ZoomClassNames::kMiniZoom) ? m_miniLastKeyShow.lock() : nullptr;
 }
 
 std::shared_ptr<CKeyVec2> CZoomScene::GetMiniHideKey(const std::shared_ptr<CZoomContent>& content)
 {
-    return IsKind(content, kZoomSceneMiniZoomClass) ? m_miniFirstKeyHide.lock() : nullptr;
+    return IsKind(content, ZoomClassNames::kMiniZoom) ? m_miniFirstKeyHide.lock() : nullptr;
 }
 
 std::shared_ptr<CKeyVec2> CZoomScene::GetScaleFirstKey(const std::shared_ptr<CZoomContent>& content)
 {
-    return IsKind(content, kZoomScenePopUpClass) ? m_popUpScaleFirstKey.lock() : nullptr;
+    return IsKind(content, ZoomClassNames::kPopUp) ? m_popUpScaleFirstKey.lock() : nullptr;
 }
 
 std::shared_ptr<CKeyVec2> CZoomScene::GetScaleLastKey(const std::shared_ptr<CZoomContent>& content)
 {
-    return IsKind(content, kZoomScenePopUpClass) ? m_popUpScaleLastKey.lock() : nullptr;
+    return IsKind(content, ZoomClassNames::kPopUp) ? m_popUpScaleLastKey.lock() : nullptr;
 }
 
 std::shared_ptr<CKeyFloat> CZoomScene::GetRotationFirstKey(const std::shared_ptr<CZoomContent>& content)
 {
-    return IsKind(content, kZoomScenePopUpClass) ? m_popUpRotationFirstKey.lock() : nullptr;
+    return IsKind(content, ZoomClassNames::kPopUp) ? m_popUpRotationFirstKey.lock() : nullptr;
 }
 
 std::shared_ptr<CKeyFloat> CZoomScene::GetRotationLastKey(const std::shared_ptr<CZoomContent>& content)
 {
-    return IsKind(content, kZoomScenePopUpClass) ? m_popUpRotationLastKey.lock() : nullptr;
+    return IsKind(content, ZoomClassNames::kPopUp) ? m_popUpRotationLastKey.lock() : nullptr;
 }
 
 std::shared_ptr<CZoomContent> CZoomScene::FindVisibleZoom()
