@@ -193,8 +193,9 @@ void CWidgetHitmapComponent::Generate()
     Util::ToLowerAscii(lowerBase);
     const std::string folder =
         FolderOf(files->FileExists(outputName) ? files->GetFullPath(outputName) : files->GetFullPath(lowerBase));
-    // The whole file is made in memory first, so that a failed write can be
-    // taken back and never leaves half a hit map.
+    // The whole file is made in memory first. The file system's writer
+    // replaces the file only when it closes without a fault, so a failed
+    // write leaves neither half a hit map nor loses an earlier one.
     std::vector<uint8_t> bytes;
     if (!hitmap.SaveToBitmap(std::make_shared<CMemoryStreamWriter>(bytes)))
         return;
@@ -208,7 +209,6 @@ void CWidgetHitmapComponent::Generate()
     if (!writer->Close() || !written)
     {
         TARVO_LOG_ERROR(1, "Failed to write the hit map %s%s", folder.c_str(), outputName.c_str());
-        files->DeleteFileInDir(folder, outputName);
         return;
     }
     if (const std::shared_ptr<IProperty> property = widget->FindProperty("Hitmap file", ""))
