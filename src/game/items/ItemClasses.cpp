@@ -8,6 +8,9 @@
 #include "game/items/ItemObject.h"
 #include "game/items/ItemServices.h"
 #include "game/hud/HUDModes.h"
+#include "game/zoom/ZoomSwitcher.h"
+#include "reflection/ClassTypeInfo.h"
+#include "reflection/FunctionImpl.h"
 
 namespace Tarvo
 {
@@ -28,10 +31,18 @@ public:
             inventory->RevertFullHide();
     }
 };
+
+// The zoom switchers' script function taking an item: a use opens the close-up.
+void AddZoomSwitcherItemFunctions(CClassTypeInfo& type)
+{
+    type.AddFunction(CreateFunctionDef("UseOnObject", &CLogicObject::UseOnObject, 0));
+}
 } // namespace
 
 void RegisterItemClasses()
 {
+    // Before the classes are built: the switcher's descriptor asks for it then.
+    SetZoomSwitcherFunctionRegistrar(&AddZoomSwitcherItemFunctions);
     CItem::GetStaticTypeInfo();
     CItemObject::GetStaticTypeInfo();
     CItemFlight::GetStaticTypeInfo();

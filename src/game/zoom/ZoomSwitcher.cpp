@@ -30,6 +30,12 @@ ZoomSwitcherHighlightSource& HighlightSource()
     return source;
 }
 
+ZoomSwitcherFunctionRegistrar& FunctionRegistrar()
+{
+    static ZoomSwitcherFunctionRegistrar registrar = nullptr;
+    return registrar;
+}
+
 bool ReadHighlight(SZoomSwitcherHighlight& out)
 {
     const ZoomSwitcherHighlightSource source = HighlightSource();
@@ -53,6 +59,11 @@ void SetZoomSwitcherHighlightSource(ZoomSwitcherHighlightSource source)
     HighlightSource() = source;
 }
 
+void SetZoomSwitcherFunctionRegistrar(ZoomSwitcherFunctionRegistrar registrar)
+{
+    FunctionRegistrar() = registrar;
+}
+
 TARVO_IMPLEMENT_CLASS(CZoomSwitcher, 0)
 TARVO_IMPLEMENT_CLASS(CPopupSwitcher, 0)
 TARVO_IMPLEMENT_CLASS(CSGPopupSwitcher, 0)
@@ -67,6 +78,8 @@ bool CZoomSwitcher::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
                         "Select the ZoomContent object which this switcher should open.");
     type->AddField(
         CreateClassFlagField("", "Turn off glimmering after visit", &C::m_objectFlags, kGlimmerOffAfterVisitFlag));
+    if (const ZoomSwitcherFunctionRegistrar registrar = FunctionRegistrar())
+        registrar(*type);
     return true;
 }
 

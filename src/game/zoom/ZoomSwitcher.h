@@ -15,7 +15,11 @@
 // thumbnail before opening it.
 //
 // The highlight settings belong to a layer above; that layer installs the
-// answer (SetZoomSwitcherHighlightSource).
+// answer (SetZoomSwitcherHighlightSource). So does the items layer for the
+// script function "UseOnObject", whose argument is an item: it installs a
+// registrar (SetZoomSwitcherFunctionRegistrar) before the classes are built,
+// and the switcher's class descriptor (and so every switcher kind) gets the
+// function from it.
 //
 // Main thread only.
 #include "objects/LogicObject.h"
@@ -26,6 +30,7 @@
 
 namespace Tarvo
 {
+class CClassTypeInfo;
 class CZoomContent;
 class IGfxImage2D;
 
@@ -40,6 +45,11 @@ struct SZoomSwitcherHighlight
 // The hover-highlight settings of the zoom switchers: false when no settings exist.
 using ZoomSwitcherHighlightSource = bool (*)(SZoomSwitcherHighlight& out);
 void SetZoomSwitcherHighlightSource(ZoomSwitcherHighlightSource source);
+
+// Adds the switcher's functions that need types of a layer above to its
+// class descriptor; called while CZoomSwitcher's fields are registered.
+using ZoomSwitcherFunctionRegistrar = void (*)(CClassTypeInfo& type);
+void SetZoomSwitcherFunctionRegistrar(ZoomSwitcherFunctionRegistrar registrar);
 
 class CZoomSwitcher : public CGameObject
 {

@@ -3,6 +3,8 @@
 // opening parameters, and the picture pop-up's texture name.
 #include "../actions/ActionTestSupport.h"
 #include "core/Kelm.h"
+#include "game/items/Item.h"
+#include "game/items/ItemCalls.h"
 #include "game/zoom/ZoomContent.h"
 #include "game/zoom/ZoomScene.h"
 #include "game/zoom/ZoomShowParams.h"
@@ -177,6 +179,64 @@ TEST_F(ZoomSwitcherTest, APicturePopUpTakesItsThumbnailsNameWithoutTheLastThumbS
     EXPECT_EQ(picture->GetPopupTextureName(), "view.png");
     picture->OpenZoom();
     EXPECT_EQ(m_zoom->GetTextureName(), "view.png");
+}
+// Every switcher kind publishes "UseOnObject" taking an item, the function
+// through which content and the inventory use an item on an object: an item
+// opens the close-up under the click's checks, no item opens nothing, and
+// the item itself stays where it was.
+TEST_F(ZoomSwitcherTest, UsingAnItemOnAnySwitcherKindOpensItsCloseUp)
+{
+    const auto key = Make<CItem>("Key", "CItem");
+    ASSERT_NE(key, nullptr);
+    const int keyState = key->GetObjectState();
+    for (const char* className : {"CZoomSwitcher", "CPopupSwitcher", "CSGPopupSwitcher"})
+    {
+        SCOPED_TRACE(className);
+        const auto switcher = Switcher(className);
+        ASSERT_NE(switcher, nullptr);
+        auto closeUp = Make<CFlowRecordingAction>("OnCloseUp_Record", "CFlowRecordingAction", switcher);
+        auto condition = Make<CFlowTestCondition>("Conditions_Test", "CFlowTestCondition", switcher);
+
+        EXPECT_TRUE(CallItemFunction(*switcher, "UseOnObject", nullptr, nullptr)) << "published";
+        EXPECT_FALSE(m_zoom->IsVisible()) << "no item, no close-up";
+        condition->answer = false;
+        EXPECT_TRUE(CallItemFunction(*switcher, "UseOnObject", key, nullptr));
+        EXPECT_FALSE(m_zoom->IsVisible()) << "a condition fails";
+        EXPECT_EQ(closeUp->firings, 0);
+
+        condition->answer = true;
+        EXPECT_TRUE(CallItemFunction(*switcher, "UseOnObject", key, nullptr));
+        EXPECT_TRUE(m_zoom->IsVisible());
+        EXPECT_EQ(m_zooms->GetCurrentContent(), m_zoom);
+        EXPECT_EQ(closeUp->firings, 1);
+        EXPECT_EQ(key->GetObjectState(), keyState) << "the item plays no part";
+
+        m_zooms->AfterShow();
+        m_zoom->Hide();
+        m_zooms->AfterHide();
+        ASSERT_FALSE(m_zoom->IsVisible());
+    }
+}
+
+// A switcher on the location behind an open close-up opens nothing when an
+// item is used on it, as with a click.
+TEST_F(ZoomSwitcherTest, AnItemUsedOnASwitcherBehindAnOpenCloseUpOpensNothing)
+{
+    const auto key = Make<CItem>("Key", "CItem");
+    const auto opener = Switcher("CZoomSwitcher");
+    ASSERT_TRUE(key && opener);
+    opener->OpenZoom();
+    m_zooms->AfterShow();
+    ASSERT_TRUE(CZoomScene::IsZoomShown());
+
+    auto other = Make<CZoomContent>("Other", "CZoomContent", m_node);
+    other->SetVisible(false);
+    const auto behind = Make<CZoomSwitcher>("Behind", "CZoomSwitcher");
+    ASSERT_TRUE(other && behind);
+    ASSERT_TRUE(behind->FindProperty("Target", "")->SetValue(other->GetGUID()));
+    EXPECT_TRUE(CallItemFunction(*behind, "UseOnObject", key, nullptr));
+    EXPECT_FALSE(other->IsVisible());
+    EXPECT_EQ(m_zooms->GetCurrentContent(), m_zoom);
 }
 } // namespace
 } // namespace Tarvo::Test
