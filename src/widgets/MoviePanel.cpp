@@ -4,11 +4,11 @@
 #include "audio/MusicManager.h"
 #include "audio/SoundComponents.h"
 #include "gfx/GfxImage2D.h"
-#include "kernel/Profiler.h"
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
 #include "scene/Hierarchy.h"
 #include "scene/ScenarioTimeline.h"
+#include "scene2d/VisibilityBoundResources.h"
 #include "widgets/WidgetSupport.h"
 
 #include <algorithm>
@@ -68,29 +68,13 @@ void CMoviePanel::Update(float timeStep)
 
 void CMoviePanel::LoadResources()
 {
-    Profiler::Scope scope("PopUpContent::LoadResources");
-    if (IsVisible())
-        for (size_t i = 0; i < GetGfxCount(); ++i)
-            if (const std::shared_ptr<IGfxObject2D> gfx = GetGfx(i))
-                gfx->LoadResources();
-    InitializeHelpers();
+    LoadDrawablesWhileVisible(*this);
 }
 
 void CMoviePanel::UpdateVisibility()
 {
     CPanel::UpdateVisibility();
-    const auto hierarchy = std::dynamic_pointer_cast<CHierarchy>(GetHierarchy());
-    if (!hierarchy || !hierarchy->AreResourcesLoaded())
-        return;
-    const bool visible = IsVisible();
-    for (size_t i = 0; i < GetGfxCount(); ++i)
-        if (const std::shared_ptr<IGfxObject2D> gfx = GetGfx(i))
-        {
-            if (visible)
-                gfx->LoadResources();
-            else
-                gfx->UnloadResources();
-        }
+    FollowVisibilityWithDrawables(*this);
 }
 
 void RegisterMoviePanelClasses()

@@ -6,6 +6,7 @@
 #include "objects/GameServices.h"
 #include "reflection/RttiSystem.h"
 #include "scene2d/HierarchyObject2D.h"
+#include "scene2d/VisibilityBoundResources.h"
 #include "widgets/Widget.h"
 #include "project/Project.h"
 #include "reflection/ClassField.h"
@@ -378,6 +379,17 @@ std::shared_ptr<CHierarchyObject2D> CMiniZoomContent::GetFrameButton()
 std::shared_ptr<CHierarchyObject2D> CPopUpContent::GetFrameButton()
 {
     return FindButtonUnder(std::dynamic_pointer_cast<IHierarchyObject>(GetSelf()));
+}
+
+void CPopUpContent::LoadResources()
+{
+    LoadDrawablesWhileVisible(*this);
+}
+
+void CPopUpContent::UpdateVisibility()
+{
+    CZoomContent::UpdateVisibility();
+    FollowVisibilityWithDrawables(*this);
 }
 
 void CZoomContent::OnCreate(bool loading)

@@ -114,6 +114,9 @@ private:
     SZoomShowParams m_showParams;
 };
 
+// A pop-up holds its pictures only while it is shown: a hidden pop-up loads
+// nothing with its scene, and once the scene's resources are loaded, showing
+// it loads them and hiding it releases them.
 class CPopUpContent : public CZoomContent
 {
     TARVO_DECLARE_CLASS(CPopUpContent, CZoomContent)
@@ -122,6 +125,10 @@ public:
     CPopUpContent();
     ~CPopUpContent() override;
     std::shared_ptr<CHierarchyObject2D> GetFrameButton() override;
+    // Loads the drawables only when the pop-up is visible; then the helpers.
+    void LoadResources() override;
+    // The 2D form, then the drawables load or unload with the visibility.
+    void UpdateVisibility() override;
 };
 
 class CMiniZoomContent : public CZoomContent
