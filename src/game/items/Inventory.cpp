@@ -275,6 +275,15 @@ void CInventory::ShowItemSlotForHint(const std::shared_ptr<CItem>& item)
         ScrollToSlot(slot, m_invUpTimeAfterHint);
 }
 
+void CInventory::ShowHintedItem(const std::shared_ptr<CItem>& item)
+{
+    if (!item)
+        return;
+    ShowItemSlotForHint(item);
+    TimedOpen();
+    FireActionsOfProperty("OnHint");
+}
+
 // ---- Flights
 
 vec2 CInventory::GetPausePosition() const

@@ -56,6 +56,9 @@ public:
     // Shows the item's slot for "Inv Up Time After Hint" seconds.
     virtual void ShowItemSlotForHint(const std::shared_ptr<CItem>& item);
     void RevealItemSlot(const std::shared_ptr<CItem>& item) { ShowItemSlotForHint(item); }
+    // The hint points at the item: its slot is shown (as above), the bar
+    // opens for a while and "OnHint" fires. Nothing without an item.
+    virtual void ShowHintedItem(const std::shared_ptr<CItem>& item);
 
     // ---- Flights
     // A new flight under the flight root ("Item Flight Root", or the HUD, or

@@ -7,6 +7,7 @@
 #include "game/items/InventoryBase.h"
 #include "game/items/Item.h"
 #include "game/items/ObjectFlight.h"
+#include "gfx/GfxImageResource.h"
 #include "gfx/GfxRenderer.h"
 #include "gfx/GfxText2D.h"
 #include "input/Cursor.h"
@@ -347,7 +348,23 @@ vec2 CInventorySlot::GetItemScale(const std::shared_ptr<CItem>& item) const
     // An item without a size has no scale to fit: it keeps its own.
     if (!(width > 0.0f) || !(height > 0.0f))
         return vec2(1.0f, 1.0f);
-    const float s = std::min(GetWidth() / width, GetHeight() / height);
+    // The icon shows at its picture's pixel size; without a picture the
+    // renderer can read (or with the renderer's placeholder for an item
+    // without icon), at the slot's size.
+    float shownWidth = GetWidth();
+    float shownHeight = GetHeight();
+    const std::string iconName = item->GetIconImage();
+    IKelm* const kelm = CKelm::GetCurrent();
+    const std::shared_ptr<IGfxRenderer> renderer =
+        kelm && iconName != CItem::kNoTexture ? kelm->GetRenderer() : nullptr;
+    if (renderer)
+        if (const std::shared_ptr<IGfxImage> icon = renderer->FindImage(iconName))
+            if (icon->GetWidth() > 0 && icon->GetHeight() > 0)
+            {
+                shownWidth = static_cast<float>(icon->GetWidth());
+                shownHeight = static_cast<float>(icon->GetHeight());
+            }
+    const float s = std::min(shownWidth / width, shownHeight / height);
     return vec2(s, s);
 }
 

@@ -121,8 +121,10 @@ public:
     void RefreshCounter();
     virtual void PositionCounter();
     void SpawnDockParticle();
-    // The uniform scale of the item's own picture at the size it shows in
-    // this slot; (1, 1) without an item or for an item without a size.
+    // The uniform scale at which the item's own panel matches its icon in
+    // this slot: the icon picture's pixel size (the slot's size when the
+    // renderer has no such picture) over the item's size, the smaller of
+    // the two ratios; (1, 1) without an item or for an item without a size.
     vec2 GetItemScale(const std::shared_ptr<CItem>& item) const;
     const std::shared_ptr<IGfxText2D>& GetCounterText() const { return m_counterText; }
     const vec2& GetCounterOffset() const { return m_counterOffset; }
