@@ -70,7 +70,7 @@ TEST(DemoAchievement, TheGatesGemPartCountsForGemHunterAndThePlayersFileKeepsThe
     // notice board opens the page of trophies.
     GameProcess game(folder, {"-resolution", "1024", "768", "-renderer", "Null", "-fixed_step", "1/64",
                               "-frame_limit", "240", "-location", "gate", "-click_frames",
-                              "30@220,340;60@220,420;200@920,422"});
+                              "30@220,340;60@220,420;200@940,410"});
     ASSERT_TRUE(game.Started());
     const std::optional<int> status = game.WaitForExit();
     ASSERT_TRUE(status.has_value()) << "the game did not end at its frame limit\n" << game.LogText();
