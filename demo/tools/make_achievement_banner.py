@@ -2,7 +2,9 @@
 """Writes the pictures of the demo's achievement banner: the banner's ground,
 a dark plate with a gold edge (demo/Game/achievement_banner.png, 400 x 88),
 and the icon of the "Finished" achievement, a gold star on a blue disc
-(demo/Game/achievement_finished.png, 64 x 64, on a transparent ground).
+(demo/Game/achievement_finished.png, 64 x 64, on a transparent ground), and
+the gate's trophy board, the same star on a wooden plaque with a gold edge
+(demo/Game/trophy_board.png, 80 x 80).
 Flat shapes; needs only the standard library; run it again after changing a
 colour.
 """
@@ -72,10 +74,28 @@ def icon(x, y):
     return CLEAR
 
 
+def board(x, y):
+    # A plaque with rounded corners (radius 10), a 3-pixel gold edge, the star
+    # in the middle (the icon's star moved by 8 pixels).
+    size, radius = 80, 10
+    cx = min(max(x, radius), size - 1 - radius)
+    cy = min(max(y, radius), size - 1 - radius)
+    distance = math.hypot(x - cx, y - cy)
+    if distance > radius:
+        return CLEAR
+    edge = min(x, y, size - 1 - x, size - 1 - y)
+    if distance > radius - 3 or edge < 3:
+        return GOLD
+    if inside(x - 8 + 0.5, y - 8 + 0.5, STAR):
+        return GOLD
+    return (120, 72, 36, 255)
+
+
 def main():
     game = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Game")
     for name, width, height, pixel in (("achievement_banner.png", 400, 88, banner),
-                                       ("achievement_finished.png", 64, 64, icon)):
+                                       ("achievement_finished.png", 64, 64, icon),
+                                       ("trophy_board.png", 80, 80, board)):
         with open(os.path.join(game, name), "wb") as out:
             out.write(png(width, height, pixel))
 

@@ -62,3 +62,29 @@ TEST(DemoAchievement, OpeningTheChestCompletesFinishedOnceAndTheFileKeepsIt)
     EXPECT_NE(second.find("a left click at 480,564 after frame 60"), std::string::npos) << second;
     EXPECT_EQ(second.find(completed), std::string::npos) << second;
 }
+
+TEST(DemoAchievement, TheGatesGemPartCountsForGemHunterAndThePlayersFileKeepsTheCount)
+{
+    GameFolder folder;
+    // The sign drops the gate's gem part, a click collects it, then the
+    // notice board opens the page of trophies.
+    GameProcess game(folder, {"-resolution", "1024", "768", "-renderer", "Null", "-fixed_step", "1/64",
+                              "-frame_limit", "240", "-location", "gate", "-click_frames",
+                              "30@220,340;60@220,420;200@940,410"});
+    ASSERT_TRUE(game.Started());
+    const std::optional<int> status = game.WaitForExit();
+    ASSERT_TRUE(status.has_value()) << "the game did not end at its frame limit\n" << game.LogText();
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << DescribeStatus(*status) << game.Output();
+    const std::string log = game.LogText();
+    EXPECT_NE(log.find("Collect \"Gem\" Item"), std::string::npos) << log;
+    EXPECT_NE(log.find("Gem hunter: 1/3 repetitions are done."), std::string::npos) << log;
+    EXPECT_EQ(log.find("Achievement \"Gem hunter\": Pending -> Completed"), std::string::npos) << log;
+    EXPECT_EQ(log.find("No target achievement selected for presentation"), std::string::npos) << log;
+
+    const fs::path file =
+        folder.DataHome() / "Halcyon Forge" / "Tarvo Demo" / "CE" / "profile" / "646576656C6F706572.ach";
+    const std::string text = Tarvo::Test::ReadFile(file);
+    const size_t hunter = text.find("NAME=\"Gem hunter\"");
+    ASSERT_NE(hunter, std::string::npos) << text;
+    EXPECT_NE(text.find("<PROPERTY NAME=\"Repetition Count\">1</PROPERTY>", hunter), std::string::npos) << text;
+}

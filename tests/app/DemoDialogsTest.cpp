@@ -64,7 +64,7 @@ TEST(DemoDialogs, EscapeOpensTheInGameMenuWithHelpPagesAndAQuitThatAsksFirst)
     GameFolder folder;
     const SPicture gate =
         ComposeLocation(folder, "gate.png", kGateDoor,
-                        {{"bell.png", kGateBell}, {"rope.png", kGateRope}, {"sign.png", kGateSign}});
+                        {{"bell.png", kGateBell}, {"rope.png", kGateRope}, {"sign.png", kGateSign}, {"trophy_board.png", kGateTrophyBoard}});
     ASSERT_EQ(gate.width, kWidth);
     const std::filesystem::path pictures = folder.Path() / "pictures";
     std::filesystem::create_directories(pictures);

@@ -372,6 +372,9 @@ constexpr SRect kGateBell{728, 236, 64, 72};
 constexpr SRect kGateRope{734, 306, 12, 200};
 // The gate's web sign (gate.kelmmap: sign.png, 200 x 80 at 120:300).
 constexpr SRect kGateSign{120, 300, 200, 80};
+// The gate's trophy board (gate.kelmmap: trophy_board.png, 80 x 80 at
+// 900:370), opaque or clear.
+constexpr SRect kGateTrophyBoard{900, 370, 80, 80};
 
 // A picture of the demo's data at its map place.
 struct SPiece

@@ -125,7 +125,7 @@ TEST(DemoSwitch, AClickOnTheTowersDoorFadesIntoTheGateFrameByFrame)
                                             {"cabinet.png", kTowerCabinet}});
     const SPicture gate =
         ComposeLocation(folder, "gate.png", kGateDoor,
-                        {{"bell.png", kGateBell}, {"rope.png", kGateRope}, {"sign.png", kGateSign}});
+                        {{"bell.png", kGateBell}, {"rope.png", kGateRope}, {"sign.png", kGateSign}, {"trophy_board.png", kGateTrophyBoard}});
     ASSERT_EQ(tower.width, kWidth);
     ASSERT_EQ(gate.width, kWidth);
 
@@ -285,7 +285,7 @@ TEST(DemoSwitch, AClickSentToTheWindowOnTheTowersDoorFadesIntoTheGate)
                                             {"cabinet.png", kTowerCabinet}});
     const SPicture gate =
         ComposeLocation(folder, "gate.png", kGateDoor,
-                        {{"bell.png", kGateBell}, {"rope.png", kGateRope}, {"sign.png", kGateSign}});
+                        {{"bell.png", kGateBell}, {"rope.png", kGateRope}, {"sign.png", kGateSign}, {"trophy_board.png", kGateTrophyBoard}});
     ASSERT_EQ(tower.width, kWidth);
     ASSERT_EQ(gate.width, kWidth);
     {
