@@ -77,7 +77,12 @@ std::string WithInventoryChildren(std::string room, const std::string& children)
 
 std::string WithHudChildren(std::string room, const std::string& children)
 {
-    return InsertAfter(std::move(room), "CLASSNAME=\"CHUD\"", "</SCHEMA>\n", children);
+    // After the inventory, before the flight root.
+    const size_t at = room.find("<OBJECT NAME=\"FlightRoot\"");
+    EXPECT_NE(at, std::string::npos);
+    if (at != std::string::npos)
+        room.insert(at, children);
+    return room;
 }
 
 std::string WithItems(std::string room, const std::string& items)

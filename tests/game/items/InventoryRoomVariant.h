@@ -31,6 +31,7 @@ std::string MoveScenario(const std::string& name, int guid, int objectGuid, floa
 
 std::string WithInventoryProperties(std::string room, const std::string& properties);
 std::string WithInventoryChildren(std::string room, const std::string& children);
+// HUD children after the inventory.
 std::string WithHudChildren(std::string room, const std::string& children);
 std::string WithItems(std::string room, const std::string& items);
 std::string WithoutSlots(std::string room);
