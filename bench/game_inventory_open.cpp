@@ -36,8 +36,8 @@ std::string Guid(int n)
 std::string Object(const std::string& name, const std::string& className, int guid, const std::string& schema,
                    const std::string& children = "")
 {
-    return "<OBJECT NAME=\"" + name + "\" CLASSNAME=\"" + className + "\" GUID=\"" + Guid(guid) + "\"><SCHEMA>" +
-           schema + "</SCHEMA>\n" + children + "</OBJECT>\n";
+    return "<OBJECT NAME=\"" + name + "\" CLASSNAME=\"" + className + "\" GUID=\"" + Guid(guid) +
+           "\"><SCHEMA>" + schema + "</SCHEMA>\n" + children + "</OBJECT>\n";
 }
 
 std::string Property(const std::string& name, const std::string& value)
@@ -48,20 +48,25 @@ std::string Property(const std::string& name, const std::string& value)
 std::string Room()
 {
     const std::string blend = Property("Blend Mode", "1");
-    const std::string scenario = Object(
-        "Slide", "CScenario", 20, "",
-        Object("Track", "CTrack", 21, Property("Object", Guid(30)) + Property("Property", "Transformation.Position"),
-               Object("From", "CKeyVec2", 22, Property("Time Offset", "0") + blend + Property("Position", "0:0")) +
-                   Object("To", "CKeyVec2", 23, Property("Time Offset", "2") + blend + Property("Position", "20:0"))));
-    const std::string behaviors = Object(
-        "Open Behavior", "CHierarchyObject", 11, "",
-        Object("Track", "CInvOpenBehaviorScenario", 12, Property("Scenario", Guid(20))) +
-            Object("Fade", "CInvOpenBehaviorColor", 13, Property("Start", "1:1:1:0")) +
-            Object("Move", "CInvOpenBehaviorMove", 14, Property("Start", "100:768") + Property("End", "100:650")) +
-            Object("Block", "CInvOpenBehaviorItemsBlock", 15, Property("Block Threshold", "0.5")));
+    const std::string scenario =
+        Object("Slide", "CScenario", 20, "",
+               Object("Track", "CTrack", 21,
+                      Property("Object", Guid(30)) + Property("Property", "Transformation.Position"),
+                      Object("From", "CKeyVec2", 22,
+                             Property("Time Offset", "0") + blend + Property("Position", "0:0")) +
+                          Object("To", "CKeyVec2", 23,
+                                 Property("Time Offset", "2") + blend + Property("Position", "20:0"))));
+    const std::string behaviors =
+        Object("Open Behavior", "CHierarchyObject", 11, "",
+               Object("Track", "CInvOpenBehaviorScenario", 12, Property("Scenario", Guid(20))) +
+                   Object("Fade", "CInvOpenBehaviorColor", 13, Property("Start", "1:1:1:0")) +
+                   Object("Move", "CInvOpenBehaviorMove", 14,
+                          Property("Start", "100:768") + Property("End", "100:650")) +
+                   Object("Block", "CInvOpenBehaviorItemsBlock", 15, Property("Block Threshold", "0.5")));
     return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<HIERARCHY>\n" +
            Object("Room", "CHierarchyRoot", 1, "",
-                  Object("Inventory", "CInventory", 10, Property("Width", "300") + Property("Height", "64"), behaviors) +
+                  Object("Inventory", "CInventory", 10, Property("Width", "300") + Property("Height", "64"),
+                         behaviors) +
                       Object("Marker", "CHierarchyObject2D", 30, "") + scenario) +
            "</HIERARCHY>\n";
 }

@@ -138,7 +138,8 @@ void CInvOpenBehaviorMove::ApplyProgress(float progress, const std::shared_ptr<C
     target->SetPosition(m_start + p * (m_end - m_start));
 }
 
-float CInvOpenBehaviorMove::GetProgressAt(const vec2& point, const std::shared_ptr<CHierarchyObject2D>& target)
+float CInvOpenBehaviorMove::GetProgressAt(const vec2& point,
+                                          const std::shared_ptr<CHierarchyObject2D>& target)
 {
     if (!target)
         return 0.0f;
@@ -170,7 +171,8 @@ bool CInvOpenBehaviorItemsBlock::RegisterFields(const std::shared_ptr<CClassType
 CInvOpenBehaviorItemsBlock::CInvOpenBehaviorItemsBlock() = default;
 CInvOpenBehaviorItemsBlock::~CInvOpenBehaviorItemsBlock() = default;
 
-void CInvOpenBehaviorItemsBlock::ApplyProgress(float progress, const std::shared_ptr<CHierarchyObject2D>& target)
+void CInvOpenBehaviorItemsBlock::ApplyProgress(float progress,
+                                               const std::shared_ptr<CHierarchyObject2D>& target)
 {
     const auto inventory = std::dynamic_pointer_cast<CInventoryBase>(target);
     if (!inventory)

@@ -22,8 +22,8 @@
 //   (its items take input) only while the progress is above "Block Threshold".
 //
 // Nothing is logged. Main thread only.
-#include "scene/HierarchyObject.h"
 #include "reflection/Reference.h"
+#include "scene/HierarchyObject.h"
 #include "values/MathTypes.h"
 
 #include <memory>

@@ -175,7 +175,8 @@ void CInventorySlideArea::GlobalInputOnTap(const std::shared_ptr<CHierarchyObjec
         inventory->TimedOpen();
 }
 
-void CInventorySlideArea::GlobalInputOnGesture(const std::shared_ptr<CHierarchyObject>&, const SGestureInfo& gesture)
+void CInventorySlideArea::GlobalInputOnGesture(const std::shared_ptr<CHierarchyObject>&,
+                                               const SGestureInfo& gesture)
 {
     if (gesture.kind != EGestureType::Flick || !HitTest(gesture.position.x, gesture.position.y))
         return;

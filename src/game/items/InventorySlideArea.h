@@ -72,7 +72,8 @@ public:
     void LeaveLocation() override;
     void Destroy() override;
     void GlobalInputOnTap(const std::shared_ptr<CHierarchyObject>& widget, const vec2& position) override;
-    void GlobalInputOnGesture(const std::shared_ptr<CHierarchyObject>& widget, const SGestureInfo& gesture) override;
+    void GlobalInputOnGesture(const std::shared_ptr<CHierarchyObject>& widget,
+                              const SGestureInfo& gesture) override;
 
 private:
     void StopListening();

@@ -62,9 +62,10 @@ bool CNewObjectPanel::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type
                         "Select the label for item name.");
     type->AddField(CreateClassField("", "Fade In Scenario", &C::m_fadeInScenario));
     type->AddField(CreateClassField("", "Fade Out Scenario", &C::m_fadeOutScenario));
-    SetStaticFieldRef(NewObjectPanelFile::s_uncollectedField,
-                      ApplyFieldFlags(type->AddField(CreateClassVectorField("", "Uncollected", &C::m_uncollected)),
-                                      kFieldReadOnly));
+    SetStaticFieldRef(
+        NewObjectPanelFile::s_uncollectedField,
+        ApplyFieldFlags(type->AddField(CreateClassVectorField("", "Uncollected", &C::m_uncollected)),
+                        kFieldReadOnly));
     type->AddFunction(CreateFunctionDef("DropToInventory", &C::DropToInventory, 0));
     type->AddFunction(CreateFunctionDef("OnEnterItemArea", &C::OnEnterItemArea, 0));
     type->AddFunction(CreateFunctionDef("OnLeaveItemArea", &C::OnLeaveItemArea, 0));
@@ -178,7 +179,8 @@ void CNewObjectPanel::DropToInventory()
         RemoveFromUncollected(item);
     }
     // Items queued while the inventory took the others come after the kept ones.
-    kept.insert(kept.end(), std::make_move_iterator(m_pending.begin()), std::make_move_iterator(m_pending.end()));
+    kept.insert(kept.end(), std::make_move_iterator(m_pending.begin()),
+                std::make_move_iterator(m_pending.end()));
     m_pending.swap(kept);
     OnLeaveItemArea();
     if (const std::shared_ptr<CPanel> slot = GetItemSlotPanel())
@@ -309,8 +311,8 @@ void CNewObjectPanel::Destroy()
     CPanel::Destroy();
 }
 
-std::shared_ptr<CClassField> CNewObjectPanel::FindDynamicField(const std::string& name, const std::string& prefix,
-                                                               bool& wholeValue)
+std::shared_ptr<CClassField> CNewObjectPanel::FindDynamicField(const std::string& name,
+                                                               const std::string& prefix, bool& wholeValue)
 {
     if (prefix.empty() && NewObjectPanelFile::IsNumberedUncollected(name))
         if (std::shared_ptr<CClassField> field = NewObjectPanelFile::s_uncollectedField.Get())

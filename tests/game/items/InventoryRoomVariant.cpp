@@ -39,8 +39,8 @@ std::string Prop(const std::string& name, const std::string& value)
 std::string Obj(const std::string& name, const std::string& className, int guid, const std::string& schema,
                 const std::string& children)
 {
-    return "<OBJECT NAME=\"" + name + "\" CLASSNAME=\"" + className + "\" GUID=\"" + Guid(guid) + "\"><SCHEMA>" +
-           schema + "</SCHEMA>\n" + children + "</OBJECT>\n";
+    return "<OBJECT NAME=\"" + name + "\" CLASSNAME=\"" + className + "\" GUID=\"" + Guid(guid) +
+           "\"><SCHEMA>" + schema + "</SCHEMA>\n" + children + "</OBJECT>\n";
 }
 
 std::string LogAction(const std::string& name, int guid, const std::string& text)
@@ -56,13 +56,14 @@ std::string MoveScenario(const std::string& name, int guid, int objectGuid, floa
         std::string text = std::to_string(value);
         return text;
     };
-    return Obj(name, "CScenario", guid, "",
-               Obj("Track", "CTrack", guid + 1,
-                   Prop("Object", Guid(objectGuid)) + Prop("Property", "Transformation.Position"),
-                   Obj("From", "CKeyVec2", guid + 2, Prop("Time Offset", "0") + blend + Prop("Position", "0:0")) +
-                       Obj("To", "CKeyVec2", guid + 3,
-                           Prop("Time Offset", number(seconds)) + blend +
-                               Prop("Position", number(distance) + ":0"))));
+    return Obj(
+        name, "CScenario", guid, "",
+        Obj("Track", "CTrack", guid + 1,
+            Prop("Object", Guid(objectGuid)) + Prop("Property", "Transformation.Position"),
+            Obj("From", "CKeyVec2", guid + 2, Prop("Time Offset", "0") + blend + Prop("Position", "0:0")) +
+                Obj("To", "CKeyVec2", guid + 3,
+                    Prop("Time Offset", number(seconds)) + blend +
+                        Prop("Position", number(distance) + ":0"))));
 }
 
 std::string WithInventoryProperties(std::string room, const std::string& properties)

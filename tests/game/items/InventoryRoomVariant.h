@@ -43,7 +43,8 @@ public:
     IActiveWidgetsFilter& GetActiveWidgetsFilter() override { return filter; }
     void SetRoot(const std::shared_ptr<IHierarchy>&) override {}
     std::shared_ptr<IHierarchy> GetRoot() override { return nullptr; }
-    void AddGlobalInputListener(const std::shared_ptr<IHierarchyObject>& object, const std::set<int>& kinds) override
+    void AddGlobalInputListener(const std::shared_ptr<IHierarchyObject>& object,
+                                const std::set<int>& kinds) override
     {
         listeners.push_back({object, kinds});
     }

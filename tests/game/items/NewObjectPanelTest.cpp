@@ -36,8 +36,9 @@ std::string PanelRoom(const SPanelRoom& options)
     std::string room = InventoryRoom();
     if (!options.slots)
         room = WithoutSlots(room);
-    room = WithInventoryProperties(room, Prop("Item panel", Guid(930)) +
-                                             (options.startPosition ? Prop("Panel start position", Guid(931)) : ""));
+    room = WithInventoryProperties(
+        room, Prop("Item panel", Guid(930)) +
+                  (options.startPosition ? Prop("Panel start position", Guid(931)) : ""));
     const std::string panel =
         Obj("Finder", "CNewObjectPanel", 930,
             Prop("Width", "300") + Prop("Height", "300") + Prop("Item slot", Guid(932)) +
@@ -47,17 +48,17 @@ std::string PanelRoom(const SPanelRoom& options)
             Obj("Slot", "CPanel", 932,
                 Prop("Transformation.Position", "400:300") + Prop("Width", "100") + Prop("Height", "100")) +
                 Obj("Name", "CLabel", 933, ""));
-    room = WithHudChildren(room, panel +
-                                     Obj("Start", "CHierarchyObject2D", 931, Prop("Transformation.Position", "700:100")) +
-                                     Obj("Faded", "CHierarchyObject2D", 950, "") +
-                                     MoveScenario("FadeIn", 940, 950, 1.0f, 5.0f) +
-                                     MoveScenario("FadeOut", 945, 950, 1.0f, -5.0f));
+    room = WithHudChildren(
+        room, panel + Obj("Start", "CHierarchyObject2D", 931, Prop("Transformation.Position", "700:100")) +
+                  Obj("Faded", "CHierarchyObject2D", 950, "") + MoveScenario("FadeIn", 940, 950, 1.0f, 5.0f) +
+                  MoveScenario("FadeOut", 945, 950, 1.0f, -5.0f));
     const std::string items =
         Obj("Amulet", "CItem", 960,
             Prop("Width", "64") + Prop("Height", "48") + Prop("Texture Name", "amulet.png") +
                 Prop("Item name", "TXT_AMULET") + Prop("Color", "1:0.5:0.25:1"),
             LogAction("OnPickedFromLocation_log", 961, "Amulet picked")) +
-        Obj("Ring", "CItem", 962, Prop("Width", "30") + Prop("Height", "30") + Prop("Texture Name", "ring.png"));
+        Obj("Ring", "CItem", 962,
+            Prop("Width", "30") + Prop("Height", "30") + Prop("Texture Name", "ring.png"));
     return WithItems(room, items);
 }
 
@@ -80,7 +81,10 @@ protected:
     {
         return Find<CItemFlight>("Screen.HUD.____ITEM__FLIGHT__0__" + item);
     }
-    std::shared_ptr<CScenario> Scenario(const std::string& name) const { return Find<CScenario>("Screen.HUD." + name); }
+    std::shared_ptr<CScenario> Scenario(const std::string& name) const
+    {
+        return Find<CScenario>("Screen.HUD." + name);
+    }
     // Collects the item as the add-item action does for the panel.
     void CollectForPanel(const std::string& name, uint32_t flags = SItemCollectRequest::kNewObjectPanel)
     {
