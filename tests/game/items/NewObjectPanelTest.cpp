@@ -26,6 +26,7 @@ struct SPanelRoom
     bool startPosition = true;
     bool slots = true;
     std::string uncollected = ""; // extra properties of the panel
+    bool itemInSlot = false;      // an item "Medal" placed in the slot
 };
 
 // The panel "Finder" with its slot (a 100 x 100 panel at (400, 300)), name
@@ -46,7 +47,9 @@ std::string PanelRoom(const SPanelRoom& options)
                 Prop("Fade Out Scenario", Guid(945)) +
                 Prop("Allow multiple objects", options.allowMultiple ? "1" : "0") + options.uncollected,
             Obj("Slot", "CPanel", 932,
-                Prop("Transformation.Position", "400:300") + Prop("Width", "100") + Prop("Height", "100")) +
+                Prop("Transformation.Position", "400:300") + Prop("Width", "100") + Prop("Height", "100"),
+                options.itemInSlot ? Obj("Medal", "CItem", 934, Prop("Width", "40") + Prop("Height", "40"))
+                                   : "") +
                 Obj("Name", "CLabel", 933, ""));
     room = WithHudChildren(
         room, panel + Obj("Start", "CHierarchyObject2D", 931, Prop("Transformation.Position", "700:100")) +
@@ -272,6 +275,17 @@ TEST_F(NewObjectPanel, OlderNumberedListsLoadIntoUncollected)
     EXPECT_EQ(Panel()->FindDynamicField("Uncollected3", "Old", whole), nullptr);
     ASSERT_NE(Panel()->FindDynamicField("Uncollected7", "", whole), nullptr);
     EXPECT_FALSE(whole);
+}
+
+TEST_F(NewObjectPanel, AnItemPlacedInTheSlotWaitsForTheFirstDrop)
+{
+    LoadRoom({.itemInSlot = true});
+    EXPECT_EQ(Panel()->GetPendingCount(), 1u);
+    EXPECT_TRUE(Panel()->IsBusy());
+    Panel()->DropToInventory();
+    EXPECT_EQ(Panel()->GetPendingCount(), 0u);
+    EXPECT_EQ(SlotItems(), (Strings{"Medal"}));
+    EXPECT_NE(PanelFlight("Medal"), nullptr);
 }
 
 TEST_F(NewObjectPanel, AFastForwardDropsTheQueueAndHidesThePanel)
