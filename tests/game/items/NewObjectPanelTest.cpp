@@ -277,6 +277,19 @@ TEST_F(NewObjectPanel, OlderNumberedListsLoadIntoUncollected)
     EXPECT_FALSE(whole);
 }
 
+TEST_F(NewObjectPanel, AnItemThatIsGoneNoLongerKeepsThePanelBusy)
+{
+    LoadRoom();
+    CollectForPanel("Ring");
+    CollectForPanel("Amulet");
+    scene->DestroyObject(Item("Ring"));
+    ASSERT_EQ(Item("Ring"), nullptr);
+    Panel()->DropToInventory();
+    EXPECT_EQ(Panel()->GetPendingCount(), 0u);
+    EXPECT_FALSE(Panel()->IsBusy());
+    EXPECT_EQ(SlotItems(), (Strings{"Amulet"}));
+}
+
 TEST_F(NewObjectPanel, AnItemPlacedInTheSlotWaitsForTheFirstDrop)
 {
     LoadRoom({.itemInSlot = true});
