@@ -5,7 +5,7 @@
 // mapping from progress to effect plus the duration a full open or close
 // takes. The inventory reads "Active" and the durations when it loads and
 // applies every active behaviour, in list order, whenever its progress
-// changes (Part of the inventory's own contract, see InventoryBase.h).
+// changes (see InventoryBase.h).
 //
 // Every ApplyProgress clamps the progress to [0, 1] first.
 // - CInvOpenBehavior: duration 1, applying does nothing.

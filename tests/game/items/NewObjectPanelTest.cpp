@@ -301,6 +301,18 @@ TEST_F(NewObjectPanel, AnItemPlacedInTheSlotWaitsForTheFirstDrop)
     EXPECT_NE(PanelFlight("Medal"), nullptr);
 }
 
+TEST_F(NewObjectPanel, AFastForwardThatSkipsWaitsLeavesTheQueueAlone)
+{
+    LoadRoom();
+    CollectForPanel("Amulet");
+    scene->FastForward(0x4);
+    EXPECT_EQ(Panel()->GetPendingCount(), 1u);
+    EXPECT_TRUE(SlotItems().empty());
+    scene->FastForward(0x4 | 0x1);
+    EXPECT_EQ(Panel()->GetPendingCount(), 0u);
+    EXPECT_EQ(SlotItems(), (Strings{"Amulet"}));
+}
+
 TEST_F(NewObjectPanel, AFastForwardDropsTheQueueAndHidesThePanel)
 {
     LoadRoom();
