@@ -1,6 +1,8 @@
 #include "game/items/InventoryBase.h"
 
+#include "game/items/InvOpenBehavior.h"
 #include "game/items/InventorySlot.h"
+#include "input/GestureEvents.h"
 #include "io/IHierarchy.h"
 #include "kernel/Log.h"
 #include "objects/Scenario.h"
@@ -8,7 +10,9 @@
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
 #include "reflection/ClassTypeInfo.h"
+#include "reflection/DropDownList.h"
 #include "reflection/FunctionImpl.h"
+#include "scene/ObjectCollection.h"
 #include "scene/PropertyGroups.h"
 #include "widgets/Widget.h"
 
@@ -17,6 +21,19 @@
 namespace Tarvo
 {
 TARVO_IMPLEMENT_CLASS(CInventoryBase, 0)
+
+namespace InventoryBaseFile
+{
+CStaticFieldRef s_openBehaviorField;
+
+std::shared_ptr<CDropDownList> ListOpenBehaviorClasses()
+{
+    std::shared_ptr<CDropDownList> list = CDropDownList::CreateShared(11);
+    if (list)
+        FillClassDropDownList(list, "CInvOpenBehavior");
+    return list;
+}
+} // namespace InventoryBaseFile
 
 bool CInventoryBase::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
@@ -30,6 +47,10 @@ bool CInventoryBase::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
     type->AddField(CreateClassField("", "Slide Left Button", &C::m_slideLeftButton));
     type->AddField(CreateClassField("", "Slide Right Button", &C::m_slideRightButton));
     type->AddField(CreateClassField("", "Can Be Closed", &C::m_canBeClosed));
+    SetStaticFieldRef(InventoryBaseFile::s_openBehaviorField,
+                      SetFieldListProvider(ApplyFieldFlags(type->AddField(CreateTriggerField("", "Open Behavior")),
+                                                           kFieldDropDown),
+                                           &InventoryBaseFile::ListOpenBehaviorClasses));
     type->AddField(CreateClassField("", "Show effect scenario", &C::m_showEffectScenario));
     type->AddField(CreateClassField("", "Hide effect scenario", &C::m_hideEffectScenario));
     type->AddField(CreateClassField("", "Item Flight Root", &C::m_itemFlightRoot));
@@ -98,6 +119,102 @@ bool CInventoryBase::IsRequestRefused() const
 void CInventoryBase::ApplyOpenState(float value)
 {
     m_shown = value > 0.01f;
+    if (m_openBehaviors.empty())
+        return;
+    const auto self = std::static_pointer_cast<CHierarchyObject2D>(GetSelf());
+    for (const std::shared_ptr<CInvOpenBehavior>& behavior : m_openBehaviors)
+        behavior->ApplyProgress(m_openProgress, self);
+}
+
+// ---- Open behaviours and the handle's drag
+
+void CInventoryBase::CollectOpenBehaviors()
+{
+    const std::shared_ptr<IHierarchyObjectCollection> found =
+        CollectGroupChildren(GetSharedSelf(), InventoryBaseFile::s_openBehaviorField.Get());
+    m_openBehaviors.clear();
+    m_moveBehavior.reset();
+    float longest = 0.0f;
+    for (int i = 0; i < found->GetCount(); ++i)
+    {
+        const auto behavior = std::dynamic_pointer_cast<CInvOpenBehavior>(found->GetObject(i));
+        if (!behavior || !behavior->IsActive())
+            continue;
+        longest = std::max(longest, behavior->GetDuration());
+        m_openBehaviors.push_back(behavior);
+        if (auto move = std::dynamic_pointer_cast<CInvOpenBehaviorMove>(behavior))
+            m_moveBehavior = std::move(move);
+    }
+    if (m_openBehaviors.empty())
+        return;
+    // A duration that is not a positive number counts as one second.
+    if (!(longest > 0.0f))
+        longest = 1.0f;
+    m_transitionRunning = false;
+    m_openSpeed = 1.0f / longest;
+    m_openProgress = m_canBeClosed ? 0.0f : 1.0f;
+    m_openVelocity = -m_openSpeed;
+    const auto self = std::static_pointer_cast<CHierarchyObject2D>(GetSelf());
+    for (const std::shared_ptr<CInvOpenBehavior>& behavior : m_openBehaviors)
+        behavior->ApplyProgress(m_openProgress, self);
+}
+
+bool CInventoryBase::DragProgress(SDragGestureEventInfo* info, const std::shared_ptr<CWidget>& handle,
+                                  float& progress)
+{
+    if (!m_moveBehavior || !info || IsRequestRefused())
+        return false;
+    vec2 target = info->position + info->offset;
+    if (handle)
+        target = target + (GetGlobalPosition() - handle->GetGlobalPosition());
+    progress = m_moveBehavior->GetProgressAt(target, std::static_pointer_cast<CHierarchyObject2D>(GetSelf()));
+    return true;
+}
+
+void CInventoryBase::OnGrabDragStart(SDragGestureEventInfo* info, const std::shared_ptr<CWidget>& handle)
+{
+    float progress = 0.0f;
+    if (!DragProgress(info, handle, progress))
+        return;
+    m_transitionRunning = false;
+    m_counter = false;
+    m_timeToHide = 0.0f;
+    m_openProgress = progress;
+    ApplyOpenState(progress);
+}
+
+void CInventoryBase::OnGrabDragUpdate(SDragGestureEventInfo* info, const std::shared_ptr<CWidget>& handle)
+{
+    float progress = 0.0f;
+    if (!DragProgress(info, handle, progress))
+        return;
+    m_transitionRunning = false;
+    m_openProgress = progress;
+    ApplyOpenState(progress);
+}
+
+void CInventoryBase::OnGrabDragEnd(SDragGestureEventInfo* info, const std::shared_ptr<CWidget>& handle)
+{
+    float progress = 0.0f;
+    if (!DragProgress(info, handle, progress))
+        return;
+    m_openProgress = progress;
+    ApplyOpenState(progress);
+    if (progress > 0.5f)
+    {
+        m_closePending = true;
+        m_timeToHide = m_autoHideDelay;
+        m_counter = true;
+        m_openVelocity = m_openSpeed;
+    }
+    else
+    {
+        m_closePending = false;
+        m_timeToHide = 0.0f;
+        m_counter = false;
+        m_openVelocity = -m_openSpeed;
+    }
+    m_transitionRunning = true;
 }
 
 void CInventoryBase::Open()
@@ -594,8 +711,7 @@ void CInventoryBase::OnCreate(bool loading)
 void CInventoryBase::OnLoad()
 {
     CLogicObject::OnLoad();
-    // The open behaviours come with their classes; without any the progress
-    // animates at one per second and the bar keeps the state it was saved in.
+    CollectOpenBehaviors();
 }
 
 void CInventoryBase::EnterLocation()
@@ -673,6 +789,8 @@ void CInventoryBase::Update(float timeStep)
 void CInventoryBase::Destroy()
 {
     m_slots.clear();
+    m_openBehaviors.clear();
+    m_moveBehavior.reset();
     m_currentEffectScenario.reset();
     CLogicObject::Destroy();
 }

@@ -21,6 +21,20 @@
 // "Inventory_down" play as the bar starts to open and to close. The bar
 // counts as shown while the progress last applied was above 0.01.
 //
+// Open behaviours (InvOpenBehavior.h): at load the active ones grouped under
+// "Open Behavior" are kept in group order; the longest duration among them
+// (1 s when it is 0) is the length of a full open or close, the last move
+// behaviour serves the handle's drag, and each is applied once with the
+// starting progress (0, or 1 when the bar cannot be closed). Every time the
+// progress is applied the shown flag is set first, then each behaviour gets
+// the progress with the bar as its target. Without behaviours the progress
+// animates at one per second and the bar keeps the state it was saved in.
+//
+// Handle drags (OnGrabDrag...): only with a move behaviour and when an open
+// request would not be refused; the progress follows the point the bar's
+// origin would move to with the handle; let go above 0.5 the bar finishes
+// opening and arms its auto hide, otherwise it finishes closing.
+//
 // Locks: each distinct holder counts once ("hide counter set to %d" logged);
 // a holder that no longer exists no longer counts.
 //
@@ -35,6 +49,8 @@
 namespace Tarvo
 {
 class CHierarchyObject;
+class CInvOpenBehavior;
+class CInvOpenBehaviorMove;
 class CScenario;
 class CSlotBase;
 class CWidget;
@@ -65,6 +81,14 @@ public:
     virtual bool CanCloseNow();
     void SetAutoHiding(bool enabled);
     void ApplyOpenState(float value);
+
+    // ---- Open behaviours and the handle's drag
+    virtual void OnGrabDragStart(SDragGestureEventInfo* info, const std::shared_ptr<CWidget>& handle);
+    virtual void OnGrabDragUpdate(SDragGestureEventInfo* info, const std::shared_ptr<CWidget>& handle);
+    virtual void OnGrabDragEnd(SDragGestureEventInfo* info, const std::shared_ptr<CWidget>& handle);
+    const std::vector<std::shared_ptr<CInvOpenBehavior>>& GetOpenBehaviors() const { return m_openBehaviors; }
+    std::shared_ptr<CInvOpenBehaviorMove> GetMoveBehavior() const { return m_moveBehavior; }
+    float GetOpenSpeed() const { return m_openSpeed; }
 
     // ---- Locks and full hiding
     virtual void HideFully();
@@ -130,6 +154,9 @@ protected:
     void PruneLockHolders() const;
     std::shared_ptr<CWidget> GetItemFlightRoot() const;
     std::shared_ptr<CWidget> GetStaticItemFlightRoot() const;
+    void CollectOpenBehaviors();
+    // The progress the move behaviour gives for the handle's drag; false when refused.
+    bool DragProgress(SDragGestureEventInfo* info, const std::shared_ptr<CWidget>& handle, float& progress);
 
     float m_flightSpeed = 200.0f;
     float m_flightSpeedSinMultiplier = 1.5f;
@@ -174,5 +201,7 @@ private:
     reference_ptr<CWidget> m_itemFlightRoot;
     reference_ptr<CScenario> m_showEffectScenario;
     reference_ptr<CScenario> m_hideEffectScenario;
+    std::vector<std::shared_ptr<CInvOpenBehavior>> m_openBehaviors;
+    std::shared_ptr<CInvOpenBehaviorMove> m_moveBehavior;
 };
 } // namespace Tarvo

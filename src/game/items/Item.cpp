@@ -5,6 +5,7 @@
 #include "game/items/ItemCalls.h"
 #include "game/items/InventorySlot.h"
 #include "game/items/ItemObject.h"
+#include "game/items/NewObjectPanel.h"
 #include "io/IHierarchy.h"
 #include "project/Project.h"
 #include "reflection/ClassField.h"
@@ -237,9 +238,17 @@ void CItem::Collect(const SItemCollectRequest& request)
         return;
     const std::shared_ptr<CItem> self = std::static_pointer_cast<CItem>(GetSelf());
     bool taken = false;
-    // A request for the new-object panel, without a panel that presents it,
-    // is an ordinary collect.
-    if (inventory->CollectItem(self))
+    // A request for the new-object panel goes to the panel; without a panel,
+    // or when the panel refuses it, it is an ordinary collect.
+    const auto panel = (request.flags & SItemCollectRequest::kNewObjectPanel) && m_collectable
+                           ? std::dynamic_pointer_cast<CNewObjectPanel>(inventory->GetNewObjectPanel())
+                           : nullptr;
+    if (panel && panel->ShowNewObject(self, &request))
+    {
+        taken = true;
+        PickFromLocation(false);
+    }
+    else if (inventory->CollectItem(self))
     {
         taken = true;
         if ((request.flags & SItemCollectRequest::kFromCursor) && m_collectable)

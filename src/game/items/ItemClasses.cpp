@@ -1,12 +1,16 @@
 #include "game/items/ItemClasses.h"
 
+#include "game/items/InvOpenBehavior.h"
 #include "game/items/Inventory.h"
 #include "game/items/InventoryBase.h"
+#include "game/items/InventoryHandle.h"
+#include "game/items/InventorySlideArea.h"
 #include "game/items/InventorySlot.h"
 #include "game/items/Item.h"
 #include "game/items/ItemFlight.h"
 #include "game/items/ItemObject.h"
 #include "game/items/ItemServices.h"
+#include "game/items/NewObjectPanel.h"
 #include "game/hud/HUDModes.h"
 #include "game/zoom/ZoomSwitcher.h"
 #include "reflection/ClassTypeInfo.h"
@@ -49,6 +53,10 @@ void RegisterItemClasses()
     RegisterInventorySlotClasses();
     CInventoryBase::GetStaticTypeInfo();
     CInventory::GetStaticTypeInfo();
+    RegisterInvOpenBehaviorClasses();
+    RegisterInventoryHandleClasses();
+    RegisterInventorySlideAreaClasses();
+    RegisterNewObjectPanelClasses();
     InstallItemServices();
     SetHUDInventoryLink(std::make_shared<CInventoryHUDLink>());
 }

@@ -1,0 +1,198 @@
+#include "game/items/InventorySlideArea.h"
+
+#include "core/Gestures.h"
+#include "core/Kelm.h"
+#include "game/items/Inventory.h"
+#include "input/GestureEvents.h"
+#include "input/Input.h"
+#include "input/InputPositionsTransformer.h"
+#include "input/WidgetsInput.h"
+#include "reflection/ClassField.h"
+#include "reflection/ClassRegistration.h"
+#include "reflection/ClassTypeInfo.h"
+#include "scene/PropertyGroups.h"
+
+#include <cmath>
+
+namespace Tarvo
+{
+TARVO_IMPLEMENT_CLASS(CNoInputButton, 0)
+TARVO_IMPLEMENT_CLASS(CInventorySlideArea, 0)
+
+namespace InventorySlideAreaFile
+{
+std::shared_ptr<IInput> Input()
+{
+    IKelm* const kelm = CKelm::GetCurrent();
+    return kelm ? kelm->GetInput() : nullptr;
+}
+
+struct SPointer
+{
+    vec2 point;
+    bool inWindow = false;
+};
+
+SPointer ReadPointer()
+{
+    SPointer pointer;
+    if (const std::shared_ptr<IInput> input = Input())
+    {
+        pointer.point = input->GetPointerPosition();
+        if (const IInputPositionsTransformer* transformer = input->GetPositionsTransformer())
+            pointer.inWindow = transformer->WasLastInside();
+    }
+    return pointer;
+}
+} // namespace InventorySlideAreaFile
+
+// ---- CNoInputButton
+
+bool CNoInputButton::RegisterFields(const std::shared_ptr<CClassTypeInfo>&)
+{
+    return true;
+}
+
+CNoInputButton::CNoInputButton() = default;
+CNoInputButton::~CNoInputButton() = default;
+
+bool CNoInputButton::IsShownAndEnabled() const
+{
+    // Effective visibility already covers every ancestor.
+    if (!IsVisible() || !IsEnabled())
+        return false;
+    std::shared_ptr<IHierarchyObject> parent = GetParent();
+    while (parent)
+    {
+        const auto widget = std::dynamic_pointer_cast<CWidget>(parent);
+        if (!widget)
+            break;
+        if (!widget->IsVisible() || !widget->IsEnabled())
+            return false;
+        parent = widget->GetParent();
+    }
+    return true;
+}
+
+bool CNoInputButton::ReportPointer(bool over, const vec2& point)
+{
+    if (over == m_pointerOver)
+    {
+        if (over)
+            MouseMoveOver(point);
+        return false;
+    }
+    m_pointerOver = over;
+    if (over)
+        MouseEnter(nullptr, point);
+    else
+        MouseLeave(nullptr, point);
+    return true;
+}
+
+void CNoInputButton::Update(float timeStep)
+{
+    CWidget::Update(timeStep);
+    const InventorySlideAreaFile::SPointer pointer = InventorySlideAreaFile::ReadPointer();
+    bool over = false;
+    if (IsShownAndEnabled())
+        over = TestWithInput([&] { return IsPointInside(pointer.point) && pointer.inWindow; });
+    ReportPointer(over, pointer.point);
+}
+
+// ---- CInventorySlideArea
+
+bool CInventorySlideArea::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
+{
+    AddActionGroupField(type, kEventsPrefix, "OnMouseEnter");
+    AddActionGroupField(type, kEventsPrefix, "OnMouseLeave");
+    return true;
+}
+
+CInventorySlideArea::CInventorySlideArea() = default;
+CInventorySlideArea::~CInventorySlideArea() = default;
+
+void CInventorySlideArea::Update(float timeStep)
+{
+    CWidget::Update(timeStep);
+    const InventorySlideAreaFile::SPointer pointer = InventorySlideAreaFile::ReadPointer();
+    vec2 local;
+    GlobalToLocal(local, pointer.point, true);
+    // No lower limit: any point below the top edge within the width counts.
+    const bool band = local.x >= 0.0f && local.x <= GetWidth() && local.y >= 0.0f;
+    bool over = false;
+    if (IsShownAndEnabled())
+        over = TestWithInput([&] { return band || (IsPointInside(pointer.point) && pointer.inWindow); });
+    if (ReportPointer(over, pointer.point))
+        FireActionsOfProperty(over ? "OnMouseEnter" : "OnMouseLeave");
+}
+
+void CInventorySlideArea::EnterLocation()
+{
+    CNoInputButton::EnterLocation();
+    if (m_listening || IsInEditorHierarchy())
+        return;
+    const std::shared_ptr<IInput> input = InventorySlideAreaFile::Input();
+    if (!input || !input->HasTouch())
+        return;
+    const std::shared_ptr<IWidgetsInputManager> manager = input->GetWidgetsInputManager();
+    const std::shared_ptr<IHierarchyObject> self = GetSharedSelf();
+    if (!manager || !self)
+        return;
+    manager->AddGlobalInputListener(self, {EGestureType::Tap, EGestureType::Flick});
+    m_listening = true;
+}
+
+void CInventorySlideArea::StopListening()
+{
+    if (!m_listening)
+        return;
+    m_listening = false;
+    const std::shared_ptr<IInput> input = InventorySlideAreaFile::Input();
+    const std::shared_ptr<IWidgetsInputManager> manager = input ? input->GetWidgetsInputManager() : nullptr;
+    const std::shared_ptr<IHierarchyObject> self = GetSharedSelf();
+    if (manager && self)
+        manager->RemoveGlobalInputListener(self);
+}
+
+void CInventorySlideArea::LeaveLocation()
+{
+    CNoInputButton::LeaveLocation();
+    StopListening();
+}
+
+void CInventorySlideArea::Destroy()
+{
+    StopListening();
+    CNoInputButton::Destroy();
+}
+
+void CInventorySlideArea::GlobalInputOnTap(const std::shared_ptr<CHierarchyObject>&, const vec2& position)
+{
+    if (!HitTest(position.x, position.y))
+        return;
+    if (const std::shared_ptr<CInventory> inventory = CInventory::GetInstance())
+        inventory->TimedOpen();
+}
+
+void CInventorySlideArea::GlobalInputOnGesture(const std::shared_ptr<CHierarchyObject>&,
+                                               const SGestureInfo& gesture)
+{
+    if (gesture.kind != EGestureType::Flick || !HitTest(gesture.position.x, gesture.position.y))
+        return;
+    const std::shared_ptr<CInventory> inventory = CInventory::GetInstance();
+    if (!inventory)
+        return;
+    const vec2& v = gesture.flick;
+    if (v.y < 0.0f && -v.y > std::fabs(v.x))
+        inventory->TimedOpen();
+    else if (v.y > 0.0f && v.y > std::fabs(v.x))
+        inventory->Close();
+}
+
+void RegisterInventorySlideAreaClasses()
+{
+    CNoInputButton::GetStaticTypeInfo();
+    CInventorySlideArea::GetStaticTypeInfo();
+}
+} // namespace Tarvo
