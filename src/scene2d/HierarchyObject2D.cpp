@@ -382,8 +382,11 @@ void CHierarchyObject2D::RebuildGlobalTransform() const
     // T(-pivot) x S(scale) x R(rotation) x T(position + parent pivot), written
     // out: the same products and sums the 4x4 chain forms (the others are
     // with exact zeros and ones), so the result is the chain's to the bit.
-    const float c = Cos(m_rotation);
-    const float s = Sin(m_rotation);
+    // An unturned object (the usual case) needs no trigonometry: cos 0 is 1
+    // and sin of a zero is that zero, sign included.
+    const bool turned = m_rotation != 0.0f;
+    const float c = turned ? Cos(m_rotation) : 1.0f;
+    const float s = turned ? Sin(m_rotation) : m_rotation;
     const float a = -m_pivot.x * m_scale.x;
     const float b = -m_pivot.y * m_scale.y;
     const std::shared_ptr<CHierarchyObject2D> parent = m_parent2D.lock();

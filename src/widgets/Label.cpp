@@ -485,6 +485,9 @@ void CBaseLabel::OnLoad()
 void CBaseLabel::OnPropertyChange(const std::shared_ptr<CClassField>& field)
 {
     CWidget::OnPropertyChange(field);
+    // A move or a scaling touches none of the text's fields below.
+    if (IsStaticFieldRef(s_positionField, field.get()) || IsStaticFieldRef(s_scaleField, field.get()))
+        return;
     if (IsFieldNamed(field, "Width") || IsFieldNamed(field, "Height"))
     {
         if (!m_sizeGuard)

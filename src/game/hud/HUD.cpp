@@ -30,6 +30,14 @@ std::weak_ptr<CHUD>& Instance()
 }
 
 constexpr float kScreenMargin = 10.0f;
+
+bool SamePlacementInputs(const CHUD::SContextPlacement& a, const CHUD::SContextPlacement& b)
+{
+    return a.labelSize == b.labelSize && a.labelPivotY == b.labelPivotY && a.screenSize == b.screenSize &&
+           a.hasAnchor == b.hasAnchor && a.anchorPosition == b.anchorPosition && a.anchorSize == b.anchorSize &&
+           a.leftHanded == b.leftHanded && a.pointer == b.pointer && a.cursorHotSpot == b.cursorHotSpot &&
+           a.hintOffset == b.hintOffset && a.cursorSize == b.cursorSize;
+}
 } // namespace
 
 bool CHUD::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
@@ -230,14 +238,51 @@ void CHUD::Destroy()
     if (Instance().lock().get() == this)
         Instance().reset();
     m_contextAnchor.reset();
+    ForgetHierarchyFacts();
+    m_frameLabel = nullptr;
+    m_frameLabelLife.reset();
     CPanel::Destroy();
 }
 
 void CHUD::Update(float timeStep)
 {
     CPanel::Update(timeStep);
-    if (!IsInEditor())
-        UpdateCursorContextPosition();
+    // Nothing to place while the label is not shown.
+    if (!m_contextShown)
+        return;
+    if (!m_hierarchyFactsRead)
+        RefreshHierarchyFacts();
+    if (m_inEditorHierarchy)
+        return;
+    UpdateCursorContextPosition();
+}
+
+void CHUD::Initialize(const std::shared_ptr<IHierarchy>& hierarchy)
+{
+    ForgetHierarchyFacts();
+    CPanel::Initialize(hierarchy);
+}
+
+void CHUD::SetParent(const std::shared_ptr<CHierarchyObject>& parent)
+{
+    ForgetHierarchyFacts();
+    CPanel::SetParent(parent);
+}
+
+void CHUD::InvalidateTransform()
+{
+    ForgetHierarchyFacts();
+    CPanel::InvalidateTransform();
+}
+
+void CHUD::RefreshHierarchyFacts()
+{
+    const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
+    const std::shared_ptr<IHierarchyProject> project = hierarchy ? hierarchy->GetProject() : nullptr;
+    m_inEditorHierarchy = hierarchy && hierarchy->IsEditorHierarchy();
+    m_frameProject = project.get();
+    m_frameProjectLife = project;
+    m_hierarchyFactsRead = true;
 }
 
 // ---- Active state
@@ -416,6 +461,7 @@ void CHUD::ShowCursorContextText(const std::string& textKey, const color& colour
     label->SetNoInput(true);
     label->SetColor(colour);
     m_contextShown = true;
+    RefreshHierarchyFacts();
     label->FitWidthToText();
     UpdateCursorContextPosition();
     label->Show();
@@ -476,29 +522,49 @@ vec2 CHUD::PlaceCursorContextLabel(const SContextPlacement& p)
     return vec2(x, y);
 }
 
+CBaseLabel* CHUD::FrameContextLabel()
+{
+    if (m_frameLabel != nullptr && !m_frameLabelLife.expired() && m_frameLabelGuid == m_contextLabel.GetGuid() &&
+        m_frameLabel->CRttiClass::IsInitialized())
+        return m_frameLabel;
+    const std::shared_ptr<CBaseLabel> label = GetCursorContextLabel();
+    m_frameLabel = label.get();
+    m_frameLabelLife = label;
+    m_frameLabelGuid = m_contextLabel.GetGuid();
+    return m_frameLabel;
+}
+
 void CHUD::UpdateCursorContextPosition()
 {
     if (!m_contextShown)
         return;
-    const std::shared_ptr<CBaseLabel> label = GetCursorContextLabel();
+    CBaseLabel* const label = FrameContextLabel();
     if (!label)
     {
         TARVO_LOG_ERROR(1, "Failed to get CursorContext Label!");
         return;
     }
+    PlaceContextLabel(*label);
+}
+
+void CHUD::PlaceContextLabel(CBaseLabel& label)
+{
     CKelm* const core = CKelm::GetCurrent();
-    const std::shared_ptr<IInput> input = core != nullptr ? core->GetInput() : nullptr;
+    // The core's services are read where the core keeps them (what GetInput,
+    // GetCursor and GetConfig hand out): the frame moves no reference counts.
+    const SKelmServiceSlots& services = CKelm::GetServiceSlots();
+    IInput* const input = core != nullptr ? services.input.get() : nullptr;
     // Without an input service there is no pointer to follow: the label stays.
-    if (!input)
+    if (input == nullptr)
         return;
     if (!input->IsCursorOverWindow())
     {
-        label->Hide();
+        label.Hide();
         return;
     }
     SContextPlacement placement;
-    label->LocalToGlobalVector(placement.labelSize, vec2(label->GetWidth(), label->GetHeight()));
-    placement.labelPivotY = label->GetPivot().y;
+    label.LocalToGlobalVector(placement.labelSize, vec2(label.GetWidth(), label.GetHeight()));
+    placement.labelPivotY = label.GetPivot().y;
     if (const std::shared_ptr<CHierarchyObject2D> anchor = m_contextAnchor.lock())
     {
         placement.hasAnchor = true;
@@ -511,7 +577,7 @@ void CHUD::UpdateCursorContextPosition()
     else
     {
         placement.pointer = input->GetPointerPosition();
-        if (const std::shared_ptr<ICursor> cursor = core->GetCursor())
+        if (ICursor* const cursor = services.cursor.get())
         {
             const SCursorDescriptor descriptor = cursor->GetCurrentCursor();
             placement.cursorSize = cursor->GetCursorSize();
@@ -523,19 +589,27 @@ void CHUD::UpdateCursorContextPosition()
     }
     float width = 0.0f;
     float height = 0.0f;
-    const std::shared_ptr<IHierarchyProject> project = GetProject();
-    if (!project || !project->GetScreenSize(width, height) || width <= 0.0f || height <= 0.0f)
+    if (!m_hierarchyFactsRead || (m_frameProject != nullptr && m_frameProjectLife.expired()))
+        RefreshHierarchyFacts();
+    IHierarchyProject* const project = m_frameProject;
+    if (project == nullptr || !project->GetScreenSize(width, height) || width <= 0.0f || height <= 0.0f)
     {
-        const std::shared_ptr<IConfig> config = core->GetConfig();
+        IConfig* const config = services.config.get();
         width = config ? float(config->GetDefaultWidth()) : 1024.0f;
         height = config ? float(config->GetDefaultHeight()) : 768.0f;
     }
     placement.screenSize = vec2(width, height);
     // A label already in its place is not moved again (a resting pointer
     // costs no transform refresh of the label).
-    const vec2 position = PlaceCursorContextLabel(placement);
-    if (!(label->GetGlobalPosition() == position))
-        label->SetGlobalPosition(position);
-    label->Show();
+    if (!m_placedBefore || !SamePlacementInputs(placement, m_lastPlacement))
+    {
+        m_lastPlace = PlaceCursorContextLabel(placement);
+        m_lastPlacement = placement;
+        m_placedBefore = true;
+    }
+    const vec2 position = m_lastPlace;
+    if (!(label.GetGlobalPosition() == position))
+        label.SetGlobalPosition(position);
+    label.Show();
 }
 } // namespace Tarvo

@@ -24,6 +24,8 @@
 namespace Tarvo
 {
 class CBaseLabel;
+class IHierarchy;
+class IHierarchyProject;
 class CHierarchyObject2D;
 class CScenario;
 class CWidget;
@@ -163,9 +165,24 @@ public:
     void OnLoad() override;
     void Destroy() override;
     void Update(float timeStep) override;
+    void Initialize(const std::shared_ptr<IHierarchy>& hierarchy) override;
+    void SetParent(const std::shared_ptr<CHierarchyObject>& parent) override;
+    void InvalidateTransform() override;
 
 private:
     bool IsInEditor() const;
+    // The context label for this frame without touching its reference
+    // counts: the label found last while it lives, is initialized and the
+    // field still names it; otherwise the field's look-up. Main thread only.
+    CBaseLabel* FrameContextLabel();
+    void PlaceContextLabel(CBaseLabel& label);
+    // The editor flag and the project of the HUD's hierarchy, read once and
+    // kept for the frames that follow: a hierarchy's project is set when the
+    // hierarchy is made. Read again at each show, after a move (a new parent
+    // or a transform invalidation reaches the HUD), at initialization and
+    // when the project is gone.
+    void RefreshHierarchyFacts();
+    void ForgetHierarchyFacts() { m_hierarchyFactsRead = false; }
 
     // ---- Reflected fields
     reference_ptr<CWidget> m_blackbars;
@@ -195,6 +212,20 @@ private:
     std::shared_ptr<cHudModeManager> m_modeManagers[4];
     std::shared_ptr<cHudModeManager> m_currentMode;
     bool m_contextShown = false;
+    // What FrameContextLabel found last (not owned).
+    CBaseLabel* m_frameLabel = nullptr;
+    std::weak_ptr<CBaseLabel> m_frameLabelLife;
+    KELM_GUID m_frameLabelGuid;
+    // What RefreshHierarchyFacts read (the project not owned).
+    bool m_hierarchyFactsRead = false;
+    bool m_inEditorHierarchy = false;
+    IHierarchyProject* m_frameProject = nullptr;
+    // The inputs and the answer of the last placement: the same inputs give
+    // the same place.
+    bool m_placedBefore = false;
+    SContextPlacement m_lastPlacement;
+    vec2 m_lastPlace;
+    std::weak_ptr<IHierarchyProject> m_frameProjectLife;
     std::weak_ptr<CHierarchyObject2D> m_contextAnchor;
     // What the label held before the first show.
     bool m_savedText = false;

@@ -505,25 +505,47 @@ std::shared_ptr<CSlotBase> CInventoryBase::GetLastEmptySlot()
 
 namespace
 {
+// What the plain tests read of the slot window, read once for a whole row of
+// slots.
+struct SSlotWindowView
+{
+    const CHierarchyObject2D* window = nullptr;
+    bool cornerPivot = false;
+    float width = 0.0f;
+    float height = 0.0f;
+
+    static SSlotWindowView Of(const CHierarchyObject2D& window)
+    {
+        return SSlotWindowView{&window, window.GetPivot() == vec2(), window.GetWidth(), window.GetHeight()};
+    }
+};
+
 // The slot sits unturned and unscaled right under an unturned window whose
 // pivot is its corner: both rectangles in the window's coordinates.
+bool IsPlainChildOf(const CSlotBase& slot, const SSlotWindowView& view)
+{
+    return slot.GetParentIdentity() == view.window && slot.GetRotation() == 0.0f &&
+           slot.GetScale() == vec2(1.0f, 1.0f) && view.cornerPivot;
+}
+
 bool IsPlainChildOf(const CSlotBase& slot, const CHierarchyObject2D& window)
 {
-    return slot.GetParentIdentity() == &window && slot.GetRotation() == 0.0f &&
-           slot.GetScale() == vec2(1.0f, 1.0f) && window.GetPivot() == vec2();
+    return IsPlainChildOf(slot, SSlotWindowView::Of(window));
 }
 
 // The test of CHierarchyObject2D::OverlapsObject for two rectangles in the
 // same axes: a corner of the slot in [0, width) x [0, height) of the window
 // (all four when whole), else a corner of the window strictly inside the slot.
-bool OverlapsPlain(const CHierarchyObject2D& window, const CHierarchyObject2D& slot, bool whole)
+bool OverlapsPlain(const SSlotWindowView& view, const CHierarchyObject2D& slot, bool whole)
 {
-    const float left = slot.GetPosition().x - slot.GetPivot().x;
-    const float top = slot.GetPosition().y - slot.GetPivot().y;
+    const vec2 position = slot.GetPosition();
+    const vec2 pivot = slot.GetPivot();
+    const float left = position.x - pivot.x;
+    const float top = position.y - pivot.y;
     const float xs[2] = {left, left + slot.GetWidth()};
     const float ys[2] = {top, top + slot.GetHeight()};
-    const float width = window.GetWidth();
-    const float height = window.GetHeight();
+    const float width = view.width;
+    const float height = view.height;
     bool all = true;
     bool any = false;
     for (float x : xs)
@@ -542,6 +564,11 @@ bool OverlapsPlain(const CHierarchyObject2D& window, const CHierarchyObject2D& s
             if (x > left && x < xs[1] && y > top && y < ys[1])
                 return true;
     return false;
+}
+
+bool OverlapsPlain(const CHierarchyObject2D& window, const CHierarchyObject2D& slot, bool whole)
+{
+    return OverlapsPlain(SSlotWindowView::Of(window), slot, whole);
 }
 } // namespace
 
@@ -682,17 +709,23 @@ void CInventoryBase::ScrollToSlot(const std::shared_ptr<CSlotBase>& slot, float 
 void CInventoryBase::UpdateSlotVisibility(bool whole)
 {
     const std::shared_ptr<CPanel> panel = Resolve(m_slotsPanel);
+    // The window is read once, and again after a show or a hide (whose
+    // triggers may change it).
+    SSlotWindowView view;
+    if (panel)
+        view = SSlotWindowView::Of(*panel);
     for (const std::shared_ptr<CSlotBase>& slot : m_slots)
     {
-        const bool inView = !panel || (IsPlainChildOf(*slot, *panel) ? OverlapsPlain(*panel, *slot, whole)
-                                                                     : panel->OverlapsObject(slot, whole));
+        const bool inView = !panel || (IsPlainChildOf(*slot, view) ? OverlapsPlain(view, *slot, whole)
+                                                                   : panel->OverlapsObject(slot, whole));
+        if (inView == slot->GetVisibleFlag())
+            continue;
         if (inView)
-        {
-            if (!slot->GetVisibleFlag())
-                slot->Show();
-        }
-        else if (slot->GetVisibleFlag())
+            slot->Show();
+        else
             slot->Hide();
+        if (panel)
+            view = SSlotWindowView::Of(*panel);
     }
 }
 

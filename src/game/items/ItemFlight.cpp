@@ -227,7 +227,8 @@ void CItemFlight::Update(float timeStep)
             FinishLeg();
         return;
     }
-    if (!GetFlightObject())
+    // Only whether the object lives matters here: no reference is taken.
+    if (m_flightObject.expired())
     {
         m_active = false;
         DestroySelf();
@@ -242,7 +243,11 @@ void CItemFlight::Update(float timeStep)
     const float step = m_rate * timeStep;
     m_progress += step;
     const float f = m_speedModulation;
-    const float factor = f * (std::sin(2.0f * kPi * m_progress - kPi / 2.0f) + 1.0f) / 2.0f + (2.0f - f) / 2.0f;
+    // One sine serves both easings: with u = pi p - pi/2, the speed's
+    // sin(2 pi p - pi/2) is cos 2u = 1 - 2 sin^2 u, and the scale's h is
+    // (sin u + 1) / 2.
+    const float sinU = std::sin(kPi * m_progress - kPi / 2.0f);
+    const float factor = f * ((1.0f - 2.0f * sinU * sinU) + 1.0f) / 2.0f + (2.0f - f) / 2.0f;
     m_curveParameter += factor * step;
     if (m_progress >= 1.0f)
     {
@@ -254,7 +259,7 @@ void CItemFlight::Update(float timeStep)
     const SFlightTarget& leg = m_legs.front();
     if (leg.scale == m_startScale && leg.rotation == m_startRotation)
         return;
-    const float h = (std::sin(kPi * m_progress - kPi / 2.0f) + 1.0f) / 2.0f;
+    const float h = (sinU + 1.0f) / 2.0f;
     if (leg.scale != m_startScale)
         SetScale(vec2(m_startScale.x + (leg.scale.x - m_startScale.x) * h,
                       m_startScale.y + (leg.scale.y - m_startScale.y) * h));

@@ -19,6 +19,7 @@
 #include "widgets/HUDLink.h"
 #include "widgets/Label.h"
 #include "widgets/WidgetClasses.h"
+#include "widgets/WidgetSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -396,6 +397,105 @@ TEST_F(HUDTest, TheShownLabelFollowsThePointerAndHidesOutsideTheWindow)
     hud->Update(1.0f / 64.0f);
     EXPECT_FALSE(label->GetVisibleFlag()) << "a hidden label stays hidden";
     EXPECT_FLOAT_EQ(where().x, moved.x);
+}
+
+// A project that tells the screen size.
+class ScreenProject : public IHierarchyProject
+{
+public:
+    explicit ScreenProject(vec2 size) : m_size(size) {}
+    void AddObjectToDestroy(const std::shared_ptr<IHierarchyObject>&) override {}
+    bool GetScreenSize(float& width, float& height) const override
+    {
+        width = m_size.x;
+        height = m_size.y;
+        return true;
+    }
+
+private:
+    vec2 m_size;
+};
+
+// The label placed each frame is the one the field names now: a field
+// pointed at another label while the text is shown moves that label, and the
+// first stays where it was.
+TEST_F(HUDTest, TheFieldPointedAtAnotherLabelWhileShownMovesThatLabel)
+{
+    const auto input = std::make_shared<PointerInput>();
+    CKelm::GetServiceSlots().input = input;
+    const std::shared_ptr<CHierarchy> scene = Load(HUDScene(72, "CLabel"));
+    const std::shared_ptr<CHUD> hud = HUDOf(scene);
+    const std::shared_ptr<CBaseLabel> first = LabelOf(scene);
+    ASSERT_TRUE(hud && first);
+    const auto second = std::dynamic_pointer_cast<CBaseLabel>(scene->CreateObject("Other", "CLabel", hud));
+    ASSERT_NE(second, nullptr);
+    input->pointer = vec2(500.0f, 400.0f);
+    hud->ShowCursorContextText("TXT_OPEN_DOOR", color{1.0f, 1.0f, 1.0f, 1.0f}, "");
+    hud->Update(1.0f / 64.0f);
+    const vec2 firstPlace = first->GetGlobalPosition();
+    const vec2 secondBefore = second->GetGlobalPosition();
+
+    ASSERT_TRUE(SetPropertyValue(*hud, "Cursor context label",
+                                 reference_ptr<CBaseLabel>(second->GetGUID()).GetGuidText()));
+    input->pointer = vec2(560.0f, 300.0f);
+    hud->Update(1.0f / 64.0f);
+    EXPECT_EQ(first->GetGlobalPosition(), firstPlace) << "the label the field no longer names stays";
+    const vec2 moved = second->GetGlobalPosition();
+    EXPECT_NE(moved, secondBefore);
+    EXPECT_FLOAT_EQ(moved.y - firstPlace.y, -100.0f - (second->GetHeight() - first->GetHeight()))
+        << "the named label stands beside the pointer as the first did";
+}
+
+// A label destroyed while its text is shown is not reached again: the next
+// frames report it and change nothing.
+TEST_F(HUDTest, AContextLabelDestroyedWhileShownIsReportedEachFrame)
+{
+    const auto input = std::make_shared<PointerInput>();
+    CKelm::GetServiceSlots().input = input;
+    const std::shared_ptr<CHierarchy> scene = Load(HUDScene(73, "CLabel"));
+    const std::shared_ptr<CHUD> hud = HUDOf(scene);
+    ASSERT_TRUE(hud && LabelOf(scene));
+    input->pointer = vec2(500.0f, 400.0f);
+    hud->ShowCursorContextText("TXT_OPEN_DOOR", color{1.0f, 1.0f, 1.0f, 1.0f}, "");
+    hud->Update(1.0f / 64.0f);
+    scene->DestroyObject(std::static_pointer_cast<IHierarchyObject>(LabelOf(scene)));
+    ASSERT_EQ(LabelOf(scene), nullptr);
+    Tarvo::Test::LogCapture log;
+    input->pointer = vec2(520.0f, 410.0f);
+    hud->Update(1.0f / 64.0f);
+    hud->Update(1.0f / 64.0f);
+    EXPECT_EQ(log.Count("Failed to get CursorContext Label!"), 2u);
+}
+
+// The screen the label is kept on is the project's; without a project (or
+// once it is gone) the default screen of 1024 x 768.
+TEST_F(HUDTest, TheLabelIsKeptOnTheProjectScreenAndOnTheDefaultOneWithoutIt)
+{
+    const auto input = std::make_shared<PointerInput>();
+    CKelm::GetServiceSlots().input = input;
+    auto project = std::make_shared<ScreenProject>(vec2(800.0f, 600.0f));
+    std::shared_ptr<CHierarchy> scene = CHierarchy::Create(false);
+    scene->SetProject(project);
+    m_scenes.push_back(scene);
+    const std::string xml = HUDScene(74, "CLabel");
+    std::vector<uint8_t> bytes(xml.begin(), xml.end());
+    ASSERT_TRUE(scene->LoadFromXml(std::make_shared<CMemoryStreamReader>(&bytes, "hud"), true));
+    const std::shared_ptr<CHUD> hud = HUDOf(scene);
+    const std::shared_ptr<CBaseLabel> label = LabelOf(scene);
+    ASSERT_TRUE(hud && label);
+    label->SetWidth(100.0f);
+    // Past the project's right edge, inside the default screen.
+    input->pointer = vec2(900.0f, 300.0f);
+    hud->ShowCursorContextText("TXT_OPEN_DOOR", color{1.0f, 1.0f, 1.0f, 1.0f}, "");
+    const float width = label->GetWidth();
+    ASSERT_GT(width, 0.0f);
+    hud->Update(1.0f / 64.0f);
+    EXPECT_FLOAT_EQ(label->GetGlobalPosition().x, 900.0f - 10.0f - 2.0f * width) << "moved left of the edge";
+
+    project.reset(); // the project ends
+    input->pointer = vec2(901.0f, 300.0f);
+    hud->Update(1.0f / 64.0f);
+    EXPECT_FLOAT_EQ(label->GetGlobalPosition().x, 901.0f - width) << "the default screen holds it";
 }
 
 // The switch moves the HUD into each location it enters and then ends the
