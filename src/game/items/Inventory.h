@@ -109,6 +109,21 @@ public:
     void RevertFullHide() override;
     bool IsFullHidden() const { return IsFullyHidden(); }
 
+    // ---- Developer aids (InventoryCheats.cpp)
+    // After the base commands: "inv.showall" shows the item of every filled
+    // slot, "inv.repos" puts each at (0, 0), "inv.list" logs a line per
+    // filled slot; each ends with a warning ("showall : OK", "REPOS : OK",
+    // "list : OK"). Only the exact command counts.
+    void OnCheat(const std::string& command) override;
+    // Gives the player, at once and once each, the items the scene asks for:
+    // those of the unflagged held-item conditions, then those of the item
+    // uses. Nothing in a resource-collecting scene.
+    void CollectAllRequiredItems();
+    // F2 (key code 83) released in this frame while the developer switch is
+    // on: CollectAllRequiredItems. Called by the update.
+    void PollCollectAllKey();
+    static constexpr int kCollectAllKey = 83;
+
     bool CanCloseNow() override;
     bool IsBusy() const override;
     using CInventoryBase::IsBusy;

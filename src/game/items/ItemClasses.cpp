@@ -5,6 +5,7 @@
 #include "game/items/InventorySlot.h"
 #include "game/items/Item.h"
 #include "game/items/ItemFlight.h"
+#include "game/items/ItemLogicSettings.h"
 #include "game/items/ItemObject.h"
 #include "game/items/ItemServices.h"
 #include "game/hud/HUDModes.h"
@@ -38,6 +39,7 @@ void RegisterItemClasses()
     RegisterInventorySlotClasses();
     CInventoryBase::GetStaticTypeInfo();
     CInventory::GetStaticTypeInfo();
+    CItemLogicSettings::GetStaticTypeInfo();
     InstallItemServices();
     SetHUDInventoryLink(std::make_shared<CInventoryHUDLink>());
 }
