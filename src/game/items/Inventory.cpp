@@ -122,6 +122,7 @@ void CInventory::Update(float timeStep)
 {
     CInventoryBase::Update(timeStep);
     ForgetVanishedHeldItem();
+    PollCollectAllKey();
 }
 
 void CInventory::FastForward()

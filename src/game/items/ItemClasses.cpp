@@ -4,7 +4,9 @@
 #include "game/items/InventoryBase.h"
 #include "game/items/InventorySlot.h"
 #include "game/items/Item.h"
+#include "game/items/ItemActions.h"
 #include "game/items/ItemFlight.h"
+#include "game/items/ItemLogicQuery.h"
 #include "game/items/ItemLogicSettings.h"
 #include "game/items/ItemObject.h"
 #include "game/items/ItemServices.h"
@@ -40,6 +42,8 @@ void RegisterItemClasses()
     CInventoryBase::GetStaticTypeInfo();
     CInventory::GetStaticTypeInfo();
     CItemLogicSettings::GetStaticTypeInfo();
+    SetItemLogicDropOnWrongMoveQuery(&CItemLogicSettings::GetDropItemOnWrongMove);
+    RegisterItemActionClasses();
     InstallItemServices();
     SetHUDInventoryLink(std::make_shared<CInventoryHUDLink>());
 }
