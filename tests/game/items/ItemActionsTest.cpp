@@ -190,6 +190,12 @@ TEST_F(ItemActionsTest, AddItemIsTrueOnlyWhenTheInventoryTookTheItem)
     EXPECT_EQ(Item("Gem")->GetObjectState(), 0);
     EXPECT_EQ(Item("Gem")->GetInstancesCollected() + Item("Gem")->GetPendingCount(), 0);
 
+    // Once the key is back, the pick-up flies the gem's part in: true at once.
+    ASSERT_TRUE(Inventory()->DropSelected(true));
+    EXPECT_TRUE(gem->FireAction());
+    EXPECT_NE(Flight(0), nullptr);
+    EXPECT_EQ(Item("Gem")->GetPendingCount(), 1);
+
     // A target that is gone, none, or of another class: false, logged.
     const auto dangling = Make("Dangling", "CAddItemAction");
     ReferToGone(*dangling, "Target");
