@@ -13,6 +13,8 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+
 namespace Tarvo
 {
 // An item that notes the collect requests it gets, then collects as any item.
@@ -472,5 +474,32 @@ TEST_F(ItemActionsTest, WithoutAnInventoryEveryActionIsFalseAndChangesNothing)
     EXPECT_FALSE(use->IsGamePlayAction());
     EXPECT_TRUE(LogHas("Add: there is no inventory")) << "the add action says why";
     EXPECT_EQ(Item("Key")->GetObjectState(), 0);
+}
+} // namespace ItemActionsTests
+
+namespace ItemActionsTests
+{
+// The name of a given item is prepared in the font of the new-object panel's
+// label; nothing is added without a panel, or for an item object target.
+TEST_F(ItemActionsTest, AddItemPreparesTheItemNameInTheNewObjectPanelFont)
+{
+    const auto add = Make("Add", "CAddItemAction");
+    Refer(*add, "Target", Item("Key"));
+    const auto hasPair = [&](const std::pair<std::string, std::string>& wanted)
+    {
+        std::vector<std::pair<std::string, std::string>> pairs;
+        add->GatherFontTexts(pairs);
+        return std::find(pairs.begin(), pairs.end(), wanted) != pairs.end();
+    };
+    EXPECT_FALSE(hasPair({"PanelFont", "Key name"})) << "no panel";
+
+    const auto panel = Make<CHierarchyObject>("NewObjectPanel", "CWidget");
+    const auto label = Make<CHierarchyObject>("Caption", "CLabel", panel);
+    Set(*label, "Font Name", "PanelFont");
+    Refer(*Inventory(), "Item panel", panel);
+    EXPECT_TRUE(hasPair({"PanelFont", "Key name"}));
+
+    Refer(*add, "Target", ItemObject("Key"));
+    EXPECT_FALSE(hasPair({"PanelFont", "Key name"}));
 }
 } // namespace ItemActionsTests
