@@ -478,10 +478,10 @@ void CInventory::OnItemGrabUpdate(SGrabGestureEventInfo* info, const std::shared
         return;
     if (info->grabPhase == 3 && widget && widget->HitTest(info->position.x, info->position.y))
     {
+        // The picture under the finger gives way to the drag panel.
         UpdateItemVisual(false);
-        UpdateItemVisual(true);
         m_presentationMode = 2;
-        UpdateHeldItemVisual();
+        UpdateItemVisual(true);
     }
     if (m_presentationMode == 2)
         FollowPointer(info->position, H::DragOffset(), true);
