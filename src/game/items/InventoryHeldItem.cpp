@@ -62,6 +62,13 @@ IActiveWidgetsFilter* Filter()
     return manager ? &manager->GetActiveWidgetsFilter() : nullptr;
 }
 
+void CancelPress()
+{
+    const std::shared_ptr<IInput> input = Input();
+    if (const std::shared_ptr<IWidgetsInputManager> manager = input ? input->GetWidgetsInputManager() : nullptr)
+        manager->CancelPress();
+}
+
 bool HasTouch()
 {
     const std::shared_ptr<IInput> input = Input();
@@ -204,6 +211,8 @@ bool CInventory::DropSelected(bool instant)
         H::HideContextText(true);
     ClearItemTargetRestriction();
     SetHeldItemRecord(nullptr);
+    if (m_presentationMode == 1 || m_presentationMode == 3)
+        H::CancelPress();
     FireActionsOfProperty("OnItemDrop");
     FireTrigger("OnItemDrop");
     item->FireActionsOfProperty("OnItemDrop");
@@ -469,10 +478,10 @@ void CInventory::OnItemGrabUpdate(SGrabGestureEventInfo* info, const std::shared
         return;
     if (info->grabPhase == 3 && widget && widget->HitTest(info->position.x, info->position.y))
     {
+        // The picture under the finger gives way to the drag panel.
         UpdateItemVisual(false);
-        UpdateItemVisual(true);
         m_presentationMode = 2;
-        UpdateHeldItemVisual();
+        UpdateItemVisual(true);
     }
     if (m_presentationMode == 2)
         FollowPointer(info->position, H::DragOffset(), true);
