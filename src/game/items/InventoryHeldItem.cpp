@@ -26,6 +26,8 @@
 #include "kernel/Log.h"
 #include "objects/LogicObject.h"
 #include "project/Project.h"
+#include "reflection/Trigger.h"
+#include "reflection/TriggerImpl.h"
 #include "project/ProjectSettings.h"
 #include "scene/ActionLogic.h"
 #include "scene/GameSoundTable.h"
