@@ -1,6 +1,7 @@
 #include "game/conditions/ConditionClasses.h"
 
 #include "game/conditions/GameStateConditions.h"
+#include "game/conditions/ItemConditions.h"
 #include "game/conditions/SaveExistsCondition.h"
 #include "game/conditions/StateConditions.h"
 #include "game/conditions/ZoomConditions.h"
@@ -26,5 +27,6 @@ void RegisterConditionClasses()
     CVarCondition::GetStaticTypeInfo();
     CSaveExistsCondition::GetStaticTypeInfo();
     RegisterZoomConditionClasses();
+    RegisterItemConditionClasses();
 }
 } // namespace Tarvo

@@ -7,7 +7,10 @@
 #include "game/items/InventorySlideArea.h"
 #include "game/items/InventorySlot.h"
 #include "game/items/Item.h"
+#include "game/items/ItemActions.h"
 #include "game/items/ItemFlight.h"
+#include "game/items/ItemLogicQuery.h"
+#include "game/items/ItemLogicSettings.h"
 #include "game/items/ItemObject.h"
 #include "game/items/ItemServices.h"
 #include "game/items/NewObjectPanel.h"
@@ -57,6 +60,9 @@ void RegisterItemClasses()
     RegisterInventoryHandleClasses();
     RegisterInventorySlideAreaClasses();
     RegisterNewObjectPanelClasses();
+    CItemLogicSettings::GetStaticTypeInfo();
+    SetItemLogicDropOnWrongMoveQuery(&CItemLogicSettings::GetDropItemOnWrongMove);
+    RegisterItemActionClasses();
     InstallItemServices();
     SetHUDInventoryLink(std::make_shared<CInventoryHUDLink>());
 }

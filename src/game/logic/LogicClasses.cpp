@@ -11,6 +11,7 @@
 #include "game/logic/FlickListener.h"
 #include "game/logic/ImageButton.h"
 #include "game/logic/KeyTrigger.h"
+#include "game/logic/LevelActions.h"
 #include "game/logic/Location.h"
 #include "game/logic/LocationSoundActions.h"
 #include "game/logic/MechanicsSounds.h"
@@ -56,6 +57,7 @@ void RegisterLogicClasses()
     CSetStateAction::GetStaticTypeInfo();
     CChangeAETypeAction::GetStaticTypeInfo();
     CKeyTrigger::GetStaticTypeInfo();
+    CLevelActions::GetStaticTypeInfo();
     CCurrentLocationNotifier::GetStaticTypeInfo();
     CImageButton::GetStaticTypeInfo();
     CFlickListener::GetStaticTypeInfo();

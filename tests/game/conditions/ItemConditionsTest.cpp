@@ -1,0 +1,189 @@
+// The item conditions on the inventory fixture's location: each class
+// against each object state of its item, the held item, completed items,
+// references that are empty or gone (never holding, reversed or not), which
+// of them make an action a game-play action, and the missing-item error.
+#include "../items/InventoryTestSupport.h"
+
+#include "core/Kelm.h"
+#include "game/conditions/ItemConditions.h"
+#include "reflection/Property.h"
+#include "scene/ActionLogic.h"
+#include "support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+namespace ItemConditionsTests
+{
+using namespace Tarvo;
+using namespace Tarvo::Test;
+
+constexpr const char* kStateClasses[] = {"CItemInInvCondition", "CItemPickedCondition", "CItemUsedUpCondition",
+                                         "CItemOnMapCondition", "CItemIsCompletedCondition"};
+
+class ItemConditionsTest : public InventorySceneTest
+{
+protected:
+    std::shared_ptr<CCondition> Make(const std::string& className, const std::shared_ptr<CItem>& item,
+                                     bool reversed = false)
+    {
+        const std::string name = "Condition" + std::to_string(m_made++);
+        auto condition =
+            std::dynamic_pointer_cast<CCondition>(scene->CreateObject(name, className, scene->FindObjectByPath("Screen")));
+        EXPECT_NE(condition, nullptr) << className;
+        if (!condition)
+            return nullptr;
+        const char* field = std::string(className) == "CItemIsCompletedCondition" ? "Target" : "Item";
+        const std::shared_ptr<IProperty> property = condition->FindProperty(field, "");
+        EXPECT_NE(property, nullptr);
+        if (property)
+        {
+            EXPECT_TRUE(property->SetValue(item ? item->GetGUID() : KELM_GUID::GetNull()));
+        }
+        condition->SetReversed(reversed);
+        return condition;
+    }
+    // "1"/"0" per class of kStateClasses, in order.
+    std::string Answers(const std::shared_ptr<CItem>& item, bool reversed = false)
+    {
+        std::string answers;
+        for (const char* className : kStateClasses)
+            answers += Make(className, item, reversed)->Evaluate() ? '1' : '0';
+        return answers;
+    }
+    int m_made = 0;
+};
+
+// A Normal item with one instance collected is completed whatever its state;
+// only the held state makes the item-picked condition hold.
+TEST_F(ItemConditionsTest, EachClassAgainstEachObjectState)
+{
+    struct Case
+    {
+        int state;
+        const char* answers; // InInv, Picked, UsedUp, OnMap, IsCompleted
+    };
+    const auto key = Item("Key");
+
+    // Never collected: in its scene, not completed.
+    EXPECT_EQ(Answers(key), "00010");
+
+    CollectNow("Key");
+    ASSERT_EQ(key->GetObjectState(), 1);
+    EXPECT_EQ(Answers(key), "10001");
+
+    Inventory()->SelectItem(key);
+    ASSERT_EQ(key->GetObjectState(), 2);
+    ASSERT_EQ(Inventory()->GetPickedItem(), key);
+    EXPECT_EQ(Answers(key), "11001");
+    EXPECT_EQ(Answers(key, true), "00110") << "reversed";
+    ASSERT_TRUE(Inventory()->DropSelected(true));
+
+    const Case set[] = {{0, "00011"}, {1, "10001"}, {2, "10001"}, {-1, "00101"}};
+    for (const Case& c : set)
+    {
+        SCOPED_TRACE(c.state);
+        key->SetObjectState(c.state);
+        EXPECT_EQ(Answers(key), c.answers) << "state 2 without being held is not picked";
+    }
+}
+
+TEST_F(ItemConditionsTest, CompletedCountsThePartsOfAPartialItemAndJudgesTheHeldItemWithoutATarget)
+{
+    const auto gem = Item("Gem"); // Partial of 3
+    CollectNow("Gem");
+    CollectNow("Gem");
+    ASSERT_EQ(gem->GetInstancesCollected(), 2);
+    EXPECT_FALSE(Make("CItemIsCompletedCondition", gem)->Evaluate());
+    CollectNow("Gem");
+    EXPECT_TRUE(Make("CItemIsCompletedCondition", gem)->Evaluate());
+
+    // No target: the held item; nothing held: never, reversed or not.
+    EXPECT_FALSE(Make("CItemIsCompletedCondition", nullptr)->Evaluate());
+    EXPECT_FALSE(Make("CItemIsCompletedCondition", nullptr, true)->Evaluate());
+    CollectNow("Key");
+    Inventory()->SelectItem(Item("Key"));
+    ASSERT_EQ(Inventory()->GetPickedItem(), Item("Key"));
+    EXPECT_TRUE(Make("CItemIsCompletedCondition", nullptr)->Evaluate());
+    EXPECT_FALSE(Make("CItemIsCompletedCondition", nullptr, true)->Evaluate());
+}
+
+TEST_F(ItemConditionsTest, EmptyAndDanglingReferencesNeverHoldReversedOrNot)
+{
+    const auto gone = std::dynamic_pointer_cast<CItem>(
+        scene->CreateObject("Gone", "CItem", scene->FindObjectByPath("Screen")));
+    ASSERT_NE(gone, nullptr);
+    const std::vector<std::shared_ptr<CCondition>> dangling = {
+        Make("CItemInInvCondition", gone), Make("CItemPickedCondition", gone, true),
+        Make("CItemUsedUpCondition", gone), Make("CItemOnMapCondition", gone, true)};
+    scene->DestroyObject(gone);
+    for (const auto& condition : dangling)
+        EXPECT_FALSE(condition->Evaluate()) << condition->GetClassTypeInfo()->GetName();
+    for (const char* className :
+         {"CItemInInvCondition", "CItemPickedCondition", "CItemUsedUpCondition", "CItemOnMapCondition"})
+    {
+        SCOPED_TRACE(className);
+        EXPECT_FALSE(Make(className, nullptr)->Evaluate());
+        EXPECT_FALSE(Make(className, nullptr, true)->Evaluate());
+    }
+}
+
+TEST_F(ItemConditionsTest, AHeldItemConditionWithoutAnItemLogsEachTime)
+{
+    const auto condition = Make("CItemPickedCondition", nullptr);
+    m_log->Clear();
+    EXPECT_FALSE(condition->Evaluate());
+    EXPECT_FALSE(condition->Evaluate());
+    int lines = 0;
+    for (const std::string& line : m_log->Lines())
+        if (line.find(condition->GetFullName() + ": CItemPickedCondition has no target!") != std::string::npos)
+            ++lines;
+    EXPECT_EQ(lines, 2);
+
+    // Reversed with nothing held: holds (and, with an item, logs nothing).
+    m_log->Clear();
+    EXPECT_TRUE(Make("CItemPickedCondition", Item("Key"), true)->Evaluate());
+    EXPECT_TRUE(m_log->Lines().empty());
+}
+
+TEST_F(ItemConditionsTest, WithoutAnInventoryTheHeldItemConditionIsUndecided)
+{
+    const auto plain = Make("CItemPickedCondition", Item("Key"));
+    const auto reversed = Make("CItemPickedCondition", Item("Key"), true);
+    scene->DestroyObject(Inventory());
+    ASSERT_EQ(CInventory::GetInstance(), nullptr);
+    EXPECT_FALSE(plain->Evaluate());
+    EXPECT_FALSE(reversed->Evaluate());
+}
+
+// Only an unreversed, unflagged held-item condition whose item resolves makes
+// its action a game-play action; the other classes never do. The flag changes
+// nothing else.
+TEST_F(ItemConditionsTest, WhichConditionsMakeAGamePlayAction)
+{
+    const auto key = Item("Key");
+    EXPECT_TRUE(Make("CItemPickedCondition", key)->IsGamePlayCondition());
+    EXPECT_FALSE(Make("CItemPickedCondition", key, true)->IsGamePlayCondition());
+    EXPECT_FALSE(Make("CItemPickedCondition", nullptr)->IsGamePlayCondition());
+    const auto flagged = Make("CItemPickedCondition", key);
+    ASSERT_TRUE(flagged->FindProperty("Is bad Item condition", "")->SetFromString("1"));
+    EXPECT_FALSE(flagged->IsGamePlayCondition());
+    for (const char* className : {"CItemInInvCondition", "CItemUsedUpCondition", "CItemOnMapCondition",
+                                  "CItemIsCompletedCondition"})
+        EXPECT_FALSE(Make(className, key)->IsGamePlayCondition()) << className;
+
+    CollectNow("Key");
+    Inventory()->SelectItem(key);
+    EXPECT_TRUE(flagged->Evaluate()) << "the flag does not change the answer";
+
+    // An action guarded by the condition is a hit in the hint search's dry run.
+    const auto action = std::dynamic_pointer_cast<CActionLogic>(
+        scene->CreateObject("Guarded", "CActionLogic", scene->FindObjectByPath("Screen")));
+    ASSERT_NE(action, nullptr);
+    ASSERT_NE(scene->CreateObject("Conditions_Held", "CItemPickedCondition", action), nullptr);
+    const auto held = std::dynamic_pointer_cast<CCondition>(action->FindChildByName("Conditions_Held"));
+    ASSERT_TRUE(held->FindProperty("Item", "")->SetValue(key->GetGUID()));
+    EXPECT_TRUE(action->IsGamePlayAction());
+    ASSERT_TRUE(held->FindProperty("Is bad Item condition", "")->SetFromString("1"));
+    EXPECT_FALSE(action->IsGamePlayAction());
+}
+} // namespace ItemConditionsTests
