@@ -27,7 +27,7 @@ public:
     // Trees smaller than this fit the caches: no list is kept for them.
     static constexpr size_t kMinimumObjects = 4096;
     // How many visits ahead the memory is asked for.
-    static constexpr size_t kDistance = 12;
+    static constexpr size_t kDistance = 16;
 
     struct SEntry
     {
