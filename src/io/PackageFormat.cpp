@@ -12,6 +12,13 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define TARVO_DIGEST_WIDE 1
+#else
+#define TARVO_DIGEST_WIDE 0
+#endif
+
 namespace Tarvo
 {
 namespace
@@ -255,26 +262,105 @@ void SPackageDigest::UpdateByte(uint8_t byte)
     Update(&byte, 1);
 }
 
+namespace PackageDigestDetail
+{
+#if TARVO_DIGEST_WIDE
+bool DigestWideAvailable()
+{
+    static const bool available = __builtin_cpu_supports("avx2");
+    return available;
+}
+
+// The digest's loop eight bytes at a time (see SPackageDigest::Update): the
+// turns of the eight bytes are summed in the lanes, each lane mixes its own
+// word into its part of the value, and the parts are joined at the end (an
+// exclusive or does not care for the order). Returns the bytes it took (a
+// multiple of eight); key holds the key bytes of data's bytes.
+__attribute__((target("avx2"))) size_t DigestWide(const uint8_t* data, const uint8_t* key, size_t count,
+                                                 uint32_t position, uint32_t addend, uint32_t& carried,
+                                                 uint32_t& turned)
+{
+    const __m256i mask = _mm256_set1_epi32(31);
+    const __m256i thirtyTwo = _mm256_set1_epi32(32);
+    const __m256i added = _mm256_set1_epi32(int(addend));
+    const __m256i lastLane = _mm256_set1_epi32(7);
+    __m256i positions = _mm256_add_epi32(_mm256_set1_epi32(int(position)), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    __m256i sum = _mm256_set1_epi32(int(turned));
+    __m256i parts = _mm256_setzero_si256();
+    size_t i = 0;
+    for (; i + 8 <= count; i += 8)
+    {
+        const __m256i bytes = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(data + i)));
+        const __m256i keys = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(key + i)));
+        const __m256i mixed = _mm256_xor_si256(bytes, keys);
+        const __m256i low = _mm256_and_si256(bytes, mask);
+        const __m256i turns = _mm256_add_epi32(low, _mm256_and_si256(_mm256_srli_epi32(mixed, 3), mask));
+        // The turns up to and with each lane.
+        __m256i upTo = _mm256_add_epi32(turns, _mm256_slli_si256(turns, 4));
+        upTo = _mm256_add_epi32(upTo, _mm256_slli_si256(upTo, 8));
+        upTo = _mm256_add_epi32(upTo, _mm256_shuffle_epi32(_mm256_permute2x128_si256(upTo, upTo, 0x08), 0xFF));
+        // The sum before each lane's byte, and its word's turn.
+        const __m256i before = _mm256_add_epi32(sum, _mm256_sub_epi32(upTo, turns));
+        const __m256i turn = _mm256_and_si256(_mm256_sub_epi32(_mm256_sub_epi32(positions, before), low), mask);
+        const __m256i word = _mm256_add_epi32(mixed, added);
+        const __m256i rotated = _mm256_or_si256(_mm256_sllv_epi32(word, turn),
+                                                _mm256_srlv_epi32(word, _mm256_sub_epi32(thirtyTwo, turn)));
+        parts = _mm256_xor_si256(parts, rotated);
+        sum = _mm256_add_epi32(sum, _mm256_permutevar8x32_epi32(upTo, lastLane));
+        positions = _mm256_add_epi32(positions, _mm256_set1_epi32(8));
+    }
+    __m128i joined = _mm_xor_si128(_mm256_castsi256_si128(parts), _mm256_extracti128_si256(parts, 1));
+    joined = _mm_xor_si128(joined, _mm_shuffle_epi32(joined, 0x4E));
+    joined = _mm_xor_si128(joined, _mm_shuffle_epi32(joined, 0xB1));
+    carried ^= uint32_t(_mm_cvtsi128_si32(joined));
+    turned = uint32_t(_mm256_cvtsi256_si32(sum));
+    return i;
+}
+#endif
+} // namespace PackageDigestDetail
+
 void SPackageDigest::Update(const uint8_t* data, size_t count)
 {
     if (data == nullptr || count == 0)
         return;
-    const uint8_t* key = m_keys->digestKey.data();
+    // Byte by byte the value is turned left by the byte's low five bits, mixed
+    // with rotl(mixed + addend, index) (mixed = byte ^ key[index]) and turned
+    // left by mixed's bits 3-7. The mixing word does not depend on the value,
+    // so a byte is value' = rotl(value, r) ^ rotl(word, s) with both turns
+    // known up front. The loop carries the value turned back by the sum of the
+    // turns so far (t): one exclusive or per byte, and one turn at the end.
+    using namespace PackageDigestDetail;
+    const uint8_t* const key = m_keys->digestKey.data();
     const uint32_t length = uint32_t(m_keys->digestKey.size());
     const uint32_t addend = m_keys->digestAddend;
-    uint32_t value = m_value;
+    uint32_t carried = m_value;
+    uint32_t turned = 0;
     uint32_t index = m_index;
-    for (size_t i = 0; i < count; ++i)
+    while (count > 0)
     {
-        const uint8_t byte = data[i];
-        value = std::rotl(value, int(byte & 31u));
-        const uint32_t mixed = uint32_t(byte ^ key[index]);
-        value ^= std::rotl(mixed + addend, int(index & 31u));
-        value = std::rotl(value, int((mixed >> 3) & 31u));
-        if (++index >= length)
+        // Up to the end of the key: no wrap inside the loop.
+        const size_t run = std::min<size_t>(count, size_t(length - index));
+        size_t i = 0;
+#if TARVO_DIGEST_WIDE
+        if (run >= 8 && DigestWideAvailable())
+            i = DigestWide(data, key + index, run, index, addend, carried, turned);
+#endif
+        for (; i < run; ++i)
+        {
+            const uint32_t byte = data[i];
+            const uint32_t position = index + uint32_t(i);
+            const uint32_t mixed = byte ^ key[position];
+            const uint32_t low = byte & 31u;
+            carried ^= std::rotl(mixed + addend, int((position - turned - low) & 31u));
+            turned += low + ((mixed >> 3) & 31u);
+        }
+        data += run;
+        count -= run;
+        index += uint32_t(run);
+        if (index >= length)
             index = 0;
     }
-    m_value = value;
+    m_value = std::rotl(carried, int(turned & 31u));
     m_index = index;
 }
 

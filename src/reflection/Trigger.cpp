@@ -19,16 +19,34 @@ const std::string& EmptyName()
 
 // Firings running on this thread, one inside the other.
 constinit thread_local int t_fireDepth = 0;
-// Callers whose last owner went during those firings (DisposeCaller); made
-// when the first is parked and deleted with them.
-constinit thread_local std::vector<CallerBase*>* t_parkedCallers = nullptr;
 
-__attribute__((noinline)) void DeleteParkedCallers()
+// What went during those firings and is let go when the outermost returns:
+// callers whose last owner went (DisposeCaller), and triggers unlinked from
+// their lists (CTriggersList::Remove), which a firing may still be walking.
+// Made when the first is parked.
+struct SParkedDuringFirings
 {
-    // Taken off the thread first: the list is never walked while it may change.
-    std::unique_ptr<std::vector<CallerBase*>> parked(t_parkedCallers);
-    t_parkedCallers = nullptr;
-    for (CallerBase* caller : *parked)
+    std::vector<CallerBase*> callers;
+    std::vector<std::shared_ptr<CTrigger>> triggers;
+};
+constinit thread_local SParkedDuringFirings* t_parked = nullptr;
+
+SParkedDuringFirings& Parked()
+{
+    if (t_parked == nullptr)
+        t_parked = new SParkedDuringFirings;
+    return *t_parked;
+}
+
+__attribute__((noinline)) void ReleaseParked()
+{
+    // Taken off the thread first: the lists are never walked while they may
+    // change. The triggers go first: the callers of their connections are
+    // deleted at once (no firing runs now).
+    std::unique_ptr<SParkedDuringFirings> parked(t_parked);
+    t_parked = nullptr;
+    parked->triggers.clear();
+    for (CallerBase* caller : parked->callers)
         delete caller;
 }
 
@@ -43,8 +61,8 @@ struct FireDepthGuard
     explicit FireDepthGuard(ERaised) {}
     ~FireDepthGuard()
     {
-        if (--t_fireDepth == 0 && t_parkedCallers != nullptr) [[unlikely]]
-            DeleteParkedCallers();
+        if (--t_fireDepth == 0 && t_parked != nullptr) [[unlikely]]
+            ReleaseParked();
     }
     FireDepthGuard(const FireDepthGuard&) = delete;
     FireDepthGuard& operator=(const FireDepthGuard&) = delete;
@@ -58,9 +76,7 @@ void DisposeCaller(CallerBase* caller)
         delete caller;
         return;
     }
-    if (t_parkedCallers == nullptr)
-        t_parkedCallers = new std::vector<CallerBase*>;
-    t_parkedCallers->push_back(caller);
+    Parked().callers.push_back(caller);
 }
 
 // The firing path looks the trigger up here.
@@ -289,12 +305,6 @@ int CTrigger::RefuseNestedFiring() const
     return kFireNothingCalled;
 }
 
-void CTrigger::ReleaseKeptTrigger()
-{
-    const std::shared_ptr<CTrigger> release = std::move(m_keepWhileFiring);
-    // may have been the last owner: nothing of this is used after it goes
-}
-
 namespace
 {
 // The sender's shared pointer for a firing: one reference taken, none copied.
@@ -333,10 +343,9 @@ template <class Sig> inline int CTriggerImpl<Sig>::FirePlainFromOwner(const CRtt
             return kFireNothingCalled;
         // The sender is held until the very end: it holds its trigger list,
         // and so this trigger unless a called function unlinks it, in which
-        // case the trigger parks itself (CTriggersList::Remove) until
-        // EndOwnerFiring. The counts are raised first: a locked increment
-        // (taking the sender) waits for the stores before it.
-        BeginOwnerFiring();
+        // case the trigger is parked (CTriggersList::Remove) until the
+        // outermost firing of the thread returns. The depth is raised first:
+        // a locked increment (taking the sender) waits for the stores before it.
         ++t_fireDepth;
         SEventCallInfo info{HoldSender(sender)};
         const void* arguments[1] = {&info};
@@ -345,7 +354,6 @@ template <class Sig> inline int CTriggerImpl<Sig>::FirePlainFromOwner(const CRtt
             FireDepthGuard depth(FireDepthGuard::kRaised);
             called = CallEach(1, arguments);
         }
-        EndOwnerFiring();
         return called ? kFireCalled : kFireNothingCalled;
     }
 }
@@ -451,8 +459,9 @@ bool CTriggersList::Remove(const ITriggerDef* definition)
         {
             std::shared_ptr<CTrigger> removed = std::move(*link);
             *link = std::move(removed->m_next);
-            if (removed->m_ownerFirings > 0)
-                removed->m_keepWhileFiring = removed;
+            // A firing of this thread may be walking it.
+            if (t_fireDepth > 0)
+                Parked().triggers.push_back(std::move(removed));
             return true;
         }
         link = &(*link)->m_next;

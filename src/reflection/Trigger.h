@@ -227,14 +227,6 @@ protected:
     virtual void EraseConnection(unsigned index) = 0;
     // Calls every connection whose target can be found now; true when one was called.
     virtual bool CallConnections(int count, const void** arguments) = 0;
-    // The bracket of a firing through FireFromOwner (see m_ownerFirings). The
-    // end may release the trigger: nothing of it may be used after it.
-    void BeginOwnerFiring() { ++m_ownerFirings; }
-    void EndOwnerFiring()
-    {
-        if (--m_ownerFirings == 0 && m_keepWhileFiring) [[unlikely]]
-            ReleaseKeptTrigger();
-    }
     // Logs that a firing was refused at the nesting limit; kFireNothingCalled.
     int RefuseNestedFiring() const;
 
@@ -244,12 +236,6 @@ protected:
 
 private:
     friend class CTriggersList;
-    void ReleaseKeptTrigger();
-    // Firings through FireFromOwner running now. Such a firing holds the owner
-    // (and so its trigger list) but not the trigger: a trigger unlinked from
-    // the list meanwhile keeps itself alive until the last of them returns.
-    int m_ownerFirings = 0;
-    std::shared_ptr<CTrigger> m_keepWhileFiring;
     std::weak_ptr<CTriggerDef> m_definition;
     const CTriggerDef* m_rawDefinition;
     int m_signatureArguments;

@@ -25,7 +25,9 @@ public:
     std::shared_ptr<CTrigger> GetOrCreate(const CTriggerDef& definition);
     int GetCount() const;
     std::shared_ptr<CTrigger> GetAt(int index) const;
-    // Unlinks the trigger of that definition; false when there is none.
+    // Unlinks the trigger of that definition; false when there is none. While
+    // a firing runs on this thread (it may be walking the trigger) the
+    // unlinked trigger lives on until the outermost firing returns.
     bool Remove(const ITriggerDef* definition);
     std::shared_ptr<CTrigger> GetFirst() const { return m_first; }
 

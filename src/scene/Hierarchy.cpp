@@ -501,6 +501,8 @@ void CHierarchy::Finalize()
     }
     m_finalizing = true;
     Clear();
+    m_updateAhead.Clear();
+    m_drawOrderAhead.Clear();
     // The self pointer goes last, after every member is settled.
     std::shared_ptr<IHierarchy> self = std::move(m_self);
     m_self.reset();

@@ -11,6 +11,7 @@
 //
 // One maximum tree depth (kMaxHierarchyDepth) holds for every attach and move.
 #include "scene/HierarchyObject.h"
+#include "scene/WalkAhead.h"
 #include "io/IHierarchy.h"
 
 #include <map>
@@ -563,6 +564,10 @@ private:
     bool m_visited = false;
     unsigned char m_guidScope = 0;
     std::vector<std::weak_ptr<IHierarchyObject>> m_registeredObjects;
+    // The visiting order of a large tree, for the update and for the
+    // draw-order pass (each kept under its own pass's lock).
+    CWalkAhead m_updateAhead;
+    CWalkAhead m_drawOrderAhead;
 };
 
 // A new, activated scene document.

@@ -115,7 +115,11 @@ void CHierarchy::Update(float dt)
     if (!m_alive)
         return;
     if (const std::shared_ptr<CHierarchyRoot> root = GetRootObject())
+    {
+        m_updateAhead.Prepare(root.get());
+        const CWalkAheadScope ahead(m_updateAhead);
         root->Update(dt);
+    }
 }
 
 void CHierarchy::Render()
@@ -135,6 +139,8 @@ void CHierarchy::RenderWithStats(uint64_t* preRender, uint64_t* render, int64_t*
         if (const std::shared_ptr<CHierarchyRoot> root = GetRootObject())
         {
             const uint64_t start = GetPerformanceCounter();
+            m_drawOrderAhead.Prepare(root.get());
+            const CWalkAheadScope ahead(m_drawOrderAhead);
             root->UpdateDrawOrder();
             if (preRender != nullptr)
                 *preRender = MillisecondsSince(start);

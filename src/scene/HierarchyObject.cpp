@@ -11,6 +11,7 @@
 #include "io/IHierarchy.h"
 #include "scene/ObjectCollection.h"
 #include "scene/TreeShape.h"
+#include "scene/WalkAhead.h"
 #include "scene/VisibleObject.h"
 #include "reflection/RttiSystem.h"
 #include "values/MathTypes.h"
@@ -519,6 +520,7 @@ void CHierarchyObject::Update(float timeStep)
     for (size_t i = 0; i < m_children.size(); ++i)
     {
         PrefetchAhead(m_children, i);
+        WalkAhead::Visit(m_children[i].get());
         const std::shared_ptr<CHierarchyObject> child = m_children[i];
         child->Update(timeStep);
     }
@@ -530,6 +532,7 @@ void CHierarchyObject::UpdateDrawOrder()
     for (size_t i = 0; i < m_children.size(); ++i)
     {
         PrefetchAhead(m_children, i);
+        WalkAhead::Visit(m_children[i].get());
         const std::shared_ptr<CHierarchyObject> child = m_children[i];
         child->UpdateDrawOrder();
     }

@@ -580,6 +580,62 @@ TEST(PackageFormat, DigestFeedingRules)
     EXPECT_NE(seeded.GetValue(), bytes.GetValue());
 }
 
+// The digest byte by byte as the format defines it: turn left by the byte's
+// low five bits, mix in rotl((byte ^ key[index]) + addend, index % 32), turn
+// left by bits 3-7 of that mix; the key index wraps at the key's end.
+static uint32_t DigestByteByByte(const SPackageKeys& keys, uint32_t seed, const std::vector<uint8_t>& data)
+{
+    uint32_t index = std::min<uint32_t>(seed, uint32_t(keys.digestKey.size()) - 1);
+    uint32_t value = keys.digestInitial;
+    for (const uint8_t byte : data)
+    {
+        value = (value << (byte & 31u)) | (value >> ((32u - (byte & 31u)) & 31u));
+        const uint32_t mixed = uint32_t(byte ^ keys.digestKey[index]);
+        const uint32_t word = mixed + keys.digestAddend;
+        const uint32_t turn = index & 31u;
+        value ^= (word << turn) | (word >> ((32u - turn) & 31u));
+        const uint32_t last = (mixed >> 3) & 31u;
+        value = (value << last) | (value >> ((32u - last) & 31u));
+        index = index + 1 == keys.digestKey.size() ? 0 : index + 1;
+    }
+    return value;
+}
+
+TEST(PackageFormat, DigestMatchesTheByteByByteDefinitionWhateverTheFeeding)
+{
+    std::mt19937 random(41);
+    const std::shared_ptr<const SPackageKeys> builtIn = GetBuiltInPackageKeys();
+    auto custom = std::make_shared<SPackageKeys>(*builtIn);
+    custom->digestKey = {0x0a, 0x0b, 0xfe}; // shorter than a run: wraps often
+    custom->digestInitial = 0x9e3779b9u;
+    custom->digestAddend = 0xfffffff0u;     // the addition carries
+    for (const std::shared_ptr<const SPackageKeys>& keys : {builtIn, std::shared_ptr<const SPackageKeys>(custom)})
+    {
+        for (const size_t size : {size_t(1), size_t(31), size_t(33), size_t(1000), size_t(70000)})
+        {
+            std::vector<uint8_t> data(size);
+            for (uint8_t& byte : data)
+                byte = uint8_t(random());
+            const uint32_t seed = uint32_t(random() % keys->digestKey.size());
+            const uint32_t expected = DigestByteByByte(*keys, seed, data);
+            SPackageDigest whole(keys);
+            whole.Init(seed);
+            whole.Update(data.data(), data.size());
+            EXPECT_EQ(whole.GetValue(), expected) << size;
+            // Fed in pieces of any length, the value is the same.
+            SPackageDigest pieces(keys);
+            pieces.Init(seed);
+            for (size_t at = 0; at < data.size();)
+            {
+                const size_t piece = std::min<size_t>(data.size() - at, 1 + random() % 97);
+                pieces.Update(data.data() + at, piece);
+                at += piece;
+            }
+            EXPECT_EQ(pieces.GetValue(), expected) << size;
+        }
+    }
+}
+
 TEST(PackageFormat, DigestSeedIsClampedToTheKey)
 {
     auto keys = GetBuiltInPackageKeys();

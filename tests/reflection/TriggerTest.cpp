@@ -405,6 +405,33 @@ TEST_F(Triggers, TheOwnerRemovingItsTriggerAndGoingDuringAnObjectLevelFiring)
 
 // The owner's last outside owner goes while its trigger stays listed: the
 // firing holds the owner (and so the trigger) until it returns.
+// A trigger unlinked while a firing of the thread runs lives until the
+// outermost firing returns (the firing may be walking it), then goes; one
+// unlinked outside firings goes at once.
+TEST_F(Triggers, ARemovedTriggerGoesWhenTheOutermostFiringReturnsOrAtOnce)
+{
+    ASSERT_TRUE(a->ConnectTriggerTo("OnClick", b, "Show"));
+    ASSERT_TRUE(b->ConnectTriggerTo("OnClick", c, "Show"));
+    std::weak_ptr<CTrigger> watch = a->FindTrigger("OnClick");
+    bool aliveInNestedFiring = false;
+    b->onShow = [this](CSampleReceiver&) { b->FireTrigger("OnClick"); };
+    c->onShow = [&](CSampleReceiver&)
+    {
+        EXPECT_TRUE(a->RemoveTrigger("OnClick"));
+        aliveInNestedFiring = !watch.expired();
+    };
+    EXPECT_EQ(a->FireTrigger("OnClick"), kFireCalled);
+    EXPECT_EQ(c->shows, 1);
+    EXPECT_TRUE(aliveInNestedFiring);
+    EXPECT_TRUE(watch.expired()) << "let go when the outermost firing returned";
+
+    ASSERT_TRUE(a->ConnectTriggerTo("OnClick", b, "Show"));
+    watch = a->FindTrigger("OnClick");
+    ASSERT_FALSE(watch.expired());
+    EXPECT_TRUE(a->RemoveTrigger("OnClick"));
+    EXPECT_TRUE(watch.expired()) << "no firing runs: it goes at once";
+}
+
 TEST_F(Triggers, TheOwnerGoingDuringAnObjectLevelFiringWhileItsTriggerStaysListed)
 {
     ASSERT_TRUE(a->ConnectTriggerTo("OnClick", b, "Show"));

@@ -151,6 +151,85 @@ TEST_F(HierarchyFrame, UpdateAddsTheStepsAndUpdatesTheTree)
     EXPECT_FLOAT_EQ(scene->GetTime(), 7.75f) << "no clamp";
 }
 
+// A tree far larger than the processor's caches: the walks read ahead in the
+// order they visit, which must change nothing of what they visit, also when
+// the tree changes under a walk.
+TEST_F(HierarchyFrame, ALargeTreeIsWalkedInTreeOrderAlsoWhenItChangesDuringTheWalk)
+{
+    const auto scene = MakeHierarchy("Scene");
+    // 6 top objects, each with 30 children with 30 children each: 5,586 objects.
+    // The changer comes first under T2: its update removes the child after it
+    // (with 30 below it) and adds one child to T0 (visited already) and one
+    // to T5 (visited later).
+    std::vector<std::shared_ptr<CTestPassNode>> tops;
+    std::shared_ptr<CTestNode> changer;
+    for (int t = 0; t < 6; ++t)
+    {
+        tops.push_back(Node(scene, "T" + std::to_string(t)));
+        if (t == 2)
+            changer = std::static_pointer_cast<CTestNode>(Make(scene, "Changer", tops.back()));
+        for (int m = 0; m < 30; ++m)
+        {
+            const auto middle = Node(scene, "M" + std::to_string(t) + "_" + std::to_string(m), tops.back());
+            for (int l = 0; l < 30; ++l)
+                Node(scene, "L" + std::to_string(t) + "_" + std::to_string(m) + "_" + std::to_string(l), middle);
+        }
+    }
+    std::weak_ptr<IHierarchyObject> removed = tops[2]->GetChildObject(1);
+    ASSERT_EQ(removed.lock()->GetName(), "M2_0");
+    bool change = false;
+    changer->onUpdate = [&](CTestNode& self)
+    {
+        if (!change)
+            return;
+        change = false;
+        const std::shared_ptr<CHierarchyObject> parent = self.GetParentObject();
+        ASSERT_TRUE(parent->RemoveChild(parent->GetChildObject(1)));
+        Node(scene, "Late0", tops[0]);
+        Node(scene, "Late5", tops[5]);
+    };
+    // What the journal holds for a walk of the tree as it is now.
+    const auto walk = [&](const std::string& prefix, const std::string& suffix, const std::string& skip)
+    {
+        Names names;
+        CHierarchyIterator object(scene->GetRootObject());
+        for (object.Advance(); object.Current(); object.Advance())
+        {
+            const std::string& name = object.Current()->GetName();
+            if (name != "Changer" && name != skip)
+                names.push_back(prefix + name + suffix);
+        }
+        return names;
+    };
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        SCOPED_TRACE(frame);
+        ClearJournal();
+        scene->Update(0.5f);
+        EXPECT_EQ(Journal(), walk("update ", " 0.500000", ""));
+        ClearJournal();
+        scene->Render();
+        Names drawn = walk("order ", "", "");
+        drawn.insert(drawn.begin(), "next id 1");
+        drawn.push_back("frame");
+        EXPECT_EQ(Journal(), drawn);
+    }
+
+    change = true;
+    ClearJournal();
+    scene->Update(0.5f);
+    EXPECT_TRUE(removed.expired()) << "the removed child and its children went";
+    EXPECT_EQ(Journal(), walk("update ", " 0.500000", "Late0"))
+        << "the child added behind the walk waits for the next update, the one added ahead is updated";
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        SCOPED_TRACE(frame);
+        ClearJournal();
+        scene->Update(0.5f);
+        EXPECT_EQ(Journal(), walk("update ", " 0.500000", ""));
+    }
+}
+
 // ---- Render
 
 TEST_F(HierarchyFrame, RenderNumbersTheTreeFromOneThenDrawsTheFrame)
