@@ -4,6 +4,8 @@
 #include "game/items/InventoryBase.h"
 #include "game/items/InventorySlot.h"
 #include "game/items/Item.h"
+#include "game/items/ItemBox.h"
+#include "game/items/ItemBoxActions.h"
 #include "game/items/ItemFlight.h"
 #include "game/items/ItemObject.h"
 #include "game/items/ItemServices.h"
@@ -38,6 +40,8 @@ void RegisterItemClasses()
     RegisterInventorySlotClasses();
     CInventoryBase::GetStaticTypeInfo();
     CInventory::GetStaticTypeInfo();
+    RegisterItemBoxClasses();
+    RegisterItemBoxActionClasses();
     InstallItemServices();
     SetHUDInventoryLink(std::make_shared<CInventoryHUDLink>());
 }
