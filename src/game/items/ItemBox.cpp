@@ -45,7 +45,7 @@ void ListBox(const std::shared_ptr<CItemBox>& box)
                                {
                                    if (entry.expired())
                                        return true;
-                                   listed = listed || !entry.owner_before(box) && !box.owner_before(entry);
+                                   listed = listed || (!entry.owner_before(box) && !box.owner_before(entry));
                                    return false;
                                }),
                 boxes.end());
@@ -153,7 +153,8 @@ bool CItemBox::IsItemInActiveBox(const std::shared_ptr<CItem>& item)
     {
         const std::shared_ptr<CItemBox> box = entry.lock();
         // The identity test comes first: it needs no look-up.
-        if (box && ItemBoxFile::SameGuid(box->m_insertedItem, item) && box->IsActive() && box->GetItem() == item)
+        if (box && ItemBoxFile::SameGuid(box->m_insertedItem, item) && box->IsInitialized() && box->IsActive() &&
+            box->GetItem() == item)
             return true;
     }
     return false;
@@ -174,7 +175,8 @@ std::shared_ptr<CItemBox> CItemBox::FindOtherBoxHolding(const std::shared_ptr<CI
     for (const std::weak_ptr<CItemBox>& entry : ItemBoxFile::Boxes())
     {
         const std::shared_ptr<CItemBox> box = entry.lock();
-        if (box && box.get() != this && ItemBoxFile::SameGuid(box->m_insertedItem, item) && box->GetItem() == item)
+        if (box && box.get() != this && ItemBoxFile::SameGuid(box->m_insertedItem, item) && box->IsInitialized() &&
+            box->GetItem() == item)
             return box;
     }
     return nullptr;
