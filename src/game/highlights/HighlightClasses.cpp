@@ -1,5 +1,6 @@
 #include "game/highlights/HighlightClasses.h"
 
+#include "game/highlights/GrabbedItemIcon.h"
 #include "game/highlights/SuddenZoom.h"
 #include "game/highlights/Waver.h"
 
@@ -9,5 +10,6 @@ void RegisterHighlightClasses()
 {
     CWaver::GetStaticTypeInfo();
     CSuddenZoom::GetStaticTypeInfo();
+    CGrabbedItemIcon::GetStaticTypeInfo();
 }
 } // namespace Tarvo

@@ -69,6 +69,8 @@ bool CInventory::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
                     kFieldReadOnly);
     for (const char* event : {"OnItemPickFromInv", "OnItemDropToInv", "OnHint"})
         AddActionGroupField(type, kEventsPrefix, event);
+    type->AddFunction(CreateFunctionDef("DropSelected", &C::DropSelectedFunction, 0));
+    type->AddFunction(CreateFunctionDef("OnDropAnimEnded", &C::OnDropAnimEnded, 0));
     type->AddTrigger(CreateTriggerDef<void()>("OnItemPickFromInv"));
     type->AddTrigger(CreateTriggerDef<void()>("OnItemDrop"));
     return true;
@@ -104,9 +106,29 @@ void CInventory::Destroy()
 {
     if (s_inventory.lock().get() == this)
         s_inventory.reset();
-    m_pickedItem.reset();
+    // A held item leaves neither its cursor nor the input restriction behind.
+    if (m_holding)
+    {
+        SetHeldItemRecord(nullptr);
+        ClearItemTargetRestriction();
+        HideHeldItem();
+    }
     m_sourceSlot.reset();
+    m_dragPanel.reset();
     CInventoryBase::Destroy();
+}
+
+void CInventory::Update(float timeStep)
+{
+    CInventoryBase::Update(timeStep);
+    ForgetVanishedHeldItem();
+}
+
+void CInventory::FastForward()
+{
+    CInventoryBase::FastForward();
+    if (GetPickedItem())
+        DropSelected(false);
 }
 
 void CInventory::EnterLocation()
@@ -115,7 +137,7 @@ void CInventory::EnterLocation()
     if (IsResourceHierarchy())
         return;
     m_sourceSlot.reset();
-    m_pickedItem.reset();
+    SetHeldItemRecord(nullptr);
     for (const std::shared_ptr<CSlotBase>& slot : GetSlots())
     {
         const auto inventorySlot = std::dynamic_pointer_cast<CInventorySlot>(slot);
@@ -123,7 +145,7 @@ void CInventory::EnterLocation()
         if (item && item->GetObjectState() == 2)
         {
             m_sourceSlot = inventorySlot;
-            m_pickedItem = item;
+            SetHeldItemRecord(item);
             break;
         }
     }
@@ -380,58 +402,6 @@ void CInventory::FlyItemFromPanel(const std::shared_ptr<CItem>& item, const vec2
         flight->SetTextureName(request.texture);
 }
 
-void CInventory::PlayDropAnimation(const std::shared_ptr<CItem>& item, const SItemCollectRequest& request)
-{
-    // The flight back from the pointer comes with taking items out; until
-    // then the instance lands at once.
-    (void)request;
-    if (item && item->GetObjectState() >= 1 && item->GetInventorySlot())
-    {
-        item->OnFlightStart();
-        item->OnFlightEnd();
-    }
-}
-
-// ---- The held item
-
-bool CInventory::PickItem(const std::shared_ptr<CItem>& item)
-{
-    if (!item || item->IsCollectable() || GetPickedItem())
-        return false;
-    m_pickedItem = item;
-    item->SetObjectState(2);
-    return true;
-}
-
-bool CInventory::UnpickItem(const std::shared_ptr<CItem>& item)
-{
-    if (!item || item != GetPickedItem() || item->IsCollectable())
-        return false;
-    m_pickedItem.reset();
-    item->SetObjectState(0);
-    return true;
-}
-
-bool CInventory::CheckItemUse(const std::shared_ptr<CGameObject>& target)
-{
-    if (!target)
-        return false;
-    const bool wasDryRun = CActionLogic::IsDryRunMode();
-    CActionLogic::SetDryRunMode(true);
-    bool right = target->AcceptsPickedItem();
-    if (!right)
-    {
-        CActionLogic::ResetDryRun();
-        target->DryRunUseOnObject();
-        right = CActionLogic::WasDryRunHit();
-    }
-    CActionLogic::SetDryRunMode(wasDryRun);
-    NotifyAchievementEvent(EAchievementEvent::Use,
-                           right ? EAchievementEventAttribute::Good : EAchievementEventAttribute::Wrong,
-                           EAchievementCategory::Item, GetPickedItem(), -1.0f);
-    return right;
-}
-
 bool CInventory::FastForwardUseItem(const std::shared_ptr<CItem>& item,
                                     const std::shared_ptr<CHierarchyObject>& object)
 {
@@ -440,15 +410,15 @@ bool CInventory::FastForwardUseItem(const std::shared_ptr<CItem>& item,
         TARVO_LOG_ERROR(0, "FastForward: no %s to use an item on", item ? "object" : "item");
         return false;
     }
-    const std::weak_ptr<CItem> before = m_pickedItem;
+    const std::shared_ptr<CItem> before = m_pickedItem.lock();
     const int stateBefore = item->GetObjectState();
-    m_pickedItem = item;
+    SetHeldItemRecord(item);
     item->SetObjectState(2);
     const bool called = CallUseOnObject(object, item, GetSelf());
     // What the use left held stays; the item itself goes back as it was.
     if (GetPickedItem() == item)
     {
-        m_pickedItem = before;
+        SetHeldItemRecord(before);
         item->SetObjectState(stateBefore);
     }
     if (!called)

@@ -27,7 +27,11 @@ class CHierarchyObject2D;
 class CInventorySlot;
 class CItem;
 class CItemFlight;
+class CPanel;
 class CParticleEffect2D;
+class CWidget;
+struct SDragGestureEventInfo;
+struct SGrabGestureEventInfo;
 struct SItemCollectRequest;
 
 class CInventory : public CInventoryBase
@@ -79,20 +83,119 @@ public:
     const color& GetCompletedLabelColor() const { return m_completedLabelColor; }
 
     // ---- The held item
+    // Two kinds of items are held: a collectable item taken out of its slot
+    // (the source slot; giving it back puts it there again), and a scene item
+    // (not collectable) taken straight from the scene, which goes back to the
+    // object that holds it. While an item is held its "Object state" is 2,
+    // input is restricted to the objects an item can be used on (level 3 of
+    // the active-widgets filter) and the item is shown by the presentation
+    // mode (UpdateHeldItemVisual).
     std::shared_ptr<CItem> GetPickedItem() const { return m_pickedItem.lock(); }
-    // Refuses when an item is held already, the item is empty or collectable;
-    // otherwise the item is held (object state 2).
-    bool PickItem(const std::shared_ptr<CItem>& item);
-    // The held item goes back (object state 0); false when it is not the held one.
-    bool UnpickItem(const std::shared_ptr<CItem>& item);
+    std::shared_ptr<CItem> GetHeldItem() const { return GetPickedItem(); }
+    std::shared_ptr<CInventorySlot> GetSourceSlot() const { return m_sourceSlot.lock(); }
 
-    // Whether using the held item on the target would be right: the target
+    // Takes the item out of its slot into the pointer: nothing for an empty
+    // item, the held item, a locked inventory or while a scene item is held.
+    // With another item held, the two slots exchange their items and the item
+    // now in the source slot is held. Fires the slot's "OnSelectItem", the
+    // "OnItemPickFromInv" actions and trigger; plays "Item_Pick_from_Inventory".
+    virtual void SelectItem(const std::weak_ptr<CItem>& item);
+    // Gives the held item back: a collectable item into its slot (with the
+    // drop flight unless instant), a scene item to its holder (with the
+    // return flight unless instant or "Skip fly animation"). False when
+    // nothing is held. Registered as "DropSelected" (called with false).
+    virtual bool DropSelected(bool instant);
+    bool DropSelectedInstantly() { return DropSelected(true); }
+    bool DropPickedItem(bool instant = false) { return DropSelected(instant); }
+    // The automatic play-through's use: takes the item as the player would
+    // (selecting it, or clicking the object that holds a scene item), then
+    // calls the target's "UseOnObject"; a wrong use gives the item back when
+    // the item logic drops items on a wrong move.
+    virtual void UseItemOnObject(const std::shared_ptr<CItem>& item, const std::shared_ptr<CHierarchyObject>& target);
+    // A held scene item is replaced by another scene item; the one held
+    // before goes back at once. False unless both are scene items.
+    virtual bool ExchangeHeldItem(const std::shared_ptr<CItem>& item);
+    bool SwapPickedItem(const std::shared_ptr<CItem>& item) { return ExchangeHeldItem(item); }
+    // A scene item is held (state 2, input restricted); false when an item
+    // is held already, the item is empty or collectable.
+    virtual bool HoldSceneItem(const std::shared_ptr<CItem>& item);
+    bool PickItem(const std::shared_ptr<CItem>& item) { return HoldSceneItem(item); }
+    // The held scene item is let go where it is (state 0, no flight); false
+    // when it is not the held one or not a scene item.
+    virtual bool ReleaseSceneItem(const std::shared_ptr<CItem>& item);
+    bool UnpickItem(const std::shared_ptr<CItem>& item) { return ReleaseSceneItem(item); }
+    // The held scene item is let go (state 0) and returned; empty when none.
+    virtual std::shared_ptr<CItem> TakeBackHeldSceneItem();
+    // An item box takes the item: a held collectable item leaves its slot
+    // (state 2) and the inventory closes; the item is no longer collectable.
+    // False for an empty item.
+    bool PutHeldItemIntoBox(const std::shared_ptr<CItem>& item);
+    // An action used up the item: one instance is consumed; a held item is
+    // let go; an emptied slot is removed and the strip compacted.
+    void RemoveItem(const std::shared_ptr<CItem>& item);
+    void DestroyItem(const std::shared_ptr<CItem>& item) { RemoveItem(item); }
+    void UseUp(const std::shared_ptr<CItem>& item) { RemoveItem(item); }
+    void UseUpItem(const std::shared_ptr<CItem>& item) { RemoveItem(item); }
+    void FreezeInventory(bool hold, bool open) { SetHeld(hold, open); }
+    // False when "Property Player Can Drop Item" is off: a right click or a
+    // release keeps the item on the pointer.
+    void SetPlayerCanDropItem(bool can) { m_playerCanDropItem = can; }
+    bool GetPlayerCanDropItem() const { return m_playerCanDropItem; }
+
+    // ---- Gestures on the holders of items (slots, item objects, item boxes)
+    // The widget that received the gesture and the item it stands for.
+    void OnItemGrabStart(SGrabGestureEventInfo* info, const std::shared_ptr<CWidget>& widget,
+                         const std::shared_ptr<CItem>& item);
+    void OnItemGrabUpdate(SGrabGestureEventInfo* info, const std::shared_ptr<CWidget>& widget);
+    void OnItemGrabEnd(SGrabGestureEventInfo* info, const std::shared_ptr<CWidget>& widget);
+    // A cancelled grab gives a held item back.
+    void OnItemGrabCancel(SGrabGestureEventInfo* info);
+    void OnItemDragStart(SDragGestureEventInfo* info, const std::shared_ptr<CWidget>& widget,
+                         const std::shared_ptr<CItem>& item);
+    void OnItemDragUpdate(SDragGestureEventInfo* info);
+    void OnItemDragEnd(SDragGestureEventInfo* info);
+    void OnItemDragCancel(SDragGestureEventInfo* info);
+    // Extension hooks: true claims the gesture. False here.
+    virtual bool PreGrabStart(SGrabGestureEventInfo* info, const std::shared_ptr<CWidget>& widget);
+    virtual bool PreGrabEnd(SGrabGestureEventInfo* info, const std::shared_ptr<CWidget>& widget);
+    virtual bool PreDragStart(SDragGestureEventInfo* info, const std::shared_ptr<CWidget>& widget);
+    virtual bool PreDragEnd(SDragGestureEventInfo* info);
+
+    // ---- How the held item is shown
+    // 0 drag panel (mouse drag), 1 cursor layer 12 (mouse grab), 2 drag panel
+    // at the porting drag offset (touch drag), 3 the grabbed-item icon (touch
+    // grab), 4 nothing (no gesture yet). Kept after a release.
+    int GetPresentationMode() const { return m_presentationMode; }
+    void SetPresentationMode(int mode) { m_presentationMode = mode; }
+    static constexpr int kHeldItemCursorLayer = 12;
+    static constexpr int kHeldItemFilterLevel = 3;
+    static constexpr const char* kDragPanelName = "drag_item_panel";
+    // Makes the screen match the held item and the mode; without a held
+    // item: no icon, no layer 12, no drag panel (and no input restriction
+    // when the held item has gone away).
+    void UpdateHeldItemVisual();
+    // True: as UpdateHeldItemVisual; false: hidden while the item stays held.
+    void UpdateItemVisual(bool show);
+    void CreateDragItemPanel();
+    std::shared_ptr<CPanel> GetDragItemPanel() const { return m_dragPanel.lock(); }
+    void RestrictInputToItemTargets();
+    void ClearItemTargetRestriction();
+    // Where the held item is on screen.
+    vec2 GetHeldItemPosition() const;
+    // The local scale that gives the object the scale on screen.
+    static vec2 CompensateParentScale(const std::shared_ptr<CHierarchyObject2D>& object, const vec2& scale);
+    // A released scene item flies back to the object that holds it.
+    virtual void PlayReturnToMapAnimation(const std::shared_ptr<CItem>& item);
+
+    // Whether using the item on the target would be right: the target
     // accepts the held item outright, or a dry run of its item use
     // (DryRunUseOnObject) records a hit. Nothing runs for real. The answer
-    // goes to the achievements as a good or a wrong use of the held item
-    // (event "Use", category "Item"). The dry-run mode is as before
-    // afterwards. No target: false, nothing reported.
-    bool CheckItemUse(const std::shared_ptr<CGameObject>& target);
+    // goes to the achievements as a good or a wrong use of the item (event
+    // "Use", category "Item"). The dry-run mode is as before afterwards. No
+    // target: false, nothing reported.
+    virtual bool EvaluateItemUse(const std::shared_ptr<CGameObject>& target, const std::shared_ptr<CItem>& item);
+    // The same for the held item.
+    bool CheckItemUse(const std::shared_ptr<CGameObject>& target) { return EvaluateItemUse(target, GetPickedItem()); }
     bool EvaluateItemUse(const std::shared_ptr<CGameObject>& target) { return CheckItemUse(target); }
 
     // The automatic play-through uses the item on the object as the player
@@ -114,6 +217,9 @@ public:
     using CInventoryBase::IsBusy;
     void OnCreate(bool loading) override;
     void EnterLocation() override;
+    void Update(float timeStep) override;
+    // Also gives a held item back.
+    void FastForward() override;
     void Destroy() override;
 
 private:
@@ -133,9 +239,26 @@ private:
     float m_invUpTimeAfterHint = 3.0f;
     bool m_playerCanDropItem = true;
 
+    // Leaves the held state behind when the held item has gone away.
+    void ForgetVanishedHeldItem();
+    // Input restriction, cursor layer 12, drag panel and icon off.
+    void HideHeldItem();
+    void FollowPointer(const vec2& position, const vec2& offset, bool setContextObject);
+    void DropSelectedFunction() { DropSelected(false); }
+    // Plays "Item_Putting_in_Inventory" (the drop flight landed); "OnDropAnimEnded".
+    void OnDropAnimEnded();
+    void SetHeldItemRecord(const std::shared_ptr<CItem>& item);
+    // Calls the widget's "UseObject" (which takes the item) and its "OnClick".
+    void TakeFromWidget(const std::shared_ptr<CWidget>& widget, int device);
+
     std::weak_ptr<CItem> m_pickedItem;
+    // Set while m_pickedItem names an item (so that its vanishing is seen).
+    bool m_holding = false;
     std::weak_ptr<CInventorySlot> m_sourceSlot;
     int m_presentationMode = 4;
+    std::weak_ptr<CPanel> m_dragPanel;
+    // The widget the current grab started on.
+    std::weak_ptr<CWidget> m_grabWidget;
     // Set when the HUD's full hide had no scenario and hid the bar itself.
     bool m_hiddenByHUD = false;
 };

@@ -10,11 +10,14 @@
 #include "gfx/GfxRenderer.h"
 #include "gfx/GfxText2D.h"
 #include "input/Cursor.h"
+#include "input/GestureEvents.h"
+#include "input/Input.h"
 #include "io/IHierarchy.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
 #include "reflection/ClassTypeInfo.h"
+#include "reflection/FunctionImpl.h"
 #include "reflection/TriggerImpl.h"
 #include "widgets/WidgetSupport.h"
 
@@ -197,6 +200,8 @@ bool CInventorySlot::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
     ApplyFieldFlags(type->AddField(CreateClassField("", "Item", &C::m_item)), kFieldReadOnly);
     type->AddField(CreateClassField("", "Counter Offset", &C::m_counterOffset));
     type->AddTrigger(CreateTriggerDef<void()>("OnSelectItem"));
+    type->AddFunction(CreateFunctionDef("UseObject", &C::UseObject, 0));
+    type->AddFunction(CreateFunctionDef("UseOnObject", &C::UseOnObject, 0));
     return true;
 }
 
@@ -443,6 +448,100 @@ void CInventorySlot::MouseLeave(const std::shared_ptr<CWidget>& next, const vec2
     SetSlotCursor("");
     if (const std::shared_ptr<CHUD> hud = CHUD::GetInstance())
         hud->HideCursorContextText();
+}
+
+// ---- Using the slot
+
+std::shared_ptr<CWidget> CInventorySlot::SelfWidget()
+{
+    return std::static_pointer_cast<CWidget>(GetSelf());
+}
+
+void CInventorySlot::UseObject(bool /*fromScript*/)
+{
+    const std::shared_ptr<CItem> item = GetItem();
+    const std::shared_ptr<CInventory> inventory = GetInventory();
+    if (!item || !item->IsShownInSlot() || !inventory || inventory->GetPickedItem())
+        return;
+    inventory->SelectItem(item);
+    if (const std::shared_ptr<CHUD> hud = CHUD::GetInstance())
+        hud->HideCursorContextText();
+}
+
+void CInventorySlot::UseOnObject(std::shared_ptr<CItem> item)
+{
+    const std::shared_ptr<CInventory> inventory = GetInventory();
+    if (!item || !inventory)
+        return;
+    const std::shared_ptr<CItem> mine = GetItem();
+    if (mine && !mine->IsShownInSlot() && mine != item)
+        return;
+    if (!mine || mine == item)
+        inventory->DropSelected(false);
+    else if (inventory->GetPresentationMode() == 1)
+        inventory->SelectItem(mine);
+}
+
+void CInventorySlot::GetExpectedGestures(std::set<int>& kinds)
+{
+    const std::shared_ptr<CInventory> inventory = GetInventory();
+    if (!inventory || !inventory->IsShown() || inventory->IsLocked())
+        return;
+    const std::shared_ptr<CItem> item = GetItem();
+    const bool draggable = item && item->IsShownInSlot() && !IsMoving();
+    CKelm* const core = CKelm::GetCurrent();
+    const std::shared_ptr<IInput> input = core ? core->GetInput() : nullptr;
+    if (draggable && input && input->HasTouch())
+        kinds.insert(EGestureType::Drag);
+    kinds.insert(draggable ? EGestureType::Grab : EGestureType::Tap);
+}
+
+void CInventorySlot::DragStart(SDragGestureEventInfo* info)
+{
+    if (const std::shared_ptr<CInventory> inventory = CInventory::GetInstance())
+        inventory->OnItemDragStart(info, SelfWidget(), GetItem());
+}
+
+void CInventorySlot::DragUpdate(SDragGestureEventInfo* info)
+{
+    if (const std::shared_ptr<CInventory> inventory = CInventory::GetInstance())
+        inventory->OnItemDragUpdate(info);
+}
+
+void CInventorySlot::DragEnd(SDragGestureEventInfo* info)
+{
+    if (const std::shared_ptr<CInventory> inventory = CInventory::GetInstance())
+        inventory->OnItemDragEnd(info);
+}
+
+void CInventorySlot::DragCancel(SDragGestureEventInfo* info)
+{
+    if (const std::shared_ptr<CInventory> inventory = CInventory::GetInstance())
+        inventory->OnItemDragCancel(info);
+}
+
+void CInventorySlot::GrabStart(SGrabGestureEventInfo* info)
+{
+    if (const std::shared_ptr<CInventory> inventory = CInventory::GetInstance())
+        inventory->OnItemGrabStart(info, SelfWidget(), GetItem());
+}
+
+void CInventorySlot::GrabUpdate(SGrabGestureEventInfo* info)
+{
+    if (const std::shared_ptr<CInventory> inventory = CInventory::GetInstance())
+        inventory->OnItemGrabUpdate(info, SelfWidget());
+}
+
+void CInventorySlot::GrabEnd(SGrabGestureEventInfo* info)
+{
+    if (const std::shared_ptr<CInventory> inventory = CInventory::GetInstance())
+        inventory->OnItemGrabEnd(info, SelfWidget());
+}
+
+void CInventorySlot::GrabCancel(SGrabGestureEventInfo* info)
+{
+    if (const std::shared_ptr<CInventory> inventory = CInventory::GetInstance())
+        inventory->OnItemGrabCancel(info);
 }
 
 void RegisterInventorySlotClasses()

@@ -21,6 +21,7 @@
 #include "widgets/Panel.h"
 
 #include <memory>
+#include <set>
 #include <string>
 
 namespace Tarvo
@@ -130,7 +131,24 @@ public:
     static int GetNextDockParticleNumber();
     static void ResetDockParticleNumber();
 
+    // "UseObject": a shown item of a slot of the inventory that holds no
+    // item goes into the pointer (CInventory::SelectItem).
+    virtual void UseObject(bool fromScript);
+    // "UseOnObject": the held item given to this slot: back home when the
+    // slot is empty or holds it; with the cursor showing the item (mode 1),
+    // exchanged for the shown item this slot holds; else nothing.
+    virtual void UseOnObject(std::shared_ptr<CItem> item);
+
     bool HasItem() const override { return GetItem() != nullptr; }
+    void GetExpectedGestures(std::set<int>& kinds) override;
+    void DragStart(SDragGestureEventInfo* info) override;
+    void DragUpdate(SDragGestureEventInfo* info) override;
+    void DragEnd(SDragGestureEventInfo* info) override;
+    void DragCancel(SDragGestureEventInfo* info) override;
+    void GrabStart(SGrabGestureEventInfo* info) override;
+    void GrabUpdate(SGrabGestureEventInfo* info) override;
+    void GrabEnd(SGrabGestureEventInfo* info) override;
+    void GrabCancel(SGrabGestureEventInfo* info) override;
     void EnterLocation() override;
     void Update(float timeStep) override;
     void UpdateVisibility() override;
@@ -141,6 +159,7 @@ public:
 
 private:
     void UpdateCounterVisibility();
+    std::shared_ptr<CWidget> SelfWidget();
 
     reference_ptr<CItem> m_item;
     bool m_contentFlight = false;

@@ -18,6 +18,15 @@ class CRttiClass;
 // that name without arguments.
 bool CallItemFunction(CHierarchyObject& object, const std::string& name, const std::shared_ptr<CItem>& item,
                       const std::shared_ptr<CRttiClass>& sender = nullptr);
+// Whether the object publishes a function of that name taking an item.
+bool HasItemFunction(CHierarchyObject& object, const std::string& name);
+// A function taking one bool (void (bool)).
+bool CallFlagFunction(CHierarchyObject& object, const std::string& name, bool flag,
+                      const std::shared_ptr<CRttiClass>& sender = nullptr);
+// A function taking an item and answering a bool (bool (std::shared_ptr<CItem>));
+// its answer in answer.
+bool CallItemQuery(CHierarchyObject& object, const std::string& name, const std::shared_ptr<CItem>& item,
+                   bool& answer, const std::shared_ptr<CRttiClass>& sender = nullptr);
 // A function without arguments (void ()).
 bool CallPlainFunction(CHierarchyObject& object, const std::string& name,
                        const std::shared_ptr<CRttiClass>& sender = nullptr);

@@ -4,6 +4,8 @@
 #include "game/items/Inventory.h"
 #include "game/items/Item.h"
 #include "input/Cursor.h"
+#include "input/GestureEvents.h"
+#include "input/Input.h"
 #include "objects/GameServices.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
@@ -56,7 +58,10 @@ bool CItemObject::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
     type->AddField(CreateClassField("", "Resize On Flight End", &C::m_resizeOnFlightEnd));
     type->AddFunction(CreateFunctionDef("ItemFlightEnd", &C::ItemFlightEndFunction, 0));
     type->AddFunction(CreateFunctionDef("UseOnObject", &CLogicObject::UseOnObject, 0));
+    type->AddFunction(CreateFunctionDef("InsertItem", &C::InsertItemFunction, 0));
     type->AddFunction(CreateFunctionDef("UseObject", &C::UseObjectFunction, 0));
+    type->AddFunction(CreateFunctionDef("ShowDraggedItem", &C::ShowDraggedItem, 0));
+    type->AddFunction(CreateFunctionDef("HideDraggedItem", &C::HideDraggedItem, 0));
     return true;
 }
 
@@ -146,6 +151,82 @@ void CItemObject::UseObject(bool /*fromScript*/)
 {
     GetGameObjectServices().HideAllComments();
     PickUp(false);
+}
+
+void CItemObject::ShowDraggedItem()
+{
+    if (const std::shared_ptr<CInventory> inventory = CInventory::GetInstance())
+        inventory->UpdateItemVisual(true);
+}
+
+void CItemObject::HideDraggedItem()
+{
+    if (const std::shared_ptr<CInventory> inventory = CInventory::GetInstance())
+        inventory->UpdateItemVisual(false);
+}
+
+std::shared_ptr<CWidget> CItemObject::SelfWidget()
+{
+    return std::static_pointer_cast<CWidget>(GetSelf());
+}
+
+void CItemObject::GetExpectedGestures(std::set<int>& kinds)
+{
+    const std::shared_ptr<CItem> item = GetItem();
+    const bool sceneItem = item && !item->IsCollectable();
+    IKelm* const kelm = CKelm::GetCurrent();
+    const std::shared_ptr<IInput> input = kelm ? kelm->GetInput() : nullptr;
+    if (sceneItem && input && input->HasTouch())
+        kinds.insert(EGestureType::Drag);
+    kinds.insert(sceneItem ? EGestureType::Grab : EGestureType::Tap);
+}
+
+void CItemObject::DragStart(SDragGestureEventInfo* info)
+{
+    if (const std::shared_ptr<CInventory> inventory = CInventory::GetInstance())
+        inventory->OnItemDragStart(info, SelfWidget(), GetItem());
+}
+
+void CItemObject::DragUpdate(SDragGestureEventInfo* info)
+{
+    if (const std::shared_ptr<CInventory> inventory = CInventory::GetInstance())
+        inventory->OnItemDragUpdate(info);
+}
+
+void CItemObject::DragEnd(SDragGestureEventInfo* info)
+{
+    if (const std::shared_ptr<CInventory> inventory = CInventory::GetInstance())
+        inventory->OnItemDragEnd(info);
+}
+
+void CItemObject::DragCancel(SDragGestureEventInfo* info)
+{
+    if (const std::shared_ptr<CInventory> inventory = CInventory::GetInstance())
+        inventory->OnItemDragCancel(info);
+}
+
+void CItemObject::GrabStart(SGrabGestureEventInfo* info)
+{
+    if (const std::shared_ptr<CInventory> inventory = CInventory::GetInstance())
+        inventory->OnItemGrabStart(info, SelfWidget(), GetItem());
+}
+
+void CItemObject::GrabUpdate(SGrabGestureEventInfo* info)
+{
+    if (const std::shared_ptr<CInventory> inventory = CInventory::GetInstance())
+        inventory->OnItemGrabUpdate(info, SelfWidget());
+}
+
+void CItemObject::GrabEnd(SGrabGestureEventInfo* info)
+{
+    if (const std::shared_ptr<CInventory> inventory = CInventory::GetInstance())
+        inventory->OnItemGrabEnd(info, SelfWidget());
+}
+
+void CItemObject::GrabCancel(SGrabGestureEventInfo* info)
+{
+    if (const std::shared_ptr<CInventory> inventory = CInventory::GetInstance())
+        inventory->OnItemGrabCancel(info);
 }
 
 void CItemObject::Click(int kind, const vec2& position)

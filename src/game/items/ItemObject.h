@@ -14,7 +14,9 @@
 #include "reflection/Reference.h"
 
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
 
 namespace Tarvo
 {
@@ -42,7 +44,21 @@ public:
     // Takes the item (showing its box icon); true in every case.
     virtual bool InsertItem(std::shared_ptr<CItem> item);
 
+    // The held-item presentation shown again or hidden while the item stays
+    // held ("ShowDraggedItem", "HideDraggedItem").
+    void ShowDraggedItem();
+    void HideDraggedItem();
+
     void UseObject(bool fromScript) override;
+    void GetExpectedGestures(std::set<int>& kinds) override;
+    void DragStart(SDragGestureEventInfo* info) override;
+    void DragUpdate(SDragGestureEventInfo* info) override;
+    void DragEnd(SDragGestureEventInfo* info) override;
+    void DragCancel(SDragGestureEventInfo* info) override;
+    void GrabStart(SGrabGestureEventInfo* info) override;
+    void GrabUpdate(SGrabGestureEventInfo* info) override;
+    void GrabEnd(SGrabGestureEventInfo* info) override;
+    void GrabCancel(SGrabGestureEventInfo* info) override;
     void Click(int kind, const vec2& position) override;
     void MouseEnter(const std::shared_ptr<CWidget>& previous, const vec2& position) override;
     void MouseLeave(const std::shared_ptr<CWidget>& next, const vec2& position) override;
@@ -57,6 +73,8 @@ public:
 private:
     void UseObjectFunction(bool fromScript) { UseObject(fromScript); }
     void ItemFlightEndFunction() { ItemFlightEnd(); }
+    bool InsertItemFunction(std::shared_ptr<CItem> item) { return InsertItem(std::move(item)); }
+    std::shared_ptr<CWidget> SelfWidget();
 
     reference_ptr<CItem> m_itemReference;
     float m_startRotation = 0.0f;
