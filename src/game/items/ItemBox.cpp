@@ -85,20 +85,10 @@ bool SameGuid(const base_reference_ptr& reference, const std::shared_ptr<CItem>&
     return !reference.IsNull() && reference.GetGuid() == item->GetGUID();
 }
 
-// The inventory's held-item steps a box takes.
-bool HoldItem(CInventory& inventory, const std::shared_ptr<CItem>& item)
+std::shared_ptr<CWidget> AsWidget(CItemBox& box)
 {
-    return inventory.PickItem(item);
+    return std::static_pointer_cast<CWidget>(box.GetSelf());
 }
-
-bool ReleaseHeldItem(CInventory& inventory, const std::shared_ptr<CItem>& item)
-{
-    return inventory.UnpickItem(item);
-}
-
-void ReleaseItemForBox(CInventory& /*inventory*/, const std::shared_ptr<CItem>& /*item*/) {}
-
-void DropHeldItemAtOnce(CInventory& /*inventory*/) {}
 } // namespace ItemBoxFile
 
 bool CItemBox::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
@@ -255,12 +245,12 @@ bool CItemBox::InsertItemToBox(const std::shared_ptr<CItem>& item)
     const std::shared_ptr<CItemBox> self = std::static_pointer_cast<CItemBox>(GetSelf());
     const std::shared_ptr<CInventory> inventory = CInventory::GetInstance();
     if (inventory)
-        ItemBoxFile::ReleaseItemForBox(*inventory, item);
+        inventory->PutHeldItemIntoBox(item);
     item->SetSlot(self);
     if (inventory && inventory->GetPickedItem() == item)
         // The inventory lets go of the item and, the box being its owner,
         // inserts it through "InsertItem" before it returns it to the scene.
-        ItemBoxFile::DropHeldItemAtOnce(*inventory);
+        inventory->DropSelected(true);
     ShowOnDisplayPanel(item);
     m_insertedItem = reference_ptr<CItem>(item->GetGUID());
     UpdateDisplay();
@@ -298,7 +288,7 @@ bool CItemBox::TakeItemOut()
     if (IsGoodItem(item))
         FireActionsOfProperty("Good Item Removed");
     const std::shared_ptr<CInventory> inventory = CInventory::GetInstance();
-    if (!inventory || !ItemBoxFile::HoldItem(*inventory, item))
+    if (!inventory || !inventory->HoldSceneItem(item))
         return false;
     m_insertedItem.Reset();
     UpdateDisplay();
@@ -340,7 +330,7 @@ void CItemBox::UseOnObject(const std::shared_ptr<CItem>& item)
         // A swap: the carried item goes in, the box's item onto the cursor,
         // bound to where the carried item came from.
         const std::shared_ptr<CInventory> inventory = CInventory::GetInstance();
-        if (inventory && ItemBoxFile::ReleaseHeldItem(*inventory, item))
+        if (inventory && inventory->ReleaseSceneItem(item))
         {
             const std::shared_ptr<CHierarchyObject2D> origin = item->GetHolder();
             if (TakeItemOut())
@@ -353,7 +343,7 @@ void CItemBox::UseOnObject(const std::shared_ptr<CItem>& item)
                 // The box keeps its item (its insertion events fire again)
                 // and the offered item goes back onto the cursor.
                 InsertItemToBox(held);
-                ItemBoxFile::HoldItem(*inventory, item);
+                inventory->HoldSceneItem(item);
             }
         }
     }
@@ -408,6 +398,55 @@ void CItemBox::GetExpectedGestures(std::set<int>& kinds)
     if (full && ItemBoxFile::HasTouchInput())
         kinds.insert(1);
     kinds.insert(full ? 2 : 0);
+}
+
+// Drags and grabs go to the inventory, the box standing for its item.
+void CItemBox::DragStart(SDragGestureEventInfo* info)
+{
+    if (const std::shared_ptr<CInventory> inventory = CInventory::GetInstance())
+        inventory->OnItemDragStart(info, ItemBoxFile::AsWidget(*this), GetItem());
+}
+
+void CItemBox::DragUpdate(SDragGestureEventInfo* info)
+{
+    if (const std::shared_ptr<CInventory> inventory = CInventory::GetInstance())
+        inventory->OnItemDragUpdate(info);
+}
+
+void CItemBox::DragEnd(SDragGestureEventInfo* info)
+{
+    if (const std::shared_ptr<CInventory> inventory = CInventory::GetInstance())
+        inventory->OnItemDragEnd(info);
+}
+
+void CItemBox::DragCancel(SDragGestureEventInfo* info)
+{
+    if (const std::shared_ptr<CInventory> inventory = CInventory::GetInstance())
+        inventory->OnItemDragCancel(info);
+}
+
+void CItemBox::GrabStart(SGrabGestureEventInfo* info)
+{
+    if (const std::shared_ptr<CInventory> inventory = CInventory::GetInstance())
+        inventory->OnItemGrabStart(info, ItemBoxFile::AsWidget(*this), GetItem());
+}
+
+void CItemBox::GrabUpdate(SGrabGestureEventInfo* info)
+{
+    if (const std::shared_ptr<CInventory> inventory = CInventory::GetInstance())
+        inventory->OnItemGrabUpdate(info, ItemBoxFile::AsWidget(*this));
+}
+
+void CItemBox::GrabEnd(SGrabGestureEventInfo* info)
+{
+    if (const std::shared_ptr<CInventory> inventory = CInventory::GetInstance())
+        inventory->OnItemGrabEnd(info, ItemBoxFile::AsWidget(*this));
+}
+
+void CItemBox::GrabCancel(SGrabGestureEventInfo* info)
+{
+    if (const std::shared_ptr<CInventory> inventory = CInventory::GetInstance())
+        inventory->OnItemGrabCancel(info);
 }
 
 void CItemBox::UpdateDisplay()

@@ -92,6 +92,14 @@ public:
     void MouseEnter(const std::shared_ptr<CWidget>& previous, const vec2& position) override;
     void MouseLeave(const std::shared_ptr<CWidget>& next, const vec2& position) override;
     void GetExpectedGestures(std::set<int>& kinds) override;
+    void DragStart(SDragGestureEventInfo* info) override;
+    void DragUpdate(SDragGestureEventInfo* info) override;
+    void DragEnd(SDragGestureEventInfo* info) override;
+    void DragCancel(SDragGestureEventInfo* info) override;
+    void GrabStart(SGrabGestureEventInfo* info) override;
+    void GrabUpdate(SGrabGestureEventInfo* info) override;
+    void GrabEnd(SGrabGestureEventInfo* info) override;
+    void GrabCancel(SGrabGestureEventInfo* info) override;
     void Update(float timeStep) override;
     void ApplyColorToGfx() override;
     void OnLoad() override;

@@ -403,6 +403,10 @@ TEST_F(ItemBoxTest, AClickOnAFullBoxPutsItsItemOnTheCursorAndTheCursorFollowsAtO
     Frames(2);
     EXPECT_TRUE(socket->IsHovered());
     EXPECT_EQ(LayerCursor(CItemBox::kCursorLayer), "Hand");
+    PushMove(900, 60);
+    Frames(2);
+    EXPECT_FALSE(socket->IsHovered());
+    EXPECT_EQ(LayerCursor(CItemBox::kCursorLayer), "") << "left while the box holds its item";
 
     Click(x, y);
     EXPECT_EQ(Events(), (std::vector<std::string>{"Socket Good Item Removed", "Socket Item Removed"}));
@@ -410,10 +414,6 @@ TEST_F(ItemBoxTest, AClickOnAFullBoxPutsItsItemOnTheCursorAndTheCursorFollowsAtO
     EXPECT_EQ(socket->GetItem(), nullptr);
     EXPECT_FALSE(socket->GetDisplayPanel()->IsVisible());
     EXPECT_EQ(LayerCursor(CItemBox::kCursorLayer), "Close Up") << "without moving the pointer";
-
-    PushMove(5, 5);
-    Frames(2);
-    EXPECT_EQ(LayerCursor(CItemBox::kCursorLayer), "");
 }
 
 TEST_F(ItemBoxTest, AClickOnAnEmptyBoxAsksForACloseUpOtherButtonsDoNothing)
