@@ -9,6 +9,7 @@
 
 #include "game/items/ItemBox.h"
 #include "game/items/ItemBoxActions.h"
+#include "game/items/ItemObject.h"
 #include "input/Cursor.h"
 #include "io/MemoryStream.h"
 #include "scene/ActionLogic.h"
@@ -95,7 +96,7 @@ std::string SceneItem(const std::string& name, int guid, const std::string& sche
 // names that are no fields), Shelf after them; the items GemRed
 // (collectable, tinted, its own box icon), GemGreen, Ge, Lamp, GemDust (a
 // Stack) in a hidden group, and GemBlue, a scene item that cannot be
-// collected.
+// collected, given by the item object GemBlueObject.
 std::string Room()
 {
     g_guid = 500;
@@ -118,10 +119,14 @@ std::string Room()
     const std::string blue =
         SceneItem("GemBlue", 25,
                   Prop("Collectable", "0") + Prop("Transformation.Position", "700:400") + Prop("No Input", "0"));
+    const std::string blueObject = Obj("GemBlueObject", "CItemObject", 26,
+                                       Prop("Transformation.Position", "700:400") + Prop("Width", "100") +
+                                           Prop("Height", "100") + Prop("No Input", "0") +
+                                           Prop("Item reference", Guid(25)));
     std::string room = InventoryRoom();
     const std::string end = "</OBJECT>\n</OBJECT>\n</HIERARCHY>\n";
     const size_t at = room.rfind(end);
-    room.insert(at, boxes + items + blue);
+    room.insert(at, boxes + items + blue + blueObject);
     return room;
 }
 
@@ -435,7 +440,93 @@ TEST_F(ItemBoxTest, AClickOnAnEmptyBoxAsksForACloseUpOtherButtonsDoNothing)
     EXPECT_EQ(Box("Socket")->GetItem(), BoxItem("GemRed"));
 }
 
+// ---- Through the inventory's held item
+
+TEST_F(ItemBoxTest, AnItemFromTheBarGoesInThroughTheInventoryAndComesBackOnAClick)
+{
+    const std::shared_ptr<CItemBox> socket = Box("Socket");
+    const std::shared_ptr<CItem> red = BoxItem("GemRed");
+    SItemCollectRequest request;
+    request.flags = SItemCollectRequest::kInstant;
+    red->Collect(request);
+    ASSERT_EQ(SlotItem(0), "GemRed");
+    const size_t slots = Inventory()->GetSlots().size();
+    Inventory()->SelectItem(red);
+    ASSERT_EQ(Inventory()->GetPickedItem(), red);
+    EXPECT_TRUE(socket->AcceptsPickedItem());
+    EXPECT_FALSE(Box("Socket2")->AcceptsPickedItem()) << "no good item there";
+    EXPECT_TRUE(Inventory()->EvaluateItemUse(socket, red));
+    Events();
+
+    // Used on the box as the player's click does it.
+    Inventory()->UseItemOnObject(red, socket);
+    // The inner insertion runs while the inventory drops the item into the
+    // box, then the outer one ends.
+    EXPECT_EQ(Events(), (std::vector<std::string>{"Socket Good Item Inserted", "Socket Item Inserted",
+                                                  "Socket Item Returned", "Socket Good Item Inserted",
+                                                  "Socket Item Inserted"}));
+    EXPECT_EQ(Inventory()->GetPickedItem(), nullptr);
+    EXPECT_EQ(socket->GetItem(), red);
+    EXPECT_EQ(red->GetOwnerSlot(), socket);
+    EXPECT_FALSE(red->IsCollectable());
+    EXPECT_EQ(SlotItem(0), "-") << "its slot emptied";
+    EXPECT_EQ(Inventory()->GetSlots().size(), slots);
+    EXPECT_EQ(socket->GetParentObject()->GetChildren().back(), socket);
+    const std::shared_ptr<CPanel> panel = socket->GetDisplayPanel();
+    EXPECT_EQ(panel->GetTextureName(), "gem_red_box.png");
+    EXPECT_TRUE(panel->IsVisible());
+    EXPECT_FALSE(socket->AcceptsPickedItem()) << "it holds its good item";
+    const auto [x, y] = Centre(socket);
+    PushMove(x, y);
+    Frames(2);
+    EXPECT_EQ(LayerCursor(CItemBox::kCursorLayer), "Hand");
+
+    // Taken out by a click, given back with the right button: it flies
+    // home, and "Item Returned" waits for the end of the flight.
+    Click(x, y);
+    EXPECT_EQ(Events(), (std::vector<std::string>{"Socket Good Item Removed", "Socket Item Removed"}));
+    ASSERT_EQ(Inventory()->GetPickedItem(), red);
+    EXPECT_EQ(LayerCursor(CItemBox::kCursorLayer), "Close Up");
+    PushMove(900, 60);
+    Frames(2);
+    Click(900, 60, SDL_BUTTON_RIGHT);
+    EXPECT_EQ(Inventory()->GetPickedItem(), nullptr);
+    EXPECT_EQ(socket->GetItem(), red);
+    EXPECT_EQ(Events(), (std::vector<std::string>{"Socket Good Item Inserted", "Socket Item Inserted"}));
+    Frames(128);
+    EXPECT_EQ(Events(), std::vector<std::string>{"Socket Item Returned"});
+    EXPECT_TRUE(panel->IsVisible());
+}
+
 // ---- Swaps
+
+TEST_F(ItemBoxTest, ACarriedSceneItemIsSwappedForTheBoxItemWhichGoesToItsPlace)
+{
+    const std::shared_ptr<CItemBox> socket = Box("Socket");
+    const std::shared_ptr<CItem> red = BoxItem("GemRed");
+    const std::shared_ptr<CItem> blue = SceneItem("GemBlue");
+    const auto blueObject = Find<CItemObject>("Screen.GemBlueObject");
+    ASSERT_NE(blueObject, nullptr);
+    ASSERT_EQ(blue->GetHolder(), blueObject);
+    ASSERT_TRUE(socket->InsertItemToBox(red));
+    ASSERT_TRUE(Inventory()->HoldSceneItem(blue));
+    Events();
+
+    Inventory()->UseItemOnObject(blue, socket);
+    EXPECT_EQ(socket->GetItem(), blue);
+    EXPECT_EQ(blue->GetOwnerSlot(), socket);
+    EXPECT_EQ(Inventory()->GetPickedItem(), red);
+    EXPECT_EQ(red->GetOwnerSlot(), blueObject) << "bound to where the carried item came from";
+    EXPECT_EQ(Events(), (std::vector<std::string>{"Socket Good Item Removed", "Socket Item Removed",
+                                                  "Socket Item Inserted"}));
+
+    // Let go, it flies to GemBlue's object, which now shows it.
+    EXPECT_TRUE(Inventory()->DropSelected(false));
+    EXPECT_EQ(Inventory()->GetPickedItem(), nullptr);
+    Frames(128);
+    EXPECT_EQ(blueObject->GetItem(), red);
+    EXPECT_EQ(blueObject->GetTextureName(), "gem_red_box.png");
+}
 
 TEST_F(ItemBoxTest, ASwapThatCannotTakeTheBoxItemOutPutsTheOfferedItemBackOnTheCursor)
 {
