@@ -27,6 +27,7 @@
 #include "objects/LogicObject.h"
 #include "project/Project.h"
 #include "project/ProjectSettings.h"
+#include "reflection/Trigger.h"
 #include "scene/ActionLogic.h"
 #include "scene/GameSoundTable.h"
 #include "scene2d/BaseScene2D.h"
