@@ -10,6 +10,7 @@
 #include "game/items/ItemBox.h"
 #include "game/items/ItemBoxActions.h"
 #include "game/items/ItemObject.h"
+#include "game/logic/Comment.h"
 #include "input/Cursor.h"
 #include "io/MemoryStream.h"
 #include "scene/ActionLogic.h"
@@ -311,6 +312,26 @@ TEST_F(ItemBoxTest, AnEditingHierarchyListsTheBoxButMakesNoPanel)
     editing->Finalize();
 }
 
+TEST_F(ItemBoxTest, ABoxKeepsItsItemAndShowsItAfterASavedGameIsLoaded)
+{
+    ASSERT_TRUE(Box("Socket")->InsertItemToBox(BoxItem("GemRed")));
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(m_scene->SaveBinary(std::make_shared<CMemoryStreamWriter>(bytes)));
+    const std::shared_ptr<CHierarchy> again = CHierarchy::Create(false);
+    ASSERT_TRUE(again->LoadBinary(std::make_shared<CMemoryStreamReader>(&bytes, "saved"), true));
+    const auto socket = std::dynamic_pointer_cast<CItemBox>(again->FindObjectByPath("Screen.Boxes.Socket"));
+    const auto red = std::dynamic_pointer_cast<CItem>(again->FindObjectByPath("Screen.BoxItems.GemRed"));
+    ASSERT_NE(socket, nullptr);
+    ASSERT_NE(red, nullptr);
+    EXPECT_EQ(socket->GetItem(), red);
+    EXPECT_EQ(red->GetOwnerSlot(), socket);
+    socket->Update(1.0f / 64.0f);
+    ASSERT_NE(socket->GetDisplayPanel(), nullptr);
+    EXPECT_EQ(socket->GetDisplayPanel()->GetTextureName(), "gem_red_box.png");
+    EXPECT_TRUE(socket->GetDisplayPanel()->IsVisible());
+    again->Finalize();
+}
+
 // ---- Putting in by the action
 
 TEST_F(ItemBoxTest, TheInsertActionPutsAnItemInShowsItAndMovesTheBoxOnTop)
@@ -543,6 +564,33 @@ TEST_F(ItemBoxTest, ASwapThatCannotTakeTheBoxItemOutPutsTheOfferedItemBackOnTheC
     EXPECT_EQ(Events(), std::vector<std::string>{"Socket2 Item Inserted"}) << "the box's item went in again";
 }
 
+TEST_F(ItemBoxTest, UsingItemsOnABoxCollectableOnAFullBoxDoesNothingTheSameItemGoesInAgain)
+{
+    const std::shared_ptr<CItemBox> socket = Box("Socket");
+    const std::shared_ptr<CItem> blue = SceneItem("GemBlue");
+    ASSERT_TRUE(socket->InsertItemToBox(blue));
+    Events();
+    const std::shared_ptr<CItem> ge = BoxItem("Ge");
+    ASSERT_TRUE(ge->IsCollectable());
+    socket->UseOnObject(ge);
+    EXPECT_EQ(Events(), std::vector<std::string>{});
+    EXPECT_EQ(socket->GetItem(), blue);
+    EXPECT_EQ(ge->GetOwnerSlot(), nullptr);
+
+    socket->UseOnObject(blue);
+    EXPECT_EQ(Events(), std::vector<std::string>{"Socket Item Inserted"});
+    EXPECT_EQ(socket->GetItem(), blue);
+
+    // Another scene item that the inventory does not hold cannot be swapped in.
+    const std::shared_ptr<CItem> green = BoxItem("GemGreen");
+    green->SetCollectable(false);
+    socket->UseOnObject(green);
+    EXPECT_EQ(Events(), std::vector<std::string>{});
+    EXPECT_EQ(socket->GetItem(), blue);
+    socket->UseOnObject(BoxItem("Lamp"));
+    EXPECT_EQ(Events(), std::vector<std::string>{"Socket Unfit Item Clicked"});
+}
+
 // ---- Hints and fonts
 
 TEST_F(ItemBoxTest, HintAnswersAndFontsOfTheHintTexts)
@@ -561,6 +609,19 @@ TEST_F(ItemBoxTest, HintAnswersAndFontsOfTheHintTexts)
     EXPECT_TRUE(Logged("[GatherFontTexts] Unable to get font name for ItemBoxHint from CComment in"));
     for (const auto& pair : pairs)
         EXPECT_NE(pair.second, "TXT_PUT_GEM");
+    SetItemBoxHintFontSource([](std::string& font)
+                             {
+                                 font = "HintFont";
+                                 return true;
+                             });
+    pairs.clear();
+    socket->GatherFontTexts(pairs);
+    SetItemBoxHintFontSource(&CComment::GetHintFontName);
+    const std::vector<std::pair<std::string, std::string>> hints{{"HintFont", "TXT_PUT_GEM"},
+                                                                  {"HintFont", "TXT_SOCKET"}};
+    ASSERT_GE(pairs.size(), 2u);
+    const std::vector<std::pair<std::string, std::string>> last(pairs.end() - 2, pairs.end());
+    EXPECT_EQ(last, hints);
 
     std::set<int> kinds;
     socket->GetExpectedGestures(kinds);
