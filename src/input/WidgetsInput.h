@@ -98,6 +98,10 @@ public:
     // end of the input frame. False for an empty widget or one that does not
     // expect Grab.
     virtual bool GrabWidget(const std::shared_ptr<IHierarchyObject>& widget) = 0;
+    // The mouse's press in progress is called off: a grab it carries ends as
+    // cancelled (the widget's grab-cancel runs), so that the next click starts
+    // afresh. Nothing without one.
+    virtual void CancelPress() {}
     // The manager's lines of the input debug overlay.
     virtual void PrintDebugInfo(std::vector<SInputDebugLine>& lines) = 0;
 };

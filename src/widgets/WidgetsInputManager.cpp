@@ -673,6 +673,20 @@ bool CWidgetsInputManager::GrabWidget(const std::shared_ptr<IHierarchyObject>& o
     return true;
 }
 
+void CWidgetsInputManager::CancelPress()
+{
+    // Held here: the cancel handler may reset the manager.
+    const std::shared_ptr<CInputEventsProxy> proxy = m_mouse;
+    if (!proxy || !proxy->IsGestureInProgress(kGrabGesture))
+        return;
+    // A copy: the grab's own report may be under way.
+    SGrabGestureEventInfo cancel = *m_emulatedGrab;
+    cancel.state = EGestureState::Cancelled;
+    cancel.device = GestureDeviceMouse;
+    cancel.keepGrabbed = false;
+    proxy->HandleGesture(cancel);
+}
+
 void CWidgetsInputManager::PrintDebugInfo(std::vector<SInputDebugLine>& lines)
 {
     const std::shared_ptr<IInput> input = CoreInput();

@@ -167,6 +167,7 @@ public:
     bool IsSequenceActive(int32_t sequenceId) override { return m_activeSequences.count(sequenceId) != 0; }
     void ReleaseSequence(int32_t sequenceId) override;
     bool GrabWidget(const std::shared_ptr<IHierarchyObject>& widget) override;
+    void CancelPress() override;
     void PrintDebugInfo(std::vector<SInputDebugLine>& lines) override;
 
     static constexpr int32_t kMouseSequence = 999;

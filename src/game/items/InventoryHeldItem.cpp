@@ -63,6 +63,13 @@ IActiveWidgetsFilter* Filter()
     return manager ? &manager->GetActiveWidgetsFilter() : nullptr;
 }
 
+void CancelPress()
+{
+    const std::shared_ptr<IInput> input = Input();
+    if (const std::shared_ptr<IWidgetsInputManager> manager = input ? input->GetWidgetsInputManager() : nullptr)
+        manager->CancelPress();
+}
+
 bool HasTouch()
 {
     const std::shared_ptr<IInput> input = Input();
@@ -205,6 +212,8 @@ bool CInventory::DropSelected(bool instant)
         H::HideContextText(true);
     ClearItemTargetRestriction();
     SetHeldItemRecord(nullptr);
+    if (m_presentationMode == 1 || m_presentationMode == 3)
+        H::CancelPress();
     FireActionsOfProperty("OnItemDrop");
     FireTrigger("OnItemDrop");
     item->FireActionsOfProperty("OnItemDrop");
