@@ -26,6 +26,8 @@
 #include "kernel/Log.h"
 #include "objects/LogicObject.h"
 #include "project/Project.h"
+#include "reflection/Trigger.h"
+#include "reflection/TriggerImpl.h"
 #include "project/ProjectSettings.h"
 #include "reflection/Trigger.h"
 #include "scene/ActionLogic.h"
@@ -479,10 +481,10 @@ void CInventory::OnItemGrabUpdate(SGrabGestureEventInfo* info, const std::shared
         return;
     if (info->grabPhase == 3 && widget && widget->HitTest(info->position.x, info->position.y))
     {
+        // The picture under the finger gives way to the drag panel.
         UpdateItemVisual(false);
-        UpdateItemVisual(true);
         m_presentationMode = 2;
-        UpdateHeldItemVisual();
+        UpdateItemVisual(true);
     }
     if (m_presentationMode == 2)
         FollowPointer(info->position, H::DragOffset(), true);

@@ -1,6 +1,7 @@
 #include "HeldItemTestSupport.h"
 
 #include "core/Kelm.h"
+#include "game/hud/HUD.h"
 #include "io/MemoryStream.h"
 #include "objects/LogicObject.h"
 #include "reflection/ClassRegistration.h"
@@ -107,7 +108,10 @@ std::string HeldItemRoom()
     const std::string yard = HeldObject("Yard", "CBaseScene2D", 212, "", ladder + ladderObject);
 
     const size_t keyObject = room.find("<OBJECT NAME=\"KeyObject\"");
-    room.insert(keyObject, door + shelf);
+    const std::string label = HeldObject("Context", "CLabel", 205,
+                                         HeldProperty("Width", "100") + HeldProperty("Height", "20") +
+                                             HeldProperty("Visible", "0") + HeldProperty("No Input", "1"));
+    room.insert(keyObject, door + shelf + label);
     const size_t flightRoot = room.find("<OBJECT NAME=\"FlightRoot\"");
     room.insert(flightRoot, icon);
     const size_t end = room.rfind("</OBJECT>\n</HIERARCHY>");
@@ -180,6 +184,7 @@ void HeldItemTest::SetUp()
     ASSERT_NE(yard, nullptr);
     yard->SetViewScale(vec2(0.5f, 0.5f));
 
+    ASSERT_TRUE(SetPropertyValue(*Find<CHUD>("Screen.HUD"), "Cursor context label", HeldGuid(205)));
     const std::shared_ptr<CItem> key = Item("Key");
     SetPropertyValue(*key, "Icon Image", std::string("key.png"));
     SetPropertyValue(*key, "Hotspot Offset", std::string("-16:-16"));

@@ -16,7 +16,7 @@ using Strings = std::vector<std::string>;
 
 namespace
 {
-bool Has(const Strings& lines, const std::string& text)
+bool HasLine(const Strings& lines, const std::string& text)
 {
     return std::find(lines.begin(), lines.end(), text) != lines.end();
 }
@@ -46,7 +46,7 @@ TEST_F(HeldItemTest, AClickOnASlotCarriesTheItemAsCursorAndTheDoorUsesItUp)
     EXPECT_EQ(images.back().hotY, 0);
     EXPECT_EQ(images.back().pixels[0], (255u << 24) | (20u << 16) | (150u << 8) | 200u);
     EXPECT_EQ(m_device->installed, images.back().handle);
-    EXPECT_TRUE(Has(Events(), "Inventory OnItemPickFromInv"));
+    EXPECT_TRUE(HasLine(Events(), "Inventory OnItemPickFromInv"));
     EXPECT_EQ(Sounds(), (Strings{"Item_Pick_from_Inventory"}));
     Step(1);
     EXPECT_FALSE(Slot(0)->GetDisplayPanel()->IsVisible()) << "the slot looks empty";
@@ -63,7 +63,7 @@ TEST_F(HeldItemTest, AClickOnASlotCarriesTheItemAsCursorAndTheDoorUsesItUp)
     EXPECT_EQ(HeldCursor(), "<none>");
     EXPECT_EQ(m_device->installed, RecordingCursorDevice::kArrow);
     EXPECT_TRUE(Allowed("Screen.HUD.LeftButton")) << "the restriction ends with the holding";
-    EXPECT_TRUE(Has(Events(), "Door used"));
+    EXPECT_TRUE(HasLine(Events(), "Door used"));
     Step(200);
     EXPECT_EQ(SlotItems(), (Strings{"Gem"}));
 }
@@ -95,8 +95,8 @@ TEST_F(HeldItemTest, AWrongUseKeepsTheItemOrWithDropOnWrongMoveFliesItHome)
     EXPECT_EQ(HeldCursor(), "<none>");
     EXPECT_TRUE(Allowed("Screen.HUD.LeftButton"));
     const Strings events = Events();
-    EXPECT_TRUE(Has(events, "Key OnItemDrop"));
-    EXPECT_TRUE(Has(events, "Inventory OnItemDropToInv"));
+    EXPECT_TRUE(HasLine(events, "Key OnItemDrop"));
+    EXPECT_TRUE(HasLine(events, "Inventory OnItemDropToInv"));
     const std::shared_ptr<CItemFlight> flight = Flight(0);
     ASSERT_NE(flight, nullptr) << "the drop flight";
     EXPECT_EQ(flight->GetFlightObject(), key);
@@ -104,7 +104,7 @@ TEST_F(HeldItemTest, AWrongUseKeepsTheItemOrWithDropOnWrongMoveFliesItHome)
     EXPECT_TRUE(Sounds().empty());
     Step(100);
     EXPECT_EQ(Flight(0), nullptr);
-    EXPECT_TRUE(Has(Sounds(), "Item_Putting_in_Inventory"));
+    EXPECT_TRUE(HasLine(Sounds(), "Item_Putting_in_Inventory"));
     EXPECT_EQ(SlotItems(), (Strings{"Key"}));
 }
 
@@ -176,7 +176,7 @@ TEST_F(HeldItemTest, ASceneItemIsTakenFromItsObjectAndReturnsThere)
     EXPECT_TRUE(SlotItems().empty());
     EXPECT_FALSE(object->IsActive());
     EXPECT_EQ(HeldCursor(), "ladder.png");
-    EXPECT_TRUE(Has(Events(), "LadderObject OnPickup"));
+    EXPECT_TRUE(HasLine(Events(), "LadderObject OnPickup"));
 
     grab.state = 5;
     grab.button = 1;
@@ -193,7 +193,7 @@ TEST_F(HeldItemTest, ASceneItemIsTakenFromItsObjectAndReturnsThere)
     EXPECT_FLOAT_EQ(flight->GetLegs()[0].scale.y, 0.5f);
     Events();
     Step(100);
-    EXPECT_TRUE(Has(Events(), "Ladder OnReturnedToMap"));
+    EXPECT_TRUE(HasLine(Events(), "Ladder OnReturnedToMap"));
     EXPECT_TRUE(object->IsActive());
 
     grab.state = 3;
