@@ -122,7 +122,10 @@ TEST(DemoSwitch, AClickOnTheTowersDoorFadesIntoTheGateFrameByFrame)
     const SPicture tower = ComposeLocation(folder, "tower.png", kTowerDoor,
                                            {{"chest.png", kTowerChest},
                                             {"chest_small.png", kTowerLockedChest},
-                                            {"cabinet.png", kTowerCabinet}});
+                                            {"cabinet.png", kTowerCabinet},
+                                            {"cupboard.png", kTowerCupboard},
+                                            {"niche_closed.png", kTowerNiche},
+                                            {"socket.png", kTowerSocket}});
     const SPicture gate =
         ComposeLocation(folder, "gate.png", kGateDoor,
                         {{"bell.png", kGateBell}, {"rope.png", kGateRope}, {"sign.png", kGateSign}, {"trophy_board.png", kGateTrophyBoard}});
@@ -282,7 +285,10 @@ TEST(DemoSwitch, AClickSentToTheWindowOnTheTowersDoorFadesIntoTheGate)
     const SPicture tower = ComposeLocation(folder, "tower.png", kTowerDoor,
                                            {{"chest.png", kTowerChest},
                                             {"chest_small.png", kTowerLockedChest},
-                                            {"cabinet.png", kTowerCabinet}});
+                                            {"cabinet.png", kTowerCabinet},
+                                            {"cupboard.png", kTowerCupboard},
+                                            {"niche_closed.png", kTowerNiche},
+                                            {"socket.png", kTowerSocket}});
     const SPicture gate =
         ComposeLocation(folder, "gate.png", kGateDoor,
                         {{"bell.png", kGateBell}, {"rope.png", kGateRope}, {"sign.png", kGateSign}, {"trophy_board.png", kGateTrophyBoard}});

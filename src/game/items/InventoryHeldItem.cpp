@@ -29,6 +29,7 @@
 #include "reflection/Trigger.h"
 #include "reflection/TriggerImpl.h"
 #include "project/ProjectSettings.h"
+#include "reflection/Trigger.h"
 #include "scene/ActionLogic.h"
 #include "scene/GameSoundTable.h"
 #include "scene2d/BaseScene2D.h"

@@ -2,6 +2,7 @@
 
 #include "core/KelmEnums.h"
 #include "game/items/Inventory.h"
+#include "game/items/ItemBox.h"
 #include "game/items/ItemCalls.h"
 #include "game/items/InventorySlot.h"
 #include "game/items/ItemObject.h"
@@ -206,8 +207,7 @@ bool CItem::IsActive()
         return true;
     if (m_objectState == -1)
         return false;
-    // Item boxes holding the item come with the item boxes.
-    return CGameObject::IsActive();
+    return CItemBox::IsItemInActiveBox(std::static_pointer_cast<CItem>(GetSelf())) || CGameObject::IsActive();
 }
 
 std::shared_ptr<IHierarchyObject> CItem::GetClickDelegate() const

@@ -125,7 +125,8 @@ public:
     std::shared_ptr<CItemObject> GetItemObject() const;
     void SetCollectable(bool collectable) { m_collectable = collectable; }
 
-    // "Object state" 1 or 2 is active, -1 is not; otherwise the game object's rule.
+    // "Object state" 1 or 2 is active, -1 is not; otherwise an item held by an
+    // active item box is, else the game object's rule decides.
     bool IsActive() override;
     void OnCreate(bool loading) override;
     void OnLoad() override;

@@ -8,6 +8,8 @@
 #include "game/items/InventorySlot.h"
 #include "game/items/Item.h"
 #include "game/items/ItemActions.h"
+#include "game/items/ItemBox.h"
+#include "game/items/ItemBoxActions.h"
 #include "game/items/ItemFlight.h"
 #include "game/items/ItemLogicQuery.h"
 #include "game/items/ItemLogicSettings.h"
@@ -63,6 +65,8 @@ void RegisterItemClasses()
     CItemLogicSettings::GetStaticTypeInfo();
     SetItemLogicDropOnWrongMoveQuery(&CItemLogicSettings::GetDropItemOnWrongMove);
     RegisterItemActionClasses();
+    RegisterItemBoxClasses();
+    RegisterItemBoxActionClasses();
     InstallItemServices();
     SetHUDInventoryLink(std::make_shared<CInventoryHUDLink>());
 }

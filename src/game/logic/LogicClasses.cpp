@@ -18,6 +18,7 @@
 #include "game/logic/ObjectFlightAction.h"
 #include "game/logic/ObjectHighlightSettings.h"
 #include "game/logic/PassiveElement.h"
+#include "game/items/ItemBox.h"
 #include "game/zoom/ZoomSwitcher.h"
 
 namespace Tarvo
@@ -42,6 +43,7 @@ bool ReadZoomSwitcherHighlight(SZoomSwitcherHighlight& out)
 void RegisterLogicClasses()
 {
     SetZoomSwitcherHighlightSource(&ReadZoomSwitcherHighlight);
+    SetItemBoxHintFontSource(&CComment::GetHintFontName);
     CActiveElement::GetStaticTypeInfo();
     CActiveElementState::GetStaticTypeInfo();
     CAmbientSound::GetStaticTypeInfo();

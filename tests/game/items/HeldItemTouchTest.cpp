@@ -5,6 +5,7 @@
 
 #include "core/PortingManager.h"
 #include "game/hud/HUD.h"
+#include "game/items/ItemCalls.h"
 #include "widgets/Label.h"
 #include "input/GestureEvents.h"
 #include "widgets/Panel.h"
@@ -262,4 +263,53 @@ TEST_F(HeldItemTest, TakingAnotherShownItemWithTheCursorSwapsTheSlots)
     EXPECT_EQ(SlotItems(), (Strings{"Gem", "Key"}));
     EXPECT_EQ(Inventory()->GetSourceSlot(), Slot(0));
     EXPECT_EQ(HeldCursor(), "ladder.png");
+}
+
+// The gestures the holders of items ask for: a full slot of a shown, unlocked
+// inventory is grabbed (and dragged with touch), an empty one tapped, a locked
+// inventory's slots nothing; an item object of a scene item is grabbed (and
+// dragged with touch), one of a collectable item tapped.
+TEST_F(HeldItemTest, SlotsAndItemObjectsExpectTheGesturesOfTheirItems)
+{
+    Collect("Key");
+    auto kinds = [](const std::shared_ptr<CWidget>& widget)
+    {
+        std::set<int> expected;
+        widget->GetExpectedGestures(expected);
+        return std::vector<int>(expected.begin(), expected.end());
+    };
+    const std::vector<int> tap{EGestureType::Tap};
+    const std::vector<int> grab{EGestureType::Grab};
+    const std::vector<int> dragAndGrab{EGestureType::Drag, EGestureType::Grab};
+    for (const bool touch : {false, true})
+    {
+        SCOPED_TRACE(touch ? "touch" : "mouse");
+        m_input->touch = touch;
+        EXPECT_EQ(kinds(Slot(0)), touch ? dragAndGrab : grab);
+        EXPECT_EQ(kinds(Slot(1)), tap);
+        EXPECT_EQ(kinds(LadderObject()), touch ? dragAndGrab : grab);
+        EXPECT_EQ(kinds(ItemObject("Gem")), tap);
+    }
+    Inventory()->LockInventory(Find<CHierarchyObject>("Screen.Shelf"));
+    EXPECT_TRUE(kinds(Slot(0)).empty());
+    EXPECT_TRUE(kinds(Slot(1)).empty());
+}
+
+// "InsertItem" gives an item object the item handed back to it, shown by its
+// box icon; the same item or none changes nothing; the answer is always yes.
+TEST_F(HeldItemTest, AnItemObjectTakesTheItemInsertedIntoIt)
+{
+    const std::shared_ptr<CItemObject> object = LadderObject();
+    SetPropertyValue(*object, "Texture Name", std::string("before.png"));
+    bool answer = false;
+    ASSERT_TRUE(CallItemQuery(*object, "InsertItem", Ladder(), answer));
+    EXPECT_TRUE(answer);
+    EXPECT_EQ(object->GetTextureName(), "before.png");
+    ASSERT_TRUE(CallItemQuery(*object, "InsertItem", nullptr, answer));
+    EXPECT_TRUE(answer);
+    ASSERT_TRUE(CallItemQuery(*object, "InsertItem", Item("Key"), answer));
+    EXPECT_TRUE(answer);
+    EXPECT_EQ(object->GetItem(), Item("Key"));
+    EXPECT_EQ(object->GetTextureName(), Item("Key")->GetItemBoxIconImage());
+    EXPECT_FALSE(CallItemQuery(*Slot(0), "InsertItem", Item("Key"), answer)) << "a slot publishes none";
 }
