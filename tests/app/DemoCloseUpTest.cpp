@@ -114,7 +114,7 @@ TEST(DemoCloseUp, TheCabinetOpensItsShelvesTheLetterPopsUpAndTheCloseUpIsUsedUpA
         << "frame 175: the letter back on its shelf";
     // The shade darkens the tower around the close-up.
     EXPECT_GT(DifferingIn(taken[0], ComposeLocation(folder, "tower.png", kTowerDoor,
-                                                    {{"chest.png", kTowerChest}, {"chest_small.png", kTowerLockedChest}, {"cabinet.png", kTowerCabinet}}),
+                                                    {{"chest.png", kTowerChest}, {"chest_small.png", kTowerLockedChest}, {"cabinet.png", kTowerCabinet}, {"cupboard.png", kTowerCupboard}}),
                           kCabinet, kTolerance),
               0);
 }

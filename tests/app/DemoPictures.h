@@ -365,6 +365,8 @@ constexpr SRect kTowerLockedChest{150, 610, 112, 62};
 constexpr SRect kMenuButton{16, 16, 96, 40};
 // The tower's cabinet (tower.kelmmap: cabinet.png, 140 x 180 at 120:300), opaque.
 constexpr SRect kTowerCabinet{120, 300, 140, 180};
+// The tower's locked cupboard (tower.kelmmap: cupboard.png, 100 x 120 at 620:250), opaque.
+constexpr SRect kTowerCupboard{620, 250, 100, 120};
 // The gate's bell at rest (gate.kelmmap: bell.png, 64 x 72, its ring at
 // 760:240, 32:4 into the picture) and its rope below it (rope.png, 12 x 200
 // at 734:306); their pictures are either opaque or clear.

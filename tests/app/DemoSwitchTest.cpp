@@ -122,7 +122,7 @@ TEST(DemoSwitch, AClickOnTheTowersDoorFadesIntoTheGateFrameByFrame)
     const SPicture tower = ComposeLocation(folder, "tower.png", kTowerDoor,
                                            {{"chest.png", kTowerChest},
                                             {"chest_small.png", kTowerLockedChest},
-                                            {"cabinet.png", kTowerCabinet}});
+                                            {"cabinet.png", kTowerCabinet}, {"cupboard.png", kTowerCupboard}});
     const SPicture gate =
         ComposeLocation(folder, "gate.png", kGateDoor,
                         {{"bell.png", kGateBell}, {"rope.png", kGateRope}, {"sign.png", kGateSign}});
@@ -282,7 +282,7 @@ TEST(DemoSwitch, AClickSentToTheWindowOnTheTowersDoorFadesIntoTheGate)
     const SPicture tower = ComposeLocation(folder, "tower.png", kTowerDoor,
                                            {{"chest.png", kTowerChest},
                                             {"chest_small.png", kTowerLockedChest},
-                                            {"cabinet.png", kTowerCabinet}});
+                                            {"cabinet.png", kTowerCabinet}, {"cupboard.png", kTowerCupboard}});
     const SPicture gate =
         ComposeLocation(folder, "gate.png", kGateDoor,
                         {{"bell.png", kGateBell}, {"rope.png", kGateRope}, {"sign.png", kGateSign}});
