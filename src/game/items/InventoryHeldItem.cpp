@@ -362,6 +362,7 @@ void CInventory::RemoveItem(const std::shared_ptr<CItem>& item)
         SetHeldItemRecord(nullptr);
         m_sourceSlot.reset();
         H::HideContextText(true);
+        H::CancelPress();
     }
     const std::shared_ptr<CInventorySlot> slot = item->GetInventorySlot();
     item->ConsumeInstance();

@@ -313,3 +313,18 @@ TEST_F(HeldItemTest, AnItemObjectTakesTheItemInsertedIntoIt)
     EXPECT_EQ(object->GetTextureName(), Item("Key")->GetItemBoxIconImage());
     EXPECT_FALSE(CallItemQuery(*Slot(0), "InsertItem", Item("Key"), answer)) << "a slot publishes none";
 }
+
+// The local scale that shows an object at a scale on screen undoes its
+// ancestors' scales; a parent scaled to 0 on one axis is not undone at all.
+TEST_F(HeldItemTest, CompensatingTheParentScaleUndoesTheAncestorsScales)
+{
+    const auto outer = std::dynamic_pointer_cast<CHierarchyObject2D>(
+        scene->CreateObject("Outer", "CHierarchyObject2D", Find<CHierarchyObject>("Screen")));
+    const auto inner = std::dynamic_pointer_cast<CHierarchyObject2D>(scene->CreateObject("Inner", "CPanel", outer));
+    ASSERT_NE(inner, nullptr);
+    outer->SetScale(vec2(2.0f, 4.0f));
+    EXPECT_EQ(CInventory::CompensateParentScale(inner, vec2(0.5f, 0.5f)), vec2(0.25f, 0.125f));
+    outer->SetScale(vec2(2.0f, 0.0f));
+    EXPECT_EQ(CInventory::CompensateParentScale(inner, vec2(0.5f, 0.5f)), vec2(1.0f, 0.0f));
+    EXPECT_EQ(CInventory::CompensateParentScale(nullptr, vec2(0.5f, 0.5f)), vec2(0.5f, 0.5f));
+}
