@@ -41,14 +41,9 @@ void RegisterClasses()
 {
     static const bool registered = []
     {
-        RegisterReflectionClasses();
-        RegisterSceneClasses();
-        RegisterScene2DClasses();
-        RegisterWidgetBaseClasses();
-        RegisterWidgetClasses();
-        RegisterObjectsClasses();
-        RegisterItemClasses();
-        RegisterLogicClasses();
+        // All of the engine's classes: registering only some of them leaves
+        // those whose bases come later half made for the tests that follow.
+        CKelm::RegisterEngineClasses();
         return CRTTISystem::Get()._RegisterStaticTypes();
     }();
     ASSERT_TRUE(registered);
