@@ -135,6 +135,9 @@ bool CNewObjectPanel::ShowNewObject(const std::shared_ptr<CItem>& item, const SI
     if (const std::shared_ptr<CLabel> label = NewObjectPanelFile::Resolve(m_itemNameLabel))
         label->SetTranslatedText(item->GetItemName());
     m_uncollected.push_back(reference_ptr<CItem>(item->GetGUID()));
+    // What the player holds goes back to its place (not at once).
+    if (const std::shared_ptr<CInventory> inventory = CInventory::GetInstance())
+        inventory->DropPickedItem(false);
     PlayGameSound("Item_Finding_Window_Opening");
     return true;
 }

@@ -324,5 +324,19 @@ TEST_F(NewObjectPanel, AFastForwardDropsTheQueueAndHidesThePanel)
     EXPECT_FLOAT_EQ(Panel()->GetColor().a, 0.0f);
     EXPECT_FALSE(Panel()->IsBusy());
 }
+TEST_F(NewObjectPanel, AFindShownOnThePanelSendsTheHeldItemBack)
+{
+    LoadRoom();
+    SItemCollectRequest instant;
+    instant.flags = SItemCollectRequest::kInstant;
+    Item("Ring")->Collect(instant);
+    ASSERT_EQ(Item("Ring")->GetObjectState(), 1) << "the ring is in the bar";
+    Inventory()->SelectItem(Item("Ring"));
+    ASSERT_EQ(Inventory()->GetPickedItem(), Item("Ring"));
+
+    CollectForPanel("Amulet");
+    EXPECT_EQ(Panel()->GetPendingCount(), 1u);
+    EXPECT_EQ(Inventory()->GetPickedItem(), nullptr) << "the ring goes back when the find is shown";
+}
 } // namespace
 } // namespace Tarvo::Test::RoomVariant
