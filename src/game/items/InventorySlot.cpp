@@ -6,6 +6,7 @@
 #include "game/items/Inventory.h"
 #include "game/items/InventoryBase.h"
 #include "game/items/Item.h"
+#include "game/items/ItemDisplayPanel.h"
 #include "game/items/ObjectFlight.h"
 #include "gfx/GfxImageResource.h"
 #include "gfx/GfxRenderer.h"
@@ -157,20 +158,14 @@ void CSlotBase::SetDisplayTexture(const std::string& name)
 void CSlotBase::EnterLocation()
 {
     CPanel::EnterLocation();
-    const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
-    if (!hierarchy || hierarchy->IsEditorHierarchy() || GetDisplayPanel())
+    if (GetDisplayPanel())
         return;
-    const auto panel =
-        std::dynamic_pointer_cast<CPanel>(hierarchy->CreateObject(kDisplayPanelName, "CPanel", GetSharedSelf()));
+    const std::shared_ptr<CPanel> panel = MakeItemDisplayPanel(*this, kDisplayPanelName);
     if (!panel)
         return;
     m_displayPanel = reference_ptr<CPanel>(panel->GetGUID());
-    panel->SetWidth(GetWidth());
-    panel->SetHeight(GetHeight());
-    panel->SetNoInput(true);
     panel->SetPivot(vec2(GetWidth() * 0.5f, GetHeight() * 0.5f));
     panel->SetPosition(vec2(0.0f, 0.0f));
-    SetPropertyValue(*panel, "Alpha Blend Mode", 1);
 }
 
 void CSlotBase::SetParent(const std::shared_ptr<CHierarchyObject>& parent)

@@ -3,6 +3,7 @@
 #include "core/Kelm.h"
 #include "game/items/Inventory.h"
 #include "game/items/Item.h"
+#include "game/items/ItemDisplayPanel.h"
 #include "input/Cursor.h"
 #include "input/Input.h"
 #include "io/IHierarchy.h"
@@ -479,19 +480,13 @@ void CItemBox::OnLoad()
 {
     CGameObject::OnLoad();
     ItemBoxFile::ListBox(std::static_pointer_cast<CItemBox>(GetSelf()));
-    const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
-    if (!hierarchy || hierarchy->IsEditorHierarchy() || GetDisplayPanel())
+    if (GetDisplayPanel())
         return;
-    const auto panel =
-        std::dynamic_pointer_cast<CPanel>(hierarchy->CreateObject(kDisplayPanelName, "CPanel", GetSharedSelf()));
+    const std::shared_ptr<CPanel> panel = MakeItemDisplayPanel(*this, kDisplayPanelName);
     if (!panel)
         return;
     m_displayPanel = reference_ptr<CPanel>(panel->GetGUID());
-    panel->SetWidth(GetWidth());
-    panel->SetHeight(GetHeight());
-    panel->SetNoInput(true);
     panel->SetPosition(vec2(-GetWidth() * 0.5f, -GetHeight() * 0.5f));
-    SetPropertyValue(*panel, "Alpha Blend Mode", 1);
 }
 
 void CItemBox::LoadField(const CClassTypeInfo& type, const std::shared_ptr<IXMLNode>& property,
