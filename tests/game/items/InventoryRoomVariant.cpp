@@ -1,8 +1,5 @@
 #include "InventoryRoomVariant.h"
 
-#include "core/Kelm.h"
-#include "io/MemoryStream.h"
-
 #include <algorithm>
 #include <regex>
 
@@ -111,58 +108,5 @@ void PointerInput::MoveTo(const vec2& point, bool inside)
     else
         transformer.SetValidRect(vec2(100000.0f, 100000.0f), vec2(100001.0f, 100001.0f));
     pointer = transformer.Transform(point);
-}
-
-void VariantSceneTest::Load(const std::string& room, const std::shared_ptr<IInput>& input)
-{
-    CInventorySlot::ResetDockParticleNumber();
-    ASSERT_NE(CKelm::CreateCore(), nullptr);
-    if (input)
-        CKelm::GetServiceSlots().input = input;
-    CKelm::RegisterEngineClasses();
-    m_sounds = std::make_shared<SoundNotes>();
-    GameSoundTable::Install(m_sounds);
-    m_log = std::make_unique<LogCapture>();
-    scene = CHierarchy::Create(false);
-    std::vector<uint8_t> bytes(room.begin(), room.end());
-    ASSERT_TRUE(scene->LoadFromXml(std::make_shared<CMemoryStreamReader>(&bytes, "room"), true));
-    scene->EnterLocation();
-    ASSERT_NE(Inventory(), nullptr);
-    ASSERT_EQ(CInventory::GetInstance(), Inventory());
-}
-
-void VariantSceneTest::TearDown()
-{
-    if (scene && scene->IsAlive())
-        scene->Finalize();
-    scene.reset();
-    m_log.reset();
-    GameSoundTable::Install(std::weak_ptr<IGameSoundTable>());
-    CKelm::DestroyCore();
-    CKelm::GetServiceSlots() = SKelmServiceSlots();
-}
-
-void VariantSceneTest::Step(int frames)
-{
-    for (int i = 0; i < frames; ++i)
-        scene->Update(kStep);
-}
-
-void VariantSceneTest::Reload()
-{
-    std::vector<uint8_t> bytes;
-    ASSERT_TRUE(scene->SaveBinary(std::make_shared<CMemoryStreamWriter>(bytes)));
-    scene->Finalize();
-    scene = CHierarchy::Create(false);
-    const auto reader = std::make_shared<CMemoryStreamReader>(&bytes, "reloaded");
-    ASSERT_TRUE(scene->LoadBinary(reader, true));
-    scene->EnterLocation();
-}
-
-std::vector<std::string> VariantSceneTest::Sounds()
-{
-    std::vector<std::string> sounds;
-    sounds.swap(m_sounds->played);
-    return sounds;
 }
 } // namespace Tarvo::Test::RoomVariant

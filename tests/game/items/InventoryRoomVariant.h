@@ -108,22 +108,12 @@ public:
     bool touch = false;
 };
 
-class VariantSceneTest : public ::testing::Test, public InventoryScene
+// The scene test of InventoryTestSupport.h, loading nothing itself: each test
+// loads its variant (Load).
+class VariantSceneTest : public InventorySceneTest
 {
 protected:
-    static constexpr float kStep = 1.0f / 64.0f;
-
-    void TearDown() override;
-    // Loads the variant on a fresh core (the input installed first when
-    // given) and enters it.
-    void Load(const std::string& room, const std::shared_ptr<IInput>& input = nullptr);
-    void Step(int frames);
-    // Writes the scene in its binary form (as a save does), reads it back and enters it.
-    void Reload();
-    std::vector<std::string> Sounds();
+    void SetUp() override {}
     std::vector<std::string> Events() { return TakeEvents(*m_log); }
-
-    std::unique_ptr<LogCapture> m_log;
-    std::shared_ptr<SoundNotes> m_sounds;
 };
 } // namespace Tarvo::Test::RoomVariant

@@ -233,15 +233,21 @@ std::vector<std::string> TakeEvents(LogCapture& log)
 
 void InventorySceneTest::SetUp()
 {
+    Load(InventoryRoom());
+}
+
+void InventorySceneTest::Load(const std::string& room, const std::shared_ptr<IInput>& input)
+{
     CInventorySlot::ResetDockParticleNumber();
     ASSERT_NE(CKelm::CreateCore(), nullptr);
+    if (input)
+        CKelm::GetServiceSlots().input = input;
     CKelm::RegisterEngineClasses();
     m_sounds = std::make_shared<SoundNotes>();
     GameSoundTable::Install(m_sounds);
     m_log = std::make_unique<LogCapture>();
     scene = CHierarchy::Create(false);
-    const std::string xml = InventoryRoom();
-    std::vector<uint8_t> bytes(xml.begin(), xml.end());
+    std::vector<uint8_t> bytes(room.begin(), room.end());
     ASSERT_TRUE(scene->LoadFromXml(std::make_shared<CMemoryStreamReader>(&bytes, "room"), true));
     scene->EnterLocation();
     ASSERT_NE(Inventory(), nullptr);

@@ -22,6 +22,11 @@
 #include <string>
 #include <vector>
 
+namespace Tarvo
+{
+class IInput;
+}
+
 namespace Tarvo::Test
 {
 class SoundNotes final : public IGameSoundTable
@@ -96,8 +101,12 @@ class InventorySceneTest : public ::testing::Test, public InventoryScene
 protected:
     static constexpr float kStep = 1.0f / 64.0f;
 
+    // Loads the fixture's location.
     void SetUp() override;
     void TearDown() override;
+    // Loads the location on a fresh core (the input installed first when
+    // given) and enters it.
+    void Load(const std::string& room, const std::shared_ptr<IInput>& input = nullptr);
     void Step(int frames);
     void Reload();
     std::vector<std::string> Sounds();
