@@ -30,14 +30,6 @@ std::weak_ptr<CHUD>& Instance()
 }
 
 constexpr float kScreenMargin = 10.0f;
-
-bool SamePlacementInputs(const CHUD::SContextPlacement& a, const CHUD::SContextPlacement& b)
-{
-    return a.labelSize == b.labelSize && a.labelPivotY == b.labelPivotY && a.screenSize == b.screenSize &&
-           a.hasAnchor == b.hasAnchor && a.anchorPosition == b.anchorPosition && a.anchorSize == b.anchorSize &&
-           a.leftHanded == b.leftHanded && a.pointer == b.pointer && a.cursorHotSpot == b.cursorHotSpot &&
-           a.hintOffset == b.hintOffset && a.cursorSize == b.cursorSize;
-}
 } // namespace
 
 bool CHUD::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
@@ -601,13 +593,7 @@ void CHUD::PlaceContextLabel(CBaseLabel& label)
     placement.screenSize = vec2(width, height);
     // A label already in its place is not moved again (a resting pointer
     // costs no transform refresh of the label).
-    if (!m_placedBefore || !SamePlacementInputs(placement, m_lastPlacement))
-    {
-        m_lastPlace = PlaceCursorContextLabel(placement);
-        m_lastPlacement = placement;
-        m_placedBefore = true;
-    }
-    const vec2 position = m_lastPlace;
+    const vec2 position = PlaceCursorContextLabel(placement);
     if (!(label.GetGlobalPosition() == position))
         label.SetGlobalPosition(position);
     label.Show();

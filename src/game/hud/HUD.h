@@ -220,11 +220,6 @@ private:
     bool m_hierarchyFactsRead = false;
     bool m_inEditorHierarchy = false;
     IHierarchyProject* m_frameProject = nullptr;
-    // The inputs and the answer of the last placement: the same inputs give
-    // the same place.
-    bool m_placedBefore = false;
-    SContextPlacement m_lastPlacement;
-    vec2 m_lastPlace;
     std::weak_ptr<IHierarchyProject> m_frameProjectLife;
     std::weak_ptr<CHierarchyObject2D> m_contextAnchor;
     // What the label held before the first show.
