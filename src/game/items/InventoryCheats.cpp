@@ -84,14 +84,13 @@ void CInventory::CollectAllRequiredItems()
 
 void CInventory::PollCollectAllKey()
 {
-    if (IsResourceHierarchy())
-        return;
-    const auto project = std::dynamic_pointer_cast<CProject>(GetProject());
-    if (!project || !project->AreCheatsEnabled())
-        return;
+    // The key first: the frames without it look nothing else up.
     IKelm* const kelm = CKelm::Kelm();
     const std::shared_ptr<IInput> input = kelm != nullptr ? kelm->GetInput() : nullptr;
-    if (input && input->WasKeyReleased(kCollectAllKey))
+    if (!input || !input->WasKeyReleased(kCollectAllKey) || IsResourceHierarchy())
+        return;
+    const auto project = std::dynamic_pointer_cast<CProject>(GetProject());
+    if (project && project->AreCheatsEnabled())
         CollectAllRequiredItems();
 }
 } // namespace Tarvo
