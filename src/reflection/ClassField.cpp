@@ -114,6 +114,10 @@ bool CClassField::PushBackFromString(CRttiClass*, const std::string&)
 {
     return false;
 }
+bool CClassField::AppendLoadedElement(CRttiClass*, const std::string&, int, const CGuidReplacer*)
+{
+    return false;
+}
 bool CClassField::PushBackFromText(CRttiClass*, const std::string&)
 {
     return false;

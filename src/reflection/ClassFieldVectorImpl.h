@@ -140,6 +140,30 @@ public:
     {
         return PushBackFromString(object, text);
     }
+    bool AppendLoadedElement(CRttiClass* object, const std::string& text, int scope,
+                             const CGuidReplacer* replacer) override
+    {
+        List* list = Get(object);
+        E element{};
+        if (!list || list->size() >= FieldAccess::kMaxListElements || !ValueTexts::FromText(text, element, 0))
+            return false;
+        if constexpr (kReference)
+        {
+            // Null before the scope is given (a scoped null is not null).
+            if (element.IsNull())
+                return true;
+            ValueTexts::ApplyScope(element, scope);
+            if (replacer)
+                ValueTexts::RemapValue(element, *replacer);
+        }
+        else
+        {
+            (void)scope;
+            (void)replacer;
+        }
+        list->push_back(std::move(element));
+        return true;
+    }
     bool SetElementFromString(CRttiClass* object, unsigned index, const std::string& text) override
     {
         List* list = Get(object);

@@ -174,11 +174,7 @@ void CRttiClass::LoadField(const CClassTypeInfo& type, const std::shared_ptr<IXM
         if (field->HasFlags(kFieldNotLoaded | kFieldNotLoadedXml))
             return;
         if (field->IsVector() && !wholeValue)
-        {
-            field->PushBackFromString(this, text);
-            if (replacer)
-                field->RemapGuids(this, *replacer);
-        }
+            field->AppendLoadedElement(this, text, scope, replacer);
         else
         {
             field->LoadFromString(this, text, scope, replacer);

@@ -7,7 +7,6 @@
 #include "input/Cursor.h"
 #include "input/Input.h"
 #include "io/IHierarchy.h"
-#include "io/XmlNode.h"
 #include "kernel/Log.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
@@ -15,7 +14,6 @@
 #include "reflection/ClassRegistration.h"
 #include "reflection/ClassTypeInfo.h"
 #include "reflection/FunctionImpl.h"
-#include "reflection/GuidReplacer.h"
 #include "scene/PropertyGroups.h"
 #include "widgets/Panel.h"
 #include "widgets/WidgetSupport.h"
@@ -489,23 +487,16 @@ void CItemBox::OnLoad()
     panel->SetPosition(vec2(-GetWidth() * 0.5f, -GetHeight() * 0.5f));
 }
 
-void CItemBox::LoadField(const CClassTypeInfo& type, const std::shared_ptr<IXMLNode>& property,
-                         CGuidReplacer* replacer)
+std::shared_ptr<CClassField> CItemBox::FindDynamicField(const std::string& name, const std::string& prefix,
+                                                        bool& wholeValue)
 {
-    const std::string key = property->GetAttribute("NAME");
-    if (!ItemBoxFile::IsOldInsertableName(key))
-    {
-        CGameObject::LoadField(type, property, replacer);
-        return;
-    }
-    KELM_GUID guid = Reflection::GuidFromText(std::string(property->GetValue()));
-    if (guid.IsNull())
-        return;
-    guid.scope = LoadScope();
-    reference_ptr<CItem> reference(guid);
-    if (replacer)
-        reference.ValueRemapGuid(*replacer);
-    m_insertableItems.push_back(reference);
+    if (prefix.empty() && ItemBoxFile::IsOldInsertableName(name))
+        if (std::shared_ptr<CClassField> field = GetClassTypeInfo()->FindField("Insertable Items", ""))
+        {
+            wholeValue = false;
+            return field;
+        }
+    return CGameObject::FindDynamicField(name, prefix, wholeValue);
 }
 
 // ---- Fonts for the resource build

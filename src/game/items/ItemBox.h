@@ -33,6 +33,7 @@
 
 namespace Tarvo
 {
+class CClassField;
 class CItem;
 class CPanel;
 
@@ -110,8 +111,9 @@ public:
     bool GetTextFontName(const std::string& property, int contentType, std::vector<std::string>& fonts,
                          const std::string& text) override;
     void GatherFontTexts(std::vector<std::pair<std::string, std::string>>& pairs) override;
-    void LoadField(const CClassTypeInfo& type, const std::shared_ptr<IXMLNode>& property,
-                   CGuidReplacer* replacer) override;
+    // "Insertable Item 1" to "8", the fields of older scenes, load into "Insertable Items".
+    std::shared_ptr<CClassField> FindDynamicField(const std::string& name, const std::string& prefix,
+                                                  bool& wholeValue) override;
 
 private:
     // The first other listed box whose "Inserted item" is the item.

@@ -265,6 +265,30 @@ TEST_F(ItemBoxTest, ItemsFitByEitherPatternOrByTheListOldFieldsIncluded)
 
 // ---- The display panel
 
+// A scene loaded in its own GUID scope (as a second instance of a map is):
+// the entries of the old fields take that scope like the list's own, and an
+// old field naming no object adds nothing.
+TEST_F(ItemBoxTest, OldFieldEntriesTakeTheLoadsScopeAndEmptyOnesAddNothing)
+{
+    const std::string xml = "<HIERARCHY>\n" +
+                            Obj("Root", "CHierarchyObject2D", 700, "",
+                                Obj("Stand", "CItemBox", 701,
+                                    Prop("Insertable Items", RoomGuid(51)) + Prop("Insertable Item 2", RoomGuid(52)) +
+                                        Prop("Insertable Item 4", "0:0:0:0:0:0:0:0:0:0:0"))) +
+                            "</HIERARCHY>\n";
+    const std::shared_ptr<CHierarchy> second = CHierarchy::Create(false);
+    second->SetScope(5);
+    std::vector<uint8_t> bytes(xml.begin(), xml.end());
+    ASSERT_TRUE(second->LoadFromXml(std::make_shared<CMemoryStreamReader>(&bytes, "second"), true));
+    const auto stand = std::dynamic_pointer_cast<CItemBox>(second->FindObjectByPath("Root.Stand"));
+    ASSERT_NE(stand, nullptr);
+    const std::vector<reference_ptr<CItem>>& listed = stand->GetInsertableItems();
+    ASSERT_EQ(listed.size(), 2u);
+    EXPECT_EQ(listed[0].GetGuid().scope, 5u);
+    EXPECT_EQ(listed[1].GetGuid().scope, 5u) << "the old field's entry";
+    second->Finalize();
+}
+
 TEST_F(ItemBoxTest, TheDisplayPanelIsMadeOnceCentredOnTheBoxAndLetsInputThrough)
 {
     const std::shared_ptr<CItemBox> socket = Box("Socket");
