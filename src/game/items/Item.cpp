@@ -231,11 +231,11 @@ void CItem::SetOwnerSlot(const std::shared_ptr<CItemObject>& itemObject)
 
 // ---- The road into the inventory
 
-void CItem::Collect(const SItemCollectRequest& request)
+bool CItem::Collect(const SItemCollectRequest& request)
 {
     const std::shared_ptr<CInventory> inventory = CInventory::GetInstance();
     if (!inventory || m_objectState == -1)
-        return;
+        return false;
     const std::shared_ptr<CItem> self = std::static_pointer_cast<CItem>(GetSelf());
     bool taken = false;
     // A request for the new-object panel goes to the panel; without a panel,
@@ -269,6 +269,7 @@ void CItem::Collect(const SItemCollectRequest& request)
     if (taken)
         NotifyAchievementEvent(static_cast<int>(EAchievementEvent::Collect),
                                static_cast<int>(EAchievementCategory::Item), self, -1.0f);
+    return taken;
 }
 
 void CItem::PickFromLocation(bool playSound)

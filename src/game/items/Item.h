@@ -70,8 +70,9 @@ public:
     // Routes a pick-up: nothing without an inventory or for a gone item;
     // otherwise the inventory takes the item (a flight or, instantly, the
     // landing follows, then the pick events and sound). "Collect" is
-    // reported to the achievements only when the item was taken.
-    virtual void Collect(const SItemCollectRequest& request);
+    // reported to the achievements only when the item was taken. True when
+    // it was (by the bar or the new-object panel).
+    virtual bool Collect(const SItemCollectRequest& request);
     virtual void OnReturnedToMap();
     // A flight of the item starts: flying count plus one, "OnFlightStart" fires.
     virtual void OnFlightStart();

@@ -33,12 +33,6 @@ template <class T> std::shared_ptr<T> Resolve(const reference_ptr<T>& reference)
     return reference.IsNull() ? nullptr : const_cast<reference_ptr<T>&>(reference).lock();
 }
 
-// How many instances of the item the inventory holds or has on the way.
-int InstancesTaken(const CItem& item)
-{
-    return item.GetInstancesCollected() + item.GetPendingCount();
-}
-
 bool IsInInventory(const CItem& item)
 {
     return item.GetObjectState() == 1 || item.GetObjectState() == 2;
@@ -173,7 +167,7 @@ bool CAddItemAction::DoFireAction()
     if (!inventory)
         return false;
 
-    const int before = ItemActionsFile::InstancesTaken(*item);
+    bool taken = false;
     if (pickUp)
     {
         if (inventory->GetPickedItem())
@@ -182,16 +176,16 @@ bool CAddItemAction::DoFireAction()
                               pickUp->GetFullName().c_str());
             return false;
         }
-        pickUp->PickUp(m_instantCollect);
+        taken = pickUp->PickUp(m_instantCollect);
     }
     else
     {
         SItemCollectRequest request;
         request.flags = GetCollectFlags();
         request.texture = m_customPickTexture;
-        item->Collect(request);
+        taken = item->Collect(request);
     }
-    if (ItemActionsFile::InstancesTaken(*item) > before)
+    if (taken)
         return true;
     TARVO_LOG_WARNING(1, "%s: the inventory did not take %s", name.c_str(), item->GetFullName().c_str());
     return false;

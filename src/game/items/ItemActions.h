@@ -6,9 +6,10 @@
 //  - CAddItemAction: gives the player "Target": a scene pick-up (CItemObject)
 //    is picked up ("Instant Collect": without its flight); a collectable item
 //    (CItem) is collected with the flags 2 ("Instant Collect"), 4 ("Collect
-//    From Cursor Position"), 8 (a plain flight: neither of the two), 16 (with
-//    the image "Custom Pick Tetxure"). True only when the inventory took an
-//    instance of the item; a target that is not given (none, gone, of another
+//    From Cursor Position"), 8 (neither of the two: shown on the inventory's
+//    new-object panel when it has one, else a plain flight), 16 (with the
+//    image "Custom Pick Tetxure"). True only when the inventory or its panel
+//    took the item; a target that is not given (none, gone, of another
 //    class, not collectable, a pick-up while an item is held, an item the
 //    inventory refuses) gives false, logged.
 //  - CUseItemAction: the use of the held item on the object that owns the

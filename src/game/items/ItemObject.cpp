@@ -90,13 +90,13 @@ std::string CItemObject::GetItemDisplayName() const
     return item ? item->GetDisplayName() : std::string("No Item Related");
 }
 
-void CItemObject::PickUp(bool instant)
+bool CItemObject::PickUp(bool instant)
 {
     if (const std::shared_ptr<CInventory> inventory = CInventory::GetInstance(); inventory && inventory->GetPickedItem())
-        return;
+        return false;
     const std::shared_ptr<CItem> item = GetItem();
     if (!item)
-        return;
+        return false;
     const std::shared_ptr<CItemObject> self = std::static_pointer_cast<CItemObject>(GetSelf());
     item->SetOwnerSlot(self);
     SItemCollectRequest request;
@@ -104,22 +104,24 @@ void CItemObject::PickUp(bool instant)
     request.texture = m_flightItemTexture;
     if (!m_flightItemTexture.empty())
         request.flags |= SItemCollectRequest::kCustomTexture;
+    bool taken = false;
     if (instant)
     {
         request.flags |= SItemCollectRequest::kInstant;
-        item->Collect(request);
+        taken = item->Collect(request);
     }
     else
     {
         const float rotation = GetGlobalRotation();
         SetGlobalRotation(m_startRotation);
-        item->Collect(request);
+        taken = item->Collect(request);
         SetGlobalRotation(rotation);
     }
     FireActionsOfProperty("OnPickup");
     SetActive(false);
     SetNoInput(true);
     StartFadeOut();
+    return taken;
 }
 
 void CItemObject::ItemFlightEnd()

@@ -39,7 +39,9 @@ public:
     virtual std::shared_ptr<CItem> GetItem() const;
     // The item's display name, or "No Item Related".
     virtual std::string GetItemDisplayName() const;
-    virtual void PickUp(bool instant);
+    // The pick-up of the item (its object fades out either way); true when
+    // the item was taken.
+    virtual bool PickUp(bool instant);
     virtual void ItemFlightEnd();
     // Takes the item (showing its box icon); true in every case.
     virtual bool InsertItem(std::shared_ptr<CItem> item);

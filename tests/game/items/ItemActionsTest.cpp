@@ -23,11 +23,11 @@ class CRequestNotingItem : public CItem
     TARVO_DECLARE_CLASS(CRequestNotingItem, CItem)
 
 public:
-    void Collect(const SItemCollectRequest& request) override
+    bool Collect(const SItemCollectRequest& request) override
     {
         requests.push_back(std::to_string(request.flags) + " '" + request.texture + "'" +
                            (request.source ? " from source" : ""));
-        CItem::Collect(request);
+        return CItem::Collect(request);
     }
     std::vector<std::string> requests;
 };

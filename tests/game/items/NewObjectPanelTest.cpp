@@ -9,6 +9,7 @@
 #include "input/Cursor.h"
 #include "input/RecordingCursorDevice.h"
 #include "objects/Scenario.h"
+#include "scene/ActionLogic.h"
 #include "widgets/Label.h"
 #include "widgets/WidgetSupport.h"
 
@@ -337,6 +338,20 @@ TEST_F(NewObjectPanel, AFindShownOnThePanelSendsTheHeldItemBack)
     CollectForPanel("Amulet");
     EXPECT_EQ(Panel()->GetPendingCount(), 1u);
     EXPECT_EQ(Inventory()->GetPickedItem(), nullptr) << "the ring goes back when the find is shown";
+}
+TEST_F(NewObjectPanel, TheAddItemActionAnswersTrueWhenThePanelTakesItsItem)
+{
+    LoadRoom();
+    const auto action = std::dynamic_pointer_cast<CActionLogic>(
+        scene->CreateObject("Give", "CAddItemAction", scene->FindObjectByPath("Screen")));
+    ASSERT_NE(action, nullptr);
+    ASSERT_TRUE(SetPropertyValue(*action, "Target", reference_ptr<CItem>(Item("Amulet")->GetGUID()).GetGuidText()));
+    m_log->Clear();
+    EXPECT_TRUE(action->DoFireAction());
+    EXPECT_EQ(Uncollected(), (Strings{"Amulet"})) << "shown on the panel, not in the bar";
+    EXPECT_TRUE(SlotItems().empty());
+    for (const std::string& line : m_log->Lines())
+        EXPECT_EQ(line.find("did not take"), std::string::npos) << line;
 }
 } // namespace
 } // namespace Tarvo::Test::RoomVariant
