@@ -41,8 +41,9 @@ void RegisterClasses()
 {
     static const bool registered = []
     {
-        // All of the engine's classes: registering only some of them leaves
-        // those whose bases come later half made for the tests that follow.
+        // All of the engine's classes: a class registered before the classes
+        // its fields refer to goes without those fields (a logged error), and
+        // stays so for the tests that follow in this program.
         CKelm::RegisterEngineClasses();
         return CRTTISystem::Get()._RegisterStaticTypes();
     }();
