@@ -2,6 +2,7 @@
 
 #include "game/items/Inventory.h"
 #include "game/items/Item.h"
+#include "game/items/ItemBox.h"
 #include "kernel/Log.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
@@ -15,6 +16,7 @@ TARVO_IMPLEMENT_CLASS(CItemPickedCondition, 0)
 TARVO_IMPLEMENT_CLASS(CItemUsedUpCondition, 0)
 TARVO_IMPLEMENT_CLASS(CItemOnMapCondition, 0)
 TARVO_IMPLEMENT_CLASS(CItemIsCompletedCondition, 0)
+TARVO_IMPLEMENT_CLASS(CItemInBoxCondition, 0)
 
 namespace ItemConditionsFile
 {
@@ -29,6 +31,11 @@ template <class C> void AddItemField(const std::shared_ptr<CClassTypeInfo>& type
 std::shared_ptr<CItem> Resolve(const reference_ptr<CItem>& reference)
 {
     return reference.IsNull() ? nullptr : const_cast<reference_ptr<CItem>&>(reference).lock();
+}
+
+std::shared_ptr<CItemBox> ResolveBox(const reference_ptr<CItemBox>& reference)
+{
+    return reference.IsNull() ? nullptr : const_cast<reference_ptr<CItemBox>&>(reference).lock();
 }
 
 std::shared_ptr<CItem> PickedItem()
@@ -70,6 +77,13 @@ bool CItemIsCompletedCondition::RegisterFields(const std::shared_ptr<CClassTypeI
     return true;
 }
 
+bool CItemInBoxCondition::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
+{
+    type->AddField(CreateClassField("", "ItemBox", &CItemInBoxCondition::m_box));
+    type->AddField(CreateClassField("", "Item", &CItemInBoxCondition::m_item));
+    return true;
+}
+
 CItemInInvCondition::CItemInInvCondition() = default;
 CItemInInvCondition::~CItemInInvCondition() = default;
 CItemPickedCondition::CItemPickedCondition() = default;
@@ -80,6 +94,8 @@ CItemOnMapCondition::CItemOnMapCondition() = default;
 CItemOnMapCondition::~CItemOnMapCondition() = default;
 CItemIsCompletedCondition::CItemIsCompletedCondition() = default;
 CItemIsCompletedCondition::~CItemIsCompletedCondition() = default;
+CItemInBoxCondition::CItemInBoxCondition() = default;
+CItemInBoxCondition::~CItemInBoxCondition() = default;
 
 bool CItemInInvCondition::CheckCondition()
 {
@@ -140,6 +156,20 @@ bool CItemIsCompletedCondition::CheckCondition()
     return IsReversed();
 }
 
+bool CItemInBoxCondition::CheckCondition()
+{
+    // No box is a plain "no", not the undecided result: reversed, it holds.
+    const std::shared_ptr<CItemBox> box = ItemConditionsFile::ResolveBox(m_box);
+    if (!box)
+        return false;
+    if (m_item.IsNull())
+        return box->HasGoodItem();
+    // An item that is gone is in no box; it must not turn the question into
+    // the one about good items.
+    const std::shared_ptr<CItem> item = ItemConditionsFile::Resolve(m_item);
+    return item && box->GetItem() == item;
+}
+
 void RegisterItemConditionClasses()
 {
     CItemInInvCondition::GetStaticTypeInfo();
@@ -147,5 +177,6 @@ void RegisterItemConditionClasses()
     CItemUsedUpCondition::GetStaticTypeInfo();
     CItemOnMapCondition::GetStaticTypeInfo();
     CItemIsCompletedCondition::GetStaticTypeInfo();
+    CItemInBoxCondition::GetStaticTypeInfo();
 }
 } // namespace Tarvo

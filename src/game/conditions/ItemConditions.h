@@ -17,6 +17,10 @@
 //  - CItemIsCompletedCondition: "Target" (or, when it does not resolve, the
 //    held item) is completed: a Partial item with all its parts, any other
 //    with at least one instance collected; undecided with neither.
+//  - CItemInBoxCondition: "ItemBox" holds "Item" (the same object), or,
+//    without an item, holds a good item (its name fits the box's "Good Item
+//    Pattern Name"). Without a box it is plainly false, so that reversed it
+//    holds. An item that was set but is gone is in no box (false).
 //
 // Main thread only.
 #include "game/items/RequiredItemSource.h"
@@ -26,6 +30,7 @@
 namespace Tarvo
 {
 class CItem;
+class CItemBox;
 
 class CItemInInvCondition : public CCondition
 {
@@ -99,6 +104,21 @@ public:
 
 private:
     reference_ptr<CItem> m_target;
+};
+
+class CItemInBoxCondition : public CCondition
+{
+    TARVO_DECLARE_CLASS(CItemInBoxCondition, CCondition)
+
+public:
+    CItemInBoxCondition();
+    ~CItemInBoxCondition() override;
+
+    bool CheckCondition() override;
+
+private:
+    reference_ptr<CItem> m_item;
+    reference_ptr<CItemBox> m_box;
 };
 
 void RegisterItemConditionClasses();

@@ -1,11 +1,13 @@
 // The item conditions on the inventory fixture's location: each class
 // against each object state of its item, the held item, completed items,
 // references that are empty or gone (never holding, reversed or not), which
-// of them make an action a game-play action, and the missing-item error.
+// of them make an action a game-play action, the missing-item error, and
+// what an item box holds.
 #include "../items/InventoryTestSupport.h"
 
 #include "core/Kelm.h"
 #include "game/conditions/ItemConditions.h"
+#include "game/items/ItemBox.h"
 #include "reflection/Property.h"
 #include "scene/ActionLogic.h"
 #include "support/LogCapture.h"
@@ -185,5 +187,148 @@ TEST_F(ItemConditionsTest, WhichConditionsMakeAGamePlayAction)
     EXPECT_TRUE(action->IsGamePlayAction());
     ASSERT_TRUE(held->FindProperty("Is bad Item condition", "")->SetFromString("1"));
     EXPECT_FALSE(action->IsGamePlayAction());
+}
+// ---- The item-in-box condition
+
+class ItemInBoxConditionTest : public ItemConditionsTest
+{
+protected:
+    // A box under the screen with the pattern, holding the item (none for null).
+    std::shared_ptr<CItemBox> MakeBox(const std::string& pattern, const std::shared_ptr<CItem>& held)
+    {
+        const auto box = std::dynamic_pointer_cast<CItemBox>(
+            scene->CreateObject("Box" + std::to_string(m_made++), "CItemBox", scene->FindObjectByPath("Screen")));
+        EXPECT_NE(box, nullptr);
+        if (!box)
+            return nullptr;
+        EXPECT_TRUE(box->FindProperty("Good Item Pattern Name", "")->SetFromString(pattern));
+        EXPECT_TRUE(box->FindProperty("Inserted item", "")->SetValue(held ? held->GetGUID() : KELM_GUID::GetNull()));
+        EXPECT_EQ(box->GetItem(), held);
+        return box;
+    }
+    std::shared_ptr<CCondition> MakeInBox(const std::shared_ptr<CItemBox>& box, const std::shared_ptr<CItem>& item,
+                                          bool reversed = false)
+    {
+        const auto condition = std::dynamic_pointer_cast<CCondition>(scene->CreateObject(
+            "InBox" + std::to_string(m_made++), "CItemInBoxCondition", scene->FindObjectByPath("Screen")));
+        EXPECT_NE(condition, nullptr);
+        if (!condition)
+            return nullptr;
+        EXPECT_TRUE(condition->FindProperty("ItemBox", "")->SetValue(box ? box->GetGUID() : KELM_GUID::GetNull()));
+        EXPECT_TRUE(condition->FindProperty("Item", "")->SetValue(item ? item->GetGUID() : KELM_GUID::GetNull()));
+        condition->SetReversed(reversed);
+        return condition;
+    }
+    // A fresh item of that name (may be empty) under the screen.
+    std::shared_ptr<CItem> MakeItem(const std::string& name)
+    {
+        const auto item = std::dynamic_pointer_cast<CItem>(
+            scene->CreateObject("Made" + std::to_string(m_made++), "CItem", scene->FindObjectByPath("Screen")));
+        EXPECT_NE(item, nullptr);
+        if (item)
+        {
+            item->Rename(name);
+            EXPECT_EQ(item->GetName(), name);
+        }
+        return item;
+    }
+};
+
+// Without "Item": whether the box holds an item whose name and the box's
+// good-item pattern are both set and agree over the shorter length.
+TEST_F(ItemInBoxConditionTest, WithoutAnItemTheBoxMustHoldAGoodItem)
+{
+    struct Case
+    {
+        const char* pattern;
+        const char* held; // an item of the fixture, "" for an item without a name, nullptr for none
+        bool holds;
+    };
+    const Case cases[] = {
+        {"Gem", "Gem", true},       {"Ge", "Gem", true},   {"Gemstone", "Gem", true}, {"Gem", "Key", false},
+        {"Gemstone", "Key", false}, {"", "Gem", false},    {"Gem", "", false},        {"Gem", nullptr, false},
+        {"", nullptr, false},       {"Key", "Key", true},  {"Kex", "Key", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.pattern) + " / " + (c.held ? c.held : "<nothing>"));
+        std::shared_ptr<CItem> held;
+        if (c.held)
+            held = *c.held ? Item(c.held) : MakeItem("");
+        const auto box = MakeBox(c.pattern, held);
+        const auto condition = MakeInBox(box, nullptr);
+        EXPECT_EQ(condition->CheckCondition(), c.holds);
+        EXPECT_EQ(condition->Evaluate(), c.holds);
+        EXPECT_EQ(MakeInBox(box, nullptr, true)->Evaluate(), !c.holds) << "reversed";
+    }
+}
+
+// With "Item": the box holds that very object, whatever the pattern says.
+TEST_F(ItemInBoxConditionTest, WithAnItemTheBoxMustHoldThatItem)
+{
+    const auto key = Item("Key");
+    const auto gem = Item("Gem");
+    struct Case
+    {
+        const char* pattern;
+        std::shared_ptr<CItem> held;
+        std::shared_ptr<CItem> asked;
+        bool holds;
+    };
+    const Case cases[] = {
+        {"", key, key, true},
+        {"Gem", key, key, true},   // not a good item, but the one asked for
+        {"Gem", gem, key, false},  // a good item, but not the one asked for
+        {"Key", nullptr, key, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.pattern) + " / " + (c.held ? c.held->GetName() : "<nothing>") + " / " +
+                     c.asked->GetName());
+        const auto box = MakeBox(c.pattern, c.held);
+        EXPECT_EQ(MakeInBox(box, c.asked)->Evaluate(), c.holds);
+        EXPECT_EQ(MakeInBox(box, c.asked, true)->Evaluate(), !c.holds) << "reversed";
+    }
+
+    // The box's item changes: the condition reads it afresh.
+    const auto box = MakeBox("", key);
+    const auto condition = MakeInBox(box, key);
+    EXPECT_TRUE(condition->Evaluate());
+    ASSERT_TRUE(box->FindProperty("Inserted item", "")->SetValue(gem->GetGUID()));
+    EXPECT_FALSE(condition->Evaluate());
+}
+
+// A missing box is a plain "no": reversed, the condition holds.
+TEST_F(ItemInBoxConditionTest, WithoutABoxItIsFalseAndReversedTrue)
+{
+    for (const std::shared_ptr<CItem>& item : {std::shared_ptr<CItem>(), Item("Gem")})
+    {
+        SCOPED_TRACE(item ? "with an item" : "without an item");
+        EXPECT_FALSE(MakeInBox(nullptr, item)->Evaluate());
+        EXPECT_TRUE(MakeInBox(nullptr, item, true)->Evaluate());
+
+        const auto box = MakeBox("Gem", Item("Gem"));
+        const auto plain = MakeInBox(box, item);
+        const auto reversed = MakeInBox(box, item, true);
+        ASSERT_TRUE(plain->Evaluate());
+        scene->DestroyObject(box);
+        EXPECT_FALSE(plain->Evaluate()) << "a box that is gone";
+        EXPECT_TRUE(reversed->Evaluate()) << "a box that is gone, reversed";
+    }
+}
+
+// An item that was set and is gone is in no box, even when the box holds a
+// good item: the question does not turn into the one about good items.
+TEST_F(ItemInBoxConditionTest, AnItemThatIsGoneIsInNoBox)
+{
+    const auto gone = MakeItem("GemLost");
+    const auto box = MakeBox("Gem", Item("Gem"));
+    const auto plain = MakeInBox(box, gone);
+    const auto reversed = MakeInBox(box, gone, true);
+    ASSERT_FALSE(plain->Evaluate());
+    scene->DestroyObject(gone);
+    ASSERT_TRUE(MakeInBox(box, nullptr)->Evaluate()) << "the box does hold a good item";
+    EXPECT_FALSE(plain->Evaluate());
+    EXPECT_TRUE(reversed->Evaluate());
 }
 } // namespace ItemConditionsTests

@@ -85,6 +85,10 @@ const std::vector<ClassRow>& Family()
         {"CItemUsedUpCondition", "CCondition", 0, {{"Item", "", "-> CItem", 0, kItemText, "", false}}},
         {"CItemOnMapCondition", "CCondition", 0, {{"Item", "", "-> CItem", 0, kItemText, "", false}}},
         {"CItemIsCompletedCondition", "CCondition", 0, {{"Target", "", "-> CItem", 0, "", "", false}}},
+        {"CItemInBoxCondition",
+         "CCondition",
+         0,
+         {{"ItemBox", "", "-> CItemBox", 0, "", "", false}, {"Item", "", "-> CItem", 0, "", "", false}}},
         {"CItemLogicSettings",
          "CHierarchyObject",
          2,
@@ -178,6 +182,7 @@ const std::vector<Settings>& NonDefaults()
         {"CItemUsedUpCondition", {}, {{"Item", "Thing"}}},
         {"CItemOnMapCondition", {}, {{"Item", "Thing"}}},
         {"CItemIsCompletedCondition", {}, {{"Target", "Thing"}}},
+        {"CItemInBoxCondition", {{"Reverse", "1"}}, {{"ItemBox", "Socket"}, {"Item", "Thing"}}},
         {"CItemLogicSettings", {{"Drop Item On Wrong Move", "1"}}, {}},
         {"CLevelActions", {{"On enter only once", "0"}, {"OnEnterAlreadyInvoked", "1"}}, {}},
     };
@@ -191,6 +196,7 @@ protected:
     {
         Make("Thing", "CItem");
         Make("Giver", "CItemObject");
+        Make("Socket", "CItemBox");
         for (const Settings& s : NonDefaults())
         {
             const auto object = Make<CRttiClass>(std::string("Set") + s.className, s.className);
@@ -212,6 +218,7 @@ TEST_P(ItemFamilyRoundTripTest, EveryClassKeepsItsValuesThroughTheFileForm)
     EXPECT_THAT(before, testing::Contains("CUseItemAction.Action = 2"));
     EXPECT_THAT(before, testing::Contains("CLevelActions.OnEnterAlreadyInvoked = 1"));
     EXPECT_THAT(before, testing::Contains("CItemPickedCondition.Item = -> Thing"));
+    EXPECT_THAT(before, testing::Contains("CItemInBoxCondition.ItemBox = -> Socket"));
 
     ReloadScene(std::string(GetParam()) == "binary");
     EXPECT_EQ(RowSnapshot(NonDefaults()), before);
