@@ -457,6 +457,8 @@ std::shared_ptr<CSlotBase> CInventoryBase::CreateSlot()
     const auto copy = std::dynamic_pointer_cast<CSlotBase>(hierarchy->CloneObject(ref, ref->GetParent()));
     if (!copy)
         return nullptr;
+    // A reference slot from an older save may still hold an item.
+    copy->ClearCopiedContents();
     copy->SetPosition(position);
     copy->Rename("__INV_SLOT_" + std::to_string(m_slots.size()) + "_");
     return copy;
@@ -476,6 +478,9 @@ void CInventoryBase::BuildSlotStrip()
     if (!ref)
         return;
     m_refSlot = reference_ptr<CSlotBase>(ref->GetGUID());
+    // The first slot may already hold an item: the copy, and every slot made
+    // from it, starts empty; the item stays in the first slot.
+    ref->ClearCopiedContents();
     ref->Rename(kRefSlotName);
     ref->SetPosition(vec2(10000.0f, 10000.0f));
     while (ref->MoveUp())

@@ -6,7 +6,8 @@
 // Slot strip: slots register themselves (AddSlot) when they are placed under
 // the inventory; on the first location entry the first designer slot is
 // copied into the hidden reference slot "__INV_REF_SLOT__" (at (10000,
-// 10000), first child of its parent) and the strip is filled to 20 slots
+// 10000), first child of its parent; empty, an item the first slot holds
+// stays there) and the strip is filled to 20 empty slots
 // "__INV_SLOT_<n>_", each "Slots Offset" beyond the previous. Slides move
 // every slot by one "Slots distance" at "Slots slide speed"; requests made
 // while slots move are queued (at most 10) and worked off one per still update.

@@ -155,6 +155,11 @@ void CSlotBase::SetDisplayTexture(const std::string& name)
     panel->SetPosition(vec2(0.0f, 0.0f));
 }
 
+void CSlotBase::ClearCopiedContents()
+{
+    SetDisplayTexture("");
+}
+
 void CSlotBase::EnterLocation()
 {
     CPanel::EnterLocation();
@@ -260,6 +265,19 @@ std::shared_ptr<CItem> CInventorySlot::RemoveItem(bool rearrange)
         if (const std::shared_ptr<CInventory> inventory = GetInventory())
             inventory->CompactSlots();
     return item;
+}
+
+void CInventorySlot::ClearCopiedContents()
+{
+    // Unlike RemoveItem, the item's owner is left alone: it is the original slot.
+    m_item.Reset();
+    m_contentFlight = false;
+    if (m_counterText)
+    {
+        m_counterText->SetVisible(false);
+        m_counterText->SetColor(color(1.0f, 1.0f, 1.0f, 1.0f));
+    }
+    CSlotBase::ClearCopiedContents();
 }
 
 bool CInventorySlot::SwapItems(const std::shared_ptr<CInventorySlot>& other)

@@ -77,6 +77,10 @@ public:
     ~CSlotBase() override;
 
     virtual bool HasItem() const { return false; }
+    // Makes a copy of a slot empty: it lets go of whatever the slot it was
+    // copied from held, without touching it (the item stays with that slot),
+    // and shows nothing.
+    virtual void ClearCopiedContents();
     virtual std::shared_ptr<CPanel> GetDisplayPanel() const;
     // A name: the display panel shows it at the texture's own size, centred;
     // empty: the display panel is hidden and its texture cleared.
@@ -142,6 +146,8 @@ public:
     virtual void UseOnObject(std::shared_ptr<CItem> item);
 
     bool HasItem() const override { return GetItem() != nullptr; }
+    // Forgets the item and its flight, hides the counter and the icon.
+    void ClearCopiedContents() override;
     void GetExpectedGestures(std::set<int>& kinds) override;
     void DragStart(SDragGestureEventInfo* info) override;
     void DragUpdate(SDragGestureEventInfo* info) override;
