@@ -196,34 +196,37 @@ protected:
     // A box under the screen with the pattern, holding the item (none for null).
     std::shared_ptr<CItemBox> MakeBox(const std::string& pattern, const std::shared_ptr<CItem>& held)
     {
-        const auto box = std::dynamic_pointer_cast<CItemBox>(
-            scene->CreateObject("Box" + std::to_string(m_made++), "CItemBox", scene->FindObjectByPath("Screen")));
+        const auto box = std::dynamic_pointer_cast<CItemBox>(scene->CreateObject(
+            "Box" + std::to_string(m_made++), "CItemBox", scene->FindObjectByPath("Screen")));
         EXPECT_NE(box, nullptr);
         if (!box)
             return nullptr;
         EXPECT_TRUE(box->FindProperty("Good Item Pattern Name", "")->SetFromString(pattern));
-        EXPECT_TRUE(box->FindProperty("Inserted item", "")->SetValue(held ? held->GetGUID() : KELM_GUID::GetNull()));
+        EXPECT_TRUE(
+            box->FindProperty("Inserted item", "")->SetValue(held ? held->GetGUID() : KELM_GUID::GetNull()));
         EXPECT_EQ(box->GetItem(), held);
         return box;
     }
-    std::shared_ptr<CCondition> MakeInBox(const std::shared_ptr<CItemBox>& box, const std::shared_ptr<CItem>& item,
-                                          bool reversed = false)
+    std::shared_ptr<CCondition> MakeInBox(const std::shared_ptr<CItemBox>& box,
+                                          const std::shared_ptr<CItem>& item, bool reversed = false)
     {
         const auto condition = std::dynamic_pointer_cast<CCondition>(scene->CreateObject(
             "InBox" + std::to_string(m_made++), "CItemInBoxCondition", scene->FindObjectByPath("Screen")));
         EXPECT_NE(condition, nullptr);
         if (!condition)
             return nullptr;
-        EXPECT_TRUE(condition->FindProperty("ItemBox", "")->SetValue(box ? box->GetGUID() : KELM_GUID::GetNull()));
-        EXPECT_TRUE(condition->FindProperty("Item", "")->SetValue(item ? item->GetGUID() : KELM_GUID::GetNull()));
+        EXPECT_TRUE(
+            condition->FindProperty("ItemBox", "")->SetValue(box ? box->GetGUID() : KELM_GUID::GetNull()));
+        EXPECT_TRUE(
+            condition->FindProperty("Item", "")->SetValue(item ? item->GetGUID() : KELM_GUID::GetNull()));
         condition->SetReversed(reversed);
         return condition;
     }
     // A fresh item of that name (may be empty) under the screen.
     std::shared_ptr<CItem> MakeItem(const std::string& name)
     {
-        const auto item = std::dynamic_pointer_cast<CItem>(
-            scene->CreateObject("Made" + std::to_string(m_made++), "CItem", scene->FindObjectByPath("Screen")));
+        const auto item = std::dynamic_pointer_cast<CItem>(scene->CreateObject(
+            "Made" + std::to_string(m_made++), "CItem", scene->FindObjectByPath("Screen")));
         EXPECT_NE(item, nullptr);
         if (item)
         {
@@ -245,9 +248,9 @@ TEST_F(ItemInBoxConditionTest, WithoutAnItemTheBoxMustHoldAGoodItem)
         bool holds;
     };
     const Case cases[] = {
-        {"Gem", "Gem", true},       {"Ge", "Gem", true},   {"Gemstone", "Gem", true}, {"Gem", "Key", false},
-        {"Gemstone", "Key", false}, {"", "Gem", false},    {"Gem", "", false},        {"Gem", nullptr, false},
-        {"", nullptr, false},       {"Key", "Key", true},  {"Kex", "Key", false},
+        {"Gem", "Gem", true},       {"Ge", "Gem", true},  {"Gemstone", "Gem", true}, {"Gem", "Key", false},
+        {"Gemstone", "Key", false}, {"", "Gem", false},   {"Gem", "", false},        {"Gem", nullptr, false},
+        {"", nullptr, false},       {"Key", "Key", true}, {"Kex", "Key", false},
     };
     for (const Case& c : cases)
     {
@@ -277,8 +280,8 @@ TEST_F(ItemInBoxConditionTest, WithAnItemTheBoxMustHoldThatItem)
     };
     const Case cases[] = {
         {"", key, key, true},
-        {"Gem", key, key, true},   // not a good item, but the one asked for
-        {"Gem", gem, key, false},  // a good item, but not the one asked for
+        {"Gem", key, key, true},  // not a good item, but the one asked for
+        {"Gem", gem, key, false}, // a good item, but not the one asked for
         {"Key", nullptr, key, false},
     };
     for (const Case& c : cases)

@@ -151,6 +151,8 @@ TEST_F(SlotStripTest, ASlotMadeFromAFilledReferenceSlotIsEmpty)
 }
 
 INSTANTIATE_TEST_SUITE_P(Fills, InventorySlotStrip, testing::Values(EFill::Content, EFill::BeforeEntry),
-                         [](const testing::TestParamInfo<EFill>& info)
-                         { return info.param == EFill::Content ? std::string("Content") : std::string("BeforeEntry"); });
+                         [](const testing::TestParamInfo<EFill>& info) {
+                             return info.param == EFill::Content ? std::string("Content")
+                                                                 : std::string("BeforeEntry");
+                         });
 } // namespace InventorySlotStripTests
