@@ -19,6 +19,8 @@
 #include "scene/ActionLogic.h"
 #include "scene/PropertyGroups.h"
 
+#include <utility>
+
 namespace Tarvo
 {
 TARVO_IMPLEMENT_CLASS(CInventory, 0)
@@ -100,6 +102,7 @@ void CInventory::OnCreate(bool loading)
         return;
     }
     s_inventory = std::static_pointer_cast<CInventory>(GetSelf());
+    m_loadedHolding = loading;
 }
 
 void CInventory::Destroy()
@@ -150,6 +153,21 @@ void CInventory::EnterLocation()
             break;
         }
     }
+    // An item held in loaded data (a save made while it was on the pointer)
+    // has no gesture carrying it: no click could use it or give it back, and
+    // its input restriction would shut out every plain widget. It goes back
+    // into its slot.
+    if (std::exchange(m_loadedHolding, false))
+        if (const std::shared_ptr<CItem> item = GetPickedItem())
+        {
+            TARVO_LOG_INFO(1, "%s was held when the game was saved; it goes back into its slot",
+                           item->GetFullName().c_str());
+            m_sourceSlot.reset();
+            SetHeldItemRecord(nullptr);
+            item->SetObjectState(1);
+            if (const std::shared_ptr<CInventorySlot> slot = item->GetInventorySlot())
+                slot->RefreshFromItem();
+        }
 }
 
 bool CInventory::IsBusy() const

@@ -273,6 +273,9 @@ private:
     std::weak_ptr<CItem> m_pickedItem;
     // Set while m_pickedItem names an item (so that its vanishing is seen).
     bool m_holding = false;
+    // Set by a load until the location is entered (a held item found then
+    // goes back into its slot).
+    bool m_loadedHolding = false;
     std::weak_ptr<CInventorySlot> m_sourceSlot;
     int m_presentationMode = 4;
     std::weak_ptr<CPanel> m_dragPanel;

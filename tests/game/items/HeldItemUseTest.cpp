@@ -227,3 +227,39 @@ TEST_F(HeldItemTest, AHeldItemThatNoLongerExistsLeavesNoCursorOrRestriction)
     EXPECT_TRUE(Allowed("Screen.HUD.LeftButton"));
     EXPECT_TRUE(m_log->Contains("no longer exists"));
 }
+
+// A save made while Key is on the pointer: loaded, nothing carries Key (no
+// gesture holds it), so it is back in its slot, shown there, and nothing of
+// the holding stays: no cursor, every widget takes input, and Key can be
+// taken again.
+TEST_F(HeldItemTest, AnItemHeldWhenSavedIsBackInItsSlotAfterTheLoad)
+{
+    Collect("Key");
+    TakeFromSlot(0);
+    ASSERT_EQ(Item("Key")->GetObjectState(), 2);
+
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(scene->SaveBinary(std::make_shared<CMemoryStreamWriter>(bytes)));
+    scene->Finalize();
+    scene = CreateHierarchy(false);
+    scene->SetProject(m_achievements);
+    ASSERT_TRUE(scene->LoadBinary(std::make_shared<CMemoryStreamReader>(&bytes, "save"), true));
+    scene->EnterLocation();
+    m_input->manager->SetRoot(scene);
+    Step(1);
+
+    const std::shared_ptr<CItem> key = Item("Key");
+    EXPECT_EQ(Inventory()->GetPickedItem(), nullptr);
+    EXPECT_EQ(key->GetObjectState(), 1);
+    EXPECT_EQ(SlotItems(), (Strings{"Key"}));
+    EXPECT_TRUE(Slot(0)->GetDisplayPanel()->IsVisible());
+    EXPECT_EQ(HeldCursor(), "<none>");
+    EXPECT_TRUE(Allowed("Screen.HUD.LeftButton"));
+    EXPECT_TRUE(m_log->Contains("goes back into its slot"));
+
+    Inventory()->Open();
+    Step(80);
+    TakeFromSlot(0);
+    EXPECT_EQ(Inventory()->GetPickedItem(), key);
+    EXPECT_EQ(HeldCursor(), "key.png");
+}
