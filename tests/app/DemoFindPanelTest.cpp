@@ -32,6 +32,8 @@ using Tarvo::Test::GameProcess;
 // on the cupboard after frame 760.
 const std::string kToTheCupboard = "30@220,340;60@220,420;150@470,520;300@232,484;330@732,484;360@324,634;"
                                    "400@630,620;550@480,500;700@242,745;730@332,718;760@670,310";
+// The tower's back arrow, under the panel while it shows.
+const std::string kTheBackArrow = "820@56,712";
 // The find, mid-screen on the panel.
 const std::string kTheFind = "900@512,275";
 
@@ -66,7 +68,7 @@ size_t Count(const std::string& text, const std::string& what)
 
 TEST(DemoFindPanel, TheCupboardsGemPartWaitsOnThePanelAndAClickOnItCompletesTheGemInTheBar)
 {
-    const std::string log = Play(kToTheCupboard + ";" + kTheFind);
+    const std::string log = Play(kToTheCupboard + ";" + kTheBackArrow + ";" + kTheFind);
     ASSERT_EQ(Count(log, kCollect), 3u) << "the three gem parts are found\n" << log;
     const size_t third = log.rfind(kCollect);
     const size_t shown = log.find(kShown);
@@ -84,6 +86,10 @@ TEST(DemoFindPanel, TheCupboardsGemPartWaitsOnThePanelAndAClickOnItCompletesTheG
     EXPECT_EQ(Count(log, kShown), 1u) << log;
     EXPECT_EQ(Count(log, kClosed), 1u) << log;
     EXPECT_EQ(Count(log, kWhole), 1u) << log;
+    // Into the hall and into the tower; the panel takes the click on the
+    // back arrow.
+    EXPECT_NE(log.find("a left click at 56,712 after frame 820"), std::string::npos) << log;
+    EXPECT_EQ(Count(log, "Starting switch map"), 2u) << log;
 }
 
 // Without a click the find stays on the panel for the rest of the run; the
