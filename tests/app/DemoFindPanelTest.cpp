@@ -1,0 +1,232 @@
+// The tower cupboard's find in the real game (headless, null renderer, fixed
+// frame step 1/64 s, clicks after chosen frames), played as a new player
+// would from the gate: the sign's gem part, the hall's key and gem part, the
+// key from the bar onto the tower's cupboard. The last gem part is then shown
+// on the HUD's find panel, which covers the screen, and goes into the bar only
+// when the find is clicked; the panel then closes and the whole gem lands in
+// the bar. The demo's content notes each of these steps in the log. On an X
+// server of the test's own the pictures show the panel fading in with the
+// find and its English name, and gone again after the click.
+#include "DemoPictures.h"
+#include "support/Files.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace
+{
+using Tarvo::Test::DescribeStatus;
+using Tarvo::Test::GameFolder;
+using Tarvo::Test::GameProcess;
+
+// At the gate the sign drops a gem part, a click takes it, the door leads
+// into the hall; there the two lamps light up the key and the second gem
+// part, both taken, and the tower door leads on. In the tower the pointer at
+// the bottom raises the bar, the key is taken from the second slot and used
+// on the cupboard after frame 760.
+const std::string kToTheCupboard = "30@220,340;60@220,420;150@470,520;300@232,484;330@732,484;360@324,634;"
+                                   "400@630,620;550@480,500;700@242,745;730@332,718;760@670,310";
+// The tower's back arrow, under the panel while it shows.
+const std::string kTheBackArrow = "820@56,712";
+// The find, mid-screen on the panel.
+const std::string kTheFind = "900@512,275";
+
+const std::string kShown = "The find panel shows its find";
+const std::string kClosed = "The find panel has closed";
+const std::string kWhole = "The whole gem is in the bar";
+const std::string kCollect = "Collect \"Gem\" Item";
+
+std::string Play(const std::string& clicks)
+{
+    GameFolder folder;
+    GameProcess game(folder, {"-resolution", "1024", "768", "-renderer", "Null", "-fixed_step", "1/64",
+                              "-frame_limit", "1000", "-location", "gate", "-click_frames", clicks});
+    EXPECT_TRUE(game.Started());
+    const std::optional<int> status = game.WaitForExit();
+    EXPECT_TRUE(status.has_value()) << "the game did not end at its frame limit\n" << game.LogText();
+    if (status)
+    {
+        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << DescribeStatus(*status) << game.Output();
+    }
+    return game.LogText();
+}
+
+size_t Count(const std::string& text, const std::string& what)
+{
+    size_t count = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++count;
+    return count;
+}
+} // namespace
+
+TEST(DemoFindPanel, TheCupboardsGemPartWaitsOnThePanelAndAClickOnItCompletesTheGemInTheBar)
+{
+    const std::string log = Play(kToTheCupboard + ";" + kTheBackArrow + ";" + kTheFind);
+    ASSERT_EQ(Count(log, kCollect), 3u) << "the three gem parts are found\n" << log;
+    const size_t third = log.rfind(kCollect);
+    const size_t shown = log.find(kShown);
+    const size_t click = log.find("a left click at 512,275 after frame 900");
+    const size_t closed = log.find(kClosed);
+    const size_t whole = log.find(kWhole);
+    ASSERT_NE(shown, std::string::npos) << log;
+    ASSERT_NE(click, std::string::npos) << log;
+    ASSERT_NE(closed, std::string::npos) << log;
+    ASSERT_NE(whole, std::string::npos) << log;
+    EXPECT_LT(third, shown) << "the cupboard's find opens the panel\n" << log;
+    EXPECT_LT(shown, click) << log;
+    EXPECT_LT(click, closed) << "the panel stays until its find is clicked\n" << log;
+    EXPECT_LT(click, whole) << "the last part reaches the bar only from the panel\n" << log;
+    EXPECT_EQ(Count(log, kShown), 1u) << log;
+    EXPECT_EQ(Count(log, kClosed), 1u) << log;
+    EXPECT_EQ(Count(log, kWhole), 1u) << log;
+    // Into the hall and into the tower; the panel takes the click on the
+    // back arrow.
+    EXPECT_NE(log.find("a left click at 56,712 after frame 820"), std::string::npos) << log;
+    EXPECT_EQ(Count(log, "Starting switch map"), 2u) << log;
+}
+
+// Without a click the find stays on the panel for the rest of the run; the
+// game's end, which fast-forwards the scene before it saves, puts it into the
+// bar so that it is not lost.
+TEST(DemoFindPanel, WithoutAClickOnTheFindThePanelKeepsTheGemPartUntilTheGameEnds)
+{
+    const std::string log = Play(kToTheCupboard);
+    EXPECT_EQ(Count(log, kCollect), 3u) << log;
+    const size_t shown = log.find(kShown);
+    const size_t end = log.find("Frame limit reached");
+    ASSERT_NE(shown, std::string::npos) << log;
+    ASSERT_NE(end, std::string::npos) << log;
+    EXPECT_LT(shown, end) << log;
+    EXPECT_GT(log.find(kClosed), end) << "the panel stays up while the game runs\n" << log;
+    const size_t whole = log.find(kWhole);
+    ASSERT_NE(whole, std::string::npos) << "the find reaches the bar at the end\n" << log;
+    EXPECT_GT(whole, end) << log;
+}
+
+#if defined(TARVO_HAVE_X11) && defined(TARVO_HAVE_LIBPNG)
+namespace
+{
+using namespace Tarvo::Test::Demo;
+
+// hud.kelmmap: the panel's plate (question_panel.png) at 292:180, the find
+// shown twice its size around 512:275, its name in the "Title" font (32
+// points, white) centred in a line 440 wide from 292:350.
+constexpr SRect kPlate{292, 180, 440, 250};
+constexpr SRect kPlateTop{292, 180, 440, 50};
+constexpr SRect kFindBox{472, 235, 80, 80};
+constexpr SRect kNameLine{292, 350, 440, 44};
+// Left of the cupboard (620:250, which opens meanwhile), the plate's upper
+// part over the tower: the same before the panel and after it.
+constexpr SRect kPlateLeft{292, 180, 320, 250};
+
+// The pixels of the rectangle, as a picture of their own.
+SPicture Cut(const SPicture& picture, const SRect& rect)
+{
+    SPicture cut;
+    cut.width = rect.width;
+    cut.height = rect.height;
+    cut.rgb.resize(size_t(rect.width) * size_t(rect.height) * 3);
+    for (int y = 0; y < rect.height; ++y)
+        std::copy_n(picture.At(rect.left, rect.top + y), size_t(rect.width) * 3, cut.At(0, y));
+    return cut;
+}
+
+// The fewest pixels of the name line that differ from the plate with the text
+// drawn on it, trying the text's start around the first inked column of the
+// line and every height in the line; -1 when nothing is inked or the font
+// cannot draw.
+long BestTextMatch(const SPicture& shot, const SPicture& plate, const std::string& font, const char* text)
+{
+    const SPicture line = Cut(shot, kNameLine);
+    const SPicture bare = Cut(plate, kNameLine);
+    const SRect whole{0, 0, kNameLine.width, kNameLine.height};
+    int inked = -1;
+    for (int x = 0; x < line.width && inked < 0; ++x)
+        if (DifferingIn(line, bare, SRect{x, 0, 1, line.height}, kTolerance) > 0)
+            inked = x;
+    if (inked < 0)
+        return -1;
+    long best = long(whole.width) * whole.height;
+    for (int top = -6; top <= 24; ++top)
+        for (int left = inked - 8; left <= inked + 1; ++left)
+        {
+            SPicture expected = bare;
+            if (!DrawText(expected, font, text, kTitleSize, left, top))
+                return -1;
+            best = std::min(best, DifferingIn(line, expected, whole, kTolerance));
+        }
+    return best;
+}
+} // namespace
+
+TEST(DemoFindPanel, ThePanelFadesInWithTheFindAndItsNameAndIsGoneAfterTheClick)
+{
+    Tarvo::Test::VirtualDisplay server;
+    ASSERT_FALSE(server.Name().empty()) << "Xvfb did not start (scripts/install-deps installs it)";
+    GameFolder folder;
+    const std::filesystem::path pictures = folder.Path() / "pictures";
+    std::filesystem::create_directories(pictures);
+    const std::filesystem::path game = folder.Path() / "Game";
+
+    // Before the cupboard's click; in the fade-in (a quarter of a second from
+    // frame 761); fully shown; after the click on the find and the fade-out.
+    const std::vector<int> frames = {750, 768, 850, 990};
+    std::string shots;
+    for (int frame : frames)
+        shots += (shots.empty() ? "" : ";") + std::to_string(frame);
+    GameProcess run(folder,
+                    {"-resolution", "1024", "768", "-location", "gate", "-fixed_step", "1/64", "-frame_limit",
+                     "1000", "-screenshot_frames", shots, "-click_frames", kToTheCupboard + ";" + kTheFind},
+                    {"SDL_VIDEODRIVER=x11", "DISPLAY=" + server.Name(), "LIBGL_ALWAYS_SOFTWARE=1",
+                     "XDG_PICTURES_DIR=" + pictures.string()});
+    ASSERT_TRUE(run.Started());
+    std::optional<int> status;
+    for (int bound = 0; bound < 3 && !status; ++bound)
+        status = run.WaitForExit();
+    ASSERT_TRUE(status.has_value()) << "the game did not end by itself\n" << run.LogText();
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << DescribeStatus(*status) << run.Output();
+
+    std::vector<SPicture> taken;
+    for (size_t i = 0; i < frames.size(); ++i)
+    {
+        char name[48];
+        std::snprintf(name, sizeof(name), "Screenshot%03zu.bmp", i);
+        std::string fault;
+        taken.push_back(ReadBmp(pictures / name, fault));
+        ASSERT_EQ(fault, "") << name << "\n" << run.LogText();
+        ASSERT_EQ(taken.back().width, kWidth);
+        KeepPicture("findpanel_" + std::to_string(frames[i]), taken.back());
+    }
+    const SPicture& before = taken[0];
+    const SPicture& fading = taken[1];
+    const SPicture& shown = taken[2];
+    const SPicture& after = taken[3];
+
+    SPicture plate = shown;
+    ASSERT_TRUE(Place(plate, (game / "question_panel.png").string(), kPlate.left, kPlate.top));
+    EXPECT_EQ(DifferingIn(shown, plate, kPlateTop, kTolerance), 0) << "the plate is shown whole";
+    EXPECT_GT(DifferingIn(shown, plate, kFindBox, kTolerance), kFindBox.width * kFindBox.height / 4)
+        << "the find is drawn on the plate";
+    const std::string font = (game / "DejaVuSansMono.ttf").string();
+    const long differing = BestTextMatch(shown, plate, font, "Gem part");
+    EXPECT_GE(differing, 0) << "the name line is inked";
+    EXPECT_LE(differing, kNameLine.width * kNameLine.height / 200) << "the find's English name";
+
+    // Halfway in, the plate is neither the tower nor the whole plate.
+    SPicture plateOverBefore = before;
+    ASSERT_TRUE(Place(plateOverBefore, (game / "question_panel.png").string(), kPlate.left, kPlate.top));
+    const long strip = long(kPlateTop.width) * kPlateTop.height;
+    EXPECT_GT(DifferingIn(fading, plateOverBefore, kPlateTop, kTolerance), strip / 2);
+    EXPECT_GT(DifferingIn(fading, before, kPlateTop, kTolerance), strip / 2);
+
+    EXPECT_GT(DifferingIn(before, plateOverBefore, kPlateLeft, kTolerance), 0) << "the plate is not there yet";
+    EXPECT_EQ(DifferingIn(after, before, kPlateLeft, kTolerance), 0) << "the panel is gone";
+}
+#endif
