@@ -77,6 +77,8 @@ public:
     ~CSlotBase() override;
 
     virtual bool HasItem() const { return false; }
+    // The slot's item has started its flight into it (never, for a slot without items).
+    virtual bool HasItemInFlight() const { return false; }
     virtual std::shared_ptr<CPanel> GetDisplayPanel() const;
     // A name: the display panel shows it at the texture's own size, centred;
     // empty: the display panel is hidden and its texture cleared.
@@ -131,7 +133,7 @@ public:
     std::shared_ptr<CItem> RemoveItem(bool rearrange);
     std::shared_ptr<CItem> TakeItem(bool rearrange) { return RemoveItem(rearrange); }
     bool SwapItems(const std::shared_ptr<CInventorySlot>& other);
-    bool HasItemInFlight() const;
+    bool HasItemInFlight() const override;
     void RefreshFromItem();
     void RefreshCounter();
     virtual void PositionCounter();
