@@ -761,6 +761,14 @@ void CHierarchyObject2D::OnPropertyChange(const std::shared_ptr<CClassField>& fi
 {
     if (!field)
         return;
+    // A move announces the position every frame: that field is known by
+    // its identity, before any name is compared.
+    if (IsStaticFieldRef(s_positionField, field))
+    {
+        InvalidateGlobalTransform();
+        InvalidateGlobalPosition();
+        return;
+    }
     const std::string& name = field->GetName();
     if (name == "Rotation")
     {

@@ -133,12 +133,16 @@ void CHierarchyObject2D::GetBoundsHelperRect(vec2& position, vec2& size)
 
 void CHierarchyObject2D::ResizeHelpers()
 {
-    for (const std::shared_ptr<IHelper2D>& helper : HelpersOfKind(kGizmoHelperKind))
-        if (const auto gizmo = std::dynamic_pointer_cast<CGizmo2D>(helper))
-            gizmo->SetSize(m_width, m_height);
-    std::vector<std::shared_ptr<IHelper2D>>& bounds = HelpersOfKind(kBoundsHelperKind);
-    if (bounds.empty())
+    // Looked up without adding empty kinds, which every transform rebuild
+    // would then walk.
+    if (const auto gizmos = m_helpers.find(kGizmoHelperKind); gizmos != m_helpers.end())
+        for (const std::shared_ptr<IHelper2D>& helper : gizmos->second)
+            if (const auto gizmo = std::dynamic_pointer_cast<CGizmo2D>(helper))
+                gizmo->SetSize(m_width, m_height);
+    const auto boundsKind = m_helpers.find(kBoundsHelperKind);
+    if (boundsKind == m_helpers.end() || boundsKind->second.empty())
         return;
+    const std::vector<std::shared_ptr<IHelper2D>>& bounds = boundsKind->second;
     vec2 position;
     vec2 size;
     GetBoundsHelperRect(position, size);

@@ -325,6 +325,9 @@ void CPanel::OnLoad()
 void CPanel::OnPropertyChange(const std::shared_ptr<CClassField>& field)
 {
     CWidget::OnPropertyChange(field);
+    // Nothing below reacts to the position, which a move changes every frame.
+    if (IsStaticFieldRef(s_positionField, field))
+        return;
     if (IsFieldNamed(field, "Texture Name"))
     {
         const std::string texture = ResolveTextureName();

@@ -179,12 +179,10 @@ bool CInventory::CanCloseNow()
 {
     if (!CInventoryBase::CanCloseNow() || m_sourceSlot.lock())
         return false;
+    // Asked every update while the bar waits to hide: no cast per slot.
     for (const std::shared_ptr<CSlotBase>& slot : GetSlots())
-    {
-        const auto inventorySlot = std::dynamic_pointer_cast<CInventorySlot>(slot);
-        if (inventorySlot && inventorySlot->HasItemInFlight())
+        if (slot->HasItemInFlight())
             return false;
-    }
     return !(m_keepOpenTime > 0.0f);
 }
 

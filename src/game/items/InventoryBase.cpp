@@ -426,6 +426,7 @@ void CInventoryBase::AddSlot(const std::shared_ptr<CSlotBase>& slot)
         return;
     m_slots.push_back(slot);
     m_slotsDirty = true;
+    m_slotViewCache.valid = false;
 }
 
 void CInventoryBase::RemoveSlot(const std::shared_ptr<CSlotBase>& slot)
@@ -435,6 +436,7 @@ void CInventoryBase::RemoveSlot(const std::shared_ptr<CSlotBase>& slot)
     const auto it = std::find(m_slots.begin(), m_slots.end(), slot);
     if (it != m_slots.end())
         m_slots.erase(it);
+    m_slotViewCache.valid = false;
 }
 
 void CInventoryBase::SortSlots()
@@ -719,10 +721,24 @@ void CInventoryBase::UpdateSlotVisibility(bool whole)
     SSlotWindowView view;
     if (panel)
         view = SSlotWindowView::Of(*panel);
+    // A slot tested plainly against this same window with this same kind of
+    // test, and unchanged since (its flag is set by any change of it, its
+    // visible flag included), would get the answer it got: it is skipped.
+    const SSlotViewCache& cache = m_slotViewCache;
+    const bool reuse = panel && cache.valid && cache.whole == whole && cache.window == view.window &&
+                       cache.cornerPivot == view.cornerPivot && cache.width == view.width &&
+                       cache.height == view.height;
+    const SSlotWindowView tested = view;
+    bool allPlain = panel != nullptr;
     for (const std::shared_ptr<CSlotBase>& slot : m_slots)
     {
-        const bool inView = !panel || (IsPlainChildOf(*slot, view) ? OverlapsPlain(view, *slot, whole)
-                                                                   : panel->OverlapsObject(slot, whole));
+        if (reuse && !slot->IsViewTestStale())
+            continue;
+        // Cleared first: a change made by the show or hide below counts.
+        slot->ClearViewTestStale();
+        const bool plain = panel && IsPlainChildOf(*slot, view);
+        allPlain = allPlain && plain;
+        const bool inView = !panel || (plain ? OverlapsPlain(view, *slot, whole) : panel->OverlapsObject(slot, whole));
         if (inView == slot->GetVisibleFlag())
             continue;
         if (inView)
@@ -732,6 +748,12 @@ void CInventoryBase::UpdateSlotVisibility(bool whole)
         if (panel)
             view = SSlotWindowView::Of(*panel);
     }
+    // A window changed by a show or a hide leaves the slots tested before it
+    // with answers for the old one: the next pass tests them all.
+    const bool windowKept = view.window == tested.window && view.cornerPivot == tested.cornerPivot &&
+                            view.width == tested.width && view.height == tested.height;
+    m_slotViewCache = SSlotViewCache{allPlain && windowKept, whole, tested.cornerPivot, tested.window, tested.width,
+                                     tested.height};
 }
 
 // ---- Life cycle
@@ -749,6 +771,7 @@ void CInventoryBase::OnCreate(bool loading)
 void CInventoryBase::OnLoad()
 {
     CLogicObject::OnLoad();
+    m_slotViewCache.valid = false;
     CollectOpenBehaviors();
 }
 
@@ -758,6 +781,7 @@ void CInventoryBase::EnterLocation()
     if (IsResourceHierarchy())
         return;
     m_mouseOver = false;
+    m_slotViewCache.valid = false;
     // A reference slot read back with the strip may have joined the list
     // before its reference resolved.
     if (const std::shared_ptr<CSlotBase> ref = Resolve(m_refSlot))

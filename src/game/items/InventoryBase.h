@@ -50,6 +50,7 @@
 namespace Tarvo
 {
 class CHierarchyObject;
+class CHierarchyObject2D;
 class CInvOpenBehavior;
 class CInvOpenBehaviorMove;
 class CScenario;
@@ -204,5 +205,19 @@ private:
     reference_ptr<CScenario> m_hideEffectScenario;
     std::vector<std::shared_ptr<CInvOpenBehavior>> m_openBehaviors;
     std::shared_ptr<CInvOpenBehaviorMove> m_moveBehavior;
+    // The slot window the last visibility pass tested against: while it and
+    // the kind of test stay the same, a slot whose view test is not stale
+    // keeps its answer (valid only when every slot tested was plainly under
+    // the window, whose answer reads nothing but the two).
+    struct SSlotViewCache
+    {
+        bool valid = false;
+        bool whole = false;
+        bool cornerPivot = false;
+        const CHierarchyObject2D* window = nullptr;
+        float width = 0.0f;
+        float height = 0.0f;
+    };
+    SSlotViewCache m_slotViewCache;
 };
 } // namespace Tarvo

@@ -25,6 +25,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 
 namespace Tarvo
 {
@@ -48,6 +50,19 @@ color Multiply(const color& a, const color& b)
     return color(a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a);
 }
 } // namespace
+
+namespace InventorySlotFile
+{
+// The reference names no object (its GUID is the null one), tested in place:
+// the slots ask it of their item and icon every frame.
+bool IsUnset(const base_reference_ptr& reference)
+{
+    const KELM_GUID& guid = reference.GetGuid();
+    uint64_t tail = 0;
+    std::memcpy(&tail, guid.data4, sizeof(tail));
+    return (guid.data1 | guid.data2 | guid.data3 | guid.scope) == 0 && tail == 0;
+}
+} // namespace InventorySlotFile
 
 // ---- CMovablePanel
 
@@ -130,9 +145,14 @@ bool CSlotBase::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 CSlotBase::CSlotBase() = default;
 CSlotBase::~CSlotBase() = default;
 
+bool CSlotBase::HasDisplayPanelReference() const
+{
+    return !InventorySlotFile::IsUnset(m_displayPanel);
+}
+
 std::shared_ptr<CPanel> CSlotBase::GetDisplayPanel() const
 {
-    if (m_displayPanel.IsNull())
+    if (InventorySlotFile::IsUnset(m_displayPanel))
         return nullptr;
     return const_cast<reference_ptr<CPanel>&>(m_displayPanel).lock();
 }
@@ -163,6 +183,7 @@ void CSlotBase::ClearCopiedContents()
 void CSlotBase::EnterLocation()
 {
     CPanel::EnterLocation();
+    m_viewTestStale = true;
     if (GetDisplayPanel())
         return;
     const std::shared_ptr<CPanel> panel = MakeItemDisplayPanel(*this, kDisplayPanelName);
@@ -173,8 +194,21 @@ void CSlotBase::EnterLocation()
     panel->SetPosition(vec2(0.0f, 0.0f));
 }
 
+void CSlotBase::OnLoad()
+{
+    CMovablePanel::OnLoad();
+    m_viewTestStale = true;
+}
+
+void CSlotBase::OnPropertyChange(const std::shared_ptr<CClassField>& field)
+{
+    CMovablePanel::OnPropertyChange(field);
+    m_viewTestStale = true;
+}
+
 void CSlotBase::SetParent(const std::shared_ptr<CHierarchyObject>& parent)
 {
+    m_viewTestStale = true;
     if (const std::shared_ptr<CInventoryBase> owner = m_ownerInventory.lock())
         owner->RemoveSlot(std::static_pointer_cast<CSlotBase>(GetSelf()));
     CMovablePanel::SetParent(parent);
@@ -221,7 +255,7 @@ void CInventorySlot::ResetDockParticleNumber()
 
 std::shared_ptr<CItem> CInventorySlot::GetItem() const
 {
-    if (m_item.IsNull())
+    if (InventorySlotFile::IsUnset(m_item))
         return nullptr;
     return const_cast<reference_ptr<CItem>&>(m_item).lock();
 }
@@ -419,12 +453,24 @@ void CInventorySlot::Update(float timeStep)
         SetEnabled(false);
     else if (!IsEnabled() && !moving)
         SetEnabled(true);
-    if (const std::shared_ptr<CPanel> panel = GetDisplayPanel())
+    // The item and the slot's own visibility (a walk up the tree) are read
+    // once for the icon and the counter, and only when one of them exists.
+    const std::shared_ptr<CPanel> panel = HasDisplayPanelReference() ? GetDisplayPanel() : nullptr;
+    if (panel || m_counterText)
     {
         const std::shared_ptr<CItem> item = GetItem();
-        panel->SetVisible(item && item->IsShownInSlot() && IsVisible());
+        int visible = -1;
+        const auto slotVisible = [this, &visible]
+        {
+            if (visible < 0)
+                visible = IsVisible() ? 1 : 0;
+            return visible == 1;
+        };
+        if (panel)
+            panel->SetVisible(item && item->IsShownInSlot() && slotVisible());
+        if (m_counterText)
+            m_counterText->SetVisible(item && item->ShowsCounter() && slotVisible());
     }
-    UpdateCounterVisibility();
     if (m_counterRefreshPending)
     {
         RefreshCounter();

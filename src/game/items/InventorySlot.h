@@ -81,6 +81,8 @@ public:
     // copied from held, without touching it (the item stays with that slot),
     // and shows nothing.
     virtual void ClearCopiedContents();
+    // The slot's item has started its flight into it (never, for a slot without items).
+    virtual bool HasItemInFlight() const { return false; }
     virtual std::shared_ptr<CPanel> GetDisplayPanel() const;
     // A name: the display panel shows it at the texture's own size, centred;
     // empty: the display panel is hidden and its texture cleared.
@@ -88,13 +90,27 @@ public:
     std::shared_ptr<CInventoryBase> GetOwnerInventory() const { return m_ownerInventory.lock(); }
     // The parent the slot was last given, for identity tests only (never followed).
     const CHierarchyObject* GetParentIdentity() const { return m_parentIdentity; }
+    // Set by every change of a property or of the parent (and at load and
+    // location entry); the inventory clears it when it tests whether the
+    // slot is in view, so a clear flag means nothing the test reads of the
+    // slot changed since.
+    bool IsViewTestStale() const { return m_viewTestStale; }
+    void ClearViewTestStale() { m_viewTestStale = false; }
 
     void EnterLocation() override;
+    void OnLoad() override;
     void SetParent(const std::shared_ptr<CHierarchyObject>& parent) override;
+    void OnPropertyChange(const std::shared_ptr<CClassField>& field) override;
+
+protected:
+    // The icon panel is referred to at all (what GetDisplayPanel would look up).
+    bool HasDisplayPanelReference() const;
 
 private:
-    std::weak_ptr<CInventoryBase> m_ownerInventory;
+    // What every frame reads first, next to the move's action above.
+    bool m_viewTestStale = true;
     reference_ptr<CPanel> m_displayPanel;
+    std::weak_ptr<CInventoryBase> m_ownerInventory;
     const CHierarchyObject* m_parentIdentity = nullptr;
 };
 
@@ -121,7 +137,7 @@ public:
     std::shared_ptr<CItem> RemoveItem(bool rearrange);
     std::shared_ptr<CItem> TakeItem(bool rearrange) { return RemoveItem(rearrange); }
     bool SwapItems(const std::shared_ptr<CInventorySlot>& other);
-    bool HasItemInFlight() const;
+    bool HasItemInFlight() const override;
     void RefreshFromItem();
     void RefreshCounter();
     virtual void PositionCounter();
@@ -169,10 +185,11 @@ private:
     void UpdateCounterVisibility();
     std::shared_ptr<CWidget> SelfWidget();
 
-    reference_ptr<CItem> m_item;
-    bool m_contentFlight = false;
+    // What every frame reads first.
     bool m_counterRefreshPending = true;
     std::shared_ptr<IGfxText2D> m_counterText;
+    reference_ptr<CItem> m_item;
+    bool m_contentFlight = false;
     vec2 m_counterOffset;
 };
 

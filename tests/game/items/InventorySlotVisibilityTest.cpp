@@ -1,0 +1,164 @@
+// The slot strip's visibility: after any change of a slot, of the slot
+// window or of the strip's motion, one update leaves every slot shown
+// exactly when it lies in the window (wholly while the strip stands still,
+// in part while it slides), however the change was made.
+#include "InventoryTestSupport.h"
+
+#include "core/Kelm.h"
+#include "reflection/RttiSystem.h"
+#include "widgets/Panel.h"
+
+#include <cctype>
+#include <functional>
+
+namespace Tarvo::Test
+{
+namespace
+{
+class SlotVisibility : public InventorySceneTest
+{
+protected:
+    void SetUp() override
+    {
+        CKelm::RegisterEngineClasses();
+        ASSERT_TRUE(CRTTISystem::Get()._RegisterStaticTypes());
+        InventorySceneTest::SetUp();
+        Step(2);
+    }
+    // Steps until no slot moves (at most 10 s).
+    void Settle()
+    {
+        for (int i = 0; i < 640 && Inventory()->AreSlotsMoving(); ++i)
+            Step(1);
+        ASSERT_FALSE(Inventory()->AreSlotsMoving());
+    }
+    // Shown slots, by index, of the first count.
+    std::vector<size_t> Shown(size_t count) const
+    {
+        std::vector<size_t> shown;
+        for (size_t i = 0; i < count; ++i)
+            if (Slot(i)->GetVisibleFlag())
+                shown.push_back(i);
+        return shown;
+    }
+    // Every slot's flag is the answer of the inventory's own test.
+    void ExpectFlagsMatchTheViewTest(const std::string& context) const
+    {
+        const bool whole = !Inventory()->AreSlotsMoving();
+        for (size_t i = 0; i < Inventory()->GetSlots().size(); ++i)
+            EXPECT_EQ(Slot(i)->GetVisibleFlag(), Inventory()->IsSlotInView(Slot(i), whole)) << context << ", slot " << i;
+    }
+};
+
+TEST_F(SlotVisibility, AStillStripShowsTheSlotsWhollyInTheWindow)
+{
+    // 64 wide slots 90 apart in a 300 wide window: the fourth (270 to 334) reaches out.
+    EXPECT_EQ(Shown(6), (std::vector<size_t>{0, 1, 2}));
+    ExpectFlagsMatchTheViewTest("entered");
+}
+
+struct SChange
+{
+    const char* name;
+    std::function<void(const InventoryScene&)> apply;
+    std::vector<size_t> shown; // of the first six slots, after one update
+};
+
+class SlotVisibilityChange : public SlotVisibility, public ::testing::WithParamInterface<SChange>
+{
+};
+
+TEST_P(SlotVisibilityChange, OneUpdateAfterTheChangeShowsTheSlotsInView)
+{
+    const SChange& change = GetParam();
+    // A few still updates first: the strip's answers stand before the change.
+    Step(3);
+    change.apply(*this);
+    Step(1);
+    EXPECT_EQ(Shown(6), change.shown);
+    ExpectFlagsMatchTheViewTest(change.name);
+    // And they stay put while nothing changes.
+    Step(3);
+    EXPECT_EQ(Shown(6), change.shown);
+}
+
+std::shared_ptr<CPanel> WindowOf(const InventoryScene& scene)
+{
+    return scene.Find<CPanel>("Screen.HUD.Inventory.SlotsPanel");
+}
+
+const SChange kChanges[] = {
+    {"a slot in view hidden from outside", [](const InventoryScene& s) { s.Slot(1)->Hide(); }, {0, 1, 2}},
+    {"a slot in view set invisible", [](const InventoryScene& s) { s.Slot(2)->SetVisible(false); }, {0, 1, 2}},
+    {"a slot out of view shown from outside", [](const InventoryScene& s) { s.Slot(4)->Show(); }, {0, 1, 2}},
+    {"a slot moved out of the window",
+     [](const InventoryScene& s) { s.Slot(1)->SetPosition(vec2(400.0f, 8.0f)); },
+     {0, 2}},
+    {"a slot moved into the window",
+     [](const InventoryScene& s) { s.Slot(5)->SetPosition(vec2(100.0f, 10.0f)); },
+     {0, 1, 2, 5}},
+    {"a slot narrowed to fit",
+     [](const InventoryScene& s) { s.Slot(3)->SetWidth(20.0f); },
+     {0, 1, 2, 3}},
+    {"a slot scaled down to fit",
+     [](const InventoryScene& s) { s.Slot(3)->SetScale(vec2(0.4f, 0.4f)); },
+     {0, 1, 2, 3}},
+    {"the window widened", [](const InventoryScene& s) { WindowOf(s)->SetWidth(340.0f); }, {0, 1, 2, 3}},
+    {"the window narrowed", [](const InventoryScene& s) { WindowOf(s)->SetWidth(200.0f); }, {0, 1}},
+    {"the window lowered", [](const InventoryScene& s) { WindowOf(s)->SetHeight(60.0f); }, {}},
+    // The slots are placed from the window's pivot: they move 100 right in it.
+    {"the window's pivot moved off its corner",
+     [](const InventoryScene& s) { WindowOf(s)->SetPivot(vec2(100.0f, 0.0f)); },
+     {0, 1}},
+    {"the window's pivot moved off its corner and the window narrowed",
+     [](const InventoryScene& s)
+     {
+         WindowOf(s)->SetPivot(vec2(100.0f, 0.0f));
+         WindowOf(s)->SetWidth(200.0f);
+     },
+     {0}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Changes, SlotVisibilityChange, ::testing::ValuesIn(kChanges),
+                         [](const ::testing::TestParamInfo<SChange>& info)
+                         {
+                             std::string name;
+                             for (const char* c = info.param.name; *c; ++c)
+                                 if (std::isalnum(static_cast<unsigned char>(*c)))
+                                     name += *c;
+                             return name;
+                         });
+
+TEST_F(SlotVisibility, ASlidingStripShowsTheSlotsPartlyInViewAndAStillOneHidesThemAgain)
+{
+    // A long, slow move of a far slot: the strip counts as sliding meanwhile.
+    Slot(10)->StartMove(vec2(1.0f, 0.0f), 0.5f, true);
+    Step(1);
+    ASSERT_TRUE(Inventory()->AreSlotsMoving());
+    EXPECT_EQ(Shown(6), (std::vector<size_t>{0, 1, 2, 3})) << "the fourth slot is in part in the window";
+    ExpectFlagsMatchTheViewTest("sliding");
+    Slot(10)->StopMove();
+    Step(1);
+    ASSERT_FALSE(Inventory()->AreSlotsMoving());
+    EXPECT_EQ(Shown(6), (std::vector<size_t>{0, 1, 2}));
+    ExpectFlagsMatchTheViewTest("still again");
+}
+
+TEST_F(SlotVisibility, ASlotGlidingAcrossTheEdgeIsHiddenFromTheUpdateItLeaves)
+{
+    // Slot 2 (180 to 244) glides right at 64 units a second, one unit an
+    // update: while it moves the strip slides, so it stays shown as long as
+    // its left edge is in the window.
+    Slot(2)->StartMove(vec2(200.0f, 0.0f), 64.0f, true);
+    for (int update = 1; update <= 190; ++update)
+    {
+        Step(1);
+        const float left = Slot(2)->GetPosition().x;
+        ASSERT_EQ(Slot(2)->GetVisibleFlag(), left < 300.0f) << "update " << update << " at " << left;
+    }
+    Settle();
+    ExpectFlagsMatchTheViewTest("settled");
+    EXPECT_FALSE(Slot(2)->GetVisibleFlag()) << "at 380 it lies outside";
+}
+} // namespace
+} // namespace Tarvo::Test
