@@ -184,12 +184,19 @@ public:
 protected:
     // Calls the function on the cached target.
     using CachedCall = R (*)(const CallerTmp& caller, void* target, const void** arguments);
+    // A member function taking nothing, seen as a member of CRttiClass:
+    // called on the cached object itself.
+    using PlainMember = void (CRttiClass::*)();
 
     // A caller that keeps its live target cached sets the three: the target
     // (weakly), the target as the function's class, and the call.
     mutable std::weak_ptr<CRttiClass> m_cache;
     mutable void* m_cachedTarget = nullptr;
     CachedCall m_cachedCall = nullptr;
+    // Set besides the call when the function is a plain member function of
+    // the signature void() (no sender, no arguments): the cached call is then
+    // made through it, without a call in front.
+    PlainMember m_plainMember = nullptr;
 };
 
 // Shared ownership of a caller through its own count; the last owner deletes it.

@@ -280,12 +280,19 @@ class cCallerMid final : public CallerTmp<typename Reflection::MemberFunctionTra
     using Traits = Reflection::MemberFunctionTraits<F>;
     using R = typename Traits::Return;
     using C = typename Traits::Class;
+    // A member function taking nothing, of a class with CRttiClass as a
+    // plain (non-virtual, unambiguous) base: callable on the object itself.
+    static constexpr bool kPlainMember =
+        std::is_same_v<F, void (C::*)()> &&
+        requires(F member) { static_cast<typename CallerTmp<R>::PlainMember>(member); };
 
 public:
     cCallerMid(const KELM_GUID& target, const CFunctionDefImpl<F>* function)
         : m_target(target), m_function(function), m_member(function->GetMember())
     {
         this->m_cachedCall = &CallCached;
+        if constexpr (kPlainMember)
+            this->m_plainMember = static_cast<typename CallerTmp<R>::PlainMember>(m_member);
     }
 
     std::shared_ptr<CFunctionDef> GetFunctionDef() const override { return m_function->GetSharedSelf(); }

@@ -327,7 +327,8 @@ template <class Sig> int CTriggerImpl<Sig>::FireFromOwner(const CRttiClass& send
     return FirePlainFromOwner(sender);
 }
 
-template <class Sig> inline int CTriggerImpl<Sig>::FirePlainFromOwner(const CRttiClass& sender)
+template <class Sig>
+[[gnu::always_inline]] inline int CTriggerImpl<Sig>::FirePlainFromOwner(const CRttiClass& sender)
 {
     if constexpr (!std::is_same_v<Sig, void()>)
     {
@@ -370,7 +371,9 @@ inline int FireListed(CTrigger& trigger, const CRttiClass& sender)
 }
 } // namespace
 
-int CRttiClass::FireTrigger(const std::shared_ptr<CTriggerDef>& definition)
+// The firing by definition is the hot one: its whole common path (the look-up,
+// the firing, the cached calls and the reference counting) is one function.
+[[gnu::flatten]] int CRttiClass::FireTrigger(const std::shared_ptr<CTriggerDef>& definition)
 {
     // Every trigger in the list was made for a definition this class accepts
     // (GetOrCreateTrigger and the connect operations check), so the list

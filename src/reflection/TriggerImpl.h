@@ -53,6 +53,14 @@ template <class R> inline bool CallerTmp<R>::CallCachedOrFind(int count, const v
         if (const std::shared_ptr<CRttiClass> held = m_cache.lock();
             held && held->CRttiClass::IsInitialized()) [[likely]]
         {
+            if constexpr (std::is_void_v<R>)
+            {
+                if (m_plainMember) [[likely]]
+                {
+                    (held.get()->*m_plainMember)();
+                    return true;
+                }
+            }
             m_cachedCall(*this, m_cachedTarget, arguments);
             return true;
         }

@@ -62,6 +62,7 @@ bool CSampleReceiver::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type
 {
     type->AddFunction(CreateFunctionDef("Show", &CSampleReceiver::Show, 0));
     type->AddFunction(CreateFunctionDef("Hide", &CSampleReceiver::Hide, 0));
+    type->AddFunction(CreateFunctionDef("Wave", &CSampleReceiver::Wave, 0));
     type->AddFunction(CreateFunctionDef("Move", &CSampleReceiver::Move, 0));
     type->AddFunction(CreateFunctionDef("Toggle", &CSampleReceiver::Toggle, 0));
     type->AddFunction(CreateFunctionDef("IsShown", &CSampleReceiver::IsShown, 0));
@@ -73,6 +74,13 @@ bool CSampleReceiver::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type
     type->AddFunction(CreateFunctionDef("Drag", &CSampleReceiver::Drag, 0));
     type->AddFunction(CreateFunctionDef("Ping", &CSampleReceiver::PingFirst, 0));
     type->AddFunction(CreateFunctionDef("Ping", &CSampleReceiver::PingSecond, 0));
+    return true;
+}
+
+TARVO_IMPLEMENT_CLASS(CSampleMixed, 0)
+
+bool CSampleMixed::RegisterFields(const std::shared_ptr<CClassTypeInfo>&)
+{
     return true;
 }
 
@@ -152,6 +160,7 @@ void RegisterSampleClasses()
 {
     CSampleBase::GetStaticTypeInfo();
     CSampleReceiver::GetStaticTypeInfo();
+    CSampleMixed::GetStaticTypeInfo();
     CSampleWidget::GetStaticTypeInfo();
     CSampleButton::GetStaticTypeInfo();
     CSampleAbstract::GetStaticTypeInfo();

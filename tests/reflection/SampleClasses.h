@@ -5,6 +5,7 @@
 //   CRttiClass
 //   +-- CSampleBase            fields of many types, functions, three events
 //   |   +-- CSampleReceiver    functions that record their calls
+//   |   |   +-- CSampleMixed   another base first: CRttiClass is not at its start
 //   |   +-- CSampleWidget      its constructor changes an inherited member
 //   |   |   +-- CSampleButton
 //   |   +-- CSampleAbstract    (abstract)
@@ -72,6 +73,7 @@ public:
     bool IsShown() { return shows > 0; }
     void SetLabel(const std::string& label) { this->label = label; }
     void Drag(SDragGestureEventInfo* info) { lastDrag = info; }
+    virtual void Wave() { ++waves; }
     void PingFirst() { ++pingsFirst; }
     void PingSecond(vec2) { ++pingsSecond; }
     void SetPlace(vec2 point, int order)
@@ -82,6 +84,7 @@ public:
 
     int shows = 0;
     int hides = 0;
+    int waves = 0;
     int moves = 0;
     int lastToggle = -1;
     int placeOrder = 0;
@@ -93,6 +96,28 @@ public:
     std::shared_ptr<CRttiClass> lastSender;
     // Runs inside Show, after the call was recorded.
     std::function<void(CSampleReceiver&)> onShow;
+};
+
+// A base that is not reflected, placed before the reflected one.
+struct SSampleLeadingBase
+{
+    virtual ~SSampleLeadingBase() = default;
+    virtual int Lead() const { return lead; }
+    int lead = 3;
+};
+
+class CSampleMixed : public SSampleLeadingBase, public CSampleReceiver
+{
+    TARVO_DECLARE_CLASS(CSampleMixed, CSampleReceiver)
+
+public:
+    void Wave() override
+    {
+        ++ownWaves;
+        wavedOn = this;
+    }
+    int ownWaves = 0;
+    const CSampleMixed* wavedOn = nullptr;
 };
 
 class CSampleWidget : public CSampleBase
@@ -167,7 +192,7 @@ public:
 };
 
 // The number of classes RegisterSampleClasses makes.
-constexpr int kSampleClassCount = 10;
+constexpr int kSampleClassCount = 11;
 void RegisterSampleClasses();
 
 // The start-up of the reflection layer, run once per process: the registration

@@ -307,6 +307,39 @@ TEST_F(Triggers, ObjectLevelChecksAndMessages)
     EXPECT_EQ(a->GetTriggerCount(), 1);
 }
 
+// Functions taking nothing are called on the cached target directly: the
+// object must be the right one when the reflected class does not start the
+// object, and a virtual function must reach its override.
+TEST_F(Triggers, FunctionsTakingNothingReachTheirOwnObjectAndOverride)
+{
+    const std::shared_ptr<CSampleMixed> mixed = CreateLiveAs<CSampleMixed>("CSampleMixed", "M");
+    ASSERT_TRUE(mixed);
+    ASSERT_NE(static_cast<const void*>(static_cast<CRttiClass*>(mixed.get())), static_cast<const void*>(mixed.get()))
+        << "the fixture needs the object class away from the start of the object";
+    const std::shared_ptr<CTriggerDef> onClick = CSampleWidget::s_onClick.lock();
+    ASSERT_TRUE(onClick);
+    ASSERT_TRUE(a->ConnectTriggerTo("OnClick", mixed, "Wave"));
+    ASSERT_TRUE(a->ConnectTriggerTo("OnClick", mixed, "Hide"));
+    ASSERT_TRUE(a->ConnectTriggerTo("OnClick", b, "Wave"));
+    // The first firing finds the targets in the registry, the others use the cache.
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(a->FireTrigger(onClick), kFireCalled);
+    EXPECT_EQ(mixed->ownWaves, 3);
+    EXPECT_EQ(mixed->waves, 0) << "the override runs, not the base function";
+    EXPECT_EQ(mixed->wavedOn, mixed.get());
+    EXPECT_EQ(mixed->hides, 3);
+    EXPECT_EQ(mixed->Lead(), 3) << "the leading base is untouched";
+    EXPECT_EQ(b->waves, 3);
+    EXPECT_EQ(b->hides, 0);
+
+    // A single connection, fired by name as well.
+    ASSERT_TRUE(c->ConnectTriggerTo("OnClick", mixed, "Wave"));
+    EXPECT_EQ(c->FireTrigger("OnClick"), kFireCalled);
+    EXPECT_EQ(c->FireTrigger(onClick), kFireCalled);
+    EXPECT_EQ(mixed->ownWaves, 5);
+    EXPECT_EQ(mixed->wavedOn, mixed.get());
+}
+
 TEST_F(Triggers, ConnectionsAddedDuringAFiringAreCalledInIt)
 {
     ASSERT_TRUE(a->ConnectTriggerTo("OnClick", b, "Show"));
