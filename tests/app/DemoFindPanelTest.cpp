@@ -286,12 +286,10 @@ TEST(DemoFindPanel, ThePanelFadesInWithTheFindAndItsNameAndIsGoneAfterTheClick)
 
 namespace
 {
-// tower.kelmmap: the niche 100 x 130 at 300:96, the socket 96 x 96 around
-// 350:290 showing its gem's box picture (gem_whole.png, 56 x 56) centred on
-// it; hud.kelmmap: the bar's first slot, 64 x 64 around 242:718 when the bar
-// is up; the bar and an empty slot draw nothing.
-constexpr SRect kNicheRect{300, 96, 100, 130};
-constexpr SRect kSocketRect{302, 242, 96, 96};
+// The tower's niche and socket: kTowerNiche, kTowerSocket; the socket shows
+// its gem's box picture (gem_whole.png, 56 x 56) centred on 350:290.
+// hud.kelmmap: the bar's first slot, 64 x 64 around 242:718 when the bar is
+// up; the bar and an empty slot draw nothing.
 constexpr SRect kFirstSlot{210, 686, 64, 64};
 } // namespace
 
@@ -347,14 +345,14 @@ TEST(DemoFindPanel, TheSocketShowsTheWholeGemTheNicheIsOpenAndTheBarIsEmpty)
     EXPECT_EQ(DifferingIn(after, bare, kFirstSlot, kTolerance), 0) << "the first slot is empty after";
 
     SPicture walled = held;
-    ASSERT_TRUE(Place(walled, (game / "niche_closed.png").string(), kNicheRect.left, kNicheRect.top));
-    EXPECT_EQ(DifferingIn(held, walled, kNicheRect, kTolerance), 0) << "walled up before";
+    ASSERT_TRUE(Place(walled, (game / "niche_closed.png").string(), kTowerNiche.left, kTowerNiche.top));
+    EXPECT_EQ(DifferingIn(held, walled, kTowerNiche, kTolerance), 0) << "walled up before";
     SPicture open = held;
-    ASSERT_TRUE(Place(open, (game / "niche_open.png").string(), kNicheRect.left, kNicheRect.top));
+    ASSERT_TRUE(Place(open, (game / "niche_open.png").string(), kTowerNiche.left, kTowerNiche.top));
     ASSERT_TRUE(Place(open, (game / "gem_whole.png").string(), 350 - 28, 290 - 28));
-    EXPECT_GT(DifferingIn(held, open, kNicheRect, kTolerance), kNicheRect.width * kNicheRect.height / 4);
-    EXPECT_EQ(DifferingIn(after, open, kNicheRect, kTolerance), 0) << "the niche is open";
-    EXPECT_GT(DifferingIn(held, open, kSocketRect, kTolerance), 0) << "the socket is empty before";
-    EXPECT_EQ(DifferingIn(after, open, kSocketRect, kTolerance), 0) << "the socket shows the whole gem";
+    EXPECT_GT(DifferingIn(held, open, kTowerNiche, kTolerance), kTowerNiche.width * kTowerNiche.height / 4);
+    EXPECT_EQ(DifferingIn(after, open, kTowerNiche, kTolerance), 0) << "the niche is open";
+    EXPECT_GT(DifferingIn(held, open, kTowerSocket, kTolerance), 0) << "the socket is empty before";
+    EXPECT_EQ(DifferingIn(after, open, kTowerSocket, kTolerance), 0) << "the socket shows the whole gem";
 }
 #endif
