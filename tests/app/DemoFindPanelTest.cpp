@@ -6,7 +6,9 @@
 // when the find is clicked; the panel then closes and the whole gem lands in
 // the bar. The demo's content notes each of these steps in the log. On an X
 // server of the test's own the pictures show the panel fading in with the
-// find and its English name, and gone again after the click.
+// find and its English name, and gone again after the click. The route then
+// goes on in the tower: the whole gem taken from the bar into the wall's
+// socket opens the niche beside it; a gem still short of a part does not.
 #include "DemoPictures.h"
 #include "support/Files.h"
 
@@ -27,32 +29,47 @@ using Tarvo::Test::GameProcess;
 
 // At the gate the sign drops a gem part, a click takes it, the door leads
 // into the hall; there the two lamps light up the key and the second gem
-// part, both taken, and the tower door leads on. In the tower the pointer at
-// the bottom raises the bar, the key is taken from the second slot and used
-// on the cupboard after frame 760.
-const std::string kToTheCupboard = "30@220,340;60@220,420;150@470,520;300@232,484;330@732,484;360@324,634;"
-                                   "400@630,620;550@480,500;700@242,745;730@332,718;760@670,310";
+// part, both taken, and the tower door leads on.
+const std::string kToTheTower = "30@220,340;60@220,420;150@470,520;300@232,484;330@732,484;360@324,634;"
+                                "400@630,620;550@480,500";
+// In the tower the pointer at the bottom raises the bar, the key is taken
+// from the second slot and used on the cupboard after frame 760.
+const std::string kToTheCupboard = kToTheTower + ";700@242,745;730@332,718;760@670,310";
 // The tower's back arrow, under the panel while it shows.
 const std::string kTheBackArrow = "820@56,712";
 // The find, mid-screen on the panel.
 const std::string kTheFind = "900@512,275";
 
+// After the find the bar may still be up, its first slot (the gem's, 64
+// points square around 242:718) over the point the bar was raised from
+// before: the pointer goes to the bottom below the slots (a click there
+// lands on the floor), then the gem is taken from the first slot and put
+// into the socket in the wall (350:290).
+const std::string kIntoTheSocket = "1000@242,762;1030@242,718;1060@350,290";
+// Before the cupboard: the two parts found so far, from the first slot into
+// the socket.
+const std::string kShortGemIntoTheSocket = "700@242,745;730@242,718;760@350,290";
+
 const std::string kShown = "The find panel shows its find";
 const std::string kClosed = "The find panel has closed";
 const std::string kWhole = "The whole gem is in the bar";
 const std::string kCollect = "Collect \"Gem\" Item";
+const std::string kNiche = "The gem sits in its socket; the niche opens";
+const std::string kGemUsed = "Good Use \"Gem\" Item";
 
-std::string Play(const std::string& clicks)
+std::string Play(const std::string& clicks, int frames = 1000)
 {
     GameFolder folder;
-    GameProcess game(folder, {"-resolution", "1024", "768", "-renderer", "Null", "-fixed_step", "1/64",
-                              "-frame_limit", "1000", "-location", "gate", "-click_frames", clicks});
+    GameProcess game(folder,
+                     {"-resolution", "1024", "768", "-renderer", "Null", "-fixed_step", "1/64",
+                      "-frame_limit", std::to_string(frames), "-location", "gate", "-click_frames", clicks});
     EXPECT_TRUE(game.Started());
     const std::optional<int> status = game.WaitForExit();
     EXPECT_TRUE(status.has_value()) << "the game did not end at its frame limit\n" << game.LogText();
     if (status)
     {
-        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << DescribeStatus(*status) << game.Output();
+        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0)
+            << DescribeStatus(*status) << game.Output();
     }
     return game.LogText();
 }
@@ -108,6 +125,42 @@ TEST(DemoFindPanel, WithoutAClickOnTheFindThePanelKeepsTheGemPartUntilTheGameEnd
     const size_t whole = log.find(kWhole);
     ASSERT_NE(whole, std::string::npos) << "the find reaches the bar at the end\n" << log;
     EXPECT_GT(whole, end) << log;
+}
+
+// The whole gem from the bar into the socket: the niche opens, noted once
+// although the socket takes the gem twice (from the bar, and while the bar
+// lets go of it); the gem stays in the socket and does not land in the bar
+// again.
+TEST(DemoFindPanel, TheWholeGemFromTheBarGoesIntoTheSocketAndOpensTheNicheOnce)
+{
+    const std::string log = Play(kToTheCupboard + ";" + kTheFind + ";" + kIntoTheSocket, 1100);
+    const size_t whole = log.find(kWhole);
+    const size_t socket = log.find("a left click at 350,290 after frame 1060");
+    const size_t niche = log.find(kNiche);
+    ASSERT_NE(whole, std::string::npos) << log;
+    ASSERT_NE(socket, std::string::npos) << log;
+    ASSERT_NE(niche, std::string::npos) << "the whole gem opens the niche\n" << log;
+    EXPECT_LT(whole, socket) << log;
+    EXPECT_LT(socket, niche) << log;
+    EXPECT_EQ(Count(log, kNiche), 1u) << log;
+    EXPECT_EQ(Count(log, kGemUsed), 1u) << log;
+    EXPECT_GT(log.find(kGemUsed), socket) << "the gem is used on the socket\n" << log;
+    EXPECT_EQ(Count(log, kWhole), 1u) << "the gem does not come back to the bar\n" << log;
+}
+
+// Two parts of three are offered to the socket, which takes them, but the
+// niche stays walled up.
+TEST(DemoFindPanel, AGemStillShortOfAPartInTheSocketLeavesTheNicheWalledUp)
+{
+    const std::string log = Play(kToTheTower + ";" + kShortGemIntoTheSocket, 900);
+    EXPECT_EQ(Count(log, kCollect), 2u) << log;
+    const size_t socket = log.find("a left click at 350,290 after frame 760");
+    const size_t used = log.find(kGemUsed);
+    ASSERT_NE(socket, std::string::npos) << log;
+    ASSERT_NE(used, std::string::npos) << "the two parts reach the socket\n" << log;
+    EXPECT_LT(socket, used) << log;
+    EXPECT_EQ(log.find(kNiche), std::string::npos) << log;
+    EXPECT_EQ(log.find(kWhole), std::string::npos) << log;
 }
 
 #if defined(TARVO_HAVE_X11) && defined(TARVO_HAVE_LIBPNG)
@@ -226,7 +279,80 @@ TEST(DemoFindPanel, ThePanelFadesInWithTheFindAndItsNameAndIsGoneAfterTheClick)
     EXPECT_GT(DifferingIn(fading, plateOverBefore, kPlateTop, kTolerance), strip / 2);
     EXPECT_GT(DifferingIn(fading, before, kPlateTop, kTolerance), strip / 2);
 
-    EXPECT_GT(DifferingIn(before, plateOverBefore, kPlateLeft, kTolerance), 0) << "the plate is not there yet";
+    EXPECT_GT(DifferingIn(before, plateOverBefore, kPlateLeft, kTolerance), 0)
+        << "the plate is not there yet";
     EXPECT_EQ(DifferingIn(after, before, kPlateLeft, kTolerance), 0) << "the panel is gone";
+}
+
+namespace
+{
+// The tower's niche and socket: kTowerNiche, kTowerSocket; the socket shows
+// its gem's box picture (gem_whole.png, 56 x 56) centred on 350:290.
+// hud.kelmmap: the bar's first slot, 64 x 64 around 242:718 when the bar is
+// up; the bar and an empty slot draw nothing.
+constexpr SRect kFirstSlot{210, 686, 64, 64};
+} // namespace
+
+TEST(DemoFindPanel, TheSocketShowsTheWholeGemTheNicheIsOpenAndTheBarIsEmpty)
+{
+    Tarvo::Test::VirtualDisplay server;
+    ASSERT_FALSE(server.Name().empty()) << "Xvfb did not start (scripts/install-deps installs it)";
+    GameFolder folder;
+    const std::filesystem::path pictures = folder.Path() / "pictures";
+    std::filesystem::create_directories(pictures);
+    const std::filesystem::path game = folder.Path() / "Game";
+
+    // The bar up with the gem; the gem taken, before the socket; after the
+    // socket, with the bar raised again (frame 1120) and fully up.
+    const std::vector<int> frames = {1025, 1050, 1150};
+    std::string shots;
+    for (int frame : frames)
+        shots += (shots.empty() ? "" : ";") + std::to_string(frame);
+    GameProcess run(folder,
+                    {"-resolution", "1024", "768", "-location", "gate", "-fixed_step", "1/64", "-frame_limit",
+                     "1160", "-screenshot_frames", shots, "-click_frames",
+                     kToTheCupboard + ";" + kTheFind + ";" + kIntoTheSocket + ";1120@242,762"},
+                    {"SDL_VIDEODRIVER=x11", "DISPLAY=" + server.Name(), "LIBGL_ALWAYS_SOFTWARE=1",
+                     "XDG_PICTURES_DIR=" + pictures.string()});
+    ASSERT_TRUE(run.Started());
+    std::optional<int> status;
+    for (int bound = 0; bound < 3 && !status; ++bound)
+        status = run.WaitForExit();
+    ASSERT_TRUE(status.has_value()) << "the game did not end by itself\n" << run.LogText();
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << DescribeStatus(*status) << run.Output();
+    EXPECT_EQ(Count(run.LogText(), kNiche), 1u) << run.LogText();
+
+    std::vector<SPicture> taken;
+    for (size_t i = 0; i < frames.size(); ++i)
+    {
+        char name[48];
+        std::snprintf(name, sizeof(name), "Screenshot%03zu.bmp", i);
+        std::string fault;
+        taken.push_back(ReadBmp(pictures / name, fault));
+        ASSERT_EQ(fault, "") << name << "\n" << run.LogText();
+        ASSERT_EQ(taken.back().width, kWidth);
+        KeepPicture("gemsocket_" + std::to_string(frames[i]), taken.back());
+    }
+    const SPicture& inTheBar = taken[0];
+    const SPicture& held = taken[1];
+    const SPicture& after = taken[2];
+
+    // The tower's own picture where the first slot is: what an empty bar shows.
+    SPicture bare = after;
+    ASSERT_TRUE(Place(bare, (game / "tower.png").string(), 0, 0));
+    EXPECT_GT(DifferingIn(inTheBar, bare, kFirstSlot, kTolerance), kFirstSlot.width * kFirstSlot.height / 4)
+        << "the gem is in the first slot before";
+    EXPECT_EQ(DifferingIn(after, bare, kFirstSlot, kTolerance), 0) << "the first slot is empty after";
+
+    SPicture walled = held;
+    ASSERT_TRUE(Place(walled, (game / "niche_closed.png").string(), kTowerNiche.left, kTowerNiche.top));
+    EXPECT_EQ(DifferingIn(held, walled, kTowerNiche, kTolerance), 0) << "walled up before";
+    SPicture open = held;
+    ASSERT_TRUE(Place(open, (game / "niche_open.png").string(), kTowerNiche.left, kTowerNiche.top));
+    ASSERT_TRUE(Place(open, (game / "gem_whole.png").string(), 350 - 28, 290 - 28));
+    EXPECT_GT(DifferingIn(held, open, kTowerNiche, kTolerance), kTowerNiche.width * kTowerNiche.height / 4);
+    EXPECT_EQ(DifferingIn(after, open, kTowerNiche, kTolerance), 0) << "the niche is open";
+    EXPECT_GT(DifferingIn(held, open, kTowerSocket, kTolerance), 0) << "the socket is empty before";
+    EXPECT_EQ(DifferingIn(after, open, kTowerSocket, kTolerance), 0) << "the socket shows the whole gem";
 }
 #endif
