@@ -105,6 +105,7 @@ bool CGameSaver::Begin(const std::shared_ptr<IStreamWriter>& writer)
                                                                : nullptr;
     m_staged = 0;
     m_stack.clear();
+    m_stack.reserve(size_t(kMaxChunkDepth));
     m_failed = false;
     m_chunksBegun = 0;
     m_classes.assign(size_t(CurrentTypeRunningId()) + 1, nullptr);
@@ -131,14 +132,16 @@ bool CGameSaver::BeginChunk(uint8_t tag, uint8_t version)
         m_failed = true;
         return false;
     }
-    Entry entry{tag, version, 0, GetPosition()};
-    // The header counts into the chunk (entry.size), not into the enclosing
-    // one: that one takes the whole chunk at its end.
+    // The header counts into the chunk (its entry's size), not into the
+    // enclosing one: that one takes the whole chunk at its end.
+    const uint32_t start = GetPosition();
     int written = 6;
-    const uint8_t head[6] = {tag, version, 0, 0, 0, 0};
     if (m_memory != nullptr && (kStageSize - m_staged >= 6 || FlushStage()))
     {
-        std::memcpy(m_stage + m_staged, head, 6);
+        uint8_t* head = m_stage + m_staged;
+        head[0] = tag;
+        head[1] = version;
+        std::memset(head + 2, 0, 4);
         m_staged += 6;
     }
     else
@@ -149,9 +152,12 @@ bool CGameSaver::BeginChunk(uint8_t tag, uint8_t version)
     }
     if (written != 6)
         m_failed = true;
-    entry.size = 6;
     m_total += 6;
-    m_stack.push_back(entry);
+    Entry& entry = m_stack.emplace_back();
+    entry.tag = tag;
+    entry.version = version;
+    entry.size = 6;
+    entry.start = start;
     ++m_chunksBegun;
     return written == 6;
 }
@@ -160,7 +166,7 @@ bool CGameSaver::PatchBytes(const uint8_t* bytes, uint32_t count, uint32_t posit
 {
     if (m_memory != nullptr)
     {
-        const uint32_t flushed = m_memory->CMemoryStreamWriter::GetPosition();
+        const uint32_t flushed = uint32_t(std::min<uint64_t>(m_memory->GetBytes().size(), UINT32_MAX));
         if (position >= flushed && uint64_t(position - flushed) + count <= m_staged)
         {
             std::memcpy(m_stage + (position - flushed), bytes, count);
@@ -314,7 +320,7 @@ bool CGameSaver::WriteClassRef(const CClassTypeInfo& type)
 uint32_t CGameSaver::GetPosition() const
 {
     if (m_memory != nullptr)
-        return m_memory->CMemoryStreamWriter::GetPosition() + m_staged;
+        return uint32_t(std::min<uint64_t>(m_memory->GetBytes().size(), UINT32_MAX)) + m_staged;
     return m_writer ? m_writer->GetPosition() : 0u;
 }
 
