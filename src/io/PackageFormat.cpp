@@ -265,6 +265,11 @@ void SPackageDigest::UpdateByte(uint8_t byte)
 namespace PackageDigestDetail
 {
 #if TARVO_DIGEST_WIDE
+// The longest run the wide loops take at once from a repeated key, and the
+// shortest data that is worth it.
+constexpr size_t kRepeatedKeyRun = 4096;
+constexpr size_t kRepeatedKeyFrom = 256;
+
 bool DigestWideAvailable()
 {
     static const bool available = __builtin_cpu_supports("avx2");
@@ -395,6 +400,40 @@ void SPackageDigest::Update(const uint8_t* data, size_t count)
     uint32_t carried = m_value;
     uint32_t turned = 0;
     uint32_t index = m_index;
+#if TARVO_DIGEST_WIDE
+    // A key whose length is a multiple of 32 lets the wide loops run on past
+    // its end: only a position's low five bits enter a turn, and those go on
+    // as if the index did not wrap. The key's bytes come from a copy of it
+    // repeated (kept per thread for the key last used).
+    if (length % 32 == 0 && count >= kRepeatedKeyFrom && (DigestWide16Available() || DigestWideAvailable()))
+    {
+        thread_local std::vector<uint8_t> repeated;
+        thread_local std::vector<uint8_t> repeatedOf;
+        if (repeatedOf != m_keys->digestKey)
+        {
+            repeatedOf = m_keys->digestKey;
+            repeated.clear();
+            while (repeated.size() < kRepeatedKeyRun + length)
+                repeated.insert(repeated.end(), repeatedOf.begin(), repeatedOf.end());
+        }
+        while (count >= 16)
+        {
+            const size_t run = std::min<size_t>(count, kRepeatedKeyRun);
+            size_t i = 0;
+            if (DigestWide16Available())
+                i = DigestWide16(data, repeated.data() + index, run, index, addend, carried, turned);
+            if (run - i >= 8 && DigestWideAvailable())
+                i += DigestWide(data + i, repeated.data() + index + i, run - i, index + uint32_t(i), addend, carried,
+                                turned);
+            // turned counts on from the run's start; the index wraps.
+            data += i;
+            count -= i;
+            index = uint32_t((index + i) % length);
+            if (i < run)
+                break;
+        }
+    }
+#endif
     while (count > 0)
     {
         // Up to the end of the key: no wrap inside the loop.
