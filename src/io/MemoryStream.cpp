@@ -213,6 +213,14 @@ std::vector<uint8_t>* CMemoryStreamWriter::AppendTarget(uint64_t count)
     return &bytes;
 }
 
+bool CMemoryStreamWriter::Adopt(std::vector<uint8_t>& bytes)
+{
+    if (m_closed || !m_bytes->empty() || uint64_t(bytes.size()) > kMaxStreamSize)
+        return false;
+    m_bytes->swap(bytes);
+    return true;
+}
+
 void CMemoryStreamWriter::PutLittleEndian(uint32_t value, uint32_t width)
 {
     std::vector<uint8_t>& bytes = *m_bytes;

@@ -88,6 +88,12 @@ public:
 
     // The bytes written (the caller's vector when one was given).
     const std::vector<uint8_t>& GetBytes() const { return *m_bytes; }
+    // Takes bytes as everything written, without copying them: when the
+    // stream is open and nothing was written to it yet (its vector is empty),
+    // the stream's vector and bytes are exchanged (bytes gets the empty vector
+    // and its memory) and the answer is true. Otherwise, and for more than
+    // 4 GiB, nothing changes and the answer is false (write them instead).
+    bool Adopt(std::vector<uint8_t>& bytes);
 
 private:
     // True when count more bytes can be appended without a failure to report.

@@ -6,6 +6,7 @@
 #include "io/FileStream.h"
 #include "io/FileSystem.h"
 #include "io/FileSystemIterator.h"
+#include "io/MemoryStream.h"
 #include "io/PackageLoader.h"
 #include "io/Stream.h"
 #include "kernel/Log.h"
@@ -16,6 +17,7 @@
 #include <cstring>
 #include <limits>
 #include <set>
+#include <typeinfo>
 
 namespace Tarvo
 {
@@ -174,6 +176,13 @@ bool CPackageCreator::WritePiece(uint8_t* data, size_t count)
     if (!m_output || m_failed)
         return false;
     ScramblePackageData(data, count, m_format);
+    return WriteScrambled(data, count);
+}
+
+bool CPackageCreator::WriteScrambled(const uint8_t* data, size_t count)
+{
+    if (!m_output || m_failed)
+        return false;
     if (!m_format.mobile)
         m_digest.Update(data, count);
     if (count > 0 && m_output->Write(data, uint32_t(count)) != int(count))
@@ -253,6 +262,27 @@ bool CPackageCreator::AddStream(const std::shared_ptr<IStreamReader>& source)
     uint32_t left = record.size;
     if (m_chunk.size() < std::min<size_t>(left, kChunkSize))
         m_chunk.resize(std::min<size_t>(left, kChunkSize));
+    // A memory stream (exactly that class: another may give its reads a
+    // meaning of its own) is read in place, each piece scrambled on its way
+    // into the chunk.
+    uint32_t available = 0;
+    const auto* memory = typeid(*source) == typeid(CMemoryStreamReader)
+                             ? static_cast<const CMemoryStreamReader*>(source.get())
+                             : nullptr;
+    const uint8_t* in = memory != nullptr ? memory->PeekRemaining(available) : nullptr;
+    if (in != nullptr && available >= left)
+    {
+        while (left > 0)
+        {
+            const uint32_t want = uint32_t(std::min<size_t>(left, m_chunk.size()));
+            ScrambleCopyPackageData(m_chunk.data(), in, want, m_format);
+            if (!WriteScrambled(m_chunk.data(), want))
+                return false;
+            in += want;
+            left -= want;
+        }
+        source->Seek(record.size);
+    }
     while (left > 0)
     {
         const uint32_t want = uint32_t(std::min<size_t>(left, m_chunk.size()));

@@ -123,6 +123,8 @@ public:
 private:
     bool OpenOutput(const std::string& path);
     bool WritePiece(uint8_t* data, size_t count);
+    // The rest of WritePiece for bytes already scrambled.
+    bool WriteScrambled(const uint8_t* data, size_t count);
     bool WriteTrailer();
     bool Finish();
     bool FailOutput();

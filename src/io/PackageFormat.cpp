@@ -265,6 +265,11 @@ void SPackageDigest::UpdateByte(uint8_t byte)
 namespace PackageDigestDetail
 {
 #if TARVO_DIGEST_WIDE
+// The longest run the wide loops take at once from a repeated key, and the
+// shortest data that is worth it.
+constexpr size_t kRepeatedKeyRun = 4096;
+constexpr size_t kRepeatedKeyFrom = 256;
+
 bool DigestWideAvailable()
 {
     static const bool available = __builtin_cpu_supports("avx2");
@@ -316,6 +321,65 @@ __attribute__((target("avx2"))) size_t DigestWide(const uint8_t* data, const uin
     turned = uint32_t(_mm256_cvtsi256_si32(sum));
     return i;
 }
+
+bool DigestWide16Available()
+{
+    static const bool available = __builtin_cpu_supports("avx512f");
+    return available;
+}
+
+// The same loop sixteen bytes at a time, where the processor has the wider
+// registers (and their rotation by a count per lane). Returns the bytes it
+// took (a multiple of sixteen).
+__attribute__((target("avx512f"))) size_t DigestWide16(const uint8_t* data, const uint8_t* key, size_t count,
+                                                      uint32_t position, uint32_t addend, uint32_t& carried,
+                                                      uint32_t& turned)
+{
+    // Every intrinsic in its zero-masked form with all lanes kept: the plain
+    // forms start from an undefined register, which the compiler warns of.
+    constexpr __mmask16 kAll = 0xFFFF;
+    constexpr __mmask8 kAll8 = 0xFF;
+    const __m512i mask = _mm512_set1_epi32(31);
+    const __m512i added = _mm512_set1_epi32(int(addend));
+    const __m512i lastLane = _mm512_set1_epi32(15);
+    const __m512i zero = _mm512_setzero_si512();
+    __m512i positions = _mm512_add_epi32(_mm512_set1_epi32(int(position)),
+                                         _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
+    __m512i sum = _mm512_set1_epi32(int(turned));
+    __m512i parts = _mm512_setzero_si512();
+    size_t i = 0;
+    for (; i + 16 <= count; i += 16)
+    {
+        const __m512i bytes =
+            _mm512_maskz_cvtepu8_epi32(kAll, _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i)));
+        const __m512i keys =
+            _mm512_maskz_cvtepu8_epi32(kAll, _mm_loadu_si128(reinterpret_cast<const __m128i*>(key + i)));
+        const __m512i mixed = _mm512_xor_si512(bytes, keys);
+        const __m512i low = _mm512_and_si512(bytes, mask);
+        const __m512i turns = _mm512_add_epi32(low, _mm512_and_si512(_mm512_maskz_srli_epi32(kAll, mixed, 3), mask));
+        // The turns up to and with each lane: each step adds the lanes 1, 2,
+        // 4 and 8 below (zeros below the first).
+        __m512i upTo = _mm512_add_epi32(turns, _mm512_maskz_alignr_epi32(kAll, turns, zero, 15));
+        upTo = _mm512_add_epi32(upTo, _mm512_maskz_alignr_epi32(kAll, upTo, zero, 14));
+        upTo = _mm512_add_epi32(upTo, _mm512_maskz_alignr_epi32(kAll, upTo, zero, 12));
+        upTo = _mm512_add_epi32(upTo, _mm512_maskz_alignr_epi32(kAll, upTo, zero, 8));
+        // The sum before each lane's byte, and its word's turn.
+        const __m512i before = _mm512_add_epi32(sum, _mm512_sub_epi32(upTo, turns));
+        const __m512i turn = _mm512_and_si512(_mm512_sub_epi32(_mm512_sub_epi32(positions, before), low), mask);
+        const __m512i word = _mm512_add_epi32(mixed, added);
+        parts = _mm512_xor_si512(parts, _mm512_maskz_rolv_epi32(kAll, word, turn));
+        sum = _mm512_add_epi32(sum, _mm512_maskz_permutexvar_epi32(kAll, lastLane, upTo));
+        positions = _mm512_add_epi32(positions, _mm512_set1_epi32(16));
+    }
+    // The parts joined by exclusive or: halves, quarters, then within each.
+    parts = _mm512_xor_si512(parts, _mm512_maskz_shuffle_i64x2(kAll8, parts, parts, 0x4E));
+    parts = _mm512_xor_si512(parts, _mm512_maskz_shuffle_i64x2(kAll8, parts, parts, 0xB1));
+    parts = _mm512_xor_si512(parts, _mm512_maskz_shuffle_epi32(kAll, parts, _MM_PERM_BADC));
+    parts = _mm512_xor_si512(parts, _mm512_maskz_shuffle_epi32(kAll, parts, _MM_PERM_CDAB));
+    carried ^= uint32_t(_mm512_cvtsi512_si32(parts));
+    turned = uint32_t(_mm512_cvtsi512_si32(sum));
+    return i;
+}
 #endif
 } // namespace PackageDigestDetail
 
@@ -336,14 +400,50 @@ void SPackageDigest::Update(const uint8_t* data, size_t count)
     uint32_t carried = m_value;
     uint32_t turned = 0;
     uint32_t index = m_index;
+#if TARVO_DIGEST_WIDE
+    // A key whose length is a multiple of 32 lets the wide loops run on past
+    // its end: only a position's low five bits enter a turn, and those go on
+    // as if the index did not wrap. The key's bytes come from a copy of it
+    // repeated (kept per thread for the key last used).
+    if (length % 32 == 0 && count >= kRepeatedKeyFrom && (DigestWide16Available() || DigestWideAvailable()))
+    {
+        thread_local std::vector<uint8_t> repeated;
+        thread_local std::vector<uint8_t> repeatedOf;
+        if (repeatedOf != m_keys->digestKey)
+        {
+            repeatedOf = m_keys->digestKey;
+            repeated.clear();
+            while (repeated.size() < kRepeatedKeyRun + length)
+                repeated.insert(repeated.end(), repeatedOf.begin(), repeatedOf.end());
+        }
+        while (count >= 16)
+        {
+            const size_t run = std::min<size_t>(count, kRepeatedKeyRun);
+            size_t i = 0;
+            if (DigestWide16Available())
+                i = DigestWide16(data, repeated.data() + index, run, index, addend, carried, turned);
+            if (run - i >= 8 && DigestWideAvailable())
+                i += DigestWide(data + i, repeated.data() + index + i, run - i, index + uint32_t(i), addend, carried,
+                                turned);
+            // turned counts on from the run's start; the index wraps.
+            data += i;
+            count -= i;
+            index = uint32_t((index + i) % length);
+            if (i < run)
+                break;
+        }
+    }
+#endif
     while (count > 0)
     {
         // Up to the end of the key: no wrap inside the loop.
         const size_t run = std::min<size_t>(count, size_t(length - index));
         size_t i = 0;
 #if TARVO_DIGEST_WIDE
-        if (run >= 8 && DigestWideAvailable())
-            i = DigestWide(data, key + index, run, index, addend, carried, turned);
+        if (run >= 16 && DigestWide16Available())
+            i = DigestWide16(data, key + index, run, index, addend, carried, turned);
+        if (run - i >= 8 && DigestWideAvailable())
+            i += DigestWide(data + i, key + index + i, run - i, index + uint32_t(i), addend, carried, turned);
 #endif
         for (; i < run; ++i)
         {

@@ -72,8 +72,11 @@ bool CRttiClass::ReadCustomDataBlock(const std::shared_ptr<IStreamReader>& reade
 
 bool CRttiClass::WriteCustomDataString(CGameSaver& saver)
 {
+    // As for the block: a stream of this call, no allocation for the many
+    // objects that keep nothing.
     std::vector<uint8_t> data;
-    SaveCustomData(std::make_shared<CMemoryStreamWriter>(data));
+    CMemoryStreamWriter memory(data);
+    SaveCustomData(std::shared_ptr<IStreamWriter>(std::shared_ptr<IStreamWriter>(), &memory));
     if (data.empty())
     {
         saver.WriteU8(0);

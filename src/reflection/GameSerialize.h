@@ -32,6 +32,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,6 +48,7 @@ class CFunctionDef;
 class CRttiClass;
 class CTypeInfo;
 class CBlockReader;
+class CMemoryStreamWriter;
 
 constexpr uint32_t kGameBlockMagic = 0x12345678;
 constexpr int kMaxChunkDepth = 100;
@@ -80,13 +82,41 @@ public:
     bool EndChunk();
     int GetDepth() const { return int(m_stack.size()); }
 
-    bool WriteU8(uint8_t value);
-    bool WriteU16(uint16_t value);
-    bool WriteU32(uint32_t value);
+    bool WriteU8(uint8_t value) { return Stage(&value, 1) || WriteU8Through(value); }
+    bool WriteU16(uint16_t value)
+    {
+        const uint8_t bytes[2] = {uint8_t(value), uint8_t(value >> 8)};
+        return Stage(bytes, 2) || WriteU16Through(value);
+    }
+    bool WriteU32(uint32_t value)
+    {
+        const uint8_t bytes[4] = {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16), uint8_t(value >> 24)};
+        return Stage(bytes, 4) || WriteU32Through(value);
+    }
     bool WriteString(const std::string& value);
     // The first 16 bytes (the scope word is not stored).
     bool WriteGuid(const KELM_GUID& guid);
     bool WriteFieldValue(const CClassField& field, const CRttiClass& object);
+    // Bytes of the innermost open chunk's body written as they are, counted
+    // like the writes above.
+    bool WriteBytes(const void* data, uint32_t count);
+    // Whole chunks written in one piece: data holds chunks complete records
+    // (each header's size already set) of count bytes together, which belong
+    // to the innermost open chunk. False (nothing written) when a chunk more
+    // could not be opened there (kMaxChunkDepth); write them one by one then.
+    bool WriteWholeChunks(const void* data, uint32_t count, uint32_t chunks);
+    // Marks a field and the class it was stored for as used, as WriteFieldRef
+    // does, without writing its reference.
+    void MarkFieldRef(const CClassField& field, const CTypeInfo* owner);
+    // Marks a class as used, as WriteClassRef does, without writing its
+    // reference (its U16 running id).
+    void MarkClassRef(const CClassTypeInfo& type);
+    // True when the writer is exactly a memory stream. The saver then
+    // gathers what is written in memory of its own and appends it to the
+    // stream in pieces (all of it by Finish, or when the saver ends), and
+    // callers may gather records to hand over through WriteBytes and
+    // WriteWholeChunks.
+    bool IsInMemory() const { return m_memory != nullptr; }
     // References, each marking the descriptor and its owner class as used.
     bool WriteFieldRef(const CClassField& field);
     bool WriteTriggerDefRef(const CTriggerDef& definition);
@@ -98,8 +128,6 @@ public:
     // the position lies before its body. Sizes are not changed.
     bool PatchU16At(uint16_t value, uint32_t position);
     bool PatchU32At(uint32_t value, uint32_t position);
-    // The underlying writer (for counted raw writes use Count afterwards).
-    IStreamWriter* GetWriter() const { return m_writer.get(); }
     uint32_t GetTotal() const { return m_total; }
     // False once a write came up short.
     bool IsGood() const { return !m_failed; }
@@ -113,10 +141,48 @@ private:
         uint32_t start;
     };
     bool Count(int written, int expected);
+    // Counts bytes written in memory.
+    void Added(uint32_t count)
+    {
+        m_total += count;
+        if (!m_stack.empty())
+            m_stack.back().size += count;
+    }
+    // Gathers count bytes for the memory stream, counted; false (nothing
+    // gathered) for another writer or when they could not be made room for
+    // (the caller writes them through the writer, which reports a failure).
+    bool Stage(const void* data, uint32_t count)
+    {
+        if (m_memory == nullptr || count > kStageSize || (kStageSize - m_staged < count && !FlushStage()))
+            return false;
+        std::memcpy(m_stage + m_staged, data, count);
+        m_staged += count;
+        Added(count);
+        return true;
+    }
+    // Appends the gathered bytes to the memory stream; false (logged, the
+    // save failed) when it did not take them.
+    bool FlushStage();
+    // Appends count bytes of a buffer that is not the stream's own, in
+    // memory, after the gathered ones; false when the writer is another
+    // stream or they do not fit (the general write then reports it).
+    bool AppendInMemory(const void* data, uint32_t count);
+    // The writes through the writer.
+    bool WriteU8Through(uint8_t value);
+    bool WriteU16Through(uint16_t value);
+    bool WriteU32Through(uint32_t value);
+    // Overwrites bytes already written (gathered or in the writer).
+    bool PatchBytes(const uint8_t* bytes, uint32_t count, uint32_t position);
     void MarkClass(const CTypeInfo* type);
     bool WriteTable();
 
     std::shared_ptr<IStreamWriter> m_writer;
+    // m_writer when it is exactly a memory stream, and the bytes gathered
+    // for it that it does not hold yet.
+    CMemoryStreamWriter* m_memory = nullptr;
+    static constexpr uint32_t kStageSize = 4096;
+    uint32_t m_staged = 0;
+    uint8_t m_stage[kStageSize];
     std::vector<Entry> m_stack;
     uint32_t m_headerPosition = 0;
     uint32_t m_total = 0;

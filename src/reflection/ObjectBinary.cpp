@@ -53,14 +53,17 @@ bool ShouldWrite(const CClassField& field, const CRttiClass* object)
 // ---- The write plan of a class, for saves into memory
 //
 // Worked out at the class's first in-memory save on a thread: each stored
-// field's record head (tag, version, size, key hash, key, value type) and,
-// for a plain member (CClassField::GetBinaryStorage), its kind and offset, so
-// that the member's record is appended in one step: its bytes are the
-// member's own bytes (strings: length and text), as WriteBinary writes them.
+// field's record head of the stream form (tag, version, size, key hash, key,
+// value type) and, for a plain member (CClassField::GetBinaryStorage), its
+// kind and offset, so that the member's record is appended in one step: its
+// bytes are the member's own bytes (strings: length and text), as
+// WriteBinary writes them. The chunk form takes the kind, offset, default
+// and the class the field belongs to (its record names the field by id).
 struct SWriteStep
 {
     CClassField::EStorage kind = CClassField::EStorage::None; // None: written the general way
     std::ptrdiff_t offset = 0;
+    const CTypeInfo* owner = nullptr; // the field's class
     // The member's default and comparison (CClassField::GetDefaultCheck), for
     // a member at a known offset; null: asked of the field.
     CClassField::SDefaultCheck isDefault;
@@ -120,6 +123,12 @@ const SWritePlan& WritePlanFor(const std::shared_ptr<CClassTypeInfo>& type, CRtt
     {
         const CClassField& field = *type->GetStoredField(i);
         SWriteStep& step = plan->steps[i];
+        step.owner = field.GetOwner().get();
+        const CClassField::SStorage storage = field.GetBinaryStorage(object);
+        step.kind = storage.kind;
+        step.offset = storage.offset;
+        if (storage.kind != CClassField::EStorage::None)
+            step.isDefault = field.GetDefaultCheck(object);
         const std::string& key = field.GetKey();
         if (key.size() > kShortKey)
             continue;
@@ -131,11 +140,6 @@ const SWritePlan& WritePlanFor(const std::shared_ptr<CClassTypeInfo>& type, CRtt
         std::memcpy(step.head + 14, key.data(), key.size());
         step.head[14 + key.size()] = uint8_t(field.GetValueTypeId());
         step.headSize = uint8_t(15 + key.size());
-        const CClassField::SStorage storage = field.GetBinaryStorage(object);
-        step.kind = storage.kind;
-        step.offset = storage.offset;
-        if (storage.kind != CClassField::EStorage::None)
-            step.isDefault = field.GetDefaultCheck(object);
     }
     plans.push_back(std::move(plan));
     last = plans.size() - 1;
@@ -256,6 +260,87 @@ bool AppendPlanned(CMemoryStreamWriter& memory, const SWriteStep& step, const CR
     return true;
 }
 
+// Field records of the chunk form for planned plain members, gathered for
+// one write to an in-memory saver: tag, version, size, the field's running
+// id and the member's bytes. Flushed before anything else is written.
+struct SChunkRecordBatch
+{
+    static constexpr size_t kRoom = 1024;
+    static constexpr size_t kMostRecord = 6 + 4 + 4 + kShortText; // header, id, longest value
+    uint8_t bytes[kRoom + kMostRecord];
+    uint32_t size = 0;
+    uint32_t records = 0;
+
+    void Flush(CGameSaver& saver)
+    {
+        if (size != 0)
+            saver.WriteWholeChunks(bytes, size, records);
+        size = 0;
+        records = 0;
+    }
+
+    // Gathers the record of a planned plain member; false (nothing gathered)
+    // for a field the plan leaves to the general way.
+    bool Add(const SWriteStep& step, const CClassField& field, const CRttiClass* object, CGameSaver& saver)
+    {
+        using EStorage = CClassField::EStorage;
+        const uint8_t* member = reinterpret_cast<const uint8_t*>(object) + step.offset;
+        uint32_t valueSize = 0;
+        const std::string* text = nullptr;
+        switch (step.kind)
+        {
+        case EStorage::Bool:
+            valueSize = 1;
+            break;
+        case EStorage::Bytes4:
+            valueSize = 4;
+            break;
+        case EStorage::Bytes8:
+            valueSize = 8;
+            break;
+        case EStorage::Bytes12:
+            valueSize = 12;
+            break;
+        case EStorage::Bytes16:
+            valueSize = 16;
+            break;
+        case EStorage::String:
+            text = reinterpret_cast<const std::string*>(member);
+            if (text->size() > kShortText)
+                return false;
+            valueSize = 4 + uint32_t(text->size());
+            break;
+        default:
+            return false;
+        }
+        if (size > kRoom)
+            Flush(saver);
+        uint8_t* record = bytes + size;
+        record[0] = kFieldTag;
+        record[1] = 2;
+        PutLe32(record + 2, 10 + valueSize);
+        PutLe32(record + 6, uint32_t(field.GetRunningId()));
+        uint8_t* value = record + 10;
+        if (step.kind == EStorage::Bool)
+        {
+            bool flag;
+            std::memcpy(&flag, member, 1);
+            value[0] = flag ? 1 : 0;
+        }
+        else if (text != nullptr)
+        {
+            PutLe32(value, uint32_t(text->size()));
+            std::memcpy(value + 4, text->data(), text->size());
+        }
+        else
+            std::memcpy(value, member, valueSize);
+        size += 10 + valueSize;
+        ++records;
+        saver.MarkFieldRef(field, step.owner);
+        return true;
+    }
+};
+
 // The stream when it is exactly of the memory class (a class derived from it
 // may give its writes or reads a meaning of its own: it goes the general
 // way). Cheaper than a dynamic cast, once per object record.
@@ -302,7 +387,8 @@ bool CRttiClass::SaveToStream(const std::shared_ptr<IStreamWriter>& writerPtr, u
     for (size_t i = 0; i < stored && fieldCount < kMaxFieldRecords; ++i)
     {
         const CClassField& field = *type->GetStoredField(i);
-        const CClassField::SDefaultCheck* isDefault = plan ? &plan->steps[i].isDefault : nullptr;
+        const CClassField::SDefaultCheck* isDefault =
+            plan && plan->steps[i].headSize != 0 ? &plan->steps[i].isDefault : nullptr;
         if (isDefault && isDefault->equal)
         {
             // A plain member: compared with its default in place.
@@ -682,26 +768,46 @@ bool CRttiClass::SaveToChunks(CGameSaver& saver)
 {
     const std::shared_ptr<CClassTypeInfo>& type = GetClassTypeInfo();
     saver.BeginChunk(kClassTag, 2);
+    // The field count and the trigger word (patched below), then the flags
+    // when there are any.
     const uint32_t countPosition = saver.GetPosition();
-    saver.WriteU16(0);
-    const uint32_t wordPosition = saver.GetPosition();
-    saver.WriteU16(0);
-    if (m_objectFlags != 0)
-        saver.WriteU32(m_objectFlags);
+    uint8_t head[8] = {};
+    PutLe32(head + 4, m_objectFlags);
+    saver.WriteBytes(head, m_objectFlags != 0 ? 8 : 4);
 
     unsigned fieldCount = 0;
     const size_t stored = type ? type->GetStoredFieldCount() : 0;
+    // Into memory, the records of plain members are gathered by the class's
+    // write plan (their chunks open one level below the class record's).
+    const SWritePlan* plan =
+        stored != 0 && saver.IsInMemory() && saver.GetDepth() < kMaxChunkDepth ? &WritePlanFor(type, this) : nullptr;
+    SChunkRecordBatch batch;
     for (size_t i = 0; i < stored && fieldCount < kMaxFieldRecords; ++i)
     {
         const CClassField& field = *type->GetStoredField(i);
-        if (!ShouldWrite(field, this))
+        const SWriteStep* step = plan ? &plan->steps[i] : nullptr;
+        if (step && step->isDefault.equal)
+        {
+            // A plain member: compared with its default in place.
+            if (!field.HasFlags(kFieldAlwaysSaved) &&
+                step->isDefault.equal(reinterpret_cast<const uint8_t*>(this) + step->offset, step->isDefault.value))
+                continue;
+        }
+        else if (!ShouldWrite(field, this))
             continue;
+        if (step && batch.Add(*step, field, this, saver))
+        {
+            ++fieldCount;
+            continue;
+        }
+        batch.Flush(saver);
         saver.BeginChunk(kFieldTag, 2);
         saver.WriteFieldRef(field);
         saver.WriteFieldValue(field, *this);
         saver.EndChunk();
         ++fieldCount;
     }
+    batch.Flush(saver);
 
     // Oldest trigger first: loading makes each trigger anew at the front of
     // the list, so the loaded list has the saved list's order.
@@ -720,8 +826,8 @@ bool CRttiClass::SaveToChunks(CGameSaver& saver)
     }
 
     WriteCustomDataString(saver);
-    saver.PatchU16At(uint16_t(fieldCount), countPosition);
-    saver.PatchU16At(uint16_t((m_objectFlags != 0 ? kFlagsFollow : 0u) | (triggerCount & 0x7FFF)), wordPosition);
+    const uint32_t word = (m_objectFlags != 0 ? kFlagsFollow : 0u) | (triggerCount & 0x7FFF);
+    saver.PatchU32At((fieldCount & 0xFFFF) | (word << 16), countPosition);
     saver.EndChunk();
     return saver.IsGood();
 }

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <typeinfo>
 #include <limits>
 #include <string_view>
 #include <vector>
@@ -182,12 +183,37 @@ void ReleaseUnmade(const SListedGuids& listed)
             ObjectRegistry::Unregister(entry.given);
 }
 
+// Names of up to this length join the rest of their record's head.
+constexpr size_t kShortRecordName = 200;
+
 bool WriteRecord(CGameSaver& saver, CHierarchyObject& object)
 {
-    bool ok = saver.BeginChunk(kObjectTag, 1) && saver.WriteClassRef(*object.GetClassTypeInfo()) &&
-              saver.WriteString(object.GetName()) && saver.WriteGuid(object.GetGUID()) &&
-              saver.WriteU16(object.IsMarked() ? 1 : 0) && object.SaveToChunks(saver) &&
-              saver.WriteU16(static_cast<uint16_t>(object.GetChildCount()));
+    const CClassTypeInfo& type = *object.GetClassTypeInfo();
+    const std::string& name = object.GetName();
+    bool ok = saver.BeginChunk(kObjectTag, 1);
+    if (ok && saver.IsInMemory() && name.size() <= kShortRecordName)
+    {
+        // Class id, name, GUID and flags in one write.
+        uint8_t head[2 + 4 + kShortRecordName + KELM_GUID::kBinarySize + 2];
+        const uint16_t classId = static_cast<uint16_t>(type.GetRunningId());
+        const uint32_t length = static_cast<uint32_t>(name.size());
+        head[0] = uint8_t(classId);
+        head[1] = uint8_t(classId >> 8);
+        for (int i = 0; i < 4; ++i)
+            head[2 + i] = uint8_t(length >> (8 * i));
+        std::memcpy(head + 6, name.data(), length);
+        uint8_t guid[KELM_GUID::kBinarySize];
+        object.GetGUID().ToBytes(guid);
+        std::memcpy(head + 6 + length, guid, 16);
+        head[22 + length] = object.IsMarked() ? 1 : 0;
+        head[23 + length] = 0;
+        saver.MarkClassRef(type);
+        ok = saver.WriteBytes(head, 24 + length);
+    }
+    else
+        ok = ok && saver.WriteClassRef(type) && saver.WriteString(name) && saver.WriteGuid(object.GetGUID()) &&
+             saver.WriteU16(object.IsMarked() ? 1 : 0);
+    ok = ok && object.SaveToChunks(saver) && saver.WriteU16(static_cast<uint16_t>(object.GetChildCount()));
     // The recursion is bounded: the tree height was checked before writing.
     // The children are read in place: the save's list of every object keeps
     // them alive.
@@ -409,15 +435,14 @@ bool CHierarchy::SaveBinary(const std::shared_ptr<IStreamWriter>& writer)
         stack.pop_back();
         if (!object)
             continue;
-        const int children = object->GetChildCount();
-        if (children > 0xFFFF)
+        const std::vector<std::shared_ptr<CHierarchyObject>>& children = object->GetChildren();
+        if (children.size() > 0xFFFF)
         {
             TARVO_LOG_ERROR(1, "Can't save hierarchy %s: %s has more than 65535 children", m_name.c_str(),
                             object->GetName().c_str());
             return false;
         }
-        for (int i = children - 1; i >= 0; --i)
-            stack.push_back(object->GetChildObject(i));
+        stack.insert(stack.end(), children.rbegin(), children.rend());
         objects.push_back(std::move(object));
     }
     if (root->GetSubtreeHeight() + 1 > kMaxBinaryObjectLevels)
@@ -436,8 +461,14 @@ bool CHierarchy::SaveBinary(const std::shared_ptr<IStreamWriter>& writer)
         ok = saver.WriteGuid(objects[i]->GetGUID());
     ok = ok && saver.WriteU32(1) && WriteRecord(saver, *root) && saver.EndChunk();
     ok = saver.Finish() && ok;
-    const std::vector<uint8_t>& bytes = memory->GetBytes();
-    if (!ok || writer->Write(bytes.data(), static_cast<uint32_t>(bytes.size())) != static_cast<int>(bytes.size()))
+    memory.reset();
+    // An empty memory stream (of exactly that class: another may give its
+    // writes a meaning of its own) takes the bytes over without a copy.
+    auto* target = typeid(*writer) == typeid(CMemoryStreamWriter) ? static_cast<CMemoryStreamWriter*>(writer.get())
+                                                                   : nullptr;
+    const std::vector<uint8_t>& bytes = scratch.bytes;
+    if (!ok || (!(target && target->Adopt(scratch.bytes)) &&
+                writer->Write(bytes.data(), static_cast<uint32_t>(bytes.size())) != static_cast<int>(bytes.size())))
     {
         TARVO_LOG_ERROR(1, "Failed to write hierarchy %s", m_name.c_str());
         return false;

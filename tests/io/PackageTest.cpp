@@ -632,6 +632,16 @@ TEST(PackageFormat, DigestMatchesTheByteByByteDefinitionWhateverTheFeeding)
                 at += piece;
             }
             EXPECT_EQ(pieces.GetValue(), expected) << size;
+            // And in pieces of up to a few thousand bytes.
+            SPackageDigest large(keys);
+            large.Init(seed);
+            for (size_t at = 0; at < data.size();)
+            {
+                const size_t piece = std::min<size_t>(data.size() - at, 1 + random() % 9000);
+                large.Update(data.data() + at, piece);
+                at += piece;
+            }
+            EXPECT_EQ(large.GetValue(), expected) << size;
         }
     }
 }

@@ -85,6 +85,29 @@ ObjectSet MakeFresh(const ObjectSet& originals)
     return set;
 }
 
+// A writer that is not a memory stream: savers and objects write to it the
+// general way, one call per value.
+class CForwardingWriter final : public IStreamWriter
+{
+public:
+    int Write(const void* data, uint32_t count) override
+    {
+        const auto* bytes = static_cast<const uint8_t*>(data);
+        written.insert(written.end(), bytes, bytes + count);
+        return int(count);
+    }
+    uint32_t GetPosition() override { return uint32_t(written.size()); }
+    int WriteAt(const void* data, uint32_t count, uint32_t position) override
+    {
+        if (size_t(position) + count > written.size())
+            return 0;
+        std::memcpy(written.data() + position, data, count);
+        return int(count);
+    }
+    bool Close() override { return true; }
+    std::vector<uint8_t> written;
+};
+
 std::vector<uint8_t> SaveStream(const ObjectSet& set)
 {
     auto writer = std::make_shared<CMemoryStreamWriter>();
@@ -277,28 +300,6 @@ TEST_F(PersistenceRoundTrip, StreamFieldsAreFoundByKeyWhateverTheirStoredHash)
 // in turn.
 TEST_F(PersistenceRoundTrip, StreamFormInMemoryMatchesTheFormOfOtherStreams)
 {
-    // A writer that is not a memory stream: the general way.
-    class CForwardingWriter final : public IStreamWriter
-    {
-    public:
-        int Write(const void* data, uint32_t count) override
-        {
-            const auto* bytes = static_cast<const uint8_t*>(data);
-            written.insert(written.end(), bytes, bytes + count);
-            return int(count);
-        }
-        uint32_t GetPosition() override { return uint32_t(written.size()); }
-        int WriteAt(const void* data, uint32_t count, uint32_t position) override
-        {
-            if (size_t(position) + count > written.size())
-                return 0;
-            std::memcpy(written.data() + position, data, count);
-            return int(count);
-        }
-        bool Close() override { return true; }
-        std::vector<uint8_t> written;
-    };
-
     const ObjectSet originals = MakeOriginals();
     originals[2]->m_title = std::string(300, 'x');
     originals[2]->m_active = true;
@@ -337,6 +338,68 @@ TEST_F(PersistenceRoundTrip, StreamFormInMemoryMatchesTheFormOfOtherStreams)
     EXPECT_TRUE(loaded[2]->Load(reader, nullptr, consumed));
     EXPECT_TRUE(reader->IsEOF());
     ExpectEqualObjects(originals, loaded, true);
+}
+
+// A saver into memory gathers the records of plain members by a plan of
+// their class and appends the rest directly; into any other stream it writes
+// value by value. Both give the same block, type table included, for every
+// field kind, long texts, fields left at their defaults, objects of two
+// classes in turn, and records opened at the deepest levels the chunks allow
+// (one more level and the field records cannot open, the same way in both).
+TEST_F(PersistenceRoundTrip, ChunkFormInMemoryMatchesTheFormOfOtherStreams)
+{
+    const ObjectSet originals = MakeOriginals();
+    originals[2]->m_title = std::string(300, 'x');
+    originals[2]->m_active = true;
+    originals[1]->m_title = std::string(96, 'y');
+    const auto other = std::dynamic_pointer_cast<CPersistCompat>(
+        CPersistCompat::GetStaticTypeInfo()->CreateInstance(KELM_GUID(), std::string()));
+    ASSERT_TRUE(other);
+    other->m_count = 7;
+    other->m_label = "other class";
+    const std::vector<std::shared_ptr<CRttiClass>> objects = {originals[0], other, originals[1], other, originals[2]};
+
+    // Chunks open around the objects; a connection record lies three levels
+    // below its object's class record.
+    const struct
+    {
+        int open;
+        bool good;
+    } cases[] = {{0, true}, {kMaxChunkDepth - 3, true}, {kMaxChunkDepth - 1, false}};
+    for (const auto& [open, good] : cases)
+    {
+        SCOPED_TRACE(open);
+        LogCapture log;
+        auto save = [&](const std::shared_ptr<IStreamWriter>& writer)
+        {
+            CGameSaver saver;
+            EXPECT_TRUE(saver.Begin(writer));
+            for (int i = 0; i < open; ++i)
+                saver.BeginChunk(9, 1);
+            for (const auto& object : objects)
+                object->SaveToChunks(saver);
+            const bool wrote = saver.IsGood();
+            while (saver.GetDepth() > 0)
+                saver.EndChunk();
+            saver.Finish();
+            return wrote;
+        };
+        const auto memory = std::make_shared<CMemoryStreamWriter>();
+        const auto forwarding = std::make_shared<CForwardingWriter>();
+        const bool inMemory = save(memory);
+        EXPECT_EQ(save(forwarding), inMemory);
+        EXPECT_EQ(inMemory, good);
+        ASSERT_EQ(memory->GetBytes().size(), forwarding->written.size());
+        EXPECT_TRUE(memory->GetBytes() == forwarding->written);
+    }
+
+    // And the block from memory loads back into equal objects.
+    const std::vector<uint8_t> bytes = SaveChunks(originals);
+    const ObjectSet loaded = MakeFresh(originals);
+    LoadChunks(loaded, bytes);
+    ExpectEqualObjects(originals, loaded, true);
+    EXPECT_EQ(loaded[2]->m_title, std::string(300, 'x'));
+    EXPECT_EQ(loaded[1]->m_title, std::string(96, 'y'));
 }
 
 TEST_F(PersistenceRoundTrip, ChunkFormIsByteIdenticalAfterReload)

@@ -181,6 +181,54 @@ TEST_F(SceneBinary, RoundTripKeepsTheTree)
     EXPECT_EQ(copy->FindObjectById(doorCopy->GetGUID()), doorCopy);
 }
 
+// The scene's bytes are the same whatever stream takes them: an empty memory
+// stream (which takes them over whole), one that holds bytes already (they
+// follow those), or a stream of another kind; an object's name too long to
+// join the rest of its record's head reads back like a short one.
+TEST_F(SceneBinary, EveryStreamTakesTheSameBytes)
+{
+    class CForwardingWriter final : public IStreamWriter
+    {
+    public:
+        int Write(const void* data, uint32_t count) override
+        {
+            const auto* from = static_cast<const uint8_t*>(data);
+            written.insert(written.end(), from, from + count);
+            return int(count);
+        }
+        uint32_t GetPosition() override { return uint32_t(written.size()); }
+        int WriteAt(const void*, uint32_t, uint32_t) override { return 0; }
+        bool Close() override { return true; }
+        std::vector<uint8_t> written;
+    };
+
+    const auto scene = MakeHierarchy("Town", 0);
+    const std::string longName(300, 'n');
+    const auto house = Make(scene, "House");
+    Make(scene, longName, house);
+    Make(scene, "Well");
+
+    std::vector<uint8_t> alone;
+    ASSERT_TRUE(scene->SaveBinary(std::make_shared<CMemoryStreamWriter>(alone)));
+    std::vector<uint8_t> after = {1, 2, 3};
+    ASSERT_TRUE(scene->SaveBinary(std::make_shared<CMemoryStreamWriter>(after)));
+    const auto forwarding = std::make_shared<CForwardingWriter>();
+    ASSERT_TRUE(scene->SaveBinary(forwarding));
+    ASSERT_GT(alone.size(), 300u);
+    EXPECT_EQ(std::vector<uint8_t>(after.begin(), after.begin() + 3), (std::vector<uint8_t>{1, 2, 3}));
+    EXPECT_TRUE(std::vector<uint8_t>(after.begin() + 3, after.end()) == alone);
+    EXPECT_TRUE(forwarding->written == alone);
+    // And again into the same kind of stream: the same bytes.
+    std::vector<uint8_t> again;
+    ASSERT_TRUE(scene->SaveBinary(std::make_shared<CMemoryStreamWriter>(again)));
+    EXPECT_TRUE(again == alone);
+
+    const auto copy = MakeHierarchy("Town", 0);
+    ASSERT_TRUE(LoadBytes(*copy, alone));
+    EXPECT_NE(copy->FindObjectByPath("Town.House." + longName), nullptr);
+    EXPECT_NE(copy->FindObjectByPath("Town.Well"), nullptr);
+}
+
 TEST_F(SceneBinary, DamagedDataLeavesTheSceneAsItWas)
 {
     std::vector<uint8_t> good = ReadHexFixture("lamp.kelmbin.hex");
