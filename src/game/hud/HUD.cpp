@@ -520,11 +520,16 @@ vec2 CHUD::PlaceCursorContextLabel(const SContextPlacement& p)
     return vec2(x, y);
 }
 
-CBaseLabel* CHUD::FrameContextLabel()
+inline CBaseLabel* CHUD::FrameContextLabel()
 {
     if (m_frameLabel != nullptr && !m_frameLabelLife.expired() && m_frameLabelGuid == m_contextLabel.GetGuid() &&
         m_frameLabel->CRttiClass::IsInitialized())
         return m_frameLabel;
+    return FindFrameContextLabel();
+}
+
+[[gnu::noinline]] CBaseLabel* CHUD::FindFrameContextLabel()
+{
     const std::shared_ptr<CBaseLabel> label = GetCursorContextLabel();
     m_frameLabel = label.get();
     m_frameLabelLife = label;
@@ -560,6 +565,20 @@ namespace
     inputs.hintOffset = descriptor.hintContextOffset;
 }
 } // namespace
+
+inline vec2 CHUD::ContextScreenSize(const SKelmServiceSlots& services) const
+{
+    float width = 0.0f;
+    float height = 0.0f;
+    IHierarchyProject* const project = m_frameProject;
+    if (project == nullptr || !project->GetScreenSize(width, height) || width <= 0.0f || height <= 0.0f)
+    {
+        IConfig* const config = services.config.get();
+        width = config ? float(config->GetDefaultWidth()) : 1024.0f;
+        height = config ? float(config->GetDefaultHeight()) : 768.0f;
+    }
+    return vec2(width, height);
+}
 
 static_assert(sizeof(CHUD::SPointerInputs) == 10 * sizeof(float), "the inputs are compared bit for bit");
 
@@ -663,19 +682,6 @@ void CHUD::PlaceContextLabelAgain(CBaseLabel& label, IInput& input, const SKelmS
     }
 }
 
-vec2 CHUD::ContextScreenSize(const SKelmServiceSlots& services) const
-{
-    float width = 0.0f;
-    float height = 0.0f;
-    IHierarchyProject* const project = m_frameProject;
-    if (project == nullptr || !project->GetScreenSize(width, height) || width <= 0.0f || height <= 0.0f)
-    {
-        IConfig* const config = services.config.get();
-        width = config ? float(config->GetDefaultWidth()) : 1024.0f;
-        height = config ? float(config->GetDefaultHeight()) : 768.0f;
-    }
-    return vec2(width, height);
-}
 
 void CHUD::PlaceBesideAnchor(SContextPlacement& placement)
 {

@@ -187,6 +187,8 @@ private:
     // counts: the label found last while it lives, is initialized and the
     // field still names it; otherwise the field's look-up. Main thread only.
     CBaseLabel* FrameContextLabel();
+    // The field's look-up for it, kept for the frames that follow.
+    CBaseLabel* FindFrameContextLabel();
     void PlaceContextLabel(CBaseLabel& label);
     // The full placement: the label's size read again, beside the anchor
     // (pointerInputs null) or the pointer; remembered when it rests.
