@@ -554,15 +554,13 @@ void CHUD::UpdateCursorContextPosition()
 namespace
 {
 // The current cursor's size, hot spot (from the image's top-left corner) and
-// hint offset. Kept out of the frame's own code: the descriptor is a copy.
-[[gnu::noinline]] void ReadContextCursor(ICursor& cursor, CHUD::SPointerInputs& inputs)
+// hint offset.
+void ReadContextCursor(ICursor& cursor, CHUD::SPointerInputs& inputs)
 {
-    const SCursorDescriptor descriptor = cursor.GetCurrentCursor();
-    inputs.cursorSize = cursor.GetCursorSize();
-    // The descriptor's hot spot is measured from the image's centre.
-    inputs.cursorHotSpot =
-        vec2(inputs.cursorSize.x * 0.5f + descriptor.hotSpot.x, inputs.cursorSize.y * 0.5f + descriptor.hotSpot.y);
-    inputs.hintOffset = descriptor.hintContextOffset;
+    vec2 hotSpot;
+    cursor.GetCurrentCursorPlacement(hotSpot, inputs.hintOffset, inputs.cursorSize);
+    // The request's hot spot is measured from the image's centre.
+    inputs.cursorHotSpot = vec2(inputs.cursorSize.x * 0.5f + hotSpot.x, inputs.cursorSize.y * 0.5f + hotSpot.y);
 }
 } // namespace
 
