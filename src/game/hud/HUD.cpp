@@ -555,7 +555,7 @@ namespace
 {
 // The current cursor's size, hot spot (from the image's top-left corner) and
 // hint offset.
-void ReadContextCursor(ICursor& cursor, CHUD::SPointerInputs& inputs)
+[[gnu::noinline]] void ReadContextCursor(ICursor& cursor, CHUD::SPointerInputs& inputs)
 {
     vec2 hotSpot;
     cursor.GetCurrentCursorPlacement(hotSpot, inputs.hintOffset, inputs.cursorSize);
