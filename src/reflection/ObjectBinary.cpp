@@ -29,7 +29,7 @@ constexpr unsigned kMaxTriggerRecords = 0x7FFF;
 constexpr const char* kLoad = "Tarvo::CRttiClass::Load";
 
 constexpr size_t kShortKey = 113; // field keys of up to this length are written with their head at once
-constexpr size_t kShortText = 96;  // planned string values of up to this length join their record head
+constexpr size_t kShortText = 96; // planned string values of up to this length join their record head
 
 void PutLe32(uint8_t* to, uint32_t value)
 {
@@ -76,7 +76,7 @@ struct SWritePlan
     std::weak_ptr<CClassTypeInfo> type;
     size_t stored = 0;
     size_t fields = 0;
-    uint64_t defaults = 0; // the class's defaults generation
+    uint64_t defaults = 0;         // the class's defaults generation
     std::vector<SWriteStep> steps; // by stored field
 };
 
@@ -166,6 +166,41 @@ struct SRecordBatch
     }
 };
 
+// The size of a planned plain member's value in its record (a text with its
+// length before it) and, for a text, the text; false for a kind the plan
+// leaves to the general way or a text longer than the limit.
+bool PlannedValueSize(CClassField::EStorage kind, const uint8_t* member, size_t textLimit,
+                      uint32_t& valueSize, const std::string*& text)
+{
+    using EStorage = CClassField::EStorage;
+    switch (kind)
+    {
+    case EStorage::Bool:
+        valueSize = 1;
+        return true;
+    case EStorage::Bytes4:
+        valueSize = 4;
+        return true;
+    case EStorage::Bytes8:
+        valueSize = 8;
+        return true;
+    case EStorage::Bytes12:
+        valueSize = 12;
+        return true;
+    case EStorage::Bytes16:
+        valueSize = 16;
+        return true;
+    case EStorage::String:
+        text = reinterpret_cast<const std::string*>(member);
+        if (text->size() > textLimit)
+            return false;
+        valueSize = 4 + uint32_t(text->size());
+        return true;
+    default:
+        return false;
+    }
+}
+
 // Gathers the record of a planned plain member; false (nothing written) for
 // a field the plan leaves to the general way, or a stream that cannot take it.
 bool AppendPlanned(CMemoryStreamWriter& memory, const SWriteStep& step, const CRttiClass* object,
@@ -177,32 +212,8 @@ bool AppendPlanned(CMemoryStreamWriter& memory, const SWriteStep& step, const CR
     const uint8_t* member = reinterpret_cast<const uint8_t*>(object) + step.offset;
     const std::string* text = nullptr;
     uint32_t valueSize = 0;
-    switch (step.kind)
-    {
-    case EStorage::Bool:
-        valueSize = 1;
-        break;
-    case EStorage::Bytes4:
-        valueSize = 4;
-        break;
-    case EStorage::Bytes8:
-        valueSize = 8;
-        break;
-    case EStorage::Bytes12:
-        valueSize = 12;
-        break;
-    case EStorage::Bytes16:
-        valueSize = 16;
-        break;
-    case EStorage::String:
-        text = reinterpret_cast<const std::string*>(member);
-        if (text->size() > (size_t(1) << 30))
-            return false;
-        valueSize = 4 + uint32_t(text->size());
-        break;
-    default:
+    if (!PlannedValueSize(step.kind, member, size_t(1) << 30, valueSize, text))
         return false;
-    }
     std::vector<uint8_t>* bytes = memory.AppendTarget(uint64_t(batch.size) + step.headSize + valueSize);
     if (!bytes)
         return false;
@@ -287,32 +298,8 @@ struct SChunkRecordBatch
         const uint8_t* member = reinterpret_cast<const uint8_t*>(object) + step.offset;
         uint32_t valueSize = 0;
         const std::string* text = nullptr;
-        switch (step.kind)
-        {
-        case EStorage::Bool:
-            valueSize = 1;
-            break;
-        case EStorage::Bytes4:
-            valueSize = 4;
-            break;
-        case EStorage::Bytes8:
-            valueSize = 8;
-            break;
-        case EStorage::Bytes12:
-            valueSize = 12;
-            break;
-        case EStorage::Bytes16:
-            valueSize = 16;
-            break;
-        case EStorage::String:
-            text = reinterpret_cast<const std::string*>(member);
-            if (text->size() > kShortText)
-                return false;
-            valueSize = 4 + uint32_t(text->size());
-            break;
-        default:
+        if (!PlannedValueSize(step.kind, member, kShortText, valueSize, text))
             return false;
-        }
         if (size > kRoom)
             Flush(saver);
         uint8_t* record = bytes + size;
@@ -393,7 +380,8 @@ bool CRttiClass::SaveToStream(const std::shared_ptr<IStreamWriter>& writerPtr, u
         {
             // A plain member: compared with its default in place.
             if (!field.HasFlags(kFieldAlwaysSaved) &&
-                isDefault->equal(reinterpret_cast<const uint8_t*>(this) + plan->steps[i].offset, isDefault->value))
+                isDefault->equal(reinterpret_cast<const uint8_t*>(this) + plan->steps[i].offset,
+                                 isDefault->value))
                 continue;
         }
         else if (!ShouldWrite(field, this))
@@ -461,7 +449,8 @@ bool CRttiClass::SaveToStream(const std::shared_ptr<IStreamWriter>& writerPtr, u
     return true;
 }
 
-bool CRttiClass::Load(const std::shared_ptr<IStreamReader>& readerPtr, CGuidReplacer* replacer, uint32_t& bytes)
+bool CRttiClass::Load(const std::shared_ptr<IStreamReader>& readerPtr, CGuidReplacer* replacer,
+                      uint32_t& bytes)
 {
     bytes = 0;
     if (!readerPtr)
@@ -561,8 +550,8 @@ bool CRttiClass::LoadStreamTriggers(const CClassTypeInfo& type, IStreamReader& r
                 return false;
             continue;
         }
-        LogWarning(__FILE__, __LINE__, function, 0, "Trigger %s::%s not found during load", type.GetName().c_str(),
-                   name.c_str());
+        LogWarning(__FILE__, __LINE__, function, 0, "Trigger %s::%s not found during load",
+                   type.GetName().c_str(), name.c_str());
         SkipTriggerRecord(reader, end, triggerBytes);
         if (triggerBytes < 6)
             return false;
@@ -599,7 +588,8 @@ bool CRttiClass::LoadField(const CClassTypeInfo& type, IStreamReader& reader, ui
                 if (!field->ReadBinary(this, reader, LoadScope()) || reader.GetPosition() > fieldEnd)
                 {
                     LogError(__FILE__, __LINE__, "Tarvo::CRttiClass::LoadField", 0,
-                             "Value of field %s::%s is damaged", type.GetName().c_str(), field->GetName().c_str());
+                             "Value of field %s::%s is damaged", type.GetName().c_str(),
+                             field->GetName().c_str());
                     ok = false;
                 }
             }
@@ -618,7 +608,8 @@ bool CRttiClass::LoadField(const CClassTypeInfo& type, IStreamReader& reader, ui
     }
     else
     {
-        LogError(__FILE__, __LINE__, "Tarvo::CRttiClass::LoadField", 0, "Wrong file chunk %d,%d", tag, version);
+        LogError(__FILE__, __LINE__, "Tarvo::CRttiClass::LoadField", 0, "Wrong file chunk %d,%d", tag,
+                 version);
     }
     reader.Seek(fieldEnd);
     bytes = size;
@@ -636,8 +627,8 @@ bool CRttiClass::LoadFieldsInPlace(const CClassTypeInfo& type, IStreamReader& re
     bool ok = true;
     const auto cutShort = [&](uint32_t wanted, uint32_t left)
     {
-        TARVO_LOG_ERROR(0, "Record in %s is cut short (%u bytes wanted, %u left)", reader.GetName().c_str(), wanted,
-                        left);
+        TARVO_LOG_ERROR(0, "Record in %s is cut short (%u bytes wanted, %u left)", reader.GetName().c_str(),
+                        wanted, left);
         return false;
     };
     for (unsigned i = 0; ok && i < count; ++i)
@@ -708,8 +699,9 @@ bool CRttiClass::LoadFieldsInPlace(const CClassTypeInfo& type, IStreamReader& re
                 }
                 else
                 {
-                    LogError(__FILE__, __LINE__, kFunction, 0, "Incompatible type for %s::%s field - can't load",
-                             type.GetName().c_str(), field->GetName().c_str());
+                    LogError(__FILE__, __LINE__, kFunction, 0,
+                             "Incompatible type for %s::%s field - can't load", type.GetName().c_str(),
+                             field->GetName().c_str());
                 }
             }
         }
@@ -729,7 +721,8 @@ bool CRttiClass::LoadFieldsInPlace(const CClassTypeInfo& type, IStreamReader& re
     return ok;
 }
 
-bool CRttiClass::LoadLegacyField(const CClassTypeInfo& type, IStreamReader& reader, uint32_t end, uint32_t& bytes)
+bool CRttiClass::LoadLegacyField(const CClassTypeInfo& type, IStreamReader& reader, uint32_t end,
+                                 uint32_t& bytes)
 {
     const uint32_t start = reader.GetPosition();
     SBoundedRead in(reader, end);
@@ -779,8 +772,9 @@ bool CRttiClass::SaveToChunks(CGameSaver& saver)
     const size_t stored = type ? type->GetStoredFieldCount() : 0;
     // Into memory, the records of plain members are gathered by the class's
     // write plan (their chunks open one level below the class record's).
-    const SWritePlan* plan =
-        stored != 0 && saver.IsInMemory() && saver.GetDepth() < kMaxChunkDepth ? &WritePlanFor(type, this) : nullptr;
+    const SWritePlan* plan = stored != 0 && saver.IsInMemory() && saver.GetDepth() < kMaxChunkDepth
+                                 ? &WritePlanFor(type, this)
+                                 : nullptr;
     SChunkRecordBatch batch;
     for (size_t i = 0; i < stored && fieldCount < kMaxFieldRecords; ++i)
     {
@@ -790,7 +784,8 @@ bool CRttiClass::SaveToChunks(CGameSaver& saver)
         {
             // A plain member: compared with its default in place.
             if (!field.HasFlags(kFieldAlwaysSaved) &&
-                step->isDefault.equal(reinterpret_cast<const uint8_t*>(this) + step->offset, step->isDefault.value))
+                step->isDefault.equal(reinterpret_cast<const uint8_t*>(this) + step->offset,
+                                      step->isDefault.value))
                 continue;
         }
         else if (!ShouldWrite(field, this))
