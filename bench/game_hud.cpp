@@ -4,7 +4,12 @@
 // the object (the label placed beside it each frame), processor time of the
 // thread, median of interleaved rounds (BenchTiming.h); the goal is at most 2.
 // "moving" is the same with the pointer moving every frame, so that the label
-// moves every frame too (the engine's move of a widget included).
+// moves every frame too (the engine's move of a widget included). Its
+// reference moves the panel's label to a new place every frame in the same
+// way (SetGlobalPosition, then the panel's update), so that both sides carry
+// the move of one widget: measured against a panel that never moves, the
+// ratio would price the engine's general cost of moving a widget, which a
+// panel with a position change pays as well, as if it were the HUD's.
 #include "BenchTiming.h"
 #include "core/FontRegistry.h"
 #include "core/Kelm.h"
@@ -86,6 +91,7 @@ struct SScene
     std::shared_ptr<CHierarchy> hierarchy;
     std::shared_ptr<CHUD> hud;
     std::shared_ptr<CPanel> panel;
+    std::shared_ptr<CLabel> panelLabel;
     int frame = 0;
 };
 
@@ -117,6 +123,8 @@ void Build(SScene& made)
     made.hierarchy->LoadFromXml(std::make_shared<CMemoryStreamReader>(&bytes, "hud"), true);
     made.hud = std::dynamic_pointer_cast<CHUD>(made.hierarchy->FindObjectByPath("HUD"));
     made.panel = std::dynamic_pointer_cast<CPanel>(made.hierarchy->FindObjectByPath("Panel"));
+    if (made.panel)
+        made.panelLabel = std::dynamic_pointer_cast<CLabel>(made.panel->FindChildByName("Text"));
     if (made.hud)
         made.hud->ShowCursorContextText("Lamp", color{1.0f, 1.0f, 1.0f, 1.0f}, "");
 }
@@ -158,16 +166,19 @@ void MovingHUDFrame()
     Scene().hud->Update(kStep);
 }
 
+// The panel's label goes beside the pointer, as the HUD's does.
 void MovingPanelFrame()
 {
     MovePointer(true);
-    Scene().panel->Update(kStep);
+    SScene& scene = Scene();
+    scene.panelLabel->SetGlobalPosition(scene.input->pointer - vec2(60.0f, 20.0f));
+    scene.panel->Update(kStep);
 }
 
 void BM_HUDUpdate(benchmark::State& state)
 {
     SScene& scene = Scene();
-    if (!scene.hud || !scene.panel || !scene.hud->IsCursorContextShown())
+    if (!scene.hud || !scene.panel || !scene.panelLabel || !scene.hud->IsCursorContextShown())
     {
         state.SkipWithError("no font, or the HUD scene did not load or shows no context text: the measure is void");
         return;
@@ -179,7 +190,8 @@ void BM_HUDUpdate(benchmark::State& state)
     for (auto _ : state)
         HUDFrame();
     result.Report(state, "ratio", "CPanel::Update on a panel holding the same label", 2.0);
-    moving.Report(state, "moving", "the same, the pointer moving every frame", 2.0);
+    moving.Report(state, "moving",
+                  "the same, the pointer moving every frame and the panel's label moved beside it", 2.0);
 }
 
 void BM_PanelUpdate_Reference(benchmark::State& state)

@@ -36,6 +36,14 @@ vec2 CursorPivot(const vec2& hotSpot, float width, float height)
 
 ICursor::~ICursor() = default;
 
+void ICursor::GetCurrentCursorPlacement(vec2& hotSpot, vec2& hintContextOffset, vec2& size)
+{
+    const SCursorDescriptor descriptor = GetCurrentCursor();
+    hotSpot = descriptor.hotSpot;
+    hintContextOffset = descriptor.hintContextOffset;
+    size = GetCursorSize();
+}
+
 CCursor::CCursor(std::shared_ptr<Os::ICursorDevice> device, bool mobile, uint32_t emulationMode)
     : m_device(std::move(device))
 {
@@ -250,6 +258,14 @@ std::string CCursor::GetCursorFileName(const std::string& name)
     SCursorDescriptor descriptor;
     descriptor.name = name;
     return preset->ApplyToDescriptor(descriptor) ? descriptor.file : name;
+}
+
+void CCursor::GetCurrentCursorPlacement(vec2& hotSpot, vec2& hintContextOffset, vec2& size)
+{
+    const SCursorDescriptor& top = GetTopDescriptor();
+    hotSpot = top.hotSpot;
+    hintContextOffset = top.hintContextOffset;
+    size = GetCursorSize();
 }
 
 vec2 CCursor::GetCursorSize()

@@ -109,6 +109,10 @@ public:
     // The image the active preset gives the name (the name itself when it is no type).
     virtual std::string GetCursorFileName(const std::string& name) = 0;
     virtual vec2 GetCursorSize() = 0;
+    // The top layer's hot spot and hint-context offset, as GetCurrentCursor
+    // gives them, then the size GetCursorSize gives, without a copy of the
+    // request (for callers that read them every frame).
+    virtual void GetCurrentCursorPlacement(vec2& hotSpot, vec2& hintContextOffset, vec2& size);
     virtual bool IsCustomPresetUsed() = 0;
     virtual void UseCustomPreset(bool use) = 0;
     virtual void RefreshPlatformCursor() = 0;
@@ -140,6 +144,7 @@ public:
     bool IsLayerVisible(int32_t layer) override;
     void RemoveLayer(int32_t layer) override;
     SCursorDescriptor GetCurrentCursor() override { return GetTopDescriptor(); }
+    void GetCurrentCursorPlacement(vec2& hotSpot, vec2& hintContextOffset, vec2& size) override;
     SCursorDescriptor GetLayerCursor(int32_t layer) override;
     bool SetCursor(const SCursorDescriptor& descriptor) override;
     bool SetCursorFull(int32_t layer, const std::string& name, const vec2& scale, const vec2& hotSpot,

@@ -147,48 +147,49 @@ namespace
 // Writes the value and tells the object about the field, unless every
 // component is equal already.
 template <class T>
-void Store(CHierarchyObject& object, T& member, const T& value, const CStaticFieldRef& field)
+void Store(CHierarchyObject& object, T& member, const T& value, const CStaticFieldRef& field, uint32_t& revision)
 {
     if (value == member)
         return;
     member = value;
+    ++revision;
     object.PropertyChanged(field.Get());
 }
 } // namespace
 
 void CHierarchyObject2D::_SetPosition(const vec2& value)
 {
-    Store(*this, m_position, value, s_positionField);
+    Store(*this, m_position, value, s_positionField, m_placementRevision);
 }
 
 void CHierarchyObject2D::_SetPivot(const vec2& value)
 {
-    Store(*this, m_pivot, value, s_pivotField);
+    Store(*this, m_pivot, value, s_pivotField, m_placementRevision);
 }
 
 void CHierarchyObject2D::_SetRotation(float value)
 {
-    Store(*this, m_rotation, value, s_rotationField);
+    Store(*this, m_rotation, value, s_rotationField, m_placementRevision);
 }
 
 void CHierarchyObject2D::_SetScale(const vec2& value)
 {
-    Store(*this, m_scale, value, s_scaleField);
+    Store(*this, m_scale, value, s_scaleField, m_placementRevision);
 }
 
 void CHierarchyObject2D::_SetWidth(float value)
 {
-    Store(*this, m_width, value, s_widthField);
+    Store(*this, m_width, value, s_widthField, m_placementRevision);
 }
 
 void CHierarchyObject2D::_SetHeight(float value)
 {
-    Store(*this, m_height, value, s_heightField);
+    Store(*this, m_height, value, s_heightField, m_placementRevision);
 }
 
 void CHierarchyObject2D::_SetColor(const color& value)
 {
-    Store(*this, m_color, value, s_colorField);
+    Store(*this, m_color, value, s_colorField, m_placementRevision);
 }
 
 // ---- Setters and moves
@@ -613,6 +614,7 @@ bool CHierarchyObject2D::OverlapsObject(const std::shared_ptr<CHierarchyObject2D
 
 void CHierarchyObject2D::SetStale(uint8_t flags)
 {
+    ++m_placementRevision;
     if (flags & kStaleWorld)
         m_staleWorld = true;
     if (flags & kStaleRotation)
@@ -761,6 +763,8 @@ void CHierarchyObject2D::OnPropertyChange(const std::shared_ptr<CClassField>& fi
 {
     if (!field)
         return;
+    // A field may have been written behind the setters (loading, the editor).
+    ++m_placementRevision;
     // A move announces the position every frame: that field is known by
     // its identity, before any name is compared.
     if (IsStaticFieldRef(s_positionField, field))

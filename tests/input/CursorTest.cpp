@@ -309,6 +309,16 @@ TEST_F(CursorTest, APresetHotSpotFollowsTheRequestToThePlatformCursor)
     EXPECT_EQ(images[0].hotY, 0);
     EXPECT_EQ(m_cursor->GetCursorFileName("Pick Up"), "pick.png");
     EXPECT_EQ(m_cursor->GetCursorFileName("other.png"), "other.png");
+
+    // Read in place, the hot spot, hint offset and size are the request's.
+    vec2 hotSpot;
+    vec2 hintOffset(7, 7);
+    vec2 size;
+    m_cursor->GetCurrentCursorPlacement(hotSpot, hintOffset, size);
+    EXPECT_EQ(hotSpot, m_cursor->GetCurrentCursor().hotSpot);
+    EXPECT_EQ(hotSpot, vec2(-16, -16));
+    EXPECT_EQ(hintOffset, m_cursor->GetCurrentCursor().hintContextOffset);
+    EXPECT_EQ(size, vec2(32, 32));
 }
 
 TEST_F(CursorTest, ALargeImageGoesToTheSoftwareCursorWithItsPivotAtTheHotSpot)

@@ -17,6 +17,8 @@
 #include "scene2d/HierarchyObject2D.h"
 #include "widgets/Label.h"
 
+#include <cstring>
+
 namespace Tarvo
 {
 TARVO_IMPLEMENT_CLASS(CHUD, 0)
@@ -233,6 +235,7 @@ void CHUD::Destroy()
     ForgetHierarchyFacts();
     m_frameLabel = nullptr;
     m_frameLabelLife.reset();
+    ForgetRestingPlacement();
     CPanel::Destroy();
 }
 
@@ -418,6 +421,7 @@ bool CHUD::GetCursorContextFont(std::string& font)
 void CHUD::SetCursorContextAnchor(const std::shared_ptr<CHierarchyObject2D>& anchor)
 {
     m_contextAnchor = anchor;
+    ForgetRestingPlacement();
 }
 
 void CHUD::ShowCursorContextText(const std::string& textKey, const color& colour,
@@ -453,6 +457,7 @@ void CHUD::ShowCursorContextText(const std::string& textKey, const color& colour
     label->SetNoInput(true);
     label->SetColor(colour);
     m_contextShown = true;
+    ForgetRestingPlacement();
     RefreshHierarchyFacts();
     label->FitWidthToText();
     UpdateCursorContextPosition();
@@ -465,6 +470,7 @@ void CHUD::HideCursorContextText()
     if (!label)
         return;
     m_contextShown = false;
+    ForgetRestingPlacement();
     label->Hide();
     if (m_savedText)
     {
@@ -514,15 +520,21 @@ vec2 CHUD::PlaceCursorContextLabel(const SContextPlacement& p)
     return vec2(x, y);
 }
 
-CBaseLabel* CHUD::FrameContextLabel()
+inline CBaseLabel* CHUD::FrameContextLabel()
 {
     if (m_frameLabel != nullptr && !m_frameLabelLife.expired() && m_frameLabelGuid == m_contextLabel.GetGuid() &&
         m_frameLabel->CRttiClass::IsInitialized())
         return m_frameLabel;
+    return FindFrameContextLabel();
+}
+
+[[gnu::noinline]] CBaseLabel* CHUD::FindFrameContextLabel()
+{
     const std::shared_ptr<CBaseLabel> label = GetCursorContextLabel();
     m_frameLabel = label.get();
     m_frameLabelLife = label;
     m_frameLabelGuid = m_contextLabel.GetGuid();
+    ForgetRestingPlacement();
     return m_frameLabel;
 }
 
@@ -539,50 +551,23 @@ void CHUD::UpdateCursorContextPosition()
     PlaceContextLabel(*label);
 }
 
-void CHUD::PlaceContextLabel(CBaseLabel& label)
+namespace
 {
-    CKelm* const core = CKelm::GetCurrent();
-    // The core's services are read where the core keeps them (what GetInput,
-    // GetCursor and GetConfig hand out): the frame moves no reference counts.
-    const SKelmServiceSlots& services = CKelm::GetServiceSlots();
-    IInput* const input = core != nullptr ? services.input.get() : nullptr;
-    // Without an input service there is no pointer to follow: the label stays.
-    if (input == nullptr)
-        return;
-    if (!input->IsCursorOverWindow())
-    {
-        label.Hide();
-        return;
-    }
-    SContextPlacement placement;
-    label.LocalToGlobalVector(placement.labelSize, vec2(label.GetWidth(), label.GetHeight()));
-    placement.labelPivotY = label.GetPivot().y;
-    if (const std::shared_ptr<CHierarchyObject2D> anchor = m_contextAnchor.lock())
-    {
-        placement.hasAnchor = true;
-        anchor->LocalToGlobal(placement.anchorPosition, vec2(0.0f, 0.0f), true);
-        anchor->LocalToGlobalVector(placement.anchorSize, vec2(anchor->GetWidth(), anchor->GetHeight()));
-        const std::shared_ptr<IProfileManager> manager = CProfileManager::GetInstance();
-        const std::shared_ptr<IProfile> profile = manager ? manager->GetCurrentProfile() : nullptr;
-        placement.leftHanded = profile && profile->IsLeftHandedMode();
-    }
-    else
-    {
-        placement.pointer = input->GetPointerPosition();
-        if (ICursor* const cursor = services.cursor.get())
-        {
-            const SCursorDescriptor descriptor = cursor->GetCurrentCursor();
-            placement.cursorSize = cursor->GetCursorSize();
-            // The descriptor's hot spot is measured from the image's centre.
-            placement.cursorHotSpot = vec2(placement.cursorSize.x * 0.5f + descriptor.hotSpot.x,
-                                           placement.cursorSize.y * 0.5f + descriptor.hotSpot.y);
-            placement.hintOffset = descriptor.hintContextOffset;
-        }
-    }
+// The current cursor's size, hot spot (from the image's top-left corner) and
+// hint offset.
+void ReadContextCursor(ICursor& cursor, CHUD::SPointerInputs& inputs)
+{
+    vec2 hotSpot;
+    cursor.GetCurrentCursorPlacement(hotSpot, inputs.hintOffset, inputs.cursorSize);
+    // The request's hot spot is measured from the image's centre.
+    inputs.cursorHotSpot = vec2(inputs.cursorSize.x * 0.5f + hotSpot.x, inputs.cursorSize.y * 0.5f + hotSpot.y);
+}
+} // namespace
+
+inline vec2 CHUD::ContextScreenSize(const SKelmServiceSlots& services) const
+{
     float width = 0.0f;
     float height = 0.0f;
-    if (!m_hierarchyFactsRead || (m_frameProject != nullptr && m_frameProjectLife.expired()))
-        RefreshHierarchyFacts();
     IHierarchyProject* const project = m_frameProject;
     if (project == nullptr || !project->GetScreenSize(width, height) || width <= 0.0f || height <= 0.0f)
     {
@@ -590,12 +575,122 @@ void CHUD::PlaceContextLabel(CBaseLabel& label)
         width = config ? float(config->GetDefaultWidth()) : 1024.0f;
         height = config ? float(config->GetDefaultHeight()) : 768.0f;
     }
-    placement.screenSize = vec2(width, height);
+    return vec2(width, height);
+}
+
+static_assert(sizeof(CHUD::SPointerInputs) == 10 * sizeof(float), "the inputs are compared bit for bit");
+
+void CHUD::ReadPointerInputs(IInput& input, const SKelmServiceSlots& services, SPointerInputs& inputs)
+{
+    inputs.pointer = input.GetPointerPosition();
+    if (ICursor* const cursor = services.cursor.get())
+        ReadContextCursor(*cursor, inputs);
+    if (!m_hierarchyFactsRead || (m_frameProject != nullptr && m_frameProjectLife.expired()))
+        RefreshHierarchyFacts();
+    inputs.screenSize = ContextScreenSize(services);
+}
+
+void CHUD::PlaceContextLabel(CBaseLabel& label)
+{
+    // The core's services are read where the core keeps them (what GetInput,
+    // GetCursor and GetConfig hand out): the frame moves no reference counts.
+    const SKelmServiceSlots& services = CKelm::GetServiceSlots();
+    IInput* const input = CKelm::GetCurrent() != nullptr ? services.input.get() : nullptr;
+    // Without an input service there is no pointer to follow: the label stays.
+    if (input == nullptr)
+        return;
+    if (!input->IsCursorOverWindow())
+    {
+        ForgetRestingPlacement();
+        label.Hide();
+        return;
+    }
+    if (!m_contextAnchor.expired())
+    {
+        PlaceContextLabelAgain(label, *input, services, nullptr);
+        return;
+    }
+    SPointerInputs inputs;
+    ReadPointerInputs(*input, services, inputs);
+    // Beside the pointer, with the label unchanged (its count of changes the
+    // same, its lines laid out, so that its size needs no settling) and the
+    // same inputs as the last placement, bit for bit, the label stands where
+    // that placement put it: nothing to move.
+    if (m_resting.label == &label && m_resting.revision == label.GetPlacementRevision() &&
+        !label.IsLayoutDirty() && !label.ArePositionsDirty() &&
+        std::memcmp(&m_resting.inputs, &inputs, sizeof(inputs)) == 0)
+    {
+        if (!label.GetVisibleFlag())
+            label.Show();
+        return;
+    }
+    PlaceContextLabelAgain(label, *input, services, &inputs);
+}
+
+void CHUD::PlaceContextLabelAgain(CBaseLabel& label, IInput& input, const SKelmServiceSlots& services,
+                                  const SPointerInputs* pointerInputs)
+{
+    ForgetRestingPlacement();
+    SContextPlacement placement;
+    // The label's size in global terms, as LocalToGlobalVector gives it,
+    // worked out here from the label's world matrix.
+    const float labelWidth = label.GetWidth();
+    const float labelHeight = label.GetHeight();
+    vec3 globalSize;
+    TransformVector(globalSize, vec3(labelWidth, labelHeight, 0.0f), label.GetGlobalTransform());
+    placement.labelSize = vec2(globalSize.x, globalSize.y);
+    placement.labelPivotY = label.GetPivot().y;
+    SPointerInputs inputs;
+    if (pointerInputs != nullptr)
+        inputs = *pointerInputs;
+    else
+    {
+        PlaceBesideAnchor(placement);
+        if (placement.hasAnchor)
+        {
+            if (!m_hierarchyFactsRead || (m_frameProject != nullptr && m_frameProjectLife.expired()))
+                RefreshHierarchyFacts();
+            inputs.screenSize = ContextScreenSize(services);
+        }
+        else
+        {
+            // The anchor went while it was read: beside the pointer after all.
+            ReadPointerInputs(input, services, inputs);
+        }
+    }
+    placement.pointer = inputs.pointer;
+    placement.cursorSize = inputs.cursorSize;
+    placement.cursorHotSpot = inputs.cursorHotSpot;
+    placement.hintOffset = inputs.hintOffset;
+    placement.screenSize = inputs.screenSize;
     // A label already in its place is not moved again (a resting pointer
     // costs no transform refresh of the label).
     const vec2 position = PlaceCursorContextLabel(placement);
     if (!(label.GetGlobalPosition() == position))
         label.SetGlobalPosition(position);
-    label.Show();
+    if (!label.GetVisibleFlag())
+        label.Show();
+    // Remembered only when the label landed exactly on its place (a move may
+    // round): the next frame with the same inputs would not move it again.
+    if (!placement.hasAnchor && label.GetGlobalPosition() == position)
+    {
+        m_resting.label = &label;
+        m_resting.revision = label.GetPlacementRevision();
+        m_resting.inputs = inputs;
+    }
+}
+
+
+void CHUD::PlaceBesideAnchor(SContextPlacement& placement)
+{
+    const std::shared_ptr<CHierarchyObject2D> anchor = m_contextAnchor.lock();
+    if (!anchor)
+        return;
+    placement.hasAnchor = true;
+    anchor->LocalToGlobal(placement.anchorPosition, vec2(0.0f, 0.0f), true);
+    anchor->LocalToGlobalVector(placement.anchorSize, vec2(anchor->GetWidth(), anchor->GetHeight()));
+    const std::shared_ptr<IProfileManager> manager = CProfileManager::GetInstance();
+    const std::shared_ptr<IProfile> profile = manager ? manager->GetCurrentProfile() : nullptr;
+    placement.leftHanded = profile && profile->IsLeftHandedMode();
 }
 } // namespace Tarvo

@@ -30,6 +30,8 @@ class CHierarchyObject2D;
 class CScenario;
 class CWidget;
 class cHudModeManager;
+struct SKelmServiceSlots;
+class IInput;
 
 class CHUD : public CPanel, public IHUDLink
 {
@@ -154,6 +156,16 @@ public:
         vec2 cursorSize;    // ew, eh of the cursor image
     };
     static vec2 PlaceCursorContextLabel(const SContextPlacement& placement);
+    // What a placement beside the pointer reads besides the label (the
+    // cursor's fields zero without a cursor). Compared bit for bit: no gaps.
+    struct SPointerInputs
+    {
+        vec2 pointer;
+        vec2 cursorSize;
+        vec2 cursorHotSpot;
+        vec2 hintOffset;
+        vec2 screenSize;
+    };
 
     // ---- References for other parts (empty when unset or gone)
     std::shared_ptr<CHierarchyObject> GetHighlightParent();
@@ -175,7 +187,19 @@ private:
     // counts: the label found last while it lives, is initialized and the
     // field still names it; otherwise the field's look-up. Main thread only.
     CBaseLabel* FrameContextLabel();
+    // The field's look-up for it, kept for the frames that follow.
+    CBaseLabel* FindFrameContextLabel();
     void PlaceContextLabel(CBaseLabel& label);
+    // The full placement: the label's size read again, beside the anchor
+    // (pointerInputs null) or the pointer; remembered when it rests.
+    void PlaceContextLabelAgain(CBaseLabel& label, IInput& input, const SKelmServiceSlots& services,
+                                const SPointerInputs* pointerInputs);
+    void ReadPointerInputs(IInput& input, const SKelmServiceSlots& services, SPointerInputs& inputs);
+    // The anchor's place and size and the hand the profile names, when the
+    // anchor lives (hasAnchor set); nothing otherwise.
+    void PlaceBesideAnchor(SContextPlacement& placement);
+    // The project's screen size, or without one the configuration's default.
+    vec2 ContextScreenSize(const SKelmServiceSlots& services) const;
     // The editor flag and the project of the HUD's hierarchy, read once and
     // kept for the frames that follow: a hierarchy's project is set when the
     // hierarchy is made. Read again at each show, after a move (a new parent
@@ -183,6 +207,16 @@ private:
     // when the project is gone.
     void RefreshHierarchyFacts();
     void ForgetHierarchyFacts() { m_hierarchyFactsRead = false; }
+
+    // What the last placement beside the pointer read, while the label has
+    // stood exactly where it put it since (label null: nothing known).
+    struct SRestingPlacement
+    {
+        const CBaseLabel* label = nullptr;
+        uint32_t revision = 0;
+        SPointerInputs inputs;
+    };
+    void ForgetRestingPlacement() { m_resting.label = nullptr; }
 
     // ---- Reflected fields
     reference_ptr<CWidget> m_blackbars;
@@ -222,6 +256,7 @@ private:
     IHierarchyProject* m_frameProject = nullptr;
     std::weak_ptr<IHierarchyProject> m_frameProjectLife;
     std::weak_ptr<CHierarchyObject2D> m_contextAnchor;
+    SRestingPlacement m_resting;
     // What the label held before the first show.
     bool m_savedText = false;
     std::string m_previousText;

@@ -4,10 +4,15 @@
 // places the label beside the pointer or an anchor and keeps it on the
 // screen, and switches its active state.
 #include "game/hud/HUD.h"
+#include "core/FontRegistry.h"
 #include "core/Kelm.h"
 #include "game/hud/HUDClasses.h"
+#include "gfx/GfxFont.h"
+#include "gfx/GfxRenderer.h"
 #include "input/Input.h"
 #include "input/InputPositionsTransformer.h"
+#include "io/Config.h"
+#include "io/FileSystemImpl.h"
 #include "io/MemoryStream.h"
 #include "objects/ObjectsClasses.h"
 #include "objects/Scenario.h"
@@ -15,7 +20,9 @@
 #include "scene/Hierarchy.h"
 #include "scene/SceneClasses.h"
 #include "scene2d/Scene2DClasses.h"
+#include "support/FileSystem.h"
 #include "support/LogCapture.h"
+#include "support/TempDir.h"
 #include "widgets/HUDLink.h"
 #include "widgets/Label.h"
 #include "widgets/WidgetClasses.h"
@@ -23,6 +30,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -397,6 +406,105 @@ TEST_F(HUDTest, TheShownLabelFollowsThePointerAndHidesOutsideTheWindow)
     hud->Update(1.0f / 64.0f);
     EXPECT_FALSE(label->GetVisibleFlag()) << "a hidden label stays hidden";
     EXPECT_FLOAT_EQ(where().x, moved.x);
+}
+
+// While the pointer rests, a change made by someone else to the label or the
+// HUD still brings the label back beside the pointer on the next frame, as
+// far from it as the label's new size asks.
+// The HUD tests with the label's font there (DejaVu Sans, Debian package
+// fonts-dejavu-core), so that the label lays its text out as in the game.
+class HUDWithFontTest : public HUDTest
+{
+protected:
+    void SetUp() override
+    {
+        HUDTest::SetUp();
+        namespace fs = std::filesystem;
+        const char* const fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+        if (!fs::exists(fontPath))
+            GTEST_SKIP() << "fonts-dejavu-core is not installed";
+        fs::create_directories(m_dir.Path() / "Game");
+        fs::copy_file(fontPath, m_dir.Path() / "Game" / "DejaVuSans.ttf");
+        m_fileSystem = Tarvo::Test::MakeFileSystem((m_dir.Path() / "Game").string(),
+                                                   std::make_shared<CConfig>(std::shared_ptr<IXMLNode>()));
+        ASSERT_NE(m_fileSystem, nullptr);
+        CKelm::GetServiceSlots().fileSystem = m_fileSystem;
+        SFontDesc font;
+        font.source = "DejaVuSans.ttf";
+        font.size = 16;
+        font.dynamic = true;
+        ASSERT_TRUE(CKelm::GetCurrent()->AddFont("ContextFont", font));
+        m_renderer = CreateGfxRenderer(nullptr, CKelm::GetCurrent(), RendererType::Null);
+        ASSERT_NE(m_renderer, nullptr);
+        CKelm::GetServiceSlots().renderer = m_renderer;
+    }
+    void TearDown() override
+    {
+        for (const std::shared_ptr<CHierarchy>& scene : m_scenes)
+            if (scene->IsAlive())
+                scene->Finalize();
+        if (auto renderer = std::dynamic_pointer_cast<CGfxRenderer>(m_renderer))
+            renderer->Finalize();
+        m_renderer.reset();
+        m_fileSystem.reset();
+        HUDTest::TearDown();
+    }
+
+    Tarvo::Test::TempDir m_dir;
+    std::shared_ptr<CFileSystem> m_fileSystem;
+    std::shared_ptr<IGfxRenderer> m_renderer;
+};
+
+TEST_F(HUDWithFontTest, WhileThePointerRestsAChangedLabelIsPlacedAgain)
+{
+    const auto input = std::make_shared<PointerInput>();
+    CKelm::GetServiceSlots().input = input;
+    struct SCase
+    {
+        const char* what;
+        std::function<void(CHUD&, CBaseLabel&)> change;
+        vec2 shift;  // from the resting place, in label widths and heights
+        vec2 pixels; // and in pixels
+    };
+    const std::vector<SCase> cases = {
+        {"label moved away", [](CHUD&, CBaseLabel& label) { label.SetGlobalPosition(vec2(3.0f, 4.0f)); },
+         vec2(0.0f, 0.0f), vec2(0.0f, 0.0f)},
+        {"HUD moved", [](CHUD& hud, CBaseLabel&) { hud.SetPosition(hud.GetPosition() + vec2(50.0f, 30.0f)); },
+         vec2(0.0f, 0.0f), vec2(0.0f, 0.0f)},
+        {"label widened", [](CHUD&, CBaseLabel& label) { label.SetWidth(label.GetWidth() * 2.0f); },
+         vec2(-1.0f, 0.0f), vec2(0.0f, 0.0f)},
+        {"label scaled", [](CHUD&, CBaseLabel& label) { label.SetScale(vec2(2.0f, 2.0f)); }, vec2(-1.0f, -1.0f),
+         vec2(0.0f, 0.0f)},
+        {"label hidden", [](CHUD&, CBaseLabel& label) { label.Hide(); }, vec2(0.0f, 0.0f), vec2(0.0f, 0.0f)},
+        {"pointer moved", [&](CHUD&, CBaseLabel&) { input->pointer = vec2(530.0f, 380.0f); }, vec2(0.0f, 0.0f),
+         vec2(30.0f, -20.0f)},
+    };
+    int scope = 80;
+    for (const SCase& c : cases)
+    {
+        const std::shared_ptr<CHierarchy> scene = Load(HUDScene(scope++, "CLabel"));
+        const std::shared_ptr<CHUD> hud = HUDOf(scene);
+        const std::shared_ptr<CBaseLabel> label = LabelOf(scene);
+        ASSERT_TRUE(hud && label) << c.what;
+        ASSERT_TRUE(m_renderer->FindFont(label->GetFontName())) << c.what;
+        input->pointer = vec2(500.0f, 400.0f);
+        hud->ShowCursorContextText("TXT_OPEN_DOOR", color{1.0f, 1.0f, 1.0f, 1.0f}, "");
+        hud->Update(1.0f / 64.0f);
+        hud->Update(1.0f / 64.0f);
+        const vec2 rest = label->GetGlobalPosition();
+        const vec2 size(label->GetWidth(), label->GetHeight());
+        EXPECT_FLOAT_EQ(rest.x, 500.0f - size.x) << c.what;
+
+        c.change(*hud, *label);
+        hud->Update(1.0f / 64.0f);
+        const vec2 place = label->GetGlobalPosition();
+        EXPECT_NEAR(place.x, rest.x + c.shift.x * size.x + c.pixels.x, 1e-3f) << c.what;
+        EXPECT_NEAR(place.y, rest.y + c.shift.y * size.y + c.pixels.y, 1e-3f) << c.what;
+        EXPECT_TRUE(label->GetVisibleFlag()) << c.what;
+        hud->Update(1.0f / 64.0f);
+        EXPECT_EQ(label->GetGlobalPosition(), place) << c.what << ": the label rests there";
+        scene->Finalize();
+    }
 }
 
 // A project that tells the screen size.
