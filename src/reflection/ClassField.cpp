@@ -338,6 +338,7 @@ const std::string& GetDefaultFieldGroup()
 void SetStaticFieldRef(CStaticFieldRef& handle, const std::shared_ptr<CClassField>& field)
 {
     handle.m_field = field;
+    handle.m_held = field;
     handle.m_runningId = field ? field->GetRunningId() : 0;
 }
 

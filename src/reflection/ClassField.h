@@ -266,11 +266,16 @@ class CStaticFieldRef
 {
 public:
     std::shared_ptr<CClassField> Get() const { return m_field.lock(); }
+    // The field itself, held by the handle (a class's fields live as long as
+    // its type, to the end of the program): reporting a change of it each
+    // frame costs no lock. Empty until set.
+    const std::shared_ptr<CClassField>& GetHeld() const { return m_held; }
     int GetRunningId() const { return m_runningId; }
 
 private:
     friend void SetStaticFieldRef(CStaticFieldRef& handle, const std::shared_ptr<CClassField>& field);
     std::weak_ptr<CClassField> m_field;
+    std::shared_ptr<CClassField> m_held;
     int m_runningId = 0;
 };
 void SetStaticFieldRef(CStaticFieldRef& handle, const std::shared_ptr<CClassField>& field);

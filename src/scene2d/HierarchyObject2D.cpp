@@ -153,7 +153,7 @@ void Store(CHierarchyObject& object, T& member, const T& value, const CStaticFie
         return;
     member = value;
     ++revision;
-    object.PropertyChanged(field.Get());
+    object.PropertyChanged(field.GetHeld());
 }
 } // namespace
 
@@ -311,7 +311,7 @@ std::shared_ptr<CBaseScene2D> CHierarchyObject2D::FindParentScene(const CHierarc
 
 const matrix4& CHierarchyObject2D::GetParentTransform() const
 {
-    if (const std::shared_ptr<CHierarchyObject2D> parent = m_parent2D.lock())
+    if (const CHierarchyObject2D* const parent = LiveParent2D())
         return parent->GetGlobalTransform();
     if (const std::shared_ptr<CBaseScene2D> scene = SceneAbove(*this))
         return scene->GetGlobalTransform();
@@ -320,7 +320,7 @@ const matrix4& CHierarchyObject2D::GetParentTransform() const
 
 const vec2& CHierarchyObject2D::GetParentGlobalPosition() const
 {
-    if (const std::shared_ptr<CHierarchyObject2D> parent = m_parent2D.lock())
+    if (const CHierarchyObject2D* const parent = LiveParent2D())
         return parent->GetGlobalPosition();
     if (const std::shared_ptr<CBaseScene2D> scene = SceneAbove(*this))
     {
@@ -333,7 +333,7 @@ const vec2& CHierarchyObject2D::GetParentGlobalPosition() const
 
 float CHierarchyObject2D::GetParentGlobalRotation() const
 {
-    const std::shared_ptr<CHierarchyObject2D> parent = m_parent2D.lock();
+    const CHierarchyObject2D* const parent = LiveParent2D();
     return parent ? parent->GetGlobalRotation() : 0.0f;
 }
 
@@ -390,7 +390,7 @@ void CHierarchyObject2D::RebuildGlobalTransform() const
     const float s = turned ? Sin(m_rotation) : m_rotation;
     const float a = -m_pivot.x * m_scale.x;
     const float b = -m_pivot.y * m_scale.y;
-    const std::shared_ptr<CHierarchyObject2D> parent = m_parent2D.lock();
+    const CHierarchyObject2D* const parent = LiveParent2D();
     const vec2 place = m_position + (parent ? parent->GetPivot() : kZero2);
     const matrix4 local(m_scale.x * c, m_scale.x * s, 0.0f, 0.0f, m_scale.y * -s, m_scale.y * c, 0.0f, 0.0f, 0.0f,
                         0.0f, 1.0f, 0.0f, a * c + b * -s + place.x, a * s + b * c + place.y, 0.0f, 1.0f);
@@ -691,16 +691,22 @@ void CHierarchyObject2D::InvalidateTransform()
     // Reached for every object below a moved object or a changed scene: the
     // chain above may differ (another nearest 2D ancestor, other forced
     // colours), so the ancestor is found again and the colour goes stale too.
-    m_parent2D = FindParent2D();
+    SetParent2D(FindParent2D());
     SetStale(kStaleWorld | kStaleRotation | kStalePosition | kStaleColor);
     CVisibleObject::InvalidateTransform();
+}
+
+void CHierarchyObject2D::SetParent2D(const std::shared_ptr<CHierarchyObject2D>& parent)
+{
+    m_parent2D = parent;
+    m_parent2DObject = parent.get();
 }
 
 void CHierarchyObject2D::UpdateParent2D()
 {
     const std::shared_ptr<CHierarchyObject2D> old = m_parent2D.lock();
     const std::shared_ptr<CHierarchyObject2D> found = FindParent2D();
-    m_parent2D = found;
+    SetParent2D(found);
     if (old != found)
     {
         InvalidateGlobalTransform();

@@ -420,6 +420,10 @@ private:
         kStalePosition = 4,
         kStaleColor = 8,
     };
+    // The nearest 2D ancestor while it lives, without a lock (main thread:
+    // nothing between the test and the use can let it go).
+    const CHierarchyObject2D* LiveParent2D() const { return m_parent2D.expired() ? nullptr : m_parent2DObject; }
+    void SetParent2D(const std::shared_ptr<CHierarchyObject2D>& parent);
     // Sets the flags here and on every 2D object below.
     void MarkStale(uint8_t flags);
     void SetStale(uint8_t flags);
@@ -463,6 +467,9 @@ private:
     // The parent global position read from a scene's matrix.
     mutable vec2 m_sceneOrigin{0.0f, 0.0f};
     std::weak_ptr<CHierarchyObject2D> m_parent2D;
+    // The object m_parent2D names, set with it: read while m_parent2D has not
+    // expired, so the per-frame reads of the parent take no lock.
+    CHierarchyObject2D* m_parent2DObject = nullptr;
     mutable matrix4 m_world;
 
     std::map<int, std::vector<std::shared_ptr<IHelper2D>>> m_helpers;

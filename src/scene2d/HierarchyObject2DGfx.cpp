@@ -81,6 +81,7 @@ CHierarchyObject2D::~CHierarchyObject2D()
     m_helpers.clear();
     m_gfx.clear();
     m_parent2D.reset();
+    m_parent2DObject = nullptr;
 }
 
 bool CHierarchyObject2D::IsHierarchyFinalizing() const

@@ -77,6 +77,24 @@ TEST_F(Transform, ParentFrameConversions)
     EXPECT_FLOAT_EQ(child->GetGlobalRotation(), kTransformQuarter + 0.25f);
 }
 
+// A child kept by its holder outlives its destroyed parent: it follows the
+// parent while it lives and stands alone after it, reading nothing of it.
+TEST_F(Transform, AChildOutlivingItsParentStandsAlone)
+{
+    auto parent = Sprite(nullptr, "Parent");
+    parent->SetPosition(vec2(100, 50));
+    const auto child = Sprite(parent, "Child");
+    child->SetPosition(vec2(10, 10));
+    EXPECT_EQ(child->GetGlobalPosition(), vec2(110, 60));
+    hierarchy->DestroyObject(parent);
+    parent.reset();
+    child->SetPosition(vec2(20, 30));
+    EXPECT_EQ(child->GetGlobalPosition(), vec2(20, 30));
+    vec2 out;
+    EXPECT_EQ(child->LocalToGlobal(out, vec2(0, 0), false), vec2(20, 30));
+    EXPECT_FLOAT_EQ(child->GetGlobalRotation(), 0.0f);
+}
+
 TEST_F(Transform, ZeroScaleConvertsToTheOriginAndContainsNothing)
 {
     const auto parent = Sprite();
