@@ -450,28 +450,26 @@ int CTrack::KeyKind()
 
 void CTrack::BuildFlatKeys()
 {
+    m_spanKey = -1;
     m_flatKeys.clear();
-    m_flatValues.clear();
     m_flatCode = 0;
     m_flatKeys.reserve(m_keys.size());
     for (const std::shared_ptr<CKey>& key : m_keys)
-        m_flatKeys.push_back({key->CKey::GetTimeOffset(), key->GetBlendMode()});
+        m_flatKeys.push_back({key->CKey::GetTimeOffset(), key->GetBlendMode(), 0.0f, 0.0f});
     const int kind = KeyKind();
     if (kind == kTrackDataFloat)
     {
-        m_flatValues.reserve(m_keys.size());
-        for (const std::shared_ptr<CKey>& key : m_keys)
-            m_flatValues.push_back(static_cast<const CKeyBaseFloat*>(key.get())->Value());
+        for (size_t i = 0; i < m_keys.size(); ++i)
+            m_flatKeys[i].x = static_cast<const CKeyBaseFloat*>(m_keys[i].get())->Value();
         m_flatCode = kind;
     }
     else if (kind == kTrackDataVec2)
     {
-        m_flatValues.reserve(2 * m_keys.size());
-        for (const std::shared_ptr<CKey>& key : m_keys)
+        for (size_t i = 0; i < m_keys.size(); ++i)
         {
-            const vec2& value = static_cast<const CKeyVec2*>(key.get())->Value();
-            m_flatValues.push_back(value.x);
-            m_flatValues.push_back(value.y);
+            const vec2& value = static_cast<const CKeyVec2*>(m_keys[i].get())->Value();
+            m_flatKeys[i].x = value.x;
+            m_flatKeys[i].y = value.y;
         }
         m_flatCode = kind;
     }
@@ -498,13 +496,13 @@ template <class T> bool CTrack::ApplyKeyObjects(IProperty& property, unsigned in
     {
         if (m_flatValid && m_flatCode == kTrackDataFloat)
             return BlendKeys<T>(property, n, index, mode, fraction,
-                                [values = m_flatValues.data()](unsigned k) -> T { return values[k]; });
+                                [flat = m_flatKeys.data()](unsigned k) -> T { return flat[k].x; });
     }
     else if constexpr (std::is_same_v<T, vec2>)
     {
         if (m_flatValid && m_flatCode == kTrackDataVec2)
-            return BlendKeys<T>(property, n, index, mode, fraction, [values = m_flatValues.data()](unsigned k) -> T
-                                { return vec2(values[2 * k], values[2 * k + 1]); });
+            return BlendKeys<T>(property, n, index, mode, fraction, [flat = m_flatKeys.data()](unsigned k) -> T
+                                { return vec2(flat[k].x, flat[k].y); });
     }
     // Keys all of the type's class: their values are read directly.
     if (KeyKind() == SKeyClass<T>::kCode)
@@ -845,6 +843,8 @@ void CTrack::Update(float timeStep)
     // written (a write may change the keys; nothing reads them after it).
     if (m_flatValid && m_flatKeys.size() == size_t(keys))
     {
+        if (StepInSpan(timeStep))
+            return;
         const SFlatKey* flat = m_flatKeys.data();
         StepKeys(timeStep, keys,
                  [flat, keys](unsigned index, float& out)
@@ -854,6 +854,7 @@ void CTrack::Update(float timeStep)
                      out = flat[index].time;
                      return true;
                  });
+        CopySpan(keys);
     }
     else if (m_trackData)
     {
@@ -869,6 +870,73 @@ void CTrack::Update(float timeStep)
     }
     else
         StepKeys(timeStep, keys, [this](unsigned index, float& out) { return KeyTime(index, out); });
+}
+
+void CTrack::CopySpan(int keys)
+{
+    m_spanKey = -1;
+    // The write may have changed the keys (the flat array is then stale).
+    if (!m_flatValid || !m_playing || !m_forward || !m_autoSort || m_needsSort || m_flatCode == 0 ||
+        m_flatKeys.size() != size_t(keys))
+        return;
+    const int a = m_currentKey;
+    if (a < 0 || a + 1 >= keys)
+        return;
+    const SFlatKey* flat = m_flatKeys.data();
+    m_spanStart = flat[a].time;
+    m_spanEnd = flat[a + 1].time;
+    m_spanMode = flat[a].mode;
+    m_spanCount = unsigned(keys);
+    for (int k = 0; k < 4; ++k)
+    {
+        // Neighbours beyond the ends are never read by the blend.
+        const int index = a - 1 + k;
+        const bool inside = index >= 0 && index < keys;
+        m_spanValues[2 * k] = inside ? flat[index].x : 0.0f;
+        m_spanValues[2 * k + 1] = inside ? flat[index].y : 0.0f;
+    }
+    m_spanKey = a;
+}
+
+bool CTrack::StepInSpan(float timeStep)
+{
+    if (m_spanKey < 0 || m_spanKey != m_currentKey || !m_forward || !m_autoSort ||
+        m_resolvedCode != m_flatCode)
+        return false;
+    const float time = m_currentTime + timeStep;
+    // The general step keeps the current key while the next key is after
+    // the time, and blends from it while its own time is not after it.
+    if (!(time >= m_spanStart && time < m_spanEnd))
+        return false;
+    float fraction = 0.0f;
+    if (m_spanEnd - m_spanStart > 0.0f)
+    {
+        fraction = 1.0f - (m_spanEnd - time) / (m_spanEnd - m_spanStart);
+        if (fraction < 0.0f)
+            fraction = 0.0f;
+    }
+    // At the key's own time the value is the key object's (as the general
+    // step writes it).
+    if (fraction == 0.0f)
+        return false;
+    // A target found afresh may hold another type.
+    IProperty* property = ResolveTargetProperty();
+    if (!property || m_resolvedCode != m_flatCode)
+        return false;
+    m_currentTime = time;
+    const unsigned a = unsigned(m_spanKey);
+    const float* values = m_spanValues;
+    if (m_flatCode == kTrackDataVec2)
+        BlendKeys<vec2>(*property, m_spanCount, a, m_spanMode, fraction,
+                        [values, a](unsigned k) -> vec2
+                        {
+                            const unsigned slot = k + 1 - a;
+                            return vec2(values[2 * slot], values[2 * slot + 1]);
+                        });
+    else
+        BlendKeys<float>(*property, m_spanCount, a, m_spanMode, fraction,
+                         [values, a](unsigned k) -> float { return values[2 * (k + 1 - a)]; });
+    return true;
 }
 
 template <class Time> void CTrack::StepKeys(float timeStep, int keys, const Time& keyTime)

@@ -174,6 +174,13 @@ protected:
     // Copies the key objects' times and blend modes (and values of float and
     // vec2 keys) into the flat arrays a frame step reads.
     void BuildFlatKeys();
+    // Copies the span of the current key from the flat array (when the step
+    // left the track playing forwards inside one).
+    void CopySpan(int keys);
+    // A forward frame step that stays inside the copied span: moves the
+    // clock and writes the blend; false (nothing done) when it would leave
+    // the span or the span does not serve.
+    bool StepInSpan(float timeStep);
 
     // The members a frame step reads come first, close together.
     std::vector<std::shared_ptr<CAction>> m_actions;
@@ -185,18 +192,37 @@ protected:
     bool m_forward = true;
     bool m_needsSort = true;
     bool m_playing = false;
-    // Set while the flat arrays hold the key objects' times, blend modes
+    // Set while the flat array holds the key objects' times, blend modes
     // and (m_flatCode: float or vec2 keys) values, in list order.
     bool m_flatValid = false;
+    // Set while a frame step applies: the reference and the name were checked
+    // when the run started (and every write through the track's properties
+    // forgets the resolution), so the step only checks that the object lives.
+    bool m_inFrameStep = false;
     int m_flatCode = 0;
+    // One record per key: its time, blend mode and value (x alone for a
+    // float key), side by side so that a step reads a key and its
+    // neighbours from one place.
     struct SFlatKey
     {
         float time;
         int mode;
+        float x;
+        float y;
     };
     std::vector<SFlatKey> m_flatKeys;
-    // Components of the values (1 per float key, 2 per vec2 key).
-    std::vector<float> m_flatValues;
+    // The span a forward step is in, copied from the flat array: key
+    // m_spanKey's and the next key's times, the blend mode, the key count
+    // and the values of keys m_spanKey - 1 to m_spanKey + 2 (the neighbours
+    // a smooth blend reads; x alone for float keys). A step that stays
+    // inside the span reads nothing else. -1 while no span is copied; valid
+    // only while m_flatValid is (building the flat array drops it).
+    int m_spanKey = -1;
+    float m_spanStart = 0.0f;
+    float m_spanEnd = 0.0f;
+    int m_spanMode = 0;
+    unsigned m_spanCount = 0;
+    float m_spanValues[8] = {};
 
 private:
     // The resolved target property and what it was resolved for.
@@ -208,10 +234,6 @@ private:
     // The common kind of the key objects (DetectKeyType), or -1 when the list
     // changed since it was found.
     int m_keyKind = -1;
-    // Set while a frame step applies: the reference and the name were checked
-    // when the run started (and every write through the track's properties
-    // forgets the resolution), so the step only checks that the object lives.
-    bool m_inFrameStep = false;
     KELM_GUID m_resolvedGuid;
     std::string m_resolvedName;
 

@@ -583,6 +583,76 @@ TEST_F(TrackTest, AVec2KeyMovedDuringARunShowsAtTheNextFrame)
     EXPECT_NEAR(target->offset.y, -30.0f * g, 1e-4);
 }
 
+// A track that has played some frames between two smooth vec2 keys reads
+// the neighbours of the span too: an edit of any key it blends through, or a
+// key added or removed, shows at the very next frame (compared with a track
+// made afresh from what the keys hold then).
+TEST_F(TrackTest, EditsOfTheKeysAroundTheCurrentSpanShowAtTheNextFrame)
+{
+    auto target = Make<CTrackTestTarget>("Target", "CTrackTestTarget");
+    using Keys = std::vector<std::shared_ptr<CKeyVec2>>;
+    struct
+    {
+        const char* what;
+        std::function<void(const Keys&, const std::shared_ptr<CTrack>&)> edit;
+    } const cases[] = {
+        {"value of the key before the span",
+         [](const Keys& keys, auto&) { keys[0]->SetPosition(vec2(-50.0f, 9.0f)); }},
+        {"value of the key after the span",
+         [](const Keys& keys, auto&) { keys[3]->SetPosition(vec2(70.0f, -40.0f)); }},
+        {"value of the span's end through the property",
+         [](const Keys& keys, auto&) { keys[2]->FindProperty("Position", "")->SetValue(vec2(-5.0f, 5.0f)); }},
+        {"blend mode of the span's start",
+         [](const Keys& keys, auto&) { keys[1]->SetBlendMode(kBlendLinear); }},
+        {"end of the span moved earlier", [](const Keys& keys, auto&) { keys[2]->SetTimeOffset(1.5f); }},
+        {"key added inside the span", [this](const Keys&, const std::shared_ptr<CTrack>& track)
+         { AddKey<CKeyVec2>(track, "CKeyVec2", 1.25f, vec2(90.0f, 90.0f), kBlendLinear); }},
+        {"key after the span destroyed",
+         [this](const Keys& keys, auto&) { m_scene->DestroyObject(keys[3]->GetGUID()); }},
+        {"key before the span destroyed",
+         [this](const Keys& keys, auto&) { m_scene->DestroyObject(keys[0]->GetGUID()); }},
+    };
+    for (const auto& c : cases)
+    {
+        auto track = MakeTrack("Span" + std::to_string(m_keyNumber), target, "Offset");
+        Keys keys;
+        for (int k = 0; k < 5; ++k)
+            keys.push_back(AddKey<CKeyVec2>(track, "CKeyVec2", float(k), vec2(10.0f * float(k), float(k * k)),
+                                            kBlendSmooth));
+        track->Start(0.0f, true);
+        StepTo(*track, 1.125f);
+        // The keys as they were, to show that each edit changes the value.
+        auto unedited = MakeTrack("Unedited" + std::to_string(m_keyNumber), target, "Offset");
+        for (int k = 0; k < 5; ++k)
+            AddKey<CKeyVec2>(unedited, "CKeyVec2", float(k), vec2(10.0f * float(k), float(k * k)),
+                             kBlendSmooth);
+        c.edit(keys, track);
+        for (int frame = 0; frame < 3; ++frame)
+        {
+            track->Update(kTrackFrame);
+            const vec2 shown = target->offset;
+            auto fresh = MakeTrack("Fresh" + std::to_string(m_keyNumber), target, "Offset");
+            for (unsigned i = 0; i < track->GetKeyCount(); ++i)
+            {
+                const std::shared_ptr<CKeyVec2> key = std::dynamic_pointer_cast<CKeyVec2>(track->GetKey(i));
+                ASSERT_NE(key, nullptr) << c.what;
+                AddKey<CKeyVec2>(fresh, "CKeyVec2", key->GetTimeOffset(), key->Value(), key->GetBlendMode());
+            }
+            target->offset = vec2(-1000.0f, -1000.0f);
+            fresh->ApplyTime(track->GetCurrentTime());
+            EXPECT_EQ(shown.x, target->offset.x) << c.what << ", frame " << frame;
+            EXPECT_EQ(shown.y, target->offset.y) << c.what << ", frame " << frame;
+            unedited->ApplyTime(track->GetCurrentTime());
+            EXPECT_FALSE(shown.x == target->offset.x && shown.y == target->offset.y)
+                << c.what << ", frame " << frame;
+            target->offset = shown;
+            m_scene->DestroyObject(fresh->GetGUID());
+        }
+        m_scene->DestroyObject(unedited->GetGUID());
+        m_scene->DestroyObject(track->GetGUID());
+    }
+}
+
 // A run follows a new target or property set through the track, and a
 // target destroyed mid-run is left alone.
 TEST_F(TrackTest, ARunFollowsItsTargetAndOutlivesIt)
