@@ -249,6 +249,7 @@ void CTrack::Start(float time, bool forward)
     m_currentKey = -1;
     ForgetTargetProperty();
     m_flatValid = false;
+    m_spanKey = -1;
     ApplyTime(time);
     m_playing = true;
 }
@@ -843,7 +844,7 @@ void CTrack::Update(float timeStep)
     // written (a write may change the keys; nothing reads them after it).
     if (m_flatValid && m_flatKeys.size() == size_t(keys))
     {
-        if (StepInSpan(timeStep))
+        if (StepInSpan(timeStep, nullptr))
             return;
         const SFlatKey* flat = m_flatKeys.data();
         StepKeys(timeStep, keys,
@@ -858,6 +859,8 @@ void CTrack::Update(float timeStep)
     }
     else if (m_trackData)
     {
+        if (StepInSpan(timeStep, m_trackData.get()))
+            return;
         const STrackDataRecord* records = m_trackData->GetRecords();
         StepKeys(timeStep, keys,
                  [records, keys](unsigned index, float& out)
@@ -867,6 +870,7 @@ void CTrack::Update(float timeStep)
                      out = records[index].timeOffset;
                      return true;
                  });
+        CopyDataSpan(keys);
     }
     else
         StepKeys(timeStep, keys, [this](unsigned index, float& out) { return KeyTime(index, out); });
@@ -895,13 +899,57 @@ void CTrack::CopySpan(int keys)
         m_spanValues[2 * k] = inside ? flat[index].x : 0.0f;
         m_spanValues[2 * k + 1] = inside ? flat[index].y : 0.0f;
     }
+    m_spanData = nullptr;
+    m_spanCode = m_flatCode;
     m_spanKey = a;
 }
 
-bool CTrack::StepInSpan(float timeStep)
+void CTrack::CopyDataSpan(int keys)
 {
-    if (m_spanKey < 0 || m_spanKey != m_currentKey || !m_forward || !m_autoSort ||
-        m_resolvedCode != m_flatCode)
+    m_spanKey = -1;
+    // The write may have replaced or changed the data.
+    const CTrackData* data = m_trackData.get();
+    if (!data || !m_playing || !m_forward || !m_autoSort || int(data->GetCount()) != keys)
+        return;
+    const int code = data->GetCode();
+    if (code != kTrackDataFloat && code != kTrackDataVec2)
+        return;
+    const int a = m_currentKey;
+    if (a < 0 || a + 1 >= keys)
+        return;
+    const STrackDataRecord* records = data->GetRecords();
+    m_spanStart = records[a].timeOffset;
+    m_spanEnd = records[a + 1].timeOffset;
+    m_spanMode = records[a].blendMode;
+    m_spanCount = unsigned(keys);
+    for (int k = 0; k < 4; ++k)
+    {
+        // Neighbours beyond the ends are never read by the blend.
+        const int index = a - 1 + k;
+        vec2 value(0.0f, 0.0f);
+        if (index >= 0 && index < keys)
+        {
+            if (code == kTrackDataVec2)
+                data->GetValue(unsigned(index), value);
+            else
+                data->GetValue(unsigned(index), value.x);
+        }
+        m_spanValues[2 * k] = value.x;
+        m_spanValues[2 * k + 1] = value.y;
+    }
+    m_spanData = data;
+    m_spanRevision = data->GetRevision();
+    m_spanCode = code;
+    m_spanKey = a;
+}
+
+bool CTrack::StepInSpan(float timeStep, const CTrackData* data)
+{
+    if (m_spanKey < 0 || m_spanKey != m_currentKey || !m_forward || !m_autoSort || m_spanData != data)
+        return false;
+    // Key objects are written in the target property's type, track data in
+    // its own.
+    if (data ? data->GetRevision() != m_spanRevision : m_resolvedCode != m_spanCode)
         return false;
     const float time = m_currentTime + timeStep;
     // The general step keeps the current key while the next key is after
@@ -921,12 +969,12 @@ bool CTrack::StepInSpan(float timeStep)
         return false;
     // A target found afresh may hold another type.
     IProperty* property = ResolveTargetProperty();
-    if (!property || m_resolvedCode != m_flatCode)
+    if (!property || (!data && m_resolvedCode != m_spanCode))
         return false;
     m_currentTime = time;
     const unsigned a = unsigned(m_spanKey);
     const float* values = m_spanValues;
-    if (m_flatCode == kTrackDataVec2)
+    if (m_spanCode == kTrackDataVec2)
         BlendKeys<vec2>(*property, m_spanCount, a, m_spanMode, fraction,
                         [values, a](unsigned k) -> vec2
                         {

@@ -177,10 +177,11 @@ protected:
     // Copies the span of the current key from the flat array (when the step
     // left the track playing forwards inside one).
     void CopySpan(int keys);
+    void CopyDataSpan(int keys);
     // A forward frame step that stays inside the copied span: moves the
     // clock and writes the blend; false (nothing done) when it would leave
     // the span or the span does not serve.
-    bool StepInSpan(float timeStep);
+    bool StepInSpan(float timeStep, const CTrackData* data);
 
     // The members a frame step reads come first, close together.
     std::vector<std::shared_ptr<CAction>> m_actions;
@@ -218,6 +219,12 @@ protected:
     // inside the span reads nothing else. -1 while no span is copied; valid
     // only while m_flatValid is (building the flat array drops it).
     int m_spanKey = -1;
+    // The track data the span was copied from and its revision then (none
+    // for a span of key objects).
+    const CTrackData* m_spanData = nullptr;
+    uint32_t m_spanRevision = 0;
+    // The value type of the span (float or vec2).
+    int m_spanCode = 0;
     float m_spanStart = 0.0f;
     float m_spanEnd = 0.0f;
     int m_spanMode = 0;

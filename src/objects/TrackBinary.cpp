@@ -38,6 +38,7 @@ void CTrack::ConvertKeysToTrackData()
     m_keys.clear();
     m_keyKind = -1;
     m_flatValid = false;
+    m_spanKey = -1;
     m_currentKey = std::min(m_currentKey, int(GetKeyCount()) - 1);
 }
 
@@ -69,6 +70,7 @@ bool CTrack::LoadCustomData(const std::shared_ptr<IStreamReader>& reader, CGuidR
         return true;
     m_trackData = ReadTrackData(*reader, size, GetFullName());
     m_flatValid = false;
+    m_spanKey = -1;
     m_currentKey = -1;
     return true;
 }

@@ -182,6 +182,7 @@ public:
         if (index >= m_records.size())
             return false;
         m_records[index].blendMode = mode;
+        Changed();
         return true;
     }
     bool GetTimeOffset(unsigned index, float& out) const override
@@ -197,6 +198,7 @@ public:
         if (index >= m_records.size())
             return false;
         m_records[index].timeOffset = time;
+        Changed();
         return true;
     }
     bool HasSameValue(unsigned first, unsigned second) const override
@@ -225,6 +227,7 @@ public:
     {
         m_values.push_back(value);
         m_records.push_back({time, mode});
+        Changed();
     }
 
 private:
@@ -251,6 +254,7 @@ private:
             if (index >= m_records.size())
                 return false;
             m_values[index] = value;
+            Changed();
             return true;
         }
         else

@@ -87,6 +87,16 @@ public:
     // count, a blend mode outside 0 to 4, or a fraction other than 0 at the
     // last key.
     virtual bool ApplyToProperty(const std::shared_ptr<IProperty>& property, unsigned index, float fraction) const = 0;
+
+    // Counts the changes of values, times, blend modes and keys (a copy of
+    // some keys taken at one count is current while the count is the same).
+    uint32_t GetRevision() const { return m_revision; }
+
+protected:
+    void Changed() { ++m_revision; }
+
+private:
+    uint32_t m_revision = 0;
 };
 
 // Empty for a code without a member.

@@ -1190,6 +1190,81 @@ TEST_F(TrackDataTest, CompactTracksStepLikeTheirKeysBothWays)
     }
 }
 
+// Compact keys edited while the track plays inside a span (through the
+// track or the data itself) show at the next frame, as the same edit of key
+// objects does.
+TEST_F(TrackDataTest, CompactKeysEditedDuringARunShowAtTheNextFrame)
+{
+    auto target = Make<CTrackTestTarget>("Target", "CTrackTestTarget");
+    const struct
+    {
+        const char* what;
+        std::function<void(CTrack&)> edit;
+    } cases[] = {
+        {"value of the span's end", [](CTrack& track) { track.SetKeyValue(2, vec2(-40.0f, 8.0f)); }},
+        {"value of the key after the span",
+         [](CTrack& track)
+         {
+             if (track.HasTrackData())
+                 track.GetTrackData()->SetValue(3, vec2(50.0f, 50.0f));
+             else
+                 track.SetKeyValue(3, vec2(50.0f, 50.0f));
+         }},
+        {"end of the span moved earlier", [](CTrack& track) { track.SetKeyTimeOffset(2, 1.5f); }},
+        {"blend mode of the span's start",
+         [](CTrack& track)
+         {
+             if (track.HasTrackData())
+                 track.GetTrackData()->SetBlendMode(1, kBlendLinear);
+             else
+                 track.GetKey(1)->SetBlendMode(kBlendLinear);
+         }},
+    };
+    for (const auto& c : cases)
+    {
+        auto keyed = MakeTrack("Keyed" + std::to_string(m_keyNumber), target, "Offset");
+        for (int k = 0; k < 4; ++k)
+            AddKey<CKeyVec2>(keyed, "CKeyVec2", float(k), vec2(10.0f * float(k), float(k * k)), kBlendSmooth);
+        TrackBytes payload;
+        payload.U32(8).U32(4);
+        for (int k = 0; k < 4; ++k)
+            payload.F(10.0f * float(k)).F(float(k * k));
+        for (int k = 0; k < 4; ++k)
+            payload.F(float(k)).U32(kBlendSmooth);
+        auto compact = MakeTrack("Compact" + std::to_string(m_keyNumber), target, "Offset");
+        std::vector<uint8_t> chunk = TrackBytes::Chunk(payload).data;
+        Load(*compact, chunk);
+        ASSERT_TRUE(compact->HasTrackData()) << c.what;
+        // The same data left as it was: each edit changes the value.
+        auto unedited = MakeTrack("Unedited" + std::to_string(m_keyNumber), target, "Offset");
+        std::vector<uint8_t> same = TrackBytes::Chunk(payload).data;
+        Load(*unedited, same);
+        for (CTrack* track : {keyed.get(), compact.get(), unedited.get()})
+        {
+            track->Start(0.0f, true);
+            for (int frame = 0; frame < 72; ++frame)
+                track->Update(kTrackFrame);
+        }
+        c.edit(*keyed);
+        c.edit(*compact);
+        for (int frame = 0; frame < 3; ++frame)
+        {
+            target->offset = vec2(-1, -1);
+            keyed->Update(kTrackFrame);
+            const vec2 expected = target->offset;
+            unedited->Update(kTrackFrame);
+            const vec2 before = target->offset;
+            target->offset = vec2(-1, -1);
+            compact->Update(kTrackFrame);
+            EXPECT_EQ(target->offset, expected) << c.what << ", frame " << frame;
+            EXPECT_NE(target->offset, before) << c.what << ", frame " << frame;
+        }
+        m_scene->DestroyObject(unedited->GetGUID());
+        m_scene->DestroyObject(keyed->GetGUID());
+        m_scene->DestroyObject(compact->GetGUID());
+    }
+}
+
 // Damaged chunks: each leaves the track without data, logs a line naming the
 // track, allocates nothing large and leaves the reader at the chunk's end.
 TEST_F(TrackDataTest, DamagedChunksLeaveTheTrackWithoutData)
