@@ -193,6 +193,24 @@ protected:
     bool m_forward = true;
     bool m_needsSort = true;
     bool m_playing = false;
+    // The span a forward step is in, copied from the flat array: key
+    // m_spanKey's and the next key's times, the blend mode, the key count
+    // and the values of keys m_spanKey - 1 to m_spanKey + 2 (the neighbours
+    // a smooth blend reads; x alone for float keys). A step that stays
+    // inside the span reads nothing else. -1 while no span is copied; valid
+    // only while m_flatValid is (building the flat array drops it).
+    int m_spanKey = -1;
+    // The track data the span was copied from and its revision then (none
+    // for a span of key objects).
+    const CTrackData* m_spanData = nullptr;
+    uint32_t m_spanRevision = 0;
+    // The value type of the span (float or vec2).
+    int m_spanCode = 0;
+    float m_spanStart = 0.0f;
+    float m_spanEnd = 0.0f;
+    int m_spanMode = 0;
+    unsigned m_spanCount = 0;
+    float m_spanValues[8] = {};
     // Set while the flat array holds the key objects' times, blend modes
     // and (m_flatCode: float or vec2 keys) values, in list order.
     bool m_flatValid = false;
@@ -212,24 +230,6 @@ protected:
         float y;
     };
     std::vector<SFlatKey> m_flatKeys;
-    // The span a forward step is in, copied from the flat array: key
-    // m_spanKey's and the next key's times, the blend mode, the key count
-    // and the values of keys m_spanKey - 1 to m_spanKey + 2 (the neighbours
-    // a smooth blend reads; x alone for float keys). A step that stays
-    // inside the span reads nothing else. -1 while no span is copied; valid
-    // only while m_flatValid is (building the flat array drops it).
-    int m_spanKey = -1;
-    // The track data the span was copied from and its revision then (none
-    // for a span of key objects).
-    const CTrackData* m_spanData = nullptr;
-    uint32_t m_spanRevision = 0;
-    // The value type of the span (float or vec2).
-    int m_spanCode = 0;
-    float m_spanStart = 0.0f;
-    float m_spanEnd = 0.0f;
-    int m_spanMode = 0;
-    unsigned m_spanCount = 0;
-    float m_spanValues[8] = {};
 
 private:
     // The resolved target property and what it was resolved for.
