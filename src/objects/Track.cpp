@@ -831,21 +831,24 @@ void CTrack::Update(float timeStep)
         return;
     if (m_needsSort)
         SortItems();
-    if (!m_flatValid && !m_trackData && !m_keys.empty())
-        BuildFlatKeys();
     struct SFrameStep
     {
         bool& flag;
         explicit SFrameStep(bool& f) : flag(f) { flag = true; }
         ~SFrameStep() { flag = false; }
     } step(m_inFrameStep);
+    // Inside the span copied last frame, from flat copies still current or
+    // from the same track data.
+    if (m_spanKey >= 0 && (m_spanData ? m_spanData == m_trackData.get() : m_flatValid && !m_trackData) &&
+        StepInSpan(timeStep, m_spanData))
+        return;
+    if (!m_flatValid && !m_trackData && !m_keys.empty())
+        BuildFlatKeys();
     const int keys = int(GetKeyCount());
     // The flat copies are read through a pointer taken before anything is
     // written (a write may change the keys; nothing reads them after it).
     if (m_flatValid && m_flatKeys.size() == size_t(keys))
     {
-        if (StepInSpan(timeStep, nullptr))
-            return;
         const SFlatKey* flat = m_flatKeys.data();
         StepKeys(timeStep, keys,
                  [flat, keys](unsigned index, float& out)
@@ -859,8 +862,6 @@ void CTrack::Update(float timeStep)
     }
     else if (m_trackData)
     {
-        if (StepInSpan(timeStep, m_trackData.get()))
-            return;
         const STrackDataRecord* records = m_trackData->GetRecords();
         StepKeys(timeStep, keys,
                  [records, keys](unsigned index, float& out)
