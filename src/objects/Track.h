@@ -273,4 +273,10 @@ private:
     int LastKeyAtOrBefore(float time);
     void FireKey(int index);
 };
+
+template <class T> bool CTrack::KeyObjectValue(unsigned index, T& out) const
+{
+    return index < m_keys.size() && m_keys[index]->TryGetValue(out);
+}
+
 } // namespace Tarvo
