@@ -1,42 +1,45 @@
 // The binary twin of a scene file: writing and reading the hierarchy chunk.
-#include "reflection/GuidReplacer.h"
-#include "reflection/ObjectRegistry.h"
 #include "io/MemoryStream.h"
 #include "io/Stream.h"
 #include "kernel/Log.h"
 #include "kernel/Threads.h"
 #include "reflection/ClassTypeInfo.h"
 #include "reflection/GameSerialize.h"
+#include "reflection/GuidReplacer.h"
+#include "reflection/ObjectRegistry.h"
 #include "reflection/RttiSystem.h"
 #include "scene/GuidIndex.h"
 #include "scene/Hierarchy.h"
 #include "scene/HierarchyRoot.h"
+#include "scene/SceneRecords.h"
 
 #include <algorithm>
 #include <cstring>
 #include <typeinfo>
-#include <limits>
-#include <string_view>
 #include <vector>
 
 namespace Tarvo
 {
+namespace SceneRecords
+{
+void ReleaseUnmade(const SListedGuids& listed)
+{
+    for (const SListedGuid& entry : listed.entries)
+        if (entry.listed && !entry.made && !ObjectRegistry::Find(entry.given))
+            ObjectRegistry::Unregister(entry.given);
+}
+} // namespace SceneRecords
+
 namespace
 {
-constexpr uint8_t kHierarchyTag = 7;
-constexpr uint8_t kObjectTag = 2;
-constexpr uint8_t kClassTag = 3;
+using namespace SceneRecords;
+
 // The hierarchy chunk and the class chunk come on top of one chunk per level.
 constexpr int kMaxBinaryObjectLevels = kMaxChunkDepth - 2;
 
 // The head of a binary scene: the block's mark, table offset and length
 // field, then the hierarchy chunk's tag and version.
 constexpr uint32_t kBinaryHeadSize = 12 + 2;
-
-uint32_t ReadLe32(const uint8_t* bytes)
-{
-    return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
-}
 
 // Checks the head of the size bytes at the reader's position, reading only the
 // head (the reader is left where it was). False with the reason otherwise.
@@ -72,117 +75,6 @@ bool CheckBinaryHead(IStreamReader& reader, uint32_t size, std::string& reason)
     }
     return true;
 }
-
-// What became of one GUID of the list (or of a record GUID not listed).
-struct SListedGuid
-{
-    KELM_GUID stored; // as stored, in scope
-    KELM_GUID given;
-    bool listed = false; // reserved from the list
-    bool taken = false;  // a record has claimed it
-    bool made = false;   // its object was made
-};
-
-// The GUIDs of a document: one entry per place of its list, in the list's
-// order (which is the order of the records, so that a record usually finds
-// its entry at its own number without a look-up), then one per record GUID
-// not listed; indexed by GUID for the records that do not line up.
-struct SListedGuids
-{
-    std::vector<SListedGuid> entries;
-    CGuidIndex index;
-    // The number of the next record to claim a GUID.
-    uint32_t next = 0;
-
-    void Reserve(size_t count)
-    {
-        entries.reserve(count);
-        index.Reserve(count);
-    }
-};
-
-// Null in its stored 16 bytes, whatever scope the reader gave it.
-bool IsStoredNull(const KELM_GUID& guid)
-{
-    KELM_GUID bare = guid;
-    bare.scope = 0;
-    return bare.IsNull();
-}
-
-// Enters one GUID of a stored list (already in scope); the caller holds the
-// registry lock. A GUID that names a registered object (or a reservation of
-// an earlier load) is mapped to a fresh one; the first entry of a repeat wins.
-template <class Fresh>
-void ListGuid(SListedGuids& listed, const KELM_GUID& stored, CGuidReplacer& replacer, Fresh&& fresh)
-{
-    SListedGuid entry;
-    entry.stored = stored;
-    if (!IsStoredNull(stored) && listed.index.Find(stored) == CGuidIndex::kNone)
-    {
-        KELM_GUID given = stored;
-        if (ObjectRegistry::IsRegistered(stored))
-        {
-            given = fresh();
-            replacer.Add(stored, given);
-        }
-        ObjectRegistry::Reserve(given);
-        entry.given = given;
-        entry.listed = true;
-        listed.index.Insert(stored, uint32_t(listed.entries.size()));
-    }
-    listed.entries.push_back(entry);
-}
-
-// The GUID a record (GUID in scope) gets: the one its list entry was given; a
-// null GUID, a repeat, or one missing from the list gets a fresh one (null and
-// repeats with a warning). claimed receives the number of the list entry the
-// record claimed, or CGuidIndex::kNone.
-template <class Fresh>
-KELM_GUID ClaimGuid(SListedGuids& listed, const KELM_GUID& guid, const std::string& name, uint32_t& claimed,
-                    Fresh&& fresh)
-{
-    claimed = CGuidIndex::kNone;
-    bool repeated = false;
-    const bool missing = IsStoredNull(guid);
-    const uint32_t record = listed.next++;
-    if (!missing)
-    {
-        uint32_t number = record;
-        if (record >= listed.entries.size() || !listed.entries[record].listed ||
-            listed.entries[record].stored != guid)
-        {
-            number = listed.index.Find(guid);
-            if (number == CGuidIndex::kNone)
-            {
-                number = uint32_t(listed.entries.size());
-                SListedGuid entry;
-                entry.stored = guid;
-                listed.entries.push_back(entry);
-                listed.index.Insert(guid, number);
-            }
-            else if (listed.entries[number].listed)
-                listed.next = number + 1; // the records line up with the list again
-        }
-        SListedGuid& entry = listed.entries[number];
-        repeated = entry.taken;
-        if (!repeated && entry.listed)
-            claimed = number;
-        entry.taken = true;
-    }
-    if (missing || repeated)
-        TARVO_LOG_WARNING(1, "Object %s has a %s GUID; it gets a new one", name.c_str(),
-                          missing ? "missing" : "repeated");
-    return claimed != CGuidIndex::kNone ? listed.entries[claimed].given : fresh();
-}
-
-// Lets the reservations of list entries that made no object go again.
-void ReleaseUnmade(const SListedGuids& listed)
-{
-    for (const SListedGuid& entry : listed.entries)
-        if (entry.listed && !entry.made && !ObjectRegistry::Find(entry.given))
-            ObjectRegistry::Unregister(entry.given);
-}
-
 // Names of up to this length join the rest of their record's head.
 constexpr size_t kShortRecordName = 200;
 
@@ -211,8 +103,8 @@ bool WriteRecord(CGameSaver& saver, CHierarchyObject& object)
         ok = saver.WriteBytes(head, 24 + length);
     }
     else
-        ok = ok && saver.WriteClassRef(type) && saver.WriteString(name) && saver.WriteGuid(object.GetGUID()) &&
-             saver.WriteU16(object.IsMarked() ? 1 : 0);
+        ok = ok && saver.WriteClassRef(type) && saver.WriteString(name) &&
+             saver.WriteGuid(object.GetGUID()) && saver.WriteU16(object.IsMarked() ? 1 : 0);
     ok = ok && object.SaveToChunks(saver) && saver.WriteU16(static_cast<uint16_t>(object.GetChildCount()));
     // The recursion is bounded: the tree height was checked before writing.
     // The children are read in place: the save's list of every object keeps
@@ -247,111 +139,6 @@ bool CheckRecord(CGameLoader& loader, bool root = false)
     return loader.EndChunk() && loader.IsGood();
 }
 
-// ---- The in-memory record.
-constexpr uint32_t kChunkHeaderSize = 6;
-// The longest text a memory stream reads at once.
-constexpr uint32_t kMaxStringBytes = uint32_t(std::numeric_limits<int32_t>::max()) - 4;
-
-// Bounded reads over the in-memory record for the check pass: nothing is read
-// past the end given, and every count is held against the bytes left.
-class CRecordCheck
-{
-public:
-    explicit CRecordCheck(const uint8_t* bytes) : m_bytes(bytes) {}
-
-    uint32_t Position() const { return m_position; }
-    void SetPosition(uint32_t position) { m_position = position; }
-    bool Skip(uint32_t count, uint32_t end)
-    {
-        if (count > end - m_position)
-            return false;
-        m_position += count;
-        return true;
-    }
-    bool U8(uint8_t& value, uint32_t end)
-    {
-        if (end - m_position < 1)
-            return false;
-        value = m_bytes[m_position++];
-        return true;
-    }
-    bool U32(uint32_t& value, uint32_t end)
-    {
-        if (end - m_position < 4)
-            return false;
-        value = uint32_t(m_bytes[m_position]) | uint32_t(m_bytes[m_position + 1]) << 8 |
-                uint32_t(m_bytes[m_position + 2]) << 16 | uint32_t(m_bytes[m_position + 3]) << 24;
-        m_position += 4;
-        return true;
-    }
-    // A chunk header whose size lies within [6, end - its start]; chunkEnd
-    // receives the chunk's end.
-    bool Header(uint8_t& tag, uint8_t& version, uint32_t& chunkEnd, uint32_t end)
-    {
-        const uint32_t start = m_position;
-        uint32_t size = 0;
-        if (!U8(tag, end) || !U8(version, end) || !U32(size, end) || size < kChunkHeaderSize ||
-            size > end - start)
-            return false;
-        chunkEnd = start + size;
-        return true;
-    }
-    bool String(uint32_t end)
-    {
-        uint32_t length = 0;
-        return U32(length, end) && Skip(length, end);
-    }
-
-    // One object record (or a chunk of another kind, which a load skips) at
-    // the given level; false for damaged data or nesting past the limit.
-    bool Record(uint32_t end, int level)
-    {
-        uint8_t tag = 0;
-        uint8_t version = 0;
-        uint32_t recordEnd = 0;
-        if (!Header(tag, version, recordEnd, end))
-            return false;
-        if (tag == kObjectTag && version == 1)
-        {
-            uint8_t classTag = 0;
-            uint8_t classVersion = 0;
-            uint32_t classEnd = 0;
-            uint32_t children = 0;
-            if (!String(recordEnd) || !String(recordEnd) || !Skip(KELM_GUID::kBinarySize + 1, recordEnd) ||
-                !Header(classTag, classVersion, classEnd, recordEnd))
-                return false;
-            m_position = classEnd;
-            if (!U32(children, recordEnd) || children > (recordEnd - m_position) / kChunkHeaderSize)
-                return false;
-            if (children > 0 && level + 1 > kMaxHierarchyDepth)
-            {
-                tooDeep = true;
-                return false;
-            }
-            for (uint32_t i = 0; i < children; ++i)
-                if (!Record(recordEnd, level + 1))
-                    return false;
-        }
-        m_position = recordEnd;
-        return true;
-    }
-
-    bool tooDeep = false;
-
-private:
-    const uint8_t* m_bytes;
-    uint32_t m_position = 0;
-};
-
-bool ReadGuid20(IStreamReader& reader, KELM_GUID& guid)
-{
-    uint8_t bytes[KELM_GUID::kBinarySize];
-    if (reader.Read(bytes, sizeof(bytes)) != int(sizeof(bytes)))
-        return false;
-    guid = KELM_GUID::FromBytes(bytes);
-    return true;
-}
-
 // The memory a binary save is written into before it goes to its writer: the
 // memory of the last save on this thread (up to kSpareSaveBytes) is kept for
 // the next one, so that saves in a row neither grow a vector from nothing nor
@@ -372,42 +159,6 @@ struct SSpareSaveMemory
     }
     SSpareSaveMemory(const SSpareSaveMemory&) = delete;
     SSpareSaveMemory& operator=(const SSpareSaveMemory&) = delete;
-};
-
-// Writes and counts; false when the stream took less than it was given.
-struct SCountedWrite
-{
-    IStreamWriter& writer;
-    uint32_t bytes = 0;
-    bool ok = true;
-
-    void Add(int written, uint32_t expected)
-    {
-        ok = ok && written == int(expected);
-        if (ok)
-            bytes += expected;
-    }
-    void U8(uint8_t value) { Add(writer.WriteU8(value), 1); }
-    void U32(uint32_t value) { Add(writer.WriteU32(value), 4); }
-    void String(const std::string& value)
-    {
-        ok = ok && value.size() < 0xFFFFFFFFu - 4;
-        if (ok)
-            Add(writer.WriteString(value), uint32_t(4 + value.size()));
-    }
-    void Guid(const KELM_GUID& guid)
-    {
-        uint8_t raw[KELM_GUID::kBinarySize];
-        guid.ToBytes(raw);
-        Add(writer.Write(raw, sizeof(raw)), sizeof(raw));
-    }
-    bool Patch(uint32_t value, uint32_t position)
-    {
-        const uint8_t raw[4] = {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16),
-                                uint8_t(value >> 24)};
-        ok = ok && writer.WriteAt(raw, 4, position) == 4;
-        return ok;
-    }
 };
 } // namespace
 
@@ -447,8 +198,8 @@ bool CHierarchy::SaveBinary(const std::shared_ptr<IStreamWriter>& writer)
     }
     if (root->GetSubtreeHeight() + 1 > kMaxBinaryObjectLevels)
     {
-        TARVO_LOG_ERROR(1, "Can't save hierarchy %s in binary form: it is deeper than %d levels", m_name.c_str(),
-                        kMaxBinaryObjectLevels);
+        TARVO_LOG_ERROR(1, "Can't save hierarchy %s in binary form: it is deeper than %d levels",
+                        m_name.c_str(), kMaxBinaryObjectLevels);
         return false;
     }
     // Written to memory first, so that a failure leaves the writer untouched.
@@ -464,11 +215,13 @@ bool CHierarchy::SaveBinary(const std::shared_ptr<IStreamWriter>& writer)
     memory.reset();
     // An empty memory stream (of exactly that class: another may give its
     // writes a meaning of its own) takes the bytes over without a copy.
-    auto* target = typeid(*writer) == typeid(CMemoryStreamWriter) ? static_cast<CMemoryStreamWriter*>(writer.get())
-                                                                   : nullptr;
+    auto* target = typeid(*writer) == typeid(CMemoryStreamWriter)
+                       ? static_cast<CMemoryStreamWriter*>(writer.get())
+                       : nullptr;
     const std::vector<uint8_t>& bytes = scratch.bytes;
-    if (!ok || (!(target && target->Adopt(scratch.bytes)) &&
-                writer->Write(bytes.data(), static_cast<uint32_t>(bytes.size())) != static_cast<int>(bytes.size())))
+    if (!ok ||
+        (!(target && target->Adopt(scratch.bytes)) &&
+         writer->Write(bytes.data(), static_cast<uint32_t>(bytes.size())) != static_cast<int>(bytes.size())))
     {
         TARVO_LOG_ERROR(1, "Failed to write hierarchy %s", m_name.c_str());
         return false;
@@ -538,13 +291,13 @@ bool CHierarchy::LoadBinary(const std::shared_ptr<IStreamReader>& reader, bool c
         uint32_t count = 0;
         uint32_t rootFlag = 0;
         source->Seek(sourceStart);
-        bool ok = check.InitLoader(source) &&
-                  check.BeginChunk(kHierarchyTag, version) && version == 1 && check.ReadU32(count);
+        bool ok = check.InitLoader(source) && check.BeginChunk(kHierarchyTag, version) && version == 1 &&
+                  check.ReadU32(count);
         KELM_GUID guid;
         for (uint32_t i = 0; ok && i < count; ++i)
             ok = check.ReadGuid(guid);
-        ok = ok && check.ReadU32(rootFlag) && (rootFlag != 1 || CheckRecord(check, true)) && check.EndChunk() &&
-             check.IsGood();
+        ok = ok && check.ReadU32(rootFlag) && (rootFlag != 1 || CheckRecord(check, true)) &&
+             check.EndChunk() && check.IsGood();
         if (!ok)
         {
             TARVO_LOG_ERROR(1, "Failed to load hierarchy: the binary data is damaged");
@@ -559,8 +312,7 @@ bool CHierarchy::LoadBinary(const std::shared_ptr<IStreamReader>& reader, bool c
     uint8_t version = 0;
     uint32_t count = 0;
     source->Seek(sourceStart);
-    if (!loader.InitLoader(source) ||
-        !loader.BeginChunk(kHierarchyTag, version) || !loader.ReadU32(count))
+    if (!loader.InitLoader(source) || !loader.BeginChunk(kHierarchyTag, version) || !loader.ReadU32(count))
         return false;
     auto replacer = std::make_shared<CGuidReplacer>();
     // Every listed GUID (in scope) and what became of it. The count was
@@ -612,8 +364,8 @@ bool CHierarchy::LoadBinary(const std::shared_ptr<IStreamReader>& reader, bool c
             KELM_GUID guid;
             uint16_t flags = 0;
             uint16_t children = 0;
-            if (version != 1 || !loader.ReadString(name) || !loader.ReadGuid(guid) || !loader.ReadU16(flags) ||
-                !type || !type->IsClass() || ((flags & 2) != 0 && !m_editor))
+            if (version != 1 || !loader.ReadString(name) || !loader.ReadGuid(guid) ||
+                !loader.ReadU16(flags) || !type || !type->IsClass() || ((flags & 2) != 0 && !m_editor))
             {
                 loader.EndChunk();
                 return false;
@@ -684,351 +436,4 @@ bool CHierarchy::LoadBinary(const std::shared_ptr<IStreamReader>& reader, bool c
 }
 
 // ---- In-memory record: writing.
-
-uint32_t CHierarchy::SaveObjectToStream(const std::shared_ptr<IStreamWriter>& writer,
-                                        CHierarchyObject& object, bool recursive)
-{
-    if (!writer)
-        return 0;
-    const uint32_t start = writer->GetPosition();
-    SCountedWrite out{*writer};
-    out.U8(kObjectTag);
-    out.U8(1);
-    out.U32(2); // the size, patched below
-    out.String(object.GetName());
-    out.String(object.GetClassName());
-    out.Guid(object.GetGUID());
-    out.U8(object.IsMarked() ? 1 : 0);
-    uint32_t fieldBytes = 0;
-    out.ok = out.ok && object.SaveToStream(writer, fieldBytes);
-    out.bytes += fieldBytes;
-    const int children = recursive ? object.GetChildCount() : 0;
-    out.U32(uint32_t(children));
-    // The recursion is bounded: trees never grow past the depth limit.
-    for (int i = 0; out.ok && i < children; ++i)
-    {
-        const std::shared_ptr<CHierarchyObject> child = object.GetChildObject(i);
-        const uint32_t written = child ? SaveObjectToStream(writer, *child, true) : 0;
-        out.ok = written != 0;
-        out.bytes += written;
-    }
-    if (!out.ok || !out.Patch(out.bytes, start + 2))
-        return 0;
-    return out.bytes;
-}
-
-bool CHierarchy::SaveGuidTable(const std::shared_ptr<IStreamWriter>& writer,
-                               const std::shared_ptr<IHierarchyObject>& object)
-{
-    if (!writer)
-    {
-        TARVO_LOG_ERROR(1, "Can't save object %s: it is not an object of hierarchy %s",
-                        object ? object->GetName().c_str() : "(none)", m_name.c_str());
-        return false;
-    }
-    // Built in memory first, so that a failure leaves the writer untouched.
-    std::vector<uint8_t> bytes;
-    if (!SaveGuidTable(bytes, object))
-        return false;
-    if (writer->Write(bytes.data(), uint32_t(bytes.size())) != int(bytes.size()))
-    {
-        TARVO_LOG_ERROR(1, "Failed to save object %s of hierarchy %s", object->GetName().c_str(), m_name.c_str());
-        return false;
-    }
-    return true;
-}
-
-// The bytes reserved per object of a saved subtree.
-constexpr size_t kRecordBytesGuess = 384;
-// Beyond this the buffer grows as the records need.
-constexpr size_t kRecordBytesGuessLimit = size_t(64) << 20;
-
-bool CHierarchy::SaveGuidTable(std::vector<uint8_t>& bytes, const std::shared_ptr<IHierarchyObject>& object)
-{
-    bytes.clear();
-    const std::shared_ptr<CHierarchyObject> ours = std::dynamic_pointer_cast<CHierarchyObject>(object);
-    if (!ours || !Owns(*ours))
-    {
-        TARVO_LOG_ERROR(1, "Can't save object %s: it is not an object of hierarchy %s",
-                        object ? object->GetName().c_str() : "(none)", m_name.c_str());
-        return false;
-    }
-    bytes.reserve(4096);
-    auto memory = std::make_shared<CMemoryStreamWriter>(bytes);
-    SCountedWrite out{*memory};
-    out.U8(kHierarchyTag);
-    out.U8(1);
-    out.U32(2); // the size, patched below
-    out.U32(0); // the GUID count, patched below
-    uint32_t count = 0;
-    for (CHierarchyIterator walk(ours); out.ok && walk.Current(); walk.Advance())
-    {
-        out.Guid(walk.Current()->GetGUID());
-        ++count;
-    }
-    out.U32(1);
-    // Room for the records of a subtree of plain objects, so that the buffer
-    // is not copied while it grows.
-    bytes.reserve(bytes.size() + std::min(size_t(count) * kRecordBytesGuess, kRecordBytesGuessLimit));
-    const uint32_t record = out.ok ? SaveObjectToStream(memory, *ours, true) : 0;
-    out.ok = out.ok && record != 0;
-    out.bytes += record;
-    if (!out.ok || out.bytes != bytes.size() || !out.Patch(out.bytes, 2) || !out.Patch(count, 6))
-    {
-        TARVO_LOG_ERROR(1, "Failed to save object %s of hierarchy %s", ours->GetName().c_str(),
-                        m_name.c_str());
-        bytes.clear();
-        return false;
-    }
-    return true;
-}
-
-// ---- In-memory record: reading.
-
-struct CHierarchy::SMemoryLoad
-{
-    std::shared_ptr<CGuidReplacer> replacer = std::make_shared<CGuidReplacer>();
-    SListedGuids listed;
-    std::shared_ptr<IStreamReader> reader;
-    // The reader's bytes from its start, checked by the first pass: record
-    // heads are read from here.
-    const uint8_t* data = nullptr;
-    // The class of the last record made: records of one class follow each other.
-    std::string className;
-    std::shared_ptr<CClassTypeInfo> type;
-};
-
-namespace
-{
-uint32_t Le32At(const uint8_t* bytes)
-{
-    return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
-}
-
-// A length-prefixed text of a checked record at the position, which moves past it.
-std::string_view TextAt(const uint8_t* data, uint32_t& position)
-{
-    const uint32_t length = std::min(Le32At(data + position), kMaxStringBytes);
-    position += 4;
-    const std::string_view text(reinterpret_cast<const char*>(data + position), length);
-    position += length;
-    return text;
-}
-} // namespace
-
-bool CHierarchy::LoadObjectsFromMemory(const std::shared_ptr<IStreamReader>& reader,
-                                       const std::shared_ptr<IHierarchyObject>& parent)
-{
-    return LoadObjectsFromMemory(reader, parent, nullptr, parent != nullptr);
-}
-
-bool CHierarchy::LoadObjectsFromMemory(const std::shared_ptr<IStreamReader>& reader,
-                                       const std::shared_ptr<IHierarchyObject>& parent, SLoadOptions* options)
-{
-    return LoadObjectsFromMemory(reader, parent, options, false);
-}
-
-bool CHierarchy::LoadObjectsFromMemory(const std::shared_ptr<IStreamReader>& reader,
-                                       const std::shared_ptr<IHierarchyObject>& parent, SLoadOptions* options,
-                                       bool dropTopRecord)
-{
-    ScopedLock lock(GetGlobalLock());
-    if (!reader)
-        return false;
-    std::shared_ptr<CHierarchyObject> parentObject;
-    if (parent)
-    {
-        parentObject = ResolveParent(parent);
-        if (!parentObject)
-            return false;
-    }
-    const uint32_t size = reader->GetRemaining();
-    // A whole memory stream is read in place (the caller keeps its bytes
-    // unchanged meanwhile, and the stream ends up at its end as after a
-    // copy); anything else is copied first.
-    std::shared_ptr<std::vector<uint8_t>> bytes;
-    std::shared_ptr<IStreamReader> inPlace;
-    const uint8_t* data = nullptr;
-    if (auto* memory = dynamic_cast<CMemoryStreamReader*>(reader.get());
-        memory && size > 0 && reader->GetPosition() == 0)
-    {
-        uint32_t count = 0;
-        data = memory->PeekRemaining(count);
-        if (data && count == size)
-            inPlace = reader;
-        else
-            data = nullptr;
-    }
-    struct SAtEnd
-    {
-        IStreamReader* reader;
-        ~SAtEnd()
-        {
-            if (reader)
-                reader->Seek(reader->GetSize());
-        }
-    } atEnd{inPlace.get()};
-    if (!inPlace)
-    {
-        bytes = std::make_shared<std::vector<uint8_t>>(size);
-        if (size > 0 && reader->Read(bytes->data(), size) != static_cast<int>(size))
-        {
-            TARVO_LOG_ERROR(1, "Failed to load objects: the data is cut short");
-            return false;
-        }
-        data = bytes->data();
-    }
-
-    // First pass: the whole structure, nothing made.
-    {
-        CRecordCheck check(data);
-        uint8_t tag = 0;
-        uint8_t version = 0;
-        uint32_t end = 0;
-        uint32_t count = 0;
-        uint32_t records = 0;
-        if (!check.Header(tag, version, end, size))
-        {
-            TARVO_LOG_ERROR(1, "Failed to load objects: the data is damaged");
-            return false;
-        }
-        if (tag != kHierarchyTag || version != 1)
-        {
-            TARVO_LOG_ERROR(1,
-                            "Failed to load objects: the data holds no object records (chunk %u version %u)",
-                            unsigned(tag), unsigned(version));
-            return false;
-        }
-        bool ok = check.U32(count, end) && count <= (end - check.Position()) / KELM_GUID::kBinarySize &&
-                  check.Skip(count * KELM_GUID::kBinarySize, end) && check.U32(records, end) &&
-                  records <= (end - check.Position()) / kChunkHeaderSize;
-        if (ok && dropTopRecord && records != 1)
-        {
-            TARVO_LOG_ERROR(1, "Failed to load objects: %u records where one was expected", records);
-            return false;
-        }
-        // The level of the first records: under the parent, or the top.
-        const int level = (parentObject ? parentObject->GetDepth() + 1 : 0) - (dropTopRecord ? 1 : 0);
-        for (uint32_t i = 0; ok && i < records; ++i)
-            ok = check.Record(end, level);
-        if (!ok)
-        {
-            if (check.tooDeep)
-                TARVO_LOG_ERROR(1, "Failed to load objects: they are nested deeper than %d levels",
-                                kMaxHierarchyDepth);
-            else
-                TARVO_LOG_ERROR(1, "Failed to load objects: the data is damaged");
-            return false;
-        }
-    }
-
-    SMemoryLoad load;
-    load.reader = inPlace ? inPlace : std::make_shared<CMemoryStreamReader>(bytes.get(), "objects");
-    load.data = data;
-    IStreamReader& in = *load.reader;
-    uint32_t count = 0;
-    in.Seek(kChunkHeaderSize);
-    in.ReadU32(count);
-    load.listed.Reserve(count);
-    // Copies of objects of this process replace every GUID they list.
-    load.replacer->Reserve(count);
-    const auto fresh = [this] { return NewObjectGuid(); };
-    {
-        ObjectRegistry::ScopedRegistryLock registryLock;
-        ObjectRegistry::PrepareFor(count);
-        for (uint32_t i = 0; i < count; ++i)
-        {
-            KELM_GUID stored;
-            ReadGuid20(in, stored);
-            stored.scope = m_guidScope;
-            ListGuid(load.listed, stored, *load.replacer, fresh);
-        }
-    }
-    uint32_t records = 0;
-    in.ReadU32(records);
-    std::vector<std::shared_ptr<CHierarchyObject>> loaded;
-    for (uint32_t i = 0; i < records; ++i)
-        if (std::shared_ptr<CHierarchyObject> object =
-                DoLoadFromMemory(in, parentObject, load, dropTopRecord ? &loaded : nullptr))
-            loaded.push_back(std::move(object));
-    for (const std::shared_ptr<CHierarchyObject>& object : loaded)
-        DoCallOnLoad(object, *load.replacer);
-    if (m_resourcesLoaded)
-        for (const std::shared_ptr<CHierarchyObject>& object : loaded)
-            for (CHierarchyIterator walk(object); walk.Current(); walk.Advance())
-                walk.Current()->OnLoadResources();
-    ReleaseUnmade(load.listed);
-    if (options && options->wanted)
-        options->replacer = load.replacer;
-    if (options && options->made)
-        options->made->insert(options->made->end(), loaded.begin(), loaded.end());
-    return true;
-}
-
-std::shared_ptr<CHierarchyObject>
-CHierarchy::DoLoadFromMemory(IStreamReader& in, const std::shared_ptr<CHierarchyObject>& parent,
-                             SMemoryLoad& load, std::vector<std::shared_ptr<CHierarchyObject>>* dropInto)
-{
-    // The structure was checked: every read below lies within its record.
-    const uint8_t* const data = load.data;
-    const uint32_t start = in.GetPosition();
-    const uint8_t tag = data[start];
-    const uint8_t version = data[start + 1];
-    const uint32_t end = start + Le32At(data + start + 2);
-    if (tag != kObjectTag || version != 1)
-    {
-        in.Seek(end);
-        return nullptr;
-    }
-    uint32_t position = start + kChunkHeaderSize;
-    const std::string name(TextAt(data, position));
-    const std::string_view className = TextAt(data, position);
-    uint8_t guidBytes[KELM_GUID::kBinarySize];
-    std::memcpy(guidBytes, data + position, sizeof(guidBytes));
-    KELM_GUID guid = KELM_GUID::FromBytes(guidBytes);
-    position += KELM_GUID::kBinarySize;
-    const uint8_t marked = data[position++];
-    const uint32_t classStart = position;
-    const uint32_t classEnd = classStart + Le32At(data + classStart + 2);
-
-    std::shared_ptr<CHierarchyObject> object;
-    if (!dropInto)
-    {
-        guid.scope = m_guidScope;
-        uint32_t claimed = CGuidIndex::kNone;
-        guid = ClaimGuid(load.listed, guid, name, claimed, [this] { return NewObjectGuid(); });
-        if (!load.type || load.className != className)
-        {
-            load.className = className;
-            load.type = FindType(load.className);
-        }
-        // A class not found is reported as DoCreateObject reports it.
-        object = load.type ? CreateObjectOfClass(guid, name, load.type, parent, true)
-                           : DoCreateObject(guid, name, load.className, parent, true);
-        if (!object)
-        {
-            TARVO_LOG_ERROR(1, "Failed to load object: %s", name.c_str());
-            in.Seek(end);
-            return nullptr;
-        }
-        if (claimed != CGuidIndex::kNone)
-            load.listed.entries[claimed].made = true;
-        object->SetMarked(marked != 0);
-        in.Seek(classStart);
-        uint32_t fieldBytes = 0;
-        object->Load(load.reader, load.replacer.get(), fieldBytes);
-    }
-    const uint32_t children = Le32At(data + classEnd);
-    in.Seek(classEnd + 4);
-    // The recursion is bounded: the nesting was checked against the depth limit.
-    for (uint32_t i = 0; i < children; ++i)
-    {
-        std::shared_ptr<CHierarchyObject> child =
-            DoLoadFromMemory(in, object ? object : parent, load, nullptr);
-        if (dropInto && child)
-            dropInto->push_back(std::move(child));
-    }
-    in.Seek(end);
-    return object;
-}
 } // namespace Tarvo

@@ -58,8 +58,8 @@ TEST(DemoCloseUp, TheCabinetOpensItsShelvesTheLetterPopsUpAndTheCloseUpIsUsedUpA
     for (uint64_t frame : frames)
         shots += (shots.empty() ? "" : ";") + std::to_string(frame);
     GameProcess run(folder,
-                    {"-resolution", "1024", "768", "-location", "tower", "-fixed_step", "1/64", "-frame_limit",
-                     "340", "-screenshot_frames", shots, "-click_frames", clicks},
+                    {"-resolution", "1024", "768", "-location", "tower", "-fixed_step", "1/64",
+                     "-frame_limit", "340", "-screenshot_frames", shots, "-click_frames", clicks},
                     {"SDL_VIDEODRIVER=x11", "DISPLAY=" + server.Name(), "LIBGL_ALWAYS_SOFTWARE=1",
                      "XDG_PICTURES_DIR=" + pictures.string()});
     ASSERT_TRUE(run.Started());
@@ -85,41 +85,36 @@ TEST(DemoCloseUp, TheCabinetOpensItsShelvesTheLetterPopsUpAndTheCloseUpIsUsedUpA
     EXPECT_NE(log.find("The cabinet's close-up has been used up.", second), std::string::npos) << log;
     EXPECT_EQ(log.find("Try to close zoom during closing zoom"), std::string::npos) << log;
 
-    std::vector<SPicture> taken;
-    for (size_t i = 0; i < frames.size(); ++i)
-    {
-        char name[48];
-        std::snprintf(name, sizeof(name), "Screenshot%03zu.bmp", i);
-        std::string fault;
-        taken.push_back(ReadBmp(pictures / name, fault));
-        ASSERT_EQ(fault, "") << name << "\n" << log;
-        ASSERT_EQ(taken.back().width, kWidth);
-        KeepPicture("closeup_" + std::to_string(frames[i]), taken.back());
-    }
+    std::string shotFault;
+    std::vector<SPicture> taken = ReadScreenshots(pictures, frames, "closeup", shotFault);
+    ASSERT_EQ(shotFault, "") << "\n" << log;
     // The shelves with the letter on its shelf and the close box, over the
     // picture's own surroundings.
     const auto shelvesOver = [&](const SPicture& shot)
     {
         SPicture expected = shot;
         EXPECT_TRUE(Place(expected, (game / "shelves.png").string(), kShelves.left, kShelves.top));
-        EXPECT_TRUE(Place(expected, (game / "letter_small.png").string(), kLetterOnShelf.left, kLetterOnShelf.top));
+        EXPECT_TRUE(
+            Place(expected, (game / "letter_small.png").string(), kLetterOnShelf.left, kLetterOnShelf.top));
         EXPECT_TRUE(Place(expected, (game / "close_box.png").string(), kCloseBox.left, kCloseBox.top));
         return expected;
     };
-    EXPECT_EQ(DifferingIn(taken[0], shelvesOver(taken[0]), kShelves, kTolerance), 0) << "frame 70: the shelves";
+    EXPECT_EQ(DifferingIn(taken[0], shelvesOver(taken[0]), kShelves, kTolerance), 0)
+        << "frame 70: the shelves";
     SPicture letterOpen = shelvesOver(taken[1]);
     ASSERT_TRUE(Place(letterOpen, (game / "letter.png").string(), kLetterOpen.left, kLetterOpen.top));
     EXPECT_EQ(DifferingIn(taken[1], letterOpen, kShelves, kTolerance), 0) << "frame 120: the letter open";
     EXPECT_EQ(DifferingIn(taken[2], shelvesOver(taken[2]), kShelves, kTolerance), 0)
         << "frame 175: the letter back on its shelf";
     // The shade darkens the tower around the close-up.
-    EXPECT_GT(DifferingIn(taken[0], ComposeLocation(folder, "tower.png", kTowerDoor,
-                                                    {{"chest.png", kTowerChest},
-                                                     {"chest_small.png", kTowerLockedChest},
-                                                     {"cabinet.png", kTowerCabinet},
-                                                     {"cupboard.png", kTowerCupboard},
-                                                     {"niche_closed.png", kTowerNiche},
-                                                     {"socket.png", kTowerSocket}}),
+    EXPECT_GT(DifferingIn(taken[0],
+                          ComposeLocation(folder, "tower.png", kTowerDoor,
+                                          {{"chest.png", kTowerChest},
+                                           {"chest_small.png", kTowerLockedChest},
+                                           {"cabinet.png", kTowerCabinet},
+                                           {"cupboard.png", kTowerCupboard},
+                                           {"niche_closed.png", kTowerNiche},
+                                           {"socket.png", kTowerSocket}}),
                           kCabinet, kTolerance),
               0);
 }

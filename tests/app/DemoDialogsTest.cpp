@@ -62,9 +62,11 @@ TEST(DemoDialogs, EscapeOpensTheInGameMenuWithHelpPagesAndAQuitThatAsksFirst)
     Tarvo::Test::VirtualDisplay server;
     ASSERT_FALSE(server.Name().empty()) << "Xvfb did not start (scripts/install-deps installs it)";
     GameFolder folder;
-    const SPicture gate =
-        ComposeLocation(folder, "gate.png", kGateDoor,
-                        {{"bell.png", kGateBell}, {"rope.png", kGateRope}, {"sign.png", kGateSign}, {"trophy_board.png", kGateTrophyBoard}});
+    const SPicture gate = ComposeLocation(folder, "gate.png", kGateDoor,
+                                          {{"bell.png", kGateBell},
+                                           {"rope.png", kGateRope},
+                                           {"sign.png", kGateSign},
+                                           {"trophy_board.png", kGateTrophyBoard}});
     ASSERT_EQ(gate.width, kWidth);
     const std::filesystem::path pictures = folder.Path() / "pictures";
     std::filesystem::create_directories(pictures);
@@ -72,8 +74,9 @@ TEST(DemoDialogs, EscapeOpensTheInGameMenuWithHelpPagesAndAQuitThatAsksFirst)
     for (uint64_t frame : kShots)
         shots += (shots.empty() ? "" : ";") + std::to_string(frame);
     GameProcess game(folder,
-                     {"-resolution", "1024", "768", "-location", "gate", "-fixed_step", "1/64", "-frame_limit", "400",
-                      "-key_frames", kKeys, "-click_frames", kClicks, "-screenshot_frames", shots},
+                     {"-resolution", "1024", "768", "-location", "gate", "-fixed_step", "1/64",
+                      "-frame_limit", "400", "-key_frames", kKeys, "-click_frames", kClicks,
+                      "-screenshot_frames", shots},
                      {"SDL_VIDEODRIVER=x11", "DISPLAY=" + server.Name(), "LIBGL_ALWAYS_SOFTWARE=1",
                       "XDG_PICTURES_DIR=" + pictures.string()});
     ASSERT_TRUE(game.Started());
@@ -83,20 +86,13 @@ TEST(DemoDialogs, EscapeOpensTheInGameMenuWithHelpPagesAndAQuitThatAsksFirst)
     ASSERT_TRUE(status.has_value()) << "the game did not end\n" << game.LogText();
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << DescribeStatus(*status) << game.Output();
     const std::string log = game.LogText();
-    EXPECT_EQ(log.find("Frame limit reached"), std::string::npos) << "yes to the question ends the game\n" << log;
+    EXPECT_EQ(log.find("Frame limit reached"), std::string::npos) << "yes to the question ends the game\n"
+                                                                  << log;
     EXPECT_EQ(log.find("KelmCrash"), std::string::npos) << log;
 
-    std::vector<SPicture> shot;
-    for (size_t i = 0; i < kShots.size(); ++i)
-    {
-        char name[48];
-        std::snprintf(name, sizeof(name), "Screenshot%03zu.bmp", i % 1000);
-        std::string fault;
-        shot.push_back(ReadBmp(pictures / name, fault));
-        ASSERT_EQ(fault, "") << name << " (frame " << kShots[i] << ")\n" << log;
-        ASSERT_EQ(shot.back().width, kWidth);
-        KeepPicture("demo_dialogs_" + std::to_string(kShots[i]), shot.back());
-    }
+    std::string shotFault;
+    std::vector<SPicture> shot = ReadScreenshots(pictures, kShots, "demo_dialogs", shotFault);
+    ASSERT_EQ(shotFault, "") << "\n" << log;
     const SPicture& continued = shot[0];
     const SPicture& menu = shot[1];
     const SPicture& options = shot[2];
@@ -128,7 +124,8 @@ TEST(DemoDialogs, EscapeOpensTheInGameMenuWithHelpPagesAndAQuitThatAsksFirst)
     // Escape closed only help: the menu is drawn as before, but for Continue,
     // which the pointer rested on the first time.
     EXPECT_GT(DifferingIn(menuAgain, menu, kContinue, kTolerance), 0);
-    EXPECT_EQ(DifferingIn(menuAgain, menu, kMenu, kTolerance) - DifferingIn(menuAgain, menu, kContinue, kTolerance),
+    EXPECT_EQ(DifferingIn(menuAgain, menu, kMenu, kTolerance) -
+                  DifferingIn(menuAgain, menu, kContinue, kTolerance),
               0);
     // The question over the menu.
     EXPECT_TRUE(Is(question, kQuestion.left + 2, kQuestion.top + 2, kFrame));
@@ -139,9 +136,8 @@ TEST(DemoDialogs, EscapeOpensTheInGameMenuWithHelpPagesAndAQuitThatAsksFirst)
     for (const char* step :
          {"ShowInGameMenu", "ShowDialog: InGameMenu", "HideDialog: InGameMenu", "DialogHiden: InGameMenu",
           "ShowDialog: InGameMenu", "ShowDialog: Options", "HideDialog: Options", "ShowDialog: Help",
-          "HideDialog: Help",
-          "DialogHiden: Help", "ShowDialog: Quit", "HideDialog: Quit", "HideDialog: InGameMenu",
-          "Project closed"})
+          "HideDialog: Help", "DialogHiden: Help", "ShowDialog: Quit", "HideDialog: Quit",
+          "HideDialog: InGameMenu", "Project closed"})
     {
         at = log.find(step, at);
         ASSERT_NE(at, std::string::npos) << step << " missing or out of order\n" << log;

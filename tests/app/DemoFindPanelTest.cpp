@@ -246,17 +246,9 @@ TEST(DemoFindPanel, ThePanelFadesInWithTheFindAndItsNameAndIsGoneAfterTheClick)
     ASSERT_TRUE(status.has_value()) << "the game did not end by itself\n" << run.LogText();
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << DescribeStatus(*status) << run.Output();
 
-    std::vector<SPicture> taken;
-    for (size_t i = 0; i < frames.size(); ++i)
-    {
-        char name[48];
-        std::snprintf(name, sizeof(name), "Screenshot%03zu.bmp", i);
-        std::string fault;
-        taken.push_back(ReadBmp(pictures / name, fault));
-        ASSERT_EQ(fault, "") << name << "\n" << run.LogText();
-        ASSERT_EQ(taken.back().width, kWidth);
-        KeepPicture("findpanel_" + std::to_string(frames[i]), taken.back());
-    }
+    std::string shotFault;
+    std::vector<SPicture> taken = ReadScreenshots(pictures, frames, "findpanel", shotFault);
+    ASSERT_EQ(shotFault, "") << "\n" << run.LogText();
     const SPicture& before = taken[0];
     const SPicture& fading = taken[1];
     const SPicture& shown = taken[2];
@@ -322,17 +314,9 @@ TEST(DemoFindPanel, TheSocketShowsTheWholeGemTheNicheIsOpenAndTheBarIsEmpty)
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << DescribeStatus(*status) << run.Output();
     EXPECT_EQ(Count(run.LogText(), kNiche), 1u) << run.LogText();
 
-    std::vector<SPicture> taken;
-    for (size_t i = 0; i < frames.size(); ++i)
-    {
-        char name[48];
-        std::snprintf(name, sizeof(name), "Screenshot%03zu.bmp", i);
-        std::string fault;
-        taken.push_back(ReadBmp(pictures / name, fault));
-        ASSERT_EQ(fault, "") << name << "\n" << run.LogText();
-        ASSERT_EQ(taken.back().width, kWidth);
-        KeepPicture("gemsocket_" + std::to_string(frames[i]), taken.back());
-    }
+    std::string shotFault;
+    std::vector<SPicture> taken = ReadScreenshots(pictures, frames, "gemsocket", shotFault);
+    ASSERT_EQ(shotFault, "") << "\n" << run.LogText();
     const SPicture& inTheBar = taken[0];
     const SPicture& held = taken[1];
     const SPicture& after = taken[2];

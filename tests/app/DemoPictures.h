@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -164,6 +165,33 @@ inline void KeepPicture(const std::string& name, const SPicture& picture)
         WritePng(std::string(keep) + "/" + name + ".png", picture);
 }
 
+// The screenshots a run took of the given frames (Screenshot000.bmp, ... in
+// the pictures folder), each kept as keep + "_" + its frame. Stops at the first
+// that is missing or not of the window's width, with the reason in fault.
+template <class Frames>
+std::vector<SPicture> ReadScreenshots(const std::filesystem::path& pictures, const Frames& frames,
+                                      const std::string& keep, std::string& fault)
+{
+    std::vector<SPicture> taken;
+    for (size_t i = 0; i < frames.size(); ++i)
+    {
+        char name[48];
+        std::snprintf(name, sizeof(name), "Screenshot%03zu.bmp", i % 1000);
+        std::string reason;
+        SPicture shot = ReadBmp(pictures / name, reason);
+        if (reason.empty() && shot.width != kWidth)
+            reason = "it is " + std::to_string(shot.width) + " pixels wide";
+        if (!reason.empty())
+        {
+            fault = std::string(name) + " (frame " + std::to_string(frames[i]) + "): " + reason;
+            return taken;
+        }
+        KeepPicture(keep + "_" + std::to_string(frames[i]), shot);
+        taken.push_back(std::move(shot));
+    }
+    return taken;
+}
+
 // The window's pixels from its top left corner (the game's 1024x768 unless
 // another size is given).
 inline SPicture Grab(Display* display, Window window, int width = kWidth, int height = kHeight)
@@ -222,7 +250,8 @@ inline bool Place(SPicture& picture, const std::string& path, int left, int top)
                 const uint8_t* from = &rgba[(size_t(y) * size_t(source.width) + size_t(x)) * 4];
                 uint8_t* to = picture.At(left + x, top + y);
                 for (int channel = 0; channel < 3; ++channel)
-                    to[channel] = uint8_t((from[channel] * from[3] + to[channel] * (255 - from[3]) + 127) / 255);
+                    to[channel] =
+                        uint8_t((from[channel] * from[3] + to[channel] * (255 - from[3]) + 127) / 255);
             }
     return true;
 }
@@ -257,7 +286,8 @@ inline bool DrawText(SPicture& picture, const std::string& fontPath, const char*
                     const int coverage = glyph->bitmap.buffer[row * glyph->bitmap.pitch + column];
                     uint8_t* out = picture.At(x, y);
                     for (int channel = 0; channel < 3; ++channel)
-                        out[channel] = uint8_t((255 * coverage + out[channel] * (255 - coverage) + 127) / 255);
+                        out[channel] =
+                            uint8_t((255 * coverage + out[channel] * (255 - coverage) + 127) / 255);
                 }
             pen += int(glyph->advance.x >> 6);
         }
@@ -277,7 +307,8 @@ inline bool DrawTitle(SPicture& picture, const std::string& fontPath)
 // Pixels of actual farther than the tolerance from expected in any channel,
 // leaving out the pixels of the skipped rectangle; -1 when actual is no
 // window picture.
-inline long CountBeyond(const SPicture& actual, const SPicture& expected, int tolerance, const SRect& skipped = {})
+inline long CountBeyond(const SPicture& actual, const SPicture& expected, int tolerance,
+                        const SRect& skipped = {})
 {
     if (actual.width != expected.width || actual.height != expected.height)
         return -1;
@@ -316,7 +347,8 @@ inline long DifferingIn(const SPicture& a, const SPicture& b, const SRect& rect,
     return differing;
 }
 
-inline SPicture GrabUntil(Display* display, Window window, const std::function<bool(const SPicture&)>& accepted)
+inline SPicture GrabUntil(Display* display, Window window,
+                          const std::function<bool(const SPicture&)>& accepted)
 {
     SPicture actual;
     const auto deadline = Clock::now() + kBound;

@@ -109,8 +109,8 @@ TEST(DialogRun, AQuestionOpensOverTheLocationKeepsItsScreenPlaceAndGoesHome)
     for (uint64_t frame : kShots)
         shots += (shots.empty() ? "" : ";") + std::to_string(frame);
     GameProcess game(folder,
-                     {"-resolution", "1024", "768", "-fixed_step", "1/64", "-frame_limit", "100", "-click_frames",
-                      kClicks, "-screenshot_frames", shots},
+                     {"-resolution", "1024", "768", "-fixed_step", "1/64", "-frame_limit", "100",
+                      "-click_frames", kClicks, "-screenshot_frames", shots},
                      {"SDL_VIDEODRIVER=x11", "DISPLAY=" + server.Name(), "LIBGL_ALWAYS_SOFTWARE=1",
                       "XDG_PICTURES_DIR=" + pictures.string()});
     ASSERT_TRUE(game.Started());
@@ -124,17 +124,9 @@ TEST(DialogRun, AQuestionOpensOverTheLocationKeepsItsScreenPlaceAndGoesHome)
     EXPECT_EQ(log.find("KelmCrash"), std::string::npos) << log;
 
     // ---- The pictures
-    std::vector<SPicture> shot;
-    for (size_t i = 0; i < kShots.size(); ++i)
-    {
-        char name[48];
-        std::snprintf(name, sizeof(name), "Screenshot%03zu.bmp", i % 1000);
-        std::string fault;
-        shot.push_back(ReadBmp(pictures / name, fault));
-        ASSERT_EQ(fault, "") << name << " (frame " << kShots[i] << ")\n" << log;
-        ASSERT_EQ(shot.back().width, kWidth);
-        KeepPicture("dialog_run_" + std::to_string(kShots[i]), shot.back());
-    }
+    std::string shotFault;
+    std::vector<SPicture> shot = ReadScreenshots(pictures, kShots, "dialog_run", shotFault);
+    ASSERT_EQ(shotFault, "") << "\n" << log;
     const auto at = [&](uint64_t frame) -> const SPicture&
     { return shot[size_t(std::find(kShots.begin(), kShots.end(), frame) - kShots.begin())]; };
     // Q's own area, its OK button fading with it; nothing of it beyond.
@@ -143,7 +135,8 @@ TEST(DialogRun, AQuestionOpensOverTheLocationKeepsItsScreenPlaceAndGoesHome)
         SCOPED_TRACE("frame " + std::to_string(frame) + ", alpha " + std::to_string(alpha));
         const SPicture& picture = at(frame);
         EXPECT_EQ(Off(picture, kQOnScreen, Blend(kRoom, kQuestion, alpha), kOkOnScreen), 0);
-        EXPECT_EQ(Off(picture, kOkOnScreen, Blend(Blend(kRoom, kQuestion, alpha), kOk, alpha)), 0) << "OK over Q";
+        EXPECT_EQ(Off(picture, kOkOnScreen, Blend(Blend(kRoom, kQuestion, alpha), kOk, alpha)), 0)
+            << "OK over Q";
         for (const SRect& edge : Around(kQOnScreen))
             EXPECT_EQ(Off(picture, edge, kRoom), 0) << "Q is drawn beyond its screen place";
     };
