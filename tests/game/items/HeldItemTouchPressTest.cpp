@@ -1,11 +1,13 @@
-// The held item with fingers on the real input pipeline: touches go through
-// the engine's input facade (on a clock the test drives) to its gesture
+// The held item with fingers on the real input pipeline: touches (and mouse
+// clicks) go through the engine's input facade (on a clock the test drives) to its gesture
 // sequences and recognizers and from there to the fixture's widgets input
 // manager. A held item given back outside the gesture that picked it up ends
-// that gesture, so the next tap reaches what it lands on.
+// that gesture, so the next tap reaches what it lands on; and a game saved
+// while an item was held leaves no input restriction after its load.
 #include "HeldItemTestSupport.h"
 
 #include "input/LowLevelInput.h"
+#include "io/MemoryStream.h"
 #include "widgets/WidgetSupport.h"
 
 #include <gtest/gtest.h>
@@ -62,6 +64,15 @@ protected:
         TouchFrame(20, [](ILowLevelInput&) {});
     }
 
+    // The mouse moves to the point, its left button goes down and, a frame later, up.
+    void MouseClick(const vec2& point)
+    {
+        TouchFrame(20, [&](ILowLevelInput& in) { in.OnMouseMove(point, 0); });
+        TouchFrame(20, [&](ILowLevelInput& in) { in.OnMouseDown(point, 0, 0); });
+        TouchFrame(50, [&](ILowLevelInput& in) { in.OnMouseUp(point, 0, 0); });
+        TouchFrame(20, [](ILowLevelInput&) {});
+    }
+
     // A plain widget at (450, 250), 100 x 100, whose "OnClick" writes "event Plain clicked".
     vec2 AddPlainWidget()
     {
@@ -80,6 +91,19 @@ protected:
         if (log)
             SetPropertyValue(*log, "Log text", std::string("event Plain clicked"));
         return vec2(500.0f, 300.0f);
+    }
+
+    void Reload()
+    {
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(scene->SaveBinary(std::make_shared<CMemoryStreamWriter>(bytes)));
+        scene->Finalize();
+        scene = CreateHierarchy(false);
+        scene->SetProject(m_achievements);
+        ASSERT_TRUE(scene->LoadBinary(std::make_shared<CMemoryStreamReader>(&bytes, "save"), true));
+        scene->EnterLocation();
+        m_input->manager->SetRoot(scene);
+        Step(1);
     }
 
     uint32_t m_now = 1000;
@@ -130,5 +154,42 @@ TEST_F(HeldItemTouchPressTest, ADropOutsideTheGestureLetsTheNextTapReachTheWidge
             EXPECT_TRUE(Inventory()->DropSelected(true));
             Step(1);
         }
+    }
+}
+
+// A game saved while Key was held, by the mouse or by a finger: after its load
+// nothing is held, no input restriction is left, and a plain widget takes a
+// mouse click and a tap.
+TEST_F(HeldItemTouchPressTest, AfterTheLoadOfAGameSavedWhileHoldingPlainWidgetsTakeClicksAndTaps)
+{
+    for (const bool touch : {false, true})
+    {
+        SCOPED_TRACE(touch ? "held by a finger" : "held by the mouse");
+        m_touchInput->SetEmulationMode(touch ? EmulationMode::Mobile : 0);
+        if (SlotItem(0) != "Key")
+            Collect("Key");
+        Inventory()->Open();
+        Step(80);
+        if (touch)
+            Tap(SlotCentre(0));
+        else
+            MouseClick(SlotCentre(0));
+        ASSERT_EQ(Inventory()->GetPickedItem(), Item("Key"));
+        ASSERT_EQ(Inventory()->GetPresentationMode(), touch ? 3 : 1);
+        ASSERT_FALSE(Allowed("Screen.HUD.LeftButton"));
+
+        Reload();
+        EXPECT_EQ(Inventory()->GetPickedItem(), nullptr);
+        EXPECT_EQ(Item("Key")->GetObjectState(), 1);
+        EXPECT_TRUE(Allowed("Screen.HUD.LeftButton"));
+        const vec2 plain = AddPlainWidget();
+        EXPECT_TRUE(Allowed("Screen.Plain"));
+        Events();
+        MouseClick(plain);
+        EXPECT_TRUE(HasTouchEvent(Events(), "Plain clicked")) << "a mouse click";
+        Tap(plain);
+        EXPECT_TRUE(HasTouchEvent(Events(), "Plain clicked")) << "a tap";
+        scene->DestroyObject(Find<CHierarchyObject>("Screen.Plain"));
+        Step(1);
     }
 }
