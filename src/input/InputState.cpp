@@ -107,12 +107,13 @@ void CInputState::ProcessInputChanges(std::deque<SInputEvent>& queue,
     m_frameManager.reset();
 }
 
-void CInputState::DropFinishedSequences(IWidgetsInputManager* manager)
+void CInputState::DropFinishedSequences(IWidgetsInputManager* manager, bool releasedOnly)
 {
     m_scratch.clear();
     for (auto entry = m_sequences.begin(); entry != m_sequences.end();)
     {
-        if (entry->second->IsFinished() || manager == nullptr || !manager->IsSequenceActive(entry->first))
+        const bool released = manager == nullptr || !manager->IsSequenceActive(entry->first);
+        if (released || (!releasedOnly && entry->second->IsFinished()))
         {
             const int32_t id = entry->first;
             std::erase_if(m_touchSequences, [id](const auto& route) { return route.second == id; });
@@ -242,6 +243,10 @@ void CInputState::FeedMouseTouch(const SInputEvent& record, int32_t phase, IWidg
 void CInputState::ProcessTouch(STouchInfo& touch, IWidgetsInputManager* manager)
 {
     UpdateTouch(touch);
+    // A sequence the manager let go (its press was called off) takes no new
+    // touch, not even one whose id an earlier touch of it had.
+    if (touch.phase == TouchBegan && manager != nullptr)
+        DropFinishedSequences(manager, true);
     std::shared_ptr<CGestureSequence> sequence;
     const auto route = m_touchSequences.find(touch.id);
     if (route != m_touchSequences.end())

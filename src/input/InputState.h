@@ -10,7 +10,9 @@
 //
 // Touches go to gesture sequences: a touch that begins without a sequence asks
 // the manager for a sequence id (BeginTouchSequence) and joins that sequence,
-// made on first use; every later record of the touch goes to it. A frame
+// made on first use; every later record of the touch goes to it. Whenever a
+// touch begins, the sequences the manager no longer keeps are dropped first,
+// so that a new touch never joins one the manager has let go. A frame
 // without queued events ticks every sequence (OnTime) instead. At the end of
 // each frame the sequences that are finished, or that the manager no longer
 // keeps, are dropped with their touches' entries.
@@ -99,7 +101,9 @@ private:
     void FeedMouseTouch(const SInputEvent& record, int32_t phase, IWidgetsInputManager* manager);
     void ProcessTouch(STouchInfo& touch, IWidgetsInputManager* manager);
     void UpdateTouch(STouchInfo& touch);
-    void DropFinishedSequences(IWidgetsInputManager* manager);
+    // The sequences the manager no longer keeps, and unless releasedOnly the
+    // finished ones, go with their touches' entries.
+    void DropFinishedSequences(IWidgetsInputManager* manager, bool releasedOnly = false);
     void OnPointerEntered();
     void OnPointerLeft();
 

@@ -100,7 +100,10 @@ public:
     virtual bool GrabWidget(const std::shared_ptr<IHierarchyObject>& widget) = 0;
     // The mouse's press in progress is called off: a grab it carries ends as
     // cancelled (the widget's grab-cancel runs), so that the next click starts
-    // afresh. Nothing without one.
+    // afresh; so is a touch sequence whose widget is grabbed: it is released
+    // (at the end of the input frame when called while the frame's input is
+    // delivered), its grab ends as cancelled and the next touch begins a
+    // sequence of its own. Nothing without either.
     virtual void CancelPress() {}
     // The manager's lines of the input debug overlay.
     virtual void PrintDebugInfo(std::vector<SInputDebugLine>& lines) = 0;

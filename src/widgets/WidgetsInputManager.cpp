@@ -452,6 +452,8 @@ void CWidgetsInputManager::EndInputFrame()
         Reset();
         m_resetPending = false;
     }
+    if (std::exchange(m_touchCancelPending, false))
+        ReleaseGrabbingTouchSequence();
     if (const std::shared_ptr<CWidget> widget = std::move(m_pendingGrab))
     {
         m_processing = true;
@@ -675,6 +677,13 @@ bool CWidgetsInputManager::GrabWidget(const std::shared_ptr<IHierarchyObject>& o
 
 void CWidgetsInputManager::CancelPress()
 {
+    // A touch grab is let go with its sequence; while the frame's input is
+    // delivered (the grab's own report may be the caller) that waits until
+    // the frame ends.
+    if (m_processing)
+        m_touchCancelPending = true;
+    else
+        ReleaseGrabbingTouchSequence();
     // Held here: the cancel handler may reset the manager.
     const std::shared_ptr<CInputEventsProxy> proxy = m_mouse;
     if (!proxy || !proxy->IsGestureInProgress(kGrabGesture))
@@ -685,6 +694,13 @@ void CWidgetsInputManager::CancelPress()
     cancel.device = GestureDeviceMouse;
     cancel.keepGrabbed = false;
     proxy->HandleGesture(cancel);
+}
+
+void CWidgetsInputManager::ReleaseGrabbingTouchSequence()
+{
+    const auto found = m_sequenceProxies.find(kTouchSequence);
+    if (found != m_sequenceProxies.end() && found->second && found->second->IsGestureInProgress(kGrabGesture))
+        ReleaseSequence(kTouchSequence);
 }
 
 void CWidgetsInputManager::PrintDebugInfo(std::vector<SInputDebugLine>& lines)

@@ -191,6 +191,9 @@ private:
     // Begins the mouse's grab at the point, or ends the one in progress there.
     // Buttons: 1 and 2 as they are, -1 becomes 3 (none), anything else 0.
     void EmulateGrab(const vec2& position, int32_t button, int32_t modifiers);
+    // The touch sequence is released when its widget is grabbed: the grab
+    // ends as cancelled and the next touch begins a sequence of its own.
+    void ReleaseGrabbingTouchSequence();
 
     CActiveWidgetsFilter m_filter;
     std::vector<std::weak_ptr<CHierarchyObject>> m_listeners;
@@ -204,6 +207,8 @@ private:
     // The mouse's grab, kept between calls (its offset is taken when it begins).
     std::unique_ptr<SGrabGestureEventInfo> m_emulatedGrab;
     bool m_resetPending = false;
+    // CancelPress came while the frame's input was delivered.
+    bool m_touchCancelPending = false;
     std::shared_ptr<CWidget> m_pendingGrab;
     bool m_processing = false;
 };

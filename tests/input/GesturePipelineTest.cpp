@@ -153,6 +153,29 @@ TEST_F(GesturePipelineTest, ASequenceTheManagerDropsIsReleasedUnfinished)
     EXPECT_EQ(State().GetSequenceCount(), 1u);
 }
 
+// A sequence the manager lets go while it still runs (here a grab picked up
+// and waiting to be put down) takes no further touch: the next finger begins
+// a sequence of its own with the kinds expected then, and its tap is reported.
+TEST_F(GesturePipelineTest, ATouchAfterTheManagerLetsARunningSequenceGoBeginsAFreshOne)
+{
+    m_manager->kinds = {Kind::Grab};
+    Frame(0, [](ILowLevelInput& in) { in.OnTouchDown(1, vec2(100, 100), true); });
+    Frame(50, [](ILowLevelInput& in) { in.OnTouchUp(1, vec2(100, 100), true); });
+    const Strings picked = m_manager->TakeReports();
+    ASSERT_EQ(picked.size(), 1u);
+    EXPECT_EQ(picked[0].rfind("began Grab", 0), 0u) << picked[0];
+    ASSERT_NE(State().FindSequence(123), nullptr) << "the grab waits to be put down";
+    m_manager->active.clear();
+    m_manager->kinds = {Kind::Tap};
+    m_manager->calls.clear();
+    // The same touch id as the finger that picked the grab up.
+    Frame(100, [](ILowLevelInput& in) { in.OnTouchDown(1, vec2(300, 300), true); });
+    Frame(150, [](ILowLevelInput& in) { in.OnTouchUp(1, vec2(300, 300), true); });
+    EXPECT_EQ(m_manager->TakeReports(), (Strings{"tap 300:300"}));
+    EXPECT_EQ(m_manager->calls,
+              (Strings{"release 123", "begin sequence 123 at 300:300", "123 tap 300:300", "release 123"}));
+}
+
 TEST_F(GesturePipelineTest, AReportThatResetsTheInputLeavesNoDanglingSequence)
 {
     m_manager->kinds = {Kind::Tap, Kind::Drag, Kind::SimpleTouch};

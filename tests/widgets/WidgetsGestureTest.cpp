@@ -305,6 +305,53 @@ TEST_F(WidgetsGestureTest, ATouchSequenceReportsToTheListenersOfItsStartAndTheMo
     EXPECT_EQ(mousePress.device, GestureDeviceMouse);
 }
 
+// CancelPress lets go a touch sequence whose widget is grabbed: the grab ends
+// as cancelled, the widget is put down and the sequence is over. While the
+// frame's input is delivered that waits for the frame's end, so that a grab
+// whose own end report calls it is not cancelled as well. A sequence that
+// grabs nothing stays.
+TEST_F(WidgetsGestureTest, CancelPressLetsGoATouchSequenceWhoseWidgetIsGrabbed)
+{
+    auto g = MakeGestureWidget("G", 100, 100, 50, 50, {EGestureType::Grab});
+    ASSERT_NE(g, nullptr);
+    g->SetDrawPriority(5);
+    ASSERT_EQ(m_manager->BeginTouchSequence(vec2(120, 120), false), kTouch);
+    m_manager->CancelPress();
+    EXPECT_TRUE(m_manager->IsSequenceActive(kTouch)) << "nothing grabbed";
+
+    for (const bool inFrame : {false, true})
+    {
+        SCOPED_TRACE(inFrame ? "while the frame's input is delivered" : "between frames");
+        ASSERT_EQ(m_manager->BeginTouchSequence(vec2(120, 120), false), kTouch);
+        SGrabGestureEventInfo grab;
+        Report(kTouch, grab, EGestureState::Began, vec2(120, 120));
+        ASSERT_TRUE(IsActiveWidget(g));
+        CTestWidget::journal.clear();
+        if (inFrame)
+            m_manager->BeginInputFrame();
+        m_manager->CancelPress();
+        EXPECT_EQ(m_manager->IsSequenceActive(kTouch), inFrame);
+        if (inFrame)
+            m_manager->EndInputFrame();
+        EXPECT_FALSE(m_manager->IsSequenceActive(kTouch));
+        EXPECT_TRUE(Contains(Of("G"), "GrabCancel"));
+        EXPECT_EQ(g->GetDrawPriority(), 5);
+        EXPECT_FALSE(IsActiveWidget(g));
+    }
+
+    ASSERT_EQ(m_manager->BeginTouchSequence(vec2(120, 120), false), kTouch);
+    SGrabGestureEventInfo grab;
+    Report(kTouch, grab, EGestureState::Began, vec2(120, 120));
+    g->onGrabEnd = [this](SGrabGestureEventInfo&) { m_manager->CancelPress(); };
+    CTestWidget::journal.clear();
+    m_manager->BeginInputFrame();
+    Report(kTouch, grab, EGestureState::Ended, vec2(300, 300));
+    m_manager->EndInputFrame();
+    EXPECT_TRUE(Contains(Of("G"), "GrabEnd"));
+    EXPECT_FALSE(Contains(Of("G"), "GrabCancel"));
+    EXPECT_TRUE(m_manager->IsSequenceActive(kTouch)) << "its recognizers end it";
+}
+
 TEST_F(WidgetsGestureTest, ATouchTapClicksOnlyAWidgetThatExpectsTapAndAlwaysTellsTheListeners)
 {
     for (const bool expectsTap : {true, false})

@@ -83,7 +83,24 @@ std::string Box(int x, int y, int size)
            HeldProperty("No Input", "0");
 }
 
-// The fixture's location with the door, the shelf, the icon and the yard.
+void WriteSolidPng(const std::filesystem::path& path, int width, int height, uint8_t r, uint8_t g, uint8_t b)
+{
+    std::vector<uint8_t> rgba(size_t(width) * size_t(height) * 4);
+    for (size_t i = 0; i < rgba.size(); i += 4)
+        rgba[i] = r, rgba[i + 1] = g, rgba[i + 2] = b, rgba[i + 3] = 255;
+    stbi_write_png(path.string().c_str(), width, height, 4, rgba.data(), width * 4);
+}
+
+void AddEventLog(CHierarchy& scene, const std::shared_ptr<CHierarchyObject>& owner, const std::string& event,
+                 const std::string& text)
+{
+    const std::shared_ptr<IHierarchyObject> action =
+        scene.CreateObject(event + "_log", "CLogDebugInfoAction", owner);
+    if (auto object = std::dynamic_pointer_cast<CRttiClass>(action))
+        SetPropertyValue(*object, "Log text", std::string("event ") + text);
+}
+} // namespace
+
 std::string HeldItemRoom()
 {
     g_heldItemGuid = 300;
@@ -119,25 +136,7 @@ std::string HeldItemRoom()
     return room;
 }
 
-void WriteSolidPng(const std::filesystem::path& path, int width, int height, uint8_t r, uint8_t g, uint8_t b)
-{
-    std::vector<uint8_t> rgba(size_t(width) * size_t(height) * 4);
-    for (size_t i = 0; i < rgba.size(); i += 4)
-        rgba[i] = r, rgba[i + 1] = g, rgba[i + 2] = b, rgba[i + 3] = 255;
-    stbi_write_png(path.string().c_str(), width, height, 4, rgba.data(), width * 4);
-}
-
-void AddEventLog(CHierarchy& scene, const std::shared_ptr<CHierarchyObject>& owner, const std::string& event,
-                 const std::string& text)
-{
-    const std::shared_ptr<IHierarchyObject> action =
-        scene.CreateObject(event + "_log", "CLogDebugInfoAction", owner);
-    if (auto object = std::dynamic_pointer_cast<CRttiClass>(action))
-        SetPropertyValue(*object, "Log text", std::string("event ") + text);
-}
-} // namespace
-
-void HeldItemTest::SetUp()
+bool RegisterHeldItemTestClasses()
 {
     static const bool registered = []
     {
@@ -145,14 +144,24 @@ void HeldItemTest::SetUp()
         CHeldItemTestUseAction::GetStaticTypeInfo();
         return CRTTISystem::Get()._RegisterStaticTypes();
     }();
-    ASSERT_TRUE(registered);
+    return registered;
+}
+
+void WriteHeldItemPictures(const std::filesystem::path& folder)
+{
+    WriteSolidPng(folder / "key.png", 32, 32, 200, 150, 20);
+    WriteSolidPng(folder / "big.png", 64, 64, 10, 20, 30);
+    WriteSolidPng(folder / "ladder.png", 16, 16, 90, 60, 30);
+}
+
+void HeldItemTest::SetUp()
+{
+    ASSERT_TRUE(RegisterHeldItemTestClasses());
     CInventorySlot::ResetDockParticleNumber();
     SetItemLogicDropOnWrongMoveQuery(nullptr);
     const std::filesystem::path game = m_dir.Path() / "Game";
     std::filesystem::create_directories(game);
-    WriteSolidPng(game / "key.png", 32, 32, 200, 150, 20);
-    WriteSolidPng(game / "big.png", 64, 64, 10, 20, 30);
-    WriteSolidPng(game / "ladder.png", 16, 16, 90, 60, 30);
+    WriteHeldItemPictures(game);
     ASSERT_NE(CKelm::CreateCore(), nullptr);
     m_files = MakeFileSystem(game.string());
     ASSERT_NE(m_files, nullptr);

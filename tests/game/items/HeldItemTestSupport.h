@@ -28,12 +28,20 @@
 #include "support/TempDir.h"
 #include "widgets/WidgetsInputManager.h"
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace Tarvo::Test
 {
+// The fixture's location as XML, for a game that loads it as its location.
+std::string HeldItemRoom();
+// The engine's classes and the door's use action are registered (once).
+bool RegisterHeldItemTestClasses();
+// "key.png", "big.png" and "ladder.png" in the folder.
+void WriteHeldItemPictures(const std::filesystem::path& folder);
+
 // An input whose pointer and touch capability the test sets.
 class HeldItemInput : public IInput
 {

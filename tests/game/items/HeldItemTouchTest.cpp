@@ -8,6 +8,7 @@
 #include "game/items/ItemCalls.h"
 #include "widgets/Label.h"
 #include "input/GestureEvents.h"
+#include "project/Project.h"
 #include "widgets/Panel.h"
 
 #include <gtest/gtest.h>
@@ -327,4 +328,57 @@ TEST_F(HeldItemTest, CompensatingTheParentScaleUndoesTheAncestorsScales)
     outer->SetScale(vec2(2.0f, 0.0f));
     EXPECT_EQ(CInventory::CompensateParentScale(inner, vec2(0.5f, 0.5f)), vec2(1.0f, 0.0f));
     EXPECT_EQ(CInventory::CompensateParentScale(nullptr, vec2(0.5f, 0.5f)), vec2(0.5f, 0.5f));
+}
+
+// The project's "Override Scene Deformation" shows a held scene item at the
+// size of the inventory's scene rather than at its own scene's (the yard is
+// shown at half size), in the drag panel and in the grabbed-item icon; cleared,
+// the item shows at its scene's size again. Its return flight starts at its
+// scene's size either way, and a collectable item shows at its own size either way.
+TEST_F(HeldItemTouchTest, OverrideSceneDeformationShowsAHeldSceneItemAtTheInventorysSize)
+{
+    const auto project = std::make_shared<CProject>();
+    project->Initialize(nullptr);
+    ASSERT_EQ(CProject::GetInstance(), project);
+    Collect("Key");
+    const std::shared_ptr<CItem> ladder = Ladder();
+    const std::shared_ptr<CItemObject> object = LadderObject();
+    for (const bool deformationOverridden : {true, false, true})
+    {
+        SCOPED_TRACE(deformationOverridden ? "overridden" : "not overridden");
+        project->SetOverrideSceneDeformation(deformationOverridden);
+        const float shown = deformationOverridden ? 1.0f : 0.5f;
+
+        SDragGestureEventInfo drag = Drag(3, vec2(120.0f, 70.0f));
+        object->HandleDragStart(&drag);
+        ASSERT_EQ(Inventory()->GetPickedItem(), ladder);
+        ASSERT_EQ(Inventory()->GetPresentationMode(), 2);
+        ASSERT_NE(DragPanel(), nullptr);
+        EXPECT_EQ(DragPanel()->GetScale(), vec2(shown, shown));
+        EXPECT_TRUE(Inventory()->DropSelected(false));
+        const std::shared_ptr<CItemFlight> flight = std::dynamic_pointer_cast<CItemFlight>(
+            Find<CHierarchyObject>("Screen.HUD")->FindChildByName("____ITEM__FLIGHT__0__"));
+        ASSERT_NE(flight, nullptr) << "the return flight";
+        ASSERT_EQ(flight->GetLegs().size(), 1u);
+        EXPECT_FLOAT_EQ(flight->GetLegs()[0].scale.x, 0.5f);
+        EXPECT_FLOAT_EQ(flight->GetLegs()[0].scale.y, 0.5f);
+        Step(100);
+        ASSERT_TRUE(object->IsActive()) << "back at its object";
+
+        SGrabGestureEventInfo grab = Grab(3, vec2(120.0f, 70.0f), 0);
+        object->HandleGrabStart(&grab);
+        ASSERT_EQ(Inventory()->GetPickedItem(), ladder);
+        ASSERT_EQ(Inventory()->GetPresentationMode(), 3);
+        ASSERT_TRUE(CGrabbedItemIcon::IsShowing());
+        EXPECT_EQ(Icon()->GetScale(), vec2(shown, shown));
+        EXPECT_TRUE(Inventory()->DropSelected(true));
+        ASSERT_TRUE(object->IsActive());
+
+        drag = Drag(3, SlotCentre(0));
+        Slot(0)->HandleDragStart(&drag);
+        ASSERT_EQ(Inventory()->GetPickedItem(), Item("Key"));
+        EXPECT_EQ(DragPanel()->GetScale(), vec2(1.0f, 1.0f));
+        EXPECT_TRUE(Inventory()->DropSelected(true));
+        Step(1);
+    }
 }

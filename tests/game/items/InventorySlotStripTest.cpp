@@ -6,6 +6,7 @@
 
 #include "core/Kelm.h"
 #include "io/MemoryStream.h"
+#include "reflection/Property.h"
 #include "widgets/Panel.h"
 
 #include <gtest/gtest.h>
