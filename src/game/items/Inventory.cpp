@@ -17,6 +17,7 @@
 #include "reflection/FunctionImpl.h"
 #include "reflection/TriggerImpl.h"
 #include "scene/ActionLogic.h"
+#include "scene/ObjectCollection.h"
 #include "scene/PropertyGroups.h"
 
 #include <utility>
@@ -156,18 +157,41 @@ void CInventory::EnterLocation()
     // An item held in loaded data (a save made while it was on the pointer)
     // has no gesture carrying it: no click could use it or give it back, and
     // its input restriction would shut out every plain widget. It goes back
-    // into its slot.
-    if (std::exchange(m_loadedHolding, false))
-        if (const std::shared_ptr<CItem> item = GetPickedItem())
-        {
-            TARVO_LOG_INFO(1, "%s was held when the game was saved; it goes back into its slot",
-                           item->GetFullName().c_str());
-            m_sourceSlot.reset();
-            SetHeldItemRecord(nullptr);
-            item->SetObjectState(1);
-            if (const std::shared_ptr<CInventorySlot> slot = item->GetInventorySlot())
-                slot->RefreshFromItem();
-        }
+    // into its slot, or a scene item to the object it was taken from.
+    if (!std::exchange(m_loadedHolding, false))
+        return;
+    if (const std::shared_ptr<CItem> item = GetPickedItem())
+    {
+        TARVO_LOG_INFO(1, "%s was held when the game was saved; it goes back into its slot",
+                       item->GetFullName().c_str());
+        m_sourceSlot.reset();
+        SetHeldItemRecord(nullptr);
+        item->SetObjectState(1);
+        if (const std::shared_ptr<CInventorySlot> slot = item->GetInventorySlot())
+            slot->RefreshFromItem();
+    }
+    ReturnHeldSceneItems();
+}
+
+void CInventory::ReturnHeldSceneItems()
+{
+    const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
+    const auto root = std::dynamic_pointer_cast<CHierarchyObject>(hierarchy ? hierarchy->GetRoot() : nullptr);
+    const std::shared_ptr<IHierarchyObjectCollection> found =
+        root ? root->FindObjectsOfType(CItem::GetStaticTypeInfo()) : nullptr;
+    std::vector<std::shared_ptr<CItem>> held;
+    for (int i = 0; found && i < found->GetCount(); ++i)
+        if (const auto item = std::dynamic_pointer_cast<CItem>(found->GetObject(i)))
+            if (!item->IsCollectable() && item->GetObjectState() == 2)
+                held.push_back(item);
+    // Given back as the player gives a held scene item back, without its flight.
+    for (const std::shared_ptr<CItem>& item : held)
+    {
+        TARVO_LOG_INFO(1, "%s was held when the game was saved; it goes back to where it was taken from",
+                       item->GetFullName().c_str());
+        SetHeldItemRecord(item);
+        DropSelected(true);
+    }
 }
 
 bool CInventory::IsBusy() const

@@ -267,6 +267,9 @@ private:
     // Plays "Item_Putting_in_Inventory" (the drop flight landed); "OnDropAnimEnded".
     void OnDropAnimEnded();
     void SetHeldItemRecord(const std::shared_ptr<CItem>& item);
+    // After a load: scene items left held in the loaded data go back to the
+    // objects they were taken from.
+    void ReturnHeldSceneItems();
     // Calls the widget's "UseObject" (which takes the item) and its "OnClick".
     void TakeFromWidget(const std::shared_ptr<CWidget>& widget, int device);
 

@@ -193,3 +193,32 @@ TEST_F(HeldItemTouchPressTest, AfterTheLoadOfAGameSavedWhileHoldingPlainWidgetsT
         Step(1);
     }
 }
+
+// A game saved while a scene item (Ladder, taken from its object) was held:
+// after its load Ladder is back at its object, which is usable again, nothing
+// is held and no input restriction is left; the object gives Ladder again.
+TEST_F(HeldItemTouchPressTest, AfterTheLoadOfAGameSavedWhileHoldingASceneItemItIsBackAtItsObject)
+{
+    SGrabGestureEventInfo grab;
+    grab.device = GestureDeviceMouse;
+    grab.button = 0;
+    grab.state = 3;
+    grab.position = vec2(250.0f, 150.0f);
+    LadderObject()->HandleGrabStart(&grab);
+    ASSERT_EQ(Inventory()->GetPickedItem(), Ladder());
+    ASSERT_EQ(Ladder()->GetObjectState(), 2);
+    ASSERT_FALSE(LadderObject()->IsActive());
+    ASSERT_FALSE(Allowed("Screen.HUD.LeftButton"));
+
+    Reload();
+    EXPECT_EQ(Inventory()->GetPickedItem(), nullptr);
+    EXPECT_EQ(Ladder()->GetObjectState(), 0);
+    EXPECT_TRUE(LadderObject()->IsActive());
+    EXPECT_TRUE(Allowed("Screen.HUD.LeftButton"));
+    EXPECT_EQ(Find<CHierarchyObject>("Screen.HUD")->FindChildByName("____ITEM__FLIGHT__0__"), nullptr)
+        << "no flight back";
+
+    LadderObject()->HandleGrabStart(&grab);
+    EXPECT_EQ(Inventory()->GetPickedItem(), Ladder());
+    EXPECT_EQ(Ladder()->GetObjectState(), 2);
+}
