@@ -468,6 +468,7 @@ void CHierarchyObject::RemChild(int index)
             m_childNames->Remove(child->m_name);
         child->m_indexedIn = nullptr;
     }
+    KeepWhileWalked(m_children[static_cast<size_t>(index)]);
     m_children.erase(m_children.begin() + index);
     NoteTreeShapeChange();
 }
@@ -514,14 +515,47 @@ void PrefetchAhead(const std::vector<std::shared_ptr<CHierarchyObject>>& childre
 }
 } // namespace
 
+// The child counts one more walk inside its update; when the last one ends and
+// its parent let go of it meanwhile, the reference held for the walk goes
+// (and with it, perhaps, the child).
+class CHierarchyObject::CWalkHold
+{
+public:
+    explicit CWalkHold(CHierarchyObject& child) : m_child(child) { ++child.m_walksInside; }
+    ~CWalkHold()
+    {
+        if (--m_child.m_walksInside == 0 && m_child.m_heldForWalk) [[unlikely]]
+        {
+            const std::shared_ptr<CHierarchyObject> last = std::move(m_child.m_heldForWalk);
+        }
+    }
+    CWalkHold(const CWalkHold&) = delete;
+    CWalkHold& operator=(const CWalkHold&) = delete;
+
+private:
+    CHierarchyObject& m_child;
+};
+
+void CHierarchyObject::KeepWhileWalked(std::shared_ptr<CHierarchyObject>& entry)
+{
+    CHierarchyObject* const child = entry.get();
+    if (child != nullptr && child->m_walksInside > 0 && !child->m_heldForWalk)
+        child->m_heldForWalk = std::move(entry);
+}
+
 void CHierarchyObject::Update(float timeStep)
 {
+    // The children are not copied for the walk: a child that its parent lets
+    // go of during its own update is kept by CWalkHold (RemChild and Destroy
+    // hand the reference over), one let go of at any other time is not
+    // reached again, as the count is read anew at each step.
     PrefetchFirst(m_children);
     for (size_t i = 0; i < m_children.size(); ++i)
     {
         PrefetchAhead(m_children, i);
-        WalkAhead::Visit(m_children[i].get());
-        const std::shared_ptr<CHierarchyObject> child = m_children[i];
+        CHierarchyObject* const child = m_children[i].get();
+        WalkAhead::Visit(child);
+        const CWalkHold hold(*child);
         child->Update(timeStep);
     }
 }
@@ -739,9 +773,12 @@ void CHierarchyObject::Destroy()
         ScopedLock lock(GetChildLock());
         children.swap(m_children);
         NoteTreeShapeChange();
-        for (const std::shared_ptr<CHierarchyObject>& child : children)
+        for (std::shared_ptr<CHierarchyObject>& child : children)
+        {
             if (child && child->m_indexedIn == this)
                 child->m_indexedIn = nullptr;
+            KeepWhileWalked(child);
+        }
         m_childNames.reset();
     }
     // The children go here, outside the lock.

@@ -118,7 +118,9 @@ public:
     // objects test their rectangle). The vec2 form calls the (x, y) form.
     virtual bool IsPointInside(float /*x*/, float /*y*/) const { return true; }
     virtual bool IsPointInside(const vec2& point) const;
-    // Calls Update on every child in child order, re-reading the count each step.
+    // Calls Update on every child in child order, re-reading the count each
+    // step. A child removed or destroyed meanwhile (by its own update or
+    // another one) lives on until its update has returned.
     void Update(float timeStep) override;
     virtual void UpdateDrawOrder();
     virtual void InvalidateTransform();
@@ -339,7 +341,12 @@ private:
     // base_N, the runs of taken numbers; kept by AddChild, RemChild, Destroy
     // and the children's name changes.
     struct SChildNames;
+    // Marks a child for the length of its update in a parent's walk.
+    class CWalkHold;
     void AssignName(const std::string& name);
+    // An entry of a children vector is let go of: a child whose update is
+    // under way keeps the reference until that update returns.
+    static void KeepWhileWalked(std::shared_ptr<CHierarchyObject>& entry);
 
     std::string m_name;
     std::unique_ptr<SChildNames> m_childNames;
@@ -348,5 +355,10 @@ private:
     std::weak_ptr<IHierarchy> m_hierarchy;
     std::weak_ptr<CHierarchyObject> m_parent;
     std::vector<std::shared_ptr<CHierarchyObject>> m_children;
+    // The parents' walks inside this object's Update now, and the reference
+    // that keeps the object alive to the end of them once its parent has let
+    // go of it meanwhile. Plain counting: the walks run on one thread.
+    uint32_t m_walksInside = 0;
+    std::shared_ptr<CHierarchyObject> m_heldForWalk;
 };
 } // namespace Tarvo

@@ -10,12 +10,32 @@
 #include "scene2d/BaseScene2D.h"
 
 #include <cfloat>
+#include <cstring>
 
 namespace Tarvo
 {
 namespace
 {
 const vec2 kZero2{0.0f, 0.0f};
+
+// a x b, a row of the result at a time in four lanes: each entry is formed by
+// the products and sums of matrix4::operator* in the same order (from +0, k =
+// 0 to 3, no fused steps), so the result is that product's to the bit.
+matrix4 MultiplyByRows(const matrix4& a, const matrix4& b)
+{
+    using Row = float __attribute__((vector_size(16)));
+    Row rows[4];
+    std::memcpy(rows, b.m, sizeof rows);
+    matrix4 result;
+    for (int i = 0; i < 4; ++i)
+    {
+        Row sum = {0.0f, 0.0f, 0.0f, 0.0f};
+        for (int k = 0; k < 4; ++k)
+            sum = sum + a.m[i][k] * rows[k];
+        std::memcpy(result.m[i], &sum, sizeof sum);
+    }
+    return result;
+}
 const matrix4 kIdentity;
 constexpr float kEpsilon = FLT_EPSILON; // 2^-23
 
@@ -394,7 +414,7 @@ void CHierarchyObject2D::RebuildGlobalTransform() const
     const vec2 place = m_position + (parent ? parent->GetPivot() : kZero2);
     const matrix4 local(m_scale.x * c, m_scale.x * s, 0.0f, 0.0f, m_scale.y * -s, m_scale.y * c, 0.0f, 0.0f, 0.0f,
                         0.0f, 1.0f, 0.0f, a * c + b * -s + place.x, a * s + b * c + place.y, 0.0f, 1.0f);
-    m_world = local * (parent ? parent->GetGlobalTransform() : GetParentTransform());
+    m_world = MultiplyByRows(local, parent ? parent->GetGlobalTransform() : GetParentTransform());
     m_staleWorld = false;
     const_cast<CHierarchyObject2D*>(this)->UpdateHelpers();
 }
@@ -642,28 +662,46 @@ void CHierarchyObject2D::MarkStale(uint8_t flags)
     if (skipStale && HasStale(flags))
         return;
     SetStale(flags);
-    // Depth first over the subtree; nothing calls out, so plain pointers held
-    // by the tree are safe for the walk. The scratch is per thread.
-    thread_local std::vector<const CHierarchyObject*> stack;
-    const size_t base = stack.size();
-    stack.push_back(this);
-    while (stack.size() > base)
+    if (GetChildren().empty())
+        return;
+    // Depth first over the subtree, out of line: the markings that stop above
+    // (a move marks the same flags more than once) stay cheap. Nothing calls
+    // out, so plain pointers held by the tree are safe for the walk; only
+    // objects with children of their own wait on the scratch, which is per
+    // thread and not touched for a subtree of leaves.
+    const auto markBelow = [](const CHierarchyObject& top, uint8_t marked, bool skip) __attribute__((noinline))
     {
-        const CHierarchyObject* const object = stack.back();
-        stack.pop_back();
-        for (const std::shared_ptr<CHierarchyObject>& child : object->GetChildren())
+        std::vector<const CHierarchyObject*>* stack = nullptr;
+        size_t base = 0;
+        for (const CHierarchyObject* object = &top;;)
         {
-            if (!child)
-                continue;
-            if (CHierarchyObject2D* const child2D = child->AsObject2D())
+            for (const std::shared_ptr<CHierarchyObject>& child : object->GetChildren())
             {
-                if (skipStale && child2D->HasStale(flags))
+                if (!child)
                     continue;
-                child2D->SetStale(flags);
+                if (CHierarchyObject2D* const child2D = child->AsObject2D())
+                {
+                    if (skip && child2D->HasStale(marked))
+                        continue;
+                    child2D->SetStale(marked);
+                }
+                if (child->GetChildren().empty())
+                    continue;
+                if (stack == nullptr)
+                {
+                    thread_local std::vector<const CHierarchyObject*> scratch;
+                    stack = &scratch;
+                    base = scratch.size();
+                }
+                stack->push_back(child.get());
             }
-            stack.push_back(child.get());
+            if (stack == nullptr || stack->size() == base)
+                return;
+            object = stack->back();
+            stack->pop_back();
         }
-    }
+    };
+    markBelow(*this, flags, skipStale);
 }
 
 void CHierarchyObject2D::InvalidateGlobalTransform()

@@ -6,6 +6,9 @@
 #include "scene/ObjectCollection.h"
 #include "support/LogCapture.h"
 
+#include <algorithm>
+#include <map>
+
 namespace Tarvo::Test
 {
 namespace
@@ -152,6 +155,100 @@ TEST_F(ObjectTree, UpdateReachesChildrenAddedAndSkipsTheOneTakingARemovedPlace)
     EXPECT_EQ(c->updates, 0);
     EXPECT_EQ(d->updates, 1);
     EXPECT_EQ(ChildNames(*p), (std::vector<std::string>{"A", "C", "D"}));
+}
+
+// The tree alone owns the objects here: a child that goes during the walk
+// dies as soon as nothing keeps it, so a walk that touched it afterwards
+// would read freed memory (the sanitizers report it).
+struct SWalkChange
+{
+    const char* what;
+    // Done by B in its update (children of P: A, B with its child B1, C, D);
+    // record is the hook that notes a node's updates.
+    std::function<void(CHierarchy&, CTestNode& b, const std::function<void(CTestNode&)>& record)> change;
+    std::vector<std::string> updated;
+    std::vector<std::string> left; // P's children after the walk
+    std::vector<std::string> gone; // destroyed once the walk is over
+};
+
+TEST_F(ObjectTree, UpdateWalkFollowsChangesOfTheChildrenMadeByAChild)
+{
+    const auto child = [](CTestNode& b, const char* name)
+    { return b.GetParentObject()->FindChildByName(name); };
+    const std::vector<SWalkChange> cases = {
+        {"B destroys itself: C takes its place and waits",
+         [](CHierarchy& scene, CTestNode& b, const auto&) { scene.DestroyObject(b.GetSharedSelf()); },
+         {"A", "B", "D"},
+         {"A", "C", "D"},
+         {"B", "B1"}},
+        {"B is taken out and kept by nothing: its update goes on to its own child",
+         [](CHierarchy&, CTestNode& b, const auto&) { b.GetParentObject()->RemoveChild(b.GetSharedSelf()); },
+         {"A", "B", "B1", "D"},
+         {"A", "C", "D"},
+         {"B", "B1"}},
+        {"B destroys A behind it: C moves to B's place and waits",
+         [&](CHierarchy& scene, CTestNode& b, const auto&) { scene.DestroyObject(child(b, "A")); },
+         {"A", "B", "B1", "D"},
+         {"B", "C", "D"},
+         {"A"}},
+        {"B destroys C ahead of it",
+         [&](CHierarchy& scene, CTestNode& b, const auto&) { scene.DestroyObject(child(b, "C")); },
+         {"A", "B", "B1", "D"},
+         {"A", "B", "D"},
+         {"C"}},
+        {"B destroys its parent: the walk ends after B",
+         [](CHierarchy& scene, CTestNode& b, const auto&) { scene.DestroyObject(b.GetParent()); },
+         {"A", "B"},
+         {},
+         {"A", "B", "B1", "C", "D"}},
+        {"B adds a child to its parent: it is updated at the end of the same walk",
+         [](CHierarchy& scene, CTestNode& b, const std::function<void(CTestNode&)>& record)
+         {
+             const auto e = std::dynamic_pointer_cast<CTestNode>(scene.CreateObject("E", "CTestNode", b.GetParent()));
+             ASSERT_TRUE(e);
+             e->onUpdate = record;
+         },
+         {"A", "B", "B1", "C", "D", "E"},
+         {"A", "B", "C", "D", "E"},
+         {}},
+    };
+    for (const SWalkChange& test : cases)
+    {
+        SCOPED_TRACE(test.what);
+        const auto scene = MakeHierarchy("Scene");
+        const auto p = Make(scene, "P");
+        std::map<std::string, std::weak_ptr<CHierarchyObject>> nodes;
+        std::vector<std::string> updated;
+        const std::function<void(CTestNode&)> record = [&updated](CTestNode& self)
+        { updated.push_back(self.GetName()); };
+        const auto node = [&](const std::string& name, const std::shared_ptr<CHierarchyObject>& parent)
+        {
+            const auto made = std::static_pointer_cast<CTestNode>(Make(scene, name, parent));
+            made->onUpdate = record;
+            nodes[name] = made;
+            return made;
+        };
+        node("A", p);
+        std::shared_ptr<CTestNode> b = node("B", p);
+        node("B1", b);
+        node("C", p);
+        node("D", p);
+        b->onUpdate = [&record, &test, hierarchy = scene.get()](CTestNode& self)
+        {
+            record(self);
+            test.change(*hierarchy, self, record);
+        };
+        b.reset(); // from here on only the tree holds the nodes
+
+        p->Update(0.1f);
+        EXPECT_EQ(updated, test.updated);
+        EXPECT_EQ(ChildNames(*p), test.left);
+        for (const auto& [name, object] : nodes)
+        {
+            const bool gone = std::find(test.gone.begin(), test.gone.end(), name) != test.gone.end();
+            EXPECT_EQ(object.expired(), gone) << name;
+        }
+    }
 }
 
 TEST_F(ObjectTree, DestroyClearsLinks)

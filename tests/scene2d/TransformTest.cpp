@@ -5,7 +5,10 @@
 #include "reflection/ClassField.h"
 #include "reflection/Property.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -326,6 +329,76 @@ TEST_F(Transform, ThePlacementRevisionCountsWhatCanMoveOrResizeTheObject)
     sprite->SetWidth(sprite->GetWidth());
     sprite->SetPivot(sprite->GetPivot());
     EXPECT_EQ(sprite->GetPlacementRevision(), settled) << "reads, updates and equal sizes change nothing";
+}
+
+
+// The members of a 2D object as the world matrix's chain reads them.
+struct SPlacement
+{
+    vec2 pivot;
+    vec2 scale;
+    float rotation;
+    vec2 position;
+};
+
+matrix4 ChainTranslation(const vec2& v)
+{
+    matrix4 m;
+    m.SetTranslation(vec3(v.x, v.y, 0.0f));
+    return m;
+}
+
+// T(-pivot) x S(scale) x R(rotation) x T(position + parent pivot) x parent
+// world, each step a full 4x4 product.
+matrix4 WorldByChain(const CHierarchyObject2D& object, const matrix4& parentWorld, const vec2& parentPivot)
+{
+    matrix4 scale;
+    scale.SetScale(vec3(object.GetScale().x, object.GetScale().y, 1.0f));
+    matrix4 rotation;
+    rotation.SetRotationZ(object.GetRotation());
+    return ChainTranslation(-object.GetPivot()) * scale * rotation *
+           ChainTranslation(object.GetPosition() + parentPivot) * parentWorld;
+}
+
+TEST_F(Transform, TheWorldMatrixIsTheFullChainsToTheBit)
+{
+    // Zeros of both signs, negative scales, turned and unturned objects.
+    const std::vector<std::pair<SPlacement, SPlacement>> cases = {
+        {{{0.0f, 0.0f}, {1.0f, 1.0f}, 0.0f, {0.0f, 0.0f}}, {{0.0f, 0.0f}, {1.0f, 1.0f}, 0.0f, {0.0f, 0.0f}}},
+        {{{10.0f, 4.0f}, {2.0f, 2.0f}, 0.0f, {100.0f, 50.0f}}, {{3.0f, -2.5f}, {1.5f, -0.75f}, 0.0f, {12.25f, -7.0f}}},
+        {{{10.0f, 4.0f}, {2.0f, 0.5f}, 0.5f, {100.0f, 50.0f}}, {{3.0f, -2.5f}, {1.5f, 0.75f}, 0.3f, {12.25f, -7.0f}}},
+        {{{-0.0f, 0.0f}, {-1.0f, 1.0f}, -0.0f, {-0.0f, -0.0f}}, {{0.0f, -0.0f}, {1.0f, -1.0f}, -0.0f, {-0.0f, 0.0f}}},
+        {{{0.5f, 0.25f}, {3.0f, 3.0f}, -2.0f, {-40.0f, 0.0f}}, {{-0.0f, 8.0f}, {0.1f, 7.0f}, 1.25f, {0.0f, -0.0f}}},
+        {{{1.0e6f, -3.0e5f}, {1.0e-3f, 4.0e3f}, 3.0f, {7.0e4f, -1.0e-5f}},
+         {{-2.0e4f, 1.0e-4f}, {-3.0e2f, 1.0e-2f}, -0.75f, {5.0e5f, 6.0e-6f}}},
+    };
+    for (size_t i = 0; i < cases.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        const auto parent = Sprite(nullptr, "Parent" + std::to_string(i));
+        const auto child = Sprite(parent, "Child");
+        const auto place = [](CHierarchyObject2D& object, const SPlacement& placement)
+        {
+            object.SetPivot(placement.pivot);
+            object.SetScale(placement.scale);
+            object.SetRotation(placement.rotation);
+            object.SetPosition(placement.position);
+        };
+        place(*parent, cases[i].first);
+        place(*child, cases[i].second);
+        const matrix4 parentWorld = WorldByChain(*parent, matrix4(), vec2());
+        const matrix4 expected = WorldByChain(*child, parentWorld, parent->GetPivot());
+        const matrix4& world = child->GetGlobalTransform();
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 4; ++c)
+                EXPECT_EQ(std::bit_cast<uint32_t>(world.m[r][c]), std::bit_cast<uint32_t>(expected.m[r][c]))
+                    << "[" << r << "][" << c << "] " << world.m[r][c] << " against " << expected.m[r][c];
+        // Rebuilt in the frame's update after a move, from the parent's cache.
+        child->SetPosition(child->GetPosition() + vec2(0.5f, -0.25f));
+        child->Update(0.0f);
+        const matrix4 moved = WorldByChain(*child, parentWorld, parent->GetPivot());
+        EXPECT_EQ(std::memcmp(&child->GetGlobalTransform(), &moved, sizeof moved), 0);
+    }
 }
 
 } // namespace

@@ -448,34 +448,38 @@ void CInventorySlot::UpdateCounterVisibility()
 void CInventorySlot::Update(float timeStep)
 {
     CSlotBase::Update(timeStep);
+    // Disabled while it slides: the flag changes only when the two disagree.
     const bool moving = IsMoving();
-    if (IsEnabled() && moving)
-        SetEnabled(false);
-    else if (!IsEnabled() && !moving)
-        SetEnabled(true);
-    // The item and the slot's own visibility (a walk up the tree) are read
-    // once for the icon and the counter, and only when one of them exists.
-    const std::shared_ptr<CPanel> panel = HasDisplayPanelReference() ? GetDisplayPanel() : nullptr;
-    if (panel || m_counterText)
-    {
-        const std::shared_ptr<CItem> item = GetItem();
-        int visible = -1;
-        const auto slotVisible = [this, &visible]
-        {
-            if (visible < 0)
-                visible = IsVisible() ? 1 : 0;
-            return visible == 1;
-        };
-        if (panel)
-            panel->SetVisible(item && item->IsShownInSlot() && slotVisible());
-        if (m_counterText)
-            m_counterText->SetVisible(item && item->ShowsCounter() && slotVisible());
-    }
-    if (m_counterRefreshPending)
+    if (IsEnabled() == moving)
+        SetEnabled(!moving);
+    if (m_counterText || HasDisplayPanelReference())
+        ShowContents();
+    if (m_counterRefreshPending) [[unlikely]]
     {
         RefreshCounter();
         m_counterRefreshPending = false;
     }
+}
+
+void CInventorySlot::ShowContents()
+{
+    // The item and the slot's own visibility (a walk up the tree) are read
+    // once for the icon and the counter, and only when one of them exists.
+    const std::shared_ptr<CPanel> panel = HasDisplayPanelReference() ? GetDisplayPanel() : nullptr;
+    if (!panel && !m_counterText)
+        return;
+    const std::shared_ptr<CItem> item = GetItem();
+    int visible = -1;
+    const auto slotVisible = [this, &visible]
+    {
+        if (visible < 0)
+            visible = IsVisible() ? 1 : 0;
+        return visible == 1;
+    };
+    if (panel)
+        panel->SetVisible(item && item->IsShownInSlot() && slotVisible());
+    if (m_counterText)
+        m_counterText->SetVisible(item && item->ShowsCounter() && slotVisible());
 }
 
 void CInventorySlot::UpdateVisibility()

@@ -183,6 +183,8 @@ public:
 
 private:
     void UpdateCounterVisibility();
+    // The frame's showing of the icon and the counter for the item.
+    void ShowContents();
     std::shared_ptr<CWidget> SelfWidget();
 
     // What every frame reads first.
