@@ -41,15 +41,9 @@ protected:
             room = Insert(room, "GUID=\"" + Guid(kKeyGuid) + "\"><SCHEMA>",
                           Prop("Object state", "1") + Prop("Owner Slot", Guid(kSlot1Guid)));
         }
-        ASSERT_NE(CKelm::CreateCore(), nullptr);
-        CKelm::RegisterEngineClasses();
-        m_sounds = std::make_shared<SoundNotes>();
-        GameSoundTable::Install(m_sounds);
-        m_log = std::make_unique<LogCapture>();
-        scene = CHierarchy::Create(false);
-        std::vector<uint8_t> bytes(room.begin(), room.end());
-        ASSERT_TRUE(scene->LoadFromXml(std::make_shared<CMemoryStreamReader>(&bytes, "room"), true));
-        ASSERT_NE(Inventory(), nullptr);
+        Load(room, nullptr, false);
+        if (HasFatalFailure())
+            return;
         ASSERT_EQ(Inventory()->GetRefSlot(), nullptr) << "no strip before the first entry";
     }
     static std::string Insert(std::string room, const std::string& marker, const std::string& text)

@@ -236,7 +236,7 @@ void InventorySceneTest::SetUp()
     Load(InventoryRoom());
 }
 
-void InventorySceneTest::Load(const std::string& room, const std::shared_ptr<IInput>& input)
+void InventorySceneTest::Load(const std::string& room, const std::shared_ptr<IInput>& input, bool enter)
 {
     CInventorySlot::ResetDockParticleNumber();
     ASSERT_NE(CKelm::CreateCore(), nullptr);
@@ -249,7 +249,8 @@ void InventorySceneTest::Load(const std::string& room, const std::shared_ptr<IIn
     scene = CHierarchy::Create(false);
     std::vector<uint8_t> bytes(room.begin(), room.end());
     ASSERT_TRUE(scene->LoadFromXml(std::make_shared<CMemoryStreamReader>(&bytes, "room"), true));
-    scene->EnterLocation();
+    if (enter)
+        scene->EnterLocation();
     ASSERT_NE(Inventory(), nullptr);
     ASSERT_EQ(CInventory::GetInstance(), Inventory());
 }

@@ -105,8 +105,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
     // Loads the location on a fresh core (the input installed first when
-    // given) and enters it.
-    void Load(const std::string& room, const std::shared_ptr<IInput>& input = nullptr);
+    // given) and, unless told not to, enters it.
+    void Load(const std::string& room, const std::shared_ptr<IInput>& input = nullptr, bool enter = true);
     void Step(int frames);
     void Reload();
     std::vector<std::string> Sounds();
