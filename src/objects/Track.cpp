@@ -805,7 +805,7 @@ void CTrack::CopyDataSpan(int keys)
         m_spanValues[2 * k + 1] = value.y;
     }
     m_spanData = data;
-    m_spanRevision = data->GetRevision();
+    m_spanRevision = CTrackData::GetRevision();
     m_spanCode = code;
     m_spanKey = a;
 }
@@ -816,7 +816,7 @@ bool CTrack::StepInSpan(float timeStep, const CTrackData* data)
         return false;
     // Key objects are written in the target property's type, track data in
     // its own.
-    if (data ? data->GetRevision() != m_spanRevision : m_resolvedCode != m_spanCode)
+    if (data ? CTrackData::GetRevision() != m_spanRevision : m_resolvedCode != m_spanCode)
         return false;
     const float time = m_currentTime + timeStep;
     // The general step keeps the current key while the next key is after

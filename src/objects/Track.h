@@ -200,8 +200,8 @@ protected:
     // inside the span reads nothing else. -1 while no span is copied; valid
     // only while m_flatValid is (building the flat array drops it).
     int m_spanKey = -1;
-    // The track data the span was copied from and its revision then (none
-    // for a span of key objects).
+    // The track data the span was copied from and the count of track data
+    // changes then (CTrackData::GetRevision; none for a span of key objects).
     const CTrackData* m_spanData = nullptr;
     uint32_t m_spanRevision = 0;
     // The value type of the span (float or vec2).
