@@ -198,9 +198,23 @@ void CTrack::ForgetTargetProperty()
     m_resolvedProperty.reset();
     m_resolvedTarget.reset();
     m_resolvedObject = nullptr;
+    m_resolvedView = nullptr;
     m_resolvedGuid = KELM_GUID();
     m_resolvedName.clear();
     m_resolvedCode = 0;
+}
+
+[[gnu::always_inline]] inline bool CTrack::ResolvedObjectLives()
+{
+    if (!m_resolvedObject)
+        return false;
+    const uint64_t ends = GetObjectLifeEnds();
+    if (m_resolvedLifeEnds == ends)
+        return true;
+    if (m_resolvedTarget.expired() || !m_resolvedObject->CRttiClass::IsInitialized())
+        return false;
+    m_resolvedLifeEnds = ends;
+    return true;
 }
 
 IProperty* CTrack::ResolveTargetProperty()
@@ -209,15 +223,18 @@ IProperty* CTrack::ResolveTargetProperty()
     // reference and the name are unchanged: the reference would answer the
     // same object, and the view made for it still serves. This check takes
     // no reference count (it runs for every track in every frame).
-    if (m_resolvedObject && !m_resolvedTarget.expired() && m_resolvedObject->CRttiClass::IsInitialized() &&
+    if (ResolvedObjectLives() &&
         (m_inFrameStep || (m_resolvedGuid == m_target.GetGuid() && m_resolvedName == m_property)))
-        return m_resolvedProperty.get();
+        return m_resolvedView;
+    const uint64_t ends = GetObjectLifeEnds();
     const std::shared_ptr<CRttiClass> target = m_target.lock();
     ForgetTargetProperty();
     if (!target)
         return nullptr;
     m_resolvedTarget = target;
     m_resolvedObject = target.get();
+    // An object found outside a live scene is looked at again each time.
+    m_resolvedLifeEnds = target->CRttiClass::IsInitialized() ? ends : ends - 1;
     m_resolvedGuid = m_target.GetGuid();
     m_resolvedName = m_property;
     if (m_property.empty())
@@ -229,8 +246,9 @@ IProperty* CTrack::ResolveTargetProperty()
         m_resolvedProperty = target->FindProperty(m_property.substr(point + 1), m_property.substr(0, point));
     else
         m_resolvedProperty = target->FindProperty(m_property.substr(0, point), "");
+    m_resolvedView = m_resolvedProperty.get();
     m_resolvedCode = m_resolvedProperty ? CodeOfValueType(m_resolvedProperty->GetTypeId()) : 0;
-    return m_resolvedProperty.get();
+    return m_resolvedView;
 }
 
 // ---- Playback
@@ -684,71 +702,30 @@ bool CTrack::Compact()
 
 // ---- Scene object
 
-void CTrack::Update(float timeStep)
+namespace
 {
-    // An action may have the track destroyed; it lives to the end of the step.
-    std::shared_ptr<IHierarchyObject> self;
-    if (!m_actions.empty())
-    {
-        self = GetSharedSelf();
-        CHierarchyObject::Update(timeStep);
-    }
-    if (!m_playing)
-        return;
-    if (m_needsSort)
-        SortItems();
-    struct SFrameStep
-    {
-        bool& flag;
-        explicit SFrameStep(bool& f) : flag(f) { flag = true; }
-        ~SFrameStep() { flag = false; }
-    } step(m_inFrameStep);
-    // Inside the span copied last frame, from flat copies still current or
-    // from the same track data.
-    if (m_spanKey >= 0 && (m_spanData ? m_spanData == m_trackData.get() : m_flatValid && !m_trackData) &&
-        StepInSpan(timeStep, m_spanData))
-        return;
-    if (!m_flatValid && !m_trackData && !m_keys.empty())
-        BuildFlatKeys();
-    const int keys = int(GetKeyCount());
-    // The flat copies are read through a pointer taken before anything is
-    // written (a write may change the keys; nothing reads them after it).
-    if (m_flatValid && m_flatKeys.size() == size_t(keys))
-    {
-        const SFlatKey* flat = m_flatKeys.data();
-        StepKeys(timeStep, keys,
-                 [flat, keys](unsigned index, float& out)
-                 {
-                     if (index >= unsigned(keys))
-                         return false;
-                     out = flat[index].time;
-                     return true;
-                 });
-        CopySpan(keys);
-    }
-    else if (m_trackData)
-    {
-        const STrackDataRecord* records = m_trackData->GetRecords();
-        StepKeys(timeStep, keys,
-                 [records, keys](unsigned index, float& out)
-                 {
-                     if (index >= unsigned(keys))
-                         return false;
-                     out = records[index].timeOffset;
-                     return true;
-                 });
-        CopyDataSpan(keys);
-    }
-    else
-        StepKeys(timeStep, keys, [this](unsigned index, float& out) { return KeyTime(index, out); });
+// Marks the frame step of a track for its duration.
+struct SFrameStep
+{
+    bool& flag;
+    explicit SFrameStep(bool& f) : flag(f) { flag = true; }
+    ~SFrameStep() { flag = false; }
+};
+} // namespace
+
+[[gnu::always_inline]] inline bool CTrack::SpanServes() const
+{
+    // A span of key objects is copied only without track data, and a new
+    // track data drops the span.
+    return m_spanKey >= 0 && (m_spanData || m_flatValid);
 }
 
 void CTrack::CopySpan(int keys)
 {
     m_spanKey = -1;
     // The write may have changed the keys (the flat array is then stale).
-    if (!m_flatValid || !m_playing || !m_forward || !m_autoSort || m_needsSort || m_flatCode == 0 ||
-        m_flatKeys.size() != size_t(keys))
+    if (!m_flatValid || m_trackData || !m_playing || !m_forward || !m_autoSort || m_needsSort ||
+        m_flatCode == 0 || m_flatKeys.size() != size_t(keys))
         return;
     const int a = m_currentKey;
     if (a < 0 || a + 1 >= keys)
@@ -805,18 +782,18 @@ void CTrack::CopyDataSpan(int keys)
         m_spanValues[2 * k + 1] = value.y;
     }
     m_spanData = data;
-    m_spanRevision = data->GetRevision();
+    m_spanRevision = CTrackData::GetRevision();
     m_spanCode = code;
     m_spanKey = a;
 }
 
-bool CTrack::StepInSpan(float timeStep, const CTrackData* data)
+[[gnu::always_inline]] inline bool CTrack::StepInSpan(float timeStep, const CTrackData* data)
 {
     if (m_spanKey < 0 || m_spanKey != m_currentKey || !m_forward || !m_autoSort || m_spanData != data)
         return false;
     // Key objects are written in the target property's type, track data in
     // its own.
-    if (data ? data->GetRevision() != m_spanRevision : m_resolvedCode != m_spanCode)
+    if (data ? CTrackData::GetRevision() != m_spanRevision : m_resolvedCode != m_spanCode)
         return false;
     const float time = m_currentTime + timeStep;
     // The general step keeps the current key while the next key is after
@@ -835,7 +812,7 @@ bool CTrack::StepInSpan(float timeStep, const CTrackData* data)
     if (fraction == 0.0f)
         return false;
     // A target found afresh may hold another type.
-    IProperty* property = ResolveTargetProperty();
+    IProperty* property = ResolvedObjectLives() ? m_resolvedView : ResolveTargetProperty();
     if (!property || (!data && m_resolvedCode != m_spanCode))
         return false;
     m_currentTime = time;
@@ -852,6 +829,72 @@ bool CTrack::StepInSpan(float timeStep, const CTrackData* data)
         BlendKeys<float>(*property, m_spanCount, a, m_spanMode, fraction,
                          [values, a](unsigned k) -> float { return values[2 * (k + 1 - a)]; });
     return true;
+}
+
+void CTrack::Update(float timeStep)
+{
+    // The common frame of a playing track without actions: a step inside the
+    // span copied last frame, from flat copies still current or from the
+    // same track data.
+    const bool common = !m_hasActions && m_playing && !m_needsSort;
+    if (common && SpanServes())
+    {
+        SFrameStep step(m_inFrameStep);
+        if (StepInSpan(timeStep, m_spanData))
+            return;
+    }
+    StepFrame(timeStep, common);
+}
+
+void CTrack::StepFrame(float timeStep, bool spanTried)
+{
+    // An action may have the track destroyed; it lives to the end of the step.
+    std::shared_ptr<IHierarchyObject> self;
+    if (!m_actions.empty())
+    {
+        self = GetSharedSelf();
+        CHierarchyObject::Update(timeStep);
+    }
+    if (!m_playing)
+        return;
+    if (m_needsSort)
+        SortItems();
+    SFrameStep step(m_inFrameStep);
+    if (!spanTried && SpanServes() && StepInSpan(timeStep, m_spanData))
+        return;
+    if (!m_flatValid && !m_trackData && !m_keys.empty())
+        BuildFlatKeys();
+    const int keys = int(GetKeyCount());
+    // The flat copies are read through a pointer taken before anything is
+    // written (a write may change the keys; nothing reads them after it).
+    if (m_flatValid && m_flatKeys.size() == size_t(keys))
+    {
+        const SFlatKey* flat = m_flatKeys.data();
+        StepKeys(timeStep, keys,
+                 [flat, keys](unsigned index, float& out)
+                 {
+                     if (index >= unsigned(keys))
+                         return false;
+                     out = flat[index].time;
+                     return true;
+                 });
+        CopySpan(keys);
+    }
+    else if (m_trackData)
+    {
+        const STrackDataRecord* records = m_trackData->GetRecords();
+        StepKeys(timeStep, keys,
+                 [records, keys](unsigned index, float& out)
+                 {
+                     if (index >= unsigned(keys))
+                         return false;
+                     out = records[index].timeOffset;
+                     return true;
+                 });
+        CopyDataSpan(keys);
+    }
+    else
+        StepKeys(timeStep, keys, [this](unsigned index, float& out) { return KeyTime(index, out); });
 }
 
 template <class Time> void CTrack::StepKeys(float timeStep, int keys, const Time& keyTime)
@@ -921,6 +964,7 @@ void CTrack::AddChild(const std::shared_ptr<CHierarchyObject>& child)
     {
         if (FileByTime(m_actions, action))
             m_needsSort = true;
+        m_hasActions = true;
     }
     CHierarchyObject::AddChild(child);
 }
@@ -934,8 +978,8 @@ void CTrack::RemChild(int index)
             m_keyKind = -1;
             m_flatValid = false;
         }
-        else
-            Unfile(m_actions, child.get());
+        else if (Unfile(m_actions, child.get()))
+            m_hasActions = !m_actions.empty();
     }
     CHierarchyObject::RemChild(index);
 }
@@ -943,10 +987,12 @@ void CTrack::RemChild(int index)
 void CTrack::Destroy()
 {
     m_trackData.reset();
+    m_spanKey = -1;
     m_keys.clear();
     m_keyKind = -1;
     m_flatValid = false;
     m_actions.clear();
+    m_hasActions = false;
     ForgetTargetProperty();
     CHierarchyObject::Destroy();
 }

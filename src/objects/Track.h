@@ -182,35 +182,24 @@ protected:
     // clock and writes the blend; false (nothing done) when it would leave
     // the span or the span does not serve.
     bool StepInSpan(float timeStep, const CTrackData* data);
+    // A span is copied and was copied from what the track steps through now.
+    bool SpanServes() const;
+    // The frame step of Update beyond the common step inside the span (which
+    // it tries unless spanTried).
+    void StepFrame(float timeStep, bool spanTried);
 
-    // The members a frame step reads come first, close together.
-    std::vector<std::shared_ptr<CAction>> m_actions;
-    std::vector<std::shared_ptr<CKey>> m_keys;
-    std::shared_ptr<CTrackData> m_trackData;
-    float m_currentTime = 0.0f;
-    int m_currentKey = -1;
+    // The resolved object is alive and initialized: known without touching
+    // it while no object's life has ended since it was last seen so (see
+    // GetObjectLifeEnds), else checked through its weak pointer.
+    bool ResolvedObjectLives();
+
+    // ---- What a frame step reads comes first, together: a step inside the
+    // copied span reads nothing else of the track (the span's values last; a
+    // linear blend reads only the middle two).
+    bool m_playing = false;
     bool m_autoSort = true;
     bool m_forward = true;
     bool m_needsSort = true;
-    bool m_playing = false;
-    // The span a forward step is in, copied from the flat array: key
-    // m_spanKey's and the next key's times, the blend mode, the key count
-    // and the values of keys m_spanKey - 1 to m_spanKey + 2 (the neighbours
-    // a smooth blend reads; x alone for float keys). A step that stays
-    // inside the span reads nothing else. -1 while no span is copied; valid
-    // only while m_flatValid is (building the flat array drops it).
-    int m_spanKey = -1;
-    // The track data the span was copied from and its revision then (none
-    // for a span of key objects).
-    const CTrackData* m_spanData = nullptr;
-    uint32_t m_spanRevision = 0;
-    // The value type of the span (float or vec2).
-    int m_spanCode = 0;
-    float m_spanStart = 0.0f;
-    float m_spanEnd = 0.0f;
-    int m_spanMode = 0;
-    unsigned m_spanCount = 0;
-    float m_spanValues[8] = {};
     // Set while the flat array holds the key objects' times, blend modes
     // and (m_flatCode: float or vec2 keys) values, in list order.
     bool m_flatValid = false;
@@ -218,6 +207,44 @@ protected:
     // when the run started (and every write through the track's properties
     // forgets the resolution), so the step only checks that the object lives.
     bool m_inFrameStep = false;
+    // Set while m_actions holds an action.
+    bool m_hasActions = false;
+    float m_currentTime = 0.0f;
+    int m_currentKey = -1;
+    // The span a forward step is in, copied from the flat array: key
+    // m_spanKey's and the next key's times, the blend mode, the key count
+    // and the values of keys m_spanKey - 1 to m_spanKey + 2 (the neighbours
+    // a smooth blend reads; x alone for float keys). A step that stays
+    // inside the span reads nothing else. -1 while no span is copied; valid
+    // only while m_flatValid is (building the flat array drops it) or, for a
+    // span of track data, while the track keeps that data (a new one drops
+    // it).
+    int m_spanKey = -1;
+    // The value type of the span (float or vec2).
+    int m_spanCode = 0;
+    int m_spanMode = 0;
+    unsigned m_spanCount = 0;
+    float m_spanStart = 0.0f;
+    float m_spanEnd = 0.0f;
+    // The value-type code of the resolved property.
+    int m_resolvedCode = 0;
+    // The count of track data changes (CTrackData::GetRevision) when the
+    // span was copied from track data.
+    uint32_t m_spanRevision = 0;
+    // GetObjectLifeEnds when the resolved object was last seen alive and
+    // initialized.
+    uint64_t m_resolvedLifeEnds = 0;
+    // The resolved object (valid while m_resolvedTarget has not expired)
+    // and its property (held by m_resolvedProperty).
+    CRttiClass* m_resolvedObject = nullptr;
+    IProperty* m_resolvedView = nullptr;
+    // The track data the span was copied from (none for a span of key objects).
+    const CTrackData* m_spanData = nullptr;
+    float m_spanValues[8] = {};
+
+    std::vector<std::shared_ptr<CAction>> m_actions;
+    std::shared_ptr<CTrackData> m_trackData;
+    std::vector<std::shared_ptr<CKey>> m_keys;
     int m_flatCode = 0;
     // One record per key: its time, blend mode and value (x alone for a
     // float key), side by side so that a step reads a key and its
@@ -235,9 +262,6 @@ private:
     // The resolved target property and what it was resolved for.
     std::shared_ptr<IProperty> m_resolvedProperty;
     std::weak_ptr<CRttiClass> m_resolvedTarget;
-    // Valid while m_resolvedTarget has not expired.
-    CRttiClass* m_resolvedObject = nullptr;
-    int m_resolvedCode = 0;
     // The common kind of the key objects (DetectKeyType), or -1 when the list
     // changed since it was found.
     int m_keyKind = -1;

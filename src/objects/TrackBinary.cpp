@@ -24,6 +24,7 @@ void CTrack::ConvertKeysToTrackData()
         return;
     }
     m_trackData = std::move(data);
+    m_spanKey = -1;
     // The key objects leave the scene; the track plays from the data.
     const std::vector<std::shared_ptr<CKey>> keys = m_keys;
     const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();

@@ -13,6 +13,8 @@
 
 namespace Tarvo
 {
+std::atomic<uint32_t> CTrackData::s_revision{0};
+
 CTrackData::~CTrackData() = default;
 
 namespace

@@ -10,6 +10,7 @@
 //   byte, not 0 is true; string: U32 length and the bytes; vec2, vec3, color:
 //   2, 3, 4 floats) and N records (float time offset, I32 blend mode).
 // The reader checks the count against the payload before it sizes anything.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -88,15 +89,19 @@ public:
     // last key.
     virtual bool ApplyToProperty(const std::shared_ptr<IProperty>& property, unsigned index, float fraction) const = 0;
 
-    // Counts the changes of values, times, blend modes and keys (a copy of
-    // some keys taken at one count is current while the count is the same).
-    uint32_t GetRevision() const { return m_revision; }
+    // Counts the changes of values, times, blend modes and keys of all track
+    // data, and every track data made: a copy of some keys taken at one count
+    // is current while the count is the same and the data the same object.
+    // One count for all, so that a reader compares it without touching the
+    // data. Any thread.
+    static uint32_t GetRevision() { return s_revision.load(std::memory_order_relaxed); }
 
 protected:
-    void Changed() { ++m_revision; }
+    CTrackData() { Changed(); }
+    static void Changed() { s_revision.fetch_add(1, std::memory_order_relaxed); }
 
 private:
-    uint32_t m_revision = 0;
+    static std::atomic<uint32_t> s_revision;
 };
 
 // Empty for a code without a member.

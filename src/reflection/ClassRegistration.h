@@ -27,6 +27,9 @@ template <class C> std::shared_ptr<CRttiClass> CreateObject(const KELM_GUID& gui
     std::shared_ptr<C> object(new C(),
                               [type](C* pointer)
                               {
+                                  // Counted before the destructors run: the
+                                  // shared pointer's count is already 0.
+                                  NoteObjectLifeEnd();
                                   delete pointer;
                                   type->OnInstanceDeleted();
                               });

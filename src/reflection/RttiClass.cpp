@@ -39,7 +39,17 @@ bool CRttiClass::RegisterFields(const std::shared_ptr<CClassTypeInfo>&)
 
 CRttiClass::CRttiClass() = default;
 
-CRttiClass::~CRttiClass() = default;
+namespace Reflection
+{
+std::atomic<uint64_t> g_objectLifeEnds{0};
+} // namespace Reflection
+
+// Every end is counted here; the creator's deleter counts its objects' ends
+// once more, earlier (before the destructors run).
+CRttiClass::~CRttiClass()
+{
+    Reflection::NoteObjectLifeEnd();
+}
 
 void CRttiClass::SetName(const std::string&) {}
 

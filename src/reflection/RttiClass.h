@@ -23,6 +23,7 @@
 #include "reflection/Schema.h"
 #include "reflection/TriggersList.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -45,6 +46,24 @@ enum InstanceFlags : uint32_t
     kInstanceInitialized = 0x1, // attached to a live hierarchy
     kInstanceMarked = 0x2,
 };
+
+// A count of the ends of objects' lives: an object destroyed, or detached
+// from its live hierarchy (its initialized flag cleared). An object seen
+// alive and initialized at one count is both still while the count is the
+// same, so a holder of its address can tell without touching the object or
+// its shared pointer's count. Any thread.
+namespace Reflection
+{
+extern std::atomic<uint64_t> g_objectLifeEnds;
+inline void NoteObjectLifeEnd()
+{
+    g_objectLifeEnds.fetch_add(1, std::memory_order_relaxed);
+}
+} // namespace Reflection
+inline uint64_t GetObjectLifeEnds()
+{
+    return Reflection::g_objectLifeEnds.load(std::memory_order_relaxed);
+}
 
 // Neutral answers to the scene-object operations for objects outside a scene.
 class CNullImplClass : public IHierarchyObject
@@ -188,9 +207,18 @@ public:
     uint32_t GetInstanceFlags() const { return m_instanceFlags; }
     void SetInstanceFlag(uint32_t mask, bool value)
     {
-        m_instanceFlags = value ? (m_instanceFlags | mask) : (m_instanceFlags & ~mask);
+        if (value)
+            m_instanceFlags |= mask;
+        else
+            ClearInstanceFlag(mask);
     }
-    void ClearInstanceFlag(uint32_t mask) { m_instanceFlags &= ~mask; }
+    // Clearing a set initialized flag counts as the end of a life (GetObjectLifeEnds).
+    void ClearInstanceFlag(uint32_t mask)
+    {
+        if ((m_instanceFlags & mask & kInstanceInitialized) != 0)
+            Reflection::NoteObjectLifeEnd();
+        m_instanceFlags &= ~mask;
+    }
     // The word flag fields keep their bits in.
     uint32_t GetObjectFlags() const { return m_objectFlags; }
     void SetObjectFlags(uint32_t flags) { m_objectFlags = flags; }

@@ -10,6 +10,7 @@
 #include "objects/TrackData.h"
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
+#include "reflection/ObjectRegistry.h"
 #include "reflection/Property.h"
 #include "reflection/RttiSystem.h"
 #include "scene/ActionLogic.h"
@@ -1262,6 +1263,117 @@ TEST_F(TrackDataTest, CompactKeysEditedDuringARunShowAtTheNextFrame)
         m_scene->DestroyObject(unedited->GetGUID());
         m_scene->DestroyObject(keyed->GetGUID());
         m_scene->DestroyObject(compact->GetGUID());
+    }
+}
+
+// A track stepping inside its span whose target's life ends (destroyed in
+// its scene, destroyed there while something still holds it, or let go by
+// its last owner outside any scene) plays on and writes nothing more, while
+// a track of another target goes on writing the value at its time. Key
+// objects and track data alike.
+TEST_F(TrackDataTest, ATargetWhoseLifeEndsMidSpanIsNoLongerWritten)
+{
+    enum class End
+    {
+        Destroyed,
+        DestroyedButHeld,
+        LetGoOutsideAScene
+    };
+    const struct
+    {
+        const char* what;
+        End end;
+    } cases[] = {
+        {"destroyed", End::Destroyed},
+        {"destroyed but held", End::DestroyedButHeld},
+        {"let go outside a scene", End::LetGoOutsideAScene},
+    };
+    TrackBytes payload;
+    payload.U32(8).U32(4);
+    for (int k = 0; k < 4; ++k)
+        payload.F(10.0f * float(k)).F(float(k * k));
+    for (int k = 0; k < 4; ++k)
+        payload.F(float(k)).U32(kBlendSmooth);
+    const auto makeTrack =
+        [&](const std::string& name, const std::shared_ptr<IHierarchyObject>& target, bool compact)
+    {
+        auto track = MakeTrack(name, target, "Offset");
+        if (compact)
+        {
+            std::vector<uint8_t> chunk = TrackBytes::Chunk(payload).data;
+            Load(*track, chunk);
+            EXPECT_TRUE(track->HasTrackData()) << name;
+        }
+        else
+        {
+            for (int k = 0; k < 4; ++k)
+                AddKey<CKeyVec2>(track, "CKeyVec2", float(k), vec2(10.0f * float(k), float(k * k)),
+                                 kBlendSmooth);
+        }
+        return track;
+    };
+    for (const auto& c : cases)
+    {
+        for (const bool compact : {false, true})
+        {
+            const std::string what = std::string(c.what) + (compact ? ", track data" : ", key objects");
+            const std::string n = std::to_string(m_keyNumber++);
+            std::shared_ptr<CTrackTestTarget> victim;
+            if (c.end == End::LetGoOutsideAScene)
+            {
+                const KELM_GUID guid = KELM_GUID::Create();
+                victim = std::static_pointer_cast<CTrackTestTarget>(
+                    CTrackTestTarget::GetStaticTypeInfo()->CreateInstance(guid, "Loose" + n));
+                victim->SetInstanceFlag(kInstanceInitialized, true);
+                ObjectRegistry::Register(guid, victim);
+            }
+            else
+                victim = Make<CTrackTestTarget>("Victim" + n, "CTrackTestTarget");
+            auto survivor = Make<CTrackTestTarget>("Survivor" + n, "CTrackTestTarget");
+            auto track = makeTrack("Doomed" + n, victim, compact);
+            auto other = makeTrack("Other" + n, survivor, compact);
+            for (CTrack* t : {track.get(), other.get()})
+            {
+                t->Start(0.0f, true);
+                for (int frame = 0; frame < 72; ++frame)
+                    t->Update(kTrackFrame);
+            }
+            // Inside the span from 1 s: every frame writes.
+            const int changes = victim->changes;
+            track->Update(kTrackFrame);
+            ASSERT_EQ(victim->changes, changes + 1) << what;
+            ASSERT_NE(track->GetTargetProperty(), nullptr) << what;
+
+            const KELM_GUID guid = victim->GetGUID();
+            std::weak_ptr<CTrackTestTarget> watch = victim;
+            if (c.end != End::LetGoOutsideAScene)
+                m_scene->DestroyObject(guid);
+            if (c.end != End::DestroyedButHeld)
+                victim.reset();
+            ASSERT_EQ(watch.expired(), c.end != End::DestroyedButHeld) << what;
+            const int held = victim ? victim->changes : 0;
+            const float start = track->GetCurrentTime();
+            for (int frame = 1; frame <= 3; ++frame)
+            {
+                track->Update(kTrackFrame);
+                EXPECT_TRUE(track->IsPlaying()) << what;
+                EXPECT_EQ(track->GetCurrentTime(), start + float(frame) * kTrackFrame) << what;
+                if (victim)
+                {
+                    EXPECT_EQ(victim->changes, held) << what << ", frame " << frame;
+                }
+                other->Update(kTrackFrame);
+                const vec2 shown = survivor->offset;
+                survivor->offset = vec2(-1000.0f, -1000.0f);
+                other->ApplyTime(other->GetCurrentTime());
+                EXPECT_EQ(shown, survivor->offset) << what << ", frame " << frame;
+            }
+            EXPECT_EQ(track->GetTargetProperty(), nullptr) << what;
+            if (c.end == End::LetGoOutsideAScene)
+                ObjectRegistry::Unregister(guid);
+            m_scene->DestroyObject(track->GetGUID());
+            m_scene->DestroyObject(other->GetGUID());
+        }
     }
 }
 
