@@ -158,7 +158,14 @@ struct CProject_GameContent::SSaveJob
         // Read in place: the job keeps the bytes while the package is written.
         auto source = std::make_shared<CMemoryStreamReader>(
             const_cast<std::vector<uint8_t>*>(&entries[index].bytes), entries[index].name.c_str());
-        auto add = [this, source] { writing = writing && package->AddStream(source); };
+        // Unset while the entry goes in: a step that ends by an exception (on
+        // the pool, which only logs it) leaves the package unsaved.
+        auto add = [this, source]
+        {
+            const bool before = writing;
+            writing = false;
+            writing = before && package->AddStream(source);
+        };
         if (along)
         {
             const std::shared_ptr<WorkerPool> pool = WorkerPool::Shared();
