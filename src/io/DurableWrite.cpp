@@ -3,6 +3,7 @@
 #include "io/StreamLimits.h"
 #include "kernel/Log.h"
 #include "kernel/Platform.h"
+#include "kernel/WorkerPool.h"
 #include "platform/FileIo.h"
 #include "platform/RawFile.h"
 
@@ -268,6 +269,14 @@ bool CDurableFileOps::SyncFolder(const std::string& folder)
     return Os::SyncDirectory(folder);
 }
 
+void CDurableFileOps::CloseLater(int fd)
+{
+    if (fd < 0)
+        return;
+    if (!WorkerPool::Shared()->Submit([fd] { Os::RawClose(fd); }))
+        Os::RawClose(fd);
+}
+
 std::string CDurableFileOps::LastError()
 {
     return Os::LastErrorText();
@@ -526,12 +535,14 @@ bool CDurableFileWriter::Commit()
     // backup is replaced only once the target holds the new bytes, so a failed
     // replacement leaves both generations as they were.
     std::string pending;
+    bool linked = false;
     const std::string& backup = m_backup;
     if (m_options.keepBackup && m_ops->Exists(m_target))
     {
         pending = backup + ".tmp-" + std::to_string(NextTempNumber());
         HoldName(pending);
-        if (!m_ops->Link(m_target, pending) && !CopyForBackup(*m_ops, m_target, pending))
+        linked = m_ops->Link(m_target, pending);
+        if (!linked && !CopyForBackup(*m_ops, m_target, pending))
         {
             const std::string reason = m_ops->LastError();
             ReleaseName(pending);
@@ -547,9 +558,14 @@ bool CDurableFileWriter::Commit()
         pending.clear();
     };
 
+    // The old target goes with the replacement unless the backup's second
+    // name holds it: it is held open across the rename (see the header).
+    const int oldTarget = linked ? -1 : m_ops->OpenRead(m_target);
     if (!m_ops->Rename(m_temp, m_target))
     {
         const std::string reason = m_ops->LastError();
+        if (oldTarget >= 0)
+            m_ops->Close(oldTarget);
         dropPending();
         return Fail(EDurableStep::Replace, reason);
     }
@@ -557,8 +573,11 @@ bool CDurableFileWriter::Commit()
     m_temp.clear();
 
     bool ok = true;
+    int oldBackup = -1;
     if (!pending.empty())
     {
+        // The old backup goes with this rename; held open across it likewise.
+        oldBackup = m_ops->OpenRead(backup);
         if (!m_ops->Rename(pending, backup))
         {
             ok = false;
@@ -579,6 +598,10 @@ bool CDurableFileWriter::Commit()
                            "power cut.",
                         m_target.c_str(), m_ops->LastError().c_str());
     }
+    // Let go only now: giving their storage back keeps the device busy, and
+    // the folder's sync above would wait for that.
+    m_ops->CloseLater(oldTarget);
+    m_ops->CloseLater(oldBackup);
     return ok;
 }
 

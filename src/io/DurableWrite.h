@@ -18,6 +18,11 @@
 //   6. the temporary file is renamed over the target in one step;
 //   7. the second name of step 5 is renamed over the backup ("<target>.bak" by
 //      default), and the folder is synced.
+// The file that a rename of step 6 or 7 replaces (the old backup, or the old
+// target when no backup holds it) is opened before that rename and let go of
+// through IDurableFileOps::CloseLater once the folder is synced: giving its
+// storage back keeps the device busy for about as long as writing it, and
+// neither the folder's sync nor the writer's caller waits for that then.
 // When any step up to 6 fails, the temporary files are removed, the target and
 // its backup keep what they held, the failure is logged with the step and the
 // system's reason, and the caller gets false. A failure of step 7 comes after
@@ -87,6 +92,10 @@ public:
     virtual bool Rename(const std::string& from, const std::string& to) = 0;
     virtual bool Remove(const std::string& path) = 0;
     virtual bool SyncFolder(const std::string& folder) = 0;
+    // Closes a descriptor (-1: nothing), on another thread where it can: the
+    // write lets go here of the files its renames replaced (see above); the
+    // system gives a file's storage back when its last descriptor closes.
+    virtual void CloseLater(int fd) = 0;
     // The reason of the last failure, for the log.
     virtual std::string LastError() = 0;
 };
@@ -107,6 +116,9 @@ public:
     bool Rename(const std::string& from, const std::string& to) override;
     bool Remove(const std::string& path) override;
     bool SyncFolder(const std::string& folder) override;
+    // Hands the descriptor to the worker pool (closed at once when the pool
+    // takes no job).
+    void CloseLater(int fd) override;
     std::string LastError() override;
 };
 

@@ -361,7 +361,10 @@ std::shared_ptr<PoolJob> WorkerPool::Submit(Job job, LaneId lane)
     }
     if (!queued)
         return nullptr; // the job goes here, outside the lock: its captures may do anything
-    m_core->workAvailable.notify_all();
+    // One job more wants one worker: an idle one wakes (one that finds its
+    // lane busy waits for the lane's end, which wakes them all); with none
+    // idle, a worker takes it when it looks at the queue again.
+    m_core->workAvailable.notify_one();
     return std::make_shared<PoolJob>(std::move(state));
 }
 

@@ -2,15 +2,16 @@
 #include "core/Kelm.h"
 #include "io/AsyncTask.h"
 #include "io/DurableWrite.h"
-#include "io/IOManager.h"
 #include "io/FileSystem.h"
 #include "io/IHierarchy.h"
+#include "io/IOManager.h"
 #include "io/MemoryStream.h"
 #include "io/PackageCreator.h"
 #include "kernel/Log.h"
 #include "kernel/Platform.h"
 #include "kernel/Profiler.h"
 #include "kernel/Threads.h"
+#include "kernel/WorkerPool.h"
 #include "project/GameContent.h"
 #include "project/Profile.h"
 #include "project/ProfileManager.h"
@@ -121,6 +122,70 @@ struct CProject_GameContent::SSaveJob
     std::atomic<bool> done{false};
     bool written = false;
     bool reported = false;
+
+    // The package while it is written, and whether every step so far
+    // succeeded. A synchronous save writes each entry into it on a lane of
+    // the worker pool while the next scene is serialized; step is the last
+    // entry handed to the lane.
+    std::unique_ptr<CPackageCreator> package;
+    bool opened = false;  // the package has its file (read by the opening thread only)
+    bool writing = false; // read and set by the steps, read by others after Settle
+    WorkerPool::LaneId lane = WorkerPool::kNoLane;
+    std::shared_ptr<PoolJob> step;
+
+    SSaveJob() = default;
+    SSaveJob(const SSaveJob&) = delete;
+    SSaveJob& operator=(const SSaveJob&) = delete;
+    // A job given up with entries still on the lane waits for them; its
+    // package, not saved, is then discarded.
+    ~SSaveJob() { Settle(); }
+
+    void OpenPackage()
+    {
+        SDurableWriteOptions options;
+        options.keepBackup = backups;
+        options.backupPath = backupPath;
+        options.ops = ops;
+        package = std::make_unique<CPackageCreator>(saveName, folder, format, options);
+        opened = package->HasOutput();
+        writing = opened;
+    }
+    // Adds entry index to the open package: along=true hands it to the lane
+    // (or adds it here, after the lane's steps, when the pool takes no job
+    // or this is one of its threads).
+    void AddEntry(size_t index, bool along)
+    {
+        // Read in place: the job keeps the bytes while the package is written.
+        auto source = std::make_shared<CMemoryStreamReader>(
+            const_cast<std::vector<uint8_t>*>(&entries[index].bytes), entries[index].name.c_str());
+        // Unset while the entry goes in: a step that ends by an exception (on
+        // the pool, which only logs it) leaves the package unsaved.
+        auto add = [this, source]
+        {
+            const bool before = writing;
+            writing = false;
+            writing = before && package->AddStream(source);
+        };
+        if (along)
+        {
+            const std::shared_ptr<WorkerPool> pool = WorkerPool::Shared();
+            if (!pool->IsPoolThread())
+                if (std::shared_ptr<PoolJob> next = pool->Submit(add, lane))
+                {
+                    step = std::move(next);
+                    return;
+                }
+        }
+        Settle();
+        add();
+    }
+    // Returns once every entry handed to the lane is in the package.
+    void Settle()
+    {
+        if (step)
+            step->Wait();
+        step.reset();
+    }
 };
 
 void CProject_GameContent::FinishJob(const char* poll)
@@ -236,7 +301,8 @@ void CProject_GameContent::WaitForAsyncTask()
     ReportSaveJob();
 }
 
-std::shared_ptr<CProject_GameContent::SSaveJob> CProject_GameContent::PrepareSave(bool& failed)
+std::shared_ptr<CProject_GameContent::SSaveJob> CProject_GameContent::PrepareSave(bool& failed,
+                                                                                  bool writeAlong)
 {
     failed = false;
     StorePlayedTime();
@@ -269,6 +335,18 @@ std::shared_ptr<CProject_GameContent::SSaveJob> CProject_GameContent::PrepareSav
     job->backupPath = job->folder + backupName + ".kls";
     job->ops = &GetSaveFileOps();
     job->format = GetCurrentPackageFormat();
+    // Room for every entry up front: entries handed to the lane stay where they are.
+    job->entries.reserve((m_hudHierarchy && !m_hudFile.empty() ? 1 : 0) + m_maps.size());
+    if (writeAlong)
+    {
+        job->OpenPackage();
+        job->lane = WorkerPool::NewLane();
+    }
+    auto added = [&job, writeAlong]()
+    {
+        if (writeAlong && job->opened)
+            job->AddEntry(job->entries.size() - 1, true);
+    };
 
     // Each entry is written into the memory of an entry of the last save.
     auto newEntry = [this](std::string name)
@@ -282,8 +360,9 @@ std::shared_ptr<CProject_GameContent::SSaveJob> CProject_GameContent::PrepareSav
         }
         return entry;
     };
-    // Every scene is serialized here, on the calling thread, before the file
-    // is opened: a scene that does not serialize leaves the save untouched.
+    // Every scene is serialized here, on the calling thread; a scene that does
+    // not serialize leaves the save untouched (a package written along is
+    // discarded with the job).
     // The HUD while it still has a scene of its own (it has not moved into a
     // location yet), as XML: the next load from this save reads it back.
     if (m_hudHierarchy && !m_hudFile.empty())
@@ -299,6 +378,7 @@ std::shared_ptr<CProject_GameContent::SSaveJob> CProject_GameContent::PrepareSav
         }
         writer.reset();
         job->entries.push_back(std::move(entry));
+        added();
     }
     for (const auto& [node, record] : m_maps)
     {
@@ -315,6 +395,7 @@ std::shared_ptr<CProject_GameContent::SSaveJob> CProject_GameContent::PrepareSav
         }
         writer.reset();
         job->entries.push_back(std::move(entry));
+        added();
     }
     failed = false;
     return job;
@@ -322,21 +403,15 @@ std::shared_ptr<CProject_GameContent::SSaveJob> CProject_GameContent::PrepareSav
 
 bool CProject_GameContent::WriteSave(SSaveJob& job)
 {
-    SDurableWriteOptions options;
-    options.keepBackup = job.backups;
-    options.backupPath = job.backupPath;
-    options.ops = job.ops;
-    CPackageCreator package(job.saveName, job.folder, job.format, options);
-    bool written = package.HasOutput();
-    for (const SSaveJob::SEntry& entry : job.entries)
+    if (!job.package)
     {
-        if (!written)
-            break;
-        // Read in place: the job keeps the bytes while the package is written.
-        written = package.AddStream(
-            std::make_shared<CMemoryStreamReader>(const_cast<std::vector<uint8_t>*>(&entry.bytes), entry.name.c_str()));
+        job.OpenPackage();
+        for (size_t i = 0; job.writing && i < job.entries.size(); ++i)
+            job.AddEntry(i, false);
     }
-    written = written && package.SavePackage();
+    job.Settle();
+    const bool written = job.writing && job.package->SavePackage();
+    job.package.reset();
     if (!written)
     {
         TARVO_LOG_ERROR(1, "Game content %s: the save %s%s.kls could not be written; the previous save is kept",
@@ -372,7 +447,7 @@ bool CProject_GameContent::SaveGame(bool async)
         WaitForAsyncTask();
     Profiler::Scope section("SaveGame");
     bool failed = false;
-    const std::shared_ptr<SSaveJob> job = PrepareSave(failed);
+    const std::shared_ptr<SSaveJob> job = PrepareSave(failed, true);
     if (!job)
         return !failed;
     const bool written = WriteSave(*job);

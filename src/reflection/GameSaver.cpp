@@ -103,6 +103,7 @@ bool CGameSaver::Begin(const std::shared_ptr<IStreamWriter>& writer)
     // its own: only the exact class is written to directly.
     m_memory = typeid(*writer) == typeid(CMemoryStreamWriter) ? static_cast<CMemoryStreamWriter*>(writer.get())
                                                                : nullptr;
+    m_memoryBytes = m_memory != nullptr ? &m_memory->GetBytes() : nullptr;
     m_staged = 0;
     m_stack.clear();
     m_stack.reserve(size_t(kMaxChunkDepth));
@@ -121,7 +122,7 @@ bool CGameSaver::Begin(const std::shared_ptr<IStreamWriter>& writer)
     return !m_failed;
 }
 
-bool CGameSaver::BeginChunk(uint8_t tag, uint8_t version)
+bool CGameSaver::BeginChunkThrough(uint8_t tag, uint8_t version)
 {
     if (!m_writer)
         return false;
@@ -179,7 +180,7 @@ bool CGameSaver::PatchBytes(const uint8_t* bytes, uint32_t count, uint32_t posit
     return m_writer->WriteAt(bytes, count, position) == int(count);
 }
 
-bool CGameSaver::EndChunk()
+bool CGameSaver::EndChunkThrough()
 {
     if (!m_writer || m_stack.empty())
         return false;
@@ -241,7 +242,7 @@ bool CGameSaver::WriteGuid(const KELM_GUID& guid)
     guid.ToBytes(bytes);
     return Stage(bytes, 16) || Count(m_writer->Write(bytes, 16), 16);
 }
-bool CGameSaver::WriteBytes(const void* data, uint32_t count)
+bool CGameSaver::WriteBytesThrough(const void* data, uint32_t count)
 {
     if (!m_writer)
         return false;
@@ -317,7 +318,7 @@ bool CGameSaver::WriteClassRef(const CClassTypeInfo& type)
     return WriteU16(uint16_t(type.GetRunningId()));
 }
 
-uint32_t CGameSaver::GetPosition() const
+uint32_t CGameSaver::GetPositionThrough() const
 {
     if (m_memory != nullptr)
         return uint32_t(std::min<uint64_t>(m_memory->GetBytes().size(), UINT32_MAX)) + m_staged;
@@ -330,16 +331,6 @@ bool CGameSaver::PatchU16At(uint16_t value, uint32_t position)
         return false;
     const uint8_t bytes[2] = {uint8_t(value), uint8_t(value >> 8)};
     return PatchBytes(bytes, 2, position);
-}
-
-bool CGameSaver::PatchU32At(uint32_t value, uint32_t position)
-{
-    if (!m_writer || m_stack.empty() || position < m_stack.back().start + 6)
-        return false;
-    uint8_t bytes[4];
-    for (int i = 0; i < 4; ++i)
-        bytes[i] = uint8_t(value >> (8 * i));
-    return PatchBytes(bytes, 4, position);
 }
 
 bool CGameSaver::WriteTable()
@@ -415,6 +406,7 @@ bool CGameSaver::Finish()
         m_failed = true;
     m_writer.reset();
     m_memory = nullptr;
+    m_memoryBytes = nullptr;
     m_classes.clear();
     m_triggers.clear();
     m_fields.clear();

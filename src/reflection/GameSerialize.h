@@ -30,6 +30,7 @@
 // given reader is left at the first object chunk and not moved by the loads.
 #include "values/Guid.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -77,9 +78,38 @@ public:
     bool Finish();
 
     // False (logged, nothing written) at kMaxChunkDepth open chunks.
-    bool BeginChunk(uint8_t tag, uint8_t version);
+    bool BeginChunk(uint8_t tag, uint8_t version)
+    {
+        // Into memory with room in the stage, here; anything else the long way.
+        if (m_memoryBytes == nullptr || m_stack.size() >= size_t(kMaxChunkDepth) || kStageSize - m_staged < 6)
+            return BeginChunkThrough(tag, version);
+        const uint32_t start = GetPosition();
+        uint8_t* head = m_stage + m_staged;
+        head[0] = tag;
+        head[1] = version;
+        std::memset(head + 2, 0, 4);
+        m_staged += 6;
+        m_total += 6;
+        m_stack.push_back(Entry{tag, version, 6, start});
+        ++m_chunksBegun;
+        return true;
+    }
     // False when no chunk is open.
-    bool EndChunk();
+    bool EndChunk()
+    {
+        if (m_memoryBytes == nullptr || m_stack.empty())
+            return EndChunkThrough();
+        const Entry entry = m_stack.back();
+        m_stack.pop_back();
+        uint8_t bytes[4];
+        for (int i = 0; i < 4; ++i)
+            bytes[i] = uint8_t(entry.size >> (8 * i));
+        if (!PatchStaged(bytes, 4, entry.start + 2) && !PatchBytes(bytes, 4, entry.start + 2))
+            m_failed = true;
+        if (!m_stack.empty())
+            m_stack.back().size += entry.size;
+        return true;
+    }
     int GetDepth() const { return int(m_stack.size()); }
 
     bool WriteU8(uint8_t value) { return Stage(&value, 1) || WriteU8Through(value); }
@@ -99,7 +129,16 @@ public:
     bool WriteFieldValue(const CClassField& field, const CRttiClass& object);
     // Bytes of the innermost open chunk's body written as they are, counted
     // like the writes above.
-    bool WriteBytes(const void* data, uint32_t count);
+    bool WriteBytes(const void* data, uint32_t count)
+    {
+        // Into memory with room in the stage, here; anything else the long way.
+        if (m_memoryBytes == nullptr || count == 0 || count > kStageSize - m_staged)
+            return WriteBytesThrough(data, count);
+        std::memcpy(m_stage + m_staged, data, count);
+        m_staged += count;
+        Added(count);
+        return true;
+    }
     // Whole chunks written in one piece: data holds chunks complete records
     // (each header's size already set) of count bytes together, which belong
     // to the innermost open chunk. False (nothing written) when a chunk more
@@ -123,11 +162,24 @@ public:
     bool WriteFunctionDefRef(const CFunctionDef& definition);
     bool WriteClassRef(const CClassTypeInfo& type);
 
-    uint32_t GetPosition() const;
+    uint32_t GetPosition() const
+    {
+        if (m_memoryBytes != nullptr)
+            return uint32_t(std::min<uint64_t>(m_memoryBytes->size(), UINT32_MAX)) + m_staged;
+        return GetPositionThrough();
+    }
     // Overwrite bytes of the open chunk's body; false when no chunk is open or
     // the position lies before its body. Sizes are not changed.
     bool PatchU16At(uint16_t value, uint32_t position);
-    bool PatchU32At(uint32_t value, uint32_t position);
+    bool PatchU32At(uint32_t value, uint32_t position)
+    {
+        if (!m_writer || m_stack.empty() || position < m_stack.back().start + 6)
+            return false;
+        uint8_t bytes[4];
+        for (int i = 0; i < 4; ++i)
+            bytes[i] = uint8_t(value >> (8 * i));
+        return PatchStaged(bytes, 4, position) || PatchBytes(bytes, 4, position);
+    }
     uint32_t GetTotal() const { return m_total; }
     // False once a write came up short.
     bool IsGood() const { return !m_failed; }
@@ -173,6 +225,23 @@ private:
     bool WriteU32Through(uint32_t value);
     // Overwrites bytes already written (gathered or in the writer).
     bool PatchBytes(const uint8_t* bytes, uint32_t count, uint32_t position);
+    // The same for bytes that are all still gathered; false (nothing done)
+    // for any others.
+    bool PatchStaged(const uint8_t* bytes, uint32_t count, uint32_t position)
+    {
+        if (m_memoryBytes == nullptr)
+            return false;
+        const uint32_t flushed = uint32_t(std::min<uint64_t>(m_memoryBytes->size(), UINT32_MAX));
+        if (position < flushed || uint64_t(position - flushed) + count > m_staged)
+            return false;
+        std::memcpy(m_stage + (position - flushed), bytes, count);
+        return true;
+    }
+    // The general forms of the calls above.
+    bool BeginChunkThrough(uint8_t tag, uint8_t version);
+    bool EndChunkThrough();
+    bool WriteBytesThrough(const void* data, uint32_t count);
+    uint32_t GetPositionThrough() const;
     void MarkClass(const CTypeInfo* type);
     bool WriteTable();
 
@@ -180,6 +249,8 @@ private:
     // m_writer when it is exactly a memory stream, and the bytes gathered
     // for it that it does not hold yet.
     CMemoryStreamWriter* m_memory = nullptr;
+    // Its bytes (the stream's vector, which stays the same object).
+    const std::vector<uint8_t>* m_memoryBytes = nullptr;
     static constexpr uint32_t kStageSize = 4096;
     uint32_t m_staged = 0;
     uint8_t m_stage[kStageSize];

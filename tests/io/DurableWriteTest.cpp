@@ -2,6 +2,7 @@
 // a full disk, must leave the previous file and its backup as they were and
 // report failure; a successful write rotates the backup.
 #include "io/DurableWrite.h"
+#include "kernel/WorkerPool.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 #include "support/Files.h"
@@ -9,11 +10,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Tarvo;
 
@@ -463,4 +470,195 @@ TEST(DurableWrite, ABackupPathOfItsOwnIsRotatedUnderThatName)
     EXPECT_EQ(ReadText(target), "second");
     EXPECT_EQ(ReadText(dir / "Save_01_bak.kls"), "first");
     EXPECT_TRUE(log.Contains("is not in the same folder"));
+}
+
+namespace
+{
+// What a held descriptor showed when the writer let go of it.
+struct SHeld
+{
+    std::string content;
+    nlink_t links = 0;
+    size_t callsBefore = 0; // calls of the log before CloseLater
+};
+
+// Logs renames, folder syncs and the descriptors let go of; keeps those
+// descriptors (closing them itself) to look at what they hold. Can fail the
+// opening of chosen paths for reading and the renames.
+class HoldingOps : public CDurableFileOps
+{
+public:
+    int OpenRead(const std::string& path) override
+    {
+        const int fd = failOpen.count(path) != 0 ? -1 : CDurableFileOps::OpenRead(path);
+        if (fd >= 0)
+            opened.insert(fd);
+        return fd;
+    }
+    bool Close(int fd) override
+    {
+        opened.erase(fd);
+        return CDurableFileOps::Close(fd);
+    }
+    bool Rename(const std::string& from, const std::string& to) override
+    {
+        calls.push_back("rename " + std::filesystem::path(to).filename().string());
+        return !failRename && CDurableFileOps::Rename(from, to);
+    }
+    bool SyncFolder(const std::string& folder) override
+    {
+        calls.push_back("sync folder");
+        return CDurableFileOps::SyncFolder(folder);
+    }
+    void CloseLater(int fd) override
+    {
+        if (fd < 0)
+            return;
+        SHeld seen;
+        struct stat info = {};
+        if (fstat(fd, &info) == 0)
+            seen.links = info.st_nlink;
+        std::string bytes(size_t(std::max<off_t>(info.st_size, 0)), '\0');
+        if (!bytes.empty() && pread(fd, bytes.data(), bytes.size(), 0) == ssize_t(bytes.size()))
+            seen.content = bytes;
+        seen.callsBefore = calls.size();
+        held.push_back(seen);
+        Close(fd);
+    }
+
+    std::set<std::string> failOpen;
+    bool failRename = false;
+    std::vector<std::string> calls;
+    std::vector<SHeld> held;
+    std::set<int> opened; // read descriptors not closed yet
+};
+
+size_t OpenDescriptors()
+{
+    return size_t(std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {}));
+}
+} // namespace
+
+// The file that a replacing rename takes the last name of (the old backup, or
+// the old target without a backup) is held open across that rename and let
+// go of after the folder's sync; nothing is held when nothing is replaced.
+TEST(DurableWrite, TheReplacedFileIsLetGoOfAfterTheFolderSync)
+{
+    struct Case
+    {
+        const char* name;
+        bool keepBackup;
+        const char* target; // null: none before the write
+        const char* backup;
+        const char* held; // null: nothing held
+    };
+    const Case cases[] = {
+        {"backup rotated", true, "old", "older", "older"},
+        {"first backup", true, "old", nullptr, nullptr},
+        {"first write", true, nullptr, nullptr, nullptr},
+        {"no backup kept", false, "old", nullptr, "old"},
+        {"first write without backup", false, nullptr, nullptr, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Tarvo::Test::TempDir dir;
+        const std::string target = dir / "save.kls";
+        if (c.target)
+            WriteFile(target, c.target);
+        if (c.backup)
+            WriteFile(target + ".bak", c.backup);
+        HoldingOps ops;
+        SDurableWriteOptions options;
+        options.keepBackup = c.keepBackup;
+        options.verify = true;
+        options.ops = &ops;
+        ASSERT_TRUE(DurableWriteFile(target, "new", 3, options));
+        EXPECT_EQ(ReadText(target), "new");
+        EXPECT_EQ(ReadText(target + ".bak"), c.keepBackup && c.target ? c.target : "<missing>");
+        EXPECT_TRUE(ops.opened.empty()) << "every descriptor opened is closed or let go of";
+        ASSERT_EQ(ops.held.size(), c.held ? 1u : 0u);
+        ASSERT_FALSE(ops.calls.empty());
+        EXPECT_EQ(ops.calls.back(), "sync folder");
+        if (c.held)
+        {
+            EXPECT_EQ(ops.held[0].content, c.held);
+            EXPECT_EQ(ops.held[0].links, 0u) << "its last name went with the rename";
+            EXPECT_EQ(ops.held[0].callsBefore, ops.calls.size()) << "let go of after the folder's sync";
+        }
+    }
+}
+
+// Holding the replaced file is no step of its own: when it cannot be opened
+// the write goes on as before, and a rename that fails closes what was held
+// at once and leaves both generations.
+TEST(DurableWrite, AReplacedFileThatCannotBeHeldOrReplacedChangesNothingElse)
+{
+    struct Case
+    {
+        const char* name;
+        bool keepBackup;
+        const char* failOpen; // the file not opened for holding
+        bool failRename;
+        bool written;
+        const char* target;
+        const char* backup;
+    };
+    const Case cases[] = {
+        {"old backup not held", true, "save.kls.bak", false, true, "new", "old"},
+        {"old target not held", false, "save.kls", false, true, "new", "older"},
+        {"rename fails with backup", true, nullptr, true, false, "old", "older"},
+        {"rename fails without backup", false, nullptr, true, false, "old", "older"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Tarvo::Test::TempDir dir;
+        const std::string target = dir / "save.kls";
+        WriteFile(target, "old");
+        WriteFile(target + ".bak", "older");
+        HoldingOps ops;
+        if (c.failOpen)
+            ops.failOpen.insert(dir / c.failOpen);
+        ops.failRename = c.failRename;
+        SDurableWriteOptions options;
+        options.keepBackup = c.keepBackup;
+        options.verify = true;
+        options.ops = &ops;
+        Tarvo::Test::LogCapture log;
+        EXPECT_EQ(DurableWriteFile(target, "new", 3, options), c.written);
+        EXPECT_EQ(ReadText(target), c.target);
+        EXPECT_EQ(ReadText(target + ".bak"), c.backup);
+        EXPECT_EQ(CountFiles(dir.Path()), 2u);
+        EXPECT_TRUE(ops.opened.empty()) << "every descriptor opened is closed or let go of";
+        EXPECT_TRUE(ops.held.empty());
+    }
+}
+
+// The system's implementation closes what it is given on the worker pool:
+// once the pool has run its jobs, no descriptor of a write is left open.
+TEST(DurableWrite, DescriptorsLetGoOfAreClosedByThePool)
+{
+    Tarvo::Test::TempDir dir;
+    const std::string target = dir / "profile.xml";
+    ASSERT_TRUE(WorkerPool::ShutdownShared());
+    const size_t before = OpenDescriptors();
+    SDurableWriteOptions options;
+    options.keepBackup = true;
+    options.verify = true;
+    for (const char* text : {"first", "second", "third", "fourth"})
+        ASSERT_TRUE(DurableWriteFile(target, text, std::strlen(text), options));
+    SDurableWriteOptions plain;
+    ASSERT_TRUE(DurableWriteFile(target, "fifth", 5, plain));
+    ASSERT_TRUE(WorkerPool::ShutdownShared());
+    EXPECT_EQ(OpenDescriptors(), before);
+    EXPECT_EQ(ReadText(target), "fifth");
+    EXPECT_EQ(ReadText(target + ".bak"), "third");
+
+    const int fd = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    GetDefaultDurableFileOps().CloseLater(fd);
+    GetDefaultDurableFileOps().CloseLater(-1);
+    ASSERT_TRUE(WorkerPool::ShutdownShared());
+    EXPECT_EQ(OpenDescriptors(), before);
 }

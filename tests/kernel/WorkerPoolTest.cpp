@@ -116,6 +116,44 @@ TEST(WorkerPool, TwoLanesRunSideBySideAndABlockedLaneHoldsUpNoOther)
     EXPECT_FALSE(secondLoadRanFirst);
 }
 
+// A job wakes one idle worker. The wake of a job whose lane is busy finds
+// nothing to run: a job submitted after it still starts on that idle worker
+// (while the lane is held), and the lane's job runs once the lane is free.
+TEST(WorkerPool, AJobAfterOneWaitingForItsLaneStartsOnTheIdleWorker)
+{
+    WorkerPool pool(2, 8);
+    const WorkerPool::LaneId lane = WorkerPool::NewLane();
+    HeldJob held;
+    auto running = pool.Submit(held.Job(), lane);
+    ASSERT_TRUE(running);
+    held.started.Wait();
+    for (int round = 0; round < 20; ++round)
+    {
+        std::atomic<bool> laneJobRan{false};
+        auto waiting = pool.Submit([&] { laneJobRan = true; }, lane);
+        std::atomic<int> free{0};
+        std::vector<std::shared_ptr<PoolJob>> others;
+        for (int i = 0; i < 3; ++i)
+            others.push_back(pool.Submit([&] { ++free; }));
+        ASSERT_TRUE(waiting);
+        for (const auto& job : others)
+        {
+            ASSERT_TRUE(job);
+            EXPECT_TRUE(job->Wait());
+        }
+        EXPECT_EQ(free, 3);
+        EXPECT_FALSE(laneJobRan) << "the lane is still held";
+        ASSERT_TRUE(waiting->Withdraw()) << "round " << round;
+    }
+    held.release.Open();
+    EXPECT_TRUE(running->Wait());
+    std::atomic<bool> after{false};
+    auto last = pool.Submit([&] { after = true; }, lane);
+    ASSERT_TRUE(last);
+    EXPECT_TRUE(last->Wait());
+    EXPECT_TRUE(after);
+}
+
 TEST(WorkerPool, FullQueueRefusesWithoutWaitingAndTakesJobsAgainOnceDrained)
 {
     WorkerPool pool(1, 2);

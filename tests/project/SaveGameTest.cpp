@@ -455,6 +455,49 @@ TEST_F(SaveGameTest, AFailedStepOfASaveKeepsTheLastGoodSaveAndItsBackup)
     }
 }
 
+// A synchronous save opens its package before the scenes are serialized and
+// writes each entry while the next is made: a map that cannot be serialized
+// (too deep for the binary form), whichever comes first, still leaves the
+// last good save, its backup and no temporary file; the next save is whole.
+TEST_F(SaveGameTest, AMapThatDoesNotSerializeLeavesTheSaveAsItWas)
+{
+    for (const char* deep : {"room1", "room2"})
+    {
+        SCOPED_TRACE(deep);
+        ASSERT_TRUE(PlayAndSave("Older"));
+        ASSERT_TRUE(PlayAndSave("Good"));
+        const std::string good = Bytes("Save_01.kls");
+        const std::string backup = Bytes("Save_01_bak.kls");
+        std::shared_ptr<IHierarchyObject> chain = Scene(deep);
+        ASSERT_NE(chain, nullptr);
+        const std::shared_ptr<IHierarchyObject> top = chain->CreateChild("CHierarchyObject", "Deep");
+        chain = top;
+        for (int level = 0; level < 120 && chain; ++level)
+            chain = chain->CreateChild("CHierarchyObject", "Level" + std::to_string(level));
+        ASSERT_NE(chain, nullptr);
+        {
+            Tarvo::Test::LogCapture log;
+            EXPECT_FALSE(m_content->SaveGame(false));
+            EXPECT_TRUE(log.Contains("could not be serialized"));
+        }
+        EXPECT_EQ(Bytes("Save_01.kls"), good);
+        EXPECT_EQ(Bytes("Save_01_bak.kls"), backup);
+        EXPECT_TRUE(Temporaries().empty());
+
+        ASSERT_TRUE(Scene(deep)->RemoveChild(top));
+        ASSERT_TRUE(PlayAndSave("Next"));
+        EXPECT_EQ(Bytes("Save_01_bak.kls"), good);
+        const std::vector<std::string> entries = {"Save_01_hud.kelmmap", "Save_01_room1.kelmbin",
+                                                  "Save_01_room2.kelmbin"};
+        EXPECT_EQ(Entries("Save_01"), entries);
+        EXPECT_TRUE(Temporaries().empty());
+    }
+    Restart();
+    m_content->LoadGame(true);
+    EXPECT_TRUE(SceneHas("room1", "Next"));
+    EXPECT_FALSE(SceneHas("room1", "Deep"));
+}
+
 TEST_F(SaveGameTest, WithBackupsOffASaveLeavesOnlyTheNewSave)
 {
     ASSERT_TRUE(PlayAndSave("First"));
