@@ -295,8 +295,8 @@ bool CGameLoader::ReadString(std::string& value)
         return false;
     if (length > GetRemaining())
     {
-        TARVO_LOG_ERROR(0, "String of %u bytes does not fit in the %u bytes left of %s", length, GetRemaining(),
-                        m_block->GetName().c_str());
+        TARVO_LOG_ERROR(0, "String of %u bytes does not fit in the %u bytes left of %s", length,
+                        GetRemaining(), m_block->GetName().c_str());
         m_failed = true;
         return false;
     }
@@ -419,10 +419,126 @@ const CGameLoader::SFieldPlan& CGameLoader::LearnField(SClassPlan& plan, uint32_
         step.plan = EFieldPlan::Decode;
         return step;
     }
+    using EStorage = CClassField::EStorage;
     step.plan = EFieldPlan::Store;
     step.kind = uint8_t(storage.kind);
+    switch (storage.kind)
+    {
+    case EStorage::Bool:
+        step.need = 1;
+        break;
+    case EStorage::Bytes4:
+    case EStorage::String: // its length
+        step.need = 4;
+        break;
+    case EStorage::Bytes8:
+        step.need = 8;
+        break;
+    case EStorage::Bytes12:
+        step.need = 12;
+        break;
+    case EStorage::Bytes16:
+        step.need = 16;
+        break;
+    case EStorage::None:
+        break;
+    }
     step.offset = storage.offset;
     return step;
+}
+
+unsigned CGameLoader::ReadPlannedRecords(unsigned count, uint8_t tag, CRttiClass* object, SClassPlan& plan,
+                                         const uint8_t*& atRef, uint32_t& leftRef)
+{
+    using EStorage = CClassField::EStorage;
+    constexpr uint32_t kHead = 6 + 4;
+    // The tag and version 2 as one little-endian word.
+    const uint32_t tagWord = uint32_t(tag) | (2u << 8);
+    const std::shared_ptr<CClassField>* const fields = m_fields.data();
+    const size_t fieldRange = m_fields.size();
+    // Its steps by field id (the table keeps its size: learning fills a step).
+    const SFieldPlan* const steps = plan.fields.data();
+    char* const base = reinterpret_cast<char*>(object);
+    const uint8_t* at = atRef;
+    uint32_t left = leftRef;
+    unsigned i = 0;
+    while (i < count)
+    {
+        // Records of plain members of fixed size, stored without a call; the
+        // first record of another kind goes on below.
+        const SFieldPlan* step = nullptr;
+        uint32_t size = 0;
+        uint32_t body = 0;
+        uint32_t id = 0;
+        for (;; at += size, left -= size, ++i)
+        {
+            if (i >= count || left < kHead)
+                goto done;
+            size = CBlockReader::U32At(at + 2);
+            // Wraps for a size below the head's, which then does not fit either.
+            body = size - kHead;
+            if ((uint32_t(at[0]) | (uint32_t(at[1]) << 8)) != tagWord || body > left - kHead)
+                goto done;
+            id = CBlockReader::U32At(at + 6);
+            if (id >= fieldRange)
+                goto done;
+            step = &steps[id];
+            // A store's value cut short: the member is unchanged.
+            if (body < step->need)
+                goto done;
+            const uint8_t* value = at + kHead;
+            char* const member = base + step->offset;
+            const EStorage kind = EStorage(step->kind);
+            if (kind == EStorage::Bytes4)
+            {
+                std::memcpy(member, value, 4);
+                continue;
+            }
+            switch (kind)
+            {
+            case EStorage::Bool:
+                *reinterpret_cast<bool*>(member) = value[0] != 0;
+                continue;
+            case EStorage::Bytes8:
+                std::memcpy(member, value, 8);
+                continue;
+            case EStorage::Bytes12:
+                std::memcpy(member, value, 12);
+                continue;
+            case EStorage::Bytes16:
+                std::memcpy(member, value, 16);
+                continue;
+            default:
+                break;
+            }
+            break;
+        }
+        // A string, a field decoded by its own code, one to skip or one not
+        // learnt yet.
+        const uint8_t* value = at + kHead;
+        if (EStorage(step->kind) == EStorage::String)
+        {
+            if (FieldBinary::Decode(value, body, *reinterpret_cast<std::string*>(base + step->offset), 0) < 0)
+                break;
+        }
+        else if (step->plan == EFieldPlan::Unknown)
+        {
+            // Learnt now; the same record again by its step.
+            LearnField(plan, id, object);
+            continue;
+        }
+        // A value that does not decode from memory is read again by the caller.
+        else if (step->plan == EFieldPlan::Decode &&
+                 fields[id]->ReadBinaryBytes(object, value, body, m_scope) < 0)
+            break;
+        at += size;
+        left -= size;
+        ++i;
+    }
+done:
+    atRef = at;
+    leftRef = left;
+    return i;
 }
 
 bool CGameLoader::ReadFieldRecords(unsigned count, uint8_t tag, CRttiClass* object,
@@ -455,8 +571,10 @@ bool CGameLoader::ReadFieldRecords(unsigned count, uint8_t tag, CRttiClass* obje
     const size_t fieldRange = m_fields.size();
     // The type is the object's class (member offsets are the class's). The
     // loop loads no other objects, so the plan stays where it is.
-    SClassPlan* plan = object && type ? &PlanFor(type) : nullptr;
-    // Its steps by field id (the table keeps its size: learning fills a step).
+    SClassPlan* plan = nullptr;
+    if (object && type)
+        plan = m_lastPlan < m_plans.size() && m_plans[m_lastPlan].type == type ? &m_plans[m_lastPlan]
+                                                                               : &PlanFor(type);
     SFieldPlan* const steps = plan ? plan->fields.data() : nullptr;
     char* const base = reinterpret_cast<char*>(object);
     // The position and its bytes, moved together; the block follows before
@@ -471,34 +589,10 @@ bool CGameLoader::ReadFieldRecords(unsigned count, uint8_t tag, CRttiClass* obje
     // over with it.
     if (steps && canOpen)
     {
-        for (; i < count; ++i)
-        {
-            if (position > limit || limit - position < kHead)
-                break;
-            const uint8_t* head = at;
-            const uint32_t size = CBlockReader::U32At(head + 2);
-            if (head[0] != tag || head[1] != 2 || size < kHead || size > limit - position)
-                break;
-            const uint32_t id = CBlockReader::U32At(head + 6);
-            if (id >= fieldRange)
-                break;
-            const SFieldPlan& step = steps[id].plan != EFieldPlan::Unknown ? steps[id] : LearnField(*plan, id, object);
-            if (step.plan == EFieldPlan::Store)
-            {
-                if (step.kind == uint8_t(CClassField::EStorage::Bytes4) && size - kHead >= 4)
-                    std::memcpy(base + step.offset, head + kHead, 4);
-                else if (StoreValue(step.kind, base + step.offset, head + kHead, size - kHead) < 0)
-                    break; // the member is unchanged
-            }
-            else if (step.plan == EFieldPlan::Decode)
-            {
-                // A value that does not decode from memory is read again below.
-                if (fields[id]->ReadBinaryBytes(object, head + kHead, size - kHead, m_scope) < 0)
-                    break;
-            }
-            position += size;
-            at = head + size;
-        }
+        uint32_t left = position <= limit ? limit - position : 0u;
+        const uint32_t before = left;
+        i = ReadPlannedRecords(count, tag, object, *plan, at, left);
+        position += before - left;
     }
     for (; i < count && !m_failed; ++i)
     {
@@ -679,8 +773,8 @@ bool CGameLoader::ReadTable()
             return false;
         if (range > kMaxTypeTableIdRange || count > range || uint64_t(count) * minEntry > GetRemaining())
         {
-            TARVO_LOG_ERROR(0, "Damaged type table in %s: %u entries, id range %u", m_block->GetName().c_str(),
-                            count, range);
+            TARVO_LOG_ERROR(0, "Damaged type table in %s: %u entries, id range %u",
+                            m_block->GetName().c_str(), count, range);
             m_failed = true;
             return false;
         }

@@ -90,7 +90,8 @@ public:
     }
     bool WriteU32(uint32_t value)
     {
-        const uint8_t bytes[4] = {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16), uint8_t(value >> 24)};
+        const uint8_t bytes[4] = {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16),
+                                  uint8_t(value >> 24)};
         return Stage(bytes, 4) || WriteU32Through(value);
     }
     bool WriteString(const std::string& value);
@@ -293,7 +294,8 @@ private:
     struct SFieldPlan
     {
         EFieldPlan plan = EFieldPlan::Unknown;
-        uint8_t kind = 0;
+        uint8_t kind = 0; // a store's CClassField::EStorage; None for the other plans
+        uint8_t need = 0; // the bytes a store's value takes at least
         std::ptrdiff_t offset = 0;
     };
     struct SClassPlan
@@ -303,6 +305,11 @@ private:
     };
     SClassPlan& PlanFor(const CClassTypeInfo* type);
     const SFieldPlan& LearnField(SClassPlan& plan, uint32_t id, CRttiClass* object);
+    // The records from at on (left bytes before the enclosing chunk's end)
+    // that a planned object takes as they come: the number taken, at and left
+    // moved past them. Stops at the first record out of the ordinary.
+    unsigned ReadPlannedRecords(unsigned count, uint8_t tag, CRttiClass* object, SClassPlan& plan,
+                                const uint8_t*& at, uint32_t& left);
 
     void Drop();
 

@@ -167,7 +167,8 @@ TEST_F(PersistenceMalformed, StreamRecordDamageLoadsAlikeFromMemoryAndOtherStrea
     for (const std::vector<uint8_t>& bytes : damaged)
     {
         const SStreamLoad memory = LoadStreamThrough(ReaderOf(bytes));
-        const SStreamLoad plain = LoadStreamThrough(std::make_shared<CPersistenceMalformedPlainReader>(bytes));
+        const SStreamLoad plain =
+            LoadStreamThrough(std::make_shared<CPersistenceMalformedPlainReader>(bytes));
         EXPECT_EQ(memory.ok, plain.ok) << "case " << (&bytes - damaged.data());
         EXPECT_EQ(memory.position, plain.position) << "case " << (&bytes - damaged.data());
         if (memory.ok && plain.ok)
@@ -227,7 +228,8 @@ TEST_F(PersistenceMalformed, ValuesReachingPastTheirFieldRecordFail)
     const std::vector<uint8_t> block = ChunkBlock(*MakeSmallObject());
     const size_t title = Find(block, "hello") - 4;
     const std::vector<uint8_t> numbers = {2, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0};
-    const size_t list = size_t(std::search(block.begin(), block.end(), numbers.begin(), numbers.end()) - block.begin());
+    const size_t list =
+        size_t(std::search(block.begin(), block.end(), numbers.begin(), numbers.end()) - block.begin());
     ASSERT_LT(list, block.size());
     struct SCase
     {
@@ -272,7 +274,8 @@ TEST_F(PersistenceMalformed, BlockBehindOtherBytesOfTheStreamLoads)
     uint32_t tableOffset = 0;
     for (int i = 0; i < 4; ++i)
         tableOffset |= uint32_t(bytes[sizeof(before) + 4 + size_t(i)]) << (8 * i);
-    EXPECT_EQ(loader.GetReader()->GetPosition(), tableOffset) << "the record ends where the type table begins";
+    EXPECT_EQ(loader.GetReader()->GetPosition(), tableOffset)
+        << "the record ends where the type table begins";
 }
 
 TEST_F(PersistenceMalformed, HugeConnectionCountFails)
@@ -291,6 +294,86 @@ TEST_F(PersistenceMalformed, HugeConnectionCountFails)
     int bytes = 0;
     EXPECT_FALSE(LoadTriggerFromStream(*trigger, *reader, 0, reader->GetSize(), bytes));
     EXPECT_EQ(trigger->GetConnectionCount(), 0u);
+}
+
+// Field records of plain members out of the ordinary, each in a block of
+// otherwise sound records: a record whose size leaves less than the member's
+// value, or less than the record's own head, fails the load; a record of
+// another tag is skipped and the records around it still load.
+TEST_F(PersistenceMalformed, PlainMemberRecordsOfWrongSizeFailAndOfAnotherTagAreSkipped)
+{
+    const auto object = MakePersistObject(KELM_GUID());
+    object->m_count = 12;
+    object->m_active = true;
+    object->m_title = "kept";
+    object->m_position = vec2(3.0f, 4.0f);
+    object->m_tint = color(0.1f, 0.2f, 0.3f, 0.4f);
+    const std::vector<uint8_t> block = ChunkBlock(*object);
+    auto bytesOf = [](const auto& value)
+    {
+        std::vector<uint8_t> bytes(sizeof(value));
+        std::memcpy(bytes.data(), &value, sizeof(value));
+        return bytes;
+    };
+    // The field record (from the class record's first one on) whose value is
+    // the given bytes.
+    auto recordOf = [&](const std::vector<uint8_t>& value)
+    {
+        const unsigned count = block[18] | (block[19] << 8);
+        size_t at = 22;
+        for (unsigned i = 0; i < count && at + 10 <= block.size(); ++i)
+        {
+            const uint32_t size = uint32_t(block[at + 2] | (block[at + 3] << 8) | (block[at + 4] << 16));
+            if (size == 10 + value.size() &&
+                std::equal(value.begin(), value.end(), block.begin() + long(at) + 10))
+                return at;
+            at += size;
+        }
+        ADD_FAILURE() << "no record of " << value.size() << " value bytes";
+        return block.size();
+    };
+    const size_t count = recordOf(bytesOf(12));
+    const size_t active = recordOf({1});
+    const size_t title = recordOf({4, 0, 0, 0, 'k', 'e', 'p', 't'});
+    const size_t position = recordOf(bytesOf(vec2(3.0f, 4.0f)));
+    const size_t tint = recordOf(bytesOf(color(0.1f, 0.2f, 0.3f, 0.4f)));
+    ASSERT_LT(std::max({count, active, title, position, tint}), block.size());
+    struct SCase
+    {
+        size_t record;
+        uint32_t size; // 0: the size as written
+        uint8_t tag;
+        bool loads;
+    };
+    for (const SCase& c :
+         {SCase{count, 10 + 3, 1, false}, SCase{active, 10, 1, false}, SCase{title, 10 + 3, 1, false},
+          SCase{position, 10 + 7, 1, false}, SCase{tint, 10 + 15, 1, false}, SCase{count, 9, 1, false},
+          SCase{count, 5, 1, false}, SCase{count, 0, 2, true}, SCase{tint, 0, 4, true}})
+    {
+        std::vector<uint8_t> damaged = block;
+        if (c.size != 0)
+            SetU32(damaged, c.record + 2, c.size);
+        damaged[c.record] = c.tag;
+        CGameLoader loader;
+        ASSERT_TRUE(loader.InitLoader(ReaderOf(damaged)));
+        const auto loaded = MakePersistObject(KELM_GUID());
+        EXPECT_EQ(loaded->Load(loader, nullptr), c.loads) << "record at " << c.record << " size " << c.size;
+        // The member of the record keeps its default; after a skipped record
+        // every other member is loaded.
+        const auto fresh = MakePersistObject(KELM_GUID());
+        auto expect = [&](size_t record, const auto& member, const auto& stored, const auto& initial)
+        {
+            if (record == c.record)
+                EXPECT_EQ(member, initial) << "record at " << record;
+            else if (c.loads)
+                EXPECT_EQ(member, stored) << "record at " << record;
+        };
+        expect(count, loaded->m_count, object->m_count, fresh->m_count);
+        expect(active, loaded->m_active, object->m_active, fresh->m_active);
+        expect(title, loaded->m_title, object->m_title, fresh->m_title);
+        expect(position, loaded->m_position, object->m_position, fresh->m_position);
+        expect(tint, loaded->m_tint, object->m_tint, fresh->m_tint);
+    }
 }
 
 TEST_F(PersistenceMalformed, HugeIdRangeIsRejected)
@@ -424,7 +507,8 @@ TEST_F(PersistenceMalformed, BlockOfAnOlderClassSetLoadsWithOneWarning)
     EXPECT_EQ(object->m_label, "old");
     EXPECT_EQ(object->m_ratio, -1);
     EXPECT_EQ(capture.Count("can't be loaded"), 1u);
-    EXPECT_EQ(capture.Count("Field Ratio for class CPersistCompat can't be loaded - incompatible types 9!=7"), 1u);
+    EXPECT_EQ(capture.Count("Field Ratio for class CPersistCompat can't be loaded - incompatible types 9!=7"),
+              1u);
 }
 
 TEST_F(PersistenceMalformed, ShortGuidReadFails)
@@ -483,7 +567,7 @@ TEST_F(PersistenceMalformed, LegacyClassRecordLoadsFieldsAndListElements)
     EXPECT_EQ(consumed, record.size());
     EXPECT_EQ(object->m_count, 9);
     EXPECT_EQ(object->m_numbers, (std::vector<int>{4, 5}));
-    EXPECT_EQ(object->m_mask, 0u);          // flags bit 2: no loadable value
+    EXPECT_EQ(object->m_mask, 0u);           // flags bit 2: no loadable value
     EXPECT_EQ(object->GetObjectFlags(), 0u); // the old record carries no flags word
 }
 
