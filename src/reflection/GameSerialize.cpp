@@ -465,8 +465,10 @@ const CGameLoader::SFieldPlan& CGameLoader::LearnField(SClassPlan& plan, uint32_
     return step;
 }
 
-unsigned CGameLoader::ReadPlannedRecords(unsigned count, uint8_t tag, CRttiClass* object, SClassPlan& plan,
-                                         const uint8_t*& atRef, uint32_t& leftRef)
+[[gnu::always_inline]] inline unsigned CGameLoader::ReadPlannedRecords(unsigned count, uint8_t tag,
+                                                                       CRttiClass* object, SClassPlan& plan,
+                                                                       const uint8_t*& atRef,
+                                                                       uint32_t& leftRef)
 {
     using EStorage = CClassField::EStorage;
     constexpr uint32_t kHead = 6 + 4;
