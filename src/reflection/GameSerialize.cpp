@@ -295,8 +295,8 @@ bool CGameLoader::ReadString(std::string& value)
         return false;
     if (length > GetRemaining())
     {
-        TARVO_LOG_ERROR(0, "String of %u bytes does not fit in the %u bytes left of %s", length,
-                        GetRemaining(), m_block->GetName().c_str());
+        TARVO_LOG_ERROR(0, "String of %u bytes does not fit in the %u bytes left of %s", length, GetRemaining(),
+                        m_block->GetName().c_str());
         m_failed = true;
         return false;
     }
@@ -822,8 +822,8 @@ bool CGameLoader::ReadTable()
             return false;
         if (range > kMaxTypeTableIdRange || count > range || uint64_t(count) * minEntry > GetRemaining())
         {
-            TARVO_LOG_ERROR(0, "Damaged type table in %s: %u entries, id range %u",
-                            m_block->GetName().c_str(), count, range);
+            TARVO_LOG_ERROR(0, "Damaged type table in %s: %u entries, id range %u", m_block->GetName().c_str(),
+                            count, range);
             m_failed = true;
             return false;
         }

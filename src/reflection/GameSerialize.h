@@ -90,8 +90,7 @@ public:
     }
     bool WriteU32(uint32_t value)
     {
-        const uint8_t bytes[4] = {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16),
-                                  uint8_t(value >> 24)};
+        const uint8_t bytes[4] = {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16), uint8_t(value >> 24)};
         return Stage(bytes, 4) || WriteU32Through(value);
     }
     bool WriteString(const std::string& value);

@@ -167,8 +167,7 @@ TEST_F(PersistenceMalformed, StreamRecordDamageLoadsAlikeFromMemoryAndOtherStrea
     for (const std::vector<uint8_t>& bytes : damaged)
     {
         const SStreamLoad memory = LoadStreamThrough(ReaderOf(bytes));
-        const SStreamLoad plain =
-            LoadStreamThrough(std::make_shared<CPersistenceMalformedPlainReader>(bytes));
+        const SStreamLoad plain = LoadStreamThrough(std::make_shared<CPersistenceMalformedPlainReader>(bytes));
         EXPECT_EQ(memory.ok, plain.ok) << "case " << (&bytes - damaged.data());
         EXPECT_EQ(memory.position, plain.position) << "case " << (&bytes - damaged.data());
         if (memory.ok && plain.ok)
@@ -228,8 +227,7 @@ TEST_F(PersistenceMalformed, ValuesReachingPastTheirFieldRecordFail)
     const std::vector<uint8_t> block = ChunkBlock(*MakeSmallObject());
     const size_t title = Find(block, "hello") - 4;
     const std::vector<uint8_t> numbers = {2, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0};
-    const size_t list =
-        size_t(std::search(block.begin(), block.end(), numbers.begin(), numbers.end()) - block.begin());
+    const size_t list = size_t(std::search(block.begin(), block.end(), numbers.begin(), numbers.end()) - block.begin());
     ASSERT_LT(list, block.size());
     struct SCase
     {
@@ -274,8 +272,7 @@ TEST_F(PersistenceMalformed, BlockBehindOtherBytesOfTheStreamLoads)
     uint32_t tableOffset = 0;
     for (int i = 0; i < 4; ++i)
         tableOffset |= uint32_t(bytes[sizeof(before) + 4 + size_t(i)]) << (8 * i);
-    EXPECT_EQ(loader.GetReader()->GetPosition(), tableOffset)
-        << "the record ends where the type table begins";
+    EXPECT_EQ(loader.GetReader()->GetPosition(), tableOffset) << "the record ends where the type table begins";
 }
 
 TEST_F(PersistenceMalformed, HugeConnectionCountFails)
@@ -539,8 +536,7 @@ TEST_F(PersistenceMalformed, BlockOfAnOlderClassSetLoadsWithOneWarning)
     EXPECT_EQ(object->m_label, "old");
     EXPECT_EQ(object->m_ratio, -1);
     EXPECT_EQ(capture.Count("can't be loaded"), 1u);
-    EXPECT_EQ(capture.Count("Field Ratio for class CPersistCompat can't be loaded - incompatible types 9!=7"),
-              1u);
+    EXPECT_EQ(capture.Count("Field Ratio for class CPersistCompat can't be loaded - incompatible types 9!=7"), 1u);
 }
 
 TEST_F(PersistenceMalformed, ShortGuidReadFails)
@@ -599,7 +595,7 @@ TEST_F(PersistenceMalformed, LegacyClassRecordLoadsFieldsAndListElements)
     EXPECT_EQ(consumed, record.size());
     EXPECT_EQ(object->m_count, 9);
     EXPECT_EQ(object->m_numbers, (std::vector<int>{4, 5}));
-    EXPECT_EQ(object->m_mask, 0u);           // flags bit 2: no loadable value
+    EXPECT_EQ(object->m_mask, 0u);          // flags bit 2: no loadable value
     EXPECT_EQ(object->GetObjectFlags(), 0u); // the old record carries no flags word
 }
 
