@@ -488,8 +488,9 @@ const CGameLoader::SFieldPlan& CGameLoader::LearnField(SClassPlan& plan, uint32_
     char* const base = reinterpret_cast<char*>(object);
     const uint8_t* at = atRef;
     uint32_t left = leftRef;
-    unsigned i = 0;
-    while (i < count)
+    // The records still to read.
+    unsigned rest = count;
+    while (rest != 0)
     {
         // Records of plain members of fixed size, stored without a call; the
         // first record of another kind goes on below.
@@ -497,9 +498,9 @@ const CGameLoader::SFieldPlan& CGameLoader::LearnField(SClassPlan& plan, uint32_
         uint32_t size = 0;
         uint32_t body = 0;
         uint32_t id = 0;
-        for (;; at += size, left -= size, ++i)
+        for (;; at += size, left -= size, --rest)
         {
-            if (i >= count || left < kHead)
+            if (rest == 0 || left < kHead)
                 goto done;
             id = CBlockReader::U32At(at + 6);
             if (id >= fieldRange)
@@ -569,12 +570,12 @@ const CGameLoader::SFieldPlan& CGameLoader::LearnField(SClassPlan& plan, uint32_
             break;
         at += size;
         left -= size;
-        ++i;
+        --rest;
     }
 done:
     atRef = at;
     leftRef = left;
-    return i;
+    return count - rest;
 }
 
 bool CGameLoader::ReadFieldRecords(unsigned count, uint8_t tag, CRttiClass* object,
