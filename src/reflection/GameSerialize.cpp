@@ -387,6 +387,21 @@ namespace
 }
 } // namespace
 
+namespace
+{
+// The first 8 bytes of a field record's head as one word for a step of the
+// id that no record of the id begins with: its seventh byte is not the id's
+// lowest.
+uint64_t UnmatchableFieldHead(uint32_t id)
+{
+    uint8_t bytes[8] = {};
+    bytes[6] = uint8_t(~id);
+    uint64_t head = 0;
+    std::memcpy(&head, bytes, sizeof(head));
+    return head;
+}
+} // namespace
+
 CGameLoader::SClassPlan& CGameLoader::PlanFor(const CClassTypeInfo* type)
 {
     if (m_lastPlan < m_plans.size() && m_plans[m_lastPlan].type == type)
@@ -399,7 +414,10 @@ CGameLoader::SClassPlan& CGameLoader::PlanFor(const CClassTypeInfo* type)
         }
     m_plans.push_back(SClassPlan{type, std::vector<SFieldPlan>(m_fields.size())});
     m_lastPlan = m_plans.size() - 1;
-    return m_plans.back();
+    SClassPlan& plan = m_plans.back();
+    for (size_t id = 0; id < plan.fields.size(); ++id)
+        plan.fields[id].head = UnmatchableFieldHead(uint32_t(id));
+    return plan;
 }
 
 const CGameLoader::SFieldPlan& CGameLoader::LearnField(SClassPlan& plan, uint32_t id, CRttiClass* object)
@@ -419,24 +437,195 @@ const CGameLoader::SFieldPlan& CGameLoader::LearnField(SClassPlan& plan, uint32_
         step.plan = EFieldPlan::Decode;
         return step;
     }
+    using EStorage = CClassField::EStorage;
     step.plan = EFieldPlan::Store;
     step.kind = uint8_t(storage.kind);
+    switch (storage.kind)
+    {
+    case EStorage::Bool:
+        step.need = 1;
+        break;
+    case EStorage::Bytes4:
+    case EStorage::String: // its length
+        step.need = 4;
+        break;
+    case EStorage::Bytes8:
+        step.need = 8;
+        break;
+    case EStorage::Bytes12:
+        step.need = 12;
+        break;
+    case EStorage::Bytes16:
+        step.need = 16;
+        break;
+    case EStorage::None:
+        break;
+    }
     step.offset = storage.offset;
     return step;
+}
+
+[[gnu::always_inline]] inline unsigned CGameLoader::ReadPlannedRecords(unsigned count, uint8_t tag,
+                                                                       CRttiClass* object, SClassPlan& plan,
+                                                                       const uint8_t*& atRef,
+                                                                       uint32_t& leftRef)
+{
+    using EStorage = CClassField::EStorage;
+    constexpr uint32_t kHead = 6 + 4;
+    // The tag and version 2 as one little-endian word.
+    const uint32_t tagWord = uint32_t(tag) | (2u << 8);
+    const std::shared_ptr<CClassField>* const fields = m_fields.data();
+    const size_t fieldRange = m_fields.size();
+    // Its steps by field id (the table keeps its size: learning fills a step).
+    SFieldPlan* const steps = plan.fields.data();
+    // The heads the steps took are good for one tag.
+    if (plan.headTag != tag)
+    {
+        for (size_t id = 0; id < plan.fields.size(); ++id)
+            plan.fields[id].head = UnmatchableFieldHead(uint32_t(id));
+        plan.headTag = tag;
+    }
+    char* const base = reinterpret_cast<char*>(object);
+    const uint8_t* at = atRef;
+    uint32_t left = leftRef;
+    // The records still to read.
+    unsigned rest = count;
+    while (rest != 0)
+    {
+        // Records of plain members of fixed size, stored without a call; the
+        // first record of another kind goes on below.
+        const SFieldPlan* step = nullptr;
+        uint32_t size = 0;
+        uint32_t body = 0;
+        uint32_t id = 0;
+        for (;; at += size, left -= size, --rest)
+        {
+            if (rest == 0 || left < kHead)
+                goto done;
+            id = CBlockReader::U32At(at + 6);
+            if (id >= fieldRange)
+                goto done;
+            step = &steps[id];
+            size = CBlockReader::U32At(at + 2);
+            uint64_t head = 0;
+            std::memcpy(&head, at, sizeof(head));
+            const uint8_t* value = at + kHead;
+            char* const member = base + step->offset;
+            const EStorage kind = EStorage(step->kind);
+            if (head != step->head)
+            {
+                // Wraps for a size below the head's, which then does not fit either.
+                body = size - kHead;
+                if ((uint32_t(at[0]) | (uint32_t(at[1]) << 8)) != tagWord || body > left - kHead)
+                    goto done;
+                // A store's value cut short: the member is unchanged.
+                if (body < step->need)
+                    goto done;
+                if (kind != EStorage::Bool && kind != EStorage::Bytes4 && kind != EStorage::Bytes8 &&
+                    kind != EStorage::Bytes12 && kind != EStorage::Bytes16)
+                    break;
+                steps[id].head = head;
+            }
+            else if (size > left)
+                goto done;
+            // The head is sound and the value fits.
+            if (kind == EStorage::Bytes4)
+            {
+                std::memcpy(member, value, 4);
+                continue;
+            }
+            switch (kind)
+            {
+            case EStorage::Bool:
+                *reinterpret_cast<bool*>(member) = value[0] != 0;
+                break;
+            case EStorage::Bytes8:
+                std::memcpy(member, value, 8);
+                break;
+            case EStorage::Bytes12:
+                std::memcpy(member, value, 12);
+                break;
+            default: // Bytes16
+                std::memcpy(member, value, 16);
+                break;
+            }
+        }
+        // A string, a field decoded by its own code, one to skip or one not
+        // learnt yet.
+        const uint8_t* value = at + kHead;
+        if (EStorage(step->kind) == EStorage::String)
+        {
+            if (FieldBinary::Decode(value, body, *reinterpret_cast<std::string*>(base + step->offset), 0) < 0)
+                break;
+        }
+        else if (step->plan == EFieldPlan::Unknown)
+        {
+            // Learnt now; the same record again by its step.
+            LearnField(plan, id, object);
+            continue;
+        }
+        // A value that does not decode from memory is read again by the caller.
+        else if (step->plan == EFieldPlan::Decode &&
+                 fields[id]->ReadBinaryBytes(object, value, body, m_scope) < 0)
+            break;
+        at += size;
+        left -= size;
+        --rest;
+    }
+done:
+    atRef = at;
+    leftRef = left;
+    return count - rest;
 }
 
 bool CGameLoader::ReadFieldRecords(unsigned count, uint8_t tag, CRttiClass* object,
                                    const CClassTypeInfo* type)
 {
     // Records are leaves: the common case (header and field id inside the
-    // enclosing chunk, the value decoded from memory) is handled here without
-    // opening a chunk; everything else takes the general calls below, with
-    // their checks and messages. What a field id does to objects of the class
-    // is learned once per loader (the class's plan): a plain member's value
-    // is stored at its offset without a call per value.
-    constexpr uint32_t kHead = 6 + 4;
+    // enclosing chunk, the value decoded from memory) is handled without
+    // opening a chunk; everything else takes the general calls of
+    // ReadOtherFieldRecords, with their checks and messages. What a field id
+    // does to objects of the class is learned once per loader (the class's
+    // plan): a plain member's value is stored at its offset without a call
+    // per value.
     if (!m_block)
         return false;
+    CBlockReader& block = *m_block;
+    // The type is the object's class (member offsets are the class's). The
+    // loop loads no other objects, so the plan stays where it is.
+    SClassPlan* plan = nullptr;
+    if (object && type)
+        plan = m_lastPlan < m_plans.size() && m_plans[m_lastPlan].type == type ? &m_plans[m_lastPlan]
+                                                                               : &PlanFor(type);
+    // The position and its bytes, moved together; the block follows at the
+    // end.
+    uint32_t position = block.Position();
+    const uint8_t* at = block.Peek();
+    unsigned i = 0;
+    // First the records a planned object takes as they come: plain members
+    // stored, other fields decoded from memory. The first record that needs
+    // more (a header out of the ordinary, an id outside the table, a value
+    // that does not decode from memory) goes to the general loop, which
+    // starts over with it. Records open one level below the enclosing chunk.
+    if (plan && m_stack.size() < size_t(kMaxChunkDepth))
+    {
+        const uint32_t limit = Limit();
+        uint32_t left = position <= limit ? limit - position : 0u;
+        const uint32_t before = left;
+        i = ReadPlannedRecords(count, tag, object, *plan, at, left);
+        position += before - left;
+    }
+    if (i < count)
+        return ReadOtherFieldRecords(i, count, tag, object, type, plan, position, at);
+    block.SetPosition(position);
+    return !m_failed;
+}
+
+bool CGameLoader::ReadOtherFieldRecords(unsigned i, unsigned count, uint8_t tag, CRttiClass* object,
+                                        const CClassTypeInfo* type, SClassPlan* plan, uint32_t position,
+                                        const uint8_t* at)
+{
+    constexpr uint32_t kHead = 6 + 4;
     CBlockReader& block = *m_block;
     const CClassTypeInfo* accepted = nullptr;
     auto applies = [&](const CClassTypeInfo* owner)
@@ -453,53 +642,8 @@ bool CGameLoader::ReadFieldRecords(unsigned count, uint8_t tag, CRttiClass* obje
     const uint32_t limit = Limit();
     const std::shared_ptr<CClassField>* fields = m_fields.data();
     const size_t fieldRange = m_fields.size();
-    // The type is the object's class (member offsets are the class's). The
-    // loop loads no other objects, so the plan stays where it is.
-    SClassPlan* plan = object && type ? &PlanFor(type) : nullptr;
-    // Its steps by field id (the table keeps its size: learning fills a step).
     SFieldPlan* const steps = plan ? plan->fields.data() : nullptr;
     char* const base = reinterpret_cast<char*>(object);
-    // The position and its bytes, moved together; the block follows before
-    // the general calls and at the end.
-    uint32_t position = block.Position();
-    const uint8_t* at = block.Peek();
-    unsigned i = 0;
-    // First the records a planned object takes as they come: plain members
-    // stored, other fields decoded from memory. The first record that needs
-    // more (a header out of the ordinary, an id outside the table, a value
-    // that does not decode from memory) goes to the loop below, which starts
-    // over with it.
-    if (steps && canOpen)
-    {
-        for (; i < count; ++i)
-        {
-            if (position > limit || limit - position < kHead)
-                break;
-            const uint8_t* head = at;
-            const uint32_t size = CBlockReader::U32At(head + 2);
-            if (head[0] != tag || head[1] != 2 || size < kHead || size > limit - position)
-                break;
-            const uint32_t id = CBlockReader::U32At(head + 6);
-            if (id >= fieldRange)
-                break;
-            const SFieldPlan& step = steps[id].plan != EFieldPlan::Unknown ? steps[id] : LearnField(*plan, id, object);
-            if (step.plan == EFieldPlan::Store)
-            {
-                if (step.kind == uint8_t(CClassField::EStorage::Bytes4) && size - kHead >= 4)
-                    std::memcpy(base + step.offset, head + kHead, 4);
-                else if (StoreValue(step.kind, base + step.offset, head + kHead, size - kHead) < 0)
-                    break; // the member is unchanged
-            }
-            else if (step.plan == EFieldPlan::Decode)
-            {
-                // A value that does not decode from memory is read again below.
-                if (fields[id]->ReadBinaryBytes(object, head + kHead, size - kHead, m_scope) < 0)
-                    break;
-            }
-            position += size;
-            at = head + size;
-        }
-    }
     for (; i < count && !m_failed; ++i)
     {
         if (canOpen && position <= limit && limit - position >= kHead)

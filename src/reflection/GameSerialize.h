@@ -363,17 +363,35 @@ private:
     };
     struct SFieldPlan
     {
-        EFieldPlan plan = EFieldPlan::Unknown;
-        uint8_t kind = 0;
+        // For a store of fixed size: the first 8 bytes (tag, version, size
+        // and the id's low half) of a record of this id that passed every
+        // check of its head, for the plan's tag; a record that begins with
+        // them passes them too. Until then, bytes no record of this id
+        // begins with (another id's low byte).
+        uint64_t head = 0;
         std::ptrdiff_t offset = 0;
+        EFieldPlan plan = EFieldPlan::Unknown;
+        uint8_t kind = 0; // a store's CClassField::EStorage; None for the other plans
+        uint8_t need = 0; // the bytes a store's value takes at least
     };
     struct SClassPlan
     {
         const CClassTypeInfo* type = nullptr;
         std::vector<SFieldPlan> fields; // by field id
+        uint8_t headTag = 0;            // the tag the steps' heads were taken for
     };
     SClassPlan& PlanFor(const CClassTypeInfo* type);
     const SFieldPlan& LearnField(SClassPlan& plan, uint32_t id, CRttiClass* object);
+    // The records from at on (left bytes before the enclosing chunk's end)
+    // that a planned object takes as they come: the number taken, at and left
+    // moved past them. Stops at the first record out of the ordinary.
+    unsigned ReadPlannedRecords(unsigned count, uint8_t tag, CRttiClass* object, SClassPlan& plan,
+                                const uint8_t*& at, uint32_t& left);
+    // ReadFieldRecords from record i on (at position, at the bytes at): each
+    // record by the general calls where it needs them.
+    bool ReadOtherFieldRecords(unsigned i, unsigned count, uint8_t tag, CRttiClass* object,
+                               const CClassTypeInfo* type, SClassPlan* plan, uint32_t position,
+                               const uint8_t* at);
 
     void Drop();
 

@@ -293,6 +293,118 @@ TEST_F(PersistenceMalformed, HugeConnectionCountFails)
     EXPECT_EQ(trigger->GetConnectionCount(), 0u);
 }
 
+// Field records of plain members out of the ordinary among sound records, in
+// the first of two records of one class, or in the second (after the same
+// fields loaded from the first): a record whose size leaves less than the
+// member's value, or less than the record's own head, fails the load; a
+// record of another tag or version is skipped and the records around it
+// still load.
+TEST_F(PersistenceMalformed, PlainMemberRecordsOfWrongSizeFailAndOfAnotherTagAreSkipped)
+{
+    const auto object = MakePersistObject(KELM_GUID());
+    object->m_count = 12;
+    object->m_active = true;
+    object->m_title = "kept";
+    object->m_position = vec2(3.0f, 4.0f);
+    object->m_tint = color(0.1f, 0.2f, 0.3f, 0.4f);
+    auto writer = std::make_shared<CMemoryStreamWriter>();
+    CGameSaver saver;
+    ASSERT_TRUE(saver.Begin(writer));
+    object->SaveToChunks(saver);
+    object->SaveToChunks(saver);
+    ASSERT_TRUE(saver.Finish());
+    const std::vector<uint8_t> block = writer->GetBytes();
+    auto u32At = [&](size_t at)
+    { return uint32_t(block[at] | (block[at + 1] << 8) | (block[at + 2] << 16) | (block[at + 3] << 24)); };
+    auto bytesOf = [](const auto& value)
+    {
+        std::vector<uint8_t> bytes(sizeof(value));
+        std::memcpy(bytes.data(), &value, sizeof(value));
+        return bytes;
+    };
+    // The field record of the class record at start whose value is the
+    // given bytes.
+    auto recordOf = [&](size_t start, const std::vector<uint8_t>& value)
+    {
+        const unsigned count = block[start + 6] | (block[start + 7] << 8);
+        size_t at = start + 10;
+        for (unsigned i = 0; i < count && at + 10 <= block.size(); ++i)
+        {
+            const uint32_t size = u32At(at + 2);
+            if (size == 10 + value.size() &&
+                std::equal(value.begin(), value.end(), block.begin() + long(at) + 10))
+                return at;
+            at += size;
+        }
+        ADD_FAILURE() << "no record of " << value.size() << " value bytes";
+        return block.size();
+    };
+    const size_t firstClass = 12;
+    const size_t secondClass = firstClass + u32At(firstClass + 2);
+    for (const size_t start : {firstClass, secondClass})
+    {
+        const size_t count = recordOf(start, bytesOf(12));
+        const size_t active = recordOf(start, {1});
+        const size_t title = recordOf(start, {4, 0, 0, 0, 'k', 'e', 'p', 't'});
+        const size_t position = recordOf(start, bytesOf(vec2(3.0f, 4.0f)));
+        const size_t tint = recordOf(start, bytesOf(color(0.1f, 0.2f, 0.3f, 0.4f)));
+        ASSERT_LT(std::max({count, active, title, position, tint}), block.size());
+        struct SCase
+        {
+            size_t record;
+            uint32_t size; // 0: the size as written
+            uint8_t tag;
+            uint8_t version;
+            bool loads;
+        };
+        for (const SCase& c :
+             {SCase{count, 10 + 3, 1, 2, false}, SCase{active, 10, 1, 2, false},
+              SCase{title, 10 + 3, 1, 2, false}, SCase{position, 10 + 7, 1, 2, false},
+              SCase{tint, 10 + 15, 1, 2, false}, SCase{count, 9, 1, 2, false}, SCase{count, 5, 1, 2, false},
+              SCase{count, 0, 2, 2, true}, SCase{tint, 0, 4, 2, true}, SCase{position, 0, 1, 3, true}})
+        {
+            std::vector<uint8_t> damaged = block;
+            if (c.size != 0)
+                SetU32(damaged, c.record + 2, c.size);
+            damaged[c.record] = c.tag;
+            damaged[c.record + 1] = c.version;
+            CGameLoader loader;
+            ASSERT_TRUE(loader.InitLoader(ReaderOf(damaged)));
+            const auto first = MakePersistObject(KELM_GUID());
+            const auto second = MakePersistObject(KELM_GUID());
+            const bool firstLoads = first->Load(loader, nullptr);
+            const bool secondLoads = second->Load(loader, nullptr);
+            if (start == firstClass)
+                EXPECT_EQ(firstLoads, c.loads) << "first, record at " << c.record << " size " << c.size;
+            else
+            {
+                EXPECT_TRUE(firstLoads);
+                EXPECT_EQ(secondLoads, c.loads) << "second, record at " << c.record << " size " << c.size;
+            }
+            // The member of the record keeps its default; after a skipped
+            // record every other member is loaded.
+            const auto& loaded = start == firstClass ? first : second;
+            const auto fresh = MakePersistObject(KELM_GUID());
+            auto expect = [&](size_t record, const auto& member, const auto& stored, const auto& initial)
+            {
+                if (record == c.record)
+                {
+                    EXPECT_EQ(member, initial) << "record at " << record;
+                }
+                else if (c.loads)
+                {
+                    EXPECT_EQ(member, stored) << "record at " << record;
+                }
+            };
+            expect(count, loaded->m_count, object->m_count, fresh->m_count);
+            expect(active, loaded->m_active, object->m_active, fresh->m_active);
+            expect(title, loaded->m_title, object->m_title, fresh->m_title);
+            expect(position, loaded->m_position, object->m_position, fresh->m_position);
+            expect(tint, loaded->m_tint, object->m_tint, fresh->m_tint);
+        }
+    }
+}
+
 TEST_F(PersistenceMalformed, HugeIdRangeIsRejected)
 {
     std::vector<uint8_t> block = ChunkBlock(*MakeSmallObject());
