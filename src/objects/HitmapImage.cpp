@@ -48,7 +48,9 @@ inline uint32_t CountBits(uint64_t v)
 
 // Set bits of a row of whole 32-bit groups. Processors with a population
 // count instruction get a version that uses it (chosen once, at load time).
-#if defined(__GNUC__) && defined(__x86_64__) && !defined(__clang__)
+// Not under ThreadSanitizer: the choice runs while the program is linked,
+// before the sanitizer's runtime is ready, and crashes it.
+#if defined(__GNUC__) && defined(__x86_64__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
 __attribute__((target_clones("popcnt", "default")))
 #endif
 uint32_t CountRowBits(const uint8_t* row, uint32_t stride)
