@@ -182,8 +182,8 @@ uint32_t CHierarchy::SaveObjectToStream(const std::shared_ptr<IStreamWriter>& wr
     const std::string& className = object.GetClassName();
     // The head: tag, version, size (patched below), name, class, GUID, mark.
     // Into a memory stream with room for it, a short head is appended at once.
-    const uint64_t headBytes = 6 + 4 + uint64_t(name.size()) + 4 + uint64_t(className.size()) +
-                               KELM_GUID::kBinarySize + 1;
+    const uint64_t headBytes =
+        6 + 4 + uint64_t(name.size()) + 4 + uint64_t(className.size()) + KELM_GUID::kBinarySize + 1;
     std::vector<uint8_t>* target = nullptr;
     if (headBytes <= kShortRecordHead && typeid(*writer) == typeid(CMemoryStreamWriter))
         target = static_cast<CMemoryStreamWriter&>(*writer).AppendTarget(headBytes);
