@@ -336,9 +336,14 @@ bool CGfxImage2D::DoSetSyncTimer(const std::shared_ptr<IAVSyncTimer>& timer)
     return m_animation && m_animation->SetSyncTimer(timer);
 }
 
-void CGfxImage2D::DoUpdate(float step)
+void CGfxImage2D::Update(float step)
 {
     if (m_animation)
         m_animation->Update(step);
+}
+
+void CGfxImage2D::DoUpdate(float step)
+{
+    CGfxImage2D::Update(step);
 }
 } // namespace Tarvo

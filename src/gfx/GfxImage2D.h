@@ -116,6 +116,8 @@ public:
     float GetFrameTime(int frame) override;
     int GetFrameAtTime(float seconds) override;
 
+    // DoUpdate's work, answered here: every object updates its images every frame.
+    void Update(float step) final;
     bool PreRender(const std::shared_ptr<IRenderer>& device) override;
     bool Render(const std::shared_ptr<IRenderer>& device) override;
     bool OnLoadResources() override;
@@ -141,13 +143,15 @@ protected:
     SGfxTexRect SpannedRect() const;
 
 private:
+    // First, beside the table pointer of the image interface: the per-frame
+    // update and the animation questions (HasLooped, HasEnded) read it.
+    std::shared_ptr<CGfxAnimatedElement> m_animation;
     std::string m_textureName;
     vec2 m_coords[4] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {0.0f, 1.0f}, {1.0f, 1.0f}};
     float m_width = 100.0f;
     float m_height = 100.0f;
     std::shared_ptr<CGfxImage> m_image; // a user handle
     SGfxVertexRange m_vertices;
-    std::shared_ptr<CGfxAnimatedElement> m_animation;
     bool m_noTextureClamp = false;
 };
 } // namespace Tarvo

@@ -218,7 +218,9 @@ public:
     bool SetColor(const color& value) final { return DoSetColor(value); }
     AlphaBlendMode GetBlendMode() final { return DoGetBlendMode(); }
     bool SetBlendMode(AlphaBlendMode mode) final { return DoSetBlendMode(mode); }
-    void Update(float step) final { DoUpdate(step); }
+    // Not final: a class may answer the per-frame call itself, without the
+    // second dispatch to DoUpdate.
+    void Update(float step) override { DoUpdate(step); }
 
     // Loaded, visible, and not (alpha < 0.01 in Transparent or Additive mode).
     bool IsRenderable() override;

@@ -458,12 +458,39 @@ bool CRttiClass::Load(const std::shared_ptr<IStreamReader>& readerPtr, CGuidRepl
     IStreamReader& reader = *readerPtr;
     const std::shared_ptr<CClassTypeInfo>& type = GetClassTypeInfo();
     m_objectFlags = 0;
-    SBoundedRead in(reader, reader.GetSize());
     uint8_t tag = 0;
     uint8_t version = 0;
     uint32_t size = 0;
     uint32_t start = 0;
-    if (!in.Head(tag, version, size, start) || !type)
+    uint16_t fieldCount = 0;
+    uint16_t word = 0;
+    // A whole version 2 head (tag, version, size, counts, flags) inside the
+    // rest of a memory stream and inside its record is taken in place, as the
+    // reads below would take it; anything else goes through them.
+    bool headTaken = false;
+    if (const auto* memory = type ? ExactlyOf<const CMemoryStreamReader>(reader) : nullptr)
+    {
+        uint32_t available = 0;
+        const uint8_t* head = memory->PeekRemaining(available);
+        if (head && available >= 10 && head[0] == kClassTag && head[1] == 2)
+        {
+            word = uint16_t(head[8] | (head[9] << 8));
+            const uint32_t headSize = (word & kFlagsFollow) ? 14 : 10;
+            size = FieldBinary::Detail::U32At(head + 2);
+            if (size >= headSize && size <= available)
+            {
+                tag = kClassTag;
+                version = 2;
+                start = reader.GetPosition();
+                fieldCount = uint16_t(head[6] | (head[7] << 8));
+                m_objectFlags = headSize == 14 ? FieldBinary::Detail::U32At(head + 10) : 0;
+                reader.Seek(start + headSize);
+                headTaken = true;
+            }
+        }
+    }
+    SBoundedRead in(reader, reader.GetSize());
+    if (!headTaken && (!in.Head(tag, version, size, start) || !type))
     {
         bytes = reader.GetPosition() - start;
         LogError(__FILE__, __LINE__, kLoad, 0, "Class record of %s is cut short or damaged",
@@ -480,12 +507,13 @@ bool CRttiClass::Load(const std::shared_ptr<IStreamReader>& readerPtr, CGuidRepl
     }
     else if (tag == kClassTag && version == 2)
     {
-        uint16_t fieldCount = 0;
-        uint16_t word = 0;
-        uint32_t flags = 0;
-        ok = in.U16(fieldCount) && in.U16(word) && (!(word & kFlagsFollow) || in.U32(flags));
-        if (ok)
-            m_objectFlags = flags;
+        if (!headTaken)
+        {
+            uint32_t flags = 0;
+            ok = in.U16(fieldCount) && in.U16(word) && (!(word & kFlagsFollow) || in.U32(flags));
+            if (ok)
+                m_objectFlags = flags;
+        }
         uint32_t available = 0;
         const auto* memory = ok ? ExactlyOf<const CMemoryStreamReader>(reader) : nullptr;
         const uint8_t* data = memory ? memory->PeekRemaining(available) : nullptr;

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <limits>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 namespace Tarvo
@@ -130,6 +131,9 @@ bool ReadGuid20(IStreamReader& reader, KELM_GUID& guid)
     return true;
 }
 
+// The longest object record head (tag to mark) appended to memory at once.
+constexpr size_t kShortRecordHead = 256;
+
 // Writes and counts; false when the stream took less than it was given.
 struct SCountedWrite
 {
@@ -174,13 +178,51 @@ uint32_t CHierarchy::SaveObjectToStream(const std::shared_ptr<IStreamWriter>& wr
         return 0;
     const uint32_t start = writer->GetPosition();
     SCountedWrite out{*writer};
-    out.U8(kObjectTag);
-    out.U8(1);
-    out.U32(2); // the size, patched below
-    out.String(object.GetName());
-    out.String(object.GetClassName());
-    out.Guid(object.GetGUID());
-    out.U8(object.IsMarked() ? 1 : 0);
+    const std::string& name = object.GetName();
+    const std::string& className = object.GetClassName();
+    // The head: tag, version, size (patched below), name, class, GUID, mark.
+    // Into a memory stream with room for it, a short head is appended at once.
+    const uint64_t headBytes =
+        6 + 4 + uint64_t(name.size()) + 4 + uint64_t(className.size()) + KELM_GUID::kBinarySize + 1;
+    std::vector<uint8_t>* target = nullptr;
+    if (headBytes <= kShortRecordHead && typeid(*writer) == typeid(CMemoryStreamWriter))
+        target = static_cast<CMemoryStreamWriter&>(*writer).AppendTarget(headBytes);
+    if (target)
+    {
+        uint8_t head[kShortRecordHead];
+        uint8_t* at = head;
+        const auto putLe32 = [&at](uint32_t value)
+        {
+            for (int i = 0; i < 4; ++i)
+                *at++ = uint8_t(value >> (8 * i));
+        };
+        *at++ = kObjectTag;
+        *at++ = 1;
+        putLe32(2);
+        for (const std::string* text : {&name, &className})
+        {
+            putLe32(uint32_t(text->size()));
+            std::memcpy(at, text->data(), text->size());
+            at += text->size();
+        }
+        uint8_t raw[KELM_GUID::kBinarySize];
+        object.GetGUID().ToBytes(raw);
+        std::memcpy(at, raw, sizeof(raw));
+        at += sizeof(raw);
+        *at++ = object.IsMarked() ? 1 : 0;
+        target->insert(target->end(), head, at);
+        out.bytes += uint32_t(headBytes);
+    }
+    else
+    {
+        out.U8(kObjectTag);
+        out.U8(1);
+        out.U32(2);
+        out.String(name);
+        out.String(className);
+        out.Guid(object.GetGUID());
+        out.U8(object.IsMarked() ? 1 : 0);
+    }
     uint32_t fieldBytes = 0;
     out.ok = out.ok && object.SaveToStream(writer, fieldBytes);
     out.bytes += fieldBytes;

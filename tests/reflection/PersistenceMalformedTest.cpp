@@ -122,6 +122,39 @@ size_t Find(const std::vector<uint8_t>& bytes, const std::string& text)
     EXPECT_NE(it, bytes.end()) << text;
     return size_t(it - bytes.begin());
 }
+
+// Loads every cut and every changed byte of the record from memory and
+// through a plain stream, expecting the same from both.
+void ExpectDamageLoadsAlike(const std::vector<uint8_t>& record)
+{
+    std::vector<std::vector<uint8_t>> damaged;
+    for (size_t cut = 0; cut < record.size(); ++cut)
+        damaged.emplace_back(record.begin(), record.begin() + long(cut));
+    for (size_t at = 0; at < record.size(); ++at)
+        for (uint8_t value : {uint8_t(0x00), uint8_t(0x07), uint8_t(0xFF)})
+        {
+            std::vector<uint8_t> changed = record;
+            changed[at] = value;
+            damaged.push_back(std::move(changed));
+        }
+    size_t failed = 0;
+    for (const std::vector<uint8_t>& bytes : damaged)
+    {
+        const SStreamLoad memory = LoadStreamThrough(ReaderOf(bytes));
+        const SStreamLoad plain =
+            LoadStreamThrough(std::make_shared<CPersistenceMalformedPlainReader>(bytes));
+        EXPECT_EQ(memory.ok, plain.ok) << "case " << (&bytes - damaged.data());
+        EXPECT_EQ(memory.position, plain.position) << "case " << (&bytes - damaged.data());
+        if (memory.ok && plain.ok)
+        {
+            EXPECT_EQ(memory.saved, plain.saved) << "case " << (&bytes - damaged.data());
+        }
+        failed += memory.ok ? 0 : 1;
+    }
+    // The table holds both loads that fail and loads that succeed.
+    EXPECT_GT(failed, record.size());
+    EXPECT_LT(failed, damaged.size());
+}
 } // namespace
 
 class PersistenceMalformed : public ::testing::Test
@@ -149,36 +182,17 @@ TEST_F(PersistenceMalformed, StreamRecordTruncatedAtEveryOffsetFails)
 }
 
 // Records read from a memory stream are decoded from its bytes in place,
-// others value by value: both ways give the same result for every damage.
+// others value by value: both ways give the same result for every damage, of
+// a record without and with object flags (a longer head).
 TEST_F(PersistenceMalformed, StreamRecordDamageLoadsAlikeFromMemoryAndOtherStreams)
 {
-    const std::vector<uint8_t> record = StreamRecord(*MakeSmallObject());
-    std::vector<std::vector<uint8_t>> damaged;
-    for (size_t cut = 0; cut < record.size(); ++cut)
-        damaged.emplace_back(record.begin(), record.begin() + long(cut));
-    for (size_t at = 0; at < record.size(); ++at)
-        for (uint8_t value : {uint8_t(0x00), uint8_t(0x07), uint8_t(0xFF)})
-        {
-            std::vector<uint8_t> changed = record;
-            changed[at] = value;
-            damaged.push_back(std::move(changed));
-        }
-    size_t failed = 0;
-    for (const std::vector<uint8_t>& bytes : damaged)
+    for (const uint32_t flags : {0u, 0x10u})
     {
-        const SStreamLoad memory = LoadStreamThrough(ReaderOf(bytes));
-        const SStreamLoad plain = LoadStreamThrough(std::make_shared<CPersistenceMalformedPlainReader>(bytes));
-        EXPECT_EQ(memory.ok, plain.ok) << "case " << (&bytes - damaged.data());
-        EXPECT_EQ(memory.position, plain.position) << "case " << (&bytes - damaged.data());
-        if (memory.ok && plain.ok)
-        {
-            EXPECT_EQ(memory.saved, plain.saved) << "case " << (&bytes - damaged.data());
-        }
-        failed += memory.ok ? 0 : 1;
+        const auto object = MakeSmallObject();
+        object->SetObjectFlags(flags);
+        const std::vector<uint8_t> record = StreamRecord(*object);
+        ExpectDamageLoadsAlike(record);
     }
-    // The table holds both loads that fail and loads that succeed.
-    EXPECT_GT(failed, record.size());
-    EXPECT_LT(failed, damaged.size());
 }
 
 TEST_F(PersistenceMalformed, ChunkRecordTruncatedAtEveryOffsetFails)

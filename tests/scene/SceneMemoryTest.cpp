@@ -126,6 +126,48 @@ TEST_F(SceneMemory, RecordFramesTheSubtreeWithFullGuids)
     EXPECT_EQ(log.Count("Can't save object Source"), 1u);
 }
 
+// An object record's head (tag, version, size, name, class, GUID, mark) is the
+// same whether it is appended to a memory stream at once or written piece by
+// piece: through a writer of another class, or for a head too long to append
+// at once.
+TEST_F(SceneMemory, RecordHeadIsTheSameThroughEveryWriter)
+{
+    struct CDerivedWriter : CMemoryStreamWriter
+    {
+        using CMemoryStreamWriter::CMemoryStreamWriter;
+    };
+    const std::shared_ptr<CTestLink> longName = Link(std::string(300, 'n'), nullptr);
+    ASSERT_NE(longName, nullptr);
+    longName->SetMarked(true);
+    for (const std::shared_ptr<CTestLink>& object : {source, second, longName})
+    {
+        const std::string& name = object->GetName();
+        std::vector<uint8_t> atOnce;
+        std::vector<uint8_t> pieces;
+        const uint32_t written =
+            CHierarchy::SaveObjectToStream(std::make_shared<CMemoryStreamWriter>(atOnce), *object, true);
+        EXPECT_EQ(CHierarchy::SaveObjectToStream(std::make_shared<CDerivedWriter>(pieces), *object, true),
+                  written)
+            << name.size();
+        EXPECT_EQ(atOnce, pieces) << name.size();
+        ASSERT_EQ(written, atOnce.size());
+        const size_t classAt = 10 + name.size();
+        ASSERT_GT(atOnce.size(), classAt + 4 + 9 + 20 + 1);
+        EXPECT_EQ(atOnce[0], 2);
+        EXPECT_EQ(atOnce[1], 1);
+        EXPECT_EQ(U32At(atOnce, 2), atOnce.size());
+        EXPECT_EQ(U32At(atOnce, 6), name.size());
+        EXPECT_EQ(std::string(atOnce.begin() + 10, atOnce.begin() + long(classAt)), name);
+        EXPECT_EQ(U32At(atOnce, classAt), 9u);
+        const auto classText = atOnce.begin() + long(classAt) + 4;
+        EXPECT_EQ(std::string(classText, classText + 9), "CTestLink");
+        uint8_t guid[KELM_GUID::kBinarySize];
+        object->GetGUID().ToBytes(guid);
+        EXPECT_EQ(std::memcmp(atOnce.data() + classAt + 13, guid, sizeof(guid)), 0) << name.size();
+        EXPECT_EQ(atOnce[classAt + 13 + 20], object->IsMarked() ? 1 : 0) << name.size();
+    }
+}
+
 TEST_F(SceneMemory, CopyUnderAnotherParentGetsFreshGuidsAndFollowsItself)
 {
     const std::vector<uint8_t> bytes = SaveSource();

@@ -152,10 +152,8 @@ void SHoverHighlight::Stop()
         phase = kFadingOut;
 }
 
-void SHoverHighlight::Update(CHierarchyObject2D& owner, float timeStep, const SObjectHighlightParams& params)
+void SHoverHighlight::Advance(CHierarchyObject2D& owner, float timeStep, const SObjectHighlightParams& params)
 {
-    if (phase == kSteady && colouredIntensity == params.intensity)
-        return;
     if (phase == kFadingIn)
     {
         level += timeStep / FadeTime(params.fadeInTime);

@@ -101,8 +101,17 @@ struct SHoverHighlight
     void Stop();
     // Advances the fade by the frame time (a fade time of 0.0001 s or less
     // counts as 0.0001 s), then colours the image (a steady image only when
-    // the intensity changed).
-    void Update(CHierarchyObject2D& owner, float timeStep, const SObjectHighlightParams& params);
+    // the intensity changed). Hovered elements call it every frame: the
+    // steady case is answered here, without a call.
+    void Update(CHierarchyObject2D& owner, float timeStep, const SObjectHighlightParams& params)
+    {
+        if (phase == kSteady && colouredIntensity == params.intensity)
+            return;
+        Advance(owner, timeStep, params);
+    }
+    // The fade step and colouring of Update for a highlight that is fading or
+    // not yet coloured with the intensity.
+    void Advance(CHierarchyObject2D& owner, float timeStep, const SObjectHighlightParams& params);
     // The image's colour: the owner's global colour, alpha times intensity and level.
     void ApplyColor(CHierarchyObject2D& owner, const SObjectHighlightParams& params);
     // Takes the renderer's next draw-order number (always) and gives it to the image.

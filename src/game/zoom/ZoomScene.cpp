@@ -159,7 +159,11 @@ std::shared_ptr<CZoomScene> CZoomScene::GetActiveZoomScene()
 
 bool CZoomScene::IsZoomShown()
 {
-    return GetShownZoomContent() != nullptr;
+    // GetShownZoomContent's answer without taking a reference to the content:
+    // the scene holds it for the call.
+    const std::shared_ptr<CZoomScene> scene = GetActiveZoomScene();
+    CZoomContent* const content = scene ? scene->m_currentContent.get() : nullptr;
+    return content && content->IsActive();
 }
 
 std::shared_ptr<CZoomContent> CZoomScene::GetShownZoomContent()
