@@ -28,6 +28,7 @@
 #include "support/TempDir.h"
 #include "widgets/WidgetsInputManager.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -35,6 +36,12 @@
 
 namespace Tarvo::Test
 {
+// True when one of the lines is the text.
+inline bool HasLine(const std::vector<std::string>& lines, const std::string& text)
+{
+    return std::find(lines.begin(), lines.end(), text) != lines.end();
+}
+
 // The fixture's location as XML, for a game that loads it as its location.
 std::string HeldItemRoom();
 // The engine's classes and the door's use action are registered (once).

@@ -20,11 +20,6 @@ using Strings = std::vector<std::string>;
 
 namespace
 {
-bool HasTouchEvent(const Strings& lines, const std::string& text)
-{
-    return std::find(lines.begin(), lines.end(), text) != lines.end();
-}
-
 class HeldItemTouchPressTest : public HeldItemTest
 {
 protected:
@@ -146,7 +141,7 @@ TEST_F(HeldItemTouchPressTest, ADropOutsideTheGestureLetsTheNextTapReachTheWidge
         Events();
 
         Tap(plain);
-        EXPECT_TRUE(HasTouchEvent(Events(), "Plain clicked"));
+        EXPECT_TRUE(HasLine(Events(), "Plain clicked"));
         if (!c.usedUp)
         {
             Tap(SlotCentre(0));
@@ -186,9 +181,9 @@ TEST_F(HeldItemTouchPressTest, AfterTheLoadOfAGameSavedWhileHoldingPlainWidgetsT
         EXPECT_TRUE(Allowed("Screen.Plain"));
         Events();
         MouseClick(plain);
-        EXPECT_TRUE(HasTouchEvent(Events(), "Plain clicked")) << "a mouse click";
+        EXPECT_TRUE(HasLine(Events(), "Plain clicked")) << "a mouse click";
         Tap(plain);
-        EXPECT_TRUE(HasTouchEvent(Events(), "Plain clicked")) << "a tap";
+        EXPECT_TRUE(HasLine(Events(), "Plain clicked")) << "a tap";
         scene->DestroyObject(Find<CHierarchyObject>("Screen.Plain"));
         Step(1);
     }

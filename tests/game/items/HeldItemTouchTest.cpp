@@ -70,11 +70,6 @@ protected:
     }
     std::shared_ptr<CPanel> DragPanel() const { return Find<CPanel>("Screen.HUD.drag_item_panel"); }
 };
-
-bool HasEvent(const Strings& lines, const std::string& text)
-{
-    return std::find(lines.begin(), lines.end(), text) != lines.end();
-}
 } // namespace
 
 // A finger drags Key out of its slot: the drag panel shows Key at the finger
@@ -145,7 +140,7 @@ TEST_F(HeldItemTouchTest, AGrabShowsTheIconOnTheSlotUntilTheFingerDrags)
     EXPECT_FALSE(CGrabbedItemIcon::IsShowing());
     ASSERT_NE(DragPanel(), nullptr);
     EXPECT_TRUE(DragPanel()->IsVisible());
-    EXPECT_TRUE(HasEvent(Events(), "Icon OnHideIcon"));
+    EXPECT_TRUE(HasLine(Events(), "Icon OnHideIcon"));
 
     grab = Grab(5, vec2(500.0f, 500.0f), 5);
     slot->HandleGrabEnd(&grab);

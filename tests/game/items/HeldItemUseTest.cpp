@@ -14,14 +14,6 @@ using namespace Tarvo;
 using namespace Tarvo::Test;
 using Strings = std::vector<std::string>;
 
-namespace
-{
-bool HasLine(const Strings& lines, const std::string& text)
-{
-    return std::find(lines.begin(), lines.end(), text) != lines.end();
-}
-} // namespace
-
 // A click on Key's slot puts Key on the pointer as the cursor image (layer
 // 12, a 32 x 32 colour cursor of its pixels with its hot spot), announces the
 // pick, empties the look of the slot and lets only item targets take input; a
