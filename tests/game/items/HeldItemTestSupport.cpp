@@ -226,6 +226,19 @@ void HeldItemTest::Step(int frames)
         scene->Update(kStep);
 }
 
+void HeldItemTest::Reload()
+{
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(scene->SaveBinary(std::make_shared<CMemoryStreamWriter>(bytes)));
+    scene->Finalize();
+    scene = CreateHierarchy(false);
+    scene->SetProject(m_achievements);
+    ASSERT_TRUE(scene->LoadBinary(std::make_shared<CMemoryStreamReader>(&bytes, "save"), true));
+    scene->EnterLocation();
+    m_input->manager->SetRoot(scene);
+    Step(1);
+}
+
 void HeldItemTest::MoveTo(const vec2& point)
 {
     m_input->pointer = point;

@@ -96,6 +96,9 @@ protected:
     void SetUp() override;
     void TearDown() override;
     void Step(int frames);
+    // Saves the location in its binary form, loads it into a fresh hierarchy,
+    // enters it and steps one frame (a game saved and loaded again).
+    void Reload();
 
     // Mouse input through the widgets input manager, at a global point.
     void MoveTo(const vec2& point);

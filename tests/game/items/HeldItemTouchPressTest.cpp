@@ -88,19 +88,6 @@ protected:
         return vec2(500.0f, 300.0f);
     }
 
-    void Reload()
-    {
-        std::vector<uint8_t> bytes;
-        ASSERT_TRUE(scene->SaveBinary(std::make_shared<CMemoryStreamWriter>(bytes)));
-        scene->Finalize();
-        scene = CreateHierarchy(false);
-        scene->SetProject(m_achievements);
-        ASSERT_TRUE(scene->LoadBinary(std::make_shared<CMemoryStreamReader>(&bytes, "save"), true));
-        scene->EnterLocation();
-        m_input->manager->SetRoot(scene);
-        Step(1);
-    }
-
     uint32_t m_now = 1000;
     std::shared_ptr<CNewInput> m_touchInput;
 };
@@ -173,7 +160,7 @@ TEST_F(HeldItemTouchPressTest, AfterTheLoadOfAGameSavedWhileHoldingPlainWidgetsT
         ASSERT_EQ(Inventory()->GetPresentationMode(), touch ? 3 : 1);
         ASSERT_FALSE(Allowed("Screen.HUD.LeftButton"));
 
-        Reload();
+        ASSERT_NO_FATAL_FAILURE(Reload());
         EXPECT_EQ(Inventory()->GetPickedItem(), nullptr);
         EXPECT_EQ(Item("Key")->GetObjectState(), 1);
         EXPECT_TRUE(Allowed("Screen.HUD.LeftButton"));
@@ -205,7 +192,7 @@ TEST_F(HeldItemTouchPressTest, AfterTheLoadOfAGameSavedWhileHoldingASceneItemItI
     ASSERT_FALSE(LadderObject()->IsActive());
     ASSERT_FALSE(Allowed("Screen.HUD.LeftButton"));
 
-    Reload();
+    ASSERT_NO_FATAL_FAILURE(Reload());
     EXPECT_EQ(Inventory()->GetPickedItem(), nullptr);
     EXPECT_EQ(Ladder()->GetObjectState(), 0);
     EXPECT_TRUE(LadderObject()->IsActive());

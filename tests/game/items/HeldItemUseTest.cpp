@@ -230,15 +230,7 @@ TEST_F(HeldItemTest, AnItemHeldWhenSavedIsBackInItsSlotAfterTheLoad)
     TakeFromSlot(0);
     ASSERT_EQ(Item("Key")->GetObjectState(), 2);
 
-    std::vector<uint8_t> bytes;
-    ASSERT_TRUE(scene->SaveBinary(std::make_shared<CMemoryStreamWriter>(bytes)));
-    scene->Finalize();
-    scene = CreateHierarchy(false);
-    scene->SetProject(m_achievements);
-    ASSERT_TRUE(scene->LoadBinary(std::make_shared<CMemoryStreamReader>(&bytes, "save"), true));
-    scene->EnterLocation();
-    m_input->manager->SetRoot(scene);
-    Step(1);
+    ASSERT_NO_FATAL_FAILURE(Reload());
 
     const std::shared_ptr<CItem> key = Item("Key");
     EXPECT_EQ(Inventory()->GetPickedItem(), nullptr);
