@@ -342,8 +342,14 @@ std::shared_ptr<CProject_GameContent::SSaveJob> CProject_GameContent::PrepareSav
         job->OpenPackage();
         job->lane = WorkerPool::NewLane();
     }
-    auto added = [&job, writeAlong]()
+    // An entry joins the job and, written along, goes to the lane. Should the
+    // entries outgrow their room after all, the lane is done with them before
+    // they move.
+    auto add = [&job, writeAlong](SSaveJob::SEntry&& entry)
     {
+        if (job->entries.size() == job->entries.capacity())
+            job->Settle();
+        job->entries.push_back(std::move(entry));
         if (writeAlong && job->opened)
             job->AddEntry(job->entries.size() - 1, true);
     };
@@ -377,8 +383,7 @@ std::shared_ptr<CProject_GameContent::SSaveJob> CProject_GameContent::PrepareSav
             return nullptr;
         }
         writer.reset();
-        job->entries.push_back(std::move(entry));
-        added();
+        add(std::move(entry));
     }
     for (const auto& [node, record] : m_maps)
     {
@@ -394,8 +399,7 @@ std::shared_ptr<CProject_GameContent::SSaveJob> CProject_GameContent::PrepareSav
             return nullptr;
         }
         writer.reset();
-        job->entries.push_back(std::move(entry));
-        added();
+        add(std::move(entry));
     }
     failed = false;
     return job;
