@@ -1,4 +1,5 @@
 #include "objects/Track.h"
+#include "objects/TrackInline.h"
 
 #include "io/IHierarchy.h"
 #include "io/Stream.h"
@@ -103,24 +104,6 @@ template <class Item> bool Unfile(std::vector<std::shared_ptr<Item>>& list, cons
 }
 } // namespace
 
-[[gnu::always_inline]] inline bool CTrack::KeyTime(unsigned index, float& out) const
-{
-    if (m_trackData)
-        return m_trackData->GetTimeOffset(index, out);
-    if (m_flatValid)
-    {
-        if (index >= m_flatKeys.size())
-            return false;
-        out = m_flatKeys[index].time;
-        return true;
-    }
-    if (index >= m_keys.size())
-        return false;
-    // Keys do not override their time: a direct read, no dispatch.
-    out = m_keys[index]->CKey::GetTimeOffset();
-    return true;
-}
-
 bool CTrack::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
     SetFieldDescription(type->AddField(CreateClassField("", "Object", &CTrack::m_target)),
@@ -201,19 +184,6 @@ void CTrack::ForgetTargetProperty()
     m_resolvedGuid = KELM_GUID();
     m_resolvedName.clear();
     m_resolvedCode = 0;
-}
-
-[[gnu::always_inline]] inline bool CTrack::ResolvedObjectLives()
-{
-    if (!m_resolvedObject)
-        return false;
-    const uint64_t ends = GetObjectLifeEnds();
-    if (m_resolvedLifeEnds == ends)
-        return true;
-    if (m_resolvedTarget.expired() || !m_resolvedObject->CRttiClass::IsInitialized())
-        return false;
-    m_resolvedLifeEnds = ends;
-    return true;
 }
 
 IProperty* CTrack::ResolveTargetProperty()

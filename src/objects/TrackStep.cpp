@@ -2,6 +2,7 @@
 // (or copied from its keys or track data, so that a forward step inside it
 // reads nothing else) and the keys blended into its target's property.
 #include "objects/Track.h"
+#include "objects/TrackInline.h"
 
 #include "kernel/Log.h"
 #include "objects/KeyBlend.h"
