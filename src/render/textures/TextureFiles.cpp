@@ -314,9 +314,11 @@ bool ReadTtexTexture(const std::string& name, const uint8_t* data, size_t size, 
         if (compressed)
         {
             // Decompressed even without pixels, so that every device refuses the
-            // same damaged files; walked first, so that memory is taken only
+            // same damaged files. A block claiming a large expansion is walked
+            // first, so that memory many times the file's size is taken only
             // for a block that expands to exactly the level.
-            if (LZ4BlockOutputBytes(levelData, stored, raw) != raw)
+            if (uint64_t(raw) > uint64_t(stored) * kLz4WalkedExpansion &&
+                LZ4BlockOutputBytes(levelData, stored, raw) != raw)
             {
                 TARVO_LOG_ERROR(0, "Can't load texture '%s': level %u holds damaged LZ4 data", name.c_str(), i);
                 image = STextureImage();

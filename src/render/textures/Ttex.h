@@ -77,6 +77,11 @@ int LZ4CompressBlock(const uint8_t* source, uint8_t* destination, uint32_t size,
 bool LZ4DecompressBlock(const uint8_t* source, uint32_t stored, uint8_t* destination, uint32_t raw);
 // The most bytes one LZ4 block byte can expand to (a match length byte of 255).
 constexpr uint64_t kLz4MaxExpansion = 255;
+// A block expanding to more than this many times its own size is walked
+// (LZ4BlockOutputBytes) before memory is taken for its output; one expanding
+// less takes no more than eight times the bytes the file itself holds, as a
+// well-formed block of the same size may.
+constexpr uint64_t kLz4WalkedExpansion = 8;
 // What LZ4BlockOutputBytes answers for a block that is not well formed.
 constexpr uint64_t kLz4Damaged = ~uint64_t(0);
 // The bytes one LZ4 block of stored bytes expands to, found by walking its
