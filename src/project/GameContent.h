@@ -179,7 +179,8 @@ private:
     // memory. Null when nothing is to be written (completed game, saving
     // disabled); sets failed when the save cannot be made. writeAlong: the
     // package is opened first and each entry written into it on the worker
-    // pool while the next scene is serialized (WriteSave then finishes it).
+    // pool while the next scene is serialized, the entries before the last
+    // synced there too (WriteSave then finishes it).
     std::shared_ptr<SSaveJob> PrepareSave(bool& failed, bool writeAlong = false);
     // Any thread: writes a prepared save durably. Touches files only.
     static bool WriteSave(SSaveJob& job);
