@@ -21,8 +21,8 @@
 // With SDurableWriteOptions::overlapSync the syncs overlap other work: step 2
 // runs while the file is read back for step 4 on the worker pool (step 3
 // follows both), and the writer's StartSync lets the device take what was
-// written so far while the caller goes on; the file is still synced whole
-// before it is verified and replaces anything.
+// written so far while the caller goes on; the file is still synced whole,
+// and verified, before it replaces anything.
 //
 // The file that a rename of step 6 or 7 replaces (the old backup, or the old
 // target when no backup holds it) is opened before that rename and let go of

@@ -353,16 +353,18 @@ std::shared_ptr<CProject_GameContent::SSaveJob> CProject_GameContent::PrepareSav
         job->OpenPackage();
         job->lane = WorkerPool::NewLane();
     }
-    // An entry joins the job and, written along, goes to the lane. Should the
-    // entries outgrow their room after all, the lane is done with them before
-    // they move.
+    // An entry joins the job and, written along, goes to the lane; the last
+    // one, with no scene left to serialize meanwhile, is written here once
+    // the lane is through. Should the entries outgrow their room after all,
+    // the lane is done with them before they move.
     auto add = [&job, writeAlong, expected](SSaveJob::SEntry&& entry)
     {
         if (job->entries.size() == job->entries.capacity())
             job->Settle();
         job->entries.push_back(std::move(entry));
+        const bool more = job->entries.size() < expected;
         if (writeAlong && job->opened)
-            job->AddEntry(job->entries.size() - 1, true, job->entries.size() < expected);
+            job->AddEntry(job->entries.size() - 1, more, more);
     };
 
     // Each entry is written into the memory of an entry of the last save.
