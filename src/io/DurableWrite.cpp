@@ -64,6 +64,9 @@ uint64_t NextTempNumber()
 }
 
 constexpr int64_t kReadPiece = 1024 * 1024;
+// The least a sync started along the write takes: a few pages are not worth
+// a flush of the device.
+constexpr uint64_t kStartSyncMin = 64 * 1024;
 
 // The temporary names that live writers of this process hold. A name is
 // registered before its file is created and released after it is gone or
@@ -464,8 +467,104 @@ int CDurableFileWriter::WriteAt(const void* data, uint32_t count, uint32_t posit
     return int(count);
 }
 
+void CDurableFileWriter::StartSync()
+{
+    if (!m_options.overlapSync || m_fd < 0 || m_closed || m_discarded || m_failed ||
+        m_size - m_syncedUpTo < kStartSyncMin)
+        return;
+    if (m_startedSync && !m_startedSync->IsDone())
+    {
+        // Still syncing: it takes the new bytes too once it is through.
+        if (FlushBuffer())
+        {
+            m_startedSyncState->again.store(true);
+            m_syncedUpTo = m_size;
+        }
+        return;
+    }
+    // The one before has ended: its failure counts now.
+    if (!EndStartedSync(true) || !FlushBuffer())
+        return;
+    auto state = std::make_shared<SStartedSync>();
+    IDurableFileOps* const ops = m_ops;
+    const int fd = m_fd;
+    std::shared_ptr<PoolJob> job = WorkerPool::Shared()->Submit(
+        [ops, fd, state]
+        {
+            do
+            {
+                state->again.store(false);
+                // The reason is taken on the thread that failed.
+                if (!ops->Sync(fd))
+                {
+                    state->reason = ops->LastError();
+                    return;
+                }
+            } while (state->again.load() && !state->stop.load());
+            state->ok = true;
+        });
+    // Refused (a full queue, a pool shutting down): Close syncs all the same.
+    if (!job)
+        return;
+    m_startedSync = std::move(job);
+    m_startedSyncState = std::move(state);
+    m_syncedUpTo = m_size;
+}
+
+bool CDurableFileWriter::EndStartedSync(bool report)
+{
+    if (!m_startedSync)
+        return true;
+    m_startedSyncState->stop.store(true);
+    // Not started yet: taken back, the sync still to come covers its bytes.
+    const bool takenBack = m_startedSync->Withdraw();
+    if (!takenBack)
+        m_startedSync->Wait();
+    const std::shared_ptr<SStartedSync> state = std::move(m_startedSyncState);
+    m_startedSync.reset();
+    if (takenBack || state->ok || !report)
+        return true;
+    return Fail(EDurableStep::Sync, state->reason.empty() ? "the sync did not end" : state->reason);
+}
+
+bool CDurableFileWriter::SyncCloseAndVerify()
+{
+    // With overlapSync the file is read back on the pool while it is synced
+    // here (reading it needs no more than what the system holds already),
+    // and a sync begun along the write may still run: it ends first.
+    bool verified = false;
+    std::shared_ptr<PoolJob> reading;
+    if (m_options.verify && m_options.overlapSync)
+        reading = WorkerPool::Shared()->Submit([this, &verified] { verified = Verify(); });
+    if (m_startedSyncState)
+        m_startedSyncState->stop.store(true);
+    const bool synced = m_ops->Sync(m_fd);
+    const std::string syncReason = synced ? std::string() : m_ops->LastError();
+    if (reading && reading->Withdraw())
+        reading.reset(); // not started: read back below
+    if (reading)
+        reading->Wait();
+    if (!synced)
+        return Fail(EDurableStep::Sync, syncReason);
+    if (!EndStartedSync(true))
+        return false;
+    const int fd = m_fd;
+    m_fd = -1;
+    if (!m_ops->Close(fd))
+        return Fail(EDurableStep::Close, m_ops->LastError());
+    if (!m_options.verify)
+        return true;
+    if (!reading)
+        verified = Verify();
+    if (!verified && !m_failed)
+        return Fail(EDurableStep::Verify, "the reading back did not end");
+    return verified;
+}
+
 void CDurableFileWriter::RemoveTemp()
 {
+    // A sync begun along the write ends before its descriptor goes.
+    EndStartedSync(false);
     if (m_fd >= 0)
     {
         m_ops->Close(m_fd);
@@ -520,15 +619,7 @@ bool CDurableFileWriter::Commit()
         return Fail(EDurableStep::Create, "the file was not opened");
     if (m_failed)
         return false;
-    if (!FlushBuffer())
-        return false;
-    if (!m_ops->Sync(m_fd))
-        return Fail(EDurableStep::Sync, m_ops->LastError());
-    const int fd = m_fd;
-    m_fd = -1;
-    if (!m_ops->Close(fd))
-        return Fail(EDurableStep::Close, m_ops->LastError());
-    if (m_options.verify && !Verify())
+    if (!FlushBuffer() || !SyncCloseAndVerify())
         return false;
 
     // The current target gets a second name beside the backup first; the old

@@ -18,6 +18,12 @@
 //   6. the temporary file is renamed over the target in one step;
 //   7. the second name of step 5 is renamed over the backup ("<target>.bak" by
 //      default), and the folder is synced.
+// With SDurableWriteOptions::overlapSync the syncs overlap other work: step 2
+// runs while the file is read back for step 4 on the worker pool (step 3
+// follows both), and the writer's StartSync lets the device take what was
+// written so far while the caller goes on; the file is still synced whole,
+// and verified, before it replaces anything.
+//
 // The file that a rename of step 6 or 7 replaces (the old backup, or the old
 // target when no backup holds it) is opened before that rename and let go of
 // through IDurableFileOps::CloseLater once the folder is synced: giving its
@@ -43,6 +49,7 @@
 // step fail or write short (a full disk).
 #include "io/Stream.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -52,6 +59,8 @@
 
 namespace Tarvo
 {
+class PoolJob;
+
 // The steps of a durable write, as logged and as seen by a fault injector.
 enum class EDurableStep
 {
@@ -147,6 +156,10 @@ struct SDurableWriteOptions
     std::function<bool(const DurableReadAt& readAt, uint64_t size)> verifier;
     // The system calls; null means the operating system.
     IDurableFileOps* ops = nullptr;
+    // Close syncs the file while the worker pool reads it back (with verify),
+    // and StartSync syncs on the pool what was written so far. The calls of
+    // ops are then made on more than one thread, some at the same time.
+    bool overlapSync = false;
 };
 
 // A stream writer onto a temporary file that replaces its target only when
@@ -171,6 +184,16 @@ public:
     int Write(const void* data, uint32_t count) override;
     uint32_t GetPosition() override;
     int WriteAt(const void* data, uint32_t count, uint32_t position) override;
+    // With options.overlapSync: writes out the buffered bytes and starts
+    // syncing the file on the worker pool, so that the device takes them
+    // while the caller goes on writing; Close's own sync, which still covers
+    // the whole file, then has less left to wait for. While an earlier one
+    // still runs, the bytes are written out and it syncs once more when it is
+    // through. Nothing is done when less than 64 KiB were written since the
+    // last call that did something, without the option, or after a failure.
+    // A sync that fails here fails Close at the sync step (the system may
+    // report a failed sync only once).
+    void StartSync();
     // Runs the remaining steps (flush, sync, close, verify, backup, replace).
     // True when the target now holds exactly the bytes written and every step
     // succeeded. After a failed write, a Discard or a failure of any step up
@@ -190,7 +213,25 @@ public:
     bool HasFailed() const { return m_failed; }
 
 private:
+    // A sync begun by StartSync, shared with its job on the pool: the job
+    // syncs again while again was set during its sync, unless stop is set.
+    // ok and reason are read once the job has ended.
+    struct SStartedSync
+    {
+        std::atomic<bool> again{false};
+        std::atomic<bool> stop{false};
+        bool ok = false; // unset when the job ended by an exception
+        std::string reason;
+    };
+
     bool FlushBuffer();
+    // Waits for the sync that StartSync began (taking it back when it has
+    // not started); false when it failed (logged at the sync step with report).
+    bool EndStartedSync(bool report);
+    // Steps 2 to 4: the sync (and the end of one begun along the write), the
+    // close, and with verify the reading back, at the same time as the sync
+    // with options.overlapSync.
+    bool SyncCloseAndVerify();
     bool Fail(EDurableStep step, const std::string& reason);
     void RemoveTemp();
     bool Verify();
@@ -210,6 +251,10 @@ private:
     bool m_closed = false;
     bool m_discarded = false;
     bool m_closeResult = false;
+    // The sync StartSync began, and the size of the file it was last given.
+    std::shared_ptr<PoolJob> m_startedSync;
+    std::shared_ptr<SStartedSync> m_startedSyncState;
+    uint64_t m_syncedUpTo = 0;
 };
 
 // Writes size bytes of data to the file at target (an engine path) through the

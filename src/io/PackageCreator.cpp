@@ -122,6 +122,7 @@ CPackageCreator::CPackageCreator(const std::string& name, const std::string& fol
     m_writeOptions.backupSuffix = writeOptions.backupSuffix;
     m_writeOptions.backupPath = writeOptions.backupPath;
     m_writeOptions.ops = writeOptions.ops;
+    m_writeOptions.overlapSync = writeOptions.overlapSync;
     if (OpenOutput(folder + name + "." + kPackageExtension))
     {
         uint8_t header[kPackageHeaderSize];
@@ -300,6 +301,12 @@ bool CPackageCreator::AddStream(const std::shared_ptr<IStreamReader>& source)
     }
     ++m_entryCount;
     return true;
+}
+
+void CPackageCreator::StartSync()
+{
+    if (m_output && !m_failed)
+        m_output->StartSync();
 }
 
 bool CPackageCreator::SavePackage()

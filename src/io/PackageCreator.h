@@ -75,9 +75,9 @@ public:
     // chained layout; the package replaces that file when SavePackage succeeds.
     CPackageCreator(const std::string& name, const std::string& folder);
     CPackageCreator(const std::string& name, const std::string& folder, SPackageFormat format);
-    // The same with the durable write's backup rotation and system calls
-    // taken from writeOptions (keepBackup, backupSuffix, backupPath, ops);
-    // the verification stays the package's own.
+    // The same with the durable write's backup rotation, system calls and
+    // syncs taken from writeOptions (keepBackup, backupSuffix, backupPath,
+    // ops, overlapSync); the verification stays the package's own.
     CPackageCreator(const std::string& name, const std::string& folder, SPackageFormat format,
                     const SDurableWriteOptions& writeOptions);
     // An output that was not saved is discarded (the previous file stays).
@@ -87,6 +87,9 @@ public:
 
     bool AddStream(const std::shared_ptr<IStreamReader>& source) override;
     bool SavePackage() override;
+    // Starts syncing the entries added so far while the next ones are made
+    // (see CDurableFileWriter::StartSync; only with overlapSync).
+    void StartSync();
     // True while an output is open.
     bool HasOutput() const;
 

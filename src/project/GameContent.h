@@ -178,8 +178,9 @@ private:
     // Main thread: stores the played time and serializes the save into
     // memory. Null when nothing is to be written (completed game, saving
     // disabled); sets failed when the save cannot be made. writeAlong: the
-    // package is opened first and each entry written into it on the worker
-    // pool while the next scene is serialized (WriteSave then finishes it).
+    // package is opened first, each entry but the last is written into it
+    // and synced on the worker pool while the next scene is serialized, and
+    // the last one is written here (WriteSave then finishes it).
     std::shared_ptr<SSaveJob> PrepareSave(bool& failed, bool writeAlong = false);
     // Any thread: writes a prepared save durably. Touches files only.
     static bool WriteSave(SSaveJob& job);

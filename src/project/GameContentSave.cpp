@@ -146,25 +146,29 @@ struct CProject_GameContent::SSaveJob
         options.keepBackup = backups;
         options.backupPath = backupPath;
         options.ops = ops;
+        options.overlapSync = true;
         package = std::make_unique<CPackageCreator>(saveName, folder, format, options);
         opened = package->HasOutput();
         writing = opened;
     }
     // Adds entry index to the open package: along=true hands it to the lane
     // (or adds it here, after the lane's steps, when the pool takes no job
-    // or this is one of its threads).
-    void AddEntry(size_t index, bool along)
+    // or this is one of its threads). syncAfter: more entries follow, so the
+    // device may take what the package holds while they are made.
+    void AddEntry(size_t index, bool along, bool syncAfter = false)
     {
         // Read in place: the job keeps the bytes while the package is written.
         auto source = std::make_shared<CMemoryStreamReader>(
             const_cast<std::vector<uint8_t>*>(&entries[index].bytes), entries[index].name.c_str());
         // Unset while the entry goes in: a step that ends by an exception (on
         // the pool, which only logs it) leaves the package unsaved.
-        auto add = [this, source]
+        auto add = [this, source, syncAfter]
         {
             const bool before = writing;
             writing = false;
             writing = before && package->AddStream(source);
+            if (writing && syncAfter)
+                package->StartSync();
         };
         if (along)
         {
@@ -336,22 +340,31 @@ std::shared_ptr<CProject_GameContent::SSaveJob> CProject_GameContent::PrepareSav
     job->ops = &GetSaveFileOps();
     job->format = GetCurrentPackageFormat();
     // Room for every entry up front: entries handed to the lane stay where they are.
-    job->entries.reserve((m_hudHierarchy && !m_hudFile.empty() ? 1 : 0) + m_maps.size());
+    const bool withHud = m_hudHierarchy && !m_hudFile.empty();
+    job->entries.reserve((withHud ? 1 : 0) + m_maps.size());
+    // The entries this save is to hold: after each but the last the file is
+    // synced along while the next scene is serialized.
+    const size_t expected =
+        (withHud ? 1 : 0) +
+        size_t(std::count_if(m_maps.begin(), m_maps.end(),
+                             [](const auto& map) { return map.second.contentMap && map.second.hierarchy; }));
     if (writeAlong)
     {
         job->OpenPackage();
         job->lane = WorkerPool::NewLane();
     }
-    // An entry joins the job and, written along, goes to the lane. Should the
-    // entries outgrow their room after all, the lane is done with them before
-    // they move.
-    auto add = [&job, writeAlong](SSaveJob::SEntry&& entry)
+    // An entry joins the job and, written along, goes to the lane; the last
+    // one, with no scene left to serialize meanwhile, is written here once
+    // the lane is through. Should the entries outgrow their room after all,
+    // the lane is done with them before they move.
+    auto add = [&job, writeAlong, expected](SSaveJob::SEntry&& entry)
     {
         if (job->entries.size() == job->entries.capacity())
             job->Settle();
         job->entries.push_back(std::move(entry));
+        const bool more = job->entries.size() < expected;
         if (writeAlong && job->opened)
-            job->AddEntry(job->entries.size() - 1, true);
+            job->AddEntry(job->entries.size() - 1, more, more);
     };
 
     // Each entry is written into the memory of an entry of the last save.
@@ -371,7 +384,7 @@ std::shared_ptr<CProject_GameContent::SSaveJob> CProject_GameContent::PrepareSav
     // discarded with the job).
     // The HUD while it still has a scene of its own (it has not moved into a
     // location yet), as XML: the next load from this save reads it back.
-    if (m_hudHierarchy && !m_hudFile.empty())
+    if (withHud)
     {
         SSaveJob::SEntry entry = newEntry(job->saveName + "_" + m_hudFile);
         auto writer = std::make_shared<CMemoryStreamWriter>(entry.bytes);

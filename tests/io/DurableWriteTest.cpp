@@ -6,6 +6,7 @@
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 #include "support/Files.h"
+#include "support/Gate.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -137,30 +139,34 @@ TEST(DurableWrite, EveryFailedStepIsReportedAndKeepsTheOlderBackup)
         {Fault::RotateBackup, "could not be renewed", true, "older"},
         {Fault::SyncFolder, "its folder could not be synced", true, "old"},
     };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(testing::Message() << "fault " << int(c.fault));
-        Tarvo::Test::TempDir dir;
-        const std::string target = dir / "profile.xml";
-        WriteFile(target, "old");
-        WriteFile(target + ".bak", "older");
-        FaultyOps ops(c.fault, target);
-        SDurableWriteOptions options;
-        options.keepBackup = true;
-        options.verify = true;
-        options.ops = &ops;
+    // With overlapSync the sync and the reading back run at the same time.
+    for (const bool overlap : {false, true})
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(testing::Message()
+                         << "fault " << int(c.fault) << (overlap ? ", syncs overlapped" : ""));
+            Tarvo::Test::TempDir dir;
+            const std::string target = dir / "profile.xml";
+            WriteFile(target, "old");
+            WriteFile(target + ".bak", "older");
+            FaultyOps ops(c.fault, target);
+            SDurableWriteOptions options;
+            options.keepBackup = true;
+            options.verify = true;
+            options.ops = &ops;
+            options.overlapSync = overlap;
 
-        Tarvo::Test::LogCapture log;
-        const std::string content(600000, 'n'); // larger than one buffer
-        EXPECT_FALSE(DurableWriteFile(target, content.data(), content.size(), options));
-        EXPECT_EQ(ReadText(target), c.replaced ? content : "old");
-        EXPECT_EQ(ReadText(target + ".bak"), c.backup);
-        EXPECT_EQ(CountFiles(dir.Path()), 2u) << "temporary files and second names are removed";
-        if (*c.logged != 0)
-            EXPECT_TRUE(log.Contains(c.logged)) << c.logged;
-        else
-            EXPECT_TRUE(log.Contains("Failed to open file for writing: " + target));
-    }
+            Tarvo::Test::LogCapture log;
+            const std::string content(600000, 'n'); // larger than one buffer
+            EXPECT_FALSE(DurableWriteFile(target, content.data(), content.size(), options));
+            EXPECT_EQ(ReadText(target), c.replaced ? content : "old");
+            EXPECT_EQ(ReadText(target + ".bak"), c.backup);
+            EXPECT_EQ(CountFiles(dir.Path()), 2u) << "temporary files and second names are removed";
+            if (*c.logged != 0)
+                EXPECT_TRUE(log.Contains(c.logged)) << c.logged;
+            else
+                EXPECT_TRUE(log.Contains("Failed to open file for writing: " + target));
+        }
 }
 
 TEST(DurableWrite, BackupCopyFailureKeepsEverything)
@@ -661,4 +667,153 @@ TEST(DurableWrite, DescriptorsLetGoOfAreClosedByThePool)
     GetDefaultDurableFileOps().CloseLater(-1);
     ASSERT_TRUE(WorkerPool::ShutdownShared());
     EXPECT_EQ(OpenDescriptors(), before);
+}
+
+namespace
+{
+// Notes each sync (the thread it ran on, the file's size then), can hold one
+// until released and fail one; entered[i] opens when sync i begins.
+class SyncWatchOps : public CDurableFileOps
+{
+public:
+    struct SSeen
+    {
+        bool onPool = false;
+        int64_t size = -1;
+    };
+
+    bool Sync(int fd) override
+    {
+        size_t index = 0;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            index = m_seen.size();
+            struct stat info = {};
+            m_seen.push_back(
+                {WorkerPool::Shared()->IsPoolThread(), fstat(fd, &info) == 0 ? info.st_size : -1});
+        }
+        if (index < std::size(entered))
+            entered[index].Open();
+        if (int(index) == holdAt)
+            release.Wait();
+        return int(index) != failAt && CDurableFileOps::Sync(fd);
+    }
+    std::string LastError() override { return "injected fault"; }
+    std::vector<SSeen> Seen()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_seen;
+    }
+
+    int holdAt = -1;
+    int failAt = -1;
+    Tarvo::Test::Gate entered[3];
+    Tarvo::Test::Gate release;
+
+private:
+    std::mutex m_mutex;
+    std::vector<SSeen> m_seen;
+};
+
+SDurableWriteOptions OverlappedOptions(IDurableFileOps& ops)
+{
+    SDurableWriteOptions options;
+    options.keepBackup = true;
+    options.verify = true;
+    options.overlapSync = true;
+    options.ops = &ops;
+    return options;
+}
+} // namespace
+
+// A sync begun along the write runs on the pool while the writer goes on; what
+// is written while it runs is synced by it once more, and Close still syncs
+// the whole file itself. Without overlapSync nothing is begun along.
+TEST(DurableWrite, ASyncBegunAlongTheWriteTakesWhatIsWrittenMeanwhile)
+{
+    Tarvo::Test::TempDir dir;
+    const std::string target = dir / "save.kls";
+    WriteFile(target, "old");
+    WriteFile(target + ".bak", "older");
+    const std::string first(100000, 'a');
+    const std::string second(100000, 'b');
+    SyncWatchOps ops;
+    ops.holdAt = 0;
+    {
+        CDurableFileWriter writer(target, OverlappedOptions(ops));
+        ASSERT_TRUE(writer.Open());
+        ASSERT_EQ(writer.Write(first.data(), uint32_t(first.size())), int(first.size()));
+        writer.StartSync();
+        ops.entered[0].Wait();
+        ASSERT_EQ(writer.Write(second.data(), uint32_t(second.size())), int(second.size()));
+        writer.StartSync();
+        ops.release.Open();
+        ops.entered[1].Wait();
+        ASSERT_EQ(writer.Write("tail", 4), 4);
+        writer.StartSync(); // too little since the last: nothing begun
+        ASSERT_TRUE(writer.Close());
+    }
+    const std::vector<SyncWatchOps::SSeen> seen = ops.Seen();
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_TRUE(seen[0].onPool);
+    EXPECT_EQ(seen[0].size, int64_t(first.size()));
+    EXPECT_TRUE(seen[1].onPool);
+    EXPECT_EQ(seen[1].size, int64_t(first.size() + second.size()))
+        << "the bytes written meanwhile are in the file";
+    EXPECT_FALSE(seen[2].onPool) << "Close syncs on its own thread";
+    EXPECT_EQ(seen[2].size, int64_t(first.size() + second.size() + 4));
+    EXPECT_EQ(ReadText(target), first + second + "tail");
+    EXPECT_EQ(ReadText(target + ".bak"), "old");
+    EXPECT_EQ(CountFiles(dir.Path()), 2u);
+
+    SyncWatchOps plain;
+    SDurableWriteOptions options = OverlappedOptions(plain);
+    options.overlapSync = false;
+    CDurableFileWriter writer(target, options);
+    ASSERT_TRUE(writer.Open());
+    ASSERT_EQ(writer.Write(first.data(), uint32_t(first.size())), int(first.size()));
+    writer.StartSync();
+    ASSERT_TRUE(writer.Close());
+    ASSERT_EQ(plain.Seen().size(), 1u);
+    EXPECT_FALSE(plain.Seen()[0].onPool);
+    EXPECT_EQ(ReadText(target), first);
+}
+
+// A failed sync, begun along the write or Close's own, fails the write at the
+// sync step with the system's reason: the target and its backup keep what
+// they held and no temporary is left.
+TEST(DurableWrite, AFailedSyncBegunAlongTheWriteFailsTheClose)
+{
+    struct Case
+    {
+        const char* name;
+        int failAt;
+    };
+    const Case cases[] = {{"sync begun along", 0}, {"sync of the close", 1}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Tarvo::Test::TempDir dir;
+        const std::string target = dir / "save.kls";
+        WriteFile(target, "old");
+        WriteFile(target + ".bak", "older");
+        SyncWatchOps ops;
+        ops.failAt = c.failAt;
+        const std::string bytes(300000, 'n');
+        Tarvo::Test::LogCapture log;
+        {
+            CDurableFileWriter writer(target, OverlappedOptions(ops));
+            ASSERT_TRUE(writer.Open());
+            ASSERT_EQ(writer.Write(bytes.data(), 200000), 200000);
+            writer.StartSync();
+            ops.entered[0].Wait();
+            writer.Write(bytes.data(), 100000);
+            EXPECT_FALSE(writer.Close());
+        }
+        EXPECT_TRUE(log.Contains("at the sync step: injected fault"));
+        EXPECT_EQ(ops.Seen().size(), 2u);
+        EXPECT_EQ(ReadText(target), "old");
+        EXPECT_EQ(ReadText(target + ".bak"), "older");
+        EXPECT_EQ(CountFiles(dir.Path()), 2u);
+    }
 }

@@ -14,6 +14,7 @@
 #include "io/PackageCreator.h"
 #include "io/PackageLoader.h"
 #include "kernel/Platform.h"
+#include "kernel/WorkerPool.h"
 #include "project/GameContent.h"
 #include "project/LoadingScreen.h"
 #include "project/Profile.h"
@@ -31,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -81,6 +83,7 @@ enum class EFault
     Verify,
     Backup,
     Replace,
+    SyncAlong, // the syncs begun on the worker pool while the scenes are serialized
 };
 
 class FaultyOps : public CDurableFileOps
@@ -104,7 +107,14 @@ public:
             return CDurableFileOps::Write(fd, data, count / 2, offset);
         return CDurableFileOps::Write(fd, data, count, offset);
     }
-    bool Sync(int fd) override { return fault != EFault::Sync && CDurableFileOps::Sync(fd); }
+    bool Sync(int fd) override
+    {
+        const bool along = WorkerPool::Shared()->IsPoolThread();
+        if (along)
+            ++syncsAlong;
+        return fault != EFault::Sync && !(fault == EFault::SyncAlong && along) && CDurableFileOps::Sync(fd);
+    }
+    std::atomic<int> syncsAlong{0};
     bool Close(int fd) override
     {
         const bool closed = CDurableFileOps::Close(fd);
@@ -453,6 +463,42 @@ TEST_F(SaveGameTest, AFailedStepOfASaveKeepsTheLastGoodSaveAndItsBackup)
         EXPECT_FALSE(alice->IsCorrupted());
         m_content->UnloadGame();
     }
+}
+
+// With scenes large enough, a synchronous save syncs the entries written so
+// far on the pool while the next scene is serialized; when that sync fails
+// the save fails and keeps the last good save, its backup and no temporary.
+TEST_F(SaveGameTest, ASyncAlongTheSerializationThatFailsKeepsTheLastGoodSave)
+{
+    m_content->LoadGame(false);
+    for (const char* node : {"room1", "room2"})
+    {
+        const std::shared_ptr<IHierarchyObject> scene = Scene(node);
+        ASSERT_NE(scene, nullptr) << node;
+        for (int n = 0; n < 2000; ++n)
+            scene->CreateChild("CHierarchyObject", "Filler" + std::to_string(n));
+    }
+    ASSERT_TRUE(PlayAndSave("Older"));
+    m_ops.syncsAlong = 0;
+    ASSERT_TRUE(PlayAndSave("Good"));
+    EXPECT_GE(m_ops.syncsAlong.load(), 1) << "the first map's entry is synced while the next is serialized";
+    const std::string good = Bytes("Save_01.kls");
+    const std::string backup = Bytes("Save_01_bak.kls");
+
+    m_ops.fault = EFault::SyncAlong;
+    {
+        Tarvo::Test::LogCapture log;
+        EXPECT_FALSE(PlayAndSave("Lost"));
+        EXPECT_TRUE(log.Contains("at the sync step"));
+        EXPECT_TRUE(log.Contains("could not be written"));
+    }
+    m_ops.fault = EFault::None;
+    EXPECT_EQ(Bytes("Save_01.kls"), good);
+    EXPECT_EQ(Bytes("Save_01_bak.kls"), backup);
+    EXPECT_TRUE(Temporaries().empty());
+
+    ASSERT_TRUE(PlayAndSave("Next"));
+    EXPECT_EQ(Bytes("Save_01_bak.kls"), good) << "the backup is the last good save";
 }
 
 // A synchronous save opens its package before the scenes are serialized and
