@@ -72,7 +72,7 @@ bool CInventoryBase::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
     return true;
 }
 
-CInventoryBase::CInventoryBase() = default;
+CInventoryBase::CInventoryBase() : m_viewTally(std::make_shared<SSlotViewTally>()) {}
 CInventoryBase::~CInventoryBase() = default;
 
 bool CInventoryBase::IsResourceHierarchy() const
@@ -427,6 +427,15 @@ void CInventoryBase::AddSlot(const std::shared_ptr<CSlotBase>& slot)
     m_slots.push_back(slot);
     m_slotsDirty = true;
     m_slotViewCache.valid = false;
+    // Listed twice, or still by another strip: the counts no longer follow.
+    if (slot->GetViewTally() == m_viewTally)
+    {
+        m_viewTally->exact = false;
+        return;
+    }
+    if (const std::shared_ptr<SSlotViewTally>& other = slot->GetViewTally())
+        other->exact = false;
+    slot->AttachViewTally(m_viewTally);
 }
 
 void CInventoryBase::RemoveSlot(const std::shared_ptr<CSlotBase>& slot)
@@ -437,6 +446,9 @@ void CInventoryBase::RemoveSlot(const std::shared_ptr<CSlotBase>& slot)
     if (it != m_slots.end())
         m_slots.erase(it);
     m_slotViewCache.valid = false;
+    if (slot->GetViewTally() == m_viewTally &&
+        std::find(m_slots.begin(), m_slots.end(), slot) == m_slots.end())
+        slot->AttachViewTally(nullptr);
 }
 
 void CInventoryBase::SortSlots()
@@ -730,10 +742,17 @@ void CInventoryBase::UpdateSlotVisibility(bool whole)
                        cache.height == view.height;
     const SSlotWindowView tested = view;
     bool allPlain = panel != nullptr;
+    const SSlotViewTally& tally = *m_viewTally;
     for (const std::shared_ptr<CSlotBase>& slot : m_slots)
     {
-        if (reuse && !slot->IsViewTestStale())
-            continue;
+        if (reuse)
+        {
+            // No stale test left among the listed slots: the rest would all be skipped.
+            if (tally.exact && tally.stale == 0)
+                break;
+            if (!slot->IsViewTestStale())
+                continue;
+        }
         // Cleared first: a change made by the show or hide below counts.
         slot->ClearViewTestStale();
         const bool plain = panel && IsPlainChildOf(*slot, view);
@@ -850,6 +869,9 @@ void CInventoryBase::Update(float timeStep)
 
 void CInventoryBase::Destroy()
 {
+    for (const std::shared_ptr<CSlotBase>& slot : m_slots)
+        if (slot->GetViewTally() == m_viewTally)
+            slot->AttachViewTally(nullptr);
     m_slots.clear();
     m_openBehaviors.clear();
     m_moveBehavior.reset();

@@ -56,6 +56,7 @@ class CInvOpenBehaviorMove;
 class CScenario;
 class CSlotBase;
 class CWidget;
+struct SSlotViewTally;
 
 class CInventoryBase : public CLogicObject
 {
@@ -219,5 +220,8 @@ private:
         float height = 0.0f;
     };
     SSlotViewCache m_slotViewCache;
+    // The stale view tests among the listed slots: while it is exact and
+    // none is left, a pass that may keep the answers has nothing to test.
+    std::shared_ptr<SSlotViewTally> m_viewTally;
 };
 } // namespace Tarvo

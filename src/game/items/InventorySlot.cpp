@@ -21,6 +21,8 @@
 #include "reflection/ClassTypeInfo.h"
 #include "reflection/FunctionImpl.h"
 #include "reflection/TriggerImpl.h"
+#include "scene/TreeShape.h"
+#include "scene/VisibleObject.h"
 #include "widgets/WidgetSupport.h"
 
 #include <algorithm>
@@ -145,6 +147,17 @@ bool CSlotBase::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 CSlotBase::CSlotBase() = default;
 CSlotBase::~CSlotBase() = default;
 
+void CSlotBase::AttachViewTally(const std::shared_ptr<SSlotViewTally>& tally)
+{
+    if (m_viewTally == tally)
+        return;
+    if (m_viewTally && m_viewTestStale)
+        --m_viewTally->stale;
+    m_viewTally = tally;
+    if (m_viewTally && m_viewTestStale)
+        ++m_viewTally->stale;
+}
+
 bool CSlotBase::HasDisplayPanelReference() const
 {
     return !InventorySlotFile::IsUnset(m_displayPanel);
@@ -159,6 +172,7 @@ std::shared_ptr<CPanel> CSlotBase::GetDisplayPanel() const
 
 void CSlotBase::SetDisplayTexture(const std::string& name)
 {
+    UnsettleFrame();
     const std::shared_ptr<CPanel> panel = GetDisplayPanel();
     if (!panel)
         return;
@@ -177,13 +191,14 @@ void CSlotBase::SetDisplayTexture(const std::string& name)
 
 void CSlotBase::ClearCopiedContents()
 {
+    UnsettleFrame();
     SetDisplayTexture("");
 }
 
 void CSlotBase::EnterLocation()
 {
     CPanel::EnterLocation();
-    m_viewTestStale = true;
+    MarkChanged();
     if (GetDisplayPanel())
         return;
     const std::shared_ptr<CPanel> panel = MakeItemDisplayPanel(*this, kDisplayPanelName);
@@ -197,18 +212,18 @@ void CSlotBase::EnterLocation()
 void CSlotBase::OnLoad()
 {
     CMovablePanel::OnLoad();
-    m_viewTestStale = true;
+    MarkChanged();
 }
 
 void CSlotBase::OnPropertyChange(const std::shared_ptr<CClassField>& field)
 {
     CMovablePanel::OnPropertyChange(field);
-    m_viewTestStale = true;
+    MarkChanged();
 }
 
 void CSlotBase::SetParent(const std::shared_ptr<CHierarchyObject>& parent)
 {
-    m_viewTestStale = true;
+    MarkChanged();
     if (const std::shared_ptr<CInventoryBase> owner = m_ownerInventory.lock())
         owner->RemoveSlot(std::static_pointer_cast<CSlotBase>(GetSelf()));
     CMovablePanel::SetParent(parent);
@@ -272,6 +287,7 @@ bool CInventorySlot::SetItem(const std::shared_ptr<CItem>& item)
         return held == item;
     if (!item)
         return true;
+    UnsettleFrame();
     m_item = reference_ptr<CItem>(item->GetGUID());
     SetDisplayTexture(item->GetIconImage());
     item->SetSlot(std::static_pointer_cast<CHierarchyObject2D>(GetSelf()));
@@ -287,6 +303,7 @@ std::shared_ptr<CItem> CInventorySlot::RemoveItem(bool rearrange)
     const std::shared_ptr<CItem> item = GetItem();
     if (!item)
         return nullptr;
+    UnsettleFrame();
     item->SetSlot(nullptr);
     if (m_counterText)
     {
@@ -304,6 +321,7 @@ std::shared_ptr<CItem> CInventorySlot::RemoveItem(bool rearrange)
 void CInventorySlot::ClearCopiedContents()
 {
     // Unlike RemoveItem, the item's owner is left alone: it is the original slot.
+    UnsettleFrame();
     m_item.Reset();
     m_contentFlight = false;
     if (m_counterText)
@@ -354,6 +372,7 @@ void CInventorySlot::RefreshFromItem()
 
 void CInventorySlot::RefreshCounter()
 {
+    UnsettleFrame();
     const std::shared_ptr<CInventory> inventory = GetInventory();
     const std::shared_ptr<CItem> item = GetItem();
     if (!m_counterText || !inventory || !item)
@@ -439,6 +458,7 @@ void CInventorySlot::EnterLocation()
 
 void CInventorySlot::UpdateCounterVisibility()
 {
+    UnsettleFrame();
     if (!m_counterText)
         return;
     const std::shared_ptr<CItem> item = GetItem();
@@ -448,17 +468,43 @@ void CInventorySlot::UpdateCounterVisibility()
 void CInventorySlot::Update(float timeStep)
 {
     CSlotBase::Update(timeStep);
+    if (IsFrameSettled() && !IsMoving() && (!DidSettledFrameShow() || AreContentsSettled())) [[likely]]
+        return;
+    WorkFrame();
+}
+
+bool CInventorySlot::AreContentsSettled() const
+{
+    return m_settledItems == CItem::GetShownStateGeneration() &&
+           m_settledVisibility == CVisibleObject::GetVisibilityGeneration() &&
+           m_settledShape == GetTreeShapeGeneration();
+}
+
+void CInventorySlot::WorkFrame()
+{
+    // Settled from here on unless the work below, or what it sets off,
+    // changes the slot; the counts are read before anything is shown.
+    SetFrameSettled(true);
+    m_settledItems = CItem::GetShownStateGeneration();
+    m_settledVisibility = CVisibleObject::GetVisibilityGeneration();
+    m_settledShape = GetTreeShapeGeneration();
     // Disabled while it slides: the flag changes only when the two disagree.
     const bool moving = IsMoving();
     if (IsEnabled() == moving)
         SetEnabled(!moving);
-    if (m_counterText || HasDisplayPanelReference())
+    const bool shows = m_counterText || HasDisplayPanelReference();
+    if (shows)
         ShowContents();
     if (m_counterRefreshPending) [[unlikely]]
     {
         RefreshCounter();
         m_counterRefreshPending = false;
     }
+    SetSettledFrameShowed(shows);
+    // A sliding slot works every frame; so does one whose flag did not
+    // follow (a handler of the change set it back).
+    if (moving || IsEnabled() == moving)
+        SetFrameSettled(false);
 }
 
 void CInventorySlot::ShowContents()

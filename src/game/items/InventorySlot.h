@@ -20,6 +20,7 @@
 #include "values/MathTypes.h"
 #include "widgets/Panel.h"
 
+#include <cstdint>
 #include <memory>
 #include <set>
 #include <string>
@@ -32,6 +33,15 @@ class CInventoryBase;
 class CItem;
 class IGfxText2D;
 class IObjectFlight;
+
+// How many slots of one strip have a stale view test, shared by the strip
+// and the slots it lists; not exact once a slot was listed twice or by two
+// strips at once.
+struct SSlotViewTally
+{
+    size_t stale = 0;
+    bool exact = true;
+};
 
 class CMovablePanel : public CPanel
 {
@@ -95,7 +105,22 @@ public:
     // slot is in view, so a clear flag means nothing the test reads of the
     // slot changed since.
     bool IsViewTestStale() const { return m_viewTestStale; }
-    void ClearViewTestStale() { m_viewTestStale = false; }
+    void ClearViewTestStale()
+    {
+        if (!m_viewTestStale)
+            return;
+        m_viewTestStale = false;
+        if (m_viewTally)
+            --m_viewTally->stale;
+    }
+    // The strip's tally the slot's stale view test counts in (empty: none).
+    void AttachViewTally(const std::shared_ptr<SSlotViewTally>& tally);
+    const std::shared_ptr<SSlotViewTally>& GetViewTally() const { return m_viewTally; }
+    // Cleared by the same changes, and by any change of what the slot shows
+    // (its item, icon, counter, visibility); a slot's frame sets it when it
+    // starts to work, so a set flag means nothing changed since the last
+    // frame's work began.
+    bool IsFrameSettled() const { return m_frameSettled; }
 
     void EnterLocation() override;
     void OnLoad() override;
@@ -105,10 +130,29 @@ public:
 protected:
     // The icon panel is referred to at all (what GetDisplayPanel would look up).
     bool HasDisplayPanelReference() const;
+    // The slot changed: its view test is stale and its frame unsettled.
+    void MarkChanged()
+    {
+        m_frameSettled = false;
+        if (m_viewTestStale)
+            return;
+        m_viewTestStale = true;
+        if (m_viewTally)
+            ++m_viewTally->stale;
+    }
+    // What the slot shows may have changed (its view test reads none of it).
+    void UnsettleFrame() { m_frameSettled = false; }
+    void SetFrameSettled(bool settled) { m_frameSettled = settled; }
+    // The settled frame's work read what the slot shows (kept by subclasses).
+    bool DidSettledFrameShow() const { return m_settledFrameShowed; }
+    void SetSettledFrameShowed(bool showed) { m_settledFrameShowed = showed; }
 
 private:
     // What every frame reads first, next to the move's action above.
     bool m_viewTestStale = true;
+    bool m_frameSettled = false;
+    bool m_settledFrameShowed = false;
+    std::shared_ptr<SSlotViewTally> m_viewTally;
     reference_ptr<CPanel> m_displayPanel;
     std::weak_ptr<CInventoryBase> m_ownerInventory;
     const CHierarchyObject* m_parentIdentity = nullptr;
@@ -174,6 +218,12 @@ public:
     void GrabEnd(SGrabGestureEventInfo* info) override;
     void GrabCancel(SGrabGestureEventInfo* info) override;
     void EnterLocation() override;
+    // The slot's frame: disabled while it slides, enabled at rest; the icon
+    // and the counter shown for the item. A slot at rest whose last frame's
+    // work changed nothing and found nothing pending, with nothing it reads
+    // changed since (the settled flag, every item's shown state, every
+    // object's visibility and the shape of the trees), only updates as a
+    // panel: its work would find the same.
     void Update(float timeStep) override;
     void UpdateVisibility() override;
     void UpdateDrawOrder() override;
@@ -183,12 +233,20 @@ public:
 
 private:
     void UpdateCounterVisibility();
+    // The frame's work for a slot that is not settled.
+    void WorkFrame();
     // The frame's showing of the icon and the counter for the item.
     void ShowContents();
+    // Nothing the showing of the contents reads changed since the settled frame.
+    bool AreContentsSettled() const;
     std::shared_ptr<CWidget> SelfWidget();
 
     // What every frame reads first.
     bool m_counterRefreshPending = true;
+    // The counts read as the settled frame's work began.
+    uint64_t m_settledItems = 0;
+    uint64_t m_settledVisibility = 0;
+    uint64_t m_settledShape = 0;
     std::shared_ptr<IGfxText2D> m_counterText;
     reference_ptr<CItem> m_item;
     bool m_contentFlight = false;

@@ -160,5 +160,21 @@ TEST_F(SlotVisibility, ASlotGlidingAcrossTheEdgeIsHiddenFromTheUpdateItLeaves)
     ExpectFlagsMatchTheViewTest("settled");
     EXPECT_FALSE(Slot(2)->GetVisibleFlag()) << "at 380 it lies outside";
 }
+TEST_F(SlotVisibility, ASlotListedTwiceAndOnceTakenOffStillHasItsChangesShown)
+{
+    const std::shared_ptr<CInventorySlot> twice = Slot(1);
+    const std::shared_ptr<CInventorySlot> later = Slot(5);
+    Inventory()->AddSlot(twice);
+    Inventory()->RemoveSlot(twice);
+    Step(3);
+    ASSERT_EQ(Slot(1), twice);
+    twice->SetPosition(vec2(400.0f, 8.0f));
+    Step(1);
+    EXPECT_FALSE(twice->GetVisibleFlag());
+    later->SetPosition(vec2(100.0f, 10.0f));
+    Step(1);
+    EXPECT_TRUE(later->GetVisibleFlag());
+    ExpectFlagsMatchTheViewTest("after both moves");
+}
 } // namespace
 } // namespace Tarvo::Test

@@ -1,0 +1,169 @@
+// A slot's frame while it rests: whatever changes what the slot shows or
+// how it may be used (its item's state, its own flags, its bar's
+// visibility, the item's life) is shown by the next update, however the
+// change was made, and a slot that starts to slide is disabled until it
+// arrives.
+#include "InventoryTestSupport.h"
+
+#include "core/Kelm.h"
+#include "reflection/RttiSystem.h"
+#include "widgets/Panel.h"
+#include "widgets/WidgetSupport.h"
+
+#include <cctype>
+#include <functional>
+
+namespace Tarvo::Test
+{
+namespace
+{
+class SlotFrame : public InventorySceneTest
+{
+protected:
+    void SetUp() override
+    {
+        CKelm::RegisterEngineClasses();
+        ASSERT_TRUE(CRTTISystem::Get()._RegisterStaticTypes());
+        InventorySceneTest::SetUp();
+        CollectNow("Key");
+        CollectNow("Gem");
+        // A few updates at rest: the slots' frames have nothing left to do.
+        Step(4);
+        ASSERT_EQ(SlotItem(0), "Key");
+        ASSERT_EQ(SlotItem(1), "Gem");
+        ASSERT_TRUE(IconShown(0));
+        ASSERT_TRUE(IconShown(1));
+    }
+    bool IconShown(size_t slot) const
+    {
+        const std::shared_ptr<CPanel> panel = Slot(slot)->GetDisplayPanel();
+        return panel && panel->GetVisibleFlag();
+    }
+};
+
+struct SRestingChange
+{
+    const char* name;
+    std::function<void(const InventoryScene&)> apply;
+    bool keyIcon; // the key's icon (slot 0) after one update
+    bool gemIcon; // the gem's icon (slot 1)
+};
+
+class SlotFrameChange : public SlotFrame, public ::testing::WithParamInterface<SRestingChange>
+{
+};
+
+TEST_P(SlotFrameChange, OneUpdateShowsTheChange)
+{
+    const SRestingChange& change = GetParam();
+    change.apply(*this);
+    Step(1);
+    EXPECT_EQ(IconShown(0), change.keyIcon);
+    EXPECT_EQ(IconShown(1), change.gemIcon);
+    // And it stays so while nothing else changes.
+    Step(3);
+    EXPECT_EQ(IconShown(0), change.keyIcon);
+    EXPECT_EQ(IconShown(1), change.gemIcon);
+}
+
+std::shared_ptr<CPanel> BarWindow(const InventoryScene& scene)
+{
+    return scene.Find<CPanel>("Screen.HUD.Inventory.SlotsPanel");
+}
+
+const SRestingChange kRestingChanges[] = {
+    {"the key taken onto the pointer", [](const InventoryScene& s) { s.Item("Key")->SetObjectState(2); },
+     false, true},
+    {"the key's state written as a field",
+     [](const InventoryScene& s) { ASSERT_TRUE(SetPropertyValue(*s.Item("Key"), "Object state", 2)); }, false,
+     true},
+    {"a flight of the key started", [](const InventoryScene& s) { s.Item("Key")->OnFlightStart(); }, false,
+     true},
+    {"the gem's parts all spent", [](const InventoryScene& s) { s.Item("Gem")->ConsumeInstance(); }, true,
+     false},
+    {"the key's icon shown from outside while it is held",
+     [](const InventoryScene& s)
+     {
+         s.Item("Key")->SetObjectState(2);
+         s.Slot(0)->Update(1.0f / 64.0f);
+         s.Slot(0)->GetDisplayPanel()->SetVisible(true);
+     },
+     false, true},
+    {"the gem's icon hidden from outside",
+     [](const InventoryScene& s) { s.Slot(1)->GetDisplayPanel()->Hide(); }, true, true},
+    {"the slot window hidden", [](const InventoryScene& s) { BarWindow(s)->Hide(); }, false, false},
+    {"the key destroyed", [](const InventoryScene& s) { s.scene->DestroyObject(s.Item("Key")); }, false,
+     true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Changes, SlotFrameChange, ::testing::ValuesIn(kRestingChanges),
+                         [](const ::testing::TestParamInfo<SRestingChange>& info)
+                         {
+                             std::string name;
+                             for (const char* c = info.param.name; *c; ++c)
+                                 if (std::isalnum(static_cast<unsigned char>(*c)))
+                                     name += *c;
+                             return name;
+                         });
+
+TEST_F(SlotFrame, AHiddenBarShownAgainShowsTheIconsAgain)
+{
+    BarWindow(*this)->Hide();
+    Step(2);
+    ASSERT_FALSE(IconShown(0));
+    BarWindow(*this)->Show();
+    Step(1);
+    EXPECT_TRUE(IconShown(0));
+    EXPECT_TRUE(IconShown(1));
+}
+
+TEST_F(SlotFrame, ARestingSlotDisabledFromOutsideIsEnabledAgain)
+{
+    Slot(1)->SetEnabled(false);
+    Step(1);
+    EXPECT_TRUE(Slot(1)->IsEnabled());
+    // Again after many updates at rest.
+    Step(10);
+    Slot(1)->SetEnabled(false);
+    Step(1);
+    EXPECT_TRUE(Slot(1)->IsEnabled());
+}
+
+TEST_F(SlotFrame, ASlotThatStartsToSlideIsDisabledUntilItArrives)
+{
+    const vec2 start = Slot(1)->GetPosition();
+    // 90 to the right at 90 units a second: about a second.
+    Slot(1)->StartMove(vec2(90.0f, 0.0f), 90.0f, true);
+    Step(1);
+    EXPECT_FALSE(Slot(1)->IsEnabled());
+    EXPECT_GT(Slot(1)->GetPosition().x, start.x);
+    EXPECT_TRUE(Slot(0)->IsEnabled()) << "the slot beside it rests";
+    int updates = 1;
+    while (Slot(1)->IsMoving() && updates < 200)
+    {
+        ASSERT_FALSE(Slot(1)->IsEnabled()) << "update " << updates;
+        Step(1);
+        ++updates;
+    }
+    ASSERT_FALSE(Slot(1)->IsMoving());
+    EXPECT_GT(updates, 60) << "a second's glide";
+    // Enabled by the update it arrives in.
+    EXPECT_TRUE(Slot(1)->IsEnabled());
+    EXPECT_EQ(Slot(1)->GetPosition(), start + vec2(90.0f, 0.0f));
+}
+
+TEST_F(SlotFrame, AnItemMovedBetweenRestingSlotsShowsInItsNewSlot)
+{
+    ASSERT_FALSE(IconShown(2));
+    const std::shared_ptr<CItem> key = Slot(0)->RemoveItem(false);
+    ASSERT_EQ(key, Item("Key"));
+    Step(1);
+    EXPECT_FALSE(IconShown(0));
+    ASSERT_TRUE(Slot(2)->SetItem(key));
+    Step(1);
+    EXPECT_TRUE(IconShown(2));
+    EXPECT_FALSE(IconShown(0));
+    EXPECT_TRUE(IconShown(1));
+}
+} // namespace
+} // namespace Tarvo::Test
