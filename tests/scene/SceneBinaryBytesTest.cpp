@@ -10,6 +10,7 @@
 #include "io/Stream.h"
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
+#include "reflection/GameSerialize.h"
 #include "reflection/RttiSystem.h"
 #include "values/MathTypes.h"
 
@@ -34,6 +35,8 @@ public:
             return false;
         if (!kept.empty())
             writer->Write(kept.data(), uint32_t(kept.size()));
+        if (closesStream)
+            writer->Close();
         return true;
     }
 
@@ -49,6 +52,8 @@ public:
     std::vector<int> steps;
     reference_ptr<CRttiClass> target;
     std::string kept;
+    // Closes the stream its custom data is written to.
+    bool closesStream = false;
 };
 
 TARVO_IMPLEMENT_CLASS(CTestStoreItem, 0)
@@ -236,7 +241,7 @@ private:
         for (int kind = 0; kind < 4 && m_good; ++kind)
         {
             const uint32_t count = U32();
-            U32(); // the id range: the ids the program gave out
+            ranges.push_back(U32()); // the ids the program gave out
             for (uint32_t i = 0; i < count && m_good; ++i)
             {
                 const uint32_t id = U32();
@@ -271,6 +276,10 @@ private:
     std::string m_text;
     std::map<uint32_t, std::string> m_classes;
     std::map<uint32_t, std::string> m_fields;
+
+public:
+    // The id ranges of the four tables (classes, triggers, fields, functions).
+    std::vector<uint32_t> ranges;
 };
 
 // Takes whatever it is given, as a stream of no known kind does.
@@ -518,6 +527,51 @@ TEST_F(SceneBinaryBytes, TheSavedBytesStayTheSame)
     EXPECT_EQ(CListing(first).Make(), kSavedStore);
     EXPECT_TRUE(second == first);
     EXPECT_TRUE(other->written == first);
+    // Every table's id range covers the ids the program gave out.
+    CListing listing(first);
+    listing.Make();
+    EXPECT_EQ(listing.ranges, (std::vector<uint32_t>{uint32_t(CurrentTypeRunningId()) + 1,
+                                                     uint32_t(CurrentTriggerRunningId()) + 1,
+                                                     uint32_t(CurrentFieldRunningId()) + 1,
+                                                     uint32_t(CurrentFunctionRunningId()) + 1}));
+}
+
+// An object that closes the stream of its custom data (or writes into it)
+// leaves the next objects' custom data as it is.
+TEST_F(SceneBinaryBytes, CustomDataOfAnObjectDoesNotReachTheNext)
+{
+    const auto scene = MakeHierarchy("Store", 0);
+    const auto root = Add(scene, 1, "Store", "CTestRoot", nullptr);
+    ASSERT_NE(root, nullptr);
+    const auto first =
+        std::dynamic_pointer_cast<CTestStoreItem>(Add(scene, 2, "First", "CTestStoreItem", root));
+    const auto second =
+        std::dynamic_pointer_cast<CTestStoreItem>(Add(scene, 3, "Second", "CTestStoreItem", root));
+    const auto third =
+        std::dynamic_pointer_cast<CTestStoreItem>(Add(scene, 4, "Third", "CTestStoreItem", root));
+    ASSERT_TRUE(first && second && third);
+    first->closesStream = true;
+    second->kept = "ab";
+    for (int round = 0; round < 2; ++round)
+    {
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(scene->SaveBinary(std::make_shared<CMemoryStreamWriter>(bytes)));
+        const std::string listing = CListing(bytes).Make();
+        // Root, First and Third keep nothing; Second keeps its two bytes.
+        EXPECT_NE(listing.find("name Second\n"), std::string::npos);
+        const std::string keptTwo = "custom 1 6162\n";
+        const std::string keptNone = "custom 0\n";
+        size_t kept = 0;
+        size_t none = 0;
+        for (size_t at = listing.find("custom "); at != std::string::npos;
+             at = listing.find("custom ", at + 1))
+        {
+            kept += listing.compare(at, keptTwo.size(), keptTwo) == 0 ? 1 : 0;
+            none += listing.compare(at, keptNone.size(), keptNone) == 0 ? 1 : 0;
+        }
+        EXPECT_EQ(kept, 1u) << listing;
+        EXPECT_EQ(none, 3u) << listing;
+    }
 }
 } // namespace
 } // namespace Tarvo::Test
