@@ -86,6 +86,8 @@ public:
     // reports it).
     std::vector<uint8_t>* AppendTarget(uint64_t count);
 
+    // True while the stream is open and no write to it failed.
+    bool IsGood() const { return !m_closed && !m_failed; }
     // The bytes written (the caller's vector when one was given).
     const std::vector<uint8_t>& GetBytes() const { return *m_bytes; }
     // Takes bytes as everything written, without copying them: when the

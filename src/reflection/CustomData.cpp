@@ -8,6 +8,7 @@
 #include "reflection/GameSerialize.h"
 #include "reflection/RttiClass.h"
 
+#include <optional>
 #include <vector>
 
 namespace Tarvo
@@ -70,20 +71,89 @@ bool CRttiClass::ReadCustomDataBlock(const std::shared_ptr<IStreamReader>& reade
     return true;
 }
 
-bool CRttiClass::WriteCustomDataString(CGameSaver& saver)
+namespace
 {
-    // As for the block: a stream of this call, no allocation for the many
-    // objects that keep nothing.
+// The stream the custom data of a saved object is written into, and the
+// pointer to it that is handed over (it owns nothing), kept on this thread
+// while the objects they were handed to wrote nothing and left the stream as
+// good as new: most objects keep nothing, and they need no stream of their
+// own each.
+struct SCustomDataScratch
+{
     std::vector<uint8_t> data;
-    CMemoryStreamWriter memory(data);
-    SaveCustomData(std::shared_ptr<IStreamWriter>(std::shared_ptr<IStreamWriter>(), &memory));
+    std::optional<CMemoryStreamWriter> memory;
+    std::shared_ptr<IStreamWriter> stream;
+    bool busy = false;
+
+    void Make()
+    {
+        memory.emplace(data);
+        stream = std::shared_ptr<IStreamWriter>(std::shared_ptr<IStreamWriter>(), &*memory);
+    }
+    // After a use: a stream that took bytes, was closed or failed is made anew.
+    void Settle()
+    {
+        if (!data.empty() || !memory->IsGood())
+        {
+            data.clear();
+            if (data.capacity() > kKeptBytes)
+                std::vector<uint8_t>().swap(data);
+            Make();
+        }
+    }
+    // The most memory of a stream made anew that is kept for the next.
+    static constexpr size_t kKeptBytes = 4096;
+};
+thread_local SCustomDataScratch t_customDataScratch;
+
+// Writes the custom data string of the bytes (none: the flag 0 alone).
+void WriteCustomDataBytes(CGameSaver& saver, const std::vector<uint8_t>& data)
+{
     if (data.empty())
     {
         saver.WriteU8(0);
-        return true;
+        return;
     }
     saver.WriteU8(1);
     saver.WriteString(std::string(data.begin(), data.end()));
+}
+} // namespace
+
+bool CRttiClass::WriteCustomDataString(CGameSaver& saver)
+{
+    SCustomDataScratch& scratch = t_customDataScratch;
+    if (scratch.busy)
+    {
+        // Written while another object's custom data is: a stream of this
+        // call, no allocation for the many objects that keep nothing.
+        std::vector<uint8_t> data;
+        CMemoryStreamWriter memory(data);
+        SaveCustomData(std::shared_ptr<IStreamWriter>(std::shared_ptr<IStreamWriter>(), &memory));
+        WriteCustomDataBytes(saver, data);
+        return true;
+    }
+    if (!scratch.memory)
+        scratch.Make();
+    struct SInUse
+    {
+        SCustomDataScratch& scratch;
+        ~SInUse()
+        {
+            scratch.busy = false;
+            scratch.Settle();
+        }
+    };
+    {
+        scratch.busy = true;
+        SInUse inUse{scratch};
+        SaveCustomData(scratch.stream);
+        if (scratch.data.empty())
+        {
+            saver.WriteU8(0);
+            return true;
+        }
+        WriteCustomDataBytes(saver, scratch.data);
+    }
     return true;
 }
 

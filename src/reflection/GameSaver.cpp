@@ -19,12 +19,15 @@ namespace
 {
 using GameSerializeInternal::kSerializeSource;
 
+// The tables grow as ids are marked (most of a program's ids are not used
+// by one save), at least doubling.
 template <class T> void MarkUsed(std::vector<const T*>& table, int id, const T* item)
 {
     if (id <= 0)
         return;
     if (size_t(id) >= table.size())
-        table.resize(size_t(id) + 1, nullptr);
+        table.resize(std::max(size_t(id) + 1, std::min(2 * table.size(), size_t(kMaxTypeTableIdRange))),
+                     nullptr);
     table[size_t(id)] = item;
 }
 
@@ -109,10 +112,17 @@ bool CGameSaver::Begin(const std::shared_ptr<IStreamWriter>& writer)
     m_stack.reserve(size_t(kMaxChunkDepth));
     m_failed = false;
     m_chunksBegun = 0;
-    m_classes.assign(size_t(CurrentTypeRunningId()) + 1, nullptr);
-    m_triggers.assign(size_t(CurrentTriggerRunningId()) + 1, nullptr);
-    m_fields.assign(size_t(CurrentFieldRunningId()) + 1, nullptr);
-    m_functions.assign(size_t(CurrentFunctionRunningId()) + 1, nullptr);
+    // Each table's id range covers the ids given out so far (and any higher
+    // id marked later).
+    m_ranges[0] = uint32_t(CurrentTypeRunningId()) + 1;
+    m_ranges[1] = uint32_t(CurrentTriggerRunningId()) + 1;
+    m_ranges[2] = uint32_t(CurrentFieldRunningId()) + 1;
+    m_ranges[3] = uint32_t(CurrentFunctionRunningId()) + 1;
+    m_classes.clear();
+    m_lastMarkedClass = nullptr;
+    m_triggers.clear();
+    m_fields.clear();
+    m_functions.clear();
     m_headerPosition = m_writer->GetPosition();
     m_total = 0;
     Count(m_writer->WriteU32(kGameBlockMagic), 4);
@@ -238,8 +248,8 @@ bool CGameSaver::WriteGuid(const KELM_GUID& guid)
 {
     if (!m_writer)
         return false;
-    uint8_t bytes[KELM_GUID::kBinarySize];
-    guid.ToBytes(bytes);
+    uint8_t bytes[16];
+    PutStoredGuid(bytes, guid);
     return Stage(bytes, 16) || Count(m_writer->Write(bytes, 16), 16);
 }
 bool CGameSaver::WriteBytesThrough(const void* data, uint32_t count)
@@ -281,9 +291,10 @@ void CGameSaver::MarkClass(const CTypeInfo* type)
         MarkUsed(m_classes, type->GetRunningId(), type);
 }
 
-void CGameSaver::MarkClassRef(const CClassTypeInfo& type)
+void CGameSaver::MarkClassRefThrough(const CClassTypeInfo& type)
 {
     MarkClass(&type);
+    m_lastMarkedClass = &type;
 }
 
 void CGameSaver::MarkFieldRef(const CClassField& field, const CTypeInfo* owner)
@@ -344,13 +355,17 @@ bool CGameSaver::WriteTable()
         if (writer.WriteAt(bytes, 4, position) != 4)
             m_failed = true;
     };
-    auto table = [&](auto& entries, auto&& writeEntry)
+    auto table = [&](auto& entries, uint32_t range, auto&& writeEntry)
     {
+        // The range given out at Begin, or up to the highest id marked.
+        size_t used = entries.size();
+        while (used > 0 && !entries[used - 1])
+            --used;
         const uint32_t countPosition = writer.GetPosition();
         Count(writer.WriteU32(0), 4);
-        Count(writer.WriteU32(uint32_t(entries.size())), 4);
+        Count(writer.WriteU32(std::max(range, uint32_t(used))), 4);
         uint32_t count = 0;
-        for (size_t id = 0; id < entries.size(); ++id)
+        for (size_t id = 0; id < used; ++id)
         {
             if (!entries[id])
                 continue;
@@ -362,14 +377,14 @@ bool CGameSaver::WriteTable()
     };
     auto writeString = [&](const std::string& text) { Count(writer.WriteString(text), int(4 + text.size())); };
 
-    table(m_classes, [&](const CTypeInfo& type) { writeString(type.GetName()); });
-    table(m_triggers,
+    table(m_classes, m_ranges[0], [&](const CTypeInfo& type) { writeString(type.GetName()); });
+    table(m_triggers, m_ranges[1],
           [&](const CTriggerDef& definition)
           {
               Count(writer.WriteU32(ClassIdOf(definition.GetOwnerClassRaw())), 4);
               writeString(definition.GetName());
           });
-    table(m_fields,
+    table(m_fields, m_ranges[2],
           [&](const CClassField& field)
           {
               const std::shared_ptr<CClassTypeInfo> owner = field.GetOwner();
@@ -377,7 +392,7 @@ bool CGameSaver::WriteTable()
               writeString(field.GetKey());
               Count(writer.WriteU16(uint16_t(field.GetValueTypeId())), 2);
           });
-    table(m_functions,
+    table(m_functions, m_ranges[3],
           [&](const CFunctionDef& definition)
           {
               const std::shared_ptr<CTypeInfo> owner = definition.GetScopeClass();
@@ -408,6 +423,7 @@ bool CGameSaver::Finish()
     m_memory = nullptr;
     m_memoryBytes = nullptr;
     m_classes.clear();
+    m_lastMarkedClass = nullptr;
     m_triggers.clear();
     m_fields.clear();
     m_functions.clear();

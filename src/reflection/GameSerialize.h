@@ -31,6 +31,7 @@
 #include "values/Guid.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -57,6 +58,24 @@ constexpr int kMaxChunkDepth = 100;
 constexpr uint32_t kMaxTypeTableIdRange = 1u << 18;
 
 // The highest running ids given out so far (0 before the first).
+// The 16 bytes a GUID is stored as (its binary form without the scope word).
+inline void PutStoredGuid(uint8_t* out, const KELM_GUID& guid)
+{
+    if constexpr (std::endian::native == std::endian::little)
+    {
+        // The four parts lie in memory as their little-endian forms: one copy.
+        static_assert(offsetof(KELM_GUID, data2) == 4 && offsetof(KELM_GUID, data3) == 6 &&
+                      offsetof(KELM_GUID, data4) == 8);
+        std::memcpy(out, reinterpret_cast<const unsigned char*>(&guid), 16);
+    }
+    else
+    {
+        uint8_t bytes[KELM_GUID::kBinarySize];
+        guid.ToBytes(bytes);
+        std::memcpy(out, bytes, 16);
+    }
+}
+
 int CurrentTypeRunningId();
 int CurrentFieldRunningId();
 int CurrentTriggerRunningId();
@@ -93,6 +112,27 @@ public:
         m_stack.push_back(Entry{tag, version, 6, start});
         ++m_chunksBegun;
         return true;
+    }
+    // BeginChunk followed by count bytes of the chunk's body, in memory with
+    // room for them: where the caller puts those bytes (all of them, before
+    // anything else is written). Null, nothing done, for a saver that writes
+    // through, a chunk more that could not be opened, or bytes that did not
+    // fit: write them the usual way then.
+    uint8_t* BeginChunkStaged(uint8_t tag, uint8_t version, uint32_t count)
+    {
+        if (m_memoryBytes == nullptr || m_stack.size() >= size_t(kMaxChunkDepth) || count > kStageSize - 6 ||
+            (kStageSize - m_staged < 6 + count && !FlushStage()))
+            return nullptr;
+        const uint32_t start = GetPosition();
+        uint8_t* head = m_stage + m_staged;
+        head[0] = tag;
+        head[1] = version;
+        std::memset(head + 2, 0, 4);
+        m_staged += 6 + count;
+        m_total += 6 + count;
+        m_stack.push_back(Entry{tag, version, 6 + count, start});
+        ++m_chunksBegun;
+        return head + 6;
     }
     // False when no chunk is open.
     bool EndChunk()
@@ -149,7 +189,13 @@ public:
     void MarkFieldRef(const CClassField& field, const CTypeInfo* owner);
     // Marks a class as used, as WriteClassRef does, without writing its
     // reference (its U16 running id).
-    void MarkClassRef(const CClassTypeInfo& type);
+    void MarkClassRef(const CClassTypeInfo& type)
+    {
+        // Records of one class follow each other: the last class marked is
+        // known to be marked.
+        if (static_cast<const void*>(&type) != m_lastMarkedClass)
+            MarkClassRefThrough(type);
+    }
     // True when the writer is exactly a memory stream. The saver then
     // gathers what is written in memory of its own and appends it to the
     // stream in pieces (all of it by Finish, or when the saver ends), and
@@ -243,6 +289,7 @@ private:
     bool WriteBytesThrough(const void* data, uint32_t count);
     uint32_t GetPositionThrough() const;
     void MarkClass(const CTypeInfo* type);
+    void MarkClassRefThrough(const CClassTypeInfo& type);
     bool WriteTable();
 
     std::shared_ptr<IStreamWriter> m_writer;
@@ -259,7 +306,11 @@ private:
     uint32_t m_total = 0;
     uint32_t m_chunksBegun = 0;
     bool m_failed = false;
+    // The id ranges of the four tables as Begin found them.
+    uint32_t m_ranges[4] = {};
     std::vector<const CTypeInfo*> m_classes;
+    // The class MarkClassRef marked last (compared by address only).
+    const void* m_lastMarkedClass = nullptr;
     std::vector<const CTriggerDef*> m_triggers;
     std::vector<const CClassField*> m_fields;
     std::vector<const CFunctionDef*> m_functions;

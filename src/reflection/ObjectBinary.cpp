@@ -788,13 +788,25 @@ bool CRttiClass::LoadLegacyField(const CClassTypeInfo& type, IStreamReader& read
 bool CRttiClass::SaveToChunks(CGameSaver& saver)
 {
     const std::shared_ptr<CClassTypeInfo>& type = GetClassTypeInfo();
-    saver.BeginChunk(kClassTag, 2);
     // The field count and the trigger word (patched below), then the flags
     // when there are any.
-    const uint32_t countPosition = saver.GetPosition();
-    uint8_t head[8] = {};
-    PutLe32(head + 4, m_objectFlags);
-    saver.WriteBytes(head, m_objectFlags != 0 ? 8 : 4);
+    const uint32_t headSize = m_objectFlags != 0 ? 8 : 4;
+    uint32_t countPosition = 0;
+    if (uint8_t* head = saver.BeginChunkStaged(kClassTag, 2, headSize))
+    {
+        countPosition = saver.GetPosition() - headSize;
+        PutLe32(head, 0);
+        if (m_objectFlags != 0)
+            PutLe32(head + 4, m_objectFlags);
+    }
+    else
+    {
+        saver.BeginChunk(kClassTag, 2);
+        countPosition = saver.GetPosition();
+        uint8_t bytes[8] = {};
+        PutLe32(bytes + 4, m_objectFlags);
+        saver.WriteBytes(bytes, headSize);
+    }
 
     unsigned fieldCount = 0;
     const size_t stored = type ? type->GetStoredFieldCount() : 0;
@@ -835,7 +847,9 @@ bool CRttiClass::SaveToChunks(CGameSaver& saver)
     // Oldest trigger first: loading makes each trigger anew at the front of
     // the list, so the loaded list has the saved list's order.
     unsigned triggerCount = 0;
-    for (int i = m_triggers.GetCount() - 1; i >= 0 && triggerCount < kMaxTriggerRecords; --i)
+    // Most objects have no triggers: no walk of the list for them.
+    for (int i = m_triggers.IsEmpty() ? -1 : m_triggers.GetCount() - 1;
+         i >= 0 && triggerCount < kMaxTriggerRecords; --i)
     {
         const std::shared_ptr<CTrigger> trigger = m_triggers.GetAt(i);
         if (!trigger || trigger->GetConnectionCount() == 0)
@@ -850,7 +864,10 @@ bool CRttiClass::SaveToChunks(CGameSaver& saver)
 
     WriteCustomDataString(saver);
     const uint32_t word = (m_objectFlags != 0 ? kFlagsFollow : 0u) | (triggerCount & 0x7FFF);
-    saver.PatchU32At((fieldCount & 0xFFFF) | (word << 16), countPosition);
+    // Nothing to patch for a record of no fields and triggers: its counts
+    // were written as zeros.
+    if (fieldCount != 0 || word != 0)
+        saver.PatchU32At((fieldCount & 0xFFFF) | (word << 16), countPosition);
     saver.EndChunk();
     return saver.IsGood();
 }

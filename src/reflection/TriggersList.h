@@ -24,6 +24,7 @@ public:
     // The existing trigger or a new one (put at the front). The definition must not be null.
     std::shared_ptr<CTrigger> GetOrCreate(const CTriggerDef& definition);
     int GetCount() const;
+    bool IsEmpty() const { return !m_first; }
     std::shared_ptr<CTrigger> GetAt(int index) const;
     // Unlinks the trigger of that definition; false when there is none. While
     // a firing runs on this thread (it may be walking the trigger) the

@@ -82,11 +82,14 @@ bool WriteRecord(CGameSaver& saver, CHierarchyObject& object)
 {
     const CClassTypeInfo& type = *object.GetClassTypeInfo();
     const std::string& name = object.GetName();
-    bool ok = saver.BeginChunk(kObjectTag, 1);
-    if (ok && saver.IsInMemory() && name.size() <= kShortRecordName)
+    // Into memory, a record head with a short name (class id, name, GUID and
+    // flags) is put in place at once.
+    uint8_t* head = saver.IsInMemory() && name.size() <= kShortRecordName
+                        ? saver.BeginChunkStaged(kObjectTag, 1, uint32_t(24 + name.size()))
+                        : nullptr;
+    bool ok = true;
+    if (head)
     {
-        // Class id, name, GUID and flags in one write.
-        uint8_t head[2 + 4 + kShortRecordName + KELM_GUID::kBinarySize + 2];
         const uint16_t classId = static_cast<uint16_t>(type.GetRunningId());
         const uint32_t length = static_cast<uint32_t>(name.size());
         head[0] = uint8_t(classId);
@@ -94,22 +97,19 @@ bool WriteRecord(CGameSaver& saver, CHierarchyObject& object)
         for (int i = 0; i < 4; ++i)
             head[2 + i] = uint8_t(length >> (8 * i));
         std::memcpy(head + 6, name.data(), length);
-        uint8_t guid[KELM_GUID::kBinarySize];
-        object.GetGUID().ToBytes(guid);
-        std::memcpy(head + 6 + length, guid, 16);
+        PutStoredGuid(head + 6 + length, object.GetGUID());
         head[22 + length] = object.IsMarked() ? 1 : 0;
         head[23 + length] = 0;
         saver.MarkClassRef(type);
-        ok = saver.WriteBytes(head, 24 + length);
     }
     else
-        ok = ok && saver.WriteClassRef(type) && saver.WriteString(name) &&
+        ok = saver.BeginChunk(kObjectTag, 1) && saver.WriteClassRef(type) && saver.WriteString(name) &&
              saver.WriteGuid(object.GetGUID()) && saver.WriteU16(object.IsMarked() ? 1 : 0);
-    ok = ok && object.SaveToChunks(saver) && saver.WriteU16(static_cast<uint16_t>(object.GetChildCount()));
     // The recursion is bounded: the tree height was checked before writing.
     // The children are read in place: the save's list of every object keeps
     // them alive.
     const std::vector<std::shared_ptr<CHierarchyObject>>& children = object.GetChildren();
+    ok = ok && object.SaveToChunks(saver) && saver.WriteU16(static_cast<uint16_t>(children.size()));
     for (size_t i = 0; ok && i < children.size(); ++i)
         ok = WriteRecord(saver, *children[i]);
     return ok && saver.EndChunk();
@@ -160,6 +160,35 @@ struct SSpareSaveMemory
     SSpareSaveMemory(const SSpareSaveMemory&) = delete;
     SSpareSaveMemory& operator=(const SSpareSaveMemory&) = delete;
 };
+
+// The list of a save's objects and the stack of its walk, kept on this thread
+// for the next save (up to kSpareSaveObjects entries), so that saves in a row
+// do not grow them from nothing. The list holds the objects until the save
+// ends.
+constexpr size_t kSpareSaveObjects = size_t(1) << 20;
+struct SSaveObjects
+{
+    std::vector<std::shared_ptr<CHierarchyObject>> list;
+    std::vector<std::pair<const std::shared_ptr<CHierarchyObject>*, int>> stack;
+};
+thread_local SSaveObjects t_spareSaveObjects;
+
+struct SSpareSaveObjects : SSaveObjects
+{
+    SSpareSaveObjects() : SSaveObjects(std::move(t_spareSaveObjects)) {}
+    ~SSpareSaveObjects()
+    {
+        list.clear();
+        stack.clear();
+        if (list.capacity() <= kSpareSaveObjects && list.capacity() > t_spareSaveObjects.list.capacity())
+        {
+            t_spareSaveObjects.list = std::move(list);
+            t_spareSaveObjects.stack = std::move(stack);
+        }
+    }
+    SSpareSaveObjects(const SSpareSaveObjects&) = delete;
+    SSpareSaveObjects& operator=(const SSpareSaveObjects&) = delete;
+};
 } // namespace
 
 std::string CHierarchy::GetBinaryFileName(const std::string& fileName)
@@ -177,13 +206,17 @@ bool CHierarchy::SaveBinary(const std::shared_ptr<IStreamWriter>& writer)
     if (!root)
         return false;
     // Every object in tree order (the order of the walk of CHierarchyIterator),
-    // each looked at once.
-    std::vector<std::shared_ptr<CHierarchyObject>> objects;
-    std::vector<std::shared_ptr<CHierarchyObject>> stack{root};
+    // each looked at once; the walk notes the deepest level it reaches.
+    SSpareSaveObjects objects;
+    std::vector<std::pair<const std::shared_ptr<CHierarchyObject>*, int>>& stack = objects.stack;
+    const std::shared_ptr<CHierarchyObject> top = root;
+    stack.push_back({&top, 0});
+    int deepest = 0;
     while (!stack.empty())
     {
-        std::shared_ptr<CHierarchyObject> object = std::move(stack.back());
+        const auto [held, level] = stack.back();
         stack.pop_back();
+        CHierarchyObject* const object = held->get();
         if (!object)
             continue;
         const std::vector<std::shared_ptr<CHierarchyObject>>& children = object->GetChildren();
@@ -193,10 +226,12 @@ bool CHierarchy::SaveBinary(const std::shared_ptr<IStreamWriter>& writer)
                             object->GetName().c_str());
             return false;
         }
-        stack.insert(stack.end(), children.rbegin(), children.rend());
-        objects.push_back(std::move(object));
+        for (auto child = children.rbegin(); child != children.rend(); ++child)
+            stack.push_back({&*child, level + 1});
+        deepest = std::max(deepest, level);
+        objects.list.push_back(*held);
     }
-    if (root->GetSubtreeHeight() + 1 > kMaxBinaryObjectLevels)
+    if (deepest + 1 > kMaxBinaryObjectLevels)
     {
         TARVO_LOG_ERROR(1, "Can't save hierarchy %s in binary form: it is deeper than %d levels",
                         m_name.c_str(), kMaxBinaryObjectLevels);
@@ -206,10 +241,20 @@ bool CHierarchy::SaveBinary(const std::shared_ptr<IStreamWriter>& writer)
     SSpareSaveMemory scratch;
     auto memory = std::make_shared<CMemoryStreamWriter>(scratch.bytes);
     CGameSaver saver;
+    const std::vector<std::shared_ptr<CHierarchyObject>>& list = objects.list;
     bool ok = saver.Begin(memory) && saver.BeginChunk(kHierarchyTag, 1) &&
-              saver.WriteU32(static_cast<uint32_t>(objects.size()));
-    for (size_t i = 0; ok && i < objects.size(); ++i)
-        ok = saver.WriteGuid(objects[i]->GetGUID());
+              saver.WriteU32(static_cast<uint32_t>(list.size()));
+    // The GUIDs in runs of stored bytes.
+    constexpr size_t kGuidRun = 128;
+    uint8_t run[kGuidRun * 16];
+    for (size_t i = 0; ok && i < list.size();)
+    {
+        const size_t count = std::min(kGuidRun, list.size() - i);
+        for (size_t k = 0; k < count; ++k)
+            PutStoredGuid(run + 16 * k, list[i + k]->GetGUID());
+        ok = saver.WriteBytes(run, uint32_t(16 * count));
+        i += count;
+    }
     ok = ok && saver.WriteU32(1) && WriteRecord(saver, *root) && saver.EndChunk();
     ok = saver.Finish() && ok;
     memory.reset();
