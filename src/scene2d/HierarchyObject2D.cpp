@@ -9,6 +9,8 @@
 #include "reflection/TriggerImpl.h"
 #include "scene2d/BaseScene2D.h"
 
+#include <atomic>
+#include <bit>
 #include <cfloat>
 #include <cstring>
 
@@ -18,23 +20,39 @@ namespace
 {
 const vec2 kZero2{0.0f, 0.0f};
 
-// a x b, a row of the result at a time in four lanes: each entry is formed by
-// the products and sums of matrix4::operator* in the same order (from +0, k =
-// 0 to 3, no fused steps), so the result is that product's to the bit.
+using MatrixRow = float __attribute__((vector_size(16)));
+
+// Row i of a x b, with b's rows in four lanes: each entry is formed by the
+// products and sums of matrix4::operator* in the same order (from +0, k = 0
+// to 3, no fused steps), so it is that product's to the bit.
+MatrixRow MultiplyRow(const float (&a)[4], const MatrixRow (&rows)[4])
+{
+    MatrixRow sum = {0.0f, 0.0f, 0.0f, 0.0f};
+    for (int k = 0; k < 4; ++k)
+        sum = sum + a[k] * rows[k];
+    return sum;
+}
+
+// a x b, a row of the result at a time.
 matrix4 MultiplyByRows(const matrix4& a, const matrix4& b)
 {
-    using Row = float __attribute__((vector_size(16)));
-    Row rows[4];
+    MatrixRow rows[4];
     std::memcpy(rows, b.m, sizeof rows);
     matrix4 result;
     for (int i = 0; i < 4; ++i)
     {
-        Row sum = {0.0f, 0.0f, 0.0f, 0.0f};
-        for (int k = 0; k < 4; ++k)
-            sum = sum + a.m[i][k] * rows[k];
+        const MatrixRow sum = MultiplyRow(a.m[i], rows);
         std::memcpy(result.m[i], &sum, sizeof sum);
     }
     return result;
+}
+
+// Tells the world matrices apart: each build takes a new one.
+std::atomic<uint64_t> g_worldStamps{0};
+
+bool SameBits(float a, float b)
+{
+    return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
 }
 const matrix4 kIdentity;
 constexpr float kEpsilon = FLT_EPSILON; // 2^-23
@@ -414,7 +432,39 @@ void CHierarchyObject2D::RebuildGlobalTransform() const
     const vec2 place = m_position + (parent ? parent->GetPivot() : kZero2);
     const matrix4 local(m_scale.x * c, m_scale.x * s, 0.0f, 0.0f, m_scale.y * -s, m_scale.y * c, 0.0f, 0.0f, 0.0f,
                         0.0f, 1.0f, 0.0f, a * c + b * -s + place.x, a * s + b * c + place.y, 0.0f, 1.0f);
-    m_world = MultiplyByRows(local, parent ? parent->GetGlobalTransform() : GetParentTransform());
+    if (!parent)
+    {
+        m_world = MultiplyByRows(local, GetParentTransform());
+        m_worldParent = nullptr;
+        m_worldParentStamp = 0;
+    }
+    else
+    {
+        const matrix4& above = parent->GetGlobalTransform();
+        // The first three rows of the product depend on the scale, the
+        // rotation and the parent's matrix alone: when none of them changed
+        // since the last build (the parent's matrix is the one it stamped
+        // then), only the last row, the one the translation enters, is
+        // formed again, as the whole product forms it.
+        if (m_worldParent == parent && m_worldParentStamp == parent->m_worldStamp &&
+            SameBits(m_worldRotation, m_rotation) && SameBits(m_worldScale.x, m_scale.x) &&
+            SameBits(m_worldScale.y, m_scale.y))
+        {
+            MatrixRow rows[4];
+            std::memcpy(rows, above.m, sizeof rows);
+            const MatrixRow last = MultiplyRow(local.m[3], rows);
+            std::memcpy(m_world.m[3], &last, sizeof last);
+        }
+        else
+        {
+            m_world = MultiplyByRows(local, above);
+            m_worldParent = parent;
+            m_worldParentStamp = parent->m_worldStamp;
+            m_worldRotation = m_rotation;
+            m_worldScale = m_scale;
+        }
+    }
+    m_worldStamp = g_worldStamps.fetch_add(1, std::memory_order_relaxed) + 1;
     m_staleWorld = false;
     const_cast<CHierarchyObject2D*>(this)->UpdateHelpers();
 }
