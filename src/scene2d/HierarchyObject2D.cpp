@@ -236,7 +236,6 @@ void CHierarchyObject2D::SetPosition(const vec2& position)
 {
     _SetPosition(position);
     InvalidateGlobalTransform();
-    InvalidateGlobalPosition();
 }
 
 void CHierarchyObject2D::SetPivot(const vec2& pivot)
@@ -248,7 +247,6 @@ void CHierarchyObject2D::SetRotation(float rotation)
 {
     _SetRotation(rotation);
     InvalidateGlobalTransform();
-    InvalidateGlobalRotation();
 }
 
 void CHierarchyObject2D::SetScale(const vec2& scale)
@@ -295,14 +293,12 @@ void CHierarchyObject2D::MoveByGlobalOffset(const vec2& offset)
     vec2 local;
     ParentToLocalVector(local, offset);
     _SetPosition(m_position + local);
-    InvalidateGlobalPosition();
     InvalidateGlobalTransform();
 }
 
 void CHierarchyObject2D::RotateByGlobalAngle(float angle)
 {
     _SetRotation(m_rotation + angle);
-    InvalidateGlobalRotation();
     InvalidateGlobalTransform();
 }
 
@@ -751,9 +747,25 @@ void CHierarchyObject2D::MarkStale(uint8_t flags)
             stack->pop_back();
         }
     };
-    markBelow(*this, flags, skipStale);
+    // The children are marked here (the marks are flags alone: no order of
+    // the visits matters); only one with children of its own sends the walk
+    // below it.
+    for (const std::shared_ptr<CHierarchyObject>& child : GetChildren())
+    {
+        if (!child)
+            continue;
+        if (CHierarchyObject2D* const child2D = child->AsObject2D())
+        {
+            if (skipStale && child2D->HasStale(flags))
+                continue;
+            child2D->SetStale(flags);
+        }
+        if (!child->GetChildren().empty())
+            markBelow(*child, flags, skipStale);
+    }
 }
 
+// The world matrix's marking takes the global rotation and position with it.
 void CHierarchyObject2D::InvalidateGlobalTransform()
 {
     MarkStale(kStaleWorld | kStaleRotation | kStalePosition);
@@ -864,19 +876,16 @@ void CHierarchyObject2D::OnPropertyChange(const std::shared_ptr<CClassField>& fi
     if (IsStaticFieldRef(s_positionField, field))
     {
         InvalidateGlobalTransform();
-        InvalidateGlobalPosition();
         return;
     }
     const std::string& name = field->GetName();
     if (name == "Rotation")
     {
         InvalidateGlobalTransform();
-        InvalidateGlobalRotation();
     }
     else if (name == "Position")
     {
         InvalidateGlobalTransform();
-        InvalidateGlobalPosition();
     }
     else if (name == "Scale")
         InvalidateGlobalTransform();
