@@ -426,11 +426,16 @@ void CHierarchyObject2D::RebuildGlobalTransform() const
     const float b = -m_pivot.y * m_scale.y;
     const CHierarchyObject2D* const parent = LiveParent2D();
     const vec2 place = m_position + (parent ? parent->GetPivot() : kZero2);
-    const matrix4 local(m_scale.x * c, m_scale.x * s, 0.0f, 0.0f, m_scale.y * -s, m_scale.y * c, 0.0f, 0.0f, 0.0f,
-                        0.0f, 1.0f, 0.0f, a * c + b * -s + place.x, a * s + b * c + place.y, 0.0f, 1.0f);
+    // The last row of the local matrix, the one the translation enters.
+    const float last[4] = {a * c + b * -s + place.x, a * s + b * c + place.y, 0.0f, 1.0f};
+    const auto local = [&]
+    {
+        return matrix4(m_scale.x * c, m_scale.x * s, 0.0f, 0.0f, m_scale.y * -s, m_scale.y * c, 0.0f, 0.0f, 0.0f,
+                       0.0f, 1.0f, 0.0f, last[0], last[1], last[2], last[3]);
+    };
     if (!parent)
     {
-        m_world = MultiplyByRows(local, GetParentTransform());
+        m_world = MultiplyByRows(local(), GetParentTransform());
         m_worldParent = nullptr;
         m_worldParentStamp = 0;
     }
@@ -440,20 +445,20 @@ void CHierarchyObject2D::RebuildGlobalTransform() const
         // The first three rows of the product depend on the scale, the
         // rotation and the parent's matrix alone: when none of them changed
         // since the last build (the parent's matrix is the one it stamped
-        // then), only the last row, the one the translation enters, is
-        // formed again, as the whole product forms it.
+        // then), only the last row is formed again, as the whole product
+        // forms it.
         if (m_worldParent == parent && m_worldParentStamp == parent->m_worldStamp &&
             SameBits(m_worldRotation, m_rotation) && SameBits(m_worldScale.x, m_scale.x) &&
             SameBits(m_worldScale.y, m_scale.y))
         {
             MatrixRow rows[4];
             std::memcpy(rows, above.m, sizeof rows);
-            const MatrixRow last = MultiplyRow(local.m[3], rows);
-            std::memcpy(m_world.m[3], &last, sizeof last);
+            const MatrixRow row = MultiplyRow(last, rows);
+            std::memcpy(m_world.m[3], &row, sizeof row);
         }
         else
         {
-            m_world = MultiplyByRows(local, above);
+            m_world = MultiplyByRows(local(), above);
             m_worldParent = parent;
             m_worldParentStamp = parent->m_worldStamp;
             m_worldRotation = m_rotation;
