@@ -401,6 +401,49 @@ TEST_F(Transform, TheWorldMatrixIsTheFullChainsToTheBit)
     }
 }
 
+TEST_F(Transform, AMoveOrTurnReachesEvery2DObjectBelowThroughPlainObjects)
+{
+    // Top > (A leaf, B > B1 > B2, a plain object > C > C1): each move or turn
+    // of the top, read after the others were read, reaches all of them.
+    const auto top = Sprite(nullptr, "Top");
+    const auto leaf = Sprite(top, "A");
+    const auto b = Sprite(top, "B");
+    const auto b1 = Sprite(b, "B1");
+    const auto b2 = Sprite(b1, "B2");
+    const auto plain = hierarchy->CreateObject("Plain", "CHierarchyObject", top);
+    ASSERT_TRUE(plain);
+    const auto c = Sprite(plain, "C");
+    const auto c1 = Sprite(c, "C1");
+    const std::vector<std::shared_ptr<CTestSprite>> below = {leaf, b, b1, b2, c, c1};
+    for (size_t i = 0; i < below.size(); ++i)
+        below[i]->SetPosition(vec2(float(i + 1), 0.0f));
+    const auto reached = [&](const vec2& origin, float turn)
+    {
+        // Each object's offset from the top is the sum of the positions on
+        // its chain; a quarter turn of the top maps (x, 0) to (0, x).
+        const float sums[] = {1.0f, 2.0f, 5.0f, 9.0f, 5.0f, 11.0f};
+        for (size_t i = 0; i < below.size(); ++i)
+        {
+            SCOPED_TRACE(below[i]->GetName());
+            const vec2 expected = turn == 0.0f ? origin + vec2(sums[i], 0.0f) : origin + vec2(0.0f, sums[i]);
+            EXPECT_TRUE(below[i]->GetGlobalPosition().Equals(expected, 1e-4f))
+                << below[i]->GetGlobalPosition().x << ", " << below[i]->GetGlobalPosition().y;
+            EXPECT_NEAR(below[i]->GetGlobalRotation(), turn, 1e-6f);
+        }
+    };
+    reached(vec2(0.0f, 0.0f), 0.0f);
+    top->SetPosition(vec2(100.0f, 50.0f));
+    reached(vec2(100.0f, 50.0f), 0.0f);
+    top->MoveByGlobalOffset(vec2(-10.0f, 5.0f));
+    reached(vec2(90.0f, 55.0f), 0.0f);
+    top->SetRotation(kTransformQuarter);
+    reached(vec2(90.0f, 55.0f), kTransformQuarter);
+    top->SetGlobalRotation(0.0f);
+    reached(vec2(90.0f, 55.0f), 0.0f);
+    top->SetGlobalPosition(vec2(7.0f, 8.0f));
+    reached(vec2(7.0f, 8.0f), 0.0f);
+}
+
 TEST_F(Transform, AMoveAloneKeepsTheWorldMatrixTheFullChainsToTheBit)
 {
     // Between moves of the child (which form only the translation anew) each
