@@ -342,15 +342,6 @@ void SetStaticFieldRef(CStaticFieldRef& handle, const std::shared_ptr<CClassFiel
     handle.m_runningId = field ? field->GetRunningId() : 0;
 }
 
-bool IsStaticFieldRef(const CStaticFieldRef& handle, const CClassField* field)
-{
-    return field && handle.GetRunningId() != 0 && field->GetRunningId() == handle.GetRunningId();
-}
-
-bool IsStaticFieldRef(const CStaticFieldRef& handle, const std::shared_ptr<CClassField>& field)
-{
-    return IsStaticFieldRef(handle, field.get());
-}
 int CClassField::WriteBinary(const CRttiClass*, IStreamWriter&) const
 {
     return 0;

@@ -279,6 +279,14 @@ private:
     int m_runningId = 0;
 };
 void SetStaticFieldRef(CStaticFieldRef& handle, const std::shared_ptr<CClassField>& field);
-bool IsStaticFieldRef(const CStaticFieldRef& handle, const std::shared_ptr<CClassField>& field);
-bool IsStaticFieldRef(const CStaticFieldRef& handle, const CClassField* field);
+// The field is the one the handle was set to (read in place: the hooks ask
+// it of every change).
+inline bool IsStaticFieldRef(const CStaticFieldRef& handle, const CClassField* field)
+{
+    return field && handle.GetRunningId() != 0 && field->GetRunningId() == handle.GetRunningId();
+}
+inline bool IsStaticFieldRef(const CStaticFieldRef& handle, const std::shared_ptr<CClassField>& field)
+{
+    return IsStaticFieldRef(handle, field.get());
+}
 } // namespace Tarvo

@@ -549,7 +549,25 @@ void CHierarchyObject::Update(float timeStep)
     // go of during its own update is kept by CWalkHold (RemChild and Destroy
     // hand the reference over), one let go of at any other time is not
     // reached again, as the count is read anew at each step.
+    // Most objects have no children: they leave at once.
+    if (m_children.empty())
+        return;
     PrefetchFirst(m_children);
+    // With no hints left in this thread's pass (a tree that fits the caches),
+    // none comes up during the loop: a pass that a child's update starts ends
+    // with it and gives the cursor back as it found it. The visits then need
+    // no check against the list.
+    if (!WalkAhead::HasHintsLeft()) [[likely]]
+    {
+        for (size_t i = 0; i < m_children.size(); ++i)
+        {
+            PrefetchAhead(m_children, i);
+            CHierarchyObject* const child = m_children[i].get();
+            const CWalkHold hold(*child);
+            child->Update(timeStep);
+        }
+        return;
+    }
     for (size_t i = 0; i < m_children.size(); ++i)
     {
         PrefetchAhead(m_children, i);
@@ -827,14 +845,4 @@ int CHierarchyObject::GetIndexInParent(const std::shared_ptr<IHierarchyObject>& 
     return -1;
 }
 
-void CHierarchyObject::PropertyChanged(const std::shared_ptr<CClassField>& field)
-{
-    NotifyPropertyChange(field, true);
-}
-
-void CHierarchyObject::NotifyPropertyChange(const std::shared_ptr<CClassField>& field, bool react)
-{
-    if (field && field->GetValueTypeId() > 1 && react)
-        OnPropertyChange(field);
-}
 } // namespace Tarvo

@@ -11,6 +11,7 @@
 // One process-wide recursive lock guards every children vector and every name
 // assignment by Rename; readers take no lock (scene objects belong to the main
 // thread).
+#include "reflection/ClassField.h"
 #include "reflection/RttiClass.h"
 
 #include <cstdint>
@@ -320,9 +321,13 @@ public:
 
     // ---- Property changes
     void OnPropertyChange(const std::shared_ptr<CClassField>&) override {}
-    void PropertyChanged(const std::shared_ptr<CClassField>& field);
+    void PropertyChanged(const std::shared_ptr<CClassField>& field) { NotifyPropertyChange(field, true); }
     // Calls OnPropertyChange when the field has a value kind and react is set.
-    void NotifyPropertyChange(const std::shared_ptr<CClassField>& field, bool react);
+    void NotifyPropertyChange(const std::shared_ptr<CClassField>& field, bool react)
+    {
+        if (field && field->GetValueTypeId() > 1 && react)
+            OnPropertyChange(field);
+    }
 
     // The shared lock of every children vector and name assignment.
     static class Mutex& GetChildLock();

@@ -60,6 +60,13 @@ struct SCursor
 
 inline thread_local SCursor t_cursor;
 
+// A pass on this thread has visits left on its list.
+inline bool HasHintsLeft()
+{
+    const SCursor& cursor = t_cursor;
+    return cursor.next != cursor.end;
+}
+
 // Asks for the memory of one listed object.
 void PrefetchEntry(const CWalkAhead::SEntry& entry);
 

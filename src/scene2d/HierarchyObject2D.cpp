@@ -9,6 +9,8 @@
 #include "reflection/TriggerImpl.h"
 #include "scene2d/BaseScene2D.h"
 
+#include <atomic>
+#include <bit>
 #include <cfloat>
 #include <cstring>
 
@@ -18,23 +20,39 @@ namespace
 {
 const vec2 kZero2{0.0f, 0.0f};
 
-// a x b, a row of the result at a time in four lanes: each entry is formed by
-// the products and sums of matrix4::operator* in the same order (from +0, k =
-// 0 to 3, no fused steps), so the result is that product's to the bit.
+using MatrixRow = float __attribute__((vector_size(16)));
+
+// Row i of a x b, with b's rows in four lanes: each entry is formed by the
+// products and sums of matrix4::operator* in the same order (from +0, k = 0
+// to 3, no fused steps), so it is that product's to the bit.
+MatrixRow MultiplyRow(const float (&a)[4], const MatrixRow (&rows)[4])
+{
+    MatrixRow sum = {0.0f, 0.0f, 0.0f, 0.0f};
+    for (int k = 0; k < 4; ++k)
+        sum = sum + a[k] * rows[k];
+    return sum;
+}
+
+// a x b, a row of the result at a time.
 matrix4 MultiplyByRows(const matrix4& a, const matrix4& b)
 {
-    using Row = float __attribute__((vector_size(16)));
-    Row rows[4];
+    MatrixRow rows[4];
     std::memcpy(rows, b.m, sizeof rows);
     matrix4 result;
     for (int i = 0; i < 4; ++i)
     {
-        Row sum = {0.0f, 0.0f, 0.0f, 0.0f};
-        for (int k = 0; k < 4; ++k)
-            sum = sum + a.m[i][k] * rows[k];
+        const MatrixRow sum = MultiplyRow(a.m[i], rows);
         std::memcpy(result.m[i], &sum, sizeof sum);
     }
     return result;
+}
+
+// Tells the world matrices apart: each build takes a new one.
+std::atomic<uint64_t> g_worldStamps{0};
+
+bool SameBits(float a, float b)
+{
+    return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
 }
 const matrix4 kIdentity;
 constexpr float kEpsilon = FLT_EPSILON; // 2^-23
@@ -218,7 +236,6 @@ void CHierarchyObject2D::SetPosition(const vec2& position)
 {
     _SetPosition(position);
     InvalidateGlobalTransform();
-    InvalidateGlobalPosition();
 }
 
 void CHierarchyObject2D::SetPivot(const vec2& pivot)
@@ -230,7 +247,6 @@ void CHierarchyObject2D::SetRotation(float rotation)
 {
     _SetRotation(rotation);
     InvalidateGlobalTransform();
-    InvalidateGlobalRotation();
 }
 
 void CHierarchyObject2D::SetScale(const vec2& scale)
@@ -277,14 +293,12 @@ void CHierarchyObject2D::MoveByGlobalOffset(const vec2& offset)
     vec2 local;
     ParentToLocalVector(local, offset);
     _SetPosition(m_position + local);
-    InvalidateGlobalPosition();
     InvalidateGlobalTransform();
 }
 
 void CHierarchyObject2D::RotateByGlobalAngle(float angle)
 {
     _SetRotation(m_rotation + angle);
-    InvalidateGlobalRotation();
     InvalidateGlobalTransform();
 }
 
@@ -412,9 +426,46 @@ void CHierarchyObject2D::RebuildGlobalTransform() const
     const float b = -m_pivot.y * m_scale.y;
     const CHierarchyObject2D* const parent = LiveParent2D();
     const vec2 place = m_position + (parent ? parent->GetPivot() : kZero2);
-    const matrix4 local(m_scale.x * c, m_scale.x * s, 0.0f, 0.0f, m_scale.y * -s, m_scale.y * c, 0.0f, 0.0f, 0.0f,
-                        0.0f, 1.0f, 0.0f, a * c + b * -s + place.x, a * s + b * c + place.y, 0.0f, 1.0f);
-    m_world = MultiplyByRows(local, parent ? parent->GetGlobalTransform() : GetParentTransform());
+    // The last row of the local matrix, the one the translation enters.
+    const float last[4] = {a * c + b * -s + place.x, a * s + b * c + place.y, 0.0f, 1.0f};
+    const auto local = [&]
+    {
+        return matrix4(m_scale.x * c, m_scale.x * s, 0.0f, 0.0f, m_scale.y * -s, m_scale.y * c, 0.0f, 0.0f, 0.0f,
+                       0.0f, 1.0f, 0.0f, last[0], last[1], last[2], last[3]);
+    };
+    if (!parent)
+    {
+        m_world = MultiplyByRows(local(), GetParentTransform());
+        m_worldParent = nullptr;
+        m_worldParentStamp = 0;
+    }
+    else
+    {
+        const matrix4& above = parent->GetGlobalTransform();
+        // The first three rows of the product depend on the scale, the
+        // rotation and the parent's matrix alone: when none of them changed
+        // since the last build (the parent's matrix is the one it stamped
+        // then), only the last row is formed again, as the whole product
+        // forms it.
+        if (m_worldParent == parent && m_worldParentStamp == parent->m_worldStamp &&
+            SameBits(m_worldRotation, m_rotation) && SameBits(m_worldScale.x, m_scale.x) &&
+            SameBits(m_worldScale.y, m_scale.y))
+        {
+            MatrixRow rows[4];
+            std::memcpy(rows, above.m, sizeof rows);
+            const MatrixRow row = MultiplyRow(last, rows);
+            std::memcpy(m_world.m[3], &row, sizeof row);
+        }
+        else
+        {
+            m_world = MultiplyByRows(local(), above);
+            m_worldParent = parent;
+            m_worldParentStamp = parent->m_worldStamp;
+            m_worldRotation = m_rotation;
+            m_worldScale = m_scale;
+        }
+    }
+    m_worldStamp = g_worldStamps.fetch_add(1, std::memory_order_relaxed) + 1;
     m_staleWorld = false;
     const_cast<CHierarchyObject2D*>(this)->UpdateHelpers();
 }
@@ -701,9 +752,25 @@ void CHierarchyObject2D::MarkStale(uint8_t flags)
             stack->pop_back();
         }
     };
-    markBelow(*this, flags, skipStale);
+    // The children are marked here (the marks are flags alone: no order of
+    // the visits matters); only one with children of its own sends the walk
+    // below it.
+    for (const std::shared_ptr<CHierarchyObject>& child : GetChildren())
+    {
+        if (!child)
+            continue;
+        if (CHierarchyObject2D* const child2D = child->AsObject2D())
+        {
+            if (skipStale && child2D->HasStale(flags))
+                continue;
+            child2D->SetStale(flags);
+        }
+        if (!child->GetChildren().empty())
+            markBelow(*child, flags, skipStale);
+    }
 }
 
+// The world matrix's marking takes the global rotation and position with it.
 void CHierarchyObject2D::InvalidateGlobalTransform()
 {
     MarkStale(kStaleWorld | kStaleRotation | kStalePosition);
@@ -814,19 +881,16 @@ void CHierarchyObject2D::OnPropertyChange(const std::shared_ptr<CClassField>& fi
     if (IsStaticFieldRef(s_positionField, field))
     {
         InvalidateGlobalTransform();
-        InvalidateGlobalPosition();
         return;
     }
     const std::string& name = field->GetName();
     if (name == "Rotation")
     {
         InvalidateGlobalTransform();
-        InvalidateGlobalRotation();
     }
     else if (name == "Position")
     {
         InvalidateGlobalTransform();
-        InvalidateGlobalPosition();
     }
     else if (name == "Scale")
         InvalidateGlobalTransform();

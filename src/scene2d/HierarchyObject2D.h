@@ -471,6 +471,14 @@ private:
     // expired, so the per-frame reads of the parent take no lock.
     CHierarchyObject2D* m_parent2DObject = nullptr;
     mutable matrix4 m_world;
+    // What m_world was last built from in full: the parent, the stamp its
+    // matrix had then (0: built from no 2D parent), the rotation and scale.
+    // Each build of m_world takes a stamp of its own.
+    mutable uint64_t m_worldStamp = 0;
+    mutable uint64_t m_worldParentStamp = 0;
+    mutable const CHierarchyObject2D* m_worldParent = nullptr;
+    mutable float m_worldRotation = 0.0f;
+    mutable vec2 m_worldScale{1.0f, 1.0f};
 
     std::map<int, std::vector<std::shared_ptr<IHelper2D>>> m_helpers;
     int m_drawPriority = 7;

@@ -401,5 +401,103 @@ TEST_F(Transform, TheWorldMatrixIsTheFullChainsToTheBit)
     }
 }
 
+TEST_F(Transform, AMoveOrTurnReachesEvery2DObjectBelowThroughPlainObjects)
+{
+    // Top > (A leaf, B > B1 > B2, a plain object > C > C1): each move or turn
+    // of the top, read after the others were read, reaches all of them.
+    const auto top = Sprite(nullptr, "Top");
+    const auto leaf = Sprite(top, "A");
+    const auto b = Sprite(top, "B");
+    const auto b1 = Sprite(b, "B1");
+    const auto b2 = Sprite(b1, "B2");
+    const auto plain = hierarchy->CreateObject("Plain", "CHierarchyObject", top);
+    ASSERT_TRUE(plain);
+    const auto c = Sprite(plain, "C");
+    const auto c1 = Sprite(c, "C1");
+    const std::vector<std::shared_ptr<CTestSprite>> below = {leaf, b, b1, b2, c, c1};
+    for (size_t i = 0; i < below.size(); ++i)
+        below[i]->SetPosition(vec2(float(i + 1), 0.0f));
+    const auto reached = [&](const vec2& origin, float turn)
+    {
+        // Each object's offset from the top is the sum of the positions on
+        // its chain; a quarter turn of the top maps (x, 0) to (0, x).
+        const float sums[] = {1.0f, 2.0f, 5.0f, 9.0f, 5.0f, 11.0f};
+        for (size_t i = 0; i < below.size(); ++i)
+        {
+            SCOPED_TRACE(below[i]->GetName());
+            const vec2 expected = turn == 0.0f ? origin + vec2(sums[i], 0.0f) : origin + vec2(0.0f, sums[i]);
+            EXPECT_TRUE(below[i]->GetGlobalPosition().Equals(expected, 1e-4f))
+                << below[i]->GetGlobalPosition().x << ", " << below[i]->GetGlobalPosition().y;
+            EXPECT_NEAR(below[i]->GetGlobalRotation(), turn, 1e-6f);
+        }
+    };
+    reached(vec2(0.0f, 0.0f), 0.0f);
+    top->SetPosition(vec2(100.0f, 50.0f));
+    reached(vec2(100.0f, 50.0f), 0.0f);
+    top->MoveByGlobalOffset(vec2(-10.0f, 5.0f));
+    reached(vec2(90.0f, 55.0f), 0.0f);
+    top->SetRotation(kTransformQuarter);
+    reached(vec2(90.0f, 55.0f), kTransformQuarter);
+    top->SetGlobalRotation(0.0f);
+    reached(vec2(90.0f, 55.0f), 0.0f);
+    top->SetGlobalPosition(vec2(7.0f, 8.0f));
+    reached(vec2(7.0f, 8.0f), 0.0f);
+}
+
+TEST_F(Transform, AMoveAloneKeepsTheWorldMatrixTheFullChainsToTheBit)
+{
+    // Between moves of the child (which form only the translation anew) each
+    // other input of its matrix changes in turn; after every step its matrix
+    // and its own child's are the full chains' to the bit.
+    const auto first = Sprite(nullptr, "First");
+    const auto second = Sprite(nullptr, "Second");
+    first->SetPosition(vec2(30.0f, -12.5f));
+    first->SetRotation(0.4f);
+    first->SetScale(vec2(1.5f, -0.5f));
+    second->SetPivot(vec2(7.0f, 3.0f));
+    const auto child = Sprite(first, "Child");
+    child->SetPivot(vec2(-0.0f, 2.5f));
+    const auto grandchild = Sprite(child, "Grandchild");
+    grandchild->SetPosition(vec2(1.0f, 1.0f));
+    const std::vector<std::function<void()>> steps = {
+        [&] { child->SetPosition(vec2(0.1f, 0.2f)); },
+        [&] { child->SetPosition(vec2(-0.0f, 1.0e7f)); },
+        [&] { child->MoveByGlobalOffset(vec2(0.015625f, -3.0f)); },
+        [&] { child->SetRotation(-1.25f); },
+        [&] { child->SetPosition(vec2(5.0f, 5.0f)); },
+        [&] { child->SetScale(vec2(-2.0f, 0.25f)); },
+        [&] { child->SetPosition(vec2(6.0f, 5.0f)); },
+        [&] { child->SetPivot(vec2(4.0f, -4.0f)); },
+        [&] { child->SetPosition(vec2(6.0f, 7.0f)); },
+        [&] { first->SetPosition(vec2(31.0f, -12.5f)); },
+        [&] { child->SetPosition(vec2(6.5f, 7.0f)); },
+        [&] { first->SetRotation(-0.0f); },
+        [&] { child->SetPosition(vec2(6.5f, 7.5f)); },
+        [&] { first->SetPivot(vec2(2.0f, 9.0f)); },
+        [&] { child->SetPosition(vec2(1.0e-6f, 7.5f)); },
+        [&] { ASSERT_TRUE(hierarchy->MoveObject(child, second, false)); },
+        [&] { child->SetPosition(vec2(-8.0f, 0.5f)); },
+        [&] { second->SetScale(vec2(3.0f, 3.0f)); },
+        [&] { child->SetPosition(vec2(-8.0f, 0.75f)); },
+        [&] { child->SetRotation(0.0f); },
+        [&] { child->SetPosition(vec2(-9.0f, 0.75f)); },
+    };
+    for (size_t i = 0; i < steps.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        steps[i]();
+        ASSERT_EQ(child->GetParentObject().get(), i < 15 ? static_cast<CHierarchyObject*>(first.get())
+                                                         : static_cast<CHierarchyObject*>(second.get()));
+        const auto& parent = static_cast<const CHierarchyObject2D&>(*child->GetParentObject());
+        const matrix4 parentWorld = WorldByChain(parent, matrix4(), vec2());
+        const matrix4 expected = WorldByChain(*child, parentWorld, parent.GetPivot());
+        const matrix4 below = WorldByChain(*grandchild, expected, child->GetPivot());
+        // Read in the frame's update (the usual rebuild) and through the getter.
+        child->Update(0.0f);
+        EXPECT_EQ(std::memcmp(&child->GetGlobalTransform(), &expected, sizeof expected), 0);
+        EXPECT_EQ(std::memcmp(&grandchild->GetGlobalTransform(), &below, sizeof below), 0);
+    }
+}
+
 } // namespace
 } // namespace Tarvo::Test
