@@ -561,16 +561,14 @@ void CHierarchyObject::Update(float timeStep)
     {
         for (size_t i = 0; i < m_children.size(); ++i)
         {
-            PrefetchAhead(m_children, i);
-            CHierarchyObject* const child = m_children[i].get();
-            const CWalkHold hold(*child);
-            child->Update(timeStep);
+            CHierarchyObject& child = *m_children[i];
+            const CWalkHold hold(child);
+            child.Update(timeStep);
         }
         return;
     }
     for (size_t i = 0; i < m_children.size(); ++i)
     {
-        PrefetchAhead(m_children, i);
         CHierarchyObject* const child = m_children[i].get();
         WalkAhead::Visit(child);
         const CWalkHold hold(*child);
