@@ -101,10 +101,16 @@ void CObjectFlightAction::PlaceTarget(CHierarchyObject2D& target, const vec2& po
 
 void CObjectFlightAction::UpdateDestination()
 {
+    // A flight without a destination object (the slots' glides) leaves
+    // before anything is set up for the lock, which is out of line.
     if (NamesNoFlightObject(m_destinationObject))
         return;
-    if (const std::shared_ptr<CHierarchyObject2D> destination = m_destinationObject.lock())
-        m_destinationPos = TargetPosition(*destination);
+    const auto follow = [this]() __attribute__((noinline))
+    {
+        if (const std::shared_ptr<CHierarchyObject2D> destination = m_destinationObject.lock())
+            m_destinationPos = TargetPosition(*destination);
+    };
+    follow();
 }
 
 void CObjectFlightAction::Update(float timeStep)
