@@ -877,55 +877,60 @@ void CHierarchyObject2D::OnPropertyChange(const std::shared_ptr<CClassField>& fi
     // A field may have been written behind the setters (loading, the editor).
     ++m_placementRevision;
     // A move announces the position every frame: that field is known by
-    // its identity, before any name is compared.
+    // its identity, before any name is compared, and the other fields'
+    // reactions are out of line, so that the move's path sets up no frame.
     if (IsStaticFieldRef(s_positionField, field))
     {
         InvalidateGlobalTransform();
         return;
     }
-    const std::string& name = field->GetName();
-    if (name == "Rotation")
+    const auto reactByName = [this](const std::shared_ptr<CClassField>& named) __attribute__((noinline))
     {
-        InvalidateGlobalTransform();
-    }
-    else if (name == "Position")
-    {
-        InvalidateGlobalTransform();
-    }
-    else if (name == "Scale")
-        InvalidateGlobalTransform();
-    else if (name == "Color" || name == "Force Color")
-        InvalidateGlobalColor();
-    else if (name == "Pivot")
-    {
-        vec2 move;
-        if (IsCenterPivot())
+        const std::string& name = named->GetName();
+        if (name == "Rotation")
         {
-            const vec2 centre(m_width * 0.5f, m_height * 0.5f);
-            LocalToGlobalVector(move, m_pivot - centre);
-            MoveByGlobalOffset(move);
-            m_pivot = centre;
-            NotifyPropertyChange(s_pivotField.Get(), false);
+            InvalidateGlobalTransform();
+        }
+        else if (name == "Position")
+        {
+            InvalidateGlobalTransform();
+        }
+        else if (name == "Scale")
+            InvalidateGlobalTransform();
+        else if (name == "Color" || name == "Force Color")
+            InvalidateGlobalColor();
+        else if (name == "Pivot")
+        {
+            vec2 move;
+            if (IsCenterPivot())
+            {
+                const vec2 centre(m_width * 0.5f, m_height * 0.5f);
+                LocalToGlobalVector(move, m_pivot - centre);
+                MoveByGlobalOffset(move);
+                m_pivot = centre;
+                NotifyPropertyChange(s_pivotField.Get(), false);
+            }
+            else
+            {
+                LocalToGlobalVector(move, m_pivot - m_lastPivot);
+                MoveByGlobalOffset(move);
+            }
+            m_lastPivot = m_pivot;
+        }
+        else if (name == "Width" || name == "Height")
+        {
+            if (IsCenterPivot())
+                CenterPivotKeepingPlace();
+            ResizeHelpers();
+        }
+        else if (name == "Pivot In Center")
+        {
+            if (IsCenterPivot())
+                CenterPivotKeepingPlace();
         }
         else
-        {
-            LocalToGlobalVector(move, m_pivot - m_lastPivot);
-            MoveByGlobalOffset(move);
-        }
-        m_lastPivot = m_pivot;
-    }
-    else if (name == "Width" || name == "Height")
-    {
-        if (IsCenterPivot())
-            CenterPivotKeepingPlace();
-        ResizeHelpers();
-    }
-    else if (name == "Pivot In Center")
-    {
-        if (IsCenterPivot())
-            CenterPivotKeepingPlace();
-    }
-    else
-        CVisibleObject::OnPropertyChange(field);
+            CVisibleObject::OnPropertyChange(named);
+    };
+    reactByName(field);
 }
 } // namespace Tarvo

@@ -104,6 +104,10 @@ void CHierarchyObject2D::SetHelpersState(int kind, int value)
 
 void CHierarchyObject2D::UpdateHelpers()
 {
+    // Every rebuild of the world matrix comes here; most objects have no
+    // helpers and leave before the loop sets anything up.
+    if (m_helpers.empty()) [[likely]]
+        return;
     for (const auto& [kind, helpers] : m_helpers)
         for (const std::shared_ptr<IHelper2D>& helper : helpers)
             if (helper)

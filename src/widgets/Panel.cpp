@@ -325,39 +325,45 @@ void CPanel::OnLoad()
 void CPanel::OnPropertyChange(const std::shared_ptr<CClassField>& field)
 {
     CWidget::OnPropertyChange(field);
-    // Nothing below reacts to the position, which a move changes every frame.
+    // Nothing below reacts to the position, which a move changes every
+    // frame: the other fields' reactions are out of line, so that the
+    // move's path sets up no frame for them.
     if (IsStaticFieldRef(s_positionField, field))
         return;
-    if (IsFieldNamed(field, "Texture Name"))
+    const auto reactByName = [this](const std::shared_ptr<CClassField>& named) __attribute__((noinline))
     {
-        const std::string texture = ResolveTextureName();
-        if (!texture.empty() && m_image)
-            m_image->SetTextureName(texture);
-        else if (!texture.empty())
+        if (IsFieldNamed(named, "Texture Name"))
         {
-            m_image = CreatePanelImage();
-            if (m_image)
-                ConfigureImage(texture, true);
+            const std::string texture = ResolveTextureName();
+            if (!texture.empty() && m_image)
+                m_image->SetTextureName(texture);
+            else if (!texture.empty())
+            {
+                m_image = CreatePanelImage();
+                if (m_image)
+                    ConfigureImage(texture, true);
+            }
+            else if (m_image)
+            {
+                RemoveImage2D(m_image);
+                m_image.reset();
+            }
         }
-        else if (m_image)
+        if (!m_image)
+            return;
+        if (IsFieldNamed(named, "Width") || IsFieldNamed(named, "Height"))
+            m_image->SetSize(CWidget::GetWidth(), CWidget::GetHeight());
+        else if (IsFieldNamed(named, "Alpha Blend Mode"))
+            m_image->SetBlendMode(m_alphaBlendMode);
+        else if (IsFieldNamed(named, "Preview Frame"))
         {
-            RemoveImage2D(m_image);
-            m_image.reset();
+            m_image->SetFrame(int(m_previewFrame));
+            m_previewFrame = unsigned(std::max(m_image->GetFrame(), 0));
         }
-    }
-    if (!m_image)
-        return;
-    if (IsFieldNamed(field, "Width") || IsFieldNamed(field, "Height"))
-        m_image->SetSize(CWidget::GetWidth(), CWidget::GetHeight());
-    else if (IsFieldNamed(field, "Alpha Blend Mode"))
-        m_image->SetBlendMode(m_alphaBlendMode);
-    else if (IsFieldNamed(field, "Preview Frame"))
-    {
-        m_image->SetFrame(int(m_previewFrame));
-        m_previewFrame = unsigned(std::max(m_image->GetFrame(), 0));
-    }
-    else if (IsFieldNamed(field, "Looped"))
-        m_image->SetLooped(IsLooped());
+        else if (IsFieldNamed(named, "Looped"))
+            m_image->SetLooped(IsLooped());
+    };
+    reactByName(field);
 }
 
 // ---- CUVPanel

@@ -8,6 +8,8 @@
 #include "scene2d/Helpers2D.h"
 #include "support/LogCapture.h"
 
+#include <cstring>
+
 namespace Tarvo::Test
 {
 namespace
@@ -160,6 +162,29 @@ TEST_F(Helpers, GizmoHandleCodes)
                  {100, 0, 6}, {0, 50, 2},   {50, 50, 3}, {100, 25, 5}, {50, 25, 12}};
     for (const auto& entry : cases)
         EXPECT_EQ(gizmo->HitTest(entry.x, entry.y), entry.code) << entry.x << "," << entry.y;
+}
+
+// A helper filed on the object follows each rebuild of its world matrix,
+// the frame's rebuild after a move included; an object without helpers
+// rebuilds the same matrix.
+TEST_F(Helpers, AFiledGizmoFollowsEveryRebuildOfTheMatrix)
+{
+    const auto gizmo = Add<CGizmo2D>(CHierarchyObject2D::kGizmoHelperKind, CHierarchyObject2D::kGizmo);
+    ASSERT_NE(gizmo, nullptr);
+    gizmo->SetSize(100, 50);
+    const auto plain = Create<CHierarchyObject2D>(hierarchy, "Plain", stage);
+    for (const vec2& place : {vec2(0, 0), vec2(200, 100), vec2(-30.5f, 7.25f)})
+    {
+        SCOPED_TRACE(place.x);
+        object->SetPosition(place);
+        plain->SetPosition(place);
+        object->Update(0.0f);
+        plain->Update(0.0f);
+        EXPECT_EQ(gizmo->HitTest(place.x, place.y), 0) << "the upper left handle is where the object is";
+        EXPECT_EQ(gizmo->HitTest(place.x + 100, place.y + 50), 4);
+        EXPECT_EQ(std::memcmp(&object->GetGlobalTransform(), &plain->GetGlobalTransform(), sizeof(matrix4)),
+                  0);
+    }
 }
 
 TEST_F(Helpers, StatesShowAndHideByClass)

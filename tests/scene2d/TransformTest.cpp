@@ -331,6 +331,74 @@ TEST_F(Transform, ThePlacementRevisionCountsWhatCanMoveOrResizeTheObject)
     EXPECT_EQ(sprite->GetPlacementRevision(), settled) << "reads, updates and equal sizes change nothing";
 }
 
+// A field written through the property system (behind the setters) is told
+// to the object's overrides and reacts by its name as the setter's store
+// does: the matrix, global position and colour of the object and of its
+// child come out the same to the bit, and so do its members.
+TEST_F(Transform, AFieldWrittenBehindTheSettersReactsAsItsSetterDoes)
+{
+    struct SCase
+    {
+        const char* field;
+        const char* group;
+        std::function<bool(IProperty&)> write;
+        std::function<void(CHierarchyObject2D&)> set;
+    };
+    const std::vector<SCase> cases = {
+        {"Position", "Transformation", [](IProperty& p) { return p.SetValue(vec2(7.5f, -3.25f)); },
+         [](CHierarchyObject2D& o) { o.SetPosition(vec2(7.5f, -3.25f)); }},
+        {"Rotation", "Transformation", [](IProperty& p) { return p.SetValue(0.75f); },
+         [](CHierarchyObject2D& o) { o.SetRotation(0.75f); }},
+        {"Scale", "Transformation", [](IProperty& p) { return p.SetValue(vec2(2.0f, -0.5f)); },
+         [](CHierarchyObject2D& o) { o.SetScale(vec2(2.0f, -0.5f)); }},
+        {"Pivot", "Transformation", [](IProperty& p) { return p.SetValue(vec2(12.0f, 4.0f)); },
+         [](CHierarchyObject2D& o) { o.SetPivot(vec2(12.0f, 4.0f)); }},
+        {"Width", "", [](IProperty& p) { return p.SetValue(36.0f); },
+         [](CHierarchyObject2D& o) { o.SetWidth(36.0f); }},
+        {"Color", "", [](IProperty& p) { return p.SetValue(color(0.5f, 0.25f, 1.0f, 0.75f)); },
+         [](CHierarchyObject2D& o) { o.SetColor(color(0.5f, 0.25f, 1.0f, 0.75f)); }},
+    };
+    for (size_t i = 0; i < cases.size(); ++i)
+    {
+        const SCase& c = cases[i];
+        SCOPED_TRACE(c.field);
+        // Alike but for the way the field is changed; centred pivots, so
+        // that a size change moves the pivot too, and forced colours.
+        std::shared_ptr<CTestSprite> pair[2];
+        std::shared_ptr<CTestSprite> children[2];
+        for (int k = 0; k < 2; ++k)
+        {
+            pair[k] = Sprite(nullptr, "Edited" + std::to_string(i) + (k ? "b" : "a"));
+            children[k] = Sprite(pair[k], "Child");
+            pair[k]->SetPosition(vec2(20.0f, 10.0f));
+            pair[k]->SetRotation(0.25f);
+            pair[k]->SetCenterPivot(true);
+            pair[k]->SetEnforceColor(true);
+            children[k]->SetPosition(vec2(3.0f, 5.0f));
+            // Every cache built: the reaction has to mark them.
+            children[k]->GetGlobalTransform();
+            children[k]->GetGlobalPosition();
+            children[k]->GetGlobalColor();
+            pair[k]->changed.clear();
+        }
+        const std::shared_ptr<IProperty> property = pair[0]->FindProperty(c.field, c.group);
+        ASSERT_NE(property, nullptr);
+        ASSERT_TRUE(c.write(*property));
+        c.set(*pair[1]);
+        ASSERT_FALSE(pair[0]->changed.empty());
+        EXPECT_EQ(pair[0]->changed.front(), c.field) << "the override is told";
+        EXPECT_EQ(pair[0]->changed, pair[1]->changed);
+        for (int k = 0; k < 2; ++k)
+            children[k]->Update(0.0f);
+        const auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+        EXPECT_TRUE(same(pair[0]->GetPosition(), pair[1]->GetPosition()));
+        EXPECT_TRUE(same(pair[0]->GetPivot(), pair[1]->GetPivot()));
+        EXPECT_TRUE(same(pair[0]->GetGlobalTransform(), pair[1]->GetGlobalTransform()));
+        EXPECT_TRUE(same(children[0]->GetGlobalTransform(), children[1]->GetGlobalTransform()));
+        EXPECT_TRUE(same(children[0]->GetGlobalPosition(), children[1]->GetGlobalPosition()));
+        EXPECT_TRUE(same(children[0]->GetGlobalColor(), children[1]->GetGlobalColor()));
+    }
+}
 
 // The members of a 2D object as the world matrix's chain reads them.
 struct SPlacement

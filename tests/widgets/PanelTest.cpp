@@ -6,12 +6,17 @@
 #include "gfx/GfxImage2D.h"
 #include "gfx/GfxWideImage2D.h"
 #include "io/MemoryStream.h"
+#include "reflection/Property.h"
 #include "widgets/WidgetSupport.h"
 
 #include "WidgetTestClasses.h"
 #include "WidgetsTestSupport.h"
 
 #include <gmock/gmock.h>
+
+#include <functional>
+#include <string>
+#include <vector>
 
 using namespace Tarvo;
 using namespace Tarvo::Test;
@@ -40,7 +45,6 @@ protected:
             panel.Update(0.04f);
         }
     }
-
 };
 
 TEST_F(PanelTest, AnAnimationStartsLoopsAndEndsWithItsEvents)
@@ -185,6 +189,54 @@ TEST_F(PanelTest, ATextureCoordinatePanelHandsItsRectangleToTheImage)
     wide->SetTextureName("");
     EXPECT_EQ(wide->GetImage(), nullptr);
 }
+// Each field the panel reacts to reaches its image when written by name,
+// after moves (whose field the panel's reactions pass over) as before them;
+// a move leaves the image as it was and takes the panel's matrix with it.
+TEST_F(PanelTest, FieldsWrittenByNameReachTheImageAndAMoveLeavesItAlone)
+{
+    auto panel = Make<CPanel>("CPanel", "fields");
+    ASSERT_NE(panel, nullptr);
+    panel->SetTextureName("picture.png");
+    ASSERT_NE(panel->GetImage(), nullptr);
+    struct SCase
+    {
+        const char* field;
+        std::function<bool()> write;
+        std::function<bool(IGfxImage2D&)> reached;
+    };
+    const std::vector<SCase> cases = {
+        {"Width", [&] { return SetPropertyValue(*panel, "Width", 48.0f); },
+         [](IGfxImage2D& image) { return image.GetWidth() == 48.0f; }},
+        {"Height", [&] { return SetPropertyValue(*panel, "Height", 24.0f); },
+         [](IGfxImage2D& image) { return image.GetHeight() == 24.0f; }},
+        {"Texture Name", [&] { return SetPropertyValue(*panel, "Texture Name", std::string("other.png")); },
+         [](IGfxImage2D& image) { return image.GetTextureName() == "other.png"; }},
+    };
+    for (size_t i = 0; i < cases.size(); ++i)
+    {
+        const SCase& c = cases[i];
+        SCOPED_TRACE(c.field);
+        const std::shared_ptr<IGfxImage2D> image = panel->GetImage();
+        ASSERT_NE(image, nullptr);
+        const float width = image->GetWidth();
+        const std::string texture = image->GetTextureName();
+        const vec2 place(10.0f * float(i + 1), 5.0f);
+        panel->SetPosition(place);
+        const std::shared_ptr<IProperty> position = panel->FindProperty("Position", "Transformation");
+        ASSERT_NE(position, nullptr);
+        ASSERT_TRUE(position->SetValue(place + vec2(1.0f, 0.0f)));
+        EXPECT_EQ(panel->GetImage(), image) << "a move keeps the image";
+        EXPECT_EQ(image->GetWidth(), width);
+        EXPECT_EQ(image->GetTextureName(), texture);
+        EXPECT_EQ(panel->GetGlobalPosition(), place + vec2(1.0f, 0.0f));
+        EXPECT_EQ(panel->GetGlobalTransform().m[3][0], panel->GetGlobalPosition().x - panel->GetPivot().x);
+        ASSERT_FALSE(c.reached(*image)) << "the case changes something";
+        ASSERT_TRUE(c.write());
+        ASSERT_NE(panel->GetImage(), nullptr);
+        EXPECT_TRUE(c.reached(*panel->GetImage()));
+    }
+}
+
 // A panel drawn without alpha blending blends as Transparent while it fades,
 // so that its alpha shows, and is back to None when the end event fires;
 // a panel with another mode keeps it throughout. Frames of 1/64 s.

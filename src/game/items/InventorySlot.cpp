@@ -483,13 +483,18 @@ bool CInventorySlot::AreContentsSettled() const
 void CInventorySlot::WorkFrame()
 {
     // Settled from here on unless the work below, or what it sets off,
-    // changes the slot; the counts are read before anything is shown.
+    // changes the slot; the counts are read before anything is shown. A
+    // sliding slot is never settled after its frame, so its counts would
+    // never be compared: it reads none.
     SetFrameSettled(true);
-    m_settledItems = CItem::GetShownStateGeneration();
-    m_settledVisibility = CVisibleObject::GetVisibilityGeneration();
-    m_settledShape = GetTreeShapeGeneration();
-    // Disabled while it slides: the flag changes only when the two disagree.
     const bool moving = IsMoving();
+    if (!moving)
+    {
+        m_settledItems = CItem::GetShownStateGeneration();
+        m_settledVisibility = CVisibleObject::GetVisibilityGeneration();
+        m_settledShape = GetTreeShapeGeneration();
+    }
+    // Disabled while it slides: the flag changes only when the two disagree.
     if (IsEnabled() == moving)
         SetEnabled(!moving);
     const bool shows = m_counterText || HasDisplayPanelReference();

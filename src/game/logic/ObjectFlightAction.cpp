@@ -10,10 +10,25 @@
 #include "scene2d/HierarchyObject2D.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace Tarvo
 {
 TARVO_IMPLEMENT_CLASS(CObjectFlightAction, 0)
+
+namespace
+{
+// The reference names no object (its GUID is the null one), tested in place:
+// a flight asks it of its destination at every step.
+bool NamesNoFlightObject(const base_reference_ptr& reference)
+{
+    const KELM_GUID& guid = reference.GetGuid();
+    uint64_t tail = 0;
+    std::memcpy(&tail, guid.data4, sizeof(tail));
+    return (guid.data1 | guid.data2 | guid.data3 | guid.scope) == 0 && tail == 0;
+}
+} // namespace
 
 bool CObjectFlightAction::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
@@ -86,10 +101,16 @@ void CObjectFlightAction::PlaceTarget(CHierarchyObject2D& target, const vec2& po
 
 void CObjectFlightAction::UpdateDestination()
 {
-    if (m_destinationObject.IsNull())
+    // A flight without a destination object (the slots' glides) leaves
+    // before anything is set up for the lock, which is out of line.
+    if (NamesNoFlightObject(m_destinationObject))
         return;
-    if (const std::shared_ptr<CHierarchyObject2D> destination = m_destinationObject.lock())
-        m_destinationPos = TargetPosition(*destination);
+    const auto follow = [this]() __attribute__((noinline))
+    {
+        if (const std::shared_ptr<CHierarchyObject2D> destination = m_destinationObject.lock())
+            m_destinationPos = TargetPosition(*destination);
+    };
+    follow();
 }
 
 void CObjectFlightAction::Update(float timeStep)

@@ -485,6 +485,62 @@ TEST_F(ObjectFlight, ArrivesInTheUpdateItsDistanceTakesAndFinishesInTheNext)
     EXPECT_EQ(probe->notes, 1);
 }
 
+// The goal is the destination object's place while it lives (read at every
+// step, so a moved goal is followed), else "Destination Pos", each plus the
+// shift; the flight lands on it in the update after its last step.
+TEST_F(ObjectFlight, TheGoalIsTheDestinationObjectWhileItLivesElseTheDestinationPos)
+{
+    struct SCase
+    {
+        const char* what;
+        bool withObject;
+        int moveGoalAt;    // update at which the goal object moves (0: never)
+        int destroyGoalAt; // update at which it is destroyed (0: never)
+        vec2 landing;
+    };
+    // From (0, 0) at 100 units a second: 500 units take 320 steps.
+    const vec2 shift(-2.0f, 3.0f);
+    const SCase cases[] = {
+        {"the object", true, 0, 0, vec2(300.0f, 400.0f) + shift},
+        {"the position", false, 0, 0, vec2(600.0f, 800.0f) + shift},
+        {"the object, moved", true, 100, 0, vec2(200.0f, 400.0f) + shift},
+        {"the object's last place, once it is gone", true, 100, 150, vec2(200.0f, 400.0f) + shift},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        mover->SetGlobalPosition(vec2(0.0f, 0.0f));
+        goal->SetGlobalPosition(vec2(300.0f, 400.0f));
+        probe->notes = 0;
+        action->SetDestinationObject(c.withObject ? goal : nullptr);
+        action->SetDestinationPos(vec2(600.0f, 800.0f));
+        action->SetDestinationShift(shift);
+        action->StartFlight();
+        int update = 0;
+        while (action->IsFlying() && update < 2000)
+        {
+            ++update;
+            if (update == c.moveGoalAt)
+                goal->SetGlobalPosition(vec2(200.0f, 400.0f));
+            if (update == c.destroyGoalAt)
+            {
+                scene->DestroyObject(goal);
+                goal.reset();
+            }
+            Step(1);
+        }
+        EXPECT_FALSE(action->IsFlying());
+        EXPECT_EQ(probe->notes, 1);
+        EXPECT_EQ(mover->GetGlobalPosition(), c.landing);
+        if (!goal)
+        {
+            goal = std::dynamic_pointer_cast<CHierarchyObject2D>(
+                scene->CreateObject("Goal", "CHierarchyObject2D", scene->GetRoot()));
+            ASSERT_NE(goal, nullptr);
+        }
+    }
+}
+
 TEST_F(ObjectFlight, ADelayHoldsTheFirstMoveAndAReloadGoesOnFromTheSavedPosition)
 {
     SetPropertyValue(*action, "Delay", 0.5f);

@@ -2,7 +2,8 @@
 // how it may be used (its item's state, its own flags, its bar's
 // visibility, the item's life) is shown by the next update, however the
 // change was made, and a slot that starts to slide is disabled until it
-// arrives.
+// arrives, finishes its slide in the update after its last step and then
+// rests as any other slot.
 #include "InventoryTestSupport.h"
 
 #include "core/Kelm.h"
@@ -11,6 +12,7 @@
 #include "widgets/WidgetSupport.h"
 
 #include <cctype>
+#include <cstring>
 #include <functional>
 
 namespace Tarvo::Test
@@ -150,6 +152,44 @@ TEST_F(SlotFrame, ASlotThatStartsToSlideIsDisabledUntilItArrives)
     // Enabled by the update it arrives in.
     EXPECT_TRUE(Slot(1)->IsEnabled());
     EXPECT_EQ(Slot(1)->GetPosition(), start + vec2(90.0f, 0.0f));
+}
+
+// 90 units at 90 a second in steps of 1/64 s: 64 steps of 1.40625 (exact
+// in binary) reach the end, and the update after them finishes the slide.
+// All the way the slot's matrix is the one a slot placed there directly has,
+// to the bit, and once it rests a change of its item shows in one update.
+TEST_F(SlotFrame, ASlideEndsInTheUpdateAfterItsLastStepAndItsSlotThenRestsAsAnyOther)
+{
+    const vec2 start = Slot(1)->GetPosition();
+    const vec2 end = start + vec2(90.0f, 0.0f);
+    const std::shared_ptr<CInventorySlot> placed = Slot(2);
+    ASSERT_EQ(placed->GetParentObject(), Slot(1)->GetParentObject());
+    ASSERT_EQ(placed->GetPivot(), Slot(1)->GetPivot());
+    ASSERT_NE(Slot(1)->StartMove(vec2(90.0f, 0.0f), 90.0f, true), nullptr);
+    for (int update = 1; update <= 64; ++update)
+    {
+        SCOPED_TRACE(update);
+        Step(1);
+        ASSERT_TRUE(Slot(1)->IsMoving());
+        ASSERT_FALSE(Slot(1)->IsEnabled());
+        const vec2 expected = start + vec2(1.40625f * float(update), 0.0f);
+        ASSERT_EQ(Slot(1)->GetPosition(), expected);
+        placed->SetPosition(expected);
+        EXPECT_EQ(std::memcmp(&Slot(1)->GetGlobalTransform(), &placed->GetGlobalTransform(), sizeof(matrix4)),
+                  0);
+    }
+    EXPECT_EQ(Slot(1)->GetPosition(), end);
+    Step(1);
+    EXPECT_FALSE(Slot(1)->IsMoving()) << "finished in update 65";
+    EXPECT_TRUE(Slot(1)->IsEnabled());
+    EXPECT_EQ(Slot(1)->GetPosition(), end);
+    EXPECT_EQ(Slot(1)->FindChildByName(CMovablePanel::kFlightActionName), nullptr);
+    Step(3);
+    ASSERT_TRUE(IconShown(1));
+    Item("Gem")->SetObjectState(2);
+    Step(1);
+    EXPECT_FALSE(IconShown(1)) << "the slot at rest shows its item's change";
+    EXPECT_TRUE(IconShown(0));
 }
 
 TEST_F(SlotFrame, AnItemMovedBetweenRestingSlotsShowsInItsNewSlot)
