@@ -24,11 +24,6 @@ KELM_GUID KELM_GUID::Create()
     return FromBytes(full);
 }
 
-bool KELM_GUID::IsNull() const
-{
-    return *this == GetNull();
-}
-
 void KELM_GUID::ToBytes(uint8_t (&out)[kBinarySize]) const
 {
     auto put = [&out](size_t at, uint64_t value, size_t width) {

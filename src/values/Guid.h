@@ -23,7 +23,13 @@ struct KELM_GUID
     // failure of the random source the null GUID comes back.
     static KELM_GUID Create();
 
-    bool IsNull() const;
+    // All 20 bytes zero (read in place: references ask it every frame).
+    bool IsNull() const
+    {
+        uint64_t tail = 0;
+        std::memcpy(&tail, data4, sizeof(tail));
+        return (data1 | data2 | data3 | scope) == 0 && tail == 0;
+    }
 
     // The binary form: the five parts in order, each little-endian.
     void ToBytes(uint8_t (&out)[kBinarySize]) const;

@@ -10,25 +10,10 @@
 #include "scene2d/HierarchyObject2D.h"
 
 #include <cmath>
-#include <cstdint>
-#include <cstring>
 
 namespace Tarvo
 {
 TARVO_IMPLEMENT_CLASS(CObjectFlightAction, 0)
-
-namespace
-{
-// The reference names no object (its GUID is the null one), tested in place:
-// a flight asks it of its destination at every step.
-bool NamesNoFlightObject(const base_reference_ptr& reference)
-{
-    const KELM_GUID& guid = reference.GetGuid();
-    uint64_t tail = 0;
-    std::memcpy(&tail, guid.data4, sizeof(tail));
-    return (guid.data1 | guid.data2 | guid.data3 | guid.scope) == 0 && tail == 0;
-}
-} // namespace
 
 bool CObjectFlightAction::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
@@ -103,7 +88,7 @@ void CObjectFlightAction::UpdateDestination()
 {
     // A flight without a destination object (the slots' glides) leaves
     // before anything is set up for the lock, which is out of line.
-    if (NamesNoFlightObject(m_destinationObject))
+    if (m_destinationObject.IsNull())
         return;
     const auto follow = [this]() __attribute__((noinline))
     {
