@@ -541,10 +541,10 @@ struct SSlotWindowView
 
 // The slot sits unturned and unscaled right under an unturned window whose
 // pivot is its corner: both rectangles in the window's coordinates.
-bool IsPlainChildOf(const CSlotBase& slot, const SSlotWindowView& view)
+[[gnu::always_inline]] inline bool IsPlainChildOf(const CSlotBase& slot, const SSlotWindowView& view)
 {
-    return slot.GetParentIdentity() == view.window && slot.GetRotation() == 0.0f &&
-           slot.GetScale() == vec2(1.0f, 1.0f) && view.cornerPivot;
+    return view.cornerPivot && slot.GetParentIdentity() == view.window && slot.GetRotation() == 0.0f &&
+           slot.GetScale() == vec2(1.0f, 1.0f);
 }
 
 bool IsPlainChildOf(const CSlotBase& slot, const CHierarchyObject2D& window)
@@ -554,35 +554,31 @@ bool IsPlainChildOf(const CSlotBase& slot, const CHierarchyObject2D& window)
 
 // The test of CHierarchyObject2D::OverlapsObject for two rectangles in the
 // same axes: a corner of the slot in [0, width) x [0, height) of the window
-// (all four when whole), else a corner of the window strictly inside the slot.
-bool OverlapsPlain(const SSlotWindowView& view, const CHierarchyObject2D& slot, bool whole)
+// (all four when whole), else a corner of the window strictly inside the
+// slot. A corner is inside when both of its coordinates are, so each side of
+// the slot is tested once and the corners are the pairs of sides.
+[[gnu::always_inline]] inline bool OverlapsPlain(const SSlotWindowView& view, const CHierarchyObject2D& slot,
+                                                 bool whole)
 {
-    const vec2 position = slot.GetPosition();
-    const vec2 pivot = slot.GetPivot();
+    const vec2& position = slot.GetPosition();
+    const vec2& pivot = slot.GetPivot();
     const float left = position.x - pivot.x;
     const float top = position.y - pivot.y;
-    const float xs[2] = {left, left + slot.GetWidth()};
-    const float ys[2] = {top, top + slot.GetHeight()};
+    const float right = left + slot.GetWidth();
+    const float bottom = top + slot.GetHeight();
     const float width = view.width;
     const float height = view.height;
-    bool all = true;
-    bool any = false;
-    for (float x : xs)
-        for (float y : ys)
-        {
-            const bool inside = x >= 0.0f && x < width && y >= 0.0f && y < height;
-            all = all && inside;
-            any = any || inside;
-        }
+    const bool leftIn = left >= 0.0f && left < width;
+    const bool rightIn = right >= 0.0f && right < width;
+    const bool topIn = top >= 0.0f && top < height;
+    const bool bottomIn = bottom >= 0.0f && bottom < height;
     if (whole)
-        return all;
-    if (any)
+        return leftIn && rightIn && topIn && bottomIn;
+    if ((leftIn || rightIn) && (topIn || bottomIn))
         return true;
-    for (float x : {0.0f, width})
-        for (float y : {0.0f, height})
-            if (x > left && x < xs[1] && y > top && y < ys[1])
-                return true;
-    return false;
+    const bool acrossX = (0.0f > left && 0.0f < right) || (width > left && width < right);
+    const bool acrossY = (0.0f > top && 0.0f < bottom) || (height > top && height < bottom);
+    return acrossX && acrossY;
 }
 
 bool OverlapsPlain(const CHierarchyObject2D& window, const CHierarchyObject2D& slot, bool whole)
@@ -742,6 +738,8 @@ void CInventoryBase::UpdateSlotVisibility(bool whole)
                        cache.height == view.height;
     const SSlotWindowView tested = view;
     bool allPlain = panel != nullptr;
+    // Set once the window was read again.
+    bool reread = false;
     const SSlotViewTally& tally = *m_viewTally;
     for (const std::shared_ptr<CSlotBase>& slot : m_slots)
     {
@@ -766,11 +764,13 @@ void CInventoryBase::UpdateSlotVisibility(bool whole)
             slot->Hide();
         if (panel)
             view = SSlotWindowView::Of(*panel);
+        reread = true;
     }
     // A window changed by a show or a hide leaves the slots tested before it
     // with answers for the old one: the next pass tests them all.
-    const bool windowKept = view.window == tested.window && view.cornerPivot == tested.cornerPivot &&
-                            view.width == tested.width && view.height == tested.height;
+    const bool windowKept =
+        !reread || (view.window == tested.window && view.cornerPivot == tested.cornerPivot &&
+                    view.width == tested.width && view.height == tested.height);
     m_slotViewCache = SSlotViewCache{allPlain && windowKept, whole, tested.cornerPivot, tested.window, tested.width,
                                      tested.height};
 }
