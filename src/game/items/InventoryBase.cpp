@@ -606,6 +606,24 @@ std::shared_ptr<CSlotBase> CInventoryBase::GetLastSlotInView(bool whole)
     return nullptr;
 }
 
+bool CInventoryBase::IsSlotInViewAfterPass(const std::shared_ptr<CSlotBase>& slot)
+{
+    // A slot the pass left with a standing answer (see UpdateSlotVisibility)
+    // shows that answer in its visible flag.
+    if (m_slotViewCache.valid && m_slotViewCache.whole && slot && !slot->IsViewTestStale())
+        return slot->GetVisibleFlag();
+    return IsSlotInView(slot, true);
+}
+
+std::shared_ptr<CSlotBase> CInventoryBase::GetLastSlotInViewAfterPass()
+{
+    SortSlots();
+    for (auto it = m_slots.rbegin(); it != m_slots.rend(); ++it)
+        if (IsSlotInViewAfterPass(*it))
+            return *it;
+    return nullptr;
+}
+
 bool CInventoryBase::AreSlotsMoving() const
 {
     for (const std::shared_ptr<CSlotBase>& slot : m_slots)
@@ -839,10 +857,15 @@ void CInventoryBase::Update(float timeStep)
     UpdateSlotVisibility(!moving);
     if (!moving)
     {
+        // Without a queued slide nothing runs between the pass and the tests
+        // below: the pass's answers stand.
+        const bool passStands = m_slideQueue.empty();
         RunQueuedSlide();
-        if (!m_slots.empty() && !IsSlotInView(m_slots.front(), true))
+        if (!m_slots.empty() &&
+            !(passStands ? IsSlotInViewAfterPass(m_slots.front()) : IsSlotInView(m_slots.front(), true)))
         {
-            const std::shared_ptr<CSlotBase> last = GetLastSlotInView(true);
+            const std::shared_ptr<CSlotBase> last =
+                passStands ? GetLastSlotInViewAfterPass() : GetLastSlotInView(true);
             if (last && !last->HasItem())
                 SlideBackward();
         }

@@ -220,6 +220,11 @@ private:
         float height = 0.0f;
     };
     SSlotViewCache m_slotViewCache;
+    // IsSlotInView(slot, true) and GetLastSlotInView(true) right after a
+    // whole visibility pass that nothing followed: read off the slots the
+    // pass left with standing answers.
+    bool IsSlotInViewAfterPass(const std::shared_ptr<CSlotBase>& slot);
+    std::shared_ptr<CSlotBase> GetLastSlotInViewAfterPass();
     // The stale view tests among the listed slots: while it is exact and
     // none is left, a pass that may keep the answers has nothing to test.
     std::shared_ptr<SSlotViewTally> m_viewTally;

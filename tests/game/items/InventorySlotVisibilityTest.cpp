@@ -176,5 +176,61 @@ TEST_F(SlotVisibility, ASlotListedTwiceAndOnceTakenOffStillHasItsChangesShown)
     EXPECT_TRUE(later->GetVisibleFlag());
     ExpectFlagsMatchTheViewTest("after both moves");
 }
+
+// A still strip whose first slot is not wholly in the window slides back by
+// one when the last slot wholly in it is empty; the update after a change
+// decides on what the change left.
+struct SSlideBackChange
+{
+    const char* name;
+    std::function<void(const InventoryScene&)> apply;
+    bool slides;
+};
+
+class SlideBackChange : public SlotVisibility, public ::testing::WithParamInterface<SSlideBackChange>
+{
+};
+
+TEST_P(SlideBackChange, TheNextUpdateSlidesBackExactlyWhenTheFirstSlotIsOutOfView)
+{
+    const SSlideBackChange& change = GetParam();
+    Step(3);
+    const float second = Slot(1)->GetPosition().x;
+    change.apply(*this);
+    Step(1);
+    EXPECT_EQ(Inventory()->AreSlotsMoving(), change.slides) << change.name;
+    EXPECT_EQ(Slot(1)->GetFinalPosition().x, change.slides ? second + 90.0f : second) << change.name;
+}
+
+const SSlideBackChange kSlideBackChanges[] = {
+    {"nothing", [](const InventoryScene&) {}, false},
+    {"the first slot moved out of the window",
+     [](const InventoryScene& s) { s.Slot(0)->SetPosition(vec2(-90.0f, 8.0f)); },
+     true},
+    {"the first slot moved partly out of the window",
+     [](const InventoryScene& s) { s.Slot(0)->SetPosition(vec2(-10.0f, 8.0f)); },
+     true},
+    {"the first slot moved within the window",
+     [](const InventoryScene& s) { s.Slot(0)->SetPosition(vec2(20.0f, 8.0f)); },
+     false},
+    {"the first slot hidden from outside", [](const InventoryScene& s) { s.Slot(0)->Hide(); }, false},
+    {"the first slot turned", [](const InventoryScene& s) { s.Slot(0)->SetRotation(0.5f); }, true},
+    // The slots are placed from the window's pivot: they move 100 left in it.
+    {"the window's pivot moved past the first slot",
+     [](const InventoryScene& s) { WindowOf(s)->SetPivot(vec2(-100.0f, 0.0f)); },
+     true},
+    // No slot lies wholly in it: none to slide back to.
+    {"the window lowered below the slots", [](const InventoryScene& s) { WindowOf(s)->SetHeight(60.0f); }, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Changes, SlideBackChange, ::testing::ValuesIn(kSlideBackChanges),
+                         [](const ::testing::TestParamInfo<SSlideBackChange>& info)
+                         {
+                             std::string name;
+                             for (const char* c = info.param.name; *c; ++c)
+                                 if (std::isalnum(static_cast<unsigned char>(*c)))
+                                     name += *c;
+                             return name;
+                         });
 } // namespace
 } // namespace Tarvo::Test
