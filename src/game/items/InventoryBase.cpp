@@ -427,6 +427,7 @@ void CInventoryBase::AddSlot(const std::shared_ptr<CSlotBase>& slot)
     m_slots.push_back(slot);
     m_slotsDirty = true;
     m_slotViewCache.valid = false;
+    m_stillAtMoveStart.reset();
     // Listed twice, or still by another strip: the counts no longer follow.
     if (slot->GetViewTally() == m_viewTally)
     {
@@ -446,6 +447,7 @@ void CInventoryBase::RemoveSlot(const std::shared_ptr<CSlotBase>& slot)
     if (it != m_slots.end())
         m_slots.erase(it);
     m_slotViewCache.valid = false;
+    m_stillAtMoveStart.reset();
     if (slot->GetViewTally() == m_viewTally &&
         std::find(m_slots.begin(), m_slots.end(), slot) == m_slots.end())
         slot->AttachViewTally(nullptr);
@@ -626,9 +628,16 @@ std::shared_ptr<CSlotBase> CInventoryBase::GetLastSlotInViewAfterPass()
 
 bool CInventoryBase::AreSlotsMoving() const
 {
+    // A strip found still stays still until a panel starts a move or the list changes.
+    if (m_stillAtMoveStart && *m_stillAtMoveStart == CMovablePanel::GetMoveStartCount())
+        return false;
     for (const std::shared_ptr<CSlotBase>& slot : m_slots)
         if (slot->IsMoving())
+        {
+            m_stillAtMoveStart.reset();
             return true;
+        }
+    m_stillAtMoveStart = CMovablePanel::GetMoveStartCount();
     return false;
 }
 
@@ -896,6 +905,7 @@ void CInventoryBase::Destroy()
         if (slot->GetViewTally() == m_viewTally)
             slot->AttachViewTally(nullptr);
     m_slots.clear();
+    m_stillAtMoveStart.reset();
     m_openBehaviors.clear();
     m_moveBehavior.reset();
     m_currentEffectScenario.reset();

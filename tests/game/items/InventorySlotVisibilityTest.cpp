@@ -177,6 +177,66 @@ TEST_F(SlotVisibility, ASlotListedTwiceAndOnceTakenOffStillHasItsChangesShown)
     ExpectFlagsMatchTheViewTest("after both moves");
 }
 
+// A strip found still, then a change: whether it slides is seen at once, and
+// the next update tests the slots in part (the fourth, 270 to 334, shown).
+struct SMotionChange
+{
+    const char* name;
+    std::function<void(const InventoryScene&)> apply;
+    bool moving;
+};
+
+class StillStripChange : public SlotVisibility, public ::testing::WithParamInterface<SMotionChange>
+{
+};
+
+TEST_P(StillStripChange, TheStripMovesExactlyWhenASlotOfItMoves)
+{
+    const SMotionChange& change = GetParam();
+    Step(3);
+    ASSERT_FALSE(Inventory()->AreSlotsMoving());
+    change.apply(*this);
+    EXPECT_EQ(Inventory()->AreSlotsMoving(), change.moving) << change.name;
+    Step(1);
+    EXPECT_EQ(Inventory()->AreSlotsMoving(), change.moving) << change.name;
+    EXPECT_EQ(Shown(6), change.moving ? (std::vector<size_t>{0, 1, 2, 3}) : (std::vector<size_t>{0, 1, 2}))
+        << change.name;
+}
+
+const SMotionChange kMotionChanges[] = {
+    {"a listed slot starts a long move",
+     [](const InventoryScene& s) { s.Slot(10)->StartMove(vec2(1.0f, 0.0f), 0.5f, true); },
+     true},
+    {"a listed slot glides to a point",
+     [](const InventoryScene& s) { s.Slot(12)->MoveTo(vec2(2000.0f, 8.0f), 1.0f, false); },
+     true},
+    {"a listed slot moves at once",
+     [](const InventoryScene& s) { s.Slot(10)->StartMove(vec2(1.0f, 0.0f), 0.0f, true); },
+     false},
+    {"a slot that moves while off the strip joins it",
+     [](const InventoryScene& s)
+     {
+         const std::shared_ptr<CInventorySlot> slot = s.Slot(10);
+         s.Inventory()->RemoveSlot(slot);
+         slot->StartMove(vec2(1.0f, 0.0f), 0.5f, true);
+         // Still without it: the strip's answer stands until the list changes.
+         ASSERT_FALSE(s.Inventory()->AreSlotsMoving());
+         s.Inventory()->AddSlot(slot);
+     },
+     true},
+    {"a still slot leaves the strip", [](const InventoryScene& s) { s.Inventory()->RemoveSlot(s.Slot(10)); }, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Changes, StillStripChange, ::testing::ValuesIn(kMotionChanges),
+                         [](const ::testing::TestParamInfo<SMotionChange>& info)
+                         {
+                             std::string name;
+                             for (const char* c = info.param.name; *c; ++c)
+                                 if (std::isalnum(static_cast<unsigned char>(*c)))
+                                     name += *c;
+                             return name;
+                         });
+
 // A still strip whose first slot is not wholly in the window slides back by
 // one when the last slot wholly in it is empty; the update after a change
 // decides on what the change left.
