@@ -427,6 +427,7 @@ void CInventoryBase::AddSlot(const std::shared_ptr<CSlotBase>& slot)
     m_slots.push_back(slot);
     m_slotsDirty = true;
     m_slotViewCache.valid = false;
+    m_stillAtMoveStart.reset();
     // Listed twice, or still by another strip: the counts no longer follow.
     if (slot->GetViewTally() == m_viewTally)
     {
@@ -446,6 +447,7 @@ void CInventoryBase::RemoveSlot(const std::shared_ptr<CSlotBase>& slot)
     if (it != m_slots.end())
         m_slots.erase(it);
     m_slotViewCache.valid = false;
+    m_stillAtMoveStart.reset();
     if (slot->GetViewTally() == m_viewTally &&
         std::find(m_slots.begin(), m_slots.end(), slot) == m_slots.end())
         slot->AttachViewTally(nullptr);
@@ -541,10 +543,10 @@ struct SSlotWindowView
 
 // The slot sits unturned and unscaled right under an unturned window whose
 // pivot is its corner: both rectangles in the window's coordinates.
-bool IsPlainChildOf(const CSlotBase& slot, const SSlotWindowView& view)
+[[gnu::always_inline]] inline bool IsPlainChildOf(const CSlotBase& slot, const SSlotWindowView& view)
 {
-    return slot.GetParentIdentity() == view.window && slot.GetRotation() == 0.0f &&
-           slot.GetScale() == vec2(1.0f, 1.0f) && view.cornerPivot;
+    return view.cornerPivot && slot.GetParentIdentity() == view.window && slot.GetRotation() == 0.0f &&
+           slot.GetScale() == vec2(1.0f, 1.0f);
 }
 
 bool IsPlainChildOf(const CSlotBase& slot, const CHierarchyObject2D& window)
@@ -554,35 +556,31 @@ bool IsPlainChildOf(const CSlotBase& slot, const CHierarchyObject2D& window)
 
 // The test of CHierarchyObject2D::OverlapsObject for two rectangles in the
 // same axes: a corner of the slot in [0, width) x [0, height) of the window
-// (all four when whole), else a corner of the window strictly inside the slot.
-bool OverlapsPlain(const SSlotWindowView& view, const CHierarchyObject2D& slot, bool whole)
+// (all four when whole), else a corner of the window strictly inside the
+// slot. A corner is inside when both of its coordinates are, so each side of
+// the slot is tested once and the corners are the pairs of sides.
+[[gnu::always_inline]] inline bool OverlapsPlain(const SSlotWindowView& view, const CHierarchyObject2D& slot,
+                                                 bool whole)
 {
-    const vec2 position = slot.GetPosition();
-    const vec2 pivot = slot.GetPivot();
+    const vec2& position = slot.GetPosition();
+    const vec2& pivot = slot.GetPivot();
     const float left = position.x - pivot.x;
     const float top = position.y - pivot.y;
-    const float xs[2] = {left, left + slot.GetWidth()};
-    const float ys[2] = {top, top + slot.GetHeight()};
+    const float right = left + slot.GetWidth();
+    const float bottom = top + slot.GetHeight();
     const float width = view.width;
     const float height = view.height;
-    bool all = true;
-    bool any = false;
-    for (float x : xs)
-        for (float y : ys)
-        {
-            const bool inside = x >= 0.0f && x < width && y >= 0.0f && y < height;
-            all = all && inside;
-            any = any || inside;
-        }
+    const bool leftIn = left >= 0.0f && left < width;
+    const bool rightIn = right >= 0.0f && right < width;
+    const bool topIn = top >= 0.0f && top < height;
+    const bool bottomIn = bottom >= 0.0f && bottom < height;
     if (whole)
-        return all;
-    if (any)
+        return leftIn && rightIn && topIn && bottomIn;
+    if ((leftIn || rightIn) && (topIn || bottomIn))
         return true;
-    for (float x : {0.0f, width})
-        for (float y : {0.0f, height})
-            if (x > left && x < xs[1] && y > top && y < ys[1])
-                return true;
-    return false;
+    const bool acrossX = (0.0f > left && 0.0f < right) || (width > left && width < right);
+    const bool acrossY = (0.0f > top && 0.0f < bottom) || (height > top && height < bottom);
+    return acrossX && acrossY;
 }
 
 bool OverlapsPlain(const CHierarchyObject2D& window, const CHierarchyObject2D& slot, bool whole)
@@ -610,11 +608,36 @@ std::shared_ptr<CSlotBase> CInventoryBase::GetLastSlotInView(bool whole)
     return nullptr;
 }
 
+bool CInventoryBase::IsSlotInViewAfterPass(const std::shared_ptr<CSlotBase>& slot)
+{
+    // A slot the pass left with a standing answer (see UpdateSlotVisibility)
+    // shows that answer in its visible flag.
+    if (m_slotViewCache.valid && m_slotViewCache.whole && slot && !slot->IsViewTestStale())
+        return slot->GetVisibleFlag();
+    return IsSlotInView(slot, true);
+}
+
+std::shared_ptr<CSlotBase> CInventoryBase::GetLastSlotInViewAfterPass()
+{
+    SortSlots();
+    for (auto it = m_slots.rbegin(); it != m_slots.rend(); ++it)
+        if (IsSlotInViewAfterPass(*it))
+            return *it;
+    return nullptr;
+}
+
 bool CInventoryBase::AreSlotsMoving() const
 {
+    // A strip found still stays still until a panel starts a move or the list changes.
+    if (m_stillAtMoveStart && *m_stillAtMoveStart == CMovablePanel::GetMoveStartCount())
+        return false;
     for (const std::shared_ptr<CSlotBase>& slot : m_slots)
         if (slot->IsMoving())
+        {
+            m_stillAtMoveStart.reset();
             return true;
+        }
+    m_stillAtMoveStart = CMovablePanel::GetMoveStartCount();
     return false;
 }
 
@@ -742,6 +765,8 @@ void CInventoryBase::UpdateSlotVisibility(bool whole)
                        cache.height == view.height;
     const SSlotWindowView tested = view;
     bool allPlain = panel != nullptr;
+    // Set once the window was read again.
+    bool reread = false;
     const SSlotViewTally& tally = *m_viewTally;
     for (const std::shared_ptr<CSlotBase>& slot : m_slots)
     {
@@ -766,11 +791,13 @@ void CInventoryBase::UpdateSlotVisibility(bool whole)
             slot->Hide();
         if (panel)
             view = SSlotWindowView::Of(*panel);
+        reread = true;
     }
     // A window changed by a show or a hide leaves the slots tested before it
     // with answers for the old one: the next pass tests them all.
-    const bool windowKept = view.window == tested.window && view.cornerPivot == tested.cornerPivot &&
-                            view.width == tested.width && view.height == tested.height;
+    const bool windowKept =
+        !reread || (view.window == tested.window && view.cornerPivot == tested.cornerPivot &&
+                    view.width == tested.width && view.height == tested.height);
     m_slotViewCache = SSlotViewCache{allPlain && windowKept, whole, tested.cornerPivot, tested.window, tested.width,
                                      tested.height};
 }
@@ -839,10 +866,15 @@ void CInventoryBase::Update(float timeStep)
     UpdateSlotVisibility(!moving);
     if (!moving)
     {
+        // Without a queued slide nothing runs between the pass and the tests
+        // below: the pass's answers stand.
+        const bool passStands = m_slideQueue.empty();
         RunQueuedSlide();
-        if (!m_slots.empty() && !IsSlotInView(m_slots.front(), true))
+        if (!m_slots.empty() &&
+            !(passStands ? IsSlotInViewAfterPass(m_slots.front()) : IsSlotInView(m_slots.front(), true)))
         {
-            const std::shared_ptr<CSlotBase> last = GetLastSlotInView(true);
+            const std::shared_ptr<CSlotBase> last =
+                passStands ? GetLastSlotInViewAfterPass() : GetLastSlotInView(true);
             if (last && !last->HasItem())
                 SlideBackward();
         }
@@ -873,6 +905,7 @@ void CInventoryBase::Destroy()
         if (slot->GetViewTally() == m_viewTally)
             slot->AttachViewTally(nullptr);
     m_slots.clear();
+    m_stillAtMoveStart.reset();
     m_openBehaviors.clear();
     m_moveBehavior.reset();
     m_currentEffectScenario.reset();

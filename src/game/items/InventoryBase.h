@@ -44,7 +44,9 @@
 #include "reflection/Reference.h"
 #include "values/MathTypes.h"
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace Tarvo
@@ -151,7 +153,11 @@ protected:
     bool IsResourceHierarchy() const;
     void SetFullyHidden(bool hidden) { m_inventoryHidden = hidden; }
     void MarkSlotsDirty() { m_slotsDirty = true; }
-    std::vector<std::shared_ptr<CSlotBase>>& SlotList() { return m_slots; }
+    std::vector<std::shared_ptr<CSlotBase>>& SlotList()
+    {
+        m_stillAtMoveStart.reset();
+        return m_slots;
+    }
     void BuildSlotStrip();
     // Drops lock holders that no longer exist.
     void PruneLockHolders() const;
@@ -220,6 +226,14 @@ private:
         float height = 0.0f;
     };
     SSlotViewCache m_slotViewCache;
+    // IsSlotInView(slot, true) and GetLastSlotInView(true) right after a
+    // whole visibility pass that nothing followed: read off the slots the
+    // pass left with standing answers.
+    bool IsSlotInViewAfterPass(const std::shared_ptr<CSlotBase>& slot);
+    std::shared_ptr<CSlotBase> GetLastSlotInViewAfterPass();
+    // The panels' move start count when no listed slot was found moving
+    // (empty: not known); reset by every change of the list.
+    mutable std::optional<uint64_t> m_stillAtMoveStart;
     // The stale view tests among the listed slots: while it is exact and
     // none is left, a pass that may keep the answers has nothing to test.
     std::shared_ptr<SSlotViewTally> m_viewTally;

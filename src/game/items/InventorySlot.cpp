@@ -77,11 +77,6 @@ bool CMovablePanel::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 CMovablePanel::CMovablePanel() = default;
 CMovablePanel::~CMovablePanel() = default;
 
-bool CMovablePanel::IsMoving() const
-{
-    return !m_flightAction.expired();
-}
-
 vec2 CMovablePanel::GetFinalPosition() const
 {
     return IsMoving() ? m_finalPos : GetPosition();
@@ -104,6 +99,7 @@ std::shared_ptr<CHierarchyObject> CMovablePanel::GetFlightAction()
     if (!dynamic_cast<IObjectFlight*>(action.get()))
         return nullptr;
     m_flightAction = action;
+    ++s_moveStarts;
     return action;
 }
 

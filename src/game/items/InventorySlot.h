@@ -61,7 +61,11 @@ public:
     {
         return StartMove(point, speed, relative);
     }
-    bool IsMoving() const;
+    bool IsMoving() const { return !m_flightAction.expired(); }
+    // How many times a movable panel has gained a flight action, the only
+    // way one that does not move starts to: while it is unchanged, panels
+    // seen not moving still do not.
+    static uint64_t GetMoveStartCount() { return s_moveStarts; }
     // "m_FinalPos" while moving, else the position.
     vec2 GetFinalPosition() const;
     vec2 GetFinalGlobalPosition() const;
@@ -72,6 +76,7 @@ public:
     void StopMove() { DestroyFlightAction(); }
 
 private:
+    static inline uint64_t s_moveStarts = 0;
     std::weak_ptr<CHierarchyObject> m_flightAction;
     vec2 m_finalPos;
 };

@@ -176,5 +176,121 @@ TEST_F(SlotVisibility, ASlotListedTwiceAndOnceTakenOffStillHasItsChangesShown)
     EXPECT_TRUE(later->GetVisibleFlag());
     ExpectFlagsMatchTheViewTest("after both moves");
 }
+
+// A strip found still, then a change: whether it slides is seen at once, and
+// the next update tests the slots in part (the fourth, 270 to 334, shown).
+struct SMotionChange
+{
+    const char* name;
+    std::function<void(const InventoryScene&)> apply;
+    bool moving;
+};
+
+class StillStripChange : public SlotVisibility, public ::testing::WithParamInterface<SMotionChange>
+{
+};
+
+TEST_P(StillStripChange, TheStripMovesExactlyWhenASlotOfItMoves)
+{
+    const SMotionChange& change = GetParam();
+    Step(3);
+    ASSERT_FALSE(Inventory()->AreSlotsMoving());
+    change.apply(*this);
+    EXPECT_EQ(Inventory()->AreSlotsMoving(), change.moving) << change.name;
+    Step(1);
+    EXPECT_EQ(Inventory()->AreSlotsMoving(), change.moving) << change.name;
+    EXPECT_EQ(Shown(6), change.moving ? (std::vector<size_t>{0, 1, 2, 3}) : (std::vector<size_t>{0, 1, 2}))
+        << change.name;
+}
+
+const SMotionChange kMotionChanges[] = {
+    {"a listed slot starts a long move",
+     [](const InventoryScene& s) { s.Slot(10)->StartMove(vec2(1.0f, 0.0f), 0.5f, true); },
+     true},
+    {"a listed slot glides to a point",
+     [](const InventoryScene& s) { s.Slot(12)->MoveTo(vec2(2000.0f, 8.0f), 1.0f, false); },
+     true},
+    {"a listed slot moves at once",
+     [](const InventoryScene& s) { s.Slot(10)->StartMove(vec2(1.0f, 0.0f), 0.0f, true); },
+     false},
+    {"a slot that moves while off the strip joins it",
+     [](const InventoryScene& s)
+     {
+         const std::shared_ptr<CInventorySlot> slot = s.Slot(10);
+         s.Inventory()->RemoveSlot(slot);
+         slot->StartMove(vec2(1.0f, 0.0f), 0.5f, true);
+         // Still without it: the strip's answer stands until the list changes.
+         ASSERT_FALSE(s.Inventory()->AreSlotsMoving());
+         s.Inventory()->AddSlot(slot);
+     },
+     true},
+    {"a still slot leaves the strip", [](const InventoryScene& s) { s.Inventory()->RemoveSlot(s.Slot(10)); }, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Changes, StillStripChange, ::testing::ValuesIn(kMotionChanges),
+                         [](const ::testing::TestParamInfo<SMotionChange>& info)
+                         {
+                             std::string name;
+                             for (const char* c = info.param.name; *c; ++c)
+                                 if (std::isalnum(static_cast<unsigned char>(*c)))
+                                     name += *c;
+                             return name;
+                         });
+
+// A still strip whose first slot is not wholly in the window slides back by
+// one when the last slot wholly in it is empty; the update after a change
+// decides on what the change left.
+struct SSlideBackChange
+{
+    const char* name;
+    std::function<void(const InventoryScene&)> apply;
+    bool slides;
+};
+
+class SlideBackChange : public SlotVisibility, public ::testing::WithParamInterface<SSlideBackChange>
+{
+};
+
+TEST_P(SlideBackChange, TheNextUpdateSlidesBackExactlyWhenTheFirstSlotIsOutOfView)
+{
+    const SSlideBackChange& change = GetParam();
+    Step(3);
+    const float second = Slot(1)->GetPosition().x;
+    change.apply(*this);
+    Step(1);
+    EXPECT_EQ(Inventory()->AreSlotsMoving(), change.slides) << change.name;
+    EXPECT_EQ(Slot(1)->GetFinalPosition().x, change.slides ? second + 90.0f : second) << change.name;
+}
+
+const SSlideBackChange kSlideBackChanges[] = {
+    {"nothing", [](const InventoryScene&) {}, false},
+    {"the first slot moved out of the window",
+     [](const InventoryScene& s) { s.Slot(0)->SetPosition(vec2(-90.0f, 8.0f)); },
+     true},
+    {"the first slot moved partly out of the window",
+     [](const InventoryScene& s) { s.Slot(0)->SetPosition(vec2(-10.0f, 8.0f)); },
+     true},
+    {"the first slot moved within the window",
+     [](const InventoryScene& s) { s.Slot(0)->SetPosition(vec2(20.0f, 8.0f)); },
+     false},
+    {"the first slot hidden from outside", [](const InventoryScene& s) { s.Slot(0)->Hide(); }, false},
+    {"the first slot turned", [](const InventoryScene& s) { s.Slot(0)->SetRotation(0.5f); }, true},
+    // The slots are placed from the window's pivot: they move 100 left in it.
+    {"the window's pivot moved past the first slot",
+     [](const InventoryScene& s) { WindowOf(s)->SetPivot(vec2(-100.0f, 0.0f)); },
+     true},
+    // No slot lies wholly in it: none to slide back to.
+    {"the window lowered below the slots", [](const InventoryScene& s) { WindowOf(s)->SetHeight(60.0f); }, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Changes, SlideBackChange, ::testing::ValuesIn(kSlideBackChanges),
+                         [](const ::testing::TestParamInfo<SSlideBackChange>& info)
+                         {
+                             std::string name;
+                             for (const char* c = info.param.name; *c; ++c)
+                                 if (std::isalnum(static_cast<unsigned char>(*c)))
+                                     name += *c;
+                             return name;
+                         });
 } // namespace
 } // namespace Tarvo::Test
