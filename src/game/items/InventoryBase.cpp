@@ -559,7 +559,7 @@ bool IsPlainChildOf(const CSlotBase& slot, const CHierarchyObject2D& window)
 // (all four when whole), else a corner of the window strictly inside the
 // slot. A corner is inside when both of its coordinates are, so each side of
 // the slot is tested once and the corners are the pairs of sides.
-[[gnu::always_inline]] inline bool OverlapsPlain(const SSlotWindowView& view, const CHierarchyObject2D& slot,
+[[gnu::always_inline]] inline bool OverlapsPlain(const SSlotWindowView& view, const CSlotBase& slot,
                                                  bool whole)
 {
     const vec2& position = slot.GetPosition();
@@ -583,7 +583,7 @@ bool IsPlainChildOf(const CSlotBase& slot, const CHierarchyObject2D& window)
     return acrossX && acrossY;
 }
 
-bool OverlapsPlain(const CHierarchyObject2D& window, const CHierarchyObject2D& slot, bool whole)
+bool OverlapsPlain(const CHierarchyObject2D& window, const CSlotBase& slot, bool whole)
 {
     return OverlapsPlain(SSlotWindowView::Of(window), slot, whole);
 }

@@ -91,6 +91,15 @@ public:
     CSlotBase();
     ~CSlotBase() override;
 
+    // A slot's placement is its stored one: the strip's view tests read it
+    // through the slot without a virtual call.
+    const vec2& GetPosition() const final { return CMovablePanel::GetPosition(); }
+    const vec2& GetPivot() const final { return CMovablePanel::GetPivot(); }
+    float GetRotation() const final { return CMovablePanel::GetRotation(); }
+    const vec2& GetScale() const final { return CMovablePanel::GetScale(); }
+    float GetWidth() const final { return CMovablePanel::GetWidth(); }
+    float GetHeight() const final { return CMovablePanel::GetHeight(); }
+
     virtual bool HasItem() const { return false; }
     // Makes a copy of a slot empty: it lets go of whatever the slot it was
     // copied from held, without touching it (the item stays with that slot),
