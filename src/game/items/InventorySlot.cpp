@@ -100,6 +100,7 @@ std::shared_ptr<CHierarchyObject> CMovablePanel::GetFlightAction()
         return nullptr;
     m_flightAction = action;
     ++s_moveStarts;
+    OnFlightActionMade();
     return action;
 }
 
@@ -464,7 +465,9 @@ void CInventorySlot::UpdateCounterVisibility()
 void CInventorySlot::Update(float timeStep)
 {
     CSlotBase::Update(timeStep);
-    if (IsFrameSettled() && !IsMoving() && (!DidSettledFrameShow() || AreContentsSettled())) [[likely]]
+    // A moving slot is never settled: its move's start unsettles it, and its
+    // frames keep it so while the move lasts.
+    if (IsFrameSettled() && (!DidSettledFrameShow() || AreContentsSettled())) [[likely]]
         return;
     WorkFrame();
 }

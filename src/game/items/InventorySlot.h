@@ -75,6 +75,10 @@ public:
     void DestroyFlightAction();
     void StopMove() { DestroyFlightAction(); }
 
+protected:
+    // The panel has just gained its flight action (it starts to move).
+    virtual void OnFlightActionMade() {}
+
 private:
     static inline uint64_t s_moveStarts = 0;
     std::weak_ptr<CHierarchyObject> m_flightAction;
@@ -142,6 +146,8 @@ public:
     void OnPropertyChange(const std::shared_ptr<CClassField>& field) override;
 
 protected:
+    // A slot that starts to move works its frames again (until it rests).
+    void OnFlightActionMade() override { UnsettleFrame(); }
     // The icon panel is referred to at all (what GetDisplayPanel would look up).
     bool HasDisplayPanelReference() const;
     // The slot changed: its view test is stale and its frame unsettled.

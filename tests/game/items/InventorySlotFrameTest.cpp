@@ -154,6 +154,28 @@ TEST_F(SlotFrame, ASlotThatStartsToSlideIsDisabledUntilItArrives)
     EXPECT_EQ(Slot(1)->GetPosition(), start + vec2(90.0f, 0.0f));
 }
 
+// A slot that shows nothing (no counter, no icon: one made after the
+// location was entered) does no frame work while it rests; a slide it
+// starts still disables it in the next update, even one too slow to move it
+// there (its position, and so nothing it is told of, changes).
+TEST_F(SlotFrame, AnEmptySlotStartingAnImperceptibleSlideIsDisabledInTheNextUpdate)
+{
+    const auto root = std::dynamic_pointer_cast<CHierarchyObject>(scene->GetRoot());
+    ASSERT_NE(root, nullptr);
+    const auto bare = std::dynamic_pointer_cast<CInventorySlot>(scene->CreateObject("BareSlot", "CInventorySlot", root));
+    ASSERT_NE(bare, nullptr);
+    bare->SetPosition(vec2(180.0f, 8.0f));
+    constexpr float kStep = 1.0f / 64.0f;
+    for (int i = 0; i < 3; ++i)
+        bare->Update(kStep);
+    ASSERT_TRUE(bare->IsEnabled());
+    ASSERT_NE(bare->StartMove(vec2(1.0f, 0.0f), 1.0e-6f, true), nullptr);
+    bare->Update(kStep);
+    ASSERT_TRUE(bare->IsMoving());
+    EXPECT_EQ(bare->GetPosition(), vec2(180.0f, 8.0f)) << "a step below the position's resolution";
+    EXPECT_FALSE(bare->IsEnabled());
+}
+
 // 90 units at 90 a second in steps of 1/64 s: 64 steps of 1.40625 (exact
 // in binary) reach the end, and the update after them finishes the slide.
 // All the way the slot's matrix is the one a slot placed there directly has,
