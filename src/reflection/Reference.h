@@ -79,30 +79,14 @@ public:
     std::shared_ptr<T> lock()
     {
         std::shared_ptr<T> result = m_cache.lock();
-        // The cached target alive and attached (the usual case) is all a
-        // lock has to do; the rest is out of line, so that callers asking
-        // every frame run only this.
-        if (result && static_cast<const IHierarchyObject&>(*result).IsInitialized()) [[likely]]
-            return result;
-        return LockAgain(std::move(result));
-    }
-
-    friend bool operator==(const reference_ptr& a, const reference_ptr& b) { return a.m_guid == b.m_guid; }
-    friend bool operator!=(const reference_ptr& a, const reference_ptr& b) { return !(a == b); }
-
-private:
-    // The cached target is gone, or lives (cached) but is no longer
-    // attached to a hierarchy: a living one is reported and dropped; then
-    // the GUID is looked up.
-    __attribute__((noinline)) std::shared_ptr<T> LockAgain(std::shared_ptr<T> cached)
-    {
-        if (cached)
+        if (result)
         {
+            if (static_cast<const IHierarchyObject&>(*result).IsInitialized())
+                return result;
             Reflection::ReportInvalidReference(Reflection::ReferenceClassName<T>());
-            cached.reset();
+            result.reset();
             m_cache.reset();
         }
-        std::shared_ptr<T> result;
         if (std::shared_ptr<CRttiClass> found = Reflection::FindRegisteredObject(m_guid))
         {
             result = std::dynamic_pointer_cast<T>(found);
@@ -111,6 +95,10 @@ private:
         return result;
     }
 
+    friend bool operator==(const reference_ptr& a, const reference_ptr& b) { return a.m_guid == b.m_guid; }
+    friend bool operator!=(const reference_ptr& a, const reference_ptr& b) { return !(a == b); }
+
+private:
     std::weak_ptr<T> m_cache;
 };
 
