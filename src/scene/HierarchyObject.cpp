@@ -488,7 +488,9 @@ namespace
 // The per-frame walks visit every object once, depth first; most objects of a
 // tree are leaves. The cache lines a visit reads first (the start of the
 // object and its children with what derived classes keep next to them) are
-// asked for a few siblings ahead, so that the misses of siblings overlap.
+// asked for ahead, so that the misses of siblings overlap: the update walk
+// asks for the first few children of a list, the draw-order walk keeps a few
+// siblings ahead all along.
 constexpr size_t kPrefetchAhead = 4;
 
 void PrefetchObject(const CHierarchyObject* object)
