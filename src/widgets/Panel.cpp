@@ -324,12 +324,13 @@ void CPanel::OnLoad()
 
 void CPanel::OnPropertyChange(const std::shared_ptr<CClassField>& field)
 {
-    CWidget::OnPropertyChange(field);
     // Nothing below reacts to the position, which a move changes every
-    // frame: the other fields' reactions are out of line, so that the
-    // move's path sets up no frame for them.
+    // frame: that field goes straight on to the base, and the other fields'
+    // reactions are out of line, so that the move's path sets up no frame
+    // for them.
     if (IsStaticFieldRef(s_positionField, field))
-        return;
+        return CWidget::OnPropertyChange(field);
+    CWidget::OnPropertyChange(field);
     const auto reactByName = [this](const std::shared_ptr<CClassField>& named) __attribute__((noinline))
     {
         if (IsFieldNamed(named, "Texture Name"))

@@ -214,8 +214,10 @@ void CSlotBase::OnLoad()
 
 void CSlotBase::OnPropertyChange(const std::shared_ptr<CClassField>& field)
 {
-    CMovablePanel::OnPropertyChange(field);
+    // Marked first, so that the base's reactions end the call: nothing they
+    // do reads or clears the marks, which only the frame's work does.
     MarkChanged();
+    CMovablePanel::OnPropertyChange(field);
 }
 
 void CSlotBase::SetParent(const std::shared_ptr<CHierarchyObject>& parent)
