@@ -143,17 +143,10 @@ bool CRttiClass::WriteCustomDataString(CGameSaver& saver)
             scratch.Settle();
         }
     };
-    {
-        scratch.busy = true;
-        SInUse inUse{scratch};
-        SaveCustomData(scratch.stream);
-        if (scratch.data.empty())
-        {
-            saver.WriteU8(0);
-            return true;
-        }
-        WriteCustomDataBytes(saver, scratch.data);
-    }
+    scratch.busy = true;
+    const SInUse inUse{scratch};
+    SaveCustomData(scratch.stream);
+    WriteCustomDataBytes(saver, scratch.data);
     return true;
 }
 

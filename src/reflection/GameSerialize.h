@@ -57,7 +57,6 @@ constexpr int kMaxChunkDepth = 100;
 // Largest id range a loader accepts for one table.
 constexpr uint32_t kMaxTypeTableIdRange = 1u << 18;
 
-// The highest running ids given out so far (0 before the first).
 // The 16 bytes a GUID is stored as (its binary form without the scope word).
 inline void PutStoredGuid(uint8_t* out, const KELM_GUID& guid)
 {
@@ -76,6 +75,7 @@ inline void PutStoredGuid(uint8_t* out, const KELM_GUID& guid)
     }
 }
 
+// The highest running ids given out so far (0 before the first).
 int CurrentTypeRunningId();
 int CurrentFieldRunningId();
 int CurrentTriggerRunningId();

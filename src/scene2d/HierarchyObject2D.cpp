@@ -887,15 +887,7 @@ void CHierarchyObject2D::OnPropertyChange(const std::shared_ptr<CClassField>& fi
     const auto reactByName = [this](const std::shared_ptr<CClassField>& named) __attribute__((noinline))
     {
         const std::string& name = named->GetName();
-        if (name == "Rotation")
-        {
-            InvalidateGlobalTransform();
-        }
-        else if (name == "Position")
-        {
-            InvalidateGlobalTransform();
-        }
-        else if (name == "Scale")
+        if (name == "Rotation" || name == "Position" || name == "Scale")
             InvalidateGlobalTransform();
         else if (name == "Color" || name == "Force Color")
             InvalidateGlobalColor();

@@ -361,7 +361,6 @@ int CItem::ConsumeInstance()
     }
     else
         m_objectState = 1;
-    NoteShownStateChange();
     if (const std::shared_ptr<CInventorySlot> slot = GetInventorySlot())
         slot->RefreshFromItem();
     return m_instancesCollected;
