@@ -67,6 +67,7 @@ public:
     {
         m_guid = KELM_GUID();
         m_cache.reset();
+        m_cacheObject = nullptr;
     }
     virtual void SetGuid(const KELM_GUID& guid)
     {
@@ -74,7 +75,15 @@ public:
         m_guid = guid;
     }
     // Drops the cached target; the next lock looks the GUID up.
-    void DropCache() { m_cache.reset(); }
+    void DropCache()
+    {
+        m_cache.reset();
+        m_cacheObject = nullptr;
+    }
+    // The cached target while it lives, without taking a count; null when
+    // none is cached or it has gone. For a caller that keeps the target alive
+    // by other means for as long as it uses the pointer.
+    T* PeekCached() const { return m_cache.expired() ? nullptr : m_cacheObject; }
 
     std::shared_ptr<T> lock()
     {
@@ -86,11 +95,13 @@ public:
             Reflection::ReportInvalidReference(Reflection::ReferenceClassName<T>());
             result.reset();
             m_cache.reset();
+            m_cacheObject = nullptr;
         }
         if (std::shared_ptr<CRttiClass> found = Reflection::FindRegisteredObject(m_guid))
         {
             result = std::dynamic_pointer_cast<T>(found);
             m_cache = result;
+            m_cacheObject = result.get();
         }
         return result;
     }
@@ -100,6 +111,8 @@ public:
 
 private:
     std::weak_ptr<T> m_cache;
+    // The object m_cache names, set with it: read while m_cache has not expired.
+    T* m_cacheObject = nullptr;
 };
 
 // A reference from the GUID text (null GUID on malformed text, scope word 0).

@@ -786,6 +786,7 @@ void CHierarchyObject::Destroy()
     m_hierarchy.reset();
     ClearInstanceFlag(kInstanceInitialized);
     m_parent.reset();
+    m_parentObject = nullptr;
     std::vector<std::shared_ptr<CHierarchyObject>> children;
     {
         ScopedLock lock(GetChildLock());
@@ -806,6 +807,7 @@ void CHierarchyObject::SetParent(const std::shared_ptr<CHierarchyObject>& parent
 {
     const std::shared_ptr<CHierarchyObject> old = GetParentObject();
     m_parent = parent;
+    m_parentObject = parent.get();
     CVisibleObject::NoteVisibilityChange();
     if (IEditorModeListner* listener = EditorListener())
         listener->OnEditorEvent4(GetSelf(), parent, nullptr);

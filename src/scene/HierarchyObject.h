@@ -66,6 +66,9 @@ public:
     std::shared_ptr<IHierarchyObject> GetSharedSelf() override;
     std::shared_ptr<IHierarchyObject> GetParent() const override { return m_parent.lock(); }
     std::shared_ptr<CHierarchyObject> GetParentObject() const { return m_parent.lock(); }
+    // The parent while it lives, without taking a count: for the object's own
+    // update, which the parent's walk outlives.
+    CHierarchyObject* LiveParentObject() const { return m_parent.expired() ? nullptr : m_parentObject; }
 
     // ---- Children
     int GetChildCount() const override { return static_cast<int>(m_children.size()); }
@@ -359,6 +362,9 @@ private:
     CHierarchyObject* m_indexedIn = nullptr;
     std::weak_ptr<IHierarchy> m_hierarchy;
     std::weak_ptr<CHierarchyObject> m_parent;
+    // The object m_parent names, set with it: read while m_parent has not
+    // expired.
+    CHierarchyObject* m_parentObject = nullptr;
     std::vector<std::shared_ptr<CHierarchyObject>> m_children;
     // The parents' walks inside this object's Update now, and the reference
     // that keeps the object alive to the end of them once its parent has let

@@ -107,8 +107,17 @@ void CObjectFlightAction::Update(float timeStep)
     if (m_countdown > 0.0f)
         return;
     const float step = timeStep * m_flightSpeed;
-    const std::shared_ptr<CHierarchyObject2D> target = m_targetObject.lock();
-    if (!target)
+    // An action moving its own parent (a slot's glide) reaches it without
+    // taking a count: the parent's walk of its children outlives this step.
+    // Any other target is locked for the step.
+    std::shared_ptr<CHierarchyObject2D> held;
+    CHierarchyObject2D* target = ParentTarget();
+    if (target == nullptr)
+    {
+        held = m_targetObject.lock();
+        target = held.get();
+    }
+    if (target == nullptr)
     {
         Finish();
         return;
@@ -124,6 +133,16 @@ void CObjectFlightAction::Update(float timeStep)
     if (distance > 0.0f)
         m_savedPos += (step / distance) * d;
     PlaceTarget(*target, m_savedPos);
+}
+
+CHierarchyObject2D* CObjectFlightAction::ParentTarget() const
+{
+    // The target a lock would return first: the cached one, while it lives
+    // and is attached.
+    CHierarchyObject2D* const cached = m_targetObject.PeekCached();
+    if (cached == nullptr || !cached->IsInitialized())
+        return nullptr;
+    return static_cast<CHierarchyObject*>(cached) == LiveParentObject() ? cached : nullptr;
 }
 
 void CObjectFlightAction::Finish()

@@ -61,6 +61,8 @@ public:
 
 private:
     void UpdateDestination();
+    // The target when it is this action's parent, else null.
+    CHierarchyObject2D* ParentTarget() const;
     void PlaceTarget(CHierarchyObject2D& target, const vec2& position) const;
     vec2 TargetPosition(const CHierarchyObject2D& target) const;
 

@@ -485,6 +485,34 @@ TEST_F(ObjectFlight, ArrivesInTheUpdateItsDistanceTakesAndFinishesInTheNext)
     EXPECT_EQ(probe->notes, 1);
 }
 
+// Wherever the action hangs, it moves its target and nothing else: under
+// the target itself (as a slot's glide is), under another 2D object, or under
+// the root.
+TEST_F(ObjectFlight, AnActionMovesItsTargetWhereverItHangs)
+{
+    const auto holder = std::dynamic_pointer_cast<CHierarchyObject2D>(
+        scene->CreateObject("Holder", "CHierarchyObject2D", scene->GetRoot()));
+    ASSERT_NE(holder, nullptr);
+    holder->SetGlobalPosition(vec2(50.0f, 60.0f));
+    const struct
+    {
+        const char* what;
+        std::shared_ptr<IHierarchyObject> parent;
+    } cases[] = {{"under its target", mover}, {"under another object", holder}, {"under the root", scene->GetRoot()}};
+    for (const auto& c : cases)
+    {
+        mover->SetGlobalPosition(vec2(0.0f, 0.0f));
+        ASSERT_TRUE(action->MoveTo(c.parent)) << c.what;
+        action->StartFlight();
+        // 250 of the 500 units to (300, 400).
+        Step(160);
+        EXPECT_TRUE(mover->GetGlobalPosition().Equals(vec2(150.0f, 200.0f), 1e-2f)) << c.what;
+        EXPECT_EQ(holder->GetGlobalPosition(), vec2(50.0f, 60.0f)) << c.what;
+        EXPECT_EQ(goal->GetGlobalPosition(), vec2(300.0f, 400.0f)) << c.what;
+        action->Stop();
+    }
+}
+
 // The goal is the destination object's place while it lives (read at every
 // step, so a moved goal is followed), else "Destination Pos", each plus the
 // shift; the flight lands on it in the update after its last step.
