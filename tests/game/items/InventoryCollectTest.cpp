@@ -3,6 +3,7 @@
 // closing with their refusals and locks, the object flight action that
 // slides slots, and saves taken while items fly.
 #include "InventoryTestSupport.h"
+#include "support/CaseName.h"
 
 #include "core/Kelm.h"
 #include "game/logic/ObjectFlightAction.h"
@@ -17,7 +18,6 @@
 #include "widgets/WidgetSupport.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 
 #include <functional>
@@ -364,14 +364,7 @@ INSTANTIATE_TEST_SUITE_P(Refusals, InventoryRefusals,
                          testing::Values(SRefusal{"R1 fast-forward", true}, SRefusal{"R2 in-game menu", true},
                                          SRefusal{"R3 lock", false}, SRefusal{"R4 held", false},
                                          SRefusal{"R5 cannot be closed", true}),
-                         [](const testing::TestParamInfo<SRefusal>& info)
-                         {
-                             std::string name = info.param.name;
-                             name.erase(std::remove_if(name.begin(), name.end(),
-                                                       [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }),
-                                        name.end());
-                             return name;
-                         });
+                         CaseName{});
 
 TEST_F(InventoryBar, SetOpenProgressClampsAndIsSilentFromExactlyClosed)
 {

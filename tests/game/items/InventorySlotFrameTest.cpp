@@ -5,13 +5,13 @@
 // arrives, finishes its slide in the update after its last step and then
 // rests as any other slot.
 #include "InventoryTestSupport.h"
+#include "support/CaseName.h"
 
 #include "core/Kelm.h"
 #include "reflection/RttiSystem.h"
 #include "widgets/Panel.h"
 #include "widgets/WidgetSupport.h"
 
-#include <cctype>
 #include <cstring>
 #include <functional>
 
@@ -98,15 +98,7 @@ const SRestingChange kRestingChanges[] = {
      true},
 };
 
-INSTANTIATE_TEST_SUITE_P(Changes, SlotFrameChange, ::testing::ValuesIn(kRestingChanges),
-                         [](const ::testing::TestParamInfo<SRestingChange>& info)
-                         {
-                             std::string name;
-                             for (const char* c = info.param.name; *c; ++c)
-                                 if (std::isalnum(static_cast<unsigned char>(*c)))
-                                     name += *c;
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Changes, SlotFrameChange, ::testing::ValuesIn(kRestingChanges), CaseName{});
 
 TEST_F(SlotFrame, AHiddenBarShownAgainShowsTheIconsAgain)
 {

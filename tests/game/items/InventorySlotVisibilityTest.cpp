@@ -3,12 +3,12 @@
 // exactly when it lies in the window (wholly while the strip stands still,
 // in part while it slides), however the change was made.
 #include "InventoryTestSupport.h"
+#include "support/CaseName.h"
 
 #include "core/Kelm.h"
 #include "reflection/RttiSystem.h"
 #include "widgets/Panel.h"
 
-#include <cctype>
 #include <functional>
 
 namespace Tarvo::Test
@@ -119,15 +119,7 @@ const SChange kChanges[] = {
      {0}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Changes, SlotVisibilityChange, ::testing::ValuesIn(kChanges),
-                         [](const ::testing::TestParamInfo<SChange>& info)
-                         {
-                             std::string name;
-                             for (const char* c = info.param.name; *c; ++c)
-                                 if (std::isalnum(static_cast<unsigned char>(*c)))
-                                     name += *c;
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Changes, SlotVisibilityChange, ::testing::ValuesIn(kChanges), CaseName{});
 
 TEST_F(SlotVisibility, ASlidingStripShowsTheSlotsPartlyInViewAndAStillOneHidesThemAgain)
 {
@@ -227,15 +219,7 @@ const SMotionChange kMotionChanges[] = {
     {"a still slot leaves the strip", [](const InventoryScene& s) { s.Inventory()->RemoveSlot(s.Slot(10)); }, false},
 };
 
-INSTANTIATE_TEST_SUITE_P(Changes, StillStripChange, ::testing::ValuesIn(kMotionChanges),
-                         [](const ::testing::TestParamInfo<SMotionChange>& info)
-                         {
-                             std::string name;
-                             for (const char* c = info.param.name; *c; ++c)
-                                 if (std::isalnum(static_cast<unsigned char>(*c)))
-                                     name += *c;
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Changes, StillStripChange, ::testing::ValuesIn(kMotionChanges), CaseName{});
 
 // A still strip whose first slot is not wholly in the window slides back by
 // one when the last slot wholly in it is empty; the update after a change
@@ -283,14 +267,6 @@ const SSlideBackChange kSlideBackChanges[] = {
     {"the window lowered below the slots", [](const InventoryScene& s) { WindowOf(s)->SetHeight(60.0f); }, false},
 };
 
-INSTANTIATE_TEST_SUITE_P(Changes, SlideBackChange, ::testing::ValuesIn(kSlideBackChanges),
-                         [](const ::testing::TestParamInfo<SSlideBackChange>& info)
-                         {
-                             std::string name;
-                             for (const char* c = info.param.name; *c; ++c)
-                                 if (std::isalnum(static_cast<unsigned char>(*c)))
-                                     name += *c;
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Changes, SlideBackChange, ::testing::ValuesIn(kSlideBackChanges), CaseName{});
 } // namespace
 } // namespace Tarvo::Test
