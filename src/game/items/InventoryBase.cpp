@@ -75,12 +75,6 @@ bool CInventoryBase::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 CInventoryBase::CInventoryBase() : m_viewTally(std::make_shared<SSlotViewTally>()) {}
 CInventoryBase::~CInventoryBase() = default;
 
-bool CInventoryBase::IsResourceHierarchy() const
-{
-    const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
-    return hierarchy && hierarchy->IsEditorHierarchy();
-}
-
 std::shared_ptr<CSlotBase> CInventoryBase::GetRefSlot() const
 {
     return Resolve(m_refSlot);
@@ -589,6 +583,16 @@ bool OverlapsPlain(const CHierarchyObject2D& window, const CSlotBase& slot, bool
 }
 } // namespace
 
+CPanel* CInventoryBase::PeekSlotsPanel() const
+{
+    // What a lock would return first: the cached target, while it lives and
+    // is attached.
+    if (m_slotsPanel.IsNull())
+        return nullptr;
+    CPanel* const cached = m_slotsPanel.PeekCached();
+    return cached != nullptr && cached->IsInitialized() ? cached : nullptr;
+}
+
 bool CInventoryBase::IsSlotInView(const std::shared_ptr<CSlotBase>& slot, bool whole)
 {
     const std::shared_ptr<CPanel> panel = Resolve(m_slotsPanel);
@@ -750,7 +754,22 @@ void CInventoryBase::ScrollToSlot(const std::shared_ptr<CSlotBase>& slot, float 
 
 void CInventoryBase::UpdateSlotVisibility(bool whole)
 {
-    const std::shared_ptr<CPanel> panel = Resolve(m_slotsPanel);
+    // The window is reached through the reference's cached pointer while the
+    // pass only reads; a count is taken before the first call that can run
+    // content (the general overlap test, a show or a hide), whose handlers
+    // may let the window go.
+    std::shared_ptr<CPanel> held;
+    CPanel* panel = PeekSlotsPanel();
+    if (panel == nullptr)
+    {
+        held = Resolve(m_slotsPanel);
+        panel = held.get();
+    }
+    const auto hold = [&]
+    {
+        if (panel && !held)
+            held = Resolve(m_slotsPanel);
+    };
     // The window is read once, and again after a show or a hide (whose
     // triggers may change it).
     SSlotWindowView view;
@@ -782,9 +801,12 @@ void CInventoryBase::UpdateSlotVisibility(bool whole)
         slot->ClearViewTestStale();
         const bool plain = panel && IsPlainChildOf(*slot, view);
         allPlain = allPlain && plain;
+        if (panel && !plain)
+            hold();
         const bool inView = !panel || (plain ? OverlapsPlain(view, *slot, whole) : panel->OverlapsObject(slot, whole));
         if (inView == slot->GetVisibleFlag())
             continue;
+        hold();
         if (inView)
             slot->Show();
         else
@@ -899,8 +921,15 @@ void CInventoryBase::Update(float timeStep)
     }
 }
 
+void CInventoryBase::Initialize(const std::shared_ptr<IHierarchy>& hierarchy)
+{
+    CLogicObject::Initialize(hierarchy);
+    m_inResourceHierarchy = hierarchy && hierarchy->IsEditorHierarchy();
+}
+
 void CInventoryBase::Destroy()
 {
+    m_inResourceHierarchy = false;
     for (const std::shared_ptr<CSlotBase>& slot : m_slots)
         if (slot->GetViewTally() == m_viewTally)
             slot->AttachViewTally(nullptr);

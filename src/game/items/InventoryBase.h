@@ -142,6 +142,7 @@ public:
 
     void Update(float timeStep) override;
     void EnterLocation() override;
+    void Initialize(const std::shared_ptr<IHierarchy>& hierarchy) override;
     void Destroy() override;
     void OnCreate(bool loading) override;
     void OnLoad() override;
@@ -150,7 +151,9 @@ protected:
     // A request is refused: fast-forward, in-game menu, lock, hold, no auto hiding.
     bool IsRequestRefused() const;
     bool IsCloseRefused() const;
-    bool IsResourceHierarchy() const;
+    // Whether the inventory lives in a resource (editor) hierarchy: known
+    // from the hierarchy it was initialised in, which keeps its kind.
+    bool IsResourceHierarchy() const { return m_inResourceHierarchy; }
     void SetFullyHidden(bool hidden) { m_inventoryHidden = hidden; }
     void MarkSlotsDirty() { m_slotsDirty = true; }
     std::vector<std::shared_ptr<CSlotBase>>& SlotList()
@@ -174,6 +177,10 @@ protected:
     float m_keepOpenTime = 0.0f;
 
 private:
+    // The slots panel Resolve would return, when it needs no lookup: the
+    // cached target while it lives and is attached, without taking a count.
+    // Null otherwise, and for a null reference.
+    CPanel* PeekSlotsPanel() const;
     template <class T> std::shared_ptr<T> Resolve(const reference_ptr<T>& reference) const
     {
         return reference.IsNull() ? nullptr : const_cast<reference_ptr<T>&>(reference).lock();
@@ -192,6 +199,7 @@ private:
     bool m_held = false;
     bool m_counter = false;
     bool m_mouseOver = false;
+    bool m_inResourceHierarchy = false;
     float m_slotsSlideSpeed = 100.0f;
     float m_slotsDistance = 80.0f;
     float m_timeToHide = 0.0f;

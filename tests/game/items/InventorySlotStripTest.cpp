@@ -145,6 +145,28 @@ TEST_F(SlotStripTest, ASlotMadeFromAFilledReferenceSlotIsEmpty)
     EXPECT_EQ(Item("Key")->GetInventorySlot(), Slot(0));
 }
 
+// The same location loaded for editing: entering it makes no strip, the
+// designer slots stay the only ones.
+TEST_F(SlotStripTest, AnInventoryLoadedForEditingMakesNoStrip)
+{
+    LoadWithoutEntering(EFill::BeforeEntry);
+    const std::shared_ptr<CHierarchy> editing = CHierarchy::Create(true);
+    const std::string xml = InventoryRoom();
+    std::vector<uint8_t> bytes(xml.begin(), xml.end());
+    ASSERT_TRUE(editing->LoadFromXml(std::make_shared<CMemoryStreamReader>(&bytes, "room"), true));
+    const auto edited = std::dynamic_pointer_cast<CInventory>(editing->FindObjectByPath("Screen.HUD.Inventory"));
+    ASSERT_NE(edited, nullptr);
+    edited->EnterLocation();
+    edited->Update(1.0f / 64.0f);
+    EXPECT_EQ(edited->GetRefSlot(), nullptr);
+    EXPECT_EQ(edited->GetSlots().size(), 3u);
+
+    scene->EnterLocation();
+    EXPECT_NE(Inventory()->GetRefSlot(), nullptr) << "played, the same location makes its strip";
+    EXPECT_EQ(Inventory()->GetSlots().size(), 20u);
+    editing->Finalize();
+}
+
 INSTANTIATE_TEST_SUITE_P(Fills, InventorySlotStrip, testing::Values(EFill::Content, EFill::BeforeEntry),
                          [](const testing::TestParamInfo<EFill>& info) {
                              return info.param == EFill::Content ? std::string("Content")

@@ -6,10 +6,35 @@
 #include "support/CaseName.h"
 
 #include "core/Kelm.h"
+#include "reflection/ClassRegistration.h"
+#include "reflection/FunctionImpl.h"
 #include "reflection/RttiSystem.h"
 #include "widgets/Panel.h"
 
 #include <functional>
+
+namespace Tarvo
+{
+// Runs its action when its function "Act" is called.
+class CSlotEventProbe : public CHierarchyObject
+{
+    TARVO_DECLARE_CLASS(CSlotEventProbe, CHierarchyObject)
+
+public:
+    void Act(const SEventCallInfo&)
+    {
+        if (action)
+            action();
+    }
+    std::function<void()> action;
+};
+TARVO_IMPLEMENT_CLASS(CSlotEventProbe, 0)
+bool CSlotEventProbe::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
+{
+    type->AddFunction(CreateFunctionDef("Act", &CSlotEventProbe::Act, 0));
+    return true;
+}
+} // namespace Tarvo
 
 namespace Tarvo::Test
 {
@@ -21,6 +46,7 @@ protected:
     void SetUp() override
     {
         CKelm::RegisterEngineClasses();
+        CSlotEventProbe::GetStaticTypeInfo();
         ASSERT_TRUE(CRTTISystem::Get()._RegisterStaticTypes());
         InventorySceneTest::SetUp();
         Step(2);
@@ -152,6 +178,37 @@ TEST_F(SlotVisibility, ASlotGlidingAcrossTheEdgeIsHiddenFromTheUpdateItLeaves)
     ExpectFlagsMatchTheViewTest("settled");
     EXPECT_FALSE(Slot(2)->GetVisibleFlag()) << "at 380 it lies outside";
 }
+TEST_F(SlotVisibility, AHideHandlerThatDestroysTheWindowLeavesThePassSound)
+{
+    // A window of the same place and size that is not the slots' parent, so
+    // the general overlap test decides; the handler of the second slot's
+    // hiding destroys it while the pass still has slots to test.
+    std::shared_ptr<CPanel> window =
+        std::dynamic_pointer_cast<CPanel>(scene->CreateObject("OtherWindow", "CPanel", Inventory()));
+    ASSERT_TRUE(window);
+    window->SetWidth(300.0f);
+    window->SetHeight(80.0f);
+    SetPropertyValue(*Inventory(), "Slots panel", reference_ptr<CPanel>(window->GetGUID()).GetGuidText());
+    Step(1);
+    ASSERT_EQ(Shown(6), (std::vector<size_t>{0, 1, 2}));
+    const auto probe =
+        std::dynamic_pointer_cast<CSlotEventProbe>(scene->CreateObject("Breaker", "CSlotEventProbe", scene->GetRoot()));
+    ASSERT_TRUE(probe);
+    const KELM_GUID guid = window->GetGUID();
+    probe->action = [this, guid] { scene->DestroyObject(guid); };
+    ASSERT_TRUE(Slot(1)->ConnectTriggerToSilent("OnHide", probe, "Act"));
+    const std::weak_ptr<CPanel> gone = window;
+    window.reset();
+    Slot(1)->SetPosition(vec2(1000.0f, 8.0f));
+    Slot(2)->SetPosition(vec2(1090.0f, 8.0f));
+    Step(1);
+    EXPECT_TRUE(gone.expired()) << "the pass lets the window go when it ends";
+    EXPECT_EQ(Shown(3), (std::vector<size_t>{0})) << "the slot after the handler's was still tested";
+    // Without a window every slot counts as in view.
+    Step(1);
+    EXPECT_EQ(Shown(6), (std::vector<size_t>{0, 1, 2, 3, 4, 5}));
+}
+
 TEST_F(SlotVisibility, ASlotListedTwiceAndOnceTakenOffStillHasItsChangesShown)
 {
     const std::shared_ptr<CInventorySlot> twice = Slot(1);
