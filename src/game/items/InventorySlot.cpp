@@ -215,8 +215,12 @@ void CSlotBase::OnLoad()
 void CSlotBase::OnPropertyChange(const std::shared_ptr<CClassField>& field)
 {
     // Marked first, so that the base's reactions end the call: nothing they
-    // do reads or clears the marks, which only the frame's work does.
-    MarkChanged();
+    // do reads or clears the marks, which only the frame's work does. A move
+    // (every step of a slide) changes nothing the frame's work reads.
+    if (IsStaticFieldRef(s_positionField, field))
+        MarkViewTestStale();
+    else
+        MarkChanged();
     CMovablePanel::OnPropertyChange(field);
 }
 
@@ -467,9 +471,11 @@ void CInventorySlot::UpdateCounterVisibility()
 void CInventorySlot::Update(float timeStep)
 {
     CSlotBase::Update(timeStep);
-    // A moving slot is never settled: its move's start unsettles it, and its
-    // frames keep it so while the move lasts.
-    if (IsFrameSettled() && (!DidSettledFrameShow() || AreContentsSettled())) [[likely]]
+    if (IsFrameSettledAtRest() && (!DidSettledFrameShow() || AreContentsSettled())) [[likely]]
+        return;
+    // Settled while sliding: the work is due again when the slide has ended
+    // (its action is gone) or the slot was enabled meanwhile.
+    if (IsFrameSettled() && IsMoving() && !IsEnabled() && (!DidSettledFrameShow() || AreContentsSettled()))
         return;
     WorkFrame();
 }
@@ -484,17 +490,12 @@ bool CInventorySlot::AreContentsSettled() const
 void CInventorySlot::WorkFrame()
 {
     // Settled from here on unless the work below, or what it sets off,
-    // changes the slot; the counts are read before anything is shown. A
-    // sliding slot is never settled after its frame, so its counts would
-    // never be compared: it reads none.
-    SetFrameSettled(true);
+    // changes the slot; the counts are read before anything is shown.
     const bool moving = IsMoving();
-    if (!moving)
-    {
-        m_settledItems = CItem::GetShownStateGeneration();
-        m_settledVisibility = CVisibleObject::GetVisibilityGeneration();
-        m_settledShape = GetTreeShapeGeneration();
-    }
+    SettleFrame(moving);
+    m_settledItems = CItem::GetShownStateGeneration();
+    m_settledVisibility = CVisibleObject::GetVisibilityGeneration();
+    m_settledShape = GetTreeShapeGeneration();
     // Disabled while it slides: the flag changes only when the two disagree.
     if (IsEnabled() == moving)
         SetEnabled(!moving);
@@ -507,10 +508,10 @@ void CInventorySlot::WorkFrame()
         m_counterRefreshPending = false;
     }
     SetSettledFrameShowed(shows);
-    // A sliding slot works every frame; so does one whose flag did not
-    // follow (a handler of the change set it back).
-    if (moving || IsEnabled() == moving)
-        SetFrameSettled(false);
+    // One whose flag did not follow (a handler of the change set it back)
+    // works again in the next frame.
+    if (IsEnabled() == moving)
+        UnsettleFrame();
 }
 
 void CInventorySlot::ShowContents()

@@ -134,11 +134,13 @@ public:
     // The strip's tally the slot's stale view test counts in (empty: none).
     void AttachViewTally(const std::shared_ptr<SSlotViewTally>& tally);
     const std::shared_ptr<SSlotViewTally>& GetViewTally() const { return m_viewTally; }
-    // Cleared by the same changes, and by any change of what the slot shows
-    // (its item, icon, counter, visibility); a slot's frame sets it when it
-    // starts to work, so a set flag means nothing changed since the last
-    // frame's work began.
-    bool IsFrameSettled() const { return m_frameSettled; }
+    // Cleared by the same changes (but a move, which nothing the frame's work
+    // reads follows), and by any change of what the slot shows (its item,
+    // icon, counter, visibility); a slot's frame sets it when it starts to
+    // work, so a set flag means nothing changed since the last frame's work
+    // began. The work found the slot at rest, or sliding.
+    bool IsFrameSettled() const { return m_frameState != EFrameState::Unsettled; }
+    bool IsFrameSettledAtRest() const { return m_frameState == EFrameState::SettledAtRest; }
 
     void EnterLocation() override;
     void OnLoad() override;
@@ -153,7 +155,12 @@ protected:
     // The slot changed: its view test is stale and its frame unsettled.
     void MarkChanged()
     {
-        m_frameSettled = false;
+        m_frameState = EFrameState::Unsettled;
+        MarkViewTestStale();
+    }
+    // The slot moved: its view test is stale.
+    void MarkViewTestStale()
+    {
         if (m_viewTestStale)
             return;
         m_viewTestStale = true;
@@ -161,16 +168,23 @@ protected:
             ++m_viewTally->stale;
     }
     // What the slot shows may have changed (its view test reads none of it).
-    void UnsettleFrame() { m_frameSettled = false; }
-    void SetFrameSettled(bool settled) { m_frameSettled = settled; }
+    void UnsettleFrame() { m_frameState = EFrameState::Unsettled; }
+    // The frame's work is done for the slot at rest or sliding.
+    void SettleFrame(bool moving) { m_frameState = moving ? EFrameState::SettledMoving : EFrameState::SettledAtRest; }
     // The settled frame's work read what the slot shows (kept by subclasses).
     bool DidSettledFrameShow() const { return m_settledFrameShowed; }
     void SetSettledFrameShowed(bool showed) { m_settledFrameShowed = showed; }
 
 private:
     // What every frame reads first, next to the move's action above.
+    enum class EFrameState : uint8_t
+    {
+        Unsettled,
+        SettledAtRest,
+        SettledMoving,
+    };
     bool m_viewTestStale = true;
-    bool m_frameSettled = false;
+    EFrameState m_frameState = EFrameState::Unsettled;
     bool m_settledFrameShowed = false;
     std::shared_ptr<SSlotViewTally> m_viewTally;
     reference_ptr<CPanel> m_displayPanel;
@@ -239,11 +253,12 @@ public:
     void GrabCancel(SGrabGestureEventInfo* info) override;
     void EnterLocation() override;
     // The slot's frame: disabled while it slides, enabled at rest; the icon
-    // and the counter shown for the item. A slot at rest whose last frame's
-    // work changed nothing and found nothing pending, with nothing it reads
+    // and the counter shown for the item. A slot whose last frame's work
+    // changed nothing and found nothing pending, with nothing it reads
     // changed since (the settled flag, every item's shown state, every
     // object's visibility and the shape of the trees), only updates as a
-    // panel: its work would find the same.
+    // panel: its work would find the same. One settled while it slides also
+    // has to be still sliding and still disabled.
     void Update(float timeStep) override;
     void UpdateVisibility() override;
     void UpdateDrawOrder() override;

@@ -1,5 +1,5 @@
-// A slot's frame while it rests: whatever changes what the slot shows or
-// how it may be used (its item's state, its own flags, its bar's
+// A slot's frame while it rests or slides: whatever changes what the slot
+// shows or how it may be used (its item's state, its own flags, its bar's
 // visibility, the item's life) is shown by the next update, however the
 // change was made, and a slot that starts to slide is disabled until it
 // arrives, finishes its slide in the update after its last step and then
@@ -99,6 +99,44 @@ const SRestingChange kRestingChanges[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Changes, SlotFrameChange, ::testing::ValuesIn(kRestingChanges), CaseName{});
+
+// The same changes while both slots slide (a slide of a unit at a hundredth
+// of a unit a second), after their frames have had some updates to settle.
+class SlidingSlotFrameChange : public SlotFrame, public ::testing::WithParamInterface<SRestingChange>
+{
+};
+
+TEST_P(SlidingSlotFrameChange, OneUpdateShowsTheChange)
+{
+    const SRestingChange& change = GetParam();
+    ASSERT_NE(Slot(0)->StartMove(vec2(1.0f, 0.0f), 0.01f, true), nullptr);
+    ASSERT_NE(Slot(1)->StartMove(vec2(1.0f, 0.0f), 0.01f, true), nullptr);
+    Step(4);
+    ASSERT_TRUE(IconShown(0));
+    ASSERT_TRUE(IconShown(1));
+    change.apply(*this);
+    Step(1);
+    EXPECT_EQ(IconShown(0), change.keyIcon);
+    EXPECT_EQ(IconShown(1), change.gemIcon);
+    Step(3);
+    EXPECT_EQ(IconShown(0), change.keyIcon);
+    EXPECT_EQ(IconShown(1), change.gemIcon);
+    EXPECT_TRUE(Slot(1)->IsMoving());
+    EXPECT_FALSE(Slot(1)->IsEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, SlidingSlotFrameChange, ::testing::ValuesIn(kRestingChanges), CaseName{});
+
+TEST_F(SlotFrame, ASlidingSlotEnabledFromOutsideIsDisabledAgain)
+{
+    ASSERT_NE(Slot(1)->StartMove(vec2(1.0f, 0.0f), 0.01f, true), nullptr);
+    Step(10);
+    ASSERT_FALSE(Slot(1)->IsEnabled());
+    Slot(1)->SetEnabled(true);
+    Step(1);
+    EXPECT_FALSE(Slot(1)->IsEnabled());
+    EXPECT_TRUE(Slot(1)->IsMoving());
+}
 
 TEST_F(SlotFrame, AHiddenBarShownAgainShowsTheIconsAgain)
 {
