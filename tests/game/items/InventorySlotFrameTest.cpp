@@ -51,21 +51,31 @@ struct SRestingChange
     bool gemIcon; // the gem's icon (slot 1)
 };
 
-class SlotFrameChange : public SlotFrame, public ::testing::WithParamInterface<SRestingChange>
+class SlotFrameChangeTest : public SlotFrame, public ::testing::WithParamInterface<SRestingChange>
+{
+protected:
+    // The change made: the next update shows it, and it stays so while
+    // nothing else changes.
+    void ExpectOneUpdateShowsTheChange()
+    {
+        const SRestingChange& change = GetParam();
+        change.apply(*this);
+        Step(1);
+        EXPECT_EQ(IconShown(0), change.keyIcon);
+        EXPECT_EQ(IconShown(1), change.gemIcon);
+        Step(3);
+        EXPECT_EQ(IconShown(0), change.keyIcon);
+        EXPECT_EQ(IconShown(1), change.gemIcon);
+    }
+};
+
+class SlotFrameChange : public SlotFrameChangeTest
 {
 };
 
 TEST_P(SlotFrameChange, OneUpdateShowsTheChange)
 {
-    const SRestingChange& change = GetParam();
-    change.apply(*this);
-    Step(1);
-    EXPECT_EQ(IconShown(0), change.keyIcon);
-    EXPECT_EQ(IconShown(1), change.gemIcon);
-    // And it stays so while nothing else changes.
-    Step(3);
-    EXPECT_EQ(IconShown(0), change.keyIcon);
-    EXPECT_EQ(IconShown(1), change.gemIcon);
+    ExpectOneUpdateShowsTheChange();
 }
 
 std::shared_ptr<CPanel> BarWindow(const InventoryScene& scene)
@@ -102,25 +112,18 @@ INSTANTIATE_TEST_SUITE_P(Changes, SlotFrameChange, ::testing::ValuesIn(kRestingC
 
 // The same changes while both slots slide (a slide of a unit at a hundredth
 // of a unit a second), after their frames have had some updates to settle.
-class SlidingSlotFrameChange : public SlotFrame, public ::testing::WithParamInterface<SRestingChange>
+class SlidingSlotFrameChange : public SlotFrameChangeTest
 {
 };
 
 TEST_P(SlidingSlotFrameChange, OneUpdateShowsTheChange)
 {
-    const SRestingChange& change = GetParam();
     ASSERT_NE(Slot(0)->StartMove(vec2(1.0f, 0.0f), 0.01f, true), nullptr);
     ASSERT_NE(Slot(1)->StartMove(vec2(1.0f, 0.0f), 0.01f, true), nullptr);
     Step(4);
     ASSERT_TRUE(IconShown(0));
     ASSERT_TRUE(IconShown(1));
-    change.apply(*this);
-    Step(1);
-    EXPECT_EQ(IconShown(0), change.keyIcon);
-    EXPECT_EQ(IconShown(1), change.gemIcon);
-    Step(3);
-    EXPECT_EQ(IconShown(0), change.keyIcon);
-    EXPECT_EQ(IconShown(1), change.gemIcon);
+    ExpectOneUpdateShowsTheChange();
     EXPECT_TRUE(Slot(1)->IsMoving());
     EXPECT_FALSE(Slot(1)->IsEnabled());
 }

@@ -150,10 +150,8 @@ TEST_F(SlotStripTest, ASlotMadeFromAFilledReferenceSlotIsEmpty)
 TEST_F(SlotStripTest, AnInventoryLoadedForEditingMakesNoStrip)
 {
     LoadWithoutEntering(EFill::BeforeEntry);
-    const std::shared_ptr<CHierarchy> editing = CHierarchy::Create(true);
-    const std::string xml = InventoryRoom();
-    std::vector<uint8_t> bytes(xml.begin(), xml.end());
-    ASSERT_TRUE(editing->LoadFromXml(std::make_shared<CMemoryStreamReader>(&bytes, "room"), true));
+    const std::shared_ptr<CHierarchy> editing = LoadForEditing(InventoryRoom());
+    ASSERT_NE(editing, nullptr);
     const auto edited = std::dynamic_pointer_cast<CInventory>(editing->FindObjectByPath("Screen.HUD.Inventory"));
     ASSERT_NE(edited, nullptr);
     edited->EnterLocation();

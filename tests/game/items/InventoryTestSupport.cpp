@@ -91,6 +91,15 @@ std::string HideScenario()
 }
 } // namespace
 
+std::shared_ptr<CHierarchy> LoadForEditing(const std::string& xml)
+{
+    const std::shared_ptr<CHierarchy> editing = CHierarchy::Create(true);
+    std::vector<uint8_t> bytes(xml.begin(), xml.end());
+    if (!editing->LoadFromXml(std::make_shared<CMemoryStreamReader>(&bytes, "room"), true))
+        return nullptr;
+    return editing;
+}
+
 std::string InventoryRoom()
 {
     g_guid = 100;

@@ -117,4 +117,6 @@ protected:
 
 // The fixture's location, for tests that write a variant.
 std::string InventoryRoom();
+// A location's text loaded into a new hierarchy for editing; null when it does not load.
+std::shared_ptr<CHierarchy> LoadForEditing(const std::string& xml);
 } // namespace Tarvo::Test

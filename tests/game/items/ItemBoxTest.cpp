@@ -324,10 +324,8 @@ TEST_F(ItemBoxTest, TheDisplayPanelIsMadeOnceCentredOnTheBoxAndLetsInputThrough)
 TEST_F(ItemBoxTest, AnEditingHierarchyListsTheBoxButMakesNoPanel)
 {
     const size_t listed = CItemBox::GetBoxListSize();
-    const std::shared_ptr<CHierarchy> editing = CHierarchy::Create(true);
-    const std::string xml = Room();
-    std::vector<uint8_t> bytes(xml.begin(), xml.end());
-    ASSERT_TRUE(editing->LoadFromXml(std::make_shared<CMemoryStreamReader>(&bytes, "room"), true));
+    const std::shared_ptr<CHierarchy> editing = LoadForEditing(Room());
+    ASSERT_NE(editing, nullptr);
     const auto socket = std::dynamic_pointer_cast<CItemBox>(editing->FindObjectByPath("Screen.Boxes.Socket"));
     ASSERT_NE(socket, nullptr);
     EXPECT_EQ(socket->GetDisplayPanel(), nullptr);
