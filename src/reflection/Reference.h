@@ -80,10 +80,19 @@ public:
         m_cache.reset();
         m_cacheObject = nullptr;
     }
-    // The cached target while it lives, without taking a count; null when
-    // none is cached or it has gone. For a caller that keeps the target alive
-    // by other means for as long as it uses the pointer.
-    T* PeekCached() const { return m_cache.expired() ? nullptr : m_cacheObject; }
+    // What lock() returns first, without taking a count: the cached target
+    // while it lives and is attached; null otherwise (a lock would look the
+    // GUID up). For a caller that keeps the target alive by other means for
+    // as long as it uses the pointer.
+    T* PeekAttached() const
+    {
+        if (m_cache.expired())
+            return nullptr;
+        T* const cached = m_cacheObject;
+        if (cached == nullptr || !cached->IsInitialized())
+            return nullptr;
+        return cached;
+    }
 
     std::shared_ptr<T> lock()
     {

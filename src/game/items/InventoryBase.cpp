@@ -583,16 +583,6 @@ bool OverlapsPlain(const CHierarchyObject2D& window, const CSlotBase& slot, bool
 }
 } // namespace
 
-CPanel* CInventoryBase::PeekSlotsPanel() const
-{
-    // What a lock would return first: the cached target, while it lives and
-    // is attached.
-    if (m_slotsPanel.IsNull())
-        return nullptr;
-    CPanel* const cached = m_slotsPanel.PeekCached();
-    return cached != nullptr && cached->IsInitialized() ? cached : nullptr;
-}
-
 bool CInventoryBase::IsSlotInView(const std::shared_ptr<CSlotBase>& slot, bool whole)
 {
     const std::shared_ptr<CPanel> panel = Resolve(m_slotsPanel);
@@ -759,7 +749,7 @@ void CInventoryBase::UpdateSlotVisibility(bool whole)
     // content (the general overlap test, a show or a hide), whose handlers
     // may let the window go.
     std::shared_ptr<CPanel> held;
-    CPanel* panel = PeekSlotsPanel();
+    CPanel* panel = m_slotsPanel.IsNull() ? nullptr : m_slotsPanel.PeekAttached();
     if (panel == nullptr)
     {
         held = Resolve(m_slotsPanel);

@@ -177,10 +177,6 @@ protected:
     float m_keepOpenTime = 0.0f;
 
 private:
-    // The slots panel Resolve would return, when it needs no lookup: the
-    // cached target while it lives and is attached, without taking a count.
-    // Null otherwise, and for a null reference.
-    CPanel* PeekSlotsPanel() const;
     template <class T> std::shared_ptr<T> Resolve(const reference_ptr<T>& reference) const
     {
         return reference.IsNull() ? nullptr : const_cast<reference_ptr<T>&>(reference).lock();

@@ -475,7 +475,7 @@ void CInventorySlot::Update(float timeStep)
         return;
     // Settled while sliding: the work is due again when the slide has ended
     // (its action is gone) or the slot was enabled meanwhile.
-    if (IsFrameSettled() && IsMoving() && !IsEnabled() && (!DidSettledFrameShow() || AreContentsSettled()))
+    if (IsFrameSettledMoving() && IsMoving() && !IsEnabled() && (!DidSettledFrameShow() || AreContentsSettled()))
         return;
     WorkFrame();
 }

@@ -139,8 +139,8 @@ public:
     // icon, counter, visibility); a slot's frame sets it when it starts to
     // work, so a set flag means nothing changed since the last frame's work
     // began. The work found the slot at rest, or sliding.
-    bool IsFrameSettled() const { return m_frameState != EFrameState::Unsettled; }
     bool IsFrameSettledAtRest() const { return m_frameState == EFrameState::SettledAtRest; }
+    bool IsFrameSettledMoving() const { return m_frameState == EFrameState::SettledMoving; }
 
     void EnterLocation() override;
     void OnLoad() override;

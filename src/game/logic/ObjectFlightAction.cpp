@@ -98,6 +98,12 @@ void CObjectFlightAction::UpdateDestination()
     follow();
 }
 
+CHierarchyObject2D* CObjectFlightAction::ParentTarget() const
+{
+    CHierarchyObject2D* const cached = m_targetObject.PeekAttached();
+    return cached != nullptr && static_cast<CHierarchyObject*>(cached) == LiveParentObject() ? cached : nullptr;
+}
+
 void CObjectFlightAction::Update(float timeStep)
 {
     CHierarchyObject::Update(timeStep);
@@ -133,16 +139,6 @@ void CObjectFlightAction::Update(float timeStep)
     if (distance > 0.0f)
         m_savedPos += (step / distance) * d;
     PlaceTarget(*target, m_savedPos);
-}
-
-CHierarchyObject2D* CObjectFlightAction::ParentTarget() const
-{
-    // The target a lock would return first: the cached one, while it lives
-    // and is attached.
-    CHierarchyObject2D* const cached = m_targetObject.PeekCached();
-    if (cached == nullptr || !cached->IsInitialized())
-        return nullptr;
-    return static_cast<CHierarchyObject*>(cached) == LiveParentObject() ? cached : nullptr;
 }
 
 void CObjectFlightAction::Finish()

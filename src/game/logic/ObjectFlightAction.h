@@ -61,8 +61,9 @@ public:
 
 private:
     void UpdateDestination();
-    // The target when it is this action's parent, else null.
-    CHierarchyObject2D* ParentTarget() const;
+    // The target when it is this action's parent, else null. Inline in
+    // every step (defined next to Update, its only caller).
+    [[gnu::always_inline]] inline CHierarchyObject2D* ParentTarget() const;
     void PlaceTarget(CHierarchyObject2D& target, const vec2& position) const;
     vec2 TargetPosition(const CHierarchyObject2D& target) const;
 
