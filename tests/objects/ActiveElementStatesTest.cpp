@@ -8,7 +8,7 @@
 
 #include "core/Kelm.h"
 #include "game/actions/ActionClasses.h"
-#include "game/actions/CustomAction.h"
+#include "game/services/CustomAction.h"
 #include "game/hud/HUD.h"
 #include "game/hud/HUDClasses.h"
 #include "game/items/Inventory.h"

@@ -8,7 +8,7 @@
 #include "core/Kelm.h"
 #include "core/KelmEnums.h"
 #include "core/PortingManager.h"
-#include "game/highlights/GrabbedItemIcon.h"
+#include "game/items/GrabbedItemIcon.h"
 #include "game/hud/HUD.h"
 #include "game/items/InventorySlot.h"
 #include "game/items/Item.h"

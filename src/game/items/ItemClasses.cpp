@@ -1,6 +1,7 @@
 #include "game/items/ItemClasses.h"
 
 #include "game/items/InvOpenBehavior.h"
+#include "game/items/GrabbedItemIcon.h"
 #include "game/items/Inventory.h"
 #include "game/items/InventoryBase.h"
 #include "game/items/InventoryHandle.h"
@@ -10,12 +11,14 @@
 #include "game/items/ItemActions.h"
 #include "game/items/ItemBox.h"
 #include "game/items/ItemBoxActions.h"
+#include "game/items/ItemConditions.h"
 #include "game/items/ItemFlight.h"
 #include "game/items/ItemLogicQuery.h"
 #include "game/items/ItemLogicSettings.h"
 #include "game/items/ItemObject.h"
 #include "game/items/ItemServices.h"
 #include "game/items/NewObjectPanel.h"
+#include "game/items/ObjectFlightAction.h"
 #include "game/hud/HUDModes.h"
 #include "game/zoom/ZoomSwitcher.h"
 #include "reflection/ClassTypeInfo.h"
@@ -55,6 +58,7 @@ void RegisterItemClasses()
     CItem::GetStaticTypeInfo();
     CItemObject::GetStaticTypeInfo();
     CItemFlight::GetStaticTypeInfo();
+    CGrabbedItemIcon::GetStaticTypeInfo();
     RegisterInventorySlotClasses();
     CInventoryBase::GetStaticTypeInfo();
     CInventory::GetStaticTypeInfo();
@@ -67,6 +71,8 @@ void RegisterItemClasses()
     RegisterItemActionClasses();
     RegisterItemBoxClasses();
     RegisterItemBoxActionClasses();
+    CObjectFlightAction::GetStaticTypeInfo();
+    RegisterItemConditionClasses();
     InstallItemServices();
     SetHUDInventoryLink(std::make_shared<CInventoryHUDLink>());
 }

@@ -1,7 +1,7 @@
 #include "game/logic/ActiveElement.h"
 
 #include "core/Kelm.h"
-#include "game/actions/CustomAction.h"
+#include "game/services/CustomAction.h"
 #include "game/hud/HUD.h"
 #include "game/items/Inventory.h"
 #include "game/items/Item.h"

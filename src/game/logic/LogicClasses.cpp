@@ -8,6 +8,7 @@
 #include "game/logic/ContentFilters.h"
 #include "game/logic/CurrentLocationNotifier.h"
 #include "game/logic/ElementActions.h"
+#include "game/logic/ElementStateConditions.h"
 #include "game/logic/FlickListener.h"
 #include "game/logic/ImageButton.h"
 #include "game/logic/KeyTrigger.h"
@@ -15,7 +16,6 @@
 #include "game/logic/Location.h"
 #include "game/logic/LocationSoundActions.h"
 #include "game/logic/MechanicsSounds.h"
-#include "game/logic/ObjectFlightAction.h"
 #include "game/logic/ObjectHighlightSettings.h"
 #include "game/logic/PassiveElement.h"
 #include "game/items/ItemBox.h"
@@ -53,7 +53,6 @@ void RegisterLogicClasses()
     CStopLocationAmbientsAction::GetStaticTypeInfo();
     CMechanicsSound::GetStaticTypeInfo();
     CProject_MechanicsSounds::GetStaticTypeInfo();
-    CObjectFlightAction::GetStaticTypeInfo();
     CObjectHighlightSettings::GetStaticTypeInfo();
     CPassiveElement::GetStaticTypeInfo();
     CSetStateAction::GetStaticTypeInfo();
@@ -66,5 +65,7 @@ void RegisterLogicClasses()
     RegisterCommentClasses();
     RegisterCommentActionClasses();
     RegisterContentFilterClasses();
+    CIsAEInStateCondition::GetStaticTypeInfo();
+    CCompareStatesCondition::GetStaticTypeInfo();
 }
 } // namespace Tarvo
