@@ -1,7 +1,7 @@
 #include "game/conditions/StateConditions.h"
 
 #include "core/Kelm.h"
-#include "game/zoom/ZoomContent.h"
+#include "game/services/ZoomService.h"
 #include "kernel/Log.h"
 #include "objects/LogicObject.h"
 #include "reflection/ClassField.h"
@@ -22,32 +22,6 @@ TARVO_IMPLEMENT_CLASS(CSliderPositionCondition, 0)
 
 namespace
 {
-// Sets the close-up's force-visible flag while it lives and puts the flag
-// back as it found it, whatever path leaves the scope.
-class CForceVisibleScope
-{
-public:
-    explicit CForceVisibleScope(std::shared_ptr<CZoomContent> content) : m_content(std::move(content))
-    {
-        if (m_content)
-        {
-            m_previous = m_content->GetForceVisible();
-            m_content->SetForceVisible(true);
-        }
-    }
-    ~CForceVisibleScope()
-    {
-        if (m_content)
-            m_content->SetForceVisible(m_previous);
-    }
-    CForceVisibleScope(const CForceVisibleScope&) = delete;
-    CForceVisibleScope& operator=(const CForceVisibleScope&) = delete;
-
-private:
-    std::shared_ptr<CZoomContent> m_content;
-    bool m_previous = false;
-};
-
 // Logs the error about the condition's missing target and gives the
 // undecided result. Kept out of the conditions' checks, which run often.
 [[gnu::cold, gnu::noinline]] bool ReportMissingTarget(const CCondition& condition, const char* message)
@@ -76,7 +50,7 @@ bool CIsActiveCondition::CheckCondition()
         return ReportMissingTarget(*this, "The condition has no target!");
     if (const auto object = std::dynamic_pointer_cast<CGameObject>(target))
     {
-        const CForceVisibleScope forced(std::dynamic_pointer_cast<CZoomContent>(object->GetZoomContent()));
+        const CForceVisibleScope forced(object->GetZoomContent());
         return object->IsActive();
     }
     if (const auto logic = std::dynamic_pointer_cast<CLogicObject>(target))

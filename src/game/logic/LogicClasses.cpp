@@ -18,8 +18,8 @@
 #include "game/logic/MechanicsSounds.h"
 #include "game/logic/ObjectHighlightSettings.h"
 #include "game/logic/PassiveElement.h"
-#include "game/items/ItemBox.h"
-#include "game/zoom/ZoomSwitcher.h"
+#include "game/services/CommentService.h"
+#include "game/services/ZoomService.h"
 
 namespace Tarvo
 {
@@ -38,12 +38,19 @@ bool ReadZoomSwitcherHighlight(SZoomSwitcherHighlight& out)
     out.fadeOutTime = params.fadeOutTime;
     return true;
 }
+
+// The other areas' questions about the comments.
+class CCommentAnswers final : public ICommentService
+{
+public:
+    bool GetHintFontName(std::string& font) override { return CComment::GetHintFontName(font); }
+};
 } // namespace
 
 void RegisterLogicClasses()
 {
     SetZoomSwitcherHighlightSource(&ReadZoomSwitcherHighlight);
-    SetItemBoxHintFontSource(&CComment::GetHintFontName);
+    SetCommentService(std::make_shared<CCommentAnswers>());
     CActiveElement::GetStaticTypeInfo();
     CActiveElementState::GetStaticTypeInfo();
     CAmbientSound::GetStaticTypeInfo();

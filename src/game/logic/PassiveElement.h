@@ -67,9 +67,6 @@ public:
     const SHoverHighlight& GetHighlight() const { return m_highlight; }
 
 private:
-    // The reflected "UseOnObject": the virtual use with the item.
-    void UseOnObjectFunction(std::shared_ptr<CItem> item);
-
     int m_cursorType = kCloseUpCursorKind;
     std::string m_cursorContext;
     SHoverHighlight m_highlight;
