@@ -436,7 +436,7 @@ protected:
         // The inventory hands only static items to the cursor; a collectable
         // one is made so once held.
         item->SetCollectable(false);
-        ASSERT_TRUE(inventory->PickItem(item));
+        ASSERT_TRUE(inventory->HoldSceneItem(item));
         item->SetCollectable(collectable);
     }
     void AddHandler(const std::string& event, const std::string& kind)
