@@ -1,6 +1,7 @@
 #include "game/logic/ActiveElement.h"
 
 #include "core/Kelm.h"
+#include "game/items/Item.h"
 #include "game/logic/ActiveElementState.h"
 #include "game/services/CustomAction.h"
 #include "game/services/HUDService.h"

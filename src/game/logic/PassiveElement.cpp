@@ -1,7 +1,7 @@
 #include "game/logic/PassiveElement.h"
 
 #include "core/Kelm.h"
-#include "game/services/InventoryService.h"
+#include "game/items/Item.h"
 #include "io/IHierarchy.h"
 #include "input/Cursor.h"
 #include "objects/GameServices.h"
@@ -48,7 +48,7 @@ bool CPassiveElement::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type
     ApplyFieldFlags(SetFieldIntOption(type->AddField(CreateClassField("", "Cursor type", &C::m_cursorType)), 0),
                     kFieldEnumerated);
     SetDefaultFieldGroup("");
-    AddItemUseFunction(*type);
+    type->AddFunction(CreateFunctionDef("UseOnObject", &C::UseOnObjectFunction, 0));
     return true;
 }
 
@@ -85,6 +85,11 @@ void CPassiveElement::UseObject(bool /*fromScript*/)
 void CPassiveElement::UseOnObject(const std::shared_ptr<CItem>& /*item*/)
 {
     GetGameObjectServices().HideAllComments();
+}
+
+void CPassiveElement::UseOnObjectFunction(std::shared_ptr<CItem> item)
+{
+    UseOnObject(item);
 }
 
 void CPassiveElement::MouseEnter(const std::shared_ptr<CWidget>& previous, const vec2& position)
