@@ -10,7 +10,7 @@
 // cached. A plain lookup (Get) returns the owning pointer and loads nothing.
 //
 // Names are case-insensitive for the ASCII letters A-Z; the map keeps the
-// first form given. Once the renderer starts finalising
+// first spelling given. Once the renderer starts finalising
 // (SetRendererFinalizing), dropping a handle neither releases nor deletes
 // anything: the managers and the device tear down themselves.
 //

@@ -201,7 +201,7 @@ void CProject::OnSystemKey(int key, int /*modifiers*/)
     if (key == kKeyEnter)
     {
         const auto top = std::dynamic_pointer_cast<CDialog>(scene ? scene->GetTopDialog() : nullptr);
-        if (top && !top->IsFading() && top->AcceptsEnterKey())
+        if (top && !top->IsFading() && top->AcceptsOnEnter())
             top->HideDialog(false, kDialogFade);
         return;
     }
@@ -217,7 +217,7 @@ void CProject::OnSystemKey(int key, int /*modifiers*/)
     if (const std::shared_ptr<CHierarchyObject> top = scene ? scene->GetTopDialog() : nullptr)
     {
         if (const auto dialog = std::dynamic_pointer_cast<CDialog>(top);
-            dialog && dialog->AllowsBackKeyClose() && !dialog->IsFading())
+            dialog && dialog->CancelsOnEscape() && !dialog->IsFading())
             dialog->HideDialog(true, kDialogFade);
         return;
     }

@@ -60,11 +60,8 @@ public:
     virtual bool IsPermanent() const { return m_permanent; }
     // While it is open the game world gets no time (as under the in-game menu).
     virtual bool PausesGame() const { return false; }
-    // Older names of the key answers.
-    bool CanCancelByKey() const { return CancelsOnEscape(); }
-    bool CanAcceptByKey() const { return AcceptsOnEnter(); }
-    bool AllowsBackKeyClose() const { return CancelsOnEscape(); }
-    bool AcceptsEnterKey() const { return AcceptsOnEnter(); }
+    // (The key answers are also called CanCancelByKey or AllowsBackKeyClose,
+    // and CanAcceptByKey or AcceptsEnterKey.)
 
     // ---- Hooks run by the document between the "OnCancel"/"OnAccept"
     // trigger and the actions of that name; empty here.

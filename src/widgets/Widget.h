@@ -264,7 +264,7 @@ public:
     // The extra hit-area offset for touch input: half of what the widget's
     // active area lacks, per screen axis, of a square of minimumSize
     // centimetres, in local units and turned by the global rotation. (0, 0)
-    // when the widget is large enough. The first form uses the engine's DPI.
+    // when the widget is large enough. GetMinimumSizeOffset uses the engine's DPI.
     vec2 GetMinimumSizeOffset(float minimumSize) const;
     vec2 ComputeMinimumSizeOffset(float minimumSize, float dpi) const;
     void SetActiveAreaOffset(const vec2& offset) { m_activeAreaOffset = offset; }

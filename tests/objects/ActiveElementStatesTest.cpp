@@ -8,7 +8,7 @@
 
 #include "core/Kelm.h"
 #include "game/actions/ActionClasses.h"
-#include "game/actions/CustomAction.h"
+#include "game/services/CustomAction.h"
 #include "game/hud/HUD.h"
 #include "game/hud/HUDClasses.h"
 #include "game/items/Inventory.h"
@@ -436,7 +436,7 @@ protected:
         // The inventory hands only static items to the cursor; a collectable
         // one is made so once held.
         item->SetCollectable(false);
-        ASSERT_TRUE(inventory->PickItem(item));
+        ASSERT_TRUE(inventory->HoldSceneItem(item));
         item->SetCollectable(collectable);
     }
     void AddHandler(const std::string& event, const std::string& kind)

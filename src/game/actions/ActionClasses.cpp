@@ -3,7 +3,7 @@
 #include "game/actions/ActivationActions.h"
 #include "game/actions/AnimationActions.h"
 #include "game/actions/CallFunctionAction.h"
-#include "game/actions/CustomAction.h"
+#include "game/services/CustomAction.h"
 #include "game/actions/DelayAction.h"
 #include "game/actions/GameFlowActions.h"
 #include "game/actions/GroupAction.h"

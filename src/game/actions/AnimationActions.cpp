@@ -1,7 +1,6 @@
 #include "game/actions/AnimationActions.h"
 
 #include "effects/ParticleEffect2D.h"
-#include "game/highlights/Waver.h"
 #include "kernel/Log.h"
 #include "objects/Scenario.h"
 #include "reflection/ClassField.h"
@@ -22,7 +21,6 @@ TARVO_IMPLEMENT_CLASS(CPlayAnimationAction, 0)
 TARVO_IMPLEMENT_CLASS(CStopAnimAction, 0)
 TARVO_IMPLEMENT_CLASS(CJumpToAnimationTimeAction, 0)
 TARVO_IMPLEMENT_CLASS(CSetScenarioTimeAction, 0)
-TARVO_IMPLEMENT_CLASS(CTriggerWaverAction, 0)
 TARVO_IMPLEMENT_CLASS(CTriggerFaderAction, 0)
 
 // ---- Particle effects
@@ -227,50 +225,7 @@ bool CSetScenarioTimeAction::DoFireAction()
     return true;
 }
 
-// ---- Wavers and faders
-
-bool CTriggerWaverAction::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
-{
-    using C = CTriggerWaverAction;
-    type->AddField(CreateClassField("", "Waver", &C::m_waver));
-    type->AddField(CreateClassField("", "Activate", &C::m_activate));
-    type->AddField(CreateClassField("", "Change Amplitude", &C::m_changeAmplitude));
-    type->AddField(CreateClassField("", "Change Frequency", &C::m_changeFrequency));
-    type->AddField(CreateClassField("", "Clear waver changes", &C::m_clearChanges));
-    type->AddField(CreateClassField("", "Amplitude", &C::m_amplitude));
-    type->AddField(CreateClassField("", "Frequency", &C::m_frequency));
-    type->AddField(CreateClassField("", "Change Time", &C::m_changeTime));
-    type->AddField(CreateClassField("", "Change Delay", &C::m_changeDelay));
-    return true;
-}
-
-CTriggerWaverAction::CTriggerWaverAction() = default;
-CTriggerWaverAction::~CTriggerWaverAction() = default;
-
-bool CTriggerWaverAction::DoFireAction()
-{
-    const std::shared_ptr<CWaver> waver = m_waver.lock();
-    if (!waver)
-        return false;
-    waver->SetActive(m_activate);
-    SWaverChange change;
-    change.time = m_changeTime;
-    if (m_changeAmplitude)
-    {
-        change.amplitude = m_amplitude;
-        change.mask |= SWaverChange::kAmplitude;
-    }
-    if (m_changeFrequency)
-    {
-        change.frequency = m_frequency;
-        change.mask |= SWaverChange::kFrequency;
-    }
-    if (m_clearChanges)
-        waver->ClearChanges();
-    if (change.mask != 0)
-        waver->AddChange(change, m_changeDelay);
-    return true;
-}
+// ---- Faders
 
 bool CTriggerFaderAction::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
@@ -312,7 +267,6 @@ void RegisterAnimationActionClasses()
     CStopAnimAction::GetStaticTypeInfo();
     CJumpToAnimationTimeAction::GetStaticTypeInfo();
     CSetScenarioTimeAction::GetStaticTypeInfo();
-    CTriggerWaverAction::GetStaticTypeInfo();
     CTriggerFaderAction::GetStaticTypeInfo();
 }
 } // namespace Tarvo

@@ -25,10 +25,6 @@
 //  - CJumpToAnimationTimeAction shows the frame of "Time to set" of a panel.
 //  - CSetScenarioTimeAction moves a scenario to "Time"; a time at or past the
 //    end of its direction finishes it ("OnEnd", or "OnLoop" when looping).
-//  - CTriggerWaverAction switches a waver's "Active" to "Activate", drops its
-//    pending changes with "Clear waver changes", and queues a change of the
-//    frequency and/or amplitude that "Change Frequency" and "Change Amplitude"
-//    ask for (over "Change Time", after "Change Delay"); none when neither.
 //  - CTriggerFaderAction switches a fader's "Active" to "Activate", sets its
 //    "Min Fade" and "Max Fade" with "Set Fade" and its "Damping time" with
 //    "Set Damping".
@@ -44,7 +40,6 @@ class CFader;
 class CPanel;
 class CParticleEffect2D;
 class CScenario;
-class CWaver;
 
 class CPlayFXAction : public CActionLogic
 {
@@ -144,28 +139,6 @@ private:
     float m_time = 0.0f;
 };
 
-class CTriggerWaverAction : public CActionLogic
-{
-    TARVO_DECLARE_CLASS(CTriggerWaverAction, CActionLogic)
-
-public:
-    CTriggerWaverAction();
-    ~CTriggerWaverAction() override;
-
-    bool DoFireAction() override;
-
-private:
-    reference_ptr<CWaver> m_waver;
-    bool m_activate = true;
-    bool m_changeFrequency = false;
-    bool m_changeAmplitude = false;
-    bool m_clearChanges = false;
-    float m_frequency = 0.0f;
-    float m_amplitude = 0.0f;
-    float m_changeTime = 0.0f;
-    float m_changeDelay = 0.0f;
-};
-
 class CTriggerFaderAction : public CActionLogic
 {
     TARVO_DECLARE_CLASS(CTriggerFaderAction, CActionLogic)
@@ -186,6 +159,6 @@ private:
     float m_maximumFade = 0.0f;
 };
 
-// Registers the effect, animation, scenario, waver and fader actions above.
+// Registers the effect, animation, scenario and fader actions above.
 void RegisterAnimationActionClasses();
 } // namespace Tarvo

@@ -1,6 +1,7 @@
 #include "game/actions/CursorAnimationAction.h"
 
 #include "core/Kelm.h"
+#include "game/services/InventoryService.h"
 #include "input/ActiveWidgetsFilter.h"
 #include "input/Cursor.h"
 #include "input/Input.h"
@@ -58,7 +59,9 @@ CPlayCursorAnimationAction::~CPlayCursorAnimationAction() = default;
 
 void CPlayCursorAnimationAction::FollowPointer(CWidget& widget) const
 {
-    // (Without an inventory no carried item keeps the widget in its place.)
+    IInventoryService& inventory = GetInventoryService();
+    if (inventory.GetPickedItem() && !inventory.IsPickedItemDragged())
+        return;
     if (const std::shared_ptr<IInput> input = Input())
         widget.SetGlobalPosition(input->GetPointerPosition());
 }
@@ -81,6 +84,8 @@ bool CPlayCursorAnimationAction::DoFireAction()
         widget->Show();
         FollowPointer(*widget);
     }
+    if (m_blockItemDrop)
+        GetInventoryService().SetItemDropEnabled(false);
     if (m_blockScreen)
         if (IActiveWidgetsFilter* filter = Filter())
             filter->AddBlockedClass("CWidget", kFilterLevel);
@@ -127,6 +132,8 @@ void CPlayCursorAnimationAction::ShowCursor()
         cursor->RemoveLayer(kCursorLayer);
     if (const std::shared_ptr<CWidget> widget = m_followingWidget.lock())
         widget->Hide();
+    if (m_blockItemDrop)
+        GetInventoryService().SetItemDropEnabled(true);
     if (m_blockScreen)
         if (IActiveWidgetsFilter* filter = Filter())
             filter->ClearLevel(kFilterLevel);

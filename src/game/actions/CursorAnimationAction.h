@@ -5,7 +5,11 @@
 // action's function "ShowCursor" (one connection however often it fires),
 // plays the scenario (backward with "Reverse Animation") and sets "Playing".
 // Meanwhile "Cursor Following widget" is shown and placed at the pointer
-// (kept there every frame with "Follow the cursor"); with "Block screen"
+// (kept there every frame with "Follow the cursor") unless the player carries
+// an inventory item taken other than by dragging: then the widget stays
+// where it is until the item is dropped; with "Block Item Drop" the carried
+// item cannot be dropped (the inventory's "Property Player Can Drop Item" is
+// off) until the end, which sets it back on; with "Block screen"
 // (the default) every widget is kept from input (the class "CWidget" is
 // blocked at the input filter's cursor-animation level, 7); the objects of
 // "Affected Objects" are drawn at draw priority 12. "ShowCursor" undoes it
@@ -16,8 +20,8 @@
 // the priorities saved first, so the end brings back the priorities from
 // before the animation. "ShowCursor" touches only objects it raised: an
 // object found only at the end, or one raised by something else, keeps its
-// priority. "Block Item Drop" has no inventory to act on here: the pointer
-// is always followed and the item drop is left alone.
+// priority. Without an inventory the widget always follows and "Block Item
+// Drop" does nothing.
 //
 // In a dry run it fires the actions of the scenario's play and end events
 // (as the scenario's own dry run does) and changes nothing else.
@@ -57,7 +61,8 @@ public:
     bool IsPlaying() const { return m_playing; }
 
 private:
-    // Places the following widget at the pointer.
+    // Places the following widget at the pointer, unless a carried item taken
+    // other than by dragging keeps it in its place.
     void FollowPointer(CWidget& widget) const;
 
     reference_ptr<CScenario> m_target;

@@ -3,7 +3,6 @@
 #include "effects/Cloth.h"
 #include "game/actions/CursorAnimationAction.h"
 #include "effects/Physics2D.h"
-#include "game/highlights/SuddenZoom.h"
 #include "io/IHierarchy.h"
 #include "kernel/Log.h"
 #include "kernel/Random.h"
@@ -22,7 +21,6 @@ namespace Tarvo
 TARVO_IMPLEMENT_CLASS(CForceImpulseAction, 0)
 TARVO_IMPLEMENT_CLASS(CChangeClothParams, 0)
 TARVO_IMPLEMENT_CLASS(CSuddenZoomAction, 0)
-TARVO_IMPLEMENT_CLASS(CStartSuddenZoomAction, 0)
 TARVO_IMPLEMENT_CLASS(CRenderToTextureAction, 0)
 
 namespace
@@ -158,23 +156,6 @@ void CSuddenZoomAction::Update(float timeStep)
         target->SetScale(scale);
 }
 
-// ---- CStartSuddenZoomAction
-
-bool CStartSuddenZoomAction::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
-{
-    type->AddField(CreateClassField("", "Target", &CStartSuddenZoomAction::m_target));
-    return true;
-}
-
-CStartSuddenZoomAction::CStartSuddenZoomAction() = default;
-CStartSuddenZoomAction::~CStartSuddenZoomAction() = default;
-
-bool CStartSuddenZoomAction::DoFireAction()
-{
-    const std::shared_ptr<CSuddenZoom> zoom = m_target.lock();
-    return zoom && zoom->StartSuddenZoom();
-}
-
 // ---- CRenderToTextureAction
 
 bool CRenderToTextureAction::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
@@ -215,7 +196,6 @@ void RegisterSceneEffectActionClasses()
     CForceImpulseAction::GetStaticTypeInfo();
     CChangeClothParams::GetStaticTypeInfo();
     CSuddenZoomAction::GetStaticTypeInfo();
-    CStartSuddenZoomAction::GetStaticTypeInfo();
     CRenderToTextureAction::GetStaticTypeInfo();
 }
 } // namespace Tarvo

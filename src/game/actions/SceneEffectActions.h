@@ -17,8 +17,6 @@
 //    over "Zoom time" seconds, in its own updates from the next one on
 //    (firing again restarts the zoom). A "Zoom time" below 0.01 s, or one
 //    that is not a number, becomes 0.01 s at firing (stored in the field).
-//  - CStartSuddenZoomAction starts "Target" (a sudden zoom) and answers
-//    what it answers.
 //  - CRenderToTextureAction asks the first 2D scene of its own scene
 //    document whose "Render Texture Name" equals "Texture Name" (exactly) to
 //    render itself once into its texture, at its size divided by "Render
@@ -38,7 +36,6 @@ namespace Tarvo
 class CCloth2D;
 class CHierarchyObject2D;
 class CPhysicsObject2D;
-class CSuddenZoom;
 
 class CForceImpulseAction : public CActionLogic
 {
@@ -98,20 +95,6 @@ private:
     // Run-time only, never saved.
     bool m_running = false;
     float m_elapsed = 0.0f;
-};
-
-class CStartSuddenZoomAction : public CActionLogic
-{
-    TARVO_DECLARE_CLASS(CStartSuddenZoomAction, CActionLogic)
-
-public:
-    CStartSuddenZoomAction();
-    ~CStartSuddenZoomAction() override;
-
-    bool DoFireAction() override;
-
-private:
-    reference_ptr<CSuddenZoom> m_target;
 };
 
 class CRenderToTextureAction : public CActionLogic

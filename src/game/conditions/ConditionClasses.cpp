@@ -1,18 +1,14 @@
 #include "game/conditions/ConditionClasses.h"
 
 #include "game/conditions/GameStateConditions.h"
-#include "game/conditions/ItemConditions.h"
 #include "game/conditions/SaveExistsCondition.h"
 #include "game/conditions/StateConditions.h"
-#include "game/conditions/ZoomConditions.h"
 
 namespace Tarvo
 {
 void RegisterConditionClasses()
 {
     CIsActiveCondition::GetStaticTypeInfo();
-    CIsAEInStateCondition::GetStaticTypeInfo();
-    CCompareStatesCondition::GetStaticTypeInfo();
     CIsToggledCondition::GetStaticTypeInfo();
     CIsCheckboxCheckedCondition::GetStaticTypeInfo();
     CSliderPositionCondition::GetStaticTypeInfo();
@@ -26,7 +22,5 @@ void RegisterConditionClasses()
     CGameProgressCondition::GetStaticTypeInfo();
     CVarCondition::GetStaticTypeInfo();
     CSaveExistsCondition::GetStaticTypeInfo();
-    RegisterZoomConditionClasses();
-    RegisterItemConditionClasses();
 }
 } // namespace Tarvo

@@ -8,21 +8,15 @@
 //    that is not open answers by its own state; the close-up's force-visible
 //    flag ends as it began. Another logic object answers by IsActive, any
 //    other widget by AcceptsInput (its "No Input" clear).
-//  - CIsAEInStateCondition: the "Active Element"'s "m_CurState" equals
-//    "State name" (exact, letter case included). It tells an attached editor
-//    to rebuild the choices of "State name" after loading and after each
-//    change of "Active Element".
-//  - CCompareStatesCondition: "Target A" and "Target B" are in the same state
-//    ("Equal" set) or in different states ("Equal" clear).
 //  - CIsToggledCondition, CIsCheckboxCheckedCondition: the toggle button is
 //    toggled, the check box checked.
 //  - CSliderPositionCondition: the slider's "Current state" equals "Slider value".
 //
-// A target that does not resolve: CIsActiveCondition and
-// CIsAEInStateCondition log an error naming the condition and answer
-// undecided (false, reversed or not), CCompareStatesCondition answers
-// undecided without a log; the toggle, check-box and slider conditions answer
-// plain false, so that their reversed form holds.
+// A target that does not resolve: CIsActiveCondition logs an error naming the
+// condition and answers undecided (false, reversed or not); the toggle,
+// check-box and slider conditions answer plain false, so that their reversed
+// form holds. (The conditions on an active element's state live with the
+// active elements.)
 //
 // Main thread only.
 #include "reflection/Reference.h"
@@ -33,7 +27,6 @@
 
 namespace Tarvo
 {
-class CActiveElement;
 class CCheckbox;
 class CDropDownList;
 class CSlider;
@@ -52,51 +45,6 @@ public:
 
 private:
     reference_ptr<CWidget> m_target;
-};
-
-class CIsAEInStateCondition : public CCondition
-{
-    TARVO_DECLARE_CLASS(CIsAEInStateCondition, CCondition)
-
-public:
-    CIsAEInStateCondition();
-    ~CIsAEInStateCondition() override;
-
-    bool CheckCondition() override;
-    void OnLoad() override;
-    void OnPropertyChange(const std::shared_ptr<CClassField>& field) override;
-
-    // Tells an attached editor that the choices of "State name" changed
-    // (nothing without an editor).
-    void NotifyStateNameChanged();
-    // The choices of "State name" for the object: "Default", then the
-    // element's states in group order, and last, when the stored name is
-    // neither "Default" nor one of the states, the stored name shown as
-    // "[!] <name>". Empty for an object that is no CIsAEInStateCondition;
-    // without entries while "Active Element" does not resolve.
-    static std::shared_ptr<CDropDownList> GetStateNameList(const std::shared_ptr<CRttiClass>& object);
-
-    const std::string& GetStateName() const { return m_stateName; }
-
-private:
-    reference_ptr<CActiveElement> m_element;
-    std::string m_stateName = "Default";
-};
-
-class CCompareStatesCondition : public CCondition
-{
-    TARVO_DECLARE_CLASS(CCompareStatesCondition, CCondition)
-
-public:
-    CCompareStatesCondition();
-    ~CCompareStatesCondition() override;
-
-    bool CheckCondition() override;
-
-private:
-    reference_ptr<CActiveElement> m_targetA;
-    reference_ptr<CActiveElement> m_targetB;
-    bool m_equal = true;
 };
 
 class CIsToggledCondition : public CCondition

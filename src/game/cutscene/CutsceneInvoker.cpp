@@ -1,7 +1,7 @@
 #include "game/cutscene/CutsceneInvoker.h"
 
 #include "core/Kelm.h"
-#include "game/hud/HUD.h"
+#include "game/services/HUDService.h"
 #include "gfx/GfxRenderer.h"
 #include "input/ActiveWidgetsFilter.h"
 #include "input/Input.h"
@@ -160,13 +160,12 @@ std::shared_ptr<CCutsceneElement> CCutsceneInvoker::GetElement(size_t index) con
 
 void CCutsceneInvoker::StartCutscene()
 {
-    const std::shared_ptr<CHUD> hud = CHUD::GetInstance();
+    IHUDService& hud = GetHUDService();
     // A previous run still waits for the bars to go: it stops now, so that
     // its late stop cannot end this run.
     if (m_stopPending)
     {
-        if (hud)
-            hud->OnBlackbarsHidden();
+        hud.OnBlackbarsHidden();
         DoStop();
     }
     const std::shared_ptr<CBaseScene2D> scene = GetParentScene();
@@ -181,25 +180,22 @@ void CCutsceneInvoker::StartCutscene()
     m_stepsCount = std::max<uint32_t>(m_stepsCount, uint32_t(m_elements.size()));
 
     const std::shared_ptr<IHierarchyObject> self = GetSharedSelf();
-    if (hud)
+    if (const std::shared_ptr<IHierarchyObject> cutsceneParent = hud.GetCutsceneParent())
     {
-        if (const std::shared_ptr<IHierarchyObject> cutsceneParent = hud->GetCutsceneParent())
+        const std::shared_ptr<IHierarchyObject> parent = GetParent();
+        if (parent != cutsceneParent)
         {
-            const std::shared_ptr<IHierarchyObject> parent = GetParent();
-            if (parent != cutsceneParent)
-            {
-                m_originalParent.SetGuid(parent ? parent->GetGUID() : KELM_GUID());
-                const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
-                if (hierarchy && cutsceneParent->GetHierarchy() == hierarchy)
-                    hierarchy->MoveObject(self, cutsceneParent);
-            }
-            SetGlobalPosition(vec2(0.0f, 0.0f));
+            m_originalParent.SetGuid(parent ? parent->GetGUID() : KELM_GUID());
+            const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
+            if (hierarchy && cutsceneParent->GetHierarchy() == hierarchy)
+                hierarchy->MoveObject(self, cutsceneParent);
         }
+        SetGlobalPosition(vec2(0.0f, 0.0f));
     }
     SetNoInput(false);
     Show();
-    if (m_showBlackbars && hud)
-        hud->ShowBlackbars();
+    if (m_showBlackbars)
+        hud.ShowBlackbars();
     ShowSkipButton(true);
     SetCutsceneInputFilter(true);
     StartCurrentStep();
@@ -276,8 +272,7 @@ void CCutsceneInvoker::FinishCutscene()
     m_currentStep = 0;
     bool stopLater = false;
     if (m_showBlackbars)
-        if (const std::shared_ptr<CHUD> hud = CHUD::GetInstance())
-            stopLater = hud->HideBlackbars(std::static_pointer_cast<CHierarchyObject>(GetSelf()), kDoStop);
+        stopLater = GetHUDService().HideBlackbars(std::static_pointer_cast<CHierarchyObject>(GetSelf()), kDoStop);
     ShowSkipButton(false);
     // The stop follows the bars' hide scenario when the HUD could call it
     // back; otherwise it happens now.
@@ -325,8 +320,7 @@ std::shared_ptr<CWidget> CCutsceneInvoker::GetSkipButton()
     if (!m_customSkipButton.IsNull())
         if (std::shared_ptr<CWidget> custom = m_customSkipButton.lock())
             return custom;
-    const std::shared_ptr<CHUD> hud = CHUD::GetInstance();
-    return hud ? hud->GetCutsceneSkipButton() : nullptr;
+    return GetHUDService().GetCutsceneSkipButton();
 }
 
 void CCutsceneInvoker::ShowSkipButton(bool show)

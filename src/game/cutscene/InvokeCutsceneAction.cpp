@@ -1,7 +1,7 @@
 #include "game/cutscene/InvokeCutsceneAction.h"
 
 #include "game/cutscene/CutsceneInvoker.h"
-#include "game/hud/HUD.h"
+#include "game/services/HUDService.h"
 #include "objects/HierarchySwitcher.h"
 #include "objects/Scenario.h"
 #include "reflection/ClassFieldImpl.h"
@@ -48,8 +48,7 @@ std::shared_ptr<CScenario> CInvokeCutsceneAction::GetScenario()
 
 void CInvokeCutsceneAction::HideBlackbars()
 {
-    if (const std::shared_ptr<CHUD> hud = CHUD::GetInstance())
-        hud->HideBlackbars(nullptr, std::string());
+    GetHUDService().HideBlackbars(nullptr, std::string());
 }
 
 bool CInvokeCutsceneAction::IsGamePlayAction()
@@ -65,9 +64,9 @@ bool CInvokeCutsceneAction::DoFireAction()
     if (const auto scenario = std::dynamic_pointer_cast<CScenario>(target))
     {
         scenario->Play();
-        if (const std::shared_ptr<CHUD> hud = CHUD::GetInstance())
+        if (GetHUDService().GetHUD())
         {
-            hud->ShowBlackbars();
+            GetHUDService().ShowBlackbars();
             // One connection however often the action fires. (The HUD's own
             // "HideBlackbars" takes arguments that the scenario's "OnEnd"
             // does not give, so the end comes here and goes on to it.)

@@ -28,10 +28,9 @@ public:
     CDifficultyLevelDialog();
     ~CDifficultyLevelDialog() override;
 
+    // Also called SetInGame and SetLevel.
     virtual void SetInGameMode() { m_inGame = true; }
-    void SetInGame() { SetInGameMode(); }
     virtual void SetSelectedLevel(int level) { m_level = level; }
-    void SetLevel(int level) { SetSelectedLevel(level); }
     int GetSelectedLevel() const { return m_level; }
     bool IsInGameMode() const { return m_inGame; }
 

@@ -54,8 +54,8 @@ public:
     static std::shared_ptr<CProfileDialog> GetInstance();
 
     // The smaller of the manager's limit and the number of labels.
+    // Also called GetSlotCount.
     int GetVisibleSlotCount() const;
-    int GetSlotCount() const { return GetVisibleSlotCount(); }
     // The index of the first label that resolves to the object; -1 otherwise.
     int FindLabelIndex(const std::shared_ptr<CRttiClass>& object) const;
     // Clamps the index to the slots (-1 for none), stores it and moves the
@@ -79,8 +79,8 @@ public:
     // Reports and sets aside damaged profiles; true when the report opened.
     bool CollectCorruptedProfiles(const std::shared_ptr<IHierarchy>& hierarchy);
     // The profile check; true when it opened a dialog the caller must wait for.
+    // Also called RunProfileCheck.
     bool CheckProfiles(const std::shared_ptr<IHierarchy>& hierarchy);
-    bool RunProfileCheck(const std::shared_ptr<IHierarchy>& hierarchy) { return CheckProfiles(hierarchy); }
 
     // ---- Openers (over the hierarchy, 0.125 s)
     void ShowNewProfileDialog(const std::shared_ptr<IHierarchy>& hierarchy);
@@ -154,8 +154,8 @@ public:
     // Starts the chain at step 0; true.
     bool DoFireAction() override;
     // Runs the steps until one opens a dialog to wait for.
+    // Also called RunSteps.
     void Advance();
-    void RunSteps() { Advance(); }
     // True when it opened the no-sound-device information.
     bool CheckSoundCard();
     // The profile box's check (false without a profile box).

@@ -1,8 +1,9 @@
 #include "game/highlights/HighlightClasses.h"
 
-#include "game/highlights/GrabbedItemIcon.h"
 #include "game/highlights/SuddenZoom.h"
+#include "game/highlights/SuddenZoomActions.h"
 #include "game/highlights/Waver.h"
+#include "game/highlights/WaverActions.h"
 
 namespace Tarvo
 {
@@ -10,6 +11,7 @@ void RegisterHighlightClasses()
 {
     CWaver::GetStaticTypeInfo();
     CSuddenZoom::GetStaticTypeInfo();
-    CGrabbedItemIcon::GetStaticTypeInfo();
+    CTriggerWaverAction::GetStaticTypeInfo();
+    CStartSuddenZoomAction::GetStaticTypeInfo();
 }
 } // namespace Tarvo

@@ -1,10 +1,10 @@
 #pragma once
 // CSuddenZoom: an object that takes the scene view over for a scenario of
-// its own. This first form knows only whether it runs: StartSuddenZoom
+// its own. It knows only whether it runs: StartSuddenZoom
 // refuses a second start with the error "SuddenZoom %s already started!"
 // and answers false; otherwise it starts and answers true. EndSuddenZoom
-// ends the run. Taking over the view and playing the scenario come with the
-// highlight subsystem's own form of the class.
+// ends the run. Taking over the view and playing the scenario are not built
+// yet.
 //
 // Main thread only.
 #include "scene/HierarchyObject.h"

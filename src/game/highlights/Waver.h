@@ -1,10 +1,10 @@
 #pragma once
-// CWaver: the oscillator that makes objects sway. This first form carries
+// CWaver: the oscillator that makes objects sway. It carries
 // what scripts switch and queue: the "Active" switch (a bit of the object
 // flags), "Frequency" and "Amplitude", and the list of pending changes that
 // scripts append to. The sway itself and the working off of the changes
 // (the delay counts down, then the values move over the change time) come
-// with the waver's own update, which is not here yet: the queue only holds.
+// with the waver's own update, which is not built yet: the queue only holds.
 //
 // Main thread only.
 #include "scene/HierarchyObject.h"

@@ -1,13 +1,14 @@
 #include "game/hints/HintLogic.h"
 
-#include "game/zoom/ZoomContent.h"
-#include "game/zoom/ZoomScene.h"
+#include "game/services/ZoomService.h"
 #include "kernel/Log.h"
 #include "kernel/Profiler.h"
+#include "objects/GameServices.h"
 #include "objects/LogicObject.h"
 #include "scene/ActionLogic.h"
 #include "scene/HierarchyObject.h"
 #include "scene/ObjectCollection.h"
+#include "scene2d/Scene2DGameState.h"
 
 namespace Tarvo
 {
@@ -19,7 +20,7 @@ class CHintForceVisibleScope
 {
 public:
     explicit CHintForceVisibleScope(const std::shared_ptr<CHierarchyObject>& root)
-        : m_content(std::dynamic_pointer_cast<CZoomContent>(root->GetZoomContent()))
+        : m_content(std::dynamic_pointer_cast<IZoomContent>(root->GetZoomContent()))
     {
         if (m_content)
         {
@@ -36,7 +37,7 @@ public:
     CHintForceVisibleScope& operator=(const CHintForceVisibleScope&) = delete;
 
 private:
-    std::shared_ptr<CZoomContent> m_content;
+    std::shared_ptr<IZoomContent> m_content;
     bool m_previous = false;
 };
 } // namespace
@@ -149,20 +150,21 @@ bool CPAHintLogic::SearchFor_UseHint()
 
 bool CPAHintLogic::SearchFor_CollectObject()
 {
-    // Picking up belongs to the item objects, which do not exist yet.
+    // The item objects exist; the rule that finds an item to pick up among
+    // them comes with the hint search's item rules, not built yet.
     return false;
 }
 
 bool CPAHintLogic::SearchHintOnCloseZoom()
 {
-    if (m_probeOnly || !CZoomScene::IsZoomShown())
+    if (m_probeOnly || !GetScene2DGameState().IsZoomShown())
         return false;
     auto hint = std::make_shared<SHintData>();
     hint->Type = int32_t(EHintType::CloseZoom);
     AddResult(hint);
     if (m_logFoundHints)
     {
-        const std::shared_ptr<CZoomContent> content = CZoomScene::GetShownZoomContent();
+        const std::shared_ptr<CHierarchyObject> content = GetGameObjectServices().GetShownZoomContent();
         TARVO_LOG_INFO(1, "Found Hint On Close zoom: %s", content ? content->GetName().c_str() : "");
     }
     return true;

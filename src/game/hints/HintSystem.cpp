@@ -1,11 +1,10 @@
 #include "game/hints/HintSystem.h"
 
 #include "game/hints/HintLogic.h"
-#include "game/zoom/ZoomContent.h"
-#include "game/zoom/ZoomScene.h"
 #include "io/IHierarchy.h"
 #include "kernel/Log.h"
 #include "kernel/Random.h"
+#include "objects/GameServices.h"
 #include "project/Project.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
@@ -68,7 +67,7 @@ void CHintSystem::Destroy()
 
 std::shared_ptr<CHierarchyObject> CHintSystem::GetHintRoot()
 {
-    if (std::shared_ptr<CZoomContent> content = CZoomScene::GetShownZoomContent())
+    if (std::shared_ptr<CHierarchyObject> content = GetGameObjectServices().GetShownZoomContent())
         return content;
     if (const auto project = std::dynamic_pointer_cast<CProject>(GetProject()))
         if (std::shared_ptr<CHierarchyObject> root = RootOf(project->GetActiveSceneHierarchy()))

@@ -5,7 +5,7 @@
 // way from the start, so the player is sent one step toward the nearest goal.
 #include "game/hints/HintLogic.h"
 
-#include "game/zoom/ZoomContent.h"
+#include "game/services/ZoomService.h"
 #include "io/IHierarchy.h"
 #include "kernel/Log.h"
 #include "objects/HierarchySwitcher.h"
@@ -47,12 +47,13 @@ void CPAHintLogic::CollectSwitchers(const Root& root, std::vector<std::shared_pt
     const ObjectList& objects = GetRootObjects(root);
     if (objects.empty())
         return;
-    const std::shared_ptr<CZoomContent> content = std::dynamic_pointer_cast<CZoomContent>(root->GetZoomContent());
+    const std::shared_ptr<IZoomContent> content = std::dynamic_pointer_cast<IZoomContent>(root->GetZoomContent());
     const bool previous = content && content->GetForceVisible();
     if (content)
         content->SetForceVisible(true);
-    // Zoom and hidden-object switchers would go to the front (neither kind
-    // exists yet); the others are listed in scene order.
+    // Zoom switchers exist, but putting them (and the hidden-object
+    // switchers, which do not exist yet) at the front comes with the hint
+    // search's close-up switchers, not built yet; all are listed in scene order.
     const size_t front = list.size();
     for (const std::shared_ptr<CGameObject>& object : objects)
     {

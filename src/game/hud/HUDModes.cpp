@@ -1,36 +1,21 @@
 #include "game/hud/HUDModes.h"
 
 #include "game/hud/HUD.h"
+#include "game/services/InventoryService.h"
 #include "objects/Scenario.h"
 
 #include <algorithm>
 
 namespace Tarvo
 {
-namespace
-{
-std::shared_ptr<IHUDInventoryLink>& InventoryLink()
-{
-    static std::shared_ptr<IHUDInventoryLink> link;
-    return link;
-}
-} // namespace
-
-void SetHUDInventoryLink(std::shared_ptr<IHUDInventoryLink> link)
-{
-    InventoryLink() = std::move(link);
-}
-
 void cInventoryHudModeManager::OnEnterMode(CHUD& /*hud*/, bool /*flag*/)
 {
-    if (const std::shared_ptr<IHUDInventoryLink> link = InventoryLink())
-        link->RevertFullHide();
+    GetInventoryService().RevertFullHide();
 }
 
 void cInventoryHudModeManager::OnLeaveMode(CHUD& /*hud*/, bool /*flag*/)
 {
-    if (const std::shared_ptr<IHUDInventoryLink> link = InventoryLink())
-        link->FullHide();
+    GetInventoryService().FullHide();
 }
 
 void cMinigameHudModeManager::OnEnterMode(CHUD& hud, bool /*flag*/)

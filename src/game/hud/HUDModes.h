@@ -6,7 +6,7 @@
 // once instead of animating).
 //
 //  - inventory: enter reverts the inventory's full hide, leave hides it fully
-//    (through the inventory link installed by the inventory's subsystem);
+//    (through the inventory's service; without an inventory nothing);
 //  - minigame: enter shows the minigame buttons, the skip button not yet
 //    taking input, and runs the skip timer (the progress-bar scenario over
 //    the skip time; with "Restore Skip Time" a restored progress above 0
@@ -68,16 +68,4 @@ public:
     // The interactive hidden-object scene's inventory does not exist yet.
     void OnLeaveMode(CHUD&, bool) override {}
 };
-
-// What the inventory mode asks of the inventory; installed by the inventory's
-// subsystem (without it the inventory mode changes nothing).
-class IHUDInventoryLink
-{
-public:
-    virtual ~IHUDInventoryLink() = default;
-    virtual void FullHide() = 0;
-    virtual void RevertFullHide() = 0;
-};
-
-void SetHUDInventoryLink(std::shared_ptr<IHUDInventoryLink> link);
 } // namespace Tarvo

@@ -2,7 +2,7 @@
 
 #include "core/KelmEnums.h"
 #include "effects/ParticleEffect2D.h"
-#include "game/hud/HUD.h"
+#include "game/services/HUDService.h"
 #include "game/items/InventorySlot.h"
 #include "game/items/Item.h"
 #include "game/items/ItemCalls.h"
@@ -230,7 +230,7 @@ bool CInventory::CollectItem(const std::shared_ptr<CItem>& item)
         return true;
     }
     if (!item->IsCollectable())
-        return PickItem(item);
+        return HoldSceneItem(item);
     TimedOpen();
     SortSlots();
     std::shared_ptr<CInventorySlot> target;
@@ -384,7 +384,7 @@ std::shared_ptr<CItemFlight> CInventory::CreateItemFlight(const std::shared_ptr<
     std::shared_ptr<CHierarchyObject> root =
         item && !item->IsCollectable() ? GetStaticItemFlightRoot() : GetItemFlightRoot();
     if (!root)
-        root = CHUD::GetInstance();
+        root = GetHUDService().GetHUD();
     if (!root)
         root = std::static_pointer_cast<CHierarchyObject>(GetSelf());
     std::string name;

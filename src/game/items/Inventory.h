@@ -58,8 +58,8 @@ public:
     virtual void GetAllItems(std::vector<std::shared_ptr<CItem>>& items);
     bool HasItem(const std::shared_ptr<CItem>& item) const;
     // Shows the item's slot for "Inv Up Time After Hint" seconds.
+    // Also called RevealItemSlot.
     virtual void ShowItemSlotForHint(const std::shared_ptr<CItem>& item);
-    void RevealItemSlot(const std::shared_ptr<CItem>& item) { ShowItemSlotForHint(item); }
     // The hint points at the item: its slot is shown (as above), the bar
     // opens for a while and "OnHint" fires. Nothing without an item.
     virtual void ShowHintedItem(const std::shared_ptr<CItem>& item);
@@ -94,8 +94,8 @@ public:
     // input is restricted to the objects an item can be used on (level 3 of
     // the active-widgets filter) and the item is shown by the presentation
     // mode (UpdateHeldItemVisual).
+    // Also called GetHeldItem.
     std::shared_ptr<CItem> GetPickedItem() const { return m_pickedItem.lock(); }
-    std::shared_ptr<CItem> GetHeldItem() const { return GetPickedItem(); }
     std::shared_ptr<CInventorySlot> GetSourceSlot() const { return m_sourceSlot.lock(); }
 
     // Takes the item out of its slot into the pointer: nothing for an empty
@@ -108,9 +108,9 @@ public:
     // drop flight unless instant), a scene item to its holder (with the
     // return flight unless instant or "Skip fly animation"). False when
     // nothing is held. Registered as "DropSelected" (called with false).
+    // Also called DropPickedItem.
     virtual bool DropSelected(bool instant);
     bool DropSelectedInstantly() { return DropSelected(true); }
-    bool DropPickedItem(bool instant = false) { return DropSelected(instant); }
     // The automatic play-through's use: takes the item as the player would
     // (selecting it, or clicking the object that holds a scene item), then
     // calls the target's "UseOnObject"; a wrong use gives the item back when
@@ -118,16 +118,16 @@ public:
     virtual void UseItemOnObject(const std::shared_ptr<CItem>& item, const std::shared_ptr<CHierarchyObject>& target);
     // A held scene item is replaced by another scene item; the one held
     // before goes back at once. False unless both are scene items.
+    // Also called SwapPickedItem.
     virtual bool ExchangeHeldItem(const std::shared_ptr<CItem>& item);
-    bool SwapPickedItem(const std::shared_ptr<CItem>& item) { return ExchangeHeldItem(item); }
     // A scene item is held (state 2, input restricted); false when an item
     // is held already, the item is empty or collectable.
+    // Also called PickItem.
     virtual bool HoldSceneItem(const std::shared_ptr<CItem>& item);
-    bool PickItem(const std::shared_ptr<CItem>& item) { return HoldSceneItem(item); }
     // The held scene item is let go where it is (state 0, no flight); false
     // when it is not the held one or not a scene item.
+    // Also called UnpickItem.
     virtual bool ReleaseSceneItem(const std::shared_ptr<CItem>& item);
-    bool UnpickItem(const std::shared_ptr<CItem>& item) { return ReleaseSceneItem(item); }
     // The held scene item is let go (state 0) and returned; empty when none.
     virtual std::shared_ptr<CItem> TakeBackHeldSceneItem();
     // An item box takes the item: a held collectable item leaves its slot
@@ -136,11 +136,8 @@ public:
     bool PutHeldItemIntoBox(const std::shared_ptr<CItem>& item);
     // An action used up the item: one instance is consumed; a held item is
     // let go; an emptied slot is removed and the strip compacted.
+    // Also called DestroyItem, UseUp and UseUpItem.
     void RemoveItem(const std::shared_ptr<CItem>& item);
-    void DestroyItem(const std::shared_ptr<CItem>& item) { RemoveItem(item); }
-    void UseUp(const std::shared_ptr<CItem>& item) { RemoveItem(item); }
-    void UseUpItem(const std::shared_ptr<CItem>& item) { RemoveItem(item); }
-    void FreezeInventory(bool hold, bool open) { SetHeld(hold, open); }
     // False when "Property Player Can Drop Item" is off: a right click or a
     // release keeps the item on the pointer.
     void SetPlayerCanDropItem(bool can) { m_playerCanDropItem = can; }
@@ -199,8 +196,8 @@ public:
     // target: false, nothing reported.
     virtual bool EvaluateItemUse(const std::shared_ptr<CGameObject>& target, const std::shared_ptr<CItem>& item);
     // The same for the held item.
+    // (EvaluateItemUse with the target alone.)
     bool CheckItemUse(const std::shared_ptr<CGameObject>& target) { return EvaluateItemUse(target, GetPickedItem()); }
-    bool EvaluateItemUse(const std::shared_ptr<CGameObject>& target) { return CheckItemUse(target); }
 
     // The automatic play-through uses the item on the object as the player
     // would: the item is the held one while the object's published function
@@ -214,7 +211,6 @@ public:
     // scenario when it has one, else by hiding it) and shown again.
     void FullHide();
     void RevertFullHide() override;
-    bool IsFullHidden() const { return IsFullyHidden(); }
 
     // ---- Developer aids (InventoryCheats.cpp)
     // After the base commands: "inv.showall" shows the item of every filled

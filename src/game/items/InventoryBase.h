@@ -80,6 +80,7 @@ public:
     virtual void StartTransition() { m_transitionRunning = true; }
     virtual void Close();
     virtual float GetOpenProgress() const { return m_openProgress; }
+    // Also called FreezeInventory.
     virtual void SetHeld(bool hold, bool open);
     virtual void NotifyOnMouseEnter();
     virtual void NotifyOnMouseLeave();
@@ -101,6 +102,7 @@ public:
     virtual void LockInventory(const std::shared_ptr<CHierarchyObject>& holder);
     virtual void UnlockInventory(const std::shared_ptr<CHierarchyObject>& holder);
     virtual bool IsLocked() const;
+    // Also called IsFullHidden.
     virtual bool IsFullyHidden() const { return m_inventoryHidden; }
     virtual bool IsShown() const { return m_shown; }
     virtual void SetShown(bool shown) { m_shown = shown; }

@@ -8,14 +8,14 @@
 #include "core/Kelm.h"
 #include "core/KelmEnums.h"
 #include "core/PortingManager.h"
-#include "game/highlights/GrabbedItemIcon.h"
-#include "game/hud/HUD.h"
+#include "game/items/GrabbedItemIcon.h"
 #include "game/items/InventorySlot.h"
 #include "game/items/Item.h"
 #include "game/items/ItemCalls.h"
 #include "game/items/ItemFlight.h"
 #include "game/items/ItemLogicQuery.h"
-#include "game/zoom/ZoomSwitcher.h"
+#include "game/services/HUDService.h"
+#include "game/services/ZoomService.h"
 #include "input/ActiveWidgetsFilter.h"
 #include "input/Cursor.h"
 #include "input/CursorPreset.h"
@@ -93,12 +93,10 @@ vec2 PointerPosition()
 
 void HideContextText(bool clearObject)
 {
-    if (const std::shared_ptr<CHUD> hud = CHUD::GetInstance())
-    {
-        if (clearObject)
-            hud->SetCursorContextAnchor(nullptr);
-        hud->HideCursorContextText();
-    }
+    IHUDService& hud = GetHUDService();
+    if (clearObject)
+        hud.SetCursorContextAnchor(nullptr);
+    hud.HideCursorContextText();
 }
 
 // Shows the tap indicator for a missed tap when the project's tap settings ask for it.
@@ -422,11 +420,10 @@ void CInventory::TakeFromWidget(const std::shared_ptr<CWidget>& widget, int devi
     H::FireClick(widget);
     const std::shared_ptr<CItem> held = GetPickedItem();
     if (held && device == GestureDeviceTouch)
-        if (const std::shared_ptr<CHUD> hud = CHUD::GetInstance())
-        {
-            hud->SetCursorContextAnchor(CGrabbedItemIcon::GetInstance());
-            hud->ShowCursorContextText(held->GetDisplayName(), color(1.0f, 1.0f, 1.0f, 1.0f), "");
-        }
+    {
+        GetHUDService().SetCursorContextAnchor(CGrabbedItemIcon::GetInstance());
+        GetHUDService().ShowCursorContextText(held->GetDisplayName(), color(1.0f, 1.0f, 1.0f, 1.0f), "");
+    }
 }
 
 void CInventory::OnItemGrabStart(SGrabGestureEventInfo* info, const std::shared_ptr<CWidget>& widget,
@@ -463,8 +460,7 @@ void CInventory::FollowPointer(const vec2& position, const vec2& offset, bool se
 {
     const std::shared_ptr<CPanel> panel = m_dragPanel.lock();
     if (setContextObject && H::HasTouch())
-        if (const std::shared_ptr<CHUD> hud = CHUD::GetInstance())
-            hud->SetCursorContextAnchor(panel);
+        GetHUDService().SetCursorContextAnchor(panel);
     if (panel)
         panel->SetGlobalPosition(position + offset);
 }
@@ -514,7 +510,7 @@ void CInventory::OnItemGrabEnd(SGrabGestureEventInfo* info, const std::shared_pt
     {
         if (HasItemFunction(*target, "UseOnObject"))
         {
-            if (!(info->button == 3 && target->IsKindOf(CZoomSwitcher::GetStaticTypeInfo())))
+            if (!(info->button == 3 && IsZoomSwitcher(*target)))
             {
                 used = EvaluateItemUse(std::dynamic_pointer_cast<CGameObject>(target), held);
                 CallItemFunction(*target, "UseOnObject", held, GetSelf());
@@ -569,7 +565,7 @@ void CInventory::OnItemDragEnd(SDragGestureEventInfo* info)
     if (target && HasItemFunction(*target, "UseOnObject"))
     {
         const bool zoomOnTouch =
-            info->device == GestureDeviceTouch && target->IsKindOf(CZoomSwitcher::GetStaticTypeInfo());
+            info->device == GestureDeviceTouch && IsZoomSwitcher(*target);
         if (!zoomOnTouch)
         {
             missed = !EvaluateItemUse(std::dynamic_pointer_cast<CGameObject>(target), held);

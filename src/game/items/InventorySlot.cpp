@@ -2,7 +2,7 @@
 
 #include "core/Kelm.h"
 #include "effects/ParticleEffect2D.h"
-#include "game/hud/HUD.h"
+#include "game/services/HUDService.h"
 #include "game/items/Inventory.h"
 #include "game/items/InventoryBase.h"
 #include "game/items/Item.h"
@@ -571,16 +571,14 @@ void CInventorySlot::MouseEnter(const std::shared_ptr<CWidget>& previous, const 
         inventory->GetPickedItem())
         return;
     SetSlotCursor("Hand");
-    if (const std::shared_ptr<CHUD> hud = CHUD::GetInstance())
-        hud->ShowCursorContextText(item->GetDisplayName(), color(1.0f, 1.0f, 1.0f, 1.0f), "");
+    GetHUDService().ShowCursorContextText(item->GetDisplayName(), color(1.0f, 1.0f, 1.0f, 1.0f), "");
 }
 
 void CInventorySlot::MouseLeave(const std::shared_ptr<CWidget>& next, const vec2& position)
 {
     CSlotBase::MouseLeave(next, position);
     SetSlotCursor("");
-    if (const std::shared_ptr<CHUD> hud = CHUD::GetInstance())
-        hud->HideCursorContextText();
+    GetHUDService().HideCursorContextText();
 }
 
 // ---- Using the slot
@@ -597,8 +595,7 @@ void CInventorySlot::UseObject(bool /*fromScript*/)
     if (!item || !item->IsShownInSlot() || !inventory || inventory->GetPickedItem())
         return;
     inventory->SelectItem(item);
-    if (const std::shared_ptr<CHUD> hud = CHUD::GetInstance())
-        hud->HideCursorContextText();
+    GetHUDService().HideCursorContextText();
 }
 
 void CInventorySlot::UseOnObject(std::shared_ptr<CItem> item)

@@ -242,9 +242,9 @@ bool CUseItemAction::DoFireAction()
         return false;
     const std::shared_ptr<CInventory> inventory = CInventory::GetInstance();
     if (m_action == kDestroy)
-        inventory->DestroyItem(item);
+        inventory->RemoveItem(item);
     else if (m_action == kDrop)
-        inventory->DropPickedItem(false);
+        inventory->DropSelected(false);
     if (m_deactivateOwner)
         if (const auto owner = std::dynamic_pointer_cast<CGameObject>(GetOwnerLogicObject()))
             owner->Deactivate();
@@ -273,7 +273,7 @@ bool CDropItemAction::DoFireAction()
     const std::shared_ptr<CItem> target = ItemActionsFile::Resolve(m_target);
     if (target && target != held)
         return false;
-    return inventory->DropPickedItem(false);
+    return inventory->DropSelected(false);
 }
 
 // ---- CDestroyItemAction
@@ -305,7 +305,7 @@ bool CDestroyItemAction::DoFireAction()
                           item->GetFullName().c_str());
         return false;
     }
-    inventory->DestroyItem(item);
+    inventory->RemoveItem(item);
     return true;
 }
 
@@ -332,7 +332,7 @@ bool CFreezeInventoryAction::DoFireAction()
     const std::shared_ptr<CInventory> inventory = CInventory::GetInstance();
     if (!inventory)
         return false;
-    inventory->FreezeInventory(m_freeze, m_asSlidIn);
+    inventory->SetHeld(m_freeze, m_asSlidIn);
     return true;
 }
 

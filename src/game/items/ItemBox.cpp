@@ -4,6 +4,7 @@
 #include "game/items/Inventory.h"
 #include "game/items/Item.h"
 #include "game/items/ItemDisplayPanel.h"
+#include "game/services/CommentService.h"
 #include "input/Cursor.h"
 #include "input/Input.h"
 #include "io/IHierarchy.h"
@@ -26,7 +27,6 @@ TARVO_IMPLEMENT_CLASS(CItemBox, 0)
 
 namespace ItemBoxFile
 {
-bool (*g_hintFontSource)(std::string&) = nullptr;
 
 std::vector<std::weak_ptr<CItemBox>>& Boxes()
 {
@@ -514,7 +514,7 @@ void CItemBox::GatherFontTexts(std::vector<std::pair<std::string, std::string>>&
 {
     CGameObject::GatherFontTexts(pairs);
     std::string font;
-    if (!ItemBoxFile::g_hintFontSource || !ItemBoxFile::g_hintFontSource(font))
+    if (!GetCommentService().GetHintFontName(font))
     {
         TARVO_LOG_ERROR(1, "[GatherFontTexts] Unable to get font name for ItemBoxHint from CComment in %s!",
                         GetFullName().c_str());
@@ -522,11 +522,6 @@ void CItemBox::GatherFontTexts(std::vector<std::pair<std::string, std::string>>&
     }
     pairs.emplace_back(font, m_hintOnInsertItem);
     pairs.emplace_back(font, m_hintTextOnSwitcher);
-}
-
-void SetItemBoxHintFontSource(bool (*source)(std::string& font))
-{
-    ItemBoxFile::g_hintFontSource = source;
 }
 
 void RegisterItemBoxClasses()

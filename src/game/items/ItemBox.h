@@ -110,6 +110,9 @@ public:
     const std::string& GetHintTextOnSwitcher() override { return m_hintTextOnSwitcher; }
     bool GetTextFontName(const std::string& property, int contentType, std::vector<std::string>& fonts,
                          const std::string& text) override;
+    // The box's two hint texts in the hint font of the comments (the "Minor"
+    // comment, through the comments' service); without that font an error
+    // line and nothing.
     void GatherFontTexts(std::vector<std::pair<std::string, std::string>>& pairs) override;
     // "Insertable Item 1" to "8", the fields of older scenes, load into "Insertable Items".
     std::shared_ptr<CClassField> FindDynamicField(const std::string& name, const std::string& prefix,
@@ -135,10 +138,6 @@ private:
     reference_ptr<CPanel> m_displayPanel;
     bool m_hovered = false;
 };
-
-// Where the box finds the hint font of its texts (the comments' "Minor"
-// comment); set by the comments' subsystem. Null: no font.
-void SetItemBoxHintFontSource(bool (*source)(std::string& font));
 
 void RegisterItemBoxClasses();
 } // namespace Tarvo

@@ -1,6 +1,7 @@
 #include "game/items/ItemClasses.h"
 
 #include "game/items/InvOpenBehavior.h"
+#include "game/items/GrabbedItemIcon.h"
 #include "game/items/Inventory.h"
 #include "game/items/InventoryBase.h"
 #include "game/items/InventoryHandle.h"
@@ -10,14 +11,15 @@
 #include "game/items/ItemActions.h"
 #include "game/items/ItemBox.h"
 #include "game/items/ItemBoxActions.h"
+#include "game/items/ItemConditions.h"
 #include "game/items/ItemFlight.h"
 #include "game/items/ItemLogicQuery.h"
 #include "game/items/ItemLogicSettings.h"
 #include "game/items/ItemObject.h"
 #include "game/items/ItemServices.h"
 #include "game/items/NewObjectPanel.h"
-#include "game/hud/HUDModes.h"
-#include "game/zoom/ZoomSwitcher.h"
+#include "game/items/ObjectFlightAction.h"
+#include "game/services/InventoryService.h"
 #include "reflection/ClassTypeInfo.h"
 #include "reflection/FunctionImpl.h"
 
@@ -25,10 +27,36 @@ namespace Tarvo
 {
 namespace
 {
-// The HUD's inventory mode reaches the inventory of the game.
-class CInventoryHUDLink final : public IHUDInventoryLink
+// The other areas' questions about the inventory of the game.
+class CInventoryAnswers final : public IInventoryService
 {
 public:
+    bool HasInventory() override { return CInventory::GetInstance() != nullptr; }
+    std::shared_ptr<CHierarchyObject> GetPickedItem() override
+    {
+        const std::shared_ptr<CInventory> inventory = CInventory::GetInstance();
+        return inventory ? inventory->GetPickedItem() : nullptr;
+    }
+    bool IsPickedItemCollectable() override
+    {
+        const std::shared_ptr<CInventory> inventory = CInventory::GetInstance();
+        const std::shared_ptr<CItem> item = inventory ? inventory->GetPickedItem() : nullptr;
+        return item && item->IsCollectable();
+    }
+    bool IsPickedItemDragged() override
+    {
+        const std::shared_ptr<CInventory> inventory = CInventory::GetInstance();
+        if (!inventory || !inventory->GetPickedItem())
+            return false;
+        // 0 and 2: the drag panel of a mouse or a touch drag.
+        const int mode = inventory->GetPresentationMode();
+        return mode == 0 || mode == 2;
+    }
+    void SetItemDropEnabled(bool enabled) override
+    {
+        if (const std::shared_ptr<CInventory> inventory = CInventory::GetInstance())
+            inventory->SetPlayerCanDropItem(enabled);
+    }
     void FullHide() override
     {
         if (const std::shared_ptr<CInventory> inventory = CInventory::GetInstance())
@@ -41,8 +69,8 @@ public:
     }
 };
 
-// The zoom switchers' script function taking an item: a use opens the close-up.
-void AddZoomSwitcherItemFunctions(CClassTypeInfo& type)
+// The script function "UseOnObject" of the classes of other areas that take an item.
+void AddItemUseFunctions(CClassTypeInfo& type)
 {
     type.AddFunction(CreateFunctionDef("UseOnObject", &CLogicObject::UseOnObject, 0));
 }
@@ -50,11 +78,12 @@ void AddZoomSwitcherItemFunctions(CClassTypeInfo& type)
 
 void RegisterItemClasses()
 {
-    // Before the classes are built: the switcher's descriptor asks for it then.
-    SetZoomSwitcherFunctionRegistrar(&AddZoomSwitcherItemFunctions);
+    // Before the classes are built: the descriptors of the other areas' classes ask for it then.
+    SetItemUseFunctionRegistrar(&AddItemUseFunctions);
     CItem::GetStaticTypeInfo();
     CItemObject::GetStaticTypeInfo();
     CItemFlight::GetStaticTypeInfo();
+    CGrabbedItemIcon::GetStaticTypeInfo();
     RegisterInventorySlotClasses();
     CInventoryBase::GetStaticTypeInfo();
     CInventory::GetStaticTypeInfo();
@@ -67,7 +96,9 @@ void RegisterItemClasses()
     RegisterItemActionClasses();
     RegisterItemBoxClasses();
     RegisterItemBoxActionClasses();
+    CObjectFlightAction::GetStaticTypeInfo();
+    RegisterItemConditionClasses();
     InstallItemServices();
-    SetHUDInventoryLink(std::make_shared<CInventoryHUDLink>());
+    SetInventoryService(std::make_shared<CInventoryAnswers>());
 }
 } // namespace Tarvo

@@ -1,7 +1,7 @@
 #include "game/items/ItemServices.h"
 
-#include "game/hints/HintSystem.h"
 #include "game/items/Inventory.h"
+#include "game/services/HintService.h"
 #include "objects/GameServices.h"
 
 #include <memory>
@@ -37,8 +37,7 @@ public:
     }
     void CancelHint() override
     {
-        if (const std::shared_ptr<CHintSystem> hints = CHintSystem::GetInstance())
-            hints->CancelHint();
+        GetHintService().CancelHint();
         Next().CancelHint();
     }
 

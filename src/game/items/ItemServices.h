@@ -1,8 +1,9 @@
 #pragma once
-// The inventory's and the hint system's answers to what the logic and game
-// objects below ask (IGameObjectServices): whether an item is held, the
-// automatic play-through's item use, ending the shown hint. Every other
-// question goes on to the answers installed before (the close-ups').
+// The inventory's answers to what the logic and game objects below ask
+// (IGameObjectServices): whether an item is held, the automatic
+// play-through's item use, and ending the shown hint (passed to the hints'
+// service). Every other question goes on to the answers installed before
+// (the close-ups').
 //
 // Main thread only.
 namespace Tarvo

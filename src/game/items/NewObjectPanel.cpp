@@ -137,7 +137,7 @@ bool CNewObjectPanel::ShowNewObject(const std::shared_ptr<CItem>& item, const SI
     m_uncollected.push_back(reference_ptr<CItem>(item->GetGUID()));
     // What the player holds goes back to its place (not at once).
     if (const std::shared_ptr<CInventory> inventory = CInventory::GetInstance())
-        inventory->DropPickedItem(false);
+        inventory->DropSelected(false);
     PlayGameSound("Item_Finding_Window_Opening");
     return true;
 }

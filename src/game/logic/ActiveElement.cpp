@@ -1,11 +1,11 @@
 #include "game/logic/ActiveElement.h"
 
 #include "core/Kelm.h"
-#include "game/actions/CustomAction.h"
-#include "game/hud/HUD.h"
-#include "game/items/Inventory.h"
 #include "game/items/Item.h"
 #include "game/logic/ActiveElementState.h"
+#include "game/services/CustomAction.h"
+#include "game/services/HUDService.h"
+#include "game/services/InventoryService.h"
 #include "gfx/GfxImage2D.h"
 #include "io/IHierarchy.h"
 #include "input/Cursor.h"
@@ -137,18 +137,17 @@ void CActiveElement::DryRunUseOnObject()
 
 void CActiveElement::DoUseOnObject(bool dryRun)
 {
-    const std::shared_ptr<CInventory> inventory = CInventory::GetInstance();
-    const std::shared_ptr<CItem> item = inventory ? inventory->GetPickedItem() : nullptr;
-    if (!item)
+    IInventoryService& inventory = GetInventoryService();
+    if (!inventory.GetPickedItem())
         return;
-    const std::string event = item->IsCollectable() ? "OnUseItem" : "OnUseStaticItem";
+    const std::string event = inventory.IsPickedItemCollectable() ? "OnUseItem" : "OnUseStaticItem";
     if (FireActionsOfProperty(event) || dryRun)
         return;
     std::vector<std::shared_ptr<CActionLogic>> actions;
     if (!CollectEventActions(event, actions) || actions.empty())
         return;
     // Handlers exist but none took the item: it was the wrong one.
-    const std::shared_ptr<CHUD> hud = CHUD::GetInstance();
+    const std::shared_ptr<CHierarchyObject> hud = GetHUDService().GetHUD();
     const std::shared_ptr<IProperty> property = hud ? hud->FindProperty("Bad Use Item Action", "") : nullptr;
     if (!property)
         return;

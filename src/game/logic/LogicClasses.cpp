@@ -8,6 +8,7 @@
 #include "game/logic/ContentFilters.h"
 #include "game/logic/CurrentLocationNotifier.h"
 #include "game/logic/ElementActions.h"
+#include "game/logic/ElementStateConditions.h"
 #include "game/logic/FlickListener.h"
 #include "game/logic/ImageButton.h"
 #include "game/logic/KeyTrigger.h"
@@ -15,11 +16,10 @@
 #include "game/logic/Location.h"
 #include "game/logic/LocationSoundActions.h"
 #include "game/logic/MechanicsSounds.h"
-#include "game/logic/ObjectFlightAction.h"
 #include "game/logic/ObjectHighlightSettings.h"
 #include "game/logic/PassiveElement.h"
-#include "game/items/ItemBox.h"
-#include "game/zoom/ZoomSwitcher.h"
+#include "game/services/CommentService.h"
+#include "game/services/ZoomService.h"
 
 namespace Tarvo
 {
@@ -38,12 +38,19 @@ bool ReadZoomSwitcherHighlight(SZoomSwitcherHighlight& out)
     out.fadeOutTime = params.fadeOutTime;
     return true;
 }
+
+// The other areas' questions about the comments.
+class CCommentAnswers final : public ICommentService
+{
+public:
+    bool GetHintFontName(std::string& font) override { return CComment::GetHintFontName(font); }
+};
 } // namespace
 
 void RegisterLogicClasses()
 {
     SetZoomSwitcherHighlightSource(&ReadZoomSwitcherHighlight);
-    SetItemBoxHintFontSource(&CComment::GetHintFontName);
+    SetCommentService(std::make_shared<CCommentAnswers>());
     CActiveElement::GetStaticTypeInfo();
     CActiveElementState::GetStaticTypeInfo();
     CAmbientSound::GetStaticTypeInfo();
@@ -53,7 +60,6 @@ void RegisterLogicClasses()
     CStopLocationAmbientsAction::GetStaticTypeInfo();
     CMechanicsSound::GetStaticTypeInfo();
     CProject_MechanicsSounds::GetStaticTypeInfo();
-    CObjectFlightAction::GetStaticTypeInfo();
     CObjectHighlightSettings::GetStaticTypeInfo();
     CPassiveElement::GetStaticTypeInfo();
     CSetStateAction::GetStaticTypeInfo();
@@ -66,5 +72,7 @@ void RegisterLogicClasses()
     RegisterCommentClasses();
     RegisterCommentActionClasses();
     RegisterContentFilterClasses();
+    CIsAEInStateCondition::GetStaticTypeInfo();
+    CCompareStatesCondition::GetStaticTypeInfo();
 }
 } // namespace Tarvo

@@ -67,7 +67,8 @@ public:
     const SHoverHighlight& GetHighlight() const { return m_highlight; }
 
 private:
-    // The reflected "UseOnObject": the virtual use with the item.
+    // The reflected "UseOnObject": the virtual use with the item (a function
+    // of this class, so that stored connections name it).
     void UseOnObjectFunction(std::shared_ptr<CItem> item);
 
     int m_cursorType = kCloseUpCursorKind;

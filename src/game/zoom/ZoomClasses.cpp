@@ -1,6 +1,7 @@
 #include "game/zoom/ZoomClasses.h"
 
 #include "game/zoom/ZoomActions.h"
+#include "game/zoom/ZoomConditions.h"
 #include "game/zoom/ZoomContent.h"
 #include "game/zoom/ZoomScene.h"
 #include "game/zoom/ZoomSwitcher.h"
@@ -39,6 +40,7 @@ void RegisterZoomClasses()
     RegisterZoomSwitcherClasses();
     RegisterZoomActionClasses();
     RegisterWidgetComponentClasses();
+    RegisterZoomConditionClasses();
     InstallZoomServices();
 }
 } // namespace Tarvo

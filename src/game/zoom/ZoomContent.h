@@ -15,6 +15,7 @@
 // content makes one per zoom file it loads.
 //
 // Main thread only.
+#include "game/services/ZoomService.h"
 #include "game/zoom/ZoomShowParams.h"
 #include "objects/LogicObject.h"
 #include "project/ZoomInterfaces.h"
@@ -38,7 +39,7 @@ inline constexpr const char* kMiniZoom = "CMiniZoomContent";
 class CHierarchyObject2D;
 class CZoomScene;
 
-class CZoomContent : public CLogicObject
+class CZoomContent : public CLogicObject, public IZoomContent
 {
     TARVO_DECLARE_CLASS(CZoomContent, CLogicObject)
 
@@ -79,8 +80,8 @@ public:
     bool ContainsHOInstance();
     const SZoomShowParams& GetShowParams() const { return m_showParams; }
 
-    void SetForceVisible(bool force) { m_forceVisible = force; }
-    bool GetForceVisible() const { return m_forceVisible; }
+    void SetForceVisible(bool force) override { m_forceVisible = force; }
+    bool GetForceVisible() const override { return m_forceVisible; }
     bool WasShown() const { return (m_objectFlags & kShownFlag) != 0; }
     int GetExpiredCounter() const { return m_expiredCounter; }
     bool IsShared() const { return m_shared; }

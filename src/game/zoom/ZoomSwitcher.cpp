@@ -1,6 +1,7 @@
 #include "game/zoom/ZoomSwitcher.h"
 
 #include "core/Kelm.h"
+#include "game/services/InventoryService.h"
 #include "game/zoom/ZoomContent.h"
 #include "game/zoom/ZoomScene.h"
 #include "game/zoom/ZoomShowParams.h"
@@ -24,24 +25,6 @@ namespace
 const std::string kZoomSwitcherConditions = "Conditions";
 constexpr const char* kThumbSuffix = "_thumb";
 
-ZoomSwitcherHighlightSource& HighlightSource()
-{
-    static ZoomSwitcherHighlightSource source = nullptr;
-    return source;
-}
-
-ZoomSwitcherFunctionRegistrar& FunctionRegistrar()
-{
-    static ZoomSwitcherFunctionRegistrar registrar = nullptr;
-    return registrar;
-}
-
-bool ReadHighlight(SZoomSwitcherHighlight& out)
-{
-    const ZoomSwitcherHighlightSource source = HighlightSource();
-    return source && source(out);
-}
-
 std::shared_ptr<ICursor> CoreCursor()
 {
     IKelm* const kelm = CKelm::GetCurrent();
@@ -54,15 +37,6 @@ float ZoomSwitcherFadeTime(float seconds)
 }
 } // namespace
 
-void SetZoomSwitcherHighlightSource(ZoomSwitcherHighlightSource source)
-{
-    HighlightSource() = source;
-}
-
-void SetZoomSwitcherFunctionRegistrar(ZoomSwitcherFunctionRegistrar registrar)
-{
-    FunctionRegistrar() = registrar;
-}
 
 TARVO_IMPLEMENT_CLASS(CZoomSwitcher, 0)
 TARVO_IMPLEMENT_CLASS(CPopupSwitcher, 0)
@@ -78,8 +52,7 @@ bool CZoomSwitcher::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
                         "Select the ZoomContent object which this switcher should open.");
     type->AddField(
         CreateClassFlagField("", "Turn off glimmering after visit", &C::m_objectFlags, kGlimmerOffAfterVisitFlag));
-    if (const ZoomSwitcherFunctionRegistrar registrar = FunctionRegistrar())
-        registrar(*type);
+    AddItemUseFunction(*type);
     return true;
 }
 
@@ -199,7 +172,7 @@ void CZoomSwitcher::Update(float timeStep)
         if (const std::shared_ptr<CZoomContent> target = m_target.lock(); target && target->IsExpired())
             Deactivate();
     SZoomSwitcherHighlight settings;
-    if (!ReadHighlight(settings))
+    if (!GetZoomSwitcherHighlight(settings))
         return;
     if (m_highlightState == 0)
     {
@@ -235,7 +208,7 @@ void CZoomSwitcher::ApplyColorToGfx()
 {
     CGameObject::ApplyColorToGfx();
     SZoomSwitcherHighlight settings;
-    if (m_highlightImage && ReadHighlight(settings))
+    if (m_highlightImage && GetZoomSwitcherHighlight(settings))
         ColourHighlight(settings);
 }
 
@@ -260,7 +233,7 @@ void CZoomSwitcher::MouseEnter(const std::shared_ptr<CWidget>& previous, const v
         if (const std::shared_ptr<ICursor> cursor = CoreCursor())
             cursor->SetLayerCursorById(kCursorLayer, GetCursorType());
     SZoomSwitcherHighlight settings;
-    if (!ReadHighlight(settings) || !settings.enabled || GetTextureName().empty())
+    if (!GetZoomSwitcherHighlight(settings) || !settings.enabled || GetTextureName().empty())
         return;
     if (!m_highlightImage)
     {

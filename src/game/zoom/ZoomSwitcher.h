@@ -14,14 +14,13 @@
 // used. CSGPopupSwitcher gives its pop-up a texture derived from its own
 // thumbnail before opening it.
 //
-// The highlight settings belong to a layer above; that layer installs the
-// answer (SetZoomSwitcherHighlightSource). So does the items layer for the
-// script function "UseOnObject", whose argument is an item: it installs a
-// registrar (SetZoomSwitcherFunctionRegistrar) before the classes are built,
-// and the switcher's class descriptor (and so every switcher kind) gets the
-// function from it.
+// The highlight settings belong to another area, which installs the answer
+// (SetZoomSwitcherHighlightSource). So do the items for the script function
+// "UseOnObject", whose argument is an item (AddItemUseFunction): the
+// switcher's class descriptor (and so every switcher kind) gets it from them.
 //
 // Main thread only.
+#include "game/services/ZoomService.h"
 #include "objects/LogicObject.h"
 #include "reflection/Reference.h"
 
@@ -33,23 +32,6 @@ namespace Tarvo
 class CClassTypeInfo;
 class CZoomContent;
 class IGfxImage2D;
-
-struct SZoomSwitcherHighlight
-{
-    bool enabled = false;
-    float intensity = 0.0f;
-    float fadeInTime = 0.0f;
-    float fadeOutTime = 0.0f;
-};
-
-// The hover-highlight settings of the zoom switchers: false when no settings exist.
-using ZoomSwitcherHighlightSource = bool (*)(SZoomSwitcherHighlight& out);
-void SetZoomSwitcherHighlightSource(ZoomSwitcherHighlightSource source);
-
-// Adds the switcher's functions that need types of a layer above to its
-// class descriptor; called while CZoomSwitcher's fields are registered.
-using ZoomSwitcherFunctionRegistrar = void (*)(CClassTypeInfo& type);
-void SetZoomSwitcherFunctionRegistrar(ZoomSwitcherFunctionRegistrar registrar);
 
 class CZoomSwitcher : public CGameObject
 {

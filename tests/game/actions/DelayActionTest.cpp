@@ -10,7 +10,7 @@
 #include "ActionTestSupport.h"
 
 #include "core/Kelm.h"
-#include "game/actions/CustomAction.h"
+#include "game/services/CustomAction.h"
 #include "game/actions/DelayAction.h"
 #include "io/MemoryStream.h"
 #include "kernel/Random.h"

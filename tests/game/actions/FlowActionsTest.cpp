@@ -7,7 +7,7 @@
 // owner an action falls back to.
 #include "ActionTestSupport.h"
 
-#include "game/actions/CustomAction.h"
+#include "game/services/CustomAction.h"
 #include "game/actions/DelayAction.h"
 #include "kernel/Random.h"
 #include "objects/LogicObject.h"

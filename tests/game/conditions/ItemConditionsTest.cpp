@@ -6,7 +6,7 @@
 #include "../items/InventoryTestSupport.h"
 
 #include "core/Kelm.h"
-#include "game/conditions/ItemConditions.h"
+#include "game/items/ItemConditions.h"
 #include "game/items/ItemBox.h"
 #include "reflection/Property.h"
 #include "scene/ActionLogic.h"

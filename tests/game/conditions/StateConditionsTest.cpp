@@ -9,6 +9,7 @@
 #include "core/Kelm.h"
 #include "game/actions/IfElseAction.h"
 #include "game/conditions/StateConditions.h"
+#include "game/logic/ElementStateConditions.h"
 #include "game/logic/ActiveElement.h"
 #include "game/zoom/ZoomContent.h"
 #include "io/MemoryStream.h"

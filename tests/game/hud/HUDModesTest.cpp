@@ -145,7 +145,7 @@ TEST_F(HUDModesTest, TheSameTypeCallsNoManagerAndUnknownTypesAreRefused)
 {
     Load();
     EXPECT_EQ(m_hud->GetHUDMode(), 0);
-    EXPECT_FALSE(m_inventory->IsFullHidden());
+    EXPECT_FALSE(m_inventory->IsFullyHidden());
     EXPECT_TRUE(m_inventory->GetVisibleFlag());
 
     Attach(60.0f, 0.0f);
@@ -191,7 +191,7 @@ TEST_P(HUDSkipTimer, MinigameModeRunsTheSkipTimer)
     EXPECT_FLOAT_EQ(m_hud->GetSkipProgress(), c.barAt);
     EXPECT_TRUE(SkipGroupShown());
     EXPECT_FALSE(SkipTakesInput()) << "not before the bar is full";
-    EXPECT_TRUE(m_inventory->IsFullHidden());
+    EXPECT_TRUE(m_inventory->IsFullyHidden());
     EXPECT_FALSE(m_inventory->GetVisibleFlag());
 }
 
@@ -222,7 +222,7 @@ TEST_F(HUDModesTest, LeavingWithTheFlagHidesTheButtonsInTheCall)
     EXPECT_FALSE(SkipGroupShown());
     EXPECT_EQ(m_hud->GetAttachedMinigame(), nullptr);
     EXPECT_FALSE(Find<CScenario>("HUD.Bar")->IsPlaying());
-    EXPECT_FALSE(m_inventory->IsFullHidden());
+    EXPECT_FALSE(m_inventory->IsFullyHidden());
     EXPECT_TRUE(m_inventory->GetVisibleFlag()) << "inventory mode reverts the full hide";
 }
 

@@ -17,7 +17,7 @@
 // "OnShowIcon" and "OnHideIcon".
 #include "InventoryTestSupport.h"
 
-#include "game/highlights/GrabbedItemIcon.h"
+#include "game/items/GrabbedItemIcon.h"
 #include "game/items/ItemLogicQuery.h"
 #include "input/Cursor.h"
 #include "input/Input.h"

@@ -6,7 +6,7 @@
 #include "support/CaseName.h"
 
 #include "core/Kelm.h"
-#include "game/logic/ObjectFlightAction.h"
+#include "game/items/ObjectFlightAction.h"
 #include "gfx/GfxText2D.h"
 #include "objects/DebugConsole.h"
 #include "objects/Scenario.h"

@@ -155,7 +155,7 @@ TEST_F(SlotVisibility, ASlidingStripShowsTheSlotsPartlyInViewAndAStillOneHidesTh
     ASSERT_TRUE(Inventory()->AreSlotsMoving());
     EXPECT_EQ(Shown(6), (std::vector<size_t>{0, 1, 2, 3})) << "the fourth slot is in part in the window";
     ExpectFlagsMatchTheViewTest("sliding");
-    Slot(10)->StopMove();
+    Slot(10)->DestroyFlightAction();
     Step(1);
     ASSERT_FALSE(Inventory()->AreSlotsMoving());
     EXPECT_EQ(Shown(6), (std::vector<size_t>{0, 1, 2}));

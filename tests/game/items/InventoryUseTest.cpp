@@ -212,7 +212,7 @@ TEST_F(InventoryUseTest, CheckItemUseIsADryRunReportedAsGoodOrWrong)
         {"its use fires nothing", "CItemUseProbeTarget", false, false, false, false, 1},
         {"a plain game object", "CGameObject", false, false, false, false, 0},
     };
-    ASSERT_TRUE(inventory->PickItem(key));
+    ASSERT_TRUE(inventory->HoldSceneItem(key));
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
@@ -252,7 +252,7 @@ TEST_F(InventoryUseTest, CheckItemUseIsADryRunReportedAsGoodOrWrong)
 // on; a check without a target answers false and reports nothing.
 TEST_F(InventoryUseTest, CheckItemUseKeepsAnOuterDryRunAndRefusesNoTarget)
 {
-    ASSERT_TRUE(inventory->PickItem(key));
+    ASSERT_TRUE(inventory->HoldSceneItem(key));
     auto target = Make<CItemUseProbeTarget>("Door", "CItemUseProbeTarget");
     ASSERT_NE(target, nullptr);
     target->action = Make<CItemUseProbeAction>("Open", "CItemUseProbeAction", target);
@@ -283,7 +283,7 @@ TEST_F(InventoryUseTest, FastForwardUseHoldsTheItemWhileTheObjectUsesIt)
     EXPECT_EQ(inventory->GetPickedItem(), nullptr);
     EXPECT_EQ(key->GetObjectState(), 0);
 
-    ASSERT_TRUE(inventory->PickItem(key));
+    ASSERT_TRUE(inventory->HoldSceneItem(key));
     target->uses.clear();
     target->ExecuteFastForwardAction(coin);
     EXPECT_EQ(target->uses, (Strings{"Coin holding Coin state 2"}));
@@ -339,9 +339,9 @@ TEST_F(InventoryUseTest, ServicesAnswerForTheInventoryAndPassTheRestOn)
     InstallItemServices();
     IGameObjectServices& services = GetGameObjectServices();
     EXPECT_FALSE(services.IsItemPicked());
-    ASSERT_TRUE(inventory->PickItem(key));
+    ASSERT_TRUE(inventory->HoldSceneItem(key));
     EXPECT_TRUE(services.IsItemPicked());
-    ASSERT_TRUE(inventory->UnpickItem(key));
+    ASSERT_TRUE(inventory->ReleaseSceneItem(key));
     EXPECT_FALSE(services.IsItemPicked());
 
     auto target = Make<CGameObject>("Door", "CGameObject");

@@ -11,6 +11,7 @@
 #include "game/items/ItemBoxActions.h"
 #include "game/items/ItemObject.h"
 #include "game/logic/Comment.h"
+#include "game/services/CommentService.h"
 #include "input/Cursor.h"
 #include "io/MemoryStream.h"
 #include "scene/ActionLogic.h"
@@ -475,7 +476,7 @@ TEST_F(ItemBoxTest, AClickOnAnEmptyBoxAsksForACloseUpOtherButtonsDoNothing)
     EXPECT_EQ(Events(), std::vector<std::string>{});
 
     // A full box whose item the inventory will not hold (it holds one already).
-    ASSERT_TRUE(Inventory()->PickItem(SceneItem("GemBlue")));
+    ASSERT_TRUE(Inventory()->HoldSceneItem(SceneItem("GemBlue")));
     ASSERT_TRUE(Box("Socket")->InsertItemToBox(BoxItem("GemRed")));
     Events();
     Box("Socket")->UseObject(true);
@@ -578,7 +579,7 @@ TEST_F(ItemBoxTest, ASwapThatCannotTakeTheBoxItemOutPutsTheOfferedItemBackOnTheC
     const std::shared_ptr<CItem> blue = SceneItem("GemBlue");
     ASSERT_TRUE(green->IsCollectable());
     ASSERT_EQ(socket2->GetItem(), green);
-    ASSERT_TRUE(Inventory()->PickItem(blue));
+    ASSERT_TRUE(Inventory()->HoldSceneItem(blue));
 
     socket2->UseOnObject(blue);
     EXPECT_EQ(socket2->GetItem(), green);
@@ -631,14 +632,25 @@ TEST_F(ItemBoxTest, HintAnswersAndFontsOfTheHintTexts)
     EXPECT_TRUE(Logged("[GatherFontTexts] Unable to get font name for ItemBoxHint from CComment in"));
     for (const auto& pair : pairs)
         EXPECT_NE(pair.second, "TXT_PUT_GEM");
-    SetItemBoxHintFontSource([](std::string& font)
-                             {
-                                 font = "HintFont";
-                                 return true;
-                             });
+    // The comments' service answers with a font, then the comments answer again.
+    class FixedHintFont final : public ICommentService
+    {
+    public:
+        bool GetHintFontName(std::string& font) override
+        {
+            font = "HintFont";
+            return true;
+        }
+    };
+    class CommentsHintFont final : public ICommentService
+    {
+    public:
+        bool GetHintFontName(std::string& font) override { return CComment::GetHintFontName(font); }
+    };
+    SetCommentService(std::make_shared<FixedHintFont>());
     pairs.clear();
     socket->GatherFontTexts(pairs);
-    SetItemBoxHintFontSource(&CComment::GetHintFontName);
+    SetCommentService(std::make_shared<CommentsHintFont>());
     const std::vector<std::pair<std::string, std::string>> hints{{"HintFont", "TXT_PUT_GEM"},
                                                                   {"HintFont", "TXT_SOCKET"}};
     ASSERT_GE(pairs.size(), 2u);

@@ -1,4 +1,4 @@
-#include "game/conditions/ItemConditions.h"
+#include "game/items/ItemConditions.h"
 
 #include "game/items/Inventory.h"
 #include "game/items/Item.h"

@@ -1,4 +1,4 @@
-#include "game/highlights/GrabbedItemIcon.h"
+#include "game/items/GrabbedItemIcon.h"
 
 #include "core/Kelm.h"
 #include "input/Input.h"

@@ -1,4 +1,4 @@
-#include "game/logic/ObjectFlightAction.h"
+#include "game/items/ObjectFlightAction.h"
 
 #include "io/IHierarchy.h"
 #include "reflection/ClassField.h"

@@ -1,4 +1,4 @@
-#include "game/actions/CustomAction.h"
+#include "game/services/CustomAction.h"
 
 #include "kernel/Log.h"
 #include "reflection/ClassField.h"

@@ -1,4 +1,4 @@
-#include "game/conditions/ZoomConditions.h"
+#include "game/zoom/ZoomConditions.h"
 
 #include "game/zoom/ZoomContent.h"
 #include "io/IHierarchy.h"

@@ -1,0 +1,24 @@
+#pragma once
+// ICommentService: what the other areas of the game ask of the comments,
+// installed by the comments' area at start-up (RegisterLogicClasses). Hiding
+// every comment on screen the layer below offers already
+// (IGameObjectServices::HideAllComments).
+//
+// Main thread only.
+#include <memory>
+#include <string>
+
+namespace Tarvo
+{
+class ICommentService
+{
+public:
+    virtual ~ICommentService() = default;
+    // The font of the hint comments; false when none is set. Default: false.
+    virtual bool GetHintFontName(std::string& /*font*/) { return false; }
+};
+
+// Installs the comments' answers (empty: the default again).
+void SetCommentService(std::shared_ptr<ICommentService> service);
+ICommentService& GetCommentService();
+} // namespace Tarvo

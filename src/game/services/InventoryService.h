@@ -1,0 +1,51 @@
+#pragma once
+// IInventoryService: what the other areas of the game ask of the inventory,
+// installed by the items at start-up (RegisterItemClasses). The defaults
+// answer as a game without an inventory: nothing is carried, nothing hides.
+//
+// The script function "UseOnObject" takes an item, a type of the items: a
+// class of another area that publishes it asks for it while its fields are
+// registered (AddItemUseFunction), and the items install the registrar that
+// adds it before those classes are built. Without a registrar nothing is added.
+//
+// Main thread only.
+#include <memory>
+
+namespace Tarvo
+{
+class CClassTypeInfo;
+class CHierarchyObject;
+
+class IInventoryService
+{
+public:
+    virtual ~IInventoryService() = default;
+    // An inventory exists. Default: false.
+    virtual bool HasInventory() { return false; }
+    // The item carried on the pointer (empty: none). Default: empty.
+    virtual std::shared_ptr<CHierarchyObject> GetPickedItem() { return nullptr; }
+    // The carried item is a collectable one (taken from a slot), not a scene
+    // item. Default: false.
+    virtual bool IsPickedItemCollectable() { return false; }
+    // The carried item was taken with a drag gesture (it follows the pointer
+    // as a dragged picture). Default: false.
+    virtual bool IsPickedItemDragged() { return false; }
+    // Lets the player drop (give back) the carried item, or keeps it on the
+    // pointer (the inventory's "Property Player Can Drop Item"). Default: nothing.
+    virtual void SetItemDropEnabled(bool /*enabled*/) {}
+    // The HUD's inventory mode: the bar is hidden fully, and shown again.
+    // Default: nothing.
+    virtual void FullHide() {}
+    virtual void RevertFullHide() {}
+};
+
+// Installs the inventory's answers (empty: the defaults again).
+void SetInventoryService(std::shared_ptr<IInventoryService> service);
+IInventoryService& GetInventoryService();
+
+using ItemUseFunctionRegistrar = void (*)(CClassTypeInfo& type);
+void SetItemUseFunctionRegistrar(ItemUseFunctionRegistrar registrar);
+// Adds the script function "UseOnObject" taking an item to the descriptor,
+// when the items installed its registrar.
+void AddItemUseFunction(CClassTypeInfo& type);
+} // namespace Tarvo

@@ -1,0 +1,50 @@
+#include "game/services/ZoomService.h"
+
+#include "reflection/ClassTypeInfo.h"
+#include "reflection/RttiSystem.h"
+#include "scene/HierarchyObject.h"
+
+namespace Tarvo
+{
+namespace
+{
+ZoomSwitcherHighlightSource& ZoomSwitcherHighlightSourceSlot()
+{
+    static ZoomSwitcherHighlightSource source = nullptr;
+    return source;
+}
+} // namespace
+
+CForceVisibleScope::CForceVisibleScope(const std::shared_ptr<CHierarchyObject>& content)
+    : m_content(std::dynamic_pointer_cast<IZoomContent>(content))
+{
+    if (m_content)
+    {
+        m_previous = m_content->GetForceVisible();
+        m_content->SetForceVisible(true);
+    }
+}
+
+CForceVisibleScope::~CForceVisibleScope()
+{
+    if (m_content)
+        m_content->SetForceVisible(m_previous);
+}
+
+bool IsZoomSwitcher(const CHierarchyObject& object)
+{
+    const std::shared_ptr<CClassTypeInfo> type = CRTTISystem::Get().FindType("CZoomSwitcher");
+    return type && object.IsKindOf(type);
+}
+
+void SetZoomSwitcherHighlightSource(ZoomSwitcherHighlightSource source)
+{
+    ZoomSwitcherHighlightSourceSlot() = source;
+}
+
+bool GetZoomSwitcherHighlight(SZoomSwitcherHighlight& out)
+{
+    const ZoomSwitcherHighlightSource source = ZoomSwitcherHighlightSourceSlot();
+    return source && source(out);
+}
+} // namespace Tarvo
