@@ -103,6 +103,15 @@ template <class Work> double TimeCalls(Timer timer, Work& work, int64_t calls)
     return TimerSeconds(timer) - start;
 }
 
+// The sum of what each call returns: calls that time their own measured part.
+template <class Work> double SumTimedCalls(Work& work, int64_t calls)
+{
+    double seconds = 0.0;
+    for (int64_t i = 0; i < calls; ++i)
+        seconds += work();
+    return seconds;
+}
+
 inline double Median(std::vector<double> values)
 {
     if (values.empty())
@@ -257,15 +266,8 @@ SComparison CompareTimed(benchmark::State& state, Ours&& ours, Reference&& refer
                         {
                             ours();
                             reference();
-                            auto sum = [](auto& work, int64_t calls)
-                            {
-                                double seconds = 0.0;
-                                for (int64_t i = 0; i < calls; ++i)
-                                    seconds += work();
-                                return seconds;
-                            };
-                            auto runOurs = [&](int64_t calls) { return sum(ours, calls); };
-                            auto runReference = [&](int64_t calls) { return sum(reference, calls); };
+                            auto runOurs = [&](int64_t calls) { return SumTimedCalls(ours, calls); };
+                            auto runReference = [&](int64_t calls) { return SumTimedCalls(reference, calls); };
                             return Detail::Interleave(runOurs, runReference, options);
                         });
 }
@@ -330,13 +332,7 @@ SBudget MeasureBudgetTimed(benchmark::State& state, Work&& work, const SCompareO
                         [&]
                         {
                             work();
-                            auto run = [&](int64_t calls)
-                            {
-                                double seconds = 0.0;
-                                for (int64_t i = 0; i < calls; ++i)
-                                    seconds += work();
-                                return seconds;
-                            };
+                            auto run = [&](int64_t calls) { return SumTimedCalls(work, calls); };
                             return Detail::Alone(run, options);
                         });
 }
