@@ -26,6 +26,16 @@
 // comparisons separated by " | "), which scripts/bench reads back.
 // Every goal is an upper bound on ours / reference (a throughput goal of at
 // least 0.8 of the reference is a time ratio of at most 1.25).
+//
+// A path whose cost no player can feel (a part of a frame's work, an action
+// a click fires) has no reference: MeasureBudget() and MeasureBudgetTimed()
+// time it alone in rounds of the same length and SBudget::Report() writes
+//   <key>_us, <key>_us_min, <key>_us_max   median and range of the rounds'
+//                                          time per call, in microseconds
+//   <key>_budget_us, <key>_met              the budget per call, 1 when the
+//                                          median is within it, else 0
+//   <key>_rounds                            rounds measured
+// and "<key>: <what the budget covers>" in the label.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -36,6 +46,7 @@
 #include <map>
 #include <source_location>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace Tarvo::Bench
@@ -90,6 +101,15 @@ template <class Work> double TimeCalls(Timer timer, Work& work, int64_t calls)
     for (int64_t i = 0; i < calls; ++i)
         work();
     return TimerSeconds(timer) - start;
+}
+
+// The sum of what each call returns: calls that time their own measured part.
+template <class Work> double SumTimedCalls(Work& work, int64_t calls)
+{
+    double seconds = 0.0;
+    for (int64_t i = 0; i < calls; ++i)
+        seconds += work();
+    return seconds;
 }
 
 inline double Median(std::vector<double> values)
@@ -201,9 +221,9 @@ namespace Detail
 // measured in that first call (or when its call site has none yet) and the
 // later calls of the same benchmark reuse it.
 template <class Measure>
-SComparison Once(const benchmark::State& state, const std::source_location& site, Measure&& measure)
+auto Once(const benchmark::State& state, const std::source_location& site, Measure&& measure)
 {
-    static std::map<std::string, SComparison> measured;
+    static std::map<std::string, std::invoke_result_t<Measure&>> measured;
     const std::string key = std::string(site.file_name()) + ":" + std::to_string(site.line()) + ":" +
                             std::to_string(site.column());
     const auto found = measured.find(key);
@@ -246,16 +266,74 @@ SComparison CompareTimed(benchmark::State& state, Ours&& ours, Reference&& refer
                         {
                             ours();
                             reference();
-                            auto sum = [](auto& work, int64_t calls)
-                            {
-                                double seconds = 0.0;
-                                for (int64_t i = 0; i < calls; ++i)
-                                    seconds += work();
-                                return seconds;
-                            };
-                            auto runOurs = [&](int64_t calls) { return sum(ours, calls); };
-                            auto runReference = [&](int64_t calls) { return sum(reference, calls); };
+                            auto runOurs = [&](int64_t calls) { return SumTimedCalls(ours, calls); };
+                            auto runReference = [&](int64_t calls) { return SumTimedCalls(reference, calls); };
                             return Detail::Interleave(runOurs, runReference, options);
+                        });
+}
+
+// The time per call of a path measured against an absolute budget.
+struct SBudget
+{
+    double seconds = 0.0; // median per call
+    double secondsMin = 0.0;
+    double secondsMax = 0.0;
+    int rounds = 0;
+
+    // Counters and label entry of this budget (see the top of the file).
+    void Report(benchmark::State& state, const std::string& key, const std::string& what,
+                double budgetMicroseconds) const;
+};
+
+namespace Detail
+{
+// Rounds of one side alone: run(calls) gives the seconds of that many calls.
+template <class Run> SBudget Alone(Run& run, const SCompareOptions& options)
+{
+    double perCall = 0.0;
+    const int64_t calls = CallsPerRound(run, options.roundSeconds, perCall);
+    int rounds = std::clamp(options.rounds, 9, 25);
+    while (rounds > 9 && double(calls) * perCall * rounds > options.budgetSeconds)
+        --rounds;
+    std::vector<double> times;
+    for (int round = 0; round < rounds; ++round)
+        times.push_back(run(calls) / double(calls));
+    SBudget result;
+    result.seconds = Median(times);
+    result.secondsMin = *std::min_element(times.begin(), times.end());
+    result.secondsMax = *std::max_element(times.begin(), times.end());
+    result.rounds = rounds;
+    return result;
+}
+} // namespace Detail
+
+// work() alone in rounds (the options' count, cut to their budget, and
+// length), one call to warm it first.
+template <class Work>
+SBudget MeasureBudget(benchmark::State& state, Work&& work, const SCompareOptions& options = {},
+                      const std::source_location site = std::source_location::current())
+{
+    return Detail::Once(state, site,
+                        [&]
+                        {
+                            work();
+                            auto run = [&](int64_t calls) { return TimeCalls(options.timer, work, calls); };
+                            return Detail::Alone(run, options);
+                        });
+}
+
+// The same for work whose calls need a set-up that is not to be timed: each
+// call returns the seconds of its own measured part (see CompareTimed).
+template <class Work>
+SBudget MeasureBudgetTimed(benchmark::State& state, Work&& work, const SCompareOptions& options = {},
+                           const std::source_location site = std::source_location::current())
+{
+    return Detail::Once(state, site,
+                        [&]
+                        {
+                            work();
+                            auto run = [&](int64_t calls) { return SumTimedCalls(work, calls); };
+                            return Detail::Alone(run, options);
                         });
 }
 
@@ -295,6 +373,22 @@ inline void SComparison::Report(benchmark::State& state, const std::string& key,
     if (!label.empty())
         label += " | ";
     label += key + ": " + reference;
+    state.SetLabel(label);
+}
+
+inline void SBudget::Report(benchmark::State& state, const std::string& key, const std::string& what,
+                            double budgetMicroseconds) const
+{
+    std::string& label = ComparisonLabel(state);
+    state.counters[key + "_us"] = seconds * 1e6;
+    state.counters[key + "_us_min"] = secondsMin * 1e6;
+    state.counters[key + "_us_max"] = secondsMax * 1e6;
+    state.counters[key + "_budget_us"] = budgetMicroseconds;
+    state.counters[key + "_met"] = seconds * 1e6 <= budgetMicroseconds ? 1.0 : 0.0;
+    state.counters[key + "_rounds"] = rounds;
+    if (!label.empty())
+        label += " | ";
+    label += key + ": " + what;
     state.SetLabel(label);
 }
 } // namespace Tarvo::Bench

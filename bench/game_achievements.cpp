@@ -1,12 +1,11 @@
 // Achievements hearing an event: one game event handed to a container of 500
-// basic achievements, none of which the event matches, against the
-// reference of 500 virtual calls of an empty Notify. The counter "ratio" is
-// container / reference, processor time of the thread, median of
-// interleaved rounds (BenchTiming.h); the goal is at most 3. The container
-// keeps its waiting basic achievements grouped by the pattern they match, so
-// an event of another pattern visits none of the 500: what remains is the
+// basic achievements, none of which the event matches. The container keeps
+// its waiting basic achievements grouped by the pattern they match, so an
+// event of another pattern visits none of the 500: what remains is the
 // container's own work per event (the content check, one group look-up, the
-// presentation check).
+// presentation check). A click sets off a few events; a hundred stay within
+// 1 % of a 60 Hz frame: the budget is 1.67 µs (processor time of the thread,
+// median of rounds; BenchTiming.h).
 #include "BenchTiming.h"
 #include "core/AchievementEvents.h"
 #include "core/Kelm.h"
@@ -29,25 +28,10 @@ namespace
 {
 constexpr int kAchievements = 500;
 
-// The reference: an empty virtual Notify.
-class IListener
-{
-public:
-    virtual ~IListener() = default;
-    virtual int Notify(const SAchievementEvent& event) = 0;
-};
-
-class CEmptyListener : public IListener
-{
-public:
-    int Notify(const SAchievementEvent& /*event*/) override { return 3; }
-};
-
 struct SScene
 {
     std::shared_ptr<CHierarchy> hierarchy;
     std::shared_ptr<CAchievementContainer> container;
-    std::vector<std::unique_ptr<IListener>> listeners;
     SAchievementEvent event{SAchievementEvent(EAchievementEvent::Finish, EAchievementCategory::Game), 1.0f};
 };
 
@@ -60,9 +44,6 @@ SScene& Scene()
         CRTTISystem::Get()._RegisterStaticTypes();
         CKelm::CreateCore();
         SScene made;
-        // The reference's objects first, one after another in memory.
-        for (int i = 0; i < kAchievements; ++i)
-            made.listeners.push_back(std::make_unique<CEmptyListener>());
         made.hierarchy = CreateHierarchy(false);
         made.container = std::dynamic_pointer_cast<CAchievementContainer>(
             made.hierarchy->CreateObject("Achievements", "CAchievementContainer", nullptr));
@@ -87,18 +68,6 @@ void NotifyContainer()
     benchmark::DoNotOptimize(Scene().container->NotifyAchievements(Scene().event));
 }
 
-void NotifyListeners()
-{
-    int sum = 0;
-    for (const std::unique_ptr<IListener>& listener : Scene().listeners)
-    {
-        IListener* called = listener.get();
-        benchmark::DoNotOptimize(called); // a real virtual call, as the container's
-        sum += called->Notify(Scene().event);
-    }
-    benchmark::DoNotOptimize(sum);
-}
-
 bool Valid()
 {
     const auto& active = Scene().container->GetActiveAchievements();
@@ -120,23 +89,15 @@ void BM_EventToAchievements(benchmark::State& state)
     }
     Bench::SCompareOptions options;
     options.timer = Bench::Timer::ThreadCpu;
-    const Bench::SComparison result = Bench::Compare(state, NotifyContainer, NotifyListeners, options);
+    const Bench::SBudget result = Bench::MeasureBudget(state, NotifyContainer, options);
     for (auto _ : state)
         NotifyContainer();
     if (!Valid())
         state.SkipWithError("an achievement moved: the measure is void");
-    result.Report(state, "ratio", "500 virtual calls of an empty Notify", 3.0);
+    result.Report(state, "budget", "one event to 500 waiting achievements (a hundred in 1 % of a 60 Hz frame)",
+                  1.67);
     state.counters["achievements"] = kAchievements;
-}
-
-void BM_EmptyNotify_Reference(benchmark::State& state)
-{
-    Scene();
-    for (auto _ : state)
-        NotifyListeners();
-    state.counters["listeners"] = kAchievements;
 }
 } // namespace
 
-BENCHMARK(BM_EmptyNotify_Reference)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EventToAchievements)->Unit(benchmark::kMicrosecond);

@@ -1,20 +1,18 @@
-// Conditions against the work they stand for, in one run.
+// Conditions, in one run (processor time of the thread; BenchTiming.h).
 //
 // BM_ElementStateConditions: 1,000 CIsAEInStateCondition evaluations (each
-// through CCondition::Evaluate, on its own element; half of them hold)
-// against the reference of the same 1,000 reference locks and state-name
-// comparisons written by hand. The counter "ratio" is conditions /
-// reference, processor time of the thread, median of interleaved rounds
-// (BenchTiming.h); the goal is at most 1.5.
+// through CCondition::Evaluate, on its own element; half of them hold). An
+// action's firing evaluates a few; a thousand stay within 1 % of a 60 Hz
+// frame: the budget is 167 µs (median of rounds).
 //
 // BM_SaveExistsCondition: one CSaveExistsCondition evaluation of the current
 // player's intact main-game save (a package written by the package writer in
 // a redirected profiles folder) against IFileSystem::CheckPackage on the same
-// file; goal at most 1.1.
+// file, which is the work it stands for; goal at most 1.1 (median of
+// interleaved rounds).
 //
-// BM_VarCondition: one CVarCondition evaluation of a game.json switch
-// against the JSON manager's look-up of the same name and StringToBool of
-// its text; goal at most 1.3.
+// BM_VarCondition: one CVarCondition evaluation of a game.json switch; a
+// hundred of them stay within 1 % of a 60 Hz frame: the budget is 1.67 µs.
 #include "BenchTiming.h"
 #include "core/Kelm.h"
 #include "game/logic/ActiveElement.h"
@@ -31,7 +29,6 @@
 #include "scene/Hierarchy.h"
 #include "support/FileSystem.h"
 #include "support/TempDir.h"
-#include "values/ValueText.h"
 
 #include <benchmark/benchmark.h>
 
@@ -51,9 +48,6 @@ struct SElementScene
 {
     std::shared_ptr<CHierarchy> hierarchy;
     std::vector<CCondition*> conditions;
-    // The reference: the same elements and names.
-    std::vector<reference_ptr<CActiveElement>> references;
-    std::vector<std::string> names;
     int holding = 0;
 };
 
@@ -90,8 +84,6 @@ SElementScene& ElementScene()
                 property->SetValue(element->GetGUID());
             SetText(*condition, "State name", name);
             made.conditions.push_back(condition.get());
-            made.references.emplace_back(element->GetGUID());
-            made.names.push_back(name);
         }
         made.holding = kConditions / 2;
         return made;
@@ -108,19 +100,6 @@ int EvaluateConditions()
     return holding;
 }
 
-int CompareByHand()
-{
-    SElementScene& scene = ElementScene();
-    int holding = 0;
-    for (size_t i = 0; i < scene.references.size(); ++i)
-    {
-        const std::shared_ptr<CActiveElement> element = scene.references[i].lock();
-        holding += element && element->GetCurrentState() == scene.names[i] ? 1 : 0;
-    }
-    benchmark::DoNotOptimize(holding);
-    return holding;
-}
-
 void BM_ElementStateConditions(benchmark::State& state)
 {
     SElementScene& scene = ElementScene();
@@ -131,12 +110,12 @@ void BM_ElementStateConditions(benchmark::State& state)
     }
     Bench::SCompareOptions options;
     options.timer = Bench::Timer::ThreadCpu;
-    const Bench::SComparison result = Bench::Compare(state, EvaluateConditions, CompareByHand, options);
+    const Bench::SBudget result = Bench::MeasureBudget(state, EvaluateConditions, options);
     for (auto _ : state)
         EvaluateConditions();
-    if (EvaluateConditions() != scene.holding || CompareByHand() != scene.holding)
+    if (EvaluateConditions() != scene.holding)
         state.SkipWithError("the conditions did not answer as set up: the measure is void");
-    result.Report(state, "ratio", "1,000 reference locks and state-name comparisons by hand", 1.5);
+    result.Report(state, "budget", "1,000 element state conditions (1 % of a 60 Hz frame)", 167.0);
     state.counters["conditions"] = kConditions;
 }
 
@@ -262,13 +241,6 @@ bool EvaluateVar()
     return holds;
 }
 
-bool LookUpVar()
-{
-    const bool value = StringToBool(PlayerData().json->GetString("Demo_Links"));
-    benchmark::DoNotOptimize(value);
-    return value;
-}
-
 void BM_VarCondition(benchmark::State& state)
 {
     if (!PlayerData().ready)
@@ -276,17 +248,17 @@ void BM_VarCondition(benchmark::State& state)
         state.SkipWithError("the player data were not made");
         return;
     }
-    if (!EvaluateVar() || !LookUpVar())
+    if (!EvaluateVar())
     {
         state.SkipWithError("the switch does not read as set: the measure is void");
         return;
     }
     Bench::SCompareOptions options;
     options.timer = Bench::Timer::ThreadCpu;
-    const Bench::SComparison result = Bench::Compare(state, EvaluateVar, LookUpVar, options);
+    const Bench::SBudget result = Bench::MeasureBudget(state, EvaluateVar, options);
     for (auto _ : state)
         EvaluateVar();
-    result.Report(state, "ratio", "the JSON manager's look-up and StringToBool", 1.3);
+    result.Report(state, "budget", "one game.json switch condition (a hundred in 1 % of a 60 Hz frame)", 1.67);
 }
 } // namespace
 

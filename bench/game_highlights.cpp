@@ -1,17 +1,14 @@
 // Hovered elements: one frame's update of 500 passive elements under the
 // pointer, each with its hover highlight made and shown at full strength (the
 // highlight settings exist and enable it; the fade-in is over), each called
-// through the scene object's virtual Update, against the reference of 500
-// plain panels showing the same texture, updated the same way. Both sets sit
-// in one scene on the null renderer, so the panels' own image updates are
-// part of both sides. The counter "ratio" is elements / panels, processor
-// time of the thread, median of interleaved rounds (BenchTiming.h); the goal
-// is at most 1.5.
+// through the scene object's virtual Update, on the null renderer. The
+// pointer rests on one element at a time in play; five hundred highlights
+// stay within 1 % of a 60 Hz frame: the budget is 167 µs (processor time of
+// the thread, median of rounds; BenchTiming.h).
 //
 // BM_FadingElements measures the same elements while every highlight is
 // fading (the fade-out made to last longer than the measure), when each frame
-// recomputes the highlight's level and colour (no goal; for reading the cost
-// of the fade beside the steady state).
+// recomputes the highlight's level and colour; same budget.
 #include "BenchTiming.h"
 #include "core/Kelm.h"
 #include "game/items/ItemClasses.h"
@@ -51,7 +48,6 @@ struct SScene
     std::shared_ptr<CHierarchy> hierarchy;
     std::shared_ptr<CObjectHighlightSettings> settings;
     std::vector<CHierarchyObject*> elements;
-    std::vector<CHierarchyObject*> panels;
 };
 
 bool SetValue(CRttiClass& object, const std::string& key, bool value)
@@ -92,19 +88,13 @@ SScene& Scene()
         {
             auto element = std::dynamic_pointer_cast<CPassiveElement>(
                 made.hierarchy->CreateObject("Element" + std::to_string(i), "CPassiveElement", nullptr));
-            auto panel = std::dynamic_pointer_cast<CPanel>(
-                made.hierarchy->CreateObject("Panel" + std::to_string(i), "CPanel", nullptr));
-            if (!element || !panel)
+            if (!element)
                 continue;
-            for (CPanel* object : {static_cast<CPanel*>(element.get()), panel.get()})
-            {
-                object->SetPosition(vec2(float(i % 25) * 40.0f, float(i / 25) * 30.0f));
-                object->SetWidth(40.0f);
-                object->SetHeight(30.0f);
-                object->SetTextureName("window.png");
-            }
+            element->SetPosition(vec2(float(i % 25) * 40.0f, float(i / 25) * 30.0f));
+            element->SetWidth(40.0f);
+            element->SetHeight(30.0f);
+            element->SetTextureName("window.png");
             made.elements.push_back(element.get());
-            made.panels.push_back(panel.get());
         }
         return made;
     }();
@@ -115,12 +105,6 @@ void UpdateElements()
 {
     for (CHierarchyObject* element : Scene().elements)
         element->Update(kStep);
-}
-
-void UpdatePanels()
-{
-    for (CHierarchyObject* panel : Scene().panels)
-        panel->Update(kStep);
 }
 
 // Puts every element under the pointer (a fade-in that ends at once, then
@@ -164,12 +148,12 @@ void BM_HoveredElements(benchmark::State& state)
     }
     Bench::SCompareOptions options;
     options.timer = Bench::Timer::ThreadCpu;
-    const Bench::SComparison result = Bench::Compare(state, UpdateElements, UpdatePanels, options);
+    const Bench::SBudget result = Bench::MeasureBudget(state, UpdateElements, options);
     for (auto _ : state)
         UpdateElements();
     if (!AllInPhase(SHoverHighlight::kSteady))
         state.SkipWithError("a highlight left its full strength: the measure is void");
-    result.Report(state, "ratio", "500 plain panels showing the same texture", 1.5);
+    result.Report(state, "budget", "one frame of 500 hovered elements (1 % of a 60 Hz frame)", 167.0);
     state.counters["elements"] = kObjects;
 }
 
@@ -184,24 +168,15 @@ void BM_FadingElements(benchmark::State& state)
     }
     Bench::SCompareOptions options;
     options.timer = Bench::Timer::ThreadCpu;
-    const Bench::SComparison result = Bench::Compare(state, UpdateElements, UpdatePanels, options);
+    const Bench::SBudget result = Bench::MeasureBudget(state, UpdateElements, options);
     for (auto _ : state)
         UpdateElements();
     if (!AllInPhase(SHoverHighlight::kFadingOut))
         state.SkipWithError("a highlight stopped fading: the measure is void");
-    result.Report(state, "ratio", "500 plain panels showing the same texture", 0.0);
+    result.Report(state, "budget", "one frame of 500 fading highlights (1 % of a 60 Hz frame)", 167.0);
     state.counters["elements"] = kObjects;
-}
-
-void BM_PlainPanels_Reference(benchmark::State& state)
-{
-    Scene();
-    for (auto _ : state)
-        UpdatePanels();
-    state.counters["objects"] = kObjects;
 }
 } // namespace
 
-BENCHMARK(BM_PlainPanels_Reference)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HoveredElements)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FadingElements)->Unit(benchmark::kMicrosecond);

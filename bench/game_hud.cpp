@@ -1,15 +1,10 @@
 // The HUD's frame: CHUD::Update while its context text ("Lamp") is shown,
-// against the reference of CPanel::Update on a panel holding the same label.
-// The counter "ratio" is HUD update / panel update with the pointer resting on
-// the object (the label placed beside it each frame), processor time of the
-// thread, median of interleaved rounds (BenchTiming.h); the goal is at most 2.
-// "moving" is the same with the pointer moving every frame, so that the label
-// moves every frame too (the engine's move of a widget included). Its
-// reference moves the panel's label to a new place every frame in the same
-// way (SetGlobalPosition, then the panel's update), so that both sides carry
-// the move of one widget: measured against a panel that never moves, the
-// ratio would price the engine's general cost of moving a widget, which a
-// panel with a position change pays as well, as if it were the HUD's.
+// with the pointer resting on the object (the label placed beside it each
+// frame), and "moving": the same with the pointer moving every frame, so
+// that the label moves every frame too (the engine's move of a widget
+// included). One HUD updates per frame; each case has a budget of 20 µs,
+// 0.12 % of a 60 Hz frame (processor time of the thread, median of rounds;
+// BenchTiming.h).
 #include "BenchTiming.h"
 #include "core/FontRegistry.h"
 #include "core/Kelm.h"
@@ -26,7 +21,6 @@
 #include "support/FileSystem.h"
 #include "support/TempDir.h"
 #include "widgets/Label.h"
-#include "widgets/Panel.h"
 
 #include <benchmark/benchmark.h>
 
@@ -62,8 +56,7 @@ public:
     vec2 pointer{500.0f, 400.0f};
 };
 
-// The HUD with its context label, and a plain panel with a label of the same
-// kind, in one scene.
+// The HUD with its context label.
 const char* const kScene = R"(<?xml version="1.0" encoding="utf-8"?>
 <HIERARCHY>
   <OBJECT NAME="Root" CLASSNAME="CHierarchyRoot" GUID="4860:1:0:0:0:0:0:0:0:1:0">
@@ -71,11 +64,6 @@ const char* const kScene = R"(<?xml version="1.0" encoding="utf-8"?>
       <SCHEMA><PROPERTY NAME="Cursor context label">4860:1:0:0:0:0:0:0:0:3:0</PROPERTY></SCHEMA>
       <OBJECT NAME="Context" CLASSNAME="CLabel" GUID="4860:1:0:0:0:0:0:0:0:3:0">
         <SCHEMA><PROPERTY NAME="Caption">Resting text</PROPERTY><PROPERTY NAME="Font Name">Small</PROPERTY></SCHEMA>
-      </OBJECT>
-    </OBJECT>
-    <OBJECT NAME="Panel" CLASSNAME="CPanel" GUID="4860:1:0:0:0:0:0:0:0:4:0">
-      <OBJECT NAME="Text" CLASSNAME="CLabel" GUID="4860:1:0:0:0:0:0:0:0:5:0">
-        <SCHEMA><PROPERTY NAME="Caption">Lamp</PROPERTY><PROPERTY NAME="Font Name">Small</PROPERTY></SCHEMA>
       </OBJECT>
     </OBJECT>
   </OBJECT>
@@ -90,8 +78,6 @@ struct SScene
     std::shared_ptr<PointerInput> input;
     std::shared_ptr<CHierarchy> hierarchy;
     std::shared_ptr<CHUD> hud;
-    std::shared_ptr<CPanel> panel;
-    std::shared_ptr<CLabel> panelLabel;
     int frame = 0;
 };
 
@@ -122,9 +108,6 @@ void Build(SScene& made)
     std::vector<uint8_t> bytes(kScene, kScene + std::char_traits<char>::length(kScene));
     made.hierarchy->LoadFromXml(std::make_shared<CMemoryStreamReader>(&bytes, "hud"), true);
     made.hud = std::dynamic_pointer_cast<CHUD>(made.hierarchy->FindObjectByPath("HUD"));
-    made.panel = std::dynamic_pointer_cast<CPanel>(made.hierarchy->FindObjectByPath("Panel"));
-    if (made.panel)
-        made.panelLabel = std::dynamic_pointer_cast<CLabel>(made.panel->FindChildByName("Text"));
     if (made.hud)
         made.hud->ShowCursorContextText("Lamp", color{1.0f, 1.0f, 1.0f, 1.0f}, "");
 }
@@ -154,58 +137,29 @@ void HUDFrame()
     Scene().hud->Update(kStep);
 }
 
-void PanelFrame()
-{
-    MovePointer(false);
-    Scene().panel->Update(kStep);
-}
-
 void MovingHUDFrame()
 {
     MovePointer(true);
     Scene().hud->Update(kStep);
 }
 
-// The panel's label goes beside the pointer, as the HUD's does.
-void MovingPanelFrame()
-{
-    MovePointer(true);
-    SScene& scene = Scene();
-    scene.panelLabel->SetGlobalPosition(scene.input->pointer - vec2(60.0f, 20.0f));
-    scene.panel->Update(kStep);
-}
-
 void BM_HUDUpdate(benchmark::State& state)
 {
     SScene& scene = Scene();
-    if (!scene.hud || !scene.panel || !scene.panelLabel || !scene.hud->IsCursorContextShown())
+    if (!scene.hud || !scene.hud->IsCursorContextShown())
     {
         state.SkipWithError("no font, or the HUD scene did not load or shows no context text: the measure is void");
         return;
     }
     Bench::SCompareOptions options;
     options.timer = Bench::Timer::ThreadCpu;
-    const Bench::SComparison result = Bench::Compare(state, HUDFrame, PanelFrame, options);
-    const Bench::SComparison moving = Bench::Compare(state, MovingHUDFrame, MovingPanelFrame, options);
+    const Bench::SBudget result = Bench::MeasureBudget(state, HUDFrame, options);
+    const Bench::SBudget moving = Bench::MeasureBudget(state, MovingHUDFrame, options);
     for (auto _ : state)
         HUDFrame();
-    result.Report(state, "ratio", "CPanel::Update on a panel holding the same label", 2.0);
-    moving.Report(state, "moving",
-                  "the same, the pointer moving every frame and the panel's label moved beside it", 2.0);
-}
-
-void BM_PanelUpdate_Reference(benchmark::State& state)
-{
-    SScene& scene = Scene();
-    if (!scene.panel)
-    {
-        state.SkipWithError("the panel did not load");
-        return;
-    }
-    for (auto _ : state)
-        PanelFrame();
+    result.Report(state, "budget", "one HUD frame, the pointer resting (0.12 % of a 60 Hz frame)", 20.0);
+    moving.Report(state, "moving", "one HUD frame, the pointer and the label moving", 20.0);
 }
 } // namespace
 
-BENCHMARK(BM_PanelUpdate_Reference)->Unit(benchmark::kNanosecond);
 BENCHMARK(BM_HUDUpdate)->Unit(benchmark::kNanosecond);

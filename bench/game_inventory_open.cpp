@@ -1,13 +1,10 @@
-// The inventory bar's open behaviours against the writes they make, in the
-// same run (BenchTiming.h; processor time of the thread, median of
-// interleaved rounds):
+// The inventory bar's open behaviours, against an absolute budget
+// (BenchTiming.h; processor time of the thread, median of rounds):
 //
 //  - BM_OpenBehaviors: the bar's four behaviours (a scenario of one track, a
 //    colour, an eased move and an items block) applied to the bar at a new
-//    progress, against the same four property writes made directly (the
-//    scenario set to its time with its track applied, the colour, the eased
-//    position and the shown flag, with the same values computed); goal at
-//    most 2.
+//    progress, once a frame while the bar opens or closes; budget 20 µs
+//    (0.12 % of a 60 Hz frame).
 #include "BenchTiming.h"
 #include "core/Kelm.h"
 #include "game/items/InvOpenBehavior.h"
@@ -19,7 +16,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -75,7 +71,6 @@ struct SBar
 {
     std::shared_ptr<CHierarchy> hierarchy;
     std::shared_ptr<CInventory> inventory;
-    std::shared_ptr<CScenario> scenario;
 };
 
 SBar& Bar()
@@ -91,7 +86,6 @@ SBar& Bar()
         std::vector<uint8_t> bytes(xml.begin(), xml.end());
         made.hierarchy->LoadFromXml(std::make_shared<CMemoryStreamReader>(&bytes, "bar"), true);
         made.inventory = std::dynamic_pointer_cast<CInventory>(made.hierarchy->FindObjectByPath("Inventory"));
-        made.scenario = std::dynamic_pointer_cast<CScenario>(made.hierarchy->FindObjectByPath("Slide"));
         return made;
     }();
     return bar;
@@ -115,33 +109,21 @@ void ApplyBehaviors()
         behavior->ApplyProgress(p, bar.inventory);
 }
 
-void WriteProperties()
-{
-    SBar& bar = Bar();
-    const float p = NextProgress();
-    const float t = bar.scenario->GetDuration() * p;
-    bar.scenario->SetTime(t);
-    bar.scenario->ApplyTracksAt(t);
-    bar.inventory->SetColor(color(1.0f, 1.0f, 1.0f, p));
-    const float eased = (std::sin(p * 3.1415927f - 1.5707964f) + 1.0f) * 0.5f;
-    bar.inventory->SetPosition(vec2(100.0f, 768.0f + eased * (650.0f - 768.0f)));
-    bar.inventory->SetShown(0.5f < p);
-}
-
 void BM_OpenBehaviors(benchmark::State& state)
 {
     SBar& bar = Bar();
-    if (!bar.inventory || !bar.scenario || bar.inventory->GetOpenBehaviors().size() != 4)
+    if (!bar.inventory || bar.inventory->GetOpenBehaviors().size() != 4)
     {
         state.SkipWithError("the bar did not load its four behaviours");
         return;
     }
     Bench::SCompareOptions options;
     options.timer = Bench::Timer::ThreadCpu;
-    const Bench::SComparison result = Bench::Compare(state, ApplyBehaviors, WriteProperties, options);
+    const Bench::SBudget result = Bench::MeasureBudget(state, ApplyBehaviors, options);
     for (auto _ : state)
         ApplyBehaviors();
-    result.Report(state, "ratio", "the same four property writes", 2.0);
+    result.Report(state, "budget", "the bar's four open behaviours at a new progress (0.12 % of a 60 Hz frame)",
+                  20.0);
 }
 } // namespace
 

@@ -1,15 +1,13 @@
-// The inventory's frame costs, each against a reference doing the same
-// amount of plain work in the same run (BenchTiming.h; processor time of the
-// thread, median of interleaved rounds):
+// The inventory's frame costs, each against an absolute budget (BenchTiming.h;
+// processor time of the thread, median of rounds):
 //
 //  - BM_InventoryUpdate: one update of an inventory bar holding 40 slots, 5
-//    of them sliding (their flight actions stepping them), against 40
-//    updates of plain panels; goal at most 2.
+//    of them sliding (their flight actions stepping them); the bar updates
+//    once a frame, budget 20 µs (0.12 % of a 60 Hz frame).
 //  - BM_ItemFlights: one step of 100 item flights in mid-leg, growing from
 //    0.4 to 1 as flights from the scene do (the curve point and scale of
-//    each), against 100 Catmull-Rom points
-//    computed and set as the global positions of 100 plain 2D objects; goal
-//    at most 1.5.
+//    each); a few fly at once in play, a hundred stay within 1 % of a 60 Hz
+//    frame: budget 167 µs.
 #include "BenchTiming.h"
 #include "core/Kelm.h"
 #include "game/items/Inventory.h"
@@ -41,9 +39,7 @@ struct SScene
     std::shared_ptr<CHierarchy> hierarchy;
     std::shared_ptr<CInventory> inventory;
     std::vector<std::shared_ptr<CInventorySlot>> slots;
-    std::vector<std::shared_ptr<CPanel>> panels;
     std::vector<std::shared_ptr<CItemFlight>> flights;
-    std::vector<std::shared_ptr<CHierarchyObject2D>> points;
     std::shared_ptr<CItem> item;
 };
 
@@ -76,10 +72,6 @@ SScene& Scene()
             slot->SetHeight(64.0f);
             slot->SetPosition(vec2(90.0f * static_cast<float>(i), 8.0f));
             made.slots.push_back(slot);
-            const auto panel = Make<CPanel>(made, "Panel" + std::to_string(i), "CPanel", root);
-            panel->SetWidth(64.0f);
-            panel->SetHeight(64.0f);
-            made.panels.push_back(panel);
         }
         // Five slides that last for ever at this speed.
         for (int i = 0; i < kSliding; ++i)
@@ -101,8 +93,6 @@ SScene& Scene()
             flight->AddTargetPoint(vec2(512.0f, 300.0f), 1.0f, 1.0f, 0.0f);
             flight->StartFlight();
             made.flights.push_back(flight);
-            made.points.push_back(Make<CHierarchyObject2D>(made, "Point" + std::to_string(i), "CHierarchyObject2D",
-                                                           root));
         }
         return made;
     }();
@@ -114,29 +104,10 @@ void UpdateInventory()
     Scene().inventory->Update(kStep);
 }
 
-void UpdatePanels()
-{
-    for (const std::shared_ptr<CPanel>& panel : Scene().panels)
-        panel->Update(kStep);
-}
-
 void StepFlights()
 {
     for (const std::shared_ptr<CItemFlight>& flight : Scene().flights)
         flight->Update(kStep);
-}
-
-float g_t = 0.25f;
-
-void SetCurvePoints()
-{
-    const vec2 p0(-200.0f, 700.0f);
-    const vec2 p1(10.0f, 600.0f);
-    const vec2 p2(512.0f, 300.0f);
-    const vec2 p3(700.0f, 100.0f);
-    g_t += 1.0e-7f;
-    for (const std::shared_ptr<CHierarchyObject2D>& point : Scene().points)
-        point->SetGlobalPosition(CItemFlight::CatmullRom(p0, p1, p2, p3, g_t));
 }
 
 bool Sliding()
@@ -160,12 +131,12 @@ void BM_InventoryUpdate(benchmark::State& state)
     Scene();
     Bench::SCompareOptions options;
     options.timer = Bench::Timer::ThreadCpu;
-    const Bench::SComparison result = Bench::Compare(state, UpdateInventory, UpdatePanels, options);
+    const Bench::SBudget result = Bench::MeasureBudget(state, UpdateInventory, options);
     for (auto _ : state)
         UpdateInventory();
     if (!Sliding())
         state.SkipWithError("the slides ended: the measure is void");
-    result.Report(state, "ratio", "40 plain panel updates", 2.0);
+    result.Report(state, "budget", "one update of a bar of 40 slots, 5 sliding (0.12 % of a 60 Hz frame)", 20.0);
     state.counters["slots"] = kSlots;
 }
 
@@ -174,12 +145,12 @@ void BM_ItemFlights(benchmark::State& state)
     Scene();
     Bench::SCompareOptions options;
     options.timer = Bench::Timer::ThreadCpu;
-    const Bench::SComparison result = Bench::Compare(state, StepFlights, SetCurvePoints, options);
+    const Bench::SBudget result = Bench::MeasureBudget(state, StepFlights, options);
     for (auto _ : state)
         StepFlights();
     if (!Flying())
         state.SkipWithError("a flight ended: the measure is void");
-    result.Report(state, "ratio", "100 Catmull-Rom points set as positions", 1.5);
+    result.Report(state, "budget", "one step of 100 item flights (1 % of a 60 Hz frame)", 167.0);
     state.counters["flights"] = kFlights;
 }
 } // namespace

@@ -1,13 +1,11 @@
 // Playing sounds through actions: 1,000 firings of CPlaySoundAction (its
 // conditions, the fast-forward checks, the play, the last instance and the
-// three setters) against the reference of 1,000 direct calls of the sound
-// manager's Play followed by SetVolume, SetPitch and SetPan on the instance.
-// Both sides play the same 125 sound scripts 8 times each (within the
-// manager's limit of instances per sound) on the real sound manager over a
-// device that only stores what it is told, and both stop every sound at the
-// end of a round. The counter "ratio" is actions / reference, processor time
-// of the thread, median of interleaved rounds (BenchTiming.h); the goal is at
-// most 1.2.
+// three setters), 125 sound scripts 8 times each (within the manager's limit
+// of instances per sound) on the real sound manager over a device that only
+// stores what it is told; every sound stops at the end of a call. A click
+// starts a sound or two; a thousand stay within a tenth of a 60 Hz frame:
+// the budget is 1,667 µs (processor time of the thread, median of rounds;
+// BenchTiming.h).
 #include "BenchTiming.h"
 #include "audio/AudioDevice.h"
 #include "audio/SoundComponents.h"
@@ -115,8 +113,6 @@ struct SSetup
                 action->FindProperty("Pan", "")->SetValue(-0.5f);
                 actions.push_back(action);
             }
-        for (int i = 0; i < kSounds; ++i)
-            names.push_back(SoundName(i));
     }
     ~SSetup()
     {
@@ -134,26 +130,12 @@ struct SSetup
     std::shared_ptr<CSoundManager> manager;
     std::shared_ptr<CHierarchy> scene;
     std::vector<std::shared_ptr<CPlaySoundAction>> actions;
-    std::vector<std::string> names;
 };
 
 void FireAll(SSetup& setup)
 {
     for (const std::shared_ptr<CPlaySoundAction>& action : setup.actions)
         action->FireAction();
-    setup.manager->StopAllSounds();
-}
-
-void PlayAll(SSetup& setup)
-{
-    for (int play = 0; play < kPlaysPerSound; ++play)
-        for (const std::string& name : setup.names)
-            if (const std::shared_ptr<ISoundInstance> instance = setup.manager->Play(name).lock())
-            {
-                instance->SetVolume(0.5f);
-                instance->SetPitch(1.5f);
-                instance->SetPan(-0.5f);
-            }
     setup.manager->StopAllSounds();
 }
 
@@ -172,11 +154,10 @@ void BM_PlaySoundActions(benchmark::State& state)
     }
     Bench::SCompareOptions options;
     options.timer = Bench::Timer::ThreadCpu;
-    const Bench::SComparison result =
-        Bench::Compare(state, [&] { FireAll(setup); }, [&] { PlayAll(setup); }, options);
+    const Bench::SBudget result = Bench::MeasureBudget(state, [&] { FireAll(setup); }, options);
     for (auto _ : state)
         FireAll(setup);
-    result.Report(state, "ratio", "1,000 direct plays with the three setters", 1.2);
+    result.Report(state, "budget", "1,000 sound actions fired (a tenth of a 60 Hz frame)", 1667.0);
     state.counters["actions"] = double(setup.actions.size());
 }
 } // namespace

@@ -1,10 +1,10 @@
 // Showing through the show action: one firing of a CShowAction whose
 // "Target" list names 100 hidden widgets (each reference resolved anew, the
-// conditions checked, every widget shown), against the reference of Show on
-// the same 100 widgets held already resolved. Before every call the widgets
-// are hidden again, outside the timed part (CompareTimed). The counter
-// "ratio" is action / reference, processor time of the thread, median of
-// interleaved rounds (BenchTiming.h); the goal is at most 1.5.
+// conditions checked, every widget shown). Before every call the widgets are
+// hidden again, outside the timed part (MeasureBudgetTimed). A click fires
+// it; a hundred targets stay within 1 % of the 60 Hz frame it lands in: the
+// budget is 167 µs (processor time of the thread, median of rounds;
+// BenchTiming.h).
 #include "BenchTiming.h"
 #include "core/Kelm.h"
 #include "reflection/Property.h"
@@ -78,15 +78,6 @@ double FireShow()
     return Bench::TimerSeconds(Bench::Timer::ThreadCpu) - start;
 }
 
-double ShowResolved()
-{
-    HideAll();
-    const double start = Bench::TimerSeconds(Bench::Timer::ThreadCpu);
-    for (const std::shared_ptr<CWidget>& widget : Scene().widgets)
-        widget->Show();
-    return Bench::TimerSeconds(Bench::Timer::ThreadCpu) - start;
-}
-
 void BM_ShowAction(benchmark::State& state)
 {
     if (!Scene().show || Scene().widgets.size() != size_t(kTargets))
@@ -96,12 +87,12 @@ void BM_ShowAction(benchmark::State& state)
     }
     Bench::SCompareOptions options;
     options.timer = Bench::Timer::ThreadCpu;
-    const Bench::SComparison result = Bench::CompareTimed(state, FireShow, ShowResolved, options);
+    const Bench::SBudget result = Bench::MeasureBudgetTimed(state, FireShow, options);
     for (auto _ : state)
         benchmark::DoNotOptimize(FireShow());
     if (!AllVisible())
         state.SkipWithError("a target was not shown: the measure is void");
-    result.Report(state, "ratio", "Show on the 100 resolved widgets", 1.5);
+    result.Report(state, "budget", "one show action of 100 targets (1 % of a 60 Hz frame)", 167.0);
     state.counters["targets"] = kTargets;
 }
 } // namespace

@@ -115,11 +115,6 @@ void CVisibleObject::NoteVisibilityChange()
     g_visibilityGeneration.fetch_add(1, std::memory_order_relaxed);
 }
 
-uint64_t CVisibleObject::GetVisibilityGeneration()
-{
-    return g_visibilityGeneration.load(std::memory_order_relaxed);
-}
-
 void CVisibleObject::Show()
 {
     if (GetVisibleFlag())

@@ -53,9 +53,6 @@ public:
     // Notes that the effective visibility of objects may have changed: a
     // visible flag was written or a parent link set (any thread).
     static void NoteVisibilityChange();
-    // The count of those notes: while it is unchanged, every object's
-    // effective visibility is what it was (any thread).
-    static uint64_t GetVisibilityGeneration();
 
     static CStaticFieldRef s_visibleField;
     static std::weak_ptr<CTriggerDef> s_onShow;

@@ -185,49 +185,48 @@ namespace
 // Writes the value and tells the object about the field, unless every
 // component is equal already.
 template <class T>
-void Store(CHierarchyObject& object, T& member, const T& value, const CStaticFieldRef& field, uint32_t& revision)
+void Store(CHierarchyObject& object, T& member, const T& value, const CStaticFieldRef& field)
 {
     if (value == member)
         return;
     member = value;
-    ++revision;
     object.PropertyChanged(field.GetHeld());
 }
 } // namespace
 
 void CHierarchyObject2D::_SetPosition(const vec2& value)
 {
-    Store(*this, m_position, value, s_positionField, m_placementRevision);
+    Store(*this, m_position, value, s_positionField);
 }
 
 void CHierarchyObject2D::_SetPivot(const vec2& value)
 {
-    Store(*this, m_pivot, value, s_pivotField, m_placementRevision);
+    Store(*this, m_pivot, value, s_pivotField);
 }
 
 void CHierarchyObject2D::_SetRotation(float value)
 {
-    Store(*this, m_rotation, value, s_rotationField, m_placementRevision);
+    Store(*this, m_rotation, value, s_rotationField);
 }
 
 void CHierarchyObject2D::_SetScale(const vec2& value)
 {
-    Store(*this, m_scale, value, s_scaleField, m_placementRevision);
+    Store(*this, m_scale, value, s_scaleField);
 }
 
 void CHierarchyObject2D::_SetWidth(float value)
 {
-    Store(*this, m_width, value, s_widthField, m_placementRevision);
+    Store(*this, m_width, value, s_widthField);
 }
 
 void CHierarchyObject2D::_SetHeight(float value)
 {
-    Store(*this, m_height, value, s_heightField, m_placementRevision);
+    Store(*this, m_height, value, s_heightField);
 }
 
 void CHierarchyObject2D::_SetColor(const color& value)
 {
-    Store(*this, m_color, value, s_colorField, m_placementRevision);
+    Store(*this, m_color, value, s_colorField);
 }
 
 // ---- Setters and moves
@@ -685,7 +684,6 @@ bool CHierarchyObject2D::OverlapsObject(const std::shared_ptr<CHierarchyObject2D
 
 void CHierarchyObject2D::SetStale(uint8_t flags)
 {
-    ++m_placementRevision;
     if (flags & kStaleWorld)
         m_staleWorld = true;
     if (flags & kStaleRotation)
@@ -874,8 +872,6 @@ void CHierarchyObject2D::OnPropertyChange(const std::shared_ptr<CClassField>& fi
 {
     if (!field)
         return;
-    // A field may have been written behind the setters (loading, the editor).
-    ++m_placementRevision;
     // A move announces the position every frame: that field is known by
     // its identity, before any name is compared, and the other fields'
     // reactions are out of line, so that the move's path sets up no frame.

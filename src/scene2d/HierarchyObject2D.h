@@ -225,12 +225,6 @@ public:
     // mapping changed call it, so the whole subtree follows).
     void InvalidateTransform() override;
     void OnParentMoved() override;
-    // Counts the changes that can move, turn, scale or resize the object on
-    // the screen: every cache marking that reaches it (its own moves and
-    // those of the chain above), every member store and every field change
-    // it is told of. While the count stays the same, the transform, pivot,
-    // size and global position are what they were when it was read.
-    uint32_t GetPlacementRevision() const { return m_placementRevision; }
     // Appends the 2D objects of the subtree below from (not from itself) in
     // pre-order, passing through plain objects.
     static void CollectChildren2D(const CHierarchyObject& from, std::vector<std::shared_ptr<CHierarchyObject2D>>& out);
@@ -448,7 +442,6 @@ private:
     mutable bool m_staleRotation = true;
     mutable bool m_stalePosition = true;
     mutable bool m_staleColor = true;
-    uint32_t m_placementRevision = 0;
     int m_drawOrder = 0;
     std::vector<std::shared_ptr<IGfxObject2D>> m_gfx;
     std::shared_ptr<CObject2DFlight> m_flight;

@@ -274,63 +274,6 @@ TEST_F(Transform, SettingTheSameValueNotifiesOnceButMarksStaleEachTime)
     EXPECT_EQ(sprite->changed, (std::vector<std::string>{"Position", "Force Color"}));
 }
 
-// The count of placement changes moves with everything that can move, turn,
-// scale or resize the object on the screen, its parent's changes included,
-// and stays put while the object is only read, updated or stored the same.
-TEST_F(Transform, ThePlacementRevisionCountsWhatCanMoveOrResizeTheObject)
-{
-    const auto parent = Sprite(nullptr, "Parent");
-    const auto sprite = Sprite(parent, "Child");
-    const auto other = Sprite(nullptr, "Other");
-    struct SCase
-    {
-        const char* what;
-        std::function<void()> change;
-    };
-    const std::vector<SCase> cases = {
-        {"own move", [&] { sprite->SetPosition(sprite->GetPosition() + vec2(3, 0)); }},
-        {"global move", [&] { sprite->SetGlobalPosition(vec2(40, 41)); }},
-        {"own scale", [&] { sprite->SetScale(vec2(2, 3)); }},
-        {"own turn", [&] { sprite->SetRotation(0.5f); }},
-        {"own width", [&] { sprite->SetWidth(sprite->GetWidth() + 7); }},
-        {"own height", [&] { sprite->SetHeight(sprite->GetHeight() + 7); }},
-        {"own pivot", [&] { sprite->SetPivot(sprite->GetPivot() + vec2(1, 1)); }},
-        {"parent's move", [&] { parent->SetPosition(parent->GetPosition() + vec2(0, 5)); }},
-        {"parent's scale", [&] { parent->SetScale(2.0f * parent->GetScale()); }},
-        {"parent's turn", [&] { parent->SetRotation(parent->GetRotation() + 0.25f); }},
-        {"width through the property system",
-         [&]
-         {
-             const std::shared_ptr<IProperty> width = sprite->FindProperty("Width", std::string());
-             ASSERT_NE(width, nullptr);
-             EXPECT_TRUE(width->SetValue(sprite->GetWidth() + 9));
-         }},
-        {"a new parent", [&] { ASSERT_TRUE(hierarchy->MoveObject(sprite, other, true)); }},
-    };
-    for (const SCase& c : cases)
-    {
-        // Every cache rebuilt, so that no marking is skipped for being stale.
-        sprite->GetGlobalTransform();
-        sprite->GetGlobalPosition();
-        sprite->GetGlobalRotation();
-        const uint32_t before = sprite->GetPlacementRevision();
-        c.change();
-        EXPECT_NE(sprite->GetPlacementRevision(), before) << c.what;
-    }
-
-    sprite->GetGlobalTransform();
-    sprite->GetGlobalPosition();
-    const uint32_t settled = sprite->GetPlacementRevision();
-    sprite->GetGlobalTransform();
-    sprite->GetGlobalPosition();
-    sprite->GetGlobalColor();
-    parent->GetGlobalTransform();
-    sprite->Update(1.0f / 64.0f);
-    sprite->SetWidth(sprite->GetWidth());
-    sprite->SetPivot(sprite->GetPivot());
-    EXPECT_EQ(sprite->GetPlacementRevision(), settled) << "reads, updates and equal sizes change nothing";
-}
-
 // A field written through the property system (behind the setters) is told
 // to the object's overrides and reacts by its name as the setter's store
 // does: the matrix, global position and colour of the object and of its

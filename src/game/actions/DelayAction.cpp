@@ -40,7 +40,7 @@ CDelayAction::~CDelayAction() = default;
 
 bool CDelayAction::DoFireAction()
 {
-    if (IsFiringGroup())
+    if (m_firingGroup)
     {
         // Fired by its own group: it starts anew once the group has run,
         // unless a fast-forward is finishing it.
@@ -75,25 +75,8 @@ bool CDelayAction::DoFakeFireAction()
 
 void CDelayAction::Update(float timeStep)
 {
-    // Most delays have no children to update; the common path makes no call
-    // but the last (no stack frame).
-    if (m_updateStops == 0)
-    {
-        if (!IsCounting())
-            return;
-        m_timeLeftToFire -= timeStep;
-        if (m_timeLeftToFire <= 0.0f)
-            OnDelayElapsed();
-        return;
-    }
-    UpdateWithChildren(timeStep);
-}
-
-void CDelayAction::UpdateWithChildren(float timeStep)
-{
-    if (HasChildren())
-        CActionLogic::Update(timeStep);
-    if (!IsCounting() || IsFiringGroup())
+    CActionLogic::Update(timeStep);
+    if (!IsCounting() || m_firingGroup)
         return;
     m_timeLeftToFire -= timeStep;
     if (m_timeLeftToFire <= 0.0f)
@@ -103,7 +86,7 @@ void CDelayAction::UpdateWithChildren(float timeStep)
 void CDelayAction::FastForward()
 {
     CActionLogic::FastForward();
-    if (IsFiringGroup())
+    if (m_firingGroup)
     {
         // Fast-forwarded by its own group (through the scene's fast-forward):
         // the run under way is the last one.
@@ -120,24 +103,6 @@ void CDelayAction::FastForward()
     while (IsCounting() && m_replaysLeft > 0);
     m_fastForwarding = false;
     m_objectFlags &= ~kCountingFlag;
-}
-
-void CDelayAction::AddChild(const std::shared_ptr<CHierarchyObject>& child)
-{
-    CActionLogic::AddChild(child);
-    SetUpdateStop(kStopChildren, !GetChildren().empty());
-}
-
-void CDelayAction::RemChild(int index)
-{
-    CActionLogic::RemChild(index);
-    SetUpdateStop(kStopChildren, !GetChildren().empty());
-}
-
-void CDelayAction::Destroy()
-{
-    CActionLogic::Destroy();
-    SetUpdateStop(kStopChildren, !GetChildren().empty());
 }
 
 bool CDelayAction::IsBusy() const
@@ -160,11 +125,11 @@ void CDelayAction::OnDelayElapsed()
 {
     // Its group is running this run already (a fast-forward or an update of
     // the scene from inside it).
-    if (IsFiringGroup())
+    if (m_firingGroup)
         return;
-    SetUpdateStop(kStopFiringGroup, true);
+    m_firingGroup = true;
     FireActions();
-    SetUpdateStop(kStopFiringGroup, false);
+    m_firingGroup = false;
     const bool restart = std::exchange(m_restartAfterGroup, false);
     const bool end = std::exchange(m_endAfterGroup, false);
     m_objectFlags &= ~kCountingFlag;

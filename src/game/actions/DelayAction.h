@@ -39,11 +39,6 @@ public:
     void FastForward() override;
     bool IsBusy() const override;
     bool IsBusy(float* time) const override;
-    // The children the update walks change only through these three; each
-    // notes whether any are left.
-    void AddChild(const std::shared_ptr<CHierarchyObject>& child) override;
-    void RemChild(int index) override;
-    void Destroy() override;
 
     // The time is up: runs the group, then counts again when looped with runs left.
     virtual void OnDelayElapsed();
@@ -56,30 +51,13 @@ public:
     bool IsLooped() const { return (m_objectFlags & kLoopedFlag) != 0; }
 
 private:
-    // What stops the update from only counting down.
-    static constexpr uint8_t kStopChildren = 1;    // the object has children
-    static constexpr uint8_t kStopFiringGroup = 2; // the group of a run is being fired
-    bool HasChildren() const { return (m_updateStops & kStopChildren) != 0; }
-    bool IsFiringGroup() const { return (m_updateStops & kStopFiringGroup) != 0; }
-    void SetUpdateStop(uint8_t stop, bool on)
-    {
-        m_updateStops = on ? (m_updateStops | stop) : (m_updateStops & ~stop);
-    }
-    // The update when one of them holds: the children, then the count.
-    [[gnu::noinline]] void UpdateWithChildren(float timeStep);
-
     // Counting, and not told to end with the run under way.
     bool IsPending() const { return IsCounting() && !m_endAfterGroup; }
 
-    // What every frame's update reads comes first, in one cache line: the
-    // update of a counting delay without children reads nothing else of the
-    // object but its class and flags.
     float m_timeLeftToFire = 0.0f;
-    // Run-time only, never saved. kStopChildren: GetChildren() is not empty
-    // (kept by AddChild, RemChild and Destroy). kStopFiringGroup: the group of
-    // a run is being fired; firings and fast-forwards of the delay meanwhile
-    // are kept for the run's end.
-    uint8_t m_updateStops = 0;
+    // Run-time only, never saved. The group of a run is being fired; firings
+    // and fast-forwards of the delay meanwhile are kept for the run's end.
+    bool m_firingGroup = false;
     bool m_restartAfterGroup = false;
     bool m_endAfterGroup = false;
     // FastForward is finishing the delay.

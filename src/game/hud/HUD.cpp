@@ -17,7 +17,6 @@
 #include "scene2d/HierarchyObject2D.h"
 #include "widgets/Label.h"
 
-#include <cstring>
 
 namespace Tarvo
 {
@@ -235,7 +234,6 @@ void CHUD::Destroy()
     ForgetHierarchyFacts();
     m_frameLabel = nullptr;
     m_frameLabelLife.reset();
-    ForgetRestingPlacement();
     CPanel::Destroy();
 }
 
@@ -421,7 +419,6 @@ bool CHUD::GetCursorContextFont(std::string& font)
 void CHUD::SetCursorContextAnchor(const std::shared_ptr<CHierarchyObject2D>& anchor)
 {
     m_contextAnchor = anchor;
-    ForgetRestingPlacement();
 }
 
 void CHUD::ShowCursorContextText(const std::string& textKey, const color& colour,
@@ -457,7 +454,6 @@ void CHUD::ShowCursorContextText(const std::string& textKey, const color& colour
     label->SetNoInput(true);
     label->SetColor(colour);
     m_contextShown = true;
-    ForgetRestingPlacement();
     RefreshHierarchyFacts();
     label->FitWidthToText();
     UpdateCursorContextPosition();
@@ -470,7 +466,6 @@ void CHUD::HideCursorContextText()
     if (!label)
         return;
     m_contextShown = false;
-    ForgetRestingPlacement();
     label->Hide();
     if (m_savedText)
     {
@@ -534,7 +529,6 @@ inline CBaseLabel* CHUD::FrameContextLabel()
     m_frameLabel = label.get();
     m_frameLabelLife = label;
     m_frameLabelGuid = m_contextLabel.GetGuid();
-    ForgetRestingPlacement();
     return m_frameLabel;
 }
 
@@ -578,8 +572,6 @@ inline vec2 CHUD::ContextScreenSize(const SKelmServiceSlots& services) const
     return vec2(width, height);
 }
 
-static_assert(sizeof(CHUD::SPointerInputs) == 10 * sizeof(float), "the inputs are compared bit for bit");
-
 void CHUD::ReadPointerInputs(IInput& input, const SKelmServiceSlots& services, SPointerInputs& inputs)
 {
     inputs.pointer = input.GetPointerPosition();
@@ -601,36 +593,14 @@ void CHUD::PlaceContextLabel(CBaseLabel& label)
         return;
     if (!input->IsCursorOverWindow())
     {
-        ForgetRestingPlacement();
         label.Hide();
         return;
     }
-    if (!m_contextAnchor.expired())
-    {
-        PlaceContextLabelAgain(label, *input, services, nullptr);
-        return;
-    }
-    SPointerInputs inputs;
-    ReadPointerInputs(*input, services, inputs);
-    // Beside the pointer, with the label unchanged (its count of changes the
-    // same, its lines laid out, so that its size needs no settling) and the
-    // same inputs as the last placement, bit for bit, the label stands where
-    // that placement put it: nothing to move.
-    if (m_resting.label == &label && m_resting.revision == label.GetPlacementRevision() &&
-        !label.IsLayoutDirty() && !label.ArePositionsDirty() &&
-        std::memcmp(&m_resting.inputs, &inputs, sizeof(inputs)) == 0)
-    {
-        if (!label.GetVisibleFlag())
-            label.Show();
-        return;
-    }
-    PlaceContextLabelAgain(label, *input, services, &inputs);
+    PlaceContextLabelBeside(label, *input, services);
 }
 
-void CHUD::PlaceContextLabelAgain(CBaseLabel& label, IInput& input, const SKelmServiceSlots& services,
-                                  const SPointerInputs* pointerInputs)
+void CHUD::PlaceContextLabelBeside(CBaseLabel& label, IInput& input, const SKelmServiceSlots& services)
 {
-    ForgetRestingPlacement();
     SContextPlacement placement;
     // The label's size in global terms, as LocalToGlobalVector gives it,
     // worked out here from the label's world matrix.
@@ -641,22 +611,16 @@ void CHUD::PlaceContextLabelAgain(CBaseLabel& label, IInput& input, const SKelmS
     placement.labelSize = vec2(globalSize.x, globalSize.y);
     placement.labelPivotY = label.GetPivot().y;
     SPointerInputs inputs;
-    if (pointerInputs != nullptr)
-        inputs = *pointerInputs;
+    PlaceBesideAnchor(placement);
+    if (placement.hasAnchor)
+    {
+        if (!m_hierarchyFactsRead || (m_frameProject != nullptr && m_frameProjectLife.expired()))
+            RefreshHierarchyFacts();
+        inputs.screenSize = ContextScreenSize(services);
+    }
     else
     {
-        PlaceBesideAnchor(placement);
-        if (placement.hasAnchor)
-        {
-            if (!m_hierarchyFactsRead || (m_frameProject != nullptr && m_frameProjectLife.expired()))
-                RefreshHierarchyFacts();
-            inputs.screenSize = ContextScreenSize(services);
-        }
-        else
-        {
-            // The anchor went while it was read: beside the pointer after all.
-            ReadPointerInputs(input, services, inputs);
-        }
+        ReadPointerInputs(input, services, inputs);
     }
     placement.pointer = inputs.pointer;
     placement.cursorSize = inputs.cursorSize;
@@ -670,16 +634,7 @@ void CHUD::PlaceContextLabelAgain(CBaseLabel& label, IInput& input, const SKelmS
         label.SetGlobalPosition(position);
     if (!label.GetVisibleFlag())
         label.Show();
-    // Remembered only when the label landed exactly on its place (a move may
-    // round): the next frame with the same inputs would not move it again.
-    if (!placement.hasAnchor && label.GetGlobalPosition() == position)
-    {
-        m_resting.label = &label;
-        m_resting.revision = label.GetPlacementRevision();
-        m_resting.inputs = inputs;
-    }
 }
-
 
 void CHUD::PlaceBesideAnchor(SContextPlacement& placement)
 {

@@ -157,7 +157,7 @@ public:
     };
     static vec2 PlaceCursorContextLabel(const SContextPlacement& placement);
     // What a placement beside the pointer reads besides the label (the
-    // cursor's fields zero without a cursor). Compared bit for bit: no gaps.
+    // cursor's fields zero without a cursor).
     struct SPointerInputs
     {
         vec2 pointer;
@@ -190,10 +190,9 @@ private:
     // The field's look-up for it, kept for the frames that follow.
     CBaseLabel* FindFrameContextLabel();
     void PlaceContextLabel(CBaseLabel& label);
-    // The full placement: the label's size read again, beside the anchor
-    // (pointerInputs null) or the pointer; remembered when it rests.
-    void PlaceContextLabelAgain(CBaseLabel& label, IInput& input, const SKelmServiceSlots& services,
-                                const SPointerInputs* pointerInputs);
+    // The label's size read, placed beside the anchor while it lives, else
+    // beside the pointer.
+    void PlaceContextLabelBeside(CBaseLabel& label, IInput& input, const SKelmServiceSlots& services);
     void ReadPointerInputs(IInput& input, const SKelmServiceSlots& services, SPointerInputs& inputs);
     // The anchor's place and size and the hand the profile names, when the
     // anchor lives (hasAnchor set); nothing otherwise.
@@ -208,15 +207,6 @@ private:
     void RefreshHierarchyFacts();
     void ForgetHierarchyFacts() { m_hierarchyFactsRead = false; }
 
-    // What the last placement beside the pointer read, while the label has
-    // stood exactly where it put it since (label null: nothing known).
-    struct SRestingPlacement
-    {
-        const CBaseLabel* label = nullptr;
-        uint32_t revision = 0;
-        SPointerInputs inputs;
-    };
-    void ForgetRestingPlacement() { m_resting.label = nullptr; }
 
     // ---- Reflected fields
     reference_ptr<CWidget> m_blackbars;
@@ -256,7 +246,6 @@ private:
     IHierarchyProject* m_frameProject = nullptr;
     std::weak_ptr<IHierarchyProject> m_frameProjectLife;
     std::weak_ptr<CHierarchyObject2D> m_contextAnchor;
-    SRestingPlacement m_resting;
     // What the label held before the first show.
     bool m_savedText = false;
     std::string m_previousText;

@@ -21,7 +21,6 @@
 #include "reflection/ClassTypeInfo.h"
 #include "reflection/FunctionImpl.h"
 #include "reflection/TriggerImpl.h"
-#include "scene/TreeShape.h"
 #include "scene/VisibleObject.h"
 #include "widgets/WidgetSupport.h"
 
@@ -100,7 +99,6 @@ std::shared_ptr<CHierarchyObject> CMovablePanel::GetFlightAction()
         return nullptr;
     m_flightAction = action;
     ++s_moveStarts;
-    OnFlightActionMade();
     return action;
 }
 
@@ -169,7 +167,6 @@ std::shared_ptr<CPanel> CSlotBase::GetDisplayPanel() const
 
 void CSlotBase::SetDisplayTexture(const std::string& name)
 {
-    UnsettleFrame();
     const std::shared_ptr<CPanel> panel = GetDisplayPanel();
     if (!panel)
         return;
@@ -188,14 +185,13 @@ void CSlotBase::SetDisplayTexture(const std::string& name)
 
 void CSlotBase::ClearCopiedContents()
 {
-    UnsettleFrame();
     SetDisplayTexture("");
 }
 
 void CSlotBase::EnterLocation()
 {
     CPanel::EnterLocation();
-    MarkChanged();
+    MarkViewTestStale();
     if (GetDisplayPanel())
         return;
     const std::shared_ptr<CPanel> panel = MakeItemDisplayPanel(*this, kDisplayPanelName);
@@ -209,24 +205,20 @@ void CSlotBase::EnterLocation()
 void CSlotBase::OnLoad()
 {
     CMovablePanel::OnLoad();
-    MarkChanged();
+    MarkViewTestStale();
 }
 
 void CSlotBase::OnPropertyChange(const std::shared_ptr<CClassField>& field)
 {
     // Marked first, so that the base's reactions end the call: nothing they
-    // do reads or clears the marks, which only the frame's work does. A move
-    // (every step of a slide) changes nothing the frame's work reads.
-    if (IsStaticFieldRef(s_positionField, field))
-        MarkViewTestStale();
-    else
-        MarkChanged();
+    // do reads or clears the mark, which only the strip's view test does.
+    MarkViewTestStale();
     CMovablePanel::OnPropertyChange(field);
 }
 
 void CSlotBase::SetParent(const std::shared_ptr<CHierarchyObject>& parent)
 {
-    MarkChanged();
+    MarkViewTestStale();
     if (const std::shared_ptr<CInventoryBase> owner = m_ownerInventory.lock())
         owner->RemoveSlot(std::static_pointer_cast<CSlotBase>(GetSelf()));
     CMovablePanel::SetParent(parent);
@@ -290,7 +282,6 @@ bool CInventorySlot::SetItem(const std::shared_ptr<CItem>& item)
         return held == item;
     if (!item)
         return true;
-    UnsettleFrame();
     m_item = reference_ptr<CItem>(item->GetGUID());
     SetDisplayTexture(item->GetIconImage());
     item->SetSlot(std::static_pointer_cast<CHierarchyObject2D>(GetSelf()));
@@ -306,7 +297,6 @@ std::shared_ptr<CItem> CInventorySlot::RemoveItem(bool rearrange)
     const std::shared_ptr<CItem> item = GetItem();
     if (!item)
         return nullptr;
-    UnsettleFrame();
     item->SetSlot(nullptr);
     if (m_counterText)
     {
@@ -324,7 +314,6 @@ std::shared_ptr<CItem> CInventorySlot::RemoveItem(bool rearrange)
 void CInventorySlot::ClearCopiedContents()
 {
     // Unlike RemoveItem, the item's owner is left alone: it is the original slot.
-    UnsettleFrame();
     m_item.Reset();
     m_contentFlight = false;
     if (m_counterText)
@@ -375,7 +364,6 @@ void CInventorySlot::RefreshFromItem()
 
 void CInventorySlot::RefreshCounter()
 {
-    UnsettleFrame();
     const std::shared_ptr<CInventory> inventory = GetInventory();
     const std::shared_ptr<CItem> item = GetItem();
     if (!m_counterText || !inventory || !item)
@@ -461,7 +449,6 @@ void CInventorySlot::EnterLocation()
 
 void CInventorySlot::UpdateCounterVisibility()
 {
-    UnsettleFrame();
     if (!m_counterText)
         return;
     const std::shared_ptr<CItem> item = GetItem();
@@ -471,47 +458,16 @@ void CInventorySlot::UpdateCounterVisibility()
 void CInventorySlot::Update(float timeStep)
 {
     CSlotBase::Update(timeStep);
-    if (IsFrameSettledAtRest() && (!DidSettledFrameShow() || AreContentsSettled())) [[likely]]
-        return;
-    // Settled while sliding: the work is due again when the slide has ended
-    // (its action is gone) or the slot was enabled meanwhile.
-    if (IsFrameSettledMoving() && IsMoving() && !IsEnabled() && (!DidSettledFrameShow() || AreContentsSettled()))
-        return;
-    WorkFrame();
-}
-
-bool CInventorySlot::AreContentsSettled() const
-{
-    return m_settledItems == CItem::GetShownStateGeneration() &&
-           m_settledVisibility == CVisibleObject::GetVisibilityGeneration() &&
-           m_settledShape == GetTreeShapeGeneration();
-}
-
-void CInventorySlot::WorkFrame()
-{
-    // Settled from here on unless the work below, or what it sets off,
-    // changes the slot; the counts are read before anything is shown.
-    const bool moving = IsMoving();
-    SettleFrame(moving);
-    m_settledItems = CItem::GetShownStateGeneration();
-    m_settledVisibility = CVisibleObject::GetVisibilityGeneration();
-    m_settledShape = GetTreeShapeGeneration();
     // Disabled while it slides: the flag changes only when the two disagree.
+    const bool moving = IsMoving();
     if (IsEnabled() == moving)
         SetEnabled(!moving);
-    const bool shows = m_counterText || HasDisplayPanelReference();
-    if (shows)
-        ShowContents();
+    ShowContents();
     if (m_counterRefreshPending) [[unlikely]]
     {
         RefreshCounter();
         m_counterRefreshPending = false;
     }
-    SetSettledFrameShowed(shows);
-    // One whose flag did not follow (a handler of the change set it back)
-    // works again in the next frame.
-    if (IsEnabled() == moving)
-        UnsettleFrame();
 }
 
 void CInventorySlot::ShowContents()

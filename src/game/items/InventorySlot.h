@@ -74,10 +74,6 @@ public:
     // Removes a living flight action; the panel stays where it is. Also called StopMove.
     void DestroyFlightAction();
 
-protected:
-    // The panel has just gained its flight action (it starts to move).
-    virtual void OnFlightActionMade() {}
-
 private:
     static inline uint64_t s_moveStarts = 0;
     std::weak_ptr<CHierarchyObject> m_flightAction;
@@ -133,13 +129,6 @@ public:
     // The strip's tally the slot's stale view test counts in (empty: none).
     void AttachViewTally(const std::shared_ptr<SSlotViewTally>& tally);
     const std::shared_ptr<SSlotViewTally>& GetViewTally() const { return m_viewTally; }
-    // Cleared by the same changes (but a move, which nothing the frame's work
-    // reads follows), and by any change of what the slot shows (its item,
-    // icon, counter, visibility); a slot's frame sets it when it starts to
-    // work, so a set flag means nothing changed since the last frame's work
-    // began. The work found the slot at rest, or sliding.
-    bool IsFrameSettledAtRest() const { return m_frameState == EFrameState::SettledAtRest; }
-    bool IsFrameSettledMoving() const { return m_frameState == EFrameState::SettledMoving; }
 
     void EnterLocation() override;
     void OnLoad() override;
@@ -147,17 +136,9 @@ public:
     void OnPropertyChange(const std::shared_ptr<CClassField>& field) override;
 
 protected:
-    // A slot that starts to move works its frames again (until it rests).
-    void OnFlightActionMade() override { UnsettleFrame(); }
     // The icon panel is referred to at all (what GetDisplayPanel would look up).
     bool HasDisplayPanelReference() const;
-    // The slot changed: its view test is stale and its frame unsettled.
-    void MarkChanged()
-    {
-        m_frameState = EFrameState::Unsettled;
-        MarkViewTestStale();
-    }
-    // The slot moved: its view test is stale.
+    // The slot changed or moved: its view test is stale.
     void MarkViewTestStale()
     {
         if (m_viewTestStale)
@@ -166,25 +147,9 @@ protected:
         if (m_viewTally)
             ++m_viewTally->stale;
     }
-    // What the slot shows may have changed (its view test reads none of it).
-    void UnsettleFrame() { m_frameState = EFrameState::Unsettled; }
-    // The frame's work is done for the slot at rest or sliding.
-    void SettleFrame(bool moving) { m_frameState = moving ? EFrameState::SettledMoving : EFrameState::SettledAtRest; }
-    // The settled frame's work read what the slot shows (kept by subclasses).
-    bool DidSettledFrameShow() const { return m_settledFrameShowed; }
-    void SetSettledFrameShowed(bool showed) { m_settledFrameShowed = showed; }
 
 private:
-    // What every frame reads first, next to the move's action above.
-    enum class EFrameState : uint8_t
-    {
-        Unsettled,
-        SettledAtRest,
-        SettledMoving,
-    };
     bool m_viewTestStale = true;
-    EFrameState m_frameState = EFrameState::Unsettled;
-    bool m_settledFrameShowed = false;
     std::shared_ptr<SSlotViewTally> m_viewTally;
     reference_ptr<CPanel> m_displayPanel;
     std::weak_ptr<CInventoryBase> m_ownerInventory;
@@ -252,12 +217,7 @@ public:
     void GrabCancel(SGrabGestureEventInfo* info) override;
     void EnterLocation() override;
     // The slot's frame: disabled while it slides, enabled at rest; the icon
-    // and the counter shown for the item. A slot whose last frame's work
-    // changed nothing and found nothing pending, with nothing it reads
-    // changed since (the settled flag, every item's shown state, every
-    // object's visibility and the shape of the trees), only updates as a
-    // panel: its work would find the same. One settled while it slides also
-    // has to be still sliding and still disabled.
+    // and the counter shown for the item.
     void Update(float timeStep) override;
     void UpdateVisibility() override;
     void UpdateDrawOrder() override;
@@ -267,20 +227,11 @@ public:
 
 private:
     void UpdateCounterVisibility();
-    // The frame's work for a slot that is not settled.
-    void WorkFrame();
     // The frame's showing of the icon and the counter for the item.
     void ShowContents();
-    // Nothing the showing of the contents reads changed since the settled frame.
-    bool AreContentsSettled() const;
     std::shared_ptr<CWidget> SelfWidget();
 
-    // What every frame reads first.
     bool m_counterRefreshPending = true;
-    // The counts read as the settled frame's work began.
-    uint64_t m_settledItems = 0;
-    uint64_t m_settledVisibility = 0;
-    uint64_t m_settledShape = 0;
     std::shared_ptr<IGfxText2D> m_counterText;
     reference_ptr<CItem> m_item;
     bool m_contentFlight = false;

@@ -94,30 +94,8 @@ bool CItem::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
     return true;
 }
 
-namespace
-{
-uint64_t s_shownStateGeneration = 0;
-} // namespace
-
-CItem::CItem()
-{
-    NoteShownStateChange();
-}
-
-CItem::~CItem()
-{
-    NoteShownStateChange();
-}
-
-uint64_t CItem::GetShownStateGeneration()
-{
-    return s_shownStateGeneration;
-}
-
-void CItem::NoteShownStateChange()
-{
-    ++s_shownStateGeneration;
-}
+CItem::CItem() = default;
+CItem::~CItem() = default;
 
 // ---- Queries
 
@@ -305,7 +283,6 @@ void CItem::PickFromLocation(bool playSound)
 void CItem::OnFlightStart()
 {
     ++m_flying;
-    NoteShownStateChange();
     FireActionsOfProperty("OnFlightStart");
 }
 
@@ -316,17 +293,13 @@ void CItem::OnFlightEnd()
         ++m_instancesCollected;
         --m_instancesLeft;
         --m_pending;
-        NoteShownStateChange();
     }
     if (m_objectState >= 1)
         SpawnDockParticle();
     if (const std::shared_ptr<CInventorySlot> slot = GetInventorySlot())
         slot->RefreshFromItem();
     if (m_flying > 0)
-    {
         --m_flying;
-        NoteShownStateChange();
-    }
     FireActionsOfProperty("OnFlightEnd");
     if (const std::shared_ptr<CHierarchyObject2D> owner = GetOwnerSlot())
         CallItemFunction(*owner, "ItemFlightEnd", std::static_pointer_cast<CItem>(GetSelf()));
@@ -345,7 +318,6 @@ void CItem::SpawnDockParticle()
 
 int CItem::ConsumeInstance()
 {
-    NoteShownStateChange();
     if (m_type != kStack)
     {
         SetSlot(nullptr);
@@ -403,7 +375,6 @@ void CItem::AutoCollect()
     {
         m_instancesCollected = m_partsNeeded - 1;
         m_instancesLeft = 0;
-        NoteShownStateChange();
     }
     SItemCollectRequest request;
     request.flags = SItemCollectRequest::kInstant;
@@ -419,12 +390,6 @@ void CItem::OnCheat(const std::string& command)
 
 // ---- Life cycle
 
-void CItem::OnPropertyChange(const std::shared_ptr<CClassField>& field)
-{
-    CGameObject::OnPropertyChange(field);
-    NoteShownStateChange();
-}
-
 void CItem::OnCreate(bool loading)
 {
     CGameObject::OnCreate(loading);
@@ -439,7 +404,6 @@ void CItem::OnCreate(bool loading)
 void CItem::OnLoad()
 {
     CGameObject::OnLoad();
-    NoteShownStateChange();
     const std::shared_ptr<CItem> self = std::static_pointer_cast<CItem>(GetSelf());
     const std::shared_ptr<CItemObject> giver = CItemObject::FindObjectOfItem(self);
     if (m_ownerSlot.IsNull() && giver)

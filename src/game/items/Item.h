@@ -66,11 +66,7 @@ public:
     // "Item Counter" minus one: above 0 fires "OnItemCounterChange", exactly
     // 0 "OnItemCounterFinished", below 0 nothing.
     virtual void DecrementCounter();
-    virtual void IncInstancesInFlight()
-    {
-        ++m_pending;
-        NoteShownStateChange();
-    }
+    virtual void IncInstancesInFlight() { ++m_pending; }
     // Routes a pick-up: nothing without an inventory or for a gone item;
     // otherwise the inventory takes the item (a flight or, instantly, the
     // landing follows, then the pick events and sound). "Collect" is
@@ -86,11 +82,7 @@ public:
     // Records the item object that gives the item; it also becomes the
     // owner while no owner is set.
     virtual void SetOwnerSlot(const std::shared_ptr<CItemObject>& itemObject);
-    virtual void SetObjectState(int state)
-    {
-        m_objectState = state;
-        NoteShownStateChange();
-    }
+    virtual void SetObjectState(int state) { m_objectState = state; }
     virtual void SetItemCounter(int counter) { m_itemCounter = counter; }
     virtual bool HasStartedFlight() const { return m_flying > 0; }
     virtual bool IsCollectable() const { return m_collectable; }
@@ -126,12 +118,6 @@ public:
     // of instances left in the inventory.
     virtual int ConsumeInstance();
 
-    // A count of the changes, in any item, of what IsShownInSlot and
-    // ShowsCounter read (state, type, instances collected, in flight and
-    // pending, any field written through reflection, a load, a life's start
-    // or end): while it is unchanged, every item answers both as before.
-    static uint64_t GetShownStateGeneration();
-
     int GetInstancesLeft() const { return m_instancesLeft; }
     int GetPendingCount() const { return m_pending; }
     int GetFlyingCount() const { return m_flying; }
@@ -145,7 +131,6 @@ public:
     bool IsActive() override;
     void OnCreate(bool loading) override;
     void OnLoad() override;
-    void OnPropertyChange(const std::shared_ptr<CClassField>& field) override;
     bool ApplyCreationDefaults() override;
     bool HasClickDelegate() const override { return true; }
     std::shared_ptr<IHierarchyObject> GetClickDelegate() const override;
@@ -157,9 +142,6 @@ public:
     bool SaveToNode(const std::shared_ptr<IXMLNode>& node) override;
     bool SaveToStream(const std::shared_ptr<IStreamWriter>& writer, uint32_t& bytes) override;
     bool SaveToChunks(CGameSaver& saver) override;
-
-protected:
-    static void NoteShownStateChange();
 
 private:
     template <class F> bool SaveLanded(F save);
