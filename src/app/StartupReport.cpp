@@ -3,9 +3,11 @@
 #include "kernel/Log.h"
 #include "kernel/LoggerImpl.h"
 #include "kernel/Platform.h"
+#include "platform/ProcessInfo.h"
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <system_error>
 
@@ -45,11 +47,29 @@ void PrintLine(const std::string& line)
 }
 } // namespace
 
+bool CanMakeFileIn(const std::string& folder)
+{
+    const std::filesystem::path probe =
+        std::filesystem::path(folder) / (".write-test-" + std::to_string(Os::ProcessId()));
+    std::error_code error;
+    if (std::filesystem::exists(probe, error))
+        return false; // not ours to replace
+    bool made = false;
+    {
+        std::ofstream file(probe, std::ios::binary);
+        made = file.is_open() && file.put('\n') && file.flush();
+    }
+    std::filesystem::remove(probe, error);
+    return made;
+}
+
 std::string ChooseLogFolder(const std::string& workingFolder, const std::string& userDataFolder,
-                            const std::string& executableName)
+                            const std::string& executableName,
+                            const std::function<bool(const std::string& folder)>& canMakeFile)
 {
     std::error_code error;
-    if (!workingFolder.empty() && std::filesystem::is_directory(std::filesystem::path(workingFolder) / "out", error))
+    const std::filesystem::path out = std::filesystem::path(workingFolder) / "out";
+    if (!workingFolder.empty() && std::filesystem::is_directory(out, error) && canMakeFile(out.string()))
         return "out/";
     const std::string folder = UserLogFolder(userDataFolder, executableName);
     if (folder.empty() || folder[0] != '/')
@@ -78,16 +98,21 @@ void SetUpLogLocation()
             logger->SetFolder(folder);
         return;
     }
+    const bool outThere = !error && std::filesystem::is_directory(std::filesystem::path(working) / "out", error);
+    const std::string why =
+        outThere ? "no file can be made in the \"out\" folder here" : "there is no \"out\" folder here";
     if (!folder.empty() && logger->SetFolder(folder) && logger->GetTextFileDescriptor() >= 0)
     {
-        PrintLine("there is no \"out\" folder here; the log goes to " + logger->GetTextPath());
+        PrintLine(why + "; the log goes to " + logger->GetTextPath());
+        // In the log as well, for whoever reads it there.
+        TARVO_LOG_WARNING(0, "%s; the log goes to %s", why.c_str(), logger->GetTextPath().c_str());
         return;
     }
     // No file can hold the log: it goes to stderr instead of nowhere.
     g_noLogFolder = true;
     EnableLogSinks(LogSinkStream);
     AddLogStream(std::make_shared<StderrLogStream>());
-    PrintLine("no log file can be written (there is no \"out\" folder here and " +
+    PrintLine("no log file can be written (" + why + " and " +
               (g_userLogFolder.empty() ? std::string("the user's data folder is unknown")
                                        : "\"" + g_userLogFolder + "\" cannot be made") +
               "); the log goes to stderr.");

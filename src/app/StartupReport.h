@@ -6,18 +6,27 @@
 // too.
 //
 // Where the log goes: into "out/" below the working folder when that folder
-// exists; otherwise into "<user data folder>/<executable name>/logs/" (the
-// user data folder is $XDG_DATA_HOME, else ~/.local/share), made when missing.
-// When neither can be written the log goes to stderr, and the line says so.
+// exists and a file can be made in it; otherwise into "<user data
+// folder>/<executable name>/logs/" (the user data folder is $XDG_DATA_HOME,
+// else ~/.local/share), made when missing. When neither can be written the
+// log goes to stderr, and the line says so.
+#include <functional>
 #include <string>
 
 namespace Tarvo
 {
+// Whether a new file can be made in the folder: one is made there and
+// removed again.
+bool CanMakeFileIn(const std::string& folder);
+
 // The folder for the log files by the rule above ("out/" or an absolute path
 // ending with "/"), made when it is the user's one; empty when neither "out/"
-// exists nor the user's folder can be made. Pure apart from the folder it makes.
+// can take a file nor the user's folder can be made. canMakeFile answers for
+// "out" (CanMakeFileIn unless a test gives another). Pure apart from the
+// folder it makes and the file the answer makes and removes.
 std::string ChooseLogFolder(const std::string& workingFolder, const std::string& userDataFolder,
-                            const std::string& executableName);
+                            const std::string& executableName,
+                            const std::function<bool(const std::string& folder)>& canMakeFile = CanMakeFileIn);
 
 // Points the process's log files at the folder ChooseLogFolder gives for this
 // process. Call it before the first log line. When the user's folder was taken

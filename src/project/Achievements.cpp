@@ -1,5 +1,6 @@
 #include "project/Achievements.h"
 
+#include "core/Kelm.h"
 #include "core/KelmEnums.h"
 #include "io/DurableWrite.h"
 #include "io/FileStream.h"
@@ -12,9 +13,12 @@
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
+#include "reflection/ClassTypeInfo.h"
+#include "scene/ObjectCollection.h"
 
 #include <cstdio>
 #include <filesystem>
+#include <set>
 #include <vector>
 
 namespace Tarvo
@@ -44,6 +48,146 @@ bool GetContentSeconds(const std::shared_ptr<CProject>& project, float& seconds)
         return false;
     seconds = float(int32_t(content->GetPlayedTime())) * 0.001f;
     return true;
+}
+
+std::shared_ptr<CClassTypeInfo> FindClass(const std::string& name)
+{
+    CKelm* const core = CKelm::GetCurrent();
+    return core != nullptr && !name.empty() ? core->GetClassTypeInfo(name) : nullptr;
+}
+
+bool IsObjectRecord(const IXMLNode& node)
+{
+    return node.IsName("OBJECT");
+}
+
+std::string Attribute(const IXMLNode& node, const char* name)
+{
+    const char* value = node.GetAttribute(name);
+    return value != nullptr ? std::string(value) : std::string();
+}
+
+// What a player's achievements file may hold: classes of the node's own
+// definitions and the achievement classes.
+struct SAchievementClasses
+{
+    std::set<std::string> defined;
+    std::shared_ptr<CClassTypeInfo> achievement = FindClass("CAchievement");
+    std::shared_ptr<CClassTypeInfo> container = FindClass("CAchievementContainer");
+    std::shared_ptr<CClassTypeInfo> root = FindClass("CHierarchyRoot");
+    // The definitions hold an achievement container: so must the file.
+    bool needsContainer = false;
+
+    bool IsContainer(const CClassTypeInfo& type) const { return container && type.IsKindOf(*container); }
+    bool Belongs(const std::string& name, const CClassTypeInfo& type) const
+    {
+        return defined.count(name) != 0 || (achievement && type.IsKindOf(*achievement)) || IsContainer(type);
+    }
+};
+
+// Copies the record (its name, attributes, text and everything below it)
+// into the empty node to.
+void CopyRecord(const IXMLNode& from, IXMLNode& to)
+{
+    to.SetName(from.GetName());
+    for (uint32_t i = 0; i < from.GetAttributeCount(); ++i)
+        to.SetAttribute(from.GetAttributeName(i), from.GetAttributeValue(i));
+    if (!from.IsValueEmpty())
+        to.SetValue(from.GetValue());
+    for (uint32_t i = 0; i < from.GetChildCount(); ++i)
+        if (const std::shared_ptr<IXMLNode> child = from.GetChild(i))
+            CopyRecord(*child, *to.AddChild());
+}
+
+// Checks a player's document before anything of it is made: one root record
+// of a root class, below it only records of the classes that belong there,
+// and a container when the definitions hold one. Records of classes this
+// build does not know are taken out of the document into kept (each with
+// the names of the records above it), to be written back as they were. The
+// fault, or "".
+std::string CheckAchievementsDocument(const std::shared_ptr<IXMLNode>& document, const SAchievementClasses& classes,
+                                      std::vector<CProject_Achievements::SKeptEntry>& kept)
+{
+    std::shared_ptr<IXMLNode> root;
+    for (uint32_t i = 0; document && i < document->GetChildCount(); ++i)
+    {
+        const std::shared_ptr<IXMLNode> child = document->GetChild(i);
+        if (!child || !IsObjectRecord(*child))
+            continue;
+        if (root)
+            return "it holds more than one root record";
+        root = child;
+    }
+    if (!root)
+        return "it holds no record";
+    const std::string rootClass = Attribute(*root, "CLASSNAME");
+    const std::shared_ptr<CClassTypeInfo> rootType = FindClass(rootClass);
+    if (!rootType || !classes.root || !rootType->IsKindOf(*classes.root))
+        return "its root record is of the class \"" + rootClass + "\", not a scene root";
+    bool container = false;
+    struct SVisit
+    {
+        std::shared_ptr<IXMLNode> node;
+        std::vector<std::string> path; // the names from the root down to node
+    };
+    std::vector<SVisit> stack{{root, {Attribute(*root, "NAME")}}};
+    while (!stack.empty())
+    {
+        SVisit visit = std::move(stack.back());
+        stack.pop_back();
+        for (uint32_t i = visit.node->GetChildCount(); i-- > 0;)
+        {
+            const std::shared_ptr<IXMLNode> child = visit.node->GetChild(i);
+            if (!child || !IsObjectRecord(*child))
+                continue;
+            const std::string name = Attribute(*child, "NAME");
+            const std::string className = Attribute(*child, "CLASSNAME");
+            const std::shared_ptr<CClassTypeInfo> type = FindClass(className);
+            if (!type)
+            {
+                // Kept whole (a copy: a removed child is not the caller's to
+                // keep), in the order of the file.
+                const std::shared_ptr<IXMLNode> record = CreateXMLNode();
+                CopyRecord(*child, *record);
+                kept.insert(kept.begin(), {visit.path, record, className});
+                visit.node->RemoveChild(i);
+                continue;
+            }
+            if (!classes.Belongs(className, *type))
+                return "its record \"" + name + "\" is of the class " + className +
+                       ", which does not belong in an achievements file";
+            container = container || classes.IsContainer(*type);
+            std::vector<std::string> path = visit.path;
+            path.push_back(name);
+            stack.push_back({child, std::move(path)});
+        }
+    }
+    if (classes.needsContainer && !container)
+        return "it holds no achievement container";
+    return std::string();
+}
+
+// The record below the document's root that the names lead to (the first
+// name is the root's own), or the root record when they lead nowhere.
+std::shared_ptr<IXMLNode> FindRecord(const std::shared_ptr<IXMLNode>& document, const std::vector<std::string>& path)
+{
+    std::shared_ptr<IXMLNode> root;
+    for (uint32_t i = 0; document && i < document->GetChildCount() && !root; ++i)
+        if (const std::shared_ptr<IXMLNode> child = document->GetChild(i); child && IsObjectRecord(*child))
+            root = child;
+    std::shared_ptr<IXMLNode> at = root;
+    for (size_t depth = 1; at && depth < path.size(); ++depth)
+    {
+        std::shared_ptr<IXMLNode> next;
+        for (uint32_t i = 0; i < at->GetChildCount() && !next; ++i)
+            if (const std::shared_ptr<IXMLNode> child = at->GetChild(i);
+                child && IsObjectRecord(*child) && Attribute(*child, "NAME") == path[depth])
+                next = child;
+        if (!next)
+            return root;
+        at = next;
+    }
+    return at;
 }
 } // namespace
 
@@ -94,13 +238,31 @@ CProject_Achievements::~CProject_Achievements()
 std::string CProject_Achievements::GetAchievementsFileName(const std::string& key)
 {
     static constexpr char kDigits[] = "0123456789ABCDEF";
+    // A key whose hexadecimal name would pass a file name's 255 bytes: the
+    // hexadecimal of its first bytes, then a 64-bit FNV-1a digest of all of it.
+    constexpr size_t kLongestKey = (255 - 4) / 2;
+    constexpr size_t kKeptBytes = 100;
+    const bool digested = key.size() > kLongestKey;
+    const size_t shown = digested ? kKeptBytes : key.size();
     std::string name;
-    name.reserve(key.size() * 2 + 4);
-    for (const char c : key)
+    name.reserve(shown * 2 + 22);
+    for (size_t i = 0; i < shown; ++i)
     {
-        const auto byte = static_cast<unsigned char>(c);
+        const auto byte = static_cast<unsigned char>(key[i]);
         name += kDigits[byte >> 4];
         name += kDigits[byte & 0x0F];
+    }
+    if (digested)
+    {
+        uint64_t digest = 14695981039346656037ull;
+        for (const char c : key)
+        {
+            digest ^= static_cast<unsigned char>(c);
+            digest *= 1099511628211ull;
+        }
+        name += '-';
+        for (int shift = 60; shift >= 0; shift -= 4)
+            name += kDigits[(digest >> shift) & 0x0F];
     }
     return name + ".ach";
 }
@@ -281,6 +443,10 @@ bool CProject_Achievements::SaveAchievements()
         TARVO_LOG_ERROR(1, "Could not write %s: the achievements could not be written as XML", path.c_str());
         return false;
     }
+    // What the file held of classes this build lacks goes back where it was.
+    for (const SKeptEntry& entry : m_keptEntries)
+        if (const std::shared_ptr<IXMLNode> parent = FindRecord(document, entry.parentPath))
+            CopyRecord(*entry.record, *parent->AddChild());
     if (!profiles->WriteDocument(document, path, kMaxAchievementsFileSize, nullptr))
     {
         TARVO_LOG_ERROR(1, "Saving achievements failed: %s could not be written; the previous file is kept",
@@ -290,38 +456,100 @@ bool CProject_Achievements::SaveAchievements()
     return true;
 }
 
+bool CProject_Achievements::LoadDefaults()
+{
+    m_scene->Clear();
+    if (m_scene->Load(GetFileName(), true))
+    {
+        LearnDefinitions();
+        return true;
+    }
+    TARVO_LOG_ERROR(1, "Achievements: the defaults %s could not be loaded", GetFileName().c_str());
+    return false;
+}
+
+void CProject_Achievements::LearnDefinitions()
+{
+    if (m_definitionsKnown || !m_scene || !m_scene->HasRoot())
+        return;
+    const SAchievementClasses kinds;
+    if (const std::shared_ptr<IHierarchyObjectCollection> objects =
+            m_scene->FindObjectsOfType(CHierarchyObject::GetStaticTypeInfo()))
+        for (int i = 0; i < objects->GetCount(); ++i)
+            if (const std::shared_ptr<IHierarchyObject> object = objects->GetObject(i))
+            {
+                m_definedClasses.insert(object->GetClassName());
+                if (const std::shared_ptr<CClassTypeInfo> type = FindClass(object->GetClassName()))
+                    m_definesContainer = m_definesContainer || kinds.IsContainer(*type);
+            }
+    m_definitionsKnown = true;
+}
+
 void CProject_Achievements::LoadAchievements()
 {
+    m_keptEntries.clear();
     if (m_profileKey.empty() || !m_scene)
         return;
     const auto profiles = Profiles();
-    if (profiles)
+    const std::string path =
+        profiles ? profiles->GetProfilesPath() + GetAchievementsFileName(m_profileKey) : std::string();
+    const std::string resolved = profiles ? Platform::ResolvePath(path) : std::string();
+    auto reader = resolved.empty() ? nullptr : std::make_shared<CStreamReader>(resolved);
+    if (!reader || !reader->Initialize(false))
     {
-        const std::string path = profiles->GetProfilesPath() + GetAchievementsFileName(m_profileKey);
-        const std::string resolved = Platform::ResolvePath(path);
-        auto reader = resolved.empty() ? nullptr : std::make_shared<CStreamReader>(resolved);
-        if (reader && reader->Initialize(false))
-        {
-            bool ok = reader->GetSize() <= kMaxAchievementsFileSize;
-            std::shared_ptr<IXMLNode> document;
-            if (ok)
-                document = LoadXML(reader, 0, &ok);
-            reader.reset();
-            if (ok && document && m_scene->LoadFromNodeCleared(document, true))
-                return;
-            // A damaged file stays for inspection; the player starts anew.
-            TARVO_LOG_ERROR(1, "Achievements file %s cannot be read; the defaults are loaded", path.c_str());
-            profiles->MoveAside(path, ".corrupt");
-        }
+        LoadDefaults();
+        return;
     }
-    m_scene->Clear();
-    if (!m_scene->Load(GetFileName(), true))
-        TARVO_LOG_ERROR(1, "Achievements: the defaults %s could not be loaded", GetFileName().c_str());
+    // The definitions tell what a player's file may hold: read once.
+    if (!m_definitionsKnown)
+        LoadDefaults();
+    std::string fault;
+    std::shared_ptr<IXMLNode> document;
+    if (reader->GetSize() > kMaxAchievementsFileSize)
+        fault = "it is larger than an achievements file may be";
+    else
+    {
+        bool parsed = false;
+        document = LoadXML(reader, 0, &parsed);
+        if (!parsed || !document)
+            fault = "it is not a whole XML document";
+    }
+    reader.reset();
+    std::vector<SKeptEntry> kept;
+    if (fault.empty())
+    {
+        SAchievementClasses classes;
+        classes.defined = m_definedClasses;
+        classes.needsContainer = m_definesContainer;
+        fault = CheckAchievementsDocument(document, classes, kept);
+    }
+    if (fault.empty())
+    {
+        if (m_scene->LoadFromNodeCleared(document, true))
+        {
+            for (const SKeptEntry& entry : kept)
+                TARVO_LOG_WARNING(1, "Achievements file %s: the record \"%s\" is of the class \"%s\", which this "
+                                     "game does not know; it is kept as it is",
+                                  path.c_str(), Attribute(*entry.record, "NAME").c_str(), entry.className.c_str());
+            m_keptEntries = std::move(kept);
+            return;
+        }
+        fault = "its objects do not load";
+    }
+    // The file stays whole for inspection, and the player starts anew.
+    TARVO_LOG_ERROR(1, "Achievements file %s is not read: %s; it is moved aside and the defaults are loaded",
+                    path.c_str(), fault.c_str());
+    profiles->MoveAside(path, ".corrupt");
+    LoadDefaults();
 }
 
 void CProject_Achievements::ClearAchievements()
 {
+    // Until the first player is taken up the scene holds the definitions the
+    // project loaded.
+    LearnDefinitions();
     m_profileKey.clear();
+    m_keptEntries.clear();
     if (m_scene)
         m_scene->Clear();
 }

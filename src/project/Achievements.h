@@ -23,19 +23,23 @@
 //
 // Achievements files are written through the durable writer, verified by
 // parsing them back; a failed write keeps the previous file. A file that does
-// not parse is moved aside ("<file>.corrupt") and the player starts from the
-// defaults. Main thread only.
+// not load whole (see LoadAchievements) is moved aside ("<file>.corrupt") and
+// the player starts from the defaults; nothing a file held is dropped by the
+// next save. Main thread only.
 #include "core/AchievementEvents.h"
 #include "project/ProfileManager.h"
 #include "project/ProjectNodes.h"
 
 #include <deque>
 #include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace Tarvo
 {
 class IHierarchy;
+class IXMLNode;
 
 // What the achievements node needs of the achievement container.
 class IAchievementContainer
@@ -77,8 +81,20 @@ class CProject_Achievements : public CProject_Hierarchy
 public:
     // The key of the player-less achievements (never saved).
     static constexpr const char* kDefaultProfileKey = "{D806BBBF-0272-46A4-AC0D-28B70379B9F4}";
-    // The file of a key: its bytes as two upper-case hex digits each, then ".ach".
+    // The file of a key: its bytes as two upper-case hex digits each, then
+    // ".ach". A key of more than 125 bytes (whose name would pass a file
+    // name's 255 bytes) gives the digits of its first 100 bytes, "-", and
+    // the 16 digits of a 64-bit FNV-1a digest of the whole key.
     static std::string GetAchievementsFileName(const std::string& key);
+
+    // A record of a player's file whose class this build does not know: the
+    // names of the records above it (the root's first) and the record itself.
+    struct SKeptEntry
+    {
+        std::vector<std::string> parentPath;
+        std::shared_ptr<IXMLNode> record;
+        std::string className;
+    };
 
     ~CProject_Achievements() override;
 
@@ -116,6 +132,13 @@ public:
     // Writes the loaded player's file; false when nothing was written (logged
     // when a write failed).
     bool SaveAchievements();
+    // Loads the definitions (the node's own scene), then the player's file
+    // over them when it loads whole: a file that does not parse, has no
+    // container where the definitions have one, or holds a record of a class
+    // that is neither an achievement class nor one of the definitions' is
+    // moved aside ("<file>.corrupt") with a line naming it and its fault, and
+    // nothing of it is made. Records of classes this build does not know are
+    // kept as written (with a line) and SaveAchievements writes them back.
     void LoadAchievements();
     void ClearAchievements();
 
@@ -133,11 +156,21 @@ private:
     bool HasAchievementsFile(const std::string& key) const;
     void RegisterProfileMonitor();
     void PushProgress();
+    // Loads the node's own scene in place of what the scene holds.
+    bool LoadDefaults();
+    // Notes the classes the scene holds and whether one is a container, the
+    // first time it holds the definitions.
+    void LearnDefinitions();
 
     int m_primaryType = 0;
     int m_appliedPrimaryType = 0;
     std::shared_ptr<IHierarchy> m_scene;
     std::shared_ptr<IAchievementContainer> m_container;
+    // The records of the current player's file whose class this build lacks.
+    std::vector<SKeptEntry> m_keptEntries;
+    std::set<std::string> m_definedClasses;
+    bool m_definesContainer = false;
+    bool m_definitionsKnown = false;
     std::deque<SAchievementEvent> m_queue;
     std::string m_profileKey;
     std::shared_ptr<ProfileMonitor> m_profileMonitor;

@@ -121,6 +121,8 @@ struct CProject_GameContent::SLoadJob
     // Filled by the reading.
     std::string loadedSave;
     bool damagedPair = false;
+    // The main save failed its check and its backup was loaded.
+    bool damagedMain = false;
     std::atomic<float> progress{0.0f};
     std::atomic<bool> done{false};
 };
@@ -203,6 +205,7 @@ void CProject_GameContent::ReadLoad(SLoadJob& job)
             TARVO_LOG_WARNING(1, "The save %s%s is damaged or missing; loading its backup", job.folder.c_str(),
                               job.saveName.c_str());
             job.loadedSave = job.folder + job.backupName;
+            job.damagedMain = mainExists;
         }
         else if (mainExists || backupExists)
         {
@@ -253,6 +256,10 @@ std::shared_ptr<CProject_Hierarchy> CProject_GameContent::BuildLoad(SLoadJob& jo
         SetSaveAside(job.folder + job.saveName);
         SetSaveAside(job.folder + job.backupName);
     }
+    // A damaged main save never becomes the backup of the next save: the
+    // backup it was loaded from is the player's only good copy.
+    if (job.damagedMain)
+        SetSaveAside(job.folder + job.saveName);
     bool hudSearch = true;
     std::shared_ptr<CProject_Hierarchy> start;
     for (SLoadJob::SMap& map : job.maps)
@@ -329,9 +336,18 @@ std::shared_ptr<CProject_Hierarchy> CProject_GameContent::BuildLoad(SLoadJob& jo
     const std::shared_ptr<IProfile> profile = manager ? manager->GetCurrentProfile() : nullptr;
     if (!m_loadedSave.empty() && profile)
         m_playedTime = uint32_t(std::max<int32_t>(0, profile->GetPlayedTime(m_contentType)));
+    else if (m_keepPlayerSave)
+        m_playedTime = 0;
     else
         GameStarted();
     return start;
+}
+
+std::shared_ptr<CProject_Hierarchy> CProject_GameContent::LoadFreshKeepingSave()
+{
+    if (!m_loaded && !m_loadJob)
+        m_keepPlayerSave = true;
+    return LoadGame(false);
 }
 
 std::shared_ptr<CProject_Hierarchy> CProject_GameContent::LoadGame(bool fromSave)
@@ -443,6 +459,7 @@ void CProject_GameContent::UnloadGame()
     m_startNode.reset();
     const bool completed = m_gameCompleted;
     m_loaded = false;
+    m_keepPlayerSave = false;
     m_gameCompleted = false;
     // A finished game is recorded in the player's profile when it is left.
     const std::shared_ptr<CHierarchyObject> self = std::dynamic_pointer_cast<CHierarchyObject>(GetSelf());

@@ -50,11 +50,22 @@ public:
     // backup; each map loads from its entry in the package, and a map the
     // package lacks loads from its own file. When both files exist and fail
     // the check they are moved aside ("<name>.kls.corrupt") and the content
-    // starts anew; the player's profile stays usable. The package is unmounted
+    // starts anew; the player's profile stays usable. A main file that fails
+    // the check while its backup loads is moved aside the same way, so that
+    // the next save keeps the backup instead of rotating the damaged file
+    // into its place. The package is unmounted
     // when the maps are loaded. A map whose file does not load keeps no scene
     // (it is never entered). A second call while loaded returns the start
     // node without loading again.
     std::shared_ptr<CProject_Hierarchy> LoadGame(bool fromSave);
+    // LoadGame(false) for a start at a chosen scene, which did not load the
+    // player's save: until the game is unloaded, its saves go apart (the
+    // names of FreshRunSaveName) and the played time is not stored in the
+    // profile, so the player's save, its backup and the player's time stay as
+    // they were. A game loaded already keeps how it was loaded.
+    std::shared_ptr<CProject_Hierarchy> LoadFreshKeepingSave();
+    // True while the loaded game keeps the player's save (see above).
+    bool KeepsPlayerSave() const { return m_keepPlayerSave; }
     // Which file the last LoadGame read the maps from: "" (fresh), or the
     // engine path of the save package or of its backup (without ".kls").
     const std::string& GetLoadedSavePath() const { return m_loadedSave; }
@@ -126,7 +137,8 @@ public:
     // 0 to 1: how far the load has read the content's maps (a background
     // load moves it as its task reads).
     float GetLoadingProgress() const;
-    // Stores the played time in the current profile (not for the extras).
+    // Stores the played time in the current profile (not for the extras;
+    // nothing while the game keeps the player's save).
     void StorePlayedTime();
     // Writes the save package of the current player (see above). Skipped
     // (true) when the game is completed, saving is disabled or async is set
@@ -201,6 +213,7 @@ private:
     bool m_timerPaused = false;
     bool m_gameCompleted = false;
     bool m_saveDisabled = false;
+    bool m_keepPlayerSave = false;
     float m_loadingProgress = 0.0f;
     std::string m_loadedSave;
     int m_contentType = 0;

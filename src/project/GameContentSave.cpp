@@ -88,6 +88,8 @@ void CProject_GameContent::GameFinished()
 
 void CProject_GameContent::StorePlayedTime()
 {
+    if (m_keepPlayerSave)
+        return;
     if (const std::shared_ptr<IProfile> profile = CurrentProfile())
         profile->SetPlayedTime(m_contentType,
                                int32_t(std::min<uint32_t>(m_playedTime, std::numeric_limits<int32_t>::max())));
@@ -327,12 +329,23 @@ std::shared_ptr<CProject_GameContent::SSaveJob> CProject_GameContent::PrepareSav
     auto job = std::make_shared<SSaveJob>();
     job->contentName = GetContentTypeName(m_contentType);
     job->saveName = project ? project->GetSaveFileName(m_contentType, false) : std::string();
-    const std::string backupName = project ? project->GetSaveFileName(m_contentType, true) : std::string();
+    std::string backupName = project ? project->GetSaveFileName(m_contentType, true) : std::string();
     if (!manager || job->saveName.empty() || backupName.empty())
     {
         TARVO_LOG_ERROR(1, "Game content %s: the game was not saved: there is no player to save it for",
                         GetContentTypeName(m_contentType));
         return nullptr;
+    }
+    // Asking for the names may have made the first player: the time of a
+    // first game goes into that player's profile.
+    StorePlayedTime();
+    if (m_keepPlayerSave)
+    {
+        const std::string playerSave = job->saveName;
+        job->saveName = FreshRunSaveName(playerSave);
+        backupName = FreshRunSaveName(playerSave) + "_bak";
+        TARVO_LOG_INFO(1, "Game content %s: this run did not load the player's save %s; it is saved apart as %s",
+                       GetContentTypeName(m_contentType), playerSave.c_str(), job->saveName.c_str());
     }
     job->folder = manager->GetProfilesPath();
     job->backups = manager->AreProfileBackupsEnabled();

@@ -99,6 +99,11 @@ std::string CProfile::GetBackupSaveFileName(int32_t content) const
     return GetSaveFileName(content) + "_bak";
 }
 
+std::string FreshRunSaveName(const std::string& save)
+{
+    return save + "_fresh";
+}
+
 int32_t CProfile::GetProgress(int32_t content) const
 {
     return HasProgress(content) ? m_progress[content] : 0;
@@ -223,6 +228,7 @@ std::shared_ptr<IXMLNode> CProfile::BuildDocument() const
         objectives += entry + "|";
     CProfileManager::AddSubnodeString(root, "LastObjectives", objectives);
     CProfileManager::AddSubnodeInt(root, "Hash", int32_t(ComputeHash()));
+    CProfileManager::AddSubnodeInt(root, "Save_count", m_saveCount);
     return root;
 }
 
@@ -297,6 +303,8 @@ bool CProfile::LoadProfile(const std::string& path, bool* unreadable)
     m_ceEnabled = CProfileManager::ReadSubnodeBool(root, "CE_Contetnt_Enabled", false);
     m_voiceoversEnabled = CProfileManager::ReadSubnodeBool(root, "Voiceovers_Enabled", true);
     const std::string objectives = CProfileManager::ReadSubnodeString(root, "LastObjectives", "");
+    // Files written before the count was kept have none (0).
+    m_saveCount = root->FindChild("Save_count") ? CProfileManager::ReadSubnodeInt(root, "Save_count", 0) : 0;
 
     m_lastObjectives.clear();
     for (size_t start = 0; start <= objectives.size();)
@@ -351,6 +359,11 @@ void CProfile::DeleteAllSaveFiles(const std::string& folder) const
         names.push_back(GetSaveFileName(content));
     for (int32_t content = kContentStandard; content <= kContentExtras; ++content)
         names.push_back(GetBackupSaveFileName(content));
+    for (int32_t content = kContentStandard; content <= kContentExtras; ++content)
+    {
+        names.push_back(FreshRunSaveName(GetSaveFileName(content)));
+        names.push_back(FreshRunSaveName(GetSaveFileName(content)) + "_bak");
+    }
     for (const std::string& name : names)
     {
         const std::string resolved = Platform::ResolvePath(folder + name + kSaveExtension);

@@ -150,6 +150,12 @@ public:
 
     int32_t GetSaveDataIndex() const { return m_saveDataIndex; }
     void SetSaveDataIndex(int32_t index) { m_saveDataIndex = index; }
+    // The number of the profiles' save that last wrote this profile's file
+    // ("Save_count", 0 in files written without it): of two files that hold
+    // one player after a save was cut while it renumbered them, the higher
+    // number is the newer copy.
+    int32_t GetSaveCount() const { return m_saveCount; }
+    void SetSaveCount(int32_t count) { m_saveCount = count; }
 
     // Reads the profile file at path (an engine path). False when the file
     // does not exist or cannot be opened; the profile is then unchanged. A
@@ -189,10 +195,16 @@ private:
     bool m_gameStarted[2] = {false, false};
     bool m_tutorialEnabled = true;
     int32_t m_playedTime[2] = {0, 0};
+    int32_t m_saveCount = 0;
     bool m_ceEnabled = false;
     bool m_extrasEnabled = false;
     bool m_voiceoversEnabled = true;
     bool m_leftHanded = false;
     std::vector<std::string> m_lastObjectives;
 };
+
+// The save a run that did not load the player's save writes instead of it
+// (save + "_fresh"; its backup adds "_bak"), so that such a run never
+// replaces the player's progress.
+std::string FreshRunSaveName(const std::string& save);
 } // namespace Tarvo

@@ -31,6 +31,19 @@ constexpr int32_t kMinTriedFiles = 10;
 constexpr int32_t kMaxContent = 2;
 constexpr const char* kProfileSaveExtension = ".kls";
 
+// A name for the log: a name too long to be a player's is cut (at a
+// character's start) and marked.
+std::string ShortName(const std::string& name)
+{
+    constexpr size_t kShown = 64;
+    if (name.size() <= kShown)
+        return name;
+    size_t end = kShown;
+    while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80)
+        --end;
+    return name.substr(0, end) + "... (" + std::to_string(name.size()) + " bytes)";
+}
+
 bool g_cheatProfileActive = false;
 
 std::shared_ptr<CProfileManager>& Instance()
@@ -434,15 +447,20 @@ bool CProfileManager::LoadProfileFile(int32_t number, int32_t activeIndex)
             if (!listed->IsCorrupted() && listed->GetName() == profile->GetName() &&
                 listed->GetSaveDataIndex() == profile->GetSaveDataIndex())
             {
-                // Left by a save that renumbered the files and was interrupted.
-                TARVO_LOG_WARNING(1, "%s holds the player %s a second time; the first copy is kept", path.c_str(),
-                                  profile->GetName().c_str());
-                state.occupant = listed;
+                // Left by a save that renumbered the files and was cut: the
+                // copy the later save wrote is kept, in the place of the first.
+                const bool newer = profile->GetSaveCount() > listed->GetSaveCount();
+                TARVO_LOG_WARNING(1, "%s holds the player %s a second time; the %s copy is kept", path.c_str(),
+                                  profile->GetName().c_str(), newer ? "newer (this)" : "first");
+                if (newer)
+                    ReplaceListed(listed, profile);
+                state.occupant = newer ? profile : listed;
                 return true;
             }
         }
     }
     state.occupant = profile;
+    m_saveCount = std::max(m_saveCount, profile->GetSaveCount());
     m_profiles.push_back(profile);
     if (number - 1 == activeIndex)
     {
@@ -526,6 +544,17 @@ bool CProfileManager::LoadProfiles()
     return true;
 }
 
+void CProfileManager::ReplaceListed(std::shared_ptr<CProfile> listed, const std::shared_ptr<CProfile>& copy)
+{
+    std::replace(m_profiles.begin(), m_profiles.end(), listed, copy);
+    for (SFileState& file : m_files)
+        if (file.occupant.lock() == listed)
+            file.occupant = copy;
+    m_saveCount = std::max(m_saveCount, copy->GetSaveCount());
+    if (m_current == listed)
+        SetCurrentProfile(copy);
+}
+
 // ---- Saving
 
 bool CProfileManager::WriteProfileFiles()
@@ -549,11 +578,28 @@ bool CProfileManager::WriteProfileFiles()
         return listed == m_profiles.end() || written[size_t(listed - m_profiles.begin()) + 1];
     };
 
+    // Every file that can be written is, whatever fails before it: one
+    // player's file that cannot be written keeps no other player's change
+    // from the disk. A file whose player failed to reach its new number is
+    // not written over (it holds that player's only copy).
+    ++m_saveCount;
+    bool whole = true;
     while (!pending.empty())
     {
         auto next = std::find_if(pending.rbegin(), pending.rend(), mayWrite);
         if (next == pending.rend())
-            next = pending.rbegin(); // cannot happen with inserts and removals
+        {
+            if (whole)
+                next = pending.rbegin(); // cannot happen with inserts and removals
+            else
+            {
+                for (const int32_t number : pending)
+                    TARVO_LOG_ERROR(1, "Saving profiles: %s%s is not written; it holds a player whose new file "
+                                       "could not be written",
+                                    folder.c_str(), GetProfileFileName(number).c_str());
+                break;
+            }
+        }
         const int32_t number = *next;
         pending.erase(std::next(next).base());
 
@@ -563,21 +609,28 @@ bool CProfileManager::WriteProfileFiles()
         {
             const std::string resolved = Platform::ResolvePath(path);
             if (!resolved.empty() && GetFileOps().Exists(resolved) && !MoveAside(path, ".unloaded"))
-                return false;
+            {
+                whole = false;
+                continue;
+            }
             state.known = true;
         }
         const std::shared_ptr<CProfile>& profile = m_profiles[size_t(number - 1)];
+        const int32_t previousCount = profile->GetSaveCount();
+        profile->SetSaveCount(m_saveCount);
         if (!profile->SaveProfile(GetProfileFileName(number), folder))
         {
+            profile->SetSaveCount(previousCount);
             TARVO_LOG_ERROR(1, "Saving profiles failed: %s (player %s) could not be written", path.c_str(),
-                            profile->GetName().c_str());
-            return false;
+                            ShortName(profile->GetName()).c_str());
+            whole = false;
+            continue;
         }
         state.present = true;
         state.occupant = profile;
         written[size_t(number)] = true;
     }
-    return true;
+    return whole;
 }
 
 bool CProfileManager::WriteGlobalFile()
@@ -625,7 +678,13 @@ bool CProfileManager::SaveProfiles()
         return false;
     }
     TARVO_LOG_INFO(1, "Saving profiles");
-    if (!WriteProfileFiles() || !WriteGlobalFile())
+    // The global file follows even when a profile file failed (a reader
+    // finds each player whichever files hold them); files beyond the count
+    // go only when every player reached their new file, as one of them may
+    // hold the only copy of a player whose file failed.
+    const bool files = WriteProfileFiles();
+    const bool global = WriteGlobalFile();
+    if (!files || !global)
         return false;
     DeleteSurplusProfileFiles();
     TARVO_LOG_INFO(2, "Saved %i profiles. Active profile: %s", int(m_profiles.size()),
@@ -667,10 +726,24 @@ int32_t CProfileManager::GetCurrentProfileIndex() const
     return -1;
 }
 
+const char* CProfileManager::GetNameFault(const std::string& name)
+{
+    if (name.size() > kMaxProfileNameBytes)
+        return "it is longer than a name may be";
+    // Tab and line feed pass (a blank of them alone is refused below); every
+    // other control character would reach the profile's XML raw.
+    const auto control = [](char c)
+    { return (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n') || c == 0x7F; };
+    if (std::any_of(name.begin(), name.end(), control))
+        return "it holds a control character";
+    if (std::all_of(name.begin(), name.end(), [](char c) { return c == ' ' || c == '\t' || c == '\n'; }))
+        return "it is blank";
+    return nullptr;
+}
+
 bool CProfileManager::IsProfileNameValid(const std::string& name)
 {
-    const bool blank = std::all_of(name.begin(), name.end(), [](char c) { return c == ' ' || c == '\t' || c == '\n'; });
-    return !blank && !FindProfile(name);
+    return GetNameFault(name) == nullptr && !FindProfile(name);
 }
 
 bool CProfileManager::SaveFilesExist(int32_t slot)
@@ -708,6 +781,12 @@ int32_t CProfileManager::FindFreeSaveDataIndex()
 
 std::shared_ptr<IProfile> CProfileManager::CreateNewProfile(const std::string& name)
 {
+    if (const char* fault = GetNameFault(name))
+    {
+        TARVO_LOG_WARNING(1, "No new profile for a name of %u bytes: %s (at most %u bytes, no control characters)",
+                          unsigned(name.size()), fault, unsigned(kMaxProfileNameBytes));
+        return nullptr;
+    }
     TARVO_LOG_INFO(1, "Creating new profile %s", name.c_str());
     if (!IsProfileNameValid(name))
         return nullptr;
@@ -767,7 +846,9 @@ bool CProfileManager::DeleteSaveFiles(const std::shared_ptr<CProfile>& profile, 
         return false;
     const std::string folder = GetProfilesPath();
     bool deleted = false;
-    for (const std::string& file : {name, profile->GetBackupSaveFileName(content)})
+    // The save of a run that did not load the player's save goes with it.
+    for (const std::string& file : {name, profile->GetBackupSaveFileName(content), FreshRunSaveName(name),
+                                    FreshRunSaveName(name) + "_bak"})
     {
         const std::string resolved = Platform::ResolvePath(folder + file + kProfileSaveExtension);
         if (!resolved.empty() && GetFileOps().Remove(resolved))

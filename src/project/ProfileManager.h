@@ -111,6 +111,9 @@ public:
     virtual std::shared_ptr<IProfile> GetProfile(int32_t index) = 0;
     // The current player's profile; empty when no player is selected.
     virtual std::shared_ptr<IProfile> GetCurrentProfile() = 0;
+    // A name a new player may take: not blank, at most
+    // CProfileManager::kMaxProfileNameBytes bytes, no control character
+    // other than tab and line feed, and no listed player's.
     virtual bool IsProfileNameValid(const std::string& name) = 0;
     // Deletes a listed profile with its save files; false for any other.
     virtual bool DeleteProfile(const std::shared_ptr<IProfile>& profile) = 0;
@@ -159,6 +162,12 @@ class CProfileManager final : public IProfileManager, public std::enable_shared_
 {
 public:
     static constexpr int32_t kMaxProfileFiles = 100;
+    // The longest player name, in bytes: its hexadecimal achievements file
+    // name stays well inside a file name's 255 bytes.
+    static constexpr size_t kMaxProfileNameBytes = 100;
+    // Why a name cannot be a player's (over kMaxProfileNameBytes, a control
+    // character other than tab and line feed, or blank), or null.
+    static const char* GetNameFault(const std::string& name);
     static constexpr const char* kGlobalFileName = "GlobalProfile.prf";
 
     // Makes a new manager the singleton, replacing (and releasing) any earlier one.
@@ -259,6 +268,9 @@ private:
     std::shared_ptr<CProfile> FindListed(const std::shared_ptr<IProfile>& profile) const;
     // Loads file n into the list; the result tells whether a file was there.
     bool LoadProfileFile(int32_t number, int32_t activeIndex);
+    // Puts copy (a newer file of the same player) in the place of listed.
+    // (listed by value: it may name the list's own entry, which is replaced.)
+    void ReplaceListed(std::shared_ptr<CProfile> listed, const std::shared_ptr<CProfile>& copy);
     bool WriteProfileFiles();
     bool WriteGlobalFile();
     void DeleteSurplusProfileFiles();
@@ -284,5 +296,7 @@ private:
     std::array<SFileState, kMaxProfileFiles + 1> m_files{};
     // Save slots whose profile was deleted in this run (their files may go).
     std::set<int32_t> m_freedSlots;
+    // The number of the latest save of the profile files (see CProfile::GetSaveCount).
+    int32_t m_saveCount = 0;
 };
 } // namespace Tarvo

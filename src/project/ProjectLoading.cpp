@@ -330,10 +330,11 @@ std::shared_ptr<IHierarchy> CProject::LoadStartUpHierarchy()
     const std::shared_ptr<CProject_GameContent> content = FindGameContentOf(node);
     if (content)
     {
-        // A game location: its content's maps load fresh from their files.
+        // A game location: its content's maps load fresh from their files,
+        // and the player's save is kept as it is.
         WaitForLoading();
         m_currentContent = content;
-        content->LoadGame(false);
+        content->LoadFreshKeepingSave();
         m_gameStarted = true;
     }
     else

@@ -419,6 +419,8 @@ void CEditBox::KeyboardChar(int character)
     const size_t n = Length();
     const std::string before = Utf8Prefix(m_text, size_t(m_caret));
     const std::string candidate = before + typed + m_text.substr(before.size());
+    if (candidate.size() > kMaxTypedBytes)
+        return;
     if (!m_pixelWidth && n + 1 > size_t(std::max(0, int(m_maxWidth + 0.5f))))
         return;
     if (m_pixelWidth && m_maxWidth > 0.0f && m_textDrawable)

@@ -1,9 +1,10 @@
 #pragma once
 // CEditBox: a one-line text entry. It shows a UTF-8 text and a blinking
 // caret, takes characters of its valid set up to "Max Width" (code points,
-// or rendered pixels with "Pixel Width"), moves the caret with the arrow
-// keys, erases with Backspace and Del, and reports Enter ("OnAccept" event,
-// then the "OnAccept" actions) and Esc (the "OnCancel" actions).
+// or rendered pixels with "Pixel Width") and at most kMaxTypedBytes bytes,
+// moves the caret with the arrow keys, erases with Backspace and Del, and
+// reports Enter ("OnAccept" event, then the "OnAccept" actions) and Esc (the
+// "OnCancel" actions).
 //
 // Keys and characters count only while the box is active, visible and inside
 // the dialog on top of its hierarchy. Text, caret and limits are counted in
@@ -38,6 +39,9 @@ public:
     static constexpr int kKeyDelete = 11;
     static constexpr int kKeyEnter = 19;
     static constexpr int kKeyEscape = 23;
+    // Typing stops at this many bytes whatever "Max Width" allows (each
+    // character lays the whole text out again).
+    static constexpr size_t kMaxTypedBytes = 256;
 
     CEditBox();
     ~CEditBox() override;

@@ -1,7 +1,8 @@
-// Saves of the real game on a copy of the demo (saving on): leaving the game
-// inside its content writes the player's save package, the previous one
-// becoming the backup; and a game killed at any moment of its saves leaves
-// whole files only.
+// Saves of the real game on a copy of the demo (saving on), started at a
+// location: leaving the game inside its content writes the run's save package
+// apart from the player's save (such a start did not load it), the previous
+// one becoming the backup; and a game killed at any moment of its saves
+// leaves whole files only.
 #include "io/PackageLoader.h"
 #include "support/Files.h"
 
@@ -30,8 +31,8 @@ namespace fs = std::filesystem;
 
 const std::vector<std::string> kInTheHall = {"-resolution", "800", "600", "-location", "hall", "-renderer", "Null"};
 // In name order (the order of a package's entries means nothing).
-const std::vector<std::string> kSavedMaps = {"Save_01_gate.kelmbin", "Save_01_hall.kelmbin",
-                                             "Save_01_tower.kelmbin"};
+const std::vector<std::string> kSavedMaps = {"Save_01_fresh_gate.kelmbin", "Save_01_fresh_hall.kelmbin",
+                                             "Save_01_fresh_tower.kelmbin"};
 
 // A run that ends by itself after a few frames, through its normal shutdown.
 std::string ShortRun()
@@ -111,15 +112,16 @@ TEST(SaveRun, QuittingInsideTheContentSavesItAndThePreviousSaveBecomesTheBackup)
         const std::optional<int> status = game.WaitForExit();
         ASSERT_TRUE(status.has_value()) << game.LogText();
         ASSERT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << DescribeStatus(*status) << game.LogText();
-        EXPECT_EQ(Entries(ProfileFolder(folder) / "Save_01"), kSavedMaps) << game.LogText();
+        EXPECT_EQ(Entries(ProfileFolder(folder) / "Save_01_fresh"), kSavedMaps) << game.LogText();
+        EXPECT_FALSE(fs::exists(ProfileFolder(folder) / "Save_01.kls")) << "the player's save is not the run's";
         if (run == 0)
         {
-            first = Tarvo::Test::ReadFile(ProfileFolder(folder) / "Save_01.kls");
-            EXPECT_FALSE(fs::exists(ProfileFolder(folder) / "Save_01_bak.kls"));
+            first = Tarvo::Test::ReadFile(ProfileFolder(folder) / "Save_01_fresh.kls");
+            EXPECT_FALSE(fs::exists(ProfileFolder(folder) / "Save_01_fresh_bak.kls"));
         }
         else
         {
-            EXPECT_EQ(Tarvo::Test::ReadFile(ProfileFolder(folder) / "Save_01_bak.kls"), first);
+            EXPECT_EQ(Tarvo::Test::ReadFile(ProfileFolder(folder) / "Save_01_fresh_bak.kls"), first);
         }
     }
     bool corrupted = true;
@@ -170,7 +172,7 @@ TEST(SaveRun, AGameKilledDuringItsSavesLeavesWholeFilesOnly)
     fs::create_directories(profiles);
     const unsigned seed = 20261218u;
     std::mt19937 random(seed);
-    const std::vector<std::string> targets = {"Profile_01.prf", "GlobalProfile.prf", "Save_01.kls"};
+    const std::vector<std::string> targets = {"Profile_01.prf", "GlobalProfile.prf", "Save_01_fresh.kls"};
     const std::vector<std::string> damage = {"and its backup are both damaged", "was moved to", "Moved ",
                                              "Corrupted profile", "not a whole XML document", "did not load",
                                              "GlobalProfile.prf is damaged", "is not read"};
@@ -251,7 +253,7 @@ TEST(SaveRun, AGameKilledDuringItsSavesLeavesWholeFilesOnly)
             EXPECT_FALSE(corrupted);
         }
         bool any = false;
-        for (const char* name : {"Save_01", "Save_01_bak"})
+        for (const char* name : {"Save_01_fresh", "Save_01_fresh_bak"})
         {
             const fs::path path = profiles / name;
             if (!fs::exists(path.string() + ".kls"))

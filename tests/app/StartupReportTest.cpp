@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -58,4 +59,55 @@ TEST(StartupReport, TableOfLogFolders)
         EXPECT_EQ(fs::exists(working.Path() / "out"), std::string(c.name).find("out") == 0 ||
                                                           std::string(c.name) == "a file named out");
     }
+}
+
+// An "out" folder in which no file can be made (read-only, full, or not
+// ours) is passed over for the user's folder; the answer leaves nothing behind.
+TEST(StartupReport, AnOutFolderThatTakesNoFileIsPassedOver)
+{
+    const struct
+    {
+        const char* name;
+        bool outTakesFiles;
+        bool dataKnown;
+        const char* expected;
+    } cases[] = {
+        {"out takes files", true, true, "out/"},
+        {"out takes no file", false, true, "{data}/game/logs/"},
+        {"out takes no file, data folder unknown", false, false, ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Tarvo::Test::TempDir working;
+        Tarvo::Test::TempDir data;
+        fs::create_directory(working.Path() / "out");
+        std::vector<std::string> asked;
+        const auto probe = [&](const std::string& folder)
+        {
+            asked.push_back(folder);
+            return c.outTakesFiles;
+        };
+        std::string expected = c.expected;
+        if (const size_t at = expected.find("{data}"); at != std::string::npos)
+            expected.replace(at, 6, data.Path().string());
+        EXPECT_EQ(Tarvo::ChooseLogFolder(working.Path().string(), c.dataKnown ? data.Path().string() + "/" : "",
+                                         "game", probe),
+                  expected);
+        EXPECT_EQ(asked, std::vector<std::string>{(working.Path() / "out").string()});
+    }
+}
+
+TEST(StartupReport, TheFileTestMakesAFileAndRemovesIt)
+{
+    Tarvo::Test::TempDir folder;
+    EXPECT_TRUE(Tarvo::CanMakeFileIn(folder.Path().string()));
+    EXPECT_TRUE(fs::is_empty(folder.Path()));
+    EXPECT_FALSE(Tarvo::CanMakeFileIn((folder.Path() / "missing").string()));
+    EXPECT_FALSE(fs::exists(folder.Path() / "missing"));
+    // What the folder held is left as it was.
+    fs::create_directory(folder.Path() / "sub");
+    Tarvo::Test::WriteFile(folder.Path() / "sub" / "keep", "x");
+    EXPECT_TRUE(Tarvo::CanMakeFileIn((folder.Path() / "sub").string()));
+    EXPECT_EQ(Tarvo::Test::ReadFile(folder.Path() / "sub" / "keep"), "x");
 }

@@ -2,7 +2,8 @@
 // (tests/fixtures/switching, chain.kelmproject): in the start-up map, room1
 // and room2 a timer uses a switcher; room2's ends the game. The run must end
 // by itself through the normal shutdown, every switch logs its handshake in
-// order, saves are written and read at the content's border, and a target
+// order, saves are written and read at the content's border (a start at a
+// chosen location keeps its saves apart from the player's), and a target
 // whose scene file is missing leaves the player where they are.
 #include "io/PackageLoader.h"
 #include "support/Files.h"
@@ -185,6 +186,31 @@ TEST(SwitchRun, WithSavesOnTheNextRunContinuesInTheLocationOfTheSave)
     EXPECT_TRUE(holds("chain_room2")) << ::testing::PrintToString(entries);
     const std::string firstDump = Tarvo::Test::ReadFile(dump);
     ASSERT_NE(firstDump.find("NAME=\"chain_room2\""), std::string::npos) << "the run ends in room2\n" << firstDump.substr(0, 1500);
+
+    // A start at a chosen location loads the maps fresh and plays the chain
+    // on: its saves go apart and the player's save stays as it was.
+    const std::string saved = Tarvo::Test::ReadFile(*save);
+    const fs::path backup = save->parent_path() / "Save_01_bak.kls";
+    const std::optional<std::string> backedUp =
+        fs::exists(backup) ? std::optional<std::string>(Tarvo::Test::ReadFile(backup)) : std::nullopt;
+    {
+        std::vector<std::string> arguments = kArguments;
+        arguments.insert(arguments.end(), {"-location", "room1"});
+        GameProcess forced(folder, arguments);
+        ASSERT_TRUE(forced.Started());
+        const std::optional<int> status = forced.WaitForExit();
+        ASSERT_TRUE(status.has_value()) << forced.LogText();
+        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << DescribeStatus(*status) << forced.Output();
+        const std::string log = forced.LogText();
+        EXPECT_EQ(log.find("Load saves"), std::string::npos) << log;
+        EXPECT_NE(log.find("it is saved apart as Save_01_fresh"), std::string::npos) << log;
+        EXPECT_EQ(Tarvo::Test::ReadFile(*save), saved) << "the player's save was written over";
+        EXPECT_TRUE(fs::exists(save->parent_path() / "Save_01_fresh.kls")) << log;
+        EXPECT_EQ(fs::exists(backup) ? std::optional<std::string>(Tarvo::Test::ReadFile(backup)) : std::nullopt,
+                  backedUp)
+            << "the player's backup was rotated";
+    }
+    fs::remove(dump);
 
     // The save continues where the HUD is: once the content's HUD travels
     // with the player, that is room2.

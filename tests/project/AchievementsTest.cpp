@@ -26,6 +26,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -235,6 +237,45 @@ TEST(AchievementsFileName, IsTheKeysBytesInUpperCaseHexFollowedByTheExtension)
         expected.erase(std::remove(expected.begin(), expected.end(), ' '), expected.end());
         EXPECT_EQ(CProject_Achievements::GetAchievementsFileName(c.key), expected) << c.key;
     }
+}
+
+// A key too long for its hexadecimal name (more than 125 bytes) is named by
+// the hexadecimal of its first 100 bytes and a digest of all of it: the name
+// fits a file name, tells such keys apart and is the same in every run.
+TEST(AchievementsFileName, AKeyTooLongForItsHexNameIsNamedByADigest)
+{
+    const auto hexOf = [](const std::string& bytes)
+    {
+        std::string hex;
+        char pair[3];
+        for (const char c : bytes)
+        {
+            std::snprintf(pair, sizeof(pair), "%02X", static_cast<unsigned char>(c));
+            hex += pair;
+        }
+        return hex;
+    };
+    const std::string longest(125, 'k');
+    EXPECT_EQ(CProject_Achievements::GetAchievementsFileName(longest), hexOf(longest) + ".ach")
+        << "a key whose name fits keeps its plain name";
+    const std::string twoHundred(200, 'n');
+    std::string other = twoHundred;
+    other.back() = 'm';
+    const std::string huge(2u << 20, 'n');
+    const std::vector<const std::string*> keys = {&twoHundred, &other, &huge, &longest};
+    for (const std::string* key : keys)
+    {
+        const std::string name = CProject_Achievements::GetAchievementsFileName(*key + (key == &longest ? "k" : ""));
+        EXPECT_LE(name.size(), 255u);
+        EXPECT_EQ(name.rfind(hexOf(key->substr(0, 100)) + "-", 0), 0u) << name;
+        EXPECT_EQ(name.size(), 200u + 1u + 16u + 4u);
+    }
+    EXPECT_NE(CProject_Achievements::GetAchievementsFileName(twoHundred),
+              CProject_Achievements::GetAchievementsFileName(other));
+    EXPECT_NE(CProject_Achievements::GetAchievementsFileName(twoHundred),
+              CProject_Achievements::GetAchievementsFileName(huge));
+    EXPECT_EQ(CProject_Achievements::GetAchievementsFileName(twoHundred),
+              CProject_Achievements::GetAchievementsFileName(std::string(200, 'n')));
 }
 
 TEST(AchievementsEventLine, ShowsTimeAttributeEventObjectAndCategory)

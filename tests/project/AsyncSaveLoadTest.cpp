@@ -467,12 +467,14 @@ TEST_F(AsyncJobTest, ABackgroundLoadReadsOnATaskAndBuildsTheMapsOnTheMainThread)
         bool damageMain;
         bool damageBackup;
         const char* marker; // the object room1 holds after the load, or "" for a fresh start
-        bool setAside;
+        bool mainSetAside;
+        bool backupSetAside;
     };
     const SCase cases[] = {
-        {"the main save", false, false, "FromMain", false},
-        {"a damaged main falls back to the backup", true, false, "FromBackup", false},
-        {"both damaged start anew", true, true, "", true},
+        {"the main save", false, false, "FromMain", false, false},
+        // The damaged main never becomes the next save's backup.
+        {"a damaged main falls back to the backup", true, false, "FromBackup", true, false},
+        {"both damaged start anew", true, true, "", true, true},
     };
     for (const SCase& test : cases)
     {
@@ -511,8 +513,8 @@ TEST_F(AsyncJobTest, ABackgroundLoadReadsOnATaskAndBuildsTheMapsOnTheMainThread)
             EXPECT_FALSE(SceneHas("room1", "FromBackup"));
             EXPECT_TRUE(CLoadProbe::Threads().empty());
         }
-        EXPECT_EQ(fs::exists(Folder() / "Save_01.kls.corrupt"), test.setAside);
-        EXPECT_EQ(fs::exists(Folder() / "Save_01_bak.kls.corrupt"), test.setAside);
+        EXPECT_EQ(fs::exists(Folder() / "Save_01.kls.corrupt"), test.mainSetAside);
+        EXPECT_EQ(fs::exists(Folder() / "Save_01_bak.kls.corrupt"), test.backupSetAside);
         EXPECT_NE(m_content->GetLoadedHierarchy(MapNode("room2")), nullptr)
             << "a map the save lacks loads from its own file";
 

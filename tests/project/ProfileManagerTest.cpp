@@ -184,18 +184,36 @@ TEST(ProfileManager, NameCheck)
     ASSERT_NE(manager->CreateNewProfile("Ann"), nullptr);
     struct Case
     {
-        const char* name;
+        std::string name;
         bool valid;
     };
+    const std::string longest(CProfileManager::kMaxProfileNameBytes, 'x');
+    std::string accented; // two bytes a character
+    while (accented.size() < CProfileManager::kMaxProfileNameBytes)
+        accented += "\xC3\xA9";
     const Case cases[] = {
         {"", false},    {" ", false},      {"\t\n", false}, {"  \t ", false}, {"Ann", false},
-        {"ann", true},  {"Ann ", true},    {" Ann", true},  {"\r", true},     {"a<b&\"c", true},
+        {"ann", true},  {"Ann ", true},    {" Ann", true},  {"a<b&\"c", true}, {"a\tb", true},
+        // Control characters would reach the profile's XML raw.
+        {"\r", false}, {"Ann\r", false}, {std::string("a\0b", 3), false}, {"a\x01", false}, {"a\x1F", false},
+        {"a\x7F", false},
+        // The length is counted in bytes.
+        {longest, true}, {longest + "x", false}, {accented, true}, {accented + "\xC3\xA9", false},
+        {std::string(200, 'n'), false}, {std::string(2u << 20, 'n'), false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(manager->IsProfileNameValid(c.name), c.valid) << "'" << c.name << "'";
+        EXPECT_EQ(manager->IsProfileNameValid(c.name), c.valid) << "'" << c.name.substr(0, 40) << "' ("
+                                                               << c.name.size() << " bytes)";
     EXPECT_EQ(manager->CreateNewProfile(" "), nullptr);
     EXPECT_EQ(manager->CreateNewProfile("Ann"), nullptr);
+    {
+        LogCapture log;
+        EXPECT_EQ(manager->CreateNewProfile(std::string(2u << 20, 'n')), nullptr);
+        EXPECT_TRUE(log.Contains("No new profile for a name of 2097152 bytes"));
+    }
+    EXPECT_EQ(manager->CreateNewProfile("Bob\x07"), nullptr);
     EXPECT_EQ(manager->GetProfileCount(), 1);
+    EXPECT_EQ(home.Names().size(), 2u) << "nothing was written for the refused names";
 }
 
 TEST(ProfileManager, CurrentProfileAndMonitors)
@@ -835,4 +853,110 @@ TEST(ProfileManager, TwoCrashesInARowKeepEveryPlayer)
         }
         CheckRestart(home, create);
     }
+}
+
+namespace
+{
+// Fails every file whose name holds one of the given texts; with cutAfter
+// set, every call after the first file that replaced its target fails too
+// (the game was stopped there).
+class ChosenFailOps final : public CDurableFileOps
+{
+public:
+    std::vector<std::string> failing;
+    std::string cutAfter;
+
+    int CreateExclusive(const std::string& path) override
+    {
+        if (m_cut)
+            return -1;
+        for (const std::string& text : failing)
+            if (path.find(text) != std::string::npos)
+                return -1;
+        return CDurableFileOps::CreateExclusive(path);
+    }
+    bool Rename(const std::string& from, const std::string& to) override
+    {
+        if (m_cut)
+            return false;
+        const bool renamed = CDurableFileOps::Rename(from, to);
+        if (renamed && !cutAfter.empty() && to.find(cutAfter) != std::string::npos)
+            m_cut = true;
+        return renamed;
+    }
+    bool Remove(const std::string& path) override { return !m_cut && CDurableFileOps::Remove(path); }
+    std::string LastError() override { return "injected fault"; }
+
+private:
+    bool m_cut = false;
+};
+
+// A start on the players of SetUpPlayers, loaded, whose files go through ops;
+// null when they are not loaded in their order.
+std::shared_ptr<CProfileManager> StartWithThePlayers(const ProfileHome& home, ChosenFailOps& ops)
+{
+    std::shared_ptr<CProfileManager> manager = home.Start(&ops);
+    if (!manager->LoadProfiles() || ProfileNames(*manager) != std::vector<std::string>{"C", "B", "alice"})
+        return nullptr;
+    return manager;
+}
+} // namespace
+
+// One player's file that cannot be written: the save says so, and every other
+// player's change and the global file reach the disk all the same.
+TEST(ProfileManager, APlayerWhoseFileFailsKeepsNoOtherChangeFromTheDisk)
+{
+    ProfileHome home;
+    SetUpPlayers(home);
+    ChosenFailOps ops;
+    {
+        const std::shared_ptr<CProfileManager> manager = StartWithThePlayers(home, ops);
+        ASSERT_NE(manager, nullptr);
+        for (const char* name : {"C", "B", "alice"})
+            manager->FindProfile(name)->SetPlayedTime(0, 77);
+        manager->SetCurrentProfile(manager->FindProfile("C"));
+        ops.failing = {"Profile_02.prf"};
+        LogCapture log;
+        EXPECT_FALSE(manager->SaveProfiles());
+        EXPECT_TRUE(log.Contains("Profile_02.prf (player B) could not be written"));
+    }
+    std::shared_ptr<CProfileManager> restarted = home.Restart();
+    ASSERT_EQ(ProfileNames(*restarted), (std::vector<std::string>{"C", "B", "alice"}));
+    EXPECT_EQ(restarted->FindProfile("C")->GetPlayedTime(0), 77);
+    EXPECT_EQ(restarted->FindProfile("alice")->GetPlayedTime(0), 77);
+    EXPECT_EQ(restarted->FindProfile("B")->GetPlayedTime(0), 10) << "B keeps its last good file";
+    EXPECT_EQ(restarted->GetCurrentProfile()->GetName(), "C") << "the global file was written";
+}
+
+// A new player moves every file up one number, written from the last file
+// down; a save cut after its first file leaves the last player in two files.
+// The copy that save wrote, with the player's latest change, is the one kept.
+TEST(ProfileManager, ASaveCutWhileItRenumbersKeepsTheNewerCopyOfAPlayer)
+{
+    ProfileHome home;
+    SetUpPlayers(home);
+    ChosenFailOps ops;
+    {
+        const std::shared_ptr<CProfileManager> manager = StartWithThePlayers(home, ops);
+        ASSERT_NE(manager, nullptr);
+        manager->FindProfile("alice")->SetPlayedTime(0, 4242);
+        ops.cutAfter = "Profile_04.prf";
+        manager->CreateNewProfile("D");
+    }
+    ASSERT_NE(home.Read("Profile_04.prf").find(">alice<"), std::string::npos) << "the cut came after one file";
+    ASSERT_NE(home.Read("Profile_03.prf").find(">alice<"), std::string::npos);
+    LogCapture log;
+    std::shared_ptr<CProfileManager> restarted = home.Restart();
+    EXPECT_TRUE(log.Contains("holds the player alice a second time; the newer (this) copy is kept"));
+    ASSERT_EQ(ProfileNames(*restarted), (std::vector<std::string>{"C", "B", "alice"}));
+    EXPECT_EQ(restarted->FindProfile("alice")->GetPlayedTime(0), 4242);
+    ASSERT_NE(restarted->GetCurrentProfile(), nullptr);
+    EXPECT_FALSE(restarted->GetCurrentProfile()->IsCorrupted());
+
+    // The next save writes each player once, with that change.
+    ASSERT_TRUE(restarted->SaveProfiles());
+    std::shared_ptr<CProfileManager> again = home.Restart();
+    EXPECT_EQ(ProfileNames(*again), (std::vector<std::string>{"C", "B", "alice"}));
+    EXPECT_EQ(again->FindProfile("alice")->GetPlayedTime(0), 4242);
+    EXPECT_FALSE(home.Exists("Profile_04.prf"));
 }

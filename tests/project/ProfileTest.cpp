@@ -204,6 +204,8 @@ TEST(Profile, WrittenFileHasTheFixedLayout)
                                  "\t<Hash>" +
                                  std::to_string(int32_t(bob->ComputeHash())) +
                                  "</Hash>\n"
+                                 // The profiles' second save wrote it (the creation saved first).
+                                 "\t<Save_count>2</Save_count>\n"
                                  "</root>\n";
     EXPECT_EQ(home.Read("Profile_01.prf"), expected);
 
@@ -224,11 +226,12 @@ TEST(Profile, WrittenFileHasTheFixedLayout)
                                               "</root>\n");
 }
 
-// Names with the characters XML reserves, blanks around them and control
-// characters survive the file and a restart unchanged.
+// Names with the characters XML reserves, blanks around them and a tab
+// survive the file and a restart unchanged (other control characters are no
+// name's: see the name check).
 TEST(Profile, AnyNameSurvivesARestart)
 {
-    const std::string names[] = {"a<b&\"c", "x>y'z", "  two spaces", "trailing ", "carriage\rreturn", "&amp;"};
+    const std::string names[] = {"a<b&\"c", "x>y'z", "  two spaces", "trailing ", "tab\tbetween", "&amp;"};
     ProfileHome home;
     {
         std::shared_ptr<CProfileManager> manager = home.Start();

@@ -15,6 +15,7 @@
 #include "io/PackageLoader.h"
 #include "kernel/Platform.h"
 #include "kernel/WorkerPool.h"
+#include "objects/HierarchySwitcher.h"
 #include "project/GameContent.h"
 #include "project/LoadingScreen.h"
 #include "project/Profile.h"
@@ -272,6 +273,27 @@ protected:
         ASSERT_TRUE(package.SavePackage());
     }
 
+    // The project enters the node as a player does: from its start-up scene
+    // through a switcher (the content's game loads from the player's save).
+    bool EnterThroughTheGame(const std::string& node)
+    {
+        const std::shared_ptr<IHierarchy> start = m_project->LoadStartUpHierarchy();
+        if (!start || !start->HasRoot())
+            return false;
+        const auto door = std::dynamic_pointer_cast<CHierarchySwitcher>(
+            start->CreateObject("DoorTo_" + node, "CLocationSwitcher", start->GetRoot()->FindChildByName("Scene")));
+        if (!door)
+            return false;
+        door->SetTarget(Node(node));
+        m_project->CollectSwitchers();
+        door->SwitchToTarget();
+        Tarvo::Test::LogCapture log;
+        for (int i = 0; i < 64 && !log.Contains("Switch done!"); ++i)
+            m_project->UpdateProject(1.0 / 64.0);
+        return log.Contains("Switch done!") && m_project->GetCurrentNode() == Node(node) &&
+               m_project->GetCurrentGameContent() == m_content;
+    }
+
     // Loads the game fresh, adds a named object to room1's scene and saves.
     bool PlayAndSave(const std::string& marker)
     {
@@ -373,14 +395,15 @@ TEST_F(SaveGameTest, ALoadTakesTheMainSaveElseTheBackupElseStartsAnew)
         std::string backup;
         const char* expectRoom1; // the object room1's scene holds
         bool expectRoom2Saved;
-        bool setAside;
+        bool setAside;      // both files are moved aside
+        bool mainSetAside;  // the main file is moved aside
     } cases[] = {
-        {"both good", "FromMain", "FromBackup", "FromMain", true, false},
-        {"main damaged", damaged, "FromBackup", "FromBackup", true, false},
-        {"main missing", "", "FromBackup", "FromBackup", true, false},
-        {"both damaged", damaged, damaged, "Thing", false, true},
-        {"neither exists", "", "", "Thing", false, false},
-        {"a map the save lacks", "+FromMain", "FromBackup", "FromMain", false, false},
+        {"both good", "FromMain", "FromBackup", "FromMain", true, false, false},
+        {"main damaged", damaged, "FromBackup", "FromBackup", true, false, true},
+        {"main missing", "", "FromBackup", "FromBackup", true, false, false},
+        {"both damaged", damaged, damaged, "Thing", false, true, true},
+        {"neither exists", "", "", "Thing", false, false, false},
+        {"a map the save lacks", "+FromMain", "FromBackup", "FromMain", false, false, false},
     };
     for (const auto& c : cases)
     {
@@ -412,6 +435,12 @@ TEST_F(SaveGameTest, ALoadTakesTheMainSaveElseTheBackupElseStartsAnew)
                   c.expectRoom2Saved);
         EXPECT_NE(Scene("room2"), nullptr) << "every map loads";
         EXPECT_EQ(Exists("Save_01.kls.corrupt") && Exists("Save_01_bak.kls.corrupt"), c.setAside);
+        EXPECT_EQ(Exists("Save_01.kls.corrupt"), c.mainSetAside);
+        if (c.mainSetAside)
+        {
+            EXPECT_EQ(Bytes("Save_01.kls.corrupt"), damaged) << "the damaged file is kept as it was";
+            EXPECT_FALSE(Exists("Save_01.kls"));
+        }
         if (c.setAside)
         {
             EXPECT_FALSE(Exists("Save_01.kls") || Exists("Save_01_bak.kls"));
@@ -419,6 +448,112 @@ TEST_F(SaveGameTest, ALoadTakesTheMainSaveElseTheBackupElseStartsAnew)
         ASSERT_NE(m_manager->GetCurrentProfile(), nullptr);
         m_content->UnloadGame();
     }
+}
+
+// A damaged main save restored from its backup: the damaged file is moved
+// aside with a line, the next save keeps the backup it was restored from,
+// the save after that rotates as usual, and a second damage of the main save
+// falls back to the player's last good save.
+TEST_F(SaveGameTest, ARestoreFromTheBackupNeverRotatesTheDamagedSaveIntoTheBackup)
+{
+    ASSERT_TRUE(PlayAndSave("First"));
+    ASSERT_TRUE(PlayAndSave("Second"));
+    const std::string first = Bytes("Save_01_bak.kls");
+    const std::string damage = "kls, torn by a crash";
+    WriteFile(Folder() / "Save_01.kls", damage);
+    Restart();
+    {
+        Tarvo::Test::LogCapture log;
+        m_content->LoadGame(true);
+        EXPECT_TRUE(log.Contains("Moved ")) << "the damaged save is moved aside with a line";
+    }
+    EXPECT_EQ(m_content->GetLoadedSavePath(), m_manager->GetProfilesPath() + "Save_01_bak");
+    EXPECT_TRUE(SceneHas("room1", "First"));
+    EXPECT_FALSE(SceneHas("room1", "Second"));
+    EXPECT_EQ(Bytes("Save_01.kls.corrupt"), damage);
+
+    // The first save after the restore: the backup is still the good file.
+    ASSERT_TRUE(Scene("room1")->CreateChild("CHierarchyObject", "Third"));
+    ASSERT_TRUE(m_content->SaveGame(false));
+    EXPECT_EQ(Bytes("Save_01_bak.kls"), first);
+    const std::string third = Bytes("Save_01.kls");
+    // The second: the good main file becomes the backup.
+    ASSERT_TRUE(Scene("room1")->CreateChild("CHierarchyObject", "Fourth"));
+    ASSERT_TRUE(m_content->SaveGame(false));
+    EXPECT_EQ(Bytes("Save_01_bak.kls"), third);
+
+    WriteFile(Folder() / "Save_01.kls", damage);
+    Restart();
+    m_content->LoadGame(true);
+    EXPECT_TRUE(SceneHas("room1", "Third"));
+    EXPECT_FALSE(SceneHas("room1", "Fourth"));
+    EXPECT_TRUE(Exists("Save_01.kls.corrupt-1")) << "the second damaged file is kept beside the first";
+}
+
+// A start at a chosen location loads the maps fresh: the game it plays is
+// saved apart, the player's save, backup and played time stay as they were,
+// and the next load from the save finds the player's progress.
+TEST_F(SaveGameTest, AStartAtAChosenLocationNeverWritesOverThePlayersSave)
+{
+    m_content->LoadGame(false);
+    m_content->SetPlayedTime(4321);
+    ASSERT_TRUE(PlayAndSave("Progress"));
+    ASSERT_TRUE(PlayAndSave("MoreProgress"));
+    const std::string save = Bytes("Save_01.kls");
+    const std::string backup = Bytes("Save_01_bak.kls");
+    Restart();
+
+    ASSERT_TRUE(m_project->SetStartUpHierarchy("room1"));
+    ASSERT_NE(m_project->LoadStartUpHierarchy(), nullptr);
+    EXPECT_FALSE(SceneHas("room1", "Progress")) << "the chosen start loads the maps fresh";
+    EXPECT_TRUE(m_content->KeepsPlayerSave());
+    ASSERT_TRUE(Scene("room1")->CreateChild("CHierarchyObject", "Fresh"));
+    m_content->SetPlayedTime(10);
+    {
+        Tarvo::Test::LogCapture log;
+        ASSERT_TRUE(m_project->SaveGame(false, false));
+        ASSERT_TRUE(m_project->SaveGame(false, false));
+        EXPECT_TRUE(log.Contains("it is saved apart as Save_01_fresh"));
+    }
+    m_project->Close(0);
+    EXPECT_EQ(Bytes("Save_01.kls"), save);
+    EXPECT_EQ(Bytes("Save_01_bak.kls"), backup);
+    EXPECT_EQ(Entries("Save_01_fresh"),
+              (std::vector<std::string>{"Save_01_fresh_room1.kelmbin", "Save_01_fresh_room2.kelmbin"}));
+    EXPECT_TRUE(Exists("Save_01_fresh_bak.kls"));
+
+    Restart();
+    EXPECT_EQ(m_manager->GetCurrentProfile()->GetPlayedTime(0), 4321) << "the player's time is kept";
+    m_content->LoadGame(true);
+    EXPECT_FALSE(m_content->KeepsPlayerSave());
+    EXPECT_TRUE(SceneHas("room1", "MoreProgress"));
+    EXPECT_FALSE(SceneHas("room1", "Fresh"));
+    EXPECT_EQ(m_content->GetPlayedTime(), 4321u);
+
+    // Deleting the player removes the fresh run's files with the player's own.
+    m_content->UnloadGame();
+    ASSERT_TRUE(m_manager->DeleteProfile(m_manager->GetCurrentProfile()));
+    for (const char* name : {"Save_01.kls", "Save_01_bak.kls", "Save_01_fresh.kls", "Save_01_fresh_bak.kls"})
+        EXPECT_FALSE(Exists(name)) << name;
+}
+
+// The first game of a player who has no profile yet: the save makes the
+// player, and the game's played time goes into that player's profile.
+TEST_F(SaveGameTest, TheFirstGameBeforeAnyPlayerKeepsItsPlayedTime)
+{
+    Stop();
+    fs::remove_all(m_dir.Path() / "home");
+    Start(false);
+    ASSERT_EQ(m_manager->GetCurrentProfile(), nullptr);
+    m_content->LoadGame(false);
+    m_content->SetPlayedTime(7777);
+    ASSERT_TRUE(m_content->SaveGame(false));
+    ASSERT_NE(m_manager->GetCurrentProfile(), nullptr);
+    EXPECT_EQ(m_manager->GetCurrentProfile()->GetPlayedTime(0), 7777);
+    ASSERT_TRUE(m_manager->SaveProfiles());
+    Restart(false);
+    ASSERT_NE(m_manager->FindProfile("developer"), nullptr);
+    EXPECT_EQ(m_manager->FindProfile("developer")->GetPlayedTime(0), 7777);
 }
 
 // Every step of a save failing: the save says so, the files on disk are the
@@ -616,8 +751,7 @@ TEST_F(SaveGameTest, ASaveWithoutAPlayerMakesTheDeveloperPlayer)
 // The profile on disk carries the time of the save it goes with.
 TEST_F(SaveGameTest, TheProjectsSaveStoresThePlayedTimeBeforeTheProfilesAreWritten)
 {
-    ASSERT_TRUE(m_project->SetStartUpHierarchy("room1"));
-    ASSERT_NE(m_project->LoadStartUpHierarchy(), nullptr);
+    ASSERT_TRUE(EnterThroughTheGame("room1"));
     ASSERT_EQ(m_project->GetCurrentGameContent(), m_content);
     m_content->SetPlayedTime(98765);
     ASSERT_TRUE(m_project->SaveGame(false, false));
@@ -641,8 +775,7 @@ TEST_F(SaveGameTest, ClosingInsideAContentSavesItAndThePreviousSaveBecomesTheBac
     for (int run = 0; run < 2; ++run)
     {
         SCOPED_TRACE(run);
-        ASSERT_TRUE(m_project->SetStartUpHierarchy("room1"));
-        ASSERT_NE(m_project->LoadStartUpHierarchy(), nullptr);
+        ASSERT_TRUE(EnterThroughTheGame("room1"));
         ASSERT_TRUE(Scene("room1")->CreateChild("CHierarchyObject", "Run" + std::to_string(run)));
         const std::string before = Exists("Save_01.kls") ? Bytes("Save_01.kls") : std::string();
         m_project->Close(0);
@@ -655,7 +788,7 @@ TEST_F(SaveGameTest, ClosingInsideAContentSavesItAndThePreviousSaveBecomesTheBac
     }
     m_content->LoadGame(true);
     EXPECT_TRUE(SceneHas("room1", "Run1"));
-    EXPECT_FALSE(SceneHas("room1", "Run0")) << "each run starts fresh at its start-up scene";
+    EXPECT_TRUE(SceneHas("room1", "Run0")) << "the second run went on from the first run's save";
 }
 
 // A loading screen bound to the load of a saved game: the project's per-frame
@@ -783,8 +916,7 @@ TEST_F(SaveGameTest, PlayedTimeCountsOnlyWhileTheContentIsPlayed)
 // a failing write makes the project's save say so and keeps the last save.
 TEST_F(SaveGameTest, GoingToTheBackgroundSavesTheGameAndAFailedWriteIsReported)
 {
-    ASSERT_TRUE(m_project->SetStartUpHierarchy("room1"));
-    ASSERT_NE(m_project->LoadStartUpHierarchy(), nullptr);
+    ASSERT_TRUE(EnterThroughTheGame("room1"));
     {
         Tarvo::Test::LogCapture log;
         m_project->EnterBackground(false);

@@ -117,6 +117,41 @@ TEST_F(EditBoxTest, TextIsClampedInCodePointsOrPixels)
     EXPECT_EQ(m_box->GetText(), "www");
 }
 
+// However wide the limit (a huge "Max Width", or pixels without a limit),
+// typing stops at the box's byte limit: each character lays the whole text
+// out again, so a flood of keys could stall the game.
+TEST_F(EditBoxTest, TypingStopsAtTheByteLimitWhateverTheWidthAllows)
+{
+    m_box->SetValidCharset(std::string("ab\xc3\xa9"));
+    const struct
+    {
+        const char* name;
+        bool pixels;
+        float maxWidth;
+        std::string typed; // typed over and over
+    } cases[] = {
+        {"characters", false, 1.0e9f, "a"},
+        {"pixels without a limit", true, 0.0f, "b"},
+        {"two-byte characters", false, 1.0e9f, "\xc3\xa9"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_box->Clear();
+        m_box->SetPixelWidth(c.pixels);
+        m_box->SetMaxWidth(c.maxWidth);
+        for (size_t i = 0; i < CEditBox::kMaxTypedBytes + 10; ++i)
+            Type(c.typed);
+        const size_t most = CEditBox::kMaxTypedBytes / c.typed.size() * c.typed.size();
+        EXPECT_EQ(m_box->GetText().size(), most);
+        EXPECT_EQ(m_box->GetCaretPosition(), int(most / c.typed.size()));
+        // Below the limit again, it takes characters again.
+        m_box->KeyboardKeyDown(CEditBox::kKeyBackspace);
+        Type(c.typed);
+        EXPECT_EQ(m_box->GetText().size(), most);
+    }
+}
+
 TEST_F(EditBoxTest, KeysCountOnlyWhenActiveVisibleAndInTheTopDialog)
 {
     m_box->SetActive(false);

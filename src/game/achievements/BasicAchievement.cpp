@@ -221,6 +221,23 @@ void CBasicAchievement::OnProgressChanged()
     m_instanceStartTime = 0.0f;
 }
 
+void CBasicAchievement::OnLoad()
+{
+    if (m_count <= 0)
+    {
+        TARVO_LOG_WARNING(0, "Achievement %s: its Count %d is not a positive number; 1 is used", GetName().c_str(),
+                          m_count);
+        m_count = 1;
+    }
+    if (m_runState < EAchievementState::Accepted || m_runState > EAchievementState::Completed)
+    {
+        TARVO_LOG_WARNING(0, "Achievement %s: its Last State %d names no state; Pending is used", GetName().c_str(),
+                          m_runState);
+        m_runState = EAchievementState::Pending;
+    }
+    CAchievement::OnLoad();
+}
+
 void CBasicAchievement::OnPropertyChange(const std::shared_ptr<CClassField>& field)
 {
     if (field && field->GetName() == "Count")

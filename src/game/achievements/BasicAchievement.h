@@ -33,6 +33,10 @@ public:
     // The run reset: no repetitions, both start times 0.
     void OnProgressChanged() override;
     void OnPropertyChange(const std::shared_ptr<CClassField>& field) override;
+    // A read "Count" below 1 becomes 1 and a "Last State" that names no state
+    // becomes Pending, each with a line naming the achievement: a count that
+    // never comes, or a state no rule knows, would keep it from completing.
+    void OnLoad() override;
 
     virtual int GetLastState() const { return m_runState; }
     // The verdict on one event (EAchievementState), without side effects.

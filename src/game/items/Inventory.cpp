@@ -104,6 +104,7 @@ void CInventory::OnCreate(bool loading)
     }
     s_inventory = std::static_pointer_cast<CInventory>(GetSelf());
     m_loadedHolding = loading;
+    m_loadedFlights = loading;
 }
 
 void CInventory::Destroy()
@@ -143,6 +144,23 @@ void CInventory::EnterLocation()
         return;
     m_sourceSlot.reset();
     SetHeldItemRecord(nullptr);
+    // A save made while a flight's trail faded out holds the trail: no flight
+    // carries it any more, and it would sparkle where it ended after every
+    // load. Flights never outlive a load (a loaded one ends at its first
+    // update); what is left of them goes now.
+    if (std::exchange(m_loadedFlights, false))
+        if (const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy())
+            if (const std::shared_ptr<IHierarchyObjectCollection> objects =
+                    hierarchy->FindObjectsOfType(CParticleEffect2D::GetStaticTypeInfo()))
+            {
+                std::vector<KELM_GUID> leftovers;
+                for (int i = 0; i < objects->GetCount(); ++i)
+                    if (const std::shared_ptr<IHierarchyObject> object = objects->GetObject(i);
+                        object && object->GetName().rfind(kFlightPrefix, 0) == 0)
+                        leftovers.push_back(object->GetGUID());
+                for (const KELM_GUID& guid : leftovers)
+                    hierarchy->DestroyObject(guid);
+            }
     for (const std::shared_ptr<CSlotBase>& slot : GetSlots())
     {
         const auto inventorySlot = std::dynamic_pointer_cast<CInventorySlot>(slot);

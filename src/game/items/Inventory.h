@@ -275,6 +275,8 @@ private:
     // Set by a load until the location is entered (a held item found then
     // goes back into its slot).
     bool m_loadedHolding = false;
+    // Made from loaded data: what a save kept of flights goes at the first entry.
+    bool m_loadedFlights = false;
     std::weak_ptr<CInventorySlot> m_sourceSlot;
     int m_presentationMode = 4;
     std::weak_ptr<CPanel> m_dragPanel;

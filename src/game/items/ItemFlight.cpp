@@ -314,6 +314,8 @@ void CItemFlight::FinishLeg()
         if (trail && hierarchy)
         {
             trail->Rename(GetName() + "__particle");
+            // It goes once its last particles are out.
+            trail->SetAutoDelete(true);
             trail->StopEmitters();
             hierarchy->MoveObject(trail, GetParent(), true);
         }

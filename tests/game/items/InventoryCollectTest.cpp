@@ -3,6 +3,7 @@
 // closing with their refusals and locks, the object flight action that
 // slides slots, and saves taken while items fly.
 #include "InventoryTestSupport.h"
+#include "InventoryRoomVariant.h"
 #include "support/CaseName.h"
 
 #include "core/Kelm.h"
@@ -14,6 +15,7 @@
 #include "reflection/ClassRegistration.h"
 #include "reflection/FunctionImpl.h"
 #include "reflection/RttiSystem.h"
+#include "scene/ObjectCollection.h"
 #include "widgets/Widget.h"
 #include "widgets/WidgetSupport.h"
 
@@ -652,6 +654,43 @@ TEST_F(InventoryBar, ASaveWhileAnItemFliesKeepsItLanded)
     EXPECT_EQ(Item("Gem")->GetCounterText(), "2/3");
     Step(100);
     EXPECT_EQ(Item("Thing1")->GetInstancesCollected(), 1) << "nothing lands twice";
+}
+
+// A save made as a flight's trail faded out holds the trail (and one made
+// mid-flight the flight): loaded, neither stays, at the first entry or after
+// any later reload, while the inventory's own particles stay.
+TEST_F(InventoryBar, NoObjectOfAFlightSurvivesALoad)
+{
+    std::string room = InventoryRoom();
+    const std::string anchor = "NAME=\"FlightRoot\"";
+    const size_t at = room.find("</SCHEMA>", room.find(anchor));
+    ASSERT_NE(at, std::string::npos);
+    const std::string prefix = CInventory::kFlightPrefix;
+    room.insert(at + 9, RoomVariant::Obj(prefix + "0____particle", "CParticleEffect2D", 900,
+                                         RoomVariant::Prop("Playing", "1")) +
+                            RoomVariant::Obj(prefix + "1__", "CItemFlight", 901, "",
+                                             RoomVariant::Obj(prefix + "1____particle", "CParticleEffect2D", 902,
+                                                              RoomVariant::Prop("Playing", "1"))));
+    const auto leftovers = [&]
+    {
+        Strings names;
+        const auto objects = scene->FindObjectsOfType(CHierarchyObject::GetStaticTypeInfo());
+        for (int i = 0; objects && i < objects->GetCount(); ++i)
+            if (objects->GetObject(i) && objects->GetObject(i)->GetName().rfind(prefix, 0) == 0)
+                names.push_back(objects->GetObject(i)->GetName());
+        return names;
+    };
+    TearDown();
+    Load(room, nullptr, false);
+    ASSERT_EQ(leftovers().size(), 3u) << "the fixture holds what such a save holds";
+    scene->EnterLocation();
+    Step(1);
+    EXPECT_EQ(leftovers(), Strings{});
+    EXPECT_NE(Find<CHierarchyObject>("Screen.HUD.Trail"), nullptr) << "the inventory's own particles stay";
+    EXPECT_NE(Find<CHierarchyObject>("Screen.HUD.Dock"), nullptr);
+    Reload();
+    Step(1);
+    EXPECT_EQ(leftovers(), Strings{});
 }
 
 TEST_F(InventoryBar, ASlotNamingAMissingItemLoadsEmpty)
