@@ -6,6 +6,7 @@
 #include "game/items/Inventory.h"
 #include "game/items/Item.h"
 #include "game/logic/ActiveElementState.h"
+#include "game/logic/Comment.h"
 #include "gfx/GfxImage2D.h"
 #include "io/IHierarchy.h"
 #include "input/Cursor.h"
@@ -207,6 +208,16 @@ bool CActiveElement::GetTextFontName(const std::string& property, int contentTyp
 void CActiveElement::GatherFontTexts(std::vector<std::pair<std::string, std::string>>& pairs)
 {
     CGameObject::GatherFontTexts(pairs);
+    // The hint texts show in the minor comment's font.
+    std::string font;
+    if (CComment::GetHintFontName(font))
+    {
+        pairs.emplace_back(font, m_gpActionHint);
+        pairs.emplace_back(font, m_hintTextOnSwitcher);
+    }
+    else
+        TARVO_LOG_ERROR(1, "[GatherFontTexts] Unable to get font name for ActiveElementHint from CComment in %s!",
+                        GetFullName().c_str());
     GatherCursorContextFontText(pairs, m_cursorContext);
 }
 
