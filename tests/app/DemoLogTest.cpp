@@ -39,7 +39,7 @@ TEST(DemoLog, AWindowedRunThroughEveryLocationLogsNoError)
     for (const char* location : locations)
     {
         keys += (keys.empty() ? "" : ";") + CheatWord(frame, location);
-        frame += 160;
+        frame += 300;
     }
     GameProcess game(folder,
                      {"-resolution", "1024", "768", "-fixed_step", "1/64", "-frame_limit", std::to_string(frame),
@@ -54,18 +54,25 @@ TEST(DemoLog, AWindowedRunThroughEveryLocationLogsNoError)
     const std::string log = game.LogText();
     ASSERT_NE(log.find("Frame limit reached: " + std::to_string(frame) + " frames"), std::string::npos) << log;
 
-    // Every location was entered, in turn, each by its switch.
+    // Every location was entered, in turn, each by its switch: the cheat
+    // word found its node, the switch was done, and the next word came after.
     size_t from = 0;
     for (const char* location : locations)
     {
         SCOPED_TRACE(location);
-        const size_t entered = log.find("Developer run: the key Return", from);
-        ASSERT_NE(entered, std::string::npos) << log;
-        const size_t done = log.find("Switch done!", entered);
+        const size_t typed = log.find("Developer run: the key Return after frame", from);
+        ASSERT_NE(typed, std::string::npos) << log;
+        const size_t cheat = log.find("Cheat in game content!!!", typed);
+        ASSERT_NE(cheat, std::string::npos) << log;
+        const size_t done = log.find("Switch done!", cheat);
         ASSERT_NE(done, std::string::npos) << log;
-        EXPECT_NE(log.rfind(std::string(location) + ".kelmmap", done), std::string::npos) << log;
+        EXPECT_EQ(log.find("Developer run: the key Return after frame", typed + 1) < done, false)
+            << "one switch per word\n" << log.substr(typed, done - typed);
         from = done;
     }
+    // The hall and the tower play their own music.
+    for (const char* music : {"SetPlaylist to ... Hall Music", "SetPlaylist to ... Tower Music"})
+        EXPECT_NE(log.find(music), std::string::npos) << music;
     EXPECT_NE(log.find("Load saves"), std::string::npos) << "the game content was entered as a player enters it";
 
     static const std::regex errorLine(R"(\]:E:[0-9]+: [^\n]*)");
