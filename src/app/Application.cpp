@@ -3,6 +3,7 @@
 #include "app/DeveloperSettings.h"
 #include "app/ObjectsLibrary.h"
 #include "app/StartupReport.h"
+#include "audio/AudioDevice.h"
 #include "core/DeviceTypes.h"
 #include "core/Kelm.h"
 #include "values/MathTypes.h"
@@ -212,6 +213,10 @@ bool Application::Initialize(const std::vector<std::string>& arguments)
         return false;
     }
     LogInfo(kSource, __LINE__, "Application::Initialize", 0, "Core was successfully initialized.");
+    // The sound library's own complaints on the terminal do not say what
+    // they mean for the game: one line does.
+    if (!GetGlobalAudioDevice())
+        ReportStartupWarning("no sound output could be opened: the game runs without sound", false);
     ApplyDeveloperSettings();
 
     m_device = m_core->GetDeviceTypeInfo();
@@ -261,9 +266,16 @@ bool Application::Initialize(const std::vector<std::string>& arguments)
                  projectName.c_str());
         const std::shared_ptr<IFileSystem> files = m_core->GetFileSystem();
         const bool present = files && files->FileExists(projectName);
-        ReportStartupFailure(Cause(m_core, "the project " + Quoted(projectName) +
-                                               (present ? " could not be loaded (its file is not a valid project)"
-                                                        : " could not be loaded (no such file in the game data)")));
+        // Without its settings file the game does not know its project: the
+        // file is the cause, not the default project it fell back to.
+        const std::string settings = SettingsProblem(m_core);
+        if (!settings.empty() && !present)
+            ReportStartupFailure(settings + ", so the game does not know which project to load (the default " +
+                                 Quoted(projectName) + " is not in the game data)");
+        else
+            ReportStartupFailure(Cause(m_core, "the project " + Quoted(projectName) +
+                                                   (present ? " could not be loaded (its file is not a valid project)"
+                                                            : " could not be loaded (no such file in the game data)")));
         return false;
     }
     m_project->SetApplication(this);

@@ -169,7 +169,9 @@ void ConsoleImpl::Run()
     for (;;)
     {
         m_wake.wait(lock, [&] { return m_posted > 0 || m_visibilityPending || m_closing; });
-        if (m_visibilityPending)
+        // A change of visibility takes effect in its place among the
+        // messages: those written before it are shown (or kept) first.
+        if (m_visibilityPending && m_postedBeforeChange == 0)
         {
             m_visibilityPending = false;
             const bool show = m_visible;
@@ -187,6 +189,8 @@ void ConsoleImpl::Run()
             lock.lock();
             m_readIndex = (m_readIndex + 1) % kSlotCount;
             --m_posted;
+            if (m_postedBeforeChange > 0)
+                --m_postedBeforeChange;
             ++m_free;
             m_slotFreed.notify_one();
             continue;
@@ -272,6 +276,8 @@ void ConsoleImpl::Show(bool visible)
         if (m_visible == visible)
             return;
         m_visible = visible;
+        if (!m_visibilityPending)
+            m_postedBeforeChange = m_posted;
         m_visibilityPending = true;
     }
     m_wake.notify_one();

@@ -62,7 +62,8 @@ public:
     // Waits at most the given milliseconds until at least count writers wait
     // for a free slot; true when they do.
     bool WaitForWaitingWriters(int count, uint32_t milliseconds);
-    // Shows or hides the surface (on the console thread); nothing when unchanged.
+    // Shows or hides the surface (on the console thread, after the messages
+    // written before the call); nothing when unchanged.
     void Show(bool visible);
     bool IsVisible() const override;
     void SetVisible(bool visible) override { Show(visible); }
@@ -91,6 +92,8 @@ private:
     bool m_closing = false;
     bool m_visible = false;
     bool m_visibilityPending = false;
+    // Messages queued before the pending change of visibility, still to show.
+    int m_postedBeforeChange = 0;
     uint32_t m_startTime = 0;
     int m_nextIndex = 0; // next slot a writer takes
     int m_readIndex = 0; // next slot the thread shows

@@ -57,7 +57,10 @@ public:
         {
             m_backlog.push_back(std::move(m_line));
             if (m_backlog.size() > kTerminalBacklogLines)
+            {
                 m_backlog.pop_front();
+                ++m_dropped;
+            }
         }
         m_line.clear();
     }
@@ -67,6 +70,16 @@ public:
         m_visible = visible;
         if (!visible)
             return;
+        if (m_dropped > 0)
+        {
+            std::string note;
+            AppendColour(note, "48", ConsoleImpl::kBackgroundColour);
+            AppendColour(note, "38", ConsoleImpl::kPunctuationColour);
+            note += "... " + std::to_string(m_dropped) +
+                    " earlier lines are not shown here while the console was hidden; the log file has them\x1b[0m\n";
+            Put(note);
+            m_dropped = 0;
+        }
         for (const std::string& line : m_backlog)
             Put(line);
         m_backlog.clear();
@@ -95,6 +108,7 @@ private:
     bool m_visible = false;
     std::string m_line;
     std::deque<std::string> m_backlog;
+    size_t m_dropped = 0; // left out of the backlog since the console was last shown
 };
 
 std::shared_ptr<IConsoleSink> MakeTerminalConsole()

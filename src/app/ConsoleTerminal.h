@@ -1,8 +1,9 @@
 #pragma once
 // The debug console's surface on a terminal: coloured lines (24-bit ANSI
 // colours on the console's dark background) written to the terminal device.
-// While the console is hidden the newest lines wait (at most
-// kTerminalBacklogLines of them) and appear when it is shown.
+// While the console is hidden the lines wait and appear when it is shown;
+// beyond kTerminalBacklogLines the oldest make room, and a line in their
+// place says how many are only in the log file.
 #include <cstddef>
 #include <memory>
 
@@ -10,7 +11,7 @@ namespace Tarvo
 {
 class IConsoleSurface;
 
-constexpr size_t kTerminalBacklogLines = 512;
+constexpr size_t kTerminalBacklogLines = 4096;
 
 // A surface writing to the file at path ("/dev/tty", the process's terminal,
 // by default). Its Open fails when the file cannot be opened for writing.

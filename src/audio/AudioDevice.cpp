@@ -57,8 +57,9 @@ bool CreateAudioDevice(const std::shared_ptr<IFileSystem>& fileSystem, IKelm* co
     globals.core = core;
     if (!device->Initialize(fileSystem))
     {
-        TARVO_LOG_ERROR(1, "The audio device of kind %d failed to initialize; the game runs without sound",
-                        kind);
+        // A machine without a sound output is no fault of the game's.
+        TARVO_LOG_WARNING(1, "The audio device of kind %d failed to initialize; the game runs without sound",
+                          kind);
         globals.core = nullptr;
         return false;
     }

@@ -330,7 +330,7 @@ bool cDSAudioSystem::Initialize(void* window)
     DSound::IDirectSound* directSound = nullptr;
     if (DSound::FAILED(DSound::DirectSoundCreate(nullptr, &directSound, nullptr)) || directSound == nullptr)
     {
-        Log(2, "Can't create Direct Sound object");
+        Log(1, "Can't create Direct Sound object (no sound output could be opened)");
         return false;
     }
     Log(0, "Direct Sound object created ... OK");
@@ -384,13 +384,18 @@ bool cDSAudioSystem::Finalize()
         for (const std::shared_ptr<cSoundBuffer>& buffer : m_buffers)
             buffer->Release();
         m_buffers.clear();
+        // Only a system that was running says it ended: the destructor's
+        // call after an explicit Finalize, or of a system that never
+        // started, is silent.
+        const bool wasRunning = m_directSound != nullptr;
         if (m_directSound != nullptr)
         {
             m_directSound->Release();
             m_directSound = nullptr;
         }
         ClearCurrentIf(this);
-        Log(0, "Deinitialize of Direct Sound audio system ... OK");
+        if (wasRunning)
+            Log(0, "Deinitialize of Direct Sound audio system ... OK");
     }
     // The worker may be waiting for the lock: it sees the system invalid and ends.
     StopWorker();

@@ -59,6 +59,13 @@ float CGfxFont::MeasureText(const std::string& text, float* top, float* bottom)
     return MeasureChars(CountUtf8(text), text, top, bottom);
 }
 
+float CGfxFont::MeasureSpacedText(const std::string& text, float spaceWidth, float* top, float* bottom)
+{
+    if (!m_instance)
+        return MeasureChars(0, text, top, bottom);
+    return MeasureTextChars(*m_instance, m_metrics.scale, UINT32_MAX, text, top, bottom, spaceWidth);
+}
+
 float CGfxFont::MeasureChars(uint32_t count, const std::string& text, float* top, float* bottom)
 {
     if (!m_instance)

@@ -95,6 +95,8 @@ public:
     void GetAdvances(const std::string& text, uint32_t count, float* positions, float* advances) override;
     float MeasureText(const std::string& text, float* top, float* bottom) override;
     float MeasureChars(uint32_t count, const std::string& text, float* top, float* bottom) override;
+    // MeasureText with each space's advance times spaceWidth.
+    float MeasureSpacedText(const std::string& text, float spaceWidth, float* top, float* bottom);
     bool Rebuild() override;
 
     // Refreshes the metrics from the font's current description (nothing

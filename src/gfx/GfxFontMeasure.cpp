@@ -73,17 +73,25 @@ uint32_t GetTextAdvances(const CGfxFontInstance& instance, float scale, std::str
     return i;
 }
 
-float MeasureTextChars(const CGfxFontInstance& instance, float scale, uint32_t count, std::string_view text,
-                       float* top, float* bottom)
+float SpacedAdvance(uint32_t code, int advance, float spaceWidth)
 {
-    int width = 0;
+    if (code != U' ' || spaceWidth == 1.0f)
+        return float(advance);
+    return std::max(0.0f, float(advance) * spaceWidth);
+}
+
+float MeasureTextChars(const CGfxFontInstance& instance, float scale, uint32_t count, std::string_view text,
+                       float* top, float* bottom, float spaceWidth)
+{
+    float width = 0.0f;
     int highest = 0;
     int lowest = 0;
     uint32_t i = 0;
     for (size_t position = 0; i < count && position < text.size(); ++i)
     {
-        const SGlyph& glyph = instance.GetGlyph(DecodeUtf8(text, position));
-        width += glyph.advance;
+        const uint32_t code = DecodeUtf8(text, position);
+        const SGlyph& glyph = instance.GetGlyph(code);
+        width += SpacedAdvance(code, glyph.advance, spaceWidth);
         highest = std::max<int>(highest, glyph.top);
         lowest = std::min<int>(lowest, glyph.top - glyph.height);
     }
@@ -91,7 +99,7 @@ float MeasureTextChars(const CGfxFontInstance& instance, float scale, uint32_t c
         *top = float(highest) * scale;
     if (bottom)
         *bottom = float(lowest) * scale;
-    return float(width) * scale;
+    return width * scale;
 }
 
 float MeasureWholeText(const CGfxFontInstance& instance, float scale, std::string_view text, float* top,

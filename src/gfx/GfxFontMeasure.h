@@ -55,11 +55,14 @@ int16_t RoundFontMetric(float value);
 // (fewer when the text is shorter).
 uint32_t GetTextAdvances(const CGfxFontInstance& instance, float scale, std::string_view text, uint32_t count,
                          float* positions, float* advances);
-// Width (sum of the scaled advances) of the first count characters; the
-// highest glyph top and the lowest glyph bottom (top - height), both starting
-// at 0, scaled, when asked for.
+// The pen's move past a character: its advance, a space's (U+0020) times
+// spaceWidth (never below 0).
+float SpacedAdvance(uint32_t code, int advance, float spaceWidth);
+// Width (sum of the scaled advances, each space's times spaceWidth) of the
+// first count characters; the highest glyph top and the lowest glyph bottom
+// (top - height), both starting at 0, scaled, when asked for.
 float MeasureTextChars(const CGfxFontInstance& instance, float scale, uint32_t count, std::string_view text,
-                       float* top, float* bottom);
+                       float* top, float* bottom, float spaceWidth = 1.0f);
 // The same over the whole text.
 float MeasureWholeText(const CGfxFontInstance& instance, float scale, std::string_view text, float* top,
                        float* bottom);

@@ -846,7 +846,11 @@ void CGfxRenderer::KeepRenderedBitmap()
     std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4);
     if (!target->ReadPixels(pixels.data(), uint32_t(pixels.size())))
     {
-        TARVO_RENDERER_LOG(2, "No frame rendered to a bitmap: the frame could not be read back");
+        // The null device draws nothing, so it has nothing to read back: no fault.
+        if (m_device->GetRendererType() == -1)
+            TARVO_RENDERER_LOG(1, "No frame rendered to a bitmap: the null device draws no pixels");
+        else
+            TARVO_RENDERER_LOG(2, "No frame rendered to a bitmap: the frame could not be read back");
         return;
     }
     m_renderedBitmap.width = width;

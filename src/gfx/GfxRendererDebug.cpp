@@ -153,6 +153,17 @@ vec2 DebugTextSize([[maybe_unused]] IGfxText2D* drawable)
         return vec2(drawable->GetTextWidth(), drawable->GetTextHeight());
     return vec2(0.0f, 0.0f);
 }
+
+// The distance from one stacked line to the next: the font's line height,
+// the same for every line whatever its glyphs; the text's own height
+// without a font's.
+float DebugLineAdvance([[maybe_unused]] IGfxText2D* drawable)
+{
+    if (drawable == nullptr)
+        return 0.0f;
+    const float line = drawable->GetLineHeight();
+    return line > 0.0f ? line : drawable->GetTextHeight();
+}
 } // namespace
 
 void CGfxRenderer::AddDebugText(const std::string& text, const color& tint, uint16_t x, uint16_t y)
@@ -224,7 +235,7 @@ void CGfxRenderer::PrepareDebugOutput()
         else if (entry.x == kNoPosition && entry.y == kNoPosition)
         {
             PlaceDebugText(entry.drawable.get(), 10.0f, y);
-            y += DebugTextSize(entry.drawable.get()).y;
+            y += DebugLineAdvance(entry.drawable.get());
         }
     }
     m_debugTextsUsed = 0;
@@ -379,8 +390,13 @@ void CGfxRenderer::AddStatisticsTexts()
 {
     if (!m_device)
         return;
+    // The area the debug texts are placed in: the back buffer in full screen
+    // (the game is drawn there and scaled), else the target.
     const std::shared_ptr<IRenderTarget> target = m_device->GetRenderTarget();
-    const uint16_t x0 = uint16_t((target ? target->GetWidth() : 0) - 280);
+    const float area = m_fullScreen && m_backWidth > 0 ? float(m_backWidth) : float(target ? target->GetWidth() : 0);
+    // Placed once measured: the column's widest line ends 10 pixels from the
+    // right edge, the lines one line height apart.
+    const uint16_t x0 = 0;
     const uint16_t x1 = uint16_t(x0 + 40);
     const color white(1.0f, 1.0f, 1.0f, 1.0f);
     const SRendererStats& stats = m_device->GetStats();
@@ -432,11 +448,28 @@ void CGfxRenderer::AddStatisticsTexts()
         {x1, memory(stats.liveIndexBufferBytes)},
         {x1, count(stats.liveIndexBuffers)},
     };
-    uint16_t y = 0;
+    const uint32_t first = m_debugTextsUsed;
     for (const auto& [x, text] : lines)
+        AddDebugText(text, white, x, 0);
+    float widest = 0.0f;
+    float advance = 0.0f;
+    for (uint32_t i = first; i < m_debugTextsUsed; ++i)
     {
-        AddDebugText(text, white, x, y);
-        y = uint16_t(y + 15);
+        IGfxText2D* const drawable = m_debugTexts[i].drawable.get();
+        widest = std::max(widest, float(m_debugTexts[i].x) + DebugTextSize(drawable).x);
+        advance = std::max(advance, DebugLineAdvance(drawable));
+    }
+    if (advance <= 0.0f)
+        advance = 15.0f;
+    const float left = std::max(0.0f, area - 10.0f - std::ceil(widest));
+    float y = 0.0f;
+    for (uint32_t i = first; i < m_debugTextsUsed; ++i)
+    {
+        SDebugText& entry = m_debugTexts[i];
+        entry.x = uint16_t(std::min(left + float(entry.x), 65534.0f));
+        entry.y = uint16_t(std::min(y, 65534.0f));
+        PlaceDebugText(entry.drawable.get(), float(entry.x), float(entry.y));
+        y += advance;
     }
 }
 } // namespace Tarvo

@@ -74,8 +74,22 @@ void CGfxText2D::UpdateMetrics()
     std::shared_ptr<IGfxFont> font = GetFont();
     if (!font)
         return;
-    m_textWidth = font->MeasureText(m_text, &m_textTop, &m_textBottom);
+    const std::shared_ptr<CGfxFont> own = std::dynamic_pointer_cast<CGfxFont>(font);
+    m_textWidth = own && m_spaceWidth != 1.0f ? own->MeasureSpacedText(m_text, m_spaceWidth, &m_textTop, &m_textBottom)
+                                              : font->MeasureText(m_text, &m_textTop, &m_textBottom);
     m_metricsDirty = false;
+}
+
+bool CGfxText2D::SetSpaceWidth(float factor)
+{
+    const float value = factor > 0.0f ? factor : 0.0f; // below 0, or not a number, is no gap
+    if (value != m_spaceWidth)
+    {
+        m_spaceWidth = value;
+        m_metricsDirty = true;
+        MarkDirty();
+    }
+    return true;
 }
 
 float CGfxText2D::GetTextWidth()
@@ -197,6 +211,7 @@ bool CGfxText2D::UpdateVB()
     const vec2 offset = font->GetShadowOffset();
     style.shadowX = offset.x;
     style.shadowY = offset.y;
+    style.spaceWidth = m_spaceWidth;
     std::vector<STextVertex> vertices;
     BuildTextVertices(*font->GetInstance(), m_text, style, vertices);
     if (!m_vertices.Write(0, int(vertices.size()), vertices.data()))

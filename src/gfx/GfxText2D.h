@@ -52,6 +52,15 @@ public:
     virtual float GetTextBottom() = 0;
     // Top - bottom.
     virtual float GetTextHeight() = 0;
+    // The factor on the advance of each space of the text (1, the font's
+    // own gap, by default; below 0 counts as 0). A drawable without spacing
+    // of its own keeps 1 and answers false.
+    virtual bool SetSpaceWidth(float factor)
+    {
+        (void)factor;
+        return false;
+    }
+    virtual float GetSpaceWidth() { return 1.0f; }
 };
 
 class CGfxText2D : public CGfxObject2D, public IGfxText2D
@@ -77,6 +86,8 @@ public:
     float GetTextTop() override;
     float GetTextBottom() override;
     float GetTextHeight() override;
+    bool SetSpaceWidth(float factor) override;
+    float GetSpaceWidth() override { return m_spaceWidth; }
 
     // CGfxObject
     bool PreRender(const std::shared_ptr<IRenderer>& device) override;
@@ -110,6 +121,7 @@ private:
     float m_textBottom = 0.0f;
     bool m_metricsDirty = false;
     bool m_pixelSnap = true;
+    float m_spaceWidth = 1.0f;
     std::vector<TextBatch> m_batches;
     SGfxVertexRange m_vertices;
     SGfxIndexRange m_indices;

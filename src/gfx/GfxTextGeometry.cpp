@@ -47,13 +47,14 @@ void BuildTextVertices(const CGfxFontInstance& instance, std::string_view text, 
         LogCut(characters, drawn);
     out.reserve(size_t(drawn) * (style.shadow ? 8u : 4u));
     const int baseline = instance.GetAscender();
-    int pen = 0;
+    float pen = 0.0f;
     size_t position = 0;
     for (uint32_t i = 0; i < drawn; ++i)
     {
-        const SGlyph& g = instance.GetGlyph(DecodeUtf8(text, position));
-        const float x0 = float(pen + g.left);
-        const float x1 = float(pen + g.left + g.width);
+        const uint32_t code = DecodeUtf8(text, position);
+        const SGlyph& g = instance.GetGlyph(code);
+        const float x0 = pen + float(g.left);
+        const float x1 = pen + float(g.left + g.width);
         const float y0 = float(baseline - g.top);
         const float y1 = float(baseline - g.top + g.height);
         if (style.shadow)
@@ -70,7 +71,7 @@ void BuildTextVertices(const CGfxFontInstance& instance, std::string_view text, 
         out.push_back({x1, y0, 0.0f, style.color, g.u1, g.v0});
         out.push_back({x0, y1, 0.0f, style.color, g.u0, g.v1});
         out.push_back({x1, y1, 0.0f, style.color, g.u1, g.v1});
-        pen += g.advance;
+        pen += SpacedAdvance(code, g.advance, style.spaceWidth);
     }
 }
 

@@ -6,7 +6,8 @@
 //
 // Glyphs are placed in generation pixels: x from 0 at the start of the text,
 // y downwards, the baseline at y = the instance's ascender; the pen moves by
-// each glyph's advance. No line breaks, kerning or alignment.
+// each glyph's advance, a space's (U+0020) advance times the style's space
+// width. No line breaks, kerning or alignment.
 //
 // Limits: quad bases are 16-bit and a batch's first index and triangle count
 // signed 16-bit, so a text draws at most kMaxTextQuads quads (kMaxTextQuads
@@ -54,6 +55,8 @@ struct STextStyle
     float shadowX = 0.0f;
     float shadowY = 0.0f;
     bool shadow = false;
+    // Factor on the advance of each space: 1 the font's own gap, 0 none.
+    float spaceWidth = 1.0f;
 };
 
 // The number of glyphs of a text of that many characters that are drawn.

@@ -819,10 +819,21 @@ bool CFileSystem::DeletePackage(const std::string& path)
 
 bool CFileSystem::CheckPackage(const std::string& path, bool& exists)
 {
-    const auto file = CPackageFile::Open(path + "." + kPackageExtension, true);
+    // A package not made yet (a save before the first one) is no fault; one
+    // that is there and cannot be opened is.
+    const std::string name = path + "." + kPackageExtension;
+    const auto file = CPackageFile::Open(name, false);
     exists = file != nullptr;
     if (!file)
+    {
+        const std::string resolved = Platform::ResolvePath(name);
+        if (!resolved.empty() && Os::PathExists(resolved))
+        {
+            exists = true;
+            TARVO_LOG_ERROR(1, "Failed to open file: %s", name.c_str());
+        }
         return false;
+    }
     return CheckPackageIntegrity(std::make_shared<CPackageFileStream>(file));
 }
 

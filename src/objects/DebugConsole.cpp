@@ -14,6 +14,7 @@
 #include "io/LocaleSystem.h"
 #include "kernel/Log.h"
 #include "reflection/Property.h"
+#include "reflection/RttiSystem.h"
 #include "reflection/Schema.h"
 #include "resources/KelmAtlasManager.h"
 #include "scene/HierarchyObject.h"
@@ -23,6 +24,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
 
 namespace Tarvo
 {
@@ -561,9 +563,12 @@ void CConsole::ExecuteCommand(const std::string& line)
     }
     if (words.size() < 2)
         return;
-    // "dump <what> [true]" is understood and shows nothing further.
     if (EqualsNoCase(words[0], "dump"))
+    {
+        if (words.size() <= 3)
+            DumpObjects(current, words[1], words.size() == 3 && EqualsNoCase(words[2], "true"));
         return;
+    }
     if (words.size() != 2)
         return;
     if (EqualsNoCase(words[0], "cd"))
@@ -582,6 +587,58 @@ void CConsole::ExecuteCommand(const std::string& line)
     }
     else if (EqualsNoCase(words[0], "language"))
         ChangeLanguage(words[1]);
+}
+
+void CConsole::DumpObjects(const std::shared_ptr<IHierarchyObject>& current, const std::string& what, bool each)
+{
+    // The whole scene of the current object, depth first from its root.
+    std::shared_ptr<IHierarchyObject> root = current;
+    while (root && root->GetParent())
+        root = root->GetParent();
+    std::vector<std::shared_ptr<IHierarchyObject>> objects;
+    std::vector<std::shared_ptr<IHierarchyObject>> stack{root};
+    while (!stack.empty())
+    {
+        std::shared_ptr<IHierarchyObject> object = std::move(stack.back());
+        stack.pop_back();
+        if (!object)
+            continue;
+        for (int i = object->GetChildCount() - 1; i >= 0; --i)
+            stack.push_back(object->GetChild(i));
+        objects.push_back(std::move(object));
+    }
+    if (EqualsNoCase(what, "hierarchies"))
+    {
+        AddOutputLine("Hierarchy " + root->GetName() + ": " + std::to_string(objects.size()) + " objects");
+        return;
+    }
+    const std::string className = EqualsNoCase(what, "objects")      ? std::string("CHierarchyObject")
+                                  : EqualsNoCase(what, "actions")    ? std::string("CActionLogic")
+                                  : EqualsNoCase(what, "conditions") ? std::string("CCondition")
+                                                                     : what;
+    const std::shared_ptr<CClassTypeInfo> type = FindType(className);
+    if (!type)
+    {
+        AddOutputLine("No class named " + className);
+        return;
+    }
+    // Without "true" a count per class; with it every object.
+    std::map<std::string, int> counts;
+    int total = 0;
+    for (const std::shared_ptr<IHierarchyObject>& object : objects)
+    {
+        const auto rtti = std::dynamic_pointer_cast<CHierarchyObject>(object);
+        if (!rtti || !rtti->IsKindOf(type))
+            continue;
+        ++total;
+        if (each)
+            AddOutputLine(rtti->GetFullName() + " [" + rtti->GetClassName() + "]");
+        else
+            ++counts[rtti->GetClassName()];
+    }
+    for (const auto& [name, count] : counts)
+        AddOutputLine(name + ": " + std::to_string(count));
+    AddOutputLine(std::to_string(total) + " objects of kind " + className);
 }
 
 void CConsole::ChangeLanguage(const std::string& code)

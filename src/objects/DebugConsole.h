@@ -137,7 +137,11 @@ public:
     // Runs one line as a console command (nothing unless the console is open
     // and in an object): "cls", "cd..", "roots", "dir", "subtree",
     // "chcount", "print", "exit", "cd <name or path>", "language <code>";
-    // "dump ..." is accepted and does nothing. The line is echoed in green
+    // "dump hierarchies" (the current scene's root and number of objects),
+    // "dump <class> [true]" ("objects", "actions" and "conditions" stand for
+    // CHierarchyObject, CActionLogic and CCondition): the current scene's
+    // objects of that class or a class derived from it, counted per class,
+    // or with "true" each by its full name and class. The line is echoed in green
     // (and kept in the history), the output in white; command words ignore
     // letter case.
     void ExecuteCommand(const std::string& line);
@@ -147,6 +151,8 @@ public:
     // loaded again); a service that is absent is skipped. A code that is no
     // language code is refused with an error and changes nothing.
     void ChangeLanguage(const std::string& code);
+    // The output of "dump <what> [true]".
+    void DumpObjects(const std::shared_ptr<IHierarchyObject>& current, const std::string& what, bool each);
 
     // ---- Drawing
     // Brings the drawables up to date; the project calls it once a frame.

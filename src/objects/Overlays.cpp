@@ -111,6 +111,7 @@ void CTextOverlay::ApplyTextProperties()
         return;
     m_text->SetText(GetLocalizedCaption());
     m_text->SetFontName(m_fontName);
+    m_text->SetSpaceWidth(m_spaceWidth);
     SetWidth(m_text->GetTextWidth());
     SetHeight(m_text->GetFontHeight());
     m_text->SetColor(GetGlobalColor());
@@ -134,6 +135,8 @@ void CTextOverlay::OnPropertyChange(const std::shared_ptr<CClassField>& field)
     const std::string& name = field->GetName();
     if (name == "Font Name")
         m_text->SetFontName(m_fontName);
+    else if (name == "Space Width")
+        m_text->SetSpaceWidth(m_spaceWidth);
     else if (name == "Caption")
         m_text->SetText(GetLocalizedCaption());
     else if (name == "Color")

@@ -9,8 +9,8 @@
 // drawn text every frame (width of the text, height of the font), so a width
 // or height set by hand lasts until the next update, and resizing with an
 // anchor does nothing. A language refresh sets the text again. "Space Width"
-// is kept, loaded and saved but not drawn: the text drawable has no spacing
-// of its own.
+// is the factor on the gap of each space of the text (1, the font's own gap;
+// 0 none; below 0 counts as 0): the text is drawn and measured with it.
 //
 // CTextureOverlay shows "Texture Name" stretched over its width and height,
 // cut by the texture coordinates (left, top, right, bottom as given: left

@@ -445,14 +445,28 @@ std::shared_ptr<IHierarchy> CProject_GameContent::GetLoadedHierarchy(
 
 void CProject_GameContent::UnloadGame()
 {
-    for (auto& [node, record] : m_maps)
+    TARVO_LOG_INFO(3, "Unloading game content");
+    Profiler::PushQuery("Unload game");
     {
-        if (record.hierarchy)
-            record.hierarchy->Finalize();
-        record.hierarchy.reset();
-        record.loaded = false;
-        record.loadPending = true;
-        record.zoomFiles.clear();
+        // In the order of the project tree; each map gives its resources
+        // back before it ends.
+        Profiler::Scope section("Finalize game maps");
+        for (const CProject_Hierarchy* key : m_mapOrder)
+        {
+            const auto found = m_maps.find(key);
+            if (found == m_maps.end())
+                continue;
+            SLoadedHierarchy& record = found->second;
+            if (record.hierarchy)
+            {
+                record.hierarchy->UnloadResources();
+                record.hierarchy->Finalize();
+            }
+            record.hierarchy.reset();
+            record.loaded = false;
+            record.loadPending = true;
+            record.zoomFiles.clear();
+        }
     }
     // The zoom groups ended with their maps.
     m_loadedZooms.clear();
@@ -461,6 +475,7 @@ void CProject_GameContent::UnloadGame()
     m_loaded = false;
     m_keepPlayerSave = false;
     m_gameCompleted = false;
+    TARVO_LOG_INFO(3, "Game content unloaded");
     // A finished game is recorded in the player's profile when it is left.
     const std::shared_ptr<CHierarchyObject> self = std::dynamic_pointer_cast<CHierarchyObject>(GetSelf());
     if (completed)
@@ -472,6 +487,7 @@ void CProject_GameContent::UnloadGame()
     }
     NotifyAchievementEvent(2, 4, self, -1.0f); // Leave, Game
     m_loadingProgress = 0.0f;
+    Profiler::PopQuery();
 }
 
 std::shared_ptr<CProject_Hierarchy> CProject_GameContent::ExecuteCheats(const std::string& line)

@@ -162,7 +162,11 @@ void CProject_GameContent::MoveZoomsOnHUD(const std::shared_ptr<CProject_Hierarc
     const std::shared_ptr<CHierarchyObject> scene = project ? project->GetZoomScene(location) : nullptr;
     const auto zoomScene = std::dynamic_pointer_cast<IZoomScene>(scene);
     if (!zoomScene)
+    {
+        TARVO_LOG_ERROR(1, "Map %s has %d zoom contents but no zoom scene to show them",
+                        location ? location->GetFullName().c_str() : "", contents->GetCount());
         return;
+    }
     const bool wasVisible = ReadBoolProperty(*scene, "Was Visible");
     if (!wasVisible)
         zoomScene->RemoveZooms();

@@ -12,6 +12,7 @@
 #include "project/Profile.h"
 #include "project/ProfileManager.h"
 #include "project/Project.h"
+#include "scene/Hierarchy.h"
 #include "scene/VisibleObject.h"
 #include "widgets/HUDLink.h"
 
@@ -126,8 +127,11 @@ void CProject::StopFastForward()
 void CProject::EndFastForward()
 {
     m_fastForwardRunning = false;
-    // The location entered while nothing was loaded gets its resources now.
-    if (m_activeScene)
+    // The location entered while nothing was loaded gets its resources now;
+    // one whose resources are in (entered before the run, or during a run
+    // with resources) is left as it is.
+    const auto scene = std::dynamic_pointer_cast<CHierarchy>(m_activeScene);
+    if (m_activeScene && !(scene && scene->AreResourcesLoaded()))
         m_activeScene->LoadResources();
 }
 

@@ -428,7 +428,9 @@ void CProject::OnDialogShown(bool first)
     if (m_activeScene && input)
         if (const std::shared_ptr<IWidgetsInputManager> manager = input->GetWidgetsInputManager())
             manager->Reset();
-    // The sounds have no notion of an open dialog here: nothing to tell them.
+    // The sounds of the game hold still under the dialog.
+    if (const std::shared_ptr<CSoundManager> sounds = CSoundManager::GetInstance())
+        sounds->HoldAllSounds(true);
     if (IActiveWidgetsFilter* const filter = input ? input->GetActiveWidgetsFilter() : nullptr)
         filter->SetDisabled(true);
 }
@@ -443,6 +445,8 @@ void CProject::OnDialogHidden(bool last)
             filter->SetDisabled(false);
         if (const std::shared_ptr<ICursor> cursor = GetCursorService())
             cursor->RemoveLayer(kDialogCursorLayer);
+        if (const std::shared_ptr<CSoundManager> sounds = CSoundManager::GetInstance())
+            sounds->HoldAllSounds(false);
     }
     FireTrigger("OnHideDialog");
 }

@@ -468,8 +468,10 @@ void CProject::Close(int /*reason*/)
     m_dialogs.clear();
     for (auto& [node, record] : loaded)
     {
-        if (record.hierarchy)
-            record.hierarchy->Finalize();
+        if (!record.hierarchy)
+            continue;
+        TARVO_LOG_INFO(1, "Finalization of map %s", node != nullptr ? node->GetFullName().c_str() : "");
+        record.hierarchy->Finalize();
     }
     TARVO_LOG_INFO(1, "Project closed after %d updates and %d renders; longest time step %.3f s", m_updates,
                    m_renders, m_longestStep);

@@ -228,11 +228,16 @@ void CProject::DoSwitchMap()
 
     TARVO_LOG_INFO(1, "Starting switch map");
     Profiler::PushQuery("DoSwitchMap");
-    const auto finish = [this]
+    // A switch that found no scene to enter did not happen: the log says so
+    // instead of calling it done.
+    const auto finish = [this](bool done)
     {
         ResetRenderToBitmapCountdown();
         Profiler::PopQuery();
-        TARVO_LOG_INFO(1, "Switch done!");
+        if (done)
+            TARVO_LOG_INFO(1, "Switch done!");
+        else
+            TARVO_LOG_INFO(1, "Switch abandoned: there is no scene to enter");
     };
 
     // 3. The open close-up of the location closes.
@@ -261,7 +266,7 @@ void CProject::DoSwitchMap()
             m_mainMenuRequested = false;
         if (!noFade())
             PlayFader(0, m_currentNode);
-        finish();
+        finish(false);
         return;
     }
     m_currentIsMainMenu = target->IsMainMenu();
@@ -339,7 +344,7 @@ void CProject::DoSwitchMap()
     if (!m_activeScene)
     {
         TARVO_LOG_ERROR(1, "Next map not found");
-        finish();
+        finish(false);
         return;
     }
 
@@ -384,7 +389,7 @@ void CProject::DoSwitchMap()
         PlayFader(0, m_currentNode);
     // The developer console browses the scene on screen.
     CConsole::GetInstance()->SetActiveHierarchy(m_activeScene);
-    finish();
+    finish(true);
 }
 
 void CProject::MoveHUDToScene(bool loadIfMissing, bool moveZooms)

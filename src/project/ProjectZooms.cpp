@@ -47,7 +47,9 @@ std::shared_ptr<CHierarchyObject> CProject::GetZoomScene(const std::shared_ptr<C
     const std::shared_ptr<IHierarchyObject> hud = m_activeScene ? m_activeScene->FindObjectByPath(kHUDScene) : nullptr;
     if (std::shared_ptr<CHierarchyObject> found = FindFirstZoomScene(std::dynamic_pointer_cast<CHierarchyObject>(hud)))
         return found;
-    TARVO_LOG_ERROR(1, "Zooms scene not found");
+    // A scene without close-ups (a menu, a scene outside the game) needs
+    // none: only a caller that has zooms to show reports the lack as a fault.
+    TARVO_LOG_WARNING(1, "Zooms scene not found");
     return nullptr;
 }
 

@@ -83,11 +83,14 @@ bool FlattenGroup(CHierarchyObject& node, const std::shared_ptr<IHierarchyObject
         child->Rename(prefix + ownName); // a sibling inside the group may hold the name: kept as it is
         const std::string movedName = child->GetName();
         const bool clash = parent->FindChildByName(movedName) != nullptr;
-        if (clash || !child->MoveTo(parent) || node.GetChildObject(0) == child)
+        // The move is tried even on a clash: the move's own line names the
+        // parent and the name it already holds.
+        const bool moved = child->MoveTo(parent);
+        if (clash || !moved || node.GetChildObject(0) == child)
         {
             if (child->GetName() != ownName)
                 child->Rename(ownName);
-            LogError(kSourceFile, __LINE__, "Tarvo::CHierarchy::BuildHierarchy", 1,
+            LogWarning(kSourceFile, __LINE__, "Tarvo::CHierarchy::BuildHierarchy", 1,
                      "Build: group %s keeps %d member(s): %s cannot move out of it, %s",
                      node.GetFullName().c_str(), node.GetChildCount(), ownName.c_str(),
                      clash ? ("its parent already has a child named " + movedName).c_str()

@@ -39,6 +39,8 @@ public:
         std::vector<std::vector<Segment>> messages;
         std::vector<Segment> current;
         std::vector<std::string> events;
+        // The number of messages shown when each change of visibility arrived.
+        std::vector<size_t> messagesAtChange;
         bool openFails = false;
         bool holdFirstWrite = false;
         bool holding = false;
@@ -74,6 +76,7 @@ public:
     void SetVisible(bool visible) override
     {
         std::lock_guard<std::mutex> lock(m_shared->lock);
+        m_shared->messagesAtChange.push_back(m_shared->messages.size());
         m_shared->events.push_back(visible ? "Visible" : "Hidden");
         m_shared->changed.notify_all();
     }
@@ -266,6 +269,43 @@ TEST_F(ConsoleTest, StartsHiddenAndShowsOnRequest)
     EXPECT_EQ(m_shared->events, (std::vector<std::string>{"Open", "Hidden", "Visible", "Hidden", "Close"}));
 }
 
+// Lines written while the console is shown are shown even when it is hidden
+// before its thread got to them: the change comes after them, and the lines
+// written after it wait.
+TEST_F(ConsoleTest, HidingKeepsTheLinesWrittenBeforeItInTheirPlace)
+{
+    auto console = Make();
+    ASSERT_TRUE(console);
+    console->Show(true);
+    WaitForEvent("Visible");
+    {
+        std::lock_guard<std::mutex> lock(m_shared->lock);
+        m_shared->holdFirstWrite = true;
+    }
+    console->Write("f", 1, "g", 2, 0, "first");
+    {
+        std::unique_lock<std::mutex> lock(m_shared->lock);
+        ASSERT_TRUE(m_shared->changed.wait_for(lock, std::chrono::seconds(10), [&] { return m_shared->holding; }));
+    }
+    // The thread is inside the first line; two more and the hide queue up.
+    console->Write("f", 1, "g", 2, 0, "second");
+    console->Write("f", 1, "g", 2, 0, "third");
+    console->Show(false);
+    console->Write("f", 1, "g", 2, 0, "after");
+    {
+        std::lock_guard<std::mutex> lock(m_shared->lock);
+        m_shared->released = true;
+    }
+    m_shared->changed.notify_all();
+    WaitForEvent("Hidden");
+    console.reset();
+    ASSERT_EQ(m_shared->messagesAtChange.size(), 3u) << "hidden at the start, shown, hidden";
+    EXPECT_EQ(m_shared->messagesAtChange[2], 3u) << "the hide came after the three lines written before it";
+    ASSERT_EQ(m_shared->messages.size(), 4u);
+    EXPECT_EQ(MessageText(m_shared->messages[2]), "third");
+    EXPECT_EQ(MessageText(m_shared->messages[3]), "after");
+}
+
 TEST_F(ConsoleTest, ClosingShowsWhatIsQueuedFirst)
 {
     auto console = Make();
@@ -365,7 +405,11 @@ TEST(ConsoleTerminal, HiddenBacklogKeepsTheNewestLines)
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back(), "\x1b[0m") << "closing resets the colours";
     lines.pop_back();
-    ASSERT_EQ(lines.size(), kTerminalBacklogLines);
-    EXPECT_NE(lines.front().find("m10\x1b[0m"), std::string::npos) << lines.front();
+    // The ten oldest made room, and a line says so in their place.
+    ASSERT_EQ(lines.size(), kTerminalBacklogLines + 1);
+    EXPECT_NE(lines.front().find("... 10 earlier lines are not shown here"), std::string::npos) << lines.front();
+    EXPECT_NE(lines[1].find("m10\x1b[0m"), std::string::npos) << lines[1];
+    EXPECT_NE(lines.back().find("m" + std::to_string(kTerminalBacklogLines + 9) + "\x1b[0m"), std::string::npos)
+        << lines.back();
 }
 } // namespace Tarvo

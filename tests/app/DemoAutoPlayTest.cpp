@@ -207,6 +207,8 @@ TEST(DemoAutoPlay, ASeedPlaysTheWayToTheChestInItsOwnOrderAndStopsInTheTower)
         EXPECT_EQ(after, rest) << run.log;
         EXPECT_EQ(run.log.find("Fast forward: the hint"), std::string::npos) << run.log;
         EXPECT_EQ(run.log.find("KelmCrash"), std::string::npos) << run.log;
+        // The scene the run stops in is loaded once, not again at the stop.
+        EXPECT_EQ(run.log.find("Repeated try to load resources"), std::string::npos) << run.log;
 
         // The game ended in the tower, the chest open and out of play.
         const std::string root = run.dump.substr(0, run.dump.find('\n', run.dump.find("<OBJECT ")));

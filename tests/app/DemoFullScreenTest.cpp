@@ -224,22 +224,15 @@ TEST(DemoFullScreen, TheFullScreenKeyScalesThePictureToTheScreenAndBack)
         << game.LogText() << game.Output();
     showsIntro("back_windowed", cleared);
 
-    // Neither change logged an error: the full-screen texture is no file, and
-    // the viewport of the full-screen frames does not outlive the back buffer
-    // they were drawn on. The device window's remaking on each back-buffer
-    // size is logged as an error by design, and only that.
+    // Neither change logged an error: the full-screen texture is no file, the
+    // viewport of the full-screen frames does not outlive the back buffer
+    // they were drawn on, and remaking the device window or the memory
+    // surface a kept frame is read through is routine.
     const std::string log = game.LogText();
     static const std::regex errorLine(R"(\]:E:[0-9]+: [^\n]*)");
     std::string errors;
     for (auto it = std::sregex_iterator(log.begin(), log.end(), errorLine); it != std::sregex_iterator(); ++it)
-    {
-        // The frame kept as a bitmap two seconds after the intro is entered is
-        // read back through a memory surface, whose making the back end also
-        // logs as an error.
-        if (it->str().find("Renderer: Recreating of default window") == std::string::npos &&
-            it->str().find("Renderer: Creating new mem surface") == std::string::npos)
-            errors += it->str() + "\n";
-    }
+        errors += it->str() + "\n";
     EXPECT_EQ(errors, "");
 
     ASSERT_NO_FATAL_FAILURE(ExpectCleanExitOnInterrupt(game));

@@ -174,7 +174,7 @@ TEST(DemoKeys, WithTheCheatsSwitchOffNoDeveloperKeyOrCheatWordChangesTheRun)
 // next switch there (the game content knows the word); the intro's word,
 // typed in the intro (a map of the project's own), is the project's; Shift+F12
 // before the door's click stops the world, so the run ends in the tower, its
-// fade never done.
+// fade never done; Ctrl+Alt+B sends the game to the background and back.
 TEST(DemoKeys, WithTheCheatsSwitchOnTheCheatWordAndTheTimeScaleKeysAct)
 {
     const struct
@@ -188,6 +188,10 @@ TEST(DemoKeys, WithTheCheatsSwitchOnTheCheatWordAndTheTimeScaleKeysAct)
         {true, kCheatWord, "hall", "Cheat in game content!!!"},
         {true, "58@Shift+F12", "tower", ""},
         {false, "20@`;22@i;23@n;24@t;25@r;26@o;28@Return", "intro", "Cheat!!!"},
+        // A combination the game checks once a frame: the modifiers are still
+        // held in the frame that sees the key go up. Back from the background
+        // the in-game menu is open, so the door's click reaches no door.
+        {true, "40@Ctrl+Alt+B", "tower", "Simulate enter background and resume."},
     };
     for (const auto& c : cases)
     {
@@ -218,8 +222,9 @@ TEST(DemoKeys, TabDrawsTheInputOverlayWithTheConsolesLineOnlyWithTheSwitchOn)
 {
     using namespace Tarvo::Test::Demo;
     constexpr int kShot = 320;
-    // The overlays' lines, and the first line's glyphs (14 points: below 27).
-    constexpr SRect kOverlay{0, 0, kWidth, 320};
+    // The overlays' lines (the statistics column, 19 lines of the font's line
+    // height, reaches lowest), and the first line's glyphs (14 points: below 27).
+    constexpr SRect kOverlay{0, 0, kWidth, 430};
     constexpr SRect kFirstLine{0, 10, 400, 17};
     for (const bool on : {false, true})
     {

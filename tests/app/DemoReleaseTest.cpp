@@ -264,16 +264,12 @@ TEST(DemoRelease, TheGameRunsFromThePackagesBuiltByItsUsedResourceLists)
     }
     for (const char* unexpected : {"Can't load audio file", "does not exist", "not found", "Failed to load"})
         EXPECT_EQ(log.find(unexpected), std::string::npos) << unexpected << "\n" << log;
-    // (The window back end reports the re-creation of its default window as
-    // an error on every start, and the making of the memory surface through
-    // which the frame kept as a bitmap two seconds after the first entry is
-    // read back; neither has anything to do with the data.)
+    // No error at all: remaking the device window and the memory surface a
+    // kept frame is read through are routine.
     static const std::regex errorLine(R"(\]:E:[0-9]+: [^\n]*)");
     for (auto it = std::sregex_iterator(log.begin(), log.end(), errorLine); it != std::sregex_iterator();
          ++it)
-        EXPECT_TRUE(it->str().find("Recreating of default window") != std::string::npos ||
-                    it->str().find("Creating new mem surface") != std::string::npos)
-            << it->str();
+        ADD_FAILURE() << it->str();
 
     XSetErrorHandler(previous);
     XCloseDisplay(display);

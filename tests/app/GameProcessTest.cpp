@@ -642,26 +642,27 @@ TEST(GameProcess, BadStartUpsSayWhyOnStderrAndChangeNoUserFile)
         {"the binary run from the repository root", Setup::Empty,
          [&](GameFolder& folder) { folder.RunFrom(repository, TARVO_GAME_EXE); }, {}, false,
          "start-up failed: the settings file \"" + (gameFolder / "tarvo_game.kelm").string() +
-             "\" does not exist, so the project \"project_test.kelmproject\" could not be loaded",
+             "\" does not exist, so the game does not know which project to load (the default "
+             "\"project_test.kelmproject\" is not in the game data)",
          !fs::is_directory(repository / "out")},
         {"no out folder", Setup::DemoWithoutLogFolder, [](GameFolder&) {}, {}, true,
          "there is no \"out\" folder here; the log goes to ", true},
         {"no settings file", Setup::Demo,
          [](GameFolder& folder) { fs::remove(folder.Path() / "tarvo_game.kelm"); }, {}, false,
-         "start-up failed: the settings file \"{folder}/tarvo_game.kelm\" does not exist, so the project "
-         "\"project_test.kelmproject\" could not be loaded (no such file in the game data)",
+         "start-up failed: the settings file \"{folder}/tarvo_game.kelm\" does not exist, so the game does not "
+         "know which project to load (the default \"project_test.kelmproject\" is not in the game data)",
          false},
         {"empty settings file", Setup::Demo,
          [](GameFolder& folder) { Tarvo::Test::WriteFile(folder.Path() / "tarvo_game.kelm", ""); }, {}, false,
-         "start-up failed: the settings file \"{folder}/tarvo_game.kelm\" is not well-formed XML, so the project "
-         "\"project_test.kelmproject\" could not be loaded",
+         "start-up failed: the settings file \"{folder}/tarvo_game.kelm\" is not well-formed XML, so the game does not "
+         "know which project to load (the default \"project_test.kelmproject\" is not in the game data)",
          false},
         {"garbage settings file", Setup::Demo,
          [](GameFolder& folder)
          { Tarvo::Test::WriteFile(folder.Path() / "tarvo_game.kelm", std::string("<Config>\0\x01<<", 12)); },
          {}, false,
-         "start-up failed: the settings file \"{folder}/tarvo_game.kelm\" is not well-formed XML, so the project "
-         "\"project_test.kelmproject\" could not be loaded",
+         "start-up failed: the settings file \"{folder}/tarvo_game.kelm\" is not well-formed XML, so the game does not "
+         "know which project to load (the default \"project_test.kelmproject\" is not in the game data)",
          false},
         // Tests may run as root, whom no file mode keeps from reading: a folder
         // in place of the settings file is what cannot be read here.
@@ -672,8 +673,8 @@ TEST(GameProcess, BadStartUpsSayWhyOnStderrAndChangeNoUserFile)
              fs::create_directory(folder.Path() / "tarvo_game.kelm");
          },
          {}, false,
-         "start-up failed: the settings file \"{folder}/tarvo_game.kelm\" cannot be read, so the project "
-         "\"project_test.kelmproject\" could not be loaded",
+         "start-up failed: the settings file \"{folder}/tarvo_game.kelm\" cannot be read, so the game does not "
+         "know which project to load (the default \"project_test.kelmproject\" is not in the game data)",
          false},
         {"no data folder", Setup::Demo, [](GameFolder& folder) { fs::remove_all(folder.Path() / "Game"); }, {},
          false,
@@ -689,6 +690,8 @@ TEST(GameProcess, BadStartUpsSayWhyOnStderrAndChangeNoUserFile)
          [](GameFolder& folder) { Tarvo::Test::WriteFile(folder.Path() / "Game" / "intro.kelmmap", "<Hier"); },
          {}, true, "The start-up scene Intro (intro.kelmmap) failed to load; the window stays empty. Log: ",
          false},
+        {"no sound output", Setup::Demo, [](GameFolder&) {}, {"SDL_AUDIODRIVER=no_such_sound_driver"}, true,
+         "no sound output could be opened: the game runs without sound", false},
         {"no display", Setup::Demo, [](GameFolder&) {}, {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"}, true,
          "there is no display (DISPLAY is not set or cannot be opened): the game runs headless with the Null "
          "renderer until it is interrupted (Ctrl+C).",

@@ -236,6 +236,9 @@ TEST(SwitchRun, ATargetWhoseSceneIsMissingKeepsThePlayerWhereTheyAreAndALaterSwi
     // start to room1; room1's lost door; room1 to room2; then the exit.
     EXPECT_EQ(Count(log, "Next map not found"), 1u) << log;
     EXPECT_EQ(Count(log, "Starting switch map"), 3u) << log;
+    // The lost door's switch did not happen, and is not called done.
+    EXPECT_EQ(Count(log, "Switch abandoned: there is no scene to enter"), 1u) << log;
+    EXPECT_EQ(Count(log, "Switch done!"), 2u) << log;
     const size_t lost = log.find("Next map not found");
     ASSERT_NE(lost, std::string::npos);
     // The switch after it still runs its whole handshake, from room1.

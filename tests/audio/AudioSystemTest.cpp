@@ -190,6 +190,7 @@ TEST(AudioWorker, IsWaitedForAndNeverKeepsTheSystem)
         ASSERT_FALSE(system->GetDirectSound()->IsManualPump());
         EXPECT_TRUE(system->IsWorkerRunning());
         const std::weak_ptr<cAudioSystem> weak = system;
+        LogCapture log;
         if (finalizeFirst)
         {
             system->Finalize();
@@ -198,6 +199,8 @@ TEST(AudioWorker, IsWaitedForAndNeverKeepsTheSystem)
         // The test's pointer is the only one: the system goes here, on this thread.
         system.reset();
         EXPECT_TRUE(weak.expired());
+        EXPECT_EQ(log.Count("Deinitialize of Direct Sound audio system ... OK"), 1u)
+            << "the end of a system is reported once, whoever ends it";
         EXPECT_EQ(GetCurrentAudioSystem(), nullptr);
     }
 }

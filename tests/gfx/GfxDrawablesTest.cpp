@@ -12,6 +12,7 @@
 #include "gfx/GfxImage2D.h"
 #include "gfx/GfxParticleEmitter2D.h"
 #include "gfx/GfxRenderer.h"
+#include "gfx/GfxScene.h"
 #include "gfx/GfxText2D.h"
 #include "gfx/GfxWideImage2D.h"
 #include "io/Config.h"
@@ -31,9 +32,11 @@
 #define STB_IMAGE_WRITE_STATIC
 #include <stb_image_write.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 using namespace Tarvo;
 using namespace Tarvo::Test;
@@ -220,6 +223,70 @@ TEST_F(GfxDrawablesTest, ATenThousandGlyphTextIsCutAndTheFrameGoesOn)
     EXPECT_TRUE(frame.rendered);
     EXPECT_EQ(frame.primitives, kMaxTextQuads * 2);
     EXPECT_EQ(Draw(*other).primitives, 4u);
+}
+
+// The debug texts without a place of their own stack from 10:10 one line
+// height apart, whatever their glyphs reach; the statistics column stands at
+// the right, its widest line ending 10 pixels from the edge, its lines one
+// line height apart.
+TEST_F(GfxDrawablesTest, DebugTextsStandOneLineApartAndTheStatisticsFitAtTheRight)
+{
+    AddFont("Default", 14, 14, false);
+    const bool statistics = m_renderer->HasRenderFlags(RenderFlags::Statistics);
+    m_renderer->AddRenderFlags(RenderFlags::Statistics);
+    const color white(1.0f, 1.0f, 1.0f, 1.0f);
+    const std::vector<std::string> stacked = {"Cheat: ", "gypsy jig", "Time: 1s", "FPS: 64"};
+    m_renderer->Render(); // the statistics come first among the next frame's texts
+    for (const std::string& text : stacked)
+        m_renderer->AddDebugTextDefault(text, white);
+    m_renderer->Render(); // places this frame's texts and adds the statistics of the next
+    m_renderer->SetRenderFlags(RenderFlags::Statistics, statistics);
+
+    struct SPlaced
+    {
+        float x, y, width, line;
+    };
+    std::map<std::string, SPlaced> placed;
+    std::vector<SPlaced> column;
+    const auto scene = std::dynamic_pointer_cast<CGfxScene2D>(m_renderer->GetDebugScene());
+    ASSERT_NE(scene, nullptr);
+    CGfxRenderQueue queue; // what the debug scene draws
+    scene->Collect(queue);
+    for (const std::shared_ptr<CGfxObject>& object : queue.GetObjects())
+    {
+        const auto text = std::dynamic_pointer_cast<CGfxText2D>(object);
+        if (!text || !text->IsVisible())
+            continue;
+        const matrix4& at = text->GetTransform();
+        const SPlaced where{at.m[3][0], at.m[3][1], text->GetTextWidth(), text->GetLineHeight()};
+        if (std::find(stacked.begin(), stacked.end(), text->GetText()) != stacked.end())
+            placed[text->GetText()] = where;
+        else
+            column.push_back(where);
+    }
+    ASSERT_EQ(placed.size(), stacked.size());
+    const float line = placed["Cheat: "].line;
+    ASSERT_GT(line, 10.0f) << "the font's line height";
+    for (size_t i = 0; i < stacked.size(); ++i)
+    {
+        SCOPED_TRACE(stacked[i]);
+        EXPECT_EQ(placed[stacked[i]].x, 10.0f);
+        EXPECT_FLOAT_EQ(placed[stacked[i]].y, 10.0f + float(i) * line);
+    }
+
+    ASSERT_EQ(column.size(), 19u) << "the statistics texts";
+    const std::shared_ptr<IRenderTarget> target = m_device->GetRenderTarget();
+    ASSERT_NE(target, nullptr);
+    const float edge = float(target->GetWidth()) - 10.0f;
+    float rightmost = 0.0f;
+    std::sort(column.begin(), column.end(), [](const SPlaced& a, const SPlaced& b) { return a.y < b.y; });
+    for (size_t i = 0; i < column.size(); ++i)
+    {
+        EXPECT_LE(column[i].x + column[i].width, edge + 0.5f) << "line " << i << " is cut";
+        rightmost = std::max(rightmost, column[i].x + column[i].width);
+        EXPECT_FLOAT_EQ(column[i].y, float(i) * line) << i;
+    }
+    EXPECT_GT(rightmost, edge - 1.5f) << "the widest line ends at the margin";
 }
 
 TEST_F(GfxDrawablesTest, ATextWithoutAFontDrawsNothing)

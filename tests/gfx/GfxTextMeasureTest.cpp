@@ -49,6 +49,16 @@ TEST_F(GfxTextMeasureTest, WidthsAndPositionsAreFreeTypesAdvances)
         for (size_t i = 0; i < 6; ++i)
             six += oracle.Render(codes[i]).advance;
         EXPECT_FLOAT_EQ(MeasureTextChars(*instance, scale, 6, line, nullptr, nullptr), float(six) * scale);
+
+        // A space width scales the advance of each of the seven spaces, and
+        // of nothing else; below 0 is no gap.
+        const int space = oracle.Render(U' ').advance;
+        for (const auto& [factor, gap] : {std::pair{1.0f, 1.0f}, {2.5f, 2.5f}, {0.0f, 0.0f}, {-1.0f, 0.0f}})
+        {
+            const float expected = (float(pen) + 7.0f * (gap - 1.0f) * float(space)) * scale;
+            EXPECT_FLOAT_EQ(MeasureTextChars(*instance, scale, UINT32_MAX, line, nullptr, nullptr, factor), expected)
+                << factor;
+        }
     }
 }
 

@@ -577,3 +577,47 @@ TEST_F(FileSystemFixture, ReadersRunWhileTheMapIsRebuilt)
     EXPECT_EQ(wrong, 0);
     EXPECT_EQ(system->GetLanguage(), "en");
 }
+
+// A package that is not there yet (a save before the first one) is looked for
+// without an error; one that is there and cannot be opened, or is damaged, is
+// reported as there and fails its check, with the error for the one that
+// cannot be opened naming its file.
+TEST_F(FileSystemFixture, CheckingAPackageThatIsNotThereYetLogsNoError)
+{
+    auto system = Make();
+    CPackageCreator creator("good", m_dir.Path().string() + "/");
+    ASSERT_TRUE(creator.AddStream(
+        std::make_shared<CMemoryStreamReader>(reinterpret_cast<const uint8_t*>("abc"), 3, "entry.xml")));
+    ASSERT_TRUE(creator.SavePackage());
+    {
+        std::ofstream damaged(Path("damaged.kls"), std::ios::binary);
+        damaged << "not a package at all";
+    }
+    fs::create_symlink(Path("nowhere.kls"), Path("dangling.kls"));
+    const struct
+    {
+        const char* name;
+        bool intact;
+        bool exists;
+        bool openError;
+        bool quiet; // no error line at all
+    } cases[] = {
+        {"absent", false, false, false, true},
+        {"good", true, true, false, true},
+        {"damaged", false, true, false, false},
+        {"dangling", false, true, true, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Tarvo::Test::LogCapture log;
+        bool exists = !c.exists;
+        EXPECT_EQ(system->CheckPackage(Path(c.name), exists), c.intact);
+        EXPECT_EQ(exists, c.exists);
+        EXPECT_EQ(log.Count("Failed to open file: " + Path(c.name) + ".kls"), c.openError ? 1u : 0u);
+        if (c.quiet)
+        {
+            EXPECT_EQ(log.Count("]:E:"), 0u) << (log.Lines().empty() ? "" : log.Lines().front());
+        }
+    }
+}

@@ -386,16 +386,50 @@ TEST_F(DebugConsoleTest, ADestroyedCurrentObjectFallsBackToTheRoot)
     EXPECT_EQ(Current(), m_rootName);
 }
 
-// Other lines, "dump" with its words included, are echoed and do nothing else.
-TEST_F(DebugConsoleTest, UnknownLinesAndDumpAreOnlyEchoed)
+// Other lines are echoed and do nothing else.
+TEST_F(DebugConsoleTest, UnknownLinesAreOnlyEchoed)
 {
-    for (const char* line : {"dump objects", "dump CWidget true", "dump hierarchies", "cd", "dir Hall",
-                             "cd Hall Door", "hello", "   ", "language"})
+    for (const char* line : {"dump", "dump CWidget true more", "cd", "dir Hall", "cd Hall Door", "hello", "   ",
+                             "language"})
     {
         EXPECT_THAT(Run(line), ElementsAre()) << line;
         EXPECT_EQ(Current(), m_rootName) << line;
         EXPECT_TRUE(m_console->IsActive()) << line;
     }
+}
+
+// "dump" lists the current scene's objects of a class or a class derived from
+// it, from wherever in the scene it is typed: counted per class, or each by
+// its full name with "true"; the words for the common bases stand for their
+// classes, and an unknown class is said to be one.
+TEST_F(DebugConsoleTest, DumpListsTheScenesObjectsOfAClass)
+{
+    Run("cd Hall");
+    const std::string hall = m_rootName + ".Hall";
+    const struct
+    {
+        const char* line;
+        std::vector<std::string> shown;
+    } cases[] = {
+        {"dump CHierarchyObject2D", {"CHierarchyObject2D: 2", "CWidget: 1", "3 objects of kind CHierarchyObject2D"}},
+        {"DUMP CConsoleProbe TRUE",
+         {hall + ".Door.Knob [CConsoleProbe]", m_rootName + ".Notes [CConsoleProbe]",
+          "2 objects of kind CConsoleProbe"}},
+        {"dump CWidget true", {hall + ".Door [CWidget]", "1 objects of kind CWidget"}},
+        {"dump actions", {"0 objects of kind CActionLogic"}},
+        {"dump conditions false", {"0 objects of kind CCondition"}},
+        {"dump NoSuchClass", {"No class named NoSuchClass"}},
+        {"dump hierarchies", {"Hierarchy " + m_rootName + ": 6 objects"}},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(Run(c.line), c.shown) << c.line;
+        EXPECT_EQ(Current(), hall) << "dump does not move: " << c.line;
+    }
+    // "objects" counts every object, the root among them.
+    const std::vector<std::string> all = Run("dump objects");
+    ASSERT_FALSE(all.empty());
+    EXPECT_EQ(all.back(), "6 objects of kind CHierarchyObject");
 }
 
 // "language" sets the file system's language, reloads the dictionaries, then

@@ -7,7 +7,8 @@
 // alpha, Subtract takes colour times alpha away, ReplaceColor paints the
 // overlay's colour in the shape of the alpha); the text overlay shows its
 // dictionary key's text as FreeType renders DejaVu Sans at 24 pixels, each
-// glyph at the pen position FreeType's advances give. Overlays with an empty
+// glyph at the pen position FreeType's advances give, its space's advance
+// times the overlay's space width (3). Overlays with an empty
 // texture name or an empty key draw nothing. Runs in a process of its own
 // (it switches SDL to X11). With TARVO_TEST_PICTURE_DIR set, the drawn and
 // the composed pictures are kept there.
@@ -242,6 +243,8 @@ TEST_F(FurniturePicturesIsolated, OverlaysShowTheirTextureRectanglesBlendedAndTh
     ASSERT_TRUE(title && blank);
     title->SetPosition(vec2(kTextX, kTextY));
     SetPropertyValue(*title, "Caption", std::string("IDS_HARBOUR"));
+    // Its space three times as wide as the font's own.
+    SetPropertyValue(*title, "Space Width", 3.0f);
     blank->SetPosition(vec2(kTextX, 220));
 
     hierarchy->LoadResources();
@@ -273,7 +276,7 @@ TEST_F(FurniturePicturesIsolated, OverlaysShowTheirTextureRectanglesBlendedAndTh
                 BlendInto(expected, left + x, top + y,
                           AlphaBlended(VertexColour(color(1, 1, 1, 1)),
                                        {TextureStage(ToBytes(RgbaF{1, 1, 1, CoverageAt(g, x, y)}))}));
-        pen += g.advance;
+        pen += code == U' ' ? 3 * g.advance : g.advance;
     }
     KeepPicturesForViewing("furniture", drawn, expected);
 

@@ -213,20 +213,33 @@ TEST_F(FurnitureTest, ALanguageRefreshReplacesTheTextWithoutAPropertyChange)
     EXPECT_EQ(overlay->GetWidth(), TextWidth("Ovi"));
 }
 
-TEST_F(FurnitureTest, FontColourAndVisibilityReachTheTextButTheSpaceWidthDoesNot)
+TEST_F(FurnitureTest, SpaceWidthFontColourAndVisibilityReachTheText)
 {
-    m_dictionary->texts = {{"IDS_X", "Key"}};
+    m_dictionary->texts = {{"IDS_X", "Key to it"}};
     auto group = Make<CHierarchyObject2D>("CHierarchyObject2D", "Holder");
     ASSERT_NE(group, nullptr);
     auto overlay = MakeText("IDS_X", group);
     ASSERT_NE(overlay, nullptr);
     const std::shared_ptr<IGfxText2D> text = overlay->GetTextDrawable();
 
+    // Each of the two spaces takes three times its own gap.
+    const float space = TextWidth(" ");
+    ASSERT_GT(space, 0.0f);
+    m_scene->Update(0.01f);
+    EXPECT_EQ(overlay->GetWidth(), TextWidth("Key to it"));
     SetPropertyValue(*overlay, "Space Width", 3.0f);
     EXPECT_EQ(overlay->GetSpaceWidth(), 3.0f);
-    EXPECT_EQ(text->GetText(), "Key");
+    EXPECT_EQ(text->GetSpaceWidth(), 3.0f);
+    EXPECT_EQ(text->GetText(), "Key to it");
     m_scene->Update(0.01f);
-    EXPECT_EQ(overlay->GetWidth(), TextWidth("Key")) << "the space width is not drawn";
+    EXPECT_FLOAT_EQ(overlay->GetWidth(), TextWidth("Key to it") + 4.0f * space);
+    // No gap at all; a factor below 0 is no gap either.
+    for (const float none : {0.0f, -2.0f})
+    {
+        SetPropertyValue(*overlay, "Space Width", none);
+        m_scene->Update(0.01f);
+        EXPECT_FLOAT_EQ(overlay->GetWidth(), TextWidth("Keytoit")) << none;
+    }
 
     SetPropertyValue(*overlay, "Font Name", std::string("Other"));
     EXPECT_EQ(text->GetFontName(), "Other");
@@ -268,6 +281,7 @@ TEST_F(FurnitureTest, ALoadedTextOverlayAppliesItsFieldsOnLoad)
     EXPECT_EQ(sign->GetTextDrawable()->GetText(), "Harbour");
     EXPECT_FALSE(sign->GetTextDrawable()->IsVisible());
     EXPECT_EQ(sign->GetSpaceWidth(), 2.5f);
+    EXPECT_EQ(sign->GetTextDrawable()->GetSpaceWidth(), 2.5f) << "the loaded spacing is drawn";
     EXPECT_EQ(sign->GetWidth(), TextWidth("Harbour"));
 }
 

@@ -10,11 +10,14 @@
 #include "io/PackageCreator.h"
 #include "io/PackageLoader.h"
 #include "kernel/Platform.h"
+#include "kernel/ProfilerDetails.h"
+#include "kernel/Threads.h"
 #include "project/GameContent.h"
 #include "project/ProfileManager.h"
 #include "project/Project.h"
 #include "scene/Hierarchy.h"
 #include "support/Files.h"
+#include "support/LogCapture.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 #include "support/ProjectTree.h"
@@ -317,6 +320,45 @@ TEST_F(GameContentHUDTest, AHUDMovedIntoALocationOutlivesItsOwnSceneAndEndsWithT
     m_content->UnloadGame();
     EXPECT_EQ(m_content->GetHUD(), nullptr) << "the content does not keep an ended HUD alive";
     EXPECT_TRUE(hud.expired());
+}
+
+// Unloading the game gives every map's resources back and ends it, between
+// its two lines, inside the profiler's sections for the unload and for the
+// maps.
+TEST_F(GameContentHUDTest, UnloadingTheGameUnloadsAndEndsEveryMapInsideItsSections)
+{
+    Start();
+    m_content->LoadGame(false);
+    std::vector<std::shared_ptr<CHierarchy>> maps;
+    for (const auto& [node, record] : m_content->GetMaps())
+        if (const auto map = std::dynamic_pointer_cast<CHierarchy>(record.hierarchy))
+        {
+            map->LoadResources();
+            maps.push_back(map);
+        }
+    ASSERT_EQ(maps.size(), 2u) << "room1 and room2";
+    ProfilerDetails::ProfilerImpl& profiler = ProfilerDetails::GetProfiler();
+    const auto hits = [&](std::initializer_list<const char*> path)
+    {
+        const ProfilerDetails::SampleNode* node = profiler.FindNode(Thread::GetCurrentId(), path);
+        return node ? node->hits : 0u;
+    };
+    const uint32_t unloads = hits({"Unload game"});
+    const uint32_t finalizations = hits({"Unload game", "Finalize game maps"});
+
+    Tarvo::Test::LogCapture log;
+    m_content->UnloadGame();
+    EXPECT_TRUE(Tarvo::Test::InOrder(log, {"Unloading game content", "Game content unloaded"}));
+    EXPECT_EQ(log.Count("Unloading game content"), 1u);
+    EXPECT_EQ(hits({"Unload game"}), unloads + 1);
+    EXPECT_EQ(hits({"Unload game", "Finalize game maps"}), finalizations + 1);
+    for (const std::shared_ptr<CHierarchy>& map : maps)
+    {
+        EXPECT_FALSE(map->AreResourcesLoaded()) << "a map gives its resources back before it ends";
+        EXPECT_FALSE(map->IsAlive());
+    }
+    for (const auto& [node, record] : m_content->GetMaps())
+        EXPECT_EQ(record.hierarchy, nullptr);
 }
 
 TEST_F(GameContentHUDTest, AContentWithoutAHUDFileLoadsNoHUD)

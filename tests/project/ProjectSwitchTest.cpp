@@ -73,7 +73,8 @@ using Tarvo::Test::ReadFile;
 namespace fs = std::filesystem;
 const std::string kProjectSwitchFixture = std::string(TARVO_TEST_FIXTURES) + "/switching";
 constexpr double kProjectSwitchStep = 1.0 / 64.0;
-
+// The last line of a switch that found no scene to enter.
+constexpr const char* kAbandoned = "Switch abandoned: there is no scene to enter";
 
 // The index of the first line at or after from that holds the text, or -1.
 int FindLine(const std::vector<std::string>& lines, const std::string& text, int from = 0)
@@ -177,14 +178,15 @@ protected:
         return active;
     }
 
-    // Updates until "Switch done!" is logged (false after the bound).
-    bool RunSwitch(const Tarvo::Test::LogCapture& log, int bound = 64)
+    // Updates until the switch's last line ("Switch done!", or the line of a
+    // switch that found nothing to enter) is logged (false after the bound).
+    bool RunSwitch(const Tarvo::Test::LogCapture& log, int bound = 64, const char* ending = "Switch done!")
     {
-        const size_t before = log.Count("Switch done!");
+        const size_t before = log.Count(ending);
         for (int i = 0; i < bound; ++i)
         {
             m_project->UpdateProject(kProjectSwitchStep);
-            if (log.Count("Switch done!") > before)
+            if (log.Count(ending) > before)
                 return true;
         }
         return false;
@@ -406,8 +408,9 @@ TEST_F(ProjectSwitchTest, AMissingTargetSceneKeepsTheOldSceneAndALaterSwitchStil
     Tarvo::Test::LogCapture log;
     const auto lost = AddSwitcher("CLocationSwitcher", "Lost", Node("lost"));
     lost->SwitchToTarget();
-    ASSERT_TRUE(RunSwitch(log));
+    ASSERT_TRUE(RunSwitch(log, 64, kAbandoned));
     EXPECT_TRUE(log.Contains("Next map not found"));
+    EXPECT_FALSE(log.Contains("Switch done!")) << "a switch that did not happen is not called done";
     EXPECT_EQ(m_project->GetCurrentNode(), Node("room1"));
     EXPECT_EQ(m_project->GetActiveScene(), room1);
     EXPECT_TRUE(m_project->IsSceneEntered()) << "the old scene was never left";
@@ -676,8 +679,9 @@ TEST_F(ProjectSwitchTest, AnExitSwitcherDestroyedWhileTheFadeRunsIsAbsentAndEnds
     ASSERT_TRUE(m_project->IsFadeOutPending());
     m_project->GetActiveScene()->DestroyObject(std::shared_ptr<IHierarchyObject>(quit));
     quit.reset();
-    ASSERT_TRUE(RunSwitch(log, 64));
+    ASSERT_TRUE(RunSwitch(log, 64, kAbandoned));
     EXPECT_TRUE(log.Contains("Next map not found"));
+    EXPECT_FALSE(log.Contains("Switch done!"));
     EXPECT_EQ(m_project->GetCurrentNode(), Node("start"));
     EXPECT_TRUE(m_project->IsSceneEntered());
     EXPECT_FALSE(m_project->IsSwitchPending());
@@ -841,7 +845,9 @@ TEST_F(ProjectSwitchTest, TheZoomSceneOfANodeIsItsOwnElseTheCommonOneElseTheFirs
     scene->DestroyObject(hud);
     Tarvo::Test::LogCapture log;
     EXPECT_EQ(m_project->GetZoomScene(room2), nullptr);
-    EXPECT_TRUE(log.Contains("Zooms scene not found"));
+    // A scene without close-ups is no fault: a warning, not an error.
+    EXPECT_TRUE(log.Contains(":W:1: Zooms scene not found"));
+    EXPECT_FALSE(log.Contains(":E:"));
 }
 
 TEST_F(ProjectSwitchTest, RemovingZoomsHidesTheZoomSceneAndReturnsContentsOnlyWithAHUD)

@@ -506,6 +506,13 @@ TEST_F(ProjectTest, CloseWaitsForTheLoadingTaskAndFinalisesEveryLoadedScene)
     ASSERT_GE(cached, 0);
     ASSERT_GE(closed, 0);
     EXPECT_LT(cached, closed);
+    // Each scene's end is told by its node's full name, before the closing line.
+    for (const char* name : kSceneNodes)
+    {
+        const int finalized = stream->IndexOf("Finalization of map " + Node(name)->GetFullName());
+        EXPECT_GT(finalized, cached) << name;
+        EXPECT_LT(finalized, closed) << name;
+    }
 }
 
 TEST_F(ProjectTest, TheCrashSwitchIsReadFromTheSettingsWhenTheProjectLoads)

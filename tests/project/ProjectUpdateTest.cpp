@@ -4,6 +4,7 @@
 // own tree, the core's real input, sound and music managers, and the audio
 // device in manual-pump mode so that what would be heard is captured exactly.
 // Time is driven by the step given to UpdateProject only; nothing sleeps.
+#include "audio/SoundComponents.h"
 #include "audio/SoundPlayback.h"
 
 #include "audio/Playlist.h"
@@ -266,6 +267,42 @@ protected:
         std::ofstream(m_dir / name, std::ios::binary) << text;
     }
 
+    // Project updates of kFrameSeconds for the duration, each followed by
+    // four mix steps of the output appended to capture (stereo).
+    void PumpFrames(cAudioSystem& system, float duration, std::vector<float>& capture)
+    {
+        for (int i = 0; i < int(duration / kFrameSeconds); ++i)
+        {
+            m_project->UpdateProject(kFrameSeconds);
+            std::vector<float> step(kStepFrames * 2);
+            for (int j = 0; j < 4; ++j)
+            {
+                system.Pump();
+                EXPECT_EQ(DSound::PumpManualMix(step.data(), kStepFrames), DSound::DS_OK);
+                capture.insert(capture.end(), step.begin(), step.end());
+            }
+        }
+    }
+
+    // Refreshes the file map (for files written after the start) and puts the
+    // output device, pumped by hand, in the place of the silent one the
+    // start-up made; its audio system, or empty.
+    std::shared_ptr<cAudioSystem> UseOutputDevice()
+    {
+        IKelm* const kelm = CKelm::Kelm();
+        const std::shared_ptr<IFileSystem> files = kelm != nullptr ? kelm->GetFileSystem() : nullptr;
+        if (!files)
+            return nullptr;
+        files->RefreshFileMap(nullptr);
+        CKelm::SetHost(&m_host);
+        ReleaseAudioDevice();
+        if (!CreateAudioDevice(files, kelm, AudioDeviceKind::Output))
+            return nullptr;
+        CKelm::GetServiceSlots().audioDevice = GetGlobalAudioDevice();
+        const auto device = std::dynamic_pointer_cast<CAudio2Device>(GetGlobalAudioDevice());
+        return device ? device->GetAudioSystem() : nullptr;
+    }
+
     // Writes the game folder, starts the core, loads the project and enters
     // its start-up location; then adds the recorders (location and project tree).
     // With m_inContent the location "Room" lies in a game content and the
@@ -492,17 +529,7 @@ TEST_F(ProjectUpdateTest, WithTheInGameMenuOpenSoundsStandStillWhileTheMusicMove
         <CSample><CSampleFile FileName="b.wav"/></CSample>
       </CSequenceContainer></Sound>)");
     IKelm* const kelm = CKelm::Kelm();
-    const std::shared_ptr<IFileSystem> files = kelm->GetFileSystem();
-    ASSERT_NE(files, nullptr);
-    files->RefreshFileMap(nullptr);
-    // The start-up made the silent device: the output device takes its place.
-    CKelm::SetHost(&m_host);
-    ReleaseAudioDevice();
-    ASSERT_TRUE(CreateAudioDevice(files, kelm, AudioDeviceKind::Output));
-    CKelm::GetServiceSlots().audioDevice = GetGlobalAudioDevice();
-    const auto device = std::dynamic_pointer_cast<CAudio2Device>(GetGlobalAudioDevice());
-    ASSERT_NE(device, nullptr);
-    const std::shared_ptr<cAudioSystem> system = device->GetAudioSystem();
+    const std::shared_ptr<cAudioSystem> system = UseOutputDevice();
     ASSERT_NE(system, nullptr);
 
     // The songs are nodes of the project's tree, the playlist the location's.
@@ -525,17 +552,7 @@ TEST_F(ProjectUpdateTest, WithTheInGameMenuOpenSoundsStandStillWhileTheMusicMove
     ASSERT_NE(music, nullptr);
 
     std::vector<float> capture;
-    const auto frame = [&]
-    {
-        m_project->UpdateProject(kFrameSeconds);
-        std::vector<float> step(kStepFrames * 2);
-        for (int i = 0; i < 4; ++i)
-        {
-            system->Pump();
-            EXPECT_EQ(DSound::PumpManualMix(step.data(), kStepFrames), DSound::DS_OK);
-            capture.insert(capture.end(), step.begin(), step.end());
-        }
-    };
+    const auto frame = [&] { PumpFrames(*system, kFrameSeconds, capture); };
     const auto level = [&](double frequency, double from, double to)
     {
         return ToneAmplitude(capture, frequency, size_t(from * kOutputRate), size_t(to * kOutputRate));
@@ -570,6 +587,39 @@ TEST_F(ProjectUpdateTest, WithTheInGameMenuOpenSoundsStandStillWhileTheMusicMove
     music->Stop(false);
 }
 
+// A sound that plays when a dialog opens in the game holds still under it
+// and goes on when the last dialog has closed: a long tone is heard before
+// the menu, not under it, and again after it.
+TEST_F(ProjectUpdateTest, ASoundPlayingWhenADialogOpensHoldsUntilTheDialogsClose)
+{
+    m_inContent = true;
+    Start();
+    WriteWave(m_root + "/hum.wav", 1, kOutputRate, Sine(550.0, kOutputRate, 4 * kOutputRate, 0.5));
+    Write("Game/hum.snd", R"(<Sound><CSample><CSampleFile FileName="hum.wav"/></CSample></Sound>)");
+    const std::shared_ptr<cAudioSystem> system = UseOutputDevice();
+    ASSERT_NE(system, nullptr);
+    std::vector<float> capture;
+    const auto frames = [&](float duration) { PumpFrames(*system, duration, capture); };
+    const auto heard = [&](size_t from)
+    { return ToneAmplitude(capture, 550.0, from + size_t(0.1 * kOutputRate), capture.size() / 2); };
+    const std::shared_ptr<ISoundInstance> hum = CKelm::Kelm()->GetSoundManager()->Play("hum.snd").lock();
+    ASSERT_NE(hum, nullptr);
+    frames(0.4f);
+    EXPECT_GT(heard(0), 0.1);
+
+    m_project->ShowInGameMenuDialog(true);
+    ASSERT_TRUE(m_project->IsInGameMenuActive());
+    size_t from = capture.size() / 2;
+    frames(0.4f);
+    EXPECT_LT(heard(from), 0.001) << "held under the dialog";
+    EXPECT_TRUE(hum->IsPlaying()) << "held, not ended";
+
+    m_project->HideInGameMenuDialog();
+    from = capture.size() / 2;
+    frames(0.4f);
+    EXPECT_GT(heard(from), 0.1) << "going on after the dialog";
+}
+
 // A "Sync with Cutscene" playlist's song pauses while the in-game menu is
 // open and goes on from where it stopped when the menu closes; the song of an
 // ordinary playlist plays on under the menu.
@@ -579,17 +629,7 @@ TEST_F(ProjectUpdateTest, ASyncWithCutsceneSongPausesUnderTheMenuAndResumesInPla
     Start();
     const std::string game = m_root + "/";
     WriteWave(game + "long.wav", 1, kOutputRate, Sine(660.0, kOutputRate, 4 * kOutputRate, 0.5));
-    IKelm* const kelm = CKelm::Kelm();
-    const std::shared_ptr<IFileSystem> files = kelm->GetFileSystem();
-    ASSERT_NE(files, nullptr);
-    files->RefreshFileMap(nullptr);
-    CKelm::SetHost(&m_host);
-    ReleaseAudioDevice();
-    ASSERT_TRUE(CreateAudioDevice(files, kelm, AudioDeviceKind::Output));
-    CKelm::GetServiceSlots().audioDevice = GetGlobalAudioDevice();
-    const auto device = std::dynamic_pointer_cast<CAudio2Device>(GetGlobalAudioDevice());
-    ASSERT_NE(device, nullptr);
-    const std::shared_ptr<cAudioSystem> system = device->GetAudioSystem();
+    const std::shared_ptr<cAudioSystem> system = UseOutputDevice();
     ASSERT_NE(system, nullptr);
     auto song = std::dynamic_pointer_cast<CProject_Song>(
         m_project->GetHierarchy()->CreateObject("long.wav", "CProject_Song", m_project));
@@ -600,20 +640,7 @@ TEST_F(ProjectUpdateTest, ASyncWithCutsceneSongPausesUnderTheMenuAndResumesInPla
     ASSERT_NE(music, nullptr);
 
     std::vector<float> capture;
-    const auto frames = [&](float seconds)
-    {
-        for (int i = 0; i < int(seconds / kFrameSeconds); ++i)
-        {
-            m_project->UpdateProject(kFrameSeconds);
-            std::vector<float> step(kStepFrames * 2);
-            for (int j = 0; j < 4; ++j)
-            {
-                system->Pump();
-                EXPECT_EQ(DSound::PumpManualMix(step.data(), kStepFrames), DSound::DS_OK);
-                capture.insert(capture.end(), step.begin(), step.end());
-            }
-        }
-    };
+    const auto frames = [&](float duration) { PumpFrames(*system, duration, capture); };
     const auto seconds = [&] { return double(capture.size() / 2) / kOutputRate; };
     for (const bool sync : {true, false})
     {

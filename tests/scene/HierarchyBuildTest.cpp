@@ -406,6 +406,8 @@ TEST_F(HierarchyBuildTest, AMemberThatCannotMoveKeepsItsGroupAndEndsThePass)
         log.Count("Build: group Town.Holder.Group keeps 2 member(s): B cannot move out of it, its parent "
                   "already has a child named Group_B"),
         1u);
+    // The refused move says why, as every refused move does.
+    EXPECT_EQ(log.Count("Object 'Holder' already have child named 'Group_B'"), 1u);
     EXPECT_TRUE(log.Contains(" Removed objects: 0 form 7, [TOTAL: "));
     // Every member is still fired through the anchor: the rest of the group
     // by the group, the moved one by its prefixed name.

@@ -3,6 +3,7 @@
 #include "core/Kelm.h"
 #include "game/items/Item.h"
 #include "game/logic/ActiveElementState.h"
+#include "game/logic/Comment.h"
 #include "game/services/CustomAction.h"
 #include "game/services/HUDService.h"
 #include "game/services/InventoryService.h"
@@ -206,6 +207,16 @@ bool CActiveElement::GetTextFontName(const std::string& property, int contentTyp
 void CActiveElement::GatherFontTexts(std::vector<std::pair<std::string, std::string>>& pairs)
 {
     CGameObject::GatherFontTexts(pairs);
+    // The hint texts show in the minor comment's font.
+    std::string font;
+    if (CComment::GetHintFontName(font))
+    {
+        pairs.emplace_back(font, m_gpActionHint);
+        pairs.emplace_back(font, m_hintTextOnSwitcher);
+    }
+    else
+        TARVO_LOG_ERROR(1, "[GatherFontTexts] Unable to get font name for ActiveElementHint from CComment in %s!",
+                        GetFullName().c_str());
     GatherCursorContextFontText(pairs, m_cursorContext);
 }
 

@@ -85,8 +85,10 @@ public:
     // "CursorContext" fonts (with the content's suffix).
     bool GetTextFontName(const std::string& property, int contentType, std::vector<std::string>& fonts,
                          const std::string& text) override;
-    // Adds the context text in the font of the HUD's cursor-context label
-    // (an error line when the HUD has none; nothing without a HUD).
+    // Adds the two hint texts in the minor comment's font (an error line when
+    // no comment names one), then the context text in the font of the HUD's
+    // cursor-context label (an error line when the HUD has none; nothing
+    // without a HUD).
     void GatherFontTexts(std::vector<std::pair<std::string, std::string>>& pairs) override;
     const std::string& GetGPActionHint() override { return m_gpActionHint; }
     const std::string& GetHintTextOnSwitcher() override { return m_hintTextOnSwitcher; }

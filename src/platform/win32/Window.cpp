@@ -164,55 +164,71 @@ int Window::KeyScanCodeFromName(const std::string& name)
     return code == SDL_SCANCODE_UNKNOWN ? 0 : int(code);
 }
 
+namespace
+{
+const SDL_Scancode kModifierKeys[] = {SDL_SCANCODE_LSHIFT, SDL_SCANCODE_LCTRL, SDL_SCANCODE_LALT};
+const uint32_t kModifierBits[] = {ModifierShift, ModifierControl, ModifierAlt};
+const uint16_t kHeldBits[] = {KMOD_LSHIFT, KMOD_LCTRL, KMOD_LALT};
+
+// The mark that the keys queued after it hold these modifiers.
+SDL_Event ModifiersMark(uint32_t window, uint32_t held)
+{
+    SDL_Event event;
+    SDL_zero(event);
+    event.type = PostedModifiersEvent();
+    event.user.windowID = window;
+    event.user.code = int32_t(held);
+    return event;
+}
+
+SDL_Event KeyEvent(uint32_t window, SDL_Scancode code, bool down, uint16_t held)
+{
+    SDL_Event event;
+    SDL_zero(event);
+    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.windowID = window;
+    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.scancode = code;
+    event.key.keysym.sym = SDL_GetKeyFromScancode(code);
+    event.key.keysym.mod = held;
+    return event;
+}
+
+void PushAll(std::vector<SDL_Event>& events)
+{
+    for (SDL_Event& event : events)
+    {
+        event.common.timestamp = SDL_GetTicks();
+        SDL_PushEvent(&event);
+    }
+}
+} // namespace
+
 void Window::PostKey(int scanCode, uint32_t modifiers)
 {
     const uint32_t marks = PostedModifiersEvent();
     if (m_window == nullptr || scanCode <= 0 || scanCode >= SDL_NUM_SCANCODES || marks == uint32_t(-1))
         return;
+    // The modifiers of a key posted before, in the same frame, are let go
+    // first: each key holds only its own.
+    ReleasePostedModifiers();
     const uint32_t id = SDL_GetWindowID(static_cast<SDL_Window*>(m_window));
     const auto scan = static_cast<SDL_Scancode>(scanCode);
     const SDL_Keycode key = SDL_GetKeyFromScancode(scan);
     uint16_t mod = KMOD_NONE;
-    if (modifiers & ModifierShift)
-        mod |= KMOD_LSHIFT;
-    if (modifiers & ModifierControl)
-        mod |= KMOD_LCTRL;
-    if (modifiers & ModifierAlt)
-        mod |= KMOD_LALT;
-    std::vector<SDL_Event> events;
-    const auto mark = [&](uint32_t held)
-    {
-        SDL_Event event;
-        SDL_zero(event);
-        event.type = marks;
-        event.user.windowID = id;
-        event.user.code = int32_t(held);
-        events.push_back(event);
-    };
-    const auto keyEvent = [&](SDL_Scancode code, bool down, uint16_t held)
-    {
-        SDL_Event event;
-        SDL_zero(event);
-        event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        event.key.windowID = id;
-        event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-        event.key.keysym.scancode = code;
-        event.key.keysym.sym = SDL_GetKeyFromScancode(code);
-        event.key.keysym.mod = held;
-        events.push_back(event);
-    };
-    const SDL_Scancode modifierKeys[] = {SDL_SCANCODE_LSHIFT, SDL_SCANCODE_LCTRL, SDL_SCANCODE_LALT};
-    const uint32_t modifierBits[] = {ModifierShift, ModifierControl, ModifierAlt};
-    mark(modifiers);
-    uint16_t held = KMOD_NONE;
-    const uint16_t heldBits[] = {KMOD_LSHIFT, KMOD_LCTRL, KMOD_LALT};
     for (size_t i = 0; i < 3; ++i)
-        if (modifiers & modifierBits[i])
+        if (modifiers & kModifierBits[i])
+            mod |= kHeldBits[i];
+    std::vector<SDL_Event> events;
+    events.push_back(ModifiersMark(id, modifiers));
+    uint16_t held = KMOD_NONE;
+    for (size_t i = 0; i < 3; ++i)
+        if (modifiers & kModifierBits[i])
         {
-            held |= heldBits[i];
-            keyEvent(modifierKeys[i], true, held);
+            held |= kHeldBits[i];
+            events.push_back(KeyEvent(id, kModifierKeys[i], true, held));
         }
-    keyEvent(scan, true, mod);
+    events.push_back(KeyEvent(id, scan, true, mod));
     // The character a player's key types: printable keys without Control or Alt.
     if (key >= 32 && key < 127 && (modifiers & (ModifierControl | ModifierAlt)) == 0)
     {
@@ -226,21 +242,39 @@ void Window::PostKey(int scanCode, uint32_t modifiers)
         text.text.text[0] = character;
         events.push_back(text);
     }
-    keyEvent(scan, false, mod);
+    events.push_back(KeyEvent(id, scan, false, mod));
+    PushAll(events);
+    // The modifiers stay held through the frame that handles the key, as a
+    // player's fingers would: they are released once these records are taken.
+    m_modifiersToRelease = modifiers & (ModifierShift | ModifierControl | ModifierAlt);
+    if (m_modifiersToRelease == 0)
+    {
+        std::vector<SDL_Event> mark{ModifiersMark(id, 0)};
+        PushAll(mark);
+    }
+}
+
+void Window::ReleasePostedModifiers()
+{
+    const uint32_t modifiers = m_modifiersToRelease;
+    m_modifiersToRelease = 0;
+    if (modifiers == 0 || m_window == nullptr)
+        return;
+    const uint32_t id = SDL_GetWindowID(static_cast<SDL_Window*>(m_window));
     // The modifiers count as released from here on, so that their own
     // releases report them up.
-    mark(0);
+    std::vector<SDL_Event> events{ModifiersMark(id, 0)};
+    uint16_t held = KMOD_NONE;
+    for (size_t i = 0; i < 3; ++i)
+        if (modifiers & kModifierBits[i])
+            held |= kHeldBits[i];
     for (size_t i = 3; i-- > 0;)
-        if (modifiers & modifierBits[i])
+        if (modifiers & kModifierBits[i])
         {
-            held &= uint16_t(~heldBits[i]);
-            keyEvent(modifierKeys[i], false, held);
+            held &= uint16_t(~kHeldBits[i]);
+            events.push_back(KeyEvent(id, kModifierKeys[i], false, held));
         }
-    for (SDL_Event& event : events)
-    {
-        event.common.timestamp = SDL_GetTicks();
-        SDL_PushEvent(&event);
-    }
+    PushAll(events);
 }
 
 void Window::Destroy()
@@ -500,6 +534,9 @@ bool Window::PeekMessage(Message& out)
         if (TakeQueued(out))
             return true;
     }
+    // Every record waiting was taken, a posted key's among them: its
+    // modifiers go up in the next pass.
+    ReleasePostedModifiers();
     if (m_quitPosted)
     {
         m_quitPosted = false;

@@ -79,6 +79,9 @@ public:
 private:
     bool TakeQueued(Message& out);
     void Translate(const void* sdlEvent);
+    // Queues the release of the modifiers a posted key held (a mark that they
+    // count as released, then their key-ups), when one is due.
+    void ReleasePostedModifiers();
 
     void* m_window = nullptr; // SDL_Window*
     bool m_videoStarted = false;
@@ -94,5 +97,8 @@ private:
     // Modifiers that posted keys hold (ModifierState bits), set and cleared
     // by marks queued around them.
     uint32_t m_postedModifiers = 0;
+    // The modifiers the last posted key holds until the frame after its own
+    // records were handled (a game checks combinations once a frame).
+    uint32_t m_modifiersToRelease = 0;
 };
 } // namespace Tarvo::Os

@@ -69,8 +69,11 @@ public:
     virtual void PostClick(int x, int y) { (void)x, (void)y; }
     // Queues a key typed on the keyboard: the modifier keys (ModifierState
     // bits) pressed, the key pressed (with its character when it types one
-    // and neither Control nor Alt is held) and released, the modifiers
-    // released; while its records are handled the modifiers count as held.
+    // and neither Control nor Alt is held) and released; the modifiers are
+    // released only after every record queued so far has been taken (the
+    // next pass over the messages), so that they are still held in the frame
+    // that handles the key, or at once when another key is posted. While
+    // they are held they count as held.
     // The key is a keyboard scan code (Window::KeyScanCodeFromName). Nothing
     // once the window is gone.
     virtual void PostKey(int scanCode, uint32_t modifiers) { (void)scanCode, (void)modifiers; }

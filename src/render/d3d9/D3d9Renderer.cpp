@@ -764,7 +764,7 @@ IDirect3DSurface9* cD3D9BaseRenderer::GetMemorySurface(D3DFORMAT format, uint32_
     }
     if (m_device == nullptr)
         return nullptr;
-    TARVO_RENDERER_LOG(3, "Creating new mem surface");
+    TARVO_RENDERER_LOG(1, "Creating new mem surface");
     if (!TARVO_DX_CHECK(m_device->CreateOffscreenPlainSurface(width, height, format, D3DPOOL_SYSTEMMEM,
                                                               &m_memorySurface, nullptr)))
         m_memorySurface = nullptr;

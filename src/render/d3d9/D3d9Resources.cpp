@@ -513,7 +513,7 @@ bool cD3D9RenderWindow::Create(int width, int height)
     IDirect3DDevice9* device = renderer->GetDevice();
     if (m_deviceWindow)
     {
-        TARVO_RENDERER_LOG(3, "Recreating of default window");
+        TARVO_RENDERER_LOG(1, "Recreating of default window");
         if (width > 0 && height > 0)
         {
             // A changed size resets the device, whose reload may already have

@@ -16,6 +16,7 @@
 #include "project/Profile.h"
 #include "project/ProfileManager.h"
 #include "reflection/Property.h"
+#include "support/LogCapture.h"
 #include "widgets/Lipsync.h"
 #include "widgets/WidgetSupport.h"
 
@@ -303,6 +304,38 @@ TEST_F(CommentTest, TheFontOfATypeComesFromItsFirstComment)
     labelled->OnLoad();
     font = "unchanged";
     EXPECT_FALSE(CComment::FindFontOfType("Hint", "Default", font));
+}
+
+// An active element's two hint texts are preloaded in the minor comment's
+// font; while no comment names one, that is an error of the content naming
+// the element, and only the hints are left out.
+TEST_F(CommentTest, AnActiveElementsHintTextsAreGatheredInTheMinorCommentsFont)
+{
+    const auto element = Make<CActiveElement>("Chest", "CActiveElement");
+    ASSERT_NE(element, nullptr);
+    SetText(*element, "GPAction Hint", "HINT_CHEST");
+    SetText(*element, "Hint text on switcher", "HINT_HALL");
+    using Pairs = std::vector<std::pair<std::string, std::string>>;
+    Pairs pairs;
+    element->GatherFontTexts(pairs);
+    EXPECT_EQ(pairs, (Pairs{{"F1", "HINT_CHEST"}, {"F1", "HINT_HALL"}})) << "the Default preset's font";
+
+    // Both of the scene's comments are minor ones.
+    for (std::shared_ptr<CComment>* comment : {&m_a, &m_b})
+    {
+        ASSERT_EQ(Text(**comment, "Comment Type"), "Minor");
+        m_scene->DestroyObject((*comment)->GetGUID());
+        comment->reset();
+    }
+    std::string font;
+    ASSERT_FALSE(CComment::GetHintFontName(font)) << "no minor comment is left";
+    pairs.clear();
+    LogCapture log;
+    element->GatherFontTexts(pairs);
+    EXPECT_TRUE(pairs.empty());
+    EXPECT_EQ(log.Count("[GatherFontTexts] Unable to get font name for ActiveElementHint from CComment in " +
+                        element->GetFullName() + "!"),
+              1u);
 }
 
 TEST_F(CommentTest, PresetsAreFoundByTheirExactNameWhileThePresetsObjectLives)
