@@ -119,7 +119,11 @@ public:
     // A held scene item is replaced by another scene item; the one held
     // before goes back at once. False unless both are scene items.
     virtual bool ExchangeHeldItem(const std::shared_ptr<CItem>& item);
-    bool SwapPickedItem(const std::shared_ptr<CItem>& item) { return ExchangeHeldItem(item); }
+    // As ExchangeHeldItem, but false when the item is the held one already.
+    bool SwapPickedItem(const std::shared_ptr<CItem>& item)
+    {
+        return item != GetPickedItem() && ExchangeHeldItem(item);
+    }
     // A scene item is held (state 2, input restricted); false when an item
     // is held already, the item is empty or collectable.
     virtual bool HoldSceneItem(const std::shared_ptr<CItem>& item);
