@@ -292,10 +292,13 @@ TEST_F(SceneEffectActionsTest, ASuddenZoomScalesItsTargetFrameByFrame)
     m_scene->Update(kSceneEffectActionsFrame);
     EXPECT_NEAR(sprite->GetScale().x, 1.0f + kSceneEffectActionsFrame / 0.5f, 1e-5f) << "from the start again";
 
-    for (const char* time : {"0", "-2", "nan", "inf"})
+    // Set as numbers: a property text "nan" or "inf" is refused before it
+    // reaches the action, a value of the float itself is not.
+    for (const float time : {0.0f, -2.0f, std::numeric_limits<float>::quiet_NaN(),
+                             std::numeric_limits<float>::infinity()})
     {
         SCOPED_TRACE(time);
-        SetText(*zoom, "Zoom time", time);
+        ASSERT_TRUE(SetPropertyValue(*zoom, "Zoom time", time));
         EXPECT_TRUE(zoom->FireAction());
         EXPECT_EQ(Text(*zoom, "Zoom time"), "0.01");
         m_scene->Update(kSceneEffectActionsFrame);
