@@ -28,6 +28,7 @@
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 #include "support/ProjectTree.h"
+#include "RecordingProfileMonitor.h"
 
 #include <gtest/gtest.h>
 
@@ -606,20 +607,7 @@ TEST_F(SaveGameTest, AFinishedOrSaveDisabledContentWritesNothingButStoresThePlay
 // next new game starts again.
 TEST_F(SaveGameTest, ThePlayersProfileHearsANewGameStartAndAFinishedGameEnd)
 {
-    class RecordingMonitor final : public CProfileMonitorBase
-    {
-    public:
-        void OnGameStarted(const std::shared_ptr<IProfile>& profile, int32_t content) override
-        {
-            events.push_back("started " + profile->GetName() + " " + std::to_string(content));
-        }
-        void OnGameFinished(const std::shared_ptr<IProfile>& profile, int32_t content) override
-        {
-            events.push_back("finished " + profile->GetName() + " " + std::to_string(content));
-        }
-        std::vector<std::string> events;
-    };
-    const auto monitor = std::make_shared<RecordingMonitor>();
+    const auto monitor = std::make_shared<Tarvo::Test::RecordingMonitor>();
     m_manager->AddProfileMonitor(monitor);
     const std::shared_ptr<IProfile> alice = m_manager->GetCurrentProfile();
     ASSERT_NE(alice, nullptr);
