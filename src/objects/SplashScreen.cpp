@@ -388,11 +388,10 @@ void CSplashScreen::OnFadeOutFinished()
 
 void CSplashScreen::Update(float timeStep)
 {
-    // An update whose fade step brought the picture to full opacity is the
-    // fade-in's last; the hold runs from the next one.
-    const bool wasHolding = m_holding;
+    // The hold counts from the update whose fade step brought the picture to
+    // full opacity: that update's time is the hold's first.
     CWidget::Update(timeStep);
-    if (!wasHolding || !m_holding || m_current >= m_entries.size())
+    if (!m_holding || m_current >= m_entries.size())
         return;
     m_elapsed += timeStep;
     if (m_elapsed >= m_entries[m_current].hold)

@@ -155,10 +155,15 @@ void CTimer::FastForward()
     if (!CTimer::IsBusy())
         return;
     LogWarning(kTimerSource, __LINE__, "Tarvo::CTimer::FastForward", 0, "FF for timer %s", GetFullName().c_str());
-    // A busy timer is never looped, so in play it would fire once and stop:
-    // the fast-forward fires it once too, whatever its repeat count says.
+    // Fired once per pass; a timer with repeats left stays armed for one more
+    // pass (its repeats spent), so the scene's fast-forward fires it twice.
     FireEvent(kOnTimer);
     m_active = false;
+    if (m_repeatCount != 0 && m_repeatLeft != 0)
+    {
+        m_repeatLeft = 0;
+        m_active = true;
+    }
 }
 
 void CTimer::OnPropertyChange(const std::shared_ptr<CClassField>& field)

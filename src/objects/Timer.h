@@ -51,8 +51,10 @@ public:
     // Active, not looped, not paused and "Use Fast Forward" set.
     bool IsBusy() const override;
     using CHierarchyObject::IsBusy;
-    // A busy timer: warns, fires "OnTimer" once and ends inactive, as its
-    // expiry in play would (a busy timer is not looped, so it never re-arms).
+    // A busy timer: warns, fires "OnTimer" and ends inactive; one with a
+    // "Repeat Count" and repeats left stays armed with none left, so the
+    // scene's next fast-forward pass fires it a second and last time.
+    // "TimeLeft" is not touched.
     void FastForward() override;
     // "Active" starts or stops the timer; "Timer" sets "TimeLeft".
     void OnPropertyChange(const std::shared_ptr<CClassField>& field) override;

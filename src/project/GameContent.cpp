@@ -340,6 +340,13 @@ std::shared_ptr<CProject_Hierarchy> CProject_GameContent::BuildLoad(SLoadJob& jo
         m_playedTime = 0;
     else
         GameStarted();
+    // A new game marks the content started in the player's profile, unless it
+    // already is; its listeners hear of it (the finish-the-game achievement
+    // starts watching the run, the achievements' unfinished progress starts
+    // over). A game that goes on from its save is no new start, also for a
+    // profile written before the flag was kept, whose progress stays.
+    if (profile && m_loadedSave.empty() && !profile->IsGameStarted(m_contentType))
+        profile->GameStarted(m_contentType);
     return start;
 }
 

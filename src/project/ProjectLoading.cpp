@@ -9,6 +9,7 @@
 #include "objects/DebugConsole.h"
 #include "project/Project.h"
 
+#include "core/Gestures.h"
 #include "core/Kelm.h"
 #include "gfx/GfxRenderer.h"
 #include "input/ActiveWidgetsFilter.h"
@@ -201,10 +202,13 @@ void CProject::LoadProject()
     if (!started)
         DoLoadProject();
 
-    // The four-finger tap reaches the project from any scene.
+    // The four-finger tap and the plain tap reach the project from any scene:
+    // listening for taps makes every touch sequence recognise one, also over
+    // empty scene, where the miss taps come from.
     if (const std::shared_ptr<IInput> input = core->GetInput())
         if (const std::shared_ptr<IWidgetsInputManager> widgets = input->GetWidgetsInputManager())
-            widgets->AddGlobalInputListener(std::dynamic_pointer_cast<CProject>(GetSelfProject()), {10});
+            widgets->AddGlobalInputListener(std::dynamic_pointer_cast<CProject>(GetSelfProject()),
+                                            {EGestureType::FourTap, EGestureType::Tap});
 }
 
 void CProject::DoLoadProject()

@@ -8,13 +8,34 @@
 #include "reflection/Value.h"
 #include "reflection/VariantImpl.h"
 #include "io/IHierarchy.h"
+#include "kernel/Log.h"
 
 #include <atomic>
+#include <cmath>
 
 namespace Tarvo
 {
 namespace
 {
+// Whether the number readers of the text forms find a number at the start
+// of the text at all: after leading white space and an optional sign, a
+// digit, or a '.' and a digit. "inf", "nan", "abc" and the empty text hold
+// none (the readers give 0 for them).
+bool HoldsNumber(const std::string& text)
+{
+    size_t at = 0;
+    const auto space = [](char c)
+    { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; };
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    while (at < text.size() && space(text[at]))
+        ++at;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-'))
+        ++at;
+    if (at < text.size() && text[at] == '.')
+        ++at;
+    return at < text.size() && digit(text[at]);
+}
+
 // Shown in degrees: the editor's scale of angle fields.
 constexpr float kAngleDisplayScale = 57.32484f;
 } // namespace
@@ -433,6 +454,27 @@ std::shared_ptr<IVariant> cFieldProperty::GetVariant() const
 
 bool cFieldProperty::SetFromString(const std::string& text)
 {
+    // A number field takes only a text that holds a finite number: "inf",
+    // "nan" or "abc" would read as 0 (or as an infinity) and go unnoticed.
+    if (const std::shared_ptr<CClassField> field = GetField())
+    {
+        const int type = field->GetValueTypeId();
+        const bool number = type == kTypeIdInt32 || type == kTypeIdUInt32 || type == kTypeIdFloat ||
+                            type == kTypeIdDouble;
+        const bool real = type == kTypeIdFloat || type == kTypeIdDouble;
+        const bool finite = !real || std::isfinite(type == kTypeIdFloat ? double(StringToFloat(text))
+                                                                        : StringToDouble(text));
+        if (number && (!HoldsNumber(text) || !finite))
+        {
+            const std::shared_ptr<CRttiClass> owner = Owner();
+            std::string object = owner ? owner->GetFullName() : std::string();
+            if (object.empty() && owner)
+                object = owner->GetClassName();
+            TARVO_LOG_WARNING(1, "%s: \"%s\" is no number for \"%s\"; the value stays as it was", object.c_str(),
+                              text.c_str(), field->GetKey().c_str());
+            return false;
+        }
+    }
     SetValue(text);
     return true;
 }

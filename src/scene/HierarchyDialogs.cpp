@@ -93,14 +93,8 @@ void CHierarchy::HideDialog(const std::shared_ptr<CHierarchyObject>& target, boo
         return;
     }
     PurgeDialogs();
-    // A dialog that is not open here closes nobody else's dialogs.
-    if (target && std::none_of(m_dialogs.begin(), m_dialogs.end(),
-                               [&](const std::weak_ptr<CHierarchyObject>& entry) { return entry.lock() == target; }))
-    {
-        LogWarning(__FILE__, __LINE__, "Tarvo::CHierarchy::HideDialog", 1, "Dialog is not opened: %s",
-                   target->GetName().c_str());
-        return;
-    }
+    // A target that is not on the stack (or none) is never met on the walk:
+    // every open dialog closes, at once.
     const char* const event = cancel ? "OnCancel" : "OnAccept";
     // From the top down; event handlers may close (or open) dialogs meanwhile,
     // so the size is read again before each entry.

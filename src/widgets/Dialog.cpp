@@ -10,6 +10,7 @@
 #include "reflection/TriggerImpl.h"
 #include "scene/Hierarchy.h"
 #include "scene2d/BaseScene2D.h"
+#include "widgets/EditBox.h"
 #include "widgets/WidgetSupport.h"
 
 namespace Tarvo
@@ -388,5 +389,18 @@ void CDialog::ApplyColorToGfx()
 void RegisterDialogClasses()
 {
     CDialog::GetStaticTypeInfo();
+    // Dialogs are modal for keys too: an edit box takes keys only inside the
+    // dialog on top of the stack its dialog is on (any dialog while that
+    // stack is empty, as for a dialog panel that was never shown).
+    SetTopDialogQuery(
+        [](const std::shared_ptr<IHierarchyObject>& object)
+        {
+            const auto dialog = std::dynamic_pointer_cast<CDialog>(object);
+            const std::shared_ptr<CHierarchy> scene = dialog ? dialog->GetStackScene() : nullptr;
+            if (!scene)
+                return true;
+            const std::shared_ptr<CHierarchyObject> top = scene->GetTopDialog();
+            return !top || top == std::dynamic_pointer_cast<CHierarchyObject>(object);
+        });
 }
 } // namespace Tarvo

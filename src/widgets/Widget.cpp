@@ -585,6 +585,17 @@ void CWidget::StopFade()
     FinishFade();
 }
 
+void CWidget::DropFade()
+{
+    const std::unique_ptr<SFade> fade = std::move(m_fade);
+    if (!fade)
+        return;
+    if (fade->blendSwitched)
+        if (auto* panel = dynamic_cast<CPanel*>(this))
+            panel->SetAlphaBlendMode(kBlendNone);
+    SetEnabled(fade->wasEnabled);
+}
+
 bool CWidget::IsBusy() const
 {
     return m_fade != nullptr || CHierarchyObject2D::IsBusy();

@@ -249,6 +249,10 @@ public:
     // Finishes a running fade at once (with its end effects and events),
     // however long it was to last.
     void StopFade();
+    // Ends a running fade where it stands, without its end: the alpha stays
+    // as it is, the widget stays shown, the blend mode and the enabled state
+    // from the fade's start return, and no end event fires.
+    void DropFade();
     bool IsFading() const;
     // Changes the name only (a loaded hit map stays until LoadHitmap).
     void SetHitmapFile(const std::string& fileName) { m_hitmapFile = fileName; }

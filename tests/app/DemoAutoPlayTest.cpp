@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <regex>
@@ -180,11 +181,14 @@ TEST(DemoAutoPlay, ASeedPlaysTheWayToTheChestInItsOwnOrderAndStopsInTheTower)
         EXPECT_EQ(PerformedSteps(run.log), expected) << run.log;
         EXPECT_NE(run.log.find("Automatic fast forward in the profile seed" + std::to_string(c.seed)),
                   std::string::npos);
-        // The gate's music: the locations' playlist, at the gate's volume.
+        // The gate's music: the locations' playlist, at the player's music
+        // volume (0.7 for a new player) scaled by the gate's 0.6.
         const size_t firstStep = run.log.find("FastForward Step #1");
         const size_t playlist = run.log.find("SetPlaylist to ... Locations");
         EXPECT_LT(playlist, firstStep) << run.log;
-        EXPECT_LT(run.log.find("Song Play ... OK vol : 0.600000 (Theme)", playlist), firstStep) << run.log;
+        char played[64];
+        std::snprintf(played, sizeof played, "Song Play ... OK vol : %f (Theme)", double(0.7f * 0.6f));
+        EXPECT_LT(run.log.find(played, playlist), firstStep) << run.log;
 
         // After the chest: the game finished, then eleven frames without an
         // action and the stop, nothing more of the run.

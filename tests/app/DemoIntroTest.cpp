@@ -26,15 +26,16 @@ using Tarvo::Test::GameFolder;
 using Tarvo::Test::GameProcess;
 
 // The opening pictures as game.json gives them: each fades in over 16 frames
-// of 1/64 s (0.25 s) from its background colour, is held for 48 (0.75 s) and
-// fades out over 16, so the second starts in frame 80 and the last ends in
-// frame 160.
-constexpr int kPictureFrames = 80;
+// of 1/64 s (0.25 s) from its background colour, is held for 48 (0.75 s)
+// counted from the frame in which its fade-in ends, and fades out over 16:
+// 79 frames. The next begins in the frame in which the one before ends, so
+// the second fades in over frames 80..95 and the last ends in frame 158.
+constexpr int kPictureFrames = 79;
 constexpr int kFadeFrames = 16;
 constexpr int kSplashFrames = 2 * kPictureFrames;
 // The intro as intro.kelmmap gives it: the splash screen's end starts the
-// timer (in frame 160, before the timer's own update of that frame), which
-// runs out after 32 frames, in frame 191, and starts the scenario in that
+// timer (in frame 158, before the timer's own update of that frame), which
+// runs out after 32 frames, in frame 189, and starts the scenario in that
 // frame; from there the title moves from kFrom to its place (kTitleLeft,
 // kTitleTop) and its alpha from 0 to 1, linearly over kSlideFrames frames.
 constexpr int kTimerFrames = kSplashFrames + 31;

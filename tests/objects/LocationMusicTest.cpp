@@ -124,7 +124,9 @@ protected:
     std::shared_ptr<CHierarchy> m_scene;
 };
 
-TEST_F(LocationMusicTest, EnteringPlaysThePlaylistAtTheLocationsVolumeAndLeavingRestoresTheVolume)
+// The location's "Music Volume" scales the player's music volume while it is
+// entered (the multiplier); the player's own setting never changes.
+TEST_F(LocationMusicTest, EnteringPlaysThePlaylistScaledByTheLocationAndLeavingRestoresTheMultiplier)
 {
     const auto room = MakePlaylist("Room", 880.0);
     ASSERT_NE(MakeLocation("Location", room, 0.4f), nullptr);
@@ -136,13 +138,15 @@ TEST_F(LocationMusicTest, EnteringPlaysThePlaylistAtTheLocationsVolumeAndLeaving
     Frames(FramesFor(0.5));
     EXPECT_EQ(m_music->GetPlaylist(), room);
     EXPECT_TRUE(m_music->IsPlaying());
-    EXPECT_FLOAT_EQ(m_music->GetVolume(), 0.4f);
-    EXPECT_NEAR(LastLevel(880.0), 0.5 * HeardGain(0.4f), 0.01);
+    EXPECT_FLOAT_EQ(m_music->GetVolume(), 0.7f);
+    EXPECT_FLOAT_EQ(m_music->GetVolumeMultiplier(), 0.4f);
+    EXPECT_NEAR(LastLevel(880.0), 0.5 * HeardGain(0.7f * 0.4f), 0.01);
 
-    // The location leaves its music playing, at the volume from before.
+    // The location leaves its music playing, at the multiplier from before.
     m_scene->LeaveLocation();
     Frames(FramesFor(0.2));
     EXPECT_FLOAT_EQ(m_music->GetVolume(), 0.7f);
+    EXPECT_FLOAT_EQ(m_music->GetVolumeMultiplier(), 1.0f);
     EXPECT_EQ(m_music->GetPlaylist(), room);
     EXPECT_NEAR(LastLevel(880.0), 0.5 * HeardGain(0.7f), 0.01);
 }
@@ -270,17 +274,20 @@ TEST_F(LocationMusicTest, LeavingRestoresTheLevelsSavedAtEntry)
 {
     const auto location = MakeLocation("Location", nullptr, 0.0f);
     ASSERT_NE(location, nullptr);
-    m_music->SetVolume(0.6f);
+    m_music->SetVolumeMultiplier(0.6f);
     m_sounds->SetAmbientMasterVolume(0.8f, 0.0f);
 
     m_scene->EnterLocation();
-    EXPECT_FLOAT_EQ(m_music->GetVolume(), 0.6f);
+    EXPECT_FLOAT_EQ(m_music->GetVolumeMultiplier(), 0.6f);
     EXPECT_FLOAT_EQ(m_sounds->GetAmbientMasterVolume(), 0.8f);
-    m_music->SetVolume(0.3f);
+    // An action sets the multiplier, the player the volume, while entered.
+    m_music->SetVolumeMultiplier(0.3f);
+    m_music->SetVolume(0.5f);
     m_sounds->SetAmbientMasterVolume(0.2f, 0.0f);
 
     m_scene->LeaveLocation();
-    EXPECT_FLOAT_EQ(m_music->GetVolume(), 0.6f);
+    EXPECT_FLOAT_EQ(m_music->GetVolumeMultiplier(), 0.6f);
+    EXPECT_FLOAT_EQ(m_music->GetVolume(), 0.5f) << "the player's volume is not the location's";
     EXPECT_FLOAT_EQ(m_sounds->GetAmbientMasterVolume(), 0.8f);
 }
 
@@ -303,11 +310,11 @@ TEST_F(LocationMusicTest, LeavingALocationNeverEnteredChangesNoLevel)
 {
     const auto location = MakeLocation("Location", nullptr, 0.0f);
     ASSERT_NE(location, nullptr);
-    m_music->SetVolume(0.3f);
+    m_music->SetVolumeMultiplier(0.3f);
     m_sounds->SetAmbientMasterVolume(0.2f, 0.0f);
 
     location->LeaveLocation();
-    EXPECT_FLOAT_EQ(m_music->GetVolume(), 0.3f);
+    EXPECT_FLOAT_EQ(m_music->GetVolumeMultiplier(), 0.3f);
     EXPECT_FLOAT_EQ(m_sounds->GetAmbientMasterVolume(), 0.2f);
 }
 
@@ -325,7 +332,7 @@ TEST_F(LocationMusicTest, WithoutManagersEnteringAndLeavingChangeNothing)
 
     m_scene->EnterLocation();
     m_scene->LeaveLocation();
-    EXPECT_FLOAT_EQ(location->GetSavedMusicVolume(), 1.0f);
+    EXPECT_FLOAT_EQ(location->GetSavedMusicMultiplier(), 1.0f);
     EXPECT_FLOAT_EQ(location->GetSavedAmbientVolume(), 1.0f);
 }
 } // namespace

@@ -2,7 +2,8 @@
 // in a scene loaded from content, stepped in frames of 1/64 s through the
 // hierarchy's update and render passes, with clicks delivered by the widgets
 // input manager. The expected frames are summed by hand from the fixture's
-// times: a picture lasts in + hold + out seconds of frames, and a fade of 0
+// times: the hold counts from the update in which the fade-in ends, so a
+// picture lasts in + hold + out seconds of frames less one, and a fade of 0
 // (the minimum fade) takes one frame.
 #include "ScenarioTestSupport.h"
 
@@ -29,9 +30,10 @@ namespace
 {
 // Three pictures: the first not skippable, the second with an "in" that is no
 // number (0: its fade-in takes one frame), the third skippable through "TRUE".
-//   picture 0: 16 + 32 + 16 = 64 frames      (frames 1..64)
-//   picture 1:  1 + 32 + 16 = 49 frames      (frames 65..113)
-//   picture 2: 32 + 64 + 32 = 128 frames     (frames 114..241)
+//   picture 0: 16 + 32 + 16 - 1 = 63 frames  (frames 1..63)
+//   picture 1:  1 + 32 + 16 - 1 = 48 frames  (frames 64..111)
+//   picture 2: 32 + 64 + 32 - 1 = 127 frames (frames 112..238)
+// (each begins in the update in which the one before it ends)
 const char* const kGameJson = R"json({
   "title": "Fixture",
   "splashscreen": [
@@ -40,7 +42,7 @@ const char* const kGameJson = R"json({
     {"in": "0.5", "hold": "1", "out": "0.5", "skippable": "TRUE"}
   ]
 })json";
-constexpr int kEndFrame = 241;
+constexpr int kEndFrame = 238;
 
 const char* const kScene = R"xml(<?xml version="1.0" encoding="utf-8"?>
 <HIERARCHY>
@@ -252,15 +254,15 @@ TEST_F(SplashScreenTest, OnEndFiresOnceAtTheSummedTimeAndClicksCutOnlySkippableP
         int endFrame;
     };
     const Case cases[] = {
-        {"no clicks", {}, {64, 113}, kEndFrame},
-        {"picture 0 is not skippable", {20, 30, 40}, {64, 113}, kEndFrame},
-        {"fades take no clicks", {8, 56, 100, 130}, {64, 113}, kEndFrame},
+        {"no clicks", {}, {63, 111}, kEndFrame},
+        {"picture 0 is not skippable", {20, 30, 40}, {63, 111}, kEndFrame},
+        {"fades take no clicks", {8, 56, 100, 130}, {63, 111}, kEndFrame},
         // Input comes before the frame's update, as in the game: a held
         // picture clicked before frame f leaves in that frame's update, and
         // the next one starts there; picture 2 then runs whole.
-        {"picture 1 cut in its hold", {70}, {64, 70}, 70 + 128},
-        {"every hold clicked", {30, 70, 120}, {64, 70}, 120},
-        {"picture 2 cut in its hold", {150}, {64, 113}, 150},
+        {"picture 1 cut in its hold", {70}, {63, 70}, 70 + 127},
+        {"every hold clicked", {30, 70, 120}, {63, 70}, 120},
+        {"picture 2 cut in its hold", {150}, {63, 111}, 150},
     };
     for (const Case& c : cases)
     {
@@ -360,8 +362,8 @@ TEST_F(SplashScreenTest, MidFadeThePictureHasTheFadedAlphaAndTheBackgroundItsCol
     EXPECT_TRUE(image->IsVisible());
     EXPECT_TRUE(background->IsVisible());
     EXPECT_EQ(image->GetTextureName(), "logo.png");
-    // Picture 0 fades in over 16 frames: 6/16 after frame 6; 4 frames into
-    // its fade-out (frames 49..64), 12/16.
+    // Picture 0 fades in over 16 frames: 6/16 after frame 6; 5 frames into
+    // its fade-out (frames 48..63), 11/16.
     const struct
     {
         int frame;
@@ -370,12 +372,12 @@ TEST_F(SplashScreenTest, MidFadeThePictureHasTheFadedAlphaAndTheBackgroundItsCol
     } checks[] = {
         {6, 6.0f / 16.0f, color(1, 0, 0, 1)},
         {30, 1.0f, color(1, 0, 0, 1)},
-        {52, 12.0f / 16.0f, color(1, 0, 0, 1)},
-        // Picture 1, fading out over frames 98..113: 5/16 left after frame 108.
+        {52, 11.0f / 16.0f, color(1, 0, 0, 1)},
+        // Picture 1, fading out over frames 96..111: 3/16 left after frame 108.
         // (its picture is missing: its background only).
-        {108, 5.0f / 16.0f, color(0, 0, 1, 0.5f)},
-        // Picture 2 (no image) fades in over frames 114..145: 8/32 at frame 121.
-        {121, 0.25f, color(0, 0, 0, 1)},
+        {108, 3.0f / 16.0f, color(0, 0, 1, 0.5f)},
+        // Picture 2 (no image) fades in over frames 112..143: 10/32 at frame 121.
+        {121, 10.0f / 32.0f, color(0, 0, 0, 1)},
     };
     for (const auto& check : checks)
     {
@@ -386,7 +388,7 @@ TEST_F(SplashScreenTest, MidFadeThePictureHasTheFadedAlphaAndTheBackgroundItsCol
         EXPECT_EQ(image->GetColor(), color(1, 1, 1, check.alpha));
         EXPECT_EQ(background->GetColor(), check.background);
         EXPECT_TRUE(background->IsVisible());
-        EXPECT_EQ(image->IsVisible(), check.frame < 64) << "picture 0 only has a picture that can be read";
+        EXPECT_EQ(image->IsVisible(), check.frame < 63) << "picture 0 only has a picture that can be read";
     }
     EXPECT_EQ(log.Count("the picture"), 1u);
     EXPECT_TRUE(log.Contains("game.json: splash screen 1: the picture \"legal.png\" could not be read"));

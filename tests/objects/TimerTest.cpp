@@ -176,7 +176,8 @@ TEST(TimerRandomRange, StaysInItsRangeInTenThousandSteps)
 
 // The scene's fast-forward fires a running one-shot timer at once; a looped
 // timer never holds it up, and neither do paused timers and timers that take
-// no part. A one-shot timer with a repeat count fires once, as in play.
+// no part. A one-shot timer with a repeat count and repeats left stays armed
+// through the first pass, its repeats spent, and fires again in the second.
 TEST_F(TimerTest, FastForwardFiresRunningOneShotTimersAndIsNotHeldUpByLoopedOnes)
 {
     auto once = MakeTimer("Once", 5.0f, false, 0);
@@ -199,7 +200,8 @@ TEST_F(TimerTest, FastForwardFiresRunningOneShotTimersAndIsNotHeldUpByLoopedOnes
     LogCapture log;
     m_scene->FastForward(0);
     EXPECT_THAT(FramesOf("action OnTimer_Once"), ElementsAre(10));
-    EXPECT_THAT(FramesOf("action OnTimer_Counted"), ElementsAre(10));
+    EXPECT_THAT(FramesOf("action OnTimer_Counted"), ElementsAre(10, 10));
+    EXPECT_EQ(counted->GetRepeatLeft(), 0);
     EXPECT_TRUE(FramesOf("action OnTimer_Looped").empty());
     EXPECT_TRUE(FramesOf("action OnTimer_Paused").empty());
     EXPECT_TRUE(FramesOf("action OnTimer_Skipped").empty());

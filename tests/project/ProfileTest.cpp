@@ -7,6 +7,7 @@
 #include "project/ProfileManager.h"
 #include "support/LogCapture.h"
 #include "ProfileTestSupport.h"
+#include "RecordingProfileMonitor.h"
 
 #include <gtest/gtest.h>
 
@@ -45,24 +46,6 @@ private:
     std::string m_description;
     bool m_live;
     std::string m_graphic;
-};
-
-class RecordingMonitor final : public CProfileMonitorBase
-{
-public:
-    void OnGameStarted(const std::shared_ptr<IProfile>& profile, int32_t content) override
-    {
-        events.push_back("started " + profile->GetName() + " " + std::to_string(content));
-    }
-    void OnGameFinished(const std::shared_ptr<IProfile>& profile, int32_t content) override
-    {
-        events.push_back("finished " + profile->GetName() + " " + std::to_string(content));
-    }
-    void OnDifficultyChanged(const std::shared_ptr<IProfile>& profile, int32_t difficulty) override
-    {
-        events.push_back("difficulty " + profile->GetName() + " " + std::to_string(difficulty));
-    }
-    std::vector<std::string> events;
 };
 } // namespace
 
@@ -323,7 +306,7 @@ TEST(Profile, ContentOperations)
 {
     ProfileHome home;
     std::shared_ptr<CProfileManager> manager = home.Start();
-    auto monitor = std::make_shared<RecordingMonitor>();
+    auto monitor = std::make_shared<Tarvo::Test::RecordingMonitor>();
     manager->AddProfileMonitor(monitor);
     std::shared_ptr<IProfile> dana = manager->CreateNewProfile("dana");
     ASSERT_NE(dana, nullptr);

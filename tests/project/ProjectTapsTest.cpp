@@ -33,6 +33,7 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -506,6 +507,26 @@ TEST_F(ProjectTapsTest, WithACountOfZeroATapOnAnObjectLightsTheWaysOut)
     Tap(kOnNothing);
     EXPECT_EQ(m_project->GetMissTapCount(), 1);
     EXPECT_EQ(Lit(), Names{"Door"});
+}
+
+// The recognizers of a touch sequence are made for the kinds it asks for: one
+// begun over empty scene, or over an object that takes no taps itself, asks
+// for the tap (the miss taps and the taps that reset the count) and the
+// four-finger tap, both for the project.
+TEST_F(ProjectTapsTest, ATouchSequenceAnywhereRecognisesTheTapsTheProjectAnswers)
+{
+    Start("room");
+    for (const vec2& point : {kOnNothing, kOnNothingElse, kOnVase})
+    {
+        SCOPED_TRACE(testing::Message() << point.x << "," << point.y);
+        const std::shared_ptr<IWidgetsInputManager> manager = Manager();
+        const int32_t sequence = manager->BeginTouchSequence(point, false);
+        std::set<int> kinds;
+        manager->GetSequenceGestures(sequence, kinds);
+        manager->ReleaseSequence(sequence);
+        EXPECT_EQ(kinds.count(EGestureType::Tap), 1u);
+        EXPECT_EQ(kinds.count(EGestureType::FourTap), 1u);
+    }
 }
 
 // Clearing keeps the switcher the player touched lit; a gesture starting on it

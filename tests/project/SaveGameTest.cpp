@@ -29,6 +29,7 @@
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 #include "support/ProjectTree.h"
+#include "RecordingProfileMonitor.h"
 
 #include <gtest/gtest.h>
 
@@ -733,6 +734,42 @@ TEST_F(SaveGameTest, AFinishedOrSaveDisabledContentWritesNothingButStoresThePlay
             ASSERT_TRUE(m_content->FindProperty("Save Disabled", "")->SetValue(false));
         }
     }
+}
+
+// A new game marks the content started in the player's profile and its
+// listeners hear of it; going on from the save is no new start; leaving a
+// finished game clears the mark and its listeners hear of the finish, so the
+// next new game starts again.
+TEST_F(SaveGameTest, ThePlayersProfileHearsANewGameStartAndAFinishedGameEnd)
+{
+    const auto monitor = std::make_shared<Tarvo::Test::RecordingMonitor>();
+    m_manager->AddProfileMonitor(monitor);
+    const std::shared_ptr<IProfile> alice = m_manager->GetCurrentProfile();
+    ASSERT_NE(alice, nullptr);
+    ASSERT_FALSE(alice->IsGameStarted(0));
+    Tarvo::Test::LogCapture log;
+
+    m_content->LoadGame(false);
+    EXPECT_TRUE(alice->IsGameStarted(0));
+    EXPECT_EQ(monitor->events, std::vector<std::string>{"started alice 0"});
+    ASSERT_TRUE(m_content->SaveGame(false));
+    m_content->UnloadGame();
+    EXPECT_TRUE(alice->IsGameStarted(0)) << "a game left unfinished stays started";
+
+    m_content->LoadGame(true);
+    ASSERT_FALSE(m_content->GetLoadedSavePath().empty());
+    EXPECT_EQ(monitor->events.size(), 1u) << "going on from the save is no new start";
+    m_content->GameFinished();
+    m_content->UnloadGame();
+    EXPECT_FALSE(alice->IsGameStarted(0));
+    EXPECT_EQ(monitor->events, (std::vector<std::string>{"started alice 0", "finished alice 0"}));
+
+    fs::remove(Folder() / "Save_01.kls");
+    m_content->LoadGame(false);
+    EXPECT_EQ(monitor->events,
+              (std::vector<std::string>{"started alice 0", "finished alice 0", "started alice 0"}));
+    EXPECT_EQ(log.Count("Game is already"), 0u);
+    m_manager->RemoveProfileMonitor(monitor);
 }
 
 TEST_F(SaveGameTest, ASaveWithoutAPlayerMakesTheDeveloperPlayer)

@@ -160,6 +160,46 @@ TEST_F(Fields, StringKindFlagsCountOnlyOnceTheTypeIsKnown)
     EXPECT_TRUE(choice->HasFlags(kFieldExtended));
 }
 
+// A number property refuses a text that holds no finite number, with a
+// warning naming the object and the property, and keeps its value; a text
+// whose start is a number is read as before.
+TEST_F(Fields, ANumberPropertyRefusesATextThatIsNoNumber)
+{
+    const auto object = CreateLiveAs<CSampleBase>("CSampleBase", "a");
+    const std::shared_ptr<IProperty> tag = object->FindProperty("Tag", "");
+    const std::shared_ptr<IProperty> scale = object->FindProperty("Scale", "");
+    ASSERT_TRUE(tag && scale);
+    const struct
+    {
+        const char* text;
+        bool taken;
+        int tag;
+        float scale;
+    } cases[] = {
+        {"inf", false, 5, 1.0f},  {"nan", false, 5, 1.0f}, {"abc", false, 5, 1.0f},  {"", false, 5, 1.0f},
+        {"-", false, 5, 1.0f},    {"1e999", true, 1, 1.0f}, {" 12abc", true, 12, 12.0f}, {"-.5", true, 0, -0.5f},
+        {"+3", true, 3, 3.0f},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string("\"") + c.text + "\"");
+        object->m_tag = 5;
+        object->m_scale = 1.0f;
+        LogCapture log;
+        EXPECT_EQ(tag->SetFromString(c.text), c.taken);
+        EXPECT_EQ(object->m_tag, c.tag);
+        // A float beyond its range would be an infinity: refused as well.
+        const bool scaleTaken = c.taken && std::string(c.text) != "1e999";
+        EXPECT_EQ(scale->SetFromString(c.text), scaleTaken);
+        EXPECT_EQ(object->m_scale, c.scale);
+        const size_t refusals = (c.taken ? 0u : 1u) + (scaleTaken ? 0u : 1u);
+        EXPECT_EQ(log.Count("is no number for"), refusals);
+        if (!c.taken)
+            EXPECT_TRUE(
+                log.Contains("\"" + std::string(c.text) + "\" is no number for \"Tag\"; the value stays as it was"));
+    }
+}
+
 TEST_F(Fields, FlagFieldsViewOneBitOfTheWord)
 {
     const auto object = CreateLiveAs<CSampleBase>("CSampleBase", "a");

@@ -306,9 +306,10 @@ TEST_F(HierarchyDialogs, CancellingTheTopDialogFadesOnlyItOverTheTime)
     EXPECT_TRUE(Take().empty()) << "A was untouched";
 }
 
-// No target closes every dialog (as leaving the location does); a target
-// that is not open closes none.
-TEST_F(HierarchyDialogs, ATargetThatIsNotOpenClosesNoDialogAndNoTargetClosesAll)
+// No target closes every dialog (as leaving the location does), and so does a
+// target that is not open: the walk never meets it. Each goes at once, with
+// its accept events; the dialog that is not open is left alone.
+TEST_F(HierarchyDialogs, ATargetThatIsNotOpenAndNoTargetBothCloseEveryDialog)
 {
     const auto outsider = Dialog("C");
     for (const bool withTarget : {true, false})
@@ -320,18 +321,9 @@ TEST_F(HierarchyDialogs, ATargetThatIsNotOpenClosesNoDialogAndNoTargetClosesAll)
         scene->ShowDialog(b, 0.0f);
         Take();
         scene->HideDialog(withTarget ? std::shared_ptr<CHierarchyObject>(outsider) : nullptr, false, 0.5f);
-        if (withTarget)
-        {
-            EXPECT_TRUE(Take().empty());
-            EXPECT_EQ(scene->GetDialogCount(), 2u);
-            EXPECT_EQ(scene->GetTopDialog(), b);
-        }
-        else
-        {
-            EXPECT_THAT(Take(), ElementsAre("B fade out 0", "B OnAccept", "B accept handler", "B OnAccept_note",
-                                            "A fade out 0", "A OnAccept", "A accept handler", "A OnAccept_note"));
-            EXPECT_EQ(scene->GetDialogCount(), 0u);
-        }
+        EXPECT_THAT(Take(), ElementsAre("B fade out 0", "B OnAccept", "B accept handler", "B OnAccept_note",
+                                        "A fade out 0", "A OnAccept", "A accept handler", "A OnAccept_note"));
+        EXPECT_EQ(scene->GetDialogCount(), 0u);
         EXPECT_TRUE(outsider->GetVisibleFlag());
         scene->DestroyObject(a);
         scene->DestroyObject(b);

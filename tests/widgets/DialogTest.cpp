@@ -500,8 +500,10 @@ TEST_F(DialogAwayTest, ASecondShowWhileAwayIsRefused)
     EXPECT_TRUE(TakeLog().empty()) << "no second opening";
 }
 
-// Closing a dialog that is not open closes no other; it still says so.
-TEST_F(DialogTest, HidingAClosedDialogLeavesTheOthersOpen)
+// Closing a dialog that is not open closes every open dialog, at once and
+// accepted (its stack never meets the target), then the closed one reports
+// its hide.
+TEST_F(DialogTest, HidingADialogThatIsNotOpenClosesEveryOpenDialog)
 {
     const auto info = MakeDialog("I");
     const auto question = MakeDialog("Q");
@@ -509,11 +511,11 @@ TEST_F(DialogTest, HidingAClosedDialogLeavesTheOthersOpen)
     TakeLog();
     LogCapture log;
     question->HideDialog(false, 0.0f);
-    EXPECT_EQ(m_scene->GetTopDialog(), info);
-    EXPECT_TRUE(info->IsVisible());
-    EXPECT_THAT(TakeLog(), ElementsAre("Q OnDialogHide"));
+    EXPECT_EQ(m_scene->GetTopDialog(), nullptr);
+    EXPECT_FALSE(info->IsVisible());
+    EXPECT_THAT(TakeLog(), ElementsAre("I OnHide", "I OnFadeOutFinished", "I OnAccept", "I accept handler",
+                                       "I OnAccept_note", "Q OnDialogHide"));
     EXPECT_TRUE(log.Contains("HideDialog: Q"));
-    EXPECT_TRUE(log.Contains("Dialog is not opened: Q"));
 }
 
 TEST_F(DialogTest, TheScreenBackgroundIsAWhiteImageTintedByTheDialogsColour)

@@ -1,5 +1,6 @@
 #include "game/actions/SceneEffectActions.h"
 
+#include "core/KelmEnums.h"
 #include "effects/Cloth.h"
 #include "game/actions/CursorAnimationAction.h"
 #include "effects/Physics2D.h"
@@ -10,10 +11,12 @@
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
 #include "reflection/ClassTypeInfo.h"
+#include "reflection/DropDownList.h"
 #include "scene/ObjectCollection.h"
 #include "scene2d/BaseScene2D.h"
 #include "scene2d/HierarchyObject2D.h"
 
+#include <array>
 #include <cmath>
 
 namespace Tarvo
@@ -158,11 +161,30 @@ void CSuddenZoomAction::Update(float timeStep)
 
 // ---- CRenderToTextureAction
 
+namespace
+{
+// The divisors the editor offers for the texture's size: the powers of two
+// within the 1..16 that the scene keeps any value to.
+constexpr std::array<SEnumListItem, 5> kRenderTextureDownscales = {
+    SEnumListItem{1, "Full size"}, SEnumListItem{2, "Half"},     SEnumListItem{4, "Quarter"},
+    SEnumListItem{8, "Eighth"},    SEnumListItem{16, "Sixteenth"},
+};
+
+std::shared_ptr<CDropDownList> RenderTextureDownscaleList()
+{
+    std::shared_ptr<CDropDownList> list;
+    FillDropDownList(kRenderTextureDownscales, list);
+    return list;
+}
+} // namespace
+
 bool CRenderToTextureAction::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
     using C = CRenderToTextureAction;
-    ApplyFieldFlags(type->AddField(CreateClassField("", "Render Texture Downscale", &C::m_downscale)),
-                    kFieldEnumerated);
+    SetFieldListProvider(
+        ApplyFieldFlags(type->AddField(CreateClassField("", "Render Texture Downscale", &C::m_downscale)),
+                        kFieldEnumerated),
+        &RenderTextureDownscaleList);
     type->AddField(CreateClassField("", "Texture Name", &C::m_textureName));
     return true;
 }

@@ -120,6 +120,10 @@ bool CShowAction::DoFireAction()
             transparent.a = 0.0f;
             widget->SetColor(transparent);
         }
+        // A running fade (a fade-out half way) is dropped where it stands:
+        // the fade-in starts from the alpha the player sees, and the
+        // fade-out's end (hiding, its events) never comes.
+        widget->DropFade();
         widget->FadeIn(m_fadeTime);
     }
     return true;

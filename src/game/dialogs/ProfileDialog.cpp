@@ -20,6 +20,7 @@
 #include "widgets/WidgetSupport.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace Tarvo
 {
@@ -33,7 +34,12 @@ constexpr const char* kNewProfileDialogHide = "OnNewProfileDialogHide";
 constexpr const char* kCorruptedProfilesHide = "OnCorruptedProfilesHide";
 constexpr const char* kCurrentDialogHiden = "CurrentDialogHiden";
 
-std::weak_ptr<CProfileDialog> s_instance;
+// Every live box, oldest first; the newest answers for all.
+std::vector<std::weak_ptr<CProfileDialog>>& Boxes()
+{
+    static std::vector<std::weak_ptr<CProfileDialog>> boxes;
+    return boxes;
+}
 
 std::shared_ptr<CProfileManager> Manager()
 {
@@ -72,7 +78,9 @@ CProfileDialog::~CProfileDialog() = default;
 
 std::shared_ptr<CProfileDialog> CProfileDialog::GetInstance()
 {
-    return s_instance.lock();
+    std::vector<std::weak_ptr<CProfileDialog>>& boxes = Boxes();
+    std::erase_if(boxes, [](const std::weak_ptr<CProfileDialog>& box) { return box.expired(); });
+    return boxes.empty() ? nullptr : boxes.back().lock();
 }
 
 void CProfileDialog::Initialize(const std::shared_ptr<IHierarchy>& hierarchy)
@@ -80,15 +88,15 @@ void CProfileDialog::Initialize(const std::shared_ptr<IHierarchy>& hierarchy)
     CDialog::Initialize(hierarchy);
     if (GetInstance())
         TARVO_LOG_ERROR(1, "Instance of ProfileBox already exist!");
-    s_instance = std::dynamic_pointer_cast<CProfileDialog>(GetSharedSelf());
+    Boxes().push_back(std::dynamic_pointer_cast<CProfileDialog>(GetSharedSelf()));
 }
 
 void CProfileDialog::Destroy()
 {
-    // Only the box that is the instance gives it up: destroying an older box
-    // leaves the newer one reachable.
-    if (GetInstance().get() == this)
-        s_instance.reset();
+    // The box gives up its place: the newest box still alive answers, an
+    // older one again when the newer goes first.
+    std::erase_if(Boxes(), [this](const std::weak_ptr<CProfileDialog>& box)
+                  { return box.expired() || box.lock().get() == this; });
     CDialog::Destroy();
 }
 

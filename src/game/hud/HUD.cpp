@@ -343,11 +343,14 @@ std::shared_ptr<CScenario> ChildScenario(const CWidget& widget, const char* name
     return std::dynamic_pointer_cast<CScenario>(widget.FindChildByName(name));
 }
 
-// Plays the scenario from its beginning, also when it ran before.
+// Plays the scenario from its beginning, also when it runs already (a
+// restart), with one "OnPlay".
 void PlayFromStart(CScenario& scenario)
 {
-    scenario.Play();
-    scenario.Replay();
+    if (scenario.IsPlaying())
+        scenario.Replay();
+    else
+        scenario.Play();
 }
 } // namespace
 

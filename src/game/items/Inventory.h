@@ -118,8 +118,12 @@ public:
     virtual void UseItemOnObject(const std::shared_ptr<CItem>& item, const std::shared_ptr<CHierarchyObject>& target);
     // A held scene item is replaced by another scene item; the one held
     // before goes back at once. False unless both are scene items.
-    // Also called SwapPickedItem.
     virtual bool ExchangeHeldItem(const std::shared_ptr<CItem>& item);
+    // As ExchangeHeldItem, but false when the item is the held one already.
+    bool SwapPickedItem(const std::shared_ptr<CItem>& item)
+    {
+        return item != GetPickedItem() && ExchangeHeldItem(item);
+    }
     // A scene item is held (state 2, input restricted); false when an item
     // is held already, the item is empty or collectable.
     // Also called PickItem.

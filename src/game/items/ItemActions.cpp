@@ -21,6 +21,7 @@ TARVO_IMPLEMENT_CLASS(CDestroyItemAction, 0)
 TARVO_IMPLEMENT_CLASS(CBlockInventoryAction, 0)
 TARVO_IMPLEMENT_CLASS(CFreezeInventoryAction, 0)
 TARVO_IMPLEMENT_CLASS(CSetInventoryAutoHidingAction, 0)
+TARVO_IMPLEMENT_CLASS(CSwapStaticAction, 0)
 
 namespace ItemActionsFile
 {
@@ -104,6 +105,12 @@ bool CSetInventoryAutoHidingAction::RegisterFields(const std::shared_ptr<CClassT
     return true;
 }
 
+bool CSwapStaticAction::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
+{
+    type->AddField(CreateClassField("", "Target", &CSwapStaticAction::m_target));
+    return true;
+}
+
 CAddItemAction::CAddItemAction() = default;
 CAddItemAction::~CAddItemAction() = default;
 CUseItemAction::CUseItemAction() = default;
@@ -118,6 +125,8 @@ CFreezeInventoryAction::CFreezeInventoryAction() = default;
 CFreezeInventoryAction::~CFreezeInventoryAction() = default;
 CSetInventoryAutoHidingAction::CSetInventoryAutoHidingAction() = default;
 CSetInventoryAutoHidingAction::~CSetInventoryAutoHidingAction() = default;
+CSwapStaticAction::CSwapStaticAction() = default;
+CSwapStaticAction::~CSwapStaticAction() = default;
 
 // ---- CAddItemAction
 
@@ -162,7 +171,11 @@ bool CAddItemAction::DoFireAction()
         return false;
     }
     if (!item->IsCollectable())
+    {
+        TARVO_LOG_WARNING(1, "%s: %s is no collectable item: only a swap of the held item takes it", name.c_str(),
+                          item->GetFullName().c_str());
         return false;
+    }
     const std::shared_ptr<CInventory> inventory = ItemActionsFile::InventoryFor(*this);
     if (!inventory)
         return false;
@@ -345,6 +358,34 @@ bool CSetInventoryAutoHidingAction::DoFireAction()
     return true;
 }
 
+// ---- CSwapStaticAction
+
+bool CSwapStaticAction::IsGamePlayAction()
+{
+    return ItemActionsFile::Resolve(m_target) != nullptr;
+}
+
+std::shared_ptr<CItem> CSwapStaticAction::GetTargetItem() const
+{
+    const std::shared_ptr<CGameObject> target = ItemActionsFile::Resolve(m_target);
+    if (!target)
+        return nullptr;
+    if (std::shared_ptr<CItem> item = std::dynamic_pointer_cast<CItem>(target))
+        return item;
+    if (const auto pickUp = std::dynamic_pointer_cast<CItemObject>(target))
+        return pickUp->GetItem();
+    return nullptr;
+}
+
+bool CSwapStaticAction::DoFireAction()
+{
+    const std::shared_ptr<CItem> item = GetTargetItem();
+    if (!item)
+        return false;
+    const std::shared_ptr<CInventory> inventory = CInventory::GetInstance();
+    return inventory && inventory->SwapPickedItem(item);
+}
+
 void RegisterItemActionClasses()
 {
     CAddItemAction::GetStaticTypeInfo();
@@ -354,5 +395,6 @@ void RegisterItemActionClasses()
     CBlockInventoryAction::GetStaticTypeInfo();
     CFreezeInventoryAction::GetStaticTypeInfo();
     CSetInventoryAutoHidingAction::GetStaticTypeInfo();
+    CSwapStaticAction::GetStaticTypeInfo();
 }
 } // namespace Tarvo

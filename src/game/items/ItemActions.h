@@ -33,6 +33,11 @@
 //    that does not hide itself, is left alone (still true).
 //  - CSetInventoryAutoHidingAction: sets the inventory's "Can Be Closed";
 //    switching it off brings a partly hidden bar back in.
+//  - CSwapStaticAction: while the player holds a scene item, exchanges it
+//    for the scene item "Target" (a CItem, or the item of a CItemObject):
+//    the one held goes back to its place and "Target" is held instead.
+//    False when "Target" gives no item, either item is collectable, nothing
+//    is held or "Target" is the held item; it logs nothing.
 //
 // Main thread only.
 #include "game/items/RequiredItemSource.h"
@@ -173,6 +178,24 @@ public:
 
 private:
     bool m_enableAutoHiding = true;
+};
+
+class CSwapStaticAction : public CActionLogic
+{
+    TARVO_DECLARE_CLASS(CSwapStaticAction, CActionLogic)
+
+public:
+    CSwapStaticAction();
+    ~CSwapStaticAction() override;
+
+    // True exactly when "Target" resolves.
+    bool IsGamePlayAction() override;
+    bool DoFireAction() override;
+    // The item "Target" stands for; empty when it gives none.
+    std::shared_ptr<CItem> GetTargetItem() const;
+
+private:
+    reference_ptr<CGameObject> m_target;
 };
 
 void RegisterItemActionClasses();

@@ -76,10 +76,12 @@ void CLocation::EnterLocation()
         }
         if (const std::shared_ptr<CMusicManager> music = CMusicManager::GetInstance())
         {
-            m_savedMusicVolume = music->GetVolume();
-            m_musicVolumeSaved = true;
+            // The location scales the music (the multiplier); the player's
+            // own music volume is never the location's to change.
+            m_savedMusicMultiplier = music->GetVolumeMultiplier();
+            m_musicMultiplierSaved = true;
             if (m_musicVolume != 0.0f)
-                music->SetVolume(m_musicVolume);
+                music->SetVolumeMultiplier(m_musicVolume);
         }
     }
     CLogicObject::EnterLocation();
@@ -110,11 +112,11 @@ void CLocation::LeaveLocation()
     if (m_ambientVolumeSaved)
         if (const std::shared_ptr<CSoundManager> sounds = CSoundManager::GetInstance())
             sounds->SetAmbientMasterVolume(m_savedAmbientVolume, kAmbientFadeSeconds);
-    if (m_musicVolumeSaved)
+    if (m_musicMultiplierSaved)
         if (const std::shared_ptr<CMusicManager> music = CMusicManager::GetInstance())
-            music->SetVolume(m_savedMusicVolume);
+            music->SetVolumeMultiplier(m_savedMusicMultiplier);
     m_ambientVolumeSaved = false;
-    m_musicVolumeSaved = false;
+    m_musicMultiplierSaved = false;
     CLogicObject::LeaveLocation();
     OnLeave();
 }

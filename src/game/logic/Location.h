@@ -5,8 +5,10 @@
 //
 // Entering (the scene calls EnterLocation on each of its objects): the
 // ambient master volume is saved and, unless "Ambient Sounds Volume" is 0,
-// faded to it over a second; the music volume is saved and, unless "Music
-// Volume" is 0, set to it; then the logic object's location events fire;
+// faded to it over a second; the music manager's volume multiplier is saved
+// and, unless "Music Volume" is 0, set to it (the song is heard at the
+// player's music volume times that multiplier, and the player's own setting
+// is never touched); then the logic object's location events fire;
 // then, when "Music.Location Playlist" names a playlist and the "Playlist
 // Condition" group holds (any one condition, or all of them with "All
 // conditions must be true"; an empty group holds), the music manager takes
@@ -71,8 +73,9 @@ public:
     // Appends the group's ambient sounds in group order; true when out holds one.
     virtual bool GetAmbientSounds(std::vector<std::shared_ptr<CAmbientSound>>& out);
 
-    // The levels the last entry saved (1.0 when none was saved).
-    float GetSavedMusicVolume() const { return m_savedMusicVolume; }
+    // The levels the last entry saved (1.0 when none was saved): the music
+    // manager's volume multiplier and the ambient master volume.
+    float GetSavedMusicMultiplier() const { return m_savedMusicMultiplier; }
     float GetSavedAmbientVolume() const { return m_savedAmbientVolume; }
 
 private:
@@ -81,10 +84,10 @@ private:
     bool m_replaceImmediately = false;
     bool m_allConditions = false;
     float m_savedAmbientVolume = 1.0f;
-    float m_savedMusicVolume = 1.0f;
+    float m_savedMusicMultiplier = 1.0f;
     // Whether the entry saved each level and the leave has yet to restore it.
     bool m_ambientVolumeSaved = false;
-    bool m_musicVolumeSaved = false;
+    bool m_musicMultiplierSaved = false;
     float m_ambientVolume = 0.0f;
     float m_musicVolume = 0.0f;
 };

@@ -215,6 +215,35 @@ TEST_F(VisibilityActionsTest, AFadingShowOfAVisibleWidgetGoesOnFromItsAlpha)
     EXPECT_EQ(panel->fadeInsFinished, 1);
 }
 
+// Shown with a fade while it fades out: the fade-in goes on from the alpha
+// the fade-out reached, and the fade-out never ends (no hiding, no event).
+TEST_F(VisibilityActionsTest, AFadingShowDuringAFadeOutGoesOnFromItsAlphaWithoutEndingTheFadeOut)
+{
+    ASSERT_TRUE(panel->IsEnabled());
+    auto hide = Fading("CHideAction", panel);
+    auto show = Fading("CShowAction", panel);
+    EXPECT_TRUE(hide->FireAction());
+    Step(16);
+    ASSERT_NEAR(Alpha(), 0.75f, 1e-4f);
+    ASSERT_FALSE(panel->IsEnabled()) << "a running fade takes no input";
+
+    EXPECT_TRUE(show->FireAction());
+    EXPECT_NEAR(Alpha(), 0.75f, 1e-4f);
+    EXPECT_TRUE(panel->IsVisible());
+    EXPECT_TRUE(panel->IsFading());
+    EXPECT_EQ(panel->fadeOutsFinished, 0);
+    // The quarter left is covered in the show's second: 0.125 in half of it.
+    Step(32);
+    EXPECT_NEAR(Alpha(), 0.875f, 1e-4f);
+    Step(33);
+    EXPECT_FLOAT_EQ(Alpha(), 1.0f);
+    EXPECT_FALSE(panel->IsFading());
+    EXPECT_TRUE(panel->IsVisible());
+    EXPECT_TRUE(panel->IsEnabled()) << "the enabled state from before the fades returns";
+    EXPECT_EQ(panel->fadeInsFinished, 1);
+    EXPECT_EQ(panel->fadeOutsFinished, 0);
+}
+
 TEST_F(VisibilityActionsTest, AFadingHideEndsHiddenAfterItsTime)
 {
     auto hide = Fading("CHideAction", panel);

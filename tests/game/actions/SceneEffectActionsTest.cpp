@@ -11,7 +11,10 @@
 #include "gfx/GfxRenderer.h"
 #include "io/MemoryStream.h"
 #include "kernel/Random.h"
+#include "reflection/ClassField.h"
 #include "reflection/ClassRegistration.h"
+#include "reflection/ClassTypeInfo.h"
+#include "reflection/DropDownList.h"
 #include "reflection/Property.h"
 #include "reflection/RttiSystem.h"
 #include "scene2d/BaseScene2D.h"
@@ -289,10 +292,13 @@ TEST_F(SceneEffectActionsTest, ASuddenZoomScalesItsTargetFrameByFrame)
     m_scene->Update(kSceneEffectActionsFrame);
     EXPECT_NEAR(sprite->GetScale().x, 1.0f + kSceneEffectActionsFrame / 0.5f, 1e-5f) << "from the start again";
 
-    for (const char* time : {"0", "-2", "nan", "inf"})
+    // Set as numbers: a property text "nan" or "inf" is refused before it
+    // reaches the action, a value of the float itself is not.
+    for (const float time : {0.0f, -2.0f, std::numeric_limits<float>::quiet_NaN(),
+                             std::numeric_limits<float>::infinity()})
     {
         SCOPED_TRACE(time);
-        SetText(*zoom, "Zoom time", time);
+        ASSERT_TRUE(SetPropertyValue(*zoom, "Zoom time", time));
         EXPECT_TRUE(zoom->FireAction());
         EXPECT_EQ(Text(*zoom, "Zoom time"), "0.01");
         m_scene->Update(kSceneEffectActionsFrame);
@@ -369,6 +375,49 @@ TEST_F(SceneEffectActionsTest, RenderToTextureAsksTheFirstSceneOfItsName)
         EXPECT_TRUE(render->FireAction());
         EXPECT_FALSE(first->IsRenderToTextureRequested());
         EXPECT_FALSE(second->IsRenderToTextureRequested());
+    }
+}
+
+// The editor's choices for the downscale, each rendering the 1024 x 768
+// scene at its size divided by the choice.
+TEST_F(SceneEffectActionsTest, RenderToTextureOffersTheDownscalesTheSceneRendersAt)
+{
+    const std::shared_ptr<CClassField> field =
+        CRTTISystem::Get().FindType("CRenderToTextureAction")->FindField("Render Texture Downscale", "");
+    ASSERT_NE(field, nullptr);
+    ASSERT_NE(field->GetListProvider(), nullptr);
+    const std::shared_ptr<CDropDownList> list = field->GetListProvider()();
+    ASSERT_NE(list, nullptr);
+    const struct
+    {
+        int value;
+        const char* name;
+        uint32_t width;
+        uint32_t height;
+    } choices[] = {{1, "Full size", 1024, 768},
+                   {2, "Half", 512, 384},
+                   {4, "Quarter", 256, 192},
+                   {8, "Eighth", 128, 96},
+                   {16, "Sixteenth", 64, 48}};
+    ASSERT_EQ(list->GetItemCount(), int(std::size(choices)));
+    const auto scene = Make<CBaseScene2D>("Scene", "CBaseScene2D");
+    const auto render = Action("CRenderToTextureAction");
+    ASSERT_TRUE(scene && render);
+    SetText(*scene, "Render Texture Name", "Snapshot");
+    SetText(*render, "Texture Name", "Snapshot");
+    for (int i = 0; i < list->GetItemCount(); ++i)
+    {
+        SCOPED_TRACE(choices[i].name);
+        EXPECT_EQ(list->GetItemIntValue(i), choices[i].value);
+        EXPECT_EQ(list->GetItemName(i), choices[i].name);
+        CKelm::RunFinalizeCallbacks();
+        SetText(*render, "Render Texture Downscale", std::to_string(list->GetItemIntValue(i)));
+        EXPECT_TRUE(render->FireAction());
+        Frame();
+        const std::shared_ptr<IGfxRenderTexture> texture = CBaseScene2D::GetSharedRenderTexture();
+        ASSERT_NE(texture, nullptr);
+        EXPECT_EQ(texture->GetWidth(), choices[i].width);
+        EXPECT_EQ(texture->GetHeight(), choices[i].height);
     }
 }
 } // namespace

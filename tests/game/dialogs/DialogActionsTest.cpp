@@ -150,7 +150,8 @@ TEST_F(DialogActionsTest, HidingClosesAcceptedOrCancelledAsTold)
     }
 }
 
-// A dialog that is not open closes nothing else; the action still answers true.
+// A dialog never shown belongs to no location's stack: hiding it closes
+// nothing of the location's; the action still answers true.
 TEST_F(DialogActionsTest, HidingADialogThatIsNotOpenLeavesTheOpenOneAlone)
 {
     const auto other = Make<CDialog>("Other", "CDialog", m_location);

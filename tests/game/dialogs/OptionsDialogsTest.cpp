@@ -94,6 +94,39 @@ TEST_F(OptionsDialogs, TheBarsActAtOnceAndCancelRestoresManagersAndProfile)
     EXPECT_EQ(Stack(), Strings{});
 }
 
+// The room's location scales the music by its "Music Volume" while it is
+// entered; the player's own music volume is never the location's to change:
+// the options show the player's level, and a level of 0.2 holds through the
+// options' Back and a restart in the same room.
+TEST_F(OptionsDialogs, APlayersMusicVolumeHoldsInALocationThroughBackAndARestart)
+{
+    SDialogsSetup setup;
+    setup.roomMusicVolume = 0.6f;
+    StartWithPlayer(setup, true);
+    EXPECT_FLOAT_EQ(CMusicManager::GetInstance()->GetVolumeMultiplier(), 0.6f) << "the room is entered";
+    EXPECT_FLOAT_EQ(Music(), 0.7f);
+    Open("Options");
+    EXPECT_FLOAT_EQ(Bar("Music")->GetValue(), 0.7f) << "the player's level, not the location's";
+    Bar("Music")->SetValue(0.2f);
+    ClickAt(20, 400);
+    Frames(kFadeFrames);
+    ASSERT_EQ(Stack(), Strings{});
+
+    Open("Options");
+    EXPECT_FLOAT_EQ(Bar("Music")->GetValue(), 0.2f);
+    ClickAt(160, 400);
+    Frames(kFadeFrames);
+    EXPECT_FLOAT_EQ(Music(), 0.2f);
+    EXPECT_FLOAT_EQ(Player()->GetMusicVolume(), 0.2f);
+    EXPECT_FLOAT_EQ(CMusicManager::GetInstance()->GetVolumeMultiplier(), 0.6f);
+
+    Restart(setup, true);
+    ASSERT_NE(Player(), nullptr);
+    EXPECT_FLOAT_EQ(Player()->GetMusicVolume(), 0.2f);
+    EXPECT_FLOAT_EQ(Music(), 0.2f);
+    EXPECT_FLOAT_EQ(CMusicManager::GetInstance()->GetVolumeMultiplier(), 0.6f);
+}
+
 // Without a voice-over bar the sound bar drives both volumes.
 TEST_F(OptionsDialogs, WithoutAVoiceoverBarTheSoundBarSetsBoth)
 {

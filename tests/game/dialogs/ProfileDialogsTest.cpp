@@ -167,6 +167,40 @@ TEST_F(ProfileDialogs, NamesAreRefusedOrAcceptedAsTheTableSays)
     EXPECT_EQ(Edit()->GetText(), "Player2");
 }
 
+// The bad-name information is modal for keys as for clicks: characters,
+// editing keys and the Enter that dismisses it reach nothing beneath, so the
+// name stays and no player is made; once it is gone the box takes keys again.
+TEST_F(ProfileDialogs, KeysUnderTheBadNameInformationReachNothingBeneathIt)
+{
+    Start();
+    MakeProfiles({"Ann"});
+    Open("NewProfile");
+    Edit()->Clear();
+    TypeName("Ann");
+    Frames(kFadeFrames);
+    ASSERT_EQ(Stack(), (Strings{"NewProfile", "BadName"}));
+    Events();
+
+    Text("B");
+    Key(SDLK_BACKSPACE);
+    Key(SDLK_LEFT);
+    Key(SDLK_DELETE);
+    EXPECT_EQ(Edit()->GetText(), "Ann");
+    Key(SDLK_RETURN);
+    EXPECT_EQ(Events(), Strings{"BadName OnAccept"});
+    Frames(kFadeFrames);
+    EXPECT_EQ(Stack(), Strings{"NewProfile"});
+    EXPECT_EQ(ProfileNames(), Strings{"Ann"});
+    EXPECT_EQ(Edit()->GetText(), "Ann");
+
+    Text("e");
+    EXPECT_EQ(Edit()->GetText(), "Anne");
+    Key(SDLK_RETURN);
+    EXPECT_EQ(Events(), Strings{"NewProfile OnAccept"});
+    ASSERT_NE(Profiles()->GetCurrentProfile(), nullptr);
+    EXPECT_EQ(Profiles()->GetCurrentProfile()->GetName(), "Anne");
+}
+
 // The profile box with three labels: New opens the list-full information
 // with three profiles; a click selects (the panel moves onto the label), a
 // second click makes it current and closes; Enter on the delete question
@@ -309,19 +343,31 @@ TEST_F(ProfileDialogs, DamagedProfilesAreReportedAndSetAside)
 }
 
 // Destroying an older profile box leaves the newer one as the instance.
-TEST_F(ProfileDialogs, DestroyingAnOlderBoxKeepsTheNewerInstance)
+// The newest live box answers; destroying it gives the answer back to the
+// older one, destroying an older box keeps the newer one answering.
+TEST_F(ProfileDialogs, DestroyingEitherBoxLeavesTheNewestLiveOneAnswering)
 {
     Start();
     const std::shared_ptr<CProfileDialog> first = Box();
     ASSERT_EQ(CProfileDialog::GetInstance(), first);
-    const auto second = std::dynamic_pointer_cast<CProfileDialog>(
-        first->GetHierarchy()->CreateObject("Second", "CProfileDialog", first->GetParent()));
+    const auto make = [&](const char* name)
+    {
+        return std::dynamic_pointer_cast<CProfileDialog>(
+            first->GetHierarchy()->CreateObject(name, "CProfileDialog", first->GetParent()));
+    };
+    const auto second = make("Second");
     ASSERT_NE(second, nullptr);
     EXPECT_TRUE(m_log->Contains("Instance of ProfileBox already exist!"));
     EXPECT_EQ(CProfileDialog::GetInstance(), second);
-    first->GetHierarchy()->DestroyObject(first);
-    EXPECT_EQ(CProfileDialog::GetInstance(), second);
     second->GetHierarchy()->DestroyObject(second);
+    EXPECT_EQ(CProfileDialog::GetInstance(), first) << "the first answers again";
+
+    const auto third = make("Third");
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(CProfileDialog::GetInstance(), third);
+    first->GetHierarchy()->DestroyObject(first);
+    EXPECT_EQ(CProfileDialog::GetInstance(), third);
+    third->GetHierarchy()->DestroyObject(third);
     EXPECT_EQ(CProfileDialog::GetInstance(), nullptr);
 }
 } // namespace

@@ -195,12 +195,19 @@ std::string MenuDocument()
 )";
 }
 
-std::string RoomDocument()
+std::string RoomDocument(const SDialogsSetup& setup)
 {
+    std::string location;
+    if (setup.roomMusicVolume != 0.0f)
+        location = "\n      <OBJECT NAME=\"Location\" CLASSNAME=\"CLocation\" GUID=\"4800:3:0:0:0:0:0:0:0:3:0\">\n"
+                   "        <SCHEMA><PROPERTY NAME=\"Music Volume\">" +
+                   std::to_string(setup.roomMusicVolume) +
+                   "</PROPERTY></SCHEMA>\n      </OBJECT>\n    ";
     return R"(<?xml version="1.0" encoding="utf-8"?>
 <HIERARCHY>
   <OBJECT NAME="Room" CLASSNAME="CHierarchyRoot" GUID="4800:3:0:0:0:0:0:0:0:1:0">
-    <OBJECT NAME="Screen" CLASSNAME="CBaseScene2D" GUID="4800:3:0:0:0:0:0:0:0:2:0"/>
+    <OBJECT NAME="Screen" CLASSNAME="CBaseScene2D" GUID="4800:3:0:0:0:0:0:0:0:2:0">)" +
+           location + R"(</OBJECT>
   </OBJECT>
 </HIERARCHY>
 )";
@@ -260,7 +267,7 @@ void ProfileDialogsTest::Start(const SDialogsSetup& setup, bool inRoom)
     Write("Game/tests.kelmproject", ProjectDocument());
     Write("Game/dialogs.kelmmap", DialogsDocument(setup));
     Write("Game/menu.kelmmap", MenuDocument());
-    Write("Game/room.kelmmap", RoomDocument());
+    Write("Game/room.kelmmap", RoomDocument(setup));
     Write("Game/dict.xml", DictionaryDocument());
     Write("Game/click.snd", R"(<?xml version="1.0" encoding="utf-8"?>
 <Sound><CSample><CSampleFile FileName="click.wav"/></CSample></Sound>

@@ -171,12 +171,14 @@ struct SDialogsSetup
     bool customExpertInput = false;
     // The profile box gets an over effect ("Sparkle") and its two sounds.
     bool overEffect = false;
+    // When not 0, the room's scene holds a location of this "Music Volume".
+    float roomMusicVolume = 0.0f;
 };
 
 std::string DialogsDocument(const SDialogsSetup& setup);
 std::string ProjectDocument();
 std::string MenuDocument();
-std::string RoomDocument();
+std::string RoomDocument(const SDialogsSetup& setup);
 std::string DictionaryDocument();
 
 // The fixture: writes the project and starts it on the menu scene (outside

@@ -59,7 +59,19 @@ std::string Scenario(const std::string& name, int guid, float seconds)
     return xml.str();
 }
 
-std::string HUDScene(bool restoreSkipTime, bool withShowSkip)
+// The scenario as above, with an "OnPlay" action that logs the note.
+std::string NotingScenario(const std::string& name, int guid, float seconds, const std::string& note)
+{
+    std::string xml = Scenario(name, guid, seconds);
+    const std::string end = "      </OBJECT>\n";
+    xml.insert(xml.size() - end.size(),
+               "        <OBJECT NAME=\"OnPlay_Note\" CLASSNAME=\"CLogDebugInfoAction\" GUID=\"" + Guid(guid + 4) +
+                   "\">\n          <SCHEMA><PROPERTY NAME=\"Log level\">0</PROPERTY><PROPERTY NAME=\"Log "
+                   "text\">" + note + "</PROPERTY></SCHEMA>\n        </OBJECT>\n");
+    return xml;
+}
+
+std::string HUDScene(bool restoreSkipTime, bool withShowSkip, bool barScenarios = false)
 {
     std::ostringstream xml;
     xml << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<HIERARCHY>\n"
@@ -83,6 +95,9 @@ std::string HUDScene(bool restoreSkipTime, bool withShowSkip)
         << "        <OBJECT NAME=\"Line\" CLASSNAME=\"CLabel\" GUID=\"" << Guid(41) << "\">\n"
         << "          <SCHEMA><PROPERTY NAME=\"Caption\">Years later</PROPERTY></SCHEMA>\n"
         << "        </OBJECT>\n"
+        << (barScenarios ? NotingScenario("ShowScenario", 70, 1.0f, "show bars played") +
+                               NotingScenario("HideScenario", 80, 1.0f, "hide bars played")
+                         : std::string())
         << "      </OBJECT>\n"
         << "    </OBJECT>\n"
         << "    <OBJECT NAME=\"Inventory\" CLASSNAME=\"CInventory\" GUID=\"" << Guid(50) << "\"/>\n"
@@ -107,10 +122,10 @@ protected:
         CKelm::DestroyCore();
         CKelm::GetServiceSlots() = SKelmServiceSlots();
     }
-    void Load(bool restoreSkipTime = true, bool withShowSkip = true)
+    void Load(bool restoreSkipTime = true, bool withShowSkip = true, bool barScenarios = false)
     {
         m_scene = CHierarchy::Create(false);
-        const std::string xml = HUDScene(restoreSkipTime, withShowSkip);
+        const std::string xml = HUDScene(restoreSkipTime, withShowSkip, barScenarios);
         std::vector<uint8_t> bytes(xml.begin(), xml.end());
         ASSERT_TRUE(m_scene->LoadFromXml(std::make_shared<CMemoryStreamReader>(&bytes, "hud"), true));
         m_hud = std::dynamic_pointer_cast<CHUD>(m_scene->FindObjectByPath("HUD"));
@@ -266,6 +281,28 @@ TEST_F(HUDModesTest, HidingTheBarsWithoutAHideScenarioHidesThemAndEmptiesTheirLa
     EXPECT_FALSE(bars->GetVisibleFlag());
     EXPECT_EQ(Find<CLabel>("HUD.Bars.Line")->GetText(), "");
     EXPECT_TRUE(m_hud->IsActive());
+}
+
+// The bars' scenarios play from their start with one "OnPlay" each time,
+// also when the show comes again while its scenario runs.
+TEST_F(HUDModesTest, TheBarsScenariosPlayFromTheirStartWithOneOnPlayEachTime)
+{
+    Load(true, true, true);
+    const auto show = Find<CScenario>("HUD.Bars.ShowScenario");
+    const auto hide = Find<CScenario>("HUD.Bars.HideScenario");
+    ASSERT_TRUE(show && hide);
+    Tarvo::Test::LogCapture log;
+    m_hud->ShowBlackbars();
+    EXPECT_EQ(log.Count("show bars played"), 1u);
+    EXPECT_TRUE(show->IsPlaying());
+    Step(16);
+    EXPECT_FLOAT_EQ(show->GetTime(), 0.25f);
+    m_hud->ShowBlackbars();
+    EXPECT_EQ(log.Count("show bars played"), 2u);
+    EXPECT_FLOAT_EQ(show->GetTime(), 0.0f) << "started again from its beginning";
+    EXPECT_FALSE(m_hud->HideBlackbars(nullptr, ""));
+    EXPECT_EQ(log.Count("hide bars played"), 1u);
+    EXPECT_TRUE(hide->IsPlaying());
 }
 } // namespace
 } // namespace HUDModesTests

@@ -210,12 +210,60 @@ TEST_F(ItemActionsTest, AddItemIsTrueOnlyWhenTheInventoryTookTheItem)
     Refer(*other, "Target", Make<CHierarchyObject>("Plain", "CGameObject"));
     EXPECT_FALSE(other->FireAction());
 
-    // An item that is not collectable is not given.
+    // An item that is not collectable is not given: false, logged.
     Item("Coin")->SetCollectable(false);
     const auto coin = Make("AddCoin", "CAddItemAction");
     Refer(*coin, "Target", Item("Coin"));
+    m_log->Clear();
     EXPECT_FALSE(coin->FireAction());
+    EXPECT_TRUE(LogHas("AddCoin: " + Item("Coin")->GetFullName() + " is no collectable item"));
     EXPECT_EQ(Item("Coin")->GetObjectState(), 0);
+}
+
+// The held scene item is exchanged for the target's: the one held goes back
+// to the scene (state 0) and the target's item is held (state 1), whether the
+// target is the item or its pick-up.
+TEST_F(ItemActionsTest, SwapStaticExchangesTheHeldSceneItemForTheTargetsItem)
+{
+    Item("Coin")->SetCollectable(false);
+    Item("Gem")->SetCollectable(false);
+    const auto toGem = Make("ToGem", "CSwapStaticAction");
+    ASSERT_NE(ItemObject("Gem"), nullptr);
+    Refer(*toGem, "Target", ItemObject("Gem"));
+    const auto toCoin = Make("ToCoin", "CSwapStaticAction");
+    Refer(*toCoin, "Target", Item("Coin"));
+    EXPECT_TRUE(toGem->IsGamePlayAction());
+    EXPECT_FALSE(toGem->FireAction()) << "nothing is held";
+
+    ASSERT_TRUE(Inventory()->HoldSceneItem(Item("Coin")));
+    EXPECT_FALSE(toCoin->FireAction()) << "the coin is held already";
+    EXPECT_EQ(Inventory()->GetPickedItem(), Item("Coin"));
+    EXPECT_TRUE(toGem->FireAction()) << "through the pick-up's item";
+    EXPECT_EQ(Inventory()->GetPickedItem(), Item("Gem"));
+    EXPECT_EQ(Item("Gem")->GetObjectState(), 1);
+    EXPECT_EQ(Item("Coin")->GetObjectState(), 0);
+    EXPECT_TRUE(toCoin->FireAction());
+    EXPECT_EQ(Inventory()->GetPickedItem(), Item("Coin"));
+    EXPECT_EQ(Item("Coin")->GetObjectState(), 1);
+    EXPECT_EQ(Item("Gem")->GetObjectState(), 0);
+
+    // A target that gives no item, or a collectable one, swaps nothing.
+    const auto toKey = Make("ToKey", "CSwapStaticAction");
+    Refer(*toKey, "Target", Item("Key"));
+    const auto toBare = Make("ToBare", "CSwapStaticAction");
+    Refer(*toBare, "Target", Make<CHierarchyObject>("Bare", "CItemObject"));
+    const auto toPlain = Make("ToPlain", "CSwapStaticAction");
+    Refer(*toPlain, "Target", Make<CHierarchyObject>("Plain", "CGameObject"));
+    const auto dangling = Make("Dangling", "CSwapStaticAction");
+    ReferToGone(*dangling, "Target");
+    for (const auto& action : {toKey, toBare, toPlain, dangling, Make("Empty", "CSwapStaticAction")})
+    {
+        SCOPED_TRACE(action->GetName());
+        EXPECT_FALSE(action->FireAction());
+        EXPECT_EQ(Inventory()->GetPickedItem(), Item("Coin"));
+    }
+    EXPECT_FALSE(dangling->IsGamePlayAction());
+    EXPECT_EQ(Item("Key")->GetObjectState(), 0);
 }
 
 TEST_F(ItemActionsTest, AddItemOfAUsedUpItemGivesNothing)
@@ -462,11 +510,13 @@ TEST_F(ItemActionsTest, WithoutAnInventoryEveryActionIsFalseAndChangesNothing)
     const auto block = Make("Block", "CBlockInventoryAction");
     const auto freeze = Make("Freeze", "CFreezeInventoryAction");
     const auto autoHide = Make("AutoHide", "CSetInventoryAutoHidingAction");
+    const auto swap = Make("Swap", "CSwapStaticAction");
+    Refer(*swap, "Target", Item("Key"));
 
     scene->DestroyObject(Inventory());
     ASSERT_EQ(CInventory::GetInstance(), nullptr);
     m_log->Clear();
-    for (const auto& action : {drop, destroy, use, add, block, freeze, autoHide})
+    for (const auto& action : {drop, destroy, use, add, block, freeze, autoHide, swap})
     {
         SCOPED_TRACE(action->GetName());
         EXPECT_FALSE(action->FireAction());

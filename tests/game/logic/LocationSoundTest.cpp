@@ -23,9 +23,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Tarvo::Test
@@ -47,8 +53,9 @@ public:
     bool answer = true;
 };
 
-// Notes the event it is attached to (its name before "_") with the levels and
-// the number of playing sounds at that moment.
+// Notes the event it is attached to (its name before "_") with the levels (the
+// music manager's volume multiplier, the ambient master volume) and the
+// number of playing sounds at that moment.
 class CLocationProbe : public CActionLogic
 {
     TARVO_DECLARE_CLASS(CLocationProbe, CActionLogic)
@@ -60,7 +67,8 @@ public:
         const std::shared_ptr<CMusicManager> music = CMusicManager::GetInstance();
         char line[160];
         std::snprintf(line, sizeof line, "%s music %.2f ambient %.2f playing %d",
-                      GetName().substr(0, GetName().find('_')).c_str(), music ? double(music->GetVolume()) : -1.0,
+                      GetName().substr(0, GetName().find('_')).c_str(),
+                      music ? double(music->GetVolumeMultiplier()) : -1.0,
                       sounds ? double(sounds->GetAmbientMasterVolume()) : -1.0,
                       sounds ? int(sounds->GetPlayingCount()) : -1);
         s_locationSoundJournal.emplace_back(line);
@@ -278,17 +286,19 @@ TEST_P(CellarTest, EnteringAndLeavingTwice)
         // Half of the one-second fade from 1.0 to 0.5.
         Frames(32);
         EXPECT_NEAR(m_sounds->GetCurrentAmbientLevel(), 0.75f, 1e-5f);
-        EXPECT_FLOAT_EQ(m_music->GetVolume(), 0.4f);
+        EXPECT_FLOAT_EQ(m_music->GetVolume(), 0.7f);
+        EXPECT_FLOAT_EQ(m_music->GetVolumeMultiplier(), 0.4f);
         EXPECT_NEAR(LastLevel(440.0), 0.5 * HeardGain(0.7f * 0.75f * 0.8f), 0.01);
         EXPECT_LT(LastLevel(1320.0), 0.001);
         EXPECT_EQ(m_music->GetPlaylist(), c.allConditions ? nullptr : tune);
-        const double tune = c.allConditions ? 0.0 : 0.5 * HeardGain(0.4f);
+        const double tune = c.allConditions ? 0.0 : 0.5 * HeardGain(0.7f * 0.4f);
         EXPECT_NEAR(LastLevel(2000.0), tune, 0.01);
 
         m_scene->LeaveLocation();
         EXPECT_EQ(wind->GetInstance(), nullptr);
         EXPECT_EQ(drips->GetInstance(), nullptr);
         EXPECT_FLOAT_EQ(m_music->GetVolume(), 0.7f);
+        EXPECT_FLOAT_EQ(m_music->GetVolumeMultiplier(), 1.0f);
         EXPECT_FLOAT_EQ(m_sounds->GetAmbientMasterVolume(), 1.0f);
         Frames(64);
         EXPECT_EQ(m_sounds->GetPlayingCount(), 0u);
@@ -301,10 +311,10 @@ TEST_P(CellarTest, EnteringAndLeavingTwice)
     // levels put back and before the ambience stops.
     EXPECT_THAT(s_locationSoundJournal, testing::ElementsAre("OnFirstEnter music 0.40 ambient 0.50 playing 0",
                                                 "OnEnter music 0.40 ambient 0.50 playing 0",
-                                                "OnFirstLeave music 0.70 ambient 1.00 playing 2",
-                                                "OnLeave music 0.70 ambient 1.00 playing 2",
+                                                "OnFirstLeave music 1.00 ambient 1.00 playing 2",
+                                                "OnLeave music 1.00 ambient 1.00 playing 2",
                                                 "OnEnter music 0.40 ambient 0.50 playing 0",
-                                                "OnLeave music 0.70 ambient 1.00 playing 2"));
+                                                "OnLeave music 1.00 ambient 1.00 playing 2"));
 }
 
 INSTANTIATE_TEST_SUITE_P(PlaylistConditions, CellarTest,
@@ -462,6 +472,72 @@ TEST_F(LocationSoundTest, DestroyedAmbientSoundsFallSilentAndStayGone)
     EXPECT_EQ(m_sounds->GetPlayingCount(), 0u);
 }
 
+#ifdef TARVO_DEMO_DIR
+// The "Music Volume" of every location of the demo's scene files, read from
+// the text of each location's own fields (0 where it leaves the field out).
+std::vector<std::pair<std::string, float>> DemoLocationMusicVolumes()
+{
+    std::vector<std::pair<std::string, float>> found;
+    const std::regex location("CLASSNAME=\"CLocation\"[^>]*>\\s*<SCHEMA>([\\s\\S]*?)</SCHEMA>");
+    const std::regex volume("<PROPERTY NAME=\"Music Volume\">([^<]*)</PROPERTY>");
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(TARVO_DEMO_DIR) / "Game"))
+    {
+        if (entry.path().extension() != ".kelmmap")
+            continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), location); it != std::sregex_iterator(); ++it)
+        {
+            const std::string body = (*it)[1].str();
+            std::smatch level;
+            float value = 0.0f;
+            if (std::regex_search(body, level, volume))
+                std::from_chars(body.data() + level.position(1), body.data() + level.position(1) + level.length(1),
+                                value);
+            found.emplace_back(entry.path().filename().string(), value);
+        }
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+// A player's music volume of 0.2 holds in every location of the demo: each
+// scales the song by its own "Music Volume" while it is entered (the heard
+// level is the one of the same song played at 0.2, times the location's
+// factor as the device hears it), and after it is left the song is heard at
+// 0.2 again.
+TEST_F(LocationSoundTest, APlayersMusicVolumeHoldsInEveryDemoLocation)
+{
+    const std::vector<std::pair<std::string, float>> locations = DemoLocationMusicVolumes();
+    ASSERT_FALSE(locations.empty()) << "the demo has locations";
+    const auto tune = MakePlaylist("Tune", 2000.0);
+    ASSERT_NE(tune, nullptr);
+    m_music->SetVolume(0.2f);
+    m_music->SetPlaylist(tune, true, true);
+    m_music->Play();
+    Frames(32);
+    const double reference = LastLevel(2000.0);
+    ASSERT_GT(reference, 0.01) << "the song at the player's 0.2";
+    for (const auto& [file, level] : locations)
+    {
+        SCOPED_TRACE(file);
+        const auto location = Make<CLocation>("Location", "CLocation", nullptr);
+        ASSERT_NE(location, nullptr);
+        ASSERT_TRUE(SetPropertyValue(*location, "Music Volume", level));
+        location->EnterLocation();
+        Frames(4);
+        const float factor = level != 0.0f ? level : 1.0f;
+        EXPECT_FLOAT_EQ(m_music->GetVolume(), 0.2f);
+        EXPECT_NEAR(LastLevel(2000.0), reference * HeardGain(0.2f * factor) / HeardGain(0.2f), 0.005);
+        location->LeaveLocation();
+        Frames(4);
+        EXPECT_FLOAT_EQ(m_music->GetVolume(), 0.2f);
+        EXPECT_NEAR(LastLevel(2000.0), reference, 0.005);
+        m_scene->DestroyObject(location);
+    }
+}
+#endif
+
 // The levels a location puts back are the ones its own entry saved, once.
 TEST_F(LocationSoundTest, LeavingPutsBackOnlyWhatTheEntrySaved)
 {
@@ -469,26 +545,26 @@ TEST_F(LocationSoundTest, LeavingPutsBackOnlyWhatTheEntrySaved)
     ASSERT_NE(location, nullptr);
     ASSERT_TRUE(SetPropertyValue(*location, "Music Volume", 0.4f));
     ASSERT_TRUE(SetPropertyValue(*location, "Ambient Sounds Volume", 0.5f));
-    m_music->SetVolume(0.3f);
+    m_music->SetVolumeMultiplier(0.3f);
     m_sounds->SetAmbientMasterVolume(0.2f, 0.0f);
 
     // Never entered: nothing is changed.
     location->LeaveLocation();
-    EXPECT_FLOAT_EQ(m_music->GetVolume(), 0.3f);
+    EXPECT_FLOAT_EQ(m_music->GetVolumeMultiplier(), 0.3f);
     EXPECT_FLOAT_EQ(m_sounds->GetAmbientMasterVolume(), 0.2f);
 
     location->EnterLocation();
-    EXPECT_FLOAT_EQ(m_music->GetVolume(), 0.4f);
+    EXPECT_FLOAT_EQ(m_music->GetVolumeMultiplier(), 0.4f);
     EXPECT_FLOAT_EQ(m_sounds->GetAmbientMasterVolume(), 0.5f);
     location->LeaveLocation();
-    EXPECT_FLOAT_EQ(m_music->GetVolume(), 0.3f);
+    EXPECT_FLOAT_EQ(m_music->GetVolumeMultiplier(), 0.3f);
     EXPECT_FLOAT_EQ(m_sounds->GetAmbientMasterVolume(), 0.2f);
 
     // A second leave has nothing left to put back.
-    m_music->SetVolume(0.9f);
+    m_music->SetVolumeMultiplier(0.9f);
     m_sounds->SetAmbientMasterVolume(0.8f, 0.0f);
     location->LeaveLocation();
-    EXPECT_FLOAT_EQ(m_music->GetVolume(), 0.9f);
+    EXPECT_FLOAT_EQ(m_music->GetVolumeMultiplier(), 0.9f);
     EXPECT_FLOAT_EQ(m_sounds->GetAmbientMasterVolume(), 0.8f);
 
     // Entered without managers: the managers that come later are left alone.
@@ -504,9 +580,9 @@ TEST_F(LocationSoundTest, LeavingPutsBackOnlyWhatTheEntrySaved)
     CMusicManager::CreateInstance();
     m_music = CMusicManager::GetInstance();
     m_sounds->SetAmbientMasterVolume(0.6f, 0.0f);
-    m_music->SetVolume(0.6f);
+    m_music->SetVolumeMultiplier(0.6f);
     location->LeaveLocation();
-    EXPECT_FLOAT_EQ(m_music->GetVolume(), 0.6f);
+    EXPECT_FLOAT_EQ(m_music->GetVolumeMultiplier(), 0.6f);
     EXPECT_FLOAT_EQ(m_sounds->GetAmbientMasterVolume(), 0.6f);
 }
 
