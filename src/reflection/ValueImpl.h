@@ -176,14 +176,20 @@ public:
         }
         else
         {
+            // Empty pieces are dropped, except in a reference list, where
+            // an empty piece is a null reference in its place: the list's
+            // positions mean something (a label per entry), so "|G" keeps G
+            // second. An empty text is an empty list either way.
             m_values.clear();
+            if (text.empty())
+                return true;
             size_t start = 0;
             while (start <= text.size())
             {
                 size_t end = text.find('|', start);
                 if (end == std::string::npos)
                     end = text.size();
-                if (end > start)
+                if (end > start || kIsReference<T>)
                 {
                     T element{};
                     ValueTexts::FromText(text.substr(start, end - start), element, scope);

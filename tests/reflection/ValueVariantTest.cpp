@@ -160,6 +160,33 @@ TEST(ListValues, TextFormSplitsAtBarsAndDropsEmptyPieces)
         << "a bar inside an element does not survive";
 }
 
+TEST(ListValues, AReferenceListKeepsAnEmptyPieceAsANullReferenceInItsPlace)
+{
+    // Each row: the text, then for each element whether it names the sample
+    // GUID (true) or is a null reference (false).
+    const std::string g = kSampleGuidText;
+    const struct
+    {
+        std::string text;
+        std::vector<bool> named;
+    } cases[] = {
+        {"", {}},
+        {g, {true}},
+        {"|" + g, {false, true}},
+        {g + "||" + g, {true, false, true}},
+        {g + "|", {true, false}},
+        {"|", {false, false}},
+    };
+    for (const auto& c : cases)
+    {
+        CVectorValue<reference_ptr<CSampleBase>> links;
+        ASSERT_TRUE(links.FromString(c.text, 0)) << c.text;
+        ASSERT_EQ(links.GetElementCount(), c.named.size()) << c.text;
+        for (size_t i = 0; i < c.named.size(); ++i)
+            EXPECT_EQ(links.Get()[i].GetGuid().IsNull(), !c.named[i]) << c.text << " element " << i;
+    }
+}
+
 TEST(ListValues, ElementEditing)
 {
     CVectorValue<int> v(std::vector<int>{5, 6});
