@@ -148,17 +148,15 @@ TEST(DemoFindPanel, TheWholeGemFromTheBarGoesIntoTheSocketAndOpensTheNicheOnce)
     EXPECT_EQ(Count(log, kWhole), 1u) << "the gem does not come back to the bar\n" << log;
 }
 
-// Two parts of three are offered to the socket, which takes them, but the
-// niche stays walled up.
-TEST(DemoFindPanel, AGemStillShortOfAPartInTheSocketLeavesTheNicheWalledUp)
+// Two parts of three are offered to the socket, which is out of play until
+// the gem is whole: it takes nothing, and the niche stays walled up.
+TEST(DemoFindPanel, AGemStillShortOfAPartIsNotTakenByTheSocketAndTheNicheStaysWalledUp)
 {
     const std::string log = Play(kToTheTower + ";" + kShortGemIntoTheSocket, 900);
     EXPECT_EQ(Count(log, kCollect), 2u) << log;
     const size_t socket = log.find("a left click at 350,290 after frame 760");
-    const size_t used = log.find(kGemUsed);
     ASSERT_NE(socket, std::string::npos) << log;
-    ASSERT_NE(used, std::string::npos) << "the two parts reach the socket\n" << log;
-    EXPECT_LT(socket, used) << log;
+    EXPECT_EQ(log.find(kGemUsed), std::string::npos) << "the socket took a gem short of a part\n" << log;
     EXPECT_EQ(log.find(kNiche), std::string::npos) << log;
     EXPECT_EQ(log.find(kWhole), std::string::npos) << log;
 }
