@@ -112,6 +112,24 @@ def rock(x, y, seed):
     return shade((70, 66, 62), 0.65 + 0.6 * grain)
 
 
+def lighthouse_on_rock(x, y, left, base, height, lit, rock_left, rock_right, rock_top, seed):
+    """The lighthouse standing on its rock (a block with a low ridge), or None."""
+    tower = lighthouse(x, y, left, base, height, lit)
+    if tower:
+        return tower
+    middle = left + 40
+    if rock_left <= x < rock_right and y >= rock_top - max(0, 30 - abs(x - middle) // 5):
+        return rock(x, y, seed)
+    return None
+
+
+def sun_path(colour, x, y, horizon, centre, width, spread, cell, seed, threshold, light, strength):
+    """Glints of the low sun on the water: a band widening toward the viewer."""
+    if abs(x - centre) < width + (y - horizon) * spread and hash_noise(x // cell, y // 2, seed) > threshold:
+        return mix(colour, light, strength)
+    return colour
+
+
 def intro(x, y):
     horizon = 560
     tower = lighthouse(x, y, 780, 600, 300, True)
@@ -146,11 +164,9 @@ def menu(x, y):
                 wood = shade(wood, 0.6)
             return wood
         return shade((94, 62, 34), 0.7 + 0.3 * smooth_noise(x, y, 6, 22))
-    tower = lighthouse(x, y, 850, 480, 250, True)
-    if tower:
-        return tower
-    if 780 <= x < 1000 and y >= 460 - max(0, 30 - abs(x - 890) // 5):
-        return rock(x, y, 12)
+    standing = lighthouse_on_rock(x, y, 850, 480, 250, True, 780, 1000, 460, 12)
+    if standing:
+        return standing
     if y < horizon:
         t = y / horizon
         sky = gradient([(0.0, (34, 40, 96)), (0.55, (120, 76, 120)), (0.85, (230, 130, 90)),
@@ -160,19 +176,14 @@ def menu(x, y):
             sky = mix(sky, (250, 200, 170), (cloud - 0.62) * 1.5)
         return sky
     colour = sea(x, y, horizon, (20, 30, 62), (150, 100, 110), 4)
-    # The sun's path on the water.
-    if abs(x - 520) < 40 + (y - horizon) * 0.4 and hash_noise(x // 6, y // 2, 5) > 0.55:
-        colour = mix(colour, (250, 190, 120), 0.45)
-    return colour
+    return sun_path(colour, x, y, horizon, 520, 40, 0.4, 6, 5, 0.55, (250, 190, 120), 0.45)
 
 
 def ending(x, y):
     horizon = 430
-    tower = lighthouse(x, y, 120, 470, 280, False)
-    if tower:
-        return tower
-    if 40 <= x < 300 and y >= 450 - max(0, 30 - abs(x - 160) // 5):
-        return rock(x, y, 13)
+    standing = lighthouse_on_rock(x, y, 120, 470, 280, False, 40, 300, 450, 13)
+    if standing:
+        return standing
     if y < horizon:
         t = y / horizon
         sky = gradient([(0.0, (110, 160, 220)), (0.6, (200, 210, 220)), (0.9, (250, 210, 150)),
@@ -182,9 +193,7 @@ def ending(x, y):
             return mix((255, 250, 220), sky, sun * sun)
         return mix(sky, (255, 240, 200), max(0.0, 1 - sun / 5) * 0.5)
     colour = sea(x, y, horizon, (30, 70, 110), (180, 190, 190), 6)
-    if abs(x - 640) < 30 + (y - horizon) * 0.5 and hash_noise(x // 5, y // 2, 9) > 0.5:
-        colour = mix(colour, (255, 240, 200), 0.5)
-    return colour
+    return sun_path(colour, x, y, horizon, 640, 30, 0.5, 5, 9, 0.5, (255, 240, 200), 0.5)
 
 
 # state: (field, frame, mark) as RGB, as the story's buttons have them.

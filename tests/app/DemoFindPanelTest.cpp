@@ -332,6 +332,9 @@ TEST(DemoFindPanel, TheSocketShowsTheWholeGemTheNicheIsOpenAndTheBarIsEmpty)
     SPicture open = held;
     ASSERT_TRUE(Place(open, (game / "niche_open.png").string(), kTowerNiche.left, kTowerNiche.top));
     ASSERT_TRUE(Place(open, (game / "gem_whole.png").string(), 350 - 28, 290 - 28));
+    // The niche holds the chest's brass key (tower.kelmmap: chest_key.png,
+    // 48 x 48 at 350:170), shown as the niche opens.
+    ASSERT_TRUE(Place(open, (game / "chest_key.png").string(), 350, 170));
     EXPECT_GT(DifferingIn(held, open, kTowerNiche, kTolerance), kTowerNiche.width * kTowerNiche.height / 4);
     EXPECT_EQ(DifferingIn(after, open, kTowerNiche, kTolerance), 0) << "the niche is open";
     EXPECT_GT(DifferingIn(held, open, kTowerSocket, kTolerance), 0) << "the socket is empty before";
