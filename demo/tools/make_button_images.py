@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the start scene's button pictures (demo/Game/clear_*.png): opaque
-120 x 48 fields with a 4 pixel frame, one colour pair per state. Needs only the
+120 x 48 fields with a 4 pixel frame, one colour pair per state, and a cross
+in the middle (the button clears the title away). Needs only the
 standard library; run it again after changing a colour. The names avoid
 "button_down.png": a button takes that default down name as "no down picture".
 """
@@ -23,7 +24,10 @@ def png(field, frame):
         rows.append(0)  # no filter
         for x in range(WIDTH):
             edge = x < FRAME or y < FRAME or x >= WIDTH - FRAME or y >= HEIGHT - FRAME
-            rows.extend(frame if edge else field)
+            # The cross: two strokes 3 pixels wide over a 24 x 24 square.
+            dx, dy = x - 48, y - 12
+            cross = 0 <= dx < 24 and 0 <= dy < 24 and (abs(dx - dy) <= 1 or abs(dx + dy - 23) <= 1)
+            rows.extend(frame if edge or cross else field)
     return encode_png(WIDTH, HEIGHT, 2, rows)
 
 

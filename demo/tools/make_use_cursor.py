@@ -1,8 +1,11 @@
 #!/usr/bin/env python3
 """Writes the demo's "Use" cursor (demo/Game/cursors/use.png, 24 x 24): a
 pale hand with a raised forefinger and a dark outline on a transparent
-ground; its hot spot is the fingertip (top centre). Needs only the standard
-library; run it again after changing a colour.
+ground; its hot spot is the fingertip (top centre). And the "Nav Back" cursor
+(cursors/nav_back.png, 24 x 24; the back arrow itself is back.png), shown
+over the back arrow: the same colours in a bent arrow pointing left, its hot
+spot the middle of the picture. Needs only the standard library; run it
+again after changing a colour.
 """
 import os
 
@@ -31,17 +34,29 @@ def inside(x, y):
     return finger or palm
 
 
-def pixel(x, y):
-    if not inside(x, y):
-        return CLEAR
-    edge = any(not inside(x + dx, y + dy) for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1)))
-    return OUTLINE if edge else SKIN
+def inside_back(x, y):
+    """The arrow: a head pointing left (columns 2-9, rows 3-17, narrowing to the
+    left) on a shaft (rows 8-12) that bends down at the right (columns 17-21)."""
+    head = 2 <= x <= 9 and abs(y - 10) <= (x - 2) + 0
+    shaft = 9 <= x <= 21 and 8 <= y <= 12
+    bend = 17 <= x <= 21 and 12 <= y <= 21
+    return head or shaft or bend
+
+
+def outlined(shape):
+    def pixel(x, y):
+        if not shape(x, y):
+            return CLEAR
+        edge = any(not shape(x + dx, y + dy) for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1)))
+        return OUTLINE if edge else SKIN
+    return pixel
 
 
 def main():
-    out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Game", "cursors", "use.png")
-    with open(out, "wb") as f:
-        f.write(png(24, 24, pixel))
+    cursors = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Game", "cursors")
+    for name, shape in (("use.png", inside), ("nav_back.png", inside_back)):
+        with open(os.path.join(cursors, name), "wb") as f:
+            f.write(png(24, 24, outlined(shape)))
 
 
 if __name__ == "__main__":

@@ -1,7 +1,7 @@
 // The demo's achievement, in the real game (headless, null renderer, fixed
-// frame step 1/64 s, clicks after chosen frames): opening the tower's chest
-// completes "Finished", whose banner plays in the HUD, and the player's
-// achievements file keeps it for the next run.
+// frame step 1/64 s, keys and clicks after chosen frames): opening the
+// tower's chest with its brass key completes "Finished", whose banner plays
+// in the HUD, and the player's achievements file keeps it for the next run.
 #include "support/Files.h"
 
 #include <gtest/gtest.h>
@@ -20,11 +20,16 @@ using Tarvo::Test::GameFolder;
 using Tarvo::Test::GameProcess;
 namespace fs = std::filesystem;
 
-// Runs the demo in the tower with a click on the chest after frame 60; the log.
+// Runs the demo in the tower to frame 160; the log. The developer key F2
+// gives the items the tower's uses ask for (the brass key lands in the
+// bar's first slot, the cupboard's key in the second); the pointer at the
+// bottom raises the bar, the brass key is taken from its slot and clicked
+// on the chest after frame 120.
 std::string OpenTheChest(const GameFolder& folder)
 {
     GameProcess game(folder, {"-resolution", "1024", "768", "-renderer", "Null", "-fixed_step", "1/64",
-                              "-frame_limit", "120", "-location", "tower", "-click_frames", "60@480,564"});
+                              "-frame_limit", "160", "-location", "tower", "-key_frames", "30@F2",
+                              "-click_frames", "60@242,762;90@242,718;120@480,564"});
     EXPECT_TRUE(game.Started());
     const std::optional<int> status = game.WaitForExit();
     EXPECT_TRUE(status.has_value()) << "the game did not end at its frame limit\n" << game.LogText();
@@ -59,7 +64,8 @@ TEST(DemoAchievement, OpeningTheChestCompletesFinishedOnceAndTheFileKeepsIt)
 
     // The next run takes it up completed: the chest collects nothing more.
     const std::string second = OpenTheChest(folder);
-    EXPECT_NE(second.find("a left click at 480,564 after frame 60"), std::string::npos) << second;
+    EXPECT_NE(second.find("a left click at 480,564 after frame 120"), std::string::npos) << second;
+    EXPECT_NE(second.find("Good Use \"Chest Key\" Item"), std::string::npos) << second;
     EXPECT_EQ(second.find(completed), std::string::npos) << second;
 }
 

@@ -1,17 +1,22 @@
 // The demo's game played by the automatic play-through of the real game, on a
 // copy of the demo with its own player folder, headless (null renderer,
-// fixed frame step 1/64 s): "-location gate -ffauto -ffseed <seed>". Each
-// frame the hint search names the next useful action and the project performs
-// it: the gate's door into the hall, the hall's two lamps (which open the way
-// to the tower's door), the tower's door, the chest, which finishes the game.
-// Then nothing is left to do: eleven frames without an action end the run.
-// The run does not end the game; the frame limit does, long after the run
-// stopped, and the log, the scene the game ended in and the player's files
-// tell how the run went.
+// fixed frame step 1/64 s): "-ffauto -ffseed <seed>" from the start, as a
+// player meets the game. The run waits while no game is running; clicks lead
+// from the title to the main menu, its New game and the story's skip
+// button, and the new game starts at the gate. From there each frame the
+// hint search names the next useful action and the project performs it: the
+// whole puzzle chain (the sign that drops a part of the gem, the two lamps
+// of the hall that show the key, a second part and the tower's door, the
+// key on the tower's cupboard that gives the last part, the whole gem on the
+// socket that opens the niche, the brass key from the niche on the chest)
+// and on to the end scene, where no game runs and the run waits again. The
+// frame limit ends the game; the log, the scene the game ended in and the
+// player's files tell how the run went.
 #include "support/Files.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -30,8 +35,11 @@ using Tarvo::Test::GameFolder;
 using Tarvo::Test::GameProcess;
 namespace fs = std::filesystem;
 
-// The run stops after about 3 s of game time; 400 frames are 6.25 s.
-constexpr int kFrameLimit = 400;
+// The end scene is reached after about 9 s of game time; 700 frames are 10.9 s.
+constexpr int kFrameLimit = 700;
+// After the opening pictures (160 frames) the title's menu button, in the
+// main menu New game, then the story's skip button.
+const char* const kClicks = "170@636,704;240@512,248;300@940,48";
 
 struct SAutoRun
 {
@@ -46,8 +54,8 @@ SAutoRun RunAutoPlay(int seed)
     const fs::path dump = folder.Path() / "dump.xml";
     folder.AddSettings("\t<OPTION NAME=\"Debug\">\n\t\t<OPTION NAME=\"DumpSceneAtExit\">" + dump.string() +
                        "</OPTION>\n\t</OPTION>\n");
-    GameProcess game(folder, {"-resolution", "800", "600", "-renderer", "Null", "-fixed_step", "1/64",
-                              "-frame_limit", std::to_string(kFrameLimit), "-location", "gate", "-ffauto",
+    GameProcess game(folder, {"-resolution", "1024", "768", "-renderer", "Null", "-fixed_step", "1/64",
+                              "-frame_limit", std::to_string(kFrameLimit), "-click_frames", kClicks, "-ffauto",
                               "-ffseed", std::to_string(seed)});
     EXPECT_TRUE(game.Started());
     const std::optional<int> status = game.WaitForExit();
@@ -97,34 +105,6 @@ std::vector<std::string> PerformedSteps(const std::string& log)
     return steps;
 }
 
-// The log's lines after the given line (from its end), each without the
-// source columns and the time.
-std::vector<std::string> MessagesAfter(const std::string& log, size_t from)
-{
-    std::vector<std::string> messages;
-    const std::regex prefix(R"(^(\[[^\]]*\]){4}:[A-Z]:\d+: )");
-    size_t at = log.find('\n', from);
-    while (at != std::string::npos && at + 1 < log.size())
-    {
-        const size_t end = log.find('\n', at + 1);
-        const std::string line = log.substr(at + 1, end == std::string::npos ? std::string::npos : end - at - 1);
-        messages.push_back(std::regex_replace(line, prefix, ""));
-        at = end;
-    }
-    return messages;
-}
-
-// The object of the dump with this name, up to the next object.
-std::string DumpedObject(const std::string& dump, const std::string& name)
-{
-    const size_t named = dump.find(" NAME=\"" + name + "\">");
-    if (named == std::string::npos)
-        return "";
-    const size_t at = dump.rfind("<OBJECT ", named);
-    const size_t next = dump.find("<OBJECT ", named);
-    return dump.substr(at, next == std::string::npos ? std::string::npos : next - at);
-}
-
 // The text of a profile field ("<missing>" without it).
 std::string Field(const std::string& xml, const std::string& tag)
 {
@@ -136,106 +116,96 @@ std::string Field(const std::string& xml, const std::string& tag)
     return xml.substr(at + open.size(), close - at - open.size());
 }
 
-// The seeded search draws with the hint generator: state' = (state * 32719 +
-// 3) mod 32749, each draw giving state' mod n. A list of n candidates is
-// shuffled by k = 1 .. n-1: swap k with (draw mod (k + 1)). The states from
-// the seed on (d1, d2, ...):
-//   seed 7: 32542 6213 | 10107 24283 24740 11030 | 29342 3966 | 12019 32421 9843 32203 | 16383 32497 7563 2356
-//   seed 8: 32512 7113 | 15856 15558 24498 18290 | 8036 20915 | 27533 25487 21369 13913 | 8350 11495 15392 29478
-// Step 1, in the gate: the gate's candidates [Door, Back] are shuffled (d1),
-// nothing there can be used, the gate's switchers are shuffled (d2) and the
-// walk looks into the hall through the door (the back arrow leads to the gate
-// itself, the start, and is passed over): the hall's candidates [Window, West
-// Lamp, East Lamp, Back, Door] are shuffled (d3 to d6), a lamp can be used:
-// the hint is the gate's door. Step 2, still in the gate while the switch
-// waits, finds the same (d7 to d12). Step 3, in the hall, shuffles the five
-// (the tower's door is hidden) with d13 to d16; the first lamp of the list is
-// used (the window and the switchers offer nothing to use).
-//   seed 7: 16383 mod 2 = 1, no change; 32497 mod 3 = 1, swap 2 and 1; 7563
-//           mod 4 = 3, no change; 2356 mod 5 = 1, swap 4 and 1:
-//           [Window, Door, West Lamp, Back, East Lamp]: the west lamp first.
-//   seed 8: 8350 mod 2 = 0, swap 1 and 0; 11495 mod 3 = 2, no change; 15392
-//           mod 4 = 0, swap 3 and 0; 29478 mod 5 = 3, swap 4 and 3:
-//           [Back, Window, East Lamp, Door, West Lamp]: the east lamp first.
-// The other lamp is the only one left to use; then the tower's door shows and
-// the walk finds the chest behind it.
-TEST(DemoAutoPlay, ASeedPlaysTheWayToTheChestInItsOwnOrderAndStopsInTheTower)
+// Whether the steps hold the wanted ones in this order (others may come between).
+bool InOrder(const std::vector<std::string>& steps, const std::vector<std::string>& wanted, std::string& missing)
 {
-    const struct
+    size_t at = 0;
+    for (const std::string& step : wanted)
     {
-        int seed;
-        const char* firstLamp;
-        const char* secondLamp;
-    } cases[] = {{7, "West Lamp", "East Lamp"}, {8, "East Lamp", "West Lamp"}};
-    for (const auto& c : cases)
+        while (at < steps.size() && steps[at] != step)
+            ++at;
+        if (at == steps.size())
+        {
+            missing = step;
+            return false;
+        }
+        ++at;
+    }
+    return true;
+}
+
+// The chain in its order; the hall's two finds come in the order the seed's
+// shuffle gives them (the seeds below take them differently).
+TEST(DemoAutoPlay, ASeedPlaysTheWholePuzzleChainFromTheMainMenuToTheEndScene)
+{
+    const std::string key = "Pick ItemObject : Key(Key)";
+    const std::string hallGem = "Pick ItemObject : Gem Part(DEMO_GEM_PART)";
+    std::map<int, std::vector<std::string>> stepsOf;
+    for (int seed : {7, 8})
     {
-        SCOPED_TRACE("seed " + std::to_string(c.seed));
-        const SAutoRun run = RunAutoPlay(c.seed);
-        const std::vector<std::string> expected = {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        const SAutoRun run = RunAutoPlay(seed);
+        const std::vector<std::string> steps = PerformedSteps(run.log);
+        stepsOf[seed] = steps;
+        const std::vector<std::string> chain = {
+            "Use Object: Web Sign",
+            "Pick ItemObject : Gem Part(DEMO_GEM_PART)",
             "on Location switcher: Door, target: Standard.Hall",
-            std::string("Use Object: ") + c.firstLamp,
-            std::string("Use Object: ") + c.secondLamp,
             "on Location switcher: Tower Door, target: Standard.Tower",
-            "Use Object: Chest",
+            "Item on Object: Key(Key) on Cupboard",
+            "Item on Object: Gem(DEMO_GEM_PARTS) on Gem Socket",
+            "Pick ItemObject : Chest Key(DEMO_CHEST_KEY)",
+            "Item on Object: Chest Key(DEMO_CHEST_KEY) on Chest",
         };
-        EXPECT_EQ(PerformedSteps(run.log), expected) << run.log;
-        EXPECT_NE(run.log.find("Automatic fast forward in the profile seed" + std::to_string(c.seed)),
+        std::string missing;
+        EXPECT_TRUE(InOrder(steps, chain, missing)) << missing << " is missing or out of order\n" << run.log;
+        // Both lamps, then the hall's two finds, all before the tower's door.
+        const auto position = [&](const std::string& step)
+        { return size_t(std::find(steps.begin(), steps.end(), step) - steps.begin()); };
+        const size_t towerDoor = position("on Location switcher: Tower Door, target: Standard.Tower");
+        for (const std::string& step : {std::string("Use Object: West Lamp"), std::string("Use Object: East Lamp"), key})
+            EXPECT_LT(position(step), towerDoor) << step << "\n" << run.log;
+        EXPECT_EQ(std::count(steps.begin(), steps.end(), hallGem), 2) << "the gate's part and the hall's\n" << run.log;
+        EXPECT_NE(run.log.find("Automatic fast forward in the profile seed" + std::to_string(seed)),
                   std::string::npos);
+        // The run waited uncounted in the title and the menu: its first step
+        // comes after the new game has started at the gate.
+        const size_t started = run.log.find("GameContent: GameStarted");
+        ASSERT_NE(started, std::string::npos) << run.log;
+        EXPECT_LT(started, run.log.find("FastForward Step #1")) << run.log;
         // The gate's music: the locations' playlist, at the player's music
         // volume (0.7 for a new player) scaled by the gate's 0.6.
-        const size_t firstStep = run.log.find("FastForward Step #1");
-        const size_t playlist = run.log.find("SetPlaylist to ... Locations");
-        EXPECT_LT(playlist, firstStep) << run.log;
+        const size_t playlist = run.log.find("SetPlaylist to ... Locations", started);
+        EXPECT_LT(playlist, run.log.find("FastForward Step #1")) << run.log;
         char played[64];
         std::snprintf(played, sizeof played, "Song Play ... OK vol : %f (Theme)", double(0.7f * 0.6f));
-        EXPECT_LT(run.log.find(played, playlist), firstStep) << run.log;
-
-        // After the chest: the game finished, then eleven frames without an
-        // action and the stop, nothing more of the run.
-        const size_t finished = run.log.find("GameContent: GameFinished");
-        ASSERT_NE(finished, std::string::npos) << run.log;
-        std::vector<std::string> after;
-        for (const std::string& message : MessagesAfter(run.log, finished))
-            if (message.find("Frame limit reached") != std::string::npos)
-                break;
-            else if (message.find("FastForward") != std::string::npos || message.find("Found Hint") != std::string::npos ||
-                message.find("Stop FastForward") != std::string::npos || message.find("Switch") != std::string::npos)
-                after.push_back(message.substr(0, message.find(" #")));
-        std::vector<std::string> rest;
-        for (int i = 0; i < 11; ++i)
-        {
-            rest.push_back("FastForward Step");
-            rest.push_back("FastForward Rewind");
-        }
-        rest.push_back("HintSystem found no action to take! Stop FastForward!");
-        EXPECT_EQ(after, rest) << run.log;
+        EXPECT_LT(run.log.find(played, playlist), run.log.find("FastForward Step #1")) << run.log;
+        EXPECT_NE(run.log.find("GameContent: GameFinished"), std::string::npos) << run.log;
         EXPECT_EQ(run.log.find("Fast forward: the hint"), std::string::npos) << run.log;
         EXPECT_EQ(run.log.find("KelmCrash"), std::string::npos) << run.log;
-        // The scene the run stops in is loaded once, not again at the stop.
-        EXPECT_EQ(run.log.find("Repeated try to load resources"), std::string::npos) << run.log;
 
-        // The game ended in the tower, the chest open and out of play.
+        // The game ended in the end scene.
         const std::string root = run.dump.substr(0, run.dump.find('\n', run.dump.find("<OBJECT ")));
-        EXPECT_NE(root.find("NAME=\"tower\""), std::string::npos) << run.dump.substr(0, 400);
-        const std::string open = DumpedObject(run.dump, "Open");
-        EXPECT_NE(open, "") << run.dump;
-        EXPECT_EQ(open.find("<PROPERTY NAME=\"Visible\">0</PROPERTY>"), std::string::npos) << open;
-        EXPECT_NE(DumpedObject(run.dump, "Chest").find("<PROPERTY NAME=\"No Input\">1</PROPERTY>"), std::string::npos)
-            << DumpedObject(run.dump, "Chest");
+        EXPECT_NE(root.find("NAME=\"ending\""), std::string::npos) << run.dump.substr(0, 400);
 
-        // The run's own profile, written at exit, has the bonus content and
-        // the extras unlocked.
+        // The run's own profile, written when the game was left for the end,
+        // has the bonus content and the extras unlocked.
         const auto file = run.data.find("Halcyon Forge/Tarvo Demo/CE/profile/Profile_01.prf");
         ASSERT_NE(file, run.data.end()) << "the run's profile was not written";
         const std::string& profile = file->second;
-        EXPECT_EQ(Field(profile, "Player_name"), "seed" + std::to_string(c.seed)) << profile;
+        EXPECT_EQ(Field(profile, "Player_name"), "seed" + std::to_string(seed)) << profile;
         EXPECT_EQ(Field(profile, "CE_Contetnt_Enabled"), "1") << profile;
         EXPECT_EQ(Field(profile, "Extras_Enabled"), "1") << profile;
     }
+    // The seeds differ where the shuffle has a choice: the hall's finds.
+    const auto order = [&](const std::vector<std::string>& steps)
+    { return std::find(steps.begin(), steps.end(), key) < std::find(steps.rbegin(), steps.rend(), hallGem).base(); };
+    EXPECT_NE(order(stepsOf[7]), order(stepsOf[8]));
 }
 
 // One seed gives one play: the same log, the same player's files (the
-// profiles; no save, since the game was finished) and the same end scene.
+// profiles and achievements; no save, since the game was finished) and the
+// same end scene.
 TEST(DemoAutoPlay, TwoRunsOfOneSeedGiveTheSameLogProfilesAndSaves)
 {
     const SAutoRun first = RunAutoPlay(7);

@@ -279,6 +279,7 @@ TEST_F(DemoBuild, TheDemoProjectIsATreeOfItsScenes)
             cheats.push_back(hierarchy->GetCheat());
     }
     std::sort(cheats.begin(), cheats.end());
-    EXPECT_EQ(cheats, (std::vector<std::string>{"gate", "hall", "intro", "tower"}));
+    EXPECT_EQ(cheats,
+              (std::vector<std::string>{"ending", "gate", "hall", "intro", "menu", "tower", "trophies"}));
     tree->Finalize();
 }

@@ -4,7 +4,7 @@
 // whole screen and Continue closes it; Escape again, Options (the options
 // dialog over the menu, closed by its Back button), Help with its three pages
 // and page label, Escape back to the menu, Quit, which asks first, and yes,
-// which ends the game. The pictures the game saves are compared with the gate composed
+// which leaves the game for the main menu. The pictures the game saves are compared with the gate composed
 // from its picture files and with the dialogs' own pictures
 // (demo/tools/make_dialogs.py).
 #include "DemoPictures.h"
@@ -40,7 +40,8 @@ constexpr uint8_t kPanel[3] = {22, 30, 62};
 // Keys and clicks, each after its frame; the middles of the menu's buttons
 // are at x 512 and y 298 (Continue), 368 (Options), 438 (Help), 508 (Quit);
 // the options dialog's Back is at (592, 536).
-constexpr const char* kKeys = "40@Escape;70@Escape;150@Escape";
+// F5 at the end names the scene the game is in (the main menu) in the log.
+constexpr const char* kKeys = "40@Escape;70@Escape;150@Escape;320@F5";
 constexpr const char* kClicks =
     "50@512,298;80@512,368;100@592,536;110@512,438;130@732,580;170@512,508;190@402,451";
 // After Continue; the menu; the options over it; help's first and second
@@ -86,8 +87,12 @@ TEST(DemoDialogs, EscapeOpensTheInGameMenuWithHelpPagesAndAQuitThatAsksFirst)
     ASSERT_TRUE(status.has_value()) << "the game did not end\n" << game.LogText();
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << DescribeStatus(*status) << game.Output();
     const std::string log = game.LogText();
-    EXPECT_EQ(log.find("Frame limit reached"), std::string::npos) << "yes to the question ends the game\n"
-                                                                  << log;
+    // Yes to the question leaves the game (saving it) for the main menu,
+    // where the game runs on to its frame limit.
+    const size_t saved = log.find("Save saves", log.find("HideDialog: Quit"));
+    ASSERT_NE(saved, std::string::npos) << "yes to the question leaves the game\n" << log;
+    EXPECT_NE(log.find("Scene: Main Menu"), std::string::npos) << log;
+    EXPECT_NE(log.find("Frame limit reached"), std::string::npos) << log;
     EXPECT_EQ(log.find("KelmCrash"), std::string::npos) << log;
 
     std::string shotFault;

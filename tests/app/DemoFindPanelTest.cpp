@@ -148,17 +148,15 @@ TEST(DemoFindPanel, TheWholeGemFromTheBarGoesIntoTheSocketAndOpensTheNicheOnce)
     EXPECT_EQ(Count(log, kWhole), 1u) << "the gem does not come back to the bar\n" << log;
 }
 
-// Two parts of three are offered to the socket, which takes them, but the
-// niche stays walled up.
-TEST(DemoFindPanel, AGemStillShortOfAPartInTheSocketLeavesTheNicheWalledUp)
+// Two parts of three are offered to the socket, which is out of play until
+// the gem is whole: it takes nothing, and the niche stays walled up.
+TEST(DemoFindPanel, AGemStillShortOfAPartIsNotTakenByTheSocketAndTheNicheStaysWalledUp)
 {
     const std::string log = Play(kToTheTower + ";" + kShortGemIntoTheSocket, 900);
     EXPECT_EQ(Count(log, kCollect), 2u) << log;
     const size_t socket = log.find("a left click at 350,290 after frame 760");
-    const size_t used = log.find(kGemUsed);
     ASSERT_NE(socket, std::string::npos) << log;
-    ASSERT_NE(used, std::string::npos) << "the two parts reach the socket\n" << log;
-    EXPECT_LT(socket, used) << log;
+    EXPECT_EQ(log.find(kGemUsed), std::string::npos) << "the socket took a gem short of a part\n" << log;
     EXPECT_EQ(log.find(kNiche), std::string::npos) << log;
     EXPECT_EQ(log.find(kWhole), std::string::npos) << log;
 }
@@ -334,6 +332,9 @@ TEST(DemoFindPanel, TheSocketShowsTheWholeGemTheNicheIsOpenAndTheBarIsEmpty)
     SPicture open = held;
     ASSERT_TRUE(Place(open, (game / "niche_open.png").string(), kTowerNiche.left, kTowerNiche.top));
     ASSERT_TRUE(Place(open, (game / "gem_whole.png").string(), 350 - 28, 290 - 28));
+    // The niche holds the chest's brass key (tower.kelmmap: chest_key.png,
+    // 48 x 48 at 350:170), shown as the niche opens.
+    ASSERT_TRUE(Place(open, (game / "chest_key.png").string(), 350, 170));
     EXPECT_GT(DifferingIn(held, open, kTowerNiche, kTolerance), kTowerNiche.width * kTowerNiche.height / 4);
     EXPECT_EQ(DifferingIn(after, open, kTowerNiche, kTolerance), 0) << "the niche is open";
     EXPECT_GT(DifferingIn(held, open, kTowerSocket, kTolerance), 0) << "the socket is empty before";

@@ -1,4 +1,4 @@
-// The demo's web sign and wallpaper button, in the real game (headless, null
+// The demo's web sign and the end scene's wallpaper button, in the real game (headless, null
 // renderer, fixed frame step 1/64 s, clicks after chosen frames). The
 // player's folders (HOME, XDG_CONFIG_HOME) lie in the test's folder, and the
 // desktop's opener ("xdg-open", found on PATH) is a recording script of the
@@ -76,13 +76,13 @@ std::vector<std::string> Names(const fs::path& folder)
 }
 } // namespace
 
-// The button shows once the chest is open (a click on its place before does
-// nothing); each click saves a 1920 x 1080 wallpaper, the second beside the
-// first.
-TEST(DemoWallpaper, TheTowersButtonSavesAWallpaperOnceTheChestIsOpen)
+// The end scene's button (240 x 48 at 392:200) saves a 1920 x 1080
+// wallpaper of the tower with the open chest at each click, the second
+// beside the first.
+TEST(DemoWallpaper, TheEndScenesButtonSavesAWallpaperAtEachClick)
 {
     GameFolder folder;
-    const std::string log = RunDemo(folder, "tower", "20@940,64;60@480,564;100@940,64;140@940,64");
+    const std::string log = RunDemo(folder, "ending", "60@512,224;100@512,224");
     const fs::path documents = folder.Path() / "home" / "Documents";
     EXPECT_EQ(Names(documents),
               (std::vector<std::string>{"TV_tower_1920x1080 (2).jpg", "TV_tower_1920x1080.jpg"}))

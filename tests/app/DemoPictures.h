@@ -55,6 +55,8 @@ constexpr SRect kButton{864, 680, 120, 48};
 constexpr SRect kMovie{40, 632, 128, 96};
 // The button that plays the intro's story (story_up.png at rest).
 constexpr SRect kStoryButton{720, 680, 120, 48};
+// The intro's way on to the main menu (intro.kelmmap: menu_open_*.png).
+constexpr SRect kMenuOpenButton{576, 680, 120, 48};
 
 // The intro's text overlay: the English text of its dictionary key
 // (Game_en/text.xml) in the "Small" font of kelm.kelmfont, from its position.
@@ -359,7 +361,8 @@ inline SPicture GrabUntil(Display* display, Window window,
 }
 
 // The picture of the intro: its background, its title when withTitle, the
-// text overlay's line, the docked version label, the story button at rest,
+// text overlay's line, the docked version label, the story and menu buttons
+// at rest,
 // and the button showing the given picture file (the movie's rectangle is
 // left as the background; comparisons skip it). Empty when a file is
 // unreadable.
@@ -376,7 +379,8 @@ inline SPicture ComposeIntro(const GameFolder& folder, bool withTitle, const std
         !DrawText(expected, font, kVersion, kSmallSize, kVersionLeft, kVersionTop))
         return {};
     if (!Place(expected, (game / buttonImage).string(), kButton.left, kButton.top) ||
-        !Place(expected, (game / "story_up.png").string(), kStoryButton.left, kStoryButton.top))
+        !Place(expected, (game / "story_up.png").string(), kStoryButton.left, kStoryButton.top) ||
+        !Place(expected, (game / "menu_open_up.png").string(), kMenuOpenButton.left, kMenuOpenButton.top))
         return {};
     return expected;
 }

@@ -2,10 +2,12 @@
 // (null renderer, fixed frame step 1/64 s), on a copy of the demo whose gate
 // fires a CFastForwardAction as the player comes in ("-location gate", no
 // fast-forward option on the command line). The run plays the demo's way to
-// the chest; before each step the project asks the action's stop conditions,
+// the chest (the whole puzzle chain, the brass key on the chest last); before
+// each step the project asks the action's stop conditions,
 // and the run ends at the first step at which they all hold. An empty group
-// holds at once; a condition that never holds leaves the run to its own
-// rule (eleven steps without an action); an action that is gone stops
+// holds at once; a condition that never holds leaves the run to play on to
+// the end of the game (after the chest the game goes on to its end scene,
+// outside the game, where the run waits); an action that is gone stops
 // nothing, even with an empty group.
 #include "support/Files.h"
 
@@ -26,9 +28,13 @@ using Tarvo::Test::GameFolder;
 using Tarvo::Test::GameProcess;
 namespace fs = std::filesystem;
 
-constexpr int kFrameLimit = 400;
+constexpr int kFrameLimit = 700;
 const char* const kStopLine = "Fast forward: the stop conditions of ";
 const char* const kNoActionStop = "HintSystem found no action to take! Stop FastForward!";
+// The step that opens the chest: its brass key from the bar used on it.
+const char* const kChestStep = "Item on Object: Chest Key(DEMO_CHEST_KEY) on Chest";
+// The game left for the end scene.
+const char* const kLeftTheGame = "Leave \"Standard\" Game";
 
 // The gate's "OnEnter" group with the given objects added to it.
 void AddToGateEntry(const GameFolder& folder, const std::string& objects)
@@ -132,9 +138,12 @@ TEST(FastForwardActionRun, AStopConditionThatNeverHoldsLeavesTheRunToItsOwnEnd)
     EXPECT_NE(log.find("FastForward!!"), std::string::npos) << log;
     const std::vector<std::string> steps = PerformedSteps(log);
     ASSERT_FALSE(steps.empty()) << log;
-    EXPECT_EQ(steps.back(), "Use Object: Chest") << log;
+    EXPECT_EQ(steps.back(), kChestStep) << log;
     EXPECT_EQ(log.find(kStopLine), std::string::npos) << log;
-    EXPECT_EQ(Count(log, kNoActionStop), 1u) << log;
+    EXPECT_EQ(Count(log, kNoActionStop), 0u) << log;
+    const size_t left = log.find(kLeftTheGame);
+    ASSERT_NE(left, std::string::npos) << "the game was not left for the end scene\n" << log;
+    EXPECT_GT(left, log.rfind(std::string("Found Hint ") + kChestStep)) << log;
 }
 
 TEST(FastForwardActionRun, AnActionThatIsGoneStopsNothing)
@@ -155,12 +164,15 @@ TEST(FastForwardActionRun, AnActionThatIsGoneStopsNothing)
     EXPECT_EQ(log.find(kStopLine), std::string::npos) << "an empty group would have held\n" << log;
     const std::vector<std::string> steps = PerformedSteps(log);
     ASSERT_FALSE(steps.empty()) << log;
-    EXPECT_EQ(steps.back(), "Use Object: Chest") << log;
-    EXPECT_EQ(Count(log, kNoActionStop), 1u) << log;
+    EXPECT_EQ(steps.back(), kChestStep) << log;
+    EXPECT_EQ(Count(log, kNoActionStop), 0u) << log;
+    const size_t left = log.find(kLeftTheGame);
+    ASSERT_NE(left, std::string::npos) << "the game was not left for the end scene\n" << log;
+    EXPECT_GT(left, log.rfind(std::string("Found Hint ") + kChestStep)) << log;
 }
 
-// The stop condition "the chest is open": the chest, once used, stays open
-// and takes no more input (its "Stays Open" deactivates it), so a reversed
+// The stop condition "the chest is open": the chest, once unlocked, stays
+// open and takes no more input (its key's use deactivates it), so a reversed
 // is-active condition on it holds from the step after the one that opened
 // it. The run ends there, by its stop conditions, not by the rule of eleven
 // steps without an action.
@@ -173,9 +185,9 @@ TEST(FastForwardActionRun, TheRunEndsRightAfterTheStepThatOpensTheChest)
     EXPECT_NE(log.find("FastForward!!"), std::string::npos) << log;
     const std::vector<std::string> steps = PerformedSteps(log);
     ASSERT_FALSE(steps.empty()) << log;
-    EXPECT_EQ(steps.back(), "Use Object: Chest") << log;
+    EXPECT_EQ(steps.back(), kChestStep) << log;
     // The chest's step is the last one: the stop follows it at once.
-    const size_t chest = log.rfind("Found Hint Use Object: Chest");
+    const size_t chest = log.rfind(std::string("Found Hint ") + kChestStep);
     const size_t stop = log.find(kStopLine);
     ASSERT_NE(stop, std::string::npos) << log;
     EXPECT_LT(chest, stop);

@@ -108,13 +108,19 @@ void CAchievementItemPanel::OnCreate(bool loading)
 void CAchievementItemPanel::OnLoad()
 {
     CWidget::OnLoad();
-    GenerateList();
+    // A scene loaded before the project's achievements cannot reach its
+    // achievement yet; the panel shows it when it is shown, and a reference
+    // that still does not resolve is reported then.
+    if (m_achievement.lock())
+        GenerateList();
 }
 
 void CAchievementItemPanel::UpdateVisibility()
 {
     CWidget::UpdateVisibility();
-    if (IsVisible())
+    // As on loading: an achievement not reachable yet is reported by an
+    // explicit GenerateList, not by a visibility change.
+    if (IsVisible() && m_achievement.lock())
         GenerateList();
 }
 } // namespace Tarvo

@@ -1,5 +1,6 @@
 #include "game/hints/HintLogic.h"
 
+#include "game/services/HintInventory.h"
 #include "game/services/ZoomService.h"
 #include "kernel/Log.h"
 #include "kernel/Profiler.h"
@@ -14,32 +15,36 @@ namespace Tarvo
 {
 namespace
 {
-// Marks the root's zoom content force-visible while it lives, so that the
-// objects of a zoom that is not open answer as active while they are tested.
-class CHintForceVisibleScope
+// The installed inventory answers when an inventory is loaded, else empty.
+std::shared_ptr<IHintInventory> LoadedInventory()
+{
+    std::shared_ptr<IHintInventory> inventory = GetHintInventory();
+    return inventory && inventory->Exists() ? inventory : nullptr;
+}
+
+// Keeps the player's held item over a search: the item-use rule makes each carried item
+// the held one in turn and leaves none held.
+class CHintHeldItemScope
 {
 public:
-    explicit CHintForceVisibleScope(const std::shared_ptr<CHierarchyObject>& root)
-        : m_content(std::dynamic_pointer_cast<IZoomContent>(root->GetZoomContent()))
+    CHintHeldItemScope() : m_inventory(LoadedInventory())
     {
-        if (m_content)
-        {
-            m_previous = m_content->GetForceVisible();
-            m_content->SetForceVisible(true);
-        }
+        if (m_inventory)
+            m_held = m_inventory->GetPickedItem();
     }
-    ~CHintForceVisibleScope()
+    ~CHintHeldItemScope()
     {
-        if (m_content)
-            m_content->SetForceVisible(m_previous);
+        if (m_inventory)
+            m_inventory->SetPickedItem(m_held);
     }
-    CHintForceVisibleScope(const CHintForceVisibleScope&) = delete;
-    CHintForceVisibleScope& operator=(const CHintForceVisibleScope&) = delete;
+    CHintHeldItemScope(const CHintHeldItemScope&) = delete;
+    CHintHeldItemScope& operator=(const CHintHeldItemScope&) = delete;
 
 private:
-    std::shared_ptr<IZoomContent> m_content;
-    bool m_previous = false;
+    std::shared_ptr<IHintInventory> m_inventory;
+    std::shared_ptr<CItem> m_held;
 };
+
 } // namespace
 
 bool CPAHintLogic::SearchHint(const Root& root, bool allowLocationChange, HintList& results, bool randomise)
@@ -48,11 +53,15 @@ bool CPAHintLogic::SearchHint(const Root& root, bool allowLocationChange, HintLi
     m_randomise = randomise;
     CActionLogic::SetDryRunMode(true);
     ClearResults();
-    bool found = SearchHintInRoot(root);
-    if (!found)
-        found = SearchHintOnLocationSwitchers(root, !allowLocationChange);
-    if (!found)
-        found = SearchHintOnCloseZoom();
+    bool found = false;
+    {
+        const CHintHeldItemScope held;
+        found = SearchHintInRoot(root);
+        if (!found)
+            found = SearchHintOnLocationSwitchers(root, !allowLocationChange);
+        if (!found)
+            found = SearchHintOnCloseZoom();
+    }
     CActionLogic::SetDryRunMode(false);
     if (found)
         results.insert(results.end(), m_results.begin(), m_results.end());
@@ -69,7 +78,7 @@ bool CPAHintLogic::SearchHintInRoot(const Root& root)
 {
     if (!root)
         return false;
-    CHintForceVisibleScope forceVisible(root);
+    const CForceVisibleScope forceVisible(root->GetZoomContent());
     if (SearchFor_HoInstanceHint(root))
         return true;
     CollectCandidates(root);
@@ -89,8 +98,11 @@ void CPAHintLogic::CollectCandidates(const Root& root)
         object->GetRelatedItems(m_items);
         m_objects.push_back(object);
     }
-    // The second item system's pickups and the inventory's items join these
-    // lists once those systems exist.
+    // The carried items follow the items the objects name (an item in the
+    // bar that an object also names is listed, and tried, twice). The second
+    // item system's pickups join once that system exists.
+    if (const std::shared_ptr<IHintInventory> inventory = LoadedInventory())
+        inventory->CollectItems(m_items);
     if (m_randomise)
     {
         Shuffle(m_items);
@@ -119,8 +131,53 @@ bool CPAHintLogic::SearchFor_UseItemV2OnObjectHint()
 
 bool CPAHintLogic::SearchFor_UseItemOnObjectHint()
 {
-    // Without an inventory no item can be made the picked one.
-    return false;
+    // Without an inventory no item can be made the held one, and nothing is
+    // set or cleared.
+    const std::shared_ptr<IHintInventory> inventory = LoadedInventory();
+    if (!inventory)
+        return false;
+    std::shared_ptr<CGameObject> target;
+    std::shared_ptr<CItem> used;
+    // Objects outer, items inner: the first object that takes any item wins,
+    // with the first item that works on it.
+    for (const std::shared_ptr<CGameObject>& object : m_objects)
+    {
+        for (const std::shared_ptr<CItem>& item : m_items)
+        {
+            if (!inventory->IsTriedOnObjects(item))
+                continue;
+            inventory->SetPickedItem(item);
+            bool found = object->AcceptsPickedItem();
+            if (!found)
+            {
+                CActionLogic::ResetDryRun();
+                object->DryRunUseOnObject();
+                found = CActionLogic::WasDryRunHit();
+            }
+            if (found)
+            {
+                target = object;
+                used = item;
+                break;
+            }
+        }
+        if (target)
+            break;
+    }
+    // Found or not, nothing is held now; the search puts the player's own
+    // item back when it ends.
+    inventory->SetPickedItem(nullptr);
+    if (!target)
+        return false;
+    auto hint = std::make_shared<SHintData>();
+    hint->Type = int32_t(EHintType::UseItemOnObject);
+    hint->Item = used;
+    hint->Object = target;
+    AddResult(hint);
+    if (m_logFoundHints)
+        TARVO_LOG_INFO(1, "Found Hint Item on Object: %s(%s) on %s", inventory->GetItemName(used).c_str(),
+                       inventory->GetItemDisplayName(used).c_str(), target->GetName().c_str());
+    return true;
 }
 
 bool CPAHintLogic::SearchFor_UseHint()
@@ -150,8 +207,27 @@ bool CPAHintLogic::SearchFor_UseHint()
 
 bool CPAHintLogic::SearchFor_CollectObject()
 {
-    // The item objects exist; the rule that finds an item to pick up among
-    // them comes with the hint search's item rules, not built yet.
+    for (const std::shared_ptr<CGameObject>& object : m_objects)
+    {
+        if (!object->IsCollectableObject())
+            continue;
+        auto hint = std::make_shared<SHintData>();
+        hint->Type = int32_t(EHintType::CollectObject);
+        hint->Pickable = object;
+        AddResult(hint);
+        if (m_logFoundHints)
+        {
+            const std::shared_ptr<IHintInventory> inventory = GetHintInventory();
+            std::string displayName;
+            if (inventory && inventory->GetPickupDisplayName(object, displayName))
+                TARVO_LOG_INFO(1, "Found Hint Pick ItemObject : %s(%s)", object->GetName().c_str(),
+                               displayName.c_str());
+            else
+                TARVO_LOG_INFO(1, "Found Hint on Collectable GameObject: %s", object->GetName().c_str());
+        }
+        return true;
+    }
+    // The second item system's pickups join once that system exists.
     return false;
 }
 

@@ -10,12 +10,13 @@
 // for the nearest root that does and names the first switcher on the way;
 // as a last resort the zoom that is shown is to be closed.
 //
-// Of the rules, only the plain use (rule 5) finds anything so far: the
-// hidden-object scenes, minigames, the inventory and the second item system
-// are not part of the engine yet, so their rules answer "nothing" and the
-// lists they would fill stay empty. The candidate lists are still built and
-// shuffled in their fixed order (items, objects, pickups), so a seeded
-// search draws the same numbers once those rules exist.
+// The hidden-object scenes, minigames and the second item system are not
+// part of the engine yet, so their rules answer "nothing" and the pickups
+// stay empty. The use of a carried item (rule 4), the plain use (rule 5) and
+// picking up (rule 6) find their steps; the inventory is reached through the
+// answers the items layer installs (HintInventory.h). The candidate lists
+// are built and shuffled in their fixed order (items, objects, pickups), so
+// a seeded search draws the same numbers whatever the rules find.
 //
 // Main thread only.
 #include "objects/HintSearch.h"
@@ -33,19 +34,28 @@ class CItem;
 class IHierarchyObject;
 
 // One switcher the walk may follow: a hierarchy switcher (location, back,
-// exit, new-game). Zoom switchers join once they exist.
+// exit, new-game) or a zoom switcher (a close-up or a pop-up); exactly one
+// is set.
 class CSwitcherHolder
 {
 public:
     explicit CSwitcherHolder(std::shared_ptr<CHierarchySwitcher> switcher) : m_switcher(std::move(switcher)) {}
+    // A zoom switcher (an object for which IsZoomSwitcher holds).
+    struct Zoom
+    {
+    };
+    CSwitcherHolder(std::shared_ptr<CGameObject> zoomSwitcher, Zoom) : m_zoomSwitcher(std::move(zoomSwitcher)) {}
 
-    // The root object of the scene the switcher leads to, empty when it
-    // leads nowhere now (no target, target not loaded).
+    // The root the switcher leads to: the zoom content a zoom switcher opens,
+    // else the root object of the scene a hierarchy switcher leads to; empty
+    // when it leads nowhere now (no target, target not loaded).
     std::shared_ptr<CHierarchyObject> GetTarget() const;
     const std::shared_ptr<CHierarchySwitcher>& GetSwitcher() const { return m_switcher; }
+    const std::shared_ptr<CGameObject>& GetZoomSwitcher() const { return m_zoomSwitcher; }
 
 private:
     std::shared_ptr<CHierarchySwitcher> m_switcher;
+    std::shared_ptr<CGameObject> m_zoomSwitcher;
 };
 
 class CPAHintLogic
@@ -76,9 +86,10 @@ public:
     bool SearchHintOnCloseZoom();
     // The breadth-first walk over the switchers (SwitcherSearch.cpp).
     bool SearchHintOnLocationSwitchers(const Root& root, bool skipLocationChange);
-    // The active switchers of the root in scene order, shuffled when
-    // Randomise is set; with skipLocationChange only those that stay in the
-    // location.
+    // The active switchers of the root: the zoom switchers first (the one
+    // found last first, never shuffled), then the hierarchy switchers in
+    // scene order, shuffled when Randomise is set; with skipLocationChange
+    // only the hierarchy switchers that stay in the location.
     void CollectSwitchers(const Root& root, std::vector<std::shared_ptr<CSwitcherHolder>>& list,
                           bool skipLocationChange);
 

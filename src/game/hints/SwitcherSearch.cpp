@@ -1,6 +1,7 @@
 // The switcher walk of the hint search: when nothing can be done in the
 // search root, a breadth-first walk follows every active switcher to the
-// root it leads to, searches that root with the scene rules and goes on from
+// root it leads to (another scene, or the close-up a zoom switcher opens),
+// searches that root with the scene rules and goes on from
 // there until one root holds a hint. The hint names the first switcher on the
 // way from the start, so the player is sent one step toward the nearest goal.
 #include "game/hints/HintLogic.h"
@@ -35,6 +36,8 @@ bool ChangesLocation(CHierarchySwitcher& switcher)
 
 std::shared_ptr<CHierarchyObject> CSwitcherHolder::GetTarget() const
 {
+    if (m_zoomSwitcher)
+        return GetZoomSwitcherContent(*m_zoomSwitcher);
     if (!m_switcher)
         return nullptr;
     const std::shared_ptr<IHierarchy> hierarchy = m_switcher->GetTargetHierarchy();
@@ -51,12 +54,21 @@ void CPAHintLogic::CollectSwitchers(const Root& root, std::vector<std::shared_pt
     const bool previous = content && content->GetForceVisible();
     if (content)
         content->SetForceVisible(true);
-    // Zoom switchers exist, but putting them (and the hidden-object
-    // switchers, which do not exist yet) at the front comes with the hint
-    // search's close-up switchers, not built yet; all are listed in scene order.
-    const size_t front = list.size();
+    // Zoom switchers go to the front, each before the ones found earlier
+    // (hidden-object switchers would join them; that kind does not exist
+    // yet); the others are listed in scene order.
+    size_t front = list.size();
     for (const std::shared_ptr<CGameObject>& object : objects)
     {
+        if (IsZoomSwitcher(*object))
+        {
+            if (object->IsActive())
+            {
+                list.insert(list.begin(), std::make_shared<CSwitcherHolder>(object, CSwitcherHolder::Zoom{}));
+                ++front;
+            }
+            continue;
+        }
         auto switcher = std::dynamic_pointer_cast<CHierarchySwitcher>(object);
         if (!switcher || !switcher->IsActive())
             continue;
@@ -104,13 +116,20 @@ bool CPAHintLogic::SearchHintOnLocationSwitchers(const Root& root, bool skipLoca
 
     auto hint = std::make_shared<SHintData>();
     hint->Switcher = found->GetSwitcher();
-    hint->Type = int32_t(EHintType::LocationSwitcher);
+    hint->ZoomSwitcher = found->GetZoomSwitcher();
+    hint->Type = int32_t(hint->Switcher ? EHintType::LocationSwitcher : EHintType::ZoomSwitcher);
     AddResult(hint);
-    if (m_logFoundHints)
+    if (m_logFoundHints && hint->Switcher)
     {
         const std::shared_ptr<CHierarchyObject> node = hint->Switcher->GetTarget();
         TARVO_LOG_INFO(1, "Found Hint on Location switcher: %s, target: %s", hint->Switcher->GetName().c_str(),
                        node ? node->GetFullName().c_str() : "");
+    }
+    else if (m_logFoundHints)
+    {
+        const std::shared_ptr<CHierarchyObject> content = found->GetTarget();
+        TARVO_LOG_INFO(1, "Found Hint on Zoom switcher: %s, target: %s", found->GetZoomSwitcher()->GetName().c_str(),
+                       content ? content->GetFullName().c_str() : "");
     }
     return true;
 }

@@ -96,6 +96,10 @@ public:
     // mode (UpdateHeldItemVisual).
     // Also called GetHeldItem.
     std::shared_ptr<CItem> GetPickedItem() const { return m_pickedItem.lock(); }
+    // The hint search's trial of an item: it counts as the held one for the
+    // questions objects ask, with none of the effects of taking it; the
+    // search puts the item held before back the same way.
+    void SetPickedItemForSearch(const std::shared_ptr<CItem>& item) { m_pickedItem = item; }
     std::shared_ptr<CInventorySlot> GetSourceSlot() const { return m_sourceSlot.lock(); }
 
     // Takes the item out of its slot into the pointer: nothing for an empty

@@ -1,6 +1,10 @@
 #include "game/items/ItemServices.h"
 
 #include "game/items/Inventory.h"
+#include "game/items/InventorySlot.h"
+#include "game/items/Item.h"
+#include "game/items/ItemObject.h"
+#include "game/services/HintInventory.h"
 #include "game/services/HintService.h"
 #include "objects/GameServices.h"
 
@@ -50,10 +54,58 @@ private:
 
     std::shared_ptr<IGameObjectServices> m_next;
 };
+
+// What the hint search asks of the inventory of the game being played.
+class CInventoryHintAnswers final : public IHintInventory
+{
+public:
+    bool Exists() override { return CInventory::GetInstance() != nullptr; }
+    void CollectItems(std::vector<std::shared_ptr<CItem>>& items) override
+    {
+        const std::shared_ptr<CInventory> inventory = CInventory::GetInstance();
+        if (!inventory)
+            return;
+        for (const std::shared_ptr<CSlotBase>& slot : inventory->GetSlots())
+            if (const auto filled = std::dynamic_pointer_cast<CInventorySlot>(slot))
+                if (std::shared_ptr<CItem> item = filled->GetItem())
+                    items.push_back(std::move(item));
+        if (std::shared_ptr<CItem> held = inventory->GetPickedItem(); held && !held->IsCollectable())
+            items.push_back(std::move(held));
+    }
+    std::shared_ptr<CItem> GetPickedItem() override
+    {
+        const std::shared_ptr<CInventory> inventory = CInventory::GetInstance();
+        return inventory ? inventory->GetPickedItem() : nullptr;
+    }
+    void SetPickedItem(const std::shared_ptr<CItem>& item) override
+    {
+        if (const std::shared_ptr<CInventory> inventory = CInventory::GetInstance())
+            inventory->SetPickedItemForSearch(item);
+    }
+    bool IsTriedOnObjects(const std::shared_ptr<CItem>& item) override
+    {
+        return item && (!item->IsCollectable() || item->GetObjectState() == 1);
+    }
+    std::string GetItemName(const std::shared_ptr<CItem>& item) override { return item ? item->GetName() : ""; }
+    std::string GetItemDisplayName(const std::shared_ptr<CItem>& item) override
+    {
+        return item ? item->GetDisplayName() : "";
+    }
+    bool GetPickupDisplayName(const std::shared_ptr<CGameObject>& object, std::string& name) override
+    {
+        const auto holder = std::dynamic_pointer_cast<CItemObject>(object);
+        if (!holder)
+            return false;
+        name = holder->GetItemDisplayName();
+        return true;
+    }
+};
 } // namespace
 
 void InstallItemServices()
 {
+    static const std::shared_ptr<IHintInventory> s_hintAnswers = std::make_shared<CInventoryHintAnswers>();
+    SetHintInventory(s_hintAnswers);
     std::shared_ptr<IGameObjectServices> installed = GetInstalledGameObjectServices();
     if (std::dynamic_pointer_cast<CItemObjectServices>(installed))
         return;

@@ -1,5 +1,6 @@
 #include "game/services/CommentService.h"
 #include "game/services/HUDService.h"
+#include "game/services/HintInventory.h"
 #include "game/services/HintService.h"
 #include "game/services/InventoryService.h"
 #include "game/services/ServiceSlot.h"
@@ -44,5 +45,24 @@ void SetInventoryService(std::shared_ptr<IInventoryService> service)
 IInventoryService& GetInventoryService()
 {
     return ServiceSlotOf<IInventoryService>().Get();
+}
+
+namespace
+{
+std::weak_ptr<IHintInventory>& InstalledHintInventory()
+{
+    static std::weak_ptr<IHintInventory> s_inventory;
+    return s_inventory;
+}
+} // namespace
+
+void SetHintInventory(const std::shared_ptr<IHintInventory>& inventory)
+{
+    InstalledHintInventory() = inventory;
+}
+
+std::shared_ptr<IHintInventory> GetHintInventory()
+{
+    return InstalledHintInventory().lock();
 }
 } // namespace Tarvo

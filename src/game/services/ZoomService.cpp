@@ -13,6 +13,12 @@ ZoomSwitcherHighlightSource& ZoomSwitcherHighlightSourceSlot()
     static ZoomSwitcherHighlightSource source = nullptr;
     return source;
 }
+
+ZoomSwitcherContentSource& ZoomSwitcherContentSourceSlot()
+{
+    static ZoomSwitcherContentSource source = nullptr;
+    return source;
+}
 } // namespace
 
 CForceVisibleScope::CForceVisibleScope(const std::shared_ptr<CHierarchyObject>& content)
@@ -35,6 +41,17 @@ bool IsZoomSwitcher(const CHierarchyObject& object)
 {
     const std::shared_ptr<CClassTypeInfo> type = CRTTISystem::Get().FindType("CZoomSwitcher");
     return type && object.IsKindOf(type);
+}
+
+void SetZoomSwitcherContentSource(ZoomSwitcherContentSource source)
+{
+    ZoomSwitcherContentSourceSlot() = source;
+}
+
+std::shared_ptr<CHierarchyObject> GetZoomSwitcherContent(CHierarchyObject& switcher)
+{
+    const ZoomSwitcherContentSource source = ZoomSwitcherContentSourceSlot();
+    return source && IsZoomSwitcher(switcher) ? source(switcher) : nullptr;
 }
 
 void SetZoomSwitcherHighlightSource(ZoomSwitcherHighlightSource source)

@@ -10,6 +10,8 @@
 //    scope and puts it back as it found it.
 //  - IsZoomSwitcher: the object is of the class "CZoomSwitcher" or derives
 //    from it (false while that class is not registered).
+//  - GetZoomSwitcherContent: the close-up a zoom switcher opens, answered by
+//    the zoom area (SetZoomSwitcherContentSource; without it: empty).
 //  - The zoom switchers' hover highlight comes from the settings of the
 //    highlight, which another area installs (SetZoomSwitcherHighlightSource;
 //    without it, or without settings, no highlight).
@@ -45,6 +47,12 @@ private:
 };
 
 bool IsZoomSwitcher(const CHierarchyObject& object);
+
+using ZoomSwitcherContentSource = std::shared_ptr<CHierarchyObject> (*)(CHierarchyObject& switcher);
+void SetZoomSwitcherContentSource(ZoomSwitcherContentSource source);
+// The close-up the zoom switcher opens; empty for any other object, or
+// without an installed source.
+std::shared_ptr<CHierarchyObject> GetZoomSwitcherContent(CHierarchyObject& switcher);
 
 struct SZoomSwitcherHighlight
 {

@@ -6,6 +6,7 @@
 #include "game/zoom/ZoomScene.h"
 #include "game/zoom/ZoomSwitcher.h"
 #include "game/zoom/WidgetHitmapComponent.h"
+#include "game/services/ZoomService.h"
 #include "objects/GameServices.h"
 #include "scene2d/Scene2DGameState.h"
 
@@ -25,12 +26,19 @@ class CZoomSceneGameState final : public IScene2DGameState
 public:
     bool IsZoomShown() override { return CZoomScene::IsZoomShown(); }
 };
+
+std::shared_ptr<CHierarchyObject> ZoomSwitcherContent(CHierarchyObject& object)
+{
+    auto* switcher = dynamic_cast<CZoomSwitcher*>(&object);
+    return switcher ? switcher->GetZoomContent() : nullptr;
+}
 } // namespace
 
 void InstallZoomServices()
 {
     SetGameObjectServices(std::make_shared<CZoomObjectServices>());
     SetScene2DGameState(std::make_shared<CZoomSceneGameState>());
+    SetZoomSwitcherContentSource(&ZoomSwitcherContent);
 }
 
 void RegisterZoomClasses()

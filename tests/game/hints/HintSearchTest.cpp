@@ -5,10 +5,13 @@
 // rule; the seeded search's log line and repeatability; the hint system's
 // handles.
 #include "core/Kelm.h"
+#include "game/services/HintInventory.h"
 #include "game/hints/HintLogic.h"
 #include "game/hints/HintSystem.h"
+#include "game/items/Item.h"
 #include "game/zoom/ZoomContent.h"
 #include "game/zoom/ZoomScene.h"
+#include "game/zoom/ZoomSwitcher.h"
 #include "io/IHierarchy.h"
 #include "objects/HierarchySwitcher.h"
 #include "project/Project.h"
@@ -22,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -59,6 +63,7 @@ class CHintProbeObject : public CGameObject
 
 public:
     bool OffersUseHint() override { return usable; }
+    bool IsCollectableObject() override { return collectable && IsActive(); }
     void DryRunUseObject() override
     {
         ++dryRuns;
@@ -70,12 +75,74 @@ public:
         items.insert(items.end(), size_t(relatedItems), nullptr);
     }
     bool usable = false;
+    bool collectable = false;
     std::shared_ptr<CHintProbeAction> action;
     int relatedItems = 0;
     int dryRuns = 0;
 };
 TARVO_IMPLEMENT_CLASS(CHintProbeObject, 0)
 bool CHintProbeObject::RegisterFields(const std::shared_ptr<CClassTypeInfo>&)
+{
+    return true;
+}
+
+// The inventory the hint search sees in these tests: the carried items, the
+// held item, and the items that are not to be tried on objects.
+class CHintProbeInventory : public IHintInventory
+{
+public:
+    bool Exists() override { return exists; }
+    void CollectItems(std::vector<std::shared_ptr<CItem>>& items) override
+    {
+        items.insert(items.end(), carried.begin(), carried.end());
+    }
+    std::shared_ptr<CItem> GetPickedItem() override { return picked; }
+    void SetPickedItem(const std::shared_ptr<CItem>& item) override
+    {
+        picked = item;
+        ++sets;
+    }
+    bool IsTriedOnObjects(const std::shared_ptr<CItem>& item) override
+    {
+        return item && std::find(untried.begin(), untried.end(), item) == untried.end();
+    }
+    std::string GetItemName(const std::shared_ptr<CItem>& item) override { return item ? item->GetName() : ""; }
+    std::string GetItemDisplayName(const std::shared_ptr<CItem>& item) override
+    {
+        return item ? item->GetName() + " shown" : "";
+    }
+    bool GetPickupDisplayName(const std::shared_ptr<CGameObject>&, std::string&) override { return false; }
+
+    bool exists = true;
+    std::vector<std::shared_ptr<CItem>> carried;
+    std::vector<std::shared_ptr<CItem>> untried;
+    std::shared_ptr<CItem> picked;
+    int sets = 0;
+};
+
+// A game object that takes one item outright (as an item box takes its good
+// item) or whose item use fires an action with another (as a lock fires its
+// use when the right key is held); both read the held item.
+class CHintItemTarget : public CGameObject
+{
+    TARVO_DECLARE_CLASS(CHintItemTarget, CGameObject)
+
+public:
+    bool AcceptsPickedItem() override { return inventory && accepts && inventory->picked == accepts; }
+    void DryRunUseOnObject() override
+    {
+        ++dryRuns;
+        if (inventory && opensWith && inventory->picked == opensWith && action)
+            action->FireAction();
+    }
+    std::shared_ptr<CHintProbeInventory> inventory;
+    std::shared_ptr<CItem> accepts;
+    std::shared_ptr<CItem> opensWith;
+    std::shared_ptr<CHintProbeAction> action;
+    int dryRuns = 0;
+};
+TARVO_IMPLEMENT_CLASS(CHintItemTarget, 0)
+bool CHintItemTarget::RegisterFields(const std::shared_ptr<CClassTypeInfo>&)
 {
     return true;
 }
@@ -134,6 +201,7 @@ protected:
             CKelm::RegisterEngineClasses();
             CHintProbeAction::GetStaticTypeInfo();
             CHintProbeObject::GetStaticTypeInfo();
+            CHintItemTarget::GetStaticTypeInfo();
             CHintProbeSwitcher::GetStaticTypeInfo();
             CHintProbeProject::GetStaticTypeInfo();
             return CRTTISystem::Get()._RegisterStaticTypes();
@@ -600,5 +668,205 @@ TEST_F(HintSearchTest, ADestroyedHintSystemIsNoLongerInstalledAndFindsNothing)
     HintList results;
     EXPECT_FALSE(m_hints->SearchHintForFastForward(results));
 }
+// A start location whose player carries items; the targets are game objects
+// that read the held item.
+class ItemHintTest : public HintSearchTest
+{
+protected:
+    void SetUp() override
+    {
+        HintSearchTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        m_inventory = std::make_shared<CHintProbeInventory>();
+        SetHintInventory(m_inventory);
+        // The items live in a scene of their own, outside the searched ones.
+        const std::shared_ptr<CHierarchy> items = NewScene();
+        for (const char* name : {"Key", "Gem", "Coin"})
+            m_items[name] = Make<CItem>(items, name, "CItem");
+        m_held = Make<CItem>(items, "Held", "CItem");
+    }
+    void TearDown() override
+    {
+        SetHintInventory(nullptr);
+        HintSearchTest::TearDown();
+    }
+    std::shared_ptr<CHintItemTarget> Target(const std::shared_ptr<CHierarchy>& scene, const std::string& name)
+    {
+        auto target = Make<CHintItemTarget>(scene, name, "CHintItemTarget");
+        if (target)
+            target->inventory = m_inventory;
+        return target;
+    }
+
+    std::shared_ptr<CHintProbeInventory> m_inventory;
+    std::map<std::string, std::shared_ptr<CItem>> m_items;
+    std::shared_ptr<CItem> m_held;
+};
+
+TEST_F(ItemHintTest, ACarriedItemIsTriedOnEachObjectInTurnAndTheFirstObjectThatTakesOneWins)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<const char*> carried;
+        const char* untried;
+        const char* lockAccepts;   // the first object takes this item outright
+        const char* chestOpensWith; // the second object's use fires with this item
+        const char* item;           // expected item, "" for no item hint
+        const char* object;
+    };
+    const Case cases[] = {
+        {"the first object wins over the first item", {"Key", "Gem"}, "", "Gem", "Key", "Gem", "Lock"},
+        {"a dry run of the use finds the second object", {"Key", "Gem"}, "", "", "Key", "Key", "Chest"},
+        {"an item that is not to be tried is passed over", {"Key", "Gem"}, "Gem", "Gem", "Key", "Key", "Chest"},
+        {"nothing takes the carried items", {"Coin"}, "", "Gem", "Key", "", ""},
+        {"nothing carried", {}, "", "Gem", "Key", "", ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::shared_ptr<CHierarchy> scene = NewScene();
+        auto lock = Target(scene, "Lock");
+        auto chest = Target(scene, "Chest");
+        lock->accepts = *c.lockAccepts ? m_items[c.lockAccepts] : nullptr;
+        chest->opensWith = *c.chestOpensWith ? m_items[c.chestOpensWith] : nullptr;
+        chest->action = Make<CHintProbeAction>(scene, "Open", "CHintProbeAction", chest);
+        m_inventory->carried.clear();
+        for (const char* name : c.carried)
+            m_inventory->carried.push_back(m_items[name]);
+        m_inventory->untried.clear();
+        if (*c.untried)
+            m_inventory->untried.push_back(m_items[c.untried]);
+        m_inventory->picked = m_held;
+
+        LogCapture log;
+        HintList results;
+        const bool found = m_hints->SearchHint(RootOf(scene), results, true, false);
+
+        // The player's own held item is back, and the use was only tried.
+        EXPECT_EQ(m_inventory->picked, m_held);
+        EXPECT_EQ(chest->action->performed, 0);
+        if (!*c.item)
+        {
+            EXPECT_FALSE(found);
+            EXPECT_TRUE(results.empty());
+        }
+        else
+        {
+            ASSERT_TRUE(found);
+            ASSERT_EQ(results.size(), 1u);
+            EXPECT_EQ(results[0]->Type, int32_t(EHintType::UseItemOnObject));
+            EXPECT_EQ(results[0]->Item, m_items[c.item]);
+            ASSERT_NE(results[0]->Object, nullptr);
+            EXPECT_EQ(results[0]->Object->GetName(), c.object);
+            EXPECT_TRUE(log.Contains(std::string("Found Hint Item on Object: ") + c.item + "(" + c.item + " shown) on " +
+                                     c.object));
+        }
+    }
+}
+
+TEST_F(ItemHintTest, WithoutAnInventoryNoItemIsTriedAndTheHeldItemIsLeftAlone)
+{
+    auto lock = Target(m_start, "Lock");
+    lock->accepts = m_items["Key"];
+    m_inventory->carried = {m_items["Key"]};
+    m_inventory->exists = false;
+    m_inventory->picked = m_held;
+    HintList results;
+    EXPECT_FALSE(m_hints->SearchHintForFastForward(results));
+    EXPECT_EQ(m_inventory->sets, 0);
+    EXPECT_EQ(lock->dryRuns, 0);
+
+    m_inventory->exists = true;
+    ASSERT_TRUE(m_hints->SearchHintForFastForward(results));
+    EXPECT_EQ(Named(results), std::vector<std::string>{"Lock"});
+}
+
+TEST_F(ItemHintTest, AnItemUseComesBeforeAPlainUseAndPickingUpComesLast)
+{
+    struct Case
+    {
+        const char* what;
+        bool lockTakesKey;
+        bool usable;
+        bool collectable;
+        int32_t type; // -1: none
+        const char* named;
+    };
+    const Case cases[] = {
+        {"all three", true, true, true, int32_t(EHintType::UseItemOnObject), "Lock"},
+        {"a use and a pickup", false, true, true, int32_t(EHintType::UseObject), "Lever"},
+        {"only a pickup", false, false, true, int32_t(EHintType::CollectObject), "Shell"},
+        {"nothing", false, false, false, -1, ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        // The pickup comes first in scene order: the order of the rules decides.
+        const std::shared_ptr<CHierarchy> scene = NewScene();
+        auto shell = Probe(scene, "Shell", Kind::Nothing);
+        shell->collectable = c.collectable;
+        Probe(scene, "Lever", c.usable ? Kind::Usable : Kind::Nothing);
+        auto lock = Target(scene, "Lock");
+        lock->accepts = c.lockTakesKey ? m_items["Key"] : nullptr;
+        m_inventory->carried = {m_items["Key"]};
+
+        LogCapture log;
+        HintList results;
+        const bool found = m_hints->SearchHint(RootOf(scene), results, true, false);
+        ASSERT_EQ(found, c.type >= 0);
+        if (found)
+        {
+            ASSERT_EQ(results.size(), 1u);
+            EXPECT_EQ(results[0]->Type, c.type);
+            const std::shared_ptr<CGameObject> named =
+                c.type == int32_t(EHintType::CollectObject) ? results[0]->Pickable : results[0]->Object;
+            ASSERT_NE(named, nullptr);
+            EXPECT_EQ(named->GetName(), c.named);
+            if (c.type == int32_t(EHintType::CollectObject))
+            {
+                EXPECT_TRUE(log.Contains("Found Hint on Collectable GameObject: Shell"));
+            }
+        }
+    }
+}
+
+TEST_F(CloseZoomTest, AClosedUpThingToDoLeadsThroughTheZoomSwitcherBeforeAnyOtherScene)
+{
+    // The start holds a close-up switcher to the zoom content and a switcher
+    // to another location; both places hold something to use. The close-up
+    // is listed first, whatever the scene order.
+    const std::shared_ptr<CHierarchy> elsewhere = NewScene();
+    Probe(elsewhere, "Far", Kind::Usable);
+    Switcher(m_start, "Road", elsewhere);
+    auto inside = Probe(m_start, "Inside", Kind::Usable, m_content);
+    auto cabinet = Make<CZoomSwitcher>(m_start, "Cabinet", "CZoomSwitcher");
+    ASSERT_NE(cabinet, nullptr);
+    ASSERT_TRUE(cabinet->FindProperty("Target", "")->SetValue(m_content->GetGUID()));
+    ASSERT_EQ(cabinet->GetZoomContent(), m_content);
+
+    LogCapture log;
+    HintList results;
+    ASSERT_TRUE(m_hints->SearchHintForFastForward(results));
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_EQ(results[0]->Object, inside);
+    EXPECT_EQ(results[1]->Type, int32_t(EHintType::ZoomSwitcher));
+    EXPECT_EQ(results[1]->ZoomSwitcher, cabinet);
+    EXPECT_EQ(results[1]->Switcher, nullptr);
+    EXPECT_TRUE(log.Contains("Found Hint on Zoom switcher: Cabinet, target: "));
+    EXPECT_FALSE(m_content->GetForceVisible());
+
+    // With nothing left in the close-up the road is the way; an inactive
+    // close-up switcher is not followed even when its content holds a use.
+    inside->usable = false;
+    ASSERT_TRUE(m_hints->SearchHintForFastForward(results));
+    EXPECT_EQ(Named(results), (std::vector<std::string>{"Far", "Road"}));
+    inside->usable = true;
+    cabinet->Deactivate();
+    ASSERT_TRUE(m_hints->SearchHintForFastForward(results));
+    EXPECT_EQ(Named(results), (std::vector<std::string>{"Far", "Road"}));
+}
+
 } // namespace
 } // namespace Tarvo::Test
