@@ -19,6 +19,7 @@
 #include <optional>
 #include <poll.h>
 #include <spawn.h>
+#include <sstream>
 #include <string>
 #include <sys/inotify.h>
 #include <sys/syscall.h>
@@ -330,6 +331,18 @@ private:
 };
 
 // A wait status in words ("exit code 0", "signal 11"), for failure messages.
+// The lines of the text (a log, an output) that hold the part.
+inline std::vector<std::string> LinesWith(const std::string& text, const std::string& part)
+{
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    std::string line;
+    while (std::getline(stream, line))
+        if (line.find(part) != std::string::npos)
+            lines.push_back(line);
+    return lines;
+}
+
 inline std::string DescribeStatus(int status)
 {
     if (WIFEXITED(status))
