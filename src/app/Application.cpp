@@ -218,8 +218,12 @@ bool Application::Initialize(const std::vector<std::string>& arguments)
             ShowMessage("Error", "Data corrupted. Please reinstall the application.", Os::MessageBoxIcon::Error);
         // A half-built core is finalised by the shutdown.
         m_core = CKelm::GetCurrent();
-        ReportStartupFailure(Cause(m_core, noPacks ? "the game data is damaged (an obligatory package is missing)"
-                                                   : "the engine core could not start"));
+        // A refused package is named as the cause; a missing one is said so.
+        const std::shared_ptr<IFileSystem> files = m_core ? m_core->GetFileSystem() : nullptr;
+        const bool refused = files && !files->GetRefusedPackages().empty();
+        ReportStartupFailure(Cause(m_core, !noPacks ? "the engine core could not start"
+                                           : refused ? "the game cannot start without it"
+                                                     : "the game data is damaged (an obligatory package is missing)"));
         return false;
     }
     LogInfo(kSource, __LINE__, "Application::Initialize", 0, "Core was successfully initialized.");

@@ -684,12 +684,20 @@ TEST(GameProcess, BadStartUpsSayWhyOnStderrAndChangeNoUserFile)
         {"a damaged game package alone", Setup::Demo,
          [](GameFolder& folder)
          {
-             fs::remove_all(folder.Path() / "Game");
+             // The game's files only in its package, which is damaged.
+             for (const auto& entry : fs::directory_iterator(folder.Path() / "Game"))
+                 fs::remove_all(entry.path());
              Tarvo::Test::WriteFile(folder.Path() / "Game.kls", "not a package");
+             const fs::path settings = folder.Path() / "tarvo_game.kelm";
+             std::string text = ReadFile(settings);
+             const std::string noPacks = "<OPTION NAME=\"NoPacks\">1</OPTION>";
+             ASSERT_NE(text.find(noPacks), std::string::npos);
+             text.replace(text.find(noPacks), noPacks.size(), "<OPTION NAME=\"NoPacks\">0</OPTION>");
+             Tarvo::Test::WriteFile(settings, text);
          },
          {}, false,
          "start-up failed: the game package Game.kls (the file is too short to hold a header and a trailer) was "
-         "refused, so the project \"demo.kelmproject\" could not be loaded",
+         "refused, so the game cannot start without it",
          false},
         {"garbage project file", Setup::Demo,
          [](GameFolder& folder) { Tarvo::Test::WriteFile(folder.Path() / "Game" / "demo.kelmproject", "<?xml"); },

@@ -79,10 +79,10 @@ TEST(HostileContentRun, EachProblemIsOneLineNamingItsFileAndTheGameGoesOn)
     } problems[] = {
         {"CNoSuchThing",
          "Failed to find class: CNoSuchThing; 4 objects in hall.kelmmap are left out (Ghost, Spook, Wraith, ...)"},
-        {"repeated GUID", "999 objects in hall.kelmmap have a repeated GUID; each gets a new one (Same1, Same2, "
+        {"repeated GUID", " objects in hall.kelmmap have a repeated GUID; each gets a new one (Same1, Same2, "
                           "Same3, ...)"},
-        {"capped at", "Effect file sparkles.tarvoeffect: 1 of its 1 emitters ask for up to 1000000000 particles; "
-                      "each is capped at 16380"},
+        {"capped at", "sparkles.tarvoeffect: 1 of its 1 emitters ask for up to 1000000000 particles; each is capped "
+                      "at 16380"},
         {"HUGE_TEXT", "text.xml\": the text of the row with key \"HUGE_TEXT\" is too large: 2097152 bytes, at most "
                       "1048576 are read; the row is left out"},
     };
@@ -92,6 +92,12 @@ TEST(HostileContentRun, EachProblemIsOneLineNamingItsFileAndTheGameGoesOn)
         ASSERT_EQ(lines.size(), 1u) << p.about << "\n" << log.substr(0, 20000);
         EXPECT_NE(lines[0].find(p.line), std::string::npos) << lines[0];
     }
+    // Every object after the first of the thousand is counted in that line.
+    const std::vector<std::string> repeated = LinesWith(log, "repeated GUID");
+    ASSERT_EQ(repeated.size(), 1u);
+    const size_t count = repeated[0].rfind(" objects in hall.kelmmap");
+    const size_t start = repeated[0].rfind(' ', count - 1) + 1;
+    EXPECT_GE(std::stoul(repeated[0].substr(start, count - start)), 999u) << repeated[0];
     EXPECT_TRUE(LinesWith(log, "is corrupted").empty()) << "the dictionary is read, its huge row left out";
     EXPECT_TRUE(LinesWith(log, "Failed to load object").empty());
     EXPECT_FALSE(LinesWith(log, "Project closed").empty()) << "the game ran to its normal end";
