@@ -230,7 +230,7 @@ void CProject_GameContent::ReadLoad(SLoadJob& job)
             const std::string stored = !twin.empty() && job.save->Contains(twin) ? twin : entry;
             if (job.save->Contains(stored))
             {
-                TARVO_LOG_INFO(1, "Loading map: %s from %s.kls", stored.c_str(), job.loadedSave.c_str());
+                TARVO_LOG_INFO(1, "Loading map: %s from %s.kls", entry.c_str(), job.loadedSave.c_str());
                 map.source = entry;
                 map.data = CHierarchy::ReadSceneEntry(entry, *job.save);
                 // A saved map the next save could not write back would stop
