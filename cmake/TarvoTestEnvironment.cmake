@@ -4,6 +4,9 @@
 #   device of the machine. A test that needs a display starts an X server of
 #   its own and points SDL (SDL_VIDEODRIVER, DISPLAY) at it in its own process.
 # - no DISPLAY, so that no test reaches the desktop of whoever runs it.
+# - TMPDIR and XDG_RUNTIME_DIR name a folder of the build tree, so that the
+#   temporary folders and the game's lock files of the tests stay there and
+#   not in the machine's temporary folder.
 # - in the sanitizer build, the sanitizers' options; options given in the
 #   shell come after these and win.
 # A test's own ENVIRONMENT entries come after the common ones and win.
@@ -11,7 +14,11 @@
 # tarvo_apply_test_environment(): gives every test defined so far in the
 # current source folder the common environment.
 function(tarvo_apply_test_environment)
-  set(environment SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy)
+  set(temporary ${CMAKE_BINARY_DIR}/test-tmp)
+  file(MAKE_DIRECTORY ${temporary})
+  file(CHMOD ${temporary} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+  set(environment SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy TMPDIR=${temporary}
+      XDG_RUNTIME_DIR=${temporary})
   set(modification DISPLAY=unset:)
   if(TARVO_SANITIZE)
     list(APPEND modification

@@ -76,14 +76,25 @@ std::string SettingsProblem(IKelm* core)
     }
 }
 
-// What is wrong with the game data: a data folder that does not exist (other
-// folders, such as a language folder, may still hold files), or no files at all;
-// empty when nothing is.
+// What is wrong with the game data: a game package that was refused, a data
+// folder that does not exist (other folders, such as a language folder, may
+// still hold files), or no files at all; empty when nothing is.
 std::string DataProblem(IKelm* core)
 {
     const std::shared_ptr<IFileSystem> files = core ? core->GetFileSystem() : nullptr;
     if (!files)
         return {};
+    // A refused package explains the failure when the game found no files or
+    // no project without it.
+    const std::vector<std::string> refused = files->GetRefusedPackages();
+    if (!refused.empty() && (files->GetFileCount() == 0 || files->GetProjectName().empty()))
+    {
+        std::string list;
+        for (const std::string& package : refused)
+            list += (list.empty() ? "" : ", ") + package;
+        return (refused.size() == 1 ? "the game package " : "the game packages ") + list +
+               (refused.size() == 1 ? " was refused" : " were refused");
+    }
     std::vector<std::string> roots;
     files->GetRootPaths(roots);
     std::string list;
@@ -208,8 +219,12 @@ bool Application::Initialize(const std::vector<std::string>& arguments)
             ShowMessage("Error", "Data corrupted. Please reinstall the application.", Os::MessageBoxIcon::Error);
         // A half-built core is finalised by the shutdown.
         m_core = CKelm::GetCurrent();
-        ReportStartupFailure(Cause(m_core, noPacks ? "the game data is damaged (an obligatory package is missing)"
-                                                   : "the engine core could not start"));
+        // A refused package is named as the cause; a missing one is said so.
+        const std::shared_ptr<IFileSystem> files = m_core ? m_core->GetFileSystem() : nullptr;
+        const bool refused = files && !files->GetRefusedPackages().empty();
+        ReportStartupFailure(Cause(m_core, !noPacks ? "the engine core could not start"
+                                           : refused ? "the game cannot start without it"
+                                                     : "the game data is damaged (an obligatory package is missing)"));
         return false;
     }
     LogInfo(kSource, __LINE__, "Application::Initialize", 0, "Core was successfully initialized.");

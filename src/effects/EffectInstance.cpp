@@ -482,6 +482,19 @@ bool CEffectInstance2D::LoadFromStream(const std::shared_ptr<IStreamReader>& rea
         Clear();
         return false;
     }
+    // More live particles than an emitter can draw are capped when it runs:
+    // one line says so for the whole file.
+    uint32_t overCap = 0;
+    int32_t most = 0;
+    for (const SEmitterDescriptor& e : emitters)
+        if (e.maxParticles > kMaxLiveParticles)
+        {
+            ++overCap;
+            most = std::max(most, e.maxParticles);
+        }
+    if (overCap > 0)
+        TARVO_LOG_WARNING(1, "Effect file %s: %u of its %u emitters ask for up to %d particles; each is capped at %d",
+                          reader->GetName().c_str(), overCap, uint32_t(emitters.size()), most, kMaxLiveParticles);
     m_effect = std::move(effect);
     m_emitters = std::move(emitters);
     ++m_version;

@@ -158,9 +158,20 @@ void AddCell(const std::shared_ptr<IXMLNode>& row, const std::string& text)
 }
 } // namespace
 
+bool CDictionaryXml::RefuseTooLarge(const std::string& name, uint64_t size)
+{
+    if (size <= kMaxFileSize)
+        return false;
+    TARVO_LOG_ERROR(0, "Dictionary file \"%s\" is too large: %llu bytes, at most %u are read", name.c_str(),
+                    static_cast<unsigned long long>(size), kMaxFileSize);
+    return true;
+}
+
 bool CDictionaryXml::Read(const std::shared_ptr<IStreamReader>& reader, LocaleDictionary& out)
 {
     if (!reader)
+        return false;
+    if (RefuseTooLarge(reader->GetName(), reader->GetRemaining()))
         return false;
     if (ReadWorkbook(reader, EWorkbookForm::Excel, out))
         return true;
@@ -191,12 +202,12 @@ bool CDictionaryXml::ReadWorkbook(const std::shared_ptr<IStreamReader>& reader, 
     if (!SkipTo(cursor, Kind::KindStart, worksheet, true) || !SkipTo(cursor, Kind::KindStart, "Table", true))
         return false;
     out.clear();
-    if (!ReadRows(cursor, out))
+    if (!ReadRows(cursor, out, reader->GetName()))
         return false;
     return SkipTo(cursor, Kind::KindEnd, worksheet, true) && SkipTo(cursor, Kind::KindEnd, "Workbook", false);
 }
 
-bool CDictionaryXml::ReadRows(CXMLSaxReader& reader, LocaleDictionary& out)
+bool CDictionaryXml::ReadRows(CXMLSaxReader& reader, LocaleDictionary& out, const std::string& file)
 {
     for (;;)
     {
@@ -206,7 +217,7 @@ bool CDictionaryXml::ReadRows(CXMLSaxReader& reader, LocaleDictionary& out)
             return true;
         if (At(reader, Kind::KindStart, "Row"))
         {
-            if (!ReadRow(reader, out))
+            if (!ReadRow(reader, out, file))
                 return false;
             continue;
         }
@@ -216,7 +227,7 @@ bool CDictionaryXml::ReadRows(CXMLSaxReader& reader, LocaleDictionary& out)
     }
 }
 
-bool CDictionaryXml::ReadRow(CXMLSaxReader& reader, LocaleDictionary& out)
+bool CDictionaryXml::ReadRow(CXMLSaxReader& reader, LocaleDictionary& out, const std::string& file)
 {
     // The scanner's depth while the row is open; the event that leaves it
     // closes the row (its end tag, or a text directly inside it).
@@ -224,7 +235,17 @@ bool CDictionaryXml::ReadRow(CXMLSaxReader& reader, LocaleDictionary& out)
     reader.Next();
     std::string key;
     std::string raw;
-    if (ReadCell(reader, key) && ReadCell(reader, raw) && out.find(key) == out.end())
+    const bool read = ReadCell(reader, key) && ReadCell(reader, raw);
+    if (read && (key.size() > kMaxCellSize || raw.size() > kMaxCellSize))
+    {
+        const bool keyTooLarge = key.size() > kMaxCellSize;
+        const std::string shown = keyTooLarge ? key.substr(0, 40) + "..." : key;
+        TARVO_LOG_ERROR(0, "Dictionary file \"%s\": the %s of the row with key \"%s\" is too large: %zu bytes, "
+                           "at most %u are read; the row is left out",
+                        file.c_str(), keyTooLarge ? "key" : "text", shown.c_str(),
+                        keyTooLarge ? key.size() : raw.size(), kMaxCellSize);
+    }
+    else if (read && out.find(key) == out.end())
     {
         std::string text;
         DecodeXmlText(raw, text);

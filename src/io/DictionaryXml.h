@@ -18,7 +18,10 @@
 //   unreadable and it is skipped without a message. The rows after it are read;
 // - "Data" with only blanks inside counts as empty; other texts keep their
 //   surrounding blanks;
-// - the first row with a key wins.
+// - the first row with a key wins;
+// - a file larger than kMaxFileSize is refused whole, and a row with a cell
+//   larger than kMaxCellSize is left out, each with an error saying "too
+//   large" with the sizes.
 //
 // Cells are taken exactly as written in the file (the XML reader underneath
 // decodes nothing for them). The key (first cell) is not decoded at all: a key
@@ -45,6 +48,7 @@
 // above. A key must read back as written, so a key holding one of < > & " '
 // or a NUL byte, or made of blanks only, is refused with an error, as is a
 // text holding a NUL byte; nothing is written then.
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -66,6 +70,13 @@ enum class EWorkbookForm
 class CDictionaryXml
 {
 public:
+    // The largest dictionary file and the largest cell read.
+    static constexpr uint32_t kMaxFileSize = 64u << 20;
+    static constexpr uint32_t kMaxCellSize = 1u << 20;
+    // Logs that the named file of size bytes is too large for a dictionary
+    // when it is; true then.
+    static bool RefuseTooLarge(const std::string& name, uint64_t size);
+
     // Reads the stream from its current position in the Excel form; when that
     // fails, rewinds it to position 0, logs "Invalid Excel format trying
     // OpenOffice." and reads the OpenOffice form; when that fails too, logs
@@ -90,8 +101,8 @@ public:
     static bool WriteWorkbook(const LocaleDictionary& dictionary, std::string& out);
 
 private:
-    static bool ReadRows(CXMLSaxReader& reader, LocaleDictionary& out);
-    static bool ReadRow(CXMLSaxReader& reader, LocaleDictionary& out);
+    static bool ReadRows(CXMLSaxReader& reader, LocaleDictionary& out, const std::string& file);
+    static bool ReadRow(CXMLSaxReader& reader, LocaleDictionary& out, const std::string& file);
     static bool ReadCell(CXMLSaxReader& reader, std::string& out);
 };
 } // namespace Tarvo

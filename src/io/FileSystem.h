@@ -158,5 +158,8 @@ public:
     // for names that come from content. Empty when it does not open.
     virtual std::shared_ptr<IStreamReader> ReadStreamOutsideRootDirs(const std::string& path,
                                                                      bool report) = 0;
+    // The packages of the data folders the last map build refused, each as
+    // "<name>.kls (<why>)"; none by default.
+    virtual std::vector<std::string> GetRefusedPackages() { return {}; }
 };
 } // namespace Tarvo

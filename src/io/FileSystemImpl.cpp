@@ -122,6 +122,8 @@ struct CFileSystem::SBuild
 {
     std::shared_ptr<CFileMap> map = std::make_shared<CFileMap>();
     PackageMap packages;
+    // Package path to why it was refused.
+    std::map<std::string, std::string> refused;
     std::vector<std::string> searchPaths;
     std::string projectName;
 };
@@ -216,6 +218,15 @@ void CFileSystem::Commit(SBuild& build)
     std::swap(m_packages, oldPackages);
     m_searchPaths = std::move(build.searchPaths);
     m_projectName = std::move(build.projectName);
+    m_refusedPackages.clear();
+    for (const auto& [path, reason] : build.refused)
+        m_refusedPackages.push_back(FileSystemNames::FileTitle(path) + "." + kPackageExtension + " (" + reason + ")");
+}
+
+std::vector<std::string> CFileSystem::GetRefusedPackages()
+{
+    std::shared_lock lock(m_mutex);
+    return m_refusedPackages;
 }
 
 bool CFileSystem::SearchRootDirs(const std::shared_ptr<IStreamWriter>& report)
@@ -256,7 +267,11 @@ bool CFileSystem::SearchRootDirs(const std::shared_ptr<IStreamWriter>& report)
             return false;
         auto loader = std::make_shared<CPackageLoader>(path);
         if (!loader->TryToLoadPackage(*build.map, false))
+        {
+            build.refused[path] = loader->GetRefusal().empty() ? std::string("it could not be read")
+                                                                : loader->GetRefusal();
             return false;
+        }
         build.packages[path] = loader;
         return true;
     };
@@ -364,7 +379,12 @@ bool CFileSystem::SearchRootDirs(const std::shared_ptr<IStreamWriter>& report)
                 if (loadInfoLoaded || name == kMainPackage ||
                     name == std::string(kMainPackage) + "_" + language)
                 {
-                    TARVO_LOG_ERROR(0, "Obligatory package %s was not found.", name.c_str());
+                    const auto refused = build.refused.find(folder);
+                    if (refused != build.refused.end())
+                        TARVO_LOG_ERROR(0, "Obligatory package %s was refused: %s.", name.c_str(),
+                                        refused->second.c_str());
+                    else
+                        TARVO_LOG_ERROR(0, "Obligatory package %s was not found.", name.c_str());
                     if (IEngineHost* host = EngineHost::Get())
                         host->SetStartupStatus("no_packs");
                     Commit(build);

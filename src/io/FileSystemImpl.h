@@ -70,6 +70,7 @@ public:
     unsigned GetFileCount() override;
     void SetReadFlag(bool report) override;
     std::shared_ptr<IStreamReader> ReadStreamOutsideRootDirs(const std::string& path, bool report) override;
+    std::vector<std::string> GetRefusedPackages() override;
 
     // The one resolution routine behind ReadStream and ReadStreamEx.
     std::shared_ptr<IStreamReader> ReadStream(const std::string& name, bool report, bool inMemory);
@@ -112,6 +113,8 @@ private:
     mutable std::shared_mutex m_mutex;
     std::shared_ptr<CFileMap> m_fileMap;
     PackageMap m_packages;
+    // The packages the last map build refused: "<name>.kls (<why>)".
+    std::vector<std::string> m_refusedPackages;
     std::vector<std::string> m_searchPaths;
     std::vector<std::string> m_rootPaths;
     bool m_rootPathsLoaded = false;

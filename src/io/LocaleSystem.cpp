@@ -1,6 +1,8 @@
 #include "io/LocaleSystem.h"
 
 #include "io/DictionaryListSource.h"
+#include "io/DictionaryXml.h"
+#include "io/Stream.h"
 #include "io/ILoadInfo.h"
 #include "io/Config.h"
 #include "io/Json.h"
@@ -155,6 +157,11 @@ bool CLocaleSystem::Load(const std::string& fileName)
     ScopedLock lock(m_mutex);
     const bool exists = m_services.files && m_services.files->FileExists(fileName);
     LocaleDictionary dictionary;
+    // A file too large for a dictionary is said to be so, not to be corrupted.
+    if (exists)
+        if (const std::shared_ptr<IStreamReader> reader = m_services.files->OpenRead(fileName))
+            if (CDictionaryXml::RefuseTooLarge(fileName, reader->GetRemaining()))
+                return false;
     if (exists && m_editor && m_editor->LoadDictionaryFromXml(fileName, dictionary))
     {
         MergeDictionary(dictionary);

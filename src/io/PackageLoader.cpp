@@ -7,6 +7,7 @@
 #include "kernel/WorkerPool.h"
 #include "platform/FileIo.h"
 #include "platform/RawFile.h"
+#include "values/TextUtils.h"
 
 #include <algorithm>
 #include <cstring>
@@ -362,6 +363,7 @@ std::string CPackageLoader::GetFilePath() const
 bool CPackageLoader::Refuse(const std::string& reason)
 {
     TARVO_LOG_ERROR(1, "Package %s is refused: %s", GetFilePath().c_str(), reason.c_str());
+    m_refusal = reason;
     m_file.reset();
     return false;
 }
@@ -369,6 +371,7 @@ bool CPackageLoader::Refuse(const std::string& reason)
 bool CPackageLoader::ReadEntries(std::vector<SPackageEntryRecord>& entries, bool verify)
 {
     entries.clear();
+    m_refusal.clear();
     m_file = CPackageFile::Open(GetFilePath(), true);
     if (!m_file)
     {
@@ -386,6 +389,7 @@ bool CPackageLoader::ReadEntries(std::vector<SPackageEntryRecord>& entries, bool
         if (!CheckPackageIntegrity(whole, m_format))
         {
             TARVO_LOG_ERROR(1, "Package is corrupted: %s", m_path.c_str());
+            m_refusal = "its contents do not match its check";
             m_file.reset();
             return false;
         }
@@ -430,5 +434,46 @@ std::shared_ptr<IStreamReader> CPackageLoader::OpenEntry(const std::string& name
     if (!m_file)
         return nullptr;
     return std::make_shared<CStreamReaderPackage>(m_file, name, offset, size, m_format);
+}
+
+std::shared_ptr<CDetachedPackage> CDetachedPackage::Open(const std::string& path, bool verify)
+{
+    auto loader = std::make_shared<CPackageLoader>(path);
+    std::vector<SPackageEntryRecord> entries;
+    if (!loader->ReadEntries(entries, verify))
+        return nullptr;
+    std::shared_ptr<CDetachedPackage> package(new CDetachedPackage(std::move(loader)));
+    for (SPackageEntryRecord& record : entries)
+    {
+        std::string key = record.name;
+        Util::ToLowerAscii(key);
+        package->m_entries[key] = std::move(record);
+    }
+    return package;
+}
+
+const SPackageEntryRecord* CDetachedPackage::Find(const std::string& name) const
+{
+    std::string key = name;
+    Util::ToLowerAscii(key);
+    const auto found = m_entries.find(key);
+    return found == m_entries.end() ? nullptr : &found->second;
+}
+
+bool CDetachedPackage::Contains(const std::string& name) const
+{
+    return Find(name) != nullptr;
+}
+
+std::shared_ptr<IStreamReader> CDetachedPackage::OpenEntry(const std::string& name) const
+{
+    const SPackageEntryRecord* record = Find(name);
+    return record != nullptr ? m_loader->OpenEntry(record->name, record->offset, record->size) : nullptr;
+}
+
+uint32_t CDetachedPackage::GetEntrySize(const std::string& name) const
+{
+    const SPackageEntryRecord* record = Find(name);
+    return record != nullptr ? record->size : 0;
 }
 } // namespace Tarvo

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -134,12 +135,43 @@ public:
     // The package file's path (the path with ".kls").
     std::string GetFilePath() const;
     const SPackageFormat& GetFormat() const { return m_format; }
+    // Why the last load refused the package (empty when it did not, or when
+    // the file could not be opened at all).
+    const std::string& GetRefusal() const { return m_refusal; }
 
 private:
     bool Refuse(const std::string& reason);
+    std::string m_refusal;
 
     std::string m_path;
     SPackageFormat m_format;
     std::shared_ptr<CPackageFile> m_file;
+};
+// A package read on its own (a player's save): its entries are found by name,
+// ASCII case ignored, and read from it alone. Nothing of it joins the file
+// system's map, so that it can neither hide nor stand in for a game file.
+class CDetachedPackage
+{
+public:
+    // Opens path + ".kls" and lists its entries, after the check of its
+    // trailer when verify is asked; null (with the loader's error) when it
+    // does not open or fails a check.
+    static std::shared_ptr<CDetachedPackage> Open(const std::string& path, bool verify);
+
+    bool Contains(const std::string& name) const;
+    // A reader over the named entry; null when the package has none.
+    std::shared_ptr<IStreamReader> OpenEntry(const std::string& name) const;
+    // The entry's size in bytes (0 when the package has none).
+    uint32_t GetEntrySize(const std::string& name) const;
+    // The package path as given (without ".kls").
+    const std::string& GetPath() const { return m_loader->GetPath(); }
+
+private:
+    explicit CDetachedPackage(std::shared_ptr<CPackageLoader> loader) : m_loader(std::move(loader)) {}
+    const SPackageEntryRecord* Find(const std::string& name) const;
+
+    std::shared_ptr<CPackageLoader> m_loader;
+    // Lower-cased (A-Z) names; a later entry of a name wins, as in the map.
+    std::map<std::string, SPackageEntryRecord> m_entries;
 };
 } // namespace Tarvo

@@ -10,6 +10,7 @@
 #include "io/AsyncTask.h"
 #include "io/IHierarchy.h"
 #include "io/IOManager.h"
+#include "io/PackageLoader.h"
 #include "kernel/Log.h"
 #include "kernel/Platform.h"
 #include "kernel/Threads.h"
@@ -118,8 +119,10 @@ struct CProject_GameContent::SLoadJob
     bool fromSave = false;
     std::vector<SMap> maps;
     size_t mapCount = 0;
-    // Filled by the reading.
+    // Filled by the reading: the save read (its path) and its package, read
+    // on its own so that its entries never stand in for the game's files.
     std::string loadedSave;
+    std::shared_ptr<CDetachedPackage> save;
     bool damagedPair = false;
     // The main save failed its check and its backup was loaded.
     bool damagedMain = false;
@@ -129,14 +132,14 @@ struct CProject_GameContent::SLoadJob
 
 namespace
 {
-// Mounts the save package at path (engine path without ".kls") after its
+// Opens the save package at path (engine path without ".kls") after its
 // check; exists tells whether the file is there at all.
-bool MountSave(IFileSystem& files, const std::string& path, bool& exists)
+std::shared_ptr<CDetachedPackage> OpenSave(IFileSystem& files, const std::string& path, bool& exists)
 {
     exists = false;
     if (!files.CheckPackage(path, exists))
-        return false;
-    return files.LoadPackage(path, true);
+        return nullptr;
+    return CDetachedPackage::Open(path, true);
 }
 
 // Moves a damaged save aside (numbered when an earlier one is there) so that
@@ -198,9 +201,9 @@ void CProject_GameContent::ReadLoad(SLoadJob& job)
         IFileSystem& files = *job.files;
         bool mainExists = false;
         bool backupExists = false;
-        if (MountSave(files, job.folder + job.saveName, mainExists))
+        if ((job.save = OpenSave(files, job.folder + job.saveName, mainExists)))
             job.loadedSave = job.folder + job.saveName;
-        else if (MountSave(files, job.folder + job.backupName, backupExists))
+        else if ((job.save = OpenSave(files, job.folder + job.backupName, backupExists)))
         {
             TARVO_LOG_WARNING(1, "The save %s%s is damaged or missing; loading its backup", job.folder.c_str(),
                               job.saveName.c_str());
@@ -223,16 +226,43 @@ void CProject_GameContent::ReadLoad(SLoadJob& job)
     {
         // The saved map is the package's entry (its binary form, or XML); a
         // map the save lacks loads from its own file.
-        if (!prefix.empty())
+        if (job.save)
         {
             const std::string entry = prefix + map.fileName;
-            if (job.files->FileExists(GetBinaryFileName(entry)) || job.files->FileExists(entry))
+            const std::string twin = GetBinaryFileName(entry);
+            const std::string stored = !twin.empty() && job.save->Contains(twin) ? twin : entry;
+            if (job.save->Contains(stored))
+            {
+                TARVO_LOG_INFO(1, "Loading map: %s from %s.kls", entry.c_str(), job.loadedSave.c_str());
                 map.source = entry;
+                map.data = CHierarchy::ReadSceneEntry(entry, *job.save);
+                // A saved map the next save could not write back would stop
+                // every later save of this player: it is refused whole.
+                CHierarchy::SSceneMeasure measure;
+                std::string reason;
+                if (!map.data.IsRead())
+                {
+                    // Why was logged as it was read.
+                    TARVO_LOG_INFO(1, "The saved map %s loads from its own file", map.fileName.c_str());
+                    map.source = map.fileName;
+                }
+                else if (CHierarchy::MeasureSceneFile(map.data, measure) &&
+                         !CHierarchy::CheckSavedScene(measure, job.save->GetEntrySize(stored), true, reason))
+                {
+                    TARVO_LOG_ERROR(1, "The saved map %s in %s.kls is refused: %s; it loads from its own file",
+                                    stored.c_str(), job.loadedSave.c_str(), reason.c_str());
+                    map.data = CHierarchy::SSceneFileData();
+                    map.source = map.fileName;
+                }
+            }
             else
                 TARVO_LOG_INFO(1, "The save holds no %s; it loads from its own file", map.fileName.c_str());
         }
-        TARVO_LOG_INFO(1, "Loading map: %s", map.source.c_str());
-        map.data = CHierarchy::ReadSceneFile(map.source, false);
+        if (map.source == map.fileName)
+        {
+            TARVO_LOG_INFO(1, "Loading map: %s", map.source.c_str());
+            map.data = CHierarchy::ReadSceneFile(map.source, false);
+        }
         progress = std::min(1.0f, progress + step);
         job.progress.store(progress);
     }
@@ -242,11 +272,7 @@ void CProject_GameContent::ReadLoad(SLoadJob& job)
 std::shared_ptr<CProject_Hierarchy> CProject_GameContent::BuildLoad(SLoadJob& job)
 {
     if (m_loaded)
-    {
-        if (!job.loadedSave.empty())
-            job.files->UnloadPackage(job.loadedSave);
         return m_startNode.lock();
-    }
     CKelm* const core = CKelm::GetCurrent();
     // The maps answer to the project the content belongs to.
     const std::shared_ptr<IHierarchyProject> project = FindProjectAbove(*this);
@@ -322,9 +348,7 @@ std::shared_ptr<CProject_Hierarchy> CProject_GameContent::BuildLoad(SLoadJob& jo
     // No map holds the HUD: it loads from its file (the save's entry first,
     // while the save package is still mounted).
     if (hudSearch)
-        DoLoadHUD();
-    if (!m_loadedSave.empty())
-        job.files->UnloadPackage(m_loadedSave);
+        DoLoadHUD(job.save);
     m_startNode = start;
     m_loaded = true;
     m_gameCompleted = false;

@@ -23,6 +23,7 @@
 
 namespace Tarvo
 {
+class CDetachedPackage;
 class IAsyncTask;
 class IHierarchy;
 class IHierarchyObject;
@@ -91,13 +92,14 @@ public:
     std::shared_ptr<IHierarchyObject> GetHUD() const { return m_hudObject.lock(); }
     // Loads the HUD into a hierarchy of its own and finds "HUDScene" in it:
     // after a load from a save, the save's HUD entry ("Save_01_" + the HUD
-    // file; the package is mounted for the moment when it is not anymore),
-    // else, or when that entry does not load, the HUD file itself. A fresh
+    // file, read from the save package given, else from the save read, on
+    // its own: the save never joins the file system), else, or when that
+    // entry does not load, the HUD file itself. A fresh
     // HUD gets the scenes of the project nodes below the HUD node (at its top
     // level, or under the object their "Target" names); "TopScene2D" ends
     // last. A HUD hierarchy loaded before is released first. Nothing without
     // a HUD file.
-    void DoLoadHUD();
+    void DoLoadHUD(const std::shared_ptr<CDetachedPackage>& save = nullptr);
     // Finalizes and drops the content's own HUD hierarchy (the HUD object has
     // moved into a location).
     void ReleaseHUDHierarchy();

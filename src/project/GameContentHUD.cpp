@@ -3,6 +3,7 @@
 #include "core/Kelm.h"
 #include "io/FileSystem.h"
 #include "io/IHierarchy.h"
+#include "io/PackageLoader.h"
 #include "kernel/Log.h"
 #include "kernel/Profiler.h"
 #include "project/GameContent.h"
@@ -17,6 +18,12 @@ bool SceneFileExists(IFileSystem& files, const std::string& fileName)
 {
     const std::string twin = CHierarchy::GetBinaryFileName(fileName);
     return (!twin.empty() && files.FileExists(twin)) || files.FileExists(fileName);
+}
+
+bool SceneEntryExists(const CDetachedPackage& package, const std::string& fileName)
+{
+    const std::string twin = CHierarchy::GetBinaryFileName(fileName);
+    return (!twin.empty() && package.Contains(twin)) || package.Contains(fileName);
 }
 
 // The content's HUD node: the CProject_HUD below it that names the HUD file.
@@ -70,7 +77,7 @@ void LoadHUDParts(CProject_HUD& hudNode, IHierarchy& hud, IFileSystem& files)
 }
 } // namespace
 
-void CProject_GameContent::DoLoadHUD()
+void CProject_GameContent::DoLoadHUD(const std::shared_ptr<CDetachedPackage>& save)
 {
     if (m_hudFile.empty())
         return;
@@ -85,42 +92,49 @@ void CProject_GameContent::DoLoadHUD()
 
     // The HUD the player's save holds, when the game was read from a save:
     // its entry is named after the main save, whichever file was read. The
-    // package is mounted for the moment of the load when it is not anymore.
+    // package is read on its own, never through the file system.
     std::string savedHUD;
-    bool mountedHere = false;
+    std::shared_ptr<CDetachedPackage> package = save;
     if (!m_loadedSave.empty() && project)
     {
         const std::string saveName = project->GetSaveFileName(m_contentType, false);
         if (!saveName.empty())
         {
             savedHUD = saveName + "_" + m_hudFile;
-            if (!SceneFileExists(*files, savedHUD) && files->LoadPackage(m_loadedSave, true))
-                mountedHere = true;
-            if (!SceneFileExists(*files, savedHUD))
+            if (!package)
+                package = CDetachedPackage::Open(m_loadedSave, true);
+            if (!package || !SceneEntryExists(*package, savedHUD))
                 savedHUD.clear();
         }
     }
 
     const std::shared_ptr<IHierarchy> hud = core->CreateHierarchy(false);
     if (!hud)
-    {
-        if (mountedHere)
-            files->UnloadPackage(m_loadedSave);
         return;
-    }
     hud->SetProject(project);
     bool fromSave = false;
     bool loaded = false;
     if (!savedHUD.empty())
     {
-        TARVO_LOG_INFO(1, "Loading HUD: %s", savedHUD.c_str());
-        loaded = hud->Load(savedHUD, true);
-        fromSave = loaded;
-        if (!loaded)
-            TARVO_LOG_ERROR(1, "The saved HUD %s did not load; it loads from its own file", savedHUD.c_str());
+        TARVO_LOG_INFO(1, "Loading HUD: %s from %s.kls", savedHUD.c_str(), m_loadedSave.c_str());
+        const CHierarchy::SSceneFileData data = CHierarchy::ReadSceneEntry(savedHUD, *package);
+        CHierarchy::SSceneMeasure measure;
+        std::string reason;
+        const std::string twin = CHierarchy::GetBinaryFileName(savedHUD);
+        const uint32_t size = package->GetEntrySize(!twin.empty() && package->Contains(twin) ? twin : savedHUD);
+        const auto scene = std::dynamic_pointer_cast<CHierarchy>(hud);
+        if (data.IsRead() && CHierarchy::MeasureSceneFile(data, measure) &&
+            !CHierarchy::CheckSavedScene(measure, size, false, reason))
+            TARVO_LOG_ERROR(1, "The saved HUD %s in %s.kls is refused: %s; it loads from its own file",
+                            savedHUD.c_str(), m_loadedSave.c_str(), reason.c_str());
+        else
+        {
+            loaded = scene && scene->LoadSceneFile(data, true);
+            fromSave = loaded;
+            if (!loaded)
+                TARVO_LOG_ERROR(1, "The saved HUD %s did not load; it loads from its own file", savedHUD.c_str());
+        }
     }
-    if (mountedHere)
-        files->UnloadPackage(m_loadedSave);
     if (!loaded)
     {
         TARVO_LOG_INFO(1, "Loading HUD: %s", m_hudFile.c_str());

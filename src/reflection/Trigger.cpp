@@ -23,11 +23,14 @@ constinit thread_local int t_fireDepth = 0;
 // What went during those firings and is let go when the outermost returns:
 // callers whose last owner went (DisposeCaller), and triggers unlinked from
 // their lists (CTriggersList::Remove), which a firing may still be walking.
-// Made when the first is parked.
+// Made when the first is parked. Firings refused at the nesting limit are
+// counted there too and reported in one line when the outermost returns.
 struct SParkedDuringFirings
 {
     std::vector<CallerBase*> callers;
     std::vector<std::shared_ptr<CTrigger>> triggers;
+    int refused = 0;
+    std::string firstRefused; // "<trigger> of <sender>"
 };
 constinit thread_local SParkedDuringFirings* t_parked = nullptr;
 
@@ -48,6 +51,14 @@ __attribute__((noinline)) void ReleaseParked()
     parked->triggers.clear();
     for (CallerBase* caller : parked->callers)
         delete caller;
+    if (parked->refused == 1)
+        TARVO_LOG_ERROR(0, "Trigger %s not fired: %d firings were already running (an event loop in the content?)",
+                        parked->firstRefused.c_str(), kMaxFireDepth);
+    else if (parked->refused > 1)
+        TARVO_LOG_ERROR(0,
+                        "Trigger %s not fired: %d firings were already running (an event loop in the content?); "
+                        "%d firings were cut in that loop",
+                        parked->firstRefused.c_str(), kMaxFireDepth, parked->refused);
 }
 
 struct FireDepthGuard
@@ -292,16 +303,26 @@ int CTrigger::Fire(int count, const void** arguments)
     if (count < m_signatureArguments + 1)
         return kFireTooFewArguments;
     if (t_fireDepth >= kMaxFireDepth)
-        return RefuseNestedFiring();
+        return RefuseNestedFiring(count > 0 && arguments[0] != nullptr
+                                      ? static_cast<const SEventCallInfo*>(arguments[0])->sender.get()
+                                      : nullptr);
     FireDepthGuard depth;
     const bool called = CallConnections(count, arguments);
     return called ? kFireCalled : kFireNothingCalled;
 }
 
-int CTrigger::RefuseNestedFiring() const
+int CTrigger::RefuseNestedFiring(const CRttiClass* sender) const
 {
-    TARVO_LOG_ERROR(0, "Trigger %s not fired: %d firings are already running (an event loop in the content?)",
-                    GetName().c_str(), t_fireDepth);
+    // Reported when the outermost firing returns (ReleaseParked): a loop is
+    // cut many times over, and one line names where it was first cut.
+    SParkedDuringFirings& parked = Parked();
+    if (parked.refused++ == 0)
+    {
+        std::string from = sender != nullptr ? sender->GetFullName() : std::string();
+        if (from.empty() && sender != nullptr)
+            from = sender->GetName();
+        parked.firstRefused = GetName() + " of " + (from.empty() ? std::string("an unnamed object") : from);
+    }
     return kFireNothingCalled;
 }
 
@@ -338,7 +359,7 @@ template <class Sig>
     else
     {
         if (t_fireDepth >= kMaxFireDepth) [[unlikely]]
-            return RefuseNestedFiring();
+            return RefuseNestedFiring(&sender);
         // Without a connection the answer is known: skip taking the sender.
         if (m_connections.empty())
             return kFireNothingCalled;

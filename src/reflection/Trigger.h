@@ -227,8 +227,10 @@ protected:
     virtual void EraseConnection(unsigned index) = 0;
     // Calls every connection whose target can be found now; true when one was called.
     virtual bool CallConnections(int count, const void** arguments) = 0;
-    // Logs that a firing was refused at the nesting limit; kFireNothingCalled.
-    int RefuseNestedFiring() const;
+    // Notes that a firing from sender (null when unknown) was refused at the
+    // nesting limit, to be logged when the outermost firing returns;
+    // kFireNothingCalled.
+    int RefuseNestedFiring(const CRttiClass* sender) const;
 
     // Set by the trigger of the signature void() alone: the object-level
     // firing calls it without a virtual call in front (Trigger.cpp).

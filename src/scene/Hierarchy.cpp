@@ -13,6 +13,7 @@
 #include "reflection/Property.h"
 #include "reflection/RttiSystem.h"
 #include "scene/HierarchyRoot.h"
+#include "scene/LoadReport.h"
 #include "scene/ObjectCollection.h"
 
 #include <cstdint>
@@ -237,8 +238,7 @@ std::shared_ptr<CHierarchyObject> CHierarchy::DoCreateObject(const KELM_GUID& gu
     const std::shared_ptr<CClassTypeInfo> type = FindType(className);
     if (!type)
     {
-        LogError(kSourceFile, __LINE__, "Tarvo::CHierarchy::DoCreateObject", 1, "Failed to find class: %s",
-                 className.c_str());
+        CLoadReport::Note(ELoadProblem::UnknownClass, name, className);
         if (IEditorModeListner* listener = EditorListener())
             listener->OnEditorEvent8(1, "Missing class",
                                      "Class: " + className + "doesn't exist." + "Object: " + name +

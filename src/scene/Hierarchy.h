@@ -22,6 +22,7 @@
 
 namespace Tarvo
 {
+class CDetachedPackage;
 class CGuidReplacer;
 class CHierarchyRoot;
 class IStreamReader;
@@ -387,6 +388,8 @@ public:
         // The parsed XML file, or the bytes of the binary twin (in memory).
         std::shared_ptr<IXMLNode> document;
         std::shared_ptr<IStreamReader> binary;
+        // Where it was read from, for messages: the file, or package and entry.
+        std::string source;
         bool IsRead() const { return document != nullptr || binary != nullptr; }
     };
     // Reads a scene file as Load(fileName, clear) would: the binary twin when
@@ -400,6 +403,39 @@ public:
     bool LoadSceneFile(const SSceneFileData& data, bool clear);
     // The named binary scene file under the parent.
     bool LoadFromStream(const std::string& fileName, const std::shared_ptr<IHierarchyObject>& parent);
+    struct SSceneMeasure;
+    static void MeasureXmlScene(const std::shared_ptr<IXMLNode>& document, SSceneMeasure& measure);
+    static bool MeasureBinaryScene(const std::shared_ptr<IStreamReader>& reader, SSceneMeasure& measure);
+    // Reads a scene file from the entries of a package read on its own (a
+    // player's save): the binary twin's entry when the package has it, else
+    // the XML entry. Nothing is asked of the file system.
+    static SSceneFileData ReadSceneEntry(const std::string& fileName, const CDetachedPackage& package);
+
+    // What the objects of a read scene file would be, found without making
+    // any of them.
+    struct SSceneMeasure
+    {
+        uint64_t objects = 0;
+        uint64_t mostChildren = 0; // the most child objects of one object
+        int levels = 0;            // the deepest nesting (1: the root alone)
+        // An estimate of the memory the objects take: their classes' sizes
+        // and kObjectMemoryEstimate for each.
+        uint64_t memory = 0;
+    };
+    // The bytes an object is reckoned to take beyond its class's size (its
+    // name, its place among its parent's children, its registration).
+    static constexpr uint64_t kObjectMemoryEstimate = 256;
+    // Measures what ReadSceneFile or ReadSceneEntry read; false when nothing
+    // was read or the binary data is damaged.
+    static bool MeasureSceneFile(const SSceneFileData& data, SSceneMeasure& measure);
+    // A scene a save may hold: the binary form can write it back (at most
+    // 65535 children of one object, nesting within the binary form's levels)
+    // and its objects take at most three times the file's size plus 64 MiB.
+    // False with the reason otherwise.
+    // A scene a save holds in its XML form (the HUD) is held to the memory
+    // bound alone (binaryForm false).
+    static bool CheckSavedScene(const SSceneMeasure& measure, uint64_t fileSize, bool binaryForm,
+                                std::string& reason);
 
     // ---- Registered names and objects
     void RegisterName(const std::string& name) override;

@@ -117,7 +117,9 @@ bool WriteRecord(CGameSaver& saver, CHierarchyObject& object)
 
 // Walks one object record without making anything; false for damaged data,
 // and for a root record whose class is not known (it would make no root).
-bool CheckRecord(CGameLoader& loader, bool root = false)
+// With a measure, the record and its children are counted into it.
+bool CheckRecord(CGameLoader& loader, bool root = false, CHierarchy::SSceneMeasure* measure = nullptr,
+                 int level = 1)
 {
     uint8_t version = 0;
     if (!loader.BeginChunk(kObjectTag, version))
@@ -134,9 +136,36 @@ bool CheckRecord(CGameLoader& loader, bool root = false)
     }
     if (version == 1 && loader.ReadString(name) && loader.ReadGuid(guid) && loader.ReadU16(flags) &&
         loader.BeginChunk(kClassTag, version) && loader.EndChunk() && loader.ReadU16(children))
+    {
+        if (measure != nullptr)
+        {
+            ++measure->objects;
+            measure->levels = std::max(measure->levels, level);
+            measure->mostChildren = std::max<uint64_t>(measure->mostChildren, children);
+            measure->memory += (type && type->IsClass() ? uint64_t(type->GetSize()) : 0) +
+                               CHierarchy::kObjectMemoryEstimate;
+        }
         for (uint16_t i = 0; i < children && loader.IsGood(); ++i)
-            CheckRecord(loader);
+            CheckRecord(loader, false, measure, level + 1);
+    }
     return loader.EndChunk() && loader.IsGood();
+}
+
+// Walks the hierarchy chunk of a scene the source holds from its position:
+// the GUID list and the records, nothing made.
+bool CheckHierarchyChunk(const std::shared_ptr<IStreamReader>& source, CHierarchy::SSceneMeasure* measure)
+{
+    CGameLoader check;
+    uint8_t version = 0;
+    uint32_t count = 0;
+    uint32_t rootFlag = 0;
+    bool ok = check.InitLoader(source) && check.BeginChunk(kHierarchyTag, version) && version == 1 &&
+              check.ReadU32(count);
+    KELM_GUID guid;
+    for (uint32_t i = 0; ok && i < count; ++i)
+        ok = check.ReadGuid(guid);
+    return ok && check.ReadU32(rootFlag) && (rootFlag != 1 || CheckRecord(check, true, measure)) &&
+           check.EndChunk() && check.IsGood();
 }
 
 // The memory a binary save is written into before it goes to its writer: the
@@ -331,19 +360,8 @@ bool CHierarchy::LoadBinary(const std::shared_ptr<IStreamReader>& reader, bool c
     } consumed{*reader, start + size};
     // First pass: the whole structure, nothing made.
     {
-        CGameLoader check;
-        uint8_t version = 0;
-        uint32_t count = 0;
-        uint32_t rootFlag = 0;
         source->Seek(sourceStart);
-        bool ok = check.InitLoader(source) && check.BeginChunk(kHierarchyTag, version) && version == 1 &&
-                  check.ReadU32(count);
-        KELM_GUID guid;
-        for (uint32_t i = 0; ok && i < count; ++i)
-            ok = check.ReadGuid(guid);
-        ok = ok && check.ReadU32(rootFlag) && (rootFlag != 1 || CheckRecord(check, true)) &&
-             check.EndChunk() && check.IsGood();
-        if (!ok)
+        if (!CheckHierarchyChunk(source, nullptr))
         {
             TARVO_LOG_ERROR(1, "Failed to load hierarchy: the binary data is damaged");
             return false;
@@ -425,7 +443,7 @@ bool CHierarchy::LoadBinary(const std::shared_ptr<IStreamReader>& reader, bool c
                 CreateObjectOfClass(guid, name, std::static_pointer_cast<CClassTypeInfo>(type), parent, true);
             if (!object)
             {
-                TARVO_LOG_ERROR(1, "Failed to load object: %s", name.c_str());
+                CLoadReport::Note(ELoadProblem::ObjectFailed, name);
                 loader.EndChunk();
                 return false;
             }
@@ -481,4 +499,46 @@ bool CHierarchy::LoadBinary(const std::shared_ptr<IStreamReader>& reader, bool c
 }
 
 // ---- In-memory record: writing.
+
+bool CHierarchy::MeasureBinaryScene(const std::shared_ptr<IStreamReader>& reader, SSceneMeasure& measure)
+{
+    if (!reader)
+        return false;
+    reader->Seek(0);
+    std::string reason;
+    const bool ok = CheckBinaryHead(*reader, reader->GetRemaining(), reason) && CheckHierarchyChunk(reader, &measure);
+    reader->Seek(0);
+    return ok;
+}
+
+bool CHierarchy::MeasureSceneFile(const SSceneFileData& data, SSceneMeasure& measure)
+{
+    measure = SSceneMeasure();
+    if (data.binary)
+        return MeasureBinaryScene(data.binary, measure);
+    if (!data.document)
+        return false;
+    MeasureXmlScene(data.document, measure);
+    return true;
+}
+
+bool CHierarchy::CheckSavedScene(const SSceneMeasure& measure, uint64_t fileSize, bool binaryForm,
+                                 std::string& reason)
+{
+    constexpr uint64_t kSpareMemory = uint64_t(64) << 20;
+    const uint64_t allowed = 3 * fileSize + kSpareMemory;
+    if (binaryForm && measure.mostChildren > 0xFFFF)
+        reason = "an object has " + std::to_string(measure.mostChildren) +
+                 " children, more than the 65535 a save can hold";
+    else if (binaryForm && measure.levels > kMaxBinaryObjectLevels)
+        reason = "its objects are nested " + std::to_string(measure.levels) + " levels deep, more than the " +
+                 std::to_string(kMaxBinaryObjectLevels) + " a save can hold";
+    else if (measure.memory > allowed)
+        reason = "its " + std::to_string(measure.objects) + " objects would take about " +
+                 std::to_string(measure.memory >> 20) + " MiB, more than the " + std::to_string(allowed >> 20) +
+                 " MiB allowed for a file of " + std::to_string(fileSize) + " bytes";
+    else
+        return true;
+    return false;
+}
 } // namespace Tarvo

@@ -5,12 +5,14 @@
 #include "values/TextUtils.h"
 #include "io/FileSystem.h"
 #include "io/MemoryStream.h"
+#include "io/PackageLoader.h"
 #include "io/Stream.h"
 #include "io/XmlNode.h"
 #include "kernel/Log.h"
 #include "kernel/Profiler.h"
 #include "platform/ProcessInfo.h"
 #include "scene/Hierarchy.h"
+#include "scene/LoadReport.h"
 
 namespace Tarvo
 {
@@ -46,14 +48,9 @@ std::string ChooseTwin(const std::string& fileName, bool editor)
     return twin;
 }
 
-// size receives the file's size.
-std::shared_ptr<IXMLNode> ReadSceneXml(const std::string& fileName, uint32_t& size)
+// Parses the XML scene file the reader reads.
+std::shared_ptr<IXMLNode> ParseSceneXml(const std::shared_ptr<IStreamReader>& reader, const std::string& fileName)
 {
-    size = 0;
-    const std::shared_ptr<IStreamReader> reader = OpenSceneFile(fileName);
-    if (!reader)
-        return nullptr;
-    size = reader->GetRemaining();
     ProfilerSection section("parse XML");
     bool parsed = false;
     std::shared_ptr<IXMLNode> document = LoadXML(reader, 0, &parsed);
@@ -63,6 +60,37 @@ std::shared_ptr<IXMLNode> ReadSceneXml(const std::string& fileName, uint32_t& si
         return nullptr;
     }
     return document;
+}
+
+// The bytes of a binary scene file into memory (at most kMaxBinarySceneSize).
+std::shared_ptr<IStreamReader> ReadSceneBinary(const std::shared_ptr<IStreamReader>& reader,
+                                               const std::string& twin)
+{
+    const uint32_t size = reader->GetRemaining();
+    if (size > CHierarchy::kMaxBinarySceneSize)
+    {
+        TARVO_LOG_ERROR(1, "Failed to load hierarchy: %s, %u bytes is more than a scene may have", twin.c_str(),
+                        size);
+        return nullptr;
+    }
+    auto bytes = std::make_shared<CMemoryStreamReader>(reader, size, twin.c_str());
+    if (bytes->GetSize() != size)
+    {
+        TARVO_LOG_ERROR(1, "Failed to load hierarchy: %s, the file could not be read whole", twin.c_str());
+        return nullptr;
+    }
+    return bytes;
+}
+
+// size receives the file's size.
+std::shared_ptr<IXMLNode> ReadSceneXml(const std::string& fileName, uint32_t& size)
+{
+    size = 0;
+    const std::shared_ptr<IStreamReader> reader = OpenSceneFile(fileName);
+    if (!reader)
+        return nullptr;
+    size = reader->GetRemaining();
+    return ParseSceneXml(reader, fileName);
 }
 } // namespace
 
@@ -74,6 +102,7 @@ bool CHierarchy::LoadFromNode(const std::shared_ptr<IXMLNode>& node, const std::
 bool CHierarchy::Load(const std::string& fileName, bool clear)
 {
     ProfilerSection section("Load from file");
+    const CLoadReport::Scope report(fileName);
     // The document (and so its root) takes the file's name, but only when the
     // load succeeds: a failed load leaves the scene as it was, name included.
     std::string previousName = m_name;
@@ -101,6 +130,7 @@ bool CHierarchy::Load(const std::string& fileName, bool clear)
 bool CHierarchy::Load(const std::string& fileName, const std::shared_ptr<IHierarchyObject>& parent)
 {
     ProfilerSection section("Load");
+    const CLoadReport::Scope report(fileName);
     const std::string twin = ChooseTwin(fileName, m_editor);
     if (!twin.empty())
         return LoadFromStream(twin, parent);
@@ -119,6 +149,7 @@ bool CHierarchy::LoadFromStream(const std::string& fileName, bool clear)
     if (!reader)
         return false;
     ProfilerSection section("Load from bin");
+    const CLoadReport::Scope report(fileName);
     return LoadBinary(reader, clear, nullptr);
 }
 
@@ -128,6 +159,7 @@ bool CHierarchy::LoadFromStream(const std::string& fileName, const std::shared_p
     if (!reader)
         return false;
     ProfilerSection section("Load from bin");
+    const CLoadReport::Scope report(fileName);
     return LoadBinary(reader, false, parent);
 }
 
@@ -137,35 +169,45 @@ CHierarchy::SSceneFileData CHierarchy::ReadSceneFile(const std::string& fileName
     SSceneFileData data;
     data.fileName = fileName;
     const std::string twin = ChooseTwin(fileName, editor);
+    data.source = twin.empty() ? fileName : twin;
     if (twin.empty())
     {
         uint32_t size = 0;
         data.document = ReadSceneXml(fileName, size);
         return data;
     }
-    const std::shared_ptr<IStreamReader> reader = OpenSceneFile(twin);
-    if (!reader)
-        return data;
-    const uint32_t size = reader->GetRemaining();
-    if (size > kMaxBinarySceneSize)
+    if (const std::shared_ptr<IStreamReader> reader = OpenSceneFile(twin))
+        data.binary = ReadSceneBinary(reader, twin);
+    return data;
+}
+
+CHierarchy::SSceneFileData CHierarchy::ReadSceneEntry(const std::string& fileName, const CDetachedPackage& package)
+{
+    ProfilerSection section("Read scene entry");
+    SSceneFileData data;
+    data.fileName = fileName;
+    const std::string twin = GetBinaryFileName(fileName);
+    const std::string where = package.GetPath() + ".kls";
+    if (!twin.empty() && package.Contains(twin))
     {
-        TARVO_LOG_ERROR(1, "Failed to load hierarchy: %s, %u bytes is more than a scene may have", twin.c_str(),
-                        size);
-        return data;
+        data.source = where + ": " + twin;
+        if (const std::shared_ptr<IStreamReader> reader = package.OpenEntry(twin))
+            data.binary = ReadSceneBinary(reader, data.source);
     }
-    auto bytes = std::make_shared<CMemoryStreamReader>(reader, size, twin.c_str());
-    if (bytes->GetSize() != size)
+    else if (const std::shared_ptr<IStreamReader> reader = package.OpenEntry(fileName))
     {
-        TARVO_LOG_ERROR(1, "Failed to load hierarchy: %s, the file could not be read whole", twin.c_str());
-        return data;
+        data.source = where + ": " + fileName;
+        data.document = ParseSceneXml(reader, data.source);
     }
-    data.binary = std::move(bytes);
+    else
+        TARVO_LOG_ERROR(1, "Failed to load hierarchy: %s holds no %s", where.c_str(), fileName.c_str());
     return data;
 }
 
 bool CHierarchy::LoadSceneFile(const SSceneFileData& data, bool clear)
 {
     ProfilerSection section("Load read scene file");
+    const CLoadReport::Scope report(data.source.empty() ? data.fileName : data.source);
     // Named as by Load: during the load, and kept only when it succeeds.
     std::string previousName = m_name;
     m_name = Util::GetFileBaseName(data.fileName);

@@ -7,6 +7,7 @@
 #include "reflection/GuidReplacer.h"
 #include "reflection/ObjectRegistry.h"
 #include "scene/GuidIndex.h"
+#include "scene/LoadReport.h"
 
 #include <cstdint>
 #include <string>
@@ -120,8 +121,7 @@ KELM_GUID ClaimGuid(SListedGuids& listed, const KELM_GUID& guid, const std::stri
         entry.taken = true;
     }
     if (missing || repeated)
-        TARVO_LOG_WARNING(1, "Object %s has a %s GUID; it gets a new one", name.c_str(),
-                          missing ? "missing" : "repeated");
+        CLoadReport::Note(missing ? ELoadProblem::MissingGuid : ELoadProblem::RepeatedGuid, name);
     return claimed != CGuidIndex::kNone ? listed.entries[claimed].given : fresh();
 }
 

@@ -15,8 +15,11 @@
 #include "scene/GuidText.h"
 #include "scene/Hierarchy.h"
 #include "scene/HierarchyRoot.h"
+#include "scene/LoadReport.h"
 
 #include <algorithm>
+#include <map>
+#include <string_view>
 #include <vector>
 
 namespace Tarvo
@@ -58,6 +61,40 @@ int RecordNesting(const std::shared_ptr<IXMLNode>& node, size_t& records)
     return deepest;
 }
 } // namespace
+
+void CHierarchy::MeasureXmlScene(const std::shared_ptr<IXMLNode>& document, SSceneMeasure& measure)
+{
+    // Iterative, as RecordNesting; the class sizes are looked up once per name.
+    std::map<std::string, uint64_t, std::less<>> sizes;
+    std::vector<std::pair<std::shared_ptr<IXMLNode>, int>> stack{{document, 0}};
+    while (!stack.empty())
+    {
+        auto [current, level] = stack.back();
+        stack.pop_back();
+        uint64_t children = 0;
+        for (uint32_t i = 0; i < current->GetChildCount(); ++i)
+        {
+            std::shared_ptr<IXMLNode> child = current->GetChild(i);
+            if (!child || !IsObjectElement(*child))
+                continue;
+            ++children;
+            ++measure.objects;
+            measure.levels = std::max(measure.levels, level + 1);
+            const char* className = child->HasAttribute("CLASSNAME") ? child->GetAttribute("CLASSNAME") : "";
+            auto size = sizes.find(std::string_view(className));
+            if (size == sizes.end())
+            {
+                const std::shared_ptr<CClassTypeInfo> type = FindType(className);
+                size = sizes.emplace(className, type ? uint64_t(type->GetSize()) : 0).first;
+            }
+            measure.memory += size->second + kObjectMemoryEstimate;
+            stack.push_back({std::move(child), level + 1});
+        }
+        // The document's own element lists the top records, not an object's children.
+        if (level > 0)
+            measure.mostChildren = std::max(measure.mostChildren, children);
+    }
+}
 
 struct CHierarchy::SXmlLoad
 {
@@ -153,8 +190,8 @@ bool CHierarchy::LoadRecords(const std::shared_ptr<IXMLNode>& node,
             {
                 given = NewObjectGuid();
                 if (missing || repeated)
-                    TARVO_LOG_WARNING(1, "Object %s has a %s GUID; it gets a new one",
-                                      Attribute(*current, "NAME").c_str(), missing ? "missing" : "repeated");
+                    CLoadReport::Note(missing ? ELoadProblem::MissingGuid : ELoadProblem::RepeatedGuid,
+                                      Attribute(*current, "NAME"));
                 else
                     load.replacer->Add(stored, given);
             }
@@ -213,11 +250,13 @@ std::shared_ptr<CHierarchyObject> CHierarchy::DoLoadNode(const std::shared_ptr<I
     if (element->HasAttribute("EDITORONLY") && !m_editor)
         return nullptr;
     const std::string name = Attribute(*element, "NAME");
-    std::shared_ptr<CHierarchyObject> object =
-        DoCreateObject(found->guid, name, Attribute(*element, "CLASSNAME"), parent, true);
+    const std::string className = Attribute(*element, "CLASSNAME");
+    std::shared_ptr<CHierarchyObject> object = DoCreateObject(found->guid, name, className, parent, true);
     if (!object)
     {
-        TARVO_LOG_ERROR(1, "Failed to load object: %s", name.c_str());
+        // An unknown class was noted as such.
+        if (FindType(className))
+            CLoadReport::Note(ELoadProblem::ObjectFailed, name);
         return nullptr;
     }
     found->made = true;

@@ -19,6 +19,7 @@
 #include <optional>
 #include <poll.h>
 #include <spawn.h>
+#include <sstream>
 #include <string>
 #include <sys/inotify.h>
 #include <sys/syscall.h>
@@ -128,7 +129,9 @@ class GameProcess
 {
 public:
     // The environment is the test's own, with SDL's dummy video and audio
-    // drivers and the leak checker's list of system-library leaks, and then
+    // drivers, the leak checker's list of system-library leaks and the game
+    // folder as the runtime folder (so that the lock file of a run that is
+    // killed goes with the folder), and then
     // the given "NAME=value" entries (which replace) and "NAME" entries (which
     // remove).
     GameProcess(const GameFolder& folder, const std::vector<std::string>& arguments,
@@ -148,9 +151,11 @@ public:
         {
             const std::string variable = *e;
             if (variable.rfind("SDL_VIDEODRIVER=", 0) != 0 && variable.rfind("SDL_AUDIODRIVER=", 0) != 0 &&
-                variable.rfind("LSAN_OPTIONS=", 0) != 0 && variable.rfind("XDG_DATA_HOME=", 0) != 0)
+                variable.rfind("LSAN_OPTIONS=", 0) != 0 && variable.rfind("XDG_DATA_HOME=", 0) != 0 &&
+                variable.rfind("XDG_RUNTIME_DIR=", 0) != 0)
                 variables.push_back(variable);
         }
+        variables.push_back("XDG_RUNTIME_DIR=" + folder.Path().string());
         variables.push_back("SDL_VIDEODRIVER=dummy");
         variables.push_back("SDL_AUDIODRIVER=dummy");
         variables.push_back(LeakOptions());
@@ -330,6 +335,18 @@ private:
 };
 
 // A wait status in words ("exit code 0", "signal 11"), for failure messages.
+// The lines of the text (a log, an output) that hold the part.
+inline std::vector<std::string> LinesWith(const std::string& text, const std::string& part)
+{
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    std::string line;
+    while (std::getline(stream, line))
+        if (line.find(part) != std::string::npos)
+            lines.push_back(line);
+    return lines;
+}
+
 inline std::string DescribeStatus(int status)
 {
     if (WIFEXITED(status))

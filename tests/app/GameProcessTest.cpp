@@ -45,6 +45,7 @@ using Tarvo::Test::GameFolder;
 using Tarvo::Test::DescribeStatus;
 using Tarvo::Test::ExpectCleanExitOnInterrupt;
 using Tarvo::Test::GameProcess;
+using Tarvo::Test::LinesWith;
 using Tarvo::Test::kBound;
 #if defined(TARVO_HAVE_X11)
 using Tarvo::Test::FindWindowNamed;
@@ -112,6 +113,16 @@ TEST(GameProcess, ASecondInstanceIsRefusedBeforeItStartsAndLeavesTheFirstUntouch
         << first.LogText() << first.Output();
     const fs::path firstLog = first.Log();
     ASSERT_FALSE(firstLog.empty());
+    // The lock file the first instance holds open.
+    fs::path lock;
+    for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(first.Pid()) + "/fd"))
+    {
+        std::error_code error;
+        const fs::path target = fs::read_symlink(entry.path(), error);
+        if (!error && target.filename().string().rfind("tarvo-", 0) == 0 && target.extension() == ".lock")
+            lock = target;
+    }
+    ASSERT_FALSE(lock.empty()) << "the first instance holds its lock file";
 
     const std::string before = ReadFile(firstLog);
     int secondStatus = 0;
@@ -141,11 +152,13 @@ TEST(GameProcess, ASecondInstanceIsRefusedBeforeItStartsAndLeavesTheFirstUntouch
     EXPECT_EQ(secondLog.find("Core was successfully initialized."), std::string::npos) << secondLog;
     EXPECT_EQ(secondLog.find("Project closed"), std::string::npos) << secondLog;
     EXPECT_TRUE(before == after) << "the first instance's log changed: " << after.substr(std::min(before.size(), after.size()));
+    EXPECT_TRUE(fs::exists(lock)) << "the refused instance leaves the holder's lock file";
 
     ASSERT_EQ(kill(first.Pid(), SIGINT), 0);
     const std::optional<int> status = first.WaitForExit();
     ASSERT_TRUE(status.has_value());
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << DescribeStatus(*status);
+    EXPECT_FALSE(fs::exists(lock)) << "a normal exit removes the lock file " << lock;
 }
 
 TEST(GameProcess, AMemoryFaultInAFrameIsReportedAndNothingIsSaved)
@@ -603,18 +616,6 @@ void ExpectOnlyLogsAdded(const std::map<std::string, std::string>& before,
             ADD_FAILURE() << where << ": " << name << " was made";
 }
 
-// The lines of the output that hold the text.
-std::vector<std::string> LinesWith(const std::string& output, const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream stream(output);
-    std::string line;
-    while (std::getline(stream, line))
-        if (line.find(text) != std::string::npos)
-            lines.push_back(line);
-    return lines;
-}
-
 // The path after "Log: " or "the log goes to " at the end of a line; empty when there is none.
 fs::path LogNamedIn(const std::string& line, const std::string& marker)
 {
@@ -680,6 +681,24 @@ TEST(GameProcess, BadStartUpsSayWhyOnStderrAndChangeNoUserFile)
          false,
          "start-up failed: the data folder \"{folder}/Game\" does not exist, so the project \"demo.kelmproject\" "
          "could not be loaded (no such file in the game data)",
+         false},
+        {"a damaged game package alone", Setup::Demo,
+         [](GameFolder& folder)
+         {
+             // The game's files only in its package, which is damaged.
+             for (const auto& entry : fs::directory_iterator(folder.Path() / "Game"))
+                 fs::remove_all(entry.path());
+             Tarvo::Test::WriteFile(folder.Path() / "Game.kls", "not a package");
+             const fs::path settings = folder.Path() / "tarvo_game.kelm";
+             std::string text = ReadFile(settings);
+             const std::string noPacks = "<OPTION NAME=\"NoPacks\">1</OPTION>";
+             ASSERT_NE(text.find(noPacks), std::string::npos);
+             text.replace(text.find(noPacks), noPacks.size(), "<OPTION NAME=\"NoPacks\">0</OPTION>");
+             Tarvo::Test::WriteFile(settings, text);
+         },
+         {}, false,
+         "start-up failed: the game package Game.kls (the file is too short to hold a header and a trailer) was "
+         "refused, so the game cannot start without it",
          false},
         {"garbage project file", Setup::Demo,
          [](GameFolder& folder) { Tarvo::Test::WriteFile(folder.Path() / "Game" / "demo.kelmproject", "<?xml"); },

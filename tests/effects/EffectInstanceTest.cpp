@@ -230,6 +230,42 @@ TEST_F(EffectFilesTest, OlderHeaderIsTheOffsetStartTime)
     EXPECT_EQ(second.GetEmitterCount(), 1u);
 }
 
+TEST_F(EffectFilesTest, AFileAskingForMoreParticlesThanAnEmitterDrawsIsCappedWithOneLine)
+{
+    struct Case
+    {
+        std::vector<int32_t> asked; // "Max Particles" of each emitter
+        const char* line;           // the one warning, or null for none
+    };
+    const Case cases[] = {
+        {{100, CEffectInstance2D::kMaxLiveParticles}, nullptr},
+        {{1000000000}, "Effect file fx.tarvoeffect: 1 of its 1 emitters ask for up to 1000000000 particles; "
+                       "each is capped at 16380"},
+        {{20000, 5, 1000000000}, "Effect file fx.tarvoeffect: 2 of its 3 emitters ask for up to 1000000000 "
+                                 "particles; each is capped at 16380"},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<SEmitterBytes> emitters(c.asked.size());
+        for (size_t i = 0; i < c.asked.size(); ++i)
+        {
+            emitters[i].texture = "spark.png";
+            emitters[i].maxParticles = c.asked[i];
+        }
+        Bytes bytes = CompiledEffect(emitters);
+        Tarvo::Test::LogCapture log;
+        CEffectInstance2D instance;
+        ASSERT_TRUE(instance.LoadFromStream(Reader(bytes)));
+        EXPECT_EQ(log.Count("capped"), c.line != nullptr ? 1u : 0u) << c.asked.size();
+        if (c.line != nullptr)
+        {
+            EXPECT_TRUE(log.Contains(c.line)) << c.line;
+        }
+        // The file's value is kept (a save writes it back as it was).
+        EXPECT_EQ(instance.GetEmitter(0).maxParticles, c.asked[0]);
+    }
+}
+
 TEST_F(EffectFilesTest, DamagedFilesLeaveTheInstanceEmpty)
 {
     SEmitterBytes e;

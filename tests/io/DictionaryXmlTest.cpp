@@ -121,6 +121,56 @@ TEST(DictionaryXml, UnreadableFilesFail)
     EXPECT_FALSE(CDictionaryXml::Read(nullptr, read));
 }
 
+TEST(DictionaryXml, OversizedCellsAndFilesAreRefusedAsTooLarge)
+{
+    const size_t cell = CDictionaryXml::kMaxCellSize;
+    struct Case
+    {
+        std::string key;
+        size_t textSize;
+        bool kept;          // the row is read
+        const char* line;   // the error, or null
+    };
+    const Case cases[] = {
+        {"AT_LIMIT", cell, true, nullptr},
+        {"TOO_LONG", cell + 1, false,
+         "Dictionary file \"memory.xml\": the text of the row with key \"TOO_LONG\" is too large: 1048577 bytes, "
+         "at most 1048576 are read; the row is left out"},
+        {std::string(cell + 1, 'K'), 1, false, "the key of the row with key \"KKKK"},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string workbook =
+            "<Workbook><Worksheet><Table><Row><Cell><Data>BEFORE</Data></Cell><Cell><Data>b</Data></Cell></Row>"
+            "<Row><Cell><Data>" +
+            c.key + "</Data></Cell><Cell><Data>" + std::string(c.textSize, 't') +
+            "</Data></Cell></Row><Row><Cell><Data>AFTER</Data></Cell><Cell><Data>a</Data></Cell></Row>"
+            "</Table></Worksheet></Workbook>";
+        Tarvo::Test::LogCapture log;
+        LocaleDictionary read;
+        ASSERT_TRUE(CDictionaryXml::Read(FromText(workbook), read)) << c.textSize;
+        EXPECT_EQ(read.count(c.key), c.kept ? 1u : 0u);
+        EXPECT_EQ(read.at("BEFORE"), "b");
+        EXPECT_EQ(read.at("AFTER"), "a") << "the rows after it are read";
+        EXPECT_EQ(log.Count("too large"), c.line != nullptr ? 1u : 0u);
+        if (c.line != nullptr)
+        {
+            EXPECT_TRUE(log.Contains(c.line)) << c.line;
+        }
+    }
+
+    // A file beyond the bound is not read at all.
+    std::string huge = OneRow("KEY", "text");
+    huge.resize(size_t(CDictionaryXml::kMaxFileSize) + 1, ' ');
+    Tarvo::Test::LogCapture log;
+    LocaleDictionary read;
+    EXPECT_FALSE(CDictionaryXml::Read(FromText(huge), read));
+    EXPECT_TRUE(read.empty());
+    EXPECT_EQ(log.Count("Dictionary file \"memory.xml\" is too large: 67108865 bytes, at most 67108864 are read"),
+              1u);
+    EXPECT_EQ(log.Count("Invalid"), 0u) << "not reported as a damaged form";
+}
+
 TEST(DictionaryXml, TextsAreDecodedOnceFromTheCellAsWritten)
 {
     const std::string replacement = "\xEF\xBF\xBD";

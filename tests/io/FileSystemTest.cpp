@@ -299,6 +299,19 @@ TEST_F(FileSystemFixture, ObligatoryPackagesAndPackageSwitches)
     auto system = Make(false);
     EXPECT_FALSE(system->Initialize(true, false));
     EXPECT_TRUE(log.Contains("Obligatory package Game was not found."));
+    EXPECT_TRUE(system->GetRefusedPackages().empty());
+
+    // A main package that is there but damaged is reported as refused, with why.
+    std::ofstream(Path("Game.kls"), std::ios::binary) << std::string(4, 'x');
+    log.Clear();
+    auto damaged = Make(false);
+    EXPECT_FALSE(damaged->Initialize(true, false));
+    EXPECT_EQ(log.Count("Obligatory package Game was not found."), 0u);
+    EXPECT_TRUE(log.Contains("Obligatory package Game was refused: the file is too short to hold a header and a "
+                             "trailer."));
+    EXPECT_EQ(damaged->GetRefusedPackages(),
+              std::vector<std::string>{"Game.kls (the file is too short to hold a header and a trailer)"});
+    fs::remove(Path("Game.kls"));
 
     m_config->SetString("FileSystem.NoPacks", "1");
     auto plain = Make(false);

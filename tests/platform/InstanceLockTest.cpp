@@ -117,6 +117,31 @@ TEST_F(InstanceLockTest, AnotherProcessIsRefusedAndTheLockGoesWithItsProcess)
     EXPECT_EQ(mine.Acquire("shared key"), InstanceLock::Result::Acquired);
 }
 
+TEST_F(InstanceLockTest, LettingGoRemovesTheLockFile)
+{
+    const std::filesystem::path file = m_dir.Path() / InstanceLock::LockFileName("tidy key");
+    {
+        InstanceLock lock;
+        ASSERT_EQ(lock.Acquire("tidy key"), InstanceLock::Result::Acquired);
+        EXPECT_TRUE(std::filesystem::exists(file));
+        lock.Release();
+        EXPECT_FALSE(std::filesystem::exists(file)) << "released";
+    }
+    {
+        InstanceLock lock;
+        ASSERT_EQ(lock.Acquire("tidy key"), InstanceLock::Result::Acquired);
+        ASSERT_TRUE(std::filesystem::exists(file));
+    }
+    EXPECT_FALSE(std::filesystem::exists(file)) << "destroyed";
+
+    // A holder that switches keys removes the file of the first.
+    InstanceLock lock;
+    ASSERT_EQ(lock.Acquire("tidy key"), InstanceLock::Result::Acquired);
+    ASSERT_EQ(lock.Acquire("other key"), InstanceLock::Result::Acquired);
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_TRUE(std::filesystem::exists(m_dir.Path() / InstanceLock::LockFileName("other key")));
+}
+
 TEST_F(InstanceLockTest, UnusableLockFileFailsWithItsReason)
 {
     std::filesystem::create_directory(m_dir.Path() / InstanceLock::LockFileName("blocked"));

@@ -459,7 +459,7 @@ TEST_F(ProjectNodes, AnUnknownClassFailsItsPartOfTheLoadWithAnError)
     text.replace(text.find(hudClass), hudClass.size(), "CLASSNAME=\"CProject_HeadsUp\"");
     auto project = LoadXml(text);
     ASSERT_NE(project, nullptr);
-    EXPECT_TRUE(log.Contains("Failed to load object: HUD"));
+    EXPECT_TRUE(log.Contains("Failed to find class: CProject_HeadsUp; the object HUD is left out"));
     EXPECT_EQ(Find<IHierarchyObject>(*project, "HUD"), nullptr);
     EXPECT_NE(Find<IHierarchyObject>(*project, "Menu"), nullptr);
     EXPECT_NE(SaveXml(*project), kProjectXml);

@@ -36,6 +36,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -973,4 +974,167 @@ TEST_F(SaveGameTest, GoingToTheBackgroundSavesTheGameAndAFailedWriteIsReported)
     EXPECT_EQ(Bytes("Save_01.kls"), saved);
     EXPECT_TRUE(Temporaries().empty());
 }
+// ---- Hostile files through the game's own load and save
+
+// The memory the process has taken at its peak since the last Reset: the
+// peak resident set (the kernel's own count, whoever allocates) over what
+// was resident at the reset.
+class PeakMemory
+{
+public:
+    PeakMemory() { Reset(); }
+    void Reset()
+    {
+        std::ofstream("/proc/self/clear_refs") << "5";
+        m_base = Read("VmRSS:");
+    }
+    uint64_t Growth() const
+    {
+        const uint64_t peak = Read("VmHWM:");
+        return peak > m_base ? peak - m_base : 0;
+    }
+
+private:
+    static uint64_t Read(const char* field)
+    {
+        std::ifstream status("/proc/self/status");
+        std::string line;
+        while (std::getline(status, line))
+            if (line.rfind(field, 0) == 0)
+                return uint64_t(std::strtoull(line.c_str() + std::strlen(field), nullptr, 10)) << 10;
+        return 0;
+    }
+    uint64_t m_base = 0;
+};
+
+// A saved room1 with count objects directly under its scene (no GUIDs: the
+// loader gives each one).
+std::string WideSavedMap(int count)
+{
+    std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<HIERARCHY>\n"
+                      "  <OBJECT NAME=\"Room1\" CLASSNAME=\"CHierarchyRoot\" GUID=\"4300:9:0:0:0:0:0:0:0:1:0\">\n"
+                      "    <OBJECT NAME=\"Scene\" CLASSNAME=\"CNonWideScene2D\" GUID=\"4300:9:0:0:0:0:0:0:0:2:0\">\n";
+    xml.reserve(xml.size() + size_t(count) * 56 + 64);
+    for (int i = 0; i < count; ++i)
+        xml += "<OBJECT NAME=\"Wide" + std::to_string(i) + "\" CLASSNAME=\"CHierarchyObject\"/>\n";
+    return xml + "    </OBJECT>\n  </OBJECT>\n</HIERARCHY>\n";
+}
+
+// Each hostile save is refused or bounded with one line naming the file;
+// the game goes on with the maps' own files and the HUD of the game's data;
+// the load changes no player file and takes at most three times the save's
+// size plus 64 MiB; the next save of the same player is whole.
+TEST_F(SaveGameTest, HostileSavesAreRefusedWithOneLineAndTheNextSaveSucceeds)
+{
+    const std::string standInRoom = SavedMap("Room1", "StandIn", true);
+    const std::string standInHud =
+        "<?xml version=\"1.0\"?>\n<HIERARCHY>\n  <OBJECT NAME=\"HUD\" CLASSNAME=\"CHierarchyRoot\" "
+        "GUID=\"4300:9:0:0:0:0:0:0:0:7:0\">\n    <OBJECT NAME=\"StandInHUD\" CLASSNAME=\"CHierarchyObject\" "
+        "GUID=\"4300:9:0:0:0:0:0:0:0:8:0\"/>\n  </OBJECT>\n</HIERARCHY>\n";
+    const struct
+    {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> entries;
+        const char* line; // the one line about the saved room1
+    } cases[] = {
+        // Plain entries named as the game's files beside a damaged saved map:
+        // they stand in for nothing, not even while the map loads its own file.
+        {"stand-in entries",
+         {{"room1.kelmmap", standInRoom}, {"hud.kelmmap", standInHud}, {"Save_01_room1.kelmmap", "<HIERARCHY><OB"}},
+         "Save_01.kls: Save_01_room1.kelmmap, the XML does not parse"},
+        // More children of one object than the save's writer can write back.
+        {"300,000 objects under one parent",
+         {{"Save_01_room1.kelmmap", WideSavedMap(300000)}},
+         "The saved map Save_01_room1.kelmmap in "},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Pack("Save_01", c.entries);
+        fs::remove(Folder() / "Save_01_bak.kls");
+        const std::string save = Bytes("Save_01.kls");
+        Restart();
+
+        Tarvo::Test::LogCapture log;
+        PeakMemory memory;
+        m_content->LoadGame(true);
+        const uint64_t growth = memory.Growth();
+        EXPECT_LE(growth, 3 * uint64_t(save.size()) + (uint64_t(64) << 20)) << save.size() << " bytes";
+        // The lines naming the saved map, besides its loading and the XML
+        // reader's own detail of where the text breaks off.
+        std::string named;
+        size_t problems = 0;
+        for (const std::string& line : log.Lines())
+            if (line.find("Save_01_room1.kelmmap") != std::string::npos)
+            {
+                named += line + "\n";
+                if (line.find("Loading map: ") == std::string::npos && line.find("XML file around") == std::string::npos)
+                    ++problems;
+            }
+        EXPECT_EQ(problems, 1u) << named;
+        EXPECT_EQ(log.Count(c.line), 1u);
+        EXPECT_EQ(log.Count("Wide"), 0u) << "no object of the refused map is named";
+
+        // The game goes on with the game's files.
+        EXPECT_TRUE(SceneHas("room1", "Thing"));
+        EXPECT_FALSE(SceneHas("room1", "StandIn"));
+        EXPECT_FALSE(SceneHas("room1", "Wide0"));
+        const std::shared_ptr<IHierarchy> hud = m_content->GetHUDHierarchy();
+        ASSERT_NE(hud, nullptr) << "the game's HUD loads";
+        EXPECT_NE(hud->FindObjectByPath("HUDScene"), nullptr);
+        EXPECT_EQ(hud->FindObjectByPath("StandInHUD"), nullptr);
+        const std::shared_ptr<IFileSystem> files = CKelm::GetCurrent()->GetFileSystem();
+        const std::shared_ptr<IStreamReader> gameRoom = files->ReadStream("room1.kelmmap");
+        ASSERT_NE(gameRoom, nullptr);
+        std::string text(gameRoom->GetSize(), '\0');
+        gameRoom->Read(text.data(), uint32_t(text.size()));
+        EXPECT_EQ(text, ReadFile(fs::path(m_root) / "room1.kelmmap")) << "the file system serves the game's file";
+
+        // No player file changed; the next save is whole.
+        EXPECT_EQ(Bytes("Save_01.kls"), save);
+        EXPECT_FALSE(Exists("Save_01.kls.corrupt"));
+        ASSERT_TRUE(PlayAndSave("After"));
+        EXPECT_EQ(Entries("Save_01"), (std::vector<std::string>{"Save_01_hud.kelmmap", "Save_01_room1.kelmbin",
+                                                                "Save_01_room2.kelmbin"}));
+        Restart();
+        m_content->LoadGame(true);
+        EXPECT_TRUE(SceneHas("room1", "After"));
+        m_content->UnloadGame();
+    }
+}
+
+// Content maps with problems in many objects: one line per problem, naming
+// the file, the first objects and how many there were; the game goes on with
+// what loaded.
+TEST_F(SaveGameTest, ContentProblemsAreOneLineEachNamingTheFileAndTheirCount)
+{
+    std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<HIERARCHY>\n"
+                      "  <OBJECT NAME=\"Room2\" CLASSNAME=\"CHierarchyRoot\" GUID=\"4300:8:0:0:0:0:0:0:0:11:0\">\n"
+                      "    <OBJECT NAME=\"Scene\" CLASSNAME=\"CNonWideScene2D\" GUID=\"4300:8:0:0:0:0:0:0:0:12:0\">\n"
+                      "      <OBJECT NAME=\"Ghost\" CLASSNAME=\"CNoSuchThing\" GUID=\"4300:8:0:0:0:0:0:0:0:13:0\"/>\n"
+                      "      <OBJECT NAME=\"Spook\" CLASSNAME=\"CNoSuchThing\" GUID=\"4300:8:0:0:0:0:0:0:0:14:0\"/>\n";
+    for (int i = 0; i < 1000; ++i)
+        xml += "      <OBJECT NAME=\"Same" + std::to_string(i) +
+               "\" CLASSNAME=\"CHierarchyObject\" GUID=\"4300:8:0:0:0:0:0:0:0:15:0\"/>\n";
+    xml += "    </OBJECT>\n  </OBJECT>\n</HIERARCHY>\n";
+    WriteFile(fs::path(m_root) / "room2.kelmmap", xml);
+    Restart();
+
+    Tarvo::Test::LogCapture log;
+    m_content->LoadGame(false);
+    EXPECT_EQ(log.Count("Failed to find class"), 1u);
+    EXPECT_EQ(log.Count("Failed to find class: CNoSuchThing; 2 objects in room2.kelmmap are left out (Ghost, Spook)"),
+              1u);
+    EXPECT_EQ(log.Count("GUID"), 1u);
+    EXPECT_EQ(log.Count("999 objects in room2.kelmmap have a repeated GUID; each gets a new one "
+                        "(Same1, Same2, Same3, ...)"),
+              1u);
+    const std::shared_ptr<IHierarchyObject> scene = Scene("room2");
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(scene->GetChildCount(), 1000);
+    EXPECT_EQ(scene->FindChildByName("Ghost"), nullptr);
+    EXPECT_NE(scene->FindChildByName("Same999"), nullptr);
+    EXPECT_TRUE(SceneHas("room1", "Thing"));
+}
+
 } // namespace SaveGameTests

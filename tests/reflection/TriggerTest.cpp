@@ -545,7 +545,41 @@ TEST_F(Triggers, EventLoopsAreCutAtTheNestingLimit)
     Tarvo::Test::LogCapture capture;
     EXPECT_EQ(a->FireTrigger("OnClick"), kFireCalled);
     EXPECT_EQ(b->shows, kMaxFireDepth);
-    EXPECT_EQ(capture.Count("Trigger OnClick not fired"), 1u);
+    EXPECT_EQ(capture.Count("not fired"), 1u);
+    EXPECT_EQ(capture.Count("Trigger OnClick of A not fired: 64 firings were already running"), 1u);
+    EXPECT_EQ(capture.Count("cut in that loop"), 0u) << "cut once";
+}
+
+TEST_F(Triggers, ALoopCutManyTimesIsOneLineWithItsCount)
+{
+    // b always fires again; c fires again once, on the deepest level: the
+    // limit refuses b's firing and then c's, inside one outermost firing.
+    ASSERT_TRUE(a->ConnectTriggerTo("OnClick", b, "Show"));
+    ASSERT_TRUE(a->ConnectTriggerTo("OnClick", c, "Show"));
+    int refusals = 0;
+    b->onShow = [this, &refusals](CSampleReceiver&)
+    {
+        if (a->FireTrigger("OnClick") == kFireNothingCalled)
+            ++refusals;
+    };
+    bool cFired = false;
+    c->onShow = [this, &refusals, &cFired](CSampleReceiver&)
+    {
+        if (cFired)
+            return;
+        cFired = true;
+        if (a->FireTrigger("OnClick") == kFireNothingCalled)
+            ++refusals;
+    };
+    Tarvo::Test::LogCapture capture;
+    EXPECT_EQ(a->FireTrigger("OnClick"), kFireCalled);
+    ASSERT_EQ(refusals, 2);
+    EXPECT_EQ(capture.Count("not fired"), 1u);
+    EXPECT_EQ(capture.Count("Trigger OnClick of A not fired"), 1u);
+    EXPECT_EQ(capture.Count("; 2 firings were cut in that loop"), 1u);
+    // The next loop is reported again.
+    EXPECT_EQ(a->FireTrigger("OnClick"), kFireCalled);
+    EXPECT_EQ(capture.Count("Trigger OnClick of A not fired"), 2u);
 }
 
 TEST_F(Triggers, CopyingFindingAndListingConnections)

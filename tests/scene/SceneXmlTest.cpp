@@ -133,7 +133,8 @@ TEST_F(SceneXml, LoadsTheHandWrittenScene)
     // and their reservations do not linger.
     EXPECT_EQ(scene->FindObjectByPath("Town.Notes"), nullptr);
     EXPECT_EQ(log.Count("Failed to find class: CNoSuchClass"), 1u);
-    EXPECT_EQ(log.Count("Failed to load object: Ghost"), 1u);
+    EXPECT_EQ(log.Count("Failed to find class: CNoSuchClass; the object Ghost is left out"), 1u);
+    EXPECT_EQ(log.Count("Failed to load object"), 0u) << "one line for the object";
     for (const KELM_GUID& id : {Guid(200, 4, 1), Guid(200, 5, 1), Guid(300, 6, 1), Guid(300, 7, 1)})
         EXPECT_FALSE(ObjectRegistry::IsRegistered(id));
 }

@@ -67,36 +67,55 @@ InstanceLock::Result InstanceLock::Acquire(const std::string& key, std::string* 
         Release();
     }
 
-    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0)
+    // The holder removes the file when it lets go. A file opened just before
+    // its holder removed it is locked in vain: after the lock the path must
+    // still name the file locked, else the open is tried again.
+    for (int attempt = 0; attempt < 8; ++attempt)
     {
-        if (error != nullptr)
-            *error = path + ": " + std::strerror(errno);
-        return Result::Failed;
-    }
-    int result;
-    do
-        result = flock(fd, LOCK_EX | LOCK_NB);
-    while (result != 0 && errno == EINTR);
-    if (result != 0)
-    {
-        const int code = errno;
+        const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd < 0)
+        {
+            if (error != nullptr)
+                *error = path + ": " + std::strerror(errno);
+            return Result::Failed;
+        }
+        int result;
+        do
+            result = flock(fd, LOCK_EX | LOCK_NB);
+        while (result != 0 && errno == EINTR);
+        if (result != 0)
+        {
+            const int code = errno;
+            close(fd);
+            if (code == EWOULDBLOCK)
+                return Result::HeldElsewhere;
+            if (error != nullptr)
+                *error = path + ": " + std::strerror(code);
+            return Result::Failed;
+        }
+        struct stat locked;
+        struct stat named;
+        if (fstat(fd, &locked) == 0 && lstat(path.c_str(), &named) == 0 && locked.st_dev == named.st_dev &&
+            locked.st_ino == named.st_ino)
+        {
+            m_fd = fd;
+            m_path = path;
+            return Result::Acquired;
+        }
         close(fd);
-        if (code == EWOULDBLOCK)
-            return Result::HeldElsewhere;
-        if (error != nullptr)
-            *error = path + ": " + std::strerror(code);
-        return Result::Failed;
     }
-    m_fd = fd;
-    m_path = path;
-    return Result::Acquired;
+    if (error != nullptr)
+        *error = path + ": the lock file keeps being replaced";
+    return Result::Failed;
 }
 
 void InstanceLock::Release()
 {
     if (m_fd < 0)
         return;
+    // Removed while still locked, so that no other process can hold the lock
+    // of this name meanwhile.
+    unlink(m_path.c_str());
     flock(m_fd, LOCK_UN);
     close(m_fd);
     m_fd = -1;

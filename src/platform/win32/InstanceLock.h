@@ -3,7 +3,8 @@
 // from a hash of a key (any text, for example the executable's path), so that
 // one game installation runs once per user however its language or title is
 // set. The lock belongs to the open file: the system drops it when the process
-// ends, however it ends.
+// ends, however it ends. Release (and so a normal exit) also removes the file;
+// a file left by a process that died is taken over by the next one.
 #include <string>
 
 namespace Tarvo::Os
@@ -27,6 +28,7 @@ public:
     // Acquired again, another key releases the first. error (when given)
     // receives the reason of a failure.
     Result Acquire(const std::string& key, std::string* error = nullptr);
+    // Removes the lock file and lets the lock go.
     void Release();
     bool IsHeld() const { return m_fd >= 0; }
     // The lock file in use (empty when none is held).

@@ -1,0 +1,104 @@
+// Hostile content files through the real game: a copy of the demo whose hall
+// holds objects of an unknown class and a thousand objects sharing one GUID,
+// whose sparkles ask for a billion particles and whose dictionary holds a
+// text cell of 2 MiB. One run at the hall: each problem is one line of the
+// log naming its file (and its first objects, with a count where it
+// repeats), and the game goes on to its normal end.
+#include "support/EffectBytes.h"
+#include "support/Files.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+// Last: it brings the X11 headers, whose macros clash with much.
+#include "GameProcess.h"
+
+namespace
+{
+using Tarvo::Test::DescribeStatus;
+using Tarvo::Test::GameFolder;
+using Tarvo::Test::GameProcess;
+using Tarvo::Test::LinesWith;
+namespace fs = std::filesystem;
+
+// Inserts what after the first line of the file that holds the mark.
+void InsertAfterLine(const fs::path& file, const std::string& mark, const std::string& what)
+{
+    std::string text = Tarvo::Test::ReadFile(file);
+    const size_t at = text.find(mark);
+    ASSERT_NE(at, std::string::npos) << mark;
+    const size_t end = text.find('\n', at);
+    ASSERT_NE(end, std::string::npos);
+    text.insert(end + 1, what);
+    Tarvo::Test::WriteFile(file, text);
+}
+} // namespace
+
+TEST(HostileContentRun, EachProblemIsOneLineNamingItsFileAndTheGameGoesOn)
+{
+    GameFolder folder;
+    folder.AddSettings("\t<OPTION NAME=\"Debug\">\n\t\t<OPTION NAME=\"FrameLimit\">20</OPTION>\n\t</OPTION>\n");
+    const fs::path game = folder.Path() / "Game";
+
+    std::string objects = "    <OBJECT NAME=\"Ghost\" CLASSNAME=\"CNoSuchThing\" GUID=\"4096:2:0:0:0:0:0:0:9:1:0\"/>\n"
+                          "    <OBJECT NAME=\"Spook\" CLASSNAME=\"CNoSuchThing\" GUID=\"4096:2:0:0:0:0:0:0:9:2:0\"/>\n"
+                          "    <OBJECT NAME=\"Wraith\" CLASSNAME=\"CNoSuchThing\" GUID=\"4096:2:0:0:0:0:0:0:9:3:0\"/>\n"
+                          "    <OBJECT NAME=\"Shade\" CLASSNAME=\"CNoSuchThing\" GUID=\"4096:2:0:0:0:0:0:0:9:4:0\"/>\n";
+    for (int i = 0; i < 1000; ++i)
+        objects += "    <OBJECT NAME=\"Same" + std::to_string(i) +
+                   "\" CLASSNAME=\"CHierarchyObject\" GUID=\"4096:2:0:0:0:0:0:0:9:5:0\"/>\n";
+    InsertAfterLine(game / "hall.kelmmap", "<OBJECT NAME=\"Lamp\"", objects);
+
+    Tarvo::Test::SEmitterBytes greedy;
+    greedy.texture = "gem_part.png";
+    greedy.maxParticles = 1000000000;
+    const Tarvo::Test::Bytes effect = Tarvo::Test::CompiledEffect({greedy});
+    Tarvo::Test::WriteFile(game / "sparkles.tarvoeffect", std::string(effect.begin(), effect.end()));
+
+    InsertAfterLine(folder.Path() / "Game_en" / "text.xml", "<Table",
+                    "   <Row>\n    <Cell><Data ss:Type=\"String\">HUGE_TEXT</Data></Cell>\n"
+                    "    <Cell><Data ss:Type=\"String\">" +
+                        std::string(size_t(2) << 20, 'x') + "</Data></Cell>\n   </Row>\n");
+
+    GameProcess run(folder, {"-resolution", "800", "600", "-location", "hall", "-renderer", "Null"});
+    ASSERT_TRUE(run.Started());
+    const std::optional<int> status = run.WaitForExit();
+    ASSERT_TRUE(status.has_value()) << run.LogText();
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << DescribeStatus(*status) << run.LogText();
+    const std::string log = run.LogText();
+
+    const struct
+    {
+        const char* about; // a part of every line about the problem
+        std::string line;  // the one line
+    } problems[] = {
+        {"CNoSuchThing",
+         "Failed to find class: CNoSuchThing; 4 objects in hall.kelmmap are left out (Ghost, Spook, Wraith, ...)"},
+        {"repeated GUID", " objects in hall.kelmmap have a repeated GUID; each gets a new one (Same1, Same2, "
+                          "Same3, ...)"},
+        {"capped at", "sparkles.tarvoeffect: 1 of its 1 emitters ask for up to 1000000000 particles; each is capped "
+                      "at 16380"},
+        {"HUGE_TEXT", "text.xml\": the text of the row with key \"HUGE_TEXT\" is too large: 2097152 bytes, at most "
+                      "1048576 are read; the row is left out"},
+    };
+    for (const auto& p : problems)
+    {
+        const std::vector<std::string> lines = LinesWith(log, p.about);
+        ASSERT_EQ(lines.size(), 1u) << p.about << "\n" << log.substr(0, 20000);
+        EXPECT_NE(lines[0].find(p.line), std::string::npos) << lines[0];
+    }
+    // Every object after the first of the thousand is counted in that line.
+    const std::vector<std::string> repeated = LinesWith(log, "repeated GUID");
+    ASSERT_EQ(repeated.size(), 1u);
+    const size_t count = repeated[0].rfind(" objects in hall.kelmmap");
+    const size_t start = repeated[0].rfind(' ', count - 1) + 1;
+    EXPECT_GE(std::stoul(repeated[0].substr(start, count - start)), 999u) << repeated[0];
+    EXPECT_TRUE(LinesWith(log, "is corrupted").empty()) << "the dictionary is read, its huge row left out";
+    EXPECT_TRUE(LinesWith(log, "Failed to load object").empty());
+    EXPECT_FALSE(LinesWith(log, "Project closed").empty()) << "the game ran to its normal end";
+}
