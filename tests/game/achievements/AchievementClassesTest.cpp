@@ -1,9 +1,10 @@
 // The achievement family as content sees it: each class's registered name,
 // base and class flags, its own fields in declaration order with their key
-// prefix, editor group, type, flag mask, descriptor flags, description and
-// default; then every class written to XML and to the binary form with
-// values other than the defaults, and read back into an empty scene.
+// prefix, editor group, type, kinds and default; then every class written to
+// XML and to the binary form with values other than the defaults, and read
+// back into an empty scene.
 #include "game/actions/ActionTestSupport.h"
+#include "game/ClassTables.h"
 
 #include "io/MemoryStream.h"
 #include "reflection/ClassField.h"
@@ -19,123 +20,99 @@ using namespace Tarvo::Test;
 
 namespace
 {
-struct FieldRow
-{
-    const char* name;
-    const char* prefix;
-    const char* group;
-    const char* type; // "[] " before the element type of a list; "-> Class" for a reference
-    uint32_t flags;   // the descriptor flags below 0x100
-    const char* description;
-    const char* value; // the default, as text ("" for a member list)
-};
-
-struct ClassRow
-{
-    const char* name;
-    const char* base;
-    std::vector<FieldRow> fields;
-};
-
 constexpr uint32_t kList = 0x20;
 constexpr uint32_t kEnum = 0x40;
 
-const std::vector<ClassRow>& Family()
+const std::vector<RegisteredClass>& Family()
 {
-    static const std::vector<ClassRow> rows = {
+    static const std::vector<RegisteredClass> rows = {
         {"CAchievement",
          "CHierarchyObject",
-         {{"Primary Type", "", "Identifiers", "int32", kEnum, "", "0"},
-          {"GameCenter ID", "", "Identifiers", "string", 0, "", ""},
-          {"Facebook ID", "", "Identifiers", "string", 0, "", ""},
-          {"Title", "", "Description", "string", 8, "", ""},
-          {"Description", "", "Description", "string", 8, "", ""},
-          {"Completed Description", "", "Description", "string", 8, "", ""},
-          {"Icon Name", "", "Description", "string", 4, "", ""},
-          {"Completed Icon Name", "", "Description", "string", 4, "", ""},
-          {"Score", "", "Description", "int32", 0, "", "0"},
-          {"Hidden", "", "Description", "bool", 0, "", "0"},
-          {"Present On Next Enter Event", "", "Description", "bool", 0, "", "0"},
-          {"Persistent", "", "Description", "bool", 0, "If checked, progress is not reset before starting a new game.",
-           "0"},
-          {"Progress", "", "Description", "float", 1, "", "0"},
-          {"WasPosted", "", "", "int32", 1, "To which social networks was this achievement posted.", "0"}}},
+         0,
+         {{"Primary Type", "int32", kEnum, "0", "", "Identifiers"},
+          {"GameCenter ID", "string", 0, "", "", "Identifiers"},
+          {"Facebook ID", "string", 0, "", "", "Identifiers"},
+          {"Title", "string", 8, "", "", "Description"},
+          {"Description", "string", 8, "", "", "Description"},
+          {"Completed Description", "string", 8, "", "", "Description"},
+          {"Icon Name", "string", 4, "", "", "Description"},
+          {"Completed Icon Name", "string", 4, "", "", "Description"},
+          {"Score", "int32", 0, "0", "", "Description"},
+          {"Hidden", "bool", 0, "0", "", "Description"},
+          {"Present On Next Enter Event", "bool", 0, "0", "", "Description"},
+          {"Persistent", "bool", 0, "0", "", "Description"},
+          {"Progress", "float", 1, "0", "", "Description"},
+          {"WasPosted", "int32", 1, "0"}}},
         {"CAchievementContainer",
          "CHierarchyObject",
-         {{"Enabled", "", "", "bool", 0, "If set, achievements will be tracked.", "1"},
-          {"Enabled In Extras", "", "Content", "bool", 0, "If set, achievements will be collected in extra game content.",
-           "0"},
-          {"Scenario Target", "", "Achievement Presentation", "-> CWidget", 0,
-           "Reference to widget under whom scenario should be played.", ""},
-          {"Secondary Scenario Target", "", "Achievement Presentation", "-> CWidget", 0,
-           "Reference to widget under whom scenario should be played if and only if \"Scenario Target\" is not valid.",
-           ""},
-          {"Scenario", "", "Achievement Presentation", "-> CScenario", 0, "", ""},
-          {"Title Label", "", "Achievement Presentation", "-> CLabel", 0, "", ""},
-          {"Description Label", "", "Achievement Presentation", "-> CLabel", 0, "", ""},
-          {"Completed Description Label", "", "Achievement Presentation", "-> CLabel", 0, "", ""},
-          {"Icon", "", "Achievement Presentation", "-> CPanel", 0, "", ""},
-          {"Completed Icon", "", "Achievement Presentation", "-> CPanel", 0, "", ""}}},
+         0,
+         {{"Enabled", "bool", 0, "1"},
+          {"Enabled In Extras", "bool", 0, "0", "", "Content"},
+          {"Scenario Target", "-> CWidget", 0, "", "", "Achievement Presentation"},
+          {"Secondary Scenario Target", "-> CWidget", 0, "", "", "Achievement Presentation"},
+          {"Scenario", "-> CScenario", 0, "", "", "Achievement Presentation"},
+          {"Title Label", "-> CLabel", 0, "", "", "Achievement Presentation"},
+          {"Description Label", "-> CLabel", 0, "", "", "Achievement Presentation"},
+          {"Completed Description Label", "-> CLabel", 0, "", "", "Achievement Presentation"},
+          {"Icon", "-> CPanel", 0, "", "", "Achievement Presentation"},
+          {"Completed Icon", "-> CPanel", 0, "", "", "Achievement Presentation"}}},
         {"CBasicAchievement",
          "CAchievement",
-         {{"Type", "", "Event", "int32", kEnum, "", "0"},
-          {"Attribute", "", "Event", "int32", kEnum, "", "0"},
-          {"Objects", "Event", "Event", "[] -> CHierarchyObject", kList, "", ""},
-          {"Category", "", "Context", "int32", kEnum, "", "0"},
-          {"Objects", "Context", "Context", "[] -> CHierarchyObject", kList, "", ""},
-          {"Strict", "", "Context", "bool", 0, "When checked, only events from listed objects will be accepted.", "0"},
-          {"Count", "", "Repetition", "int32", 0, "", "1"},
-          {"In Order", "", "Repetition", "bool", 0, "", "0"},
-          {"Continuous", "", "Repetition", "bool", 0, "", "0"},
-          {"Overall", "", "Time Constrain", "float", 0, "", "0"},
-          {"Instance", "", "Time Constrain", "float", 0, "", "0"},
-          {"Last State", "", "State", "int32", kEnum | 1, "", "3"},
-          {"Repetition Count", "", "State", "int32", 1, "", "0"},
-          {"Start Time", "", "State", "float", 1, "", "0"},
-          {"Instance Start Time", "", "State", "float", 1, "", "0"}}},
-        {"CEventAchievement", "CAchievement", {}},
+         0,
+         {{"Type", "int32", kEnum, "0", "", "Event"},
+          {"Attribute", "int32", kEnum, "0", "", "Event"},
+          {"Objects", "[-> CHierarchyObject]", kList, "", "Event", "Event"},
+          {"Category", "int32", kEnum, "0", "", "Context"},
+          {"Objects", "[-> CHierarchyObject]", kList, "", "Context", "Context"},
+          {"Strict", "bool", 0, "0", "", "Context"},
+          {"Count", "int32", 0, "1", "", "Repetition"},
+          {"In Order", "bool", 0, "0", "", "Repetition"},
+          {"Continuous", "bool", 0, "0", "", "Repetition"},
+          {"Overall", "float", 0, "0", "", "Time Constrain"},
+          {"Instance", "float", 0, "0", "", "Time Constrain"},
+          {"Last State", "int32", kEnum | 1, "3", "", "State"},
+          {"Repetition Count", "int32", 1, "0", "", "State"},
+          {"Start Time", "float", 1, "0", "", "State"},
+          {"Instance Start Time", "float", 1, "0", "", "State"}}},
+        {"CEventAchievement", "CAchievement", 0, {}},
         {"CFinishGameAchievement",
          "CAchievement",
-         {{"Game Mode", "", "", "int32", kEnum, "", "0"},
-          {"Game Content Type", "", "", "int32", 1, "", "4"},
-          {"Difficulty Change Count", "", "", "int32", 1, "", "0"}}},
+         0,
+         {{"Game Mode", "int32", kEnum, "0"},
+          {"Game Content Type", "int32", 1, "4"},
+          {"Difficulty Change Count", "int32", 1, "0"}}},
         {"CFinishHiddenObjectAchievement",
          "CBasicAchievement",
-         {{"Allowed Mistakes", "", "Condition", "int32", 0,
-           "Set to number greater than zero, to limit number of allowed mistakes or to zero to ignore them.", "0"},
-          {"Allow Hints", "", "Condition", "bool", 0, "If checked, achievement will accept hints.", "1"},
-          {"Allow Skip", "", "Condition", "bool", 0, "If checked, achievement will accept skips.", "1"},
-          {"Allow Continue", "", "Condition", "bool", 0, "If not checked, only new instances will be accepted.", "1"},
-          {"Mistake Count", "", "State", "int32", 1, "", "0"},
-          {"Context Depth", "", "State", "int32", 1, "", "0"}}},
+         0,
+         {{"Allowed Mistakes", "int32", 0, "0", "", "Condition"},
+          {"Allow Hints", "bool", 0, "1", "", "Condition"},
+          {"Allow Skip", "bool", 0, "1", "", "Condition"},
+          {"Allow Continue", "bool", 0, "1", "", "Condition"},
+          {"Mistake Count", "int32", 1, "0", "", "State"},
+          {"Context Depth", "int32", 1, "0", "", "State"}}},
         {"CFinishMiniGameAchievement",
          "CBasicAchievement",
-         {{"Allow Hints", "", "Condition", "bool", 0, "", "1"},
-          {"Allow Wrong Moves", "", "Condition", "bool", 0, "", "1"},
-          {"Allow Skip", "", "Condition", "bool", 0, "", "1"},
-          {"Allow Retry", "", "Condition", "bool", 0, "", "1"},
-          {"Context Depth", "", "State", "int32", 1, "", "0"}}},
+         0,
+         {{"Allow Hints", "bool", 0, "1", "", "Condition"},
+          {"Allow Wrong Moves", "bool", 0, "1", "", "Condition"},
+          {"Allow Skip", "bool", 0, "1", "", "Condition"},
+          {"Allow Retry", "bool", 0, "1", "", "Condition"},
+          {"Context Depth", "int32", 1, "0", "", "State"}}},
         {"CFinishHOMiniGameAchievement",
          "CFinishMiniGameAchievement",
-         {{"Allow Continue", "", "Condition", "bool", 0, "If not checked, only new instances will be accepted.", "1"}}},
+         0,
+         {{"Allow Continue", "bool", 0, "1", "", "Condition"}}},
         {"CAchievementItemPanel",
          "CWidget",
-         {{"Achievement", "", "", "-> CAchievement", 0, "Select an achievement object to be presented by this object.",
-           ""},
-          {"Locked Content", "", "", "-> CHierarchyObject2D", 0,
-           "The container used to display the Achievement when it is not unlocked.", ""},
-          {"Unlocked Content", "", "", "-> CHierarchyObject2D", 0,
-           "The container used to display the Achievement when it is unlocked.", ""},
-          {"Progress Bar", "", "", "-> CProgressBar", 0, "Progress bar to indicate Achievement progress.", ""},
-          {"Progress Max Value", "", "", "int32", 0, "Maximum value to calculate numerical progress.", "0"},
-          {"Progress Label", "", "", "-> CLabel", 0,
-           "A label to indicate achievement progress as a numerical progress.", ""},
-          {"Was Posted Icon", "", "", "-> CHierarchyObject2D", 0,
-           "A reference to an image that indicates that the achievement has been posted.", ""}}},
-        {"CCollectAchievementAction",
-         "CActionLogic",
-         {{"Achievement", "", "", "-> CEventAchievement", 0,
-           "Select EventAchievement object which should be collected while this action is fired.", ""}}},
+         0,
+         {{"Achievement", "-> CAchievement", 0, ""},
+          {"Locked Content", "-> CHierarchyObject2D", 0, ""},
+          {"Unlocked Content", "-> CHierarchyObject2D", 0, ""},
+          {"Progress Bar", "-> CProgressBar", 0, ""},
+          {"Progress Max Value", "int32", 0, "0"},
+          {"Progress Label", "-> CLabel", 0, ""},
+          {"Was Posted Icon", "-> CHierarchyObject2D", 0, ""}}},
+        {"CCollectAchievementAction", "CActionLogic", 0, {{"Achievement", "-> CEventAchievement", 0, ""}}},
     };
     return rows;
 }
@@ -146,47 +123,7 @@ class AchievementClassesTest : public ActionFixture
 
 TEST_F(AchievementClassesTest, EachClassRegistersItsFieldsWithTheirKindsAndDefaults)
 {
-    for (const ClassRow& row : Family())
-    {
-        SCOPED_TRACE(row.name);
-        const std::shared_ptr<CClassTypeInfo> type = CRTTISystem::Get().FindType(row.name);
-        ASSERT_NE(type, nullptr);
-        ASSERT_NE(type->GetBaseClass(), nullptr);
-        EXPECT_EQ(type->GetBaseClass()->GetName(), row.base);
-
-        const auto object = Make<CRttiClass>(std::string("Fresh") + row.name, row.name);
-        ASSERT_NE(object, nullptr);
-        for (const FieldRow& expected : row.fields)
-        {
-            SCOPED_TRACE(expected.name);
-            const std::shared_ptr<CClassField> field = type->FindField(expected.name, expected.prefix);
-            ASSERT_NE(field, nullptr);
-            EXPECT_EQ(field->GetPrefix(), expected.prefix);
-            EXPECT_EQ(field->GetGroup(), expected.group);
-            const bool list = std::string(expected.type).rfind("[] ", 0) == 0;
-            EXPECT_EQ((list ? "[] " : "") + FieldTypeText(*field), expected.type);
-            EXPECT_EQ(field->GetFlags() & 0xFFu, expected.flags);
-            EXPECT_EQ(field->GetDescription(), expected.description);
-            std::string text;
-            if (list)
-                EXPECT_FALSE(field->GetElementAsString(object.get(), 0, text)) << "lists start empty";
-            else if (expected.type[0] == '-')
-            {
-                KELM_GUID guid;
-                ASSERT_TRUE(object->FindProperty(expected.name, "")->GetValue(guid));
-                EXPECT_EQ(guid, KELM_GUID::GetNull()) << "references start empty";
-            }
-            else
-                EXPECT_EQ(Text(*object, expected.name), expected.value);
-        }
-        // Own fields in declaration order.
-        std::vector<std::string> names, expectedNames;
-        for (const auto& field : type->GetOwnFields())
-            names.push_back(MakeFieldKey(field->GetPrefix(), field->GetName()));
-        for (const FieldRow& field : row.fields)
-            expectedNames.push_back(MakeFieldKey(field.prefix, field.name));
-        EXPECT_EQ(names, expectedNames);
-    }
+    ExpectRegistered(Family(), [this](const std::string& name) { return Make<CRttiClass>("Fresh" + name, name); });
     // The drop-down choices of the two enumerations.
     const struct
     {

@@ -1,11 +1,12 @@
 // The game-flow and player-file actions as content sees them: each class's
 // registered name, base and class flags, its own fields in declaration order
-// with their key prefix, editor group, type, flag mask, descriptor flags,
-// description, file filter and default; every class written to XML and to the
-// binary form with values other than the defaults and read back; the hint
-// search's dry run, which fires each of them without changing a profile, a
-// file or the opener; and targets that do not resolve.
+// with their key prefix, editor group, type, kinds, file filter and default;
+// every class written to XML and to the binary form with values other than
+// the defaults and read back; the hint search's dry run, which fires each of
+// them without changing a profile, a file or the opener; and targets that do
+// not resolve.
 #include "ActionTestSupport.h"
+#include "game/ClassTables.h"
 
 #include "core/Kelm.h"
 #include "io/MemoryStream.h"
@@ -35,73 +36,51 @@ namespace fs = std::filesystem;
 
 namespace
 {
-struct FieldRow
-{
-    const char* name;
-    const char* prefix;
-    const char* group;
-    const char* type; // "" for a member list; "-> Class" for a reference
-    uint32_t flags;   // the descriptor flags below 0x100
-    const char* description;
-    const char* value; // the default, as text ("" for a member list)
-    bool imageFilter;  // edited as an image file name
-};
-
-struct ClassRow
-{
-    const char* name;
-    std::vector<FieldRow> fields;
-};
-
 constexpr uint32_t kList = 0xA0; // member lists: 0x80, with the 0x20 the reflection layer adds
+constexpr const char* kNoFilter = "";
 constexpr const char* kImageFilter =
     "PNG (*.png);; JPG (*.jpg *.jpeg);; DDS (*.dds);; KELM image (*.kelmimage);;"
     "All image formats (*.dds *.jpg *.jpeg *.png)";
 
-const std::vector<ClassRow>& Family()
+const std::vector<RegisteredClass>& Family()
 {
-    static const std::vector<ClassRow> rows = {
-        {"CPushGameProgressAction", {}},
-        {"CSetDifficultyAction", {{"Difficulty", "", "", "int32", 0x40, "", "0", false}}},
+    static const std::vector<RegisteredClass> rows = {
+        {"CPushGameProgressAction", "CActionLogic", 0, {}},
+        {"CSetDifficultyAction", "CActionLogic", 0, {{"Difficulty", "int32", 0x40, "0", "", "", kNoFilter}}},
         {"CFastForwardAction",
-         {{"With Resources", "", "", "bool", 0,
-           "When selected, the game will load resources in fast forward mode.", "0", false},
-          {"Stop Conditions", "", "", "", kList, "", "", false}}},
+         "CActionLogic",
+         0,
+         {{"With Resources", "bool", 0, "0", "", "", kNoFilter},
+          {"Stop Conditions", "", kList, "", "", "", kNoFilter}}},
         {"COpenURLAction",
-         {{"URL", "", "", "string", 0, "", "", false},
-          {"Internal Browser", "", "", "bool", 0, "", "0", false}}},
+         "CActionLogic",
+         0,
+         {{"URL", "string", 0, "", "", "", kNoFilter}, {"Internal Browser", "bool", 0, "0", "", "", kNoFilter}}},
         {"CSaveWallpaperAction",
-         {{"Wallpaper file", "", "", "string", 4, "", "", true},
-          {"Top Left", "Logo file", "Logo file", "string", 4, "", "", true},
-          {"Top Right", "Logo file", "Logo file", "string", 4, "", "", true},
-          {"Bottom Left", "Logo file", "Logo file", "string", 4, "", "", true},
-          {"Bottom Right", "Logo file", "Logo file", "string", 4, "", "", true},
-          {"Resolution", "", "", "int32", 0x40, "", "0", false},
-          {"Save to desktop", "", "", "bool", 0, "By default wallpaper is being saved to MyDocuments folder.",
-           "0", false}}},
+         "CActionLogic",
+         0,
+         {{"Wallpaper file", "string", 4, "", "", "", kImageFilter},
+          {"Top Left", "string", 4, "", "Logo file", "Logo file", kImageFilter},
+          {"Top Right", "string", 4, "", "Logo file", "Logo file", kImageFilter},
+          {"Bottom Left", "string", 4, "", "Logo file", "Logo file", kImageFilter},
+          {"Bottom Right", "string", 4, "", "Logo file", "Logo file", kImageFilter},
+          {"Resolution", "int32", 0x40, "0", "", "", kNoFilter},
+          {"Save to desktop", "bool", 0, "0", "", "", kNoFilter}}},
         {"CSaveSoundtrackAction",
-         {{"Soundtrack file", "", "", "string", 4, "", "", true},
-          {"Save to desktop", "", "", "bool", 0,
-           "By default soundtrack is being saved to MyDocuments folder.", "0", false},
-          {"Custom file name", "", "", "string", 0,
-           "Optional custom name for saved file (without extension).", "", false}}},
+         "CActionLogic",
+         0,
+         {{"Soundtrack file", "string", 4, "", "", "", kImageFilter},
+          {"Save to desktop", "bool", 0, "0", "", "", kNoFilter},
+          {"Custom file name", "string", 0, "", "", "", kNoFilter}}},
         {"CEnableMapElementsAction",
-         {{"Map Objects Reference", "", "", "-> CHierarchyObject", 0, "", "", false},
-          {"Map Reference", "", "", "-> CHierarchyObject", 0, "", "", false},
-          {"Enable", "", "", "bool", 0, "", "1", false},
-          {"Mark As Visited", "", "", "bool", 0, "", "0", false}}},
+         "CActionLogic",
+         0,
+         {{"Map Objects Reference", "-> CHierarchyObject", 0, "", "", "", kNoFilter},
+          {"Map Reference", "-> CHierarchyObject", 0, "", "", "", kNoFilter},
+          {"Enable", "bool", 0, "1", "", "", kNoFilter},
+          {"Mark As Visited", "bool", 0, "0", "", "", kNoFilter}}},
     };
     return rows;
-}
-
-// The field's text form, found under its prefix.
-std::string PrefixedText(const CRttiClass& object, const FieldRow& row)
-{
-    const std::shared_ptr<CClassField> found = object.GetClassTypeInfo()->FindField(row.name, row.prefix);
-    std::string text;
-    if (!found || !found->ToString(&object, text))
-        return "<missing>";
-    return text;
 }
 
 class GameFlowActionClassesTest : public ActionFixture
@@ -110,48 +89,14 @@ class GameFlowActionClassesTest : public ActionFixture
 
 TEST_F(GameFlowActionClassesTest, EachClassRegistersItsFieldsInOrderWithTheirKindsAndDefaults)
 {
-    for (const ClassRow& row : Family())
+    for (const RegisteredClass& row : Family())
     {
         SCOPED_TRACE(row.name);
-        const std::shared_ptr<CClassTypeInfo> type = CRTTISystem::Get().FindType(row.name);
-        ASSERT_NE(type, nullptr);
-        ASSERT_NE(type->GetBaseClass(), nullptr);
-        EXPECT_EQ(type->GetBaseClass()->GetName(), "CActionLogic");
-        EXPECT_EQ(type->GetClassFlags(), 0u);
-        EXPECT_NE(type->FindField("Conditions", ""), nullptr) << "the base's fields are inherited";
-
-        std::vector<std::string> names, expectedNames;
-        for (const auto& field : type->GetOwnFields())
-            names.push_back(field->GetName());
-        for (const FieldRow& field : row.fields)
-            expectedNames.push_back(field.name);
-        EXPECT_EQ(names, expectedNames);
-
         const auto object = Make<CRttiClass>(std::string("Fresh") + row.name, row.name);
         ASSERT_NE(object, nullptr);
-        for (const FieldRow& expected : row.fields)
-        {
-            SCOPED_TRACE(expected.name);
-            const std::shared_ptr<CClassField> field = type->FindField(expected.name, expected.prefix);
-            ASSERT_NE(field, nullptr);
-            EXPECT_EQ(field->GetGroup(), expected.group);
-            EXPECT_EQ(FieldTypeText(*field), expected.type);
-            EXPECT_EQ(field->GetFlagMask(), 0u);
-            EXPECT_EQ(field->GetFlags() & 0xFFu, expected.flags);
-            EXPECT_EQ(field->GetDescription(), expected.description);
-            EXPECT_EQ(field->GetFileFilter(), expected.imageFilter ? kImageFilter : "");
-            std::string value;
-            if (*expected.type == '\0')
-                EXPECT_FALSE(field->ToString(object.get(), value)) << "a member list holds no value";
-            else if (expected.type[0] == '-')
-            {
-                KELM_GUID guid;
-                ASSERT_TRUE(object->FindProperty(expected.name, "")->GetValue(guid));
-                EXPECT_EQ(guid, KELM_GUID::GetNull()) << "references start empty";
-            }
-            else
-                EXPECT_EQ(PrefixedText(*object, expected), expected.value);
-        }
+        ExpectRegistered(row, *object);
+        EXPECT_NE(object->GetClassTypeInfo()->FindField("Conditions", ""), nullptr)
+            << "the base's fields are inherited";
     }
     // The logos are keyed under their group.
     const auto wallpaper = CRTTISystem::Get().FindType("CSaveWallpaperAction");

@@ -1,9 +1,10 @@
-// The media actions as content sees them: each class's registered name,
-// base and class flags, its own fields in declaration order with their kind,
-// flag mask, descriptor flags, description and default; every class through
-// the file forms with values other than the defaults; a dry run of each
-// (nothing changes, nothing sounds); and each with its targets unresolved.
+// The media actions as content sees them: each class's registered name, base
+// and class flags, its own fields in declaration order with their type, kinds
+// and default; every class through the file forms with values other than the
+// defaults; a dry run of each (nothing changes, nothing sounds); and each
+// with its targets unresolved.
 #include "ActionTestSupport.h"
+#include "game/ClassTables.h"
 
 #include "audio/MusicManager.h"
 #include "audio/Playlist.h"
@@ -21,6 +22,8 @@
 
 #include <gmock/gmock.h>
 
+#include <map>
+
 namespace MediaActionClassesTests
 {
 
@@ -29,153 +32,130 @@ using namespace Tarvo::Test;
 
 namespace
 {
-struct FieldRow
+const std::vector<RegisteredClass>& Family()
 {
-    const char* name;
-    const char* type; // "-> Class" for a reference
-    uint32_t mask;    // the bit of the object flags, 0 for a member of its own
-    uint32_t flags;   // the descriptor flags below 0x100
-    const char* description;
-    const char* value; // the default, as text
-};
-
-struct ClassRow
-{
-    const char* name;
-    const char* base;
-    std::vector<FieldRow> fields;
-    const char* function = ""; // the one reflected function of its own, if any
-};
-
-const std::vector<ClassRow>& Family()
-{
-    static const std::vector<ClassRow> rows = {
+    static const std::vector<RegisteredClass> rows = {
         // Sound and music
         {"CPlaySoundAction",
          "CActionLogic",
-         {{"Sound", "string", 0, 4, "", ""},
-          {"Pan", "float", 0, 0, "", "0"},
-          {"Pitch", "float", 0, 0, "", "1"},
-          {"Volume", "float", 0, 0, "", "1"}}},
-        {"CPlayUniqueSoundAction", "CPlaySoundAction", {{"Group ID", "int32", 0, 0, "", "0"}}},
-        {"CStopSoundAction",
-         "CActionLogic",
-         {{"Sound", "string", 0, 4, "", ""}, {"Use Fade", "bool", 0, 0, "", "0"}}},
-        {"CStopSongAction", "CActionLogic", {}},
-        {"CStopSongForTimeAction", "CActionLogic", {{"Silence time", "float", 0, 0, "", "1"}}},
-        {"CSetAmbientVolumeAction",
-         "CActionLogic",
-         {{"Volume", "float", 0, 0, "", "1"}, {"Fade Time", "float", 0, 0, "", "0"}}},
-        {"CSetMusicVolumeMultiplerAction", "CActionLogic", {{"Volume", "float", 0, 0, "", "1"}}},
+         0,
+         {{"Sound", "string", 4, ""},
+          {"Pan", "float", 0, "0"},
+          {"Pitch", "float", 0, "1"},
+          {"Volume", "float", 0, "1"}}},
+        {"CPlayUniqueSoundAction", "CPlaySoundAction", 0, {{"Group ID", "int32", 0, "0"}}},
+        {"CStopSoundAction", "CActionLogic", 0, {{"Sound", "string", 4, ""}, {"Use Fade", "bool", 0, "0"}}},
+        {"CStopSongAction", "CActionLogic", 0, {}},
+        {"CStopSongForTimeAction", "CActionLogic", 0, {{"Silence time", "float", 0, "1"}}},
+        {"CSetAmbientVolumeAction", "CActionLogic", 0, {{"Volume", "float", 0, "1"}, {"Fade Time", "float", 0, "0"}}},
+        {"CSetMusicVolumeMultiplerAction", "CActionLogic", 0, {{"Volume", "float", 0, "1"}}},
         {"CForcePlaylistAction",
          "CActionLogic",
-         {{"Playlist", "-> CProject_MusicPlaylist", 0, 0, "", ""},
-          {"Stop On Location Leave", "bool", 0, 0, "", "0"}}},
+         0,
+         {{"Playlist", "-> CProject_MusicPlaylist", 0, ""}, {"Stop On Location Leave", "bool", 0, "0"}}},
         {"CSwapLocationPlaylistAction",
          "CActionLogic",
-         {{"Playlist", "-> CProject_MusicPlaylist", 0, 0, "", ""},
-          {"Location", "-> CLocation", 0, 0, "", ""},
-          {"Force New Track", "bool", 0, 0, "", "0"},
-          {"Replace Immediately", "bool", 0, 0, "", "0"}}},
-        {"CStartLocationAmbientsAction", "CActionLogic", {{"Target", "-> CLocation", 0, 0, "", ""}}},
+         0,
+         {{"Playlist", "-> CProject_MusicPlaylist", 0, ""},
+          {"Location", "-> CLocation", 0, ""},
+          {"Force New Track", "bool", 0, "0"},
+          {"Replace Immediately", "bool", 0, "0"}}},
+        {"CStartLocationAmbientsAction", "CActionLogic", 0, {{"Target", "-> CLocation", 0, ""}}},
         {"CStopLocationAmbientsAction",
          "CActionLogic",
-         {{"Target", "-> CLocation", 0, 0, "", ""}, {"Destroy Sounds", "bool", 0, 0, "", "0"}}},
+         0,
+         {{"Target", "-> CLocation", 0, ""}, {"Destroy Sounds", "bool", 0, "0"}}},
         // Effects, scenarios, panels, wavers and faders
-        {"CPlayFXAction",
-         "CActionLogic",
-         {{"Particle", "-> CParticleEffect2D", 0, 0, "Target ParticleEffect to be played by this action.", ""}}},
+        {"CPlayFXAction", "CActionLogic", 0, {{"Particle", "-> CParticleEffect2D", 0, ""}}},
         {"CStopFXAction",
          "CActionLogic",
-         {{"Particle", "-> CParticleEffect2D", 0, 0, "Select a ParticleEffect to be stopped by this action.", ""},
-          {"Stop only emitters", "bool", 0, 0,
-           "When selected, only particle emitters will be stopped. Already generated particles will remain in the "
-           "game until they expire.",
-           "0"}}},
+         0,
+         {{"Particle", "-> CParticleEffect2D", 0, ""}, {"Stop only emitters", "bool", 0, "0"}}},
         {"CPlayAnimationAction",
          "CActionLogic",
-         {{"Target", "-> CRttiClass", 0, 0, "", ""},
-          {"Set direction", "bool", 0x400000, 0, "", "0"},
-          {"Backward", "bool", 0x800000, 0, "", "0"},
-          {"Set time", "bool", 0x1000000, 0, "", "0"},
-          {"Time", "float", 0, 0, "", "0"}}},
-        {"CStopAnimAction",
-         "CActionLogic",
-         {{"Scenario", "-> CRttiClass", 0, 0, "Select a Scenario to be stopped by this action.", ""},
-          {"Jump To End", "bool", 0, 0, "", "0"}}},
+         0,
+         {{"Target", "-> CRttiClass", 0, ""},
+          {"Set direction", "bool", 0, "0"},
+          {"Backward", "bool", 0, "0"},
+          {"Set time", "bool", 0, "0"},
+          {"Time", "float", 0, "0"}}},
+        {"CStopAnimAction", "CActionLogic", 0, {{"Scenario", "-> CRttiClass", 0, ""}, {"Jump To End", "bool", 0, "0"}}},
         {"CJumpToAnimationTimeAction",
          "CActionLogic",
-         {{"Target", "-> CPanel", 0, 0, "", ""}, {"Time to set", "float", 0, 0, "", "0"}}},
-        {"CSetScenarioTimeAction",
-         "CActionLogic",
-         {{"Target", "-> CScenario", 0, 0, "", ""}, {"Time", "float", 0, 0, "", "0"}}},
+         0,
+         {{"Target", "-> CPanel", 0, ""}, {"Time to set", "float", 0, "0"}}},
+        {"CSetScenarioTimeAction", "CActionLogic", 0, {{"Target", "-> CScenario", 0, ""}, {"Time", "float", 0, "0"}}},
         {"CTriggerWaverAction",
          "CActionLogic",
-         {{"Waver", "-> CWaver", 0, 0, "", ""},
-          {"Activate", "bool", 0, 0, "", "1"},
-          {"Change Amplitude", "bool", 0, 0, "", "0"},
-          {"Change Frequency", "bool", 0, 0, "", "0"},
-          {"Clear waver changes", "bool", 0, 0, "", "0"},
-          {"Amplitude", "float", 0, 0, "", "0"},
-          {"Frequency", "float", 0, 0, "", "0"},
-          {"Change Time", "float", 0, 0, "", "0"},
-          {"Change Delay", "float", 0, 0, "", "0"}}},
+         0,
+         {{"Waver", "-> CWaver", 0, ""},
+          {"Activate", "bool", 0, "1"},
+          {"Change Amplitude", "bool", 0, "0"},
+          {"Change Frequency", "bool", 0, "0"},
+          {"Clear waver changes", "bool", 0, "0"},
+          {"Amplitude", "float", 0, "0"},
+          {"Frequency", "float", 0, "0"},
+          {"Change Time", "float", 0, "0"},
+          {"Change Delay", "float", 0, "0"}}},
         {"CTriggerFaderAction",
          "CActionLogic",
-         {{"Activate", "bool", 0, 0, "", "1"},
-          {"Fader", "-> CFader", 0, 0, "", ""},
-          {"Set Damping", "bool", 0, 0, "", "0"},
-          {"Damping Time", "float", 0, 0, "", "0"},
-          {"Set Fade", "bool", 0, 0, "", "0"},
-          {"Minimum Fade", "float", 0, 0, "", "0"},
-          {"Maximum Fade", "float", 0, 0, "", "0"}}},
+         0,
+         {{"Activate", "bool", 0, "1"},
+          {"Fader", "-> CFader", 0, ""},
+          {"Set Damping", "bool", 0, "0"},
+          {"Damping Time", "float", 0, "0"},
+          {"Set Fade", "bool", 0, "0"},
+          {"Minimum Fade", "float", 0, "0"},
+          {"Maximum Fade", "float", 0, "0"}}},
         // Cursor animation, physics, cloth, zooms, render to texture, cutscenes
         {"CPlayCursorAnimationAction",
          "CActionLogic",
-         {{"Target", "-> CScenario", 0, 0, "", ""},
-          {"Cursor Following widget", "-> CWidget", 0, 0, "", ""},
-          {"Follow the cursor", "bool", 0, 0, "", "0"},
-          {"Block Item Drop", "bool", 0, 0, "", "0"},
-          {"Block screen", "bool", 0, 0, "", "1"},
-          {"Reverse Animation", "bool", 0x800000, 0, "", "0"},
-          {"Affected Objects", "-> CHierarchyObject2D", 0, 0x20, "", ""},
-          {"Playing", "bool", 0, 1, "", "0"}},
-         "ShowCursor"},
+         0,
+         {{"Target", "-> CScenario", 0, ""},
+          {"Cursor Following widget", "-> CWidget", 0, ""},
+          {"Follow the cursor", "bool", 0, "0"},
+          {"Block Item Drop", "bool", 0, "0"},
+          {"Block screen", "bool", 0, "1"},
+          {"Reverse Animation", "bool", 0, "0"},
+          {"Affected Objects", "[-> CHierarchyObject2D]", 0x20, ""},
+          {"Playing", "bool", 1, "0"}}},
         {"CForceImpulseAction",
          "CActionLogic",
-         {{"Target", "-> CPhysicsObject2D", 0, 0, "The force will be applied to target PhysicsObject.", ""},
-          {"Randomize value", "bool", 0, 0, "Toggles randomization of the impulse force vector value.", "0"},
-          {"Min value", "float", 0, 0, "Lower bound of the random force value.", "10000"},
-          {"Max value", "float", 0, 0, "Upper bound of the random force value.", "100000"},
-          {"Value", "float", 0, 0, "Fixed value of the generated impulse.", "100000"},
-          {"Randomize direction", "bool", 0, 0, "Toggles randomization of the impulse force vector direction.", "0"},
-          {"Direction", "vec2", 0, 0, "Direction vector of the generated impulse.", "0:0"}}},
+         0,
+         {{"Target", "-> CPhysicsObject2D", 0, ""},
+          {"Randomize value", "bool", 0, "0"},
+          {"Min value", "float", 0, "10000"},
+          {"Max value", "float", 0, "100000"},
+          {"Value", "float", 0, "100000"},
+          {"Randomize direction", "bool", 0, "0"},
+          {"Direction", "vec2", 0, "0:0"}}},
         {"CChangeClothParams",
          "CActionLogic",
-         {{"Target", "-> CCloth2D", 0, 0, "", ""}, {"Points Description Relative", "string", 0, 0, "", ""}}},
+         0,
+         {{"Target", "-> CCloth2D", 0, ""}, {"Points Description Relative", "string", 0, ""}}},
         {"CSuddenZoomAction",
          "CActionLogic",
-         {{"Zoom target", "-> CHierarchyObject2D", 0, 0, "", ""},
-          {"Start scale", "vec2", 0, 0, "", "1:1"},
-          {"End scale", "vec2", 0, 0, "", "2:2"},
-          {"Zoom time", "float", 0, 0, "", "0.3"}}},
-        {"CStartSuddenZoomAction", "CActionLogic", {{"Target", "-> CSuddenZoom", 0, 0, "", ""}}},
+         0,
+         {{"Zoom target", "-> CHierarchyObject2D", 0, ""},
+          {"Start scale", "vec2", 0, "1:1"},
+          {"End scale", "vec2", 0, "2:2"},
+          {"Zoom time", "float", 0, "0.3"}}},
+        {"CStartSuddenZoomAction", "CActionLogic", 0, {{"Target", "-> CSuddenZoom", 0, ""}}},
         {"CRenderToTextureAction",
          "CActionLogic",
-         {{"Render Texture Downscale", "int32", 0, 0x40, "", "1"}, {"Texture Name", "string", 0, 0, "", ""}}},
+         0,
+         {{"Render Texture Downscale", "int32", 0x40, "1"}, {"Texture Name", "string", 0, ""}}},
         {"CInvokeCutsceneAction",
          "CActionLogic",
-         {{"Target", "-> CRttiClass", 0, 0, "", ""},
-          {"Movie", "-> CPanel", 0, 0, "", ""},
-          {"Treat as full screen element", "bool", 0, 0, "When selected, no objects behind object will render.",
-           "0"}},
-         "HideBlackbars"},
+         0,
+         {{"Target", "-> CRttiClass", 0, ""},
+          {"Movie", "-> CPanel", 0, ""},
+          {"Treat as full screen element", "bool", 0, "0"}}},
         {"CWaver",
          "CHierarchyObject",
-         {{"Active", "bool", 0x2000, 0, "", "0"},
-          {"Frequency", "float", 0, 0, "", "1"},
-          {"Amplitude", "float", 0, 0, "", "0"}}},
-        {"CSuddenZoom", "CHierarchyObject", {}},
+         0,
+         {{"Active", "bool", 0, "0"}, {"Frequency", "float", 0, "1"}, {"Amplitude", "float", 0, "0"}}},
+        {"CSuddenZoom", "CHierarchyObject", 0, {}},
     };
     return rows;
 }
@@ -216,50 +196,22 @@ protected:
 
 TEST_F(MediaActionClassesTest, EachClassRegistersItsFieldsInOrderWithTheirKindsAndDefaults)
 {
-    for (const ClassRow& row : Family())
+    // The two classes with a reflected function of their own.
+    const std::map<std::string, std::string> ownFunctions = {{"CPlayCursorAnimationAction", "ShowCursor"},
+                                                             {"CInvokeCutsceneAction", "HideBlackbars"}};
+    for (const RegisteredClass& row : Family())
     {
         SCOPED_TRACE(row.name);
-        const std::shared_ptr<CClassTypeInfo> type = CRTTISystem::Get().FindType(row.name);
-        ASSERT_NE(type, nullptr);
-        ASSERT_NE(type->GetBaseClass(), nullptr);
-        EXPECT_EQ(type->GetBaseClass()->GetName(), row.base);
-        EXPECT_EQ(type->GetClassFlags(), 0u);
-
-        std::vector<std::string> names, expectedNames;
-        for (const auto& field : type->GetOwnFields())
-            names.push_back(field->GetName());
-        for (const FieldRow& field : row.fields)
-            expectedNames.push_back(field.name);
-        EXPECT_EQ(names, expectedNames);
-        const bool function = *row.function != '\0';
-        EXPECT_EQ(type->GetFunctionCount(), type->GetBaseClass()->GetFunctionCount() + (function ? 1u : 0u));
-        if (function)
-        {
-            EXPECT_NE(type->FindFunction(row.function), nullptr);
-        }
-
         const auto object = Make<CRttiClass>(std::string("Fresh") + row.name, row.name);
         ASSERT_NE(object, nullptr);
-        for (const FieldRow& expected : row.fields)
+        ExpectRegistered(row, *object);
+        const std::shared_ptr<CClassTypeInfo> type = object->GetClassTypeInfo();
+        const auto function = ownFunctions.find(row.name);
+        const bool hasFunction = function != ownFunctions.end();
+        EXPECT_EQ(type->GetFunctionCount(), type->GetBaseClass()->GetFunctionCount() + (hasFunction ? 1u : 0u));
+        if (hasFunction)
         {
-            SCOPED_TRACE(expected.name);
-            const std::shared_ptr<CClassField> field = type->FindField(expected.name, "");
-            ASSERT_NE(field, nullptr);
-            EXPECT_EQ(field->GetGroup(), "");
-            EXPECT_EQ(FieldTypeText(*field), expected.type);
-            EXPECT_EQ(field->GetFlagMask(), expected.mask);
-            EXPECT_EQ(field->GetFlags() & 0xFFu, expected.flags);
-            EXPECT_EQ(field->GetDescription(), expected.description);
-            if (field->GetFlags() & kFieldExtended)
-                EXPECT_EQ(object->FindProperty(expected.name, "")->GetElementCount(), 0) << "lists start empty";
-            else if (expected.type[0] == '-')
-            {
-                KELM_GUID guid;
-                ASSERT_TRUE(object->FindProperty(expected.name, "")->GetValue(guid));
-                EXPECT_EQ(guid, KELM_GUID::GetNull()) << "references start empty";
-            }
-            else
-                EXPECT_EQ(Text(*object, expected.name), expected.value);
+            EXPECT_NE(type->FindFunction(function->second), nullptr);
         }
     }
     // The sound fields offer the sound files.

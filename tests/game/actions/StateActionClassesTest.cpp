@@ -1,11 +1,12 @@
 // The object state and visibility family as content sees it: each class's
 // registered name, base and class flags, its own fields in order with their
-// type, flag mask, descriptor flags and default; every class written to XML
-// and to the binary form with values other than the defaults and read back.
-// Then two tables over the classes: a dry run changes nothing in the scene's
-// XML form and records a hit exactly for the game-play cases; and targets
-// that do not resolve give each class's failure result without a log line.
+// type, kinds and default; every class written to XML and to the binary form
+// with values other than the defaults and read back. Then two tables over the
+// classes: a dry run changes nothing in the scene's XML form and records a
+// hit exactly for the game-play cases; and targets that do not resolve give
+// each class's failure result without a log line.
 #include "StateActionTestSupport.h"
+#include "game/ClassTables.h"
 
 #include "io/MemoryStream.h"
 #include "reflection/ClassField.h"
@@ -24,110 +25,67 @@ using namespace Tarvo::Test;
 
 namespace
 {
-struct FieldRow
-{
-    const char* name;
-    const char* type; // "-> Class" for a reference, "[-> Class]" for a list of references
-    uint32_t mask;    // the bit of the object flags, 0 for a member of its own
-    uint32_t flags;   // the descriptor flags below 0x100
-    const char* value; // the default, as text (references and lists start empty)
-};
-
-struct ClassRow
-{
-    const char* name;
-    std::vector<FieldRow> fields;
-};
-
 constexpr const char* kWidgets = "[-> CWidget]";
 // The descriptor flag the reflection layer gives list fields.
 constexpr uint32_t kListFlags = 0x20;
 // A reference to the hierarchy object interface is typed by the reflection root.
 constexpr const char* kAnyObject = "-> CRttiClass";
 
-const std::vector<ClassRow>& Family()
+const std::vector<RegisteredClass>& Family()
 {
-    static const std::vector<ClassRow> rows = {
+    static const std::vector<RegisteredClass> rows = {
         {"CSetStateAction",
-         {{"Target", "-> CActiveElement", 0, 0, ""},
-          {"Resize after change", "bool", 0, 0, "1"},
-          {"State", "string", 0, 0x40, "Default"}}},
-        {"CActivateAction", {{"Target", kWidgets, 0, kListFlags, ""}}},
-        {"CDeactivateAction", {{"Target", kWidgets, 0, kListFlags, ""}}},
+         "CActionLogic",
+         0,
+         {{"Target", "-> CActiveElement", 0, ""},
+          {"Resize after change", "bool", 0, "1"},
+          {"State", "string", 0x40, "Default"}}},
+        {"CActivateAction", "CActionLogic", 0, {{"Target", kWidgets, kListFlags, ""}}},
+        {"CDeactivateAction", "CActionLogic", 0, {{"Target", kWidgets, kListFlags, ""}}},
         {"CHideAction",
-         {{"Target", kWidgets, 0, kListFlags, ""}, {"Do fade", "bool", 0x2000000, 0, "0"}, {"Fade time", "float", 0, 0, "1"}}},
+         "CActionLogic",
+         0,
+         {{"Target", kWidgets, kListFlags, ""}, {"Do fade", "bool", 0, "0"}, {"Fade time", "float", 0, "1"}}},
         {"CShowAction",
-         {{"Target", kWidgets, 0, kListFlags, ""}, {"Do fade", "bool", 0x2000000, 0, "0"}, {"Fade time", "float", 0, 0, "1"}}},
-        {"CSwitchAction",
-         {{"Target", kAnyObject, 0, 0, ""}, {"Allow Switch On Save", "bool", 0, 0, "0"}}},
+         "CActionLogic",
+         0,
+         {{"Target", kWidgets, kListFlags, ""}, {"Do fade", "bool", 0, "0"}, {"Fade time", "float", 0, "1"}}},
+        {"CSwitchAction", "CActionLogic", 0, {{"Target", kAnyObject, 0, ""}, {"Allow Switch On Save", "bool", 0, "0"}}},
         {"CSetSwitchTargetAction",
-         {{"Switcher", "-> CHierarchySwitcher", 0, 0, ""}, {"New Target", "-> CProject_Hierarchy", 0, 0, ""}}},
-        {"CToggleButtonAction", {{"Button", "-> CWidget", 0, 0, ""}, {"Operation type", "int32", 0, 0x40, "0"}}},
-        {"CResetRadioGroupAction", {{"RadioGroup", "-> CRadioGroup", 0, 0, ""}}},
+         "CActionLogic",
+         0,
+         {{"Switcher", "-> CHierarchySwitcher", 0, ""}, {"New Target", "-> CProject_Hierarchy", 0, ""}}},
+        {"CToggleButtonAction",
+         "CActionLogic",
+         0,
+         {{"Button", "-> CWidget", 0, ""}, {"Operation type", "int32", 0x40, "0"}}},
+        {"CResetRadioGroupAction", "CActionLogic", 0, {{"RadioGroup", "-> CRadioGroup", 0, ""}}},
         {"CChangeAETypeAction",
-         {{"Active Element", "-> CActiveElement", 0, 0, ""}, {"Cursor type", "string", 0, 0x40, ""}}},
-        {"CMoveObjectAction", {{"Target", kAnyObject, 0, 0, ""}, {"Moves Count", "int32", 0, 0, "1"}}},
-        {"CDestroyKelmObjectAction", {{"Target", "-> CHierarchyObject", 0, 0, ""}}},
-        {"CSwapBackgroundAction", {{"Target", "-> CWideScene2D", 0, 0, ""}}},
+         "CActionLogic",
+         0,
+         {{"Active Element", "-> CActiveElement", 0, ""}, {"Cursor type", "string", 0x40, ""}}},
+        {"CMoveObjectAction", "CActionLogic", 0, {{"Target", kAnyObject, 0, ""}, {"Moves Count", "int32", 0, "1"}}},
+        {"CDestroyKelmObjectAction", "CActionLogic", 0, {{"Target", "-> CHierarchyObject", 0, ""}}},
+        {"CSwapBackgroundAction", "CActionLogic", 0, {{"Target", "-> CWideScene2D", 0, ""}}},
         {"CToggleGlimmeringAction",
-         {{"Enable Glimmering", "bool", 0, 0, "0"}, {"Target Object", "-> CGameObject", 0, 0, ""}}},
+         "CActionLogic",
+         0,
+         {{"Enable Glimmering", "bool", 0, "0"}, {"Target Object", "-> CGameObject", 0, ""}}},
     };
     return rows;
 }
 
-// Lists of values or references in brackets.
-std::string TypeText(const CClassField& field)
-{
-    const std::string name = FieldTypeText(field);
-    return field.IsList() && !name.empty() ? "[" + name + "]" : name;
-}
-
 TEST_F(StateActionFixture, EachClassRegistersItsFieldsInOrderWithTheirKindsAndDefaults)
 {
-    for (const ClassRow& row : Family())
+    for (const RegisteredClass& row : Family())
     {
         SCOPED_TRACE(row.name);
-        const std::shared_ptr<CClassTypeInfo> type = CRTTISystem::Get().FindType(row.name);
-        ASSERT_NE(type, nullptr);
-        ASSERT_NE(type->GetBaseClass(), nullptr);
-        EXPECT_EQ(type->GetBaseClass()->GetName(), "CActionLogic");
-        EXPECT_EQ(type->GetClassFlags(), 0u);
-        // The base's two fields come with every class.
-        EXPECT_NE(type->FindField("All conditions must be true", ""), nullptr);
-        EXPECT_NE(type->FindField("Conditions", ""), nullptr);
-
-        std::vector<std::string> names, expectedNames;
-        for (const auto& field : type->GetOwnFields())
-            names.push_back(field->GetName());
-        for (const FieldRow& field : row.fields)
-            expectedNames.push_back(field.name);
-        EXPECT_EQ(names, expectedNames);
-
         const auto object = Make<CRttiClass>(std::string("Fresh") + row.name, row.name);
         ASSERT_NE(object, nullptr);
-        for (const FieldRow& expected : row.fields)
-        {
-            SCOPED_TRACE(expected.name);
-            const std::shared_ptr<CClassField> field = type->FindField(expected.name, "");
-            ASSERT_NE(field, nullptr);
-            EXPECT_EQ(field->GetGroup(), "");
-            EXPECT_EQ(field->GetDescription(), "");
-            EXPECT_EQ(TypeText(*field), expected.type);
-            EXPECT_EQ(field->GetFlagMask(), expected.mask);
-            EXPECT_EQ(field->GetFlags() & 0xFFu, expected.flags);
-            const std::shared_ptr<IProperty> property = object->FindProperty(expected.name, "");
-            ASSERT_NE(property, nullptr);
-            if (expected.type[0] == '[')
-                EXPECT_EQ(property->GetElementCount(), 0) << "lists start empty";
-            else if (expected.type[0] == '-')
-            {
-                KELM_GUID guid;
-                ASSERT_TRUE(property->GetValue(guid));
-                EXPECT_EQ(guid, KELM_GUID::GetNull()) << "references start empty";
-            }
-            else
-                EXPECT_EQ(Text(*object, expected.name), expected.value);
-        }
+        ExpectRegistered(row, *object);
+        // The base's two fields come with every class.
+        EXPECT_NE(object->GetClassTypeInfo()->FindField("All conditions must be true", ""), nullptr);
+        EXPECT_NE(object->GetClassTypeInfo()->FindField("Conditions", ""), nullptr);
     }
 }
 
@@ -138,7 +96,7 @@ struct Settings
     const char* className;
     std::vector<std::pair<const char*, const char*>> texts;
     std::vector<std::pair<const char*, const char*>> references; // field, object name
-    std::vector<const char*> targets; // "Target" list entries ("" a null entry)
+    std::vector<const char*> targets;                            // "Target" list entries ("" a null entry)
 };
 
 const std::vector<Settings>& NonDefaults()

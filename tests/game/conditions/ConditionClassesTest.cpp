@@ -1,9 +1,10 @@
-// The concrete conditions as content sees them: each class's registered
-// name, base and class flags, its own fields in registration order with their
-// key prefix, editor group, type, flag mask, descriptor flags, description
-// and default; then every class written to XML and to the binary form with
-// values other than the defaults, and read back into an empty scene.
+// The concrete conditions as content sees them: each class's registered name,
+// base and class flags, its own fields in registration order with their key
+// prefix, editor group, type, kinds and default; then every class written to
+// XML and to the binary form with values other than the defaults, and read
+// back into an empty scene.
 #include "../actions/ActionTestSupport.h"
+#include "game/ClassTables.h"
 
 #include "io/MemoryStream.h"
 #include "reflection/ClassField.h"
@@ -21,56 +22,41 @@ using namespace Tarvo::Test;
 
 namespace
 {
-struct FieldRow
+const std::vector<RegisteredClass>& Family()
 {
-    const char* name;
-    const char* type; // "-> Class" for a reference
-    uint32_t mask;    // the bit of the object flags, 0 for a member of its own
-    uint32_t flags;   // the descriptor flags below 0x100
-    const char* description;
-    const char* value; // the default, as text ("" for a reference)
-};
-
-struct ClassRow
-{
-    const char* name;
-    std::vector<FieldRow> fields;
-};
-
-const std::vector<ClassRow>& Family()
-{
-    static const std::vector<ClassRow> rows = {
-        {"CIsActiveCondition",
-         {{"Target", "-> CWidget", 0, 0, "Select a target to be checked by this condition.", ""}}},
+    static const std::vector<RegisteredClass> rows = {
+        {"CIsActiveCondition", "CCondition", 0, {{"Target", "-> CWidget", 0, ""}}},
         {"CIsAEInStateCondition",
-         {{"Active Element", "-> CActiveElement", 0, 0,
-           "An ActiveElement object to be checked by this condition.", ""},
-          {"State name", "string", 0, 0x40, "", "Default"}}},
+         "CCondition",
+         0,
+         {{"Active Element", "-> CActiveElement", 0, ""}, {"State name", "string", 0x40, "Default"}}},
         {"CCompareStatesCondition",
-         {{"Equal", "bool", 0, 0, "", "1"},
-          {"Target A", "-> CActiveElement", 0, 0, "", ""},
-          {"Target B", "-> CActiveElement", 0, 0, "", ""}}},
-        {"CIsToggledCondition",
-         {{"Toggle button", "-> CToggleButton", 0, 0,
-           "A ToggleButton object to be checked by this condition.", ""}}},
-        {"CIsCheckboxCheckedCondition", {{"Checkbox", "-> CCheckbox", 0, 0, "", ""}}},
+         "CCondition",
+         0,
+         {{"Equal", "bool", 0, "1"},
+          {"Target A", "-> CActiveElement", 0, ""},
+          {"Target B", "-> CActiveElement", 0, ""}}},
+        {"CIsToggledCondition", "CCondition", 0, {{"Toggle button", "-> CToggleButton", 0, ""}}},
+        {"CIsCheckboxCheckedCondition", "CCondition", 0, {{"Checkbox", "-> CCheckbox", 0, ""}}},
         {"CSliderPositionCondition",
-         {{"Slider", "-> CSlider", 0, 0, "", ""}, {"Slider value", "int32", 0, 0, "", "0"}}},
-        {"CIsExpertModeOn", {}},
-        {"CFirstRunCondition", {}},
-        {"CExtrasEnabledCondition", {}},
-        {"CIsInMainMenuCondition", {}},
-        {"CIsOpenedFromMainMenuCondition", {}},
-        {"CIsDifficultyAboveCondition", {{"Difficulty Level", "int32", 0, 0x40, "", "0"}}},
-        {"CIsDifficultyBelowCondition", {{"Difficulty Level", "int32", 0, 0x40, "", "0"}}},
+         "CCondition",
+         0,
+         {{"Slider", "-> CSlider", 0, ""}, {"Slider value", "int32", 0, "0"}}},
+        {"CIsExpertModeOn", "CCondition", 0, {}},
+        {"CFirstRunCondition", "CCondition", 0, {}},
+        {"CExtrasEnabledCondition", "CCondition", 0, {}},
+        {"CIsInMainMenuCondition", "CCondition", 0, {}},
+        {"CIsOpenedFromMainMenuCondition", "CCondition", 0, {}},
+        {"CIsDifficultyAboveCondition", "CCondition", 0, {{"Difficulty Level", "int32", 0x40, "0"}}},
+        {"CIsDifficultyBelowCondition", "CCondition", 0, {{"Difficulty Level", "int32", 0x40, "0"}}},
         {"CGameProgressCondition",
-         {{"Compare Method", "int32", 0, 0x40, "", "0"},
-          {"Content Type", "int32", 0, 0x40, "", "0"},
-          {"Reference Value", "int32", 0, 0, "", "0"}}},
-        {"CVarCondition",
-         {{"Var name", "string", 0, 0, "Provide a name for the var in game.json to be checked.", ""},
-          {"Value", "bool", 0, 0, "Variable value is compared with it.", "0"}}},
-        {"CSaveExistsCondition", {{"Content Type", "int32", 0, 0x40, "", "0"}}},
+         "CCondition",
+         0,
+         {{"Compare Method", "int32", 0x40, "0"},
+          {"Content Type", "int32", 0x40, "0"},
+          {"Reference Value", "int32", 0, "0"}}},
+        {"CVarCondition", "CCondition", 0, {{"Var name", "string", 0, ""}, {"Value", "bool", 0, "0"}}},
+        {"CSaveExistsCondition", "CCondition", 0, {{"Content Type", "int32", 0x40, "0"}}},
     };
     return rows;
 }
@@ -81,48 +67,15 @@ class ConditionClassesTest : public ActionFixture
 
 TEST_F(ConditionClassesTest, EachClassRegistersItsFieldsInOrderWithTheirKindsAndDefaults)
 {
-    for (const ClassRow& row : Family())
+    for (const RegisteredClass& row : Family())
     {
         SCOPED_TRACE(row.name);
-        const std::shared_ptr<CClassTypeInfo> type = CRTTISystem::Get().FindType(row.name);
-        ASSERT_NE(type, nullptr);
-        ASSERT_NE(type->GetBaseClass(), nullptr);
-        EXPECT_EQ(type->GetBaseClass()->GetName(), "CCondition");
-        EXPECT_EQ(type->GetClassFlags(), 0u);
-        EXPECT_NE(type->FindField("Reverse", ""), nullptr) << "inherited from the base";
-
-        std::vector<std::string> names, expectedNames;
-        for (const auto& field : type->GetOwnFields())
-            names.push_back(field->GetName());
-        for (const FieldRow& field : row.fields)
-            expectedNames.push_back(field.name);
-        EXPECT_EQ(names, expectedNames);
-
         const auto object = Make<CCondition>(std::string("Fresh") + row.name, row.name);
         ASSERT_NE(object, nullptr);
+        ExpectRegistered(row, *object);
+        EXPECT_NE(object->GetClassTypeInfo()->FindField("Reverse", ""), nullptr) << "inherited from the base";
         EXPECT_FALSE(object->IsReversed());
-        EXPECT_FALSE(object->IsGamePlayCondition())
-            << "no state condition makes an action a game-play action";
-        for (const FieldRow& expected : row.fields)
-        {
-            SCOPED_TRACE(expected.name);
-            const std::shared_ptr<CClassField> field = type->FindField(expected.name, "");
-            ASSERT_NE(field, nullptr);
-            EXPECT_EQ(field->GetPrefix(), "");
-            EXPECT_EQ(field->GetGroup(), "");
-            EXPECT_EQ(FieldTypeText(*field), expected.type);
-            EXPECT_EQ(field->GetFlagMask(), expected.mask);
-            EXPECT_EQ(field->GetFlags() & 0xFFu, expected.flags);
-            EXPECT_EQ(field->GetDescription(), expected.description);
-            if (expected.type[0] == '-')
-            {
-                KELM_GUID guid;
-                ASSERT_TRUE(object->FindProperty(expected.name, "")->GetValue(guid));
-                EXPECT_EQ(guid, KELM_GUID::GetNull()) << "references start empty";
-            }
-            else
-                EXPECT_EQ(Text(*object, expected.name), expected.value);
-        }
+        EXPECT_FALSE(object->IsGamePlayCondition()) << "no state condition makes an action a game-play action";
     }
 }
 

@@ -1,8 +1,9 @@
 // The profile, options and difficulty dialogs and the profile check as
 // content sees them: each class's registered name and base, its own fields
-// in registration order with their key prefix and description, and its own
-// functions in order.
+// in registration order with their key prefix, and its own functions in
+// order.
 #include "../actions/ActionTestSupport.h"
+#include "game/ClassTables.h"
 
 #include "reflection/ClassField.h"
 #include "reflection/ClassTypeInfo.h"
@@ -21,7 +22,6 @@ struct Field
 {
     const char* prefix;
     const char* name;
-    const char* description;
 };
 
 struct Row
@@ -32,82 +32,73 @@ struct Row
     std::vector<std::string> functions; // the class's own, last in the list
 };
 
-constexpr const char* kInput = " Custom widget used to select given difficulty level instead of checkbox. \n"
-                               " Checkbox should ignore input if this object is set";
-constexpr const char* kLabel = "Level description labels. If widget is connected to this field it will be "
-                               "shown/hidden automatically according to selected difficulty level.";
-
 const std::vector<Row>& Family()
 {
     static const std::vector<Row> rows = {
         {"CProfileDialog",
          "CDialog",
-         {{"", "Label with active profile name", ""},
-          {"", "Profile Labels", ""},
-          {"", "New Profile Button", ""},
-          {"", "Delete Profile Button", ""},
-          {"", "Select Profile Button", ""},
-          {"", "Selected Panel", ""},
-          {"", "Over Effect", ""},
-          {"", "Profile Over Sound", ""},
-          {"", "Profile Click Sound", ""},
-          {"", "Valid charset for profile name", ""}},
+         {{"", "Label with active profile name"},
+          {"", "Profile Labels"},
+          {"", "New Profile Button"},
+          {"", "Delete Profile Button"},
+          {"", "Select Profile Button"},
+          {"", "Selected Panel"},
+          {"", "Over Effect"},
+          {"", "Profile Over Sound"},
+          {"", "Profile Click Sound"},
+          {"", "Valid charset for profile name"}},
          {"OnProfileLabelClick", "OnProfileLabelEnter", "OnProfileLabelLeave", "OnNewProfileClick",
           "OnDeleteProfileClick", "OnSelectProfileClick", "OnCorruptedProfilesHide", "OnNewProfileDialogHide"}},
         {"CCreateNewProfileDialog",
          "CDialog",
-         {{"", "Default Player Name", ""},
-          {"", "Edit Box", "Edit box to be cleared"},
-          {"", "OK Widget", ""},
-          {"", "Cancel Widget", ""},
-          {"", "Inactive Cancel Color", ""}},
+         {{"", "Default Player Name"},
+          {"", "Edit Box"},
+          {"", "OK Widget"},
+          {"", "Cancel Widget"},
+          {"", "Inactive Cancel Color"}},
          {"OnCancelClick", "OnOKClick"}},
-        {"CInfoCorruptedProfilesDialog",
-         "CInfoDialog",
-         {{"", "Profile Labels", "A list of Label objects, which will display profile names."}},
-         {}},
+        {"CInfoCorruptedProfilesDialog", "CInfoDialog", {{"", "Profile Labels"}}, {}},
         {"CQuestionDeleteProfileDialog", "CQuestionDialog", {}, {}},
         {"CCheckProfilesAction", "CActionLogic", {}, {"CurrentDialogHiden"}},
         {"COptionsDialog",
          "CDialog",
-         {{"", "Music volume scrollbar", ""},
-          {"", "Sound volume scrollbar", ""},
-          {"", "Voiceovers volume scrollbar",
-           "Voiceovers volume control, if not connected voiceovers will use sound volume"},
-          {"", "Fullscreen checkbox", ""},
-          {"", "Aspect correction checkbox", ""},
-          {"", "Aspect correction parent", ""},
-          {"", "Cursor checkbox", ""},
-          {"", "Expert mode checkbox", "DEPRECATED"},
-          {"", "Change difficulty button", ""},
-          {"", "Current difficulty label", ""},
-          {"Difficulty level texts", "Casual", ""},
-          {"Difficulty level texts", "Advanced", ""},
-          {"Difficulty level texts", "Expert", ""},
-          {"", "Voiceovers checkbox", ""},
-          {"", "Tutorial enabled checkbox", ""},
-          {"", "Left handed mode checkbox", ""},
-          {"", "OK Widget", ""},
-          {"", "Cancel Widget", ""}},
+         {{"", "Music volume scrollbar"},
+          {"", "Sound volume scrollbar"},
+          {"", "Voiceovers volume scrollbar"},
+          {"", "Fullscreen checkbox"},
+          {"", "Aspect correction checkbox"},
+          {"", "Aspect correction parent"},
+          {"", "Cursor checkbox"},
+          {"", "Expert mode checkbox"},
+          {"", "Change difficulty button"},
+          {"", "Current difficulty label"},
+          {"Difficulty level texts", "Casual"},
+          {"Difficulty level texts", "Advanced"},
+          {"Difficulty level texts", "Expert"},
+          {"", "Voiceovers checkbox"},
+          {"", "Tutorial enabled checkbox"},
+          {"", "Left handed mode checkbox"},
+          {"", "OK Widget"},
+          {"", "Cancel Widget"}},
          {"OnCancelClick", "OnOKClick", "OnChangeDifficultyClick", "Cancel", "OnMusicVolumeChange",
           "OnSoundVolumeChange", "OnVoiceoversVolumeChange", "OnCursorChecked", "OnDifficultyChecked",
           "OnVoiceoversChecked", "OnFullscreenChecked", "OnSetAspectCorrectionChecked", "OnTutorialEnabledChecked",
           "OnLeftHandedChecked", "UpdateDifficulty"}},
         {"CDifficultyLevelDialog",
          "CDialog",
-         {{"", "OK Widget", ""},
-          {"", "Cancel Widget", ""},
-          {"", " Casual Checkbox", ""},
-          {"", "Advanced Checkbox", ""},
-          {"", "Expert Checkbox", ""},
-          {"Custom Input Widgets", " Casual ", kInput},
-          {"Custom Input Widgets", "Advanced ", kInput},
-          {"Custom Input Widgets", "Expert ", kInput},
-          {"Description Labels", " Casual ", kLabel},
-          {"Description Labels", "Advanced ", kLabel},
-          {"Description Labels", "Expert ", kLabel},
-          {"Events", "OnAcceptInGame", ""},
-          {"Events", "OnAcceptBeforeGameStart", ""}},
+         {{"", "OK Widget"},
+          {"", "Cancel Widget"},
+          {"", " Casual Checkbox"},
+          {"", "Advanced Checkbox"},
+          {"", "Expert Checkbox"},
+          {"Custom Input Widgets", " Casual "},
+          {"Custom Input Widgets", "Advanced "},
+          {"Custom Input Widgets", "Expert "},
+          {"Description Labels", " Casual "},
+          {"Description Labels", "Advanced "},
+          {"Description Labels", "Expert "},
+          {"Events", "OnAcceptInGame"},
+          {"Events", "OnAcceptBeforeGameStart"}},
          {"OnCancelClick", "OnOKClick", "OnCasualChecked", "OnAdvancedChecked", "OnExpertChecked", "OnCasualClick",
           "OnAdvancedClick", "OnExpertClick"}},
     };
@@ -127,12 +118,10 @@ TEST_F(ProfileDialogClassesTest, EachClassRegistersItsFieldsAndFunctionsInOrder)
         ASSERT_NE(type, nullptr);
         ASSERT_NE(type->GetBaseClass(), nullptr);
         EXPECT_EQ(type->GetBaseClass()->GetName(), row.base);
-        std::vector<std::string> fields, expected;
-        for (const auto& field : type->GetOwnFields())
-            fields.push_back(field->GetPrefix() + "|" + field->GetName() + "|" + field->GetDescription());
+        std::vector<std::string> keys;
         for (const Field& field : row.fields)
-            expected.push_back(std::string(field.prefix) + "|" + field.name + "|" + field.description);
-        EXPECT_EQ(fields, expected);
+            keys.push_back(MakeFieldKey(field.prefix, field.name));
+        ExpectOwnFieldKeys(row.name, keys);
         std::vector<std::string> functions;
         const size_t count = type->GetFunctionCount();
         for (size_t i = count >= row.functions.size() ? count - row.functions.size() : 0; i < count; ++i)

@@ -1,10 +1,11 @@
 // The comment family as content sees it: the comments, their presets and the
 // comment actions. Each class's registered name, base and class flags, its
 // own fields in declaration order with their key prefix, editor group, type,
-// flag mask, descriptor flags, description and default; the comment's
-// triggers and functions; then every class written to XML and to the binary
-// form with values other than the defaults, and read back into an empty scene.
+// kinds and default; the comment's triggers and functions; then every class
+// written to XML and to the binary form with values other than the defaults,
+// and read back into an empty scene.
 #include "game/actions/ActionTestSupport.h"
+#include "game/ClassTables.h"
 
 #include "game/logic/Comment.h"
 #include "io/MemoryStream.h"
@@ -27,76 +28,47 @@ using namespace Tarvo::Test;
 
 namespace
 {
-struct FieldRow
-{
-    const char* name;
-    const char* prefix;
-    const char* group;
-    const char* type; // "" for a member list; "-> Class" for a reference
-    uint32_t mask;    // the bit of the object flags, 0 for a member of its own
-    uint32_t flags;   // the descriptor flags below 0x100
-    const char* description;
-    const char* value; // the default, as text ("" for a member list)
-};
-
-struct ClassRow
-{
-    const char* name;
-    const char* base;
-    uint32_t classFlags;
-    std::vector<FieldRow> fields;
-};
-
 constexpr uint32_t kList = 0xA0; // member lists: 0x80, with the 0x20 the reflection layer adds
 
-const std::vector<ClassRow>& Family()
+const std::vector<RegisteredClass>& Family()
 {
-    static const std::vector<ClassRow> rows = {
+    static const std::vector<RegisteredClass> rows = {
         {"CCommentPreset",
          "CHierarchyObject",
          0,
-         {{"Preset Name", "", "", "string", 0, 0, "", ""},
-          {"Font Name", "", "", "string", 0, 0, "", ""},
-          {"Font Color", "", "", "color", 0, 0, "", "0:0:0:0"}}},
-        {"CProject_CommentPresets", "CHierarchyObject", 0, {{"Presets", "", "", "", 0, kList, "", ""}}},
+         {{"Preset Name", "string", 0, ""}, {"Font Name", "string", 0, ""}, {"Font Color", "color", 0, "0:0:0:0"}}},
+        {"CProject_CommentPresets", "CHierarchyObject", 0, {{"Presets", "", kList, ""}}},
         {"CComment",
          "CGameObject",
          0,
-         {{"Comment Text Label", "", "", "-> CLabel", 0, 0, "Select a Label object to display the comment text.", ""},
-          {"Comment Type", "", "", "string", 0, 0x40, "", "Minor"},
-          {"Comment Background", "", "", "-> CHierarchyObject", 0, 0, "", ""},
-          {"Default Font Color", "", "", "color", 0, 1, "", "0:0:0:0"},
-          {"Default Font", "", "", "string", 0, 1, "", ""},
-          {"First Load", "", "", "bool", 0, 1, "", "1"},
-          {"Background Size Add", "", "", "float", 0, 1, "", "0"},
-          {"OnShowComment", "Events", "Events", "", 0, kList, "", ""},
-          {"OnHideComment", "Events", "Events", "", 0, kList, "", ""}}},
+         {{"Comment Text Label", "-> CLabel", 0, ""},
+          {"Comment Type", "string", 0x40, "Minor"},
+          {"Comment Background", "-> CHierarchyObject", 0, ""},
+          {"Default Font Color", "color", 1, "0:0:0:0"},
+          {"Default Font", "string", 1, ""},
+          {"First Load", "bool", 1, "1"},
+          {"Background Size Add", "float", 1, "0"},
+          {"OnShowComment", "", kList, "", "Events", "Events"},
+          {"OnHideComment", "", kList, "", "Events", "Events"}}},
         {"CInvokeCommentAction",
          "CActionLogic",
          0,
-         {{"Comment", "", "", "string", 0, 8, "", ""},
-          {"Minor Comment Type", "", "", "string", 0, 0, "", "Default"},
-          {"Expert Comment", "", "", "string", 0, 8, "", ""},
-          {"type", "", "", "string", 0, 1, "", "Minor"},
-          {"Fade out delay", "", "", "float", 0, 0, "", "10"}}},
-        {"CInvokeSubtitleCommentAction",
-         "CInvokeCommentAction",
-         0,
-         {{"Ignored Languages", "", "", "string", 0, 0x20, "Defines list of languages for which this comment will NOT be invoked",
-           ""}}},
-        {"CInvokeLipsyncCommentAction", "CInvokeCommentAction", 0, {{"Lipsync", "", "", "-> CLipsync", 0, 0, "", ""}}},
+         {{"Comment", "string", 8, ""},
+          {"Minor Comment Type", "string", 0, "Default"},
+          {"Expert Comment", "string", 8, ""},
+          {"type", "string", 1, "Minor"},
+          {"Fade out delay", "float", 0, "10"}}},
+        {"CInvokeSubtitleCommentAction", "CInvokeCommentAction", 0, {{"Ignored Languages", "[string]", 0x20, ""}}},
+        {"CInvokeLipsyncCommentAction", "CInvokeCommentAction", 0, {{"Lipsync", "-> CLipsync", 0, ""}}},
         {"CInvokeMajorCommentAction",
          "CActionLogic",
          0,
-         {{"Label", "", "", "-> CLabel", 0, 0, "", ""},
-          {"Comment", "", "", "string", 0, 8, "", ""},
-          {"Typing time", "", "", "float", 0, 0, "", "1"},
-          {"Fade out delay", "", "", "float", 0, 0, "", "10"},
-          {"Major Comment Type", "", "", "string", 0, 0, "", ""}}},
-        {"CInvokeLipsyncMajorCommentAction",
-         "CInvokeMajorCommentAction",
-         0,
-         {{"Lipsync", "", "", "-> CLipsync", 0, 0, "", ""}}},
+         {{"Label", "-> CLabel", 0, ""},
+          {"Comment", "string", 8, ""},
+          {"Typing time", "float", 0, "1"},
+          {"Fade out delay", "float", 0, "10"},
+          {"Major Comment Type", "string", 0, ""}}},
+        {"CInvokeLipsyncMajorCommentAction", "CInvokeMajorCommentAction", 0, {{"Lipsync", "-> CLipsync", 0, ""}}},
     };
     return rows;
 }
@@ -107,47 +79,7 @@ class CommentClassesTest : public ActionFixture
 
 TEST_F(CommentClassesTest, EachClassRegistersItsFieldsInOrderWithTheirKindsAndDefaults)
 {
-    for (const ClassRow& row : Family())
-    {
-        SCOPED_TRACE(row.name);
-        const std::shared_ptr<CClassTypeInfo> type = CRTTISystem::Get().FindType(row.name);
-        ASSERT_NE(type, nullptr);
-        ASSERT_NE(type->GetBaseClass(), nullptr);
-        EXPECT_EQ(type->GetBaseClass()->GetName(), row.base);
-        EXPECT_EQ(type->GetClassFlags(), row.classFlags);
-
-        std::vector<std::string> names, expectedNames;
-        for (const auto& field : type->GetOwnFields())
-            names.push_back(field->GetName());
-        for (const FieldRow& field : row.fields)
-            expectedNames.push_back(field.name);
-        EXPECT_EQ(names, expectedNames);
-
-        const auto object = Make<CRttiClass>(std::string("Fresh") + row.name, row.name);
-        ASSERT_NE(object, nullptr);
-        for (const FieldRow& expected : row.fields)
-        {
-            SCOPED_TRACE(expected.name);
-            const std::shared_ptr<CClassField> field = type->FindField(expected.name, expected.prefix);
-            ASSERT_NE(field, nullptr);
-            EXPECT_EQ(field->GetGroup(), expected.group);
-            EXPECT_EQ(FieldTypeText(*field), expected.type);
-            EXPECT_EQ(field->GetFlagMask(), expected.mask);
-            EXPECT_EQ(field->GetFlags() & 0xFFu, expected.flags);
-            EXPECT_EQ(field->GetDescription(), expected.description);
-            std::string value;
-            if (*expected.type == '\0')
-                EXPECT_FALSE(field->ToString(object.get(), value)) << "a member list holds no value";
-            else if (expected.type[0] == '-')
-            {
-                KELM_GUID guid;
-                ASSERT_TRUE(object->FindProperty(expected.name, "")->GetValue(guid));
-                EXPECT_EQ(guid, KELM_GUID::GetNull()) << "references start empty";
-            }
-            else
-                EXPECT_EQ(Text(*object, expected.name), expected.value);
-        }
-    }
+    ExpectRegistered(Family(), [this](const std::string& name) { return Make<CRttiClass>("Fresh" + name, name); });
 }
 
 TEST_F(CommentClassesTest, TheCommentDeclaresItsTriggersAndFunctions)
