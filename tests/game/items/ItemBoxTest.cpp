@@ -13,6 +13,7 @@
 #include "game/logic/Comment.h"
 #include "input/Cursor.h"
 #include "io/MemoryStream.h"
+#include "reflection/Property.h"
 #include "scene/ActionLogic.h"
 #include "widgets/Panel.h"
 #include "widgets/WidgetSupport.h"
