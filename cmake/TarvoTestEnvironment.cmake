@@ -8,7 +8,13 @@
 #   temporary folders and the game's lock files of the tests stay there and
 #   not in the machine's temporary folder.
 # - in the sanitizer build, the sanitizers' options; options given in the
-#   shell come after these and win.
+#   shell come after these and win. The leak checker's record of the thread
+#   storage of dynamically loaded libraries (the GL driver's, in the windowed
+#   tests) is off: with this C library the runtime takes a block that happens
+#   to start 16 bytes into a page for an old layout, reads a range from the
+#   allocator's header before it, and its tracer then crashes at exit on that
+#   range. The blocks themselves are heap blocks the threads point to, so the
+#   check still scans them.
 # A test's own ENVIRONMENT entries come after the common ones and win.
 
 # tarvo_apply_test_environment(): gives every test defined so far in the
@@ -22,7 +28,7 @@ function(tarvo_apply_test_environment)
   set(modification DISPLAY=unset:)
   if(TARVO_SANITIZE)
     list(APPEND modification
-         ASAN_OPTIONS=string_prepend:detect_leaks=1:abort_on_error=0:
+         ASAN_OPTIONS=string_prepend:detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0:
          UBSAN_OPTIONS=string_prepend:print_stacktrace=1:halt_on_error=1:)
   endif()
   get_property(tests DIRECTORY PROPERTY TESTS)

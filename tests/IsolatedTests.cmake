@@ -3,6 +3,13 @@
 # folder's executable leaves every suite whose name contains "Isolated" out.
 tarvo_isolated_test(kernel LoggerIsolated ENV "TK_LOG_CONFIG=+stdout -debug +html")
 tarvo_isolated_test(kernel HostIsolated)
+# The leak check at exit with a library's thread storage where the sanitizer
+# runtime misreads it; the freed blocks' quarantine is off so that the test
+# can place that storage (sanitizer build only).
+if(TARVO_SANITIZE)
+  tarvo_isolated_test(kernel LeakCheckThreadStorageIsolated
+                      ENV "ASAN_OPTIONS=quarantine_size_mb=0:thread_local_quarantine_size_kb=0")
+endif()
 tarvo_isolated_test(widgets ButtonPicturesIsolated)
 tarvo_isolated_test(objects FurniturePicturesIsolated)
 tarvo_isolated_test(scene HierarchyBuildIsolated)

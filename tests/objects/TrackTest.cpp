@@ -24,7 +24,7 @@
 
 #include <gtest/gtest.h>
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(TARVO_ASAN_RUNTIME)
 // The sanitizer runtime's allocation hooks (its header is not installed here).
 extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, size_t),
                                                          void (*free_hook)(const volatile void*));
@@ -824,7 +824,7 @@ namespace
 {
 // The largest single allocation made while a watch is on (ASan builds: the
 // allocator's hooks see every request; elsewhere nothing is measured).
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(TARVO_ASAN_RUNTIME)
 std::atomic<bool> g_watching{false};
 std::atomic<size_t> g_largest{0};
 void OnMalloc(const volatile void*, size_t size)
@@ -844,7 +844,7 @@ class AllocationWatch
 public:
     AllocationWatch()
     {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(TARVO_ASAN_RUNTIME)
         static const bool installed = __sanitizer_install_malloc_and_free_hooks(&OnMalloc, &OnFree) != 0;
         m_measured = installed;
         g_largest = 0;
@@ -854,14 +854,14 @@ public:
     ~AllocationWatch() { Stop(); }
     void Stop()
     {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(TARVO_ASAN_RUNTIME)
         g_watching = false;
 #endif
     }
     bool Measured() const { return m_measured; }
     size_t Largest() const
     {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(TARVO_ASAN_RUNTIME)
         return g_largest;
 #else
         return 0;
@@ -1427,7 +1427,7 @@ TEST_F(TrackDataTest, DamagedChunksLeaveTheTrackWithoutData)
         AllocationWatch watch;
         auto big = std::make_unique<std::vector<char>>(size_t(1) << 20);
         watch.Stop();
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(TARVO_ASAN_RUNTIME)
         ASSERT_TRUE(watch.Measured());
 #endif
         if (watch.Measured())

@@ -11,9 +11,6 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
 
 #include <cstdlib>
 #include <memory>
@@ -56,23 +53,12 @@ private:
                                     SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
         if (m_window == nullptr)
             s_error = std::string("SDL window: ") + SDL_GetError();
-#if defined(__SANITIZE_ADDRESS__)
-        testing::AddGlobalTestEnvironment(new LeakCheckWhileDriverIdle);
-#endif
     }
 
-#if defined(__SANITIZE_ADDRESS__)
-    // The OpenGL driver keeps worker threads to the end and tears some of
-    // them down in its own exit handlers; the leak checker's stop of every
-    // thread at exit then now and then meets a thread half gone and crashes.
-    // So the check runs once all tests are done, while the driver's threads
-    // sit idle; the check at exit is then skipped.
-    class LeakCheckWhileDriverIdle : public testing::Environment
-    {
-    public:
-        void TearDown() override { __lsan_do_leak_check(); }
-    };
-#endif
+    // The leak check runs at exit, as in every test program. The OpenGL
+    // driver's threads keep dynamically loaded thread storage; the test
+    // environment turns off the runtime's guess at its ranges, which made the
+    // check crash now and then (cmake/TarvoTestEnvironment.cmake).
     // SDL video stays up until the process ends: shutting it down would unload
     // the X and OpenGL libraries before the leak check could name their frames.
     ~D3d9TestWindow()

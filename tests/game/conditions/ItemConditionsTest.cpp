@@ -8,6 +8,7 @@
 #include "core/Kelm.h"
 #include "game/items/ItemConditions.h"
 #include "game/items/ItemBox.h"
+#include "reflection/ClassTypeInfo.h"
 #include "reflection/Property.h"
 #include "scene/ActionLogic.h"
 #include "support/LogCapture.h"

@@ -7,6 +7,8 @@
 #include "HeldItemTestSupport.h"
 
 #include "input/LowLevelInput.h"
+#include "input/GestureEvents.h"
+#include "input/InputPositionsTransformer.h"
 #include "io/MemoryStream.h"
 #include "widgets/WidgetSupport.h"
 

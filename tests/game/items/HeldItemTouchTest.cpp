@@ -10,6 +10,7 @@
 #include "input/GestureEvents.h"
 #include "project/Project.h"
 #include "widgets/Panel.h"
+#include "widgets/WidgetSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -10,6 +10,7 @@
 #include "reflection/FunctionImpl.h"
 #include "reflection/RttiSystem.h"
 #include "widgets/Panel.h"
+#include "widgets/WidgetSupport.h"
 
 #include <functional>
 

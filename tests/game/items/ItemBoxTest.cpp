@@ -14,6 +14,7 @@
 #include "game/services/CommentService.h"
 #include "input/Cursor.h"
 #include "io/MemoryStream.h"
+#include "reflection/Property.h"
 #include "scene/ActionLogic.h"
 #include "widgets/Panel.h"
 #include "widgets/WidgetSupport.h"
