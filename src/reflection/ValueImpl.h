@@ -189,7 +189,7 @@ public:
                 size_t end = text.find('|', start);
                 if (end == std::string::npos)
                     end = text.size();
-                if (end > start || kIsReference<T>)
+                if (end > start || ValueTexts::kIsReference<T>)
                 {
                     T element{};
                     ValueTexts::FromText(text.substr(start, end - start), element, scope);
