@@ -415,6 +415,73 @@ TEST_F(DemoTextFitTest, TheSlotCountsReadOverTheBarInAShadowedFont)
     EXPECT_GE(checked, 7) << "the bar's wells under its first slots";
 }
 
+// The luminance shape of a picture: which pixels are lighter than the
+// picture's mean luminance. Two pictures that differ by colour alone (a field
+// and its frame in other hues) have the same shape; a mark drawn in one of
+// them changes it.
+std::vector<bool> LightShape(const std::string& path, int& width, int& height)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    width = height = 0;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return {};
+    image.format = PNG_FORMAT_GRAY;
+    std::vector<uint8_t> gray(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, gray.data(), 0, nullptr))
+        return {};
+    width = int(image.width);
+    height = int(image.height);
+    double mean = 0.0;
+    for (uint8_t value : gray)
+        mean += value;
+    mean /= double(gray.size());
+    std::vector<bool> shape(gray.size());
+    for (size_t i = 0; i < gray.size(); ++i)
+        shape[i] = gray[i] > mean;
+    return shape;
+}
+
+// Every toggle of the demo shows whether it is on by a mark, not by its colour
+// alone: the shape of its "on" picture differs from the shapes of its "off"
+// pictures (at rest and under the pointer) in a mark of some size.
+TEST(DemoReadability, EveryToggleShowsItsStateByAMark)
+{
+    int toggles = 0;
+    for (const auto& [file, scene] : DemoScenes())
+        for (const SSceneObject& object : scene)
+        {
+            if (object.className != "CToggleButton")
+                continue;
+            ++toggles;
+            const std::string on = Property(object, "Texture Name (down)");
+            ASSERT_FALSE(on.empty()) << file << ": " << object.path << " has an \"on\" picture";
+            int onWidth = 0;
+            int onHeight = 0;
+            const std::vector<bool> onShape =
+                LightShape((fs::path(TARVO_DEMO_DIR) / "Game" / on).string(), onWidth, onHeight);
+            ASSERT_FALSE(onShape.empty()) << file << ": " << on;
+            for (const char* field : {"Texture Name (up)", "Texture Name (over)"})
+            {
+                const std::string off = Property(object, field);
+                ASSERT_FALSE(off.empty()) << file << ": " << object.path << " " << field;
+                int width = 0;
+                int height = 0;
+                const std::vector<bool> offShape =
+                    LightShape((fs::path(TARVO_DEMO_DIR) / "Game" / off).string(), width, height);
+                ASSERT_EQ(width, onWidth) << off << " and " << on << " are the same size";
+                ASSERT_EQ(height, onHeight) << off << " and " << on << " are the same size";
+                size_t differing = 0;
+                for (size_t i = 0; i < onShape.size(); ++i)
+                    differing += onShape[i] != offShape[i] ? 1 : 0;
+                // A mark of at least about 6 x 6 pixels.
+                EXPECT_GE(differing, 36u) << file << ": " << object.path << " " << on << " against " << off
+                                          << " differs by colour alone";
+            }
+        }
+    // The options' three toggles and the difficulty's three choices.
+    EXPECT_GE(toggles, 6);
+}
 #endif
 } // namespace
 } // namespace Tarvo::Test
