@@ -173,9 +173,9 @@ TEST(DemoAutoPlay, ASeedPlaysTheWholePuzzleChainFromTheMainMenuToTheEndScene)
         const size_t started = run.log.find("GameContent: GameStarted");
         ASSERT_NE(started, std::string::npos) << run.log;
         EXPECT_LT(started, run.log.find("FastForward Step #1")) << run.log;
-        // The gate's music: the locations' playlist, at the player's music
-        // volume (0.7 for a new player) scaled by the gate's 0.6.
-        const size_t playlist = run.log.find("SetPlaylist to ... Locations", started);
+        // The music of the menu and then the gate: the locations' playlist, at
+        // the player's music volume (0.7 for a new player) scaled by their 0.6.
+        const size_t playlist = run.log.find("SetPlaylist to ... Locations");
         EXPECT_LT(playlist, run.log.find("FastForward Step #1")) << run.log;
         char played[64];
         std::snprintf(played, sizeof played, "Song Play ... OK vol : %f (Theme)", double(0.7f * 0.6f));
