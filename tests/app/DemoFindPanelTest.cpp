@@ -279,8 +279,12 @@ namespace
 // The tower's niche and socket: kTowerNiche, kTowerSocket; the socket shows
 // its gem's box picture (gem_whole.png, 56 x 56) centred on 350:290.
 // hud.kelmmap: the bar's first slot, 64 x 64 around 242:718 when the bar is
-// up; the bar and an empty slot draw nothing.
+// up; an empty slot draws nothing itself, the bar's picture
+// (inventory_bar.png, 620 x 84 at 200:676 when up) shows its well.
 constexpr SRect kFirstSlot{210, 686, 64, 64};
+constexpr SRect kBarUp{200, 676, 620, 84};
+// The bar to the right of its first slot, away from the pointer.
+constexpr SRect kBarPastTheFirstSlot{290, 676, 530, 84};
 } // namespace
 
 TEST(DemoFindPanel, TheSocketShowsTheWholeGemTheNicheIsOpenAndTheBarIsEmpty)
@@ -319,12 +323,15 @@ TEST(DemoFindPanel, TheSocketShowsTheWholeGemTheNicheIsOpenAndTheBarIsEmpty)
     const SPicture& held = taken[1];
     const SPicture& after = taken[2];
 
-    // The tower's own picture where the first slot is: what an empty bar shows.
+    // The tower's own picture under the bar's: what an empty bar shows.
     SPicture bare = after;
     ASSERT_TRUE(Place(bare, (game / "tower.png").string(), 0, 0));
+    ASSERT_TRUE(Place(bare, (game / "inventory_bar.png").string(), kBarUp.left, kBarUp.top));
     EXPECT_GT(DifferingIn(inTheBar, bare, kFirstSlot, kTolerance), kFirstSlot.width * kFirstSlot.height / 4)
         << "the gem is in the first slot before";
     EXPECT_EQ(DifferingIn(after, bare, kFirstSlot, kTolerance), 0) << "the first slot is empty after";
+    EXPECT_EQ(DifferingIn(after, bare, kBarPastTheFirstSlot, kTolerance), 0)
+        << "the bar's picture with its empty wells";
 
     SPicture walled = held;
     ASSERT_TRUE(Place(walled, (game / "niche_closed.png").string(), kTowerNiche.left, kTowerNiche.top));

@@ -14,6 +14,13 @@
 
 #include <gtest/gtest.h>
 
+#if defined(TARVO_HAVE_LIBPNG)
+#include <png.h>
+#endif
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -281,5 +288,200 @@ TEST_F(DemoTextFitTest, EveryCaptionFitsItsBox)
         }
     EXPECT_GE(measured, 40);
 }
+
+#if defined(TARVO_HAVE_LIBPNG)
+// Relative luminance of an sRGB colour (channels 0..1).
+double Luminance(double r, double g, double b)
+{
+    const auto linear = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * linear(r) + 0.7152 * linear(g) + 0.0722 * linear(b);
+}
+
+double ContrastRatio(double a, double b)
+{
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+std::vector<double> ReadColor(const std::string& text)
+{
+    std::vector<double> channels;
+    std::stringstream in(text);
+    for (std::string part; std::getline(in, part, ':');)
+        channels.push_back(std::strtod(part.c_str(), nullptr));
+    return channels;
+}
+
+// A slot's count ("3/3", the widest a demo item shows) is drawn at the bottom
+// right of its slot, its offset in from the corner, over the bar's picture:
+// every pixel of the bar it covers, in each of the wells under the bar's
+// first slots, is dark enough for both count colours (the slot's own white
+// and the inventory's colour of a completed item) to stand out by the
+// contrast asked of small text; and the font draws a dark shadow under it.
+TEST_F(DemoTextFitTest, TheSlotCountsReadOverTheBarInAShadowedFont)
+{
+    const std::vector<SSceneObject> hud = ReadScene(fs::path(TARVO_DEMO_DIR) / "Game" / "hud.kelmmap");
+    const SSceneObject* inventory = nullptr;
+    const SSceneObject* bar = nullptr;
+    std::vector<const SSceneObject*> slots;
+    for (const SSceneObject& object : hud)
+    {
+        if (object.className == "CInventory")
+            inventory = &object;
+        else if (object.className == "CInventorySlot" && Property(object, "Transformation.Position") != "10000:10000")
+            slots.push_back(&object);
+    }
+    ASSERT_NE(inventory, nullptr);
+    for (size_t child : inventory->children)
+        if (!Property(hud[child], "Texture Name").empty())
+            bar = &hud[child];
+    ASSERT_NE(bar, nullptr) << "the inventory has a picture of its bar";
+    const std::string font = Property(*inventory, "Font");
+    ASSERT_FALSE(font.empty());
+
+    // The font script gives the counts' font a shadow.
+    const std::string script = ReadText(fs::path(TARVO_DEMO_DIR) / "Game" / "kelm.kelmfont");
+    std::smatch fontLine;
+    ASSERT_TRUE(std::regex_search(script, fontLine, std::regex("<font name=\"" + font + "\"[^>]*>")))
+        << font << " is in the font script";
+    std::smatch shadow;
+    const std::string line = fontLine.str();
+    ASSERT_TRUE(std::regex_search(line, shadow, std::regex("shadowoffset=\"([-0-9.]+):([-0-9.]+)\"")))
+        << line;
+    EXPECT_TRUE(std::strtod(shadow[1].str().c_str(), nullptr) != 0.0 ||
+                std::strtod(shadow[2].str().c_str(), nullptr) != 0.0)
+        << line;
+
+    std::vector<std::vector<double>> counts = {{1.0, 1.0, 1.0}};
+    const std::vector<double> completed = ReadColor(Property(*inventory, "Completed Color"));
+    ASSERT_GE(completed.size(), 3u) << "the inventory names its completed colour";
+    counts.push_back(completed);
+
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    const std::string picture = (fs::path(TARVO_DEMO_DIR) / "Game" / Property(*bar, "Texture Name")).string();
+    ASSERT_TRUE(png_image_begin_read_from_file(&image, picture.c_str())) << picture;
+    image.format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+    ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) << picture;
+    const int width = int(image.width);
+    const int height = int(image.height);
+
+    // The slot places its count by the text's width and the font's line
+    // height; the line holds the glyphs.
+    const float textWidth = Measure(font, "3/3").first;
+    ASSERT_GT(textWidth, 0.0f);
+    auto text = std::dynamic_pointer_cast<CGfxText2D>(m_renderer->CreateText2D());
+    ASSERT_NE(text, nullptr);
+    text->SetFontName(font);
+    text->SetText("3/3");
+    text->LoadResources();
+    const float textHeight = text->GetFontHeight();
+    ASSERT_GT(textHeight, 0.0f);
+    int checked = 0;
+    for (const SSceneObject* slot : slots)
+    {
+        const std::vector<double> place = ReadColor(Property(*slot, "Transformation.Position"));
+        const std::vector<double> pivot = ReadColor(Property(*slot, "Transformation.Pivot"));
+        const std::vector<double> offset = ReadColor(Property(*slot, "Counter Offset"));
+        ASSERT_EQ(offset.size(), 2u) << slot->path << " has a counter offset";
+        const double slotWidth = std::strtod(Property(*slot, "Width").c_str(), nullptr);
+        const double slotHeight = std::strtod(Property(*slot, "Height").c_str(), nullptr);
+        const int right = int(std::lround(place[0] - pivot[0] + slotWidth - offset[0]));
+        const int bottom = int(std::lround(place[1] - pivot[1] + slotHeight - offset[1]));
+        const int left = right - int(std::ceil(textWidth));
+        const int top = bottom - int(std::ceil(textHeight));
+        if (left < 0 || right > width)
+            continue; // a slot past the bar's end, shown only when the row slides
+        ASSERT_GE(top, 0) << slot->path;
+        ASSERT_LE(bottom, height) << slot->path;
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x)
+            {
+                const uint8_t* p = &rgb[(size_t(y) * size_t(width) + size_t(x)) * 3];
+                const double under = Luminance(p[0] / 255.0, p[1] / 255.0, p[2] / 255.0);
+                for (const std::vector<double>& count : counts)
+                {
+                    const double ratio = ContrastRatio(Luminance(count[0], count[1], count[2]), under);
+                    if (ratio < 4.5)
+                    {
+                        ADD_FAILURE() << slot->path << ": the bar's pixel " << x << ":" << y << " gives only "
+                                      << ratio << " contrast to its count";
+                        return;
+                    }
+                }
+            }
+        ++checked;
+    }
+    EXPECT_GE(checked, 7) << "the bar's wells under its first slots";
+}
+
+// The luminance shape of a picture: which pixels are lighter than the
+// picture's mean luminance. Two pictures that differ by colour alone (a field
+// and its frame in other hues) have the same shape; a mark drawn in one of
+// them changes it.
+std::vector<bool> LightShape(const std::string& path, int& width, int& height)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    width = height = 0;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return {};
+    image.format = PNG_FORMAT_GRAY;
+    std::vector<uint8_t> gray(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, gray.data(), 0, nullptr))
+        return {};
+    width = int(image.width);
+    height = int(image.height);
+    double mean = 0.0;
+    for (uint8_t value : gray)
+        mean += value;
+    mean /= double(gray.size());
+    std::vector<bool> shape(gray.size());
+    for (size_t i = 0; i < gray.size(); ++i)
+        shape[i] = gray[i] > mean;
+    return shape;
+}
+
+// Every toggle of the demo shows whether it is on by a mark, not by its colour
+// alone: the shape of its "on" picture differs from the shapes of its "off"
+// pictures (at rest and under the pointer) in a mark of some size.
+TEST(DemoReadability, EveryToggleShowsItsStateByAMark)
+{
+    int toggles = 0;
+    for (const auto& [file, scene] : DemoScenes())
+        for (const SSceneObject& object : scene)
+        {
+            if (object.className != "CToggleButton")
+                continue;
+            ++toggles;
+            const std::string on = Property(object, "Texture Name (down)");
+            ASSERT_FALSE(on.empty()) << file << ": " << object.path << " has an \"on\" picture";
+            int onWidth = 0;
+            int onHeight = 0;
+            const std::vector<bool> onShape =
+                LightShape((fs::path(TARVO_DEMO_DIR) / "Game" / on).string(), onWidth, onHeight);
+            ASSERT_FALSE(onShape.empty()) << file << ": " << on;
+            for (const char* field : {"Texture Name (up)", "Texture Name (over)"})
+            {
+                const std::string off = Property(object, field);
+                ASSERT_FALSE(off.empty()) << file << ": " << object.path << " " << field;
+                int width = 0;
+                int height = 0;
+                const std::vector<bool> offShape =
+                    LightShape((fs::path(TARVO_DEMO_DIR) / "Game" / off).string(), width, height);
+                ASSERT_EQ(width, onWidth) << off << " and " << on << " are the same size";
+                ASSERT_EQ(height, onHeight) << off << " and " << on << " are the same size";
+                size_t differing = 0;
+                for (size_t i = 0; i < onShape.size(); ++i)
+                    differing += onShape[i] != offShape[i] ? 1 : 0;
+                // A mark of at least about 6 x 6 pixels.
+                EXPECT_GE(differing, 36u) << file << ": " << object.path << " " << on << " against " << off
+                                          << " differs by colour alone";
+            }
+        }
+    // The options' three toggles and the difficulty's three choices.
+    EXPECT_GE(toggles, 6);
+}
+#endif
 } // namespace
 } // namespace Tarvo::Test
