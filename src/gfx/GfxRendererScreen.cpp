@@ -73,7 +73,11 @@ bool CGfxRenderer::SetFullScreen(bool full)
     {
         m_fullScreen = actual;
         m_renderEnabled = true;
-        TARVO_RENDERER_LOG(3, "EnableFullscreen failed changing to %s", actual ? "false" : "true");
+        // The null device has no screen to fill: a first start that asks for
+        // full screen there (headless runs) is no fault, so it is told, not
+        // reported as an error.
+        const bool noScreen = m_device && m_device->GetRendererType() == int(RendererType::Null);
+        TARVO_RENDERER_LOG(noScreen ? 1 : 3, "EnableFullscreen failed changing to %s", actual ? "false" : "true");
         return false;
     }
     if (full)

@@ -158,6 +158,7 @@ TEST_F(SwitchModes, ADeviceThatCannotGoFullScreenLeavesTheRendererWindowed)
     EXPECT_TRUE(log.Contains("SetFullScreen(false)"));
     EXPECT_FALSE(renderer.SetFullScreen(true));
     EXPECT_TRUE(log.Contains("EnableFullscreen failed changing to true"));
+    EXPECT_FALSE(log.Contains(":E:")) << "a device without a screen is no fault";
     EXPECT_FALSE(renderer.IsFullScreen());
     EXPECT_EQ(renderer.GetFullScreenTexture(), nullptr);
     int width = 0, height = 0;
