@@ -7,7 +7,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <system_error>
 
@@ -51,14 +50,14 @@ bool CanMakeFileIn(const std::string& folder)
 {
     const std::filesystem::path probe =
         std::filesystem::path(folder) / (".write-test-" + std::to_string(Os::ProcessId()));
+    // Made exclusively ("x"): a file of that name already there is never
+    // opened, truncated or removed, and the test says no.
+    std::FILE* file = std::fopen(probe.c_str(), "wbx");
+    if (file == nullptr)
+        return false;
+    const bool made = std::fputc('\n', file) != EOF && std::fflush(file) == 0;
+    std::fclose(file);
     std::error_code error;
-    if (std::filesystem::exists(probe, error))
-        return false; // not ours to replace
-    bool made = false;
-    {
-        std::ofstream file(probe, std::ios::binary);
-        made = file.is_open() && file.put('\n') && file.flush();
-    }
     std::filesystem::remove(probe, error);
     return made;
 }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -110,4 +112,9 @@ TEST(StartupReport, TheFileTestMakesAFileAndRemovesIt)
     Tarvo::Test::WriteFile(folder.Path() / "sub" / "keep", "x");
     EXPECT_TRUE(Tarvo::CanMakeFileIn((folder.Path() / "sub").string()));
     EXPECT_EQ(Tarvo::Test::ReadFile(folder.Path() / "sub" / "keep"), "x");
+    // A file under the probe's own name is never opened over or removed.
+    const fs::path probe = folder.Path() / "sub" / (".write-test-" + std::to_string(::getpid()));
+    Tarvo::Test::WriteFile(probe, "mine");
+    EXPECT_FALSE(Tarvo::CanMakeFileIn((folder.Path() / "sub").string()));
+    EXPECT_EQ(Tarvo::Test::ReadFile(probe), "mine");
 }
