@@ -299,4 +299,15 @@ private:
     // The number of the latest save of the profile files (see CProfile::GetSaveCount).
     int32_t m_saveCount = 0;
 };
+
+// Tells every monitor still alive, in the order they were added; a monitor
+// added or removed by a call is seen from the next notification on.
+template <typename Call>
+void CProfileManager::Notify(const Call& call)
+{
+    const std::vector<std::weak_ptr<IProfileMonitor>> monitors = m_monitors;
+    for (const std::weak_ptr<IProfileMonitor>& entry : monitors)
+        if (const std::shared_ptr<IProfileMonitor> monitor = entry.lock())
+            call(*monitor);
+}
 } // namespace Tarvo

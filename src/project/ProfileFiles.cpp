@@ -1,0 +1,513 @@
+// The profile manager's files: where they live, reading and writing their
+// values, loading every player and saving them back durably.
+#include "project/ProfileManager.h"
+#include "project/ProfileTexts.h"
+
+#include "io/DurableWrite.h"
+#include "io/FileStream.h"
+#include "io/MemoryStream.h"
+#include "io/XmlNode.h"
+#include "kernel/Log.h"
+#include "kernel/Platform.h"
+#include "project/Project.h"
+
+#include <algorithm>
+
+namespace Tarvo
+{
+using namespace ProfileTexts;
+
+namespace
+{
+constexpr int32_t kMinTriedFiles = 10;
+
+// A name for the log: a name too long to be a player's is cut (at a
+// character's start) and marked.
+std::string ShortName(const std::string& name)
+{
+    constexpr size_t kShown = 64;
+    if (name.size() <= kShown)
+        return name;
+    size_t end = kShown;
+    while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80)
+        --end;
+    return name.substr(0, end) + "... (" + std::to_string(name.size()) + " bytes)";
+}
+
+std::string ProfileFolderOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// Reads the XML document at an engine path. Missing: no file. Unreadable: a
+// file that is too large or no whole document.
+enum class EDocumentRead
+{
+    Missing,
+    Unreadable,
+    Read,
+};
+
+EDocumentRead ReadDocument(const std::string& path, std::shared_ptr<IXMLNode>& document)
+{
+    document.reset();
+    const std::string resolved = Platform::ResolvePath(path);
+    if (resolved.empty())
+        return EDocumentRead::Missing;
+    auto reader = std::make_shared<CStreamReader>(resolved);
+    if (!reader->Initialize(false))
+        return EDocumentRead::Missing;
+    if (reader->GetSize() > CProfile::kMaxFileSize)
+        return EDocumentRead::Unreadable;
+    bool ok = false;
+    document = LoadXML(reader, 0, &ok);
+    if (!ok)
+    {
+        document.reset();
+        return EDocumentRead::Unreadable;
+    }
+    return EDocumentRead::Read;
+}} // namespace
+
+// ---- Files
+
+IDurableFileOps& CProfileManager::GetFileOps() const
+{
+    return m_ops != nullptr ? *m_ops : GetDefaultDurableFileOps();
+}
+
+std::string CProfileManager::GetProfilesPath()
+{
+    if (m_settings.profilesInGameDir || !GetProject())
+        return "profile/";
+    return "program_data:" + m_companyFolder + "/" + m_gameFolder + "/profile/";
+}
+
+std::string CProfileManager::GetProfileFileName(int32_t number)
+{
+    return std::string("Profile_") + (number < 10 ? "0" : "") + std::to_string(number) + ".prf";
+}
+
+std::string CProfileManager::ProfileFilePath(int32_t number)
+{
+    return GetProfilesPath() + GetProfileFileName(number);
+}
+
+bool CProfileManager::WriteDocument(const std::shared_ptr<IXMLNode>& document, const std::string& path,
+                                    uint64_t maxSize, const char* rootName) const
+{
+    std::vector<uint8_t> bytes;
+    {
+        auto writer = std::make_shared<CMemoryStreamWriter>(bytes);
+        if (!document || !document->SaveToStream(writer) || !writer->Close())
+        {
+            TARVO_LOG_ERROR(1, "Could not write %s: the document could not be written as XML", path.c_str());
+            return false;
+        }
+    }
+    const std::string resolved = Platform::ResolvePath(path);
+    if (resolved.empty())
+    {
+        TARVO_LOG_ERROR(1, "Could not write %s: the path cannot be resolved", path.c_str());
+        return false;
+    }
+    const std::string folder = ProfileFolderOf(resolved);
+    if (!folder.empty() && !Platform::CreateDirectory(folder))
+    {
+        TARVO_LOG_ERROR(1, "Could not create the folder %s for %s", folder.c_str(), path.c_str());
+        return false;
+    }
+    SDurableWriteOptions options;
+    options.ops = m_ops;
+    options.verify = true;
+    options.verifier = [maxSize, rootName](const DurableReadAt& readAt, uint64_t size)
+    {
+        if (size == 0 || size > maxSize)
+            return false;
+        std::vector<uint8_t> data(size_t(size), 0);
+        if (readAt(data.data(), int64_t(size), 0) != int64_t(size))
+            return false;
+        bool ok = false;
+        const std::shared_ptr<IXMLNode> parsed =
+            LoadXML(std::make_shared<CMemoryStreamReader>(data.data(), uint32_t(size), "profile check"), 0, &ok);
+        return ok && parsed && (rootName == nullptr || parsed->IsName(rootName));
+    };
+    return DurableWriteFile(resolved, bytes.data(), bytes.size(), options);
+}
+
+bool CProfileManager::MoveAside(const std::string& path, const std::string& suffix) const
+{
+    IDurableFileOps& ops = GetFileOps();
+    const std::string resolved = Platform::ResolvePath(path);
+    if (resolved.empty())
+        return false;
+    std::string aside = resolved + suffix;
+    for (int number = 1; ops.Exists(aside) && number < 1000; ++number)
+        aside = resolved + suffix + "-" + std::to_string(number);
+    if (ops.Exists(aside) || !ops.Rename(resolved, aside))
+    {
+        TARVO_LOG_ERROR(1, "Could not move %s aside to %s: %s", resolved.c_str(), aside.c_str(),
+                        ops.LastError().c_str());
+        return false;
+    }
+    ops.SyncFolder(ProfileFolderOf(resolved));
+    TARVO_LOG_WARNING(1, "Moved %s aside to %s", resolved.c_str(), aside.c_str());
+    return true;
+}
+
+// ---- File values
+
+bool CProfileManager::GetSubnodeValue(const std::shared_ptr<IXMLNode>& node, const std::string& key, std::string& out)
+{
+    if (!node)
+        return false;
+    const std::shared_ptr<IXMLNode> child = node->FindChild(key.c_str());
+    if (!child)
+    {
+        TARVO_LOG_WARNING(1, "Node %s doesn't have subnode %s", node->GetName(), key.c_str());
+        return false;
+    }
+    out = child->GetValue();
+    return true;
+}
+
+std::string CProfileManager::ReadSubnodeString(const std::shared_ptr<IXMLNode>& node, const std::string& key,
+                                               const std::string& defaultValue)
+{
+    std::string value;
+    return GetSubnodeValue(node, key, value) ? value : defaultValue;
+}
+
+float CProfileManager::ReadSubnodeFloat(const std::shared_ptr<IXMLNode>& node, const std::string& key,
+                                        float defaultValue)
+{
+    std::string value;
+    return GetSubnodeValue(node, key, value) ? ParseFloat(value.c_str()) : defaultValue;
+}
+
+int32_t CProfileManager::ReadSubnodeInt(const std::shared_ptr<IXMLNode>& node, const std::string& key,
+                                        int32_t defaultValue)
+{
+    std::string value;
+    return GetSubnodeValue(node, key, value) ? ParseInt(value.c_str()) : defaultValue;
+}
+
+bool CProfileManager::ReadSubnodeBool(const std::shared_ptr<IXMLNode>& node, const std::string& key,
+                                      bool defaultValue)
+{
+    std::string value;
+    return GetSubnodeValue(node, key, value) ? ParseInt(value.c_str()) != 0 : defaultValue;
+}
+
+void CProfileManager::AddSubnodeString(const std::shared_ptr<IXMLNode>& node, const std::string& key,
+                                       const std::string& value)
+{
+    const std::shared_ptr<IXMLNode> child = node->AddChild();
+    child->SetName(key);
+    child->SetValue(value);
+}
+
+void CProfileManager::AddSubnodeFloat(const std::shared_ptr<IXMLNode>& node, const std::string& key, float value)
+{
+    AddSubnodeString(node, key, FormatFloat(value));
+}
+
+void CProfileManager::AddSubnodeInt(const std::shared_ptr<IXMLNode>& node, const std::string& key, int32_t value)
+{
+    AddSubnodeString(node, key, std::to_string(value));
+}
+
+void CProfileManager::AddSubnodeBool(const std::shared_ptr<IXMLNode>& node, const std::string& key, bool value)
+{
+    AddSubnodeString(node, key, value ? "1" : "0");
+}
+
+// ---- Loading
+
+std::shared_ptr<CProfile> CProfileManager::MakeProfile()
+{
+    auto profile = std::make_shared<CProfile>();
+    profile->SetManager(shared_from_this());
+    return profile;
+}
+
+bool CProfileManager::LoadProfileFile(int32_t number, int32_t activeIndex)
+{
+    SFileState& state = m_files[size_t(number)];
+    state = SFileState();
+    state.known = true;
+    if (m_profiles.size() >= size_t(kMaxProfileFiles))
+    {
+        state.known = false; // not read: never overwritten or deleted unseen
+        TARVO_LOG_ERROR(1, "%s is not read: %d profiles are listed already", GetProfileFileName(number).c_str(),
+                        kMaxProfileFiles);
+        return false;
+    }
+    const std::string path = ProfileFilePath(number);
+    std::shared_ptr<CProfile> profile = MakeProfile();
+    bool unreadable = false;
+    if (!profile->LoadProfile(path, &unreadable))
+    {
+        // A file that is there but cannot be opened is not this run's to
+        // write over: its number is moved aside before it is written.
+        const std::string resolved = Platform::ResolvePath(path);
+        state.known = resolved.empty() || !GetFileOps().Exists(resolved);
+        return false;
+    }
+    // A damaged file is kept aside, never written over; its player is listed
+    // as a corrupted profile.
+    state.present = unreadable ? !MoveAside(path, ".corrupt") : true;
+    if (!profile->IsCorrupted())
+    {
+        for (const std::shared_ptr<CProfile>& listed : m_profiles)
+        {
+            if (!listed->IsCorrupted() && listed->GetName() == profile->GetName() &&
+                listed->GetSaveDataIndex() == profile->GetSaveDataIndex())
+            {
+                // Left by a save that renumbered the files and was cut: the
+                // copy the later save wrote is kept, in the place of the first.
+                const bool newer = profile->GetSaveCount() > listed->GetSaveCount();
+                TARVO_LOG_WARNING(1, "%s holds the player %s a second time; the %s copy is kept", path.c_str(),
+                                  profile->GetName().c_str(), newer ? "newer (this)" : "first");
+                if (newer)
+                    ReplaceListed(listed, profile);
+                state.occupant = newer ? profile : listed;
+                return true;
+            }
+        }
+    }
+    state.occupant = profile;
+    m_saveCount = std::max(m_saveCount, profile->GetSaveCount());
+    m_profiles.push_back(profile);
+    if (number - 1 == activeIndex)
+    {
+        if (profile->IsCorrupted())
+            TARVO_LOG_ERROR(1, "Last saved active profile is damaged! %s", profile->GetName().c_str());
+        else
+            SetCurrentProfile(profile);
+    }
+    return true;
+}
+
+bool CProfileManager::LoadProfiles()
+{
+    TARVO_LOG_INFO(1, "Loading profiles");
+    const std::string folder = GetProfilesPath();
+    std::shared_ptr<IXMLNode> global;
+    const EDocumentRead read = ReadDocument(folder + kGlobalFileName, global);
+    int32_t activeIndex = -1;
+    int32_t tried = kMaxProfileFiles;
+    if (read == EDocumentRead::Read)
+    {
+        m_fullscreen = ReadSubnodeBool(global, "Fullscreen", true);
+        m_aspectCorrection = ReadSubnodeBool(global, "Aspect_correction", false);
+        m_firstRun = ReadSubnodeBool(global, "First_Run", true);
+        if (m_firstRun)
+            TARVO_LOG_INFO(3, "First run");
+        activeIndex = ReadSubnodeInt(global, "Active_profile_index", 0);
+        const int32_t count = ReadSubnodeInt(global, "Profiles_count", 0);
+        tried = std::clamp(count, kMinTriedFiles, kMaxProfileFiles);
+        TARVO_LOG_INFO(1, "Try to load 10 profiles from disc");
+    }
+    else
+    {
+        if (read == EDocumentRead::Unreadable)
+        {
+            TARVO_LOG_ERROR(1, "%s%s is damaged", folder.c_str(), kGlobalFileName);
+            MoveAside(folder + kGlobalFileName, ".corrupt");
+        }
+        TARVO_LOG_WARNING(1, "No readable %s; looking for every profile file in %s", kGlobalFileName,
+                          folder.c_str());
+    }
+
+    size_t loaded = 0;
+    for (int32_t number = 1; number <= tried; ++number)
+        loaded += LoadProfileFile(number, activeIndex) ? 1 : 0;
+    // Files beyond the saved count are read too, so that none is ever
+    // written over or deleted without having been seen.
+    for (int32_t number = tried + 1; number <= kMaxProfileFiles; ++number)
+    {
+        const std::string resolved = Platform::ResolvePath(ProfileFilePath(number));
+        if (resolved.empty() || !GetFileOps().Exists(resolved))
+        {
+            m_files[size_t(number)] = SFileState{true, false, {}};
+            continue;
+        }
+        TARVO_LOG_WARNING(1, "%s lies beyond the saved number of profiles; it is read as well",
+                          resolved.c_str());
+        loaded += LoadProfileFile(number, activeIndex) ? 1 : 0;
+    }
+
+    if (read != EDocumentRead::Read)
+    {
+        if (loaded == 0)
+            return false;
+        m_firstRun = false;
+        TARVO_LOG_WARNING(1, "Recovered %d profile files without %s", int(loaded), kGlobalFileName);
+    }
+    if (!m_current)
+    {
+        for (const std::shared_ptr<CProfile>& profile : m_profiles)
+        {
+            if (!profile->IsCorrupted())
+            {
+                SetCurrentProfile(profile);
+                break;
+            }
+        }
+    }
+    TARVO_LOG_INFO(2, "Loaded %i profiles. Active profile: %s", int(m_profiles.size()),
+                   m_current ? m_current->GetName().c_str() : "No active profile");
+    return true;
+}
+
+void CProfileManager::ReplaceListed(std::shared_ptr<CProfile> listed, const std::shared_ptr<CProfile>& copy)
+{
+    std::replace(m_profiles.begin(), m_profiles.end(), listed, copy);
+    for (SFileState& file : m_files)
+        if (file.occupant.lock() == listed)
+            file.occupant = copy;
+    m_saveCount = std::max(m_saveCount, copy->GetSaveCount());
+    if (m_current == listed)
+        SetCurrentProfile(copy);
+}
+
+// ---- Saving
+
+bool CProfileManager::WriteProfileFiles()
+{
+    const std::string folder = GetProfilesPath();
+    const size_t count = m_profiles.size();
+    std::vector<bool> written(count + 1, false);
+    std::vector<int32_t> pending;
+    for (size_t number = 1; number <= count; ++number)
+        pending.push_back(int32_t(number));
+
+    // File n may be written when the profile it holds is gone, is the one
+    // that goes there, or has been written to its own number already.
+    const auto mayWrite = [&](int32_t number)
+    {
+        const SFileState& state = m_files[size_t(number)];
+        const std::shared_ptr<CProfile> occupant = state.present ? state.occupant.lock() : nullptr;
+        if (!occupant || occupant == m_profiles[size_t(number - 1)])
+            return true;
+        const auto listed = std::find(m_profiles.begin(), m_profiles.end(), occupant);
+        return listed == m_profiles.end() || written[size_t(listed - m_profiles.begin()) + 1];
+    };
+
+    // Every file that can be written is, whatever fails before it: one
+    // player's file that cannot be written keeps no other player's change
+    // from the disk. A file whose player failed to reach its new number is
+    // not written over (it holds that player's only copy).
+    ++m_saveCount;
+    bool whole = true;
+    while (!pending.empty())
+    {
+        auto next = std::find_if(pending.rbegin(), pending.rend(), mayWrite);
+        if (next == pending.rend())
+        {
+            if (whole)
+                next = pending.rbegin(); // cannot happen with inserts and removals
+            else
+            {
+                for (const int32_t number : pending)
+                    TARVO_LOG_ERROR(1, "Saving profiles: %s%s is not written; it holds a player whose new file "
+                                       "could not be written",
+                                    folder.c_str(), GetProfileFileName(number).c_str());
+                break;
+            }
+        }
+        const int32_t number = *next;
+        pending.erase(std::next(next).base());
+
+        SFileState& state = m_files[size_t(number)];
+        const std::string path = folder + GetProfileFileName(number);
+        if (!state.known)
+        {
+            const std::string resolved = Platform::ResolvePath(path);
+            if (!resolved.empty() && GetFileOps().Exists(resolved) && !MoveAside(path, ".unloaded"))
+            {
+                whole = false;
+                continue;
+            }
+            state.known = true;
+        }
+        const std::shared_ptr<CProfile>& profile = m_profiles[size_t(number - 1)];
+        const int32_t previousCount = profile->GetSaveCount();
+        profile->SetSaveCount(m_saveCount);
+        if (!profile->SaveProfile(GetProfileFileName(number), folder))
+        {
+            profile->SetSaveCount(previousCount);
+            TARVO_LOG_ERROR(1, "Saving profiles failed: %s (player %s) could not be written", path.c_str(),
+                            ShortName(profile->GetName()).c_str());
+            whole = false;
+            continue;
+        }
+        state.present = true;
+        state.occupant = profile;
+        written[size_t(number)] = true;
+    }
+    return whole;
+}
+
+bool CProfileManager::WriteGlobalFile()
+{
+    const std::shared_ptr<CProject> project = GetProject();
+    std::shared_ptr<IXMLNode> root = CreateXMLNode();
+    root->SetName("root");
+    AddSubnodeBool(root, "Fullscreen", project ? project->IsFullscreen() : m_fullscreen);
+    AddSubnodeBool(root, "Aspect_correction", m_aspectCorrection);
+    AddSubnodeBool(root, "First_Run", false);
+    AddSubnodeInt(root, "Active_profile_index", GetCurrentProfileIndex());
+    AddSubnodeInt(root, "Profiles_count", int32_t(m_profiles.size()));
+    const std::string path = GetProfilesPath() + kGlobalFileName;
+    if (!WriteDocument(root, path))
+    {
+        TARVO_LOG_ERROR(1, "Saving profiles failed: %s could not be written", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+void CProfileManager::DeleteSurplusProfileFiles()
+{
+    for (size_t number = m_profiles.size() + 1; number <= size_t(kMaxProfileFiles); ++number)
+    {
+        SFileState& state = m_files[number];
+        if (!state.known || !state.present)
+            continue; // never a file this run has not seen
+        const std::string resolved = Platform::ResolvePath(ProfileFilePath(int32_t(number)));
+        if (resolved.empty() || !GetFileOps().Remove(resolved))
+        {
+            TARVO_LOG_WARNING(1, "Could not delete the unused profile file %s", resolved.c_str());
+            continue;
+        }
+        state.present = false;
+        state.occupant.reset();
+    }
+}
+
+bool CProfileManager::SaveProfiles()
+{
+    if (!GetProject())
+    {
+        TARVO_LOG_WARNING(2, "Try to create save without project");
+        return false;
+    }
+    TARVO_LOG_INFO(1, "Saving profiles");
+    // The global file follows even when a profile file failed (a reader
+    // finds each player whichever files hold them); files beyond the count
+    // go only when every player reached their new file, as one of them may
+    // hold the only copy of a player whose file failed.
+    const bool files = WriteProfileFiles();
+    const bool global = WriteGlobalFile();
+    if (!files || !global)
+        return false;
+    DeleteSurplusProfileFiles();
+    TARVO_LOG_INFO(2, "Saved %i profiles. Active profile: %s", int(m_profiles.size()),
+                   m_current ? m_current->GetName().c_str() : "No active profile");
+    Notify([](IProfileMonitor& monitor) { monitor.OnProfilesSaved(); });
+    return true;
+}
+} // namespace Tarvo
