@@ -50,10 +50,9 @@ void CPAHintLogic::CollectSwitchers(const Root& root, std::vector<std::shared_pt
     const ObjectList& objects = GetRootObjects(root);
     if (objects.empty())
         return;
-    const std::shared_ptr<IZoomContent> content = std::dynamic_pointer_cast<IZoomContent>(root->GetZoomContent());
-    const bool previous = content && content->GetForceVisible();
-    if (content)
-        content->SetForceVisible(true);
+    // The objects of a close-up that is not open answer as active while the
+    // switchers are listed.
+    const CForceVisibleScope forceVisible(root->GetZoomContent());
     // Zoom switchers go to the front, each before the ones found earlier
     // (hidden-object switchers would join them; that kind does not exist
     // yet); the others are listed in scene order.
@@ -76,8 +75,6 @@ void CPAHintLogic::CollectSwitchers(const Root& root, std::vector<std::shared_pt
             continue;
         list.push_back(std::make_shared<CSwitcherHolder>(std::move(switcher)));
     }
-    if (content)
-        content->SetForceVisible(previous);
     if (m_randomise)
         Shuffle(list, front);
 }
