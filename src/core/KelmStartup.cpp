@@ -42,6 +42,7 @@
 #include "game/zoom/ZoomClasses.h"
 #include "game/actions/ActionClasses.h"
 #include "game/cutscene/CutsceneClasses.h"
+#include "game/characters/CharacterClasses.h"
 #include "game/dialogs/DialogClasses.h"
 #include "game/hints/HintsClasses.h"
 #include "game/items/ItemClasses.h"
@@ -216,6 +217,7 @@ void CKelm::RegisterEngineClasses()
     RegisterZoomClasses();
     RegisterActionClasses();
     RegisterCutsceneClasses();
+    RegisterCharacterClasses();
     RegisterHintsClasses();
     RegisterItemClasses();
     RegisterLogicClasses();
