@@ -8,17 +8,7 @@ three quarters opaque. Needs only the standard library.
 """
 import os
 
-from pngfile import encode_png
-
-
-def png(width, height, pixel):
-    """An 8-bit RGBA picture; pixel(x, y) gives (r, g, b, a)."""
-    rows = bytearray()
-    for y in range(height):
-        rows.append(0)  # no filter
-        for x in range(width):
-            rows.extend(pixel(x, y))
-    return encode_png(width, height, 6, rows)
+from pngfile import rgba_png as png
 
 
 CLEAR = (0, 0, 0, 0)

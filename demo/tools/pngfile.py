@@ -17,3 +17,13 @@ def encode_png(width, height, colour_type, rows):
     header = struct.pack(">IIBBBBB", width, height, 8, colour_type, 0, 0, 0)
     return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(rows), 9)) +
             chunk(b"IEND", b""))
+
+
+def rgba_png(width, height, pixel):
+    """An 8-bit RGBA picture; pixel(x, y) gives (r, g, b, a)."""
+    rows = bytearray()
+    for y in range(height):
+        rows.append(0)  # no filter
+        for x in range(width):
+            rows.extend(pixel(x, y))
+    return encode_png(width, height, RGBA, rows)

@@ -115,7 +115,7 @@ bool CChatPanel::StartChat(const std::shared_ptr<CChat>& chat, const std::shared
 void CChatPanel::ShowState(const std::shared_ptr<CChatState>& state)
 {
     if (state)
-        state->NotifyShown();
+        state->MarkShown();
     if (state && m_closing)
     {
         // Closing after an end: the fade-out ends here (its labels emptied)
@@ -129,7 +129,7 @@ void CChatPanel::ShowState(const std::shared_ptr<CChatState>& state)
         if (IsVisible())
         {
             SetOptionInput(false);
-            FadeOutLabels(kFadeTime, false);
+            FadeLabels(false, kFadeTime, false);
             // Nothing is left to refill or enable once the panel closes.
             m_pendingStep = kStepNone;
             m_countdown = 0.0f;
@@ -140,13 +140,13 @@ void CChatPanel::ShowState(const std::shared_ptr<CChatState>& state)
     else if (!IsVisible())
     {
         SetupLabelTexts(state);
-        FadeInLabels(kFadeTime, true);
+        FadeLabels(true, kFadeTime, true);
         FadeIn(kFadeTime);
     }
     else
     {
         SetOptionInput(false);
-        FadeOutLabels(kFadeTime, true);
+        FadeLabels(false, kFadeTime, true);
     }
     m_currentState = state;
 }
@@ -195,7 +195,7 @@ void CChatPanel::SetupLabelTexts(const std::shared_ptr<CChatState>& state)
     std::vector<std::shared_ptr<CChatOption>> offered;
     if (state)
         for (unsigned i = 0; i < state->GetOptionCount(); ++i)
-            if (const std::shared_ptr<CChatOption> option = state->GetOption(i); option && option->AreConditionsMet())
+            if (const std::shared_ptr<CChatOption> option = state->GetOption(i); option && option->CheckConditions())
                 offered.push_back(option);
     if (offered.size() > m_optionLabels.size())
     {
@@ -209,26 +209,16 @@ void CChatPanel::SetupLabelTexts(const std::shared_ptr<CChatState>& state)
     m_shownOptions.assign(offered.begin(), offered.end());
 }
 
-void CChatPanel::FadeOutLabels(float seconds, bool delayed)
+void CChatPanel::FadeLabels(bool fadeIn, float seconds, bool delayed)
 {
+    const auto fade = [&](CLabel& label) { fadeIn ? label.FadeIn(seconds) : label.FadeOut(seconds); };
     for (size_t i = 0; i < m_shownOptions.size(); ++i)
         if (const std::shared_ptr<CLabel> label = OptionLabel(i))
-            label->FadeOut(seconds);
+            fade(*label);
     if (const std::shared_ptr<CLabel> header = HeaderLabel())
-        header->FadeOut(seconds);
+        fade(*header);
     if (delayed)
-        Schedule(kStepRefill, seconds);
-}
-
-void CChatPanel::FadeInLabels(float seconds, bool delayed)
-{
-    for (size_t i = 0; i < m_shownOptions.size(); ++i)
-        if (const std::shared_ptr<CLabel> label = OptionLabel(i))
-            label->FadeIn(seconds);
-    if (const std::shared_ptr<CLabel> header = HeaderLabel())
-        header->FadeIn(seconds);
-    if (delayed)
-        Schedule(kStepEnableInput, seconds);
+        Schedule(fadeIn ? kStepEnableInput : kStepRefill, seconds);
 }
 
 void CChatPanel::SetOptionInput(bool enabled)
@@ -282,7 +272,7 @@ void CChatPanel::Update(float timeStep)
     else if (step == kStepRefill)
     {
         SetupLabelTexts(m_currentState.lock());
-        FadeInLabels(kFadeTime, true);
+        FadeLabels(true, kFadeTime, true);
     }
 }
 

@@ -98,8 +98,10 @@ private:
     std::shared_ptr<CLabel> HeaderLabel();
     // The option label at the index resolved (empty when it does not).
     std::shared_ptr<CLabel> OptionLabel(size_t index);
-    void FadeOutLabels(float seconds, bool delayed);
-    void FadeInLabels(float seconds, bool delayed);
+    // Fades the shown option labels and the header label in or out; delayed:
+    // the step that follows (after a fade-in the input, after a fade-out the
+    // refill) is due when the fade ends.
+    void FadeLabels(bool fadeIn, float seconds, bool delayed);
     void SetOptionInput(bool enabled);
     void Schedule(EPendingStep step, float seconds);
     void RaiseEvent(const char* name);
