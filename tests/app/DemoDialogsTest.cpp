@@ -67,7 +67,8 @@ TEST(DemoDialogs, EscapeOpensTheInGameMenuWithHelpPagesAndAQuitThatAsksFirst)
                                           {{"bell.png", kGateBell},
                                            {"rope.png", kGateRope},
                                            {"sign.png", kGateSign},
-                                           {"trophy_board.png", kGateTrophyBoard}});
+                                           {"trophy_board.png", kGateTrophyBoard},
+                                           {"keeper.png", kGateKeeper}});
     ASSERT_EQ(gate.width, kWidth);
     const std::filesystem::path pictures = folder.Path() / "pictures";
     std::filesystem::create_directories(pictures);

@@ -80,7 +80,7 @@ SPicture ComposeGate()
 {
     GameFolder folder;
     return ComposeLocation(folder, "gate.png", kGateDoor,
-                           {{"bell.png", kGateBell}, {"rope.png", kGateRope}, {"sign.png", kGateSign}, {"trophy_board.png", kGateTrophyBoard}});
+                           {{"bell.png", kGateBell}, {"rope.png", kGateRope}, {"sign.png", kGateSign}, {"trophy_board.png", kGateTrophyBoard}, {"keeper.png", kGateKeeper}});
 }
 
 // The smallest rectangle holding every pixel where the two pictures differ

@@ -417,6 +417,9 @@ constexpr SRect kGateSign{120, 300, 200, 80};
 // The gate's trophy board (gate.kelmmap: trophy_board.png, 80 x 80 at
 // 900:370), opaque or clear.
 constexpr SRect kGateTrophyBoard{900, 370, 80, 80};
+// The gate's keeper (gate.kelmmap: keeper.png, 80 x 160 at 600:470), opaque
+// or clear.
+constexpr SRect kGateKeeper{600, 470, 80, 160};
 
 // A picture of the demo's data at its map place.
 struct SPiece

@@ -128,7 +128,7 @@ TEST(DemoSwitch, AClickOnTheTowersDoorFadesIntoTheGateFrameByFrame)
                                             {"socket.png", kTowerSocket}});
     const SPicture gate =
         ComposeLocation(folder, "gate.png", kGateDoor,
-                        {{"bell.png", kGateBell}, {"rope.png", kGateRope}, {"sign.png", kGateSign}, {"trophy_board.png", kGateTrophyBoard}});
+                        {{"bell.png", kGateBell}, {"rope.png", kGateRope}, {"sign.png", kGateSign}, {"trophy_board.png", kGateTrophyBoard}, {"keeper.png", kGateKeeper}});
     ASSERT_EQ(tower.width, kWidth);
     ASSERT_EQ(gate.width, kWidth);
 
@@ -291,7 +291,7 @@ TEST(DemoSwitch, AClickSentToTheWindowOnTheTowersDoorFadesIntoTheGate)
                                             {"socket.png", kTowerSocket}});
     const SPicture gate =
         ComposeLocation(folder, "gate.png", kGateDoor,
-                        {{"bell.png", kGateBell}, {"rope.png", kGateRope}, {"sign.png", kGateSign}, {"trophy_board.png", kGateTrophyBoard}});
+                        {{"bell.png", kGateBell}, {"rope.png", kGateRope}, {"sign.png", kGateSign}, {"trophy_board.png", kGateTrophyBoard}, {"keeper.png", kGateKeeper}});
     ASSERT_EQ(tower.width, kWidth);
     ASSERT_EQ(gate.width, kWidth);
     {

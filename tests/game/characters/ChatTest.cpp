@@ -209,10 +209,12 @@ TEST_P(ChatInvokeTest, TheInvokeActionAnswersAndFires)
     TakeFlowJournal();
     EXPECT_EQ(Invoke(), c.result);
     EXPECT_EQ(TakeFirings(), c.firings);
+    // The one error expected, or no error at all.
+    EXPECT_EQ(log.Count(":E:"), c.logLine ? 1u : 0u);
     if (c.logLine)
+    {
         EXPECT_EQ(log.Count(c.logLine), 1u);
-    else
-        EXPECT_EQ(log.Count("ChatPanel"), 0u);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -383,7 +385,7 @@ TEST_P(ChatOfferTest, TheConditionsDecideTheOffer)
             }
         }
         SetText(*option, "All conditions must be true", all ? "1" : "0");
-        EXPECT_EQ(option->AreConditionsMet(), all ? c.allOf : c.anyOf) << (all ? "all-of" : "any-of");
+        EXPECT_EQ(option->CheckConditions(), all ? c.allOf : c.anyOf) << (all ? "all-of" : "any-of");
     }
 }
 
