@@ -2,7 +2,8 @@
 // fixed frames of 1/64 s: two seconds after the gate comes in, a crow crosses
 // the sky by one of three flights a random choice picks (the engine's random
 // source starts alike in every run: the same flights), and a click on the
-// bell's rope swings the bell once; a second pull does nothing. The pictures
+// bell's rope swings the bell once; a second pull does nothing; a click on the
+// keeper opens his chat in the HUD's chat panel. The pictures
 // the game saves at fixed frames are compared with the gate composed from its
 // picture files (gate.png, the bell at rest, its rope, the door, the back
 // arrow): everything the crow or the swinging bell does not cover matches it.
@@ -186,5 +187,80 @@ TEST(DemoGate, PullingTheRopeSwingsTheBellOnce)
         // about frame 140 on).
         EXPECT_EQ(CountBeyond(shot, gate, kTolerance, kBellSwing) - DifferingIn(shot, gate, kSky, kTolerance), 0);
     }
+}
+
+// The fewest pixels of the box that differ from the plate with the text drawn
+// in white at some place near (left, top) (the font's own placement of a
+// label's first line is not assumed to the pixel).
+static long BestTextMatchIn(const SPicture& shot, const SPicture& plate, const SRect& box, const std::string& font,
+                     const char* text, int points, int left, int top)
+{
+    long best = long(box.width) * box.height;
+    for (int dy = -8; dy <= 8; ++dy)
+        for (int dx = -4; dx <= 4; ++dx)
+        {
+            SPicture expected = plate;
+            if (!DrawText(expected, font, text, points, left + dx, top + dy))
+                return -1;
+            best = std::min(best, DifferingIn(shot, expected, box, kTolerance));
+        }
+    return best;
+}
+
+// A click on the keeper starts his chat in the HUD's chat panel: the panel
+// (chat_panel.png over the gate) with "Who goes there?" in the header and the
+// two answers a new game offers; a click on "Goodbye." closes it, and the
+// gate is as it was.
+TEST(DemoGate, TheKeeperTalksInTheChatPanel)
+{
+    const SPicture gate = ComposeGate();
+    ASSERT_EQ(gate.width, kWidth);
+    GameFolder folder;
+    const std::filesystem::path game = folder.Path() / "Game";
+    SPicture plate = gate;
+    ASSERT_TRUE(Place(plate, (game / "chat_panel.png").string(), 0, 64));
+    const std::string font = (game / "DejaVuSans.ttf").string();
+    const int keeperX = kGateKeeper.left + kGateKeeper.width / 2;
+    const int keeperY = kGateKeeper.top + kGateKeeper.height / 2;
+    // The keeper after frame 40; the second answer ("Goodbye.") once the
+    // panel has faded in; shots when it is in and when it is gone again.
+    const std::string clicks = "40@" + std::to_string(keeperX) + "," + std::to_string(keeperY) + ";90@300,195";
+    const SGateRun run = RunGate({85, 135}, clicks, 140);
+    ASSERT_EQ(run.shots.size(), 2u);
+    const SPicture& open = run.shots[0];
+    const SPicture& closed = run.shots[1];
+    ASSERT_EQ(open.width, kWidth);
+    ASSERT_EQ(closed.width, kWidth);
+    KeepPicture("gate_chat_open", open);
+    KeepPicture("gate_chat_closed", closed);
+
+    // Right of the texts the panel is its band over the gate; outside the
+    // panel nothing changed.
+    constexpr SRect kPanel{0, 64, 1024, 200};
+    EXPECT_EQ(DifferingIn(open, plate, SRect{560, 64, 464, 200}, kTolerance), 0);
+    EXPECT_EQ(CountBeyond(open, gate, kTolerance, kPanel), 0);
+    // The header and the answers, in white in the panel's fonts.
+    const struct
+    {
+        const char* text;
+        int points;
+        SRect box;
+        int left, top;
+    } lines[] = {
+        {"Who goes there?", 36, SRect{30, 70, 520, 64}, 40, 80},
+        {"A friend. What is this place?", 18, SRect{70, 136, 480, 36}, 80, 140},
+        {"Goodbye.", 18, SRect{70, 174, 480, 36}, 80, 178},
+    };
+    for (const auto& line : lines)
+    {
+        SCOPED_TRACE(line.text);
+        EXPECT_GT(DifferingIn(open, plate, line.box, kTolerance), 100) << "no text drawn";
+        const long best = BestTextMatchIn(open, plate, line.box, font, line.text, line.points, line.left, line.top);
+        EXPECT_GE(best, 0);
+        EXPECT_LE(best, long(line.box.width) * line.box.height / 100);
+    }
+    // "Goodbye." ended the chat: the panel faded out (the crow may be out in
+    // the sky by then).
+    EXPECT_EQ(CountBeyond(closed, gate, kTolerance, kSky), 0);
 }
 #endif
