@@ -126,7 +126,8 @@ void CChatPanel::ShowState(const std::shared_ptr<CChatState>& state)
     }
     if (!state)
     {
-        if (IsVisible())
+        // A panel already closing goes on closing.
+        if (IsVisible() && !m_closing)
         {
             SetOptionInput(false);
             FadeLabels(false, kFadeTime, false);

@@ -337,6 +337,26 @@ TEST_F(ChatTest, AChatStartedWhileThePanelClosesShows)
     EXPECT_FALSE(Label(kL1)->GetNoInput());
 }
 
+// A close asked again while the panel closes changes nothing: a chat started
+// then still opens the panel.
+TEST_F(ChatTest, ClosingAgainWhileThePanelClosesChangesNothing)
+{
+    SetT(false);
+    ASSERT_TRUE(Invoke());
+    Step(32);
+    Panel()->ChooseOption(1); // O3 ends
+    Step(10);
+    TakeFirings();
+    Panel()->ShowState(nullptr);
+    EXPECT_TRUE(Panel()->IsVisible());
+    EXPECT_EQ(TakeFirings(), Strings{});
+    ASSERT_TRUE(Invoke());
+    Step(64);
+    EXPECT_TRUE(Panel()->IsVisible());
+    EXPECT_EQ(Texts(), (Strings{"S1 header", "O1 text", "O3 text"}));
+    EXPECT_FALSE(Label(kL1)->GetNoInput());
+}
+
 // A second panel loaded becomes the instance that chats use.
 TEST_F(ChatTest, ASecondPanelLoadedBecomesTheInstance)
 {
