@@ -2,6 +2,7 @@
 
 #include "core/Gestures.h"
 #include "core/Kelm.h"
+#include "game/highlights/HighlightSupport.h"
 #include "game/services/HUDService.h"
 #include "game/services/InventoryService.h"
 #include "gfx/GfxCustomMesh2D.h"
@@ -33,10 +34,6 @@ namespace Tarvo
 {
 namespace
 {
-const char* const kHighlightImageFilter =
-    "PNG (*.png);; JPG (*.jpg *.jpeg);; DDS (*.dds);; KELM image (*.kelmimage);;"
-    "All image formats (*.dds *.jpg *.jpeg *.png)";
-
 // The point the hint system named for the flashlights, and whether one waits.
 struct SHintTarget
 {
@@ -60,11 +57,6 @@ vec2 PointerPosition()
     const std::shared_ptr<IInput> input = CurrentInput();
     return input ? input->GetPointerPosition() : vec2(0.0f, 0.0f);
 }
-
-bool IsPositiveFinite(float value)
-{
-    return std::isfinite(value) && value > 0.0f;
-}
 } // namespace
 
 TARVO_IMPLEMENT_CLASS(CHighLight, 0)
@@ -84,10 +76,10 @@ bool CHighLight::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
     SetFieldFileFilter(
         ApplyFieldFlags(type->AddField(CreateClassField("", "Background texture", &C::m_backgroundTexture)),
                         kFieldFileName),
-        kHighlightImageFilter);
+        Highlights::kImageFilter);
     SetFieldFileFilter(
         ApplyFieldFlags(type->AddField(CreateClassField("", "Spot texture", &C::m_spotTexture)), kFieldFileName),
-        kHighlightImageFilter);
+        Highlights::kImageFilter);
     type->AddField(CreateClassField("", "Fade time", &C::m_fadeTime));
     type->AddField(CreateClassField("", "Follow the cursor", &C::m_followCursor));
     type->AddField(CreateClassField("", "Move HL to HUD", &C::m_moveToHUD));
@@ -126,8 +118,7 @@ float CHighLight::GetMaxAlpha() const
 
 bool CHighLight::InCreationHierarchy() const
 {
-    const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
-    return hierarchy && hierarchy->IsEditorHierarchy();
+    return Highlights::InEditorHierarchy(*this);
 }
 
 bool CHighLight::IsHomeInLocation() const
@@ -164,11 +155,7 @@ void CHighLight::Invoke()
     else
     {
         SetNoInput(!m_catchInput);
-        if (!m_lockedInventory && GetInventoryService().HasInventory())
-        {
-            GetInventoryService().LockInventory(std::static_pointer_cast<CHierarchyObject>(GetSelf()));
-            m_lockedInventory = true;
-        }
+        m_inventoryLock.Take(std::static_pointer_cast<CHierarchyObject>(GetSelf()));
     }
     if (m_delayTime <= 0.0f)
         DelayedInvoke();
@@ -254,7 +241,7 @@ void CHighLight::DelayedInvoke()
         label->SetTranslatedText(m_showSpeed == 0.0f ? m_textKey : std::string());
         label->Show();
     }
-    if (!IsPositiveFinite(m_fadeTime))
+    if (!Highlights::IsUsableFadeTime(m_fadeTime))
         FadeInStep(0.0f);
     if (!m_textKey.empty())
         PlayVoiceover(m_textKey);
@@ -263,7 +250,7 @@ void CHighLight::DelayedInvoke()
 void CHighLight::FadeInStep(float dt)
 {
     const float maxAlpha = GetMaxAlpha();
-    if (IsPositiveFinite(m_fadeTime))
+    if (Highlights::IsUsableFadeTime(m_fadeTime))
         m_alpha += maxAlpha * dt / m_fadeTime;
     else
         m_alpha = maxAlpha;
@@ -278,7 +265,7 @@ void CHighLight::FadeInStep(float dt)
 
 void CHighLight::FadeOutStep(float dt)
 {
-    if (IsPositiveFinite(m_fadeTime))
+    if (Highlights::IsUsableFadeTime(m_fadeTime))
         m_alpha -= GetMaxAlpha() * dt / m_fadeTime;
     else
         m_alpha = 0.0f;
@@ -301,10 +288,7 @@ void CHighLight::BeginHide()
 
 void CHighLight::ReleaseInventory()
 {
-    if (!m_lockedInventory)
-        return;
-    m_lockedInventory = false;
-    GetInventoryService().UnlockInventory(std::static_pointer_cast<CHierarchyObject>(GetSelf()));
+    m_inventoryLock.Release(std::static_pointer_cast<CHierarchyObject>(GetSelf()));
 }
 
 void CHighLight::DoHideHighlight()

@@ -42,6 +42,7 @@
 // and no input listener behind.
 //
 // Main thread only.
+#include "game/highlights/HighlightSupport.h"
 #include "objects/LogicObject.h"
 #include "reflection/Reference.h"
 #include "values/MathTypes.h"
@@ -191,7 +192,7 @@ private:
     std::array<float, 4> m_texRect{0.0f, 0.0f, 1.0f, 1.0f};
     std::weak_ptr<IHierarchy> m_home; // the location hierarchy it was invoked in
     bool m_listening = false;
-    bool m_lockedInventory = false;
+    Highlights::CInventoryLock m_inventoryLock;
     bool m_connected = false;
 
     // Old content's message settings.

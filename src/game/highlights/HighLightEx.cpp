@@ -1,7 +1,7 @@
 #include "game/highlights/HighLightEx.h"
 
+#include "game/highlights/HighlightSupport.h"
 #include "game/services/HUDService.h"
-#include "game/services/InventoryService.h"
 #include "gfx/GfxCustomMesh2D.h"
 #include "io/IHierarchy.h"
 #include "project/Project.h"
@@ -22,11 +22,6 @@ namespace Tarvo
 {
 namespace
 {
-bool IsUsableFadeTime(float value)
-{
-    return std::isfinite(value) && value > 0.0f;
-}
-
 // Where the cover's image is dark: its border band.
 constexpr float kDarkCoord = 0.075f;
 } // namespace
@@ -71,8 +66,7 @@ bool CHighLightEx::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
     using C = CHighLightEx;
     SetFieldFileFilter(
         ApplyFieldFlags(type->AddField(CreateClassField("", "Spot texture", &C::m_spotTexture)), kFieldFileName),
-        "PNG (*.png);; JPG (*.jpg *.jpeg);; DDS (*.dds);; KELM image (*.kelmimage);;"
-        "All image formats (*.dds *.jpg *.jpeg *.png)");
+        Highlights::kImageFilter);
     type->AddField(CreateClassField("", "Show time", &C::m_showTime));
     type->AddField(CreateClassField("", "Max alpha", &C::m_maxAlpha));
     type->AddField(CreateClassField("", "Hide on click", &C::m_hideOnClick));
@@ -93,8 +87,7 @@ float CHighLightEx::GetMaxAlpha() const
 
 bool CHighLightEx::InCreationHierarchy() const
 {
-    const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
-    return hierarchy && hierarchy->IsEditorHierarchy();
+    return Highlights::InEditorHierarchy(*this);
 }
 
 vec2 CHighLightEx::ScreenSize() const
@@ -116,11 +109,7 @@ void CHighLightEx::InvokeHighlight()
     m_active = true;
     m_fadingIn = true;
     m_fadingOut = false;
-    if (!m_lockedInventory && GetInventoryService().HasInventory())
-    {
-        GetInventoryService().LockInventory(std::static_pointer_cast<CHierarchyObject>(GetSelf()));
-        m_lockedInventory = true;
-    }
+    m_inventoryLock.Take(std::static_pointer_cast<CHierarchyObject>(GetSelf()));
 }
 
 void CHighLightEx::CloseHighlight()
@@ -178,11 +167,7 @@ void CHighLightEx::EndHide()
     SetPivot(vec2(0.0f, 0.0f));
     SetGlobalPosition(vec2(0.0f, 0.0f));
     Hide();
-    if (m_lockedInventory)
-    {
-        m_lockedInventory = false;
-        GetInventoryService().UnlockInventory(std::static_pointer_cast<CHierarchyObject>(GetSelf()));
-    }
+    m_inventoryLock.Release(std::static_pointer_cast<CHierarchyObject>(GetSelf()));
 }
 
 void CHighLightEx::Step(float dt)
@@ -190,7 +175,7 @@ void CHighLightEx::Step(float dt)
     if (!m_active)
         return;
     const float maxAlpha = GetMaxAlpha();
-    const bool fades = IsUsableFadeTime(m_fadeTime);
+    const bool fades = Highlights::IsUsableFadeTime(m_fadeTime);
     if (m_fadingIn)
     {
         m_alpha = fades ? m_alpha + dt * maxAlpha / m_fadeTime : maxAlpha;
@@ -295,11 +280,7 @@ bool CHighLightEx::RemoveChild(const std::shared_ptr<IHierarchyObject>& child)
 void CHighLightEx::Destroy()
 {
     m_spots.clear();
-    if (m_lockedInventory)
-    {
-        m_lockedInventory = false;
-        GetInventoryService().UnlockInventory(std::static_pointer_cast<CHierarchyObject>(GetSelf()));
-    }
+    m_inventoryLock.Release(std::static_pointer_cast<CHierarchyObject>(GetSelf()));
     m_spot.reset();
     CLogicObject::Destroy();
 }

@@ -20,6 +20,7 @@
 // A "Fade time" that is not positive and finite completes a fade in its step.
 //
 // Main thread only.
+#include "game/highlights/HighlightSupport.h"
 #include "objects/LogicObject.h"
 #include "reflection/Reference.h"
 #include "values/MathTypes.h"
@@ -125,7 +126,7 @@ private:
     bool m_fadingIn = false;
     bool m_fadingOut = false;
     bool m_active = false;
-    bool m_lockedInventory = false;
+    Highlights::CInventoryLock m_inventoryLock;
     float m_remaining = 0.0f;
     std::vector<std::shared_ptr<CHighLightSpot>> m_spots;
     std::shared_ptr<IGfxCustom2D> m_spot;

@@ -13,8 +13,6 @@
 #include "gfx/GfxCustomMesh2D.h"
 #include "gfx/GfxImage2D.h"
 #include "gfx/GfxRenderer.h"
-#include "input/Input.h"
-#include "input/InputPositionsTransformer.h"
 #include "io/LocaleEditor.h"
 #include "io/LocaleSystem.h"
 #include "objects/Voiceover.h"
@@ -23,6 +21,7 @@
 #include "widgets/Label.h"
 
 #include "support/FakeScreenProject.h"
+#include "support/PointerInput.h"
 
 #include <gtest/gtest.h>
 
@@ -46,22 +45,6 @@ public:
     std::set<const CHierarchyObject*> holders;
 };
 
-// An input whose pointer the test sets.
-class HighlightPointerInput final : public IInput
-{
-public:
-    void SetLowLevelInputSource(const std::shared_ptr<ILowLevelInputSource>&) override {}
-    std::shared_ptr<ILowLevelInputSource> GetLowLevelInputSource() override { return nullptr; }
-    void SetEmulationMode(uint8_t) override {}
-    uint8_t GetEmulationMode() override { return 0; }
-    std::string GetKeyName(int, unsigned) override { return {}; }
-    IInputPositionsTransformer* GetPositionsTransformer() override { return &transformer; }
-    vec2 GetPointerPosition() override { return pointer; }
-
-    CInputPositionsTransformer transformer;
-    vec2 pointer;
-};
-
 class ScreenHighlightTest : public ActionFixture
 {
 protected:
@@ -71,11 +54,8 @@ protected:
         m_renderer = CreateGfxRenderer(nullptr, CKelm::GetCurrent(), RendererType::Null);
         ASSERT_NE(m_renderer, nullptr);
         CKelm::GetServiceSlots().renderer = m_renderer;
-        m_input = std::make_shared<HighlightPointerInput>();
+        m_input = std::make_shared<SettablePointerInput>();
         CKelm::GetServiceSlots().input = m_input;
-        // The pointer lies in the window, so the scene picks under it.
-        m_input->transformer.SetValidRect(vec2(0.0f, 0.0f), vec2(4096.0f, 4096.0f));
-        m_input->transformer.Transform(vec2(1.0f, 1.0f));
         const std::shared_ptr<ILocaleSystem> locale = CLocaleSystem::Create(SLocaleServices{});
         ASSERT_NE(locale, nullptr);
         locale->GetLocaleEditor()->SetDictionary({{"K1", "Hello world"}, {"AB", "a\\nb"}, {"UM", "\xC3\xA4x"}});
@@ -134,7 +114,7 @@ protected:
     }
 
     std::shared_ptr<IGfxRenderer> m_renderer;
-    std::shared_ptr<HighlightPointerInput> m_input;
+    std::shared_ptr<SettablePointerInput> m_input;
     std::shared_ptr<FakeScreenProject> m_project;
     std::shared_ptr<LockRecordingInventory> m_inventory;
 };
@@ -184,7 +164,9 @@ TEST_F(ScreenHighlightTest, TypedSpokenHighlightRunsItsTimelineFrameByFrame)
             if (!endFrame && onFinished->firings > 0)
                 endFrame = frame;
             if (frame < 128)
+            {
                 EXPECT_EQ(m_inventory->holders.count(highlight.get()), 1u) << "frame " << frame;
+            }
         }
         EXPECT_EQ(showFrame, 16);
         EXPECT_EQ(fullFrame, 32);
@@ -257,12 +239,24 @@ TEST_F(ScreenHighlightTest, ClicksAndTheCloseActionEndTheHighlightAsTheTableSays
 
 TEST_F(ScreenHighlightTest, CatchInputDecidesWhetherTheHighlightTakesThePointer)
 {
+    auto button = Make<CPanel>("Button", "CPanel");
+    button->SetGlobalPosition(vec2(300.0f, 300.0f));
+    button->SetWidth(100.0f);
+    button->SetHeight(50.0f);
+    SetText(*button, "No Input", "0");
+    ASSERT_EQ(m_scene->PickObjectAtPoint(vec2(320.0f, 320.0f), false), button);
     for (const bool catchInput : {true, false})
     {
+        SCOPED_TRACE(catchInput ? "catching" : "passing");
         auto highlight = MakeHighlight(catchInput ? "Catching" : "Passing");
         Set(*highlight, "Catch input", catchInput ? "1" : "0");
         highlight->Invoke();
         EXPECT_EQ(highlight->AcceptsInput(), catchInput);
+        const auto picked = m_scene->PickObjectAtPoint(vec2(320.0f, 320.0f), false);
+        EXPECT_EQ(picked, catchInput ? std::static_pointer_cast<IHierarchyObject>(highlight)
+                                     : std::static_pointer_cast<IHierarchyObject>(button));
+        highlight->FastForward();
+        EXPECT_FALSE(highlight->IsActive());
     }
 }
 
@@ -608,7 +602,9 @@ TEST_F(ScreenHighlightExTest, SpotsGetExactQuadsAndTheCoverIsDisjointAroundThem)
                 EXPECT_FALSE(Overlap(cover[i], hole)) << i;
         }
         if (c.centres.empty())
+        {
             EXPECT_EQ(cover.size(), 1u);
+        }
     }
 }
 
