@@ -134,7 +134,10 @@ void CHighLight::Invoke()
     if (m_fadingIn)
         return;
     TARVO_LOG_INFO(1, "%s: Invoke HL", GetFullName().c_str());
-    m_home = GetHierarchy();
+    // A highlight invoked again while it shows already sits under the HUD: its
+    // home stays the location it was first invoked in.
+    if (!m_active || m_home.expired())
+        m_home = GetHierarchy();
     ShowHighlight();
     if (const std::shared_ptr<CLabel> label = m_label.lock())
         label->Hide();

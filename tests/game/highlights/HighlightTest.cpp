@@ -9,6 +9,7 @@
 #include "game/highlights/ClipWindow.h"
 #include "game/highlights/HighLight.h"
 #include "game/highlights/HighLightEx.h"
+#include "game/services/HUDService.h"
 #include "game/services/InventoryService.h"
 #include "gfx/GfxCustomMesh2D.h"
 #include "gfx/GfxImage2D.h"
@@ -21,6 +22,7 @@
 #include "widgets/Label.h"
 
 #include "support/FakeScreenProject.h"
+#include "support/LogCapture.h"
 #include "support/PointerInput.h"
 
 #include <gtest/gtest.h>
@@ -43,6 +45,14 @@ public:
     void LockInventory(const std::shared_ptr<CHierarchyObject>& holder) override { holders.insert(holder.get()); }
     void UnlockInventory(const std::shared_ptr<CHierarchyObject>& holder) override { holders.erase(holder.get()); }
     std::set<const CHierarchyObject*> holders;
+};
+
+// A HUD whose highlight parent is the given object.
+class HighlightParentHUD final : public IHUDService
+{
+public:
+    std::shared_ptr<CHierarchyObject> GetHighlightParent() override { return parent; }
+    std::shared_ptr<CHierarchyObject> parent;
 };
 
 class ScreenHighlightTest : public ActionFixture
@@ -272,6 +282,37 @@ TEST_F(ScreenHighlightTest, OutsideThePlayedLocationAClosedHighlightEndsAtOnce)
     EXPECT_FALSE(highlight->IsActive());
     EXPECT_EQ(onFinished->firings, 1);
     EXPECT_TRUE(m_inventory->holders.empty());
+}
+
+// A HUD whose highlight parent lies in another document: the move is refused,
+// the error is told once per showing, and the highlight shows and ends where it is.
+TEST_F(ScreenHighlightTest, AHighlightTheHUDCannotTakeShowsWhereItIs)
+{
+    const std::shared_ptr<CHierarchy> hud = CreateHierarchy(false);
+    ASSERT_NE(hud, nullptr);
+    const auto hudService = std::make_shared<HighlightParentHUD>();
+    hudService->parent =
+        std::dynamic_pointer_cast<CHierarchyObject>(hud->CreateObject("HL parent", "CHierarchyObject2D", nullptr));
+    ASSERT_NE(hudService->parent, nullptr);
+    SetHUDService(hudService);
+    auto home = Make<CHierarchyObject2D>("Home", "CHierarchyObject2D");
+    auto highlight = Make<CHighLight>("HL", "CHighLight", home);
+    highlight->OnLoad();
+    const auto onFinished = OnEvent(highlight, "OnHLFinished");
+    LogCapture log;
+    highlight->Invoke();
+    EXPECT_EQ(log.Count("Couldn't move Highlight to hud!"), 1u);
+    EXPECT_EQ(highlight->GetParent(), std::static_pointer_cast<IHierarchyObject>(home));
+    EXPECT_TRUE(highlight->GetVisibleFlag());
+    Frame(30);
+    highlight->Close();
+    EXPECT_TRUE(highlight->IsFadingOut());
+    Frame(30);
+    EXPECT_FALSE(highlight->IsActive());
+    EXPECT_EQ(onFinished->firings, 1);
+    EXPECT_EQ(highlight->GetParent(), std::static_pointer_cast<IHierarchyObject>(home));
+    SetHUDService(nullptr);
+    hud->Finalize();
 }
 
 TEST_F(ScreenHighlightTest, ActionsRefuseADanglingOrForeignTarget)
