@@ -42,9 +42,11 @@ class LockRecordingInventory final : public IInventoryService
 {
 public:
     bool HasInventory() override { return true; }
+    std::shared_ptr<CHierarchyObject> GetInventoryObject() override { return object; }
     void LockInventory(const std::shared_ptr<CHierarchyObject>& holder) override { holders.insert(holder.get()); }
     void UnlockInventory(const std::shared_ptr<CHierarchyObject>& holder) override { holders.erase(holder.get()); }
     std::set<const CHierarchyObject*> holders;
+    std::shared_ptr<CHierarchyObject> object;
 };
 
 // A HUD whose highlight parent is the given object.
@@ -313,6 +315,30 @@ TEST_F(ScreenHighlightTest, AHighlightTheHUDCannotTakeShowsWhereItIs)
     EXPECT_EQ(highlight->GetParent(), std::static_pointer_cast<IHierarchyObject>(home));
     SetHUDService(nullptr);
     hud->Finalize();
+}
+
+// Entering its location, a flashlight hears the inventory's item pick: an item
+// taken from the bar asks the content to drop it, once per pick; an idle one
+// and a highlight that is no flashlight ask nothing.
+TEST_F(ScreenHighlightTest, AnItemTakenFromTheBarAsksAnActiveFlashlightToBeDropped)
+{
+    m_inventory->object = Make<CHierarchyObject>("Inventory", "CInventory");
+    ASSERT_NE(m_inventory->object, nullptr);
+    auto flashlight = MakeHighlight("Lantern");
+    Set(*flashlight, "Follow the cursor", "1");
+    auto plain = MakeHighlight("Plain");
+    const auto lanternDrop = OnEvent(flashlight, "DoFlashlightDrop");
+    const auto plainDrop = OnEvent(plain, "DoFlashlightDrop");
+    flashlight->EnterLocation();
+    flashlight->EnterLocation(); // one connection, however often it is entered
+    plain->EnterLocation();
+    m_inventory->object->FireTrigger("OnItemPickFromInv");
+    EXPECT_EQ(lanternDrop->firings, 0) << "not active yet";
+    flashlight->Invoke();
+    plain->Invoke();
+    m_inventory->object->FireTrigger("OnItemPickFromInv");
+    EXPECT_EQ(lanternDrop->firings, 1);
+    EXPECT_EQ(plainDrop->firings, 0);
 }
 
 TEST_F(ScreenHighlightTest, ActionsRefuseADanglingOrForeignTarget)
