@@ -1,5 +1,9 @@
 #include "game/highlights/HighlightClasses.h"
 
+#include "game/highlights/ClipWindow.h"
+#include "game/highlights/HighLight.h"
+#include "game/highlights/HighLightEx.h"
+#include "game/highlights/HighlightActions.h"
 #include "game/highlights/SuddenZoom.h"
 #include "game/highlights/SuddenZoomActions.h"
 #include "game/highlights/Waver.h"
@@ -13,5 +17,13 @@ void RegisterHighlightClasses()
     CSuddenZoom::GetStaticTypeInfo();
     CTriggerWaverAction::GetStaticTypeInfo();
     CStartSuddenZoomAction::GetStaticTypeInfo();
+    CHighLight::GetStaticTypeInfo();
+    CHighLightEx::GetStaticTypeInfo();
+    CHighLightSpot::GetStaticTypeInfo();
+    CClipWindow::GetStaticTypeInfo();
+    CEyeObject::GetStaticTypeInfo();
+    CHierarchyPointer::GetStaticTypeInfo();
+    CInvokeHLAction::GetStaticTypeInfo();
+    CCloseHLAction::GetStaticTypeInfo();
 }
 } // namespace Tarvo

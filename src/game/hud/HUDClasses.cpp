@@ -53,6 +53,11 @@ public:
         const std::shared_ptr<CHUD> hud = CHUD::GetInstance();
         return hud ? hud->GetCutsceneSkipButton() : nullptr;
     }
+    std::shared_ptr<CHierarchyObject> GetHighlightParent() override
+    {
+        const std::shared_ptr<CHUD> hud = CHUD::GetInstance();
+        return hud ? hud->GetHighlightParent() : nullptr;
+    }
 };
 } // namespace
 

@@ -67,6 +67,17 @@ public:
         if (const std::shared_ptr<CInventory> inventory = CInventory::GetInstance())
             inventory->RevertFullHide();
     }
+    std::shared_ptr<CHierarchyObject> GetInventoryObject() override { return CInventory::GetInstance(); }
+    void LockInventory(const std::shared_ptr<CHierarchyObject>& holder) override
+    {
+        if (const std::shared_ptr<CInventory> inventory = CInventory::GetInstance())
+            inventory->LockInventory(holder);
+    }
+    void UnlockInventory(const std::shared_ptr<CHierarchyObject>& holder) override
+    {
+        if (const std::shared_ptr<CInventory> inventory = CInventory::GetInstance())
+            inventory->UnlockInventory(holder);
+    }
 };
 
 // The script function "UseOnObject" of the classes of other areas that take an item.

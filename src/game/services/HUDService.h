@@ -44,6 +44,9 @@ public:
     // Where cutscenes are shown, and their skip button. Default: empty.
     virtual std::shared_ptr<IHierarchyObject> GetCutsceneParent() { return nullptr; }
     virtual std::shared_ptr<CWidget> GetCutsceneSkipButton() { return nullptr; }
+    // Where shown highlights are put ("Highlight parent", else the HUD itself).
+    // Default: empty.
+    virtual std::shared_ptr<CHierarchyObject> GetHighlightParent() { return nullptr; }
 };
 
 // Installs the HUD's answers (empty: the defaults again).

@@ -37,6 +37,13 @@ public:
     // Default: nothing.
     virtual void FullHide() {}
     virtual void RevertFullHide() {}
+    // The inventory as a scene object, for connecting its events ("OnItemPickFromInv").
+    // Default: empty.
+    virtual std::shared_ptr<CHierarchyObject> GetInventoryObject() { return nullptr; }
+    // Shuts the bar for the holder, and opens it again (each holder counts
+    // once). Default: nothing.
+    virtual void LockInventory(const std::shared_ptr<CHierarchyObject>& /*holder*/) {}
+    virtual void UnlockInventory(const std::shared_ptr<CHierarchyObject>& /*holder*/) {}
 };
 
 // Installs the inventory's answers (empty: the defaults again).

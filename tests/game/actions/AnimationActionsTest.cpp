@@ -1,14 +1,13 @@
 // The effect, animation, scenario, waver and fader actions on real targets,
 // stepped in frames of 1/64 s: a scenario turned, stretched and played, ended
 // by a jump, moved in time; a panel's animation jumped to its end; a particle
-// effect whose emitters stop and start again; wavers and faders set.
+// effect whose emitters stop and start again; faders set.
 #include "ActionTestSupport.h"
 
 #include "effects/Curve.h"
 #include "effects/EffectManager.h"
 #include "effects/ParticleEffect2D.h"
 #include "gfx/GfxImage2D.h"
-#include "game/highlights/Waver.h"
 #include "objects/Key.h"
 #include "objects/Scenario.h"
 #include "objects/Track.h"
@@ -287,62 +286,6 @@ TEST_F(AnimationActionsTest, EffectEmittersStopAndStartAgain)
     Refer(*play, "Particle", nullptr);
     EXPECT_FALSE(play->FireAction());
     EXPECT_EQ(log.Count("Particle not set!"), 1u);
-}
-
-// What each waver setting switches and queues.
-TEST_F(AnimationActionsTest, TriggerWaverSwitchesAndQueues)
-{
-    struct Case
-    {
-        const char* what;
-        std::vector<std::pair<const char*, const char*>> settings;
-        bool active;
-        // The queue after the firing: (time, frequency, amplitude, mask, delay)
-        // for a waver that held one change (0.5, 2, 3, 3, 0.25) before.
-        std::vector<std::array<float, 5>> queue;
-    };
-    const std::vector<Case> cases = {
-        {"defaults: only the switch", {}, true, {{0.5f, 2.0f, 3.0f, 3.0f, 0.25f}}},
-        {"off and cleared", {{"Activate", "0"}, {"Clear waver changes", "1"}}, false, {}},
-        {"frequency only",
-         {{"Change Frequency", "1"}, {"Frequency", "4"}, {"Amplitude", "9"}, {"Change Time", "1.5"},
-          {"Change Delay", "0.75"}},
-         true,
-         {{0.5f, 2.0f, 3.0f, 3.0f, 0.25f}, {1.5f, 4.0f, 0.0f, 1.0f, 0.75f}}},
-        {"amplitude only, cleared first",
-         {{"Change Amplitude", "1"}, {"Frequency", "4"}, {"Amplitude", "9"}, {"Clear waver changes", "1"}},
-         true,
-         {{0.0f, 0.0f, 9.0f, 2.0f, 0.0f}}},
-        {"both",
-         {{"Change Amplitude", "1"}, {"Change Frequency", "1"}, {"Frequency", "4"}, {"Amplitude", "9"}},
-         true,
-         {{0.5f, 2.0f, 3.0f, 3.0f, 0.25f}, {0.0f, 4.0f, 9.0f, 3.0f, 0.0f}}},
-    };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.what);
-        const auto waver = Make<CWaver>("Waver" + std::to_string(m_count), "CWaver");
-        const auto trigger = Action("CTriggerWaverAction");
-        ASSERT_TRUE(waver && trigger);
-        waver->SetActive(!c.active);
-        waver->AddChange({0.5f, 2.0f, 3.0f, 3}, 0.25f);
-        Refer(*trigger, "Waver", waver);
-        for (const auto& [field, text] : c.settings)
-            SetText(*trigger, field, text);
-        EXPECT_TRUE(trigger->FireAction());
-        EXPECT_EQ(waver->IsActive(), c.active);
-        EXPECT_EQ(Text(*waver, "Active"), c.active ? "1" : "0");
-        std::vector<std::array<float, 5>> queue;
-        for (const SWaverPendingChange& pending : waver->GetPendingChanges())
-        {
-            const SWaverChange& change = pending.change;
-            // Values whose bit is clear carry no meaning.
-            queue.push_back({change.time, change.mask & SWaverChange::kFrequency ? change.frequency : 0.0f,
-                             change.mask & SWaverChange::kAmplitude ? change.amplitude : 0.0f, float(change.mask),
-                             pending.delay});
-        }
-        EXPECT_EQ(queue, c.queue);
-    }
 }
 
 // What each fader setting changes.

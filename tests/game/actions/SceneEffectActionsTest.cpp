@@ -1,12 +1,11 @@
 // The actions on the special-effect objects of a scene: an impulse on a
 // physics body (fixed, random, zero, not finite), a cloth's new wave table, a
-// sudden zoom of an object's scale in frames of 1/64 s, a sudden-zoom object
-// started, and a scene rendered into its texture on the null renderer.
+// sudden zoom of an object's scale in frames of 1/64 s, and a scene rendered
+// into its texture on the null renderer.
 #include "ActionTestSupport.h"
 
 #include "effects/Cloth.h"
 #include "effects/Physics2D.h"
-#include "game/highlights/SuddenZoom.h"
 #include "gfx/GfxRenderTarget.h"
 #include "gfx/GfxRenderer.h"
 #include "io/MemoryStream.h"
@@ -30,28 +29,6 @@
 #include <cstdio>
 #include <limits>
 
-namespace Tarvo
-{
-// A sudden zoom that notes its starts and answers as told.
-class CTestSuddenZoom : public CSuddenZoom
-{
-    TARVO_DECLARE_CLASS(CTestSuddenZoom, CSuddenZoom)
-
-public:
-    bool StartSuddenZoom() override
-    {
-        ++starts;
-        return answer;
-    }
-    int starts = 0;
-    bool answer = true;
-};
-TARVO_IMPLEMENT_CLASS(CTestSuddenZoom, 0)
-bool CTestSuddenZoom::RegisterFields(const std::shared_ptr<CClassTypeInfo>&)
-{
-    return true;
-}
-} // namespace Tarvo
 
 using namespace Tarvo;
 using namespace Tarvo::Test;
@@ -68,7 +45,6 @@ protected:
         ActionFixture::SetUp();
         static const bool registered = []
         {
-            CTestSuddenZoom::GetStaticTypeInfo();
             return CRTTISystem::Get()._RegisterStaticTypes();
         }();
         ASSERT_TRUE(registered);
@@ -306,31 +282,6 @@ TEST_F(SceneEffectActionsTest, ASuddenZoomScalesItsTargetFrameByFrame)
     }
     Refer(*zoom, "Zoom target", nullptr);
     EXPECT_FALSE(zoom->FireAction());
-}
-
-// The start action answers what the sudden zoom answers.
-TEST_F(SceneEffectActionsTest, StartSuddenZoomAnswersWhatTheZoomAnswers)
-{
-    const auto zoom = Make<CTestSuddenZoom>("Zoom", "CTestSuddenZoom");
-    const auto start = Action("CStartSuddenZoomAction");
-    ASSERT_TRUE(zoom && start);
-    Refer(*start, "Target", zoom);
-    EXPECT_TRUE(start->FireAction());
-    zoom->answer = false;
-    EXPECT_FALSE(start->FireAction());
-    EXPECT_EQ(zoom->starts, 2);
-    Refer(*start, "Target", nullptr);
-    EXPECT_FALSE(start->FireAction());
-    EXPECT_EQ(zoom->starts, 2);
-
-    // The first form of the sudden zoom refuses a second start.
-    const auto plain = Make<CSuddenZoom>("Plain", "CSuddenZoom");
-    ASSERT_NE(plain, nullptr);
-    Refer(*start, "Target", plain);
-    EXPECT_TRUE(start->FireAction());
-    LogCapture log;
-    EXPECT_FALSE(start->FireAction());
-    EXPECT_EQ(log.Count("SuddenZoom Plain already started!"), 1u);
 }
 
 // A 1024 x 768 scene rendered into its texture at the downscale asked for

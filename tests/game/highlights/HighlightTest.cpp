@@ -1,0 +1,790 @@
+// The highlights in frames of 1/64 s on the null renderer: the timeline of a
+// typed, spoken highlight and the inventory it keeps shut; clicks, the close
+// action and the actions' refusals; the overlay mesh; the flashlight that
+// follows the pointer, glides to a hint point and reports its target; the
+// extended highlight's spots and cover; old content's message fields; typing
+// by code points; the clip window and the eye.
+#include "game/actions/ActionTestSupport.h"
+
+#include "game/highlights/ClipWindow.h"
+#include "game/highlights/HighLight.h"
+#include "game/highlights/HighLightEx.h"
+#include "game/services/HUDService.h"
+#include "game/services/InventoryService.h"
+#include "gfx/GfxCustomMesh2D.h"
+#include "gfx/GfxImage2D.h"
+#include "gfx/GfxRenderer.h"
+#include "io/LocaleEditor.h"
+#include "io/LocaleSystem.h"
+#include "objects/Voiceover.h"
+#include "reflection/Property.h"
+#include "scene/ActionLogic.h"
+#include "widgets/Label.h"
+
+#include "support/FakeScreenProject.h"
+#include "support/LogCapture.h"
+#include "support/PointerInput.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+
+using namespace Tarvo;
+using namespace Tarvo::Test;
+
+namespace
+{
+constexpr float kHighlightFrame = 1.0f / 64.0f;
+
+// An inventory that notes who holds it shut, and offers no object.
+class LockRecordingInventory final : public IInventoryService
+{
+public:
+    bool HasInventory() override { return true; }
+    std::shared_ptr<CHierarchyObject> GetInventoryObject() override { return object; }
+    void LockInventory(const std::shared_ptr<CHierarchyObject>& holder) override { holders.insert(holder.get()); }
+    void UnlockInventory(const std::shared_ptr<CHierarchyObject>& holder) override { holders.erase(holder.get()); }
+    std::set<const CHierarchyObject*> holders;
+    std::shared_ptr<CHierarchyObject> object;
+};
+
+// A HUD whose highlight parent is the given object.
+class HighlightParentHUD final : public IHUDService
+{
+public:
+    std::shared_ptr<CHierarchyObject> GetHighlightParent() override { return parent; }
+    std::shared_ptr<CHierarchyObject> parent;
+};
+
+class ScreenHighlightTest : public ActionFixture
+{
+protected:
+    void SetUp() override
+    {
+        ActionFixture::SetUp();
+        m_renderer = CreateGfxRenderer(nullptr, CKelm::GetCurrent(), RendererType::Null);
+        ASSERT_NE(m_renderer, nullptr);
+        CKelm::GetServiceSlots().renderer = m_renderer;
+        m_input = std::make_shared<SettablePointerInput>();
+        CKelm::GetServiceSlots().input = m_input;
+        const std::shared_ptr<ILocaleSystem> locale = CLocaleSystem::Create(SLocaleServices{});
+        ASSERT_NE(locale, nullptr);
+        locale->GetLocaleEditor()->SetDictionary({{"K1", "Hello world"}, {"AB", "a\\nb"}, {"UM", "\xC3\xA4x"}});
+        CKelm::GetServiceSlots().localeSystem = locale;
+        m_project = std::make_shared<FakeScreenProject>();
+        m_scene->SetProject(m_project);
+        m_inventory = std::make_shared<LockRecordingInventory>();
+        SetInventoryService(m_inventory);
+        SetVoiceoversSwitchedOn(true);
+        SetCutsceneVoiceoverGate(true);
+        m_scene->EnterLocation();
+    }
+    void TearDown() override
+    {
+        SetInventoryService(nullptr);
+        SetVoiceoversSwitchedOn(true);
+        ActionFixture::TearDown();
+        if (const auto renderer = std::dynamic_pointer_cast<CGfxRenderer>(m_renderer))
+            renderer->Finalize();
+        m_renderer.reset();
+    }
+    static void Set(CRttiClass& object, const std::string& field, const std::string& text)
+    {
+        SetText(object, field, text);
+    }
+    // A recording action under the object in the event's group.
+    std::shared_ptr<CFlowRecordingAction> OnEvent(const std::shared_ptr<IHierarchyObject>& owner,
+                                                  const std::string& event)
+    {
+        return Recorder(event + "_note", owner);
+    }
+    std::shared_ptr<CHighLight> MakeHighlight(const std::string& name = "HL")
+    {
+        auto highlight = Make<CHighLight>(name, "CHighLight");
+        highlight->OnLoad();
+        return highlight;
+    }
+    void Frame(int frames = 1)
+    {
+        for (int i = 0; i < frames; ++i)
+        {
+            m_scene->GetRoot()->Update(kHighlightFrame);
+            std::static_pointer_cast<CHierarchyObject>(m_scene->GetRoot())->UpdateDrawOrder();
+        }
+    }
+    static const SGfxMeshArrays& MeshOf(const std::shared_ptr<IGfxCustom2D>& drawable)
+    {
+        const auto mesh = std::dynamic_pointer_cast<CGfxCustom2D>(drawable);
+        EXPECT_NE(mesh, nullptr);
+        static const SGfxMeshArrays none;
+        return mesh ? mesh->GetMesh() : none;
+    }
+    static std::string LabelText(const std::shared_ptr<CLabel>& label)
+    {
+        return label->IsTranslated() ? std::string("key ") + label->GetText() : label->GetText();
+    }
+
+    std::shared_ptr<IGfxRenderer> m_renderer;
+    std::shared_ptr<SettablePointerInput> m_input;
+    std::shared_ptr<FakeScreenProject> m_project;
+    std::shared_ptr<LockRecordingInventory> m_inventory;
+};
+
+// ---- The timeline
+
+TEST_F(ScreenHighlightTest, TypedSpokenHighlightRunsItsTimelineFrameByFrame)
+{
+    for (const bool voiceovers : {true, false})
+    {
+        SCOPED_TRACE(voiceovers ? "voice-overs on" : "voice-overs off");
+        SetVoiceoversSwitchedOn(voiceovers);
+        const std::string suffix = voiceovers ? "1" : "2";
+        auto label = Make<CLabel>("Label" + suffix, "CLabel");
+        label->SetTranslatedText("K1");
+        auto highlight = MakeHighlight("HL" + suffix);
+        Refer(*highlight, "Label", label);
+        Set(*highlight, "Delay time", "0.25");
+        Set(*highlight, "Fade time", "0.25");
+        Set(*highlight, "Max alpha", "255");
+        Set(*highlight, "Show time", "1");
+        Set(*highlight, "Show Speed", "44");
+        const auto onShow = OnEvent(highlight, "OnShow");
+        const auto onFinished = OnEvent(highlight, "OnHLFinished");
+        auto invoke = Make<CActionLogic>("Invoke" + suffix, "CInvokeHLAction");
+        Refer(*invoke, "Highlight", highlight);
+        StopCurrentVoiceover(true);
+        SetCurrentVoiceover(nullptr);
+        const std::string keyBefore = GetCurrentVoiceoverKey();
+
+        ASSERT_TRUE(invoke->DoFireAction());
+        EXPECT_TRUE(highlight->IsActive());
+        int showFrame = 0, fullFrame = 0, firstLetterFrame = 0, wholeFrame = 0, fadeOutFrame = 0, endFrame = 0;
+        for (int frame = 1; frame <= 140; ++frame)
+        {
+            Frame();
+            if (!showFrame && onShow->firings > 0)
+                showFrame = frame;
+            if (!fullFrame && highlight->GetCurrentAlpha() == 1.0f)
+                fullFrame = frame;
+            if (!firstLetterFrame && label->GetText() == "H" && !label->IsTranslated())
+                firstLetterFrame = frame;
+            if (!wholeFrame && label->GetText() == "Hello world" && !label->IsTranslated())
+                wholeFrame = frame;
+            if (!fadeOutFrame && highlight->IsFadingOut())
+                fadeOutFrame = frame;
+            if (!endFrame && onFinished->firings > 0)
+                endFrame = frame;
+            if (frame < 128)
+            {
+                EXPECT_EQ(m_inventory->holders.count(highlight.get()), 1u) << "frame " << frame;
+            }
+        }
+        EXPECT_EQ(showFrame, 16);
+        EXPECT_EQ(fullFrame, 32);
+        EXPECT_EQ(firstLetterFrame, 34);
+        EXPECT_EQ(wholeFrame, 48);
+        EXPECT_EQ(fadeOutFrame, 112);
+        EXPECT_EQ(endFrame, 128);
+        EXPECT_EQ(onFinished->firings, 1);
+        EXPECT_EQ(onShow->firings, 1);
+        EXPECT_TRUE(m_inventory->holders.empty());
+        EXPECT_FALSE(highlight->IsActive());
+        EXPECT_FALSE(highlight->GetVisibleFlag());
+        EXPECT_EQ(GetCurrentVoiceoverKey(), voiceovers ? std::string("K1") : keyBefore);
+    }
+}
+
+// ---- Clicks and the actions
+
+TEST_F(ScreenHighlightTest, ClicksAndTheCloseActionEndTheHighlightAsTheTableSays)
+{
+    struct SCase
+    {
+        const char* name;
+        int firstClick;
+        bool expectTextComplete;
+        bool expectFadingAfterSecond;
+    };
+    const SCase cases[] = {
+        {"left click", ClickLeft, true, true},
+        {"touch", ClickTouch, true, true},
+        {"right click", ClickRight, false, false},
+        {"middle click", ClickMiddle, false, false},
+    };
+    int index = 0;
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string suffix = std::to_string(++index);
+        auto label = Make<CLabel>("Label" + suffix, "CLabel");
+        label->SetTranslatedText("K1");
+        auto highlight = MakeHighlight("HL" + suffix);
+        Refer(*highlight, "Label", label);
+        Set(*highlight, "Fade time", "0");
+        Set(*highlight, "Show Speed", "10");
+        highlight->Invoke();
+        Frame(8); // typing: one letter of eleven
+        ASSERT_NE(label->GetText(), "Hello world");
+        highlight->Click(c.firstClick, vec2(10.0f, 10.0f));
+        EXPECT_EQ(label->GetText() == "Hello world", c.expectTextComplete);
+        EXPECT_TRUE(highlight->IsActive());
+        highlight->Click(c.firstClick, vec2(10.0f, 10.0f));
+        EXPECT_EQ(!highlight->IsActive() || highlight->IsFadingOut(), c.expectFadingAfterSecond);
+    }
+
+    // The close action completes the text first, then closes.
+    auto label = Make<CLabel>("LabelC", "CLabel");
+    label->SetTranslatedText("K1");
+    auto highlight = MakeHighlight("HLC");
+    Refer(*highlight, "Label", label);
+    Set(*highlight, "Show Speed", "10");
+    highlight->Invoke();
+    Frame(4);
+    auto close = Make<CActionLogic>("Close", "CCloseHLAction");
+    Refer(*close, "Highlight", highlight);
+    EXPECT_TRUE(close->DoFireAction());
+    EXPECT_EQ(label->GetText(), "Hello world");
+    EXPECT_TRUE(close->DoFireAction());
+    EXPECT_TRUE(highlight->IsFadingOut());
+}
+
+TEST_F(ScreenHighlightTest, CatchInputDecidesWhetherTheHighlightTakesThePointer)
+{
+    auto button = Make<CPanel>("Button", "CPanel");
+    button->SetGlobalPosition(vec2(300.0f, 300.0f));
+    button->SetWidth(100.0f);
+    button->SetHeight(50.0f);
+    SetText(*button, "No Input", "0");
+    ASSERT_EQ(m_scene->PickObjectAtPoint(vec2(320.0f, 320.0f), false), button);
+    for (const bool catchInput : {true, false})
+    {
+        SCOPED_TRACE(catchInput ? "catching" : "passing");
+        auto highlight = MakeHighlight(catchInput ? "Catching" : "Passing");
+        Set(*highlight, "Catch input", catchInput ? "1" : "0");
+        highlight->Invoke();
+        EXPECT_EQ(highlight->AcceptsInput(), catchInput);
+        const auto picked = m_scene->PickObjectAtPoint(vec2(320.0f, 320.0f), false);
+        EXPECT_EQ(picked, catchInput ? std::static_pointer_cast<IHierarchyObject>(highlight)
+                                     : std::static_pointer_cast<IHierarchyObject>(button));
+        highlight->FastForward();
+        EXPECT_FALSE(highlight->IsActive());
+    }
+}
+
+TEST_F(ScreenHighlightTest, OutsideThePlayedLocationAClosedHighlightEndsAtOnce)
+{
+    m_scene->LeaveLocation();
+    auto highlight = MakeHighlight();
+    const auto onFinished = OnEvent(highlight, "OnHLFinished");
+    highlight->Invoke();
+    Frame(30);
+    ASSERT_TRUE(highlight->IsActive());
+    highlight->Close();
+    EXPECT_FALSE(highlight->IsActive());
+    EXPECT_EQ(onFinished->firings, 1);
+    EXPECT_TRUE(m_inventory->holders.empty());
+}
+
+// A HUD whose highlight parent lies in another document: the move is refused,
+// the error is told once per showing, and the highlight shows and ends where it is.
+TEST_F(ScreenHighlightTest, AHighlightTheHUDCannotTakeShowsWhereItIs)
+{
+    const std::shared_ptr<CHierarchy> hud = CreateHierarchy(false);
+    ASSERT_NE(hud, nullptr);
+    const auto hudService = std::make_shared<HighlightParentHUD>();
+    hudService->parent =
+        std::dynamic_pointer_cast<CHierarchyObject>(hud->CreateObject("HL parent", "CHierarchyObject2D", nullptr));
+    ASSERT_NE(hudService->parent, nullptr);
+    SetHUDService(hudService);
+    auto home = Make<CHierarchyObject2D>("Home", "CHierarchyObject2D");
+    auto highlight = Make<CHighLight>("HL", "CHighLight", home);
+    highlight->OnLoad();
+    const auto onFinished = OnEvent(highlight, "OnHLFinished");
+    LogCapture log;
+    highlight->Invoke();
+    EXPECT_EQ(log.Count("Couldn't move Highlight to hud!"), 1u);
+    EXPECT_EQ(highlight->GetParent(), std::static_pointer_cast<IHierarchyObject>(home));
+    EXPECT_TRUE(highlight->GetVisibleFlag());
+    Frame(30);
+    highlight->Close();
+    EXPECT_TRUE(highlight->IsFadingOut());
+    Frame(30);
+    EXPECT_FALSE(highlight->IsActive());
+    EXPECT_EQ(onFinished->firings, 1);
+    EXPECT_EQ(highlight->GetParent(), std::static_pointer_cast<IHierarchyObject>(home));
+    SetHUDService(nullptr);
+    hud->Finalize();
+}
+
+// Entering its location, a flashlight hears the inventory's item pick: an item
+// taken from the bar asks the content to drop it, once per pick; an idle one
+// and a highlight that is no flashlight ask nothing.
+TEST_F(ScreenHighlightTest, AnItemTakenFromTheBarAsksAnActiveFlashlightToBeDropped)
+{
+    m_inventory->object = Make<CHierarchyObject>("Inventory", "CInventory");
+    ASSERT_NE(m_inventory->object, nullptr);
+    auto flashlight = MakeHighlight("Lantern");
+    Set(*flashlight, "Follow the cursor", "1");
+    auto plain = MakeHighlight("Plain");
+    const auto lanternDrop = OnEvent(flashlight, "DoFlashlightDrop");
+    const auto plainDrop = OnEvent(plain, "DoFlashlightDrop");
+    flashlight->EnterLocation();
+    flashlight->EnterLocation(); // one connection, however often it is entered
+    plain->EnterLocation();
+    m_inventory->object->FireTrigger("OnItemPickFromInv");
+    EXPECT_EQ(lanternDrop->firings, 0) << "not active yet";
+    flashlight->Invoke();
+    plain->Invoke();
+    m_inventory->object->FireTrigger("OnItemPickFromInv");
+    EXPECT_EQ(lanternDrop->firings, 1);
+    EXPECT_EQ(plainDrop->firings, 0);
+}
+
+TEST_F(ScreenHighlightTest, ActionsRefuseADanglingOrForeignTarget)
+{
+    auto stranger = Make<CPanel>("Stranger", "CPanel");
+    auto gone = MakeHighlight("Gone");
+    for (const char* className : {"CInvokeHLAction", "CCloseHLAction"})
+    {
+        SCOPED_TRACE(className);
+        auto empty = Make<CActionLogic>(std::string(className) + "Empty", className);
+        EXPECT_FALSE(empty->DoFireAction());
+        auto foreign = Make<CActionLogic>(std::string(className) + "Foreign", className);
+        Refer(*foreign, "Highlight", stranger);
+        EXPECT_FALSE(foreign->DoFireAction());
+        auto dangling = Make<CActionLogic>(std::string(className) + "Dangling", className);
+        Refer(*dangling, "Highlight", gone);
+        m_scene->DestroyObject(gone);
+        EXPECT_FALSE(dangling->DoFireAction());
+        gone = MakeHighlight(std::string("Gone") + className);
+    }
+    EXPECT_TRUE(m_inventory->holders.empty());
+    EXPECT_TRUE(stranger->GetVisibleFlag());
+}
+
+TEST_F(ScreenHighlightTest, DestroyingAnActiveHighlightLeavesNoLockBehind)
+{
+    auto highlight = MakeHighlight();
+    highlight->Invoke();
+    ASSERT_EQ(m_inventory->holders.size(), 1u);
+    m_scene->DestroyObject(highlight);
+    highlight.reset();
+    EXPECT_TRUE(m_inventory->holders.empty());
+}
+
+// ---- The overlay
+
+TEST_F(ScreenHighlightTest, OverlayMeshPutsTheSpotOnTheTargetLessTheOffset)
+{
+    auto target = Make<CPanel>("Target", "CPanel");
+    target->SetGlobalPosition(vec2(600.0f, 400.0f));
+    auto highlight = MakeHighlight();
+    Refer(*highlight, "Target", target);
+    Set(*highlight, "Offset", "20:10");
+    highlight->SetGlobalPosition(vec2(0.0f, 0.0f));
+    highlight->SetWidth(1024.0f);
+    highlight->SetHeight(768.0f);
+    highlight->Invoke();
+    Frame();
+    const SGfxMeshArrays& mesh = MeshOf(highlight->GetSpotDrawable());
+    const vec2 expected[8] = {{0, 0}, {1024, 0}, {480, 290}, {680, 290}, {480, 490}, {680, 490}, {0, 768}, {1024, 768}};
+    ASSERT_EQ(mesh.positions.size(), 8u);
+    for (size_t i = 0; i < 8; ++i)
+    {
+        EXPECT_FLOAT_EQ(mesh.positions[i].x, expected[i].x) << i;
+        EXPECT_FLOAT_EQ(mesh.positions[i].y, expected[i].y) << i;
+    }
+    ASSERT_EQ(mesh.coords[1].size(), 16u);
+    EXPECT_FLOAT_EQ(mesh.coords[1][4], 0.46875f);
+    EXPECT_FLOAT_EQ(mesh.coords[1][5], 290.0f / 768.0f);
+    const std::vector<uint16_t> quads = {0, 1, 3, 0, 3, 2, 3, 1, 7, 3, 7, 5, 4, 5, 7, 4, 7, 6,
+                                         0, 2, 4, 0, 4, 6, 2, 3, 5, 2, 5, 4};
+    EXPECT_EQ(mesh.indices, quads);
+}
+
+TEST_F(ScreenHighlightTest, BackgroundRectangleCoversTheDesignRectangleAndNoTargetCentresTheSpot)
+{
+    auto highlight = MakeHighlight();
+    highlight->SetGlobalPosition(vec2(100.0f, 50.0f));
+    highlight->SetWidth(512.0f);
+    highlight->SetHeight(384.0f);
+    highlight->Invoke();
+    const auto& rect = highlight->GetTextureRect();
+    EXPECT_NEAR(rect[0], -0.1953125f, 1e-6f);
+    EXPECT_NEAR(rect[1], -0.1302083f, 1e-6f);
+    EXPECT_NEAR(rect[2], 1.8046875f, 1e-6f);
+    EXPECT_NEAR(rect[3], 1.8697917f, 1e-6f);
+    EXPECT_FLOAT_EQ(highlight->GetFocusPoint().x, 512.0f);
+    EXPECT_FLOAT_EQ(highlight->GetFocusPoint().y, 384.0f);
+}
+
+TEST_F(ScreenHighlightTest, OverlayAlphaIsTheMaximumFractionWhenShown)
+{
+    auto highlight = MakeHighlight();
+    Set(*highlight, "Fade time", "0");
+    highlight->Invoke();
+    const auto mesh = std::dynamic_pointer_cast<CGfxCustom2D>(highlight->GetSpotDrawable());
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_FLOAT_EQ(mesh->GetColor().a, 200.0f / 255.0f);
+    Set(*highlight, "Background texture", "dark.png");
+    EXPECT_FLOAT_EQ(highlight->GetMaxAlpha(), 1.0f);
+}
+
+// ---- The flashlight
+
+TEST_F(ScreenHighlightTest, FlashlightFollowsThePointerGlidesToAHintAndReportsItsTarget)
+{
+    auto target = Make<CPanel>("Key", "CPanel");
+    target->SetGlobalPosition(vec2(640.0f, 290.0f));
+    target->SetWidth(40.0f);
+    target->SetHeight(40.0f);
+    Set(*target, "No Input", "0");
+    auto spot = Make<CHierarchyObject2D>("Spot", "CHierarchyObject2D");
+    auto highlight = MakeHighlight();
+    Set(*highlight, "Follow the cursor", "1");
+    Set(*highlight, "Move HL to HUD", "0");
+    Set(*highlight, "Offset", "5:-5");
+    Refer(*highlight, "Flashlight Spot", spot);
+    Refer(*highlight, "Target", target);
+    const auto reached = OnEvent(highlight, "OnFlashlightReachTarget");
+    const auto dropped = OnEvent(highlight, "OnDropFlashlight");
+    const auto itemDrop = OnEvent(highlight, "DoFlashlightDrop");
+    highlight->SetGlobalPosition(vec2(0.0f, 0.0f));
+    m_input->pointer = vec2(100.0f, 300.0f);
+    highlight->Invoke();
+    EXPECT_TRUE(m_inventory->holders.empty());
+    EXPECT_FALSE(highlight->AcceptsInput());
+    EXPECT_FLOAT_EQ(spot->GetGlobalPosition().x, 105.0f);
+    EXPECT_FLOAT_EQ(spot->GetGlobalPosition().y, 295.0f);
+
+    highlight->GlobalInputOnMouseMove(nullptr, vec2(200.0f, 310.0f), 0);
+    Frame();
+    EXPECT_FLOAT_EQ(spot->GetGlobalPosition().x, 205.0f);
+    EXPECT_FLOAT_EQ(spot->GetGlobalPosition().y, 305.0f);
+
+    // A glide from (100, 300) to (650, 300) at 1100 a second: 32 frames.
+    highlight->GlobalInputOnMouseMove(nullptr, vec2(100.0f, 300.0f), 0);
+    Frame();
+    CHighLight::SetFlashlightHintTarget(vec2(650.0f, 300.0f));
+    int landed = 0;
+    for (int frame = 1; frame <= 40 && !landed; ++frame)
+    {
+        Frame();
+        if (highlight->GetFlashlightPosition().x == 650.0f && highlight->GetFlashlightPosition().y == 300.0f)
+            landed = frame;
+    }
+    EXPECT_EQ(landed, 32);
+    EXPECT_FALSE(highlight->IsGliding());
+    EXPECT_EQ(reached->firings, 1);
+    Frame(5);
+    EXPECT_EQ(reached->firings, 1);
+
+    // A pointer move ends a glide at once.
+    CHighLight::SetFlashlightHintTarget(vec2(100.0f, 100.0f));
+    Frame();
+    ASSERT_TRUE(highlight->IsGliding());
+    highlight->GlobalInputOnMouseMove(nullptr, vec2(300.0f, 300.0f), 0);
+    Frame();
+    EXPECT_FALSE(highlight->IsGliding());
+    EXPECT_FLOAT_EQ(highlight->GetFlashlightPosition().x, 300.0f);
+
+    highlight->GlobalInputOnMouseDown(nullptr, vec2(300.0f, 300.0f), 2, 0);
+    EXPECT_EQ(dropped->firings, 1);
+    highlight->OnAnyItemSelected();
+    EXPECT_EQ(itemDrop->firings, 1);
+    // A flashlight never times out.
+    Frame(64 * 10);
+    EXPECT_TRUE(highlight->IsActive());
+}
+
+// ---- Old content and typing
+
+TEST_F(ScreenHighlightTest, OldContentMessageFieldsFillAMadeLabel)
+{
+    auto highlight = Make<CHighLight>("Old", "CHighLight");
+    EXPECT_TRUE(highlight->LoadMissingField("Text", "", "K1"));
+    EXPECT_TRUE(highlight->LoadMissingField("HL font", "", "serif"));
+    EXPECT_TRUE(highlight->LoadMissingField("Text position", "", "120:80"));
+    EXPECT_FALSE(highlight->LoadMissingField("No such field", "", "1"));
+    highlight->OnLoad();
+    const auto label = std::dynamic_pointer_cast<CLabel>(highlight->FindChildByName("HighlightLabel"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(LabelText(label), "key K1");
+    EXPECT_EQ(label->GetFontName(), "serif");
+    EXPECT_FLOAT_EQ(label->GetGlobalPosition().x, 120.0f);
+    EXPECT_FLOAT_EQ(label->GetGlobalPosition().y, 80.0f);
+
+    auto modern = MakeHighlight("Modern");
+    EXPECT_EQ(modern->FindChildByName("HighlightLabel"), nullptr);
+}
+
+TEST_F(ScreenHighlightTest, TypingNeverShowsALoneBackslashNorHalfALetter)
+{
+    struct SCase
+    {
+        const char* key;
+        std::vector<std::string> forbidden;
+        std::string whole;
+    };
+    const SCase cases[] = {
+        {"AB", {"a\\"}, "a\\nb"},
+        {"UM", {"\xC3"}, "\xC3\xA4x"},
+    };
+    int index = 0;
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.key);
+        const std::string suffix = std::to_string(++index);
+        auto label = Make<CLabel>("Label" + suffix, "CLabel");
+        label->SetTranslatedText(c.key);
+        auto highlight = MakeHighlight("HL" + suffix);
+        Refer(*highlight, "Label", label);
+        Set(*highlight, "Fade time", "0");
+        Set(*highlight, "Show Speed", "64");
+        highlight->Invoke();
+        std::vector<std::string> shown;
+        for (int frame = 0; frame < 10; ++frame)
+        {
+            Frame();
+            if (!label->IsTranslated())
+                shown.push_back(label->GetText());
+        }
+        for (const std::string& text : shown)
+            for (const std::string& bad : c.forbidden)
+                EXPECT_NE(text, bad);
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown.back(), c.whole);
+    }
+}
+
+TEST_F(ScreenHighlightTest, SavedActiveHighlightRunsAgainOnReEntry)
+{
+    auto highlight = MakeHighlight();
+    Set(*highlight, "HL Active", "1");
+    const auto onShow = OnEvent(highlight, "OnShow");
+    highlight->EnterLocation();
+    EXPECT_EQ(onShow->firings, 1);
+    EXPECT_TRUE(highlight->GetVisibleFlag());
+    EXPECT_EQ(m_inventory->holders.count(highlight.get()), 1u);
+}
+
+TEST_F(ScreenHighlightTest, FastForwardEndsATimedHighlight)
+{
+    auto label = Make<CLabel>("Label", "CLabel");
+    label->SetTranslatedText("K1");
+    auto highlight = MakeHighlight();
+    Refer(*highlight, "Label", label);
+    Set(*highlight, "Delay time", "2");
+    highlight->Invoke();
+    EXPECT_TRUE(highlight->IsBusy());
+    highlight->FastForward();
+    EXPECT_FALSE(highlight->IsActive());
+    EXPECT_TRUE(m_inventory->holders.empty());
+}
+
+// ---- The extended highlight
+
+class ScreenHighlightExTest : public ScreenHighlightTest
+{
+protected:
+    std::shared_ptr<CHighLightEx> MakeEx(const std::vector<vec2>& centres, float radius = 50.0f)
+    {
+        auto highlight = Make<CHighLightEx>("Ex" + std::to_string(++m_count), "CHighLightEx");
+        for (const vec2& centre : centres)
+        {
+            const std::string name = "T" + std::to_string(++m_count);
+            auto target = Make<CPanel>(name, "CPanel");
+            target->SetGlobalPosition(centre);
+            auto spot = Make<CHighLightSpot>("Spot" + name, "CHighLightSpot", highlight);
+            Refer(*spot, "Target", target);
+            Set(*spot, "Radius", std::to_string(radius));
+        }
+        highlight->OnLoad();
+        return highlight;
+    }
+    // The quads of the mesh as rectangles (corners 0 and 2 of each group of four).
+    static std::vector<SHighlightRect> Quads(const SGfxMeshArrays& mesh)
+    {
+        std::vector<SHighlightRect> rects;
+        for (size_t i = 0; i + 3 < mesh.positions.size(); i += 4)
+            rects.push_back({mesh.positions[i].x, mesh.positions[i].y, mesh.positions[i + 2].x,
+                             mesh.positions[i + 2].y});
+        return rects;
+    }
+    static float Area(const std::vector<SHighlightRect>& rects)
+    {
+        float area = 0.0f;
+        for (const SHighlightRect& r : rects)
+        {
+            EXPECT_GE(r.right, r.left);
+            EXPECT_GE(r.bottom, r.top);
+            area += (r.right - r.left) * (r.bottom - r.top);
+        }
+        return area;
+    }
+    static bool Overlap(const SHighlightRect& a, const SHighlightRect& b)
+    {
+        return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+    }
+    int m_count = 0;
+};
+
+TEST_F(ScreenHighlightExTest, SpotsGetExactQuadsAndTheCoverIsDisjointAroundThem)
+{
+    struct SCase
+    {
+        const char* name;
+        std::vector<vec2> centres;
+        float coverArea;
+    };
+    const SCase cases[] = {
+        {"three apart", {{200, 300}, {400, 300}, {600, 300}}, 786432.0f - 30000.0f},
+        {"two overlapping", {{300, 300}, {350, 300}}, 771432.0f},
+        {"none", {}, 786432.0f},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto highlight = MakeEx(c.centres);
+        highlight->InvokeHighlight();
+        Frame();
+        const std::vector<SHighlightRect> quads = Quads(MeshOf(highlight->GetSpotDrawable()));
+        ASSERT_GE(quads.size(), c.centres.size());
+        std::vector<SHighlightRect> holes(quads.begin(), quads.begin() + long(c.centres.size()));
+        std::vector<SHighlightRect> cover(quads.begin() + long(c.centres.size()), quads.end());
+        for (size_t i = 0; i < holes.size(); ++i)
+        {
+            EXPECT_FLOAT_EQ(holes[i].left, c.centres[i].x - 50.0f);
+            EXPECT_FLOAT_EQ(holes[i].right, c.centres[i].x + 50.0f);
+            EXPECT_FLOAT_EQ(holes[i].top, c.centres[i].y - 50.0f);
+            EXPECT_FLOAT_EQ(holes[i].bottom, c.centres[i].y + 50.0f);
+        }
+        EXPECT_FLOAT_EQ(Area(cover), c.coverArea);
+        for (size_t i = 0; i < cover.size(); ++i)
+        {
+            for (size_t j = i + 1; j < cover.size(); ++j)
+                EXPECT_FALSE(Overlap(cover[i], cover[j])) << i << " " << j;
+            for (const SHighlightRect& hole : holes)
+                EXPECT_FALSE(Overlap(cover[i], hole)) << i;
+        }
+        if (c.centres.empty())
+        {
+            EXPECT_EQ(cover.size(), 1u);
+        }
+    }
+}
+
+TEST_F(ScreenHighlightExTest, ShownUntilClosedFastForwardStepsAHundredTimes)
+{
+    auto highlight = MakeEx({{200, 300}});
+    Set(*highlight, "Show time", "0");
+    const auto steps = OnEvent(highlight, "OnStepForward");
+    const auto shown = OnEvent(highlight, "OnShow");
+    highlight->InvokeHighlight();
+    EXPECT_EQ(m_inventory->holders.count(highlight.get()), 1u);
+    Frame(64);
+    EXPECT_EQ(shown->firings, 1);
+    highlight->FastForward();
+    EXPECT_EQ(steps->firings, 100);
+    EXPECT_TRUE(highlight->IsActive());
+    EXPECT_FLOAT_EQ(highlight->GetCurrentAlpha(), 200.0f / 255.0f);
+
+    Set(*highlight, "Hide on click", "1");
+    highlight->Click(ClickRight, vec2(0, 0));
+    EXPECT_EQ(steps->firings, 100);
+    highlight->Click(ClickLeft, vec2(0, 0));
+    EXPECT_EQ(steps->firings, 101);
+    EXPECT_TRUE(highlight->IsFadingOut());
+    Frame(64);
+    EXPECT_FALSE(highlight->IsActive());
+    EXPECT_TRUE(m_inventory->holders.empty());
+}
+
+TEST_F(ScreenHighlightExTest, ZeroFadeTimeCompletesEachFadeWithoutNaN)
+{
+    for (const char* fade : {"0", "-1"})
+    {
+        SCOPED_TRACE(fade);
+        auto highlight = MakeEx({});
+        Set(*highlight, "Fade time", fade);
+        const auto finished = OnEvent(highlight, "OnHLFinished");
+        highlight->InvokeHighlight();
+        highlight->Step(0.0f);
+        EXPECT_FALSE(std::isnan(highlight->GetCurrentAlpha()));
+        EXPECT_FALSE(highlight->IsFadingIn());
+        highlight->CloseHighlight();
+        highlight->Step(0.0f);
+        EXPECT_FALSE(highlight->IsActive());
+        EXPECT_EQ(finished->firings, 1);
+        EXPECT_EQ(m_inventory->holders.count(highlight.get()), 0u);
+    }
+}
+
+// ---- Clip window and eye
+
+TEST_F(ScreenHighlightTest, ClipWindowShowsThePartOfThePanelInsideIt)
+{
+    auto panel = Make<CPanel>("Panel", "CPanel");
+    panel->SetGlobalPosition(vec2(150.0f, 50.0f));
+    panel->SetWidth(100.0f);
+    panel->SetHeight(100.0f);
+    auto window = Make<CClipWindow>("Window", "CClipWindow");
+    window->SetGlobalPosition(vec2(100.0f, 100.0f));
+    window->SetWidth(200.0f);
+    window->SetHeight(200.0f);
+    Refer(*window, "Panel 1", panel);
+    window->OnLoad();
+    Frame();
+    const auto image = std::dynamic_pointer_cast<CGfxImage2D>(window->GetPanelImage(0));
+    ASSERT_NE(image, nullptr);
+    EXPECT_TRUE(image->IsVisible());
+    EXPECT_FLOAT_EQ(image->GetTransform().GetTranslation().x, 50.0f);
+    EXPECT_FLOAT_EQ(image->GetTransform().GetTranslation().y, 0.0f);
+    EXPECT_FLOAT_EQ(image->GetWidth(), 100.0f);
+    EXPECT_FLOAT_EQ(image->GetHeight(), 50.0f);
+    const vec2* coords = image->GetTextureCoords(); // top left, top right, bottom left, bottom right
+    EXPECT_FLOAT_EQ(coords[0].x, 0.0f);
+    EXPECT_FLOAT_EQ(coords[0].y, 0.5f);
+    EXPECT_FLOAT_EQ(coords[3].x, 1.0f);
+    EXPECT_FLOAT_EQ(coords[3].y, 1.0f);
+    EXPECT_FALSE(window->GetPanelImage(1) && window->GetPanelImage(1)->IsVisible());
+
+    // Rotated against the window: kept as it was.
+    panel->SetGlobalPosition(vec2(500.0f, 500.0f));
+    panel->SetRotation(0.5f);
+    Frame();
+    EXPECT_TRUE(image->IsVisible());
+    EXPECT_FLOAT_EQ(image->GetWidth(), 100.0f);
+    // Outside: hidden.
+    panel->SetRotation(0.0f);
+    Frame();
+    EXPECT_FALSE(image->IsVisible());
+}
+
+TEST_F(ScreenHighlightTest, EyePanelFollowsThePointerWithinItsRadius)
+{
+    auto pupil = Make<CPanel>("Pupil", "CPanel");
+    auto eye = Make<CEyeObject>("Eye", "CEyeObject");
+    eye->SetGlobalPosition(vec2(400.0f, 300.0f));
+    Refer(*eye, "Eye Panel", pupil);
+    struct SCase
+    {
+        vec2 pointer;
+        vec2 expected;
+    };
+    const SCase cases[] = {
+        {{500.0f, 300.0f}, {450.0f, 300.0f}},
+        {{400.0f, 350.0f}, {400.0f, 350.0f}},
+        {{430.0f, 340.0f}, {430.0f, 340.0f}},
+        {{400.0f, 100.0f}, {400.0f, 250.0f}},
+    };
+    for (const SCase& c : cases)
+    {
+        m_input->pointer = c.pointer;
+        Frame();
+        EXPECT_NEAR(pupil->GetGlobalPosition().x, c.expected.x, 1e-4f) << c.pointer.x << "," << c.pointer.y;
+        EXPECT_NEAR(pupil->GetGlobalPosition().y, c.expected.y, 1e-4f) << c.pointer.x << "," << c.pointer.y;
+    }
+}
+} // namespace

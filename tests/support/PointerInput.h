@@ -1,0 +1,28 @@
+#pragma once
+// An input whose pointer the test sets; the pointer counts as inside the
+// window (so that scenes pick under it) unless the test says otherwise.
+#include "input/Input.h"
+#include "input/InputPositionsTransformer.h"
+
+namespace Tarvo::Test
+{
+class SettablePointerInput final : public IInput
+{
+public:
+    SettablePointerInput()
+    {
+        transformer.SetValidRect(vec2(0.0f, 0.0f), vec2(4096.0f, 4096.0f));
+        transformer.Transform(vec2(1.0f, 1.0f));
+    }
+    void SetLowLevelInputSource(const std::shared_ptr<ILowLevelInputSource>&) override {}
+    std::shared_ptr<ILowLevelInputSource> GetLowLevelInputSource() override { return nullptr; }
+    void SetEmulationMode(uint8_t) override {}
+    uint8_t GetEmulationMode() override { return 0; }
+    std::string GetKeyName(int, unsigned) override { return {}; }
+    IInputPositionsTransformer* GetPositionsTransformer() override { return &transformer; }
+    vec2 GetPointerPosition() override { return pointer; }
+
+    CInputPositionsTransformer transformer;
+    vec2 pointer;
+};
+} // namespace Tarvo::Test
