@@ -211,7 +211,8 @@ TEST(DemoAutoPlay, TwoRunsOfOneSeedGiveTheSameLogProfilesAndSaves)
     const SAutoRun first = RunAutoPlay(7);
     const SAutoRun second = RunAutoPlay(7);
     // Times, the profiler's timings and the process number in the log's name
-    // differ between any two runs.
+    // differ between any two runs, and so does the place of the loading
+    // worker's line among the main thread's lines.
     const auto masked = [](const std::string& log)
     {
         std::string out;
@@ -221,7 +222,8 @@ TEST(DemoAutoPlay, TwoRunsOfOneSeedGiveTheSameLogProfilesAndSaves)
         {
             const size_t end = log.find('\n', at);
             const std::string line = log.substr(at, end == std::string::npos ? std::string::npos : end - at + 1);
-            if (line.find("Profiler") == std::string::npos)
+            if (line.find("Profiler") == std::string::npos &&
+                line.find("Project: Async loading executed") == std::string::npos)
                 out += std::regex_replace(line, time, "][T]");
             at = end == std::string::npos ? log.size() : end + 1;
         }
