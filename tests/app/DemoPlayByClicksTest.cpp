@@ -4,7 +4,8 @@
 // game.
 //
 // The first start: the splash pictures, the name question (its proposed name
-// taken with OK), the title and its way to the main menu, New game, the story
+// taken with OK), the title and its way to the main menu, its options
+// (opened and closed with Back), New game, the story
 // (skipped with its button), the first-run welcome at the gate, the gate's
 // sign and its gem part, the hall's lamps, its key and its gem part, the
 // tower's cupboard opened with the key from the bar, its find, then Escape:
@@ -20,7 +21,6 @@
 // picture files (texts are checked as drawn where they stand, the pointer's
 // place is left out).
 #include "DemoPictures.h"
-#include "support/Files.h"
 
 #include <sys/wait.h>
 
@@ -40,6 +40,9 @@ namespace fs = std::filesystem;
 // 120 x 44 at 50:170), the title's menu button, New game, the story's skip
 // button; the gate begins at about frame 500: the welcome, then the chain.
 const std::string kToTheMainMenu = "190@402,451;250@636,704";
+// In the main menu its Options (392:360) open the options dialog over it,
+// and the dialog's Back (dialogs.kelmmap: 332:164, Back at 200:350) closes it.
+const std::string kMainMenuOptions = "330@512,384;380@592,536";
 const std::string kNewGame = "420@512,248;480@940,48";
 constexpr int kGate = 520;
 // Relative to the gate's start (see DemoFindPanelTest): the sign, its part,
@@ -110,6 +113,23 @@ long BeyondOutside(const SPicture& actual, const SPicture& expected, const std::
     return beyond;
 }
 
+// The shot is the composed picture but for the texts (each drawn: inked
+// where it stands) and the pointer's place. The composed picture is kept
+// under the name.
+void ExpectComposedWithTexts(const SPicture& shot, const SPicture& composed, const std::vector<SRect>& texts,
+                             const SRect& pointer, const std::string& name)
+{
+    KeepPicture(name, composed);
+    std::vector<SRect> leftOut = texts;
+    leftOut.push_back(pointer);
+    const long beyond = BeyondOutside(shot, composed, leftOut);
+    EXPECT_GE(beyond, 0) << name;
+    EXPECT_LE(beyond, kAllowed) << name;
+    for (const SRect& text : texts)
+        EXPECT_GT(DifferingIn(shot, composed, text, kTolerance), 20)
+            << name << ": no text at " << text.left << "," << text.top;
+}
+
 // Runs one start to its frame limit; its log.
 std::string PlayStart(GameFolder& folder, const Tarvo::Test::VirtualDisplay& server, const fs::path& pictures,
                 int frames, const std::string& clicks, const std::string& keys, const std::vector<int>& shots)
@@ -157,18 +177,12 @@ TEST(DemoPlayByClicks, ANewPlayerPlaysTheWholeGameThroughTheWindowAndContinueRes
     Tarvo::Test::VirtualDisplay server;
     ASSERT_FALSE(server.Name().empty()) << "Xvfb did not start (scripts/install-deps installs it)";
     GameFolder folder;
-    // A player folder that has never run the game (windowed: a first start
-    // would go full screen).
+    // A player folder that has never run the game.
+    Tarvo::Test::WriteFirstRunGlobalProfile(folder.DataHome(), "Tarvo Demo");
     const fs::path profiles = folder.DataHome() / "Halcyon Forge" / "Tarvo Demo" / "CE" / "profile";
-    fs::remove_all(folder.DataHome());
-    fs::create_directories(profiles);
-    Tarvo::Test::WriteFile(profiles / "GlobalProfile.prf",
-                           "<root>\n\t<Fullscreen>0</Fullscreen>\n\t<Aspect_correction>1</Aspect_correction>\n"
-                           "\t<First_Run>1</First_Run>\n\t<Active_profile_index>0</Active_profile_index>\n"
-                           "\t<Profiles_count>0</Profiles_count>\n</root>\n");
     const fs::path game = folder.Path() / "Game";
 
-    std::string clicks = kToTheMainMenu + ";" + kNewGame + ";" + std::to_string(kGate) + "@500,210";
+    std::string clicks = kToTheMainMenu + ";" + kMainMenuOptions + ";" + kNewGame + ";" + std::to_string(kGate) + "@500,210";
     for (const char* step : kChain)
     {
         const std::string text = step;
@@ -180,7 +194,8 @@ TEST(DemoPlayByClicks, ANewPlayerPlaysTheWholeGameThroughTheWindowAndContinueRes
         PlayStart(folder, server, folder.Path() / "pictures1", kFirstFrames, clicks, kFirstKeys, kFirstShots);
     std::string missing;
     EXPECT_TRUE(InOrder(first,
-                        {"ShowDialog: New Player", "HideDialog: New Player", "GameContent: GameStarted",
+                        {"ShowDialog: New Player", "HideDialog: New Player", "ShowDialog: Options",
+                         "HideDialog: Options", "GameContent: GameStarted",
                          "Collect \"Gem\" Item", "Collect \"Key\" Item", "Good Use \"Key\" Item",
                          "The find panel shows its find", "The whole gem is in the bar", "ShowDialog: InGameMenu",
                          "ShowDialog: Options", "HideDialog: Options", "ShowDialog: Quit", "SAVE GAME",
@@ -201,7 +216,11 @@ TEST(DemoPlayByClicks, ANewPlayerPlaysTheWholeGameThroughTheWindowAndContinueRes
         << second;
     EXPECT_EQ(second.find("ShowDialog: New Player"), std::string::npos) << "the player is known the second time";
     for (const std::string* log : {&first, &second})
+    {
         EXPECT_EQ(log->find("KelmCrash"), std::string::npos) << *log;
+        // Each dialog moved into the scene it opens over.
+        EXPECT_EQ(log->find("already have child"), std::string::npos) << *log;
+    }
 
     std::string fault;
     const std::vector<SPicture> shots = ReadScreenshots(folder.Path() / "pictures1", kFirstShots, "byclicks", fault);
@@ -227,14 +246,7 @@ TEST(DemoPlayByClicks, ANewPlayerPlaysTheWholeGameThroughTheWindowAndContinueRes
         EXPECT_EQ(DifferingIn(shots[0], menu, plate, kTolerance), 0) << "the button at " << top;
         texts.push_back(Caption(top));
     }
-    std::vector<SRect> leftOut = texts;
-    leftOut.push_back(Pointer(636, 704));
-    KeepPicture("byclicks_menu_expected", menu);
-    EXPECT_LE(BeyondOutside(shots[0], menu, leftOut), kAllowed) << "the main menu";
-    EXPECT_GE(BeyondOutside(shots[0], menu, leftOut), 0);
-    for (const SRect& text : texts)
-        EXPECT_GT(DifferingIn(shots[0], menu, text, kTolerance), 20)
-            << "no text at " << text.left << "," << text.top;
+    ExpectComposedWithTexts(shots[0], menu, texts, Pointer(636, 704), "byclicks_menu_expected");
     EXPECT_EQ(DifferingIn(shots[0], menu, Caption(292), kTolerance), 0) << "Continue is hidden without a save";
 
     // The tower with the bar up: the key's door opened nothing yet; the bar's
@@ -285,13 +297,6 @@ TEST(DemoPlayByClicks, ANewPlayerPlaysTheWholeGameThroughTheWindowAndContinueRes
         ASSERT_TRUE(Place(ending, (game / "menu_button_up.png").string(), 392, top));
         endTexts.push_back(Caption(top));
     }
-    std::vector<SRect> endLeftOut = endTexts;
-    endLeftOut.push_back(Pointer(480, 564));
-    KeepPicture("byclicks_end_expected", ending);
-    EXPECT_LE(BeyondOutside(end[0], ending, endLeftOut), kAllowed) << "the end scene";
-    EXPECT_GE(BeyondOutside(end[0], ending, endLeftOut), 0);
-    for (const SRect& text : endTexts)
-        EXPECT_GT(DifferingIn(end[0], ending, text, kTolerance), 20)
-            << "no text at " << text.left << "," << text.top;
+    ExpectComposedWithTexts(end[0], ending, endTexts, Pointer(480, 564), "byclicks_end_expected");
 }
 #endif

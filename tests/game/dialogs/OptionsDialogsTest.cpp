@@ -142,11 +142,7 @@ protected:
     static constexpr double kTone = 2000.0;
     void SetUp() override
     {
-        DSound::MixerSettings settings;
-        settings.sampleRate = kOutputRate;
-        settings.periodFrames = kStepFrames;
-        settings.format = DSound::SampleFormat::F32;
-        DSound::SetManualPump(true, settings);
+        TurnOnManualMix();
         std::filesystem::create_directories(m_dir.Path() / "Game");
         WriteWave((m_dir.Path() / "Game" / "tune.wav").string(), 1, kOutputRate,
                   Sine(kTone, kOutputRate, 8 * kOutputRate, 0.5));
@@ -194,12 +190,7 @@ protected:
             if (m_song)
                 m_song->Update(kFrameStep);
             for (int step = 0; step < 4; ++step)
-            {
-                std::vector<float> mixed(kStepFrames * 2);
-                m_system->Pump();
-                EXPECT_EQ(DSound::PumpManualMix(mixed.data(), kStepFrames), DSound::DS_OK);
-                m_capture.insert(m_capture.end(), mixed.begin(), mixed.end());
-            }
+                MixStepInto(*m_system, m_capture);
         }
         const size_t last = m_capture.size() / 2 / kFrameFrames - 1;
         return ToneAmplitude(m_capture, kTone, last * kFrameFrames, (last + 1) * kFrameFrames);
