@@ -87,32 +87,6 @@ SRect Pointer(int x, int y)
     return {x - 40, y - 40, 96, 96};
 }
 
-// Pixels beyond the tolerance outside all the rectangles.
-long BeyondOutside(const SPicture& actual, const SPicture& expected, const std::vector<SRect>& leftOut)
-{
-    if (actual.width != expected.width || actual.height != expected.height)
-        return -1;
-    long beyond = 0;
-    for (int y = 0; y < actual.height; ++y)
-        for (int x = 0; x < actual.width; ++x)
-        {
-            bool skipped = false;
-            for (const SRect& r : leftOut)
-                skipped = skipped || (x >= r.left && x < r.left + r.width && y >= r.top && y < r.top + r.height);
-            if (skipped)
-                continue;
-            const uint8_t* a = actual.At(x, y);
-            const uint8_t* e = expected.At(x, y);
-            for (int channel = 0; channel < 3; ++channel)
-                if (std::abs(int(a[channel]) - int(e[channel])) > kTolerance)
-                {
-                    ++beyond;
-                    break;
-                }
-        }
-    return beyond;
-}
-
 // The shot is the composed picture but for the texts (each drawn: inked
 // where it stands) and the pointer's place. The composed picture is kept
 // under the name.
@@ -122,7 +96,7 @@ void ExpectComposedWithTexts(const SPicture& shot, const SPicture& composed, con
     KeepPicture(name, composed);
     std::vector<SRect> leftOut = texts;
     leftOut.push_back(pointer);
-    const long beyond = BeyondOutside(shot, composed, leftOut);
+    const long beyond = CountBeyond(shot, composed, kTolerance, leftOut);
     EXPECT_GE(beyond, 0) << name;
     EXPECT_LE(beyond, kAllowed) << name;
     for (const SRect& text : texts)
@@ -263,7 +237,7 @@ TEST(DemoPlayByClicks, ANewPlayerPlaysTheWholeGameThroughTheWindowAndContinueRes
     const SRect firstTwoWells{210, 686, 154, 64};
     ASSERT_TRUE(Place(tower, (game / "inventory_bar.png").string(), bar.left, bar.top));
     KeepPicture("byclicks_tower_expected", tower);
-    EXPECT_LE(BeyondOutside(shots[1], tower, {firstTwoWells, Pointer(242, 745)}), kAllowed) << "the tower";
+    EXPECT_LE(CountBeyond(shots[1], tower, kTolerance, {firstTwoWells, Pointer(242, 745)}), kAllowed) << "the tower";
     EXPECT_EQ(DifferingIn(shots[1], tower, {380, 690, 420, 60}, kTolerance), 0) << "the bar's empty wells";
     EXPECT_GT(DifferingIn(shots[1], tower, {210, 690, 64, 40}, kTolerance), 200) << "the gem in the first slot";
     EXPECT_GT(DifferingIn(shots[1], tower, {300, 690, 64, 40}, kTolerance), 200) << "the key in the second slot";
