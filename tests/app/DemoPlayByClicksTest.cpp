@@ -11,8 +11,9 @@
 // tower's cupboard opened with the key from the bar, its find, then Escape:
 // the in-game menu, its options (closed with Back) and Quit, which asks
 // first and leaves the game, saved, for the main menu.
-// The second start: the title, Continue in the main menu, which resumes in
-// the tower where the game was saved, the whole gem from the bar into the
+// The second start: the title, the main menu, whose Continue follows the
+// player chosen in Players (a new one, then the first again), Continue, which
+// resumes in the tower where the game was saved, the whole gem from the bar into the
 // socket, the brass key from the niche onto the chest, the end scene and its
 // way back to the main menu.
 //
@@ -62,15 +63,23 @@ constexpr int kFirstFrames = 1760;
 const std::vector<int> kFirstShots = {410, 1276, 1585};
 
 // ---- The second start
-// The title's menu button, Continue (menu.kelmmap: 392:292, 240 x 48); in
-// the tower the pointer raises the bar, the whole gem from the first slot
-// into the socket, the brass key from the niche, the bar again, the key from
-// the first slot onto the chest; the end scene's Main menu (392:656).
-const std::string kSecondClicks = "170@636,704;240@512,316;330@242,762;360@242,718;390@350,290;450@374,194;"
-                                  "590@242,762;620@242,718;650@480,564;830@512,680";
-const std::string kSecondKeys = "900@F5";
-constexpr int kSecondFrames = 910;
-const std::vector<int> kSecondShots = {820};
+// The title's menu button; in the main menu Players opens the profile box
+// (dialogs.kelmmap: "Profiles" at 292:184, its New at 30:320, its second
+// name at 80:146, Choose at 290:320): a new player (the proposed name taken
+// with OK) becomes current, who has no save; then the box again, the first
+// player (listed second) chosen, and Continue (menu.kelmmap: 392:292, 240 x
+// 48), which resumes in the tower; there the pointer raises the bar, the
+// whole gem from the first slot into the socket, the brass key from the
+// niche, the bar again, the key from the first slot onto the chest; the end
+// scene's Main menu (392:656).
+const std::string kSecondClicks = "170@636,704;250@512,452;290@382,526;330@402,451;370@512,452;400@512,352;"
+                                  "430@642,526;480@512,316;570@242,762;600@242,718;630@350,290;690@374,194;"
+                                  "830@242,762;860@242,718;890@480,564;1070@512,680";
+const std::string kSecondKeys = "1140@F5";
+constexpr int kSecondFrames = 1150;
+// The main menu with the new player current, then with the first again;
+// the end scene.
+const std::vector<int> kSecondShots = {360, 470, 1060};
 
 // The menu's buttons (menu.kelmmap: menu_button_up.png, 240 x 48 at x 392),
 // Continue hidden while there is no save; the end scene's two.
@@ -182,13 +191,18 @@ TEST(DemoPlayByClicks, ANewPlayerPlaysTheWholeGameThroughTheWindowAndContinueRes
     const std::string second =
         PlayStart(folder, server, folder.Path() / "pictures2", kSecondFrames, kSecondClicks, kSecondKeys, kSecondShots);
     EXPECT_TRUE(InOrder(second,
-                        {"Loading map: Save_01_tower.kelmmap", "The gem sits in its socket; the niche opens",
+                        {"ShowDialog: Profiles", "ShowDialog: New Player", "Active profile: Player1",
+                         "ShowDialog: Profiles", "HideDialog: Profiles", "Loading map: Save_01_tower.kelmmap", "The gem sits in its socket; the niche opens",
                          "Collect \"Chest Key\" Item", "GameContent: GameFinished", "Good Use \"Chest Key\" Item",
                          "Achievement \"Whole story\": Pending -> Completed", "Scene: Main Menu"},
                         missing))
         << missing << " is missing or out of order\n"
         << second;
-    EXPECT_EQ(second.find("ShowDialog: New Player"), std::string::npos) << "the player is known the second time";
+    // The player is known the second time: the name is asked only for the
+    // new player of the profile box; the first is current again when saved.
+    EXPECT_LT(second.find("ShowDialog: Profiles"), second.find("ShowDialog: New Player")) << second;
+    EXPECT_NE(second.find("Active profile: Player\n", second.find("Active profile: Player1")), std::string::npos)
+        << second;
     for (const std::string* log : {&first, &second})
     {
         EXPECT_EQ(log->find("KelmCrash"), std::string::npos) << *log;
@@ -271,6 +285,17 @@ TEST(DemoPlayByClicks, ANewPlayerPlaysTheWholeGameThroughTheWindowAndContinueRes
         ASSERT_TRUE(Place(ending, (game / "menu_button_up.png").string(), 392, top));
         endTexts.push_back(Caption(top));
     }
-    ExpectComposedWithTexts(end[0], ending, endTexts, Pointer(480, 564), "byclicks_end_expected");
+    ExpectComposedWithTexts(end[2], ending, endTexts, Pointer(480, 564), "byclicks_end_expected");
+
+    // Continue follows the player chosen in Players: hidden for the new
+    // player, who has no save, and shown again for the first, at rest.
+    const SPicture bare = ReadPng((game / "menu.png").string());
+    ASSERT_EQ(bare.width, kWidth);
+    SPicture offered = bare;
+    ASSERT_TRUE(Place(offered, (game / "menu_button_up.png").string(), 392, 292));
+    const SRect continuePlate{392, 292, 240, 8};
+    EXPECT_EQ(DifferingIn(end[0], bare, continuePlate, kTolerance), 0) << "Continue hidden for the new player";
+    EXPECT_EQ(DifferingIn(end[1], offered, continuePlate, kTolerance), 0) << "Continue shown for the first player";
+    EXPECT_GT(DifferingIn(end[1], offered, Caption(292), kTolerance), 20) << "Continue's caption";
 }
 #endif
