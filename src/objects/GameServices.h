@@ -1,9 +1,10 @@
 #pragma once
 // IGameObjectServices: what the logic and game objects of this layer (and the
-// switchers built on them) ask of the game subsystems above it: comments, the
-// inventory, the close-up zooms, the hints. The game installs its answers at
-// start-up; without them there are no comments to hide, no item is ever held,
-// no zoom content is shown and no hint is shown to cancel. A subsystem may
+// switchers built on them, and the project's back key) ask of the game
+// subsystems above it: comments, the inventory, the close-up zooms, the
+// hints. The game installs its answers at start-up; without them there are
+// no comments to hide, no item is ever held, no zoom content is shown (or
+// closed) and no hint is shown to cancel. A subsystem may
 // wrap the answers installed before it (GetInstalledGameObjectServices) and
 // pass on the questions that are not its own.
 //
@@ -36,6 +37,13 @@ public:
                                     const std::shared_ptr<CHierarchyObject>& object);
     // Ends the hint shown by the hint system, if any.
     virtual void CancelHint() {}
+    // The back key (Escape, Device Back) in play, before the in-game menu:
+    // closes the inventory's bar when it is open and may close; true when
+    // it did.
+    virtual bool CloseOpenInventory() { return false; }
+    // The back key with a zoom content shown: the item the cursor holds goes
+    // back to its place and the content closes; false when none is shown.
+    virtual bool CloseShownZoomContent() { return false; }
 };
 
 // The walk that hides every comment, set by the comments' subsystem (null: none).

@@ -499,9 +499,13 @@ void CProject_GameContent::UnloadGame()
             record.zoomFiles.clear();
         }
     }
-    // The zoom groups ended with their maps.
+    // The rest of what the load filled: the zoom groups ended with their
+    // maps; the HUD object and the save read are forgotten, so that the
+    // next game starts clean (the HUD's own scene is released apart).
     m_loadedZooms.clear();
     m_startNode.reset();
+    m_hudObject.reset();
+    m_loadedSave.clear();
     const bool completed = m_gameCompleted;
     m_loaded = false;
     m_keepPlayerSave = false;

@@ -16,6 +16,7 @@
 #include "project/ProjectInternal.h"
 #include "objects/CutscenePlayer.h"
 #include "objects/DebugConsole.h"
+#include "objects/GameServices.h"
 #include "objects/Voiceover.h"
 #include "project/GameContent.h"
 #include "reflection/Trigger.h"
@@ -239,11 +240,17 @@ void CProject::OnSystemKey(int key, int /*modifiers*/)
         return;
     }
 
-    // 5, 6. Tutorials, the game map, the diary, the hidden-object inventory,
-    // the item box and the zoom contents do not exist in this build: skipped.
+    // 5, 6. Tutorials, the game map, the diary and the hidden-object
+    // inventory do not exist in this build. The open inventory bar closes;
+    // in a game a shown close-up gives the held item back and closes.
+    const bool contentRunning = GetCurrentGameContent() != nullptr && !m_currentIsMainMenu;
+    IGameObjectServices& game = GetGameObjectServices();
+    if (game.CloseOpenInventory())
+        return;
+    if (contentRunning && game.CloseShownZoomContent())
+        return;
 
     // 7, 8. In a game the in-game menu opens.
-    const bool contentRunning = GetCurrentGameContent() != nullptr && !m_currentIsMainMenu;
     if (contentRunning)
     {
         if (!invoker && m_currentNode && m_currentNode->IsInGameMenuAllowed())

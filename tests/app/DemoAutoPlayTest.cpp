@@ -196,6 +196,26 @@ TEST(DemoAutoPlay, ASeedPlaysTheWholePuzzleChainFromTheMainMenuToTheEndScene)
         EXPECT_EQ(Field(profile, "Player_name"), "seed" + std::to_string(seed)) << profile;
         EXPECT_EQ(Field(profile, "CE_Contetnt_Enabled"), "1") << profile;
         EXPECT_EQ(Field(profile, "Extras_Enabled"), "1") << profile;
+
+        // The game played from New game to its end completes the
+        // finish-the-game achievement as the game is left for the end scene,
+        // and the player's achievements file keeps it completed.
+        EXPECT_NE(run.log.find("Achievement \"Whole story\": Pending -> Completed"), std::string::npos) << run.log;
+        std::string hexName;
+        for (const unsigned char c : "seed" + std::to_string(seed))
+        {
+            char digits[3];
+            std::snprintf(digits, sizeof digits, "%02X", c);
+            hexName += digits;
+        }
+        const auto achievements = run.data.find("Halcyon Forge/Tarvo Demo/CE/profile/" + hexName + ".ach");
+        ASSERT_NE(achievements, run.data.end()) << "the run's achievements were not written";
+        const std::string& text = achievements->second;
+        const size_t story = text.find("NAME=\"Whole story\"");
+        ASSERT_NE(story, std::string::npos) << text;
+        const size_t next = text.find("<OBJECT", story);
+        const size_t progress = text.find("<PROPERTY NAME=\"Progress\">1</PROPERTY>", story);
+        EXPECT_TRUE(progress != std::string::npos && progress < next) << text;
     }
     // The seeds differ where the shuffle has a choice: the hall's finds.
     const auto order = [&](const std::vector<std::string>& steps)

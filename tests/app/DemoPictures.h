@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -310,7 +311,7 @@ inline bool DrawTitle(SPicture& picture, const std::string& fontPath)
 // leaving out the pixels of the skipped rectangle; -1 when actual is no
 // window picture.
 inline long CountBeyond(const SPicture& actual, const SPicture& expected, int tolerance,
-                        const SRect& skipped = {})
+                        const std::vector<SRect>& skipped)
 {
     if (actual.width != expected.width || actual.height != expected.height)
         return -1;
@@ -318,7 +319,7 @@ inline long CountBeyond(const SPicture& actual, const SPicture& expected, int to
     for (int y = 0; y < expected.height; ++y)
         for (int x = 0; x < expected.width; ++x)
         {
-            if (skipped.Holds(x, y))
+            if (std::any_of(skipped.begin(), skipped.end(), [&](const SRect& r) { return r.Holds(x, y); }))
                 continue;
             for (int channel = 0; channel < 3; ++channel)
                 if (std::abs(int(actual.At(x, y)[channel]) - int(expected.At(x, y)[channel])) > tolerance)
@@ -328,6 +329,11 @@ inline long CountBeyond(const SPicture& actual, const SPicture& expected, int to
                 }
         }
     return beyond;
+}
+inline long CountBeyond(const SPicture& actual, const SPicture& expected, int tolerance,
+                        const SRect& skipped = {})
+{
+    return CountBeyond(actual, expected, tolerance, std::vector<SRect>{skipped});
 }
 
 // The window's contents raise no event, so the picture is read again (one X

@@ -4,8 +4,9 @@
 // from the two packages alone in a window of an X server of the test's own.
 // The intro must show its background, title and button (composed from the
 // source files as in the other picture tests), its animated lamp (red and blue
-// frames in turn) and its playing clip, with every file found; a start-up
-// sound named in the settings plays nothing (the output stays silent).
+// frames in turn) and its playing clip, with every file found; the intro's
+// music (the theme, from the package) is heard, while a start-up sound named
+// in the settings plays nothing.
 #include "DemoPictures.h"
 
 #if defined(TARVO_HAVE_X11) && defined(TARVO_HAVE_LIBPNG) && defined(TARVO_PACKAGE_TOOL)
@@ -240,19 +241,22 @@ TEST(DemoRelease, TheGameRunsFromThePackagesBuiltByItsUsedResourceLists)
 
     ASSERT_NO_FATAL_FAILURE(ExpectCleanExitOnInterrupt(game));
 
-    // The settings name a start-up sound, which the engine does not play:
-    // nothing reached the audio output. No error at all.
+    // The settings name a start-up sound, which the engine does not play
+    // (the splash pictures come silent); the intro plays the theme: the last
+    // half of the output holds the song (silent before the intro had music).
     const std::string mixed = ReadFile(audio);
+    ASSERT_GT(mixed.size(), 4u * 22050u) << "the audio device wrote too little";
     long loud = 0;
-    for (size_t i = 0; i + 1 < mixed.size(); i += 2)
+    long samples = 0;
+    for (size_t i = mixed.size() / 2 & ~size_t(1); i + 1 < mixed.size(); i += 2, ++samples)
     {
         const int sample =
             int16_t(uint16_t(uint8_t(mixed[i])) | uint16_t(uint16_t(uint8_t(mixed[i + 1])) << 8));
         loud += std::abs(sample) > 256 ? 1 : 0;
     }
-    EXPECT_FALSE(mixed.empty()) << "the audio device wrote no output";
-    EXPECT_EQ(loud, 0) << "the audio output holds " << mixed.size() << " bytes, " << loud
-                          << " loud samples";
+    EXPECT_GT(loud, samples / 50) << "the last half of the audio output (" << mixed.size() << " bytes) holds "
+                                  << loud << " loud samples of " << samples;
+    EXPECT_NE(game.LogText().find("Song Play ... OK vol"), std::string::npos) << game.LogText();
     // (A player's profile files that were never written are looked for too:
     // those lines are not about the release's files.)
     std::string log;

@@ -27,13 +27,7 @@ namespace fs = std::filesystem;
 // the game's menu comes up when the window loses the focus on the way).
 void ForgetThePlayer(const GameFolder& folder)
 {
-    const fs::path profiles = folder.DataHome() / "Halcyon Forge" / "Tarvo Demo" / "CE" / "profile";
-    fs::remove_all(folder.DataHome());
-    fs::create_directories(profiles);
-    Tarvo::Test::WriteFile(profiles / "GlobalProfile.prf",
-                           "<root>\n\t<Fullscreen>0</Fullscreen>\n\t<Aspect_correction>1</Aspect_correction>\n"
-                           "\t<First_Run>1</First_Run>\n\t<Active_profile_index>0</Active_profile_index>\n"
-                           "\t<Profiles_count>0</Profiles_count>\n</root>\n");
+    Tarvo::Test::WriteFirstRunGlobalProfile(folder.DataHome(), "Tarvo Demo");
 }
 
 // Runs the gate to the frame limit; the welcome's object in the scene the game ended in.

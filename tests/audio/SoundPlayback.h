@@ -67,6 +67,27 @@ inline size_t FirstLoudFrame(const std::vector<float>& stereo, size_t from, doub
     return std::string::npos;
 }
 
+// Sound devices made from now on mix only when pumped (PumpManualMix):
+// float stereo at the output rate, one step a period.
+inline void TurnOnManualMix()
+{
+    DSound::MixerSettings settings;
+    settings.sampleRate = kOutputRate;
+    settings.periodFrames = kStepFrames;
+    settings.format = DSound::SampleFormat::F32;
+    DSound::SetManualPump(true, settings);
+}
+
+// Mixes one step of a manual-pump device: a worker pass of the audio system
+// and 4 ms of output, appended to the capture.
+inline void MixStepInto(cAudioSystem& system, std::vector<float>& capture)
+{
+    std::vector<float> step(kStepFrames * 2);
+    system.Pump();
+    EXPECT_EQ(DSound::PumpManualMix(step.data(), kStepFrames), DSound::DS_OK);
+    capture.insert(capture.end(), step.begin(), step.end());
+}
+
 class CSoundTestHost final : public IHost
 {
 public:
@@ -83,11 +104,7 @@ class SoundPlayback : public testing::Test
 protected:
     void SetUp() override
     {
-        DSound::MixerSettings settings;
-        settings.sampleRate = kOutputRate;
-        settings.periodFrames = kStepFrames;
-        settings.format = DSound::SampleFormat::F32;
-        DSound::SetManualPump(true, settings);
+        TurnOnManualMix();
         SeedRandom(1);
         ASSERT_NE(CKelm::CreateCore(), nullptr);
         CKelm::SetHost(&m_host);
@@ -131,13 +148,7 @@ protected:
     }
 
     // Mixes one step: a worker pass and 4 ms of output, appended to the capture.
-    void MixStep()
-    {
-        std::vector<float> step(kStepFrames * 2);
-        m_system->Pump();
-        EXPECT_EQ(DSound::PumpManualMix(step.data(), kStepFrames), DSound::DS_OK);
-        m_capture.insert(m_capture.end(), step.begin(), step.end());
-    }
+    void MixStep() { MixStepInto(*m_system, m_capture); }
     // One game frame: the per-frame work (the sound manager's update unless
     // replaced), then four mix steps.
     void Frame()

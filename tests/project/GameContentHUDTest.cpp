@@ -267,6 +267,40 @@ TEST_F(GameContentHUDTest, TheHUDComesFromTheSaveWhenTheGameWasReadFromOneElseFr
     }
 }
 
+// A second game in the same run starts clean: the unload forgets the first
+// game's HUD object (its scene still held, never placed) and the save it was
+// read from, so the next load shows its own HUD, and a new game knows no save.
+TEST_F(GameContentHUDTest, ASecondGameAfterAnUnloadStartsClean)
+{
+    Start();
+    WriteFile(GameFolder() / "hud.kelmmap", HUDFile("FromFile"));
+    Pack("Save_01", {{"Save_01_room1.kelmmap", PartFile("Room", 33)}, {"Save_01_hud.kelmmap", HUDFile("FromSave")}});
+    Restart();
+    m_content->LoadGame(true);
+    m_content->DoLoadHUD();
+    ASSERT_EQ(HUDMarker(), "FromSave");
+    ASSERT_FALSE(m_content->GetLoadedSavePath().empty());
+    const std::shared_ptr<IHierarchyObject> first = m_content->GetHUD();
+
+    m_content->UnloadGame();
+    EXPECT_NE(m_content->GetHUDHierarchy(), nullptr) << "the HUD's own scene is released apart";
+    EXPECT_EQ(m_content->GetHUD(), nullptr);
+    EXPECT_EQ(m_content->GetLoadedSavePath(), "");
+    EXPECT_EQ(m_content->GetLoadingProgress(), 0.0f);
+    EXPECT_FALSE(m_content->IsLoaded());
+
+    m_content->LoadGame(false);
+    EXPECT_TRUE(m_content->IsLoaded());
+    EXPECT_EQ(m_content->GetLoadedSavePath(), "");
+    m_content->DoLoadHUD();
+    EXPECT_EQ(HUDMarker(), "FromFile");
+    EXPECT_NE(m_content->GetHUD(), first);
+    m_content->UnloadGame();
+    m_content->LoadGame(true);
+    m_content->DoLoadHUD();
+    EXPECT_EQ(HUDMarker(), "FromSave") << "and a third, from the save again";
+}
+
 // The HUD entry is written while the content still holds the HUD's own scene
 // and is read back by the next load; once the HUD has moved into a location
 // (its scene released) the package holds only the maps.

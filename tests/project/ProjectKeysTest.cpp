@@ -21,6 +21,7 @@
 #include "kernel/Console.h"
 #include "objects/CutscenePlayer.h"
 #include "objects/DebugConsole.h"
+#include "objects/GameServices.h"
 #include "objects/Timer.h"
 #include "platform/win32/Window.h"
 #include "project/GameContent.h"
@@ -47,6 +48,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Tarvo
@@ -907,6 +909,79 @@ TEST_F(ProjectKeysTest, EscapeWhereNoMenuOpens)
         {
             EXPECT_TRUE(log.Contains(c.logged));
         }
+        TearDown();
+        SetUp();
+    }
+}
+
+// The game's answers to what the back key closes, as a player would see
+// them: an open inventory bar and a shown close-up, each closed by the call.
+class CBackKeyAnswers final : public IGameObjectServices
+{
+public:
+    bool CloseOpenInventory() override
+    {
+        asked.push_back("inventory");
+        return std::exchange(inventoryOpen, false);
+    }
+    bool CloseShownZoomContent() override
+    {
+        asked.push_back("zoom");
+        return std::exchange(zoomShown, false);
+    }
+    bool inventoryOpen = true;
+    bool zoomShown = true;
+    std::vector<std::string> asked;
+};
+
+// Escape and Back in play close the open inventory bar first, then a shown
+// close-up, and only then open the in-game menu; each press closes one
+// thing. Over a dialog they close the dialog and ask nothing else. In the
+// main menu no close-up is asked for: the inventory's bar is, then the quit
+// question opens.
+TEST_F(ProjectKeysTest, BackKeysCloseTheInventoryThenTheCloseUpBeforeTheMenu)
+{
+    for (const bool back : {false, true})
+    {
+        SCOPED_TRACE(back ? "Back" : "Escape");
+        const auto press = [&] { back ? Back() : Key(SDLK_ESCAPE); };
+        // The game's answers the start installed stand aside for the test's.
+        Start("room1", false);
+        const std::shared_ptr<IGameObjectServices> installed = GetInstalledGameObjectServices();
+        const auto answers = std::make_shared<CBackKeyAnswers>();
+        SetGameObjectServices(answers);
+
+        m_scene->ShowDialog(Dialog("CQuestionDialog"), 0.0f);
+        press();
+        EXPECT_TRUE(answers->asked.empty()) << "the dialog takes the key";
+        Frames(kFadeFrames);
+        EXPECT_EQ(TopDialog(), "");
+
+        press();
+        EXPECT_EQ(answers->asked, std::vector<std::string>{"inventory"});
+        EXPECT_TRUE(answers->zoomShown);
+        EXPECT_EQ(TopDialog(), "");
+        press();
+        EXPECT_EQ(answers->asked, (std::vector<std::string>{"inventory", "inventory", "zoom"}));
+        EXPECT_FALSE(answers->zoomShown);
+        EXPECT_EQ(TopDialog(), "");
+        EXPECT_FALSE(m_project->IsInGameMenuActive());
+        press();
+        EXPECT_EQ(answers->asked.size(), 5u);
+        EXPECT_EQ(TopDialog(), "Menu") << "nothing left to close: the menu opens";
+        SetGameObjectServices(installed);
+        TearDown();
+        SetUp();
+
+        Start("MainMenu", false);
+        const auto menuAnswers = std::make_shared<CBackKeyAnswers>();
+        menuAnswers->inventoryOpen = false;
+        SetGameObjectServices(menuAnswers);
+        press();
+        EXPECT_EQ(menuAnswers->asked, std::vector<std::string>{"inventory"});
+        EXPECT_TRUE(menuAnswers->zoomShown);
+        EXPECT_EQ(TopDialog(), "Quit");
+        SetGameObjectServices(installed);
         TearDown();
         SetUp();
     }

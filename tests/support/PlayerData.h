@@ -22,6 +22,21 @@ inline void WriteWindowedGlobalProfile(const std::filesystem::path& dataHome, co
            "\t<Profiles_count>0</Profiles_count>\n</root>\n";
 }
 
+// Makes the players' folder one that has never run the game: only a global
+// profile saying "first run", with no player, windowed (a first start would
+// go full screen). Whatever the folder held goes.
+inline void WriteFirstRunGlobalProfile(const std::filesystem::path& dataHome, const std::string& game,
+                                       const std::string& company = "Halcyon Forge")
+{
+    const std::filesystem::path folder = dataHome / company / game / "CE" / "profile";
+    std::filesystem::remove_all(dataHome);
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "GlobalProfile.prf", std::ios::binary | std::ios::trunc)
+        << "<root>\n\t<Fullscreen>0</Fullscreen>\n\t<Aspect_correction>1</Aspect_correction>\n"
+           "\t<First_Run>1</First_Run>\n\t<Active_profile_index>0</Active_profile_index>\n"
+           "\t<Profiles_count>0</Profiles_count>\n</root>\n";
+}
+
 // Writes the players' folder of a returning player "Player" (standard
 // settings, save slot 1, no progress): the global profile of
 // WriteWindowedGlobalProfile listing one profile, and Profile_01.prf. Its

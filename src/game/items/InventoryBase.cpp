@@ -272,6 +272,15 @@ void CInventoryBase::Close()
     }
 }
 
+bool CInventoryBase::CloseOnBackKey()
+{
+    const bool closing = m_transitionRunning && m_openVelocity < 0.0f;
+    if (m_openProgress <= 0.0f || closing || m_closePending || IsCloseRefused())
+        return false;
+    Close();
+    return true;
+}
+
 float CInventoryBase::SetOpenProgress(float progress)
 {
     if (IsRequestRefused())

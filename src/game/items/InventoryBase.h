@@ -80,6 +80,10 @@ public:
     virtual void StartTransition() { m_transitionRunning = true; }
     virtual void Close();
     virtual float GetOpenProgress() const { return m_openProgress; }
+    // The back key's close: an open (or opening) bar that may close starts
+    // to close, or closes once nothing keeps it open any more; true then.
+    // False for a bar that is closed, closing, waiting to close or refused.
+    bool CloseOnBackKey();
     // Also called FreezeInventory.
     virtual void SetHeld(bool hold, bool open);
     virtual void NotifyOnMouseEnter();

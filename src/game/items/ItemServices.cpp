@@ -44,6 +44,20 @@ public:
         GetHintService().CancelHint();
         Next().CancelHint();
     }
+    bool CloseOpenInventory() override
+    {
+        const std::shared_ptr<CInventory> inventory = CInventory::GetInstance();
+        return inventory ? inventory->CloseOnBackKey() : Next().CloseOpenInventory();
+    }
+    // The held item flies back to its place before the close-up closes.
+    bool CloseShownZoomContent() override
+    {
+        if (!Next().GetShownZoomContent())
+            return false;
+        if (const std::shared_ptr<CInventory> inventory = CInventory::GetInstance(); inventory && inventory->GetPickedItem())
+            inventory->DropSelected(false);
+        return Next().CloseShownZoomContent();
+    }
 
 private:
     IGameObjectServices& Next()

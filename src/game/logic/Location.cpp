@@ -26,6 +26,7 @@ namespace
 constexpr const char* kAmbientSounds = "Ambient Sounds";
 constexpr const char* kPlaylistCondition = "Playlist Condition";
 constexpr float kAmbientFadeSeconds = 1.0f;
+constexpr const char* kPlayerChanged = "OnPlayerChanged";
 
 std::shared_ptr<CDropDownList> ListAmbientSoundClasses()
 {
@@ -57,11 +58,46 @@ bool CLocation::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
         ApplyFieldFlags(type->AddField(CreateTriggerField("", kPlaylistCondition)), kFieldDropDown),
         &ListConditionClasses);
     type->AddField(CreateClassField("", "All conditions must be true", &C::m_allConditions));
+    SetDefaultFieldGroup("Logic");
+    SetFieldListProvider(
+        ApplyFieldFlags(type->AddField(CreateTriggerField(kEventsPrefix, kPlayerChanged)), kFieldDropDown),
+        &ListActionClasses);
+    SetDefaultFieldGroup("");
     return true;
 }
 
 CLocation::CLocation() = default;
-CLocation::~CLocation() = default;
+
+CLocation::~CLocation()
+{
+    WatchPlayers(false);
+}
+
+void CLocation::Destroy()
+{
+    WatchPlayers(false);
+    CLogicObject::Destroy();
+}
+
+void CLocation::PlayerMonitor::OnCurrentProfileChanged(const std::shared_ptr<IProfile>& /*profile*/)
+{
+    // The actions may leave the location (and end this monitor): the
+    // location stays alive for the call.
+    const std::shared_ptr<IHierarchyObject> keep = m_location->GetSharedSelf();
+    m_location->FireActionsOfProperty(kPlayerChanged);
+}
+
+void CLocation::WatchPlayers(bool watch)
+{
+    const std::shared_ptr<IProfileManager> profiles = CProfileManager::GetInstance();
+    if (m_playerMonitor && profiles)
+        profiles->RemoveProfileMonitor(m_playerMonitor);
+    m_playerMonitor.reset();
+    if (!watch || !profiles)
+        return;
+    m_playerMonitor = std::make_shared<PlayerMonitor>(this);
+    profiles->AddProfileMonitor(m_playerMonitor);
+}
 
 void CLocation::EnterLocation()
 {
@@ -85,6 +121,7 @@ void CLocation::EnterLocation()
         }
     }
     CLogicObject::EnterLocation();
+    WatchPlayers(true);
     Profiler::Scope sample("Location::EnterLocation.OnEnter");
     OnEnter();
 }
@@ -117,6 +154,7 @@ void CLocation::LeaveLocation()
             music->SetVolumeMultiplier(m_savedMusicMultiplier);
     m_ambientVolumeSaved = false;
     m_musicMultiplierSaved = false;
+    WatchPlayers(false);
     CLogicObject::LeaveLocation();
     OnLeave();
 }

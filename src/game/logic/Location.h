@@ -26,10 +26,15 @@
 // not touch its own playlist on leaving: the next location's music, or the
 // playlist already playing, goes on.
 //
+// Between entering and leaving, another player becoming current (the
+// profile manager's change of the current profile) fires the location's
+// "OnPlayerChanged" actions.
+//
 // A missing sound or music manager skips what needs it.
 //
 // Main thread only.
 #include "objects/LogicObject.h"
+#include "project/ProfileManager.h"
 #include "reflection/Reference.h"
 
 #include <memory>
@@ -78,7 +83,25 @@ public:
     float GetSavedMusicMultiplier() const { return m_savedMusicMultiplier; }
     float GetSavedAmbientVolume() const { return m_savedAmbientVolume; }
 
+    // While the location is entered, another player becoming current fires
+    // its "OnPlayerChanged" actions (a menu offers what that player can do).
+    void Destroy() override;
+    bool IsWatchingPlayers() const { return m_playerMonitor != nullptr; }
+
 private:
+    class PlayerMonitor : public CProfileMonitorBase
+    {
+    public:
+        explicit PlayerMonitor(CLocation* location) : m_location(location) {}
+        void OnCurrentProfileChanged(const std::shared_ptr<IProfile>& profile) override;
+
+    private:
+        // Not owned: the location owns the monitor and removes it before it goes.
+        CLocation* m_location;
+    };
+    void WatchPlayers(bool watch);
+
+    std::shared_ptr<PlayerMonitor> m_playerMonitor;
     reference_ptr<CProject_MusicPlaylist> m_playlist;
     bool m_forceNewTrack = false;
     bool m_replaceImmediately = false;

@@ -19,6 +19,14 @@ class CZoomObjectServices final : public IGameObjectServices
 {
 public:
     std::shared_ptr<CHierarchyObject> GetShownZoomContent() override { return CZoomScene::GetShownZoomContent(); }
+    bool CloseShownZoomContent() override
+    {
+        const std::shared_ptr<CZoomContent> content = CZoomScene::GetShownZoomContent();
+        if (!content)
+            return false;
+        content->Hide();
+        return true;
+    }
 };
 
 class CZoomSceneGameState final : public IScene2DGameState

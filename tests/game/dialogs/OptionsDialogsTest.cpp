@@ -2,7 +2,12 @@
 // real music, sound and profile managers (see ProfileDialogsTestSupport.h).
 #include "ProfileDialogsTestSupport.h"
 
+#include "audio/Audio2Device.h"
+#include "audio/AudioDevice.h"
 #include "audio/MusicManager.h"
+#include "audio/Playlist.h"
+#include "audio/SoundPlayback.h"
+#include "audio/Song.h"
 #include "audio/SoundManager.h"
 #include "core/Kelm.h"
 #include "game/dialogs/DifficultyLevelDialog.h"
@@ -125,6 +130,109 @@ TEST_F(OptionsDialogs, APlayersMusicVolumeHoldsInALocationThroughBackAndARestart
     EXPECT_FLOAT_EQ(Player()->GetMusicVolume(), 0.2f);
     EXPECT_FLOAT_EQ(Music(), 0.2f);
     EXPECT_FLOAT_EQ(CMusicManager::GetInstance()->GetVolumeMultiplier(), 0.6f);
+}
+
+// What the player hears of the music in the room, through the software
+// mixer on a manual pump (each frame: the project's update, the song's, then
+// four mix steps): a song that is one steady tone, measured over the last
+// frame.
+class HeardMusicOptions : public OptionsDialogs
+{
+protected:
+    static constexpr double kTone = 2000.0;
+    void SetUp() override
+    {
+        TurnOnManualMix();
+        std::filesystem::create_directories(m_dir.Path() / "Game");
+        WriteWave((m_dir.Path() / "Game" / "tune.wav").string(), 1, kOutputRate,
+                  Sine(kTone, kOutputRate, 8 * kOutputRate, 0.5));
+        // The sound device opens on the host's window.
+        m_record.host = &m_host;
+    }
+    void TearDown() override
+    {
+        m_song.reset();
+        m_system.reset();
+        OptionsDialogs::TearDown();
+        DSound::SetManualPump(false);
+    }
+    // The room's song, played by the music manager from the start of its fade in.
+    void PlayTheSong()
+    {
+        const std::shared_ptr<IAudioDevice> device = GetGlobalAudioDevice();
+        ASSERT_NE(device, nullptr);
+        m_system = static_cast<CAudio2Device&>(*device).GetAudioSystem();
+        ASSERT_NE(m_system, nullptr);
+        m_song = std::make_shared<CProject_Song>();
+        m_song->SetName("TuneSong");
+        m_song->SetFilename("tune.wav");
+        CMusicManager::RegisterSong(m_song);
+        auto playlist = std::dynamic_pointer_cast<CProject_MusicPlaylist>(
+            m_project->GetHierarchy()->CreateObject("Tune", "CProject_MusicPlaylist", m_project));
+        ASSERT_NE(playlist, nullptr);
+        playlist->SetTimes(0.2f, 0.2f, 0.0f);
+        playlist->AppendEntry(m_song, 1.0f);
+        CMusicManager::GetInstance()->SetPlaylist(playlist, true, true);
+        CMusicManager::GetInstance()->Play();
+        Heard(32);
+    }
+    // Runs the frames, hearing them; the tone's level in the last one.
+    double Heard(int frames)
+    {
+        if (!m_system)
+        {
+            ADD_FAILURE() << "no sound device to hear";
+            return 0.0;
+        }
+        for (int i = 0; i < frames; ++i)
+        {
+            Frames(1);
+            if (m_song)
+                m_song->Update(kFrameStep);
+            for (int step = 0; step < 4; ++step)
+                MixStepInto(*m_system, m_capture);
+        }
+        const size_t last = m_capture.size() / 2 / kFrameFrames - 1;
+        return ToneAmplitude(m_capture, kTone, last * kFrameFrames, (last + 1) * kFrameFrames);
+    }
+    CSoundTestHost m_host;
+    std::shared_ptr<cAudioSystem> m_system;
+    std::shared_ptr<CProject_Song> m_song;
+    std::vector<float> m_capture;
+};
+
+// A player's music volume of 0.2 is heard as the same song played at 0.2 in
+// that room: set in the options (OK), after the options' Back, and after a
+// restart, whatever the room's own "Music Volume" (0.6) makes of both.
+TEST_F(HeardMusicOptions, APlayersMusicVolumeIsHeardAtItsLevelThroughBackAndARestart)
+{
+    SDialogsSetup setup;
+    setup.roomMusicVolume = 0.6f;
+    StartWithPlayer(setup, true);
+    ASSERT_NO_FATAL_FAILURE(PlayTheSong());
+    const double atPlayersFirstLevel = Heard(8); // 0.7
+    CMusicManager::GetInstance()->SetVolume(0.2f);
+    const double reference = Heard(8);
+    ASSERT_GT(reference, 0.01) << "the song at 0.2 is heard";
+    const double ratio = HeardGain(0.7f * 0.6f) / HeardGain(0.2f * 0.6f);
+    EXPECT_NEAR(atPlayersFirstLevel / reference, ratio, 0.02 * ratio) << "the level follows the volume";
+    CMusicManager::GetInstance()->SetVolume(Player()->GetMusicVolume());
+    EXPECT_NEAR(Heard(8), atPlayersFirstLevel, 0.02 * atPlayersFirstLevel);
+
+    Open("Options");
+    Bar("Music")->SetValue(0.2f);
+    ClickAt(20, 400); // OK
+    EXPECT_NEAR(Heard(kFadeFrames), reference, 0.02 * reference) << "after OK";
+    Open("Options");
+    ClickAt(160, 400); // Back
+    EXPECT_NEAR(Heard(kFadeFrames), reference, 0.02 * reference) << "after Back";
+
+    m_song.reset();
+    m_system.reset();
+    Restart(setup, true);
+    ASSERT_NE(Player(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(PlayTheSong());
+    EXPECT_NEAR(Heard(8), reference, 0.02 * reference) << "after a restart";
 }
 
 // Without a voice-over bar the sound bar drives both volumes.

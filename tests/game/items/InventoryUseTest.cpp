@@ -24,6 +24,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Tarvo
@@ -114,8 +115,16 @@ public:
     {
         ++fastForwards;
     }
+    std::shared_ptr<CHierarchyObject> GetShownZoomContent() override { return zoom; }
+    bool CloseShownZoomContent() override
+    {
+        ++zoomCloses;
+        return std::exchange(zoom, nullptr) != nullptr;
+    }
     int commentsHidden = 0;
     int fastForwards = 0;
+    std::shared_ptr<CHierarchyObject> zoom;
+    int zoomCloses = 0;
 };
 
 class InventoryUseTest : public testing::Test
@@ -350,6 +359,34 @@ TEST_F(InventoryUseTest, ServicesAnswerForTheInventoryAndPassTheRestOn)
     EXPECT_EQ(below->commentsHidden, 1);
     target->CancelHint(); // no hint system: nothing to end, nothing breaks
     EXPECT_EQ(below->commentsHidden, 1);
+}
+
+// The back key: an open bar starts to close (once; a closing or closed bar
+// is not closed again). With a close-up shown, the held item goes back to
+// its place before the close-up below closes; without one the item stays.
+TEST_F(InventoryUseTest, TheBackKeyClosesTheOpenBarAndGivesTheHeldItemBackAtACloseUp)
+{
+    IGameObjectServices& services = GetGameObjectServices();
+    inventory->SetOpenProgress(0.0f);
+    EXPECT_FALSE(services.CloseOpenInventory()) << "closed";
+    inventory->SetOpenProgress(1.0f);
+    EXPECT_TRUE(services.CloseOpenInventory());
+    EXPECT_TRUE(inventory->IsTransitionRunning());
+    EXPECT_LT(inventory->GetOpenVelocity(), 0.0f);
+    EXPECT_FALSE(services.CloseOpenInventory()) << "closing already";
+    inventory->SetAutoHiding(false);
+    EXPECT_FALSE(services.CloseOpenInventory()) << "a bar that may not close";
+
+    ASSERT_TRUE(inventory->HoldSceneItem(key));
+    EXPECT_FALSE(services.CloseShownZoomContent());
+    EXPECT_EQ(below->zoomCloses, 0) << "no close-up shown: not passed on";
+    EXPECT_EQ(inventory->GetPickedItem(), key);
+
+    below->zoom = Make<CGameObject>("CloseUp", "CGameObject");
+    EXPECT_TRUE(services.CloseShownZoomContent());
+    EXPECT_EQ(below->zoomCloses, 1);
+    EXPECT_EQ(inventory->GetPickedItem(), nullptr);
+    EXPECT_EQ(key->GetObjectState(), 0) << "back in the scene";
 }
 
 // The cheat line naming an item collects it at once into the inventory's

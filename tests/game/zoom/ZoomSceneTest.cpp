@@ -364,6 +364,26 @@ TEST_F(ZoomSceneTest, TheActiveZoomSceneIsTheFirstLoadedOneThatIsAliveAndVisible
     EXPECT_FALSE(GetScene2DGameState().IsZoomShown());
 }
 
+// The back key's question to the zooms: a shown content closes through its
+// scene (and is gone once the closing ends); with none shown nothing happens.
+TEST_F(ZoomSceneTest, TheBackKeyClosesTheShownContent)
+{
+    InstallZoomServices();
+    const SceneNodes nodes = MakeZoomScene("ZoomScene");
+    IGameObjectServices& services = GetGameObjectServices();
+    EXPECT_FALSE(services.CloseShownZoomContent());
+    auto zoom = Make<CZoomContent>("Zoom", "CZoomContent", nodes.content);
+    zoom->SetVisible(false);
+    Open(nodes, zoom);
+    ASSERT_EQ(services.GetShownZoomContent(), zoom);
+    EXPECT_TRUE(services.CloseShownZoomContent());
+    nodes.scene->AfterHide();
+    EXPECT_FALSE(zoom->IsVisible());
+    EXPECT_EQ(nodes.scene->GetCurrentContent(), nullptr);
+    EXPECT_EQ(services.GetShownZoomContent(), nullptr);
+    EXPECT_FALSE(services.CloseShownZoomContent());
+}
+
 TEST_F(ZoomSceneTest, ShowingAContentHandsItToItsSceneOnceAndASecondPopUpClosesTheFirst)
 {
     const SceneNodes nodes = MakeZoomScene("ZoomScene");
