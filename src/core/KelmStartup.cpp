@@ -45,6 +45,7 @@
 #include "game/dialogs/DialogClasses.h"
 #include "game/hints/HintsClasses.h"
 #include "game/items/ItemClasses.h"
+#include "game/items2/ItemV2Classes.h"
 #include "game/logic/LogicClasses.h"
 #include "game/conditions/ConditionClasses.h"
 #include "game/achievements/AchievementClasses.h"
@@ -218,6 +219,7 @@ void CKelm::RegisterEngineClasses()
     RegisterCutsceneClasses();
     RegisterHintsClasses();
     RegisterItemClasses();
+    RegisterItemV2Classes();
     RegisterLogicClasses();
     RegisterGameDialogClasses();
     RegisterConditionClasses();
