@@ -12,6 +12,7 @@
 #include "objects/GameServices.h"
 #include "objects/HintSearch.h"
 #include "objects/LogicObject.h"
+#include "reflection/Property.h"
 #include "scene/ActionLogic.h"
 #include "scene/Hierarchy.h"
 #include "values/Guid.h"
