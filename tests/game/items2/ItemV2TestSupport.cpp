@@ -3,6 +3,7 @@
 #include "input/GestureEvents.h"
 #include "reflection/ClassRegistration.h"
 #include "reflection/ClassTypeInfo.h"
+#include "support/SceneXml.h"
 
 namespace Tarvo::Test
 {
@@ -65,21 +66,6 @@ namespace
 {
 constexpr const char* kMarker = "event ";
 
-const char* const kProject = R"(<?xml version="1.0" encoding="utf-8"?>
-<HIERARCHY>
-  <OBJECT NAME="shelf" CLASSNAME="CProject" GUID="4820:0:0:0:0:0:0:0:0:1:0">
-    <SCHEMA>
-      <PROPERTY NAME="StartUp Hierarchy">4820:0:0:0:0:0:0:0:0:11:0</PROPERTY>
-    </SCHEMA>
-    <OBJECT NAME="Standard" CLASSNAME="CProject_GameContent" GUID="4820:0:0:0:0:0:0:0:0:10:0">
-      <OBJECT NAME="room" CLASSNAME="CProject_Location" GUID="4820:0:0:0:0:0:0:0:0:11:0">
-        <SCHEMA><PROPERTY NAME="Filename">room.kelmmap</PROPERTY></SCHEMA>
-      </OBJECT>
-    </OBJECT>
-  </OBJECT>
-</HIERARCHY>
-)";
-
 std::string Guid(int n)
 {
     return "4820:1:0:0:0:0:0:0:0:" + std::to_string(n) + ":0";
@@ -87,14 +73,13 @@ std::string Guid(int n)
 
 std::string Property(const std::string& name, const std::string& value)
 {
-    return "<PROPERTY NAME=\"" + name + "\">" + value + "</PROPERTY>";
+    return XmlProperty(name, value);
 }
 
 std::string Object(const std::string& name, const std::string& className, int guid, const std::string& schema,
                    const std::string& children = "")
 {
-    return "<OBJECT NAME=\"" + name + "\" CLASSNAME=\"" + className + "\" GUID=\"" + Guid(guid) + "\"><SCHEMA>" +
-           schema + "</SCHEMA>\n" + children + "</OBJECT>\n";
+    return XmlObject(name, className, Guid(guid), schema, children);
 }
 
 std::string Box(int x, int y, int size)
@@ -145,7 +130,7 @@ void ItemV2GameTest::Start(bool accepting)
 {
     CAcceptingItemInventory::GetStaticTypeInfo();
     CCoinRefusingSlot::GetStaticTypeInfo();
-    Write("Game/shelf.kelmproject", kProject);
+    Write("Game/shelf.kelmproject", OneRoomProject("shelf", 4820));
     Write("Game/room.kelmmap", Room(accepting));
     StartWindowedProject("shelf.kelmproject", "", 0);
     Frames(2);
