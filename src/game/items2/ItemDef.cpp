@@ -135,6 +135,9 @@ std::shared_ptr<CItemV2Appearance> CItemV2Def::MakeTemplate(const std::string& t
     if (!made)
         return nullptr;
     made->SetTextureName(texture);
+    // The size its image is drawn at, so that item widgets scale it to theirs.
+    made->SetWidth(100.0f);
+    made->SetHeight(100.0f);
     made->SetCenterPivot(true);
     made->SetNoInput(true);
     made->SetVisible(false);

@@ -110,7 +110,7 @@ void CItemV2Owner::PlaceItemWidget(const std::shared_ptr<CItemV2Widget>& widget)
     widget->SetWidth(GetWidth());
     widget->SetHeight(GetHeight());
     widget->SelectAppearance(GetAppearanceState());
-    widget->SetPosition(vec2(0.0f, 0.0f));
+    widget->SetPosition(widget->GetRestPosition());
 }
 
 bool CItemV2Owner::CanAcceptItem(const std::shared_ptr<CItemV2Instance>& item, bool ignoreOccupant,

@@ -41,6 +41,29 @@ bool HasHUD()
     return GetHUDService().GetHUD() != nullptr;
 }
 
+// Positions are those of pivots: a child lies at its parent's pivot plus its
+// position, and its rectangle starts its scaled pivot before that. This is the
+// position that lays a child with the scale over its parent's rectangle, corner
+// on corner ((0, 0) when neither has moved its pivot off its corner).
+vec2 CoveringPosition(const CHierarchyObject2D& child, const vec2& scale, const CHierarchyObject* parent)
+{
+    const vec2& pivot = child.GetPivot();
+    vec2 position(pivot.x * scale.x, pivot.y * scale.y);
+    if (const CHierarchyObject2D* const frame = parent ? parent->AsObject2D() : nullptr)
+        position -= frame->GetPivot();
+    return position;
+}
+
+// The widget takes the pointer for its item: nothing of the appearance it
+// shows does, whatever content made the template take.
+void LetInputPass(CHierarchyObject& object)
+{
+    if (auto* const widget = dynamic_cast<CWidget*>(&object))
+        widget->SetNoInput(true);
+    for (const std::shared_ptr<CHierarchyObject>& child : object.GetChildren())
+        LetInputPass(*child);
+}
+
 // A scale that makes the source's size the widget's (an axis of size 0 keeps 1).
 vec2 FitScale(float width, float height, float sourceWidth, float sourceHeight)
 {
@@ -141,7 +164,7 @@ void CItemV2Widget::ShowCopyOf(const std::shared_ptr<CItemV2Appearance>& source)
     PointReference(m_appearance, copy);
     if (!copy)
         return;
-    copy->SetPosition(vec2(0.0f, 0.0f));
+    LetInputPass(*copy);
     copy->SetVisible(m_appearanceVisible);
     FitAppearance();
 }
@@ -181,13 +204,19 @@ bool CItemV2Widget::SelectAppearance(int state)
     return true;
 }
 
+vec2 CItemV2Widget::GetRestPosition(const vec2& scale) const
+{
+    return CoveringPosition(*this, scale, LiveParentObject());
+}
+
 void CItemV2Widget::FitAppearance()
 {
     const std::shared_ptr<CItemV2Appearance> appearance = GetAppearance();
     if (!appearance)
         return;
-    appearance->SetScale(FitScale(GetWidth(), GetHeight(), appearance->GetWidth(), appearance->GetHeight()));
-    appearance->SetPosition(vec2(0.0f, 0.0f));
+    const vec2 scale = FitScale(GetWidth(), GetHeight(), appearance->GetWidth(), appearance->GetHeight());
+    appearance->SetScale(scale);
+    appearance->SetPosition(CoveringPosition(*appearance, scale, this));
 }
 
 void CItemV2Widget::SetAppearanceVisible(bool visible)
@@ -340,7 +369,8 @@ void CItemV2Widget::StartFlight(const vec2& destinationScale, const char* messag
         hierarchy->CreateObject(kFlightName, CItemV2CurveFlight::GetStaticTypeInfo(), GetSharedSelf()));
     if (!flight)
         return;
-    flight->FlyTo(std::dynamic_pointer_cast<CItemV2Widget>(GetSelf()), 0.0f, destinationScale, vec2(0.0f, 0.0f));
+    flight->FlyTo(std::dynamic_pointer_cast<CItemV2Widget>(GetSelf()), 0.0f, destinationScale,
+                  GetRestPosition(destinationScale));
     const float distance = flight->GetDistance();
     flight->SetProgressSpeed(std::min(500.0f / (distance != 0.0f ? distance : 1.0f), 3.0f));
     PointReference(m_flight, flight);

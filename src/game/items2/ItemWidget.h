@@ -14,6 +14,11 @@
 // toward growing y and kept inside the project's base screen, easing scale
 // and rotation.
 //
+// Positions in this engine are those of pivots, so "the origin of its parent"
+// means the place where the widget covers its owner corner on corner (and an
+// appearance its widget): (0, 0) for objects whose pivots are their upper left
+// corners, shifted by the pivots otherwise.
+//
 // Main thread only.
 #include "reflection/Reference.h"
 #include "scene/HierarchyObject.h"
@@ -79,6 +84,9 @@ public:
     std::shared_ptr<CItemV2Appearance> GetAppearance() const;
     std::shared_ptr<CItemV2Animation> GetFlight() const;
     bool IsFlying() const { return m_flying; }
+    // Where the widget at the scale covers its parent (the owner) exactly:
+    // (0, 0) when neither has moved its pivot off its upper left corner.
+    vec2 GetRestPosition(const vec2& scale = vec2(1.0f, 1.0f)) const;
 
 private:
     // Shows a copy of the template as the appearance.

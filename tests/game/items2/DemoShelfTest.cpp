@@ -76,6 +76,19 @@ protected:
         EXPECT_FALSE(widget->IsFlying());
     }
 
+    // The widget lies on the slot, corner on corner.
+    static bool CoversSlot(const CHierarchyObject2D& widget, const CHierarchyObject2D& slot)
+    {
+        vec2 a[4];
+        vec2 b[4];
+        widget.GetGlobalCorners(a);
+        slot.GetGlobalCorners(b);
+        for (int i = 0; i < 4; ++i)
+            if (!a[i].Equals(b[i], 0.01f))
+                return false;
+        return true;
+    }
+
     std::unique_ptr<LogCapture> m_log;
     std::shared_ptr<CHierarchy> m_scene;
 };
@@ -98,6 +111,7 @@ TEST_F(DemoShelfTest, TheSavedCoinMovesBetweenTheSlotsFliesBackAndIsUsedUpOnTheC
     std::set<int> kinds;
     widget->GetExpectedGestures(kinds);
     EXPECT_EQ(kinds, (std::set<int>{0, 1, 2}));
+    EXPECT_TRUE(CoversSlot(*widget, *s1));
     EXPECT_EQ(m_scene->PickObjectAtPoint(s1->GetGlobalPosition() + vec2(10.0f, 10.0f), false), widget)
         << "the pointer over the first slot finds the coin";
 
@@ -105,14 +119,14 @@ TEST_F(DemoShelfTest, TheSavedCoinMovesBetweenTheSlotsFliesBackAndIsUsedUpOnTheC
     Land(widget);
     EXPECT_EQ(s2->GetItemInstance(), coin);
     EXPECT_FALSE(s1->HasItemInstance());
-    EXPECT_EQ(widget->GetGlobalPosition(), s2->GetGlobalPosition());
+    EXPECT_TRUE(CoversSlot(*widget, *s2));
     EXPECT_EQ(widget->GetSelectedAppearance(), 2);
 
     Drag(widget, nullptr);
     EXPECT_TRUE(widget->IsFlying()) << "dropped on nothing, it flies back";
     Land(widget);
     EXPECT_EQ(s2->GetItemInstance(), coin);
-    EXPECT_EQ(widget->GetGlobalPosition(), s2->GetGlobalPosition());
+    EXPECT_TRUE(CoversSlot(*widget, *s2));
 
     m_log->Clear();
     Drag(widget, Find<CHierarchyObject>("Clock"));

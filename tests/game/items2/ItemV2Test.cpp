@@ -138,12 +138,12 @@ TEST_F(ItemV2Test, HoveringAnActivePickupsItemShowsTheHandAndTheNameAndLeavingCl
     ASSERT_NE(label, nullptr);
     const auto hud = Find<CHUD>("HUD");
     ASSERT_NE(hud, nullptr);
-    PushMove(605, 105);
+    PushMove(650, 150);
     Frames(2);
     EXPECT_EQ(CursorOnLayer(CItemV2Widget::kCursorLayer), "Hand");
     EXPECT_EQ(label->GetText(), "Coin");
     EXPECT_TRUE(hud->IsCursorContextShown());
-    PushMove(300, 105);
+    PushMove(300, 150);
     Frames(2);
     EXPECT_EQ(CursorOnLayer(CItemV2Widget::kCursorLayer), "");
     EXPECT_FALSE(hud->IsCursorContextShown());
@@ -155,7 +155,7 @@ TEST_F(ItemV2Test, HoveringAnActivePickupsItemShowsTheHandAndTheNameAndLeavingCl
     kinds.clear();
     pickup->GetItemWidget()->GetExpectedGestures(kinds);
     EXPECT_TRUE(kinds.empty());
-    PushMove(605, 105);
+    PushMove(650, 150);
     Frames(2);
     EXPECT_EQ(CursorOnLayer(CItemV2Widget::kCursorLayer), "");
     EXPECT_FALSE(hud->IsCursorContextShown());
@@ -166,11 +166,11 @@ TEST_F(ItemV2Test, AClickOnThePickupsItemLeavesItWhenThePlainInventoryRefusesIt)
     Start(false);
     const auto pickup = Pickup();
     const std::shared_ptr<CItemV2Instance> item = pickup->GetItemInstance();
-    PushMove(605, 105);
+    PushMove(650, 150);
     Frames(1);
-    PushButton(true, SDL_BUTTON_LEFT, 605, 105);
+    PushButton(true, SDL_BUTTON_LEFT, 650, 150);
     Frames(1);
-    PushButton(false, SDL_BUTTON_LEFT, 605, 105);
+    PushButton(false, SDL_BUTTON_LEFT, 650, 150);
     Frames(3);
     EXPECT_EQ(pickup->GetItemInstance(), item);
     EXPECT_EQ(item->GetOwner(), pickup);
@@ -186,11 +186,11 @@ TEST_F(ItemV2Test, AClickSendsThePickupsItemFlyingIntoTheInventoryAndTheUsedUpPi
     ASSERT_NE(inventory, nullptr);
     const std::shared_ptr<CItemV2Instance> first = pickup->GetItemInstance();
     const auto click = [&] {
-        PushMove(605, 105);
+        PushMove(650, 150);
         Frames(1);
-        PushButton(true, SDL_BUTTON_LEFT, 605, 105);
+        PushButton(true, SDL_BUTTON_LEFT, 650, 150);
         Frames(1);
-        PushButton(false, SDL_BUTTON_LEFT, 605, 105);
+        PushButton(false, SDL_BUTTON_LEFT, 650, 150);
         Frames(1);
     };
     click();
@@ -203,7 +203,7 @@ TEST_F(ItemV2Test, AClickSendsThePickupsItemFlyingIntoTheInventoryAndTheUsedUpPi
     EXPECT_NE(second, first);
     EXPECT_EQ(pickup->GetPickupsCount(), 0);
     EXPECT_GT(FlyHome(widget), 0);
-    EXPECT_EQ(widget->GetPosition(), vec2(0.0f, 0.0f));
+    EXPECT_TRUE(Covers(*widget, *Slot(1)));
     EXPECT_EQ(inventory->placed, (std::vector<std::string>{"Coin"}));
     EXPECT_TRUE(widget->IsAppearanceVisible()) << "in the slot the item shows";
 
@@ -238,7 +238,8 @@ TEST_F(ItemV2Test, OwnersTakeGiveAndSwapItemsByTheirRules)
     EXPECT_EQ(x->GetParentObject(), s1);
     EXPECT_EQ(wx->GetWidth(), 80.0f);
     EXPECT_EQ(wx->GetHeight(), 80.0f);
-    EXPECT_EQ(wx->GetPosition(), vec2(0.0f, 0.0f));
+    EXPECT_TRUE(Covers(*wx, *s1)) << "at the slot's origin";
+    EXPECT_TRUE(Covers(*wx->GetAppearance(), *wx)) << "the appearance fills the widget";
     EXPECT_EQ(wx->GetSelectedAppearance(), kAppearanceInventorySlot);
     ASSERT_NE(wx->GetAppearance(), nullptr);
     EXPECT_EQ(wx->GetAppearance()->GetScale(), vec2(2.0f, 2.0f)) << "the 40 x 40 preset fills the 80 x 80 slot";
@@ -356,8 +357,39 @@ TEST_F(ItemV2Test, ADraggedItemIsTheActiveOneWhileHeldAndLandsInTheSlotItIsDropp
     EXPECT_EQ(widget->GetParentObject(), Slot(2));
     EXPECT_TRUE(widget->IsFlying());
     EXPECT_GT(FlyHome(widget), 0);
-    EXPECT_EQ(widget->GetPosition(), vec2(0.0f, 0.0f));
+    EXPECT_TRUE(Covers(*widget, *Slot(2)));
     EXPECT_EQ(widget->GetDrawPriority(), CItemV2Widget::kRestPriority);
+}
+
+// The player's own drag, as SDL delivers it: the button goes down on the
+// coin in S1, the pointer moves to S2 in steps, the button comes up there.
+TEST_F(ItemV2Test, APlayersMouseDragCarriesTheCoinFromOneSlotToTheOther)
+{
+    Start(false);
+    const std::shared_ptr<CItemV2Instance> x = Make(Coin());
+    ASSERT_TRUE(Slot(1)->InsertItem(x, false));
+    const std::shared_ptr<CItemV2Widget> widget = x->GetWidget(false);
+    const vec2 from = Centre(*Slot(1));
+    const vec2 to = Centre(*Slot(2));
+    PushMove(int(from.x), int(from.y));
+    Frames(1);
+    PushButton(true, SDL_BUTTON_LEFT, int(from.x), int(from.y));
+    Frames(1);
+    bool heldOnTheWay = false;
+    for (int step = 1; step <= 10; ++step)
+    {
+        PushMove(int(from.x + (to.x - from.x) * step / 10), int(from.y));
+        Frames(1);
+        heldOnTheWay = heldOnTheWay || CItemV2Instance::GetActiveItem() == x;
+    }
+    EXPECT_TRUE(heldOnTheWay) << "the coin is the active item while dragged";
+    PushButton(false, SDL_BUTTON_LEFT, int(to.x), int(to.y));
+    Frames(1);
+    EXPECT_EQ(CItemV2Instance::GetActiveItem(), nullptr);
+    EXPECT_EQ(Slot(2)->GetItemInstance(), x);
+    EXPECT_FALSE(Slot(1)->HasItemInstance());
+    EXPECT_GT(FlyHome(widget), 0);
+    EXPECT_TRUE(Covers(*widget, *Slot(2)));
 }
 
 TEST_F(ItemV2Test, DroppedOnNothingOrCancelledTheItemFliesBackToItsSlot)
@@ -412,7 +444,7 @@ TEST_F(ItemV2Test, DroppedOnNothingOrCancelledTheItemFliesBackToItsSlot)
         EXPECT_EQ(widget->GetDrawPriority(), CItemV2Widget::kHeldPriority);
         EXPECT_TRUE(m_log->Contains("Execute drop anim "));
         EXPECT_GT(FlyHome(widget), 0);
-        EXPECT_EQ(widget->GetPosition(), vec2(0.0f, 0.0f));
+        EXPECT_TRUE(Covers(*widget, *Slot(1)));
         EXPECT_EQ(widget->GetScale(), vec2(1.0f, 1.0f));
         EXPECT_TRUE(widget->IsEnabled());
         EXPECT_EQ(widget->FindChildByName(CItemV2Widget::kFlightName), nullptr) << "the finished flight is gone";
@@ -495,9 +527,16 @@ TEST_F(ItemV2Test, ADropFlightCurvesInsideTheScreenAndLandsOnItsOwner)
     const std::shared_ptr<CItemV2Instance> x = Make(Coin());
     ASSERT_TRUE(t->InsertItem(x, false));
     const std::shared_ptr<CItemV2Widget> widget = x->GetWidget(false);
-    widget->SetPosition(vec2(-300.0f, 0.0f));
-    widget->ExecuteDropAnimation();
-    auto flight = std::dynamic_pointer_cast<CItemV2CurveFlight>(widget->GetFlight());
+    // The owner placed so that the widget's place in it is (400, 300) on the
+    // screen; the widget starts 300 to the left of it.
+    const vec2 rest = widget->GetRestPosition();
+    const auto flyFrom = [&](const vec2& destination) {
+        t->SetPosition(destination - rest);
+        widget->SetPosition(rest + vec2(-300.0f, 0.0f));
+        widget->ExecuteDropAnimation();
+        return std::dynamic_pointer_cast<CItemV2CurveFlight>(widget->GetFlight());
+    };
+    auto flight = flyFrom(vec2(400.0f, 300.0f));
     ASSERT_NE(flight, nullptr);
     EXPECT_EQ(flight->GetName(), CItemV2Widget::kFlightName);
     EXPECT_EQ(flight->GetAttempts(), 1);
@@ -506,7 +545,7 @@ TEST_F(ItemV2Test, ADropFlightCurvesInsideTheScreenAndLandsOnItsOwner)
     flight->ApplyProgress(0.5f);
     EXPECT_NEAR(widget->GetGlobalPosition().x, 253.64f, 0.01f);
     EXPECT_NEAR(widget->GetGlobalPosition().y, 393.71f, 0.01f);
-    widget->SetPosition(vec2(-300.0f, 0.0f));
+    widget->SetPosition(rest + vec2(-300.0f, 0.0f));
     int frames = 0;
     while (widget->IsFlying() && frames < 100)
     {
@@ -514,13 +553,10 @@ TEST_F(ItemV2Test, ADropFlightCurvesInsideTheScreenAndLandsOnItsOwner)
         ++frames;
     }
     EXPECT_EQ(frames, 43) << "placed in the update after the one that reached progress 1";
-    EXPECT_EQ(widget->GetPosition(), vec2(0.0f, 0.0f));
+    EXPECT_TRUE(Covers(*widget, *t));
 
     // Near the bottom of the screen the bulge is flattened.
-    t->SetPosition(vec2(400.0f, 700.0f));
-    widget->SetPosition(vec2(-300.0f, 0.0f));
-    widget->ExecuteDropAnimation();
-    flight = std::dynamic_pointer_cast<CItemV2CurveFlight>(widget->GetFlight());
+    flight = flyFrom(vec2(400.0f, 700.0f));
     EXPECT_EQ(flight->GetAttempts(), 3);
     EXPECT_NEAR(flight->GetDistance(), 296.25f, 0.01f);
     FlyHome(widget);
@@ -528,7 +564,7 @@ TEST_F(ItemV2Test, ADropFlightCurvesInsideTheScreenAndLandsOnItsOwner)
     // Start and end the same: no length, the fastest speed.
     widget->ExecuteDropAnimation();
     flight = std::dynamic_pointer_cast<CItemV2CurveFlight>(widget->GetFlight());
-    EXPECT_EQ(flight->GetDistance(), 0.0f);
+    EXPECT_NEAR(flight->GetDistance(), 0.0f, 0.001f);
     EXPECT_EQ(flight->GetProgressSpeed(), 3.0f);
 }
 

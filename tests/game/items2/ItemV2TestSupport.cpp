@@ -86,7 +86,7 @@ std::string Box(int x, int y, int size)
 {
     return Property("Transformation.Position", std::to_string(x) + ":" + std::to_string(y)) +
            Property("Width", std::to_string(size)) + Property("Height", std::to_string(size)) +
-           Property("Pivot In Center", "1");
+           Property("Pivot In Center", "1") + Property("No Input", "0");
 }
 
 std::string Room(bool accepting)
@@ -142,6 +142,25 @@ void ItemV2GameTest::TearDown()
     if (const std::shared_ptr<CItemV2Instance> selected = CItemV2Instance::GetSelectedItem())
         selected->Deselect();
     WindowedProjectTest::TearDown();
+}
+
+bool Covers(const CHierarchyObject2D& a, const CHierarchyObject2D& b)
+{
+    vec2 ca[4];
+    vec2 cb[4];
+    a.GetGlobalCorners(ca);
+    b.GetGlobalCorners(cb);
+    for (int i = 0; i < 4; ++i)
+        if (!ca[i].Equals(cb[i], 0.01f))
+            return false;
+    return true;
+}
+
+vec2 Centre(const CHierarchyObject2D& object)
+{
+    vec2 corners[4];
+    object.GetGlobalCorners(corners);
+    return 0.25f * (corners[0] + corners[1] + corners[2] + corners[3]);
 }
 
 std::shared_ptr<CItemV2Instance> ItemV2GameTest::Make(const std::shared_ptr<CItemV2Def>& definition) const

@@ -1,7 +1,8 @@
 #pragma once
 // A running game with items of the second item system: a project written to
 // the test's folder whose one location holds (every owner and the door with
-// "Pivot In Center", positions naming their centres) a HUD with a cursor-context
+// "Pivot In Center" and taking input; the positions below are their upper
+// left corners as written, their pivots lie in their middles) a HUD with a cursor-context
 // label; the definitions "Coin" ("Max Instances" 3, "Item Name" "Coin", a
 // preset for state 2 with an authored 40 x 40 appearance) and "Gem"; the
 // pickup "P" of Coin at (600, 100), 100 x 100, "Pickups Count" 2, "Show Item"
@@ -54,6 +55,11 @@ public:
                        bool ignoreItemOwner) override;
     using CItemV2Slot::CanAcceptItem;
 };
+
+// The two objects' rectangles lie on each other on the screen (within 0.01).
+bool Covers(const CHierarchyObject2D& a, const CHierarchyObject2D& b);
+// The middle of the object's rectangle on the screen.
+vec2 Centre(const CHierarchyObject2D& object);
 
 class ItemV2GameTest : public WindowedProjectTest
 {
