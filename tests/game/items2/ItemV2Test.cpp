@@ -219,6 +219,74 @@ TEST_F(ItemV2Test, AClickSendsThePickupsItemFlyingIntoTheInventoryAndTheUsedUpPi
     EXPECT_EQ(Coin()->GetCreatedInstances(), 2);
 }
 
+// Pickups by their counts, each picked (as the automatic play does) into the
+// accepting inventory until it is full.
+TEST_F(ItemV2Test, APickupHandsOutItsCountAndThenFadesOutOrStays)
+{
+    Start(true);
+    const auto screen = m_scene->FindObjectByPath("Screen");
+    const struct
+    {
+        const char* what;
+        int count;
+        bool autoFade;
+        int picked;     // items that reached the inventory
+        int countAfter; // "Pickups Count" afterwards
+        bool fading;
+        bool holding;   // the pickup still holds an item
+    } cases[] = {
+        {"one, fading", 1, true, 1, 0, true, false},
+        {"never runs out", -1, true, 2, -1, false, true},
+        {"none, staying", 0, false, 0, 0, false, false},
+    };
+    int n = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        for (int slot = 1; slot <= 2; ++slot)
+            if (const std::shared_ptr<CItemV2Instance> held = Slot(slot)->GetItemInstance())
+                CItemV2Instance::DestroyInstance(held);
+        const auto pickup = std::dynamic_pointer_cast<CItemV2Pickup>(
+            m_scene->CreateObject("Pickup" + std::to_string(n++), "CItemV2Pickup", screen));
+        ASSERT_NE(pickup, nullptr);
+        ASSERT_TRUE(pickup->FindProperty("Definition", "")->SetValue(Gem()->GetGUID()));
+        ASSERT_TRUE(pickup->FindProperty("Pickups Count", "")->SetFromString(std::to_string(c.count)));
+        ASSERT_TRUE(pickup->FindProperty("Auto Fade Out", "")->SetFromString(c.autoFade ? "1" : "0"));
+        pickup->EnterLocation();
+        int picked = 0;
+        for (int i = 0; i < 3; ++i)
+        {
+            const std::shared_ptr<CItemV2Instance> item = pickup->GetItemInstance();
+            pickup->Pick();
+            if (item && item->GetOwner() != pickup)
+                ++picked;
+        }
+        EXPECT_EQ(picked, c.picked);
+        EXPECT_EQ(pickup->GetPickupsCount(), c.countAfter);
+        EXPECT_EQ(pickup->IsFading(), c.fading);
+        EXPECT_EQ(pickup->IsEnabled(), !c.fading);
+        EXPECT_EQ(pickup->HasItemInstance(), c.holding);
+        EXPECT_TRUE(pickup->GetVisibleFlag());
+    }
+}
+
+TEST_F(ItemV2Test, APickupWhoseDefinitionIsAtItsLimitStaysEmptyQuietly)
+{
+    Start(false);
+    const auto coin = Coin();
+    while (Make(coin))
+    {
+    }
+    const auto pickup = std::dynamic_pointer_cast<CItemV2Pickup>(
+        m_scene->CreateObject("Late", "CItemV2Pickup", m_scene->FindObjectByPath("Screen")));
+    ASSERT_TRUE(pickup->FindProperty("Definition", "")->SetValue(coin->GetGUID()));
+    pickup->EnterLocation();
+    EXPECT_FALSE(pickup->HasItemInstance());
+    EXPECT_EQ(pickup->GetPickupsCount(), 1) << "nothing was handed out";
+    EXPECT_FALSE(pickup->IsInteractive());
+    EXPECT_FALSE(pickup->Pick());
+}
+
 // ---- Owners
 
 TEST_F(ItemV2Test, OwnersTakeGiveAndSwapItemsByTheirRules)
@@ -622,6 +690,14 @@ TEST_F(ItemV2Test, ASavedGameKeepsEveryInstanceItsSlotAndTheCounts)
     const std::shared_ptr<CItemV2Instance> x = Make(Coin());
     ASSERT_TRUE(Slot(2)->InsertItem(x, false));
     const std::string name = x->GetName();
+    // A preset without an appearance of its own: its template goes into the
+    // save once and serves again after the load.
+    const auto preset = std::dynamic_pointer_cast<CItemAppearancePreset>(
+        m_scene->CreateObject("Appearances_owner", "CItemAppearancePreset", Gem()));
+    ASSERT_NE(preset, nullptr);
+    ASSERT_TRUE(preset->FindProperty("AppearanceState", "")->SetFromString("1"));
+    ASSERT_TRUE(preset->FindProperty("TextureName", "")->SetFromString("gem_owner.png"));
+    ASSERT_NE(Gem()->GetAppearance(1), nullptr);
     std::vector<uint8_t> bytes;
     ASSERT_TRUE(m_scene->SaveBinary(std::make_shared<CMemoryStreamWriter>(bytes)));
     const std::shared_ptr<CHierarchy> reloaded = CHierarchy::Create(false);
@@ -644,10 +720,17 @@ TEST_F(ItemV2Test, ASavedGameKeepsEveryInstanceItsSlotAndTheCounts)
     EXPECT_EQ(Coin()->GetCreatedInstances(), 2);
     EXPECT_NE(Make(Coin()), nullptr);
     EXPECT_EQ(Make(Coin()), nullptr);
-    int templates = 0;
-    for (const auto& child : Coin()->GetChildren())
-        templates += child->GetName().rfind("__DefAppearance", 0) == 0 ? 1 : 0;
-    EXPECT_EQ(templates, 1);
+    const auto templatesOf = [](const std::shared_ptr<CItemV2Def>& definition) {
+        int templates = 0;
+        for (const auto& child : definition->GetChildren())
+            templates += child->GetName().rfind("__DefAppearance", 0) == 0 ? 1 : 0;
+        return templates;
+    };
+    EXPECT_EQ(templatesOf(Coin()), 1);
+    const std::shared_ptr<CItemV2Appearance> gemOwner = Gem()->GetAppearance(1);
+    ASSERT_NE(gemOwner, nullptr);
+    EXPECT_EQ(std::dynamic_pointer_cast<CItemV2SimpleAppearance>(gemOwner)->GetTextureName(), "gem_owner.png");
+    EXPECT_EQ(templatesOf(Gem()), 1) << "the saved template serves again";
 }
 
 TEST_F(ItemV2Test, AFastForwardPickTakesThePickupsItemThroughPick)
