@@ -733,6 +733,47 @@ TEST_F(ItemV2Test, ASavedGameKeepsEveryInstanceItsSlotAndTheCounts)
     EXPECT_EQ(templatesOf(Gem()), 1) << "the saved template serves again";
 }
 
+// The project's automatic play given one step of kind 11 ("pick up item
+// instance") on the pickup's item: the pickup's Pick sends it to the
+// inventory, and the run goes on.
+class OnePickSearch final : public IHintSearch
+{
+public:
+    bool SearchHintForFastForward(HintList& hints) override { return Next(hints); }
+    bool SearchHintWithCustomSeed(HintList& hints) override { return Next(hints); }
+    std::shared_ptr<SHintData> step;
+
+private:
+    bool Next(HintList& hints)
+    {
+        if (!step)
+            return false;
+        hints.clear();
+        hints.push_back(std::move(step));
+        step.reset();
+        return true;
+    }
+};
+
+TEST_F(ItemV2Test, TheAutomaticPlaysPickStepOnThePickupPicksThroughIt)
+{
+    Start(true);
+    const std::shared_ptr<CItemV2Instance> item = Pickup()->GetItemInstance();
+    ASSERT_NE(item, nullptr);
+    const auto search = std::make_shared<OnePickSearch>();
+    search->step = std::make_shared<SHintData>();
+    search->step->Type = int32_t(EHintType::CollectItemV2);
+    search->step->ItemV2 = item;
+    SetHintSearch(search);
+    m_project->FastForward({}, true);
+    Frames(3);
+    SetHintSearch(std::weak_ptr<IHintSearch>());
+    m_project->StopFastForward();
+    EXPECT_EQ(Slot(1)->GetItemInstance(), item);
+    EXPECT_NE(Pickup()->GetItemInstance(), item);
+    EXPECT_FALSE(m_log->Contains("Fast forward: the hint")) << "the step was played, not refused";
+}
+
 TEST_F(ItemV2Test, AFastForwardPickTakesThePickupsItemThroughPick)
 {
     Start(true);
