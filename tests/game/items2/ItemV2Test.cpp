@@ -485,6 +485,8 @@ TEST_F(ItemV2Test, DroppedOnNothingOrCancelledTheItemFliesBackToItsSlot)
             info.position = widget->GetGlobalPosition();
             widget->HandleGrabStart(&info);
             EXPECT_TRUE(m_log->Contains(" >> GRAB START !! <<"));
+            EXPECT_FALSE(CKelm::GetCurrent()->GetCursor()->IsLayerVisible(CItemV2Widget::kCursorLayer))
+                << "the hand is hidden while the item is grabbed";
             EXPECT_EQ(CItemV2Instance::GetActiveItem(), x);
             info.position = vec2(500.0f, 500.0f);
             widget->HandleGrabUpdate(&info);
