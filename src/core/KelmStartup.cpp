@@ -46,6 +46,7 @@
 #include "game/dialogs/DialogClasses.h"
 #include "game/hints/HintsClasses.h"
 #include "game/items/ItemClasses.h"
+#include "game/items2/ItemV2Classes.h"
 #include "game/logic/LogicClasses.h"
 #include "game/conditions/ConditionClasses.h"
 #include "game/achievements/AchievementClasses.h"
@@ -220,6 +221,7 @@ void CKelm::RegisterEngineClasses()
     RegisterCharacterClasses();
     RegisterHintsClasses();
     RegisterItemClasses();
+    RegisterItemV2Classes();
     RegisterLogicClasses();
     RegisterGameDialogClasses();
     RegisterConditionClasses();

@@ -35,6 +35,10 @@ public:
     // player would. Without an inventory: an error line, nothing else.
     virtual void FastForwardUseItem(const std::shared_ptr<CItem>& item,
                                     const std::shared_ptr<CHierarchyObject>& object);
+    // The automatic play-through picks the item instance from the owner that
+    // holds it (a pickup hands it to the inventory); false when the item has
+    // no owner or no item system answers.
+    virtual bool FastForwardPickItem(const std::shared_ptr<CItemV2Instance>& /*item*/) { return false; }
     // Ends the hint shown by the hint system, if any.
     virtual void CancelHint() {}
     // The back key (Escape, Device Back) in play, before the in-game menu:

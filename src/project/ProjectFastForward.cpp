@@ -291,7 +291,10 @@ void CProject::ExecuteFastForwardStep(const std::shared_ptr<SHintData>& hint)
             hint->Object->ExecuteFastForwardUseItem(hint->ItemV2);
         return;
     case EHintType::CollectItemV2:
-        fail("needs item pickups, which this game does not have");
+        if (!hint->ItemV2)
+            fail("names no item instance");
+        else if (!GetGameObjectServices().FastForwardPickItem(hint->ItemV2))
+            fail("names an item instance that no owner holds");
         return;
     }
     TARVO_LOG_ERROR(1, "HintSystem returned unknown action! Stop FastForward!");

@@ -23,6 +23,7 @@
 // actions do the same (GiveToolsOneEmptyTarget).
 //
 // Main thread only.
+#include "game/services/ActivationService.h"
 #include "reflection/Reference.h"
 #include "scene/ActionLogic.h"
 
@@ -33,24 +34,6 @@ namespace Tarvo
 {
 class CWidget;
 
-// One row of the activation table.
-struct SActivationKind
-{
-    // The row's place: lower first. The rows built in are the game object
-    // (100) and the edit box (200); the slot-inventory owner belongs after
-    // the edit box and the hidden-object item after that.
-    int order = 0;
-    // Whether the widget is of this kind.
-    bool (*matches)(CWidget& widget) = nullptr;
-    // Puts the widget into play (true) or out of it (false).
-    void (*apply)(CWidget& widget, bool active) = nullptr;
-    // A named target of this kind makes the actions game-play actions.
-    bool gamePlay = false;
-};
-
-// Adds a row (a row without both functions is refused with an error).
-// Registration time only, main thread.
-void AddActivationKind(const SActivationKind& kind);
 // Treats one widget by the first row it matches; plain widgets take input
 // again (true) or let it pass (false). An empty widget: nothing.
 void SetObjectActivation(const std::shared_ptr<CWidget>& widget, bool active);

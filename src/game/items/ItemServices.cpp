@@ -39,6 +39,10 @@ public:
         else
             Next().FastForwardUseItem(item, object);
     }
+    bool FastForwardPickItem(const std::shared_ptr<CItemV2Instance>& item) override
+    {
+        return Next().FastForwardPickItem(item);
+    }
     void CancelHint() override
     {
         GetHintService().CancelHint();

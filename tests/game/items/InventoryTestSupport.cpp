@@ -1,6 +1,7 @@
 #include "InventoryTestSupport.h"
 
 #include "io/MemoryStream.h"
+#include "support/SceneXml.h"
 
 #include <algorithm>
 
@@ -9,21 +10,6 @@ namespace Tarvo::Test
 namespace
 {
 constexpr const char* kMarker = "event ";
-
-const char* const kInventoryTestSupportProject = R"(<?xml version="1.0" encoding="utf-8"?>
-<HIERARCHY>
-  <OBJECT NAME="bag" CLASSNAME="CProject" GUID="4700:0:0:0:0:0:0:0:0:1:0">
-    <SCHEMA>
-      <PROPERTY NAME="StartUp Hierarchy">4700:0:0:0:0:0:0:0:0:11:0</PROPERTY>
-    </SCHEMA>
-    <OBJECT NAME="Standard" CLASSNAME="CProject_GameContent" GUID="4700:0:0:0:0:0:0:0:0:10:0">
-      <OBJECT NAME="room" CLASSNAME="CProject_Location" GUID="4700:0:0:0:0:0:0:0:0:11:0">
-        <SCHEMA><PROPERTY NAME="Filename">room.kelmmap</PROPERTY></SCHEMA>
-      </OBJECT>
-    </OBJECT>
-  </OBJECT>
-</HIERARCHY>
-)";
 
 int g_guid = 100;
 
@@ -34,7 +20,7 @@ std::string InventoryTestSupportGuid(int n)
 
 std::string Property(const std::string& name, const std::string& value)
 {
-    return "<PROPERTY NAME=\"" + name + "\">" + value + "</PROPERTY>";
+    return XmlProperty(name, value);
 }
 
 // A log action noting "event <text>" in the event group of its parent.
@@ -47,8 +33,7 @@ std::string Log(const std::string& event, const std::string& text)
 std::string Object(const std::string& name, const std::string& className, int guid, const std::string& schema,
                    const std::string& children = "")
 {
-    return "<OBJECT NAME=\"" + name + "\" CLASSNAME=\"" + className + "\" GUID=\"" + InventoryTestSupportGuid(guid) + "\"><SCHEMA>" +
-           schema + "</SCHEMA>\n" + children + "</OBJECT>\n";
+    return XmlObject(name, className, InventoryTestSupportGuid(guid), schema, children);
 }
 
 std::string Slot(int index, int x)
@@ -137,7 +122,7 @@ std::string InventoryRoom()
 void InventoryGameTest::SetUp()
 {
     CInventorySlot::ResetDockParticleNumber();
-    Write("Game/bag.kelmproject", kInventoryTestSupportProject);
+    Write("Game/bag.kelmproject", OneRoomProject("bag", 4700));
     Write("Game/room.kelmmap", InventoryRoom());
     StartWindowedProject("bag.kelmproject", "", 0);
     InventoryScene::scene = m_scene;

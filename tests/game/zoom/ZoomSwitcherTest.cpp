@@ -5,6 +5,7 @@
 #include "core/Kelm.h"
 #include "game/items/Item.h"
 #include "game/items/ItemCalls.h"
+#include "game/items2/ItemDef.h"
 #include "game/zoom/ZoomContent.h"
 #include "game/zoom/ZoomScene.h"
 #include "game/zoom/ZoomShowParams.h"
@@ -216,6 +217,30 @@ TEST_F(ZoomSwitcherTest, UsingAnItemOnAnySwitcherKindOpensItsCloseUp)
         m_zooms->AfterHide();
         ASSERT_FALSE(m_zoom->IsVisible());
     }
+}
+
+// An instance of the second item system used on a switcher (dropped on it)
+// takes the switcher's own item-use path: the close-up opens under the same
+// checks and the item stays where it is, with its definition's count.
+TEST_F(ZoomSwitcherTest, AnItemInstanceUsedOnASwitcherOpensItsCloseUpAndStays)
+{
+    const auto coin = Make<CItemV2Def>("Coin", "CItemV2Def");
+    ASSERT_NE(coin, nullptr);
+    const std::shared_ptr<CItemV2Instance> item = coin->CreateInstance();
+    ASSERT_NE(item, nullptr);
+    const auto switcher = Switcher("CZoomSwitcher");
+    ASSERT_NE(switcher, nullptr);
+    auto condition = Make<CFlowTestCondition>("Conditions_Test", "CFlowTestCondition", switcher);
+    condition->answer = false;
+    EXPECT_FALSE(switcher->UseItem(item));
+    EXPECT_FALSE(m_zoom->IsVisible());
+    condition->answer = true;
+    EXPECT_FALSE(switcher->UseItem(nullptr));
+    EXPECT_FALSE(m_zoom->IsVisible());
+    EXPECT_TRUE(switcher->UseItem(item));
+    EXPECT_TRUE(m_zoom->IsVisible());
+    EXPECT_EQ(item->GetParentObject(), coin) << "the item is not consumed";
+    EXPECT_EQ(coin->GetCreatedInstances(), 1);
 }
 
 // A switcher on the location behind an open close-up opens nothing when an
