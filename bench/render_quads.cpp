@@ -57,16 +57,8 @@ public:
     bool Frame()
     {
         IRenderer& r = *m_renderer;
-        r.SetRenderTarget(nullptr);
-        if (!r.BeginScene())
+        if (!BeginFrame(r))
             return false;
-        r.SetViewport(0, 0, kWidth, kHeight);
-        r.SetClearColor(color(0.1f, 0.1f, 0.1f, 1.0f));
-        r.Clear(true, true);
-        r.SetProjTransform(Ortho());
-        r.SetViewTransform(matrix4());
-        r.SetHalfPixelOffset(true);
-        r.SetCullMode(CullMode::None);
         for (int q = 0; q < kQuads; ++q)
         {
             r.SetTexture(0, m_texture);
@@ -93,6 +85,21 @@ public:
     }
 
 protected:
+    // The frame's scene begun on the window, cleared, with the pixel projection.
+    static bool BeginFrame(IRenderer& r)
+    {
+        r.SetRenderTarget(nullptr);
+        if (!r.BeginScene())
+            return false;
+        r.SetViewport(0, 0, kWidth, kHeight);
+        r.SetClearColor(color(0.1f, 0.1f, 0.1f, 1.0f));
+        r.Clear(true, true);
+        r.SetProjTransform(Ortho());
+        r.SetViewTransform(matrix4());
+        r.SetHalfPixelOffset(true);
+        r.SetCullMode(CullMode::None);
+        return true;
+    }
     const std::shared_ptr<ITexture>& Texture() const { return m_texture; }
     const std::shared_ptr<IVertexBuffer>& Vertices() const { return m_vertices; }
     const std::shared_ptr<IIndexBuffer>& IndexBuffer() const { return m_indices; }
@@ -161,16 +168,8 @@ public:
     bool SpriteFrame(IRenderer& r)
     {
         ++m_frame;
-        r.SetRenderTarget(nullptr);
-        if (!r.BeginScene())
+        if (!BeginFrame(r))
             return false;
-        r.SetViewport(0, 0, kWidth, kHeight);
-        r.SetClearColor(color(0.1f, 0.1f, 0.1f, 1.0f));
-        r.Clear(true, true);
-        r.SetProjTransform(Ortho());
-        r.SetViewTransform(matrix4());
-        r.SetHalfPixelOffset(true);
-        r.SetCullMode(CullMode::None);
         for (int q = 0; q < kSprites; ++q)
         {
             matrix4 world;

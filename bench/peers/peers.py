@@ -43,6 +43,11 @@ PERIOD = 128  # frames of one back-and-forth of the sprites
 LABEL = (16, 16, 320, 40)  # left, top, width, height: left out of the comparison
 
 
+def write_text(path, text):
+    with open(path, "w") as f:
+        f.write(text)
+
+
 # ---- pictures
 
 
@@ -94,7 +99,8 @@ def origins(n):
 
 
 def guid(kind, index):
-    return "4400:%d:0:0:0:0:0:0:%d:%d:0" % (kind, index // 1000000, index % 1000000)
+    """A GUID of its own for each kind and index (the parts are bytes)."""
+    return "4400:%d:0:0:0:0:0:%d:%d:%d:0" % (kind, (index >> 16) & 255, (index >> 8) & 255, index & 255)
 
 
 def make_ours(folder, n):
@@ -105,13 +111,11 @@ def make_ours(folder, n):
     make_pictures(game)
     for font in ("DejaVuSans.ttf", "DejaVuSansMono.ttf"):
         shutil.copy(os.path.join(ROOT, "demo", "Game", font), game)
-    with open(os.path.join(game, "kelm.kelmfont"), "w") as f:
-        f.write('<?xml version="1.0" encoding="utf-8"?>\n<fontscript>\n'
+    write_text(os.path.join(game, "kelm.kelmfont"), '<?xml version="1.0" encoding="utf-8"?>\n<fontscript>\n'
                 '\t<font name="Label" source="DejaVuSans.ttf" size="18" dynamic="true"/>\n'
                 '\t<font name="Default" source="DejaVuSansMono.ttf" size="14" dynamic="true"/>\n'
                 '</fontscript>\n')
-    with open(os.path.join(folder, "tarvo_game.kelm"), "w") as f:
-        f.write('<?xml version="1.0" encoding="utf-8"?>\n<Config>\n'
+    write_text(os.path.join(folder, "tarvo_game.kelm"), '<?xml version="1.0" encoding="utf-8"?>\n<Config>\n'
                 '\t<OPTION NAME="FileSystem">\n\t\t<OPTION NAME="RootPaths">Game</OPTION>\n'
                 '\t\t<OPTION NAME="NoPacks">1</OPTION>\n\t</OPTION>\n'
                 '\t<OPTION NAME="STARTUP_PROJECT">startup.kelmproject</OPTION>\n'
@@ -155,8 +159,7 @@ def make_ours(folder, n):
                        % (k, guid(4 + k, i), t, px, y))
         out.append('</OBJECT>\n')
     out.append('</OBJECT>\n</OBJECT>\n</HIERARCHY>\n')
-    with open(os.path.join(game, "start.kelmmap"), "w") as f:
-        f.write("".join(out))
+    write_text(os.path.join(game, "start.kelmmap"), "".join(out))
 
 
 GODOT_MOVER = """extends Node2D
@@ -203,13 +206,11 @@ func _process(_delta):
 def make_godot(folder, n):
     shutil.rmtree(folder, ignore_errors=True)
     make_pictures(folder)
-    with open(os.path.join(folder, "project.godot"), "w") as f:
-        f.write('config_version=4\n\n[application]\n\nconfig/name="peers"\nrun/main_scene="res://main.tscn"\n\n'
+    write_text(os.path.join(folder, "project.godot"), 'config_version=4\n\n[application]\n\nconfig/name="peers"\nrun/main_scene="res://main.tscn"\n\n'
                 '[display]\n\nwindow/size/width=1024\nwindow/size/height=768\nwindow/size/resizable=false\n'
                 'window/vsync/use_vsync=false\n\n[rendering]\n\nquality/driver/driver_name="GLES2"\n'
                 'quality/2d/use_pixel_snap=true\nenvironment/default_clear_color=Color( 0, 0, 0, 1 )\n')
-    with open(os.path.join(folder, "mover.gd"), "w") as f:
-        f.write(GODOT_MOVER % {"period": PERIOD})
+    write_text(os.path.join(folder, "mover.gd"), GODOT_MOVER % {"period": PERIOD})
     out = ['[gd_scene load_steps=2 format=2]\n\n[ext_resource path="res://mover.gd" type="Script" id=1]\n\n'
            '[node name="Root" type="Node2D"]\nscript = ExtResource( 1 )\n\n'
            '[node name="Background" type="Sprite" parent="."]\ncentered = false\n\n']
@@ -219,8 +220,7 @@ def make_godot(folder, n):
     out.append('[node name="Label" type="Label" parent="."]\nmargin_left = %d.0\nmargin_top = %d.0\n'
                'margin_right = %d.0\nmargin_bottom = %d.0\ntext = "Sprites: %d"\n'
                % (LABEL[0], LABEL[1], LABEL[0] + LABEL[2], LABEL[1] + LABEL[3], n))
-    with open(os.path.join(folder, "main.tscn"), "w") as f:
-        f.write("".join(out))
+    write_text(os.path.join(folder, "main.tscn"), "".join(out))
 
 
 LOVE_MAIN = """-- Moves the sprites one pixel right a frame, back every %(period)d frames;
@@ -265,13 +265,11 @@ end
 def make_love(folder, n):
     shutil.rmtree(folder, ignore_errors=True)
     make_pictures(folder)
-    with open(os.path.join(folder, "conf.lua"), "w") as f:
-        f.write('function love.conf(t)\n    t.window.width = 1024\n    t.window.height = 768\n'
+    write_text(os.path.join(folder, "conf.lua"), 'function love.conf(t)\n    t.window.width = 1024\n    t.window.height = 768\n'
                 '    t.window.vsync = 0\n    t.window.title = "peers"\n    t.modules.audio = false\n'
                 '    t.modules.sound = false\n    t.modules.joystick = false\nend\n')
     places = ",".join("%d,%d" % p for p in origins(n))
-    with open(os.path.join(folder, "main.lua"), "w") as f:
-        f.write(LOVE_MAIN % {"period": PERIOD, "places": places, "count": n, "lx": LABEL[0], "ly": LABEL[1]})
+    write_text(os.path.join(folder, "main.lua"), LOVE_MAIN % {"period": PERIOD, "places": places, "count": n, "lx": LABEL[0], "ly": LABEL[1]})
 
 
 # ---- running
