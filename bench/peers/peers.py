@@ -18,7 +18,8 @@ Figures, medians of the rounds:
     from wait4) between a long run and a short one, over the difference of
     their frames, so that start-up and shutdown cancel out;
   - frames per second: the same difference in wall time;
-  - start-up: the wall time of a run of one frame (start to exit);
+  - start-up: from the start to the end of the first frame drawn (our first
+    screenshot's file, a file each peer writes when its first frame is drawn);
   - peak memory: the largest resident size of the long run.
 The pictures of one frame of each engine are compared outside the label.
 
@@ -178,7 +179,18 @@ func texture(path):
     t.create_from_image(image, 0)
     return t
 
+var marked = false
+
+func _drawn():
+    if not marked and OS.get_environment("PEER_MARK") != "":
+        marked = true
+        var file = File.new()
+        file.open(OS.get_environment("PEER_MARK"), File.WRITE)
+        file.store_string("drawn")
+        file.close()
+
 func _ready():
+    VisualServer.connect("frame_post_draw", self, "_drawn")
     limit = int(OS.get_environment("PEER_FRAMES"))
     shot = int(OS.get_environment("PEER_SHOT"))
     $Background.texture = texture(ProjectSettings.globalize_path("res://background.png"))
@@ -251,6 +263,11 @@ function love.draw()
     end
     love.graphics.setFont(font)
     love.graphics.print("Sprites: %(count)d", %(lx)d, %(ly)d)
+    if frames == 1 and os.getenv("PEER_MARK") ~= "" then
+        local file = io.open(os.getenv("PEER_MARK"), "wb")
+        file:write("drawn")
+        file:close()
+    end
     if frames == shot then
         love.graphics.captureScreenshot(function(data)
             local file = io.open(os.getenv("PEER_SHOT_FILE"), "wb")
@@ -320,15 +337,27 @@ class Engine:
     def __init__(self, name, folder, command, shot_name):
         self.name, self.folder, self.command, self.shot_name = name, folder, command, shot_name
 
-    def run(self, frames, display, shot=-1):
+    def run(self, frames, display, shot=-1, mark=""):
         env = dict(os.environ, DISPLAY=display, LIBGL_ALWAYS_SOFTWARE="1", SDL_AUDIODRIVER="dummy",
-                   PEER_FRAMES=str(frames), PEER_SHOT=str(shot),
+                   PEER_FRAMES=str(frames), PEER_SHOT=str(shot), PEER_MARK=mark,
                    PEER_SHOT_FILE=os.path.join(self.folder, self.shot_name),
                    XDG_PICTURES_DIR=self.folder, XDG_DATA_HOME=os.path.join(self.folder, "data"),
                    HOME=os.path.join(self.folder, "home"))
         env.pop("SDL_VIDEODRIVER", None)
         os.makedirs(env["HOME"], exist_ok=True)
         return run(self.command(frames, shot), self.folder, env)
+
+    def first_frame(self, display):
+        """Seconds from the start to the end of the first frame drawn (the
+        time the engine wrote its mark: our first screenshot, the peers' file
+        written when the frame is drawn)."""
+        ours = self.name == "ours"
+        mark = os.path.join(self.folder, self.shot_name if ours else "first_frame")
+        if os.path.exists(mark):
+            os.remove(mark)
+        start = time.time_ns()
+        self.run(2, display, shot=1 if ours else -1, mark="" if ours else mark)
+        return (os.stat(mark).st_mtime_ns - start) / 1e9
 
 
 def engines(n, tarvo):
@@ -451,7 +480,7 @@ def main():
             figures = {e.name: {"cpu": [], "fps": [], "start": [], "memory": []} for e in runs}
             for _ in range(args.rounds):
                 for engine in runs:
-                    start, _, _ = engine.run(1, server.name)
+                    start = engine.first_frame(server.name)
                     wall1, cpu1, _ = engine.run(short, server.name)
                     wall2, cpu2, memory = engine.run(long, server.name)
                     f = figures[engine.name]
