@@ -19,7 +19,8 @@ Figures, medians of the rounds:
     their frames, so that start-up and shutdown cancel out;
   - frames per second: the same difference in wall time;
   - start-up: from the start to the end of the first frame drawn (our first
-    screenshot's file, a file each peer writes when its first frame is drawn);
+    screenshot's file, read back from the drawn frame; a file each peer
+    writes as its second frame begins, after the first was shown);
   - peak memory: the largest resident size of the long run.
 The pictures of one frame of each engine are compared outside the label.
 
@@ -179,18 +180,7 @@ func texture(path):
     t.create_from_image(image, 0)
     return t
 
-var marked = false
-
-func _drawn():
-    if not marked and OS.get_environment("PEER_MARK") != "":
-        marked = true
-        var file = File.new()
-        file.open(OS.get_environment("PEER_MARK"), File.WRITE)
-        file.store_string("drawn")
-        file.close()
-
 func _ready():
-    VisualServer.connect("frame_post_draw", self, "_drawn")
     limit = int(OS.get_environment("PEER_FRAMES"))
     shot = int(OS.get_environment("PEER_SHOT"))
     $Background.texture = texture(ProjectSettings.globalize_path("res://background.png"))
@@ -203,6 +193,12 @@ func _ready():
 
 func _process(_delta):
     frames += 1
+    # The first frame has been drawn and shown when the second begins.
+    if frames == 2 and OS.get_environment("PEER_MARK") != "":
+        var file = File.new()
+        file.open(OS.get_environment("PEER_MARK"), File.WRITE)
+        file.store_string("drawn")
+        file.close()
     var step = Vector2(frames %% %(period)d, 0)
     for i in range(sprites.size()):
         sprites[i].position = places[i] + step
@@ -251,6 +247,12 @@ end
 
 function love.update(dt)
     frames = frames + 1
+    -- The first frame has been drawn and shown when the second begins.
+    if frames == 2 and os.getenv("PEER_MARK") ~= "" then
+        local file = io.open(os.getenv("PEER_MARK"), "wb")
+        file:write("drawn")
+        file:close()
+    end
     if frames > limit then love.event.quit() end
 end
 
@@ -263,11 +265,6 @@ function love.draw()
     end
     love.graphics.setFont(font)
     love.graphics.print("Sprites: %(count)d", %(lx)d, %(ly)d)
-    if frames == 1 and os.getenv("PEER_MARK") ~= "" then
-        local file = io.open(os.getenv("PEER_MARK"), "wb")
-        file:write("drawn")
-        file:close()
-    end
     if frames == shot then
         love.graphics.captureScreenshot(function(data)
             local file = io.open(os.getenv("PEER_SHOT_FILE"), "wb")
@@ -349,14 +346,15 @@ class Engine:
 
     def first_frame(self, display):
         """Seconds from the start to the end of the first frame drawn (the
-        time the engine wrote its mark: our first screenshot, the peers' file
-        written when the frame is drawn)."""
+        time the engine wrote its mark: our first screenshot, read back from
+        the drawn frame; the peers' file, written as their second frame
+        begins, after the first was shown)."""
         ours = self.name == "ours"
         mark = os.path.join(self.folder, self.shot_name if ours else "first_frame")
         if os.path.exists(mark):
             os.remove(mark)
         start = time.time_ns()
-        self.run(2, display, shot=1 if ours else -1, mark="" if ours else mark)
+        self.run(3, display, shot=1 if ours else -1, mark="" if ours else mark)
         return (os.stat(mark).st_mtime_ns - start) / 1e9
 
 
