@@ -146,7 +146,7 @@ Device::~Device()
             DeletePrograms();
             if (m_vertexShader != 0)
                 glDeleteShader(m_vertexShader);
-            m_core->gl.Flush();
+            // The waiting batch was drawn before the programs went.
             m_core->gl.SetBatchObjects(0, 0, 0, 0, 0);
             glDeleteBuffers(3, m_batchBuffers);
             glDeleteTextures(1, &m_batchMatrices);
