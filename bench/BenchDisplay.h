@@ -1,6 +1,7 @@
 #pragma once
 // The X server of a benchmark's own and SDL video on it with software OpenGL,
-// started once per program.
+// started once per program and ended when the program exits (SDL video first,
+// then the server), so that no server outlives the program that started it.
 #include "support/VirtualDisplay.h"
 
 #include <SDL.h>
@@ -10,22 +11,46 @@
 
 namespace Tarvo::Bench
 {
-// Starts the X server and SDL video on first use; empty when ready, else why not.
-inline const std::string& Display()
+namespace Detail
 {
-    static Tarvo::Test::VirtualDisplay* server = nullptr;
-    static const std::string error = []() -> std::string
+struct SBenchDisplay
+{
+    Tarvo::Test::VirtualDisplay server;
+    bool video = false;
+    std::string error;
+
+    SBenchDisplay()
     {
-        server = new Tarvo::Test::VirtualDisplay();
-        if (server->Name().empty())
-            return "no Xvfb: install it (scripts/install-deps) to run this benchmark";
-        setenv("DISPLAY", server->Name().c_str(), 1);
+        if (server.Name().empty())
+        {
+            error = "no Xvfb: install it (scripts/install-deps) to run this benchmark";
+            return;
+        }
+        setenv("DISPLAY", server.Name().c_str(), 1);
         setenv("SDL_VIDEODRIVER", "x11", 1);
         setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-            return std::string("SDL video: ") + SDL_GetError();
-        return std::string();
-    }();
-    return error;
+        {
+            error = std::string("SDL video: ") + SDL_GetError();
+            return;
+        }
+        video = true;
+    }
+    ~SBenchDisplay()
+    {
+        // The connection to the server closes before the server ends.
+        if (video)
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    SBenchDisplay(const SBenchDisplay&) = delete;
+    SBenchDisplay& operator=(const SBenchDisplay&) = delete;
+};
+} // namespace Detail
+
+// Starts the X server and SDL video on first use; empty when ready, else why not.
+inline const std::string& Display()
+{
+    static Detail::SBenchDisplay display;
+    return display.error;
 }
 } // namespace Tarvo::Bench

@@ -8,6 +8,11 @@
 // goal at most 1.5. "vs_per_quad_gl" compares with the bare loop making one
 // draw call per quad like the drawables (no goal). The null device's frame
 // time shows what the device layer costs the processor with nothing drawn.
+// BM_MovingSprites draws 200 quads of one texture each with a transform of its
+// own (as moving sprites are drawn) with the device's batching and without it
+// (D3d9TestControl's switch), in interleaved rounds: "ratio" is the batched
+// frame time over the unbatched one (goal at most 1), and "gl_draws_per_frame"
+// counts the OpenGL draws of one batched frame (goal at most 10).
 #include "BareGlQuads.h"
 #include "BenchTiming.h"
 #include "platform/d3d9/D3d9TestControl.h"
@@ -52,16 +57,8 @@ public:
     bool Frame()
     {
         IRenderer& r = *m_renderer;
-        r.SetRenderTarget(nullptr);
-        if (!r.BeginScene())
+        if (!BeginFrame(r))
             return false;
-        r.SetViewport(0, 0, kWidth, kHeight);
-        r.SetClearColor(color(0.1f, 0.1f, 0.1f, 1.0f));
-        r.Clear(true, true);
-        r.SetProjTransform(Ortho());
-        r.SetViewTransform(matrix4());
-        r.SetHalfPixelOffset(true);
-        r.SetCullMode(CullMode::None);
         for (int q = 0; q < kQuads; ++q)
         {
             r.SetTexture(0, m_texture);
@@ -86,6 +83,26 @@ public:
         m_vertices.reset();
         m_indices.reset();
     }
+
+protected:
+    // The frame's scene begun on the window, cleared, with the pixel projection.
+    static bool BeginFrame(IRenderer& r)
+    {
+        r.SetRenderTarget(nullptr);
+        if (!r.BeginScene())
+            return false;
+        r.SetViewport(0, 0, kWidth, kHeight);
+        r.SetClearColor(color(0.1f, 0.1f, 0.1f, 1.0f));
+        r.Clear(true, true);
+        r.SetProjTransform(Ortho());
+        r.SetViewTransform(matrix4());
+        r.SetHalfPixelOffset(true);
+        r.SetCullMode(CullMode::None);
+        return true;
+    }
+    const std::shared_ptr<ITexture>& Texture() const { return m_texture; }
+    const std::shared_ptr<IVertexBuffer>& Vertices() const { return m_vertices; }
+    const std::shared_ptr<IIndexBuffer>& IndexBuffer() const { return m_indices; }
 
 private:
     IRenderer* m_renderer = nullptr;
@@ -142,6 +159,102 @@ void BM_RatioIRendererToBareGL(benchmark::State& state)
     D3d9::TestControl::Reset();
 }
 BENCHMARK(BM_RatioIRendererToBareGL)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Sprites: each quad drawn with its own world transform, moved every frame.
+class SpriteScene : public DeviceScene
+{
+public:
+    static constexpr int kSprites = 200;
+    bool SpriteFrame(IRenderer& r)
+    {
+        ++m_frame;
+        if (!BeginFrame(r))
+            return false;
+        for (int q = 0; q < kSprites; ++q)
+        {
+            matrix4 world;
+            world.m[3][0] = float((q * 7 + m_frame) % 64);
+            world.m[3][1] = float((q * 3 + m_frame) % 32);
+            r.SetWorldTransform(world);
+            r.SetTexture(0, Texture());
+            r.EnableAlphaBlend(true);
+            r.SetSrcBlend(BlendFactor::SrcAlpha);
+            r.SetDstBlend(BlendFactor::InvSrcAlpha);
+            r.SetVertexBuffer(Vertices());
+            r.SetIndexBuffer(IndexBuffer());
+            r.RenderIndexed(PrimitiveType::TriangleList, 0, kQuads * 4, q * 6, 2);
+        }
+        return r.EndScene();
+    }
+
+private:
+    int m_frame = 0;
+};
+
+void BM_MovingSprites(benchmark::State& state)
+{
+    if (!Display().empty())
+    {
+        state.SkipWithError(Display().c_str());
+        return;
+    }
+    D3d9::TestControl::Reset();
+    D3d9::TestControl::SetNoVsync(true);
+    SDL_Window* window = MakeWindow("sprites");
+    std::shared_ptr<IRenderer> renderer = CreateD3D9Renderer();
+    const OsWinData data(window);
+    SpriteScene scene;
+    if (window == nullptr || !renderer || !renderer->Init(&data, kWidth, kHeight) || !scene.Create(*renderer))
+    {
+        state.SkipWithError("the device could not start");
+        return;
+    }
+    bool drawn = true;
+    SCompareOptions options;
+    options.sameCalls = true;
+    const SComparison batching = Compare(
+        state,
+        [&]
+        {
+            D3d9::TestControl::SetNoBatching(false);
+            drawn = scene.SpriteFrame(*renderer) && drawn;
+        },
+        [&]
+        {
+            D3d9::TestControl::SetNoBatching(true);
+            drawn = scene.SpriteFrame(*renderer) && drawn;
+        },
+        options);
+    D3d9::TestControl::SetNoBatching(false);
+    for (auto _ : state)
+        drawn = scene.SpriteFrame(*renderer) && drawn;
+    const uint64_t before = D3d9::TestControl::GetCounters().glDraws;
+    drawn = scene.SpriteFrame(*renderer) && drawn;
+    const double batchedDraws = double(D3d9::TestControl::GetCounters().glDraws - before);
+    D3d9::TestControl::SetNoBatching(true);
+    const uint64_t unbatchedBefore = D3d9::TestControl::GetCounters().glDraws;
+    drawn = scene.SpriteFrame(*renderer) && drawn;
+    const double unbatchedDraws = double(D3d9::TestControl::GetCounters().glDraws - unbatchedBefore);
+    D3d9::TestControl::SetNoBatching(false);
+    state.counters["batched_ms_per_frame"] = batching.oursSeconds * 1e3;
+    state.counters["unbatched_ms_per_frame"] = batching.referenceSeconds * 1e3;
+    state.counters["unbatched_gl_draws_per_frame"] = unbatchedDraws;
+    // One figure, no rounds: its range is itself.
+    state.counters["gl_draws_per_frame"] = batchedDraws;
+    state.counters["gl_draws_per_frame_min"] = batchedDraws;
+    state.counters["gl_draws_per_frame_max"] = batchedDraws;
+    state.counters["gl_draws_per_frame_goal"] = 10;
+    state.counters["gl_draws_per_frame_met"] = batchedDraws <= 10 ? 1 : 0;
+    batching.Report(state, "ratio", "the same frames with every draw sent on its own", 1.0);
+    if (!drawn)
+        state.SkipWithError("a device frame failed");
+    scene.Destroy();
+    renderer->Shutdown();
+    renderer.reset();
+    SDL_DestroyWindow(window);
+    D3d9::TestControl::Reset();
+}
+BENCHMARK(BM_MovingSprites)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same frames on the null device: what the device layer costs the processor.
 void BM_NullDeviceFrame(benchmark::State& state)

@@ -10,7 +10,9 @@
 // - "us_per_texture": synchronising time per texture; near-linear growth
 //   keeps it flat from 1k to 20k (compare the three rows);
 // - "ratio": synchronising time over the time of the scan that filled the
-//   lists (the same names), in interleaved rounds (BenchTiming.h).
+//   lists (the same names), in interleaved rounds (BenchTiming.h);
+// - BM_TextureSyncGrowth's "ratio": that ratio at 20k over the ratio at 1k
+//   (goal at most 1.2: the sync grows no faster than the scan).
 #include "BenchResourceClasses.h"
 #include "BenchTiming.h"
 #include "reflection/RttiSystem.h"
@@ -24,6 +26,7 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -80,37 +83,43 @@ void BuildPreviousTree(Tarvo::CResourcesSettings& settings, int count, bool file
     }
 }
 
+// Each call times its own step on a fresh tree; the tree's making is left out.
+template <class Work> double Seconds(const Work& work)
+{
+    const double start = Tarvo::Bench::TimerSeconds(Tarvo::Bench::Timer::Wall);
+    work();
+    return Tarvo::Bench::TimerSeconds(Tarvo::Bench::Timer::Wall) - start;
+}
+
+// Seconds of one synchronisation of the previous session's tree.
+double TimeSync(const Tarvo::SResourceScan& scan, int count, bool filed)
+{
+    Tarvo::CResourcesSettings settings;
+    BuildPreviousTree(settings, count, filed);
+    Tarvo::CTextureInformationManager textures;
+    textures.Scan(scan);
+    const double taken = Seconds([&] { textures.SynchronizeTextureHierarchies(settings); });
+    benchmark::DoNotOptimize(settings.GetRoot()->GetChildren().size());
+    return taken;
+}
+
+// Seconds of the scan that fills the lists.
+double TimeScan(const Tarvo::SResourceScan& scan)
+{
+    Tarvo::CTextureInformationManager textures;
+    const double taken = Seconds([&] { textures.Scan(scan); });
+    benchmark::DoNotOptimize(textures.GetUsedTextures().size());
+    return taken;
+}
+
 void BM_TextureSync(benchmark::State& state)
 {
     Tarvo::Bench::RegisterResourceSettingsDocumentClasses();
     const int count = int(state.range(0));
     const Tarvo::SResourceScan scan = MakeScan(count);
     const bool filed = state.range(1) != 0;
-    // Each call times its own step on a fresh tree; the tree's making is left out.
-    auto seconds = [](const auto& work)
-    {
-        const double start = Tarvo::Bench::TimerSeconds(Tarvo::Bench::Timer::Wall);
-        work();
-        return Tarvo::Bench::TimerSeconds(Tarvo::Bench::Timer::Wall) - start;
-    };
-    auto sync = [&]
-    {
-        Tarvo::CResourcesSettings settings;
-        BuildPreviousTree(settings, count, filed);
-        Tarvo::CTextureInformationManager textures;
-        textures.Scan(scan);
-        const double taken = seconds([&] { textures.SynchronizeTextureHierarchies(settings); });
-        benchmark::DoNotOptimize(settings.GetRoot()->GetChildren().size());
-        return taken;
-    };
-    auto scanOnly = [&]
-    {
-        Tarvo::CTextureInformationManager textures;
-        const double taken = seconds([&] { textures.Scan(scan); });
-        benchmark::DoNotOptimize(textures.GetUsedTextures().size());
-        return taken;
-    };
-    const Tarvo::Bench::SComparison result = Tarvo::Bench::CompareTimed(state, sync, scanOnly);
+    const Tarvo::Bench::SComparison result = Tarvo::Bench::CompareTimed(
+        state, [&] { return TimeSync(scan, count, filed); }, [&] { return TimeScan(scan); });
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -127,6 +136,43 @@ void BM_TextureSync(benchmark::State& state)
     result.Report(state, "ratio", "the scan that filled the lists (the same names)", 0.0);
 }
 } // namespace
+
+// The sync's ratio to the scan at 20k textures over the same ratio at 1k,
+// filed trees, in interleaved rounds (each round times both sizes; the small
+// ones repeated to last as long): flat per-texture growth keeps it near 1.
+void BM_TextureSyncGrowth(benchmark::State& state)
+{
+    Tarvo::Bench::RegisterResourceSettingsDocumentClasses();
+    constexpr int kSmall = 1000;
+    constexpr int kLarge = 20000;
+    constexpr int kRepeats = 20;
+    const Tarvo::SResourceScan small = MakeScan(kSmall);
+    const Tarvo::SResourceScan large = MakeScan(kLarge);
+    std::vector<double> smallSync, smallScan, largeSync, largeScan;
+    for (auto _ : state)
+    {
+        TimeSync(large, kLarge, true); // the heap warmed by the large run first
+        for (int round = 0; round < 11; ++round)
+        {
+            double sync = 0.0, scan = 0.0;
+            for (int k = 0; k < kRepeats; ++k)
+            {
+                sync += TimeSync(small, kSmall, true);
+                scan += TimeScan(small);
+            }
+            smallSync.push_back(sync / kRepeats);
+            smallScan.push_back(scan / kRepeats);
+            largeSync.push_back(TimeSync(large, kLarge, true));
+            largeScan.push_back(TimeScan(large));
+        }
+    }
+    const Tarvo::Bench::SComparison growth = Tarvo::Bench::Quotient(
+        Tarvo::Bench::Summarise(largeSync, largeScan), Tarvo::Bench::Summarise(smallSync, smallScan));
+    state.counters["us_per_texture_1k"] = Tarvo::Bench::Median(smallSync) / kSmall * 1e6;
+    state.counters["us_per_texture_20k"] = Tarvo::Bench::Median(largeSync) / kLarge * 1e6;
+    growth.Report(state, "ratio", "the sync's ratio to the scan at 1k textures (20k / 1k)", 1.2);
+}
+BENCHMARK(BM_TextureSyncGrowth)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_TextureSync)
     ->ArgsProduct({{1000, 5000, 20000}, {1, 0}})

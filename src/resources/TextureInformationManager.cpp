@@ -23,6 +23,7 @@
 #include <cmath>
 #include <mutex>
 #include <unordered_map>
+#include <string_view>
 #include <unordered_set>
 
 namespace Tarvo
@@ -717,21 +718,24 @@ void CTextureInformationManager::SynchronizeTextureFolder(
     // whatever their letter case: a node that stands for a listed texture
     // always stays. Removed nodes and moved ones never share a name, so the
     // order of the two does not matter.
+    // Every listed name's descriptor and state in one hashed index (the
+    // first list that has a name gives it), so that a lookup costs the same
+    // however many textures there are.
+    std::unordered_map<std::string_view, std::pair<TextureDescriptor*, int>> listed;
+    listed.reserve(m_missing.size() + m_used.size() + m_unused.size());
+    for (const auto& [list, listState] : lists)
+        for (const auto& [name, entry] : *list)
+            listed.emplace(name, std::make_pair(entry.get(), listState));
     CChildNames names;
     for (const auto& node : CollectTextureNodes(textures))
     {
         const std::string key = FoldName(node->GetName());
         TextureDescriptor* descriptor = nullptr;
         int state = kResourceMissing;
-        for (const auto& [list, listState] : lists)
+        if (const auto found = listed.find(key); found != listed.end())
         {
-            const auto found = list->find(key);
-            if (found != list->end())
-            {
-                descriptor = found->second.get();
-                state = listState;
-                break;
-            }
+            descriptor = found->second.first;
+            state = found->second.second;
         }
         if (!descriptor)
         {

@@ -27,6 +27,10 @@ void SetNoHardwareTransformAndLight(bool on);
 void SetNoVsync(bool on);
 // Uploads DXT textures decoded on the CPU even when OpenGL has S3TC.
 void SetForceCpuDxtDecode(bool on);
+// Every draw goes to OpenGL on its own, its transform as a uniform, as the
+// calls come (no batching of consecutive draws with the same states): the
+// reference that batched frames are compared with. Read at every draw.
+void SetNoBatching(bool on);
 
 // Every adapter reports these X8R8G8B8 modes, in this order, instead of SDL's;
 // the first is the current display mode. An empty list goes back to SDL's.
@@ -67,6 +71,7 @@ struct Counters
     uint64_t textureUploads = 0;      // texture levels uploaded to OpenGL
     uint64_t compressedUploads = 0;   // of which uploaded compressed (S3TC)
     uint64_t bufferBytesUploaded = 0; // vertex and index bytes uploaded
+    uint64_t glDraws = 0;             // draw calls issued to OpenGL (batches, joined ranges)
     // Objects alive now (these are not cleared by Reset()).
     int64_t liveDevices = 0;
     int64_t liveTextures = 0;

@@ -91,6 +91,20 @@ HRESULT Device::Init(void* window, D3DPRESENT_PARAMETERS& pp)
         return D3DERR_NOTAVAILABLE;
     glGenVertexArrays(1, &m_vao);
     glGenSamplers(MaxStages, m_samplers);
+    // The batch: its vertex stream, matrix indices, and matrices seen
+    // through a buffer texture of RGBA32F texels (four per matrix).
+    glGenBuffers(3, m_batchBuffers);
+    glGenTextures(1, &m_batchMatrices);
+    glBindBuffer(GL_TEXTURE_BUFFER, m_batchBuffers[2]);
+    glBufferData(GL_TEXTURE_BUFFER, 64, nullptr, GL_STREAM_DRAW);
+    glBindTexture(GL_TEXTURE_BUFFER, m_batchMatrices);
+    glTexBuffer(GL_TEXTURE_BUFFER, GL_RGBA32F, m_batchBuffers[2]);
+    glBindTexture(GL_TEXTURE_BUFFER, 0);
+    glBindBuffer(GL_TEXTURE_BUFFER, 0);
+    GLint maxTexels = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_BUFFER_SIZE, &maxTexels);
+    m_core->gl.SetBatchObjects(m_batchBuffers[0], m_batchBuffers[1], m_batchBuffers[2], m_batchMatrices,
+                               std::min<size_t>(static_cast<size_t>(std::max(maxTexels, 0)) / 4, 65536));
     glGenTextures(1, &m_white);
     glBindTexture(GL_TEXTURE_2D, m_white);
     const uint8_t white[4] = {255, 255, 255, 255};
@@ -132,6 +146,10 @@ Device::~Device()
             DeletePrograms();
             if (m_vertexShader != 0)
                 glDeleteShader(m_vertexShader);
+            // The waiting batch was drawn before the programs went.
+            m_core->gl.SetBatchObjects(0, 0, 0, 0, 0);
+            glDeleteBuffers(3, m_batchBuffers);
+            glDeleteTextures(1, &m_batchMatrices);
             glDeleteVertexArrays(1, &m_vao);
             glDeleteSamplers(MaxStages, m_samplers);
             glDeleteTextures(1, &m_white);

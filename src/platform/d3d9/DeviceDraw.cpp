@@ -83,6 +83,8 @@ Program* Device::GetProgram(const ProgramKey& key)
     glUseProgram(program.id);
     m_core->gl.ProgramWasUsed(program.id);
     program.wvp = glGetUniformLocation(program.id, "u_wvp");
+    program.batched = glGetUniformLocation(program.id, "u_batched");
+    glUniform1i(glGetUniformLocation(program.id, "u_matrices"), GlCache::MatrixUnit);
     program.pixel = glGetUniformLocation(program.id, "u_pixel");
     program.mirror = glGetUniformLocation(program.id, "u_mirror");
     program.light = glGetUniformLocation(program.id, "u_light");
@@ -224,8 +226,11 @@ HRESULT Device::Draw(D3DPRIMITIVETYPE type, UINT count, bool indexed, INT baseVe
     GlCache& gl = m_core->gl;
     // The index buffer's binding belongs to the vertex array.
     gl.BindVertexArray(m_vao);
-    const GLuint vertexBuffer = m_stream->Data().GlBuffer(GL_ARRAY_BUFFER);
-    const GLuint indexBuffer = indexed ? m_indices->Data().GlBuffer(GL_ELEMENT_ARRAY_BUFFER) : 0;
+    // Batched, the vertices are copied into the batch's stream: the draw's
+    // own buffers are not needed in OpenGL.
+    const bool batched = gl.CanBatch() && !Control::Get().noBatching;
+    const GLuint vertexBuffer = batched ? gl.BatchStream() : m_stream->Data().GlBuffer(GL_ARRAY_BUFFER);
+    const GLuint indexBuffer = indexed && !batched ? m_indices->Data().GlBuffer(GL_ELEMENT_ARRAY_BUFFER) : 0;
 
     gl.UseProgram(program->id);
     // Uniforms are the program's: each is sent when it differs from what
@@ -244,7 +249,10 @@ HRESULT Device::Draw(D3DPRIMITIVETYPE type, UINT count, bool indexed, INT baseVe
         m_wvp = Multiply(Multiply(m_world, m_view), m_projection);
         m_wvpStale = false;
     }
-    if (changed(program->wvpSent, &m_wvp.m[0][0], 16))
+    const float batchedFlag = batched ? 1.0f : 0.0f;
+    if (changed(&program->batchedSent, &batchedFlag, 1))
+        glUniform1i(program->batched, batched ? 1 : 0);
+    if (!batched && changed(program->wvpSent, &m_wvp.m[0][0], 16))
         glUniformMatrix4fv(program->wvp, 1, GL_FALSE, &m_wvp.m[0][0]);
     const float pixel[2] = {1.0f / static_cast<float>(m_viewport.Width),
                             1.0f / static_cast<float>(m_viewport.Height)};
@@ -308,7 +316,8 @@ HRESULT Device::Draw(D3DPRIMITIVETYPE type, UINT count, bool indexed, INT baseVe
     GlCache::Attributes attributes;
     attributes.buffer = vertexBuffer;
     attributes.stride = static_cast<GLsizei>(m_streamStride);
-    attributes.offset = m_streamOffset;
+    attributes.offset = batched ? 0 : m_streamOffset;
+    attributes.batched = batched;
     const bool vertexColour =
         layout.diffuse >= 0 && (!lighting || m_renderStates[D3DRS_COLORVERTEX] != FALSE);
     if (vertexColour)
@@ -323,12 +332,47 @@ HRESULT Device::Draw(D3DPRIMITIVETYPE type, UINT count, bool indexed, INT baseVe
     }
     attributes.tex[0] = layout.tex[0];
     attributes.tex[1] = layout.tex[1];
-    gl.SetAttributes(attributes, AttribPosition, AttribDiffuse, AttribTex0, AttribTex1);
-    if (indexed)
-        gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
-    // Issued when the next call is not a draw that continues this one.
-    gl.Draw(mode, indexed, indexType, indexSize, static_cast<uintptr_t>(first),
-            static_cast<GLsizei>(elements), indexed ? baseVertex : 0);
+    gl.SetAttributes(attributes, AttribPosition, AttribDiffuse, AttribTex0, AttribTex1, AttribMatrix);
+    if (batched)
+    {
+        // Joins the batch; drawn when a state changes or another call needs
+        // the context.
+        const uint8_t* vertices = m_stream->Data().Bytes().data() + m_streamOffset;
+        const size_t stride = m_streamStride;
+        if (indexed)
+        {
+            const uint8_t* indices = m_indices->Data().Bytes().data() + static_cast<size_t>(first) * indexSize;
+            gl.Batch(mode, stride, elements, &m_wvp.m[0][0],
+                     [&](size_t i)
+                     {
+                         uint32_t index = 0;
+                         if (indexSize == 2)
+                         {
+                             uint16_t v;
+                             std::memcpy(&v, indices + i * 2, 2);
+                             index = v;
+                         }
+                         else
+                         {
+                             std::memcpy(&index, indices + i * 4, 4);
+                         }
+                         return vertices + (static_cast<int64_t>(index) + baseVertex) * static_cast<int64_t>(stride);
+                     });
+        }
+        else
+        {
+            const uint8_t* start = vertices + static_cast<size_t>(first) * stride;
+            gl.Batch(mode, stride, elements, &m_wvp.m[0][0], [&](size_t i) { return start + i * stride; });
+        }
+    }
+    else
+    {
+        if (indexed)
+            gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+        // Issued when the next call is not a draw that continues this one.
+        gl.Draw(mode, indexed, indexType, indexSize, static_cast<uintptr_t>(first),
+                static_cast<GLsizei>(elements), indexed ? baseVertex : 0);
+    }
     Control::State& control = Control::Get();
     ++control.drawCalls;
     control.primitives += count;

@@ -108,6 +108,8 @@ private:
     GLuint m_samplers[MaxStages] = {};
     bool m_samplerDirty[MaxStages] = {};
     GLuint m_white = 0;
+    GLuint m_batchBuffers[3] = {}; // the batch's stream, matrix indices, matrices
+    GLuint m_batchMatrices = 0;    // the buffer texture over the matrices
     GLuint m_vertexShader = 0;
     std::map<ProgramKey, Program> m_programs;
 };

@@ -22,6 +22,7 @@ struct Program
 {
     GLuint id = 0;
     GLint wvp = -1;
+    GLint batched = -1;
     GLint pixel = -1;
     GLint mirror = -1;
     GLint light = -1;
@@ -30,6 +31,7 @@ struct Program
     // The uniform values last sent (valid once sent is true).
     bool sent = false;
     float wvpSent[16] = {};
+    float batchedSent = 0.0f;
     float pixelSent[2] = {};
     float mirrorSent = 0.0f;
     float lightSent[3] = {};

@@ -32,12 +32,17 @@ std::string VertexShaderSource()
     // pixel is added in Direct3D's normalised coordinates. Targets hold their
     // rows top-first, so y is then mirrored (u_mirror -1); the window's back
     // buffer holds them bottom-first (u_mirror 1). Direct3D clips z to 0..w.
+    // A batched draw takes each vertex's matrix from the batch's buffer
+    // texture (four texels of one matrix, as the uniform holds it).
     return R"(#version 330 core
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec4 a_diffuse;
 layout(location = 2) in vec2 a_tex0;
 layout(location = 3) in vec2 a_tex1;
+layout(location = 4) in uint a_matrix;
 uniform mat4 u_wvp;
+uniform bool u_batched;
+uniform samplerBuffer u_matrices;
 uniform vec2 u_pixel;
 uniform float u_mirror;
 out vec4 v_diffuse;
@@ -45,7 +50,14 @@ out vec2 v_tex0;
 out vec2 v_tex1;
 void main()
 {
-    vec4 p = u_wvp * vec4(a_position, 1.0);
+    mat4 wvp = u_wvp;
+    if (u_batched)
+    {
+        int m = int(a_matrix) * 4;
+        wvp = mat4(texelFetch(u_matrices, m), texelFetch(u_matrices, m + 1), texelFetch(u_matrices, m + 2),
+                   texelFetch(u_matrices, m + 3));
+    }
+    vec4 p = wvp * vec4(a_position, 1.0);
     p.x += p.w * u_pixel.x;
     p.y -= p.w * u_pixel.y;
     p.y *= u_mirror;

@@ -44,8 +44,11 @@ constexpr int AttribPosition = 0;
 constexpr int AttribDiffuse = 1; // normalised BGRA bytes read as rgba
 constexpr int AttribTex0 = 2;
 constexpr int AttribTex1 = 3;
+constexpr int AttribMatrix = 4; // unsigned: the matrix of the vertex in a batch
 
 // Uniforms: u_wvp (mat4, the row-major World x View x Projection as stored),
+// u_batched (bool: the matrix comes from u_matrices, a samplerBuffer of
+// RGBA32F texels, four per matrix, at 4 x the vertex's AttribMatrix),
 // u_pixel (vec2: 1 / viewport width, 1 / viewport height), u_tex<N> (sampler2D
 // on unit N), u_const<N> (vec4), u_light (vec3: ambient x material ambient +
 // material emissive), u_alphaRef (float, 0..255).

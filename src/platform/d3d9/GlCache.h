@@ -3,13 +3,23 @@
 // the states that differ, and the draw that was sent last but not yet issued:
 // a draw that continues it (the same states, the next range of the same
 // buffers) joins it, and it is issued before any other call reaches the
-// context. Code that calls OpenGL past this cache issues the waiting draw
+// context.
+//
+// Batched, a draw's vertices are copied into one stream with the index of
+// its World x View x Projection matrix beside each vertex (the matrices go to
+// a buffer texture the vertex program reads); every following draw with the
+// same states joins the stream whatever its transform, its buffer or its
+// range, and the whole stream is one OpenGL draw. The program computes each
+// vertex as the uniform matrix would, so the pictures are the same. Code that calls OpenGL past this cache issues the waiting draw
 // first (Flush) and forgets what was sent afterwards (Forget). Render thread,
 // under the core's lock, with the context current. Internal to the stand-in.
+#include "platform/d3d9/TestControlState.h"
+
 #include <epoxy/gl.h>
 
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace Tarvo::D3d9
 {
@@ -18,6 +28,8 @@ class GlCache
 public:
     static constexpr int Units = 8;
     static constexpr GLuint Unknown = 0xFFFFFFFFu;
+    // The texture unit of the batch's matrices (past the stages' units).
+    static constexpr int MatrixUnit = Units;
 
     // The vertex attributes: where each comes from, or its constant value.
     struct Attributes
@@ -28,9 +40,10 @@ public:
         int diffuse = -1;   // byte offset in the vertex, -1: the constant below
         int tex[2] = {-1, -1};
         float constantDiffuse[4] = {};
+        bool batched = false; // the matrix index of each vertex comes from the batch
         bool operator==(const Attributes& o) const
         {
-            return buffer == o.buffer && stride == o.stride && offset == o.offset && diffuse == o.diffuse &&
+            return batched == o.batched && buffer == o.buffer && stride == o.stride && offset == o.offset && diffuse == o.diffuse &&
                    tex[0] == o.tex[0] && tex[1] == o.tex[1] &&
                    std::memcmp(constantDiffuse, o.constantDiffuse, sizeof constantDiffuse) == 0;
         }
@@ -63,16 +76,20 @@ public:
         m_arrayBuffer = Unknown;
         m_elementBuffer = Unknown;
         m_attributesKnown = false;
+        m_batch.matrixBound = false;
     }
 
     // ---- the waiting draw
 
-    bool HasPending() const { return m_pending.count != 0; }
+    bool HasPending() const { return m_pending.count != 0 || m_batch.vertices != 0; }
     // Issues the waiting draw, if any.
     void Flush()
     {
+        if (m_batch.vertices != 0)
+            FlushBatch();
         if (m_pending.count == 0)
             return;
+        ++Control::Get().glDraws;
         if (m_pending.indexed)
             glDrawElementsBaseVertex(m_pending.mode, m_pending.count, m_pending.indexType,
                                      reinterpret_cast<const void*>(m_pending.first * m_pending.indexSize),
@@ -96,6 +113,52 @@ public:
         }
         Flush();
         m_pending = {mode, indexed, indexType, indexSize, first, count, baseVertex};
+    }
+
+    // ---- the batch
+
+    // The OpenGL objects of the batch (made by the device with its context):
+    // the vertex stream, the matrix index of each vertex, the matrices' buffer
+    // and the buffer texture over it; maxMatrices, how many the texture holds.
+    void SetBatchObjects(GLuint stream, GLuint matrixIndices, GLuint matrices, GLuint matrixTexture,
+                         size_t maxMatrices)
+    {
+        m_batch.stream = stream;
+        m_batch.matrixIndices = matrixIndices;
+        m_batch.matrices = matrices;
+        m_batch.matrixTexture = matrixTexture;
+        m_batch.maxMatrices = maxMatrices;
+        m_batch.matrixBound = false;
+    }
+    bool CanBatch() const { return m_batch.stream != 0 && m_batch.maxMatrices != 0; }
+    GLuint BatchStream() const { return m_batch.stream; }
+    // Appends a draw with the states now sent: its vertices (count vertices
+    // of stride bytes each at vertex[i]) drawn with the given matrix (16
+    // floats as the uniform takes them).
+    template <typename VertexAt>
+    void Batch(GLenum mode, size_t stride, size_t count, const float* matrix, VertexAt vertexAt)
+    {
+        if (m_pending.count != 0)
+            Flush();
+        if (m_batch.vertices != 0 && (m_batch.mode != mode || m_batch.stride != stride))
+            FlushBatch();
+        const size_t matrices = m_batch.matrixFloats.size() / 16;
+        const bool same = matrices != 0 &&
+                          std::memcmp(m_batch.matrixFloats.data() + (matrices - 1) * 16, matrix, 16 * sizeof(float)) == 0;
+        if (!same && matrices >= m_batch.maxMatrices)
+            FlushBatch();
+        if (!same)
+            m_batch.matrixFloats.insert(m_batch.matrixFloats.end(), matrix, matrix + 16);
+        const uint32_t index = static_cast<uint32_t>(m_batch.matrixFloats.size() / 16 - 1);
+        m_batch.mode = mode;
+        m_batch.stride = stride;
+        const size_t at = m_batch.bytes.size();
+        m_batch.bytes.resize(at + count * stride);
+        uint8_t* out = m_batch.bytes.data() + at;
+        for (size_t i = 0; i < count; ++i, out += stride)
+            std::memcpy(out, vertexAt(i), stride);
+        m_batch.indices.insert(m_batch.indices.end(), count, index);
+        m_batch.vertices += count;
     }
 
     // ---- states; each issues the waiting draw before it changes anything
@@ -257,8 +320,9 @@ public:
         (target == GL_ELEMENT_ARRAY_BUFFER ? m_elementBuffer : m_arrayBuffer) = buffer;
     }
     // Points the vertex attributes (of the bound vertex array) at the array
-    // buffer as given, and sets the constant values of those without data.
-    void SetAttributes(const Attributes& a, GLuint position, GLuint diffuse, GLuint tex0, GLuint tex1)
+    // buffer as given, and sets the constant values of those without data;
+    // batched, the matrix index at the batch's own buffer.
+    void SetAttributes(const Attributes& a, GLuint position, GLuint diffuse, GLuint tex0, GLuint tex1, GLuint matrix)
     {
         if (m_attributesKnown && a == m_attributes)
             return;
@@ -291,11 +355,55 @@ public:
                 glVertexAttrib2f(location, 0.0f, 0.0f);
             }
         }
+        if (a.batched)
+        {
+            BindBuffer(GL_ARRAY_BUFFER, m_batch.matrixIndices);
+            glEnableVertexAttribArray(matrix);
+            glVertexAttribIPointer(matrix, 1, GL_UNSIGNED_INT, 0, nullptr);
+        }
+        else
+        {
+            glDisableVertexAttribArray(matrix);
+            glVertexAttribI4ui(matrix, 0, 0, 0, 0);
+        }
         m_attributes = a;
         m_attributesKnown = true;
     }
 
 private:
+    // Uploads the batch and draws it in one call; the batch is then empty.
+    void FlushBatch()
+    {
+        if (m_batch.vertices == 0)
+            return;
+        glBindBuffer(GL_ARRAY_BUFFER, m_batch.stream);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_batch.bytes.size()), nullptr, GL_STREAM_DRAW);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(m_batch.bytes.size()), m_batch.bytes.data());
+        glBindBuffer(GL_ARRAY_BUFFER, m_batch.matrixIndices);
+        const GLsizeiptr indexBytes = static_cast<GLsizeiptr>(m_batch.indices.size() * sizeof(uint32_t));
+        glBufferData(GL_ARRAY_BUFFER, indexBytes, nullptr, GL_STREAM_DRAW);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, indexBytes, m_batch.indices.data());
+        m_arrayBuffer = m_batch.matrixIndices;
+        glBindBuffer(GL_TEXTURE_BUFFER, m_batch.matrices);
+        const GLsizeiptr matrixBytes = static_cast<GLsizeiptr>(m_batch.matrixFloats.size() * sizeof(float));
+        glBufferData(GL_TEXTURE_BUFFER, matrixBytes, nullptr, GL_STREAM_DRAW);
+        glBufferSubData(GL_TEXTURE_BUFFER, 0, matrixBytes, m_batch.matrixFloats.data());
+        if (!m_batch.matrixBound)
+        {
+            ActiveUnit(MatrixUnit);
+            glBindTexture(GL_TEXTURE_BUFFER, m_batch.matrixTexture);
+            m_batch.matrixBound = true;
+        }
+        glDrawArrays(m_batch.mode, 0, static_cast<GLsizei>(m_batch.vertices));
+        ++Control::Get().glDraws;
+        Control::Get().bufferBytesUploaded += static_cast<uint64_t>(m_batch.bytes.size()) +
+                                              static_cast<uint64_t>(indexBytes) + static_cast<uint64_t>(matrixBytes);
+        m_batch.bytes.clear();
+        m_batch.indices.clear();
+        m_batch.matrixFloats.clear();
+        m_batch.vertices = 0;
+    }
+
     void ActiveUnit(int unit)
     {
         if (m_activeUnit == static_cast<GLuint>(unit))
@@ -315,6 +423,23 @@ private:
         GLint baseVertex = 0;
     };
     Pending m_pending;
+
+    struct BatchState
+    {
+        GLuint stream = 0;
+        GLuint matrixIndices = 0;
+        GLuint matrices = 0;
+        GLuint matrixTexture = 0;
+        size_t maxMatrices = 0;
+        bool matrixBound = false; // the buffer texture is bound on its unit
+        GLenum mode = GL_TRIANGLES;
+        size_t stride = 0;
+        size_t vertices = 0; // 0: the batch is empty
+        std::vector<uint8_t> bytes;
+        std::vector<uint32_t> indices;
+        std::vector<float> matrixFloats;
+    };
+    BatchState m_batch;
 
     GLuint m_program = Unknown;
     GLuint m_framebuffer = Unknown;

@@ -46,6 +46,7 @@ void Reset()
     s.noHardwareTnL = false;
     s.noVsync = false;
     s.forceCpuDxt = false;
+    s.noBatching = false;
     s.adapterCount = -1;
     s.lostRounds = 0;
     s.needsReset = false;
@@ -56,7 +57,7 @@ void Reset()
     for (std::atomic<uint64_t>* c :
          {&s.drawCalls, &s.primitives, &s.clears, &s.presents, &s.presentCopies, &s.renderStateSets,
           &s.samplerStateSets, &s.stageStateSets, &s.textureBinds, &s.resetCalls, &s.resetsSucceeded,
-          &s.programsBuilt, &s.textureUploads, &s.compressedUploads, &s.bufferBytesUploaded})
+          &s.programsBuilt, &s.textureUploads, &s.compressedUploads, &s.bufferBytesUploaded, &s.glDraws})
         *c = 0;
     SetFakeDisplayModes({});
 }
@@ -79,6 +80,11 @@ void SetNoVsync(bool on)
 void SetForceCpuDxtDecode(bool on)
 {
     Get().forceCpuDxt = on;
+}
+
+void SetNoBatching(bool on)
+{
+    Get().noBatching = on;
 }
 
 void SetFakeDisplayModes(const std::vector<D3DDISPLAYMODE>& modes)
@@ -137,6 +143,7 @@ Counters GetCounters()
     c.textureUploads = s.textureUploads;
     c.compressedUploads = s.compressedUploads;
     c.bufferBytesUploaded = s.bufferBytesUploaded;
+    c.glDraws = s.glDraws;
     c.liveDevices = s.liveDevices;
     c.liveTextures = s.liveTextures;
     c.liveSurfaces = s.liveSurfaces;

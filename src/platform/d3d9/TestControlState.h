@@ -14,6 +14,7 @@ struct State
     std::atomic<bool> noHardwareTnL{false};
     std::atomic<bool> noVsync{false};
     std::atomic<bool> forceCpuDxt{false};
+    std::atomic<bool> noBatching{false};
     std::atomic<int> adapterCount{-1};
     std::atomic<int> lostRounds{0};
     std::atomic<bool> needsReset{false};
@@ -37,6 +38,7 @@ struct State
     std::atomic<uint64_t> textureUploads{0};
     std::atomic<uint64_t> compressedUploads{0};
     std::atomic<uint64_t> bufferBytesUploaded{0};
+    std::atomic<uint64_t> glDraws{0};
 
     std::atomic<int64_t> liveDevices{0};
     std::atomic<int64_t> liveTextures{0};

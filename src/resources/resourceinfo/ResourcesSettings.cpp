@@ -34,10 +34,35 @@ std::shared_ptr<CResourceSettingsObject> CResourceSettingsObject::FindChildByNam
 {
     for (const auto& child : m_children)
     {
-        if (child->m_name == name)
+        if (child && child->m_name == name)
             return child;
     }
     return nullptr;
+}
+
+void CResourceSettingsObject::Append(const std::shared_ptr<CResourceSettingsObject>& child)
+{
+    child->m_parent = weak_from_this();
+    child->m_slot = m_children.size();
+    m_children.push_back(child);
+}
+
+void CResourceSettingsObject::Compact() const
+{
+    if (m_holes == 0)
+        return;
+    size_t kept = 0;
+    for (size_t i = 0; i < m_children.size(); ++i)
+    {
+        if (!m_children[i])
+            continue;
+        m_children[i]->m_slot = kept;
+        if (i != kept)
+            m_children[kept] = std::move(m_children[i]);
+        ++kept;
+    }
+    m_children.resize(kept);
+    m_holes = 0;
 }
 
 int CResourceSettingsObject::GetDepth() const
@@ -57,8 +82,7 @@ std::shared_ptr<CResourceSettingsObject> CResourceSettingsObject::CreateChild(co
         return nullptr;
     }
     auto child = std::make_shared<CResourceSettingsObject>(name, className);
-    child->m_parent = weak_from_this();
-    m_children.push_back(child);
+    Append(child);
     return child;
 }
 
@@ -137,13 +161,13 @@ void CResourcesSettings::DestroyObject(const std::shared_ptr<CResourceSettingsOb
     if (!parent)
         return;
     auto& siblings = parent->m_children;
-    for (auto it = siblings.begin(); it != siblings.end(); ++it)
+    if (object->m_slot < siblings.size() && siblings[object->m_slot] == object)
     {
-        if (*it == object)
-        {
-            siblings.erase(it);
-            break;
-        }
+        siblings[object->m_slot].reset();
+        // Holes are closed when the children are read, or when they are half
+        // of the vector: each close costs no more than the detaching before it.
+        if (++parent->m_holes > siblings.size() / 2)
+            parent->Compact();
     }
     object->m_parent.reset();
 }
@@ -172,8 +196,7 @@ bool CResourcesSettings::MoveObject(const std::shared_ptr<CResourceSettingsObjec
     if (parent->GetDepth() + 1 + SubtreeHeight(*object) >= kMaxResourceSettingsDepth)
         return false;
     DestroyObject(object);
-    object->m_parent = parent;
-    parent->m_children.push_back(object);
+    parent->Append(object);
     return true;
 }
 
@@ -189,7 +212,10 @@ std::vector<std::shared_ptr<CResourceSettingsObject>> CResourcesSettings::GetAll
         stack.pop_back();
         objects.push_back(object);
         for (auto it = object->m_children.rbegin(); it != object->m_children.rend(); ++it)
-            stack.push_back(*it);
+        {
+            if (*it)
+                stack.push_back(*it);
+        }
     }
     return objects;
 }

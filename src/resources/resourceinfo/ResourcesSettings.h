@@ -51,8 +51,12 @@ public:
     const std::string& GetClassName() const { return m_className; }
     void SetClassName(const std::string& className) { m_className = className; }
     std::shared_ptr<CResourceSettingsObject> GetParent() const { return m_parent.lock(); }
-    const std::vector<std::shared_ptr<CResourceSettingsObject>>& GetChildren() const { return m_children; }
-    bool HasChildren() const { return !m_children.empty(); }
+    const std::vector<std::shared_ptr<CResourceSettingsObject>>& GetChildren() const
+    {
+        Compact();
+        return m_children;
+    }
+    bool HasChildren() const { return m_children.size() > m_holes; }
 
     // The first child of that exact name, or empty.
     std::shared_ptr<CResourceSettingsObject> FindChildByName(const std::string& name) const;
@@ -85,8 +89,18 @@ private:
 
     std::string m_name;
     std::string m_className;
+    // Appends the child and notes its place.
+    void Append(const std::shared_ptr<CResourceSettingsObject>& child);
+    // Closes the holes that detached children left, keeping the order.
+    void Compact() const;
+
     std::weak_ptr<CResourceSettingsObject> m_parent;
-    std::vector<std::shared_ptr<CResourceSettingsObject>> m_children;
+    // A detached child leaves an empty hole (so that detaching costs the
+    // same however many siblings there are), closed before the children are
+    // next read; m_slot is the object's place in its parent's vector.
+    mutable std::vector<std::shared_ptr<CResourceSettingsObject>> m_children;
+    mutable size_t m_holes = 0;
+    mutable size_t m_slot = 0;
     std::map<std::string, std::string> m_properties;
     KELM_GUID m_guid;
 };
@@ -98,8 +112,8 @@ public:
     std::shared_ptr<CResourceSettingsObject> GetRoot() const { return m_root; }
     // Makes the top object (replacing any previous tree).
     std::shared_ptr<CResourceSettingsObject> CreateRoot(const std::string& name, const std::string& className);
-    // Detaches the object and its subtree. The top object cannot be destroyed
-    // this way (use Clear).
+    // Detaches the object and its subtree, in a time that does not grow with
+    // its siblings. The top object cannot be destroyed this way (use Clear).
     void DestroyObject(const std::shared_ptr<CResourceSettingsObject>& object);
     // Moves the object under the new parent (appended). False for the top
     // object, a parent inside the object's own subtree or beyond the depth limit.
