@@ -273,3 +273,27 @@ TEST_F(BaseMinigameTest, APlainBaseMinigameFinishesAtASkip)
     EXPECT_THAT(m_project->events, ElementsAre(kEnter, kStart, kFinishSkip, kLeave));
 }
 } // namespace BaseMinigameTests
+
+namespace BaseMinigameTests
+{
+TEST_F(BaseMinigameTest, AMinigameThatIsPartOfTheHudNeverTakesIt)
+{
+    Load();
+    const auto inner = std::dynamic_pointer_cast<CBaseMinigame>(
+        m_hudScene->CreateObject("Inner", "CBaseMinigame", Find<IHierarchyObject>("HUD")));
+    ASSERT_NE(inner, nullptr);
+    inner->LaunchGame();
+    EXPECT_TRUE(inner->IsActive());
+    EXPECT_EQ(m_hud->GetHUDMode(), 0);
+    inner->RequestSkip();
+    EXPECT_FALSE(inner->IsFinished()) << "its skip is refused too";
+
+    // Moved into the location's hierarchy, as the game does, the HUD still
+    // serves the location's minigame.
+    ASSERT_TRUE(m_hudScene->MoveObject(Find<IHierarchyObject>("HUD"), m_scene->GetRoot(), false));
+    ASSERT_EQ(m_hud->GetHierarchy(), m_base->GetHierarchy());
+    m_base->LaunchGame();
+    EXPECT_EQ(m_hud->GetHUDMode(), 1);
+    EXPECT_EQ(m_hud->GetAttachedMinigame(), m_base);
+}
+} // namespace BaseMinigameTests

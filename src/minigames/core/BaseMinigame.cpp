@@ -104,7 +104,11 @@ bool CBaseMinigame::IsInspectionOnly() const
 
 bool CBaseMinigame::IsHudOfOwnScene(const CHUD& hud) const
 {
-    return hud.GetHierarchy() == GetHierarchy();
+    // The game moves its HUD into the hierarchy of every location it enters,
+    // so sharing a hierarchy says nothing; a minigame that is part of the HUD
+    // lies below it.
+    const auto self = std::dynamic_pointer_cast<IHierarchyObject>(hud.GetSelf());
+    return self && IsDescendantOf(self);
 }
 
 void CBaseMinigame::FireEvent(const char* trigger, const char* event)

@@ -26,6 +26,8 @@
 // the saved skip progress and the running tasks are not: a minigame loaded
 // from a save is initialized again, and its skip timer starts over.
 //
+// A minigame that is part of the HUD itself never takes the HUD over.
+//
 // The HUD at a stop: a stop releases the HUD before it clears "Active", as a
 // finish does, so the HUD goes back to its normal mode.
 //
@@ -115,8 +117,7 @@ public:
     void ApplyZoomingRectangle(bool apply);
 
     // ---- The skip and the HUD
-    // Refused while not playing, while the HUD belongs to the minigame's own
-    // scene, while a cursor of the minigame's own is shown, or while the
+    // Refused while not playing, while the minigame is part of the HUD, while a cursor of the minigame's own is shown, or while the
     // player holds an inventory item; otherwise InvokeSkip.
     void RequestSkip() override;
     // RequestSkip with the developer setting (cheats) only.
@@ -222,7 +223,7 @@ public:
 
 protected:
     bool IsInspectionOnly() const;
-    // The HUD belongs to the minigame's own hierarchy.
+    // The minigame is part of the HUD (lies below it): it never takes the HUD.
     bool IsHudOfOwnScene(const CHUD& hud) const;
 
 private:
