@@ -1,6 +1,7 @@
 #include "minigames/MinigamesLibrary.h"
 
 #include "minigames/core/BaseMinigame.h"
+#include "minigames/core/CompoundMinigames.h"
 #include "minigames/core/MinigameActions.h"
 #include "minigames/toggle_buttons/ToggleLinkedButtons.h"
 #include "reflection/RttiSystem.h"
@@ -13,6 +14,7 @@ void RegisterMinigameClasses()
 {
     RegisterMinigameFrameworkClasses();
     RegisterMinigameActionClasses();
+    RegisterCompoundMinigameClasses();
     RegisterToggleLinkedButtonsClasses();
     // The engine's start-up has taken in its own classes already.
     CRTTISystem::Get()._RegisterStaticTypes();

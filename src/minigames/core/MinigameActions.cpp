@@ -2,6 +2,7 @@
 
 #include "kernel/Log.h"
 #include "minigames/core/BaseMinigame.h"
+#include "minigames/core/CompoundMinigames.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
@@ -14,6 +15,7 @@ TARVO_IMPLEMENT_CLASS(CResetMGAction, 0)
 TARVO_IMPLEMENT_CLASS(CFinishMinigameAction, 0)
 TARVO_IMPLEMENT_CLASS(CSolveAction, 0)
 TARVO_IMPLEMENT_CLASS(CMinigamePassedCondition, 0)
+TARVO_IMPLEMENT_CLASS(CStartNextMgStageAction, 0)
 
 // ---- CStartMGAction
 
@@ -111,6 +113,33 @@ bool CSolveAction::DoFireAction()
     return true;
 }
 
+// ---- CStartNextMgStageAction
+
+bool CStartNextMgStageAction::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
+{
+    type->AddField(CreateClassField("", "Stage minigame", &CStartNextMgStageAction::m_stageMinigame));
+    return true;
+}
+
+CStartNextMgStageAction::CStartNextMgStageAction() = default;
+CStartNextMgStageAction::~CStartNextMgStageAction() = default;
+
+bool CStartNextMgStageAction::IsGamePlayAction()
+{
+    return m_stageMinigame.lock() != nullptr;
+}
+
+bool CStartNextMgStageAction::DoFireAction()
+{
+    const std::shared_ptr<CStageMinigame> minigame = m_stageMinigame.lock();
+    if (!minigame)
+        return false;
+    if (minigame->StartNextStage())
+        return true;
+    TARVO_LOG_ERROR(1, "Failed to launch another minigame stage: %s", minigame->GetFullName().c_str());
+    return false;
+}
+
 // ---- CMinigamePassedCondition
 
 bool CMinigamePassedCondition::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
@@ -139,5 +168,6 @@ void RegisterMinigameActionClasses()
     CFinishMinigameAction::GetStaticTypeInfo();
     CSolveAction::GetStaticTypeInfo();
     CMinigamePassedCondition::GetStaticTypeInfo();
+    CStartNextMgStageAction::GetStaticTypeInfo();
 }
 } // namespace Tarvo

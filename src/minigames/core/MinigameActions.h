@@ -20,6 +20,7 @@
 namespace Tarvo
 {
 class CBaseMinigame;
+class CStageMinigame;
 
 class CStartMGAction : public CActionLogic
 {
@@ -85,6 +86,24 @@ public:
 
 private:
     reference_ptr<CBaseMinigame> m_minigame;
+};
+
+// CStartNextMgStageAction ("Stage minigame"): launches the stage minigame's
+// next stage; false (with the error "Failed to launch another minigame
+// stage: <full name>") while a stage is active or none is left; false
+// without a stage minigame. It counts as game play when its minigame lives.
+class CStartNextMgStageAction : public CActionLogic
+{
+    TARVO_DECLARE_CLASS(CStartNextMgStageAction, CActionLogic)
+
+public:
+    CStartNextMgStageAction();
+    ~CStartNextMgStageAction() override;
+    bool IsGamePlayAction() override;
+    bool DoFireAction() override;
+
+private:
+    reference_ptr<CStageMinigame> m_stageMinigame;
 };
 
 void RegisterMinigameActionClasses();
