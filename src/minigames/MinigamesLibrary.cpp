@@ -3,6 +3,7 @@
 #include "minigames/core/BaseMinigame.h"
 #include "minigames/core/CompoundMinigames.h"
 #include "minigames/core/MinigameActions.h"
+#include "minigames/core/MinigameObject.h"
 #include "minigames/toggle_buttons/ToggleLinkedButtons.h"
 #include "reflection/RttiSystem.h"
 
@@ -12,6 +13,7 @@ namespace Tarvo
 {
 void RegisterMinigameClasses()
 {
+    RegisterMinigameObjectClasses();
     RegisterMinigameFrameworkClasses();
     RegisterMinigameActionClasses();
     RegisterCompoundMinigameClasses();

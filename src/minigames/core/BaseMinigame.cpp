@@ -10,6 +10,7 @@
 #include "input/Input.h"
 #include "io/IHierarchy.h"
 #include "kernel/Log.h"
+#include "minigames/core/MinigameObject.h"
 #include "minigames/core/Tasks.h"
 #include "objects/DebugConsole.h"
 #include "project/Profile.h"
@@ -249,7 +250,92 @@ void CBaseMinigame::OnOpenDialog()
     ResetCursor();
 }
 
-void CBaseMinigame::ResetCursor() {}
+void CBaseMinigame::ResetCursor()
+{
+    if (!m_heldObject)
+        return;
+    if (!m_followPointer)
+    {
+        SetCursor(std::string());
+        m_heldObject->RestoreTexture();
+    }
+    else if (const std::shared_ptr<ICursor> cursor = Cursor())
+        cursor->RemoveLayer(kCursorLayer);
+    m_heldObject.reset();
+    SetInputFilter(false);
+}
+
+void CBaseMinigame::PickObject(const std::shared_ptr<CMinigameObject>& piece, bool asCursor)
+{
+    if (!piece)
+        return;
+    ResetCursor();
+    if (asCursor)
+    {
+        SetCursor(piece->GetTextureName());
+        piece->ClearTexture();
+    }
+    else if (const std::shared_ptr<ICursor> cursor = Cursor())
+        cursor->SetLayerVisible(kCursorLayer, false);
+    m_followPointer = !asCursor;
+    m_heldObject = piece;
+    SetInputFilter(true);
+}
+
+// ---- Pieces
+
+void CBaseMinigame::GatherMinigameObjects(std::vector<std::shared_ptr<CMinigameObject>>& out,
+                                          const std::shared_ptr<IHierarchyObject>& node)
+{
+    DoGatherMinigameObjects(out, node, nullptr, nullptr);
+}
+
+void CBaseMinigame::DoGatherMinigameObjects(std::vector<std::shared_ptr<CMinigameObject>>& out,
+                                            const std::shared_ptr<IHierarchyObject>& node,
+                                            const std::shared_ptr<IHierarchyObject>& target, const char* functionName)
+{
+    const auto object = std::dynamic_pointer_cast<CHierarchyObject>(node);
+    if (!object)
+        return;
+    std::vector<std::shared_ptr<CHierarchyObject>> subtree;
+    object->CollectSubtree(subtree);
+    for (const std::shared_ptr<CHierarchyObject>& each : subtree)
+    {
+        auto piece = std::dynamic_pointer_cast<CMinigameObject>(each);
+        if (!piece)
+            continue;
+        if (target && functionName)
+            piece->ConnectUniqueTriggerTo("OnMouseLeftButtonDown", target, functionName);
+        out.push_back(std::move(piece));
+    }
+}
+
+void CBaseMinigame::SetInputOnAll(const std::vector<std::shared_ptr<CMinigameObject>>& pieces, bool on)
+{
+    for (const std::shared_ptr<CMinigameObject>& piece : pieces)
+        if (on)
+            piece->EnableInput();
+        else
+            piece->DisableInput();
+}
+
+void CBaseMinigame::SetOverCursorForAll(const std::vector<std::shared_ptr<CMinigameObject>>& pieces, bool on)
+{
+    for (const std::shared_ptr<CMinigameObject>& piece : pieces)
+        if (on)
+            piece->ShowOverCursor();
+        else
+            piece->HideOverCursor();
+}
+
+void CBaseMinigame::SetUseOverCursorForAll(const std::vector<std::shared_ptr<CMinigameObject>>& pieces, bool on)
+{
+    for (const std::shared_ptr<CMinigameObject>& piece : pieces)
+        if (on)
+            piece->ShowUseOverCursor();
+        else
+            piece->HideOverCursor();
+}
 
 // ---- Location and zoom
 
@@ -556,8 +642,12 @@ void CBaseMinigame::Update(float timeStep)
             if (!task->IsFinished())
                 m_tasks[kept++] = task;
         }
-        m_tasks.erase(m_tasks.begin() + static_cast<std::ptrdiff_t>(kept), m_tasks.begin() + static_cast<std::ptrdiff_t>(count));
+        m_tasks.erase(m_tasks.begin() + static_cast<std::ptrdiff_t>(kept),
+                      m_tasks.begin() + static_cast<std::ptrdiff_t>(count));
     }
+    if (m_heldObject && m_followPointer)
+        if (const std::shared_ptr<IInput> input = Input())
+            m_heldObject->SetGlobalPosition(input->GetPointerPosition());
     if (IsInspectionOnly() || !IsActive() || m_finished || !IsHudOwner() || m_dontTouchHud)
         return;
     const std::shared_ptr<IInput> input = Input();

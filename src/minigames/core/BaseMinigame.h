@@ -49,6 +49,7 @@ class CHUD;
 class CHierarchyObject2D;
 class CInventory;
 class CLinePath;
+class CMinigameObject;
 class CPathWalker;
 class CRotator;
 class CSimpleFader;
@@ -171,6 +172,22 @@ public:
     // Only minigame pieces and minigames take pointer input (on), or every
     // widget again (off).
     void SetInputFilter(bool on);
+    // Pieces: every piece of the node's subtree (the node included) appended
+    // to out; with a target and a function, each piece's left button down
+    // calls that function of the target (connected once).
+    void GatherMinigameObjects(std::vector<std::shared_ptr<CMinigameObject>>& out,
+                               const std::shared_ptr<IHierarchyObject>& node);
+    void DoGatherMinigameObjects(std::vector<std::shared_ptr<CMinigameObject>>& out,
+                                 const std::shared_ptr<IHierarchyObject>& node,
+                                 const std::shared_ptr<IHierarchyObject>& target, const char* functionName);
+    static void SetInputOnAll(const std::vector<std::shared_ptr<CMinigameObject>>& pieces, bool on);
+    static void SetOverCursorForAll(const std::vector<std::shared_ptr<CMinigameObject>>& pieces, bool on);
+    static void SetUseOverCursorForAll(const std::vector<std::shared_ptr<CMinigameObject>>& pieces, bool on);
+    // Takes a piece into the minigame's hand: its image becomes the cursor
+    // (asCursor) or it follows the pointer; only pieces and minigames take
+    // pointer input meanwhile. ResetCursor (also a right click) gives it back.
+    void PickObject(const std::shared_ptr<CMinigameObject>& piece, bool asCursor);
+    std::shared_ptr<CMinigameObject> GetHeldObject() const { return m_heldObject; }
     // Animation tasks, advanced from the next update on and also kept in the
     // list of running tasks. A move of time 0 or less is done at once (no task).
     std::shared_ptr<CPathWalker> MoveObject(const std::shared_ptr<CHierarchyObject2D>& object,
@@ -256,6 +273,8 @@ private:
     bool m_startReported = false;
     bool m_skipped = false;
     bool m_customCursor = false;
+    std::shared_ptr<CMinigameObject> m_heldObject;
+    bool m_followPointer = false;
 };
 
 // Registers the minigame framework's classes (the base, its actions and its
