@@ -34,9 +34,12 @@ struct SScene
     std::shared_ptr<CHierarchy> hierarchy;
     std::shared_ptr<CBaseMinigame> minigame;
     std::vector<std::shared_ptr<CPanel>> panels;
-    std::vector<vec2> positions;
-    std::vector<float> angles;
-    std::vector<color> colours;
+    // Two tables, written in turn: every write changes the value, as the
+    // tasks' writes do (a write of the value already held notifies nothing).
+    std::vector<vec2> positions[2];
+    std::vector<float> angles[2];
+    std::vector<color> colours[2];
+    int table = 0;
 };
 
 SScene& Scene()
@@ -56,9 +59,12 @@ SScene& Scene()
             auto panel = std::dynamic_pointer_cast<CPanel>(
                 made.hierarchy->CreateObject("Piece" + std::to_string(i), "CPanel", pieces));
             made.panels.push_back(panel);
-            made.positions.push_back(vec2(float(i), float(2 * i)));
-            made.angles.push_back(0.001f * float(i));
-            made.colours.push_back(color(1.0f, 1.0f, 1.0f, 0.5f + 0.001f * float(i)));
+            for (int t = 0; t < 2; ++t)
+            {
+                made.positions[t].push_back(vec2(float(i + t), float(2 * i)));
+                made.angles[t].push_back(0.001f * float(i) + 0.5f * float(t));
+                made.colours[t].push_back(color(1.0f, 1.0f, 1.0f, 0.5f + 0.001f * float(i) - 0.25f * float(t)));
+            }
             switch (i % 3)
             {
             case 0: made.minigame->FadeObject(panel, true, kSeconds, 0.0f); break;
@@ -79,14 +85,16 @@ void TaskFrame()
 void PrecomputedWrites()
 {
     SScene& scene = Scene();
+    const int t = scene.table;
+    scene.table = 1 - t;
     for (int i = 0; i < kTasks; ++i)
     {
         CPanel& panel = *scene.panels[size_t(i)];
         switch (i % 3)
         {
-        case 0: panel.SetColor(scene.colours[size_t(i)]); break;
-        case 1: panel.SetGlobalRotation(scene.angles[size_t(i)]); break;
-        default: panel.SetPosition(scene.positions[size_t(i)]);
+        case 0: panel.SetColor(scene.colours[t][size_t(i)]); break;
+        case 1: panel.SetGlobalRotation(scene.angles[t][size_t(i)]); break;
+        default: panel.SetPosition(scene.positions[t][size_t(i)]);
         }
     }
 }

@@ -637,10 +637,13 @@ void CBaseMinigame::Update(float timeStep)
         size_t kept = 0;
         for (size_t i = 0; i < count; ++i)
         {
-            const std::shared_ptr<CForwarder> task = m_tasks[i];
-            task->Advance(timeStep);
-            if (!task->IsFinished())
-                m_tasks[kept++] = task;
+            CForwarder& task = *m_tasks[i];
+            task.Advance(timeStep);
+            if (task.IsFinished())
+                continue;
+            if (kept != i)
+                m_tasks[kept] = std::move(m_tasks[i]);
+            ++kept;
         }
         m_tasks.erase(m_tasks.begin() + static_cast<std::ptrdiff_t>(kept),
                       m_tasks.begin() + static_cast<std::ptrdiff_t>(count));

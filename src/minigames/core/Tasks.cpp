@@ -78,26 +78,33 @@ CRotator::CRotator(std::weak_ptr<CHierarchyObject2D> target, float angle, float 
         m_target.reset();
 }
 
+bool CRotator::Reached(float rotation) const
+{
+    return (m_speed >= 0.0f && rotation >= m_endAngle) || (m_speed <= 0.0f && rotation <= m_endAngle);
+}
+
 bool CRotator::IsFinished()
 {
     const std::shared_ptr<CHierarchyObject2D> object = m_target.lock();
-    if (!object)
-        return true;
-    const float rotation = object->GetGlobalRotation();
-    return (m_speed >= 0.0f && rotation >= m_endAngle) || (m_speed <= 0.0f && rotation <= m_endAngle);
+    return !object || Reached(object->GetGlobalRotation());
 }
 
 void CRotator::Update(float dt)
 {
     const std::shared_ptr<CHierarchyObject2D> object = m_target.lock();
-    if (!object || IsFinished())
+    if (!object)
         return;
-    object->SetGlobalRotation(object->GetGlobalRotation() + m_speed * dt);
-    if (IsFinished())
+    const float rotation = object->GetGlobalRotation();
+    if (Reached(rotation))
+        return;
+    const float turned = rotation + m_speed * dt;
+    if (Reached(turned))
     {
         object->SetGlobalRotation(m_endAngle);
         ReleaseTarget();
+        return;
     }
+    object->SetGlobalRotation(turned);
 }
 
 void CRotator::Finish()
@@ -125,6 +132,7 @@ CLinePath::CLinePath(float time, const vec2& offset)
     m_length = length;
     const float speed = length / time;
     m_velocity = vec2(offset.x / length * speed, offset.y / length * speed);
+    UpdateEnd();
 }
 
 CLinePath CLinePath::FromDirection(float angleDegrees, float speed, float length)
@@ -133,10 +141,15 @@ CLinePath CLinePath::FromDirection(float angleDegrees, float speed, float length
     return CLinePath(std::cos(a) * speed, std::sin(a) * speed, length);
 }
 
-float CLinePath::GetParameterRate() const
+CLinePath::CLinePath(float vx, float vy, float length) : m_velocity(vx, vy), m_length(length)
+{
+    UpdateEnd();
+}
+
+void CLinePath::UpdateEnd()
 {
     const float speed = std::sqrt(m_velocity.LengthSquared());
-    return speed == 0.0f ? 0.0f : m_length / speed;
+    m_end = speed == 0.0f ? 0.0f : m_length / speed;
 }
 
 // ---- CPathWalker

@@ -78,6 +78,9 @@ public:
     float GetSpeed() const { return m_speed; }
 
 private:
+    // The rotation is at or past the end in the direction of turning.
+    bool Reached(float rotation) const;
+
     float m_endAngle = 0.0f;
     float m_speed = 0.0f;
 };
@@ -100,7 +103,7 @@ class CLinePath final : public CPath
 {
 public:
     CLinePath() = default;
-    CLinePath(float vx, float vy, float length) : m_velocity(vx, vy), m_length(length) {}
+    CLinePath(float vx, float vy, float length);
     // Covers the offset in the time. A time of 0 or less makes no path (it
     // ends at parameter 0, which a walker refuses) instead of an infinite speed.
     CLinePath(float time, const vec2& offset);
@@ -109,13 +112,17 @@ public:
     static CLinePath FromDirection(float angleDegrees, float speed, float length);
 
     vec2 GetPoint(float t) const override { return vec2(m_velocity.x * t, m_velocity.y * t); }
-    float GetParameterRate() const override;
+    // The length over the speed (0 for a path that does not move).
+    float GetParameterRate() const override { return m_end; }
     const vec2& GetVelocity() const { return m_velocity; }
     float GetLength() const { return m_length; }
 
 private:
+    void UpdateEnd();
+
     vec2 m_velocity;
     float m_length = 0.0f;
+    float m_end = 0.0f;
 };
 
 // Moves the target by the differences of its paths, front to back; movements
