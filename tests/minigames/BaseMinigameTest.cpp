@@ -297,3 +297,33 @@ TEST_F(BaseMinigameTest, AMinigameThatIsPartOfTheHudNeverTakesIt)
     EXPECT_EQ(m_hud->GetAttachedMinigame(), m_base);
 }
 } // namespace BaseMinigameTests
+
+namespace BaseMinigameTests
+{
+TEST_F(BaseMinigameTest, ABinarySaveMidPlayReloadsTheTogglesAndTheListIsCollectedOnce)
+{
+    Load();
+    m_base->LaunchGame();
+    Press(1);
+    ASSERT_EQ(Toggles(), "110");
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(m_scene->SaveBinary(std::make_shared<CMemoryStreamWriter>(bytes)));
+    m_scene->Finalize();
+    m_scene = CHierarchy::Create(false);
+    m_scene->SetProject(m_project);
+    ASSERT_TRUE(m_scene->LoadBinary(std::make_shared<CMemoryStreamReader>(&bytes, "saved"), true));
+    m_base = Find<CBaseMinigame>("Puzzle.Lock");
+    m_lock = Find<CToggleLinkedButtonsMinigame>("Puzzle.Lock");
+    ASSERT_NE(m_lock, nullptr);
+    EXPECT_EQ(Toggles(), "110");
+    EXPECT_TRUE(m_base->IsActive()) << "stored playing";
+    EXPECT_FALSE(m_base->IsFirstTimeInitialized());
+    m_base->EnterLocation();
+    EXPECT_EQ(m_lock->GetButtonCount(), 3u) << "collected again in the new object, once";
+    EXPECT_EQ(m_hud->GetAttachedMinigame(), m_base) << "the entry hands it the HUD";
+    m_base->EnterLocation();
+    EXPECT_EQ(m_lock->GetButtonCount(), 3u);
+    Press(3);
+    EXPECT_TRUE(m_base->IsFinished());
+}
+} // namespace BaseMinigameTests

@@ -233,3 +233,53 @@ TEST_F(MinigameObjectTest, TheMinigameGathersItsPiecesAndSwitchesTheirInput)
     EXPECT_FALSE(m_pieces[2]->IsActive()) << "a hidden piece is not active";
 }
 } // namespace MinigameObjectTests
+
+#include "minigames/core/MinigameElement.h"
+
+namespace MinigameObjectTests
+{
+TEST_F(MinigameObjectTest, BoardElementsForwardToTheirPiecesAndTheBoardSearchFindsTheFirstCell)
+{
+    // A 3 x 4 board of elements for twelve pieces; the piece of row 2,
+    // column 1 is the one looked for.
+    std::vector<std::shared_ptr<CMinigameObject>> pieces;
+    std::vector<std::shared_ptr<CBaseMinigameElement>> elements;
+    MinigameBoard board(3);
+    for (int i = 0; i < 12; ++i)
+    {
+        auto piece = std::dynamic_pointer_cast<CMinigameObject>(m_scene->CreateObject(
+            "Tile" + std::to_string(i), "CMinigameObject", Find<IHierarchyObject>("Puzzle.Lock")));
+        ASSERT_NE(piece, nullptr);
+        pieces.push_back(piece);
+        elements.push_back(std::make_shared<CBaseMinigameElement>(piece));
+        board[size_t(i / 4)].push_back(elements.back());
+    }
+    int row = -5;
+    int column = -5;
+    EXPECT_EQ(FindElementOnBoard(pieces[2 * 4 + 1], row, column, board), elements[2 * 4 + 1]);
+    EXPECT_EQ(row, 2);
+    EXPECT_EQ(column, 1);
+    row = column = -5;
+    EXPECT_EQ(FindElementOnBoard(m_pieces[0], row, column, board), nullptr);
+    EXPECT_EQ(row, -5);
+    EXPECT_EQ(column, -5);
+
+    const auto& element = elements[0];
+    element->SetPosition(vec2(321.0f, 123.0f));
+    EXPECT_NEAR(element->GetPosition().x, 321.0f, 1e-3f);
+    EXPECT_NEAR(element->GetPosition().y, 123.0f, 1e-3f);
+    pieces[0]->ShowOverCursor();
+    element->DisableInput();
+    EXPECT_FALSE(pieces[0]->AcceptsInput());
+    EXPECT_EQ(pieces[0]->GetOverCursor(), 0);
+    element->EnableInput();
+    EXPECT_TRUE(pieces[0]->AcceptsInput());
+    EXPECT_EQ(pieces[0]->GetOverCursor(), 0) << "the base element gives no over-cursor";
+
+    m_scene->DestroyObject(pieces[0]);
+    pieces[0].reset();
+    EXPECT_TRUE(element->IsObjectGone());
+    EXPECT_EQ(element->GetOwner(), nullptr);
+    element->EnableInput();
+}
+} // namespace MinigameObjectTests
