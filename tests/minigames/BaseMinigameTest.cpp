@@ -7,6 +7,7 @@
 
 #include "core/KelmEnums.h"
 #include "input/GestureEvents.h"
+#include "reflection/Property.h"
 #include "support/LogCapture.h"
 #include "widgets/Label.h"
 
@@ -325,5 +326,22 @@ TEST_F(BaseMinigameTest, ABinarySaveMidPlayReloadsTheTogglesAndTheListIsCollecte
     EXPECT_EQ(m_lock->GetButtonCount(), 3u);
     Press(3);
     EXPECT_TRUE(m_base->IsFinished());
+}
+} // namespace BaseMinigameTests
+
+namespace BaseMinigameTests
+{
+TEST_F(BaseMinigameTest, AShortSkipTimeResumesHalfASecondBeforeItsEnd)
+{
+    Load();
+    ASSERT_TRUE(m_base->FindProperty("Minigame Time", "")->SetFromString("15"));
+    m_base->EnterLocation();
+    m_base->LaunchGame();
+    Step(64 * 20);
+    m_base->LeaveLocation();
+    EXPECT_NEAR(m_base->GetSavedSkipProgress(), 15.0f, 0.05f) << "the bar stopped at its end";
+    m_base->EnterLocation();
+    EXPECT_NEAR(BarTime(), 14.5f, 0.05f);
+    EXPECT_FALSE(Find<CWidget>("HUD.SkipParent.Skip")->AcceptsInput()) << "the last half second runs again";
 }
 } // namespace BaseMinigameTests
