@@ -283,3 +283,21 @@ TEST_F(MinigameObjectTest, BoardElementsForwardToTheirPiecesAndTheBoardSearchFin
     element->EnableInput();
 }
 } // namespace MinigameObjectTests
+
+namespace MinigameObjectTests
+{
+TEST_F(MinigameObjectTest, APieceRenderedAfterItsChildrenTakesANumberAfterTheirs)
+{
+    const auto& piece = m_pieces[0];
+    auto child = std::dynamic_pointer_cast<CHierarchyObject2D>(
+        m_scene->CreateObject("Child", "CPanel", piece));
+    ASSERT_NE(child, nullptr);
+    m_renderer->SetNextId(1);
+    piece->UpdateDrawOrder();
+    EXPECT_LT(piece->GetDrawOrder(), child->GetDrawOrder()) << "drawn before its child by default";
+    piece->SetRenderAfterChildren(true);
+    m_renderer->SetNextId(1);
+    piece->UpdateDrawOrder();
+    EXPECT_GT(piece->GetDrawOrder(), child->GetDrawOrder());
+}
+} // namespace MinigameObjectTests

@@ -4,6 +4,7 @@
 #include "core/PortingManager.h"
 #include "game/logic/ObjectHighlightSettings.h"
 #include "gfx/GfxImage2D.h"
+#include "gfx/GfxRenderer.h"
 #include "input/Cursor.h"
 #include "input/GestureEvents.h"
 #include "minigames/core/BaseMinigame.h"
@@ -319,6 +320,26 @@ void CMinigameObject::Update(float timeStep)
     color colour = GetColor();
     colour.a *= k;
     m_overlay->SetColor(colour);
+}
+
+void CMinigameObject::UpdateDrawOrder()
+{
+    CLogicObject::UpdateDrawOrder();
+    if (!m_renderAfterChildren)
+        return;
+    if (IKelm* const kelm = CKelm::Kelm())
+        if (const std::shared_ptr<IGfxRenderer> renderer = kelm->GetRenderer())
+            SetDrawOrder(renderer->NextId());
+}
+
+void CMinigameObject::ApplyDrawOrder(bool changed)
+{
+    CLogicObject::ApplyDrawOrder(changed);
+    if (!m_overlay)
+        return;
+    if (IKelm* const kelm = CKelm::Kelm())
+        if (const std::shared_ptr<IGfxRenderer> renderer = kelm->GetRenderer())
+            m_overlay->SetDrawOrder(uint32_t(renderer->NextId()));
 }
 
 void CMinigameObject::OnPropertyChange(const std::shared_ptr<CClassField>& field)

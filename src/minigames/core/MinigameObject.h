@@ -14,7 +14,8 @@
 // settings' intensity over each second). It keeps the last texture it had
 // ("Texture copy"), so that a minigame can make its image the cursor and give
 // it back, and scratch data minigames store with it ("Position saved",
-// "Index saved X/Y", "State 0/1").
+// "Index saved X/Y", "State 0/1"). With "Render after children" it takes a
+// draw-order number after its descendants, so it is drawn above them.
 //
 // Main thread only.
 #include "objects/LogicObject.h"
@@ -54,6 +55,7 @@ public:
     virtual void Solve() {}
 
     // ---- Scratch data and switches
+    void SetRenderAfterChildren(bool on) { m_renderAfterChildren = on; }
     void SetSavedPosition(const vec2& position) { m_savedPosition = position; }
     const vec2& GetSavedPosition() const { return m_savedPosition; }
     void SetSavedIndex(int x, int y) { m_savedIndexX = x, m_savedIndexY = y; }
@@ -103,6 +105,8 @@ public:
 
     // ---- Overrides
     void Update(float timeStep) override;
+    void UpdateDrawOrder() override;
+    void ApplyDrawOrder(bool changed) override;
     void OnLoad() override;
     void OnPropertyChange(const std::shared_ptr<CClassField>& field) override;
     void DragStart(SDragGestureEventInfo* info) override;
