@@ -20,6 +20,7 @@
 #include "project/Project.h"
 #include "scene/Hierarchy.h"
 #include "support/LogCapture.h"
+#include "support/ScenarioXml.h"
 
 #include <gtest/gtest.h>
 
@@ -71,23 +72,7 @@ inline std::string MinigameGuid(int n)
 // A scenario moving the skip group from x 0 to x 10 over the seconds.
 inline std::string MinigameScenario(const std::string& name, int guid, float seconds)
 {
-    std::ostringstream xml;
-    xml << "      <OBJECT NAME=\"" << name << "\" CLASSNAME=\"CScenario\" GUID=\"" << MinigameGuid(guid) << "\">\n"
-        << "        <OBJECT NAME=\"Slide\" CLASSNAME=\"CTrack\" GUID=\"" << MinigameGuid(guid + 1) << "\">\n"
-        << "          <SCHEMA><PROPERTY NAME=\"Object\">" << MinigameGuid(3)
-        << "</PROPERTY><PROPERTY NAME=\"Property\">Transformation.Position</PROPERTY></SCHEMA>\n"
-        << "          <OBJECT NAME=\"From\" CLASSNAME=\"CKeyVec2\" GUID=\"" << MinigameGuid(guid + 2) << "\">\n"
-        << "            <SCHEMA><PROPERTY NAME=\"Time Offset\">0</PROPERTY><PROPERTY NAME=\"Blend "
-           "Mode\">1</PROPERTY><PROPERTY NAME=\"Position\">0:0</PROPERTY></SCHEMA>\n"
-        << "          </OBJECT>\n"
-        << "          <OBJECT NAME=\"To\" CLASSNAME=\"CKeyVec2\" GUID=\"" << MinigameGuid(guid + 3) << "\">\n"
-        << "            <SCHEMA><PROPERTY NAME=\"Time Offset\">" << seconds
-        << "</PROPERTY><PROPERTY NAME=\"Blend Mode\">1</PROPERTY><PROPERTY NAME=\"Position\">10:0</PROPERTY>"
-           "</SCHEMA>\n"
-        << "          </OBJECT>\n"
-        << "        </OBJECT>\n"
-        << "      </OBJECT>\n";
-    return xml.str();
+    return SlidingScenarioXml(name, MinigameGuid, guid, 3, seconds);
 }
 
 inline std::string Note(const std::string& name, int guid, const std::string& text, const std::string& inner = "")
