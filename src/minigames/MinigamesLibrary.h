@@ -17,6 +17,10 @@ public:
     std::string GetName() const override { return "Minigames"; }
 };
 
-// The library, made once per process.
+// Registers every minigame class (the framework's and each minigame's) and
+// has the type registry take them in; after the engine's own classes.
+void RegisterMinigameClasses();
+
+// The library, made once per process; its making registers the classes.
 std::shared_ptr<IObjectLibrary> CreateMinigamesObjectsLibrary(IKelm* core);
 } // namespace Tarvo

@@ -114,7 +114,8 @@ TEST(DemoCloseUp, TheCabinetOpensItsShelvesTheLetterPopsUpAndTheCloseUpIsUsedUpA
                                            {"cabinet.png", kTowerCabinet},
                                            {"cupboard.png", kTowerCupboard},
                                            {"niche_closed.png", kTowerNiche},
-                                           {"socket.png", kTowerSocket}}),
+                                           {"socket.png", kTowerSocket},
+                                           {"tower_clock.png", kTowerClock}}),
                           kCabinet, kTolerance),
               0);
 }

@@ -413,6 +413,9 @@ constexpr SRect kTowerCabinet{120, 300, 140, 180};
 constexpr SRect kTowerCupboard{620, 250, 100, 120};
 constexpr SRect kTowerSocket{302, 242, 96, 96};
 constexpr SRect kTowerNiche{300, 96, 100, 130};
+// The tower's clock (tower.kelmmap: tower_clock.png, 110 x 110 at 640:70), clear
+// around its round face.
+constexpr SRect kTowerClock{640, 70, 110, 110};
 // The gate's bell at rest (gate.kelmmap: bell.png, 64 x 72, its ring at
 // 760:240, 32:4 into the picture) and its rope below it (rope.png, 12 x 200
 // at 734:306); their pictures are either opaque or clear.

@@ -125,7 +125,8 @@ TEST(DemoSwitch, AClickOnTheTowersDoorFadesIntoTheGateFrameByFrame)
                                             {"cabinet.png", kTowerCabinet},
                                             {"cupboard.png", kTowerCupboard},
                                             {"niche_closed.png", kTowerNiche},
-                                            {"socket.png", kTowerSocket}});
+                                            {"socket.png", kTowerSocket},
+                                            {"tower_clock.png", kTowerClock}});
     const SPicture gate =
         ComposeLocation(folder, "gate.png", kGateDoor,
                         {{"bell.png", kGateBell}, {"rope.png", kGateRope}, {"sign.png", kGateSign}, {"trophy_board.png", kGateTrophyBoard}, {"keeper.png", kGateKeeper}});
@@ -288,7 +289,8 @@ TEST(DemoSwitch, AClickSentToTheWindowOnTheTowersDoorFadesIntoTheGate)
                                             {"cabinet.png", kTowerCabinet},
                                             {"cupboard.png", kTowerCupboard},
                                             {"niche_closed.png", kTowerNiche},
-                                            {"socket.png", kTowerSocket}});
+                                            {"socket.png", kTowerSocket},
+                                            {"tower_clock.png", kTowerClock}});
     const SPicture gate =
         ComposeLocation(folder, "gate.png", kGateDoor,
                         {{"bell.png", kGateBell}, {"rope.png", kGateRope}, {"sign.png", kGateSign}, {"trophy_board.png", kGateTrophyBoard}, {"keeper.png", kGateKeeper}});

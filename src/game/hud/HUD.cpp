@@ -1,5 +1,6 @@
 #include "game/hud/HUD.h"
 
+#include "game/hud/HUDMinigame.h"
 #include "game/hud/HUDModes.h"
 
 #include "core/Kelm.h"
@@ -69,6 +70,8 @@ bool CHUD::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
     type->AddFunction(CreateFunctionDef("OnBlackbarsHidden", &C::OnBlackbarsHidden, 0));
     type->AddFunction(CreateFunctionDef("HideMgButtons", &C::HideMgButtons, 0));
     type->AddFunction(CreateFunctionDef("EnableSkipMinigameButton", &C::EnableSkipMinigameButton, 0));
+    type->AddFunction(CreateFunctionDef("PlayerPushedSkipButton", &C::PlayerPushedSkipButton, 0));
+    type->AddFunction(CreateFunctionDef("PlayerPushedMgGuidelines", &C::PlayerPushedMgGuidelines, 0));
     return true;
 }
 
@@ -104,6 +107,10 @@ void CHUD::OnLoad()
         return;
     if (const std::shared_ptr<CBaseLabel> label = GetCursorContextLabel())
         label->Hide();
+    if (const std::shared_ptr<CWidget> skip = m_mgSkipButton.lock())
+        skip->ConnectUniqueTriggerTo("OnClick", GetSharedSelf(), "PlayerPushedSkipButton");
+    if (const std::shared_ptr<CWidget> guidelines = m_mgGuidelinesButton.lock())
+        guidelines->ConnectUniqueTriggerTo("OnClick", GetSharedSelf(), "PlayerPushedMgGuidelines");
     SetInventoryMode(true);
 }
 
@@ -181,6 +188,18 @@ void CHUD::SetMgButtonsVisible(bool show)
         else
             guidelines->FadeOut(0.5f);
     }
+}
+
+void CHUD::PlayerPushedSkipButton()
+{
+    if (const auto minigame = std::dynamic_pointer_cast<IHUDMinigame>(m_attachedMinigame.lock()))
+        minigame->RequestSkip();
+}
+
+void CHUD::PlayerPushedMgGuidelines()
+{
+    if (const auto minigame = std::dynamic_pointer_cast<IHUDMinigame>(m_attachedMinigame.lock()))
+        minigame->ToggleGuidelines();
 }
 
 void CHUD::DisableSkipMinigameButton()

@@ -106,6 +106,11 @@ public:
     std::shared_ptr<CScenario> GetShowSkipScenario();
     std::shared_ptr<CHierarchyObject2D> GetMgSkipParent();
     std::shared_ptr<CWidget> GetMgSkipButton();
+    // The skip and guidelines buttons' clicks ("PlayerPushedSkipButton",
+    // "PlayerPushedMgGuidelines", connected at load): handed to the attached
+    // minigame (game/hud/HUDMinigame.h); nothing without one.
+    void PlayerPushedSkipButton();
+    void PlayerPushedMgGuidelines();
 
     // ---- Black bars ("ShowBlackbars", "HideBlackbars", "OnBlackbarsHidden")
     // With a "Blackbars widget": the HUD deactivates, then the widget's child

@@ -15,6 +15,7 @@
 #include "objects/Scenario.h"
 #include "scene/Hierarchy.h"
 #include "support/LogCapture.h"
+#include "support/ScenarioXml.h"
 #include "widgets/Label.h"
 
 #include <gtest/gtest.h>
@@ -40,23 +41,7 @@ std::string Guid(int n)
 // A scenario moving the skip group from x 0 to x 10 over the seconds.
 std::string Scenario(const std::string& name, int guid, float seconds)
 {
-    std::ostringstream xml;
-    xml << "      <OBJECT NAME=\"" << name << "\" CLASSNAME=\"CScenario\" GUID=\"" << Guid(guid) << "\">\n"
-        << "        <OBJECT NAME=\"Slide\" CLASSNAME=\"CTrack\" GUID=\"" << Guid(guid + 1) << "\">\n"
-        << "          <SCHEMA><PROPERTY NAME=\"Object\">" << Guid(3)
-        << "</PROPERTY><PROPERTY NAME=\"Property\">Transformation.Position</PROPERTY></SCHEMA>\n"
-        << "          <OBJECT NAME=\"From\" CLASSNAME=\"CKeyVec2\" GUID=\"" << Guid(guid + 2) << "\">\n"
-        << "            <SCHEMA><PROPERTY NAME=\"Time Offset\">0</PROPERTY><PROPERTY NAME=\"Blend "
-           "Mode\">1</PROPERTY><PROPERTY NAME=\"Position\">0:0</PROPERTY></SCHEMA>\n"
-        << "          </OBJECT>\n"
-        << "          <OBJECT NAME=\"To\" CLASSNAME=\"CKeyVec2\" GUID=\"" << Guid(guid + 3) << "\">\n"
-        << "            <SCHEMA><PROPERTY NAME=\"Time Offset\">" << seconds
-        << "</PROPERTY><PROPERTY NAME=\"Blend Mode\">1</PROPERTY><PROPERTY NAME=\"Position\">10:0</PROPERTY>"
-           "</SCHEMA>\n"
-        << "          </OBJECT>\n"
-        << "        </OBJECT>\n"
-        << "      </OBJECT>\n";
-    return xml.str();
+    return Tarvo::Test::SlidingScenarioXml(name, Guid, guid, 3, seconds);
 }
 
 // The scenario as above, with an "OnPlay" action that logs the note.

@@ -1,0 +1,283 @@
+#pragma once
+// CBaseMinigame: the base of every puzzle minigame. A minigame is a game
+// object placed in a location or a close-up, its pieces below it. The base
+// owns the life cycle every minigame shares:
+//
+//   waiting  --LaunchGame-->  playing  --FinishGame (also a skip's end)-->  finished
+//   playing  --StopGame (Deactivate)-->  waiting
+//
+// with an event for content at each step ("OnStart", "OnPaused", "OnSkipped",
+// "OnFinished"; triggers "Minigame started", "Minigame stopped", "Minigame
+// finished", "Minigame skipped"), the achievement events (category Minigame:
+// Enter and Start at a launch or at an entry into a playing minigame; Finish,
+// with Skip or Cancel, and Leave at a finish, a stop or an exit), the auto
+// save a finish asks for, the hand-over of the HUD to the playing minigame
+// (skip timer by difficulty, help line, guidelines pop-up), the per-frame
+// driving of its animation tasks (minigames/core/Tasks.h), the HUD keys (H
+// fills the skip bar; F1 and S skip with the developer setting) and the
+// cursor of its own a minigame may show.
+//
+// A derived minigame supplies the puzzle through InitializeGame (once per
+// loaded object), StartGame (each launch), AutoSolve (a skip: put the puzzle
+// into its solved state and end in FinishGame) and ResetGame, and calls
+// FinishGame when the player has solved it.
+//
+// "Active" and "Finished" are stored with the object; the initialized flag,
+// the saved skip progress and the running tasks are not: a minigame loaded
+// from a save is initialized again, and its skip timer starts over.
+//
+// A minigame that is part of the HUD itself never takes the HUD over.
+//
+// The HUD at a stop: a stop releases the HUD before it clears "Active", as a
+// finish does, so the HUD goes back to its normal mode.
+//
+// Main thread only.
+#include "game/hud/HUDMinigame.h"
+#include "game/services/MinigameService.h"
+#include "objects/LogicObject.h"
+#include "reflection/Reference.h"
+#include "values/MathTypes.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Tarvo
+{
+class CForwarder;
+class CHUD;
+class CHierarchyObject2D;
+class CInventory;
+class CLinePath;
+class CMinigameObject;
+class CPathWalker;
+class CRotator;
+class CSimpleFader;
+class CVisibleObject;
+class CZoomingRectangle;
+
+// The operations the base keeps under the names content and other areas of
+// the engine use for them.
+//   IsInspectionOnly  - the hierarchy is an editor hierarchy (IsEditorHierarchy)
+//   NeedsFastForward  - ExecuteFastForwardAction (a skip request)
+//   Pause             - StopGame (Deactivate)
+//   PostCreate        - OnCreate
+
+// The hidden-object scene's busy question has the signature of the scene
+// objects' own IsBusy; this facet keeps the two apart: the scene's question
+// goes to IsMinigameBusy, the hierarchy's stays the panel's.
+class CMinigameFacet : public IMinigame
+{
+public:
+    bool IsBusy() const final { return IsMinigameBusy(); }
+    // True while a transition that must not be interrupted runs.
+    virtual bool IsMinigameBusy() const = 0;
+};
+
+class CBaseMinigame : public CGameObject, public CMinigameFacet, public IHUDMinigame
+{
+    TARVO_DECLARE_CLASS(CBaseMinigame, CGameObject)
+
+public:
+    // The cursor layer every cursor request of a minigame goes to, and the
+    // key of the active-widgets filter its rules are filed under.
+    static constexpr int kCursorLayer = 8;
+    static constexpr int kFilterKey = 1;
+    // Keys and buttons the update reads (input key codes).
+    static constexpr int kRightButton = 2;
+    static constexpr int kKeyF1 = 82;
+    static constexpr int kKeyS = 54;
+    static constexpr int kKeyH = 43;
+
+    CBaseMinigame();
+    ~CBaseMinigame() override;
+
+    // ---- The life cycle
+    // Starts the minigame unless it is in an editor hierarchy, active or
+    // finished: initialized once, "Active" set, StartGame, "Starting '<class>'
+    // minigame on hierarchy '<hierarchy>'", "Minigame started", "OnStart",
+    // the zooming rectangle, the HUD, Enter and Start.
+    void LaunchGame() override;
+    // Finishes a playing minigame: HUD released, "Active" off, "Finished" on,
+    // "Minigame finished", "OnFinished", "Minigame_Finishing", Finish (with
+    // Skip after a skip) and Leave, the project's auto save. Otherwise nothing.
+    void FinishGame() override;
+    // Skips at once, without checks: "Skipping MG <name>", "Minigame skipped",
+    // "OnSkipped", "Minigame_Skipping", the skip button disabled, AutoSolve.
+    void InvokeSkip();
+    // Stops a playing minigame without finishing it: HUD released, "Active"
+    // off, "Minigame stopped", "OnPaused", Finish with Cancel and Leave.
+    void StopGame();
+    // Retry (when the start was reported), then ResetGame.
+    void RetryGame();
+    void Reset() { ResetGame(); }
+    // InitializeGame once per object, never for a finished minigame.
+    void EnsureInitialized();
+    void EnterMinigame();
+    void LeaveMinigame();
+    void ApplyZoomingRectangle(bool apply);
+
+    // ---- The skip and the HUD
+    // Refused while not playing, while the minigame is part of the HUD, while a cursor of the minigame's own is shown, or while the
+    // player holds an inventory item; otherwise InvokeSkip.
+    void RequestSkip() override;
+    // RequestSkip with the developer setting (cheats) only.
+    void DebugSkip();
+    void ToggleGuidelines() override;
+    void ShowGuidelines(bool show);
+    // The HUD (or the inventory) while the minigame may use it: empty with
+    // "Dont touch HUD" set.
+    std::shared_ptr<CHUD> GetHud() const;
+    std::shared_ptr<CInventory> GetInventory() const;
+    // A HUD exists and serves this minigame.
+    bool IsHudOwner() const;
+    // The skip-timer length for the current player's difficulty: 1 Advanced,
+    // 2 and 3 Expert, anything else (and no player) Casual.
+    float GetSkipTime() const;
+
+    // ---- Hooks for the derived minigames
+    virtual void SetupHud();
+    virtual void ReleaseHud(bool leaving);
+    virtual void SetHiddenInHoScene(bool /*hidden*/) {}
+    // False here.
+    bool IsMinigameBusy() const override { return false; }
+    virtual bool IsPlayable();
+    virtual void ResetCursor();
+    virtual bool CanHoSceneFinish() { return true; }
+    virtual void OnHoSceneCompleted() {}
+    virtual void OnHoSceneLeave() {}
+    virtual bool IsHoSceneMinigame() const { return false; }
+    virtual void OnOpenDialog();
+    virtual void InitializeGame() {}
+    virtual void StartGame() {}
+    // Base: FinishGame.
+    virtual void AutoSolve();
+    // Base: a comment says the minigame cannot be reset.
+    virtual void ResetGame();
+
+    // ---- IMinigame (the hidden-object scene's view)
+    bool IsMinigameActive() const override { return m_active && !m_finished; }
+    void SetPaused(bool /*paused*/) override {}
+    void OnHoItemsCompleted() override { OnHoSceneCompleted(); }
+    void OnHoSceneLeft() override { OnHoSceneLeave(); }
+    bool IsHoTypeMinigame() const override { return IsHoSceneMinigame(); }
+    bool CanFinishHoInstance() const override { return const_cast<CBaseMinigame*>(this)->CanHoSceneFinish(); }
+
+    // ---- Services for the derived minigames
+    // A cursor of the minigame's own on layer 8 (an empty name withdraws it);
+    // while one is shown switchers and buttons take no pointer input.
+    void SetCursor(const std::string& cursorName) { SetCursorWithHotSpot(cursorName, vec2()); }
+    void SetCursorWithHotSpot(const std::string& cursorName, const vec2& hotSpot);
+    void SetCursorById(int cursorKind);
+    // Only minigame pieces and minigames take pointer input (on), or every
+    // widget again (off).
+    void SetInputFilter(bool on);
+    // Pieces: every piece of the node's subtree (the node included) appended
+    // to out; with a target and a function, each piece's left button down
+    // calls that function of the target (connected once).
+    void GatherMinigameObjects(std::vector<std::shared_ptr<CMinigameObject>>& out,
+                               const std::shared_ptr<IHierarchyObject>& node);
+    void DoGatherMinigameObjects(std::vector<std::shared_ptr<CMinigameObject>>& out,
+                                 const std::shared_ptr<IHierarchyObject>& node,
+                                 const std::shared_ptr<IHierarchyObject>& target, const char* functionName);
+    static void SetInputOnAll(const std::vector<std::shared_ptr<CMinigameObject>>& pieces, bool on);
+    static void SetOverCursorForAll(const std::vector<std::shared_ptr<CMinigameObject>>& pieces, bool on);
+    static void SetUseOverCursorForAll(const std::vector<std::shared_ptr<CMinigameObject>>& pieces, bool on);
+    // Takes a piece into the minigame's hand: its image becomes the cursor
+    // (asCursor) or it follows the pointer; only pieces and minigames take
+    // pointer input meanwhile. ResetCursor (also a right click) gives it back.
+    void PickObject(const std::shared_ptr<CMinigameObject>& piece, bool asCursor);
+    std::shared_ptr<CMinigameObject> GetHeldObject() const { return m_heldObject; }
+    // Animation tasks, advanced from the next update on and also kept in the
+    // list of running tasks. A move of time 0 or less is done at once (no task).
+    std::shared_ptr<CPathWalker> MoveObject(const std::shared_ptr<CHierarchyObject2D>& object,
+                                            const vec2& globalTarget, float time);
+    std::shared_ptr<CPathWalker> MoveObjectLocal(const std::shared_ptr<CHierarchyObject2D>& object,
+                                                 const vec2& parentTarget, float time);
+    std::shared_ptr<CPathWalker> MoveObjectOnPath(const std::shared_ptr<CHierarchyObject2D>& object,
+                                                  const CLinePath& path, float delay);
+    std::shared_ptr<CRotator> RotateObject(const std::shared_ptr<CHierarchyObject2D>& object, float angle,
+                                           float time, float delay);
+    std::shared_ptr<CSimpleFader> FadeObject(const std::shared_ptr<CHierarchyObject2D>& object, bool fadeIn,
+                                             float time, float delay);
+    bool HasNoRunningTasks() const { return m_tasks.empty(); }
+    // True with running tasks (time set to 0); false otherwise (time untouched).
+    bool HasRunningTasks(float& time) const;
+    size_t GetRunningTaskCount() const { return m_tasks.size(); }
+
+    // ---- State
+    bool IsFinished() const { return m_finished; }
+    bool IsFirstTimeInitialized() const { return m_firstTimeInitialized; }
+    bool IsFirstTimeStarted() const { return m_firstTimeStarted; }
+    bool IsSkipped() const { return m_skipped; }
+    bool HasCustomCursor() const { return m_customCursor; }
+    void SetDontTouchHUD(bool dontTouch) { m_dontTouchHud = dontTouch; }
+    bool IsDontTouchHUD() const { return m_dontTouchHud; }
+    float GetSavedSkipProgress() const { return m_savedSkipProgress; }
+    const std::string& GetHelpText() const { return m_helpText; }
+
+    // ---- Overrides
+    using CGameObject::IsBusy;
+    bool IsBusy(float* time) const override;
+    void FastForward() override;
+    void Update(float timeStep) override;
+    bool GetTextFontName(const std::string& property, int contentType, std::vector<std::string>& fonts,
+                         const std::string& text) override;
+    void EnterLocation() override;
+    void LeaveLocation() override;
+    void OnCreate(bool loading) override;
+    bool ApplyCreationDefaults() override;
+    bool IsActive() override { return m_active; }
+    void OnZoomShowed() override { EnterMinigame(); }
+    void OnZoomHidden() override { LeaveMinigame(); }
+    void Activate() override { LaunchGame(); }
+    void Deactivate() override { StopGame(); }
+    bool CanGlimmer() override { return false; }
+    bool AllowsHintEffect() override { return false; }
+    bool HasOwnHint() override { return true; }
+    void ShowHint() override;
+    void ExecuteFastForwardAction(const std::shared_ptr<CItem>& item) override;
+
+protected:
+    bool IsInspectionOnly() const;
+    // The minigame is part of the HUD (lies below it): it never takes the HUD.
+    bool IsHudOfOwnScene(const CHUD& hud) const;
+
+private:
+    void ScriptOnOpenDialog() { OnOpenDialog(); }
+    void UpdateCustomCursorRules(bool customCursor);
+    void ReportStart();
+    void ReportEnd(int attribute);
+    void FireEvent(const char* trigger, const char* event);
+    void PlayMechanicsSound(const char* name);
+    template <class Task> std::shared_ptr<Task> AddTask(std::shared_ptr<Task> task, float delay);
+
+    // ---- Reflected
+    bool m_active = false;
+    bool m_firstTimeInitialized = true;
+    bool m_firstTimeStarted = true;
+    bool m_finished = false;
+    bool m_dontTouchHud = false;
+    float m_minigameTime = 60.0f;
+    float m_advancedTime = 90.0f;
+    float m_expertTime = 120.0f;
+    std::string m_helpText;
+    reference_ptr<CVisibleObject> m_guidelinesPopup;
+    reference_ptr<CZoomingRectangle> m_zoomingRectangle;
+    bool m_playsMechanicsSounds = true;
+
+    // ---- Run-time
+    std::vector<std::shared_ptr<CForwarder>> m_tasks;
+    float m_savedSkipProgress = 0.0f;
+    bool m_initialized = false;
+    bool m_startReported = false;
+    bool m_skipped = false;
+    bool m_customCursor = false;
+    std::shared_ptr<CMinigameObject> m_heldObject;
+    bool m_followPointer = false;
+};
+
+// Registers the minigame framework's classes (the base, its actions and its
+// condition).
+void RegisterMinigameFrameworkClasses();
+} // namespace Tarvo

@@ -1,0 +1,347 @@
+// The base minigame's life cycle on the toggle puzzle "Lock" (see
+// MinigameTestScene.h): launch, play by presses, finish, skip, leave and
+// return, stop and relaunch, with the HUD it takes and gives back, the
+// content events it fires, the achievement events and game sounds its
+// project is asked for, and the auto save a finish requests.
+#include "MinigameTestScene.h"
+
+#include "core/KelmEnums.h"
+#include "input/GestureEvents.h"
+#include "reflection/Property.h"
+#include "support/LogCapture.h"
+#include "widgets/Label.h"
+
+#include <gmock/gmock.h>
+
+namespace BaseMinigameTests
+{
+using namespace Tarvo;
+using namespace Tarvo::Test;
+using testing::ElementsAre;
+
+constexpr int kMinigame = EAchievementCategory::Minigame;
+const SRecordedEvent kEnter{EAchievementEvent::Enter, 0, kMinigame};
+const SRecordedEvent kStart{EAchievementEvent::Start, 0, kMinigame};
+const SRecordedEvent kFinish{EAchievementEvent::Finish, 0, kMinigame};
+const SRecordedEvent kFinishSkip{EAchievementEvent::Finish, EAchievementEventAttribute::Skip, kMinigame};
+const SRecordedEvent kFinishCancel{EAchievementEvent::Finish, EAchievementEventAttribute::Cancel, kMinigame};
+const SRecordedEvent kLeave{EAchievementEvent::Leave, 0, kMinigame};
+
+class BaseMinigameTest : public MinigameSceneTest
+{
+};
+
+TEST_F(BaseMinigameTest, BeforeTheStartPressesFlipNothingAndTheLaunchTakesTheHud)
+{
+    Load();
+    Press(1);
+    Press(3);
+    EXPECT_EQ(Toggles(), "000");
+    EXPECT_FALSE(m_base->IsActive());
+
+    const LogCapture log;
+    m_base->LaunchGame();
+    EXPECT_EQ(log.Count("Starting 'CToggleLinkedButtonsMinigame' minigame on hierarchy"), 1u);
+    EXPECT_EQ(log.Count("note: OnStart"), 1u);
+    EXPECT_TRUE(m_base->IsActive());
+    EXPECT_FALSE(m_base->IsFirstTimeInitialized());
+    EXPECT_FALSE(m_base->IsFirstTimeStarted());
+    EXPECT_EQ(m_lock->GetButtonCount(), 3u);
+    EXPECT_EQ(m_hud->GetHUDMode(), 1);
+    EXPECT_EQ(m_hud->GetAttachedMinigame(), m_base);
+    EXPECT_FLOAT_EQ(m_hud->GetSkipTime(), 60.0f) << "no player: the casual time";
+    EXPECT_EQ(Find<CBaseLabel>("HUD.HelpLine")->GetText(), "MG_LOCK_HELP");
+    EXPECT_THAT(m_project->events, ElementsAre(kEnter, kStart));
+
+    m_base->LaunchGame();
+    EXPECT_EQ(log.Count("note: OnStart"), 1u) << "a second launch does nothing";
+}
+
+struct SPressScript
+{
+    const char* name;
+    std::vector<int> presses;
+    const char* toggles;
+    int finishedAtPress; // 0: not finished
+};
+
+class TogglePressScripts : public MinigameSceneTest, public testing::WithParamInterface<SPressScript>
+{
+};
+
+TEST_P(TogglePressScripts, PressesFlipTheButtonAndItsListAndAllOnFinishes)
+{
+    const SPressScript& script = GetParam();
+    Load();
+    m_base->LaunchGame();
+    int finishedAt = 0;
+    for (size_t i = 0; i < script.presses.size(); ++i)
+    {
+        Press(script.presses[i]);
+        if (!finishedAt && m_base->IsFinished())
+            finishedAt = int(i) + 1;
+    }
+    EXPECT_EQ(Toggles(), script.toggles);
+    EXPECT_EQ(finishedAt, script.finishedAtPress);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lock, TogglePressScripts,
+    testing::Values(SPressScript{"ThreeThenOneFinishesAtTheSecondPress", {3, 1}, "111", 2},
+                    SPressScript{"OneThenTwoLeavesOnOffOn", {1, 2}, "101", 0},
+                    SPressScript{"OneAloneDoesNotFinish", {1}, "110", 0},
+                    SPressScript{"PressesAfterTheFinishFlipNothing", {3, 1, 2, 3}, "111", 2},
+                    SPressScript{"TheLastOffButtonUntogglingAListedOneDoesNotFinish", {3, 2}, "010", 0}),
+    [](const testing::TestParamInfo<SPressScript>& info) { return std::string(info.param.name); });
+
+TEST_F(BaseMinigameTest, OnePhysicalPressReachingBothHooksFlipsOnce)
+{
+    Load();
+    m_base->LaunchGame();
+    SGestureEventInfo press;
+    press.kind = CLinkedToggleButton::kPressGesture;
+    // A touch: the button down and the Press gesture of the same press.
+    Button(3)->GestureBegan(press);
+    Press(3);
+    Button(3)->MouseButtonUp(1, vec2(5.0f, 5.0f));
+    Button(3)->GestureEnded(press);
+    EXPECT_EQ(Toggles(), "001");
+    // A press that comes only as a gesture flips.
+    Button(3)->GestureBegan(press);
+    Button(3)->GestureEnded(press);
+    EXPECT_EQ(Toggles(), "000");
+    // A mouse press alone, then a gesture press alone: each flips once.
+    Press(3);
+    Button(3)->MouseButtonUp(1, vec2(5.0f, 5.0f));
+    Button(3)->GestureBegan(press);
+    Button(3)->GestureEnded(press);
+    EXPECT_EQ(Toggles(), "000");
+    // A right button flips nothing.
+    Button(3)->MouseButtonDown(2, vec2(5.0f, 5.0f));
+    EXPECT_EQ(Toggles(), "000");
+}
+
+TEST_F(BaseMinigameTest, TheFinishReleasesTheHudBeforeOnFinishedAndAsksForAnAutoSave)
+{
+    Load();
+    m_base->LaunchGame();
+    m_project->events.clear();
+    const LogCapture log;
+    Press(3);
+    Press(1);
+    EXPECT_TRUE(m_base->IsFinished());
+    EXPECT_FALSE(m_base->IsActive());
+    EXPECT_EQ(log.Count("note: OnFinished sees the minigame passed"), 1u);
+    EXPECT_EQ(m_hud->GetHUDMode(), 0);
+    EXPECT_THAT(m_project->sounds, ElementsAre("Minigame_Finishing"));
+    EXPECT_THAT(m_project->events, ElementsAre(kFinish, kLeave));
+    EXPECT_TRUE(m_project->IsAutoSaveRequested());
+
+    m_base->FinishGame();
+    m_base->LaunchGame();
+    EXPECT_EQ(log.Count("note: OnFinished"), 1u) << "a second finish does nothing";
+    EXPECT_EQ(m_project->events.size(), 2u);
+    EXPECT_FALSE(m_base->IsActive()) << "a finished minigame never starts again";
+}
+
+TEST_F(BaseMinigameTest, TheHudSkipButtonSkipsOnceTurningEveryButtonOn)
+{
+    Load();
+    m_hud->PlayerPushedSkipButton();
+    EXPECT_FALSE(m_base->IsFinished()) << "no minigame attached";
+    m_base->RequestSkip();
+    EXPECT_FALSE(m_base->IsFinished()) << "not playing";
+
+    m_base->LaunchGame();
+    Press(1);
+    m_project->events.clear();
+    const LogCapture log;
+    m_hud->PlayerPushedSkipButton();
+    EXPECT_EQ(log.Count("Skipping MG Lock"), 1u);
+    EXPECT_EQ(log.Count("note: OnSkipped"), 1u);
+    EXPECT_EQ(log.Count("note: OnFinished sees the minigame passed"), 1u);
+    EXPECT_EQ(Toggles(), "111");
+    EXPECT_TRUE(m_base->IsFinished());
+    EXPECT_FALSE(m_base->IsSkipped()) << "cleared by the finish";
+    EXPECT_THAT(m_project->sounds, ElementsAre("Minigame_Skipping", "Minigame_Finishing"));
+    EXPECT_THAT(m_project->events, ElementsAre(kFinishSkip, kLeave));
+    EXPECT_FALSE(Find<CWidget>("HUD.SkipParent.Skip")->AcceptsInput());
+
+    m_base->RequestSkip();
+    EXPECT_EQ(log.Count("Skipping MG"), 1u) << "a second request finds it finished";
+}
+
+TEST_F(BaseMinigameTest, ASkipIsRefusedWhileTheMinigameShowsACursorOfItsOwn)
+{
+    Load();
+    m_base->LaunchGame();
+    m_base->SetCursor("hand.png");
+    m_base->RequestSkip();
+    EXPECT_FALSE(m_base->IsFinished());
+    m_base->SetCursor("");
+    m_base->RequestSkip();
+    EXPECT_TRUE(m_base->IsFinished());
+}
+
+TEST_F(BaseMinigameTest, TheGuidelinesButtonTogglesThePopUpAndTheFinishHidesIt)
+{
+    Load();
+    const auto popup = Find<CWidget>("Guidelines");
+    m_base->LaunchGame();
+    m_hud->PlayerPushedMgGuidelines();
+    EXPECT_TRUE(popup->GetVisibleFlag());
+    m_hud->PlayerPushedMgGuidelines();
+    EXPECT_FALSE(popup->GetVisibleFlag());
+    m_hud->PlayerPushedMgGuidelines();
+    ASSERT_TRUE(popup->GetVisibleFlag());
+    m_base->FinishGame();
+    EXPECT_FALSE(popup->GetVisibleFlag());
+}
+
+TEST_F(BaseMinigameTest, LeavingCancelsAndReturningResumesTheSkipBar)
+{
+    Load();
+    m_base->EnterLocation();
+    EXPECT_TRUE(m_project->events.empty()) << "not active yet";
+    m_base->LaunchGame();
+    Step(64 * 20);
+    m_project->events.clear();
+    m_base->LeaveLocation();
+    EXPECT_THAT(m_project->events, ElementsAre(kFinishCancel, kLeave));
+    EXPECT_EQ(m_hud->GetHUDMode(), 0);
+    EXPECT_NEAR(m_base->GetSavedSkipProgress(), 20.0f, 0.05f);
+    EXPECT_TRUE(m_base->IsActive());
+
+    m_project->events.clear();
+    m_base->EnterLocation();
+    EXPECT_EQ(m_hud->GetHUDMode(), 1);
+    EXPECT_NEAR(BarTime(), 20.0f, 0.05f);
+    EXPECT_THAT(m_project->events, ElementsAre(kEnter, kStart));
+}
+
+TEST_F(BaseMinigameTest, AStopReturnsTheHudAndARelaunchDoesNotInitializeAgain)
+{
+    Load();
+    m_base->LaunchGame();
+    Press(1);
+    m_project->events.clear();
+    const LogCapture log;
+    m_base->Deactivate();
+    EXPECT_EQ(log.Count("note: OnPaused"), 1u);
+    EXPECT_FALSE(m_base->IsActive());
+    EXPECT_FALSE(m_base->IsFinished());
+    EXPECT_EQ(m_hud->GetHUDMode(), 0) << "the HUD serves no stopped minigame";
+    EXPECT_EQ(m_hud->GetAttachedMinigame(), nullptr);
+    EXPECT_THAT(m_project->events, ElementsAre(kFinishCancel, kLeave));
+
+    m_base->LaunchGame();
+    EXPECT_EQ(m_hud->GetHUDMode(), 1);
+    EXPECT_EQ(m_lock->GetButtonCount(), 3u) << "the list is not collected twice";
+    EXPECT_EQ(Toggles(), "110") << "the puzzle keeps its state";
+    Press(3);
+    EXPECT_TRUE(m_base->IsFinished());
+}
+
+TEST_F(BaseMinigameTest, TheHKeyFillsTheSkipBar)
+{
+    Load();
+    m_base->LaunchGame();
+    Step(4);
+    ASSERT_FALSE(Find<CWidget>("HUD.SkipParent.Skip")->AcceptsInput());
+    m_hud->CompleteSkipTimer();
+    Step(2);
+    EXPECT_TRUE(Find<CWidget>("HUD.SkipParent.Skip")->AcceptsInput());
+}
+
+TEST_F(BaseMinigameTest, APuzzleWithoutButtonsLogsAtSetUpAndOnlyASkipFinishesIt)
+{
+    const LogCapture log;
+    Load(MinigameScene("CToggleLinkedButtonsMinigame", false));
+    m_base->LaunchGame();
+    EXPECT_EQ(log.Count("Toggle puzzle 'Root.Puzzle.Lock' has no linked toggle buttons"), 1u);
+    m_lock->CheckSolution();
+    EXPECT_FALSE(m_base->IsFinished());
+    m_base->RequestSkip();
+    EXPECT_TRUE(m_base->IsFinished());
+}
+
+TEST_F(BaseMinigameTest, APlainBaseMinigameFinishesAtASkip)
+{
+    Load(MinigameScene("CBaseMinigame", false));
+    m_base->LaunchGame();
+    m_base->ExecuteFastForwardAction(nullptr);
+    EXPECT_TRUE(m_base->IsFinished());
+    EXPECT_THAT(m_project->events, ElementsAre(kEnter, kStart, kFinishSkip, kLeave));
+}
+} // namespace BaseMinigameTests
+
+namespace BaseMinigameTests
+{
+TEST_F(BaseMinigameTest, AMinigameThatIsPartOfTheHudNeverTakesIt)
+{
+    Load();
+    const auto inner = std::dynamic_pointer_cast<CBaseMinigame>(
+        m_hudScene->CreateObject("Inner", "CBaseMinigame", Find<IHierarchyObject>("HUD")));
+    ASSERT_NE(inner, nullptr);
+    inner->LaunchGame();
+    EXPECT_TRUE(inner->IsActive());
+    EXPECT_EQ(m_hud->GetHUDMode(), 0);
+    inner->RequestSkip();
+    EXPECT_FALSE(inner->IsFinished()) << "its skip is refused too";
+
+    // Moved into the location's hierarchy, as the game does, the HUD still
+    // serves the location's minigame.
+    ASSERT_TRUE(m_hudScene->MoveObject(Find<IHierarchyObject>("HUD"), m_scene->GetRoot(), false));
+    ASSERT_EQ(m_hud->GetHierarchy(), m_base->GetHierarchy());
+    m_base->LaunchGame();
+    EXPECT_EQ(m_hud->GetHUDMode(), 1);
+    EXPECT_EQ(m_hud->GetAttachedMinigame(), m_base);
+}
+} // namespace BaseMinigameTests
+
+namespace BaseMinigameTests
+{
+TEST_F(BaseMinigameTest, ABinarySaveMidPlayReloadsTheTogglesAndTheListIsCollectedOnce)
+{
+    Load();
+    m_base->LaunchGame();
+    Press(1);
+    ASSERT_EQ(Toggles(), "110");
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(m_scene->SaveBinary(std::make_shared<CMemoryStreamWriter>(bytes)));
+    m_scene->Finalize();
+    m_scene = CHierarchy::Create(false);
+    m_scene->SetProject(m_project);
+    ASSERT_TRUE(m_scene->LoadBinary(std::make_shared<CMemoryStreamReader>(&bytes, "saved"), true));
+    m_base = Find<CBaseMinigame>("Puzzle.Lock");
+    m_lock = Find<CToggleLinkedButtonsMinigame>("Puzzle.Lock");
+    ASSERT_NE(m_lock, nullptr);
+    EXPECT_EQ(Toggles(), "110");
+    EXPECT_TRUE(m_base->IsActive()) << "stored playing";
+    EXPECT_FALSE(m_base->IsFirstTimeInitialized());
+    m_base->EnterLocation();
+    EXPECT_EQ(m_lock->GetButtonCount(), 3u) << "collected again in the new object, once";
+    EXPECT_EQ(m_hud->GetAttachedMinigame(), m_base) << "the entry hands it the HUD";
+    m_base->EnterLocation();
+    EXPECT_EQ(m_lock->GetButtonCount(), 3u);
+    Press(3);
+    EXPECT_TRUE(m_base->IsFinished());
+}
+} // namespace BaseMinigameTests
+
+namespace BaseMinigameTests
+{
+TEST_F(BaseMinigameTest, AShortSkipTimeResumesHalfASecondBeforeItsEnd)
+{
+    Load();
+    ASSERT_TRUE(m_base->FindProperty("Minigame Time", "")->SetFromString("15"));
+    m_base->EnterLocation();
+    m_base->LaunchGame();
+    Step(64 * 20);
+    m_base->LeaveLocation();
+    EXPECT_NEAR(m_base->GetSavedSkipProgress(), 15.0f, 0.05f) << "the bar stopped at its end";
+    m_base->EnterLocation();
+    EXPECT_NEAR(BarTime(), 14.5f, 0.05f);
+    EXPECT_FALSE(Find<CWidget>("HUD.SkipParent.Skip")->AcceptsInput()) << "the last half second runs again";
+}
+} // namespace BaseMinigameTests

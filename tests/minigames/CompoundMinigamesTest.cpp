@@ -1,0 +1,215 @@
+// Stage and multi minigames over plain child minigames "S1" ... "S6" of the
+// location: the stage minigame (or multi minigame) is the scene's "Lock", its
+// events note themselves in the log, and the children finish or are skipped
+// by hand.
+#include "MinigameTestScene.h"
+
+#include "minigames/core/CompoundMinigames.h"
+#include "minigames/core/MinigameActions.h"
+#include "reflection/Property.h"
+#include "support/LogCapture.h"
+#include "values/ValueText.h"
+
+#include <gmock/gmock.h>
+
+namespace CompoundMinigamesTests
+{
+using namespace Tarvo;
+using namespace Tarvo::Test;
+
+constexpr int kFirstChildGuid = 200;
+
+std::string Events(const char* name, int count, int guid)
+{
+    std::string xml;
+    for (int n = 1; n <= count; ++n)
+    {
+        const std::string event = name + std::to_string(n);
+        xml += "        <OBJECT NAME=\"" + event + "\" CLASSNAME=\"CHierarchyObject\" GUID=\"" +
+               MinigameGuid(guid + 2 * n) + "\">\n" +
+               Note("Note", guid + 2 * n + 1, "note: " + event) + "        </OBJECT>\n";
+    }
+    return xml;
+}
+
+// The location: "Lock" of the class with the properties, and the children.
+std::string CompoundScene(const std::string& className, const std::string& properties, int children,
+                          const std::string& events)
+{
+    std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<HIERARCHY>\n"
+                      "  <OBJECT NAME=\"Root\" CLASSNAME=\"CHierarchyRoot\" GUID=\"" + MinigameGuid(51) + "\">\n"
+                      "    <OBJECT NAME=\"Puzzle\" CLASSNAME=\"CWidget\" GUID=\"" + MinigameGuid(60) + "\">\n"
+                      "      <OBJECT NAME=\"Lock\" CLASSNAME=\"" + className + "\" GUID=\"" + MinigameGuid(70) +
+                      "\">\n        <SCHEMA>\n" + properties + "        </SCHEMA>\n" + events +
+                      "      </OBJECT>\n";
+    for (int n = 1; n <= children; ++n)
+        xml += "      <OBJECT NAME=\"S" + std::to_string(n) + "\" CLASSNAME=\"CBaseMinigame\" GUID=\"" +
+               MinigameGuid(kFirstChildGuid + n) + "\"/>\n";
+    return xml + "    </OBJECT>\n  </OBJECT>\n</HIERARCHY>\n";
+}
+
+std::string StageScene(int stages, const std::string& extra = "")
+{
+    std::string list;
+    for (int n = 1; n <= stages; ++n)
+        list += (n > 1 ? "|" : "") + MinigameGuid(kFirstChildGuid + n);
+    return CompoundScene("CStageMinigame",
+                         "          <PROPERTY NAME=\"Minigames\">" + list + "</PROPERTY>\n" + extra, stages,
+                         Events("OnStageStarted_", 5, 100) + Events("OnStageFinished_", 5, 120));
+}
+
+class CompoundMinigamesTest : public MinigameSceneTest
+{
+protected:
+    std::shared_ptr<CBaseMinigame> Child(int n) const
+    {
+        return Find<CBaseMinigame>("Puzzle.S" + std::to_string(n));
+    }
+    // Which children are active ('A'), finished ('F') or waiting ('-').
+    std::string States(int children) const
+    {
+        std::string states;
+        for (int n = 1; n <= children; ++n)
+            states += Child(n)->IsFinished() ? 'F' : Child(n)->IsActive() ? 'A' : '-';
+        return states;
+    }
+    std::vector<std::string> Notes(const LogCapture& log) const
+    {
+        std::vector<std::string> notes;
+        for (const std::string& line : log.Lines())
+            if (const size_t at = line.find("note: "); at != std::string::npos)
+                notes.push_back(line.substr(at + 6));
+        return notes;
+    }
+};
+
+TEST_F(CompoundMinigamesTest, ThreeStagesRunInTurnAndTheLastFinishesTheParent)
+{
+    Load(StageScene(3));
+    const LogCapture log;
+    m_base->LaunchGame();
+    EXPECT_EQ(States(3), "A--");
+    EXPECT_EQ(m_hud->GetAttachedMinigame(), m_base) << "the parent keeps the HUD";
+    EXPECT_TRUE(Child(1)->IsDontTouchHUD());
+    Child(1)->FinishGame();
+    EXPECT_EQ(States(3), "FA-");
+    Child(2)->FinishGame();
+    EXPECT_FALSE(m_base->IsFinished());
+    Child(3)->FinishGame();
+    EXPECT_TRUE(m_base->IsFinished());
+    EXPECT_THAT(Notes(log), testing::ElementsAre("OnStageStarted_1", "OnStageFinished_1", "OnStageStarted_2",
+                                                 "OnStageFinished_2", "OnStageStarted_3", "OnStageFinished_3"));
+}
+
+TEST_F(CompoundMinigamesTest, StagesPastTheFifthArePlayedAndFinishTheParent)
+{
+    Load(StageScene(6));
+    m_base->LaunchGame();
+    for (int n = 1; n <= 5; ++n)
+        Child(n)->FinishGame();
+    EXPECT_EQ(States(6), "FFFFFA");
+    EXPECT_FALSE(m_base->IsFinished());
+    Child(6)->FinishGame();
+    EXPECT_TRUE(m_base->IsFinished());
+}
+
+TEST_F(CompoundMinigamesTest, ASkipInTheSecondStageFinishesTheParentAndTheThirdIsNeverLaunched)
+{
+    Load(StageScene(3));
+    m_base->LaunchGame();
+    Child(1)->FinishGame();
+    const LogCapture log;
+    m_base->RequestSkip();
+    EXPECT_TRUE(m_base->IsFinished());
+    EXPECT_EQ(States(3), "FF-");
+    EXPECT_EQ(log.Count("Skipping MG S2"), 1u);
+    EXPECT_THAT(Notes(log), testing::ElementsAre("OnStageFinished_2"));
+}
+
+TEST_F(CompoundMinigamesTest, ASkipWithSkipAllPlaysOutEveryStage)
+{
+    Load(StageScene(3, "          <PROPERTY NAME=\"Start and Finish all MG on Skip\">1</PROPERTY>\n"));
+    m_base->LaunchGame();
+    m_base->RequestSkip();
+    EXPECT_EQ(States(3), "FFF");
+    EXPECT_TRUE(m_base->IsFinished());
+}
+
+TEST_F(CompoundMinigamesTest, OldStageFieldsLoadIntoTheList)
+{
+    Load(CompoundScene("CStageMinigame",
+                       "          <PROPERTY NAME=\"Minigame 1\">" + MinigameGuid(kFirstChildGuid + 1) +
+                           "</PROPERTY>\n          <PROPERTY NAME=\"Minigame 2\">" +
+                           MinigameGuid(kFirstChildGuid + 2) + "</PROPERTY>\n",
+                       2, ""));
+    m_base->LaunchGame();
+    EXPECT_EQ(States(2), "A-");
+    Child(1)->FinishGame();
+    EXPECT_EQ(States(2), "FA");
+}
+
+TEST_F(CompoundMinigamesTest, TheNextStageActionFailsWhileAStageIsActive)
+{
+    Load(StageScene(2, "          <PROPERTY NAME=\"Autostart next stage\">0</PROPERTY>\n"));
+    const auto action = std::dynamic_pointer_cast<CActionLogic>(
+        m_scene->CreateObject("Next", "CStartNextMgStageAction", Find<IHierarchyObject>("Puzzle")));
+    ASSERT_NE(action, nullptr);
+    EXPECT_FALSE(action->FireAction()) << "no stage minigame";
+    ASSERT_TRUE(action->FindProperty("Stage minigame", "")->SetFromString(GuidToString(m_base->GetGUID())));
+    m_base->LaunchGame();
+    const LogCapture log;
+    EXPECT_FALSE(action->FireAction());
+    EXPECT_EQ(log.Count("Failed to launch another minigame stage: Root.Puzzle.Lock"), 1u);
+    Child(1)->FinishGame();
+    EXPECT_EQ(States(2), "F-") << "no autostart";
+    EXPECT_TRUE(action->FireAction());
+    EXPECT_EQ(States(2), "FA");
+}
+
+std::string MultiScene()
+{
+    return CompoundScene("CMultiMinigame",
+                         "          <PROPERTY NAME=\"Minigame 1\">" + MinigameGuid(kFirstChildGuid + 1) +
+                             "</PROPERTY>\n          <PROPERTY NAME=\"Minigame 3\">" +
+                             MinigameGuid(kFirstChildGuid + 3) + "</PROPERTY>\n",
+                         3, Events("OnMGFinished_", 5, 140));
+}
+
+TEST_F(CompoundMinigamesTest, AMultiMinigameWithSlotsOneAndThreeFinishesWithBoth)
+{
+    Load(MultiScene());
+    const LogCapture log;
+    m_base->LaunchGame();
+    EXPECT_EQ(States(3), "A-A");
+    Child(3)->FinishGame();
+    EXPECT_FALSE(m_base->IsFinished());
+    Child(2)->LaunchGame();
+    Child(2)->FinishGame();
+    EXPECT_FALSE(m_base->IsFinished()) << "not one of its children";
+    Child(1)->FinishGame();
+    EXPECT_TRUE(m_base->IsFinished());
+    EXPECT_THAT(Notes(log), testing::ElementsAre("OnMGFinished_3", "OnMGFinished_1"));
+}
+
+TEST_F(CompoundMinigamesTest, AMultiMinigameSkippedWithoutUnfinishedChildrenFinishes)
+{
+    Load(MultiScene());
+    Child(1)->LaunchGame();
+    Child(1)->FinishGame();
+    Child(3)->LaunchGame();
+    Child(3)->FinishGame();
+    m_base->LaunchGame();
+    ASSERT_TRUE(m_base->IsActive());
+    m_base->RequestSkip();
+    EXPECT_TRUE(m_base->IsFinished());
+}
+
+TEST_F(CompoundMinigamesTest, AMultiMinigameSkipSkipsEveryChild)
+{
+    Load(MultiScene());
+    m_base->LaunchGame();
+    m_base->RequestSkip();
+    EXPECT_EQ(States(3), "F-F");
+    EXPECT_TRUE(m_base->IsFinished());
+}
+} // namespace CompoundMinigamesTests

@@ -1,0 +1,125 @@
+// The minigame actions and the passed condition on the toggle puzzle "Lock",
+// in one table: what each answers and what it does to the minigame, with its
+// reference naming the minigame, left empty, or naming an object that is gone.
+#include "MinigameTestScene.h"
+
+#include "minigames/core/MinigameActions.h"
+#include "reflection/Property.h"
+#include "values/ValueText.h"
+
+namespace MinigameActionsTests
+{
+using namespace Tarvo;
+using namespace Tarvo::Test;
+
+enum class ERef
+{
+    Lock,
+    Empty,
+    Gone,
+};
+
+enum class EOwner
+{
+    InsideTheMinigame,
+    OutsideAnyMinigame,
+};
+
+struct SActionCase
+{
+    const char* name;
+    const char* className;
+    const char* field;
+    ERef reference;
+    EOwner owner;
+    bool launchFirst;
+    bool answer;
+    bool activeAfter;
+    bool finishedAfter;
+};
+
+class MinigameActions : public MinigameSceneTest, public testing::WithParamInterface<SActionCase>
+{
+};
+
+TEST_P(MinigameActions, AnswerAndEffect)
+{
+    const SActionCase& c = GetParam();
+    Load();
+    if (c.launchFirst)
+        m_base->LaunchGame();
+    const std::shared_ptr<IHierarchyObject> parent =
+        c.owner == EOwner::InsideTheMinigame ? Find<IHierarchyObject>("Puzzle.Lock") : Find<IHierarchyObject>("Puzzle");
+    const auto action =
+        std::dynamic_pointer_cast<CActionLogic>(m_scene->CreateObject("Act", c.className, parent));
+    ASSERT_NE(action, nullptr);
+    std::string reference;
+    if (c.reference == ERef::Lock)
+        reference = GuidToString(m_base->GetGUID());
+    else if (c.reference == ERef::Gone)
+    {
+        const auto gone = m_scene->CreateObject("Gone", "CBaseMinigame", Find<IHierarchyObject>("Puzzle"));
+        ASSERT_NE(gone, nullptr);
+        reference = GuidToString(gone->GetGUID());
+        m_scene->DestroyObject(gone);
+    }
+    if (!reference.empty())
+        ASSERT_TRUE(action->FindProperty(c.field, "")->SetFromString(reference));
+    EXPECT_EQ(action->FireAction(), c.answer);
+    EXPECT_EQ(m_base->IsActive(), c.activeAfter);
+    EXPECT_EQ(m_base->IsFinished(), c.finishedAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lock, MinigameActions,
+    testing::Values(
+        SActionCase{"StartLaunches", "CStartMGAction", "Minigame", ERef::Lock, EOwner::OutsideAnyMinigame, false, true,
+                    true, false},
+        SActionCase{"StartOfAPlayingMinigameStillAnswersTrue", "CStartMGAction", "Minigame", ERef::Lock,
+                    EOwner::OutsideAnyMinigame, true, true, true, false},
+        SActionCase{"StartWithoutMinigameFails", "CStartMGAction", "Minigame", ERef::Empty,
+                    EOwner::InsideTheMinigame, false, false, false, false},
+        SActionCase{"FinishFinishesAPlayingMinigame", "CFinishMinigameAction", "Target", ERef::Lock,
+                    EOwner::OutsideAnyMinigame, true, true, false, true},
+        SActionCase{"FinishOfAWaitingMinigameChangesNothing", "CFinishMinigameAction", "Target", ERef::Lock,
+                    EOwner::OutsideAnyMinigame, false, true, false, false},
+        SActionCase{"FinishOfAGoneTargetAnswersTrue", "CFinishMinigameAction", "Target", ERef::Gone,
+                    EOwner::OutsideAnyMinigame, true, true, true, false},
+        SActionCase{"ResetWithoutMinigameResetsItsOwner", "CResetMGAction", "Minigame", ERef::Empty,
+                    EOwner::InsideTheMinigame, true, true, true, false},
+        SActionCase{"ResetWithoutMinigameOutsideAnyFails", "CResetMGAction", "Minigame", ERef::Empty,
+                    EOwner::OutsideAnyMinigame, true, false, true, false},
+        SActionCase{"ResetOfAGoneMinigameFailsWithoutFallingBack", "CResetMGAction", "Minigame", ERef::Gone,
+                    EOwner::InsideTheMinigame, true, false, true, false},
+        SActionCase{"SolveOfATargetWithoutSolveAnswersTrue", "CSolveAction", "Target", ERef::Lock,
+                    EOwner::OutsideAnyMinigame, true, true, true, false},
+        SActionCase{"SolveWithoutTargetFails", "CSolveAction", "Target", ERef::Empty, EOwner::OutsideAnyMinigame,
+                    true, false, true, false}),
+    [](const testing::TestParamInfo<SActionCase>& info) { return std::string(info.param.name); });
+
+TEST_F(MinigameSceneTest, TheFinishActionCountsAsPlayOnlyWithALiveTarget)
+{
+    Load();
+    const auto action = std::dynamic_pointer_cast<CActionLogic>(
+        m_scene->CreateObject("Finish", "CFinishMinigameAction", Find<IHierarchyObject>("Puzzle")));
+    ASSERT_NE(action, nullptr);
+    EXPECT_FALSE(action->IsGamePlayAction());
+    ASSERT_TRUE(action->FindProperty("Target", "")->SetFromString(GuidToString(m_base->GetGUID())));
+    EXPECT_TRUE(action->IsGamePlayAction());
+}
+
+TEST_F(MinigameSceneTest, ThePassedConditionHoldsOnceTheMinigameFinished)
+{
+    Load();
+    const auto condition = std::dynamic_pointer_cast<CCondition>(
+        m_scene->CreateObject("Passed", "CMinigamePassedCondition", Find<IHierarchyObject>("Puzzle")));
+    ASSERT_NE(condition, nullptr);
+    EXPECT_FALSE(condition->Evaluate()) << "no minigame: undecided";
+    ASSERT_TRUE(condition->FindProperty("Minigame", "")->SetFromString(GuidToString(m_base->GetGUID())));
+    EXPECT_FALSE(condition->Evaluate());
+    m_base->LaunchGame();
+    EXPECT_FALSE(condition->Evaluate()) << "started is not passed";
+    m_base->FinishGame();
+    EXPECT_TRUE(condition->Evaluate());
+}
+} // namespace MinigameActionsTests
