@@ -245,7 +245,8 @@ TEST(DemoPlayByClicks, ANewPlayerPlaysTheWholeGameThroughTheWindowAndContinueRes
                                       {"cabinet.png", kTowerCabinet},
                                       {"cupboard.png", kTowerCupboard},
                                       {"niche_closed.png", kTowerNiche},
-                                      {"socket.png", kTowerSocket}});
+                                      {"socket.png", kTowerSocket},
+                                      {"tower_clock.png", kTowerClock}});
     ASSERT_EQ(tower.width, kWidth);
     const SRect bar{200, 676, 620, 84};
     const SRect firstTwoWells{210, 686, 154, 64};
@@ -265,7 +266,8 @@ TEST(DemoPlayByClicks, ANewPlayerPlaysTheWholeGameThroughTheWindowAndContinueRes
                                        {"cabinet.png", kTowerCabinet},
                                        {"cupboard_open.png", kTowerCupboard},
                                        {"niche_closed.png", kTowerNiche},
-                                       {"socket.png", kTowerSocket}});
+                                       {"socket.png", kTowerSocket},
+                                       {"tower_clock.png", kTowerClock}});
     ASSERT_EQ(tinted.width, kWidth);
     tinted = Darken(tinted, 200.0 / 255.0);
     SPicture panel = tinted;
