@@ -315,19 +315,27 @@ inline long CountBeyond(const SPicture& actual, const SPicture& expected, int to
 {
     if (actual.width != expected.width || actual.height != expected.height)
         return -1;
+    // The comparison runs over whole pictures many times a test, in builds
+    // without optimisation: one row's mask of skipped pixels at a time and
+    // plain byte pointers keep it cheap.
+    const size_t width = size_t(expected.width);
+    std::vector<uint8_t> skip(width);
     long beyond = 0;
     for (int y = 0; y < expected.height; ++y)
-        for (int x = 0; x < expected.width; ++x)
-        {
-            if (std::any_of(skipped.begin(), skipped.end(), [&](const SRect& r) { return r.Holds(x, y); }))
-                continue;
-            for (int channel = 0; channel < 3; ++channel)
-                if (std::abs(int(actual.At(x, y)[channel]) - int(expected.At(x, y)[channel])) > tolerance)
-                {
-                    ++beyond;
-                    break;
-                }
-        }
+    {
+        std::fill(skip.begin(), skip.end(), uint8_t(0));
+        for (const SRect& r : skipped)
+            if (y >= r.top && y < r.top + r.height)
+                for (int x = std::max(r.left, 0); x < std::min(r.left + r.width, expected.width); ++x)
+                    skip[size_t(x)] = 1;
+        const uint8_t* a = actual.rgb.data() + size_t(y) * width * 3;
+        const uint8_t* e = expected.rgb.data() + size_t(y) * width * 3;
+        for (size_t x = 0; x < width; ++x, a += 3, e += 3)
+            if (!skip[x] && (std::abs(int(a[0]) - int(e[0])) > tolerance ||
+                             std::abs(int(a[1]) - int(e[1])) > tolerance ||
+                             std::abs(int(a[2]) - int(e[2])) > tolerance))
+                ++beyond;
+    }
     return beyond;
 }
 inline long CountBeyond(const SPicture& actual, const SPicture& expected, int tolerance,
@@ -336,9 +344,6 @@ inline long CountBeyond(const SPicture& actual, const SPicture& expected, int to
     return CountBeyond(actual, expected, tolerance, std::vector<SRect>{skipped});
 }
 
-// The window's contents raise no event, so the picture is read again (one X
-// round trip each) until accepted() holds or the bound passes; returns the
-// last picture read.
 // Pixels of the rectangle whose colour differs between the pictures by more
 // than the tolerance in any channel.
 inline long DifferingIn(const SPicture& a, const SPicture& b, const SRect& rect, int tolerance)
@@ -355,6 +360,9 @@ inline long DifferingIn(const SPicture& a, const SPicture& b, const SRect& rect,
     return differing;
 }
 
+// The window's contents raise no event, so the picture is read again (one X
+// round trip each) until accepted() holds or the bound passes; returns the
+// last picture read.
 inline SPicture GrabUntil(Display* display, Window window,
                           const std::function<bool(const SPicture&)>& accepted)
 {
@@ -462,9 +470,13 @@ inline SPicture ComposeLocation(const GameFolder& folder, const std::string& bac
 // every channel times (1 - opacity), rounded.
 inline SPicture Darken(const SPicture& picture, double opacity)
 {
+    uint8_t darkened[256];
+    for (int value = 0; value < 256; ++value)
+        darkened[value] = uint8_t(double(value) * (1.0 - opacity) + 0.5);
     SPicture dark = picture;
-    for (uint8_t& channel : dark.rgb)
-        channel = uint8_t(double(channel) * (1.0 - opacity) + 0.5);
+    uint8_t* channel = dark.rgb.data();
+    for (const uint8_t* end = channel + dark.rgb.size(); channel != end; ++channel)
+        *channel = darkened[*channel];
     return dark;
 }
 } // namespace Tarvo::Test::Demo
