@@ -48,6 +48,7 @@
 #include "game/logic/LogicClasses.h"
 #include "game/conditions/ConditionClasses.h"
 #include "game/achievements/AchievementClasses.h"
+#include "game/hidden_object/HiddenObjectClasses.h"
 #include "reflection/FieldProperty.h"
 #include "reflection/PropertyGroups.h"
 #include "reflection/RttiSystem.h"
@@ -222,6 +223,7 @@ void CKelm::RegisterEngineClasses()
     RegisterGameDialogClasses();
     RegisterConditionClasses();
     RegisterAchievementClasses();
+    RegisterHiddenObjectClasses();
     CRTTISystem::Get()._RegisterStaticTypes();
 }
 

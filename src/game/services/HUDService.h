@@ -44,6 +44,8 @@ public:
     // Where cutscenes are shown, and their skip button. Default: empty.
     virtual std::shared_ptr<IHierarchyObject> GetCutsceneParent() { return nullptr; }
     virtual std::shared_ptr<CWidget> GetCutsceneSkipButton() { return nullptr; }
+    // Switches the HUD on or off ("Activate", "Deactivate"). Default: nothing.
+    virtual void SetHUDActive(bool /*active*/) {}
 };
 
 // Installs the HUD's answers (empty: the defaults again).

@@ -1,0 +1,60 @@
+#include "game/hidden_object/HiddenObjectClasses.h"
+
+#include "game/hidden_object/HOInstance.h"
+#include "game/hidden_object/HOInventory.h"
+#include "game/hidden_object/HOItem.h"
+#include "game/hidden_object/HOLogic.h"
+#include "game/services/HiddenObjectService.h"
+#include "reflection/ClassField.h"
+#include "reflection/ClassTypeInfo.h"
+#include "scene/PropertyGroups.h"
+#include "scene2d/Scene2DGameState.h"
+
+namespace Tarvo
+{
+namespace
+{
+class CHiddenObjectAnswers final : public IHiddenObjectService
+{
+public:
+    void CheckAutoStartAll() override { CHOInstance::CheckAutoStartAll(); }
+    bool IsRunning() override { return CHOInventory::GetActiveInventory() != nullptr; }
+};
+
+// Wraps the answers installed before (the close-ups'): a run being played
+// holds the input, so the scene refuses drag and pinch meanwhile.
+class CHiddenObjectGameState final : public IScene2DGameState
+{
+public:
+    explicit CHiddenObjectGameState(std::shared_ptr<IScene2DGameState> below) : m_below(std::move(below)) {}
+    bool IsZoomShown() override { return m_below && m_below->IsZoomShown(); }
+    bool IsHiddenObjectHoldingInput() override
+    {
+        return CHOInventory::GetActiveInventory() != nullptr || (m_below && m_below->IsHiddenObjectHoldingInput());
+    }
+    bool IsDiaryCatchingInput() override { return m_below && m_below->IsDiaryCatchingInput(); }
+    bool DoesGrabPanScene() override { return m_below && m_below->DoesGrabPanScene(); }
+
+private:
+    std::shared_ptr<IScene2DGameState> m_below;
+};
+} // namespace
+
+void AddHOEventField(const std::shared_ptr<CClassTypeInfo>& type, const char* name)
+{
+    SetFieldListProvider(ApplyFieldFlags(type->AddField(CreateTriggerField(kEventsPrefix, name)), kFieldDropDown),
+                         &ListActionClasses);
+}
+
+void RegisterHiddenObjectClasses()
+{
+    RegisterHOItemClasses();
+    RegisterHOInstanceClasses();
+    RegisterHOInventoryClasses();
+    RegisterHOLogicClasses();
+    SetHiddenObjectService(std::make_shared<CHiddenObjectAnswers>());
+    std::shared_ptr<IScene2DGameState> below = GetInstalledScene2DGameState();
+    if (!std::dynamic_pointer_cast<CHiddenObjectGameState>(below))
+        SetScene2DGameState(std::make_shared<CHiddenObjectGameState>(std::move(below)));
+}
+} // namespace Tarvo
