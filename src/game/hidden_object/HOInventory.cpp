@@ -38,6 +38,8 @@ constexpr int kKeyF1 = 82;
 constexpr int kKeySpace = 18;
 constexpr const char* kAdvancedGroup = "Advanced mode";
 constexpr const char* kExpertGroup = "Expert mode";
+constexpr const char* kClickCount = "Click count to punish";
+constexpr const char* kClickTime = "Click time to punish";
 
 std::vector<std::weak_ptr<CHOInventory>>& InventoryRegistry()
 {
@@ -89,10 +91,12 @@ bool CHOInventory::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
     type->AddField(CreateClassField("", "Not found items color", &C::m_notFoundColour));
     type->AddField(CreateClassField("", "Found items color", &C::m_foundColour));
     type->AddField(CreateClassField("", "Label height", &C::m_labelHeight));
-    SetFieldGroup(type->AddField(CreateClassField("", "Click count to punish", &C::m_advancedCount)), kAdvancedGroup);
-    SetFieldGroup(type->AddField(CreateClassField("", "Click time to punish", &C::m_advancedTime)), kAdvancedGroup);
-    SetFieldGroup(type->AddField(CreateClassField("", "Click count to punish", &C::m_expertCount)), kExpertGroup);
-    SetFieldGroup(type->AddField(CreateClassField("", "Click time to punish", &C::m_expertTime)), kExpertGroup);
+    // The two pairs differ by their prefix; stored data from before the
+    // pairs existed (no prefix) loads into the expert pair (FindDynamicField).
+    type->AddField(CreateClassField(kAdvancedGroup, kClickCount, &C::m_advancedCount));
+    type->AddField(CreateClassField(kAdvancedGroup, kClickTime, &C::m_advancedTime));
+    type->AddField(CreateClassField(kExpertGroup, kClickCount, &C::m_expertCount));
+    type->AddField(CreateClassField(kExpertGroup, kClickTime, &C::m_expertTime));
     SetFieldDescription(type->AddField(CreateClassField("", "Punishment Time", &C::m_punishmentTime)),
                         "The duration of the punishment in seconds.");
     type->AddField(CreateClassField("", "ShowVisualsOnHoItemFound", &C::m_showVisuals));
@@ -172,6 +176,18 @@ void CHOInventory::Destroy()
     m_effects.reset();
     m_sizeMechanics.reset();
     m_typeMechanics.reset();
+}
+
+std::shared_ptr<CClassField> CHOInventory::FindDynamicField(const std::string& name, const std::string& prefix,
+                                                           bool& wholeValue)
+{
+    if (prefix.empty() && (name == kClickCount || name == kClickTime))
+        if (std::shared_ptr<CClassField> field = GetStaticTypeInfo()->FindField(name, kExpertGroup))
+        {
+            wholeValue = true;
+            return field;
+        }
+    return CLogicObject::FindDynamicField(name, prefix, wholeValue);
 }
 
 bool CHOInventory::IsActive()

@@ -99,6 +99,9 @@ public:
 
     // ---- Overrides
     bool IsActive() override;
+    // A stored punishment count or time without a prefix is the expert pair's.
+    std::shared_ptr<CClassField> FindDynamicField(const std::string& name, const std::string& prefix,
+                                                  bool& wholeValue) override;
     void Update(float timeStep) override;
     void OnCreate(bool loading) override;
     void OnLoad() override;
