@@ -253,7 +253,9 @@ bool CHOInstance::IsReadyToStart()
         return false;
     if (m_mini)
         return IsInActiveZoom();
-    return inventory->GetHierarchy() && inventory->GetHierarchy() == GetHierarchy();
+    // A full-screen run plays in its scene only while the player is there.
+    const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
+    return hierarchy && inventory->GetHierarchy() == hierarchy && hierarchy->IsInLocation();
 }
 
 void CHOInstance::StartHoGame()

@@ -4,6 +4,7 @@
 #include "game/hidden_object/HOInventory.h"
 #include "game/hidden_object/HOItem.h"
 #include "game/hidden_object/HOLogic.h"
+#include "game/hidden_object/HOSwitcher.h"
 #include "game/services/HiddenObjectService.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassTypeInfo.h"
@@ -52,6 +53,7 @@ void RegisterHiddenObjectClasses()
     RegisterHOInstanceClasses();
     RegisterHOInventoryClasses();
     RegisterHOLogicClasses();
+    RegisterHOSwitcherClasses();
     SetHiddenObjectService(std::make_shared<CHiddenObjectAnswers>());
     std::shared_ptr<IScene2DGameState> below = GetInstalledScene2DGameState();
     if (!std::dynamic_pointer_cast<CHiddenObjectGameState>(below))

@@ -10,6 +10,8 @@
 #include "game/hidden_object/HOItem.h"
 #include "game/hidden_object/HOItemFindLogic.h"
 #include "game/hidden_object/HOLogic.h"
+#include "game/hidden_object/HOSwitcher.h"
+#include "effects/ParticleEffect2D.h"
 #include "game/services/HiddenObjectService.h"
 #include "kernel/Random.h"
 #include "project/Profile.h"
@@ -77,6 +79,7 @@ protected:
     // I1 asks for 3 names and requires the Vase and the first Coin.
     void BuildStudy()
     {
+        m_scene->EnterLocation();
         m_study = Make<CWidget>("Study", "CWidget");
         m_vase = Item("Vase", 0, m_study);
         m_coin1 = Item("Coin", 0, m_study);
@@ -360,6 +363,62 @@ TEST_F(HiddenObjectTest, ThePassedConditionFollowsTheRun)
     m_vase->PickItem();
     m_coin1->PickItem();
     EXPECT_TRUE(passed->CheckCondition());
+}
+
+// The switcher takes input while one of its runs is due: the run's
+// conditions hold, it is asked to start while the player is elsewhere, and
+// waits for its scene; the particle follows, except at difficulty 3.
+TEST_F(HiddenObjectTest, TheSwitcherIsOnWhileARunIsDueWithItsParticle)
+{
+    // The study is loaded but not entered; the switcher is in the hall.
+    const auto study = CreateHierarchy(false);
+    ASSERT_NE(study, nullptr);
+    const auto root = std::dynamic_pointer_cast<CWidget>(study->CreateObject("Study", "CWidget", nullptr));
+    const auto vase = std::dynamic_pointer_cast<CHOItem>(study->CreateObject("Vase", "CHOItem", root));
+    const auto inventory = std::dynamic_pointer_cast<CHOInventory>(study->CreateObject("Inventory", "CHOInventory", nullptr));
+    const auto instance = std::dynamic_pointer_cast<CHOInstance>(study->CreateObject("I1", "CHOInstance", nullptr));
+    ASSERT_TRUE(root && vase && inventory && instance);
+    Refer(*instance, "HO Scene Root", root);
+    Refer(*instance, "Required item 1", vase);
+    instance->SetRequiredItemsCount(1);
+    instance->LinkItems();
+    const auto flag = std::dynamic_pointer_cast<CFlowTestCondition>(
+        study->CreateObject("Conditions_Flag", "CFlowTestCondition", instance));
+    ASSERT_NE(flag, nullptr);
+    flag->answer = false;
+
+    m_scene->EnterLocation();
+    const auto switcher = Make<CHOSwitcher>("ToStudy", "CHOSwitcher");
+    const auto particle = Make<CParticleEffect2D>("Sparkle", "CParticleEffect2D");
+    Refer(*switcher, "Particle", particle);
+    switcher->AddHoInstance(instance);
+
+    GetHiddenObjectService().CheckAutoStartAll();
+    switcher->Update(kFrame);
+    EXPECT_FALSE(switcher->AcceptsInput());
+    EXPECT_FALSE(particle->IsPlaying());
+
+    flag->answer = true;
+    {
+        LogCapture log;
+        GetHiddenObjectService().CheckAutoStartAll();
+        EXPECT_TRUE(log.Contains("Ho Instance ready to start: "));
+    }
+    EXPECT_FALSE(instance->IsRunning()) << "not while the player is elsewhere";
+    EXPECT_TRUE(instance->IsLaunchOnEnter());
+    switcher->Update(kFrame);
+    EXPECT_TRUE(switcher->AcceptsInput());
+    EXPECT_TRUE(particle->IsPlaying());
+
+    m_player->SetDifficulty(3);
+    switcher->Update(kFrame);
+    EXPECT_TRUE(switcher->AcceptsInput());
+    EXPECT_FALSE(particle->IsEmitting()) << "no particle at difficulty 3";
+
+    study->EnterLocation();
+    EXPECT_TRUE(instance->IsRunning()) << "entering the study starts the run";
+    if (study->IsAlive())
+        study->Finalize();
 }
 
 struct DealRow
