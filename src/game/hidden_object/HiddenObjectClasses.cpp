@@ -6,6 +6,7 @@
 #include "game/hidden_object/HOLogic.h"
 #include "game/hidden_object/HOSwitcher.h"
 #include "game/services/HiddenObjectService.h"
+#include "objects/HintSearch.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassTypeInfo.h"
 #include "scene/PropertyGroups.h"
@@ -15,6 +16,37 @@ namespace Tarvo
 {
 namespace
 {
+// A fast-forward step of a hidden-object hint: the named item, else the
+// next item of the named run (or of the run being played).
+bool PlayHoHint(const SHintData& hint)
+{
+    if (const auto item = std::dynamic_pointer_cast<CHOItemBase>(hint.HoItem))
+    {
+        item->ActivateItem();
+        item->PickItem();
+        return item->IsFound();
+    }
+    std::shared_ptr<CHOInstance> instance = std::dynamic_pointer_cast<CHOInstance>(hint.HoInstance);
+    const std::shared_ptr<CHOInventory> inventory = CHOInventory::GetActiveInventory();
+    if (!instance && inventory)
+        instance = inventory->GetCurrentHoInstance();
+    if (!instance)
+        return false;
+    if (!instance->IsRunning())
+    {
+        instance->StartHoGame();
+        return instance->IsRunning();
+    }
+    for (const std::shared_ptr<CHOItemBase>& item : instance->GetHoItems())
+        if (!item->IsFound())
+        {
+            item->ActivateItem();
+            item->PickItem();
+            return item->IsFound();
+        }
+    return false;
+}
+
 class CHiddenObjectAnswers final : public IHiddenObjectService
 {
 public:
@@ -55,6 +87,7 @@ void RegisterHiddenObjectClasses()
     RegisterHOLogicClasses();
     RegisterHOSwitcherClasses();
     SetHiddenObjectService(std::make_shared<CHiddenObjectAnswers>());
+    SetHoHintPlayer(&PlayHoHint);
     std::shared_ptr<IScene2DGameState> below = GetInstalledScene2DGameState();
     if (!std::dynamic_pointer_cast<CHiddenObjectGameState>(below))
         SetScene2DGameState(std::make_shared<CHiddenObjectGameState>(std::move(below)));

@@ -14,6 +14,7 @@
 #include "effects/ParticleEffect2D.h"
 #include "game/services/HiddenObjectService.h"
 #include "kernel/Random.h"
+#include "objects/HintSearch.h"
 #include "project/Profile.h"
 #include "project/ProfileManager.h"
 #include "reflection/Property.h"
@@ -419,6 +420,30 @@ TEST_F(HiddenObjectTest, TheSwitcherIsOnWhileARunIsDueWithItsParticle)
     EXPECT_TRUE(instance->IsRunning()) << "entering the study starts the run";
     if (study->IsAlive())
         study->Finalize();
+}
+
+// A fast-forward hidden-object step finds the next item of the run, or the
+// named item; with every item found it reports that nothing is left.
+TEST_F(HiddenObjectTest, AFastForwardStepFindsTheNextItem)
+{
+    BuildStudy();
+    m_i1->SetRequiredItemsCount(1);
+    const HoHintPlayer play = GetHoHintPlayer();
+    ASSERT_NE(play, nullptr);
+    SHintData hint;
+    hint.Type = int32_t(EHintType::HoInstance);
+    hint.HoInstance = m_i1;
+    EXPECT_TRUE(play(hint)) << "a step enters the run first";
+    EXPECT_TRUE(m_i1->IsRunning());
+    EXPECT_TRUE(play(hint));
+    EXPECT_TRUE(m_vase->IsFound());
+    EXPECT_FALSE(m_coin1->IsFound());
+    hint.HoItem = m_coin1;
+    EXPECT_TRUE(play(hint));
+    EXPECT_TRUE(m_coin1->IsFound());
+    EXPECT_TRUE(m_i1->IsFinished(false));
+    hint.HoItem.reset();
+    EXPECT_FALSE(play(hint)) << "nothing left";
 }
 
 struct DealRow
