@@ -14,8 +14,6 @@
 #include "io/IHierarchy.h"
 #include "kernel/Log.h"
 #include "objects/DebugConsole.h"
-#include "project/Profile.h"
-#include "project/ProfileManager.h"
 #include "project/Project.h"
 #include "project/ProjectSettings.h"
 #include "reflection/ClassField.h"
@@ -384,13 +382,8 @@ void CHOInventory::CheatCompleteInstance()
 
 int CHOInventory::CurrentDifficulty()
 {
-    IKelm* const kelm = CKelm::GetCurrent();
-    std::shared_ptr<IProfileManager> manager = kelm ? kelm->GetProfileManager() : nullptr;
-    const std::shared_ptr<IProfile> profile = manager ? manager->GetCurrentProfile() : nullptr;
-    if (!profile)
-        return -1;
-    const int level = profile->GetDifficulty();
-    return level == 0 || level == 1 ? level : 2;
+    const int level = CurrentProfileDifficulty();
+    return level == 0 || level == 1 || level < 0 ? level : 2;
 }
 
 int CHOInventory::PunishLimit(int difficulty) const

@@ -1,12 +1,10 @@
 #include "game/hidden_object/HOSwitcher.h"
 
-#include "core/Kelm.h"
 #include "effects/ParticleEffect2D.h"
 #include "game/hidden_object/HOInstance.h"
+#include "game/hidden_object/HiddenObjectClasses.h"
 #include "game/services/HUDService.h"
 #include "io/IHierarchy.h"
-#include "project/Profile.h"
-#include "project/ProfileManager.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
@@ -21,14 +19,6 @@ namespace
 {
 constexpr const char* kSwitcherCursor = "Close Up";
 constexpr int kExpertNoParticle = 3;
-
-int CurrentProfileDifficulty()
-{
-    IKelm* const kelm = CKelm::GetCurrent();
-    const std::shared_ptr<IProfileManager> manager = kelm ? kelm->GetProfileManager() : nullptr;
-    const std::shared_ptr<IProfile> profile = manager ? manager->GetCurrentProfile() : nullptr;
-    return profile ? profile->GetDifficulty() : -1;
-}
 } // namespace
 
 TARVO_IMPLEMENT_CLASS(CHOSwitcher, 0)

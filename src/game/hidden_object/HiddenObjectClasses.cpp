@@ -1,5 +1,6 @@
 #include "game/hidden_object/HiddenObjectClasses.h"
 
+#include "core/Kelm.h"
 #include "game/hidden_object/HOInstance.h"
 #include "game/hidden_object/HOInventory.h"
 #include "game/hidden_object/HOItem.h"
@@ -7,6 +8,8 @@
 #include "game/hidden_object/HOSwitcher.h"
 #include "game/services/HiddenObjectService.h"
 #include "objects/HintSearch.h"
+#include "project/Profile.h"
+#include "project/ProfileManager.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassTypeInfo.h"
 #include "scene/PropertyGroups.h"
@@ -72,6 +75,14 @@ private:
     std::shared_ptr<IScene2DGameState> m_below;
 };
 } // namespace
+
+int CurrentProfileDifficulty()
+{
+    IKelm* const kelm = CKelm::GetCurrent();
+    const std::shared_ptr<IProfileManager> manager = kelm ? kelm->GetProfileManager() : nullptr;
+    const std::shared_ptr<IProfile> profile = manager ? manager->GetCurrentProfile() : nullptr;
+    return profile ? profile->GetDifficulty() : -1;
+}
 
 void AddHOEventField(const std::shared_ptr<CClassTypeInfo>& type, const char* name)
 {

@@ -5,6 +5,10 @@ namespace Tarvo
 {
 class CClassTypeInfo;
 
+// The current player's difficulty level as stored (0 casual, 1 advanced, 2
+// and 3 expert; other values as they are); -1 without a current player.
+int CurrentProfileDifficulty();
+
 // Adds an event field (group "Events") offering the action classes.
 void AddHOEventField(const std::shared_ptr<CClassTypeInfo>& type, const char* name);
 
