@@ -13,6 +13,7 @@
 #include "game/hidden_object/HOSwitcher.h"
 #include "effects/ParticleEffect2D.h"
 #include "game/services/HiddenObjectService.h"
+#include "io/MemoryStream.h"
 #include "kernel/Random.h"
 #include "objects/HintSearch.h"
 #include "project/Profile.h"
@@ -307,6 +308,61 @@ TEST_F(HiddenObjectTest, LeavingPausesTheRunAndEnteringResumesIt)
     EXPECT_EQ(m_i1->GetFoundItems(), 1);
     EXPECT_EQ(LabelTexts(), (std::vector<std::string>{"Vase", "Coin 0/2", "Lamp"}));
     EXPECT_EQ(m_i1->GetRealItemsToFind(), 4) << "the same deal again";
+}
+
+// Saved mid-run and loaded again, the run goes on with its finds, its deal,
+// its labels and counts, and resumes rather than starting afresh.
+TEST_F(HiddenObjectTest, ASavedRunLoadsWithItsFindsAndResumes)
+{
+    BuildStudy();
+    m_i1->StartHoGame();
+    m_vase->PickItem();
+    m_coin1->PickItem();
+    ASSERT_EQ(m_i1->GetFoundItems(), 2);
+    const KELM_GUID instanceGuid = m_i1->GetGUID(), inventoryGuid = m_inventory->GetGUID();
+    const KELM_GUID vaseGuid = m_vase->GetGUID(), lampGuid = m_lamp->GetGUID(), cupGuid = m_cup->GetGUID();
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(m_scene->SaveToStream(std::make_shared<CMemoryStreamWriter>(bytes)));
+    m_i1.reset();
+    m_inventory.reset();
+    m_vase.reset();
+    m_coin1.reset();
+    m_coin2.reset();
+    m_cup.reset();
+    m_lamp.reset();
+    m_book.reset();
+    m_mask.reset();
+    m_study.reset();
+    m_wall.reset();
+    m_scene->Finalize();
+    m_scene = CreateHierarchy(false);
+    ASSERT_NE(m_scene, nullptr);
+    ASSERT_TRUE(m_scene->LoadFromXml(std::make_shared<CMemoryStreamReader>(&bytes, "study"), true));
+    m_scene->EnterLocation();
+
+    m_i1 = std::dynamic_pointer_cast<CHOInstance>(Reflection::FindRegisteredObject(instanceGuid));
+    m_inventory = std::dynamic_pointer_cast<CHOInventory>(Reflection::FindRegisteredObject(inventoryGuid));
+    const auto vase = std::dynamic_pointer_cast<CHOItem>(Reflection::FindRegisteredObject(vaseGuid));
+    const auto lamp = std::dynamic_pointer_cast<CHOItem>(Reflection::FindRegisteredObject(lampGuid));
+    const auto cup = std::dynamic_pointer_cast<CHOItem>(Reflection::FindRegisteredObject(cupGuid));
+    ASSERT_TRUE(m_i1 && m_inventory && vase && lamp && cup);
+    EXPECT_TRUE(vase->IsInInventory());
+    EXPECT_FALSE(vase->IsVisible());
+    EXPECT_EQ(m_i1->GetFoundItems(), 2);
+    EXPECT_EQ(m_i1->GetRealItemsToFind(), 4);
+    EXPECT_FALSE(m_i1->IsFirstTimeStarted());
+    EXPECT_EQ(lamp->GetInstanceOwner(), m_i1) << "the deal is kept";
+    EXPECT_FALSE(cup->GetInstanceOwner());
+
+    const auto start = Recorder("OnHOStart_Again", m_i1);
+    const auto resume = Recorder("OnHOResume_Record", m_i1);
+    GetHiddenObjectService().CheckAutoStartAll();
+    ASSERT_TRUE(m_i1->IsRunning());
+    EXPECT_EQ(resume->firings, 1);
+    EXPECT_EQ(start->firings, 0) << "not fired as a first start";
+    EXPECT_EQ(m_i1->GetRealItemsToFind(), 4);
+    EXPECT_EQ(LabelTexts(), (std::vector<std::string>{"Vase", "Coin 1/2", "Lamp"}));
+    EXPECT_TRUE(lamp->AcceptsInput()) << "prepared for the game again";
 }
 
 // Runs of one root start in order, each while its conditions hold; a reset
