@@ -5,6 +5,7 @@
 #include "../../support/LogCapture.h"
 #include "../actions/ActionTestSupport.h"
 #include "core/Kelm.h"
+#include "game/actions/ActivationActions.h"
 #include "game/hidden_object/HOInstance.h"
 #include "game/hidden_object/HOInventory.h"
 #include "game/hidden_object/HOItem.h"
@@ -259,6 +260,23 @@ TEST_F(HiddenObjectTest, ThreeMissesWithinASecondEachPunishForTwoSeconds)
         m_inventory->Update(kFrame);
     }
     EXPECT_EQ(punish->firings, 1) << "difficulty 0 is never punished";
+}
+
+// The activation actions' table switches an item by its own activation: a
+// deactivated item cannot be found, and its input flag is left alone.
+TEST_F(HiddenObjectTest, TheActivationActionsSwitchAnItemsActivation)
+{
+    BuildStudy();
+    m_i1->StartHoGame();
+    SetObjectActivation(m_lamp, false);
+    EXPECT_FALSE(m_lamp->IsItemActive());
+    EXPECT_TRUE(m_lamp->AcceptsInput()) << "its input flag is not the switch";
+    m_lamp->Click(ClickLeft, vec2());
+    EXPECT_FALSE(m_lamp->IsFound());
+    SetObjectActivation(m_lamp, true);
+    EXPECT_TRUE(m_lamp->IsItemActive());
+    m_lamp->Click(ClickLeft, vec2());
+    EXPECT_TRUE(m_lamp->IsFound());
 }
 
 // A tap on an item of the run is not a miss, nor a tap outside the scene root.
