@@ -12,18 +12,9 @@ import math
 import os
 import struct
 
-from pngfile import RGB, RGBA, encode_png
+from pngfile import RGBA, png
 
 SIZE = 64
-
-
-def png(width, height, pixel, colour_type=RGB):
-    rows = bytearray()
-    for y in range(height):
-        rows.append(0)  # no filter
-        for x in range(width):
-            rows.extend(pixel(x, y))
-    return encode_png(width, height, colour_type, rows)
 
 
 def hitmap_bmp(width, height, inside):

@@ -17,3 +17,14 @@ def encode_png(width, height, colour_type, rows):
     header = struct.pack(">IIBBBBB", width, height, 8, colour_type, 0, 0, 0)
     return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(rows), 9)) +
             chunk(b"IEND", b""))
+
+
+def png(width, height, pixel, colour_type=RGB):
+    """An 8-bit picture whose pixel (x, y) is pixel(x, y): a tuple of 3 (RGB)
+    or 4 (RGBA) samples."""
+    rows = bytearray()
+    for y in range(height):
+        rows.append(0)  # no filter
+        for x in range(width):
+            rows.extend(pixel(x, y))
+    return encode_png(width, height, colour_type, rows)
