@@ -520,6 +520,30 @@ TEST_F(HiddenObjectTest, AFastForwardStepFindsTheNextItem)
     EXPECT_FALSE(play(hint)) << "nothing left";
 }
 
+// A punishment count or time stored without its prefix (files from before
+// the two pairs) loads into the expert pair; the advanced pair keeps its default.
+TEST_F(HiddenObjectTest, AStoredPunishmentWithoutPrefixLoadsIntoTheExpertPair)
+{
+    const std::string text = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<HIERARCHY>\n"
+                             "  <OBJECT NAME=\"Study\" CLASSNAME=\"CHierarchyRoot\" GUID=\"4096:9:0:0:0:0:0:0:0:1:0\">\n"
+                             "    <OBJECT NAME=\"List\" CLASSNAME=\"CHOInventory\" GUID=\"4096:9:0:0:0:0:0:0:0:2:0\">\n"
+                             "      <SCHEMA>\n"
+                             "        <PROPERTY NAME=\"Click count to punish\">4</PROPERTY>\n"
+                             "        <PROPERTY NAME=\"Click time to punish\">2.5</PROPERTY>\n"
+                             "      </SCHEMA>\n    </OBJECT>\n  </OBJECT>\n</HIERARCHY>\n";
+    std::vector<uint8_t> bytes(text.begin(), text.end());
+    ASSERT_TRUE(m_scene->LoadFromXml(std::make_shared<CMemoryStreamReader>(&bytes, "legacy"), true));
+    const auto inventory = std::dynamic_pointer_cast<CHOInventory>(m_scene->FindObjectByPath("Study.List"));
+    ASSERT_NE(inventory, nullptr);
+    EXPECT_EQ(inventory->FindProperty("Click count to punish", "Expert mode")->GetValueAsInt(), 4);
+    EXPECT_EQ(inventory->FindProperty("Click count to punish", "Advanced mode")->GetValueAsInt(), 20);
+    float time = 0.0f;
+    ASSERT_TRUE(inventory->FindProperty("Click time to punish", "Expert mode")->GetValue(time));
+    EXPECT_FLOAT_EQ(time, 2.5f);
+    ASSERT_TRUE(inventory->FindProperty("Click time to punish", "Advanced mode")->GetValue(time));
+    EXPECT_FLOAT_EQ(time, 0.0f);
+}
+
 struct DealRow
 {
     const char* name;
