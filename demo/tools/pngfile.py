@@ -19,11 +19,17 @@ def encode_png(width, height, colour_type, rows):
             chunk(b"IEND", b""))
 
 
-def rgba_png(width, height, pixel):
-    """An 8-bit RGBA picture; pixel(x, y) gives (r, g, b, a)."""
+def png(width, height, pixel, colour_type=RGB):
+    """An 8-bit picture whose pixel (x, y) is pixel(x, y): a tuple of 3 (RGB)
+    or 4 (RGBA) samples."""
     rows = bytearray()
     for y in range(height):
         rows.append(0)  # no filter
         for x in range(width):
             rows.extend(pixel(x, y))
-    return encode_png(width, height, RGBA, rows)
+    return encode_png(width, height, colour_type, rows)
+
+
+def rgba_png(width, height, pixel):
+    """An 8-bit RGBA picture; pixel(x, y) gives (r, g, b, a)."""
+    return png(width, height, pixel, RGBA)

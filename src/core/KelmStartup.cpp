@@ -50,6 +50,9 @@
 #include "game/logic/LogicClasses.h"
 #include "game/conditions/ConditionClasses.h"
 #include "game/achievements/AchievementClasses.h"
+#include "game/hidden_object/HiddenObjectClasses.h"
+#include "game/hidden_object/HOItem.h"
+#include "game/actions/ActivationActions.h"
 #include "reflection/FieldProperty.h"
 #include "reflection/PropertyGroups.h"
 #include "reflection/RttiSystem.h"
@@ -85,6 +88,30 @@ constexpr const char* kFinalize = "CKelm::Finalize";
 
 // One start-up or shutdown step as a profiler section.
 using Step = Profiler::Scope;
+
+// The activation actions' row for hidden-object items (after the game
+// objects, edit boxes and slot-inventory owners): an item is switched by its
+// own activation, which keeps its run's list in step, not by its input flag.
+// Added once per process.
+void AddHiddenObjectActivationRow()
+{
+    static bool added = false;
+    if (added)
+        return;
+    added = true;
+    SActivationKind kind;
+    kind.order = 400;
+    kind.matches = [](CWidget& widget) { return dynamic_cast<CHOItemBase*>(&widget) != nullptr; };
+    kind.apply = [](CWidget& widget, bool active)
+    {
+        auto& item = static_cast<CHOItemBase&>(widget);
+        if (active)
+            item.ActivateItem();
+        else
+            item.DeactivateItem();
+    };
+    AddActivationKind(kind);
+}
 
 // Renderer type numbers by the "RendererType" setting (names ignore ASCII case).
 int RendererTypeFromName(const std::string& name)
@@ -226,6 +253,8 @@ void CKelm::RegisterEngineClasses()
     RegisterGameDialogClasses();
     RegisterConditionClasses();
     RegisterAchievementClasses();
+    RegisterHiddenObjectClasses();
+    AddHiddenObjectActivationRow();
     CRTTISystem::Get()._RegisterStaticTypes();
 }
 

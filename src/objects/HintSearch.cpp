@@ -7,6 +7,7 @@ namespace Tarvo
 namespace
 {
 std::weak_ptr<IHintSearch> g_hintSearch;
+HoHintPlayer g_hoHintPlayer = nullptr;
 bool g_customSeedMode = false;
 
 int32_t& SeedState()
@@ -25,6 +26,16 @@ void SetHintSearch(const std::weak_ptr<IHintSearch>& search)
 std::shared_ptr<IHintSearch> GetHintSearch()
 {
     return g_hintSearch.lock();
+}
+
+void SetHoHintPlayer(HoHintPlayer player)
+{
+    g_hoHintPlayer = player;
+}
+
+HoHintPlayer GetHoHintPlayer()
+{
+    return g_hoHintPlayer;
 }
 
 int32_t GetHintSeed()

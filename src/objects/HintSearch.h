@@ -67,6 +67,13 @@ public:
 void SetHintSearch(const std::weak_ptr<IHintSearch>& search);
 std::shared_ptr<IHintSearch> GetHintSearch();
 
+// Plays a hidden-object hint of a fast-forward run: finds its item (or, with
+// none named, the next item of its run). Installed by the hidden-object
+// area; empty without one. False when nothing could be found.
+using HoHintPlayer = bool (*)(const SHintData& hint);
+void SetHoHintPlayer(HoHintPlayer player);
+HoHintPlayer GetHoHintPlayer();
+
 // ---- The hint search's random numbers
 // The process-wide seed state: the first value of the engine's random source
 // at start-up, replaced by the fast-forward seed option.

@@ -261,7 +261,10 @@ void CProject::ExecuteFastForwardStep(const std::shared_ptr<SHintData>& hint)
             fail("names a minigame this game cannot skip");
         return;
     case EHintType::HoInstance:
-        fail("needs hidden-object scenes, which this game does not have");
+        if (const HoHintPlayer play = GetHoHintPlayer(); !play)
+            fail("needs hidden-object scenes, which this game does not have");
+        else if (!play(*hint))
+            fail("names no hidden-object item left to find");
         return;
     case EHintType::LocationSwitcher:
     case EHintType::MinigameSwitcher:

@@ -130,6 +130,11 @@ void SetScene2DGameState(std::shared_ptr<IScene2DGameState> state)
     InstalledGameState() = std::move(state);
 }
 
+std::shared_ptr<IScene2DGameState> GetInstalledScene2DGameState()
+{
+    return InstalledGameState();
+}
+
 IScene2DGameState& GetScene2DGameState()
 {
     static IScene2DGameState defaults;

@@ -29,4 +29,6 @@ public:
 // Installs the game's answers (null: the defaults again). Main thread.
 void SetScene2DGameState(std::shared_ptr<IScene2DGameState> state);
 IScene2DGameState& GetScene2DGameState();
+// The installed answers (empty without), for a subsystem that wraps them.
+std::shared_ptr<IScene2DGameState> GetInstalledScene2DGameState();
 } // namespace Tarvo

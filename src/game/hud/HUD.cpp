@@ -2,6 +2,7 @@
 
 #include "game/hud/HUDMinigame.h"
 #include "game/hud/HUDModes.h"
+#include "game/services/HiddenObjectService.h"
 
 #include "core/Kelm.h"
 #include "input/Cursor.h"
@@ -259,6 +260,9 @@ void CHUD::Destroy()
 void CHUD::Update(float timeStep)
 {
     CPanel::Update(timeStep);
+    // The hidden-object runs that are due start here, once per frame.
+    if (const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy(); hierarchy && !hierarchy->IsEditorHierarchy())
+        GetHiddenObjectService().CheckAutoStartAll();
     // Nothing to place while the label is not shown.
     if (!m_contextShown)
         return;

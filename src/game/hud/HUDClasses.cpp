@@ -58,6 +58,11 @@ public:
         const std::shared_ptr<CHUD> hud = CHUD::GetInstance();
         return hud ? hud->GetHighlightParent() : nullptr;
     }
+    void SetHUDActive(bool active) override
+    {
+        if (const std::shared_ptr<CHUD> hud = CHUD::GetInstance())
+            hud->SetActive(active);
+    }
 };
 } // namespace
 

@@ -47,6 +47,8 @@ public:
     // Where shown highlights are put ("Highlight parent", else the HUD itself).
     // Default: empty.
     virtual std::shared_ptr<CHierarchyObject> GetHighlightParent() { return nullptr; }
+    // Switches the HUD on or off ("Activate", "Deactivate"). Default: nothing.
+    virtual void SetHUDActive(bool /*active*/) {}
 };
 
 // Installs the HUD's answers (empty: the defaults again).

@@ -1,0 +1,498 @@
+#include "game/hidden_object/HOInstance.h"
+
+#include "core/Kelm.h"
+#include "game/hidden_object/HOInventory.h"
+#include "game/hidden_object/HiddenObjectClasses.h"
+#include "game/hidden_object/HOItem.h"
+#include "game/hidden_object/HOItemFindLogic.h"
+#include "game/services/HUDService.h"
+#include "game/services/MinigameService.h"
+#include "input/Cursor.h"
+#include "io/IHierarchy.h"
+#include "kernel/Log.h"
+#include "project/Project.h"
+#include "reflection/ClassField.h"
+#include "reflection/ClassFieldImpl.h"
+#include "reflection/ClassRegistration.h"
+#include "reflection/ClassTypeInfo.h"
+#include "reflection/Function.h"
+#include "reflection/FunctionImpl.h"
+#include "reflection/RttiSystem.h"
+#include "reflection/TriggerImpl.h"
+#include "scene/ObjectCollection.h"
+#include "scene/PropertyGroups.h"
+
+#include <algorithm>
+
+namespace Tarvo
+{
+namespace
+{
+constexpr int kHoCursorLayer = 1;
+constexpr const char* kConditions = "Conditions";
+
+std::vector<std::weak_ptr<CHOInstance>>& InstanceRegistry()
+{
+    static std::vector<std::weak_ptr<CHOInstance>> registry;
+    return registry;
+}
+
+std::shared_ptr<CProject> ProjectOf(const CHierarchyObject& object)
+{
+    return std::dynamic_pointer_cast<CProject>(object.GetProject());
+}
+
+// The first object of the class under the node (the node itself first).
+std::shared_ptr<IHierarchyObject> FirstOfClass(CHierarchyObject& node, const char* className)
+{
+    const std::shared_ptr<CClassTypeInfo> type = CRTTISystem::Get().FindType(className);
+    if (!type)
+        return nullptr;
+    const std::shared_ptr<IHierarchyObjectCollection> found = node.FindObjectsOfType(type);
+    return found && found->GetCount() > 0 ? found->GetObject(0) : nullptr;
+}
+} // namespace
+
+TARVO_IMPLEMENT_CLASS(CHOInstance, 0)
+
+bool CHOInstance::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
+{
+    using C = CHOInstance;
+    type->AddField(CreateClassField("", "HO Scene Root", &C::m_sceneRoot));
+    SetFieldDescription(type->AddField(CreateClassField("", "HO Required Items count", &C::m_requiredItems)),
+                        "Required HO items count in HO instance");
+    SetFieldDescription(type->AddField(CreateClassField("", "Order Number", &C::m_orderNumber)),
+                        "The sequence of HO instances will be sorted by this property and activated in ascending "
+                        "order.");
+    type->AddField(CreateClassField("", "Minigame target node", &C::m_minigameTarget));
+    type->AddField(CreateClassField("", "Mini HO Instance", &C::m_mini));
+    type->AddField(CreateClassField("", "FROG Instance", &C::m_frog));
+    type->AddField(CreateClassField("", "Required item 1", &C::m_requiredItem1));
+    type->AddField(CreateClassField("", "Required item 2", &C::m_requiredItem2));
+    type->AddField(CreateClassField("", "Required item 3", &C::m_requiredItem3));
+    ApplyFieldFlags(type->AddField(CreateClassField("", "Hint text on switcher", &C::m_hintTextOnSwitcher)),
+                    kFieldDisplayText);
+    type->AddField(CreateClassField("", "Extras Instance", &C::m_extras));
+    type->AddField(CreateClassField("", "Built in location", &C::m_builtInLocation));
+    type->AddField(CreateClassField("", "Ho game cursor", &C::m_cursor));
+    type->AddField(CreateClassField("", "Show Ho Item effects on collect", &C::m_showEffectsOnCollect));
+    SetFieldDescription(
+        ApplyFieldFlags(type->AddField(CreateClassField("", "HO Finding Sound", &C::m_findingSound)), kFieldFileName),
+        "Overwrites standard mechanics sound of gathering HO items");
+    ApplyFieldFlags(type->AddField(CreateClassField("Launch on enter location", "LaunchOnEnter", &C::m_launchOnEnter)),
+                    kFieldReadOnly);
+    ApplyFieldFlags(type->AddField(CreateClassField("", "FoundItems", &C::m_foundItems)), kFieldReadOnly);
+    ApplyFieldFlags(type->AddField(CreateClassField("", "RealHoItemsToFound", &C::m_realItemsToFind)), kFieldReadOnly);
+    ApplyFieldFlags(type->AddField(CreateClassField("", "CallOnFinishedEvents", &C::m_callOnFinishedEvents)),
+                    kFieldReadOnly);
+    ApplyFieldFlags(type->AddField(CreateClassField("", "First Time Started", &C::m_firstTimeStarted)),
+                    kFieldReadOnly);
+    ApplyFieldFlags(type->AddField(CreateClassField("", "ItemsAssigned", &C::m_itemsAssigned)), kFieldReadOnly);
+    ApplyFieldFlags(type->AddField(CreateClassVectorField("", "ItemsToCollect", &C::m_itemsToCollect)),
+                    kFieldReadOnly);
+    for (const char* event : {"OnStarted", "OnHOStart", "OnHOResume", "OnHOStop", "OnFinished"})
+        AddHOEventField(type, event);
+    SetFieldListProvider(ApplyFieldFlags(type->AddField(CreateTriggerField("", kConditions)), kFieldDropDown),
+                         &ListConditionClasses);
+    type->AddFunction(CreateFunctionDef("StartHoGame", &C::StartHoGame, 0));
+    for (const char* trigger :
+         {"OnMinigameLoaded", "On HO Instance Started", "On HO Instance Finished", "On HO Instance Paused", "OnWin"})
+        type->AddTrigger(CreateTriggerDef<void()>(trigger));
+    return true;
+}
+
+CHOInstance::CHOInstance() = default;
+CHOInstance::~CHOInstance() = default;
+
+std::vector<std::shared_ptr<CHOInstance>> CHOInstance::GetRegisteredInstances()
+{
+    std::vector<std::shared_ptr<CHOInstance>> live;
+    for (const std::weak_ptr<CHOInstance>& entry : InstanceRegistry())
+        if (std::shared_ptr<CHOInstance> instance = entry.lock())
+            if (instance->IsInitialized())
+                live.push_back(std::move(instance));
+    return live;
+}
+
+bool CHOInstance::ApplyCreationDefaults()
+{
+    const bool applied = CLogicObject::ApplyCreationDefaults();
+    if (GetClassTypeInfo()->GetName() == "CHOInstance")
+        SetNoInput(true);
+    return applied;
+}
+
+void CHOInstance::OnCreate(bool loading)
+{
+    CLogicObject::OnCreate(loading);
+    // Registry entries are weak; a gone instance's entry is pruned here.
+    auto& registry = InstanceRegistry();
+    registry.erase(std::remove_if(registry.begin(), registry.end(),
+                                  [](const std::weak_ptr<CHOInstance>& entry) { return entry.expired(); }),
+                   registry.end());
+    if (const auto self = std::dynamic_pointer_cast<CHOInstance>(GetSelf()))
+        registry.push_back(self);
+}
+
+void CHOInstance::OnLoad()
+{
+    CLogicObject::OnLoad();
+    if (m_sceneRoot.IsNull())
+        TARVO_LOG_ERROR(1, "HO Scene Root not set in HO instance: %s", GetFullName().c_str());
+    const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
+    if (!hierarchy || !hierarchy->IsEditorHierarchy())
+        LinkItems();
+}
+
+bool CHOInstance::IsInCurrentContent()
+{
+    const std::shared_ptr<CProject> project = ProjectOf(*this);
+    const bool extrasContent = project && project->GetCurrentContentType() == 2;
+    return m_extras == extrasContent;
+}
+
+void CHOInstance::LinkItems()
+{
+    if (!IsInCurrentContent())
+        return;
+    const auto self = std::dynamic_pointer_cast<CHOInstance>(GetSelf());
+    for (const std::shared_ptr<CHierarchyObject>& child : GetChildren())
+        if (const auto item = std::dynamic_pointer_cast<CHOItemBase>(child))
+            item->SetInstanceOwner(self);
+    for (reference_ptr<CHOItemBase>* required : {&m_requiredItem1, &m_requiredItem2, &m_requiredItem3})
+        if (const std::shared_ptr<CHOItemBase> item = required->lock())
+            item->SetInstanceOwner(self);
+}
+
+std::shared_ptr<CHierarchyObject> CHOInstance::GetSceneRoot()
+{
+    return m_sceneRoot.lock();
+}
+
+std::shared_ptr<CHierarchyObject> CHOInstance::GetItemsRoot()
+{
+    if (std::shared_ptr<CHierarchyObject> root = m_sceneRoot.lock())
+        return root;
+    const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
+    return hierarchy ? std::dynamic_pointer_cast<CHierarchyObject>(hierarchy->GetRoot()) : nullptr;
+}
+
+bool CHOInstance::AcceptsItem(const std::shared_ptr<CHOItemBase>& item)
+{
+    return item && item->IsInZoom() == m_mini && item->IsFrogItem() == m_frog;
+}
+
+std::vector<std::shared_ptr<CHOItemBase>> CHOInstance::GetHoItems()
+{
+    std::vector<std::shared_ptr<CHOItemBase>> items;
+    const std::shared_ptr<CHierarchyObject> root = GetItemsRoot();
+    const std::shared_ptr<CClassTypeInfo> type = CRTTISystem::Get().FindType("CHOItemBase");
+    const std::shared_ptr<IHierarchyObjectCollection> found = root && type ? root->FindObjectsOfType(type) : nullptr;
+    for (int i = 0; found && i < found->GetCount(); ++i)
+        if (auto item = std::dynamic_pointer_cast<CHOItemBase>(found->GetObject(i)))
+            if (item->GetInstanceOwner().get() == this && AcceptsItem(item))
+                items.push_back(std::move(item));
+    return items;
+}
+
+std::shared_ptr<CHOItemBase> CHOInstance::GetRandomItemForHint(bool onlyActive)
+{
+    std::vector<std::shared_ptr<CHOItemBase>> items = GetHoItems();
+    std::erase_if(items, [onlyActive](const std::shared_ptr<CHOItemBase>& item)
+                  { return item->IsFound() || (onlyActive && !item->IsItemActive()); });
+    if (items.empty())
+        return nullptr;
+    const auto index = static_cast<size_t>(static_cast<float>(items.size()) * CHOItemFindLogic::DrawFraction());
+    return items[std::min(index, items.size() - 1)];
+}
+
+std::shared_ptr<CHOItemBase> CHOInstance::PickRandomItem()
+{
+    std::shared_ptr<CHOItemBase> item = GetRandomItemForHint(false);
+    if (item)
+        item->PickItem();
+    return item;
+}
+
+void CHOInstance::GetItemsToCollect(std::vector<std::weak_ptr<CHOItemBase>>& out)
+{
+    out.clear();
+    for (reference_ptr<CHOItemBase>& entry : m_itemsToCollect)
+        out.push_back(entry.lock());
+}
+
+void CHOInstance::SetItemsToCollect(const std::vector<std::shared_ptr<CHOItemBase>>& items)
+{
+    m_itemsToCollect.clear();
+    for (const std::shared_ptr<CHOItemBase>& item : items)
+        m_itemsToCollect.emplace_back(item ? item->GetGUID() : KELM_GUID());
+}
+
+bool CHOInstance::IsFinished(bool countPending) const
+{
+    const long long found = static_cast<long long>(m_foundItems) + (countPending ? m_pendingItems : 0);
+    return found >= m_realItemsToFind;
+}
+
+void CHOInstance::SetHoCursor(bool on)
+{
+    IKelm* const kelm = CKelm::GetCurrent();
+    if (const std::shared_ptr<ICursor> cursor = kelm ? kelm->GetCursor() : nullptr)
+        cursor->SetLayerCursor(kHoCursorLayer, on ? m_cursor : std::string());
+}
+
+std::shared_ptr<CHOInventory> CHOInstance::GetInventory()
+{
+    return CHOInventory::FindInventory(m_mini, m_frog);
+}
+
+bool CHOInstance::IsReadyToStart()
+{
+    const std::shared_ptr<CHOInventory> inventory = GetInventory();
+    if (!inventory)
+        return false;
+    if (m_mini)
+        return IsInActiveZoom();
+    // A full-screen run plays in its scene only while the player is there.
+    const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
+    return hierarchy && inventory->GetHierarchy() == hierarchy && hierarchy->IsInLocation();
+}
+
+void CHOInstance::StartHoGame()
+{
+    if (m_running || IsFinished(true))
+        return;
+    if (!IsReadyToStart())
+    {
+        TARVO_LOG_INFO(1, "Ho Instance ready to start: %s", GetFullName().c_str());
+        m_launchOnEnter = true;
+        return;
+    }
+    TARVO_LOG_INFO(1, "Starting Ho Instance: %s", GetFullName().c_str());
+    const auto self = std::dynamic_pointer_cast<CHOInstance>(GetSelf());
+    const std::shared_ptr<CHOInventory> inventory = GetInventory();
+    if (!self || !inventory->StartHoGame(self))
+    {
+        TARVO_LOG_ERROR(1, "Failed to start Ho instance: %s", GetFullName().c_str());
+        m_launchOnEnter = true;
+        return;
+    }
+    if (m_firstTimeStarted)
+    {
+        FireTrigger("On HO Instance Started");
+        FireActionsOfProperty("OnHOStart");
+        m_firstTimeStarted = false;
+    }
+    else
+    {
+        FireActionsOfProperty("OnHOResume");
+        FireActionsOfProperty("OnStarted");
+    }
+    m_running = true;
+    SetHoCursor(true);
+}
+
+void CHOInstance::PauseHoGame()
+{
+    if (!m_running)
+        return;
+    if (const std::shared_ptr<CHOInventory> inventory = GetInventory())
+        if (inventory->GetCurrentHoInstance().get() == this)
+            inventory->LeaveHoInstance();
+    FireTrigger("On HO Instance Paused");
+    FireActionsOfProperty("OnHOStop");
+    m_running = false;
+    SetHoCursor(false);
+}
+
+void CHOInstance::FinishHoGame()
+{
+    m_callOnFinishedEvents = !m_builtInLocation;
+    m_running = false;
+    FireTrigger("OnWin");
+    if (IsMinigameLoaded())
+        if (const std::shared_ptr<CWidget> target = m_minigameTarget.lock())
+            if (const std::shared_ptr<IHierarchy> hierarchy = target->GetHierarchy())
+            {
+                const std::vector<std::shared_ptr<CHierarchyObject>> children = target->GetChildren();
+                for (const std::shared_ptr<CHierarchyObject>& child : children)
+                    hierarchy->DestroyObject(child->GetGUID());
+            }
+    if (m_builtInLocation)
+        FireFinishedEvents();
+    SetHoCursor(false);
+}
+
+void CHOInstance::FireFinishedEvents()
+{
+    FireTrigger("On HO Instance Finished");
+    FireActionsOfProperty("OnFinished");
+    m_callOnFinishedEvents = false;
+    GetHUDService().SetHUDActive(true);
+}
+
+void CHOInstance::PerformActionsOnLeave()
+{
+    if (IsMinigameLoaded())
+        if (const std::shared_ptr<IMinigame> minigame = GetHoMinigame(); minigame && !minigame->IsBusy())
+            minigame->OnHoSceneLeft();
+    if (m_running)
+    {
+        TARVO_LOG_INFO(1, "Stopping HoInstance on Leave Location");
+        PauseHoGame();
+        m_launchOnEnter = true;
+    }
+    else if (m_callOnFinishedEvents)
+        FireFinishedEvents();
+    if (m_resetPending)
+        ResetHoInstance();
+}
+
+void CHOInstance::ResetHoInstance()
+{
+    if (m_running || m_callOnFinishedEvents)
+    {
+        m_resetPending = true;
+        return;
+    }
+    m_firstTimeStarted = true;
+    m_resetPending = false;
+    m_foundItems = 0;
+    m_pendingItems = 0;
+    m_launchOnEnter = false;
+    m_running = false;
+    m_callOnFinishedEvents = false;
+    std::vector<std::shared_ptr<CHOItemBase>> items = GetHoItems();
+    for (auto it = items.rbegin(); it != items.rend(); ++it)
+        (*it)->ResetItem();
+    LinkItems();
+}
+
+bool CHOInstance::ResetHoInstancesOfHierarchy(const std::shared_ptr<IHierarchy>& hierarchy)
+{
+    bool any = false;
+    for (const std::shared_ptr<CHOInstance>& instance : GetRegisteredInstances())
+        if (hierarchy && instance->GetHierarchy() == hierarchy)
+        {
+            instance->ResetHoInstance();
+            any = true;
+        }
+    return any;
+}
+
+bool CHOInstance::SharesSceneRootWith(CHOInstance& other)
+{
+    const std::shared_ptr<CHierarchyObject> mine = m_sceneRoot.lock();
+    const std::shared_ptr<CHierarchyObject> theirs = other.m_sceneRoot.lock();
+    return mine == theirs;
+}
+
+void CHOInstance::CheckAutoStart()
+{
+    if (!GetHierarchy())
+        return;
+    const bool inContent = IsInCurrentContent();
+    if (m_running || m_launchOnEnter || IsFinished(false) || !inContent)
+        return;
+    std::vector<std::shared_ptr<CHOInstance>> candidates;
+    for (std::shared_ptr<CHOInstance>& other : GetRegisteredInstances())
+        if (SharesSceneRootWith(*other) && !other->IsFinished(false) && other->m_extras == m_extras)
+            candidates.push_back(std::move(other));
+    // Stable: among equal numbers the first created goes first.
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const auto& a, const auto& b) { return a->m_orderNumber < b->m_orderNumber; });
+    if (!candidates.empty() && candidates.front().get() != this)
+        return;
+    if (CheckConditionGroup(*this, kConditions, true))
+        StartHoGame();
+}
+
+void CHOInstance::CheckAutoStartAll()
+{
+    for (const std::shared_ptr<CHOInstance>& instance : GetRegisteredInstances())
+        instance->CheckAutoStart();
+}
+
+void CHOInstance::OnItemCollected()
+{
+    --m_pendingItems;
+    ++m_foundItems;
+    if (m_foundItems < m_realItemsToFind)
+        return;
+    if (IsMinigameLoaded())
+        if (const std::shared_ptr<IMinigame> minigame = GetHoMinigame(); minigame && !minigame->IsBusy())
+            minigame->OnHoItemsCompleted();
+}
+
+void CHOInstance::FindAllItems()
+{
+    const std::vector<std::shared_ptr<CHOItemBase>> items = GetHoItems();
+    for (const std::shared_ptr<CHOItemBase>& item : items)
+        item->ActivateItem();
+    for (const std::shared_ptr<CHOItemBase>& item : items)
+        item->PickItem();
+}
+
+void CHOInstance::CheatFindAllItems()
+{
+    const std::shared_ptr<CProject> project = ProjectOf(*this);
+    if (project && project->AreCheatsEnabled())
+        FindAllItems();
+}
+
+bool CHOInstance::IsMinigameLoaded()
+{
+    const std::shared_ptr<CWidget> target = m_minigameTarget.lock();
+    if (!target)
+        return false;
+    for (const std::shared_ptr<CHierarchyObject>& child : target->GetChildren())
+        if (!child->IsMarked())
+            return true;
+    return false;
+}
+
+std::shared_ptr<IMinigame> CHOInstance::GetHoMinigame()
+{
+    if (!IsMinigameLoaded())
+        return nullptr;
+    const std::shared_ptr<CWidget> target = m_minigameTarget.lock();
+    return target ? std::dynamic_pointer_cast<IMinigame>(FirstOfClass(*target, "CBaseMinigame")) : nullptr;
+}
+
+void CHOInstance::EnterLocation()
+{
+    CLogicObject::EnterLocation();
+    if (!m_mini && m_launchOnEnter)
+    {
+        TARVO_LOG_INFO(1, "Start Ho Instance on Enter Location");
+        StartHoGame();
+        m_launchOnEnter = false;
+    }
+}
+
+void CHOInstance::OnZoomShowed()
+{
+    if (m_mini && m_launchOnEnter)
+    {
+        TARVO_LOG_INFO(1, "Start Ho Instance on Zoom Show");
+        StartHoGame();
+        m_launchOnEnter = false;
+    }
+}
+
+void CHOInstance::LeaveLocation()
+{
+    CLogicObject::LeaveLocation();
+    PerformActionsOnLeave();
+}
+
+void CHOInstance::OnZoomHidden()
+{
+    PerformActionsOnLeave();
+}
+
+void RegisterHOInstanceClasses()
+{
+    CHOInstance::GetStaticTypeInfo();
+}
+} // namespace Tarvo

@@ -1,0 +1,159 @@
+#pragma once
+// CHOInstance: one hidden-object run of a scene. It names the subtree that
+// holds its items ("HO Scene Root"), how many items it asks for, its rank
+// among the runs of the same root ("Order Number"), and the actions of its
+// start, resume, stop and finish. The inventory plays it; the instance keeps
+// the counters and flags that outlive leaving the scene and saves (all of
+// them reflected), decides when it may start, and fires the run's events.
+//
+// States: fresh ("First Time Started"), waiting ("LaunchOnEnter": started
+// while its scene was not loaded, or left while running), running, won with
+// its finished events waiting ("CallOnFinishedEvents", fired on leaving
+// unless "Built in location"), finished (the count reached). A reset asked
+// while running or while the finished events wait runs on the next leave.
+//
+// Every instance adds itself, weakly, to one process-wide registry that the
+// automatic start walks once per frame (the HUD's update): in each scene root
+// the unfinished instance first in "Order Number" starts by itself when its
+// "Conditions" hold.
+//
+// A minigame hosted by the run lies under "Minigame target node"; it is found
+// by the class name "CBaseMinigame" and reached through IMinigame.
+//
+// Main thread only.
+#include "objects/LogicObject.h"
+#include "reflection/Reference.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Tarvo
+{
+class CHOInventory;
+class CHOItemBase;
+class IHierarchy;
+class IMinigame;
+
+class CHOInstance : public CLogicObject
+{
+    TARVO_DECLARE_CLASS(CHOInstance, CLogicObject)
+
+public:
+    static constexpr int kNotAssigned = 2147483647;
+
+    CHOInstance();
+    ~CHOInstance() override;
+
+    // ---- The run
+    void StartHoGame();
+    bool IsReadyToStart();
+    std::shared_ptr<CHOInventory> GetInventory();
+    void PauseHoGame();
+    void FinishHoGame();
+    void FireFinishedEvents();
+    void PerformActionsOnLeave();
+    void ResetHoInstance();
+    void CheckAutoStart();
+    static void CheckAutoStartAll();
+    // Resets every live instance of the hierarchy; true when there was one.
+    static bool ResetHoInstancesOfHierarchy(const std::shared_ptr<IHierarchy>& hierarchy);
+    // The live registered instances, in creation order.
+    static std::vector<std::shared_ptr<CHOInstance>> GetRegisteredInstances();
+    void OnItemCollected();
+    void LinkItems();
+    void FindAllItems();
+    // FindAllItems when the project's cheats are on.
+    void CheatFindAllItems();
+
+    // ---- Items
+    // The items under the scene root (the hierarchy's root without one) that
+    // this instance owns and accepts, in tree order.
+    std::vector<std::shared_ptr<CHOItemBase>> GetHoItems();
+    // A not-found item drawn at random; picked (PickRandomItem) or only named.
+    std::shared_ptr<CHOItemBase> GetRandomItemForHint(bool onlyActive);
+    std::shared_ptr<CHOItemBase> PickRandomItem();
+    bool AcceptsItem(const std::shared_ptr<CHOItemBase>& item);
+    void GetItemsToCollect(std::vector<std::weak_ptr<CHOItemBase>>& out);
+    void SetItemsToCollect(const std::vector<std::shared_ptr<CHOItemBase>>& items);
+
+    // ---- Minigame
+    bool IsMinigameLoaded();
+    std::shared_ptr<IMinigame> GetHoMinigame();
+
+    // ---- Queries and counters
+    bool IsFinished(bool countPending) const;
+    int GetItemsLeftToFind() const { return m_realItemsToFind - m_pendingItems - m_foundItems; }
+    void AddPendingItem() { ++m_pendingItems; }
+    bool IsActiveOrAutoLaunched() const { return m_running || m_launchOnEnter; }
+    bool IsInCurrentContent();
+    void SetHoCursor(bool on);
+    bool IsRunning() const { return m_running; }
+    bool IsResetPending() const { return m_resetPending; }
+    int GetRequiredItemsCount() const { return m_requiredItems; }
+    void SetRequiredItemsCount(int count) { m_requiredItems = count; }
+    int GetRealItemsToFind() const { return m_realItemsToFind; }
+    void SetRealItemsToFind(int count) { m_realItemsToFind = count; }
+    int GetFoundItems() const { return m_foundItems; }
+    int GetPendingItems() const { return m_pendingItems; }
+    int GetOrderNumber() const { return m_orderNumber; }
+    bool IsExtrasInstance() const { return m_extras; }
+    bool IsBuiltInLocation() const { return m_builtInLocation; }
+    bool IsMiniInstance() const { return m_mini; }
+    bool IsFrogInstance() const { return m_frog; }
+    bool ShowsItemEffectsOnCollect() const { return m_showEffectsOnCollect; }
+    const std::string& GetFindingSound() const { return m_findingSound; }
+    bool AreItemsAssigned() const { return m_itemsAssigned; }
+    void SetItemsAssigned() { m_itemsAssigned = true; }
+    bool IsFirstTimeStarted() const { return m_firstTimeStarted; }
+    bool IsLaunchOnEnter() const { return m_launchOnEnter; }
+    bool IsCallOnFinishedEvents() const { return m_callOnFinishedEvents; }
+    const std::string& GetHintTextOnSwitcher() const { return m_hintTextOnSwitcher; }
+    // "HO Scene Root" locked (empty when unset or gone).
+    std::shared_ptr<CHierarchyObject> GetSceneRoot();
+
+    // ---- Overrides
+    bool IsActive() override { return m_running; }
+    void OnCreate(bool loading) override;
+    void OnLoad() override;
+    void EnterLocation() override;
+    void LeaveLocation() override;
+    void OnZoomShowed() override;
+    void OnZoomHidden() override;
+    bool ApplyCreationDefaults() override;
+
+private:
+    std::shared_ptr<CHierarchyObject> GetItemsRoot();
+    // Both roots resolve to one object, or neither resolves.
+    bool SharesSceneRootWith(CHOInstance& other);
+
+    reference_ptr<CHierarchyObject> m_sceneRoot;
+    int m_requiredItems = 100;
+    int m_orderNumber = 1;
+    reference_ptr<CWidget> m_minigameTarget;
+    bool m_mini = false;
+    bool m_frog = false;
+    reference_ptr<CHOItemBase> m_requiredItem1;
+    reference_ptr<CHOItemBase> m_requiredItem2;
+    reference_ptr<CHOItemBase> m_requiredItem3;
+    std::string m_hintTextOnSwitcher;
+    bool m_extras = false;
+    bool m_builtInLocation = false;
+    std::string m_cursor;
+    bool m_showEffectsOnCollect = true;
+    std::string m_findingSound;
+    bool m_launchOnEnter = false;
+    int m_foundItems = 0;
+    int m_realItemsToFind = kNotAssigned;
+    bool m_callOnFinishedEvents = false;
+    bool m_firstTimeStarted = true;
+    bool m_itemsAssigned = false;
+    std::vector<reference_ptr<CHOItemBase>> m_itemsToCollect;
+
+    bool m_running = false;
+    bool m_resetPending = false;
+    int m_pendingItems = 0;
+};
+
+void RegisterHOInstanceClasses();
+} // namespace Tarvo

@@ -1,0 +1,580 @@
+#include "game/hidden_object/HOInventory.h"
+
+#include "core/Kelm.h"
+#include "core/KelmEnums.h"
+#include "game/hidden_object/HOInstance.h"
+#include "game/hidden_object/HiddenObjectClasses.h"
+#include "game/hidden_object/HOItem.h"
+#include "game/hidden_object/HOItemFindLogic.h"
+#include "game/services/MinigameService.h"
+#include "input/ActiveWidgetsFilter.h"
+#include "input/Cursor.h"
+#include "input/Input.h"
+#include "input/WidgetsInput.h"
+#include "io/IHierarchy.h"
+#include "kernel/Log.h"
+#include "objects/DebugConsole.h"
+#include "project/Project.h"
+#include "project/ProjectSettings.h"
+#include "reflection/ClassField.h"
+#include "reflection/ClassFieldImpl.h"
+#include "reflection/ClassRegistration.h"
+#include "reflection/ClassTypeInfo.h"
+#include "reflection/Function.h"
+#include "reflection/FunctionImpl.h"
+#include "reflection/RttiSystem.h"
+#include "reflection/TriggerImpl.h"
+#include "scene/PropertyGroups.h"
+
+#include <algorithm>
+
+namespace Tarvo
+{
+namespace
+{
+constexpr int kKeyF1 = 82;
+constexpr int kKeySpace = 18;
+constexpr const char* kAdvancedGroup = "Advanced mode";
+constexpr const char* kExpertGroup = "Expert mode";
+constexpr const char* kClickCount = "Click count to punish";
+constexpr const char* kClickTime = "Click time to punish";
+
+std::vector<std::weak_ptr<CHOInventory>>& InventoryRegistry()
+{
+    static std::vector<std::weak_ptr<CHOInventory>> registry;
+    return registry;
+}
+
+std::shared_ptr<IInput> Input()
+{
+    IKelm* const kelm = CKelm::GetCurrent();
+    return kelm ? kelm->GetInput() : nullptr;
+}
+
+void SetPunishCursor(bool on)
+{
+    IKelm* const kelm = CKelm::GetCurrent();
+    const std::shared_ptr<ICursor> cursor = kelm ? kelm->GetCursor() : nullptr;
+    if (!cursor)
+        return;
+    if (on)
+        cursor->SetLayerCursorById(CHOInventory::kPunishCursorLayer, CHOInventory::kPunishCursorKind);
+    else
+        cursor->SetLayerCursor(CHOInventory::kPunishCursorLayer, std::string());
+}
+
+IActiveWidgetsFilter* Filter()
+{
+    const std::shared_ptr<IInput> input = Input();
+    return input ? input->GetActiveWidgetsFilter() : nullptr;
+}
+
+bool IsOfClass(const std::shared_ptr<CHierarchyObject>& object, const char* className)
+{
+    const std::shared_ptr<CClassTypeInfo> type = CRTTISystem::Get().FindType(className);
+    return object && type && object->IsKindOf(type);
+}
+} // namespace
+
+TARVO_IMPLEMENT_CLASS(CHOInventory, 0)
+
+bool CHOInventory::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
+{
+    using C = CHOInventory;
+    type->AddField(CreateClassField("", "Mini Inventory", &C::m_mini));
+    type->AddField(CreateClassField("", "Frog Inventory", &C::m_frog));
+    type->AddField(CreateClassField("", "Labels area", &C::m_labelsArea));
+    type->AddField(CreateClassField("", "Change found item label color", &C::m_changeFoundColour));
+    ApplyFieldFlags(type->AddField(CreateClassField("", "Font", &C::m_font)), kFieldFontName);
+    type->AddField(CreateClassField("", "Not found items color", &C::m_notFoundColour));
+    type->AddField(CreateClassField("", "Found items color", &C::m_foundColour));
+    type->AddField(CreateClassField("", "Label height", &C::m_labelHeight));
+    // The two pairs differ by their prefix; stored data from before the
+    // pairs existed (no prefix) loads into the expert pair (FindDynamicField).
+    type->AddField(CreateClassField(kAdvancedGroup, kClickCount, &C::m_advancedCount));
+    type->AddField(CreateClassField(kAdvancedGroup, kClickTime, &C::m_advancedTime));
+    type->AddField(CreateClassField(kExpertGroup, kClickCount, &C::m_expertCount));
+    type->AddField(CreateClassField(kExpertGroup, kClickTime, &C::m_expertTime));
+    SetFieldDescription(type->AddField(CreateClassField("", "Punishment Time", &C::m_punishmentTime)),
+                        "The duration of the punishment in seconds.");
+    type->AddField(CreateClassField("", "ShowVisualsOnHoItemFound", &C::m_showVisuals));
+    for (const char* event : {"OnHoItemFound", "OnHoPunish", "OnHoPunishEnd", "OnHoEnter", "OnHoLeave", "OnHoFinished"})
+        AddHOEventField(type, event);
+    for (const char* trigger : {"On HO Game Finished", "On HO Game Start", "On HO Game Paused"})
+        type->AddTrigger(CreateTriggerDef<void()>(trigger));
+    type->AddFunction(
+        CreateFunctionDef("InventoryEffectsOnItemFoundFinished", &C::InventoryEffectsOnItemFoundFinished, 0));
+    SetFieldDescription(type->AddField(CreateClassField("", "Use old logic", &C::m_useOldLogic)),
+                        "If set to true, instance items will be selected using old logic");
+    return true;
+}
+
+CHOInventory::CHOInventory() = default;
+CHOInventory::~CHOInventory() = default;
+
+std::shared_ptr<CHOInventory> CHOInventory::GetActiveInventory()
+{
+    for (const std::weak_ptr<CHOInventory>& entry : InventoryRegistry())
+        if (const std::shared_ptr<CHOInventory> inventory = entry.lock())
+            if (inventory->IsInitialized() && inventory->IsActive())
+                return inventory;
+    return nullptr;
+}
+
+std::shared_ptr<CHOInventory> CHOInventory::FindInventory(bool mini, bool frog)
+{
+    for (const std::weak_ptr<CHOInventory>& entry : InventoryRegistry())
+        if (const std::shared_ptr<CHOInventory> inventory = entry.lock())
+            if (inventory->IsInitialized() && inventory->m_mini == mini && inventory->m_frog == frog)
+                return inventory;
+    return nullptr;
+}
+
+void CHOInventory::OnCreate(bool loading)
+{
+    CLogicObject::OnCreate(loading);
+    const auto self = std::dynamic_pointer_cast<CHOInventory>(GetSelf());
+    m_findLogic = std::make_shared<CHOItemFindLogic>(self);
+    auto& registry = InventoryRegistry();
+    std::erase_if(registry, [](const std::weak_ptr<CHOInventory>& entry) { return entry.expired(); });
+    if (self)
+        registry.push_back(self);
+    const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
+    if (hierarchy && hierarchy->IsEditorHierarchy())
+        for (const char* sound : {"HO_Enter", "HO_Finding", "HO_Erasing", "HO_Finishing"})
+            RegisterGameSound(sound);
+    if (!loading)
+        CreateMechanics();
+}
+
+void CHOInventory::CreateMechanics()
+{
+    const auto self = std::dynamic_pointer_cast<CHOInventory>(GetSelf());
+    if (m_mini)
+        m_sizeMechanics = std::make_shared<CHOMiniMechanics>(self);
+    else
+        m_sizeMechanics = std::make_shared<CHOFullscreenMechanics>(self);
+    if (m_frog)
+        TARVO_LOG_WARNING(1, "%s: piece-collecting inventories are not supported; its items are listed by name",
+                          GetFullName().c_str());
+    m_typeMechanics = std::make_shared<CHOStandardMechanics>(self);
+    m_effects = std::make_shared<CHOStdEffects>(self);
+}
+
+void CHOInventory::OnLoad()
+{
+    CLogicObject::OnLoad();
+    CreateMechanics();
+}
+
+void CHOInventory::Destroy()
+{
+    CLogicObject::Destroy();
+    m_findLogic.reset();
+    m_effects.reset();
+    m_sizeMechanics.reset();
+    m_typeMechanics.reset();
+}
+
+std::shared_ptr<CClassField> CHOInventory::FindDynamicField(const std::string& name, const std::string& prefix,
+                                                           bool& wholeValue)
+{
+    if (prefix.empty() && (name == kClickCount || name == kClickTime))
+        if (std::shared_ptr<CClassField> field = GetStaticTypeInfo()->FindField(name, kExpertGroup))
+        {
+            wholeValue = true;
+            return field;
+        }
+    return CLogicObject::FindDynamicField(name, prefix, wholeValue);
+}
+
+bool CHOInventory::IsActive()
+{
+    return m_sizeMechanics && m_sizeMechanics->IsInventoryActive();
+}
+
+std::shared_ptr<CWidget> CHOInventory::GetLabelsArea()
+{
+    if (std::shared_ptr<CWidget> area = m_labelsArea.lock())
+        return area;
+    return std::dynamic_pointer_cast<CWidget>(GetSelf());
+}
+
+// ---- Start, finish, leave
+
+bool CHOInventory::StartHoGame(const std::shared_ptr<CHOInstance>& instance)
+{
+    if (const std::shared_ptr<CHOInstance> running = m_current.lock())
+    {
+        TARVO_LOG_ERROR(1, "Starting new instance of HO, but other is alredy active!");
+        TARVO_LOG_ERROR(1, "Actual instance: %s", running->GetFullName().c_str());
+        TARVO_LOG_ERROR(1, "New instance: %s", instance->GetFullName().c_str());
+        running->PauseHoGame();
+        m_current.reset();
+    }
+    Show();
+    if (m_sizeMechanics)
+        m_sizeMechanics->OnHoGameStarted();
+    m_current = instance;
+    m_itemsToFind.clear();
+    if (instance->AreItemsAssigned())
+        instance->GetItemsToCollect(m_itemsToFind);
+    else
+    {
+        if (!m_useOldLogic)
+            TARVO_LOG_WARNING(1, "%s: the searched item assignment is not available; items are drawn at random",
+                              GetFullName().c_str());
+        // The drawn items keep their owner (saved with them), so a later
+        // start deals the same items again.
+        m_findLogic->AssignRandomItems(instance, m_itemsToFind);
+    }
+    for (const std::weak_ptr<CHOItemBase>& entry : m_itemsToFind)
+        if (const std::shared_ptr<CHOItemBase> item = entry.lock())
+            item->PrepareForHoGame(instance->IsFirstTimeStarted());
+    RelayoutLabels();
+    FireTrigger("On HO Game Start");
+    FireActionsOfProperty("OnHoEnter");
+    EndPunishment();
+    NotifyAchievementEvent(EAchievementEvent::Enter, EAchievementCategory::HiddenObject, instance, -1.0f);
+    NotifyAchievementEvent(EAchievementEvent::Start, EAchievementCategory::HiddenObject, instance, -1.0f);
+    PlayGameSound("HO_Enter");
+    return true;
+}
+
+void CHOInventory::FinishHoInstance(bool skipped)
+{
+    const std::shared_ptr<CHOInstance> instance = m_current.lock();
+    if (const auto project = std::dynamic_pointer_cast<CProject>(GetProject()))
+    {
+        project->NotifyAchievementEvent(EAchievementEvent::Finish,
+                                        skipped ? EAchievementEventAttribute::Skip : EAchievementEventAttribute::None,
+                                        EAchievementCategory::HiddenObject, instance, -1.0f);
+        project->NotifyAchievementEvent(EAchievementEvent::Leave, EAchievementEventAttribute::None,
+                                        EAchievementCategory::HiddenObject, instance, -1.0f);
+    }
+    if (instance)
+        instance->FinishHoGame();
+    FireTrigger("On HO Game Finished");
+    FireActionsOfProperty("OnHoFinished");
+    if (m_typeMechanics)
+        m_typeMechanics->OnHoGameStopped();
+    if (m_sizeMechanics)
+        m_sizeMechanics->OnHoGameFinished();
+    m_current.reset();
+    PlayGameSound("HO_Finishing");
+    if (const auto project = std::dynamic_pointer_cast<CProject>(GetProject()))
+        project->RequestAutoSave();
+    if (m_effects)
+        m_effects->OnHoInstanceFinished(m_itemsToFind);
+}
+
+void CHOInventory::LeaveHoInstance()
+{
+    const std::shared_ptr<CHOInstance> instance = m_current.lock();
+    if (const auto project = std::dynamic_pointer_cast<CProject>(GetProject()))
+    {
+        project->NotifyAchievementEvent(EAchievementEvent::Finish, EAchievementEventAttribute::Cancel,
+                                        EAchievementCategory::HiddenObject, instance, -1.0f);
+        project->NotifyAchievementEvent(EAchievementEvent::Leave, EAchievementEventAttribute::None,
+                                        EAchievementCategory::HiddenObject, instance, -1.0f);
+    }
+    if (m_sizeMechanics)
+        m_sizeMechanics->OnHoGameLeft();
+    if (m_typeMechanics)
+        m_typeMechanics->OnHoGameStopped();
+    FireTrigger("On HO Game Paused");
+    FireActionsOfProperty("OnHoLeave");
+    Hide();
+    m_current.reset();
+}
+
+void CHOInventory::RelayoutLabels()
+{
+    if (m_effects)
+        m_effects->ActualizeInventoryElementsPositions(m_itemsToFind);
+}
+
+bool CHOInventory::IsInCurrentHoScene(const std::shared_ptr<IHierarchyObject>& object)
+{
+    const std::shared_ptr<CHOInstance> instance = m_current.lock();
+    const std::shared_ptr<CHierarchyObject> root = instance ? instance->GetSceneRoot() : nullptr;
+    if (!object || !root)
+        return false;
+    return object == root || object->IsDescendantOf(root);
+}
+
+// ---- Finds
+
+bool CHOInventory::AcceptsFind(const std::shared_ptr<CHOItemBase>& item)
+{
+    if (!item || IsPunished())
+        return false;
+    const std::shared_ptr<CHOInstance> instance = m_current.lock();
+    return instance && instance->IsActive() && item->GetInstanceOwner() == instance;
+}
+
+void CHOInventory::OnItemFound(const std::shared_ptr<CHOItemBase>& item)
+{
+    if (!AcceptsFind(item))
+        return;
+    const std::shared_ptr<CHOInstance> instance = m_current.lock();
+    EndPunishment();
+    if (!instance->GetFindingSound().empty())
+        PlaySound(instance->GetFindingSound());
+    else
+        PlayGameSound("HO_Finding");
+    FireActionsOfProperty("OnHoItemFound");
+    instance->AddPendingItem();
+    if (m_sizeMechanics)
+        m_sizeMechanics->OnHoItemFound();
+    const bool flies = m_showVisuals && m_effects && m_effects->PlayItemFoundEffects(item);
+    if (!flies)
+        item->PerformOnFinishedFlightToInventory();
+    if (const auto project = std::dynamic_pointer_cast<CProject>(GetProject()))
+        project->NotifyAchievementEvent(EAchievementEvent::Move, EAchievementEventAttribute::Good,
+                                        EAchievementCategory::Action, instance, -1.0f);
+}
+
+void CHOInventory::OnItemArrived(const std::shared_ptr<CHOItemBase>& item)
+{
+    if (IsActive() && m_typeMechanics)
+        m_typeMechanics->OnItemReachedInventory(item);
+}
+
+void CHOInventory::OnItemActivated(const std::shared_ptr<CHOItemBase>& item)
+{
+    const std::shared_ptr<CHOInstance> instance = m_current.lock();
+    if (item && instance && instance->IsActive() && item->GetInstanceOwner() == instance && !item->IsFound() &&
+        item->AcceptsInput())
+        RelayoutLabels();
+}
+
+void CHOInventory::InventoryEffectsOnItemFoundFinished()
+{
+    const std::shared_ptr<CHOInstance> instance = m_current.lock();
+    if (!instance)
+        return;
+    instance->OnItemCollected();
+    bool gate = true;
+    if (instance->IsMinigameLoaded())
+        if (const std::shared_ptr<IMinigame> minigame = instance->GetHoMinigame())
+            gate = minigame->CanFinishHoInstance();
+    if (instance->IsFinished(false) && gate)
+        FinishHoInstance(false);
+}
+
+std::shared_ptr<CHOItemBase> CHOInventory::PickRandomItemToFind()
+{
+    const std::shared_ptr<CHOInstance> instance = m_current.lock();
+    return IsActive() && instance ? instance->PickRandomItem() : nullptr;
+}
+
+void CHOInventory::CheatCompleteInstance()
+{
+    const auto project = std::dynamic_pointer_cast<CProject>(GetProject());
+    if (!project || !project->AreCheatsEnabled() || !IsActive())
+        return;
+    if (const std::shared_ptr<CHOInstance> instance = m_current.lock())
+        instance->CheatFindAllItems();
+}
+
+// ---- Punishment
+
+int CHOInventory::CurrentDifficulty()
+{
+    const int level = CurrentProfileDifficulty();
+    return level == 0 || level == 1 || level < 0 ? level : 2;
+}
+
+int CHOInventory::PunishLimit(int difficulty) const
+{
+    return difficulty == 2 ? m_expertCount : m_advancedCount;
+}
+
+float CHOInventory::PunishWindow(int difficulty) const
+{
+    return difficulty == 2 ? m_expertTime : m_advancedTime;
+}
+
+bool CHOInventory::IsPunished()
+{
+    return m_missTaps >= PunishLimit(CurrentDifficulty()) || m_punishmentLeft > 0.0f;
+}
+
+void CHOInventory::UpdatePunishment(float timeStep, bool miss)
+{
+    if (!IsActive())
+        return;
+    const auto project = std::dynamic_pointer_cast<CProject>(GetProject());
+    if (project && project->IsInGameMenuActive())
+        return;
+    const int difficulty = CurrentDifficulty();
+    if (difficulty < 0)
+        return;
+    if (difficulty == 0)
+    {
+        EndPunishment();
+        return;
+    }
+    const std::shared_ptr<CHOInstance> instance = m_current.lock();
+    if (instance)
+        if (const std::shared_ptr<IMinigame> minigame = instance->GetHoMinigame(); minigame && !minigame->IsBusy())
+        {
+            m_punishmentLeft = -1.0f;
+            EndPunishment();
+            return;
+        }
+    const int limit = PunishLimit(difficulty);
+    const float window = PunishWindow(difficulty);
+    if (miss)
+    {
+        ++m_missTaps;
+        m_missWindowLeft = window;
+    }
+    float timer = 0.0f;
+    if (m_missTaps >= limit)
+    {
+        if (miss)
+        {
+            m_punishmentLeft = m_punishmentTime;
+            Punish();
+        }
+        m_punishmentLeft -= timeStep;
+        timer = m_punishmentLeft;
+    }
+    else
+    {
+        m_missWindowLeft -= timeStep;
+        timer = m_missWindowLeft;
+    }
+    if (timer <= 0.0f)
+        EndPunishment();
+}
+
+void CHOInventory::Punish()
+{
+    SetPunishCursor(true);
+    FireActionsOfProperty("OnHoPunish");
+    if (IActiveWidgetsFilter* const filter = Filter())
+    {
+        filter->AddBlockedClass("CGameObject", kPunishFilterLevel);
+        filter->AddBlockedClass("CHOItemBase", kPunishFilterLevel);
+    }
+    TARVO_LOG_INFO(1, "Player is punished!");
+}
+
+void CHOInventory::EndPunishment()
+{
+    if (IsPunished())
+    {
+        if (IActiveWidgetsFilter* const filter = Filter())
+            filter->ClearLevel(kPunishFilterLevel);
+        FireActionsOfProperty("OnHoPunishEnd");
+    }
+    m_missTaps = 0;
+    m_missWindowLeft = 0.0f;
+    m_punishmentLeft = 0.0f;
+    SetPunishCursor(false);
+}
+
+// ---- Input and the frame
+
+void CHOInventory::GlobalInputOnObjectClick(const std::shared_ptr<CHierarchyObject>& widget, const vec2& position,
+                                            int button, int /*modifiers*/)
+{
+    if (button != 1)
+        return;
+    m_tapped = widget;
+    m_tapPosition = position;
+    m_tapPending = true;
+    m_touchTap = false;
+}
+
+void CHOInventory::GlobalInputOnTap(const std::shared_ptr<CHierarchyObject>& widget, const vec2& position)
+{
+    m_tapped = widget;
+    m_tapPosition = position;
+    m_tapPending = true;
+    m_touchTap = true;
+}
+
+void CHOInventory::Update(float timeStep)
+{
+    CLogicObject::Update(timeStep);
+    const auto project = std::dynamic_pointer_cast<CProject>(GetProject());
+    if (project && project->AreCheatsEnabled())
+    {
+        const std::shared_ptr<CConsole> console = CConsole::GetInstance();
+        const std::shared_ptr<IInput> input = Input();
+        if ((!console || !console->IsActive()) && input &&
+            (input->WasKeyReleased(kKeyF1) || input->WasKeyReleased(kKeySpace)))
+            CheatCompleteInstance();
+    }
+    bool miss = false;
+    if (m_tapPending)
+    {
+        const std::shared_ptr<CHierarchyObject> tapped = m_tapped.lock();
+        if (IsInCurrentHoScene(tapped))
+        {
+            const bool isItem = IsOfClass(tapped, "CHOItemBase");
+            const bool isActiveElement = IsOfClass(tapped, "CActiveElement");
+            miss = IsPunished() || (!isItem && !isActiveElement);
+            const std::shared_ptr<CHOInstance> instance = m_current.lock();
+            if (project && miss)
+                project->NotifyAchievementEvent(EAchievementEvent::Move, EAchievementEventAttribute::Wrong,
+                                                EAchievementCategory::Action, instance, -1.0f);
+            else if (project && isActiveElement)
+                project->NotifyAchievementEvent(EAchievementEvent::Move, EAchievementEventAttribute::None,
+                                                EAchievementCategory::Action, instance, -1.0f);
+        }
+    }
+    UpdatePunishment(timeStep, miss);
+    if (IsActive())
+        UpdateTapFeedback(miss);
+    m_tapPending = false;
+    m_touchTap = false;
+    m_tapped.reset();
+}
+
+void CHOInventory::UpdateTapFeedback(bool miss)
+{
+    const auto project = std::dynamic_pointer_cast<CProject>(GetProject());
+    if (!m_touchTap || !project || !project->IsInHOGame())
+        return;
+    const std::shared_ptr<CProject_TapSettings> taps = project->GetTapSettings();
+    if (!taps)
+        return;
+    if (miss && !IsPunished() && taps->IsMissTapInHO())
+        project->ShowTapIndicator("OnHOMissTap", m_tapPosition);
+    else if (taps->IsTapInGame())
+        project->ShowTapIndicator("OnTap", m_tapPosition);
+}
+
+void CHOInventory::EnterLocation()
+{
+    CLogicObject::EnterLocation();
+    EndPunishment();
+    const std::shared_ptr<IInput> input = Input();
+    if (const std::shared_ptr<IWidgetsInputManager> manager = input ? input->GetWidgetsInputManager() : nullptr)
+        if (const auto self = std::dynamic_pointer_cast<IHierarchyObject>(GetSelf()))
+        {
+            manager->RemoveGlobalInputListener(self);
+            manager->AddGlobalInputListener(self, {0});
+        }
+}
+
+void CHOInventory::LeaveLocation()
+{
+    CLogicObject::LeaveLocation();
+    EndPunishment();
+    const std::shared_ptr<IInput> input = Input();
+    if (const std::shared_ptr<IWidgetsInputManager> manager = input ? input->GetWidgetsInputManager() : nullptr)
+        if (const auto self = std::dynamic_pointer_cast<IHierarchyObject>(GetSelf()))
+            manager->RemoveGlobalInputListener(self);
+}
+
+void RegisterHOInventoryClasses()
+{
+    CHOInventory::GetStaticTypeInfo();
+}
+} // namespace Tarvo

@@ -1,0 +1,157 @@
+#pragma once
+// CHOInventory: runs the hidden-object game of one scene. It holds the
+// current instance and the items dealt to it, takes every click and tap of
+// the scene through its global input hooks, tells finds from miss-taps,
+// punishes a run of miss-taps by blocking the items for a while, counts the
+// finds and ends the run with the last one.
+//
+// Miss-taps: a tap in the running instance's scene root on anything but an
+// item or an active element, or any tap there while punished. At difficulty
+// 0 nothing is punished. Otherwise the limit and the window are the
+// "Advanced mode" pair ("Click count to punish", "Click time to punish"), or
+// the "Expert mode" pair at any other difficulty than 0 and 1; a miss-tap
+// within the window of the previous one counts on, and reaching the limit
+// punishes for "Punishment Time" seconds from the last miss-tap: cursor layer
+// 2 shows kind 22, "OnHoPunish" runs, and "CGameObject" and "CHOItemBase"
+// get no input (filter layer 2) until "OnHoPunishEnd".
+//
+// Inventories add themselves weakly to one process-wide list in creation
+// order; GetActiveInventory is the first of them that is active (its size
+// mechanics says so), and the items and conditions reach the running game
+// through it.
+//
+// Main thread only.
+#include "game/hidden_object/HOMechanics.h"
+#include "objects/LogicObject.h"
+#include "reflection/Reference.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Tarvo
+{
+class CHOInstance;
+class CHOItemBase;
+class CHOItemFindLogic;
+
+class CHOInventory : public CLogicObject
+{
+    TARVO_DECLARE_CLASS(CHOInventory, CLogicObject)
+
+public:
+    static constexpr int kPunishCursorLayer = 2;
+    static constexpr int kPunishCursorKind = 22;
+    static constexpr int kPunishFilterLevel = 2;
+
+    CHOInventory();
+    ~CHOInventory() override;
+
+    static std::shared_ptr<CHOInventory> GetActiveInventory();
+    static std::shared_ptr<CHOInventory> FindInventory(bool mini, bool frog);
+
+    // ---- The game
+    bool StartHoGame(const std::shared_ptr<CHOInstance>& instance);
+    void FinishHoInstance(bool skipped);
+    void SkipHoInstance() { FinishHoInstance(true); }
+    void LeaveHoInstance();
+    void CreateMechanics();
+    std::shared_ptr<CHOInstance> GetCurrentHoInstance() { return m_current.lock(); }
+    // True when the object is the running instance's scene root or lies below it.
+    bool IsInCurrentHoScene(const std::shared_ptr<IHierarchyObject>& object);
+
+    // ---- Finds
+    // Whether a find of the item would be taken now: not punished, and the
+    // item belongs to the running, active instance.
+    bool AcceptsFind(const std::shared_ptr<CHOItemBase>& item);
+    void OnItemFound(const std::shared_ptr<CHOItemBase>& item);
+    void OnItemArrived(const std::shared_ptr<CHOItemBase>& item);
+    void OnItemActivated(const std::shared_ptr<CHOItemBase>& item);
+    void OnItemDeactivated(const std::shared_ptr<CHOItemBase>& item) { OnItemActivated(item); }
+    // The win test after an item has arrived.
+    void InventoryEffectsOnItemFoundFinished();
+    std::shared_ptr<CHOItemBase> PickRandomItemToFind();
+    void CheatCompleteInstance();
+    void RelayoutLabels();
+
+    // ---- Punishment
+    bool IsPunished();
+    void UpdatePunishment(float timeStep, bool miss);
+    void Punish();
+    void EndPunishment();
+    int GetSuccessiveMissTaps() const { return m_missTaps; }
+    float GetPunishmentLeft() const { return m_punishmentLeft; }
+
+    // ---- Settings and state
+    bool IsMini() const { return m_mini; }
+    bool IsFrog() const { return m_frog; }
+    bool UsesOldLogic() const { return m_useOldLogic; }
+    const std::string& GetFontName() const { return m_font; }
+    const std::vector<std::weak_ptr<CHOItemBase>>& GetItemsToFind() const { return m_itemsToFind; }
+    const std::shared_ptr<CHOEffects>& GetEffects() const { return m_effects; }
+    const std::shared_ptr<CHOItemFindLogic>& GetItemFindLogic() const { return m_findLogic; }
+    bool ChangesFoundLabelColour() const { return m_changeFoundColour; }
+    const color& GetFoundColour() const { return m_foundColour; }
+    const color& GetNotFoundColour() const { return m_notFoundColour; }
+    float GetLabelHeight() const { return m_labelHeight; }
+    // The widget the labels go under: "Labels area", or the inventory.
+    std::shared_ptr<CWidget> GetLabelsArea();
+
+    // ---- Overrides
+    bool IsActive() override;
+    // A stored punishment count or time without a prefix is the expert pair's.
+    std::shared_ptr<CClassField> FindDynamicField(const std::string& name, const std::string& prefix,
+                                                  bool& wholeValue) override;
+    void Update(float timeStep) override;
+    void OnCreate(bool loading) override;
+    void OnLoad() override;
+    void EnterLocation() override;
+    void LeaveLocation() override;
+    void Destroy() override;
+    void GlobalInputOnObjectClick(const std::shared_ptr<CHierarchyObject>& widget, const vec2& position, int button,
+                                  int modifiers) override;
+    void GlobalInputOnTap(const std::shared_ptr<CHierarchyObject>& widget, const vec2& position) override;
+
+private:
+    // 0 casual, 1 advanced, 2 expert: the current profile's level, any value
+    // but 0 and 1 counting as expert; -1 without a profile.
+    static int CurrentDifficulty();
+    int PunishLimit(int difficulty) const;
+    float PunishWindow(int difficulty) const;
+    void UpdateTapFeedback(bool miss);
+
+    // ---- Reflected fields
+    bool m_mini = false;
+    bool m_frog = false;
+    std::string m_font;
+    bool m_changeFoundColour = true;
+    color m_notFoundColour{1.0f, 1.0f, 1.0f, 1.0f};
+    color m_foundColour{0.5f, 0.5f, 0.5f, 1.0f};
+    reference_ptr<CWidget> m_labelsArea;
+    float m_labelHeight = 30.0f;
+    int m_advancedCount = 20;
+    float m_advancedTime = 0.0f;
+    int m_expertCount = 10;
+    float m_expertTime = 1.0f;
+    float m_punishmentTime = 0.0f;
+    bool m_showVisuals = true;
+    bool m_useOldLogic = true;
+
+    // ---- Run-time state
+    std::shared_ptr<CHOSizeMechanics> m_sizeMechanics;
+    std::shared_ptr<CHOTypeMechanics> m_typeMechanics;
+    std::shared_ptr<CHOEffects> m_effects;
+    std::shared_ptr<CHOItemFindLogic> m_findLogic;
+    int m_missTaps = 0;
+    float m_missWindowLeft = 0.0f;
+    float m_punishmentLeft = 0.0f;
+    std::vector<std::weak_ptr<CHOItemBase>> m_itemsToFind;
+    std::weak_ptr<CHOInstance> m_current;
+    std::weak_ptr<CHierarchyObject> m_tapped;
+    bool m_tapPending = false;
+    bool m_touchTap = false;
+    vec2 m_tapPosition{0.0f, 0.0f};
+};
+
+void RegisterHOInventoryClasses();
+} // namespace Tarvo

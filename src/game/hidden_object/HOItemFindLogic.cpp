@@ -1,0 +1,177 @@
+#include "game/hidden_object/HOItemFindLogic.h"
+
+#include "game/hidden_object/HOInstance.h"
+#include "game/hidden_object/HOInventory.h"
+#include "game/hidden_object/HOItem.h"
+#include "io/IHierarchy.h"
+#include "kernel/Log.h"
+#include "kernel/Random.h"
+#include "reflection/RttiSystem.h"
+#include "scene/ObjectCollection.h"
+
+#include <algorithm>
+#include <array>
+
+namespace Tarvo
+{
+namespace
+{
+using ItemList = std::vector<std::shared_ptr<CHOItemBase>>;
+
+bool SameName(const std::shared_ptr<CHOItemBase>& a, const std::shared_ptr<CHOItemBase>& b)
+{
+    return a->GetItemName() == b->GetItemName();
+}
+
+void RemoveItem(ItemList& list, const std::shared_ptr<CHOItemBase>& item)
+{
+    list.erase(std::remove(list.begin(), list.end(), item), list.end());
+}
+} // namespace
+
+float CHOItemFindLogic::DrawFraction()
+{
+    return static_cast<float>(NextRandom() % 10000u) / 10000.0f;
+}
+
+std::vector<std::shared_ptr<CHOItemBase>> CHOItemFindLogic::CollectAvailableItems(
+    const std::shared_ptr<CHOInstance>& instance)
+{
+    ItemList out;
+    const std::shared_ptr<CHOInventory> inventory = m_inventory.lock();
+    const std::shared_ptr<IHierarchy> hierarchy = inventory ? inventory->GetHierarchy() : nullptr;
+    const auto root = hierarchy ? std::dynamic_pointer_cast<CHierarchyObject>(hierarchy->GetRoot()) : nullptr;
+    const std::shared_ptr<CClassTypeInfo> type = CRTTISystem::Get().FindType("CHOItemBase");
+    const std::shared_ptr<IHierarchyObjectCollection> found = root && type ? root->FindObjectsOfType(type) : nullptr;
+    for (int i = 0; found && i < found->GetCount(); ++i)
+        if (auto item = std::dynamic_pointer_cast<CHOItemBase>(found->GetObject(i)))
+            if (!item->GetInstanceOwner() && instance->AcceptsItem(item))
+                out.push_back(std::move(item));
+    return out;
+}
+
+void CHOItemFindLogic::AssignRandomItems(const std::shared_ptr<CHOInstance>& instance,
+                                         std::vector<std::weak_ptr<CHOItemBase>>& items)
+{
+    items.clear();
+    if (!instance)
+        return;
+    const ItemList own = instance->GetHoItems();
+    int need = instance->GetRequiredItemsCount();
+    for (const std::shared_ptr<CHOItemBase>& item : own)
+    {
+        --need;
+        for (const std::weak_ptr<CHOItemBase>& entry : items)
+            if (const std::shared_ptr<CHOItemBase> listed = entry.lock(); listed && SameName(listed, item))
+            {
+                ++need;
+                break;
+            }
+        items.push_back(item);
+    }
+    if (need > 0)
+        for (const std::shared_ptr<CHOItemBase>& item : FindRandomNotAssignedHoItems(need, own, instance))
+        {
+            items.push_back(item);
+            item->SetInstanceOwner(instance);
+        }
+    instance->SetRealItemsToFind(static_cast<int>(items.size()));
+}
+
+std::vector<std::shared_ptr<CHOItemBase>> CHOItemFindLogic::FindRandomNotAssignedHoItems(
+    int need, const std::vector<std::shared_ptr<CHOItemBase>>& own, const std::shared_ptr<CHOInstance>& instance)
+{
+    ItemList out;
+    if (need < 1 || !instance)
+        return out;
+    int n = need;
+    ItemList available = CollectAvailableItems(instance);
+    if (n > static_cast<int>(available.size()))
+    {
+        TARVO_LOG_ERROR(1, "Required HO objects in HO scene: %d, objects available: %d", n,
+                        static_cast<int>(available.size()));
+        n = static_cast<int>(available.size());
+    }
+    // Counted per difficulty class: [easy, medium, hard].
+    std::array<int, 3> taken{0, 0, 0};
+    for (auto k = own.rbegin(); k != own.rend(); ++k)
+    {
+        for (auto it = available.rbegin(); it != available.rend();)
+        {
+            if (SameName(*it, *k))
+            {
+                ++taken[static_cast<size_t>((*it)->GetDifficultyClass())];
+                out.push_back(*it);
+                it = decltype(it)(available.erase(std::next(it).base()));
+            }
+            else
+                ++it;
+        }
+        ++taken[static_cast<size_t>((*k)->GetDifficultyClass())];
+    }
+    std::array<ItemList, 3> lists;
+    for (const std::shared_ptr<CHOItemBase>& item : available)
+        lists[static_cast<size_t>(item->GetDifficultyClass())].push_back(item);
+    const ItemList& easy = lists[0];
+    const ItemList& medium = lists[1];
+    const ItemList& hard = lists[2];
+    const double total = static_cast<float>(own.size() + static_cast<size_t>(n));
+    const auto size = [](const ItemList& list) { return static_cast<int>(list.size()); };
+    std::array<int, 3> quota{0, 0, 0};
+    quota[1] = std::clamp(static_cast<int>(static_cast<double>(0.2f) * total + static_cast<double>(0.5f)) - taken[1],
+                          0, size(medium));
+    quota[2] = std::clamp(static_cast<int>(static_cast<double>(0.1f) * total + static_cast<double>(0.5f)) - taken[2],
+                          0, size(hard));
+    quota[0] = n - quota[1] - quota[2];
+    if (quota[0] > size(easy))
+        for (int d = quota[0] - size(easy); d >= 1; --d)
+        {
+            if (d % 2 == 0 && quota[2] < size(hard))
+                ++quota[2];
+            else if (quota[1] < size(medium))
+                ++quota[1];
+            else if (quota[2] < size(hard))
+                ++quota[2];
+        }
+    quota[0] = std::max(0, std::min(quota[0], size(easy)));
+
+    for (int pick = 0; pick < n; ++pick)
+    {
+        int kind = -1;
+        for (int k = 0; k < 3 && kind < 0; ++k)
+            if (quota[static_cast<size_t>(k)] > 0 && !lists[static_cast<size_t>(k)].empty())
+                kind = k;
+        for (int k = 2; k >= 0 && kind < 0; --k)
+            if (!lists[static_cast<size_t>(k)].empty())
+                kind = k;
+        if (kind < 0)
+        {
+            TARVO_LOG_ERROR(1, "Required HO objects in HO scene: %d, objects available: %d", n, pick);
+            break;
+        }
+        ItemList& list = lists[static_cast<size_t>(kind)];
+        const auto index =
+            std::min(static_cast<size_t>(DrawFraction() * static_cast<float>(list.size())), list.size() - 1);
+        const std::shared_ptr<CHOItemBase> picked = list[index];
+        out.push_back(picked);
+        RemoveItem(available, picked);
+        list.erase(list.begin() + static_cast<std::ptrdiff_t>(index));
+        --quota[static_cast<size_t>(kind)];
+        for (auto it = available.rbegin(); it != available.rend();)
+        {
+            if (SameName(*it, picked))
+            {
+                const std::shared_ptr<CHOItemBase> along = *it;
+                const auto along_kind = static_cast<size_t>(along->GetDifficultyClass());
+                --quota[along_kind];
+                out.push_back(along);
+                RemoveItem(lists[along_kind], along);
+                it = decltype(it)(available.erase(std::next(it).base()));
+            }
+            else
+                ++it;
+        }
+    }
+    return out;
+}
+} // namespace Tarvo

@@ -1,0 +1,51 @@
+#pragma once
+// CHOSwitcher: the hot spot that leads into a hidden-object scene. It has no
+// conditions of its own: it takes input exactly while one of the runs of its
+// target scene is active (running, or due to start when the scene is
+// entered), and meanwhile plays its "Particle" (not at difficulty 3). The
+// runs are gathered from the target's loaded scene on the first refresh;
+// while the target is not loaded they are gathered again on each refresh.
+// The cheat "ho" starts every unfinished run of an inactive switcher in the
+// HUD's scene (with the developer setting only, as every cheat command).
+//
+// Main thread only.
+#include "objects/HierarchySwitcher.h"
+#include "reflection/Reference.h"
+
+#include <memory>
+#include <vector>
+
+namespace Tarvo
+{
+class CHOInstance;
+class CParticleEffect2D;
+
+class CHOSwitcher : public CHierarchySwitcher
+{
+    TARVO_DECLARE_CLASS(CHOSwitcher, CHierarchySwitcher)
+
+public:
+    CHOSwitcher();
+    ~CHOSwitcher() override;
+
+    void AddHoInstance(const std::shared_ptr<CHOInstance>& instance);
+    void GatherInstances();
+    void RefreshState();
+    void SetParticleActive(bool active);
+    size_t GetInstanceCount() const { return m_instances.size(); }
+
+    bool IsActive() override;
+    bool CheckConditions() override { return true; }
+    void Update(float timeStep) override;
+    void OnCheat(const std::string& command) override;
+    void OnCreate(bool loading) override;
+    void OnLoad() override;
+
+private:
+    reference_ptr<CParticleEffect2D> m_particle;
+    std::vector<std::weak_ptr<CHOInstance>> m_instances;
+    bool m_gathered = false;
+};
+
+void RegisterHOSwitcherClasses();
+} // namespace Tarvo

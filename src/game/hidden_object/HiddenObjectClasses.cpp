@@ -1,0 +1,106 @@
+#include "game/hidden_object/HiddenObjectClasses.h"
+
+#include "core/Kelm.h"
+#include "game/hidden_object/HOInstance.h"
+#include "game/hidden_object/HOInventory.h"
+#include "game/hidden_object/HOItem.h"
+#include "game/hidden_object/HOLogic.h"
+#include "game/hidden_object/HOSwitcher.h"
+#include "game/services/HiddenObjectService.h"
+#include "objects/HintSearch.h"
+#include "project/Profile.h"
+#include "project/ProfileManager.h"
+#include "reflection/ClassField.h"
+#include "reflection/ClassTypeInfo.h"
+#include "scene/PropertyGroups.h"
+#include "scene2d/Scene2DGameState.h"
+
+namespace Tarvo
+{
+namespace
+{
+// A fast-forward step of a hidden-object hint: the named item, else the
+// next item of the named run (or of the run being played).
+bool PlayHoHint(const SHintData& hint)
+{
+    if (const auto item = std::dynamic_pointer_cast<CHOItemBase>(hint.HoItem))
+    {
+        item->ActivateItem();
+        item->PickItem();
+        return item->IsFound();
+    }
+    std::shared_ptr<CHOInstance> instance = std::dynamic_pointer_cast<CHOInstance>(hint.HoInstance);
+    const std::shared_ptr<CHOInventory> inventory = CHOInventory::GetActiveInventory();
+    if (!instance && inventory)
+        instance = inventory->GetCurrentHoInstance();
+    if (!instance)
+        return false;
+    if (!instance->IsRunning())
+    {
+        instance->StartHoGame();
+        return instance->IsRunning();
+    }
+    for (const std::shared_ptr<CHOItemBase>& item : instance->GetHoItems())
+        if (!item->IsFound())
+        {
+            item->ActivateItem();
+            item->PickItem();
+            return item->IsFound();
+        }
+    return false;
+}
+
+class CHiddenObjectAnswers final : public IHiddenObjectService
+{
+public:
+    void CheckAutoStartAll() override { CHOInstance::CheckAutoStartAll(); }
+    bool IsRunning() override { return CHOInventory::GetActiveInventory() != nullptr; }
+};
+
+// Wraps the answers installed before (the close-ups'): a run being played
+// holds the input, so the scene refuses drag and pinch meanwhile.
+class CHiddenObjectGameState final : public IScene2DGameState
+{
+public:
+    explicit CHiddenObjectGameState(std::shared_ptr<IScene2DGameState> below) : m_below(std::move(below)) {}
+    bool IsZoomShown() override { return m_below && m_below->IsZoomShown(); }
+    bool IsHiddenObjectHoldingInput() override
+    {
+        return CHOInventory::GetActiveInventory() != nullptr || (m_below && m_below->IsHiddenObjectHoldingInput());
+    }
+    bool IsDiaryCatchingInput() override { return m_below && m_below->IsDiaryCatchingInput(); }
+    bool DoesGrabPanScene() override { return m_below && m_below->DoesGrabPanScene(); }
+
+private:
+    std::shared_ptr<IScene2DGameState> m_below;
+};
+} // namespace
+
+int CurrentProfileDifficulty()
+{
+    IKelm* const kelm = CKelm::GetCurrent();
+    const std::shared_ptr<IProfileManager> manager = kelm ? kelm->GetProfileManager() : nullptr;
+    const std::shared_ptr<IProfile> profile = manager ? manager->GetCurrentProfile() : nullptr;
+    return profile ? profile->GetDifficulty() : -1;
+}
+
+void AddHOEventField(const std::shared_ptr<CClassTypeInfo>& type, const char* name)
+{
+    SetFieldListProvider(ApplyFieldFlags(type->AddField(CreateTriggerField(kEventsPrefix, name)), kFieldDropDown),
+                         &ListActionClasses);
+}
+
+void RegisterHiddenObjectClasses()
+{
+    RegisterHOItemClasses();
+    RegisterHOInstanceClasses();
+    RegisterHOInventoryClasses();
+    RegisterHOLogicClasses();
+    RegisterHOSwitcherClasses();
+    SetHiddenObjectService(std::make_shared<CHiddenObjectAnswers>());
+    SetHoHintPlayer(&PlayHoHint);
+    std::shared_ptr<IScene2DGameState> below = GetInstalledScene2DGameState();
+    if (!std::dynamic_pointer_cast<CHiddenObjectGameState>(below))
+        SetScene2DGameState(std::make_shared<CHiddenObjectGameState>(std::move(below)));
+}
+} // namespace Tarvo

@@ -1,0 +1,650 @@
+// Hidden-object runs in one scene, frame by frame with 1/64 s steps: the
+// item deal, finds and miss-taps, the punishment, the finish and leaving,
+// the order of runs, resets and the passed condition.
+#include "../../project/ProfileTestSupport.h"
+#include "../../support/LogCapture.h"
+#include "../actions/ActionTestSupport.h"
+#include "core/Kelm.h"
+#include "game/actions/ActivationActions.h"
+#include "game/hidden_object/HOInstance.h"
+#include "game/hidden_object/HOInventory.h"
+#include "game/hidden_object/HOItem.h"
+#include "game/hidden_object/HOItemFindLogic.h"
+#include "game/hidden_object/HOLogic.h"
+#include "game/hidden_object/HOSwitcher.h"
+#include "effects/ParticleEffect2D.h"
+#include "game/services/HiddenObjectService.h"
+#include "io/MemoryStream.h"
+#include "kernel/Random.h"
+#include "objects/HintSearch.h"
+#include "project/Profile.h"
+#include "project/ProfileManager.h"
+#include "reflection/Property.h"
+#include "scene/Hierarchy.h"
+#include "scene2d/Scene2DGameState.h"
+
+#include <gtest/gtest.h>
+
+using namespace Tarvo;
+using namespace Tarvo::Test;
+
+namespace
+{
+constexpr float kFrame = 1.0f / 64.0f;
+
+class HiddenObjectTest : public ActionFixture
+{
+protected:
+    void SetUp() override
+    {
+        ActionFixture::SetUp();
+        m_home = std::make_unique<ProfileHome>();
+        CProfileManager::CreateInstance();
+        m_manager = CProfileManager::GetManager();
+        ASSERT_NE(m_manager, nullptr);
+        m_manager->SetCompanyFolder("Co");
+        m_manager->SetGameFolder("Game");
+        m_manager->SetProject(m_home->Project());
+        m_manager->LoadProfiles();
+        m_player = m_manager->CreateNewProfile("Ann");
+        ASSERT_NE(m_player, nullptr);
+        m_manager->SetCurrentProfile(m_player);
+        m_player->SetDifficulty(1);
+    }
+    void TearDown() override
+    {
+        m_player.reset();
+        m_manager.reset();
+        CProfileManager::ReleaseInstance();
+        m_home.reset();
+        ActionFixture::TearDown();
+    }
+
+    static void Set(CRttiClass& object, const std::string& field, const std::string& group, const std::string& text)
+    {
+        const auto property = object.FindProperty(field, group);
+        ASSERT_NE(property, nullptr) << field;
+        ASSERT_TRUE(property->SetValue(text)) << field;
+    }
+    std::shared_ptr<CHOItem> Item(const std::string& name, int difficulty,
+                                  const std::shared_ptr<IHierarchyObject>& parent)
+    {
+        auto item = Make<CHOItem>(name, "CHOItem", parent);
+        if (item)
+        {
+            item->SetDifficulty(difficulty);
+            item->SetWidth(20.0f);
+            item->SetHeight(20.0f);
+        }
+        return item;
+    }
+    // The fixture's study: Vase, Coin x 2, Cup, Lamp (1), Book (2), Mask (7);
+    // I1 asks for 3 names and requires the Vase and the first Coin.
+    void BuildStudy()
+    {
+        m_scene->EnterLocation();
+        m_study = Make<CWidget>("Study", "CWidget");
+        m_vase = Item("Vase", 0, m_study);
+        m_coin1 = Item("Coin", 0, m_study);
+        const auto shelf = Make<CWidget>("Shelf", "CWidget", m_study);
+        m_coin2 = Item("Coin", 0, shelf);
+        m_cup = Item("Cup", 0, m_study);
+        m_lamp = Item("Lamp", 1, m_study);
+        m_book = Item("Book", 2, m_study);
+        m_mask = Item("Mask", 7, m_study);
+        m_wall = Make<CWidget>("Wall", "CWidget", m_study);
+        m_inventory = Make<CHOInventory>("Inventory", "CHOInventory");
+        Set(*m_inventory, "Click count to punish", "Advanced mode", "3");
+        Set(*m_inventory, "Click time to punish", "Advanced mode", "1");
+        Set(*m_inventory, "Punishment Time", "", "2");
+        m_i1 = Instance("I1", 3, 1);
+        Refer(*m_i1, "Required item 1", m_vase);
+        Refer(*m_i1, "Required item 2", m_coin1);
+        m_i1->LinkItems();
+    }
+    std::shared_ptr<CHOInstance> Instance(const std::string& name, int count, int order)
+    {
+        auto instance = Make<CHOInstance>(name, "CHOInstance");
+        Refer(*instance, "HO Scene Root", m_study);
+        instance->SetRequiredItemsCount(count);
+        Set(*instance, "Order Number", "", std::to_string(order));
+        return instance;
+    }
+    void Frames(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            m_inventory->Update(kFrame);
+    }
+    void Miss()
+    {
+        m_inventory->GlobalInputOnObjectClick(m_wall, vec2(1.0f, 1.0f), 1, 0);
+    }
+    std::vector<std::string> LabelTexts()
+    {
+        std::vector<std::string> texts;
+        for (const SHOLabelRow& row : m_inventory->GetEffects()->GetRows())
+            texts.push_back(row.text);
+        return texts;
+    }
+    std::vector<std::string> Dealt()
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : m_inventory->GetItemsToFind())
+            if (const auto item = entry.lock())
+                names.push_back(item->GetFullName());
+        return names;
+    }
+
+    std::unique_ptr<ProfileHome> m_home;
+    std::shared_ptr<IProfileManager> m_manager;
+    std::shared_ptr<IProfile> m_player;
+    std::shared_ptr<CWidget> m_study, m_wall;
+    std::shared_ptr<CHOItem> m_vase, m_coin1, m_coin2, m_cup, m_lamp, m_book, m_mask;
+    std::shared_ptr<CHOInventory> m_inventory;
+    std::shared_ptr<CHOInstance> m_i1;
+};
+
+// Started, the run is dealt its own items, the second Coin along with the
+// first, and one medium item for the 20 % quota; the labels list the names.
+TEST_F(HiddenObjectTest, AStartDealsTheRequiredItemsTheirNamesakesAndTheMediumQuota)
+{
+    BuildStudy();
+    const auto start = Recorder("OnHOStart_Record", m_i1);
+    LogCapture log;
+    m_i1->StartHoGame();
+    ASSERT_TRUE(m_i1->IsRunning());
+    EXPECT_TRUE(log.Contains("Starting Ho Instance: "));
+    EXPECT_EQ(start->firings, 1);
+    EXPECT_EQ(m_i1->GetRealItemsToFind(), 4);
+    const std::vector<std::string> dealt = Dealt();
+    ASSERT_EQ(dealt.size(), 4u);
+    EXPECT_EQ(m_inventory->GetItemsToFind()[0].lock(), m_vase);
+    EXPECT_EQ(m_inventory->GetItemsToFind()[1].lock(), m_coin1);
+    EXPECT_EQ(m_inventory->GetItemsToFind()[2].lock(), m_coin2);
+    EXPECT_EQ(m_inventory->GetItemsToFind()[3].lock(), m_lamp);
+    EXPECT_EQ(LabelTexts(), (std::vector<std::string>{"Vase", "Coin 0/2", "Lamp"}));
+    EXPECT_EQ(CHOInventory::GetActiveInventory(), m_inventory);
+    EXPECT_TRUE(GetScene2DGameState().IsHiddenObjectHoldingInput()) << "a run refuses drag and pinch";
+    EXPECT_FALSE(m_cup->GetInstanceOwner()) << "not dealt";
+    m_i1->StartHoGame();
+    EXPECT_EQ(start->firings, 1) << "a running instance does not start again";
+}
+
+// A find counts and relabels; a right click and an inactive item find
+// nothing; the last item wins the run.
+TEST_F(HiddenObjectTest, FindsCountAndTheLastOneWinsTheRun)
+{
+    BuildStudy();
+    const auto found = Recorder("OnHoItemFound_Record", m_inventory);
+    const auto finished = Recorder("OnHoFinished_Record", m_inventory);
+    const auto onFinished = Recorder("OnFinished_Record", m_i1);
+    m_i1->StartHoGame();
+    m_vase->Click(ClickRight, vec2());
+    EXPECT_FALSE(m_vase->IsFound());
+    m_vase->Click(ClickLeft, vec2());
+    EXPECT_TRUE(m_vase->IsInInventory());
+    EXPECT_FALSE(m_vase->IsVisible());
+    EXPECT_EQ(found->firings, 1);
+    EXPECT_EQ(m_i1->GetFoundItems(), 1);
+    EXPECT_EQ(LabelTexts(), (std::vector<std::string>{"Vase", "Coin 0/2", "Lamp"}));
+    m_coin1->Click(ClickTouch, vec2());
+    EXPECT_EQ(LabelTexts(), (std::vector<std::string>{"Vase", "Coin 1/2", "Lamp"}));
+    m_lamp->DeactivateItem();
+    m_lamp->Click(ClickLeft, vec2());
+    EXPECT_FALSE(m_lamp->IsFound()) << "inactive";
+    m_lamp->ActivateItem();
+    m_cup->PickItem();
+    EXPECT_FALSE(m_cup->IsFound()) << "not an item of the run";
+    m_coin2->Click(ClickLeft, vec2());
+    EXPECT_TRUE(m_i1->IsRunning());
+    m_lamp->Click(ClickLeft, vec2());
+    EXPECT_FALSE(m_i1->IsRunning());
+    EXPECT_TRUE(m_i1->IsFinished(false));
+    EXPECT_EQ(finished->firings, 1);
+    EXPECT_FALSE(m_inventory->IsVisible());
+    EXPECT_FALSE(m_inventory->GetCurrentHoInstance());
+    EXPECT_TRUE(m_i1->IsCallOnFinishedEvents());
+    EXPECT_EQ(onFinished->firings, 0) << "waits until the location is left";
+    m_i1->LeaveLocation();
+    EXPECT_EQ(onFinished->firings, 1);
+    m_i1->LeaveLocation();
+    EXPECT_EQ(onFinished->firings, 1) << "once";
+    m_i1->StartHoGame();
+    EXPECT_FALSE(m_i1->IsRunning()) << "a finished run never starts again";
+}
+
+// Misses in frames 0, 32 and 64 punish until frame 191; meanwhile finds are
+// refused and leave the item unfound. Misses 64 frames apart, or at
+// difficulty 0, never punish.
+TEST_F(HiddenObjectTest, ThreeMissesWithinASecondEachPunishForTwoSeconds)
+{
+    BuildStudy();
+    const auto punish = Recorder("OnHoPunish_Record", m_inventory);
+    const auto punishEnd = Recorder("OnHoPunishEnd_Record", m_inventory);
+    m_i1->StartHoGame();
+    punishEnd->firings = 0;
+    int endFrame = -1;
+    for (int frame = 0; frame < 260; ++frame)
+    {
+        if (frame == 0 || frame == 32 || frame == 64)
+            Miss();
+        if (frame == 70)
+        {
+            EXPECT_TRUE(m_inventory->IsPunished());
+            m_lamp->PickItem();
+            EXPECT_FALSE(m_lamp->IsFound()) << "a refused find leaves the item unfound";
+            EXPECT_EQ(m_i1->GetPendingItems(), 0);
+        }
+        m_inventory->Update(kFrame);
+        if (endFrame < 0 && punishEnd->firings > 0)
+            endFrame = frame;
+    }
+    EXPECT_EQ(punish->firings, 1);
+    EXPECT_EQ(endFrame, 191);
+    EXPECT_FALSE(m_inventory->IsPunished());
+    m_lamp->PickItem();
+    EXPECT_TRUE(m_lamp->IsFound()) << "after the punishment a find counts again";
+
+    for (int frame = 0; frame < 200; ++frame)
+    {
+        if (frame % 64 == 0)
+            Miss();
+        m_inventory->Update(kFrame);
+    }
+    EXPECT_EQ(punish->firings, 1) << "misses a second apart do not add up";
+
+    m_player->SetDifficulty(0);
+    for (int frame = 0; frame < 10; ++frame)
+    {
+        Miss();
+        m_inventory->Update(kFrame);
+    }
+    EXPECT_EQ(punish->firings, 1) << "difficulty 0 is never punished";
+}
+
+// The activation actions' table switches an item by its own activation: a
+// deactivated item cannot be found, and its input flag is left alone.
+TEST_F(HiddenObjectTest, TheActivationActionsSwitchAnItemsActivation)
+{
+    BuildStudy();
+    m_i1->StartHoGame();
+    SetObjectActivation(m_lamp, false);
+    EXPECT_FALSE(m_lamp->IsItemActive());
+    EXPECT_TRUE(m_lamp->AcceptsInput()) << "its input flag is not the switch";
+    m_lamp->Click(ClickLeft, vec2());
+    EXPECT_FALSE(m_lamp->IsFound());
+    SetObjectActivation(m_lamp, true);
+    EXPECT_TRUE(m_lamp->IsItemActive());
+    m_lamp->Click(ClickLeft, vec2());
+    EXPECT_TRUE(m_lamp->IsFound());
+}
+
+// A tap on an item of the run is not a miss, nor a tap outside the scene root.
+TEST_F(HiddenObjectTest, OnlyTapsOnNonItemsOfTheRunningSceneAreMisses)
+{
+    BuildStudy();
+    const auto outside = Make<CWidget>("Hud", "CWidget");
+    m_i1->StartHoGame();
+    m_inventory->GlobalInputOnObjectClick(m_cup, vec2(), 1, 0);
+    m_inventory->Update(kFrame);
+    EXPECT_EQ(m_inventory->GetSuccessiveMissTaps(), 0);
+    m_inventory->GlobalInputOnObjectClick(outside, vec2(), 1, 0);
+    m_inventory->Update(kFrame);
+    EXPECT_EQ(m_inventory->GetSuccessiveMissTaps(), 0);
+    m_inventory->GlobalInputOnObjectClick(m_wall, vec2(), 3, 0);
+    m_inventory->Update(kFrame);
+    EXPECT_EQ(m_inventory->GetSuccessiveMissTaps(), 0) << "not the left button";
+    m_inventory->GlobalInputOnTap(m_wall, vec2());
+    m_inventory->Update(kFrame);
+    EXPECT_EQ(m_inventory->GetSuccessiveMissTaps(), 1);
+}
+
+// Left mid-run, the run pauses and resumes on the next enter with its finds.
+TEST_F(HiddenObjectTest, LeavingPausesTheRunAndEnteringResumesIt)
+{
+    BuildStudy();
+    const auto stop = Recorder("OnHOStop_Record", m_i1);
+    const auto resume = Recorder("OnHOResume_Record", m_i1);
+    const auto started = Recorder("OnStarted_Record", m_i1);
+    const auto start = Recorder("OnHOStart_Record", m_i1);
+    m_i1->StartHoGame();
+    m_vase->PickItem();
+    LogCapture log;
+    m_i1->LeaveLocation();
+    EXPECT_TRUE(log.Contains("Stopping HoInstance on Leave Location"));
+    EXPECT_EQ(stop->firings, 1);
+    EXPECT_FALSE(m_i1->IsRunning());
+    EXPECT_TRUE(m_i1->IsLaunchOnEnter());
+    EXPECT_FALSE(m_inventory->IsVisible());
+    EXPECT_FALSE(CHOInventory::GetActiveInventory());
+    m_i1->EnterLocation();
+    EXPECT_TRUE(log.Contains("Start Ho Instance on Enter Location"));
+    EXPECT_TRUE(m_i1->IsRunning());
+    EXPECT_EQ(start->firings, 1);
+    EXPECT_EQ(resume->firings, 1);
+    EXPECT_EQ(started->firings, 1);
+    EXPECT_EQ(m_i1->GetFoundItems(), 1);
+    EXPECT_EQ(LabelTexts(), (std::vector<std::string>{"Vase", "Coin 0/2", "Lamp"}));
+    EXPECT_EQ(m_i1->GetRealItemsToFind(), 4) << "the same deal again";
+}
+
+// Saved mid-run and loaded again, the run goes on with its finds, its deal,
+// its labels and counts, and resumes rather than starting afresh.
+TEST_F(HiddenObjectTest, ASavedRunLoadsWithItsFindsAndResumes)
+{
+    BuildStudy();
+    m_i1->StartHoGame();
+    m_vase->PickItem();
+    m_coin1->PickItem();
+    ASSERT_EQ(m_i1->GetFoundItems(), 2);
+    const KELM_GUID instanceGuid = m_i1->GetGUID(), inventoryGuid = m_inventory->GetGUID();
+    const KELM_GUID vaseGuid = m_vase->GetGUID(), lampGuid = m_lamp->GetGUID(), cupGuid = m_cup->GetGUID();
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(m_scene->SaveToStream(std::make_shared<CMemoryStreamWriter>(bytes)));
+    m_i1.reset();
+    m_inventory.reset();
+    m_vase.reset();
+    m_coin1.reset();
+    m_coin2.reset();
+    m_cup.reset();
+    m_lamp.reset();
+    m_book.reset();
+    m_mask.reset();
+    m_study.reset();
+    m_wall.reset();
+    m_scene->Finalize();
+    m_scene = CreateHierarchy(false);
+    ASSERT_NE(m_scene, nullptr);
+    ASSERT_TRUE(m_scene->LoadFromXml(std::make_shared<CMemoryStreamReader>(&bytes, "study"), true));
+    m_scene->EnterLocation();
+
+    m_i1 = std::dynamic_pointer_cast<CHOInstance>(Reflection::FindRegisteredObject(instanceGuid));
+    m_inventory = std::dynamic_pointer_cast<CHOInventory>(Reflection::FindRegisteredObject(inventoryGuid));
+    const auto vase = std::dynamic_pointer_cast<CHOItem>(Reflection::FindRegisteredObject(vaseGuid));
+    const auto lamp = std::dynamic_pointer_cast<CHOItem>(Reflection::FindRegisteredObject(lampGuid));
+    const auto cup = std::dynamic_pointer_cast<CHOItem>(Reflection::FindRegisteredObject(cupGuid));
+    ASSERT_TRUE(m_i1 && m_inventory && vase && lamp && cup);
+    EXPECT_TRUE(vase->IsInInventory());
+    EXPECT_FALSE(vase->IsVisible());
+    EXPECT_EQ(m_i1->GetFoundItems(), 2);
+    EXPECT_EQ(m_i1->GetRealItemsToFind(), 4);
+    EXPECT_FALSE(m_i1->IsFirstTimeStarted());
+    EXPECT_EQ(lamp->GetInstanceOwner(), m_i1) << "the deal is kept";
+    EXPECT_FALSE(cup->GetInstanceOwner());
+
+    const auto start = Recorder("OnHOStart_Again", m_i1);
+    const auto resume = Recorder("OnHOResume_Record", m_i1);
+    GetHiddenObjectService().CheckAutoStartAll();
+    ASSERT_TRUE(m_i1->IsRunning());
+    EXPECT_EQ(resume->firings, 1);
+    EXPECT_EQ(start->firings, 0) << "not fired as a first start";
+    EXPECT_EQ(m_i1->GetRealItemsToFind(), 4);
+    EXPECT_EQ(LabelTexts(), (std::vector<std::string>{"Vase", "Coin 1/2", "Lamp"}));
+    EXPECT_TRUE(lamp->AcceptsInput()) << "prepared for the game again";
+}
+
+// Runs of one root start in order, each while its conditions hold; a reset
+// of a running instance waits until it is left.
+TEST_F(HiddenObjectTest, RunsOfOneRootStartInOrderAndAResetWaitsForTheLeave)
+{
+    BuildStudy();
+    m_i1->SetRequiredItemsCount(1);
+    const auto i2 = Instance("I2", 1, 2);
+    Refer(*i2, "Required item 1", m_cup);
+    i2->LinkItems();
+    const auto gate = Condition("Conditions_Gate", i2, false);
+    GetHiddenObjectService().CheckAutoStartAll();
+    EXPECT_TRUE(m_i1->IsRunning());
+    EXPECT_FALSE(i2->IsRunning());
+    m_vase->PickItem();
+    EXPECT_FALSE(m_i1->IsFinished(false)) << "both required items belong to the run";
+    m_coin1->PickItem();
+    EXPECT_TRUE(m_i1->IsFinished(false));
+    GetHiddenObjectService().CheckAutoStartAll();
+    EXPECT_FALSE(i2->IsRunning()) << "its condition fails";
+    gate->answer = true;
+    GetHiddenObjectService().CheckAutoStartAll();
+    EXPECT_TRUE(i2->IsRunning());
+
+    const auto reset = Make<CResetHoInstancesAction>("Reset", "CResetHoInstancesAction");
+    EXPECT_TRUE(reset->DoFireAction());
+    EXPECT_TRUE(i2->IsResetPending());
+    EXPECT_TRUE(i2->IsRunning()) << "pending until left";
+    i2->LeaveLocation();
+    EXPECT_FALSE(i2->IsLaunchOnEnter());
+    EXPECT_TRUE(i2->IsFirstTimeStarted());
+    EXPECT_EQ(i2->GetFoundItems(), 0);
+    m_i1->LeaveLocation();
+    EXPECT_TRUE(m_i1->IsFirstTimeStarted()) << "reset once its finished events fired";
+    EXPECT_FALSE(m_vase->IsFound());
+    EXPECT_TRUE(m_vase->IsVisible());
+}
+
+// Passed: true after the run, false while it plays, undecided without one.
+TEST_F(HiddenObjectTest, ThePassedConditionFollowsTheRun)
+{
+    BuildStudy();
+    m_i1->SetRequiredItemsCount(1);
+    const auto passed = Make<CHOPassedCondition>("Passed", "CHOPassedCondition");
+    {
+        LogCapture log;
+        EXPECT_FALSE(passed->CheckCondition());
+        EXPECT_TRUE(log.Contains("Target not set in HOPassedCondition!"));
+    }
+    Refer(*passed, "Ho instance", m_i1);
+    EXPECT_FALSE(passed->CheckCondition()) << "nothing assigned yet";
+    m_i1->StartHoGame();
+    EXPECT_FALSE(passed->CheckCondition());
+    m_vase->PickItem();
+    m_coin1->PickItem();
+    EXPECT_TRUE(passed->CheckCondition());
+}
+
+// The switcher takes input while one of its runs is due: the run's
+// conditions hold, it is asked to start while the player is elsewhere, and
+// waits for its scene; the particle follows, except at difficulty 3.
+TEST_F(HiddenObjectTest, TheSwitcherIsOnWhileARunIsDueWithItsParticle)
+{
+    // The study is loaded but not entered; the switcher is in the hall.
+    const auto study = CreateHierarchy(false);
+    ASSERT_NE(study, nullptr);
+    const auto root = std::dynamic_pointer_cast<CWidget>(study->CreateObject("Study", "CWidget", nullptr));
+    const auto vase = std::dynamic_pointer_cast<CHOItem>(study->CreateObject("Vase", "CHOItem", root));
+    const auto inventory = std::dynamic_pointer_cast<CHOInventory>(study->CreateObject("Inventory", "CHOInventory", nullptr));
+    const auto instance = std::dynamic_pointer_cast<CHOInstance>(study->CreateObject("I1", "CHOInstance", nullptr));
+    ASSERT_TRUE(root && vase && inventory && instance);
+    Refer(*instance, "HO Scene Root", root);
+    Refer(*instance, "Required item 1", vase);
+    instance->SetRequiredItemsCount(1);
+    instance->LinkItems();
+    const auto flag = std::dynamic_pointer_cast<CFlowTestCondition>(
+        study->CreateObject("Conditions_Flag", "CFlowTestCondition", instance));
+    ASSERT_NE(flag, nullptr);
+    flag->answer = false;
+
+    m_scene->EnterLocation();
+    const auto switcher = Make<CHOSwitcher>("ToStudy", "CHOSwitcher");
+    const auto particle = Make<CParticleEffect2D>("Sparkle", "CParticleEffect2D");
+    Refer(*switcher, "Particle", particle);
+    switcher->AddHoInstance(instance);
+
+    GetHiddenObjectService().CheckAutoStartAll();
+    switcher->Update(kFrame);
+    EXPECT_FALSE(switcher->AcceptsInput());
+    EXPECT_FALSE(particle->IsPlaying());
+
+    flag->answer = true;
+    {
+        LogCapture log;
+        GetHiddenObjectService().CheckAutoStartAll();
+        EXPECT_TRUE(log.Contains("Ho Instance ready to start: "));
+    }
+    EXPECT_FALSE(instance->IsRunning()) << "not while the player is elsewhere";
+    EXPECT_TRUE(instance->IsLaunchOnEnter());
+    switcher->Update(kFrame);
+    EXPECT_TRUE(switcher->AcceptsInput());
+    EXPECT_TRUE(particle->IsPlaying());
+
+    m_player->SetDifficulty(3);
+    switcher->Update(kFrame);
+    EXPECT_TRUE(switcher->AcceptsInput());
+    EXPECT_FALSE(particle->IsEmitting()) << "no particle at difficulty 3";
+
+    study->EnterLocation();
+    EXPECT_TRUE(instance->IsRunning()) << "entering the study starts the run";
+    if (study->IsAlive())
+        study->Finalize();
+}
+
+// A fast-forward hidden-object step finds the next item of the run, or the
+// named item; with every item found it reports that nothing is left.
+TEST_F(HiddenObjectTest, AFastForwardStepFindsTheNextItem)
+{
+    BuildStudy();
+    m_i1->SetRequiredItemsCount(1);
+    const HoHintPlayer play = GetHoHintPlayer();
+    ASSERT_NE(play, nullptr);
+    SHintData hint;
+    hint.Type = int32_t(EHintType::HoInstance);
+    hint.HoInstance = m_i1;
+    EXPECT_TRUE(play(hint)) << "a step enters the run first";
+    EXPECT_TRUE(m_i1->IsRunning());
+    EXPECT_TRUE(play(hint));
+    EXPECT_TRUE(m_vase->IsFound());
+    EXPECT_FALSE(m_coin1->IsFound());
+    hint.HoItem = m_coin1;
+    EXPECT_TRUE(play(hint));
+    EXPECT_TRUE(m_coin1->IsFound());
+    EXPECT_TRUE(m_i1->IsFinished(false));
+    hint.HoItem.reset();
+    EXPECT_FALSE(play(hint)) << "nothing left";
+}
+
+// A punishment count or time stored without its prefix (files from before
+// the two pairs) loads into the expert pair; the advanced pair keeps its default.
+TEST_F(HiddenObjectTest, AStoredPunishmentWithoutPrefixLoadsIntoTheExpertPair)
+{
+    const std::string text = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<HIERARCHY>\n"
+                             "  <OBJECT NAME=\"Study\" CLASSNAME=\"CHierarchyRoot\" GUID=\"4096:9:0:0:0:0:0:0:0:1:0\">\n"
+                             "    <OBJECT NAME=\"List\" CLASSNAME=\"CHOInventory\" GUID=\"4096:9:0:0:0:0:0:0:0:2:0\">\n"
+                             "      <SCHEMA>\n"
+                             "        <PROPERTY NAME=\"Click count to punish\">4</PROPERTY>\n"
+                             "        <PROPERTY NAME=\"Click time to punish\">2.5</PROPERTY>\n"
+                             "      </SCHEMA>\n    </OBJECT>\n  </OBJECT>\n</HIERARCHY>\n";
+    std::vector<uint8_t> bytes(text.begin(), text.end());
+    ASSERT_TRUE(m_scene->LoadFromXml(std::make_shared<CMemoryStreamReader>(&bytes, "legacy"), true));
+    const auto inventory = std::dynamic_pointer_cast<CHOInventory>(m_scene->FindObjectByPath("Study.List"));
+    ASSERT_NE(inventory, nullptr);
+    EXPECT_EQ(inventory->FindProperty("Click count to punish", "Expert mode")->GetValueAsInt(), 4);
+    EXPECT_EQ(inventory->FindProperty("Click count to punish", "Advanced mode")->GetValueAsInt(), 20);
+    float time = 0.0f;
+    ASSERT_TRUE(inventory->FindProperty("Click time to punish", "Expert mode")->GetValue(time));
+    EXPECT_FLOAT_EQ(time, 2.5f);
+    ASSERT_TRUE(inventory->FindProperty("Click time to punish", "Advanced mode")->GetValue(time));
+    EXPECT_FLOAT_EQ(time, 0.0f);
+}
+
+struct DealRow
+{
+    const char* name;
+    int easy, medium, hard, wanted;
+    int dealtEasy, dealtMedium, dealtHard;
+};
+
+// The quotas: about 20 % medium and 10 % hard, the easy shortfall handed on.
+TEST_F(HiddenObjectTest, TheRandomDealMixesDifficultiesByQuota)
+{
+    const DealRow rows[] = {
+        {"10 of 5/5/5", 5, 5, 5, 10, 5, 3, 2},
+        {"10 of 10/5/5", 10, 5, 5, 10, 7, 2, 1},
+        {"4 of 0/2/2", 0, 2, 2, 4, 0, 2, 2},
+    };
+    m_study = Make<CWidget>("Study", "CWidget");
+    m_inventory = Make<CHOInventory>("Inventory", "CHOInventory");
+    const auto spent = Instance("Spent", 0, 9);
+    int serial = 0;
+    for (const DealRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const auto root = Make<CWidget>(std::string("Root") + std::to_string(serial), "CWidget", m_study);
+        const int counts[] = {row.easy, row.medium, row.hard};
+        std::vector<std::shared_ptr<CHOItem>> made;
+        for (int difficulty = 0; difficulty < 3; ++difficulty)
+            for (int i = 0; i < counts[difficulty]; ++i)
+                made.push_back(
+                    Item("Item" + std::to_string(serial++), difficulty == 2 && i == 0 ? 7 : difficulty, root));
+        const auto instance = Instance("Deal" + std::to_string(serial), row.wanted, 1);
+        Refer(*instance, "HO Scene Root", root);
+        std::vector<std::weak_ptr<CHOItemBase>> dealt;
+        m_inventory->GetItemFindLogic()->AssignRandomItems(instance, dealt);
+        int byClass[3] = {0, 0, 0};
+        for (const auto& entry : dealt)
+            ++byClass[entry.lock()->GetDifficultyClass()];
+        EXPECT_EQ(byClass[0], row.dealtEasy);
+        EXPECT_EQ(byClass[1], row.dealtMedium);
+        EXPECT_EQ(byClass[2], row.dealtHard);
+        // The next row deals from its own items only.
+        for (const auto& item : made)
+            item->SetInstanceOwner(spent);
+    }
+}
+
+// One seed deals one set, the one the test's own replay of the draws gives.
+TEST_F(HiddenObjectTest, OneSeedRepeatsTheDeal)
+{
+    m_study = Make<CWidget>("Study", "CWidget");
+    m_inventory = Make<CHOInventory>("Inventory", "CHOInventory");
+    std::vector<std::shared_ptr<CHOItem>> byClass[3];
+    for (int difficulty = 0; difficulty < 3; ++difficulty)
+        for (int i = 0; i < 5; ++i)
+            byClass[difficulty].push_back(Item("D" + std::to_string(difficulty) + "_" + std::to_string(i),
+                                               difficulty, m_study));
+    const auto instance = Instance("Deal", 10, 1);
+    const auto deal = [&]
+    {
+        SeedRandom(7);
+        std::vector<std::weak_ptr<CHOItemBase>> dealt;
+        m_inventory->GetItemFindLogic()->AssignRandomItems(instance, dealt);
+        std::vector<std::string> names;
+        for (const auto& entry : dealt)
+        {
+            names.push_back(entry.lock()->GetName());
+            entry.lock()->SetInstanceOwner(nullptr);
+        }
+        return names;
+    };
+    const std::vector<std::string> first = deal();
+    EXPECT_EQ(deal(), first);
+    // The replay: 5 easy, then 3 medium, then 2 hard, each at (r mod 10000) / 10000 of its list.
+    SeedRandom(7);
+    std::vector<std::string> replay;
+    const int quota[3] = {5, 3, 2};
+    for (int difficulty = 0; difficulty < 3; ++difficulty)
+    {
+        std::vector<std::shared_ptr<CHOItem>> list = byClass[difficulty];
+        for (int i = 0; i < quota[difficulty]; ++i)
+        {
+            const float r = static_cast<float>(NextRandom() % 10000u) / 10000.0f;
+            const auto index = static_cast<size_t>(r * static_cast<float>(list.size()));
+            replay.push_back(list[index]->GetName());
+            list.erase(list.begin() + static_cast<std::ptrdiff_t>(index));
+        }
+    }
+    EXPECT_EQ(first, replay);
+}
+
+TEST_F(HiddenObjectTest, TooFewItemsAreLoggedAndAllAreDealt)
+{
+    m_study = Make<CWidget>("Study", "CWidget");
+    m_inventory = Make<CHOInventory>("Inventory", "CHOInventory");
+    for (int i = 0; i < 3; ++i)
+        Item("Few" + std::to_string(i), 0, m_study);
+    const auto instance = Instance("Deal", 5, 1);
+    LogCapture log;
+    std::vector<std::weak_ptr<CHOItemBase>> dealt;
+    m_inventory->GetItemFindLogic()->AssignRandomItems(instance, dealt);
+    EXPECT_TRUE(log.Contains("Required HO objects in HO scene: 5, objects available: 3"));
+    EXPECT_EQ(dealt.size(), 3u);
+    EXPECT_EQ(instance->GetRealItemsToFind(), 3);
+}
+} // namespace
