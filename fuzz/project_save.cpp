@@ -5,7 +5,8 @@
 // standard game loads from it: each map from its entry or, when the save
 // lacks it, from its own file, with the HUD and the zooms from the save. A
 // load ends, names the save or nothing as what it read, and unloading leaves
-// no object of it alive (no unload leaves more live objects than the first).
+// no object of it alive (after a fresh load and unload, as many objects
+// live as after the first run).
 #include "ProjectFuzzSupport.h"
 
 #include "io/MemoryStream.h"
@@ -76,13 +77,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     demo.content->UnloadGame();
     for (const auto& [node, map] : demo.content->GetMaps())
         Check(map.hierarchy == nullptr);
-    // The first load also loads what the project keeps for good (its dialogs
-    // and templates); from then on no unload leaves more objects alive than
-    // that (a few the project keeps may follow what the last save held).
+    // A few objects the project keeps follow what the last load held; a
+    // fresh load and unload after it brings them back to what they were
+    // after the first run (which also loaded what the project keeps for
+    // good, its dialogs and templates). More than that is a leak.
+    demo.content->LoadGame(false);
+    demo.content->UnloadGame();
     static int settled = -1;
     const int after = CHierarchyObject::GetLiveObjectCount();
     if (settled < 0)
         settled = after;
-    Check(after <= settled);
+    Check(after == settled);
     return 0;
 }
