@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,28 @@ inline void QuietLog()
         return true;
     }();
     (void)quiet;
+}
+
+// A new folder of this process's own below the temporary folder, named
+// "tarvo-fuzz-<what>-" and six random characters; removed when the process
+// ends normally.
+inline std::filesystem::path ScratchFolder(const char* what)
+{
+    static std::vector<std::filesystem::path>* const folders = []
+    {
+        auto* made = new std::vector<std::filesystem::path>;
+        std::atexit([] {
+            std::error_code ignored;
+            for (const std::filesystem::path& folder : *folders)
+                std::filesystem::remove_all(folder, ignored);
+        });
+        return made;
+    }();
+    std::string pattern = (std::filesystem::temp_directory_path() / (std::string("tarvo-fuzz-") + what + "-XXXXXX")).string();
+    if (mkdtemp(pattern.data()) == nullptr)
+        std::abort();
+    folders->push_back(pattern);
+    return pattern;
 }
 
 // The input cut into entries at every line feed, at most maxEntries of them.

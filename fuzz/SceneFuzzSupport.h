@@ -2,22 +2,23 @@
 // Shared by the scene fuzz targets.
 #include "FuzzSupport.h"
 
+#include "core/Kelm.h"
 #include "reflection/RttiSystem.h"
 #include "scene/Hierarchy.h"
-#include "scene/SceneClasses.h"
 
 #include <memory>
 #include <vector>
 
 namespace Tarvo::Fuzz
 {
-// Registers the reflection and scene classes once per process.
+// Registers every engine class once per process, as the game does, so that
+// content classes read their fields, custom data and load hooks as on real
+// scenes.
 inline void StartSceneClasses()
 {
     static const bool started = [] {
-        RegisterReflectionClasses();
-        RegisterSceneClasses();
-        return CRTTISystem::Get()._RegisterStaticTypes();
+        CKelm::RegisterEngineClasses();
+        return CRTTISystem::Get().FindType("CNonWideScene2D") != nullptr;
     }();
     Check(started);
 }

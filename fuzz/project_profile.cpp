@@ -20,13 +20,7 @@ namespace
 {
 const std::string& Folder()
 {
-    static const std::string folder = []
-    {
-        std::string pattern = "/tmp/tarvo-fuzz-profile-XXXXXX";
-        if (mkdtemp(pattern.data()) == nullptr)
-            std::abort();
-        return pattern + "/";
-    }();
+    static const std::string folder = Fuzz::ScratchFolder("profile").string() + "/";
     return folder;
 }
 

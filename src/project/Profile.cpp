@@ -10,6 +10,8 @@
 #include "kernel/Platform.h"
 #include "project/ProfileManager.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace Tarvo
@@ -319,6 +321,7 @@ bool CProfile::LoadProfile(const std::string& path, bool* unreadable)
 
     if (ComputeHash() != uint32_t(storedHash))
         m_corrupted = true;
+    MendUncoveredValues(path);
     // A damaged save (its main and backup both fail the check; with durable
     // writes only outside damage does that) costs that content's game, not
     // the player: the game load moves the files aside and starts anew.
@@ -328,6 +331,38 @@ bool CProfile::LoadProfile(const std::string& path, bool* unreadable)
     if (m_corrupted)
         TARVO_LOG_WARNING(1, "Corrupted profile! fileName:%s name:%s", path.c_str(), m_name.c_str());
     return true;
+}
+
+// The values the integrity hash leaves out may be edited by hand; one the
+// game cannot use is mended here, with a line, so that it is neither used nor
+// written back: a volume that is no number takes the default, one outside 0
+// to 1 the nearest end; a difficulty that is no level, or a negative save
+// count, starts again from 0.
+void CProfile::MendUncoveredValues(const std::string& path)
+{
+    const auto mendVolume = [&](const char* key, float& volume)
+    {
+        if (volume >= 0.0f && volume <= 1.0f)
+            return;
+        const float mended = std::isnan(volume) ? kDefaultVolume : std::clamp(volume, 0.0f, 1.0f);
+        TARVO_LOG_WARNING(1, "Profile file %s: %s %g is not a volume from 0 to 1; it becomes %g", path.c_str(), key,
+                          double(volume), double(mended));
+        volume = mended;
+    };
+    mendVolume("Sound_volume", m_soundVolume);
+    mendVolume("Music_volume", m_musicVolume);
+    mendVolume("Voiceovers_volume", m_voiceoversVolume);
+    if (m_difficulty < kLowestDifficulty || m_difficulty > kHighestDifficulty)
+    {
+        TARVO_LOG_WARNING(1, "Profile file %s: Difficulty %d is not a level from %d to %d; it becomes %d",
+                          path.c_str(), m_difficulty, kLowestDifficulty, kHighestDifficulty, kLowestDifficulty);
+        m_difficulty = kLowestDifficulty;
+    }
+    if (m_saveCount < 0)
+    {
+        TARVO_LOG_WARNING(1, "Profile file %s: Save_count %d is negative; it becomes 0", path.c_str(), m_saveCount);
+        m_saveCount = 0;
+    }
 }
 
 bool CProfile::CheckSaveFiles() const

@@ -102,6 +102,9 @@ class CProfile final : public IProfile, public std::enable_shared_from_this<CPro
 public:
     static constexpr int32_t kNoSaveSlot = -1;
     static constexpr float kDefaultVolume = 0.7f;
+    // The difficulty levels a profile may hold (Casual to Expert).
+    static constexpr int32_t kLowestDifficulty = 0;
+    static constexpr int32_t kHighestDifficulty = 3;
     // A profile file larger than this is not read (it is damaged).
     static constexpr uint32_t kMaxFileSize = 1024 * 1024;
 
@@ -180,6 +183,10 @@ public:
 
 private:
     std::shared_ptr<CProfileManager> GetManager() const;
+    // Mends, with a line naming the file, the read values outside the hash
+    // that the game cannot use (a volume that is no number or outside 0 to 1,
+    // a difficulty that is no level, a negative save count).
+    void MendUncoveredValues(const std::string& path);
     std::string GetProfilesFolder() const;
 
     std::weak_ptr<CProfileManager> m_manager;

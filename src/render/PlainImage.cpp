@@ -1,9 +1,13 @@
 // The plain-image path. PNG, JPEG and BMP files go through the resources
 // layer's own decoders, which refuse a picture above the decodable size
-// before taking its memory; the formats those decoders do not know (TGA, GIF,
-// PSD, PNM, PIC) go through stb_image, compiled here with internal linkage
-// (STB_IMAGE_STATIC) and without its PNG, JPEG and BMP decoders, and only
-// after their header's size was checked against the same limits.
+// before taking its memory; binary PNM pictures (P5 grey, P6 colour, 8-bit
+// samples) are read here, their header's numbers with a bounded reader; the
+// formats left (TGA, GIF, PSD, PIC) go through stb_image, compiled here with
+// internal linkage (STB_IMAGE_STATIC) and without its PNG, JPEG, BMP and PNM
+// decoders, and only after their header's size was checked against the same
+// limits. stb_image's PNM reader is not used: it reads a header number with no
+// bound (a long one overflows a signed integer) and reads past its buffer when
+// a 16-bit picture is converted to four channels.
 #include "render/PlainImage.h"
 
 #include "core/ImageData.h"
@@ -12,6 +16,7 @@
 #include "render/Texture.h"
 #include "resources/ImageDecoders.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <limits>
@@ -22,6 +27,7 @@
 #define STBI_NO_JPEG
 #define STBI_NO_PNG
 #define STBI_NO_BMP
+#define STBI_NO_PNM
 #define STBI_NO_STDIO
 #define STBI_NO_HDR
 #define STBI_NO_LINEAR
@@ -37,6 +43,7 @@ enum class EPlainFormat
     Png,
     Jpeg,
     Bmp,
+    Pnm,   // binary grey or colour PNM, read here
     Other, // whatever stb_image recognises
 };
 
@@ -49,7 +56,122 @@ EPlainFormat FormatOf(const uint8_t* data, size_t size)
         return EPlainFormat::Jpeg;
     if (size >= 2 && data[0] == 'B' && data[1] == 'M')
         return EPlainFormat::Bmp;
+    if (size >= 2 && data[0] == 'P' && (data[1] == '5' || data[1] == '6'))
+        return EPlainFormat::Pnm;
     return EPlainFormat::Other;
+}
+
+// A binary PNM header: "P5" or "P6", then width, height and the largest
+// sample value as decimal numbers, each after white space or comments (from
+// '#' to the end of the line), then one white space byte before the samples.
+struct SPnmHeader
+{
+    int64_t width = 0;
+    int64_t height = 0;
+    int channels = 0;
+    uint32_t maxValue = 0;
+    size_t dataOffset = 0;
+};
+
+bool IsPnmSpace(uint8_t c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// False with the reason when the header is not one the engine reads. Each
+// number stops at kMaxPnmNumber, so a long row of digits is refused, not
+// summed past what an integer holds.
+bool ReadPnmHeader(const uint8_t* data, size_t size, SPnmHeader& header, std::string& reason)
+{
+    constexpr uint64_t kMaxPnmNumber = 1u << 20;
+    header = SPnmHeader();
+    if (size < 2 || data[0] != 'P' || (data[1] != '5' && data[1] != '6'))
+    {
+        reason = "not a binary PNM picture";
+        return false;
+    }
+    header.channels = data[1] == '6' ? 3 : 1;
+    size_t at = 2;
+    uint64_t numbers[3] = {};
+    static const char* const kNames[3] = {"width", "height", "largest sample value"};
+    for (int n = 0; n < 3; ++n)
+    {
+        const size_t before = at;
+        while (at < size && (IsPnmSpace(data[at]) || data[at] == '#'))
+        {
+            if (data[at] == '#')
+                while (at < size && data[at] != '\n' && data[at] != '\r')
+                    ++at;
+            else
+                ++at;
+        }
+        if (at == before || at >= size || data[at] < '0' || data[at] > '9')
+        {
+            reason = std::string("the PNM header has no ") + kNames[n];
+            return false;
+        }
+        uint64_t value = 0;
+        while (at < size && data[at] >= '0' && data[at] <= '9')
+        {
+            value = value * 10 + uint64_t(data[at] - '0');
+            if (value > kMaxPnmNumber)
+            {
+                reason = std::string("the PNM header's ") + kNames[n] + " is too large";
+                return false;
+            }
+            ++at;
+        }
+        numbers[n] = value;
+    }
+    if (at >= size || !IsPnmSpace(data[at]))
+    {
+        reason = "the PNM header does not end in white space";
+        return false;
+    }
+    header.width = int64_t(numbers[0]);
+    header.height = int64_t(numbers[1]);
+    header.dataOffset = at + 1;
+    if (numbers[2] == 0 || numbers[2] > 65535)
+    {
+        reason = "the PNM header's largest sample value is not between 1 and 65535";
+        return false;
+    }
+    header.maxValue = uint32_t(numbers[2]);
+    return true;
+}
+
+// The samples after a header whose size passed the limits: 8-bit only, each
+// scaled from 0..maxValue to 0..255, into blue, green, red, 255.
+bool DecodePnm(const uint8_t* data, size_t size, const SPnmHeader& header, SPlainImage& image, std::string& reason)
+{
+    if (header.maxValue > 255)
+    {
+        reason = "16-bit PNM samples are not read";
+        return false;
+    }
+    const size_t pixelCount = size_t(header.width) * size_t(header.height);
+    const size_t needed = pixelCount * size_t(header.channels);
+    if (size - header.dataOffset < needed)
+    {
+        reason = "the PNM file is shorter than its " + std::to_string(needed) + " bytes of samples";
+        return false;
+    }
+    const uint8_t* samples = data + header.dataOffset;
+    const uint32_t top = header.maxValue;
+    const auto scale = [top](uint8_t v) { return uint8_t(std::min<uint32_t>(255, (uint32_t(v) * 255 + top / 2) / top)); };
+    image.pixels.resize(pixelCount * 4);
+    for (size_t i = 0; i < pixelCount; ++i)
+    {
+        const uint8_t* s = samples + i * size_t(header.channels);
+        const uint8_t r = scale(s[0]);
+        const uint8_t g = header.channels == 3 ? scale(s[1]) : r;
+        const uint8_t b = header.channels == 3 ? scale(s[2]) : r;
+        image.pixels[i * 4 + 0] = b;
+        image.pixels[i * 4 + 1] = g;
+        image.pixels[i * 4 + 2] = r;
+        image.pixels[i * 4 + 3] = 255;
+    }
+    return true;
 }
 
 uint32_t BigEndian32(const uint8_t* p)
@@ -116,6 +238,15 @@ bool ReadStatedSize(const uint8_t* data, size_t size, EPlainFormat format, int64
         width = LittleEndian32(data + 18);
         height = LittleEndian32(data + 22);
         return true;
+    case EPlainFormat::Pnm: {
+        SPnmHeader header;
+        std::string reason;
+        if (!ReadPnmHeader(data, size, header, reason))
+            return false;
+        width = header.width;
+        height = header.height;
+        return true;
+    }
     case EPlainFormat::Other: {
         if (size > size_t(std::numeric_limits<int>::max()))
             return false;
@@ -181,6 +312,13 @@ bool DecodePlainImage(const uint8_t* data, size_t size, int maxSide, const std::
     const EPlainFormat format = data && size > 0 ? FormatOf(data, size) : EPlainFormat::Other;
     int64_t width = 0;
     int64_t height = 0;
+    SPnmHeader pnm;
+    std::string pnmReason;
+    if (format == EPlainFormat::Pnm && data && size > 0 && !ReadPnmHeader(data, size, pnm, pnmReason))
+    {
+        TARVO_RENDERER_LOG(3, "Texture file %s is not an image that can be read: %s", name.c_str(), pnmReason.c_str());
+        return false;
+    }
     if (!data || size == 0 || !ReadStatedSize(data, size, format, width, height) || width <= 0 || height <= 0)
     {
         TARVO_RENDERER_LOG(3, "Texture file %s is not an image that can be read", name.c_str());
@@ -241,6 +379,9 @@ bool DecodePlainImage(const uint8_t* data, size_t size, int maxSide, const std::
         }
         if (!decoded)
             reason = "not a BMP file the engine reads";
+        break;
+    case EPlainFormat::Pnm:
+        decoded = DecodePnm(data, size, pnm, image, reason);
         break;
     case EPlainFormat::Other: {
         int stbWidth = 0;

@@ -1,7 +1,8 @@
 // Hostile content files through the real game: a copy of the demo whose hall
 // holds objects of an unknown class and a thousand objects sharing one GUID,
 // whose sparkles ask for a billion particles and whose dictionary holds a
-// text cell of 2 MiB. One run at the hall: each problem is one line of the
+// text cell of 2 MiB, and whose panels name two PNM textures that once made
+// the image library misbehave. One run at the hall: each problem is one line of the
 // log naming its file (and its first objects, with a count where it
 // repeats), and the game goes on to its normal end.
 #include "support/EffectBytes.h"
@@ -13,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <sys/wait.h>
+#include <utility>
 #include <vector>
 
 // Last: it brings the X11 headers, whose macros clash with much.
@@ -52,6 +54,16 @@ TEST(HostileContentRun, EachProblemIsOneLineNamingItsFileAndTheGameGoesOn)
     for (int i = 0; i < 1000; ++i)
         objects += "    <OBJECT NAME=\"Same" + std::to_string(i) +
                    "\" CLASSNAME=\"CHierarchyObject\" GUID=\"4096:2:0:0:0:0:0:0:9:5:0\"/>\n";
+    // Two panels name PNM textures the image library once misread: a 16-bit
+    // one it read past its buffer for, and "P5" with 23 digits, whose header
+    // number overflowed its int.
+    for (const auto& [name, guid] : {std::pair{"sixteen.pnm", "9:6"}, std::pair{"digits.pnm", "9:7"}})
+        objects += std::string("    <OBJECT NAME=\"Odd") + guid[2] + "\" CLASSNAME=\"CPanel\" GUID=\"4096:2:0:0:0:0:0:0:" +
+                   guid + ":0\">\n      <SCHEMA>\n        <PROPERTY NAME=\"Width\">4</PROPERTY>\n"
+                   "        <PROPERTY NAME=\"Height\">4</PROPERTY>\n        <PROPERTY NAME=\"Texture Name\">" +
+                   name + "</PROPERTY>\n      </SCHEMA>\n    </OBJECT>\n";
+    Tarvo::Test::WriteFile(game / "sixteen.pnm", std::string("P5 1 1 65535\n\x01\x02\x03", 16));
+    Tarvo::Test::WriteFile(game / "digits.pnm", "P512345678901234567890123");
     InsertAfterLine(game / "hall.kelmmap", "<OBJECT NAME=\"Lamp\"", objects);
 
     Tarvo::Test::SEmitterBytes greedy;
@@ -91,6 +103,23 @@ TEST(HostileContentRun, EachProblemIsOneLineNamingItsFileAndTheGameGoesOn)
         const std::vector<std::string> lines = LinesWith(log, p.about);
         ASSERT_EQ(lines.size(), 1u) << p.about << "\n" << log.substr(0, 20000);
         EXPECT_NE(lines[0].find(p.line), std::string::npos) << lines[0];
+    }
+    // Each PNM texture is refused with a line naming it (the image resource
+    // adds its own line after the decoder's); the game goes on.
+    const struct
+    {
+        const char* file;
+        const char* line;
+    } textures[] = {
+        {"sixteen.pnm", "Failed to decode texture sixteen.pnm: 16-bit PNM samples are not read"},
+        {"digits.pnm", "Error loading image descriptor for digits.pnm with error: unknown image format"},
+    };
+    for (const auto& t : textures)
+    {
+        const std::vector<std::string> lines = LinesWith(log, t.file);
+        EXPECT_FALSE(lines.empty()) << t.file;
+        EXPECT_EQ(LinesWith(log, t.line).size(), 1u) << t.file << "\n" << log.substr(0, 20000);
+        EXPECT_LE(lines.size(), 2u) << t.file;
     }
     // Every object after the first of the thousand is counted in that line.
     const std::vector<std::string> repeated = LinesWith(log, "repeated GUID");

@@ -125,6 +125,62 @@ TEST(Profile, DamagedFilesLoadAsCorrupted)
     }
 }
 
+// Values outside the hash that the game cannot use are mended when the file
+// loads, each with a line naming the file, and the profile writes the mended
+// value back, never the one read; the profile is not corrupted by them.
+TEST(Profile, UnusableValuesOutsideTheHashAreMendedWithALine)
+{
+    const std::string alice = ReadText(kProfileFixtures + "/alice/Profile_01.prf");
+    struct Case
+    {
+        const char* from;
+        const char* to;
+        const char* key;    // the child whose value is mended
+        const char* mended; // its value as written back
+        const char* line;   // the line, after the file's name
+    };
+    const Case cases[] = {
+        {"<Sound_volume>0.5", "<Sound_volume>nan", "Sound_volume", "0.7",
+         ": Sound_volume nan is not a volume from 0 to 1; it becomes 0.7"},
+        {"<Music_volume>0.25", "<Music_volume>-inf", "Music_volume", "0",
+         ": Music_volume -inf is not a volume from 0 to 1; it becomes 0"},
+        {"<Voiceovers_volume>0.7", "<Voiceovers_volume>4.5", "Voiceovers_volume", "1",
+         ": Voiceovers_volume 4.5 is not a volume from 0 to 1; it becomes 1"},
+        {"<Difficulty>2", "<Difficulty>-99", "Difficulty", "0",
+         ": Difficulty -99 is not a level from 0 to 3; it becomes 0"},
+        {"<Difficulty>2", "<Difficulty>4", "Difficulty", "0", ": Difficulty 4 is not a level from 0 to 3; it becomes 0"},
+        {"</Hash>", "</Hash><Save_count>-3</Save_count>", "Save_count", "0", ": Save_count -3 is negative; it becomes 0"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.to);
+        ProfileHome home;
+        home.Write("Profile_01.prf", Replace(alice, c.from, c.to));
+        LogCapture log;
+        auto profile = std::make_shared<CProfile>();
+        ASSERT_TRUE(profile->LoadProfile(home.File("Profile_01.prf")));
+        EXPECT_FALSE(profile->IsCorrupted());
+        EXPECT_TRUE(log.Contains("Profile file " + home.File("Profile_01.prf") + c.line))
+            << (log.Lines().empty() ? "nothing logged" : log.Lines().back());
+        EXPECT_EQ(log.Count("is not a volume") + log.Count("is not a level") + log.Count("is negative"), 1u);
+        EXPECT_STREQ(profile->BuildDocument()->FindChild(c.key)->GetValue(), c.mended);
+        ASSERT_TRUE(profile->SaveProfile("Profile_01.prf", home.Folder()));
+        const std::string written = home.Read("Profile_01.prf");
+        EXPECT_NE(written.find(std::string("<") + c.key + ">" + c.mended + "</" + c.key + ">"), std::string::npos)
+            << written;
+    }
+    // The values the game can use are kept as written, ends included.
+    ProfileHome home;
+    home.Write("Profile_01.prf", Replace(Replace(alice, "<Sound_volume>0.5", "<Sound_volume>0"), "<Difficulty>2",
+                                         "<Difficulty>3"));
+    LogCapture log;
+    auto profile = std::make_shared<CProfile>();
+    ASSERT_TRUE(profile->LoadProfile(home.File("Profile_01.prf")));
+    EXPECT_FLOAT_EQ(profile->GetSoundVolume(), 0.0f);
+    EXPECT_EQ(profile->GetDifficulty(), 3);
+    EXPECT_FALSE(log.Contains("it becomes"));
+}
+
 // A file holding only the root element: every default, and the name of a
 // damaged profile (the localized "CORRUPTED_DATA", empty without texts).
 TEST(Profile, EmptyRootLoadsWithDefaults)

@@ -234,6 +234,15 @@ std::vector<Hostile> HostileFiles()
                      "Texture pixels.tga (8192x8192) is larger than its 18 bytes can hold"});
     files.push_back({"screen.gif", MakeGifHeader(8000, 8000), ETextureFile::Plain,
                      "Texture screen.gif (8000x8000) is larger than its"});
+    // A 16-bit grey PNM of one pixel: the image library read past its buffer
+    // converting it to four channels.
+    const std::string pnm16 = "P5 1 1 65535\n\x01\x02\x03";
+    files.push_back({"sixteen.pnm", Bytes(pnm16.begin(), pnm16.end()), ETextureFile::Plain,
+                     "Failed to decode texture sixteen.pnm: 16-bit PNM samples are not read"});
+    // "P5" and 23 digits: the image library summed them past what an int holds.
+    const std::string digits = "P512345678901234567890123";
+    files.push_back({"digits.pnm", Bytes(digits.begin(), digits.end()), ETextureFile::Plain,
+                     "Texture file digits.pnm is not an image that can be read: the PNM header has no width"});
     return files;
 }
 

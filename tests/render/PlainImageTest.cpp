@@ -161,6 +161,11 @@ std::vector<uint8_t> TwoByOneTga()
     b.insert(b.end(), pixels.begin(), pixels.end());
     return b;
 }
+
+std::vector<uint8_t> Text(const std::string& text)
+{
+    return std::vector<uint8_t>(text.begin(), text.end());
+}
 } // namespace
 
 // Which decoder reads what: BMP through the engine's own decoder (8- and 24-bit
@@ -179,6 +184,19 @@ TEST(PlainImageTest, EachFormatReachesItsDecoder)
         {"24-bit BMP", TwoByTwoBmp(24), true, {90, 80, 70, 255}, nullptr},
         {"32-bit BMP", TwoByTwoBmp(32), false, {}, "Failed to decode texture 32-bit BMP: not a BMP file the engine reads"},
         {"TGA", TwoByOneTga(), true, {30, 20, 10, 40}, nullptr},
+        {"colour PNM", Text("P6\n# made by hand\n2 1\n255\n\x0a\x14\x1e\x28\x32\x3c"), true, {30, 20, 10, 255},
+         nullptr},
+        {"grey PNM of 4-bit samples", Text("P5 1 1 15\n\x05"), true, {85, 85, 85, 255}, nullptr},
+        {"16-bit PNM", Text("P5 1 1 65535\n\x01\x02"), false, {},
+         "Failed to decode texture 16-bit PNM: 16-bit PNM samples are not read"},
+        {"PNM with a long width", Text("P5 12345678901234567890123 1 255\n\x01"), false, {},
+         "Texture file PNM with a long width is not an image that can be read: the PNM header's width is too large"},
+        {"PNM without white space after its numbers", Text("P5 1 1 255"), false, {},
+         "Texture file PNM without white space after its numbers is not an image that can be read: the PNM header does not end in white space"},
+        {"PNM of largest value 0", Text("P5 1 1 0\n\x01"), false, {},
+         "the PNM header's largest sample value is not between 1 and 65535"},
+        {"short PNM", Text("P6 2 2 255\n\x01\x02\x03"), false, {},
+         "Failed to decode texture short PNM: the PNM file is shorter than its 12 bytes of samples"},
     };
     for (const Case& c : cases)
     {
@@ -228,6 +246,8 @@ TEST(PlainImageTest, SizesComeFromTheHeaderAndStopAtTheDecodableLimit)
         {"JPEG of 16384 x 16384: more pixels than a picture may have", hugeJpeg, false, 0, 0},
         {"JPEG with scan data before any frame", noFrame, false, 0, 0},
         {"BMP", TwoByTwoBmp(24), true, 2, 2},
+        {"PNM", Text("P6 # comment\n 300 200 255\n"), true, 300, 200},
+        {"PNM whose height has 23 digits", Text("P5 1 12345678901234567890123 255\n"), false, 0, 0},
     };
     for (const Case& c : cases)
     {
