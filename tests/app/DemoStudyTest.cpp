@@ -26,7 +26,7 @@ using Tarvo::Test::GameProcess;
 // study.kelmmap: the vase at 610:356 (64 x 64, its body round 32:40), the
 // desk's coin at 780:380, the shelf's coin at 300:170, the lamp at 230:360
 // (its stem at 32 across, 32 to 54 down); hall.kelmmap: the study door at
-// 575:410 (100 x 176).
+// 380:410 (100 x 176).
 constexpr SRect kVase{610, 356, 64, 64};
 
 void SetDifficulty(const GameFolder& folder, int level)
@@ -65,7 +65,7 @@ TEST(DemoStudy, TheSearchIsEnteredPunishedPlayedThroughAndLeadsBack)
     const std::filesystem::path game = folder.Path() / "Game";
 
     const std::vector<uint64_t> frames = {300, 370};
-    const std::string clicks = "60@625,500;150@500,200;170@500,200;190@500,200;200@812,412;"
+    const std::string clicks = "60@430,500;150@500,200;170@500,200;190@500,200;200@812,412;"
                                "340@642,396;360@812,412;380@332,202;400@262,400";
     GameProcess run(folder,
                     {"-resolution", "1024", "768", "-location", "hall", "-fixed_step", "1/64", "-frame_limit",
