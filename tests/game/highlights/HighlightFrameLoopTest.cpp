@@ -6,6 +6,7 @@
 // per frame. The button's and the highlight's events log through log
 // actions, so the log tells what fired.
 #include "game/highlights/HighLight.h"
+#include "support/SceneXml.h"
 #include "support/WindowedProject.h"
 #include "widgets/Label.h"
 
@@ -22,20 +23,7 @@ namespace
 using Strings = std::vector<std::string>;
 constexpr const char* kHighlightLoopMarker = "event ";
 
-const char* const kHighlightLoopProject = R"(<?xml version="1.0" encoding="utf-8"?>
-<HIERARCHY>
-  <OBJECT NAME="pointing" CLASSNAME="CProject" GUID="4700:0:0:0:0:0:0:0:0:1:0">
-    <SCHEMA>
-      <PROPERTY NAME="StartUp Hierarchy">4700:0:0:0:0:0:0:0:0:11:0</PROPERTY>
-    </SCHEMA>
-    <OBJECT NAME="Standard" CLASSNAME="CProject_GameContent" GUID="4700:0:0:0:0:0:0:0:0:10:0">
-      <OBJECT NAME="room" CLASSNAME="CProject_Location" GUID="4700:0:0:0:0:0:0:0:0:11:0">
-        <SCHEMA><PROPERTY NAME="Filename">room.kelmmap</PROPERTY></SCHEMA>
-      </OBJECT>
-    </OBJECT>
-  </OBJECT>
-</HIERARCHY>
-)";
+const std::string kHighlightLoopProject = Test::OneRoomProject("pointing", 4700);
 
 // The room: the button "Bell" at (100, 300) 200 x 100, the highlight
 // "Pointer" (catching input as told) with its label "Note", and over them

@@ -19,6 +19,8 @@
 #include "widgets/Panel.h"
 #include "widgets/WidgetSupport.h"
 
+#include "support/SceneXml.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -29,20 +31,7 @@ namespace Tarvo::Test
 {
 namespace ItemBoxTestFile
 {
-const char* const kProject = R"(<?xml version="1.0" encoding="utf-8"?>
-<HIERARCHY>
-  <OBJECT NAME="bag" CLASSNAME="CProject" GUID="4700:0:0:0:0:0:0:0:0:1:0">
-    <SCHEMA>
-      <PROPERTY NAME="StartUp Hierarchy">4700:0:0:0:0:0:0:0:0:11:0</PROPERTY>
-    </SCHEMA>
-    <OBJECT NAME="Standard" CLASSNAME="CProject_GameContent" GUID="4700:0:0:0:0:0:0:0:0:10:0">
-      <OBJECT NAME="room" CLASSNAME="CProject_Location" GUID="4700:0:0:0:0:0:0:0:0:11:0">
-        <SCHEMA><PROPERTY NAME="Filename">room.kelmmap</PROPERTY></SCHEMA>
-      </OBJECT>
-    </OBJECT>
-  </OBJECT>
-</HIERARCHY>
-)";
+const std::string kProject = Test::OneRoomProject("bag", 4700);
 
 int g_guid = 500;
 

@@ -20,8 +20,9 @@
 #include "scene2d/HierarchyObject2D.h"
 #include "support/LogCapture.h"
 #include "support/ProjectTree.h"
-#include "support/WindowedProject.h"
+#include "support/SceneXml.h"
 #include "support/TempDir.h"
+#include "support/WindowedProject.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -40,20 +41,7 @@ namespace
 using Strings = std::vector<std::string>;
 constexpr const char* kActiveElementFrameLoopMarker = "event ";
 
-const char* const kActiveElementFrameLoopProject = R"(<?xml version="1.0" encoding="utf-8"?>
-<HIERARCHY>
-  <OBJECT NAME="elements" CLASSNAME="CProject" GUID="4600:0:0:0:0:0:0:0:0:1:0">
-    <SCHEMA>
-      <PROPERTY NAME="StartUp Hierarchy">4600:0:0:0:0:0:0:0:0:11:0</PROPERTY>
-    </SCHEMA>
-    <OBJECT NAME="Standard" CLASSNAME="CProject_GameContent" GUID="4600:0:0:0:0:0:0:0:0:10:0">
-      <OBJECT NAME="room" CLASSNAME="CProject_Location" GUID="4600:0:0:0:0:0:0:0:0:11:0">
-        <SCHEMA><PROPERTY NAME="Filename">room.kelmmap</PROPERTY></SCHEMA>
-      </OBJECT>
-    </OBJECT>
-  </OBJECT>
-</HIERARCHY>
-)";
+const std::string kActiveElementFrameLoopProject = Test::OneRoomProject("elements", 4600);
 
 int g_activeElementFrameLoopGuid = 100;
 

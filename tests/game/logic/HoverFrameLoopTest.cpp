@@ -16,8 +16,9 @@
 #include "project/Project.h"
 #include "scene/Hierarchy.h"
 #include "support/ProjectTree.h"
-#include "support/WindowedProject.h"
+#include "support/SceneXml.h"
 #include "support/TempDir.h"
+#include "support/WindowedProject.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -32,20 +33,7 @@ namespace Tarvo
 namespace
 {
 
-const char* const kHoverFrameLoopProject = R"(<?xml version="1.0" encoding="utf-8"?>
-<HIERARCHY>
-  <OBJECT NAME="hover" CLASSNAME="CProject" GUID="4510:0:0:0:0:0:0:0:0:1:0">
-    <SCHEMA>
-      <PROPERTY NAME="StartUp Hierarchy">4510:0:0:0:0:0:0:0:0:11:0</PROPERTY>
-    </SCHEMA>
-    <OBJECT NAME="Standard" CLASSNAME="CProject_GameContent" GUID="4510:0:0:0:0:0:0:0:0:10:0">
-      <OBJECT NAME="room" CLASSNAME="CProject_Location" GUID="4510:0:0:0:0:0:0:0:0:11:0">
-        <SCHEMA><PROPERTY NAME="Filename">room.kelmmap</PROPERTY></SCHEMA>
-      </OBJECT>
-    </OBJECT>
-  </OBJECT>
-</HIERARCHY>
-)";
+const std::string kHoverFrameLoopProject = Test::OneRoomProject("hover", 4510);
 
 // The window covers the middle of the screen; the highlight fades in over
 // 0.25 s at half intensity and out over 0.5 s.
