@@ -7,6 +7,7 @@
 
 #include "core/KelmEnums.h"
 #include "input/GestureEvents.h"
+#include "minigames/core/MinigameObject.h"
 #include "reflection/Property.h"
 #include "support/LogCapture.h"
 #include "widgets/Label.h"
@@ -196,6 +197,51 @@ TEST_F(BaseMinigameTest, TheGuidelinesButtonTogglesThePopUpAndTheFinishHidesIt)
     ASSERT_TRUE(popup->GetVisibleFlag());
     m_base->FinishGame();
     EXPECT_FALSE(popup->GetVisibleFlag());
+}
+
+// The guidelines shown when the player skips are hidden as the skip begins:
+// the content the skip runs ("OnSkipped", before the puzzle is put right)
+// finds them hidden, and the guidelines button pressed from it, as a player
+// may while the skip plays, shows nothing. The pop-up is a picture here, so
+// that a condition on it reads whether it shows.
+TEST_F(BaseMinigameTest, TheGuidelinesAreHiddenThroughoutASkip)
+{
+    std::string xml = MinigameScene();
+    const std::string popup = "<OBJECT NAME=\"Guidelines\" CLASSNAME=\"CWidget\"";
+    ASSERT_NE(xml.find(popup), std::string::npos);
+    xml.replace(xml.find(popup), popup.size(), "<OBJECT NAME=\"Guidelines\" CLASSNAME=\"CMinigameObject\"");
+    const std::string skippedNote = Note("Skipped", 76, "note: OnSkipped");
+    ASSERT_NE(xml.find(skippedNote), std::string::npos);
+    // A condition true while the pop-up shows, under the GUIDs given.
+    const auto shown = [](int list, int condition)
+    {
+        return "            <OBJECT NAME=\"Conditions\" CLASSNAME=\"CHierarchyObject\" GUID=\"" + MinigameGuid(list) +
+               "\">\n              <OBJECT NAME=\"Shown\" CLASSNAME=\"CIsActiveCondition\" GUID=\"" +
+               MinigameGuid(condition) + "\">\n                <SCHEMA><PROPERTY NAME=\"Target\">" + MinigameGuid(90) +
+               "</PROPERTY></SCHEMA>\n              </OBJECT>\n            </OBJECT>\n";
+    };
+    // In the skip's content: a note when they show, the guidelines button, the
+    // note again.
+    const std::string press = "          <OBJECT NAME=\"Press\" CLASSNAME=\"CCallFunctionAction\" GUID=\"" +
+                              MinigameGuid(97) + "\">\n            <SCHEMA><PROPERTY NAME=\"Object\">" +
+                              MinigameGuid(2) + "</PROPERTY><PROPERTY NAME=\"Function\">PlayerPushedMgGuidelines" +
+                              "</PROPERTY></SCHEMA>\n          </OBJECT>\n";
+    xml.replace(xml.find(skippedNote), skippedNote.size(),
+                Note("ShownBefore", 98, "note: guidelines shown in the skip", shown(91, 92)) + press +
+                    Note("ShownAfter", 99, "note: guidelines shown in the skip", shown(93, 94)) + skippedNote);
+    Load(xml);
+    const auto guidelines = Find<CMinigameObject>("Guidelines");
+    ASSERT_NE(guidelines, nullptr);
+    guidelines->SetTextureName("guide.png");
+    m_base->LaunchGame();
+    m_hud->PlayerPushedMgGuidelines();
+    ASSERT_TRUE(guidelines->IsVisible()) << "shown before the skip";
+    const LogCapture log;
+    m_hud->PlayerPushedSkipButton();
+    EXPECT_EQ(log.Count("note: OnSkipped"), 1u);
+    EXPECT_EQ(log.Count("note: guidelines shown in the skip"), 0u);
+    EXPECT_TRUE(m_base->IsFinished());
+    EXPECT_FALSE(guidelines->IsVisible());
 }
 
 TEST_F(BaseMinigameTest, LeavingCancelsAndReturningResumesTheSkipBar)

@@ -10,6 +10,7 @@
 // achievement events and the game sounds it is asked for.
 //
 // Frames are 1/64 s.
+#include "core/AchievementEvents.h"
 #include "core/Kelm.h"
 #include "game/hud/HUD.h"
 #include "game/items/Inventory.h"
@@ -51,9 +52,10 @@ class CRecordingProject : public CProject
 {
 public:
     void NotifyAchievementEvent(int event, int attribute, int category,
-                                const std::shared_ptr<IHierarchyObject>& /*object*/, float /*time*/) override
+                                const std::shared_ptr<IHierarchyObject>& object, float /*time*/) override
     {
         events.push_back({event, attribute, category});
+        records.emplace_back(event, attribute, category, std::dynamic_pointer_cast<CHierarchyObject>(object));
     }
     bool PlayGameSound(const std::string& name) override
     {
@@ -61,6 +63,8 @@ public:
         return true;
     }
     std::vector<SRecordedEvent> events;
+    // The same events as full records, with the objects they concern.
+    std::vector<SAchievementEvent> records;
     std::vector<std::string> sounds;
 };
 

@@ -193,6 +193,9 @@ void CBaseMinigame::FinishGame()
 void CBaseMinigame::InvokeSkip()
 {
     m_skipped = true;
+    // Hidden while the skip plays: the guidelines would show a puzzle being
+    // put right by itself (and cannot be shown again until it ends).
+    ShowGuidelines(false);
     TARVO_LOG_INFO(1, "Skipping MG %s", GetName().c_str());
     FireEvent(kSkipped, "OnSkipped");
     PlayMechanicsSound(kSkippingSound);

@@ -102,8 +102,9 @@ public:
     // "Minigame finished", "OnFinished", "Minigame_Finishing", Finish (with
     // Skip after a skip) and Leave, the project's auto save. Otherwise nothing.
     void FinishGame() override;
-    // Skips at once, without checks: "Skipping MG <name>", "Minigame skipped",
-    // "OnSkipped", "Minigame_Skipping", the skip button disabled, AutoSolve.
+    // Skips at once, without checks: the guidelines hidden, "Skipping MG
+    // <name>", "Minigame skipped", "OnSkipped", "Minigame_Skipping", the skip
+    // button disabled, AutoSolve.
     void InvokeSkip();
     // Stops a playing minigame without finishing it: HUD released, "Active"
     // off, "Minigame stopped", "OnPaused", Finish with Cancel and Leave.
