@@ -3,6 +3,7 @@
 // the order of runs, resets and the passed condition.
 #include "../../project/ProfileTestSupport.h"
 #include "../../support/LogCapture.h"
+#include "FixedFont.h"
 #include "../actions/ActionTestSupport.h"
 #include "core/Kelm.h"
 #include "game/actions/ActivationActions.h"
@@ -14,7 +15,6 @@
 #include "game/hidden_object/HOLogic.h"
 #include "game/hidden_object/HOSwitcher.h"
 #include "effects/ParticleEffect2D.h"
-#include "gfx/GfxFont.h"
 #include "game/services/HiddenObjectService.h"
 #include "io/MemoryStream.h"
 #include "kernel/Random.h"
@@ -652,40 +652,6 @@ TEST_F(HiddenObjectTest, TooFewItemsAreLoggedAndAllAreDealt)
 
 // ---- The searched assignment ("Use old logic" off)
 
-// A font of fixed metrics: 10 pixels a character, lines of 20.
-class FixedFont : public IGfxFont
-{
-public:
-    int GetSize() override { return 20; }
-    int GetGenSize() override { return 20; }
-    int GetAscender() override { return 16; }
-    int GetDescender() override { return -4; }
-    int GetLineHeight() override { return 20; }
-    int GetCellHeight() override { return 20; }
-    int GetMaxTop() override { return 16; }
-    int GetMinBottom() override { return -4; }
-    int GetGlyphSpan() override { return 20; }
-    bool HasShadow() override { return false; }
-    vec2 GetShadowOffset() override { return vec2(0.0f, 0.0f); }
-    color GetShadowColor() override { return color(0.0f, 0.0f, 0.0f, 0.0f); }
-    void GetAdvances(const std::string& text, uint32_t count, float* positions, float* advances) override
-    {
-        for (uint32_t i = 0; i < count && i < text.size(); ++i)
-        {
-            if (positions != nullptr)
-                positions[i] = 10.0f * static_cast<float>(i);
-            if (advances != nullptr)
-                advances[i] = 10.0f;
-        }
-    }
-    float MeasureText(const std::string& text, float*, float*) override { return 10.0f * static_cast<float>(text.size()); }
-    float MeasureChars(uint32_t count, const std::string& text, float*, float*) override
-    {
-        return 10.0f * static_cast<float>(std::min<size_t>(count, text.size()));
-    }
-    bool Rebuild() override { return true; }
-};
-
 class ItemSearchTest : public HiddenObjectTest
 {
 protected:
@@ -748,7 +714,7 @@ protected:
         }
     }
 
-    std::shared_ptr<IGfxFont> m_font = std::make_shared<FixedFont>();
+    std::shared_ptr<IGfxFont> m_font = std::make_shared<Tarvo::Test::FixedFont>();
     std::shared_ptr<CWidget> m_area;
     std::vector<std::shared_ptr<CHOItem>> m_made;
     std::shared_ptr<CHOInstance> m_first, m_second;
