@@ -128,6 +128,28 @@ protected:
             texts.push_back(row.text);
         return texts;
     }
+    // Saves the scene, drops the study's objects, reads the scene back and
+    // finds the instance and the inventory again.
+    void SaveAndReloadStudy()
+    {
+        const KELM_GUID instanceGuid = m_i1->GetGUID(), inventoryGuid = m_inventory->GetGUID();
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(m_scene->SaveToStream(std::make_shared<CMemoryStreamWriter>(bytes)));
+        for (auto* item : {&m_vase, &m_coin1, &m_coin2, &m_cup, &m_lamp, &m_book, &m_mask})
+            item->reset();
+        m_i1.reset();
+        m_inventory.reset();
+        m_study.reset();
+        m_wall.reset();
+        m_scene->Finalize();
+        m_scene = CreateHierarchy(false);
+        ASSERT_NE(m_scene, nullptr);
+        ASSERT_TRUE(m_scene->LoadFromXml(std::make_shared<CMemoryStreamReader>(&bytes, "study"), true));
+        m_scene->EnterLocation();
+        m_i1 = std::dynamic_pointer_cast<CHOInstance>(Reflection::FindRegisteredObject(instanceGuid));
+        m_inventory = std::dynamic_pointer_cast<CHOInventory>(Reflection::FindRegisteredObject(inventoryGuid));
+        ASSERT_TRUE(m_i1 && m_inventory);
+    }
     std::vector<std::string> Dealt()
     {
         std::vector<std::string> names;
@@ -339,29 +361,8 @@ TEST_F(HiddenObjectTest, ASavedRunLoadsWithItsFindsAndResumes)
     m_vase->PickItem();
     m_coin1->PickItem();
     ASSERT_EQ(m_i1->GetFoundItems(), 2);
-    const KELM_GUID instanceGuid = m_i1->GetGUID(), inventoryGuid = m_inventory->GetGUID();
     const KELM_GUID vaseGuid = m_vase->GetGUID(), lampGuid = m_lamp->GetGUID(), cupGuid = m_cup->GetGUID();
-    std::vector<uint8_t> bytes;
-    ASSERT_TRUE(m_scene->SaveToStream(std::make_shared<CMemoryStreamWriter>(bytes)));
-    m_i1.reset();
-    m_inventory.reset();
-    m_vase.reset();
-    m_coin1.reset();
-    m_coin2.reset();
-    m_cup.reset();
-    m_lamp.reset();
-    m_book.reset();
-    m_mask.reset();
-    m_study.reset();
-    m_wall.reset();
-    m_scene->Finalize();
-    m_scene = CreateHierarchy(false);
-    ASSERT_NE(m_scene, nullptr);
-    ASSERT_TRUE(m_scene->LoadFromXml(std::make_shared<CMemoryStreamReader>(&bytes, "study"), true));
-    m_scene->EnterLocation();
-
-    m_i1 = std::dynamic_pointer_cast<CHOInstance>(Reflection::FindRegisteredObject(instanceGuid));
-    m_inventory = std::dynamic_pointer_cast<CHOInventory>(Reflection::FindRegisteredObject(inventoryGuid));
+    ASSERT_NO_FATAL_FAILURE(SaveAndReloadStudy());
     const auto vase = std::dynamic_pointer_cast<CHOItem>(Reflection::FindRegisteredObject(vaseGuid));
     const auto lamp = std::dynamic_pointer_cast<CHOItem>(Reflection::FindRegisteredObject(lampGuid));
     const auto cup = std::dynamic_pointer_cast<CHOItem>(Reflection::FindRegisteredObject(cupGuid));
@@ -842,28 +843,7 @@ TEST_F(ItemSearchTest, AStartDealsBySearchAndAReloadKeepsTheLists)
     const std::vector<std::string> labels = LabelTexts();
     m_vase->PickItem();
 
-    const KELM_GUID instanceGuid = m_i1->GetGUID(), inventoryGuid = m_inventory->GetGUID();
-    std::vector<uint8_t> bytes;
-    ASSERT_TRUE(m_scene->SaveToStream(std::make_shared<CMemoryStreamWriter>(bytes)));
-    m_i1.reset();
-    m_inventory.reset();
-    m_vase.reset();
-    m_coin1.reset();
-    m_coin2.reset();
-    m_cup.reset();
-    m_lamp.reset();
-    m_book.reset();
-    m_mask.reset();
-    m_study.reset();
-    m_wall.reset();
-    m_scene->Finalize();
-    m_scene = CreateHierarchy(false);
-    ASSERT_NE(m_scene, nullptr);
-    ASSERT_TRUE(m_scene->LoadFromXml(std::make_shared<CMemoryStreamReader>(&bytes, "study"), true));
-    m_scene->EnterLocation();
-    m_i1 = std::dynamic_pointer_cast<CHOInstance>(Reflection::FindRegisteredObject(instanceGuid));
-    m_inventory = std::dynamic_pointer_cast<CHOInventory>(Reflection::FindRegisteredObject(inventoryGuid));
-    ASSERT_TRUE(m_i1 && m_inventory);
+    ASSERT_NO_FATAL_FAILURE(SaveAndReloadStudy());
     EXPECT_TRUE(m_i1->AreItemsAssigned());
     EXPECT_EQ(m_i1->GetRealItemsToFind(), 4);
 
