@@ -118,7 +118,6 @@ public:
     // slices, cut to [start, start + length).
     FindOrder ExtractSlice(const FindOrder& order, int start, int length) const;
     FindOrder ExtractInstanceSlice(const FindOrder& order, int instanceIndex) const;
-    size_t GetInstanceCount() const { return m_instances.size(); }
 
 private:
     // The run's score of its slice, and its difficulty fractions.
