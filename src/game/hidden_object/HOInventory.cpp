@@ -106,6 +106,14 @@ bool CHOInventory::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
         CreateFunctionDef("InventoryEffectsOnItemFoundFinished", &C::InventoryEffectsOnItemFoundFinished, 0));
     SetFieldDescription(type->AddField(CreateClassField("", "Use old logic", &C::m_useOldLogic)),
                         "If set to true, instance items will be selected using old logic");
+    // The searched assignment's label grid (fractions of a column's width
+    // and of the line height).
+    SetFieldDescription(type->AddField(CreateClassField("", "Max label columns count", &C::m_maxLabelColumns)),
+                        "Maximum number of columns in the HO inventory.");
+    SetFieldDescription(type->AddField(CreateClassField("", "Item name spacing", &C::m_itemNameSpacing)),
+                        "Minimum margin between columns in the HO inventory.");
+    SetFieldDescription(type->AddField(CreateClassField("", "Min line spacing", &C::m_minLineSpacing)),
+                        "Minimum line spacing between labels in the HO inventory.");
     return true;
 }
 
@@ -200,6 +208,18 @@ std::shared_ptr<CWidget> CHOInventory::GetLabelsArea()
     return std::dynamic_pointer_cast<CWidget>(GetSelf());
 }
 
+float CHOInventory::GetLabelsAreaWidth()
+{
+    const std::shared_ptr<CWidget> area = GetLabelsArea();
+    return area ? area->GetWidth() : 0.0f;
+}
+
+float CHOInventory::GetLabelsAreaHeight()
+{
+    const std::shared_ptr<CWidget> area = GetLabelsArea();
+    return area ? area->GetHeight() : 0.0f;
+}
+
 // ---- Start, finish, leave
 
 bool CHOInventory::StartHoGame(const std::shared_ptr<CHOInstance>& instance)
@@ -219,11 +239,15 @@ bool CHOInventory::StartHoGame(const std::shared_ptr<CHOInstance>& instance)
     m_itemsToFind.clear();
     if (instance->AreItemsAssigned())
         instance->GetItemsToCollect(m_itemsToFind);
+    else if (!m_useOldLogic)
+    {
+        // The search deals every run of the scene at once and stores each
+        // run's list ("ItemsAssigned", saved), so a later start reuses it.
+        m_findLogic->AssignItemsToAllInstances(instance->GetHierarchy());
+        instance->GetItemsToCollect(m_itemsToFind);
+    }
     else
     {
-        if (!m_useOldLogic)
-            TARVO_LOG_WARNING(1, "%s: the searched item assignment is not available; items are drawn at random",
-                              GetFullName().c_str());
         // The drawn items keep their owner (saved with them), so a later
         // start deals the same items again.
         m_findLogic->AssignRandomItems(instance, m_itemsToFind);

@@ -96,6 +96,11 @@ public:
     float GetLabelHeight() const { return m_labelHeight; }
     // The widget the labels go under: "Labels area", or the inventory.
     std::shared_ptr<CWidget> GetLabelsArea();
+    float GetLabelsAreaWidth();
+    float GetLabelsAreaHeight();
+    unsigned GetMaxLabelColumns() const { return m_maxLabelColumns; }
+    float GetItemNameSpacing() const { return m_itemNameSpacing; }
+    float GetMinLineSpacing() const { return m_minLineSpacing; }
 
     // ---- Overrides
     bool IsActive() override;
@@ -136,6 +141,9 @@ private:
     float m_punishmentTime = 0.0f;
     bool m_showVisuals = true;
     bool m_useOldLogic = true;
+    unsigned m_maxLabelColumns = 100;
+    float m_itemNameSpacing = 0.5f;
+    float m_minLineSpacing = 0.2f;
 
     // ---- Run-time state
     std::shared_ptr<CHOSizeMechanics> m_sizeMechanics;

@@ -1,13 +1,16 @@
 #include "game/hidden_object/HOItemFindLogic.h"
 
 #include "game/hidden_object/HOInstance.h"
+#include "game/hidden_object/HOItemFindGenetic.h"
 #include "game/hidden_object/HOInventory.h"
 #include "game/hidden_object/HOItem.h"
+#include "gfx/GfxRenderer.h"
 #include "io/IHierarchy.h"
 #include "kernel/Log.h"
 #include "kernel/Random.h"
 #include "reflection/RttiSystem.h"
 #include "scene/ObjectCollection.h"
+#include "widgets/WidgetSupport.h"
 
 #include <algorithm>
 #include <array>
@@ -27,6 +30,26 @@ void RemoveItem(ItemList& list, const std::shared_ptr<CHOItemBase>& item)
 {
     list.erase(std::remove(list.begin(), list.end(), item), list.end());
 }
+
+// Every object of the class in the hierarchy, in tree order.
+template <class T>
+std::vector<std::shared_ptr<T>> ObjectsOfType(const std::shared_ptr<IHierarchy>& hierarchy, const char* className)
+{
+    std::vector<std::shared_ptr<T>> out;
+    const auto root = hierarchy ? std::dynamic_pointer_cast<CHierarchyObject>(hierarchy->GetRoot()) : nullptr;
+    const std::shared_ptr<CClassTypeInfo> type = CRTTISystem::Get().FindType(className);
+    const std::shared_ptr<IHierarchyObjectCollection> found = root && type ? root->FindObjectsOfType(type) : nullptr;
+    for (int i = 0; found && i < found->GetCount(); ++i)
+        if (auto object = std::dynamic_pointer_cast<T>(found->GetObject(i)))
+            out.push_back(std::move(object));
+    return out;
+}
+
+void AddOnce(ItemList& list, const std::shared_ptr<CHOItemBase>& item)
+{
+    if (std::find(list.begin(), list.end(), item) == list.end())
+        list.push_back(item);
+}
 } // namespace
 
 float CHOItemFindLogic::DrawFraction()
@@ -37,17 +60,93 @@ float CHOItemFindLogic::DrawFraction()
 std::vector<std::shared_ptr<CHOItemBase>> CHOItemFindLogic::CollectAvailableItems(
     const std::shared_ptr<CHOInstance>& instance)
 {
-    ItemList out;
     const std::shared_ptr<CHOInventory> inventory = m_inventory.lock();
-    const std::shared_ptr<IHierarchy> hierarchy = inventory ? inventory->GetHierarchy() : nullptr;
-    const auto root = hierarchy ? std::dynamic_pointer_cast<CHierarchyObject>(hierarchy->GetRoot()) : nullptr;
-    const std::shared_ptr<CClassTypeInfo> type = CRTTISystem::Get().FindType("CHOItemBase");
-    const std::shared_ptr<IHierarchyObjectCollection> found = root && type ? root->FindObjectsOfType(type) : nullptr;
-    for (int i = 0; found && i < found->GetCount(); ++i)
-        if (auto item = std::dynamic_pointer_cast<CHOItemBase>(found->GetObject(i)))
-            if (!item->GetInstanceOwner() && instance->AcceptsItem(item))
-                out.push_back(std::move(item));
+    if (!instance || !inventory)
+        return {};
+    const std::shared_ptr<CHOInventory> fitting =
+        CHOInventory::FindInventory(instance->IsMiniInstance(), instance->IsFrogInstance());
+    const bool oldLogic = fitting ? fitting->UsesOldLogic() : inventory->UsesOldLogic();
+    ItemList unowned, owned;
+    for (std::shared_ptr<CHOItemBase>& item : ObjectsOfType<CHOItemBase>(inventory->GetHierarchy(), "CHOItemBase"))
+        if (instance->AcceptsItem(item))
+            (item->GetInstanceOwner() ? owned : unowned).push_back(std::move(item));
+    if (oldLogic)
+        return unowned;
+    // A name that a run already owns is never handed to another one.
+    std::erase_if(unowned, [&](const std::shared_ptr<CHOItemBase>& item)
+                  { return std::any_of(owned.begin(), owned.end(), [&](const auto& o) { return SameName(o, item); }); });
+    return unowned;
+}
+
+std::vector<std::shared_ptr<CHOInstance>> CHOItemFindLogic::CollectInstances(const std::shared_ptr<IHierarchy>& hierarchy)
+{
+    std::vector<std::shared_ptr<CHOInstance>> out = ObjectsOfType<CHOInstance>(hierarchy, "CHOInstance");
+    std::erase_if(out, [](const std::shared_ptr<CHOInstance>& instance) { return !instance->IsInCurrentContent(); });
     return out;
+}
+
+std::shared_ptr<IGfxFont> CHOItemFindLogic::GetFont(const std::string& name)
+{
+    const std::shared_ptr<IGfxRenderer> renderer = GetWidgetRenderer();
+    return renderer ? renderer->FindFont(name) : nullptr;
+}
+
+void CHOItemFindLogic::AssignItemsToAllInstances(const std::shared_ptr<IHierarchy>& hierarchy)
+{
+    const std::shared_ptr<CHOInventory> inventory = m_inventory.lock();
+    AssignItemsToAllInstances(hierarchy, inventory ? GetFont(inventory->GetFontName()) : nullptr);
+}
+
+void CHOItemFindLogic::AssignItemsToAllInstances(const std::shared_ptr<IHierarchy>& hierarchy,
+                                                 const std::shared_ptr<IGfxFont>& font)
+{
+    std::vector<std::shared_ptr<CHOInstance>> instances = CollectInstances(hierarchy);
+    if (instances.empty())
+    {
+        TARVO_LOG_WARNING(1, "%s: no hidden-object instance to assign items to",
+                          hierarchy ? hierarchy->GetName().c_str() : "no scene");
+        return;
+    }
+    // Stable, so runs of one order number keep their tree order.
+    std::stable_sort(instances.begin(), instances.end(),
+                     [](const auto& a, const auto& b) { return a->GetOrderNumber() < b->GetOrderNumber(); });
+    const ItemList free = CollectAvailableItems(instances.front());
+    std::shared_ptr<CHOInventory> inventory =
+        CHOInventory::FindInventory(instances.front()->IsMiniInstance(), instances.front()->IsFrogInstance());
+    if (!inventory)
+        inventory = m_inventory.lock();
+    CHOItemFindGeneticLogic search(kGenerations, kPopulation, free, instances, font, inventory);
+    search.FindSolution(false);
+    const ItemList all = ObjectsOfType<CHOItemBase>(hierarchy, "CHOItemBase");
+    std::vector<std::weak_ptr<CHOItemBase>> picked;
+    for (size_t k = 0; k < instances.size(); ++k)
+    {
+        const std::shared_ptr<CHOInstance>& instance = instances[k];
+        if (instance->AreItemsAssigned())
+            continue;
+        ItemList list;
+        const auto take = [&](const std::shared_ptr<CHOItemBase>& item)
+        {
+            item->SetInstanceOwner(instance);
+            AddOnce(list, item);
+        };
+        for (const std::shared_ptr<CHOItemBase>& own : instance->GetHoItems())
+        {
+            take(own);
+            for (const std::shared_ptr<CHOItemBase>& other : all)
+                if (other != own && SameName(other, own))
+                    take(other);
+        }
+        search.GetInstanceItems(static_cast<int>(k), picked);
+        for (const std::weak_ptr<CHOItemBase>& entry : picked)
+            if (const std::shared_ptr<CHOItemBase> name = entry.lock())
+                for (const std::shared_ptr<CHOItemBase>& item : free)
+                    if (SameName(item, name))
+                        take(item);
+        instance->SetItemsAssigned();
+        instance->SetItemsToCollect(list);
+        instance->SetRealItemsToFind(static_cast<int>(list.size()));
+    }
 }
 
 void CHOItemFindLogic::AssignRandomItems(const std::shared_ptr<CHOInstance>& instance,

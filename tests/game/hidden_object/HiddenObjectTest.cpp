@@ -3,12 +3,14 @@
 // the order of runs, resets and the passed condition.
 #include "../../project/ProfileTestSupport.h"
 #include "../../support/LogCapture.h"
+#include "FixedFont.h"
 #include "../actions/ActionTestSupport.h"
 #include "core/Kelm.h"
 #include "game/actions/ActivationActions.h"
 #include "game/hidden_object/HOInstance.h"
 #include "game/hidden_object/HOInventory.h"
 #include "game/hidden_object/HOItem.h"
+#include "game/hidden_object/HOItemFindGenetic.h"
 #include "game/hidden_object/HOItemFindLogic.h"
 #include "game/hidden_object/HOLogic.h"
 #include "game/hidden_object/HOSwitcher.h"
@@ -125,6 +127,28 @@ protected:
         for (const SHOLabelRow& row : m_inventory->GetEffects()->GetRows())
             texts.push_back(row.text);
         return texts;
+    }
+    // Saves the scene, drops the study's objects, reads the scene back and
+    // finds the instance and the inventory again.
+    void SaveAndReloadStudy()
+    {
+        const KELM_GUID instanceGuid = m_i1->GetGUID(), inventoryGuid = m_inventory->GetGUID();
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(m_scene->SaveToStream(std::make_shared<CMemoryStreamWriter>(bytes)));
+        for (auto* item : {&m_vase, &m_coin1, &m_coin2, &m_cup, &m_lamp, &m_book, &m_mask})
+            item->reset();
+        m_i1.reset();
+        m_inventory.reset();
+        m_study.reset();
+        m_wall.reset();
+        m_scene->Finalize();
+        m_scene = CreateHierarchy(false);
+        ASSERT_NE(m_scene, nullptr);
+        ASSERT_TRUE(m_scene->LoadFromXml(std::make_shared<CMemoryStreamReader>(&bytes, "study"), true));
+        m_scene->EnterLocation();
+        m_i1 = std::dynamic_pointer_cast<CHOInstance>(Reflection::FindRegisteredObject(instanceGuid));
+        m_inventory = std::dynamic_pointer_cast<CHOInventory>(Reflection::FindRegisteredObject(inventoryGuid));
+        ASSERT_TRUE(m_i1 && m_inventory);
     }
     std::vector<std::string> Dealt()
     {
@@ -337,29 +361,8 @@ TEST_F(HiddenObjectTest, ASavedRunLoadsWithItsFindsAndResumes)
     m_vase->PickItem();
     m_coin1->PickItem();
     ASSERT_EQ(m_i1->GetFoundItems(), 2);
-    const KELM_GUID instanceGuid = m_i1->GetGUID(), inventoryGuid = m_inventory->GetGUID();
     const KELM_GUID vaseGuid = m_vase->GetGUID(), lampGuid = m_lamp->GetGUID(), cupGuid = m_cup->GetGUID();
-    std::vector<uint8_t> bytes;
-    ASSERT_TRUE(m_scene->SaveToStream(std::make_shared<CMemoryStreamWriter>(bytes)));
-    m_i1.reset();
-    m_inventory.reset();
-    m_vase.reset();
-    m_coin1.reset();
-    m_coin2.reset();
-    m_cup.reset();
-    m_lamp.reset();
-    m_book.reset();
-    m_mask.reset();
-    m_study.reset();
-    m_wall.reset();
-    m_scene->Finalize();
-    m_scene = CreateHierarchy(false);
-    ASSERT_NE(m_scene, nullptr);
-    ASSERT_TRUE(m_scene->LoadFromXml(std::make_shared<CMemoryStreamReader>(&bytes, "study"), true));
-    m_scene->EnterLocation();
-
-    m_i1 = std::dynamic_pointer_cast<CHOInstance>(Reflection::FindRegisteredObject(instanceGuid));
-    m_inventory = std::dynamic_pointer_cast<CHOInventory>(Reflection::FindRegisteredObject(inventoryGuid));
+    ASSERT_NO_FATAL_FAILURE(SaveAndReloadStudy());
     const auto vase = std::dynamic_pointer_cast<CHOItem>(Reflection::FindRegisteredObject(vaseGuid));
     const auto lamp = std::dynamic_pointer_cast<CHOItem>(Reflection::FindRegisteredObject(lampGuid));
     const auto cup = std::dynamic_pointer_cast<CHOItem>(Reflection::FindRegisteredObject(cupGuid));
@@ -646,5 +649,209 @@ TEST_F(HiddenObjectTest, TooFewItemsAreLoggedAndAllAreDealt)
     EXPECT_TRUE(log.Contains("Required HO objects in HO scene: 5, objects available: 3"));
     EXPECT_EQ(dealt.size(), 3u);
     EXPECT_EQ(instance->GetRealItemsToFind(), 3);
+}
+
+// ---- The searched assignment ("Use old logic" off)
+
+class ItemSearchTest : public HiddenObjectTest
+{
+protected:
+    // An inventory of the new logic whose labels go into an area of the size.
+    void MakeInventory(float width, float height)
+    {
+        m_inventory = Make<CHOInventory>("Inventory", "CHOInventory");
+        Set(*m_inventory, "Use old logic", "", "false");
+        m_area = Make<CWidget>("LabelsArea", "CWidget");
+        m_area->SetWidth(width);
+        m_area->SetHeight(height);
+        Refer(*m_inventory, "Labels area", m_area);
+    }
+    // Four long names (170 pixels) and eight short ones (30 pixels), mixed
+    // difficulties; two runs of four names. In a 300 x 50 area a run's four
+    // labels fit in two columns of two rows only with at most two long names.
+    void BuildHall(float width, float height)
+    {
+        m_scene->EnterLocation();
+        m_study = Make<CWidget>("Study", "CWidget");
+        for (int i = 0; i < 4; ++i)
+            m_made.push_back(Item("Long name " + std::to_string(i) + "xxxxx", i % 3, m_study));
+        for (int i = 0; i < 8; ++i)
+            m_made.push_back(Item("S" + std::to_string(i) + "x", i < 6 ? 0 : i - 5, m_study));
+        MakeInventory(width, height);
+        m_first = Instance("First", 4, 1);
+        m_second = Instance("Second", 4, 2);
+    }
+    std::vector<std::string> NamesOf(const std::shared_ptr<CHOInstance>& instance)
+    {
+        std::vector<std::weak_ptr<CHOItemBase>> items;
+        instance->GetItemsToCollect(items);
+        std::vector<std::string> names;
+        for (const auto& entry : items)
+            names.push_back(entry.lock() ? entry.lock()->GetItemName() : "<gone>");
+        return names;
+    }
+    // The run's labels laid out in the inventory's area, as the search measures them.
+    float Layout(const std::shared_ptr<CHOInstance>& instance)
+    {
+        std::vector<std::weak_ptr<CHOItemBase>> items;
+        instance->GetItemsToCollect(items);
+        std::vector<std::shared_ptr<CHOItemBase>> locked;
+        for (const auto& entry : items)
+            locked.push_back(entry.lock());
+        return CHOItemFindInstance(m_inventory).EvaluateLayout(CHOItemFindItem::Build(locked, m_font));
+    }
+    void Assign()
+    {
+        m_inventory->GetItemFindLogic()->AssignItemsToAllInstances(m_scene, m_font);
+    }
+    void Unassign()
+    {
+        for (const auto& item : m_made)
+            item->SetInstanceOwner(nullptr);
+        for (const auto& instance : {m_first, m_second})
+        {
+            Set(*instance, "ItemsAssigned", "", "false");
+            instance->SetItemsToCollect({});
+        }
+    }
+
+    std::shared_ptr<IGfxFont> m_font = std::make_shared<Tarvo::Test::FixedFont>();
+    std::shared_ptr<CWidget> m_area;
+    std::vector<std::shared_ptr<CHOItem>> m_made;
+    std::shared_ptr<CHOInstance> m_first, m_second;
+};
+
+// The grid search's slack: the first grid that fits gives its horizontal
+// slack; when none fits, the overflow nearest to zero of the grids too wide.
+TEST_F(ItemSearchTest, TheLayoutGivesTheSlackOfTheFirstFittingGrid)
+{
+    struct Row
+    {
+        const char* name;
+        std::vector<float> widths;
+        int lineHeight;
+        float areaWidth, areaHeight;
+        float expected;
+    };
+    const Row rows[] = {
+        {"two columns of two fit", {100, 80, 60, 40}, 20, 300, 100, 100},
+        {"too low: the overflow of four columns", {100, 80, 60, 40}, 20, 300, 30, -85},
+        {"one label", {50}, 20, 300, 100, 250},
+        {"no name", {}, 20, 300, 100, -1000},
+        {"unmeasured labels", {0, 0}, 0, 300, 100, -1000},
+    };
+    MakeInventory(0.0f, 0.0f);
+    m_study = Make<CWidget>("Study", "CWidget");
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        m_area->SetWidth(row.areaWidth);
+        m_area->SetHeight(row.areaHeight);
+        FindOrder slice;
+        for (const float width : row.widths)
+            slice.push_back(std::make_shared<CHOItemFindItem>(Item("L" + std::to_string(slice.size()), 0, m_study),
+                                                              width, row.lineHeight));
+        EXPECT_FLOAT_EQ(CHOItemFindInstance(m_inventory).EvaluateLayout(slice), row.expected);
+    }
+}
+
+// The search deals both runs names whose labels fit, owns the items of every
+// dealt name, and one seed gives the same lists again.
+TEST_F(ItemSearchTest, TheSearchDealsEveryRunLabelsThatFitAndOneSeedRepeatsIt)
+{
+    BuildHall(300.0f, 50.0f);
+    LogCapture log;
+    SeedRandom(7);
+    Assign();
+    EXPECT_FALSE(log.Contains("Couldn't find good item order"));
+    for (const auto& instance : {m_first, m_second})
+    {
+        SCOPED_TRACE(instance->GetName());
+        EXPECT_TRUE(instance->AreItemsAssigned());
+        EXPECT_EQ(instance->GetRealItemsToFind(), 4);
+        ASSERT_EQ(NamesOf(instance).size(), 4u);
+        EXPECT_GT(Layout(instance), 0.0f) << "the labels fit";
+        std::vector<std::weak_ptr<CHOItemBase>> items;
+        instance->GetItemsToCollect(items);
+        for (const auto& entry : items)
+            EXPECT_EQ(entry.lock()->GetInstanceOwner(), instance);
+    }
+    const std::vector<std::string> first = NamesOf(m_first), second = NamesOf(m_second);
+    for (const std::string& name : first)
+        EXPECT_EQ(std::count(second.begin(), second.end(), name), 0) << name << " dealt twice";
+
+    Unassign();
+    SeedRandom(7);
+    Assign();
+    EXPECT_EQ(NamesOf(m_first), first);
+    EXPECT_EQ(NamesOf(m_second), second);
+}
+
+// A run's own items stay in its list, with every namesake, and count against
+// its number of names; an assigned run is not dealt again.
+TEST_F(ItemSearchTest, OwnItemsHeadTheListAndAnAssignedRunKeepsItsList)
+{
+    BuildHall(300.0f, 50.0f);
+    const auto twin = Item("S0x", 0, Make<CWidget>("Shelf", "CWidget", m_study));
+    Refer(*m_first, "Required item 1", m_made[4]);
+    m_first->LinkItems();
+    SeedRandom(3);
+    Assign();
+    const std::vector<std::string> names = NamesOf(m_first);
+    ASSERT_EQ(names.size(), 5u) << "three dealt names and the own name's two items";
+    EXPECT_EQ(names[0], "S0x");
+    EXPECT_EQ(names[1], "S0x");
+    EXPECT_EQ(twin->GetInstanceOwner(), m_first);
+    const std::vector<std::string> second = NamesOf(m_second);
+    EXPECT_EQ(std::count(second.begin(), second.end(), "S0x"), 0) << "an owned name is not dealt again";
+    Set(*m_second, "ItemsAssigned", "", "false");
+    SeedRandom(11);
+    Assign();
+    EXPECT_EQ(NamesOf(m_first), names) << "already assigned";
+    EXPECT_EQ(NamesOf(m_second).size(), 4u);
+}
+
+// When no deal lets the labels fit, the search says so and uses its best.
+TEST_F(ItemSearchTest, ATinyLabelsAreaIsLoggedAndTheBestDealIsUsed)
+{
+    BuildHall(10.0f, 10.0f);
+    LogCapture log;
+    Assign();
+    EXPECT_TRUE(log.Contains("Couldn't find good item order"));
+    EXPECT_TRUE(log.Contains("Overall result: "));
+    EXPECT_EQ(m_first->GetRealItemsToFind(), 4);
+    EXPECT_EQ(m_second->GetRealItemsToFind(), 4);
+    EXPECT_LT(Layout(m_first), 0.0f);
+}
+
+// Started with the new logic, the run is dealt by the search and keeps its
+// list through a save and a reload; the restart uses the stored list.
+TEST_F(ItemSearchTest, AStartDealsBySearchAndAReloadKeepsTheLists)
+{
+    BuildStudy();
+    Set(*m_inventory, "Use old logic", "", "false");
+    LogCapture log;
+    SeedRandom(7);
+    m_i1->StartHoGame();
+    ASSERT_TRUE(m_i1->IsRunning());
+    EXPECT_FALSE(log.Contains("drawn at random"));
+    EXPECT_TRUE(m_i1->AreItemsAssigned());
+    const std::vector<std::string> dealt = Dealt();
+    ASSERT_EQ(dealt.size(), 4u) << "Vase, both Coins and one dealt name";
+    EXPECT_EQ(m_i1->GetRealItemsToFind(), 4);
+    EXPECT_EQ(NamesOf(m_i1), (std::vector<std::string>{"Vase", "Coin", "Coin", NamesOf(m_i1)[3]}));
+    const std::vector<std::string> labels = LabelTexts();
+    m_vase->PickItem();
+
+    ASSERT_NO_FATAL_FAILURE(SaveAndReloadStudy());
+    EXPECT_TRUE(m_i1->AreItemsAssigned());
+    EXPECT_EQ(m_i1->GetRealItemsToFind(), 4);
+
+    SeedRandom(99);
+    GetHiddenObjectService().CheckAutoStartAll();
+    ASSERT_TRUE(m_i1->IsRunning());
+    EXPECT_EQ(Dealt(), dealt) << "the stored list, not a new search";
+    EXPECT_EQ(LabelTexts(), labels);
+    EXPECT_EQ(m_i1->GetFoundItems(), 1);
 }
 } // namespace
