@@ -61,11 +61,7 @@ TEST(DemoClock, TheClockOpensThePuzzleWhoseSkipWaitsForTheBarAndLightsEveryLamp)
                     {"SDL_VIDEODRIVER=x11", "DISPLAY=" + server.Name(), "LIBGL_ALWAYS_SOFTWARE=1",
                      "XDG_PICTURES_DIR=" + pictures.string()});
     ASSERT_TRUE(run.Started());
-    std::optional<int> status;
-    for (int bound = 0; bound < 3 && !status; ++bound)
-        status = run.WaitForExit();
-    ASSERT_TRUE(status.has_value()) << "the game did not end by itself\n" << run.LogText();
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << DescribeStatus(*status) << run.Output();
+    ASSERT_TRUE(EndsCleanly(run));
     const std::string log = run.LogText();
 
     EXPECT_EQ(Count(log, "Starting 'CToggleLinkedButtonsMinigame' minigame on hierarchy 'tower'"), 1u) << log;
@@ -107,11 +103,7 @@ TEST(DemoClock, ThreeLampsSolveThePuzzleHeadless)
     GameProcess run(folder, {"-resolution", "1024", "768", "-renderer", "Null", "-location", "tower", "-fixed_step",
                              "1/64", "-frame_limit", "130", "-click_frames", clicks});
     ASSERT_TRUE(run.Started());
-    std::optional<int> status;
-    for (int bound = 0; bound < 3 && !status; ++bound)
-        status = run.WaitForExit();
-    ASSERT_TRUE(status.has_value()) << "the game did not end by itself\n" << run.LogText();
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << DescribeStatus(*status) << run.Output();
+    ASSERT_TRUE(EndsCleanly(run));
     const std::string log = run.LogText();
     const size_t finish = log.find("Finish \"Clock Lock\" Minigame");
     ASSERT_NE(finish, std::string::npos) << log;

@@ -63,11 +63,7 @@ TEST(DemoCloseUp, TheCabinetOpensItsShelvesTheLetterPopsUpAndTheCloseUpIsUsedUpA
                     {"SDL_VIDEODRIVER=x11", "DISPLAY=" + server.Name(), "LIBGL_ALWAYS_SOFTWARE=1",
                      "XDG_PICTURES_DIR=" + pictures.string()});
     ASSERT_TRUE(run.Started());
-    std::optional<int> status;
-    for (int bound = 0; bound < 3 && !status; ++bound)
-        status = run.WaitForExit();
-    ASSERT_TRUE(status.has_value()) << "the game did not end by itself\n" << run.LogText();
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << DescribeStatus(*status) << run.Output();
+    ASSERT_TRUE(EndsCleanly(run));
     const std::string log = run.LogText();
 
     const std::string shelves = "Attempt to show zoom tower.Screen.Close-ups.Shelf View.Content Node.Shelves";

@@ -82,11 +82,7 @@ TEST(DemoDialogs, EscapeOpensTheInGameMenuWithHelpPagesAndAQuitThatAsksFirst)
                      {"SDL_VIDEODRIVER=x11", "DISPLAY=" + server.Name(), "LIBGL_ALWAYS_SOFTWARE=1",
                       "XDG_PICTURES_DIR=" + pictures.string()});
     ASSERT_TRUE(game.Started());
-    std::optional<int> status;
-    for (int bound = 0; bound < 3 && !status; ++bound)
-        status = game.WaitForExit();
-    ASSERT_TRUE(status.has_value()) << "the game did not end\n" << game.LogText();
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << DescribeStatus(*status) << game.Output();
+    ASSERT_TRUE(EndsCleanly(game));
     const std::string log = game.LogText();
     // Yes to the question leaves the game (saving it) for the main menu,
     // where the game runs on to its frame limit.

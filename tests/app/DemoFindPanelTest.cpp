@@ -238,11 +238,7 @@ TEST(DemoFindPanel, ThePanelFadesInWithTheFindAndItsNameAndIsGoneAfterTheClick)
                     {"SDL_VIDEODRIVER=x11", "DISPLAY=" + server.Name(), "LIBGL_ALWAYS_SOFTWARE=1",
                      "XDG_PICTURES_DIR=" + pictures.string()});
     ASSERT_TRUE(run.Started());
-    std::optional<int> status;
-    for (int bound = 0; bound < 3 && !status; ++bound)
-        status = run.WaitForExit();
-    ASSERT_TRUE(status.has_value()) << "the game did not end by itself\n" << run.LogText();
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << DescribeStatus(*status) << run.Output();
+    ASSERT_TRUE(EndsCleanly(run));
 
     std::string shotFault;
     std::vector<SPicture> taken = ReadScreenshots(pictures, frames, "findpanel", shotFault);
@@ -309,11 +305,7 @@ TEST(DemoFindPanel, TheSocketShowsTheWholeGemTheNicheIsOpenAndTheBarIsEmpty)
                     {"SDL_VIDEODRIVER=x11", "DISPLAY=" + server.Name(), "LIBGL_ALWAYS_SOFTWARE=1",
                      "XDG_PICTURES_DIR=" + pictures.string()});
     ASSERT_TRUE(run.Started());
-    std::optional<int> status;
-    for (int bound = 0; bound < 3 && !status; ++bound)
-        status = run.WaitForExit();
-    ASSERT_TRUE(status.has_value()) << "the game did not end by itself\n" << run.LogText();
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << DescribeStatus(*status) << run.Output();
+    ASSERT_TRUE(EndsCleanly(run));
     EXPECT_EQ(Count(run.LogText(), kNiche), 1u) << run.LogText();
 
     std::string shotFault;

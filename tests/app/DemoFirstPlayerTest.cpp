@@ -103,11 +103,7 @@ TEST(DemoFirstPlayer, TheOptionsSwitchTheWindowToFullScreenAndBack)
                       "-key_frames", "60@Escape", "-click_frames", "80@512,368;100@592,374;180@740,500;240@432,536"},
                      {"SDL_VIDEODRIVER=x11", "DISPLAY=" + server.Name(), "LIBGL_ALWAYS_SOFTWARE=1"});
     ASSERT_TRUE(game.Started());
-    std::optional<int> status;
-    for (int bound = 0; bound < 3 && !status; ++bound)
-        status = game.WaitForExit();
-    ASSERT_TRUE(status.has_value()) << "the game did not end\n" << game.LogText();
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << DescribeStatus(*status) << game.Output();
+    ASSERT_TRUE(EndsCleanly(game));
     const std::string log = game.LogText();
     size_t at = 0;
     for (const char* step : {"ShowDialog: Options", "Fullscreen mode enabled: 1", "Changed to fullscreen mode",

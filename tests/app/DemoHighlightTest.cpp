@@ -65,11 +65,7 @@ TEST(DemoHighlight, TheLampsHighlightLeavesTheSpotsClearAndDarkensTheRest)
                     {"SDL_VIDEODRIVER=x11", "DISPLAY=" + server.Name(), "LIBGL_ALWAYS_SOFTWARE=1",
                      "XDG_PICTURES_DIR=" + pictures.string()});
     ASSERT_TRUE(run.Started());
-    std::optional<int> status;
-    for (int bound = 0; bound < 3 && !status; ++bound)
-        status = run.WaitForExit();
-    ASSERT_TRUE(status.has_value()) << "the game did not end by itself\n" << run.LogText();
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << DescribeStatus(*status) << run.Output();
+    ASSERT_TRUE(EndsCleanly(run));
     const std::string log = run.LogText();
     EXPECT_NE(log.find("Invoking HL: hall.Screen.Lamps Highlight"), std::string::npos) << log;
     EXPECT_NE(log.find("Invoking HL hall.Screen.Line Highlight"), std::string::npos) << log;

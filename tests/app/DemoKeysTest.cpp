@@ -242,11 +242,7 @@ TEST(DemoKeys, TabDrawsTheInputOverlayWithTheConsolesLineOnlyWithTheSwitchOn)
                          {"SDL_VIDEODRIVER=x11", "DISPLAY=" + server.Name(), "LIBGL_ALWAYS_SOFTWARE=1",
                           "XDG_PICTURES_DIR=" + pictures.string()});
         ASSERT_TRUE(game.Started());
-        std::optional<int> status;
-        for (int bound = 0; bound < 3 && !status; ++bound)
-            status = game.WaitForExit();
-        ASSERT_TRUE(status.has_value()) << "the game did not end at its frame limit\n" << game.LogText();
-        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << DescribeStatus(*status);
+        ASSERT_TRUE(EndsCleanly(game));
         std::string fault;
         const SPicture shot = ReadBmp(pictures / "Screenshot000.bmp", fault);
         ASSERT_EQ(fault, "") << game.LogText();

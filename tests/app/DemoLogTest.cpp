@@ -46,11 +46,7 @@ TEST(DemoLog, AWindowedRunThroughEveryLocationLogsNoError)
                       "-key_frames", keys},
                      {"SDL_VIDEODRIVER=x11", "DISPLAY=" + server.Name(), "LIBGL_ALWAYS_SOFTWARE=1"});
     ASSERT_TRUE(game.Started());
-    std::optional<int> status;
-    for (int bound = 0; bound < 3 && !status; ++bound)
-        status = game.WaitForExit();
-    ASSERT_TRUE(status.has_value()) << "the game did not end at its frame limit\n" << game.LogText();
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << DescribeStatus(*status);
+    ASSERT_TRUE(EndsCleanly(game));
     const std::string log = game.LogText();
     ASSERT_NE(log.find("Frame limit reached: " + std::to_string(frame) + " frames"), std::string::npos) << log;
 

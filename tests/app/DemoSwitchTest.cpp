@@ -159,11 +159,7 @@ TEST(DemoSwitch, AClickOnTheTowersDoorFadesIntoTheGateFrameByFrame)
                       "XDG_PICTURES_DIR=" + pictures.string()});
     ASSERT_TRUE(game.Started());
     // Over two hundred frames drawn in software and saved: up to three bounds.
-    std::optional<int> status;
-    for (int bound = 0; bound < 3 && !status; ++bound)
-        status = game.WaitForExit();
-    ASSERT_TRUE(status.has_value()) << "the game did not end by itself\n" << game.LogText();
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << DescribeStatus(*status) << game.Output();
+    ASSERT_TRUE(EndsCleanly(game));
     const std::string log = game.LogText();
     // The clicks went after their frames (a window not yet active would have
     // held them back, and the frames below would not show their fades).

@@ -114,11 +114,7 @@ TEST(DialogRun, AQuestionOpensOverTheLocationKeepsItsScreenPlaceAndGoesHome)
                      {"SDL_VIDEODRIVER=x11", "DISPLAY=" + server.Name(), "LIBGL_ALWAYS_SOFTWARE=1",
                       "XDG_PICTURES_DIR=" + pictures.string()});
     ASSERT_TRUE(game.Started());
-    std::optional<int> status;
-    for (int bound = 0; bound < 3 && !status; ++bound)
-        status = game.WaitForExit();
-    ASSERT_TRUE(status.has_value()) << "the game did not end at its frame limit\n" << game.LogText();
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << DescribeStatus(*status) << game.Output();
+    ASSERT_TRUE(EndsCleanly(game));
     const std::string log = game.LogText();
     EXPECT_NE(log.find("Frame limit reached: 100 frames"), std::string::npos) << log;
     EXPECT_EQ(log.find("KelmCrash"), std::string::npos) << log;

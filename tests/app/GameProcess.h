@@ -356,6 +356,21 @@ inline std::string DescribeStatus(int status)
     return "status " + std::to_string(status);
 }
 
+// Waits for a run to end by itself (its frame limit or its own quit), for up
+// to three times the bound, and expects it to have ended through its normal
+// shutdown with exit code 0; false when it did not end.
+inline ::testing::AssertionResult EndsCleanly(GameProcess& game)
+{
+    std::optional<int> status;
+    for (int bound = 0; bound < 3 && !status; ++bound)
+        status = game.WaitForExit();
+    if (!status)
+        return ::testing::AssertionFailure() << "the game did not end by itself\n" << game.LogText();
+    if (!WIFEXITED(*status) || WEXITSTATUS(*status) != 0)
+        return ::testing::AssertionFailure() << DescribeStatus(*status) << "\n" << game.Output();
+    return ::testing::AssertionSuccess();
+}
+
 // Interrupts the game (SDL turns the interrupt into a quit request) and expects
 // it to end through its normal shutdown with exit code 0.
 inline void ExpectCleanExitOnInterrupt(GameProcess& game)
