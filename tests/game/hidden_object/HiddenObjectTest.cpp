@@ -884,7 +884,29 @@ struct SCleanRunCase
     bool completed;
 };
 
-class FinishHiddenObjectAchievementTest : public HiddenObjectTest, public testing::WithParamInterface<SCleanRunCase>
+// One finish achievement in a real container that the scene's project feeds.
+class FinishAchievementFixture : public HiddenObjectTest
+{
+protected:
+    void Judge(int allowedMistakes)
+    {
+        m_project = std::make_shared<CContainerProject>();
+        m_scene->SetProject(m_project);
+        const auto container =
+            Make<CAchievementContainer>("Achievements", "CAchievementContainer", m_scene->GetRoot());
+        ASSERT_NE(container, nullptr);
+        m_project->container = container;
+        m_achievement = Make<CFinishHiddenObjectAchievement>("CleanStudy", "CFinishHiddenObjectAchievement", container);
+        ASSERT_NE(m_achievement, nullptr);
+        Set(*m_achievement, "Allowed Mistakes", "", std::to_string(allowedMistakes));
+    }
+
+    std::shared_ptr<CContainerProject> m_project;
+    std::shared_ptr<CFinishHiddenObjectAchievement> m_achievement;
+};
+
+class FinishHiddenObjectAchievementTest : public FinishAchievementFixture,
+                                          public testing::WithParamInterface<SCleanRunCase>
 {
 };
 
@@ -894,15 +916,8 @@ class FinishHiddenObjectAchievementTest : public HiddenObjectTest, public testin
 TEST_P(FinishHiddenObjectAchievementTest, APlayedRunCompletesItUnlessItHadTooManyMisses)
 {
     const SCleanRunCase& c = GetParam();
-    const auto project = std::make_shared<CContainerProject>();
-    m_scene->SetProject(project);
-    const auto container = Make<CAchievementContainer>("Achievements", "CAchievementContainer", m_scene->GetRoot());
-    ASSERT_NE(container, nullptr);
-    project->container = container;
-    const auto achievement =
-        Make<CFinishHiddenObjectAchievement>("CleanStudy", "CFinishHiddenObjectAchievement", container);
-    ASSERT_NE(achievement, nullptr);
-    Set(*achievement, "Allowed Mistakes", "", std::to_string(c.allowedMistakes));
+    ASSERT_NO_FATAL_FAILURE(Judge(c.allowedMistakes));
+    const auto& achievement = m_achievement;
     BuildStudy();
 
     m_i1->StartHoGame();
@@ -932,16 +947,10 @@ INSTANTIATE_TEST_SUITE_P(Runs, FinishHiddenObjectAchievementTest,
                          [](const testing::TestParamInfo<SCleanRunCase>& info) { return std::string(info.param.label); });
 
 // Leaving the study in the middle of a run cancels the achievement's judging.
-TEST_F(HiddenObjectTest, LeavingARunUnfinishedCompletesNoFinishAchievement)
+TEST_F(FinishAchievementFixture, LeavingARunUnfinishedCompletesNoFinishAchievement)
 {
-    const auto project = std::make_shared<CContainerProject>();
-    m_scene->SetProject(project);
-    const auto container = Make<CAchievementContainer>("Achievements", "CAchievementContainer", m_scene->GetRoot());
-    ASSERT_NE(container, nullptr);
-    project->container = container;
-    const auto achievement =
-        Make<CFinishHiddenObjectAchievement>("CleanStudy", "CFinishHiddenObjectAchievement", container);
-    ASSERT_NE(achievement, nullptr);
+    ASSERT_NO_FATAL_FAILURE(Judge(0));
+    const auto& achievement = m_achievement;
     BuildStudy();
     m_i1->StartHoGame();
     m_vase->Click(ClickLeft, vec2());
