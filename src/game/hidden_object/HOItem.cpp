@@ -1,12 +1,15 @@
 #include "game/hidden_object/HOItem.h"
 
 #include "core/Kelm.h"
+#include "gfx/GfxImage2D.h"
+#include "gfx/GfxRenderer.h"
 #include "game/hidden_object/HOInstance.h"
 #include "game/hidden_object/HiddenObjectClasses.h"
 #include "game/hidden_object/HOInventory.h"
 #include "io/IHierarchy.h"
 #include "io/LocaleSystem.h"
 #include "kernel/Log.h"
+#include "objects/HitMap.h"
 #include "project/Project.h"
 #include "project/ProjectSettings.h"
 #include "reflection/ClassField.h"
@@ -23,8 +26,33 @@ namespace Tarvo
 namespace
 {
 constexpr float kDefaultMinimalItemSize = 1.0f;
+constexpr uint32_t kOverlayPixel = 0x7FFFFFFFu;
+unsigned g_nextOverlayNumber = 0;
 
+std::shared_ptr<IGfxRenderer> CurrentRenderer()
+{
+    IKelm* const kelm = CKelm::Kelm();
+    return kelm != nullptr ? kelm->GetRenderer() : nullptr;
+}
 } // namespace
+
+std::vector<uint32_t> MakeHitAreaOverlayPixels(const IWidgetHitmap* hitmap, int& width, int& height)
+{
+    const auto* map = dynamic_cast<const CHitMap*>(hitmap);
+    if (!map || !map->IsLoaded() || map->GetHitmapWidth() <= 0 || map->GetHitmapHeight() <= 0)
+    {
+        width = height = 4;
+        return std::vector<uint32_t>(16, kOverlayPixel);
+    }
+    width = map->GetHitmapWidth();
+    height = map->GetHitmapHeight();
+    std::vector<uint32_t> pixels(size_t(width) * size_t(height), 0u);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (map->IsPixelSet(uint32_t(x), uint32_t(y)))
+                pixels[size_t(y) * size_t(width) + size_t(x)] = kOverlayPixel;
+    return pixels;
+}
 
 TARVO_IMPLEMENT_CLASS(CHOItemBase, kClassHiddenInLists)
 TARVO_IMPLEMENT_CLASS(CHOItem, 0)
@@ -107,15 +135,80 @@ void CHOItemBase::OnLoad()
     SetNoInput(true);
 }
 
-bool CHOItemBase::HitTest(float x, float y)
+vec2 CHOItemBase::GetMinimalTapMargin() const
 {
     float minimalSize = kDefaultMinimalItemSize;
     if (const auto project = std::dynamic_pointer_cast<CProject>(GetProject()))
         if (const auto taps = project->GetTapSettings())
             minimalSize = taps->GetMinimalHOItemSize();
-    const vec2 margin = GetMinimumSizeOffset(minimalSize);
+    return GetMinimumSizeOffset(minimalSize);
+}
+
+bool CHOItemBase::HitTest(float x, float y)
+{
+    const vec2 margin = GetMinimalTapMargin();
     const vec2 offset(GetActiveAreaOffset().x + margin.x, GetActiveAreaOffset().y + margin.y);
     return HitTestWithOffset(vec2(x, y), offset, true);
+}
+
+void CHOItemBase::Update(float timeStep)
+{
+    CPanel::Update(timeStep);
+    UpdateHitAreaOverlay();
+}
+
+std::string CHOItemBase::GetHitAreaTextureName() const
+{
+    return "HOHitmapTexture_" + std::to_string(m_overlayNumber);
+}
+
+void CHOItemBase::UpdateHitAreaOverlay()
+{
+    const bool wanted = CProject::GetHODebugDisplay() && IsItemActive() && AcceptsInput() && !IsFound();
+    if (!wanted)
+    {
+        if (m_hitOverlay)
+            m_hitOverlay->SetVisible(false);
+        return;
+    }
+    const std::shared_ptr<IGfxRenderer> renderer = CurrentRenderer();
+    if (!renderer)
+        return;
+    if (!m_hitTextureMade)
+    {
+        if (!GetHitmap() && !GetHitmapFile().empty())
+            LoadHitmap();
+        if (m_overlayNumber == 0)
+            m_overlayNumber = ++g_nextOverlayNumber;
+        int width = 0, height = 0;
+        const std::vector<uint32_t> pixels = MakeHitAreaOverlayPixels(GetHitmap().get(), width, height);
+        m_hitTextureMade = renderer->LoadImage(GetHitAreaTextureName(), pixels.data(), width, height);
+        if (!m_hitTextureMade)
+            return; // tried again next frame
+    }
+    if (!m_hitOverlay)
+    {
+        m_hitOverlay = AddImage2D();
+        if (!m_hitOverlay)
+            return;
+        m_hitOverlay->SetBlendMode(1);
+        m_hitOverlay->SetTextureName(GetHitAreaTextureName());
+    }
+    const vec2 margin = GetMinimalTapMargin();
+    m_hitOverlay->SetVisible(true);
+    m_hitOverlay->SetSize(GetWidth() + 2.0f * margin.x, GetHeight() + 2.0f * margin.y);
+    matrix4 place;
+    place.SetTranslation(vec3(-margin.x, -margin.y, 0.0f));
+    m_hitOverlay->SetTransform(place);
+}
+
+void CHOItemBase::UnloadResources()
+{
+    CPanel::UnloadResources();
+    m_hitTextureMade = false;
+    if (m_hitOverlay)
+        RemoveGfx(m_hitOverlay);
+    m_hitOverlay.reset();
 }
 
 void CHOItemBase::Click(int kind, const vec2& position)

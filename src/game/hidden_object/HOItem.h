@@ -14,17 +14,30 @@
 //    any other value hard), "Hint image" and the owning instance.
 //  - CHOItem: the listed item; "HO Item name" is a text key, looked up on load.
 //
+// With the developer's hidden-object debug display on (CProject::
+// GetHODebugDisplay, F4), every active item that takes input and is not found
+// lays a half-transparent white copy of its hit map over the area its hit
+// test uses, so the designer sees where a click finds it.
+//
 // Main thread only.
 #include "reflection/Reference.h"
 #include "widgets/Panel.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Tarvo
 {
 class CHOInstance;
 class CHOInventory;
+class IGfxImage2D;
+class IWidgetHitmap;
+
+// The pixels of the debug hit-area overlay, row by row: 0x7FFFFFFF where the
+// hit map is set, 0 elsewhere; without a hit map 4 x 4 pixels all set.
+std::vector<uint32_t> MakeHitAreaOverlayPixels(const IWidgetHitmap* hitmap, int& width, int& height);
 
 class CHOItemBase : public CPanel
 {
@@ -73,11 +86,25 @@ public:
     // Hit at any margin against the hit map, enlarged to the minimal tap size.
     bool HitTest(float x, float y) override;
     void Click(int kind, const vec2& position) override;
+    // The panel's update, then the debug hit-area overlay (see the file comment).
+    void Update(float timeStep) override;
+    void UnloadResources() override;
+    // The overlay image while there is one, and the name of its texture.
+    const std::shared_ptr<IGfxImage2D>& GetHitAreaOverlay() const { return m_hitOverlay; }
+    std::string GetHitAreaTextureName() const;
 
 protected:
+    // The hit test's margin around the rectangle for the minimal tap size,
+    // without the "Active Area Offset".
+    vec2 GetMinimalTapMargin() const;
+    void UpdateHitAreaOverlay();
+
     int m_difficulty = 0;
     std::string m_hintImage;
     reference_ptr<CHOInstance> m_owner;
+    std::shared_ptr<IGfxImage2D> m_hitOverlay;
+    bool m_hitTextureMade = false;
+    unsigned m_overlayNumber = 0;
 };
 
 class CHOItem : public CHOItemBase

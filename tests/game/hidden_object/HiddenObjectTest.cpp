@@ -6,6 +6,8 @@
 #include "FixedFont.h"
 #include "../actions/ActionTestSupport.h"
 #include "core/Kelm.h"
+#include "game/achievements/AchievementContainer.h"
+#include "game/achievements/FinishAchievements.h"
 #include "game/actions/ActivationActions.h"
 #include "game/hidden_object/HOInstance.h"
 #include "game/hidden_object/HOInventory.h"
@@ -15,11 +17,15 @@
 #include "game/hidden_object/HOLogic.h"
 #include "game/hidden_object/HOSwitcher.h"
 #include "effects/ParticleEffect2D.h"
+#include "gfx/GfxImage2D.h"
+#include "gfx/GfxRenderer.h"
 #include "game/services/HiddenObjectService.h"
 #include "io/MemoryStream.h"
 #include "kernel/Random.h"
+#include "objects/HitMap.h"
 #include "objects/HintSearch.h"
 #include "project/Profile.h"
+#include "project/Project.h"
 #include "project/ProfileManager.h"
 #include "reflection/Property.h"
 #include "scene/Hierarchy.h"
@@ -853,5 +859,271 @@ TEST_F(ItemSearchTest, AStartDealsBySearchAndAReloadKeepsTheLists)
     EXPECT_EQ(Dealt(), dealt) << "the stored list, not a new search";
     EXPECT_EQ(LabelTexts(), labels);
     EXPECT_EQ(m_i1->GetFoundItems(), 1);
+}
+// The project hands the events of the scene's objects straight to one real
+// achievement container, as the game's achievement set does.
+class CContainerProject : public CProject
+{
+public:
+    void NotifyAchievementEvent(int event, int attribute, int category,
+                                const std::shared_ptr<IHierarchyObject>& object, float /*time*/) override
+    {
+        if (const std::shared_ptr<CAchievementContainer> target = container.lock())
+            target->NotifyAchievements(SAchievementEvent(
+                SAchievementEvent(event, attribute, category, std::dynamic_pointer_cast<CHierarchyObject>(object)),
+                1.0f));
+    }
+    std::weak_ptr<CAchievementContainer> container;
+};
+
+struct SCleanRunCase
+{
+    const char* label;
+    int allowedMistakes;
+    int misses; // miss-taps on the wall before the first find
+    bool completed;
+};
+
+// One finish achievement in a real container that the scene's project feeds.
+class FinishAchievementFixture : public HiddenObjectTest
+{
+protected:
+    void Judge(int allowedMistakes)
+    {
+        m_project = std::make_shared<CContainerProject>();
+        m_scene->SetProject(m_project);
+        const auto container =
+            Make<CAchievementContainer>("Achievements", "CAchievementContainer", m_scene->GetRoot());
+        ASSERT_NE(container, nullptr);
+        m_project->container = container;
+        m_achievement = Make<CFinishHiddenObjectAchievement>("CleanStudy", "CFinishHiddenObjectAchievement", container);
+        ASSERT_NE(m_achievement, nullptr);
+        Set(*m_achievement, "Allowed Mistakes", "", std::to_string(allowedMistakes));
+    }
+
+    std::shared_ptr<CContainerProject> m_project;
+    std::shared_ptr<CFinishHiddenObjectAchievement> m_achievement;
+};
+
+class FinishHiddenObjectAchievementTest : public FinishAchievementFixture,
+                                          public testing::WithParamInterface<SCleanRunCase>
+{
+};
+
+// A played run of I1 judged by the finish achievement: the misses the
+// inventory reports count against "Allowed Mistakes" when it is above 0 and
+// are ignored at 0; a run left unfinished completes nothing.
+TEST_P(FinishHiddenObjectAchievementTest, APlayedRunCompletesItUnlessItHadTooManyMisses)
+{
+    const SCleanRunCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(Judge(c.allowedMistakes));
+    const auto& achievement = m_achievement;
+    BuildStudy();
+
+    m_i1->StartHoGame();
+    ASSERT_TRUE(m_i1->IsRunning());
+    for (int i = 0; i < c.misses; ++i)
+    {
+        Miss();
+        Frames(64); // a second apart: no punishment blocks the finds
+    }
+    ASSERT_FALSE(m_inventory->IsPunished()) << "the case's own premise";
+    for (const auto& item : {m_vase, m_coin1, m_coin2})
+        item->Click(ClickLeft, vec2());
+    EXPECT_FALSE(achievement->IsCompleted()) << "the run is not over yet";
+    m_lamp->Click(ClickLeft, vec2());
+    ASSERT_TRUE(m_i1->IsFinished(false));
+    EXPECT_EQ(achievement->IsCompleted(), c.completed);
+    if (c.allowedMistakes > 0)
+        EXPECT_EQ(achievement->GetMistakeCount(), c.completed ? c.misses : 0) << "counted, or reset when too many";
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, FinishHiddenObjectAchievementTest,
+                         testing::Values(SCleanRunCase{"CleanRunNoLimit", 0, 0, true},
+                                         SCleanRunCase{"MissesIgnoredWithoutALimit", 0, 2, true},
+                                         SCleanRunCase{"CleanRunLimitOne", 1, 0, true},
+                                         SCleanRunCase{"OneMissWithinTheLimit", 1, 1, true},
+                                         SCleanRunCase{"TwoMissesOverTheLimit", 1, 2, false}),
+                         [](const testing::TestParamInfo<SCleanRunCase>& info) { return std::string(info.param.label); });
+
+// Leaving the study in the middle of a run cancels the achievement's judging.
+TEST_F(FinishAchievementFixture, LeavingARunUnfinishedCompletesNoFinishAchievement)
+{
+    ASSERT_NO_FATAL_FAILURE(Judge(0));
+    const auto& achievement = m_achievement;
+    BuildStudy();
+    m_i1->StartHoGame();
+    m_vase->Click(ClickLeft, vec2());
+    m_i1->LeaveLocation();
+    ASSERT_FALSE(m_i1->IsRunning());
+    EXPECT_FALSE(achievement->IsCompleted());
+}
+// A one-bit BMP of 8 x 2 pixels whose stored rows are the given bytes (one
+// byte per row, padded to four), with the usual black-white palette.
+std::string OneBitBmp(uint8_t firstRow, uint8_t secondRow)
+{
+    std::string out;
+    const auto put = [&out](uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            out += char((value >> (8 * i)) & 0xFF);
+    };
+    put(19778, 2);
+    put(14 + 40 + 8 + 8, 4);
+    put(0, 4);
+    put(62, 4);
+    put(40, 4);
+    put(8, 4);
+    put(2, 4);
+    put(1, 2);
+    put(1, 2);
+    put(0, 4);
+    put(8, 4);
+    put(2835, 4);
+    put(2835, 4);
+    put(0, 4);
+    put(0, 4);
+    put(0xFF000000, 4);
+    put(0xFFFFFFFF, 4);
+    for (uint8_t row : {firstRow, secondRow})
+    {
+        out += char(row);
+        out.append(3, '\0');
+    }
+    return out;
+}
+
+// The developer's hit-area display over a null renderer: the items of the
+// running search lay a copy of their hit map over their hit area.
+class HitAreaDisplayTest : public HiddenObjectTest
+{
+protected:
+    void SetUp() override
+    {
+        HiddenObjectTest::SetUp();
+        m_renderer = CreateGfxRenderer(nullptr, CKelm::GetCurrent(), RendererType::Null);
+        ASSERT_NE(m_renderer, nullptr);
+        CKelm::GetServiceSlots().renderer = m_renderer;
+        const std::string bytes = OneBitBmp(0xF0, 0x3C);
+        SetWidgetHitmapLoader([bytes](const std::string& name) -> std::shared_ptr<IWidgetHitmap> {
+            if (name != "vase.hit")
+                return nullptr;
+            return std::make_shared<CHitMap>(std::make_shared<CMemoryStreamReader>(
+                reinterpret_cast<const uint8_t*>(bytes.data()), uint32_t(bytes.size()), "vase.hit"));
+        });
+    }
+    void TearDown() override
+    {
+        CProject::SetHODebugDisplay(false);
+        SetWidgetHitmapLoader(nullptr);
+        HiddenObjectTest::TearDown();
+        if (auto renderer = std::dynamic_pointer_cast<CGfxRenderer>(m_renderer))
+            renderer->Finalize();
+        m_renderer.reset();
+    }
+    void UpdateItems()
+    {
+        for (const auto& item : {m_vase, m_coin1, m_coin2, m_cup, m_lamp, m_book, m_mask})
+            item->Update(kFrame);
+    }
+    static bool Shown(const std::shared_ptr<CHOItem>& item)
+    {
+        return item->GetHitAreaOverlay() && item->GetHitAreaOverlay()->IsVisible();
+    }
+
+    std::shared_ptr<IGfxRenderer> m_renderer;
+};
+
+// Off, nothing is laid over the items; on, the dealt items of the run show
+// their hit areas and the others (no input) do not; a find and switching the
+// display off hide the overlay again.
+TEST_F(HitAreaDisplayTest, TheDisplayShowsTheHitAreasOfTheItemsStillToFind)
+{
+    BuildStudy();
+    m_vase->SetHitmapFile("vase.hit");
+    m_vase->SetWidth(80.0f); // above the minimal tap size: no margin
+    m_vase->SetHeight(40.0f);
+    for (const auto& item : {m_cup, m_book, m_mask})
+        item->SetNoInput(true); // as loading leaves the items no run dealt
+    m_i1->StartHoGame();
+    ASSERT_TRUE(m_i1->IsRunning());
+    UpdateItems();
+    EXPECT_FALSE(m_vase->GetHitAreaOverlay()) << "display off";
+
+    CProject::SetHODebugDisplay(true);
+    UpdateItems();
+    for (const auto& item : {m_vase, m_coin1, m_coin2, m_lamp})
+    {
+        ASSERT_TRUE(Shown(item)) << item->GetName();
+        const std::shared_ptr<IGfxImage2D> overlay = item->GetHitAreaOverlay();
+        EXPECT_EQ(overlay->GetTextureName(), item->GetHitAreaTextureName());
+        EXPECT_TRUE(m_renderer->IsImageValid(item->GetHitAreaTextureName())) << item->GetName();
+    }
+    EXPECT_FLOAT_EQ(m_vase->GetHitAreaOverlay()->GetWidth(), 80.0f);
+    EXPECT_FLOAT_EQ(m_vase->GetHitAreaOverlay()->GetHeight(), 40.0f);
+    EXPECT_FLOAT_EQ(m_vase->GetHitAreaOverlay()->GetTransform().GetTranslation().x, 0.0f);
+    // A small item is hit within a margin around it: the overlay covers the
+    // margin, centred on the item, and ends where the hit test stops.
+    const std::shared_ptr<IGfxImage2D> coin = m_coin1->GetHitAreaOverlay();
+    const float margin = (coin->GetWidth() - 20.0f) / 2.0f;
+    ASSERT_GT(margin, 1.0f);
+    EXPECT_FLOAT_EQ(coin->GetHeight(), coin->GetWidth());
+    EXPECT_FLOAT_EQ(coin->GetTransform().GetTranslation().x, -margin);
+    EXPECT_FLOAT_EQ(coin->GetTransform().GetTranslation().y, -margin);
+    vec2 inside, outside;
+    m_coin1->LocalToGlobal(inside, vec2(-margin + 0.5f, 10.0f), true);
+    m_coin1->LocalToGlobal(outside, vec2(-margin - 0.5f, 10.0f), true);
+    EXPECT_TRUE(m_coin1->HitTest(inside.x, inside.y));
+    EXPECT_FALSE(m_coin1->HitTest(outside.x, outside.y));
+    EXPECT_NE(m_vase->GetHitAreaTextureName(), m_coin1->GetHitAreaTextureName()) << "one texture per item";
+    for (const auto& item : {m_cup, m_book, m_mask})
+        EXPECT_FALSE(Shown(item)) << item->GetName() << " takes no input";
+
+    m_vase->Click(ClickLeft, vec2());
+    ASSERT_TRUE(m_vase->IsFound());
+    UpdateItems();
+    EXPECT_FALSE(Shown(m_vase)) << "found";
+    EXPECT_TRUE(Shown(m_lamp));
+    m_lamp->DeactivateItem();
+    UpdateItems();
+    EXPECT_FALSE(Shown(m_lamp)) << "inactive";
+
+    CProject::SetHODebugDisplay(false);
+    UpdateItems();
+    EXPECT_FALSE(Shown(m_coin1));
+    EXPECT_FALSE(Shown(m_coin2));
+}
+
+// The overlay's pixels are set exactly where a click on the item hits it;
+// an item without a hit map is covered in full.
+TEST_F(HitAreaDisplayTest, TheOverlayIsSetExactlyWhereAClickHitsTheItem)
+{
+    BuildStudy();
+    m_vase->SetHitmapFile("vase.hit");
+    m_vase->SetWidth(80.0f); // above the minimal tap size: no margin
+    m_vase->SetHeight(40.0f);
+    m_vase->LoadHitmap();
+    ASSERT_NE(m_vase->GetHitmap(), nullptr);
+    int width = 0, height = 0;
+    const std::vector<uint32_t> pixels = MakeHitAreaOverlayPixels(m_vase->GetHitmap().get(), width, height);
+    ASSERT_EQ(width, 8);
+    ASSERT_EQ(height, 2);
+    ASSERT_EQ(pixels.size(), 16u);
+    int set = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            const uint32_t pixel = pixels[size_t(y * width + x)];
+            ASSERT_TRUE(pixel == 0u || pixel == 0x7FFFFFFFu) << x << ", " << y;
+            set += pixel != 0u;
+            vec2 local((float(x) + 0.5f) * 80.0f / 8.0f, (float(y) + 0.5f) * 40.0f / 2.0f), global;
+            m_vase->LocalToGlobal(global, local, true);
+            EXPECT_EQ(pixel != 0u, m_vase->HitTest(global.x, global.y)) << "pixel " << x << ", " << y;
+        }
+    EXPECT_EQ(set, 8) << "four pixels of each row";
+
+    const std::vector<uint32_t> whole = MakeHitAreaOverlayPixels(nullptr, width, height);
+    EXPECT_EQ(width, 4);
+    EXPECT_EQ(height, 4);
+    EXPECT_EQ(whole, std::vector<uint32_t>(16, 0x7FFFFFFFu));
 }
 } // namespace
