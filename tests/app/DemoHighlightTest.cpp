@@ -36,10 +36,7 @@ constexpr int kMaxAlpha = 215;
 // The picture darkened as a black overlay of the alpha leaves it.
 SPicture Darkened(const SPicture& picture, int alpha)
 {
-    SPicture out = picture;
-    for (uint8_t& channel : out.rgb)
-        channel = uint8_t((int(channel) * (255 - alpha) + 127) / 255);
-    return out;
+    return Darken(picture, alpha / 255.0);
 }
 } // namespace
 
