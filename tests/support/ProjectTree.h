@@ -7,6 +7,7 @@
 #include "project/Project.h"
 #include "reflection/RttiSystem.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -76,9 +77,12 @@ std::shared_ptr<T> FindNamedBelow(const std::shared_ptr<CHierarchyObject>& top, 
 // Starts the engine core on the null renderer (device "windows") with the
 // settings file and the data root, and loads the project file whole (its
 // background part waited for). Empty when either step fails. The record keeps
-// pointers to settings and root: all three must outlive the core.
+// pointers to settings and root: all three must outlive the core. A given
+// beforeProject runs on the started core before the project loads (where the
+// application loads its object libraries).
 inline std::shared_ptr<CProject> StartNullCoreWithProject(SKelmStartupParams& record, const std::string& settings,
-                                                          const std::string& root, const std::string& projectFile)
+                                                          const std::string& root, const std::string& projectFile,
+                                                          const std::function<void(IKelm*)>& beforeProject = {})
 {
     record.configurationPath = settings.c_str();
     record.rootPaths = root.c_str();
@@ -90,6 +94,8 @@ inline std::shared_ptr<CProject> StartNullCoreWithProject(SKelmStartupParams& re
         return nullptr;
     // Classes the test itself declares are known before the scenes load.
     CRTTISystem::Get()._RegisterStaticTypes();
+    if (beforeProject)
+        beforeProject(core);
     std::shared_ptr<CProject> project = core->LoadProject(projectFile, false, false);
     if (!project)
         return nullptr;

@@ -53,7 +53,8 @@ protected:
 )");
         m_settings = (m_dir.Path() / "settings").string();
         m_root = (m_dir.Path() / "Game").string();
-        m_project = StartNullCoreWithProject(m_record, m_settings, m_root, projectFile);
+        m_project = StartNullCoreWithProject(m_record, m_settings, m_root, projectFile,
+                                             [this](IKelm* core) { BeforeProjectLoads(core); });
         ASSERT_NE(m_project, nullptr);
         if (!startUp.empty())
         {
@@ -76,6 +77,9 @@ protected:
         Input()->SetLowLevelInputSource(m_source);
         Frames(frames);
     }
+
+    // Runs on the started core before the project loads.
+    virtual void BeforeProjectLoads(IKelm* /*core*/) {}
 
     void TearDown() override
     {

@@ -1,0 +1,552 @@
+#include "minigames/support/MinigameRig.h"
+
+#include "io/MemoryStream.h"
+#include "kernel/Random.h"
+#include "minigames/MinigamesLibrary.h"
+#include "minigames/core/BaseMinigame.h"
+#include "minigames/core/MinigameObject.h"
+#include "platform/Clock.h"
+#include "project/Achievements.h"
+#include "project/ProfileManager.h"
+#include "reflection/ClassField.h"
+#include "reflection/ClassFieldImpl.h"
+#include "reflection/ClassTypeInfo.h"
+#include "reflection/FunctionImpl.h"
+#include "reflection/TriggerImpl.h"
+#include "scene2d/BaseScene2D.h"
+#include "scene2d/HierarchyObject2D.h"
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+namespace Tarvo
+{
+TARVO_IMPLEMENT_CLASS(CRigProbe, 0)
+TARVO_IMPLEMENT_CLASS(CRigRecordAction, 0)
+
+namespace
+{
+// The rig whose test runs (one at a time per process).
+Test::MinigameRig* g_rig = nullptr;
+
+void NoteTrigger(const char* trigger, const SEventCallInfo& info)
+{
+    if (!g_rig)
+        return;
+    const auto sender = std::dynamic_pointer_cast<CHierarchyObject>(info.sender);
+    g_rig->Note("trigger", std::string(trigger) + " " + (sender ? sender->GetName() : std::string("?")));
+}
+} // namespace
+
+bool CRigProbe::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
+{
+    type->AddFunction(CreateFunctionDef("Started", &CRigProbe::Started, 0));
+    type->AddFunction(CreateFunctionDef("Stopped", &CRigProbe::Stopped, 0));
+    type->AddFunction(CreateFunctionDef("Finished", &CRigProbe::Finished, 0));
+    type->AddFunction(CreateFunctionDef("Skipped", &CRigProbe::Skipped, 0));
+    return true;
+}
+
+void CRigProbe::Started(const SEventCallInfo& info)
+{
+    NoteTrigger("Minigame started", info);
+}
+void CRigProbe::Stopped(const SEventCallInfo& info)
+{
+    NoteTrigger("Minigame stopped", info);
+}
+void CRigProbe::Finished(const SEventCallInfo& info)
+{
+    NoteTrigger("Minigame finished", info);
+}
+void CRigProbe::Skipped(const SEventCallInfo& info)
+{
+    NoteTrigger("Minigame skipped", info);
+}
+
+bool CRigRecordAction::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
+{
+    type->AddField(CreateClassField("", "Tag", &CRigRecordAction::m_tag));
+    return true;
+}
+
+bool CRigRecordAction::DoFireAction()
+{
+    if (g_rig)
+        g_rig->Note("tag", m_tag);
+    return true;
+}
+} // namespace Tarvo
+
+namespace Tarvo::Test
+{
+std::ostream& operator<<(std::ostream& out, const SRigEntry& entry)
+{
+    return out << "[" << entry.frame << " " << entry.kind << ": " << entry.text << "]";
+}
+
+// The container of the project's achievements: notes every event it is handed.
+class RigAchievementRecorder : public IAchievementContainer
+{
+public:
+    bool NotifyAchievements(const SAchievementEvent& event) override
+    {
+        if (g_rig)
+            g_rig->Note("achievement", std::to_string(event.event) + " " + std::to_string(event.attribute) + " " +
+                                           std::to_string(event.category) + " " +
+                                           (event.object ? event.object->GetName() : std::string("-")));
+        return false;
+    }
+    void PushAllProgress() override {}
+    void ResetUncompletedProgress() override {}
+    void CompleteAll() override {}
+};
+
+namespace
+{
+const char* const kTriggers[][2] = {{"Minigame started", "Started"},
+                                    {"Minigame stopped", "Stopped"},
+                                    {"Minigame finished", "Finished"},
+                                    {"Minigame skipped", "Skipped"}};
+
+std::string ReadFixture(const std::string& name)
+{
+    std::ifstream in(std::string(TARVO_TEST_FIXTURES) + "/minigames/" + name, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool Finite(const vec2& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y);
+}
+
+vec2 Scaled(const vec2& v, float factor)
+{
+    return vec2(v.x * factor, v.y * factor);
+}
+
+template <class Visit> void ForEachBelow(const std::shared_ptr<IHierarchyObject>& object, const Visit& visit)
+{
+    const auto top = std::dynamic_pointer_cast<CHierarchyObject>(object);
+    for (int i = 0; top && i < top->GetChildCount(); ++i)
+    {
+        const std::shared_ptr<IHierarchyObject> child = top->GetChildObject(i);
+        if (!child)
+            continue;
+        visit(child);
+        ForEachBelow(child, visit);
+    }
+}
+} // namespace
+
+void MinigameRig::BeforeProjectLoads(IKelm* core)
+{
+    // As the application loads it: the library before the project's scenes.
+    core->LoadExternalObjectsStaticLibrary(CreateMinigamesObjectsLibrary(core));
+}
+
+void MinigameRig::Boot(const std::string& scene, uint32_t seed)
+{
+    ASSERT_FALSE(m_booted) << "Boot twice without Shutdown";
+    const std::string puzzle = ReadFixture(scene);
+    ASSERT_FALSE(puzzle.empty()) << "no fixture tests/fixtures/minigames/" << scene;
+    Write("Game/rig.kelmproject", ReadFixture("rig.kelmproject"));
+    Write("Game/hud.kelmmap", ReadFixture("hud.kelmmap"));
+    Write("Game/ach.kelmmap", ReadFixture("ach.kelmmap"));
+    Write("Game/puzzle.kelmmap", puzzle);
+    m_journal.clear();
+    m_faults.clear();
+    m_frame = 0;
+    g_rig = this;
+    m_booted = true;
+    // The rig's own classes are known to the core's start (a test's own
+    // classes are declared the same way before its Boot).
+    CRigProbe::GetStaticTypeInfo();
+    CRigRecordAction::GetStaticTypeInfo();
+    Os::SetManualClock(true, 1000000000ull);
+    StartWindowedProject("rig.kelmproject", "", 0);
+    if (HasFatalFailure())
+        return;
+    m_project->SetCheatsEnabled(true);
+    // A player, so that the achievement events are handed on.
+    const std::shared_ptr<CProfileManager> profiles = CProfileManager::GetManager();
+    ASSERT_NE(profiles, nullptr);
+    std::shared_ptr<IProfile> player = profiles->FindProfile("rig");
+    if (!player)
+        player = profiles->CreateNewProfile("rig");
+    ASSERT_NE(player, nullptr);
+    profiles->SetCurrentProfile(player);
+    const std::shared_ptr<CProject_Achievements> achievements = m_project->GetAchievements();
+    ASSERT_NE(achievements, nullptr) << "the rig's project has an achievements node";
+    m_achievements = std::make_shared<RigAchievementRecorder>();
+    achievements->SetContainer(m_achievements);
+    ConnectProbe();
+    SeedRandom(seed);
+    Frames(2);
+}
+
+void MinigameRig::Shutdown()
+{
+    if (!m_booted)
+        return;
+    m_probe.reset();
+    WindowedProjectTest::TearDown();
+    m_achievements.reset();
+    Os::SetManualClock(false);
+    g_rig = nullptr;
+    m_booted = false;
+}
+
+void MinigameRig::TearDown()
+{
+    Shutdown();
+}
+
+void MinigameRig::ConnectProbe()
+{
+    const std::shared_ptr<IHierarchyObject> root = m_scene->GetRoot();
+    ASSERT_NE(root, nullptr);
+    m_probe = std::dynamic_pointer_cast<CHierarchyObject>(m_scene->FindObjectByPath("RigProbe"));
+    if (!m_probe)
+        m_probe = std::dynamic_pointer_cast<CHierarchyObject>(m_scene->CreateObject("RigProbe", "CRigProbe", root));
+    ASSERT_NE(m_probe, nullptr) << (m_log ? testing::PrintToString(m_log->Lines()) : std::string());
+    ForEachBelow(root,
+                 [&](const std::shared_ptr<IHierarchyObject>& object)
+                 {
+                     if (!std::dynamic_pointer_cast<CBaseMinigame>(object))
+                         return;
+                     for (const auto& trigger : kTriggers)
+                         object->ConnectUniqueTriggerTo(trigger[0], m_probe, trigger[1]);
+                 });
+}
+
+void MinigameRig::Note(const std::string& kind, const std::string& text)
+{
+    m_journal.push_back({m_frame, kind, text});
+}
+
+int MinigameRig::Count(const std::string& kind, const std::string& text) const
+{
+    int count = 0;
+    for (const SRigEntry& entry : m_journal)
+        if (entry.kind == kind && entry.text == text)
+            ++count;
+    return count;
+}
+
+std::vector<std::string> MinigameRig::AchievementEvents() const
+{
+    std::vector<std::string> events;
+    for (const SRigEntry& entry : m_journal)
+    {
+        if (entry.kind != "achievement")
+            continue;
+        std::istringstream in(entry.text);
+        std::string event, attribute;
+        in >> event >> attribute;
+        events.push_back(event + " " + attribute);
+    }
+    return events;
+}
+
+// ---- Frames
+
+void MinigameRig::StepFrame()
+{
+    Os::AdvanceManualClock(kFrameNanoseconds);
+    Os::Message message;
+    while (m_window.PeekMessage(message))
+        m_source->HandleMessage(message);
+    ++m_frame;
+    m_project->UpdateProject(kFrameStep);
+    CheckFrame();
+}
+
+void MinigameRig::Frames(int count)
+{
+    for (int i = 0; i < count; ++i)
+        StepFrame();
+}
+
+void MinigameRig::Seconds(float seconds)
+{
+    Frames(int(std::lround(seconds * 64.0f)));
+}
+
+void MinigameRig::CheckFrame()
+{
+    const std::shared_ptr<IHierarchy> scene = m_project ? m_project->GetActiveScene() : nullptr;
+    if (!scene || !scene->GetRoot())
+        return;
+    ForEachBelow(scene->GetRoot(),
+                 [&](const std::shared_ptr<IHierarchyObject>& object)
+                 {
+                     if (!std::dynamic_pointer_cast<CBaseMinigame>(object))
+                         return;
+                     ForEachBelow(object,
+                                  [&](const std::shared_ptr<IHierarchyObject>& below)
+                                  {
+                                      const auto piece = std::dynamic_pointer_cast<CHierarchyObject2D>(below);
+                                      if (!piece || (Finite(piece->GetPosition()) &&
+                                                     std::isfinite(piece->GetRotation()) &&
+                                                     Finite(piece->GetScale())))
+                                          return;
+                                      const std::string fault = "frame " + std::to_string(m_frame) + ": " +
+                                                                piece->GetFullName() +
+                                                                " has a non-finite position, rotation or scale";
+                                      m_faults.push_back(fault);
+                                      if (!m_collectFaults)
+                                          ADD_FAILURE() << fault;
+                                  });
+                 });
+}
+
+// ---- Where things are
+
+std::shared_ptr<IHierarchyObject> MinigameRig::Object(const std::string& path) const
+{
+    const std::shared_ptr<IHierarchy> scene = m_project ? m_project->GetActiveScene() : nullptr;
+    return scene ? scene->FindObjectByPath(path) : nullptr;
+}
+
+vec2 MinigameRig::ScreenCentre(const std::string& path) const
+{
+    const auto piece = Find<CHierarchyObject2D>(path);
+    EXPECT_NE(piece, nullptr) << "no 2D object " << path;
+    if (!piece)
+        return vec2(-1.0f, -1.0f);
+    vec2 centre;
+    piece->LocalToGlobal(centre, vec2(piece->GetWidth() * 0.5f, piece->GetHeight() * 0.5f), true);
+    const std::shared_ptr<CBaseScene2D> scene = piece->GetParentScene();
+    return scene ? scene->SceneToScreen(centre) : centre;
+}
+
+// ---- Verbs
+
+void MinigameRig::MoveTo(vec2 at)
+{
+    PushMove(int(std::lround(at.x)), int(std::lround(at.y)));
+    Frames(1);
+}
+
+void MinigameRig::Button(bool down, Uint8 button, vec2 at)
+{
+    PushButton(down, button, int(std::lround(at.x)), int(std::lround(at.y)));
+    Frames(1);
+}
+
+void MinigameRig::ClickAt(float x, float y, Uint8 button)
+{
+    const vec2 at(x, y);
+    MoveTo(at);
+    Button(true, button, at);
+    Button(false, button, at);
+    Frames(1);
+}
+
+void MinigameRig::Click(const std::string& path)
+{
+    const vec2 at = ScreenCentre(path);
+    ClickAt(at.x, at.y);
+}
+
+void MinigameRig::RightClick(const std::string& path)
+{
+    const vec2 at = ScreenCentre(path);
+    ClickAt(at.x, at.y, SDL_BUTTON_RIGHT);
+}
+
+void MinigameRig::Press(const std::string& path, float seconds)
+{
+    const vec2 at = ScreenCentre(path);
+    MoveTo(at);
+    Button(true, SDL_BUTTON_LEFT, at);
+    Seconds(seconds);
+    Button(false, SDL_BUTTON_LEFT, at);
+    Frames(1);
+}
+
+void MinigameRig::Drag(const std::string& path, vec2 by, int steps)
+{
+    const vec2 from = ScreenCentre(path);
+    MoveTo(from);
+    Button(true, SDL_BUTTON_LEFT, from);
+    const int count = std::max(steps, 1);
+    for (int step = 1; step <= count; ++step)
+        MoveTo(from + Scaled(by, float(step) / float(count)));
+    Button(false, SDL_BUTTON_LEFT, from + by);
+    Frames(1);
+}
+
+void MinigameRig::Grab(const std::string& path, vec2 to)
+{
+    const vec2 from = ScreenCentre(path);
+    ClickAt(from.x, from.y);
+    constexpr int kSteps = 8;
+    for (int step = 1; step <= kSteps; ++step)
+        MoveTo(from + Scaled(to - from, float(step) / float(kSteps)));
+    ClickAt(to.x, to.y);
+}
+
+void MinigameRig::Circle(const std::string& path, vec2 pivot, float degrees, int steps)
+{
+    const vec2 from = ScreenCentre(path);
+    const vec2 arm = from - pivot;
+    const float radius = std::sqrt(arm.x * arm.x + arm.y * arm.y);
+    const float start = std::atan2(arm.y, arm.x);
+    const float turn = degrees * 3.14159265358979f / 180.0f;
+    MoveTo(from);
+    Button(true, SDL_BUTTON_LEFT, from);
+    const int count = std::max(steps, 1);
+    vec2 at = from;
+    for (int step = 1; step <= count; ++step)
+    {
+        const float angle = start + turn * float(step) / float(count);
+        at = pivot + vec2(std::cos(angle) * radius, std::sin(angle) * radius);
+        MoveTo(at);
+    }
+    Button(false, SDL_BUTTON_LEFT, at);
+    Frames(1);
+}
+
+void MinigameRig::Key(SDL_Scancode code)
+{
+    for (const bool down : {true, false})
+    {
+        SDL_Event event{};
+        event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        event.key.windowID = WindowId();
+        event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+        event.key.keysym.scancode = code;
+        event.key.keysym.sym = SDL_GetKeyFromScancode(code);
+        Push(event);
+        Frames(1);
+    }
+    Frames(1);
+}
+
+void MinigameRig::Skip()
+{
+    Key(SDL_SCANCODE_H);
+    Frames(2);
+    Click("HUDScene.MG Skip.Skip");
+}
+
+bool MinigameRig::Send(const std::string& path, const std::string& text)
+{
+    const auto target = Find<CHierarchyObject>(path);
+    Function<void(const std::string&)> receive;
+    if (!target || !target->BindFunction("ReceiveCustomValue", &receive))
+        return false;
+    const CallerPtr<void> bound = receive.GetSharedCaller();
+    if (!bound || !bound->HasFunction())
+        return false;
+    SEventCallInfo info{m_probe};
+    const void* arguments[2] = {&info, &text};
+    const bool called = bound->CallIfFound(2, arguments);
+    Frames(1);
+    return called;
+}
+
+bool MinigameRig::Call(const std::string& path, const std::string& function)
+{
+    const auto target = Find<CHierarchyObject>(path);
+    Function<void()> call;
+    if (!target || !target->BindFunction(function, &call))
+        return false;
+    const CallerPtr<void> bound = call.GetSharedCaller();
+    if (!bound || !bound->HasFunction())
+        return false;
+    SEventCallInfo info{m_probe};
+    const void* arguments[1] = {&info};
+    const bool called = bound->CallIfFound(1, arguments);
+    Frames(1);
+    return called;
+}
+
+// ---- Save and load
+
+void MinigameRig::SaveAndReload()
+{
+    const auto scene = std::dynamic_pointer_cast<CHierarchy>(m_project->GetActiveScene());
+    ASSERT_NE(scene, nullptr);
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(scene->SaveBinary(std::make_shared<CMemoryStreamWriter>(bytes)));
+    m_probe.reset();
+    // Read back in full into the same scene (its objects ended first), then
+    // entered again as a location is.
+    ASSERT_TRUE(scene->LoadBinary(std::make_shared<CMemoryStreamReader>(&bytes, "puzzle.kelmbin"), true));
+    scene->EnterLocation();
+    m_scene = scene;
+    ConnectProbe();
+    Frames(1);
+}
+
+// ---- The standard table
+
+void MinigameRig::RunStandardChecks(const SMinigameRow& row)
+{
+    const std::string finished =
+        row.finish == ERigFinish::SolvedEvent ? row.solvedTag : "Minigame finished " + row.minigame.substr(row.minigame.rfind('.') + 1);
+    const std::string kind = row.finish == ERigFinish::SolvedEvent ? "tag" : "trigger";
+    const std::string skipped = "Minigame skipped " + row.minigame.substr(row.minigame.rfind('.') + 1);
+
+    // The script solves it, once, with no skip.
+    Boot(row.scene, row.seed);
+    if (HasFatalFailure())
+        return;
+    for (size_t step = 0; step < row.solve.size(); ++step)
+    {
+        if (row.saveIndex == int(step))
+            SaveAndReload();
+        row.solve[step](*this);
+    }
+    if (row.saveIndex == int(row.solve.size()))
+        SaveAndReload();
+    Frames(4);
+    EXPECT_EQ(Count(kind, finished), 1) << row.name << ": the script solves it once\n"
+                                        << testing::PrintToString(m_journal);
+    EXPECT_EQ(Count("trigger", skipped), 0) << row.name;
+    Shutdown();
+
+    // One move short, or a wrong last move: not solved, the failure noted.
+    Boot(row.scene, row.seed);
+    if (HasFatalFailure())
+        return;
+    for (size_t step = 0; step + 1 < row.solve.size(); ++step)
+        row.solve[step](*this);
+    if (row.wrongMove)
+        row.wrongMove(*this);
+    Frames(4);
+    EXPECT_EQ(Count(kind, finished), 0) << row.name << ": not solved without the last move\n"
+                                        << testing::PrintToString(m_journal);
+    if (!row.failureTag.empty())
+    {
+        EXPECT_GE(Count("tag", row.failureTag), 1) << row.name << ": the failure is noted";
+    }
+    Shutdown();
+
+    // A skip puts every piece that answers IsSolved into its solved state.
+    if (row.finish == ERigFinish::SolvedEvent)
+        return; // no framework minigame: nothing to skip
+    Boot(row.scene, row.seed);
+    if (HasFatalFailure())
+        return;
+    if (!row.solve.empty())
+        row.solve.front()(*this); // the launch
+    Skip();
+    Frames(4);
+    EXPECT_EQ(Count("trigger", skipped), 1) << row.name << "\n" << testing::PrintToString(m_journal);
+    EXPECT_EQ(Count("trigger", finished), 1) << row.name;
+    for (const std::string& path : row.solvedPieces)
+    {
+        const auto piece = Find<CMinigameObject>(path);
+        ASSERT_NE(piece, nullptr) << row.name << ": no piece " << path;
+        EXPECT_TRUE(piece->IsSolved()) << row.name << ": " << path << " is solved after the skip";
+    }
+    Shutdown();
+}
+} // namespace Tarvo::Test

@@ -1,0 +1,219 @@
+#pragma once
+// The minigame test rig: plays a puzzle headless through the game's real
+// input path and records what it fires.
+//
+// Boot: a small project whose one game content holds the rig's HUD (skip
+// group, skip button, skip bar) and the test's hand-written location file
+// (a fixture under tests/fixtures/minigames/), started as that content's
+// start-up location on the null core with an SDL dummy window. The minigames
+// library is made and loaded as the application does, before the project
+// loads; cheats are on; the process clock is manual and moves 1/64 s before
+// each of the 1/64 s frames; SeedRandom(seed) runs before the first frame.
+//
+// Verbs: SDL mouse and key events at the screen point of an object's global
+// centre (CBaseScene2D::SceneToScreen), one frame between the steps.
+//
+// Observation: one journal in firing order with frame numbers: the four
+// minigame triggers of every minigame in the location (through the rig's
+// probe), the tags of the rig's action CRigRecordAction ("Tag") that a
+// fixture puts in any event group, and the achievement events with their
+// attributes. After every frame no object under a minigame may have a
+// non-finite position, rotation or scale; a fault fails the test naming the
+// object and the frame.
+//
+// SaveAndReload: the location is written in its binary form mid-play, ended,
+// read back into the same scene and entered again; the verbs go on.
+//
+// The standard table: one SMinigameRow per minigame, and
+// RunStandardChecks(row) runs the checks every puzzle owes (see below).
+#include "support/WindowedProject.h"
+
+#include "reflection/ClassRegistration.h"
+#include "scene/ActionLogic.h"
+#include "scene/HierarchyObject.h"
+#include "values/MathTypes.h"
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace Tarvo
+{
+class CBaseMinigame;
+class CHierarchyObject2D;
+
+// Connected by the rig to "Minigame started", "Minigame stopped", "Minigame
+// finished" and "Minigame skipped" of each minigame; notes them in the journal.
+class CRigProbe : public CHierarchyObject
+{
+    TARVO_DECLARE_CLASS(CRigProbe, CHierarchyObject)
+
+public:
+    void Started(const SEventCallInfo& info);
+    void Stopped(const SEventCallInfo& info);
+    void Finished(const SEventCallInfo& info);
+    void Skipped(const SEventCallInfo& info);
+};
+
+// An action a fixture places in any event group: notes "tag <Tag>" in the
+// journal when fired.
+class CRigRecordAction : public CActionLogic
+{
+    TARVO_DECLARE_CLASS(CRigRecordAction, CActionLogic)
+
+public:
+    bool DoFireAction() override;
+    bool DoFakeFireAction() override { return true; }
+
+private:
+    std::string m_tag;
+};
+} // namespace Tarvo
+
+namespace Tarvo::Test
+{
+// One line of the journal. kind: "trigger" (text: "<trigger> <minigame>"),
+// "tag" (text: the tag) or "achievement" (text: "<event> <attribute>
+// <category> <object>", the numbers of core/KelmEnums.h).
+struct SRigEntry
+{
+    int frame = 0;
+    std::string kind;
+    std::string text;
+    bool operator==(const SRigEntry& other) const
+    {
+        return frame == other.frame && kind == other.kind && text == other.text;
+    }
+};
+std::ostream& operator<<(std::ostream& out, const SRigEntry& entry);
+
+class MinigameRig;
+using RigStep = std::function<void(MinigameRig&)>;
+
+// How a row's puzzle ends when solved.
+enum class ERigFinish
+{
+    Framework,    // the minigame's own FinishGame ("Minigame finished")
+    ContentWired, // a CFinishMinigameAction of the content, which also ends in "Minigame finished"
+    SolvedEvent,  // a piece that is no framework minigame: its solved event, noted by a Tag
+};
+
+// A row of the standard table.
+struct SMinigameRow
+{
+    const char* name;
+    // The fixture file under tests/fixtures/minigames/.
+    std::string scene;
+    uint32_t seed = 1;
+    // Played in order after the boot; the whole script solves the puzzle.
+    std::vector<RigStep> solve;
+    // Played instead of the script's last step: a move that must not solve.
+    // Empty: the script without its last step is played.
+    RigStep wrongMove;
+    // The tag the fixture notes on a failure ("" when the puzzle has none).
+    std::string failureTag;
+    // Paths of the pieces that answer IsSolved: solved after a skip.
+    std::vector<std::string> solvedPieces;
+    // A SaveAndReload runs after this many steps of the script (-1: none).
+    int saveIndex = -1;
+    ERigFinish finish = ERigFinish::Framework;
+    // The minigame's path in the location (the skip's target).
+    std::string minigame;
+    // For ERigFinish::SolvedEvent: the tag its solved event notes.
+    std::string solvedTag;
+};
+
+class MinigameRig : public WindowedProjectTest
+{
+public:
+    static constexpr uint64_t kFrameNanoseconds = 15625000;
+
+    // ---- Boot
+    // Starts the project around the fixture (tests/fixtures/minigames/<scene>).
+    void Boot(const std::string& scene, uint32_t seed);
+    // Ends the project and the core (TearDown does it too); Boot may follow.
+    void Shutdown();
+    void TearDown() override;
+
+    // ---- Verbs. A path names an object of the location ("Screen.Smoke.Plate").
+    void Click(const std::string& path);
+    void RightClick(const std::string& path);
+    void ClickAt(float x, float y, Uint8 button = SDL_BUTTON_LEFT);
+    // The button held at the centre for the seconds, then released.
+    void Press(const std::string& path, float seconds);
+    // Pressed at the centre, moved by the offset in steps, released there.
+    void Drag(const std::string& path, vec2 by, int steps);
+    // Tapped at the centre, moved to the point (screen), tapped there.
+    void Grab(const std::string& path, vec2 to);
+    // Pressed at the centre, moved round the pivot (screen) by the degrees
+    // (positive: the angle rises, y pointing down) in steps, released.
+    void Circle(const std::string& path, vec2 pivot, float degrees, int steps);
+    void Key(SDL_Scancode code);
+    // Fills the HUD's skip bar with the developer key H, then clicks the
+    // HUD's skip button.
+    void Skip();
+    void Frames(int count);
+    void Seconds(float seconds);
+    // Content-wired entry points through reflection: "ReceiveCustomValue"
+    // with the text, or a function without arguments.
+    bool Send(const std::string& path, const std::string& text);
+    bool Call(const std::string& path, const std::string& function);
+
+    // ---- Save and load
+    void SaveAndReload();
+
+    // ---- Observation
+    const std::vector<SRigEntry>& Journal() const { return m_journal; }
+    // How many entries of the kind have the text.
+    int Count(const std::string& kind, const std::string& text) const;
+    // The achievement entries' texts with the event and attribute only ("4 512").
+    std::vector<std::string> AchievementEvents() const;
+    int Frame() const { return m_frame; }
+    // Each frame's check fails the test unless these are collected instead.
+    void CollectFrameFaults(bool collect) { m_collectFaults = collect; }
+    const std::vector<std::string>& FrameFaults() const { return m_faults; }
+
+    std::shared_ptr<IHierarchyObject> Object(const std::string& path) const;
+    template <class T> std::shared_ptr<T> Find(const std::string& path) const
+    {
+        return std::dynamic_pointer_cast<T>(Object(path));
+    }
+    // The screen point of the object's global centre.
+    vec2 ScreenCentre(const std::string& path) const;
+
+    // ---- The standard table
+    // For the row: the script fires "Minigame finished" once (or its solved
+    // tag) and no "Minigame skipped", with a save and reload where the row
+    // asks; the script with its last step replaced by the wrong move (or
+    // without it) does not finish, and notes the failure tag where the row
+    // has one; a skip finishes with the Skip attribute and leaves every piece
+    // that answers IsSolved solved.
+    void RunStandardChecks(const SMinigameRow& row);
+
+    // Used by the probe and the action.
+    void Note(const std::string& kind, const std::string& text);
+
+protected:
+    void BeforeProjectLoads(IKelm* core) override;
+
+private:
+    void ConnectProbe();
+    void CheckFrame();
+    void StepFrame();
+    void MoveTo(vec2 at);
+    void Button(bool down, Uint8 button, vec2 at);
+
+    std::vector<SRigEntry> m_journal;
+    std::vector<std::string> m_faults;
+    bool m_collectFaults = false;
+    bool m_booted = false;
+    int m_frame = 0;
+    std::shared_ptr<class RigAchievementRecorder> m_achievements;
+    std::shared_ptr<CHierarchyObject> m_probe;
+};
+} // namespace Tarvo::Test
