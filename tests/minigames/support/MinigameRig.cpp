@@ -1,5 +1,6 @@
 #include "minigames/support/MinigameRig.h"
 
+#include "core/KelmEnums.h"
 #include "io/MemoryStream.h"
 #include "kernel/Random.h"
 #include "minigames/MinigamesLibrary.h"
@@ -16,6 +17,7 @@
 #include "scene2d/BaseScene2D.h"
 #include "scene2d/HierarchyObject2D.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -541,6 +543,10 @@ void MinigameRig::RunStandardChecks(const SMinigameRow& row)
     Frames(4);
     EXPECT_EQ(Count("trigger", skipped), 1) << row.name << "\n" << testing::PrintToString(m_journal);
     EXPECT_EQ(Count("trigger", finished), 1) << row.name;
+    const std::vector<std::string> events = AchievementEvents();
+    const std::string skippedFinish = std::to_string(EAchievementEvent::Finish) + " " +
+                                      std::to_string(EAchievementEventAttribute::Skip);
+    EXPECT_EQ(std::count(events.begin(), events.end(), skippedFinish), 1) << row.name << ": Finish with Skip";
     for (const std::string& path : row.solvedPieces)
     {
         const auto piece = Find<CMinigameObject>(path);

@@ -128,6 +128,12 @@ struct SMinigameRow
     std::string solvedTag;
 };
 
+// A row prints as its name in a failure's parameter line.
+inline void PrintTo(const SMinigameRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
 class MinigameRig : public WindowedProjectTest
 {
 public:

@@ -91,6 +91,11 @@ struct SMissCase
     std::function<void(MinigameRig&)> move;
 };
 
+void PrintTo(const SMissCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class SmokeMissTest : public SmokeRigTest, public testing::WithParamInterface<SMissCase>
 {
 };
@@ -129,4 +134,148 @@ TEST_F(SmokeRigTest, TheHudSkipFinishesWithTheSkipAttribute)
     EXPECT_EQ(Ends(), (std::vector<std::string>{kFinish + " " + std::to_string(EAchievementEventAttribute::Skip),
                                                 kLeave + " 0"}));
 }
+} // namespace MinigameRigTests
+
+namespace MinigameRigTests
+{
+// Saved and read back after the launch, the puzzle still plays: one click
+// finishes it, and the probe hears one finish, not one per connection made.
+TEST_F(SmokeRigTest, SavedAndReloadedAfterTheLaunchOneClickFinishesOnce)
+{
+    SaveAndReload();
+    ASSERT_NE(Smoke(), nullptr);
+    EXPECT_TRUE(Smoke()->IsActive()) << "the reloaded minigame is still playing";
+    Click(kPlate);
+    Frames(4);
+    EXPECT_TRUE(Smoke()->IsFinished());
+    EXPECT_EQ(Count("trigger", "Minigame finished Smoke"), 1) << testing::PrintToString(Journal());
+    EXPECT_EQ(Count("tag", "smoke finished"), 1);
+}
+
+// A piece whose x becomes NaN fails the frame's check, which names the piece
+// and the frame.
+TEST_F(SmokeRigTest, APieceWithANonFinitePositionFailsTheFrameCheckNamingIt)
+{
+    CollectFrameFaults(true);
+    Frames(1);
+    ASSERT_TRUE(FrameFaults().empty());
+    const auto plate = Find<CMinigameObject>(kPlate);
+    ASSERT_NE(plate, nullptr);
+    plate->SetPosition(vec2(std::numeric_limits<float>::quiet_NaN(), 280.0f));
+    Frames(1);
+    ASSERT_FALSE(FrameFaults().empty());
+    EXPECT_NE(FrameFaults().front().find("Plate"), std::string::npos) << FrameFaults().front();
+    EXPECT_NE(FrameFaults().front().find("frame " + std::to_string(Frame())), std::string::npos)
+        << FrameFaults().front();
+    plate->SetPosition(vec2(350.0f, 280.0f));
+    CollectFrameFaults(false);
+}
+
+class RigRepeatTest : public MinigameRig
+{
+protected:
+    std::vector<SRigEntry> PlayWithSeed(uint32_t seed)
+    {
+        Boot("smoke.kelmmap", seed);
+        Click("Screen.Plaque");
+        ClickAt(348.0f, 300.0f);
+        Press(kPlate, 0.5f);
+        Click(kPlate);
+        Frames(8);
+        std::vector<SRigEntry> journal = Journal();
+        Shutdown();
+        return journal;
+    }
+};
+
+// The same script twice with seed 7 gives the same journal, frame numbers
+// included.
+TEST_F(RigRepeatTest, TheSameScriptWithTheSameSeedGivesTheSameJournal)
+{
+    const std::vector<SRigEntry> first = PlayWithSeed(7);
+    const std::vector<SRigEntry> second = PlayWithSeed(7);
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(first, second);
+}
+
+class RigGestureTest : public MinigameRig
+{
+protected:
+    void SetUp() override
+    {
+        CRigTracePiece::GetStaticTypeInfo();
+        Boot("trace.kelmmap", 1);
+        if (HasFatalFailure())
+            return;
+        Click("Screen.Plaque");
+        m_piece = Find<CRigTracePiece>("Screen.Trace.Piece");
+        ASSERT_NE(m_piece, nullptr);
+        ASSERT_EQ(Count("trigger", "Minigame started Trace"), 1);
+    }
+    void TearDown() override
+    {
+        m_piece.reset();
+        MinigameRig::TearDown();
+    }
+    std::shared_ptr<CRigTracePiece> m_piece;
+};
+
+// A drag by (120, 0) in 8 steps carries a piece that moves with the drag
+// 120 px to the right.
+TEST_F(RigGestureTest, ADragByAnOffsetCarriesThePieceThatFar)
+{
+    const vec2 before = m_piece->GetGlobalPosition();
+    Drag("Screen.Trace.Piece", vec2(120.0f, 0.0f), 8);
+    EXPECT_FALSE(m_piece->pointer.empty()) << "the piece was dragged";
+    EXPECT_NEAR(m_piece->GetGlobalPosition().x - before.x, 120.0f, 1.0f);
+    EXPECT_NEAR(m_piece->GetGlobalPosition().y - before.y, 0.0f, 1.0f);
+}
+
+// A circle of 90 degrees in 12 steps round a pivot 100 px left of the piece:
+// the pointer's angle about the pivot rises with every report to 90 degrees.
+TEST_F(RigGestureTest, ACircleTurnsThePointerRoundThePivot)
+{
+    m_piece->SetMoveWithDrag(false);
+    const vec2 pivot(300.0f, 300.0f);
+    Circle("Screen.Trace.Piece", pivot, 90.0f, 12);
+    ASSERT_GE(m_piece->pointer.size(), 6u) << "most steps reach the piece as drag reports";
+    float previous = -1.0f;
+    for (const vec2& at : m_piece->pointer)
+    {
+        const float degrees = std::atan2(at.y - pivot.y, at.x - pivot.x) * 180.0f / 3.14159265f;
+        EXPECT_GE(degrees, previous - 0.5f) << "the angle rises";
+        previous = degrees;
+    }
+    EXPECT_NEAR(previous, 90.0f, 1.0f);
+}
+
+// The smoke puzzle as a row of the standard table: launched at the plaque,
+// finished by its content-wired finish action, saved and reloaded between
+// the two clicks; the wrong move is a click beside the plate.
+const SMinigameRow kSmokeRow = [] {
+    SMinigameRow row;
+    row.name = "Smoke";
+    row.scene = "smoke.kelmmap";
+    row.seed = 7;
+    row.solve = {[](MinigameRig& rig) { rig.Click("Screen.Plaque"); },
+                 [](MinigameRig& rig) { rig.Click(kPlate); }};
+    row.wrongMove = [](MinigameRig& rig) { rig.ClickAt(348.0f, 300.0f); };
+    row.saveIndex = 1;
+    row.finish = ERigFinish::ContentWired;
+    row.minigame = "Screen.Smoke";
+    return row;
+}();
+
+class RigStandardTableTest : public MinigameRig, public testing::WithParamInterface<SMinigameRow>
+{
+};
+
+TEST_P(RigStandardTableTest, PassesTheStandardChecks)
+{
+    RunStandardChecks(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, RigStandardTableTest, testing::Values(kSmokeRow),
+                         [](const testing::TestParamInfo<SMinigameRow>& info)
+                         { return std::string(info.param.name); });
 } // namespace MinigameRigTests
