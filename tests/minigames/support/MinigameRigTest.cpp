@@ -10,6 +10,7 @@
 #include "minigames/core/BaseMinigame.h"
 #include "minigames/core/MinigameObject.h"
 #include "reflection/ClassTypeInfo.h"
+#include "reflection/FunctionImpl.h"
 #include "scene2d/BaseScene2D.h"
 
 #include <cmath>
@@ -17,12 +18,15 @@
 
 namespace Tarvo
 {
-// A piece that notes where the pointer was at each drag report.
+// A piece that notes where the pointer was at each drag report, and the
+// texts content sends it.
 class CRigTracePiece : public CMinigameObject
 {
     TARVO_DECLARE_CLASS(CRigTracePiece, CMinigameObject)
 
 public:
+    void ReceiveCustomValue(const SEventCallInfo&, const std::string& value) { received.push_back(value); }
+    std::vector<std::string> received;
     void DragUpdate(SDragGestureEventInfo* info) override
     {
         pointer.push_back(info->position);
@@ -31,8 +35,9 @@ public:
     std::vector<vec2> pointer;
 };
 TARVO_IMPLEMENT_CLASS(CRigTracePiece, 0)
-bool CRigTracePiece::RegisterFields(const std::shared_ptr<CClassTypeInfo>&)
+bool CRigTracePiece::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
+    type->AddFunction(CreateFunctionDef("ReceiveCustomValue", &CRigTracePiece::ReceiveCustomValue, 0));
     return true;
 }
 } // namespace Tarvo
@@ -171,6 +176,19 @@ TEST_F(SmokeRigTest, APieceWithANonFinitePositionFailsTheFrameCheckNamingIt)
     CollectFrameFaults(false);
 }
 
+// The content-wired entry points: a reflected function called by name (the
+// HUD's skip button function skips the playing minigame), and a text sent as
+// "ReceiveCustomValue"; an object without the function takes nothing.
+TEST_F(SmokeRigTest, CallReachesAReflectedFunctionByName)
+{
+    EXPECT_FALSE(Call(kPlate, "NoSuchFunction"));
+    EXPECT_FALSE(Call("Screen.Nowhere", "PlayerPushedSkipButton"));
+    EXPECT_TRUE(Call("HUDScene.HUD", "PlayerPushedSkipButton"));
+    Frames(4);
+    EXPECT_EQ(Count("trigger", "Minigame skipped Smoke"), 1) << testing::PrintToString(Journal());
+    EXPECT_TRUE(Smoke()->IsFinished());
+}
+
 class RigRepeatTest : public MinigameRig
 {
 protected:
@@ -247,6 +265,13 @@ TEST_F(RigGestureTest, ACircleTurnsThePointerRoundThePivot)
         previous = degrees;
     }
     EXPECT_NEAR(previous, 90.0f, 1.0f);
+}
+
+TEST_F(RigGestureTest, SendHandsTheTextToReceiveCustomValue)
+{
+    EXPECT_TRUE(Send("Screen.Trace.Piece", "turn 3"));
+    EXPECT_EQ(m_piece->received, (std::vector<std::string>{"turn 3"}));
+    EXPECT_FALSE(Send("Screen.Trace", "turn 3")) << "the minigame has no ReceiveCustomValue";
 }
 
 // The smoke puzzle as a row of the standard table: launched at the plaque,
