@@ -168,6 +168,8 @@ void MinigameRig::Boot(const std::string& scene, uint32_t seed)
     // classes are declared the same way before its Boot).
     CRigProbe::GetStaticTypeInfo();
     CRigRecordAction::GetStaticTypeInfo();
+    // The rig's player lives in the test's own folder.
+    m_extraSettings = "  <OPTION NAME=\"PROFILES_IN_GAME_DIR\">1</OPTION>\n";
     Os::SetManualClock(true, 1000000000ull);
     StartWindowedProject("rig.kelmproject", "", 0);
     if (HasFatalFailure())
