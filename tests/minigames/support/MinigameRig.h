@@ -110,7 +110,8 @@ struct SMinigameRow
     // The fixture file under tests/fixtures/minigames/.
     std::string scene;
     uint32_t seed = 1;
-    // Played in order after the boot; the whole script solves the puzzle.
+    // Played in order after the boot; the whole script solves the puzzle. Its
+    // first step launches the minigame (the skip check plays only that one).
     std::vector<RigStep> solve;
     // Played instead of the script's last step: a move that must not solve.
     // Empty: the script without its last step is played.
