@@ -128,6 +128,17 @@ protected:
         event.button.y = y;
         Push(event);
     }
+    // A key as the keyboard reports it: its scan code and the key it gives.
+    void PushKey(bool down, SDL_Scancode code)
+    {
+        SDL_Event event{};
+        event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        event.key.windowID = WindowId();
+        event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+        event.key.keysym.scancode = code;
+        event.key.keysym.sym = SDL_GetKeyFromScancode(code);
+        Push(event);
+    }
     // The pointer moves there, a frame later the button goes down, a frame
     // later up, and a frame runs after that.
     void Click(int x, int y, Uint8 button = SDL_BUTTON_LEFT)

@@ -420,13 +420,7 @@ void MinigameRig::Key(SDL_Scancode code)
 {
     for (const bool down : {true, false})
     {
-        SDL_Event event{};
-        event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        event.key.windowID = WindowId();
-        event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-        event.key.keysym.scancode = code;
-        event.key.keysym.sym = SDL_GetKeyFromScancode(code);
-        Push(event);
+        PushKey(down, code);
         Frames(1);
     }
     Frames(1);
