@@ -92,6 +92,21 @@ TEST_F(MinigamesLibraryTest, ACoreTornDownUnderAHeldLibraryIsNotHandedOut)
     EXPECT_EQ(Library::GetKelm(), nullptr) << "the library must not hand out the deleted core";
 }
 
+TEST_F(MinigamesLibraryTest, ACoreDeletedWithoutFinalisationReleasesItsLibrarySoTheNextCoreGetsItsOwn)
+{
+    m_core->LoadExternalObjectsStaticLibrary(CreateMinigamesObjectsLibrary(m_core));
+    ASSERT_EQ(Library::GetKelm(), m_core);
+    CKelm::DestroyCore();
+    EXPECT_EQ(Library::GetInstance(), nullptr) << "the deleted core's library lives on";
+
+    m_core = CKelm::CreateCore();
+    ASSERT_NE(m_core, nullptr);
+    const std::shared_ptr<IObjectLibrary> next = CreateMinigamesObjectsLibrary(m_core);
+    ASSERT_NE(next, nullptr);
+    m_core->LoadExternalObjectsStaticLibrary(next);
+    EXPECT_EQ(Library::GetKelm(), m_core);
+}
+
 TEST(MinigamesLibraryTable, HoldsEachClassNameOnce)
 {
     const std::span<const char* const> names = Library::GetClassNames();
