@@ -18,6 +18,7 @@ namespace
 {
 using Tarvo::Test::GameFolder;
 using Tarvo::Test::GameProcess;
+const auto Count = Tarvo::Test::CountInLog;
 using namespace Tarvo::Test::Demo;
 
 // hall.kelmmap: the gallery's door at 570:440 (90 x 140). gallery.kelmmap:
@@ -31,14 +32,6 @@ constexpr const char* kBesideThePlate = "460,484"; // 2 px left of it
 constexpr const char* kSkip = "944,40";
 constexpr const char* kStarted = "Starting 'CBaseMinigame' minigame on hierarchy 'gallery'";
 constexpr const char* kCleared = "The smoke over the plaque has cleared.";
-
-size_t Count(const std::string& log, const std::string& text)
-{
-    size_t count = 0;
-    for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
-        ++count;
-    return count;
-}
 
 TEST(DemoGallery, TheHallsDoorLeadsToThePlaqueWhosePlateFinishesTheSmokePuzzle)
 {
