@@ -206,6 +206,12 @@ void CKelm::DestroyCore()
 {
     CoreState& state = State();
     std::lock_guard<std::recursive_mutex> guard(state.coreLock);
+    // The external libraries belong to the core: a core deleted without its
+    // finalisation lets them go too (last registered first, while it is still
+    // the current core), so that none outlives it holding its address.
+    if (state.core.load(std::memory_order_acquire))
+        while (!state.externalLibraries.empty())
+            state.externalLibraries.pop_back();
     CKelm* const core = state.core.exchange(nullptr, std::memory_order_acq_rel);
     delete core;
 }

@@ -1,37 +1,163 @@
 #include "minigames/MinigamesLibrary.h"
 
+#include "core/Kelm.h"
+#include "kernel/Log.h"
 #include "minigames/core/BaseMinigame.h"
 #include "minigames/core/CompoundMinigames.h"
 #include "minigames/core/MinigameActions.h"
 #include "minigames/core/MinigameObject.h"
+#include "minigames/pathpoints/Pathpoint.h"
 #include "minigames/toggle_buttons/ToggleLinkedButtons.h"
 #include "reflection/RttiSystem.h"
 
-#include <mutex>
+#include <array>
+#include <utility>
 
 namespace Tarvo
 {
-void RegisterMinigameClasses()
+namespace
+{
+constexpr const char* kLibraryName = "Minigames";
+
+// The library's classes in the driver's call order.
+constexpr std::array<const char*, TarvoMinigamesObjectsLibrary::kClassCount> kClassNames = {
+    "CBookCaseMinigame", "CChapelMinigame", "CLadderMinigame", "CPicrossMinigame", "CTelescopeMinigame",
+    "CTableWareMinigame", "CSymbolsMinigame", "CLampsMinigame", "CLampsLantern", "CLampsTile",
+    "CPadlockMinigame", "CPadlockObject", "CPadlockPiece", "CPadlockButton", "CButtonsMinigame",
+    "CJigsawMinigame", "CTrapDoorMinigame", "CRingsMinigame", "CDoorLockMinigame", "CDoorPuzzleMinigame",
+    "CMatchManyMinigame", "CReliefMinigame", "CMMTile", "CMMObject", "CMMShield", "CMMGem", "CMMObstacle",
+    "CMMTexture", "CMMPowerExplosion", "CMMHOPickItem", "CMMExplosiveItem", "CMMHOItemGenerator",
+    "CMMLaunchButton", "CMMShuffleButton", "CMMGhost", "CMMIsTileInGroupCondition", "CDigitMask",
+    "CUntangleMinigame", "CUntangledThread", "CUntangledKnot", "CStarfishMinigame", "CStarfishObject",
+    "CStarfishNotifier", "CGrogMinigame", "CGrogFocusObject", "CGrogLadleObject", "CCipherSlideField",
+    "CCipherSlideField2", "CCipherRotateField", "CSequenceObject", "CSequenceObject2", "CSafeLock",
+    "CNewSafeLockMinigame", "CCollectMoneyMinigame", "CVendingMachineMinigame", "CVendingMachineShelf",
+    "CBasementSafeMinigame", "CPathpoint", "CGearsMinigame", "CGear", "CPicklockMinigame", "CCircuitMinigame",
+    "CCircuitConnector", "CCircuitFragment", "CCipherSlideRoot", "CHOMinigame", "CMahjongMinigame",
+    "CMahjongPiece", "CMahjongPieceType", "CMahjongShuffleButton", "CPipesMinigame", "CPipesElement",
+    "CBatteryMinigame", "CBatteryLink", "CPortalMinigame", "CPortalPiece", "CSnowdomeMinigame",
+    "CSnowdomeElement", "CSnowdomeTextureSet", "CSliderBlock", "CSliderBoard", "CSliderMinigame",
+    "CInvitationMinigame", "CInvitationGear", "CInvitationPin", "CFishMinigame", "CLanternMinigame",
+    "CLanternPart", "CSokobanTrap", "CSokobanPlayer", "CSokobanObject", "CSokobanBlock", "CSokobanBoard",
+    "CSokobanMinigame", "CAdderElement", "CAdderConnector", "CCheckSolutionMinigame", "CSokobanCell",
+    "CMazeMinigame", "CHarborMGShip", "CHarbor", "CHarborMinigame", "CMapMGDestination", "CMapMinigame",
+    "CSequenceMinigame", "CSequenceList", "CMatchMinigame", "CRiddleMinigame", "CRiddleLetter", "CWordRiddle",
+    "CMemoMinigame", "CMemoGem", "CMemoGateMinigame", "CAutomatMinigame", "CAutomatJoystick",
+    "CFindPathMinigame", "CPositionMGCheckStateAction", "CPositionsMinigameElement", "CPositionsMinigame",
+    "CDiceObject", "CDiceLink", "CDiceMinigame", "CGearGAS", "CGearButtonGAS", "CStoryPartGAS",
+    "CGearsAndStoryMinigame", "CCirclesMinigameElement", "CIntersectingCirclesMinigame", "CMeter",
+    "CMeterSlider", "CMeterMinigame", "CBlock", "CBlocksRotator", "CBlocksMinigame", "CRotatingIcon",
+    "CRotateButton", "CRotationStopPoint", "CRotatingIconsMinigame", "CPlaceAndToggleMinigameElement",
+    "CPlaceAndToggleMinigameElContainer", "CPlaceAndToggleMinigame", "CMosaicMGPiece",
+    "CSwitchableMosaicMinigame", "CJumpingBlock", "CJumpingBlocksBoard", "CJumpingBlocksMinigame", "CRBObject",
+    "CRBObstacle", "CRBBall", "CRBFinishPoint", "CRBMoveButton", "CRollingBallsMinigame", "CBDControllButton",
+    "CBDBall", "CBDBlocksRow", "CBallDropMinigame", "CCatchPreyBlock", "CCatchPreyMinigame", "CGear2Pin",
+    "CGear2Object", "CGears2Minigame", "CGears2MGChangeGearLockedAction", "CGear2PutDownArea",
+    "CGears3Minigame", "CGears3Object", "CGears3Pin", "CGears3PutDownArea", "CGears3MGChangeGearLockedAction",
+    "CStatueObjectSlot", "CStatueObject", "CStatueMinigame", "CBeamsMGBeam", "CBeamsMGElement",
+    "CBeamsMGBoundingBox", "CBeamsMGSource", "CBeamsMGTarget", "CBeamsMGMirror", "CBeamsMinigame",
+    "CCrossedWiresMGElement", "CCrossedWiresMGButton", "CCrossedWiresMinigame", "CSeparateMinigame",
+    "CSeparateMGFloatingObject", "CSeparateMGGameArea", "CSeparateMGGroupingObject", "CSwapNeighboursMGElement",
+    "CSwapNeighboursMinigame", "CSwapSimilarMGElement", "CSwapSimilarMinigame", "CMagicSquareMinigame",
+    "CMagicSquareMGElement", "CCableConnector", "CCableLink", "CCablesMinigame", "CPhysicsCableObject",
+    "CScrollablePart", "CMatchScrollablePartsMinigame", "CMixColorsMinigame", "CMixColorsItemObject",
+    "CMoveMirrorsMGMirror", "CMoveMirrorsMGBox", "CMoveMirrorsMGTarget", "CMoveMirrorsMGEmiter",
+    "CMoveMirrorsMinigame", "CVisitOnceMGSlot", "CVisitOnceMGToken", "CVisitOnceMinigame", "CShapesFitMinigame",
+    "CRotatingPart", "CRotateTwoPartsMinigame", "CLinkedToggleButton", "CToggleLinkedButtonsMinigame",
+    "CCheckConditionsMinigame", "CSwitchableField", "CGearsLabyrinthMinigame", "CGearsLabyrinthGear",
+    "CGearsLabyrinthHandle", "CGLPathpoint", "CLetterItemBox", "CLetterItem", "CLettersMinigame",
+    "CLinkedSlider", "CLinkedSlidersMinigame", "CMoveTokensMGSlot", "CMoveTokensMGToken", "CMoveTokensMinigame",
+    "CShootingArea", "CCowboyRow", "CCowboy", "CShootingRangeMinigame", "CLockButton", "CRotatingField",
+    "CRotatingFieldsMinigame",
+};
+
+// The handle to the living instance; it never owns it.
+std::weak_ptr<TarvoMinigamesObjectsLibrary>& InstanceHandle()
+{
+    static std::weak_ptr<TarvoMinigamesObjectsLibrary>* const handle =
+        new std::weak_ptr<TarvoMinigamesObjectsLibrary>;
+    return *handle;
+}
+
+// Each built minigame folder's registration, in the order of the class table.
+void RegisterMinigameFolders()
+{
+    RegisterPathpointClasses();
+    RegisterToggleLinkedButtonsClasses();
+}
+} // namespace
+
+TarvoMinigamesObjectsLibrary::TarvoMinigamesObjectsLibrary(IKelm* kelm) : m_name(kLibraryName), m_kelm(kelm)
+{
+    LogInfo(__FILE__, __LINE__, "Tarvo::TarvoMinigamesObjectsLibrary::TarvoMinigamesObjectsLibrary", 3,
+            "Objects library created: %s", m_name.c_str());
+}
+
+TarvoMinigamesObjectsLibrary::~TarvoMinigamesObjectsLibrary()
+{
+    m_kelm = nullptr;
+}
+
+std::shared_ptr<IObjectLibrary> TarvoMinigamesObjectsLibrary::CreateInstance(IKelm* kelm)
+{
+    if (GetInstance())
+        return nullptr;
+    auto instance = std::make_shared<TarvoMinigamesObjectsLibrary>(kelm);
+    SetInstance(instance);
+    return instance;
+}
+
+std::shared_ptr<TarvoMinigamesObjectsLibrary> TarvoMinigamesObjectsLibrary::GetInstance()
+{
+    return InstanceHandle().lock();
+}
+
+void TarvoMinigamesObjectsLibrary::SetInstance(std::shared_ptr<TarvoMinigamesObjectsLibrary> instance)
+{
+    InstanceHandle() = std::move(instance);
+    ReferenceAllClasses();
+}
+
+IKelm* TarvoMinigamesObjectsLibrary::GetKelm()
+{
+    const std::shared_ptr<TarvoMinigamesObjectsLibrary> instance = GetInstance();
+    if (!instance || !instance->m_kelm)
+        return nullptr;
+    // A core that was torn down while something still held the library is
+    // not handed out.
+    IKelm* const current = CKelm::GetCurrent();
+    return instance->m_kelm == current ? instance->m_kelm : nullptr;
+}
+
+void TarvoMinigamesObjectsLibrary::ReferenceAllClasses()
+{
+    RegisterMinigameFrameworkTypes();
+    RegisterMinigameFolders();
+    // The engine's start-up has taken in its own classes already; this takes
+    // in only what is new.
+    CRTTISystem::Get()._RegisterStaticTypes();
+}
+
+std::span<const char* const> TarvoMinigamesObjectsLibrary::GetClassNames()
+{
+    return kClassNames;
+}
+
+void RegisterMinigameFrameworkTypes()
 {
     RegisterMinigameObjectClasses();
     RegisterMinigameFrameworkClasses();
     RegisterMinigameActionClasses();
     RegisterCompoundMinigameClasses();
-    RegisterToggleLinkedButtonsClasses();
-    // The engine's start-up has taken in its own classes already.
-    CRTTISystem::Get()._RegisterStaticTypes();
 }
 
-std::shared_ptr<IObjectLibrary> CreateMinigamesObjectsLibrary(IKelm* /*core*/)
+void RegisterMinigameClasses()
 {
-    static std::mutex lock;
-    static std::shared_ptr<IObjectLibrary>* const library = new std::shared_ptr<IObjectLibrary>;
-    std::lock_guard<std::mutex> guard(lock);
-    if (!*library)
-    {
-        RegisterMinigameClasses();
-        *library = std::make_shared<TarvoMinigamesObjectsLibrary>();
-    }
-    return *library;
+    TarvoMinigamesObjectsLibrary::ReferenceAllClasses();
+}
+
+std::shared_ptr<IObjectLibrary> CreateMinigamesObjectsLibrary(IKelm* core)
+{
+    return TarvoMinigamesObjectsLibrary::CreateInstance(core);
 }
 } // namespace Tarvo

@@ -6,6 +6,7 @@
 #include "app/ObjectsLibrary.h"
 #include "core/Kelm.h"
 #include "io/MemoryStream.h"
+#include "minigames/MinigamesLibrary.h"
 #include "objects/Track.h"
 #include "project/GameContent.h"
 #include "project/Project.h"
@@ -102,6 +103,8 @@ protected:
         static const bool registered = []
         {
             CKelm::RegisterEngineClasses();
+            // The demo's scenes hold minigames (the tower's clock, the gallery's smoke puzzle).
+            RegisterMinigameClasses();
             RegisterExternalObjectsClasses();
             return CRTTISystem::Get()._RegisterStaticTypes();
         }();
@@ -234,6 +237,7 @@ TEST_F(DemoBuild, TheDemoProjectIsATreeOfItsScenes)
                  {"demo.Standard.Gate", "CProject_Location", "gate.kelmmap", "gate", "gate.png"},
                  {"demo.Standard.Tower", "CProject_Location", "tower.kelmmap", "tower", "tower.png"},
                  {"demo.Standard.Study", "CProject_HOGame", "study.kelmmap", "study", "study.png"},
+                 {"demo.Standard.Gallery", "CProject_Location", "gallery.kelmmap", "gallery", "gallery.png"},
                  {"demo.Templates", "CProject_Templates", "templates.kelmmap", "", nullptr}};
     for (const auto& n : nodes)
     {
@@ -281,6 +285,7 @@ TEST_F(DemoBuild, TheDemoProjectIsATreeOfItsScenes)
     }
     std::sort(cheats.begin(), cheats.end());
     EXPECT_EQ(cheats,
-              (std::vector<std::string>{"ending", "gate", "hall", "intro", "menu", "study", "tower", "trophies"}));
+              (std::vector<std::string>{"ending", "gallery", "gate", "hall", "intro", "menu", "study", "tower",
+                                        "trophies"}));
     tree->Finalize();
 }

@@ -19,6 +19,7 @@ using namespace Tarvo::Test::Demo;
 using Tarvo::Test::DescribeStatus;
 using Tarvo::Test::GameFolder;
 using Tarvo::Test::GameProcess;
+const auto Count = Tarvo::Test::CountInLog;
 
 // tower.kelmmap: the clock at 640:70 (110 x 110); the close-up's content node
 // at 212:134, the lamps in it at 14, 157, 300 and 443 : 330 (140 x 40), the
@@ -34,14 +35,6 @@ std::string ClickOn(int frame, const SRect& rect)
 {
     return std::to_string(frame) + "@" + std::to_string(rect.left + rect.width / 2) + "," +
            std::to_string(rect.top + rect.height / 2);
-}
-
-size_t Count(const std::string& log, const std::string& text)
-{
-    size_t count = 0;
-    for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
-        ++count;
-    return count;
 }
 
 TEST(DemoClock, TheClockOpensThePuzzleWhoseSkipWaitsForTheBarAndLightsEveryLamp)

@@ -371,6 +371,15 @@ inline ::testing::AssertionResult EndsCleanly(GameProcess& game)
     return ::testing::AssertionSuccess();
 }
 
+// How often the text occurs in a run's log (overlapping occurrences count).
+inline size_t CountInLog(const std::string& log, const std::string& text)
+{
+    size_t count = 0;
+    for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
+        ++count;
+    return count;
+}
+
 // Interrupts the game (SDL turns the interrupt into a quit request) and expects
 // it to end through its normal shutdown with exit code 0.
 inline void ExpectCleanExitOnInterrupt(GameProcess& game)
