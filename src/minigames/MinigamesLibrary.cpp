@@ -5,6 +5,12 @@
 #include "minigames/core/MinigameActions.h"
 #include "minigames/core/MinigameObject.h"
 #include "minigames/toggle_buttons/ToggleLinkedButtons.h"
+#include "minigames/buttons/ButtonsMinigame.h"
+#include "minigames/check_conditions/CheckConditionsMinigame.h"
+#include "minigames/crossed_wires/CrossedWiresMinigame.h"
+#include "minigames/dice/DiceMinigame.h"
+#include "minigames/lamps/LampsMinigame.h"
+#include "minigames/ladder/LadderMinigame.h"
 #include "reflection/RttiSystem.h"
 
 #include <mutex>
@@ -18,6 +24,12 @@ void RegisterMinigameClasses()
     RegisterMinigameActionClasses();
     RegisterCompoundMinigameClasses();
     RegisterToggleLinkedButtonsClasses();
+    RegisterCheckConditionsClasses();
+    RegisterButtonsMinigameClasses();
+    RegisterLadderMinigameClasses();
+    RegisterDiceMinigameClasses();
+    RegisterCrossedWiresClasses();
+    RegisterLampsClasses();
     // The engine's start-up has taken in its own classes already.
     CRTTISystem::Get()._RegisterStaticTypes();
 }
