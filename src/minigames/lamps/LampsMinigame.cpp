@@ -255,7 +255,10 @@ void CLampsMinigame::BuildBoard()
             return !r.empty() && std::fabs(r.front()->GetPosition().y - y) < kRowTolerance;
         });
         if (row == m_board.end())
-            row = m_board.insert(m_board.end(), {});
+        {
+            m_board.emplace_back();
+            row = std::prev(m_board.end());
+        }
         row->push_back(tile);
     }
     auto rowY = [](const std::vector<std::shared_ptr<CLampsTile>>& r) { return r.empty() ? 0.0f : r.front()->GetPosition().y; };
