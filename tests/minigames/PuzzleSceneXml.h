@@ -1,7 +1,8 @@
 #pragma once
 // Small writers of scene XML for the puzzle tests: an object with its
 // properties and children, and the location of MinigameTestScene.h whose
-// panel "Puzzle" holds the minigame "Lock" (of any class) with its pieces.
+// panel "Puzzle" holds the minigame "Lock" (of any class) with its pieces;
+// and the puzzle tests' fixture, which can save the location and load it again.
 #include "MinigameTestScene.h"
 
 #include <initializer_list>
@@ -61,4 +62,20 @@ inline std::string GuidList(std::initializer_list<int> guids)
         list += (list.empty() ? "" : "|") + MinigameGuid(guid);
     return list;
 }
+
+class PuzzleSceneTest : public MinigameSceneTest
+{
+protected:
+    // A binary save of the location, loaded into a new hierarchy in its place.
+    void SaveAndReload()
+    {
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(m_scene->SaveBinary(std::make_shared<CMemoryStreamWriter>(bytes)));
+        m_scene->Finalize();
+        m_scene = CHierarchy::Create(false);
+        m_scene->SetProject(m_project);
+        ASSERT_TRUE(m_scene->LoadBinary(std::make_shared<CMemoryStreamReader>(&bytes, "saved"), true));
+        m_base = Find<CBaseMinigame>("Puzzle.Lock");
+    }
+};
 } // namespace Tarvo::Test

@@ -135,6 +135,9 @@ bool CButtonsMinigame::AreAllToggled() const
 
 void CButtonsMinigame::ButtonToggled(const SEventCallInfo& info)
 {
+    // A stopped or finished board keeps its wiring but plays no more.
+    if (!IsActive())
+        return;
     const auto [column, row] = FindButton(std::dynamic_pointer_cast<CToggleButton>(info.sender));
     if (column < 0 || row < 0)
         return;
@@ -205,6 +208,8 @@ void CButtonsMinigame::AutoSolve()
 void CButtonsMinigame::FinishGame()
 {
     CBaseMinigame::FinishGame();
+    if (!IsFinished())
+        return;
     for (const auto& row : m_grid)
         for (const std::shared_ptr<CToggleButton>& button : row)
             if (button)

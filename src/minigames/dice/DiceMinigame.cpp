@@ -186,6 +186,8 @@ void CDiceMinigame::AutoSolve()
 
 void CDiceMinigame::FinishGame()
 {
+    if (!IsActive())
+        return;
     for (const std::weak_ptr<CDiceObject>& entry : m_dice)
         if (const std::shared_ptr<CDiceObject> die = entry.lock())
             die->SetNoInput(true);

@@ -41,7 +41,7 @@ std::vector<SCell> Board3x3(const std::string& on = "000000000")
     return cells;
 }
 
-class ButtonsMinigameTest : public MinigameSceneTest
+class ButtonsMinigameTest : public PuzzleSceneTest
 {
 protected:
     std::shared_ptr<CButtonsMinigame> Game() const { return Find<CButtonsMinigame>("Puzzle.Lock"); }
@@ -87,11 +87,18 @@ TEST_F(ButtonsMinigameTest, CornersThenTheCentreLightTheBoardAndFinishIt)
         EXPECT_TRUE(At3(i % 3, i / 3)->GetNoInput()) << "button " << i;
 }
 
-TEST_F(ButtonsMinigameTest, PressesBeforeTheLaunchFlipOnlyThePressedButton)
+TEST_F(ButtonsMinigameTest, PressesWhileTheBoardDoesNotPlayFlipOnlyThePressedButton)
 {
     Load(ButtonsScene(Board3x3()));
     Press(1, 1);
     EXPECT_EQ(States(), "000010000") << "not wired before the launch";
+    m_base->LaunchGame();
+    Press(0, 0);
+    EXPECT_EQ(States(), "110110000");
+    m_base->StopGame();
+    Press(2, 2);
+    EXPECT_EQ(States(), "110110001") << "a stopped board";
+    EXPECT_FALSE(At3(0, 0)->GetNoInput());
 }
 
 TEST_F(ButtonsMinigameTest, AMissingColumnIsFilledAndAMissingRowClosesUp)
@@ -168,13 +175,7 @@ TEST_F(ButtonsMinigameTest, ASaveMidPlayIsWiredAgainWhenLoaded)
     Load(ButtonsScene(Board3x3()));
     m_base->LaunchGame();
     Press(0, 0);
-    std::vector<uint8_t> bytes;
-    ASSERT_TRUE(m_scene->SaveBinary(std::make_shared<CMemoryStreamWriter>(bytes)));
-    m_scene->Finalize();
-    m_scene = CHierarchy::Create(false);
-    m_scene->SetProject(m_project);
-    ASSERT_TRUE(m_scene->LoadBinary(std::make_shared<CMemoryStreamReader>(&bytes, "saved"), true));
-    m_base = Find<CBaseMinigame>("Puzzle.Lock");
+    ASSERT_NO_FATAL_FAILURE(SaveAndReload());
     EXPECT_EQ(States(), "110100000");
     EXPECT_EQ(Game()->GetResetState().size(), 9u);
     Press(2, 2);

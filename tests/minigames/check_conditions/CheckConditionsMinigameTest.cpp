@@ -79,7 +79,7 @@ std::string CheckScene(bool all, const std::string& fields = FieldXml(kF1) + Fie
                            Target("G1", 400) + Target("G2", 401));
 }
 
-class CheckConditionsMinigameTest : public MinigameSceneTest
+class CheckConditionsMinigameTest : public PuzzleSceneTest
 {
 protected:
     std::shared_ptr<CSwitchableField> Field(const char* name) const
@@ -217,5 +217,28 @@ TEST_F(CheckConditionsMinigameTest, FastForwardShowsTheFirstValidSymbol)
     EXPECT_TRUE(Field("F1")->IsSolved());
     EXPECT_EQ(Notes(log), (std::vector<std::string>{"F1 OnSwitchSymbol", "F1 OnSymbolSwitched", "F1 OnSolved"}));
     EXPECT_EQ(Find<CHierarchyObject2D>("S02")->GetGlobalPosition(), Field("F1")->GetGlobalPosition());
+}
+} // namespace CheckConditionsMinigameTests
+
+namespace CheckConditionsMinigameTests
+{
+TEST_F(CheckConditionsMinigameTest, ASaveMidPlayKeepsTheSymbolsAndTheGameFinishesAfterTheLoad)
+{
+    Start(CheckScene(true));
+    Click("F1");
+    Step(32);
+    Click("F1");
+    Step(32);
+    ASSERT_TRUE(Find<CGameObject>("G1")->IsActive());
+    ASSERT_NO_FATAL_FAILURE(SaveAndReload());
+    m_base->EnterLocation();
+    EXPECT_EQ(Field("F1")->GetCurrentPosition(), 2);
+    EXPECT_EQ(Find<CHierarchyObject2D>("S02")->GetGlobalPosition(), Field("F1")->GetGlobalPosition())
+        << "a started field keeps the places it was saved with";
+    Step(1);
+    EXPECT_FALSE(m_base->IsFinished());
+    Click("F2");
+    Step(32);
+    EXPECT_TRUE(m_base->IsFinished());
 }
 } // namespace CheckConditionsMinigameTests

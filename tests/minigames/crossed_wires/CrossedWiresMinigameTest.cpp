@@ -50,7 +50,7 @@ std::string WiresScene(const SBoard& board = SBoard())
                        PuzzleObject("Slider", "CPanel", 499) + SlidingScenarioXml("Overload", MinigameGuid, 500, 499, 1.0f));
 }
 
-class CrossedWiresMinigameTest : public MinigameSceneTest
+class CrossedWiresMinigameTest : public PuzzleSceneTest
 {
 protected:
     std::shared_ptr<CCrossedWiresMinigame> Board() const { return Find<CCrossedWiresMinigame>("Puzzle.Lock"); }
@@ -203,13 +203,7 @@ TEST_F(CrossedWiresMinigameTest, TheCountsAreSavedAndTheFadePanelsAreNotMadeTwic
     Start();
     Click(1);
     Step(33);
-    std::vector<uint8_t> bytes;
-    ASSERT_TRUE(m_scene->SaveBinary(std::make_shared<CMemoryStreamWriter>(bytes)));
-    m_scene->Finalize();
-    m_scene = CHierarchy::Create(false);
-    m_scene->SetProject(m_project);
-    ASSERT_TRUE(m_scene->LoadBinary(std::make_shared<CMemoryStreamReader>(&bytes, "saved"), true));
-    m_base = Find<CBaseMinigame>("Puzzle.Lock");
+    ASSERT_NO_FATAL_FAILURE(SaveAndReload());
     m_base->EnterLocation();
     EXPECT_EQ(Counts(), "1,0");
     EXPECT_EQ(Element("E1")->GetChildCount(), 1) << "the saved fade panel is taken again";

@@ -28,7 +28,7 @@ std::string DiceScene(const std::string& lockedA = "0", const std::string& extra
     return PuzzleScene("CDiceMinigame", {}, dice, link + extraLink);
 }
 
-class DiceMinigameTest : public MinigameSceneTest
+class DiceMinigameTest : public PuzzleSceneTest
 {
 protected:
     std::shared_ptr<CDiceObject> Die(const char* name) const
@@ -127,13 +127,7 @@ TEST_F(DiceMinigameTest, ALoadShowsTheStoredFacesAndTheLinksState)
     m_base->LaunchGame();
     Turn("A", 1);
     Turn("B", 2);
-    std::vector<uint8_t> bytes;
-    ASSERT_TRUE(m_scene->SaveBinary(std::make_shared<CMemoryStreamWriter>(bytes)));
-    m_scene->Finalize();
-    m_scene = CHierarchy::Create(false);
-    m_scene->SetProject(m_project);
-    ASSERT_TRUE(m_scene->LoadBinary(std::make_shared<CMemoryStreamReader>(&bytes, "saved"), true));
-    m_base = Find<CBaseMinigame>("Puzzle.Lock");
+    ASSERT_NO_FATAL_FAILURE(SaveAndReload());
     EXPECT_EQ(Die("B")->GetTextureName(), "d2.png");
     EXPECT_EQ(Link()->GetTextureName(), "good.png");
     m_base->EnterLocation();

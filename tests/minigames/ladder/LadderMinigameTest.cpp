@@ -20,7 +20,7 @@ std::string LadderScene()
     return PuzzleScene("CLadderMinigame", {}, nails);
 }
 
-class LadderMinigameTest : public MinigameSceneTest
+class LadderMinigameTest : public PuzzleSceneTest
 {
 protected:
     std::shared_ptr<CLadderMinigame> Ladder() const { return Find<CLadderMinigame>("Puzzle.Lock"); }

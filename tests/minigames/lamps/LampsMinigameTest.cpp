@@ -54,7 +54,7 @@ std::string LampsScene(const SLampsBoard& board = SLampsBoard())
                        pieces, outside);
 }
 
-class LampsMinigameTest : public MinigameSceneTest
+class LampsMinigameTest : public PuzzleSceneTest
 {
 protected:
     std::shared_ptr<CLampsMinigame> Lamps() const { return Find<CLampsMinigame>("Puzzle.Lock"); }
@@ -179,13 +179,7 @@ TEST_F(LampsMinigameTest, ASaveWithOneLanternPlacedReloadsItsLightWithoutAScenar
     EXPECT_TRUE(Find<CScenario>("Glow")->IsPlaying()) << "the lantern lit up";
     Step(30);
     ASSERT_FALSE(Find<CScenario>("Glow")->IsPlaying());
-    std::vector<uint8_t> bytes;
-    ASSERT_TRUE(m_scene->SaveBinary(std::make_shared<CMemoryStreamWriter>(bytes)));
-    m_scene->Finalize();
-    m_scene = CHierarchy::Create(false);
-    m_scene->SetProject(m_project);
-    ASSERT_TRUE(m_scene->LoadBinary(std::make_shared<CMemoryStreamReader>(&bytes, "saved"), true));
-    m_base = Find<CBaseMinigame>("Puzzle.Lock");
+    ASSERT_NO_FATAL_FAILURE(SaveAndReload());
     EXPECT_EQ(Lit(), "1111x0100");
     EXPECT_FALSE(Find<CScenario>("Glow")->IsPlaying()) << "no scenario while restoring";
     EXPECT_EQ(Lamps()->GetTableSize(), 2u);
