@@ -3,9 +3,9 @@
 from the hall (demo/Game/tw_*.png): the room's wall and its six stands (one
 picture each, 140 x 140), the close-up board (600 x 400), the symbol wheels'
 three symbols, the lights-out lamp off and on, the six faces of a die and
-the sum plate (bad and good, showing 9 pips), the switchboard's switch and
+the sum plate (bad and good, showing 9 pips), the switchboard's wiring, switch and
 lever and its gauge at 0, 1 and 2 connections, the lamps board's grid, lit
-tile, stone, niche and lantern, and the ladder with its nails.
+tile, stone, niche (holding its lantern) and lantern, and the ladder with its nails.
 Flat shapes; needs only the standard library; run it again after changing a
 colour.
 """
@@ -123,15 +123,26 @@ def gauge(count):
 
 for count in range(3):
     gauge(count)
+
+
+def wiring(x, y):
+    """Copper wires from the switches' tops to the gauges' feet (close-up frame)."""
+    for (ax, ay), (bx, by) in (((180, 230), (200, 150)), ((300, 230), (200, 150)), ((300, 230), (400, 150)),
+                               ((420, 230), (400, 150))):
+        vx, vy = bx - ax, by - ay
+        t = max(0.0, min(1.0, ((x - ax) * vx + (y - ay) * vy) / (vx * vx + vy * vy)))
+        if math.hypot(x - ax - t * vx, y - ay - t * vy) < 3:
+            return (200, 120, 50, 255)
+    return CLEAR
+
+
+png("tw_wiring.png", 600, 400, wiring)
 png("tw_spark.png", 40, 40, lambda x, y: (255, 250, 180, 255) if star(20, 20, 19, 6)(x, y) else CLEAR)
 
 # Lamps board: the grid (192 x 192), a lit tile, the stone tile, a niche and a lantern (64 x 64).
 png("tw_lamps_grid.png", 192, 192, lambda x, y: (20, 20, 30, 255) if x % 64 in (0, 63) or y % 64 in (0, 63) else (50, 50, 64, 255))
 png("tw_tile_lit.png", 64, 64, lambda x, y: (255, 230, 120, 150) if 2 <= x < 62 and 2 <= y < 62 else CLEAR)
 png("tw_tile_stone.png", 64, 64, frame(64, 64, (60, 60, 64, 255), STONE, None))
-png("tw_niche.png", 64, 64, frame(64, 64, WOOD_DARK, (40, 28, 18, 255), None))
-
-
 def lantern(x, y):
     if 26 <= x < 38 and 4 <= y < 12:
         return (40, 40, 40, 255)
@@ -143,6 +154,8 @@ def lantern(x, y):
 
 
 png("tw_lantern.png", 64, 64, lantern)
+# A niche with its lantern: the niche is hidden while its lantern is out.
+png("tw_niche.png", 64, 64, frame(64, 64, WOOD_DARK, lambda x, y: lantern(x, y) if lantern(x, y) != CLEAR else (40, 28, 18, 255), None))
 
 # The ladder (200 x 360) and a nail (24 x 24).
 png("tw_ladder.png", 200, 360, lambda x, y: WOOD_DARK if x < 20 or x >= 180 or (y % 60) < 12 else CLEAR)
