@@ -6,6 +6,7 @@
 #include "app/ObjectsLibrary.h"
 #include "core/Kelm.h"
 #include "io/MemoryStream.h"
+#include "minigames/MinigamesLibrary.h"
 #include "objects/Track.h"
 #include "project/GameContent.h"
 #include "project/Project.h"
@@ -103,6 +104,8 @@ protected:
         {
             CKelm::RegisterEngineClasses();
             RegisterExternalObjectsClasses();
+            // The demo's puzzles are minigames.
+            RegisterMinigameClasses();
             return CRTTISystem::Get()._RegisterStaticTypes();
         }();
         ASSERT_TRUE(registered);
@@ -234,6 +237,7 @@ TEST_F(DemoBuild, TheDemoProjectIsATreeOfItsScenes)
                  {"demo.Standard.Gate", "CProject_Location", "gate.kelmmap", "gate", "gate.png"},
                  {"demo.Standard.Tower", "CProject_Location", "tower.kelmmap", "tower", "tower.png"},
                  {"demo.Standard.Study", "CProject_HOGame", "study.kelmmap", "study", "study.png"},
+                 {"demo.Standard.Toggle Wing", "CProject_Location", "toggle_wing.kelmmap", "toggles", "tw_wing.png"},
                  {"demo.Templates", "CProject_Templates", "templates.kelmmap", "", nullptr}};
     for (const auto& n : nodes)
     {
@@ -281,6 +285,7 @@ TEST_F(DemoBuild, TheDemoProjectIsATreeOfItsScenes)
     }
     std::sort(cheats.begin(), cheats.end());
     EXPECT_EQ(cheats,
-              (std::vector<std::string>{"ending", "gate", "hall", "intro", "menu", "study", "tower", "trophies"}));
+              (std::vector<std::string>{"ending", "gate", "hall", "intro", "menu", "study", "toggles", "tower",
+                                        "trophies"}));
     tree->Finalize();
 }

@@ -244,17 +244,12 @@ void CCrossedWiresMinigame::Destroy()
     CBaseMinigame::Destroy();
 }
 
-void CCrossedWiresMinigame::OnLoad()
-{
-    CBaseMinigame::OnLoad();
-    InitializeGame();
-}
-
 void CCrossedWiresMinigame::InitializeGame()
 {
     CBaseMinigame::InitializeGame();
-    // Set up again (at a load and at the framework's first initialization),
-    // the lists are built anew rather than doubled.
+    // Set up once per loaded object, at its first entry or launch (a board
+    // loaded from a save is set up again then; loading alone adds nothing to
+    // the scene). The lists are built anew rather than doubled.
     m_switches.clear();
     m_elements.clear();
     const auto self = std::static_pointer_cast<CCrossedWiresMinigame>(GetSharedSelf());

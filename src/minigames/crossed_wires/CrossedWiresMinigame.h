@@ -151,7 +151,6 @@ public:
     void OnScenarioStarted() { BeginScenario(); }
     void OnFadeFinished() { EndFade(); }
 
-    void OnLoad() override;
     void InitializeGame() override;
     void StartGame() override {}
     void AutoSolve() override;

@@ -7,6 +7,7 @@
 
 #include "minigames/check_conditions/CheckConditionsMinigame.h"
 #include "minigames/check_conditions/SwitchableField.h"
+#include "input/GestureEvents.h"
 #include "support/LogCapture.h"
 
 namespace CheckConditionsMinigameTests
@@ -240,5 +241,66 @@ TEST_F(CheckConditionsMinigameTest, ASaveMidPlayKeepsTheSymbolsAndTheGameFinishe
     Click("F2");
     Step(32);
     EXPECT_TRUE(m_base->IsFinished());
+}
+} // namespace CheckConditionsMinigameTests
+
+namespace CheckConditionsMinigameTests
+{
+// A field of 60 x 60 whose first symbol T is 200 pixels tall (the second, U, fits).
+std::string TallScene()
+{
+    const std::string field = PuzzleObject(
+        "F7", "CSwitchableField", 300,
+        {{"Width", "60"},
+         {"Height", "60"},
+         {"No Input", "0"},
+         {"Objects", MinigameGuid(301) + "|" + MinigameGuid(302)},
+         {"Widget Store", MinigameGuid(290)},
+         {"Switch Duration", "0.25"},
+         {"Valid Objects", "1"}});
+    return PuzzleScene("CCheckConditionsMinigame", {}, field,
+                       PuzzleObject("Store", "CWidget", 290, {{"Transformation.Position", "500:500"}}) +
+                           PuzzleObject("T", "CPanel", 301, {{"Width", "60"}, {"Height", "200"}}) +
+                           PuzzleObject("U", "CPanel", 302, {{"Width", "60"}, {"Height", "60"}}));
+}
+
+TEST_F(CheckConditionsMinigameTest, ATallSymbolScrollsWithADragAndAFlickSwitchesToTheNext)
+{
+    Start(TallScene());
+    const std::shared_ptr<CSwitchableField> field = Field("F7");
+    const auto tall = Find<CHierarchyObject2D>("T");
+    ASSERT_EQ(tall->GetGlobalPosition(), vec2(0.0f, 0.0f));
+    EXPECT_FLOAT_EQ(field->GetScrollOffset(), 0.0f);
+
+    SDragGestureEventInfo drag;
+    drag.position = vec2(10.0f, 10.0f);
+    field->DragStart(&drag);
+    drag.position = vec2(10.0f, -20.0f);
+    drag.velocity = vec2(0.0f, -5.0f);
+    field->DragUpdate(&drag);
+    EXPECT_FLOAT_EQ(field->GetScrollOffset(), 30.0f) << "the symbol follows the pointer up";
+    EXPECT_FLOAT_EQ(tall->GetGlobalPosition().y, -30.0f);
+    EXPECT_EQ(field->GetGlobalPosition(), vec2(0.0f, 0.0f)) << "the field itself stays";
+    EXPECT_FALSE(field->ScrollTo(1000.0f)) << "held at three times the overhang";
+    EXPECT_FLOAT_EQ(field->GetScrollOffset(), 420.0f);
+    field->SetScrollOffset(30.0f);
+    // A slow release flies the symbol back onto the field.
+    field->DragEnd(&drag);
+    EXPECT_FALSE(field->IsFlicking());
+    Step(20);
+    EXPECT_EQ(tall->GetGlobalPosition(), vec2(0.0f, 0.0f));
+    EXPECT_EQ(field->GetCurrentPosition(), 0);
+
+    // A fast one flicks, and the flick ends in a switch.
+    drag.position = vec2(10.0f, 10.0f);
+    field->DragStart(&drag);
+    drag.position = vec2(10.0f, 0.0f);
+    drag.velocity = vec2(0.0f, -100.0f);
+    field->DragUpdate(&drag);
+    field->DragEnd(&drag);
+    EXPECT_TRUE(field->IsFlicking());
+    Step(8);
+    EXPECT_FALSE(field->IsFlicking()) << "a speed of 100 falls below 5 within 0.1 s";
+    EXPECT_EQ(field->GetCurrentPosition(), 1);
 }
 } // namespace CheckConditionsMinigameTests

@@ -3,6 +3,7 @@
 #include "../PuzzleSceneXml.h"
 
 #include "minigames/dice/DiceMinigame.h"
+#include "widgets/WidgetSupport.h"
 
 namespace DiceMinigameTests
 {
@@ -133,5 +134,21 @@ TEST_F(DiceMinigameTest, ALoadShowsTheStoredFacesAndTheLinksState)
     m_base->EnterLocation();
     Step(1);
     EXPECT_TRUE(m_base->IsFinished()) << "the lists are gathered again after the load";
+}
+TEST_F(DiceMinigameTest, AnEditKeepsTheValuesWithinTheSides)
+{
+    // C was stored with values past its three sides.
+    Load(DiceScene("0", PuzzleObject("C", "CDiceObject", 312,
+                                     {{"Dice Textures", "d0.png|d1.png|d2.png"},
+                                      {"Dice value", "4"},
+                                      {"Dice value to show on skip", "5"}})));
+    const std::shared_ptr<CDiceObject> die = Find<CDiceObject>("C");
+    ASSERT_EQ(die->GetValue(), 4u) << "a load keeps the stored value";
+    ASSERT_TRUE(SetPropertyValue(*die, "Locked dice", true));
+    EXPECT_EQ(die->GetValue(), 0u) << "value 4 of three sides";
+    int skip = -1;
+    ASSERT_TRUE(die->FindProperty("Dice value to show on skip", "")->GetValue(skip));
+    EXPECT_EQ(skip, 0);
+    EXPECT_EQ(die->GetTextureName(), "d0.png") << "the edit shows the current face";
 }
 } // namespace DiceMinigameTests

@@ -19,6 +19,7 @@ struct SLampsBoard
 {
     std::string tileWidth = "64";
     std::string templateClass = "CLampsLantern";
+    std::string useGrab = "0";
 };
 
 std::string LampsScene(const SLampsBoard& board = SLampsBoard())
@@ -50,6 +51,7 @@ std::string LampsScene(const SLampsBoard& board = SLampsBoard())
                         {"Lanterns Template", MinigameGuid(330)},
                         {"Lantern Compartment", MinigameGuid(320)},
                         {"Tile Width", board.tileWidth},
+                        {"Use grab", board.useGrab},
                         {"Tile Height", "64"}},
                        pieces, outside);
 }
@@ -237,5 +239,24 @@ TEST_F(LampsMinigameTest, ASkipGlidesTheLanternsOntoTheSolutionAndFinishes)
     EXPECT_EQ(Lantern(1)->GetTileCoords(), std::make_pair(2, 2));
     EXPECT_TRUE(Lantern(0)->IsOnMap() && Lantern(1)->IsOnMap());
     EXPECT_EQ(Lit(), "1111x1111");
+}
+TEST_F(LampsMinigameTest, WithUseGrabTheLanternsFollowTheGrabAndIgnoreDrags)
+{
+    SLampsBoard board;
+    board.useGrab = "1";
+    Start(board);
+    EXPECT_TRUE(Lantern(0)->IsGrabEnabled());
+    EXPECT_FALSE(Lantern(0)->IsDragEnabled());
+    Drag(Lantern(0), vec2(0.0f, 0.0f));
+    EXPECT_FALSE(Lantern(0)->IsOnMap()) << "a drag takes no lantern";
+    EXPECT_EQ(Lit(), "0000x0000");
+    SGrabGestureEventInfo grab;
+    grab.position = Lantern(1)->GetGlobalPosition();
+    Lantern(1)->GrabStart(&grab);
+    grab.position = vec2(128.0f, 128.0f);
+    Lantern(1)->GrabUpdate(&grab);
+    Lantern(1)->GrabEnd(&grab);
+    EXPECT_TRUE(Lantern(1)->IsOnMap());
+    EXPECT_EQ(Lit(), "0010x1111");
 }
 } // namespace LampsMinigameTests
