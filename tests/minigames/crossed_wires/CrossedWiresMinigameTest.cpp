@@ -47,7 +47,9 @@ std::string WiresScene(const SBoard& board = SBoard())
         Element("E2", 310, "f0.png|f1.png|f2.png", "1", "") + Switch("S1", 320, {300}, false) +
         Switch("S2", 321, {300, 310}, true) + Switch("S3", 322, {310}, false);
     return PuzzleScene("CCrossedWiresMinigame", {}, pieces,
-                       PuzzleObject("Slider", "CPanel", 499) + SlidingScenarioXml("Overload", MinigameGuid, 500, 499, 1.0f));
+                       PuzzleObject("Slider", "CPanel", 499) + SlidingScenarioXml("Overload", MinigameGuid, 500, 499, 1.0f) +
+                           // Outside the board: no set-up reaches it.
+                           Element("Loose", 330, "g0.png|g1.png", "1", ""));
 }
 
 class CrossedWiresMinigameTest : public PuzzleSceneTest
@@ -178,6 +180,22 @@ TEST_F(CrossedWiresMinigameTest, ALeavingPictureOutsideTheListChangesWithoutAFad
     EXPECT_EQ(Element("E1")->GetActiveConnections(), 1u);
     EXPECT_EQ(Element("E1")->GetTextureName(), "e1.png");
     EXPECT_EQ(Board()->GetRunningFades(), 0) << "nothing to fade from, so no fade to wait for";
+}
+
+TEST_F(CrossedWiresMinigameTest, AnElementWithoutAFadePanelChangesItsPictureAndCountsNoFade)
+{
+    Start();
+    // An element the set-up did not reach has no fade panel.
+    const auto late = Find<CCrossedWiresMGElement>("Loose");
+    ASSERT_NE(late, nullptr);
+    ASSERT_EQ(late->GetFadePanel(), nullptr);
+    late->SetOwner(Board());
+    late->AddConnection();
+    EXPECT_EQ(late->GetTextureName(), "g1.png");
+    EXPECT_EQ(Board()->GetRunningFades(), 0) << "no fade starts, so none is counted";
+    Click(2);
+    Step(33);
+    EXPECT_EQ(Board()->GetRunningFades(), 0);
 }
 
 TEST_F(CrossedWiresMinigameTest, ASkipShowsTheSolutionAndNoFadeIsLeftCounting)
