@@ -291,35 +291,16 @@ void CLampsMinigame::LightTiles(int column, int row, bool on)
     };
     if (const std::shared_ptr<CLampsTile> own = TileAt(column, row))
         apply(own);
-    // Each walk stops at the first disabled tile, the edge, or a row without the column.
-    for (int r = row - 1; r >= 0; --r)
-    {
-        const std::shared_ptr<CLampsTile> tile = TileAt(column, r);
-        if (!IsUsable(tile))
-            break;
-        apply(tile);
-    }
-    for (int r = row + 1; r < int(m_board.size()); ++r)
-    {
-        const std::shared_ptr<CLampsTile> tile = TileAt(column, r);
-        if (!IsUsable(tile))
-            break;
-        apply(tile);
-    }
-    for (int c = column - 1; c >= 0; --c)
-    {
-        const std::shared_ptr<CLampsTile> tile = TileAt(c, row);
-        if (!IsUsable(tile))
-            break;
-        apply(tile);
-    }
-    for (int c = column + 1; TileAt(c, row); ++c)
-    {
-        const std::shared_ptr<CLampsTile> tile = TileAt(c, row);
-        if (!IsUsable(tile))
-            break;
-        apply(tile);
-    }
+    // Up, down, left, right; each walk stops at the first disabled tile, the
+    // edge, or a row without the column.
+    for (const auto [dc, dr] : {std::pair{0, -1}, std::pair{0, 1}, std::pair{-1, 0}, std::pair{1, 0}})
+        for (int c = column + dc, r = row + dr;; c += dc, r += dr)
+        {
+            const std::shared_ptr<CLampsTile> tile = TileAt(c, r);
+            if (!IsUsable(tile))
+                break;
+            apply(tile);
+        }
     if (on && IsSolved() && !m_autoSolved)
         FinishGame();
 }

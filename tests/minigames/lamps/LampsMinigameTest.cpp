@@ -126,6 +126,25 @@ TEST_F(LampsMinigameTest, TwoLanternsOnTheSolutionLightTheBoardAndFinish)
     EXPECT_TRUE(Lantern(0)->GetNoInput());
 }
 
+TEST_F(LampsMinigameTest, TheDisabledTileStopsABeamAndATileLitTwiceStaysLitWhenOneLanternGoes)
+{
+    Start();
+    Drag(Lantern(0), vec2(64.0f, 0.0f));
+    EXPECT_EQ(Lit(), "1110x0000") << "the stone stops the beam down column 1";
+    Drag(Lantern(1), vec2(64.0f, 128.0f));
+    EXPECT_EQ(Lit(), "1110x0111") << "and the beam up column 1";
+    Drag(Lantern(0), vec2(0.0f, 64.0f));
+    EXPECT_EQ(Lit(), "1001x0111") << "moved to (0, 1): its old cross goes dark, (0, 2) is lit twice";
+    SDragGestureEventInfo lift;
+    Lantern(1)->DragStart(&lift);
+    EXPECT_EQ(Lit(), "1001x0100") << "lifted: (0, 2) keeps the other lantern's light";
+    // Released off the board, a lantern taken from a tile goes back to it.
+    lift.position = vec2(-200.0f, 0.0f);
+    Lantern(1)->DragEnd(&lift);
+    EXPECT_TRUE(Lantern(1)->IsOnMap());
+    EXPECT_EQ(Lit(), "1001x0111");
+}
+
 TEST_F(LampsMinigameTest, ARefusedDropGoesBackToTheCompartment)
 {
     Start();
