@@ -32,7 +32,8 @@ inline std::string NoteEvent(const std::string& event, int guid, const std::stri
 // "x:y" of a position property.
 inline std::string At(float x, float y)
 {
-    auto text = [](float v) {
+    auto text = [](float v)
+    {
         std::string s = std::to_string(v);
         s.erase(s.find_last_not_of('0') + 1);
         if (!s.empty() && s.back() == '.')
@@ -48,10 +49,10 @@ inline std::string PuzzleScene(const std::string& className, PuzzleProperties pr
                                const std::string& outside = "")
 {
     return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<HIERARCHY>\n" +
-           PuzzleObject("Root", "CHierarchyRoot", 51, {},
-                        PuzzleObject("Puzzle", "CWidget", 60, {},
-                                     PuzzleObject("Lock", className, 70, properties, pieces)) +
-                            outside) +
+           PuzzleObject(
+               "Root", "CHierarchyRoot", 51, {},
+               PuzzleObject("Puzzle", "CWidget", 60, {}, PuzzleObject("Lock", className, 70, properties, pieces)) +
+                   outside) +
            "</HIERARCHY>\n";
 }
 

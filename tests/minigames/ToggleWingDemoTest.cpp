@@ -3,15 +3,15 @@
 // player solves it, or skipped, and the pieces the content wires react.
 #include "MinigameTestScene.h"
 
+#include "input/GestureEvents.h"
 #include "minigames/buttons/ButtonsMinigame.h"
 #include "minigames/check_conditions/SwitchableField.h"
 #include "minigames/crossed_wires/CrossedWiresMinigame.h"
 #include "minigames/dice/DiceMinigame.h"
 #include "minigames/lamps/LampsMinigame.h"
+#include "objects/Scenario.h"
 #include "support/Files.h"
 #include "support/LogCapture.h"
-#include "input/GestureEvents.h"
-#include "objects/Scenario.h"
 #include "widgets/Button.h"
 
 #ifdef TARVO_DEMO_DIR
@@ -111,7 +111,8 @@ TEST_F(ToggleWingDemoTest, TwoLanternsOnOppositeCornersLightTheLampBoard)
     const std::shared_ptr<CLampsMinigame> game = Piece<CLampsMinigame>("Lamps.Lamp Board");
     game->LaunchGame();
     ASSERT_EQ(game->GetLanterns().size(), 2u);
-    const auto tile = [&](const char* name) { return Piece<CLampsTile>(std::string("Lamps.Lamp Board.Tiles.Tile ") + name); };
+    const auto tile = [&](const char* name)
+    { return Piece<CLampsTile>(std::string("Lamps.Lamp Board.Tiles.Tile ") + name); };
     // Dropped a little off the tiles' centres, as a hand does.
     DragLantern(game->GetLanterns()[0], tile("11")->GetGlobalPosition() + vec2(20.0f, -15.0f));
     EXPECT_FALSE(game->IsFinished());

@@ -143,7 +143,8 @@ void CButtonsMinigame::ButtonToggled(const SEventCallInfo& info)
         return;
     const int rowCount = int(m_grid.size());
     const int columnCount = rowCount > 0 ? int(m_grid[0].size()) : 0;
-    auto flip = [this](int r, int c) {
+    auto flip = [this](int r, int c)
+    {
         if (const std::shared_ptr<CToggleButton>& button = m_grid[size_t(r)][size_t(c)])
             button->ToggleSilently();
     };

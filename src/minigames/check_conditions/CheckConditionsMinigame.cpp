@@ -16,10 +16,10 @@ constexpr const char* kConditions = "Conditions";
 
 bool CCheckConditionsMinigame::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
-    SetFieldDescription(type->AddField(CreateClassFlagField("", "All conditions must be true",
-                                                            &CCheckConditionsMinigame::m_objectFlags,
-                                                            kAllConditionsFlag)),
-                        "Indicates that all of the conditions must be true to finish the Minigame.");
+    SetFieldDescription(
+        type->AddField(CreateClassFlagField("", "All conditions must be true", &CCheckConditionsMinigame::m_objectFlags,
+                                            kAllConditionsFlag)),
+        "Indicates that all of the conditions must be true to finish the Minigame.");
     SetFieldDescription(type->AddField(CreateTriggerField("", kConditions)),
                         "When those Conditions are fulfilled, the minigame is solved.");
     return true;

@@ -87,8 +87,9 @@ void CSwitchableField::SwitchToPosition(int position, bool instant)
         if (!animated)
         {
             if (m_switchDuration > 0.0f)
-                TARVO_LOG_ERROR(1, "Switchable field '%s': the object of position %d or %d or the widget store "
-                                   "does not resolve; the switch ends at once",
+                TARVO_LOG_ERROR(1,
+                                "Switchable field '%s': the object of position %d or %d or the widget store "
+                                "does not resolve; the switch ends at once",
                                 GetFullName().c_str(), m_previous, m_current);
             PlaceObjects(true);
             m_switching = false;
@@ -192,8 +193,7 @@ void CSwitchableField::Update(float timeStep)
     m_flickTime += timeStep;
     const float t = m_flickTime;
     const float speed = m_flickSpeed - kFlickDeceleration * t;
-    const float offset =
-        m_flickStartOffset + m_flickDirection * (m_flickSpeed * t - 0.5f * kFlickDeceleration * t * t);
+    const float offset = m_flickStartOffset + m_flickDirection * (m_flickSpeed * t - 0.5f * kFlickDeceleration * t * t);
     if (!ScrollTo(offset) || speed < kFlickStopSpeed)
     {
         StopFlick();

@@ -67,7 +67,8 @@ void CCrossedWiresMGElement::CreateFadePanel()
                 break;
     if (!m_fadePanel)
     {
-        m_fadePanel = std::dynamic_pointer_cast<CPanel>(hierarchy->CreateObject(kFadePanelName, "CPanel", GetSharedSelf()));
+        m_fadePanel =
+            std::dynamic_pointer_cast<CPanel>(hierarchy->CreateObject(kFadePanelName, "CPanel", GetSharedSelf()));
         if (!m_fadePanel)
             return;
         m_fadePanel->SetAlphaBlendMode(kTransparentBlend);

@@ -30,8 +30,7 @@ void CLadderMinigame::StartGame()
     const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
     if (!hierarchy)
         return;
-    const std::shared_ptr<IHierarchyObjectCollection> found =
-        hierarchy->FindObjectsOfType(CPanel::GetStaticTypeInfo());
+    const std::shared_ptr<IHierarchyObjectCollection> found = hierarchy->FindObjectsOfType(CPanel::GetStaticTypeInfo());
     const std::shared_ptr<IHierarchyObject> self = GetSharedSelf();
     for (int i = 0; found && i < found->GetCount(); ++i)
     {

@@ -93,7 +93,8 @@ std::shared_ptr<CLampsMinigame> CLampsLantern::GetMinigame()
 
 void CLampsLantern::SetLight(bool on)
 {
-    if (const std::shared_ptr<CLampsMinigame> owner = GetMinigame(); owner && (!owner->IsActive() || owner->IsLoading()))
+    if (const std::shared_ptr<CLampsMinigame> owner = GetMinigame();
+        owner && (!owner->IsActive() || owner->IsLoading()))
         return;
     if (const std::shared_ptr<CScenario> scenario = (on ? m_lightOn : m_lightOff).lock())
         scenario->Play();
@@ -251,9 +252,9 @@ void CLampsMinigame::BuildBoard()
     for (const std::shared_ptr<CLampsTile>& tile : CollectBelow<CLampsTile>(m_tilesParent.lock()))
     {
         const float y = tile->GetPosition().y;
-        auto row = std::find_if(m_board.begin(), m_board.end(), [y](const auto& r) {
-            return !r.empty() && std::fabs(r.front()->GetPosition().y - y) < kRowTolerance;
-        });
+        auto row = std::find_if(m_board.begin(), m_board.end(),
+                                [y](const auto& r)
+                                { return !r.empty() && std::fabs(r.front()->GetPosition().y - y) < kRowTolerance; });
         if (row == m_board.end())
         {
             m_board.emplace_back();
@@ -261,7 +262,8 @@ void CLampsMinigame::BuildBoard()
         }
         row->push_back(tile);
     }
-    auto rowY = [](const std::vector<std::shared_ptr<CLampsTile>>& r) { return r.empty() ? 0.0f : r.front()->GetPosition().y; };
+    auto rowY = [](const std::vector<std::shared_ptr<CLampsTile>>& r)
+    { return r.empty() ? 0.0f : r.front()->GetPosition().y; };
     std::sort(m_board.begin(), m_board.end(), [&](const auto& a, const auto& b) { return rowY(a) < rowY(b); });
     for (auto& row : m_board)
         std::sort(row.begin(), row.end(),
@@ -280,7 +282,8 @@ void CLampsMinigame::CollectLanterns()
 
 void CLampsMinigame::LightTiles(int column, int row, bool on)
 {
-    auto apply = [on](const std::shared_ptr<CLampsTile>& tile) {
+    auto apply = [on](const std::shared_ptr<CLampsTile>& tile)
+    {
         if (on)
         {
             tile->AddLight();

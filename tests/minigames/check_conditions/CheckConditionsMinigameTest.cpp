@@ -5,9 +5,9 @@
 // of the fields notes itself in the log.
 #include "../PuzzleSceneXml.h"
 
+#include "input/GestureEvents.h"
 #include "minigames/check_conditions/CheckConditionsMinigame.h"
 #include "minigames/check_conditions/SwitchableField.h"
-#include "input/GestureEvents.h"
 #include "support/LogCapture.h"
 
 namespace CheckConditionsMinigameTests
@@ -70,10 +70,10 @@ std::string Target(const char* name, int guid)
 std::string CheckScene(bool all, const std::string& fields = FieldXml(kF1) + FieldXml(kF2),
                        const std::string& symbols = Symbols(kF1) + Symbols(kF2))
 {
-    const std::string conditions = PuzzleObject(
-        "Conditions", "CHierarchyObject", 280, {},
-        PuzzleObject("G1Open", "CIsActiveCondition", 281, {{"Target", MinigameGuid(400)}}) +
-            PuzzleObject("G2Open", "CIsActiveCondition", 282, {{"Target", MinigameGuid(401)}}));
+    const std::string conditions =
+        PuzzleObject("Conditions", "CHierarchyObject", 280, {},
+                     PuzzleObject("G1Open", "CIsActiveCondition", 281, {{"Target", MinigameGuid(400)}}) +
+                         PuzzleObject("G2Open", "CIsActiveCondition", 282, {{"Target", MinigameGuid(401)}}));
     return PuzzleScene("CCheckConditionsMinigame", {{"All conditions must be true", all ? "1" : "0"}},
                        fields + conditions,
                        PuzzleObject("Store", "CWidget", 290, {{"Transformation.Position", "500:500"}}) + symbols +
@@ -249,15 +249,14 @@ namespace CheckConditionsMinigameTests
 // A field of 60 x 60 whose first symbol T is 200 pixels tall (the second, U, fits).
 std::string TallScene()
 {
-    const std::string field = PuzzleObject(
-        "F7", "CSwitchableField", 300,
-        {{"Width", "60"},
-         {"Height", "60"},
-         {"No Input", "0"},
-         {"Objects", MinigameGuid(301) + "|" + MinigameGuid(302)},
-         {"Widget Store", MinigameGuid(290)},
-         {"Switch Duration", "0.25"},
-         {"Valid Objects", "1"}});
+    const std::string field = PuzzleObject("F7", "CSwitchableField", 300,
+                                           {{"Width", "60"},
+                                            {"Height", "60"},
+                                            {"No Input", "0"},
+                                            {"Objects", MinigameGuid(301) + "|" + MinigameGuid(302)},
+                                            {"Widget Store", MinigameGuid(290)},
+                                            {"Switch Duration", "0.25"},
+                                            {"Valid Objects", "1"}});
     return PuzzleScene("CCheckConditionsMinigame", {}, field,
                        PuzzleObject("Store", "CWidget", 290, {{"Transformation.Position", "500:500"}}) +
                            PuzzleObject("T", "CPanel", 301, {{"Width", "60"}, {"Height", "200"}}) +

@@ -47,7 +47,8 @@ std::string WiresScene(const SBoard& board = SBoard())
         Element("E2", 310, "f0.png|f1.png|f2.png", "1", "") + Switch("S1", 320, {300}, false) +
         Switch("S2", 321, {300, 310}, true) + Switch("S3", 322, {310}, false);
     return PuzzleScene("CCrossedWiresMinigame", {}, pieces,
-                       PuzzleObject("Slider", "CPanel", 499) + SlidingScenarioXml("Overload", MinigameGuid, 500, 499, 1.0f) +
+                       PuzzleObject("Slider", "CPanel", 499) +
+                           SlidingScenarioXml("Overload", MinigameGuid, 500, 499, 1.0f) +
                            // Outside the board: no set-up reaches it.
                            Element("Loose", 330, "g0.png|g1.png", "1", ""));
 }

@@ -16,10 +16,14 @@ std::string DiceScene(const std::string& lockedA = "0", const std::string& extra
 {
     const std::string dice =
         PuzzleObject("A", "CDiceObject", 300,
-                     {{"Width", "40"}, {"Height", "40"}, {"Dice Textures", kSides}, {"Dice value to show on skip", "1"},
+                     {{"Width", "40"},
+                      {"Height", "40"},
+                      {"Dice Textures", kSides},
+                      {"Dice value to show on skip", "1"},
                       {"Locked dice", lockedA}}) +
-        PuzzleObject("B", "CDiceObject", 301,
-                     {{"Width", "40"}, {"Height", "40"}, {"Dice Textures", kSides}, {"Dice value to show on skip", "2"}});
+        PuzzleObject(
+            "B", "CDiceObject", 301,
+            {{"Width", "40"}, {"Height", "40"}, {"Dice Textures", kSides}, {"Dice value to show on skip", "2"}});
     const std::string link = PuzzleObject("L", "CDiceLink", 310,
                                           {{"Good Texture", "good.png"},
                                            {"Bad Texture", "bad.png"},
@@ -105,10 +109,9 @@ TEST_F(DiceMinigameTest, ASkipShowsTheSkipFacesAndFinishes)
 TEST_F(DiceMinigameTest, ALinkDestroyedAfterSetUpNeverHolds)
 {
     // A second link, M, between the same dice with the same sum.
-    Load(DiceScene("0", PuzzleObject("M", "CDiceLink", 311,
-                                     {{"First dice", MinigameGuid(300)},
-                                      {"Second dice", MinigameGuid(301)},
-                                      {"Dice sum", "3"}})));
+    Load(DiceScene(
+        "0", PuzzleObject("M", "CDiceLink", 311,
+                          {{"First dice", MinigameGuid(300)}, {"Second dice", MinigameGuid(301)}, {"Dice sum", "3"}})));
     m_base->LaunchGame();
     ASSERT_EQ(Find<CDiceMinigame>("Puzzle.Lock")->GetLinkCount(), 2u);
     m_scene->DestroyObject(Find<CDiceLink>("M")->GetGUID());

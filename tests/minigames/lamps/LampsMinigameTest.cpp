@@ -5,10 +5,10 @@
 // whose "Light On" scenario "Glow" slides the panel "Slider".
 #include "../PuzzleSceneXml.h"
 
+#include "input/GestureEvents.h"
 #include "minigames/lamps/LampsMinigame.h"
 #include "objects/Scenario.h"
 #include "support/LogCapture.h"
-#include "input/GestureEvents.h"
 
 namespace LampsMinigameTests
 {
@@ -27,20 +27,20 @@ std::string LampsScene(const SLampsBoard& board = SLampsBoard())
     std::string tiles;
     for (int row = 0; row < 3; ++row)
         for (int column = 0; column < 3; ++column)
-            tiles += PuzzleObject("T" + std::to_string(column) + std::to_string(row), "CLampsTile",
-                                  300 + row * 3 + column,
-                                  {{"Transformation.Position", At(column * 64.0f, row * 64.0f)},
-                                   {"Width", "64"},
-                                   {"Height", "64"},
-                                   {"Is disabled", row == 1 && column == 1 ? "1" : "0"},
-                                   {"Is solution", row == column && row != 1 ? "1" : "0"}});
+            tiles +=
+                PuzzleObject("T" + std::to_string(column) + std::to_string(row), "CLampsTile", 300 + row * 3 + column,
+                             {{"Transformation.Position", At(column * 64.0f, row * 64.0f)},
+                              {"Width", "64"},
+                              {"Height", "64"},
+                              {"Is disabled", row == 1 && column == 1 ? "1" : "0"},
+                              {"Is solution", row == column && row != 1 ? "1" : "0"}});
     const std::string shelf = PuzzleObject(
         "Shelf", "CHierarchyObject", 320, {},
         PuzzleObject("C0", "CPanel", 321, {{"Transformation.Position", "300:0"}, {"Width", "64"}, {"Height", "64"}}) +
             PuzzleObject("C1", "CPanel", 322,
                          {{"Transformation.Position", "300:100"}, {"Width", "64"}, {"Height", "64"}}));
-    const std::string pieces = PuzzleObject("Tiles", "CWidget", 310, {}, tiles) +
-                               PuzzleObject("Lanterns", "CWidget", 311) + shelf;
+    const std::string pieces =
+        PuzzleObject("Tiles", "CWidget", 310, {}, tiles) + PuzzleObject("Lanterns", "CWidget", 311) + shelf;
     const std::string outside =
         PuzzleObject("Lantern", board.templateClass, 330,
                      {{"Width", "64"}, {"Height", "64"}, {"Visible", "0"}, {"Light On", MinigameGuid(340)}}) +
