@@ -296,7 +296,7 @@ void CLampsMinigame::LightTiles(int column, int row, bool on)
         apply(own);
     // Up, down, left, right; each walk stops at the first disabled tile, the
     // edge, or a row without the column.
-    for (const auto [dc, dr] : {std::pair{0, -1}, std::pair{0, 1}, std::pair{-1, 0}, std::pair{1, 0}})
+    for (const auto& [dc, dr] : {std::pair{0, -1}, std::pair{0, 1}, std::pair{-1, 0}, std::pair{1, 0}})
         for (int c = column + dc, r = row + dr;; c += dc, r += dr)
         {
             const std::shared_ptr<CLampsTile> tile = TileAt(c, r);
