@@ -303,3 +303,22 @@ TEST_F(CheckConditionsMinigameTest, ATallSymbolScrollsWithADragAndAFlickSwitches
     EXPECT_EQ(field->GetCurrentPosition(), 1);
 }
 } // namespace CheckConditionsMinigameTests
+
+namespace CheckConditionsMinigameTests
+{
+// The group holds no condition at all, only a plain object.
+TEST_F(CheckConditionsMinigameTest, AGroupWithoutConditionsHoldsOnlyWithAll)
+{
+    for (const bool all : {true, false})
+    {
+        Load(PuzzleScene(
+            "CCheckConditionsMinigame", {{"All conditions must be true", all ? "1" : "0"}},
+            PuzzleObject("Conditions", "CHierarchyObject", 280, {}, PuzzleObject("Plain", "CHierarchyObject", 281))));
+        m_base->LaunchGame();
+        Step(2);
+        EXPECT_EQ(m_base->IsFinished(), all) << (all ? "all" : "any");
+        m_scene->Finalize();
+        m_hudScene->Finalize();
+    }
+}
+} // namespace CheckConditionsMinigameTests

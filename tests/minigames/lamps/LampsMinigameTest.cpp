@@ -17,6 +17,7 @@ using namespace Tarvo::Test;
 
 struct SLampsBoard
 {
+    bool compartments = true;
     std::string tileWidth = "64";
     std::string templateClass = "CLampsLantern";
     std::string useGrab = "0";
@@ -49,7 +50,7 @@ std::string LampsScene(const SLampsBoard& board = SLampsBoard())
                        {{"Tiles Parent", MinigameGuid(310)},
                         {"Lanterns Parent", MinigameGuid(311)},
                         {"Lanterns Template", MinigameGuid(330)},
-                        {"Lantern Compartment", MinigameGuid(320)},
+                        {"Lantern Compartment", board.compartments ? MinigameGuid(320) : ""},
                         {"Tile Width", board.tileWidth},
                         {"Use grab", board.useGrab},
                         {"Tile Height", "64"}},
@@ -277,5 +278,18 @@ TEST_F(LampsMinigameTest, WithUseGrabTheLanternsFollowTheGrabAndIgnoreDrags)
     Lantern(1)->GrabEnd(&grab);
     EXPECT_TRUE(Lantern(1)->IsOnMap());
     EXPECT_EQ(Lit(), "0010x1111");
+}
+TEST_F(LampsMinigameTest, ABoardWithoutItsCompartmentsSaysSoAndMakesNoLantern)
+{
+    // "Lantern Compartment" is not set.
+    SLampsBoard board;
+    board.compartments = false;
+    Load(LampsScene(board));
+    const LogCapture log;
+    m_base->LaunchGame();
+    EXPECT_TRUE(log.Contains("Parent containers for required fields not set!")) << testing::PrintToString(log.Lines());
+    EXPECT_TRUE(log.Contains("Puzzle.Lock")) << "the line names the minigame";
+    EXPECT_EQ(Find<CHierarchyObject>("Puzzle.Lock.Lanterns")->GetChildCount(), 0);
+    EXPECT_EQ(Lamps()->GetTableSize(), 0u);
 }
 } // namespace LampsMinigameTests
