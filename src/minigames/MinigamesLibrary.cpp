@@ -8,6 +8,12 @@
 #include "minigames/core/MinigameObject.h"
 #include "minigames/pathpoints/Pathpoint.h"
 #include "minigames/toggle_buttons/ToggleLinkedButtons.h"
+#include "minigames/buttons/ButtonsMinigame.h"
+#include "minigames/check_conditions/CheckConditionsMinigame.h"
+#include "minigames/crossed_wires/CrossedWiresMinigame.h"
+#include "minigames/dice/DiceMinigame.h"
+#include "minigames/lamps/LampsMinigame.h"
+#include "minigames/ladder/LadderMinigame.h"
 #include "reflection/RttiSystem.h"
 
 #include <array>
@@ -82,8 +88,15 @@ std::weak_ptr<TarvoMinigamesObjectsLibrary>& InstanceHandle()
 // Each built minigame folder's registration, in the order of the class table.
 void RegisterMinigameFolders()
 {
+    // In the order of the class table.
+    RegisterLadderMinigameClasses();
+    RegisterLampsClasses();
+    RegisterButtonsMinigameClasses();
     RegisterPathpointClasses();
+    RegisterDiceMinigameClasses();
+    RegisterCrossedWiresClasses();
     RegisterToggleLinkedButtonsClasses();
+    RegisterCheckConditionsClasses();
 }
 } // namespace
 

@@ -106,6 +106,8 @@ protected:
             // The demo's scenes hold minigames (the tower's clock, the gallery's smoke puzzle).
             RegisterMinigameClasses();
             RegisterExternalObjectsClasses();
+            // The demo's puzzles are minigames.
+            RegisterMinigameClasses();
             return CRTTISystem::Get()._RegisterStaticTypes();
         }();
         ASSERT_TRUE(registered);
@@ -238,6 +240,7 @@ TEST_F(DemoBuild, TheDemoProjectIsATreeOfItsScenes)
                  {"demo.Standard.Tower", "CProject_Location", "tower.kelmmap", "tower", "tower.png"},
                  {"demo.Standard.Study", "CProject_HOGame", "study.kelmmap", "study", "study.png"},
                  {"demo.Standard.Gallery", "CProject_Location", "gallery.kelmmap", "gallery", "gallery.png"},
+                 {"demo.Standard.Toggle Wing", "CProject_Location", "toggle_wing.kelmmap", "toggles", "tw_wing.png"},
                  {"demo.Templates", "CProject_Templates", "templates.kelmmap", "", nullptr}};
     for (const auto& n : nodes)
     {
@@ -285,7 +288,8 @@ TEST_F(DemoBuild, TheDemoProjectIsATreeOfItsScenes)
     }
     std::sort(cheats.begin(), cheats.end());
     EXPECT_EQ(cheats,
-              (std::vector<std::string>{"ending", "gallery", "gate", "hall", "intro", "menu", "study", "tower",
+              (std::vector<std::string>{"ending", "gallery", "gate", "hall", "intro", "menu", "study", "toggles",
+                                        "tower",
                                         "trophies"}));
     tree->Finalize();
 }

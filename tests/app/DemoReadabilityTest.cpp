@@ -121,6 +121,8 @@ const std::map<std::string, std::string>& MeaningfulPictures()
         {"menu_open_up.png", "three bars: opens the menu"},
         {"hud_menu_out.png", "three bars: opens the in-game menu"},
         {"close_box.png", "a cross: closes the close-up"},
+        {"door.png", "a door: leads into the room behind it"},
+        {"tw_light_off.png", "a dark lamp of the lights-out panel: switches it and its neighbours"},
     };
     return pictures;
 }

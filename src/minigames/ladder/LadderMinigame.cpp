@@ -1,0 +1,90 @@
+#include "minigames/ladder/LadderMinigame.h"
+
+#include "io/IHierarchy.h"
+#include "reflection/ClassRegistration.h"
+#include "reflection/FunctionImpl.h"
+#include "reflection/Trigger.h"
+#include "scene/ObjectCollection.h"
+#include "widgets/Panel.h"
+
+namespace Tarvo
+{
+TARVO_IMPLEMENT_CLASS(CLadderMinigame, 0)
+
+namespace
+{
+constexpr const char* kNailPushed = "NailPushed";
+}
+
+bool CLadderMinigame::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
+{
+    type->AddFunction(CreateFunctionDef(kNailPushed, &CLadderMinigame::NailPushed, 0));
+    return true;
+}
+
+CLadderMinigame::CLadderMinigame() = default;
+CLadderMinigame::~CLadderMinigame() = default;
+
+void CLadderMinigame::StartGame()
+{
+    const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
+    if (!hierarchy)
+        return;
+    const std::shared_ptr<IHierarchyObjectCollection> found = hierarchy->FindObjectsOfType(CPanel::GetStaticTypeInfo());
+    const std::shared_ptr<IHierarchyObject> self = GetSharedSelf();
+    for (int i = 0; found && i < found->GetCount(); ++i)
+    {
+        auto panel = std::dynamic_pointer_cast<CPanel>(found->GetObject(i));
+        if (!panel)
+            continue;
+        auto holder = std::make_shared<NailHolder>();
+        holder->panel = panel;
+        panel->ConnectUniqueTriggerTo("OnMouseLeftButtonDown", self, kNailPushed);
+        m_nails.push_back(holder);
+    }
+}
+
+int CLadderMinigame::FindNailIndex(const std::shared_ptr<IHierarchyObject>& object) const
+{
+    const auto panel = std::dynamic_pointer_cast<CPanel>(object);
+    if (!panel)
+        return -1;
+    for (size_t i = 0; i < m_nails.size(); ++i)
+        if (m_nails[i]->GetPanel() == panel)
+            return int(i);
+    return -1;
+}
+
+void CLadderMinigame::PushNail(const std::shared_ptr<IHierarchyObject>& object)
+{
+    const int index = FindNailIndex(object);
+    if (index >= 0)
+        ToggleNailPattern(index);
+}
+
+void CLadderMinigame::ToggleNailPattern(int index)
+{
+    ToggleNail(index);
+    ToggleNail(index + 2);
+    ToggleNail(index - 2);
+    ToggleNail(index % 2 != 0 ? index - 1 : index + 1);
+}
+
+void CLadderMinigame::ToggleNail(int index)
+{
+    if (index >= 0 && size_t(index) < m_nails.size())
+        m_nails[size_t(index)]->on = !m_nails[size_t(index)]->on;
+}
+
+void CLadderMinigame::NailPushed(const SEventCallInfo& info)
+{
+    if (!IsActive())
+        return;
+    PushNail(std::dynamic_pointer_cast<IHierarchyObject>(info.sender));
+}
+
+void RegisterLadderMinigameClasses()
+{
+    CLadderMinigame::GetStaticTypeInfo();
+}
+} // namespace Tarvo

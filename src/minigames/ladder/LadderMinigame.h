@@ -1,0 +1,57 @@
+#pragma once
+// The ladder of nails.
+//
+// CLadderMinigame: when the game starts, every panel of its scene (the
+// minigame itself too) becomes a nail, numbered in the order the scene lists
+// them, and each nail's left button down calls the minigame's "NailPushed".
+// The nails stand in two columns, numbered row by row (0 and 1 form the first
+// row); a press flips the pressed nail, the nails two places before and after
+// it and its row partner. The ladder has no solved pattern: it ends only when
+// the player skips it. The nails' on flags live at run time only.
+//
+// Main thread only.
+#include "minigames/core/BaseMinigame.h"
+
+#include <memory>
+#include <vector>
+
+namespace Tarvo
+{
+class CPanel;
+struct SEventCallInfo;
+
+struct NailHolder
+{
+    std::weak_ptr<CPanel> panel;
+    bool on = true;
+    std::shared_ptr<CPanel> GetPanel() const { return panel.lock(); }
+};
+
+class CLadderMinigame : public CBaseMinigame
+{
+    TARVO_DECLARE_CLASS(CLadderMinigame, CBaseMinigame)
+
+public:
+    CLadderMinigame();
+    ~CLadderMinigame() override;
+
+    // The index of the nail that is this object; -1 when it is none.
+    int FindNailIndex(const std::shared_ptr<IHierarchyObject>& object) const;
+    // Flips the nail's pattern when the object is a nail.
+    void PushNail(const std::shared_ptr<IHierarchyObject>& object);
+    // The nail, the nails two places after and before it, its row partner.
+    void ToggleNailPattern(int index);
+    void ToggleNailGroup(int index) { ToggleNailPattern(index); }
+    // Flips one nail; an index outside the list is ignored.
+    void ToggleNail(int index);
+    void NailPushed(const SEventCallInfo& info);
+    const std::vector<std::shared_ptr<NailHolder>>& GetNails() const { return m_nails; }
+
+    void StartGame() override;
+
+private:
+    std::vector<std::shared_ptr<NailHolder>> m_nails;
+};
+
+void RegisterLadderMinigameClasses();
+} // namespace Tarvo

@@ -1,0 +1,100 @@
+// The ladder: the minigame "Puzzle.Lock" and its five panels N1 ... N5 are
+// the scene's six panels, so the nails are Lock (0) and N1 ... N5 (1 ... 5).
+#include "../PuzzleSceneXml.h"
+
+#include "minigames/ladder/LadderMinigame.h"
+#include "reflection/Trigger.h"
+#include "widgets/Panel.h"
+
+namespace LadderMinigameTests
+{
+using namespace Tarvo;
+using namespace Tarvo::Test;
+
+std::string LadderScene()
+{
+    std::string nails;
+    for (int n = 1; n <= 5; ++n)
+        nails += PuzzleObject("N" + std::to_string(n), "CPanel", 300 + n,
+                              {{"Width", "20"}, {"Height", "20"}, {"No Input", "0"}});
+    return PuzzleScene("CLadderMinigame", {}, nails);
+}
+
+class LadderMinigameTest : public PuzzleSceneTest
+{
+protected:
+    std::shared_ptr<CLadderMinigame> Ladder() const { return Find<CLadderMinigame>("Puzzle.Lock"); }
+    std::shared_ptr<CPanel> Nail(int n) const { return Find<CPanel>("Puzzle.Lock.N" + std::to_string(n)); }
+    // The on flags of the nails, '1' on.
+    std::string Flags() const
+    {
+        std::string flags;
+        for (const std::shared_ptr<NailHolder>& nail : Ladder()->GetNails())
+            flags += nail->on ? '1' : '0';
+        return flags;
+    }
+};
+
+TEST_F(LadderMinigameTest, EveryPanelOfTheSceneIsANailInTreeOrder)
+{
+    Load(LadderScene());
+    m_base->LaunchGame();
+    const auto& nails = Ladder()->GetNails();
+    ASSERT_EQ(nails.size(), 6u);
+    EXPECT_EQ(nails[0]->GetPanel(), std::static_pointer_cast<CPanel>(Ladder())) << "the minigame itself";
+    for (int n = 1; n <= 5; ++n)
+        EXPECT_EQ(nails[size_t(n)]->GetPanel(), Nail(n));
+    EXPECT_EQ(Flags(), "111111");
+}
+
+TEST_F(LadderMinigameTest, APressFlipsTheNailTheNailsTwoAwayAndItsRowPartner)
+{
+    const struct
+    {
+        int nail;
+        const char* flags;
+    } cases[] = {
+        {2, "010001"}, // 2, 4, 0 and its partner 3
+        {5, "111000"}, // 5, 3 (7 is past the end) and its partner 4
+        {1, "001011"}, // 1, 3 (-1 is before the start) and its partner 0
+    };
+    for (const auto& c : cases)
+    {
+        Load(LadderScene());
+        m_base->LaunchGame();
+        Nail(c.nail)->MouseButtonDown(1, vec2(5.0f, 5.0f));
+        EXPECT_EQ(Flags(), c.flags) << "nail " << c.nail;
+        m_scene->Finalize();
+        m_hudScene->Finalize();
+    }
+}
+
+TEST_F(LadderMinigameTest, APanelOutsideTheListChangesNothing)
+{
+    Load(LadderScene());
+    m_base->LaunchGame();
+    const auto stranger = std::dynamic_pointer_cast<CPanel>(
+        m_scene->CreateObject("Stranger", "CPanel", m_scene->FindObjectByPath("Puzzle")));
+    ASSERT_NE(stranger, nullptr);
+    EXPECT_EQ(Ladder()->FindNailIndex(stranger), -1);
+    Ladder()->NailPushed(SEventCallInfo{stranger});
+    Ladder()->NailPushed(SEventCallInfo{});
+    Nail(3)->MouseButtonDown(2, vec2(5.0f, 5.0f));
+    EXPECT_EQ(Flags(), "111111") << "a right button is no press";
+}
+
+TEST_F(LadderMinigameTest, PressesNeverFinishTheLadderButASkipDoes)
+{
+    Load(LadderScene());
+    m_base->LaunchGame();
+    for (int i = 0; i < 20; ++i)
+    {
+        Nail(1 + i % 4)->MouseButtonDown(1, vec2(5.0f, 5.0f));
+        Step(1);
+    }
+    EXPECT_NE(Flags(), "111111") << "the presses reached the nails";
+    EXPECT_FALSE(m_base->IsFinished());
+    m_base->InvokeSkip();
+    EXPECT_TRUE(m_base->IsFinished());
+}
+} // namespace LadderMinigameTests
