@@ -490,8 +490,9 @@ void CHintSystem::Update(float timeStep)
     // Without a recharge scenario the recharge counts down here.
     if (m_recharging && !m_buttonHidden && !m_rechargeScenario.lock())
     {
+        // Ends on the frame that passes the time, as a scenario does.
         m_rechargeLeft -= timeStep;
-        if (m_rechargeLeft <= 0.0f)
+        if (m_rechargeLeft < 0.0f)
             SetHintButtonEnabled(true);
     }
     CHintPresenter::Update(timeStep);
