@@ -9,6 +9,7 @@
 #include "game/highlights/Waver.h"
 #include "game/highlights/WaverActions.h"
 #include "game/services/HintSources.h"
+#include "project/ProjectNodes.h"
 
 namespace Tarvo
 {
@@ -19,6 +20,11 @@ class CHighlightHintAnswers final : public IHintHighlight
 {
 public:
     void NotifyHintPosition(float x, float y) override { CHighLight::SetFlashlightHintTarget(vec2(x, y)); }
+    std::shared_ptr<CHierarchyObject> GetPointedLocation(CHierarchyObject& pointer) override
+    {
+        auto* const named = dynamic_cast<CHierarchyPointer*>(&pointer);
+        return named ? named->GetTargetNode() : nullptr;
+    }
 };
 } // namespace
 

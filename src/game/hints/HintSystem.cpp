@@ -4,6 +4,7 @@
 #include "core/KelmEnums.h"
 #include "game/hints/HintCompass.h"
 #include "game/hints/HintLogic.h"
+#include "game/hints/LocationGroupIndicator.h"
 #include "game/services/HintSources.h"
 #include "input/Input.h"
 #include "io/IHierarchy.h"
@@ -565,5 +566,6 @@ void RegisterHintSystemClasses()
 {
     CHintSystem::GetStaticTypeInfo();
     CHintCompass::GetStaticTypeInfo();
+    CLocationGroupResolvedIndicator::GetStaticTypeInfo();
 }
 } // namespace Tarvo

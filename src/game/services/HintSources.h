@@ -82,6 +82,9 @@ public:
     virtual ~IHintHighlight() = default;
     // Default: nothing.
     virtual void NotifyHintPosition(float /*x*/, float /*y*/) {}
+    // The project location node a hierarchy pointer names (how content lists
+    // the locations of a group). Default: empty.
+    virtual std::shared_ptr<CHierarchyObject> GetPointedLocation(CHierarchyObject& /*pointer*/) { return nullptr; }
 };
 void SetHintHighlight(std::shared_ptr<IHintHighlight> answers);
 IHintHighlight& GetHintHighlight();

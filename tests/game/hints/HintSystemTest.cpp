@@ -7,6 +7,7 @@
 // pickups) and the hidden-object and minigame switchers.
 #include "core/Kelm.h"
 #include "game/actions/ActionTestSupport.h"
+#include "game/highlights/HighlightClasses.h"
 #include "game/hints/HintCompass.h"
 #include "game/hints/HintLogic.h"
 #include "game/hints/HintSystem.h"
@@ -164,6 +165,9 @@ protected:
             return CRTTISystem::Get()._RegisterStaticTypes();
         }();
         ASSERT_TRUE(registered);
+        // The flashlight's hint target is the process's: the hints shown
+        // here point a highlight of their own.
+        SetHintHighlight(m_highlight);
         m_input = std::make_shared<CHintKeysInput>();
         CKelm::GetServiceSlots().input = m_input;
         m_scene->EnterLocation();
@@ -172,6 +176,7 @@ protected:
     {
         SetHintHiddenObjects(nullptr);
         SetHUDService(nullptr);
+        RegisterHighlightClasses(); // the highlights' own answers again
         m_player.reset();
         m_manager.reset();
         CProfileManager::ReleaseInstance();
@@ -249,6 +254,14 @@ protected:
             m_scene->Update(kFrame);
     }
 
+    // Where the shown hints point the highlight.
+    class CHintTestHighlight final : public IHintHighlight
+    {
+    public:
+        void NotifyHintPosition(float x, float y) override { positions.emplace_back(x, y); }
+        std::vector<vec2> positions;
+    };
+    std::shared_ptr<CHintTestHighlight> m_highlight = std::make_shared<CHintTestHighlight>();
     std::shared_ptr<CHintKeysInput> m_input;
     std::unique_ptr<ProfileHome> m_home;
     std::shared_ptr<IProfileManager> m_manager;
@@ -426,6 +439,7 @@ TEST_F(HintSystemTest, TheProbeFindsWithoutLoggingOrChangingTheLastHints)
     Probe("Lever")->usable = true;
     m_hints->ForceShowHint();
     ASSERT_EQ(m_hints->GetLastHints().size(), 1u);
+    EXPECT_EQ(m_highlight->positions.size(), 1u) << "a shown hint points the highlight";
     const std::shared_ptr<SHintData> last = m_hints->GetLastHints().back();
     LogCapture log;
     EXPECT_TRUE(m_hints->HasHintIn(m_scene));
@@ -436,6 +450,7 @@ TEST_F(HintSystemTest, TheProbeFindsWithoutLoggingOrChangingTheLastHints)
     EXPECT_FALSE(log.Contains("Found Hint"));
     ASSERT_EQ(m_hints->GetLastHints().size(), 1u);
     EXPECT_EQ(m_hints->GetLastHints().back(), last);
+    EXPECT_EQ(m_highlight->positions.size(), 1u) << "the probe shows nothing";
 }
 
 TEST_F(HintSystemTest, OnCasualEachObjectGlimmersOnceEveryFiveSecondsInASeededOrder)
