@@ -435,32 +435,40 @@ void CHintSystem::RefreshGlimmerCandidates()
         if (!m_glimmerCandidates.empty())
             return;
     }
-    const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
-    const std::shared_ptr<IHierarchyObjectCollection> found =
-        hierarchy ? hierarchy->FindObjectsOfType(CWidget::GetStaticTypeInfo()) : nullptr;
-    const int count = found ? found->GetCount() : 0;
+    // The scene the player is in and the hint system's own (the HUD's, where
+    // the close-ups are shown), each walked from its last widget to its first.
+    std::vector<std::shared_ptr<IHierarchy>> scenes{GetHierarchy()};
+    if (const auto project = std::dynamic_pointer_cast<CProject>(GetProject()))
+        if (std::shared_ptr<IHierarchy> playing = project->GetActiveSceneHierarchy(); playing && playing != scenes[0])
+            scenes.insert(scenes.begin(), std::move(playing));
     bool zoomOnly = false;
-    for (int i = count; i-- > 0;)
+    for (const std::shared_ptr<IHierarchy>& scene : scenes)
     {
-        const std::shared_ptr<IHierarchyObject> object = found->GetObject(i);
-        std::shared_ptr<CGlimmerableWrapper> wrapper;
-        if (const auto game = std::dynamic_pointer_cast<CGameObject>(object))
-            wrapper = std::make_shared<CGameObjectGlimmer>(game);
-        else if (const auto widget = std::dynamic_pointer_cast<CWidget>(object);
-                 widget && GetHintItemsV2().IsItemOwner(*widget))
-            wrapper = std::make_shared<CWidgetGlimmer>(widget);
-        else
-            continue;
-        const bool inZoom = wrapper->IsInActiveZoom();
-        if (inZoom && !zoomOnly)
+        const std::shared_ptr<IHierarchyObjectCollection> found =
+            scene ? scene->FindObjectsOfType(CWidget::GetStaticTypeInfo()) : nullptr;
+        const int count = found ? found->GetCount() : 0;
+        for (int i = count; i-- > 0;)
         {
-            zoomOnly = true;
-            m_glimmerCandidates.clear();
+            const std::shared_ptr<IHierarchyObject> object = found->GetObject(i);
+            std::shared_ptr<CGlimmerableWrapper> wrapper;
+            if (const auto game = std::dynamic_pointer_cast<CGameObject>(object))
+                wrapper = std::make_shared<CGameObjectGlimmer>(game);
+            else if (const auto widget = std::dynamic_pointer_cast<CWidget>(object);
+                     widget && GetHintItemsV2().IsItemOwner(*widget))
+                wrapper = std::make_shared<CWidgetGlimmer>(widget);
+            else
+                continue;
+            const bool inZoom = wrapper->IsInActiveZoom();
+            if (inZoom && !zoomOnly)
+            {
+                zoomOnly = true;
+                m_glimmerCandidates.clear();
+            }
+            if (!inZoom && zoomOnly)
+                continue;
+            if (wrapper->CanGlimmer())
+                m_glimmerCandidates.push_back(std::move(wrapper));
         }
-        if (!inZoom && zoomOnly)
-            continue;
-        if (wrapper->CanGlimmer())
-            m_glimmerCandidates.push_back(std::move(wrapper));
     }
 }
 

@@ -20,7 +20,8 @@
 // of a recharge has it over at once.
 //
 // On the easiest difficulty, every "Glimmering delta time" seconds one
-// object that may glimmer plays the glimmer scenario: each once, in a random
+// object that may glimmer (of the scene the player is in, or of the hint
+// system's own scene) plays the glimmer scenario: each once, in a random
 // order, until all had their turn; inside an open close-up only its
 // objects; never during a cutscene.
 //
