@@ -27,6 +27,7 @@
 #include "scene/Hierarchy.h"
 #include "scene/ObjectCollection.h"
 #include "support/LogCapture.h"
+#include "support/ReleasedKeysInput.h"
 #include "widgets/Widget.h"
 
 #include "../../project/ProfileTestSupport.h"
@@ -110,19 +111,6 @@ namespace
 constexpr float kFrame = 1.0f / 64.0f;
 constexpr float kPi = 3.14159265f;
 
-// An input whose keys released in this frame the test names.
-class CHintKeysInput final : public IInput
-{
-public:
-    void SetLowLevelInputSource(const std::shared_ptr<ILowLevelInputSource>& /*source*/) override {}
-    std::shared_ptr<ILowLevelInputSource> GetLowLevelInputSource() override { return nullptr; }
-    void SetEmulationMode(uint8_t /*mode*/) override {}
-    uint8_t GetEmulationMode() override { return 0; }
-    std::string GetKeyName(int /*code*/, unsigned /*reserved*/) override { return std::string(); }
-    bool WasKeyReleased(int code) override { return released.count(code) != 0; }
-    std::set<int> released;
-};
-
 // The HUD the presenter puts its clones next to.
 class CHintTestHUD final : public IHUDService
 {
@@ -168,7 +156,7 @@ protected:
         // The flashlight's hint target is the process's: the hints shown
         // here point a highlight of their own.
         SetHintHighlight(m_highlight);
-        m_input = std::make_shared<CHintKeysInput>();
+        m_input = std::make_shared<CReleasedKeysInput>();
         CKelm::GetServiceSlots().input = m_input;
         m_scene->EnterLocation();
     }
@@ -262,7 +250,7 @@ protected:
         std::vector<vec2> positions;
     };
     std::shared_ptr<CHintTestHighlight> m_highlight = std::make_shared<CHintTestHighlight>();
-    std::shared_ptr<CHintKeysInput> m_input;
+    std::shared_ptr<CReleasedKeysInput> m_input;
     std::unique_ptr<ProfileHome> m_home;
     std::shared_ptr<IProfileManager> m_manager;
     std::shared_ptr<IProfile> m_player;
