@@ -238,6 +238,8 @@ bool CPAHintLogic::SearchFor_MinigameHint()
 
 bool CPAHintLogic::SearchFor_UseItemV2OnObjectHint()
 {
+    if (m_itemV2Instances.empty())
+        return false;
     IHintItemsV2& items = GetHintItemsV2();
     for (const std::shared_ptr<CGameObject>& object : m_objects)
     {
