@@ -11,10 +11,12 @@
 #include "game/hints/HintCompass.h"
 #include "game/hints/HintLogic.h"
 #include "game/hints/HintSystem.h"
+#include "game/hints/LocationGroupIndicator.h"
 #include "game/services/HUDService.h"
 #include "game/services/HintSources.h"
 #include "input/Input.h"
 #include "io/IHierarchy.h"
+#include "io/MemoryStream.h"
 #include "kernel/Random.h"
 #include "objects/HierarchySwitcher.h"
 #include "objects/Key.h"
@@ -27,6 +29,8 @@
 #include "scene/Hierarchy.h"
 #include "scene/ObjectCollection.h"
 #include "support/LogCapture.h"
+#include "support/ProjectTree.h"
+#include "support/WindowedProject.h"
 #include "support/ReleasedKeysInput.h"
 #include "widgets/Widget.h"
 
@@ -763,6 +767,125 @@ TEST_F(HintRulesTest, HiddenObjectAndMinigameSwitchersLeadFirstAndHaveTheirKinds
         room->Finalize();
         screen->Finalize();
     }
+}
+} // namespace
+} // namespace Tarvo::Test
+
+// ---- The location-group indicator, in a project whose start-up scene is a
+// location of it
+
+namespace Tarvo::Test
+{
+namespace
+{
+const std::string kIndicatorProject = ThreeContentsProject("indicator", 4851, false);
+
+// The room: its hint system, a lever (usable when the test says so), and the
+// indicator with two groups: the bonus location alone, then the room with
+// the bonus location; its events note themselves.
+std::string IndicatorRoom()
+{
+    const auto guid = [](int id) { return "4851:2:0:0:0:0:0:0:0:" + std::to_string(id) + ":0"; };
+    const auto node = [](int id) { return "4851:0:0:0:0:0:0:0:0:" + std::to_string(id) + ":0"; };
+    const auto pointer = [&](const char* name, int id, int target)
+    {
+        return std::string("<OBJECT NAME=\"") + name + "\" CLASSNAME=\"CHierarchyPointer\" GUID=\"" + guid(id) +
+               "\"><SCHEMA><PROPERTY NAME=\"Target\">" + node(target) + "</PROPERTY></SCHEMA></OBJECT>\n";
+    };
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<HIERARCHY>\n"
+           "<OBJECT NAME=\"room\" CLASSNAME=\"CHierarchyRoot\" GUID=\"" + guid(1) + "\">\n"
+           "<OBJECT NAME=\"Hints\" CLASSNAME=\"CHintSystem\" GUID=\"" + guid(2) + "\"/>\n"
+           "<OBJECT NAME=\"Lever\" CLASSNAME=\"CHintRequestProbe\" GUID=\"" + guid(3) + "\"/>\n"
+           "<OBJECT NAME=\"Indicator\" CLASSNAME=\"CLocationGroupResolvedIndicator\" GUID=\"" + guid(4) + "\">\n"
+           "<OBJECT NAME=\"Elsewhere\" CLASSNAME=\"CHierarchyObject\" GUID=\"" + guid(5) + "\">\n" +
+           pointer("Bonus", 6, 6) +
+           "</OBJECT>\n"
+           "<OBJECT NAME=\"Here\" CLASSNAME=\"CHierarchyObject\" GUID=\"" + guid(7) + "\">\n" +
+           pointer("Room", 8, 4) + pointer("Bonus", 9, 6) +
+           "</OBJECT>\n"
+           "<OBJECT NAME=\"OnActionsFound\" CLASSNAME=\"CHierarchyObject\" GUID=\"" + guid(10) + "\">\n"
+           "<OBJECT NAME=\"Found\" CLASSNAME=\"CFlowRecordingAction\" GUID=\"" + guid(11) + "\"/>\n"
+           "</OBJECT>\n"
+           "<OBJECT NAME=\"OnNoActionsFound\" CLASSNAME=\"CHierarchyObject\" GUID=\"" + guid(12) + "\">\n"
+           "<OBJECT NAME=\"Nothing\" CLASSNAME=\"CFlowRecordingAction\" GUID=\"" + guid(13) + "\"/>\n"
+           "</OBJECT>\n"
+           "</OBJECT>\n</OBJECT>\n</HIERARCHY>\n";
+}
+
+class LocationGroupIndicatorTest : public WindowedProjectTest
+{
+protected:
+    void SetUp() override
+    {
+        static const bool registered = []
+        {
+            if (!RegisterFlowTestClasses())
+                return false;
+            CHintRequestProbe::GetStaticTypeInfo();
+            return CRTTISystem::Get()._RegisterStaticTypes();
+        }();
+        ASSERT_TRUE(registered);
+        FlowJournal().clear();
+        Write("Game/indicator.kelmproject", kIndicatorProject);
+        Write("Game/title.kelmmap", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<HIERARCHY>\n"
+                                    "<OBJECT NAME=\"Title\" CLASSNAME=\"CHierarchyRoot\" "
+                                    "GUID=\"4851:1:0:0:0:0:0:0:0:1:0\"/>\n</HIERARCHY>\n");
+        Write("Game/room.kelmmap", IndicatorRoom());
+        StartWindowedProject("indicator.kelmproject", "room", 0);
+        m_lever = std::dynamic_pointer_cast<CHintRequestProbe>(m_scene->FindObjectByPath("Lever"));
+        m_indicator =
+            std::dynamic_pointer_cast<CLocationGroupResolvedIndicator>(m_scene->FindObjectByPath("Indicator"));
+        ASSERT_TRUE(m_lever && m_indicator);
+    }
+    void TearDown() override
+    {
+        m_lever.reset();
+        m_indicator.reset();
+        WindowedProjectTest::TearDown();
+    }
+    std::shared_ptr<CHintRequestProbe> m_lever;
+    std::shared_ptr<CLocationGroupResolvedIndicator> m_indicator;
+};
+
+TEST_F(LocationGroupIndicatorTest, ItFiresOnTheChangesOfItsGroupOnlyAndKeepsItsStateInTheSave)
+{
+    m_lever->usable = true;
+    ASSERT_TRUE(m_indicator->IsIndicating());
+    // A step of no time never checks.
+    for (int i = 0; i < 100; ++i)
+        m_indicator->Update(0.0f);
+    EXPECT_TRUE(TakeFlowJournal().empty());
+    EXPECT_TRUE(m_indicator->IsIndicating());
+
+    // The first frame checks: the room, in the second group, has the lever.
+    Frames(1);
+    EXPECT_EQ(TakeFlowJournal(), std::vector<std::string>{"fire Found"});
+    EXPECT_FALSE(m_indicator->IsIndicating());
+    Frames(200);
+    EXPECT_TRUE(TakeFlowJournal().empty()) << "no change, no event";
+
+    // Nothing left: within a second and a frame the group says so, once.
+    m_lever->usable = false;
+    int frames = 0;
+    while (FlowJournal().empty() && frames < 200)
+    {
+        Frames(1);
+        ++frames;
+    }
+    EXPECT_LE(frames, 65);
+    EXPECT_EQ(TakeFlowJournal(), std::vector<std::string>{"fire Nothing"});
+    EXPECT_TRUE(m_indicator->IsIndicating());
+    Frames(200);
+    EXPECT_TRUE(TakeFlowJournal().empty());
+
+    // "indicate" is written with the scene.
+    m_lever->usable = true;
+    Frames(65);
+    EXPECT_EQ(TakeFlowJournal(), std::vector<std::string>{"fire Found"});
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(m_scene->SaveToStream(std::make_shared<CMemoryStreamWriter>(bytes)));
+    const std::string xml(bytes.begin(), bytes.end());
+    EXPECT_NE(xml.find("<PROPERTY NAME=\"indicate\">0</PROPERTY>"), std::string::npos) << xml;
 }
 } // namespace
 } // namespace Tarvo::Test
