@@ -13,6 +13,8 @@
 #include "game/hints/HintSystem.h"
 #include "game/hints/LocationGroupIndicator.h"
 #include "game/services/HUDService.h"
+#include "game/services/HintInventory.h"
+#include "game/services/HintService.h"
 #include "game/services/HintSources.h"
 #include "input/Input.h"
 #include "io/IHierarchy.h"
@@ -616,6 +618,76 @@ TEST_F(HintFlightTest, AFlightTakesTheDistanceOverTheSpeedAndFollowsItsKeys)
     EXPECT_TRUE(m_hints->IsBusy());
     m_hints->CancelHint();
     EXPECT_FALSE(m_hints->IsBusy());
+}
+
+// The inventory of an item hint: its item lies in the bar, in a slot at 300:100.
+class CHintTestBar final : public IHintInventory
+{
+public:
+    bool Exists() override { return true; }
+    void CollectItems(std::vector<std::shared_ptr<CItem>>& /*items*/) override {}
+    std::shared_ptr<CItem> GetPickedItem() override { return nullptr; }
+    void SetPickedItem(const std::shared_ptr<CItem>& /*item*/) override {}
+    bool IsTriedOnObjects(const std::shared_ptr<CItem>& /*item*/) override { return false; }
+    std::string GetItemName(const std::shared_ptr<CItem>& /*item*/) override { return {}; }
+    std::string GetItemDisplayName(const std::shared_ptr<CItem>& /*item*/) override { return {}; }
+    bool GetPickupDisplayName(const std::shared_ptr<CGameObject>& /*object*/, std::string& /*name*/) override
+    {
+        return false;
+    }
+    std::shared_ptr<CHierarchyObject> GetItemHintObject(const std::shared_ptr<CItem>& /*item*/) override
+    {
+        return slot.lock();
+    }
+    bool IsItemInSlot(const std::shared_ptr<CItem>& /*item*/) override { return true; }
+    void ShowItemHint(const std::shared_ptr<CItem>& /*item*/) override { ++shown; }
+    std::weak_ptr<CHierarchyObject> slot;
+    int shown = 0;
+};
+
+TEST_F(HintFlightTest, AnItemHintOpensTheBarFliesToTheItemAndOnArrivalToItsObject)
+{
+    auto slot = Make<CHierarchyObject2D>("Slot", "CHierarchyObject2D");
+    slot->SetGlobalPosition(vec2(300.0f, 100.0f));
+    const auto bar = std::make_shared<CHintTestBar>();
+    bar->slot = slot;
+    SetHintInventory(bar);
+    m_hints->m_itemInInvHintScenario.SetGuid(m_template->GetGUID());
+    m_hints->m_aeHintScenario.SetGuid(m_template->GetGUID());
+    auto hint = std::make_shared<SHintData>();
+    hint->Type = int32_t(EHintType::UseItemOnObject);
+    hint->Object = m_target;
+    for (const bool picked : {false, true})
+    {
+        SCOPED_TRACE(picked ? "a pick ends it" : "shown to its end");
+        m_highlight->positions.clear();
+        bar->shown = 0;
+        m_hints->PresentHint({hint}, m_marker);
+        EXPECT_EQ(bar->shown, 1) << "the bar opens on the item";
+        ASSERT_EQ(m_highlight->positions.size(), 1u);
+        EXPECT_EQ(m_highlight->positions[0], vec2(400.0f, 500.0f)) << "the object is highlighted";
+        // From the marker to the slot, 200 units: 2 s; the second leg waits for it.
+        EXPECT_TRUE(m_hints->IsBusy());
+        Step(64);
+        EXPECT_NEAR(m_spark->GetGlobalPosition().x, 200.0f, 0.01f);
+        EXPECT_NEAR(m_spark->GetGlobalPosition().y, 100.0f, 0.01f);
+        if (picked)
+        {
+            GetHintService().OnItemPicked();
+            EXPECT_FALSE(m_hints->IsBusy()) << "the waiting leg is dropped";
+            Step(200);
+            continue;
+        }
+        // A second after the arrival the second leg (412.3 units, 4.12 s) has
+        // gone a quarter of the way from the slot to the object.
+        Step(128);
+        EXPECT_FALSE(m_hints->IsBusy());
+        const float done = 1.0f / std::sqrt(100.0f * 100.0f + 400.0f * 400.0f) * 100.0f;
+        EXPECT_NEAR(m_spark->GetGlobalPosition().x, 300.0f + 100.0f * done, 3.0f);
+        EXPECT_NEAR(m_spark->GetGlobalPosition().y, 100.0f + 400.0f * done, 3.0f);
+        Step(300);
+    }
+    SetHintInventory(nullptr);
 }
 
 TEST_F(HintFlightTest, ASpeedNotAboveZeroTakesTheMinimumAndAFlatTemplateArrivesAtOnce)
