@@ -394,6 +394,27 @@ TEST_F(HintSystemTest, NothingToFindLogsOnceAndNeitherRechargesNorPointsTheCompa
     EXPECT_FALSE(m_recharge->IsPlaying());
 }
 
+TEST_F(HintSystemTest, OnlyAHintFoundFiresHintInvokedAndShowHintObeysTheSwitch)
+{
+    HintSystem(false);
+    const auto invoked = Make<CHierarchyObject>("Hint invoked", "CHierarchyObject", m_hints);
+    Recorder("Noted", invoked);
+    TakeFlowJournal();
+    m_hints->ShowHint();
+    EXPECT_TRUE(TakeFlowJournal().empty()) << "nothing found, nothing fired";
+    auto lever = Probe("Lever");
+    lever->usable = true;
+    m_hints->Disable();
+    m_hints->ShowHint();
+    EXPECT_TRUE(TakeFlowJournal().empty()) << "the switch is off";
+    EXPECT_TRUE(m_hints->GetLastHints().empty());
+    m_hints->ForceShowHint();
+    EXPECT_EQ(TakeFlowJournal(), std::vector<std::string>{"fire Noted"}) << "forced past the switch";
+    m_hints->Enable();
+    m_hints->ShowHint();
+    EXPECT_EQ(TakeFlowJournal(), std::vector<std::string>{"fire Noted"});
+}
+
 TEST_F(HintSystemTest, ASearchInsideASearchLogsOneErrorAndFindsNothingWhileTheOuterGoesOn)
 {
     HintSystem(false);
