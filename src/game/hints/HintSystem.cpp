@@ -496,6 +496,10 @@ void CHintSystem::Update(float timeStep)
             SetHintButtonEnabled(true);
         }
     }
+    // A recharge scenario stopped before its end would leave the button off.
+    if (const std::shared_ptr<CScenario> scenario = m_rechargeScenario.lock();
+        m_recharging && scenario && !scenario->IsPlaying())
+        SetHintButtonEnabled(true);
     // Without a recharge scenario the recharge counts down here.
     if (m_recharging && !m_buttonHidden && !m_rechargeScenario.lock())
     {
