@@ -1,14 +1,16 @@
 // The hint search over many locations: one seeded search (the fast
-// forward's) from the first of 30 generated locations, each holding 12 game
+// forward's) from the first of 30 generated locations, each holding 40 game
 // objects and 3 switchers to other locations (a fixed pseudo-random graph in
 // which every location is reachable). No object offers anything, so the
 // search walks every location with the full rule set, tests every object in
 // a dry run and shuffles every candidate and switcher list before it gives up.
-// The reference is a plain breadth-first walk of the same graph: the game
-// objects of each location gathered, the switchers followed with the same
-// visited check, and no test on any root. The counter "ratio" is search /
+// The reference is a plain breadth-first walk of the same graph that makes
+// the same tests in a loop: the game objects of each location gathered, each
+// active one asked the rules' questions (a playable minigame, a use it
+// offers, its click in a dry run, something to pick up), the switchers
+// followed with the same visited check. The counter "ratio" is search /
 // walk, processor time of the thread, median of interleaved rounds
-// (BenchTiming.h); the goal is at most 3.
+// (BenchTiming.h); the goal is at most 1.5.
 #include "BenchTiming.h"
 #include "core/Kelm.h"
 #include "game/hints/HintSystem.h"
@@ -16,6 +18,7 @@
 #include "objects/HierarchySwitcher.h"
 #include "reflection/ClassRegistration.h"
 #include "reflection/RttiSystem.h"
+#include "scene/ActionLogic.h"
 #include "scene/Hierarchy.h"
 #include "scene/ObjectCollection.h"
 
@@ -48,7 +51,7 @@ using namespace Tarvo;
 namespace
 {
 constexpr int kLocations = 30;
-constexpr int kObjects = 12;
+constexpr int kObjects = 40;
 constexpr int kSwitchers = 3;
 
 struct SGraph
@@ -104,10 +107,12 @@ bool Search()
     return Graph().hints->SearchHintWithCustomSeed(results);
 }
 
-// The walk of the reference: every location's game objects gathered once,
-// active switchers followed to roots not yet reached.
+// The walk of the reference: every location's game objects gathered once and
+// tested as the rules test them (in dry-run mode), active switchers followed
+// to roots not yet reached.
 size_t Walk()
 {
+    CActionLogic::SetDryRunMode(true);
     const std::shared_ptr<CClassTypeInfo>& gameObject = CGameObject::GetStaticTypeInfo();
     std::vector<std::shared_ptr<CHierarchyObject>> queue{
         std::dynamic_pointer_cast<CHierarchyObject>(Graph().locations[0]->GetRoot())};
@@ -120,6 +125,15 @@ size_t Walk()
                 objects.push_back(std::move(object));
         for (const std::shared_ptr<CGameObject>& object : objects)
         {
+            if (!object->IsActive())
+                continue;
+            CActionLogic::ResetDryRun();
+            object->DryRunUseObject();
+            benchmark::DoNotOptimize(object->IsPlayableMinigame() || object->OffersUseHint() ||
+                                     CActionLogic::WasDryRunHit() || object->IsCollectableObject());
+        }
+        for (const std::shared_ptr<CGameObject>& object : objects)
+        {
             auto switcher = std::dynamic_pointer_cast<CHierarchySwitcher>(object);
             if (!switcher || !switcher->IsActive())
                 continue;
@@ -129,6 +143,8 @@ size_t Walk()
                 queue.push_back(std::move(target));
         }
     }
+    CActionLogic::SetDryRunMode(false);
+    CActionLogic::ResetDryRun();
     return queue.size();
 }
 
@@ -146,7 +162,7 @@ void BM_SeededHintSearch(benchmark::State& state)
         state, [] { benchmark::DoNotOptimize(Search()); }, [] { benchmark::DoNotOptimize(Walk()); }, options);
     for (auto _ : state)
         benchmark::DoNotOptimize(Search());
-    result.Report(state, "ratio", "a breadth-first walk of the same switcher graph without root tests", 3.0);
+    result.Report(state, "ratio", "a breadth-first walk of the same switcher graph with the same tests", 1.5);
     state.counters["locations"] = kLocations;
 }
 

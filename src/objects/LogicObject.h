@@ -71,6 +71,9 @@ public:
     virtual void DryRunUseOnObject() {}
     virtual void DryRunUseObject() {}
     virtual bool AllowsHintEffect() { return true; }
+    // The object is a minigame the player can play now (the hint search's
+    // minigame rule). Base: false.
+    virtual bool IsPlayableMinigame() { return false; }
     virtual bool HasOwnHint() { return false; }
     virtual void ShowHint() {}
     virtual void GetRelatedItems(std::vector<std::shared_ptr<CItem>>& /*items*/) {}

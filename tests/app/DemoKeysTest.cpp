@@ -152,7 +152,9 @@ std::string Difference(const std::map<std::string, int>& a, const std::map<std::
 // Setting off: every developer key and the cheat word change nothing.
 TEST(DemoKeys, WithTheCheatsSwitchOffNoDeveloperKeyOrCheatWordChangesTheRun)
 {
-    const SRun plain = RunInTheTower(false, "");
+    // The letter h of the cheat word is the player's hint key, which gives a
+    // hint at once with the switch on or off: the plain run presses it too.
+    const SRun plain = RunInTheTower(false, "22@h");
     // The console key, the cheat word and Enter; TAB, CONTROL+ALT+D,
     // CONTROL+ALT+C; then, around the click, Shift+F12 and Ctrl+M.
     const SRun keyed =

@@ -413,6 +413,15 @@ constexpr SRect kTowerLockedChest{150, 610, 112, 62};
 // The HUD's menu button at rest (hud.kelmmap: its "Out" picture,
 // hud_menu_out.png, 96 x 40 at 16:16), over every location.
 constexpr SRect kMenuButton{16, 16, 96, 40};
+// The HUD's hint button (hint_button.png, 72 x 72 at 936:676), its full
+// charge bar below it (hint_charge.png, 72 x 8 at 936:752) and the compass
+// left of it (compass_face.png, 64 x 64 at 860:680) with its arrow at rest,
+// pointing up (compass_arrow.png, 10 x 48, its middle on the dial's), over
+// every location.
+constexpr SRect kHintButton{936, 676, 72, 72};
+constexpr SRect kHintCharge{936, 752, 72, 8};
+constexpr SRect kHintCompass{860, 680, 64, 64};
+constexpr SRect kHintCompassArrow{887, 688, 10, 48};
 // The tower's cabinet (tower.kelmmap: cabinet.png, 140 x 180 at 120:300), opaque.
 constexpr SRect kTowerCabinet{120, 300, 140, 180};
 // The tower's cupboard, shut (tower.kelmmap: cupboard.png, 100 x 120 at
@@ -447,7 +456,8 @@ struct SPiece
 
 // A location of the demo as its map composes it: its background picture over
 // the whole screen, then its pieces, its door and its back arrow, each laid
-// over by its coverage, and the HUD's menu button above them. Empty when a
+// over by its coverage, and the HUD's menu button, hint button and compass
+// above them. Empty when a
 // file is unreadable.
 inline SPicture ComposeLocation(const GameFolder& folder, const std::string& background, const SRect& door,
                                 const std::vector<SPiece>& pieces = {})
@@ -463,6 +473,10 @@ inline SPicture ComposeLocation(const GameFolder& folder, const std::string& bac
         !Place(expected, (game / "back.png").string(), kBackArrow.left, kBackArrow.top) ||
         !Place(expected, (game / "hud_menu_out.png").string(), kMenuButton.left, kMenuButton.top))
         return {};
+    for (const SPiece& hud : {SPiece{"hint_button.png", kHintButton}, SPiece{"hint_charge.png", kHintCharge},
+                              SPiece{"compass_face.png", kHintCompass}, SPiece{"compass_arrow.png", kHintCompassArrow}})
+        if (!Place(expected, (game / hud.file).string(), hud.place.left, hud.place.top))
+            return {};
     return expected;
 }
 

@@ -192,7 +192,13 @@ TEST(FastForwardActionRun, TheRunEndsRightAfterTheStepThatOpensTheChest)
     ASSERT_NE(stop, std::string::npos) << log;
     EXPECT_LT(chest, stop);
     EXPECT_EQ(log.find("FastForward Step #", chest), std::string::npos) << log;
-    EXPECT_EQ(log.find("FastForward Rewind"), std::string::npos) << log;
+    // The only frames without an action are those in which the study's
+    // hidden-object scene, all its items found, holds the input while it closes.
+    const size_t studyDone = log.find("Finish \"Find Three\" HiddenObject");
+    const size_t resumed = studyDone == std::string::npos ? studyDone : log.find("Found Hint", studyDone);
+    for (size_t rewind = log.find("FastForward Rewind"); rewind != std::string::npos;
+         rewind = log.find("FastForward Rewind", rewind + 1))
+        EXPECT_TRUE(studyDone != std::string::npos && rewind > studyDone && rewind < resumed) << log;
     EXPECT_EQ(log.find(kNoActionStop), std::string::npos) << log;
     EXPECT_NE(log.find("gate.Location.OnEnter.Play Through hold."), std::string::npos) << log;
 }

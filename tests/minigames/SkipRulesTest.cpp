@@ -8,24 +8,12 @@
 #include "input/Input.h"
 #include "project/ProfileManager.h"
 #include "project/ProfileTestSupport.h"
+#include "support/ReleasedKeysInput.h"
 
 namespace SkipRulesTests
 {
 using namespace Tarvo;
 using namespace Tarvo::Test;
-
-// An input whose keys released in this frame the test names.
-class CReleasedKeysInput final : public IInput
-{
-public:
-    void SetLowLevelInputSource(const std::shared_ptr<ILowLevelInputSource>& /*source*/) override {}
-    std::shared_ptr<ILowLevelInputSource> GetLowLevelInputSource() override { return nullptr; }
-    void SetEmulationMode(uint8_t /*mode*/) override {}
-    uint8_t GetEmulationMode() override { return 0; }
-    std::string GetKeyName(int /*code*/, unsigned /*reserved*/) override { return std::string(); }
-    bool WasKeyReleased(int code) override { return released.count(code) != 0; }
-    std::set<int> released;
-};
 
 class SkipRulesTest : public MinigameSceneTest
 {

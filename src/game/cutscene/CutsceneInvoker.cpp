@@ -1,6 +1,7 @@
 #include "game/cutscene/CutsceneInvoker.h"
 
 #include "core/Kelm.h"
+#include "game/services/HintService.h"
 #include "game/services/HUDService.h"
 #include "gfx/GfxRenderer.h"
 #include "input/ActiveWidgetsFilter.h"
@@ -177,6 +178,9 @@ void CCutsceneInvoker::StartCutscene()
 
     m_running = true;
     m_currentStep = 0;
+    // No hint effect and no glimmer cue over a cutscene.
+    GetHintService().CancelHint();
+    GetHintService().SetGlimmeringEnabled(false);
     m_stepsCount = std::max<uint32_t>(m_stepsCount, uint32_t(m_elements.size()));
 
     const std::shared_ptr<IHierarchyObject> self = GetSharedSelf();
@@ -297,6 +301,7 @@ void CCutsceneInvoker::DoStop()
     }
     SetNoInput(true);
     Hide();
+    GetHintService().SetGlimmeringEnabled(true);
     FireActionsOfProperty("OnFinished");
     SetCutsceneInputFilter(false);
     if (!m_skipAutoSave)

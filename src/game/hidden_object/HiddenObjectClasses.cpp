@@ -7,6 +7,7 @@
 #include "game/hidden_object/HOLogic.h"
 #include "game/hidden_object/HOSwitcher.h"
 #include "game/services/HiddenObjectService.h"
+#include "game/services/HintSources.h"
 #include "objects/HintSearch.h"
 #include "project/Profile.h"
 #include "project/ProfileManager.h"
@@ -57,6 +58,39 @@ public:
     bool IsRunning() override { return CHOInventory::GetActiveInventory() != nullptr; }
 };
 
+// What the hint search asks of the hidden-object runs.
+class CHiddenObjectHintAnswers final : public IHintHiddenObjects
+{
+public:
+    std::shared_ptr<CHierarchyObject> GetPlayedInstance() override
+    {
+        const std::shared_ptr<CHOInventory> inventory = CHOInventory::GetActiveInventory();
+        return inventory ? inventory->GetCurrentHoInstance() : nullptr;
+    }
+    void CollectActiveOrWaitingInstances(std::vector<std::shared_ptr<CHierarchyObject>>& out) override
+    {
+        for (const std::shared_ptr<CHOInstance>& instance : CHOInstance::GetRegisteredInstances())
+            if (instance->IsActiveOrAutoLaunched())
+                out.push_back(instance);
+    }
+    bool IsInstanceRunning(CHierarchyObject& instance) override
+    {
+        const auto* const run = dynamic_cast<CHOInstance*>(&instance);
+        return run && run->IsRunning();
+    }
+    std::shared_ptr<CHierarchyObject> PickHintItem(CHierarchyObject& instance) override
+    {
+        auto* const run = dynamic_cast<CHOInstance*>(&instance);
+        return run ? run->GetRandomItemForHint(true) : nullptr;
+    }
+    std::string GetItemName(CHierarchyObject& item) override
+    {
+        auto* const hoItem = dynamic_cast<CHOItemBase*>(&item);
+        return hoItem ? hoItem->GetItemName() : item.GetName();
+    }
+    bool IsHoSwitcher(CHierarchyObject& switcher) override { return dynamic_cast<CHOSwitcher*>(&switcher) != nullptr; }
+};
+
 // Wraps the answers installed before (the close-ups'): a run being played
 // holds the input, so the scene refuses drag and pinch meanwhile.
 class CHiddenObjectGameState final : public IScene2DGameState
@@ -99,6 +133,7 @@ void RegisterHiddenObjectClasses()
     RegisterHOSwitcherClasses();
     SetHiddenObjectService(std::make_shared<CHiddenObjectAnswers>());
     SetHoHintPlayer(&PlayHoHint);
+    SetHintHiddenObjects(std::make_shared<CHiddenObjectHintAnswers>());
     std::shared_ptr<IScene2DGameState> below = GetInstalledScene2DGameState();
     if (!std::dynamic_pointer_cast<CHiddenObjectGameState>(below))
         SetScene2DGameState(std::make_shared<CHiddenObjectGameState>(std::move(below)));

@@ -200,4 +200,9 @@ bool CHierarchyPointer::RegisterFields(const std::shared_ptr<CClassTypeInfo>& ty
 
 CHierarchyPointer::CHierarchyPointer() = default;
 CHierarchyPointer::~CHierarchyPointer() = default;
+
+std::shared_ptr<CProject_Hierarchy> CHierarchyPointer::GetTargetNode()
+{
+    return m_target.lock();
+}
 } // namespace Tarvo

@@ -80,6 +80,8 @@ class CHierarchyPointer : public CHierarchyObject
 public:
     CHierarchyPointer();
     ~CHierarchyPointer() override;
+    // The project node "Target" names, or empty.
+    std::shared_ptr<CProject_Hierarchy> GetTargetNode();
 
 private:
     reference_ptr<CProject_Hierarchy> m_target;

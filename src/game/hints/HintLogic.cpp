@@ -1,6 +1,7 @@
 #include "game/hints/HintLogic.h"
 
 #include "game/services/HintInventory.h"
+#include "game/services/HintSources.h"
 #include "game/services/ZoomService.h"
 #include "kernel/Log.h"
 #include "kernel/Profiler.h"
@@ -9,7 +10,10 @@
 #include "scene/ActionLogic.h"
 #include "scene/HierarchyObject.h"
 #include "scene/ObjectCollection.h"
+#include "io/IHierarchy.h"
 #include "scene2d/Scene2DGameState.h"
+
+#include <algorithm>
 
 namespace Tarvo
 {
@@ -45,33 +49,97 @@ private:
     std::shared_ptr<CItem> m_held;
 };
 
+// Puts the action layer's dry-run mode back as it found it.
+class CDryRunScope
+{
+public:
+    CDryRunScope() : m_previous(CActionLogic::IsDryRunMode()) { CActionLogic::SetDryRunMode(true); }
+    ~CDryRunScope()
+    {
+        CActionLogic::SetDryRunMode(m_previous);
+        CActionLogic::ResetDryRun();
+    }
+    CDryRunScope(const CDryRunScope&) = delete;
+    CDryRunScope& operator=(const CDryRunScope&) = delete;
+
+private:
+    bool m_previous;
+};
+
+// A dry run of the object's click: whether a game-play action would run.
+bool WouldUseAct(CGameObject& object)
+{
+    CActionLogic::ResetDryRun();
+    object.DryRunUseObject();
+    return CActionLogic::WasDryRunHit();
+}
 } // namespace
 
 bool CPAHintLogic::SearchHint(const Root& root, bool allowLocationChange, HintList& results, bool randomise)
 {
+    if (m_searching)
+    {
+        TARVO_LOG_ERROR(1, "A hint search was asked for while another one runs; it finds nothing");
+        return false;
+    }
     Profiler::Scope profile("SearchHint");
+    m_searching = true;
     m_randomise = randomise;
-    CActionLogic::SetDryRunMode(true);
     ClearResults();
     bool found = false;
     {
+        const CDryRunScope dryRun;
         const CHintHeldItemScope held;
+        if (root)
+            GetHintItemsV2().CollectInstances(root->GetHierarchy(), m_itemV2Instances);
         found = SearchHintInRoot(root);
         if (!found)
             found = SearchHintOnLocationSwitchers(root, !allowLocationChange);
         if (!found)
             found = SearchHintOnCloseZoom();
+        if (!found && root)
+            if (std::shared_ptr<CHierarchyObject> map = GetHintMapSource().FindTravelHintMap(root->GetHierarchy()))
+            {
+                auto hint = std::make_shared<SHintData>();
+                hint->Type = int32_t(EHintType::GameMap);
+                hint->GameMap = std::move(map);
+                AddResult(hint);
+                found = true;
+            }
     }
-    CActionLogic::SetDryRunMode(false);
     if (found)
         results.insert(results.end(), m_results.begin(), m_results.end());
     m_items.clear();
     m_objects.clear();
     m_pickups.clear();
+    m_itemV2Instances.clear();
     m_rootObjects.clear();
     ClearResults();
-    CActionLogic::ResetDryRun();
+    m_searching = false;
     return found;
+}
+
+bool CPAHintLogic::HasUseOrCollectHintIn(const Root& root)
+{
+    if (!root)
+        return false;
+    ObjectList active;
+    for (const std::shared_ptr<CGameObject>& object : GetRootObjects(root))
+        if (object->IsActive())
+            active.push_back(object);
+    for (const std::shared_ptr<CGameObject>& object : active)
+        if (object->OffersUseHint() || WouldUseAct(*object))
+            return true;
+    return std::any_of(active.begin(), active.end(),
+                       [](const std::shared_ptr<CGameObject>& object) { return object->IsCollectableObject(); });
+}
+
+bool CPAHintLogic::IsInSearchArea(const std::shared_ptr<CHierarchyObject>& object, const Root& root)
+{
+    if (!object || !root || object->GetHierarchy() != root->GetHierarchy())
+        return false;
+    const std::shared_ptr<CHierarchyObject> zoom = object->GetZoomContent();
+    return !zoom || zoom == root;
 }
 
 bool CPAHintLogic::SearchHintInRoot(const Root& root)
@@ -98,9 +166,10 @@ void CPAHintLogic::CollectCandidates(const Root& root)
         object->GetRelatedItems(m_items);
         m_objects.push_back(object);
     }
+    if (root)
+        GetHintItemsV2().CollectPickups(*root, m_pickups);
     // The carried items follow the items the objects name (an item in the
-    // bar that an object also names is listed, and tried, twice). The second
-    // item system's pickups join once that system exists.
+    // bar that an object also names is listed, and tried, twice).
     if (const std::shared_ptr<IHintInventory> inventory = LoadedInventory())
         inventory->CollectItems(m_items);
     if (m_randomise)
@@ -111,21 +180,90 @@ void CPAHintLogic::CollectCandidates(const Root& root)
     }
 }
 
-bool CPAHintLogic::SearchFor_HoInstanceHint(const Root& /*root*/)
+bool CPAHintLogic::SearchFor_HoInstanceHint(const Root& root)
 {
-    // No hidden-object scenes exist yet: nothing to find.
-    return false;
+    IHintHiddenObjects& runs = GetHintHiddenObjects();
+    std::shared_ptr<CHierarchyObject> instance = runs.GetPlayedInstance();
+    if (!IsInSearchArea(instance, root))
+        instance = nullptr;
+    if (!instance)
+    {
+        std::vector<std::shared_ptr<CHierarchyObject>> candidates;
+        runs.CollectActiveOrWaitingInstances(candidates);
+        for (const std::shared_ptr<CHierarchyObject>& candidate : candidates)
+            if (IsInSearchArea(candidate, root))
+            {
+                instance = candidate;
+                break;
+            }
+    }
+    if (!instance)
+        return false;
+    // A run waiting to start is the hint itself; a running one names an item.
+    std::shared_ptr<CHierarchyObject> item;
+    if (runs.IsInstanceRunning(*instance))
+    {
+        item = runs.PickHintItem(*instance);
+        if (!item)
+            return false;
+    }
+    auto hint = std::make_shared<SHintData>();
+    hint->Type = int32_t(EHintType::HoInstance);
+    hint->HoInstance = instance;
+    hint->HoItem = item;
+    AddResult(hint);
+    if (m_logFoundHints && item)
+        TARVO_LOG_INFO(1, "Found hint on Ho Item: %s", runs.GetItemName(*item).c_str());
+    else if (m_logFoundHints)
+        TARVO_LOG_INFO(1, "Found hint on Ho Instance: %s", instance->GetFullName().c_str());
+    return true;
 }
 
 bool CPAHintLogic::SearchFor_MinigameHint()
 {
-    // No minigame answers "playable" to the hint search yet.
+    for (const std::shared_ptr<CGameObject>& object : m_objects)
+    {
+        if (!object->IsPlayableMinigame())
+            continue;
+        auto hint = std::make_shared<SHintData>();
+        hint->Type = int32_t(EHintType::Minigame);
+        hint->Minigame = object;
+        AddResult(hint);
+        if (m_logFoundHints)
+            TARVO_LOG_INFO(1, "Found Hint On Minigame: %s", object->GetName().c_str());
+        return true;
+    }
     return false;
 }
 
 bool CPAHintLogic::SearchFor_UseItemV2OnObjectHint()
 {
-    // No item-v2 instances exist yet.
+    if (m_itemV2Instances.empty())
+        return false;
+    IHintItemsV2& items = GetHintItemsV2();
+    for (const std::shared_ptr<CGameObject>& object : m_objects)
+    {
+        if (IsZoomSwitcher(*object))
+            continue;
+        for (const std::shared_ptr<CItemV2Instance>& instance : m_itemV2Instances)
+        {
+            if (!instance || items.IsPickupHint(*instance))
+                continue;
+            CActionLogic::ResetDryRun();
+            object->UseItem(instance);
+            if (!CActionLogic::WasDryRunHit())
+                continue;
+            auto hint = std::make_shared<SHintData>();
+            hint->Type = int32_t(EHintType::UseItemV2OnObject);
+            hint->Object = object;
+            hint->ItemV2 = instance;
+            AddResult(hint);
+            if (m_logFoundHints)
+                TARVO_LOG_INFO(1, "Found Hint Item on Object: %s(%s) on %s", items.GetInstanceName(*instance).c_str(),
+                               items.GetDefinitionName(*instance).c_str(), object->GetName().c_str());
+            return true;
+        }
+    }
     return false;
 }
 
@@ -185,14 +323,7 @@ bool CPAHintLogic::SearchFor_UseHint()
     for (const std::shared_ptr<CGameObject>& object : m_objects)
     {
         // Something to use by itself now, else a click that would act.
-        bool found = object->OffersUseHint();
-        if (!found)
-        {
-            CActionLogic::ResetDryRun();
-            object->DryRunUseObject();
-            found = CActionLogic::WasDryRunHit();
-        }
-        if (!found)
+        if (!object->OffersUseHint() && !WouldUseAct(*object))
             continue;
         auto hint = std::make_shared<SHintData>();
         hint->Type = int32_t(EHintType::UseObject);
@@ -227,7 +358,21 @@ bool CPAHintLogic::SearchFor_CollectObject()
         }
         return true;
     }
-    // The second item system's pickups join once that system exists.
+    IHintItemsV2& items = GetHintItemsV2();
+    for (const std::shared_ptr<CHierarchyObject>& pickup : m_pickups)
+    {
+        std::shared_ptr<CItemV2Instance> instance = items.GetPickupInstance(*pickup);
+        if (!instance)
+            continue;
+        auto hint = std::make_shared<SHintData>();
+        hint->Type = int32_t(EHintType::CollectItemV2);
+        hint->ItemV2 = instance;
+        AddResult(hint);
+        if (m_logFoundHints)
+            TARVO_LOG_INFO(1, "Found Hint Pick ItemObject : %s(%s)", pickup->GetName().c_str(),
+                           items.GetDefinitionName(*instance).c_str());
+        return true;
+    }
     return false;
 }
 

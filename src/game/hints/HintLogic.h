@@ -10,13 +10,17 @@
 // for the nearest root that does and names the first switcher on the way;
 // as a last resort the zoom that is shown is to be closed.
 //
-// The hidden-object scenes, minigames and the second item system are not
-// part of the engine yet, so their rules answer "nothing" and the pickups
-// stay empty. The use of a carried item (rule 4), the plain use (rule 5) and
-// picking up (rule 6) find their steps; the inventory is reached through the
-// answers the items layer installs (HintInventory.h). The candidate lists
-// are built and shuffled in their fixed order (items, objects, pickups), so
-// a seeded search draws the same numbers whatever the rules find.
+// The hidden-object runs, the second item system and the game map are
+// reached through the answers their areas install (HintSources.h), the
+// inventory through HintInventory.h, a minigame through its game object's
+// IsPlayableMinigame. The candidate lists are built and shuffled in their
+// fixed order (items, objects, pickups), so a seeded search draws the same
+// numbers whatever the rules find.
+//
+// A search started while one runs (a rule's question that asks for a hint)
+// logs an error and finds nothing; the outer search goes on unchanged. The
+// dry-run mode, the held item and the close-ups' force-visible marks are put
+// back on every way out of a search.
 //
 // Main thread only.
 #include "objects/HintSearch.h"
@@ -31,6 +35,7 @@ class CGameObject;
 class CHierarchyObject;
 class CHierarchySwitcher;
 class CItem;
+class CItemV2Instance;
 class IHierarchyObject;
 
 // One switcher the walk may follow: a hierarchy switcher (location, back,
@@ -71,6 +76,14 @@ public:
     // reset, lists and cache emptied. When found, the hints are appended to
     // results (the last one is the step to take); true when one was found.
     bool SearchHint(const Root& root, bool allowLocationChange, HintList& results, bool randomise);
+    // A search runs now.
+    bool IsSearching() const { return m_searching; }
+    // Whether the root holds something to use or pick up now (no switchers,
+    // no shuffle, nothing recorded or logged); asked inside a search.
+    bool HasUseOrCollectHintIn(const Root& root);
+    // A hidden-object run belongs to the root: same scene, and when the run
+    // lies in a close-up, the root is that close-up.
+    static bool IsInSearchArea(const std::shared_ptr<CHierarchyObject>& object, const Root& root);
 
     // The scene rules on one root, in their order; true at the first find.
     bool SearchHintInRoot(const Root& root);
@@ -131,9 +144,11 @@ private:
     bool m_probeOnly = false;
     bool m_logFoundHints = true;
     bool m_randomise = true;
+    bool m_searching = false;
     ObjectList m_objects;
     std::vector<std::shared_ptr<CItem>> m_items;
     std::vector<std::shared_ptr<CHierarchyObject>> m_pickups;
+    std::vector<std::shared_ptr<CItemV2Instance>> m_itemV2Instances;
     HintList m_results;
 };
 } // namespace Tarvo

@@ -7,7 +7,8 @@ namespace Tarvo
 {
 namespace
 {
-// The other areas' questions about the hint system.
+// The other areas' questions about the hint system; without a loaded one
+// they answer as the defaults.
 class CHintAnswers final : public IHintService
 {
 public:
@@ -15,6 +16,22 @@ public:
     {
         if (const std::shared_ptr<CHintSystem> hints = CHintSystem::GetInstance())
             hints->CancelHint();
+    }
+    bool HasHintIn(const std::shared_ptr<IHierarchy>& scene) override
+    {
+        const std::shared_ptr<CHintSystem> hints = CHintSystem::GetInstance();
+        return hints && hints->HasHintIn(scene);
+    }
+    void SetGlimmeringEnabled(bool enabled) override
+    {
+        if (const std::shared_ptr<CHintSystem> hints = CHintSystem::GetInstance())
+            hints->SetGlimmeringEnabled(enabled);
+    }
+    void OnItemPicked() override { CancelHint(); }
+    void ShowHintButton(bool show) override
+    {
+        if (const std::shared_ptr<CHintSystem> hints = CHintSystem::GetInstance())
+            hints->ShowHintButton(show);
     }
 };
 } // namespace

@@ -6,6 +6,7 @@
 // way from the start, so the player is sent one step toward the nearest goal.
 #include "game/hints/HintLogic.h"
 
+#include "game/services/HintSources.h"
 #include "game/services/ZoomService.h"
 #include "io/IHierarchy.h"
 #include "kernel/Log.h"
@@ -27,10 +28,10 @@ struct SRootInfo
 };
 
 // Whether the switcher takes the player out of the current location (the
-// walk of a probe stays inside it).
+// walk of a probe stays inside it); a way into a hidden-object scene never does.
 bool ChangesLocation(CHierarchySwitcher& switcher)
 {
-    return switcher.GetHintExclusionFlag();
+    return !GetHintHiddenObjects().IsHoSwitcher(switcher) && switcher.GetHintExclusionFlag();
 }
 } // namespace
 
@@ -53,9 +54,8 @@ void CPAHintLogic::CollectSwitchers(const Root& root, std::vector<std::shared_pt
     // The objects of a close-up that is not open answer as active while the
     // switchers are listed.
     const CForceVisibleScope forceVisible(root->GetZoomContent());
-    // Zoom switchers go to the front, each before the ones found earlier
-    // (hidden-object switchers would join them; that kind does not exist
-    // yet); the others are listed in scene order.
+    // Zoom and hidden-object switchers go to the front, each before the ones
+    // found earlier; the others are listed in scene order.
     size_t front = list.size();
     for (const std::shared_ptr<CGameObject>& object : objects)
     {
@@ -73,7 +73,13 @@ void CPAHintLogic::CollectSwitchers(const Root& root, std::vector<std::shared_pt
             continue;
         if (skipLocationChange && ChangesLocation(*switcher))
             continue;
-        list.push_back(std::make_shared<CSwitcherHolder>(std::move(switcher)));
+        if (GetHintHiddenObjects().IsHoSwitcher(*switcher))
+        {
+            list.insert(list.begin(), std::make_shared<CSwitcherHolder>(std::move(switcher)));
+            ++front;
+        }
+        else
+            list.push_back(std::make_shared<CSwitcherHolder>(std::move(switcher)));
     }
     if (m_randomise)
         Shuffle(list, front);
@@ -114,7 +120,10 @@ bool CPAHintLogic::SearchHintOnLocationSwitchers(const Root& root, bool skipLoca
     auto hint = std::make_shared<SHintData>();
     hint->Switcher = found->GetSwitcher();
     hint->ZoomSwitcher = found->GetZoomSwitcher();
-    hint->Type = int32_t(hint->Switcher ? EHintType::LocationSwitcher : EHintType::ZoomSwitcher);
+    if (std::dynamic_pointer_cast<CMinigameSwitcher>(hint->Switcher))
+        hint->Type = int32_t(EHintType::MinigameSwitcher);
+    else
+        hint->Type = int32_t(hint->Switcher ? EHintType::LocationSwitcher : EHintType::ZoomSwitcher);
     AddResult(hint);
     if (m_logFoundHints && hint->Switcher)
     {

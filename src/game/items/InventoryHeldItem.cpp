@@ -15,6 +15,7 @@
 #include "game/items/ItemFlight.h"
 #include "game/items/ItemLogicQuery.h"
 #include "game/services/HUDService.h"
+#include "game/services/HintService.h"
 #include "game/services/ZoomService.h"
 #include "input/ActiveWidgetsFilter.h"
 #include "input/Cursor.h"
@@ -195,6 +196,7 @@ void CInventory::SelectItem(const std::weak_ptr<CItem>& reference)
         {
         }
     UpdateHeldItemVisual();
+    GetHintService().OnItemPicked();
     FireActionsOfProperty("OnItemPickFromInv");
     FireTrigger("OnItemPickFromInv");
     PlayGameSound(std::string("Item_Pick_from_Inventory"));

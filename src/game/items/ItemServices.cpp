@@ -117,6 +117,20 @@ public:
         name = holder->GetItemDisplayName();
         return true;
     }
+    std::shared_ptr<CHierarchyObject> GetItemHintObject(const std::shared_ptr<CItem>& item) override
+    {
+        if (!item)
+            return nullptr;
+        if (std::shared_ptr<CHierarchyObject> slot = item->GetInventorySlot())
+            return slot;
+        return item;
+    }
+    bool IsItemInSlot(const std::shared_ptr<CItem>& item) override { return item && item->IsInSlot(); }
+    void ShowItemHint(const std::shared_ptr<CItem>& item) override
+    {
+        if (const std::shared_ptr<CInventory> inventory = CInventory::GetInstance())
+            inventory->ShowHintedItem(item);
+    }
 };
 } // namespace
 

@@ -98,6 +98,7 @@ void RegisterItemV2Classes()
         kind.apply = &SetOwnerActive;
         AddActivationKind(kind);
     }
+    InstallItemV2HintAnswers();
     std::shared_ptr<IGameObjectServices> installed = GetInstalledGameObjectServices();
     if (!std::dynamic_pointer_cast<CItemV2ObjectServices>(installed))
         SetGameObjectServices(std::make_shared<CItemV2ObjectServices>(std::move(installed)));

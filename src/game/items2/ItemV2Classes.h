@@ -5,4 +5,6 @@ namespace Tarvo
 // activation table and installs its answers to the objects below: the item
 // selected around a use, and the automatic play-through's pick.
 void RegisterItemV2Classes();
+// Installs what the hint search asks of the second item system.
+void InstallItemV2HintAnswers();
 } // namespace Tarvo

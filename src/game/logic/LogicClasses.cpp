@@ -44,6 +44,11 @@ class CCommentAnswers final : public ICommentService
 {
 public:
     bool GetHintFontName(std::string& font) override { return CComment::GetHintFontName(font); }
+    void ShowMinorComment(const std::string& textKey, float seconds,
+                          const std::shared_ptr<CHierarchyObject>& sender) override
+    {
+        CComment::ShowMinorComment(textKey, seconds, sender);
+    }
 };
 } // namespace
 

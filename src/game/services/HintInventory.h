@@ -13,6 +13,7 @@
 namespace Tarvo
 {
 class CGameObject;
+class CHierarchyObject;
 class CItem;
 
 class IHintInventory
@@ -38,6 +39,16 @@ public:
     // True when the object is a scene object that holds an item to pick up;
     // name is then the display name of that item.
     virtual bool GetPickupDisplayName(const std::shared_ptr<CGameObject>& object, std::string& name) = 0;
+    // Where a hint on the item points: its hint object (the slot it lies in,
+    // else the item itself). Default: empty.
+    virtual std::shared_ptr<CHierarchyObject> GetItemHintObject(const std::shared_ptr<CItem>& /*item*/)
+    {
+        return nullptr;
+    }
+    // The item lies in a slot of the bar. Default: false.
+    virtual bool IsItemInSlot(const std::shared_ptr<CItem>& /*item*/) { return false; }
+    // Opens the bar on the item (the inventory's own hint). Default: nothing.
+    virtual void ShowItemHint(const std::shared_ptr<CItem>& /*item*/) {}
 };
 
 // Installs the answers (empty: none again); the hint search holds them weakly.

@@ -39,7 +39,15 @@ CForceVisibleScope::~CForceVisibleScope()
 
 bool IsZoomSwitcher(const CHierarchyObject& object)
 {
-    const std::shared_ptr<CClassTypeInfo> type = CRTTISystem::Get().FindType("CZoomSwitcher");
+    // Asked for every object a hint search tests: the class is looked up by
+    // its name once it is registered, not at every call.
+    static std::weak_ptr<CClassTypeInfo> s_type;
+    std::shared_ptr<CClassTypeInfo> type = s_type.lock();
+    if (!type)
+    {
+        type = CRTTISystem::Get().FindType("CZoomSwitcher");
+        s_type = type;
+    }
     return type && object.IsKindOf(type);
 }
 

@@ -29,6 +29,9 @@ public:
     virtual ~IZoomContent() = default;
     virtual void SetForceVisible(bool force) = 0;
     virtual bool GetForceVisible() const = 0;
+    // The close-up's frame (its close control), where a hint to close it
+    // points. Default: empty.
+    virtual std::shared_ptr<CHierarchyObject> GetHintFrameObject() { return nullptr; }
 };
 
 // Sets the force-visible flag of the object's close-up (when the object is

@@ -235,6 +235,7 @@ public:
     void Deactivate() override { StopGame(); }
     bool CanGlimmer() override { return false; }
     bool AllowsHintEffect() override { return false; }
+    bool IsPlayableMinigame() override { return IsPlayable(); }
     bool HasOwnHint() override { return true; }
     void ShowHint() override;
     void ExecuteFastForwardAction(const std::shared_ptr<CItem>& item) override;

@@ -1,0 +1,401 @@
+#include "game/hints/HintPresenter.h"
+
+#include "effects/ParticleEffect2D.h"
+#include "game/services/CommentService.h"
+#include "game/services/HUDService.h"
+#include "game/services/HintInventory.h"
+#include "game/services/HintSources.h"
+#include "game/services/ZoomService.h"
+#include "io/IHierarchy.h"
+#include "objects/GameServices.h"
+#include "objects/HierarchySwitcher.h"
+#include "objects/Key.h"
+#include "objects/LogicObject.h"
+#include "objects/Scenario.h"
+#include "objects/Track.h"
+#include "scene/ObjectCollection.h"
+#include "scene2d/BaseScene2D.h"
+#include "scene2d/HierarchyObject2D.h"
+#include "widgets/Widget.h"
+
+#include <cmath>
+
+namespace Tarvo
+{
+namespace
+{
+constexpr const char* kTempObjectsParent = "HintTempObjectsParent";
+constexpr float kZoomBackTime = 0.25f;
+
+template <class T> std::shared_ptr<T> As(const std::shared_ptr<CHierarchyObject>& object)
+{
+    return std::dynamic_pointer_cast<T>(object);
+}
+
+template <class T> std::vector<std::shared_ptr<T>> ObjectsUnder(CHierarchyObject& root)
+{
+    std::vector<std::shared_ptr<T>> objects;
+    const std::shared_ptr<IHierarchyObjectCollection> found = root.FindObjectsOfType(T::GetStaticTypeInfo());
+    const int count = found ? found->GetCount() : 0;
+    for (int i = 0; i < count; ++i)
+        if (auto object = std::dynamic_pointer_cast<T>(found->GetObject(i)))
+            objects.push_back(std::move(object));
+    return objects;
+}
+
+std::shared_ptr<CHierarchyObject2D> HUDObject()
+{
+    return std::dynamic_pointer_cast<CHierarchyObject2D>(GetHUDService().GetHUD());
+}
+} // namespace
+
+CHintPresenter::CHintPresenter() = default;
+CHintPresenter::~CHintPresenter() = default;
+
+float CHintPresenter::FlightTime(float distance) const
+{
+    float time = m_floatingSpeed > 0.0f ? distance / m_floatingSpeed : 0.0f;
+    if (m_floatingMinTime > time)
+        time = m_floatingMinTime;
+    return time;
+}
+
+std::shared_ptr<CHierarchyObject> CHintPresenter::GetTempObjectsParent()
+{
+    if (std::shared_ptr<CHierarchyObject> cached = m_tempObjectsParent.lock())
+        return cached;
+    const std::shared_ptr<CHierarchyObject> hud = GetHUDService().GetHUD();
+    const std::shared_ptr<IHierarchyObject> parent = hud ? hud->GetParent() : nullptr;
+    if (!parent)
+        return nullptr;
+    auto container = std::dynamic_pointer_cast<CHierarchyObject>(parent->FindChildByName(kTempObjectsParent));
+    if (!container)
+        container = std::dynamic_pointer_cast<CHierarchyObject>(parent->CreateChild("CWidget", kTempObjectsParent));
+    m_tempObjectsParent = container;
+    return container;
+}
+
+std::shared_ptr<CScenario> CHintPresenter::CloneScenario(reference_ptr<CHierarchyObject>& effect,
+                                                         const std::shared_ptr<CHierarchyObject>& parent)
+{
+    const auto scenario = As<CScenario>(effect.lock());
+    if (!scenario || !parent)
+        return nullptr;
+    const std::shared_ptr<IHierarchy> hierarchy = parent->GetHierarchy();
+    return hierarchy ? std::dynamic_pointer_cast<CScenario>(hierarchy->CloneObject(scenario, parent)) : nullptr;
+}
+
+void CHintPresenter::Highlight(const std::shared_ptr<CHierarchyObject2D>& object)
+{
+    if (!object)
+        return;
+    const vec2& position = object->GetGlobalPosition();
+    GetHintHighlight().NotifyHintPosition(position.x, position.y);
+}
+
+void CHintPresenter::Comment(const std::string& textKey)
+{
+    if (!textKey.empty())
+        GetCommentService().ShowMinorComment(textKey, m_commentShowTime, nullptr);
+}
+
+float CHintPresenter::PlayFlyingHint(reference_ptr<CHierarchyObject>& effect,
+                                     const std::shared_ptr<CHierarchyObject2D>& target,
+                                     const std::shared_ptr<CHierarchyObject2D>& start, float delay)
+{
+    if (!m_floating)
+    {
+        PlaceHintEffect(effect, target, nullptr);
+        return 0.0f;
+    }
+    const std::shared_ptr<CScenario> clone = CloneScenario(effect, GetTempObjectsParent());
+    if (!clone)
+        return delay;
+    vec2 startPoint(0.0f, 0.0f);
+    vec2 endPoint(0.0f, 0.0f);
+    float keyOneTime = 0.0f;
+    if (const std::shared_ptr<CTrack> track = clone->GetTrack(0))
+    {
+        const std::shared_ptr<CHierarchyObject2D> hud = HUDObject();
+        const vec2 hudOffset = hud ? hud->GetPosition() : vec2(0.0f, 0.0f);
+        for (unsigned i = 0; i < track->GetKeyCount(); ++i)
+        {
+            const auto key = std::dynamic_pointer_cast<CKeyVec2>(track->GetKey(i));
+            if (!key)
+                continue;
+            if (i == 0)
+            {
+                if (start)
+                {
+                    startPoint = start->GetGlobalPosition();
+                    m_followKeys.push_back({key, start, hudOffset});
+                }
+                else
+                    startPoint = key->GetPosition();
+                key->SetPosition(vec2(startPoint.x + hudOffset.x, startPoint.y + hudOffset.y));
+                continue;
+            }
+            if (target)
+            {
+                endPoint = target->GetGlobalPosition();
+                m_followKeys.push_back({key, target, vec2(0.0f, 0.0f)});
+            }
+            key->SetPosition(endPoint);
+            if (i == 1)
+                keyOneTime = key->GetTimeOffset();
+        }
+    }
+    const float dx = endPoint.x - startPoint.x;
+    const float dy = endPoint.y - startPoint.y;
+    const float flight = FlightTime(std::sqrt(dx * dx + dy * dy));
+    const float duration = clone->UpdateDuration();
+    // A template of no length arrives at once.
+    const float arrival = duration > 0.0f ? keyOneTime * flight / duration : 0.0f;
+    if (duration > 0.0f)
+        clone->SetDuration(flight);
+    clone->SetAutoDelete(true);
+    PlayDelayed(clone, delay);
+    return arrival + delay;
+}
+
+std::shared_ptr<CHierarchyObject> CHintPresenter::PlaceHintEffect(reference_ptr<CHierarchyObject>& effect,
+                                                                  const std::shared_ptr<CHierarchyObject2D>& target,
+                                                                  const std::shared_ptr<CHierarchyObject>& given)
+{
+    const std::shared_ptr<CHierarchyObject> parent = given ? given : GetTempObjectsParent();
+    const std::shared_ptr<CHierarchyObject> source = effect.lock();
+    if (!source || !parent)
+        return nullptr;
+    if (As<CScenario>(source))
+    {
+        const std::shared_ptr<CScenario> clone = CloneScenario(effect, parent);
+        const std::shared_ptr<CTrack> track = clone ? clone->GetTrack(0) : nullptr;
+        if (!track)
+            return nullptr;
+        clone->SetAutoDelete(true);
+        if (const auto follower = std::dynamic_pointer_cast<CHierarchyObject2D>(track->GetTarget()); target && follower)
+        {
+            m_followers.push_back({clone, target, follower});
+            follower->SetGlobalPosition(target->GetGlobalPosition());
+        }
+        clone->Play();
+        return clone;
+    }
+    if (As<CParticleEffect2D>(source))
+    {
+        const std::shared_ptr<IHierarchy> hierarchy = parent->GetHierarchy();
+        const auto clone =
+            hierarchy ? std::dynamic_pointer_cast<CParticleEffect2D>(hierarchy->CloneObject(source, parent)) : nullptr;
+        if (!clone)
+            return nullptr;
+        if (target)
+            clone->SetGlobalPosition(target->GetGlobalPosition());
+        clone->SetAutoDelete(true);
+        clone->Play();
+        return clone;
+    }
+    return nullptr;
+}
+
+bool CHintPresenter::PlayGlimmer(const std::shared_ptr<CHierarchyObject2D>& object)
+{
+    if (!object)
+        return true;
+    const std::shared_ptr<IHierarchyObject> parent = object->GetParent();
+    PlaceHintEffect(m_glimmerScenario, object, std::dynamic_pointer_cast<CHierarchyObject>(parent));
+    return true;
+}
+
+void CHintPresenter::PlayDelayed(const std::shared_ptr<CScenario>& clone, float delay)
+{
+    if (delay <= 0.0f)
+        clone->Play();
+    else
+        m_delayed.push_back({clone, delay});
+}
+
+void CHintPresenter::PresentHint(const HintList& results, const std::shared_ptr<CHierarchyObject2D>& start)
+{
+    if (results.empty() || !results.back())
+        return;
+    const SHintData& hint = *results.back();
+    std::shared_ptr<CHierarchyObject2D> main;
+    switch (EHintType(hint.Type))
+    {
+    case EHintType::UseItemOnObject:
+    {
+        const std::shared_ptr<IHintInventory> inventory = GetHintInventory();
+        const auto itemObject = std::dynamic_pointer_cast<CHierarchyObject2D>(
+            inventory ? inventory->GetItemHintObject(hint.Item) : nullptr);
+        main = itemObject;
+        float arrival = 0.0f;
+        if (inventory && inventory->IsItemInSlot(hint.Item))
+        {
+            inventory->ShowItemHint(hint.Item);
+            arrival = PlayFlyingHint(m_itemInInvHintScenario, itemObject, start, 0.0f);
+        }
+        else
+            arrival = PlayFlyingHint(m_itemHintScenario, itemObject, nullptr, 0.0f);
+        Highlight(hint.Object);
+        PlayFlyingHint(m_aeHintScenario, hint.Object, itemObject, arrival);
+        if (hint.Object)
+            Comment(hint.Object->GetGPActionHint());
+        break;
+    }
+    case EHintType::UseObject:
+        main = hint.Object;
+        if (!hint.Object)
+            break;
+        if (hint.Object->HasOwnHint())
+            hint.Object->ShowHint();
+        else
+            PlayFlyingHint(m_aeHintScenario, hint.Object, start, 0.0f);
+        Highlight(hint.Object);
+        Comment(hint.Object->GetGPActionHint());
+        break;
+    case EHintType::CollectObject:
+        main = hint.Pickable;
+        Highlight(hint.Pickable);
+        PlayFlyingHint(m_itemHintScenario, hint.Pickable, start, 0.0f);
+        if (hint.Pickable)
+            Comment(hint.Pickable->GetPickUpHint());
+        break;
+    case EHintType::HoInstance:
+        main = As<CHierarchyObject2D>(hint.HoInstance);
+        Highlight(As<CHierarchyObject2D>(hint.HoItem));
+        if (hint.HoItem)
+            PlayFlyingHint(m_hoHintScenario, As<CHierarchyObject2D>(hint.HoItem), start, 0.0f);
+        break;
+    case EHintType::ZoomSwitcher:
+        main = As<CHierarchyObject2D>(hint.ZoomSwitcher);
+        Highlight(main);
+        PlayFlyingHint(m_zoomSwitcherHintScenario, main, start, 0.0f);
+        break;
+    case EHintType::MinigameSwitcher:
+        main = hint.Switcher;
+        Highlight(main);
+        PlayFlyingHint(m_mgSwitcherHintScenario, main, start, 0.0f);
+        break;
+    case EHintType::LocationSwitcher:
+    {
+        main = hint.Switcher;
+        Highlight(main);
+        // With flights, the switcher's own effect starts when the flight arrives.
+        const float arrival =
+            m_floating ? PlayFlyingHint(m_flyToLocationSwitcherScenario, main, start, 0.0f) : 0.0f;
+        if (const auto clone = As<CScenario>(PlaceHintEffect(m_locationSwitcherHintScenario, main, nullptr));
+            clone && arrival > 0.0f)
+        {
+            clone->Stop();
+            PlayDelayed(clone, arrival);
+        }
+        // The comment tells what waits behind the switcher.
+        if (results.size() >= 2 && results[results.size() - 2])
+        {
+            const SHintData& behind = *results[results.size() - 2];
+            if (behind.Object)
+                Comment(behind.Object->GetHintTextOnSwitcher());
+        }
+        if (hint.Switcher)
+            Comment(hint.Switcher->GetHintTextOnSwitcher());
+        break;
+    }
+    case EHintType::Minigame:
+        if (const auto game = As<CGameObject>(hint.Minigame))
+            game->ShowHint();
+        main = As<CHierarchyObject2D>(hint.Minigame);
+        break;
+    case EHintType::CloseZoom:
+        if (const auto content = std::dynamic_pointer_cast<IZoomContent>(GetGameObjectServices().GetShownZoomContent()))
+            PlayFlyingHint(m_zoomSwitcherHintScenario, As<CHierarchyObject2D>(content->GetHintFrameObject()), start,
+                           0.0f);
+        return;
+    default:
+        return;
+    }
+    if (main)
+        if (const std::shared_ptr<CBaseScene2D> scene = main->GetParentScene())
+            scene->ZoomToAnchor(kZoomBackTime);
+}
+
+void CHintPresenter::Update(float timeStep)
+{
+    UpdateFollowers();
+    UpdateDelayed(timeStep);
+}
+
+void CHintPresenter::UpdateFollowers()
+{
+    for (size_t i = m_followKeys.size(); i-- > 0;)
+    {
+        const std::shared_ptr<CKeyVec2> key = m_followKeys[i].key.lock();
+        const std::shared_ptr<CHierarchyObject2D> followed = m_followKeys[i].followed.lock();
+        if (!key || !followed)
+        {
+            m_followKeys.erase(m_followKeys.begin() + std::ptrdiff_t(i));
+            continue;
+        }
+        const vec2& at = followed->GetGlobalPosition();
+        key->SetPosition(vec2(at.x + m_followKeys[i].offset.x, at.y + m_followKeys[i].offset.y));
+    }
+    for (size_t i = m_followers.size(); i-- > 0;)
+    {
+        const SFollowObject& entry = m_followers[i];
+        const std::shared_ptr<CHierarchyObject> clone = entry.clone.lock();
+        if (!clone)
+        {
+            m_followers.erase(m_followers.begin() + std::ptrdiff_t(i));
+            continue;
+        }
+        const std::shared_ptr<CHierarchyObject2D> target = entry.target.lock();
+        const std::shared_ptr<CHierarchyObject2D> follower = entry.follower.lock();
+        if (target && follower)
+            follower->SetGlobalPosition(target->GetGlobalPosition());
+    }
+}
+
+void CHintPresenter::UpdateDelayed(float timeStep)
+{
+    for (size_t i = m_delayed.size(); i-- > 0;)
+    {
+        SDelayedPlay& entry = m_delayed[i];
+        const std::shared_ptr<CScenario> clone = entry.clone.lock();
+        if (!clone)
+        {
+            m_delayed.erase(m_delayed.begin() + std::ptrdiff_t(i));
+            continue;
+        }
+        entry.timeLeft -= timeStep;
+        if (entry.timeLeft <= 0.0f)
+        {
+            m_delayed.erase(m_delayed.begin() + std::ptrdiff_t(i));
+            clone->Play();
+        }
+    }
+}
+
+void CHintPresenter::CancelHint()
+{
+    const std::shared_ptr<CHierarchyObject> container = GetTempObjectsParent();
+    if (!container)
+        return;
+    m_delayed.clear();
+    for (const std::shared_ptr<CScenario>& scenario : ObjectsUnder<CScenario>(*container))
+    {
+        if (scenario->IsPlaying())
+            scenario->Stop();
+        else
+        {
+            scenario->Play();
+            scenario->FastForward();
+        }
+    }
+    for (const std::shared_ptr<CWidget>& widget : ObjectsUnder<CWidget>(*container))
+    {
+        if (widget == container)
+            continue;
+        widget->SetEnforceColor(true);
+        widget->FadeOut(0.7f);
+    }
+}
+} // namespace Tarvo

@@ -1,0 +1,984 @@
+// The hint system's requests: the recharge of the button by difficulty (with
+// and without a recharge scenario, paused while the HUD hides the button,
+// over after a reload), the H key, a search that finds nothing, a search
+// inside a search, the quiet probe; the glimmer cues; the compass; the
+// flights of the hint effects; the rules the other areas answer through
+// their services (hidden-object runs, minigames, item-v2 instances and
+// pickups) and the hidden-object and minigame switchers.
+#include "core/Kelm.h"
+#include "game/actions/ActionTestSupport.h"
+#include "game/highlights/HighlightClasses.h"
+#include "game/hints/HintCompass.h"
+#include "game/hints/HintLogic.h"
+#include "game/hints/HintSystem.h"
+#include "game/hints/LocationGroupIndicator.h"
+#include "game/services/HUDService.h"
+#include "game/services/HintInventory.h"
+#include "game/services/HintService.h"
+#include "game/services/HintSources.h"
+#include "input/Input.h"
+#include "io/IHierarchy.h"
+#include "io/MemoryStream.h"
+#include "kernel/Random.h"
+#include "objects/HierarchySwitcher.h"
+#include "objects/Key.h"
+#include "objects/Scenario.h"
+#include "objects/Track.h"
+#include "project/ProfileManager.h"
+#include "reflection/ClassRegistration.h"
+#include "reflection/RttiSystem.h"
+#include "scene/ActionLogic.h"
+#include "scene/Hierarchy.h"
+#include "scene/ObjectCollection.h"
+#include "support/LogCapture.h"
+#include "support/ProjectTree.h"
+#include "support/WindowedProject.h"
+#include "support/ReleasedKeysInput.h"
+#include "widgets/Widget.h"
+
+#include "../../project/ProfileTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace Tarvo
+{
+// A game object that offers a use, or is a playable minigame, or is
+// something to pick up; counts the dry runs of its click. Its click may run
+// a hook (a search asked from within a search).
+class CHintRequestProbe : public CGameObject
+{
+    TARVO_DECLARE_CLASS(CHintRequestProbe, CGameObject)
+
+public:
+    bool OffersUseHint() override { return usable; }
+    bool IsPlayableMinigame() override { return minigame && IsActive(); }
+    bool IsCollectableObject() override { return collectable && IsActive(); }
+    bool AllowsHintEffect() override { return allowsEffect; }
+    void DryRunUseObject() override
+    {
+        ++dryRuns;
+        if (onDryRun)
+            onDryRun();
+    }
+    bool usable = false;
+    bool minigame = false;
+    bool collectable = false;
+    bool allowsEffect = true;
+    int dryRuns = 0;
+    std::function<void()> onDryRun;
+};
+TARVO_IMPLEMENT_CLASS(CHintRequestProbe, 0)
+bool CHintRequestProbe::RegisterFields(const std::shared_ptr<CClassTypeInfo>&)
+{
+    return true;
+}
+
+// A switcher that leads to a given scene; a minigame switcher of the same kind.
+class CHintRouteSwitcher : public CHierarchySwitcher
+{
+    TARVO_DECLARE_CLASS(CHintRouteSwitcher, CHierarchySwitcher)
+
+public:
+    std::shared_ptr<IHierarchy> GetTargetHierarchy() override { return target.lock(); }
+    std::weak_ptr<IHierarchy> target;
+};
+TARVO_IMPLEMENT_CLASS(CHintRouteSwitcher, 0)
+bool CHintRouteSwitcher::RegisterFields(const std::shared_ptr<CClassTypeInfo>&)
+{
+    return true;
+}
+
+class CHintRouteMinigameSwitcher : public CMinigameSwitcher
+{
+    TARVO_DECLARE_CLASS(CHintRouteMinigameSwitcher, CMinigameSwitcher)
+
+public:
+    std::shared_ptr<IHierarchy> GetTargetHierarchy() override { return target.lock(); }
+    std::weak_ptr<IHierarchy> target;
+};
+TARVO_IMPLEMENT_CLASS(CHintRouteMinigameSwitcher, 0)
+bool CHintRouteMinigameSwitcher::RegisterFields(const std::shared_ptr<CClassTypeInfo>&)
+{
+    return true;
+}
+} // namespace Tarvo
+
+namespace Tarvo::Test
+{
+namespace
+{
+constexpr float kFrame = 1.0f / 64.0f;
+constexpr float kPi = 3.14159265f;
+
+// The HUD the presenter puts its clones next to.
+class CHintTestHUD final : public IHUDService
+{
+public:
+    std::shared_ptr<CHierarchyObject> GetHUD() override { return hud.lock(); }
+    std::weak_ptr<CHierarchyObject> hud;
+};
+
+// Hidden-object runs as the hint search sees them.
+class CHintTestRuns final : public IHintHiddenObjects
+{
+public:
+    std::shared_ptr<CHierarchyObject> GetPlayedInstance() override { return played.lock(); }
+    void CollectActiveOrWaitingInstances(std::vector<std::shared_ptr<CHierarchyObject>>& out) override
+    {
+        for (const auto& entry : waiting)
+            if (auto instance = entry.lock())
+                out.push_back(instance);
+    }
+    bool IsInstanceRunning(CHierarchyObject& instance) override { return &instance == played.lock().get(); }
+    std::shared_ptr<CHierarchyObject> PickHintItem(CHierarchyObject& /*instance*/) override { return item.lock(); }
+    bool IsHoSwitcher(CHierarchyObject& switcher) override { return hoSwitchers.count(switcher.GetName()) != 0; }
+    std::weak_ptr<CHierarchyObject> played;
+    std::vector<std::weak_ptr<CHierarchyObject>> waiting;
+    std::weak_ptr<CHierarchyObject> item;
+    std::set<std::string> hoSwitchers;
+};
+
+class HintSystemTest : public ActionFixture
+{
+protected:
+    void SetUp() override
+    {
+        ActionFixture::SetUp();
+        static const bool registered = []
+        {
+            CHintRequestProbe::GetStaticTypeInfo();
+            CHintRouteSwitcher::GetStaticTypeInfo();
+            CHintRouteMinigameSwitcher::GetStaticTypeInfo();
+            return CRTTISystem::Get()._RegisterStaticTypes();
+        }();
+        ASSERT_TRUE(registered);
+        // The flashlight's hint target is the process's: the hints shown
+        // here point a highlight of their own.
+        SetHintHighlight(m_highlight);
+        m_input = std::make_shared<CReleasedKeysInput>();
+        CKelm::GetServiceSlots().input = m_input;
+        m_scene->EnterLocation();
+    }
+    void TearDown() override
+    {
+        SetHintHiddenObjects(nullptr);
+        SetHUDService(nullptr);
+        RegisterHighlightClasses(); // the highlights' own answers again
+        m_player.reset();
+        m_manager.reset();
+        CProfileManager::ReleaseInstance();
+        m_home.reset();
+        ActionFixture::TearDown();
+    }
+
+    // A player of the difficulty is the current one (a cheat name makes a
+    // cheat profile).
+    void Player(int difficulty, const std::string& name = "Ann")
+    {
+        if (!m_home)
+        {
+            m_home = std::make_unique<ProfileHome>();
+            CProfileManager::CreateInstance();
+            m_manager = CProfileManager::GetManager();
+            ASSERT_NE(m_manager, nullptr);
+            m_manager->SetCompanyFolder("Co");
+            m_manager->SetGameFolder("Game");
+            m_manager->SetProject(m_home->Project());
+            m_manager->LoadProfiles();
+        }
+        m_player = m_manager->CreateNewProfile(name);
+        ASSERT_NE(m_player, nullptr);
+        m_player->SetDifficulty(difficulty);
+        m_manager->SetCurrentProfile(m_player);
+    }
+
+    // A scenario of one position track over the target with keys (time, position).
+    std::shared_ptr<CScenario> Scenario(const std::string& name, const std::shared_ptr<IHierarchyObject>& target,
+                                        const std::vector<std::pair<float, vec2>>& keys,
+                                        const std::shared_ptr<IHierarchyObject>& parent = nullptr)
+    {
+        auto scenario = Make<CScenario>(name, "CScenario", parent);
+        auto track = Make<CTrack>(name + "Track", "CTrack", scenario);
+        if (!scenario || !track)
+            return nullptr;
+        track->SetTargetObject(target);
+        track->SetPropertyName("Transformation.Position");
+        int number = 0;
+        for (const auto& [time, position] : keys)
+        {
+            auto key = Make<CKeyVec2>(name + "K" + std::to_string(number++), "CKeyVec2", track);
+            key->SetTimeOffset(time);
+            key->SetBlendMode(kBlendLinear);
+            key->SetPosition(position);
+        }
+        return scenario;
+    }
+
+    // The hint system with its button, and (when asked) a recharge scenario.
+    void HintSystem(bool rechargeScenario)
+    {
+        m_hints = Make<CHintSystem>("Hints", "CHintSystem");
+        m_button = Make<CWidget>("HintButton", "CWidget");
+        ASSERT_TRUE(m_hints && m_button);
+        Refer(*m_hints, "Hint button", m_button);
+        if (rechargeScenario)
+        {
+            auto bar = Make<CHierarchyObject2D>("RechargeBar", "CHierarchyObject2D");
+            m_recharge = Scenario("Recharge", bar, {{0.0f, vec2(0.0f, 0.0f)}, {1.0f, vec2(100.0f, 0.0f)}});
+            Refer(*m_hints, "Recharge hint scenario", m_recharge);
+        }
+        m_hints->OnLoad();
+    }
+
+    std::shared_ptr<CHintRequestProbe> Probe(const std::string& name, const std::shared_ptr<IHierarchyObject>& parent = nullptr)
+    {
+        return Make<CHintRequestProbe>(name, "CHintRequestProbe", parent);
+    }
+
+    void Step(int frames)
+    {
+        for (int i = 0; i < frames; ++i)
+            m_scene->Update(kFrame);
+    }
+
+    // Where the shown hints point the highlight.
+    class CHintTestHighlight final : public IHintHighlight
+    {
+    public:
+        void NotifyHintPosition(float x, float y) override { positions.emplace_back(x, y); }
+        std::vector<vec2> positions;
+    };
+    std::shared_ptr<CHintTestHighlight> m_highlight = std::make_shared<CHintTestHighlight>();
+    std::shared_ptr<CReleasedKeysInput> m_input;
+    std::unique_ptr<ProfileHome> m_home;
+    std::shared_ptr<IProfileManager> m_manager;
+    std::shared_ptr<IProfile> m_player;
+    std::shared_ptr<CHintSystem> m_hints;
+    std::shared_ptr<CWidget> m_button;
+    std::shared_ptr<CScenario> m_recharge;
+};
+
+TEST_F(HintSystemTest, TheButtonRechargesForTheTimeOfThePlayersDifficulty)
+{
+    struct Case
+    {
+        const char* what;
+        int difficulty;
+        const char* name;
+        bool scenario;
+        int framesOff; // 0: no recharge at all
+    };
+    const Case cases[] = {
+        {"Casual", 0, "Ann", true, 0},
+        {"Advanced", 1, "Ann", true, 160},
+        {"Expert", 3, "Ann", true, 320},
+        {"a cheat profile", 1, "k7wulp", true, 0},
+        {"Advanced without a recharge scenario", 1, "Ann", false, 160},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        Player(c.difficulty, c.name);
+        HintSystem(c.scenario);
+        Probe("Lever")->usable = true;
+
+        LogCapture log;
+        m_hints->ShowHint();
+        ASSERT_EQ(log.Count("Found Hint Use Object: Lever"), 1u);
+        ASSERT_EQ(m_hints->GetLastHints().size(), 1u);
+        if (c.framesOff == 0)
+        {
+            EXPECT_TRUE(m_button->AcceptsInput());
+            EXPECT_FALSE(m_hints->IsRecharging());
+            if (m_recharge)
+                EXPECT_FALSE(m_recharge->IsPlaying());
+            m_hints->ShowHint();
+            EXPECT_EQ(log.Count("Found Hint Use Object: Lever"), 2u) << "a second request is served at once";
+            continue;
+        }
+        EXPECT_FALSE(m_button->AcceptsInput());
+        Step(c.framesOff / 2);
+        m_hints->ShowHint();
+        EXPECT_EQ(log.Count("Found Hint Use Object: Lever"), 1u) << "refused while recharging";
+        Step(c.framesOff - c.framesOff / 2);
+        EXPECT_FALSE(m_button->AcceptsInput()) << "still off after " << c.framesOff << " frames";
+        Step(1);
+        EXPECT_TRUE(m_button->AcceptsInput());
+        m_hints->ShowHint();
+        EXPECT_EQ(log.Count("Found Hint Use Object: Lever"), 2u);
+    }
+}
+
+TEST_F(HintSystemTest, TheHKeyGivesAHintAtOnceAndLeavesTheButtonReady)
+{
+    Player(1);
+    HintSystem(true);
+    Probe("Lever")->usable = true;
+    LogCapture log;
+    m_hints->ShowHint();
+    ASSERT_FALSE(m_button->AcceptsInput());
+    Step(10);
+    m_input->released = {CHintSystem::kHintKey};
+    Step(1);
+    m_input->released.clear();
+    EXPECT_EQ(log.Count("Found Hint Use Object: Lever"), 2u);
+    EXPECT_TRUE(m_button->AcceptsInput());
+    EXPECT_FALSE(m_recharge->IsPlaying());
+    // The scenario is the recharge scenario again: the next click recharges.
+    m_hints->ShowHint();
+    EXPECT_FALSE(m_button->AcceptsInput());
+    EXPECT_TRUE(m_recharge->IsPlaying());
+
+    // With the button hidden the key does nothing.
+    m_button->Hide();
+    m_input->released = {CHintSystem::kHintKey};
+    Step(1);
+    EXPECT_EQ(log.Count("Found Hint Use Object: Lever"), 3u);
+}
+
+TEST_F(HintSystemTest, ARechargeWaitsWhileTheHUDHidesTheButtonAndIsOverAfterAReload)
+{
+    for (const bool scenario : {true, false})
+    {
+        SCOPED_TRACE(scenario ? "with a recharge scenario" : "without one");
+        TearDown();
+        SetUp();
+        Player(1);
+        HintSystem(scenario);
+        Probe("Lever")->usable = true;
+        m_hints->ShowHint();
+        Step(40);
+        m_hints->ShowHintButton(false);
+        Step(400);
+        m_hints->ShowHintButton(true);
+        EXPECT_FALSE(m_button->AcceptsInput()) << "the hidden button's recharge waited";
+        Step(120);
+        EXPECT_FALSE(m_button->AcceptsInput());
+        Step(1);
+        EXPECT_TRUE(m_button->AcceptsInput()) << "120 + 40 frames of recharge, and one to pass its end";
+
+        // Saved in the middle of a recharge: loaded with it over.
+        m_hints->ShowHint();
+        ASSERT_FALSE(m_button->AcceptsInput());
+        m_hints.reset();
+        m_button.reset();
+        m_recharge.reset();
+        ReloadScene(false);
+        m_scene->EnterLocation();
+        const auto button = std::dynamic_pointer_cast<CWidget>(FindInScene("HintButton"));
+        ASSERT_NE(button, nullptr);
+        EXPECT_TRUE(button->AcceptsInput());
+        ASSERT_NE(CHintSystem::GetInstance(), nullptr);
+        EXPECT_FALSE(CHintSystem::GetInstance()->IsRecharging());
+    }
+}
+
+TEST_F(HintSystemTest, NothingToFindLogsOnceAndNeitherRechargesNorPointsTheCompass)
+{
+    Player(1);
+    HintSystem(true);
+    LogCapture log;
+    m_hints->ShowHint();
+    EXPECT_EQ(log.Count("Didn't find any hint!"), 1u);
+    EXPECT_TRUE(m_hints->GetLastHints().empty());
+    EXPECT_TRUE(m_button->AcceptsInput());
+    EXPECT_FALSE(m_recharge->IsPlaying());
+}
+
+TEST_F(HintSystemTest, OnlyAHintFoundFiresHintInvokedAndShowHintObeysTheSwitch)
+{
+    HintSystem(false);
+    const auto invoked = Make<CHierarchyObject>("Hint invoked", "CHierarchyObject", m_hints);
+    Recorder("Noted", invoked);
+    TakeFlowJournal();
+    m_hints->ShowHint();
+    EXPECT_TRUE(TakeFlowJournal().empty()) << "nothing found, nothing fired";
+    auto lever = Probe("Lever");
+    lever->usable = true;
+    m_hints->Disable();
+    m_hints->ShowHint();
+    EXPECT_TRUE(TakeFlowJournal().empty()) << "the switch is off";
+    EXPECT_TRUE(m_hints->GetLastHints().empty());
+    m_hints->ForceShowHint();
+    EXPECT_EQ(TakeFlowJournal(), std::vector<std::string>{"fire Noted"}) << "forced past the switch";
+    m_hints->Enable();
+    m_hints->ShowHint();
+    EXPECT_EQ(TakeFlowJournal(), std::vector<std::string>{"fire Noted"});
+}
+
+TEST_F(HintSystemTest, ASearchInsideASearchLogsOneErrorAndFindsNothingWhileTheOuterGoesOn)
+{
+    HintSystem(false);
+    auto asking = Probe("Asking");
+    auto lever = Probe("Lever");
+    lever->usable = true;
+    bool innerFound = true;
+    bool innerProbe = true;
+    HintList innerResults{std::make_shared<SHintData>()};
+    asking->onDryRun = [&]
+    {
+        innerFound = m_hints->SearchHint(m_hints->GetHintRoot(), innerResults, true, false);
+        innerProbe = m_hints->HasHintIn(m_scene);
+    };
+    LogCapture log;
+    HintList results;
+    ASSERT_TRUE(m_hints->SearchHint(m_hints->GetHintRoot(), results, true, false));
+    EXPECT_FALSE(innerFound);
+    EXPECT_FALSE(innerProbe);
+    EXPECT_EQ(innerResults.size(), 1u) << "the refused search leaves its list alone";
+    EXPECT_EQ(log.Count("while another one runs"), 2u);
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0]->Object, lever);
+    EXPECT_FALSE(CActionLogic::IsDryRunMode());
+
+    // A search started in dry-run mode leaves it on.
+    CActionLogic::SetDryRunMode(true);
+    asking->onDryRun = nullptr;
+    EXPECT_TRUE(m_hints->SearchHint(m_hints->GetHintRoot(), results, true, false));
+    EXPECT_TRUE(CActionLogic::IsDryRunMode());
+    CActionLogic::SetDryRunMode(false);
+}
+
+TEST_F(HintSystemTest, TheProbeFindsWithoutLoggingOrChangingTheLastHints)
+{
+    HintSystem(false);
+    Probe("Lever")->usable = true;
+    m_hints->ForceShowHint();
+    ASSERT_EQ(m_hints->GetLastHints().size(), 1u);
+    EXPECT_EQ(m_highlight->positions.size(), 1u) << "a shown hint points the highlight";
+    const std::shared_ptr<SHintData> last = m_hints->GetLastHints().back();
+    LogCapture log;
+    EXPECT_TRUE(m_hints->HasHintIn(m_scene));
+    EXPECT_FALSE(m_hints->HasHintIn(nullptr));
+    const std::shared_ptr<CHierarchy> empty = CreateHierarchy(false);
+    EXPECT_FALSE(m_hints->HasHintIn(empty));
+    empty->Finalize();
+    EXPECT_FALSE(log.Contains("Found Hint"));
+    ASSERT_EQ(m_hints->GetLastHints().size(), 1u);
+    EXPECT_EQ(m_hints->GetLastHints().back(), last);
+    EXPECT_EQ(m_highlight->positions.size(), 1u) << "the probe shows nothing";
+}
+
+TEST_F(HintSystemTest, OnCasualEachObjectGlimmersOnceEveryFiveSecondsInASeededOrder)
+{
+    const auto play = [&](uint32_t seed, int difficulty, bool cutscene)
+    {
+        TearDown();
+        SetUp();
+        Player(difficulty);
+        HintSystem(false);
+        for (const char* name : {"A", "B", "C"})
+            Probe(name);
+        Probe("Dull")->SetGlimmering(false);
+        auto hidden = Probe("Hidden");
+        hidden->Deactivate();
+        if (cutscene)
+            m_hints->SetGlimmeringEnabled(false);
+        SeedRandom(seed);
+        LogCapture log;
+        std::vector<std::pair<int, std::string>> cues;
+        for (int frame = 1; frame <= 960; ++frame)
+        {
+            Step(1);
+            for (const std::string& line : log.Lines())
+                if (const size_t end = line.find(" is glimmering"); end != std::string::npos)
+                {
+                    // "[time]:I:1: <full name>"
+                    const size_t start = line.rfind(' ', end - 1) + 1;
+                    cues.emplace_back(frame, line.substr(start, end - start));
+                }
+            log.Clear();
+        }
+        return cues;
+    };
+    const auto first = play(7, 0, false);
+    ASSERT_EQ(first.size(), 3u);
+    std::set<std::string> objects;
+    const int frames[] = {320, 640, 960};
+    for (size_t i = 0; i < first.size(); ++i)
+    {
+        EXPECT_EQ(first[i].first, frames[i]);
+        objects.insert(first[i].second);
+    }
+    EXPECT_EQ(objects.size(), 3u) << "each once";
+    EXPECT_EQ(objects, (std::set<std::string>{"root.A", "root.B", "root.C"}));
+    EXPECT_EQ(play(7, 0, false), first) << "the same seed, the same order";
+    EXPECT_TRUE(play(7, 1, false).empty()) << "Advanced";
+    EXPECT_TRUE(play(7, 0, true).empty()) << "during a cutscene";
+}
+
+class HintCompassTest : public HintSystemTest
+{
+protected:
+    void SetUp() override
+    {
+        HintSystemTest::SetUp();
+        m_compass = Make<CHintCompass>("Compass", "CHintCompass");
+        m_arrow = Make<CPanel>("Arrow", "CPanel");
+        ASSERT_TRUE(m_compass && m_arrow);
+        Refer(*m_compass, "Arrow panel", m_arrow);
+        SetText(*m_compass, "Stand still time", "-1");
+    }
+    // The global position at distance 100 from the arrow in the direction of the aim.
+    static vec2 Toward(float aim) { return vec2(100.0f * std::sin(aim), -100.0f * std::cos(aim)); }
+    void Frames(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            m_compass->Update(kFrame);
+    }
+    std::shared_ptr<CHintCompass> m_compass;
+    std::shared_ptr<CPanel> m_arrow;
+};
+
+TEST_F(HintCompassTest, TheArrowTurnsTheShorterWayAtItsSpeed)
+{
+    // 0.2 turns a second: a quarter turn takes 1.25 s, 80 frames.
+    m_compass->PointTo(vec2(100.0f, 0.0f));
+    Frames(40);
+    EXPECT_NEAR(m_arrow->GetRotation(), kPi / 4.0f, 1e-5f);
+    Frames(40);
+    EXPECT_NEAR(m_arrow->GetRotation(), kPi / 2.0f, 1e-5f);
+    Frames(100);
+    EXPECT_NEAR(m_arrow->GetRotation(), kPi / 2.0f, 1e-5f) << "it rests for ever";
+
+    // From 3pi/4 to -3pi/4: a clockwise quarter turn, not three quarters back.
+    m_arrow->SetRotation(3.0f * kPi / 4.0f);
+    m_compass->PointTo(Toward(-3.0f * kPi / 4.0f));
+    Frames(40);
+    EXPECT_NEAR(m_arrow->GetRotation(), kPi, 1e-5f);
+    Frames(40);
+    EXPECT_NEAR(m_arrow->GetRotation(), 5.0f * kPi / 4.0f, 1e-5f);
+}
+
+TEST_F(HintCompassTest, OnlyHintsWithATargetTurnTheArrow)
+{
+    auto target = Probe("Target");
+    target->SetGlobalPosition(vec2(100.0f, 0.0f));
+    struct Case
+    {
+        EHintType type;
+        bool turns;
+    };
+    for (const Case& c : {Case{EHintType::UseObject, true}, Case{EHintType::CollectObject, true},
+                          Case{EHintType::UseItemV2OnObject, false}, Case{EHintType::CollectItemV2, false},
+                          Case{EHintType::GameMap, false}})
+    {
+        SCOPED_TRACE(int(c.type));
+        m_arrow->SetRotation(0.0f);
+        m_compass->PointTo(vec2(0.0f, -100.0f)); // no turn: stands
+        auto hint = std::make_shared<SHintData>();
+        hint->Type = int32_t(c.type);
+        hint->Object = target;
+        hint->Pickable = target;
+        m_compass->PointAtHint(hint);
+        Frames(80);
+        EXPECT_NEAR(m_arrow->GetRotation(), c.turns ? kPi / 2.0f : 0.0f, 1e-5f);
+    }
+}
+
+TEST(HintCompassAngle, TheSignedAngleIsPositiveClockwiseAndPiBehind)
+{
+    EXPECT_NEAR(GetSignedAngle(vec2(0.0f, -1.0f), vec2(1.0f, 0.0f)), kPi / 2.0f, 1e-6f);
+    EXPECT_NEAR(GetSignedAngle(vec2(0.0f, -1.0f), vec2(-1.0f, 0.0f)), -kPi / 2.0f, 1e-6f);
+    EXPECT_NEAR(GetSignedAngle(vec2(0.0f, -1.0f), vec2(0.0f, 1.0f)), kPi, 1e-6f);
+    EXPECT_EQ(GetSignedAngle(vec2(0.0f, -1.0f), vec2(0.0f, 0.0f)), 0.0f);
+}
+
+class HintFlightTest : public HintSystemTest
+{
+protected:
+    void SetUp() override
+    {
+        HintSystemTest::SetUp();
+        m_hud = Make<CHierarchyObject2D>("HUD", "CHierarchyObject2D");
+        auto hudService = std::make_shared<CHintTestHUD>();
+        hudService->hud = m_hud;
+        SetHUDService(hudService);
+        HintSystem(false);
+        m_marker = Make<CHierarchyObject2D>("Marker", "CHierarchyObject2D");
+        m_marker->SetGlobalPosition(vec2(100.0f, 100.0f));
+        m_target = Probe("Target");
+        m_target->SetGlobalPosition(vec2(400.0f, 500.0f));
+        m_spark = Make<CHierarchyObject2D>("Spark", "CHierarchyObject2D");
+        m_template = Scenario("Fly", m_spark, {{0.0f, vec2(0.0f, 0.0f)}, {1.0f, vec2(0.0f, 0.0f)}});
+        m_hints->m_floating = true;
+    }
+    std::shared_ptr<CHierarchyObject2D> m_hud;
+    std::shared_ptr<CHierarchyObject2D> m_marker;
+    std::shared_ptr<CHintRequestProbe> m_target;
+    std::shared_ptr<CHierarchyObject2D> m_spark;
+    std::shared_ptr<CScenario> m_template;
+};
+
+TEST_F(HintFlightTest, AFlightTakesTheDistanceOverTheSpeedAndFollowsItsKeys)
+{
+    reference_ptr<CHierarchyObject> effect;
+    effect.SetGuid(m_template->GetGUID());
+    ASSERT_EQ(effect.lock(), m_template);
+    ASSERT_NE(m_hints->GetTempObjectsParent(), nullptr);
+    // 500 units at 100 a second: 5 s, key 1 reached at the end.
+    EXPECT_FLOAT_EQ(m_hints->PlayFlyingHint(effect, m_target, m_marker, 0.0f), 5.0f);
+    Step(160);
+    EXPECT_NEAR(m_spark->GetGlobalPosition().x, 250.0f, 0.01f);
+    EXPECT_NEAR(m_spark->GetGlobalPosition().y, 300.0f, 0.01f);
+    Step(160);
+    EXPECT_NEAR(m_spark->GetGlobalPosition().x, 400.0f, 0.01f);
+    EXPECT_NEAR(m_spark->GetGlobalPosition().y, 500.0f, 0.01f);
+
+    // A delayed flight waits, makes the system busy, and a cancel ends it.
+    EXPECT_FLOAT_EQ(m_hints->PlayFlyingHint(effect, m_target, m_marker, 2.0f), 7.0f);
+    EXPECT_TRUE(m_hints->IsBusy());
+    m_hints->CancelHint();
+    EXPECT_FALSE(m_hints->IsBusy());
+}
+
+// The inventory of an item hint: its item lies in the bar, in a slot at 300:100.
+class CHintTestBar final : public IHintInventory
+{
+public:
+    bool Exists() override { return true; }
+    void CollectItems(std::vector<std::shared_ptr<CItem>>& /*items*/) override {}
+    std::shared_ptr<CItem> GetPickedItem() override { return nullptr; }
+    void SetPickedItem(const std::shared_ptr<CItem>& /*item*/) override {}
+    bool IsTriedOnObjects(const std::shared_ptr<CItem>& /*item*/) override { return false; }
+    std::string GetItemName(const std::shared_ptr<CItem>& /*item*/) override { return {}; }
+    std::string GetItemDisplayName(const std::shared_ptr<CItem>& /*item*/) override { return {}; }
+    bool GetPickupDisplayName(const std::shared_ptr<CGameObject>& /*object*/, std::string& /*name*/) override
+    {
+        return false;
+    }
+    std::shared_ptr<CHierarchyObject> GetItemHintObject(const std::shared_ptr<CItem>& /*item*/) override
+    {
+        return slot.lock();
+    }
+    bool IsItemInSlot(const std::shared_ptr<CItem>& /*item*/) override { return true; }
+    void ShowItemHint(const std::shared_ptr<CItem>& /*item*/) override { ++shown; }
+    std::weak_ptr<CHierarchyObject> slot;
+    int shown = 0;
+};
+
+TEST_F(HintFlightTest, AnItemHintOpensTheBarFliesToTheItemAndOnArrivalToItsObject)
+{
+    auto slot = Make<CHierarchyObject2D>("Slot", "CHierarchyObject2D");
+    slot->SetGlobalPosition(vec2(300.0f, 100.0f));
+    const auto bar = std::make_shared<CHintTestBar>();
+    bar->slot = slot;
+    SetHintInventory(bar);
+    m_hints->m_itemInInvHintScenario.SetGuid(m_template->GetGUID());
+    m_hints->m_aeHintScenario.SetGuid(m_template->GetGUID());
+    auto hint = std::make_shared<SHintData>();
+    hint->Type = int32_t(EHintType::UseItemOnObject);
+    hint->Object = m_target;
+    for (const bool picked : {false, true})
+    {
+        SCOPED_TRACE(picked ? "a pick ends it" : "shown to its end");
+        m_highlight->positions.clear();
+        bar->shown = 0;
+        m_hints->PresentHint({hint}, m_marker);
+        EXPECT_EQ(bar->shown, 1) << "the bar opens on the item";
+        ASSERT_EQ(m_highlight->positions.size(), 1u);
+        EXPECT_EQ(m_highlight->positions[0], vec2(400.0f, 500.0f)) << "the object is highlighted";
+        // From the marker to the slot, 200 units: 2 s; the second leg waits for it.
+        EXPECT_TRUE(m_hints->IsBusy());
+        Step(64);
+        EXPECT_NEAR(m_spark->GetGlobalPosition().x, 200.0f, 0.01f);
+        EXPECT_NEAR(m_spark->GetGlobalPosition().y, 100.0f, 0.01f);
+        if (picked)
+        {
+            GetHintService().OnItemPicked();
+            EXPECT_FALSE(m_hints->IsBusy()) << "the waiting leg is dropped";
+            Step(200);
+            continue;
+        }
+        // A second after the arrival the second leg (412.3 units, 4.12 s) has
+        // gone a quarter of the way from the slot to the object.
+        Step(128);
+        EXPECT_FALSE(m_hints->IsBusy());
+        const float done = 1.0f / std::sqrt(100.0f * 100.0f + 400.0f * 400.0f) * 100.0f;
+        EXPECT_NEAR(m_spark->GetGlobalPosition().x, 300.0f + 100.0f * done, 3.0f);
+        EXPECT_NEAR(m_spark->GetGlobalPosition().y, 100.0f + 400.0f * done, 3.0f);
+        Step(300);
+    }
+    SetHintInventory(nullptr);
+}
+
+TEST_F(HintFlightTest, ASpeedNotAboveZeroTakesTheMinimumAndAFlatTemplateArrivesAtOnce)
+{
+    m_hints->m_floatingSpeed = 0.0f;
+    EXPECT_FLOAT_EQ(m_hints->FlightTime(500.0f), 1.0f);
+    m_hints->m_floatingSpeed = -5.0f;
+    EXPECT_FLOAT_EQ(m_hints->FlightTime(500.0f), 1.0f);
+    m_hints->m_floatingSpeed = 100.0f;
+    EXPECT_FLOAT_EQ(m_hints->FlightTime(50.0f), 1.0f);
+    EXPECT_FLOAT_EQ(m_hints->FlightTime(300.0f), 3.0f);
+
+    auto flat = Scenario("Flat", m_spark, {{0.0f, vec2(0.0f, 0.0f)}, {0.0f, vec2(0.0f, 0.0f)}});
+    reference_ptr<CHierarchyObject> effect;
+    effect.SetGuid(flat->GetGUID());
+    EXPECT_FLOAT_EQ(m_hints->PlayFlyingHint(effect, m_target, m_marker, 0.0f), 0.0f);
+}
+
+class HintRulesTest : public HintSystemTest
+{
+protected:
+    void SetUp() override
+    {
+        HintSystemTest::SetUp();
+        m_runs = std::make_shared<CHintTestRuns>();
+        SetHintHiddenObjects(m_runs);
+        HintSystem(false);
+    }
+    std::shared_ptr<CHintTestRuns> m_runs;
+};
+
+TEST_F(HintRulesTest, TheRulesAreTriedInTheirOrder)
+{
+    struct Case
+    {
+        const char* what;
+        bool run;        // a hidden-object run is played
+        bool minigame;   // a playable minigame
+        bool usable;     // something to use
+        bool collectable; // something to pick up
+        EHintType expected;
+    };
+    const Case cases[] = {
+        {"a hidden-object run first", true, true, true, true, EHintType::HoInstance},
+        {"a minigame before a use", false, true, true, true, EHintType::Minigame},
+        {"a use before picking up", false, false, true, true, EHintType::UseObject},
+        {"picking up last", false, false, false, true, EHintType::CollectObject},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::shared_ptr<IHierarchyObject> group = Make<CHierarchyObject>(c.what, "CHierarchyObject");
+        auto run = Make<CHierarchyObject>("Run", "CHierarchyObject", group);
+        auto item = Make<CHierarchyObject>("Item", "CHierarchyObject", run);
+        m_runs->played = c.run ? run : nullptr;
+        m_runs->item = item;
+        Probe("Pick", group)->collectable = c.collectable;
+        Probe("Use", group)->usable = c.usable;
+        Probe("Game", group)->minigame = c.minigame;
+        HintList results;
+        ASSERT_TRUE(m_hints->SearchHint(m_hints->GetHintRoot(), results, true, false));
+        ASSERT_EQ(results.size(), 1u);
+        EXPECT_EQ(results[0]->Type, int32_t(c.expected));
+        if (c.expected == EHintType::HoInstance)
+        {
+            EXPECT_EQ(results[0]->HoInstance, run);
+            EXPECT_EQ(results[0]->HoItem, item);
+        }
+        m_scene->DestroyObject(group);
+    }
+}
+
+TEST_F(HintRulesTest, AWaitingRunIsTheHintItselfAndARunOfAnotherSceneIsNotSearched)
+{
+    auto run = Make<CHierarchyObject>("Run", "CHierarchyObject");
+    m_runs->waiting = {std::weak_ptr<CHierarchyObject>(run)};
+    HintList results;
+    ASSERT_TRUE(m_hints->SearchHint(m_hints->GetHintRoot(), results, true, false));
+    EXPECT_EQ(results[0]->Type, int32_t(EHintType::HoInstance));
+    EXPECT_EQ(results[0]->HoInstance, run);
+    EXPECT_EQ(results[0]->HoItem, nullptr);
+
+    const std::shared_ptr<CHierarchy> other = CreateHierarchy(false);
+    auto elsewhere = std::dynamic_pointer_cast<CHierarchyObject>(other->CreateObject("Run", "CHierarchyObject", nullptr));
+    m_runs->waiting = {std::weak_ptr<CHierarchyObject>(elsewhere)};
+    EXPECT_FALSE(m_hints->SearchHint(m_hints->GetHintRoot(), results, true, false));
+    other->Finalize();
+}
+
+TEST_F(HintRulesTest, HiddenObjectAndMinigameSwitchersLeadFirstAndHaveTheirKinds)
+{
+    struct Case
+    {
+        const char* what;
+        bool minigameSwitcher;
+        bool hoSwitcher;
+        EHintType expected;
+        const char* first;
+    };
+    const Case cases[] = {
+        {"a location switcher", false, false, EHintType::LocationSwitcher, "Door"},
+        {"a hidden-object switcher goes first", false, true, EHintType::LocationSwitcher, "Into"},
+        {"a minigame switcher toward the only goal", true, false, EHintType::MinigameSwitcher, "Into"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const auto FirstObject = [](const std::shared_ptr<CHierarchy>& scene)
+        {
+            const auto found = std::dynamic_pointer_cast<CHierarchyObject>(scene->GetRoot())
+                                   ->FindObjectsOfType(CHintRequestProbe::GetStaticTypeInfo());
+            return found && found->GetCount() > 0 ? found->GetObject(0) : nullptr;
+        };
+        const std::shared_ptr<CHierarchy> room = CreateHierarchy(false);
+        const std::shared_ptr<CHierarchy> screen = CreateHierarchy(false);
+        for (const std::shared_ptr<CHierarchy>& scene : {room, screen})
+        {
+            const auto use = std::dynamic_pointer_cast<CHintRequestProbe>(scene->CreateObject("Use", "CHintRequestProbe", nullptr));
+            ASSERT_NE(use, nullptr);
+            use->usable = true;
+        }
+        auto door = Make<CHintRouteSwitcher>("Door", "CHintRouteSwitcher");
+        door->target = room;
+        std::shared_ptr<CHierarchySwitcher> into;
+        if (c.minigameSwitcher)
+        {
+            // Only the minigame's screen holds something: it is not listed first.
+            std::dynamic_pointer_cast<CHintRequestProbe>(FirstObject(room))->usable = false;
+            auto switcher = Make<CHintRouteMinigameSwitcher>("Into", "CHintRouteMinigameSwitcher");
+            switcher->target = screen;
+            into = switcher;
+        }
+        else
+        {
+            auto switcher = Make<CHintRouteSwitcher>("Into", "CHintRouteSwitcher");
+            switcher->target = screen;
+            into = switcher;
+        }
+        m_runs->hoSwitchers = c.hoSwitcher ? std::set<std::string>{"Into"} : std::set<std::string>{};
+        HintList results;
+        ASSERT_TRUE(m_hints->SearchHint(m_hints->GetHintRoot(), results, true, false));
+        ASSERT_EQ(results.size(), 2u);
+        EXPECT_EQ(results[1]->Type, int32_t(c.expected));
+        EXPECT_EQ(results[1]->Switcher->GetName(), c.first);
+        // A probe stays in the location: only the hidden-object and minigame ways remain.
+        EXPECT_EQ(m_hints->HasHintIn(m_scene), c.hoSwitcher || c.minigameSwitcher);
+        m_scene->DestroyObject(door);
+        m_scene->DestroyObject(into);
+        room->Finalize();
+        screen->Finalize();
+    }
+}
+} // namespace
+} // namespace Tarvo::Test
+
+// ---- The location-group indicator, in a project whose start-up scene is a
+// location of it
+
+namespace Tarvo::Test
+{
+namespace
+{
+const std::string kIndicatorProject = ThreeContentsProject("indicator", 4851, false);
+
+// The room: its hint system, a lever (usable when the test says so), and the
+// indicator with two groups: the bonus location alone, then the room with
+// the bonus location; its events note themselves.
+std::string IndicatorRoom()
+{
+    const auto guid = [](int id) { return "4851:2:0:0:0:0:0:0:0:" + std::to_string(id) + ":0"; };
+    const auto node = [](int id) { return "4851:0:0:0:0:0:0:0:0:" + std::to_string(id) + ":0"; };
+    const auto pointer = [&](const char* name, int id, int target)
+    {
+        return std::string("<OBJECT NAME=\"") + name + "\" CLASSNAME=\"CHierarchyPointer\" GUID=\"" + guid(id) +
+               "\"><SCHEMA><PROPERTY NAME=\"Target\">" + node(target) + "</PROPERTY></SCHEMA></OBJECT>\n";
+    };
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<HIERARCHY>\n"
+           "<OBJECT NAME=\"room\" CLASSNAME=\"CHierarchyRoot\" GUID=\"" + guid(1) + "\">\n"
+           "<OBJECT NAME=\"Hints\" CLASSNAME=\"CHintSystem\" GUID=\"" + guid(2) + "\"/>\n"
+           "<OBJECT NAME=\"Lever\" CLASSNAME=\"CHintRequestProbe\" GUID=\"" + guid(3) + "\"/>\n"
+           "<OBJECT NAME=\"Indicator\" CLASSNAME=\"CLocationGroupResolvedIndicator\" GUID=\"" + guid(4) + "\">\n"
+           "<OBJECT NAME=\"Elsewhere\" CLASSNAME=\"CHierarchyObject\" GUID=\"" + guid(5) + "\">\n" +
+           pointer("Bonus", 6, 6) +
+           "</OBJECT>\n"
+           "<OBJECT NAME=\"Here\" CLASSNAME=\"CHierarchyObject\" GUID=\"" + guid(7) + "\">\n" +
+           pointer("Room", 8, 4) + pointer("Bonus", 9, 6) +
+           "</OBJECT>\n"
+           "<OBJECT NAME=\"OnActionsFound\" CLASSNAME=\"CHierarchyObject\" GUID=\"" + guid(10) + "\">\n"
+           "<OBJECT NAME=\"Found\" CLASSNAME=\"CFlowRecordingAction\" GUID=\"" + guid(11) + "\"/>\n"
+           "</OBJECT>\n"
+           "<OBJECT NAME=\"OnNoActionsFound\" CLASSNAME=\"CHierarchyObject\" GUID=\"" + guid(12) + "\">\n"
+           "<OBJECT NAME=\"Nothing\" CLASSNAME=\"CFlowRecordingAction\" GUID=\"" + guid(13) + "\"/>\n"
+           "</OBJECT>\n"
+           "</OBJECT>\n</OBJECT>\n</HIERARCHY>\n";
+}
+
+class LocationGroupIndicatorTest : public WindowedProjectTest
+{
+protected:
+    void SetUp() override
+    {
+        static const bool registered = []
+        {
+            if (!RegisterFlowTestClasses())
+                return false;
+            CHintRequestProbe::GetStaticTypeInfo();
+            return CRTTISystem::Get()._RegisterStaticTypes();
+        }();
+        ASSERT_TRUE(registered);
+        FlowJournal().clear();
+        Write("Game/indicator.kelmproject", kIndicatorProject);
+        Write("Game/title.kelmmap", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<HIERARCHY>\n"
+                                    "<OBJECT NAME=\"Title\" CLASSNAME=\"CHierarchyRoot\" "
+                                    "GUID=\"4851:1:0:0:0:0:0:0:0:1:0\"/>\n</HIERARCHY>\n");
+        Write("Game/room.kelmmap", IndicatorRoom());
+        StartWindowedProject("indicator.kelmproject", "room", 0);
+        m_lever = std::dynamic_pointer_cast<CHintRequestProbe>(m_scene->FindObjectByPath("Lever"));
+        m_indicator =
+            std::dynamic_pointer_cast<CLocationGroupResolvedIndicator>(m_scene->FindObjectByPath("Indicator"));
+        ASSERT_TRUE(m_lever && m_indicator);
+    }
+    void TearDown() override
+    {
+        m_lever.reset();
+        m_indicator.reset();
+        WindowedProjectTest::TearDown();
+    }
+    std::shared_ptr<CHintRequestProbe> m_lever;
+    std::shared_ptr<CLocationGroupResolvedIndicator> m_indicator;
+};
+
+TEST_F(LocationGroupIndicatorTest, ItFiresOnTheChangesOfItsGroupOnlyAndKeepsItsStateInTheSave)
+{
+    m_lever->usable = true;
+    ASSERT_TRUE(m_indicator->IsIndicating());
+    // A step of no time never checks.
+    for (int i = 0; i < 100; ++i)
+        m_indicator->Update(0.0f);
+    EXPECT_TRUE(TakeFlowJournal().empty());
+    EXPECT_TRUE(m_indicator->IsIndicating());
+
+    // The first frame checks: the room, in the second group, has the lever.
+    Frames(1);
+    EXPECT_EQ(TakeFlowJournal(), std::vector<std::string>{"fire Found"});
+    EXPECT_FALSE(m_indicator->IsIndicating());
+    Frames(200);
+    EXPECT_TRUE(TakeFlowJournal().empty()) << "no change, no event";
+
+    // Nothing left: within a second and a frame the group says so, once.
+    m_lever->usable = false;
+    int frames = 0;
+    while (FlowJournal().empty() && frames < 200)
+    {
+        Frames(1);
+        ++frames;
+    }
+    EXPECT_LE(frames, 65);
+    EXPECT_EQ(TakeFlowJournal(), std::vector<std::string>{"fire Nothing"});
+    EXPECT_TRUE(m_indicator->IsIndicating());
+    Frames(200);
+    EXPECT_TRUE(TakeFlowJournal().empty());
+
+    // "indicate" is written with the scene.
+    m_lever->usable = true;
+    Frames(65);
+    EXPECT_EQ(TakeFlowJournal(), std::vector<std::string>{"fire Found"});
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(m_scene->SaveToStream(std::make_shared<CMemoryStreamWriter>(bytes)));
+    const std::string xml(bytes.begin(), bytes.end());
+    EXPECT_NE(xml.find("<PROPERTY NAME=\"indicate\">0</PROPERTY>"), std::string::npos) << xml;
+}
+} // namespace
+} // namespace Tarvo::Test
