@@ -7,6 +7,7 @@
 #include "game/hidden_object/HOLogic.h"
 #include "game/hidden_object/HOSwitcher.h"
 #include "game/services/HiddenObjectService.h"
+#include "game/services/TutorialLabels.h"
 #include "objects/HintSearch.h"
 #include "project/Profile.h"
 #include "project/ProfileManager.h"
@@ -98,6 +99,16 @@ void RegisterHiddenObjectClasses()
     RegisterHOLogicClasses();
     RegisterHOSwitcherClasses();
     SetHiddenObjectService(std::make_shared<CHiddenObjectAnswers>());
+    // The labels a tutorial keeps usable: those of the items of the run being played.
+    SetHiddenObjectLabelSource(
+        [](std::vector<std::shared_ptr<CHierarchyObject>>& out)
+        {
+            const std::shared_ptr<CHOInventory> inventory = CHOInventory::GetActiveInventory();
+            if (const std::shared_ptr<CHOInstance> instance = inventory ? inventory->GetCurrentHoInstance() : nullptr)
+                for (const std::shared_ptr<CHOItemBase>& item : instance->GetHoItems())
+                    if (std::shared_ptr<CWidget> label = item ? item->GetLabel() : nullptr)
+                        out.push_back(std::move(label));
+        });
     SetHoHintPlayer(&PlayHoHint);
     std::shared_ptr<IScene2DGameState> below = GetInstalledScene2DGameState();
     if (!std::dynamic_pointer_cast<CHiddenObjectGameState>(below))

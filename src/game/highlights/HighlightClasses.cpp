@@ -6,6 +6,8 @@
 #include "game/highlights/HighlightActions.h"
 #include "game/highlights/SuddenZoom.h"
 #include "game/highlights/SuddenZoomActions.h"
+#include "game/highlights/Subtitle.h"
+#include "game/highlights/TutorialObject.h"
 #include "game/highlights/Waver.h"
 #include "game/highlights/WaverActions.h"
 
@@ -14,6 +16,10 @@ namespace Tarvo
 void RegisterHighlightClasses()
 {
     CWaver::GetStaticTypeInfo();
+    CWaverElement::GetStaticTypeInfo();
+    CWaver2::GetStaticTypeInfo();
+    CSubtitle::GetStaticTypeInfo();
+    RegisterTutorialClasses();
     CSuddenZoom::GetStaticTypeInfo();
     CTriggerWaverAction::GetStaticTypeInfo();
     CStartSuddenZoomAction::GetStaticTypeInfo();
