@@ -96,3 +96,78 @@ TEST_F(SuddenZoomTest, AScenarioThatGoesAwayEndsTheZoomWithAWarning)
     EXPECT_EQ(TakeFlowJournal(), (std::vector<std::string>{"fire OnEnd_1"}));
 }
 } // namespace
+
+// ---- In a running game: clicks go to no widget while the zoom runs, and a
+// wide scene of a 4:3 project is shown 128 further left.
+#include "core/Kelm.h"
+#include "input/Cursor.h"
+#include "support/SceneXml.h"
+#include "support/WindowedProject.h"
+
+namespace
+{
+std::string ZoomRoom(const std::string& sceneClass)
+{
+    const auto guid = [](int n) { return "4900:1:0:0:0:0:0:0:0:" + std::to_string(n) + ":0"; };
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<HIERARCHY>\n<OBJECT NAME=\"Room\" CLASSNAME=\"CHierarchyRoot\" "
+           "GUID=\"" + guid(1) + "\">\n<OBJECT NAME=\"Screen\" CLASSNAME=\"" + sceneClass + "\" GUID=\"" + guid(2) +
+           "\">\n<OBJECT NAME=\"X\" CLASSNAME=\"CPanel\" GUID=\"" + guid(3) +
+           "\"><SCHEMA><PROPERTY NAME=\"Transformation.Position\">200:250</PROPERTY><PROPERTY NAME=\"Width\">"
+           "260</PROPERTY><PROPERTY NAME=\"Height\">80</PROPERTY><PROPERTY NAME=\"No Input\">0</PROPERTY></SCHEMA>"
+           "<OBJECT NAME=\"OnClick\" CLASSNAME=\"CHierarchyObject\" GUID=\"" + guid(4) +
+           "\"><OBJECT NAME=\"Log\" CLASSNAME=\"CLogDebugInfoAction\" GUID=\"" + guid(5) +
+           "\"><SCHEMA><PROPERTY NAME=\"Log text\">event X OnClick</PROPERTY></SCHEMA></OBJECT></OBJECT></OBJECT>\n"
+           "<OBJECT NAME=\"Shake\" CLASSNAME=\"CScenario\" GUID=\"" + guid(6) +
+           "\"><SCHEMA><PROPERTY NAME=\"Forced scenario time\">1</PROPERTY><PROPERTY NAME=\"Force scenario time\">1"
+           "</PROPERTY></SCHEMA></OBJECT>\n<OBJECT NAME=\"Zoom\" CLASSNAME=\"CSuddenZoom\" GUID=\"" + guid(7) +
+           "\"><SCHEMA><PROPERTY NAME=\"Zooming Point\">400:300</PROPERTY><PROPERTY NAME=\"Magnification\">2"
+           "</PROPERTY><PROPERTY NAME=\"Sudden Zoom Scenario\">" + guid(6) +
+           "</PROPERTY></SCHEMA></OBJECT>\n</OBJECT>\n</OBJECT>\n</HIERARCHY>\n";
+}
+
+class SuddenZoomFrameLoop : public Tarvo::Test::WindowedProjectTest, public testing::WithParamInterface<const char*>
+{
+};
+
+TEST_P(SuddenZoomFrameLoop, HoldsInputAndPointerThenGivesThemBack)
+{
+    const bool wide = std::string(GetParam()) == "CWideScene2D";
+    Write("Game/zooming.kelmproject", Tarvo::Test::OneRoomProject("zooming", 4901));
+    Write("Game/room.kelmmap", ZoomRoom(GetParam()));
+    StartWindowedProject("zooming.kelmproject", "", 2);
+    ASSERT_FALSE(HasFatalFailure());
+    const auto root = std::dynamic_pointer_cast<CHierarchyObject>(m_scene->GetRoot());
+    const auto zoom = Tarvo::Test::FindNamedBelow<CSuddenZoom>(root, "Zoom");
+    const auto view = Tarvo::Test::FindNamedBelow<CBaseScene2D>(root, "Screen");
+    ASSERT_TRUE(zoom && view);
+    ASSERT_FALSE(m_project->IsWidescreen());
+    const std::shared_ptr<ICursor> cursor = CKelm::Kelm()->GetCursor();
+    ASSERT_NE(cursor, nullptr);
+    const vec2 position = view->GetViewPosition(), size = view->GetViewSize();
+
+    ASSERT_TRUE(zoom->StartSuddenZoom());
+    Frames(1);
+    const SZoomArea area = view->GetZoomArea();
+    const vec2 shown(area.Area.GetWidth() / 2.0f, area.Area.GetHeight() / 2.0f);
+    const vec2 centre(wide ? 272.0f : 400.0f, 300.0f);
+    EXPECT_FLOAT_EQ(view->GetViewPosition().x + view->GetViewSize().x / 2.0f, centre.x);
+    EXPECT_FLOAT_EQ(view->GetViewPosition().y + view->GetViewSize().y / 2.0f, centre.y);
+    EXPECT_FLOAT_EQ(view->GetViewSize().x, shown.x);
+    EXPECT_FALSE(cursor->IsLayerVisible(CSuddenZoom::kCursorLayer));
+    // X lies under the middle of the screen, where the zoom's centre is shown.
+    m_log->Clear();
+    Click(512, 384);
+    EXPECT_FALSE(m_log->Contains("event X OnClick"));
+
+    Frames(70);
+    EXPECT_FALSE(zoom->IsRunning());
+    EXPECT_EQ(view->GetViewPosition().x, position.x);
+    EXPECT_EQ(view->GetViewSize().x, size.x);
+    EXPECT_TRUE(cursor->IsLayerVisible(CSuddenZoom::kCursorLayer));
+    Click(300, 290);
+    EXPECT_TRUE(m_log->Contains("event X OnClick"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, SuddenZoomFrameLoop, testing::Values("CBaseScene2D", "CWideScene2D"),
+                         [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+} // namespace

@@ -400,12 +400,18 @@ TEST_F(TutorialFrameLoop, ACurrentTutorialTakesTheBackKeyAndHoldsTheSwitchersBac
     m_log->Clear();
     m_project->HighlightSwitchers();
     EXPECT_FALSE(m_log->Contains("Highlight switchers"));
+    constexpr int kEscape = 23;
+    m_project->OnSystemKey(kEscape, 0);
+    EXPECT_FALSE(m_log->Contains("ShowInGameMenu"));
     Fire("Finish");
     Frames(20);
     EXPECT_FALSE(IsTutorialCurrent());
     EXPECT_FALSE(RunBackKeySteps(true));
     m_project->HighlightSwitchers();
     EXPECT_TRUE(m_log->Contains("Highlight switchers"));
+    // Without a tutorial the key goes on to the in-game menu.
+    m_project->OnSystemKey(kEscape, 0);
+    EXPECT_TRUE(m_log->Contains("ShowInGameMenu"));
 }
 } // namespace
 } // namespace Tarvo
