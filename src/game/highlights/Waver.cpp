@@ -154,9 +154,24 @@ void CWaverElement::OnLoad()
     m_targetSaved = true;
 }
 
+namespace
+{
+// The reference's object for a write that cannot destroy it: the cached
+// object without taking a count when it is attached, else a lookup held in keep.
+CHierarchyObject2D* WaverTarget(reference_ptr<CHierarchyObject2D>& reference,
+                                std::shared_ptr<CHierarchyObject2D>& keep)
+{
+    if (CHierarchyObject2D* const attached = reference.PeekAttached())
+        return attached;
+    keep = reference.lock();
+    return keep.get();
+}
+} // namespace
+
 void CWaverElement::ApplyWave(float value, uint32_t affect)
 {
-    if (const std::shared_ptr<CHierarchyObject2D> object = m_object.lock())
+    std::shared_ptr<CHierarchyObject2D> keep;
+    if (CHierarchyObject2D* const object = WaverTarget(m_object, keep))
         Tarvo::ApplyWave(*object, GetRest(), value, affect);
 }
 
@@ -237,10 +252,9 @@ void CWaver::Update(float timeStep)
     float value = 0.0f;
     if (!m_wave.Step(timeStep, !m_elements.empty(), value))
         return;
-    // A copy: an element may be destroyed by what its object does.
-    const std::vector<std::weak_ptr<CWaverElement>> elements = m_elements;
-    for (const std::weak_ptr<CWaverElement>& entry : elements)
-        if (const std::shared_ptr<CWaverElement> element = entry.lock())
+    // By index, the size read anew: only a new load changes the list.
+    for (size_t i = 0; i < m_elements.size(); ++i)
+        if (const std::shared_ptr<CWaverElement> element = m_elements[i].lock())
             element->ApplyWave(value, m_wave.affect);
 }
 
@@ -328,7 +342,8 @@ void CWaver2::Update(float timeStep)
     m_restTaken.resize(m_objects.size(), false);
     for (size_t i = 0; i < m_objects.size(); ++i)
     {
-        const std::shared_ptr<CHierarchyObject2D> object = m_objects[i].lock();
+        std::shared_ptr<CHierarchyObject2D> keep;
+        CHierarchyObject2D* const object = WaverTarget(m_objects[i], keep);
         if (!object)
             continue;
         if (!m_restTaken[i])

@@ -12,6 +12,11 @@ void SetHiddenObjectLabelSource(HiddenObjectLabelSource source)
     g_labelSource = source;
 }
 
+HiddenObjectLabelSource GetHiddenObjectLabelSource()
+{
+    return g_labelSource;
+}
+
 void CollectHiddenObjectLabels(std::vector<std::shared_ptr<CHierarchyObject>>& out)
 {
     if (g_labelSource != nullptr)

@@ -13,6 +13,7 @@ class CHierarchyObject;
 
 using HiddenObjectLabelSource = void (*)(std::vector<std::shared_ptr<CHierarchyObject>>& out);
 void SetHiddenObjectLabelSource(HiddenObjectLabelSource source);
+HiddenObjectLabelSource GetHiddenObjectLabelSource();
 // Appends the labels (nothing without a source or a running scene).
 void CollectHiddenObjectLabels(std::vector<std::shared_ptr<CHierarchyObject>>& out);
 } // namespace Tarvo

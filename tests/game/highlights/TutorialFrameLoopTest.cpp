@@ -8,6 +8,7 @@
 // 1/64 s per frame. Events log through log actions, so the log tells what
 // fired.
 #include "game/highlights/TutorialObject.h"
+#include "game/services/TutorialLabels.h"
 #include "io/MemoryStream.h"
 #include "project/BackKeyChain.h"
 #include "project/Profile.h"
@@ -78,6 +79,7 @@ struct SRoom
     int targets = 2;
     bool legacyTargets = false;
     bool secondTutorial = false;
+    bool hoLabels = false;
 };
 
 std::string Tutorial(const std::string& name, int id, const SRoom& room, int& n, bool withSkip)
@@ -98,6 +100,8 @@ std::string Tutorial(const std::string& name, int id, const SRoom& room, int& n,
         text += "<PROPERTY NAME=\"Skip button\">" + Guid(31) + "</PROPERTY>";
     if (room.compulsory)
         text += "<PROPERTY NAME=\"Compulsory\">1</PROPERTY>";
+    if (room.hoLabels)
+        text += "<PROPERTY NAME=\"HO labels are targets\">1</PROPERTY>";
     text += "</SCHEMA>\n";
     if (withSkip)
         text += Panel("S", 31, 100, 600, 120, 40, false, n, room.skipClass);
@@ -292,6 +296,7 @@ TEST_F(TutorialFrameLoop, Cases)
         kClickNinth,
         kClickThirdLegacy,
         kDestroy,
+        kClickLabel,
     };
     struct Case
     {
@@ -312,6 +317,8 @@ TEST_F(TutorialFrameLoop, Cases)
     two.secondTutorial = true;
     SRoom nine;
     nine.targets = 9;
+    SRoom labels;
+    labels.hoLabels = true;
     SRoom legacy;
     legacy.targets = 3;
     legacy.legacyTargets = true;
@@ -330,12 +337,25 @@ TEST_F(TutorialFrameLoop, Cases)
         {"old target fields", legacy, true, EDo::kClickThirdLegacy, true, false, {"T OnShow", "T OnClickTarget3"},
          true},
         {"destroyed: input free", SRoom{}, true, EDo::kDestroy, false, false, {"T OnShow", "X OnClick"}, true},
+        {"a hidden-object label takes clicks", labels, true, EDo::kClickLabel, true, false,
+         {"T OnShow", "X OnClick"}, true},
+        {"without the switch it does not", SRoom{}, true, EDo::kClickLabel, true, false, {"T OnShow"}, true},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
         Start(c.room, c.tutorialsOn);
         ASSERT_FALSE(HasFatalFailure());
+        // X stands for a label of the running hidden-object scene.
+        static std::weak_ptr<CHierarchyObject> s_label;
+        s_label = Find("X");
+        const HiddenObjectLabelSource installed = GetHiddenObjectLabelSource();
+        SetHiddenObjectLabelSource(
+            [](std::vector<std::shared_ptr<CHierarchyObject>>& out)
+            {
+                if (const std::shared_ptr<CHierarchyObject> label = s_label.lock())
+                    out.push_back(label);
+            });
         LightLamp();
         Frames(20);
         switch (c.step)
@@ -366,6 +386,9 @@ TEST_F(TutorialFrameLoop, Cases)
             EXPECT_EQ(TargetsText(), Guid(10) + "|" + Guid(11) + "|" + Guid(12));
             ClickTarget(3);
             break;
+        case EDo::kClickLabel:
+            ClickX();
+            break;
         case EDo::kDestroy:
             m_tutorial->GetHierarchy()->DestroyObject(m_tutorial);
             m_tutorial.reset();
@@ -381,6 +404,7 @@ TEST_F(TutorialFrameLoop, Cases)
         EXPECT_EQ(CTutorialObject::HasCurrentTutorial(), c.visibleAfter || c.step == EDo::kFinishThenWatchSecond);
         EXPECT_EQ(Events(), c.events);
         EXPECT_EQ(m_profile->IsTutorialEnabled(), c.tutorialsOnAfter);
+        SetHiddenObjectLabelSource(installed);
         TearDown();
     }
 }
@@ -412,6 +436,42 @@ TEST_F(TutorialFrameLoop, ACurrentTutorialTakesTheBackKeyAndHoldsTheSwitchersBac
     // Without a tutorial the key goes on to the in-game menu.
     m_project->OnSystemKey(kEscape, 0);
     EXPECT_TRUE(m_log->Contains("ShowInGameMenu"));
+}
+// The chain runs the steps by their order (install order within one), the
+// first that takes the key ends it, a step installed again under its name
+// replaces itself (as the latest of its order), and a step may leave Escape alone.
+TEST(BackKeyChain, StepsRunByOrderAndTheFirstThatTakesTheKeyEndsTheWalk)
+{
+    std::vector<std::string> walked;
+    static std::vector<std::string>* s_walked = nullptr;
+    s_walked = &walked;
+    const auto step = [](const std::string& name, bool takes)
+    { return [name, takes](bool) { s_walked->push_back(name); return takes; }; };
+    InstallBackKeyStep("test diary", kBackKeyStepDiary, step("diary", false));
+    InstallBackKeyStep("test map", kBackKeyStepMap, step("map", false));
+    InstallBackKeyStep("test map too", kBackKeyStepMap, step("map too", false));
+    InstallBackKeyStep("test scene", kBackKeyStepHiddenObject,
+                       [](bool deviceBack)
+                       {
+                           s_walked->push_back("scene");
+                           return deviceBack;
+                       });
+    EXPECT_FALSE(RunBackKeySteps(false));
+    EXPECT_EQ(walked, (std::vector<std::string>{"map", "map too", "diary", "scene"}));
+    walked.clear();
+    // Installed again, the step takes the place of the latest of its order.
+    InstallBackKeyStep("test map", kBackKeyStepMap, step("map again", true));
+    EXPECT_TRUE(RunBackKeySteps(true));
+    EXPECT_EQ(walked, (std::vector<std::string>{"map too", "map again"}));
+    walked.clear();
+    RemoveBackKeyStep("test map");
+    EXPECT_TRUE(RunBackKeySteps(true));
+    EXPECT_EQ(walked, (std::vector<std::string>{"map too", "diary", "scene"}));
+    for (const char* name : {"test diary", "test map too", "test scene"})
+        RemoveBackKeyStep(name);
+    walked.clear();
+    RunBackKeySteps(true);
+    EXPECT_TRUE(walked.empty());
 }
 } // namespace
 } // namespace Tarvo

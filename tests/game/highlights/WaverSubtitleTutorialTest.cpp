@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 
 namespace Tarvo
@@ -213,6 +214,52 @@ TEST_F(HighlightObjectsTest, AnAmplitudeChangeBlendsFrameByFrame)
     EXPECT_TRUE(waver->GetPendingChanges().empty());
 }
 
+// Old content's rotation amplitudes were radians: turned into degrees once,
+// only when rotation is the one property swayed ("Alpha" aside); the
+// automatic change is queued at the first load only.
+TEST_F(HighlightObjectsTest, TheLoadConvertsOldRotationAmplitudesOnceAndQueuesTheAutomaticChange)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<const char*> affects;
+        float amplitude;
+    };
+    const std::vector<Case> cases = {
+        {"rotation only", {"Rotation"}, 180.0f},
+        {"rotation and alpha", {"Rotation", "Alpha"}, 180.0f},
+        {"rotation and x", {"Rotation", "X"}, 3.14f},
+        {"x only", {"X"}, 3.14f},
+    };
+    int n = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const auto waver = Make<CWaver>("Old" + std::to_string(++n), "CWaver");
+        SetText(*waver, "Amplitude", "3.14");
+        for (const char* affect : c.affects)
+            SetPrefixed(*waver, "Affect", affect, "1");
+        waver->OnLoad();
+        EXPECT_FLOAT_EQ(waver->GetAmplitude(), c.amplitude);
+        EXPECT_EQ(Text(*waver, "Rotation Fixed"), "1");
+        waver->OnLoad();
+        EXPECT_FLOAT_EQ(waver->GetAmplitude(), c.amplitude);
+    }
+
+    const auto automatic = Make<CWaver>("Automatic", "CWaver");
+    SetText(*automatic, "Auto Change Time", "2");
+    SetText(*automatic, "New Amplitude", "4");
+    SetText(*automatic, "New Frequency", "3");
+    automatic->OnLoad();
+    automatic->OnLoad();
+    ASSERT_EQ(automatic->GetPendingChanges().size(), 1u);
+    const SWaveChange& change = automatic->GetPendingChanges().front();
+    EXPECT_EQ((std::array<float, 4>{change.duration, change.delay, change.amplitude, change.frequency}),
+              (std::array<float, 4>{2.0f, 2.0f, 4.0f, 3.0f}));
+    EXPECT_EQ(change.mask, SWaveChange::kFrequency | SWaveChange::kAmplitude);
+    EXPECT_TRUE(Make<CWaver>("Plain", "CWaver")->GetPendingChanges().empty());
+}
+
 TEST_F(HighlightObjectsTest, RandomizeIsKeptWithinZeroAndOne)
 {
     const auto waver = Make<CWaver>("Waver", "CWaver");
@@ -295,6 +342,7 @@ TEST_F(HighlightObjectsTest, GestureTutorialCases)
         bool onTarget;
         bool elsewhere;
         std::vector<std::string> fired;
+        bool dialogOpen = false;
     };
     const std::vector<Case> cases = {
         {"tap without object", {}, false, 0, 1.0f, Case::kTap, false, false, {"OnGestureRecognized"}},
@@ -311,6 +359,10 @@ TEST_F(HighlightObjectsTest, GestureTutorialCases)
         {"cancelled pinch 1.3", {{"Gesture Names", "3"}, {"Pinch Type", "1"}}, false, 3, 1.3f, Case::kCancel, false,
          false, {"OnGestureRecognized"}},
         {"a kind not named", {{"Gesture Names", "1"}}, false, 4, 1.0f, Case::kRecognised, false, false, {}},
+        {"a dialog open, not blocking", {}, false, 0, 1.0f, Case::kTap, false, false, {"OnGestureRecognized"},
+         true},
+        {"a dialog open, blocking", {{"Block If Dialog Opened", "1"}}, false, 0, 1.0f, Case::kTap, false, false, {},
+         true},
     };
     int n = 0;
     for (const Case& c : cases)
@@ -331,6 +383,9 @@ TEST_F(HighlightObjectsTest, GestureTutorialCases)
         SGestureInfo gesture;
         gesture.kind = c.kind;
         gesture.scale = vec2(c.scale, c.scale);
+        const auto dialog = Make<CPanel>("Dialog" + tag, "CPanel");
+        if (c.dialogOpen)
+            m_scene->PushDialog(dialog);
         std::shared_ptr<CHierarchyObject> object;
         if (c.onTarget)
             object = second;
@@ -355,6 +410,7 @@ TEST_F(HighlightObjectsTest, GestureTutorialCases)
         for (const std::string& entry : TakeFlowJournal())
             fired.push_back(entry.substr(5, entry.find('_') - 5)); // "fire <event>_<n>"
         EXPECT_EQ(fired, c.fired);
+        m_scene->RemoveDialog(dialog);
     }
 
     // Old content's single gesture field; one that is no number keeps [0].
