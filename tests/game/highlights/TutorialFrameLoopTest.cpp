@@ -297,6 +297,7 @@ TEST_F(TutorialFrameLoop, Cases)
         kClickThirdLegacy,
         kDestroy,
         kClickLabel,
+        kDrop,
     };
     struct Case
     {
@@ -337,6 +338,8 @@ TEST_F(TutorialFrameLoop, Cases)
         {"old target fields", legacy, true, EDo::kClickThirdLegacy, true, false, {"T OnShow", "T OnClickTarget3"},
          true},
         {"destroyed: input free", SRoom{}, true, EDo::kDestroy, false, false, {"T OnShow", "X OnClick"}, true},
+        {"gone without leaving: input free", SRoom{}, true, EDo::kDrop, false, false, {"T OnShow", "X OnClick"},
+         true},
         {"a hidden-object label takes clicks", labels, true, EDo::kClickLabel, true, false,
          {"T OnShow", "X OnClick"}, true},
         {"without the switch it does not", SRoom{}, true, EDo::kClickLabel, true, false, {"T OnShow"}, true},
@@ -386,6 +389,17 @@ TEST_F(TutorialFrameLoop, Cases)
             EXPECT_EQ(TargetsText(), Guid(10) + "|" + Guid(11) + "|" + Guid(12));
             ClickTarget(3);
             break;
+        case EDo::kDrop:
+        {
+            // Taken out of the tree and let go, without its location being left.
+            const std::weak_ptr<CTutorialObject> gone = m_tutorial;
+            std::dynamic_pointer_cast<CHierarchyObject>(m_tutorial->GetParent())->RemoveChild(m_tutorial);
+            m_tutorial.reset();
+            EXPECT_TRUE(gone.expired());
+            Frames(1);
+            ClickX();
+            break;
+        }
         case EDo::kClickLabel:
             ClickX();
             break;
