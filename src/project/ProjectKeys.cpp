@@ -13,12 +13,13 @@
 #include "io/LocaleSystem.h"
 #include "kernel/Console.h"
 #include "kernel/Log.h"
-#include "project/ProjectInternal.h"
 #include "objects/CutscenePlayer.h"
 #include "objects/DebugConsole.h"
 #include "objects/GameServices.h"
 #include "objects/Voiceover.h"
+#include "project/BackKeyChain.h"
 #include "project/GameContent.h"
+#include "project/ProjectInternal.h"
 #include "reflection/Trigger.h"
 #include "scene/Hierarchy.h"
 #include "scene/HierarchyObject.h"
@@ -240,9 +241,11 @@ void CProject::OnSystemKey(int key, int /*modifiers*/)
         return;
     }
 
-    // 5, 6. Tutorials, the game map, the diary and the hidden-object
-    // inventory do not exist in this build. The open inventory bar closes;
-    // in a game a shown close-up gives the held item back and closes.
+    // 5, 6. The steps the game areas installed (a current tutorial takes the
+    // key first). Then the open inventory bar closes; in a game a shown
+    // close-up gives the held item back and closes.
+    if (RunBackKeySteps(back))
+        return;
     const bool contentRunning = GetCurrentGameContent() != nullptr && !m_currentIsMainMenu;
     IGameObjectServices& game = GetGameObjectServices();
     if (game.CloseOpenInventory())

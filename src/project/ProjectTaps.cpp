@@ -6,6 +6,7 @@
 #include "objects/HierarchySwitcher.h"
 #include "objects/LogicObject.h"
 #include "objects/TapIndicator.h"
+#include "project/BackKeyChain.h"
 #include "project/ProjectSettings.h"
 #include "scene2d/BaseScene2D.h"
 
@@ -88,9 +89,7 @@ void CProject::GlobalInputOnGesture(const std::shared_ptr<CHierarchyObject>& wid
 
 void CProject::HighlightSwitchers()
 {
-    // (Tutorials, which would also hold the highlights back, are not part of
-    // this engine.)
-    if (IsInHOGame() || !m_currentContent.lock())
+    if (IsInHOGame() || !m_currentContent.lock() || IsTutorialCurrent())
         return;
     TARVO_LOG_INFO(1, "Highlight switchers");
     const std::shared_ptr<CClassTypeInfo>& locationType = CLocationSwitcher::GetStaticTypeInfo();

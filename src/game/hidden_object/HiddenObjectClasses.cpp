@@ -8,6 +8,7 @@
 #include "game/hidden_object/HOSwitcher.h"
 #include "game/services/HiddenObjectService.h"
 #include "game/services/HintSources.h"
+#include "game/services/TutorialLabels.h"
 #include "objects/HintSearch.h"
 #include "project/Profile.h"
 #include "project/ProfileManager.h"
@@ -132,6 +133,16 @@ void RegisterHiddenObjectClasses()
     RegisterHOLogicClasses();
     RegisterHOSwitcherClasses();
     SetHiddenObjectService(std::make_shared<CHiddenObjectAnswers>());
+    // The labels a tutorial keeps usable: those of the items of the run being played.
+    SetHiddenObjectLabelSource(
+        [](std::vector<std::shared_ptr<CHierarchyObject>>& out)
+        {
+            const std::shared_ptr<CHOInventory> inventory = CHOInventory::GetActiveInventory();
+            if (const std::shared_ptr<CHOInstance> instance = inventory ? inventory->GetCurrentHoInstance() : nullptr)
+                for (const std::shared_ptr<CHOItemBase>& item : instance->GetHoItems())
+                    if (std::shared_ptr<CWidget> label = item ? item->GetLabel() : nullptr)
+                        out.push_back(std::move(label));
+        });
     SetHoHintPlayer(&PlayHoHint);
     SetHintHiddenObjects(std::make_shared<CHiddenObjectHintAnswers>());
     std::shared_ptr<IScene2DGameState> below = GetInstalledScene2DGameState();

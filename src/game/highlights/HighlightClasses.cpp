@@ -6,6 +6,8 @@
 #include "game/highlights/HighlightActions.h"
 #include "game/highlights/SuddenZoom.h"
 #include "game/highlights/SuddenZoomActions.h"
+#include "game/highlights/Subtitle.h"
+#include "game/highlights/TutorialObject.h"
 #include "game/highlights/Waver.h"
 #include "game/highlights/WaverActions.h"
 #include "game/services/HintSources.h"
@@ -32,6 +34,10 @@ void RegisterHighlightClasses()
 {
     SetHintHighlight(std::make_shared<CHighlightHintAnswers>());
     CWaver::GetStaticTypeInfo();
+    CWaverElement::GetStaticTypeInfo();
+    CWaver2::GetStaticTypeInfo();
+    CSubtitle::GetStaticTypeInfo();
+    RegisterTutorialClasses();
     CSuddenZoom::GetStaticTypeInfo();
     CTriggerWaverAction::GetStaticTypeInfo();
     CStartSuddenZoomAction::GetStaticTypeInfo();

@@ -1,37 +1,75 @@
 #pragma once
-// CWaver: the oscillator that makes objects sway. It carries
-// what scripts switch and queue: the "Active" switch (a bit of the object
-// flags), "Frequency" and "Amplitude", and the list of pending changes that
-// scripts append to. The sway itself and the working off of the changes
-// (the delay counts down, then the values move over the change time) come
-// with the waver's own update, which is not built yet: the queue only holds.
+// The wavers: invisible scene objects that make 2D objects sway, bob, pulse
+// or flicker by adding one wave value a frame (game/highlights/WaveMotion.h)
+// to the properties their "Affect" switches choose.
+//
+//  - CWaver drives the CWaverElement objects of its "Objects" group; each
+//    element points at one 2D object and keeps that object's resting state
+//    (captured once, saved with the scene). Old content whose only switch is
+//    "Rotation" held its amplitude in radians: it is turned into degrees
+//    once at load ("Rotation Fixed" marks it done).
+//  - CWaver2 drives the objects of its "Objects List" directly; it takes
+//    their resting states at every load. While its hierarchy fast-forwards
+//    it moves nothing (time and changes run on); it answers busy once it has
+//    moved them, and its fast-forward puts them back at rest. An entry that
+//    did not resolve at load takes its resting state when it first
+//    resolves, so it sways about its own place.
+// CTriggerWaverAction switches and queues through SetActive,
+// ClearWaverChanges and AddWaverChange. Nothing is logged; targets that are
+// gone are skipped.
 //
 // Main thread only.
+#include "game/highlights/WaveMotion.h"
+#include "reflection/Reference.h"
 #include "scene/HierarchyObject.h"
+#include "values/MathTypes.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace Tarvo
 {
-// A change of a waver's values. Only the values whose bit is set in mask
-// count: kFrequency for frequency, kAmplitude for amplitude.
-struct SWaverChange
-{
-    static constexpr int32_t kFrequency = 1;
-    static constexpr int32_t kAmplitude = 2;
+class CHierarchyObject2D;
 
-    float time = 0.0f; // seconds over which the values move
-    float frequency = 0.0f;
-    float amplitude = 0.0f;
-    int32_t mask = 0;
+// The resting state of a swaying object.
+struct SWaverRest
+{
+    vec2 position;
+    vec2 size;
+    vec2 scale{1.0f, 1.0f};
+    float rotation = 0.0f;
+    color colour;
 };
 
-// A queued change with the seconds to wait before it starts.
-struct SWaverPendingChange
+// Sets the affected properties of the object to the rest plus the value
+// (a rotation value counts as degrees); position, rotation, width, height,
+// alpha, scale, in that order.
+void ApplyWave(CHierarchyObject2D& object, const SWaverRest& rest, float value, uint32_t affect);
+SWaverRest CaptureRest(const CHierarchyObject2D& object);
+
+class CWaverElement : public CHierarchyObject
 {
-    SWaverChange change;
-    float delay = 0.0f;
+    TARVO_DECLARE_CLASS(CWaverElement, CHierarchyObject)
+
+public:
+    CWaverElement();
+    ~CWaverElement() override;
+
+    virtual void ApplyWave(float value, uint32_t affect);
+    // Captures the resting state once, outside the editor.
+    void OnLoad() override;
+    bool IsTargetSaved() const { return m_targetSaved; }
+    SWaverRest GetRest() const;
+
+private:
+    reference_ptr<CHierarchyObject2D> m_object;
+    vec2 m_savedPosition;
+    vec2 m_savedSize;
+    float m_savedRotation = 0.0f;
+    vec2 m_savedScale{1.0f, 1.0f};
+    color m_savedColour;
+    bool m_targetSaved = false;
 };
 
 class CWaver : public CHierarchyObject
@@ -39,26 +77,81 @@ class CWaver : public CHierarchyObject
     TARVO_DECLARE_CLASS(CWaver, CHierarchyObject)
 
 public:
-    // "Active": a bit of the object flags.
     static constexpr uint32_t kActiveFlag = 0x2000;
+    static constexpr uint32_t kRotationFixedFlag = 0x800000;
 
     CWaver();
     ~CWaver() override;
 
     virtual void SetActive(bool active);
-    // Appends the change to the pending list.
-    virtual void AddChange(const SWaverChange& change, float delay);
-    // Drops every pending change.
-    virtual void ClearChanges();
+    virtual void SetAmplitude(float amplitude) { m_wave.amplitude = amplitude; }
+    virtual void SetFrequency(float frequency) { m_wave.frequency = frequency; }
+    virtual void AddWaverChange(float duration, float frequency, float amplitude, uint32_t mask, float delay);
+    virtual void ClearWaverChanges() { m_wave.changes.clear(); }
+    // Appends the elements of the "Objects" group (an empty entry for a
+    // member of another class).
+    virtual void CollectElements(std::vector<std::weak_ptr<CWaverElement>>& out);
+
+    void Update(float timeStep) override;
+    void EnterLocation() override;
+    void OnLoad() override;
+    void OnPropertyChange(const std::shared_ptr<CClassField>& field) override;
 
     bool IsActive() const { return (m_objectFlags & kActiveFlag) != 0; }
-    float GetFrequency() const { return m_frequency; }
-    float GetAmplitude() const { return m_amplitude; }
-    const std::vector<SWaverPendingChange>& GetPendingChanges() const { return m_changes; }
+    float GetFrequency() const { return m_wave.frequency; }
+    float GetAmplitude() const { return m_wave.amplitude; }
+    const SWaveMotion& GetWave() const { return m_wave; }
+    SWaveMotion& Wave() { return m_wave; }
+    const std::vector<SWaveChange>& GetPendingChanges() const { return m_wave.changes; }
 
 private:
-    float m_frequency = 1.0f;
-    float m_amplitude = 0.0f;
-    std::vector<SWaverPendingChange> m_changes;
+    SWaveMotion m_wave;
+    SWaveMotion* m_waveRecord = &m_wave;
+    std::vector<std::weak_ptr<CWaverElement>> m_elements;
+
+    template <class C> friend void RegisterWaveFields(const std::shared_ptr<CClassTypeInfo>& type);
+};
+
+class CWaver2 : public CHierarchyObject
+{
+    TARVO_DECLARE_CLASS(CWaver2, CHierarchyObject)
+
+public:
+    static constexpr uint32_t kActiveFlag = CWaver::kActiveFlag;
+    // In the affect word: the objects stand away from their rest.
+    static constexpr uint32_t kDisplacedBit = 1u << 28;
+
+    CWaver2();
+    ~CWaver2() override;
+
+    virtual void SetActive(bool active);
+    virtual void SetAmplitude(float amplitude) { m_wave.amplitude = amplitude; }
+    virtual void SetFrequency(float frequency) { m_wave.frequency = frequency; }
+    virtual void AddWaverChange(float duration, float frequency, float amplitude, uint32_t mask, float delay);
+    virtual void ClearWaverChanges() { m_wave.changes.clear(); }
+
+    bool IsDisplaced() const { return (m_wave.affect & kDisplacedBit) != 0; }
+    using CHierarchyObject::IsBusy;
+    bool IsBusy() const override;
+    bool IsBusy(float* time) const override;
+    void FastForward() override;
+    void Update(float timeStep) override;
+    void EnterLocation() override;
+    void OnLoad() override;
+    void OnPropertyChange(const std::shared_ptr<CClassField>& field) override;
+
+    bool IsActive() const { return (m_objectFlags & kActiveFlag) != 0; }
+    const SWaveMotion& GetWave() const { return m_wave; }
+    SWaveMotion& Wave() { return m_wave; }
+
+private:
+    SWaveMotion m_wave;
+    SWaveMotion* m_waveRecord = &m_wave;
+    std::vector<reference_ptr<CHierarchyObject2D>> m_objects;
+    std::vector<SWaverRest> m_rests;
+    // Per entry: its rest was taken (false for an entry that did not resolve).
+    std::vector<bool> m_restTaken;
+
+    template <class C> friend void RegisterWaveFields(const std::shared_ptr<CClassTypeInfo>& type);
 };
 } // namespace Tarvo

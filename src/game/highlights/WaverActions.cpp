@@ -34,22 +34,12 @@ bool CTriggerWaverAction::DoFireAction()
     if (!waver)
         return false;
     waver->SetActive(m_activate);
-    SWaverChange change;
-    change.time = m_changeTime;
-    if (m_changeAmplitude)
-    {
-        change.amplitude = m_amplitude;
-        change.mask |= SWaverChange::kAmplitude;
-    }
-    if (m_changeFrequency)
-    {
-        change.frequency = m_frequency;
-        change.mask |= SWaverChange::kFrequency;
-    }
+    const uint32_t mask = (m_changeFrequency ? SWaveChange::kFrequency : 0u) |
+                          (m_changeAmplitude ? SWaveChange::kAmplitude : 0u);
     if (m_clearChanges)
-        waver->ClearChanges();
-    if (change.mask != 0)
-        waver->AddChange(change, m_changeDelay);
+        waver->ClearWaverChanges();
+    if (mask != 0)
+        waver->AddWaverChange(m_changeTime, m_frequency, m_amplitude, mask, m_changeDelay);
     return true;
 }
 } // namespace Tarvo

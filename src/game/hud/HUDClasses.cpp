@@ -58,6 +58,11 @@ public:
         const std::shared_ptr<CHUD> hud = CHUD::GetInstance();
         return hud ? hud->GetHighlightParent() : nullptr;
     }
+    std::shared_ptr<CWidget> GetMenuButton() override
+    {
+        const std::shared_ptr<CHUD> hud = CHUD::GetInstance();
+        return hud ? hud->GetMenuButton() : nullptr;
+    }
     void SetHUDActive(bool active) override
     {
         if (const std::shared_ptr<CHUD> hud = CHUD::GetInstance())

@@ -49,6 +49,9 @@ public:
     virtual std::shared_ptr<CHierarchyObject> GetHighlightParent() { return nullptr; }
     // Switches the HUD on or off ("Activate", "Deactivate"). Default: nothing.
     virtual void SetHUDActive(bool /*active*/) {}
+    // The HUD's "Menu button", which stays usable while a tutorial restricts
+    // input. Default: empty.
+    virtual std::shared_ptr<CWidget> GetMenuButton() { return nullptr; }
 };
 
 // Installs the HUD's answers (empty: the defaults again).

@@ -154,8 +154,34 @@ const std::vector<RegisteredClass>& Family()
         {"CWaver",
          "CHierarchyObject",
          0,
-         {{"Active", "bool", 0, "0"}, {"Frequency", "float", 0, "1"}, {"Amplitude", "float", 0, "0"}}},
-        {"CSuddenZoom", "CHierarchyObject", 0, {}},
+         {{"Objects", "", 0xA0, ""},
+          {"Amplitude", "float", 0, "0"},
+          {"Randomize", "float", 0, "0"},
+          {"Frequency", "float", 0, "0"},
+          {"Phase shift", "float", 0, "0"},
+          {"Active", "bool", 0, "1"},
+          {"Ampl Multipler", "float", 1, "0"},
+          {"Auto Change Time", "float", 0, "0"},
+          {"New Frequency", "float", 0, "0"},
+          {"New Amplitude", "float", 0, "0"},
+          {"Amplitude Offset", "float", 0, "0"},
+          {"X", "bool", 0, "0", "Affect"},
+          {"Y", "bool", 0, "0", "Affect"},
+          {"Rotation", "bool", 0, "0", "Affect"},
+          {"Width", "bool", 0, "0", "Affect"},
+          {"Height", "bool", 0, "0", "Affect"},
+          {"Scale X", "bool", 0, "0", "Affect"},
+          {"Scale Y", "bool", 0, "0", "Affect"},
+          {"Alpha", "bool", 0, "0", "Affect"},
+          {"Affect", "uint32", 1, "0"},
+          {"Rotation Fixed", "bool", 1, "0"}}},
+        {"CSuddenZoom",
+         "CHierarchyObject",
+         0,
+         {{"Zooming Point", "vec2", 0, "0:0"},
+          {"Magnification", "float", 0, "1"},
+          {"Sudden Zoom Scenario", "-> CScenario", 0, ""},
+          {"OnEnd", "", 0xA0, ""}}},
     };
     return rows;
 }
@@ -196,9 +222,10 @@ protected:
 
 TEST_F(MediaActionClassesTest, EachClassRegistersItsFieldsInOrderWithTheirKindsAndDefaults)
 {
-    // The two classes with a reflected function of their own.
+    // The three classes with a reflected function of their own.
     const std::map<std::string, std::string> ownFunctions = {{"CPlayCursorAnimationAction", "ShowCursor"},
-                                                             {"CInvokeCutsceneAction", "HideBlackbars"}};
+                                                             {"CInvokeCutsceneAction", "HideBlackbars"},
+                                                             {"CSuddenZoom", "OnScenarioEnd"}};
     for (const RegisteredClass& row : Family())
     {
         SCOPED_TRACE(row.name);

@@ -1,6 +1,6 @@
 // The highlights' own actions on wavers and sudden zooms: what each waver
 // setting switches and queues; the start of a sudden zoom answers what the
-// zoom answers, and its first form refuses a second start.
+// zoom answers, and a sudden zoom without a scene refuses to start.
 #include "game/actions/ActionTestSupport.h"
 
 #include "game/highlights/SuddenZoom.h"
@@ -99,7 +99,7 @@ TEST_F(HighlightActionsTest, TriggerWaverSwitchesAndQueues)
         const auto trigger = Action("CTriggerWaverAction");
         ASSERT_TRUE(waver && trigger);
         waver->SetActive(!c.active);
-        waver->AddChange({0.5f, 2.0f, 3.0f, 3}, 0.25f);
+        waver->AddWaverChange(0.5f, 2.0f, 3.0f, 3, 0.25f);
         Refer(*trigger, "Waver", waver);
         for (const auto& [field, text] : c.settings)
             SetText(*trigger, field, text);
@@ -107,13 +107,12 @@ TEST_F(HighlightActionsTest, TriggerWaverSwitchesAndQueues)
         EXPECT_EQ(waver->IsActive(), c.active);
         EXPECT_EQ(Text(*waver, "Active"), c.active ? "1" : "0");
         std::vector<std::array<float, 5>> queue;
-        for (const SWaverPendingChange& pending : waver->GetPendingChanges())
+        for (const SWaveChange& change : waver->GetPendingChanges())
         {
-            const SWaverChange& change = pending.change;
             // Values whose bit is clear carry no meaning.
-            queue.push_back({change.time, change.mask & SWaverChange::kFrequency ? change.frequency : 0.0f,
-                             change.mask & SWaverChange::kAmplitude ? change.amplitude : 0.0f, float(change.mask),
-                             pending.delay});
+            queue.push_back({change.duration, change.mask & SWaveChange::kFrequency ? change.frequency : 0.0f,
+                             change.mask & SWaveChange::kAmplitude ? change.amplitude : 0.0f, float(change.mask),
+                             change.delay});
         }
         EXPECT_EQ(queue, c.queue);
     }
@@ -134,13 +133,13 @@ TEST_F(HighlightActionsTest, StartSuddenZoomAnswersWhatTheZoomAnswers)
     EXPECT_FALSE(start->FireAction());
     EXPECT_EQ(zoom->starts, 2);
 
-    // The first form of the sudden zoom refuses a second start.
+    // A sudden zoom with no scene above it refuses to start.
     const auto plain = Make<CSuddenZoom>("Plain", "CSuddenZoom");
     ASSERT_NE(plain, nullptr);
     Refer(*start, "Target", plain);
-    EXPECT_TRUE(start->FireAction());
     LogCapture log;
     EXPECT_FALSE(start->FireAction());
-    EXPECT_EQ(log.Count("SuddenZoom Plain already started!"), 1u);
+    EXPECT_EQ(log.Count("can not find scene!"), 1u);
+    EXPECT_FALSE(plain->IsRunning());
 }
 } // namespace

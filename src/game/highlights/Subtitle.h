@@ -1,0 +1,26 @@
+#pragma once
+// CSubtitle: a label that speaks its line. Each argument-less Show (also of
+// a subtitle already shown) plays the sound named by "Caption" (the text's
+// dictionary key, the same in every language) plus ".snd" through the sound
+// manager, and keeps no hold on it: hiding the subtitle leaves the sound
+// playing. An empty caption, no sound manager or no such sound: the text
+// shows silently. The Show that carries event information and Hide are the
+// label's own.
+//
+// Main thread only.
+#include "widgets/Label.h"
+
+namespace Tarvo
+{
+class CSubtitle : public CLabel
+{
+    TARVO_DECLARE_CLASS(CSubtitle, CLabel)
+
+public:
+    CSubtitle();
+    ~CSubtitle() override;
+
+    using CLabel::Show;
+    void Show() override;
+};
+} // namespace Tarvo

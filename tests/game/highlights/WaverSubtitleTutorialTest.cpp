@@ -1,0 +1,503 @@
+// The wavers' sway against the sum-of-sines formula and its blending rule,
+// the object-list waver's fast-forward, the subtitle's sound, the gesture
+// and switcher tutorials' handling of global input, and the tutorial's
+// action and conditions, on objects of one scene without a window.
+#include "game/actions/ActionTestSupport.h"
+
+#include "game/highlights/Subtitle.h"
+#include "game/highlights/TutorialActions.h"
+#include "game/highlights/TutorialObject.h"
+#include "game/highlights/Waver.h"
+#include "input/GestureEvents.h"
+#include "kernel/Random.h"
+#include "reflection/ClassRegistration.h"
+#include "reflection/ClassTypeInfo.h"
+#include "reflection/Property.h"
+#include "reflection/RttiSystem.h"
+#include "reflection/Trigger.h"
+#include "support/LogCapture.h"
+#include "support/QuietSoundManager.h"
+#include "values/ValueText.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+
+namespace Tarvo
+{
+// Busy once: its fast-forward runs sixteen frames of the object it drives,
+// while the hierarchy fast-forwards.
+class CFastForwardDriver : public CHierarchyObject
+{
+    TARVO_DECLARE_CLASS(CFastForwardDriver, CHierarchyObject)
+
+public:
+    bool IsBusy() const override { return !done; }
+    bool IsBusy(float*) const override { return !done; }
+    void FastForward() override
+    {
+        done = true;
+        for (int i = 0; i < 16 && driven; ++i)
+            driven->Update(1.0f / 64.0f);
+    }
+    std::shared_ptr<CHierarchyObject> driven;
+    bool done = false;
+};
+TARVO_IMPLEMENT_CLASS(CFastForwardDriver, 0)
+bool CFastForwardDriver::RegisterFields(const std::shared_ptr<CClassTypeInfo>&)
+{
+    return true;
+}
+} // namespace Tarvo
+
+using namespace Tarvo;
+using namespace Tarvo::Test;
+
+namespace
+{
+constexpr float kFrame = 1.0f / 64.0f;
+
+class CSoundNames final : public QuietSoundManager
+{
+public:
+    std::weak_ptr<ISoundInstance> Play(const std::string& name) override
+    {
+        played.push_back(name);
+        return {};
+    }
+    std::vector<std::string> played;
+};
+
+class HighlightObjectsTest : public ActionFixture
+{
+protected:
+    void SetUp() override
+    {
+        ActionFixture::SetUp();
+        static const bool registered = []
+        {
+            CFastForwardDriver::GetStaticTypeInfo();
+            return CRTTISystem::Get()._RegisterStaticTypes();
+        }();
+        ASSERT_TRUE(registered);
+    }
+    static void SetPrefixed(CRttiClass& object, const std::string& prefix, const std::string& name,
+                            const std::string& text)
+    {
+        const std::shared_ptr<IProperty> property = object.FindProperty(name, prefix);
+        ASSERT_NE(property, nullptr) << prefix << "." << name;
+        ASSERT_TRUE(property->SetFromString(text));
+    }
+    // A panel at (100, 50) and a waver with one element on it that moves it
+    // along x: amplitude 10, frequency 1, multiplier 1, randomize r.
+    std::shared_ptr<CWaver> SwayingFlag(float randomize)
+    {
+        m_flag = Make<CPanel>("Flag", "CPanel");
+        m_flag->SetPosition(vec2(100.0f, 50.0f));
+        const auto waver = Make<CWaver>("Waver", "CWaver");
+        const auto element = Make<CWaverElement>("Objects_1", "CWaverElement", waver);
+        Refer(*element, "Object", m_flag);
+        SetText(*waver, "Randomize", std::to_string(randomize));
+        SetText(*waver, "Amplitude", "10");
+        SetText(*waver, "Ampl Multipler", "1");
+        SetText(*waver, "Frequency", "1");
+        SetPrefixed(*waver, "Affect", "X", "1");
+        element->OnLoad();
+        waver->OnLoad();
+        waver->EnterLocation();
+        return waver;
+    }
+    static void Frames(CHierarchyObject& object, int count)
+    {
+        for (int i = 0; i < count; ++i)
+            object.Update(kFrame);
+    }
+    std::shared_ptr<CPanel> m_flag;
+};
+
+// A pure sine of amplitude 10: a quarter period up, half back, three quarters down.
+TEST_F(HighlightObjectsTest, APureSineMovesTheFlagAboutItsRest)
+{
+    const auto waver = SwayingFlag(0.0f);
+    EXPECT_FLOAT_EQ(waver->GetWave().multiplier, 1.0f);
+    Frames(*waver, 16);
+    EXPECT_NEAR(m_flag->GetPosition().x, 110.0f, 1e-4);
+    EXPECT_FLOAT_EQ(m_flag->GetPosition().y, 50.0f);
+    Frames(*waver, 16);
+    EXPECT_NEAR(m_flag->GetPosition().x, 100.0f, 1e-4);
+    Frames(*waver, 16);
+    EXPECT_NEAR(m_flag->GetPosition().x, 90.0f, 1e-4);
+}
+
+// With randomize 1 the two extra sines come in with phases drawn from the
+// engine's random source; the multiplier becomes a third.
+TEST_F(HighlightObjectsTest, TheThreeSinesFollowTheFormulaWithTheDrawnPhases)
+{
+    SeedRandom(7);
+    const double phase1 = double(NextRandom() % 10000u) / 10000.0 * 2.0 * 3.1415927;
+    const double phase2 = double(NextRandom() % 10000u) / 10000.0 * 2.0 * 3.1415927;
+    SeedRandom(7);
+    const auto waver = SwayingFlag(1.0f);
+    SetText(*waver, "Randomize", "0");
+    SetText(*waver, "Randomize", "1"); // the editor's reaction sets the multiplier
+    EXPECT_NEAR(waver->GetWave().multiplier, 1.0 / 3.0, 1e-6);
+    for (int frame = 1; frame <= 80; ++frame)
+    {
+        waver->Update(kFrame);
+        const double x = 2.0 * 3.1415927 * frame / 64.0;
+        const double s = std::sin(x) + std::sin(phase1 + 0.5 * x) + std::sin(phase2 + 0.33333 * x);
+        ASSERT_NEAR(m_flag->GetPosition().x, 100.0 + 10.0 / 3.0 * s, 1e-4) << "frame " << frame;
+    }
+}
+
+// The trigger action moves the amplitude to 20 over a second after half a
+// second; the output blends from the old curve without a jump.
+TEST_F(HighlightObjectsTest, AnAmplitudeChangeBlendsFrameByFrame)
+{
+    const auto waver = SwayingFlag(0.0f);
+    const auto trigger = Make<CActionLogic>("Trigger", "CTriggerWaverAction");
+    Refer(*trigger, "Waver", waver);
+    SetText(*trigger, "Change Amplitude", "1");
+    SetText(*trigger, "Amplitude", "20");
+    SetText(*trigger, "Change Time", "1");
+    SetText(*trigger, "Change Delay", "0.5");
+    ASSERT_TRUE(trigger->FireAction());
+
+    // The rule, worked independently in the same steps.
+    double amplitude = 10.0, current = 10.0, last = 0.0, blend = 0.0, time = 0.0, delay = 0.5, left = 1.0;
+    bool started = false;
+    double start = 0.0;
+    const auto wave = [](double t, double a) { return a * std::sin(2.0 * 3.1415927 * t); };
+    for (int frame = 1; frame <= 160; ++frame)
+    {
+        const double before = time;
+        time += 1.0 / 64.0;
+        if (!started && (delay -= 1.0 / 64.0) <= 0.0)
+        {
+            started = true;
+            start = amplitude;
+        }
+        if (started && left > 0.0)
+        {
+            left -= 1.0 / 64.0;
+            const double p = std::min(1.0, 1.0 - left / 1.0);
+            amplitude = (1.0 - p) * start + p * 20.0;
+        }
+        if (amplitude != current)
+        {
+            current = amplitude;
+            if (blend == 0.0)
+                blend = 1.0;
+        }
+        const double w1 = wave(time, amplitude);
+        double y = w1;
+        if (blend != 0.0)
+        {
+            y = (1.0 - blend) * w1 + blend * (last + (w1 - wave(before, amplitude)));
+            if (blend <= 0.01 || std::fabs(y - w1) < 0.01)
+                blend = 0.0;
+            else if ((last < y && y < w1) || (w1 < y && y < last))
+                blend *= 0.9995;
+        }
+        last = y;
+        waver->Update(kFrame);
+        ASSERT_NEAR(m_flag->GetPosition().x, 100.0 + y, 2e-3) << "frame " << frame;
+    }
+    EXPECT_FLOAT_EQ(waver->GetAmplitude(), 20.0f);
+    EXPECT_TRUE(waver->GetPendingChanges().empty());
+
+    // A change of no duration is done in the frame it starts.
+    waver->AddWaverChange(0.0f, 0.0f, 5.0f, SWaveChange::kAmplitude, 0.0f);
+    waver->Update(kFrame);
+    EXPECT_FLOAT_EQ(waver->GetAmplitude(), 5.0f);
+    EXPECT_TRUE(waver->GetPendingChanges().empty());
+}
+
+// Old content's rotation amplitudes were radians: turned into degrees once,
+// only when rotation is the one property swayed ("Alpha" aside); the
+// automatic change is queued at the first load only.
+TEST_F(HighlightObjectsTest, TheLoadConvertsOldRotationAmplitudesOnceAndQueuesTheAutomaticChange)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<const char*> affects;
+        float amplitude;
+    };
+    const std::vector<Case> cases = {
+        {"rotation only", {"Rotation"}, 180.0f},
+        {"rotation and alpha", {"Rotation", "Alpha"}, 180.0f},
+        {"rotation and x", {"Rotation", "X"}, 3.14f},
+        {"x only", {"X"}, 3.14f},
+    };
+    int n = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const auto waver = Make<CWaver>("Old" + std::to_string(++n), "CWaver");
+        SetText(*waver, "Amplitude", "3.14");
+        for (const char* affect : c.affects)
+            SetPrefixed(*waver, "Affect", affect, "1");
+        waver->OnLoad();
+        EXPECT_FLOAT_EQ(waver->GetAmplitude(), c.amplitude);
+        EXPECT_EQ(Text(*waver, "Rotation Fixed"), "1");
+        waver->OnLoad();
+        EXPECT_FLOAT_EQ(waver->GetAmplitude(), c.amplitude);
+    }
+
+    const auto automatic = Make<CWaver>("Automatic", "CWaver");
+    SetText(*automatic, "Auto Change Time", "2");
+    SetText(*automatic, "New Amplitude", "4");
+    SetText(*automatic, "New Frequency", "3");
+    automatic->OnLoad();
+    automatic->OnLoad();
+    ASSERT_EQ(automatic->GetPendingChanges().size(), 1u);
+    const SWaveChange& change = automatic->GetPendingChanges().front();
+    EXPECT_EQ((std::array<float, 4>{change.duration, change.delay, change.amplitude, change.frequency}),
+              (std::array<float, 4>{2.0f, 2.0f, 4.0f, 3.0f}));
+    EXPECT_EQ(change.mask, SWaveChange::kFrequency | SWaveChange::kAmplitude);
+    EXPECT_TRUE(Make<CWaver>("Plain", "CWaver")->GetPendingChanges().empty());
+}
+
+TEST_F(HighlightObjectsTest, RandomizeIsKeptWithinZeroAndOne)
+{
+    const auto waver = Make<CWaver>("Waver", "CWaver");
+    for (const auto& [given, kept] : std::vector<std::pair<const char*, float>>{{"1.5", 1.0f}, {"-1", 0.0f},
+                                                                                 {"0.5", 0.5f}})
+    {
+        SetText(*waver, "Randomize", given);
+        EXPECT_FLOAT_EQ(waver->GetWave().randomize, kept) << given;
+        EXPECT_FLOAT_EQ(waver->GetWave().multiplier, 1.0f / (kept * kept + kept + 1.0f)) << given;
+    }
+}
+
+// The object-list waver leaves its objects alone while the scene
+// fast-forwards (time runs on), puts them back at rest on its fast-forward,
+// and sways an entry that was not found at load about its own place.
+TEST_F(HighlightObjectsTest, TheListWaverRestsWhileFastForwardingAndSwaysALateEntryAboutItsPlace)
+{
+    const auto lamp = Make<CPanel>("Lamp", "CPanel");
+    lamp->SetPosition(vec2(100.0f, 50.0f));
+    const auto late = Make<CPanel>("Late", "CPanel");
+    late->SetPosition(vec2(300.0f, 70.0f));
+    const auto waver = Make<CWaver2>("Waver", "CWaver2");
+    SetText(*waver, "Amplitude", "10");
+    SetText(*waver, "Frequency", "1");
+    SetPrefixed(*waver, "Affect", "Y", "1");
+    // The second entry cannot be found at load; it is found later.
+    SetText(*waver, "Objects List", GuidToString(lamp->GetGUID()) + "|4999:0:0:0:0:0:0:0:0:99:0");
+    waver->OnLoad();
+    SetText(*waver, "Objects List", GuidToString(lamp->GetGUID()) + "|" + GuidToString(late->GetGUID()));
+    SetPrefixed(*waver, "Affect", "Y", "1");
+
+    const auto driver = Make<CFastForwardDriver>("Driver", "CFastForwardDriver");
+    driver->driven = waver;
+    m_scene->FastForward(1);
+    EXPECT_TRUE(driver->done);
+    EXPECT_FLOAT_EQ(waver->GetWave().time, 0.25f);
+    EXPECT_FLOAT_EQ(lamp->GetPosition().y, 50.0f);
+    EXPECT_FALSE(waver->IsBusy());
+
+    Frames(*waver, 1);
+    const float wave = 10.0f * std::sin(2.0f * 3.1415927f * 17.0f / 64.0f);
+    EXPECT_NEAR(lamp->GetPosition().y, 50.0f + wave, 1e-3);
+    EXPECT_NEAR(late->GetPosition().y, 70.0f + wave, 1e-3);
+    EXPECT_FLOAT_EQ(late->GetPosition().x, 300.0f);
+    EXPECT_TRUE(waver->IsBusy());
+    waver->FastForward();
+    EXPECT_FLOAT_EQ(lamp->GetPosition().y, 50.0f);
+    EXPECT_FLOAT_EQ(late->GetPosition().y, 70.0f);
+    EXPECT_FALSE(waver->IsBusy());
+}
+
+// Each show speaks the caption's key; hiding keeps the sound; an empty caption is silent.
+TEST_F(HighlightObjectsTest, TheSubtitleSpeaksItsKeyAtEveryShow)
+{
+    const auto sounds = std::make_shared<CSoundNames>();
+    CKelm::GetServiceSlots().soundManager = sounds;
+    const auto line = Make<CSubtitle>("Line", "CSubtitle");
+    SetText(*line, "Caption", "K2");
+    line->Show();
+    line->Show();
+    line->Hide();
+    EXPECT_EQ(sounds->played, (std::vector<std::string>{"K2.snd", "K2.snd"}));
+    SetText(*line, "Caption", "");
+    line->Show();
+    EXPECT_EQ(sounds->played.size(), 2u);
+    CKelm::GetServiceSlots().soundManager.reset();
+}
+
+// The gesture tutorial's answers to the global gestures, case by case.
+TEST_F(HighlightObjectsTest, GestureTutorialCases)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<std::pair<const char*, const char*>> settings;
+        bool withTargets;
+        int kind;
+        float scale;
+        enum { kTap, kEnd, kCancel, kRecognised } call;
+        bool onTarget;
+        bool elsewhere;
+        std::vector<std::string> fired;
+        bool dialogOpen = false;
+    };
+    const std::vector<Case> cases = {
+        {"tap without object", {}, false, 0, 1.0f, Case::kTap, false, false, {"OnGestureRecognized"}},
+        {"tap on an object, no targets", {}, false, 0, 1.0f, Case::kTap, true, false, {}},
+        {"drag on the second target", {{"Gesture Names", "1"}}, true, 1, 1.0f, Case::kRecognised, true, false,
+         {"OnClickTarget2", "OnGestureRecognized"}},
+        {"drag elsewhere", {{"Gesture Names", "1"}}, true, 1, 1.0f, Case::kRecognised, false, true, {}},
+        {"pinch 0.8 when zooming in", {{"Gesture Names", "3"}, {"Pinch Type", "1"}}, false, 3, 0.8f, Case::kEnd,
+         false, false, {}},
+        {"pinch 1.3 when zooming in", {{"Gesture Names", "3"}, {"Pinch Type", "1"}}, false, 3, 1.3f, Case::kEnd,
+         false, false, {"OnGestureRecognized"}},
+        {"pinch 1 when zooming in", {{"Gesture Names", "3"}, {"Pinch Type", "1"}}, false, 3, 1.0f, Case::kEnd,
+         false, false, {}},
+        {"cancelled pinch 1.3", {{"Gesture Names", "3"}, {"Pinch Type", "1"}}, false, 3, 1.3f, Case::kCancel, false,
+         false, {"OnGestureRecognized"}},
+        {"a kind not named", {{"Gesture Names", "1"}}, false, 4, 1.0f, Case::kRecognised, false, false, {}},
+        {"a dialog open, not blocking", {}, false, 0, 1.0f, Case::kTap, false, false, {"OnGestureRecognized"},
+         true},
+        {"a dialog open, blocking", {{"Block If Dialog Opened", "1"}}, false, 0, 1.0f, Case::kTap, false, false, {},
+         true},
+    };
+    int n = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::string tag = std::to_string(++n);
+        const auto tutorial = Make<CGestureTutorialObject>("G" + tag, "CGestureTutorialObject");
+        const auto first = Make<CPanel>("First" + tag, "CPanel");
+        const auto second = Make<CPanel>("Second" + tag, "CPanel");
+        const auto other = Make<CPanel>("Other" + tag, "CPanel");
+        for (const auto& [field, text] : c.settings)
+            SetText(*tutorial, field, text);
+        if (c.withTargets)
+            SetText(*tutorial, "Targets", GuidToString(first->GetGUID()) + "|" + GuidToString(second->GetGUID()));
+        for (const std::string& event : {"OnClickTarget2", "OnGestureRecognized"})
+            Recorder(event + "_" + tag, tutorial);
+        TakeFlowJournal();
+        SGestureInfo gesture;
+        gesture.kind = c.kind;
+        gesture.scale = vec2(c.scale, c.scale);
+        const auto dialog = Make<CPanel>("Dialog" + tag, "CPanel");
+        if (c.dialogOpen)
+            m_scene->PushDialog(dialog);
+        std::shared_ptr<CHierarchyObject> object;
+        if (c.onTarget)
+            object = second;
+        else if (c.elsewhere)
+            object = other;
+        switch (c.call)
+        {
+        case Case::kTap:
+            tutorial->GlobalInputOnTap(object, vec2());
+            break;
+        case Case::kEnd:
+            tutorial->GlobalInputOnGestureEnd(object, gesture);
+            break;
+        case Case::kCancel:
+            tutorial->GlobalInputOnGestureCancel(object, gesture);
+            break;
+        case Case::kRecognised:
+            tutorial->GlobalInputOnGesture(object, gesture);
+            break;
+        }
+        std::vector<std::string> fired;
+        for (const std::string& entry : TakeFlowJournal())
+            fired.push_back(entry.substr(5, entry.find('_') - 5)); // "fire <event>_<n>"
+        EXPECT_EQ(fired, c.fired);
+        m_scene->RemoveDialog(dialog);
+    }
+
+    // Old content's single gesture field; one that is no number keeps [0].
+    const auto old = Make<CGestureTutorialObject>("Old", "CGestureTutorialObject");
+    EXPECT_TRUE(old->LoadMissingField("Gesturename", "", "6"));
+    EXPECT_EQ(old->GetGestureNames(), std::vector<int>{6});
+    const auto odd = Make<CGestureTutorialObject>("Odd", "CGestureTutorialObject");
+    LogCapture log;
+    EXPECT_TRUE(odd->LoadMissingField("Gesturename", "", "six"));
+    EXPECT_EQ(odd->GetGestureNames(), std::vector<int>{0});
+    EXPECT_TRUE(log.Contains("is no number"));
+}
+
+// The switcher tutorial: a tap on nothing is a miss; one on a target is not.
+TEST_F(HighlightObjectsTest, TheSwitcherTutorialReportsMissTaps)
+{
+    const auto tutorial = Make<CLocationSwitcherTutorialObject>("S", "CLocationSwitcherTutorialObject");
+    const auto door = Make<CPanel>("Door", "CPanel");
+    SetText(*tutorial, "Targets", GuidToString(door->GetGUID()));
+    Recorder("On Miss Tap_1", tutorial);
+    TakeFlowJournal();
+    tutorial->GlobalInputOnTap(nullptr, vec2());
+    EXPECT_EQ(TakeFlowJournal().size(), 1u);
+    tutorial->GlobalInputOnTap(door, vec2());
+    EXPECT_TRUE(TakeFlowJournal().empty());
+}
+
+// The action's forms and the conditions' answers, case by case.
+TEST_F(HighlightObjectsTest, TheTutorialActionAndConditions)
+{
+    const auto tutorial = Make<CTutorialObject>("Tutorial", "CTutorialObject");
+    tutorial->Hide();
+    // Created new: closes; the default of a loaded one (no stored "Show") shows.
+    const auto fresh = Make<CActionLogic>("Fresh", "CHideTutorialAction");
+    EXPECT_EQ(Text(*fresh, "Show"), "0");
+    EXPECT_EQ(Text(*fresh, "Finish"), "1");
+    const auto loaded = std::make_shared<CHideTutorialAction>();
+    EXPECT_EQ(Text(*loaded, "Show"), "1");
+    // No tutorial: the error and false.
+    {
+        LogCapture log;
+        EXPECT_FALSE(fresh->FireAction());
+        EXPECT_TRUE(log.Contains("CShowHideTutorialAction has no target!"));
+    }
+    const auto active = Make<CCondition>("Active", "CIsTutorialActiveCondition");
+    const auto finished = Make<CCondition>("Finished", "CIsTutorialFinishedCondition");
+    struct Answer
+    {
+        bool plain;
+        bool reversed;
+    };
+    const auto ask = [](CCondition& condition)
+    {
+        condition.SetReversed(false);
+        const bool plain = condition.Evaluate();
+        condition.SetReversed(true);
+        const bool reversed = condition.Evaluate();
+        condition.SetReversed(false);
+        return Answer{plain, reversed};
+    };
+    // Empty: plain false, so reversed holds.
+    EXPECT_TRUE(!ask(*active).plain && ask(*active).reversed);
+    EXPECT_TRUE(!ask(*finished).plain && ask(*finished).reversed);
+    // Named but not to be found: undecided, neither holds.
+    SetText(*active, "Tutorial", "4999:0:0:0:0:0:0:0:0:98:0");
+    SetText(*finished, "Tutorial", "4999:0:0:0:0:0:0:0:0:98:0");
+    EXPECT_TRUE(!ask(*active).plain && !ask(*active).reversed);
+    EXPECT_TRUE(!ask(*finished).plain && !ask(*finished).reversed);
+    Refer(*active, "Tutorial", tutorial);
+    Refer(*finished, "Tutorial", tutorial);
+    EXPECT_FALSE(ask(*active).plain);
+    EXPECT_FALSE(ask(*finished).plain);
+    // Closing as finished a tutorial that is not shown: finished, no fade.
+    Refer(*fresh, "Tutorial", tutorial);
+    EXPECT_TRUE(fresh->FireAction());
+    EXPECT_TRUE(ask(*finished).plain);
+    EXPECT_FALSE(ask(*active).plain);
+    EXPECT_FALSE(tutorial->IsFading());
+    // Shown (compulsory, no profile): active.
+    const auto second = Make<CTutorialObject>("Second", "CTutorialObject");
+    second->Hide();
+    SetText(*second, "Compulsory", "1");
+    Refer(*active, "Tutorial", second);
+    SetText(*loaded, "Tutorial", GuidToString(second->GetGUID()));
+    second->ShowTutorial();
+    EXPECT_TRUE(ask(*active).plain);
+    second->Destroy();
+    EXPECT_FALSE(CTutorialObject::HasCurrentTutorial());
+}
+} // namespace
