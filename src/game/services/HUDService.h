@@ -49,6 +49,10 @@ public:
     virtual std::shared_ptr<CHierarchyObject> GetHighlightParent() { return nullptr; }
     // Switches the HUD on or off ("Activate", "Deactivate"). Default: nothing.
     virtual void SetHUDActive(bool /*active*/) {}
+    // Switches the HUD's mode (0 inventory, 1 minigame, 2 hidden-object scene,
+    // 3 interactive hidden-object scene); the mode in force. Default: nothing, 0.
+    virtual void SetHUDMode(int /*mode*/, bool /*flag*/) {}
+    virtual int GetHUDMode() { return 0; }
 };
 
 // Installs the HUD's answers (empty: the defaults again).
