@@ -415,6 +415,22 @@ TEST_F(IHOSTest, PlacingTheFinalItemEndsTheSearchAndOnFinishedFiresOnceWhenThePa
     EXPECT_FALSE(finishPanel->DoFireAction());
 }
 
+// Without a back switcher the end fires "OnFinished" at once, and only once.
+TEST_F(IHOSTest, WithoutABackSwitcherTheEndFiresOnFinishedAtOnce)
+{
+    BuildPantry();
+    m_scene->DestroyObject(m_back);
+    m_back.reset();
+    const auto finish = Make<CFinishIHOSInstanceAction>("Finish", "CFinishIHOSInstanceAction");
+    Refer(*finish, "Instance", m_instance);
+    EXPECT_TRUE(finish->DoFireAction());
+    EXPECT_EQ(m_finished->firings, 1);
+    EXPECT_TRUE(finish->DoFireAction());
+    m_scene->LeaveLocation();
+    EXPECT_EQ(m_finished->firings, 1);
+    EXPECT_FALSE(m_inventory->IsVisible());
+}
+
 // The row of slots: the inventory's width cut into equal cells, a container
 // at the centre of each, half-way down; no slots for no items; a layout of a
 // plain inventory makes nothing.
