@@ -3,6 +3,7 @@
 // the key cannot be taken yet. A click finds a waiting thing; the apple does
 // nothing on the basket, the bread is used up on it and frees its slot for
 // the key, and placing the key ends the search.
+#include "DemoMapTestSupport.h"
 #include "core/Kelm.h"
 #include "game/items2/IHOS.h"
 #include "game/items2/ItemAppearance.h"
@@ -26,35 +27,10 @@ namespace Tarvo::Test
 {
 namespace
 {
-class DemoPantryTest : public ::testing::Test
+class DemoPantryTest : public DemoMapTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_NE(CKelm::CreateCore(), nullptr);
-        CKelm::RegisterEngineClasses();
-        std::ifstream in(std::filesystem::path(TARVO_DEMO_DIR) / "Game" / "pantry.kelmmap", std::ios::binary);
-        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        ASSERT_FALSE(bytes.empty());
-        m_log = std::make_unique<LogCapture>();
-        m_scene = CHierarchy::Create(false);
-        ASSERT_TRUE(m_scene->LoadFromXml(std::make_shared<CMemoryStreamReader>(&bytes, "pantry.kelmmap"), true));
-        m_scene->EnterLocation();
-    }
-    void TearDown() override
-    {
-        CItemV2Instance::SetDraggedItem(nullptr);
-        if (m_scene && m_scene->IsAlive())
-            m_scene->Finalize();
-        m_scene.reset();
-        m_log.reset();
-        CKelm::DestroyCore();
-        CKelm::GetServiceSlots() = SKelmServiceSlots();
-    }
-    template <class T> std::shared_ptr<T> Find(const std::string& path) const
-    {
-        return std::dynamic_pointer_cast<T>(m_scene->FindObjectByPath("Screen." + path));
-    }
+    void SetUp() override { Load("pantry.kelmmap"); }
     std::shared_ptr<CItemV2Pickup> Pickup(const std::string& name) const
     {
         return Find<CItemV2Pickup>("Search." + name);
@@ -101,9 +77,6 @@ protected:
         widget->HandleDragEnd(&info);
         Frames(120);
     }
-
-    std::unique_ptr<LogCapture> m_log;
-    std::shared_ptr<CHierarchy> m_scene;
 };
 
 TEST_F(DemoPantryTest, TheApplesAndTheBreadsSlotsThenTheBasketFreesOneForTheKeyThatEndsTheSearch)
