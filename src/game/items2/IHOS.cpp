@@ -265,11 +265,14 @@ void CIHOSItemSlot::SetDefinition(const std::shared_ptr<CIHOSItemDef>& definitio
         return;
     PointReference(m_helpAppearance, copy);
     copy->MoveTo(GetSharedSelf());
-    copy->SetPosition(vec2(0.0f, 0.0f));
     copy->SetVisible(true);
     const float width = copy->GetWidth();
     const float height = copy->GetHeight();
-    copy->SetScale(vec2(width != 0.0f ? GetWidth() / width : 1.0f, height != 0.0f ? GetHeight() / height : 1.0f));
+    const vec2 scale(width != 0.0f ? GetWidth() / width : 1.0f, height != 0.0f ? GetHeight() / height : 1.0f);
+    copy->SetScale(scale);
+    // Covering the slot, whatever the two pivots.
+    const vec2& pivot = copy->GetPivot();
+    copy->SetPosition(vec2(pivot.x * scale.x, pivot.y * scale.y) - GetPivot());
 }
 
 void CIHOSItemSlot::PlaceItemWidget(const std::shared_ptr<CItemV2Widget>& widget)
@@ -351,7 +354,10 @@ bool CIHOSSlotsLayout::GenerateSlots()
         // leaves the copy its own name.
         container->Rename(Format("__Slot_%03d", i));
         container->SetNoInput(true);
-        container->SetPosition(vec2(float(i) * cell + 0.5f * cell, 0.5f * height));
+        // The container's middle on the middle of its cell, whatever its pivot.
+        const vec2 middle(float(i) * cell + 0.5f * cell, 0.5f * height);
+        const vec2 half(0.5f * container->GetWidth(), 0.5f * container->GetHeight());
+        container->SetPosition(middle - half + container->GetPivot() - inventory->GetPivot());
         const auto slot = std::dynamic_pointer_cast<CIHOSItemSlot>(
             hierarchy->CreateObject(kSlotName, CIHOSItemSlot::GetStaticTypeInfo(), container));
         if (!slot)
@@ -362,7 +368,8 @@ bool CIHOSSlotsLayout::GenerateSlots()
         slot->SetWidth(container->GetWidth());
         slot->SetHeight(container->GetHeight());
         slot->SetCenterPivot(true);
-        slot->SetPosition(vec2(0.0f, 0.0f));
+        // Covering the container exactly (at (0, 0) when both pivots are in the middle).
+        slot->SetPosition(slot->GetPivot() - container->GetPivot());
         slot->SetInventory(inventory);
     }
     return true;

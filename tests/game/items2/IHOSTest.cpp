@@ -107,7 +107,7 @@ protected:
         return pickup;
     }
     // The pantry, entered.
-    void BuildPantry(int width = 600, int count = 2)
+    void BuildPantry(int width = 600, int count = 2, bool centredTemplate = true)
     {
         m_inventory = Make<CIHOSInventory>("Inventory", "CIHOSInventory");
         m_inventory->SetWidth(float(width));
@@ -115,6 +115,7 @@ protected:
         const auto frame = Make<CPanel>("SlotFrame", "CPanel");
         frame->SetWidth(80.0f);
         frame->SetHeight(80.0f);
+        frame->SetCenterPivot(centredTemplate);
         Refer(*m_inventory, "Slot Template", frame);
         m_apple = Def("Apple", true);
         m_bread = Def("Bread", true);
@@ -179,6 +180,27 @@ protected:
                 found.push_back(std::dynamic_pointer_cast<CHierarchyObject2D>(child));
         return found;
     }
+    // The middle of the object's rectangle, from the inventory's upper left corner.
+    vec2 Middle(const CHierarchyObject2D& object) const
+    {
+        vec2 corners[4];
+        object.GetGlobalCorners(corners);
+        vec2 origin[4];
+        m_inventory->GetGlobalCorners(origin);
+        return 0.25f * (corners[0] + corners[1] + corners[2] + corners[3]) - origin[0];
+    }
+    // The two rectangles lie on each other on the screen.
+    static bool Covers(const CHierarchyObject2D& a, const CHierarchyObject2D& b)
+    {
+        vec2 ca[4];
+        vec2 cb[4];
+        a.GetGlobalCorners(ca);
+        b.GetGlobalCorners(cb);
+        for (int i = 0; i < 4; ++i)
+            if (!ca[i].Equals(cb[i], 0.01f))
+                return false;
+        return true;
+    }
     static bool Picks(const std::shared_ptr<CItemV2Pickup>& pickup) { return pickup->IsInteractive(); }
     // The pantry's objects again after a reload.
     template <class T> static std::shared_ptr<T> Again(const std::shared_ptr<T>& object)
@@ -219,6 +241,7 @@ TEST_F(IHOSTest, EnteringStartsTheSearchWithTwoSlotsWaitingForTheFirstListedItem
     EXPECT_EQ(containers[1]->GetName(), "__Slot_001");
     EXPECT_TRUE(containers[0]->GetPosition().Equals(vec2(150.0f, 50.0f), 1e-4f));
     EXPECT_TRUE(containers[1]->GetPosition().Equals(vec2(450.0f, 50.0f), 1e-4f));
+    EXPECT_TRUE(Middle(*containers[1]).Equals(vec2(450.0f, 50.0f), 1e-3f));
     for (int i = 0; i < 2; ++i)
     {
         const auto slot = Slot(i);
@@ -227,6 +250,8 @@ TEST_F(IHOSTest, EnteringStartsTheSearchWithTwoSlotsWaitingForTheFirstListedItem
         EXPECT_EQ(slot->GetParent(), containers[size_t(i)]);
         EXPECT_FLOAT_EQ(slot->GetWidth(), 80.0f);
         EXPECT_FLOAT_EQ(slot->GetHeight(), 80.0f);
+        EXPECT_TRUE(Covers(*slot, *containers[size_t(i)]));
+        EXPECT_TRUE(Covers(*slot->GetHelpAppearance(), *slot)) << "the help picture covers its slot";
     }
     EXPECT_EQ(Waits(0), m_apple);
     EXPECT_EQ(Waits(1), m_bread);
@@ -441,12 +466,15 @@ TEST_F(IHOSTest, TheRowOfSlotsCutsTheWidthIntoEqualCells)
         int width;
         int count;
         std::vector<float> xs;
+        bool centredTemplate;
     };
-    for (const Case& c : {Case{600, 3, {100.0f, 300.0f, 500.0f}}, Case{500, 4, {62.5f, 187.5f, 312.5f, 437.5f}},
-                          Case{600, 0, {}}})
+    for (const Case& c : {Case{600, 3, {100.0f, 300.0f, 500.0f}, true},
+                          Case{500, 4, {62.5f, 187.5f, 312.5f, 437.5f}, true},
+                          Case{600, 3, {100.0f, 300.0f, 500.0f}, false}, Case{600, 0, {}, true}})
     {
-        SCOPED_TRACE(std::to_string(c.width) + " with " + std::to_string(c.count));
-        BuildPantry(c.width, c.count);
+        SCOPED_TRACE(std::to_string(c.width) + " with " + std::to_string(c.count) +
+                     (c.centredTemplate ? "" : ", pivot at the corner"));
+        BuildPantry(c.width, c.count, c.centredTemplate);
         EXPECT_TRUE(m_instance->IsRunning());
         const auto containers = Children("__Slot_");
         ASSERT_EQ(containers.size(), c.xs.size());
@@ -454,8 +482,13 @@ TEST_F(IHOSTest, TheRowOfSlotsCutsTheWidthIntoEqualCells)
         for (size_t i = 0; i < c.xs.size(); ++i)
         {
             EXPECT_EQ(containers[i]->GetName(), "__Slot_00" + std::to_string(i));
-            EXPECT_TRUE(containers[i]->GetPosition().Equals(vec2(c.xs[i], 50.0f), 1e-4f));
+            EXPECT_TRUE(Middle(*containers[i]).Equals(vec2(c.xs[i], 50.0f), 1e-3f));
+            if (c.centredTemplate)
+            {
+                EXPECT_TRUE(containers[i]->GetPosition().Equals(vec2(c.xs[i], 50.0f), 1e-4f));
+            }
             EXPECT_EQ(Slot(int(i))->GetParent(), containers[i]);
+            EXPECT_TRUE(Covers(*Slot(int(i)), *containers[i]));
         }
         // Three listed items for the slots: a fourth slot stays unassigned.
         if (c.count == 4)
@@ -499,7 +532,7 @@ TEST_F(IHOSTest, ASecondSearchAfterAFinishHasOnlyItsOwnSlotsFromTheFirstName)
     const auto containers = Children("__Slot_");
     ASSERT_EQ(containers.size(), 1u);
     EXPECT_EQ(containers[0]->GetName(), "__Slot_000");
-    EXPECT_TRUE(containers[0]->GetPosition().Equals(vec2(300.0f, 50.0f), 1e-4f));
+    EXPECT_TRUE(Middle(*containers[0]).Equals(vec2(300.0f, 50.0f), 1e-3f));
     EXPECT_EQ(Waits(0), plum);
 }
 
