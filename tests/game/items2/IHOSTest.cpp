@@ -343,8 +343,13 @@ TEST_F(IHOSTest, UsingAFoundItemUpFreesItsSlotForTheNextListedItemAndListingNeed
 }
 
 // Leaving suspends the search with its layout under the search; a save and
-// a reload keep it, and entering again restores the slots without a new row.
-TEST_F(IHOSTest, LeavingKeepsTheSlotsThroughASaveAndEnteringAgainRestoresThem)
+// a reload (in the XML and in the binary form) keep it, and entering again
+// restores the slots without a new row.
+class IHOSSaveTest : public IHOSTest, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(IHOSSaveTest, LeavingKeepsTheSlotsThroughASaveAndEnteringAgainRestoresThem)
 {
     BuildPantry();
     Take(m_applePickup);
@@ -379,7 +384,7 @@ TEST_F(IHOSTest, LeavingKeepsTheSlotsThroughASaveAndEnteringAgainRestoresThem)
     m_key.reset();
     m_instance.reset();
     m_inventory.reset();
-    ReloadScene(false);
+    ReloadScene(GetParam());
     m_scene->SetProject(m_project);
     m_instance = std::dynamic_pointer_cast<CIHOSInstance>(Reflection::FindRegisteredObject(instanceGuid));
     m_inventory = std::dynamic_pointer_cast<CIHOSInventory>(Reflection::FindRegisteredObject(inventoryGuid));
@@ -403,6 +408,9 @@ TEST_F(IHOSTest, LeavingKeepsTheSlotsThroughASaveAndEnteringAgainRestoresThem)
     EXPECT_EQ(Waits(0), key);
     EXPECT_EQ(Held(0), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(Forms, IHOSSaveTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Binary" : "Xml"; });
 
 // The final item ends the search: the inventory is hidden, the HUD back in
 // mode 0, the layout and its containers gone after the next update, the back
