@@ -6,9 +6,12 @@
 // slot and ends the search. F1 and the space bar end a search only with the
 // developer setting "Cheats.Enabled".
 #include "ItemV2TestSupport.h"
+#include "effects/ParticleEffect2D.h"
+#include "game/hidden_object/HOSwitcher.h"
 #include "game/hud/HUD.h"
 #include "game/items2/IHOS.h"
 #include "input/LowLevelInput.h"
+#include "support/ProjectTree.h"
 #include "support/SceneXml.h"
 #include "widgets/Label.h"
 
@@ -130,5 +133,84 @@ TEST_P(IHOSCheatKeysTest, TheCheatKeysEndTheSearchOnlyWithTheDeveloperSetting)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cheats, IHOSCheatKeysTest, ::testing::Bool());
+
+// A hall whose HO switcher leads into a pantry (another location of the
+// project) whose search waits to be started.
+class IHOSSwitcherTest : public WindowedProjectTest
+{
+protected:
+    static std::string Node(const std::string& name, const char* className, int id, const std::string& file)
+    {
+        return "      <OBJECT NAME=\"" + name + "\" CLASSNAME=\"" + className + "\" GUID=\"" + PantryGuid(id) +
+               "\">\n        <SCHEMA><PROPERTY NAME=\"Filename\">" + file +
+               "</PROPERTY></SCHEMA>\n      </OBJECT>\n";
+    }
+    void Start()
+    {
+        Write("Game/two.kelmproject", R"(<?xml version="1.0" encoding="utf-8"?>
+<HIERARCHY>
+  <OBJECT NAME="two" CLASSNAME="CProject" GUID=")" + PantryGuid(900) + R"(">
+    <SCHEMA><PROPERTY NAME="StartUp Hierarchy">)" + PantryGuid(902) + R"(</PROPERTY></SCHEMA>
+    <OBJECT NAME="Standard" CLASSNAME="CProject_GameContent" GUID=")" + PantryGuid(901) + R"(">
+)" + Node("hall", "CProject_Location", 902, "hall.kelmmap") +
+                                           Node("pantry", "CProject_HOGame", 903, "pantry.kelmmap") + R"(    </OBJECT>
+  </OBJECT>
+</HIERARCHY>
+)");
+        const std::string sparkle = XmlObject("Sparkle", "CParticleEffect2D", PantryGuid(801), "");
+        const std::string door =
+            XmlObject("Door", "CHOSwitcher", PantryGuid(802),
+                      PantryBox(700, 400, 100, 100, false) + XmlProperty("Target", PantryGuid(903)) +
+                          XmlProperty("Particle", PantryGuid(801)));
+        Write("Game/hall.kelmmap", R"(<?xml version="1.0" encoding="utf-8"?>
+<HIERARCHY>
+)" + XmlObject("Hall", "CHierarchyRoot", PantryGuid(800), "",
+                                         XmlObject("Screen", "CBaseScene2D", PantryGuid(803), "", sparkle + door)) +
+                                   "</HIERARCHY>\n");
+        std::string pantry = Pantry();
+        const std::string autoStart = XmlProperty("Items Count", "1");
+        pantry.replace(pantry.find(autoStart), autoStart.size(), autoStart + XmlProperty("Auto Start", "0"));
+        Write("Game/pantry.kelmmap", pantry);
+        StartWindowedProject("two.kelmproject", "", 0);
+        Frames(2);
+    }
+};
+
+// The switcher takes input and sparkles while the pantry's search has not
+// ended; a start from the hall is only requested.
+TEST_F(IHOSSwitcherTest, TheDoorSparklesUntilThePantrysSearchEndsAndAStartFromTheHallWaitsForTheEntry)
+{
+    Start();
+    const auto door = std::dynamic_pointer_cast<CHOSwitcher>(m_scene->FindObjectByPath("Screen.Door"));
+    const auto sparkle = std::dynamic_pointer_cast<CParticleEffect2D>(m_scene->FindObjectByPath("Screen.Sparkle"));
+    ASSERT_TRUE(door && sparkle);
+    const auto node = FindNamedBelow<CProject_Hierarchy>(m_project, "pantry");
+    ASSERT_NE(node, nullptr);
+    const std::shared_ptr<IHierarchy> pantry = m_project->GetHierarchy(node);
+    ASSERT_NE(pantry, nullptr);
+    ASSERT_NE(pantry, m_project->GetActiveScene());
+    Frames(2);
+    EXPECT_TRUE(door->IsActive());
+    EXPECT_TRUE(door->AcceptsInput());
+    EXPECT_TRUE(sparkle->IsPlaying());
+
+    const auto search = std::dynamic_pointer_cast<CIHOSInstance>(pantry->FindObjectByPath("Screen.Search"));
+    const auto slots = std::dynamic_pointer_cast<CIHOSInventory>(pantry->FindObjectByPath("Screen.Slots"));
+    ASSERT_TRUE(search && slots);
+    EXPECT_FALSE(search->IsEnabled());
+    m_log->Clear();
+    EXPECT_TRUE(search->StartInstance()) << "requested while the hall is current";
+    EXPECT_TRUE(search->IsEnabled());
+    EXPECT_FALSE(search->IsRunning());
+    EXPECT_FALSE(m_log->Contains("Starting instance ..."));
+    EXPECT_EQ(slots->GetLayout(), nullptr);
+    EXPECT_EQ(slots->GetCurrentInstance(), nullptr);
+
+    search->FinishInstance();
+    Frames(2);
+    EXPECT_FALSE(door->IsActive());
+    EXPECT_FALSE(door->AcceptsInput());
+    EXPECT_FALSE(sparkle->IsEmitting());
+}
 } // namespace
 } // namespace Tarvo::Test
