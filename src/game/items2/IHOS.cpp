@@ -216,7 +216,12 @@ std::shared_ptr<CItemV2Instance> CIHOSItemDef::CreateInstanceObject()
 
 std::shared_ptr<CIHOSInventory> CIHOSItemInstance::GetIHOSInventory()
 {
-    return FirstOfType<CIHOSInventory>(GetHierarchy());
+    std::shared_ptr<CIHOSInventory> inventory = m_foundInventory.lock();
+    if (inventory && inventory->GetHierarchy() == GetHierarchy())
+        return inventory;
+    inventory = FirstOfType<CIHOSInventory>(GetHierarchy());
+    m_foundInventory = inventory;
+    return inventory;
 }
 
 std::shared_ptr<CItemV2Inventory> CIHOSItemInstance::GetInventory()
@@ -572,11 +577,10 @@ void CIHOSInventory::LeaveLocation()
         return;
     }
     // Refused: the run stays whole here (instance and layout) and goes on
-    // when the location is entered again.
+    // when the location is entered again (the instance's start finds it shown).
     if (!m_suspendErrorLogged)
         TARVO_LOG_ERROR(0, "Error during leaving IHOS instance !");
     m_suspendErrorLogged = true;
-    SetHUDMode(kHUDModeInventory);
 }
 
 // ---- Instance
@@ -675,13 +679,10 @@ void CIHOSInstance::EnterLocation()
             owner->Refill();
     if (m_finished)
         return;
-    // A run its inventory kept whole through a refused hand-back goes on.
+    // A run stored as running (its location was never left) is started again.
     const std::shared_ptr<CIHOSInventory> inventory = GetInventory();
-    if (m_running && inventory && inventory->GetCurrentInstance().get() == this)
-    {
-        SetHUDMode(kHUDModeIHOS);
-        return;
-    }
+    if (m_running && !(inventory && inventory->GetCurrentInstance().get() == this))
+        m_running = false;
     if (m_autoStart || m_enabled)
         StartInstance();
 }
@@ -714,15 +715,19 @@ void CIHOSInstance::Update(float timeStep)
 
 bool CIHOSInstance::SuspendInstance(const std::shared_ptr<CItemInvSlotsLayout>& layout)
 {
-    if (!layout || GetSlotsLayout())
-        return false;
-    PointReference(m_slotsLayout, layout);
-    layout->MoveTo(GetSharedSelf());
-    layout->SetVisible(false);
+    // Taken or refused, the run stops running with its location; refused,
+    // the inventory keeps the layout and shows the run again on the next entry.
+    const bool taken = layout && !GetSlotsLayout();
+    if (taken)
+    {
+        PointReference(m_slotsLayout, layout);
+        layout->MoveTo(GetSharedSelf());
+        layout->SetVisible(false);
+    }
     m_running = false;
     m_finishPending = false;
     SetHUDMode(kHUDModeInventory);
-    return true;
+    return taken;
 }
 
 void CIHOSInstance::FinishInstance()

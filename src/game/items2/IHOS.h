@@ -95,6 +95,8 @@ public:
 
 private:
     bool m_assignedToSlot = false;
+    // The inventory found last (the hierarchy is searched again once it is gone).
+    std::weak_ptr<CIHOSInventory> m_foundInventory;
 };
 
 class CIHOSItemSlot : public CItemV2InvSlot
