@@ -32,8 +32,10 @@ public:
     // Requests the search (it starts now in the current location, else when
     // its location is entered); false when it cannot start. Default: false.
     virtual bool StartSearch(const std::shared_ptr<CHierarchyObject>& /*search*/) { return false; }
-    // Hides the first slot inventory of such searches in the hierarchy (the
-    // HUD leaving its mode for them). Default: nothing.
+    // The HUD leaves its mode for these searches: hides the first slot
+    // inventory of the HUD's hierarchy, or, when it holds none (a HUD in a
+    // scene of its own), the inventories of the searches not running.
+    // Default: nothing.
     virtual void HideSearchInventory(const std::shared_ptr<IHierarchy>& /*hierarchy*/) {}
 };
 

@@ -6,6 +6,7 @@
 // Fig, Bread, Key (one item each, shown), a basket whose "OnUseItem" destroys
 // the item in use, and a back switcher. The HUD lives in a scene of its own.
 #include "../actions/ActionTestSupport.h"
+#include "ItemV2TestSupport.h"
 #include "core/Kelm.h"
 #include "game/hidden_object/HOInstanceWrapper.h"
 #include "game/hud/HUD.h"
@@ -188,18 +189,6 @@ protected:
         vec2 origin[4];
         m_inventory->GetGlobalCorners(origin);
         return 0.25f * (corners[0] + corners[1] + corners[2] + corners[3]) - origin[0];
-    }
-    // The two rectangles lie on each other on the screen.
-    static bool Covers(const CHierarchyObject2D& a, const CHierarchyObject2D& b)
-    {
-        vec2 ca[4];
-        vec2 cb[4];
-        a.GetGlobalCorners(ca);
-        b.GetGlobalCorners(cb);
-        for (int i = 0; i < 4; ++i)
-            if (!ca[i].Equals(cb[i], 0.01f))
-                return false;
-        return true;
     }
     static bool Picks(const std::shared_ptr<CItemV2Pickup>& pickup) { return pickup->IsInteractive(); }
     // The pantry's objects again after a reload.
