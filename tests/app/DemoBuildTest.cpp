@@ -241,6 +241,7 @@ TEST_F(DemoBuild, TheDemoProjectIsATreeOfItsScenes)
                  {"demo.Standard.Study", "CProject_HOGame", "study.kelmmap", "study", "study.png"},
                  {"demo.Standard.Gallery", "CProject_Location", "gallery.kelmmap", "gallery", "gallery.png"},
                  {"demo.Standard.Toggle Wing", "CProject_Location", "toggle_wing.kelmmap", "toggles", "tw_wing.png"},
+                 {"demo.Standard.Pantry", "CProject_HOGame", "pantry.kelmmap", "pantry", "pantry.png"},
                  {"demo.Templates", "CProject_Templates", "templates.kelmmap", "", nullptr}};
     for (const auto& n : nodes)
     {
@@ -288,8 +289,7 @@ TEST_F(DemoBuild, TheDemoProjectIsATreeOfItsScenes)
     }
     std::sort(cheats.begin(), cheats.end());
     EXPECT_EQ(cheats,
-              (std::vector<std::string>{"ending", "gallery", "gate", "hall", "intro", "menu", "study", "toggles",
-                                        "tower",
-                                        "trophies"}));
+              (std::vector<std::string>{"ending", "gallery", "gate", "hall", "intro", "menu", "pantry", "study",
+                                        "toggles", "tower", "trophies"}));
     tree->Finalize();
 }

@@ -111,7 +111,8 @@ TEST(DemoCloseUp, TheCabinetOpensItsShelvesTheLetterPopsUpAndTheCloseUpIsUsedUpA
                                            {"cupboard.png", kTowerCupboard},
                                            {"niche_closed.png", kTowerNiche},
                                            {"socket.png", kTowerSocket},
-                                           {"tower_clock.png", kTowerClock}}),
+                                           {"tower_clock.png", kTowerClock},
+                                           {"pantry_door.png", kTowerPantryDoor}}),
                           kCabinet, kTolerance),
               0);
 }

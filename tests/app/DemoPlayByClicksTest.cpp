@@ -246,7 +246,8 @@ TEST(DemoPlayByClicks, ANewPlayerPlaysTheWholeGameThroughTheWindowAndContinueRes
                                       {"cupboard.png", kTowerCupboard},
                                       {"niche_closed.png", kTowerNiche},
                                       {"socket.png", kTowerSocket},
-                                      {"tower_clock.png", kTowerClock}});
+                                      {"tower_clock.png", kTowerClock},
+                                      {"pantry_door.png", kTowerPantryDoor}});
     ASSERT_EQ(tower.width, kWidth);
     const SRect bar{200, 676, 620, 84};
     const SRect firstTwoWells{210, 686, 154, 64};
@@ -267,7 +268,8 @@ TEST(DemoPlayByClicks, ANewPlayerPlaysTheWholeGameThroughTheWindowAndContinueRes
                                        {"cupboard_open.png", kTowerCupboard},
                                        {"niche_closed.png", kTowerNiche},
                                        {"socket.png", kTowerSocket},
-                                       {"tower_clock.png", kTowerClock}});
+                                       {"tower_clock.png", kTowerClock},
+                                       {"pantry_door.png", kTowerPantryDoor}});
     ASSERT_EQ(tinted.width, kWidth);
     tinted = Darken(tinted, 200.0 / 255.0);
     SPicture panel = tinted;

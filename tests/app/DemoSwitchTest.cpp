@@ -126,7 +126,8 @@ TEST(DemoSwitch, AClickOnTheTowersDoorFadesIntoTheGateFrameByFrame)
                                             {"cupboard.png", kTowerCupboard},
                                             {"niche_closed.png", kTowerNiche},
                                             {"socket.png", kTowerSocket},
-                                            {"tower_clock.png", kTowerClock}});
+                                            {"tower_clock.png", kTowerClock},
+                                            {"pantry_door.png", kTowerPantryDoor}});
     const SPicture gate =
         ComposeLocation(folder, "gate.png", kGateDoor,
                         {{"bell.png", kGateBell}, {"rope.png", kGateRope}, {"sign.png", kGateSign}, {"trophy_board.png", kGateTrophyBoard}, {"keeper.png", kGateKeeper}});
@@ -286,7 +287,8 @@ TEST(DemoSwitch, AClickSentToTheWindowOnTheTowersDoorFadesIntoTheGate)
                                             {"cupboard.png", kTowerCupboard},
                                             {"niche_closed.png", kTowerNiche},
                                             {"socket.png", kTowerSocket},
-                                            {"tower_clock.png", kTowerClock}});
+                                            {"tower_clock.png", kTowerClock},
+                                            {"pantry_door.png", kTowerPantryDoor}});
     const SPicture gate =
         ComposeLocation(folder, "gate.png", kGateDoor,
                         {{"bell.png", kGateBell}, {"rope.png", kGateRope}, {"sign.png", kGateSign}, {"trophy_board.png", kGateTrophyBoard}, {"keeper.png", kGateKeeper}});

@@ -2,6 +2,7 @@
 
 #include "effects/ParticleEffect2D.h"
 #include "game/hidden_object/HOInstance.h"
+#include "game/hidden_object/HOInstanceWrapper.h"
 #include "game/hidden_object/HiddenObjectClasses.h"
 #include "game/services/HUDService.h"
 #include "io/IHierarchy.h"
@@ -82,6 +83,7 @@ void CHOSwitcher::GatherInstances()
                      [](const auto& a, const auto& b) { return a->GetOrderNumber() < b->GetOrderNumber(); });
     for (const std::shared_ptr<CHOInstance>& instance : gathered)
         m_instances.push_back(instance);
+    AddInteractiveSearchWrappers(target, m_searches);
 }
 
 void CHOSwitcher::SetParticleActive(bool active)
@@ -108,6 +110,8 @@ void CHOSwitcher::RefreshState()
             anyActive = true;
             break;
         }
+    for (const std::shared_ptr<cHoInstanceWrapper>& search : m_searches)
+        anyActive = anyActive || search->IsActive();
     bool particleAllowed = true;
     if (CurrentProfileDifficulty() == kExpertNoParticle)
     {

@@ -19,6 +19,7 @@ namespace Tarvo
 {
 class CHOInstance;
 class CParticleEffect2D;
+class cHoInstanceWrapper;
 
 class CHOSwitcher : public CHierarchySwitcher
 {
@@ -44,6 +45,8 @@ public:
 private:
     reference_ptr<CParticleEffect2D> m_particle;
     std::vector<std::weak_ptr<CHOInstance>> m_instances;
+    // The interactive searches of the target scene.
+    std::vector<std::shared_ptr<cHoInstanceWrapper>> m_searches;
     bool m_gathered = false;
 };
 

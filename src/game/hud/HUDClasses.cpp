@@ -68,6 +68,16 @@ public:
         if (const std::shared_ptr<CHUD> hud = CHUD::GetInstance())
             hud->SetActive(active);
     }
+    void SetHUDMode(int mode, bool flag) override
+    {
+        if (const std::shared_ptr<CHUD> hud = CHUD::GetInstance())
+            hud->SetHUDMode(mode, flag);
+    }
+    int GetHUDMode() override
+    {
+        const std::shared_ptr<CHUD> hud = CHUD::GetInstance();
+        return hud ? hud->GetHUDMode() : 0;
+    }
 };
 } // namespace
 

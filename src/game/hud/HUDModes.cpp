@@ -1,6 +1,7 @@
 #include "game/hud/HUDModes.h"
 
 #include "game/hud/HUD.h"
+#include "game/services/InteractiveSceneService.h"
 #include "game/services/InventoryService.h"
 #include "objects/Scenario.h"
 
@@ -58,5 +59,10 @@ void cMinigameHudModeManager::OnLeaveMode(CHUD& hud, bool flag)
     else
         hud.HideMgButtons();
     hud.HideMinigameHelp();
+}
+
+void cIHOSHudModeManager::OnLeaveMode(CHUD& hud, bool /*flag*/)
+{
+    GetInteractiveSceneService().HideSearchInventory(hud.GetHierarchy());
 }
 } // namespace Tarvo

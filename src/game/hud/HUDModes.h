@@ -14,7 +14,10 @@
 //    button. Leave forgets the minigame, stops the timer and hides the
 //    buttons at the end of the show-skip scenario's backward run (at once
 //    with the flag, or without that scenario), and hides the help;
-//  - hidden-object and interactive hidden-object scenes: nothing yet.
+//  - hidden-object scene: nothing yet;
+//  - interactive hidden-object scene: enter does nothing; leave hides the
+//    first slot inventory of such scenes in the HUD's scene (through their
+//    service).
 //
 // Main thread only.
 #include <memory>
@@ -65,7 +68,6 @@ class cIHOSHudModeManager final : public cHudModeManager
 public:
     cIHOSHudModeManager() : cHudModeManager(3) {}
     void OnEnterMode(CHUD&, bool) override {}
-    // The interactive hidden-object scene's inventory does not exist yet.
-    void OnLeaveMode(CHUD&, bool) override {}
+    void OnLeaveMode(CHUD& hud, bool flag) override;
 };
 } // namespace Tarvo

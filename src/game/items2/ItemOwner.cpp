@@ -46,8 +46,12 @@ bool CItemV2Inventory::RegisterFields(const std::shared_ptr<CClassTypeInfo>& typ
     return true;
 }
 
-bool CItemInvSlotsLayout::RegisterFields(const std::shared_ptr<CClassTypeInfo>& /*type*/)
+bool CItemInvSlotsLayout::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
+    ApplyFieldFlags(type->AddField(CreateClassField("", "Inventory", &CItemInvSlotsLayout::m_inventory)),
+                    kFieldReadOnly);
+    ApplyFieldFlags(type->AddField(CreateClassVectorField("", "Slots", &CItemInvSlotsLayout::m_slots)),
+                    kFieldReadOnly);
     return true;
 }
 
@@ -83,6 +87,12 @@ std::shared_ptr<CItemV2Def> CItemV2Owner::GetDefinition() const
 {
     const std::shared_ptr<CItemV2Instance> item = GetItemInstance();
     return item ? item->GetDefinition() : nullptr;
+}
+
+void CItemV2Owner::ForgetItem()
+{
+    m_itemInstance.Reset();
+    m_itemWidget.Reset();
 }
 
 int CItemV2Owner::GetAppearanceState() const
@@ -305,6 +315,11 @@ bool CItemInvSlotsLayout::SetInventory(const std::shared_ptr<CItemV2Inventory>& 
     SetHeight(inventory->GetHeight());
     SetNoInput(true);
     return true;
+}
+
+std::shared_ptr<CItemV2Inventory> CItemInvSlotsLayout::GetInventory() const
+{
+    return ResolveReference(m_inventory);
 }
 
 void CItemInvSlotsLayout::ClearSlots()

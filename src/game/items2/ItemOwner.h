@@ -78,6 +78,10 @@ public:
     virtual int GetAppearanceState() const;
     std::shared_ptr<CItemV2Owner> GetSelfOwner() const;
 
+protected:
+    // Forgets the held item and its widget (the owner is free again).
+    void ForgetItem();
+
 private:
     reference_ptr<CItemV2Instance> m_itemInstance;
     reference_ptr<CItemV2Widget> m_itemWidget;
@@ -156,6 +160,7 @@ public:
     // Unlinks and hands the listed live slots to the project's next update.
     virtual void ClearSlots();
     std::vector<reference_ptr<CItemV2Owner>>& GetSlots() { return m_slots; }
+    std::shared_ptr<CItemV2Inventory> GetInventory() const;
 
 private:
     reference_ptr<CItemV2Inventory> m_inventory;

@@ -1,5 +1,6 @@
 #include "game/items2/ItemV2Classes.h"
 
+#include "game/items2/IHOS.h"
 #include "game/items2/ItemAppearance.h"
 #include "game/items2/ItemDef.h"
 #include "game/items2/ItemOwner.h"
@@ -87,6 +88,7 @@ void RegisterItemV2Classes()
     CItemV2CurveFlight::GetStaticTypeInfo();
     CDestroyItemV2Action::GetStaticTypeInfo();
     CIsItemPickedV2Condition::GetStaticTypeInfo();
+    RegisterIHOSClasses();
 
     static bool s_kindAdded = false;
     if (!s_kindAdded)

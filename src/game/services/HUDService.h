@@ -52,6 +52,10 @@ public:
     // The HUD's "Menu button", which stays usable while a tutorial restricts
     // input. Default: empty.
     virtual std::shared_ptr<CWidget> GetMenuButton() { return nullptr; }
+    // Switches the HUD's mode (0 inventory, 1 minigame, 2 hidden-object scene,
+    // 3 interactive hidden-object scene); the mode in force. Default: nothing, 0.
+    virtual void SetHUDMode(int /*mode*/, bool /*flag*/) {}
+    virtual int GetHUDMode() { return 0; }
 };
 
 // Installs the HUD's answers (empty: the defaults again).

@@ -2,6 +2,7 @@
 // slots of the second item system with a saved coin in the first. The coin
 // is dragged to the second slot and lands there, flies back when dropped on
 // nothing, and is used up on the clock.
+#include "DemoMapTestSupport.h"
 #include "core/Kelm.h"
 #include "game/items2/ItemAppearance.h"
 #include "game/items2/ItemDef.h"
@@ -25,35 +26,10 @@ namespace Tarvo::Test
 {
 namespace
 {
-class DemoShelfTest : public ::testing::Test
+class DemoShelfTest : public DemoMapTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_NE(CKelm::CreateCore(), nullptr);
-        CKelm::RegisterEngineClasses();
-        std::ifstream in(std::filesystem::path(TARVO_DEMO_DIR) / "Game" / "hall.kelmmap", std::ios::binary);
-        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        ASSERT_FALSE(bytes.empty());
-        m_log = std::make_unique<LogCapture>();
-        m_scene = CHierarchy::Create(false);
-        ASSERT_TRUE(m_scene->LoadFromXml(std::make_shared<CMemoryStreamReader>(&bytes, "hall.kelmmap"), true));
-        m_scene->EnterLocation();
-    }
-    void TearDown() override
-    {
-        CItemV2Instance::SetDraggedItem(nullptr);
-        if (m_scene && m_scene->IsAlive())
-            m_scene->Finalize();
-        m_scene.reset();
-        m_log.reset();
-        CKelm::DestroyCore();
-        CKelm::GetServiceSlots() = SKelmServiceSlots();
-    }
-    template <class T> std::shared_ptr<T> Find(const std::string& path) const
-    {
-        return std::dynamic_pointer_cast<T>(m_scene->FindObjectByPath("Screen." + path));
-    }
+    void SetUp() override { Load("hall.kelmmap"); }
     std::shared_ptr<CItemV2InvSlot> Slot(int n) const
     {
         return Find<CItemV2InvSlot>("Shelf Inventory.Shelf Slot " + std::to_string(n));
@@ -88,9 +64,6 @@ protected:
                 return false;
         return true;
     }
-
-    std::unique_ptr<LogCapture> m_log;
-    std::shared_ptr<CHierarchy> m_scene;
 };
 
 TEST_F(DemoShelfTest, TheSavedCoinMovesBetweenTheSlotsFliesBackAndIsUsedUpOnTheClock)

@@ -1,0 +1,610 @@
+// Interactive hidden-object searches in one scene, frame by frame with 1/64 s
+// steps: the pantry of the fixture has a slot inventory 600 x 100 (its slot
+// template an 80 x 80 frame), a search of two slots ending with the Key, the
+// listed definitions Apple, Bread and Key and the unlisted Fig (each with a
+// help picture for state 3), pickups under the search in the order Apple,
+// Fig, Bread, Key (one item each, shown), a basket whose "OnUseItem" destroys
+// the item in use, and a back switcher. The HUD lives in a scene of its own.
+#include "../actions/ActionTestSupport.h"
+#include "ItemV2TestSupport.h"
+#include "core/Kelm.h"
+#include "game/hidden_object/HOInstanceWrapper.h"
+#include "game/hud/HUD.h"
+#include "game/hud/HUDClasses.h"
+#include "game/items2/IHOS.h"
+#include "game/items2/ItemAppearance.h"
+#include "game/items2/ItemPickup.h"
+#include "game/items2/ItemV2Classes.h"
+#include "game/items2/ItemWidget.h"
+#include "game/services/InteractiveSceneService.h"
+#include "io/MemoryStream.h"
+#include "objects/HierarchySwitcher.h"
+#include "objects/GameServices.h"
+#include "objects/LogicObject.h"
+#include "reflection/Reference.h"
+#include "support/LogCapture.h"
+#include "support/SceneXml.h"
+#include "widgets/Label.h"
+
+#include <gtest/gtest.h>
+
+using namespace Tarvo;
+using namespace Tarvo::Test;
+
+namespace
+{
+constexpr float kFrame = 1.0f / 64.0f;
+
+// The scene's project as far as the searches need one: the queue of objects
+// to destroy, emptied as a project's update does.
+class CQueueProject final : public IHierarchyProject
+{
+public:
+    void AddObjectToDestroy(const std::shared_ptr<IHierarchyObject>& object) override { queued.push_back(object); }
+    void DestroyQueued(IHierarchy& hierarchy)
+    {
+        const std::vector<std::weak_ptr<IHierarchyObject>> list = std::move(queued);
+        queued.clear();
+        for (const std::weak_ptr<IHierarchyObject>& entry : list)
+            if (const std::shared_ptr<IHierarchyObject> object = entry.lock())
+                hierarchy.DestroyObject(object);
+    }
+    std::vector<std::weak_ptr<IHierarchyObject>> queued;
+};
+
+class IHOSTest : public ActionFixture
+{
+protected:
+    void SetUp() override
+    {
+        ActionFixture::SetUp();
+        RegisterItemV2Classes();
+        RegisterHUDClasses();
+        m_hudScene = CreateHierarchy(false);
+        ASSERT_NE(m_hudScene, nullptr);
+        const std::string xml = R"(<?xml version="1.0" encoding="utf-8"?>
+<HIERARCHY>
+)" + XmlObject("HUDRoot", "CHierarchyRoot", "4870:1:0:0:0:0:0:0:0:1:0", "",
+                                         XmlObject("HUD", "CHUD", "4870:1:0:0:0:0:0:0:0:2:0",
+                                                   XmlProperty("Cursor context label", "4870:1:0:0:0:0:0:0:0:3:0"),
+                                                   XmlObject("Context", "CLabel", "4870:1:0:0:0:0:0:0:0:3:0",
+                                                             XmlProperty("Caption", "")))) +
+                                "</HIERARCHY>\n";
+        std::vector<uint8_t> bytes(xml.begin(), xml.end());
+        ASSERT_TRUE(m_hudScene->LoadFromXml(std::make_shared<CMemoryStreamReader>(&bytes, "hud"), true));
+        m_hud = CHUD::GetInstance();
+        ASSERT_NE(m_hud, nullptr);
+    }
+    void TearDown() override
+    {
+        CItemV2Instance::SetDraggedItem(nullptr);
+        m_hud.reset();
+        if (m_hudScene && m_hudScene->IsAlive())
+            m_hudScene->Finalize();
+        m_hudScene.reset();
+        ActionFixture::TearDown();
+    }
+
+    std::shared_ptr<CIHOSItemDef> Def(const std::string& name, bool listed)
+    {
+        auto def = Make<CIHOSItemDef>(name, "CIHOSItemDef");
+        def->SetItemName(name);
+        def->SetListed(listed);
+        const auto group = Make<CHierarchyObject>("Appearances", "CHierarchyObject", def);
+        const auto preset = Make<CItemAppearancePreset>("Darken", "CItemAppearancePreset", group);
+        SetText(*preset, "AppearanceState", "3");
+        SetText(*preset, "TextureName", name + "_help.png");
+        return def;
+    }
+    std::shared_ptr<CItemV2Pickup> Pickup(const std::string& name, const std::shared_ptr<CIHOSItemDef>& def, float x)
+    {
+        auto pickup = Make<CItemV2Pickup>(name, "CItemV2Pickup", m_instance);
+        Refer(*pickup, "Definition", def);
+        SetText(*pickup, "Pickups Count", "1");
+        SetText(*pickup, "Show Item", "1");
+        pickup->SetWidth(60.0f);
+        pickup->SetHeight(60.0f);
+        pickup->SetPosition(vec2(x, 300.0f));
+        return pickup;
+    }
+    // The pantry, entered.
+    void BuildPantry(int width = 600, int count = 2, bool centredTemplate = true)
+    {
+        m_inventory = Make<CIHOSInventory>("Inventory", "CIHOSInventory");
+        m_inventory->SetWidth(float(width));
+        m_inventory->SetHeight(100.0f);
+        const auto frame = Make<CPanel>("SlotFrame", "CPanel");
+        frame->SetWidth(80.0f);
+        frame->SetHeight(80.0f);
+        frame->SetCenterPivot(centredTemplate);
+        Refer(*m_inventory, "Slot Template", frame);
+        m_apple = Def("Apple", true);
+        m_bread = Def("Bread", true);
+        m_key = Def("Key", true);
+        m_fig = Def("Fig", false);
+        m_instance = Make<CIHOSInstance>("Search", "CIHOSInstance");
+        SetText(*m_instance, "Items Count", std::to_string(count));
+        Refer(*m_instance, "Final Item", m_key);
+        m_applePickup = Pickup("PApple", m_apple, 100.0f);
+        m_figPickup = Pickup("PFig", m_fig, 200.0f);
+        m_breadPickup = Pickup("PBread", m_bread, 300.0f);
+        m_keyPickup = Pickup("PKey", m_key, 400.0f);
+        m_basket = Make<CGameObject>("Basket", "CActiveElement");
+        Make<CHierarchyObject>("OnUseItem_destroy", "CDestroyItemV2Action", m_basket);
+        m_finished = Recorder("OnFinished_note", m_instance);
+        m_back = Make<CBackSwitcher>("ToHall", "CBackSwitcher");
+        m_log = std::make_unique<LogCapture>();
+        m_scene->SetProject(m_project);
+        m_scene->EnterLocation();
+    }
+    void Frames(int count)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            m_scene->Update(kFrame);
+            m_hudScene->Update(kFrame);
+            m_project->DestroyQueued(*m_scene);
+        }
+    }
+    // Clicks the pickup's item and lets its flight end.
+    void Take(const std::shared_ptr<CItemV2Pickup>& pickup)
+    {
+        const std::shared_ptr<CItemV2Widget> widget = pickup->GetItemWidget();
+        ASSERT_NE(widget, nullptr);
+        pickup->OnWidgetClicked(widget);
+        Frames(120);
+    }
+    std::shared_ptr<CIHOSItemSlot> Slot(int i) const
+    {
+        const std::shared_ptr<CItemInvSlotsLayout> layout = m_inventory->GetLayout();
+        if (!layout || size_t(i) >= layout->GetSlots().size())
+            return nullptr;
+        return std::dynamic_pointer_cast<CIHOSItemSlot>(ResolveReference(layout->GetSlots()[size_t(i)]));
+    }
+    std::shared_ptr<CItemV2Def> Waits(int i) const
+    {
+        const auto slot = Slot(i);
+        return slot ? std::static_pointer_cast<CItemV2Def>(slot->GetSlotDefinition()) : nullptr;
+    }
+    std::string Held(int i) const
+    {
+        const auto slot = Slot(i);
+        const std::shared_ptr<CItemV2Instance> item = slot ? slot->GetItemInstance() : nullptr;
+        return item ? item->GetItemName() : "";
+    }
+    // The inventory's children whose names begin with the prefix.
+    std::vector<std::shared_ptr<CHierarchyObject2D>> Children(const std::string& prefix) const
+    {
+        std::vector<std::shared_ptr<CHierarchyObject2D>> found;
+        for (const std::shared_ptr<CHierarchyObject>& child : m_inventory->GetChildren())
+            if (child->GetName().rfind(prefix, 0) == 0)
+                found.push_back(std::dynamic_pointer_cast<CHierarchyObject2D>(child));
+        return found;
+    }
+    // The middle of the object's rectangle, from the inventory's upper left corner.
+    vec2 Middle(const CHierarchyObject2D& object) const
+    {
+        vec2 corners[4];
+        object.GetGlobalCorners(corners);
+        vec2 origin[4];
+        m_inventory->GetGlobalCorners(origin);
+        return 0.25f * (corners[0] + corners[1] + corners[2] + corners[3]) - origin[0];
+    }
+    static bool Picks(const std::shared_ptr<CItemV2Pickup>& pickup) { return pickup->IsInteractive(); }
+    // The pantry's objects again after a reload.
+    template <class T> static std::shared_ptr<T> Again(const std::shared_ptr<T>& object)
+    {
+        return std::dynamic_pointer_cast<T>(Reflection::FindRegisteredObject(object->GetGUID()));
+    }
+
+    std::shared_ptr<CQueueProject> m_project = std::make_shared<CQueueProject>();
+    std::shared_ptr<CHierarchy> m_hudScene;
+    std::shared_ptr<CHUD> m_hud;
+    std::shared_ptr<CIHOSInventory> m_inventory;
+    std::shared_ptr<CIHOSItemDef> m_apple, m_bread, m_key, m_fig;
+    std::shared_ptr<CIHOSInstance> m_instance;
+    std::shared_ptr<CItemV2Pickup> m_applePickup, m_figPickup, m_breadPickup, m_keyPickup;
+    std::shared_ptr<CGameObject> m_basket;
+    std::shared_ptr<CFlowRecordingAction> m_finished;
+    std::shared_ptr<CBackSwitcher> m_back;
+    std::unique_ptr<LogCapture> m_log;
+};
+
+// Entering the pantry starts the search: the HUD's mode 3, the layout and two
+// slot containers at the centres of their halves, each slot waiting for the
+// first listed items in search order with its own help picture; the Fig
+// (unlisted) and the Key (no free slot) cannot be picked.
+TEST_F(IHOSTest, EnteringStartsTheSearchWithTwoSlotsWaitingForTheFirstListedItems)
+{
+    BuildPantry();
+    EXPECT_EQ(m_hud->GetHUDMode(), 3);
+    EXPECT_TRUE(m_instance->IsRunning());
+    EXPECT_TRUE(m_instance->IsEnabled());
+    EXPECT_TRUE(m_inventory->IsVisible());
+    for (const char* line : {"Creating new instance ...", "Generating slots ...", "Found 3 active IHOS items ..."})
+        EXPECT_TRUE(m_log->Contains(line)) << line;
+    ASSERT_EQ(Children("__Layout").size(), 1u);
+    const auto containers = Children("__Slot_");
+    ASSERT_EQ(containers.size(), 2u);
+    EXPECT_EQ(containers[0]->GetName(), "__Slot_000");
+    EXPECT_EQ(containers[1]->GetName(), "__Slot_001");
+    EXPECT_TRUE(containers[0]->GetPosition().Equals(vec2(150.0f, 50.0f), 1e-4f));
+    EXPECT_TRUE(containers[1]->GetPosition().Equals(vec2(450.0f, 50.0f), 1e-4f));
+    EXPECT_TRUE(Middle(*containers[1]).Equals(vec2(450.0f, 50.0f), 1e-3f));
+    for (int i = 0; i < 2; ++i)
+    {
+        const auto slot = Slot(i);
+        ASSERT_NE(slot, nullptr);
+        EXPECT_EQ(slot->GetName(), "InvItemSlot");
+        EXPECT_EQ(slot->GetParent(), containers[size_t(i)]);
+        EXPECT_FLOAT_EQ(slot->GetWidth(), 80.0f);
+        EXPECT_FLOAT_EQ(slot->GetHeight(), 80.0f);
+        EXPECT_TRUE(Covers(*slot, *containers[size_t(i)]));
+        EXPECT_TRUE(Covers(*slot->GetHelpAppearance(), *slot)) << "the help picture covers its slot";
+    }
+    EXPECT_EQ(Waits(0), m_apple);
+    EXPECT_EQ(Waits(1), m_bread);
+    const auto help0 = Slot(0)->GetHelpAppearance();
+    const auto help1 = Slot(1)->GetHelpAppearance();
+    ASSERT_TRUE(help0 && help1);
+    EXPECT_NE(help0, help1);
+    EXPECT_EQ(help0->GetParent(), Slot(0));
+    EXPECT_TRUE(help0->IsVisible());
+    EXPECT_EQ(std::dynamic_pointer_cast<CItemV2SimpleAppearance>(help0)->GetTextureName(), "Apple_help.png");
+    EXPECT_EQ(std::dynamic_pointer_cast<CItemV2SimpleAppearance>(help1)->GetTextureName(), "Bread_help.png");
+    EXPECT_TRUE(Picks(m_applePickup));
+    EXPECT_TRUE(Picks(m_breadPickup));
+    EXPECT_FALSE(Picks(m_figPickup)) << "unlisted";
+    EXPECT_FALSE(Picks(m_keyPickup)) << "no slot waits for it";
+    const std::shared_ptr<CItemV2Instance> fig = m_figPickup->GetItemInstance();
+    m_figPickup->OnWidgetClicked(m_figPickup->GetItemWidget());
+    Frames(10);
+    EXPECT_EQ(m_figPickup->GetItemInstance(), fig) << "a click leaves it in its pickup";
+}
+
+// A found item flies into its slot; its help picture goes when it lands and
+// its pickup fades out. Hovering a waiting slot names its item; nothing is
+// dropped onto a slot.
+TEST_F(IHOSTest, AFoundItemFliesIntoItsSlotAndHoverNamesTheItemAWaitingSlotWantsAndDropsAreRefused)
+{
+    BuildPantry();
+    const std::shared_ptr<CItemV2Widget> widget = m_applePickup->GetItemWidget();
+    m_applePickup->OnWidgetClicked(widget);
+    EXPECT_TRUE(widget->IsFlying());
+    EXPECT_NE(Slot(0)->GetHelpAppearance(), nullptr) << "the help picture stays while the item flies";
+    EXPECT_TRUE(m_applePickup->IsFading());
+    EXPECT_FALSE(m_applePickup->IsEnabled());
+    Frames(30);
+    EXPECT_TRUE(m_applePickup->IsFading()) << "the fade lasts 0.5 s";
+    Frames(90);
+    EXPECT_FALSE(widget->IsFlying());
+    EXPECT_EQ(Held(0), "Apple");
+    EXPECT_EQ(Slot(0)->GetHelpAppearance(), nullptr);
+    EXPECT_NE(Slot(1)->GetHelpAppearance(), nullptr);
+    EXPECT_FALSE(m_applePickup->IsFading());
+
+    const auto label = std::dynamic_pointer_cast<CBaseLabel>(m_hud->GetCursorContextLabel());
+    ASSERT_NE(label, nullptr);
+    Slot(1)->MouseEnter(nullptr, vec2(450.0f, 50.0f));
+    EXPECT_TRUE(m_hud->IsCursorContextShown());
+    EXPECT_EQ(label->GetText(), "Bread");
+    Slot(1)->MouseLeave(nullptr, vec2(0.0f, 0.0f));
+    EXPECT_FALSE(m_hud->IsCursorContextShown());
+    Slot(0)->MouseEnter(nullptr, vec2(150.0f, 50.0f));
+    EXPECT_FALSE(m_hud->IsCursorContextShown()) << "a slot holding its item names nothing";
+    Slot(0)->MouseLeave(nullptr, vec2(0.0f, 0.0f));
+
+    widget->DropOn(Slot(1));
+    Frames(120);
+    EXPECT_EQ(Held(0), "Apple") << "dropped on the Bread's slot it flies back";
+    EXPECT_EQ(Held(1), "");
+    EXPECT_EQ(Waits(1), m_bread);
+}
+
+// An item used up on the basket frees its slot, which then waits for the
+// next listed item (the Key); listing the Fig with no free slot changes no slot.
+TEST_F(IHOSTest, UsingAFoundItemUpFreesItsSlotForTheNextListedItemAndListingNeedsAFreeSlot)
+{
+    BuildPantry();
+    Take(m_applePickup);
+    const std::shared_ptr<CItemV2Instance> apple = Slot(0)->GetItemInstance();
+    ASSERT_NE(apple, nullptr);
+    EXPECT_FALSE(Picks(m_keyPickup));
+    Slot(0)->GetItemWidget()->DropOn(m_basket);
+    Frames(2);
+    EXPECT_EQ(Slot(0)->GetItemInstance(), nullptr);
+    EXPECT_EQ(Waits(0), m_key);
+    EXPECT_NE(Slot(0)->GetHelpAppearance(), nullptr);
+    EXPECT_TRUE(Picks(m_keyPickup));
+    EXPECT_FALSE(m_instance->IsFinished());
+
+    const auto list = Make<CChangeIHOSListedStateAction>("ListFig", "CChangeIHOSListedStateAction");
+    Refer(*list, "Definition", m_fig);
+    m_log->Clear();
+    EXPECT_TRUE(list->DoFireAction());
+    EXPECT_TRUE(m_fig->IsListed());
+    EXPECT_TRUE(m_log->Contains("Found 1 active IHOS items ..."));
+    EXPECT_EQ(Waits(0), m_key);
+    EXPECT_EQ(Waits(1), m_bread);
+    EXPECT_FALSE(Picks(m_figPickup)) << "no slot is free for it";
+    const auto empty = Make<CChangeIHOSListedStateAction>("ListNothing", "CChangeIHOSListedStateAction");
+    EXPECT_TRUE(empty->DoFireAction());
+}
+
+// Leaving suspends the search with its layout under the search; a save and
+// a reload (in the XML and in the binary form) keep it, and entering again
+// restores the slots without a new row.
+class IHOSSaveTest : public IHOSTest, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(IHOSSaveTest, LeavingKeepsTheSlotsThroughASaveAndEnteringAgainRestoresThem)
+{
+    BuildPantry();
+    Take(m_applePickup);
+    Slot(0)->GetItemWidget()->DropOn(m_basket);
+    Frames(2);
+    Take(m_breadPickup);
+    ASSERT_EQ(Held(1), "Bread");
+    m_scene->LeaveLocation();
+    EXPECT_EQ(m_hud->GetHUDMode(), 0);
+    EXPECT_FALSE(m_instance->IsRunning());
+    EXPECT_TRUE(m_instance->IsEnabled());
+    EXPECT_FALSE(m_inventory->IsVisible()) << "the HUD's leaving of mode 3 hides it";
+    const std::shared_ptr<CItemInvSlotsLayout> layout = m_instance->GetSlotsLayout();
+    ASSERT_NE(layout, nullptr);
+    EXPECT_EQ(layout->GetParent(), m_instance);
+    EXPECT_FALSE(layout->IsVisible());
+    EXPECT_EQ(m_finished->firings, 0);
+
+    const KELM_GUID instanceGuid = m_instance->GetGUID();
+    const KELM_GUID inventoryGuid = m_inventory->GetGUID();
+    const KELM_GUID keyGuid = m_key->GetGUID();
+    m_applePickup.reset();
+    m_figPickup.reset();
+    m_breadPickup.reset();
+    m_keyPickup.reset();
+    m_basket.reset();
+    m_finished.reset();
+    m_back.reset();
+    m_apple.reset();
+    m_bread.reset();
+    m_fig.reset();
+    m_key.reset();
+    m_instance.reset();
+    m_inventory.reset();
+    ReloadScene(GetParam());
+    m_scene->SetProject(m_project);
+    m_instance = std::dynamic_pointer_cast<CIHOSInstance>(Reflection::FindRegisteredObject(instanceGuid));
+    m_inventory = std::dynamic_pointer_cast<CIHOSInventory>(Reflection::FindRegisteredObject(inventoryGuid));
+    const auto key = std::dynamic_pointer_cast<CItemV2Def>(Reflection::FindRegisteredObject(keyGuid));
+    ASSERT_TRUE(m_instance && m_inventory && key);
+    EXPECT_TRUE(m_instance->IsEnabled());
+    EXPECT_FALSE(m_instance->IsRunning());
+
+    m_log->Clear();
+    m_scene->EnterLocation();
+    EXPECT_TRUE(m_log->Contains("Restoring old instance ..."));
+    EXPECT_FALSE(m_log->Contains("Generating slots ..."));
+    EXPECT_FALSE(m_log->Contains("Found "));
+    EXPECT_TRUE(m_instance->IsRunning());
+    EXPECT_EQ(m_hud->GetHUDMode(), 3);
+    EXPECT_TRUE(m_inventory->IsVisible());
+    EXPECT_EQ(Children("__Layout").size(), 1u);
+    EXPECT_EQ(Children("__Slot_").size(), 2u);
+    EXPECT_EQ(m_instance->GetSlotsLayout(), nullptr);
+    EXPECT_EQ(Held(1), "Bread");
+    EXPECT_EQ(Waits(0), key);
+    EXPECT_EQ(Held(0), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, IHOSSaveTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Binary" : "Xml"; });
+
+// The final item ends the search: the inventory is hidden, the HUD back in
+// mode 0, the layout and its containers gone after the next update, the back
+// switch started and "OnFinished" fired once when the pantry is left; a
+// finished search starts no more.
+TEST_F(IHOSTest, PlacingTheFinalItemEndsTheSearchAndOnFinishedFiresOnceWhenThePantryIsLeft)
+{
+    BuildPantry();
+    Take(m_applePickup);
+    Slot(0)->GetItemWidget()->DropOn(m_basket);
+    Frames(2);
+    Take(m_keyPickup);
+    EXPECT_TRUE(m_instance->IsFinished());
+    EXPECT_FALSE(m_instance->IsEnabled());
+    EXPECT_FALSE(m_instance->IsRunning());
+    EXPECT_FALSE(m_instance->IsAutoStart());
+    EXPECT_EQ(m_hud->GetHUDMode(), 0);
+    EXPECT_FALSE(m_inventory->IsVisible());
+    EXPECT_FALSE(m_inventory->IsActive());
+    EXPECT_EQ(m_finished->firings, 0) << "not before the pantry is left";
+    Frames(1);
+    EXPECT_TRUE(Children("__Layout").empty());
+    EXPECT_TRUE(Children("__Slot_").empty());
+    m_scene->LeaveLocation();
+    EXPECT_EQ(m_finished->firings, 1);
+    m_scene->EnterLocation();
+    m_scene->LeaveLocation();
+    EXPECT_EQ(m_finished->firings, 1);
+
+    const auto start = Make<CStartIHOSInstanceAction>("Start", "CStartIHOSInstanceAction");
+    Refer(*start, "Instance", m_instance);
+    EXPECT_FALSE(start->DoFireAction());
+    const auto finishPanel = Make<CFinishIHOSInstanceAction>("FinishPanel", "CFinishIHOSInstanceAction");
+    Refer(*finishPanel, "Instance", Make<CPanel>("Plain", "CPanel"));
+    EXPECT_FALSE(finishPanel->DoFireAction());
+}
+
+// Without a back switcher the end fires "OnFinished" at once, and only once.
+TEST_F(IHOSTest, WithoutABackSwitcherTheEndFiresOnFinishedAtOnce)
+{
+    BuildPantry();
+    m_scene->DestroyObject(m_back);
+    m_back.reset();
+    const auto finish = Make<CFinishIHOSInstanceAction>("Finish", "CFinishIHOSInstanceAction");
+    Refer(*finish, "Instance", m_instance);
+    EXPECT_TRUE(finish->DoFireAction());
+    EXPECT_EQ(m_finished->firings, 1);
+    EXPECT_TRUE(finish->DoFireAction());
+    m_scene->LeaveLocation();
+    EXPECT_EQ(m_finished->firings, 1);
+    EXPECT_FALSE(m_inventory->IsVisible());
+}
+
+// The row of slots: the inventory's width cut into equal cells, a container
+// at the centre of each, half-way down; no slots for no items; a layout of a
+// plain inventory makes nothing.
+TEST_F(IHOSTest, TheRowOfSlotsCutsTheWidthIntoEqualCells)
+{
+    struct Case
+    {
+        int width;
+        int count;
+        std::vector<float> xs;
+        bool centredTemplate;
+    };
+    for (const Case& c : {Case{600, 3, {100.0f, 300.0f, 500.0f}, true},
+                          Case{500, 4, {62.5f, 187.5f, 312.5f, 437.5f}, true},
+                          Case{600, 3, {100.0f, 300.0f, 500.0f}, false}, Case{600, 0, {}, true}})
+    {
+        SCOPED_TRACE(std::to_string(c.width) + " with " + std::to_string(c.count) +
+                     (c.centredTemplate ? "" : ", pivot at the corner"));
+        BuildPantry(c.width, c.count, c.centredTemplate);
+        EXPECT_TRUE(m_instance->IsRunning());
+        const auto containers = Children("__Slot_");
+        ASSERT_EQ(containers.size(), c.xs.size());
+        ASSERT_EQ(m_inventory->GetLayout()->GetSlots().size(), c.xs.size());
+        for (size_t i = 0; i < c.xs.size(); ++i)
+        {
+            EXPECT_EQ(containers[i]->GetName(), "__Slot_00" + std::to_string(i));
+            EXPECT_TRUE(Middle(*containers[i]).Equals(vec2(c.xs[i], 50.0f), 1e-3f));
+            if (c.centredTemplate)
+            {
+                EXPECT_TRUE(containers[i]->GetPosition().Equals(vec2(c.xs[i], 50.0f), 1e-4f));
+            }
+            EXPECT_EQ(Slot(int(i))->GetParent(), containers[i]);
+            EXPECT_TRUE(Covers(*Slot(int(i)), *containers[i]));
+        }
+        // Three listed items for the slots: a fourth slot stays unassigned.
+        if (c.count == 4)
+        {
+            EXPECT_EQ(Waits(2), m_key);
+            EXPECT_EQ(Waits(3), nullptr);
+            EXPECT_FALSE(Slot(3)->IsActive());
+            EXPECT_TRUE(Slot(2)->IsActive());
+        }
+        m_scene->Finalize();
+        m_scene = CreateHierarchy(false);
+        ASSERT_NE(m_scene, nullptr);
+    }
+    const auto plain = Make<CItemV2Inventory>("Plain", "CItemV2Inventory");
+    const auto layout = Make<CIHOSSlotsLayout>("Layout", "CIHOSSlotsLayout", plain);
+    layout->SetInventory(plain);
+    EXPECT_FALSE(layout->GenerateSlots());
+    EXPECT_EQ(plain->GetChildCount(), 1);
+}
+
+// After a finish the next search's row takes the slot names from the first:
+// the finished row's containers went with their slots.
+TEST_F(IHOSTest, ASecondSearchAfterAFinishHasOnlyItsOwnSlotsFromTheFirstName)
+{
+    BuildPantry();
+    const auto fin = Make<CFinishIHOSInstanceAction>("Finish", "CFinishIHOSInstanceAction");
+    Refer(*fin, "Instance", m_inventory);
+    EXPECT_TRUE(fin->DoFireAction()) << "an inventory ends the search it shows";
+    EXPECT_TRUE(m_instance->IsFinished());
+    Frames(1);
+    const auto second = Make<CIHOSInstance>("Second", "CIHOSInstance");
+    SetText(*second, "Items Count", "1");
+    Refer(*second, "Inventory", m_inventory);
+    const auto plum = Def("Plum", true);
+    const auto pickup = Make<CItemV2Pickup>("PPlum", "CItemV2Pickup", second);
+    Refer(*pickup, "Definition", plum);
+    pickup->Refill();
+    const auto start = Make<CStartIHOSInstanceAction>("StartSecond", "CStartIHOSInstanceAction");
+    Refer(*start, "Instance", second);
+    EXPECT_TRUE(start->DoFireAction());
+    const auto containers = Children("__Slot_");
+    ASSERT_EQ(containers.size(), 1u);
+    EXPECT_EQ(containers[0]->GetName(), "__Slot_000");
+    EXPECT_TRUE(Middle(*containers[0]).Equals(vec2(300.0f, 50.0f), 1e-3f));
+    EXPECT_EQ(Waits(0), plum);
+}
+
+// One inventory shows one search: a second start is refused (false) and
+// stays requested. A refused hand-back on leaving is logged once and the run
+// goes on, the same slots, when the pantry is entered again.
+TEST_F(IHOSTest, ASecondSearchIsRefusedAndARefusedHandBackKeepsTheRunWhole)
+{
+    BuildPantry();
+    const auto second = Make<CIHOSInstance>("Second", "CIHOSInstance");
+    const auto start = Make<CStartIHOSInstanceAction>("StartSecond", "CStartIHOSInstanceAction");
+    Refer(*start, "Instance", second);
+    EXPECT_FALSE(start->DoFireAction());
+    EXPECT_TRUE(second->IsEnabled());
+    EXPECT_FALSE(second->IsRunning());
+    EXPECT_EQ(m_inventory->GetCurrentInstance(), m_instance);
+    EXPECT_FALSE(m_instance->StartInstance()) << "already running";
+
+    const std::shared_ptr<CIHOSItemSlot> slot0 = Slot(0);
+    Refer(*m_instance, "Slots Layout", Make<CIHOSSlotsLayout>("Stray", "CIHOSSlotsLayout"));
+    m_log->Clear();
+    m_scene->LeaveLocation();
+    EXPECT_EQ(m_log->Count("Error during leaving IHOS instance !"), 1u);
+    EXPECT_EQ(m_hud->GetHUDMode(), 0);
+    m_scene->EnterLocation();
+    m_scene->LeaveLocation();
+    EXPECT_EQ(m_log->Count("Error during leaving IHOS instance !"), 1u) << "once";
+    m_scene->EnterLocation();
+    EXPECT_EQ(m_hud->GetHUDMode(), 3);
+    EXPECT_TRUE(m_instance->IsRunning());
+    EXPECT_EQ(Slot(0), slot0);
+    EXPECT_EQ(Waits(0), m_apple);
+    EXPECT_EQ(Children("__Layout").size(), 1u);
+    Take(m_applePickup);
+    EXPECT_EQ(Held(0), "Apple") << "the run goes on";
+}
+
+// The HO switcher's view of a search: active until it ends, then finished;
+// a search that is gone is neither.
+TEST_F(IHOSTest, TheSwitchersWrapperIsActiveUntilTheSearchEnds)
+{
+    BuildPantry();
+    std::vector<std::shared_ptr<cHoInstanceWrapper>> wrappers;
+    AddInteractiveSearchWrappers(m_hudScene, wrappers);
+    EXPECT_TRUE(wrappers.empty()) << "no search in the HUD's scene";
+    AddInteractiveSearchWrappers(m_scene, wrappers);
+    ASSERT_EQ(wrappers.size(), 1u);
+    EXPECT_TRUE(wrappers[0]->IsActive());
+    EXPECT_FALSE(wrappers[0]->IsFinished());
+    m_instance->FinishInstance();
+    EXPECT_FALSE(wrappers[0]->IsActive());
+    EXPECT_TRUE(wrappers[0]->IsFinished());
+    m_scene->DestroyObject(m_instance);
+    m_instance.reset();
+    EXPECT_FALSE(wrappers[0]->IsActive());
+    EXPECT_FALSE(wrappers[0]->IsFinished());
+    wrappers.clear();
+    AddInteractiveSearchWrappers(m_scene, wrappers);
+    EXPECT_TRUE(wrappers.empty()) << "a destroyed search is no longer listed";
+}
+
+// The automatic play-through's steps reach the slots: a pick sends a waiting
+// item straight into its slot, a use on the basket frees it for the Key, and
+// the Key's pick ends the search.
+TEST_F(IHOSTest, ThePlayThroughsPickAndUseStepsPlayTheSearchThrough)
+{
+    BuildPantry();
+    IGameObjectServices& services = GetGameObjectServices();
+    EXPECT_TRUE(services.FastForwardPickItem(m_applePickup->GetItemInstance()));
+    EXPECT_EQ(Held(0), "Apple");
+    EXPECT_EQ(Slot(0)->GetHelpAppearance(), nullptr) << "placed at once";
+    m_basket->ExecuteFastForwardUseItem(Slot(0)->GetItemInstance());
+    EXPECT_EQ(Waits(0), m_key);
+    EXPECT_TRUE(services.FastForwardPickItem(m_breadPickup->GetItemInstance()));
+    EXPECT_TRUE(services.FastForwardPickItem(m_keyPickup->GetItemInstance()));
+    EXPECT_TRUE(m_instance->IsFinished());
+}
+} // namespace
