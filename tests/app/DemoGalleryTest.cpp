@@ -76,10 +76,12 @@ TEST(DemoGallery, TheSmokePuzzleIsSkippedOnceItsBarIsFull)
     EXPECT_EQ(log.find(":E:"), std::string::npos) << log;
 }
 #if defined(TARVO_HAVE_X11) && defined(TARVO_HAVE_LIBPNG)
-// The gallery as its map composes it: the room, the plaque, the back arrow and
-// the HUD's menu button; and the close-up's rectangle: the plaque's face, the
+// The gallery as its map composes it: the room, the plaque, the doors in the
+// alcoves, the back arrow and the HUD's menu button; and the close-up's rectangle: the plaque's face, the
 // plate and the close box.
 constexpr SRect kPlaqueRect{452, 150, 120, 90};
+// The doors hang in the alcoves at their natural size.
+constexpr SRect kToggleWingDoor{72, 330, 120, 200};
 constexpr SRect kCloseUp{212, 134, 600, 400};
 
 TEST(DemoGallery, TheGalleryAndItsCloseUpShowTheirPicturesInTheWindow)
@@ -109,6 +111,7 @@ TEST(DemoGallery, TheGalleryAndItsCloseUpShowTheirPicturesInTheWindow)
     SPicture room = ReadPng((game / "gallery.png").string());
     ASSERT_EQ(room.width, kWidth);
     ASSERT_TRUE(Place(room, (game / "gallery_plaque.png").string(), kPlaqueRect.left, kPlaqueRect.top));
+    ASSERT_TRUE(Place(room, (game / "door.png").string(), kToggleWingDoor.left, kToggleWingDoor.top));
     ASSERT_TRUE(Place(room, (game / "back.png").string(), kBackArrow.left, kBackArrow.top));
     ASSERT_TRUE(Place(room, (game / "hud_menu_out.png").string(), kMenuButton.left, kMenuButton.top));
     EXPECT_LE(CountBeyond(taken[0], room, kTolerance), kAllowed) << "frame 30: the gallery";
