@@ -77,7 +77,7 @@ TEST(DemoGallery, TheSmokePuzzleIsSkippedOnceItsBarIsFull)
 }
 #if defined(TARVO_HAVE_X11) && defined(TARVO_HAVE_LIBPNG)
 // The gallery as its map composes it: the room, the plaque, the doors in the
-// alcoves, the back arrow and the HUD's menu button; and the close-up's rectangle: the plaque's face, the
+// alcoves, the back arrow and the HUD; and the close-up's rectangle: the plaque's face, the
 // plate and the close box.
 constexpr SRect kPlaqueRect{452, 150, 120, 90};
 // The doors hang in the alcoves at their natural size.
@@ -108,12 +108,8 @@ TEST(DemoGallery, TheGalleryAndItsCloseUpShowTheirPicturesInTheWindow)
     std::string shotFault;
     const std::vector<SPicture> taken = ReadScreenshots(pictures, frames, "gallery", shotFault);
     ASSERT_EQ(shotFault, "") << "\n" << log;
-    SPicture room = ReadPng((game / "gallery.png").string());
+    const SPicture room = ComposeLocation(folder, "gallery.png", kToggleWingDoor, {{"gallery_plaque.png", kPlaqueRect}});
     ASSERT_EQ(room.width, kWidth);
-    ASSERT_TRUE(Place(room, (game / "gallery_plaque.png").string(), kPlaqueRect.left, kPlaqueRect.top));
-    ASSERT_TRUE(Place(room, (game / "door.png").string(), kToggleWingDoor.left, kToggleWingDoor.top));
-    ASSERT_TRUE(Place(room, (game / "back.png").string(), kBackArrow.left, kBackArrow.top));
-    ASSERT_TRUE(Place(room, (game / "hud_menu_out.png").string(), kMenuButton.left, kMenuButton.top));
     EXPECT_LE(CountBeyond(taken[0], room, kTolerance), kAllowed) << "frame 30: the gallery";
 
     SPicture closeUp = taken[1];

@@ -122,6 +122,7 @@ const std::map<std::string, std::string>& MeaningfulPictures()
         {"hud_menu_out.png", "three bars: opens the in-game menu"},
         {"close_box.png", "a cross: closes the close-up"},
         {"door.png", "a door: leads into the room behind it"},
+        {"hint_button.png", "a glowing lamp: gives a hint"},
         {"tw_light_off.png", "a dark lamp of the lights-out panel: switches it and its neighbours"},
     };
     return pictures;
