@@ -301,10 +301,16 @@ bool CSceneScroller::AcceptsDragAt(const std::shared_ptr<CHierarchyObject>& widg
     if (const std::shared_ptr<CHierarchyObject> inventory = GetInventoryService().GetInventoryObject())
         if (inventory->IsVisible() && inventory->IsPointInside(position))
             return false;
-    if (widget)
-        if (const std::shared_ptr<CBaseScene2D> hudScene = ScrollerSceneOf(GetHUDService().GetHUD()))
-            if (ScrollerSceneOf(widget) == hudScene)
-                return false;
+    // Over an object of the HUD: the gesture's own widget, or what the
+    // HUD's scene would pick there (a widget that takes no drags itself).
+    if (const std::shared_ptr<CBaseScene2D> hudScene = ScrollerSceneOf(GetHUDService().GetHUD()))
+    {
+        if (widget && ScrollerSceneOf(widget) == hudScene)
+            return false;
+        bool found = false;
+        if (hudScene->IsVisible() && hudScene->PickObjectAtPoint(position, false, found))
+            return false;
+    }
     return true;
 }
 
