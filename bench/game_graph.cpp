@@ -6,6 +6,7 @@
 // built). Goal: at most 3 (median of interleaved rounds).
 #include "BenchTiming.h"
 #include "core/Kelm.h"
+#include "game/characters/PlainRouteSearch.h"
 #include "game/characters/Graph.h"
 #include "reflection/Property.h"
 #include "scene/Hierarchy.h"
@@ -14,7 +15,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <queue>
 #include <string>
 #include <vector>
 
@@ -92,31 +92,10 @@ int64_t Ours()
 int64_t Plain()
 {
     SGrid& grid = Grid();
-    const auto& edges = grid.graph->GetEdges();
-    const int start = grid.graph->IndexOf(grid.nodes.front().get());
-    const int goal = grid.graph->IndexOf(grid.nodes.back().get());
-    std::vector<int64_t> cost(edges.size(), INT64_MAX);
-    using Entry = std::pair<int64_t, uint32_t>;
-    std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> open;
-    cost[size_t(start)] = 0;
-    open.push({0, uint32_t(start)});
-    while (!open.empty())
-    {
-        const auto [c, n] = open.top();
-        open.pop();
-        if (int(n) == goal)
-            break;
-        if (c > cost[n])
-            continue;
-        for (const CGraph::SEdge& e : edges[n])
-            if (c + e.cost < cost[e.target])
-            {
-                cost[e.target] = c + e.cost;
-                open.push({cost[e.target], e.target});
-            }
-    }
-    benchmark::DoNotOptimize(cost[size_t(goal)]);
-    return cost[size_t(goal)];
+    const int64_t cost = Test::PlainRouteCost(grid.graph->GetEdges(), grid.graph->IndexOf(grid.nodes.front().get()),
+                                              grid.graph->IndexOf(grid.nodes.back().get()));
+    benchmark::DoNotOptimize(cost);
+    return cost;
 }
 
 void BM_GraphFindPath(benchmark::State& state)

@@ -2,6 +2,7 @@
 // of the action fixture and stepped in frames of 1/64 s; the node events and
 // the character's "OnMoveEnded" are read from the journal.
 #include "GraphTestSupport.h"
+#include "PlainRouteSearch.h"
 #include "core/KelmEnums.h"
 #include "gfx/GfxImage2D.h"
 #include "gfx/GfxRenderer.h"
@@ -18,7 +19,6 @@
 
 #include <gtest/gtest.h>
 
-#include <queue>
 #include <cmath>
 #include <fstream>
 
@@ -59,34 +59,13 @@ bool CCountingGraphNode::RegisterFields(const std::shared_ptr<CClassTypeInfo>&)
     return true;
 }
 
-// An image that plays until the test ends it, as a clip without a renderer.
-class CStandInClip final : public CGfxImage2D
-{
-public:
-    bool Play(bool) override
-    {
-        m_playing = true;
-        return true;
-    }
-    bool Stop() override
-    {
-        m_playing = false;
-        return true;
-    }
-    bool IsPlaying() override { return m_playing; }
-    int GetFrameCount() override { return 4; }
-
-private:
-    bool m_playing = false;
-};
-
 // A character whose images are stand-ins that play.
 class CStandInGraphCharacter : public CGraphCharacter
 {
     TARVO_DECLARE_CLASS(CStandInGraphCharacter, CGraphCharacter)
 
 protected:
-    std::shared_ptr<IGfxImage2D> CreatePanelImage() override { return std::make_shared<CStandInClip>(); }
+    std::shared_ptr<IGfxImage2D> CreatePanelImage() override { return Test::MakeStandInAnimation(4); }
 };
 TARVO_IMPLEMENT_CLASS(CStandInGraphCharacter, 0)
 bool CStandInGraphCharacter::RegisterFields(const std::shared_ptr<CClassTypeInfo>&)
@@ -677,24 +656,6 @@ TEST_F(GraphTest, RouteSearchOnAGridCostsWhatAPlainHeapSearchFinds)
     const auto& edges = graph->GetEdges();
     const int start = graph->IndexOf(nodes.front().get());
     const int goal = graph->IndexOf(nodes.back().get());
-    std::vector<int64_t> cost(edges.size(), INT64_MAX);
-    using Entry = std::pair<int64_t, uint32_t>;
-    std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> open;
-    cost[size_t(start)] = 0;
-    open.push({0, uint32_t(start)});
-    while (!open.empty())
-    {
-        const auto [c, n] = open.top();
-        open.pop();
-        if (c > cost[n])
-            continue;
-        for (const CGraph::SEdge& e : edges[n])
-            if (c + e.cost < cost[e.target])
-            {
-                cost[e.target] = c + e.cost;
-                open.push({cost[e.target], e.target});
-            }
-    }
     std::vector<SGraphPathStep> path;
     ASSERT_TRUE(graph->FindPath(nodes.front(), nodes.back(), path));
     int64_t total = 0;
@@ -708,7 +669,7 @@ TEST_F(GraphTest, RouteSearchOnAGridCostsWhatAPlainHeapSearchFinds)
     }
     EXPECT_EQ(path.front().from, nodes.front());
     EXPECT_EQ(path.back().to, nodes.back());
-    EXPECT_EQ(total, cost[size_t(goal)]);
+    EXPECT_EQ(total, PlainRouteCost(edges, start, goal));
 }
 } // namespace
 } // namespace Tarvo
