@@ -298,19 +298,22 @@ bool CSceneScroller::AcceptsDragAt(const std::shared_ptr<CHierarchyObject>& widg
     if (const auto hierarchy = std::dynamic_pointer_cast<CHierarchy>(GetHierarchy()))
         if (hierarchy->GetTopDialog())
             return false;
+    // Over the inventory bar: its rectangle (a bar that takes no input of its
+    // own would answer every point as inside).
     if (const std::shared_ptr<CHierarchyObject> inventory = GetInventoryService().GetInventoryObject())
-        if (inventory->IsVisible() && inventory->IsPointInside(position))
-            return false;
-    // Over an object of the HUD: the gesture's own widget, or what the
-    // HUD's scene would pick there (a widget that takes no drags itself).
-    if (const std::shared_ptr<CBaseScene2D> hudScene = ScrollerSceneOf(GetHUDService().GetHUD()))
     {
-        if (widget && ScrollerSceneOf(widget) == hudScene)
-            return false;
-        bool found = false;
-        if (hudScene->IsVisible() && hudScene->PickObjectAtPoint(position, false, found))
+        const CHierarchyObject2D* const bar = inventory->AsObject2D();
+        if (inventory->IsVisible() &&
+            (bar != nullptr ? bar->CHierarchyObject2D::IsPointInside(position) : inventory->IsPointInside(position)))
             return false;
     }
+    // On an object of the HUD's scene (the gesture's widget: one that takes
+    // drags itself; what lies under the pointer otherwise may be the HUD's
+    // own pointer label).
+    if (widget)
+        if (const std::shared_ptr<CBaseScene2D> hudScene = ScrollerSceneOf(GetHUDService().GetHUD()))
+            if (ScrollerSceneOf(widget) == hudScene)
+                return false;
     return true;
 }
 

@@ -15,7 +15,9 @@
 #include "support/WindowedProject.h"
 #include "widgets/WidgetSupport.h"
 
+#include <fstream>
 #include <functional>
+#include <sstream>
 
 #include <gtest/gtest.h>
 
@@ -73,7 +75,7 @@ const char* const kScrollerMap = R"(<?xml version="1.0" encoding="utf-8"?>
         <PROPERTY NAME="Transformation.Position">0:668</PROPERTY>
         <PROPERTY NAME="Width">1024</PROPERTY>
         <PROPERTY NAME="Height">100</PROPERTY>
-        <PROPERTY NAME="No Input">0</PROPERTY>
+        <PROPERTY NAME="No Input">1</PROPERTY>
       </SCHEMA>
     </OBJECT>
   </OBJECT>
@@ -176,6 +178,30 @@ TEST_F(WalkAndScrollLoop, AClickOnANodeWalksTheFirstLoadedCharacterThere)
     EXPECT_EQ(entered, Strings{"fire OnEnter_C"});
 }
 
+// The demo's courtyard: a click on a spot walks the cat there, a drag
+// scrolls the view and it glides back.
+TEST_F(WalkAndScrollLoop, TheDemoCourtyardWalksTheCatAndScrolls)
+{
+    std::ifstream in(std::string(TARVO_DEMO_DIR) + "/Game/courtyard.kelmmap", std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    ASSERT_FALSE(text.str().empty());
+    Start("courtyard.kelmmap", text.str());
+    const auto cat = Get<CGraphCharacter>("4096:47:0:0:0:0:0:0:0:40:0");
+    const auto scroller = Get<CSceneScroller>("4096:47:0:0:0:0:0:0:0:4:0");
+    EXPECT_TRUE(cat->IsStandingAt(Get<CGraphNode>("4096:47:0:0:0:0:0:0:0:11:0"))) << "placed on entering";
+    Click(700, 540);
+    EXPECT_TRUE(cat->IsMoving());
+    Frames(200);
+    EXPECT_TRUE(cat->IsStandingAt(Get<CGraphNode>("4096:47:0:0:0:0:0:0:0:12:0")));
+    Gesture(EGestureState::Began, vec2(800, 300));
+    Gesture(EGestureState::Updated, vec2(400, 300));
+    EXPECT_FLOAT_EQ(scroller->GetGlobalPosition().x, -400.0f);
+    Gesture(EGestureState::Ended, vec2(400, 300));
+    Frames(200);
+    EXPECT_FLOAT_EQ(scroller->GetGlobalPosition().x, 0.0f);
+}
+
 // ---- The scroller
 
 class ScrollerLoop : public WalkAndScrollLoop
@@ -268,20 +294,19 @@ TEST_F(ScrollerLoop, DragsAreRefusedWhereTheyMustBe)
              Gesture(EGestureState::Ended, vec2(300, 700));
          },
          nullptr},
-        {"on a HUD object",
+        {"on a HUD object", nullptr,
          [this] {
-             PushMove(20, 20);
-             Frames(1);
+             // The gesture's widget is one of the HUD's scene (as a widget
+             // that takes drags itself is handed over).
+             SGestureInfo drag;
+             drag.kind = EGestureType::Drag;
+             drag.position = vec2(20, 20);
+             m_scroller->GlobalInputOnGestureStart(Get<CHierarchyObject>("4802:0:0:0:0:0:0:0:0:7:0"), drag);
+             drag.position = vec2(-280, 20);
+             m_scroller->GlobalInputOnGestureUpdate(nullptr, drag);
+             m_scroller->GlobalInputOnGestureEnd(nullptr, drag);
          },
-         [this] {
-             Gesture(EGestureState::Began, vec2(20, 20));
-             Gesture(EGestureState::Updated, vec2(-280, 20));
-             Gesture(EGestureState::Ended, vec2(-280, 20));
-         },
-         [this] {
-             PushMove(600, 300);
-             Frames(1);
-         }},
+         nullptr},
         {"after DisableInput", [this] { m_scroller->DisableInput(); }, nullptr, [this] { m_scroller->EnableInput(); }},
         {"Enable Scrolling false, the location entered again",
          [this] {
