@@ -316,6 +316,57 @@ TEST_F(GraphTest, RoutesUseOnlyActiveNodesAndConnectionsInTheirDirection)
     EXPECT_EQ(RouteText(path), "BCA");
 }
 
+// A collected connection told to its graph refreshes its edges: its new cost
+// both ways, and made one-way, its way back goes. One made at run time is not
+// collected and changes nothing until the next rebuild.
+TEST_F(GraphTest, AConnectionToldToItsGraphRefreshesItsEdges)
+{
+    const auto costsFrom = [&](int node) {
+        std::vector<uint32_t> costs;
+        for (const CGraph::SEdge& edge : Graph()->GetEdges()[size_t(Graph()->IndexOf(Node(node).get()))])
+            costs.push_back(edge.cost);
+        return costs;
+    };
+    EXPECT_EQ(costsFrom(kB), (std::vector<uint32_t>{200, 200}));
+    SetText(*Connection(kAB), "Custom Distance", "7");
+    EXPECT_EQ(costsFrom(kB), (std::vector<uint32_t>{200, 200})) << "not before it is told";
+    Connection(kAB)->NotifyGraph();
+    EXPECT_EQ(costsFrom(kA), (std::vector<uint32_t>{7, 200, 283}));
+    EXPECT_EQ(costsFrom(kB), (std::vector<uint32_t>{7, 200}));
+    SetText(*Connection(kAB), "Bidirectional", "0");
+    Connection(kAB)->NotifyGraph();
+    EXPECT_EQ(costsFrom(kB), (std::vector<uint32_t>{200}));
+
+    const size_t before = Graph()->GetEdges()[size_t(Graph()->IndexOf(Node(kB).get()))].size();
+    const auto added = Make<CGraphConnection>("BD", "CGraphConnection", Graph());
+    Refer(*added, "Start Node", Node(kB));
+    Refer(*added, "End Node", Node(kD));
+    added->NotifyGraph();
+    EXPECT_EQ(Graph()->GetEdges()[size_t(Graph()->IndexOf(Node(kB).get()))].size(), before);
+    Graph()->Rebuild();
+    std::vector<SGraphPathStep> path;
+    ASSERT_TRUE(Graph()->FindPath(Node(kB), Node(kD), path));
+    EXPECT_EQ(RouteText(path), "BD");
+}
+
+// A node's event runs the functions connected to it before its listed actions.
+TEST_F(GraphTest, ANodeEventRunsItsConnectionsBeforeItsActions)
+{
+    const auto receiver = Make<CFlowValueReceiver>("Receiver", "CFlowValueReceiver");
+    ASSERT_TRUE(Node(kB)->ConnectTriggerTo("OnEnter", receiver, "Ping"));
+    ASSERT_TRUE(Hero()->MoveToNode(Node(kA)));
+    ASSERT_TRUE(Hero()->MoveToNode(Node(kB)));
+    int pingsAtAction = -1;
+    for (int frame = 0; frame < 64 && pingsAtAction < 0; ++frame)
+    {
+        Step(1);
+        for (const std::string& line : TakeFlowJournal())
+            if (line == "fire OnEnter_B")
+                pingsAtAction = receiver->pings;
+    }
+    EXPECT_EQ(pingsAtAction, 1) << "the connected function had run when the action fired";
+}
+
 // ---- The character
 
 TEST_F(GraphTest, TheFirstOrderPlacesTheCharacterAndAnInvokeThereRunsAtOnce)

@@ -287,6 +287,9 @@ TEST_F(ScrollerLoop, DragsAreRefusedWhereTheyMustBe)
              m_scene->RemoveDialog(m_menu);
              Frames(1);
          }},
+        {"a dialog open",
+         [this] { ASSERT_TRUE(m_scene->PushDialog(Get<CHierarchyObject>("4802:0:0:0:0:0:0:0:0:4:0"))); }, nullptr,
+         [this] { m_scene->RemoveDialog(Get<CHierarchyObject>("4802:0:0:0:0:0:0:0:0:4:0")); }},
         {"over the inventory bar", nullptr,
          [this] {
              Gesture(EGestureState::Began, vec2(600, 700));
