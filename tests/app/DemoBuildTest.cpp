@@ -234,6 +234,7 @@ TEST_F(DemoBuild, TheDemoProjectIsATreeOfItsScenes)
                  {"demo.Standard.Gate", "CProject_Location", "gate.kelmmap", "gate", "gate.png"},
                  {"demo.Standard.Tower", "CProject_Location", "tower.kelmmap", "tower", "tower.png"},
                  {"demo.Standard.Study", "CProject_HOGame", "study.kelmmap", "study", "study.png"},
+                 {"demo.Standard.Courtyard", "CProject_Location", "courtyard.kelmmap", "courtyard", "courtyard.png"},
                  {"demo.Templates", "CProject_Templates", "templates.kelmmap", "", nullptr}};
     for (const auto& n : nodes)
     {
@@ -281,6 +282,7 @@ TEST_F(DemoBuild, TheDemoProjectIsATreeOfItsScenes)
     }
     std::sort(cheats.begin(), cheats.end());
     EXPECT_EQ(cheats,
-              (std::vector<std::string>{"ending", "gate", "hall", "intro", "menu", "study", "tower", "trophies"}));
+              (std::vector<std::string>{"courtyard", "ending", "gate", "hall", "intro", "menu", "study", "tower",
+                                        "trophies"}));
     tree->Finalize();
 }
