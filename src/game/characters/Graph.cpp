@@ -17,7 +17,7 @@
 
 #include <cmath>
 #include <limits>
-#include <queue>
+#include <algorithm>
 
 namespace Tarvo
 {
@@ -332,6 +332,7 @@ uint32_t CGraph::NodeIndex(const std::shared_ptr<CGraphNode>& node)
     if (added)
     {
         m_nodes.push_back(node);
+        m_nodeObjects.push_back(node.get());
         m_edges.emplace_back();
     }
     return at->second;
@@ -340,14 +341,19 @@ uint32_t CGraph::NodeIndex(const std::shared_ptr<CGraphNode>& node)
 void CGraph::Rebuild()
 {
     m_connections.clear();
+    m_connectionObjects.clear();
     m_nodes.clear();
+    m_nodeObjects.clear();
     m_nodeIndex.clear();
     m_edges.clear();
     std::vector<std::shared_ptr<CHierarchyObject>> objects;
     CollectSubtree(objects);
     for (const std::shared_ptr<CHierarchyObject>& object : objects)
         if (auto connection = std::dynamic_pointer_cast<CGraphConnection>(object))
+        {
             m_connections.push_back(connection);
+            m_connectionObjects.push_back(connection.get());
+        }
     for (size_t i = 0; i < m_connections.size(); ++i)
     {
         const std::shared_ptr<CGraphConnection> connection = m_connections[i].lock();
@@ -426,25 +432,31 @@ bool CGraph::FindPath(const std::shared_ptr<CGraphNode>& start, const std::share
 
     const size_t count = m_nodes.size();
     constexpr int64_t kUnvisited = std::numeric_limits<int64_t>::max();
-    std::vector<int64_t> cost(count, kUnvisited);
-    std::vector<uint32_t> previous(count, kGraphNoConnection);
-    std::vector<uint32_t> via(count, kGraphNoConnection);
+    std::vector<int64_t>& cost = m_searchCost;
+    std::vector<uint32_t>& previous = m_searchPrevious;
+    std::vector<uint32_t>& via = m_searchVia;
     // -1: not asked yet; 0: inactive or gone; 1: usable.
-    std::vector<int8_t> nodeUsable(count, -1);
-    std::vector<int8_t> connectionUsable(m_connections.size(), -1);
+    std::vector<int8_t>& nodeUsable = m_searchNodeUsable;
+    std::vector<int8_t>& connectionUsable = m_searchConnectionUsable;
+    cost.assign(count, kUnvisited);
+    previous.assign(count, kGraphNoConnection);
+    via.assign(count, kGraphNoConnection);
+    nodeUsable.assign(count, -1);
+    connectionUsable.assign(m_connections.size(), -1);
     auto usableNode = [&](uint32_t index) {
         if (nodeUsable[index] < 0)
         {
-            const std::shared_ptr<CGraphNode> node = m_nodes[index].lock();
-            nodeUsable[index] = node && node->IsActive() && node->IsInitialized() ? 1 : 0;
+            const CGraphNode* const node = m_nodes[index].expired() ? nullptr : m_nodeObjects[index];
+            nodeUsable[index] = node != nullptr && node->IsActive() && node->IsInitialized() ? 1 : 0;
         }
         return nodeUsable[index] == 1;
     };
     auto usableConnection = [&](uint32_t index) {
         if (connectionUsable[index] < 0)
         {
-            const std::shared_ptr<CGraphConnection> connection = m_connections[index].lock();
-            connectionUsable[index] = connection && connection->IsActive() ? 1 : 0;
+            const CGraphConnection* const connection =
+                m_connections[index].expired() ? nullptr : m_connectionObjects[index];
+            connectionUsable[index] = connection != nullptr && connection->IsActive() ? 1 : 0;
         }
         return connectionUsable[index] == 1;
     };
@@ -452,24 +464,19 @@ bool CGraph::FindPath(const std::shared_ptr<CGraphNode>& start, const std::share
     // The open list as a heap on (cost, order of insertion): equal costs
     // leave in the order they were found. An entry superseded by a cheaper
     // one is skipped when it comes up.
-    struct SOpen
-    {
-        int64_t cost;
-        uint64_t order;
-        uint32_t node;
-        bool operator>(const SOpen& other) const
-        {
-            return cost != other.cost ? cost > other.cost : order > other.order;
-        }
+    const auto later = [](const SOpenEntry& a, const SOpenEntry& b) {
+        return a.cost != b.cost ? a.cost > b.cost : a.order > b.order;
     };
-    std::priority_queue<SOpen, std::vector<SOpen>, std::greater<SOpen>> open;
+    std::vector<SOpenEntry>& open = m_searchOpen;
+    open.clear();
     uint64_t order = 0;
     cost[size_t(first)] = 0;
-    open.push({0, order++, uint32_t(first)});
+    open.push_back({0, order++, uint32_t(first)});
     while (!open.empty())
     {
-        const SOpen entry = open.top();
-        open.pop();
+        std::pop_heap(open.begin(), open.end(), later);
+        const SOpenEntry entry = open.back();
+        open.pop_back();
         if (entry.node == uint32_t(goal))
             break;
         if (entry.cost > cost[entry.node])
@@ -484,7 +491,8 @@ bool CGraph::FindPath(const std::shared_ptr<CGraphNode>& start, const std::share
             cost[edge.target] = reached;
             previous[edge.target] = entry.node;
             via[edge.target] = edge.connection;
-            open.push({reached, order++, edge.target});
+            open.push_back({reached, order++, edge.target});
+            std::push_heap(open.begin(), open.end(), later);
         }
     }
     if (cost[size_t(goal)] == kUnvisited)

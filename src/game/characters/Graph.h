@@ -174,8 +174,26 @@ private:
 
     std::vector<std::weak_ptr<CGraphConnection>> m_connections;
     std::vector<std::weak_ptr<CGraphNode>> m_nodes;
+    // The same objects, read by the search while their weak pointers have
+    // not expired (main thread only: nothing frees them meanwhile).
+    std::vector<CGraphConnection*> m_connectionObjects;
+    std::vector<CGraphNode*> m_nodeObjects;
     std::unordered_map<const CGraphNode*, uint32_t> m_nodeIndex;
     std::vector<std::vector<SEdge>> m_edges;
+
+    // The search's working tables, kept between searches to spare their memory.
+    struct SOpenEntry
+    {
+        int64_t cost;
+        uint64_t order;
+        uint32_t node;
+    };
+    std::vector<int64_t> m_searchCost;
+    std::vector<uint32_t> m_searchPrevious;
+    std::vector<uint32_t> m_searchVia;
+    std::vector<int8_t> m_searchNodeUsable;
+    std::vector<int8_t> m_searchConnectionUsable;
+    std::vector<SOpenEntry> m_searchOpen;
 };
 
 void RegisterGraphClasses();
