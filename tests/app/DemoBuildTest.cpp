@@ -242,6 +242,7 @@ TEST_F(DemoBuild, TheDemoProjectIsATreeOfItsScenes)
                  {"demo.Standard.Gallery", "CProject_Location", "gallery.kelmmap", "gallery", "gallery.png"},
                  {"demo.Standard.Toggle Wing", "CProject_Location", "toggle_wing.kelmmap", "toggles", "tw_wing.png"},
                  {"demo.Standard.Pantry", "CProject_HOGame", "pantry.kelmmap", "pantry", "pantry.png"},
+                 {"demo.Standard.Courtyard", "CProject_Location", "courtyard.kelmmap", "courtyard", "courtyard.png"},
                  {"demo.Templates", "CProject_Templates", "templates.kelmmap", "", nullptr}};
     for (const auto& n : nodes)
     {
@@ -289,7 +290,7 @@ TEST_F(DemoBuild, TheDemoProjectIsATreeOfItsScenes)
     }
     std::sort(cheats.begin(), cheats.end());
     EXPECT_EQ(cheats,
-              (std::vector<std::string>{"ending", "gallery", "gate", "hall", "intro", "menu", "pantry", "study",
-                                        "toggles", "tower", "trophies"}));
+              (std::vector<std::string>{"courtyard", "ending", "gallery", "gate", "hall", "intro", "menu", "pantry",
+                                        "study", "toggles", "tower", "trophies"}));
     tree->Finalize();
 }

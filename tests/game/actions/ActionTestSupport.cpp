@@ -121,6 +121,11 @@ private:
 
 std::shared_ptr<IGfxImage2D> CFlowTestPanel::CreatePanelImage()
 {
+    return Test::MakeStandInAnimation(frames);
+}
+
+std::shared_ptr<IGfxImage2D> Test::MakeStandInAnimation(int frames)
+{
     return std::make_shared<CFlowStandInAnimation>(frames);
 }
 

@@ -34,6 +34,8 @@ std::vector<std::string>& FlowJournal();
 std::vector<std::string> TakeFlowJournal();
 // Registers the engine classes and the stand-ins (once).
 bool RegisterFlowTestClasses();
+// The stand-in animation of CFlowTestPanel: frames frames, plays until stopped.
+std::shared_ptr<IGfxImage2D> MakeStandInAnimation(int frames);
 } // namespace Tarvo::Test
 
 namespace Tarvo

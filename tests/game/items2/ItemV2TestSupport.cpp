@@ -64,19 +64,19 @@ bool CCoinRefusingSlot::CanAcceptItem(const std::shared_ptr<CItemV2Instance>& it
 
 namespace
 {
-constexpr const char* kMarker = "event ";
+constexpr const char* kItemV2Marker = "event ";
 
 std::string Guid(int n)
 {
     return "4820:1:0:0:0:0:0:0:0:" + std::to_string(n) + ":0";
 }
 
-std::string Property(const std::string& name, const std::string& value)
+std::string ItemV2Property(const std::string& name, const std::string& value)
 {
     return XmlProperty(name, value);
 }
 
-std::string Object(const std::string& name, const std::string& className, int guid, const std::string& schema,
+std::string ItemV2Object(const std::string& name, const std::string& className, int guid, const std::string& schema,
                    const std::string& children = "")
 {
     return XmlObject(name, className, Guid(guid), schema, children);
@@ -84,44 +84,44 @@ std::string Object(const std::string& name, const std::string& className, int gu
 
 std::string Box(int x, int y, int size)
 {
-    return Property("Transformation.Position", std::to_string(x) + ":" + std::to_string(y)) +
-           Property("Width", std::to_string(size)) + Property("Height", std::to_string(size)) +
-           Property("Pivot In Center", "1") + Property("No Input", "0");
+    return ItemV2Property("Transformation.Position", std::to_string(x) + ":" + std::to_string(y)) +
+           ItemV2Property("Width", std::to_string(size)) + ItemV2Property("Height", std::to_string(size)) +
+           ItemV2Property("Pivot In Center", "1") + ItemV2Property("No Input", "0");
 }
 
 std::string Room(bool accepting)
 {
-    const std::string hud = Object("HUD", "CHUD", 3, Property("Cursor context label", Guid(4)),
-                                   Object("Context", "CLabel", 4, Property("Caption", "")));
-    const std::string coin = Object(
+    const std::string hud = ItemV2Object("HUD", "CHUD", 3, ItemV2Property("Cursor context label", Guid(4)),
+                                   ItemV2Object("Context", "CLabel", 4, ItemV2Property("Caption", "")));
+    const std::string coin = ItemV2Object(
         "Coin", "CItemV2Def", 20,
-        Property("Item Name", "Coin") + Property("Max Instances", "3") + Property("Default Texture Name", "coin.png"),
-        Object("CoinInSlot", "CItemV2SimpleAppearance", 21,
-               Property("Width", "40") + Property("Height", "40") + Property("Visible", "0") +
-                   Property("Texture Name", "coin_slot.png")) +
-            Object("Appearances", "CHierarchyObject", 22, "",
-                   Object("InSlot", "CItemAppearancePreset", 23,
-                          Property("AppearanceState", "2") + Property("Appearance", Guid(21)))));
+        ItemV2Property("Item Name", "Coin") + ItemV2Property("Max Instances", "3") + ItemV2Property("Default Texture Name", "coin.png"),
+        ItemV2Object("CoinInSlot", "CItemV2SimpleAppearance", 21,
+               ItemV2Property("Width", "40") + ItemV2Property("Height", "40") + ItemV2Property("Visible", "0") +
+                   ItemV2Property("Texture Name", "coin_slot.png")) +
+            ItemV2Object("Appearances", "CHierarchyObject", 22, "",
+                   ItemV2Object("InSlot", "CItemAppearancePreset", 23,
+                          ItemV2Property("AppearanceState", "2") + ItemV2Property("Appearance", Guid(21)))));
     const std::string gem =
-        Object("Gem", "CItemV2Def", 24, Property("Item Name", "Gem") + Property("Default Texture Name", "gem.png"));
-    const std::string pickup = Object("P", "CItemV2Pickup", 30,
-                                      Box(600, 100, 100) + Property("Definition", Guid(20)) +
-                                          Property("Pickups Count", "2") + Property("Show Item", "0"));
+        ItemV2Object("Gem", "CItemV2Def", 24, ItemV2Property("Item Name", "Gem") + ItemV2Property("Default Texture Name", "gem.png"));
+    const std::string pickup = ItemV2Object("P", "CItemV2Pickup", 30,
+                                      Box(600, 100, 100) + ItemV2Property("Definition", Guid(20)) +
+                                          ItemV2Property("Pickups Count", "2") + ItemV2Property("Show Item", "0"));
     const std::string inventory =
-        Object("Inventory", accepting ? "CAcceptingItemInventory" : "CItemV2Inventory", 40,
-               Property("No Input", "1"),
-               Object("S1", "CItemV2InvSlot", 41, Box(100, 600, 80) + Property("Inventory", Guid(40))) +
-                   Object("S2", "CItemV2InvSlot", 42, Box(200, 600, 80) + Property("Inventory", Guid(40))));
-    const std::string slot = Object("T", "CItemV2Slot", 50, Box(400, 300, 100));
-    const std::string door = Object(
+        ItemV2Object("Inventory", accepting ? "CAcceptingItemInventory" : "CItemV2Inventory", 40,
+               ItemV2Property("No Input", "1"),
+               ItemV2Object("S1", "CItemV2InvSlot", 41, Box(100, 600, 80) + ItemV2Property("Inventory", Guid(40))) +
+                   ItemV2Object("S2", "CItemV2InvSlot", 42, Box(200, 600, 80) + ItemV2Property("Inventory", Guid(40))));
+    const std::string slot = ItemV2Object("T", "CItemV2Slot", 50, Box(400, 300, 100));
+    const std::string door = ItemV2Object(
         "Door", "CActiveElement", 60, Box(700, 400, 100),
-        Object("OnUseItem_log", "CLogDebugInfoAction", 61, Property("Log text", std::string(kMarker) + "door used")) +
-            Object("OnUseItem_destroy", "CDestroyItemV2Action", 62, "",
-                   Object("Conditions_coin", "CIsItemPickedV2Condition", 63, Property("Item Definition", Guid(20)))));
+        ItemV2Object("OnUseItem_log", "CLogDebugInfoAction", 61, ItemV2Property("Log text", std::string(kItemV2Marker) + "door used")) +
+            ItemV2Object("OnUseItem_destroy", "CDestroyItemV2Action", 62, "",
+                   ItemV2Object("Conditions_coin", "CIsItemPickedV2Condition", 63, ItemV2Property("Item Definition", Guid(20)))));
     return R"(<?xml version="1.0" encoding="utf-8"?>
 <HIERARCHY>
-)" + Object("Room", "CHierarchyRoot", 1, "",
-            Object("Screen", "CBaseScene2D", 2, "", hud + coin + gem + pickup + inventory + slot + door)) +
+)" + ItemV2Object("Room", "CHierarchyRoot", 1, "",
+            ItemV2Object("Screen", "CBaseScene2D", 2, "", hud + coin + gem + pickup + inventory + slot + door)) +
            "</HIERARCHY>\n";
 }
 } // namespace
@@ -172,8 +172,8 @@ std::vector<std::string> ItemV2GameTest::Events()
 {
     std::vector<std::string> events;
     for (const std::string& line : m_log->Lines())
-        if (const size_t at = line.find(kMarker); at != std::string::npos)
-            events.push_back(line.substr(at + std::string(kMarker).size()));
+        if (const size_t at = line.find(kItemV2Marker); at != std::string::npos)
+            events.push_back(line.substr(at + std::string(kItemV2Marker).size()));
     m_log->Clear();
     return events;
 }
