@@ -64,19 +64,19 @@ bool CCoinRefusingSlot::CanAcceptItem(const std::shared_ptr<CItemV2Instance>& it
 
 namespace
 {
-constexpr const char* kMarker = "event ";
+constexpr const char* kV2Marker = "event ";
 
 std::string Guid(int n)
 {
     return "4820:1:0:0:0:0:0:0:0:" + std::to_string(n) + ":0";
 }
 
-std::string Property(const std::string& name, const std::string& value)
+std::string V2Property(const std::string& name, const std::string& value)
 {
     return XmlProperty(name, value);
 }
 
-std::string Object(const std::string& name, const std::string& className, int guid, const std::string& schema,
+std::string V2Object(const std::string& name, const std::string& className, int guid, const std::string& schema,
                    const std::string& children = "")
 {
     return XmlObject(name, className, Guid(guid), schema, children);
@@ -84,44 +84,44 @@ std::string Object(const std::string& name, const std::string& className, int gu
 
 std::string Box(int x, int y, int size)
 {
-    return Property("Transformation.Position", std::to_string(x) + ":" + std::to_string(y)) +
-           Property("Width", std::to_string(size)) + Property("Height", std::to_string(size)) +
-           Property("Pivot In Center", "1") + Property("No Input", "0");
+    return V2Property("Transformation.Position", std::to_string(x) + ":" + std::to_string(y)) +
+           V2Property("Width", std::to_string(size)) + V2Property("Height", std::to_string(size)) +
+           V2Property("Pivot In Center", "1") + V2Property("No Input", "0");
 }
 
 std::string Room(bool accepting)
 {
-    const std::string hud = Object("HUD", "CHUD", 3, Property("Cursor context label", Guid(4)),
-                                   Object("Context", "CLabel", 4, Property("Caption", "")));
-    const std::string coin = Object(
+    const std::string hud = V2Object("HUD", "CHUD", 3, V2Property("Cursor context label", Guid(4)),
+                                   V2Object("Context", "CLabel", 4, V2Property("Caption", "")));
+    const std::string coin = V2Object(
         "Coin", "CItemV2Def", 20,
-        Property("Item Name", "Coin") + Property("Max Instances", "3") + Property("Default Texture Name", "coin.png"),
-        Object("CoinInSlot", "CItemV2SimpleAppearance", 21,
-               Property("Width", "40") + Property("Height", "40") + Property("Visible", "0") +
-                   Property("Texture Name", "coin_slot.png")) +
-            Object("Appearances", "CHierarchyObject", 22, "",
-                   Object("InSlot", "CItemAppearancePreset", 23,
-                          Property("AppearanceState", "2") + Property("Appearance", Guid(21)))));
+        V2Property("Item Name", "Coin") + V2Property("Max Instances", "3") + V2Property("Default Texture Name", "coin.png"),
+        V2Object("CoinInSlot", "CItemV2SimpleAppearance", 21,
+               V2Property("Width", "40") + V2Property("Height", "40") + V2Property("Visible", "0") +
+                   V2Property("Texture Name", "coin_slot.png")) +
+            V2Object("Appearances", "CHierarchyObject", 22, "",
+                   V2Object("InSlot", "CItemAppearancePreset", 23,
+                          V2Property("AppearanceState", "2") + V2Property("Appearance", Guid(21)))));
     const std::string gem =
-        Object("Gem", "CItemV2Def", 24, Property("Item Name", "Gem") + Property("Default Texture Name", "gem.png"));
-    const std::string pickup = Object("P", "CItemV2Pickup", 30,
-                                      Box(600, 100, 100) + Property("Definition", Guid(20)) +
-                                          Property("Pickups Count", "2") + Property("Show Item", "0"));
+        V2Object("Gem", "CItemV2Def", 24, V2Property("Item Name", "Gem") + V2Property("Default Texture Name", "gem.png"));
+    const std::string pickup = V2Object("P", "CItemV2Pickup", 30,
+                                      Box(600, 100, 100) + V2Property("Definition", Guid(20)) +
+                                          V2Property("Pickups Count", "2") + V2Property("Show Item", "0"));
     const std::string inventory =
-        Object("Inventory", accepting ? "CAcceptingItemInventory" : "CItemV2Inventory", 40,
-               Property("No Input", "1"),
-               Object("S1", "CItemV2InvSlot", 41, Box(100, 600, 80) + Property("Inventory", Guid(40))) +
-                   Object("S2", "CItemV2InvSlot", 42, Box(200, 600, 80) + Property("Inventory", Guid(40))));
-    const std::string slot = Object("T", "CItemV2Slot", 50, Box(400, 300, 100));
-    const std::string door = Object(
+        V2Object("Inventory", accepting ? "CAcceptingItemInventory" : "CItemV2Inventory", 40,
+               V2Property("No Input", "1"),
+               V2Object("S1", "CItemV2InvSlot", 41, Box(100, 600, 80) + V2Property("Inventory", Guid(40))) +
+                   V2Object("S2", "CItemV2InvSlot", 42, Box(200, 600, 80) + V2Property("Inventory", Guid(40))));
+    const std::string slot = V2Object("T", "CItemV2Slot", 50, Box(400, 300, 100));
+    const std::string door = V2Object(
         "Door", "CActiveElement", 60, Box(700, 400, 100),
-        Object("OnUseItem_log", "CLogDebugInfoAction", 61, Property("Log text", std::string(kMarker) + "door used")) +
-            Object("OnUseItem_destroy", "CDestroyItemV2Action", 62, "",
-                   Object("Conditions_coin", "CIsItemPickedV2Condition", 63, Property("Item Definition", Guid(20)))));
+        V2Object("OnUseItem_log", "CLogDebugInfoAction", 61, V2Property("Log text", std::string(kV2Marker) + "door used")) +
+            V2Object("OnUseItem_destroy", "CDestroyItemV2Action", 62, "",
+                   V2Object("Conditions_coin", "CIsItemPickedV2Condition", 63, V2Property("Item Definition", Guid(20)))));
     return R"(<?xml version="1.0" encoding="utf-8"?>
 <HIERARCHY>
-)" + Object("Room", "CHierarchyRoot", 1, "",
-            Object("Screen", "CBaseScene2D", 2, "", hud + coin + gem + pickup + inventory + slot + door)) +
+)" + V2Object("Room", "CHierarchyRoot", 1, "",
+            V2Object("Screen", "CBaseScene2D", 2, "", hud + coin + gem + pickup + inventory + slot + door)) +
            "</HIERARCHY>\n";
 }
 } // namespace
@@ -172,8 +172,8 @@ std::vector<std::string> ItemV2GameTest::Events()
 {
     std::vector<std::string> events;
     for (const std::string& line : m_log->Lines())
-        if (const size_t at = line.find(kMarker); at != std::string::npos)
-            events.push_back(line.substr(at + std::string(kMarker).size()));
+        if (const size_t at = line.find(kV2Marker); at != std::string::npos)
+            events.push_back(line.substr(at + std::string(kV2Marker).size()));
     m_log->Clear();
     return events;
 }
