@@ -2,6 +2,7 @@
 
 #include "core/Kelm.h"
 #include "core/KelmEnums.h"
+#include "game/hidden_object/HOFrog.h"
 #include "game/hidden_object/HOInstance.h"
 #include "game/hidden_object/HiddenObjectClasses.h"
 #include "game/hidden_object/HOItem.h"
@@ -24,6 +25,7 @@
 #include "reflection/FunctionImpl.h"
 #include "reflection/RttiSystem.h"
 #include "reflection/TriggerImpl.h"
+#include "objects/Scenario.h"
 #include "scene/PropertyGroups.h"
 
 #include <algorithm>
@@ -114,6 +116,25 @@ bool CHOInventory::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
                         "Minimum margin between columns in the HO inventory.");
     SetFieldDescription(type->AddField(CreateClassField("", "Min line spacing", &C::m_minLineSpacing)),
                         "Minimum line spacing between labels in the HO inventory.");
+    SetFieldDescription(type->AddField(CreateClassField("", "Max line spacing", &C::m_maxLineSpacing)),
+                        "Maximum line spacing between labels in the HO inventory.");
+    SetFieldDescription(type->AddField(CreateClassField("", "Center horizontal labels", &C::m_centreLabels)),
+                        "Labels in inventory will be centered.");
+    SetFieldDescription(
+        type->AddField(CreateClassField("", "Inv Item found scenario", &C::m_itemFoundLabelScenario)),
+        "Scenario to be played on the HOInventory after a HO item is found. The first track should animate the "
+        "Position property.");
+    SetFieldDescription(
+        type->AddField(CreateClassField("", "Item Deactivated label scenario", &C::m_deactivatedLabelScenario)),
+        "Scenario playen on the label after an item is found.");
+    SetFieldDescription(
+        type->AddField(CreateClassField("", "Frog element completed scenario", &C::m_frogCompletedScenario)),
+        "Scenario to be played on a FROG element after completion. The first track should animate the Position "
+        "property.");
+    SetFieldDescription(
+        type->AddField(CreateClassField("", "Frog item fly scenario on frog completed", &C::m_frogFlyScenario)),
+        "Flight scenario of FROG items to the FROG element after completion. The first track should animate the "
+        "Position property.");
     return true;
 }
 
@@ -163,10 +184,15 @@ void CHOInventory::CreateMechanics()
     else
         m_sizeMechanics = std::make_shared<CHOFullscreenMechanics>(self);
     if (m_frog)
-        TARVO_LOG_WARNING(1, "%s: piece-collecting inventories are not supported; its items are listed by name",
-                          GetFullName().c_str());
-    m_typeMechanics = std::make_shared<CHOStandardMechanics>(self);
-    m_effects = std::make_shared<CHOStdEffects>(self);
+    {
+        m_typeMechanics = std::make_shared<CHOFrogMechanics>(self);
+        m_effects = std::make_shared<CHOFrogEffects>(self);
+    }
+    else
+    {
+        m_typeMechanics = std::make_shared<CHOStandardMechanics>(self);
+        m_effects = std::make_shared<CHOStdEffects>(self);
+    }
 }
 
 void CHOInventory::OnLoad()
@@ -206,6 +232,11 @@ std::shared_ptr<CWidget> CHOInventory::GetLabelsArea()
     if (std::shared_ptr<CWidget> area = m_labelsArea.lock())
         return area;
     return std::dynamic_pointer_cast<CWidget>(GetSelf());
+}
+
+std::shared_ptr<CHierarchyObject2D> CHOInventory::GetLabelContainer()
+{
+    return GetLabelsArea();
 }
 
 float CHOInventory::GetLabelsAreaWidth()
@@ -315,7 +346,7 @@ void CHOInventory::LeaveHoInstance()
 void CHOInventory::RelayoutLabels()
 {
     if (m_effects)
-        m_effects->ActualizeInventoryElementsPositions(m_itemsToFind);
+        m_effects->ActualizeInventoryElementsPositions(m_itemsToFind, nullptr, nullptr);
 }
 
 bool CHOInventory::IsInCurrentHoScene(const std::shared_ptr<IHierarchyObject>& object)

@@ -34,6 +34,7 @@ namespace Tarvo
 class CHOInstance;
 class CHOItemBase;
 class CHOItemFindLogic;
+class CScenario;
 
 class CHOInventory : public CLogicObject
 {
@@ -98,9 +99,17 @@ public:
     std::shared_ptr<CWidget> GetLabelsArea();
     float GetLabelsAreaWidth();
     float GetLabelsAreaHeight();
+    // The object the labels live under: "Labels area", or the inventory.
+    std::shared_ptr<CHierarchyObject2D> GetLabelContainer();
     unsigned GetMaxLabelColumns() const { return m_maxLabelColumns; }
     float GetItemNameSpacing() const { return m_itemNameSpacing; }
     float GetMinLineSpacing() const { return m_minLineSpacing; }
+    float GetMaxLineSpacing() const { return m_maxLineSpacing; }
+    bool CentresLabels() const { return m_centreLabels; }
+    std::shared_ptr<CScenario> GetItemFoundLabelScenario() { return m_itemFoundLabelScenario.lock(); }
+    std::shared_ptr<CScenario> GetDeactivatedLabelScenario() { return m_deactivatedLabelScenario.lock(); }
+    std::shared_ptr<CScenario> GetFrogCompletedScenario() { return m_frogCompletedScenario.lock(); }
+    std::shared_ptr<CScenario> GetFrogFlyScenario() { return m_frogFlyScenario.lock(); }
 
     // ---- Overrides
     bool IsActive() override;
@@ -144,6 +153,12 @@ private:
     unsigned m_maxLabelColumns = 100;
     float m_itemNameSpacing = 0.5f;
     float m_minLineSpacing = 0.2f;
+    float m_maxLineSpacing = 0.3f;
+    bool m_centreLabels = false;
+    reference_ptr<CScenario> m_itemFoundLabelScenario;
+    reference_ptr<CScenario> m_deactivatedLabelScenario;
+    reference_ptr<CScenario> m_frogCompletedScenario;
+    reference_ptr<CScenario> m_frogFlyScenario;
 
     // ---- Run-time state
     std::shared_ptr<CHOSizeMechanics> m_sizeMechanics;

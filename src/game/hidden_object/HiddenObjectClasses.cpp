@@ -6,6 +6,8 @@
 #include "game/hidden_object/HOItem.h"
 #include "game/hidden_object/HOLogic.h"
 #include "game/hidden_object/HOSwitcher.h"
+#include "game/hidden_object/HoMinigame.h"
+#include "game/hidden_object/HOFrog.h"
 #include "game/services/HiddenObjectService.h"
 #include "objects/HintSearch.h"
 #include "project/Profile.h"
@@ -97,6 +99,8 @@ void RegisterHiddenObjectClasses()
     RegisterHOInventoryClasses();
     RegisterHOLogicClasses();
     RegisterHOSwitcherClasses();
+    RegisterHoMinigameClasses();
+    RegisterHOFrogClasses();
     SetHiddenObjectService(std::make_shared<CHiddenObjectAnswers>());
     SetHoHintPlayer(&PlayHoHint);
     std::shared_ptr<IScene2DGameState> below = GetInstalledScene2DGameState();
