@@ -9,6 +9,7 @@
 #include "game/hidden_object/HOItem.h"
 #include "game/hidden_object/HoMinigame.h"
 #include "project/Project.h"
+#include "project/ProjectNodes.h"
 #include "reflection/ClassRegistration.h"
 #include "reflection/ClassTypeInfo.h"
 #include "reflection/Property.h"
@@ -272,5 +273,55 @@ TEST_F(HoMinigameTest, ThePreparationGivesThePuzzleItsOwnBackground)
     LogCapture failure;
     EXPECT_FALSE(lone->PrepareHoMinigame(m_run));
     EXPECT_TRUE(failure.Contains("Minigame background is not specified !"));
+}
+} // namespace
+
+namespace
+{
+// The run's first start asks its minigame hierarchy once to load under the
+// target node; when it has loaded, the puzzle in it is prepared and becomes
+// the run's minigame, which the run then shows, starts, pauses and skips.
+TEST_F(HoMinigameTest, TheFirstStartLoadsTheMinigameHierarchyAndLinksItsPuzzle)
+{
+    Build();
+    const auto map = Make<CProject_CustomMap>("Relief map", "CProject_CustomMap");
+    ASSERT_NE(map, nullptr);
+    const auto target = Make<CWidget>("Target", "CWidget", m_room);
+    Refer(*m_run, "Minigame hierarchy", map);
+    Refer(*m_run, "Minigame target node", target);
+    const auto inventory = Make<CHOInventory>("Inventory", "CHOInventory");
+    m_run->SetRequiredItemsCount(0);
+    m_run->StartHoGame();
+    ASSERT_TRUE(m_run->IsRunning());
+    EXPECT_TRUE(m_run->IsMinigameLoadRequested());
+    EXPECT_EQ(map->GetLoadState(), CProject_CustomMap::kRequested);
+    EXPECT_FALSE(m_run->IsMinigameLoaded()) << "nothing under the target yet";
+
+    // What the load brings: the puzzle and its background under the target.
+    const auto board = Make<CHoMinigameBackground>("Loaded board", "CHoMinigameBackground", target);
+    const auto puzzle = Make<CTestPuzzle>("Loaded puzzle", "CTestPuzzle", target);
+    Refer(*puzzle, "Background Object", board);
+    LogCapture log;
+    map->FireTrigger("OnLoad");
+    EXPECT_TRUE(m_run->IsMinigameLoaded());
+    EXPECT_TRUE(log.Contains("HO MG BKG Cloned"));
+    EXPECT_EQ(m_run->GetLinkedMinigame(), puzzle);
+    EXPECT_EQ(puzzle->GetHoInstance(), m_run);
+
+    EXPECT_FALSE(m_run->IsLinkedMinigameVisible()) << "prepared hidden";
+    EXPECT_TRUE(m_run->StartLinkedMinigame());
+    EXPECT_TRUE(m_run->IsLinkedMinigameActive());
+    EXPECT_TRUE(m_run->IsLinkedMinigameVisible());
+    EXPECT_TRUE(m_run->IsMinigameRunning());
+    EXPECT_TRUE(m_run->PauseLinkedMinigame());
+    EXPECT_FALSE(m_run->IsMinigameRunning());
+    EXPECT_TRUE(m_run->ResumeLinkedMinigame());
+    EXPECT_TRUE(m_run->IsMinigameRunning());
+    // Finding every item while the puzzle shows skips the puzzle, which wins
+    // it and finishes the run as skipped.
+    m_run->FindAllItems();
+    EXPECT_TRUE(puzzle->IsMinigameFinished());
+    EXPECT_FALSE(m_run->IsRunning());
+    EXPECT_TRUE(target->GetChildren().empty()) << "the won run clears the target node";
 }
 } // namespace
