@@ -161,6 +161,7 @@ bool CHOFrogEffects::ActualizeInventoryElementsPositions(const std::vector<std::
                                                          const std::shared_ptr<CHOItemBase>& found,
                                                          const char* functionName)
 {
+    ShowImageHintLabelBackground(false, nullptr);
     ClearTempObjects();
     m_rows.clear();
     const std::shared_ptr<CHOInventory> inventory = GetInventory();

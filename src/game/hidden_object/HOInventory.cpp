@@ -24,7 +24,9 @@
 #include "reflection/Function.h"
 #include "reflection/FunctionImpl.h"
 #include "reflection/RttiSystem.h"
+#include "reflection/Trigger.h"
 #include "reflection/TriggerImpl.h"
+#include "widgets/Panel.h"
 #include "objects/Scenario.h"
 #include "scene/PropertyGroups.h"
 
@@ -127,6 +129,20 @@ bool CHOInventory::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
     SetFieldDescription(
         type->AddField(CreateClassField("", "Item Deactivated label scenario", &C::m_deactivatedLabelScenario)),
         "Scenario playen on the label after an item is found.");
+    SetFieldDescription(type->AddField(CreateClassField("", "Image Hint Panel", &C::m_imageHintPanel)),
+                        "A Panel object used as a container for the Image hint - Sonar. The sonar shows a "
+                        "silhouette of an item.");
+    SetFieldDescription(type->AddField(CreateClassField("", "Image Hint Show Time", &C::m_imageHintShowTime)),
+                        "Timeout for the Sonar hint.");
+    SetFieldDescription(type->AddField(CreateClassField("", "Image Hint Panel Size", &C::m_imageHintPanelSize)),
+                        "The size of the Sonar Panel.");
+    SetFieldDescription(type->AddField(CreateClassField("", "Image Hint Panel Color", &C::m_imageHintPanelColour)),
+                        "the color of the Sonar Panel.");
+    SetFieldDescription(
+        type->AddField(CreateClassField("", "Image Hint Label Background", &C::m_imageHintBackground)),
+        "The background displayed under the label of the item which is having its Image hint displayed.");
+    type->AddFunction(CreateFunctionDef("OnHoItemLabelMouseEnter", &C::OnHoItemLabelMouseEnter, 0));
+    type->AddFunction(CreateFunctionDef("OnHoItemLabelMouseLeave", &C::OnHoItemLabelMouseLeave, 0));
     SetFieldDescription(
         type->AddField(CreateClassField("", "Frog element completed scenario", &C::m_frogCompletedScenario)),
         "Scenario to be played on a FROG element after completion. The first track should animate the Position "
@@ -349,6 +365,35 @@ void CHOInventory::RelayoutLabels()
         m_effects->ActualizeInventoryElementsPositions(m_itemsToFind, nullptr, nullptr);
 }
 
+bool CHOInventory::IsImageHintAvailable()
+{
+    const std::shared_ptr<CHOInstance> instance = m_current.lock();
+    return m_imageHintPanel.lock() && instance && !instance->IsMinigameRunning();
+}
+
+void CHOInventory::ConnectLabelHintEvents(const std::shared_ptr<CWidget>& label)
+{
+    const auto self = std::dynamic_pointer_cast<IHierarchyObject>(GetSelf());
+    if (!label || !self)
+        return;
+    label->RemoveTrigger("OnMouseEnter");
+    label->RemoveTrigger("OnMouseLeave");
+    label->ConnectUniqueTriggerTo("OnMouseEnter", self, "OnHoItemLabelMouseEnter");
+    label->ConnectUniqueTriggerTo("OnMouseLeave", self, "OnHoItemLabelMouseLeave");
+}
+
+void CHOInventory::OnHoItemLabelMouseEnter(const SEventCallInfo& info)
+{
+    if (m_effects && IsImageHintAvailable())
+        m_effects->OnLabelMouseEnter(std::dynamic_pointer_cast<CWidget>(info.sender));
+}
+
+void CHOInventory::OnHoItemLabelMouseLeave(const SEventCallInfo& /*info*/)
+{
+    if (m_effects)
+        m_effects->OnLabelMouseLeave();
+}
+
 bool CHOInventory::IsInCurrentHoScene(const std::shared_ptr<IHierarchyObject>& object)
 {
     const std::shared_ptr<CHOInstance> instance = m_current.lock();
@@ -556,6 +601,8 @@ void CHOInventory::GlobalInputOnTap(const std::shared_ptr<CHierarchyObject>& wid
 void CHOInventory::Update(float timeStep)
 {
     CLogicObject::Update(timeStep);
+    if (m_effects)
+        m_effects->UpdateImageHint(timeStep);
     const auto project = std::dynamic_pointer_cast<CProject>(GetProject());
     if (project && project->AreCheatsEnabled())
     {

@@ -34,7 +34,9 @@ namespace Tarvo
 class CHOInstance;
 class CHOItemBase;
 class CHOItemFindLogic;
+class CPanel;
 class CScenario;
+struct SEventCallInfo;
 
 class CHOInventory : public CLogicObject
 {
@@ -108,6 +110,18 @@ public:
     bool CentresLabels() const { return m_centreLabels; }
     std::shared_ptr<CScenario> GetItemFoundLabelScenario() { return m_itemFoundLabelScenario.lock(); }
     std::shared_ptr<CScenario> GetDeactivatedLabelScenario() { return m_deactivatedLabelScenario.lock(); }
+    // ---- The image hint
+    // "Image Hint Panel" is set and a run plays without its minigame running.
+    bool IsImageHintAvailable();
+    // The label's pointer enter and leave reach the inventory (and nothing else).
+    void ConnectLabelHintEvents(const std::shared_ptr<CWidget>& label);
+    void OnHoItemLabelMouseEnter(const SEventCallInfo& info);
+    void OnHoItemLabelMouseLeave(const SEventCallInfo& info);
+    std::shared_ptr<CPanel> GetImageHintPanel() { return m_imageHintPanel.lock(); }
+    std::shared_ptr<CPanel> GetImageHintLabelBackground() { return m_imageHintBackground.lock(); }
+    float GetImageHintShowTime() const { return m_imageHintShowTime; }
+    const vec2& GetImageHintPanelSize() const { return m_imageHintPanelSize; }
+    const color& GetImageHintPanelColour() const { return m_imageHintPanelColour; }
     std::shared_ptr<CScenario> GetFrogCompletedScenario() { return m_frogCompletedScenario.lock(); }
     std::shared_ptr<CScenario> GetFrogFlyScenario() { return m_frogFlyScenario.lock(); }
 
@@ -158,6 +172,11 @@ private:
     reference_ptr<CScenario> m_itemFoundLabelScenario;
     reference_ptr<CScenario> m_deactivatedLabelScenario;
     reference_ptr<CScenario> m_frogCompletedScenario;
+    reference_ptr<CPanel> m_imageHintPanel;
+    float m_imageHintShowTime = 1.0f;
+    vec2 m_imageHintPanelSize{0.0f, 0.0f};
+    color m_imageHintPanelColour{0.0f, 0.0f, 0.0f, 0.0f};
+    reference_ptr<CPanel> m_imageHintBackground;
     reference_ptr<CScenario> m_frogFlyScenario;
 
     // ---- Run-time state

@@ -9,6 +9,7 @@
 #include "kernel/Log.h"
 #include "objects/Scenario.h"
 #include "objects/Track.h"
+#include "widgets/Panel.h"
 #include "game/services/HUDService.h"
 #include "game/services/InventoryService.h"
 #include "io/IHierarchy.h"
@@ -233,6 +234,90 @@ void CHOEffects::FadeWidget(const std::shared_ptr<CWidget>& widget, bool fadeIn,
                                        std::static_pointer_cast<IHierarchyObject>(inventory), functionName);
 }
 
+// ---- The image hint
+
+void CHOEffects::OnLabelMouseEnter(const std::shared_ptr<CWidget>& label)
+{
+    const std::shared_ptr<CHOInventory> inventory = GetInventory();
+    if (!label || !inventory || inventory->GetItemsToFind().empty())
+        return;
+    for (const std::weak_ptr<CHOItemBase>& entry : inventory->GetItemsToFind())
+        if (const std::shared_ptr<CHOItemBase> item = entry.lock(); item && item->GetLabel() == label)
+        {
+            ShowImageHint(true, item, label);
+            m_imageHintTimer = 0.0f;
+            return;
+        }
+}
+
+void CHOEffects::OnLabelMouseLeave()
+{
+    const std::shared_ptr<CHOInventory> inventory = GetInventory();
+    m_imageHintTimer = inventory ? inventory->GetImageHintShowTime() : 0.0f;
+    ShowImageHintLabelBackground(false, nullptr);
+}
+
+void CHOEffects::UpdateImageHint(float seconds)
+{
+    if (m_imageHintTimer <= 0.0f)
+        return;
+    m_imageHintTimer -= seconds;
+    if (m_imageHintTimer <= 0.0f)
+    {
+        ShowImageHint(false, nullptr, nullptr);
+        m_imageHintTimer = 0.0f;
+    }
+}
+
+void CHOEffects::ShowImageHint(bool show, const std::shared_ptr<CHOItemBase>& item,
+                               const std::shared_ptr<CWidget>& label)
+{
+    const std::shared_ptr<CHOInventory> inventory = GetInventory();
+    const std::shared_ptr<CPanel> panel = inventory ? inventory->GetImageHintPanel() : nullptr;
+    if (!panel)
+        return;
+    if (item)
+    {
+        vec2 size = inventory->GetImageHintPanelSize();
+        const float width = item->GetWidth(), height = item->GetHeight();
+        if (height < width)
+            size.y = width > 0.0f ? height * size.x / width : 0.0f;
+        else
+            size.x = height > 0.0f ? width * size.y / height : 0.0f;
+        const vec2 position = panel->GetGlobalPosition();
+        panel->SetWidth(size.x);
+        panel->SetHeight(size.y);
+        panel->SetTextureName(item->GetHintPicture());
+        panel->SetColor(inventory->GetImageHintPanelColour());
+        panel->SetGlobalPosition(position);
+    }
+    if (show)
+        panel->Show();
+    else
+        panel->Hide();
+    ShowImageHintLabelBackground(show, label);
+}
+
+void CHOEffects::ShowImageHintLabelBackground(bool show, const std::shared_ptr<CWidget>& label)
+{
+    const std::shared_ptr<CHOInventory> inventory = GetInventory();
+    const std::shared_ptr<CPanel> background = inventory ? inventory->GetImageHintLabelBackground() : nullptr;
+    if (!background)
+        return;
+    if (label)
+    {
+        background->SetWidth(label->GetWidth());
+        background->SetHeight(label->GetHeight());
+        background->SetGlobalPosition(label->GetGlobalPosition() - label->GetPivot() +
+                                      vec2(label->GetWidth() * 0.5f, label->GetHeight() * 0.5f));
+        background->SetNoInput(true);
+    }
+    if (show)
+        background->Show();
+    else
+        background->Hide();
+}
+
 // ---- Standard effects: the label list
 
 bool CHOStdEffects::ActualizeInventoryElementsPositions(const std::vector<std::weak_ptr<CHOItemBase>>& items,
@@ -251,6 +336,7 @@ bool CHOStdEffects::ActualizeInventoryElementsPositions(const std::vector<std::w
         for (int i = 0; i < labels->GetCount(); ++i)
             if (auto label = std::dynamic_pointer_cast<CBaseLabel>(labels->GetObject(i)))
                 pool.push_back(std::move(label));
+    ShowImageHintLabelBackground(false, nullptr);
     ClearTempObjects();
 
     std::vector<std::shared_ptr<CHOItemBase>> locked;
@@ -285,7 +371,7 @@ bool CHOStdEffects::ActualizeInventoryElementsPositions(const std::vector<std::w
         label->SetNoInput(true);
         label->SetHorizontalAlign(0);
         int count = 0, missing = 0;
-        bool someDeactivated = false;
+        bool someDeactivated = false, someUnfound = false;
         for (size_t m = j; m < locked.size(); ++m)
         {
             const auto member = std::dynamic_pointer_cast<CHOItem>(locked[m]);
@@ -297,6 +383,13 @@ bool CHOStdEffects::ActualizeInventoryElementsPositions(const std::vector<std::w
                 ++missing;
             if (!member->IsItemActive() && !member->IsFound())
                 someDeactivated = true;
+            if (!member->IsFound())
+                someUnfound = true;
+        }
+        if (someUnfound && inventory->IsImageHintAvailable())
+        {
+            label->SetNoInput(false);
+            inventory->ConnectLabelHintEvents(label);
         }
         if (someDeactivated)
             deactivated.push_back(label);

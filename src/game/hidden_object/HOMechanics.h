@@ -140,6 +140,19 @@ public:
                                bool jumpToEnd, const char* functionName);
     // Runs the copies of the last layout to their ends and deletes them.
     void ClearTempObjects();
+    // ---- The image hint: while the pointer rests on the label of an item
+    // still to find, "Image Hint Panel" shows the item's picture (in its
+    // proportions within "Image Hint Panel Size", in "Image Hint Panel
+    // Color") and "Image Hint Label Background" lies under the label; after
+    // the pointer leaves, the background goes at once and the picture
+    // "Image Hint Show Time" seconds later.
+    void OnLabelMouseEnter(const std::shared_ptr<CWidget>& label);
+    void OnLabelMouseLeave();
+    void UpdateImageHint(float seconds);
+    void ShowImageHint(bool show, const std::shared_ptr<CHOItemBase>& item, const std::shared_ptr<CWidget>& label);
+    void ShowImageHintLabelBackground(bool show, const std::shared_ptr<CWidget>& label);
+    float GetImageHintTimer() const { return m_imageHintTimer; }
+
     // Fades the widget in (from alpha 0 when hidden) or out over the seconds;
     // with a function name, the fade's end runs that inventory function.
     void FadeWidget(const std::shared_ptr<CWidget>& widget, bool fadeIn, float seconds, const char* functionName);
@@ -151,6 +164,7 @@ protected:
 
 private:
     std::weak_ptr<CHOInventory> m_owner;
+    float m_imageHintTimer = 0.0f;
 };
 
 // The standard inventory: one label per distinct name under the "Labels

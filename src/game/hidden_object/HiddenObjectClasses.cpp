@@ -57,6 +57,12 @@ class CHiddenObjectAnswers final : public IHiddenObjectService
 public:
     void CheckAutoStartAll() override { CHOInstance::CheckAutoStartAll(); }
     bool IsRunning() override { return CHOInventory::GetActiveInventory() != nullptr; }
+    bool IsPlayedHoMinigameInstance(const std::shared_ptr<CHierarchyObject>& object) override
+    {
+        const auto minigame = std::dynamic_pointer_cast<CHoMinigameBase>(object);
+        const std::shared_ptr<CHOInstance> instance = minigame ? minigame->GetHoInstance() : nullptr;
+        return instance && instance->GetItemsLeftToFind() != instance->GetRealItemsToFind();
+    }
 };
 
 // Wraps the answers installed before (the close-ups'): a run being played

@@ -23,12 +23,6 @@ constexpr float kFrogFrame = 1.0f / 64.0f;
 class HOFrogTest : public ActionFixture
 {
 protected:
-    static void Set(CRttiClass& object, const std::string& field, const std::string& text)
-    {
-        const auto property = object.FindProperty(field, "");
-        ASSERT_NE(property, nullptr) << field;
-        ASSERT_TRUE(property->SetValue(text)) << field;
-    }
     std::shared_ptr<CFrogElement> Element(const std::string& name, int pieces, bool completedImage)
     {
         auto element = Make<CFrogElement>(name, "CFrogElement", m_shelf);
@@ -67,21 +61,21 @@ protected:
         for (const auto& piece : m_pieces)
             piece->OnLoad();
         m_inventory = Make<CHOInventory>("Inventory", "CHOInventory");
-        Set(*m_inventory, "Frog Inventory", "true");
+        SetText(*m_inventory, "Frog Inventory", "true");
         m_inventory->CreateMechanics();
         m_area = Make<CWidget>("Area", "CWidget", m_inventory);
         m_area->SetWidth(1000.0f);
         m_area->SetHeight(100.0f);
         Refer(*m_inventory, "Labels area", m_area);
-        Set(*m_inventory, "Item name spacing", "0.5");
+        SetText(*m_inventory, "Item name spacing", "0.5");
         m_arrive = Make<CScenario>("Arrive", "CScenario");
-        Set(*m_arrive, "Force scenario time", "1");
-        Set(*m_arrive, "Forced scenario time", "1");
+        SetText(*m_arrive, "Force scenario time", "1");
+        SetText(*m_arrive, "Forced scenario time", "1");
         Refer(*m_inventory, "Inv Item found scenario", m_arrive);
         m_run = Make<CHOInstance>("Run", "CHOInstance");
         Refer(*m_run, "HO Scene Root", m_room);
-        Set(*m_run, "FROG Instance", "true");
-        Set(*m_run, "ItemsAssigned", "true");
+        SetText(*m_run, "FROG Instance", "true");
+        SetText(*m_run, "ItemsAssigned", "true");
         std::vector<std::shared_ptr<CHOItemBase>> dealt(m_pieces.begin(), m_pieces.end());
         m_run->SetItemsToCollect(dealt);
         m_run->SetRealItemsToFind(int(dealt.size()));

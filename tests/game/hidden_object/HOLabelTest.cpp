@@ -11,6 +11,7 @@
 #include "scene/Hierarchy.h"
 #include "scene/ObjectCollection.h"
 #include "widgets/Label.h"
+#include "widgets/Panel.h"
 
 #include <gtest/gtest.h>
 
@@ -108,12 +109,6 @@ TEST(HOLabelGridTest, PositionsRoundHalfUpToWholePixels)
 class HOLabelTest : public ActionFixture
 {
 protected:
-    static void Set(CRttiClass& object, const std::string& field, const std::string& text)
-    {
-        const auto property = object.FindProperty(field, "");
-        ASSERT_NE(property, nullptr) << field;
-        ASSERT_TRUE(property->SetValue(text)) << field;
-    }
     std::shared_ptr<CHOItem> Item(const std::string& name)
     {
         auto item = Make<CHOItem>(name, "CHOItem", m_room);
@@ -139,11 +134,11 @@ protected:
         m_area->SetWidth(400.0f);
         m_area->SetHeight(100.0f);
         Refer(*m_inventory, "Labels area", m_area);
-        Set(*m_inventory, "Not found items color", "1:1:1:1");
-        Set(*m_inventory, "Found items color", "1:0:0:1");
+        SetText(*m_inventory, "Not found items color", "1:1:1:1");
+        SetText(*m_inventory, "Found items color", "1:0:0:1");
         m_strike = Make<CScenario>("Strike", "CScenario");
-        Set(*m_strike, "Force scenario time", "1");
-        Set(*m_strike, "Forced scenario time", "1");
+        SetText(*m_strike, "Force scenario time", "1");
+        SetText(*m_strike, "Forced scenario time", "1");
         Refer(*m_inventory, "Inv Item found scenario", m_strike);
         m_run = Make<CHOInstance>("Run", "CHOInstance");
         Refer(*m_run, "HO Scene Root", m_room);
@@ -254,9 +249,9 @@ TEST_F(HOLabelTest, TheAreasLabelsAreReusedAndTheSurplusDestroyed)
 TEST_F(HOLabelTest, TheInventoryPlacesItsLabelsInColumns)
 {
     Build();
-    Set(*m_inventory, "Item name spacing", "0.5");
-    Set(*m_inventory, "Min line spacing", "0.2");
-    Set(*m_inventory, "Max line spacing", "0.3");
+    SetText(*m_inventory, "Item name spacing", "0.5");
+    SetText(*m_inventory, "Min line spacing", "0.2");
+    SetText(*m_inventory, "Max line spacing", "0.3");
     std::vector<std::shared_ptr<CBaseLabel>> labels;
     for (const float width : {80.0f, 120.0f, 60.0f, 100.0f, 50.0f, 90.0f})
     {
@@ -275,7 +270,7 @@ TEST_F(HOLabelTest, TheInventoryPlacesItsLabelsInColumns)
         EXPECT_EQ(labels[i]->GetPosition(), expected[i]) << "label " << i;
         EXPECT_EQ(labels[i]->GetHorizontalAlign(), 0);
     }
-    Set(*m_inventory, "Center horizontal labels", "1");
+    SetText(*m_inventory, "Center horizontal labels", "1");
     effects->SetHoItemLabelPositions(labels);
     const float columnWidths[] = {90, 120, 60, 120, 60, 90};
     for (size_t i = 0; i < labels.size(); ++i)
@@ -284,7 +279,7 @@ TEST_F(HOLabelTest, TheInventoryPlacesItsLabelsInColumns)
         EXPECT_EQ(labels[i]->GetHorizontalAlign(), 2);
     }
 
-    Set(*m_inventory, "Max label columns count", "0");
+    SetText(*m_inventory, "Max label columns count", "0");
     for (const auto& label : labels)
         label->SetPosition(vec2(-5.0f, -5.0f));
     {
@@ -295,12 +290,70 @@ TEST_F(HOLabelTest, TheInventoryPlacesItsLabelsInColumns)
     }
     for (const auto& label : labels)
         EXPECT_EQ(label->GetPosition(), vec2(-5.0f, -5.0f)) << "nothing moves";
-    Set(*m_inventory, "Use old logic", "0");
+    SetText(*m_inventory, "Use old logic", "0");
     LogCapture log;
     effects->SetHoItemLabelPositions(labels);
     EXPECT_TRUE(log.Contains("couldn't find good enough solution to place labels in inventory, sorry. Trying to "
                              "put things right"));
     for (const auto& label : labels)
         EXPECT_EQ(label->GetPosition(), vec2(-5.0f, -5.0f)) << "no column to spread over";
+}
+// The pointer on a name's label shows the item's picture in the hint panel,
+// in the item's proportions, and the background under the label; leaving
+// takes the background away at once and the picture after the show time,
+// unless the pointer comes back first.
+TEST_F(HOLabelTest, ThePointerOnANameShowsTheItemsPicture)
+{
+    Build();
+    m_vase->SetWidth(200.0f);
+    m_vase->SetHeight(100.0f);
+    SetText(*m_vase, "Hint image", "vase_shape.png");
+    const auto panel = Make<CPanel>("Sonar", "CPanel");
+    const auto background = Make<CPanel>("Glow", "CPanel");
+    panel->SetPosition(vec2(30.0f, 40.0f));
+    panel->Hide();
+    background->Hide();
+    Refer(*m_inventory, "Image Hint Panel", panel);
+    Refer(*m_inventory, "Image Hint Label Background", background);
+    SetText(*m_inventory, "Image Hint Panel Size", "80:80");
+    SetText(*m_inventory, "Image Hint Panel Color", "0:0:0:0.5");
+    SetText(*m_inventory, "Image Hint Show Time", "1");
+    m_run->StartHoGame();
+    const std::shared_ptr<CLabel> label = Labels()[1];
+    ASSERT_EQ(label->GetText(), "Vase");
+    EXPECT_TRUE(label->AcceptsInput()) << "a label with something to find takes the pointer";
+    label->SetWidth(60.0f);
+    label->SetHeight(20.0f);
+
+    label->MouseEnter(nullptr, vec2());
+    EXPECT_TRUE(panel->IsVisible());
+    EXPECT_FLOAT_EQ(panel->GetWidth(), 80.0f);
+    EXPECT_FLOAT_EQ(panel->GetHeight(), 40.0f);
+    EXPECT_EQ(panel->GetTextureName(), "vase_shape.png");
+    EXPECT_EQ(panel->GetColor(), color(0.0f, 0.0f, 0.0f, 0.5f));
+    EXPECT_EQ(panel->GetPosition(), vec2(30.0f, 40.0f)) << "it keeps its place";
+    EXPECT_TRUE(background->IsVisible());
+    EXPECT_FLOAT_EQ(background->GetWidth(), 60.0f);
+    EXPECT_EQ(background->GetGlobalPosition(), label->GetGlobalPosition() + vec2(30.0f, 10.0f));
+
+    label->MouseLeave(nullptr, vec2());
+    EXPECT_FALSE(background->IsVisible());
+    for (int frame = 0; frame < 63; ++frame)
+        m_inventory->Update(1.0f / 64.0f);
+    EXPECT_TRUE(panel->IsVisible()) << "63 frames after leaving";
+    m_inventory->Update(1.0f / 64.0f);
+    EXPECT_FALSE(panel->IsVisible()) << "64 frames after leaving";
+
+    label->MouseEnter(nullptr, vec2());
+    label->MouseLeave(nullptr, vec2());
+    for (int frame = 0; frame < 32; ++frame)
+        m_inventory->Update(1.0f / 64.0f);
+    label->MouseEnter(nullptr, vec2());
+    for (int frame = 0; frame < 100; ++frame)
+        m_inventory->Update(1.0f / 64.0f);
+    EXPECT_TRUE(panel->IsVisible()) << "back on the label before the time ran out";
+
+    m_vase->PickItem();
+    EXPECT_TRUE(Labels()[1]->GetNoInput()) << "a found name takes no pointer";
 }
 } // namespace

@@ -8,6 +8,7 @@
 #include "game/hidden_object/HOInventory.h"
 #include "game/hidden_object/HOItem.h"
 #include "game/hidden_object/HoMinigame.h"
+#include "game/services/HiddenObjectService.h"
 #include "project/Project.h"
 #include "project/ProjectNodes.h"
 #include "reflection/ClassRegistration.h"
@@ -91,12 +92,6 @@ protected:
         m_scene->SetProject(m_project);
         m_scene->EnterLocation();
     }
-    static void Set(CRttiClass& object, const std::string& field, const std::string& text)
-    {
-        const auto property = object.FindProperty(field, "");
-        ASSERT_NE(property, nullptr) << field;
-        ASSERT_TRUE(property->SetValue(text)) << field;
-    }
     // A room with the run's scene root and a puzzle on its background, the
     // background hiding the scene while the puzzle runs.
     void Build()
@@ -106,7 +101,7 @@ protected:
         m_run = Make<CHOInstance>("Run", "CHOInstance", m_room);
         Refer(*m_run, "HO Scene Root", m_root);
         m_background = Make<CHoMinigameBackground>("Board", "CHoMinigameBackground", m_room);
-        Set(*m_background, "Hide HO When Game Shown ", "true");
+        SetText(*m_background, "Hide HO When Game Shown ", "true");
         m_puzzle = Make<CTestPuzzle>("Puzzle", "CTestPuzzle", m_room);
         Refer(*m_puzzle, "Background Object", m_background);
     }
@@ -323,5 +318,28 @@ TEST_F(HoMinigameTest, TheFirstStartLoadsTheMinigameHierarchyAndLinksItsPuzzle)
     EXPECT_TRUE(puzzle->IsMinigameFinished());
     EXPECT_FALSE(m_run->IsRunning());
     EXPECT_TRUE(target->GetChildren().empty()) << "the won run clears the target node";
+}
+} // namespace
+
+namespace
+{
+// A puzzle's run counts as played once one of its items is found: the
+// minigame achievements then take no new start from it.
+TEST_F(HoMinigameTest, APuzzlesRunCountsAsPlayedAfterAFind)
+{
+    Build();
+    const auto vase = Make<CHOItem>("Vase", "CHOItem", m_root);
+    const auto inventory = Make<CHOInventory>("Inventory", "CHOInventory");
+    Refer(*m_run, "Required item 1", vase);
+    m_run->SetRequiredItemsCount(1);
+    m_run->LinkItems();
+    m_puzzle->SetHoInstance(m_run);
+    EXPECT_FALSE(GetHiddenObjectService().IsPlayedHoMinigameInstance(m_puzzle)) << "not dealt yet";
+    m_run->StartHoGame();
+    ASSERT_TRUE(m_run->IsRunning());
+    EXPECT_FALSE(GetHiddenObjectService().IsPlayedHoMinigameInstance(m_puzzle)) << "nothing found yet";
+    EXPECT_FALSE(GetHiddenObjectService().IsPlayedHoMinigameInstance(m_run)) << "no minigame";
+    vase->PickItem();
+    EXPECT_TRUE(GetHiddenObjectService().IsPlayedHoMinigameInstance(m_puzzle));
 }
 } // namespace

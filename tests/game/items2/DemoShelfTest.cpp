@@ -10,6 +10,7 @@
 #include "input/GestureEvents.h"
 #include "io/MemoryStream.h"
 #include "scene/Hierarchy.h"
+#include "support/DemoScene.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -31,14 +32,9 @@ protected:
     void SetUp() override
     {
         ASSERT_NE(CKelm::CreateCore(), nullptr);
-        CKelm::RegisterEngineClasses();
-        std::ifstream in(std::filesystem::path(TARVO_DEMO_DIR) / "Game" / "hall.kelmmap", std::ios::binary);
-        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        ASSERT_FALSE(bytes.empty());
         m_log = std::make_unique<LogCapture>();
-        m_scene = CHierarchy::Create(false);
-        ASSERT_TRUE(m_scene->LoadFromXml(std::make_shared<CMemoryStreamReader>(&bytes, "hall.kelmmap"), true));
-        m_scene->EnterLocation();
+        m_scene = LoadDemoScene("hall.kelmmap");
+        ASSERT_NE(m_scene, nullptr);
     }
     void TearDown() override
     {

@@ -1,0 +1,95 @@
+// The demo tower's window sill, read from the demo's own scene file: the
+// window's switcher is due while the sill's picture search is, opens the
+// close-up, whose run starts on its show; the three pieces complete both
+// pictures, and the last one ends the run and closes the close-up.
+#include "core/Kelm.h"
+#include "game/hidden_object/HOFrog.h"
+#include "game/hidden_object/HOInstance.h"
+#include "game/hidden_object/HOInventory.h"
+#include "game/hidden_object/HOSwitcher.h"
+#include "support/DemoScene.h"
+#include "support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#ifdef TARVO_DEMO_DIR
+namespace Tarvo::Test
+{
+namespace
+{
+class DemoSillTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(CKelm::CreateCore(), nullptr);
+        m_log = std::make_unique<LogCapture>();
+        m_scene = LoadDemoScene("tower.kelmmap");
+        ASSERT_NE(m_scene, nullptr);
+    }
+    void TearDown() override
+    {
+        if (m_scene && m_scene->IsAlive())
+            m_scene->Finalize();
+        m_scene.reset();
+        m_log.reset();
+        CKelm::DestroyCore();
+        CKelm::GetServiceSlots() = SKelmServiceSlots();
+    }
+    template <class T> std::shared_ptr<T> Find(const std::string& path) const
+    {
+        return std::dynamic_pointer_cast<T>(m_scene->FindObjectByPath("Screen." + path));
+    }
+    void Frames(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            m_scene->Update(1.0f / 64.0f);
+    }
+
+    std::shared_ptr<CHierarchy> m_scene;
+    std::unique_ptr<LogCapture> m_log;
+};
+
+TEST_F(DemoSillTest, TheSillsPiecesMakeBothPicturesWholeAndTheLastClosesTheCloseUp)
+{
+    const std::string sill = "Close-ups.Shelf View.Content Node.Window Sill.";
+    const auto window = Find<CHOSwitcher>("Window");
+    const auto zoom = Find<CWidget>("Close-ups.Shelf View.Content Node.Window Sill");
+    const auto run = Find<CHOInstance>(sill + "Broken Pictures");
+    const auto gem = Find<CFrogElement>(sill + "Pictures.Gem Picture");
+    const auto bell = Find<CFrogElement>(sill + "Pictures.Bell Picture");
+    ASSERT_TRUE(window && zoom && run && gem && bell);
+    EXPECT_EQ(m_log->Count("Unable to ling FrogItem"), 0u);
+    Frames(1);
+    EXPECT_TRUE(window->AcceptsInput()) << "the sill's search is due";
+    EXPECT_FALSE(gem->IsVisible()) << "the pictures wait for their pieces";
+
+    window->Click(ClickLeft, vec2(500.0f, 200.0f));
+    Frames(64);
+    ASSERT_TRUE(zoom->IsVisible());
+    ASSERT_TRUE(run->IsRunning()) << "the run starts with the close-up";
+    EXPECT_TRUE(gem->IsVisible());
+    EXPECT_EQ(gem->GetItems().size(), 2u);
+    for (const char* piece : {"Gem Piece Left", "Gem Piece Right", "Bell Piece"})
+    {
+        const auto item = Find<CFrogItem>(sill + "Sill." + piece);
+        ASSERT_NE(item, nullptr) << piece;
+        item->PickItem();
+        EXPECT_TRUE(item->IsInInventory()) << piece;
+        Frames(100);
+    }
+    EXPECT_TRUE(gem->IsCompleted());
+    EXPECT_TRUE(bell->IsCompleted());
+    EXPECT_TRUE(run->IsFinished(false));
+    EXPECT_FALSE(run->IsRunning());
+    Frames(64);
+    EXPECT_FALSE(zoom->IsVisible()) << "the last find closes the close-up";
+    Frames(1);
+    EXPECT_FALSE(window->AcceptsInput()) << "nothing left behind the window";
+}
+} // namespace
+} // namespace Tarvo::Test
+#endif
