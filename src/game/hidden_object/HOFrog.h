@@ -105,7 +105,6 @@ public:
     bool ActualizeInventoryElementsPositions(const std::vector<std::weak_ptr<CHOItemBase>>& items,
                                              const std::shared_ptr<CHOItemBase>& found,
                                              const char* functionName) override;
-    bool PlayItemFoundEffects(const std::shared_ptr<CHOItemBase>& /*item*/) override { return false; }
     void OnHoInstanceFinished(const std::vector<std::weak_ptr<CHOItemBase>>& items) override;
     const std::vector<SHOLabelRow>& GetRows() const override { return m_rows; }
 

@@ -27,6 +27,7 @@
 #include "reflection/Trigger.h"
 #include "reflection/TriggerImpl.h"
 #include "widgets/Panel.h"
+#include "effects/ParticleEffect2D.h"
 #include "objects/Scenario.h"
 #include "scene/PropertyGroups.h"
 
@@ -129,6 +130,22 @@ bool CHOInventory::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
     SetFieldDescription(
         type->AddField(CreateClassField("", "Item Deactivated label scenario", &C::m_deactivatedLabelScenario)),
         "Scenario playen on the label after an item is found.");
+    type->AddField(CreateClassField("", "Particles generated on hitmap", &C::m_particlesOnHitmap));
+    SetFieldDescription(type->AddField(CreateClassField("", "Item found scenario", &C::m_itemFoundScenario)),
+                        "Scenario to be played after a HO item is found. The first track should animate the "
+                        "Position property of a HO item placeholder. In the placeholder object, the 'Editor only' "
+                        "flag must be set.");
+    SetFieldDescription(type->AddField(CreateClassField("", "Flying item particle", &C::m_flyingParticle)),
+                        "The Particle FX to follow the item after an item is found.");
+    SetFieldDescription(type->AddField(CreateClassField("", "Inv Item found FX", &C::m_itemFoundFX)),
+                        "The Particle FX to be played in the inventory after an item is found.");
+    SetFieldDescription(type->AddField(CreateClassField("", "Item fly to inventory", &C::m_flyToInventory)),
+                        "When selected, the HO item will move to the HO inventory.");
+    SetFieldDescription(
+        type->AddField(CreateClassField("", "Item to inventory flight scenario", &C::m_itemFlightScenario)),
+        "Flight scenario of the found HO item to the HO inventory. The first track should animate the Position "
+        "property.");
+    type->AddField(CreateClassField("", "Use Curved HoItem Flight", &C::m_curvedFlight));
     SetFieldDescription(type->AddField(CreateClassField("", "Image Hint Panel", &C::m_imageHintPanel)),
                         "A Panel object used as a container for the Image hint - Sonar. The sonar shows a "
                         "silhouette of an item.");
@@ -365,6 +382,13 @@ void CHOInventory::RelayoutLabels()
         m_effects->ActualizeInventoryElementsPositions(m_itemsToFind, nullptr, nullptr);
 }
 
+void CHOInventory::CompleteInventoryEffects()
+{
+    const std::shared_ptr<CHOInstance> instance = m_current.lock();
+    if (m_mini && IsActive() && instance && !instance->IsFinished(false) && m_effects)
+        m_effects->FinishAllEffects();
+}
+
 bool CHOInventory::IsImageHintAvailable()
 {
     const std::shared_ptr<CHOInstance> instance = m_current.lock();
@@ -427,7 +451,9 @@ void CHOInventory::OnItemFound(const std::shared_ptr<CHOItemBase>& item)
     instance->AddPendingItem();
     if (m_sizeMechanics)
         m_sizeMechanics->OnHoItemFound();
-    const bool flies = m_showVisuals && m_effects && m_effects->PlayItemFoundEffects(item);
+    const bool flies = m_showVisuals && m_effects &&
+                       m_effects->PlayItemFoundEffects(item, item, "PerformOnFinishedFlightToInventory",
+                                                       m_particlesOnHitmap);
     if (!flies)
         item->PerformOnFinishedFlightToInventory();
     if (const auto project = std::dynamic_pointer_cast<CProject>(GetProject()))

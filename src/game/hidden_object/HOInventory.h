@@ -21,7 +21,10 @@
 // through it.
 //
 // Main thread only.
+#include "effects/ParticleEffect2D.h"
 #include "game/hidden_object/HOMechanics.h"
+#include "objects/Scenario.h"
+#include "widgets/Panel.h"
 #include "objects/LogicObject.h"
 #include "reflection/Reference.h"
 
@@ -35,6 +38,7 @@ class CHOInstance;
 class CHOItemBase;
 class CHOItemFindLogic;
 class CPanel;
+class CParticleEffect2D;
 class CScenario;
 struct SEventCallInfo;
 
@@ -110,6 +114,17 @@ public:
     bool CentresLabels() const { return m_centreLabels; }
     std::shared_ptr<CScenario> GetItemFoundLabelScenario() { return m_itemFoundLabelScenario.lock(); }
     std::shared_ptr<CScenario> GetDeactivatedLabelScenario() { return m_deactivatedLabelScenario.lock(); }
+    // ---- Find visuals
+    std::shared_ptr<CParticleEffect2D> GetItemFoundFX() { return m_itemFoundFX.lock(); }
+    std::shared_ptr<CParticleEffect2D> GetFlyingItemParticle() { return m_flyingParticle.lock(); }
+    std::shared_ptr<CScenario> GetItemFoundScenario() { return m_itemFoundScenario.lock(); }
+    std::shared_ptr<CScenario> GetItemFlightScenario() { return m_itemFlightScenario.lock(); }
+    bool FliesItemsToInventory() const { return m_flyToInventory; }
+    bool UsesCurvedFlight() const { return m_curvedFlight; }
+    // A close-up of a running mini search closes: its running find
+    // animations end at once, so the finds count.
+    void CompleteInventoryEffects();
+
     // ---- The image hint
     // "Image Hint Panel" is set and a run plays without its minigame running.
     bool IsImageHintAvailable();
@@ -172,6 +187,13 @@ private:
     reference_ptr<CScenario> m_itemFoundLabelScenario;
     reference_ptr<CScenario> m_deactivatedLabelScenario;
     reference_ptr<CScenario> m_frogCompletedScenario;
+    bool m_particlesOnHitmap = false;
+    reference_ptr<CScenario> m_itemFoundScenario;
+    reference_ptr<CParticleEffect2D> m_flyingParticle;
+    reference_ptr<CParticleEffect2D> m_itemFoundFX;
+    bool m_flyToInventory = false;
+    reference_ptr<CScenario> m_itemFlightScenario;
+    bool m_curvedFlight = false;
     reference_ptr<CPanel> m_imageHintPanel;
     float m_imageHintShowTime = 1.0f;
     vec2 m_imageHintPanelSize{0.0f, 0.0f};

@@ -8,7 +8,13 @@
 #include "io/LocaleSystem.h"
 #include "kernel/Log.h"
 #include "objects/Scenario.h"
+#include "reflection/ClassField.h"
+#include "reflection/ClassTypeInfo.h"
 #include "objects/Track.h"
+#include "effects/ParticleEffect2D.h"
+#include "scene2d/BaseScene2D.h"
+#include "scene2d/Object2DFlight.h"
+#include "game/hidden_object/HOInstance.h"
 #include "widgets/Panel.h"
 #include "game/services/HUDService.h"
 #include "game/services/InventoryService.h"
@@ -18,6 +24,8 @@
 #include "widgets/Label.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 
 namespace Tarvo
 {
@@ -232,6 +240,183 @@ void CHOEffects::FadeWidget(const std::shared_ptr<CWidget>& widget, bool fadeIn,
     if (waited && inventory)
         widget->ConnectUniqueTriggerTo(fadeIn ? "OnFadeInFinished" : "OnFadeOutFinished",
                                        std::static_pointer_cast<IHierarchyObject>(inventory), functionName);
+}
+
+// ---- The find visuals
+
+void CHOEffects::SetTrackEndpoint(const std::shared_ptr<CScenario>& scenario, const vec2& point, bool first)
+{
+    const std::shared_ptr<CTrack> track = scenario ? scenario->GetTrack(0) : nullptr;
+    if (!track)
+        return;
+    const unsigned count = track->GetKeyCount();
+    for (unsigned i = 0; i < count; ++i)
+        if (track->SetKeyValue(first ? i : count - 1 - i, point))
+            return;
+}
+
+bool CHOEffects::PlayScenarioOnObject(const std::shared_ptr<CScenario>& scenario,
+                                      const std::shared_ptr<CWidget>& object,
+                                      const std::shared_ptr<IHierarchyObject>& listener, const char* functionName)
+{
+    if (!scenario || !scenario->GetTrack(0))
+        return false;
+    bool result = true;
+    if (functionName && *functionName && listener)
+        result = scenario->ConnectTriggerTo("OnEnd", listener, functionName);
+    if (object)
+        for (unsigned i = 0; i < scenario->GetTrackCount(); ++i)
+            if (const std::shared_ptr<CTrack> track = scenario->GetTrack(i))
+                track->SetTargetObject(object);
+    scenario->Play();
+    return result;
+}
+
+namespace
+{
+std::shared_ptr<CScenario> CloneScenarioUnder(const std::shared_ptr<CScenario>& source,
+                                              const std::shared_ptr<IHierarchyObject>& parent)
+{
+    const std::shared_ptr<IHierarchy> hierarchy = source ? source->GetHierarchy() : nullptr;
+    if (!hierarchy || !parent)
+        return nullptr;
+    const auto copy = std::dynamic_pointer_cast<CScenario>(hierarchy->CloneObjectDeep(source, parent));
+    if (copy)
+        copy->SetAutoDelete(true);
+    return copy;
+}
+
+// How long a run of the scenario lasts: its forced time with "Force
+// scenario time", else its longest track.
+float RunLength(CScenario& scenario)
+{
+    const float tracks = scenario.UpdateDuration();
+    if ((scenario.GetObjectFlags() & CScenario::kForceScenarioTime) == 0)
+        return tracks;
+    const std::shared_ptr<CClassField> field = scenario.GetClassTypeInfo()->FindField("Forced scenario time", "");
+    std::string text;
+    if (!field || !field->ToString(&scenario, text))
+        return tracks;
+    char* end = nullptr;
+    const float forced = std::strtof(text.c_str(), &end);
+    return end != text.c_str() ? forced : tracks;
+}
+
+std::shared_ptr<CParticleEffect2D> CloneParticleUnder(const std::shared_ptr<CParticleEffect2D>& source,
+                                                      const std::shared_ptr<IHierarchyObject>& parent)
+{
+    const std::shared_ptr<IHierarchy> hierarchy = source ? source->GetHierarchy() : nullptr;
+    if (!hierarchy || !parent)
+        return nullptr;
+    return std::dynamic_pointer_cast<CParticleEffect2D>(hierarchy->CloneObjectDeep(source, parent));
+}
+} // namespace
+
+bool CHOEffects::PlayItemFoundEffects(const std::shared_ptr<CHOItemBase>& item,
+                                      const std::shared_ptr<IHierarchyObject>& listener, const char* functionName,
+                                      bool particlesOnHitmap)
+{
+    const std::shared_ptr<CHOInventory> inventory = GetInventory();
+    if (!inventory || !item)
+        return false;
+    const auto self = std::static_pointer_cast<IHierarchyObject>(inventory);
+    if (const auto burst = CloneParticleUnder(inventory->GetItemFoundFX(), self))
+    {
+        burst->SetGlobalPosition(item->GetPositionInInventory());
+        burst->SetAutoDelete(true);
+        burst->Play();
+    }
+    const std::shared_ptr<CHOInstance> owner = item->GetInstanceOwner();
+    if (!owner || !owner->ShowsItemEffectsOnCollect())
+        return false;
+    const bool fly = inventory->FliesItemsToInventory();
+    std::shared_ptr<IHierarchyObject> parent;
+    if (fly)
+        parent = GetEffectsParent("FoundItemsParent");
+    else
+        parent = std::static_pointer_cast<IHierarchyObject>(item->GetParentScene());
+    const std::shared_ptr<CScenario> scenario = CloneScenarioUnder(inventory->GetItemFoundScenario(), parent);
+    if (!scenario)
+        return false;
+    const std::shared_ptr<IHierarchy> hierarchy = item->GetHierarchy();
+    const auto copy = hierarchy ? std::dynamic_pointer_cast<CHOItemBase>(hierarchy->CloneObjectDeep(
+                                      item, std::static_pointer_cast<IHierarchyObject>(scenario)))
+                                : nullptr;
+    if (!copy)
+    {
+        scenario->GetHierarchy()->DestroyObject(std::static_pointer_cast<IHierarchyObject>(scenario));
+        return false;
+    }
+    copy->PrepareFoundCopy();
+    copy->SetGlobalPosition(item->GetGlobalPosition());
+    vec2 end;
+    inventory->GlobalToLocal(end, item->GetPositionInInventory(), false);
+    if (fly)
+    {
+        if (inventory->UsesCurvedFlight())
+        {
+            vec2 start;
+            inventory->GlobalToLocal(start, copy->GetGlobalPosition(), false);
+            const float duration = RunLength(*scenario);
+            const vec2 way = end - start;
+            const float length = std::sqrt(way.x * way.x + way.y * way.y) * 0.25f;
+            const float amplitude = end.x < start.x ? length : -length;
+            copy->StartFlight(copy->GetGlobalPosition(), item->GetPositionInInventory(), duration, true, 0,
+                              std::make_shared<CObject2DSinFlight>(amplitude, 1));
+            if (const std::shared_ptr<CTrack> track = scenario->GetTrack(0))
+                if (const auto animated = track->GetTarget())
+                    scenario->GetHierarchy()->DestroyObject(animated);
+        }
+        else
+            SetTrackEndpoint(scenario, end, false);
+    }
+    item->Hide();
+    const bool result = PlayScenarioOnObject(scenario, copy, listener, functionName);
+    if (const auto particle = CloneParticleUnder(inventory->GetFlyingItemParticle(), parent))
+    {
+        particle->MoveUp();
+        if (particlesOnHitmap)
+        {
+            const float width = item->GetWidth(), height = item->GetHeight();
+            vec2 centre, local;
+            item->LocalToGlobal(centre, vec2(width * 0.5f, height * 0.5f), true);
+            particle->ParentToLocal(local, centre, true);
+            particle->SetGlobalPosition(centre);
+            particle->SetGenMapName(item->GetHitmapFile());
+            particle->SetGenMapSize(vec2(width, height));
+        }
+        else
+            particle->SetGlobalPosition(item->GetGlobalPosition());
+        particle->SetLooped(false);
+        particle->SetAutoDelete(true);
+        particle->Play();
+    }
+    if (const std::shared_ptr<CScenario> flight = CloneScenarioUnder(inventory->GetItemFlightScenario(), parent))
+    {
+        vec2 start;
+        inventory->GlobalToLocal(start, item->GetGlobalPosition(), false);
+        SetTrackEndpoint(flight, start, true);
+        SetTrackEndpoint(flight, end, false);
+        flight->Play();
+    }
+    return result;
+}
+
+void CHOEffects::FinishAllEffects()
+{
+    static bool running = false;
+    if (running)
+        return;
+    running = true;
+    const std::shared_ptr<CHOInventory> inventory = GetInventory();
+    for (int round = 0; round < 100 && inventory; ++round)
+    {
+        ClearTempObjects();
+        const auto found = std::dynamic_pointer_cast<CHierarchyObject>(inventory->FindChildByName("FoundItemsParent"));
+        if (!FinishScenariosUnder(found))
+            break;
+    }
+    running = false;
 }
 
 // ---- The image hint

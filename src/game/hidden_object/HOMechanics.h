@@ -10,8 +10,8 @@
 //    run lies in a close-up that is shown; a won run closes the close-up).
 //  - Type: CHOStandardMechanics (a listed item that arrives re-lays the
 //    labels and the win test runs at once).
-//  - Effects: CHOStdEffects, the label list in columns (below). It shows no
-//    find visuals: a found item arrives at once.
+//  - Effects: CHOStdEffects, the label list in columns (below), and the find
+//    visuals and image hint of the base CHOEffects.
 //
 // Main thread only.
 #include "reflection/Reference.h"
@@ -30,6 +30,7 @@ class CHOInstance;
 class CHOInventory;
 class CHOItemBase;
 class CScenario;
+class IHierarchyObject;
 class CWidget;
 
 class CHOSizeMechanics
@@ -122,9 +123,27 @@ public:
     virtual bool ActualizeInventoryElementsPositions(const std::vector<std::weak_ptr<CHOItemBase>>& items,
                                                      const std::shared_ptr<CHOItemBase>& found,
                                                      const char* functionName) = 0;
-    // Shows the find of an item; true when the effects will call the item's
-    // end of flight themselves. The standard effects show nothing: false.
-    virtual bool PlayItemFoundEffects(const std::shared_ptr<CHOItemBase>& item) = 0;
+    // Shows the find of an item: "Inv Item found FX" bursts where the item
+    // goes in the inventory; unless the run's "Show Ho Item effects on
+    // collect" is off, a copy of the item plays "Item found scenario" where
+    // the item was (under "FoundItemsParent", flying to its place in the
+    // inventory with "Item fly to inventory": along the scenario's first
+    // track, or a curved flight with "Use Curved HoItem Flight"), the item
+    // hides, "Flying item particle" follows it and "Item to inventory flight
+    // scenario" plays. True when the scenario's end will call the listener's
+    // function (the find then completes there); false: complete it now.
+    virtual bool PlayItemFoundEffects(const std::shared_ptr<CHOItemBase>& item,
+                                      const std::shared_ptr<IHierarchyObject>& listener, const char* functionName,
+                                      bool particlesOnHitmap);
+    // Points every track of the scenario at the object and plays it; with a
+    // listener, its end calls the listener's function. False without a track
+    // or when the connection fails.
+    bool PlayScenarioOnObject(const std::shared_ptr<CScenario>& scenario, const std::shared_ptr<CWidget>& object,
+                              const std::shared_ptr<IHierarchyObject>& listener, const char* functionName);
+    // Writes the point into the first (or last) key of the scenario's first track.
+    static void SetTrackEndpoint(const std::shared_ptr<CScenario>& scenario, const vec2& point, bool first);
+    // Runs every find animation and label scenario to its end at once.
+    void FinishAllEffects();
     virtual void OnHoInstanceFinished(const std::vector<std::weak_ptr<CHOItemBase>>& items) = 0;
     virtual const std::vector<SHOLabelRow>& GetRows() const = 0;
 
@@ -184,7 +203,6 @@ public:
     bool ActualizeInventoryElementsPositions(const std::vector<std::weak_ptr<CHOItemBase>>& items,
                                              const std::shared_ptr<CHOItemBase>& found,
                                              const char* functionName) override;
-    bool PlayItemFoundEffects(const std::shared_ptr<CHOItemBase>& /*item*/) override { return false; }
     void OnHoInstanceFinished(const std::vector<std::weak_ptr<CHOItemBase>>& /*items*/) override {}
     const std::vector<SHOLabelRow>& GetRows() const override { return m_rows; }
     // Places the labels in columns of the labels area (HOLabelLayout.h); logs

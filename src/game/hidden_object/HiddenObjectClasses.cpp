@@ -57,6 +57,11 @@ class CHiddenObjectAnswers final : public IHiddenObjectService
 public:
     void CheckAutoStartAll() override { CHOInstance::CheckAutoStartAll(); }
     bool IsRunning() override { return CHOInventory::GetActiveInventory() != nullptr; }
+    void CompleteInventoryEffects() override
+    {
+        if (const std::shared_ptr<CHOInventory> inventory = CHOInventory::GetActiveInventory())
+            inventory->CompleteInventoryEffects();
+    }
     bool IsPlayedHoMinigameInstance(const std::shared_ptr<CHierarchyObject>& object) override
     {
         const auto minigame = std::dynamic_pointer_cast<CHoMinigameBase>(object);

@@ -1,7 +1,8 @@
-// The demo tower's window sill, read from the demo's own scene file: the
-// window's switcher is due while the sill's picture search is, opens the
-// close-up, whose run starts on its show; the three pieces complete both
-// pictures, and the last one ends the run and closes the close-up.
+// The demo's hidden-object content, read from its own scene files. The
+// tower's window sill: the window's switcher is due while the sill's picture
+// search is, opens the close-up, whose run starts on its show; the three
+// pieces complete both pictures, and the last one ends the run and closes the
+// close-up. The study: a found thing's copy flies to its name.
 #include "core/Kelm.h"
 #include "game/hidden_object/HOFrog.h"
 #include "game/hidden_object/HOInstance.h"
@@ -27,7 +28,10 @@ protected:
     {
         ASSERT_NE(CKelm::CreateCore(), nullptr);
         m_log = std::make_unique<LogCapture>();
-        m_scene = LoadDemoScene("tower.kelmmap");
+    }
+    void Load(const std::string& file)
+    {
+        m_scene = LoadDemoScene(file);
         ASSERT_NE(m_scene, nullptr);
     }
     void TearDown() override
@@ -55,6 +59,7 @@ protected:
 
 TEST_F(DemoSillTest, TheSillsPiecesMakeBothPicturesWholeAndTheLastClosesTheCloseUp)
 {
+    Load("tower.kelmmap");
     const std::string sill = "Close-ups.Shelf View.Content Node.Window Sill.";
     const auto window = Find<CHOSwitcher>("Window");
     const auto zoom = Find<CWidget>("Close-ups.Shelf View.Content Node.Window Sill");
@@ -89,6 +94,29 @@ TEST_F(DemoSillTest, TheSillsPiecesMakeBothPicturesWholeAndTheLastClosesTheClose
     EXPECT_FALSE(zoom->IsVisible()) << "the last find closes the close-up";
     Frames(1);
     EXPECT_FALSE(window->AcceptsInput()) << "nothing left behind the window";
+}
+TEST_F(DemoSillTest, TheStudysFoundThingsFlyToTheirNames)
+{
+    Load("study.kelmmap");
+    const auto inventory = std::dynamic_pointer_cast<CHOInventory>(m_scene->FindObjectByPath("Screen.Find List"));
+    const auto run = std::dynamic_pointer_cast<CHOInstance>(m_scene->FindObjectByPath("Find Three"));
+    ASSERT_TRUE(inventory && run);
+    run->StartHoGame();
+    ASSERT_TRUE(run->IsRunning());
+    std::shared_ptr<CHOItemBase> first;
+    for (const auto& entry : inventory->GetItemsToFind())
+        if ((first = entry.lock()))
+            break;
+    ASSERT_NE(first, nullptr);
+    first->PickItem();
+    EXPECT_FALSE(first->IsVisible());
+    EXPECT_EQ(run->GetFoundItems(), 0) << "on its way";
+    const auto flights = std::dynamic_pointer_cast<CHierarchyObject>(inventory->FindChildByName("FoundItemsParent"));
+    ASSERT_NE(flights, nullptr);
+    EXPECT_EQ(flights->GetChildren().size(), 1u);
+    Frames(20);
+    EXPECT_EQ(run->GetFoundItems(), 1) << "arrived after a quarter second";
+    EXPECT_TRUE(flights->GetChildren().empty()) << "the copy is gone";
 }
 } // namespace
 } // namespace Tarvo::Test

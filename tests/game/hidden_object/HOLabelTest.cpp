@@ -7,6 +7,8 @@
 #include "game/hidden_object/HOItem.h"
 #include "game/hidden_object/HOLabelLayout.h"
 #include "objects/Scenario.h"
+#include "effects/ParticleEffect2D.h"
+#include "scene2d/Object2DFlight.h"
 #include "reflection/Property.h"
 #include "scene/Hierarchy.h"
 #include "scene/ObjectCollection.h"
@@ -355,5 +357,62 @@ TEST_F(HOLabelTest, ThePointerOnANameShowsTheItemsPicture)
 
     m_vase->PickItem();
     EXPECT_TRUE(Labels()[1]->GetNoInput()) << "a found name takes no pointer";
+}
+// A find with visuals: the item hides at once and a copy of it plays the
+// find scenario under "FoundItemsParent", flying to its label; the find
+// counts when the scenario ends, 64 frames later. A curved flight from right
+// to left bends with a positive amplitude. With the run's effects off only
+// the inventory's burst plays and the find counts at once.
+TEST_F(HOLabelTest, AFoundItemsCopyFliesToItsLabelAndTheFindCountsAtTheEnd)
+{
+    Build();
+    const auto found = Make<CScenario>("Found", "CScenario");
+    SetText(*found, "Force scenario time", "1");
+    SetText(*found, "Forced scenario time", "1");
+    ASSERT_NE(Make<CHierarchyObject>("Move", "CTrack", found), nullptr);
+    const auto burst = Make<CParticleEffect2D>("Burst", "CParticleEffect2D");
+    Refer(*m_inventory, "Item found scenario", found);
+    Refer(*m_inventory, "Inv Item found FX", burst);
+    SetText(*m_inventory, "Item fly to inventory", "1");
+    SetText(*m_inventory, "Use Curved HoItem Flight", "1");
+    m_vase->SetPosition(vec2(700.0f, 300.0f));
+    m_run->StartHoGame();
+    ASSERT_TRUE(m_run->IsRunning());
+
+    m_vase->PickItem();
+    EXPECT_TRUE(m_vase->IsFound());
+    EXPECT_FALSE(m_vase->IsVisible()) << "hidden at once";
+    const auto parent = std::dynamic_pointer_cast<CHierarchyObject>(m_inventory->FindChildByName("FoundItemsParent"));
+    ASSERT_NE(parent, nullptr);
+    ASSERT_EQ(parent->GetChildren().size(), 1u);
+    const auto copy = std::dynamic_pointer_cast<CScenario>(parent->GetChildren().front());
+    ASSERT_NE(copy, nullptr);
+    ASSERT_EQ(copy->GetChildren().size(), 2u) << "its track and the item's copy";
+    const auto flying = std::dynamic_pointer_cast<CHOItem>(copy->GetChildren().back());
+    ASSERT_NE(flying, nullptr);
+    EXPECT_TRUE(flying->IsVisible());
+    EXPECT_FALSE(flying->GetInstanceOwner()) << "a decoration";
+    const auto curve = std::dynamic_pointer_cast<CObject2DSinFlight>(flying->GetFlight());
+    ASSERT_NE(curve, nullptr);
+    EXPECT_GT(curve->GetAmplitude(), 0.0f) << "right to left";
+    EXPECT_EQ(m_run->GetFoundItems(), 0);
+    // A scenario ends just past its time: in the 65th frame of 1/64 s.
+    for (int frame = 0; frame < 64; ++frame)
+        copy->Update(1.0f / 64.0f);
+    EXPECT_EQ(m_run->GetFoundItems(), 0) << "64 frames on";
+    copy->Update(1.0f / 64.0f);
+    EXPECT_EQ(m_run->GetFoundItems(), 1) << "counted when the scenario ends";
+    EXPECT_TRUE(m_vase->IsInInventory());
+
+    SetText(*m_run, "Show Ho Item effects on collect", "0");
+    size_t bursts = 0;
+    for (const auto& child : m_inventory->GetChildren())
+        bursts += std::dynamic_pointer_cast<CParticleEffect2D>(child) ? 1 : 0;
+    m_coins[0]->PickItem();
+    EXPECT_EQ(m_run->GetFoundItems(), 2) << "no visuals: counted at once";
+    size_t after = 0;
+    for (const auto& child : m_inventory->GetChildren())
+        after += std::dynamic_pointer_cast<CParticleEffect2D>(child) ? 1 : 0;
+    EXPECT_EQ(after, bursts + 1) << "the burst still plays";
 }
 } // namespace
