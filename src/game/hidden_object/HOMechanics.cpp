@@ -184,13 +184,17 @@ bool CHOEffects::FinishScenariosUnder(const std::shared_ptr<CHierarchyObject>& o
 {
     if (!object)
         return false;
+    // Held here and walked over a copy: a scenario that ends may delete
+    // itself (and what it holds) from the tree.
+    const std::shared_ptr<CHierarchyObject> keep = object;
     bool playing = false;
-    if (const auto scenario = std::dynamic_pointer_cast<CScenario>(object))
+    if (const auto scenario = std::dynamic_pointer_cast<CScenario>(keep))
     {
         playing = scenario->IsPlaying();
         scenario->Rewind();
     }
-    for (const std::shared_ptr<CHierarchyObject>& child : object->GetChildren())
+    const std::vector<std::shared_ptr<CHierarchyObject>> children = keep->GetChildren();
+    for (const std::shared_ptr<CHierarchyObject>& child : children)
         playing = FinishScenariosUnder(child) || playing;
     return playing;
 }

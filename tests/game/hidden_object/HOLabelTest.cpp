@@ -6,6 +6,7 @@
 #include "game/hidden_object/HOInventory.h"
 #include "game/hidden_object/HOItem.h"
 #include "game/hidden_object/HOLabelLayout.h"
+#include "game/zoom/ZoomScene.h"
 #include "objects/Scenario.h"
 #include "effects/ParticleEffect2D.h"
 #include "scene2d/Object2DFlight.h"
@@ -414,5 +415,48 @@ TEST_F(HOLabelTest, AFoundItemsCopyFliesToItsLabelAndTheFindCountsAtTheEnd)
     for (const auto& child : m_inventory->GetChildren())
         after += std::dynamic_pointer_cast<CParticleEffect2D>(child) ? 1 : 0;
     EXPECT_EQ(after, bursts + 1) << "the burst still plays";
+}
+// A mini search in a close-up: closing the close-up while a find's copy is
+// on its way completes the find at once.
+TEST_F(HOLabelTest, ClosingAMiniSearchsCloseUpCompletesItsRunningFind)
+{
+    m_scene->EnterLocation();
+    const auto zooms = Make<CZoomScene>("Zooms", "CZoomScene");
+    const auto node = Make<CWidget>("Node", "CWidget", zooms);
+    Refer(*zooms, "Content Node", node);
+    zooms->OnLoad();
+    const auto zoom = Make<CWidget>("Drawer", "CZoomContent", node);
+    zoom->SetVisible(false);
+    const auto root = Make<CWidget>("Inside", "CWidget", zoom);
+    auto key = Make<CHOItem>("Key", "CHOItem", root);
+    auto pen = Make<CHOItem>("Pen", "CHOItem", root);
+    const auto inventory = Make<CHOInventory>("Tray", "CHOInventory", zoom);
+    SetText(*inventory, "Mini Inventory", "1");
+    inventory->CreateMechanics();
+    const auto found = Make<CScenario>("Found", "CScenario");
+    SetText(*found, "Force scenario time", "1");
+    SetText(*found, "Forced scenario time", "10");
+    ASSERT_NE(Make<CHierarchyObject>("Move", "CTrack", found), nullptr);
+    Refer(*inventory, "Item found scenario", found);
+    SetText(*inventory, "Item fly to inventory", "1");
+    const auto run = Make<CHOInstance>("Mini run", "CHOInstance", zoom);
+    Refer(*run, "HO Scene Root", root);
+    SetText(*run, "Mini HO Instance", "1");
+    Refer(*run, "Required item 1", key);
+    Refer(*run, "Required item 2", pen);
+    run->SetRequiredItemsCount(2);
+    run->LinkItems();
+    zoom->Show();
+    zooms->AfterShow();
+    ASSERT_TRUE(zoom->IsVisible());
+    run->StartHoGame();
+    ASSERT_TRUE(run->IsRunning()) << "started in the open close-up";
+    key->PickItem();
+    for (int frame = 0; frame < 8; ++frame)
+        m_scene->Update(1.0f / 64.0f);
+    EXPECT_EQ(run->GetFoundItems(), 0) << "on its way";
+    zoom->Hide();
+    EXPECT_EQ(run->GetFoundItems(), 1) << "completed as the close-up closes";
+    EXPECT_TRUE(key->IsInInventory());
 }
 } // namespace
