@@ -5,6 +5,7 @@
 #include "core/Kelm.h"
 #include "io/MemoryStream.h"
 #include "scene/Hierarchy.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -34,5 +35,39 @@ inline std::shared_ptr<CHierarchy> LoadDemoScene(const std::string& file)
     scene->EnterLocation();
     return scene;
 }
+
+// A test of one demo scene: the core and a log capture from the start, the
+// scene read by Load, all of it ended after the test.
+class DemoSceneFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(CKelm::CreateCore(), nullptr);
+        m_log = std::make_unique<LogCapture>();
+    }
+    void TearDown() override
+    {
+        if (m_scene && m_scene->IsAlive())
+            m_scene->Finalize();
+        m_scene.reset();
+        m_log.reset();
+        CKelm::DestroyCore();
+        CKelm::GetServiceSlots() = SKelmServiceSlots();
+    }
+    void Load(const std::string& file)
+    {
+        m_scene = LoadDemoScene(file);
+        ASSERT_NE(m_scene, nullptr);
+    }
+    // An object of the scene's "Screen".
+    template <class T> std::shared_ptr<T> Find(const std::string& path) const
+    {
+        return std::dynamic_pointer_cast<T>(m_scene->FindObjectByPath("Screen." + path));
+    }
+
+    std::unique_ptr<LogCapture> m_log;
+    std::shared_ptr<CHierarchy> m_scene;
+};
 } // namespace Tarvo::Test
 #endif

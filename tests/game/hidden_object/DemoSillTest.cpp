@@ -21,40 +21,14 @@ namespace Tarvo::Test
 {
 namespace
 {
-class DemoSillTest : public ::testing::Test
+class DemoSillTest : public DemoSceneFixture
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_NE(CKelm::CreateCore(), nullptr);
-        m_log = std::make_unique<LogCapture>();
-    }
-    void Load(const std::string& file)
-    {
-        m_scene = LoadDemoScene(file);
-        ASSERT_NE(m_scene, nullptr);
-    }
-    void TearDown() override
-    {
-        if (m_scene && m_scene->IsAlive())
-            m_scene->Finalize();
-        m_scene.reset();
-        m_log.reset();
-        CKelm::DestroyCore();
-        CKelm::GetServiceSlots() = SKelmServiceSlots();
-    }
-    template <class T> std::shared_ptr<T> Find(const std::string& path) const
-    {
-        return std::dynamic_pointer_cast<T>(m_scene->FindObjectByPath("Screen." + path));
-    }
     void Frames(int count)
     {
         for (int i = 0; i < count; ++i)
             m_scene->Update(1.0f / 64.0f);
     }
-
-    std::shared_ptr<CHierarchy> m_scene;
-    std::unique_ptr<LogCapture> m_log;
 };
 
 TEST_F(DemoSillTest, TheSillsPiecesMakeBothPicturesWholeAndTheLastClosesTheCloseUp)

@@ -26,29 +26,18 @@ namespace Tarvo::Test
 {
 namespace
 {
-class DemoShelfTest : public ::testing::Test
+class DemoShelfTest : public DemoSceneFixture
 {
 protected:
     void SetUp() override
     {
-        ASSERT_NE(CKelm::CreateCore(), nullptr);
-        m_log = std::make_unique<LogCapture>();
-        m_scene = LoadDemoScene("hall.kelmmap");
-        ASSERT_NE(m_scene, nullptr);
+        DemoSceneFixture::SetUp();
+        Load("hall.kelmmap");
     }
     void TearDown() override
     {
         CItemV2Instance::SetDraggedItem(nullptr);
-        if (m_scene && m_scene->IsAlive())
-            m_scene->Finalize();
-        m_scene.reset();
-        m_log.reset();
-        CKelm::DestroyCore();
-        CKelm::GetServiceSlots() = SKelmServiceSlots();
-    }
-    template <class T> std::shared_ptr<T> Find(const std::string& path) const
-    {
-        return std::dynamic_pointer_cast<T>(m_scene->FindObjectByPath("Screen." + path));
+        DemoSceneFixture::TearDown();
     }
     std::shared_ptr<CItemV2InvSlot> Slot(int n) const
     {
@@ -85,8 +74,6 @@ protected:
         return true;
     }
 
-    std::unique_ptr<LogCapture> m_log;
-    std::shared_ptr<CHierarchy> m_scene;
 };
 
 TEST_F(DemoShelfTest, TheSavedCoinMovesBetweenTheSlotsFliesBackAndIsUsedUpOnTheClock)
