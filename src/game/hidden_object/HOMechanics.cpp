@@ -674,16 +674,17 @@ void CHOStdEffects::SetHoItemLabelPositions(const std::vector<std::shared_ptr<CB
     if (!grid.placed)
         return;
     const bool centre = inventory->CentresLabels();
+    // The setters go through the labels' properties: only what changes is set.
+    const int align = centre ? 2 : 0;
     for (size_t i = 0; i < labels.size(); ++i)
     {
-        if (centre)
-        {
-            labels[i]->SetWidth(grid.columnWidths[i]);
-            labels[i]->SetHorizontalAlign(2);
-        }
-        else
-            labels[i]->SetHorizontalAlign(0);
-        labels[i]->SetPosition(grid.positions[i]);
+        CBaseLabel& label = *labels[i];
+        if (centre && label.GetWidth() != grid.columnWidths[i])
+            label.SetWidth(grid.columnWidths[i]);
+        if (label.GetHorizontalAlign() != align)
+            label.SetHorizontalAlign(align);
+        if (label.GetPosition() != grid.positions[i])
+            label.SetPosition(grid.positions[i]);
     }
 }
 } // namespace Tarvo
