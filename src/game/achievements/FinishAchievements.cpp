@@ -3,6 +3,7 @@
 #include "core/AchievementEvents.h"
 #include "core/KelmEnums.h"
 #include "game/achievements/AchievementContainer.h"
+#include "game/services/HiddenObjectService.h"
 #include "kernel/Log.h"
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
@@ -22,11 +23,10 @@ int Depth(const std::shared_ptr<CAchievementContainer>& container)
 }
 
 // Whether the start concerns an HO minigame whose instance was already
-// played. No class of the engine is an HO minigame so far, so every start is
-// of a new instance.
-bool IsPlayedHoInstance(const std::shared_ptr<CHierarchyObject>& /*object*/)
+// played (the hidden-object area answers).
+bool IsPlayedHoInstance(const std::shared_ptr<CHierarchyObject>& object)
 {
-    return false;
+    return GetHiddenObjectService().IsPlayedHoMinigameInstance(object);
 }
 
 // The fixed event pattern: Finish, no attribute, the category.

@@ -7,6 +7,8 @@
 #include "game/hidden_object/HOItemFindLogic.h"
 #include "game/services/HUDService.h"
 #include "game/services/MinigameService.h"
+#include "game/hidden_object/HoMinigame.h"
+#include "project/ProjectNodes.h"
 #include "input/Cursor.h"
 #include "io/IHierarchy.h"
 #include "kernel/Log.h"
@@ -64,7 +66,9 @@ bool CHOInstance::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
     SetFieldDescription(type->AddField(CreateClassField("", "Order Number", &C::m_orderNumber)),
                         "The sequence of HO instances will be sorted by this property and activated in ascending "
                         "order.");
+    type->AddField(CreateClassField("", "Minigame hierarchy", &C::m_minigameHierarchy));
     type->AddField(CreateClassField("", "Minigame target node", &C::m_minigameTarget));
+    ApplyFieldFlags(type->AddField(CreateClassField("", "Ho Minigame", &C::m_hoMinigame)), kFieldReadOnly);
     type->AddField(CreateClassField("", "Mini HO Instance", &C::m_mini));
     type->AddField(CreateClassField("", "FROG Instance", &C::m_frog));
     type->AddField(CreateClassField("", "Required item 1", &C::m_requiredItem1));
@@ -95,6 +99,7 @@ bool CHOInstance::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
     SetFieldListProvider(ApplyFieldFlags(type->AddField(CreateTriggerField("", kConditions)), kFieldDropDown),
                          &ListConditionClasses);
     type->AddFunction(CreateFunctionDef("StartHoGame", &C::StartHoGame, 0));
+    type->AddFunction(CreateFunctionDef("OnMinigameLoaded", &C::OnMinigameLoaded, 0));
     for (const char* trigger :
          {"OnMinigameLoaded", "On HO Instance Started", "On HO Instance Finished", "On HO Instance Paused", "OnWin"})
         type->AddTrigger(CreateTriggerDef<void()>(trigger));
@@ -282,6 +287,7 @@ void CHOInstance::StartHoGame()
         FireTrigger("On HO Instance Started");
         FireActionsOfProperty("OnHOStart");
         m_firstTimeStarted = false;
+        RequestMinigameLoad();
     }
     else
     {
@@ -290,6 +296,114 @@ void CHOInstance::StartHoGame()
     }
     m_running = true;
     SetHoCursor(true);
+}
+
+void CHOInstance::RequestMinigameLoad()
+{
+    const std::shared_ptr<CProject_CustomMap> map = m_minigameHierarchy.lock();
+    const std::shared_ptr<CWidget> target = m_minigameTarget.lock();
+    if (!map || m_minigameLoadRequested || IsMinigameLoaded())
+        return;
+    if (!target)
+    {
+        TARVO_LOG_WARNING(1, "%s: \"Minigame hierarchy\" is set but \"Minigame target node\" is not; nothing loads",
+                          GetFullName().c_str());
+        return;
+    }
+    map->ConnectUniqueTriggerTo("OnLoad", std::dynamic_pointer_cast<IHierarchyObject>(GetSelf()), "OnMinigameLoaded");
+    m_minigameLoadRequested = true;
+    if (!map->LoadInto(target, target->GetHierarchy()))
+        TARVO_LOG_ERROR(1, "%s: the minigame hierarchy %s could not be asked to load", GetFullName().c_str(),
+                        map->GetFullName().c_str());
+}
+
+void CHOInstance::OnMinigameLoaded()
+{
+    m_minigameFinishRequested = true;
+    if (const std::shared_ptr<CProject_CustomMap> map = m_minigameHierarchy.lock())
+        map->DisconnectTriggerFrom("OnLoad", std::dynamic_pointer_cast<IHierarchyObject>(GetSelf()),
+                                   "OnMinigameLoaded");
+    if (IsMinigameLoaded())
+    {
+        if (const std::shared_ptr<IMinigame> minigame = GetHoMinigame())
+            minigame->SetPaused(true);
+        const std::shared_ptr<CWidget> target = m_minigameTarget.lock();
+        if (!m_hoMinigame.lock() && target)
+            if (const auto linked = std::dynamic_pointer_cast<CHoMinigameBase>(FirstOfClass(*target, "CHoMinigameBase")))
+            {
+                linked->PrepareHoMinigame(std::dynamic_pointer_cast<CHOInstance>(GetSelf()));
+                m_hoMinigame.SetGuid(linked->GetGUID());
+            }
+    }
+    FireTrigger("OnMinigameLoaded");
+}
+
+void CHOInstance::Update(float timeStep)
+{
+    CLogicObject::Update(timeStep);
+    if (!m_minigameFinishRequested)
+        return;
+    m_minigameFinishRequested = false;
+    if (const std::shared_ptr<IMinigame> minigame = GetHoMinigame())
+        minigame->FinishGame();
+}
+
+std::shared_ptr<CHoMinigameBase> CHOInstance::GetLinkedMinigame()
+{
+    return m_hoMinigame.lock();
+}
+
+bool CHOInstance::IsLinkedMinigameActive()
+{
+    const std::shared_ptr<CHoMinigameBase> minigame = m_hoMinigame.lock();
+    return minigame && minigame->IsMinigameActive();
+}
+
+bool CHOInstance::IsLinkedMinigameVisible()
+{
+    const std::shared_ptr<CHoMinigameBase> minigame = m_hoMinigame.lock();
+    return minigame && minigame->IsMinigameShown();
+}
+
+bool CHOInstance::StartLinkedMinigame()
+{
+    const std::shared_ptr<CHoMinigameBase> minigame = m_hoMinigame.lock();
+    if (!minigame)
+        return false;
+    minigame->ShowBackground();
+    minigame->StartMinigame();
+    return true;
+}
+
+bool CHOInstance::PauseLinkedMinigame()
+{
+    const std::shared_ptr<CHoMinigameBase> minigame = m_hoMinigame.lock();
+    if (!minigame)
+        return false;
+    minigame->PauseMinigame();
+    minigame->HideBackground();
+    return true;
+}
+
+bool CHOInstance::ResumeLinkedMinigame()
+{
+    const std::shared_ptr<CHoMinigameBase> minigame = m_hoMinigame.lock();
+    if (!minigame)
+        return false;
+    minigame->ShowBackground();
+    minigame->ResumeMinigame();
+    return true;
+}
+
+bool CHOInstance::IsMinigameRunning()
+{
+    if (!IsMinigameLoaded())
+        return false;
+    if (const std::shared_ptr<CHoMinigameBase> linked = m_hoMinigame.lock();
+        linked && linked->IsMinigameActive() && !linked->IsMinigamePaused())
+        return true;
+    const std::shared_ptr<IMinigame> minigame = GetHoMinigame();
+    return minigame && minigame->IsMinigameActive() && !minigame->IsBusy();
 }
 
 void CHOInstance::PauseHoGame()
@@ -334,8 +448,12 @@ void CHOInstance::FireFinishedEvents()
 void CHOInstance::PerformActionsOnLeave()
 {
     if (IsMinigameLoaded())
+    {
         if (const std::shared_ptr<IMinigame> minigame = GetHoMinigame(); minigame && !minigame->IsBusy())
             minigame->OnHoSceneLeft();
+        if (const std::shared_ptr<CHoMinigameBase> linked = m_hoMinigame.lock())
+            linked->OnHoInstanceLeft();
+    }
     if (m_running)
     {
         TARVO_LOG_INFO(1, "Stopping HoInstance on Leave Location");
@@ -422,10 +540,17 @@ void CHOInstance::OnItemCollected()
     if (IsMinigameLoaded())
         if (const std::shared_ptr<IMinigame> minigame = GetHoMinigame(); minigame && !minigame->IsBusy())
             minigame->OnHoItemsCompleted();
+    if (const std::shared_ptr<CHoMinigameBase> linked = m_hoMinigame.lock(); linked && linked->IsMinigamePaused())
+        linked->CancelMinigame();
 }
 
 void CHOInstance::FindAllItems()
 {
+    if (IsMinigameLoaded() && m_hoMinigame.lock() && IsLinkedMinigameVisible())
+    {
+        m_hoMinigame.lock()->SkipMinigame();
+        return;
+    }
     const std::vector<std::shared_ptr<CHOItemBase>> items = GetHoItems();
     for (const std::shared_ptr<CHOItemBase>& item : items)
         item->ActivateItem();
@@ -443,7 +568,7 @@ void CHOInstance::CheatFindAllItems()
 bool CHOInstance::IsMinigameLoaded()
 {
     const std::shared_ptr<CWidget> target = m_minigameTarget.lock();
-    if (!target)
+    if (!target || !m_minigameHierarchy.lock())
         return false;
     for (const std::shared_ptr<CHierarchyObject>& child : target->GetChildren())
         if (!child->IsMarked())

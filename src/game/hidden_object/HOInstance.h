@@ -17,8 +17,13 @@
 // the unfinished instance first in "Order Number" starts by itself when its
 // "Conditions" hold.
 //
-// A minigame hosted by the run lies under "Minigame target node"; it is found
-// by the class name "CBaseMinigame" and reached through IMinigame.
+// A minigame hosted by the run lies under "Minigame target node": on the run's
+// first start the project's "Minigame hierarchy" (a custom map) is asked once
+// to load there; when it has loaded, its full minigame (found by the class
+// name "CBaseMinigame", reached through IMinigame) waits paused, and the
+// first hidden-object minigame in it becomes the run's "Ho Minigame" (unless
+// one is set already). The run shows, starts, pauses, resumes and skips that
+// one (HoMinigame.h).
 //
 // Main thread only.
 #include "objects/LogicObject.h"
@@ -32,6 +37,8 @@ namespace Tarvo
 {
 class CHOInventory;
 class CHOItemBase;
+class CHoMinigameBase;
+class CProject_CustomMap;
 class IHierarchy;
 class IMinigame;
 
@@ -80,6 +87,18 @@ public:
     // ---- Minigame
     bool IsMinigameLoaded();
     std::shared_ptr<IMinigame> GetHoMinigame();
+    // The run of the loaded minigame, or of the linked one.
+    bool IsMinigameRunning();
+    void OnMinigameLoaded();
+    std::shared_ptr<CHoMinigameBase> GetLinkedMinigame();
+    bool HasLinkedMinigame() { return GetLinkedMinigame() != nullptr; }
+    bool IsLinkedMinigameActive();
+    bool IsLinkedMinigameVisible();
+    // False without a linked minigame.
+    bool StartLinkedMinigame();
+    bool PauseLinkedMinigame();
+    bool ResumeLinkedMinigame();
+    bool IsMinigameLoadRequested() const { return m_minigameLoadRequested; }
 
     // ---- Queries and counters
     bool IsFinished(bool countPending) const;
@@ -114,6 +133,8 @@ public:
 
     // ---- Overrides
     bool IsActive() override { return m_running; }
+    // The frame after the minigame hierarchy loaded, its minigame is finished.
+    void Update(float timeStep) override;
     void OnCreate(bool loading) override;
     void OnLoad() override;
     void EnterLocation() override;
@@ -126,11 +147,14 @@ private:
     std::shared_ptr<CHierarchyObject> GetItemsRoot();
     // Both roots resolve to one object, or neither resolves.
     bool SharesSceneRootWith(CHOInstance& other);
+    void RequestMinigameLoad();
 
     reference_ptr<CHierarchyObject> m_sceneRoot;
     int m_requiredItems = 100;
     int m_orderNumber = 1;
+    reference_ptr<CProject_CustomMap> m_minigameHierarchy;
     reference_ptr<CWidget> m_minigameTarget;
+    reference_ptr<CHoMinigameBase> m_hoMinigame;
     bool m_mini = false;
     bool m_frog = false;
     reference_ptr<CHOItemBase> m_requiredItem1;
@@ -153,6 +177,8 @@ private:
     bool m_running = false;
     bool m_resetPending = false;
     int m_pendingItems = 0;
+    bool m_minigameLoadRequested = false;
+    bool m_minigameFinishRequested = false;
 };
 
 void RegisterHOInstanceClasses();

@@ -2,6 +2,7 @@
 
 #include "core/Kelm.h"
 #include "core/KelmEnums.h"
+#include "game/hidden_object/HOFrog.h"
 #include "game/hidden_object/HOInstance.h"
 #include "game/hidden_object/HiddenObjectClasses.h"
 #include "game/hidden_object/HOItem.h"
@@ -23,7 +24,11 @@
 #include "reflection/Function.h"
 #include "reflection/FunctionImpl.h"
 #include "reflection/RttiSystem.h"
+#include "reflection/Trigger.h"
 #include "reflection/TriggerImpl.h"
+#include "widgets/Panel.h"
+#include "effects/ParticleEffect2D.h"
+#include "objects/Scenario.h"
 #include "scene/PropertyGroups.h"
 
 #include <algorithm>
@@ -114,6 +119,55 @@ bool CHOInventory::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
                         "Minimum margin between columns in the HO inventory.");
     SetFieldDescription(type->AddField(CreateClassField("", "Min line spacing", &C::m_minLineSpacing)),
                         "Minimum line spacing between labels in the HO inventory.");
+    SetFieldDescription(type->AddField(CreateClassField("", "Max line spacing", &C::m_maxLineSpacing)),
+                        "Maximum line spacing between labels in the HO inventory.");
+    SetFieldDescription(type->AddField(CreateClassField("", "Center horizontal labels", &C::m_centreLabels)),
+                        "Labels in inventory will be centered.");
+    SetFieldDescription(
+        type->AddField(CreateClassField("", "Inv Item found scenario", &C::m_itemFoundLabelScenario)),
+        "Scenario to be played on the HOInventory after a HO item is found. The first track should animate the "
+        "Position property.");
+    SetFieldDescription(
+        type->AddField(CreateClassField("", "Item Deactivated label scenario", &C::m_deactivatedLabelScenario)),
+        "Scenario playen on the label after an item is found.");
+    type->AddField(CreateClassField("", "Particles generated on hitmap", &C::m_particlesOnHitmap));
+    SetFieldDescription(type->AddField(CreateClassField("", "Item found scenario", &C::m_itemFoundScenario)),
+                        "Scenario to be played after a HO item is found. The first track should animate the "
+                        "Position property of a HO item placeholder. In the placeholder object, the 'Editor only' "
+                        "flag must be set.");
+    SetFieldDescription(type->AddField(CreateClassField("", "Flying item particle", &C::m_flyingParticle)),
+                        "The Particle FX to follow the item after an item is found.");
+    SetFieldDescription(type->AddField(CreateClassField("", "Inv Item found FX", &C::m_itemFoundFX)),
+                        "The Particle FX to be played in the inventory after an item is found.");
+    SetFieldDescription(type->AddField(CreateClassField("", "Item fly to inventory", &C::m_flyToInventory)),
+                        "When selected, the HO item will move to the HO inventory.");
+    SetFieldDescription(
+        type->AddField(CreateClassField("", "Item to inventory flight scenario", &C::m_itemFlightScenario)),
+        "Flight scenario of the found HO item to the HO inventory. The first track should animate the Position "
+        "property.");
+    type->AddField(CreateClassField("", "Use Curved HoItem Flight", &C::m_curvedFlight));
+    SetFieldDescription(type->AddField(CreateClassField("", "Image Hint Panel", &C::m_imageHintPanel)),
+                        "A Panel object used as a container for the Image hint - Sonar. The sonar shows a "
+                        "silhouette of an item.");
+    SetFieldDescription(type->AddField(CreateClassField("", "Image Hint Show Time", &C::m_imageHintShowTime)),
+                        "Timeout for the Sonar hint.");
+    SetFieldDescription(type->AddField(CreateClassField("", "Image Hint Panel Size", &C::m_imageHintPanelSize)),
+                        "The size of the Sonar Panel.");
+    SetFieldDescription(type->AddField(CreateClassField("", "Image Hint Panel Color", &C::m_imageHintPanelColour)),
+                        "the color of the Sonar Panel.");
+    SetFieldDescription(
+        type->AddField(CreateClassField("", "Image Hint Label Background", &C::m_imageHintBackground)),
+        "The background displayed under the label of the item which is having its Image hint displayed.");
+    type->AddFunction(CreateFunctionDef("OnHoItemLabelMouseEnter", &C::OnHoItemLabelMouseEnter, 0));
+    type->AddFunction(CreateFunctionDef("OnHoItemLabelMouseLeave", &C::OnHoItemLabelMouseLeave, 0));
+    SetFieldDescription(
+        type->AddField(CreateClassField("", "Frog element completed scenario", &C::m_frogCompletedScenario)),
+        "Scenario to be played on a FROG element after completion. The first track should animate the Position "
+        "property.");
+    SetFieldDescription(
+        type->AddField(CreateClassField("", "Frog item fly scenario on frog completed", &C::m_frogFlyScenario)),
+        "Flight scenario of FROG items to the FROG element after completion. The first track should animate the "
+        "Position property.");
     return true;
 }
 
@@ -163,10 +217,15 @@ void CHOInventory::CreateMechanics()
     else
         m_sizeMechanics = std::make_shared<CHOFullscreenMechanics>(self);
     if (m_frog)
-        TARVO_LOG_WARNING(1, "%s: piece-collecting inventories are not supported; its items are listed by name",
-                          GetFullName().c_str());
-    m_typeMechanics = std::make_shared<CHOStandardMechanics>(self);
-    m_effects = std::make_shared<CHOStdEffects>(self);
+    {
+        m_typeMechanics = std::make_shared<CHOFrogMechanics>(self);
+        m_effects = std::make_shared<CHOFrogEffects>(self);
+    }
+    else
+    {
+        m_typeMechanics = std::make_shared<CHOStandardMechanics>(self);
+        m_effects = std::make_shared<CHOStdEffects>(self);
+    }
 }
 
 void CHOInventory::OnLoad()
@@ -206,6 +265,11 @@ std::shared_ptr<CWidget> CHOInventory::GetLabelsArea()
     if (std::shared_ptr<CWidget> area = m_labelsArea.lock())
         return area;
     return std::dynamic_pointer_cast<CWidget>(GetSelf());
+}
+
+std::shared_ptr<CHierarchyObject2D> CHOInventory::GetLabelContainer()
+{
+    return GetLabelsArea();
 }
 
 float CHOInventory::GetLabelsAreaWidth()
@@ -315,7 +379,43 @@ void CHOInventory::LeaveHoInstance()
 void CHOInventory::RelayoutLabels()
 {
     if (m_effects)
-        m_effects->ActualizeInventoryElementsPositions(m_itemsToFind);
+        m_effects->ActualizeInventoryElementsPositions(m_itemsToFind, nullptr, nullptr);
+}
+
+void CHOInventory::CompleteInventoryEffects()
+{
+    const std::shared_ptr<CHOInstance> instance = m_current.lock();
+    if (m_mini && IsActive() && instance && !instance->IsFinished(false) && m_effects)
+        m_effects->FinishAllEffects();
+}
+
+bool CHOInventory::IsImageHintAvailable()
+{
+    const std::shared_ptr<CHOInstance> instance = m_current.lock();
+    return m_imageHintPanel.lock() && instance && !instance->IsMinigameRunning();
+}
+
+void CHOInventory::ConnectLabelHintEvents(const std::shared_ptr<CWidget>& label)
+{
+    const auto self = std::dynamic_pointer_cast<IHierarchyObject>(GetSelf());
+    if (!label || !self)
+        return;
+    label->RemoveTrigger("OnMouseEnter");
+    label->RemoveTrigger("OnMouseLeave");
+    label->ConnectUniqueTriggerTo("OnMouseEnter", self, "OnHoItemLabelMouseEnter");
+    label->ConnectUniqueTriggerTo("OnMouseLeave", self, "OnHoItemLabelMouseLeave");
+}
+
+void CHOInventory::OnHoItemLabelMouseEnter(const SEventCallInfo& info)
+{
+    if (m_effects && IsImageHintAvailable())
+        m_effects->OnLabelMouseEnter(std::dynamic_pointer_cast<CWidget>(info.sender));
+}
+
+void CHOInventory::OnHoItemLabelMouseLeave(const SEventCallInfo& /*info*/)
+{
+    if (m_effects)
+        m_effects->OnLabelMouseLeave();
 }
 
 bool CHOInventory::IsInCurrentHoScene(const std::shared_ptr<IHierarchyObject>& object)
@@ -351,7 +451,9 @@ void CHOInventory::OnItemFound(const std::shared_ptr<CHOItemBase>& item)
     instance->AddPendingItem();
     if (m_sizeMechanics)
         m_sizeMechanics->OnHoItemFound();
-    const bool flies = m_showVisuals && m_effects && m_effects->PlayItemFoundEffects(item);
+    const bool flies = m_showVisuals && m_effects &&
+                       m_effects->PlayItemFoundEffects(item, item, "PerformOnFinishedFlightToInventory",
+                                                       m_particlesOnHitmap);
     if (!flies)
         item->PerformOnFinishedFlightToInventory();
     if (const auto project = std::dynamic_pointer_cast<CProject>(GetProject()))
@@ -525,6 +627,8 @@ void CHOInventory::GlobalInputOnTap(const std::shared_ptr<CHierarchyObject>& wid
 void CHOInventory::Update(float timeStep)
 {
     CLogicObject::Update(timeStep);
+    if (m_effects)
+        m_effects->UpdateImageHint(timeStep);
     const auto project = std::dynamic_pointer_cast<CProject>(GetProject());
     if (project && project->AreCheatsEnabled())
     {

@@ -21,7 +21,10 @@
 // through it.
 //
 // Main thread only.
+#include "effects/ParticleEffect2D.h"
 #include "game/hidden_object/HOMechanics.h"
+#include "objects/Scenario.h"
+#include "widgets/Panel.h"
 #include "objects/LogicObject.h"
 #include "reflection/Reference.h"
 
@@ -34,6 +37,10 @@ namespace Tarvo
 class CHOInstance;
 class CHOItemBase;
 class CHOItemFindLogic;
+class CPanel;
+class CParticleEffect2D;
+class CScenario;
+struct SEventCallInfo;
 
 class CHOInventory : public CLogicObject
 {
@@ -98,9 +105,40 @@ public:
     std::shared_ptr<CWidget> GetLabelsArea();
     float GetLabelsAreaWidth();
     float GetLabelsAreaHeight();
+    // The object the labels live under: "Labels area", or the inventory.
+    std::shared_ptr<CHierarchyObject2D> GetLabelContainer();
     unsigned GetMaxLabelColumns() const { return m_maxLabelColumns; }
     float GetItemNameSpacing() const { return m_itemNameSpacing; }
     float GetMinLineSpacing() const { return m_minLineSpacing; }
+    float GetMaxLineSpacing() const { return m_maxLineSpacing; }
+    bool CentresLabels() const { return m_centreLabels; }
+    std::shared_ptr<CScenario> GetItemFoundLabelScenario() { return m_itemFoundLabelScenario.lock(); }
+    std::shared_ptr<CScenario> GetDeactivatedLabelScenario() { return m_deactivatedLabelScenario.lock(); }
+    // ---- Find visuals
+    std::shared_ptr<CParticleEffect2D> GetItemFoundFX() { return m_itemFoundFX.lock(); }
+    std::shared_ptr<CParticleEffect2D> GetFlyingItemParticle() { return m_flyingParticle.lock(); }
+    std::shared_ptr<CScenario> GetItemFoundScenario() { return m_itemFoundScenario.lock(); }
+    std::shared_ptr<CScenario> GetItemFlightScenario() { return m_itemFlightScenario.lock(); }
+    bool FliesItemsToInventory() const { return m_flyToInventory; }
+    bool UsesCurvedFlight() const { return m_curvedFlight; }
+    // A close-up of a running mini search closes: its running find
+    // animations end at once, so the finds count.
+    void CompleteInventoryEffects();
+
+    // ---- The image hint
+    // "Image Hint Panel" is set and a run plays without its minigame running.
+    bool IsImageHintAvailable();
+    // The label's pointer enter and leave reach the inventory (and nothing else).
+    void ConnectLabelHintEvents(const std::shared_ptr<CWidget>& label);
+    void OnHoItemLabelMouseEnter(const SEventCallInfo& info);
+    void OnHoItemLabelMouseLeave(const SEventCallInfo& info);
+    std::shared_ptr<CPanel> GetImageHintPanel() { return m_imageHintPanel.lock(); }
+    std::shared_ptr<CPanel> GetImageHintLabelBackground() { return m_imageHintBackground.lock(); }
+    float GetImageHintShowTime() const { return m_imageHintShowTime; }
+    const vec2& GetImageHintPanelSize() const { return m_imageHintPanelSize; }
+    const color& GetImageHintPanelColour() const { return m_imageHintPanelColour; }
+    std::shared_ptr<CScenario> GetFrogCompletedScenario() { return m_frogCompletedScenario.lock(); }
+    std::shared_ptr<CScenario> GetFrogFlyScenario() { return m_frogFlyScenario.lock(); }
 
     // ---- Overrides
     bool IsActive() override;
@@ -144,6 +182,24 @@ private:
     unsigned m_maxLabelColumns = 100;
     float m_itemNameSpacing = 0.5f;
     float m_minLineSpacing = 0.2f;
+    float m_maxLineSpacing = 0.3f;
+    bool m_centreLabels = false;
+    reference_ptr<CScenario> m_itemFoundLabelScenario;
+    reference_ptr<CScenario> m_deactivatedLabelScenario;
+    reference_ptr<CScenario> m_frogCompletedScenario;
+    bool m_particlesOnHitmap = false;
+    reference_ptr<CScenario> m_itemFoundScenario;
+    reference_ptr<CParticleEffect2D> m_flyingParticle;
+    reference_ptr<CParticleEffect2D> m_itemFoundFX;
+    bool m_flyToInventory = false;
+    reference_ptr<CScenario> m_itemFlightScenario;
+    bool m_curvedFlight = false;
+    reference_ptr<CPanel> m_imageHintPanel;
+    float m_imageHintShowTime = 1.0f;
+    vec2 m_imageHintPanelSize{0.0f, 0.0f};
+    color m_imageHintPanelColour{0.0f, 0.0f, 0.0f, 0.0f};
+    reference_ptr<CPanel> m_imageHintBackground;
+    reference_ptr<CScenario> m_frogFlyScenario;
 
     // ---- Run-time state
     std::shared_ptr<CHOSizeMechanics> m_sizeMechanics;

@@ -247,6 +247,15 @@ void CHOItemBase::MarkFound()
     OnFound();
 }
 
+void CHOItemBase::PrepareFoundCopy()
+{
+    Show();
+    SetNoInput(true);
+    m_objectFlags &= ~(kItemFoundFlag | kItemInInventoryFlag);
+    m_owner.Reset();
+    m_objectFlags |= kItemFoundFlag | kItemInInventoryFlag;
+}
+
 void CHOItemBase::PerformOnFinishedFlightToInventory()
 {
     const std::shared_ptr<CHOInventory> inventory = CHOInventory::GetActiveInventory();

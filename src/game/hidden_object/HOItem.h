@@ -68,6 +68,9 @@ public:
     void MarkFound();
     // Shown, no input, found and in-inventory marks and owner cleared.
     void ResetItem();
+    // Makes a copy of a found item a decoration: shown, no input, no owner,
+    // found and in the inventory.
+    void PrepareFoundCopy();
     void ActivateItem();
     void DeactivateItem();
 

@@ -10,11 +10,8 @@
 //    run lies in a close-up that is shown; a won run closes the close-up).
 //  - Type: CHOStandardMechanics (a listed item that arrives re-lays the
 //    labels and the win test runs at once).
-//  - Effects: CHOStdEffects, the label list: one label per name, top down,
-//    "Name" for a single item and "Name found/count" for several of one name,
-//    in the not-found colour, and in the found colour (when "Change found
-//    item label color" is set) once every item of the name has arrived. It
-//    shows no find visuals: a found item arrives at once.
+//  - Effects: CHOStdEffects, the label list in columns (below), and the find
+//    visuals and image hint of the base CHOEffects.
 //
 // Main thread only.
 #include "reflection/Reference.h"
@@ -27,9 +24,14 @@
 namespace Tarvo
 {
 class CBackSwitcher;
+class CBaseLabel;
+class CHierarchyObject;
 class CHOInstance;
 class CHOInventory;
 class CHOItemBase;
+class CScenario;
+class IHierarchyObject;
+class CWidget;
 
 class CHOSizeMechanics
 {
@@ -99,7 +101,7 @@ public:
     void OnHoGameStopped() override {}
 };
 
-// One row of the label list.
+// One row of the label list: a name, the text its label shows and its counts.
 struct SHOLabelRow
 {
     std::string name;
@@ -114,32 +116,98 @@ class CHOEffects
 public:
     explicit CHOEffects(const std::weak_ptr<CHOInventory>& owner) : m_owner(owner) {}
     virtual ~CHOEffects() = default;
-    // Lays the list out again for the items to find.
-    virtual void ActualizeInventoryElementsPositions(const std::vector<std::weak_ptr<CHOItemBase>>& items) = 0;
-    // Shows the find of an item; true when the effects will call the item's
-    // end of flight themselves. The standard effects show nothing: false.
-    virtual bool PlayItemFoundEffects(const std::shared_ptr<CHOItemBase>& item) = 0;
+    // Lays the list out again for the items to find; found is the item that
+    // has just arrived (or none), and the named inventory function runs when
+    // its arrival animation ends (none: nobody waits for it). True when an
+    // animation was given the function (it will run later).
+    virtual bool ActualizeInventoryElementsPositions(const std::vector<std::weak_ptr<CHOItemBase>>& items,
+                                                     const std::shared_ptr<CHOItemBase>& found,
+                                                     const char* functionName) = 0;
+    // Shows the find of an item: "Inv Item found FX" bursts where the item
+    // goes in the inventory; unless the run's "Show Ho Item effects on
+    // collect" is off, a copy of the item plays "Item found scenario" where
+    // the item was (under "FoundItemsParent", flying to its place in the
+    // inventory with "Item fly to inventory": along the scenario's first
+    // track, or a curved flight with "Use Curved HoItem Flight"), the item
+    // hides, "Flying item particle" follows it and "Item to inventory flight
+    // scenario" plays. True when the scenario's end will call the listener's
+    // function (the find then completes there); false: complete it now.
+    virtual bool PlayItemFoundEffects(const std::shared_ptr<CHOItemBase>& item,
+                                      const std::shared_ptr<IHierarchyObject>& listener, const char* functionName,
+                                      bool particlesOnHitmap);
+    // Points every track of the scenario at the object and plays it; with a
+    // listener, its end calls the listener's function. False without a track
+    // or when the connection fails.
+    bool PlayScenarioOnObject(const std::shared_ptr<CScenario>& scenario, const std::shared_ptr<CWidget>& object,
+                              const std::shared_ptr<IHierarchyObject>& listener, const char* functionName);
+    // Writes the point into the first (or last) key of the scenario's first track.
+    static void SetTrackEndpoint(const std::shared_ptr<CScenario>& scenario, const vec2& point, bool first);
+    // Runs every find animation and label scenario to its end at once.
+    void FinishAllEffects();
     virtual void OnHoInstanceFinished(const std::vector<std::weak_ptr<CHOItemBase>>& items) = 0;
     virtual const std::vector<SHOLabelRow>& GetRows() const = 0;
+
+    // The inventory's child of that name, made when missing; none in a
+    // hierarchy read for a resource scan.
+    std::shared_ptr<CHierarchyObject> GetEffectsParent(const std::string& name);
+    std::shared_ptr<CHierarchyObject> GetTempObjectsParent() { return GetEffectsParent("TempObjectsParent"); }
+    // Plays a copy of the scenario under "TempObjectsParent" on the target
+    // (its first track animates the target; the other tracks' keys take the
+    // target's centre); at once to its end with jumpToEnd. The copy stays
+    // until the next ClearTempObjects. False when nothing plays.
+    bool PlayInventoryScenario(const std::shared_ptr<CScenario>& scenario, const std::shared_ptr<CWidget>& target,
+                               bool jumpToEnd, const char* functionName);
+    // Runs the copies of the last layout to their ends and deletes them.
+    void ClearTempObjects();
+    // ---- The image hint: while the pointer rests on the label of an item
+    // still to find, "Image Hint Panel" shows the item's picture (in its
+    // proportions within "Image Hint Panel Size", in "Image Hint Panel
+    // Color") and "Image Hint Label Background" lies under the label; after
+    // the pointer leaves, the background goes at once and the picture
+    // "Image Hint Show Time" seconds later.
+    void OnLabelMouseEnter(const std::shared_ptr<CWidget>& label);
+    void OnLabelMouseLeave();
+    void UpdateImageHint(float seconds);
+    void ShowImageHint(bool show, const std::shared_ptr<CHOItemBase>& item, const std::shared_ptr<CWidget>& label);
+    void ShowImageHintLabelBackground(bool show, const std::shared_ptr<CWidget>& label);
+    float GetImageHintTimer() const { return m_imageHintTimer; }
+
+    // Fades the widget in (from alpha 0 when hidden) or out over the seconds;
+    // with a function name, the fade's end runs that inventory function.
+    void FadeWidget(const std::shared_ptr<CWidget>& widget, bool fadeIn, float seconds, const char* functionName);
+    // Runs every scenario of the subtree to its end; true when one was playing.
+    static bool FinishScenariosUnder(const std::shared_ptr<CHierarchyObject>& object);
 
 protected:
     std::shared_ptr<CHOInventory> GetInventory() const { return m_owner.lock(); }
 
 private:
     std::weak_ptr<CHOInventory> m_owner;
+    float m_imageHintTimer = 0.0f;
 };
 
+// The standard inventory: one label per distinct name under the "Labels
+// area" (the inventory without one). Every label of that subtree is reused in
+// tree order, missing ones are made ("mojLabel"), surplus ones destroyed. A
+// name shared by several items counts them ("Coin 1/3"); an empty name shows
+// "HO NO NAME". A name with items still to arrive takes "Not found items
+// color"; a complete one "Found items color" (with "Change found item label
+// color") and shows "Inv Item found scenario", played from its start when the
+// arriving item completes it, at its end otherwise; a name with a
+// deactivated item shows "Item Deactivated label scenario" at its end. The
+// labels stand in the grid of HOLabelLayout.h.
 class CHOStdEffects final : public CHOEffects
 {
 public:
     using CHOEffects::CHOEffects;
-    void ActualizeInventoryElementsPositions(const std::vector<std::weak_ptr<CHOItemBase>>& items) override;
-    bool PlayItemFoundEffects(const std::shared_ptr<CHOItemBase>& /*item*/) override { return false; }
-    void OnHoInstanceFinished(const std::vector<std::weak_ptr<CHOItemBase>>& items) override;
+    bool ActualizeInventoryElementsPositions(const std::vector<std::weak_ptr<CHOItemBase>>& items,
+                                             const std::shared_ptr<CHOItemBase>& found,
+                                             const char* functionName) override;
+    void OnHoInstanceFinished(const std::vector<std::weak_ptr<CHOItemBase>>& /*items*/) override {}
     const std::vector<SHOLabelRow>& GetRows() const override { return m_rows; }
-    // The rows of a list of items: one per name in first-seen order; an item
-    // counts as found once it has arrived in the inventory.
-    static std::vector<SHOLabelRow> BuildRows(const std::vector<std::weak_ptr<CHOItemBase>>& items);
+    // Places the labels in columns of the labels area (HOLabelLayout.h); logs
+    // an error when no grid fits.
+    void SetHoItemLabelPositions(const std::vector<std::shared_ptr<CBaseLabel>>& labels);
 
 private:
     std::vector<SHOLabelRow> m_rows;

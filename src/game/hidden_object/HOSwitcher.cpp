@@ -5,6 +5,8 @@
 #include "game/hidden_object/HOInstanceWrapper.h"
 #include "game/hidden_object/HiddenObjectClasses.h"
 #include "game/services/HUDService.h"
+#include "game/services/ZoomService.h"
+#include "kernel/Log.h"
 #include "io/IHierarchy.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
@@ -29,6 +31,8 @@ bool CHOSwitcher::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
     SetDefaultFieldGroup("Logic");
     SetFieldDescription(type->AddField(CreateClassField("", "Particle", &CHOSwitcher::m_particle)),
                         "The particle effect to be played on the HO Switcher when a HO instance is active.");
+    SetFieldDescription(type->AddField(CreateClassField("", "Mini Ho Zoom", &CHOSwitcher::m_miniHoZoom)),
+                        "A reference to ZoomContent containing a mini HO.");
     SetDefaultFieldGroup("");
     return true;
 }
@@ -67,23 +71,50 @@ void CHOSwitcher::GatherInstances()
     if (m_gathered)
         return;
     const std::shared_ptr<IHierarchy> target = GetTargetHierarchy();
-    // Not loaded yet: asked again on the next refresh.
-    if (!target)
+    // The target not loaded yet: gathered again on the next refresh.
+    if (!target && GetTarget())
         return;
     m_gathered = true;
-    const auto root = std::dynamic_pointer_cast<CHierarchyObject>(target->GetRoot());
-    const std::shared_ptr<IHierarchyObjectCollection> found =
-        root ? root->FindObjectsOfType(CHOInstance::GetStaticTypeInfo()) : nullptr;
+    if (target)
+        if (const auto root = std::dynamic_pointer_cast<CHierarchyObject>(target->GetRoot()))
+            CollectInstances(root->FindObjectsOfType(CHOInstance::GetStaticTypeInfo()));
+    if (const std::shared_ptr<CHierarchyObject> zoom = m_miniHoZoom.lock())
+        CollectInstances(zoom->FindObjectsOfType(CHOInstance::GetStaticTypeInfo()));
     std::vector<std::shared_ptr<CHOInstance>> gathered;
-    for (int i = 0; found && i < found->GetCount(); ++i)
-        if (auto instance = std::dynamic_pointer_cast<CHOInstance>(found->GetObject(i)))
-            if (instance->IsInCurrentContent())
-                gathered.push_back(std::move(instance));
+    for (const std::weak_ptr<CHOInstance>& entry : m_instances)
+        if (std::shared_ptr<CHOInstance> instance = entry.lock())
+            gathered.push_back(std::move(instance));
     std::stable_sort(gathered.begin(), gathered.end(),
                      [](const auto& a, const auto& b) { return a->GetOrderNumber() < b->GetOrderNumber(); });
-    for (const std::shared_ptr<CHOInstance>& instance : gathered)
-        m_instances.push_back(instance);
-    AddInteractiveSearchWrappers(target, m_searches);
+    m_instances.assign(gathered.begin(), gathered.end());
+    if (target)
+        AddInteractiveSearchWrappers(target, m_searches);
+}
+
+void CHOSwitcher::CollectInstances(const std::shared_ptr<IHierarchyObjectCollection>& found)
+{
+    for (int i = 0; found && i < found->GetCount(); ++i)
+        if (auto instance = std::dynamic_pointer_cast<CHOInstance>(found->GetObject(i)))
+            if (instance->IsInCurrentContent() &&
+                std::none_of(m_instances.begin(), m_instances.end(),
+                             [&](const std::weak_ptr<CHOInstance>& entry) { return entry.lock() == instance; }))
+                m_instances.push_back(instance);
+}
+
+void CHOSwitcher::ShowMiniHoZoom()
+{
+    const std::shared_ptr<CHierarchyObject> zoom = m_miniHoZoom.lock();
+    if (!zoom)
+        return;
+    if (!ShowZoomContent(*zoom, std::dynamic_pointer_cast<IHierarchyObject>(GetSelf())))
+        TARVO_LOG_WARNING(1, "%s: \"Mini Ho Zoom\" is no close-up: %s", GetFullName().c_str(),
+                          zoom->GetFullName().c_str());
+}
+
+void CHOSwitcher::Click(int kind, const vec2& position)
+{
+    CHierarchySwitcher::Click(kind, position);
+    ShowMiniHoZoom();
 }
 
 void CHOSwitcher::SetParticleActive(bool active)

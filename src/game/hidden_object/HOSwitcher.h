@@ -5,6 +5,9 @@
 // entered), and meanwhile plays its "Particle" (not at difficulty 3). The
 // runs are gathered from the target's loaded scene on the first refresh;
 // while the target is not loaded they are gathered again on each refresh.
+// A run may live in a close-up beside the location ("Mini Ho Zoom"): its runs
+// are gathered with the target's, and any click on the switcher, also a
+// right click, asks that close-up to open.
 // The cheat "ho" starts every unfinished run of an inactive switcher in the
 // HUD's scene (with the developer setting only, as every cheat command).
 //
@@ -20,6 +23,7 @@ namespace Tarvo
 class CHOInstance;
 class CParticleEffect2D;
 class cHoInstanceWrapper;
+class IHierarchyObjectCollection;
 
 class CHOSwitcher : public CHierarchySwitcher
 {
@@ -33,6 +37,8 @@ public:
     void GatherInstances();
     void RefreshState();
     void SetParticleActive(bool active);
+    // Asks the "Mini Ho Zoom" close-up to open, the switcher as its source.
+    void ShowMiniHoZoom();
     size_t GetInstanceCount() const { return m_instances.size(); }
 
     bool IsActive() override;
@@ -41,9 +47,15 @@ public:
     void OnCheat(const std::string& command) override;
     void OnCreate(bool loading) override;
     void OnLoad() override;
+    void Click(int kind, const vec2& position) override;
 
 private:
+    // Appends the current content's runs among the objects.
+    void CollectInstances(const std::shared_ptr<IHierarchyObjectCollection>& found);
+
     reference_ptr<CParticleEffect2D> m_particle;
+    // A close-up ("CZoomContent"; another class is ignored with a warning).
+    reference_ptr<CHierarchyObject> m_miniHoZoom;
     std::vector<std::weak_ptr<CHOInstance>> m_instances;
     // The interactive searches of the target scene.
     std::vector<std::shared_ptr<cHoInstanceWrapper>> m_searches;

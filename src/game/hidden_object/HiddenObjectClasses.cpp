@@ -6,6 +6,8 @@
 #include "game/hidden_object/HOItem.h"
 #include "game/hidden_object/HOLogic.h"
 #include "game/hidden_object/HOSwitcher.h"
+#include "game/hidden_object/HoMinigame.h"
+#include "game/hidden_object/HOFrog.h"
 #include "game/services/HiddenObjectService.h"
 #include "game/services/HintSources.h"
 #include "game/services/TutorialLabels.h"
@@ -57,6 +59,17 @@ class CHiddenObjectAnswers final : public IHiddenObjectService
 public:
     void CheckAutoStartAll() override { CHOInstance::CheckAutoStartAll(); }
     bool IsRunning() override { return CHOInventory::GetActiveInventory() != nullptr; }
+    void CompleteInventoryEffects() override
+    {
+        if (const std::shared_ptr<CHOInventory> inventory = CHOInventory::GetActiveInventory())
+            inventory->CompleteInventoryEffects();
+    }
+    bool IsPlayedHoMinigameInstance(const std::shared_ptr<CHierarchyObject>& object) override
+    {
+        const auto minigame = std::dynamic_pointer_cast<CHoMinigameBase>(object);
+        const std::shared_ptr<CHOInstance> instance = minigame ? minigame->GetHoInstance() : nullptr;
+        return instance && instance->GetItemsLeftToFind() != instance->GetRealItemsToFind();
+    }
 };
 
 // What the hint search asks of the hidden-object runs.
@@ -132,6 +145,8 @@ void RegisterHiddenObjectClasses()
     RegisterHOInventoryClasses();
     RegisterHOLogicClasses();
     RegisterHOSwitcherClasses();
+    RegisterHoMinigameClasses();
+    RegisterHOFrogClasses();
     SetHiddenObjectService(std::make_shared<CHiddenObjectAnswers>());
     // The labels a tutorial keeps usable: those of the items of the run being played.
     SetHiddenObjectLabelSource(

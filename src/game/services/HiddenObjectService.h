@@ -9,6 +9,8 @@
 
 namespace Tarvo
 {
+class CHierarchyObject;
+
 class IHiddenObjectService
 {
 public:
@@ -18,6 +20,12 @@ public:
     virtual void CheckAutoStartAll() {}
     // A hidden-object run is being played in an active inventory. Default: false.
     virtual bool IsRunning() { return false; }
+    // The object is a hidden-object minigame whose run has been played
+    // already (some of its items are found or on their way). Default: false.
+    virtual bool IsPlayedHoMinigameInstance(const std::shared_ptr<CHierarchyObject>& /*object*/) { return false; }
+    // A close-up closes: the running mini search's find animations end at
+    // once. Default: nothing.
+    virtual void CompleteInventoryEffects() {}
 };
 
 // Installs the hidden-object answers (empty: the defaults again).

@@ -14,6 +14,12 @@ ZoomSwitcherHighlightSource& ZoomSwitcherHighlightSourceSlot()
     return source;
 }
 
+ZoomContentShower& ZoomContentShowerSlot()
+{
+    static ZoomContentShower shower = nullptr;
+    return shower;
+}
+
 ZoomSwitcherContentSource& ZoomSwitcherContentSourceSlot()
 {
     static ZoomSwitcherContentSource source = nullptr;
@@ -60,6 +66,26 @@ std::shared_ptr<CHierarchyObject> GetZoomSwitcherContent(CHierarchyObject& switc
 {
     const ZoomSwitcherContentSource source = ZoomSwitcherContentSourceSlot();
     return source && IsZoomSwitcher(switcher) ? source(switcher) : nullptr;
+}
+
+bool IsZoomContent(const CHierarchyObject& object)
+{
+    const std::shared_ptr<CClassTypeInfo> type = CRTTISystem::Get().FindType("CZoomContent");
+    return type && object.IsKindOf(type);
+}
+
+void SetZoomContentShower(ZoomContentShower shower)
+{
+    ZoomContentShowerSlot() = shower;
+}
+
+bool ShowZoomContent(CHierarchyObject& content, const std::shared_ptr<IHierarchyObject>& source)
+{
+    const ZoomContentShower shower = ZoomContentShowerSlot();
+    if (!shower || !IsZoomContent(content))
+        return false;
+    shower(content, source);
+    return true;
 }
 
 void SetZoomSwitcherHighlightSource(ZoomSwitcherHighlightSource source)

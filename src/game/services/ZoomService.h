@@ -16,12 +16,17 @@
 //    highlight, which another area installs (SetZoomSwitcherHighlightSource;
 //    without it, or without settings, no highlight).
 //
+//  - ShowZoomContent: opens a close-up from a source object (the zoom area
+//    answers, SetZoomContentShower; without it nothing opens). IsZoomContent
+//    tells a close-up ("CZoomContent" or a class deriving from it).
+//
 // Main thread only.
 #include <memory>
 
 namespace Tarvo
 {
 class CHierarchyObject;
+class IHierarchyObject;
 
 class IZoomContent
 {
@@ -70,4 +75,9 @@ using ZoomSwitcherHighlightSource = bool (*)(SZoomSwitcherHighlight& out);
 void SetZoomSwitcherHighlightSource(ZoomSwitcherHighlightSource source);
 // The installed source's answer; false without one.
 bool GetZoomSwitcherHighlight(SZoomSwitcherHighlight& out);
+bool IsZoomContent(const CHierarchyObject& object);
+using ZoomContentShower = void (*)(CHierarchyObject& content, const std::shared_ptr<IHierarchyObject>& source);
+void SetZoomContentShower(ZoomContentShower shower);
+// False when the object is no close-up or no shower is installed.
+bool ShowZoomContent(CHierarchyObject& content, const std::shared_ptr<IHierarchyObject>& source);
 } // namespace Tarvo

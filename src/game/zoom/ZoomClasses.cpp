@@ -40,6 +40,11 @@ std::shared_ptr<CHierarchyObject> ZoomSwitcherContent(CHierarchyObject& object)
     auto* switcher = dynamic_cast<CZoomSwitcher*>(&object);
     return switcher ? switcher->GetZoomContent() : nullptr;
 }
+void ShowContent(CHierarchyObject& content, const std::shared_ptr<IHierarchyObject>& source)
+{
+    if (auto* zoom = dynamic_cast<CZoomContent*>(&content))
+        zoom->Show(source);
+}
 } // namespace
 
 void InstallZoomServices()
@@ -47,6 +52,7 @@ void InstallZoomServices()
     SetGameObjectServices(std::make_shared<CZoomObjectServices>());
     SetScene2DGameState(std::make_shared<CZoomSceneGameState>());
     SetZoomSwitcherContentSource(&ZoomSwitcherContent);
+    SetZoomContentShower(&ShowContent);
 }
 
 void RegisterZoomClasses()

@@ -1,4 +1,5 @@
 #include "game/zoom/ZoomContent.h"
+#include "game/services/HiddenObjectService.h"
 
 #include "game/zoom/ZoomScene.h"
 #include "io/IHierarchy.h"
@@ -335,7 +336,7 @@ bool CZoomContent::IsActive()
 
 void CZoomContent::ResumeHOEffects()
 {
-    // The hidden-object inventory is not part of the game yet: nothing is held back.
+    GetHiddenObjectService().CompleteInventoryEffects();
 }
 
 bool CZoomContent::ContainsHOInstance()

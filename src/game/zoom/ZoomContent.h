@@ -64,8 +64,8 @@ public:
     virtual void ReturnToContentNode();
     virtual bool NotifyZoomShowed();
     virtual bool NotifyZoomHidden();
-    // Lets the hidden-object inventory play the find effects it held back
-    // while the content was open; nothing while the game has no such inventory.
+    // Ends at once the find animations of a mini hidden-object search running
+    // in the content, so its finds count as the content closes.
     virtual void ResumeHOEffects();
     virtual void PlayHideSound();
     virtual bool IsExpired() const { return m_expiredCounter == 0; }

@@ -505,6 +505,41 @@ TEST_F(HiddenObjectTest, TheSwitcherIsOnWhileARunIsDueWithItsParticle)
         study->Finalize();
 }
 
+// A switcher with a close-up beside the location gathers the close-up's runs
+// (no target scene needed) and opens the close-up on any click, also a right
+// one; an object that is no close-up opens nothing and is named in a warning.
+TEST_F(HiddenObjectTest, TheSwitchersMiniZoomGathersItsRunsAndOpensOnAnyClick)
+{
+    m_scene->EnterLocation();
+    const auto zooms = Make<CWidget>("Zooms", "CZoomScene");
+    const auto node = Make<CWidget>("Node", "CWidget", zooms);
+    Refer(*zooms, "Content Node", node);
+    zooms->OnLoad();
+    const auto zoom = Make<CWidget>("Desk", "CZoomContent", node);
+    zoom->SetVisible(false);
+    const auto drawer = Make<CWidget>("Drawer", "CWidget", zoom);
+    const auto key = Item("Key", 0, drawer);
+    const auto mini = Make<CHOInstance>("Mini", "CHOInstance", zoom);
+    Refer(*mini, "HO Scene Root", drawer);
+    Set(*mini, "Mini HO Instance", "", "true");
+    Set(*mini, "LaunchOnEnter", "Launch on enter location", "true");
+    const auto outside = Make<CHOInstance>("Elsewhere", "CHOInstance");
+
+    const auto switcher = Make<CHOSwitcher>("ToDesk", "CHOSwitcher");
+    Refer(*switcher, "Mini Ho Zoom", zoom);
+    switcher->Update(kFrame);
+    EXPECT_EQ(switcher->GetInstanceCount(), 1u) << "only the close-up's run";
+    EXPECT_TRUE(switcher->AcceptsInput()) << "its run is due";
+    switcher->Click(ClickRight, vec2());
+    EXPECT_TRUE(zoom->IsVisible()) << "any click opens the close-up";
+
+    const auto other = Make<CHOSwitcher>("ToNothing", "CHOSwitcher");
+    Refer(*other, "Mini Ho Zoom", outside);
+    LogCapture log;
+    other->ShowMiniHoZoom();
+    EXPECT_TRUE(log.Contains("\"Mini Ho Zoom\" is no close-up"));
+}
+
 // A fast-forward hidden-object step finds the next item of the run, or the
 // named item; with every item found it reports that nothing is left.
 TEST_F(HiddenObjectTest, AFastForwardStepFindsTheNextItem)

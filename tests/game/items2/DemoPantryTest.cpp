@@ -30,7 +30,11 @@ namespace
 class DemoPantryTest : public DemoMapTest
 {
 protected:
-    void SetUp() override { Load("pantry.kelmmap"); }
+    void SetUp() override
+    {
+        DemoMapTest::SetUp();
+        Load("pantry.kelmmap");
+    }
     std::shared_ptr<CItemV2Pickup> Pickup(const std::string& name) const
     {
         return Find<CItemV2Pickup>("Search." + name);

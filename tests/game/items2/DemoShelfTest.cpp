@@ -11,6 +11,7 @@
 #include "input/GestureEvents.h"
 #include "io/MemoryStream.h"
 #include "scene/Hierarchy.h"
+#include "support/DemoScene.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +30,11 @@ namespace
 class DemoShelfTest : public DemoMapTest
 {
 protected:
-    void SetUp() override { Load("hall.kelmmap"); }
+    void SetUp() override
+    {
+        DemoMapTest::SetUp();
+        Load("hall.kelmmap");
+    }
     std::shared_ptr<CItemV2InvSlot> Slot(int n) const
     {
         return Find<CItemV2InvSlot>("Shelf Inventory.Shelf Slot " + std::to_string(n));

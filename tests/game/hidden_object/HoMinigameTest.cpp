@@ -1,0 +1,345 @@
+// Hidden-object minigames: the base's answers, the run state with its
+// reports to the achievements, the background that shows and hides the
+// puzzle, and the preparation that gives a run its own copy of the
+// background.
+#include "../../support/LogCapture.h"
+#include "../actions/ActionTestSupport.h"
+#include "game/hidden_object/HOInstance.h"
+#include "game/hidden_object/HOInventory.h"
+#include "game/hidden_object/HOItem.h"
+#include "game/hidden_object/HoMinigame.h"
+#include "game/services/HiddenObjectService.h"
+#include "project/Project.h"
+#include "project/ProjectNodes.h"
+#include "reflection/ClassRegistration.h"
+#include "reflection/ClassTypeInfo.h"
+#include "reflection/Property.h"
+#include "reflection/RttiSystem.h"
+#include "scene/Hierarchy.h"
+
+#include <gtest/gtest.h>
+
+using namespace Tarvo;
+using namespace Tarvo::Test;
+
+namespace
+{
+// A puzzle kind that starts, and whose skip wins it.
+class CTestPuzzle : public CHoMinigameBase
+{
+    TARVO_DECLARE_CLASS(CTestPuzzle, CHoMinigameBase)
+
+public:
+    bool DoStartMinigame() override { return true; }
+    bool DoSkipMinigame() override
+    {
+        WinMinigame();
+        return true;
+    }
+};
+
+TARVO_IMPLEMENT_CLASS(CTestPuzzle, 0)
+
+bool CTestPuzzle::RegisterFields(const std::shared_ptr<CClassTypeInfo>& /*type*/)
+{
+    return true;
+}
+
+// Notes the minigame category's events as "Event/attribute".
+class CEventProject : public CProject
+{
+public:
+    void NotifyAchievementEvent(int event, int attribute, int category, const std::shared_ptr<IHierarchyObject>&,
+                                float) override
+    {
+        if (category != EAchievementCategory::Minigame)
+            return;
+        static const char* const names[] = {"None", "Enter", "Leave", "Start", "Finish", "Collect", "Use", "Invite",
+                                            "Move"};
+        std::string line = event >= 0 && event <= 8 ? names[event] : "?";
+        if (attribute == EAchievementEventAttribute::Cancel)
+            line += "/Cancel";
+        else if (attribute == EAchievementEventAttribute::Good)
+            line += "/Good";
+        else if (attribute == EAchievementEventAttribute::Wrong)
+            line += "/Wrong";
+        events.push_back(line);
+    }
+    std::vector<std::string> Take()
+    {
+        std::vector<std::string> taken;
+        taken.swap(events);
+        return taken;
+    }
+    std::vector<std::string> events;
+};
+
+using Events = std::vector<std::string>;
+
+class HoMinigameTest : public ActionFixture
+{
+protected:
+    void SetUp() override
+    {
+        ActionFixture::SetUp();
+        static const bool registered = []
+        {
+            CTestPuzzle::GetStaticTypeInfo();
+            return CRTTISystem::Get()._RegisterStaticTypes();
+        }();
+        ASSERT_TRUE(registered);
+        m_project = std::make_shared<CEventProject>();
+        m_scene->SetProject(m_project);
+        m_scene->EnterLocation();
+    }
+    // A room with the run's scene root and a puzzle on its background, the
+    // background hiding the scene while the puzzle runs.
+    void Build()
+    {
+        m_room = Make<CWidget>("Room", "CWidget");
+        m_root = Make<CWidget>("Scene", "CWidget", m_room);
+        m_run = Make<CHOInstance>("Run", "CHOInstance", m_room);
+        Refer(*m_run, "HO Scene Root", m_root);
+        m_background = Make<CHoMinigameBackground>("Board", "CHoMinigameBackground", m_room);
+        SetText(*m_background, "Hide HO When Game Shown ", "true");
+        m_puzzle = Make<CTestPuzzle>("Puzzle", "CTestPuzzle", m_room);
+        Refer(*m_puzzle, "Background Object", m_background);
+    }
+
+    std::shared_ptr<CEventProject> m_project;
+    std::shared_ptr<CWidget> m_room, m_root;
+    std::shared_ptr<CHOInstance> m_run;
+    std::shared_ptr<CHoMinigameBackground> m_background;
+    std::shared_ptr<CTestPuzzle> m_puzzle;
+};
+
+// The base refuses to start and to skip, has no hint, and logs each.
+TEST_F(HoMinigameTest, TheBaseNeitherStartsNorSkips)
+{
+    const auto base = Make<CHoMinigameBase>("Base", "CHoMinigameBase");
+    {
+        LogCapture log;
+        base->StartMinigame();
+        EXPECT_TRUE(log.Contains("DoStartMinigame not implemented in 'CHoMinigameBase' minigame class !"));
+    }
+    EXPECT_FALSE(base->IsMinigameActive());
+    EXPECT_FALSE(base->IsPlayPeriodOpen());
+    EXPECT_FALSE(base->HasHint());
+    LogCapture log;
+    base->SkipMinigame();
+    EXPECT_FALSE(log.Contains("DoSkipMinigame")) << "an idle puzzle is not skipped";
+    base->ShowHintEffect();
+    EXPECT_TRUE(log.Contains("ShowHintEffect not implemented in CHoMinigameBase"));
+    EXPECT_TRUE(base->IsMinigameShown()) << "no background: its own visibility";
+    base->SetVisible(false);
+    EXPECT_FALSE(base->IsMinigameShown());
+    EXPECT_EQ(m_project->Take(), Events{});
+}
+
+// Start, pause, resume, a move, a leave, a re-entry and the win, each with
+// its achievement events; while running the run's scene is hidden.
+TEST_F(HoMinigameTest, TheRunStateReportsEachPeriodToTheAchievements)
+{
+    Build();
+    m_puzzle->SetHoInstance(m_run);
+    m_puzzle->PauseMinigame();
+    EXPECT_FALSE(m_puzzle->IsMinigamePaused()) << "an idle puzzle does not pause";
+    EXPECT_FALSE(m_puzzle->ResumeMinigame());
+    {
+        LogCapture log;
+        m_puzzle->StartMinigame();
+        EXPECT_TRUE(log.Contains("HO Minigame 'CTestPuzzle' activated !"));
+    }
+    EXPECT_TRUE(m_puzzle->IsMinigameActive());
+    EXPECT_EQ(m_project->Take(), (Events{"Enter", "Start"}));
+    EXPECT_FALSE(m_root->IsVisible()) << "the scene hides behind the puzzle";
+    EXPECT_FALSE(m_run->IsVisible());
+    m_puzzle->StartMinigame();
+    EXPECT_EQ(m_project->Take(), Events{}) << "already running";
+    EXPECT_FALSE(m_puzzle->ResumeMinigame()) << "a running puzzle does not resume";
+
+    m_puzzle->PauseMinigame();
+    EXPECT_TRUE(m_puzzle->IsMinigamePaused());
+    EXPECT_TRUE(m_root->IsVisible());
+    m_puzzle->PauseMinigame();
+    EXPECT_TRUE(m_puzzle->ResumeMinigame());
+    EXPECT_EQ(m_project->Take(), (Events{"Finish/Cancel", "Leave", "Enter", "Start"}));
+    EXPECT_FALSE(m_root->IsVisible());
+
+    m_puzzle->NotifyMinigameMove(1);
+    m_puzzle->NotifyMinigameMove(2);
+    m_puzzle->NotifyMinigameMove(0);
+    EXPECT_EQ(m_project->Take(), (Events{"Move/Good", "Move/Wrong", "Move"}));
+
+    m_puzzle->EnterLocation();
+    EXPECT_EQ(m_project->Take(), Events{}) << "the period is open already";
+    m_puzzle->OnHoInstanceLeft();
+    m_puzzle->EnterLocation();
+    EXPECT_EQ(m_project->Take(), (Events{"Finish/Cancel", "Leave", "Enter", "Start"}));
+
+    m_puzzle->SkipMinigame();
+    EXPECT_TRUE(m_puzzle->IsMinigameFinished());
+    EXPECT_FALSE(m_puzzle->IsMinigameActive());
+    EXPECT_EQ(m_project->Take(), (Events{"Finish", "Leave"}));
+    EXPECT_TRUE(m_root->IsVisible());
+    m_puzzle->StartMinigame();
+    EXPECT_FALSE(m_puzzle->IsMinigameActive()) << "a won puzzle never starts again";
+}
+
+// A cancel of a paused puzzle resumes it first, then closes the period as
+// cancelled; a cancelled puzzle counts as finished.
+TEST_F(HoMinigameTest, ACancelEndsThePuzzleAsFinished)
+{
+    Build();
+    const auto cancelled = Recorder("OnCancel_Record", m_puzzle);
+    m_puzzle->StartMinigame();
+    m_puzzle->PauseMinigame();
+    m_project->Take();
+    m_puzzle->CancelMinigame();
+    EXPECT_TRUE(m_puzzle->IsMinigameFinished());
+    EXPECT_FALSE(m_puzzle->IsMinigameActive());
+    EXPECT_EQ(m_project->Take(), (Events{"Enter", "Start", "Finish/Cancel", "Leave"}));
+}
+
+// The background takes the puzzle hidden; shown, it resumes a paused
+// puzzle; once the finished puzzle is hidden the background goes with it.
+TEST_F(HoMinigameTest, TheBackgroundShowsAndHidesThePuzzle)
+{
+    Build();
+    const auto node = Make<CWidget>("Slot", "CWidget", m_background);
+    Refer(*m_background, "Minigame Attach Node", node);
+    m_puzzle->SetPosition(vec2(50.0f, 60.0f));
+    ASSERT_TRUE(m_background->AttachMinigame(m_puzzle));
+    EXPECT_EQ(m_puzzle->GetParent(), node);
+    EXPECT_EQ(m_puzzle->GetPosition(), vec2(0.0f, 0.0f));
+    EXPECT_TRUE(m_background->IsHidden());
+    EXPECT_FALSE(m_puzzle->IsMinigameShown());
+    EXPECT_FALSE(m_background->AttachMinigame(m_puzzle)) << "one puzzle only";
+
+    m_puzzle->StartMinigame();
+    m_background->HideBackground(true);
+    EXPECT_FALSE(m_puzzle->IsMinigamePaused()) << "hidden already: nothing happens";
+    m_puzzle->ShowBackground();
+    EXPECT_TRUE(m_background->IsShown());
+    m_puzzle->HideBackground();
+    EXPECT_TRUE(m_puzzle->IsMinigamePaused()) << "hiding pauses";
+    m_puzzle->ShowBackground();
+    EXPECT_FALSE(m_puzzle->IsMinigamePaused()) << "no show scenario: it resumes at once";
+    m_puzzle->WinMinigame();
+    EXPECT_FALSE(m_background->GetParent()) << "the finished puzzle's background is gone";
+}
+
+// The preparation copies the background beside the puzzle, leaves the
+// authored one, re-points the puzzle's references into it and its actions
+// aimed at the attach node at the puzzle.
+TEST_F(HoMinigameTest, ThePreparationGivesThePuzzleItsOwnBackground)
+{
+    Build();
+    const auto node = Make<CWidget>("Slot", "CWidget", m_background);
+    Refer(*m_background, "Minigame Attach Node", node);
+    const auto action = Make<CHierarchyObject>("Aim", "CPlayAnimationAction", m_background);
+    ASSERT_NE(action, nullptr);
+    Refer(*action, "Target", node);
+    LogCapture log;
+    ASSERT_TRUE(m_puzzle->PrepareHoMinigame(m_run));
+    for (const char* line : {"HO MG BKG Colning ...", "HO MG BKG Cloned", "HO MG 1 References updated",
+                             "HO MG 1 Action references updated"})
+        EXPECT_TRUE(log.Contains(line)) << line;
+    const std::shared_ptr<CHoMinigameBackground> copy = m_puzzle->GetBackground();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, m_background);
+    EXPECT_EQ(copy->GetName(), "Board_cloned");
+    EXPECT_TRUE(copy->IsHidden());
+    EXPECT_EQ(m_puzzle->GetParent(), copy->GetAttachNode());
+    EXPECT_EQ(m_puzzle->GetHoInstance(), m_run);
+    // The texts of references to the puzzle and to the authored slot.
+    const auto probe = Make<CHierarchyObject>("Probe", "CPlayAnimationAction", m_room);
+    Refer(*probe, "Target", m_puzzle);
+    const std::string toPuzzle = Text(*probe, "Target");
+    Refer(*probe, "Target", node);
+    const std::string toSlot = Text(*probe, "Target");
+    ASSERT_NE(toPuzzle, toSlot);
+    const auto copiedAction = std::dynamic_pointer_cast<CRttiClass>(copy->FindChildByName("Aim"));
+    ASSERT_NE(copiedAction, nullptr);
+    EXPECT_EQ(Text(*copiedAction, "Target"), toPuzzle) << "the copy's action acts on the puzzle";
+    EXPECT_EQ(Text(*action, "Target"), toSlot) << "the authored action is untouched";
+
+    const auto lone = Make<CTestPuzzle>("Lone", "CTestPuzzle", m_room);
+    LogCapture failure;
+    EXPECT_FALSE(lone->PrepareHoMinigame(m_run));
+    EXPECT_TRUE(failure.Contains("Minigame background is not specified !"));
+}
+} // namespace
+
+namespace
+{
+// The run's first start asks its minigame hierarchy once to load under the
+// target node; when it has loaded, the puzzle in it is prepared and becomes
+// the run's minigame, which the run then shows, starts, pauses and skips.
+TEST_F(HoMinigameTest, TheFirstStartLoadsTheMinigameHierarchyAndLinksItsPuzzle)
+{
+    Build();
+    const auto map = Make<CProject_CustomMap>("Relief map", "CProject_CustomMap");
+    ASSERT_NE(map, nullptr);
+    const auto target = Make<CWidget>("Target", "CWidget", m_room);
+    Refer(*m_run, "Minigame hierarchy", map);
+    Refer(*m_run, "Minigame target node", target);
+    const auto inventory = Make<CHOInventory>("Inventory", "CHOInventory");
+    m_run->SetRequiredItemsCount(0);
+    m_run->StartHoGame();
+    ASSERT_TRUE(m_run->IsRunning());
+    EXPECT_TRUE(m_run->IsMinigameLoadRequested());
+    EXPECT_EQ(map->GetLoadState(), CProject_CustomMap::kRequested);
+    EXPECT_FALSE(m_run->IsMinigameLoaded()) << "nothing under the target yet";
+
+    // What the load brings: the puzzle and its background under the target.
+    const auto board = Make<CHoMinigameBackground>("Loaded board", "CHoMinigameBackground", target);
+    const auto puzzle = Make<CTestPuzzle>("Loaded puzzle", "CTestPuzzle", target);
+    Refer(*puzzle, "Background Object", board);
+    LogCapture log;
+    map->FireTrigger("OnLoad");
+    EXPECT_TRUE(m_run->IsMinigameLoaded());
+    EXPECT_TRUE(log.Contains("HO MG BKG Cloned"));
+    EXPECT_EQ(m_run->GetLinkedMinigame(), puzzle);
+    EXPECT_EQ(puzzle->GetHoInstance(), m_run);
+
+    EXPECT_FALSE(m_run->IsLinkedMinigameVisible()) << "prepared hidden";
+    EXPECT_TRUE(m_run->StartLinkedMinigame());
+    EXPECT_TRUE(m_run->IsLinkedMinigameActive());
+    EXPECT_TRUE(m_run->IsLinkedMinigameVisible());
+    EXPECT_TRUE(m_run->IsMinigameRunning());
+    EXPECT_TRUE(m_run->PauseLinkedMinigame());
+    EXPECT_FALSE(m_run->IsMinigameRunning());
+    EXPECT_TRUE(m_run->ResumeLinkedMinigame());
+    EXPECT_TRUE(m_run->IsMinigameRunning());
+    // Finding every item while the puzzle shows skips the puzzle, which wins
+    // it and finishes the run as skipped.
+    m_run->FindAllItems();
+    EXPECT_TRUE(puzzle->IsMinigameFinished());
+    EXPECT_FALSE(m_run->IsRunning());
+    EXPECT_TRUE(target->GetChildren().empty()) << "the won run clears the target node";
+}
+} // namespace
+
+namespace
+{
+// A puzzle's run counts as played once one of its items is found: the
+// minigame achievements then take no new start from it.
+TEST_F(HoMinigameTest, APuzzlesRunCountsAsPlayedAfterAFind)
+{
+    Build();
+    const auto vase = Make<CHOItem>("Vase", "CHOItem", m_root);
+    const auto inventory = Make<CHOInventory>("Inventory", "CHOInventory");
+    Refer(*m_run, "Required item 1", vase);
+    m_run->SetRequiredItemsCount(1);
+    m_run->LinkItems();
+    m_puzzle->SetHoInstance(m_run);
+    EXPECT_FALSE(GetHiddenObjectService().IsPlayedHoMinigameInstance(m_puzzle)) << "not dealt yet";
+    m_run->StartHoGame();
+    ASSERT_TRUE(m_run->IsRunning());
+    EXPECT_FALSE(GetHiddenObjectService().IsPlayedHoMinigameInstance(m_puzzle)) << "nothing found yet";
+    EXPECT_FALSE(GetHiddenObjectService().IsPlayedHoMinigameInstance(m_run)) << "no minigame";
+    vase->PickItem();
+    EXPECT_TRUE(GetHiddenObjectService().IsPlayedHoMinigameInstance(m_puzzle));
+}
+} // namespace
