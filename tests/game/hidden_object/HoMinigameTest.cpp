@@ -4,6 +4,7 @@
 // background.
 #include "../../support/LogCapture.h"
 #include "../actions/ActionTestSupport.h"
+#include "core/KelmEnums.h"
 #include "game/hidden_object/HOInstance.h"
 #include "game/hidden_object/HOInventory.h"
 #include "game/hidden_object/HOItem.h"
