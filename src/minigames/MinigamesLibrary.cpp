@@ -6,6 +6,7 @@
 #include "minigames/core/CompoundMinigames.h"
 #include "minigames/core/MinigameActions.h"
 #include "minigames/core/MinigameObject.h"
+#include "minigames/memo/MemoMinigame.h"
 #include "minigames/pathpoints/Pathpoint.h"
 #include "minigames/toggle_buttons/ToggleLinkedButtons.h"
 #include "reflection/RttiSystem.h"
@@ -84,6 +85,7 @@ void RegisterMinigameFolders()
 {
     RegisterPathpointClasses();
     RegisterToggleLinkedButtonsClasses();
+    RegisterMemoClasses();
 }
 } // namespace
 
