@@ -238,6 +238,7 @@ TEST_F(DemoBuild, TheDemoProjectIsATreeOfItsScenes)
                  {"demo.Standard.Tower", "CProject_Location", "tower.kelmmap", "tower", "tower.png"},
                  {"demo.Standard.Study", "CProject_HOGame", "study.kelmmap", "study", "study.png"},
                  {"demo.Standard.Gallery", "CProject_Location", "gallery.kelmmap", "gallery", "gallery.png"},
+                 {"demo.Standard.Memory Wing", "CProject_Location", "memory_wing.kelmmap", "", "memory_wing.png"},
                  {"demo.Templates", "CProject_Templates", "templates.kelmmap", "", nullptr}};
     for (const auto& n : nodes)
     {

@@ -110,6 +110,8 @@ TEST(DemoGallery, TheGalleryAndItsCloseUpShowTheirPicturesInTheWindow)
     ASSERT_EQ(room.width, kWidth);
     ASSERT_TRUE(Place(room, (game / "gallery_plaque.png").string(), kPlaqueRect.left, kPlaqueRect.top));
     ASSERT_TRUE(Place(room, (game / "back.png").string(), kBackArrow.left, kBackArrow.top));
+    // The memory wing's door in the second alcove (gallery.kelmmap's "Memory Wing Door").
+    ASSERT_TRUE(Place(room, (game / "door.png").string(), 262, 330));
     ASSERT_TRUE(Place(room, (game / "hud_menu_out.png").string(), kMenuButton.left, kMenuButton.top));
     EXPECT_LE(CountBeyond(taken[0], room, kTolerance), kAllowed) << "frame 30: the gallery";
 
