@@ -8,6 +8,7 @@
 #include "minigames/core/MinigameObject.h"
 #include "minigames/memo/MemoMinigame.h"
 #include "minigames/pathpoints/Pathpoint.h"
+#include "minigames/picross/PicrossMinigame.h"
 #include "minigames/toggle_buttons/ToggleLinkedButtons.h"
 #include "reflection/RttiSystem.h"
 
@@ -83,9 +84,10 @@ std::weak_ptr<TarvoMinigamesObjectsLibrary>& InstanceHandle()
 // Each built minigame folder's registration, in the order of the class table.
 void RegisterMinigameFolders()
 {
+    RegisterPicrossClasses();
     RegisterPathpointClasses();
-    RegisterToggleLinkedButtonsClasses();
     RegisterMemoClasses();
+    RegisterToggleLinkedButtonsClasses();
 }
 } // namespace
 
