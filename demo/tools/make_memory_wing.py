@@ -4,7 +4,9 @@ the wing's background (memory_wing.png, 1024 x 768, opaque), a green baize
 table on a panelled wall; the back of a card (memory_card_back.png, 96 x 96,
 opaque), a dark blue pattern with a gold rim; and four card faces
 (memory_card_sun.png, _moon, _star, _leaf; 96 x 96, opaque), a pale card
-with a plain coloured sign. Needs only the standard library.
+with a plain coloured sign; and the nonogram panel (memory_nonogram.png,
+300 x 264, opaque), dark wood with a 4 x 4 grid of pale cells, 44 px with a
+pitch of 48 from (90, 64). Needs only the standard library.
 """
 import math
 import os
@@ -67,9 +69,21 @@ def leaf(dx, dy):
     return (dx / 18.0) ** 2 + (dy / 32.0) ** 2 < 1.0 or (abs(dx) < 2 and 0 < dy < 40)
 
 
+def nonogram(x, y):
+    cx, cy = x - 90, y - 64
+    if 0 <= cx < 192 and 0 <= cy < 192:
+        if cx % 48 < 44 and cy % 48 < 44:
+            return (226, 214, 186)
+        return (70, 46, 28)
+    if x < 4 or y < 4 or x >= 296 or y >= 260:
+        return (150, 110, 50)
+    return (84, 56, 34)
+
+
 def main():
     game = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Game")
     pictures = [("memory_wing.png", WIDTH, HEIGHT, wing), ("memory_card_back.png", 96, 96, back)]
+    pictures.append(("memory_nonogram.png", 300, 264, nonogram))
     for name, sign in [("sun", sun), ("moon", moon), ("star", star), ("leaf", leaf)]:
         pixel = face(sign)
         pixel.name = name
