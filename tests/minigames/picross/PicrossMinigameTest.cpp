@@ -6,6 +6,7 @@
 #include "minigames/support/MinigameRig.h"
 
 #include "minigames/core/MinigameObject.h"
+#include "minigames/object_grid/ObjectGrid.h"
 #include "minigames/picross/PicrossMinigame.h"
 #include "support/LogCapture.h"
 #include "widgets/Label.h"
@@ -238,6 +239,46 @@ TEST_F(PicrossTest, ASkipSolvesEveryTileAndFinishesAfterTheAnimations)
     Seconds(0.5f);
     EXPECT_EQ(Count("trigger", "Minigame finished Picross"), 1);
     EXPECT_EQ(Count("trigger", "Minigame skipped Picross"), 1);
+}
+
+// The object grid files the board's pieces into rows by Y (a piece joins a
+// row whose first piece lies less than 20 px above or below it), rows top
+// to bottom, pieces left to right.
+TEST_F(PicrossTest, TheObjectGridFilesPiecesIntoRowsByPosition)
+{
+    Launch();
+    const auto board = Find<CHierarchyObject>("Screen.Picross.Board");
+    ASSERT_NE(board, nullptr);
+    auto names = [&]
+    {
+        std::vector<std::string> rows;
+        for (const auto& row : GatherObjectGrid(board, true))
+        {
+            std::string line;
+            for (const auto& piece : row)
+                line += piece->GetName() + " ";
+            rows.push_back(line);
+        }
+        return rows;
+    };
+    EXPECT_EQ(names(), (std::vector<std::string>{"T00 T01 T02 ", "T10 T11 T12 ", "T20 T21 T22 "}));
+    struct SCase
+    {
+        float y;
+        std::vector<std::string> rows;
+    };
+    const SCase cases[] = {
+        {169.9f, {"T00 T01 T02 ", "T10 T11 T12 ", "T20 T21 T22 "}},
+        {170.0f, {"T00 T01 T02 ", "T10 T11 ", "T12 ", "T20 T21 T22 "}},
+        {75.0f, {"T12 ", "T00 T01 T02 ", "T10 T11 ", "T20 T21 T22 "}},
+    };
+    for (const SCase& c : cases)
+    {
+        Piece(1, 2)->SetPosition(vec2(200.0f, c.y));
+        EXPECT_EQ(names(), c.rows) << "T12 at y " << c.y;
+    }
+    Piece(1, 2)->SetPosition(vec2(60.0f, 150.0f));
+    EXPECT_EQ(names()[1], "T12 T10 T11 ") << "a row is sorted by X";
 }
 
 // The row of the standard table: the five filled cells; saved and reloaded
