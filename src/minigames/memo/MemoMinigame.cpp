@@ -48,9 +48,9 @@ bool CMemoMinigame::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
     type->AddField(CreateClassField("", "Objects Root", &C::m_objectsRoot));
     type->AddField(CreateClassField("", "Piece Template", &C::m_pieceTemplate));
     AddImageFileField(type, CreateClassVectorField("", "Textures", &C::m_textures));
-    for (auto [name, member] : {std::pair{"Select Sound", &C::m_selectSound},
-                                std::pair{"Proper Select Sound", &C::m_properSelectSound},
-                                std::pair{"Wrong Select Sound", &C::m_wrongSelectSound}})
+    for (auto [name, member] :
+         {std::pair{"Select Sound", &C::m_selectSound}, std::pair{"Proper Select Sound", &C::m_properSelectSound},
+          std::pair{"Wrong Select Sound", &C::m_wrongSelectSound}})
         SetFieldFileFilter(ApplyFieldFlags(type->AddField(CreateClassField("", name, member)), kFieldFileName),
                            kSoundFilter);
     SetFieldFileFilter(
@@ -185,8 +185,7 @@ void CMemoMinigame::ObjectSelected(const SEventCallInfo& info)
     if (!IsActive() || (m_selected1.lock() && m_selected2.lock()))
         return;
     const auto widget = std::dynamic_pointer_cast<CWidget>(info.sender);
-    if (!widget || widget->GetTag().empty() || widget == m_selected1.lock() ||
-        IsPieceScenarioPlaying(widget, kSelect))
+    if (!widget || widget->GetTag().empty() || widget == m_selected1.lock() || IsPieceScenarioPlaying(widget, kSelect))
         return;
     PlaySoundNamed(m_selectSound);
     if (!m_selected1.lock())

@@ -28,18 +28,20 @@ ObjectGrid GatherObjectGrid(const std::shared_ptr<CHierarchyObject>& node, bool 
         if (!piece)
             continue;
         const float y = PlaceOf(*piece, global).y;
-        auto row = std::find_if(rows.begin(), rows.end(), [&](const auto& candidate)
+        auto row = std::find_if(rows.begin(), rows.end(),
+                                [&](const auto& candidate)
                                 { return std::fabs(PlaceOf(*candidate.front(), global).y - y) < kRowTolerance; });
         if (row == rows.end())
             rows.push_back({piece});
         else
             row->push_back(piece);
     }
-    std::sort(rows.begin(), rows.end(), [&](const auto& a, const auto& b)
+    std::sort(rows.begin(), rows.end(),
+              [&](const auto& a, const auto& b)
               { return PlaceOf(*a.front(), global).y < PlaceOf(*b.front(), global).y; });
     for (auto& row : rows)
-        std::sort(row.begin(), row.end(), [&](const auto& a, const auto& b)
-                  { return PlaceOf(*a, global).x < PlaceOf(*b, global).x; });
+        std::sort(row.begin(), row.end(),
+                  [&](const auto& a, const auto& b) { return PlaceOf(*a, global).x < PlaceOf(*b, global).x; });
     return rows;
 }
 } // namespace Tarvo

@@ -86,8 +86,7 @@ void SetLabelText(const std::weak_ptr<CLabel>& label, const std::string& text)
 // Writes the run lengths of a line's solution into its labels, the last run
 // into the last label; "0" when the line has none. expected(i) for i from 0
 // to count - 1; label(k) for k from 0 to labels - 1.
-template <class Expected, class Label>
-void WriteRuns(int count, int labels, Expected expected, Label label)
+template <class Expected, class Label> void WriteRuns(int count, int labels, Expected expected, Label label)
 {
     for (int k = 0; k < labels; ++k)
         SetLabelText(label(k), "");
@@ -189,19 +188,17 @@ bool CPicrossMinigame::RegisterFields(const std::shared_ptr<CClassTypeInfo>& typ
     const char* const help = "Select an image with a helpful image.";
     SetFieldDescription(type->AddField(CreateClassField("", "Stage definition", &C::m_stageDefinition0)), definition);
     SetFieldDescription(type->AddField(CreateClassField("", "Help Image", &C::m_helpImage0)), help);
-    SetFieldDescription(type->AddField(CreateClassField("", "Stage definition 1", &C::m_stageDefinition1)),
-                        definition);
+    SetFieldDescription(type->AddField(CreateClassField("", "Stage definition 1", &C::m_stageDefinition1)), definition);
     SetFieldDescription(type->AddField(CreateClassField("", "Help Image 1", &C::m_helpImage1)), help);
-    SetFieldDescription(type->AddField(CreateClassField("", "Stage definition 2", &C::m_stageDefinition2)),
-                        definition);
+    SetFieldDescription(type->AddField(CreateClassField("", "Stage definition 2", &C::m_stageDefinition2)), definition);
     SetFieldDescription(type->AddField(CreateClassField("", "Help Image 2", &C::m_helpImage2)), help);
     SetFieldDescription(type->AddField(CreateClassField("", "Init Board On Loc Enter", &C::m_initBoardOnLocEnter)),
                         "Initialize Board On Location Enter");
     type->AddField(CreateClassField("", "Solved tile color", &C::m_solvedTileColor));
     type->AddField(CreateClassField("", "Solved Disabled tile color", &C::m_solvedDisabledTileColor));
-    SetFieldFileFilter(ApplyFieldFlags(type->AddField(CreateClassField("", "Error sound", &C::m_errorSound)),
-                                       kFieldFileName),
-                       kSoundFilter);
+    SetFieldFileFilter(
+        ApplyFieldFlags(type->AddField(CreateClassField("", "Error sound", &C::m_errorSound)), kFieldFileName),
+        kSoundFilter);
     ApplyFieldFlags(type->AddField(CreateClassField("", "Active Stage No", &C::m_activeStage)), kFieldReadOnly);
     AddActionListField(type, kOnTilePressed);
     type->AddFunction(CreateFunctionDef("TilePressed", &C::TilePressed, 0));
@@ -380,8 +377,9 @@ void CPicrossMinigame::FillRowClues()
     for (int r = 0; r < static_cast<int>(m_tiles.size()) && r < static_cast<int>(m_rowClueLabels.size()); ++r)
     {
         const auto& line = m_rowClueLabels[size_t(r)];
-        WriteRuns(width, static_cast<int>(line.size()), [&](int c) { return GetTile(r, c)->GetExpected(); },
-                  [&](int k) { return line[size_t(k)]; });
+        WriteRuns(
+            width, static_cast<int>(line.size()), [&](int c) { return GetTile(r, c)->GetExpected(); },
+            [&](int k) { return line[size_t(k)]; });
     }
 }
 
@@ -390,12 +388,13 @@ void CPicrossMinigame::FillColumnClues()
     const int height = static_cast<int>(m_tiles.size());
     const int lines = static_cast<int>(m_columnClueLabels.size());
     for (int c = 0; c < static_cast<int>(m_boardWidth); ++c)
-        WriteRuns(height, lines, [&](int r) { return GetTile(r, c)->GetExpected(); },
-                  [&](int k) -> std::weak_ptr<CLabel>
-                  {
-                      const auto& line = m_columnClueLabels[size_t(k)];
-                      return size_t(c) < line.size() ? line[size_t(c)] : std::weak_ptr<CLabel>();
-                  });
+        WriteRuns(
+            height, lines, [&](int r) { return GetTile(r, c)->GetExpected(); },
+            [&](int k) -> std::weak_ptr<CLabel>
+            {
+                const auto& line = m_columnClueLabels[size_t(k)];
+                return size_t(c) < line.size() ? line[size_t(c)] : std::weak_ptr<CLabel>();
+            });
 }
 
 std::shared_ptr<CScenario> CPicrossMinigame::PlayCopyOn(reference_ptr<CScenario>& scenario,
@@ -453,7 +452,8 @@ void CPicrossMinigame::CheckLines(int row, int column)
             SolveRow(row);
     }
     if (column >= 0 && column < static_cast<int>(m_boardWidth) && !m_tiles.empty() &&
-        std::all_of(m_tiles.begin(), m_tiles.end(), [&](const auto& tiles) { return tiles[size_t(column)]->IsCorrect(); }))
+        std::all_of(m_tiles.begin(), m_tiles.end(),
+                    [&](const auto& tiles) { return tiles[size_t(column)]->IsCorrect(); }))
         SolveColumn(column);
 }
 
@@ -564,8 +564,8 @@ void CPicrossMinigame::ShowCross(const std::shared_ptr<CPicrossTile>& tile, int 
     if (tile)
         at = tile->GetPosition();
     else if (const std::shared_ptr<CPicrossTile> origin = GetTile(0, 0))
-        at = origin->GetPosition() + vec2(static_cast<float>(GetColumnPitch() * column),
-                                          static_cast<float>(GetRowPitch() * row));
+        at = origin->GetPosition() +
+             vec2(static_cast<float>(GetColumnPitch() * column), static_cast<float>(GetRowPitch() * row));
     cross->SetGlobalPosition(at);
     for (std::shared_ptr<CSimpleFader>* fade : {&m_crossFadeIn, &m_crossFadeOut})
         if (*fade && !(*fade)->IsFinished())

@@ -274,7 +274,8 @@ void ClickTagged(MinigameRig& rig, const std::string& tag, size_t index)
     rig.Seconds(0.375f);
 }
 
-const SMinigameRow kMemoRow = [] {
+const SMinigameRow kMemoRow = []
+{
     SMinigameRow row;
     row.name = "Memo";
     row.scene = "memo.kelmmap";
@@ -308,6 +309,5 @@ TEST_P(MemoStandardTableTest, PassesTheStandardChecks)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, MemoStandardTableTest, testing::Values(kMemoRow),
-                         [](const testing::TestParamInfo<SMinigameRow>& info)
-                         { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<SMinigameRow>& info) { return std::string(info.param.name); });
 } // namespace MemoMinigameTests

@@ -93,8 +93,8 @@ TEST_F(PicrossTest, TheCluesAreTheRunsOfTheSolution)
     Launch();
     ASSERT_TRUE(Picross()->HasBoard());
     const std::vector<std::pair<std::string, std::string>> expected = {
-        {"R00", ""}, {"R01", "2"}, {"R10", ""}, {"R11", "1"}, {"R20", "1"}, {"R21", "1"},
-        {"C00", "1"}, {"C01", ""}, {"C02", ""}, {"C10", "1"}, {"C11", "2"}, {"C12", "1"}};
+        {"R00", ""},  {"R01", "2"}, {"R10", ""}, {"R11", "1"}, {"R20", "1"}, {"R21", "1"},
+        {"C00", "1"}, {"C01", ""},  {"C02", ""}, {"C10", "1"}, {"C11", "2"}, {"C12", "1"}};
     for (const auto& [label, text] : expected)
         EXPECT_EQ(Text(label), text) << label;
     for (int row = 0; row < 3; ++row)
@@ -283,12 +283,20 @@ TEST_F(PicrossTest, TheObjectGridFilesPiecesIntoRowsByPosition)
 
 // The row of the standard table: the five filled cells; saved and reloaded
 // after the third; the wrong last move fills an empty cell of the solution.
-const SMinigameRow kPicrossRow = [] {
+const SMinigameRow kPicrossRow = []
+{
     SMinigameRow row;
     row.name = "Picross";
     row.scene = "picross.kelmmap";
     row.seed = 5;
-    auto cell = [](int r, int c) { return [r, c](MinigameRig& rig) { ClickCell(rig, r, c); rig.Seconds(0.5f); }; };
+    auto cell = [](int r, int c)
+    {
+        return [r, c](MinigameRig& rig)
+        {
+            ClickCell(rig, r, c);
+            rig.Seconds(0.5f);
+        };
+    };
     row.solve = {[](MinigameRig& rig) { rig.Click("Screen.Plaque"); },
                  cell(0, 0),
                  cell(0, 1),
@@ -313,6 +321,5 @@ TEST_P(PicrossStandardTableTest, PassesTheStandardChecks)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, PicrossStandardTableTest, testing::Values(kPicrossRow),
-                         [](const testing::TestParamInfo<SMinigameRow>& info)
-                         { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<SMinigameRow>& info) { return std::string(info.param.name); });
 } // namespace PicrossMinigameTests
