@@ -6,7 +6,9 @@
 #include "minigames/core/CompoundMinigames.h"
 #include "minigames/core/MinigameActions.h"
 #include "minigames/core/MinigameObject.h"
+#include "minigames/memo/MemoMinigame.h"
 #include "minigames/pathpoints/Pathpoint.h"
+#include "minigames/picross/PicrossMinigame.h"
 #include "minigames/toggle_buttons/ToggleLinkedButtons.h"
 #include "minigames/buttons/ButtonsMinigame.h"
 #include "minigames/check_conditions/CheckConditionsMinigame.h"
@@ -88,11 +90,12 @@ std::weak_ptr<TarvoMinigamesObjectsLibrary>& InstanceHandle()
 // Each built minigame folder's registration, in the order of the class table.
 void RegisterMinigameFolders()
 {
-    // In the order of the class table.
     RegisterLadderMinigameClasses();
+    RegisterPicrossClasses();
     RegisterLampsClasses();
     RegisterButtonsMinigameClasses();
     RegisterPathpointClasses();
+    RegisterMemoClasses();
     RegisterDiceMinigameClasses();
     RegisterCrossedWiresClasses();
     RegisterToggleLinkedButtonsClasses();

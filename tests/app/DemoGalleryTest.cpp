@@ -82,6 +82,7 @@ TEST(DemoGallery, TheSmokePuzzleIsSkippedOnceItsBarIsFull)
 constexpr SRect kPlaqueRect{452, 150, 120, 90};
 // The doors hang in the alcoves at their natural size.
 constexpr SRect kToggleWingDoor{72, 330, 120, 200};
+constexpr SRect kMemoryWingDoor{262, 330, 120, 200};
 constexpr SRect kCloseUp{212, 134, 600, 400};
 
 TEST(DemoGallery, TheGalleryAndItsCloseUpShowTheirPicturesInTheWindow)
@@ -108,7 +109,8 @@ TEST(DemoGallery, TheGalleryAndItsCloseUpShowTheirPicturesInTheWindow)
     std::string shotFault;
     const std::vector<SPicture> taken = ReadScreenshots(pictures, frames, "gallery", shotFault);
     ASSERT_EQ(shotFault, "") << "\n" << log;
-    const SPicture room = ComposeLocation(folder, "gallery.png", kToggleWingDoor, {{"gallery_plaque.png", kPlaqueRect}});
+    const SPicture room = ComposeLocation(folder, "gallery.png", kToggleWingDoor,
+                                          {{"gallery_plaque.png", kPlaqueRect}, {"door.png", kMemoryWingDoor}});
     ASSERT_EQ(room.width, kWidth);
     EXPECT_LE(CountBeyond(taken[0], room, kTolerance), kAllowed) << "frame 30: the gallery";
 

@@ -474,6 +474,9 @@ void MinigameRig::SaveAndReload()
     std::vector<uint8_t> bytes;
     ASSERT_TRUE(scene->SaveBinary(std::make_shared<CMemoryStreamWriter>(bytes)));
     m_probe.reset();
+    // The location is left as a load leaves it, so that the entry below is
+    // a real one: the read objects then enter it (and minigames initialize).
+    scene->LeaveLocation();
     // Read back in full into the same scene (its objects ended first), then
     // entered again as a location is.
     ASSERT_TRUE(scene->LoadBinary(std::make_shared<CMemoryStreamReader>(&bytes, "puzzle.kelmbin"), true));
@@ -536,7 +539,7 @@ void MinigameRig::RunStandardChecks(const SMinigameRow& row)
     if (!row.solve.empty())
         row.solve.front()(*this); // the launch
     Skip();
-    Frames(4);
+    Frames(row.skipFrames);
     EXPECT_EQ(Count("trigger", skipped), 1) << row.name << "\n" << testing::PrintToString(m_journal);
     EXPECT_EQ(Count("trigger", finished), 1) << row.name;
     const std::vector<std::string> events = AchievementEvents();

@@ -127,6 +127,9 @@ struct SMinigameRow
     std::string minigame;
     // For ERigFinish::SolvedEvent: the tag its solved event notes.
     std::string solvedTag;
+    // Frames played after a skip before its finish is looked for (a skip
+    // that ends in animations takes their time).
+    int skipFrames = 4;
 };
 
 // A row prints as its name in a failure's parameter line.

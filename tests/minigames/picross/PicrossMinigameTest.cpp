@@ -1,0 +1,325 @@
+// The picross puzzle (tests/fixtures/minigames/picross*.kelmmap) through the
+// rig: the board, its clues, settled lines, locked tiles and the cross, the
+// finish after the last tile's animation, a binary save mid-play, a board
+// wider than high, a board too low to be built, and its row of the standard
+// table.
+#include "minigames/support/MinigameRig.h"
+
+#include "minigames/core/MinigameObject.h"
+#include "minigames/object_grid/ObjectGrid.h"
+#include "minigames/picross/PicrossMinigame.h"
+#include "support/LogCapture.h"
+#include "widgets/Label.h"
+
+namespace PicrossMinigameTests
+{
+using namespace Tarvo;
+using namespace Tarvo::Test;
+
+const std::string kPicross = "Screen.Picross";
+const std::string kBoard = "Screen.Picross.Board.";
+// Solution XX. / .X. / X.X
+const char* const kSolution[3] = {"XX.", ".X.", "X.X"};
+const color kSolved{0.0f, 1.0f, 0.0f, 1.0f};
+const color kSolvedEmpty{0.0f, 0.0f, 1.0f, 1.0f};
+
+std::string Tile(int row, int column)
+{
+    return kBoard + "T" + std::to_string(row) + std::to_string(column);
+}
+
+// The screen point of the cell's centre: tiles are 40 x 40, 50 apart from (100, 100).
+void ClickCell(MinigameRig& rig, int row, int column)
+{
+    rig.ClickAt(120.0f + 50.0f * float(column), 120.0f + 50.0f * float(row));
+}
+
+bool SameColor(const color& a, const color& b)
+{
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
+class PicrossTest : public MinigameRig
+{
+protected:
+    void Launch(const std::string& scene = "picross.kelmmap")
+    {
+        Boot(scene, 5);
+        if (HasFatalFailure())
+            return;
+        Click("Screen.Plaque");
+        ASSERT_EQ(Count("trigger", "Minigame started Picross"), 1) << testing::PrintToString(Journal());
+    }
+    std::shared_ptr<CPicrossMinigame> Picross() const { return Find<CPicrossMinigame>(kPicross); }
+    std::string Text(const std::string& label) const
+    {
+        const auto found = Find<CLabel>(kBoard + label);
+        return found ? found->GetText() : "<none>";
+    }
+    bool Visible(const std::string& path) const
+    {
+        const auto object = Find<CHierarchyObject2D>(path);
+        return object && object->IsVisible();
+    }
+    std::shared_ptr<CMinigameObject> Piece(int row, int column) const
+    {
+        return Find<CMinigameObject>(Tile(row, column));
+    }
+    bool State(int row, int column, unsigned index) const
+    {
+        bool on = false;
+        Piece(row, column)->GetState(index, on);
+        return on;
+    }
+    // Row 0 settled: labels off, tiles locked, coloured by their state.
+    void ExpectRowZeroSettled()
+    {
+        EXPECT_FALSE(Visible(kBoard + "R00"));
+        EXPECT_FALSE(Visible(kBoard + "R01"));
+        for (int column = 0; column < 3; ++column)
+            EXPECT_TRUE(State(0, column, 1)) << "tile (0, " << column << ") locked";
+        EXPECT_TRUE(SameColor(Piece(0, 0)->GetColor(), kSolved));
+        EXPECT_TRUE(SameColor(Piece(0, 1)->GetColor(), kSolved));
+        EXPECT_TRUE(SameColor(Piece(0, 2)->GetColor(), kSolvedEmpty));
+        EXPECT_TRUE(Visible(kBoard + "R10")) << "row 1 is not settled";
+        EXPECT_FALSE(State(1, 0, 1));
+    }
+};
+
+// The clues of XX. / .X. / X.X: rows "", "2" / "", "1" / "1", "1"; the column
+// lines "1", "", "" over "1", "2", "1"; every tile starts empty and unlocked.
+TEST_F(PicrossTest, TheCluesAreTheRunsOfTheSolution)
+{
+    Launch();
+    ASSERT_TRUE(Picross()->HasBoard());
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"R00", ""},  {"R01", "2"}, {"R10", ""}, {"R11", "1"}, {"R20", "1"}, {"R21", "1"},
+        {"C00", "1"}, {"C01", ""},  {"C02", ""}, {"C10", "1"}, {"C11", "2"}, {"C12", "1"}};
+    for (const auto& [label, text] : expected)
+        EXPECT_EQ(Text(label), text) << label;
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column)
+        {
+            EXPECT_FALSE(State(row, column, 0)) << row << column;
+            EXPECT_FALSE(State(row, column, 1)) << row << column;
+            EXPECT_EQ(Picross()->GetTile(row, column)->GetExpected(), kSolution[row][column] == 'X');
+        }
+}
+
+// (0, 0) and (0, 1) settle row 0; the other three finish the puzzle 0.25 s
+// (16 frames) after the last click, the stage moving on to 1.
+TEST_F(PicrossTest, SolvingTheBoardSettlesLinesAndFinishesAfterTheLastAnimation)
+{
+    Launch();
+    ClickCell(*this, 0, 0);
+    ClickCell(*this, 0, 1);
+    Seconds(0.5f);
+    ExpectRowZeroSettled();
+    EXPECT_EQ(Count("tag", "tile"), 2);
+    for (auto [row, column] : {std::pair{1, 1}, std::pair{2, 0}})
+    {
+        ClickCell(*this, row, column);
+        Seconds(0.5f);
+    }
+    ClickCell(*this, 2, 2);
+    const int last = Frame();
+    Frames(24);
+    ASSERT_EQ(Count("trigger", "Minigame finished Picross"), 1) << testing::PrintToString(Journal());
+    int finished = -1;
+    for (const SRigEntry& entry : Journal())
+        if (entry.text == "picross finished")
+            finished = entry.frame;
+    EXPECT_NEAR(finished - last, 16, 1);
+    EXPECT_EQ(Picross()->GetActiveStage(), 1);
+}
+
+// A locked tile shows the cross and toggles nothing; an animating tile takes
+// no click; a click one pixel left of tile (0, 0) finds nothing.
+TEST_F(PicrossTest, LockedAnimatingAndOutsideClicksToggleNothing)
+{
+    Launch();
+    ClickCell(*this, 0, 0);
+    ClickCell(*this, 0, 1);
+    Seconds(0.5f);
+    const int pressed = Count("tag", "tile");
+    ASSERT_FALSE(Visible(kPicross + ".Cross"));
+    ClickCell(*this, 0, 2);
+    EXPECT_TRUE(Visible(kPicross + ".Cross"));
+    EXPECT_EQ(Find<CHierarchyObject2D>(kPicross + ".Cross")->GetGlobalPosition(), vec2(200.0f, 100.0f));
+    EXPECT_FALSE(State(0, 2, 0)) << "a locked tile keeps its state";
+    EXPECT_EQ(Count("tag", "tile"), pressed);
+
+    ClickCell(*this, 1, 0);
+    ASSERT_TRUE(State(1, 0, 0));
+    ClickCell(*this, 1, 0);
+    EXPECT_TRUE(State(1, 0, 0)) << "the tile was still animating";
+    EXPECT_EQ(Count("tag", "tile"), pressed + 1);
+
+    ClickAt(99.0f, 160.0f);
+    ClickAt(99.0f, 120.0f);
+    Seconds(0.5f);
+    EXPECT_EQ(Count("tag", "tile"), pressed + 1);
+    int row = -1;
+    int column = -1;
+    EXPECT_EQ(Picross()->FindTileAt(vec2(99.0f, 100.0f), row, column), nullptr);
+    EXPECT_EQ(Picross()->FindTileAt(vec2(150.0f, 100.0f), row, column), Picross()->GetTile(0, 1));
+    EXPECT_EQ(column, 1);
+}
+
+// Saved after row 0 settled and read back: the filled tiles and the settled
+// row come back, and the rest plays on to the finish.
+TEST_F(PicrossTest, ASavedBoardComesBackWithItsSettledRow)
+{
+    Launch();
+    ClickCell(*this, 0, 0);
+    ClickCell(*this, 0, 1);
+    ClickCell(*this, 2, 2);
+    Seconds(0.5f);
+    SaveAndReload();
+    ASSERT_NE(Picross(), nullptr);
+    ASSERT_TRUE(Picross()->HasBoard());
+    ExpectRowZeroSettled();
+    EXPECT_TRUE(State(2, 2, 0)) << "the filled tile of row 2";
+    EXPECT_TRUE(State(2, 2, 1)) << "its column is settled";
+    EXPECT_FALSE(State(2, 0, 1)) << "row 2 is not settled";
+    EXPECT_TRUE(Visible(kBoard + "R21"));
+    EXPECT_EQ(Text("R21"), "1");
+    ClickCell(*this, 1, 1);
+    ClickCell(*this, 2, 0);
+    Seconds(0.5f);
+    EXPECT_EQ(Count("trigger", "Minigame finished Picross"), 1) << testing::PrintToString(Journal());
+}
+
+// A board 3 wide and 2 high whose third column is empty: that column is
+// settled at set-up.
+TEST_F(PicrossTest, AnEmptyColumnBeyondTheRowCountIsSettledAtSetUp)
+{
+    Launch("picross32.kelmmap");
+    ASSERT_TRUE(Picross()->HasBoard());
+    EXPECT_TRUE(State(0, 2, 1));
+    EXPECT_TRUE(State(1, 2, 1));
+    EXPECT_FALSE(State(0, 0, 1));
+    EXPECT_FALSE(Visible(kBoard + "C12")) << "its clue label is off";
+    EXPECT_EQ(Text("C12"), "0");
+    EXPECT_TRUE(Visible(kBoard + "C11"));
+}
+
+// A board one tile high logs an error naming the minigame and builds none:
+// clicks find no tile; a skip finishes.
+TEST_F(PicrossTest, ABoardTooLowIsNotBuiltAndASkipStillFinishes)
+{
+    LogCapture log;
+    Launch("picross_flat.kelmmap");
+    EXPECT_FALSE(Picross()->HasBoard());
+    EXPECT_EQ(log.Count("Picross 'puzzle.Screen.Picross': a board of 3 x 1 tiles"), 1u);
+    ClickCell(*this, 0, 0);
+    Frames(4);
+    EXPECT_EQ(Count("tag", "tile"), 0);
+    EXPECT_EQ(Count("trigger", "Minigame finished Picross"), 0);
+    Skip();
+    Frames(4);
+    EXPECT_EQ(Count("trigger", "Minigame finished Picross"), 1);
+}
+
+// The skip sets every tile to its solution, settles every line and finishes
+// when the tile animations have ended.
+TEST_F(PicrossTest, ASkipSolvesEveryTileAndFinishesAfterTheAnimations)
+{
+    Launch();
+    ClickCell(*this, 1, 0);
+    Seconds(0.5f);
+    Skip();
+    Frames(2);
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column)
+        {
+            EXPECT_EQ(State(row, column, 0), kSolution[row][column] == 'X') << row << column;
+            EXPECT_TRUE(State(row, column, 1)) << row << column;
+        }
+    Seconds(0.5f);
+    EXPECT_EQ(Count("trigger", "Minigame finished Picross"), 1);
+    EXPECT_EQ(Count("trigger", "Minigame skipped Picross"), 1);
+}
+
+// The object grid files the board's pieces into rows by Y (a piece joins a
+// row whose first piece lies less than 20 px above or below it), rows top
+// to bottom, pieces left to right.
+TEST_F(PicrossTest, TheObjectGridFilesPiecesIntoRowsByPosition)
+{
+    Launch();
+    const auto board = Find<CHierarchyObject>("Screen.Picross.Board");
+    ASSERT_NE(board, nullptr);
+    auto names = [&]
+    {
+        std::vector<std::string> rows;
+        for (const auto& row : GatherObjectGrid(board, true))
+        {
+            std::string line;
+            for (const auto& piece : row)
+                line += piece->GetName() + " ";
+            rows.push_back(line);
+        }
+        return rows;
+    };
+    EXPECT_EQ(names(), (std::vector<std::string>{"T00 T01 T02 ", "T10 T11 T12 ", "T20 T21 T22 "}));
+    struct SCase
+    {
+        float y;
+        std::vector<std::string> rows;
+    };
+    const SCase cases[] = {
+        {169.9f, {"T00 T01 T02 ", "T10 T11 T12 ", "T20 T21 T22 "}},
+        {170.0f, {"T00 T01 T02 ", "T10 T11 ", "T12 ", "T20 T21 T22 "}},
+        {75.0f, {"T12 ", "T00 T01 T02 ", "T10 T11 ", "T20 T21 T22 "}},
+    };
+    for (const SCase& c : cases)
+    {
+        Piece(1, 2)->SetPosition(vec2(200.0f, c.y));
+        EXPECT_EQ(names(), c.rows) << "T12 at y " << c.y;
+    }
+    Piece(1, 2)->SetPosition(vec2(60.0f, 150.0f));
+    EXPECT_EQ(names()[1], "T12 T10 T11 ") << "a row is sorted by X";
+}
+
+// The row of the standard table: the five filled cells; saved and reloaded
+// after the third; the wrong last move fills an empty cell of the solution.
+const SMinigameRow kPicrossRow = []
+{
+    SMinigameRow row;
+    row.name = "Picross";
+    row.scene = "picross.kelmmap";
+    row.seed = 5;
+    auto cell = [](int r, int c)
+    {
+        return [r, c](MinigameRig& rig)
+        {
+            ClickCell(rig, r, c);
+            rig.Seconds(0.5f);
+        };
+    };
+    row.solve = {[](MinigameRig& rig) { rig.Click("Screen.Plaque"); },
+                 cell(0, 0),
+                 cell(0, 1),
+                 cell(1, 1),
+                 cell(2, 0),
+                 cell(2, 2)};
+    row.wrongMove = cell(2, 1);
+    row.saveIndex = 3;
+    row.minigame = kPicross;
+    // The skip's tile animations last 0.25 s.
+    row.skipFrames = 24;
+    return row;
+}();
+
+class PicrossStandardTableTest : public MinigameRig, public testing::WithParamInterface<SMinigameRow>
+{
+};
+
+TEST_P(PicrossStandardTableTest, PassesTheStandardChecks)
+{
+    RunStandardChecks(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, PicrossStandardTableTest, testing::Values(kPicrossRow),
+                         [](const testing::TestParamInfo<SMinigameRow>& info) { return std::string(info.param.name); });
+} // namespace PicrossMinigameTests
