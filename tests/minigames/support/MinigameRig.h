@@ -139,6 +139,8 @@ class MinigameRig : public WindowedProjectTest
 {
 public:
     static constexpr uint64_t kFrameNanoseconds = 15625000;
+    // The longest a skip's animation may take in the standard checks (30 s).
+    static constexpr int kSkipAnimationFrames = 64 * 30;
 
     // ---- Boot
     // Starts the project around the fixture (tests/fixtures/minigames/<scene>).
@@ -198,8 +200,9 @@ public:
     // tag) and no "Minigame skipped", with a save and reload where the row
     // asks; the script with its last step replaced by the wrong move (or
     // without it) does not finish, and notes the failure tag where the row
-    // has one; a skip finishes with the Skip attribute and leaves every piece
-    // that answers IsSolved solved.
+    // has one; a skip finishes with the Skip attribute (once the minigame is
+    // no longer busy, for a skip that animates) and leaves every piece that
+    // answers IsSolved solved.
     void RunStandardChecks(const SMinigameRow& row);
 
     // Used by the probe and the action.
