@@ -4,6 +4,9 @@
 #include "minigames/core/CompoundMinigames.h"
 #include "minigames/core/MinigameActions.h"
 #include "minigames/core/MinigameObject.h"
+#include "minigames/lantern/Lantern.h"
+#include "minigames/rotate_two_parts/RotateTwoParts.h"
+#include "minigames/rotating_fields/RotatingFields.h"
 #include "minigames/toggle_buttons/ToggleLinkedButtons.h"
 #include "reflection/RttiSystem.h"
 
@@ -18,6 +21,9 @@ void RegisterMinigameClasses()
     RegisterMinigameActionClasses();
     RegisterCompoundMinigameClasses();
     RegisterToggleLinkedButtonsClasses();
+    RegisterRotatingFieldsClasses();
+    RegisterRotateTwoPartsClasses();
+    RegisterLanternClasses();
     // The engine's start-up has taken in its own classes already.
     CRTTISystem::Get()._RegisterStaticTypes();
 }
