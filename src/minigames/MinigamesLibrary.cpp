@@ -4,6 +4,7 @@
 #include "minigames/core/CompoundMinigames.h"
 #include "minigames/core/MinigameActions.h"
 #include "minigames/core/MinigameObject.h"
+#include "minigames/fish_rings/FishRings.h"
 #include "minigames/lantern/Lantern.h"
 #include "minigames/rotate_two_parts/RotateTwoParts.h"
 #include "minigames/rotating_fields/RotatingFields.h"
@@ -24,6 +25,7 @@ void RegisterMinigameClasses()
     RegisterRotatingFieldsClasses();
     RegisterRotateTwoPartsClasses();
     RegisterLanternClasses();
+    RegisterFishRingsClasses();
     // The engine's start-up has taken in its own classes already.
     CRTTISystem::Get()._RegisterStaticTypes();
 }
