@@ -102,8 +102,9 @@ void CFishMinigame::Turn(CWidget& ring, float delta)
 
 void CFishMinigame::RotateRing(int ring)
 {
+    // Rings turn while the game plays: not before its launch, nor once solved.
     const std::shared_ptr<CWidget> object = Ring(ring);
-    if (!object)
+    if (!object || !IsMinigameActive())
         return;
     const int index = GetRingPosition(ring) + (IsClockwise(ring) ? 1 : -1);
     const float delta = kTwoPi / float(GetSteps(ring)) * float(index) - object->GetRotation();

@@ -6,7 +6,7 @@
 // positions per full turn ("Possible steps", at least 2) and direction
 // ("Rotates clockwise"). "RotateOutmost" .. "RotateInmost" (content-wired)
 // turn one ring one position onward at "Rotation speed" full turns per
-// second (a speed not above 0 turns at once). A ring's position is read back
+// second (a speed not above 0 turns at once), while the game plays. A ring's position is read back
 // from its rotation. Every launch puts every ring at a random position other
 // than the solved one; the puzzle is solved when every ring stands at a whole
 // number of turns, judged once after each burst of turns, when the longest

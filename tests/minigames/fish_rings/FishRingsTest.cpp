@@ -212,6 +212,20 @@ TEST_F(FishRingsTest, ASkipTurnsEveryRingToAWholeTurnAndFinishesAfter)
     EXPECT_EQ(Finishes(), 1);
 }
 
+TEST_F(FishRingsTest, ARingDoesNotTurnBeforeTheLaunchNorAfterTheFinish)
+{
+    const float before = Ring(0)->GetRotation();
+    PressRing(*this, 0);
+    EXPECT_EQ(Ring(0)->GetRotation(), before);
+    Launch();
+    for (int ring = 0; ring < CFishMinigame::kRingCount; ++ring)
+        PressAll(*this, ring);
+    ASSERT_EQ(Finishes(), 1);
+    const float solved = Ring(0)->GetRotation();
+    PressRing(*this, 0);
+    EXPECT_EQ(Ring(0)->GetRotation(), solved);
+}
+
 // The standard row: the launch deals from the seed; each ring's presses are
 // read when its step comes; saved and reloaded before the inner ring; the
 // wrong last move is the inmost ring one press short.
