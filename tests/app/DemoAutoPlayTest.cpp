@@ -141,7 +141,7 @@ TEST(DemoAutoPlay, ASeedPlaysTheWholePuzzleChainFromTheMainMenuToTheEndScene)
     const std::string key = "Pick ItemObject : Key(Key)";
     const std::string hallGem = "Pick ItemObject : Gem Part(DEMO_GEM_PART)";
     std::map<int, std::vector<std::string>> stepsOf;
-    for (int seed : {7, 9})
+    for (int seed : {7, 8})
     {
         SCOPED_TRACE("seed " + std::to_string(seed));
         const SAutoRun run = RunAutoPlay(seed);
@@ -220,7 +220,7 @@ TEST(DemoAutoPlay, ASeedPlaysTheWholePuzzleChainFromTheMainMenuToTheEndScene)
     // The seeds differ where the shuffle has a choice: the hall's finds.
     const auto order = [&](const std::vector<std::string>& steps)
     { return std::find(steps.begin(), steps.end(), key) < std::find(steps.rbegin(), steps.rend(), hallGem).base(); };
-    EXPECT_NE(order(stepsOf[7]), order(stepsOf[9]));
+    EXPECT_NE(order(stepsOf[7]), order(stepsOf[8]));
 }
 
 // One seed gives one play: the same log, the same player's files (the

@@ -281,6 +281,6 @@ TEST_F(DemoBuild, TheDemoProjectIsATreeOfItsScenes)
     }
     std::sort(cheats.begin(), cheats.end());
     EXPECT_EQ(cheats,
-              (std::vector<std::string>{"ending", "gate", "hall", "intro", "menu", "study", "tower", "trophies"}));
+              (std::vector<std::string>{"ending", "gate", "hall", "intro", "menu", "study", "tower", "trophies", "wing"}));
     tree->Finalize();
 }
