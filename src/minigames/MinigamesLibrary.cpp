@@ -4,6 +4,7 @@
 #include "minigames/core/CompoundMinigames.h"
 #include "minigames/core/MinigameActions.h"
 #include "minigames/core/MinigameObject.h"
+#include "minigames/door_puzzle/DoorPuzzle.h"
 #include "minigames/fish_rings/FishRings.h"
 #include "minigames/lantern/Lantern.h"
 #include "minigames/rotate_two_parts/RotateTwoParts.h"
@@ -26,6 +27,7 @@ void RegisterMinigameClasses()
     RegisterRotateTwoPartsClasses();
     RegisterLanternClasses();
     RegisterFishRingsClasses();
+    RegisterDoorPuzzleClasses();
     // The engine's start-up has taken in its own classes already.
     CRTTISystem::Get()._RegisterStaticTypes();
 }
