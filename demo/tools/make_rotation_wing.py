@@ -5,8 +5,9 @@ its walls (wing.png, 1024 x 768), the picture-roll cabinet's three pictures
 and blue hands (dial_yellow.png, dial_blue.png, 120 x 24, pointing right),
 a lantern pane with its mark at the top (lantern_pane.png, 120 x 120), the
 four fish rings with a fish on each at the top (fish_ring_1.png .. 4, 280,
-210, 140 and 70 wide) and the plaque that starts a puzzle (wing_plaque.png,
-120 x 40).
+210, 140 and 70 wide), the door's handle (door_handle.png, 80 x 14), its
+corner lamp (door_lamp.png, 24 x 24) and its lever (door_lever.png, 50 x
+60), and the plaque that starts a puzzle (wing_plaque.png, 120 x 40).
 Flat shapes; needs only the standard library; run it again after changing a
 colour.
 """
@@ -112,6 +113,29 @@ def plaque(x, y):
     return (70, 50, 30, 255)
 
 
+def door_handle(x, y):
+    if math.hypot(x - 40, y - 6.5) < 7:
+        return (90, 70, 40, 255)
+    return (200, 180, 120, 255) if 4 <= y <= 9 else CLEAR
+
+
+def door_lamp(x, y):
+    r = math.hypot(x - 11.5, y - 11.5)
+    if r < 8:
+        return (255, 230, 120, 255)
+    if r < 11.5:
+        return (255, 200, 80, int(255 * (11.5 - r) / 3.5))
+    return CLEAR
+
+
+def door_lever(x, y):
+    if math.hypot(x - 25, y - 12) < 10:
+        return (180, 40, 30, 255)
+    if 21 <= x <= 29 and y >= 12:
+        return (150, 150, 160, 255)
+    return CLEAR
+
+
 def main():
     from pngfile import RGB
     save("wing.png", 1024, 768, walls, RGB)
@@ -124,6 +148,9 @@ def main():
     for index, (size, colour) in enumerate(
             [(280, (40, 90, 120)), (210, (50, 120, 140)), (140, (60, 140, 150)), (70, (80, 160, 160))], 1):
         save("fish_ring_%d.png" % index, size, size, ring(size, colour))
+    save("door_handle.png", 80, 14, door_handle)
+    save("door_lamp.png", 24, 24, door_lamp)
+    save("door_lever.png", 50, 60, door_lever)
     save("wing_plaque.png", 120, 40, plaque)
 
 
