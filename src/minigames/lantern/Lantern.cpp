@@ -3,6 +3,7 @@
 #include "core/Kelm.h"
 #include "input/Cursor.h"
 #include "kernel/Random.h"
+#include "minigames/core/PieceLookup.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
@@ -51,13 +52,7 @@ float CLanternPart::StepAngle() const
 
 std::shared_ptr<CLanternMinigame> CLanternPart::GetMinigame()
 {
-    if (std::shared_ptr<CLanternMinigame> owner = m_owner.lock())
-        return owner;
-    std::shared_ptr<CLanternMinigame> found;
-    for (std::shared_ptr<CHierarchyObject> node = GetParentObject(); node && !found; node = node->GetParentObject())
-        found = std::dynamic_pointer_cast<CLanternMinigame>(node);
-    m_owner = found;
-    return found;
+    return FindOwningMinigame(*this, m_owner);
 }
 
 void CLanternPart::Click(int kind, const vec2& position)
@@ -143,11 +138,7 @@ void CLanternMinigame::CollectParts()
 {
     // A second load finds the same parts again: the list starts empty.
     m_parts.clear();
-    std::vector<std::shared_ptr<CHierarchyObject>> subtree;
-    CollectSubtree(subtree);
-    for (const std::shared_ptr<CHierarchyObject>& object : subtree)
-        if (auto part = std::dynamic_pointer_cast<CLanternPart>(object))
-            m_parts.push_back(part);
+    CollectOfClass<CLanternPart>(*this, m_parts);
 }
 
 void CLanternMinigame::OnLoad()

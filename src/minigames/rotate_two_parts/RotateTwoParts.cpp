@@ -1,6 +1,7 @@
 #include "minigames/rotate_two_parts/RotateTwoParts.h"
 
 #include "kernel/Random.h"
+#include "minigames/core/PieceLookup.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
@@ -116,13 +117,7 @@ void CRotatingPart::OnRotationFinished()
 
 std::shared_ptr<CRotateTwoPartsMinigame> CRotatingPart::GetMinigame()
 {
-    if (std::shared_ptr<CRotateTwoPartsMinigame> owner = m_owner.lock())
-        return owner;
-    std::shared_ptr<CRotateTwoPartsMinigame> found;
-    for (std::shared_ptr<CHierarchyObject> node = GetParentObject(); node && !found; node = node->GetParentObject())
-        found = std::dynamic_pointer_cast<CRotateTwoPartsMinigame>(node);
-    m_owner = found;
-    return found;
+    return FindOwningMinigame(*this, m_owner);
 }
 
 // ---- CRotateTwoPartsMinigame

@@ -2,6 +2,7 @@
 
 #include "gfx/GfxImage2D.h"
 #include "kernel/Log.h"
+#include "minigames/core/PieceLookup.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
@@ -70,13 +71,7 @@ CRotatingField::~CRotatingField() = default;
 
 std::shared_ptr<CRotatingFieldsMinigame> CRotatingField::GetMinigame()
 {
-    if (std::shared_ptr<CRotatingFieldsMinigame> owner = m_owner.lock())
-        return owner;
-    std::shared_ptr<CRotatingFieldsMinigame> found;
-    for (std::shared_ptr<CHierarchyObject> node = GetParentObject(); node && !found; node = node->GetParentObject())
-        found = std::dynamic_pointer_cast<CRotatingFieldsMinigame>(node);
-    m_owner = found;
-    return found;
+    return FindOwningMinigame(*this, m_owner);
 }
 
 bool CRotatingField::CanAnimate() const
@@ -245,15 +240,8 @@ void CRotatingFieldsMinigame::InitializeGame()
 {
     m_fields.clear();
     m_lockButtons.clear();
-    std::vector<std::shared_ptr<CHierarchyObject>> subtree;
-    CollectSubtree(subtree);
-    for (const std::shared_ptr<CHierarchyObject>& object : subtree)
-    {
-        if (auto field = std::dynamic_pointer_cast<CRotatingField>(object))
-            m_fields.push_back(field);
-        if (auto button = std::dynamic_pointer_cast<CLockButton>(object))
-            m_lockButtons.push_back(button);
-    }
+    CollectOfClass<CRotatingField>(*this, m_fields);
+    CollectOfClass<CLockButton>(*this, m_lockButtons);
     // Buttons saved while locked or switched off take input again.
     if (m_loadedFromSave)
     {

@@ -158,7 +158,7 @@ const SMinigameRow kRow = [] {
     return row;
 }();
 
-class DoorPuzzleTableTest : public MinigameRig, public testing::WithParamInterface<SMinigameRow>
+class DoorPuzzleTableTest : public MinigameTableTest
 {
 };
 
@@ -167,6 +167,5 @@ TEST_P(DoorPuzzleTableTest, PassesTheStandardChecks)
     RunStandardChecks(GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, DoorPuzzleTableTest, testing::Values(kRow),
-                         [](const testing::TestParamInfo<SMinigameRow>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, DoorPuzzleTableTest, testing::Values(kRow), RowName);
 } // namespace DoorPuzzleTests

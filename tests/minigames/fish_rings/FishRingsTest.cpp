@@ -243,7 +243,7 @@ const SMinigameRow kRow = [] {
     return row;
 }();
 
-class FishRingsTableTest : public MinigameRig, public testing::WithParamInterface<SMinigameRow>
+class FishRingsTableTest : public MinigameTableTest
 {
 };
 
@@ -252,6 +252,5 @@ TEST_P(FishRingsTableTest, PassesTheStandardChecks)
     RunStandardChecks(GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, FishRingsTableTest, testing::Values(kRow),
-                         [](const testing::TestParamInfo<SMinigameRow>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, FishRingsTableTest, testing::Values(kRow), RowName);
 } // namespace FishRingsTests

@@ -218,7 +218,7 @@ const SMinigameRow kRow = [] {
     return row;
 }();
 
-class LanternTableTest : public MinigameRig, public testing::WithParamInterface<SMinigameRow>
+class LanternTableTest : public MinigameTableTest
 {
 };
 
@@ -227,6 +227,5 @@ TEST_P(LanternTableTest, PassesTheStandardChecks)
     RunStandardChecks(GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, LanternTableTest, testing::Values(kRow),
-                         [](const testing::TestParamInfo<SMinigameRow>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, LanternTableTest, testing::Values(kRow), RowName);
 } // namespace LanternTests

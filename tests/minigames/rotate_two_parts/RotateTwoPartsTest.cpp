@@ -200,7 +200,7 @@ const SMinigameRow kRow = [] {
     return row;
 }();
 
-class RotateTwoPartsTableTest : public MinigameRig, public testing::WithParamInterface<SMinigameRow>
+class RotateTwoPartsTableTest : public MinigameTableTest
 {
 };
 
@@ -209,6 +209,5 @@ TEST_P(RotateTwoPartsTableTest, PassesTheStandardChecks)
     RunStandardChecks(GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, RotateTwoPartsTableTest, testing::Values(kRow),
-                         [](const testing::TestParamInfo<SMinigameRow>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, RotateTwoPartsTableTest, testing::Values(kRow), RowName);
 } // namespace RotateTwoPartsTests

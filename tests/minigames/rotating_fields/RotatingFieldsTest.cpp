@@ -236,7 +236,7 @@ const SMinigameRow kRow = [] {
     return row;
 }();
 
-class RotatingFieldsTableTest : public MinigameRig, public testing::WithParamInterface<SMinigameRow>
+class RotatingFieldsTableTest : public MinigameTableTest
 {
 };
 
@@ -245,6 +245,5 @@ TEST_P(RotatingFieldsTableTest, PassesTheStandardChecks)
     RunStandardChecks(GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, RotatingFieldsTableTest, testing::Values(kRow),
-                         [](const testing::TestParamInfo<SMinigameRow>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, RotatingFieldsTableTest, testing::Values(kRow), RowName);
 } // namespace RotatingFieldsTests

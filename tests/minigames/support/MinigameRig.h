@@ -28,6 +28,8 @@
 // RunStandardChecks(row) runs the checks every puzzle owes (see below).
 #include "support/WindowedProject.h"
 
+#include <gtest/gtest.h>
+
 #include "reflection/ClassRegistration.h"
 #include "scene/ActionLogic.h"
 #include "scene/HierarchyObject.h"
@@ -226,4 +228,13 @@ private:
     std::shared_ptr<class RigAchievementRecorder> m_achievements;
     std::shared_ptr<CHierarchyObject> m_probe;
 };
+// The fixture of a minigame's standard-table test (each test file derives a
+// class of its own), and a row's name as its test's name.
+class MinigameTableTest : public MinigameRig, public testing::WithParamInterface<SMinigameRow>
+{
+};
+inline std::string RowName(const testing::TestParamInfo<SMinigameRow>& info)
+{
+    return info.param.name;
+}
 } // namespace Tarvo::Test
