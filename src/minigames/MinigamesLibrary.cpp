@@ -9,6 +9,7 @@
 #include "minigames/lantern/Lantern.h"
 #include "minigames/rotate_two_parts/RotateTwoParts.h"
 #include "minigames/rotating_fields/RotatingFields.h"
+#include "minigames/starfish/Starfish.h"
 #include "minigames/toggle_buttons/ToggleLinkedButtons.h"
 #include "reflection/RttiSystem.h"
 
@@ -28,6 +29,7 @@ void RegisterMinigameClasses()
     RegisterLanternClasses();
     RegisterFishRingsClasses();
     RegisterDoorPuzzleClasses();
+    RegisterStarfishClasses();
     // The engine's start-up has taken in its own classes already.
     CRTTISystem::Get()._RegisterStaticTypes();
 }
