@@ -7,7 +7,12 @@ a lantern pane with its mark at the top (lantern_pane.png, 120 x 120), the
 four fish rings with a fish on each at the top (fish_ring_1.png .. 4, 280,
 210, 140 and 70 wide), the door's handle (door_handle.png, 80 x 14), its
 corner lamp (door_lamp.png, 24 x 24) and its lever (door_lever.png, 50 x
-60), and the plaque that starts a puzzle (wing_plaque.png, 120 x 40).
+60), three starfish whose gems sit on their arms in their own orders
+(starfish_a.png, starfish_b.png, starfish_c.png, 70 x 70, gem 0 on the arm
+pointing right, the next ones a fifth of a turn further each), the gems
+they show at their meeting places (gem_x.png, gem_p.png, gem_q.png,
+gem_y.png, gem_w.png, gem_v.png, 16 x 16) and the plaque that starts a
+puzzle (wing_plaque.png, 120 x 40).
 Flat shapes; needs only the standard library; run it again after changing a
 colour.
 """
@@ -136,6 +141,33 @@ def door_lever(x, y):
     return CLEAR
 
 
+GEMS = {"x": (220, 50, 50), "p": (60, 200, 80), "q": (60, 110, 240), "y": (240, 220, 60), "w": (240, 240, 240),
+        "v": (170, 80, 220)}
+STARFISH = {"a": "xpywv", "b": "pqywv", "c": "qxywv"}
+
+
+def gem(colour):
+    def pixel(x, y):
+        r = math.hypot(x - 7.5, y - 7.5)
+        return colour + (255,) if r < 7 else CLEAR
+    return pixel
+
+
+def starfish(order):
+    def pixel(x, y):
+        dx, dy = x - 34.5, y - 34.5
+        r = math.hypot(dx, dy)
+        a = math.atan2(dy, dx)
+        for index, name in enumerate(order):
+            tip = index * 2 * math.pi / 5
+            gx, gy = 24 * math.cos(tip), 24 * math.sin(tip)
+            if math.hypot(dx - gx, dy - gy) < 6:
+                return GEMS[name] + (255,)
+        edge = 14 + 20 * abs(math.cos(2.5 * a))
+        return (230, 120, 60, 255) if r < edge else CLEAR
+    return pixel
+
+
 def main():
     from pngfile import RGB
     save("wing.png", 1024, 768, walls, RGB)
@@ -151,6 +183,10 @@ def main():
     save("door_handle.png", 80, 14, door_handle)
     save("door_lamp.png", 24, 24, door_lamp)
     save("door_lever.png", 50, 60, door_lever)
+    for name, colour in GEMS.items():
+        save("gem_%s.png" % name, 16, 16, gem(colour))
+    for name, order in STARFISH.items():
+        save("starfish_%s.png" % name, 70, 70, starfish(order))
     save("wing_plaque.png", 120, 40, plaque)
 
 
