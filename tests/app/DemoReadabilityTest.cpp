@@ -121,6 +121,11 @@ const std::map<std::string, std::string>& MeaningfulPictures()
         {"menu_open_up.png", "three bars: opens the menu"},
         {"hud_menu_out.png", "three bars: opens the in-game menu"},
         {"close_box.png", "a cross: closes the close-up"},
+        {"fish_ring_1.png", "the outmost fish ring: turns it"},
+        {"fish_ring_2.png", "the outer fish ring: turns it"},
+        {"fish_ring_3.png", "the inner fish ring: turns it"},
+        {"fish_ring_4.png", "the inmost fish ring: turns it"},
+        {"door_lever.png", "a lever: opens the door"},
     };
     return pictures;
 }
